@@ -1,0 +1,330 @@
+#include "foundation/MemoryPool.h"
+
+#include "render/RenderMemory.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+struct PoolBlock {
+    std::size_t size; // header included
+    PoolBlock* nextFree;
+};
+
+struct PoolChunk {
+    PoolChunk* next;
+    PoolBlock* firstFree; // free blocks in descending address order
+    char* areaStart;
+    char* areaEnd;
+    std::size_t freeBytes;
+    std::size_t capacity;
+};
+
+static_assert(sizeof(PoolBlock) == kBlockHeaderSize);
+static_assert(sizeof(PoolChunk) == kChunkHeaderSize);
+static_assert(kChunkHeaderSize % kPoolAlignment == 0);
+static_assert(kSystemChunkPrefix % kPoolAlignment == 0);
+
+MemoryPool generalPool;
+MemoryPool imagePool;
+MemoryPool quadranglePool;
+MemoryPool particlePool;
+
+namespace {
+
+std::atomic<std::size_t> poolTotal{0};
+std::atomic<std::uint64_t> memoryLimit{0};
+std::atomic<int> lowMemoryFlag{0};
+
+struct ArenaState {
+    char* firstBlock = nullptr;
+    char* lastBlock = nullptr;
+    std::size_t firstBlockSize = 0;
+    char* position = nullptr;
+    std::size_t remaining = 0;
+    std::mutex lock;
+};
+ArenaState arena;
+
+// Arena blocks start with the link to the next block, padded to the alignment.
+constexpr std::size_t kArenaLinkSize = kPoolAlignment;
+
+constexpr std::size_t RoundUp(std::size_t value, std::size_t multiple) {
+    return (value + multiple - 1) / multiple * multiple;
+}
+
+char*& ArenaLink(char* block) {
+    return *reinterpret_cast<char**>(block);
+}
+
+PoolBlock* BlockAt(char* address) {
+    return reinterpret_cast<PoolBlock*>(address);
+}
+
+char* Bytes(void* address) {
+    return static_cast<char*>(address);
+}
+
+PoolChunk* AddChunk(MemoryPool& pool, std::size_t blockSize) {
+    if (blockSize > SIZE_MAX - kChunkHeaderSize - kSystemChunkPrefix)
+        return nullptr;
+    std::size_t chunkSize = kPoolChunkSize;
+    if (blockSize + kChunkHeaderSize > chunkSize)
+        chunkSize = blockSize + kChunkHeaderSize;
+    void* memory = nullptr;
+    while (chunkSize >= blockSize + kChunkHeaderSize) {
+        memory = SystemAllocChunk(chunkSize);
+        if (memory || chunkSize < 1024)
+            break;
+        chunkSize -= 1024;
+    }
+    if (!memory)
+        return nullptr;
+    auto* chunk = static_cast<PoolChunk*>(memory);
+    chunk->areaStart = Bytes(memory) + kChunkHeaderSize;
+    chunk->areaEnd = Bytes(memory) + chunkSize;
+    chunk->capacity = chunk->freeBytes = chunkSize - kChunkHeaderSize;
+    PoolBlock* whole = BlockAt(chunk->areaStart);
+    whole->size = chunk->capacity;
+    whole->nextFree = nullptr;
+    chunk->firstFree = whole;
+    chunk->next = pool.firstChunk;
+    pool.firstChunk = chunk;
+    return chunk;
+}
+
+// Takes `block` (reached through `link`) for an allocation of `blockSize` bytes, cutting off
+// the rest as a new free block when it can hold more than a header.
+void* TakeBlock(PoolChunk* chunk, PoolBlock** link, PoolBlock* block, std::size_t blockSize) {
+    if (block->size - blockSize > kBlockHeaderSize) {
+        PoolBlock* rest = BlockAt(Bytes(block) + blockSize);
+        rest->size = block->size - blockSize;
+        rest->nextFree = block->nextFree;
+        *link = rest;
+    } else {
+        *link = block->nextFree;
+    }
+    chunk->freeBytes -= blockSize;
+    block->size = blockSize;
+    block->nextFree = nullptr;
+    return Bytes(block) + kBlockHeaderSize;
+}
+
+} // namespace
+
+void* SystemAllocChunk(std::size_t size) {
+    if (size > SIZE_MAX - kSystemChunkPrefix)
+        return nullptr;
+    std::size_t amount = size + kSystemChunkPrefix;
+    void* memory = std::calloc(1, amount);
+    if (!memory)
+        return nullptr;
+    *static_cast<std::size_t*>(memory) = amount;
+    poolTotal += amount;
+    return Bytes(memory) + kSystemChunkPrefix;
+}
+
+void SystemFreeChunk(void* address) {
+    if (!address)
+        return;
+    char* memory = Bytes(address) - kSystemChunkPrefix;
+    poolTotal -= *reinterpret_cast<std::size_t*>(memory);
+    std::free(memory);
+}
+
+PoolChunk* NewPoolChunk(MemoryPool& pool, std::size_t blockSize) {
+    std::lock_guard guard(pool.lock);
+    return AddChunk(pool, blockSize);
+}
+
+void* PoolAlloc(MemoryPool& pool, std::size_t size) {
+    if (size > SIZE_MAX - kBlockHeaderSize - kPoolAlignment)
+        return nullptr;
+    std::size_t blockSize = RoundUp(size + kBlockHeaderSize, kPoolAlignment);
+    std::lock_guard guard(pool.lock);
+    for (PoolChunk* chunk = pool.firstChunk; chunk; chunk = chunk->next) {
+        if (chunk->freeBytes < blockSize)
+            continue;
+        for (PoolBlock** link = &chunk->firstFree; *link; link = &(*link)->nextFree) {
+            if ((*link)->size >= blockSize)
+                return TakeBlock(chunk, link, *link, blockSize);
+        }
+    }
+    PoolChunk* chunk = AddChunk(pool, blockSize);
+    if (!chunk)
+        return nullptr;
+    return TakeBlock(chunk, &chunk->firstFree, chunk->firstFree, blockSize);
+}
+
+void PoolFree(MemoryPool& pool, void* address) {
+    if (!address)
+        return;
+    char* header = Bytes(address) - kBlockHeaderSize;
+    std::lock_guard guard(pool.lock);
+    PoolChunk** chunkLink = &pool.firstChunk;
+    while (*chunkLink && !((*chunkLink)->areaStart <= header && header < (*chunkLink)->areaEnd))
+        chunkLink = &(*chunkLink)->next;
+    PoolChunk* chunk = *chunkLink;
+    if (!chunk)
+        return;
+
+    PoolBlock* freed = BlockAt(header);
+    std::size_t size = freed->size;
+
+    // Find the nearest free blocks above and below the freed one.
+    PoolBlock** aboveLink = nullptr;
+    PoolBlock** link = &chunk->firstFree;
+    while (*link && Bytes(*link) > header) {
+        aboveLink = link;
+        link = &(*link)->nextFree;
+    }
+    PoolBlock* lower = *link;
+
+    PoolBlock* merged;
+    if (lower && Bytes(lower) + lower->size == header) {
+        lower->size += size;
+        freed->size = 0;
+        freed->nextFree = nullptr;
+        merged = lower;
+    } else {
+        freed->size = size;
+        freed->nextFree = lower;
+        *link = freed;
+        merged = freed;
+    }
+    if (aboveLink) {
+        PoolBlock* above = *aboveLink;
+        if (Bytes(merged) + merged->size == Bytes(above)) {
+            *aboveLink = merged;
+            merged->size += above->size;
+            above->size = 0;
+            above->nextFree = nullptr;
+        }
+    }
+
+    chunk->freeBytes += size;
+    if (chunk->freeBytes == chunk->capacity) {
+        *chunkLink = chunk->next;
+        SystemFreeChunk(chunk);
+    } else {
+        std::memset(header + kBlockHeaderSize, 0, size - kBlockHeaderSize);
+    }
+}
+
+void FreeQuadranglePool() {
+    std::lock_guard guard(quadranglePool.lock);
+    PoolChunk* chunk = quadranglePool.firstChunk;
+    quadranglePool.firstChunk = nullptr;
+    while (chunk) {
+        PoolChunk* next = chunk->next;
+        SystemFreeChunk(chunk);
+        chunk = next;
+    }
+}
+
+#ifdef VESK_USE_POOLS
+#define VESK_POOL_ENTRIES(Alloc, Free, pool)                                                      \
+    void* Alloc(std::size_t size) { return PoolAlloc(pool, size); }                               \
+    void Free(void* address) { PoolFree(pool, address); }
+#else
+// Without the pools every block is a block of its own from the runtime library, so that
+// memory checkers see each one; it is still zero-filled and counted.
+#define VESK_POOL_ENTRIES(Alloc, Free, pool)                                                      \
+    void* Alloc(std::size_t size) { return SystemAllocChunk(size); }                              \
+    void Free(void* address) { SystemFreeChunk(address); }
+#endif
+
+VESK_POOL_ENTRIES(GeneralAlloc, GeneralFree, generalPool)
+VESK_POOL_ENTRIES(ObjectAlloc, ObjectFree, generalPool)
+VESK_POOL_ENTRIES(GeometryAlloc, GeometryFree, generalPool)
+VESK_POOL_ENTRIES(SceneObjectAlloc, SceneObjectFree, generalPool)
+VESK_POOL_ENTRIES(StringAlloc, StringFree, generalPool)
+VESK_POOL_ENTRIES(ImageAlloc, ImageFree, imagePool)
+VESK_POOL_ENTRIES(ParticleAlloc, ParticleFree, particlePool)
+
+// Quadrangles are given back as a whole by FreeQuadranglePool, so they always live in the pool.
+void* QuadrangleAlloc(std::size_t size) {
+    return PoolAlloc(quadranglePool, size);
+}
+
+void QuadrangleFree(void* address) {
+    PoolFree(quadranglePool, address);
+}
+
+void* ArenaAlloc(std::size_t size) {
+    if (size > kPoolChunkSize)
+        return nullptr;
+    size = RoundUp(size, kPoolAlignment);
+    std::lock_guard guard(arena.lock);
+    if (size <= arena.remaining) {
+        char* result = arena.position;
+        arena.position += size;
+        arena.remaining -= size;
+        return result;
+    }
+    char* block = nullptr;
+    std::size_t blockSize = kPoolChunkSize;
+    while (blockSize >= size + kArenaLinkSize) {
+        block = Bytes(SystemAllocChunk(blockSize));
+        if (block || blockSize < 1024)
+            break;
+        blockSize -= 1024;
+    }
+    if (!block) {
+        arena.remaining = 0;
+        return nullptr;
+    }
+    if (arena.lastBlock)
+        ArenaLink(arena.lastBlock) = block;
+    else {
+        arena.firstBlock = block;
+        arena.firstBlockSize = blockSize;
+    }
+    arena.lastBlock = block;
+    arena.remaining = blockSize - size - kArenaLinkSize;
+    arena.position = block + kArenaLinkSize + size;
+    return block + kArenaLinkSize;
+}
+
+void ResetArena() {
+    std::lock_guard guard(arena.lock);
+    if (!arena.firstBlock)
+        return;
+    char* block = ArenaLink(arena.firstBlock);
+    while (block) {
+        char* next = ArenaLink(block);
+        SystemFreeChunk(block);
+        block = next;
+    }
+    ArenaLink(arena.firstBlock) = nullptr;
+    arena.lastBlock = arena.firstBlock;
+    arena.position = arena.firstBlock + kArenaLinkSize;
+    arena.remaining = arena.firstBlockSize - kArenaLinkSize;
+}
+
+std::size_t GetPoolTotal() {
+    return poolTotal;
+}
+
+void SetMemoryLimit(std::uint32_t kilobytes) {
+    memoryLimit = std::uint64_t{kilobytes} * 1024;
+}
+
+std::uint64_t GetMemoryLimit() {
+    return memoryLimit;
+}
+
+void SetLowMemoryFlag(int value) {
+    lowMemoryFlag = value;
+}
+
+int GetLowMemoryFlag() {
+    return lowMemoryFlag;
+}
+
+void CheckMemoryLimit() {
+    if (GetPoolTotal() > memoryLimit || lowMemoryFlag != 0) {
+        PurgeRenderMemory();
+        lowMemoryFlag = 0;
+    }
+}

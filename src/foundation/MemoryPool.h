@@ -1,0 +1,77 @@
+// The program's memory pools: first-fit blocks carved from 32768-byte chunks, every block
+// zero-filled when handed out, chunks returned as soon as they hold no block; a bump arena
+// for short-lived records; and the accounting that the memory limit is checked against.
+//
+// Every pool, the arena and the accounting take a lock of their own, so the user-interface
+// thread and render workers may allocate at the same time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+
+struct PoolChunk;
+
+struct MemoryPool {
+    PoolChunk* firstChunk = nullptr; // most recently added chunk first
+    std::mutex lock;
+};
+
+// Standard chunk size, bytes of a chunk header and of a block header, and the alignment of
+// every block. Headers hold pointers, so their sizes follow the host.
+constexpr std::size_t kPoolChunkSize = 32768;
+constexpr std::size_t kPoolAlignment = 16;
+constexpr std::size_t kBlockHeaderSize = 16;
+constexpr std::size_t kChunkHeaderSize = 48;
+// Bytes that SystemAllocChunk keeps in front of the caller's memory for the chunk's size.
+constexpr std::size_t kSystemChunkPrefix = 16;
+
+extern MemoryPool generalPool;
+extern MemoryPool imagePool;
+extern MemoryPool quadranglePool;
+extern MemoryPool particlePool;
+
+// First fit in `pool`; zero-filled memory or null when the runtime library has none.
+void* PoolAlloc(MemoryPool& pool, std::size_t size);
+// Returns a block; a block that `pool` does not hold is ignored.
+void PoolFree(MemoryPool& pool, void* address);
+// Adds a chunk able to hold a block of `blockSize` bytes (header included).
+PoolChunk* NewPoolChunk(MemoryPool& pool, std::size_t blockSize);
+// Gives every chunk of the quadrangle pool back at once; its blocks become invalid.
+void FreeQuadranglePool();
+
+// Named entries. Each kind of client has its own; all but the last three draw from the
+// general pool.
+void* GeneralAlloc(std::size_t size);
+void GeneralFree(void* address);
+void* ObjectAlloc(std::size_t size);
+void ObjectFree(void* address);
+void* GeometryAlloc(std::size_t size);
+void GeometryFree(void* address);
+void* SceneObjectAlloc(std::size_t size);
+void SceneObjectFree(void* address);
+void* StringAlloc(std::size_t size);
+void StringFree(void* address);
+void* ImageAlloc(std::size_t size);
+void ImageFree(void* address);
+void* QuadrangleAlloc(std::size_t size);
+void QuadrangleFree(void* address);
+void* ParticleAlloc(std::size_t size);
+void ParticleFree(void* address);
+
+// The arena: bump allocation with no free; ResetArena releases all blocks but the first.
+void* ArenaAlloc(std::size_t size);
+void ResetArena();
+
+// Zero-filled memory from the runtime library, counted in the pool total; null on failure.
+void* SystemAllocChunk(std::size_t size);
+void SystemFreeChunk(void* address);
+
+std::size_t GetPoolTotal();
+// The limit becomes kilobytes x 1024 (in 64 bits).
+void SetMemoryLimit(std::uint32_t kilobytes);
+std::uint64_t GetMemoryLimit();
+void SetLowMemoryFlag(int value);
+int GetLowMemoryFlag();
+// Purges the render memory when the total is above the limit or memory is low.
+void CheckMemoryLimit();

@@ -1,0 +1,184 @@
+#include "platform/HeadlessHost.h"
+
+#include <cstdio>
+
+namespace {
+
+HostServices* installedHost = nullptr;
+
+} // namespace
+
+HeadlessHost& DefaultHeadlessHost() {
+    static HeadlessHost host;
+    return host;
+}
+
+HostServices& Host() {
+    return installedHost ? *installedHost : DefaultHeadlessHost();
+}
+
+void InstallHostServices(HostServices* services) {
+    installedHost = services;
+}
+
+int HeadlessHost::ShowMessage(const std::string& text, int kind, const std::string& caption) {
+    std::lock_guard lock(mutex_);
+    messages_.push_back({text, kind, caption});
+    if (echo_)
+        std::fprintf(stderr, "%s\n", text.c_str());
+    if (messageAnswers_.empty())
+        return kind == kMessageInformation || kind == kMessageExclamation ? kAnswerYes
+                                                                          : defaultAnswer;
+    int answer = messageAnswers_.front();
+    messageAnswers_.pop_front();
+    return answer;
+}
+
+void HeadlessHost::PushStatusText(const std::string& text) {
+    std::lock_guard lock(mutex_);
+    statusTexts_.push_back(text);
+    statusStack_.push_back(text);
+    if (echo_)
+        std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+void HeadlessHost::PopStatusText() {
+    std::lock_guard lock(mutex_);
+    if (!statusStack_.empty())
+        statusStack_.pop_back();
+}
+
+bool HeadlessHost::IsProgressActive() {
+    std::lock_guard lock(mutex_);
+    return progressActive_;
+}
+
+void HeadlessHost::BeginProgress(const std::string& text, int, int) {
+    std::lock_guard lock(mutex_);
+    progressActive_ = true;
+    statusTexts_.push_back(text);
+}
+
+void HeadlessHost::StepProgress() {
+    std::lock_guard lock(mutex_);
+    if (progressActive_)
+        ++progressSteps_;
+}
+
+void HeadlessHost::EndProgress() {
+    std::lock_guard lock(mutex_);
+    progressActive_ = false;
+}
+
+void HeadlessHost::BeginWaitCursor() {
+    std::lock_guard lock(mutex_);
+    ++waitCursorDepth_;
+}
+
+void HeadlessHost::EndWaitCursor() {
+    std::lock_guard lock(mutex_);
+    if (waitCursorDepth_ > 0)
+        --waitCursorDepth_;
+}
+
+bool HeadlessHost::HasMainFrame() {
+    std::lock_guard lock(mutex_);
+    return hasMainFrame_;
+}
+
+bool HeadlessHost::RunFileDialog(const FileDialogRequest& request, std::string& path) {
+    std::lock_guard lock(mutex_);
+    fileDialogs_.push_back(request);
+    if (fileAnswers_.empty())
+        return false;
+    std::optional<std::string> answer = fileAnswers_.front();
+    fileAnswers_.pop_front();
+    if (!answer)
+        return false;
+    path = *answer;
+    return true;
+}
+
+bool HeadlessHost::IsShiftDown() {
+    std::lock_guard lock(mutex_);
+    return shiftDown_;
+}
+
+bool HeadlessHost::IsControlDown() {
+    std::lock_guard lock(mutex_);
+    return controlDown_;
+}
+
+void HeadlessHost::ScriptMessageAnswer(int answer) {
+    std::lock_guard lock(mutex_);
+    messageAnswers_.push_back(answer);
+}
+
+void HeadlessHost::ScriptFileDialogAnswer(std::optional<std::string> path) {
+    std::lock_guard lock(mutex_);
+    fileAnswers_.push_back(std::move(path));
+}
+
+void HeadlessHost::SetKeyState(bool shift, bool control) {
+    std::lock_guard lock(mutex_);
+    shiftDown_ = shift;
+    controlDown_ = control;
+}
+
+void HeadlessHost::SetHasMainFrame(bool hasMainFrame) {
+    std::lock_guard lock(mutex_);
+    hasMainFrame_ = hasMainFrame;
+}
+
+void HeadlessHost::SetEchoToStderr(bool echo) {
+    std::lock_guard lock(mutex_);
+    echo_ = echo;
+}
+
+std::vector<HeadlessHost::MessageRecord> HeadlessHost::Messages() const {
+    std::lock_guard lock(mutex_);
+    return messages_;
+}
+
+std::vector<std::string> HeadlessHost::StatusTexts() const {
+    std::lock_guard lock(mutex_);
+    return statusTexts_;
+}
+
+std::vector<std::string> HeadlessHost::StatusStack() const {
+    std::lock_guard lock(mutex_);
+    return statusStack_;
+}
+
+std::vector<FileDialogRequest> HeadlessHost::FileDialogs() const {
+    std::lock_guard lock(mutex_);
+    return fileDialogs_;
+}
+
+int HeadlessHost::ProgressSteps() const {
+    std::lock_guard lock(mutex_);
+    return progressSteps_;
+}
+
+int HeadlessHost::WaitCursorDepth() const {
+    std::lock_guard lock(mutex_);
+    return waitCursorDepth_;
+}
+
+void HeadlessHost::ClearRecords() {
+    std::lock_guard lock(mutex_);
+    messageAnswers_.clear();
+    fileAnswers_.clear();
+    messages_.clear();
+    statusTexts_.clear();
+    statusStack_.clear();
+    fileDialogs_.clear();
+    progressActive_ = false;
+    progressSteps_ = 0;
+    waitCursorDepth_ = 0;
+    shiftDown_ = false;
+    controlDown_ = false;
+    hasMainFrame_ = false;
+    echo_ = false;
+    defaultAnswer = kAnswerYes;
+}

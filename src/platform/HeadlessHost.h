@@ -1,0 +1,71 @@
+// Host services without a screen: message boxes and dialogs answer from a script, everything
+// that would be shown is recorded so that tests can read it back.
+#pragma once
+
+#include "platform/HostServices.h"
+
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+class HeadlessHost : public HostServices {
+public:
+    struct MessageRecord {
+        std::string text;
+        int kind;
+        std::string caption;
+    };
+
+    int ShowMessage(const std::string& text, int kind, const std::string& caption) override;
+    void PushStatusText(const std::string& text) override;
+    void PopStatusText() override;
+    bool IsProgressActive() override;
+    void BeginProgress(const std::string& text, int lower, int upper) override;
+    void StepProgress() override;
+    void EndProgress() override;
+    void BeginWaitCursor() override;
+    void EndWaitCursor() override;
+    bool HasMainFrame() override;
+    bool RunFileDialog(const FileDialogRequest& request, std::string& path) override;
+    bool IsShiftDown() override;
+    bool IsControlDown() override;
+
+    // Scripting. A message box with no scripted answer answers `defaultAnswer`; a file dialog
+    // with no scripted answer is cancelled.
+    void ScriptMessageAnswer(int answer);
+    void ScriptFileDialogAnswer(std::optional<std::string> path);
+    void SetKeyState(bool shift, bool control);
+    void SetHasMainFrame(bool hasMainFrame);
+    void SetEchoToStderr(bool echo);
+    int defaultAnswer = kAnswerYes;
+
+    // What was shown.
+    std::vector<MessageRecord> Messages() const;
+    std::vector<std::string> StatusTexts() const; // every text pushed, in order
+    std::vector<std::string> StatusStack() const; // the texts showing now, outermost first
+    std::vector<FileDialogRequest> FileDialogs() const;
+    int ProgressSteps() const;
+    int WaitCursorDepth() const;
+    void ClearRecords();
+
+private:
+    mutable std::mutex mutex_;
+    std::deque<int> messageAnswers_;
+    std::deque<std::optional<std::string>> fileAnswers_;
+    std::vector<MessageRecord> messages_;
+    std::vector<std::string> statusTexts_;
+    std::vector<std::string> statusStack_;
+    std::vector<FileDialogRequest> fileDialogs_;
+    bool progressActive_ = false;
+    int progressSteps_ = 0;
+    int waitCursorDepth_ = 0;
+    bool shiftDown_ = false;
+    bool controlDown_ = false;
+    bool hasMainFrame_ = false;
+    bool echo_ = false;
+};
+
+// The headless host that Host() answers while no other is installed.
+HeadlessHost& DefaultHeadlessHost();

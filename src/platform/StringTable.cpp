@@ -1,0 +1,39 @@
+#include "platform/StringTable.h"
+
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
+namespace {
+
+struct StringEntry {
+    int id;
+    const char* text;
+};
+
+// Each subsystem keeps its entries in a file of its own, one {id, "text"} per line.
+constexpr StringEntry kEntries[] = {
+#include "platform/strings/app.inc"
+#include "platform/strings/foundation.inc"
+#include "platform/strings/images.inc"
+#include "platform/strings/model.inc"
+};
+
+const std::vector<StringEntry>& SortedEntries() {
+    static const std::vector<StringEntry> sorted = [] {
+        std::vector<StringEntry> entries(std::begin(kEntries), std::end(kEntries));
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const StringEntry& a, const StringEntry& b) { return a.id < b.id; });
+        return entries;
+    }();
+    return sorted;
+}
+
+} // namespace
+
+const char* FindStringText(int id) {
+    const auto& entries = SortedEntries();
+    auto it = std::lower_bound(entries.begin(), entries.end(), id,
+                               [](const StringEntry& e, int key) { return e.id < key; });
+    return it != entries.end() && it->id == id ? it->text : nullptr;
+}

@@ -1,0 +1,31 @@
+// Helpers shared by the test programs: fixture paths, scratch folders and the headless host.
+#pragma once
+
+#include "platform/HeadlessHost.h"
+
+#include <filesystem>
+#include <string>
+
+// The path of a file under tests/data/.
+std::filesystem::path TestDataPath(const std::string& relative);
+
+// A fresh, empty folder under the system's temporary folder, removed when the object ends.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// The headless host, its scripts and records cleared.
+HeadlessHost& FreshHost();
+
+std::string ReadWholeFile(const std::filesystem::path& path);
+void WriteWholeFile(const std::filesystem::path& path, const std::string& bytes);
