@@ -13,10 +13,15 @@ struct StringEntry {
 
 // Each subsystem keeps its entries in a file of its own, one {id, "text"} per line.
 constexpr StringEntry kEntries[] = {
+#include "platform/strings/animation.inc"
 #include "platform/strings/app.inc"
+#include "platform/strings/choreography.inc"
+#include "platform/strings/display.inc"
 #include "platform/strings/foundation.inc"
 #include "platform/strings/images.inc"
+#include "platform/strings/materials.inc"
 #include "platform/strings/model.inc"
+#include "platform/strings/render.inc"
 };
 
 const std::vector<StringEntry>& SortedEntries() {
