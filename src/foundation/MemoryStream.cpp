@@ -2,10 +2,13 @@
 // line streams, so reading a file line by line allocates next to nothing.
 #include "foundation/MemoryStream.h"
 
+#include "foundation/FileAccess.h"
+#include "foundation/LocateFile.h"
 #include "foundation/MemoryPool.h"
 
 #include <cstdint>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -50,6 +53,41 @@ bool MemoryStream::Open(std::uint32_t mode) {
         position_ = size_;
     else
         FreeBuffer();
+    return true;
+}
+
+bool MemoryStream::OpenFile(String& name, std::uint32_t mode) {
+    while (!FileExists(name)) {
+        if (!LocateFile(name)) {
+            SetFailed();
+            return false;
+        }
+    }
+    int handle = OpenFileHandle(name, kFileRead);
+    struct stat status;
+    if (handle < 0 || ::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode) ||
+        static_cast<std::uint64_t>(status.st_size) > SIZE_MAX) {
+        CloseFileHandle(handle);
+        SetFailed();
+        return false;
+    }
+    std::size_t length = static_cast<std::size_t>(status.st_size);
+    SetMode(mode);
+    BeginLoadingProgress(name.GetFileName(), status.st_size);
+    char* contents = length ? static_cast<char*>(GeneralAlloc(length)) : nullptr;
+    bool complete = (contents || length == 0) &&
+                    ReadFileHandle(handle, contents, length) == static_cast<std::int64_t>(length);
+    CloseFileHandle(handle);
+    if (!complete) {
+        GeneralFree(contents);
+        SetFailed();
+        return false;
+    }
+    FreeBuffer();
+    buffer_ = contents;
+    size_ = capacity_ = length;
+    position_ = 0;
+    ClearFailed();
     return true;
 }
 

@@ -14,6 +14,11 @@ public:
     // the position goes to the end and the contents stay; otherwise the stream is emptied.
     // Clears the failed flag; always true.
     bool Open(std::uint32_t mode);
+    // Reads the whole file `name` (the program's form of a path; Locate File when it is
+    // missing, which may change `name` in place) and sets the mode, positioned at the start.
+    // The binary marker is not looked at. False, with the contents kept and the failed flag
+    // set, when the file cannot be read whole.
+    bool OpenFile(String& name, std::uint32_t mode);
     // Sets the mode and replaces the contents with `n` bytes (appends them with kAppend); true
     // when all were stored. Such a stream never shows loading progress.
     bool SetText(const char* bytes, std::size_t n, std::uint32_t mode);
