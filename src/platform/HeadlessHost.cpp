@@ -109,6 +109,42 @@ bool HeadlessHost::IsControlDown() {
     return controlDown_;
 }
 
+void HeadlessHost::Beep() {
+    std::lock_guard lock(mutex_);
+    ++beeps_;
+}
+
+bool HeadlessHost::RunStringDialog(const std::string& prompt, const std::string& caption,
+                                   std::string& value) {
+    std::lock_guard lock(mutex_);
+    stringDialogs_.push_back({prompt, caption, value});
+    if (echo_)
+        std::fprintf(stderr, "%s\n", prompt.c_str());
+    if (stringAnswers_.empty())
+        return false;
+    std::optional<std::string> answer = stringAnswers_.front();
+    stringAnswers_.pop_front();
+    if (!answer)
+        return false;
+    value = *answer;
+    return true;
+}
+
+void HeadlessHost::ScriptStringAnswer(std::optional<std::string> text) {
+    std::lock_guard lock(mutex_);
+    stringAnswers_.push_back(std::move(text));
+}
+
+std::vector<HeadlessHost::StringDialogRecord> HeadlessHost::StringDialogs() const {
+    std::lock_guard lock(mutex_);
+    return stringDialogs_;
+}
+
+int HeadlessHost::Beeps() const {
+    std::lock_guard lock(mutex_);
+    return beeps_;
+}
+
 void HeadlessHost::ScriptMessageAnswer(int answer) {
     std::lock_guard lock(mutex_);
     messageAnswers_.push_back(answer);
@@ -169,6 +205,12 @@ void HeadlessHost::ClearRecords() {
     std::lock_guard lock(mutex_);
     messageAnswers_.clear();
     fileAnswers_.clear();
+    stringAnswers_.clear();
+    stringDialogs_.clear();
+    beeps_ = 0;
+    tree_.Clear();
+    workspace_.Clear();
+    queue_.Clear();
     messages_.clear();
     statusTexts_.clear();
     statusStack_.clear();
