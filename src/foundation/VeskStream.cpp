@@ -3,6 +3,7 @@
 #include "foundation/VeskStream.h"
 
 #include "foundation/IconImage.h"
+#include "foundation/Matrix.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/NumberText.h"
 #include "platform/HostServices.h"
@@ -185,8 +186,20 @@ VeskStream& VeskStream::WriteChar(char c) {
     return *this;
 }
 
+VeskStream& VeskStream::WriteVec3(const Vec3& v) {
+    return WriteFloat3(v.x, v.y, v.z);
+}
+
 VeskStream& VeskStream::WriteFloat3(float x, float y, float z) {
     return WriteFloat(x).WriteSpace().WriteFloat(y).WriteSpace().WriteFloat(z);
+}
+
+VeskStream& VeskStream::WriteVec4(const Vec4& v) {
+    return WriteFloat3(v.x, v.y, v.z).WriteSpace().WriteFloat(v.w);
+}
+
+VeskStream& VeskStream::WriteMatrix34(const Matrix34& m) {
+    return WriteVec4(m.row[0]).WriteSpace().WriteVec4(m.row[1]).WriteSpace().WriteVec4(m.row[2]);
 }
 
 VeskStream& VeskStream::WriteBytes4(const std::array<std::uint8_t, 4>& bytes) {
@@ -371,8 +384,20 @@ VeskStream& VeskStream::ReadString(String& text) {
     return *this;
 }
 
+VeskStream& VeskStream::ReadVec3(Vec3& v) {
+    return ReadFloat3(v.x, v.y, v.z);
+}
+
 VeskStream& VeskStream::ReadFloat3(float& x, float& y, float& z) {
     return ReadFloat(x).ReadFloat(y).ReadFloat(z);
+}
+
+VeskStream& VeskStream::ReadVec4(Vec4& v) {
+    return ReadFloat3(v.x, v.y, v.z).ReadFloat(v.w);
+}
+
+VeskStream& VeskStream::ReadMatrix34(Matrix34& m) {
+    return ReadVec4(m.row[0]).ReadVec4(m.row[1]).ReadVec4(m.row[2]);
 }
 
 VeskStream& VeskStream::ReadBytes4(std::array<std::uint8_t, 4>& bytes) {

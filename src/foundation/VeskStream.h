@@ -12,6 +12,9 @@
 
 class MemoryStream;
 struct IconImage;
+struct Matrix34;
+struct Vec3;
+struct Vec4;
 
 class VeskStream {
 public:
@@ -80,7 +83,12 @@ public:
     // A null String writes nothing.
     VeskStream& WriteString(const String& text);
     VeskStream& WriteChar(char c);
+    VeskStream& WriteVec3(const Vec3& v);
+    // The three-float form of window placements.
     VeskStream& WriteFloat3(float x, float y, float z);
+    VeskStream& WriteVec4(const Vec4& v);
+    // Twelve floats: row 0, row 1, row 2.
+    VeskStream& WriteMatrix34(const Matrix34& m);
     VeskStream& WriteBytes4(const std::array<std::uint8_t, 4>& bytes);
     VeskStream& WriteULong4(const std::array<std::uint32_t, 4>& values);
     VeskStream& WriteFrameRange(float start, float end);
@@ -107,7 +115,10 @@ public:
     VeskStream& ReadBool(bool& value);
     // One word, in both encodings.
     VeskStream& ReadString(String& text);
+    VeskStream& ReadVec3(Vec3& v);
     VeskStream& ReadFloat3(float& x, float& y, float& z);
+    VeskStream& ReadVec4(Vec4& v);
+    VeskStream& ReadMatrix34(Matrix34& m);
     VeskStream& ReadBytes4(std::array<std::uint8_t, 4>& bytes);
     VeskStream& ReadULong4(std::array<std::uint32_t, 4>& values);
     VeskStream& ReadFrameRange(float& start, float& end);
