@@ -109,27 +109,20 @@ std::int64_t ParseLines(VeskStream& stream) {
     return sum;
 }
 
-void BM_ParseThroughMemoryStream(benchmark::State& state) {
-    const BenchFile& file = TheFile();
-    for (auto _ : state) {
-        String name(file.Path().c_str());
-        MemoryStream stream;
-        if (!stream.OpenFile(name, VeskStream::kRead | VeskStream::kBinaryMarker)) {
-            state.SkipWithError("cannot read the generated file");
-            return;
-        }
-        benchmark::DoNotOptimize(ParseLines(stream));
-    }
-    state.SetBytesProcessed(state.iterations() * file.Size());
+bool OpenStream(MemoryStream& stream, String& name, std::uint32_t mode) {
+    return stream.OpenFile(name, mode);
 }
-BENCHMARK(BM_ParseThroughMemoryStream)->Unit(benchmark::kMillisecond);
 
-void BM_ParseThroughFileStream(benchmark::State& state) {
+bool OpenStream(FileStream& stream, String& name, std::uint32_t mode) {
+    return stream.Open(name, mode);
+}
+
+template <typename Stream> void BM_Parse(benchmark::State& state) {
     const BenchFile& file = TheFile();
     for (auto _ : state) {
         String name(file.Path().c_str());
-        FileStream stream;
-        if (!stream.Open(name, VeskStream::kRead | VeskStream::kBinaryMarker)) {
+        Stream stream;
+        if (!OpenStream(stream, name, VeskStream::kRead | VeskStream::kBinaryMarker)) {
             state.SkipWithError("cannot open the generated file");
             return;
         }
@@ -137,7 +130,8 @@ void BM_ParseThroughFileStream(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * file.Size());
 }
-BENCHMARK(BM_ParseThroughFileStream)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Parse<MemoryStream>)->Name("ParseThroughMemoryStream")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Parse<FileStream>)->Name("ParseThroughFileStream")->Unit(benchmark::kMillisecond);
 
 void BM_WriteIntoMemoryStream(benchmark::State& state) {
     std::int64_t bytes = 0;

@@ -99,54 +99,45 @@ template <typename T> void VeskStream::WriteBinary(T value) {
     Write(bytes, sizeof bytes);
 }
 
-VeskStream& VeskStream::WriteUChar(std::uint8_t value) {
+template <typename T> VeskStream& VeskStream::WriteInteger(T value) {
     if (IsBinary()) {
         WriteBinary(value);
     } else {
-        char text[8];
+        char text[16];
         WriteNumberText(text, std::to_chars(text, text + sizeof text, value).ptr);
     }
     return *this;
+}
+
+template <typename T, std::size_t N>
+VeskStream& VeskStream::WriteSeries(const std::array<T, N>& values,
+                                    VeskStream& (VeskStream::*write)(T)) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (i)
+            WriteSpace();
+        (this->*write)(values[i]);
+    }
+    return *this;
+}
+
+VeskStream& VeskStream::WriteUChar(std::uint8_t value) {
+    return WriteInteger(value);
 }
 
 VeskStream& VeskStream::WriteShort(std::int16_t value) {
-    if (IsBinary()) {
-        WriteBinary(value);
-    } else {
-        char text[8];
-        WriteNumberText(text, std::to_chars(text, text + sizeof text, value).ptr);
-    }
-    return *this;
+    return WriteInteger(value);
 }
 
 VeskStream& VeskStream::WriteUShort(std::uint16_t value) {
-    if (IsBinary()) {
-        WriteBinary(value);
-    } else {
-        char text[8];
-        WriteNumberText(text, std::to_chars(text, text + sizeof text, value).ptr);
-    }
-    return *this;
+    return WriteInteger(value);
 }
 
 VeskStream& VeskStream::WriteLong(std::int32_t value) {
-    if (IsBinary()) {
-        WriteBinary(value);
-    } else {
-        char text[16];
-        WriteNumberText(text, std::to_chars(text, text + sizeof text, value).ptr);
-    }
-    return *this;
+    return WriteInteger(value);
 }
 
 VeskStream& VeskStream::WriteULong(std::uint32_t value) {
-    if (IsBinary()) {
-        WriteBinary(value);
-    } else {
-        char text[16];
-        WriteNumberText(text, std::to_chars(text, text + sizeof text, value).ptr);
-    }
-    return *this;
+    return WriteInteger(value);
 }
 
 VeskStream& VeskStream::WriteInt(std::int32_t value) {
@@ -203,21 +194,11 @@ VeskStream& VeskStream::WriteMatrix34(const Matrix34& m) {
 }
 
 VeskStream& VeskStream::WriteBytes4(const std::array<std::uint8_t, 4>& bytes) {
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (i)
-            WriteSpace();
-        WriteUChar(bytes[i]);
-    }
-    return *this;
+    return WriteSeries(bytes, &VeskStream::WriteUChar);
 }
 
 VeskStream& VeskStream::WriteULong4(const std::array<std::uint32_t, 4>& values) {
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (i)
-            WriteSpace();
-        WriteULong(values[i]);
-    }
-    return *this;
+    return WriteSeries(values, &VeskStream::WriteULong);
 }
 
 VeskStream& VeskStream::WriteFrameRange(float start, float end) {
@@ -225,12 +206,7 @@ VeskStream& VeskStream::WriteFrameRange(float start, float end) {
 }
 
 VeskStream& VeskStream::WriteImageSequence(const std::array<std::int32_t, 6>& values) {
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (i)
-            WriteSpace();
-        WriteInt(values[i]);
-    }
-    return *this;
+    return WriteSeries(values, &VeskStream::WriteInt);
 }
 
 VeskStream& VeskStream::WriteHeader(const Header& header) {
@@ -313,44 +289,32 @@ std::int32_t VeskStream::ReadTextInteger() {
     return NextWord() ? ParseDecimalInteger(word_.c_str()) : 0;
 }
 
-VeskStream& VeskStream::ReadUChar(std::uint8_t& value) {
+template <typename T> VeskStream& VeskStream::ReadInteger(T& value) {
     if (IsBinary())
         ReadBinary(value);
     else
-        value = static_cast<std::uint8_t>(ReadTextInteger());
+        value = static_cast<T>(ReadTextInteger());
     return *this;
+}
+
+VeskStream& VeskStream::ReadUChar(std::uint8_t& value) {
+    return ReadInteger(value);
 }
 
 VeskStream& VeskStream::ReadShort(std::int16_t& value) {
-    if (IsBinary())
-        ReadBinary(value);
-    else
-        value = static_cast<std::int16_t>(ReadTextInteger());
-    return *this;
+    return ReadInteger(value);
 }
 
 VeskStream& VeskStream::ReadUShort(std::uint16_t& value) {
-    if (IsBinary())
-        ReadBinary(value);
-    else
-        value = static_cast<std::uint16_t>(ReadTextInteger());
-    return *this;
+    return ReadInteger(value);
 }
 
 VeskStream& VeskStream::ReadLong(std::int32_t& value) {
-    if (IsBinary())
-        ReadBinary(value);
-    else
-        value = ReadTextInteger();
-    return *this;
+    return ReadInteger(value);
 }
 
 VeskStream& VeskStream::ReadULong(std::uint32_t& value) {
-    if (IsBinary())
-        ReadBinary(value);
-    else
-        value = static_cast<std::uint32_t>(ReadTextInteger());
-    return *this;
+    return ReadInteger(value);
 }
 
 VeskStream& VeskStream::ReadInt(std::int32_t& value) {

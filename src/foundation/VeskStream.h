@@ -158,6 +158,11 @@ private:
     void WriteText(const char* text, std::size_t length);
     void WriteNumberText(const char* first, const char* last);
     template <typename T> void WriteBinary(T value);
+    template <typename T> VeskStream& WriteInteger(T value);
+    // The values separated by spaces, each written by `write`.
+    template <typename T, std::size_t N>
+    VeskStream& WriteSeries(const std::array<T, N>& values, VeskStream& (VeskStream::*write)(T));
+    template <typename T> VeskStream& ReadInteger(T& value);
     // Reads a binary value of `n` bytes; on a short read sets the failed flag and zeroes it.
     bool ReadBinaryBytes(std::uint8_t* bytes, std::size_t n);
     template <typename T> bool ReadBinary(T& value);
