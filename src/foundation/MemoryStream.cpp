@@ -14,13 +14,14 @@ namespace {
 
 constexpr std::size_t kMinimumCapacity = 64;
 
-bool IsLineSeparator(char c) {
-    return c == '\n' || c == '\r';
-}
+// Separator sets as function objects, so that the token scan inlines them.
+struct IsLineSeparator {
+    bool operator()(char c) const { return c == '\n' || c == '\r'; }
+};
 
-bool IsWordSeparator(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
+struct IsWordSeparator {
+    bool operator()(char c) const { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+};
 
 } // namespace
 
@@ -180,7 +181,7 @@ bool MemoryStream::TakeToken(IsSeparator isSeparator, Token& token) {
 
 bool MemoryStream::TakeWord(std::string& word) {
     Token token;
-    if (!TakeToken(IsWordSeparator, token))
+    if (!TakeToken(IsWordSeparator(), token))
         return false;
     word.assign(token.text, token.length);
     return true;
@@ -188,7 +189,7 @@ bool MemoryStream::TakeWord(std::string& word) {
 
 bool MemoryStream::ReadLine(String& line) {
     Token token;
-    if (!TakeToken(IsLineSeparator, token))
+    if (!TakeToken(IsLineSeparator(), token))
         return false;
     line = StringOf(token);
     StepProgress();
@@ -197,7 +198,7 @@ bool MemoryStream::ReadLine(String& line) {
 
 bool MemoryStream::GetLine(MemoryStream& line) {
     Token token;
-    if (!TakeToken(IsLineSeparator, token))
+    if (!TakeToken(IsLineSeparator(), token))
         return false;
     line.SetText(token.text, token.length, GetMode() & ~kAppend);
     line.position_ = 0;

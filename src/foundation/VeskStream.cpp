@@ -3,6 +3,7 @@
 #include "foundation/VeskStream.h"
 
 #include "foundation/IconImage.h"
+#include "foundation/Matrix.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/NumberText.h"
 #include "platform/HostServices.h"
@@ -98,54 +99,45 @@ template <typename T> void VeskStream::WriteBinary(T value) {
     Write(bytes, sizeof bytes);
 }
 
-VeskStream& VeskStream::WriteUChar(std::uint8_t value) {
+template <typename T> VeskStream& VeskStream::WriteInteger(T value) {
     if (IsBinary()) {
         WriteBinary(value);
     } else {
-        char text[8];
+        char text[16];
         WriteNumberText(text, std::to_chars(text, text + sizeof text, value).ptr);
     }
     return *this;
+}
+
+template <typename T, std::size_t N>
+VeskStream& VeskStream::WriteSeries(const std::array<T, N>& values,
+                                    VeskStream& (VeskStream::*write)(T)) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (i)
+            WriteSpace();
+        (this->*write)(values[i]);
+    }
+    return *this;
+}
+
+VeskStream& VeskStream::WriteUChar(std::uint8_t value) {
+    return WriteInteger(value);
 }
 
 VeskStream& VeskStream::WriteShort(std::int16_t value) {
-    if (IsBinary()) {
-        WriteBinary(value);
-    } else {
-        char text[8];
-        WriteNumberText(text, std::to_chars(text, text + sizeof text, value).ptr);
-    }
-    return *this;
+    return WriteInteger(value);
 }
 
 VeskStream& VeskStream::WriteUShort(std::uint16_t value) {
-    if (IsBinary()) {
-        WriteBinary(value);
-    } else {
-        char text[8];
-        WriteNumberText(text, std::to_chars(text, text + sizeof text, value).ptr);
-    }
-    return *this;
+    return WriteInteger(value);
 }
 
 VeskStream& VeskStream::WriteLong(std::int32_t value) {
-    if (IsBinary()) {
-        WriteBinary(value);
-    } else {
-        char text[16];
-        WriteNumberText(text, std::to_chars(text, text + sizeof text, value).ptr);
-    }
-    return *this;
+    return WriteInteger(value);
 }
 
 VeskStream& VeskStream::WriteULong(std::uint32_t value) {
-    if (IsBinary()) {
-        WriteBinary(value);
-    } else {
-        char text[16];
-        WriteNumberText(text, std::to_chars(text, text + sizeof text, value).ptr);
-    }
-    return *this;
+    return WriteInteger(value);
 }
 
 VeskStream& VeskStream::WriteInt(std::int32_t value) {
@@ -185,26 +177,28 @@ VeskStream& VeskStream::WriteChar(char c) {
     return *this;
 }
 
+VeskStream& VeskStream::WriteVec3(const Vec3& v) {
+    return WriteFloat3(v.x, v.y, v.z);
+}
+
 VeskStream& VeskStream::WriteFloat3(float x, float y, float z) {
     return WriteFloat(x).WriteSpace().WriteFloat(y).WriteSpace().WriteFloat(z);
 }
 
+VeskStream& VeskStream::WriteVec4(const Vec4& v) {
+    return WriteFloat3(v.x, v.y, v.z).WriteSpace().WriteFloat(v.w);
+}
+
+VeskStream& VeskStream::WriteMatrix34(const Matrix34& m) {
+    return WriteVec4(m.row[0]).WriteSpace().WriteVec4(m.row[1]).WriteSpace().WriteVec4(m.row[2]);
+}
+
 VeskStream& VeskStream::WriteBytes4(const std::array<std::uint8_t, 4>& bytes) {
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (i)
-            WriteSpace();
-        WriteUChar(bytes[i]);
-    }
-    return *this;
+    return WriteSeries(bytes, &VeskStream::WriteUChar);
 }
 
 VeskStream& VeskStream::WriteULong4(const std::array<std::uint32_t, 4>& values) {
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (i)
-            WriteSpace();
-        WriteULong(values[i]);
-    }
-    return *this;
+    return WriteSeries(values, &VeskStream::WriteULong);
 }
 
 VeskStream& VeskStream::WriteFrameRange(float start, float end) {
@@ -212,12 +206,7 @@ VeskStream& VeskStream::WriteFrameRange(float start, float end) {
 }
 
 VeskStream& VeskStream::WriteImageSequence(const std::array<std::int32_t, 6>& values) {
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (i)
-            WriteSpace();
-        WriteInt(values[i]);
-    }
-    return *this;
+    return WriteSeries(values, &VeskStream::WriteInt);
 }
 
 VeskStream& VeskStream::WriteHeader(const Header& header) {
@@ -300,44 +289,32 @@ std::int32_t VeskStream::ReadTextInteger() {
     return NextWord() ? ParseDecimalInteger(word_.c_str()) : 0;
 }
 
-VeskStream& VeskStream::ReadUChar(std::uint8_t& value) {
+template <typename T> VeskStream& VeskStream::ReadInteger(T& value) {
     if (IsBinary())
         ReadBinary(value);
     else
-        value = static_cast<std::uint8_t>(ReadTextInteger());
+        value = static_cast<T>(ReadTextInteger());
     return *this;
+}
+
+VeskStream& VeskStream::ReadUChar(std::uint8_t& value) {
+    return ReadInteger(value);
 }
 
 VeskStream& VeskStream::ReadShort(std::int16_t& value) {
-    if (IsBinary())
-        ReadBinary(value);
-    else
-        value = static_cast<std::int16_t>(ReadTextInteger());
-    return *this;
+    return ReadInteger(value);
 }
 
 VeskStream& VeskStream::ReadUShort(std::uint16_t& value) {
-    if (IsBinary())
-        ReadBinary(value);
-    else
-        value = static_cast<std::uint16_t>(ReadTextInteger());
-    return *this;
+    return ReadInteger(value);
 }
 
 VeskStream& VeskStream::ReadLong(std::int32_t& value) {
-    if (IsBinary())
-        ReadBinary(value);
-    else
-        value = ReadTextInteger();
-    return *this;
+    return ReadInteger(value);
 }
 
 VeskStream& VeskStream::ReadULong(std::uint32_t& value) {
-    if (IsBinary())
-        ReadBinary(value);
-    else
-        value = static_cast<std::uint32_t>(ReadTextInteger());
-    return *this;
+    return ReadInteger(value);
 }
 
 VeskStream& VeskStream::ReadInt(std::int32_t& value) {
@@ -371,8 +348,20 @@ VeskStream& VeskStream::ReadString(String& text) {
     return *this;
 }
 
+VeskStream& VeskStream::ReadVec3(Vec3& v) {
+    return ReadFloat3(v.x, v.y, v.z);
+}
+
 VeskStream& VeskStream::ReadFloat3(float& x, float& y, float& z) {
     return ReadFloat(x).ReadFloat(y).ReadFloat(z);
+}
+
+VeskStream& VeskStream::ReadVec4(Vec4& v) {
+    return ReadFloat3(v.x, v.y, v.z).ReadFloat(v.w);
+}
+
+VeskStream& VeskStream::ReadMatrix34(Matrix34& m) {
+    return ReadVec4(m.row[0]).ReadVec4(m.row[1]).ReadVec4(m.row[2]);
 }
 
 VeskStream& VeskStream::ReadBytes4(std::array<std::uint8_t, 4>& bytes) {

@@ -12,6 +12,9 @@
 
 class MemoryStream;
 struct IconImage;
+struct Matrix34;
+struct Vec3;
+struct Vec4;
 
 class VeskStream {
 public:
@@ -80,7 +83,12 @@ public:
     // A null String writes nothing.
     VeskStream& WriteString(const String& text);
     VeskStream& WriteChar(char c);
+    VeskStream& WriteVec3(const Vec3& v);
+    // The three-float form of window placements.
     VeskStream& WriteFloat3(float x, float y, float z);
+    VeskStream& WriteVec4(const Vec4& v);
+    // Twelve floats: row 0, row 1, row 2.
+    VeskStream& WriteMatrix34(const Matrix34& m);
     VeskStream& WriteBytes4(const std::array<std::uint8_t, 4>& bytes);
     VeskStream& WriteULong4(const std::array<std::uint32_t, 4>& values);
     VeskStream& WriteFrameRange(float start, float end);
@@ -107,7 +115,10 @@ public:
     VeskStream& ReadBool(bool& value);
     // One word, in both encodings.
     VeskStream& ReadString(String& text);
+    VeskStream& ReadVec3(Vec3& v);
     VeskStream& ReadFloat3(float& x, float& y, float& z);
+    VeskStream& ReadVec4(Vec4& v);
+    VeskStream& ReadMatrix34(Matrix34& m);
     VeskStream& ReadBytes4(std::array<std::uint8_t, 4>& bytes);
     VeskStream& ReadULong4(std::array<std::uint32_t, 4>& values);
     VeskStream& ReadFrameRange(float& start, float& end);
@@ -147,6 +158,11 @@ private:
     void WriteText(const char* text, std::size_t length);
     void WriteNumberText(const char* first, const char* last);
     template <typename T> void WriteBinary(T value);
+    template <typename T> VeskStream& WriteInteger(T value);
+    // The values separated by spaces, each written by `write`.
+    template <typename T, std::size_t N>
+    VeskStream& WriteSeries(const std::array<T, N>& values, VeskStream& (VeskStream::*write)(T));
+    template <typename T> VeskStream& ReadInteger(T& value);
     // Reads a binary value of `n` bytes; on a short read sets the failed flag and zeroes it.
     bool ReadBinaryBytes(std::uint8_t* bytes, std::size_t n);
     template <typename T> bool ReadBinary(T& value);

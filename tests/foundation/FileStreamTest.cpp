@@ -161,6 +161,11 @@ protected:
     void SetUp() override { host = &FreshHost(); }
 
     String PathOf(const std::string& name) const { return (folder / name).string().c_str(); }
+    // Writes a file of the scratch folder and answers its name.
+    String FileWith(const std::string& name, const std::string& bytes) const {
+        WriteWholeFile(folder / name, bytes);
+        return PathOf(name);
+    }
 
     HeadlessHost* host = nullptr;
     ScratchFolder folder;
@@ -251,8 +256,7 @@ TEST_F(FileStreamTest, ALeadingBSwitchesAReaderToBinary) {
 
 TEST_F(FileStreamTest, LinesAsTheFileHoldsThem) {
     std::string longLine = std::string(255, 'a') + "[PROJECT]";
-    WriteWholeFile(folder / "lines.txt", "A=1\r\n\r\n[B]\r\n" + longLine + "\r\n");
-    String name = PathOf("lines.txt");
+    String name = FileWith("lines.txt", "A=1\r\n\r\n[B]\r\n" + longLine + "\r\n");
     FileStream in;
     ASSERT_TRUE(in.Open(name, VeskStream::kRead));
     std::vector<std::string> lines;
@@ -274,8 +278,7 @@ TEST_F(FileStreamTest, LinesAsTheFileHoldsThem) {
 }
 
 TEST_F(FileStreamTest, WordsAndDelimitedTexts) {
-    WriteWholeFile(folder / "words.txt", "  a==b  \r\n\r\n\ty\r\n");
-    String name = PathOf("words.txt");
+    String name = FileWith("words.txt", "  a==b  \r\n\r\n\ty\r\n");
     FileStream in;
     ASSERT_TRUE(in.Open(name, VeskStream::kRead));
     String text;
@@ -330,8 +333,7 @@ TEST_F(FileStreamTest, MissingFilesGoThroughLocateFile) {
 }
 
 TEST_F(FileStreamTest, AFileIsReplacedOnlyWhenItsWritingSucceeds) {
-    WriteWholeFile(folder / "keep.prj", "old");
-    String name = PathOf("keep.prj");
+    String name = FileWith("keep.prj", "old");
     {
         FileStream out;
         ASSERT_TRUE(out.Open(name, 0));
@@ -378,8 +380,7 @@ std::string NumberedLines(int count) {
 
 TEST_F(FileStreamTest, LoadingProgressAdvancesByTwentieths) {
     host->SetHasMainFrame(true);
-    WriteWholeFile(folder / "big.mdl", NumberedLines(100));
-    String name = PathOf("big.mdl");
+    String name = FileWith("big.mdl", NumberedLines(100));
     {
         MemoryStream whole;
         ASSERT_TRUE(whole.OpenFile(name, VeskStream::kRead));
@@ -408,8 +409,7 @@ TEST_F(FileStreamTest, LoadingProgressAdvancesByTwentieths) {
 
 TEST_F(FileStreamTest, SmallFilesStepAtEveryReadUntilFull) {
     host->SetHasMainFrame(true);
-    WriteWholeFile(folder / "small.mdl", "a\r\nb\r\nc\r\n");
-    String name = PathOf("small.mdl");
+    String name = FileWith("small.mdl", "a\r\nb\r\nc\r\n");
     FileStream in;
     ASSERT_TRUE(in.Open(name, VeskStream::kRead));
     MemoryStream line;
@@ -419,8 +419,7 @@ TEST_F(FileStreamTest, SmallFilesStepAtEveryReadUntilFull) {
 }
 
 TEST_F(FileStreamTest, NoProgressWithoutTheMainFrame) {
-    WriteWholeFile(folder / "quiet.mdl", NumberedLines(10));
-    String name = PathOf("quiet.mdl");
+    String name = FileWith("quiet.mdl", NumberedLines(10));
     MemoryStream whole;
     ASSERT_TRUE(whole.OpenFile(name, VeskStream::kRead));
     EXPECT_FALSE(host->IsProgressActive());

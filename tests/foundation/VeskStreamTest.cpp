@@ -1,6 +1,7 @@
 // The typed values of the tagged stream in both encodings, keyword searches, the ICON section
 // and the readers' behaviour on truncated data, all over memory streams.
 #include "foundation/IconImage.h"
+#include "foundation/Matrix.h"
 #include "foundation/MemoryStream.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,19 @@ std::string Contents(const MemoryStream& stream) {
 void Fill(MemoryStream& stream, const std::string& bytes, std::uint32_t encoding = 0) {
     stream.SetText(bytes.data(), bytes.size(), VeskStream::kRead | encoding);
     stream.Seek(0, VeskStream::kFromStart);
+}
+
+// Twelve little-endian floats: 1 to 11, then 1e6.
+std::string MatrixBytes() {
+    std::string bytes;
+    const float values[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 1e6f};
+    for (float value : values) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<char>(bits >> (8 * i)));
+    }
+    return bytes;
 }
 
 struct TypedCase {
@@ -113,6 +127,38 @@ const TypedCase kTypedCases[] = {
          EXPECT_EQ(x, 1.0f);
          EXPECT_EQ(y, 0.5f);
          EXPECT_EQ(z, -2.0f);
+     }},
+    {"Vec3", [](VeskStream& s) { s.WriteVec3(Vec3(1.0f, 0.5f, -2.0f)); }, "1 0.5 -2",
+     "\x00\x00\x80\x3F\x00\x00\x00\x3F\x00\x00\x00\xC0"s,
+     [](VeskStream& s) {
+         Vec3 v(9, 9, 9);
+         s.ReadVec3(v);
+         EXPECT_TRUE(v.Equals(Vec3(1.0f, 0.5f, -2.0f)));
+     }},
+    {"Vec4", [](VeskStream& s) { s.WriteVec4(Vec4(0, 1, 0, 2.5f)); }, "0 1 0 2.5",
+     "\x00\x00\x00\x00\x00\x00\x80\x3F\x00\x00\x00\x00\x00\x00\x20\x40"s,
+     [](VeskStream& s) {
+         Vec4 v(9, 9, 9, 9);
+         s.ReadVec4(v);
+         EXPECT_EQ(v.x, 0.0f);
+         EXPECT_EQ(v.y, 1.0f);
+         EXPECT_EQ(v.z, 0.0f);
+         EXPECT_EQ(v.w, 2.5f);
+     }},
+    {"Matrix34",
+     [](VeskStream& s) {
+         s.WriteMatrix34(Matrix34(Vec4(1, 2, 3, 4), Vec4(5, 6, 7, 8), Vec4(9, 10, 11, 1e6f)));
+     },
+     "1 2 3 4 5 6 7 8 9 10 11 1e+006", MatrixBytes(),
+     [](VeskStream& s) {
+         Matrix34 m(Vec4(0, 0, 0, 0), Vec4(0, 0, 0, 0), Vec4(0, 0, 0, 0));
+         s.ReadMatrix34(m);
+         const float expected[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 1e6f};
+         for (int i = 0; i < 12; ++i) {
+             const Vec4& row = m.row[i / 4];
+             const float values[4] = {row.x, row.y, row.z, row.w};
+             EXPECT_EQ(values[i % 4], expected[i]) << i;
+         }
      }},
     {"Bytes4",
      [](VeskStream& s) {
