@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+// Bit of RenderInfo::flags: each control point's previous projected position is kept, back
+// in view space, before the new one is computed.
+constexpr std::uint32_t kRenderStorePreviousPositions = 0x80;
+
 class RenderInfo {
 public:
     // 0 for a parallel projection; otherwise the perspective divisor (negative in views that
@@ -18,4 +22,5 @@ public:
     // Window position of the view-space origin: half the view's width and height.
     std::int16_t windowCenterX = 0;
     std::int16_t windowCenterY = 0;
+    std::uint32_t flags = 0;
 };

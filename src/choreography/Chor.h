@@ -1,0 +1,41 @@
+// A scene: the placed objects of a choreography, or the private scene of a model or action
+// window. It keeps the list of its placed models and the time it was last evaluated at.
+#pragma once
+
+#include "foundation/VeskObject.h"
+#include "render/RenderObject.h"
+
+#include <cstdint>
+
+class Figure;
+class ScriptObject;
+
+// Bit of Chor::chorFlags: a choreography of the project (its placed models get tree items);
+// clear in the private scene of a window.
+constexpr std::uint32_t kChorOfProject = 0x8;
+
+class Chor : public VeskObject, public BinNode {
+public:
+    // A choreography of the project: one frame, 30 frames per second.
+    Chor();
+    // A scene whose project bit is taken from `projectFlag` (0 for a window's private scene);
+    // null when memory runs out.
+    static Chor* ChorWithFlag(std::uint32_t projectFlag);
+    // Deletes every child.
+    ~Chor() override;
+
+    static void* operator new(std::size_t size) noexcept;
+    static void operator delete(void* address) noexcept;
+
+    int GetTypeId() const override { return 0; }
+    // A finished placed model linked in joins the head of the figure list.
+    void ChildLinked(VeskObject* child) override;
+
+    float secondsPerFrame = 1.0f / 30;
+    Figure* firstFigure = nullptr;
+    // 0 forces the next evaluation.
+    float lastEvaluatedTime = 0;
+    float frameCount = 1.0f;
+    ScriptObject* currentObject = nullptr;
+    std::uint32_t chorFlags = kChorOfProject;
+};

@@ -1,0 +1,134 @@
+// Placed objects: linking to their definition, building their bone instances from the
+// definition's tree, their child links and their transforms.
+#include "choreography/ScriptObject.h"
+
+#include "animation/Action.h"
+#include "choreography/Chor.h"
+#include "choreography/ObjectCache.h"
+#include "model/Segment.h"
+
+namespace {
+
+constexpr int kTypeChorAction = 46;
+
+} // namespace
+
+ScriptObject::ScriptObject() {
+    owner = this;
+}
+
+ScriptObject::ScriptObject(ObjectCache* definitionToPlace, VeskObject* parent, bool registerIt) {
+    owner = this;
+    cache = definitionToPlace;
+    definition = definitionToPlace;
+    if (parent)
+        parent->AddChildQuiet(this);
+    if (registerIt)
+        RegisterWithCache();
+}
+
+ScriptObject::~ScriptObject() {
+    if (Chor* scene = GetChor()) {
+        if (scene->currentObject == this)
+            scene->currentObject = nullptr;
+    }
+    if (cache)
+        cache->RemoveInstance(this);
+    DeleteChain(GetFirstChild());
+}
+
+Chor* ScriptObject::GetChor() const {
+    for (VeskObject* above = GetParent(); above; above = above->GetParent()) {
+        if (Chor* scene = dynamic_cast<Chor*>(above))
+            return scene;
+    }
+    return nullptr;
+}
+
+void ScriptObject::ChildLinked(VeskObject* child) {
+    Bone* bone = dynamic_cast<Bone*>(child);
+    Action* action = dynamic_cast<Action*>(child);
+    if (bone && (!firstBone || child->GetNextSibling() == firstBone))
+        firstBone = bone;
+    else if (action && (!firstAction || child->GetNextSibling() == firstAction))
+        firstAction = action;
+    if (!firstChorAction && child->GetTypeId() == kTypeChorAction)
+        firstChorAction = child;
+}
+
+void ScriptObject::ChildRemoved(VeskObject* child) {
+    if (child == firstBone) {
+        Bone* replacement = dynamic_cast<Bone*>(child->GetFirstChild());
+        firstBone = replacement ? replacement : dynamic_cast<Bone*>(child->GetNextSibling());
+    }
+    if (child == firstAction)
+        firstAction = dynamic_cast<Action*>(child->GetNextSibling());
+    if (child == firstChorAction)
+        firstChorAction = nullptr;
+}
+
+void ScriptObject::RegisterWithCache() {
+    definition = cache;
+    if (GetParent())
+        BuildChildrenFromCache();
+    cache->AddInstance(this);
+    ClearFlags(ObjectFlags::Evaluated);
+}
+
+void ScriptObject::BuildChildrenFromCache() {
+    CreateShortcutChildren(cache, this, this);
+}
+
+Bone* CreateShortcutFromCache(BoneCache* definition) {
+    Bone* instance = nullptr;
+    if (definition->GetTypeId() == kTypeSegmentCache)
+        instance = Segment::SegmentWithName(definition->GetName());
+    if (!instance)
+        return nullptr;
+    definition->boundInstance = instance;
+    instance->definition = definition;
+    return instance;
+}
+
+void CreateShortcutChildren(BoneCache* definition, Bone* object, ScriptObject* owner) {
+    for (BoneCache* child = definition->GetFirstChildCache(); child;
+         child = child->GetNextSiblingCache()) {
+        Bone* instance = CreateShortcutFromCache(child);
+        if (!instance)
+            return;
+        instance->owner = owner;
+        object->AddChildQuiet(instance);
+        if (child->GetFirstChildCache())
+            CreateShortcutChildren(child, instance, owner);
+    }
+}
+
+void ScriptObject::RebuildHierarchy() {
+    for (VeskObject* child = GetFirstChild(); child;) {
+        VeskObject* following = child->GetNextSibling();
+        if (dynamic_cast<Bone*>(child)) {
+            DeleteChain(child->GetFirstChild());
+            delete child;
+        }
+        child = following;
+    }
+    BuildChildrenFromCache();
+    UpdateTransforms();
+    InvalidateFigure();
+}
+
+namespace {
+
+void ComputeTransformsBelow(Bone* first) {
+    for (Bone* bone = first; bone; bone = bone->NextSiblingBone()) {
+        bone->ComputeTransform();
+        ComputeTransformsBelow(bone->FirstChildBone());
+    }
+}
+
+} // namespace
+
+void ScriptObject::UpdateTransforms() {
+    ComputeTransform();
+    ComputeTransformsBelow(FirstChildBone());
+}

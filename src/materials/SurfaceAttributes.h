@@ -1,0 +1,35 @@
+// How a surface looks: two colours, the scalar properties, the transparency triple, the bits
+// that say which values are set, and the first material that modifies the surface.
+#pragma once
+
+#include <cstdint>
+
+class Material;
+
+// Bits of SurfaceAttributes::flags: which values are set.
+constexpr std::uint16_t kAttributeDiffuseColor = 0x1;
+constexpr std::uint16_t kAttributeSpecularColor = 0x2;
+constexpr std::uint16_t kAttributeAmbiance = 0x4;
+constexpr std::uint16_t kAttributeSpecular = 0x8;
+constexpr std::uint16_t kAttributeTransparency = 0x10;
+constexpr std::uint16_t kAttributeRoughness = 0x20;
+constexpr std::uint16_t kAttributeRefraction = 0x40;
+constexpr std::uint16_t kAttributeReflectivity = 0x80;
+constexpr std::uint16_t kAttributeRoughnessScale = 0x200;
+
+struct SurfaceAttributes {
+    // Colours are stored blue, green, red.
+    float diffuseColor[3] = {0, 0, 0};
+    float specularColor[3] = {0, 0, 0};
+    float ambiance = 0;
+    float transparency[3] = {0, 0, 0};
+    float reflectivity = 0;
+    float roughness = 0;
+    float roughnessScale = 1;
+    float refraction = 1;
+    float specularSize = 0;
+    float specularIntensity = 1;
+    // The owner's first Material child, or null. Not owned.
+    Material* material = nullptr;
+    std::uint16_t flags = 0;
+};

@@ -1,0 +1,115 @@
+// The animated instance of a bone definition inside one placed object: its pose values for
+// the current frame and the matrices computed from them. Placed objects are bones themselves,
+// the root of their own bone tree.
+#pragma once
+
+#include "foundation/Matrix.h"
+#include "foundation/VeskObject.h"
+
+#include <cstdint>
+
+class Action;
+class BoneCache;
+class ScriptObject;
+class SkeletalChannel;
+
+// Bit of Bone::state: the bone is locked when it has no channel.
+constexpr std::uint32_t kBoneStateLocked = 0x80;
+
+class Bone : public VeskObject {
+public:
+    // Identity matrices, scale (1,1,1), orient (0,0,1), evaluated at time 0.
+    Bone();
+
+    int GetTypeId() const override { return 75; }
+    // Bones are made from their definitions and never edited as objects of their own.
+    bool CanBeModified() const override { return false; }
+
+    // ---- virtual operations added by bones
+    virtual int IsBone() const { return 1; }
+    // The first child when it is a bone; a placed object answers its first-bone link.
+    virtual Bone* FirstChildBone() const;
+    // The rotation turning +z onto the orient vector, then, with `withRoll` and a roll other
+    // than 0, the roll about z.
+    virtual void ComputeLocalMatrix(Matrix34& output, bool withRoll) const;
+    // Has the definition recompute itself.
+    virtual void UpdateDefinition();
+
+    // The next sibling when it is a bone.
+    Bone* NextSiblingBone() const;
+
+    // ---- lookups over the bone and its descendants (not its own following siblings)
+    Bone* FindByCache(const BoneCache* cache);
+    Bone* FindByChannel(const SkeletalChannel* skeletalChannel);
+
+    // ---- chains and parents
+    bool HasChainedChild() const;
+    bool IsInChain() const;
+    Vec3 GetParentDirection() const;
+    Vec3 GetParentRollDirection() const;
+    // The parent's matrix 3 when the parent is a bone, else one identity matrix shared by
+    // every caller.
+    const Matrix34& GetParentTransform() const;
+
+    // ---- re-evaluation
+    // The scene that holds the owner must be evaluated again; a placed model is marked for
+    // update. Called after every change to a bone, its channel or its definition.
+    void InvalidateFigure();
+    void SetSceneTime(float time);
+    bool IsSceneTimeStale(float time) const;
+
+    // ---- stepping through the bones of the owner (Next Object, Previous Object)
+    // The bone after this one, depth first; the owner's first bone after the last.
+    Bone* GetNextObject();
+    // The bone before this one; this bone itself when it is the first.
+    Bone* GetPreviousObject();
+
+    // The definition's base matrix: the rotation turning (end - pivot) onto +z, then about z so
+    // that the roll handle lies in the y-z plane on the positive y side; the pivot goes to the
+    // origin. Pivot, end and roll handle must already hold their values.
+    static void ComputeBaseOrientation(BoneCache& definition);
+    // The rest matrix from the definition (bone frame to model space); clears the last pose
+    // values so that the next evaluation recomputes the matrices.
+    void ComputeTransform();
+
+    SkeletalChannel* channel = nullptr;
+    Action* currentAction = nullptr;
+    ScriptObject* owner = nullptr;
+    BoneCache* definition = nullptr;
+    // The local deformation from the pose values.
+    Matrix34 matrix1 = IdentityMatrix();
+    // Computed with matrix 1: the bone's step in the chain of matrix 4.
+    Matrix34 matrix2 = IdentityMatrix();
+    // The parent's matrix 3 times matrix 1: the bone's rest frame to the posed frame.
+    Matrix34 matrix3 = IdentityMatrix();
+    // Matrix 2 times the parent's matrix 4: the posed (world) frame back to the bone's frame.
+    Matrix34 matrix4 = IdentityMatrix();
+    // The current view's matrix times matrix 3: the bone's frame to the view's space.
+    Matrix34 matrix5 = IdentityMatrix();
+    Matrix34 matrix6 = IdentityMatrix();
+    // The rigid inverse of the definition's base matrix: bone frame to model space.
+    Matrix34 restMatrix = IdentityMatrix();
+    Vec3 translate{0, 0, 0};
+    Vec3 scale{1, 1, 1};
+    Vec3 orient{0, 0, 1};
+    float roll = 0;
+    // The pose values the matrices were last computed for.
+    Vec3 lastTranslate{0, 0, 0};
+    Vec3 lastScale{0, 0, 0};
+    Vec3 lastOrient{0, 0, 0};
+    float lastRoll = 0;
+    float evaluatedTime = 0;
+    std::uint32_t state = 0;
+};
+
+// The parent's matrix 4 when the parent is a bone, else a shared identity matrix.
+const Matrix34& GetParentBoneTransform(const VeskObject& object);
+
+// Calls `visit` for the bone, its descendants and its following sibling bones, each bone
+// before its children.
+template <class Visit> void ForEachBoneInTree(Bone* first, Visit visit) {
+    for (Bone* bone = first; bone; bone = bone->NextSiblingBone()) {
+        visit(bone);
+        ForEachBoneInTree(bone->FirstChildBone(), visit);
+    }
+}

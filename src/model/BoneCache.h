@@ -1,0 +1,141 @@
+// The stored definition of a bone: where it starts and ends, which way it rolls, how it is
+// drawn, its colour and its box in model space. The base of every segment definition and of
+// every definition that a scene places (models, cameras, lights, null objects).
+#pragma once
+
+#include "foundation/Matrix.h"
+#include "foundation/VeskObject.h"
+#include "model/TypeCodes.h"
+
+#include <cstdint>
+
+class Bone;
+class ObjectCache;
+class SegmentCache;
+
+// A colour word in the system's colour-reference layout: red in the low byte, then green,
+// then blue; the high byte 0.
+using RGBColor = std::uint32_t;
+
+constexpr RGBColor MakeRGBColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+    return red | (green << 8) | (static_cast<std::uint32_t>(blue) << 16);
+}
+
+// Bits of BoneCache::boneFlags.
+constexpr std::uint32_t kBoneChained = 0x1;
+constexpr std::uint32_t kBoneHidden = 0x2;
+constexpr std::uint32_t kBoneDrawModeMask = 0xC;
+constexpr int kBoneDrawModeShift = 2;
+constexpr std::uint32_t kBoneWireframe = 0x10;
+constexpr std::uint32_t kBoneShaded = 0x20;
+// The bits a duplicate takes over.
+constexpr std::uint32_t kBoneCopiedFlags =
+    kBoneChained | kBoneHidden | kBoneDrawModeMask | kBoneWireframe | kBoneShaded;
+
+// Draw modes of the two-bit field; 0 is drawn and saved as Curved.
+constexpr int kDrawModeVector = 1;
+constexpr int kDrawModeBound = 2;
+constexpr int kDrawModeCurved = 3;
+
+class BoneCache : public VeskObject {
+public:
+    // An unnamed definition with the defaults.
+    BoneCache();
+    // Motion-capture sensors make their plain definitions this way: the name, then the
+    // defaults.
+    static BoneCache* BoneCacheWithName(const String& name);
+    // Deletes the bone made from this definition in every placed instance of its owner (path
+    // figures excepted).
+    ~BoneCache() override;
+
+    static void* operator new(std::size_t size) noexcept;
+    static void operator delete(void* address) noexcept;
+
+    int GetTypeId() const override { return kTypeBoneCache; }
+
+    // 1: renaming the definition renames the bone made from it in every instance of its
+    // owner, since bones meet their channels by name.
+    virtual int RenamesInstances() const { return 1; }
+    // Recomputes the bounds from pivot and end.
+    virtual void Recompute();
+
+    // End (0,0,0), roll handle (1,0,0), identity base matrix, Wireframe and DrawMode Curved.
+    void SetDefaults();
+    void SetColor(RGBColor newColor) { color = newColor; }
+    int GetDrawMode() const { return static_cast<int>((boneFlags & kBoneDrawModeMask) >> 2); }
+    void SetDrawMode(int mode);
+
+    // ---- walks over the definition tree
+    BoneCache* GetFirstChildCache() const;
+    // The next sibling when it is a definition; the walk stops at the first sibling of another
+    // kind.
+    BoneCache* GetNextSiblingCache() const;
+    SegmentCache* AsSegmentCache();
+
+    // ---- geometry
+    // Unit vector from pivot to end; the zero difference itself when pivot and end meet.
+    Vec3 GetDirection() const;
+    // Unit vector from pivot to roll handle; the zero difference itself when they meet.
+    Vec3 GetRollDirection() const;
+    // Puts the roll handle at 0.4 of the bone's length from the pivot, at right angles to the
+    // bone; a zero-length bone first gets its end at pivot + (0,10,0).
+    BoneCache* ResetRollHandle();
+    // The bone's box in model space: 0.06 of its length to each side, from pivot to end.
+    void ComputeBoneBox(Vec3 corners[8]) const;
+    // Grows min/max by the eight bounds corners transformed by `matrix`.
+    void ExtendBoundsTransformed(const Matrix34& matrix, Vec3& min, Vec3& max) const;
+
+    // ---- moving and copying definitions between bones and models (drops)
+    // Moves `dropped` with its subtree under `newParent` after `sibling` (null: first).
+    static void MoveUnder(BoneCache* dropped, BoneCache* newParent, VeskObject* sibling);
+    // Inserts a copy of `dropped` and its subtree under `newParent` after `sibling`; nothing
+    // when the copy cannot be made. Answers the copy or null.
+    static BoneCache* CopyUnder(BoneCache* dropped, BoneCache* newParent, VeskObject* sibling);
+    // Copies `definition` and its subtree for `targetOwner`; null (with nothing left behind)
+    // when a definition cannot be duplicated.
+    static BoneCache* DuplicateTree(BoneCache* definition, ObjectCache* targetOwner);
+
+    // The instance in the placed model most recently bound to the model; for a model, the
+    // bound placed model itself. Not owned.
+    Bone* boundInstance = nullptr;
+    // The definition at the root of this skeleton; a root points to itself.
+    ObjectCache* owner = nullptr;
+    Vec3 pivot{0, 0, 0};
+    Vec3 end{0, 0, 0};
+    RGBColor color = 0;
+    Vec3 bounds[8] = {};
+    Vec3 rollHandle{1, 0, 0};
+    // 0 for the top bones of a model, 1 for their children, and so on.
+    std::int32_t depth = 0;
+    std::uint32_t boneFlags = kBoneWireframe | (kDrawModeCurved << kBoneDrawModeShift);
+    // Model space to the bone's frame: pivot at the origin, the bone along +z, the roll handle
+    // in the y-z plane on the positive y side.
+    Matrix34 baseMatrix = IdentityMatrix();
+
+protected:
+    // Deletes the bone made from this definition in every instance of `placer`.
+    void DeleteInstanceBones(ObjectCache& placer);
+};
+
+// Recompute of the definition, its following sibling definitions and all their descendants,
+// children before parents.
+void RecomputeBoneCacheTree(BoneCache* first);
+
+// Grows a min/max box componentwise by one point.
+void ExtendBounds(const Vec3& point, Vec3& min, Vec3& max);
+// The eight corners of a box, in the order the bounds are stored.
+void MakeBoxCorners(const Vec3& min, const Vec3& max, Vec3 corners[8]);
+// A colour for a new bone, avoiding the colour scheme's Background and Manipulators.
+RGBColor DefaultBoneColor(int index);
+// A new definition of the same kind with the same values, or null ("Error: Bogus Bone Cache"
+// for a kind that cannot be copied).
+BoneCache* DuplicateBoneCache(BoneCache* definition);
+
+// Calls `visit` for the definition, its following sibling definitions and all their
+// descendants, each definition before its children.
+template <class Visit> void ForEachBoneCache(BoneCache* first, Visit visit) {
+    for (BoneCache* cache = first; cache; cache = cache->GetNextSiblingCache()) {
+        visit(cache);
+        ForEachBoneCache(cache->GetFirstChildCache(), visit);
+    }
+}

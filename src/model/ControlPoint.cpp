@@ -1,0 +1,255 @@
+// Construction, destruction and cache invalidation of control points; stack upkeep.
+#include "model/ControlPoint.h"
+
+#include "foundation/MemoryPool.h"
+#include "model/ControlPointList.h"
+#include "model/FigureCache.h"
+#include "model/ModelLists.h"
+#include "model/SegmentCache.h"
+
+namespace {
+
+// Joins the spline neighbours around `point`; the loop-closing mark moves to the previous point.
+void DetachFromSpline(ControlPoint& point) {
+    ControlPoint* before = point.prev == &point ? nullptr : point.prev;
+    ControlPoint* after = point.next == &point ? nullptr : point.next;
+    if (after) {
+        if (before && (point.flags & CP_LOOP_END))
+            before->flags |= CP_LOOP_END;
+        after->prev = before;
+    }
+    if (before)
+        before->next = after;
+    point.prev = point.next = nullptr;
+}
+
+// Joins the stack members around `point` and rebuilds the owners of the stack it leaves.
+void DetachFromStack(ControlPoint& point) {
+    ControlPoint* above = point.stackPrev;
+    ControlPoint* below = point.stackNext;
+    if (above)
+        above->stackNext = below;
+    if (below)
+        below->stackPrev = above;
+    point.stackPrev = point.stackNext = nullptr;
+    if (above)
+        UpdateSplineStartLinks(above);
+    else if (below)
+        UpdateSplineStartLinks(below);
+}
+
+void InvalidateIfAny(ControlPoint* point, int request) {
+    if (point)
+        point->Invalidate(request);
+}
+
+bool HostsHooks(const ControlPoint* point) {
+    return point && (point->flags & CP_HOSTS_HOOKS);
+}
+
+// The four hook chains that can hang around a spline neighbour N of a listed stack: after N,
+// after N's stack successor, after the spline predecessor of that successor, and the chain
+// that begins at N's stack predecessor.
+void InvalidateHookChainsAround(ControlPoint* neighbour, int request) {
+    if (!neighbour)
+        return;
+    if (HostsHooks(neighbour))
+        InvalidateHookChain(neighbour->stackNext, request);
+    ControlPoint* successor = neighbour->stackNext;
+    if (successor) {
+        if (HostsHooks(successor))
+            InvalidateHookChain(successor->stackNext, request);
+        if (HostsHooks(successor->prev))
+            InvalidateHookChain(successor->prev->stackNext, request);
+    }
+    if (neighbour->stackPrev && neighbour->stackPrev->IsHook())
+        InvalidateHookChain(neighbour->stackPrev, request);
+}
+
+} // namespace
+
+ControlPoint::ControlPoint(FigureCache& model) : serial(model.controlPointCounter++) {}
+
+ControlPoint::~ControlPoint() {
+    DetachFromSpline(*this);
+    DetachFromStack(*this);
+    if (segment) {
+        if (FigureCache* model = segment->GetModel()) {
+            RemoveCPFromModelLists(*model, this);
+            model->DropModifierEntries(serial);
+        } else {
+            RemoveCPFromList(segment->controlPoints, this);
+        }
+    }
+}
+
+void* ControlPoint::operator new(std::size_t size) noexcept {
+    return GeometryAlloc(size);
+}
+
+void ControlPoint::operator delete(void* address) noexcept {
+    GeometryFree(address);
+}
+
+HookControlPoint::HookControlPoint() {
+    flags = CP_HOOK;
+    positionOwner = this;
+}
+
+HookControlPoint::HookControlPoint(const ControlPoint& source, float parameter)
+    : hookParameter(parameter) {
+    prev = source.prev;
+    next = source.next;
+    cpid = source.cpid;
+    position = source.position;
+    bias1 = source.bias1;
+    bias2 = source.bias2;
+    stackNext = source.stackNext;
+    stackPrev = source.stackPrev;
+    segment = source.segment;
+    serial = source.serial;
+    worldStamp = source.worldStamp;
+    screenStamp = source.screenStamp;
+    flags = (source.flags & ~(CP_IN_TANGENT_VALID | CP_OUT_TANGENT_VALID | CP_SCREEN_CACHE_BITS)) |
+            CP_HOOK;
+    positionOwner = this;
+}
+
+void DeleteControlPoint(ControlPoint* point) {
+    if (HookControlPoint* hook = AsHook(point))
+        delete hook;
+    else
+        delete point;
+}
+
+ControlPoint* ControlPoint::StackHead() {
+    ControlPoint* head = this;
+    while (head->stackPrev)
+        head = head->stackPrev;
+    return head;
+}
+
+ControlPoint* ControlPoint::HookHost() {
+    ControlPoint* host = this;
+    while (host->IsHook() && host->stackPrev)
+        host = host->stackPrev;
+    return host;
+}
+
+bool ControlPoint::IsInList(const ListNode* list) const {
+    for (; list; list = list->next) {
+        if (list->item == this)
+            return true;
+    }
+    return false;
+}
+
+void ControlPoint::Invalidate(int request) {
+    flags &= ~(CP_BASE_TANGENTS_VALID | CP_SCREEN_CACHE_BITS);
+    --worldStamp;
+    if (request & kInvalidateSetRedraw)
+        flags |= CP_REDRAW;
+    else if (request & kInvalidateClearRedraw)
+        flags &= ~CP_REDRAW;
+    if (segment) {
+        if (request & kInvalidateStopModifiers)
+            segment->options &= ~kSegmentEvaluatesModifiers;
+        else if (request & kInvalidateEvaluateModifiers)
+            segment->options |= kSegmentEvaluatesModifiers;
+    }
+}
+
+void ControlPoint::InvalidateStackAndNeighbours() {
+    for (ControlPoint* member = StackHead(); member; member = member->stackNext) {
+        member->Invalidate(0);
+        if (ControlPoint* after = member->next) {
+            after->Invalidate(0);
+            if (after->next && !after->next->next)
+                after->next->Invalidate(0);
+        }
+        if (ControlPoint* before = member->prev) {
+            before->Invalidate(0);
+            InvalidateIfAny(before->prev, 0);
+        }
+    }
+}
+
+void DeleteSplineCPs(ControlPoint* first) {
+    ForEachSplinePoint(first, [](ControlPoint* point) { DeleteControlPoint(point); });
+}
+
+void PeakCPList(ListNode* list) {
+    for (; list; list = list->next)
+        list->item->flags &= ~CP_SMOOTH;
+}
+
+void SmoothCPList(ListNode* list) {
+    for (; list; list = list->next) {
+        ControlPoint* point = list->item;
+        point->flags |= CP_SMOOTH;
+        point->bias1 = point->bias2;
+    }
+}
+
+void InvalidateHookChain(ControlPoint* firstHook, int request) {
+    for (ControlPoint* hook = firstHook; hook && hook->IsHook(); hook = hook->stackNext) {
+        hook->Invalidate(request);
+        if (hook->next && !(hook->next->flags & CP_HIDDEN))
+            hook->next->Invalidate(request);
+        else if (hook->prev && !(hook->prev->flags & CP_HIDDEN))
+            hook->prev->Invalidate(request);
+    }
+}
+
+void InvalidateCPListWithNeighbours(ListNode* list, int request) {
+    for (ListNode* node = list; node; node = node->next) {
+        // A stack with several listed members is handled through its uppermost one.
+        bool handledAbove = false;
+        for (ControlPoint* above = node->item->stackPrev; above && !handledAbove;
+             above = above->stackPrev)
+            handledAbove = above->IsInList(list);
+        if (handledAbove)
+            continue;
+        for (ControlPoint* member = node->item->StackHead(); member; member = member->stackNext) {
+            member->Invalidate(request);
+            ControlPoint* after = member->next;
+            if (after) {
+                after->Invalidate(request);
+                if (after->next && !after->next->next)
+                    after->next->Invalidate(0);
+            }
+            ControlPoint* before = member->prev;
+            if (before) {
+                before->Invalidate(request);
+                InvalidateIfAny(before->prev, request);
+            }
+            InvalidateHookChainsAround(after, request);
+            InvalidateHookChainsAround(before, request);
+            if (before && HostsHooks(before->prev))
+                InvalidateHookChain(before->prev->stackNext, request);
+        }
+    }
+}
+
+void UpdateSplineStartLinks(ControlPoint* point) {
+    ControlPoint* head = point->StackHead();
+    for (ControlPoint* member = head; member; member = member->stackNext) {
+        member->flags &= ~CP_HOSTS_HOOKS;
+        if (member->IsHook()) {
+            member->positionOwner = member;
+        } else if (member->stackNext && member->stackNext->IsHook()) {
+            member->positionOwner = member;
+            member->flags |= CP_HOSTS_HOOKS;
+        } else {
+            member->positionOwner = head;
+        }
+    }
+}
+
+float SnapHookParameter(float parameter) {
+    if (parameter > 0.625f)
+        return 0.75f;
+    if (parameter > 0.375f)
+        return 0.5f;
+    return 0.25f;
+}

@@ -1,0 +1,63 @@
+// A placed model: one instance of a model in a choreography or in a window's private scene,
+// with its own pose, its control-point modifier table and its previous-position array.
+#pragma once
+
+#include "choreography/ScriptObject.h"
+#include "model/CPModifier.h"
+#include "render/RenderObject.h"
+
+class FigureCache;
+class Segment;
+
+// Bits of Figure::figureState.
+constexpr std::uint32_t kFigureNeedsUpdate = 0x1;
+constexpr std::uint32_t kFigureShaded = 0x4;
+
+class Figure : public ScriptObject, public BaseObject {
+public:
+    // An unplaced figure without a model (the object factory's form).
+    Figure();
+    // A figure of `model` under `parent` (a scene), named "Shortcut to " and the model's title
+    // with " (n)" when that name is taken; registered with the model when `registerIt`. Null
+    // when memory runs out.
+    static Figure* FigureFromCache(FigureCache* model, VeskObject* parent, bool registerIt);
+    // Forgets the model's references to it, releases its modifier table, leaves its scene's
+    // figure list, then deletes its bones.
+    ~Figure() override;
+
+    static void* operator new(std::size_t size) noexcept;
+    static void operator delete(void* address) noexcept;
+
+    int GetTypeId() const override { return 1; }
+    int GetTreeImage() const override { return 15; }
+    int GetType() const override { return kRenderTypeFigure; }
+    // Recomputes the model's bounds from the posed bones.
+    void UpdateDefinition() override { UpdateModelBounds(); }
+    void ReleaseModifiers() override { ReleaseModifierTable(); }
+
+    FigureCache* GetModel() const;
+    // The first Segment of the bone tree, children before the bone, the bone before its
+    // following siblings; null when none.
+    Segment* GetFirstSegment() const;
+    void UpdateModelBounds();
+    // Recomputes kFigureShaded from the bones' Shaded flags and the figure's own override.
+    void UpdateShadedFlag();
+
+    // Grows the modifier table to the model's control-point counter, keeping every entry at
+    // its index, and binds the model again. False when memory runs out (the old table stays).
+    bool GrowModifierTable();
+    // Frees every entry (its point loses CP_MODIFIED) and the table, and clears the table
+    // links of the segment definitions.
+    void ReleaseModifierTable();
+
+    CPModifierTable modifierTable;
+    // One position per control-point serial, owned by the scene, which makes it before it
+    // renders; null otherwise.
+    Vec3* previousPositions = nullptr;
+    std::uint32_t previousPositionCount = 0;
+    Figure* nextFigure = nullptr;
+    std::uint32_t figureState = 0;
+
+private:
+    Figure(FigureCache* model, VeskObject* parent, bool registerIt);
+};

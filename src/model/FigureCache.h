@@ -1,0 +1,151 @@
+// A model: the stored definition of everything a model file holds. It owns the spline network
+// and, as children, the skeleton of segment definitions, the control-point groups and the
+// model's materials, image maps, paths and poses; it binds one of its placed instances at a
+// time.
+#pragma once
+
+#include "choreography/ObjectCache.h"
+#include "materials/SurfaceAttributes.h"
+
+#include <cstdint>
+#include <vector>
+
+class ControlPoint;
+class Figure;
+class GroupObject;
+class SegmentCache;
+struct ListNode;
+
+// Bits of FigureCache::modelFlags.
+constexpr std::uint32_t kModelSplinePicking = 0x1;
+constexpr std::uint32_t kModelPatchesStale = 0x2;
+constexpr std::uint32_t kModelPatchesRebuilt = 0x20;
+constexpr std::uint32_t kModelHasBooleans = 0x40;
+// The user placed the model's own bone; it is no longer fitted to the instances' bounds.
+constexpr std::uint32_t kModelBonePlaced = 0x80;
+constexpr std::uint32_t kModelPointsHidden = 0x100;
+constexpr std::uint32_t kModelBoneTreeStale = 0x200;
+
+// The header id of a model file's section.
+constexpr std::int32_t kHeaderFigureFile = 200;
+
+class FigureCache : public ObjectCache {
+public:
+    // An unnamed model with the model defaults.
+    FigureCache();
+    // A new model named `name`, appended under `parent`; null when memory runs out.
+    static FigureCache* FigureCacheInParent(const String& name, VeskObject* parent);
+    // Closes the documents that depend on the model, deletes the spline network, then the
+    // children and the placed instances.
+    ~FigureCache() override;
+
+    int GetTypeId() const override { return kTypeFigureCache; }
+    bool IsFileHeader(const Header& header) const override;
+    void ChildRemoved(VeskObject* child) override;
+    void ChildLinked(VeskObject* child) override;
+    // The bone tree's boxes.
+    void Recompute() override { RecomputeBoneTree(); }
+    // Recomputes the tangents of every point: plain points, then the hook chains, then the
+    // points at hooks.
+    void RecomputeTangents() override;
+
+    // ---- the spline network
+    // A new point after `after` on its spline (a lone point for null), taking the next
+    // identifier unless `keepId`; null when no memory is left.
+    ControlPoint* InsertCPAfter(ControlPoint* after, const Vec3& position, bool keepId);
+    // A new first point of the spline of `node`, before its first point `first`.
+    ControlPoint* InsertCPAtSplineStart(ListNode* node, ControlPoint* first, const Vec3& position,
+                                        bool keepId);
+    // The number of points, spline by spline.
+    int CountCPs() const;
+    // Drops cached state of every point and of every member of its stack.
+    void InvalidateAllCPs();
+
+    // ---- segments and the skeleton
+    // The first segment definition, depth first, other than `skip`.
+    SegmentCache* FindFirstSegmentCache(const SegmentCache* skip) const;
+    // Gives every point without a segment to the first segment.
+    void AssignUnownedCPs();
+    // A new first child segment named `name` that owns every point; for a model without
+    // children. Null when memory runs out.
+    SegmentCache* AddDefaultSegment(const String& name);
+    // Rebuilds the border lists of every segment of the skeleton.
+    void UpdateSegmentBorders();
+    void RecomputeBoneTree();
+    // Sets HasBooleans when any segment of the skeleton is a boolean cutter, else clears it.
+    void UpdateHasBooleans();
+
+    // ---- placed instances
+    // Makes `figure` the bound instance: its segments become the bound instances of their
+    // definitions, which take its modifier table and previous positions and advance their
+    // generation counters.
+    void BindFigure(Figure* figure);
+    // Rebuilds the bone hierarchy of every placed instance.
+    void RebuildInstances();
+    // Every placed instance that is a Figure.
+    std::vector<Figure*> FigureInstances() const;
+    // Each placed model's modifier entry at `serial` is destroyed.
+    void DropModifierEntries(std::uint32_t serial);
+    // Each placed model's modifier entry at `serial` now belongs to `point`.
+    void RetargetModifierEntries(std::uint32_t serial, ControlPoint* point);
+
+    // ---- children looked up by name
+    // The path child with that name; null when none.
+    VeskObject* FindPathByName(const String& name) const;
+    // The pose named by poseToClearWith in the pose container; null when none.
+    VeskObject* FindPoseToClearWith() const;
+
+    SurfaceAttributes surfaceAttributes;
+    // One node per spline, holding its first point.
+    ListNode* splines = nullptr;
+    // The first decal image map child (type 7), the first path child and the pose container.
+    VeskObject* firstSurface = nullptr;
+    std::uint32_t modelFlags = 0;
+    std::uint32_t greatestCPID = 0;
+    // The serial of the next control point made for this model.
+    std::uint32_t controlPointCounter = 0;
+    VeskObject* firstPath = nullptr;
+    VeskObject* poseContainer = nullptr;
+    String poseToClearWith;
+    // The segment selected last.
+    SegmentCache* currentSegment = nullptr;
+    // The placed model last evaluated for a view.
+    Figure* lastEvaluatedFigure = nullptr;
+
+private:
+    // Frees every control-point list of the skeleton and the groups and releases the placed
+    // models' modifier tables, so that the points can then go one by one without searching
+    // lists that are about to go anyway.
+    void ReleasePointLists();
+};
+
+// For the first object and each following sibling that is a bone definition: the walk of its
+// children, then the border list of a segment.
+void UpdateBorderCPsInTree(VeskObject* first);
+
+// Deletes every spline of the list with its points, and the nodes.
+void DeleteSplineList(ListNode*& splines);
+
+// The point with that identifier, or null. A closed spline is not walked past its
+// loop-closing point.
+ControlPoint* FindCPByID(ListNode* splines, std::uint32_t cpid);
+
+// The model of `path` in `folder` (names compared ignoring case), or the model loaded from the
+// file and put under `folder`; null when the user declined to locate the file before, when
+// the file is not a model file ("Invalid model file: %1") or when it cannot be loaded.
+FigureCache* FindOrLoadModelFile(String& path, VeskObject* folder, bool select);
+
+// The model's points sorted by identifier, for resolving identifiers while a model is read.
+class CPIndex {
+public:
+    void Build(FigureCache& model);
+    // Null when no point has the identifier.
+    ControlPoint* Find(std::uint32_t cpid) const;
+
+private:
+    struct Entry {
+        std::uint32_t cpid;
+        ControlPoint* point;
+    };
+    std::vector<Entry> entries_;
+};

@@ -1,0 +1,40 @@
+// A named set of a model's control points, kept as a child of the model: the user's named
+// selections, the temporary group of the current selection, and the sets whose patches get
+// their own surface attributes.
+#pragma once
+
+#include "foundation/Matrix.h"
+#include "foundation/VeskObject.h"
+#include "model/TypeCodes.h"
+
+#include <cstdint>
+
+struct ListNode;
+struct SurfaceAttributes;
+
+// Bits of GroupObject::options.
+constexpr std::uint32_t kGroupTemporary = 0x1;
+constexpr std::uint32_t kGroupHasMatrix = 0x2;
+
+class GroupObject : public VeskObject {
+public:
+    GroupObject() = default;
+    // Frees the list's nodes (not the points) and the surface attributes.
+    ~GroupObject() override;
+
+    int GetTypeId() const override { return kTypeGroupObject; }
+    // The tree's Delete key deletes a group without deselecting it first.
+    bool DeselectBeforeDelete() const override { return false; }
+
+    // Invalidates the group's points with their stacks, neighbours and hook chains.
+    void InvalidateCPs(int request);
+
+    // The members in the order they were added; the list does not own them.
+    ListNode* controlPoints = nullptr;
+    Matrix34 transform = IdentityMatrix();
+    // Owned; null until the group gets attributes of its own.
+    SurfaceAttributes* surfaceAttributes = nullptr;
+    // The group's colour swatch in the project tree's image list.
+    std::int32_t swatchImage = 0;
+    std::uint32_t options = 0;
+};

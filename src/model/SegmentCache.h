@@ -1,0 +1,73 @@
+// A segment definition: the bone definition that owns control points, knows the points of
+// other segments next to its own, and holds what the bound placed model supplies for
+// evaluating them.
+#pragma once
+
+#include "model/BoneCache.h"
+
+#include <cstdint>
+
+class ControlPoint;
+class FigureCache;
+class Segment;
+struct CPModifierTable;
+struct ListNode;
+
+// Bits of SegmentCache::options.
+constexpr std::uint8_t kSegmentBooleanCutter = 0x1;
+constexpr std::uint8_t kSegmentOption2 = 0x2;
+constexpr std::uint8_t kSegmentOption4 = 0x4;
+// Positions and bias triples of the segment's points come from their modifier entries.
+constexpr std::uint8_t kSegmentEvaluatesModifiers = 0x8;
+
+class SegmentCache : public BoneCache {
+public:
+    SegmentCache();
+    // A new segment with the name, or null when memory runs out.
+    static SegmentCache* SegmentCacheWithName(const String& name);
+    // Frees both lists (not the points). The points it owned, the model's current segment and
+    // the links of the bound instance forget it.
+    ~SegmentCache() override;
+
+    int GetTypeId() const override { return kTypeSegmentCache; }
+    int GetTreeImage() const override { return 2; }
+    void ChildRemoved(VeskObject*) override {}
+    void ChildLinked(VeskObject*) override {}
+    // The bounds cover the bone and all its control points.
+    void Recompute() override;
+
+    bool IsBooleanCutter() const { return options & kSegmentBooleanCutter; }
+    bool GetOption2() const { return options & kSegmentOption2; }
+    bool GetOption4() const { return options & kSegmentOption4; }
+    bool EvaluatesModifiers() const { return options & kSegmentEvaluatesModifiers; }
+
+    // The model this segment belongs to, or null.
+    FigureCache* GetModel() const;
+    // The bound instance as a Segment, or null.
+    Segment* GetBoundSegment() const;
+
+    // Makes this segment the point's owner, moving it out of its old segment's list. 1, or 0
+    // when no node could be had (the point then belongs to this segment but to no list).
+    int AssignCP(ControlPoint* point);
+    int CountCPs() const;
+    // Rebuilds the list of foreign points next to this segment's own points.
+    void UpdateBorderCPs();
+    // Places the bone along its points' box; nothing happens when it owns no points.
+    void FitBoneToCPs();
+    // Grows min/max by the current position of every owned point transformed by `matrix`.
+    void BoundCPsInFrame(const Matrix34& matrix, Vec3& min, Vec3& max);
+
+    ListNode* controlPoints = nullptr;
+    ListNode* borderPoints = nullptr;
+    // The bound placed model's modifier table, previous-position array and its length.
+    CPModifierTable* modifierTable = nullptr;
+    Vec3* previousPositions = nullptr;
+    std::uint32_t previousPositionCount = 0;
+    // Matrix 1 of the bound instance, taken at each bind.
+    Matrix34 boneMatrix = IdentityMatrix();
+    // Generation counters that the points' stamps are compared with. Advanced on every bind
+    // and every new pose (both) or new view (screen only); never stored.
+    std::uint32_t worldGeneration = 0;
+    std::uint32_t screenGeneration = 0;
+    std::uint8_t options = 0;
+};
