@@ -8,10 +8,10 @@
 
 Chor::Chor() = default;
 
-Chor* Chor::ChorWithFlag(std::uint32_t projectFlag) {
+Chor* Chor::ChorWithFlag(bool ofProject) {
     Chor* scene = new Chor;
-    if (scene)
-        scene->chorFlags = (scene->chorFlags & ~kChorOfProject) | (projectFlag & kChorOfProject);
+    if (scene && !ofProject)
+        scene->chorFlags &= ~kChorOfProject;
     return scene;
 }
 

@@ -18,9 +18,9 @@ class Chor : public VeskObject, public BinNode {
 public:
     // A choreography of the project: one frame, 30 frames per second.
     Chor();
-    // A scene whose project bit is taken from `projectFlag` (0 for a window's private scene);
-    // null when memory runs out.
-    static Chor* ChorWithFlag(std::uint32_t projectFlag);
+    // A scene of the project, or (false) the private scene of a window; null when memory runs
+    // out.
+    static Chor* ChorWithFlag(bool ofProject);
     // Deletes every child.
     ~Chor() override;
 

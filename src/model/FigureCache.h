@@ -74,6 +74,9 @@ public:
     void RecomputeBoneTree();
     // Sets HasBooleans when any segment of the skeleton is a boolean cutter, else clears it.
     void UpdateHasBooleans();
+    // After a model is read: a default segment for a model without children, every point
+    // given a segment, the patches marked stale, the border lists and the bone boxes rebuilt.
+    void FinishLoad();
 
     // ---- placed instances
     // Makes `figure` the bound instance: its segments become the bound instances of their

@@ -2,9 +2,12 @@
 // hooks, and comparisons of vectors with their values in the failure message.
 #pragma once
 
+#include "choreography/Chor.h"
 #include "model/ControlPoint.h"
 #include "model/ControlPointList.h"
+#include "model/Figure.h"
 #include "model/FigureCache.h"
+#include "model/Segment.h"
 #include "model/SegmentCache.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +69,21 @@ public:
                 return node;
         }
         return nullptr;
+    }
+
+    // A further segment named `name` under `parent` (the model when null).
+    SegmentCache* AddSegment(const char* name, BoneCache* parent = nullptr) {
+        SegmentCache* added = SegmentCache::SegmentCacheWithName(name);
+        added->owner = model_.get();
+        (parent ? static_cast<VeskObject*>(parent) : model_.get())->AppendChild(added);
+        return added;
+    }
+
+    // A figure of the model placed in `scene` and bound.
+    Figure* Place(Chor& scene) {
+        Figure* figure = Figure::FigureFromCache(model_.get(), &scene, true);
+        model_->BindFigure(figure);
+        return figure;
     }
 
     SegmentCache* segment = nullptr;
