@@ -59,6 +59,33 @@ public:
     // Takes ownership of `storage`, which must come from StringAlloc.
     static String Adopt(char* storage);
 
+    // Path operations (FileNames.cpp). Paths may be Windows paths: the last backslash
+    // separates, else the last slash, else the last colon. None touches the file system.
+    String GetFileName() const;
+    // In place: drops the last separator and what follows; after a lone colon the colon stays
+    // ("C:"); a text without any separator becomes empty.
+    void RemoveFileName();
+    String GetDirectory() const;
+    // The text after the last "." of the whole path; null when there is no ".".
+    String GetExtension() const;
+    void RemoveExtension();
+    String WithoutExtension() const;
+    // The file name without its extension; empty (not null) for a null String.
+    String GetTitle() const;
+    // The title under which the desktop shows the file. Linux desktops show no title of their
+    // own, so this is GetTitle.
+    String GetFileTitle() const;
+    // In place: a separator (unless this is null or empty), then the component.
+    void AppendPathComponent(const String& component);
+    // A copy shortened to at most `width` characters for display, "\...\" standing for the
+    // folders left out. When even the file name is too long: the file name, or an empty text
+    // when keepName is false.
+    String AbbreviatePath(int width, bool keepName) const;
+
+    // Stored file references (FileReference.cpp), relative to the current reference folder.
+    String ToReference() const;
+    String FromReference() const;
+
 private:
     char* text_ = nullptr;
 };

@@ -1,0 +1,19 @@
+// The open-file dialog through the host services.
+#include "foundation/FileDialogs.h"
+
+#include "platform/HostServices.h"
+
+#include <string>
+
+bool RunOpenDialog(const String& title, const String& filter, String& name,
+                   const String& defaultExtension) {
+    FileDialogRequest request;
+    request.title = title.CStr();
+    request.filter = filter.CStr();
+    request.defaultExtension = defaultExtension.CStr();
+    std::string path = name.CStr();
+    if (!Host().RunFileDialog(request, path))
+        return false;
+    name = path.c_str();
+    return true;
+}

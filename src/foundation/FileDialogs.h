@@ -1,0 +1,9 @@
+// The open-file dialog as the program's code asks for it, through the host services.
+#pragma once
+
+#include "foundation/String.h"
+
+// `filter` holds "Text|pattern|...||" pairs. `name` is the proposed name on entry and the chosen
+// path on success; true when the user chose a file, false on Cancel (name unchanged).
+bool RunOpenDialog(const String& title, const String& filter, String& name,
+                   const String& defaultExtension);
