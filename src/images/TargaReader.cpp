@@ -3,7 +3,6 @@
 // line they belong to.
 #include "foundation/FileAccess.h"
 #include "foundation/MemoryPool.h"
-#include "foundation/UserInterrupts.h"
 #include "images/FileReadBuffer.h"
 #include "images/ImageBuffer.h"
 #include "images/ImageLoadCodes.h"
@@ -200,10 +199,6 @@ int ReadLines(FileReadBuffer& in, const TargaHeader& header, const TargaExtras& 
     if (!pixels || !planes || !image.AllocateRowTable())
         result = kImageLoadNoMemory;
     for (int line = 0; line < header.height && result == kImageLoadOk; ++line) {
-        if (line > 0 && PollUserAbort()) {
-            result = kImageLoadAborted;
-            break;
-        }
         if (!ReadLinePixels(in, header, bytesPerPixel, pixels)) {
             result = kImageLoadNoMemory;
             break;
