@@ -53,7 +53,7 @@ void ExpectPixelsOf(const ImageBuffer& image, const ReferenceImage& reference) {
 // Every fixture but the extension-area ones decodes to its reference, packed and unpacked.
 TEST(TargaReaderTest, FixturesReadAsTheIndependentDecodersDo) {
     int checked = 0;
-    for (const auto& entry : fs::directory_iterator(TestDataPath("images"))) {
+    for (const auto& entry : fs::directory_iterator(TestDataPath("images/targa"))) {
         fs::path path = entry.path();
         if (path.extension() != ".tga" || path.stem().string().rfind("hand_extension", 0) == 0)
             continue;
@@ -75,7 +75,7 @@ TEST(TargaReaderTest, FixturesReadAsTheIndependentDecodersDo) {
 
 TEST(TargaReaderTest, SizeOnlyStopsAfterTheHeader) {
     ImageBuffer image;
-    ASSERT_EQ(ReadTargaPath(TestDataPath("images/netpbm_wide_rle.tga"), image, kLoadSizeOnly),
+    ASSERT_EQ(ReadTargaPath(TestDataPath("images/targa/netpbm_wide_rle.tga"), image, kLoadSizeOnly),
               kImageLoadOk);
     EXPECT_EQ(image.width, 300);
     EXPECT_EQ(image.height, 4);
@@ -85,8 +85,9 @@ TEST(TargaReaderTest, SizeOnlyStopsAfterTheHeader) {
 
 TEST(TargaReaderTest, FirstColourMapIndexPlacesTheEntries) {
     ImageBuffer image;
-    ASSERT_EQ(ReadTargaPath(TestDataPath("images/hand_cmap_first16_rle_topdown.tga"), image, 0),
-              kImageLoadOk);
+    ASSERT_EQ(
+        ReadTargaPath(TestDataPath("images/targa/hand_cmap_first16_rle_topdown.tga"), image, 0),
+        kImageLoadOk);
     ASSERT_NE(image.palette, nullptr);
     for (int i = 0; i < 16 * 3; ++i)
         EXPECT_EQ(image.palette[i], 0) << "byte " << i;
@@ -97,7 +98,7 @@ TEST(TargaReaderTest, FirstColourMapIndexPlacesTheEntries) {
 }
 
 TEST(TargaReaderTest, ExtensionAreaGivesKeyColourAndGammaWithMetadata) {
-    fs::path path = TestDataPath("images/hand_extension_gamma_rle_topdown.tga");
+    fs::path path = TestDataPath("images/targa/hand_extension_gamma_rle_topdown.tga");
     ReferenceImage reference = ReadPam(fs::path(path).replace_extension(".pam"));
 
     ImageBuffer plain;
@@ -126,7 +127,7 @@ TEST(TargaReaderTest, ExtensionAreaGivesKeyColourAndGammaWithMetadata) {
 }
 
 TEST(TargaReaderTest, PremultipliedColoursAreDividedBack) {
-    fs::path path = TestDataPath("images/hand_extension_premultiplied_raw_bottomup.tga");
+    fs::path path = TestDataPath("images/targa/hand_extension_premultiplied_raw_bottomup.tga");
     ReferenceImage stored = ReadPam(fs::path(path).replace_extension(".pam"));
     ImageBuffer image;
     ASSERT_EQ(ReadTargaPath(path, image, 0), kImageLoadOk);
@@ -149,7 +150,8 @@ TEST(TargaReaderTest, PremultipliedColoursAreDividedBack) {
 
 TEST(TargaReaderTest, BackgroundIsWhiteWithoutExtensionArea) {
     // PIL writes the footer with no extension area (offset 0); netpbm writes no footer.
-    for (const char* name : {"images/pil_rgb_raw_topdown.tga", "images/netpbm_rgb_raw.tga"}) {
+    for (const char* name :
+         {"images/targa/pil_rgb_raw_topdown.tga", "images/targa/netpbm_rgb_raw.tga"}) {
         SCOPED_TRACE(name);
         ImageBuffer image;
         image.gamma = 1.5f;
@@ -167,10 +169,10 @@ TEST(TargaReaderTest, ContentTests) {
         bool isHeader;
     };
     const Case cases[] = {
-        {"images/pil_rgb_rle_topdown.tga", true, true},     // footer
-        {"images/netpbm_rgb_rle.tga", false, true},         // no footer
-        {"images/netpbm_cmap15_rle.tga", false, true},      // 8-bit indices
-        {"images/hand_rgb16_raw_topdown.tga", false, true}, // 16 bits
+        {"images/targa/pil_rgb_rle_topdown.tga", true, true},     // footer
+        {"images/targa/netpbm_rgb_rle.tga", false, true},         // no footer
+        {"images/targa/netpbm_cmap15_rle.tga", false, true},      // 8-bit indices
+        {"images/targa/hand_rgb16_raw_topdown.tga", false, true}, // 16 bits
         {"images/make_fixtures.py", false, false},
     };
     for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 
 Run with Debian's /usr/bin/python3 (it sees python3-pil) and netpbm installed:
     tests/data/images/make_fixtures.py
+The reader fixtures and their references go to targa/, the writer's golden file here.
 Source images are drawn here; the Targa files come from netpbm's pamtotga, from PIL, or (for
 the kinds neither tool writes: 16-bit pixels and colour maps, a colour map that starts at 16 or
 holds more than 256 entries, the TGA 2.0 extension area) from the small writer below. Every
@@ -19,6 +20,7 @@ import tempfile
 from PIL import Image
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+READER_FIXTURES = os.path.join(HERE, "targa")
 WIDTH, HEIGHT = 9, 6
 COLOURS = [(255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 255), (0, 0, 0),
            (10, 20, 30), (200, 100, 50), (64, 128, 192)]
@@ -191,7 +193,7 @@ def decode_with_pil(path, maxval):
 
 
 def write_reference(name, with_alpha, check_with_pil=True):
-    path = os.path.join(HERE, name + ".tga")
+    path = os.path.join(READER_FIXTURES, name + ".tga")
     width, height, maxval, pixels = decode_with_tgatoppm(path, with_alpha)
     if check_with_pil:
         size, pil_pixels = decode_with_pil(path, maxval)
@@ -200,12 +202,12 @@ def write_reference(name, with_alpha, check_with_pil=True):
     depth = 4 if with_alpha else 3
     header = (b"P7\nWIDTH %d\nHEIGHT %d\nDEPTH %d\nMAXVAL %d\nTUPLTYPE %s\nENDHDR\n"
               % (width, height, depth, maxval, b"RGB_ALPHA" if with_alpha else b"RGB"))
-    with open(os.path.join(HERE, name + ".pam"), "wb") as out:
+    with open(os.path.join(READER_FIXTURES, name + ".pam"), "wb") as out:
         out.write(header + bytes(v for p in pixels for v in p))
 
 
 def save(name, data):
-    with open(os.path.join(HERE, name + ".tga"), "wb") as out:
+    with open(os.path.join(READER_FIXTURES, name + ".tga"), "wb") as out:
         out.write(data)
 
 
@@ -291,7 +293,45 @@ def make_hand_fixtures():
     write_reference("hand_extension_premultiplied_raw_bottomup", True)
 
 
+def make_writer_golden():
+    """The file our writer must make of a 4 x 2 image with alpha, written out byte by byte.
+
+    Pixels (red, green, blue, alpha): row 0 is A A A B with A = (10, 20, 30, 255) and
+    B = (40, 50, 60, 128); row 1 is (1, 2, 3, 4) (5, 6, 7, 8) (9, 10, 11, 12) (13, 14, 15, 16).
+    Background colour red 0x11, green 0x22, blue 0x33; gamma 2.2; marked premultiplied;
+    reference values 0.5, -1, 2; one region "eye" with the value 7 and the words 1 to 10.
+    """
+    golden = "".join([
+        # header: no ID, no map, type 10, map fields, origin 0 0, 4 x 2, 32 bits, top-left + alpha
+        "00 00 0a 00 00 00 00 00 00 00 00 00 04 00 02 00 20 28",
+        # row 0: a run of 3 A, a raw packet of B (pixels blue, green, red, alpha)
+        "82 1e 14 0a ff  00 3c 32 28 80",
+        # row 1: no two equal neighbours: a raw packet of 3, the last pixel a packet of its own
+        "02 03 02 01 04 07 06 05 08 0b 0a 09 0c  00 0f 0e 0d 10",
+        # developer block (offset 46): tag, version 3, reference values 0.5 -1 2, one region
+        "4b 53 45 56 03 00 00 00 00 00 00 3f 00 00 80 bf 00 00 00 40 01 00 00 00",
+        # the region: name length 3, "eye", value 7, words 1 2 3 4 5 6 9 8 7 10
+        "03 00 00 00 65 79 65 07 00 00 00",
+        "01 00 00 00 02 00 00 00 03 00 00 00 04 00 00 00 05 00 00 00 06 00 00 00",
+        "09 00 00 00 08 00 00 00 07 00 00 00 0a 00 00 00",
+        # extension area (offset 121): size 495, author, comments, date, job, job time
+        "ef 01" + " 00" * (41 + 324 + 12 + 41 + 6),
+        # software ID "Ostrel" and 35 zeros, version 500, letter " "
+        "4f 73 74 72 65 6c" + " 00" * 35 + " f4 01 20",
+        # key colour 0, blue, green, red; aspect 100/100; gamma 22/10; three offsets 0
+        "00 33 22 11 64 00 64 00 16 00 0a 00" + " 00" * 12,
+        # attributes type 4: premultiplied alpha
+        "04",
+        # footer: extension offset 121, developer offset 46, signature, ".", 0
+        "79 00 00 00 2e 00 00 00 " + " ".join("%02x" % ord(c) for c in "TRUEVISION-XFILE")
+        + " 2e 00",
+    ])
+    with open(os.path.join(HERE, "writer_golden.tga"), "wb") as out:
+        out.write(bytes.fromhex(golden))
+
+
 if __name__ == "__main__":
     make_netpbm_fixtures()
     make_pil_fixtures()
     make_hand_fixtures()
+    make_writer_golden()
