@@ -40,7 +40,8 @@ String MakeFrameFileName(const String& path, int frame) {
     if (title.size() + number.size() > kMaxName)
         title.resize(kMaxName - number.size());
 
-    const char* extension = ExtensionPart(path.GetFileName());
+    String fileName = path.GetFileName();
+    const char* extension = ExtensionPart(fileName);
     std::string name = title + number + "." + (extension ? extension : "");
     return JoinPath(path.GetDirectory(), FromText(name));
 }
