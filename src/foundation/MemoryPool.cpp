@@ -2,6 +2,7 @@
 
 #include "render/RenderMemory.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -223,15 +224,23 @@ void FreeQuadranglePool() {
 }
 
 #ifdef VESK_USE_POOLS
-#define VESK_POOL_ENTRIES(Alloc, Free, pool)                                                      \
-    void* Alloc(std::size_t size) { return PoolAlloc(pool, size); }                               \
-    void Free(void* address) { PoolFree(pool, address); }
+#define VESK_POOL_ENTRIES(Alloc, Free, pool)                                                       \
+    void* Alloc(std::size_t size) {                                                                \
+        return PoolAlloc(pool, size);                                                              \
+    }                                                                                              \
+    void Free(void* address) {                                                                     \
+        PoolFree(pool, address);                                                                   \
+    }
 #else
 // Without the pools every block is a block of its own from the runtime library, so that
 // memory checkers see each one; it is still zero-filled and counted.
-#define VESK_POOL_ENTRIES(Alloc, Free, pool)                                                      \
-    void* Alloc(std::size_t size) { return SystemAllocChunk(size); }                              \
-    void Free(void* address) { SystemFreeChunk(address); }
+#define VESK_POOL_ENTRIES(Alloc, Free, pool)                                                       \
+    void* Alloc(std::size_t size) {                                                                \
+        return SystemAllocChunk(size);                                                             \
+    }                                                                                              \
+    void Free(void* address) {                                                                     \
+        SystemFreeChunk(address);                                                                  \
+    }
 #endif
 
 VESK_POOL_ENTRIES(GeneralAlloc, GeneralFree, generalPool)
@@ -252,9 +261,9 @@ void QuadrangleFree(void* address) {
 }
 
 void* ArenaAlloc(std::size_t size) {
-    if (size > kPoolChunkSize)
-        return nullptr;
-    size = RoundUp(size, kPoolAlignment);
+    // Anything above a block's room fails below; the cap only keeps the rounding from
+    // overflowing.
+    size = RoundUp(std::min(size, kPoolChunkSize + 1), kPoolAlignment);
     std::lock_guard guard(arena.lock);
     if (size <= arena.remaining) {
         char* result = arena.position;

@@ -60,6 +60,8 @@ void* ParticleAlloc(std::size_t size);
 void ParticleFree(void* address);
 
 // The arena: bump allocation with no free; ResetArena releases all blocks but the first.
+// Sizes round up to the alignment. A request above what one block holds after its link
+// (32752 bytes) fails and leaves the arena with no room, so the next request opens a block.
 void* ArenaAlloc(std::size_t size);
 void ResetArena();
 

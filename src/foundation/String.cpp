@@ -165,7 +165,7 @@ void String::ReplaceAll(const String& find, const String& replacement) {
             return;
         int index = static_cast<int>(found - text_);
         String replaced = Left(index);
-        replaced.Append(replacement.IsNull() ? String("") : replacement);
+        replaced.Append(replacement);
         replaced.Append(Right(GetLength() - index - findLength));
         *this = std::move(replaced);
         if (!text_)

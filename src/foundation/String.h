@@ -62,8 +62,8 @@ public:
     // Path operations (FileNames.cpp). Paths may be Windows paths: the last backslash
     // separates, else the last slash, else the last colon. None touches the file system.
     String GetFileName() const;
-    // In place: drops the last separator and what follows; after a lone colon the colon stays
-    // ("C:"); a text without any separator becomes empty.
+    // In place: drops the last separator and what follows; a colon that is the only separator
+    // stays ("C:"); a text without any separator becomes empty.
     void RemoveFileName();
     String GetDirectory() const;
     // The text after the last "." of the whole path; null when there is no ".".
@@ -75,7 +75,8 @@ public:
     // The title under which the desktop shows the file. Linux desktops show no title of their
     // own, so this is GetTitle.
     String GetFileTitle() const;
-    // In place: a separator (unless this is null or empty), then the component.
+    // In place: a separator (unless this is null or empty), then the component. The separator
+    // is a slash after a path of this machine ("/home/..."), a backslash after any other.
     void AppendPathComponent(const String& component);
     // A copy shortened to at most `width` characters for display, "\...\" standing for the
     // folders left out. When even the file name is too long: the file name, or an empty text

@@ -90,6 +90,11 @@ TEST(FileReference, LinuxPathsBothWays) {
     EXPECT_STREQ(String("Maps\\Eye.tga").FromReference().Text(),
                  "/home/u/Models/Heads/Maps/Eye.tga");
     EXPECT_STREQ(String("D:/Leg.mdl").FromReference().Text(), "D:\\Leg.mdl");
+
+    // No length limit.
+    std::string longName = "../Maps/" + std::string(300, 'n') + ".tga";
+    EXPECT_EQ(std::string(String(longName.c_str()).FromReference().CStr()),
+              "/home/u/Models" + longName.substr(2));
 }
 
 TEST(FileReference, WithoutAReferenceFolderPathsOnlyChangeSeparators) {

@@ -20,6 +20,12 @@ String Text(const fs::path& path) {
     return String(path.string().c_str());
 }
 
+// The name as FindFile leaves it, or null when no replacement applied.
+String Replaced(const String& name) {
+    String replaced(name);
+    return FindFile(replaced) ? replaced : String();
+}
+
 // The replacement lists last until the program ends, so every test uses names of its own.
 class LocateFileTest : public ::testing::Test {
 protected:
@@ -121,9 +127,7 @@ TEST_F(LocateFileTest, ReplacementsThatPointAtEachOtherEndInOneQuestion) {
     String located = b;
     EXPECT_TRUE(OpenLikeAReader(located));
     EXPECT_STREQ(located.Text(), (scratch_ / "found.mdl").c_str());
-    String next = b;
-    EXPECT_TRUE(FindFile(next));
-    EXPECT_STREQ(next.Text(), (scratch_ / "found.mdl").c_str());
+    EXPECT_STREQ(Replaced(b).Text(), (scratch_ / "found.mdl").c_str());
 }
 
 TEST_F(LocateFileTest, WindowsNamesAreReplacedAsText) {
@@ -132,9 +136,7 @@ TEST_F(LocateFileTest, WindowsNamesAreReplacedAsText) {
     EXPECT_TRUE(LocateFile(name));
     EXPECT_STREQ(name.Text(), "D:\\New9\\a.mdl");
 
-    String sibling("c:\\old9\\B.TGA");
-    EXPECT_TRUE(FindFile(sibling));
-    EXPECT_STREQ(sibling.Text(), "D:\\New9\\B.TGA");
+    EXPECT_STREQ(Replaced("c:\\old9\\B.TGA").Text(), "D:\\New9\\B.TGA");
     // Only the folder was recorded.
     String file("C:\\Old9\\a.mdl");
     EXPECT_FALSE(LookupFileReplacement(file));
@@ -142,11 +144,8 @@ TEST_F(LocateFileTest, WindowsNamesAreReplacedAsText) {
     host_.ScriptFileDialogAnswer(std::string("C:\\Old8\\b.mdl"));
     String renamed("C:\\Old8\\a.mdl");
     EXPECT_TRUE(LocateFile(renamed));
-    String otherFile("C:\\Old8\\x.tga");
-    EXPECT_FALSE(FindFile(otherFile));
-    String same("C:\\OLD8\\A.MDL");
-    EXPECT_TRUE(FindFile(same));
-    EXPECT_STREQ(same.Text(), "C:\\Old8\\b.mdl");
+    EXPECT_TRUE(Replaced("C:\\Old8\\x.tga").IsNull());
+    EXPECT_STREQ(Replaced("C:\\OLD8\\A.MDL").Text(), "C:\\Old8\\b.mdl");
 }
 
 TEST_F(LocateFileTest, TheNewestReplacementWins) {

@@ -26,8 +26,8 @@ TEST(String, ComparisonsIgnoreCaseAndSortNullFirst) {
         bool equals;
         bool greater;
     } cases[] = {
-        {"abc", "ABC", true, false}, {"b", "A", false, true},    {"A", "b", false, false},
-        {nullptr, "", false, false}, {"", nullptr, false, true}, {nullptr, nullptr, true, false},
+        {"abc", "ABC", true, false},   {"b", "A", false, true},    {"A", "b", false, false},
+        {nullptr, "", false, false},   {"", nullptr, false, true}, {nullptr, nullptr, true, false},
         {"abc", "abcd", false, false}, {"_", "a", false, false},
     };
     for (const Case& c : cases) {
@@ -106,6 +106,8 @@ TEST(String, AssignmentHandlesItsOwnText) {
     EXPECT_STREQ(text.Text(), "same");
     text = text.Text();
     EXPECT_STREQ(text.Text(), "same");
+    text.AssignText(text.Text() + 1);
+    EXPECT_STREQ(text.Text(), "ame");
     String copy;
     copy.Assign(String());
     EXPECT_TRUE(copy.IsNull());
@@ -113,7 +115,7 @@ TEST(String, AssignmentHandlesItsOwnText) {
     copy.Assign(String());
     EXPECT_TRUE(copy.IsNull());
     String moved(std::move(text));
-    EXPECT_STREQ(moved.Text(), "same");
+    EXPECT_STREQ(moved.Text(), "ame");
 }
 
 } // namespace

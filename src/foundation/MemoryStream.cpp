@@ -1,0 +1,240 @@
+// The memory stream: a block from the general pool that grows geometrically and is reused by
+// line streams, so reading a file line by line allocates next to nothing.
+#include "foundation/MemoryStream.h"
+
+#include "foundation/FileAccess.h"
+#include "foundation/LocateFile.h"
+#include "foundation/MemoryPool.h"
+
+#include <cstdint>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr std::size_t kMinimumCapacity = 64;
+
+// Separator sets as function objects, so that the token scan inlines them.
+struct IsLineSeparator {
+    bool operator()(char c) const { return c == '\n' || c == '\r'; }
+};
+
+struct IsWordSeparator {
+    bool operator()(char c) const { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+};
+
+} // namespace
+
+String MemoryStream::StringOf(const Token& token) {
+    char* storage = static_cast<char*>(StringAlloc(token.length + 1));
+    if (storage)
+        std::memcpy(storage, token.text, token.length);
+    return String::Adopt(storage);
+}
+
+MemoryStream::MemoryStream() {
+    Open(0);
+}
+
+MemoryStream::~MemoryStream() {
+    FreeBuffer();
+}
+
+void MemoryStream::FreeBuffer() {
+    GeneralFree(buffer_);
+    buffer_ = nullptr;
+    position_ = size_ = capacity_ = 0;
+}
+
+bool MemoryStream::Open(std::uint32_t mode) {
+    SetMode(mode & ~kFailed);
+    if (mode & kRead)
+        position_ = 0;
+    else if (mode & kAppend)
+        position_ = size_;
+    else
+        FreeBuffer();
+    return true;
+}
+
+bool MemoryStream::OpenFile(String& name, std::uint32_t mode) {
+    while (!FileExists(name)) {
+        if (!LocateFile(name)) {
+            SetFailed();
+            return false;
+        }
+    }
+    int handle = OpenFileHandle(name, kFileRead);
+    struct stat status;
+    if (handle < 0 || ::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode) ||
+        static_cast<std::uint64_t>(status.st_size) > SIZE_MAX) {
+        CloseFileHandle(handle);
+        SetFailed();
+        return false;
+    }
+    std::size_t length = static_cast<std::size_t>(status.st_size);
+    SetMode(mode);
+    BeginLoadingProgress(name.GetFileName(), status.st_size);
+    char* contents = length ? static_cast<char*>(GeneralAlloc(length)) : nullptr;
+    bool complete = (contents || length == 0) &&
+                    ReadFileHandle(handle, contents, length) == static_cast<std::int64_t>(length);
+    CloseFileHandle(handle);
+    if (!complete) {
+        GeneralFree(contents);
+        SetFailed();
+        return false;
+    }
+    FreeBuffer();
+    buffer_ = contents;
+    size_ = capacity_ = length;
+    position_ = 0;
+    ClearFailed();
+    return true;
+}
+
+bool MemoryStream::SetText(const char* bytes, std::size_t n, std::uint32_t mode) {
+    SetMode(mode & ~kFailed);
+    if (mode & kAppend) {
+        position_ = size_;
+    } else {
+        position_ = 0;
+        size_ = 0;
+    }
+    return n == 0 || Write(bytes, n) == n;
+}
+
+bool MemoryStream::HasLabel() const {
+    return size_ > 0 && std::memchr(buffer_, '=', size_) != nullptr;
+}
+
+bool MemoryStream::AtHeader() const {
+    return position_ < size_ && buffer_[position_] == '[';
+}
+
+bool MemoryStream::Reserve(std::size_t capacity) {
+    if (capacity <= capacity_)
+        return true;
+    std::size_t grown = capacity_ > SIZE_MAX / 2 ? SIZE_MAX : capacity_ * 2;
+    if (grown < capacity)
+        grown = capacity;
+    if (grown < kMinimumCapacity)
+        grown = kMinimumCapacity;
+    char* bigger = static_cast<char*>(GeneralAlloc(grown));
+    if (!bigger)
+        return false;
+    if (size_)
+        std::memcpy(bigger, buffer_, size_);
+    GeneralFree(buffer_);
+    buffer_ = bigger;
+    capacity_ = grown;
+    return true;
+}
+
+std::size_t MemoryStream::Read(void* buffer, std::size_t n) {
+    std::size_t available = position_ < size_ ? size_ - position_ : 0;
+    if (n > available)
+        n = available;
+    if (n) {
+        std::memcpy(buffer, buffer_ + position_, n);
+        position_ += n;
+    }
+    return n;
+}
+
+std::size_t MemoryStream::Write(const void* buffer, std::size_t n) {
+    if (n == 0 || n > SIZE_MAX - position_)
+        return 0;
+    std::size_t end = position_ + n;
+    if (!Reserve(end))
+        return 0;
+    // A reused block may hold old bytes beyond the contents.
+    if (position_ > size_)
+        std::memset(buffer_ + size_, 0, position_ - size_);
+    std::memcpy(buffer_ + position_, buffer, n);
+    position_ = end;
+    if (end > size_)
+        size_ = end;
+    return n;
+}
+
+template <typename IsSeparator>
+bool MemoryStream::TakeToken(IsSeparator isSeparator, Token& token) {
+    if (position_ >= size_)
+        return false;
+    std::size_t start = position_;
+    std::size_t end = start;
+    while (end < size_ && buffer_[end] != '\0' && !isSeparator(buffer_[end]))
+        ++end;
+    std::size_t next = end;
+    if (next < size_ && isSeparator(buffer_[next])) {
+        ++next;
+        while (next < size_ && isSeparator(buffer_[next]))
+            ++next;
+    }
+    if (next == start)
+        return false; // a zero byte ends the text
+    token.text = buffer_ + start;
+    token.length = end - start;
+    position_ = next;
+    return true;
+}
+
+bool MemoryStream::TakeWord(std::string& word) {
+    Token token;
+    if (!TakeToken(IsWordSeparator(), token))
+        return false;
+    word.assign(token.text, token.length);
+    return true;
+}
+
+bool MemoryStream::ReadLine(String& line) {
+    Token token;
+    if (!TakeToken(IsLineSeparator(), token))
+        return false;
+    line = StringOf(token);
+    StepProgress();
+    return true;
+}
+
+bool MemoryStream::GetLine(MemoryStream& line) {
+    Token token;
+    if (!TakeToken(IsLineSeparator(), token))
+        return false;
+    line.SetText(token.text, token.length, GetMode() & ~kAppend);
+    line.position_ = 0;
+    StepProgress();
+    return true;
+}
+
+bool MemoryStream::ReadUntil(String& text, char delimiter) {
+    Token token;
+    if (!TakeToken([delimiter](char c) { return c == delimiter; }, token))
+        return false;
+    text = StringOf(token);
+    return true;
+}
+
+bool MemoryStream::Seek(std::int64_t offset, int origin) {
+    std::int64_t base;
+    switch (origin) {
+    case kFromStart:
+        base = 0;
+        break;
+    case kFromEnd:
+        base = static_cast<std::int64_t>(size_);
+        break;
+    case kFromCurrent:
+        base = static_cast<std::int64_t>(position_);
+        break;
+    default:
+        return false;
+    }
+    if (offset < -base || offset > INT64_MAX - base)
+        return false;
+    position_ = static_cast<std::size_t>(base + offset);
+    return true;
+}
+
+std::int64_t MemoryStream::BytesLeft() {
+    return position_ < size_ ? static_cast<std::int64_t>(size_ - position_) : 0;
+}

@@ -1,0 +1,21 @@
+// Numbers as the program's files write and read them: "%g" floats with three-digit exponents
+// ("1e+006") and the runtime library's lenient decimal conversions, none of it depending on the
+// process locale.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Writes `value` as "%g" does (six significant digits) but with at least three exponent
+// digits, and a terminating zero; `size` must be at least kFloatTextSize. Returns the length.
+constexpr std::size_t kFloatTextSize = 32;
+std::size_t FormatFloatG(double value, char* buffer, std::size_t size);
+
+// Leading white space, one optional sign, then decimal digits up to the first other character.
+// No overflow check: the value wraps modulo 2^32. A text without digits gives 0.
+std::int32_t ParseDecimalInteger(const char* text);
+
+// Leading white space, one optional sign, then a decimal floating-point number with an optional
+// exponent of any number of digits ("1e+06" and "1e+006" alike). A text that does not begin
+// with a number gives 0; values beyond the float range become infinite or zero.
+float ParseDecimalFloat(const char* text);

@@ -1,0 +1,337 @@
+// The pools' first fit, splitting, merging, zero fill and chunk accounting, the arena, and the
+// memory limit's purge protocol. Pools of the tests' own keep the algorithm under test in every
+// build, also where the named entries hand each block to the runtime library.
+#include "foundation/MemoryPool.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// The sizes on this host: a chunk's block area and what a standard chunk costs in the total.
+constexpr std::size_t kCapacity = kPoolChunkSize - kChunkHeaderSize;
+constexpr std::size_t kChunkCost = kPoolChunkSize + kSystemChunkPrefix;
+static_assert(kCapacity == 32720 && kChunkCost == 32784);
+
+bool AllZero(const char* bytes, std::size_t count) {
+    return std::all_of(bytes, bytes + count, [](char c) { return c == 0; });
+}
+
+// A pool of the test's own. It ends by freeing what it still holds and checking that every chunk
+// went back to the runtime library.
+class OwnPool {
+public:
+    OwnPool() = default;
+    OwnPool(const OwnPool&) = delete;
+    OwnPool& operator=(const OwnPool&) = delete;
+    ~OwnPool() {
+        for (char* block : live_)
+            PoolFree(pool_, block);
+        EXPECT_EQ(pool_.firstChunk, nullptr);
+        EXPECT_EQ(GetPoolTotal(), baseline_);
+    }
+
+    char* Alloc(std::size_t size) {
+        char* block = static_cast<char*>(PoolAlloc(pool_, size));
+        if (block)
+            live_.push_back(block);
+        return block;
+    }
+    // A request whose block (header included) is exactly `blockSize` bytes.
+    char* Block(std::size_t blockSize) { return Alloc(blockSize - kBlockHeaderSize); }
+    void Free(char* block) {
+        live_.erase(std::find(live_.begin(), live_.end(), block));
+        PoolFree(pool_, block);
+    }
+    // Carves the pool's first chunk into blocks of the given sizes, then takes the rest of it,
+    // so that the chunk has no free block left.
+    std::vector<char*> FillFirstChunk(const std::vector<std::size_t>& blockSizes) {
+        std::vector<char*> blocks;
+        std::size_t used = 0;
+        for (std::size_t size : blockSizes) {
+            blocks.push_back(Block(size));
+            used += size;
+        }
+        Block(kCapacity - used);
+        return blocks;
+    }
+
+    MemoryPool& Pool() { return pool_; }
+    std::size_t Baseline() const { return baseline_; }
+
+private:
+    MemoryPool pool_;
+    std::size_t baseline_ = GetPoolTotal();
+    std::vector<char*> live_;
+};
+
+TEST(MemoryPool, BlocksFollowOneAnotherAlignedAndRoundedWithTheirHeaders) {
+    struct Case {
+        std::size_t request, blockSize;
+    } cases[] = {{0, 16}, {1, 32}, {16, 32}, {17, 48}, {100, 128}, {512, 528}};
+    OwnPool pool;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("request " + std::to_string(c.request));
+        char* block = pool.Alloc(c.request);
+        char* next = pool.Alloc(0);
+        ASSERT_TRUE(block && next);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % kPoolAlignment, 0u);
+        EXPECT_EQ(static_cast<std::size_t>(next - block), c.blockSize);
+    }
+}
+
+TEST(MemoryPool, FirstFitWalksFreeBlocksFromTheHighestAddressAndSplits) {
+    OwnPool pool;
+    // a, c and e become free; b and d keep them apart.
+    std::vector<char*> blocks = pool.FillFirstChunk({64, 64, 128, 64, 64});
+    char *a = blocks[0], *c = blocks[2], *e = blocks[4];
+    pool.Free(a);
+    pool.Free(c);
+    pool.Free(e);
+    EXPECT_EQ(pool.Block(64), e);
+    EXPECT_EQ(pool.Block(64), c);      // the lower part of c
+    EXPECT_EQ(pool.Block(64), c + 64); // the rest of c, still above a
+    EXPECT_EQ(pool.Block(64), a);
+    char* fresh = pool.Block(64); // nothing free is left: a new chunk
+    EXPECT_TRUE(fresh < a || fresh >= a + kCapacity);
+    EXPECT_EQ(GetPoolTotal(), pool.Baseline() + 2 * kChunkCost);
+}
+
+TEST(MemoryPool, FreeBlockIsTakenWholeWhenTheRestWouldBeNoMoreThanAHeader) {
+    struct Case {
+        std::size_t freeSize, blockSize;
+        bool cut;
+    } cases[] = {{64, 64, false}, {80, 64, false}, {96, 64, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("free block " + std::to_string(c.freeSize));
+        OwnPool pool;
+        char* gap = pool.FillFirstChunk({c.freeSize})[0];
+        pool.Free(gap);
+        EXPECT_EQ(pool.Block(c.blockSize), gap);
+        // A header-only block lands in the rest only when the free block was cut.
+        char* tiny = pool.Block(16);
+        EXPECT_EQ(tiny == gap + c.blockSize, c.cut);
+        // Spare bytes of an uncut block still count as free: the pool gives the chunk back.
+    }
+}
+
+TEST(MemoryPool, ReusedMemoryReadsBackZero) {
+    OwnPool pool;
+    ASSERT_NE(pool.Alloc(40), nullptr);
+    char* block = pool.Alloc(200);
+    std::memset(block, 0xAB, 200);
+    pool.Free(block);
+    char* again = pool.Alloc(200);
+    ASSERT_EQ(again, block);
+    EXPECT_TRUE(AllZero(again, 200));
+}
+
+TEST(MemoryPool, ThreeAdjacentFreedBlocksMergeInAnyOrder) {
+    const int orders[][3] = {{0, 2, 1}, {0, 1, 2}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+    for (const auto& order : orders) {
+        SCOPED_TRACE(std::to_string(order[0]) + std::to_string(order[1]) +
+                     std::to_string(order[2]));
+        OwnPool pool;
+        // The fourth block stays allocated, and the rest of the chunk is taken.
+        std::vector<char*> blocks = pool.FillFirstChunk({64, 64, 64, 64});
+        for (char* block : blocks)
+            std::memset(block, 0x5A, 64 - kBlockHeaderSize);
+        for (int index : order)
+            pool.Free(blocks[index]);
+        // Only one free block of all three together can hold this.
+        char* merged = pool.Block(3 * 64);
+        ASSERT_EQ(merged, blocks[0]);
+        EXPECT_TRUE(AllZero(merged, 3 * 64 - kBlockHeaderSize));
+    }
+}
+
+TEST(MemoryPool, EmptyChunkIsGivenBackAndLowersTheTotal) {
+    OwnPool pool;
+    char* first = pool.Alloc(8);
+    char* second = pool.Alloc(8);
+    EXPECT_EQ(GetPoolTotal(), pool.Baseline() + kChunkCost);
+    pool.Free(first);
+    EXPECT_EQ(GetPoolTotal(), pool.Baseline() + kChunkCost);
+    pool.Free(second);
+    EXPECT_EQ(GetPoolTotal(), pool.Baseline());
+    EXPECT_EQ(pool.Pool().firstChunk, nullptr);
+}
+
+TEST(MemoryPool, LargeRequestGetsAChunkOfExactlyItsBlockAndHeader) {
+    struct Case {
+        std::size_t request, chunkSize;
+    } cases[] = {
+        {kCapacity - kBlockHeaderSize, kPoolChunkSize}, // 32704: the largest that fits
+        {kCapacity - kBlockHeaderSize + 1, 32736 + kChunkHeaderSize},
+        {40000, 40016 + kChunkHeaderSize},
+    };
+    OwnPool pool;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("request " + std::to_string(c.request));
+        char* block = pool.Alloc(c.request);
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(GetPoolTotal(), pool.Baseline() + c.chunkSize + kSystemChunkPrefix);
+        EXPECT_TRUE(AllZero(block, c.request));
+        pool.Free(block);
+        EXPECT_EQ(GetPoolTotal(), pool.Baseline());
+    }
+}
+
+TEST(MemoryPool, BlockOfAnotherPoolIsIgnored) {
+    OwnPool pool;
+    char* mine = pool.Alloc(32);
+    OwnPool other; // ends first, while `pool` still holds its chunk
+    char* foreign = other.Alloc(32);
+    std::size_t total = GetPoolTotal();
+    PoolFree(pool.Pool(), foreign);
+    PoolFree(other.Pool(), mine);
+    EXPECT_EQ(GetPoolTotal(), total);
+    EXPECT_NE(pool.Alloc(32), mine); // still allocated
+    EXPECT_NE(other.Alloc(32), foreign);
+}
+
+TEST(MemoryPool, ManyThreadsAllocateAndFreeInOnePoolAtOnce) {
+    constexpr int kThreads = 8;
+    constexpr int kSteps = 20000;
+    MemoryPool pool;
+    std::size_t baseline = GetPoolTotal();
+    std::atomic<int> dirtyBlocks{0}, overwrittenBlocks{0}, failedAllocations{0};
+    auto work = [&](int seed) {
+        std::mt19937 random(seed);
+        const unsigned char mark = static_cast<unsigned char>(seed + 1);
+        struct Held {
+            unsigned char* bytes;
+            std::size_t size;
+        };
+        std::vector<Held> held;
+        auto release = [&](std::size_t index) {
+            Held h = held[index];
+            if (!std::all_of(h.bytes, h.bytes + h.size, [&](unsigned char b) { return b == mark; }))
+                ++overwrittenBlocks;
+            PoolFree(pool, h.bytes);
+            held[index] = held.back();
+            held.pop_back();
+        };
+        for (int step = 0; step < kSteps; ++step) {
+            if (held.size() >= 64 || (!held.empty() && random() % 3 == 0)) {
+                release(random() % held.size());
+                continue;
+            }
+            // Mostly small records, now and then one that needs a chunk of its own.
+            std::size_t size = random() % 500 == 0 ? 40000 : 1 + random() % 600;
+            auto* bytes = static_cast<unsigned char*>(PoolAlloc(pool, size));
+            if (!bytes) {
+                ++failedAllocations;
+                continue;
+            }
+            if (!AllZero(reinterpret_cast<char*>(bytes), size))
+                ++dirtyBlocks;
+            std::memset(bytes, mark, size);
+            held.push_back({bytes, size});
+        }
+        while (!held.empty())
+            release(held.size() - 1);
+    };
+    std::vector<std::thread> threads;
+    for (int seed = 0; seed < kThreads; ++seed)
+        threads.emplace_back(work, seed);
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(failedAllocations.load(), 0);
+    EXPECT_EQ(dirtyBlocks.load(), 0);
+    EXPECT_EQ(overwrittenBlocks.load(), 0);
+    EXPECT_EQ(pool.firstChunk, nullptr);
+    EXPECT_EQ(GetPoolTotal(), baseline);
+}
+
+TEST(Arena, RoundsRequestsAndStartsAgainAfterAReset) {
+    ResetArena();
+    char* first = static_cast<char*>(ArenaAlloc(5));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(static_cast<char*>(ArenaAlloc(1)), first + kPoolAlignment);
+    std::size_t withFirstBlock = GetPoolTotal();
+    // Two blocks more; what the first had left is not used again.
+    for (int i = 0; i < 3; ++i)
+        ASSERT_NE(ArenaAlloc(20000), nullptr);
+    EXPECT_EQ(GetPoolTotal(), withFirstBlock + 2 * kChunkCost);
+    ResetArena();
+    EXPECT_EQ(GetPoolTotal(), withFirstBlock);
+    EXPECT_EQ(ArenaAlloc(16), first);
+}
+
+TEST(Arena, RefusesMoreThanABlockHoldsAndLeavesNoRoom) {
+    constexpr std::size_t kLargest = kPoolChunkSize - kPoolAlignment; // after the block link
+    ResetArena();
+    char* first = static_cast<char*>(ArenaAlloc(16));
+    EXPECT_EQ(ArenaAlloc(kLargest + 1), nullptr);
+    EXPECT_EQ(ArenaAlloc(SIZE_MAX), nullptr);
+    std::size_t total = GetPoolTotal();
+    // The failure left no room: even a small request opens a new block.
+    char* next = static_cast<char*>(ArenaAlloc(16));
+    EXPECT_NE(next, first + kPoolAlignment);
+    EXPECT_EQ(GetPoolTotal(), total + kChunkCost);
+    EXPECT_NE(ArenaAlloc(kLargest), nullptr);
+    ResetArena();
+    EXPECT_EQ(ArenaAlloc(16), first);
+}
+
+// Puts something into every cache that a purge releases; answers the total afterwards.
+std::size_t FillRenderCaches(char*& firstArenaAddress) {
+    ResetArena();
+    firstArenaAddress = static_cast<char*>(ArenaAlloc(16));
+    ArenaAlloc(20000);
+    ArenaAlloc(20000);
+    QuadrangleAlloc(64);
+    return GetPoolTotal();
+}
+
+TEST(MemoryLimit, PurgeStartsOneByteAboveTheLimit) {
+    SetMemoryLimit(32704);
+    const std::size_t limit = 32704u * 1024;
+    ASSERT_EQ(GetMemoryLimit(), limit);
+    SetLowMemoryFlag(0);
+    char* firstArenaAddress = nullptr;
+    std::size_t cached = FillRenderCaches(firstArenaAddress);
+    ASSERT_LT(cached + kSystemChunkPrefix, limit);
+
+    void* filler = SystemAllocChunk(limit - cached - kSystemChunkPrefix);
+    ASSERT_EQ(GetPoolTotal(), limit);
+    CheckMemoryLimit();
+    EXPECT_EQ(GetPoolTotal(), limit);
+    EXPECT_NE(quadranglePool.firstChunk, nullptr);
+
+    SystemFreeChunk(filler);
+    filler = SystemAllocChunk(limit - cached - kSystemChunkPrefix + 1);
+    ASSERT_EQ(GetPoolTotal(), limit + 1);
+    CheckMemoryLimit();
+    EXPECT_EQ(quadranglePool.firstChunk, nullptr);
+    EXPECT_EQ(GetPoolTotal(), limit + 1 - 2 * kChunkCost); // quadrangle chunk, arena block
+    EXPECT_EQ(ArenaAlloc(16), firstArenaAddress);
+    SystemFreeChunk(filler);
+}
+
+TEST(MemoryLimit, LowMemoryFlagPurgesBelowTheLimitAndIsCleared) {
+    SetMemoryLimit(32704);
+    char* firstArenaAddress = nullptr;
+    FillRenderCaches(firstArenaAddress);
+    SetLowMemoryFlag(1);
+    CheckMemoryLimit();
+    EXPECT_EQ(GetLowMemoryFlag(), 0);
+    EXPECT_EQ(quadranglePool.firstChunk, nullptr);
+    EXPECT_EQ(ArenaAlloc(16), firstArenaAddress);
+}
+
+TEST(MemoryLimit, IsComputedWithoutA32BitWrap) {
+    SetMemoryLimit(4u * 1024 * 1024); // 4 GB in kilobytes
+    EXPECT_EQ(GetMemoryLimit(), std::uint64_t{4} << 30);
+    SetMemoryLimit(32704);
+}
+
+} // namespace
