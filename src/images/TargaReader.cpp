@@ -274,6 +274,8 @@ bool IsTargaFile(int handle) {
 }
 
 int ReadTargaFile(int handle, ImageBuffer& image, unsigned loadFlags) {
+    // Rows of an earlier size must go before the header changes the size.
+    image.FreePixels();
     image.flags &= ~kImagePremultiplied;
     int result = ReadTarga(handle, image, loadFlags);
     if (result != kImageLoadOk)
