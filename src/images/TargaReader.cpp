@@ -46,13 +46,10 @@ bool IsSupportedDepth(int depth) {
     return depth == 8 || depth == 15 || depth == 16 || depth == 24 || depth == 32;
 }
 
-// What the footer and the extension area tell about the image.
-struct TargaExtras {
-    bool premultiplied = false;
-};
-
+// The footer and the extension area: the key colour and gamma (with metadata) into the image,
+// and whether the colours are stored multiplied by alpha.
 int ReadFooterAndExtension(FileReadBuffer& in, std::int64_t fileSize, ImageBuffer& image,
-                           unsigned loadFlags, TargaExtras& extras) {
+                           unsigned loadFlags, bool& premultiplied) {
     std::uint8_t footer[kTargaFooterSize];
     if (fileSize < static_cast<std::int64_t>(kTargaFooterSize) ||
         !in.Seek(fileSize - kTargaFooterSize) || !in.Read(footer, sizeof footer))
@@ -83,8 +80,7 @@ int ReadFooterAndExtension(FileReadBuffer& in, std::int64_t fileSize, ImageBuffe
                 image.gamma = 1.0f;
         }
     }
-    extras.premultiplied =
-        area[kExtensionAttributes - kExtensionKeyColor] == kAttributesPremultiplied;
+    premultiplied = area[kExtensionAttributes - kExtensionKeyColor] == kAttributesPremultiplied;
     return kImageLoadOk;
 }
 
@@ -188,7 +184,7 @@ void UnpremultiplyLine(std::uint8_t* planes, int width) {
     }
 }
 
-int ReadLines(FileReadBuffer& in, const TargaHeader& header, const TargaExtras& extras,
+int ReadLines(FileReadBuffer& in, const TargaHeader& header, bool premultiplied,
               ImageBuffer& image) {
     int width = header.width;
     int bytesPerPixel = image.channels;
@@ -204,7 +200,7 @@ int ReadLines(FileReadBuffer& in, const TargaHeader& header, const TargaExtras& 
             break;
         }
         SplitIntoPlanes(pixels, width, bytesPerPixel, planes);
-        if (image.channels == 4 && extras.premultiplied)
+        if (image.channels == 4 && premultiplied)
             UnpremultiplyLine(planes, width);
         int y = header.IsTopDown() ? line : header.height - 1 - line;
         for (int c = 0; c < image.channels && result == kImageLoadOk; ++c)
@@ -219,8 +215,8 @@ int ReadLines(FileReadBuffer& in, const TargaHeader& header, const TargaExtras& 
 int ReadTarga(int handle, ImageBuffer& image, unsigned loadFlags) {
     FileReadBuffer in(handle);
     std::int64_t fileSize = SeekFileHandle(handle, 0, kSeekEnd);
-    TargaExtras extras;
-    int result = ReadFooterAndExtension(in, fileSize, image, loadFlags, extras);
+    bool premultiplied = false;
+    int result = ReadFooterAndExtension(in, fileSize, image, loadFlags, premultiplied);
     if (result != kImageLoadOk)
         return result;
 
@@ -244,7 +240,7 @@ int ReadTarga(int handle, ImageBuffer& image, unsigned loadFlags) {
         return result;
     if (LeastPixelBytes(header, channels) > std::uint64_t(fileSize - in.Position()))
         return kImageLoadNoMemory;
-    if ((result = ReadLines(in, header, extras, image)) != kImageLoadOk)
+    if ((result = ReadLines(in, header, premultiplied, image)) != kImageLoadOk)
         return result;
 
     image.ApplyGamma(loadFlags & kLoadMetadata);
