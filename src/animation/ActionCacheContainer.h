@@ -7,12 +7,6 @@ class ActionCacheContainer : public ObjectCacheContainer {
 public:
     static constexpr int kTypeId = 37;
 
-    // Named "Actions".
+    // Named "Actions"; its section is "ACTIONS" ... "ENDACTIONS".
     ActionCacheContainer();
-
-    int GetTypeId() const override { return kTypeId; }
-    int GetTreeImage() const override;
-    int GetContextMenuId() const override;
-    bool Save(VeskStream& stream) override;
-    int ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) override;
 };

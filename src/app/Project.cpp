@@ -58,6 +58,10 @@ Project::~Project() {
     }
 }
 
+std::array<VeskObject*, 3> Project::Folders() const {
+    return {materials_, objects_, actions_};
+}
+
 void* Project::operator new(std::size_t size) noexcept {
     return SceneObjectAlloc(size);
 }

@@ -5,6 +5,7 @@
 
 #include "foundation/VeskObject.h"
 
+#include <array>
 #include <vector>
 
 class ObjectCacheContainer;
@@ -74,6 +75,9 @@ public:
     void LoadWindowPlacements(VeskStream& stream);
 
 private:
+    // The folders in the order the project links them: Materials, Objects, Actions.
+    std::array<VeskObject*, 3> Folders() const;
+
     ObjectCacheContainer* objects_ = nullptr;
     ActionCacheContainer* actions_ = nullptr;
     MaterialCacheContainer* materials_ = nullptr;

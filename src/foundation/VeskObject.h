@@ -143,7 +143,9 @@ public:
     // Reads a whole stream whose first line is this object's opening header. False when a
     // ParseArg answered an error, when the object is in the binary encoding, or when the object
     // asked to be dropped (the caller then deletes it). A stream that ends before the section's
-    // closing header keeps what was read, tells the user and answers true.
+    // closing header keeps what was read, tells the user and answers true. The children's
+    // sections are read by the same loop, not through their Load: this is the entry for the top
+    // object of a stream.
     virtual bool Load(VeskStream& stream);
     // One line of the object's section: `id` is the label's or the header's id and `line` is
     // positioned just after the keyword. Answers a ParseResult.

@@ -1,6 +1,33 @@
-// The cache of loaded images, trimmed when memory runs short.
+// The process-wide list of loaded images and the release of their pixels. The user-interface
+// thread and the render worker both load and sample images, so the list, the image in use and
+// every load go under one lock (recursive: a load may call back into the list).
 #pragma once
 
-// Closes the image file the loader keeps open and releases the pixels of every image that is
-// neither kept nor in use.
+#include "foundation/String.h"
+
+#include <mutex>
+
+class ImageBuffer;
+
+std::recursive_mutex& ImageListLock();
+
+// The listed image of that file name (compared without regard to case; two null names are
+// equal), or null. The caller holds the lock while it uses the answer's list links.
+ImageBuffer* FindListedImage(const String& fileName);
+void AppendListedImage(ImageBuffer* image);
+// Takes the image out of the list (it is not destroyed).
+void RemoveListedImage(ImageBuffer* image);
+ImageBuffer* FirstListedImage();
+
+// The image whose rows the renderer is reading now.
+void SetImageInUse(ImageBuffer* image);
+ImageBuffer* GetImageInUse();
+
+// After a final render: frees the pixels of every listed image without the Cache flag and
+// forgets the image in use.
+void ReleaseAllImagePixels();
+
+// When memory runs short: frees the pixels of every listed image except those marked Keep and
+// the image in use while it has all its rows. Waits for a load in progress to end, so no image
+// file is open while it runs.
 void TrimImageCache();

@@ -7,12 +7,6 @@ class MaterialCacheContainer : public ObjectCacheContainer {
 public:
     static constexpr int kTypeId = 38;
 
-    // Named "Materials".
+    // Named "Materials"; its section is "MATERIALS" ... "ENDMATERIALS".
     MaterialCacheContainer();
-
-    int GetTypeId() const override { return kTypeId; }
-    int GetTreeImage() const override;
-    int GetContextMenuId() const override;
-    bool Save(VeskStream& stream) override;
-    int ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) override;
 };

@@ -1,4 +1,5 @@
-// The Objects folder: its name, its place in the tree, its section in the project file.
+// The Objects folder, and what every folder of the project shares: its name, its place in the
+// tree, its section in the project file.
 #include "model/ObjectCacheContainer.h"
 
 #include "app/ShellMessages.h"
@@ -6,51 +7,31 @@
 
 namespace {
 
+// "Objects", tree image 12, menu 178, "OBJECTS" ... "ENDOBJECTS".
 constexpr int kStringObjects = 21004;
-constexpr int kTreeImageObjects = 12;
-constexpr int kMenuObjects = 178;
-constexpr std::int32_t kHeaderObjects = 1400;
-constexpr std::int32_t kHeaderEndObjects = 1401;
 
 } // namespace
 
-ObjectCacheContainer::ObjectCacheContainer() : ObjectCacheContainer(kStringObjects) {}
+ObjectCacheContainer::ObjectCacheContainer()
+    : ObjectCacheContainer(FolderKind{kTypeId, kStringObjects, 12, 178, 1400, 1401}) {}
 
-ObjectCacheContainer::ObjectCacheContainer(int nameId) {
-    SetName(LoadStringCopy(nameId));
+ObjectCacheContainer::ObjectCacheContainer(const FolderKind& kind) : kind_(kind) {
+    SetName(LoadStringCopy(kind.nameId));
 }
 
 ObjectCacheContainer::~ObjectCacheContainer() {
     DeleteChain(GetFirstChild());
 }
 
-int ObjectCacheContainer::GetTreeImage() const {
-    return kTreeImageObjects;
-}
-
-int ObjectCacheContainer::GetContextMenuId() const {
-    return kMenuObjects;
-}
-
 bool ObjectCacheContainer::Save(VeskStream& stream) {
-    return SaveFolder(stream, kHeaderObjects, kHeaderEndObjects);
-}
-
-int ObjectCacheContainer::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
-    return ParseFolderArg(stream, line, id, kHeaderEndObjects);
-}
-
-bool ObjectCacheContainer::SaveFolder(VeskStream& stream, std::int32_t header,
-                                      std::int32_t endHeader) {
-    stream.WriteHeader(Header(header)).WriteLineEnd();
+    stream.WriteHeader(Header(kind_.header)).WriteLineEnd();
     VeskObject::Save(stream);
-    stream.WriteHeader(Header(endHeader)).WriteLineEnd();
+    stream.WriteHeader(Header(kind_.endHeader)).WriteLineEnd();
     return true;
 }
 
-int ObjectCacheContainer::ParseFolderArg(VeskStream& stream, MemoryStream& line, std::int32_t id,
-                                         std::int32_t endHeader) {
+int ObjectCacheContainer::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
     if (VeskObject::ParseArg(stream, line, id) == kParseTaken)
         return kParseTaken;
-    return id == endHeader ? kParseEnd : kParseNotTaken;
+    return id == kind_.endHeader ? kParseEnd : kParseNotTaken;
 }

@@ -13,23 +13,31 @@ public:
     // Deletes every child.
     ~ObjectCacheContainer() override;
 
-    int GetTypeId() const override { return kTypeId; }
+    int GetTypeId() const override { return kind_.typeId; }
     // A folder is never deleted: a beep, and 1.
     int Delete() override { return VeskBaseObject::Delete(); }
     bool CanRename() const override { return false; }
-    int GetTreeImage() const override;
-    int GetContextMenuId() const override;
+    int GetTreeImage() const override { return kind_.treeImage; }
+    int GetContextMenuId() const override { return kind_.menuId; }
+    // The folder's section: its opening header, the VeskObject part (no "Name" label), its
+    // closing header.
     bool Save(VeskStream& stream) override;
+    // The VeskObject part first; the closing header ends the section; every other header makes
+    // a child through the factory.
     int ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) override;
 
 protected:
-    // For the folders derived from this one, named by string `nameId`.
-    explicit ObjectCacheContainer(int nameId);
-    // The folder's section: the opening header, the VeskObject part (no "Name" label), the
-    // closing header.
-    bool SaveFolder(VeskStream& stream, std::int32_t header, std::int32_t endHeader);
-    // The VeskObject part first; the closing header ends the section; every other header makes
-    // a child through the factory.
-    int ParseFolderArg(VeskStream& stream, MemoryStream& line, std::int32_t id,
-                       std::int32_t endHeader);
+    // What tells the project's folders apart.
+    struct FolderKind {
+        int typeId;
+        int nameId; // string id of the folder's name
+        int treeImage;
+        int menuId;
+        std::int32_t header;
+        std::int32_t endHeader;
+    };
+    explicit ObjectCacheContainer(const FolderKind& kind);
+
+private:
+    FolderKind kind_;
 };

@@ -6,6 +6,18 @@ namespace {
 
 HostServices* installedHost = nullptr;
 
+// Takes the next scripted answer of a dialog into `text`; no answer, or nullopt, is a Cancel.
+bool TakeTextAnswer(std::deque<std::optional<std::string>>& answers, std::string& text) {
+    if (answers.empty())
+        return false;
+    std::optional<std::string> answer = std::move(answers.front());
+    answers.pop_front();
+    if (!answer)
+        return false;
+    text = *answer;
+    return true;
+}
+
 } // namespace
 
 HeadlessHost& DefaultHeadlessHost() {
@@ -89,14 +101,7 @@ bool HeadlessHost::HasMainFrame() {
 bool HeadlessHost::RunFileDialog(const FileDialogRequest& request, std::string& path) {
     std::lock_guard lock(mutex_);
     fileDialogs_.push_back(request);
-    if (fileAnswers_.empty())
-        return false;
-    std::optional<std::string> answer = fileAnswers_.front();
-    fileAnswers_.pop_front();
-    if (!answer)
-        return false;
-    path = *answer;
-    return true;
+    return TakeTextAnswer(fileAnswers_, path);
 }
 
 bool HeadlessHost::IsShiftDown() {
@@ -120,14 +125,7 @@ bool HeadlessHost::RunStringDialog(const std::string& prompt, const std::string&
     stringDialogs_.push_back({prompt, caption, value});
     if (echo_)
         std::fprintf(stderr, "%s\n", prompt.c_str());
-    if (stringAnswers_.empty())
-        return false;
-    std::optional<std::string> answer = stringAnswers_.front();
-    stringAnswers_.pop_front();
-    if (!answer)
-        return false;
-    value = *answer;
-    return true;
+    return TakeTextAnswer(stringAnswers_, value);
 }
 
 void HeadlessHost::ScriptStringAnswer(std::optional<std::string> text) {

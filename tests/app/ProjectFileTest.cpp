@@ -211,3 +211,34 @@ TEST_F(ProjectFileTest, SaveAsTakesTheChosenNameAndAFailedSaveKeepsTheModifiedMa
     EXPECT_TRUE(project->IsModified());
     EXPECT_EQ(ReadWholeFile(path), written);
 }
+
+TEST_F(ProjectFileTest, FolderHeadersGiveTheReadingProjectsOwnFolders) {
+    Project project;
+    VeskObject* materials = project.GetMaterialsFolder();
+    EXPECT_EQ(project.CreateObjectForHeader(1400), project.GetObjectsFolder());
+    EXPECT_EQ(project.CreateObjectForHeader(1450), project.GetActionsFolder());
+    EXPECT_EQ(project.CreateObjectForHeader(1500), materials);
+    EXPECT_EQ(project.CreateObjectForHeader(1540), nullptr); // "WAVE"
+    EXPECT_EQ(materials->CreateObjectForHeader(1400), nullptr);
+
+    // The wrappers of the older layout: "OBJECTS" and "ACTIONS" are the reader's parent's,
+    // "MATERIALS" the reader's own.
+    struct Case {
+        VeskObject* reader;
+        const char* line;
+        VeskObject* expected;
+    };
+    for (const Case& c : {Case{materials, "[OBJECTS]", project.GetObjectsFolder()},
+                          {materials, "[ACTIONS]", project.GetActionsFolder()},
+                          {&project, "[MATERIALS]", materials},
+                          {&project, "[OBJECTS]", nullptr},
+                          {materials, "Name=[OBJECTS]", nullptr},
+                          {materials, "", nullptr}}) {
+        SCOPED_TRACE(c.line);
+        std::string text = std::string(c.line) + "\r\n";
+        MemoryStream stream;
+        stream.SetText(text.data(), c.line[0] ? text.size() : 0, VeskStream::kRead);
+        stream.Seek(0, VeskStream::kFromStart);
+        EXPECT_EQ(c.reader->ResolveHeader(stream), c.expected);
+    }
+}

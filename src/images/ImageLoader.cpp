@@ -1,0 +1,156 @@
+// The image loader. Formats are recognised by content, never by extension.
+#include "images/ImageLoader.h"
+
+#include "foundation/FileAccess.h"
+#include "foundation/FileNames.h"
+#include "foundation/LocateFile.h"
+#include "images/FrameFileName.h"
+#include "images/ImageBuffer.h"
+#include "images/ImageCache.h"
+#include "images/ImageRegion.h"
+#include "images/Targa.h"
+#include "platform/HostServices.h"
+#include "platform/StringTable.h"
+
+#include <mutex>
+
+namespace {
+
+constexpr int kLoadingStatusId = 296; // "Loading [ %1 ]"
+constexpr int kMissingImageSize = 100;
+
+bool IsTarga(int handle) {
+    return IsTargaFile(handle) || IsTargaHeader(handle);
+}
+
+// The readers in the order their tests are tried; each test starts from the file's beginning.
+struct ImageFormat {
+    bool (*recognise)(int handle);
+    int (*read)(int handle, ImageBuffer& image, unsigned loadFlags);
+};
+
+constexpr ImageFormat kImageFormats[] = {
+    {IsTarga, ReadTargaFile},
+};
+
+// The status-bar text while a file is read.
+class LoadingStatus {
+public:
+    explicit LoadingStatus(const String& path) {
+        String text = FindStringText(kLoadingStatusId);
+        text.ReplaceAll("%1", path.GetFileName());
+        Host().PushStatusText(text.CStr());
+    }
+    ~LoadingStatus() { Host().PopStatusText(); }
+    LoadingStatus(const LoadingStatus&) = delete;
+    LoadingStatus& operator=(const LoadingStatus&) = delete;
+};
+
+bool CanOpen(const String& path) {
+    int handle = OpenFileHandle(path, kFileRead);
+    if (handle < 0)
+        return false;
+    CloseFileHandle(handle);
+    return true;
+}
+
+int ReadRecognisedFormat(int handle, ImageBuffer& image, unsigned loadFlags) {
+    for (const ImageFormat& format : kImageFormats)
+        if (format.recognise(handle))
+            return format.read(handle, image, loadFlags);
+    return kImageLoadBadFile;
+}
+
+} // namespace
+
+int ReadImageFile(ImageBuffer& image, int frame, unsigned loadFlags) {
+    std::lock_guard guard(ImageListLock());
+    String path = image.fileName;
+    int readFrame = frame;
+    if (frame != 0) {
+        NumberedFileNames names = MakeNumberedFileNames(image.fileName, frame);
+        if (!names.numbered)
+            readFrame = -1;
+        else if (CanOpen(names.padded))
+            path = names.padded;
+        else if (CanOpen(names.shortName))
+            path = names.shortName;
+        else if (image.rows)
+            return kImageLoadOk;
+    }
+
+    int handle;
+    while ((handle = OpenFileHandle(path, kFileRead)) < 0) {
+        if (!LocateFile(path)) {
+            image.flags |= kImageMissing;
+            image.width = image.height = kMissingImageSize;
+            return kImageLoadNotFound;
+        }
+        image.fileName = path;
+    }
+
+    image.FreePixels();
+    FreeRegionList(image.regions);
+    image.regions = nullptr;
+    if (loadFlags & kLoadUnpacked)
+        image.flags &= ~kImagePacked;
+    else
+        image.flags |= kImagePacked;
+
+    int result;
+    if ((loadFlags & kLoadSizeOnly) || (image.flags & kImageMissing)) {
+        result = ReadRecognisedFormat(handle, image, loadFlags);
+    } else {
+        LoadingStatus status(path);
+        result = ReadRecognisedFormat(handle, image, loadFlags);
+    }
+
+    if (image.width == 0)
+        image.width = kMissingImageSize;
+    if (image.height == 0)
+        image.height = kMissingImageSize;
+    image.frame = readFrame;
+    CloseFileHandle(handle);
+    if (result == kImageLoadOk) {
+        image.flags &= ~kImageMissing;
+        image.flags |= kImageLoaded;
+    }
+    return result;
+}
+
+ImageBuffer* LoadImageFile(const String& fileName, int frame, unsigned loadFlags, int* result) {
+    int ignored;
+    int& code = result ? *result : ignored;
+    code = kImageLoadOk;
+    if (frame == -1 || fileName.IsEmpty()) {
+        code = kImageLoadBadFile;
+        return nullptr;
+    }
+
+    std::lock_guard guard(ImageListLock());
+    if (ImageBuffer* image = FindListedImage(fileName)) {
+        bool otherFrame = image->frame != -1 && image->frame != frame;
+        bool noPixels = !image->rows && !(image->flags & kImageMissing);
+        if (otherFrame || noPixels) {
+            code = ReadImageFile(*image, frame, loadFlags);
+            if (code != kImageLoadOk)
+                return nullptr;
+        }
+        return image;
+    }
+
+    auto* image = new ImageBuffer;
+    if (!image) {
+        code = kImageLoadNoMemory;
+        return nullptr;
+    }
+    AppendListedImage(image);
+    image->fileName = fileName;
+    code = ReadImageFile(*image, frame, loadFlags);
+    if (code != kImageLoadOk) {
+        RemoveListedImage(image);
+        delete image;
+        return nullptr;
+    }
+    return image;
+}

@@ -1,0 +1,226 @@
+// Writing images as the program's own Targa files: run-length true colour from the top line
+// down, the developer block, the extension area and the TGA 2.0 footer. The file is written
+// under a temporary name beside the target and renamed over it only when every write worked.
+#include "foundation/FileAccess.h"
+#include "foundation/MemoryPool.h"
+#include "images/ImageBuffer.h"
+#include "images/ImageRegion.h"
+#include "images/Targa.h"
+#include "images/TargaFormat.h"
+
+#include <bit>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kMaxTargaPacket = 128;
+
+class ByteWriter {
+public:
+    void Byte(std::uint8_t value) { bytes_.push_back(value); }
+    void U16(std::uint32_t value) {
+        Byte(std::uint8_t(value));
+        Byte(std::uint8_t(value >> 8));
+    }
+    void U32(std::uint32_t value) {
+        U16(value & 0xFFFF);
+        U16(value >> 16);
+    }
+    void Float(float value) { U32(std::bit_cast<std::uint32_t>(value)); }
+    void Text(const char* text, std::size_t count) {
+        bytes_.insert(bytes_.end(), text, text + count);
+    }
+    void Zeros(std::size_t count) { bytes_.insert(bytes_.end(), count, 0); }
+    const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+};
+
+// The open temporary file and the number of bytes written to it.
+struct TargaOutput {
+    int handle = -1;
+    std::uint32_t position = 0;
+
+    bool Write(const void* bytes, std::size_t count) {
+        if (WriteFileHandle(handle, bytes, count) != static_cast<std::int64_t>(count))
+            return false;
+        position += static_cast<std::uint32_t>(count);
+        return true;
+    }
+    bool Write(const ByteWriter& writer) {
+        return Write(writer.Bytes().data(), writer.Bytes().size());
+    }
+};
+
+bool WriteTargaHeader(TargaOutput& out, const ImageBuffer& image, int depth) {
+    ByteWriter header;
+    header.Byte(0);  // no image ID
+    header.Byte(0);  // no colour map
+    header.Byte(10); // run-length true colour
+    header.Zeros(5); // colour-map origin, length and entry size
+    header.U16(0);   // x origin
+    header.U16(0);   // y origin
+    header.U16(std::uint16_t(image.width));
+    header.U16(std::uint16_t(image.height));
+    header.Byte(std::uint8_t(depth));
+    header.Byte(depth == 32 ? 0x28 : 0x20); // first line on top; 8 alpha bits at depth 32
+    return out.Write(header);
+}
+
+// Row y as 0xAABBGGRR values.
+void GatherRow(const ImageBuffer& image, int y, std::uint32_t* pixels) {
+    bool unpacked = !(image.flags & kImagePacked);
+    if (unpacked && (image.channels == 3 || image.channels == 4)) {
+        const std::uint8_t* red = image.Row(y, 0);
+        const std::uint8_t* green = image.Row(y, 1);
+        const std::uint8_t* blue = image.Row(y, 2);
+        const std::uint8_t* alpha = image.channels == 4 ? image.Row(y, 3) : nullptr;
+        for (int x = 0; x < image.width; ++x)
+            pixels[x] = red[x] | green[x] << 8 | blue[x] << 16 |
+                        std::uint32_t{alpha ? alpha[x] : std::uint8_t{255}} << 24;
+        return;
+    }
+    for (int x = 0; x < image.width; ++x)
+        pixels[x] = image.GetPixel(x, y);
+}
+
+std::size_t PutPixel(std::uint32_t pixel, int depth, std::uint8_t* out) {
+    out[0] = std::uint8_t(pixel >> 16);
+    out[1] = std::uint8_t(pixel >> 8);
+    out[2] = std::uint8_t(pixel);
+    if (depth == 24)
+        return 3;
+    out[3] = std::uint8_t(pixel >> 24);
+    return 4;
+}
+
+} // namespace
+
+// A raw packet takes the pixels up to the first one equal to its successor; a row's last pixel
+// never extends a raw packet of two or more, so it ends as a packet of its own.
+std::size_t EncodeTargaRow(const std::uint32_t* pixels, int n, int depth, std::uint8_t* out) {
+    std::size_t length = 0;
+    for (int p = 0; p < n;) {
+        int raw = 1;
+        if (n - p > 1) {
+            int i = p;
+            while (i + 1 < n && i - p < kMaxTargaPacket && pixels[i] != pixels[i + 1])
+                ++i;
+            raw = i - p < kMaxTargaPacket ? i - p : kMaxTargaPacket;
+        }
+        if (raw > 0) {
+            out[length++] = std::uint8_t(raw - 1);
+            for (int k = 0; k < raw; ++k)
+                length += PutPixel(pixels[p + k], depth, out + length);
+            p += raw;
+            continue;
+        }
+        int repeat = 1;
+        while (p + repeat < n && repeat < kMaxTargaPacket && pixels[p + repeat] == pixels[p])
+            ++repeat;
+        out[length++] = std::uint8_t((repeat - 1) | 0x80);
+        length += PutPixel(pixels[p], depth, out + length);
+        p += repeat;
+    }
+    return length;
+}
+
+namespace {
+
+bool WriteTargaRows(TargaOutput& out, const ImageBuffer& image, int depth) {
+    std::size_t width = std::size_t(image.width);
+    auto* pixels = static_cast<std::uint32_t*>(ImageAlloc(width * 4));
+    auto* coded = static_cast<std::uint8_t*>(ImageAlloc(width * (1 + depth / 8)));
+    bool written = pixels && coded;
+    for (int y = 0; y < image.height && written; ++y) {
+        GatherRow(image, y, pixels);
+        written = out.Write(coded, EncodeTargaRow(pixels, image.width, depth, coded));
+    }
+    ImageFree(pixels);
+    ImageFree(coded);
+    return written;
+}
+
+bool WriteTargaDeveloperBlock(TargaOutput& out, const ImageBuffer& image) {
+    static constexpr int kStoredOrder[10] = {0, 1, 2, 3, 4, 5, 8, 7, 6, 9};
+    ByteWriter block;
+    block.Text("KSEV", 4);
+    block.U32(3);
+    for (float value : image.referenceValues)
+        block.Float(value);
+    block.U32(std::uint32_t(CountRegions(image.regions)));
+    for (const ImageRegion* region = image.regions; region; region = region->next) {
+        std::size_t nameLength = strnlen(region->name, sizeof region->name);
+        block.U32(std::uint32_t(nameLength));
+        block.Text(region->name, nameLength);
+        block.U32(region->tag);
+        for (int index : kStoredOrder)
+            block.U32(region->values[index]);
+    }
+    return out.Write(block);
+}
+
+bool WriteTargaExtension(TargaOutput& out, const ImageBuffer& image, int depth,
+                         std::uint32_t developerOffset) {
+    std::uint32_t extensionOffset = out.position;
+    ByteWriter area;
+    area.U16(kTargaExtensionSize);
+    area.Zeros(41 + 324 + 12 + 41 + 6); // author, comments, date, job name, job time
+    area.Text("Ostrel", 6);
+    area.Zeros(35);
+    area.U16(500); // software version
+    area.Byte(' ');
+    area.Byte(0); // key colour: unused byte, blue, green, red
+    area.Byte(std::uint8_t(image.backgroundColor >> 16));
+    area.Byte(std::uint8_t(image.backgroundColor >> 8));
+    area.Byte(std::uint8_t(image.backgroundColor));
+    area.U16(100); // pixel aspect
+    area.U16(100);
+    area.U16(std::uint16_t(image.gamma * 10.0f));
+    area.U16(10);
+    area.Zeros(12); // colour correction, postage stamp and scan line offsets
+    int attributes = depth == 24 ? 0 : (image.flags & kImagePremultiplied) ? 4 : 3;
+    area.Byte(std::uint8_t(attributes));
+
+    area.U32(extensionOffset);
+    area.U32(developerOffset);
+    area.Text(kTargaSignature, 16);
+    area.Byte('.');
+    area.Byte(0);
+    return out.Write(area);
+}
+
+bool WriteTargaContents(TargaOutput& out, const ImageBuffer& image, int depth) {
+    if (!WriteTargaHeader(out, image, depth) || !WriteTargaRows(out, image, depth))
+        return false;
+    std::uint32_t developerOffset = out.position;
+    return WriteTargaDeveloperBlock(out, image) &&
+           WriteTargaExtension(out, image, depth, developerOffset);
+}
+
+} // namespace
+
+bool WriteTargaFile(const ImageBuffer& image, const String& path, bool withAlpha) {
+    if (path.IsEmpty() || !image.rows || !IsImageComplete(&image) ||
+        !IsImageSizeAcceptable(image.width, image.height, image.channels))
+        return false;
+    int depth = image.channels == 4 && withAlpha ? 32 : 24;
+    if (!MakeDirectories(path))
+        return false;
+
+    String temporary = String::Concat(path, ".tmp");
+    TargaOutput out;
+    out.handle = OpenFileHandle(temporary, kFileReadWrite | kFileCreate | kFileTruncate);
+    if (out.handle < 0)
+        return false;
+    bool written = WriteTargaContents(out, image, depth);
+    CloseFileHandle(out.handle);
+    if (written)
+        written = std::rename(NativePath(temporary).CStr(), NativePath(path).CStr()) == 0;
+    if (!written)
+        DeleteFileByName(temporary);
+    return written;
+}

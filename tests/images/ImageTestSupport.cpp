@@ -1,0 +1,208 @@
+// Helpers of the image tests.
+#include "ImageTestSupport.h"
+
+#include "foundation/FileAccess.h"
+#include "images/Targa.h"
+
+#include "TestSupport.h"
+
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+String Text(const fs::path& path) {
+    return String(path.string().c_str());
+}
+
+namespace {
+
+// Reads a netpbm header's fields up to the raster: for P7 the keyword lines, for P5/P6 the
+// three numbers.
+bool ReadPamHeader(std::istream& in, ReferenceImage& image, int& depth) {
+    std::string magic;
+    std::getline(in, magic);
+    if (magic != "P7")
+        return false;
+    std::string line;
+    while (std::getline(in, line) && line != "ENDHDR") {
+        std::istringstream fields(line);
+        std::string key, value;
+        fields >> key >> value;
+        if (key == "WIDTH")
+            image.width = std::stoi(value);
+        else if (key == "HEIGHT")
+            image.height = std::stoi(value);
+        else if (key == "DEPTH")
+            depth = std::stoi(value);
+        else if (key == "MAXVAL")
+            image.maxval = std::stoi(value);
+    }
+    return line == "ENDHDR" && (depth == 3 || depth == 4);
+}
+
+std::uint32_t PackPixel(const unsigned char* samples, int channels) {
+    std::uint32_t alpha = channels == 4 ? samples[3] : 255;
+    return samples[0] | samples[1] << 8 | std::uint32_t(samples[2]) << 16 | alpha << 24;
+}
+
+} // namespace
+
+ReferenceImage ReadPam(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    ReferenceImage image;
+    int depth = 0;
+    if (!ReadPamHeader(in, image, depth))
+        return ReferenceImage();
+    image.hasAlpha = depth == 4;
+    std::vector<unsigned char> raster(std::size_t(image.width) * image.height * depth);
+    in.read(reinterpret_cast<char*>(raster.data()), std::streamsize(raster.size()));
+    if (!in)
+        return ReferenceImage();
+    for (std::size_t i = 0; i < raster.size(); i += depth)
+        image.pixels.push_back(PackPixel(&raster[i], depth));
+    return image;
+}
+
+int ReadTargaPath(const fs::path& path, ImageBuffer& image, unsigned loadFlags) {
+    int handle = OpenFileHandle(Text(path), kFileRead);
+    if (handle < 0)
+        return -1;
+    int result = ReadTargaFile(handle, image, loadFlags);
+    CloseFileHandle(handle);
+    return result;
+}
+
+int ReadTargaBytes(const std::string& bytes, ImageBuffer& image, unsigned loadFlags) {
+    ScratchFolder folder;
+    WriteWholeFile(folder / "image.tga", bytes);
+    return ReadTargaPath(folder / "image.tga", image, loadFlags);
+}
+
+std::string RunProgram(const std::vector<std::string>& arguments, bool& ok) {
+    ok = false;
+    int output[2];
+    if (::pipe(output) != 0)
+        return std::string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, output[0]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t child;
+    int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(output[1]);
+    std::string text;
+    char buffer[4096];
+    ssize_t count;
+    while ((count = ::read(output[0], buffer, sizeof buffer)) > 0)
+        text.append(buffer, std::size_t(count));
+    ::close(output[0]);
+    if (spawned != 0)
+        return std::string();
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return text;
+}
+
+namespace {
+
+// Width, height, maxval and raster of a binary PPM or PGM.
+bool ParseNetpbm(const std::string& data, int& width, int& height, int& maxval, int& channels,
+                 std::string& raster) {
+    std::istringstream in(data);
+    std::string magic;
+    in >> magic >> width >> height >> maxval;
+    in.get();
+    channels = magic == "P6" ? 3 : 1;
+    if ((magic != "P6" && magic != "P5") || !in)
+        return false;
+    raster = data.substr(std::size_t(in.tellg()));
+    return raster.size() >= std::size_t(width) * height * channels;
+}
+
+} // namespace
+
+ReferenceImage DecodeWithTgatoppm(const fs::path& path) {
+    ScratchFolder folder;
+    fs::path alphaPath = folder / "alpha.pgm";
+    bool ok = false;
+    std::string colour =
+        RunProgram({"tgatoppm", "--alphaout=" + alphaPath.string(), path.string()}, ok);
+    ReferenceImage image;
+    int width, height, maxval, channels, alphaWidth, alphaHeight, alphaMax, alphaChannels;
+    std::string rgb, alpha;
+    if (!ok || !ParseNetpbm(colour, width, height, maxval, channels, rgb) ||
+        !ParseNetpbm(ReadWholeFile(alphaPath), alphaWidth, alphaHeight, alphaMax, alphaChannels,
+                     alpha) ||
+        channels != 3)
+        return image;
+    image.width = width;
+    image.height = height;
+    image.maxval = maxval;
+    image.hasAlpha = true;
+    for (int i = 0; i < width * height; ++i) {
+        unsigned char samples[4] = {(unsigned char)rgb[3 * i], (unsigned char)rgb[3 * i + 1],
+                                    (unsigned char)rgb[3 * i + 2], (unsigned char)alpha[i]};
+        image.pixels.push_back(PackPixel(samples, 4));
+    }
+    return image;
+}
+
+ReferenceImage DecodeWithPil(const fs::path& path) {
+    // Debian's own python3 sees python3-pil; the first python3 on PATH may not.
+    static const char* kScript = "import sys\n"
+                                 "from PIL import Image\n"
+                                 "image = Image.open(sys.argv[1]).convert('RGBA')\n"
+                                 "sys.stdout.buffer.write(b'%d %d\\n' % image.size)\n"
+                                 "sys.stdout.buffer.write(image.tobytes())\n";
+    bool ok = false;
+    std::string output = RunProgram({"/usr/bin/python3", "-c", kScript, path.string()}, ok);
+    ReferenceImage image;
+    std::size_t newline = output.find('\n');
+    if (!ok || newline == std::string::npos)
+        return image;
+    std::istringstream size(output.substr(0, newline));
+    size >> image.width >> image.height;
+    std::string raster = output.substr(newline + 1);
+    if (raster.size() != std::size_t(image.width) * image.height * 4)
+        return ReferenceImage();
+    image.maxval = 255;
+    image.hasAlpha = true;
+    for (std::size_t i = 0; i < raster.size(); i += 4)
+        image.pixels.push_back(
+            PackPixel(reinterpret_cast<const unsigned char*>(raster.data()) + i, 4));
+    return image;
+}
+
+std::string TargaHeaderBytes(int imageType, int width, int height, int depth, int descriptor,
+                             int colorMapType, int mapFirst, int mapLength, int mapBits,
+                             int idLength) {
+    return Bytes()
+        .U8(idLength)
+        .U8(colorMapType)
+        .U8(imageType)
+        .U16(mapFirst)
+        .U16(mapLength)
+        .U8(mapBits)
+        .U16(0)
+        .U16(0)
+        .U16(width)
+        .U16(height)
+        .U8(depth)
+        .U8(descriptor)
+        .Str();
+}

@@ -1,0 +1,67 @@
+// Helpers of the image tests: reference pixels in PAM files, Targa reads of byte strings and
+// fixtures, and the independent decoders (netpbm's tgatoppm, PIL) run on files we write.
+#pragma once
+
+#include "foundation/String.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class ImageBuffer;
+
+String Text(const std::filesystem::path& path);
+
+// Pixels as 0xAABBGGRR, row 0 on top.
+struct ReferenceImage {
+    int width = 0;
+    int height = 0;
+    int maxval = 0;
+    bool hasAlpha = false;
+    std::vector<std::uint32_t> pixels; // samples as stored, maxval not applied
+    std::uint32_t At(int x, int y) const { return pixels[std::size_t(y) * width + x]; }
+};
+
+// A binary PAM (P7) of RGB or RGB_ALPHA tuples; width 0 when it cannot be read.
+ReferenceImage ReadPam(const std::filesystem::path& path);
+
+// ReadTargaFile on a file, or on bytes written to a scratch file.
+int ReadTargaPath(const std::filesystem::path& path, ImageBuffer& image, unsigned loadFlags);
+int ReadTargaBytes(const std::string& bytes, ImageBuffer& image, unsigned loadFlags);
+
+// Runs a program (no shell) and answers its standard output; `ok` false when it could not be
+// started or did not exit with 0.
+std::string RunProgram(const std::vector<std::string>& arguments, bool& ok);
+
+// What tgatoppm and PIL read from a Targa file, as pixels with alpha; width 0 on failure.
+ReferenceImage DecodeWithTgatoppm(const std::filesystem::path& path);
+ReferenceImage DecodeWithPil(const std::filesystem::path& path);
+
+// A little-endian byte string builder for hand-made files.
+class Bytes {
+public:
+    Bytes& U8(int value) {
+        text_.push_back(char(value));
+        return *this;
+    }
+    Bytes& U16(int value) { return U8(value & 0xFF).U8((value >> 8) & 0xFF); }
+    Bytes& U32(std::uint32_t value) { return U16(int(value & 0xFFFF)).U16(int(value >> 16)); }
+    Bytes& Raw(const std::string& text) {
+        text_ += text;
+        return *this;
+    }
+    Bytes& Fill(std::size_t count, int value = 0) {
+        text_.append(count, char(value));
+        return *this;
+    }
+    const std::string& Str() const { return text_; }
+
+private:
+    std::string text_;
+};
+
+// An 18-byte Targa header.
+std::string TargaHeaderBytes(int imageType, int width, int height, int depth, int descriptor = 0x20,
+                             int colorMapType = 0, int mapFirst = 0, int mapLength = 0,
+                             int mapBits = 0, int idLength = 0);
