@@ -88,3 +88,37 @@ float ParseDecimalFloat(const char* text) {
                          : std::numeric_limits<float>::infinity();
     return static_cast<float>(value);
 }
+
+bool ScanDecimalInteger(const char*& text, std::int32_t& value) {
+    const char* p = text;
+    while (IsSpace(*p))
+        ++p;
+    const char* start = p;
+    if (*p == '-' || *p == '+')
+        ++p;
+    if (!IsDigit(*p))
+        return false;
+    while (IsDigit(*p))
+        ++p;
+    value = ParseDecimalInteger(start);
+    text = p;
+    return true;
+}
+
+bool ScanDecimalFloat(const char*& text, float& value) {
+    const char* p = text;
+    while (IsSpace(*p))
+        ++p;
+    const char* start = p;
+    if (*p == '-' || *p == '+')
+        ++p;
+    if (*p == '-' || *p == '+')
+        return false;
+    double ignored = 0.0;
+    auto result = std::from_chars(p, p + std::strlen(p), ignored, std::chars_format::general);
+    if (result.ec == std::errc::invalid_argument)
+        return false;
+    value = ParseDecimalFloat(start);
+    text = result.ptr;
+    return true;
+}

@@ -19,3 +19,10 @@ std::int32_t ParseDecimalInteger(const char* text);
 // exponent of any number of digits ("1e+06" and "1e+006" alike). A text that does not begin
 // with a number gives 0; values beyond the float range become infinite or zero.
 float ParseDecimalFloat(const char* text);
+
+// Conversions for lines that hold several numbers, as a scanf format of "%ld" or "%f" items
+// reads them: white space is passed over, then one number is taken (with ParseDecimalInteger's
+// or ParseDecimalFloat's value) and `text` moves past it. False, with `text` and `value`
+// unchanged, when no number starts there.
+bool ScanDecimalInteger(const char*& text, std::int32_t& value);
+bool ScanDecimalFloat(const char*& text, float& value);

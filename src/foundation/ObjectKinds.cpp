@@ -4,7 +4,9 @@
 #include "foundation/ObjectFactory.h"
 
 #include "app/Project.h"
+#include "model/ModelFile.h"
 
 void RegisterObjectKinds(ObjectRegistry& registry) {
     RegisterProjectFolders(registry);
+    RegisterModelKinds(registry);
 }

@@ -51,6 +51,10 @@ bool VeskObject::Load(VeskStream& stream) {
     return false;
 }
 
+bool VeskObject::LoadComplete(VeskStream& stream) {
+    return ReadSection(stream, Header()) == SectionEnd::Closed;
+}
+
 VeskObject::SectionEnd VeskObject::ReadSection(VeskStream& stream, const Header& openingHeader) {
     // A binary object read as text would come out empty and could later be saved over its file.
     if (HasFlags(ObjectFlags::Binary)) {
@@ -87,6 +91,8 @@ VeskObject::SectionEnd VeskObject::ReadSection(VeskStream& stream, const Header&
                 return SectionEnd::Closed;
             if (code == kParseError)
                 return SectionEnd::Failed;
+            if (code == kParseDiscard)
+                return SectionEnd::Discarded;
             if (code != kParseNotTaken)
                 continue;
             ObjectForHeader child = TheObjectRegistry().ObjectFor(*this, header.id);

@@ -36,8 +36,9 @@ enum ParseResult {
     kParseError = 3, // the load fails
     // Label lines only: the rest of the section whose header this load read last is skipped.
     kParseSkipSection = 4,
-    // Label lines only: as kParseSkipSection, and the object is to be dropped. Whoever created
-    // and linked it unlinks and deletes it; an object never deletes itself while it is read.
+    // As kParseSkipSection, and the object is to be dropped; answered to the object's own
+    // closing header, only the dropping. Whoever created and linked it unlinks and deletes it;
+    // an object never deletes itself while it is read.
     kParseDiscard = 5,
 };
 
@@ -147,6 +148,9 @@ public:
     // sections are read by the same loop, not through their Load: this is the entry for the top
     // object of a stream.
     virtual bool Load(VeskStream& stream);
+    // As Load, but a stream that ends before the section's closing header answers false and
+    // tells nobody: for files that are of no use unless whole.
+    bool LoadComplete(VeskStream& stream);
     // One line of the object's section: `id` is the label's or the header's id and `line` is
     // positioned just after the keyword. Answers a ParseResult.
     virtual int ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id);

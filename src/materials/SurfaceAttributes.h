@@ -5,6 +5,8 @@
 #include <cstdint>
 
 class Material;
+class MemoryStream;
+class VeskStream;
 
 // Bits of SurfaceAttributes::flags: which values are set.
 constexpr std::uint16_t kAttributeDiffuseColor = 0x1;
@@ -16,8 +18,21 @@ constexpr std::uint16_t kAttributeRoughness = 0x20;
 constexpr std::uint16_t kAttributeRefraction = 0x40;
 constexpr std::uint16_t kAttributeReflectivity = 0x80;
 constexpr std::uint16_t kAttributeRoughnessScale = 0x200;
+// Every value bit: a record read whole from a file has all of them.
+constexpr std::uint16_t kAttributeAllValues = 0x2FF;
+
+// The labels of the nine stored values, DiffuseColor to SpecularIntensity.
+constexpr std::int32_t kLabelFirstAttribute = 1700;
+constexpr std::int32_t kLabelLastAttribute = 1708;
 
 struct SurfaceAttributes {
+    // Writes the nine labelled values, each on a line of its own, whatever the flags say;
+    // the roughness scale, the flags and the material are never stored. Answers 1.
+    int Write(VeskStream& stream) const;
+    // Reads the value of one of the nine labels from `line` and answers 0; any other label
+    // answers 1 and reads nothing. The flags are the caller's: they are never changed here.
+    int ParseValue(VeskStream& stream, MemoryStream& line, std::int32_t labelId);
+
     // Colours are stored blue, green, red.
     float diffuseColor[3] = {0, 0, 0};
     float specularColor[3] = {0, 0, 0};

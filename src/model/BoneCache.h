@@ -58,6 +58,11 @@ public:
     virtual int RenamesInstances() const { return 1; }
     // Recomputes the bounds from pivot and end.
     virtual void Recompute();
+    // The bone labels, then the VeskObject part (ModelFileSkeleton.cpp).
+    bool Save(VeskStream& stream) override;
+    int ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) override;
+    // Every definition below this one gets its depth: its first-level children 0, theirs 1.
+    void AssignDepths();
 
     // End (0,0,0), roll handle (1,0,0), identity base matrix, Wireframe and DrawMode Curved.
     void SetDefaults();

@@ -2,10 +2,7 @@
 // skeleton's segments and border lists, binding a placed instance, and lookups by identifier.
 #include "model/FigureCache.h"
 
-#include "app/Project.h"
-#include "app/ShellMessages.h"
-#include "foundation/LocateFile.h"
-#include "foundation/MemoryStream.h"
+#include "foundation/IconImage.h"
 #include "materials/Material.h"
 #include "model/Bone.h"
 #include "model/ControlPoint.h"
@@ -17,12 +14,6 @@
 #include "platform/HostServices.h"
 
 #include <algorithm>
-
-namespace {
-
-constexpr int kStringBone = 239;
-
-} // namespace
 
 FigureCache::FigureCache() {
     end = Vec3(0, 0, 100);
@@ -250,49 +241,6 @@ void FigureCache::BindFigure(Figure* figure) {
         });
     }
     boundInstance = figure;
-}
-
-void FigureCache::FinishLoad() {
-    if (!GetFirstChild()) {
-        String name = LoadStringCopy(kStringBone);
-        name.Append(String(1));
-        AddDefaultSegment(name);
-    }
-    AssignUnownedCPs();
-    modelFlags |= kModelPatchesStale;
-    UpdateSegmentBorders();
-    // No placed model is bound yet, so the boxes are computed at rest.
-    RecomputeBoneTree();
-}
-
-FigureCache* FindOrLoadModelFile(String& path, VeskObject* folder, bool select) {
-    FindFile(path);
-    for (VeskObject* child = folder->GetFirstChild(); child; child = child->GetNextSibling()) {
-        if (child->GetTypeId() == kTypeFigureCache && child->GetName().Equals(path))
-            return static_cast<FigureCache*>(child);
-    }
-    Project* project = GetCurrentProject();
-    if (project && project->IsFileListed(path))
-        return nullptr;
-    FigureCache* model = FigureCache::FigureCacheInParent(path, folder);
-    if (!model)
-        return nullptr;
-    if (!model->IsFileOfKind(path)) {
-        ShowMessage(FormatString1("Invalid model file: %1", path), kMessageInformation);
-        delete model;
-        return nullptr;
-    }
-    model->SetName(path);
-    model->ClearEmbedded();
-    model->SetFlags(ObjectFlags::HasFile);
-    MemoryStream file;
-    if (!file.OpenFile(path, VeskStream::kRead) || !model->Load(file)) {
-        delete model;
-        return nullptr;
-    }
-    model->AddToProjectTree(select);
-    model->FinishLoad();
-    return model;
 }
 
 std::vector<Figure*> FigureCache::FigureInstances() const {

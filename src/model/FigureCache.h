@@ -6,14 +6,18 @@
 
 #include "choreography/ObjectCache.h"
 #include "materials/SurfaceAttributes.h"
+#include "model/Patch.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+class CPIndex;
 class ControlPoint;
 class Figure;
 class GroupObject;
 class SegmentCache;
+struct IconImage;
 struct ListNode;
 
 // Bits of FigureCache::modelFlags.
@@ -74,9 +78,31 @@ public:
     void RecomputeBoneTree();
     // Sets HasBooleans when any segment of the skeleton is a boolean cutter, else clears it.
     void UpdateHasBooleans();
-    // After a model is read: a default segment for a model without children, every point
-    // given a segment, the patches marked stale, the border lists and the bone boxes rebuilt.
+    // ---- the model file (ModelFile.cpp, SplineBlock.cpp, PatchBlock.cpp)
+    // The model's "FIGURE" section: embedded, the whole model; otherwise a reference to the
+    // model file, which is written again when something below the model is modified. False,
+    // with the file on disk and the modified marks kept and the user told, when the model file
+    // cannot be written; the parent's section is complete either way.
+    bool Save(VeskStream& stream) override;
+    int ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) override;
+    // Reads a whole model file from `stream` (its "FIGUREFILE" section) into this model, whose
+    // name is the file's path. False when the file is cut short, is damaged or names itself;
+    // the caller then drops the model, which holds whatever was read.
+    bool ReadModelFile(VeskStream& stream);
+    // After a model is read: a default segment for a model without one, every point given a
+    // segment, the patches given their group attributes or marked stale, the border lists,
+    // bone depths and bone boxes rebuilt, the control-point index released.
     void FinishLoad();
+    void WritePatchBlock(VeskStream& stream);
+    // 1 when every patch of the block was read; otherwise 0, the patches read whole kept.
+    int ReadPatchBlock(VeskStream& stream);
+
+    // ---- patches
+    // The record of a patch; the caller keeps the index below the count.
+    Patch* GetPatch(std::int32_t index) const { return GetPatchInList(patches.head, index); }
+    // Gives every patch the surface attributes of the last group (in child order) whose points
+    // hold the patch's four keys, or none. The patches must be current.
+    void AssignGroupAttributes();
 
     // ---- placed instances
     // Makes `figure` the bound instance: its segments become the bound instances of their
@@ -114,6 +140,15 @@ public:
     SegmentCache* currentSegment = nullptr;
     // The placed model last evaluated for a view.
     Figure* lastEvaluatedFigure = nullptr;
+    PatchList patches;
+    // The 32 by 32 thumbnail of the "ICON" section, or null.
+    std::unique_ptr<IconImage> icon;
+    // Resolves identifiers from the spline block to the end of the after-load step.
+    std::unique_ptr<CPIndex> cpIndex;
+    // The readers met something no model file holds: the model is not to be kept.
+    bool loadDamaged = false;
+    // While this model's own file is read.
+    bool readingOwnFile = false;
 
 private:
     // Frees every control-point list of the skeleton and the groups and releases the placed

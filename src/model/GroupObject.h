@@ -29,6 +29,14 @@ public:
     // Invalidates the group's points with their stacks, neighbours and hook chains.
     void InvalidateCPs(int request);
 
+    // ---- the "GROUP" section (ModelFileGroup.cpp)
+    bool Save(VeskStream& stream) override;
+    int ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) override;
+    // A material child gives the group attributes and becomes their material when they have
+    // none; removing it passes that role to the next material sibling.
+    void ChildLinked(VeskObject* child) override;
+    void ChildRemoved(VeskObject* child) override;
+
     // The members in the order they were added; the list does not own them.
     ListNode* controlPoints = nullptr;
     Matrix34 transform = IdentityMatrix();

@@ -35,6 +35,12 @@ public:
     void ChildLinked(VeskObject*) override {}
     // The bounds cover the bone and all its control points.
     void Recompute() override;
+    // The "SEGMENT" section (ModelFileSkeleton.cpp).
+    bool Save(VeskStream& stream) override;
+    int ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) override;
+    // The body of a "NONSKINNEDCPS" block: the points named take this segment as owner. 1, or
+    // 0 when the block is not what it should be or no list node could be had.
+    int ReadCPList(VeskStream& stream);
 
     bool IsBooleanCutter() const { return options & kSegmentBooleanCutter; }
     bool GetOption2() const { return options & kSegmentOption2; }

@@ -1,0 +1,337 @@
+// The model's own section: the embedded and the referring forms of "FIGURE", the model file,
+// the model's labels, reading a model file by itself or for a reference, and the after-load
+// step that rebuilds what files do not hold.
+#include "model/FigureCache.h"
+
+#include "app/Project.h"
+#include "app/ShellMessages.h"
+#include "foundation/FileReference.h"
+#include "foundation/FileStream.h"
+#include "foundation/IconImage.h"
+#include "foundation/LocateFile.h"
+#include "foundation/MemoryStream.h"
+#include "model/ModelFile.h"
+#include "model/SegmentCache.h"
+
+#include <vector>
+
+namespace {
+
+constexpr std::int32_t kLabelEmbedded = 8;
+constexpr std::int32_t kHeaderEndFigureFile = 201;
+constexpr std::int32_t kHeaderMesh = 202;
+constexpr std::int32_t kHeaderEndMesh = 203;
+constexpr std::int32_t kHeaderFigure = 204;
+constexpr std::int32_t kHeaderEndFigure = 205;
+constexpr std::int32_t kHeaderPatches = 206;
+constexpr std::int32_t kHeaderEndPatches = 207;
+constexpr std::int32_t kLabelGreatestCPID = 210;
+constexpr std::int32_t kLabelHasBooleans = 215;
+constexpr std::int32_t kLabelPoseToClearWith = 216;
+constexpr int kStringBone = 239;
+
+constexpr const char* kInvalidModelFile = "Invalid model file: %1";
+constexpr const char* kContinueLoading = "Continue loading project?";
+constexpr const char* kModelFileNotWritten =
+    "Unable to save %1. The file on disk was left as it was.";
+
+// The modified marks of a subtree, kept so that a save that fails can put them back.
+class ModifiedMarks {
+public:
+    explicit ModifiedMarks(VeskObject& root) { Collect(root); }
+    void Restore() {
+        for (VeskObject* object : marked_)
+            object->SetModified();
+    }
+
+private:
+    void Collect(VeskObject& object) {
+        if (object.IsModified())
+            marked_.push_back(&object);
+        for (VeskObject* child = object.GetFirstChild(); child; child = child->GetNextSibling())
+            Collect(*child);
+    }
+
+    std::vector<VeskObject*> marked_;
+};
+
+// Names compare ignoring case; two empty names are equal.
+bool SameName(const String& a, const String& b) {
+    return (a.IsEmpty() && b.IsEmpty()) || a.Equals(b);
+}
+
+VeskStream& WriteNameLabel(VeskStream& stream, const String& name) {
+    return stream.WriteLabel(Label(kLabelName)).WriteString(name).WriteLineEnd();
+}
+
+// What follows the model's labels of its own in both forms: the default surface attributes to
+// the icon.
+void WriteModelBody(FigureCache& model, VeskStream& stream) {
+    model.surfaceAttributes.Write(stream);
+    stream.WriteLabel(Label(kLabelGreatestCPID)).WriteULong(model.greatestCPID).WriteLineEnd();
+    stream.WriteLabel(Label(kLabelHasBooleans))
+        .WriteBool(model.modelFlags & kModelHasBooleans)
+        .WriteNewline();
+    if (!model.poseToClearWith.IsEmpty())
+        stream.WriteLabel(Label(kLabelPoseToClearWith))
+            .WriteString(model.poseToClearWith)
+            .WriteNewline();
+    WriteSplineBlock(model, stream);
+    model.WritePatchBlock(stream);
+    model.VeskObject::Save(stream);
+    if (model.icon)
+        stream.WriteIcon(*model.icon);
+}
+
+// Writes the model file at the model's name; the file on disk is replaced only when every
+// byte was written.
+bool WriteModelFile(FigureCache& model) {
+    String path = model.GetName();
+    ModifiedMarks marks(model);
+    std::uint32_t mode = VeskStream::kBinaryMarker;
+    if (model.HasFlags(ObjectFlags::Binary))
+        mode |= VeskStream::kBinary;
+    FileStream file;
+    bool written = false;
+    if (file.Open(path, mode)) {
+        file.WriteHeader(Header(kHeaderFigureFile)).WriteLineEnd();
+        {
+            ReferenceFolderScope folder(model.GetName());
+            WriteBoundsLabel(file, model.bounds);
+            WriteModelBody(model, file);
+        }
+        file.WriteHeader(Header(kHeaderEndFigureFile)).WriteLineEnd();
+        if (file.IsFailed())
+            file.Discard();
+        else
+            file.Close();
+        written = !file.IsFailed();
+    }
+    if (!written) {
+        marks.Restore();
+        ShowMessage(FormatString1(kModelFileNotWritten, path), kMessageInformation);
+    }
+    return written;
+}
+
+// The model of a "FIGURE" section cannot be kept: the user chooses between reading on without
+// it and stopping the load.
+int DropOrStop() {
+    return ShowMessage(kContinueLoading, kMessageYesNo) == kAnswerYes ? kParseDiscard : kParseError;
+}
+
+int RefuseModel(const String& path) {
+    ShowMessage(FormatString1(kInvalidModelFile, path), kMessageInformation);
+    return DropOrStop();
+}
+
+// The closing header of a "FIGURE" section: the model file of a referring section is read,
+// then the after-load step runs.
+int EndFigureSection(FigureCache& model) {
+    if (model.loadDamaged) {
+        const String& file = GetReferenceDocumentPath();
+        return RefuseModel(model.IsEmbedded() && !file.IsEmpty() ? file : model.GetName());
+    }
+    if (!model.IsEmbedded() && !model.GetName().IsEmpty()) {
+        String kept = model.GetName();
+        String path = kept;
+        MemoryStream file;
+        if (!file.OpenFile(path, VeskStream::kRead | VeskStream::kBinaryMarker))
+            return DropOrStop();
+        model.SetFlags(ObjectFlags::HasFile);
+        model.SetName(path);
+        if (!model.ReadModelFile(file))
+            return RefuseModel(path);
+        if (!SameName(path, kept))
+            model.SetModified();
+    }
+    model.FinishLoad();
+    return kParseEnd;
+}
+
+} // namespace
+
+void WriteBoundsLabel(VeskStream& stream, const Vec3 corners[8]) {
+    stream.WriteLabel(Label(kLabelBounds));
+    for (int i = 0; i < 8; ++i)
+        stream.WriteVec3(corners[i]).WriteSpace();
+    stream.WriteNewline();
+}
+
+void MarkModelDamaged(FigureCache* model) {
+    if (model)
+        model->loadDamaged = true;
+}
+
+bool FigureCache::Save(VeskStream& stream) {
+    if (modelFlags & kModelPatchesStale)
+        patches.Release();
+    stream.WriteHeader(Header(kHeaderFigure)).WriteLineEnd();
+    bool saved = true;
+    if (IsEmbedded()) {
+        WriteNameLabel(stream, GetName());
+        stream.WriteLabel(Label(kLabelEmbedded)).WriteBool(true).WriteLineEnd();
+        WriteModelBody(*this, stream);
+    } else {
+        WriteNameLabel(stream, GetName().ToReference());
+        if (IsSubtreeModified())
+            saved = WriteModelFile(*this);
+    }
+    stream.WriteHeader(Header(kHeaderEndFigure)).WriteLineEnd();
+    return saved;
+}
+
+int FigureCache::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
+    switch (id) {
+    case kLabelName: {
+        String name;
+        if (line.ReadLine(name))
+            SetName(name.FromReference());
+        return kParseTaken;
+    }
+    case kLabelEmbedded: {
+        bool embedded = false;
+        line.ReadBool(embedded);
+        if (embedded)
+            SetEmbedded();
+        else
+            ClearEmbedded();
+        return kParseTaken;
+    }
+    case kHeaderIcon:
+        if (!icon)
+            icon = std::make_unique<IconImage>();
+        stream.ReadIcon(*icon);
+        stream.ClearFailed();
+        return kParseTaken;
+    case kHeaderFigureFile:
+        // Only the first line of a model file read by itself.
+        if (!readingOwnFile)
+            loadDamaged = true;
+        return kParseTaken;
+    case kHeaderEndFigureFile:
+        if (readingOwnFile)
+            return kParseEnd;
+        loadDamaged = true;
+        return kParseTaken;
+    case kHeaderEndFigure:
+        // Inside its own file a model would read that file again, and again.
+        if (readingOwnFile) {
+            loadDamaged = true;
+            return kParseTaken;
+        }
+        return EndFigureSection(*this);
+    case kHeaderMesh:
+        ReadSplineBlock(*this, stream);
+        return kParseTaken;
+    case kHeaderPatches:
+        if (!ReadPatchBlock(stream))
+            modelFlags |= kModelPatchesStale;
+        return kParseTaken;
+    case kHeaderEndIcon:
+    case kHeaderEndMesh:
+    case kHeaderEndPatches:
+        return kParseTaken;
+    case kLabelGreatestCPID:
+        line.ReadULong(greatestCPID);
+        return kParseTaken;
+    case kLabelHasBooleans: {
+        bool hasBooleans = false;
+        line.ReadBool(hasBooleans);
+        if (hasBooleans)
+            modelFlags |= kModelHasBooleans;
+        return kParseTaken;
+    }
+    case kLabelPoseToClearWith: {
+        String pose("");
+        line.ReadLine(pose);
+        poseToClearWith = pose;
+        return kParseTaken;
+    }
+    case kLabelBounds:
+        for (Vec3& corner : bounds)
+            line.ReadVec3(corner);
+        return kParseTaken;
+    default:
+        if (surfaceAttributes.ParseValue(stream, line, id) == kParseTaken)
+            return kParseTaken;
+        return VeskObject::ParseArg(stream, line, id) == kParseTaken ? kParseTaken : kParseNotTaken;
+    }
+}
+
+bool FigureCache::ReadModelFile(VeskStream& stream) {
+    // A file that names itself, directly or through another model file, would be read
+    // without end. Models are read on the user-interface thread only.
+    static std::vector<String> filesBeingRead;
+    for (const String& path : filesBeingRead) {
+        if (path.Equals(GetName()))
+            return false;
+    }
+    filesBeingRead.push_back(GetName());
+    ReferenceFolderScope folder(GetName());
+    loadDamaged = false;
+    readingOwnFile = true;
+    bool complete = LoadComplete(stream);
+    readingOwnFile = false;
+    filesBeingRead.pop_back();
+    return complete && !loadDamaged;
+}
+
+void FigureCache::FinishLoad() {
+    // A model whose children hold no segment would leave its points without an owner.
+    if (!FindFirstSegmentCache(nullptr)) {
+        String name = LoadStringCopy(kStringBone);
+        name.Append(String(1));
+        AddDefaultSegment(name);
+    }
+    AssignUnownedCPs();
+    if (patches.count != 0)
+        AssignGroupAttributes();
+    else
+        modelFlags |= kModelPatchesStale;
+    UpdateSegmentBorders();
+    AssignDepths();
+    cpIndex.reset();
+    // No placed model is bound yet, so every point is at rest and the boxes are the model's
+    // own.
+    RecomputeBoneTree();
+}
+
+FigureCache* FindOrLoadModelFile(String& path, VeskObject* folder, bool select) {
+    FindFile(path);
+    for (VeskObject* child = folder->GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (child->GetTypeId() == kTypeFigureCache && child->GetName().Equals(path))
+            return static_cast<FigureCache*>(child);
+    }
+    Project* project = GetCurrentProject();
+    if (project && project->IsFileListed(path))
+        return nullptr;
+    // The model joins the folder only once it is whole, so a file that fails leaves the
+    // folder as it was.
+    FigureCache* model = new FigureCache;
+    if (!model)
+        return nullptr;
+    model->SetName(path);
+    if (!model->IsFileOfKind(path)) {
+        ShowMessage(FormatString1(kInvalidModelFile, path), kMessageInformation);
+        delete model;
+        return nullptr;
+    }
+    model->ClearEmbedded();
+    model->SetFlags(ObjectFlags::HasFile);
+    MemoryStream file;
+    if (!file.OpenFile(path, VeskStream::kRead | VeskStream::kBinaryMarker)) {
+        delete model;
+        return nullptr;
+    }
+    model->SetName(path);
+    if (!model->ReadModelFile(file)) {
+        ShowMessage(FormatString1(kInvalidModelFile, path), kMessageInformation);
+        delete model;
+        return nullptr;
+    }
+    model->FinishLoad();
+    folder->AppendChild(model);
+    model->AddToProjectTree(select);
+    return model;
+}

@@ -1,0 +1,45 @@
+// The section headers that make the objects of a model: the model itself, its segments and its
+// control-point groups.
+#include "foundation/ObjectFactory.h"
+#include "model/FigureCache.h"
+#include "model/GroupObject.h"
+#include "model/ModelFile.h"
+#include "model/SegmentCache.h"
+
+namespace {
+
+constexpr std::int32_t kHeaderFigure = 204;
+constexpr std::int32_t kHeaderSegment = 400;
+constexpr std::int32_t kHeaderGroup = 1100;
+
+// A model section either says that the model is embedded or names its file.
+VeskObject* MakeModel(VeskObject&) {
+    FigureCache* model = new FigureCache;
+    if (model)
+        model->ClearEmbedded();
+    return model;
+}
+
+// A segment belongs to the model whose section holds it, directly or inside another segment.
+VeskObject* MakeSegment(VeskObject& reader) {
+    SegmentCache* segment = new SegmentCache;
+    if (!segment)
+        return nullptr;
+    if (reader.GetTypeId() == kTypeFigureCache)
+        segment->owner = static_cast<FigureCache*>(&reader);
+    else if (reader.GetTypeId() == kTypeSegmentCache)
+        segment->owner = static_cast<SegmentCache&>(reader).owner;
+    return segment;
+}
+
+VeskObject* MakeGroup(VeskObject&) {
+    return new GroupObject;
+}
+
+} // namespace
+
+void RegisterModelKinds(ObjectRegistry& registry) {
+    registry.AddMaker(kHeaderFigure, MakeModel);
+    registry.AddMaker(kHeaderSegment, MakeSegment);
+    registry.AddMaker(kHeaderGroup, MakeGroup);
+}

@@ -1,0 +1,332 @@
+// The spline block of a model's section: every spline with its control points, their flags,
+// identifiers, positions or stack links and tangent biases; and, once it is read, the stacks
+// rebuilt and the control-point index that the later blocks resolve identifiers with.
+#include "foundation/NumberText.h"
+#include "model/ControlPointList.h"
+#include "model/FigureCache.h"
+#include "model/ModelFile.h"
+
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr std::int32_t kHeaderMesh = 202;
+constexpr std::int32_t kHeaderEndMesh = 203;
+constexpr std::int32_t kLabelSplines = 213;
+constexpr std::int32_t kLabelCPs = 214;
+constexpr std::int32_t kBlockVersion = 1;
+
+// What a file keeps of a point's flags: not whether it is hidden or listed, nor its tangent,
+// screen and modifier caches. Bit 31 goes into the file as the sign.
+constexpr std::uint32_t kStoredFlags = 0xFF863F9F;
+
+// The least bytes of a file that a spline ("CPs=0" and a line feed) and a point (its four
+// lines "0 0 0", "0", "0" and "0", each with a line feed) take. Counts are checked with them
+// before anything is read.
+constexpr std::int64_t kLeastSplineBytes = 6;
+constexpr std::int64_t kLeastPointBytes = 12;
+
+void WriteBias(VeskStream& stream, const Vec3& bias) {
+    if (bias.x == 0 && bias.y == 0 && bias.z == 1)
+        stream.WriteInt(0);
+    else
+        stream.WriteVec3(bias);
+    stream.WriteNewline();
+}
+
+void WritePoint(VeskStream& stream, ControlPoint* point) {
+    stream.WriteLong(static_cast<std::int32_t>(point->flags & kStoredFlags))
+        .WriteSpace()
+        .WriteInt(point->stackPrev ? 1 : 0)
+        .WriteSpace()
+        .WriteULong(point->cpid);
+    if (HookControlPoint* hook = AsHook(point)) {
+        hook->hookParameter = SnapHookParameter(hook->hookParameter);
+        stream.WriteSpace().WriteFloat(hook->hookParameter);
+    }
+    stream.WriteNewline();
+    if (point->stackPrev)
+        stream.WriteULong(point->stackPrev->cpid);
+    else
+        stream.WriteVec3(point->position);
+    stream.WriteNewline();
+    WriteBias(stream, point->bias1);
+    WriteBias(stream, point->bias2);
+}
+
+// The values of a point's first line.
+struct PointLine {
+    std::int32_t flags = 0;
+    std::int16_t attached = 0;
+    std::int32_t cpid = 0;
+    float hookParameter = 0;
+    bool hasHookParameter = false;
+};
+
+// Reads one spline block into a model. Every step that finds the file holding what no model
+// file holds marks the model damaged and stops reading; what was linked until then stays.
+class SplineBlockReader {
+public:
+    SplineBlockReader(FigureCache& model, VeskStream& stream) : model_(model), stream_(stream) {}
+
+    int Read();
+
+private:
+    // The count that follows the version, or false when no spline is to be read.
+    bool ReadSplineCount(std::int32_t& count);
+    // False (the model marked damaged) when the count is not one the data left can hold.
+    bool CheckCount(std::int32_t count, std::int64_t leastBytes);
+    bool Stop();
+    bool ReadSpline(std::int32_t count);
+    bool ReadPointLine(PointLine& values);
+    // A bias triple's line: one number v gives (v, 0, 1); the values a line lacks keep what
+    // `bias` holds.
+    bool ReadBias(Vec3& bias);
+    ControlPoint* NewPoint(const PointLine& values);
+    void ResolveStackLinks();
+    void BreakStackRings();
+    void RebuildStacks();
+
+    FigureCache& model_;
+    VeskStream& stream_;
+    // The labels of the counts, whose names are not looked at.
+    Label label_;
+    std::uint32_t counter_ = 1;
+    std::uint32_t greatest_ = 0;
+    // The points read as attached, with the identifier of the point below them.
+    std::vector<std::pair<ControlPoint*, std::uint32_t>> pendingStackLinks_;
+};
+
+std::uint32_t GreatestCPID(ListNode* splines) {
+    std::uint32_t greatest = 0;
+    ForEachModelPoint(splines, [&](ControlPoint* point) {
+        if (point->cpid > greatest)
+            greatest = point->cpid;
+    });
+    return greatest;
+}
+
+int SplineBlockReader::Read() {
+    greatest_ = GreatestCPID(model_.splines);
+    std::int32_t splineCount = 0;
+    if (ReadSplineCount(splineCount)) {
+        for (std::int32_t i = 0; i < splineCount; ++i) {
+            std::int32_t pointCount = 0;
+            stream_.ReadLabel(label_).ReadInt(pointCount);
+            if (stream_.IsFailed() || !ReadSpline(pointCount)) {
+                Stop();
+                break;
+            }
+        }
+    }
+    stream_.ClearFailed();
+
+    model_.cpIndex = std::make_unique<CPIndex>();
+    model_.cpIndex->Build(model_);
+    ResolveStackLinks();
+    BreakStackRings();
+    RebuildStacks();
+    return 1;
+}
+
+bool SplineBlockReader::ReadSplineCount(std::int32_t& count) {
+    stream_.ReadLabel(label_).ReadInt(count);
+    // A block without a version starts with the spline count; a newer block is passed over.
+    if (!stream_.IsFailed() && label_.id == kLabelVersion) {
+        if (count > kBlockVersion) {
+            stream_.SeekKeyword(kHeaderEndMesh);
+            return false;
+        }
+        stream_.ReadLabel(label_).ReadInt(count);
+    }
+    if (stream_.IsFailed())
+        return Stop();
+    return CheckCount(count, kLeastSplineBytes);
+}
+
+bool SplineBlockReader::CheckCount(std::int32_t count, std::int64_t leastBytes) {
+    return stream_.CountFits(count, leastBytes) || Stop();
+}
+
+bool SplineBlockReader::Stop() {
+    MarkModelDamaged(&model_);
+    return false;
+}
+
+bool SplineBlockReader::ReadSpline(std::int32_t count) {
+    if (count == 0)
+        return true;
+    if (!CheckCount(count, kLeastPointBytes))
+        return false;
+    ListNode* node = new ListNode;
+    if (!node)
+        return Stop();
+    node->next = model_.splines;
+    model_.splines = node;
+
+    ControlPoint* previous = nullptr;
+    for (std::int32_t i = 0; i < count; ++i) {
+        // Points after the loop-closing one would be out of every walk of the spline.
+        if (previous && (previous->flags & CP_LOOP_END))
+            return Stop();
+        PointLine values;
+        if (!ReadPointLine(values))
+            return Stop();
+        ControlPoint* point = NewPoint(values);
+        if (!point)
+            return Stop();
+        if (previous) {
+            previous->next = point;
+            point->prev = previous;
+        } else {
+            node->item = point;
+        }
+        previous = point;
+        std::uint32_t fileCPID = static_cast<std::uint32_t>(values.cpid);
+        point->cpid = fileCPID != 0 && greatest_ == 0 ? fileCPID : counter_ + greatest_;
+        point->flags = static_cast<std::uint32_t>(values.flags);
+        if (point->flags & CP_LOOP_END) {
+            if (point == node->item) {
+                point->flags &= ~CP_LOOP_END;
+            } else {
+                point->next = node->item;
+                node->item->prev = point;
+            }
+        }
+        if (values.attached != 0) {
+            std::int32_t below = 0;
+            stream_.ReadLong(below);
+            if (stream_.IsFailed())
+                return Stop();
+            pendingStackLinks_.emplace_back(point, static_cast<std::uint32_t>(below));
+        } else {
+            stream_.ReadVec3(point->position);
+            if (stream_.IsFailed())
+                return Stop();
+        }
+        if (!ReadBias(point->bias1) || !ReadBias(point->bias2))
+            return Stop();
+        ++counter_;
+    }
+    return true;
+}
+
+bool SplineBlockReader::ReadPointLine(PointLine& values) {
+    String line;
+    if (!stream_.ReadLine(line))
+        return false;
+    const char* text = line.CStr();
+    std::int32_t attached = 0;
+    if (!ScanDecimalInteger(text, values.flags) || !ScanDecimalInteger(text, attached) ||
+        !ScanDecimalInteger(text, values.cpid))
+        return false;
+    values.attached = static_cast<std::int16_t>(attached);
+    values.hasHookParameter = ScanDecimalFloat(text, values.hookParameter);
+    return true;
+}
+
+bool SplineBlockReader::ReadBias(Vec3& bias) {
+    String line;
+    if (!stream_.ReadLine(line))
+        return false;
+    const char* text = line.CStr();
+    float values[3];
+    int count = 0;
+    while (count < 3 && ScanDecimalFloat(text, values[count]))
+        ++count;
+    if (count == 0)
+        return false;
+    if (count == 1) {
+        bias = Vec3(values[0], 0, 1);
+        return true;
+    }
+    bias.x = values[0];
+    bias.y = values[1];
+    if (count == 3)
+        bias.z = values[2];
+    return true;
+}
+
+ControlPoint* SplineBlockReader::NewPoint(const PointLine& values) {
+    if (!(static_cast<std::uint32_t>(values.flags) & CP_HOOK))
+        return new ControlPoint(model_);
+    HookControlPoint* hook = new HookControlPoint;
+    if (hook && values.hasHookParameter)
+        hook->hookParameter = values.hookParameter;
+    return hook;
+}
+
+void SplineBlockReader::ResolveStackLinks() {
+    for (const auto& [point, below] : pendingStackLinks_) {
+        ControlPoint* found = model_.cpIndex->Find(below);
+        if (!found)
+            continue;
+        // A point has one place in one chain: a second claim on the same point below would
+        // leave the chain's links disagreeing.
+        if (found == point || found->stackNext) {
+            MarkModelDamaged(&model_);
+            continue;
+        }
+        point->stackPrev = found;
+        found->stackNext = point;
+    }
+}
+
+// Links that name each other round in a ring leave a stack without a head, which every walk
+// up a stack would circle for ever: each ring is cut open.
+void SplineBlockReader::BreakStackRings() {
+    std::unordered_set<const ControlPoint*> inChains;
+    auto walkChain = [&](ControlPoint* head) {
+        for (ControlPoint* member = head; member; member = member->stackNext)
+            inChains.insert(member);
+    };
+    ForEachModelPoint(model_.splines, [&](ControlPoint* point) {
+        if (!point->stackPrev)
+            walkChain(point);
+    });
+    for (const auto& link : pendingStackLinks_) {
+        ControlPoint* point = link.first;
+        if (!point->stackPrev || inChains.count(point))
+            continue;
+        point->stackPrev->stackNext = nullptr;
+        point->stackPrev = nullptr;
+        MarkModelDamaged(&model_);
+        walkChain(point);
+    }
+}
+
+void SplineBlockReader::RebuildStacks() {
+    ForEachModelPoint(model_.splines, [](ControlPoint* head) {
+        if (head->stackPrev)
+            return;
+        UpdateSplineStartLinks(head);
+        for (ControlPoint* member = head->stackNext; member; member = member->stackNext) {
+            if (!member->IsHook())
+                member->position = head->position;
+        }
+    });
+}
+
+} // namespace
+
+void WriteSplineBlock(FigureCache& model, VeskStream& stream) {
+    stream.WriteHeader(Header(kHeaderMesh)).WriteNewline();
+    stream.WriteLabel(Label(kLabelVersion)).WriteInt(kBlockVersion).WriteNewline();
+    std::int32_t splineCount = 0;
+    for (ListNode* node = model.splines; node; node = node->next)
+        ++splineCount;
+    stream.WriteLabel(Label(kLabelSplines)).WriteInt(splineCount).WriteNewline();
+    for (ListNode* node = model.splines; node; node = node->next) {
+        std::int32_t pointCount = 0;
+        ForEachSplinePoint(node->item, [&](ControlPoint*) { ++pointCount; });
+        stream.WriteLabel(Label(kLabelCPs)).WriteInt(pointCount).WriteLineEnd();
+        ForEachSplinePoint(node->item, [&](ControlPoint* point) { WritePoint(stream, point); });
+    }
+    stream.WriteHeader(Header(kHeaderEndMesh)).WriteNewline();
+}
+
+int ReadSplineBlock(FigureCache& model, VeskStream& stream) {
+    return SplineBlockReader(model, stream).Read();
+}
