@@ -3,6 +3,7 @@
 // embedded and the referring forms in a project file.
 #include "ModelFileTestSupport.h"
 
+#include "app/CommandLineDocument.h"
 #include "foundation/IconImage.h"
 #include "model/GroupObject.h"
 
@@ -212,6 +213,22 @@ TEST_F(ModelFileTest, TheIconIsWrittenAfterTheChildrenAndReadBack) {
     ASSERT_TRUE(reread && reread->icon);
     EXPECT_EQ(std::memcmp(reread->icon->colors, model->icon->colors, sizeof model->icon->colors),
               0);
+}
+
+TEST(ModelFileOpening, AModelFileOpenedWithNoProjectGoesIntoANewProject1) {
+    HeadlessHost& host = FreshHost();
+    delete GetCurrentProject();
+    String path(TestDataPath("model/Rig.mdl").string().c_str());
+    ASSERT_TRUE(OpenCommandLineDocument(path));
+    Project* project = GetCurrentProject();
+    ASSERT_TRUE(project);
+    EXPECT_STREQ(project->GetName().CStr(), "Project1");
+    VeskObject* model = project->GetObjectsFolder()->GetFirstChild();
+    ASSERT_TRUE(model);
+    EXPECT_TRUE(model->GetName().Equals(path));
+    EXPECT_NE(model->GetTreeItem(), 0u);
+    EXPECT_EQ(host.ProjectTree().GetSelectedItem(), model->GetTreeItem());
+    delete project;
 }
 
 class ProjectModelsTest : public ModelFileTest {
