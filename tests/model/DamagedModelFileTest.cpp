@@ -21,21 +21,28 @@ std::string Altered(const Alteration& alteration) {
     return text;
 }
 
-TEST_F(ModelFileTest, AFileCutAnywhereIsRefusedAndLeavesNothingBehind) {
-    const std::string text = FixtureText("Rig.mdl");
-    const std::size_t lastLine = text.rfind("[ENDFIGUREFILE]");
-    for (std::size_t cut = 0; cut <= lastLine + 5; cut += cut < 40 ? 1 : 7) {
+class DamagedModelFileTest : public ModelFileTest {
+protected:
+    // Loads `text` as a model file: refused with the message, nothing left in the folder.
+    void ExpectRefused(const std::string& text, const std::string& what) {
         host_->ClearRecords();
-        String path = WriteScratch("Cut.mdl", text.substr(0, cut));
-        EXPECT_EQ(Load(path), nullptr) << "cut at " << cut;
-        ASSERT_EQ(host_->Messages().size(), 1u) << "cut at " << cut;
+        String path = WriteScratch("Damaged.mdl", text);
+        EXPECT_EQ(Load(path), nullptr) << what;
+        ASSERT_EQ(host_->Messages().size(), 1u) << what;
         EXPECT_EQ(host_->Messages()[0].text, "Invalid model file: " + std::string(path.CStr()));
         EXPECT_EQ(folder_->GetFirstChild(), nullptr);
     }
+};
+
+TEST_F(DamagedModelFileTest, AFileCutAnywhereIsRefusedAndLeavesNothingBehind) {
+    const std::string text = FixtureText("Rig.mdl");
+    const std::size_t lastLine = text.rfind("[ENDFIGUREFILE]");
+    for (std::size_t cut = 0; cut <= lastLine + 5; cut += cut < 40 ? 1 : 7)
+        ExpectRefused(text.substr(0, cut), "cut at " + std::to_string(cut));
     EXPECT_FALSE(folder_->IsModified());
 }
 
-TEST_F(ModelFileTest, AlteredFilesAreRefused) {
+TEST_F(DamagedModelFileTest, AlteredFilesAreRefused) {
     const Alteration alterations[] = {
         {"a spline count beyond the data", "Splines=6", "Splines=600000000"},
         {"a point count that runs into the next block", "CPs=2\r\n1 1 9", "CPs=9\r\n1 1 9"},
@@ -52,14 +59,8 @@ TEST_F(ModelFileTest, AlteredFilesAreRefused) {
         {"the end of a model section inside the file", "[ENDFIGUREFILE]",
          "[ENDFIGURE]\r\n[ENDFIGUREFILE]"},
     };
-    for (const Alteration& alteration : alterations) {
-        host_->ClearRecords();
-        String path = WriteScratch("Altered.mdl", Altered(alteration));
-        EXPECT_EQ(Load(path), nullptr) << alteration.what;
-        ASSERT_EQ(host_->Messages().size(), 1u) << alteration.what;
-        EXPECT_EQ(host_->Messages()[0].text, "Invalid model file: " + std::string(path.CStr()));
-        EXPECT_EQ(folder_->GetFirstChild(), nullptr);
-    }
+    for (const Alteration& alteration : alterations)
+        ExpectRefused(Altered(alteration), alteration.what);
 }
 
 TEST_F(ModelFileTest, DamageToThePatchesOnlyMakesThemFoundAgain) {
