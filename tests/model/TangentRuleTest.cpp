@@ -158,6 +158,36 @@ TEST(TangentRule, BiasTriplesOfSmoothAndPeakedPoints) {
     ExpectNear(bent[1]->outTangent, {-0.5f, 0, 0});
 }
 
+TEST(TangentRule, CoincidentNeighboursGiveNoNaNsUnderABias) {
+    struct Case {
+        const char* what;
+        std::vector<Vec3> spline;
+        int point;
+    };
+    const Case cases[] = {
+        {"a middle point on its previous point", {{1, 0, 0}, {1, 0, 0}, {3, 1, 0}}, 1},
+        {"a start point on its next point", {{0, 0, 0}, {0, 0, 0}, {1, 0, 0}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestModel fixture;
+        std::vector<ControlPoint*> points;
+        ControlPoint* last = nullptr;
+        for (const Vec3& position : c.spline)
+            points.push_back(last = fixture.Model().InsertCPAfter(last, position, false));
+        ControlPoint* point = points[c.point];
+        point->bias1 = Vec3(30, 20, 1);
+        point->bias2 = Vec3(-30, 10, 1);
+        point->ComputeTangents();
+        for (const Vec3& tangent : {point->inTangent, point->outTangent})
+            EXPECT_TRUE(std::isfinite(tangent.x) && std::isfinite(tangent.y) &&
+                        std::isfinite(tangent.z))
+                << Show(tangent);
+        for (ControlPoint* member : points)
+            DeleteControlPoint(member);
+    }
+}
+
 // A host segment A (0,0,0) to B (4,0,0); R crosses A and S crosses B, both vertical; a hook
 // hangs on the segment with its own spline going up.
 struct HookedSegment {
