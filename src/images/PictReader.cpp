@@ -563,7 +563,7 @@ bool PictReader::ReadDirectBits() {
             if (pixMap.componentCount == 4)
                 std::memcpy(out + 3 * std::size_t(width), bytes, pixels);
             else
-                std::memset(out + 3 * std::size_t(width), 0xFF, width);
+                std::memset(out + 3 * std::size_t(width), 0xFF, pixels);
         }
         if (!image_.StoreLine(y, out))
             return false;
@@ -571,7 +571,7 @@ bool PictReader::ReadDirectBits() {
     return true;
 }
 
-// Lines that no pixmap covered become black, then the rows are corrected and packed.
+// Lines that no pixmap covered hold zeros, then the rows are corrected and packed.
 bool PictReader::FinishPicture() {
     if (!image_.rows)
         return true;
