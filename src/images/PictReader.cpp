@@ -26,6 +26,8 @@ constexpr int kScreenResolution = 72;
 constexpr std::uint32_t kWhite = 0x00FFFFFF;
 // Packed lines of more row bytes than this carry a 16-bit byte count, shorter ones one byte.
 constexpr int kLongestShortCountRow = 250;
+// The most bytes one packet of a packed line stands for.
+constexpr int kLongestPacket = 128;
 
 // How much data an opcode carries, by its number.
 enum class OpcodeClass : std::uint8_t { Interpreted, Data0, Data4, Data8, Data12, Db2, Db4 };
@@ -433,11 +435,19 @@ bool PictReader::SkipPixPattern() {
 }
 
 // A row table for `channels`: kept when an earlier pixmap made one of the same channels, so that
-// pictures stored in bands fill one image. False when the file cannot hold the lines or memory
-// runs out.
+// pictures stored in bands fill one image. False when the file cannot hold the pixmap's lines,
+// when it is too short for every line of the picture packed as tightly as packing goes (lines
+// no pixmap covers are filled with zeros, and that must not turn a small file into a large
+// image), or when memory runs out.
 bool PictReader::PrepareRows(int channels, int lines, std::uint64_t leastBytesPerLine) {
     std::uint64_t left = std::uint64_t(std::max<std::int64_t>(fileSize_ - in_.Position(), 0));
     if (std::uint64_t(std::max(lines, 0)) * leastBytesPerLine > left)
+        return false;
+    int leastBytesPerPixel = std::min(channels, 3);
+    std::uint64_t packedLine =
+        1 + 2 * ((std::uint64_t(image_.width) * leastBytesPerPixel + kLongestPacket - 1) /
+                 kLongestPacket);
+    if (std::uint64_t(image_.height) * packedLine > std::uint64_t(fileSize_ - kOpcodesOffset))
         return false;
     if (!IsImageSizeAcceptable(image_.width, image_.height, channels))
         return false;

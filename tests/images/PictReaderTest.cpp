@@ -200,8 +200,11 @@ TEST(PictReaderTest, RefusedPictures) {
     Opcode(longSkip, 0x8100).B32(0xFFFFFFFF);
     Bytes unpackedDirect32 = PictStart(2, 1);
     DirectPixMap(unpackedDirect32, {8, 0, 0, 1, 2, 1, 32, 3}).Fill(8);
+    Bytes bigFrame = PictStart(30000, 30000);
+    IndexedPixMap(bigFrame, {2, 0, 0, 1, 2, 0, 8, 1}, 1).U8(1).U8(2);
     const Case cases[] = {
         {"521 bytes", std::string(521, '\0')},
+        {"a frame far larger than the file can fill", End(bigFrame)},
         {"an empty frame", End(PictStart(0, 5))},
         {"a frame wider than 32767 at 288 dpi", End(PictStart(10000, 5, 288))},
         {"a one-bit BitMap", End(bitMap)},
