@@ -145,9 +145,6 @@ TEST(IlbmReaderTest, RefusedFiles) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ImageBuffer image;
-        EXPECT_EQ(Read(c.bytes, image, 0), kImageLoadNoMemory);
-        EXPECT_EQ(image.rows, nullptr);
-        EXPECT_EQ(image.palette, nullptr);
+        ExpectReadFails(ReadIlbmFile, c.bytes, 0, kImageLoadNoMemory);
     }
 }

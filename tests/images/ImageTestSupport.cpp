@@ -99,6 +99,14 @@ int ReadFromMemory(SourceReader reader, const std::string& bytes, ImageBuffer& i
     return reader(in, image, loadFlags);
 }
 
+void ExpectReadFails(SourceReader reader, const std::string& bytes, unsigned loadFlags,
+                     int expected) {
+    ImageBuffer image;
+    EXPECT_EQ(ReadFromMemory(reader, bytes, image, loadFlags), expected);
+    EXPECT_EQ(image.rows, nullptr);
+    EXPECT_EQ(image.palette, nullptr);
+}
+
 int ReadThroughLoader(const fs::path& path, ImageBuffer& image, unsigned loadFlags) {
     image.fileName = Text(path);
     return ReadImageFile(image, 0, loadFlags);

@@ -36,6 +36,11 @@ using SourceReader = int (*)(ImageSource& in, ImageBuffer& image, unsigned loadF
 int ReadFromMemory(SourceReader reader, const std::string& bytes, ImageBuffer& image,
                    unsigned loadFlags);
 
+// Reads `bytes` from memory into a fresh record and expects the result code `expected` with
+// neither rows nor palette left.
+void ExpectReadFails(SourceReader reader, const std::string& bytes, unsigned loadFlags,
+                     int expected);
+
 // ReadImageFile on a fresh record named `path`: the loader's recognition, then the reader.
 int ReadThroughLoader(const std::filesystem::path& path, ImageBuffer& image, unsigned loadFlags);
 

@@ -126,9 +126,6 @@ TEST(PcxReaderTest, HostileHeadersFailBeforeAllocating) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ImageBuffer image;
-        EXPECT_EQ(Read(c.bytes, image, 0), c.expected);
-        EXPECT_EQ(image.rows, nullptr);
-        EXPECT_EQ(image.palette, nullptr);
+        ExpectReadFails(ReadPcxFile, c.bytes, 0, c.expected);
     }
 }

@@ -215,9 +215,6 @@ TEST(PictReaderTest, RefusedPictures) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ImageBuffer image;
-        EXPECT_EQ(Read(c.bytes, image, kLoadMetadata), kImageLoadBadFile);
-        EXPECT_EQ(image.rows, nullptr);
-        EXPECT_EQ(image.palette, nullptr);
+        ExpectReadFails(ReadPictFile, c.bytes, kLoadMetadata, kImageLoadBadFile);
     }
 }

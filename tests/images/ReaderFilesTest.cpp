@@ -83,12 +83,8 @@ TEST(ReaderFilesTest, DamagedFilesFailCleanly) {
         ASSERT_NE(reader, readers.end());
         std::string bytes = ReadWholeFile(path);
         ASSERT_FALSE(bytes.empty());
-        for (unsigned flags : {0u, unsigned(kLoadUnpacked | kLoadMetadata)}) {
-            ImageBuffer image;
-            EXPECT_EQ(ReadFromMemory(reader->second, bytes, image, flags), expected);
-            EXPECT_EQ(image.rows, nullptr);
-            EXPECT_EQ(image.palette, nullptr);
-        }
+        for (unsigned flags : {0u, unsigned(kLoadUnpacked | kLoadMetadata)})
+            ExpectReadFails(reader->second, bytes, flags, expected);
         ImageBuffer image;
         EXPECT_EQ(ReadThroughLoader(path, image, 0), expected);
         ++checked;

@@ -209,10 +209,7 @@ TEST(TargaReaderTest, HostileFilesFailCleanly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ImageBuffer image;
-        EXPECT_EQ(ReadTargaBytes(c.bytes, image, 0), c.expected);
-        EXPECT_EQ(image.rows, nullptr);
-        EXPECT_EQ(image.palette, nullptr);
+        ExpectReadFails(ReadTargaFile, c.bytes, 0, c.expected);
     }
 }
 
