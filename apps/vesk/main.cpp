@@ -1,9 +1,31 @@
-// Vesk 3D Animation: the program's entry point.
-#include "platform/StringTable.h"
+// Vesk 3D Animation: opens the document named on the command line, as the program does at
+// start-up, without a window, and prints the project tree that results.
+#include "ObjectTreeText.h"
 
+#include "app/CommandLineDocument.h"
+#include "app/Project.h"
+#include "platform/HeadlessHost.h"
+
+#include <clocale>
 #include <cstdio>
 
-int main() {
-    std::printf("%s\n", FindStringText(104));
-    return 0;
+int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "C");
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s FILE\n", argc > 0 ? argv[0] : "vesk");
+        return 2;
+    }
+    HeadlessHost host;
+    host.SetEchoToStderr(true);
+    InstallHostServices(&host);
+
+    int status = 1;
+    if (OpenCommandLineDocument(argv[1])) {
+        if (Project* project = GetCurrentProject())
+            std::fputs(ObjectTreeText(*project).c_str(), stdout);
+        status = 0;
+    }
+    delete GetCurrentProject();
+    InstallHostServices(nullptr);
+    return status;
 }

@@ -1,11 +1,107 @@
-// The open project and its list of files that the user declined to locate.
+// The project object: its folders, its current object, its declined files, its lifetime.
 #include "app/Project.h"
+
+#include "animation/ActionCacheContainer.h"
+#include "foundation/MemoryPool.h"
+#include "foundation/ObjectFactory.h"
+#include "materials/MaterialCacheContainer.h"
+#include "model/ObjectCacheContainer.h"
 
 namespace {
 
+constexpr int kStringProjectProperties = 144;
+constexpr int kTreeImageProject = 24;
+constexpr int kMenuProject = 183;
+constexpr std::int32_t kHeaderObjects = 1400;
+constexpr std::int32_t kHeaderActions = 1450;
+constexpr std::int32_t kHeaderMaterials = 1500;
+
 Project* currentProject = nullptr;
 
+Project* AsProject(VeskObject& object) {
+    return object.GetTypeId() == Project::kTypeId ? static_cast<Project*>(&object) : nullptr;
+}
+
 } // namespace
+
+Project::Project() {
+    materials_ = new MaterialCacheContainer;
+    objects_ = new ObjectCacheContainer;
+    actions_ = new ActionCacheContainer;
+    for (VeskObject* folder :
+         {static_cast<VeskObject*>(materials_), static_cast<VeskObject*>(objects_),
+          static_cast<VeskObject*>(actions_)})
+        if (folder)
+            AddChildQuiet(folder);
+    ClearEmbedded();
+}
+
+Project::~Project() {
+    if (GetTreeItem())
+        Host().ProjectTree().ExpandItem(GetTreeItem(), false);
+    // While a project file is read its folders are out of the child list until the file names
+    // them; those it never named are deleted on their own.
+    std::vector<VeskObject*> unlinkedFolders;
+    for (VeskObject* folder :
+         {static_cast<VeskObject*>(materials_), static_cast<VeskObject*>(objects_),
+          static_cast<VeskObject*>(actions_)})
+        if (folder && !folder->IsLinked())
+            unlinkedFolders.push_back(folder);
+    DeleteChain(GetFirstChild());
+    for (VeskObject* folder : unlinkedFolders)
+        delete folder;
+    currentObject_ = nullptr;
+    Host().Workspace().ShowObjectProperties(nullptr);
+    if (currentProject == this) {
+        currentProject = nullptr;
+        Host().Workspace().UpdateFrameTitles();
+    }
+}
+
+std::array<VeskObject*, 3> Project::Folders() const {
+    return {materials_, objects_, actions_};
+}
+
+void* Project::operator new(std::size_t size) noexcept {
+    return SceneObjectAlloc(size);
+}
+
+void Project::operator delete(void* address) noexcept {
+    SceneObjectFree(address);
+}
+
+int Project::GetPropertyTitleId() const {
+    return kStringProjectProperties;
+}
+
+bool Project::IsFileHeader(const Header& header) const {
+    return header.id == kHeaderProject;
+}
+
+void Project::SetName(const String& name) {
+    VeskObject::SetName(name);
+    Host().Workspace().UpdateFrameTitles();
+}
+
+int Project::GetTreeImage() const {
+    return kTreeImageProject;
+}
+
+int Project::GetContextMenuId() const {
+    return kMenuProject;
+}
+
+void Project::DeselectCurrentObject(bool refresh) {
+    if (!currentObject_)
+        return;
+    currentObject_->ClearFlags(ObjectFlags::Selected);
+    currentObject_->Deselect();
+    Host().Workspace().ClearPanelObject();
+    currentObject_ = nullptr;
+    Host().ProjectTree().SelectItem(0);
+    if (refresh)
+        Host().Workspace().ShowObjectProperties(nullptr);
+}
 
 bool Project::IsFileListed(const String& name) const {
     for (const String& listed : listedFiles_)
@@ -24,4 +120,19 @@ Project* GetCurrentProject() {
 
 void SetCurrentProject(Project* project) {
     currentProject = project;
+}
+
+void RegisterProjectFolders(ObjectRegistry& registry) {
+    registry.AddExisting(kHeaderObjects, [](VeskObject& reader) -> VeskObject* {
+        Project* project = AsProject(reader);
+        return project ? project->GetObjectsFolder() : nullptr;
+    });
+    registry.AddExisting(kHeaderActions, [](VeskObject& reader) -> VeskObject* {
+        Project* project = AsProject(reader);
+        return project ? project->GetActionsFolder() : nullptr;
+    });
+    registry.AddExisting(kHeaderMaterials, [](VeskObject& reader) -> VeskObject* {
+        Project* project = AsProject(reader);
+        return project ? project->GetMaterialsFolder() : nullptr;
+    });
 }

@@ -1,22 +1,101 @@
-// The open project. For now it holds the files that the user declined to locate, so that they
-// are not asked for again while the project is open.
+// The project: the root of the object tree. It holds the three folders of definitions
+// (Materials, Objects, Actions), the choreographies, the current object, and the files that the
+// user declined to locate while the project is open.
 #pragma once
 
-#include "foundation/String.h"
+#include "foundation/VeskObject.h"
 
+#include <array>
 #include <vector>
 
-class Project {
+class ObjectCacheContainer;
+class ActionCacheContainer;
+class MaterialCacheContainer;
+class ObjectRegistry;
+
+constexpr std::int32_t kHeaderProject = 1350;
+constexpr std::int32_t kHeaderEndProject = 1351;
+constexpr std::int32_t kHeaderWindowPlacements = 1352;
+constexpr std::int32_t kHeaderEndWindowPlacements = 1353;
+
+class Project : public VeskObject {
 public:
+    static constexpr int kTypeId = 27;
+
+    // An empty project: its folders made and linked in the order Materials, Objects, Actions,
+    // and Embedded cleared. The caller names it and makes it current. When a folder cannot be
+    // made the project holds none of them (HasFolders answers false).
+    Project();
+    // Deletes the whole tree; a current project stops being current.
+    ~Project() override;
+
+    // Projects come from the scene-object entry of the general pool.
+    static void* operator new(std::size_t size) noexcept;
+    static void operator delete(void* address) noexcept;
+
+    int GetTypeId() const override { return kTypeId; }
+    int GetPropertyTitleId() const override;
+    bool IsFileHeader(const Header& header) const override;
+    void SetName(const String& name) override;
+    bool CanRename() const override { return false; }
+    int GetTreeImage() const override;
+    int GetContextMenuId() const override;
+    // Writes the project file under the project's name; without HasFile, SaveFileAs. False when
+    // the file cannot be written (the file on disk and the modified marks are then kept).
+    bool SaveFile() override;
+    // Asks for a file name, takes it as the project's name and saves.
+    bool SaveFileAs() override;
+    bool Save(VeskStream& stream) override;
+    int ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) override;
+
+    bool HasFolders() const { return objects_ && actions_ && materials_; }
+    ObjectCacheContainer* GetObjectsFolder() const { return objects_; }
+    ActionCacheContainer* GetActionsFolder() const { return actions_; }
+    MaterialCacheContainer* GetMaterialsFolder() const { return materials_; }
+    // Links back, after the folders the file listed, every folder that a project file did not
+    // list, so that what is made in it later is shown and saved.
+    void RelinkUnlistedFolders();
+
+    // The object the tree has selected and the property panel shows; not owned.
+    VeskObject* GetCurrentObject() const { return currentObject_; }
+    void SetCurrentObject(VeskObject* object) { currentObject_ = object; }
+    // Clears the current object (its Selected flag, its Deselect), the panel's object and the
+    // tree's selection; with refresh the panel shows that nothing is selected.
+    void DeselectCurrentObject(bool refresh);
+
     // True when the user declined to locate `name` in this project (compared ignoring case).
     bool IsFileListed(const String& name) const;
     // Adds a declined name at the head of the list.
     void AddListedFile(const String& name);
+    void ClearListedFiles() { listedFiles_.clear(); }
+
+    // The "WINDOWPLACEMENTS" section. Until the shell reopens windows from it, it is kept as
+    // read and written back unchanged; a project that never read one writes none.
+    void SaveWindowPlacements(VeskStream& stream);
+    void LoadWindowPlacements(VeskStream& stream);
 
 private:
+    // The folders in the order the project links them: Materials, Objects, Actions.
+    std::array<VeskObject*, 3> Folders() const;
+
+    ObjectCacheContainer* objects_ = nullptr;
+    ActionCacheContainer* actions_ = nullptr;
+    MaterialCacheContainer* materials_ = nullptr;
+    VeskObject* currentObject_ = nullptr;
     std::vector<String> listedFiles_; // newest first
+    std::vector<String> windowPlacementLines_;
+    bool hasWindowPlacements_ = false;
 };
 
 // The open project, or null when none is open. The caller keeps ownership.
 Project* GetCurrentProject();
 void SetCurrentProject(Project* project);
+
+// Replaces the current project (deleted first, nothing asked) by the project read from the file
+// at `path`. False, with no project open, when the file is not a project file ("Invalid project
+// file: %1"), cannot be read, or fails to load.
+bool OpenProjectFile(const String& path);
+
+// The project's folder headers: "OBJECTS", "ACTIONS" and "MATERIALS" read by a project give its
+// own folders; read by any other object they make nothing, and the section is skipped.
+void RegisterProjectFolders(ObjectRegistry& registry);

@@ -60,7 +60,7 @@ bool WriteTargaHeader(TargaOutput& out, const ImageBuffer& image, int depth) {
     header.Byte(0);  // no image ID
     header.Byte(0);  // no colour map
     header.Byte(10); // run-length true colour
-    header.Zeros(5); // colour-map specification
+    header.Zeros(5); // colour-map origin, length and entry size
     header.U16(0);   // x origin
     header.U16(0);   // y origin
     header.U16(std::uint16_t(image.width));

@@ -6,6 +6,18 @@ namespace {
 
 HostServices* installedHost = nullptr;
 
+// Takes the next scripted answer of a dialog into `text`; no answer, or nullopt, is a Cancel.
+bool TakeTextAnswer(std::deque<std::optional<std::string>>& answers, std::string& text) {
+    if (answers.empty())
+        return false;
+    std::optional<std::string> answer = std::move(answers.front());
+    answers.pop_front();
+    if (!answer)
+        return false;
+    text = *answer;
+    return true;
+}
+
 } // namespace
 
 HeadlessHost& DefaultHeadlessHost() {
@@ -89,14 +101,7 @@ bool HeadlessHost::HasMainFrame() {
 bool HeadlessHost::RunFileDialog(const FileDialogRequest& request, std::string& path) {
     std::lock_guard lock(mutex_);
     fileDialogs_.push_back(request);
-    if (fileAnswers_.empty())
-        return false;
-    std::optional<std::string> answer = fileAnswers_.front();
-    fileAnswers_.pop_front();
-    if (!answer)
-        return false;
-    path = *answer;
-    return true;
+    return TakeTextAnswer(fileAnswers_, path);
 }
 
 bool HeadlessHost::IsShiftDown() {
@@ -107,6 +112,35 @@ bool HeadlessHost::IsShiftDown() {
 bool HeadlessHost::IsControlDown() {
     std::lock_guard lock(mutex_);
     return controlDown_;
+}
+
+void HeadlessHost::Beep() {
+    std::lock_guard lock(mutex_);
+    ++beeps_;
+}
+
+bool HeadlessHost::RunStringDialog(const std::string& prompt, const std::string& caption,
+                                   std::string& value) {
+    std::lock_guard lock(mutex_);
+    stringDialogs_.push_back({prompt, caption, value});
+    if (echo_)
+        std::fprintf(stderr, "%s\n", prompt.c_str());
+    return TakeTextAnswer(stringAnswers_, value);
+}
+
+void HeadlessHost::ScriptStringAnswer(std::optional<std::string> text) {
+    std::lock_guard lock(mutex_);
+    stringAnswers_.push_back(std::move(text));
+}
+
+std::vector<HeadlessHost::StringDialogRecord> HeadlessHost::StringDialogs() const {
+    std::lock_guard lock(mutex_);
+    return stringDialogs_;
+}
+
+int HeadlessHost::Beeps() const {
+    std::lock_guard lock(mutex_);
+    return beeps_;
 }
 
 void HeadlessHost::ScriptMessageAnswer(int answer) {
@@ -169,6 +203,12 @@ void HeadlessHost::ClearRecords() {
     std::lock_guard lock(mutex_);
     messageAnswers_.clear();
     fileAnswers_.clear();
+    stringAnswers_.clear();
+    stringDialogs_.clear();
+    beeps_ = 0;
+    tree_.Clear();
+    workspace_.Clear();
+    queue_.Clear();
     messages_.clear();
     statusTexts_.clear();
     statusStack_.clear();

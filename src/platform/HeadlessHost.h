@@ -2,6 +2,7 @@
 // that would be shown is recorded so that tests can read it back.
 #pragma once
 
+#include "platform/HeadlessShell.h"
 #include "platform/HostServices.h"
 
 #include <deque>
@@ -31,11 +32,26 @@ public:
     bool RunFileDialog(const FileDialogRequest& request, std::string& path) override;
     bool IsShiftDown() override;
     bool IsControlDown() override;
+    void Beep() override;
+    bool RunStringDialog(const std::string& prompt, const std::string& caption,
+                         std::string& value) override;
+    HeadlessProjectTree& ProjectTree() override { return tree_; }
+    HeadlessWorkspace& Workspace() override { return workspace_; }
+    HeadlessMessageQueue& MessageQueue() override { return queue_; }
+
+    struct StringDialogRecord {
+        std::string prompt;
+        std::string caption;
+        std::string value; // the text the dialog opened with
+    };
 
     // Scripting. A message box with no scripted answer answers `defaultAnswer`; a file dialog
     // with no scripted answer is cancelled.
     void ScriptMessageAnswer(int answer);
     void ScriptFileDialogAnswer(std::optional<std::string> path);
+    // The text the next string dialog is left with through OK; nullopt: Cancel. A string dialog
+    // with no scripted answer is cancelled.
+    void ScriptStringAnswer(std::optional<std::string> text);
     void SetKeyState(bool shift, bool control);
     void SetHasMainFrame(bool hasMainFrame);
     void SetEchoToStderr(bool echo);
@@ -46,6 +62,8 @@ public:
     std::vector<std::string> StatusTexts() const; // every text pushed, in order
     std::vector<std::string> StatusStack() const; // the texts showing now, outermost first
     std::vector<FileDialogRequest> FileDialogs() const;
+    std::vector<StringDialogRecord> StringDialogs() const;
+    int Beeps() const;
     int ProgressSteps() const;
     int WaitCursorDepth() const;
     void ClearRecords();
@@ -54,6 +72,12 @@ private:
     mutable std::mutex mutex_;
     std::deque<int> messageAnswers_;
     std::deque<std::optional<std::string>> fileAnswers_;
+    std::deque<std::optional<std::string>> stringAnswers_;
+    std::vector<StringDialogRecord> stringDialogs_;
+    int beeps_ = 0;
+    HeadlessProjectTree tree_;
+    HeadlessWorkspace workspace_;
+    HeadlessMessageQueue queue_;
     std::vector<MessageRecord> messages_;
     std::vector<std::string> statusTexts_;
     std::vector<std::string> statusStack_;

@@ -1,9 +1,16 @@
 // The services that engine code asks of the application shell: message boxes, status-bar
-// texts, loading progress, the wait cursor, file dialogs and the keyboard state. The desktop
-// application installs its own implementation; tests and command-line tools use HeadlessHost.
+// texts, loading progress, the wait cursor, file dialogs, the keyboard state, the one-line text
+// prompt, the project tree, frames, documents and the property panel, and the thread's message
+// queue. The desktop application installs its own implementation; tests and command-line tools
+// use HeadlessHost.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
+
+class VeskObject;
+class CVeskDoc; // the shell's document class; engine code only passes it along
 
 // Kinds of message box; the answers are kAnswer* below.
 enum MessageKind {
@@ -18,7 +25,7 @@ enum MessageKind {
 };
 
 enum MessageAnswer {
-    kAnswerNo = 0, // also Abort
+    kAnswerNo = 0,  // also Abort
     kAnswerYes = 1, // also OK and Retry
     kAnswerCancel = -1,
     kAnswerIgnore = 2,
@@ -29,6 +36,92 @@ struct FileDialogRequest {
     std::string filter;           // "Text|*.ext|...||" as the program writes filters
     std::string defaultExtension; // without the dot
     bool save = false;            // false: choose an existing file to open
+};
+
+// A handle of an item of the project tree; 0 is no item.
+using TreeItem = std::uintptr_t;
+
+// The project tree control, item by item. Which items exist and where is decided by engine code
+// (app/ProjectTree.h); the control only shows them. Used on the user-interface thread only.
+class ProjectTreeHost {
+public:
+    // Positions for InsertItem's `after`.
+    static constexpr TreeItem kFirst = 0;
+    static constexpr TreeItem kLast = ~TreeItem(0);
+
+    virtual ~ProjectTreeHost() = default;
+    // A new item showing `object`, under `parent` (0: the root), after the item `after` or at
+    // kFirst / kLast. Answers the item, 0 when none could be made.
+    virtual TreeItem InsertItem(VeskObject& object, TreeItem parent, TreeItem after,
+                                const std::string& text, int image, int selectedImage) = 0;
+    // Deletes the item and the items below it.
+    virtual void DeleteItem(TreeItem item) = 0;
+    virtual void DeleteAllItems() = 0;
+    virtual void SetItemText(TreeItem item, const std::string& text) = 0;
+    virtual void SetItemImages(TreeItem item, int image, int selectedImage) = 0;
+    virtual TreeItem GetSelectedItem() = 0;
+    // Makes the item the selection; 0 leaves no item selected.
+    virtual void SelectItem(TreeItem item) = 0;
+    virtual void ExpandItem(TreeItem item, bool expand) = 0;
+    // Starts the in-place editing of the item's label.
+    virtual void EditItemLabel(TreeItem item) = 0;
+    virtual void Repaint() = 0;
+};
+
+// The frames, the open documents and the property panel, as object code reaches them. Used on
+// the user-interface thread only.
+class WorkspaceHost {
+public:
+    virtual ~WorkspaceHost() = default;
+    // The main frame refreshes its title (unless it holds it), then the frame of every view of
+    // every open document.
+    virtual void UpdateFrameTitles() = 0;
+    // Closes every open document that depends on the object.
+    virtual void CloseDependentDocuments(VeskObject& object) = 0;
+    // The open documents that show the object.
+    virtual std::vector<CVeskDoc*> DocumentsShowing(VeskObject& object) = 0;
+    // Redraws every view of the documents, which are still open.
+    virtual void RedrawViews(const std::vector<CVeskDoc*>& documents) = 0;
+    // Repaints at once every view of every open document.
+    virtual void RepaintAllViews() = 0;
+    // The property panel shows the object (null: nothing).
+    virtual void ShowObjectProperties(VeskObject* object) = 0;
+    // The property panel forgets its object without refreshing.
+    virtual void ClearPanelObject() = 0;
+};
+
+// Message types of the thread's queue, numbered as the long operations test them; the range
+// from kMessageMouseMove to kMessageLeftButtonDown holds exactly those two.
+enum InputMessage {
+    kMessageNonClientLeftButtonDown = 0x00a1,
+    kMessageKeyDown = 0x0100,
+    kMessageMouseMove = 0x0200,
+    kMessageLeftButtonDown = 0x0201,
+    kMessageLeftButtonUp = 0x0202,
+    kMessageLeftButtonDoubleClick = 0x0203,
+    kMessageRightButtonDown = 0x0204,
+    kMessageRightButtonDoubleClick = 0x0206,
+};
+
+// Virtual-key codes that the interrupt tests look at.
+constexpr int kKeyShift = 16;
+constexpr int kKeyControl = 17;
+constexpr int kKeyEscape = 27;
+
+struct QueuedMessage {
+    int message = 0; // an InputMessage or any other type
+    int key = 0;     // the virtual key of a key-down
+};
+
+// The calling thread's message queue. Nothing here blocks.
+class MessageQueueHost {
+public:
+    virtual ~MessageQueueHost() = default;
+    // The first waiting message whose type lies in [first, last] (0, 0: any type) into `found`
+    // when given; with `remove` it is taken out of the queue. False when none waits.
+    virtual bool PeekMessage(int first, int last, bool remove, QueuedMessage* found) = 0;
+    // Removes the first waiting message, translates and dispatches it; false when none waits.
+    virtual bool DispatchNextMessage() = 0;
 };
 
 class HostServices {
@@ -60,6 +153,18 @@ public:
 
     virtual bool IsShiftDown() = 0;
     virtual bool IsControlDown() = 0;
+
+    // The system's default beep.
+    virtual void Beep() = 0;
+
+    // The modal one-line text dialog: `prompt` above an edit box holding `value`, OK and Cancel.
+    // OK: true, `value` the edited text. Otherwise false and `value` unchanged.
+    virtual bool RunStringDialog(const std::string& prompt, const std::string& caption,
+                                 std::string& value) = 0;
+
+    virtual ProjectTreeHost& ProjectTree() = 0;
+    virtual WorkspaceHost& Workspace() = 0;
+    virtual MessageQueueHost& MessageQueue() = 0;
 };
 
 // The installed services; a HeadlessHost until the application installs its own.

@@ -1,0 +1,9 @@
+// Opening a document named on the command line, as the shell hands it to the document type that
+// its extension names.
+#pragma once
+
+#include "foundation/String.h"
+
+// Opens the file: a project file (".prj") replaces the current project. False, with the user
+// told why, when the file cannot be opened or no document type opens its kind.
+bool OpenCommandLineDocument(const String& path);

@@ -1,0 +1,176 @@
+// The project file: the project's section, its window placements, opening a project file and
+// saving the project.
+#include "app/Project.h"
+
+#include "animation/ActionCacheContainer.h"
+#include "app/ProjectTree.h"
+#include "app/ShellMessages.h"
+#include "foundation/FileReference.h"
+#include "foundation/FileStream.h"
+#include "foundation/MemoryStream.h"
+#include "materials/MaterialCacheContainer.h"
+#include "model/ObjectCacheContainer.h"
+
+#include <string>
+
+namespace {
+
+constexpr int kStringSaveProjectAs = 179;
+constexpr int kStringProjectFilter = 180;
+constexpr const char* kInvalidProjectFile = "Invalid project file: %1";
+
+class WaitCursor {
+public:
+    WaitCursor() { Host().BeginWaitCursor(); }
+    ~WaitCursor() { Host().EndWaitCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// The objects of a subtree that are modified now, so that a save that fails can mark them again.
+void CollectModified(VeskObject* object, std::vector<VeskObject*>& modified) {
+    if (object->HasFlags(ObjectFlags::Modified))
+        modified.push_back(object);
+    for (VeskObject* child = object->GetFirstChild(); child; child = child->GetNextSibling())
+        CollectModified(child, modified);
+}
+
+} // namespace
+
+bool Project::Save(VeskStream& stream) {
+    stream.WriteHeader(Header(kHeaderProject)).WriteLineEnd();
+    SetReferenceFolder(GetName());
+    VeskObject::Save(stream);
+    SaveWindowPlacements(stream);
+    stream.WriteHeader(Header(kHeaderEndProject)).WriteLineEnd();
+    return true;
+}
+
+int Project::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
+    if (VeskObject::ParseArg(stream, line, id) == kParseTaken)
+        return kParseTaken;
+    switch (id) {
+    case kHeaderProject:
+        return kParseTaken;
+    case kHeaderEndProject:
+        return kParseEnd;
+    case kHeaderWindowPlacements:
+        LoadWindowPlacements(stream);
+        return kParseTaken;
+    default:
+        return kParseNotTaken;
+    }
+}
+
+void Project::SaveWindowPlacements(VeskStream& stream) {
+    if (!hasWindowPlacements_)
+        return;
+    stream.WriteHeader(Header(kHeaderWindowPlacements)).WriteLineEnd();
+    for (const String& text : windowPlacementLines_)
+        stream.WriteString(text).WriteLineEnd();
+    stream.WriteHeader(Header(kHeaderEndWindowPlacements)).WriteLineEnd();
+}
+
+void Project::LoadWindowPlacements(VeskStream& stream) {
+    hasWindowPlacements_ = true;
+    windowPlacementLines_.clear();
+    MemoryStream line;
+    while (stream.GetLine(line)) {
+        std::string text(line.Data(), line.Size());
+        if (!text.empty() && text.back() == '\r')
+            text.pop_back();
+        if (IsHeaderLine(line)) {
+            Header header;
+            line.ReadHeader(header);
+            if (header.id == kHeaderEndWindowPlacements)
+                return;
+        }
+        windowPlacementLines_.push_back(String(text.c_str()));
+    }
+}
+
+void Project::RelinkUnlistedFolders() {
+    for (VeskObject* folder :
+         {static_cast<VeskObject*>(materials_), static_cast<VeskObject*>(objects_),
+          static_cast<VeskObject*>(actions_)})
+        if (folder && !folder->IsLinked())
+            AddChildQuiet(folder);
+}
+
+bool Project::SaveFile() {
+    WaitCursor wait;
+    if (!HasFlags(ObjectFlags::HasFile))
+        return SaveFileAs();
+    String name = GetName();
+    FileStream file;
+    if (!file.Open(name, VeskStream::kBinaryMarker))
+        return false;
+    std::vector<VeskObject*> modified;
+    CollectModified(this, modified);
+    Save(file);
+    file.Close();
+    if (!file.IsFailed())
+        return true;
+    for (VeskObject* object : modified)
+        object->SetFlags(ObjectFlags::Modified);
+    return false;
+}
+
+bool Project::SaveFileAs() {
+    FileDialogRequest request;
+    request.title = LoadStringCopy(kStringSaveProjectAs).CStr();
+    request.filter = LoadStringCopy(kStringProjectFilter).CStr();
+    request.defaultExtension = "prj";
+    request.save = true;
+    std::string path = GetName().CStr();
+    if (!Host().RunFileDialog(request, path))
+        return false;
+    SetName(path.c_str());
+    SetModified();
+    SetFlags(ObjectFlags::HasFile);
+    return SaveFile();
+}
+
+bool OpenProjectFile(const String& path) {
+    WaitCursor wait;
+    delete GetCurrentProject();
+
+    Project* project = new Project;
+    if (!project)
+        return false;
+    if (!project->HasFolders()) {
+        delete project;
+        return false;
+    }
+    project->SetName(path);
+    SetCurrentProject(project);
+    RebuildProjectTree();
+
+    if (!project->IsFileOfKind(path)) {
+        ShowMessage(FormatString1(kInvalidProjectFile, path), kMessageInformation);
+        delete project;
+        return false;
+    }
+    String name(path);
+    MemoryStream file;
+    if (!file.OpenFile(name, VeskStream::kRead | VeskStream::kBinaryMarker)) {
+        delete project;
+        return false;
+    }
+
+    SetCurrentProject(project);
+    SetReferenceFolder(path);
+    project->SetFirstChild(nullptr);
+    if (!project->Load(file)) {
+        delete project;
+        SetCurrentProject(nullptr);
+        return false;
+    }
+    project->RelinkUnlistedFolders();
+    project->SetFlags(ObjectFlags::HasFile);
+    Host().Workspace().RepaintAllViews();
+    RebuildProjectTree();
+    Host().Workspace().UpdateFrameTitles();
+    project->ClearListedFiles();
+    return true;
+}

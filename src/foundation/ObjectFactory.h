@@ -1,0 +1,56 @@
+// The object factory: what each section header of the tagged stream makes when the object
+// reading the section does not take the header itself. Each subsystem adds its kinds in its
+// registration function, and RegisterObjectKinds (ObjectKinds.cpp) calls all of them once,
+// before the first look-up. Headers with no entry make nothing, and their sections are skipped.
+#pragma once
+
+#include "foundation/Keywords.h"
+
+#include <cstdint>
+#include <unordered_map>
+
+class VeskObject;
+class VeskStream;
+
+// Answers the object for a section read by `reader`; null when none can be had.
+using ObjectMaker = VeskObject* (*)(VeskObject& reader);
+
+struct ObjectKind {
+    ObjectMaker make = nullptr;
+    // False: `make` makes a new object that the loader owns until it links it. True: `make`
+    // finds an object that the reader already holds (a project's folders).
+    bool existing = false;
+};
+
+struct ObjectForHeader {
+    VeskObject* object = nullptr;
+    bool isNew = false;
+};
+
+class ObjectRegistry {
+public:
+    void AddMaker(std::int32_t headerId, ObjectMaker make) { kinds_[headerId] = {make, false}; }
+    void AddExisting(std::int32_t headerId, ObjectMaker find) { kinds_[headerId] = {find, true}; }
+    // The entry of a header; an empty one when there is none.
+    ObjectKind Find(std::int32_t headerId) const;
+    // Replaces the entry of a header; an empty kind removes it.
+    void Set(std::int32_t headerId, ObjectKind kind);
+
+    ObjectForHeader ObjectFor(VeskObject& reader, std::int32_t headerId) const;
+
+private:
+    std::unordered_map<std::int32_t, ObjectKind> kinds_;
+};
+
+// The program's registry, filled by RegisterObjectKinds on first use.
+ObjectRegistry& TheObjectRegistry();
+
+// Every subsystem's kinds (ObjectKinds.cpp).
+void RegisterObjectKinds(ObjectRegistry& registry);
+
+// The "CHILD" and "SIBLING" wrappers: reads the next line of `stream`, the wrapped section's
+// header, into `header` and answers its object; none when `reader` is in the binary encoding,
+// when the stream has ended, or when the line is not a header line (it is consumed). The
+// project's folders of the older layout are found as the layout placed them: "OBJECTS" and
+// "ACTIONS" in the reader's parent, "MATERIALS" in the reader itself.
+ObjectForHeader ResolveWrappedHeader(VeskObject& reader, VeskStream& stream, Header& header);

@@ -1,0 +1,156 @@
+// The section protocol of every object: what the VeskObject part writes, the loop that reads a
+// section line by line through ParseArg, and the children that the factory makes on the way.
+#include "foundation/VeskObject.h"
+
+#include "app/ShellMessages.h"
+#include "foundation/MemoryStream.h"
+#include "foundation/ObjectFactory.h"
+
+namespace {
+
+constexpr const char* kBinaryRefused = "Can't Read Binary Files At The Moment!";
+constexpr const char* kEndedEarly =
+    "%1 ends before its last section is complete; what was read has been kept.";
+
+void WriteFlagLabel(VeskStream& stream, std::int32_t labelId) {
+    stream.WriteLabel(Label(labelId)).WriteBool(true).WriteLineEnd();
+}
+
+} // namespace
+
+bool IsHeaderLine(const MemoryStream& line) {
+    return !line.HasLabel() && line.AtHeader();
+}
+
+bool VeskObject::Save(VeskStream& stream) {
+    if (HasFlags(ObjectFlags::Selected))
+        WriteFlagLabel(stream, kLabelSelected);
+    if (HasFlags(ObjectFlags::Expanded))
+        WriteFlagLabel(stream, kLabelExpanded);
+    for (VeskObject* child = firstChild_; child; child = child->nextSibling_)
+        if (child->CanBeModified())
+            child->Save(stream);
+    ClearModified();
+    return true;
+}
+
+bool VeskObject::Load(VeskStream& stream) {
+    switch (ReadSection(stream, Header())) {
+    case SectionEnd::Closed:
+        return true;
+    case SectionEnd::StreamEnded: {
+        String title = GetTitle();
+        ShowMessage(FormatString1(kEndedEarly, title.IsEmpty() ? String("The file") : title),
+                    kMessageInformation);
+        return true;
+    }
+    case SectionEnd::Failed:
+    case SectionEnd::Discarded:
+        break;
+    }
+    return false;
+}
+
+VeskObject::SectionEnd VeskObject::ReadSection(VeskStream& stream, const Header& openingHeader) {
+    // A binary object read as text would come out empty and could later be saved over its file.
+    if (HasFlags(ObjectFlags::Binary)) {
+        ShowMessage(kBinaryRefused, kMessageInformation);
+        return SectionEnd::Failed;
+    }
+    // Each running load keeps its own: a nested load of another file must not move it.
+    Header lastHeaderRead = openingHeader;
+    MemoryStream line;
+    while (stream.GetLine(line)) {
+        if (line.HasLabel()) {
+            Label label;
+            line.ReadLabel(label);
+            switch (ParseArg(stream, line, label.id)) {
+            case kParseEnd:
+                return SectionEnd::Closed;
+            case kParseError:
+                return SectionEnd::Failed;
+            case kParseSkipSection:
+                stream.SkipToEnd(lastHeaderRead);
+                return SectionEnd::Closed;
+            case kParseDiscard:
+                stream.SkipToEnd(lastHeaderRead);
+                return SectionEnd::Discarded;
+            default:
+                break;
+            }
+        } else if (line.AtHeader()) {
+            Header header;
+            line.ReadHeader(header);
+            lastHeaderRead = header;
+            int code = ParseArg(stream, line, header.id);
+            if (code == kParseEnd)
+                return SectionEnd::Closed;
+            if (code == kParseError)
+                return SectionEnd::Failed;
+            if (code != kParseNotTaken)
+                continue;
+            ObjectForHeader child = TheObjectRegistry().ObjectFor(*this, header.id);
+            if (!child.object)
+                stream.SkipToEnd(header);
+            else if (ReadChildSection(this, child.object, child.isNew, stream, header) ==
+                     SectionEnd::Failed)
+                return SectionEnd::Failed;
+        }
+    }
+    return SectionEnd::StreamEnded;
+}
+
+VeskObject::SectionEnd VeskObject::ReadChildSection(VeskObject* into, VeskObject* child, bool isNew,
+                                                    VeskStream& stream, const Header& header) {
+    // Linking an object that is already in a list again would cut or loop that list (a file
+    // that names one folder twice); its section is read into it where it is.
+    if (!child->IsLinked())
+        into->AddChildQuiet(child);
+    SectionEnd end = child->ReadSection(stream, header);
+    if (end != SectionEnd::Discarded)
+        return end;
+    if (isNew) {
+        child->UnlinkQuietly();
+        DeleteChain(child);
+    }
+    return SectionEnd::Closed;
+}
+
+int VeskObject::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
+    switch (id) {
+    case kHeaderChild:
+    case kHeaderSibling: {
+        VeskObject* into = id == kHeaderChild ? this : parent_;
+        if (!into)
+            return kParseNotTaken; // a top object has no siblings: the wrapper is skipped
+        Header wrapped;
+        ObjectForHeader child = ResolveWrappedHeader(*this, stream, wrapped);
+        if (!child.object)
+            return kParseTaken;
+        // Not taken after a load: the loader then skips to the wrapper's closing header.
+        return ReadChildSection(into, child.object, child.isNew, stream, wrapped) ==
+                       SectionEnd::Failed
+                   ? kParseTaken
+                   : kParseNotTaken;
+    }
+    case kLabelName: {
+        String name;
+        if (line.ReadLine(name))
+            SetName(name);
+        return kParseTaken;
+    }
+    case kLabelExpanded:
+    case kLabelSelected: {
+        bool value = false;
+        line.ReadBool(value);
+        std::uint32_t flag = id == kLabelExpanded ? ObjectFlags::Expanded : ObjectFlags::Selected;
+        if (value)
+            SetFlags(flag);
+        else
+            ClearFlags(flag);
+        return kParseTaken;
+    }
+    default:
+        return kParseNotTaken;
+    }
+}

@@ -1,0 +1,228 @@
+// The links of the object tree: linking children in the orders the program needs, unlinking,
+// moving, deleting chains, and the searches over children and subtrees.
+#include "foundation/VeskObject.h"
+
+#include "app/ProjectTree.h"
+
+void VeskObject::SetFirstChild(VeskObject* child) {
+    firstChild_ = child;
+    if (child)
+        ChildLinked(child);
+}
+
+void VeskObject::SetNextSibling(VeskObject* next) {
+    nextSibling_ = next;
+    if (next && parent_)
+        parent_->ChildLinked(next);
+}
+
+namespace {
+
+VeskObject* LastOf(VeskObject* first) {
+    while (first && first->GetNextSibling())
+        first = first->GetNextSibling();
+    return first;
+}
+
+} // namespace
+
+void VeskObject::AddChildQuiet(VeskObject* child) {
+    child->parent_ = this;
+    child->nextSibling_ = nullptr;
+    if (VeskObject* last = LastOf(firstChild_))
+        last->SetNextSibling(child);
+    else
+        SetFirstChild(child);
+}
+
+void VeskObject::AppendChild(VeskObject* child) {
+    AddChildQuiet(child);
+    SetModified();
+}
+
+void VeskObject::InsertFirstChild(VeskObject* child) {
+    child->parent_ = this;
+    child->nextSibling_ = firstChild_;
+    SetFirstChild(child);
+    SetModified();
+}
+
+void VeskObject::InsertChildAfter(VeskObject* child, VeskObject* sibling) {
+    if (!sibling) {
+        InsertFirstChild(child);
+        return;
+    }
+    child->parent_ = this;
+    child->nextSibling_ = sibling->nextSibling_;
+    sibling->SetNextSibling(child);
+    SetModified();
+}
+
+void VeskObject::InsertChildByType(VeskObject* child) {
+    int type = child->GetTypeId();
+    child->parent_ = this;
+    if (!firstChild_) {
+        child->nextSibling_ = nullptr;
+        SetFirstChild(child);
+        SetModified();
+        return;
+    }
+    VeskObject* after = firstChild_;
+    while (after->nextSibling_ && after->GetTypeId() != type)
+        after = after->nextSibling_;
+    if (after->GetTypeId() == type)
+        while (after->nextSibling_ && after->nextSibling_->GetTypeId() == type)
+            after = after->nextSibling_;
+    child->nextSibling_ = after->nextSibling_;
+    after->SetNextSibling(child);
+    SetModified();
+}
+
+void VeskObject::InsertChildByName(VeskObject* child) {
+    child->parent_ = this;
+    const String& name = child->GetName();
+    if (firstChild_ && firstChild_->GetName().NotGreater(name)) {
+        VeskObject* after = firstChild_;
+        while (after->nextSibling_ && after->nextSibling_->GetName().NotGreater(name))
+            after = after->nextSibling_;
+        child->nextSibling_ = after->nextSibling_;
+        after->SetNextSibling(child);
+    } else {
+        child->nextSibling_ = firstChild_;
+        SetFirstChild(child);
+    }
+    SetModified();
+}
+
+VeskObject** VeskObject::FindLinkTo(const VeskObject* object) {
+    VeskObject** link = &firstChild_;
+    while (*link && *link != object)
+        link = &(*link)->nextSibling_;
+    return *link ? link : nullptr;
+}
+
+bool VeskObject::IsLinked() const {
+    return parent_ && parent_->FindLinkTo(this);
+}
+
+void VeskObject::UnlinkQuietly() {
+    if (parent_)
+        if (VeskObject** link = parent_->FindLinkTo(this))
+            *link = nextSibling_;
+    parent_ = nullptr;
+    nextSibling_ = nullptr;
+}
+
+void VeskObject::Detach() {
+    if (!parent_)
+        return;
+    VeskObject* parent = parent_;
+    parent->SetModified();
+    VeskObject** link = parent->FindLinkTo(this);
+    // An object whose parent's list was emptied under it (a project's folders while the
+    // project file is read) is in no list: there is no place for its children to move to.
+    if (link && firstChild_) {
+        VeskObject* last = firstChild_;
+        for (VeskObject* child = firstChild_; child; child = child->nextSibling_) {
+            child->parent_ = parent;
+            last = child;
+        }
+        last->SetNextSibling(nextSibling_);
+        *link = firstChild_;
+        firstChild_ = nullptr;
+    } else if (link) {
+        *link = nextSibling_;
+    }
+    parent_ = nullptr;
+    nextSibling_ = nullptr;
+}
+
+void VeskObject::DetachSubtree() {
+    if (!parent_)
+        return;
+    ForgetTreeItems();
+    parent_->SetModified();
+    UnlinkQuietly();
+}
+
+void VeskObject::MoveTo(VeskObject* newParent, VeskObject* sibling) {
+    RemoveObjectItem(*this);
+    VeskObject* oldParent = parent_;
+    bool hadChildren = firstChild_ != nullptr;
+    Detach();
+    if (hadChildren && oldParent)
+        ReinsertObjectItem(*oldParent);
+    newParent->InsertChildAfter(this, sibling);
+    AddToProjectTree(true);
+    newParent->ExpandTreeItem();
+}
+
+void VeskObject::DeleteChain(VeskObject* first) {
+    while (first) {
+        VeskObject* next = first->nextSibling_;
+        DeleteChain(first->firstChild_);
+        delete first;
+        first = next;
+    }
+}
+
+void VeskObject::ForgetTreeItems() {
+    treeItem_ = 0;
+    for (VeskObject* child = firstChild_; child; child = child->nextSibling_)
+        child->ForgetTreeItems();
+}
+
+namespace {
+
+bool TypeMatches(const VeskObject& object, int typeId) {
+    return typeId == 0 || object.GetTypeId() == typeId;
+}
+
+bool SameTitle(const VeskObject& object, const String& title) {
+    return object.GetName().GetTitle().Equals(title);
+}
+
+} // namespace
+
+VeskObject* VeskObject::FindChild(const String& name, int typeId) const {
+    for (VeskObject* child = firstChild_; child; child = child->nextSibling_)
+        if (child->GetName().Equals(name) && TypeMatches(*child, typeId))
+            return child;
+    return nullptr;
+}
+
+VeskObject* VeskObject::FindChildByTitle(const String& name, int typeId) const {
+    String title = name.GetTitle();
+    for (VeskObject* child = firstChild_; child; child = child->nextSibling_)
+        if (SameTitle(*child, title) && TypeMatches(*child, typeId))
+            return child;
+    return nullptr;
+}
+
+VeskObject* VeskObject::FindInTreeByTitle(const String& name, int typeId) {
+    String title = name.GetTitle();
+    for (VeskObject* object = this; object; object = object->nextSibling_) {
+        if (TypeMatches(*object, typeId) && SameTitle(*object, title))
+            return object;
+        if (object->firstChild_)
+            if (VeskObject* found = object->firstChild_->FindInTreeByTitle(name, typeId))
+                return found;
+    }
+    return nullptr;
+}
+
+bool VeskObject::HasDescendant(const VeskObject* object) const {
+    for (VeskObject* child = firstChild_; child; child = child->nextSibling_)
+        if (child == object || child->HasDescendant(object))
+            return true;
+    return false;
+}
+
+bool VeskObject::IsSubtreeModified() const {
+    if (IsModified())
+        return true;
+    for (VeskObject* child = firstChild_; child; child = child->nextSibling_)
+        if (child->IsSubtreeModified())
+            return true;
+    return false;
+}

@@ -1,0 +1,43 @@
+// The project's Objects folder, which holds the definitions of models, cameras, lights and null
+// objects, and the base of the project's other folders.
+#pragma once
+
+#include "foundation/VeskObject.h"
+
+class ObjectCacheContainer : public VeskObject {
+public:
+    static constexpr int kTypeId = 36;
+
+    // Named "Objects".
+    ObjectCacheContainer();
+    // Deletes every child.
+    ~ObjectCacheContainer() override;
+
+    int GetTypeId() const override { return kind_.typeId; }
+    // A folder is never deleted: a beep, and 1.
+    int Delete() override { return VeskBaseObject::Delete(); }
+    bool CanRename() const override { return false; }
+    int GetTreeImage() const override { return kind_.treeImage; }
+    int GetContextMenuId() const override { return kind_.menuId; }
+    // The folder's section: its opening header, the VeskObject part (no "Name" label), its
+    // closing header.
+    bool Save(VeskStream& stream) override;
+    // The VeskObject part first; the closing header ends the section; every other header makes
+    // a child through the factory.
+    int ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) override;
+
+protected:
+    // What tells the project's folders apart.
+    struct FolderKind {
+        int typeId;
+        int nameId; // string id of the folder's name
+        int treeImage;
+        int menuId;
+        std::int32_t header;
+        std::int32_t endHeader;
+    };
+    explicit ObjectCacheContainer(const FolderKind& kind);
+
+private:
+    FolderKind kind_;
+};

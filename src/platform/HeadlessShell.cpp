@@ -1,0 +1,82 @@
+// The headless project tree, workspace and message queue.
+#include "platform/HeadlessShell.h"
+
+TreeItem HeadlessProjectTree::InsertItem(VeskObject& object, TreeItem parent, TreeItem,
+                                         const std::string& text, int image, int selectedImage) {
+    TreeItem item = nextItem_++;
+    items_[item] = {&object, parent, text, image, selectedImage, false};
+    return item;
+}
+
+void HeadlessProjectTree::DeleteItem(TreeItem item) {
+    std::vector<TreeItem> children;
+    for (const auto& [handle, entry] : items_)
+        if (entry.parent == item)
+            children.push_back(handle);
+    for (TreeItem child : children)
+        DeleteItem(child);
+    items_.erase(item);
+    if (selected_ == item)
+        selected_ = 0;
+}
+
+void HeadlessProjectTree::DeleteAllItems() {
+    items_.clear();
+    selected_ = 0;
+}
+
+void HeadlessProjectTree::SetItemText(TreeItem item, const std::string& text) {
+    if (auto found = items_.find(item); found != items_.end())
+        found->second.text = text;
+}
+
+void HeadlessProjectTree::SetItemImages(TreeItem item, int image, int selectedImage) {
+    if (auto found = items_.find(item); found != items_.end()) {
+        found->second.image = image;
+        found->second.selectedImage = selectedImage;
+    }
+}
+
+void HeadlessProjectTree::ExpandItem(TreeItem item, bool expand) {
+    if (auto found = items_.find(item); found != items_.end())
+        found->second.expanded = expand;
+}
+
+const HeadlessProjectTree::Item* HeadlessProjectTree::FindItem(TreeItem item) const {
+    auto found = items_.find(item);
+    return found == items_.end() ? nullptr : &found->second;
+}
+
+void HeadlessProjectTree::Clear() {
+    *this = HeadlessProjectTree();
+}
+
+void HeadlessWorkspace::Clear() {
+    *this = HeadlessWorkspace();
+}
+
+bool HeadlessMessageQueue::PeekMessage(int first, int last, bool remove, QueuedMessage* found) {
+    bool any = first == 0 && last == 0;
+    for (auto message = waiting_.begin(); message != waiting_.end(); ++message) {
+        if (!any && (message->message < first || message->message > last))
+            continue;
+        if (found)
+            *found = *message;
+        if (remove)
+            waiting_.erase(message);
+        return true;
+    }
+    return false;
+}
+
+bool HeadlessMessageQueue::DispatchNextMessage() {
+    if (waiting_.empty())
+        return false;
+    waiting_.pop_front();
+    ++dispatched_;
+    return true;
+}
+
+void HeadlessMessageQueue::Clear() {
+    *this = HeadlessMessageQueue();
+}

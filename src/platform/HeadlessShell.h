@@ -1,0 +1,86 @@
+// The project tree, workspace and message queue of the headless host: they show nothing and
+// keep what they were asked, so that tests can read it back and script the queue.
+#pragma once
+
+#include "platform/HostServices.h"
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+class HeadlessProjectTree : public ProjectTreeHost {
+public:
+    struct Item {
+        VeskObject* object = nullptr;
+        TreeItem parent = 0;
+        std::string text;
+        int image = 0;
+        int selectedImage = 0;
+        bool expanded = false;
+    };
+
+    TreeItem InsertItem(VeskObject& object, TreeItem parent, TreeItem after,
+                        const std::string& text, int image, int selectedImage) override;
+    void DeleteItem(TreeItem item) override;
+    void DeleteAllItems() override;
+    void SetItemText(TreeItem item, const std::string& text) override;
+    void SetItemImages(TreeItem item, int image, int selectedImage) override;
+    TreeItem GetSelectedItem() override { return selected_; }
+    void SelectItem(TreeItem item) override { selected_ = item; }
+    void ExpandItem(TreeItem item, bool expand) override;
+    void EditItemLabel(TreeItem item) override { labelEdits_.push_back(item); }
+    void Repaint() override { ++repaints_; }
+
+    // The item, or null when there is none with that handle.
+    const Item* FindItem(TreeItem item) const;
+    std::size_t ItemCount() const { return items_.size(); }
+    const std::vector<TreeItem>& LabelEdits() const { return labelEdits_; }
+    void Clear();
+
+private:
+    std::map<TreeItem, Item> items_;
+    TreeItem nextItem_ = 1;
+    TreeItem selected_ = 0;
+    std::vector<TreeItem> labelEdits_;
+    int repaints_ = 0;
+};
+
+class HeadlessWorkspace : public WorkspaceHost {
+public:
+    void UpdateFrameTitles() override { ++titleUpdates_; }
+    void CloseDependentDocuments(VeskObject& object) override { closedFor_.push_back(&object); }
+    std::vector<CVeskDoc*> DocumentsShowing(VeskObject&) override { return {}; }
+    void RedrawViews(const std::vector<CVeskDoc*>&) override {}
+    void RepaintAllViews() override {}
+    void ShowObjectProperties(VeskObject* object) override { propertiesShown_.push_back(object); }
+    void ClearPanelObject() override {}
+
+    int TitleUpdates() const { return titleUpdates_; }
+    // The objects whose dependent documents were closed, in order.
+    const std::vector<VeskObject*>& ClosedFor() const { return closedFor_; }
+    const std::vector<VeskObject*>& PropertiesShown() const { return propertiesShown_; }
+    void Clear();
+
+private:
+    int titleUpdates_ = 0;
+    std::vector<VeskObject*> closedFor_;
+    std::vector<VeskObject*> propertiesShown_;
+};
+
+// A queue that holds the messages a test posts; dispatching a message only removes it.
+class HeadlessMessageQueue : public MessageQueueHost {
+public:
+    bool PeekMessage(int first, int last, bool remove, QueuedMessage* found) override;
+    bool DispatchNextMessage() override;
+
+    void Post(const QueuedMessage& message) { waiting_.push_back(message); }
+    void PostKeyDown(int key) { Post({kMessageKeyDown, key}); }
+    std::vector<QueuedMessage> Waiting() const { return {waiting_.begin(), waiting_.end()}; }
+    int DispatchedCount() const { return dispatched_; }
+    void Clear();
+
+private:
+    std::deque<QueuedMessage> waiting_;
+    int dispatched_ = 0;
+};
