@@ -4,6 +4,7 @@
 #include "images/Ilbm.h"
 
 #include "foundation/FileAccess.h"
+#include "foundation/Interrupts.h"
 #include "images/BitPlanes.h"
 #include "images/ImageBlock.h"
 #include "images/ImageBuffer.h"
@@ -272,6 +273,8 @@ std::int64_t IlbmReader::ReadIlbmBody(IffGroup& form) {
     std::uint8_t* held = buffer.Bytes();
     std::size_t heldBytes = 0;
     for (int y = 0; y < header_.height; ++y) {
+        if (PollUserAbort())
+            return kIffAborted;
         for (int p = 0; p < planeCount; ++p) {
             if (heldBytes < std::size_t(longestPackedRow)) {
                 std::memmove(buffer.Bytes(), held, heldBytes);

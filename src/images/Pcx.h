@@ -10,6 +10,7 @@ bool IsPcxFile(int handle);
 
 // Reads the open file (or the bytes of `in`) into `image` and answers an ImageLoadResult: 3 for
 // a damaged header (bytes per line too few for the width, more than four planes), 1 when the
-// pixel data ends early. On failure the image has no pixels.
+// pixel data ends early, 2 when the user stops the read with Escape. On failure the image has no
+// pixels.
 int ReadPcxFile(int handle, ImageBuffer& image, unsigned loadFlags);
 int ReadPcxFile(ImageSource& in, ImageBuffer& image, unsigned loadFlags);

@@ -4,6 +4,7 @@
 #include "images/Pcx.h"
 
 #include "foundation/FileAccess.h"
+#include "foundation/Interrupts.h"
 #include "images/BitPlanes.h"
 #include "images/ImageBlock.h"
 #include "images/ImageBuffer.h"
@@ -148,6 +149,8 @@ int ReadLines(ImageSource& in, const PcxHeader& header, const PcxPlan& plan, Ima
     std::uint8_t* bytes = line.Bytes();
     std::size_t planeRowBytes = std::min<std::size_t>(plan.streamBytes, planes.rowBytes);
     for (int y = 0; y < header.height; ++y) {
+        if (PollUserAbort())
+            return kImageLoadAborted;
         for (int s = 0; s < plan.streams; ++s)
             if (!DecodePcxLine(in, bytes + s * plan.streamBytes, plan.streamBytes))
                 return kImageLoadBadFile;

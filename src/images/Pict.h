@@ -11,7 +11,7 @@ bool IsPictFile(int handle);
 // Reads the open file (or the bytes of `in`) into `image` and answers an ImageLoadResult: 1 for
 // a picture that does not reach its end opcode, a pixmap of a layout this reader does not take
 // (indexed pixels of other than 8 bits, direct pixels of other than 16 or 32 bits, 32-bit pixels
-// stored one after another), damaged pixel data, a user abort or no memory. Pixels that no pixmap
-// covers hold zeros. On failure the image has no pixels.
+// stored one after another), damaged pixel data, a user abort (Escape) or no memory. Pixels that no
+// pixmap covers hold zeros. On failure the image has no pixels.
 int ReadPictFile(int handle, ImageBuffer& image, unsigned loadFlags);
 int ReadPictFile(ImageSource& in, ImageBuffer& image, unsigned loadFlags);

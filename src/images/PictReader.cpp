@@ -4,6 +4,7 @@
 #include "images/Pict.h"
 
 #include "foundation/FileAccess.h"
+#include "foundation/Interrupts.h"
 #include "images/ImageBlock.h"
 #include "images/ImageBuffer.h"
 #include "images/ImageLoadCodes.h"
@@ -498,6 +499,8 @@ bool PictReader::ReadIndexedBits(bool packed) {
     if (!line)
         return false;
     for (int y = bounds.top; y < bounds.bottom; ++y) {
+        if (PollUserAbort())
+            return false;
         bool read = packed ? ReadPackedLine(rowBytes, line.Bytes(), rowBytes, false)
                            : in_.Read(line.Bytes(), rowBytes);
         if (!read)
@@ -539,6 +542,8 @@ bool PictReader::ReadDirectBits() {
     std::uint8_t* bytes = line.Bytes();
     int width = image_.width;
     for (int y = destination.top; y < destination.bottom; ++y) {
+        if (PollUserAbort())
+            return false;
         if (unpacked) {
             if (!in_.Read(bytes, rawBytes))
                 return false;

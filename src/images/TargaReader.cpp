@@ -2,6 +2,7 @@
 // the file holds before anything is allocated, and run-length packets never write past the
 // line they belong to.
 #include "foundation/FileAccess.h"
+#include "foundation/Interrupts.h"
 #include "images/ImageBlock.h"
 #include "images/ImageBuffer.h"
 #include "images/ImageLoadCodes.h"
@@ -193,6 +194,8 @@ int ReadLines(ImageSource& in, const TargaHeader& header, bool premultiplied, Im
     if (!pixels || !planes || !image.AllocateRowTable())
         return kImageLoadNoMemory;
     for (int line = 0; line < header.height; ++line) {
+        if (line > 0 && PollUserAbort())
+            return kImageLoadAborted;
         if (!ReadLinePixels(in, header, bytesPerPixel, pixels.Bytes()))
             return kImageLoadNoMemory;
         SplitIntoPlanes(pixels.Bytes(), width, bytesPerPixel, planes.Bytes());

@@ -1,12 +1,13 @@
 // The PCX, PICT and ILBM fixtures read through the loader to the pixels the independent decoders
 // read, and every reader refuses the cut and corrupted files (fuzz findings among them) with its
-// failure code and no pixels left.
+// failure code and no pixels left, and Escape stops each of them between lines.
 #include "images/Ilbm.h"
 #include "images/ImageBuffer.h"
 #include "images/ImageLoadCodes.h"
 #include "images/Pcx.h"
 #include "images/Pict.h"
 #include "images/Targa.h"
+#include "platform/HeadlessHost.h"
 
 #include "ImageTestSupport.h"
 #include "TestSupport.h"
@@ -90,4 +91,31 @@ TEST(ReaderFilesTest, DamagedFilesFailCleanly) {
         ++checked;
     }
     EXPECT_GE(checked, 26);
+}
+
+TEST(ReaderFilesTest, EscapeStopsTheReadBetweenLines) {
+    struct Case {
+        const char* fixture;
+        int expected;
+    };
+    // PICT answers a stopped read as a bad file: only the end opcode makes a picture.
+    const Case cases[] = {
+        {"images/targa/netpbm_rgb_rle.tga", kImageLoadAborted},
+        {"images/pcx/netpbm_256_colours.pcx", kImageLoadAborted},
+        {"images/pict/magick_direct.pict", kImageLoadBadFile},
+        {"images/ilbm/netpbm_24_planes.ilbm", kImageLoadAborted},
+    };
+    HeadlessHost& host = FreshHost();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        host.MessageQueue().PostKeyDown(kKeyEscape);
+        ImageBuffer image;
+        EXPECT_EQ(ReadThroughLoader(TestDataPath(c.fixture), image, 0), c.expected);
+        EXPECT_EQ(image.rows, nullptr);
+        EXPECT_EQ(image.palette, nullptr);
+        // The key stays for the caller to see; without it the same file reads.
+        EXPECT_EQ(host.MessageQueue().Waiting().size(), 1u);
+        host.MessageQueue().Clear();
+        EXPECT_EQ(ReadThroughLoader(TestDataPath(c.fixture), image, 0), kImageLoadOk);
+    }
 }
