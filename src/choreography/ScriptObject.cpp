@@ -103,7 +103,7 @@ void CreateShortcutChildren(BoneCache* definition, Bone* object, ScriptObject* o
     }
 }
 
-void ScriptObject::RebuildHierarchy() {
+void ScriptObject::DeleteBones() {
     for (VeskObject* child = GetFirstChild(); child;) {
         VeskObject* following = child->GetNextSibling();
         if (dynamic_cast<Bone*>(child)) {
@@ -112,6 +112,10 @@ void ScriptObject::RebuildHierarchy() {
         }
         child = following;
     }
+}
+
+void ScriptObject::RebuildHierarchy() {
+    DeleteBones();
     BuildChildrenFromCache();
     UpdateTransforms();
     InvalidateFigure();

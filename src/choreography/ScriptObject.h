@@ -38,6 +38,8 @@ public:
     void RegisterWithCache();
     // One instance per child definition, recursively, appended under this object.
     void BuildChildrenFromCache();
+    // Deletes the bone instances with everything below them; other children stay.
+    void DeleteBones();
     // Deletes the bone instances and builds them again from the definition.
     void RebuildHierarchy();
     // The rest matrices of this object and every bone below it.

@@ -13,7 +13,11 @@ class BoneCache;
 class ScriptObject;
 class SkeletalChannel;
 
-// Bit of Bone::state: the bone is locked when it has no channel.
+// Bits of Bone::state. Settled: the bone's constraints are applied in the current update.
+// Moving: the bone moves in the current update (the moving object, or one driven by it).
+// Locked: the bone has no channel.
+constexpr std::uint32_t kBoneStateSettled = 0x4;
+constexpr std::uint32_t kBoneStateMoving = 0x40;
 constexpr std::uint32_t kBoneStateLocked = 0x80;
 
 class Bone : public VeskObject {

@@ -5,6 +5,7 @@
 #include "model/ControlPointList.h"
 #include "model/FigureCache.h"
 #include "model/ModelLists.h"
+#include "model/Path.h"
 #include "model/SegmentCache.h"
 
 namespace {
@@ -77,6 +78,7 @@ ControlPoint::~ControlPoint() {
         if (FigureCache* model = segment->GetModel()) {
             RemoveCPFromModelLists(*model, this);
             model->DropModifierEntries(serial);
+            ForgetPathSpline(*model, this);
         } else {
             RemoveCPFromList(segment->controlPoints, this);
         }

@@ -160,8 +160,8 @@ public:
 protected:
     ControlPoint() = default;
     // Unlinks the point from everything that refers to it: its spline neighbours, its stack,
-    // the point, border and group lists of its model and the modifier tables of the model's
-    // placed instances.
+    // the point, border and group lists of its model, the modifier tables of the model's
+    // placed instances and the model's paths.
     ~ControlPoint();
 
     friend void DeleteControlPoint(ControlPoint* point);

@@ -2,6 +2,7 @@
 // skeleton's segments and border lists, binding a placed instance, and lookups by identifier.
 #include "model/FigureCache.h"
 
+#include "app/ShellMessages.h"
 #include "foundation/IconImage.h"
 #include "materials/Material.h"
 #include "model/Bone.h"
@@ -151,6 +152,12 @@ void FigureCache::InvalidateAllCPs() {
     });
 }
 
+namespace {
+
+constexpr int kStringBone = 239;
+
+} // namespace
+
 SegmentCache* FigureCache::FindFirstSegmentCache(const SegmentCache* skip) const {
     SegmentCache* found = nullptr;
     ForEachBoneCache(GetFirstChildCache(), [&](BoneCache* cache) {
@@ -169,6 +176,14 @@ void FigureCache::AssignUnownedCPs() {
         if (!point->segment)
             first->AssignCP(point);
     });
+}
+
+SegmentCache* FigureCache::FindOrAddFirstSegment() {
+    if (SegmentCache* first = FindFirstSegmentCache(nullptr))
+        return first;
+    String name = LoadStringCopy(kStringBone);
+    name.Append(String(1));
+    return AddDefaultSegment(name);
 }
 
 SegmentCache* FigureCache::AddDefaultSegment(const String& name) {
@@ -314,13 +329,23 @@ ControlPoint* FindCPByID(ListNode* splines, std::uint32_t cpid) {
 }
 
 void CPIndex::Build(FigureCache& model) {
-    entries_.clear();
     entries_.reserve(static_cast<std::size_t>(model.CountCPs()));
-    ForEachModelPoint(model.splines, [&](ControlPoint* point) {
+    Build(model.splines);
+}
+
+void CPIndex::Build(ListNode* splines) {
+    entries_.clear();
+    ForEachModelPoint(splines, [&](ControlPoint* point) {
         entries_.push_back({point->cpid, point});
     });
-    std::sort(entries_.begin(), entries_.end(),
-              [](const Entry& a, const Entry& b) { return a.cpid < b.cpid; });
+    std::stable_sort(entries_.begin(), entries_.end(),
+                     [](const Entry& a, const Entry& b) { return a.cpid < b.cpid; });
+}
+
+bool CPIndex::HasDuplicates() const {
+    return std::adjacent_find(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+               return a.cpid == b.cpid;
+           }) != entries_.end();
 }
 
 ControlPoint* CPIndex::Find(std::uint32_t cpid) const {

@@ -70,6 +70,9 @@ public:
     SegmentCache* FindFirstSegmentCache(const SegmentCache* skip) const;
     // Gives every point without a segment to the first segment.
     void AssignUnownedCPs();
+    // The first segment; a model whose children hold none first gets one ("Bone1") that owns
+    // every point. Null when memory runs out.
+    SegmentCache* FindOrAddFirstSegment();
     // A new first child segment named `name` that owns every point; for a model without
     // children. Null when memory runs out.
     SegmentCache* AddDefaultSegment(const String& name);
@@ -96,6 +99,15 @@ public:
     void WritePatchBlock(VeskStream& stream);
     // 1 when every patch of the block was read; otherwise 0, the patches read whole kept.
     int ReadPatchBlock(VeskStream& stream);
+
+    // ---- the older version's segment files (SegmentFileImport.cpp)
+    // Asks for a ".seg" file and adds its splines to the model, every point given the import
+    // target segment and a new identifier above the model's greatest, and, when `selection` is
+    // given, added to that list and marked CP_IN_LIST. 1 when the whole file was read; 0 when
+    // the user cancelled or the file could not be opened or read whole, with the model as it
+    // was. A version this program does not know is refused with a message. Tangents, bone boxes
+    // and redraws are the caller's.
+    int ImportSegmentFile(ListNode** selection);
 
     // ---- patches
     // The record of a patch; the caller keeps the index below the count.
@@ -138,6 +150,9 @@ public:
     String poseToClearWith;
     // The segment selected last.
     SegmentCache* currentSegment = nullptr;
+    // The segment that segment-file imports give their points to, chosen at the first import;
+    // never stored in files.
+    SegmentCache* importTarget = nullptr;
     // The placed model last evaluated for a view.
     Figure* lastEvaluatedFigure = nullptr;
     PatchList patches;
@@ -179,8 +194,11 @@ FigureCache* FindOrLoadModelFile(String& path, VeskObject* folder, bool select);
 class CPIndex {
 public:
     void Build(FigureCache& model);
-    // Null when no point has the identifier.
+    // Over the points of a spline list that belongs to no model yet.
+    void Build(ListNode* splines);
+    // Null when no point has the identifier; the first of several that have it.
     ControlPoint* Find(std::uint32_t cpid) const;
+    bool HasDuplicates() const;
 
 private:
     struct Entry {

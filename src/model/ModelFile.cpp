@@ -28,7 +28,6 @@ constexpr std::int32_t kHeaderEndPatches = 207;
 constexpr std::int32_t kLabelGreatestCPID = 210;
 constexpr std::int32_t kLabelHasBooleans = 215;
 constexpr std::int32_t kLabelPoseToClearWith = 216;
-constexpr int kStringBone = 239;
 
 constexpr const char* kInvalidModelFile = "Invalid model file: %1";
 constexpr const char* kContinueLoading = "Continue loading project?";
@@ -279,11 +278,7 @@ bool FigureCache::ReadModelFile(VeskStream& stream) {
 
 void FigureCache::FinishLoad() {
     // A model whose children hold no segment would leave its points without an owner.
-    if (!FindFirstSegmentCache(nullptr)) {
-        String name = LoadStringCopy(kStringBone);
-        name.Append(String(1));
-        AddDefaultSegment(name);
-    }
+    FindOrAddFirstSegment();
     AssignUnownedCPs();
     if (patches.count != 0)
         AssignGroupAttributes();

@@ -33,5 +33,6 @@ void WriteBoundsLabel(VeskStream& stream, const Vec3 corners[8]);
 // Notes that the model being read met something that no model file holds; null does nothing.
 void MarkModelDamaged(FigureCache* model);
 
-// The headers that make a model ("FIGURE"), a segment ("SEGMENT") and a group ("GROUP").
+// The headers that make a model ("FIGURE"), a segment ("SEGMENT"), a group ("GROUP") and a
+// path ("PATH").
 void RegisterModelKinds(ObjectRegistry& registry);

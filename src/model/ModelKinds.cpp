@@ -1,9 +1,10 @@
-// The section headers that make the objects of a model: the model itself, its segments and its
-// control-point groups.
+// The section headers that make the objects of a model: the model itself, its segments, its
+// control-point groups and its paths.
 #include "foundation/ObjectFactory.h"
 #include "model/FigureCache.h"
 #include "model/GroupObject.h"
 #include "model/ModelFile.h"
+#include "model/Path.h"
 #include "model/SegmentCache.h"
 
 namespace {
@@ -11,6 +12,7 @@ namespace {
 constexpr std::int32_t kHeaderFigure = 204;
 constexpr std::int32_t kHeaderSegment = 400;
 constexpr std::int32_t kHeaderGroup = 1100;
+constexpr std::int32_t kHeaderPath = 1671;
 
 // A model section either says that the model is embedded or names its file.
 VeskObject* MakeModel(VeskObject&) {
@@ -36,10 +38,15 @@ VeskObject* MakeGroup(VeskObject&) {
     return new GroupObject;
 }
 
+VeskObject* MakePath(VeskObject&) {
+    return new Path;
+}
+
 } // namespace
 
 void RegisterModelKinds(ObjectRegistry& registry) {
     registry.AddMaker(kHeaderFigure, MakeModel);
     registry.AddMaker(kHeaderSegment, MakeSegment);
     registry.AddMaker(kHeaderGroup, MakeGroup);
+    registry.AddMaker(kHeaderPath, MakePath);
 }

@@ -31,6 +31,8 @@ SegmentCache::~SegmentCache() {
     if (FigureCache* model = GetModel()) {
         if (model->currentSegment == this)
             model->currentSegment = nullptr;
+        if (model->importTarget == this)
+            model->importTarget = nullptr;
     }
 }
 

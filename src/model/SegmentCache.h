@@ -26,7 +26,7 @@ public:
     // A new segment with the name, or null when memory runs out.
     static SegmentCache* SegmentCacheWithName(const String& name);
     // Frees both lists (not the points). The points it owned, the model's current segment and
-    // the links of the bound instance forget it.
+    // import target, and the links of the bound instance forget it.
     ~SegmentCache() override;
 
     int GetTypeId() const override { return kTypeSegmentCache; }

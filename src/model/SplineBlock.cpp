@@ -1,13 +1,12 @@
 // The spline block of a model's section: every spline with its control points, their flags,
 // identifiers, positions or stack links and tangent biases; and, once it is read, the stacks
 // rebuilt and the control-point index that the later blocks resolve identifiers with.
-#include "foundation/NumberText.h"
 #include "model/ControlPointList.h"
 #include "model/FigureCache.h"
 #include "model/ModelFile.h"
+#include "model/SplineEditing.h"
+#include "model/SplineReading.h"
 
-#include <unordered_set>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -56,15 +55,6 @@ void WritePoint(VeskStream& stream, ControlPoint* point) {
     WriteBias(stream, point->bias2);
 }
 
-// The values of a point's first line.
-struct PointLine {
-    std::int32_t flags = 0;
-    std::int16_t attached = 0;
-    std::int32_t cpid = 0;
-    float hookParameter = 0;
-    bool hasHookParameter = false;
-};
-
 // Reads one spline block into a model. Every step that finds the file holding what no model
 // file holds marks the model damaged and stops reading; what was linked until then stays.
 class SplineBlockReader {
@@ -80,14 +70,7 @@ private:
     bool CheckCount(std::int32_t count, std::int64_t leastBytes);
     bool Stop();
     bool ReadSpline(std::int32_t count);
-    bool ReadPointLine(PointLine& values);
-    // A bias triple's line: one number v gives (v, 0, 1); the values a line lacks keep what
-    // `bias` holds.
-    bool ReadBias(Vec3& bias);
     ControlPoint* NewPoint(const PointLine& values);
-    void ResolveStackLinks();
-    void BreakStackRings();
-    void RebuildStacks();
 
     FigureCache& model_;
     VeskStream& stream_;
@@ -97,20 +80,11 @@ private:
     std::uint32_t greatest_ = 0;
     Vec3 lastPosition_{0, 0, 0};
     // The points read as attached, with the identifier of the point below them.
-    std::vector<std::pair<ControlPoint*, std::uint32_t>> pendingStackLinks_;
+    std::vector<PendingStackLink> pendingStackLinks_;
 };
 
-std::uint32_t GreatestCPID(ListNode* splines) {
-    std::uint32_t greatest = 0;
-    ForEachModelPoint(splines, [&](ControlPoint* point) {
-        if (point->cpid > greatest)
-            greatest = point->cpid;
-    });
-    return greatest;
-}
-
 int SplineBlockReader::Read() {
-    greatest_ = GreatestCPID(model_.splines);
+    greatest_ = GetGreatestCPID(model_.splines);
     std::int32_t splineCount = 0;
     if (ReadSplineCount(splineCount)) {
         for (std::int32_t i = 0; i < splineCount; ++i) {
@@ -126,9 +100,9 @@ int SplineBlockReader::Read() {
 
     model_.cpIndex = std::make_unique<CPIndex>();
     model_.cpIndex->Build(model_);
-    ResolveStackLinks();
-    BreakStackRings();
-    RebuildStacks();
+    if (!LinkPendingStacks(pendingStackLinks_, *model_.cpIndex, model_.splines))
+        MarkModelDamaged(&model_);
+    RebuildStacks(model_.splines);
     return 1;
 }
 
@@ -173,35 +147,22 @@ bool SplineBlockReader::ReadSpline(std::int32_t count) {
         if (previous && (previous->flags & CP_LOOP_END))
             return Stop();
         PointLine values;
-        if (!ReadPointLine(values))
+        if (!ReadPointLine(stream_, values))
             return Stop();
         ControlPoint* point = NewPoint(values);
         if (!point)
             return Stop();
-        if (previous) {
-            previous->next = point;
-            point->prev = previous;
-        } else {
-            node->item = point;
-        }
-        previous = point;
         std::uint32_t fileCPID = static_cast<std::uint32_t>(values.cpid);
         point->cpid = fileCPID != 0 && greatest_ == 0 ? fileCPID : counter_ + greatest_;
         point->flags = static_cast<std::uint32_t>(values.flags);
-        if (point->flags & CP_LOOP_END) {
-            if (point == node->item) {
-                point->flags &= ~CP_LOOP_END;
-            } else {
-                point->next = node->item;
-                node->item->prev = point;
-            }
-        }
+        AppendReadPoint(node, previous, point);
+        previous = point;
         if (values.attached != 0) {
             std::int32_t below = 0;
             stream_.ReadLong(below);
             if (stream_.IsFailed())
                 return Stop();
-            pendingStackLinks_.emplace_back(point, static_cast<std::uint32_t>(below));
+            pendingStackLinks_.push_back({point, static_cast<std::uint32_t>(below)});
             // Until its stack gives it the head's, an attached point has the position read
             // last: one that names no point keeps it.
             point->position = lastPosition_;
@@ -211,46 +172,10 @@ bool SplineBlockReader::ReadSpline(std::int32_t count) {
                 return Stop();
             lastPosition_ = point->position;
         }
-        if (!ReadBias(point->bias1) || !ReadBias(point->bias2))
+        if (!ReadBiasLine(stream_, point->bias1) || !ReadBiasLine(stream_, point->bias2))
             return Stop();
         ++counter_;
     }
-    return true;
-}
-
-bool SplineBlockReader::ReadPointLine(PointLine& values) {
-    String line;
-    if (!stream_.ReadLine(line))
-        return false;
-    const char* text = line.CStr();
-    std::int32_t attached = 0;
-    if (!ScanDecimalInteger(text, values.flags) || !ScanDecimalInteger(text, attached) ||
-        !ScanDecimalInteger(text, values.cpid))
-        return false;
-    values.attached = static_cast<std::int16_t>(attached);
-    values.hasHookParameter = ScanDecimalFloat(text, values.hookParameter);
-    return true;
-}
-
-bool SplineBlockReader::ReadBias(Vec3& bias) {
-    String line;
-    if (!stream_.ReadLine(line))
-        return false;
-    const char* text = line.CStr();
-    float values[3];
-    int count = 0;
-    while (count < 3 && ScanDecimalFloat(text, values[count]))
-        ++count;
-    if (count == 0)
-        return false;
-    if (count == 1) {
-        bias = Vec3(values[0], 0, 1);
-        return true;
-    }
-    bias.x = values[0];
-    bias.y = values[1];
-    if (count == 3)
-        bias.z = values[2];
     return true;
 }
 
@@ -258,60 +183,9 @@ ControlPoint* SplineBlockReader::NewPoint(const PointLine& values) {
     if (!(static_cast<std::uint32_t>(values.flags) & CP_HOOK))
         return new ControlPoint(model_);
     HookControlPoint* hook = new HookControlPoint;
-    if (hook && values.hasHookParameter)
-        hook->hookParameter = values.hookParameter;
+    if (hook && values.hasFourth)
+        hook->hookParameter = values.fourth;
     return hook;
-}
-
-void SplineBlockReader::ResolveStackLinks() {
-    for (const auto& [point, below] : pendingStackLinks_) {
-        ControlPoint* found = model_.cpIndex->Find(below);
-        if (!found)
-            continue;
-        // A point has one place in one chain: a second claim on the same point below would
-        // leave the chain's links disagreeing.
-        if (found == point || found->stackNext) {
-            MarkModelDamaged(&model_);
-            continue;
-        }
-        point->stackPrev = found;
-        found->stackNext = point;
-    }
-}
-
-// Links that name each other round in a ring leave a stack without a head, which every walk
-// up a stack would circle for ever: each ring is cut open.
-void SplineBlockReader::BreakStackRings() {
-    std::unordered_set<const ControlPoint*> inChains;
-    auto walkChain = [&](ControlPoint* head) {
-        for (ControlPoint* member = head; member; member = member->stackNext)
-            inChains.insert(member);
-    };
-    ForEachModelPoint(model_.splines, [&](ControlPoint* point) {
-        if (!point->stackPrev)
-            walkChain(point);
-    });
-    for (const auto& link : pendingStackLinks_) {
-        ControlPoint* point = link.first;
-        if (!point->stackPrev || inChains.count(point))
-            continue;
-        point->stackPrev->stackNext = nullptr;
-        point->stackPrev = nullptr;
-        MarkModelDamaged(&model_);
-        walkChain(point);
-    }
-}
-
-void SplineBlockReader::RebuildStacks() {
-    ForEachModelPoint(model_.splines, [](ControlPoint* head) {
-        if (head->stackPrev)
-            return;
-        UpdateSplineStartLinks(head);
-        for (ControlPoint* member = head->stackNext; member; member = member->stackNext) {
-            if (!member->IsHook())
-                member->position = head->position;
-        }
-    });
 }
 
 } // namespace

@@ -1,0 +1,80 @@
+// Path figures: their own model, their panel and menu, and their creation in a choreography.
+#include "model/PathFigure.h"
+
+#include "app/ShellMessages.h"
+#include "choreography/Chor.h"
+#include "model/Path.h"
+#include "model/SegmentCache.h"
+
+namespace {
+
+constexpr int kStringModelProperties = 140;
+constexpr int kStringPath = 252;
+constexpr int kMenuPlacedModel = 168;
+
+constexpr PropertyPageEntry kPathFigurePages[] = {
+    {117, 210, 0}, // General
+    {186, 230, 0}, // Translate
+    {187, 231, 0}, // Scale
+    {188, 232, 0}, // Rotate
+};
+
+} // namespace
+
+PathFigure::PathFigure() {
+    cache = &model_;
+}
+
+PathFigure::~PathFigure() {
+    ReleaseModifierTable();
+    DeleteBones();
+    model_.RemoveInstance(this);
+    cache = nullptr;
+    definition = nullptr;
+}
+
+int PathFigure::GetPropertyTitleId() const {
+    return kStringModelProperties;
+}
+
+const PropertyPageEntry* PathFigure::GetPropertyPages() const {
+    return kPathFigurePages;
+}
+
+int PathFigure::GetContextMenuId() const {
+    return kMenuPlacedModel;
+}
+
+PathFigure* PathFigure::CreateInChoreography(Chor* choreography) {
+    PathFigure* figure = new PathFigure;
+    if (!figure)
+        return nullptr;
+    choreography->AppendChild(figure);
+    String name;
+    for (int n = 1;; ++n) {
+        name = LoadStringCopy(kStringPath);
+        name.Append(String(n));
+        if (!choreography->FindChildByTitle(name, kTypePathFigure))
+            break;
+    }
+    figure->SetName(name);
+    FigureCache& model = figure->model_;
+    model.SetName(name);
+
+    SegmentCache* segment = SegmentCache::SegmentCacheWithName(name);
+    Path* path = segment ? new Path : nullptr;
+    if (!path) {
+        delete segment;
+        delete figure;
+        return nullptr;
+    }
+    segment->owner = &model;
+    model.InsertFirstChild(segment);
+    path->SetName(name);
+    model.AppendChild(path);
+
+    figure->RegisterWithCache();
+    figure->AddToProjectTree(true);
+    figure->UpdateTransforms();
+    return figure;
+}

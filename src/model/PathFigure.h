@@ -1,0 +1,40 @@
+// A path placed in a choreography: a placed model that carries a model of its own, with one
+// segment and one path, so that the path's spline is drawn, edited and animated like any
+// model of the scene.
+#pragma once
+
+#include "model/Figure.h"
+#include "model/FigureCache.h"
+#include "model/TypeCodes.h"
+
+class Chor;
+
+class PathFigure : public Figure {
+public:
+    // Its own owner, with the embedded model as its model; not yet registered with it.
+    PathFigure();
+    // The modifiers and bone instances that refer into the embedded model go first, then the
+    // embedded model, then the Figure part.
+    ~PathFigure() override;
+
+    int GetTypeId() const override { return kTypePathFigure; }
+    // "Model Properties", with the General, Translate, Scale and Rotate pages.
+    int GetPropertyTitleId() const override;
+    const PropertyPageEntry* GetPropertyPages() const override;
+    int GetPropertyPageCount() const override { return 4; }
+    int GetTreeImage() const override { return 40; }
+    int GetContextMenuId() const override;
+    void ChildRemoved(VeskObject* child) override { ScriptObject::ChildRemoved(child); }
+    void ChildLinked(VeskObject* child) override { ScriptObject::ChildLinked(child); }
+
+    // A new path figure appended under `choreography`, named "Path" followed by the first
+    // number that no other path figure there has, whose model of the same name holds one
+    // segment and one path of that name; registered with its model and put into the project
+    // tree, selected. Null when memory runs out.
+    static PathFigure* CreateInChoreography(Chor* choreography);
+
+    FigureCache& EmbeddedModel() { return model_; }
+
+private:
+    FigureCache model_;
+};
