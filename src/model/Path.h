@@ -34,8 +34,9 @@ public:
     // without a spline.
     float GetLength();
     // The point at `fraction` of the length, and the direction of the spline there, from its
-    // start toward its end. A path without a spline answers the origin and leaves the
-    // direction alone. Answers the position.
+    // start toward its end. A spline of one point has no direction: the one given is turned
+    // round. A path without a spline answers the origin and leaves the direction alone.
+    // Answers the position.
     Vec3 GetPointAt(float fraction, Vec3& position, Vec3& direction);
     // True when every point of the spline belongs to a segment whose bound instance is settled
     // in the current update (its constraints applied); false for a path without a spline.
