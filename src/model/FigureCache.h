@@ -100,15 +100,6 @@ public:
     // 1 when every patch of the block was read; otherwise 0, the patches read whole kept.
     int ReadPatchBlock(VeskStream& stream);
 
-    // ---- the older version's segment files (SegmentFileImport.cpp)
-    // Asks for a ".seg" file and adds its splines to the model, every point given the import
-    // target segment and a new identifier above the model's greatest, and, when `selection` is
-    // given, added to that list and marked CP_IN_LIST. 1 when the whole file was read; 0 when
-    // the user cancelled or the file could not be opened or read whole, with the model as it
-    // was. A version this program does not know is refused with a message. Tangents, bone boxes
-    // and redraws are the caller's.
-    int ImportSegmentFile(ListNode** selection);
-
     // ---- patches
     // The record of a patch; the caller keeps the index below the count.
     Patch* GetPatch(std::int32_t index) const { return GetPatchInList(patches.head, index); }
@@ -129,6 +120,15 @@ public:
     void DropModifierEntries(std::uint32_t serial);
     // Each placed model's modifier entry at `serial` now belongs to `point`.
     void RetargetModifierEntries(std::uint32_t serial, ControlPoint* point);
+
+    // ---- the older version's segment files (SegmentFileImport.cpp)
+    // Asks for a ".seg" file and adds its splines to the model, every point given the import
+    // target segment and a new identifier above the model's greatest, and, when `selection` is
+    // given, added to that list and marked CP_IN_LIST. 1 when the whole file was read; 0 when
+    // the user cancelled or the file could not be opened or read whole, with the model as it
+    // was. A version this program does not know is refused with a message. Tangents, bone boxes
+    // and redraws are the caller's.
+    int ImportSegmentFile(ListNode** selection);
 
     // ---- children looked up by name
     // The path child with that name; null when none.
