@@ -49,6 +49,18 @@ bool ImageBuffer::StoreRow(int y, int channel, const std::uint8_t* bytes) {
     return true;
 }
 
+bool ImageBuffer::StoreLine(int y, const std::uint8_t* planes) {
+    for (int c = 0; c < channels; ++c)
+        if (!StoreRow(y, c, planes + std::size_t(c) * width))
+            return false;
+    return true;
+}
+
+bool ImageBuffer::FinishRows(bool correctBackground) {
+    ApplyGamma(correctBackground);
+    return !(flags & kImagePacked) || PackRows();
+}
+
 bool ImageBuffer::AllocatePalette() {
     if (!palette)
         palette = static_cast<std::uint8_t*>(ImageAlloc(kPaletteBytes));

@@ -54,10 +54,18 @@ public:
     void Destroy();
 
     // The readers' building blocks: an empty row table for the present size and channels, one
-    // row of `width` bytes filled from `bytes`, and a zero-filled palette of 256 entries.
+    // row of `width` bytes filled from `bytes`, every channel of a line held as consecutive
+    // planes of `width` bytes, and a zero-filled palette of 256 entries.
     bool AllocateRowTable();
     bool StoreRow(int y, int channel, const std::uint8_t* bytes);
+    bool StoreLine(int y, const std::uint8_t* planes);
     bool AllocatePalette();
+    // Frees the rows and the row table (the palette stays); a reader calls it before it
+    // changes the size or the channel count of an image that may hold rows.
+    void FreeRows();
+    // What every reader does after the last row: gamma correction, then packing when the
+    // image is marked Packed. False when memory ran out.
+    bool FinishRows(bool correctBackground);
 
     std::uint8_t* Row(int y, int channel) const { return rows[y * channels + channel]; }
     int RowCount() const { return height * channels; }
@@ -89,9 +97,6 @@ public:
     std::uint16_t frameCount = 1;
     std::uint32_t flags = kImageCache;
     std::uint8_t channels = 0;
-
-private:
-    void FreeRows();
 };
 
 // True when every row is present, or when there is no row table.

@@ -5,9 +5,12 @@
 #include "foundation/FileNames.h"
 #include "foundation/LocateFile.h"
 #include "images/FrameFileName.h"
+#include "images/Ilbm.h"
 #include "images/ImageBuffer.h"
 #include "images/ImageCache.h"
 #include "images/ImageRegion.h"
+#include "images/Pcx.h"
+#include "images/Pict.h"
 #include "images/Targa.h"
 #include "platform/HostServices.h"
 #include "platform/StringTable.h"
@@ -31,6 +34,9 @@ struct ImageFormat {
 
 constexpr ImageFormat kImageFormats[] = {
     {IsTarga, ReadTargaFile},
+    {IsPcxFile, ReadPcxFile},
+    {IsPictFile, ReadPictFile},
+    {IsIlbmFile, ReadIlbmFile},
 };
 
 // The status-bar text while a file is read.

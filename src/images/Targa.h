@@ -6,6 +6,7 @@
 #include "foundation/String.h"
 
 class ImageBuffer;
+class ImageSource;
 
 // True when the header's image type is 1 to 11 and the file ends in the TGA 2.0 footer.
 bool IsTargaFile(int handle);
@@ -13,8 +14,10 @@ bool IsTargaFile(int handle);
 // type 0 or 1 and pixel depth 8, 16, 24 or 32.
 bool IsTargaHeader(int handle);
 
-// Reads the open file into `image` (an ImageLoadResult). On failure the image has no pixels.
+// Reads the open file (or the bytes of `in`) into `image` and answers an ImageLoadResult. On
+// failure the image has no pixels.
 int ReadTargaFile(int handle, ImageBuffer& image, unsigned loadFlags);
+int ReadTargaFile(ImageSource& in, ImageBuffer& image, unsigned loadFlags);
 
 // Writes `image` as a run-length true-colour file of 32 bits (four channels and `withAlpha`)
 // or 24 bits, with the program's developer block, the extension area and the footer. The file

@@ -2,10 +2,11 @@
 // the file holds before anything is allocated, and run-length packets never write past the
 // line they belong to.
 #include "foundation/FileAccess.h"
-#include "foundation/MemoryPool.h"
-#include "images/FileReadBuffer.h"
+#include "foundation/Interrupts.h"
+#include "images/ImageBlock.h"
 #include "images/ImageBuffer.h"
 #include "images/ImageLoadCodes.h"
+#include "images/ImageSource.h"
 #include "images/Targa.h"
 #include "images/TargaFormat.h"
 
@@ -48,7 +49,7 @@ bool IsSupportedDepth(int depth) {
 
 // The footer and the extension area: the key colour and gamma (with metadata) into the image,
 // and whether the colours are stored multiplied by alpha.
-int ReadFooterAndExtension(FileReadBuffer& in, std::int64_t fileSize, ImageBuffer& image,
+int ReadFooterAndExtension(ImageSource& in, std::int64_t fileSize, ImageBuffer& image,
                            unsigned loadFlags, bool& premultiplied) {
     std::uint8_t footer[kTargaFooterSize];
     if (fileSize < static_cast<std::int64_t>(kTargaFooterSize) ||
@@ -86,7 +87,7 @@ int ReadFooterAndExtension(FileReadBuffer& in, std::int64_t fileSize, ImageBuffe
 
 // The colour map into a palette of 256 entries; entries at index 256 and above are read and
 // dropped.
-int ReadColorMap(FileReadBuffer& in, const TargaHeader& header, ImageBuffer& image) {
+int ReadColorMap(ImageSource& in, const TargaHeader& header, ImageBuffer& image) {
     int entryBits = header.colorMapEntryBits;
     if (entryBits != 8 && entryBits != 15 && entryBits != 16 && entryBits != 24 && entryBits != 32)
         return kImageLoadNoMemory;
@@ -132,7 +133,7 @@ std::uint64_t LeastPixelBytes(const TargaHeader& header, int bytesPerPixel) {
 }
 
 // One line of file pixels (bytesPerPixel bytes each, in file order) into `pixels`.
-bool ReadLinePixels(FileReadBuffer& in, const TargaHeader& header, int bytesPerPixel,
+bool ReadLinePixels(ImageSource& in, const TargaHeader& header, int bytesPerPixel,
                     std::uint8_t* pixels) {
     int width = header.width;
     if (!header.IsRunLength())
@@ -184,37 +185,31 @@ void UnpremultiplyLine(std::uint8_t* planes, int width) {
     }
 }
 
-int ReadLines(FileReadBuffer& in, const TargaHeader& header, bool premultiplied,
-              ImageBuffer& image) {
+int ReadLines(ImageSource& in, const TargaHeader& header, bool premultiplied, ImageBuffer& image) {
     int width = header.width;
     int bytesPerPixel = image.channels;
     std::size_t lineBytes = std::size_t(width) * bytesPerPixel;
-    auto* pixels = static_cast<std::uint8_t*>(ImageAlloc(lineBytes));
-    auto* planes = static_cast<std::uint8_t*>(ImageAlloc(lineBytes));
-    int result = kImageLoadOk;
+    ImageBlock pixels(lineBytes);
+    ImageBlock planes(lineBytes);
     if (!pixels || !planes || !image.AllocateRowTable())
-        result = kImageLoadNoMemory;
-    for (int line = 0; line < header.height && result == kImageLoadOk; ++line) {
-        if (!ReadLinePixels(in, header, bytesPerPixel, pixels)) {
-            result = kImageLoadNoMemory;
-            break;
-        }
-        SplitIntoPlanes(pixels, width, bytesPerPixel, planes);
+        return kImageLoadNoMemory;
+    for (int line = 0; line < header.height; ++line) {
+        if (line > 0 && PollUserAbort())
+            return kImageLoadAborted;
+        if (!ReadLinePixels(in, header, bytesPerPixel, pixels.Bytes()))
+            return kImageLoadNoMemory;
+        SplitIntoPlanes(pixels.Bytes(), width, bytesPerPixel, planes.Bytes());
         if (image.channels == 4 && premultiplied)
-            UnpremultiplyLine(planes, width);
+            UnpremultiplyLine(planes.Bytes(), width);
         int y = header.IsTopDown() ? line : header.height - 1 - line;
-        for (int c = 0; c < image.channels && result == kImageLoadOk; ++c)
-            if (!image.StoreRow(y, c, planes + std::size_t(c) * width))
-                result = kImageLoadNoMemory;
+        if (!image.StoreLine(y, planes.Bytes()))
+            return kImageLoadNoMemory;
     }
-    ImageFree(pixels);
-    ImageFree(planes);
-    return result;
+    return kImageLoadOk;
 }
 
-int ReadTarga(int handle, ImageBuffer& image, unsigned loadFlags) {
-    FileReadBuffer in(handle);
-    std::int64_t fileSize = SeekFileHandle(handle, 0, kSeekEnd);
+int ReadTarga(ImageSource& in, ImageBuffer& image, unsigned loadFlags) {
+    std::int64_t fileSize = in.Size();
     bool premultiplied = false;
     int result = ReadFooterAndExtension(in, fileSize, image, loadFlags, premultiplied);
     if (result != kImageLoadOk)
@@ -243,10 +238,7 @@ int ReadTarga(int handle, ImageBuffer& image, unsigned loadFlags) {
     if ((result = ReadLines(in, header, premultiplied, image)) != kImageLoadOk)
         return result;
 
-    image.ApplyGamma(loadFlags & kLoadMetadata);
-    if ((image.flags & kImagePacked) && !image.PackRows())
-        return kImageLoadNoMemory;
-    return kImageLoadOk;
+    return image.FinishRows(loadFlags & kLoadMetadata) ? kImageLoadOk : kImageLoadNoMemory;
 }
 
 } // namespace
@@ -270,10 +262,15 @@ bool IsTargaFile(int handle) {
 }
 
 int ReadTargaFile(int handle, ImageBuffer& image, unsigned loadFlags) {
+    ImageSource in(handle);
+    return ReadTargaFile(in, image, loadFlags);
+}
+
+int ReadTargaFile(ImageSource& in, ImageBuffer& image, unsigned loadFlags) {
     // Rows of an earlier size must go before the header changes the size.
     image.FreePixels();
     image.flags &= ~kImagePremultiplied;
-    int result = ReadTarga(handle, image, loadFlags);
+    int result = ReadTarga(in, image, loadFlags);
     if (result != kImageLoadOk)
         image.FreePixels();
     return result;

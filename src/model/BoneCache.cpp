@@ -123,8 +123,13 @@ void BoneCache::ComputeBoneBox(Vec3 corners[8]) const {
 }
 
 void BoneCache::ExtendBoundsTransformed(const Matrix34& matrix, Vec3& min, Vec3& max) const {
-    for (const Vec3& corner : bounds)
-        ExtendBounds(matrix.TransformPoint(corner), min, max);
+    ExtendBoundsByTransformedCorners(matrix, min, max, bounds);
+}
+
+void ExtendBoundsByTransformedCorners(const Matrix34& matrix, Vec3& min, Vec3& max,
+                                      const Vec3 corners[8]) {
+    for (int i = 0; i < 8; ++i)
+        ExtendBounds(matrix.TransformPoint(corners[i]), min, max);
 }
 
 void RecomputeBoneCacheTree(BoneCache* first) {

@@ -128,6 +128,9 @@ void RecomputeBoneCacheTree(BoneCache* first);
 
 // Grows a min/max box componentwise by one point.
 void ExtendBounds(const Vec3& point, Vec3& min, Vec3& max);
+// Grows a min/max box by the eight corners transformed by `matrix`.
+void ExtendBoundsByTransformedCorners(const Matrix34& matrix, Vec3& min, Vec3& max,
+                                      const Vec3 corners[8]);
 // The eight corners of a box, in the order the bounds are stored.
 void MakeBoxCorners(const Vec3& min, const Vec3& max, Vec3 corners[8]);
 // A colour for a new bone, avoiding the colour scheme's Background and Manipulators.

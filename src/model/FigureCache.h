@@ -151,6 +151,8 @@ public:
     bool readingOwnFile = false;
 
 private:
+    // A new point of this model at `position`, with the next identifier unless `keepId`.
+    ControlPoint* NewControlPoint(const Vec3& position, bool keepId);
     // Frees every control-point list of the skeleton and the groups and releases the placed
     // models' modifier tables, so that the points can then go one by one without searching
     // lists that are about to go anyway.

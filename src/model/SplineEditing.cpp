@@ -20,13 +20,20 @@ ListNode* FindSplineOfControlPoint(ListNode* splines, ControlPoint* point) {
     return nullptr;
 }
 
-ControlPoint* FigureCache::InsertCPAfter(ControlPoint* after, const Vec3& position, bool keepId) {
+ControlPoint* FigureCache::NewControlPoint(const Vec3& position, bool keepId) {
     ControlPoint* point = new ControlPoint(*this);
     if (!point)
         return nullptr;
     point->position = position;
     if (!keepId)
         point->cpid = ++greatestCPID;
+    return point;
+}
+
+ControlPoint* FigureCache::InsertCPAfter(ControlPoint* after, const Vec3& position, bool keepId) {
+    ControlPoint* point = NewControlPoint(position, keepId);
+    if (!point)
+        return nullptr;
     if (after) {
         if (after->flags & CP_LOOP_END) {
             after->flags &= ~CP_LOOP_END;
@@ -53,12 +60,9 @@ ControlPoint* FigureCache::InsertCPAfter(ControlPoint* after, const Vec3& positi
 
 ControlPoint* FigureCache::InsertCPAtSplineStart(ListNode* node, ControlPoint* first,
                                                  const Vec3& position, bool keepId) {
-    ControlPoint* point = new ControlPoint(*this);
+    ControlPoint* point = NewControlPoint(position, keepId);
     if (!point)
         return nullptr;
-    point->position = position;
-    if (!keepId)
-        point->cpid = ++greatestCPID;
     node->item = point;
     if (first->flags & CP_SMOOTH)
         point->flags |= CP_SMOOTH;

@@ -56,6 +56,7 @@ void HeadlessWorkspace::Clear() {
 }
 
 bool HeadlessMessageQueue::PeekMessage(int first, int last, bool remove, QueuedMessage* found) {
+    std::lock_guard lock(mutex_);
     bool any = first == 0 && last == 0;
     for (auto message = waiting_.begin(); message != waiting_.end(); ++message) {
         if (!any && (message->message < first || message->message > last))
@@ -70,6 +71,7 @@ bool HeadlessMessageQueue::PeekMessage(int first, int last, bool remove, QueuedM
 }
 
 bool HeadlessMessageQueue::DispatchNextMessage() {
+    std::lock_guard lock(mutex_);
     if (waiting_.empty())
         return false;
     waiting_.pop_front();
@@ -77,6 +79,23 @@ bool HeadlessMessageQueue::DispatchNextMessage() {
     return true;
 }
 
+void HeadlessMessageQueue::Post(const QueuedMessage& message) {
+    std::lock_guard lock(mutex_);
+    waiting_.push_back(message);
+}
+
+std::vector<QueuedMessage> HeadlessMessageQueue::Waiting() const {
+    std::lock_guard lock(mutex_);
+    return {waiting_.begin(), waiting_.end()};
+}
+
+int HeadlessMessageQueue::DispatchedCount() const {
+    std::lock_guard lock(mutex_);
+    return dispatched_;
+}
+
 void HeadlessMessageQueue::Clear() {
-    *this = HeadlessMessageQueue();
+    std::lock_guard lock(mutex_);
+    waiting_.clear();
+    dispatched_ = 0;
 }

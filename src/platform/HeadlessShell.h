@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -74,13 +75,15 @@ public:
     bool PeekMessage(int first, int last, bool remove, QueuedMessage* found) override;
     bool DispatchNextMessage() override;
 
-    void Post(const QueuedMessage& message) { waiting_.push_back(message); }
+    void Post(const QueuedMessage& message);
     void PostKeyDown(int key) { Post({kMessageKeyDown, key}); }
-    std::vector<QueuedMessage> Waiting() const { return {waiting_.begin(), waiting_.end()}; }
-    int DispatchedCount() const { return dispatched_; }
+    std::vector<QueuedMessage> Waiting() const;
+    int DispatchedCount() const;
     void Clear();
 
 private:
+    // Image loads poll the queue from render workers too.
+    mutable std::mutex mutex_;
     std::deque<QueuedMessage> waiting_;
     int dispatched_ = 0;
 };

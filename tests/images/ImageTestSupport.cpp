@@ -2,9 +2,14 @@
 #include "ImageTestSupport.h"
 
 #include "foundation/FileAccess.h"
+#include "images/ImageBuffer.h"
+#include "images/ImageLoader.h"
+#include "images/ImageSource.h"
 #include "images/Targa.h"
 
 #include "TestSupport.h"
+
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <fcntl.h>
@@ -84,6 +89,58 @@ int ReadTargaBytes(const std::string& bytes, ImageBuffer& image, unsigned loadFl
     ScratchFolder folder;
     WriteWholeFile(folder / "image.tga", bytes);
     return ReadTargaPath(folder / "image.tga", image, loadFlags);
+}
+
+int ReadFromMemory(SourceReader reader, const std::string& bytes, ImageBuffer& image,
+                   unsigned loadFlags) {
+    ImageSource in(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    if (!(loadFlags & kLoadUnpacked))
+        image.flags |= kImagePacked;
+    return reader(in, image, loadFlags);
+}
+
+void ExpectReadFails(SourceReader reader, const std::string& bytes, unsigned loadFlags,
+                     int expected) {
+    ImageBuffer image;
+    EXPECT_EQ(ReadFromMemory(reader, bytes, image, loadFlags), expected);
+    EXPECT_EQ(image.rows, nullptr);
+    EXPECT_EQ(image.palette, nullptr);
+}
+
+int ReadThroughLoader(const fs::path& path, ImageBuffer& image, unsigned loadFlags) {
+    image.fileName = Text(path);
+    return ReadImageFile(image, 0, loadFlags);
+}
+
+namespace {
+
+std::uint32_t ExpectedPixel(const ReferenceImage& reference, int x, int y,
+                            const ImageBuffer& image) {
+    std::uint32_t pixel = reference.At(x, y);
+    if (reference.maxval == 255)
+        return pixel;
+    std::uint32_t widened = pixel & 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8) {
+        std::uint32_t five = (pixel >> shift) & 0xFF;
+        widened |= (image.channels == 2 ? five * 255 / 31 : five << 3) << shift;
+    }
+    return widened;
+}
+
+} // namespace
+
+void ExpectPixelsOf(const ImageBuffer& image, const ReferenceImage& reference) {
+    ASSERT_EQ(image.width, reference.width);
+    ASSERT_EQ(image.height, reference.height);
+    int mismatches = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            std::uint32_t expected = ExpectedPixel(reference, x, y, image);
+            std::uint32_t actual = image.GetPixel(x, y);
+            if (actual != expected && ++mismatches <= 5)
+                ADD_FAILURE() << "pixel (" << x << ", " << y << "): " << std::hex << actual
+                              << " instead of " << expected;
+        }
 }
 
 std::string RunProgram(const std::vector<std::string>& arguments, bool& ok) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 class ImageBuffer;
+class ImageSource;
 
 String Text(const std::filesystem::path& path);
 
@@ -30,6 +31,24 @@ ReferenceImage ReadPam(const std::filesystem::path& path);
 int ReadTargaPath(const std::filesystem::path& path, ImageBuffer& image, unsigned loadFlags);
 int ReadTargaBytes(const std::string& bytes, ImageBuffer& image, unsigned loadFlags);
 
+// A reader's entry on memory, as the fuzz targets call it.
+using SourceReader = int (*)(ImageSource& in, ImageBuffer& image, unsigned loadFlags);
+int ReadFromMemory(SourceReader reader, const std::string& bytes, ImageBuffer& image,
+                   unsigned loadFlags);
+
+// Reads `bytes` from memory into a fresh record and expects the result code `expected` with
+// neither rows nor palette left.
+void ExpectReadFails(SourceReader reader, const std::string& bytes, unsigned loadFlags,
+                     int expected);
+
+// ReadImageFile on a fresh record named `path`: the loader's recognition, then the reader.
+int ReadThroughLoader(const std::filesystem::path& path, ImageBuffer& image, unsigned loadFlags);
+
+// Expects GetPixel to answer the reference pixels everywhere. References of 16-bit Targa files
+// hold five bits per colour (maxval 31): an image pixel widens them by x * 255 / 31, a palette
+// entry by x << 3.
+void ExpectPixelsOf(const ImageBuffer& image, const ReferenceImage& reference);
+
 // Runs a program (no shell) and answers its standard output; `ok` false when it could not be
 // started or did not exit with 0.
 std::string RunProgram(const std::vector<std::string>& arguments, bool& ok);
@@ -38,7 +57,7 @@ std::string RunProgram(const std::vector<std::string>& arguments, bool& ok);
 ReferenceImage DecodeWithTgatoppm(const std::filesystem::path& path);
 ReferenceImage DecodeWithPil(const std::filesystem::path& path);
 
-// A little-endian byte string builder for hand-made files.
+// A byte string builder for hand-made files.
 class Bytes {
 public:
     Bytes& U8(int value) {
@@ -55,7 +74,11 @@ public:
         text_.append(count, char(value));
         return *this;
     }
+    // Big-endian numbers, as planar and picture files store them.
+    Bytes& B16(int value) { return U8((value >> 8) & 0xFF).U8(value & 0xFF); }
+    Bytes& B32(std::uint32_t value) { return B16(int(value >> 16)).B16(int(value & 0xFFFF)); }
     const std::string& Str() const { return text_; }
+    std::size_t Size() const { return text_.size(); }
 
 private:
     std::string text_;

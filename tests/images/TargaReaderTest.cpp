@@ -16,40 +16,6 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// What GetPixel must answer for a reference pixel. References of 16-bit files hold the five
-// bits of each colour (maxval 31): a pixel of the image widens them by x * 255 / 31, a palette
-// entry by x << 3.
-std::uint32_t ExpectedPixel(const ReferenceImage& reference, int x, int y,
-                            const ImageBuffer& image) {
-    std::uint32_t pixel = reference.At(x, y);
-    if (reference.maxval == 255)
-        return pixel;
-    std::uint32_t widened = pixel & 0xFF000000u;
-    for (int shift = 0; shift < 24; shift += 8) {
-        std::uint32_t five = (pixel >> shift) & 0xFF;
-        widened |= (image.channels == 2 ? five * 255 / 31 : five << 3) << shift;
-    }
-    return widened;
-}
-
-void ExpectPixelsOf(const ImageBuffer& image, const ReferenceImage& reference) {
-    ASSERT_EQ(image.width, reference.width);
-    ASSERT_EQ(image.height, reference.height);
-    int mismatches = 0;
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x) {
-            std::uint32_t expected = ExpectedPixel(reference, x, y, image);
-            std::uint32_t actual = image.GetPixel(x, y);
-            if (actual != expected && ++mismatches <= 5)
-                ADD_FAILURE() << "pixel (" << x << ", " << y << "): " << std::hex << actual
-                              << " instead of " << expected;
-        }
-}
-
-} // namespace
-
 // Every fixture but the extension-area ones decodes to its reference, packed and unpacked.
 TEST(TargaReaderTest, FixturesReadAsTheIndependentDecodersDo) {
     int checked = 0;
@@ -243,10 +209,7 @@ TEST(TargaReaderTest, HostileFilesFailCleanly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ImageBuffer image;
-        EXPECT_EQ(ReadTargaBytes(c.bytes, image, 0), c.expected);
-        EXPECT_EQ(image.rows, nullptr);
-        EXPECT_EQ(image.palette, nullptr);
+        ExpectReadFails(ReadTargaFile, c.bytes, 0, c.expected);
     }
 }
 

@@ -11,13 +11,6 @@
 
 namespace {
 
-void BoxOf(const Vec3 corners[8], Vec3& min, Vec3& max) {
-    min = Vec3(1e8f, 1e8f, 1e8f);
-    max = Vec3(-1e8f, -1e8f, -1e8f);
-    for (int i = 0; i < 8; ++i)
-        ExtendBounds(corners[i], min, max);
-}
-
 TEST(BoneCache, Defaults) {
     Owned<BoneCache> plain(new BoneCache);
     EXPECT_TRUE(plain->end.Equals({0, 0, 0}));

@@ -28,6 +28,14 @@ inline void ExpectNear(const Vec3& actual, const Vec3& expected, float tolerance
     EXPECT_NEAR(actual.z, expected.z, tolerance) << Show(actual) << " vs " << Show(expected);
 }
 
+// The box spanned by eight corners.
+inline void BoxOf(const Vec3 corners[8], Vec3& min, Vec3& max) {
+    min = Vec3(1e8f, 1e8f, 1e8f);
+    max = Vec3(-1e8f, -1e8f, -1e8f);
+    for (int i = 0; i < 8; ++i)
+        ExtendBounds(corners[i], min, max);
+}
+
 struct ModelDeleter {
     void operator()(VeskObject* object) const { delete object; }
 };

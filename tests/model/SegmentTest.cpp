@@ -7,13 +7,6 @@
 
 namespace {
 
-void BoxOf(const Vec3 corners[8], Vec3& min, Vec3& max) {
-    min = Vec3(1e8f, 1e8f, 1e8f);
-    max = Vec3(-1e8f, -1e8f, -1e8f);
-    for (int i = 0; i < 8; ++i)
-        ExtendBounds(corners[i], min, max);
-}
-
 TEST(Segment, BoundsOfABoneWithoutPoints) {
     Owned<SegmentCache> segment(new SegmentCache);
     segment->end = Vec3(0, 0, 10);
