@@ -1,5 +1,7 @@
 // Vesk 3D Animation: opens the document named on the command line, as the program does at
-// start-up, without a window, and prints the project tree that results.
+// start-up, without a window, and prints the project tree that results and what its models
+// hold.
+#include "ModelReport.h"
 #include "ObjectTreeText.h"
 
 #include "app/CommandLineDocument.h"
@@ -21,8 +23,10 @@ int main(int argc, char** argv) {
 
     int status = 1;
     if (OpenCommandLineDocument(argv[1])) {
-        if (Project* project = GetCurrentProject())
+        if (Project* project = GetCurrentProject()) {
             std::fputs(ObjectTreeText(*project).c_str(), stdout);
+            std::fputs(ModelReport(*project).c_str(), stdout);
+        }
         status = 0;
     }
     delete GetCurrentProject();

@@ -3,10 +3,24 @@
 
 #include "app/Project.h"
 #include "app/ShellMessages.h"
+#include "model/FigureCache.h"
+#include "model/ObjectCacheContainer.h"
 
 namespace {
 
 constexpr const char* kNoDocumentType = "No document type opens %1.";
+constexpr int kStringNewProjectName = 234; // "Project1"
+
+// A model file goes into the Objects folder of the open project, or of a new one.
+bool OpenModelFile(const String& path) {
+    Project* project = GetCurrentProject();
+    if (!project)
+        project = CreateProject(LoadStringCopy(kStringNewProjectName));
+    if (!project)
+        return false;
+    String name(path);
+    return FindOrLoadModelFile(name, project->GetObjectsFolder(), true) != nullptr;
+}
 
 } // namespace
 
@@ -14,6 +28,8 @@ bool OpenCommandLineDocument(const String& path) {
     String extension = path.GetFileName().GetExtension();
     if (extension.Equals("prj"))
         return OpenProjectFile(path);
+    if (extension.Equals("mdl"))
+        return OpenModelFile(path);
     ShowMessage(FormatString1(kNoDocumentType, path), kMessageInformation);
     return false;
 }

@@ -91,6 +91,10 @@ private:
 Project* GetCurrentProject();
 void SetCurrentProject(Project* project);
 
+// A new project named `name`, made current, with the project tree rebuilt; null (and the
+// current project unchanged) when the project or its folders cannot be made.
+Project* CreateProject(const String& name);
+
 // Replaces the current project (deleted first, nothing asked) by the project read from the file
 // at `path`. False, with no project open, when the file is not a project file ("Invalid project
 // file: %1"), cannot be read, or fails to load.

@@ -131,20 +131,27 @@ bool Project::SaveFileAs() {
     return SaveFile();
 }
 
+Project* CreateProject(const String& name) {
+    Project* project = new Project;
+    if (!project)
+        return nullptr;
+    if (!project->HasFolders()) {
+        delete project;
+        return nullptr;
+    }
+    project->SetName(name);
+    SetCurrentProject(project);
+    RebuildProjectTree();
+    return project;
+}
+
 bool OpenProjectFile(const String& path) {
     WaitCursor wait;
     delete GetCurrentProject();
 
-    Project* project = new Project;
+    Project* project = CreateProject(path);
     if (!project)
         return false;
-    if (!project->HasFolders()) {
-        delete project;
-        return false;
-    }
-    project->SetName(path);
-    SetCurrentProject(project);
-    RebuildProjectTree();
 
     if (!project->IsFileOfKind(path)) {
         ShowMessage(FormatString1(kInvalidProjectFile, path), kMessageInformation);

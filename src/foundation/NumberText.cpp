@@ -89,13 +89,22 @@ float ParseDecimalFloat(const char* text) {
     return static_cast<float>(value);
 }
 
+namespace {
+
+// Passes over white space and one sign: where the number's text begins, and where its digits
+// do.
+const char* SkipToNumber(const char* text, const char*& digits) {
+    while (IsSpace(*text))
+        ++text;
+    digits = *text == '-' || *text == '+' ? text + 1 : text;
+    return text;
+}
+
+} // namespace
+
 bool ScanDecimalInteger(const char*& text, std::int32_t& value) {
-    const char* p = text;
-    while (IsSpace(*p))
-        ++p;
-    const char* start = p;
-    if (*p == '-' || *p == '+')
-        ++p;
+    const char* p = nullptr;
+    const char* start = SkipToNumber(text, p);
     if (!IsDigit(*p))
         return false;
     while (IsDigit(*p))
@@ -106,12 +115,8 @@ bool ScanDecimalInteger(const char*& text, std::int32_t& value) {
 }
 
 bool ScanDecimalFloat(const char*& text, float& value) {
-    const char* p = text;
-    while (IsSpace(*p))
-        ++p;
-    const char* start = p;
-    if (*p == '-' || *p == '+')
-        ++p;
+    const char* p = nullptr;
+    const char* start = SkipToNumber(text, p);
     if (*p == '-' || *p == '+')
         return false;
     double ignored = 0.0;

@@ -311,25 +311,23 @@ FigureCache* FindOrLoadModelFile(String& path, VeskObject* folder, bool select) 
     FigureCache* model = new FigureCache;
     if (!model)
         return nullptr;
-    model->SetName(path);
-    if (!model->IsFileOfKind(path)) {
-        ShowMessage(FormatString1(kInvalidModelFile, path), kMessageInformation);
+    auto refuse = [&](bool tellUser) -> FigureCache* {
+        if (tellUser)
+            ShowMessage(FormatString1(kInvalidModelFile, path), kMessageInformation);
         delete model;
         return nullptr;
-    }
+    };
+    model->SetName(path);
+    if (!model->IsFileOfKind(path))
+        return refuse(true);
     model->ClearEmbedded();
     model->SetFlags(ObjectFlags::HasFile);
     MemoryStream file;
-    if (!file.OpenFile(path, VeskStream::kRead | VeskStream::kBinaryMarker)) {
-        delete model;
-        return nullptr;
-    }
+    if (!file.OpenFile(path, VeskStream::kRead | VeskStream::kBinaryMarker))
+        return refuse(false);
     model->SetName(path);
-    if (!model->ReadModelFile(file)) {
-        ShowMessage(FormatString1(kInvalidModelFile, path), kMessageInformation);
-        delete model;
-        return nullptr;
-    }
+    if (!model->ReadModelFile(file))
+        return refuse(true);
     model->FinishLoad();
     folder->AppendChild(model);
     model->AddToProjectTree(select);

@@ -95,6 +95,7 @@ private:
     Label label_;
     std::uint32_t counter_ = 1;
     std::uint32_t greatest_ = 0;
+    Vec3 lastPosition_{0, 0, 0};
     // The points read as attached, with the identifier of the point below them.
     std::vector<std::pair<ControlPoint*, std::uint32_t>> pendingStackLinks_;
 };
@@ -201,10 +202,14 @@ bool SplineBlockReader::ReadSpline(std::int32_t count) {
             if (stream_.IsFailed())
                 return Stop();
             pendingStackLinks_.emplace_back(point, static_cast<std::uint32_t>(below));
+            // Until its stack gives it the head's, an attached point has the position read
+            // last: one that names no point keeps it.
+            point->position = lastPosition_;
         } else {
             stream_.ReadVec3(point->position);
             if (stream_.IsFailed())
                 return Stop();
+            lastPosition_ = point->position;
         }
         if (!ReadBias(point->bias1) || !ReadBias(point->bias2))
             return Stop();

@@ -1,0 +1,44 @@
+// Counts of what each model of a project was loaded with.
+#include "ModelReport.h"
+
+#include "app/Project.h"
+#include "model/ControlPointList.h"
+#include "model/FigureCache.h"
+#include "model/ObjectCacheContainer.h"
+#include "model/SegmentCache.h"
+
+namespace {
+
+std::string Counted(int count, const char* singular, const char* plural) {
+    return std::to_string(count) + " " + (count == 1 ? singular : plural);
+}
+
+std::string ModelLine(const FigureCache& model) {
+    int splines = 0;
+    for (ListNode* node = model.splines; node; node = node->next)
+        ++splines;
+    int segments = 0;
+    ForEachBoneCache(model.GetFirstChildCache(),
+                     [&](BoneCache* cache) { segments += cache->AsSegmentCache() != nullptr; });
+    int groups = 0;
+    for (VeskObject* child = model.GetFirstChild(); child; child = child->GetNextSibling())
+        groups += child->GetTypeId() == kTypeGroupObject;
+    return "Model " + std::string(model.GetTitle().CStr()) + ": " +
+           Counted(splines, "spline", "splines") + ", " +
+           Counted(model.CountCPs(), "control point", "control points") + ", " +
+           Counted(model.patches.count, "patch", "patches") + ", " +
+           Counted(segments, "segment", "segments") + ", " + Counted(groups, "group", "groups") +
+           "\n";
+}
+
+} // namespace
+
+std::string ModelReport(const Project& project) {
+    std::string text;
+    for (VeskObject* object = project.GetObjectsFolder()->GetFirstChild(); object;
+         object = object->GetNextSibling()) {
+        if (object->GetTypeId() == kTypeFigureCache)
+            text += ModelLine(static_cast<const FigureCache&>(*object));
+    }
+    return text;
+}

@@ -1,0 +1,9 @@
+// What the models of a project hold, one line per model of its Objects folder.
+#pragma once
+
+#include <string>
+
+class Project;
+
+// "Model <title>: <n> splines, <n> control points, <n> patches, <n> segments, <n> groups".
+std::string ModelReport(const Project& project);

@@ -1,0 +1,68 @@
+// Reading and writing model files in the tests: a project with its Objects folder, fixtures
+// copied into a scratch folder, and streams seen as text.
+#pragma once
+
+#include "ModelTestSupport.h"
+#include "TestSupport.h"
+
+#include "app/Project.h"
+#include "foundation/MemoryStream.h"
+#include "model/ModelFile.h"
+#include "model/ObjectCacheContainer.h"
+
+#include <string>
+
+inline std::string TextOf(const MemoryStream& stream) {
+    return std::string(stream.Data(), stream.Size());
+}
+
+// Makes `stream` a read stream over `text`.
+inline void ReadFrom(MemoryStream& stream, const std::string& text) {
+    stream.SetText(text.data(), text.size(), VeskStream::kRead);
+    stream.Open(VeskStream::kRead);
+}
+
+inline std::string FixtureText(const char* name) {
+    return ReadWholeFile(TestDataPath(std::string("model/") + name));
+}
+
+// The points of the model in walk order, spline by spline.
+inline std::vector<ControlPoint*> ModelPoints(FigureCache& model) {
+    std::vector<ControlPoint*> points;
+    ForEachModelPoint(model.splines, [&](ControlPoint* point) { points.push_back(point); });
+    return points;
+}
+
+class ModelFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host_ = &FreshHost();
+        project_ = CreateProject("Project1");
+        folder_ = project_->GetObjectsFolder();
+    }
+    void TearDown() override { delete project_; }
+
+    String ScratchPath(const std::string& name) {
+        return String((scratch_ / name).string().c_str());
+    }
+    // Writes `bytes` into the scratch folder as `name`; answers its path.
+    String WriteScratch(const std::string& name, const std::string& bytes) {
+        WriteWholeFile(scratch_ / name, bytes);
+        return ScratchPath(name);
+    }
+    String CopyFixture(const char* name) { return WriteScratch(name, FixtureText(name)); }
+    // The model file read into the Objects folder; null when it was refused.
+    FigureCache* Load(String path) { return FindOrLoadModelFile(path, folder_, false); }
+    // Writes the model's own file again and answers its bytes.
+    std::string Resave(FigureCache& model) {
+        model.SetModified();
+        MemoryStream parent;
+        EXPECT_TRUE(model.Save(parent));
+        return ReadWholeFile(model.GetName().CStr());
+    }
+
+    HeadlessHost* host_ = nullptr;
+    Project* project_ = nullptr;
+    VeskObject* folder_ = nullptr;
+    ScratchFolder scratch_;
+};
