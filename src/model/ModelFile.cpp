@@ -164,6 +164,7 @@ void MarkModelDamaged(FigureCache* model) {
 }
 
 bool FigureCache::Save(VeskStream& stream) {
+    DetachSurfacesFromPatches();
     if (modelFlags & kModelPatchesStale)
         patches.Release();
     stream.WriteHeader(Header(kHeaderFigure)).WriteLineEnd();
@@ -178,6 +179,7 @@ bool FigureCache::Save(VeskStream& stream) {
             saved = WriteModelFile(*this);
     }
     stream.WriteHeader(Header(kHeaderEndFigure)).WriteLineEnd();
+    AttachSurfacesToPatches(false);
     return saved;
 }
 
@@ -285,6 +287,7 @@ void FigureCache::FinishLoad() {
         AddDefaultSegment(name);
     }
     AssignUnownedCPs();
+    AttachSurfacesToPatches(false);
     if (patches.count != 0)
         AssignGroupAttributes();
     else
