@@ -288,10 +288,12 @@ void FigureCache::FinishLoad() {
     }
     AssignUnownedCPs();
     AttachSurfacesToPatches(false);
-    if (patches.count != 0)
-        AssignGroupAttributes();
-    else
+    // Patches that a damaged block left stale get their group attributes when they are found
+    // on first use, not during the load.
+    if (patches.count == 0)
         modelFlags |= kModelPatchesStale;
+    else if (!(modelFlags & kModelPatchesStale))
+        AssignGroupAttributes();
     UpdateSegmentBorders();
     AssignDepths();
     cpIndex.reset();

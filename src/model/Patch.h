@@ -194,6 +194,10 @@ template <class Visit> void ForEachPatch(PatchBlock* head, std::int32_t count, V
 std::uint32_t PatchCornerKey(ControlPoint* corner);
 // The keys of the patch's corners as they are now.
 void GetPatchKeys(const Patch& patch, std::uint32_t keys[4]);
+// Records the patch's keys in the order it was found in: the corners' keys in corner order,
+// or, for a patch marked reversed (whose corners run the other way), read backwards from
+// corner 0.
+void RecordFoundOrderKeys(Patch& patch);
 
 // A model's patches: the chain and the number of records in use. Destroying it releases them.
 struct PatchList {

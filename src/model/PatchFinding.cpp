@@ -265,8 +265,7 @@ private:
                 patch->flags |= kPatchComputedEdge;
         }
         NormalizePatchCorners(*patch, walkFlags);
-        for (int k = 0; k < 4; ++k)
-            patch->keys[k] = PatchCornerKey(patch->corners[k]);
+        RecordFoundOrderKeys(*patch);
         recorded_.Add(patch->keys, count_);
         ++count_;
     }

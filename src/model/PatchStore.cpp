@@ -6,7 +6,9 @@
 #include "model/ControlPoint.h"
 #include "render/PatchRenderCache.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -114,4 +116,16 @@ std::uint32_t PatchCornerKey(ControlPoint* corner) {
 void GetPatchKeys(const Patch& patch, std::uint32_t keys[4]) {
     for (int k = 0; k < 4; ++k)
         keys[k] = PatchCornerKey(patch.corners[k]);
+}
+
+void RecordFoundOrderKeys(Patch& patch) {
+    std::uint32_t keys[4];
+    GetPatchKeys(patch, keys);
+    if (patch.flags & kPatchReversed) {
+        if (patch.IsThreeSided())
+            std::swap(keys[1], keys[2]);
+        else
+            std::swap(keys[1], keys[3]);
+    }
+    std::copy(keys, keys + 4, patch.keys);
 }
