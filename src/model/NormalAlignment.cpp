@@ -190,15 +190,20 @@ ControlPoint* Along(const ControlPoint* point, bool alongNext) {
     return alongNext ? point->next : point->prev;
 }
 
+// A link that names no point, as that of a hook at the end of its spline along the host
+// segment piece, leaves the corner that stood on the spot: a patch turned twice gets its
+// corners back, and never an empty one.
+ControlPoint* OrOnTheSpot(ControlPoint* rebuilt, ControlPoint* onTheSpot) {
+    return rebuilt ? rebuilt : onTheSpot;
+}
+
 void ReverseThreeSided(Patch& patch) {
     ControlPoint* const* c = patch.corners;
     const std::uint32_t flags = patch.flags;
     auto wentNext = [&](int edge) { return (flags & (kPatchEdgeAlongNext << edge)) != 0; };
-    ControlPoint* first = Along(c[2], wentNext(2));
-    ControlPoint* second = Along(c[1], wentNext(1));
-    ControlPoint* third = Along(c[0], wentNext(0));
-    if (!first || !second || !third)
-        return;
+    ControlPoint* first = OrOnTheSpot(Along(c[2], wentNext(2)), c[0]);
+    ControlPoint* second = OrOnTheSpot(Along(c[1], wentNext(1)), c[2]);
+    ControlPoint* third = OrOnTheSpot(Along(c[0], wentNext(0)), c[1]);
     std::uint32_t turned = flags & ~(kPatchEdgeAlongNext * 0x7);
     if (!wentNext(2))
         turned |= kPatchEdgeAlongNext;
@@ -220,9 +225,8 @@ void ReverseFourSided(Patch& patch) {
         int before = (i + 3) % 4;
         bool wentNext = (flags & (kPatchEdgeAlongNext << before)) != 0;
         ControlPoint* corner = patch.corners[i];
-        rebuilt[i] = corner->IsHook() ? corner : Along(patch.corners[before], wentNext);
-        if (!rebuilt[i])
-            return;
+        rebuilt[i] =
+            corner->IsHook() ? corner : OrOnTheSpot(Along(patch.corners[before], wentNext), corner);
         if (!wentNext)
             directions |= kPatchEdgeAlongNext << i;
     }

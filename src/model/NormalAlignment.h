@@ -24,6 +24,7 @@ void ApplyReversals(FigureCache& model);
 
 // Turns the patch round in place: the corner order is reversed, each corner becoming the point
 // of its spot on the spline of the edge that now leaves it, with the direction and hook bits
-// moved to match. The keys and the reversed bit are left as they are. A patch whose corners
-// lack the spline neighbours that its direction bits name is left as it is.
+// moved to match. The keys and the reversed bit are left as they are. Where a direction bit
+// names a link that leads nowhere (a hook at the end of its spline, whose edge is a piece of
+// its host segment), the corner already on that spot stays.
 void ReversePatch(Patch& patch);
