@@ -36,9 +36,9 @@ enum ParseResult {
     kParseError = 3, // the load fails
     // Label lines only: the rest of the section whose header this load read last is skipped.
     kParseSkipSection = 4,
-    // As kParseSkipSection, and the object is to be dropped; answered to the object's own
-    // closing header, only the dropping. Whoever created and linked it unlinks and deletes it;
-    // an object never deletes itself while it is read.
+    // The object is to be dropped: on a label line after the rest of its section is skipped
+    // as with kParseSkipSection, on its closing header at once. Whoever created and linked it
+    // unlinks and deletes it; an object never deletes itself while it is read.
     kParseDiscard = 5,
 };
 

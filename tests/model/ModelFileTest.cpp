@@ -136,6 +136,18 @@ TEST_F(ModelFileTest, TheRigLoadsWhole) {
     EXPECT_EQ(hooked->groupAttributes, nullptr);
 }
 
+TEST_F(ModelFileTest, LoadingShowsItsProgressWhileTheMainFrameExists) {
+    host_->SetHasMainFrame(true);
+    FigureCache* model = Load(CopyFixture("Rig.mdl"));
+    host_->SetHasMainFrame(false);
+    ASSERT_TRUE(model);
+    std::vector<std::string> texts = host_->StatusTexts();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back(), "Loading [Rig.mdl]");
+    EXPECT_FALSE(host_->IsProgressActive());
+    EXPECT_GT(host_->ProgressSteps(), 0);
+}
+
 TEST_F(ModelFileTest, TheFirstSaveIsTheWritersFormAndTwoRoundTripsGiveItBack) {
     FigureCache* model = Load(CopyFixture("Rig.mdl"));
     ASSERT_TRUE(model);
