@@ -137,14 +137,14 @@ private:
             std::int32_t index = thisScan_.top();
             thisScan_.pop();
             scanPosition_ = index;
-            Propagate(index);
+            PropagateOrientation(index);
             patches_[index]->flags = (patches_[index]->flags | kPatchOriented) & ~kPatchQueued;
         }
     }
 
     // Queues every untouched patch that shares an edge with the patch, reversed when it walks
     // the shared edge the same way as the patch faces now.
-    void Propagate(std::int32_t index) {
+    void PropagateOrientation(std::int32_t index) {
         const Patch& patch = *patches_[index];
         const int sign = (patch.flags & kPatchReversed) ? -1 : 1;
         std::uint32_t k[4];

@@ -11,7 +11,7 @@
 #include "app/ShellMessages.h"
 #include "images/Reflect.h"
 #include "images/Surface.h"
-#include "platform/HostServices.h"
+#include "platform/WaitCursor.h"
 
 #include <unordered_map>
 
@@ -135,12 +135,13 @@ public:
     PatchSearch& operator=(const PatchSearch&) = delete;
 
     // Both passes: three-sided loops, then four-sided ones. False when memory ran out.
-    bool Run() {
+    bool SearchPatches() {
         for (int maximumDepth : {3, 4}) {
             for (ListNode* node = model_.splines; node && !failed_; node = node->next) {
                 ForEachSplinePoint(node->item, [&](ControlPoint* point) {
                     ControlPoint* empty[4] = {};
-                    Walk(empty, point, 0, maximumDepth, point->IsHook() ? kWalkStartedAtHook : 0);
+                    SearchLoop(empty, point, 0, maximumDepth,
+                               point->IsHook() ? kWalkStartedAtHook : 0);
                 });
             }
         }
@@ -163,8 +164,8 @@ private:
 
     // One step: `path` holds the corners chosen so far (the newest last), `reached` the point
     // the last edge arrived at and `depth` the number of edges walked.
-    void Walk(ControlPoint* const path[4], ControlPoint* reached, int depth, int maximumDepth,
-              std::uint32_t walkFlags) {
+    void SearchLoop(ControlPoint* const path[4], ControlPoint* reached, int depth, int maximumDepth,
+                    std::uint32_t walkFlags) {
         if (failed_)
             return;
         if (Allowed(reached, walkFlags) &&
@@ -180,9 +181,9 @@ private:
         if (depth == 0) {
             ControlPoint* start[4] = {nullptr, nullptr, nullptr, reached};
             if (reached->prev && Allowed(reached->prev, walkFlags))
-                Walk(start, reached->prev, 1, maximumDepth, walkFlags);
+                SearchLoop(start, reached->prev, 1, maximumDepth, walkFlags);
             if (reached->next && Allowed(reached->next, walkFlags))
-                Walk(start, reached->next, 1, maximumDepth, walkFlags | kPatchEdgeAlongNext);
+                SearchLoop(start, reached->next, 1, maximumDepth, walkFlags | kPatchEdgeAlongNext);
             return;
         }
         const std::uint32_t alongNext = kPatchEdgeAlongNext << depth;
@@ -192,10 +193,10 @@ private:
             ControlPoint* shifted[4] = {path[1], path[2], path[3], member};
             ControlPoint* previous = member->prev;
             if (previous && previous != path[3] && Allowed(previous, walkFlags))
-                Walk(shifted, previous, depth + 1, maximumDepth, walkFlags);
+                SearchLoop(shifted, previous, depth + 1, maximumDepth, walkFlags);
             ControlPoint* next = member->next;
             if (next && next != path[3] && Allowed(next, walkFlags))
-                Walk(shifted, next, depth + 1, maximumDepth, walkFlags | alongNext);
+                SearchLoop(shifted, next, depth + 1, maximumDepth, walkFlags | alongNext);
         }
     }
 
@@ -206,7 +207,7 @@ private:
             return;
         std::uint32_t key[4];
         MakeLoopKey(corners, key);
-        if (recorded_.FindFirst(key) >= 0 || OnOneSpline(corners, 3))
+        if (IsDuplicatePatch(key) || IsSingleSpline(corners, 3))
             return;
         AddPatch(walkFlags, corners, false);
     }
@@ -217,12 +218,18 @@ private:
             return;
         std::uint32_t key[4];
         // A fourth corner on the start's point makes the loop a triangle.
-        if (MakeLoopKey(corners, key) || recorded_.FindFirst(key) >= 0 || OnOneSpline(corners, 4))
+        if (MakeLoopKey(corners, key) || IsDuplicatePatch(key) || IsSingleSpline(corners, 4))
             return;
         AddPatch(walkFlags, corners, true);
     }
 
-    bool OnOneSpline(ControlPoint* const corners[4], int count) const {
+    // The same loop is recorded already, walked either way.
+    bool IsDuplicatePatch(const std::uint32_t key[4]) const {
+        return recorded_.FindFirst(key) >= 0;
+    }
+
+    // All of the first `count` corners lie on one spline.
+    bool IsSingleSpline(ControlPoint* const corners[4], int count) const {
         ListNode* first = SplineOf(corners[0]);
         for (int k = 1; k < count; ++k) {
             if (SplineOf(corners[k]) != first)
@@ -279,14 +286,6 @@ private:
     bool failed_ = false;
 };
 
-class WaitCursorScope {
-public:
-    WaitCursorScope() { Host().BeginWaitCursor(); }
-    ~WaitCursorScope() { Host().EndWaitCursor(); }
-    WaitCursorScope(const WaitCursorScope&) = delete;
-    WaitCursorScope& operator=(const WaitCursorScope&) = delete;
-};
-
 bool HasWholeSurfaceDisplacement(const FigureCache& model) {
     for (Reflect* map = model.projectionMaps; map; map = map->nextProjectionMap) {
         if (map->mapType == kMapDisplacement)
@@ -301,10 +300,10 @@ int FigureCache::FindPatches() {
     if (!(modelFlags & kModelPatchesStale))
         return 1;
     DetachSurfacesFromPatches();
-    WaitCursorScope waitCursor;
+    WaitCursor waitCursor;
     ModelStatusText status(kStringFindingPatches, *this);
     PatchSearch search(*this);
-    if (!search.Run()) {
+    if (!search.SearchPatches()) {
         // The previous patches stay, still stale, so that a later search can take their
         // orientation over.
         ShowMessage(kOutOfMemory, kMessageInformation);
