@@ -217,39 +217,37 @@ void ReverseThreeSided(Patch& patch) {
     patch.flags = turned;
 }
 
+// Exchanges two bits of a flags word.
+std::uint32_t SwapBits(std::uint32_t flags, std::uint32_t a, std::uint32_t b) {
+    std::uint32_t swapped = flags & ~(a | b);
+    if (flags & a)
+        swapped |= b;
+    if (flags & b)
+        swapped |= a;
+    return swapped;
+}
+
 void ReverseFourSided(Patch& patch) {
     const std::uint32_t flags = patch.flags;
     ControlPoint* rebuilt[4];
-    std::uint32_t directions = 0;
+    std::uint32_t turned = flags & ~kPatchEdgeDirectionBits;
     for (int i = 0; i < 4; ++i) {
         int before = (i + 3) % 4;
         bool wentNext = (flags & (kPatchEdgeAlongNext << before)) != 0;
         ControlPoint* corner = patch.corners[i];
         rebuilt[i] =
             corner->IsHook() ? corner : OrOnTheSpot(Along(patch.corners[before], wentNext), corner);
+        // Edge i now leaves corner i back toward the corner before it.
         if (!wentNext)
-            directions |= kPatchEdgeAlongNext << i;
+            turned |= kPatchEdgeAlongNext << i;
     }
     std::swap(rebuilt[1], rebuilt[3]);
-    auto bit = [&](int edge) { return directions & (kPatchEdgeAlongNext << edge); };
-    directions = bit(0) | bit(2) | (bit(1) ? kPatchEdgeAlongNext << 3 : 0) |
-                 (bit(3) ? kPatchEdgeAlongNext << 1 : 0);
-
-    std::uint32_t turned = (flags & ~kPatchEdgeDirectionBits) | directions;
-    if (flags & (kPatchHookCorner << 1))
-        turned = (turned & ~(kPatchHookCorner << 1)) | (kPatchHookCorner << 3);
-    else if (flags & (kPatchHookCorner << 3))
-        turned = (turned & ~(kPatchHookCorner << 3)) | (kPatchHookCorner << 1);
-    turned &= ~(kPatchComputedEdge * 0xF);
-    for (int e = 0; e < 4; ++e) {
-        if (flags & (kPatchComputedEdge << e))
-            turned |= kPatchComputedEdge << (3 - e);
-    }
-    turned &= ~((kPatchHookQuadCorner << 1) | (kPatchHookQuadCorner << 3));
-    if (flags & (kPatchHookQuadCorner << 1))
-        turned |= kPatchHookQuadCorner << 3;
-    if (flags & (kPatchHookQuadCorner << 3))
-        turned |= kPatchHookQuadCorner << 1;
+    turned = SwapBits(turned, kPatchEdgeAlongNext << 1, kPatchEdgeAlongNext << 3);
+    turned = SwapBits(turned, kPatchHookCorner << 1, kPatchHookCorner << 3);
+    turned = SwapBits(turned, kPatchHookQuadCorner << 1, kPatchHookQuadCorner << 3);
+    // Edge e runs backwards as edge 3 - e.
+    turned = SwapBits(turned, kPatchComputedEdge, kPatchComputedEdge << 3);
+    turned = SwapBits(turned, kPatchComputedEdge << 1, kPatchComputedEdge << 2);
     for (int i = 0; i < 4; ++i)
         patch.corners[i] = rebuilt[i];
     patch.flags = turned;
