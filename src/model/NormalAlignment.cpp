@@ -66,6 +66,13 @@ private:
     std::vector<Entry> entries_;
 };
 
+// The keys of a new patch's corners now. Nothing changes its corners or the stacks between
+// the search recording its keys and the reversals at the end of the alignment, so they are
+// the keys it recorded, and the corner points need not be visited again.
+const std::uint32_t* CurrentKeys(const Patch& patch) {
+    return patch.keys;
+}
+
 // Orients the patches of one new list.
 class Alignment {
 public:
@@ -80,8 +87,7 @@ public:
         for (std::size_t i = 0; i < oldPatches.size(); ++i)
             old.Add(oldPatches[i]->keys, static_cast<std::int32_t>(i));
         for (Patch* patch : patches_) {
-            std::uint32_t keys[4];
-            GetPatchKeys(*patch, keys);
+            const std::uint32_t* keys = CurrentKeys(*patch);
             std::int32_t match = old.FindFirst(keys);
             if (match < 0)
                 continue;
@@ -147,8 +153,7 @@ private:
     void PropagateOrientation(std::int32_t index) {
         const Patch& patch = *patches_[index];
         const int sign = (patch.flags & kPatchReversed) ? -1 : 1;
-        std::uint32_t k[4];
-        GetPatchKeys(patch, k);
+        const std::uint32_t* k = CurrentKeys(patch);
         const bool fourSided = k[3] != k[0];
         auto visit = [&](std::int32_t other) {
             // The first patch is oriented before anything spreads.

@@ -12,7 +12,8 @@ class FigureCache;
 // faced, every other connected piece of surface faces away from the centre of the model's
 // bounds at its first patch and passes that on over shared edges. Then the patches marked
 // reversed are turned round and the previous list is released. Escape stops the spreading
-// early: the patches not yet reached keep the order they were found in.
+// early: the patches not yet reached keep the order they were found in. The model's list is
+// the one the search has just found: none of its patches is turned yet.
 void AlignNormals(FigureCache& model, PatchList& previous);
 
 // With a and b two keys: -1 when the patch's recorded keys hold the edge from a to b in their

@@ -53,12 +53,16 @@ public:
     // The lowest recorded index that is the same loop as `key`; -1 when none is.
     std::int32_t FindFirst(const std::uint32_t key[4]) const {
         std::int32_t found = -1;
-        auto three = threeSided_.find(ThreeSidedForm(key));
-        if (three != threeSided_.end())
-            found = three->second;
-        auto four = fourSided_.find(FourSidedForm(key));
-        if (four != fourSided_.end() && (found < 0 || four->second < found))
-            found = four->second;
+        if (!threeSided_.empty()) {
+            auto three = threeSided_.find(ThreeSidedForm(key));
+            if (three != threeSided_.end())
+                found = three->second;
+        }
+        if (!fourSided_.empty()) {
+            auto four = fourSided_.find(FourSidedForm(key));
+            if (four != fourSided_.end() && (found < 0 || four->second < found))
+                found = four->second;
+        }
         return found;
     }
 
