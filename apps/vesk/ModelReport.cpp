@@ -1,4 +1,4 @@
-// Counts of what each model of a project was loaded with.
+// Counts of what each model of a project was loaded with, and of the patches it gives.
 #include "ModelReport.h"
 
 #include "app/Project.h"
@@ -13,7 +13,11 @@ std::string Counted(int count, const char* singular, const char* plural) {
     return std::to_string(count) + " " + (count == 1 ? singular : plural);
 }
 
-std::string ModelLine(const FigureCache& model) {
+std::string ModelLine(FigureCache& model) {
+    // The patches the spline network gives, as the first drawing of the model would find
+    // them, whatever the file brought.
+    model.modelFlags |= kModelPatchesStale;
+    model.FindPatches();
     int splines = 0;
     for (ListNode* node = model.splines; node; node = node->next)
         ++splines;
@@ -38,7 +42,7 @@ std::string ModelReport(const Project& project) {
     for (VeskObject* object = project.GetObjectsFolder()->GetFirstChild(); object;
          object = object->GetNextSibling()) {
         if (object->GetTypeId() == kTypeFigureCache)
-            text += ModelLine(static_cast<const FigureCache&>(*object));
+            text += ModelLine(static_cast<FigureCache&>(*object));
     }
     return text;
 }

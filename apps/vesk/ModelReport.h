@@ -5,5 +5,6 @@
 
 class Project;
 
-// "Model <title>: <n> splines, <n> control points, <n> patches, <n> segments, <n> groups".
+// "Model <title>: <n> splines, <n> control points, <n> patches, <n> segments, <n> groups",
+// the patches as patch finding gives them.
 std::string ModelReport(const Project& project);

@@ -10,6 +10,7 @@
 #include "foundation/MemoryStream.h"
 #include "materials/MaterialCacheContainer.h"
 #include "model/ObjectCacheContainer.h"
+#include "platform/WaitCursor.h"
 
 #include <string>
 
@@ -18,14 +19,6 @@ namespace {
 constexpr int kStringSaveProjectAs = 179;
 constexpr int kStringProjectFilter = 180;
 constexpr const char* kInvalidProjectFile = "Invalid project file: %1";
-
-class WaitCursor {
-public:
-    WaitCursor() { Host().BeginWaitCursor(); }
-    ~WaitCursor() { Host().EndWaitCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // The objects of a subtree that are modified now, so that a save that fails can mark them again.
 void CollectModified(VeskObject* object, std::vector<VeskObject*>& modified) {

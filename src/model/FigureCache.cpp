@@ -35,6 +35,9 @@ FigureCache* FigureCache::FigureCacheInParent(const String& name, VeskObject* pa
 
 FigureCache::~FigureCache() {
     Host().Workspace().CloseDependentDocuments(*this);
+    // The entries on the patches go back to their image maps, which free them.
+    DetachSurfacesFromPatches();
+    patches.Release();
     ReleasePointLists();
     DeleteSplineList(splines);
     lastEvaluatedFigure = nullptr;

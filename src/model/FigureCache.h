@@ -16,6 +16,7 @@ class CPIndex;
 class ControlPoint;
 class Figure;
 class GroupObject;
+class Reflect;
 class SegmentCache;
 struct IconImage;
 struct ListNode;
@@ -100,12 +101,31 @@ public:
     // 1 when every patch of the block was read; otherwise 0, the patches read whole kept.
     int ReadPatchBlock(VeskStream& stream);
 
-    // ---- patches
-    // The record of a patch; the caller keeps the index below the count.
-    Patch* GetPatch(std::int32_t index) const { return GetPatchInList(patches.head, index); }
+    // ---- patches (PatchFinding.cpp, PatchImageMaps.cpp, PatchMarks.cpp)
+    // The record of a patch; null for an index outside 0 .. count - 1.
+    Patch* GetPatch(std::int32_t index) const {
+        return index >= 0 && index < patches.count ? GetPatchInList(patches.head, index) : nullptr;
+    }
+    // When the patches are stale: finds every loop of three or four spline segments again,
+    // orients the new patches from the ones they replace, and puts the image-map entries and
+    // group attributes on them. 1 when the patches are current; 0 when memory ran out in the
+    // middle (the user is told, the previous patches stay and are still stale).
+    int FindPatches();
     // Gives every patch the surface attributes of the last group (in child order) whose points
-    // hold the patch's four keys, or none. The patches must be current.
+    // hold the patch's four keys, or none; finds the patches first when they are stale.
     void AssignGroupAttributes();
+    // Puts the entries waiting on the model's decal image maps on the patches they belong to:
+    // those whose key is the patch's current keys and, with `allowReversed`, those made for
+    // the patch walked the other way (they are turned to fit). 1 when an entry of a
+    // displacement or fractal map was placed.
+    int AttachSurfacesToPatches(bool allowReversed);
+    // Gives every entry on the patches back to its image map.
+    void DetachSurfacesFromPatches();
+    // Marks the patches that have a corner, or a spline neighbour of a corner, in the current
+    // control-point list; finds the patches first when they are stale.
+    void MarkPatchesNearSelection();
+    // Deletes every patch's render cache.
+    void ReleasePatchRenderCaches();
 
     // ---- placed instances
     // Makes `figure` the bound instance: its segments become the bound instances of their
@@ -156,6 +176,8 @@ public:
     // The placed model last evaluated for a view.
     Figure* lastEvaluatedFigure = nullptr;
     PatchList patches;
+    // The whole-surface image maps, linked through their nextProjectionMap; not owned.
+    Reflect* projectionMaps = nullptr;
     // The 32 by 32 thumbnail of the "ICON" section, or null.
     std::unique_ptr<IconImage> icon;
     // Resolves identifiers from the spline block to the end of the after-load step.

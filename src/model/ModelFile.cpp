@@ -163,6 +163,7 @@ void MarkModelDamaged(FigureCache* model) {
 }
 
 bool FigureCache::Save(VeskStream& stream) {
+    DetachSurfacesFromPatches();
     if (modelFlags & kModelPatchesStale)
         patches.Release();
     stream.WriteHeader(Header(kHeaderFigure)).WriteLineEnd();
@@ -177,6 +178,7 @@ bool FigureCache::Save(VeskStream& stream) {
             saved = WriteModelFile(*this);
     }
     stream.WriteHeader(Header(kHeaderEndFigure)).WriteLineEnd();
+    AttachSurfacesToPatches(false);
     return saved;
 }
 
@@ -280,10 +282,13 @@ void FigureCache::FinishLoad() {
     // A model whose children hold no segment would leave its points without an owner.
     FindOrAddFirstSegment();
     AssignUnownedCPs();
-    if (patches.count != 0)
-        AssignGroupAttributes();
-    else
+    AttachSurfacesToPatches(false);
+    // Patches that a damaged block left stale get their group attributes when they are found
+    // on first use, not during the load.
+    if (patches.count == 0)
         modelFlags |= kModelPatchesStale;
+    else if (!(modelFlags & kModelPatchesStale))
+        AssignGroupAttributes();
     UpdateSegmentBorders();
     AssignDepths();
     cpIndex.reset();

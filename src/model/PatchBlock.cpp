@@ -72,8 +72,9 @@ int FigureCache::ReadPatchBlock(VeskStream& stream) {
             }
         }
         patch->flags = flags;
-        for (int k = 0; k < 4; ++k)
-            patch->keys[k] = PatchCornerKey(patch->corners[k]);
+        // The file holds the corners in their final order; the keys must stay those of the
+        // order the patch was found in, or the next finding would turn a reversed patch back.
+        RecordFoundOrderKeys(*patch);
         patches.count = i + 1;
     }
     return 1;

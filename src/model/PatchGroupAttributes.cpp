@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 void FigureCache::AssignGroupAttributes() {
+    FindPatches();
     ForEachPatch(patches.head, patches.count,
                  [](Patch& patch) { patch.groupAttributes = nullptr; });
     for (VeskObject* child = GetFirstChild(); child; child = child->GetNextSibling()) {

@@ -62,6 +62,10 @@ public:
     void FitBoneToCPs();
     // Grows min/max by the current position of every owned point transformed by `matrix`.
     void BoundCPsInFrame(const Matrix34& matrix, Vec3& min, Vec3& max);
+    // Gives the model's patches that this segment owns a display mode: 1 vector, 2 bound,
+    // 3 curved, 5 shaded, 7 not shaded; other codes change nothing. A patch belongs to the
+    // deepest segment among the owners of its corners, the earliest corner's among equals.
+    void SetPatchDrawMode(int code);
 
     ListNode* controlPoints = nullptr;
     ListNode* borderPoints = nullptr;

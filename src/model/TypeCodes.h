@@ -5,6 +5,7 @@ constexpr int kTypeFigure = 1;
 constexpr int kTypeSegment = 2;
 constexpr int kTypeGroupObject = 6;
 constexpr int kTypeSurface = 7;
+constexpr int kTypeReflect = 8;
 constexpr int kTypeFigureCache = 14;
 constexpr int kTypeSegmentCache = 15;
 constexpr int kTypeBoneCache = 17;

@@ -1,0 +1,327 @@
+// Patch finding: every closed loop of three or four spline segments of a model's network
+// becomes a patch. The search walks from every point up to four segments along the splines,
+// crossing over to the other points of each stack it reaches, and records each loop once.
+#include "model/ControlPoint.h"
+#include "model/ControlPointList.h"
+#include "model/FigureCache.h"
+#include "model/ModelStatusText.h"
+#include "model/NormalAlignment.h"
+#include "model/PatchKeyIndex.h"
+
+#include "app/ShellMessages.h"
+#include "images/Reflect.h"
+#include "images/Surface.h"
+#include "platform/WaitCursor.h"
+
+#include <unordered_map>
+
+namespace {
+
+constexpr int kStringFindingPatches = 351;
+constexpr const char* kOutOfMemory = "Not enough memory availble to complete task.";
+
+// Bits of the search's flags word: edge 0 to 3 left its corner along the point's next link
+// (the patch's own direction bits), and the search started at a hook point.
+constexpr std::uint32_t kWalkStartedAtHook = 0x1000;
+
+// The key a loop's corner is compared by: a hook's own identifier, else its stack head's.
+std::uint32_t LoopKey(ControlPoint* point) {
+    return point->IsHook() ? point->cpid : point->StackHead()->cpid;
+}
+
+// True when `b` is reached from `a` along its stack links either way; `a` itself is not.
+bool IsStackedWith(const ControlPoint* a, const ControlPoint* b) {
+    if (!a)
+        return false;
+    for (const ControlPoint* member = a->stackPrev; member; member = member->stackPrev) {
+        if (member == b)
+            return true;
+    }
+    for (const ControlPoint* member = a->stackNext; member; member = member->stackNext) {
+        if (member == b)
+            return true;
+    }
+    return false;
+}
+
+// Opposite corners on one point.
+bool IsDegenerateLoop(ControlPoint* w, ControlPoint* x, ControlPoint* y, ControlPoint* z) {
+    return IsStackedWith(w, y) || IsStackedWith(x, z);
+}
+
+// The position of the smallest key; the earliest of equal ones.
+int SmallestKeyPosition(const std::uint32_t keys[4]) {
+    int smallest = 0;
+    for (int k = 1; k < 4; ++k) {
+        if (keys[k] < keys[smallest])
+            smallest = k;
+    }
+    return smallest;
+}
+
+// The loop's keys turned so that the smallest comes first; a three-sided loop (fourth key
+// equal to the first) turns its first three and repeats the new first as the fourth, and
+// answers 1.
+int MakeLoopKey(ControlPoint* const corners[4], std::uint32_t key[4]) {
+    std::uint32_t keys[4];
+    for (int k = 0; k < 4; ++k)
+        keys[k] = LoopKey(corners[k]);
+    int smallest = SmallestKeyPosition(keys);
+    if (keys[3] == keys[0]) {
+        for (int k = 0; k < 3; ++k)
+            key[k] = keys[(k + smallest) % 3];
+        key[3] = key[0];
+        return 1;
+    }
+    for (int k = 0; k < 4; ++k)
+        key[k] = keys[(k + smallest) % 4];
+    return 0;
+}
+
+// Puts the corner with the smallest key first and gives the patch the direction bits of the
+// walk, turned with the corners; a four-sided patch turns its hook bits with them too.
+void NormalizePatchCorners(Patch& patch, std::uint32_t walkFlags) {
+    std::uint32_t keys[4];
+    for (int k = 0; k < 4; ++k)
+        keys[k] = LoopKey(patch.corners[k]);
+    const int first = SmallestKeyPosition(keys);
+    ControlPoint* corners[4] = {patch.corners[0], patch.corners[1], patch.corners[2],
+                                patch.corners[3]};
+    const std::uint32_t flags = patch.flags;
+    if (keys[3] == keys[0]) {
+        patch.flags &= ~kPatchEdgeDirectionBits;
+        for (int j = 0; j < 3; ++j) {
+            int old = (j + first) % 3;
+            patch.corners[j] = corners[old];
+            if (walkFlags & (kPatchEdgeAlongNext << old))
+                patch.flags |= kPatchEdgeAlongNext << j;
+        }
+        patch.corners[3] = patch.corners[0];
+        return;
+    }
+    constexpr std::uint32_t kGroups[] = {kPatchHookEdge, kPatchComputedEdge, kPatchHookQuadCorner,
+                                         kPatchHookCorner};
+    std::uint32_t turned = flags & ~kPatchEdgeDirectionBits;
+    for (std::uint32_t group : kGroups)
+        turned &= ~(group * 0xF);
+    for (int j = 0; j < 4; ++j) {
+        int old = (j + first) % 4;
+        patch.corners[j] = corners[old];
+        if (walkFlags & (kPatchEdgeAlongNext << old))
+            turned |= kPatchEdgeAlongNext << j;
+        for (std::uint32_t group : kGroups) {
+            if (flags & (group << old))
+                turned |= group << j;
+        }
+    }
+    patch.flags = turned;
+}
+
+bool HostsHookAfter(const ControlPoint* point) {
+    return point && point->stackNext && point->stackNext->IsHook();
+}
+
+// One rebuild of a model's patch list. The new list is kept here until both passes are done.
+class PatchSearch {
+public:
+    explicit PatchSearch(FigureCache& model) : model_(model) {
+        // The spline of each point, as a search of the spline list from its start finds it.
+        for (ListNode* node = model.splines; node; node = node->next)
+            ForEachSplinePoint(node->item,
+                               [&](ControlPoint* point) { splineOf_.try_emplace(point, node); });
+    }
+    ~PatchSearch() { FreePatchBlocks(head_); }
+    PatchSearch(const PatchSearch&) = delete;
+    PatchSearch& operator=(const PatchSearch&) = delete;
+
+    // Both passes: three-sided loops, then four-sided ones. False when memory ran out.
+    bool SearchPatches() {
+        for (int maximumDepth : {3, 4}) {
+            for (ListNode* node = model_.splines; node && !failed_; node = node->next) {
+                ForEachSplinePoint(node->item, [&](ControlPoint* point) {
+                    ControlPoint* empty[4] = {};
+                    SearchLoop(empty, point, 0, maximumDepth,
+                               point->IsHook() ? kWalkStartedAtHook : 0);
+                });
+            }
+        }
+        return !failed_;
+    }
+
+    // Hands the new list to `list`, whose own records the caller has taken aside.
+    void MoveInto(PatchList& list) {
+        list.head = head_;
+        list.count = count_;
+        head_ = nullptr;
+        if (count_ != 0)
+            TrimLastBlock(list.head, list.count);
+    }
+
+private:
+    static bool Allowed(const ControlPoint* point, std::uint32_t walkFlags) {
+        return (walkFlags & kWalkStartedAtHook) || !point->IsHook();
+    }
+
+    // One step: `path` holds the corners chosen so far (the newest last), `reached` the point
+    // the last edge arrived at and `depth` the number of edges walked.
+    void SearchLoop(ControlPoint* const path[4], ControlPoint* reached, int depth, int maximumDepth,
+                    std::uint32_t walkFlags) {
+        if (failed_)
+            return;
+        if (Allowed(reached, walkFlags) &&
+            ((depth == 3 && IsStackedWith(path[1], reached)) || IsStackedWith(path[0], reached))) {
+            if (depth == 3)
+                CloseThreeSided(path, reached, walkFlags);
+            else
+                CloseFourSided(path, walkFlags);
+            return;
+        }
+        if (depth == maximumDepth)
+            return;
+        if (depth == 0) {
+            ControlPoint* start[4] = {nullptr, nullptr, nullptr, reached};
+            if (reached->prev && Allowed(reached->prev, walkFlags))
+                SearchLoop(start, reached->prev, 1, maximumDepth, walkFlags);
+            if (reached->next && Allowed(reached->next, walkFlags))
+                SearchLoop(start, reached->next, 1, maximumDepth, walkFlags | kPatchEdgeAlongNext);
+            return;
+        }
+        const std::uint32_t alongNext = kPatchEdgeAlongNext << depth;
+        for (ControlPoint* member = reached->StackHead(); member; member = member->stackNext) {
+            if (member->IsHook() && !(walkFlags & kWalkStartedAtHook))
+                continue;
+            ControlPoint* shifted[4] = {path[1], path[2], path[3], member};
+            ControlPoint* previous = member->prev;
+            if (previous && previous != path[3] && Allowed(previous, walkFlags))
+                SearchLoop(shifted, previous, depth + 1, maximumDepth, walkFlags);
+            ControlPoint* next = member->next;
+            if (next && next != path[3] && Allowed(next, walkFlags))
+                SearchLoop(shifted, next, depth + 1, maximumDepth, walkFlags | alongNext);
+        }
+    }
+
+    void CloseThreeSided(ControlPoint* const path[4], ControlPoint* closing,
+                         std::uint32_t walkFlags) {
+        ControlPoint* corners[4] = {path[1], path[2], path[3], closing};
+        if (IsDegenerateLoop(corners[0], corners[1], corners[2], corners[3]))
+            return;
+        std::uint32_t key[4];
+        MakeLoopKey(corners, key);
+        if (IsDuplicatePatch(key) || IsSingleSpline(corners, 3))
+            return;
+        AddPatch(walkFlags, corners, false);
+    }
+
+    void CloseFourSided(ControlPoint* const path[4], std::uint32_t walkFlags) {
+        ControlPoint* corners[4] = {path[0], path[1], path[2], path[3]};
+        if (IsDegenerateLoop(corners[0], corners[1], corners[2], corners[3]))
+            return;
+        std::uint32_t key[4];
+        // A fourth corner on the start's point makes the loop a triangle.
+        if (MakeLoopKey(corners, key) || IsDuplicatePatch(key) || IsSingleSpline(corners, 4))
+            return;
+        AddPatch(walkFlags, corners, true);
+    }
+
+    // The same loop is recorded already, walked either way.
+    bool IsDuplicatePatch(const std::uint32_t key[4]) const {
+        return recorded_.FindFirst(key) >= 0;
+    }
+
+    // All of the first `count` corners lie on one spline.
+    bool IsSingleSpline(ControlPoint* const corners[4], int count) const {
+        ListNode* first = SplineOf(corners[0]);
+        for (int k = 1; k < count; ++k) {
+            if (SplineOf(corners[k]) != first)
+                return false;
+        }
+        return true;
+    }
+
+    ListNode* SplineOf(ControlPoint* point) const {
+        auto found = splineOf_.find(point);
+        return found != splineOf_.end() ? found->second : nullptr;
+    }
+
+    void AddPatch(std::uint32_t walkFlags, ControlPoint* const c[4], bool fourSided) {
+        Patch* patch = AppendPatchSlot(head_, last_, count_);
+        if (!patch) {
+            failed_ = true;
+            return;
+        }
+        for (int k = 0; k < 4; ++k)
+            patch->corners[k] = c[k];
+        for (int e = 0; e < 4; ++e) {
+            bool hooked = (walkFlags & (kPatchEdgeAlongNext << e)) ? HostsHookAfter(c[e])
+                                                                   : HostsHookAfter(c[e]->prev);
+            if (hooked)
+                patch->flags |= kPatchHookEdge << e;
+        }
+        if (c[0]->IsHook()) {
+            if (fourSided)
+                patch->flags |= kPatchHookQuadCorner;
+            if (c[3]->IsHook() && c[3] != c[0]->stackPrev)
+                patch->flags |= kPatchHookCorner << 3;
+            else
+                patch->flags |= kPatchHookCorner;
+            ControlPoint* owner = c[1]->positionOwner;
+            if ((c[0]->next && c[0]->next->positionOwner == owner) ||
+                (c[0]->prev && c[0]->prev->positionOwner == owner))
+                patch->flags |= kPatchComputedEdge << 3;
+            else
+                patch->flags |= kPatchComputedEdge;
+        }
+        NormalizePatchCorners(*patch, walkFlags);
+        RecordFoundOrderKeys(*patch);
+        recorded_.Add(patch->keys, count_);
+        ++count_;
+    }
+
+    FigureCache& model_;
+    std::unordered_map<ControlPoint*, ListNode*> splineOf_;
+    LoopMatchIndex recorded_;
+    PatchBlock* head_ = nullptr;
+    PatchBlock* last_ = nullptr;
+    std::int32_t count_ = 0;
+    bool failed_ = false;
+};
+
+bool HasWholeSurfaceDisplacement(const FigureCache& model) {
+    for (Reflect* map = model.projectionMaps; map; map = map->nextProjectionMap) {
+        if (map->mapType == kMapDisplacement)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int FigureCache::FindPatches() {
+    if (!(modelFlags & kModelPatchesStale))
+        return 1;
+    DetachSurfacesFromPatches();
+    WaitCursor waitCursor;
+    ModelStatusText status(kStringFindingPatches, *this);
+    PatchSearch search(*this);
+    if (!search.SearchPatches()) {
+        // The previous patches stay, still stale, so that a later search can take their
+        // orientation over.
+        ShowMessage(kOutOfMemory, kMessageInformation);
+        return 0;
+    }
+    PatchList previous;
+    previous.head = patches.head;
+    previous.count = patches.count;
+    patches.head = nullptr;
+    patches.count = 0;
+    search.MoveInto(patches);
+    AlignNormals(*this, previous);
+    modelFlags &= ~kModelPatchesStale;
+    AttachSurfacesToPatches(true);
+    modelFlags |= kModelPatchesRebuilt;
+    AssignGroupAttributes();
+    if (HasWholeSurfaceDisplacement(*this))
+        ForEachPatch(patches.head, patches.count,
+                     [](Patch& patch) { patch.flags |= kPatchDisplaced; });
+    return 1;
+}

@@ -1,0 +1,195 @@
+// Patch finding: the loops a network yields, the corner that comes first, the hook patches,
+// the networks that yield none, and what a search shows and leaves behind.
+#include "PatchTestSupport.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+std::uint32_t SmallestKey(const Patch& patch) {
+    auto keys = CurrentKeys(patch);
+    return *std::min_element(keys.begin(), keys.end());
+}
+
+} // namespace
+
+TEST(PatchFinding, AClosedBoxGivesSixOutwardFacingQuads) {
+    HeadlessHost& host = FreshHost();
+    BoxModel box;
+    box.Model().SetName("C:\\Models\\Box.mdl");
+    ASSERT_EQ(box.Model().FindPatches(), 1);
+
+    std::vector<Patch*> patches = PatchesOf(box.Model());
+    ASSERT_EQ(patches.size(), 6u);
+    std::set<std::set<std::uint32_t>> loops;
+    for (Patch* patch : patches) {
+        EXPECT_FALSE(patch->IsThreeSided());
+        // The corner with the smallest key comes first, also after the patch was turned.
+        EXPECT_EQ(patch->keys[0], *std::min_element(patch->keys, patch->keys + 4));
+        EXPECT_EQ(PatchCornerKey(patch->corners[0]), SmallestKey(*patch));
+        EXPECT_GT(PatchNormal(*patch).Dot(PatchCentre(*patch)), 0) << Show(PatchCentre(*patch));
+        EXPECT_TRUE(patch->flags & kPatchOriented);
+        auto keys = CurrentKeys(*patch);
+        loops.insert(std::set<std::uint32_t>(keys.begin(), keys.end()));
+    }
+    EXPECT_EQ(loops.size(), 6u);
+    EXPECT_TRUE(ConsistentlyOriented(patches));
+    EXPECT_FALSE(box.Model().modelFlags & kModelPatchesStale);
+    EXPECT_TRUE(box.Model().modelFlags & kModelPatchesRebuilt);
+
+    EXPECT_EQ(host.StatusTexts(),
+              (std::vector<std::string>{"Finding Patches [Box]", "Aligning Normals [Box]"}));
+    EXPECT_TRUE(host.StatusStack().empty());
+    EXPECT_EQ(host.WaitCursorDepth(), 0);
+}
+
+TEST(PatchFinding, ThreeSplinesMeetingPairwiseGiveOneThreeSidedPatch) {
+    TriangleModel triangle;
+    FigureCache& model = triangle.fixture.Model();
+    ASSERT_EQ(model.FindPatches(), 1);
+    ASSERT_EQ(model.patches.count, 1);
+    const Patch& patch = *model.GetPatch(0);
+    EXPECT_TRUE(patch.IsThreeSided());
+    EXPECT_EQ(patch.keys[3], patch.keys[0]);
+    EXPECT_EQ(PatchCornerKey(patch.corners[0]), SmallestKey(patch));
+    // A three-sided seed faces nowhere in particular: its corner 3 is its corner 0.
+    EXPECT_FALSE(patch.flags & kPatchReversed);
+    // Each edge leaves its corner along the corner's own spline toward the next corner's spot.
+    for (int e = 0; e < 3; ++e) {
+        ControlPoint* corner = patch.corners[e];
+        ControlPoint* along =
+            (patch.flags & (kPatchEdgeAlongNext << e)) ? corner->next : corner->prev;
+        ASSERT_TRUE(along);
+        EXPECT_EQ(along->StackHead(), patch.corners[(e + 1) % 3]->StackHead());
+    }
+}
+
+TEST(PatchFinding, NetworksWithoutLoopsOfThreeOrFourGiveNoPatches) {
+    struct Case {
+        const char* name;
+        std::function<void(TestModel&)> build;
+    };
+    const Case cases[] = {
+        {"no splines", [](TestModel&) {}},
+        {"closed spline of three",
+         [](TestModel& m) {
+             m.AddSpline({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, true);
+         }},
+        {"closed spline of four",
+         [](TestModel& m) {
+             m.AddSpline({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, true);
+         }},
+        {"splines that cross nowhere",
+         [](TestModel& m) {
+             m.AddSpline({{0, 0, 0}, {1, 0, 0}});
+             m.AddSpline({{0, 1, 0}, {1, 1, 0}});
+         }},
+        {"five-sided loop",
+         [](TestModel& m) {
+             const Vec3 spots[5] = {{0, 0, 0}, {2, 0, 0}, {3, 2, 0}, {1, 3, 0}, {-1, 2, 0}};
+             std::vector<std::vector<ControlPoint*>> sides;
+             for (int k = 0; k < 5; ++k)
+                 sides.push_back(m.AddSpline({spots[k], spots[(k + 1) % 5]}));
+             for (int k = 0; k < 5; ++k)
+                 Stack({sides[k][1], sides[(k + 1) % 5][0]});
+         }},
+    };
+    for (const Case& c : cases) {
+        TestModel fixture;
+        c.build(fixture);
+        MarkStale(fixture.Model());
+        EXPECT_EQ(fixture.Model().FindPatches(), 1) << c.name;
+        EXPECT_EQ(fixture.Model().patches.count, 0) << c.name;
+        EXPECT_EQ(fixture.Model().patches.head, nullptr) << c.name;
+    }
+}
+
+TEST(PatchFinding, ALoopWithOppositeCornersOnOnePointIsNoPatch) {
+    // Two pairs of splines through one spot X: X Y X' Z X has its corners X and X' on one
+    // point. (Each pair alone is a loop of two segments, which the search walks twice round as
+    // a four-sided loop whose opposite corners are the same points, not points of one stack.)
+    TestModel fixture;
+    auto xy = fixture.AddSpline({{0, 0, 0}, {1, 1, 0}});
+    auto yx = fixture.AddSpline({{1, 1, 0}, {0, 0, 0}});
+    auto xz = fixture.AddSpline({{0, 0, 0}, {-1, 1, 0}});
+    auto zx = fixture.AddSpline({{-1, 1, 0}, {0, 0, 0}});
+    Stack({xy[0], yx[1], xz[0], zx[1]});
+    Stack({xy[1], yx[0]});
+    Stack({xz[1], zx[0]});
+    MarkStale(fixture.Model());
+    ASSERT_EQ(fixture.Model().FindPatches(), 1);
+    const std::uint32_t y = xy[1]->cpid, z = xz[1]->cpid;
+    for (Patch* patch : PatchesOf(fixture.Model())) {
+        auto keys = CurrentKeys(*patch);
+        bool reachesY = std::count(keys.begin(), keys.end(), y) > 0;
+        bool reachesZ = std::count(keys.begin(), keys.end(), z) > 0;
+        EXPECT_FALSE(reachesY && reachesZ);
+    }
+}
+
+TEST(PatchFinding, AHookMakesTwoPatchesWithTheHookAsCorner) {
+    HookedQuadModel quad;
+    FigureCache& model = quad.fixture.Model();
+    ASSERT_EQ(model.FindPatches(), 1);
+    // Only searches from the hook use it; the five-sided outline A B C M D is no patch.
+    std::vector<Patch*> patches = PatchesOf(model);
+    ASSERT_EQ(patches.size(), 2u);
+    int quadCorners = 0;
+    for (Patch* patch : patches) {
+        SCOPED_TRACE(testing::Message() << "patch at " << Show(PatchCentre(*patch)));
+        EXPECT_FALSE(patch->IsThreeSided());
+        auto at = std::find(patch->corners, patch->corners + 4, quad.hook);
+        ASSERT_NE(at, patch->corners + 4);
+        int hookCorner = static_cast<int>(at - patch->corners);
+        EXPECT_TRUE(patch->flags & (kPatchHookCorner << hookCorner));
+        quadCorners += (patch->flags & (kPatchHookQuadCorner << hookCorner)) != 0;
+        // One edge takes its handles from the host segment A B: the one between the hook and
+        // the corner on A or B.
+        int computed = 0;
+        for (int e = 0; e < 4; ++e) {
+            if (!(patch->flags & (kPatchComputedEdge << e)))
+                continue;
+            ++computed;
+            ControlPoint* ends[2] = {patch->corners[e], patch->corners[(e + 1) % 4]};
+            ControlPoint* other = ends[0] == quad.hook ? ends[1] : ends[0];
+            EXPECT_TRUE(ends[0] == quad.hook || ends[1] == quad.hook);
+            EXPECT_EQ(other->position.y, 0);
+        }
+        EXPECT_EQ(computed, 1);
+        EXPECT_GT(PatchNormal(*patch).z * PatchNormal(*patches[0]).z, 0);
+    }
+    // The loop closed at depth four marks its hook corner as a quad corner.
+    EXPECT_EQ(quadCorners, 1);
+    EXPECT_TRUE(ConsistentlyOriented(patches));
+}
+
+TEST(PatchFinding, CurrentPatchesAreLeftAlone) {
+    HeadlessHost& host = FreshHost();
+    BoxModel box;
+    ASSERT_EQ(box.Model().FindPatches(), 1);
+    PatchBlock* head = box.Model().patches.head;
+    std::vector<std::uint32_t> flags;
+    for (Patch* patch : PatchesOf(box.Model())) {
+        patch->flags |= kPatchNearSelection;
+        flags.push_back(patch->flags);
+    }
+    host.ClearRecords();
+    EXPECT_EQ(box.Model().FindPatches(), 1);
+    EXPECT_EQ(box.Model().patches.head, head);
+    std::vector<std::uint32_t> after;
+    for (Patch* patch : PatchesOf(box.Model()))
+        after.push_back(patch->flags);
+    EXPECT_EQ(after, flags);
+    EXPECT_TRUE(host.StatusTexts().empty());
+}
+
+TEST(PatchFinding, GetPatchAnswersNullOutsideTheList) {
+    GridModel grid(4);
+    ASSERT_EQ(grid.fixture.Model().FindPatches(), 1);
+    FigureCache& model = grid.fixture.Model();
+    ASSERT_EQ(model.patches.count, 9);
+    EXPECT_EQ(model.GetPatch(-1), nullptr);
+    EXPECT_EQ(model.GetPatch(9), nullptr);
+    EXPECT_NE(model.GetPatch(8), nullptr);
+}
