@@ -44,9 +44,10 @@ bool IsStackedWith(const ControlPoint* a, const ControlPoint* b) {
     return false;
 }
 
-// Opposite corners on one point.
+// Opposite corners on one point. The same point twice counts too: two splines between the
+// same two points are otherwise walked twice round as a loop that encloses nothing.
 bool IsDegenerateLoop(ControlPoint* w, ControlPoint* x, ControlPoint* y, ControlPoint* z) {
-    return IsStackedWith(w, y) || IsStackedWith(x, z);
+    return w == y || x == z || IsStackedWith(w, y) || IsStackedWith(x, z);
 }
 
 // The position of the smallest key; the earliest of equal ones.

@@ -85,6 +85,13 @@ TEST(PatchFinding, NetworksWithoutLoopsOfThreeOrFourGiveNoPatches) {
              m.AddSpline({{0, 0, 0}, {1, 0, 0}});
              m.AddSpline({{0, 1, 0}, {1, 1, 0}});
          }},
+        {"two splines between the same two points",
+         [](TestModel& m) {
+             auto there = m.AddSpline({{0, 0, 0}, {1, 1, 0}});
+             auto back = m.AddSpline({{1, 1, 0}, {0, 0, 0}});
+             Stack({there[0], back[1]});
+             Stack({there[1], back[0]});
+         }},
         {"five-sided loop",
          [](TestModel& m) {
              const Vec3 spots[5] = {{0, 0, 0}, {2, 0, 0}, {3, 2, 0}, {1, 3, 0}, {-1, 2, 0}};
@@ -107,8 +114,7 @@ TEST(PatchFinding, NetworksWithoutLoopsOfThreeOrFourGiveNoPatches) {
 
 TEST(PatchFinding, ALoopWithOppositeCornersOnOnePointIsNoPatch) {
     // Two pairs of splines through one spot X: X Y X' Z X has its corners X and X' on one
-    // point. (Each pair alone is a loop of two segments, which the search walks twice round as
-    // a four-sided loop whose opposite corners are the same points, not points of one stack.)
+    // point.
     TestModel fixture;
     auto xy = fixture.AddSpline({{0, 0, 0}, {1, 1, 0}});
     auto yx = fixture.AddSpline({{1, 1, 0}, {0, 0, 0}});
