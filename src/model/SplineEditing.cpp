@@ -109,15 +109,18 @@ HookRun CollectHooks(ControlPoint* host) {
     return run;
 }
 
-// Moves the run from after its old host to directly after `newHost`, in reverse order and
-// with mirrored parameters: the segment it lay on now starts at `newHost`.
-void MoveHooksToReversedSegment(HookRun& run, ControlPoint* newHost) {
-    ControlPoint* oldHost = run.host;
+// Takes the run out of its old host's stack chain.
+void TakeHooksOut(HookRun& run) {
     ControlPoint* rest = run.hooks.back()->stackNext;
-    oldHost->stackNext = rest;
+    run.host->stackNext = rest;
     if (rest)
-        rest->stackPrev = oldHost;
+        rest->stackPrev = run.host;
+}
 
+// Links the run, taken out of its old host's chain, directly after `newHost`, in reverse order
+// and with mirrored parameters: the segment it lay on now starts at `newHost`.
+void PutHooksAfter(HookRun& run, ControlPoint* newHost) {
+    ControlPoint* oldHost = run.host;
     ControlPoint* link = newHost;
     ControlPoint* after = newHost->stackNext;
     for (auto hook = run.hooks.rbegin(); hook != run.hooks.rend(); ++hook) {
@@ -169,14 +172,18 @@ void ReverseSpline(ListNode* node) {
     }
 
     // The hooks that followed a point lay on the segment to its old next point, which is now
-    // its previous point. Collected first, so that no run is moved twice around a ring.
+    // its previous point. Collected first, so that no run is moved twice around a ring, and
+    // all taken out before any is put back: round a ring a run lands on a host whose own run
+    // has not moved yet.
     std::vector<HookRun> runs;
     ForEachSplinePoint(node->item, [&](ControlPoint* point) {
         if (!point->IsHook() && point->stackNext && point->stackNext->IsHook() && point->prev)
             runs.push_back(CollectHooks(point));
     });
     for (HookRun& run : runs)
-        MoveHooksToReversedSegment(run, run.host->prev);
+        TakeHooksOut(run);
+    for (HookRun& run : runs)
+        PutHooksAfter(run, run.host->prev);
 }
 
 std::uint32_t GetGreatestCPID(ListNode* splines) {

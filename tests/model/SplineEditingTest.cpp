@@ -173,6 +173,35 @@ TEST(SplineEditing, HooksMoveToTheReversedSegment) {
     ExpectNear(*half->GetWorldPosition(), halfSpot);
 }
 
+TEST(SplineEditing, HooksOnBothSegmentsAroundTheFirstPointOfARingStayInTheirStacks) {
+    TestModel fixture;
+    // a -> b -> c -> a; hooks on the first segment (hosted by a) and on the closing one
+    // (hosted by c), so that the runs trade hosts across the ring's seam.
+    auto ring = fixture.AddSpline({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}}, true);
+    auto first = fixture.AddSpline({{1, 0, 0}, {1, -3, 0}});
+    auto closing = fixture.AddSpline({{2, 2, 0}, {-1, 3, 0}});
+    HookControlPoint* onFirst = ConvertToHook(first[0], 0.25f);
+    HookControlPoint* onClosing = ConvertToHook(closing[0], 0.5f);
+    ASSERT_TRUE(onFirst && onClosing);
+    Stack({ring[0], onFirst});
+    Stack({ring[2], onClosing});
+
+    ReverseSpline(fixture.NodeOf(ring[0]));
+    // a -> b now runs b -> a, and c -> a runs a -> c.
+    EXPECT_EQ(ring[1]->stackNext, onFirst);
+    EXPECT_EQ(onFirst->stackPrev, ring[1]);
+    EXPECT_EQ(onFirst->stackNext, nullptr);
+    EXPECT_EQ(onFirst->hookParameter, 0.75f);
+    EXPECT_EQ(ring[0]->stackNext, onClosing);
+    EXPECT_EQ(onClosing->stackPrev, ring[0]);
+    EXPECT_EQ(onClosing->stackNext, nullptr);
+    EXPECT_EQ(onClosing->hookParameter, 0.5f);
+    EXPECT_EQ(ring[2]->stackNext, nullptr);
+    EXPECT_TRUE(ring[0]->flags & CP_HOSTS_HOOKS);
+    EXPECT_TRUE(ring[1]->flags & CP_HOSTS_HOOKS);
+    EXPECT_FALSE(ring[2]->flags & CP_HOSTS_HOOKS);
+}
+
 TEST(SplineEditing, IdentifiersAreGivenToMissingAndForeignPoints) {
     TestModel fixture;
     auto points = fixture.AddSpline({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}});
