@@ -76,6 +76,9 @@ ControlPoint::~ControlPoint() {
     DetachFromStack(*this);
     if (segment) {
         if (FigureCache* model = segment->GetModel()) {
+            // The patches may name this point as a corner: they must be found again before
+            // anything reads them.
+            model->modelFlags |= kModelPatchesStale;
             RemoveCPFromModelLists(*model, this);
             model->DropModifierEntries(serial);
             ForgetPathSpline(*model, this);

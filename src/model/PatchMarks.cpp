@@ -82,7 +82,8 @@ void SegmentCache::SetPatchDrawMode(int code) {
         return;
     }
     FigureCache* model = GetModel();
-    if (!model)
+    // Stale records may name points that are gone; the next finding replaces them whole.
+    if (!model || (model->modelFlags & kModelPatchesStale))
         return;
     ForEachPatch(model->patches.head, model->patches.count, [&](Patch& patch) {
         if (DrawingSegment(patch) == this)

@@ -231,6 +231,8 @@ HookControlPoint* ConvertToHook(ControlPoint* point, float parameter) {
     if (point->stackNext)
         point->stackNext->stackPrev = hook;
     if (model) {
+        // The patches may name the old point as a corner.
+        model->modelFlags |= kModelPatchesStale;
         RemoveCPFromModelLists(*model, point);
         model->RetargetModifierEntries(point->serial, hook);
     } else if (segment) {

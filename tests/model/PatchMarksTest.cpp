@@ -75,3 +75,29 @@ TEST(PatchMarks, TheDeepestOwnerSetsThePatchDisplayMode) {
         EXPECT_EQ(patch.flags, mode.after) << "code " << mode.code;
     }
 }
+
+TEST(PatchMarks, DeletingACornerLeavesThePatchesStaleAndUntouched) {
+    // The spot (0, 0), a corner of the first cell, goes: unlinked, or replaced by a hook.
+    for (bool toHook : {false, true}) {
+        SCOPED_TRACE(toHook ? "replaced by a hook" : "unlinked");
+        GridModel grid(3);
+        FigureCache& model = grid.fixture.Model();
+        model.AssignUnownedCPs();
+        ASSERT_EQ(model.FindPatches(), 1);
+        ASSERT_EQ(model.patches.count, 4);
+        ControlPoint* corner = model.splines->item;
+        if (toHook)
+            ASSERT_TRUE(ConvertToHook(corner, 0.5f));
+        else
+            UnlinkCPFromSpline(model.splines, corner);
+        EXPECT_TRUE(model.modelFlags & kModelPatchesStale);
+        // The records still name the freed point: a display mode leaves them for the next
+        // finding.
+        grid.fixture.segment->SetPatchDrawMode(1);
+        for (Patch* patch : PatchesOf(model))
+            EXPECT_FALSE(patch->flags & kPatchVectorMode);
+        ASSERT_EQ(model.FindPatches(), 1);
+        if (!toHook)
+            EXPECT_EQ(model.patches.count, 3);
+    }
+}
