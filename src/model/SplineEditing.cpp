@@ -7,6 +7,7 @@
 #include "model/ModelLists.h"
 #include "model/SegmentCache.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -175,10 +176,15 @@ void ReverseSpline(ListNode* node) {
     // its previous point. Collected first, so that no run is moved twice around a ring, and
     // all taken out before any is put back: round a ring a run lands on a host whose own run
     // has not moved yet.
+    // A run whose new host is one of its own hooks (a damaged file can stack a hook under its
+    // own spline neighbour) stays: linking a hook after itself would close its stack in a ring.
     std::vector<HookRun> runs;
     ForEachSplinePoint(node->item, [&](ControlPoint* point) {
-        if (!point->IsHook() && point->stackNext && point->stackNext->IsHook() && point->prev)
-            runs.push_back(CollectHooks(point));
+        if (point->IsHook() || !point->stackNext || !point->stackNext->IsHook() || !point->prev)
+            return;
+        HookRun run = CollectHooks(point);
+        if (std::find(run.hooks.begin(), run.hooks.end(), point->prev) == run.hooks.end())
+            runs.push_back(std::move(run));
     });
     for (HookRun& run : runs)
         TakeHooksOut(run);

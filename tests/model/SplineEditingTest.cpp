@@ -202,6 +202,22 @@ TEST(SplineEditing, HooksOnBothSegmentsAroundTheFirstPointOfARingStayInTheirStac
     EXPECT_FALSE(ring[2]->flags & CP_HOSTS_HOOKS);
 }
 
+TEST(SplineEditing, AHookUnderItsOwnSplineNeighbourStaysPutWhenReversed) {
+    // A damaged file can stack a spline's hook end under the point before it on the same
+    // spline: the segment the hook lies on would then start at the hook itself.
+    TestModel fixture;
+    auto spline = fixture.AddSpline({{0, 0, 0}, {4, 0, 0}});
+    HookControlPoint* hook = ConvertToHook(spline[1], 0.5f);
+    ASSERT_TRUE(hook);
+    Stack({spline[0], hook});
+
+    ReverseSpline(fixture.NodeOf(spline[0]));
+    EXPECT_EQ(spline[0]->stackNext, hook);
+    EXPECT_EQ(hook->stackPrev, spline[0]);
+    EXPECT_EQ(hook->stackNext, nullptr);
+    EXPECT_EQ(hook->StackHead(), spline[0]);
+}
+
 TEST(SplineEditing, IdentifiersAreGivenToMissingAndForeignPoints) {
     TestModel fixture;
     auto points = fixture.AddSpline({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}});
