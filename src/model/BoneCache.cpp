@@ -289,6 +289,20 @@ void ReturnPointsToModel(BoneCache* moved, ObjectCache* oldOwner) {
     });
 }
 
+// The old model's links to the moved segments go: they would outlive a segment that its new
+// model deletes.
+void ForgetMovedSegments(BoneCache* moved, ObjectCache* oldOwner) {
+    FigureCache* model = dynamic_cast<FigureCache*>(oldOwner);
+    if (!model)
+        return;
+    ForEachBoneCache(moved, [&](BoneCache* cache) {
+        if (model->currentSegment == cache)
+            model->currentSegment = nullptr;
+        if (model->importTarget == cache)
+            model->importTarget = nullptr;
+    });
+}
+
 } // namespace
 
 void BoneCache::MoveUnder(BoneCache* dropped, BoneCache* newParent, VeskObject* sibling) {
@@ -300,6 +314,7 @@ void BoneCache::MoveUnder(BoneCache* dropped, BoneCache* newParent, VeskObject* 
     if (newOwner != oldOwner) {
         ForEachBoneCache(dropped, [&](BoneCache* cache) { cache->owner = newOwner; });
         ReturnPointsToModel(dropped, oldOwner);
+        ForgetMovedSegments(dropped, oldOwner);
     }
     LinkUnder(dropped, newParent, sibling);
     newParent->SetModified();

@@ -176,8 +176,13 @@ TEST(BoneCache, MoveToAnotherModelLeavesThePointsBehind) {
     tip->AssignCP(points[2]);
     Owned<Chor> scene(new Chor);
     Figure* placed = target.Place(*scene);
+    // The source model's links to a moved segment would outlive it once the target deletes it.
+    source.Model().currentSegment = tip;
+    source.Model().importTarget = tip;
 
     BoneCache::MoveUnder(tail, target.segment, nullptr);
+    EXPECT_EQ(source.Model().currentSegment, nullptr);
+    EXPECT_EQ(source.Model().importTarget, nullptr);
     EXPECT_EQ(tail->owner, &target.Model());
     EXPECT_EQ(tip->owner, &target.Model());
     EXPECT_EQ(tail->GetParent(), target.segment);
