@@ -289,17 +289,21 @@ void ReturnPointsToModel(BoneCache* moved, ObjectCache* oldOwner) {
     });
 }
 
-// The old model's links to the moved segments go: they would outlive a segment that its new
-// model deletes.
+// The links between the old model and the moved segments go: the old model's would outlive a
+// segment that its new model deletes, and the segments' ties to the old model's bound placed
+// model would outlive that placed model. Binding in the new model ties them again.
 void ForgetMovedSegments(BoneCache* moved, ObjectCache* oldOwner) {
     FigureCache* model = dynamic_cast<FigureCache*>(oldOwner);
-    if (!model)
-        return;
     ForEachBoneCache(moved, [&](BoneCache* cache) {
-        if (model->currentSegment == cache)
+        if (model && model->currentSegment == cache)
             model->currentSegment = nullptr;
-        if (model->importTarget == cache)
+        if (model && model->importTarget == cache)
             model->importTarget = nullptr;
+        if (SegmentCache* segment = cache->AsSegmentCache()) {
+            segment->modifierTable = nullptr;
+            segment->previousPositions = nullptr;
+            segment->previousPositionCount = 0;
+        }
     });
 }
 

@@ -176,13 +176,18 @@ TEST(BoneCache, MoveToAnotherModelLeavesThePointsBehind) {
     tip->AssignCP(points[2]);
     Owned<Chor> scene(new Chor);
     Figure* placed = target.Place(*scene);
-    // The source model's links to a moved segment would outlive it once the target deletes it.
+    Figure* sourcePlaced = source.Place(*scene);
+    ASSERT_EQ(tip->modifierTable, &sourcePlaced->modifierTable);
+    // The source model's links to a moved segment would outlive it once the target deletes it,
+    // and the segments' links into the source's placed model would outlive that.
     source.Model().currentSegment = tip;
     source.Model().importTarget = tip;
 
     BoneCache::MoveUnder(tail, target.segment, nullptr);
     EXPECT_EQ(source.Model().currentSegment, nullptr);
     EXPECT_EQ(source.Model().importTarget, nullptr);
+    for (SegmentCache* moved : {tail, tip})
+        EXPECT_EQ(moved->modifierTable, nullptr);
     EXPECT_EQ(tail->owner, &target.Model());
     EXPECT_EQ(tip->owner, &target.Model());
     EXPECT_EQ(tail->GetParent(), target.segment);
