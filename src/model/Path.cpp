@@ -77,10 +77,14 @@ ControlPoint* FindSplineByFirstCPID(const FigureCache* model, std::uint32_t cpid
 }
 
 void ForgetPathSpline(FigureCache& model, const ControlPoint* point) {
+    ReplacePathSpline(model, point, nullptr);
+}
+
+void ReplacePathSpline(FigureCache& model, const ControlPoint* point, ControlPoint* replacement) {
     for (VeskObject* child = model.GetFirstChild(); child; child = child->GetNextSibling()) {
         Path* path = dynamic_cast<Path*>(child);
         if (path && path->spline == point)
-            path->spline = nullptr;
+            path->spline = replacement;
     }
 }
 

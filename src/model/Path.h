@@ -57,6 +57,9 @@ ControlPoint* FindSplineByFirstCPID(const FigureCache* model, std::uint32_t cpid
 // Every path of the model whose spline starts at `point` is left without a spline: the point
 // is about to go.
 void ForgetPathSpline(FigureCache& model, const ControlPoint* point);
+// Every path of the model whose spline starts at `point` starts at `replacement` instead: the
+// point that takes its place at the start of the spline.
+void ReplacePathSpline(FigureCache& model, const ControlPoint* point, ControlPoint* replacement);
 
 // ---- arc lengths along a spline in the posed frame. Each spline segment is measured as 30
 // chords of its curve. Evaluations share no state, but they fill the caches of the points they

@@ -5,6 +5,7 @@
 #include "model/ControlPointList.h"
 #include "model/FigureCache.h"
 #include "model/ModelLists.h"
+#include "model/Path.h"
 #include "model/SegmentCache.h"
 
 #include <algorithm>
@@ -228,6 +229,9 @@ HookControlPoint* ConvertToHook(ControlPoint* point, float parameter) {
         if (ListNode* node = FindSplineOfControlPoint(model->splines, point))
             node->item = hook;
     }
+    // A path may name the point, at the start of its spline or picked anywhere on it.
+    if (model)
+        ReplacePathSpline(*model, point, hook);
     if (point->prev)
         point->prev->next = hook;
     if (point->next)

@@ -166,6 +166,20 @@ TEST(Path, APathWithoutASplineIsNothingToWalk) {
     EXPECT_EQ(path->GetLength(), 0);
 }
 
+TEST(Path, APointTurnedIntoAHookStaysWhereThePathStarts) {
+    // The spline's first point, or its last point picked as the path's start.
+    for (int end : {0, 1}) {
+        SCOPED_TRACE(end);
+        TestModel fixture;
+        auto points = fixture.AddSpline({{0, 0, 0}, {1, 0, 0}});
+        Path* path = AddPath(fixture, points[end]);
+        HookControlPoint* hook = ConvertToHook(points[end], 0.5f);
+        ASSERT_TRUE(hook);
+        EXPECT_EQ(path->spline, hook);
+        EXPECT_EQ(fixture.Model().splines->item, end == 0 ? hook : points[0]);
+    }
+}
+
 TEST_F(ModelFileTest, PathsOfAModelFileNameTheFirstPointsOfTheirSplines) {
     FigureCache* model = Load(CopyFixture("Paths.mdl"));
     ASSERT_TRUE(model);
