@@ -251,5 +251,9 @@ HookControlPoint* ConvertToHook(ControlPoint* point, float parameter) {
     point->prev = point->next = point->stackPrev = point->stackNext = nullptr;
     point->segment = nullptr;
     DeleteControlPoint(point);
+    // Members of the stack that took their position from the old point take it from the hook's
+    // stack as it is now.
+    if (hook->stackPrev || hook->stackNext)
+        UpdateSplineStartLinks(hook);
     return hook;
 }

@@ -98,6 +98,8 @@ TEST(ControlPoint, HookConversionTakesThePointsPlace) {
     EXPECT_EQ(hook->prev, spline[1]);
     EXPECT_EQ(crossing[0]->stackPrev, hook);
     EXPECT_EQ(hook->stackNext, crossing[0]);
+    // The stack's owners no longer name the destroyed point.
+    EXPECT_EQ(crossing[0]->positionOwner, hook);
     EXPECT_EQ(hook->segment, fixture.segment);
     EXPECT_TRUE(hook->IsInList(fixture.segment->controlPoints));
     EXPECT_EQ(fixture.segment->CountCPs(), 5);
