@@ -11,14 +11,15 @@
 #include "model/SplineEditing.h"
 
 void RemoveCPFromModelLists(FigureCache& model, ControlPoint* point) {
-    const bool onBorders = point->flags & (CP_BORDER_BEFORE | CP_BORDER_AFTER);
+    // Every border list is searched, whatever the point's border bits say: rebuilding or
+    // destroying one segment clears the bits of points that another segment still lists.
     ForEachBoneCache(model.GetFirstChildCache(), [&](BoneCache* cache) {
         SegmentCache* segment = cache->AsSegmentCache();
         if (!segment)
             return;
         if (segment == point->segment)
             RemoveCPFromList(segment->controlPoints, point);
-        else if (onBorders)
+        else
             RemoveCPFromListEverywhere(segment->borderPoints, point);
     });
     for (VeskObject* child = model.GetFirstChild(); child; child = child->GetNextSibling()) {

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include "model/Bone.h"
+#include "model/SplineEditing.h"
 
 namespace {
 
@@ -132,6 +133,27 @@ TEST(Segment, BorderListsOfARing) {
     // A foreign point next to two own points is listed twice.
     EXPECT_EQ(a->borderPoints->item, ring[3]);
     EXPECT_EQ(a->borderPoints->next->item, ring[3]);
+}
+
+TEST(Segment, APointListedAsBorderByTwoSegmentsLeavesBothLists) {
+    FreshHost();
+    TestModel fixture;
+    SegmentCache* before = fixture.AddSegment("Before");
+    SegmentCache* middle = fixture.AddSegment("Middle");
+    SegmentCache* after = fixture.AddSegment("After");
+    auto line = fixture.AddSpline({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
+    before->AssignCP(line[0]);
+    middle->AssignCP(line[1]);
+    after->AssignCP(line[2]);
+    fixture.Model().UpdateSegmentBorders();
+    ASSERT_TRUE(line[1]->IsInList(before->borderPoints));
+    ASSERT_TRUE(line[1]->IsInList(after->borderPoints));
+
+    // The first segment goes and takes the point's border bits with it, though the last
+    // segment still lists the point.
+    delete before;
+    UnlinkCPFromSpline(fixture.NodeOf(line[0]), line[1]);
+    EXPECT_EQ(after->borderPoints, nullptr);
 }
 
 TEST(Segment, OnlyCurvedSegmentsInvalidateTheirBorders) {
