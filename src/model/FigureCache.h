@@ -122,7 +122,8 @@ public:
     // Gives every entry on the patches back to its image map.
     void DetachSurfacesFromPatches();
     // Marks the patches that have a corner, or a spline neighbour of a corner, in the current
-    // control-point list; finds the patches first when they are stale.
+    // control-point list; finds the patches first when they are stale, and marks nothing
+    // when they could not be found.
     void MarkPatchesNearSelection();
     // Deletes every patch's render cache.
     void ReleasePatchRenderCaches();

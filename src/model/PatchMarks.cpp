@@ -42,7 +42,9 @@ SegmentCache* DrawingSegment(const Patch& patch) {
 } // namespace
 
 void FigureCache::MarkPatchesNearSelection() {
-    FindPatches();
+    // Records a failed search left may name points that are gone.
+    if (!FindPatches())
+        return;
     ForEachPatch(patches.head, patches.count, [](Patch& patch) {
         bool near = false;
         for (ControlPoint* corner : patch.corners)

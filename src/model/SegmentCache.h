@@ -65,6 +65,7 @@ public:
     // Gives the model's patches that this segment owns a display mode: 1 vector, 2 bound,
     // 3 curved, 5 shaded, 7 not shaded; other codes change nothing. A patch belongs to the
     // deepest segment among the owners of its corners, the earliest corner's among equals.
+    // Stale patches are left as they are: the next finding replaces them.
     void SetPatchDrawMode(int code);
 
     ListNode* controlPoints = nullptr;

@@ -119,3 +119,22 @@ TEST(PatchStore, RunningOutOfMemoryMidSearchKeepsThePatchesThereWere) {
     EXPECT_FALSE(model.modelFlags & kModelPatchesStale);
     EXPECT_EQ(CornerOrders(model), before);
 }
+
+TEST(PatchStore, MarksAreNotPutOnPatchesThatCouldNotBeFoundAgain) {
+    FreshHost();
+    GridModel grid(30);
+    FigureCache& model = grid.fixture.Model();
+    model.AssignUnownedCPs();
+    ASSERT_EQ(model.FindPatches(), 1);
+    for (Patch* patch : PatchesOf(model))
+        patch->flags |= kPatchNearSelection;
+    // A corner goes; the records that still name it stay when the search runs out of memory.
+    UnlinkCPFromSpline(model.splines, model.splines->item);
+    {
+        LimitedMemory memory(1);
+        model.MarkPatchesNearSelection();
+    }
+    EXPECT_TRUE(model.modelFlags & kModelPatchesStale);
+    for (Patch* patch : PatchesOf(model))
+        EXPECT_TRUE(patch->flags & kPatchNearSelection);
+}
