@@ -161,7 +161,8 @@ protected:
     ControlPoint() = default;
     // Unlinks the point from everything that refers to it: its spline neighbours, its stack,
     // the point, border and group lists of its model, the modifier tables of the model's
-    // placed instances and the model's paths.
+    // placed instances and the model's paths; the model's patches, which may name it as a
+    // corner, become stale.
     ~ControlPoint();
 
     friend void DeleteControlPoint(ControlPoint* point);
