@@ -16,7 +16,8 @@ ListNode* FindSplineOfControlPoint(ListNode* splines, ControlPoint* point);
 void UnlinkCPFromSpline(ListNode* node, ControlPoint* point);
 
 // Reverses the spline in place; hooks on its segments move to the reversed segments with
-// their parameters mirrored.
+// their parameters mirrored. A run of hooks whose new host would be one of its own hooks (a
+// damaged network) stays where it is.
 void ReverseSpline(ListNode* node);
 
 // The largest identifier in use (unsigned comparison); 0 for no points.
@@ -26,7 +27,8 @@ std::uint32_t GetGreatestCPID(ListNode* splines);
 void AssignMissingCPIDs(ListNode* splines, std::uint32_t& counter);
 
 // Replaces the spline end point `point` by a hook record at `parameter` of a host segment:
-// every spline, stack and model list link moves to the new record, and the old point is
-// destroyed. Null when memory runs out; the old point is then left as it was. The caller puts
-// the hook into its host's stack and rebuilds the stack's owners.
+// every spline, stack and model list link moves to the new record, paths that named the old
+// point name the hook, the owners of the stack it kept are rebuilt, the model's patches become
+// stale, and the old point is destroyed. Null when memory runs out; the old point is then left
+// as it was. The caller puts the hook into its host's stack and rebuilds the stack's owners.
 HookControlPoint* ConvertToHook(ControlPoint* point, float parameter);
