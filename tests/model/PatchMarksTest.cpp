@@ -97,7 +97,9 @@ TEST(PatchMarks, DeletingACornerLeavesThePatchesStaleAndUntouched) {
         for (Patch* patch : PatchesOf(model))
             EXPECT_FALSE(patch->flags & kPatchVectorMode);
         ASSERT_EQ(model.FindPatches(), 1);
-        if (!toHook)
+        // Without the corner, the first cell is no patch.
+        if (!toHook) {
             EXPECT_EQ(model.patches.count, 3);
+        }
     }
 }
