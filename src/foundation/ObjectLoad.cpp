@@ -151,7 +151,7 @@ int VeskObject::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id
         if (!into)
             return kParseNotTaken; // a top object has no siblings: the wrapper is skipped
         Header wrapped;
-        ObjectForHeader child = ResolveWrappedHeader(*this, stream, wrapped);
+        ObjectForHeader child = ResolveWrappedHeader(*this, *into, stream, wrapped);
         if (!child.object)
             return kParseTaken;
         // Not taken after a load: the loader then skips to the wrapper's closing header.
