@@ -61,6 +61,8 @@ FileStream::~FileStream() {
 
 bool FileStream::Open(String& name, std::uint32_t mode) {
     Close();
+    // A write that failed in the file closed above says nothing about this one.
+    writeFailed_ = false;
     SetMode(mode);
     bool opened;
     if (mode & kRead)

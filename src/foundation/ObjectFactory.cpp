@@ -8,6 +8,7 @@ namespace {
 
 constexpr std::int32_t kHeaderObjects = 1400;
 constexpr std::int32_t kHeaderActions = 1450;
+constexpr std::int32_t kHeaderMaterials = 1500;
 
 } // namespace
 
@@ -43,7 +44,8 @@ VeskObject* VeskObject::CreateObjectForHeader(std::int32_t headerId) {
     return TheObjectRegistry().ObjectFor(*this, headerId).object;
 }
 
-ObjectForHeader ResolveWrappedHeader(VeskObject& reader, VeskStream& stream, Header& header) {
+ObjectForHeader ResolveWrappedHeader(VeskObject& reader, VeskObject& holder, VeskStream& stream,
+                                     Header& header) {
     if (reader.HasFlags(ObjectFlags::Binary))
         return {};
     MemoryStream line;
@@ -55,10 +57,11 @@ ObjectForHeader ResolveWrappedHeader(VeskObject& reader, VeskStream& stream, Hea
             return {};
         return TheObjectRegistry().ObjectFor(*reader.GetParent(), header.id);
     }
-    return TheObjectRegistry().ObjectFor(reader, header.id);
+    VeskObject& maker = header.id == kHeaderMaterials ? reader : holder;
+    return TheObjectRegistry().ObjectFor(maker, header.id);
 }
 
 VeskObject* VeskObject::ResolveHeader(VeskStream& stream) {
     Header header;
-    return ResolveWrappedHeader(*this, stream, header).object;
+    return ResolveWrappedHeader(*this, *this, stream, header).object;
 }

@@ -52,5 +52,9 @@ void RegisterObjectKinds(ObjectRegistry& registry);
 // header, into `header` and answers its object; none when `reader` is in the binary encoding,
 // when the stream has ended, or when the line is not a header line (it is consumed). The
 // project's folders of the older layout are found as the layout placed them: "OBJECTS" and
-// "ACTIONS" in the reader's parent, "MATERIALS" in the reader itself.
-ObjectForHeader ResolveWrappedHeader(VeskObject& reader, VeskStream& stream, Header& header);
+// "ACTIONS" in the reader's parent, "MATERIALS" in the reader itself. Any other object is made
+// for `holder`, the object the wrapper links it into (the reader for "CHILD", its parent for
+// "SIBLING"), since makers tie what they make to the object that will hold it (a segment to
+// its model).
+ObjectForHeader ResolveWrappedHeader(VeskObject& reader, VeskObject& holder, VeskStream& stream,
+                                     Header& header);

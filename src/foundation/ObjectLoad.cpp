@@ -11,6 +11,22 @@ namespace {
 constexpr const char* kBinaryRefused = "Can't Read Binary Files At The Moment!";
 constexpr const char* kEndedEarly =
     "%1 ends before its last section is complete; what was read has been kept.";
+constexpr const char* kNestedTooDeeply = "The sections are nested too deeply to be read.";
+
+// Sections nest as deep as the tree of their objects, and each level is read one call deeper.
+// No tree of the program comes near this depth; a file that nests deeper is refused before the
+// reader runs out of stack.
+constexpr int kMaxSectionDepth = 1000;
+thread_local int sectionDepth = 0;
+
+class SectionDepthScope {
+public:
+    SectionDepthScope() { ++sectionDepth; }
+    ~SectionDepthScope() { --sectionDepth; }
+    SectionDepthScope(const SectionDepthScope&) = delete;
+    SectionDepthScope& operator=(const SectionDepthScope&) = delete;
+    bool TooDeep() const { return sectionDepth > kMaxSectionDepth; }
+};
 
 void WriteFlagLabel(VeskStream& stream, std::int32_t labelId) {
     stream.WriteLabel(Label(labelId)).WriteBool(true).WriteLineEnd();
@@ -59,6 +75,11 @@ VeskObject::SectionEnd VeskObject::ReadSection(VeskStream& stream, const Header&
     // A binary object read as text would come out empty and could later be saved over its file.
     if (HasFlags(ObjectFlags::Binary)) {
         ShowMessage(kBinaryRefused, kMessageInformation);
+        return SectionEnd::Failed;
+    }
+    SectionDepthScope depth;
+    if (depth.TooDeep()) {
+        ShowMessage(kNestedTooDeeply, kMessageInformation);
         return SectionEnd::Failed;
     }
     // Each running load keeps its own: a nested load of another file must not move it.
@@ -130,7 +151,7 @@ int VeskObject::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id
         if (!into)
             return kParseNotTaken; // a top object has no siblings: the wrapper is skipped
         Header wrapped;
-        ObjectForHeader child = ResolveWrappedHeader(*this, stream, wrapped);
+        ObjectForHeader child = ResolveWrappedHeader(*this, *into, stream, wrapped);
         if (!child.object)
             return kParseTaken;
         // Not taken after a load: the loader then skips to the wrapper's closing header.

@@ -62,8 +62,10 @@ VeskObject::VeskObject() {
 VeskObject::~VeskObject() {
     if (parent_)
         parent_->ChildRemoved(this);
-    Detach();
+    // The item goes while the children are still below the object: the tree deletes their items
+    // with it, and they forget those handles before they move up into the parent.
     RemoveObjectItem(*this);
+    Detach();
 }
 
 int VeskObject::AcceptsDrop(VeskObject*, VeskObject*) {

@@ -95,9 +95,10 @@ class VeskObject : public VeskBaseObject {
 public:
     // A null name, Embedded set, no links.
     VeskObject();
-    // Tells the parent (ChildRemoved), unlinks the object (its children, if any are still
-    // linked, move into the parent in its place), removes its tree item. Children are not
-    // deleted here: classes that own children delete them in their own destructors.
+    // Tells the parent (ChildRemoved), removes its tree item (with the items below it), unlinks
+    // the object (its children, if any are still linked, move into the parent in its place).
+    // Children are not deleted here: classes that own children delete them in their own
+    // destructors.
     ~VeskObject() override;
 
     TreeItem GetTreeItem() const override { return treeItem_; }

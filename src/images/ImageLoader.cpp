@@ -88,6 +88,9 @@ int ReadImageFile(ImageBuffer& image, int frame, unsigned loadFlags) {
     int handle;
     while ((handle = OpenFileHandle(path, kFileRead)) < 0) {
         if (!LocateFile(path)) {
+            // A Missing image has no pixels; rows kept from an earlier read would no longer
+            // match the size.
+            image.FreePixels();
             image.flags |= kImageMissing;
             image.width = image.height = kMissingImageSize;
             return kImageLoadNotFound;

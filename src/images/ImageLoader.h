@@ -18,6 +18,6 @@ ImageBuffer* LoadImageFile(const String& fileName, int frame, unsigned loadFlags
 
 // Reads the file of `image` (the numbered file of `frame` when the name ends in digits) and
 // answers an ImageLoadResult. A missing file is looked for through Locate File; giving up marks
-// the image Missing, 100 x 100, and answers 4. A numbered file that is missing while the image
-// holds pixels leaves them (and their frame) in place and answers 0.
+// the image Missing, 100 x 100 without pixels, and answers 4. A numbered file that is missing
+// while the image holds pixels leaves them (and their frame) in place and answers 0.
 int ReadImageFile(ImageBuffer& image, int frame, unsigned loadFlags);

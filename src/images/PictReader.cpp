@@ -444,10 +444,12 @@ bool PictReader::PrepareRows(int channels, int lines, std::uint64_t leastBytesPe
     std::uint64_t left = std::uint64_t(std::max<std::int64_t>(fileSize_ - in_.Position(), 0));
     if (std::uint64_t(std::max(lines, 0)) * leastBytesPerLine > left)
         return false;
-    int leastBytesPerPixel = std::min(channels, 3);
+    // The tightest packing: two bytes for 128 index or component bytes (three components at
+    // least), three bytes for 128 pixels of a 16-bit line, which packs by words.
+    bool words = channels == 2;
+    std::uint64_t units = std::uint64_t(image_.width) * (words ? 1 : std::min(channels, 3));
     std::uint64_t packedLine =
-        1 + 2 * ((std::uint64_t(image_.width) * leastBytesPerPixel + kLongestPacket - 1) /
-                 kLongestPacket);
+        1 + (words ? 3 : 2) * ((units + kLongestPacket - 1) / kLongestPacket);
     if (std::uint64_t(image_.height) * packedLine > std::uint64_t(fileSize_ - kOpcodesOffset))
         return false;
     if (!IsImageSizeAcceptable(image_.width, image_.height, channels))

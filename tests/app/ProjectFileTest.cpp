@@ -7,6 +7,7 @@
 #include "foundation/MemoryStream.h"
 #include "materials/MaterialCacheContainer.h"
 #include "model/ObjectCacheContainer.h"
+#include "model/SegmentCache.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +166,22 @@ TEST_F(ProjectFileTest, FolderHeadersOutsideTheProjectSectionMakeNothing) {
     EXPECT_STREQ(project->GetMaterialsFolder()->GetName().CStr(), "Materials");
     EXPECT_TRUE(project->GetMaterialsFolder()->HasFlags(ObjectFlags::Expanded));
     EXPECT_EQ(ChildTypes(*project), kFileOrder);
+}
+
+TEST_F(ProjectFileTest, AnObjectWrappedAsASiblingIsMadeForTheObjectThatHoldsIt) {
+    // The segment lands beside the model, in the Objects folder: it must not be taken for one of
+    // the model's segments, whose link to the model would outlive the model when the project
+    // closes.
+    ASSERT_TRUE(OpenText("Sibling.prj",
+                         SectionText("[OBJECTS]\r\n[FIGURE]\r\nName=Robot\r\nEmbedded=TRUE\r\n"
+                                     "[SIBLING]\r\n[SEGMENT]\r\nName=Arm\r\n[ENDSEGMENT]\r\n"
+                                     "[ENDSIBLING]\r\n[ENDFIGURE]\r\n[ENDOBJECTS]\r\n")));
+    std::vector<VeskObject*> objects = Children(*GetCurrentProject()->GetObjectsFolder());
+    ASSERT_EQ(objects.size(), 2u);
+    ASSERT_EQ(objects[1]->GetTypeId(), kTypeSegmentCache);
+    EXPECT_EQ(static_cast<SegmentCache*>(objects[1])->GetModel(), nullptr);
+    delete GetCurrentProject();
+    EXPECT_EQ(GetCurrentProject(), nullptr);
 }
 
 TEST_F(ProjectFileTest, TwoProjectsReadingOneFileEachGetTheirOwnFolders) {

@@ -369,6 +369,19 @@ TEST_F(FileStreamTest, AFailedWriteIsReported) {
     out.WriteString("data");
     out.Close();
     EXPECT_TRUE(out.IsFailed());
+
+    // The same stream saving another file afterwards is judged by that save alone.
+    ASSERT_TRUE(out.Open(full, VeskStream::kAppend));
+    out.WriteString("data");
+    out.Flush();
+    EXPECT_TRUE(out.IsFailed());
+    out.Close();
+    String name = FileWith("after.prj", "old");
+    ASSERT_TRUE(out.Open(name, 0));
+    out.WriteString("new");
+    out.Close();
+    EXPECT_FALSE(out.IsFailed());
+    EXPECT_EQ(ReadWholeFile(name.CStr()), "new");
 }
 
 std::string NumberedLines(int count) {

@@ -290,3 +290,26 @@ TEST_F(ObjectLoadTest, AStreamThatEndsEarlyKeepsWhatWasReadAndTellsTheUserOnce) 
     EXPECT_TRUE(LoadText(complete, "[CHOR]\r\n[ENDCHOR]\r\n"));
     EXPECT_TRUE(host->Messages().empty());
 }
+
+TEST_F(ObjectLoadTest, SectionsNestedDeeperThanAnyTreeAreRefusedWithoutRunningOutOfStack) {
+    std::string deep = "[CHOR]\r\n";
+    for (int level = 0; level < 200; ++level)
+        deep += "[GROUP]\r\n";
+    for (int level = 0; level < 200; ++level)
+        deep += "[ENDGROUP]\r\n";
+    TopObject top;
+    ASSERT_TRUE(LoadText(top, deep + "[ENDCHOR]\r\n"));
+    int depth = 0;
+    for (VeskObject* group = top.GetFirstChild(); group; group = group->GetFirstChild())
+        ++depth;
+    EXPECT_EQ(depth, 200);
+    EXPECT_TRUE(host->Messages().empty());
+
+    std::string hostile = "[CHOR]\r\n";
+    for (int level = 0; level < 200000; ++level)
+        hostile += "[GROUP]\r\n";
+    TopObject refused;
+    EXPECT_FALSE(LoadText(refused, hostile));
+    ASSERT_EQ(host->Messages().size(), 1u);
+    EXPECT_EQ(host->Messages()[0].text, "The sections are nested too deeply to be read.");
+}

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include "app/Project.h"
+#include "app/ProjectTree.h"
 
 #include <gtest/gtest.h>
 
@@ -160,6 +161,26 @@ TEST_F(ObjectTreeTest, DeletingAnOwnerDeletesTheSubtreeAndAPlainObjectHandsItsCh
         EXPECT_EQ(ChildNames(root), (Names{"kept"}));
     }
     EXPECT_EQ(PlainObject::alive, before);
+}
+
+TEST_F(ObjectTreeTest, ChildrenHandedUpByADeletedObjectKeepNoItemOfTheDeletedBranch) {
+    OwnerObject root(15, "root");
+    auto* plain = new PlainObject(15, "plain");
+    root.AddChildQuiet(plain);
+    VeskObject* kept = new PlainObject(15, "kept");
+    plain->AddChildQuiet(kept);
+    kept->AddChildQuiet(new PlainObject(15, "grandchild"));
+    InsertObjectItem(root, false, nullptr, nullptr);
+    ASSERT_NE(kept->GetTreeItem(), 0u);
+
+    // The tree deletes the items below the deleted object's item with it; a handle kept by a
+    // child that moved up would name an item that no longer exists.
+    delete plain;
+    ASSERT_EQ(root.GetFirstChild(), kept);
+    for (VeskObject* object : {kept, kept->GetFirstChild()})
+        EXPECT_TRUE(object->GetTreeItem() == 0 ||
+                    host->ProjectTree().FindItem(object->GetTreeItem()) != nullptr)
+            << object->GetName().CStr();
 }
 
 TEST_F(ObjectTreeTest, SearchesMatchNamesTitlesAndTypes) {

@@ -209,3 +209,22 @@ TEST_F(ImageLoaderTest, ConcurrentLoadsShareOneRecord) {
         listed += image->fileName.Equals(name);
     EXPECT_EQ(listed, 1);
 }
+
+// A listed image of another size that loses its file drops its pixels when the user gives up,
+// so no row table outlives the size it was made for.
+TEST_F(ImageLoaderTest, GivingUpOnAFileFreesThePixelsOfTheOldSize) {
+    CopyFixture(kRedGreen, folder_ / "take5.tga");
+    String name = Text(folder_ / "take1.tga");
+    ImageBuffer* image = LoadImageFile(name, 5, 0);
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->width, 9);
+
+    int result = -1;
+    EXPECT_EQ(LoadImageFile(name, 0, 0, &result), nullptr);
+    EXPECT_EQ(result, kImageLoadNotFound);
+    EXPECT_TRUE(image->flags & kImageMissing);
+    EXPECT_EQ(image->width, 100);
+    EXPECT_EQ(image->rows, nullptr);
+    EXPECT_EQ(image->palette, nullptr);
+    TrimImageCache();
+}

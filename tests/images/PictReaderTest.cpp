@@ -157,6 +157,23 @@ TEST(PictReaderTest, SixteenBitPixelsUnpackByWords) {
     EXPECT_EQ(image.GetPixel(3, 0), 0xFF0000FFu);
 }
 
+// A picture of one colour packs a 16-bit line into three bytes per 128 pixels; the check that
+// the file can fill its frame must not refuse it.
+TEST(PictReaderTest, OneColourSixteenBitPictureReads) {
+    const int width = 1000, height = 100;
+    Bytes bytes = PictStart(width, height);
+    DirectPixMap(bytes, {2 * width, 0, 0, height, width, 0, 16, 3});
+    for (int line = 0; line < height; ++line) {
+        bytes.B16(3 * 8); // seven word runs of 128 and one of 104
+        for (int run = 0; run < 8; ++run)
+            bytes.U8(run < 7 ? 0x81 : 1 - 104).U8(0x7C).U8(0x00);
+    }
+    ImageBuffer image;
+    ASSERT_EQ(Read(End(bytes), image), kImageLoadOk);
+    EXPECT_EQ(image.GetPixel(0, 0), 0xFF0000FFu);
+    EXPECT_EQ(image.GetPixel(width - 1, height - 1), 0xFF0000FFu);
+}
+
 TEST(PictReaderTest, RowsKeepToThePictureAndTheirRowBytes) {
     // A picture of 9 x 3 and an indexed pixmap of lines -1 to 2 with 16 bytes per row and a
     // colour table of 300 entries: line -1 is dropped, rows 0 and 1 take the first 9 bytes of
