@@ -1,6 +1,8 @@
 // File access over POSIX, with the program's paths resolved to this machine's paths first.
 #include "foundation/FileAccess.h"
 
+#include "foundation/CharClass.h"
+
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -10,10 +12,6 @@
 #include <unistd.h>
 
 namespace {
-
-bool IsLetter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
 
 bool EntryExists(const std::string& path) {
     struct stat status;

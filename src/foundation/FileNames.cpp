@@ -1,6 +1,8 @@
 // Splitting, joining and shortening file names; String's path members and their free companions.
 #include "foundation/FileNames.h"
 
+#include "foundation/CharClass.h"
+
 #include <cstring>
 
 namespace {
@@ -18,14 +20,6 @@ const char* LastSeparator(const char* text) {
     if (!separator)
         separator = std::strrchr(text, ':');
     return separator;
-}
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-bool IsLetter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
 } // namespace

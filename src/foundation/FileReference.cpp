@@ -1,6 +1,7 @@
 // The reference folder and the conversions between absolute paths and stored references.
 #include "foundation/FileReference.h"
 
+#include "foundation/CharClass.h"
 #include "foundation/FileNames.h"
 
 #include <cstring>
@@ -18,10 +19,6 @@ ReferenceState referenceState;
 
 bool IsComponentSeparator(char c) {
     return c == ':' || c == '/';
-}
-
-char LowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 String ReplaceChar(const String& path, char from, char to) {

@@ -2,6 +2,7 @@
 // layer's path resolution.
 #include "foundation/FileStream.h"
 
+#include "foundation/CharClass.h"
 #include "foundation/FileAccess.h"
 #include "foundation/LocateFile.h"
 #include "foundation/MemoryStream.h"
@@ -13,10 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-bool IsSpace(int c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 
 int SeekWhence(int origin) {
     switch (origin) {

@@ -1,6 +1,8 @@
 // Locale-independent number conversions of the tagged stream and of the text readers.
 #include "foundation/NumberText.h"
 
+#include "foundation/CharClass.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -10,14 +12,6 @@
 #include <system_error>
 
 namespace {
-
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 // Pads a "e+06" exponent to "e+006", as the files have always held it.
 std::size_t WidenExponent(char* text, std::size_t length, std::size_t size) {

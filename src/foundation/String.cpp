@@ -1,5 +1,6 @@
 #include "foundation/String.h"
 
+#include "foundation/CharClass.h"
 #include "foundation/MemoryPool.h"
 
 #include <cstdio>
@@ -7,10 +8,6 @@
 #include <utility>
 
 namespace {
-
-char LowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 char UpperAscii(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -197,6 +194,10 @@ bool String::Greater(const String& other) const {
     if (!text_ || !other.text_)
         return text_ && !other.text_;
     return CompareNoCase(text_, other.text_) > 0;
+}
+
+bool SameName(const String& a, const String& b) {
+    return (a.IsEmpty() && b.IsEmpty()) || a.Equals(b);
 }
 
 int String::GetLength() const {

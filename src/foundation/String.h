@@ -94,3 +94,6 @@ private:
 // Case-insensitive comparison of two texts by their lower-case forms (null sorts first),
 // independent of the process locale.
 int CompareNoCase(const char* a, const char* b);
+
+// Names compare ignoring case; two empty names (null or "") are the same name.
+bool SameName(const String& a, const String& b);

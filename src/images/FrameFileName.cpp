@@ -1,17 +1,13 @@
 // Frame-numbered file names.
 #include "images/FrameFileName.h"
 
+#include "foundation/CharClass.h"
 #include "foundation/FileNames.h"
 
-#include <cctype>
 #include <cstdio>
 #include <string>
 
 namespace {
-
-bool IsDigit(char c) {
-    return std::isdigit(static_cast<unsigned char>(c)) != 0;
-}
 
 std::string FrameNumberText(int frame) {
     char number[16];

@@ -292,15 +292,6 @@ void FigureCache::RetargetModifierEntries(std::uint32_t serial, ControlPoint* po
     }
 }
 
-namespace {
-
-// Names compare ignoring case; two empty names are equal.
-bool SameName(const String& a, const String& b) {
-    return (a.IsEmpty() && b.IsEmpty()) || a.Equals(b);
-}
-
-} // namespace
-
 VeskObject* FigureCache::FindPathByName(const String& name) const {
     for (VeskObject* path = firstPath; path && path->GetTypeId() == kTypePath;
          path = path->GetNextSibling()) {

@@ -54,11 +54,6 @@ private:
     std::vector<VeskObject*> marked_;
 };
 
-// Names compare ignoring case; two empty names are equal.
-bool SameName(const String& a, const String& b) {
-    return (a.IsEmpty() && b.IsEmpty()) || a.Equals(b);
-}
-
 VeskStream& WriteNameLabel(VeskStream& stream, const String& name) {
     return stream.WriteLabel(Label(kLabelName)).WriteString(name).WriteLineEnd();
 }

@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,8 +50,7 @@ public:
 
     // A spline through the positions; closed ones end in a CP_LOOP_END point whose next is the
     // first. The points are smooth, belong to the default segment and get identifiers.
-    std::vector<ControlPoint*> AddSpline(std::initializer_list<Vec3> positions,
-                                         bool closed = false) {
+    std::vector<ControlPoint*> AddSpline(const std::vector<Vec3>& positions, bool closed = false) {
         ListNode* node = AppendListNode(model_->splines);
         std::vector<ControlPoint*> points;
         ControlPoint* last = nullptr;

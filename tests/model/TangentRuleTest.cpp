@@ -118,18 +118,13 @@ TEST(TangentRule, BaseTangents) {
     for (const BaseCase& c : cases) {
         SCOPED_TRACE(c.what);
         TestModel fixture;
-        std::vector<ControlPoint*> points;
-        ControlPoint* last = nullptr;
-        for (const Vec3& position : c.spline)
-            points.push_back(last = fixture.Model().InsertCPAfter(last, position, false));
+        std::vector<ControlPoint*> points = fixture.AddSpline(c.spline);
         ControlPoint* point = points[c.point];
         if (!c.smooth)
             point->flags &= ~CP_SMOOTH;
         point->ComputeTangents();
         ExpectNear(point->inTangent, c.in);
         ExpectNear(point->outTangent, c.out);
-        for (ControlPoint* member : points)
-            DeleteControlPoint(member);
     }
 }
 
@@ -171,10 +166,7 @@ TEST(TangentRule, CoincidentNeighboursGiveNoNaNsUnderABias) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TestModel fixture;
-        std::vector<ControlPoint*> points;
-        ControlPoint* last = nullptr;
-        for (const Vec3& position : c.spline)
-            points.push_back(last = fixture.Model().InsertCPAfter(last, position, false));
+        std::vector<ControlPoint*> points = fixture.AddSpline(c.spline);
         ControlPoint* point = points[c.point];
         point->bias1 = Vec3(30, 20, 1);
         point->bias2 = Vec3(-30, 10, 1);
@@ -183,8 +175,6 @@ TEST(TangentRule, CoincidentNeighboursGiveNoNaNsUnderABias) {
             EXPECT_TRUE(std::isfinite(tangent.x) && std::isfinite(tangent.y) &&
                         std::isfinite(tangent.z))
                 << Show(tangent);
-        for (ControlPoint* member : points)
-            DeleteControlPoint(member);
     }
 }
 
