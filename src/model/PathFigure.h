@@ -24,8 +24,6 @@ public:
     int GetPropertyPageCount() const override { return 4; }
     int GetTreeImage() const override { return 40; }
     int GetContextMenuId() const override;
-    void ChildRemoved(VeskObject* child) override { ScriptObject::ChildRemoved(child); }
-    void ChildLinked(VeskObject* child) override { ScriptObject::ChildLinked(child); }
 
     // A new path figure appended under `choreography`, named "Path" followed by the first
     // number that no other path figure there has, whose model of the same name holds one

@@ -31,8 +31,6 @@ public:
 
     int GetTypeId() const override { return kTypeSegmentCache; }
     int GetTreeImage() const override { return 2; }
-    void ChildRemoved(VeskObject*) override {}
-    void ChildLinked(VeskObject*) override {}
     // The bounds cover the bone and all its control points.
     void Recompute() override;
     // The "SEGMENT" section (ModelFileSkeleton.cpp).
