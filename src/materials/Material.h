@@ -1,12 +1,58 @@
-// A material of the project tree: the object that a model's, a group's or a placed object's
-// surfaces take their material from.
+// A material shortcut: the object under a model or a group through which its surfaces use a
+// material definition, with its own scale, offset and axis choice; and the particle material,
+// a shortcut whose listed patches emit particles.
 #pragma once
 
+#include "foundation/Vector.h"
 #include "foundation/VeskObject.h"
 
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class MaterialCache;
+
 constexpr int kTypeMaterial = 48;
+constexpr int kTypeParticleMaterial = 71;
+
+// Bits of Material::bits.
+struct MaterialBits {
+    // Evaluate in world coordinates instead of object coordinates.
+    static constexpr std::uint32_t GlobalAxis = 0x1;
+    // Read from files, never written.
+    static constexpr std::uint32_t BumpMap = 0x2;
+};
 
 class Material : public VeskObject {
 public:
+    // The reader's shortcut: no cache, scale 0 until the file gives one.
+    Material() = default;
+
+    // A shortcut to `cache`, scale 1, named "Shortcut to " and the title of the cache's name.
+    // With a parent: linked next to the parent's children of its type, its name made unique
+    // among the parent's materials with " (2)", " (3)" ..., shown in the project tree and
+    // selected. Null when it cannot be made.
+    static Material* ConstructShortcut(MaterialCache* cache, VeskObject* parent);
+
     int GetTypeId() const override { return kTypeMaterial; }
+    int GetTreeImage() const override { return 30; }
+
+    // The definition; not owned.
+    MaterialCache* cache = nullptr;
+    // Shown as the centre in the shortcut panel; the renderer uses only the scale.
+    Vec3 offset{0, 0, 0};
+    // The renderer divides the material-space point by it.
+    float scale = 0;
+    std::uint32_t bits = 0;
+};
+
+class ParticleMaterial : public Material {
+public:
+    // The four corner control-point ids of one emitting patch.
+    using PatchCorners = std::array<std::uint32_t, 4>;
+
+    int GetTypeId() const override { return kTypeParticleMaterial; }
+
+    // The patches that emit particles.
+    std::vector<PatchCorners> entries;
 };

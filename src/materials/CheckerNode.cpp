@@ -1,0 +1,79 @@
+// The checker combiner.
+#include "materials/CheckerNode.h"
+
+#include "materials/MaterialNodeChannel.h"
+#include "materials/ParameterNames.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int kStringChecker = 363;
+constexpr int kStringBlur = 530;
+
+// Whether a whole-numbered float is odd. Floats of 2^24 or more are all even; a value that is
+// not finite counts as even.
+bool IsOddWhole(float whole) {
+    return std::fabs(whole) < 16777216.0f && (static_cast<std::int32_t>(whole) & 1) != 0;
+}
+
+} // namespace
+
+CheckerNode::CheckerNode() {
+    SetName(LoadStringCopy(kStringChecker));
+}
+
+void CheckerNode::Animate(float time) {
+    MarkAnimated();
+    const MaterialNodeChannel* channel = GetChannel();
+    if (!channel)
+        return;
+    translate = Vec3(channel->GetItemValue(0, time), channel->GetItemValue(1, time),
+                     channel->GetItemValue(2, time));
+    scale = Vec3(channel->GetItemValue(3, time), channel->GetItemValue(4, time),
+                 channel->GetItemValue(5, time));
+    blur = ClampParameter(channel->GetItemValue(6, time) / 100, 0, 1);
+    AnimateSiblingThenChild(time);
+}
+
+float CheckerNode::Evaluate(float x, float y, float z, float, float detail) const {
+    const Vec3 point = PerturbedPoint(x, y, z, detail);
+    const float coordinates[3] = {point.x, point.y, point.z};
+    const float translates[3] = {translate.x, translate.y, translate.z};
+    const float scales[3] = {scale.x, scale.y, scale.z};
+    // The distance to the nearest cell face, in cells (0..0.5), and the parity of the cell's
+    // index sum.
+    float r = 1e8f;
+    bool odd = false;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (scales[axis] == 0)
+            continue;
+        float u = (translates[axis] + coordinates[axis] + 1e-8f) / scales[axis];
+        float cell = std::floor(u);
+        float f = u - cell;
+        if (f > 0.5f)
+            f = 1 - f;
+        r = axis == 0 ? f : std::fmin(r, f);
+        odd ^= IsOddWhole(cell);
+    }
+    float w = 2 * r;
+    r = w < blur ? (1 - w / blur) / 2 : 0;
+    return odd ? 1 - r : r;
+}
+
+void CheckerNode::GetExtent(Vec3& a, Vec3& b) const {
+    a = translate - scale;
+    b = translate + scale;
+}
+
+const float* CheckerNode::GetParameterDefaults() const {
+    static constexpr float defaults[kParameterCount] = {-10, -10, -10, 20, 20, 20, 0};
+    return defaults;
+}
+
+const String* CheckerNode::GetParameterNames() const {
+    static const auto names = LoadParameterNames<kParameterCount>(
+        {kStringXTranslate, kStringYTranslate, kStringZTranslate, kStringXScale, kStringYScale,
+         kStringZScale, kStringBlur});
+    return names.data();
+}

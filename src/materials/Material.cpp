@@ -1,0 +1,36 @@
+// Material shortcuts and their names.
+#include "materials/Material.h"
+
+#include "app/ShellMessages.h"
+#include "materials/MaterialCache.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kStringShortcutTo = 227;
+
+} // namespace
+
+Material* Material::ConstructShortcut(MaterialCache* cache, VeskObject* parent) {
+    auto* shortcut = new Material;
+    if (!shortcut)
+        return nullptr;
+    shortcut->cache = cache;
+    shortcut->scale = 1;
+    const String prefix = LoadStringCopy(kStringShortcutTo);
+    const String title = cache->GetName().GetTitle();
+    String name = String::Concat(prefix, title);
+    if (parent) {
+        parent->InsertChildByType(shortcut);
+        for (int n = 2; parent->FindChildByTitle(name, kTypeMaterial); ++n) {
+            char number[32];
+            std::snprintf(number, sizeof number, " (%d)", n);
+            name = String::Concat(String::Concat(prefix, title), number);
+        }
+    }
+    shortcut->SetName(name);
+    if (parent)
+        shortcut->AddToProjectTree(true);
+    return shortcut;
+}

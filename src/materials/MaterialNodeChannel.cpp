@@ -1,0 +1,17 @@
+// The material node's channel.
+#include "materials/MaterialNodeChannel.h"
+
+#include "app/ShellMessages.h"
+#include "foundation/MemoryPool.h"
+#include "materials/MaterialNode.h"
+
+namespace {
+
+constexpr int kStringChannelSuffix = 106;
+
+} // namespace
+
+MaterialNodeChannel::MaterialNodeChannel(MaterialNode& node)
+    : Channel(String::Concat(node.GetName(), LoadStringCopy(kStringChannelSuffix)),
+              node.GetParameterCount(), node.GetParameterNames(), node.GetParameterDefaults(),
+              ObjectAlloc, ObjectFree) {}

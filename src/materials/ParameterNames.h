@@ -1,0 +1,23 @@
+// The parameter names of the node classes, loaded from the string table once per class.
+#pragma once
+
+#include "app/ShellMessages.h"
+
+#include <array>
+#include <cstddef>
+
+template <std::size_t Count>
+std::array<String, Count> LoadParameterNames(const std::array<int, Count>& stringIds) {
+    std::array<String, Count> names;
+    for (std::size_t i = 0; i < Count; ++i)
+        names[i] = LoadStringCopy(stringIds[i]);
+    return names;
+}
+
+// String ids of the names the placing nodes share: X-, Y-, Z-Translate, X-, Y-, Z-Scale.
+constexpr int kStringXTranslate = 520;
+constexpr int kStringYTranslate = 521;
+constexpr int kStringZTranslate = 522;
+constexpr int kStringXScale = 523;
+constexpr int kStringYScale = 524;
+constexpr int kStringZScale = 525;
