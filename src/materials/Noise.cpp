@@ -38,14 +38,8 @@ float Lerp(float a, float b, float s) {
     return a + (b - a) * s;
 }
 
-} // namespace
-
-bool InitNoiseTable() {
-    SeedTableRandom(0);
-    return true;
-}
-
-float Noise3(const Vec3& point) {
+// Inlined into both entries so that the three lookups of VectorNoise3 overlap.
+[[gnu::always_inline]] inline float LatticeNoise(const Vec3& point) {
     if (!(std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z)))
         return 0;
     float x = FloorOf(point.x);
@@ -71,17 +65,29 @@ float Noise3(const Vec3& point) {
     return Lerp(c0, c1, sz);
 }
 
+} // namespace
+
+bool InitNoiseTable() {
+    SeedTableRandom(0);
+    return true;
+}
+
+float Noise3(const Vec3& point) {
+    return LatticeNoise(point);
+}
+
 Vec3 VectorNoise3(const Vec3& point) {
     const Vec3 offset(1000, 1000, 1000);
-    return {Noise3(point), Noise3(point + offset), Noise3(point - offset)};
+    return {LatticeNoise(point), LatticeNoise(point + offset), LatticeNoise(point - offset)};
 }
 
 float NoiseSum(Vec3 point, float detail) {
     if (!(detail > 1))
         detail = 1;
     float sum = 0;
+    const float octaves = 1 / detail;
     float weight = 1;
-    for (int i = 0; i < 1 / detail; ++i) {
+    for (int i = 0; i < octaves; ++i) {
         sum += Noise3(point) * weight;
         weight *= 0.5f;
         point *= 2;
@@ -93,8 +99,9 @@ void NoiseSumVector(Vec3 point, Vec3& out, float detail) {
     if (!(detail > 1))
         detail = 1;
     out = Vec3(0, 0, 0);
+    const float octaves = 1 / detail;
     float weight = 1;
-    for (int i = 0; i < 1 / detail; ++i) {
+    for (int i = 0; i < octaves; ++i) {
         out += VectorNoise3(point) * weight;
         weight *= 0.5f;
         point *= 2;
