@@ -88,6 +88,13 @@ public:
     virtual void ShowObjectProperties(VeskObject* object) = 0;
     // The property panel forgets its object without refreshing.
     virtual void ClearPanelObject() = 0;
+
+    // The frame bar: its current time (a frame number counted from 1) and the range of its
+    // scrub control.
+    virtual float GetCurrentFrameTime() = 0;
+    virtual void SetScrubRange(int first, int last) = 0;
+    // The scenes of the open documents other than choreographies (model and action windows).
+    virtual std::vector<VeskObject*> PrivateScenes() = 0;
 };
 
 // Message types of the thread's queue, numbered as the long operations test them; the range
