@@ -29,8 +29,8 @@ public:
     bool IsValidIndex(int index) const { return index >= 0 && index < itemCount_; }
     // The item in the slot, or null; never makes one.
     ChannelItem* FindItem(int index) const;
-    // The item in the slot, made on first use; null for an index out of range or when memory
-    // runs out.
+    // The item in the slot, made on first use (with a tree item when the channel has one); null
+    // for an index out of range or when memory runs out.
     ChannelItem* GetItem(int index);
 
     // ---- keying
@@ -55,9 +55,6 @@ public:
     std::int16_t GetLastKeyFrame() const;
     // The slot named `name` (ignoring case), or -1.
     int FindItemIndex(const String& name) const;
-
-    // Gives tree items to the items made while the channel was outside the project tree.
-    void AddItemsToProjectTree();
 
     // ---- the channel part of a section, written and read between the derived class's headers
     bool Save(VeskStream& stream) override;

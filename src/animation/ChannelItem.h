@@ -78,8 +78,7 @@ public:
     void SetVisible(bool on) { SetItemFlag(ItemFlags::Visible, on); }
     bool IsEditable() const { return (itemFlags & ItemFlags::Editable) != 0; }
     void SetEditable(bool on) { SetItemFlag(ItemFlags::Editable, on); }
-    // Forgets the cached value and moves the cursor back to the first key; every key change
-    // calls it.
+    // Forgets the cached value; every key change calls it.
     void InvalidateCache();
 
     // ---- the CHANNELITEM section
@@ -87,31 +86,32 @@ public:
     int ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) override;
     // The SPLINE section of the keys; nothing for an item without keys.
     void WriteSpline(VeskStream& stream);
-    // The keys of a SPLINE section whose header was just read, put in frame order. 0, or 10004
-    // when memory ran out; false-marked streams and counts that do not fit the data read no key
-    // (the latter answer kParseError through ParseArg).
+    // The keys of a SPLINE section whose header was just read, put in frame order. 0; 10004
+    // when memory ran out; -1, reading no key, when the count cannot fit the data left. A
+    // stream that fails on the count reads no key; one that ends inside the keys keeps the
+    // whole keys before the end.
     int LoadKeys(VeskStream& stream);
 
     ChannelAllocate GetAllocate() const { return allocate_; }
     ChannelRelease GetRelease() const { return release_; }
 
+    // What evaluation reads comes first, to share a cache line.
     ChannelKey* firstKey = nullptr;
-    ChannelKey* lastKey = nullptr;
     // Where the last search ended; searches start here (null: at the first key).
     ChannelKey* cursor = nullptr;
-    std::uint32_t colour = kItemWhite;
-    float defaultValue = 0;
-    float minValue = kItemMinimum;
-    float maxValue = kItemMaximum;
     // Internal time and value of the last evaluation.
     float cachedTime = 0;
     float cachedValue = 0;
     std::uint32_t itemFlags = 0;
+    float defaultValue = 0;
+    ChannelKey* lastKey = nullptr;
+    std::uint32_t colour = kItemWhite;
+    float minValue = kItemMinimum;
+    float maxValue = kItemMaximum;
 
 private:
     void SetItemFlag(std::uint32_t bit, bool on);
-    // Links `key` after `predecessor` (at the head when null) and updates the tangents around it.
-    void LinkKey(ChannelKey* key, ChannelKey* predecessor);
+    bool IsCached(float t) const { return (itemFlags & ItemFlags::CacheValid) && cachedTime == t; }
     // The key on the same whole frame as internal frame `x`, or null with `predecessor` set to
     // the key that a new key at `x` follows (null: the head).
     ChannelKey* FindRoundedKey(float x, ChannelKey*& predecessor) const;

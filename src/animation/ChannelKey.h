@@ -77,22 +77,23 @@ struct ChannelKey {
     // The frame as the user counts it.
     float Frame() const { return frame + 1; }
 
+    // What evaluation reads comes first, to share a cache line.
     ChannelKey* previous = nullptr;
     ChannelKey* next = nullptr;
-    std::uint32_t serial = 0;
-    std::uint32_t flags = 0;
     // Internal frame: the frame number minus 1.
     float frame = 0;
     float value = 0;
+    std::uint16_t kind = 0;
+    // SampleCount() (frame, value) pairs, in increasing frame order.
+    Vec2* samples = nullptr;
+    ChannelItem* owner = nullptr;
+    std::uint32_t serial = 0;
+    std::uint32_t flags = 0;
     // Both tangents point toward lower frames.
     Vec2 nextTangent{0, 0};
     Vec2 previousTangent{0, 0};
     // Next-side angle (degrees) and scale, previous-side angle and scale.
     float tangentParameters[4] = {0, 1, 0, 1};
-    ChannelItem* owner = nullptr;
-    std::uint16_t kind = 0;
-    // SampleCount() (frame, value) pairs, in increasing frame order.
-    Vec2* samples = nullptr;
 };
 
 // Turns the tangent by `angle` degrees (a quarter turn blends between the quarter vectors) and

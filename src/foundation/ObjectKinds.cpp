@@ -3,10 +3,12 @@
 // nothing else references would be dropped by the linker.
 #include "foundation/ObjectFactory.h"
 
+#include "animation/Channel.h"
 #include "app/Project.h"
 #include "model/ModelFile.h"
 
 void RegisterObjectKinds(ObjectRegistry& registry) {
     RegisterProjectFolders(registry);
     RegisterModelKinds(registry);
+    RegisterChannelKinds(registry);
 }
