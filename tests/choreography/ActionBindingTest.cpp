@@ -97,7 +97,7 @@ TEST_F(PrivateRig, DeletingAnActionBindsTheRemainingOnesAtTheCurrentFrame) {
     EXPECT_EQ(hipBone->currentAction, running); // the later action wins the bone
     EXPECT_FLOAT_EQ(hipBone->translate.x, 7);
 
-    FreshHost().Workspace().SetCurrentFrameTime(1);
+    DefaultHeadlessHost().Workspace().SetCurrentFrameTime(1);
     EXPECT_EQ(running->Delete(), 1);
     EXPECT_EQ(figure->firstAction, walking);
     EXPECT_EQ(walking->NextAction(), nullptr);
