@@ -4,7 +4,7 @@
 
 #include "animation/ActionCacheContainer.h"
 #include "app/ProjectTree.h"
-#include "app/ShellMessages.h"
+#include "foundation/ShellMessages.h"
 #include "foundation/FileReference.h"
 #include "foundation/FileStream.h"
 #include "foundation/MemoryStream.h"

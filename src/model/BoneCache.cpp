@@ -4,7 +4,7 @@
 
 #include "app/ProjectTree.h"
 #include "app/SchemeItems.h"
-#include "app/ShellMessages.h"
+#include "foundation/ShellMessages.h"
 #include "choreography/ObjectCache.h"
 #include "choreography/ScriptObject.h"
 #include "foundation/MemoryPool.h"

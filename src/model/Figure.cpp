@@ -2,7 +2,7 @@
 // the posed bones, and the control-point modifier table.
 #include "model/Figure.h"
 
-#include "app/ShellMessages.h"
+#include "foundation/ShellMessages.h"
 #include "choreography/Chor.h"
 #include "foundation/MemoryPool.h"
 #include "model/ControlPoint.h"

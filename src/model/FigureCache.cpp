@@ -2,7 +2,7 @@
 // skeleton's segments and border lists, binding a placed instance, and lookups by identifier.
 #include "model/FigureCache.h"
 
-#include "app/ShellMessages.h"
+#include "foundation/ShellMessages.h"
 #include "foundation/IconImage.h"
 #include "materials/Material.h"
 #include "model/Bone.h"

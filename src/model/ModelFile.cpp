@@ -4,7 +4,7 @@
 #include "model/FigureCache.h"
 
 #include "app/Project.h"
-#include "app/ShellMessages.h"
+#include "foundation/ShellMessages.h"
 #include "foundation/FileReference.h"
 #include "foundation/FileStream.h"
 #include "foundation/IconImage.h"

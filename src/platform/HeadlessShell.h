@@ -56,15 +56,22 @@ public:
     void RepaintAllViews() override {}
     void ShowObjectProperties(VeskObject* object) override { propertiesShown_.push_back(object); }
     void ClearPanelObject() override {}
+    void SetActiveViewModeCursor(int mode) override { cursorModes_.push_back(mode); }
+    void DeleteActiveModelViewSelection() override { ++selectionDeletes_; }
 
     int TitleUpdates() const { return titleUpdates_; }
     // The objects whose dependent documents were closed, in order.
     const std::vector<VeskObject*>& ClosedFor() const { return closedFor_; }
     const std::vector<VeskObject*>& PropertiesShown() const { return propertiesShown_; }
+    // The command modes the active view set its cursor for, in order.
+    const std::vector<int>& CursorModes() const { return cursorModes_; }
+    int SelectionDeletes() const { return selectionDeletes_; }
     void Clear();
 
 private:
     int titleUpdates_ = 0;
+    std::vector<int> cursorModes_;
+    int selectionDeletes_ = 0;
     std::vector<VeskObject*> closedFor_;
     std::vector<VeskObject*> propertiesShown_;
 };
