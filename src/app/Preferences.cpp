@@ -81,8 +81,8 @@ void CVeskApp::LoadPreferences() {
     // A negative wait would make the interruptible redraws wait for ever.
     InterruptLimit =
         std::max(0.0f, ProfileReadFloat(kGeneral, "Interrupt Limit", kDefaultInterruptLimit));
-    MemoryLimit = static_cast<std::uint32_t>(
-        ProfileReadInt(kGeneral, "Memory Limit", kDefaultMemoryLimitKB));
+    MemoryLimit =
+        static_cast<std::uint32_t>(ProfileReadInt(kGeneral, "Memory Limit", kDefaultMemoryLimitKB));
 
     RecentProjectList =
         std::make_unique<RecentFileList>(0, "Recent Project List", "Project%d", 5, 30);

@@ -106,7 +106,7 @@ VeskObject* Project::GetCurrentOneTargetConstraint() const {
 
 VeskObject* Project::GetCurrentPathConstraint() const {
     return currentObject_ && currentObject_->GetTypeId() == kTypePathConstraint ? currentObject_
-                                                                               : nullptr;
+                                                                                : nullptr;
 }
 
 void Project::DeselectCurrentObject(bool refresh) {

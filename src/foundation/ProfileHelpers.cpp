@@ -120,10 +120,10 @@ bool LoadMainWindowPlacement(WindowPlacement& placement) {
 bool SaveMainWindowPlacement(const WindowPlacement& placement) {
     char text[16 * kPlacementFields];
     std::snprintf(text, sizeof text,
-                  "%" PRIu32 ",%" PRIu32 ",%" PRId32 ",%" PRId32 ",%" PRId32 ",%" PRId32
-                  ",%" PRId32 ",%" PRId32 ",%" PRId32 ",%" PRId32,
+                  "%" PRIu32 ",%" PRIu32 ",%" PRId32 ",%" PRId32 ",%" PRId32 ",%" PRId32 ",%" PRId32
+                  ",%" PRId32 ",%" PRId32 ",%" PRId32,
                   placement.flags, placement.showCommand, placement.minimizedX,
-                  placement.minimizedY, placement.maximizedX, placement.maximizedY,
-                  placement.left, placement.top, placement.right, placement.bottom);
+                  placement.minimizedY, placement.maximizedX, placement.maximizedY, placement.left,
+                  placement.top, placement.right, placement.bottom);
     return Profile().WriteText(kPlacementSection, kPlacementEntry, text);
 }

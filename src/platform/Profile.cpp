@@ -45,8 +45,7 @@ bool MemoryProfile::DeleteEntry(const std::string& section, const std::string& e
     return true;
 }
 
-std::map<std::pair<std::string, std::string>, MemoryProfile::Value>
-MemoryProfile::Entries() const {
+std::map<std::pair<std::string, std::string>, MemoryProfile::Value> MemoryProfile::Entries() const {
     std::lock_guard lock(mutex_);
     return values_;
 }

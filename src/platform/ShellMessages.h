@@ -41,7 +41,8 @@ private:
 // and the bar is repainted at once when the id differs from the last.
 void ShowPromptStatusText(int stringId);
 
-// The status text of StatusMessages, the number of StatusMessages alive and the last prompt id (-1: none).
+// The status text of StatusMessages, the number of StatusMessages alive and the last prompt id (-1:
+// none).
 std::string CurrentStatusText();
 int StatusMessageDepth();
 int LastPromptId();

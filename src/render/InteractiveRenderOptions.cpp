@@ -16,7 +16,7 @@ constexpr std::int32_t kMostSubdivisions = 8;
 
 struct Switch {
     const char* entry;
-    std::atomic<std::int32_t> InteractiveRenderOptionValues::* value;
+    std::atomic<std::int32_t> InteractiveRenderOptionValues::*value;
     const char* defaultText;
 };
 

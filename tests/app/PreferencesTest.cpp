@@ -85,9 +85,10 @@ TEST_F(PreferencesTest, OnOffAndKeyModeTextsIgnoreCase) {
     EXPECT_FALSE(app.HasFlag(kAppTVSafe));
     EXPECT_EQ(InteractiveRenderOptions.FlatShaded, 1);
 
-    const std::pair<const char*, int> keyModes[] = {
-        {"BRANCH", kKeyModeBranch}, {"scene", kKeyModeScene}, {"MODEL", kKeyModeModel},
-        {"walk", kKeyModeModel}};
+    const std::pair<const char*, int> keyModes[] = {{"BRANCH", kKeyModeBranch},
+                                                    {"scene", kKeyModeScene},
+                                                    {"MODEL", kKeyModeModel},
+                                                    {"walk", kKeyModeModel}};
     for (const auto& [text, keyMode] : keyModes) {
         Store("Key Mode", text);
         app.LoadPreferences();
@@ -150,10 +151,17 @@ TEST_F(PreferencesTest, LoadThenSaveWritesEveryKeyInStandardFormAndAgainTheSame)
     EXPECT_EQ(profile.ReadInteger("Bound Render", "Strobe Passes"), 0);
     EXPECT_EQ(Text("Bound Render", "Anti-Alias"), "ON");
     EXPECT_EQ(Text("Bound Render", "Show Shadows"), "OFF");
-    const char* flagKeys[] = {"Key Translate",   "Key Scale",         "Key Rotate",
-                              "Key Muscle",      "Reload Last Project At Startup",
-                              "Snap To Grid",    "Show Bias Handles", "Limit Max Memory",
-                              "TV Safe",         "Title Safe",        "Interrupt Drawing"};
+    const char* flagKeys[] = {"Key Translate",
+                              "Key Scale",
+                              "Key Rotate",
+                              "Key Muscle",
+                              "Reload Last Project At Startup",
+                              "Snap To Grid",
+                              "Show Bias Handles",
+                              "Limit Max Memory",
+                              "TV Safe",
+                              "Title Safe",
+                              "Interrupt Drawing"};
     for (const char* key : flagKeys) {
         std::string text = Text("General", key);
         EXPECT_TRUE(text == "ON" || text == "OFF") << key << ": " << text;
@@ -181,7 +189,8 @@ TEST_F(PreferencesTest, WorldSpaceIsNeverStored) {
 }
 
 TEST_F(PreferencesTest, SubdivisionsOutsideOneToEightTakeTheNearerBound) {
-    const std::pair<int, int> cases[] = {{1, 1}, {3, 3}, {8, 8}, {0, 1}, {-5, 1}, {9, 8}, {1000000, 8}};
+    const std::pair<int, int> cases[] = {{1, 1},  {3, 3}, {8, 8},      {0, 1},
+                                         {-5, 1}, {9, 8}, {1000000, 8}};
     for (const auto& [stored, expected] : cases) {
         profile.WriteInteger("D3D Render", "Subdivisions", stored);
         LoadRenderOptions();

@@ -34,7 +34,7 @@ TEST_F(ProfileHelpersTest, FloatReadersTakeTheLeadingNumberOrTheDefault) {
         float expected;
     };
     const Case cases[] = {
-        {std::nullopt, 0.25f}, {"abc", 0.25f},  {"1.5abc", 1.5f}, {"", 0.25f},
+        {std::nullopt, 0.25f}, {"abc", 0.25f},   {"1.5abc", 1.5f}, {"", 0.25f},
         {"  -2", -2.0f},       {"1e+006", 1e6f}, {"3", 3.0f},
     };
     for (const Case& item : cases) {
@@ -81,7 +81,11 @@ TEST_F(ProfileHelpersTest, IntegersAndTextsAreReadOnlyInTheirOwnForm) {
 
 TEST_F(ProfileHelpersTest, FloatsAreWrittenInTheirShortestForm) {
     const std::pair<float, const char*> cases[] = {
-        {0.2f, "0.2"}, {1.0f, "1"}, {1e-6f, "1e-006"}, {0.033f, "0.033"}, {-1234567.0f, "-1.23457e+006"},
+        {0.2f, "0.2"},
+        {1.0f, "1"},
+        {1e-6f, "1e-006"},
+        {0.033f, "0.033"},
+        {-1234567.0f, "-1.23457e+006"},
     };
     for (const auto& [value, text] : cases) {
         ProfileWriteFloat("Test", "Value", value);
