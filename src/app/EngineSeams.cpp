@@ -1,6 +1,7 @@
 // The project's, the subsystems' and the renderer's answers to the object model.
 #include "app/EngineSeams.h"
 
+#include "animation/Channel.h"
 #include "app/Project.h"
 #include "app/ProjectTree.h"
 #include "foundation/MemoryPool.h"
@@ -40,5 +41,6 @@ void InstallEngineSeams() {
     InstallProjectSeam(&projectAnswers);
     AddObjectKinds(RegisterProjectFolders);
     AddObjectKinds(RegisterModelKinds);
+    AddObjectKinds(RegisterChannelKinds);
     AddPurgeHandler(PurgeRenderMemory);
 }
