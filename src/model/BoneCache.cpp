@@ -71,12 +71,25 @@ void BoneCache::Recompute() {
     ComputeBoneBox(bounds);
 }
 
+namespace {
+
+// The first definition of the chain starting at `object`: groups and paths may stand between
+// the definitions of one parent.
+BoneCache* FirstDefinitionFrom(VeskObject* object) {
+    for (; object; object = object->GetNextSibling())
+        if (BoneCache* definition = dynamic_cast<BoneCache*>(object))
+            return definition;
+    return nullptr;
+}
+
+} // namespace
+
 BoneCache* BoneCache::GetFirstChildCache() const {
-    return dynamic_cast<BoneCache*>(GetFirstChild());
+    return FirstDefinitionFrom(GetFirstChild());
 }
 
 BoneCache* BoneCache::GetNextSiblingCache() const {
-    return dynamic_cast<BoneCache*>(GetNextSibling());
+    return FirstDefinitionFrom(GetNextSibling());
 }
 
 SegmentCache* BoneCache::AsSegmentCache() {

@@ -299,17 +299,18 @@ int FigureCache::ImportSegmentFile(ListNode** selection) {
         return 0;
     }
 
+    ListNode* added = reader.TakeSplines();
+    // A file without points adds nothing, and the model stays as it was.
+    if (!added)
+        return 1;
     if (!importTarget || !IsSegmentOfModel(*this, importTarget))
         importTarget = FindOrAddFirstSegment();
-    ListNode* added = reader.TakeSplines();
     ListNode* firstOld = splines;
-    if (added) {
-        ListNode* last = added;
-        while (last->next)
-            last = last->next;
-        last->next = splines;
-        splines = added;
-    }
+    ListNode* last = added;
+    while (last->next)
+        last = last->next;
+    last->next = splines;
+    splines = added;
     for (ListNode* node = added; node != firstOld; node = node->next) {
         ForEachSplinePoint(node->item, [&](ControlPoint* point) {
             if (selection)
