@@ -4,10 +4,10 @@
 
 #include "app/ProjectTree.h"
 #include "app/SchemeItems.h"
-#include "app/ShellMessages.h"
 #include "choreography/ObjectCache.h"
 #include "choreography/ScriptObject.h"
 #include "foundation/MemoryPool.h"
+#include "foundation/ShellMessages.h"
 #include "model/ControlPointList.h"
 #include "model/FigureCache.h"
 #include "model/SegmentCache.h"
@@ -71,12 +71,25 @@ void BoneCache::Recompute() {
     ComputeBoneBox(bounds);
 }
 
+namespace {
+
+// The first definition of the chain starting at `object`: groups and paths may stand between
+// the definitions of one parent.
+BoneCache* FirstDefinitionFrom(VeskObject* object) {
+    for (; object; object = object->GetNextSibling())
+        if (BoneCache* definition = dynamic_cast<BoneCache*>(object))
+            return definition;
+    return nullptr;
+}
+
+} // namespace
+
 BoneCache* BoneCache::GetFirstChildCache() const {
-    return dynamic_cast<BoneCache*>(GetFirstChild());
+    return FirstDefinitionFrom(GetFirstChild());
 }
 
 BoneCache* BoneCache::GetNextSiblingCache() const {
-    return dynamic_cast<BoneCache*>(GetNextSibling());
+    return FirstDefinitionFrom(GetNextSibling());
 }
 
 SegmentCache* BoneCache::AsSegmentCache() {

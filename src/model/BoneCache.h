@@ -70,10 +70,9 @@ public:
     int GetDrawMode() const { return static_cast<int>((boneFlags & kBoneDrawModeMask) >> 2); }
     void SetDrawMode(int mode);
 
-    // ---- walks over the definition tree
+    // ---- walks over the definition tree, in tree order, passing over the children of other
+    // kinds (groups, paths) that stand between definitions
     BoneCache* GetFirstChildCache() const;
-    // The next sibling when it is a definition; the walk stops at the first sibling of another
-    // kind.
     BoneCache* GetNextSiblingCache() const;
     SegmentCache* AsSegmentCache();
 

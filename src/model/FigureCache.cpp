@@ -2,8 +2,8 @@
 // skeleton's segments and border lists, binding a placed instance, and lookups by identifier.
 #include "model/FigureCache.h"
 
-#include "app/ShellMessages.h"
 #include "foundation/IconImage.h"
+#include "foundation/ShellMessages.h"
 #include "materials/Material.h"
 #include "model/Bone.h"
 #include "model/ControlPoint.h"
@@ -203,25 +203,25 @@ SegmentCache* FigureCache::AddDefaultSegment(const String& name) {
     return segment;
 }
 
-void UpdateBorderCPsInTree(VeskObject* first) {
-    for (VeskObject* object = first; object;) {
-        if (object->GetFirstChild())
-            UpdateBorderCPsInTree(object->GetFirstChild());
-        if (SegmentCache* segment = dynamic_cast<SegmentCache*>(object))
+namespace {
+
+// Each definition's children first, then its own border list when it is a segment.
+void UpdateBorderCPsInTree(BoneCache* first) {
+    for (BoneCache* cache = first; cache; cache = cache->GetNextSiblingCache()) {
+        UpdateBorderCPsInTree(cache->GetFirstChildCache());
+        if (SegmentCache* segment = cache->AsSegmentCache())
             segment->UpdateBorderCPs();
-        object = dynamic_cast<BoneCache*>(object->GetNextSibling());
     }
 }
 
+} // namespace
+
 void FigureCache::UpdateSegmentBorders() {
-    UpdateBorderCPsInTree(GetFirstChild());
+    UpdateBorderCPsInTree(GetFirstChildCache());
 }
 
 void FigureCache::RecomputeBoneTree() {
-    VeskObject* child = GetFirstChild();
-    while (child && !dynamic_cast<BoneCache*>(child))
-        child = child->GetNextSibling();
-    RecomputeBoneCacheTree(static_cast<BoneCache*>(child));
+    RecomputeBoneCacheTree(GetFirstChildCache());
     modelFlags &= ~kModelBoneTreeStale;
 }
 

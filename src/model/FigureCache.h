@@ -197,10 +197,6 @@ private:
     void ReleasePointLists();
 };
 
-// For the first object and each following sibling that is a bone definition: the walk of its
-// children, then the border list of a segment.
-void UpdateBorderCPsInTree(VeskObject* first);
-
 // Deletes every spline of the list with its points, and the nodes.
 void DeleteSplineList(ListNode*& splines);
 

@@ -1,10 +1,10 @@
 // Importing the splines of the older version's segment files into a model. The whole file is
 // read into splines of their own first; they join the model only when every point was read, so
 // a file cut short or damaged leaves the model as it was.
-#include "app/ShellMessages.h"
 #include "foundation/FileDialogs.h"
 #include "foundation/FileStream.h"
 #include "foundation/NumberText.h"
+#include "foundation/ShellMessages.h"
 #include "images/OldRotoscopeBlock.h"
 #include "model/ControlPointList.h"
 #include "model/FigureCache.h"
@@ -299,17 +299,18 @@ int FigureCache::ImportSegmentFile(ListNode** selection) {
         return 0;
     }
 
+    ListNode* added = reader.TakeSplines();
+    // A file without points adds nothing, and the model stays as it was.
+    if (!added)
+        return 1;
     if (!importTarget || !IsSegmentOfModel(*this, importTarget))
         importTarget = FindOrAddFirstSegment();
-    ListNode* added = reader.TakeSplines();
     ListNode* firstOld = splines;
-    if (added) {
-        ListNode* last = added;
-        while (last->next)
-            last = last->next;
-        last->next = splines;
-        splines = added;
-    }
+    ListNode* last = added;
+    while (last->next)
+        last = last->next;
+    last->next = splines;
+    splines = added;
     for (ListNode* node = added; node != firstOld; node = node->next) {
         ForEachSplinePoint(node->item, [&](ControlPoint* point) {
             if (selection)

@@ -3,6 +3,8 @@
 // the ends of its host segment.
 #include "model/PointFrames.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr float kQuadrantStep = 0.011111111f; // 1/90
@@ -179,11 +181,17 @@ void QuadrantRotate(const Vec3& v, const Vec3& w, Vec3& output, float degrees) {
         output = v;
         return;
     }
+    // Angles come from files: reduced in floating point, so none is too large for an int, and
+    // a non-finite one counts as no turn.
+    if (!std::isfinite(degrees)) {
+        output = v;
+        return;
+    }
     float a = degrees;
     if (a < 0)
-        a = static_cast<float>(static_cast<int>(a) % 360 + 360);
+        a = std::trunc(std::fmod(a, 360.0f)) + 360;
     else if (a >= 360)
-        a = static_cast<float>(static_cast<int>(a) % 360);
+        a = std::trunc(std::fmod(a, 360.0f));
     if (a < 90)
         output = v + (w - v) * kQuadrantStep * a;
     else if (a < 180)

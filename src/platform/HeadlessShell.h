@@ -61,6 +61,8 @@ public:
     void SetScrubRange(int first, int last) override { scrubRanges_.push_back({first, last}); }
     // No document is open headless.
     std::vector<VeskObject*> PrivateScenes() override { return {}; }
+    void SetActiveViewModeCursor(int mode) override { cursorModes_.push_back(mode); }
+    void DeleteActiveModelViewSelection() override { ++selectionDeletes_; }
 
     int TitleUpdates() const { return titleUpdates_; }
     // The objects whose dependent documents were closed, in order.
@@ -70,10 +72,15 @@ public:
     void SetCurrentFrameTime(float time) { frameTime_ = time; }
     // Every scrub range set, in order: {first, last}.
     const std::vector<std::pair<int, int>>& ScrubRanges() const { return scrubRanges_; }
+    // The command modes the active view set its cursor for, in order.
+    const std::vector<int>& CursorModes() const { return cursorModes_; }
+    int SelectionDeletes() const { return selectionDeletes_; }
     void Clear();
 
 private:
     int titleUpdates_ = 0;
+    std::vector<int> cursorModes_;
+    int selectionDeletes_ = 0;
     std::vector<VeskObject*> closedFor_;
     std::vector<VeskObject*> propertiesShown_;
     float frameTime_ = 1.0f;

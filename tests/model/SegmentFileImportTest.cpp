@@ -200,6 +200,15 @@ TEST(SegmentImportTarget, AModelWithoutSegmentsGetsBone1) {
     EXPECT_EQ(model->splines->item->cpid, 3u);
 }
 
+TEST_F(SegmentImport, AFileWithoutPointsAddsNothing) {
+    const std::string header = "SCUL 2 0 0 0 0 0\r\nempty\r\n(not read)\r\n(not read)\r\n";
+    for (const char* splines : {"0\r\n", "1\r\n0\r\n", "2\r\n0\r\n0\r\n"}) {
+        const std::string before = Describe(Model());
+        EXPECT_EQ(ImportText(header + splines), 1) << splines;
+        EXPECT_EQ(Describe(Model()), before) << splines;
+    }
+}
+
 TEST_F(SegmentImport, UnknownVersionsAreRefusedWithAMessage) {
     for (const char* version : {"SCUL 6", "SCUL 0", "SCUL -1"}) {
         host_->ClearRecords();

@@ -27,12 +27,23 @@ TEST(TangentRule, QuadrantRotation) {
         // Whole degrees only outside 0..360: -30.5 is used as 330, 400.7 as 40.
         {-30.5f, Vec3(2, -1, 0) * (1 / std::sqrt(5.0f))},
         {400.7f, Vec3(5, 4, 0) * (1 / std::sqrt(41.0f))},
+        {760.9f, Vec3(5, 4, 0) * (1 / std::sqrt(41.0f))},
+        // Angles read from files may be anything: a non-finite one is no turn.
+        {INFINITY, v},
+        {-INFINITY, v},
+        {NAN, v},
     };
     for (const Case& c : cases) {
         Vec3 out;
         QuadrantRotate(v, w, out, c.degrees);
         ExpectNear(out, c.expected);
         SCOPED_TRACE(c.degrees);
+    }
+    // Far outside the range of int: reduced without leaving it, to a unit direction.
+    for (float degrees : {1e20f, -1e20f, 3e9f}) {
+        Vec3 out;
+        QuadrantRotate(v, w, out, degrees);
+        EXPECT_NEAR(out.Length(), 1, 1e-5) << degrees;
     }
     Vec3 thirty;
     QuadrantRotate(v, w, thirty, 30);

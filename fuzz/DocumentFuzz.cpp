@@ -1,0 +1,71 @@
+// The set-up shared by the fuzz targets of the document readers.
+#include "DocumentFuzz.h"
+
+#include "app/EngineSeams.h"
+#include "model/ControlPoint.h"
+#include "model/ControlPointList.h"
+#include "model/FigureCache.h"
+#include "platform/HeadlessHost.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// Made once per process and removed when it ends.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        char pattern[] = "/tmp/vesk-fuzz-XXXXXX";
+        if (!mkdtemp(pattern))
+            std::abort();
+        path_ = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+const std::filesystem::path& Scratch() {
+    static ScratchFolder folder;
+    return folder.Path();
+}
+
+} // namespace
+
+HeadlessHost& FuzzHost() {
+    static HeadlessHost* host = [] {
+        auto* made = new HeadlessHost;
+        made->defaultAnswer = kAnswerNo;
+        InstallHostServices(made);
+        InstallEngineSeams();
+        return made;
+    }();
+    host->ClearRecords();
+    return *host;
+}
+
+String WriteFuzzInput(const char* name, const std::uint8_t* data, std::size_t size) {
+    const std::string path = (Scratch() / name).string();
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0)
+        std::abort();
+    return String(path.c_str());
+}
+
+void ExerciseModel(FigureCache& model) {
+    model.FindPatches();
+    model.RecomputeTangents();
+    volatile float sink = 0;
+    ForEachModelPoint(model.splines, [&](ControlPoint* point) {
+        sink = sink + point->GetWorldPosition()->x + point->GetInTangent()->y +
+               point->GetOutTangent()->z;
+    });
+}

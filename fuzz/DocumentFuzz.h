@@ -1,0 +1,22 @@
+// The set-up shared by the fuzz targets of the document readers: a headless host that answers
+// every question No and cancels every dialog, and a scratch folder that the inputs are written
+// into and that every save stays inside.
+#pragma once
+
+#include "foundation/String.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class FigureCache;
+class HeadlessHost;
+
+// Installs the host once; the same host for every run.
+HeadlessHost& FuzzHost();
+
+// Writes the input to `name` in the process's scratch folder and answers its path.
+String WriteFuzzInput(const char* name, const std::uint8_t* data, std::size_t size);
+
+// What a user does with a model after opening it: find its patches, recompute its tangents and
+// read every point's position and tangents.
+void ExerciseModel(FigureCache& model);

@@ -1,0 +1,12 @@
+// libFuzzer target: the input opened as a project file, then deleted.
+#include "DocumentFuzz.h"
+
+#include "app/CommandLineDocument.h"
+#include "app/Project.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzHost();
+    OpenCommandLineDocument(WriteFuzzInput("Fuzz.prj", data, size));
+    delete GetCurrentProject();
+    return 0;
+}
