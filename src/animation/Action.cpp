@@ -4,7 +4,7 @@
 
 #include "animation/ActionCache.h"
 #include "app/Project.h"
-#include "app/ShellMessages.h"
+#include "foundation/ShellMessages.h"
 #include "choreography/Chor.h"
 #include "choreography/ScriptObject.h"
 

@@ -6,7 +6,7 @@
 #include "animation/ActionCache.h"
 #include "animation/ChannelUserLink.h"
 #include "app/Project.h"
-#include "app/ShellMessages.h"
+#include "foundation/ShellMessages.h"
 #include "choreography/Chor.h"
 #include "choreography/ScriptObject.h"
 #include "foundation/MemoryPool.h"
