@@ -1,6 +1,7 @@
 // The set-up shared by the fuzz targets of the document readers.
 #include "DocumentFuzz.h"
 
+#include "app/EngineSeams.h"
 #include "model/ControlPoint.h"
 #include "model/ControlPointList.h"
 #include "model/FigureCache.h"
@@ -44,6 +45,7 @@ HeadlessHost& FuzzHost() {
         auto* made = new HeadlessHost;
         made->defaultAnswer = kAnswerNo;
         InstallHostServices(made);
+        InstallEngineSeams();
         return made;
     }();
     host->ClearRecords();

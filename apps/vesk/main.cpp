@@ -5,6 +5,7 @@
 #include "ObjectTreeText.h"
 
 #include "app/CommandLineDocument.h"
+#include "app/EngineSeams.h"
 #include "app/Project.h"
 #include "platform/HeadlessHost.h"
 
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s FILE\n", argc > 0 ? argv[0] : "vesk");
         return 2;
     }
+    InstallEngineSeams();
     HeadlessHost host;
     host.SetEchoToStderr(true);
     InstallHostServices(&host);

@@ -1,16 +1,81 @@
-// An action placed on an object: the cursor time at which its channels are read and the
-// factor its translations are scaled by.
+// An action placed on an object: the use of one action cache, with the map from the scene's
+// time to the action's time, the action time last set, whether it runs at the scene's time and
+// the factor its translations are scaled by on that object.
 #pragma once
 
 #include "foundation/VeskObject.h"
 
+#include <cstdint>
+
+class ActionCache;
+class Chor;
+class ScriptObject;
+
+// Bits of Action::actionFlags.
+constexpr std::uint32_t kActionActive = 0x1;
+constexpr std::uint32_t kActionOverlapping = 0x4;
+constexpr std::uint32_t kActionUseStride = 0x8;
+
+// Frame numbers of actions and caches are 16-bit in files: values outside are held at the
+// nearest end, never wrapped.
+std::int16_t ClampFrame(double frame);
+
 class Action : public VeskObject {
 public:
-    int GetTypeId() const override { return 5; }
+    static constexpr int kTypeId = 5;
 
-    // The time as last set.
+    // Time 1, crop range 1-1, start frame 1, length 1, scale factor 1, no cache.
+    Action();
+    // A new action on `cache`, inserted under `owner` (when given) ahead of its choreography
+    // action and given a tree item. Null when memory runs out.
+    static Action* ActionWithOwner(ScriptObject* owner, ActionCache* cache);
+    // Leaves the cache's user list; the bones of its owner that it drives lose their channel.
+    ~Action() override;
+
+    int GetTypeId() const override { return kTypeId; }
+    // The action itself, its cache and everything in the cache.
+    bool IsOrRefersTo(const VeskObject* other) const override;
+    // The display name: "<title> [<start>-<end>]".
+    String GetTitle() const override;
+    // Asks, deletes the action, then binds its owner's remaining active actions again at the
+    // frame bar's time. 1 when deleted.
+    int Delete() override;
+
+    // ---- the time map and the active test; choreography actions replace them
+    // The action time for the scene time.
+    virtual void SetSceneTime(float sceneTime);
+    // Recomputes the active flag for the scene time; true when it changed.
+    virtual bool UpdateActive(float sceneTime);
+    virtual float ActionToSceneTime(float actionTime) const;
+    virtual float SceneToActionTime(float sceneTime) const;
+
+    // Uses `cache`: named "Shortcut to " and the cache's name, crop end and length the cache's
+    // frame count, pushed on the cache's users.
+    void AttachToCache(ActionCache* cache);
     float GetTime() const { return time; }
+    void SetActionTime(float actionTime) { time = actionTime; }
+    bool IsActive() const { return (actionFlags & kActionActive) != 0; }
+    // The next sibling when it is an action of any kind; walks an object's actions.
+    Action* NextAction() const;
+    // The object the action is placed on, or null.
+    ScriptObject* GetOwner() const;
+    // The scene that holds the owner, or null.
+    Chor* GetChor() const;
+    // The display name (the tree item's text without the modified mark).
+    String GetDisplayName() const;
+    // Follows a cache that grew to `frame`: an action that used the whole cache uses the
+    // grown one and the scene grows to its end. Always true.
+    bool GrowToFrame(float frame);
+    // The action time of an action timed by the distance its owner walks along a path: the
+    // scene time itself while the owner follows no path.
+    float PathActionTime(float sceneTime) const;
 
-    float time = 0;
-    float scaleFactor = 1;
+    ActionCache* cache = nullptr;
+    float time = 1.0f;
+    std::uint32_t actionFlags = 0;
+    std::int16_t cropStart = 1;
+    std::int16_t cropEnd = 1;
+    std::int16_t startFrame = 1;
+    std::int16_t length = 1;
+    float scaleFactor = 1.0f;
 };

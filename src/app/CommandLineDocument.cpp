@@ -2,7 +2,7 @@
 #include "app/CommandLineDocument.h"
 
 #include "app/Project.h"
-#include "app/ShellMessages.h"
+#include "foundation/ShellMessages.h"
 #include "model/FigureCache.h"
 #include "model/ObjectCacheContainer.h"
 

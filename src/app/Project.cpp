@@ -15,6 +15,10 @@ constexpr int kMenuProject = 183;
 constexpr std::int32_t kHeaderObjects = 1400;
 constexpr std::int32_t kHeaderActions = 1450;
 constexpr std::int32_t kHeaderMaterials = 1500;
+// The constraint classes by type code: the seven with one or two targets, then the path one.
+constexpr int kTypeFirstOneTargetConstraint = 39;
+constexpr int kTypeLastOneTargetConstraint = 45;
+constexpr int kTypePathConstraint = 59;
 
 Project* currentProject = nullptr;
 
@@ -89,6 +93,20 @@ int Project::GetTreeImage() const {
 
 int Project::GetContextMenuId() const {
     return kMenuProject;
+}
+
+VeskObject* Project::GetCurrentOneTargetConstraint() const {
+    if (!currentObject_)
+        return nullptr;
+    int type = currentObject_->GetTypeId();
+    return type >= kTypeFirstOneTargetConstraint && type <= kTypeLastOneTargetConstraint
+               ? currentObject_
+               : nullptr;
+}
+
+VeskObject* Project::GetCurrentPathConstraint() const {
+    return currentObject_ && currentObject_->GetTypeId() == kTypePathConstraint ? currentObject_
+                                                                                : nullptr;
 }
 
 void Project::DeselectCurrentObject(bool refresh) {

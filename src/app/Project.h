@@ -43,7 +43,8 @@ public:
     // Writes the project file under the project's name; without HasFile, SaveFileAs. False when
     // the file cannot be written (the file on disk and the modified marks are then kept).
     bool SaveFile() override;
-    // Asks for a file name, takes it as the project's name and saves.
+    // Asks for a file name, takes it as the project's name and saves; a saved path goes first
+    // in the recent-project list.
     bool SaveFileAs() override;
     bool Save(VeskStream& stream) override;
     int ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) override;
@@ -59,6 +60,10 @@ public:
     // The object the tree has selected and the property panel shows; not owned.
     VeskObject* GetCurrentObject() const { return currentObject_; }
     void SetCurrentObject(VeskObject* object) { currentObject_ = object; }
+    // The current object when it is a constraint with one or two targets, or a path
+    // constraint; null otherwise.
+    VeskObject* GetCurrentOneTargetConstraint() const;
+    VeskObject* GetCurrentPathConstraint() const;
     // Clears the current object (its Selected flag, its Deselect), the panel's object and the
     // tree's selection; with refresh the panel shows that nothing is selected.
     void DeselectCurrentObject(bool refresh);

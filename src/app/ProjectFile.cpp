@@ -4,10 +4,11 @@
 
 #include "animation/ActionCacheContainer.h"
 #include "app/ProjectTree.h"
-#include "app/ShellMessages.h"
+#include "app/VeskApp.h"
 #include "foundation/FileReference.h"
 #include "foundation/FileStream.h"
 #include "foundation/MemoryStream.h"
+#include "foundation/ShellMessages.h"
 #include "materials/MaterialCacheContainer.h"
 #include "model/ObjectCacheContainer.h"
 #include "platform/WaitCursor.h"
@@ -121,7 +122,10 @@ bool Project::SaveFileAs() {
     SetName(path.c_str());
     SetModified();
     SetFlags(ObjectFlags::HasFile);
-    return SaveFile();
+    if (!SaveFile())
+        return false;
+    GetApp().AddRecentProject(path.c_str());
+    return true;
 }
 
 Project* CreateProject(const String& name) {

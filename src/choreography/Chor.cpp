@@ -1,6 +1,7 @@
 // The scene object: construction, destruction with its placed objects, and its figure list.
 #include "choreography/Chor.h"
 
+#include "animation/Action.h"
 #include "foundation/MemoryPool.h"
 #include "model/Figure.h"
 #include "model/TypeCodes.h"
@@ -34,4 +35,12 @@ void Chor::ChildLinked(VeskObject* child) {
     Figure* figure = static_cast<Figure*>(child);
     figure->nextFigure = firstFigure;
     firstFigure = figure;
+}
+
+bool Chor::ExtendFrames(float frame) {
+    if (frameCount >= frame)
+        return false;
+    frameCount = frame;
+    Host().Workspace().SetScrubRange(1, ClampFrame(frame));
+    return true;
 }

@@ -31,6 +31,10 @@ public:
     // A finished placed model linked in joins the head of the figure list.
     void ChildLinked(VeskObject* child) override;
 
+    // Grows the frame count to `frame` when it is shorter and sets the frame bar's scrub
+    // range to the new length. True when it grew.
+    bool ExtendFrames(float frame);
+
     float secondsPerFrame = 1.0f / 30;
     Figure* firstFigure = nullptr;
     // 0 forces the next evaluation.

@@ -37,6 +37,14 @@ ScriptObject::~ScriptObject() {
     DeleteChain(GetFirstChild());
 }
 
+ScriptObject* ScriptObject::FirstChildObject(const VeskObject* object) {
+    return dynamic_cast<ScriptObject*>(object->GetFirstChild());
+}
+
+ScriptObject* ScriptObject::NextSiblingObject(const VeskObject* object) {
+    return dynamic_cast<ScriptObject*>(object->GetNextSibling());
+}
+
 Chor* ScriptObject::GetChor() const {
     for (VeskObject* above = GetParent(); above; above = above->GetParent()) {
         if (Chor* scene = dynamic_cast<Chor*>(above))
@@ -117,7 +125,7 @@ void ScriptObject::DeleteBones() {
 void ScriptObject::RebuildHierarchy() {
     DeleteBones();
     BuildChildrenFromCache();
-    UpdateTransforms();
+    RebindActions();
     InvalidateFigure();
 }
 

@@ -29,6 +29,8 @@ public:
     void ChildRemoved(VeskObject* child) override;
     bool CanBeModified() const override { return true; }
     Bone* FirstChildBone() const override { return firstBone; }
+    // Yaw about y, then pitch about x, turn +z onto the orient vector; then the roll about z.
+    void ComputeLocalMatrix(Matrix34& output, bool withRoll) const override;
 
     // Drops the per-control-point modifiers of the object; only placed models have any.
     virtual void ReleaseModifiers() {}
@@ -40,12 +42,37 @@ public:
     void BuildChildrenFromCache();
     // Deletes the bone instances with everything below them; other children stay.
     void DeleteBones();
-    // Deletes the bone instances and builds them again from the definition.
+    // Deletes the bone instances, builds them again from the definition and binds the
+    // actions to the new bones.
     void RebuildHierarchy();
     // The rest matrices of this object and every bone below it.
     void UpdateTransforms();
     // The scene that holds the object, or null.
     Chor* GetChor() const;
+
+    // ---- walks over the leading run of placed objects among an object's children
+    static ScriptObject* FirstChildObject(const VeskObject* object);
+    static ScriptObject* NextSiblingObject(const VeskObject* object);
+
+    // ---- actions (ActionBinding.cpp)
+    // Links the action under `owner` ahead of its choreography action and marks the owner
+    // modified.
+    static void InsertAction(ScriptObject* owner, Action* action);
+    // Gives every bone named like a skeletal channel of the action's cache that channel and
+    // the action, sets the action's translation scale and makes it the bound action.
+    void BindActionChannels(Action* action);
+    // Clears the channel and action of the object and every bone below it.
+    void UnbindActions();
+    // Binds every active action again, in order (a later action wins a bone), then the rest
+    // matrices.
+    void RebindActions();
+    // UpdateActive for every action; true when any changed.
+    bool UpdateActiveActions(float frame);
+    // Gives every active action the scene time.
+    void SetActionTimes(float time);
+    // After one of its actions went away: the actions active at the frame bar's time are bound
+    // again and given that time.
+    void RebindAfterActionRemoved();
 
     ObjectCache* cache = nullptr;
     Bone* firstBone = nullptr;
@@ -55,6 +82,20 @@ public:
     VeskObject* firstChorAction = nullptr;
     std::uint32_t scriptFlags = 0;
 };
+
+// Calls `visit` for the object itself and every bone below it (not its following siblings).
+template <class Visit> void ForEachBoneOfObject(ScriptObject& object, Visit visit) {
+    visit(static_cast<Bone*>(&object));
+    ForEachBoneInTree(object.FirstChildBone(), visit);
+}
+
+// The translation scale of the action on the object: the scale bone's size over the cache's
+// scale standard when the cache scales its action, else 1.
+float ComputeActionScale(const Action* action, ScriptObject* object);
+// The root, or the first bone below it depth first, named `name` (ignoring case).
+Bone* FindScriptObjectByName(Bone* root, const String& name);
+// The same walk, comparing `name` with the file-name part of each name.
+Bone* FindBoneByName(Bone* root, const String& name);
 
 // The instance made for a child definition: a Segment for a segment definition; null for any
 // definition this program cannot place yet.

@@ -1,7 +1,7 @@
 // The open-file dialog through the host services.
 #include "foundation/FileDialogs.h"
 
-#include "app/ShellMessages.h"
+#include "foundation/ShellMessages.h"
 #include "platform/HostServices.h"
 
 #include <string>

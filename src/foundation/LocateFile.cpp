@@ -1,10 +1,10 @@
 // Remembered replacements of missing files and folders, and the Locate File dialog.
 #include "foundation/LocateFile.h"
 
-#include "app/Project.h"
 #include "foundation/FileAccess.h"
 #include "foundation/FileDialogs.h"
 #include "foundation/FileNames.h"
+#include "foundation/ProjectSeam.h"
 #include "platform/StringTable.h"
 
 #include <mutex>
@@ -88,7 +88,7 @@ bool LocateFile(String& name) {
             return true;
         name = old;
     }
-    Project* project = GetCurrentProject();
+    ProjectSeam* project = GetProjectSeam();
     if (project && project->IsFileListed(name))
         return false;
 

@@ -1,7 +1,5 @@
 #include "foundation/MemoryPool.h"
 
-#include "render/RenderMemory.h"
-
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
@@ -36,6 +34,10 @@ namespace {
 std::atomic<std::size_t> poolTotal{0};
 std::atomic<std::uint64_t> memoryLimit{0};
 std::atomic<int> lowMemoryFlag{0};
+
+// The renderer registers its purge at start-up; a few slots are enough for the caches there are.
+constexpr int kMaxPurgeHandlers = 4;
+std::atomic<void (*)()> purgeHandlers[kMaxPurgeHandlers] = {};
 
 struct ArenaState {
     char* firstBlock = nullptr;
@@ -331,9 +333,20 @@ int GetLowMemoryFlag() {
     return lowMemoryFlag;
 }
 
+bool AddPurgeHandler(void (*purge)()) {
+    for (auto& slot : purgeHandlers) {
+        void (*expected)() = nullptr;
+        if (slot.load() == purge || slot.compare_exchange_strong(expected, purge))
+            return true;
+    }
+    return false;
+}
+
 void CheckMemoryLimit() {
     if (GetPoolTotal() > memoryLimit || lowMemoryFlag != 0) {
-        PurgeRenderMemory();
+        for (auto& slot : purgeHandlers)
+            if (void (*purge)() = slot.load())
+                purge();
         lowMemoryFlag = 0;
     }
 }

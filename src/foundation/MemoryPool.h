@@ -75,5 +75,9 @@ void SetMemoryLimit(std::uint32_t kilobytes);
 std::uint64_t GetMemoryLimit();
 void SetLowMemoryFlag(int value);
 int GetLowMemoryFlag();
-// Purges the render memory when the total is above the limit or memory is low.
+// Registers a release of caches that CheckMemoryLimit runs when memory runs short (the renderer
+// registers its own at start-up). Adding one twice keeps one; false when no slot is left.
+bool AddPurgeHandler(void (*purge)());
+// Runs the purge handlers, in the order they were added, when the total is above the limit or
+// memory is low.
 void CheckMemoryLimit();

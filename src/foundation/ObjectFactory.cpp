@@ -32,12 +32,12 @@ ObjectForHeader ObjectRegistry::ObjectFor(VeskObject& reader, std::int32_t heade
 }
 
 ObjectRegistry& TheObjectRegistry() {
-    static ObjectRegistry registry = [] {
-        ObjectRegistry kinds;
-        RegisterObjectKinds(kinds);
-        return kinds;
-    }();
+    static ObjectRegistry registry;
     return registry;
+}
+
+void AddObjectKinds(void (*registerKinds)(ObjectRegistry& registry)) {
+    registerKinds(TheObjectRegistry());
 }
 
 VeskObject* VeskObject::CreateObjectForHeader(std::int32_t headerId) {

@@ -1,7 +1,8 @@
 // The object factory: what each section header of the tagged stream makes when the object
-// reading the section does not take the header itself. Each subsystem adds its kinds in its
-// registration function, and RegisterObjectKinds (ObjectKinds.cpp) calls all of them once,
-// before the first look-up. Headers with no entry make nothing, and their sections are skipped.
+// reading the section does not take the header itself. Each subsystem adds its kinds through its
+// registration function, which the application hands to AddObjectKinds at start-up (the object
+// model knows none of the classes above it). Headers with no entry make nothing, and their
+// sections are skipped.
 #pragma once
 
 #include "foundation/Keywords.h"
@@ -42,11 +43,12 @@ private:
     std::unordered_map<std::int32_t, ObjectKind> kinds_;
 };
 
-// The program's registry, filled by RegisterObjectKinds on first use.
+// The program's registry.
 ObjectRegistry& TheObjectRegistry();
 
-// Every subsystem's kinds (ObjectKinds.cpp).
-void RegisterObjectKinds(ObjectRegistry& registry);
+// Runs a subsystem's registration function on the program's registry; running one again
+// changes nothing.
+void AddObjectKinds(void (*registerKinds)(ObjectRegistry& registry));
 
 // The "CHILD" and "SIBLING" wrappers: reads the next line of `stream`, the wrapped section's
 // header, into `header` and answers its object; none when `reader` is in the binary encoding,

@@ -2,9 +2,9 @@
 // section line by line through ParseArg, and the children that the factory makes on the way.
 #include "foundation/VeskObject.h"
 
-#include "app/ShellMessages.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/ObjectFactory.h"
+#include "foundation/ShellMessages.h"
 
 namespace {
 

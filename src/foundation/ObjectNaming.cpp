@@ -1,8 +1,8 @@
 // Renaming with the duplicate check, and unique names for objects copied or merged into a tree.
 #include "foundation/VeskObject.h"
 
-#include "app/ShellMessages.h"
 #include "foundation/FileNames.h"
+#include "foundation/ShellMessages.h"
 
 namespace {
 

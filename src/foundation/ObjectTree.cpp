@@ -2,7 +2,7 @@
 // moving, deleting chains, and the searches over children and subtrees.
 #include "foundation/VeskObject.h"
 
-#include "app/ProjectTree.h"
+#include "foundation/ProjectSeam.h"
 
 void VeskObject::SetFirstChild(VeskObject* child) {
     firstChild_ = child;
@@ -146,12 +146,14 @@ void VeskObject::DetachSubtree() {
 }
 
 void VeskObject::MoveTo(VeskObject* newParent, VeskObject* sibling) {
-    RemoveObjectItem(*this);
+    ProjectSeam* project = GetProjectSeam();
+    if (project)
+        project->RemoveObjectItem(*this);
     VeskObject* oldParent = parent_;
     bool hadChildren = firstChild_ != nullptr;
     Detach();
-    if (hadChildren && oldParent)
-        ReinsertObjectItem(*oldParent);
+    if (project && hadChildren && oldParent)
+        project->ReinsertObjectItem(*oldParent);
     newParent->InsertChildAfter(this, sibling);
     AddToProjectTree(true);
     newParent->ExpandTreeItem();

@@ -2,12 +2,11 @@
 // state, deletion with its questions, and the drop check.
 #include "foundation/VeskObject.h"
 
-#include "app/Project.h"
-#include "app/ProjectTree.h"
-#include "app/ShellMessages.h"
 #include "foundation/FileStream.h"
 #include "foundation/MemoryPool.h"
 #include "foundation/MemoryStream.h"
+#include "foundation/ProjectSeam.h"
+#include "foundation/ShellMessages.h"
 
 #include <vector>
 
@@ -64,7 +63,8 @@ VeskObject::~VeskObject() {
         parent_->ChildRemoved(this);
     // The item goes while the children are still below the object: the tree deletes their items
     // with it, and they forget those handles before they move up into the parent.
-    RemoveObjectItem(*this);
+    if (ProjectSeam* project = GetProjectSeam())
+        project->RemoveObjectItem(*this);
     Detach();
 }
 
@@ -116,8 +116,8 @@ int VeskObject::GetContextMenuId() const {
 void VeskObject::SetModified() {
     if (IsModified() || !CanBeModified())
         return;
-    if (Project* project = GetCurrentProject())
-        project->SetFlags(ObjectFlags::Modified);
+    if (ProjectSeam* project = GetProjectSeam())
+        project->MarkProjectModified();
     SetFlags(ObjectFlags::Modified);
     UpdateTreeItemText();
     Host().Workspace().UpdateFrameTitles();
@@ -181,7 +181,7 @@ int VeskObject::Delete() {
     WorkspaceHost& workspace = Host().Workspace();
     workspace.CloseDependentDocuments(*this);
     std::vector<CVeskDoc*> documents = workspace.DocumentsShowing(*this);
-    if (Project* project = GetCurrentProject())
+    if (ProjectSeam* project = GetProjectSeam())
         project->DeselectCurrentObject(true);
     delete this;
     workspace.RedrawViews(documents);

@@ -12,7 +12,7 @@
 #include "images/Pcx.h"
 #include "images/Pict.h"
 #include "images/Targa.h"
-#include "platform/HostServices.h"
+#include "platform/ShellMessages.h"
 #include "platform/StringTable.h"
 
 #include <mutex>
@@ -40,17 +40,11 @@ constexpr ImageFormat kImageFormats[] = {
 };
 
 // The status-bar text while a file is read.
-class LoadingStatus {
-public:
-    explicit LoadingStatus(const String& path) {
-        String text = FindStringText(kLoadingStatusId);
-        text.ReplaceAll("%1", path.GetFileName());
-        Host().PushStatusText(text.CStr());
-    }
-    ~LoadingStatus() { Host().PopStatusText(); }
-    LoadingStatus(const LoadingStatus&) = delete;
-    LoadingStatus& operator=(const LoadingStatus&) = delete;
-};
+std::string LoadingText(const String& path) {
+    String text = FindStringText(kLoadingStatusId);
+    text.ReplaceAll("%1", path.GetFileName());
+    return text.CStr();
+}
 
 bool CanOpen(const String& path) {
     int handle = OpenFileHandle(path, kFileRead);
@@ -110,7 +104,7 @@ int ReadImageFile(ImageBuffer& image, int frame, unsigned loadFlags) {
     if ((loadFlags & kLoadSizeOnly) || (image.flags & kImageMissing)) {
         result = ReadRecognisedFormat(handle, image, loadFlags);
     } else {
-        LoadingStatus status(path);
+        StatusMessage status(LoadingText(path));
         result = ReadRecognisedFormat(handle, image, loadFlags);
     }
 

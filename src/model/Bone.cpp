@@ -2,6 +2,10 @@
 // rest matrices, re-evaluation marks and stepping through a placed object's bones.
 #include "model/Bone.h"
 
+#include "animation/Action.h"
+#include "animation/ActionCache.h"
+#include "animation/ChannelUserLink.h"
+#include "animation/SkeletalChannel.h"
 #include "choreography/Chor.h"
 #include "choreography/ScriptObject.h"
 #include "model/BoneCache.h"
@@ -17,10 +21,32 @@ const Matrix34& SharedIdentity() {
     return identity;
 }
 
+Mat3 IdentityMat3() {
+    return Mat3({1, 0, 0}, {0, 1, 0}, {0, 0, 1});
+}
+
+Matrix34 RotationOnly(const Mat3& m) {
+    return Matrix34({m.row[0].x, m.row[0].y, m.row[0].z, 0},
+                    {m.row[1].x, m.row[1].y, m.row[1].z, 0},
+                    {m.row[2].x, m.row[2].y, m.row[2].z, 0});
+}
+
 } // namespace
 
 Bone::Bone() {
     SetFlags(ObjectFlags::Evaluated);
+}
+
+Bone::~Bone() {
+    ForgetChannelUser(*this);
+}
+
+SkeletalChannel* Bone::CreateChannel(bool inChoreography) {
+    if (inChoreography || !currentAction || !currentAction->cache || !definition)
+        return nullptr;
+    return SkeletalChannel::SkeletalChannelForBone(
+        GetName(), currentAction->cache, definition->GetDirection(), definition->GetRollDirection(),
+        GetParentDirection(), GetParentRollDirection());
 }
 
 Bone* Bone::FirstChildBone() const {
@@ -162,6 +188,11 @@ void Bone::ComputeBaseOrientation(BoneCache& definition) {
 void Bone::ComputeTransform() {
     if (definition)
         restMatrix = definition->baseMatrix.InverseRigid();
+    if (channel) {
+        Mat3 toParent = definition ? definition->GetRestRotationToParent() : IdentityMat3();
+        restMatrix =
+            MultiplyMatrix(restMatrix, RotationOnly(MultiplyMat3(toParent, channel->baseMatrix)));
+    }
     lastTranslate = Vec3(0, 0, 0);
     lastScale = Vec3(0, 0, 0);
     lastOrient = Vec3(0, 0, 0);

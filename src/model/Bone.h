@@ -24,6 +24,8 @@ class Bone : public VeskObject {
 public:
     // Identity matrices, scale (1,1,1), orient (0,0,1), evaluated at time 0.
     Bone();
+    // Leaves every channel's list of users.
+    ~Bone() override;
 
     int GetTypeId() const override { return 75; }
     // Bones are made from their definitions and never edited as objects of their own.
@@ -38,6 +40,25 @@ public:
     virtual void ComputeLocalMatrix(Matrix34& output, bool withRoll) const;
     // Has the definition recompute itself.
     virtual void UpdateDefinition();
+    // A new skeletal channel named like the bone, with the directions of its definition and
+    // its parent's, in the cache of its current action; the caller keeps it as the bone's
+    // channel. Null without a current action, in choreography mode, or when memory runs out.
+    virtual SkeletalChannel* CreateChannel(bool inChoreography);
+    // The pose values at the current action's time; the rest pose without a channel or an
+    // action. Evaluates once per action time while the Evaluated flag stays set.
+    virtual void EvaluateChannels();
+
+    // ---- pose matrices (BonePose.cpp)
+    // Translate (0,0,0), scale (1,1,1), orient (0,0,1), roll 0.
+    void SetRestPose();
+    // The local rotation with roll, scaled, then translated: the pose in the bone's rest frame.
+    Matrix34 ComputePoseMatrix() const;
+    // Placement x pose x the definition's base matrix: model space to the posed bone.
+    Matrix34 ComputeWorldTransform() const;
+    // The same and its inverse. A zero scale component is not inverted: the inverse maps that
+    // axis to 0, so it stays finite.
+    Matrix34 ComputeTransforms(Matrix34& inverse) const;
+    Matrix34 ComputeInverseChannelMatrix() const;
 
     // The next sibling when it is a bone.
     Bone* NextSiblingBone() const;
@@ -72,8 +93,9 @@ public:
     // that the roll handle lies in the y-z plane on the positive y side; the pivot goes to the
     // origin. Pivot, end and roll handle must already hold their values.
     static void ComputeBaseOrientation(BoneCache& definition);
-    // The rest matrix from the definition (bone frame to model space); clears the last pose
-    // values so that the next evaluation recomputes the matrices.
+    // The placement from the definition (bone frame to model space), turned by the rest
+    // rotation of the channel's bone when the bone has a channel; clears the last pose values
+    // so that the next evaluation recomputes the matrices.
     void ComputeTransform();
 
     SkeletalChannel* channel = nullptr;
@@ -91,7 +113,8 @@ public:
     // The current view's matrix times matrix 3: the bone's frame to the view's space.
     Matrix34 matrix5 = IdentityMatrix();
     Matrix34 matrix6 = IdentityMatrix();
-    // The rigid inverse of the definition's base matrix: bone frame to model space.
+    // The placement: the rigid inverse of the definition's base matrix (bone frame to model
+    // space), times the channel's rest rotation when bound.
     Matrix34 restMatrix = IdentityMatrix();
     Vec3 translate{0, 0, 0};
     Vec3 scale{1, 1, 1};

@@ -4,10 +4,10 @@
 
 #include "app/ProjectTree.h"
 #include "app/SchemeItems.h"
-#include "app/ShellMessages.h"
 #include "choreography/ObjectCache.h"
 #include "choreography/ScriptObject.h"
 #include "foundation/MemoryPool.h"
+#include "foundation/ShellMessages.h"
 #include "model/ControlPointList.h"
 #include "model/FigureCache.h"
 #include "model/SegmentCache.h"

@@ -81,6 +81,9 @@ public:
     Vec3 GetDirection() const;
     // Unit vector from pivot to roll handle; the zero difference itself when they meet.
     Vec3 GetRollDirection() const;
+    // The rotation of the base matrix times the transpose of the parent definition's; the
+    // identity when the parent is no definition.
+    Mat3 GetRestRotationToParent() const;
     // Puts the roll handle at 0.4 of the bone's length from the pivot, at right angles to the
     // bone; a zero-length bone first gets its end at pivot + (0,10,0).
     BoneCache* ResetRollHandle();

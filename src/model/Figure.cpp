@@ -2,9 +2,9 @@
 // the posed bones, and the control-point modifier table.
 #include "model/Figure.h"
 
-#include "app/ShellMessages.h"
 #include "choreography/Chor.h"
 #include "foundation/MemoryPool.h"
+#include "foundation/ShellMessages.h"
 #include "model/ControlPoint.h"
 #include "model/FigureCache.h"
 #include "model/Segment.h"

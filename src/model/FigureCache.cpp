@@ -2,8 +2,8 @@
 // skeleton's segments and border lists, binding a placed instance, and lookups by identifier.
 #include "model/FigureCache.h"
 
-#include "app/ShellMessages.h"
 #include "foundation/IconImage.h"
+#include "foundation/ShellMessages.h"
 #include "materials/Material.h"
 #include "model/Bone.h"
 #include "model/ControlPoint.h"

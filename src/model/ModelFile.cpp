@@ -4,12 +4,12 @@
 #include "model/FigureCache.h"
 
 #include "app/Project.h"
-#include "app/ShellMessages.h"
 #include "foundation/FileReference.h"
 #include "foundation/FileStream.h"
 #include "foundation/IconImage.h"
 #include "foundation/LocateFile.h"
 #include "foundation/MemoryStream.h"
+#include "foundation/ShellMessages.h"
 #include "model/ModelFile.h"
 #include "model/SegmentCache.h"
 

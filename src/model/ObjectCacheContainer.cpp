@@ -2,7 +2,7 @@
 // tree, its section in the project file.
 #include "model/ObjectCacheContainer.h"
 
-#include "app/ShellMessages.h"
+#include "foundation/ShellMessages.h"
 #include "foundation/VeskStream.h"
 
 namespace {

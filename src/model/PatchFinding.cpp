@@ -8,7 +8,7 @@
 #include "model/NormalAlignment.h"
 #include "model/PatchKeyIndex.h"
 
-#include "app/ShellMessages.h"
+#include "foundation/ShellMessages.h"
 #include "images/Reflect.h"
 #include "images/Surface.h"
 #include "platform/WaitCursor.h"

@@ -1,8 +1,8 @@
 // Path figures: their own model, their panel and menu, and their creation in a choreography.
 #include "model/PathFigure.h"
 
-#include "app/ShellMessages.h"
 #include "choreography/Chor.h"
+#include "foundation/ShellMessages.h"
 #include "model/Path.h"
 #include "model/SegmentCache.h"
 

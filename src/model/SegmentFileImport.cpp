@@ -1,10 +1,10 @@
 // Importing the splines of the older version's segment files into a model. The whole file is
 // read into splines of their own first; they join the model only when every point was read, so
 // a file cut short or damaged leaves the model as it was.
-#include "app/ShellMessages.h"
 #include "foundation/FileDialogs.h"
 #include "foundation/FileStream.h"
 #include "foundation/NumberText.h"
+#include "foundation/ShellMessages.h"
 #include "images/OldRotoscopeBlock.h"
 #include "model/ControlPointList.h"
 #include "model/FigureCache.h"

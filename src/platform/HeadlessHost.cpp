@@ -46,18 +46,32 @@ int HeadlessHost::ShowMessage(const std::string& text, int kind, const std::stri
     return answer;
 }
 
-void HeadlessHost::PushStatusText(const std::string& text) {
+void HeadlessHost::SetStatusPaneText(const std::string& text) {
     std::lock_guard lock(mutex_);
     statusTexts_.push_back(text);
-    statusStack_.push_back(text);
-    if (echo_)
+    statusPane_ = text;
+    if (echo_ && !text.empty())
         std::fprintf(stderr, "%s\n", text.c_str());
 }
 
-void HeadlessHost::PopStatusText() {
+void HeadlessHost::RepaintStatusBar() {
     std::lock_guard lock(mutex_);
-    if (!statusStack_.empty())
-        statusStack_.pop_back();
+    ++statusRepaints_;
+}
+
+int HeadlessHost::ClientWidth(HostWindow window) {
+    std::lock_guard lock(mutex_);
+    auto found = clientWidths_.find(window);
+    return found == clientWidths_.end() ? 0 : found->second;
+}
+
+int HeadlessHost::TextWidth(HostWindow, const std::string& text) {
+    return static_cast<int>(text.size());
+}
+
+void HeadlessHost::SetClientWidth(HostWindow window, int width) {
+    std::lock_guard lock(mutex_);
+    clientWidths_[window] = width;
 }
 
 bool HeadlessHost::IsProgressActive() {
@@ -179,9 +193,14 @@ std::vector<std::string> HeadlessHost::StatusTexts() const {
     return statusTexts_;
 }
 
-std::vector<std::string> HeadlessHost::StatusStack() const {
+std::string HeadlessHost::StatusPaneText() const {
     std::lock_guard lock(mutex_);
-    return statusStack_;
+    return statusPane_;
+}
+
+int HeadlessHost::StatusBarRepaints() const {
+    std::lock_guard lock(mutex_);
+    return statusRepaints_;
 }
 
 std::vector<FileDialogRequest> HeadlessHost::FileDialogs() const {
@@ -211,7 +230,9 @@ void HeadlessHost::ClearRecords() {
     queue_.Clear();
     messages_.clear();
     statusTexts_.clear();
-    statusStack_.clear();
+    statusPane_.clear();
+    statusRepaints_ = 0;
+    clientWidths_.clear();
     fileDialogs_.clear();
     progressActive_ = false;
     progressSteps_ = 0;

@@ -6,6 +6,7 @@
 #include "platform/HostServices.h"
 
 #include <deque>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -20,8 +21,11 @@ public:
     };
 
     int ShowMessage(const std::string& text, int kind, const std::string& caption) override;
-    void PushStatusText(const std::string& text) override;
-    void PopStatusText() override;
+    void SetStatusPaneText(const std::string& text) override;
+    void RepaintStatusBar() override;
+    // Windows measure one unit per character of text; a window's width is what a test set.
+    int ClientWidth(HostWindow window) override;
+    int TextWidth(HostWindow window, const std::string& text) override;
     bool IsProgressActive() override;
     void BeginProgress(const std::string& text, int lower, int upper) override;
     void StepProgress() override;
@@ -55,12 +59,14 @@ public:
     void SetKeyState(bool shift, bool control);
     void SetHasMainFrame(bool hasMainFrame);
     void SetEchoToStderr(bool echo);
+    void SetClientWidth(HostWindow window, int width);
     int defaultAnswer = kAnswerYes;
 
     // What was shown.
     std::vector<MessageRecord> Messages() const;
-    std::vector<std::string> StatusTexts() const; // every text pushed, in order
-    std::vector<std::string> StatusStack() const; // the texts showing now, outermost first
+    std::vector<std::string> StatusTexts() const; // every text put into pane 0, in order
+    std::string StatusPaneText() const;           // what pane 0 shows now
+    int StatusBarRepaints() const;
     std::vector<FileDialogRequest> FileDialogs() const;
     std::vector<StringDialogRecord> StringDialogs() const;
     int Beeps() const;
@@ -80,7 +86,9 @@ private:
     HeadlessMessageQueue queue_;
     std::vector<MessageRecord> messages_;
     std::vector<std::string> statusTexts_;
-    std::vector<std::string> statusStack_;
+    std::string statusPane_;
+    int statusRepaints_ = 0;
+    std::map<HostWindow, int> clientWidths_;
     std::vector<FileDialogRequest> fileDialogs_;
     bool progressActive_ = false;
     int progressSteps_ = 0;

@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 class HeadlessProjectTree : public ProjectTreeHost {
@@ -56,17 +57,34 @@ public:
     void RepaintAllViews() override {}
     void ShowObjectProperties(VeskObject* object) override { propertiesShown_.push_back(object); }
     void ClearPanelObject() override {}
+    float GetCurrentFrameTime() override { return frameTime_; }
+    void SetScrubRange(int first, int last) override { scrubRanges_.push_back({first, last}); }
+    // No document is open headless.
+    std::vector<VeskObject*> PrivateScenes() override { return {}; }
+    void SetActiveViewModeCursor(int mode) override { cursorModes_.push_back(mode); }
+    void DeleteActiveModelViewSelection() override { ++selectionDeletes_; }
 
     int TitleUpdates() const { return titleUpdates_; }
     // The objects whose dependent documents were closed, in order.
     const std::vector<VeskObject*>& ClosedFor() const { return closedFor_; }
     const std::vector<VeskObject*>& PropertiesShown() const { return propertiesShown_; }
+    // The frame bar's time that the engine reads; 1 until set.
+    void SetCurrentFrameTime(float time) { frameTime_ = time; }
+    // Every scrub range set, in order: {first, last}.
+    const std::vector<std::pair<int, int>>& ScrubRanges() const { return scrubRanges_; }
+    // The command modes the active view set its cursor for, in order.
+    const std::vector<int>& CursorModes() const { return cursorModes_; }
+    int SelectionDeletes() const { return selectionDeletes_; }
     void Clear();
 
 private:
     int titleUpdates_ = 0;
+    std::vector<int> cursorModes_;
+    int selectionDeletes_ = 0;
     std::vector<VeskObject*> closedFor_;
     std::vector<VeskObject*> propertiesShown_;
+    float frameTime_ = 1.0f;
+    std::vector<std::pair<int, int>> scrubRanges_;
 };
 
 // A queue that holds the messages a test posts; dispatching a message only removes it.

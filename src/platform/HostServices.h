@@ -41,6 +41,9 @@ struct FileDialogRequest {
 // A handle of an item of the project tree; 0 is no item.
 using TreeItem = std::uintptr_t;
 
+// A handle of a window of the shell (a panel control, a frame); 0 is none.
+using HostWindow = std::uintptr_t;
+
 // The project tree control, item by item. Which items exist and where is decided by engine code
 // (app/ProjectTree.h); the control only shows them. Used on the user-interface thread only.
 class ProjectTreeHost {
@@ -88,6 +91,19 @@ public:
     virtual void ShowObjectProperties(VeskObject* object) = 0;
     // The property panel forgets its object without refreshing.
     virtual void ClearPanelObject() = 0;
+
+    // The frame bar: its current time (a frame number counted from 1) and the range of its
+    // scrub control.
+    virtual float GetCurrentFrameTime() = 0;
+    virtual void SetScrubRange(int first, int last) = 0;
+    // The scenes of the open documents other than choreographies (model and action windows).
+    virtual std::vector<VeskObject*> PrivateScenes() = 0;
+    // The active view of the main frame, when it is a view of ours, sets its cursor for the
+    // command mode `mode`. Nothing without a main frame.
+    virtual void SetActiveViewModeCursor(int mode) = 0;
+    // The active view of the main frame, when it is a model view, deletes its selected control
+    // points. Nothing without a main frame.
+    virtual void DeleteActiveModelViewSelection() = 0;
 };
 
 // Message types of the thread's queue, numbered as the long operations test them; the range
@@ -131,9 +147,15 @@ public:
     // A message box; answers a MessageAnswer. The caption is the caption text itself.
     virtual int ShowMessage(const std::string& text, int kind, const std::string& caption) = 0;
 
-    // The status-bar text. Scoped holders push a text and pop it when they end.
-    virtual void PushStatusText(const std::string& text) = 0;
-    virtual void PopStatusText() = 0;
+    // Status pane 0 of the main status bar (the program's status texts live in
+    // platform/ShellMessages.h); the repaint happens at once.
+    virtual void SetStatusPaneText(const std::string& text) = 0;
+    virtual void RepaintStatusBar() = 0;
+
+    // The width of the window's client area and of a text in the window's font, in the same
+    // units.
+    virtual int ClientWidth(HostWindow window) = 0;
+    virtual int TextWidth(HostWindow window, const std::string& text) = 0;
 
     // The loading-progress display of the status bar.
     virtual bool IsProgressActive() = 0;

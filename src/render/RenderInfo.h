@@ -2,6 +2,8 @@
 // drawing code.
 #pragma once
 
+#include "foundation/ModeContainer.h"
+
 #include <cstdint>
 
 // Bit of RenderInfo::flags: each control point's previous projected position is kept, back
@@ -23,4 +25,6 @@ public:
     std::int16_t windowCenterX = 0;
     std::int16_t windowCenterY = 0;
     std::uint32_t flags = 0;
+    // Which layer of a model the view edits.
+    ViewModeContainer viewMode;
 };

@@ -80,8 +80,8 @@ TEST_F(ImageLoaderTest, NumberedFramesOpenTheirOwnFiles) {
     EXPECT_EQ(image->frame, 12);
     EXPECT_EQ(image->width, 300);
     EXPECT_STREQ(image->fileName.CStr(), name.CStr());
-    EXPECT_EQ(host_->StatusTexts(), std::vector<std::string>{"Loading [ walk0012.tga ]"});
-    EXPECT_TRUE(host_->StatusStack().empty());
+    EXPECT_EQ(host_->StatusTexts(), (std::vector<std::string>{"Loading [ walk0012.tga ]", ""}));
+    EXPECT_EQ(host_->StatusPaneText(), "");
 
     EXPECT_EQ(LoadImageFile(name, 12345, 0), image);
     EXPECT_EQ(image->frame, 12345);

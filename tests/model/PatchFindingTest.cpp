@@ -39,8 +39,9 @@ TEST(PatchFinding, AClosedBoxGivesSixOutwardFacingQuads) {
     EXPECT_TRUE(box.Model().modelFlags & kModelPatchesRebuilt);
 
     EXPECT_EQ(host.StatusTexts(),
-              (std::vector<std::string>{"Finding Patches [Box]", "Aligning Normals [Box]"}));
-    EXPECT_TRUE(host.StatusStack().empty());
+              (std::vector<std::string>{"Finding Patches [Box]", "Aligning Normals [Box]",
+                                        "Finding Patches [Box]", ""}));
+    EXPECT_EQ(host.StatusPaneText(), "");
     EXPECT_EQ(host.WaitCursorDepth(), 0);
 }
 

@@ -3,6 +3,7 @@
 #include "PatchTestSupport.h"
 
 #include "foundation/MemoryPool.h"
+#include "platform/ShellMessages.h"
 
 namespace {
 
@@ -111,7 +112,8 @@ TEST(PatchStore, RunningOutOfMemoryMidSearchKeepsThePatchesThereWere) {
     EXPECT_EQ(CornerOrders(model), before);
     ASSERT_EQ(host.Messages().size(), 1u);
     EXPECT_EQ(host.Messages()[0].text, "Not enough memory availble to complete task.");
-    EXPECT_TRUE(host.StatusStack().empty());
+    EXPECT_EQ(host.StatusPaneText(), "");
+    EXPECT_EQ(StatusMessageDepth(), 0);
     EXPECT_EQ(host.WaitCursorDepth(), 0);
 
     // With memory again the next use finds them, each as it faced.

@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "platform/ShellMessages.h"
+
 #include <atomic>
 #include <fstream>
 #include <sstream>
@@ -26,6 +28,7 @@ HeadlessHost& FreshHost() {
     HeadlessHost& host = DefaultHeadlessHost();
     InstallHostServices(nullptr);
     host.ClearRecords();
+    ResetStatusTexts();
     return host;
 }
 

@@ -1,0 +1,162 @@
+// Actions: attaching to a cache, the time map, the active test, the display name, growing with
+// the cache and deletion with the owner's actions bound again.
+#include "animation/Action.h"
+
+#include "animation/ActionCache.h"
+#include "app/Project.h"
+#include "foundation/ShellMessages.h"
+#include "choreography/Chor.h"
+#include "choreography/ScriptObject.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr int kStringShortcutTo = 227;
+
+} // namespace
+
+std::int16_t ClampFrame(double frame) {
+    double whole = std::trunc(frame);
+    if (!(whole >= -32768))
+        return whole > 0 ? 32767 : -32768;
+    return static_cast<std::int16_t>(whole > 32767 ? 32767 : whole);
+}
+
+Action::Action() = default;
+
+Action* Action::ActionWithOwner(ScriptObject* owner, ActionCache* cache) {
+    Action* action = new Action;
+    if (!action)
+        return nullptr;
+    action->AttachToCache(cache);
+    if (owner) {
+        ScriptObject::InsertAction(owner, action);
+        action->AddToProjectTree(false);
+    }
+    return action;
+}
+
+Action::~Action() {
+    if (cache)
+        cache->RemoveUser(this);
+    if (ScriptObject* owner = GetOwner()) {
+        ForEachBoneOfObject(*owner, [&](Bone* bone) {
+            if (bone->currentAction == this) {
+                bone->currentAction = nullptr;
+                bone->channel = nullptr;
+                bone->ClearFlags(ObjectFlags::Evaluated);
+            }
+        });
+        if (owner->boundAction == this)
+            owner->boundAction = nullptr;
+    }
+}
+
+void Action::AttachToCache(ActionCache* newCache) {
+    cache = newCache;
+    SetName(String::Concat(LoadStringCopy(kStringShortcutTo), newCache->GetName()));
+    cropEnd = newCache->frameCount;
+    length = cropEnd;
+    newCache->AddUser(this);
+}
+
+bool Action::IsOrRefersTo(const VeskObject* other) const {
+    if (other == this)
+        return true;
+    if (!cache)
+        return false;
+    return other == cache || cache->HasDescendant(other);
+}
+
+String Action::GetTitle() const {
+    return GetDisplayName();
+}
+
+String Action::GetDisplayName() const {
+    char range[32];
+    std::snprintf(range, sizeof range, " [%hd-%d]", startFrame, startFrame + length - 1);
+    return String::Concat(GetName().GetTitle(), range);
+}
+
+int Action::Delete() {
+    if (!CanDelete(true))
+        return 0;
+    if (GetTreeItem())
+        Host().ProjectTree().ExpandItem(GetTreeItem(), false);
+    WorkspaceHost& workspace = Host().Workspace();
+    workspace.CloseDependentDocuments(*this);
+    std::vector<CVeskDoc*> documents = workspace.DocumentsShowing(*this);
+    if (Project* project = GetCurrentProject())
+        project->DeselectCurrentObject(true);
+    ScriptObject* owner = GetOwner();
+    delete this;
+    if (owner)
+        owner->RebindAfterActionRemoved();
+    workspace.RedrawViews(documents);
+    return 1;
+}
+
+void Action::SetSceneTime(float sceneTime) {
+    time = SceneToActionTime(sceneTime);
+}
+
+bool Action::UpdateActive(float sceneTime) {
+    Chor* scene = GetChor();
+    bool active = true;
+    if (scene && (scene->chorFlags & kChorOfProject)) {
+        float intoAction = sceneTime - startFrame;
+        active = intoAction >= 0 && intoAction < length;
+    }
+    bool changed = active != IsActive();
+    if (active)
+        actionFlags |= kActionActive;
+    else
+        actionFlags &= ~kActionActive;
+    return changed;
+}
+
+float Action::SceneToActionTime(float sceneTime) const {
+    if (actionFlags & kActionUseStride)
+        return PathActionTime(sceneTime);
+    int span = cropEnd - cropStart;
+    if (length > 1)
+        return (sceneTime - startFrame) * span / (length - 1) + 1;
+    return sceneTime - startFrame + 1;
+}
+
+float Action::ActionToSceneTime(float actionTime) const {
+    int span = cropEnd - cropStart;
+    // A single-frame crop range has no inverse; its action starts the range.
+    if (span == 0)
+        return startFrame;
+    return (actionTime - 1) / span * (length - 1) + startFrame;
+}
+
+float Action::PathActionTime(float sceneTime) const {
+    return sceneTime;
+}
+
+Action* Action::NextAction() const {
+    return dynamic_cast<Action*>(GetNextSibling());
+}
+
+ScriptObject* Action::GetOwner() const {
+    return dynamic_cast<ScriptObject*>(GetParent());
+}
+
+Chor* Action::GetChor() const {
+    ScriptObject* owner = GetOwner();
+    return owner ? dynamic_cast<Chor*>(owner->GetParent()) : nullptr;
+}
+
+bool Action::GrowToFrame(float frame) {
+    if (!cache || cropEnd < cache->frameCount)
+        return true;
+    cropEnd = ClampFrame(frame);
+    length = cropEnd;
+    if (Chor* scene = GetChor())
+        scene->ExtendFrames(ActionToSceneTime(frame));
+    return true;
+}

@@ -1,0 +1,84 @@
+// The definition of an action: its skeletal channels (one per animated bone), its frame count,
+// the stride that ties it to a distance walked and the settings that scale its translations to
+// models of another size. It keeps the list of the actions that use it.
+#pragma once
+
+#include "foundation/String.h"
+#include "foundation/Vector.h"
+#include "foundation/VeskObject.h"
+
+#include <cstdint>
+
+class Action;
+class BoneCache;
+class SkeletalChannel;
+
+// Bits of ActionCache::options.
+constexpr std::uint32_t kActionCacheScale = 0x1;
+// The scale basis is the bone's distance from the origin, not its length.
+constexpr std::uint32_t kActionCacheScaleByPosition = 0x2;
+constexpr std::uint32_t kActionCacheHasStride = 0x4;
+
+// The common base of action caches and dope-sheet caches.
+class ActionCacheBase : public VeskObject {};
+
+// One record of a cache's user list.
+struct ActionUser {
+    ActionUser* next = nullptr;
+    Action* action = nullptr;
+
+    static void* operator new(std::size_t size) noexcept;
+    static void operator delete(void* address) noexcept;
+};
+
+class ActionCache : public ActionCacheBase {
+public:
+    static constexpr int kTypeId = 16;
+
+    // An unnamed cache with no frames.
+    ActionCache() = default;
+    // A new cache appended under `parent`; null when memory runs out.
+    static ActionCache* ActionCacheWithParent(VeskObject* parent);
+    static ActionCache* ActionCacheInParent(const String& name, VeskObject* parent);
+    // Closes the documents that depend on it and deletes the actions that use it (their
+    // owners bind their remaining actions again), then its channels and other children.
+    ~ActionCache() override;
+
+    int GetTypeId() const override { return kTypeId; }
+
+    // The first skeletal channel (of any kind) named like the file-name part of `name`,
+    // ignoring case; null when none.
+    SkeletalChannel* FindSkeletalChannel(const String& name) const;
+    // The frame count from the last keys of the skeletal and muscle channels.
+    void UpdateFrameCount();
+    // The frame count, then the stride's frames, length and frames per unit.
+    void UpdateStride();
+    // The scale standard measured on the scale bone of the first user's object; with `reset`
+    // it is 0 first.
+    void MeasureScaleStandard(bool reset);
+    // Grows the cache, its users and their scenes to `frame` when it lies past the last frame,
+    // and sets the frame bar's scrub range to the new length. True when it grew.
+    bool GrowToFrame(float frame);
+
+    // ---- the user list; the cache does not own the actions
+    bool AddUser(Action* action);
+    // Unlinks and frees the first record of `action`, if any.
+    void RemoveUser(const Action* action);
+
+    std::int16_t frameCount = 0;
+    // Newest first.
+    ActionUser* users = nullptr;
+    float strideLength = 0;
+    float strideFrames = 0;
+    float framesPerUnit = 0;
+    Vec3 strideStartPosition{0, 0, 0};
+    float strideStartFrame = 0;
+    Vec3 strideEndPosition{0, 0, 0};
+    float strideEndFrame = 0;
+    String scaleBoneName;
+    float scaleStandard = 0;
+    std::uint32_t options = 0;
+};
+
+// The size of a scale bone: its length, or (byPosition) its pivot's distance from the origin.
+float ScaleBoneMeasure(const BoneCache& definition, bool byPosition);

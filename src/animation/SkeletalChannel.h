@@ -1,0 +1,85 @@
+// The channel of one bone inside one action: translation, scale, orientation direction and
+// roll, the directions of the bone and its parent when the channel was made (from which its
+// base matrix comes), and the bones that currently show it.
+#pragma once
+
+#include "animation/Channel.h"
+#include "foundation/Matrix.h"
+
+#include <cstdint>
+
+class ActionCache;
+struct ChannelUserLink;
+
+// Item indices of a skeletal channel.
+enum SkeletalItem : int {
+    kItemXTranslate = 0,
+    kItemYTranslate = 1,
+    kItemZTranslate = 2,
+    kItemXScale = 3,
+    kItemYScale = 4,
+    kItemZScale = 5,
+    kItemXOrient = 6,
+    kItemYOrient = 7,
+    kItemZOrient = 8,
+    kItemRoll = 9,
+};
+constexpr int kSkeletalItemCount = 10;
+
+// Bit of SkeletalChannel::channelFlags: an inverse-kinematics chain stops at this bone.
+constexpr std::uint16_t kChannelStopChain = 0x1;
+
+// The ten item names, loaded from the string table on the first call.
+const String* LoadSkeletalChannelItemNames();
+const float* GetSkeletalChannelDefaults();
+
+// The rotation taking `direction` onto +z and `rollDirection` into the half-plane x = 0,
+// y > 0; no roll correction when the roll direction lies along the direction.
+Mat3 OrientationFromDirections(const Vec3& direction, const Vec3& rollDirection);
+
+class SkeletalChannel : public Channel {
+public:
+    static constexpr int kTypeId = 28;
+
+    // The object factory's form: unnamed, ten skeletal items, the general pool.
+    SkeletalChannel();
+    // A new channel named `name` for a bone with the given directions, inserted by name under
+    // `owner` (an action cache). Null when memory runs out.
+    static SkeletalChannel* SkeletalChannelForBone(const String& name, VeskObject* owner,
+                                                   const Vec3& boneDirection,
+                                                   const Vec3& boneRollDirection,
+                                                   const Vec3& parentDirection,
+                                                   const Vec3& parentRollDirection);
+    // Bones that use it drop it; its constraints are deleted, then its items.
+    ~SkeletalChannel() override;
+
+    int GetTypeId() const override { return kTypeId; }
+    bool CanRename() const override { return true; }
+
+    // The action cache the channel belongs to (its parent), or null.
+    virtual ActionCache* GetActionCache() const;
+
+    // Marks the channel modified, stores the directions, recomputes the base matrix and
+    // inserts the channel among `owner`'s children in name order.
+    void SetBoneDirections(VeskObject* owner, const Vec3& boneDirection,
+                           const Vec3& boneRollDirection, const Vec3& parentDirection,
+                           const Vec3& parentRollDirection);
+    // The rest rotation from the bone's frame into its parent's, as the directions stood.
+    void ComputeBaseMatrix();
+
+    Vec3 boneDirection{0, 0, 0};
+    Vec3 boneRollDirection{0, 0, 0};
+    Vec3 parentDirection{0, 0, 0};
+    Vec3 parentRollDirection{0, 0, 0};
+    Mat3 baseMatrix{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    // The head of the channel's constraints; kept by the constraints.
+    VeskObject* firstConstraint = nullptr;
+    // Newest first; see ChannelUserLink.
+    ChannelUserLink* users = nullptr;
+    std::uint16_t channelFlags = 0;
+
+protected:
+    // The camera and light forms: their own item tables.
+    SkeletalChannel(const String& name, int itemCount, const String* itemNames,
+                    const float* defaultValues);
+};

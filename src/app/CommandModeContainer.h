@@ -1,0 +1,40 @@
+// The application's command mode: what a mouse drag in any view does, with the hooks that reach
+// the active view and the constraint panels when it changes.
+#pragma once
+
+#include "foundation/ModeContainer.h"
+
+enum CommandMode {
+    kCommandModeEdit = 1,
+    kCommandModeMove = 2,
+    kCommandModeZoom = 3,
+    kCommandModeTurn = 4,
+    kCommandModeAddControlPoint = 5,
+    kCommandModeGroup = 6,
+    kCommandModeClickControlPoints = 7,
+    kCommandModeLasso = 9,
+    kCommandModeRender = 10,
+    kCommandModeCreatePath = 12,
+    kCommandModeProgressiveRender = 13,
+    kCommandModeAddBone = 14,
+    kCommandModePickTarget = 15,
+    kCommandModePickPath = 16,
+};
+
+// The status text of a command mode is string 34000 + the mode.
+constexpr int kStringCommandModeBase = 34000;
+
+class CommandModeContainer : public ModeContainer {
+public:
+    // Starts in edit mode.
+    CommandModeContainer();
+    // The active view sets its cursor for the new mode.
+    void OnEnter(int newMode, int oldMode) override;
+    // Leaving the click-to-add mode drops the active model view's selected points; leaving a
+    // picking mode ends the picking state of the current constraint's panel.
+    void OnLeave(int oldMode, int newMode) override;
+};
+
+// The prompt of the application's command mode in status pane 0 (as a view shows it while the
+// mouse is over it).
+void ShowModeStatusText();

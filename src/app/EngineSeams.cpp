@@ -1,0 +1,46 @@
+// The project's, the subsystems' and the renderer's answers to the object model.
+#include "app/EngineSeams.h"
+
+#include "animation/Channel.h"
+#include "app/Project.h"
+#include "app/ProjectTree.h"
+#include "foundation/MemoryPool.h"
+#include "foundation/ObjectFactory.h"
+#include "foundation/ProjectSeam.h"
+#include "model/ModelFile.h"
+#include "render/RenderMemory.h"
+
+namespace {
+
+class OpenProjectAnswers : public ProjectSeam {
+public:
+    bool IsFileListed(const String& name) override {
+        Project* project = GetCurrentProject();
+        return project && project->IsFileListed(name);
+    }
+    void AddListedFile(const String& name) override {
+        if (Project* project = GetCurrentProject())
+            project->AddListedFile(name);
+    }
+    void MarkProjectModified() override {
+        if (Project* project = GetCurrentProject())
+            project->SetFlags(ObjectFlags::Modified);
+    }
+    void DeselectCurrentObject(bool refresh) override {
+        if (Project* project = GetCurrentProject())
+            project->DeselectCurrentObject(refresh);
+    }
+    void RemoveObjectItem(VeskObject& object) override { ::RemoveObjectItem(object); }
+    void ReinsertObjectItem(VeskObject& object) override { ::ReinsertObjectItem(object); }
+};
+
+} // namespace
+
+void InstallEngineSeams() {
+    static OpenProjectAnswers projectAnswers;
+    InstallProjectSeam(&projectAnswers);
+    AddObjectKinds(RegisterProjectFolders);
+    AddObjectKinds(RegisterModelKinds);
+    AddObjectKinds(RegisterChannelKinds);
+    AddPurgeHandler(PurgeRenderMemory);
+}

@@ -1,0 +1,16 @@
+// The installed answers of the project to the object model.
+#include "foundation/ProjectSeam.h"
+
+namespace {
+
+ProjectSeam* installedSeam = nullptr;
+
+} // namespace
+
+ProjectSeam* GetProjectSeam() {
+    return installedSeam;
+}
+
+void InstallProjectSeam(ProjectSeam* seam) {
+    installedSeam = seam;
+}

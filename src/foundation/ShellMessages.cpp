@@ -1,0 +1,36 @@
+// Texts and message boxes in the program's String, and fitting a path to a window.
+#include "foundation/ShellMessages.h"
+
+String LoadStringCopy(int id) {
+    return String(LoadStringText(id).c_str());
+}
+
+String FormatString1(const String& text, const String& value) {
+    String result(text);
+    result.ReplaceAll("%1", value);
+    return result;
+}
+
+int ShowMessage(const String& text, int kind, int captionId) {
+    return ShowMessageText(text.CStr(), kind, captionId);
+}
+
+int ShowMessageById(int textId, int kind, int captionId) {
+    return ShowMessageText(LoadStringText(textId), kind, captionId);
+}
+
+String FitTextToWindow(const String& text, HostWindow window) {
+    HostServices& host = Host();
+    int width = host.ClientWidth(window) + 1;
+    String name = text.GetFileName();
+    String current(text);
+    while (host.TextWidth(window, current.CStr()) > width && !current.Equals(name)) {
+        int length = current.GetLength();
+        String shorter = text.AbbreviatePath(length - 1, true);
+        // A path whose folders are already gone cannot shrink further.
+        if (shorter.GetLength() >= length)
+            break;
+        current = shorter;
+    }
+    return current;
+}

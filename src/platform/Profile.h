@@ -1,0 +1,61 @@
+// The application's settings store: text and integer values by section and entry. The desktop
+// application installs a store kept in a file; tests and command-line runs keep their settings
+// in memory.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+
+class ProfileStore {
+public:
+    virtual ~ProfileStore() = default;
+    // The stored text; nullopt when the entry is missing or holds an integer.
+    virtual std::optional<std::string> ReadText(const std::string& section,
+                                                const std::string& entry) = 0;
+    // The stored integer; nullopt when the entry is missing or holds a text.
+    virtual std::optional<std::int32_t> ReadInteger(const std::string& section,
+                                                    const std::string& entry) = 0;
+    // Each write replaces what the entry held, of either kind. False when nothing was stored.
+    virtual bool WriteText(const std::string& section, const std::string& entry,
+                           const std::string& value) = 0;
+    virtual bool WriteInteger(const std::string& section, const std::string& entry,
+                              std::int32_t value) = 0;
+    // Removes the entry; true also when there was none.
+    virtual bool DeleteEntry(const std::string& section, const std::string& entry) = 0;
+};
+
+// A store that lives as long as the process (or the object).
+class MemoryProfile : public ProfileStore {
+public:
+    using Value = std::variant<std::string, std::int32_t>;
+
+    std::optional<std::string> ReadText(const std::string& section,
+                                        const std::string& entry) override;
+    std::optional<std::int32_t> ReadInteger(const std::string& section,
+                                            const std::string& entry) override;
+    bool WriteText(const std::string& section, const std::string& entry,
+                   const std::string& value) override;
+    bool WriteInteger(const std::string& section, const std::string& entry,
+                      std::int32_t value) override;
+    bool DeleteEntry(const std::string& section, const std::string& entry) override;
+
+    // Every entry, ordered by section and entry.
+    std::map<std::pair<std::string, std::string>, Value> Entries() const;
+    void Clear();
+
+private:
+    mutable std::mutex mutex_;
+    std::map<std::pair<std::string, std::string>, Value> values_;
+};
+
+// The installed store; an in-memory one until the application installs its own.
+ProfileStore& Profile();
+// Installs `store` (not owned; must outlive its use). Null restores the built-in store.
+void InstallProfile(ProfileStore* store);
+// The built-in in-memory store.
+MemoryProfile& DefaultMemoryProfile();
