@@ -1,7 +1,7 @@
 // Material shortcuts and their names.
 #include "materials/Material.h"
 
-#include "app/ShellMessages.h"
+#include "foundation/ShellMessages.h"
 #include "materials/MaterialCache.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 // The material node's channel.
 #include "materials/MaterialNodeChannel.h"
 
-#include "app/ShellMessages.h"
+#include "foundation/ShellMessages.h"
 #include "foundation/MemoryPool.h"
 #include "materials/MaterialNode.h"
 
