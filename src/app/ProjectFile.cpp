@@ -34,10 +34,21 @@ void CollectModified(VeskObject* object, std::vector<VeskObject*>& modified) {
 bool Project::Save(VeskStream& stream) {
     stream.WriteHeader(Header(kHeaderProject)).WriteLineEnd();
     SetReferenceFolder(GetName());
-    VeskObject::Save(stream);
+    for (std::int32_t label : {kLabelSelected, kLabelExpanded}) {
+        std::uint32_t flag = label == kLabelSelected ? ObjectFlags::Selected : ObjectFlags::Expanded;
+        if (HasFlags(flag))
+            stream.WriteLabel(Label(label)).WriteBool(true).WriteLineEnd();
+    }
+    // A folder whose own files could not all be written still writes its whole section; the
+    // save answers failure so that the user hears of it and the project stays modified.
+    bool saved = true;
+    for (VeskObject* child = GetFirstChild(); child; child = child->GetNextSibling())
+        if (child->CanBeModified() && !child->Save(stream))
+            saved = false;
+    ClearModified();
     SaveWindowPlacements(stream);
     stream.WriteHeader(Header(kHeaderEndProject)).WriteLineEnd();
-    return true;
+    return saved;
 }
 
 int Project::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
@@ -101,13 +112,16 @@ bool Project::SaveFile() {
         return false;
     std::vector<VeskObject*> modified;
     CollectModified(this, modified);
-    Save(file);
+    bool ownFilesSaved = Save(file);
     file.Close();
-    if (!file.IsFailed())
-        return true;
-    for (VeskObject* object : modified)
-        object->SetFlags(ObjectFlags::Modified);
-    return false;
+    if (file.IsFailed()) {
+        for (VeskObject* object : modified)
+            object->SetFlags(ObjectFlags::Modified);
+        return false;
+    }
+    if (!ownFilesSaved)
+        SetFlags(ObjectFlags::Modified);
+    return ownFilesSaved;
 }
 
 bool Project::SaveFileAs() {
