@@ -1,8 +1,12 @@
 // Vesk 3D Animation: opens the document named on the command line, as the program does at
-// start-up, without a window, and prints the project tree that results and what its models
-// hold.
+// start-up, without a window, and prints the project tree that results, what its models and
+// actions hold and, with --frame, the state at that frame.
+#include "ActionReport.h"
+#include "ChannelItemLines.h"
 #include "ModelReport.h"
 #include "ObjectTreeText.h"
+#include "PrintOptions.h"
+#include "StateReport.h"
 
 #include "app/CommandLineDocument.h"
 #include "app/EngineSeams.h"
@@ -14,8 +18,11 @@
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "C");
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FILE\n", argc > 0 ? argv[0] : "vesk");
+    PrintOptions options;
+    std::string error;
+    if (!ParsePrintOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "%s\nusage: %s [--print [--frame F] [--at X,Y,Z]] FILE\n",
+                     error.c_str(), argc > 0 ? argv[0] : "vesk");
         return 2;
     }
     InstallEngineSeams();
@@ -24,10 +31,13 @@ int main(int argc, char** argv) {
     InstallHostServices(&host);
 
     int status = 1;
-    if (OpenCommandLineDocument(argv[1])) {
+    if (OpenCommandLineDocument(options.file.c_str())) {
         if (Project* project = GetCurrentProject()) {
             std::fputs(ObjectTreeText(*project).c_str(), stdout);
             std::fputs(ModelReport(*project).c_str(), stdout);
+            std::fputs(ActionReport(*project).c_str(), stdout);
+            if (options.frame)
+                std::fputs(StateReport(*project, options, {ChannelItemLines}).c_str(), stdout);
         }
         status = 0;
     }

@@ -277,8 +277,7 @@ int ActionCache::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t i
         values.ReadFloat(scaleStandard);
         return kParseTaken;
     default:
-        return VeskObject::ParseArg(stream, line, id) == kParseTaken ? kParseTaken
-                                                                     : kParseNotTaken;
+        return VeskObject::ParseArg(stream, line, id) == kParseTaken ? kParseTaken : kParseNotTaken;
     }
 }
 

@@ -42,7 +42,9 @@ bool Action::Save(VeskStream& stream) {
     stream.WriteHeader(Header(kHeaderActionShortcut)).WriteLineEnd();
     stream.WriteLabel(Label(kLabelName)).WriteString(GetName()).WriteLineEnd();
     if (cache)
-        stream.WriteLabel(Label(kLabelShortcutTo)).WriteString(cache->GetStoredName()).WriteLineEnd();
+        stream.WriteLabel(Label(kLabelShortcutTo))
+            .WriteString(cache->GetStoredName())
+            .WriteLineEnd();
     stream.WriteLabel(Label(kLabelActionSequence))
         .WriteShort(cropStart)
         .WriteSpace()

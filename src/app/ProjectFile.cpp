@@ -35,7 +35,8 @@ bool Project::Save(VeskStream& stream) {
     stream.WriteHeader(Header(kHeaderProject)).WriteLineEnd();
     SetReferenceFolder(GetName());
     for (std::int32_t label : {kLabelSelected, kLabelExpanded}) {
-        std::uint32_t flag = label == kLabelSelected ? ObjectFlags::Selected : ObjectFlags::Expanded;
+        std::uint32_t flag =
+            label == kLabelSelected ? ObjectFlags::Selected : ObjectFlags::Expanded;
         if (HasFlags(flag))
             stream.WriteLabel(Label(label)).WriteBool(true).WriteLineEnd();
     }
