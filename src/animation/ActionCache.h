@@ -94,8 +94,9 @@ public:
     std::uint32_t options = 0;
     // The readers met something no action file holds: the cache is not to be kept.
     bool loadDamaged = false;
-    // While this cache's own file is read.
+    // While this cache's own file is read, and once its opening header has been read.
     bool readingOwnFile = false;
+    bool fileHeaderRead = false;
 };
 
 // The cache of the action file `name` in `container` (names compared ignoring case), or the

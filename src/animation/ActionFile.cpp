@@ -203,8 +203,9 @@ int ActionCache::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t i
     switch (id) {
     case kHeaderActionFile:
         // Only the first line of an action file read by itself.
-        if (!readingOwnFile)
+        if (!readingOwnFile || fileHeaderRead)
             loadDamaged = true;
+        fileHeaderRead = true;
         return kParseTaken;
     case kHeaderEndActionFile:
         if (readingOwnFile)
@@ -296,6 +297,7 @@ bool ActionCache::ReadActionFile(VeskStream& stream) {
     ReferenceFolderScope folder(GetName());
     loadDamaged = false;
     readingOwnFile = true;
+    fileHeaderRead = false;
     bool complete = LoadComplete(stream);
     readingOwnFile = false;
     reading.pop_back();
