@@ -213,3 +213,13 @@ TEST_F(ActionFileTest, AFileThatReferencesItselfIsRefused) {
                   "Invalid action file: " + std::string(path.CStr()));
     }
 }
+
+TEST_F(ActionFileTest, TheBinaryEncodingKeepsLineEndsAfterTheirLabelsOnly) {
+    ActionCache* cache = ActionCache::ActionCacheInParent(ScratchPath("Binary.act"), folder_);
+    cache->ClearEmbedded();
+    cache->SetFlags(ObjectFlags::Binary);
+    const std::string bytes = Resave(*cache);
+    auto id = [](int value) { return std::string(reinterpret_cast<const char*>(&value), 4); };
+    EXPECT_EQ(bytes, "B" + id(250) + "\r\n" + id(260) + std::string("\0\0", 2) + "\r\n" + id(261) +
+                         std::string(1, '\0') + id(267) + std::string(1, '\0') + id(251) + "\r\n");
+}
