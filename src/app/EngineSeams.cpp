@@ -7,6 +7,7 @@
 #include "foundation/MemoryPool.h"
 #include "foundation/ObjectFactory.h"
 #include "foundation/ProjectSeam.h"
+#include "materials/MaterialSections.h"
 #include "model/ModelFile.h"
 #include "render/RenderMemory.h"
 
@@ -42,5 +43,6 @@ void InstallEngineSeams() {
     AddObjectKinds(RegisterProjectFolders);
     AddObjectKinds(RegisterModelKinds);
     AddObjectKinds(RegisterChannelKinds);
+    AddObjectKinds(RegisterMaterialKinds);
     AddPurgeHandler(PurgeRenderMemory);
 }
