@@ -43,11 +43,12 @@ bool VeskObject::Save(VeskStream& stream) {
         WriteFlagLabel(stream, kLabelSelected);
     if (HasFlags(ObjectFlags::Expanded))
         WriteFlagLabel(stream, kLabelExpanded);
+    bool saved = true;
     for (VeskObject* child = firstChild_; child; child = child->nextSibling_)
-        if (child->CanBeModified())
-            child->Save(stream);
+        if (child->CanBeModified() && !child->Save(stream))
+            saved = false;
     ClearModified();
-    return true;
+    return saved;
 }
 
 bool VeskObject::Load(VeskStream& stream) {
