@@ -85,6 +85,13 @@ int EndMaterialSection(MaterialCache& cache) {
     return kParseEnd;
 }
 
+// What was just read from a file is what the file holds: nothing in it is modified.
+void ClearModifiedMarks(VeskObject& object) {
+    object.ClearFlags(ObjectFlags::Modified);
+    for (VeskObject* child = object.GetFirstChild(); child; child = child->GetNextSibling())
+        ClearModifiedMarks(*child);
+}
+
 MaterialCache* AsMaterialCache(VeskObject* object) {
     return object && object->GetTypeId() == MaterialCache::kTypeId
                ? static_cast<MaterialCache*>(object)
@@ -160,6 +167,8 @@ bool MaterialCache::ReadMaterialFile(VeskStream& stream) {
     const bool complete = LoadComplete(stream);
     readingOwnFile_ = false;
     filesBeingRead.pop_back();
+    if (complete)
+        ClearModifiedMarks(*this);
     return complete;
 }
 
