@@ -138,6 +138,9 @@ VeskObject::SectionEnd VeskObject::ReadChildSection(VeskObject* into, VeskObject
     if (end != SectionEnd::Discarded)
         return end;
     if (isNew) {
+        // The holder was told of the link (ChildLinked); it hears of the removal too, so that
+        // nothing it keeps (a group's material, say) points at the dropped object.
+        into->ChildRemoved(child);
         child->UnlinkQuietly();
         DeleteChain(child);
     }

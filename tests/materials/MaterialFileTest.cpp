@@ -31,6 +31,7 @@ std::string MaterialFixture(const std::string& name) {
 }
 
 const char* kContinueLoading = "Continue loading project?";
+constexpr int kDiffuseRedItem = 0;
 
 // A model with one spline of two points and two groups, the shortcuts given between them.
 std::string ModelWithShortcuts(const std::string& shortcuts) {
@@ -333,6 +334,11 @@ TEST_F(MaterialFileTest, BrokenShortcutsAreDroppedAndTheRestOfTheModelLoads) {
         ASSERT_NE(groups[0]->controlPoints, nullptr);
         EXPECT_TRUE(ChildrenOfType<Material>(*groups[0], kTypeMaterial).empty());
         EXPECT_TRUE(ChildrenOfType<Material>(*groups[0], kTypeParticleMaterial).empty());
+        // The group keeps no link to the dropped shortcut.
+        if (groups[0]->surfaceAttributes) {
+            EXPECT_EQ(groups[0]->surfaceAttributes->material, nullptr);
+        }
+        EXPECT_EQ(model->surfaceAttributes.material, nullptr);
         EXPECT_EQ(CacheCount(), 3);
     }
 }
@@ -407,6 +413,27 @@ TEST_F(MaterialFileTest, FilesThatAreNoMaterialFilesAreRefusedAndLeaveNoCache) {
                   std::vector<std::string>{"Invalid material file: " + std::string(path.CStr())});
         EXPECT_EQ(CacheCount(), 0);
     }
+}
+
+TEST_F(MaterialFileTest, ANewEmbeddedMaterialWritesItsTreeInline) {
+    NewProject();
+    auto* cache = new MaterialCache(String("Material1"));
+    auto* attribute = new AttributeNode;
+    cache->AppendChild(attribute);
+    MemoryStream unkeyed;
+    EXPECT_TRUE(cache->Save(unkeyed));
+    EXPECT_EQ(std::string(unkeyed.Data(), unkeyed.Size()),
+              "[MATERIAL]\r\nName=Material1\r\nEmbedded=TRUE\r\n[ATTRIBUTE]\r\n"
+              "[ENDATTRIBUTE]\r\n[ENDMATERIAL]\r\n");
+    ASSERT_NE(attribute->GetOrCreateChannel()->SetItemKey(kDiffuseRedItem, 1, 9), nullptr);
+    MemoryStream keyed;
+    EXPECT_TRUE(cache->Save(keyed));
+    EXPECT_EQ(std::string(keyed.Data(), keyed.Size()),
+              "[MATERIAL]\r\nName=Material1\r\nEmbedded=TRUE\r\n[ATTRIBUTE]\r\n"
+              "[MATERIALNODECHANNEL]\r\nName=Attribute Channel\r\n[CHANNELITEM]\r\n"
+              "Name=Diffuse Red\r\n[SPLINE]\r\nCPs=1\r\n1\r\n1 9\r\n[ENDSPLINE]\r\n"
+              "[ENDCHANNELITEM]\r\n[ENDMATERIALNODECHANNEL]\r\n[ENDATTRIBUTE]\r\n"
+              "[ENDMATERIAL]\r\n");
 }
 
 TEST_F(MaterialFileTest, TheSamePathLoadedTwiceGivesOneCache) {
