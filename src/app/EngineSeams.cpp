@@ -4,11 +4,15 @@
 #include "animation/Channel.h"
 #include "app/Project.h"
 #include "app/ProjectTree.h"
+#include "app/SchemeItems.h"
 #include "foundation/MemoryPool.h"
 #include "foundation/ObjectFactory.h"
 #include "foundation/ProjectSeam.h"
 #include "model/ModelFile.h"
 #include "render/RenderMemory.h"
+#include "render/SchemeBackground.h"
+
+#include <cstring>
 
 namespace {
 
@@ -34,6 +38,12 @@ public:
     void ReinsertObjectItem(VeskObject& object) override { ::ReinsertObjectItem(object); }
 };
 
+ColorBytes SchemeBackground() {
+    ColorBytes bytes;
+    std::memcpy(bytes.data(), &SchemeItemTable()[kSchemeBackground].colour, bytes.size());
+    return bytes;
+}
+
 } // namespace
 
 void InstallEngineSeams() {
@@ -43,4 +53,5 @@ void InstallEngineSeams() {
     AddObjectKinds(RegisterModelKinds);
     AddObjectKinds(RegisterChannelKinds);
     AddPurgeHandler(PurgeRenderMemory);
+    InstallSchemeBackground(SchemeBackground);
 }
