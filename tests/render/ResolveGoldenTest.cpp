@@ -171,18 +171,21 @@ TEST(ResolveGolden, OverlappingTrianglesMatchTheGoldenFiles) {
             continue;
         EXPECT_TRUE(resolved.targa == ReadWholeFile(TestDataPath("render/" + name))) << name;
 
-        // The bitmap decodes alike elsewhere: padded stride, bottom-up rows, blue-green-red.
+        // The bitmap decodes alike elsewhere: bottom-up rows of blue, green, red, its header
+        // giving the width padded to 4 pixels, the padding black.
         WriteWholeFile(scratch / "frame.bmp", resolved.bitmap);
         const std::string ppm = BmpToPnm(scratch / "frame.bmp", scratch / "frame.ppm");
-        const std::string expectedHeader = "P6\n45 30\n255\n";
+        constexpr int kPaddedWidth = 48;
+        const std::string expectedHeader = "P6\n48 30\n255\n";
         ASSERT_EQ(ppm.substr(0, expectedHeader.size()), expectedHeader) << name;
-        ASSERT_EQ(ppm.size(), expectedHeader.size() + 3u * kWidth * kHeight) << name;
+        ASSERT_EQ(ppm.size(), expectedHeader.size() + 3u * kPaddedWidth * kHeight) << name;
         int mismatches = 0;
         for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) {
-                const std::uint32_t rgb = resolved.image.GetPixel(x, y) & 0xFFFFFF;
+            for (int x = 0; x < kPaddedWidth; ++x) {
+                const std::uint32_t rgb =
+                    x < kWidth ? resolved.image.GetPixel(x, y) & 0xFFFFFF : 0;
                 const auto* p = reinterpret_cast<const std::uint8_t*>(ppm.data()) +
-                                expectedHeader.size() + 3 * (y * kWidth + x);
+                                expectedHeader.size() + 3 * (y * kPaddedWidth + x);
                 const std::uint32_t decoded = p[0] | p[1] << 8 | p[2] << 16;
                 if (decoded != rgb && ++mismatches <= 5)
                     ADD_FAILURE() << name << " (" << x << ", " << y << "): " << std::hex
