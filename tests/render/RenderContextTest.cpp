@@ -109,8 +109,7 @@ TEST(RenderContext, BackgroundFromTheSchemeExceptForIcons) {
     const std::uint8_t bytes[4] = {10, 20, 30, 0};
     std::memcpy(&background.colour, bytes, 4);
     EXPECT_EQ(ModelRenderInfo().GetBackgroundColor(), (ColorBytes{10, 20, 30, 0}));
-    EXPECT_EQ(IconRenderInfo(std::int16_t{3}).GetBackgroundColor(),
-              (ColorBytes{255, 255, 255, 0}));
+    EXPECT_EQ(IconRenderInfo(std::int16_t{3}).GetBackgroundColor(), (ColorBytes{255, 255, 255, 0}));
     background.colour = saved;
 }
 

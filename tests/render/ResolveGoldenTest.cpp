@@ -109,8 +109,8 @@ void RenderScene(RenderInfo& context, FragmentBlock& fragments) {
                 Vec3 point(static_cast<float>(x), static_cast<float>(y), 0);
                 CoverageCentroid(point, mask);
                 point.z = DepthAt(t, point.x, point.y);
-                ASSERT_TRUE(buffer.AddSample(point, {t.color, t.opacity}, edge ? mask : kFullCoverage,
-                                             nullptr, fragments));
+                ASSERT_TRUE(buffer.AddSample(point, {t.color, t.opacity},
+                                             edge ? mask : kFullCoverage, nullptr, fragments));
             }
     }
 }
@@ -182,14 +182,13 @@ TEST(ResolveGolden, OverlappingTrianglesMatchTheGoldenFiles) {
         int mismatches = 0;
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kPaddedWidth; ++x) {
-                const std::uint32_t rgb =
-                    x < kWidth ? resolved.image.GetPixel(x, y) & 0xFFFFFF : 0;
+                const std::uint32_t rgb = x < kWidth ? resolved.image.GetPixel(x, y) & 0xFFFFFF : 0;
                 const auto* p = reinterpret_cast<const std::uint8_t*>(ppm.data()) +
                                 expectedHeader.size() + 3 * (y * kPaddedWidth + x);
                 const std::uint32_t decoded = p[0] | p[1] << 8 | p[2] << 16;
                 if (decoded != rgb && ++mismatches <= 5)
-                    ADD_FAILURE() << name << " (" << x << ", " << y << "): " << std::hex
-                                  << decoded << " instead of " << rgb;
+                    ADD_FAILURE() << name << " (" << x << ", " << y << "): " << std::hex << decoded
+                                  << " instead of " << rgb;
             }
     }
 }

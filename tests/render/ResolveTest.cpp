@@ -27,7 +27,9 @@ public:
         ASSERT_TRUE(buffer.AddSample({x + 0.5f, y + 0.5f, -1}, {color, opacity}, kFullCoverage,
                                      nullptr, fragments));
     }
-    void Edge(int x, int y, std::uint32_t patch = 1) { buffer.SetDepthAndId(x, y, -1, patch, true); }
+    void Edge(int x, int y, std::uint32_t patch = 1) {
+        buffer.SetDepthAndId(x, y, -1, patch, true);
+    }
     void Fragment(int x, int y, float depth, std::uint32_t color, std::uint8_t opacity,
                   CoverageMask mask) {
         ASSERT_TRUE(buffer.AddSample({x + 0.5f, y + 0.5f, depth}, {color, opacity}, mask, nullptr,
