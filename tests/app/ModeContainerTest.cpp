@@ -110,7 +110,7 @@ TEST_F(ModeContainerTest, LeavingAPickingModeRefillsTheConstraintsPanel) {
         bool refills;
     };
     const Case cases[] = {
-        {39, kCommandModePickTarget, true},  {45, kCommandModePickTarget, true},
+        {39, kCommandModePickTarget, true}, {45, kCommandModePickTarget, true},
         {59, kCommandModePickTarget, false}, {59, kCommandModePickPath, true},
         {42, kCommandModePickPath, false},
     };
@@ -134,7 +134,8 @@ TEST_F(ModeContainerTest, ProjectAnswersItsCurrentConstraintByTypeCode) {
     for (int typeId : {38, 39, 44, 45, 46, 59, 61, 63}) {
         PanelObject* object = MakeCurrent(typeId);
         bool oneTarget = typeId >= 39 && typeId <= 45;
-        EXPECT_EQ(project->GetCurrentOneTargetConstraint(), oneTarget ? object : nullptr) << typeId;
+        EXPECT_EQ(project->GetCurrentOneTargetConstraint(), oneTarget ? object : nullptr)
+            << typeId;
         EXPECT_EQ(project->GetCurrentPathConstraint(), typeId == 59 ? object : nullptr) << typeId;
     }
 }
