@@ -4,12 +4,16 @@
 #include "animation/Channel.h"
 #include "app/Project.h"
 #include "app/ProjectTree.h"
+#include "app/SchemeItems.h"
 #include "foundation/MemoryPool.h"
 #include "foundation/ObjectFactory.h"
 #include "foundation/ProjectSeam.h"
 #include "materials/MaterialSections.h"
 #include "model/ModelFile.h"
 #include "render/RenderMemory.h"
+#include "render/SchemeBackground.h"
+
+#include <cstring>
 
 namespace {
 
@@ -35,6 +39,12 @@ public:
     void ReinsertObjectItem(VeskObject& object) override { ::ReinsertObjectItem(object); }
 };
 
+ColorBytes SchemeBackground() {
+    ColorBytes bytes;
+    std::memcpy(bytes.data(), &SchemeItemTable()[kSchemeBackground].colour, bytes.size());
+    return bytes;
+}
+
 } // namespace
 
 void InstallEngineSeams() {
@@ -45,4 +55,5 @@ void InstallEngineSeams() {
     AddObjectKinds(RegisterChannelKinds);
     AddObjectKinds(RegisterMaterialKinds);
     AddPurgeHandler(PurgeRenderMemory);
+    InstallSchemeBackground(SchemeBackground);
 }
