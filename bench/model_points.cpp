@@ -9,7 +9,7 @@
 #include "model/FigureCache.h"
 #include "model/Segment.h"
 #include "model/SegmentCache.h"
-#include "render/RenderInfo.h"
+#include "render/InterfaceRenderInfo.h"
 
 #include <benchmark/benchmark.h>
 
@@ -125,7 +125,7 @@ private:
     Figure* figure_ = nullptr;
     std::vector<SegmentCache*> segments_;
     std::vector<ControlPoint*> points_;
-    RenderInfo view_;
+    ModelRenderInfo view_;
 };
 
 LargeModel& Model() {

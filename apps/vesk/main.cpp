@@ -1,8 +1,10 @@
 // Vesk 3D Animation: opens the document named on the command line, as the program does at
 // start-up, without a window, and prints the project tree that results, what its models and
-// actions hold and, with --frame, the state at that frame.
+// actions hold and, with --frame and --at, the state at that frame and what the materials give at
+// that point.
 #include "ActionReport.h"
 #include "ChannelItemLines.h"
+#include "MaterialLines.h"
 #include "ModelReport.h"
 #include "ObjectTreeText.h"
 #include "PrintOptions.h"
@@ -36,8 +38,10 @@ int main(int argc, char** argv) {
             std::fputs(ObjectTreeText(*project).c_str(), stdout);
             std::fputs(ModelReport(*project).c_str(), stdout);
             std::fputs(ActionReport(*project).c_str(), stdout);
-            if (options.frame)
-                std::fputs(StateReport(*project, options, {ChannelItemLines}).c_str(), stdout);
+            if (options.frame || options.at)
+                std::fputs(
+                    StateReport(*project, options, {ChannelItemLines, MaterialLines}).c_str(),
+                    stdout);
         }
         status = 0;
     }

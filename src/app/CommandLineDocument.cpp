@@ -5,6 +5,7 @@
 #include "animation/ActionCacheContainer.h"
 #include "app/Project.h"
 #include "foundation/ShellMessages.h"
+#include "materials/MaterialCache.h"
 #include "model/FigureCache.h"
 #include "model/ObjectCacheContainer.h"
 
@@ -13,6 +14,7 @@ namespace {
 constexpr const char* kNoDocumentType = "No document type opens %1.";
 constexpr int kStringNewProjectName = 234; // "Project1"
 
+// The open project, or a new one "Project1" when none is open.
 Project* CurrentOrNewProject() {
     Project* project = GetCurrentProject();
     return project ? project : CreateProject(LoadStringCopy(kStringNewProjectName));
@@ -36,6 +38,11 @@ bool OpenActionFile(const String& path) {
     return FindOrLoadActionCache(name, project->GetActionsFolder(), true) != nullptr;
 }
 
+// A material file goes into the Materials folder of the open project, or of a new one.
+bool OpenMaterialFile(const String& path) {
+    return CurrentOrNewProject() && FindOrLoadMaterialFile(path, true, true) != nullptr;
+}
+
 } // namespace
 
 bool OpenCommandLineDocument(const String& path) {
@@ -46,6 +53,8 @@ bool OpenCommandLineDocument(const String& path) {
         return OpenModelFile(path);
     if (extension.Equals("act"))
         return OpenActionFile(path);
+    if (extension.Equals("mat"))
+        return OpenMaterialFile(path);
     ShowMessage(FormatString1(kNoDocumentType, path), kMessageInformation);
     return false;
 }

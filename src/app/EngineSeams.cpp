@@ -5,11 +5,16 @@
 #include "animation/Channel.h"
 #include "app/Project.h"
 #include "app/ProjectTree.h"
+#include "app/SchemeItems.h"
 #include "foundation/MemoryPool.h"
 #include "foundation/ObjectFactory.h"
 #include "foundation/ProjectSeam.h"
+#include "materials/MaterialSections.h"
 #include "model/ModelFile.h"
 #include "render/RenderMemory.h"
+#include "render/SchemeBackground.h"
+
+#include <cstring>
 
 namespace {
 
@@ -35,6 +40,12 @@ public:
     void ReinsertObjectItem(VeskObject& object) override { ::ReinsertObjectItem(object); }
 };
 
+ColorBytes SchemeBackground() {
+    ColorBytes bytes;
+    std::memcpy(bytes.data(), &SchemeItemTable()[kSchemeBackground].colour, bytes.size());
+    return bytes;
+}
+
 } // namespace
 
 void InstallEngineSeams() {
@@ -44,5 +55,7 @@ void InstallEngineSeams() {
     AddObjectKinds(RegisterModelKinds);
     AddObjectKinds(RegisterChannelKinds);
     AddObjectKinds(RegisterActionKinds);
+    AddObjectKinds(RegisterMaterialKinds);
     AddPurgeHandler(PurgeRenderMemory);
+    InstallSchemeBackground(SchemeBackground);
 }

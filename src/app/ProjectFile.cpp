@@ -34,19 +34,7 @@ void CollectModified(VeskObject* object, std::vector<VeskObject*>& modified) {
 bool Project::Save(VeskStream& stream) {
     stream.WriteHeader(Header(kHeaderProject)).WriteLineEnd();
     SetReferenceFolder(GetName());
-    for (std::int32_t label : {kLabelSelected, kLabelExpanded}) {
-        std::uint32_t flag =
-            label == kLabelSelected ? ObjectFlags::Selected : ObjectFlags::Expanded;
-        if (HasFlags(flag))
-            stream.WriteLabel(Label(label)).WriteBool(true).WriteLineEnd();
-    }
-    // A folder whose own files could not all be written still writes its whole section; the
-    // save answers failure so that the user hears of it and the project stays modified.
-    bool saved = true;
-    for (VeskObject* child = GetFirstChild(); child; child = child->GetNextSibling())
-        if (child->CanBeModified() && !child->Save(stream))
-            saved = false;
-    ClearModified();
+    const bool saved = VeskObject::Save(stream);
     SaveWindowPlacements(stream);
     stream.WriteHeader(Header(kHeaderEndProject)).WriteLineEnd();
     return saved;
@@ -113,16 +101,17 @@ bool Project::SaveFile() {
         return false;
     std::vector<VeskObject*> modified;
     CollectModified(this, modified);
-    bool ownFilesSaved = Save(file);
-    file.Close();
-    if (file.IsFailed()) {
-        for (VeskObject* object : modified)
-            object->SetFlags(ObjectFlags::Modified);
-        return false;
-    }
-    if (!ownFilesSaved)
-        SetFlags(ObjectFlags::Modified);
-    return ownFilesSaved;
+    // A file of its own that an object could not write fails the whole save: the project file
+    // on disk stays as it was, with the references it held.
+    if (Save(file))
+        file.Close();
+    else
+        file.Discard();
+    if (!file.IsFailed())
+        return true;
+    for (VeskObject* object : modified)
+        object->SetFlags(ObjectFlags::Modified);
+    return false;
 }
 
 bool Project::SaveFileAs() {

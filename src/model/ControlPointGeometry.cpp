@@ -186,7 +186,7 @@ const Vec3* ControlPoint::GetScreenPosition(const RenderInfo& context) {
     if (owner.flags & CP_SCREEN_VALID)
         return &owner.screenPosition;
     owner.flags |= CP_SCREEN_VALID;
-    if (context.flags & kRenderStorePreviousPositions) {
+    if (context.HasFlag(kRenderStorePreviousPositions)) {
         if (Vec3* slot = GetPreviousViewPosition()) {
             *slot = owner.screenPosition;
             UnprojectInPlace(context, *slot);

@@ -1,30 +1,155 @@
 // The render context that a view or an output hands to the renderer and to the objects'
-// drawing code.
+// drawing code: target geometry, projection, state flags, the A-buffer, and the options each
+// kind of view or output answers in its own way.
 #pragma once
 
+#include "foundation/Matrix.h"
 #include "foundation/ModeContainer.h"
+#include "render/FrameBuffer.h"
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 
-// Bit of RenderInfo::flags: each control point's previous projected position is kept, back
-// in view space, before the new one is computed.
-constexpr std::uint32_t kRenderStorePreviousPositions = 0x80;
+class Camera;
+class Chor;
+class Light;
+class Manipulator;
+class VeskObject;
+
+// Bits of the render context's flags.
+enum RenderFlag : std::uint32_t {
+    kRenderBufferReady = 0x1,
+    kRenderVectorMode = 0x2,
+    kRenderViewChanged = 0x4,
+    kRenderCameraOrLightView = 0x8,
+    kRenderBoundPass = 0x80,
+    kRenderAbort = 0x100,
+    kRenderFrameBufferReleased = 0x400,
+    kRenderBusy = 0x800,
+    kRenderRotoscopes = 0x1000,
+    kRenderProgressive = 0x2000,
+    kRenderShaded = 0x4000,
+    kRenderWireframe = 0x8000,
+    kRenderFinal = 0x10000,
+};
+// During the bound pass each control point's previous projected position is kept, back in
+// view space, before the new one is computed.
+constexpr std::uint32_t kRenderStorePreviousPositions = kRenderBoundPass;
+
+// What GetDocumentKind answers.
+enum DocumentKind : std::int16_t {
+    kDocumentShadowOrPolygons = 0,
+    kDocumentModel = 1,
+    kDocumentAction = 2,
+    kDocumentChoreography = 3,
+    kDocumentMaterial = 5,
+    kDocumentChannel = 6,
+};
+
+// Left, right, top, bottom in window pixels.
+struct WindowRect {
+    int left = 0, right = 0, top = 0, bottom = 0;
+};
 
 class RenderInfo {
 public:
-    // 0 for a parallel projection; otherwise the perspective divisor (negative in views that
-    // look down -Z, so that points in front of the eye have z at or below -0.99).
-    float focalFactor = 0;
-    // Window units per view unit along x and y.
-    float horizontalScale = 1;
-    float verticalScale = 1;
+    // Contexts live in the general pool; new answers null when it is exhausted.
+    static void* operator new(std::size_t size) noexcept;
+    static void operator delete(void* block);
+
+    RenderInfo();
+    virtual ~RenderInfo() = default;
+    RenderInfo(const RenderInfo&) = delete;
+    RenderInfo& operator=(const RenderInfo&) = delete;
+
+    // The flags change only through atomic bit operations: the user-interface thread sets the
+    // abort bit while the render thread changes others.
+    std::uint32_t Flags() const { return flags_.load(std::memory_order_acquire); }
+    bool HasFlag(std::uint32_t bits) const { return (Flags() & bits) != 0; }
+    void SetFlags(std::uint32_t bits) { flags_.fetch_or(bits, std::memory_order_acq_rel); }
+    void ClearFlags(std::uint32_t bits) { flags_.fetch_and(~bits, std::memory_order_acq_rel); }
+
+    // Stores the inclusive clip rectangle and its width and height. No display buffer is
+    // sized here yet, so it always succeeds.
+    bool SetViewRect(int left, int top, int right, int bottom);
+    // After a change of view geometry: the next final render starts from an empty A-buffer.
+    void ReleaseFrameBuffer();
+
+    // ---- the options, with the defaults of every context
+    virtual float GetGridSpacing() const { return 1.0f; }
+    virtual bool ShowNormals() const { return false; }
+    virtual bool IsGridOn() const { return false; }
+    virtual void SetGridOn() {}
+    virtual void SetGridOff() {}
+    virtual bool ShowReflections() const { return false; }
+    virtual bool ShowShadows() const { return false; }
+    virtual bool IsFlatShaded() const { return false; }
+    virtual bool IsDithered() const { return true; }
+    virtual bool IsAntiAliased() const { return true; }
+    virtual void SetAntiAliasOn() {}
+    virtual void SetAntiAliasOff() {}
+    virtual bool ShowBones() const;
+    virtual bool ShowControlPoints() const;
+    virtual bool ShowMarkers() const { return false; }
+    // 1 selects the streak blur.
+    virtual int GetBlurType() const { return 0; }
+    virtual int GetStrobePasses() const { return 0; }
+    virtual std::int16_t GetDocumentKind() const = 0;
+    // The colour scheme's background.
+    virtual ColorBytes GetBackgroundColor() const;
+    virtual bool IsShadowPass() const { return false; }
+    virtual bool IsPolygonOutput() const { return false; }
+    virtual VeskObject* GetRenderRoot() const { return nullptr; }
+
+    // ---- what the context shows and how
+    Chor* sceneRoot = nullptr; // not owned
+    Matrix34 worldToView = IdentityMatrix();
+    Matrix34 viewToWorld = IdentityMatrix();
+    // The object-to-view matrix of the object being drawn.
+    const Matrix34* objectToView = nullptr;
+    Camera* camera = nullptr;
+    Light* light = nullptr;
+    Manipulator* manipulators = nullptr; // head of the view's chain
+    float time = 1.0f;
+    // Window units per view unit along x and y; the vertical one is aspect times horizontal.
+    float horizontalScale = 1.0f;
+    float verticalScale = 1.0f;
+    float aspect = 1.0f;
     // View-space offsets added before scaling.
     float panX = 0;
     float panY = 0;
+    // 0 for a parallel projection; otherwise the perspective divisor (negative in views that
+    // look down -Z, so that points in front of the eye have z at or below -0.99).
+    float focalFactor = 0;
+    float depthUpperBound = 10000.0f;
+    float depthLowerBound = -10000.0f;
+    float depthSpan = 0;
+    float subdivisionTolerance = 0;
+    float frameProgress = 0;
+    ColorBytes backgroundColor{};
+    // Blue, green, red of backgroundColor over 255.
+    float backgroundFloats[3] = {0, 0, 0};
+    int width = 0;
+    int height = 0;
+    std::uint32_t shutterAngle = 360;
+    // The pixels rendered, inclusive.
+    std::int16_t clipLeft = 0, clipRight = 0, clipTop = 0, clipBottom = 0;
     // Window position of the view-space origin: half the view's width and height.
     std::int16_t windowCenterX = 0;
     std::int16_t windowCenterY = 0;
-    std::uint32_t flags = 0;
+    // 0-6 fixed angles, 100-199 a camera of the scene, 200 and up a light.
+    std::int16_t viewKind = 0;
+    std::uint16_t imageOffset = 5;
+    WindowRect dirtyRect;
+    WindowRect presentedRect;
+    WindowRect previousDirtyRect;
     // Which layer of a model the view edits.
     ViewModeContainer viewMode;
+    float viewAngles[3] = {0, 0, 0};
+    float userViewAngles[3] = {0, 0, 0};
+    FrameBuffer frameBuffer;
+
+private:
+    std::atomic<std::uint32_t> flags_{kRenderFrameBufferReleased | kRenderRotoscopes};
 };

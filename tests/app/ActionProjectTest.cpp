@@ -104,6 +104,7 @@ TEST_F(ActionProjectTest, AMissingActionFileIsDroppedOrStopsTheLoad) {
 TEST_F(ActionProjectTest, AnActionFileThatCannotBeWrittenFailsTheSaveAndKeepsItsMarks) {
     ASSERT_TRUE(Open());
     const std::string walkBytes = ReadWholeFile(scratch_ / "Walk.act");
+    const std::string projectBytes = Saved();
     ActionCache* walk = Cache("Walk");
     walk->FindSkeletalChannel("Hip")->SetItemKey(kItemZTranslate, 30, 31);
     // The file's place is taken by a folder, which no save may replace.
@@ -118,7 +119,6 @@ TEST_F(ActionProjectTest, AnActionFileThatCannotBeWrittenFailsTheSaveAndKeepsIts
     EXPECT_TRUE(GetCurrentProject()->IsModified());
     EXPECT_TRUE(fs::is_directory(scratch_ / "Walk2.act"));
     EXPECT_EQ(ReadWholeFile(scratch_ / "Walk.act"), walkBytes);
-    // The project file still names the cache, whole.
-    EXPECT_NE(Saved().find("[ACTION]\r\nName=Walk2.act\r\n[ENDACTION]\r\n[ENDACTIONS]"),
-              std::string::npos);
+    // The project file on disk keeps the references it held.
+    EXPECT_EQ(Saved(), projectBytes);
 }

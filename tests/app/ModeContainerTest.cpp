@@ -4,7 +4,7 @@
 
 #include "app/Project.h"
 #include "app/VeskApp.h"
-#include "render/RenderInfo.h"
+#include "render/InterfaceRenderInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -166,7 +166,7 @@ TEST_F(ModeContainerTest, TheModePromptFollowsTheCommandMode) {
 TEST_F(ModeContainerTest, ChangingAViewsLayerDeselectsTheCurrentObject) {
     PanelObject* bone = MakeCurrent(75);
     bone->SetFlags(ObjectFlags::Selected);
-    RenderInfo view;
+    ModelRenderInfo view;
     view.viewMode.SetMode(kViewModeBones);
     EXPECT_EQ(view.viewMode.GetMode(), kViewModeBones);
     EXPECT_EQ(project->GetCurrentObject(), nullptr);

@@ -2,6 +2,7 @@
 #include "foundation/Matrix.h"
 #include "foundation/OwnedPtr.h"
 #include "foundation/ViewProjection.h"
+#include "render/InterfaceRenderInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -236,7 +237,7 @@ TEST(Matrices, QuaternionRotation) {
 }
 
 TEST(ViewProjection, PerspectiveAndOrthographic) {
-    RenderInfo context;
+    ModelRenderInfo context;
     context.horizontalScale = 2;
     context.verticalScale = 3;
     context.panX = 1;

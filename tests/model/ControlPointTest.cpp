@@ -4,7 +4,7 @@
 
 #include "model/GroupObject.h"
 #include "model/SplineEditing.h"
-#include "render/RenderInfo.h"
+#include "render/InterfaceRenderInfo.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ TEST(ControlPoint, NewPointsTrustNoCache) {
 TEST(ControlPoint, StaleCachesStayStaleAfterManyAdvances) {
     TestModel fixture;
     auto points = fixture.AddSpline({{1, 2, 0}});
-    RenderInfo view;
+    ModelRenderInfo view;
     ExpectNear(*points[0]->GetScreenPosition(view), {1, -2, 0});
     points[0]->position = Vec3(5, 5, 0);
     // 256 new views: a counter of the stored width would be back where the cache was made.

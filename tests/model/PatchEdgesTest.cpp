@@ -2,7 +2,7 @@
 // frame, along the corners' own splines and along a host segment split by a hook.
 #include "PatchTestSupport.h"
 
-#include "render/RenderInfo.h"
+#include "render/InterfaceRenderInfo.h"
 
 namespace {
 
@@ -18,8 +18,8 @@ struct StraightSpline {
 };
 
 // A parallel view: window x is x, window y is -y.
-RenderInfo ParallelView() {
-    return RenderInfo();
+ModelRenderInfo ParallelView() {
+    return ModelRenderInfo();
 }
 
 } // namespace
@@ -27,7 +27,7 @@ RenderInfo ParallelView() {
 TEST(PatchEdges, EdgesRunAlongTheNearCornersSpline) {
     StraightSpline spline;
     ControlPoint* middle = spline.points[1];
-    RenderInfo view = ParallelView();
+    ModelRenderInfo view = ParallelView();
     struct Case {
         bool alongNext;
         Vec3 nearHandle, farHandle;
@@ -53,7 +53,7 @@ TEST(PatchEdges, AHookAtTheEndOfItsSplineHasOnlyOneSide) {
     HookedQuadModel quad;
     HookControlPoint* hook = quad.hook;
     ASSERT_EQ(hook->next, nullptr);
-    RenderInfo view = ParallelView();
+    ModelRenderInfo view = ParallelView();
     const Vec3 position = *hook->GetWorldPosition();
     const Vec3 towardNext = position + *hook->GetInTangent() * -0.33333334f;
     const Vec3 towardPrevious = position + *hook->GetOutTangent() * 0.33333334f;
@@ -76,7 +76,7 @@ TEST(PatchEdges, AnEdgeAlongAHostSegmentTakesTheHooksPieceHandles) {
     ASSERT_EQ(model.FindPatches(), 1);
     HookControlPoint* hook = quad.hook;
     hook->GetWorldPosition();
-    RenderInfo view = ParallelView();
+    ModelRenderInfo view = ParallelView();
     for (Patch* patch : PatchesOf(model)) {
         bool left = PatchCentre(*patch).x < 2;
         SCOPED_TRACE(left ? "left patch" : "right patch");
@@ -111,7 +111,7 @@ TEST(PatchEdges, AnEdgeAlongAHostSegmentTakesTheHooksPieceHandles) {
 TEST(PatchEdges, CornersAreTheCornerPointsOnScreen) {
     BoxModel box;
     ASSERT_EQ(box.Model().FindPatches(), 1);
-    RenderInfo view = ParallelView();
+    ModelRenderInfo view = ParallelView();
     const Patch& patch = *box.Model().GetPatch(0);
     EXPECT_EQ(patch.GetCorner0ScreenPosition(view), patch.corners[0]->GetScreenPosition(view));
     EXPECT_EQ(patch.GetCorner3ScreenPosition(view), patch.corners[3]->GetScreenPosition(view));

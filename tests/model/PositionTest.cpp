@@ -3,7 +3,7 @@
 #include "ModelTestSupport.h"
 #include "TestSupport.h"
 
-#include "render/RenderInfo.h"
+#include "render/InterfaceRenderInfo.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ protected:
     Owned<Chor> scene;
     Figure* figure = nullptr;
     Bone* bone = nullptr;
-    RenderInfo view;
+    ModelRenderInfo view;
 };
 
 TEST_F(PosedSpline, PositionsStayInTheSegmentFrame) {
@@ -56,17 +56,15 @@ TEST_F(PosedSpline, ScreenPositionsAndHandles) {
     ExpectNear(*points[1]->GetOutHandleScreenPosition(view), {320, 240 - 133.33333f, -10}, 1e-2f);
 
     // Perspective: divided by the depth over the focal factor.
-    RenderInfo perspective = view;
-    perspective.focalFactor = -2;
+    view.focalFactor = -2;
     fixture.segment->screenGeneration += 1;
-    ExpectNear(*points[1]->GetScreenPosition(perspective), {320, 240 - 40, -10});
+    ExpectNear(*points[1]->GetScreenPosition(view), {320, 240 - 40, -10});
 }
 
 TEST_F(PosedSpline, APointTooCloseToTheEyeStaysInViewSpace) {
     bone->matrix5 = MultiplyMatrix(TranslationMatrix(0, 0, -0.5f), bone->matrix3);
-    RenderInfo perspective = view;
-    perspective.focalFactor = -1;
-    ExpectNear(*points[1]->GetScreenPosition(perspective), {0, 2, -0.5f});
+    view.focalFactor = -1;
+    ExpectNear(*points[1]->GetScreenPosition(view), {0, 2, -0.5f});
     EXPECT_TRUE(points[1]->flags & CP_SCREEN_VALID);
 }
 
@@ -92,7 +90,7 @@ TEST_F(PosedSpline, PreviousPositionsAreKeptInViewSpace) {
     figure->previousPositions = previous;
     figure->previousPositionCount = 8;
     fixture.Model().BindFigure(figure);
-    view.flags |= kRenderStorePreviousPositions;
+    view.SetFlags(kRenderStorePreviousPositions);
     ExpectNear(*points[1]->GetScreenPosition(view), {320, 40, -10});
 
     // The next frame moves the view; last frame's position goes to the array, back in view
@@ -104,7 +102,7 @@ TEST_F(PosedSpline, PreviousPositionsAreKeptInViewSpace) {
     ExpectNear(previous[points[1]->serial], {0, 2, -10});
 
     // Without the request nothing is stored.
-    view.flags = 0;
+    view.ClearFlags(kRenderStorePreviousPositions);
     fixture.segment->screenGeneration += 1;
     points[1]->GetScreenPosition(view);
     ExpectNear(previous[points[1]->serial], {0, 2, -10});

@@ -1,0 +1,28 @@
+// Fragments of one render worker: handed out from large blocks without a lock and given back
+// all at once after the resolve, so the shading pass never frees one by one.
+#pragma once
+
+#include "render/FrameBuffer.h"
+
+#include <cstddef>
+
+class FragmentBlock {
+public:
+    FragmentBlock() = default;
+    ~FragmentBlock() { Release(); }
+    FragmentBlock(const FragmentBlock&) = delete;
+    FragmentBlock& operator=(const FragmentBlock&) = delete;
+
+    // A zero-filled fragment, or null when memory runs out.
+    Fragment* Make();
+    // Gives back every fragment made; the lists that hold them must no longer be read.
+    void Release();
+    // Bytes taken from the general pool.
+    std::size_t BytesHeld() const { return bytesHeld_; }
+
+private:
+    struct Chunk;
+    Chunk* chunks_ = nullptr;
+    std::size_t used_ = 0;
+    std::size_t bytesHeld_ = 0;
+};

@@ -1,0 +1,278 @@
+// The frame buffer's tiles, the visibility and shading passes' pixel operations and the
+// list of visible patch numbers.
+#include "render/FrameBuffer.h"
+
+#include "foundation/MemoryPool.h"
+#include "images/DibBlock.h"
+#include "render/FragmentBlock.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+bool Fits16Bits(int value) {
+    return value >= std::numeric_limits<std::int16_t>::min() &&
+           value <= std::numeric_limits<std::int16_t>::max();
+}
+
+// A motion longer than a signed byte holds is stored as the longest one in its direction.
+std::int8_t ClampedMotion(float component) {
+    if (std::isnan(component))
+        return 0;
+    return static_cast<std::int8_t>(std::trunc(std::clamp(component, -127.0f, 127.0f)));
+}
+
+} // namespace
+
+FrameBuffer::~FrameBuffer() {
+    ReleaseTiles();
+    FreeIdList();
+    FreeImage();
+}
+
+std::size_t FrameBuffer::RecordSize() const {
+    return longRecords_ ? sizeof(LongPixelRecord) : sizeof(PixelRecord);
+}
+
+PixelRecord* FrameBuffer::Record(int tileIndex, int entry) const {
+    return reinterpret_cast<PixelRecord*>(tiles_[tileIndex] + entry * RecordSize());
+}
+
+PixelRecord* FrameBuffer::TileRowRecords(int row, int tileColumn) const {
+    if (!tiles_)
+        return nullptr;
+    const int tileIndex = (row / kTileSide) * tilesPerRow_ + tileColumn;
+    return tiles_[tileIndex] ? Record(tileIndex, (row % kTileSide) * kTileSide) : nullptr;
+}
+
+bool FrameBuffer::SetRegion(int left, int top, int right, int bottom, bool longRecords) {
+    ReleaseTiles();
+    FreeIdList();
+    width_ = height_ = tilesPerRow_ = tileRows_ = 0;
+    left_ = top_ = 0;
+    right_ = bottom_ = -1;
+    if (!Fits16Bits(left) || !Fits16Bits(top) || !Fits16Bits(right) || !Fits16Bits(bottom) ||
+        right < left || bottom < top)
+        return false;
+    const int width = right - left + 1, height = bottom - top + 1;
+    // The resolved image's size is a 32-bit field of its header.
+    const std::uint64_t paddedWidth = (static_cast<std::uint64_t>(width) + 3) & ~std::uint64_t{3};
+    if (paddedWidth * 3 * static_cast<std::uint64_t>(height) >
+        std::numeric_limits<std::uint32_t>::max())
+        return false;
+    left_ = left;
+    top_ = top;
+    right_ = right;
+    bottom_ = bottom;
+    width_ = width;
+    height_ = height;
+    tilesPerRow_ = (right - left + kTileSide) / kTileSide;
+    tileRows_ = (bottom - top + kTileSide) / kTileSide;
+    longRecords_ = longRecords;
+    nextPatchNumber = 1;
+    patchCursor = nullptr;
+    return true;
+}
+
+bool FrameBuffer::MakeTileTable() {
+    if (!tiles_) {
+        const std::size_t count = static_cast<std::size_t>(tilesPerRow_) * tileRows_;
+        tiles_ = static_cast<std::uint8_t**>(GeneralAlloc(count * sizeof(std::uint8_t*)));
+    }
+    return tiles_ != nullptr;
+}
+
+void FrameBuffer::ReleaseTiles() {
+    if (!tiles_)
+        return;
+    const int count = tilesPerRow_ * tileRows_;
+    for (int i = 0; i < count; ++i)
+        GeneralFree(tiles_[i]);
+    GeneralFree(tiles_);
+    tiles_ = nullptr;
+}
+
+std::size_t FrameBuffer::TileBytes() const {
+    if (!tiles_)
+        return 0;
+    const int count = tilesPerRow_ * tileRows_;
+    std::size_t bytes = static_cast<std::size_t>(count) * sizeof(std::uint8_t*);
+    for (int i = 0; i < count; ++i)
+        if (tiles_[i])
+            bytes += RecordSize() * kTilePixels;
+    return bytes;
+}
+
+PixelRecord* FrameBuffer::PixelAt(int x, int y, bool create) {
+    const int rx = x - left_, ry = y - top_;
+    if (rx < 0 || rx >= width_ || ry < 0 || ry >= height_)
+        return nullptr;
+    if (!tiles_ && (!create || !MakeTileTable()))
+        return nullptr;
+    const int tileIndex = (ry / kTileSide) * tilesPerRow_ + rx / kTileSide;
+    std::uint8_t*& tile = tiles_[tileIndex];
+    if (!tile) {
+        if (!create)
+            return nullptr;
+        tile = static_cast<std::uint8_t*>(GeneralAlloc(RecordSize() * kTilePixels));
+        if (!tile)
+            return nullptr;
+        for (int i = 0; i < kTilePixels; ++i)
+            Record(tileIndex, i)->depth = kEmptyDepth;
+    }
+    return Record(tileIndex, (ry % kTileSide) * kTileSide + rx % kTileSide);
+}
+
+const PixelRecord* FrameBuffer::PixelAt(int x, int y) const {
+    return const_cast<FrameBuffer*>(this)->PixelAt(x, y, false);
+}
+
+LongPixelRecord* FrameBuffer::LongPixelAt(int x, int y, bool create) {
+    if (!longRecords_)
+        return nullptr;
+    return static_cast<LongPixelRecord*>(PixelAt(x, y, create));
+}
+
+bool FrameBuffer::SetDepthAndId(int x, int y, float depth, std::uint32_t patch, bool edge) {
+    // A larger number would land on another patch's pixels.
+    if (patch > kLargestPixelPatch)
+        return false;
+    PixelRecord* pixel = PixelAt(x, y, true);
+    if (!pixel)
+        return false;
+    pixel->depth = depth;
+    std::uint32_t flags = (pixel->flags & ~kPixelPatchMask) | patch;
+    pixel->flags = edge ? flags | kPixelEdge : flags & ~kPixelEdge;
+    return true;
+}
+
+float FrameBuffer::GetStoredDepth(int x, int y) const {
+    const PixelRecord* pixel = PixelAt(x, y);
+    return pixel ? pixel->depth : kEmptyDepth;
+}
+
+std::uint32_t FrameBuffer::GetId(int x, int y) const {
+    const PixelRecord* pixel = PixelAt(x, y);
+    return pixel ? pixel->flags & kPixelPatchMask : 0;
+}
+
+bool FrameBuffer::AddId(std::uint32_t patch) {
+    IdListNode** link = &patchList_;
+    while (*link && (*link)->patch < patch)
+        link = &(*link)->next;
+    if (*link && (*link)->patch == patch)
+        return true;
+    auto* node = static_cast<IdListNode*>(GeneralAlloc(sizeof(IdListNode)));
+    if (!node)
+        return false;
+    node->patch = patch;
+    node->next = *link;
+    *link = node;
+    return true;
+}
+
+bool FrameBuffer::CollectIds() {
+    if (!tiles_)
+        return true;
+    std::uint32_t last = 0;
+    const int count = tilesPerRow_ * tileRows_;
+    for (int tile = 0; tile < count; ++tile) {
+        if (!tiles_[tile])
+            continue;
+        for (int i = 0; i < kTilePixels; ++i) {
+            const std::uint32_t patch = Record(tile, i)->flags & kPixelPatchMask;
+            // Neighbouring pixels mostly share a patch: skip the list walk for them.
+            if (patch == 0 || patch == last)
+                continue;
+            if (!AddId(patch))
+                return false;
+            last = patch;
+        }
+    }
+    return true;
+}
+
+void FrameBuffer::FreeIdList() {
+    while (patchList_) {
+        IdListNode* next = patchList_->next;
+        GeneralFree(patchList_);
+        patchList_ = next;
+    }
+    patchCursor = nullptr;
+}
+
+float FrameBuffer::GetDepth(int x, int y, bool& edge) const {
+    const PixelRecord* pixel = PixelAt(x, y);
+    if (!pixel)
+        return kEmptyDepth;
+    edge = (pixel->flags & kPixelEdge) != 0;
+    if (edge || pixel->opacity == 0)
+        return pixel->depth;
+    return kSettledDepth;
+}
+
+bool FrameBuffer::SetDepth(int x, int y, float depth) {
+    PixelRecord* pixel = PixelAt(x, y, true);
+    if (!pixel)
+        return false;
+    pixel->depth = depth;
+    return true;
+}
+
+bool FrameBuffer::AddSample(const Vec3& point, const FragmentTemplate& sample, CoverageMask mask,
+                            const Vec3* motion, FragmentBlock& fragments) {
+    if (!std::isfinite(point.x) || !std::isfinite(point.y))
+        return false;
+    const float limit = 1e9f;
+    PixelRecord* pixel = PixelAt(static_cast<int>(std::clamp(point.x, -limit, limit)),
+                                 static_cast<int>(std::clamp(point.y, -limit, limit)), true);
+    if (!pixel)
+        return false;
+    if (motion && longRecords_) {
+        auto* record = static_cast<LongPixelRecord*>(pixel);
+        record->motion[0] = ClampedMotion(motion->x);
+        record->motion[1] = ClampedMotion(motion->y);
+        record->motion[2] = ClampedMotion(motion->z);
+    }
+    if (!(pixel->flags & kPixelEdge)) {
+        pixel->color = sample.color;
+        pixel->opacity = (pixel->opacity & ~0xFFu) | sample.opacity;
+        return true;
+    }
+    Fragment* fragment = fragments.Make();
+    if (!fragment)
+        return false;
+    fragment->depth = point.z;
+    fragment->red = static_cast<std::uint8_t>(sample.color >> 3);
+    fragment->green = static_cast<std::uint8_t>(sample.color >> 14);
+    fragment->blue = static_cast<std::uint8_t>(sample.color >> 24);
+    fragment->opacity = sample.opacity;
+    fragment->mask = mask;
+    // Nearest first; among equal depths the newest first.
+    Fragment** link = &pixel->fragments;
+    while (*link && (*link)->depth > point.z)
+        link = &(*link)->next;
+    fragment->next = *link;
+    *link = fragment;
+    return true;
+}
+
+void FrameBuffer::SetShadowFlag(int x, int y) {
+    if (PixelRecord* pixel = PixelAt(x, y, false))
+        pixel->flags |= kPixelShadowEdge;
+}
+
+bool FrameBuffer::ShadowFlagDiffers(int x, int y, bool value) const {
+    auto differs = [&](int px, int py) {
+        const PixelRecord* pixel = PixelAt(px, py);
+        return pixel && ((pixel->flags & kPixelShadowEdge) != 0) != value;
+    };
+    if (x != 0 && differs(x - 1, y))
+        return true;
+    if (y != 0 && differs(x, y - 1))
+        return true;
+    return x != 0 && y != 0 && differs(x - 1, y - 1);
+}

@@ -1,0 +1,199 @@
+// The A-buffer of final renders: sparse 8 x 8 tiles of pixel records, fragment lists of the
+// pixels that micro-triangles cover only in part, the patch numbers the visibility pass leaves,
+// and the 24-bit image and alpha plane that the resolve makes of it all.
+#pragma once
+
+#include "foundation/Vector.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+class FragmentBlock;
+class ImageBuffer;
+struct DibBlock;
+
+// Red, green, blue and a fourth byte that serves as opacity.
+using ColorBytes = std::array<std::uint8_t, 4>;
+
+// 32 sub-pixel bits: byte i (bits 8i to 8i + 7) is sub-row i from the top, its most significant
+// bit the leftmost of the 8 sub-columns.
+using CoverageMask = std::uint32_t;
+constexpr CoverageMask kFullCoverage = 0xFFFFFFFFu;
+
+// Depth of a pixel that holds nothing; larger depths are nearer.
+constexpr float kEmptyDepth = -1e8f;
+// What GetDepth answers for a fully covered pixel that already holds a colour.
+constexpr float kSettledDepth = 99999000.0f;
+
+// Packed colours: red in bits 0-10, green in bits 11-21, half the 11-bit blue in bits 22-31.
+constexpr std::uint32_t PackColor(std::uint32_t red, std::uint32_t green, std::uint32_t blueField) {
+    return red | green << 11 | blueField << 22;
+}
+constexpr std::uint32_t PackedRed(std::uint32_t color) {
+    return color & 0x7FF;
+}
+constexpr std::uint32_t PackedGreen(std::uint32_t color) {
+    return (color >> 11) & 0x7FF;
+}
+constexpr std::uint32_t PackedBlueField(std::uint32_t color) {
+    return color >> 22;
+}
+
+// One partial sample of an edge pixel, colour reduced to bytes.
+struct Fragment {
+    Fragment* next;
+    float depth;
+    std::uint8_t red, green, blue, opacity;
+    CoverageMask mask;
+};
+
+// Bits of PixelRecord::flags.
+constexpr std::uint32_t kPixelPatchMask = 0x7FFFFF;
+constexpr std::uint32_t kPixelShadowEdge = 0x800000;
+constexpr std::uint32_t kPixelEdge = 0x1000000;
+// The largest patch number a pixel can hold.
+constexpr std::uint32_t kLargestPixelPatch = kPixelPatchMask;
+
+struct PixelRecord {
+    // The fragment list while rendering; after the resolve's first phase, the coverage.
+    union {
+        Fragment* fragments;
+        float coverage;
+    };
+    float depth;
+    std::uint32_t color; // packed
+    std::uint32_t flags;
+    std::uint32_t opacity; // bits 0-7
+};
+
+// The record of renders with streak blur.
+struct LongPixelRecord : PixelRecord {
+    std::uint32_t streakColor; // packed: the smeared contributions
+    std::int8_t motion[3];     // pixels
+    std::uint8_t streakOpacity;
+};
+
+// What the shading pass hands AddSample for each sample.
+struct FragmentTemplate {
+    std::uint32_t color; // packed
+    std::uint8_t opacity;
+};
+
+// A node of the ascending list of visible patch numbers.
+struct IdListNode {
+    IdListNode* next;
+    std::uint32_t patch;
+};
+
+constexpr int kTileSide = 8;
+constexpr int kTilePixels = kTileSide * kTileSide;
+
+class FrameBuffer {
+public:
+    FrameBuffer() = default;
+    ~FrameBuffer();
+    FrameBuffer(const FrameBuffer&) = delete;
+    FrameBuffer& operator=(const FrameBuffer&) = delete;
+
+    // ---- region and storage
+    // Releases the tiles and the patch list and takes the inclusive window rectangle, with
+    // long records when `longRecords`. False, with no region, when the rectangle is empty, a
+    // coordinate does not fit 16 bits, or its image could not be held in a 32-bit size.
+    bool SetRegion(int left, int top, int right, int bottom, bool longRecords);
+    // The record at window pixel (x, y); null outside the region, or when the pixel's tile was
+    // never made and `create` is false, or when making it fails.
+    PixelRecord* PixelAt(int x, int y, bool create);
+    const PixelRecord* PixelAt(int x, int y) const;
+    // The long record, or null (also when the region has short records).
+    LongPixelRecord* LongPixelAt(int x, int y, bool create);
+    // Makes the (empty) tile table up front, as parallel passes need before their workers
+    // make tiles; false when it cannot be had.
+    bool MakeTileTable();
+    void ReleaseTiles();
+
+    // ---- visibility pass
+    // Stores depth, patch number (its low 23 bits) and edge bit, making the pixel when needed.
+    // False when the pixel cannot be had or the number does not fit a pixel.
+    bool SetDepthAndId(int x, int y, float depth, std::uint32_t patch, bool edge);
+    // kEmptyDepth and 0 for a pixel that does not exist; nothing is made.
+    float GetStoredDepth(int x, int y) const;
+    std::uint32_t GetId(int x, int y) const;
+    // Adds every patch number of the region to the list; false when a node cannot be had.
+    bool CollectIds();
+    bool AddId(std::uint32_t patch);
+    void FreeIdList();
+
+    // ---- shading pass
+    // The depth a new sample must beat: the stored one for an edge pixel or one without colour
+    // yet, kSettledDepth for a settled pixel, kEmptyDepth for a missing one (`edge` then kept).
+    float GetDepth(int x, int y, bool& edge) const;
+    bool SetDepth(int x, int y, float depth);
+    // A sample at (trunc x, trunc y) of depth z: a fragment from `fragments` for an edge pixel,
+    // the pixel's colour and opacity otherwise. `motion` (streak blur only) goes, truncated and
+    // held within -127..127, into a long record. False when the pixel or fragment cannot be had.
+    bool AddSample(const Vec3& point, const FragmentTemplate& sample, CoverageMask mask,
+                   const Vec3* motion, FragmentBlock& fragments);
+    void SetShadowFlag(int x, int y);
+    // Whether the existing left, upper or upper-left neighbour's shadow-edge bit differs.
+    bool ShadowFlagDiffers(int x, int y, bool value) const;
+
+    // ---- resolve (FrameBufferResolve.cpp)
+    // Makes the image and alpha plane for the region, freeing the old ones first.
+    bool AllocImage();
+    void FreeImage();
+    // Reduces every pixel to one colour and writes the image (with `makeImage`) and `output`
+    // (when given). Fragments are not freed here: their blocks go as a whole afterwards.
+    // `workers` threads share the passes that do not depend on row order. False when the image
+    // or the dithering rows cannot be had, or when accumulating without an image; nothing is
+    // written then.
+    bool Resolve(bool makeImage, ImageBuffer* output, bool dither, bool accumulate,
+                 int workers = 1);
+    // The coverage of an edge pixel's fragments; their colour goes into the record.
+    float ResolveFragments(PixelRecord& pixel);
+    void SmearPixel(int x, int y);
+    bool AddBlurSample(float x, float y, std::uint32_t color, std::uint8_t opacity);
+    // Region-relative access to the image and the alpha plane.
+    void PutImagePixel(int x, int y, const ColorBytes& bytes);
+    ColorBytes GetImagePixel(int x, int y) const;
+
+    // ---- state
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    int Left() const { return left_; }
+    int Top() const { return top_; }
+    int Right() const { return right_; }
+    int Bottom() const { return bottom_; }
+    bool HasLongRecords() const { return longRecords_; }
+    const DibBlock* Image() const { return image_; }
+    const std::uint8_t* AlphaPlane() const { return alpha_; }
+    std::uint32_t ImageStride() const { return imageStride_; }
+    const IdListNode* PatchList() const { return patchList_; }
+    // Bytes held by the tile table and the tiles.
+    std::size_t TileBytes() const;
+
+    std::uint32_t nextPatchNumber = 1;
+    const IdListNode* patchCursor = nullptr;
+    ColorBytes backgroundColor{};
+
+private:
+    std::size_t RecordSize() const;
+    PixelRecord* Record(int tileIndex, int entry) const;
+    // The records of region row `row` in tile column `tileColumn`, eight (fewer at the right
+    // edge) RecordSize() apart; null when the tile was never made.
+    PixelRecord* TileRowRecords(int row, int tileColumn) const;
+    void NormalizeRow(int row);
+    // `gammaBytes`: the output byte of each dithered 11-bit value; null without dithering.
+    void WriteRow(int row, bool makeImage, ImageBuffer* output, bool accumulate,
+                  const std::uint8_t* gammaBytes, int* errors);
+
+    int width_ = 0, height_ = 0;
+    int tilesPerRow_ = 0, tileRows_ = 0;
+    int left_ = 0, top_ = 0, right_ = -1, bottom_ = -1;
+    bool longRecords_ = false;
+    std::uint32_t imageStride_ = 0;
+    IdListNode* patchList_ = nullptr;
+    std::uint8_t* alpha_ = nullptr;
+    std::uint8_t** tiles_ = nullptr;
+    DibBlock* image_ = nullptr;
+};

@@ -1,0 +1,346 @@
+// The resolve: fragment lists to coverage, crack repair, streak blur, blending over the
+// background and the dithered or plain 24-bit image with its alpha plane.
+#include "render/FrameBuffer.h"
+
+#include "foundation/MemoryPool.h"
+#include "images/DibBlock.h"
+#include "images/ImageBuffer.h"
+#include "materials/RandomTable.h"
+#include "render/RowWorkers.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+namespace {
+
+// The resolve's rounding: halves go up.
+int RoundHalfUp(float value) {
+    return static_cast<int>(value + 0.5f);
+}
+
+struct Channels {
+    int red, green, blueField;
+};
+
+Channels Unpack(std::uint32_t color) {
+    return {static_cast<int>(PackedRed(color)), static_cast<int>(PackedGreen(color)),
+            static_cast<int>(PackedBlueField(color))};
+}
+
+std::uint32_t Pack(const Channels& c) {
+    return PackColor(static_cast<std::uint32_t>(c.red), static_cast<std::uint32_t>(c.green),
+                     static_cast<std::uint32_t>(c.blueField));
+}
+
+Channels SaturatedSum(const Channels& a, const Channels& b) {
+    return {std::min(a.red + b.red, 2047), std::min(a.green + b.green, 2047),
+            std::min(a.blueField + b.blueField, 1023)};
+}
+
+Channels FromBytes(const ColorBytes& bytes) {
+    return {bytes[0] * 8, bytes[1] * 8, bytes[2] * 4};
+}
+
+void StoreOutputPixel(ImageBuffer& image, int x, int y, const ColorBytes& bytes) {
+    if (!image.rows || (image.flags & kImagePacked) || x >= image.width || y >= image.height)
+        return;
+    if (image.channels != 3 && image.channels != 4)
+        return;
+    for (int c = 0; c < image.channels; ++c)
+        image.Row(y, c)[x] = bytes[static_cast<std::size_t>(c)];
+}
+
+// Output byte of each 11-bit dithered value under the gamma.
+struct GammaTable {
+    std::uint8_t byteOf[2048];
+    explicit GammaTable(float gamma) {
+        for (int s = 0; s < 2048; ++s) {
+            const int corrected =
+                static_cast<int>(std::pow(static_cast<double>(s) / 2047.0, gamma) * 2047.0 + 0.5);
+            byteOf[s] = static_cast<std::uint8_t>(std::clamp(corrected, 0, 2047) >> 3);
+        }
+    }
+};
+
+} // namespace
+
+bool FrameBuffer::AllocImage() {
+    FreeImage();
+    image_ = AllocDib24(width_, height_);
+    if (!image_)
+        return false;
+    imageStride_ = static_cast<std::uint32_t>(image_->RowBytes());
+    alpha_ = static_cast<std::uint8_t*>(
+        GeneralAlloc(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)));
+    return alpha_ != nullptr;
+}
+
+void FrameBuffer::FreeImage() {
+    FreeDib(image_);
+    image_ = nullptr;
+    GeneralFree(alpha_);
+    alpha_ = nullptr;
+}
+
+void FrameBuffer::PutImagePixel(int x, int y, const ColorBytes& bytes) {
+    if (x < 0 || x >= width_ || y < 0 || y >= height_)
+        return;
+    if (image_) {
+        std::uint8_t* pixel = image_->TopDownRow(y) + 3 * x;
+        pixel[0] = bytes[2];
+        pixel[1] = bytes[1];
+        pixel[2] = bytes[0];
+    }
+    if (alpha_)
+        alpha_[static_cast<std::size_t>(y) * width_ + x] = bytes[3];
+}
+
+ColorBytes FrameBuffer::GetImagePixel(int x, int y) const {
+    ColorBytes bytes{};
+    if (x < 0 || x >= width_ || y < 0 || y >= height_)
+        return bytes;
+    if (image_) {
+        const std::uint8_t* pixel = image_->TopDownRow(y) + 3 * x;
+        bytes = {pixel[2], pixel[1], pixel[0], 0};
+    }
+    if (alpha_)
+        bytes[3] = alpha_[static_cast<std::size_t>(y) * width_ + x];
+    return bytes;
+}
+
+float FrameBuffer::ResolveFragments(PixelRecord& pixel) {
+    CoverageMask covered = 0;
+    int red = 0, green = 0, blue = 0;
+    int opacity = static_cast<int>(pixel.opacity & 0xFF);
+    for (const Fragment* fragment = pixel.fragments; fragment; fragment = fragment->next) {
+        const CoverageMask visible = fragment->mask & ~covered;
+        covered |= visible;
+        if (visible) {
+            const float weight = static_cast<float>(std::popcount(visible)) / 32.0f;
+            red = std::min(red + RoundHalfUp(fragment->red * weight), 255);
+            green = std::min(green + RoundHalfUp(fragment->green * weight), 255);
+            blue = std::min(blue + RoundHalfUp(fragment->blue * weight), 255);
+            opacity = std::min(static_cast<int>(fragment->opacity * weight + opacity + 0.5f), 255);
+        }
+        if (covered == kFullCoverage)
+            break;
+    }
+    pixel.color = Pack({red * 8, green * 8, blue * 4});
+    pixel.opacity = (pixel.opacity & ~0xFFu) | static_cast<std::uint32_t>(opacity);
+    pixel.fragments = nullptr;
+    return static_cast<float>(std::popcount(covered)) / 32.0f;
+}
+
+void FrameBuffer::NormalizeRow(int row) {
+    const int y = top_ + row;
+    const std::size_t recordSize = RecordSize();
+    for (int column = 0; column < width_; ++column) {
+        auto* records = reinterpret_cast<std::uint8_t*>(TileRowRecords(row, column / kTileSide));
+        if (!records) {
+            column += kTileSide - 1 - column % kTileSide;
+            continue;
+        }
+        const int x = left_ + column;
+        auto* pixel = reinterpret_cast<PixelRecord*>(records + (column % kTileSide) * recordSize);
+        if (!(pixel->flags & kPixelEdge)) {
+            pixel->coverage = 1.0f;
+            continue;
+        }
+        const float coverage = ResolveFragments(*pixel);
+        pixel->coverage = coverage;
+        // Nothing covered: the pixel stays as if nothing had reached it.
+        if (coverage <= 0.0f || coverage >= 1.0f)
+            continue;
+        const float scale = 1.0f / coverage;
+        const float opacity = static_cast<float>(pixel->opacity & 0xFF) * scale;
+        const std::uint32_t newOpacity =
+            opacity + 0.5f > 255.0f ? 255u : static_cast<std::uint32_t>(RoundHalfUp(opacity));
+        pixel->opacity = (pixel->opacity & ~0xFFu) | newOpacity;
+        Channels c = Unpack(pixel->color);
+        c.red = std::min(static_cast<int>(c.red * scale), 2047);
+        c.green = std::min(static_cast<int>(c.green * scale), 2047);
+        const int doubledBlue = static_cast<int>(2 * c.blueField * scale);
+        c.blueField = doubledBlue > 2047 ? 1023 : doubledBlue / 2;
+        pixel->color = Pack(c);
+        // Inside a surface only the cracks between its micro-triangles left it short.
+        auto patchOrOutside = [&](int nx, int ny) {
+            if (nx < left_ || nx > right_ || ny < top_ || ny > bottom_)
+                return true;
+            const PixelRecord* neighbour = PixelAt(nx, ny);
+            return neighbour && (neighbour->flags & kPixelPatchMask) != 0;
+        };
+        if (patchOrOutside(x - 1, y) && patchOrOutside(x + 1, y) && patchOrOutside(x, y - 1) &&
+            patchOrOutside(x, y + 1))
+            pixel->coverage = 1.0f;
+    }
+}
+
+void FrameBuffer::WriteRow(int row, bool makeImage, ImageBuffer* output, bool accumulate,
+                           const std::uint8_t* gammaBytes, int* errors) {
+    static constexpr float kDitherWeights[3] = {0.67f, 0.2f, 0.13f};
+    const Channels background = FromBytes(backgroundColor);
+    std::uint8_t* imageRow = image_ ? image_->TopDownRow(row) : nullptr;
+    std::uint8_t* alphaRow = alpha_ ? alpha_ + static_cast<std::size_t>(row) * width_ : nullptr;
+    int carry[3] = {0, 0, 0};
+    const std::size_t recordSize = RecordSize();
+    std::uint8_t* records = nullptr;
+    for (int column = 0; column < width_; ++column) {
+        if (column % kTileSide == 0)
+            records = reinterpret_cast<std::uint8_t*>(TileRowRecords(row, column / kTileSide));
+        PixelRecord* pixel =
+            records ? reinterpret_cast<PixelRecord*>(records + (column % kTileSide) * recordSize)
+                    : nullptr;
+        ColorBytes out = backgroundColor;
+        bool isBackground = true;
+        std::uint32_t color = 0;
+        int opacity = 0;
+        float coverage = 0;
+        if (pixel) {
+            auto* streak =
+                accumulate && longRecords_ ? static_cast<LongPixelRecord*>(pixel) : nullptr;
+            if (streak && streak->streakOpacity != 0) {
+                color = streak->streakColor;
+                opacity = streak->streakOpacity;
+                coverage = streak->streakColor != pixel->color ? 1.0f : pixel->coverage;
+                isBackground = false;
+            } else if ((pixel->opacity & 0xFF) != 0 && pixel->coverage > 0.0f) {
+                color = pixel->color;
+                opacity = static_cast<int>(pixel->opacity & 0xFF);
+                coverage = pixel->coverage;
+                isBackground = false;
+            }
+        }
+        if (!isBackground) {
+            const int alpha = static_cast<int>(static_cast<float>(opacity) * coverage);
+            Channels c = Unpack(color);
+            if (alpha != 255) {
+                const float t = static_cast<float>(alpha) / 255.0f;
+                const Channels under =
+                    accumulate ? FromBytes(GetImagePixel(column, row)) : background;
+                c = SaturatedSum({RoundHalfUp(c.red * t), RoundHalfUp(c.green * t),
+                                  RoundHalfUp(c.blueField * t)},
+                                 {RoundHalfUp(under.red * (1 - t)),
+                                  RoundHalfUp(under.green * (1 - t)),
+                                  RoundHalfUp(under.blueField * (1 - t))});
+            }
+            if (!gammaBytes) {
+                out = {static_cast<std::uint8_t>(c.red >> 3),
+                       static_cast<std::uint8_t>(c.green >> 3),
+                       static_cast<std::uint8_t>(c.blueField >> 2), 0};
+            } else {
+                const int noise = static_cast<int>((0.5f - NextTableRandom()) * 64.0f);
+                const int values[3] = {c.red, c.green, c.blueField * 2};
+                for (int channel = 0; channel < 3; ++channel) {
+                    int& error = errors[channel * width_ + column];
+                    const int v = values[channel];
+                    const int s = std::clamp(
+                        static_cast<int>(static_cast<float>(noise) * kDitherWeights[channel] +
+                                         static_cast<float>(error + v + carry[channel])),
+                        0, 2047);
+                    const int e = (s - (v & ~7)) % 8;
+                    error = e - (e >> 1);
+                    carry[channel] = e >> 1;
+                    out[static_cast<std::size_t>(channel)] = gammaBytes[s];
+                }
+            }
+            out[3] = static_cast<std::uint8_t>(alpha);
+        }
+        if (makeImage && imageRow) {
+            std::uint8_t* bytes = imageRow + 3 * column;
+            bytes[0] = out[2];
+            bytes[1] = out[1];
+            bytes[2] = out[0];
+            if (alphaRow)
+                alphaRow[column] = out[3];
+        }
+        if (output)
+            StoreOutputPixel(*output, column, row, out);
+    }
+}
+
+bool FrameBuffer::Resolve(bool makeImage, ImageBuffer* output, bool dither, bool accumulate,
+                          int workers) {
+    float gamma = output ? output->gamma : 1.0f;
+    // As the image buffer's own gamma correction: a gamma it would not apply is 1.
+    if (!(gamma > 0.0f && gamma <= 10.0f))
+        gamma = 1.0f;
+    // The dithering rows come first, so that failing for want of them writes nothing.
+    const std::size_t columns = static_cast<std::size_t>(std::max(width_, 1));
+    auto* errors = static_cast<int*>(GeneralAlloc(3 * columns * sizeof(int)));
+    if (!errors)
+        return false;
+    // The streak blur blends each frame over the image the frames before it left.
+    const bool imageReady = accumulate ? image_ != nullptr : !makeImage || AllocImage();
+    if (!imageReady) {
+        GeneralFree(errors);
+        return false;
+    }
+
+    ForEachRowBand(height_, workers, [this](int first, int end) {
+        for (int row = first; row < end; ++row)
+            NormalizeRow(row);
+    });
+
+    if (accumulate && longRecords_) {
+        for (int y = top_; y <= bottom_; ++y)
+            for (int x = left_; x <= right_; ++x)
+                SmearPixel(x, y);
+    }
+
+    if (dither) {
+        // One noise value per pixel in row order and errors carried down the columns: the
+        // image must not depend on how many workers there are.
+        const GammaTable table(gamma);
+        for (int row = 0; row < height_; ++row)
+            WriteRow(row, makeImage, output, accumulate, table.byteOf, errors);
+    } else {
+        ForEachRowBand(height_, workers, [&](int first, int end) {
+            for (int row = first; row < end; ++row)
+                WriteRow(row, makeImage, output, accumulate, nullptr, errors);
+        });
+    }
+    GeneralFree(errors);
+    return true;
+}
+
+bool FrameBuffer::AddBlurSample(float x, float y, std::uint32_t color, std::uint8_t opacity) {
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return false;
+    const float limit = 1e9f;
+    LongPixelRecord* pixel = LongPixelAt(static_cast<int>(std::clamp(x, -limit, limit)),
+                                         static_cast<int>(std::clamp(y, -limit, limit)), true);
+    if (!pixel)
+        return false;
+    pixel->streakColor = Pack(SaturatedSum(Unpack(pixel->streakColor), Unpack(color)));
+    pixel->streakOpacity = static_cast<std::uint8_t>(std::min(pixel->streakOpacity + opacity, 255));
+    return true;
+}
+
+void FrameBuffer::SmearPixel(int x, int y) {
+    LongPixelRecord* pixel = LongPixelAt(x, y, false);
+    if (!pixel)
+        return;
+    const int dx = pixel->motion[0], dy = pixel->motion[1], dz = pixel->motion[2];
+    int steps = static_cast<int>(std::sqrt(static_cast<float>(dx * dx + dy * dy + dz * dz)));
+    const auto ownOpacity = static_cast<std::uint8_t>(pixel->opacity & 0xFF);
+    if (steps <= 1) {
+        AddBlurSample(static_cast<float>(x), static_cast<float>(y), pixel->color, ownOpacity);
+        return;
+    }
+    steps = std::min(steps, 255);
+    const float n = static_cast<float>(steps);
+    const int reducedOpacity = std::max(RoundHalfUp(ownOpacity / n), 1);
+    pixel->opacity = (pixel->opacity & ~0xFFu) | static_cast<std::uint32_t>(reducedOpacity);
+    const Channels own = Unpack(pixel->color);
+    pixel->color = Pack(
+        {RoundHalfUp(own.red / n), RoundHalfUp(own.green / n), RoundHalfUp(own.blueField / n)});
+    const std::uint32_t color = pixel->color;
+    const float stepX = dx / n, stepY = dy / n;
+    float px = static_cast<float>(x), py = static_cast<float>(y);
+    for (int i = 0; i < steps; ++i) {
+        AddBlurSample(px, py, color, static_cast<std::uint8_t>(reducedOpacity));
+        px += stepX;
+        py += stepY;
+    }
+}

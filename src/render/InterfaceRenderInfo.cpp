@@ -1,0 +1,75 @@
+// The interactive contexts' answers from the shared render options and their render roots.
+#include "render/InterfaceRenderInfo.h"
+
+#include "animation/Action.h"
+#include "animation/ActionCache.h"
+#include "choreography/Chor.h"
+#include "choreography/ObjectCache.h"
+#include "choreography/ScriptObject.h"
+#include "render/InteractiveRenderOptions.h"
+
+InterfaceRenderInfo::InterfaceRenderInfo() {
+    viewKind = 0;
+}
+
+bool InterfaceRenderInfo::ShowReflections() const {
+    return InteractiveRenderOptions.ShowReflections != 0;
+}
+
+bool InterfaceRenderInfo::ShowShadows() const {
+    return InteractiveRenderOptions.ShowShadows != 0;
+}
+
+bool InterfaceRenderInfo::IsFlatShaded() const {
+    return InteractiveRenderOptions.FlatShaded != 0;
+}
+
+bool InterfaceRenderInfo::IsDithered() const {
+    return InteractiveRenderOptions.Dither != 0;
+}
+
+bool InterfaceRenderInfo::IsAntiAliased() const {
+    return InteractiveRenderOptions.AntiAlias != 0;
+}
+
+void InterfaceRenderInfo::SetAntiAliasOn() {
+    InteractiveRenderOptions.AntiAlias = 1;
+}
+
+void InterfaceRenderInfo::SetAntiAliasOff() {
+    InteractiveRenderOptions.AntiAlias = 0;
+}
+
+int InterfaceRenderInfo::GetBlurType() const {
+    return InteractiveRenderOptions.BlurType;
+}
+
+int InterfaceRenderInfo::GetStrobePasses() const {
+    return InteractiveRenderOptions.StrobePasses;
+}
+
+namespace {
+
+ScriptObject* TopObject(const Chor* scene) {
+    return scene ? ScriptObject::FirstChildObject(scene) : nullptr;
+}
+
+} // namespace
+
+VeskObject* ModelRenderInfo::GetRenderRoot() const {
+    ScriptObject* top = TopObject(sceneRoot);
+    return top ? top->cache : nullptr;
+}
+
+VeskObject* ActionRenderInfo::GetRenderRoot() const {
+    ScriptObject* top = TopObject(sceneRoot);
+    return top && top->boundAction ? top->boundAction->cache : nullptr;
+}
+
+VeskObject* ChorRenderInfo::GetRenderRoot() const {
+    return sceneRoot;
+}
+
+bool BoundQualityRenderInfo::ShowShadows() const {
+    return documentKind == kDocumentChoreography && InterfaceRenderInfo::ShowShadows();
+}

@@ -1,0 +1,71 @@
+// The render contexts of the interactive views: every one answers the render-quality options
+// from the one set of interactive render options, so a change through one view reaches all.
+#pragma once
+
+#include "render/RenderInfo.h"
+
+class InterfaceRenderInfo : public RenderInfo {
+public:
+    // Starts in the front view.
+    InterfaceRenderInfo();
+
+    bool ShowReflections() const override;
+    bool ShowShadows() const override;
+    bool IsFlatShaded() const override;
+    bool IsDithered() const override;
+    bool IsAntiAliased() const override;
+    // For every interactive view at once.
+    void SetAntiAliasOn() override;
+    void SetAntiAliasOff() override;
+    int GetBlurType() const override;
+    int GetStrobePasses() const override;
+};
+
+// The model view's context; its render root is the model of the scene's top object.
+class ModelRenderInfo : public InterfaceRenderInfo {
+public:
+    std::int16_t GetDocumentKind() const override { return kDocumentModel; }
+    VeskObject* GetRenderRoot() const override;
+};
+
+// The action view's context; its render root is the cache of the top object's current action.
+class ActionRenderInfo : public InterfaceRenderInfo {
+public:
+    std::int16_t GetDocumentKind() const override { return kDocumentAction; }
+    VeskObject* GetRenderRoot() const override;
+};
+
+// The choreography view's context; its render root is the scene.
+class ChorRenderInfo : public InterfaceRenderInfo {
+public:
+    std::int16_t GetDocumentKind() const override { return kDocumentChoreography; }
+    VeskObject* GetRenderRoot() const override;
+};
+
+class MaterialRenderInfo : public InterfaceRenderInfo {
+public:
+    std::int16_t GetDocumentKind() const override { return kDocumentMaterial; }
+};
+
+// Quick previews: the document kind is its maker's; shadows only for a choreography.
+class BoundQualityRenderInfo : public InterfaceRenderInfo {
+public:
+    explicit BoundQualityRenderInfo(std::int16_t kind) : documentKind(kind) {}
+    std::int16_t GetDocumentKind() const override { return documentKind; }
+    bool ShowShadows() const override;
+
+    std::int16_t documentKind;
+};
+
+// Thumbnails: always on white.
+class IconRenderInfo : public BoundQualityRenderInfo {
+public:
+    using BoundQualityRenderInfo::BoundQualityRenderInfo;
+    ColorBytes GetBackgroundColor() const override { return {255, 255, 255, 0}; }
+};
+
+// The channel editor's context; it draws no render-quality options of its own.
+class ChannelRenderInfo : public RenderInfo {
+public:
+    std::int16_t GetDocumentKind() const override { return kDocumentChannel; }
+};

@@ -1,0 +1,10 @@
+// Splits the rows of a pass into contiguous bands, one per worker thread, for the passes whose
+// result does not depend on the order in which rows are done.
+#pragma once
+
+#include <functional>
+
+// Calls `band` (first row, row past the last) once per band over rows 0 .. rowCount - 1; the
+// calling thread does the first band and waits for the others. One worker or fewer, or a
+// worker that cannot be started, leaves the work on the calling thread.
+void ForEachRowBand(int rowCount, int workers, const std::function<void(int, int)>& band);
