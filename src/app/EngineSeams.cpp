@@ -6,6 +6,7 @@
 #include "app/Project.h"
 #include "app/ProjectTree.h"
 #include "app/SchemeItems.h"
+#include "choreography/Chor.h"
 #include "foundation/MemoryPool.h"
 #include "foundation/ObjectFactory.h"
 #include "foundation/ProjectSeam.h"
@@ -56,6 +57,7 @@ void InstallEngineSeams() {
     AddObjectKinds(RegisterChannelKinds);
     AddObjectKinds(RegisterActionKinds);
     AddObjectKinds(RegisterMaterialKinds);
+    AddObjectKinds(RegisterChorKinds);
     AddPurgeHandler(PurgeRenderMemory);
     InstallSchemeBackground(SchemeBackground);
 }

@@ -25,6 +25,12 @@ public:
     // object, then deletes its children.
     ~ScriptObject() override;
 
+    // Becomes its scene's current object, taking the current flag from the one before; both
+    // are evaluated again and the scene's views redrawn. In a scene shown in a document the
+    // object joins its channel's users.
+    void Select() override;
+    // Leaves its channel's users; the current flag stays until another object is selected.
+    void Deselect() override;
     void ChildLinked(VeskObject* child) override;
     void ChildRemoved(VeskObject* child) override;
     bool CanBeModified() const override { return true; }
@@ -50,7 +56,7 @@ public:
     // The scene that holds the object, or null.
     Chor* GetChor() const;
 
-    // ---- walks over the leading run of placed objects among an object's children
+    // ---- walks over the placed objects among an object's children, passing over the others
     static ScriptObject* FirstChildObject(const VeskObject* object);
     static ScriptObject* NextSiblingObject(const VeskObject* object);
 
