@@ -7,6 +7,7 @@
 #include "MaterialLines.h"
 #include "ModelReport.h"
 #include "ObjectTreeText.h"
+#include "PlacedObjectLines.h"
 #include "PrintOptions.h"
 #include "StateReport.h"
 
@@ -39,9 +40,10 @@ int main(int argc, char** argv) {
             std::fputs(ModelReport(*project).c_str(), stdout);
             std::fputs(ActionReport(*project).c_str(), stdout);
             if (options.frame || options.at)
-                std::fputs(
-                    StateReport(*project, options, {ChannelItemLines, MaterialLines}).c_str(),
-                    stdout);
+                std::fputs(StateReport(*project, options,
+                                       {ChannelItemLines, PlacedObjectLines, MaterialLines})
+                               .c_str(),
+                           stdout);
         }
         status = 0;
     }

@@ -90,6 +90,17 @@ void Chor::ChildLinked(VeskObject* child) {
     firstFigure = figure;
 }
 
+void Chor::ChildRemoved(VeskObject* child) {
+    if (child == currentObject)
+        currentObject = nullptr;
+    for (Figure** link = &firstFigure; *link; link = &(*link)->nextFigure) {
+        if (*link == child) {
+            *link = (*link)->nextFigure;
+            return;
+        }
+    }
+}
+
 bool Chor::SaveFile() {
     // An embedded choreography is saved with the project; writing it nowhere would only clear
     // its modified marks.

@@ -54,6 +54,9 @@ public:
     bool Save(VeskStream& stream) override;
     int ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) override;
     void ChildLinked(VeskObject* child) override;
+    // A placed object that leaves the scene (dropped while read, moved elsewhere) leaves the
+    // figure list and stops being current, so that nothing keeps pointing at it.
+    void ChildRemoved(VeskObject* child) override;
 
     // Reads a whole choreography file (its "CHORFILE" section) into this choreography, whose
     // name is the file's path. False when the file is cut short or fails; the caller then
