@@ -296,8 +296,8 @@ TEST_F(ChorFileTest, AChoreographyFileCutAnywhereLeavesNoHalfReadChoreography) {
     host_->defaultAnswer = kAnswerNo;
     for (std::size_t length = 0; length < whole.size(); length += length < 40 ? 1 : 7) {
         SCOPED_TRACE(length);
-        WriteWholeFile(scratch_ / "Cut.cho", whole.substr(0, length));
-        Chor* chor = project->LoadChoreographyFile((scratch_ / "Cut.cho").c_str());
+        WriteWholeFile(scratch_ / "Scenes" / "Cut.cho", whole.substr(0, length));
+        Chor* chor = project->LoadChoreographyFile((scratch_ / "Scenes" / "Cut.cho").c_str());
         // Only the closing header's bracket and line end may go: its name still closes the
         // file, and the whole scene is there.
         if (chor) {
