@@ -67,4 +67,8 @@ public:
 
 private:
     Figure(FigureCache* model, VeskObject* parent, bool registerIt);
+
+    // The model the section named, taken only by the closing header: a figure whose section
+    // never ends stays without one, so no model that goes later is left named by it.
+    FigureCache* modelNamed_ = nullptr;
 };

@@ -106,12 +106,8 @@ int Figure::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
     case kLabelShortcutTo: {
         String written("");
         line.ReadLine(written);
-        FigureCache* model = FindShortcutModel(written);
-        if (!model)
-            return kParseDiscard;
-        cache = model;
-        definition = model;
-        return kParseTaken;
+        modelNamed_ = FindShortcutModel(written);
+        return modelNamed_ ? kParseTaken : kParseDiscard;
     }
     case kLabelDrawModeOverride:
         ReadBit(values, scriptFlags, kScriptOverridesDrawing);
@@ -130,8 +126,10 @@ int Figure::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
         return kParseTaken;
     case kHeaderEndFigureShortcut:
         // A section without a model places nothing.
-        if (!cache)
+        if (!modelNamed_ || cache)
             return kParseDiscard;
+        cache = modelNamed_;
+        modelNamed_ = nullptr;
         RegisterWithCache();
         if (!firstAction)
             UpdateTransforms();

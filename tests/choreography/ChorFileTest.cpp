@@ -233,6 +233,22 @@ TEST_F(ChorFileTest, AMissingModelDropsItsFiguresAndTheSceneReadsOn) {
     EXPECT_EQ(chor->firstFigure, nullptr);
 }
 
+TEST_F(ChorFileTest, AFigureWhoseSectionNeverEndsNamesNoModel) {
+    // The project file ends inside a placed model's section, after its action: the model and
+    // the action may go in any order later without the figure pointing at either.
+    std::string project = ReadWholeFile(scratch_ / "Embedded.prj");
+    project.resize(project.find("[ENDFIGURESHORTCUT]"));
+    WriteWholeFile(scratch_ / "Embedded.prj", project);
+    ASSERT_TRUE(Open("Embedded.prj"));
+    Chor* chor = FirstChor();
+    ASSERT_TRUE(chor);
+    std::vector<ScriptObject*> placed = Placed(*chor);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0]->cache, nullptr);
+    EXPECT_EQ(static_cast<Figure*>(placed[0])->GetModel(), nullptr);
+    delete GetCurrentProject();
+}
+
 TEST_F(ChorFileTest, ADamagedPathFigureIsDroppedAndTheSceneReadsOn) {
     const char* damaged[] = {
         // An embedded model that names a model file.
