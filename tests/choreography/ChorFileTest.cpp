@@ -233,20 +233,26 @@ TEST_F(ChorFileTest, AMissingModelDropsItsFiguresAndTheSceneReadsOn) {
     EXPECT_EQ(chor->firstFigure, nullptr);
 }
 
-TEST_F(ChorFileTest, AFigureWhoseSectionNeverEndsNamesNoModel) {
-    // The project file ends inside a placed model's section, after its action: the model and
-    // the action may go in any order later without the figure pointing at either.
-    std::string project = ReadWholeFile(scratch_ / "Embedded.prj");
-    project.resize(project.find("[ENDFIGURESHORTCUT]"));
-    WriteWholeFile(scratch_ / "Embedded.prj", project);
-    ASSERT_TRUE(Open("Embedded.prj"));
-    Chor* chor = FirstChor();
-    ASSERT_TRUE(chor);
-    std::vector<ScriptObject*> placed = Placed(*chor);
-    ASSERT_EQ(placed.size(), 1u);
-    EXPECT_EQ(placed[0]->cache, nullptr);
-    EXPECT_EQ(static_cast<Figure*>(placed[0])->GetModel(), nullptr);
-    delete GetCurrentProject();
+TEST_F(ChorFileTest, SectionsThatNeverEndNameNoModelAndNoAction) {
+    // The project file ends inside a placed model's section, after its action or inside it:
+    // the model and the action go in any order later without the figure or the action
+    // pointing at either.
+    const std::string whole = ReadWholeFile(scratch_ / "Embedded.prj");
+    for (const char* cut : {"[ENDFIGURESHORTCUT]", "[ENDACTIONSHORTCUT]"}) {
+        SCOPED_TRACE(cut);
+        WriteWholeFile(scratch_ / "Embedded.prj", whole.substr(0, whole.find(cut)));
+        ASSERT_TRUE(Open("Embedded.prj"));
+        Chor* chor = FirstChor();
+        ASSERT_TRUE(chor);
+        std::vector<ScriptObject*> placed = Placed(*chor);
+        ASSERT_EQ(placed.size(), 1u);
+        EXPECT_EQ(placed[0]->cache, nullptr);
+        EXPECT_EQ(static_cast<Figure*>(placed[0])->GetModel(), nullptr);
+        ASSERT_TRUE(placed[0]->firstAction);
+        EXPECT_EQ(placed[0]->firstAction->cache == nullptr,
+                  std::string(cut) == "[ENDACTIONSHORTCUT]");
+        delete GetCurrentProject();
+    }
 }
 
 TEST_F(ChorFileTest, ADamagedPathFigureIsDroppedAndTheSceneReadsOn) {
