@@ -255,6 +255,25 @@ TEST_F(ChorFileTest, SectionsThatNeverEndNameNoModelAndNoAction) {
     }
 }
 
+TEST_F(ChorFileTest, ActionShortcutsOutsidePlacedObjectsAreSkipped) {
+    // In the Actions folder beside its cache, or in the project after the folder, a shortcut
+    // would be deleted with its cache while the folder or the project deletes its children.
+    const std::string shortcut = "[ACTIONSHORTCUT]\r\nShortcutTo=Lift\r\n[ENDACTIONSHORTCUT]\r\n";
+    std::string project = ReadWholeFile(scratch_ / "Embedded.prj");
+    project.insert(project.find("[ENDACTIONS]"), shortcut);
+    project.insert(project.find("[CHOR]"), shortcut);
+    WriteWholeFile(scratch_ / "Embedded.prj", project);
+    ASSERT_TRUE(Open("Embedded.prj"));
+    for (VeskObject* child = GetCurrentProject()->GetFirstChild(); child;
+         child = child->GetNextSibling())
+        EXPECT_EQ(dynamic_cast<Action*>(child), nullptr);
+    for (VeskObject* child = GetCurrentProject()->GetActionsFolder()->GetFirstChild(); child;
+         child = child->GetNextSibling())
+        EXPECT_EQ(dynamic_cast<Action*>(child), nullptr);
+    ExpectStage(*FirstChor());
+    delete GetCurrentProject();
+}
+
 TEST_F(ChorFileTest, ADamagedPathFigureIsDroppedAndTheSceneReadsOn) {
     const char* damaged[] = {
         // An embedded model that names a model file.
