@@ -3,6 +3,7 @@
 
 #include "foundation/CharClass.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -204,4 +205,22 @@ bool MakeDirectories(const String& path) {
             return false;
     }
     return true;
+}
+
+int CreateTemporaryBeside(const std::string& target, std::string& temporary) {
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = target + ".tmp-" + std::to_string(::getpid()) + "-" +
+                    std::to_string(counter.fetch_add(1));
+        int handle = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (handle >= 0) {
+            struct stat status;
+            if (::stat(target.c_str(), &status) == 0)
+                ::fchmod(handle, status.st_mode & 07777);
+            return handle;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    return -1;
 }

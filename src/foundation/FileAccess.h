@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 // The path to hand to the operating system for `path`:
 // - backslashes become slashes;
@@ -40,6 +41,10 @@ enum SeekOrigin : int {
 
 // A handle, or -1 on failure.
 int OpenFileHandle(const String& name, int flags);
+// A new, empty file beside `target` (a native path) under a name of its own, open for writing,
+// with the target's permissions when it exists; saves write there and rename it over the target.
+// Its handle, or -1 when the folder does not take one.
+int CreateTemporaryBeside(const std::string& target, std::string& temporary);
 void CloseFileHandle(int handle);
 // Reads up to count bytes (fewer only at the end of the file); the number read, 0 at the end,
 // -1 on failure.

@@ -7,7 +7,6 @@
 #include "foundation/LocateFile.h"
 #include "foundation/MemoryStream.h"
 
-#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,26 +25,6 @@ int SeekWhence(int origin) {
     default:
         return -1;
     }
-}
-
-// A new, empty file beside `target`, with the target's permissions when it exists. -1 when the
-// folder does not take one.
-int CreateTemporaryBeside(const std::string& target, std::string& temporary) {
-    static std::atomic<unsigned> counter{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = target + ".tmp-" + std::to_string(::getpid()) + "-" +
-                    std::to_string(counter.fetch_add(1));
-        int handle = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (handle >= 0) {
-            struct stat status;
-            if (::stat(target.c_str(), &status) == 0)
-                ::fchmod(handle, status.st_mode & 07777);
-            return handle;
-        }
-        if (errno != EEXIST)
-            return -1;
-    }
-    return -1;
 }
 
 } // namespace

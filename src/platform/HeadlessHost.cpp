@@ -46,6 +46,53 @@ int HeadlessHost::ShowMessage(const std::string& text, int kind, const std::stri
     return answer;
 }
 
+void HeadlessHost::PostMessage(const std::string& text, int kind, const std::string& caption) {
+    std::lock_guard lock(mutex_);
+    messages_.push_back({text, kind, caption});
+    if (echo_)
+        std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+bool HeadlessHost::ChooseCompressor(const std::vector<CompressorChoice>& choices,
+                                    CompressorSettings& settings) {
+    std::lock_guard lock(mutex_);
+    compressorChoices_.push_back(choices);
+    if (compressorAnswers_.empty())
+        return false;
+    std::optional<CompressorSettings> answer = compressorAnswers_.front();
+    compressorAnswers_.pop_front();
+    if (!answer)
+        return false;
+    settings = *answer;
+    return true;
+}
+
+bool HeadlessHost::PlayMovie(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    moviesPlayed_.push_back(path);
+    return playMovieResult_;
+}
+
+void HeadlessHost::ScriptCompressorAnswer(std::optional<CompressorSettings> settings) {
+    std::lock_guard lock(mutex_);
+    compressorAnswers_.push_back(settings);
+}
+
+void HeadlessHost::SetPlayMovieResult(bool result) {
+    std::lock_guard lock(mutex_);
+    playMovieResult_ = result;
+}
+
+std::vector<std::vector<CompressorChoice>> HeadlessHost::CompressorChoicesShown() const {
+    std::lock_guard lock(mutex_);
+    return compressorChoices_;
+}
+
+std::vector<std::string> HeadlessHost::MoviesPlayed() const {
+    std::lock_guard lock(mutex_);
+    return moviesPlayed_;
+}
+
 void HeadlessHost::SetStatusPaneText(const std::string& text) {
     std::lock_guard lock(mutex_);
     statusTexts_.push_back(text);
@@ -224,6 +271,10 @@ void HeadlessHost::ClearRecords() {
     fileAnswers_.clear();
     stringAnswers_.clear();
     stringDialogs_.clear();
+    compressorAnswers_.clear();
+    compressorChoices_.clear();
+    moviesPlayed_.clear();
+    playMovieResult_ = true;
     beeps_ = 0;
     tree_.Clear();
     workspace_.Clear();

@@ -21,6 +21,8 @@ public:
     };
 
     int ShowMessage(const std::string& text, int kind, const std::string& caption) override;
+    // Recorded with the message boxes.
+    void PostMessage(const std::string& text, int kind, const std::string& caption) override;
     void SetStatusPaneText(const std::string& text) override;
     void RepaintStatusBar() override;
     // Windows measure one unit per character of text; a window's width is what a test set.
@@ -39,6 +41,9 @@ public:
     void Beep() override;
     bool RunStringDialog(const std::string& prompt, const std::string& caption,
                          std::string& value) override;
+    bool ChooseCompressor(const std::vector<CompressorChoice>& choices,
+                          CompressorSettings& settings) override;
+    bool PlayMovie(const std::string& path) override;
     HeadlessProjectTree& ProjectTree() override { return tree_; }
     HeadlessWorkspace& Workspace() override { return workspace_; }
     HeadlessMessageQueue& MessageQueue() override { return queue_; }
@@ -56,6 +61,11 @@ public:
     // The text the next string dialog is left with through OK; nullopt: Cancel. A string dialog
     // with no scripted answer is cancelled.
     void ScriptStringAnswer(std::optional<std::string> text);
+    // The settings the next compressor choice confirms; nullopt: Cancel. A choice with no
+    // scripted answer is cancelled.
+    void ScriptCompressorAnswer(std::optional<CompressorSettings> settings);
+    // What PlayMovie answers; true until set.
+    void SetPlayMovieResult(bool result);
     void SetKeyState(bool shift, bool control);
     void SetHasMainFrame(bool hasMainFrame);
     void SetEchoToStderr(bool echo);
@@ -70,6 +80,9 @@ public:
     std::vector<FileDialogRequest> FileDialogs() const;
     std::vector<StringDialogRecord> StringDialogs() const;
     int Beeps() const;
+    // The choices each compressor choice offered, in order.
+    std::vector<std::vector<CompressorChoice>> CompressorChoicesShown() const;
+    std::vector<std::string> MoviesPlayed() const;
     int ProgressSteps() const;
     int WaitCursorDepth() const;
     void ClearRecords();
@@ -80,6 +93,10 @@ private:
     std::deque<std::optional<std::string>> fileAnswers_;
     std::deque<std::optional<std::string>> stringAnswers_;
     std::vector<StringDialogRecord> stringDialogs_;
+    std::deque<std::optional<CompressorSettings>> compressorAnswers_;
+    std::vector<std::vector<CompressorChoice>> compressorChoices_;
+    std::vector<std::string> moviesPlayed_;
+    bool playMovieResult_ = true;
     int beeps_ = 0;
     HeadlessProjectTree tree_;
     HeadlessWorkspace workspace_;

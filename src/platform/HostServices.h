@@ -31,6 +31,21 @@ enum MessageAnswer {
     kAnswerIgnore = 2,
 };
 
+// A compressor of movies: its four-character code and the name the choice shows.
+struct CompressorChoice {
+    std::uint32_t handler = 0;
+    std::string name;
+};
+
+// A movie compressor's settings as the compressor choice edits them.
+struct CompressorSettings {
+    std::uint32_t handler = 0;
+    std::int32_t keyFrameEvery = 0;
+    std::int32_t quality = 0;
+    std::int32_t bytesPerSecond = 0;
+    std::int32_t flags = 0;
+};
+
 struct FileDialogRequest {
     std::string title;
     std::string filter;           // "Text|*.ext|...||" as the program writes filters
@@ -146,6 +161,9 @@ public:
 
     // A message box; answers a MessageAnswer. The caption is the caption text itself.
     virtual int ShowMessage(const std::string& text, int kind, const std::string& caption) = 0;
+    // A message box for a worker thread: handed to the user-interface thread to show; the
+    // worker goes on at once.
+    virtual void PostMessage(const std::string& text, int kind, const std::string& caption) = 0;
 
     // Status pane 0 of the main status bar (the program's status texts live in
     // platform/ShellMessages.h); the repaint happens at once.
@@ -183,6 +201,13 @@ public:
     // OK: true, `value` the edited text. Otherwise false and `value` unchanged.
     virtual bool RunStringDialog(const std::string& prompt, const std::string& caption,
                                  std::string& value) = 0;
+
+    // The compressor choice of movies: `settings` holds the current choice on entry. True when
+    // the user confirmed, with `settings` the chosen ones; otherwise `settings` is unchanged.
+    virtual bool ChooseCompressor(const std::vector<CompressorChoice>& choices,
+                                  CompressorSettings& settings) = 0;
+    // Plays the movie repeatedly in a window of its own; false when no window could be made.
+    virtual bool PlayMovie(const std::string& path) = 0;
 
     virtual ProjectTreeHost& ProjectTree() = 0;
     virtual WorkspaceHost& Workspace() = 0;

@@ -1,0 +1,61 @@
+// Writing 1920 x 1080 frames into movies: full frames and MJPEG, frames per second.
+#include "images/AviSettings.h"
+#include "images/AviWriter.h"
+#include "images/FourCC.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+constexpr int kFramesPerMovie = 30;
+
+// A frame with a gradient and some detail, so the encoder has work like a rendered frame's.
+DibBlock* TestFrame() {
+    static DibBlock* frame = [] {
+        DibBlock* made = AllocDib24(kWidth, kHeight);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                std::uint8_t* bgr = made->TopDownRow(y) + 3 * x;
+                bgr[0] = std::uint8_t(x / 8);
+                bgr[1] = std::uint8_t(y / 5);
+                bgr[2] = std::uint8_t((x ^ y) & 0xFF);
+            }
+        return made;
+    }();
+    return frame;
+}
+
+void WriteMovie(benchmark::State& state, std::uint32_t handler) {
+    char folder[] = "/tmp/vesk-bench-XXXXXX";
+    if (!mkdtemp(folder))
+        std::abort();
+    const String path((std::string(folder) + "/bench.avi").c_str());
+    AviSettings() = {handler, 15, 7500, 0, 0};
+    DibBlock* frame = TestFrame();
+    for (auto _ : state) {
+        for (int f = 1; f <= kFramesPerMovie; ++f)
+            WriteMovieFrame(float(f), 1, kFramesPerMovie, 1, 30, path, *frame);
+    }
+    state.counters["frames/s"] = benchmark::Counter(double(state.iterations()) * kFramesPerMovie,
+                                                    benchmark::Counter::kIsRate);
+    std::filesystem::remove_all(folder);
+}
+
+void FullFrames(benchmark::State& state) {
+    WriteMovie(state, kHandlerFullFrames);
+}
+
+void Mjpeg(benchmark::State& state) {
+    WriteMovie(state, FourCC("MJPG"));
+}
+
+} // namespace
+
+BENCHMARK(FullFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Mjpeg)->Unit(benchmark::kMillisecond)->UseRealTime();

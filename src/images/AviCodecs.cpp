@@ -1,0 +1,227 @@
+// Compressed movies: the codec library's AVI writer and encoders, frames converted from the
+// bottom-up blue-green-red bitmap into the encoder's pixel format.
+#include "images/AviCodecs.h"
+
+#include "foundation/FileAccess.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <unistd.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+namespace {
+
+constexpr int kCoarsestQuantiser = 31;
+
+const AVCodecTag* const* RiffVideoTags() {
+    static const AVCodecTag* const tags[] = {avformat_get_riff_video_tags(), nullptr};
+    return tags;
+}
+
+// The pixel format to feed the encoder: the one closest to 24-bit colour it takes.
+AVPixelFormat EncoderPixelFormat(const AVCodec* encoder) {
+    if (!encoder->pix_fmts)
+        return AV_PIX_FMT_BGR24;
+    return avcodec_find_best_pix_fmt_of_list(encoder->pix_fmts, AV_PIX_FMT_BGR24, 0, nullptr);
+}
+
+class CodecMovieFile : public MovieFile {
+public:
+    CodecMovieFile(std::string temporary, std::string target)
+        : temporary_(std::move(temporary)), target_(std::move(target)) {}
+    ~CodecMovieFile() override;
+
+    // 0, or the failing step and code in `error`.
+    bool Begin(const DibBlock& format, int framesPerSecond, const CompressorSettings& settings,
+               MovieOpenError& error);
+    long WriteFrame(const DibBlock& frame) override;
+    void Close() override;
+    int FrameCount() const override { return frames_; }
+
+private:
+    // Sends `frame` (null: the end) and writes every packet the encoder gives back.
+    int Encode(const AVFrame* frame);
+    void Release();
+
+    std::string temporary_;
+    std::string target_;
+    AVFormatContext* output_ = nullptr;
+    AVCodecContext* encoder_ = nullptr;
+    AVStream* stream_ = nullptr;
+    SwsContext* converter_ = nullptr;
+    AVFrame* picture_ = nullptr;
+    AVPacket* packet_ = nullptr;
+    bool headerWritten_ = false;
+    bool closed_ = false;
+    int frames_ = 0;
+};
+
+CodecMovieFile::~CodecMovieFile() {
+    Close();
+}
+
+bool CodecMovieFile::Begin(const DibBlock& format, int framesPerSecond,
+                           const CompressorSettings& settings, MovieOpenError& error) {
+    // The library's own notes would go to the terminal; failures are reported as messages.
+    av_log_set_level(AV_LOG_ERROR);
+    auto fail = [&](MovieOpenStep step, int code) {
+        error = {step, code};
+        return false;
+    };
+    int code = avformat_alloc_output_context2(&output_, nullptr, "avi", temporary_.c_str());
+    if (code < 0)
+        return fail(MovieOpenStep::File, code);
+    const AVCodec* codec = avcodec_find_encoder(av_codec_get_id(RiffVideoTags(), settings.handler));
+    if (!codec)
+        return fail(MovieOpenStep::Compressor, AVERROR_ENCODER_NOT_FOUND);
+    stream_ = avformat_new_stream(output_, nullptr);
+    encoder_ = avcodec_alloc_context3(codec);
+    picture_ = av_frame_alloc();
+    packet_ = av_packet_alloc();
+    if (!stream_ || !encoder_ || !picture_ || !packet_)
+        return fail(MovieOpenStep::Stream, AVERROR(ENOMEM));
+
+    encoder_->width = format.Width();
+    encoder_->height = format.Height();
+    encoder_->pix_fmt = EncoderPixelFormat(codec);
+    encoder_->time_base = AVRational{1, framesPerSecond};
+    encoder_->framerate = AVRational{framesPerSecond, 1};
+    if (settings.keyFrameEvery > 0)
+        encoder_->gop_size = settings.keyFrameEvery;
+    if (settings.bytesPerSecond > 0) {
+        encoder_->bit_rate = static_cast<int64_t>(settings.bytesPerSecond) * 8;
+    } else {
+        const int quality = std::clamp(settings.quality, 0, 10000);
+        encoder_->flags |= AV_CODEC_FLAG_QSCALE;
+        encoder_->global_quality =
+            FF_QP2LAMBDA * (1 + (10000 - quality) * (kCoarsestQuantiser - 1) / 10000);
+    }
+    if (output_->oformat->flags & AVFMT_GLOBALHEADER)
+        encoder_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if ((code = avcodec_open2(encoder_, codec, nullptr)) < 0)
+        return fail(MovieOpenStep::Compressor, code);
+    if ((code = avcodec_parameters_from_context(stream_->codecpar, encoder_)) < 0)
+        return fail(MovieOpenStep::Stream, code);
+    stream_->time_base = encoder_->time_base;
+
+    converter_ =
+        sws_getContext(format.Width(), format.Height(), AV_PIX_FMT_BGR24, format.Width(),
+                       format.Height(), encoder_->pix_fmt, SWS_POINT, nullptr, nullptr, nullptr);
+    picture_->format = encoder_->pix_fmt;
+    picture_->width = format.Width();
+    picture_->height = format.Height();
+    if (!converter_ || av_frame_get_buffer(picture_, 0) < 0)
+        return fail(MovieOpenStep::Format, AVERROR(ENOMEM));
+
+    if ((code = avio_open(&output_->pb, temporary_.c_str(), AVIO_FLAG_WRITE)) < 0)
+        return fail(MovieOpenStep::File, code);
+    if ((code = avformat_write_header(output_, nullptr)) < 0)
+        return fail(MovieOpenStep::Format, code);
+    headerWritten_ = true;
+    return true;
+}
+
+int CodecMovieFile::Encode(const AVFrame* frame) {
+    int code = avcodec_send_frame(encoder_, frame);
+    while (code >= 0) {
+        code = avcodec_receive_packet(encoder_, packet_);
+        if (code == AVERROR(EAGAIN) || code == AVERROR_EOF)
+            return 0;
+        if (code < 0)
+            return code;
+        av_packet_rescale_ts(packet_, encoder_->time_base, stream_->time_base);
+        packet_->stream_index = stream_->index;
+        code = av_interleaved_write_frame(output_, packet_);
+    }
+    return code;
+}
+
+long CodecMovieFile::WriteFrame(const DibBlock& frame) {
+    if (closed_)
+        return AVERROR(EBADF);
+    if (frame.Width() != encoder_->width || frame.Height() != encoder_->height)
+        return AVERROR(EINVAL);
+    int code = av_frame_make_writable(picture_);
+    if (code < 0)
+        return code;
+    // The bitmap's rows run bottom-up: start at its last row and step backwards.
+    const int stride = static_cast<int>(frame.RowBytes());
+    const std::uint8_t* top[] = {frame.Pixels() +
+                                 static_cast<std::size_t>(frame.Height() - 1) * stride};
+    const int strides[] = {-stride};
+    sws_scale(converter_, top, strides, 0, frame.Height(), picture_->data, picture_->linesize);
+    picture_->pts = frames_;
+    if ((code = Encode(picture_)) < 0)
+        return code;
+    ++frames_;
+    return 0;
+}
+
+void CodecMovieFile::Release() {
+    sws_freeContext(converter_);
+    converter_ = nullptr;
+    av_frame_free(&picture_);
+    av_packet_free(&packet_);
+    avcodec_free_context(&encoder_);
+    if (output_) {
+        avio_closep(&output_->pb);
+        avformat_free_context(output_);
+        output_ = nullptr;
+    }
+}
+
+void CodecMovieFile::Close() {
+    if (closed_)
+        return;
+    closed_ = true;
+    bool keep = false;
+    if (headerWritten_ && frames_ > 0) {
+        // The frames the encoder still holds, then the index.
+        Encode(nullptr);
+        keep = av_write_trailer(output_) == 0;
+        keep = avio_closep(&output_->pb) == 0 && keep;
+    }
+    Release();
+    if (!keep || std::rename(temporary_.c_str(), target_.c_str()) != 0)
+        ::unlink(temporary_.c_str());
+}
+
+} // namespace
+
+std::vector<CompressorChoice> AviEncoders() {
+    std::vector<CompressorChoice> choices;
+    void* state = nullptr;
+    while (const AVCodec* codec = av_codec_iterate(&state)) {
+        if (!av_codec_is_encoder(codec) || codec->type != AVMEDIA_TYPE_VIDEO ||
+            codec->id == AV_CODEC_ID_RAWVIDEO || avcodec_find_encoder(codec->id) != codec)
+            continue;
+        const unsigned tag = av_codec_get_tag(RiffVideoTags(), codec->id);
+        if (tag)
+            choices.push_back({tag, codec->long_name ? codec->long_name : codec->name});
+    }
+    return choices;
+}
+
+std::unique_ptr<MovieFile> OpenCodecMovieFile(const std::string& target, const DibBlock& format,
+                                              int framesPerSecond,
+                                              const CompressorSettings& settings,
+                                              MovieOpenError& error) {
+    std::string temporary;
+    errno = 0;
+    const int handle = CreateTemporaryBeside(target, temporary);
+    if (handle < 0) {
+        error = {MovieOpenStep::File, AVERROR(errno ? errno : EIO)};
+        return nullptr;
+    }
+    ::close(handle);
+    auto movie = std::make_unique<CodecMovieFile>(temporary, target);
+    if (!movie->Begin(format, framesPerSecond, settings, error))
+        return nullptr; // closed without frames: the temporary file goes
+    return movie;
+}

@@ -1,0 +1,18 @@
+// Compressed movies through the codec library: the encoders that can be written into an AVI
+// file, and movies of frames compressed by one of them.
+#pragma once
+
+#include "images/MovieFile.h"
+
+#include <vector>
+
+// One choice per codec that has an encoder and a four-character code in AVI files, by name.
+std::vector<CompressorChoice> AviEncoders();
+
+// A movie compressed by the encoder of `settings.handler`: "Key" is the encoder's group size,
+// "Bytes" x 8 its bit rate, and without a data rate "Quality" (0 to 10000) its fixed quantiser
+// (10000 the finest, 0 the coarsest).
+std::unique_ptr<MovieFile> OpenCodecMovieFile(const std::string& target, const DibBlock& format,
+                                              int framesPerSecond,
+                                              const CompressorSettings& settings,
+                                              MovieOpenError& error);

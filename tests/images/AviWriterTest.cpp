@@ -1,0 +1,312 @@
+// Movies of rendered frames: the compressor settings and their choice, the frame range and the
+// writer's life, full-frame files byte for byte and walked chunk by chunk, movies checked by
+// ffprobe and decoded by ffmpeg, compressed movies, failures that leave no file or a playable
+// one, and playing a movie.
+#include "ImageTestSupport.h"
+#include "TestSupport.h"
+
+#include "foundation/ProfileHelpers.h"
+#include "images/AviSettings.h"
+#include "images/AviWriter.h"
+#include "images/MovieFile.h"
+#include "platform/Profile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using Frame = std::unique_ptr<DibBlock, void (*)(DibBlock*)>;
+
+Frame MakeFrame(int width, int height) {
+    return Frame(AllocDib24(width, height), FreeDib);
+}
+
+// Red on the top half, blue on the bottom half, a green column at x = 1: a flipped or shifted
+// movie shows.
+Frame MarkedFrame(int width, int height) {
+    Frame frame = MakeFrame(width, height);
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = frame->TopDownRow(y);
+        for (int x = 0; x < frame->Width(); ++x) {
+            std::uint8_t* bgr = row + 3 * x;
+            bgr[0] = y >= height / 2 ? 255 : 0;
+            bgr[1] = x == 1 ? 255 : 0;
+            bgr[2] = y < height / 2 ? 255 : 0;
+        }
+    }
+    return frame;
+}
+
+std::uint32_t U32(const std::string& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    std::memcpy(&value, bytes.data() + at, 4);
+    return value;
+}
+
+// Walks a full-frame movie: every chunk size inside its list, the index entries landing on the
+// '00db' chunks, the frame counts of 'avih' and 'strh'. Answers the frames' bytes in order.
+std::vector<std::string> WalkRiffMovie(const std::string& bytes) {
+    std::vector<std::string> frames;
+    EXPECT_GE(bytes.size(), 232u);
+    if (bytes.size() < 232)
+        return frames;
+    EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+    EXPECT_EQ(U32(bytes, 4), bytes.size() - 8);
+    EXPECT_EQ(bytes.substr(8, 4), "AVI ");
+    EXPECT_EQ(bytes.substr(212, 4), "LIST");
+    EXPECT_EQ(bytes.substr(220, 4), "movi");
+    const std::size_t moviEnd = 220 + U32(bytes, 216);
+    for (std::size_t at = 224; at < moviEnd;) {
+        EXPECT_EQ(bytes.substr(at, 4), "00db") << at;
+        const std::uint32_t size = U32(bytes, at + 4);
+        EXPECT_LE(at + 8 + size, moviEnd) << at;
+        frames.push_back(bytes.substr(at + 8, size));
+        at += 8 + size + (size & 1);
+    }
+    EXPECT_EQ(bytes.substr(moviEnd, 4), "idx1");
+    const std::uint32_t indexBytes = U32(bytes, moviEnd + 4);
+    EXPECT_EQ(moviEnd + 8 + indexBytes, bytes.size());
+    EXPECT_EQ(indexBytes, frames.size() * 16);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const std::size_t entry = moviEnd + 8 + 16 * i;
+        const std::size_t chunk = 220 + U32(bytes, entry + 8);
+        EXPECT_EQ(bytes.substr(chunk, 4), "00db") << i;
+        EXPECT_EQ(U32(bytes, entry + 12), frames[i].size()) << i;
+        EXPECT_EQ(U32(bytes, entry + 4), 0x10u) << i;
+    }
+    EXPECT_EQ(U32(bytes, 48), frames.size());  // avih: total frames
+    EXPECT_EQ(U32(bytes, 140), frames.size()); // strh: length
+    return frames;
+}
+
+std::string FrameBytes(const DibBlock& frame) {
+    return std::string(reinterpret_cast<const char*>(frame.Pixels()), frame.header.imageSize);
+}
+
+class Movies : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host_ = &FreshHost();
+        DefaultMemoryProfile().Clear();
+        LoadAviSettings();
+    }
+    void TearDown() override {
+        CloseAviWriter();
+        SetMovieSizeLimit(0x7FFFFFFF);
+    }
+    String Path(const char* name) { return String((scratch_ / name).string().c_str()); }
+    // Writes `frames` as the range 1..n step 1.
+    int WriteAll(const String& path, const std::vector<const DibBlock*>& frames, int fps = 25) {
+        int result = 1;
+        for (std::size_t i = 0; i < frames.size() && result; ++i)
+            result =
+                WriteMovieFrame(float(i + 1), 1, float(frames.size()), 1, fps, path, *frames[i]);
+        return result;
+    }
+    // ffprobe's frame count, width and height of the video stream.
+    std::string Probe(const String& path) {
+        bool ok = false;
+        std::string out = RunProgram({"ffprobe", "-v", "error", "-count_frames", "-select_streams",
+                                      "v:0", "-show_entries", "stream=nb_read_frames,width,height",
+                                      "-of", "csv=p=0", path.CStr()},
+                                     ok);
+        EXPECT_TRUE(ok);
+        return out.substr(0, out.find_first_of("\r\n"));
+    }
+    // ffmpeg's decoding of every frame, as top-down RGB rows.
+    std::string Decode(const String& path) {
+        bool ok = false;
+        std::string out = RunProgram({"ffmpeg", "-v", "error", "-i", path.CStr(), "-f", "rawvideo",
+                                      "-pix_fmt", "rgb24", "-"},
+                                     ok);
+        EXPECT_TRUE(ok);
+        return out;
+    }
+
+    HeadlessHost* host_ = nullptr;
+    ScratchFolder scratch_;
+};
+
+// The frame as ffmpeg gives it back: top-down rows of red, green, blue.
+std::string AsDecoded(const DibBlock& frame) {
+    std::string rgb;
+    for (int y = 0; y < frame.Height(); ++y) {
+        const std::uint8_t* row = const_cast<DibBlock&>(frame).TopDownRow(y);
+        for (int x = 0; x < frame.Width(); ++x)
+            rgb += {char(row[3 * x + 2]), char(row[3 * x + 1]), char(row[3 * x])};
+    }
+    return rgb;
+}
+
+TEST_F(Movies, SettingsComeFromTheProfileWithTheirDefaults) {
+    const CompressorSettings& settings = AviSettings();
+    EXPECT_EQ(settings.handler, 541215044u);
+    EXPECT_EQ(settings.keyFrameEvery, 15);
+    EXPECT_EQ(settings.quality, 7500);
+    EXPECT_EQ(settings.bytesPerSecond, 0);
+    EXPECT_EQ(settings.flags, 0);
+
+    AviSettings().quality = 9000;
+    AviSettings().handler = FourCC("MJPG");
+    SaveAviSettings();
+    String text;
+    EXPECT_STREQ(PrefsReadString(text, "AVI", "Quality", "").CStr(), "9000");
+    EXPECT_STREQ(PrefsReadString(text, "AVI", "Handler", "").CStr(), "1196444237");
+    AviSettings() = {};
+    LoadAviSettings();
+    EXPECT_EQ(AviSettings().quality, 9000);
+    EXPECT_EQ(AviSettings().handler, FourCC("MJPG"));
+}
+
+TEST_F(Movies, TheCompressorChoiceChangesTheSettingsOnlyWhenConfirmed) {
+    host_->ScriptCompressorAnswer(std::nullopt);
+    ChooseAviCompressor();
+    EXPECT_EQ(AviSettings().handler, kHandlerFullFrames);
+    ASSERT_EQ(host_->CompressorChoicesShown().size(), 1u);
+    const std::vector<CompressorChoice> choices = host_->CompressorChoicesShown()[0];
+    ASSERT_FALSE(choices.empty());
+    EXPECT_EQ(choices[0].handler, kHandlerFullFrames);
+    bool mjpeg = false;
+    for (const CompressorChoice& choice : choices)
+        mjpeg = mjpeg || choice.handler == FourCC("MJPG");
+    EXPECT_TRUE(mjpeg);
+
+    host_->ScriptCompressorAnswer(CompressorSettings{FourCC("MJPG"), 5, 8000, 100000, 3});
+    ChooseAviCompressor();
+    EXPECT_EQ(AviSettings().handler, FourCC("MJPG"));
+    EXPECT_EQ(AviSettings().keyFrameEvery, 5);
+    EXPECT_EQ(AviSettings().quality, 8000);
+    EXPECT_EQ(AviSettings().bytesPerSecond, 100000);
+    EXPECT_EQ(AviSettings().flags, 3);
+}
+
+TEST_F(Movies, AFrameRangeWithAStepWritesEveryFrameOnceAndCloses) {
+    Frame frame = MarkedFrame(8, 4);
+    const String path = Path("Range.avi");
+    int written = 0;
+    for (float f = 1; f <= 10; f += 3) {
+        EXPECT_EQ(WriteMovieFrame(f, 1, 10, 3, 30, path, *frame), 1) << f;
+        ++written;
+        EXPECT_EQ(IsAviWriterOpen(), f < 10) << f;
+    }
+    EXPECT_EQ(written, 4);
+    EXPECT_EQ(WalkRiffMovie(ReadWholeFile(path.CStr())).size(), 4u);
+}
+
+TEST_F(Movies, AFullFrameMovieIsTheHandMadeFileByteForByte) {
+    Frame first = MakeFrame(8, 2), second = MakeFrame(8, 2);
+    for (int i = 0; i < 48; ++i) {
+        first->Pixels()[i] = std::uint8_t(i);
+        second->Pixels()[i] = std::uint8_t(48 + i);
+    }
+    const String path = Path("Two.avi");
+    ASSERT_EQ(WriteAll(path, {first.get(), second.get()}), 1);
+    const std::string bytes = ReadWholeFile(path.CStr());
+    EXPECT_EQ(bytes, ReadWholeFile(TestDataPath("images/avi/two_frames.avi")));
+    const std::vector<std::string> frames = WalkRiffMovie(bytes);
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0], FrameBytes(*first));
+    EXPECT_EQ(frames[1], FrameBytes(*second));
+}
+
+TEST_F(Movies, FfmpegReadsFullFramesTheRightWayUp) {
+    Frame frame = MarkedFrame(5, 6);
+    const String path = Path("Five.avi");
+    ASSERT_EQ(WriteAll(path, {frame.get(), frame.get(), frame.get()}), 1);
+    EXPECT_EQ(WalkRiffMovie(ReadWholeFile(path.CStr())).size(), 3u);
+    // Five pixels are padded to eight.
+    EXPECT_EQ(Probe(path), "8,6,3");
+    const std::string expected = AsDecoded(*frame);
+    EXPECT_EQ(Decode(path), expected + expected + expected);
+}
+
+TEST_F(Movies, CompressedMoviesDecodeToTheirFrames) {
+    struct Case {
+        const char* handler;
+        std::uint32_t code;
+        int tolerance;
+    };
+    Frame frame = MarkedFrame(16, 16);
+    for (Case c : {Case{"MJPG", FourCC("MJPG"), 64}, Case{"FFV1", FourCC("FFV1"), 0}}) {
+        AviSettings().handler = c.code;
+        const String path = Path(c.handler);
+        ASSERT_EQ(WriteAll(path, {frame.get(), frame.get()}), 1) << c.handler;
+        EXPECT_EQ(Probe(path), "16,16,2") << c.handler;
+        const std::string decoded = Decode(path);
+        const std::string expected = AsDecoded(*frame);
+        ASSERT_EQ(decoded.size(), 2 * expected.size()) << c.handler;
+        int worst = 0;
+        for (std::size_t i = 0; i < decoded.size(); ++i)
+            worst = std::max(worst, std::abs(std::uint8_t(decoded[i]) -
+                                             std::uint8_t(expected[i % expected.size()])));
+        EXPECT_LE(worst, c.tolerance) << c.handler;
+    }
+    EXPECT_TRUE(host_->Messages().empty());
+}
+
+TEST_F(Movies, AnEncoderThatRefusesTheFrameSizeIsReportedAndLeavesTheOldFile) {
+    const String path = Path("Old.avi");
+    WriteWholeFile(path.CStr(), "old movie");
+    AviSettings().handler = FourCC("H263"); // takes only the standard picture sizes
+    Frame frame = MarkedFrame(8, 2);
+    EXPECT_EQ(WriteMovieFrame(1, 1, 2, 1, 25, path, *frame), 0);
+    EXPECT_FALSE(IsAviWriterOpen());
+    EXPECT_EQ(ReadWholeFile(path.CStr()), "old movie");
+    ASSERT_EQ(host_->Messages().size(), 1u);
+    EXPECT_EQ(host_->Messages()[0].text.rfind("AVIMakeCompressedStream error: -", 0), 0u)
+        << host_->Messages()[0].text;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch_.Path()), {}), 1);
+}
+
+TEST_F(Movies, AFileThatCannotBeMadeIsReported) {
+    Frame frame = MarkedFrame(8, 2);
+    EXPECT_EQ(WriteMovieFrame(1, 1, 1, 1, 25, Path("missing/folder.avi"), *frame), 0);
+    ASSERT_EQ(host_->Messages().size(), 1u);
+    EXPECT_EQ(host_->Messages()[0].text, "AVIFileOpen errror: 2.");
+    EXPECT_EQ(host_->Messages()[0].caption, "Vesk 3D Animation");
+}
+
+TEST_F(Movies, AFailingFrameClosesAPlayableMovieOfTheFramesBefore) {
+    Frame frame = MarkedFrame(8, 2), other = MarkedFrame(16, 2);
+    const String path = Path("Cut.avi");
+    EXPECT_EQ(WriteMovieFrame(1, 1, 5, 1, 25, path, *frame), 1);
+    EXPECT_EQ(WriteMovieFrame(2, 1, 5, 1, 25, path, *frame), 1);
+    EXPECT_EQ(WriteMovieFrame(3, 1, 5, 1, 25, path, *other), 0);
+    EXPECT_FALSE(IsAviWriterOpen());
+    ASSERT_EQ(host_->Messages().size(), 1u);
+    EXPECT_EQ(host_->Messages()[0].text, "AVIStreamWrite error 22.");
+    EXPECT_EQ(host_->Messages()[0].caption, "VFW Error");
+    EXPECT_EQ(WalkRiffMovie(ReadWholeFile(path.CStr())).size(), 2u);
+    EXPECT_EQ(Probe(path), "8,2,2");
+}
+
+TEST_F(Movies, AMovieIsClosedBeforeItPassesTheSizeLimit) {
+    // The RIFF size is 224 bytes of headers and index header, and 72 a frame with its chunk
+    // header and index entry.
+    Frame frame = MarkedFrame(8, 2);
+    SetMovieSizeLimit(224 + 3 * 72);
+    const String path = Path("Limit.avi");
+    int result = 1, frames = 0;
+    for (float f = 1; result && f <= 10; ++f) {
+        result = WriteMovieFrame(f, 1, 10, 1, 25, path, *frame);
+        frames += result;
+    }
+    EXPECT_EQ(frames, 3);
+    EXPECT_FALSE(IsAviWriterOpen());
+    EXPECT_EQ(WalkRiffMovie(ReadWholeFile(path.CStr())).size(), 3u);
+    EXPECT_EQ(Probe(path), "8,2,3");
+}
+
+TEST_F(Movies, PlayingAMovieGoesToTheHost) {
+    EXPECT_TRUE(PlayMovie(Path("Any.avi")));
+    EXPECT_EQ(host_->MoviesPlayed().size(), 1u);
+    host_->SetPlayMovieResult(false);
+    EXPECT_FALSE(PlayMovie(Path("Any.avi")));
+    ASSERT_EQ(host_->Messages().size(), 1u);
+    EXPECT_EQ(host_->Messages()[0].text,
+              "Unable to play [" + (scratch_ / "Any.avi").string() + "] AVI.");
+}
+
+} // namespace
