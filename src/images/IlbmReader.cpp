@@ -101,8 +101,8 @@ public:
             } else {
                 constexpr int kComponentOfControl[4] = {0, 2, 0, 1};
                 std::uint8_t& component = colour[kComponentOfControl[control]];
-                component = static_cast<std::uint8_t>(data << (8 - dataBits_) |
-                                                      (component & keptBits));
+                component =
+                    static_cast<std::uint8_t>(data << (8 - dataBits_) | (component & keptBits));
             }
             red[x] = colour[0];
             green[x] = colour[1];
@@ -307,8 +307,7 @@ std::int64_t IlbmReader::ReadIlbmBody(IffGroup& form) {
     if (std::int64_t(header_.height) * planeCount * leastRowBytes > form.BytesLeftInChunk())
         return kIffShortChunk;
 
-    const bool holdAndModify =
-        (displayModes_ & kHoldAndModify) && IsHoldAndModifyDepth(planeCount);
+    const bool holdAndModify = (displayModes_ & kHoldAndModify) && IsHoldAndModifyDepth(planeCount);
     if (holdAndModify) {
         if (!IsImageSizeAcceptable(width, header_.height, 3))
             return kIffBadForm;

@@ -3,9 +3,9 @@
 
 #include "display/DeviceBitmap.h"
 #include "foundation/MemoryPool.h"
+#include "images/ImageReadLease.h"
 #include "images/ImageRegion.h"
 #include "images/PackedRow.h"
-#include "images/ImageReadLease.h"
 
 #include <cmath>
 #include <cstring>
@@ -124,8 +124,7 @@ void ImageBuffer::Destroy() {
 }
 
 PixelView ImageBuffer::View() const {
-    return {rows,     palette, width, height, channels, (flags & kImagePacked) != 0,
-            backgroundColor};
+    return {rows, palette, width, height, channels, (flags & kImagePacked) != 0, backgroundColor};
 }
 
 bool ImageBuffer::PackRows() {

@@ -34,7 +34,8 @@ struct TestImage {
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
                 for (int c = 0; c < channels; ++c)
-                    image.Row(y, c)[x] = std::uint8_t(pixels[std::size_t(y) * width + x] >> (8 * c));
+                    image.Row(y, c)[x] =
+                        std::uint8_t(pixels[std::size_t(y) * width + x] >> (8 * c));
     }
     ImageBuffer image;
 };
@@ -76,7 +77,8 @@ Lookup Opaque(std::uint32_t pixel) {
 } // namespace
 
 TEST(ImageSamplingTest, BilinearCases) {
-    TestImage row(3, 2, 3, {0xFF102030, 0xFF405060, 0xFF708090, 0xFF000001, 0xFF000002, 0xFF332211});
+    TestImage row(3, 2, 3,
+                  {0xFF102030, 0xFF405060, 0xFF708090, 0xFF000001, 0xFF000002, 0xFF332211});
     // The last column and the last line stand in for the neighbours past them.
     ExpectLookup(SampleAt(row.image, 2.5f, 0, 0), Opaque(0xFF708090));
     ExpectLookup(SampleAt(row.image, 2.5f, 1.5f, 0.5f), Opaque(0xFF332211));
@@ -204,8 +206,8 @@ TEST_F(SequenceFilesTest, WorkersSampleWhileAnotherFrameIsReloaded) {
                 const int frame = (w == 0 && i % 2) ? 2 : 1;
                 Vec3 colour;
                 float alpha;
-                if (!image_->Sample(float(i % 9), float(i % 6), colour, alpha, float(i % 9),
-                                    frame, sequence_) ||
+                if (!image_->Sample(float(i % 9), float(i % 6), colour, alpha, float(i % 9), frame,
+                                    sequence_) ||
                     !image_->SampleArea(corners, colour, alpha, frame, sequence_))
                     ++failures;
             }
