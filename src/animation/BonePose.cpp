@@ -47,14 +47,12 @@ void Bone::EvaluateChannels() {
     float t = currentAction->GetTime();
     if (t == evaluatedTime && HasFlags(ObjectFlags::Evaluated))
         return;
-    auto value = [&](int item) { return channel->GetItemValue(item, t); };
-    float translationScale = currentAction->scaleFactor;
-    translate =
-        Vec3(value(kItemXTranslate) * translationScale, value(kItemYTranslate) * translationScale,
-             value(kItemZTranslate) * translationScale);
-    scale = Vec3(value(kItemXScale) / 100, value(kItemYScale) / 100, value(kItemZScale) / 100);
-    orient = Vec3(value(kItemXOrient) / 100, value(kItemYOrient) / 100, value(kItemZOrient) / 100);
-    roll = value(kItemRoll);
+    // Scales and orientations are held in percent.
+    auto percent = [](Vec3 v) { return Vec3(v.x / 100, v.y / 100, v.z / 100); };
+    translate = channel->GetItemVec3(kItemXTranslate, t) * currentAction->scaleFactor;
+    scale = percent(channel->GetItemVec3(kItemXScale, t));
+    orient = percent(channel->GetItemVec3(kItemXOrient, t));
+    roll = channel->GetItemValue(kItemRoll, t);
     evaluatedTime = t;
     SetFlags(ObjectFlags::Evaluated);
 }

@@ -142,6 +142,11 @@ float Channel::GetItemValueOr(int index, float time, float fallback) const {
     return item ? item->GetValueOr(time, fallback) : fallback;
 }
 
+Vec3 Channel::GetItemVec3(int first, float time) const {
+    return Vec3(GetItemValue(first, time), GetItemValue(first + 1, time),
+                GetItemValue(first + 2, time));
+}
+
 float Channel::GetNextKeyFrame(float time) const {
     float next = kNoKeyFrame;
     for (int i = 0; i < itemCount_; ++i) {

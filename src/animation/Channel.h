@@ -46,6 +46,8 @@ public:
     float GetItemValue(int index, float time) const;
     float GetItemValueKeyed(int index, float time, bool& hasKeys) const;
     float GetItemValueOr(int index, float time, float fallback) const;
+    // The values of the slots `first`, `first` + 1 and `first` + 2 as x, y and z.
+    Vec3 GetItemVec3(int first, float time) const;
     const String& GetItemName(int index) const;
     float GetDefaultValue(int index) const;
 

@@ -3,6 +3,7 @@
 
 #include "app/Project.h"
 #include "foundation/ShellMessages.h"
+#include "materials/MaterialCache.h"
 #include "model/FigureCache.h"
 #include "model/ObjectCacheContainer.h"
 
@@ -11,15 +12,24 @@ namespace {
 constexpr const char* kNoDocumentType = "No document type opens %1.";
 constexpr int kStringNewProjectName = 234; // "Project1"
 
+// The open project, or a new one "Project1" when none is open.
+Project* CurrentOrNewProject() {
+    Project* project = GetCurrentProject();
+    return project ? project : CreateProject(LoadStringCopy(kStringNewProjectName));
+}
+
 // A model file goes into the Objects folder of the open project, or of a new one.
 bool OpenModelFile(const String& path) {
-    Project* project = GetCurrentProject();
-    if (!project)
-        project = CreateProject(LoadStringCopy(kStringNewProjectName));
+    Project* project = CurrentOrNewProject();
     if (!project)
         return false;
     String name(path);
     return FindOrLoadModelFile(name, project->GetObjectsFolder(), true) != nullptr;
+}
+
+// A material file goes into the Materials folder of the open project, or of a new one.
+bool OpenMaterialFile(const String& path) {
+    return CurrentOrNewProject() && FindOrLoadMaterialFile(path, true, true) != nullptr;
 }
 
 } // namespace
@@ -30,6 +40,8 @@ bool OpenCommandLineDocument(const String& path) {
         return OpenProjectFile(path);
     if (extension.Equals("mdl"))
         return OpenModelFile(path);
+    if (extension.Equals("mat"))
+        return OpenMaterialFile(path);
     ShowMessage(FormatString1(kNoDocumentType, path), kMessageInformation);
     return false;
 }

@@ -8,6 +8,7 @@
 #include "foundation/MemoryPool.h"
 #include "foundation/ObjectFactory.h"
 #include "foundation/ProjectSeam.h"
+#include "materials/MaterialSections.h"
 #include "model/ModelFile.h"
 #include "render/RenderMemory.h"
 #include "render/SchemeBackground.h"
@@ -52,6 +53,7 @@ void InstallEngineSeams() {
     AddObjectKinds(RegisterProjectFolders);
     AddObjectKinds(RegisterModelKinds);
     AddObjectKinds(RegisterChannelKinds);
+    AddObjectKinds(RegisterMaterialKinds);
     AddPurgeHandler(PurgeRenderMemory);
     InstallSchemeBackground(SchemeBackground);
 }

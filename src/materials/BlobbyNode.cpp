@@ -26,8 +26,7 @@ void BlobbyNode::Animate(float time) {
     lifeExpectancy = channel->GetItemValue(0, time);
     rateOfEmission = channel->GetItemValue(1, time);
     initialVelocity = channel->GetItemValue(2, time);
-    force = Vec3(channel->GetItemValue(3, time), channel->GetItemValue(4, time),
-                 channel->GetItemValue(5, time));
+    force = channel->GetItemVec3(3, time);
     friction = channel->GetItemValue(6, time) / 100;
     viscosity = 1 - channel->GetItemValue(7, time) / 1000;
     birthSizeLow = channel->GetItemValue(8, time) * (1 - channel->GetItemValue(9, time) / 100);

@@ -28,10 +28,8 @@ void CheckerNode::Animate(float time) {
     const MaterialNodeChannel* channel = GetChannel();
     if (!channel)
         return;
-    translate = Vec3(channel->GetItemValue(0, time), channel->GetItemValue(1, time),
-                     channel->GetItemValue(2, time));
-    scale = Vec3(channel->GetItemValue(3, time), channel->GetItemValue(4, time),
-                 channel->GetItemValue(5, time));
+    translate = channel->GetItemVec3(0, time);
+    scale = channel->GetItemVec3(3, time);
     blur = ClampParameter(channel->GetItemValue(6, time) / 100, 0, 1);
     AnimateSiblingThenChild(time);
 }

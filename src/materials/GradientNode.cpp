@@ -32,10 +32,8 @@ void GradientNode::Animate(float time) {
     const MaterialNodeChannel* channel = GetChannel();
     if (!channel)
         return;
-    start = Vec3(channel->GetItemValue(0, time), channel->GetItemValue(1, time),
-                 channel->GetItemValue(2, time));
-    end = Vec3(channel->GetItemValue(3, time), channel->GetItemValue(4, time),
-               channel->GetItemValue(5, time));
+    start = channel->GetItemVec3(0, time);
+    end = channel->GetItemVec3(3, time);
     edge = ClampParameter(channel->GetItemValue(6, time), -100, 100) / 100;
     AnimateSiblingThenChild(time);
 }

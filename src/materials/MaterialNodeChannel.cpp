@@ -1,8 +1,8 @@
 // The material node's channel.
 #include "materials/MaterialNodeChannel.h"
 
-#include "foundation/ShellMessages.h"
 #include "foundation/MemoryPool.h"
+#include "foundation/ShellMessages.h"
 #include "materials/MaterialNode.h"
 
 namespace {

@@ -24,8 +24,7 @@ void NoiseNode::Animate(float time) {
     const MaterialNodeChannel* channel = GetChannel();
     if (!channel)
         return;
-    translate = Vec3(channel->GetItemValue(0, time), channel->GetItemValue(1, time),
-                     channel->GetItemValue(2, time));
+    translate = channel->GetItemVec3(0, time);
     scale = Vec3(channel->GetItemValue(3, time) / 100, channel->GetItemValue(4, time) / 100,
                  channel->GetItemValue(5, time) / 100);
     AnimateSiblingThenChild(time);

@@ -33,10 +33,8 @@ void SphericalNode::Animate(float time) {
     const MaterialNodeChannel* channel = GetChannel();
     if (!channel)
         return;
-    centre = Vec3(channel->GetItemValue(0, time), channel->GetItemValue(1, time),
-                  channel->GetItemValue(2, time));
-    scale = Vec3(channel->GetItemValue(3, time), channel->GetItemValue(4, time),
-                 channel->GetItemValue(5, time));
+    centre = channel->GetItemVec3(0, time);
+    scale = channel->GetItemVec3(3, time);
     blur = ClampParameter(channel->GetItemValue(6, time) / 100, 0, 1);
     ring1 = RaiseParameter(channel->GetItemValue(7, time), 0);
     ring2 = RaiseParameter(channel->GetItemValue(8, time), 0);

@@ -21,8 +21,7 @@ void TurbulenceNode::Animate(float time) {
     const MaterialNodeChannel* channel = GetChannel();
     if (!channel)
         return;
-    translate = Vec3(channel->GetItemValue(0, time), channel->GetItemValue(1, time),
-                     channel->GetItemValue(2, time));
+    translate = channel->GetItemVec3(0, time);
     // A scale of 0 gives an infinite factor; Noise3 answers 0 for such points, so the
     // turbulence then moves nothing.
     scale = Vec3(10 / channel->GetItemValue(3, time), 10 / channel->GetItemValue(4, time),

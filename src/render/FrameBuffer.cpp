@@ -41,6 +41,13 @@ PixelRecord* FrameBuffer::Record(int tileIndex, int entry) const {
     return reinterpret_cast<PixelRecord*>(tiles_[tileIndex] + entry * RecordSize());
 }
 
+PixelRecord* FrameBuffer::TileRowRecords(int row, int tileColumn) const {
+    if (!tiles_)
+        return nullptr;
+    const int tileIndex = (row / kTileSide) * tilesPerRow_ + tileColumn;
+    return tiles_[tileIndex] ? Record(tileIndex, (row % kTileSide) * kTileSide) : nullptr;
+}
+
 bool FrameBuffer::SetRegion(int left, int top, int right, int bottom, bool longRecords) {
     ReleaseTiles();
     FreeIdList();

@@ -30,9 +30,15 @@ constexpr float kSettledDepth = 99999000.0f;
 constexpr std::uint32_t PackColor(std::uint32_t red, std::uint32_t green, std::uint32_t blueField) {
     return red | green << 11 | blueField << 22;
 }
-constexpr std::uint32_t PackedRed(std::uint32_t color) { return color & 0x7FF; }
-constexpr std::uint32_t PackedGreen(std::uint32_t color) { return (color >> 11) & 0x7FF; }
-constexpr std::uint32_t PackedBlueField(std::uint32_t color) { return color >> 22; }
+constexpr std::uint32_t PackedRed(std::uint32_t color) {
+    return color & 0x7FF;
+}
+constexpr std::uint32_t PackedGreen(std::uint32_t color) {
+    return (color >> 11) & 0x7FF;
+}
+constexpr std::uint32_t PackedBlueField(std::uint32_t color) {
+    return color >> 22;
+}
 
 // One partial sample of an edge pixel, colour reduced to bytes.
 struct Fragment {
@@ -173,6 +179,9 @@ public:
 private:
     std::size_t RecordSize() const;
     PixelRecord* Record(int tileIndex, int entry) const;
+    // The records of region row `row` in tile column `tileColumn`, eight (fewer at the right
+    // edge) RecordSize() apart; null when the tile was never made.
+    PixelRecord* TileRowRecords(int row, int tileColumn) const;
     void NormalizeRow(int row);
     // `gammaBytes`: the output byte of each dithered 11-bit value; null without dithering.
     void WriteRow(int row, bool makeImage, ImageBuffer* output, bool accumulate,

@@ -134,11 +134,15 @@ float FrameBuffer::ResolveFragments(PixelRecord& pixel) {
 
 void FrameBuffer::NormalizeRow(int row) {
     const int y = top_ + row;
+    const std::size_t recordSize = RecordSize();
     for (int column = 0; column < width_; ++column) {
-        const int x = left_ + column;
-        PixelRecord* pixel = PixelAt(x, y, false);
-        if (!pixel)
+        auto* records = reinterpret_cast<std::uint8_t*>(TileRowRecords(row, column / kTileSide));
+        if (!records) {
+            column += kTileSide - 1 - column % kTileSide;
             continue;
+        }
+        const int x = left_ + column;
+        auto* pixel = reinterpret_cast<PixelRecord*>(records + (column % kTileSide) * recordSize);
         if (!(pixel->flags & kPixelEdge)) {
             pixel->coverage = 1.0f;
             continue;
@@ -179,16 +183,22 @@ void FrameBuffer::WriteRow(int row, bool makeImage, ImageBuffer* output, bool ac
     std::uint8_t* imageRow = image_ ? image_->TopDownRow(row) : nullptr;
     std::uint8_t* alphaRow = alpha_ ? alpha_ + static_cast<std::size_t>(row) * width_ : nullptr;
     int carry[3] = {0, 0, 0};
-    const int y = top_ + row;
+    const std::size_t recordSize = RecordSize();
+    std::uint8_t* records = nullptr;
     for (int column = 0; column < width_; ++column) {
-        PixelRecord* pixel = PixelAt(left_ + column, y, false);
+        if (column % kTileSide == 0)
+            records = reinterpret_cast<std::uint8_t*>(TileRowRecords(row, column / kTileSide));
+        PixelRecord* pixel =
+            records ? reinterpret_cast<PixelRecord*>(records + (column % kTileSide) * recordSize)
+                    : nullptr;
         ColorBytes out = backgroundColor;
         bool isBackground = true;
         std::uint32_t color = 0;
         int opacity = 0;
         float coverage = 0;
         if (pixel) {
-            auto* streak = accumulate && longRecords_ ? static_cast<LongPixelRecord*>(pixel) : nullptr;
+            auto* streak =
+                accumulate && longRecords_ ? static_cast<LongPixelRecord*>(pixel) : nullptr;
             if (streak && streak->streakOpacity != 0) {
                 color = streak->streakColor;
                 opacity = streak->streakOpacity;
@@ -215,7 +225,8 @@ void FrameBuffer::WriteRow(int row, bool makeImage, ImageBuffer* output, bool ac
                                   RoundHalfUp(under.blueField * (1 - t))});
             }
             if (!gammaBytes) {
-                out = {static_cast<std::uint8_t>(c.red >> 3), static_cast<std::uint8_t>(c.green >> 3),
+                out = {static_cast<std::uint8_t>(c.red >> 3),
+                       static_cast<std::uint8_t>(c.green >> 3),
                        static_cast<std::uint8_t>(c.blueField >> 2), 0};
             } else {
                 const int noise = static_cast<int>((0.5f - NextTableRandom()) * 64.0f);
@@ -322,8 +333,8 @@ void FrameBuffer::SmearPixel(int x, int y) {
     const int reducedOpacity = std::max(RoundHalfUp(ownOpacity / n), 1);
     pixel->opacity = (pixel->opacity & ~0xFFu) | static_cast<std::uint32_t>(reducedOpacity);
     const Channels own = Unpack(pixel->color);
-    pixel->color = Pack({RoundHalfUp(own.red / n), RoundHalfUp(own.green / n),
-                         RoundHalfUp(own.blueField / n)});
+    pixel->color = Pack(
+        {RoundHalfUp(own.red / n), RoundHalfUp(own.green / n), RoundHalfUp(own.blueField / n)});
     const std::uint32_t color = pixel->color;
     const float stepX = dx / n, stepY = dy / n;
     float px = static_cast<float>(x), py = static_cast<float>(y);

@@ -132,8 +132,8 @@ void TessellationContext::FillIdSpan(const float spans[4], float leftDepth, floa
             continue;
         if (depth <= frameBuffer.GetStoredDepth(i, row))
             continue;
-        const bool edge = forcedEdge || left <= spans[kRightmostLeft] ||
-                          left + 8 > spans[kLeftmostRight];
+        const bool edge =
+            forcedEdge || left <= spans[kRightmostLeft] || left + 8 > spans[kLeftmostRight];
         frameBuffer.SetDepthAndId(i, row, depth, patchNumber, edge);
     }
 }

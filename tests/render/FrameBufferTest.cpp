@@ -1,0 +1,231 @@
+// The A-buffer's storage and pixel operations: region, sparse tiles, depths and patch numbers,
+// samples and fragments, the patch list, motion bytes and shadow-edge bits.
+#include "render/FrameBuffer.h"
+#include "render/FragmentBlock.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+constexpr FragmentTemplate kRed{PackColor(2040, 0, 0), 255};
+
+std::vector<float> FragmentDepths(const PixelRecord& pixel) {
+    std::vector<float> depths;
+    for (const Fragment* f = pixel.fragments; f; f = f->next)
+        depths.push_back(f->depth);
+    return depths;
+}
+
+TEST(FrameBuffer, PixelsOutsideAndUntouched) {
+    FrameBuffer buffer;
+    ASSERT_TRUE(buffer.SetRegion(10, 20, 29, 35, false));
+    EXPECT_EQ(buffer.Width(), 20);
+    EXPECT_EQ(buffer.Height(), 16);
+    for (bool create : {false, true}) {
+        EXPECT_EQ(buffer.PixelAt(9, 20, create), nullptr);
+        EXPECT_EQ(buffer.PixelAt(30, 20, create), nullptr);
+        EXPECT_EQ(buffer.PixelAt(10, 19, create), nullptr);
+        EXPECT_EQ(buffer.PixelAt(10, 36, create), nullptr);
+    }
+    // Nothing made: no table, no tile.
+    EXPECT_EQ(buffer.PixelAt(10, 20, false), nullptr);
+    EXPECT_EQ(buffer.GetStoredDepth(12, 22), kEmptyDepth);
+    EXPECT_EQ(buffer.GetId(12, 22), 0u);
+    EXPECT_EQ(buffer.TileBytes(), 0u);
+
+    PixelRecord* corner = buffer.PixelAt(29, 35, true);
+    ASSERT_TRUE(corner);
+    // The other tiles stay unmade.
+    EXPECT_EQ(buffer.PixelAt(10, 20, false), nullptr);
+    // Every record of a new tile is empty but for its depth.
+    for (int y = 32; y <= 35; ++y)
+        for (int x = 26; x <= 29; ++x) {
+            const PixelRecord* pixel = buffer.PixelAt(x, y, false);
+            ASSERT_TRUE(pixel);
+            EXPECT_EQ(pixel->depth, kEmptyDepth);
+            EXPECT_EQ(pixel->fragments, nullptr);
+            EXPECT_EQ(pixel->flags, 0u);
+            EXPECT_EQ(pixel->color, 0u);
+            EXPECT_EQ(pixel->opacity, 0u);
+        }
+    EXPECT_EQ(buffer.PixelAt(29, 35, false), corner);
+}
+
+TEST(FrameBuffer, RegionsThatCannotBeHeldAreRefused) {
+    FrameBuffer buffer;
+    struct Case {
+        int left, top, right, bottom;
+        bool accepted;
+    };
+    for (Case c : {Case{0, 0, 0, 0, true}, Case{5, 0, 4, 10, false}, Case{0, 5, 10, 4, false},
+                   Case{0, 0, 40000, 1, false}, Case{-32768, 0, 32767, 21844, true},
+                   // 65536 pixels x 3 bytes x 21846 rows no longer fits a 32-bit size.
+                   Case{-32768, 0, 32767, 21845, false}}) {
+        EXPECT_EQ(buffer.SetRegion(c.left, c.top, c.right, c.bottom, false), c.accepted)
+            << c.left << " " << c.top << " " << c.right << " " << c.bottom;
+    }
+}
+
+TEST(FrameBuffer, AddressingBeyondSixteenBits) {
+    FrameBuffer buffer;
+    ASSERT_TRUE(buffer.SetRegion(-32768, 0, 32767, 0, false));
+    // 65535 pixels from the left edge: a 16-bit offset would wrap onto the first pixel.
+    ASSERT_TRUE(buffer.SetDepthAndId(32767, 0, -5, 9, false));
+    EXPECT_EQ(buffer.GetId(32767, 0), 9u);
+    EXPECT_EQ(buffer.GetId(-32768, 0), 0u);
+    EXPECT_NE(buffer.PixelAt(32767, 0, false), buffer.PixelAt(-32768, 0, true));
+}
+
+TEST(FrameBuffer, DepthAndPatchNumbers) {
+    FrameBuffer buffer;
+    ASSERT_TRUE(buffer.SetRegion(0, 0, 15, 15, false));
+    ASSERT_TRUE(buffer.SetDepthAndId(3, 4, -7.5f, 1234, true));
+    EXPECT_EQ(buffer.GetStoredDepth(3, 4), -7.5f);
+    EXPECT_EQ(buffer.GetId(3, 4), 1234u);
+    buffer.SetShadowFlag(3, 4);
+    // The edge bit follows the argument; the shadow-edge bit stays.
+    ASSERT_TRUE(buffer.SetDepthAndId(3, 4, -6, kLargestPixelPatch, false));
+    const PixelRecord* pixel = buffer.PixelAt(3, 4, false);
+    EXPECT_EQ(pixel->flags, kLargestPixelPatch | kPixelShadowEdge);
+    // A number past 23 bits would become another patch's: refused, the pixel unchanged.
+    EXPECT_FALSE(buffer.SetDepthAndId(3, 4, -1, kLargestPixelPatch + 1, true));
+    EXPECT_FALSE(buffer.SetDepthAndId(12, 12, -1, 0x80000001u, true));
+    EXPECT_EQ(buffer.GetId(3, 4), kLargestPixelPatch);
+    EXPECT_EQ(buffer.GetStoredDepth(3, 4), -6.0f);
+    EXPECT_EQ(buffer.PixelAt(12, 12, false), nullptr);
+}
+
+TEST(FrameBuffer, GetDepthOfEdgeSettledAndMissingPixels) {
+    FrameBuffer buffer;
+    FragmentBlock fragments;
+    ASSERT_TRUE(buffer.SetRegion(0, 0, 7, 7, false));
+    bool edge = true;
+    EXPECT_EQ(buffer.GetDepth(1, 1, edge), kEmptyDepth);
+    EXPECT_TRUE(edge); // left as it was
+    buffer.SetDepthAndId(1, 1, -3, 1, false);
+    EXPECT_EQ(buffer.GetDepth(1, 1, edge), -3.0f);
+    EXPECT_FALSE(edge);
+    // Once it holds a colour no later sample may pass there.
+    ASSERT_TRUE(buffer.AddSample({1.5f, 1.5f, -3}, kRed, kFullCoverage, nullptr, fragments));
+    EXPECT_EQ(buffer.GetDepth(1, 1, edge), kSettledDepth);
+    // An edge pixel keeps answering its depth while fragments arrive.
+    buffer.SetDepthAndId(2, 1, -4, 1, true);
+    ASSERT_TRUE(buffer.AddSample({2.2f, 1.9f, -4}, kRed, 0xFF, nullptr, fragments));
+    EXPECT_EQ(buffer.GetDepth(2, 1, edge), -4.0f);
+    EXPECT_TRUE(edge);
+    ASSERT_TRUE(buffer.SetDepth(2, 1, -2));
+    EXPECT_EQ(buffer.GetStoredDepth(2, 1), -2.0f);
+}
+
+TEST(FrameBuffer, SamplesOfSettledAndEdgePixels) {
+    FrameBuffer buffer;
+    FragmentBlock fragments;
+    ASSERT_TRUE(buffer.SetRegion(0, 0, 7, 7, false));
+    buffer.SetDepthAndId(0, 0, -1, 1, false);
+    const FragmentTemplate colour{PackColor(0x5A8, 0x1F0, 0x3C4), 77};
+    ASSERT_TRUE(buffer.AddSample({0.9f, 0.1f, -1}, colour, kFullCoverage, nullptr, fragments));
+    const PixelRecord* settled = buffer.PixelAt(0, 0, false);
+    EXPECT_EQ(settled->color, colour.color);
+    EXPECT_EQ(settled->opacity, 77u);
+    EXPECT_EQ(settled->fragments, nullptr);
+
+    buffer.SetDepthAndId(1, 0, -1, 1, true);
+    ASSERT_TRUE(buffer.AddSample({1.0f, 0.0f, -1}, colour, 0x0F0F, nullptr, fragments));
+    const Fragment* fragment = buffer.PixelAt(1, 0, false)->fragments;
+    ASSERT_TRUE(fragment);
+    // Bytes of the packed colour: red bits 3-10, green 14-21, blue 24-31.
+    EXPECT_EQ(fragment->red, 0x5A8 >> 3);
+    EXPECT_EQ(fragment->green, 0x1F0 >> 3);
+    EXPECT_EQ(fragment->blue, 0x3C4 >> 2);
+    EXPECT_EQ(fragment->opacity, 77);
+    EXPECT_EQ(fragment->mask, 0x0F0Fu);
+    EXPECT_EQ(fragment->depth, -1.0f);
+    EXPECT_EQ(buffer.PixelAt(1, 0, false)->color, 0u);
+    EXPECT_FALSE(buffer.AddSample({8.5f, 0, -1}, colour, kFullCoverage, nullptr, fragments));
+}
+
+TEST(FrameBuffer, FragmentsNearestFirstAndNewestFirstAtEqualDepth) {
+    FrameBuffer buffer;
+    FragmentBlock fragments;
+    ASSERT_TRUE(buffer.SetRegion(0, 0, 7, 7, false));
+    buffer.SetDepthAndId(4, 4, -1, 1, true);
+    const float depths[] = {-5, -2, -9, -5, -2};
+    for (int i = 0; i < 5; ++i) {
+        const FragmentTemplate sample{0, static_cast<std::uint8_t>(i + 1)};
+        ASSERT_TRUE(buffer.AddSample({4.5f, 4.5f, depths[i]}, sample, 1, nullptr, fragments));
+    }
+    const PixelRecord* pixel = buffer.PixelAt(4, 4, false);
+    EXPECT_EQ(FragmentDepths(*pixel), (std::vector<float>{-2, -2, -5, -5, -9}));
+    std::vector<int> order;
+    for (const Fragment* f = pixel->fragments; f; f = f->next)
+        order.push_back(f->opacity);
+    EXPECT_EQ(order, (std::vector<int>{5, 2, 4, 1, 3}));
+    EXPECT_GT(fragments.BytesHeld(), 5 * sizeof(Fragment));
+}
+
+TEST(FrameBuffer, MotionIsTruncatedAndHeldToASignedByte) {
+    FrameBuffer buffer;
+    FragmentBlock fragments;
+    ASSERT_TRUE(buffer.SetRegion(0, 0, 7, 7, true));
+    const Vec3 motion(300.7f, -2.9f, -1000);
+    ASSERT_TRUE(buffer.AddSample({3, 3, -1}, kRed, kFullCoverage, &motion, fragments));
+    const LongPixelRecord* pixel = buffer.LongPixelAt(3, 3, false);
+    ASSERT_TRUE(pixel);
+    EXPECT_EQ(pixel->motion[0], 127);
+    EXPECT_EQ(pixel->motion[1], -2);
+    EXPECT_EQ(pixel->motion[2], -127);
+    // Short records carry no motion.
+    FrameBuffer plain;
+    ASSERT_TRUE(plain.SetRegion(0, 0, 7, 7, false));
+    EXPECT_TRUE(plain.AddSample({3, 3, -1}, kRed, kFullCoverage, &motion, fragments));
+    EXPECT_EQ(plain.LongPixelAt(3, 3, false), nullptr);
+}
+
+TEST(FrameBuffer, CollectIdsListsEachPatchOnceAscending) {
+    FrameBuffer buffer;
+    ASSERT_TRUE(buffer.SetRegion(0, 0, 39, 19, false));
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x)
+            if ((x + y) % 3)
+                buffer.SetDepthAndId(x, y, -1, x < 20 ? 70u : (y < 10 ? 3u : 500u), false);
+    buffer.SetDepthAndId(39, 0, -1, 12, true);
+    ASSERT_TRUE(buffer.CollectIds());
+    std::vector<std::uint32_t> patches;
+    for (const IdListNode* node = buffer.PatchList(); node; node = node->next)
+        patches.push_back(node->patch);
+    EXPECT_EQ(patches, (std::vector<std::uint32_t>{3, 12, 70, 500}));
+    buffer.FreeIdList();
+    EXPECT_EQ(buffer.PatchList(), nullptr);
+}
+
+TEST(FrameBuffer, ShadowFlagDiffersLooksLeftUpAndUpLeft) {
+    FrameBuffer buffer;
+    ASSERT_TRUE(buffer.SetRegion(0, 0, 15, 15, false));
+    buffer.SetShadowFlag(5, 5); // missing pixel: nothing made
+    EXPECT_EQ(buffer.PixelAt(5, 5, false), nullptr);
+    for (int y = 4; y <= 6; ++y)
+        for (int x = 4; x <= 6; ++x)
+            buffer.SetDepthAndId(x, y, -1, 1, false);
+    EXPECT_FALSE(buffer.ShadowFlagDiffers(5, 5, false));
+    EXPECT_TRUE(buffer.ShadowFlagDiffers(5, 5, true));
+    struct Case {
+        int flaggedX, flaggedY;
+        bool differs;
+    };
+    // Only the left, upper and upper-left neighbours count.
+    for (Case c : {Case{4, 5, true}, Case{5, 4, true}, Case{4, 4, true}, Case{6, 5, false},
+                   Case{5, 6, false}, Case{6, 4, false}}) {
+        FrameBuffer single;
+        ASSERT_TRUE(single.SetRegion(0, 0, 15, 15, false));
+        single.SetDepthAndId(c.flaggedX, c.flaggedY, -1, 1, false);
+        single.SetShadowFlag(c.flaggedX, c.flaggedY);
+        EXPECT_EQ(single.ShadowFlagDiffers(5, 5, false), c.differs) << c.flaggedX << c.flaggedY;
+    }
+    // No neighbours left of column 0 or above row 0.
+    buffer.SetDepthAndId(0, 0, -1, 1, false);
+    EXPECT_FALSE(buffer.ShadowFlagDiffers(0, 0, true));
+}
+
+} // namespace

@@ -1,0 +1,284 @@
+// The resolve: background, fragment resolution, crack repair, blending, dithering with its
+// noise and gamma, streak blur, the image layout and independence of the worker count.
+#include "images/DibBlock.h"
+#include "images/ImageBuffer.h"
+#include "materials/RandomTable.h"
+#include "render/FragmentBlock.h"
+#include "render/FrameBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr ColorBytes kBackground{40, 80, 120, 200};
+
+class Resolve : public ::testing::Test {
+public:
+    void Region(int width, int height, bool longRecords = false) {
+        ASSERT_TRUE(buffer.SetRegion(0, 0, width - 1, height - 1, longRecords));
+        buffer.backgroundColor = kBackground;
+    }
+    // A fully covered pixel of patch 1.
+    void Solid(int x, int y, std::uint32_t color, std::uint8_t opacity) {
+        buffer.SetDepthAndId(x, y, -1, 1, false);
+        ASSERT_TRUE(buffer.AddSample({x + 0.5f, y + 0.5f, -1}, {color, opacity}, kFullCoverage,
+                                     nullptr, fragments));
+    }
+    void Edge(int x, int y, std::uint32_t patch = 1) {
+        buffer.SetDepthAndId(x, y, -1, patch, true);
+    }
+    void Fragment(int x, int y, float depth, std::uint32_t color, std::uint8_t opacity,
+                  CoverageMask mask) {
+        ASSERT_TRUE(buffer.AddSample({x + 0.5f, y + 0.5f, depth}, {color, opacity}, mask, nullptr,
+                                     fragments));
+    }
+    ColorBytes Pixel(int x, int y) { return buffer.GetImagePixel(x, y); }
+
+    FrameBuffer buffer;
+    FragmentBlock fragments;
+};
+
+TEST_F(Resolve, UntouchedPixelsAreTheBackgroundWithItsOpacity) {
+    Region(9, 9);
+    Solid(8, 8, PackColor(2047, 2047, 1023), 255);
+    ASSERT_TRUE(buffer.Resolve(true, nullptr, false, false));
+    EXPECT_EQ(Pixel(0, 0), kBackground);
+    EXPECT_EQ(Pixel(7, 8), kBackground);
+    EXPECT_EQ(Pixel(8, 8), (ColorBytes{255, 255, 255, 255}));
+}
+
+TEST_F(Resolve, PixelTable) {
+    struct Case {
+        const char* what;
+        void (*build)(Resolve&);
+        ColorBytes expected;
+    };
+    const Case cases[] = {
+        {"opaque pixel unblended: top 8 bits of each channel",
+         [](Resolve& r) { r.Solid(1, 1, PackColor(0x5AF, 0x0F7, 0x2C3), 255); },
+         {0x5AF >> 3, 0x0F7 >> 3, 0x2C3 >> 2, 255}},
+        {"half-transparent pixel blended over the background",
+         [](Resolve& r) { r.Solid(1, 1, PackColor(2040, 0, 0), 102); },
+         // t = 102/255: red 816 + 320 x 0.6, green 640 x 0.6, blue field 480 x 0.6.
+         {(816 + 192) >> 3, 384 >> 3, 288 >> 2, 102}},
+        {"a full nearest fragment hides the rest",
+         [](Resolve& r) {
+             r.Edge(1, 1);
+             r.Fragment(1, 1, -9, PackColor(2047, 0, 0), 255, kFullCoverage);
+             r.Fragment(1, 1, -1, PackColor(0, 2047, 0), 255, kFullCoverage);
+         },
+         {0, 255, 0, 255}},
+        {"half coverage with patches all round is repaired to full",
+         [](Resolve& r) {
+             for (int y = 0; y < 3; ++y)
+                 for (int x = 0; x < 3; ++x)
+                     r.buffer.SetDepthAndId(x, y, -1, 1, x == 1 && y == 1);
+             r.Fragment(1, 1, -1, PackColor(1600, 800, 400), 255, 0x0000FFFF);
+         },
+         // The fragment bytes 200, 100, 100 halved, then scaled back by 2.
+         {200, 100, 100, 255}},
+        {"half coverage beside an empty pixel is blended with the background",
+         [](Resolve& r) {
+             for (int y = 0; y < 3; ++y)
+                 for (int x = 0; x < 3; ++x)
+                     if (x != 2 || y != 1)
+                         r.buffer.SetDepthAndId(x, y, -1, 1, x == 1 && y == 1);
+             r.Fragment(1, 1, -1, PackColor(1600, 800, 400), 255, 0x0000FFFF);
+         },
+         // a = 127: colour x 127/255 plus background x 128/255.
+         {(797 + 161) >> 3, (398 + 321) >> 3, (199 + 241) >> 2, 127}},
+        {"edge pixel that no fragment covers is the background",
+         [](Resolve& r) {
+             r.Edge(1, 1);
+             r.Fragment(1, 1, -1, PackColor(2047, 2047, 1023), 255, 0);
+         },
+         kBackground},
+        {"settled pixel without colour is the background",
+         [](Resolve& r) { r.buffer.SetDepthAndId(1, 1, -1, 1, false); }, kBackground},
+    };
+    for (const Case& c : cases) {
+        // A new region starts from empty tiles.
+        Region(3, 3);
+        c.build(*this);
+        ASSERT_TRUE(buffer.Resolve(true, nullptr, false, false)) << c.what;
+        EXPECT_EQ(Pixel(1, 1), c.expected) << c.what;
+        fragments.Release();
+    }
+}
+
+TEST_F(Resolve, FragmentsResolveToTheirCoveredShares) {
+    Region(1, 1);
+    Edge(0, 0);
+    // The near fragment covers the top half; the far one adds only its bottom quarter.
+    Fragment(0, 0, -1, PackColor(2047, 0, 0), 255, 0x0000FFFF);
+    Fragment(0, 0, -5, PackColor(0, 2047, 0), 128, 0xFF00FF00);
+    PixelRecord* pixel = buffer.PixelAt(0, 0, false);
+    EXPECT_EQ(buffer.ResolveFragments(*pixel), 0.75f);
+    EXPECT_EQ(PackedRed(pixel->color), 128u * 8);
+    EXPECT_EQ(PackedGreen(pixel->color), 64u * 8);
+    EXPECT_EQ(pixel->opacity, 128u + 32u);
+    EXPECT_EQ(pixel->fragments, nullptr);
+}
+
+TEST_F(Resolve, DitheringTakesOneNoiseValuePerColouredPixelAndAppliesGamma) {
+    Region(4, 3);
+    Solid(0, 0, PackColor(1000, 1000, 500), 255);
+    Solid(3, 2, PackColor(1000, 1000, 500), 255);
+    Solid(2, 1, PackColor(1000, 1000, 500), 128);
+    ImageBuffer output;
+    ASSERT_TRUE(output.Allocate(4, 3, 4, nullptr));
+    output.gamma = 2.2f;
+
+    SeedTableRandom(0);
+    ASSERT_TRUE(buffer.Resolve(true, &output, true, false));
+    // Three pixels were not background: the next value is entry 4.
+    EXPECT_EQ(NextTableRandom(), RandomTable[4]);
+    // 1000 / 2047 under gamma 2.2 is about 0.2 of full scale, not 125 as plain.
+    EXPECT_LT(Pixel(0, 0)[0], 60);
+    EXPECT_EQ(Pixel(1, 0), kBackground);
+    EXPECT_EQ(output.GetPixel(1, 0), 0xC8785028u);
+
+    // Plain output neither draws noise nor applies the gamma.
+    FrameBuffer plain;
+    ASSERT_TRUE(plain.SetRegion(0, 0, 3, 2, false));
+    plain.SetDepthAndId(0, 0, -1, 1, false);
+    ASSERT_TRUE(plain.AddSample({0, 0, -1}, {PackColor(1000, 1000, 500), 255}, kFullCoverage,
+                                nullptr, fragments));
+    SeedTableRandom(0);
+    ASSERT_TRUE(plain.Resolve(true, &output, false, false));
+    EXPECT_EQ(NextTableRandom(), RandomTable[1]);
+    EXPECT_EQ(plain.GetImagePixel(0, 0), (ColorBytes{125, 125, 125, 255}));
+}
+
+TEST_F(Resolve, DitheringCarriesTheCutBitsRightAndDown) {
+    Region(3, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            Solid(x, y, PackColor(1003, 1005, 501), 255);
+    SeedTableRandom(0);
+    ASSERT_TRUE(buffer.Resolve(true, nullptr, true, false));
+    // By hand: noise n from the table, half of each cut error to the right (reset per row),
+    // the rest down the column.
+    const int values[3] = {1003, 1005, 1002};
+    const float weights[3] = {0.67f, 0.2f, 0.13f};
+    int errors[3][3] = {}, draw = 0;
+    for (int y = 0; y < 2; ++y) {
+        int carry[3] = {};
+        for (int x = 0; x < 3; ++x) {
+            const int n = static_cast<int>((0.5f - RandomTable[++draw]) * 64.0f);
+            for (int c = 0; c < 3; ++c) {
+                const int s = std::clamp(
+                    static_cast<int>(n * weights[c] + float(errors[c][x] + values[c] + carry[c])),
+                    0, 2047);
+                const int e = (s - (values[c] & ~7)) % 8;
+                errors[c][x] = e - (e >> 1);
+                carry[c] = e >> 1;
+                EXPECT_EQ(Pixel(x, y)[c], s >> 3) << x << ", " << y << " channel " << c;
+            }
+        }
+    }
+}
+
+TEST_F(Resolve, ImageLayoutPaddedBottomUpWithAnUnpaddedAlphaPlane) {
+    Region(5, 3);
+    Solid(4, 0, PackColor(8, 16, 12), 255);
+    ASSERT_TRUE(buffer.Resolve(true, nullptr, false, false));
+    const DibBlock* image = buffer.Image();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->header.width, 8);
+    EXPECT_EQ(image->header.height, 3);
+    EXPECT_EQ(image->header.imageSize, 8u * 3 * 3);
+    EXPECT_EQ(buffer.ImageStride(), 24u);
+    // Top row stored last, as blue, green, red.
+    const std::uint8_t* top = image->Pixels() + 2 * 24 + 3 * 4;
+    EXPECT_EQ(top[0], 3);
+    EXPECT_EQ(top[1], 2);
+    EXPECT_EQ(top[2], 1);
+    EXPECT_EQ(buffer.AlphaPlane()[4], 255);
+    EXPECT_EQ(buffer.AlphaPlane()[5], kBackground[3]);
+    buffer.FreeImage();
+    EXPECT_EQ(buffer.Image(), nullptr);
+}
+
+TEST_F(Resolve, StrideOfWideImagesIsNotCutTo16Bits) {
+    Region(21846, 1);
+    Solid(21845, 0, PackColor(2047, 0, 0), 255);
+    ASSERT_TRUE(buffer.Resolve(true, nullptr, false, false));
+    EXPECT_EQ(buffer.ImageStride(), 21848u * 3);
+    EXPECT_EQ(buffer.Image()->Pixels()[3 * 21845 + 2], 255);
+}
+
+TEST_F(Resolve, StreakBlurBelowTwoPixelsStaysInThePixel) {
+    Region(8, 8, true);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            buffer.SetDepthAndId(x, y, -1, 1, false);
+    const Vec3 shortMotion(1.2f, 1.4f, 0), longMotion(3.5f, 0, 0);
+    ASSERT_TRUE(buffer.AddSample({1, 1, -1}, {PackColor(800, 400, 200), 200}, kFullCoverage,
+                                 &shortMotion, fragments));
+    ASSERT_TRUE(buffer.AddSample({2, 5, -1}, {PackColor(900, 300, 300), 255}, kFullCoverage,
+                                 &longMotion, fragments));
+    buffer.SmearPixel(1, 1);
+    buffer.SmearPixel(2, 5);
+    const LongPixelRecord* own = buffer.LongPixelAt(1, 1, false);
+    EXPECT_EQ(own->streakColor, PackColor(800, 400, 200));
+    EXPECT_EQ(own->streakOpacity, 200);
+    EXPECT_EQ(own->opacity, 200u);
+    for (int x : {0, 2})
+        EXPECT_EQ(buffer.LongPixelAt(x, 1, false)->streakOpacity, 0) << x;
+    // Three steps: colour and opacity shared out over the pixel and the next two.
+    for (int x = 2; x < 5; ++x) {
+        EXPECT_EQ(buffer.LongPixelAt(x, 5, false)->streakColor, PackColor(300, 100, 100)) << x;
+        EXPECT_EQ(buffer.LongPixelAt(x, 5, false)->streakOpacity, 85) << x;
+    }
+    EXPECT_EQ(buffer.LongPixelAt(5, 5, false)->streakOpacity, 0);
+    EXPECT_EQ(buffer.LongPixelAt(2, 5, false)->opacity, 85u);
+}
+
+TEST_F(Resolve, AccumulatingNeedsTheImageOfTheFramesBefore) {
+    Region(4, 4, true);
+    Solid(1, 1, PackColor(2047, 0, 0), 255);
+    EXPECT_FALSE(buffer.Resolve(true, nullptr, false, true));
+    ASSERT_TRUE(buffer.AllocImage());
+    buffer.PutImagePixel(2, 2, {0, 255, 0, 255});
+    ASSERT_TRUE(buffer.Resolve(true, nullptr, false, true));
+    EXPECT_EQ(Pixel(1, 1), (ColorBytes{255, 0, 0, 255}));
+    // The blank record of a pixel without colour stays the background here, too.
+    EXPECT_EQ(Pixel(0, 0), kBackground);
+}
+
+TEST_F(Resolve, TheImageDoesNotDependOnTheWorkerCount) {
+    auto build = [](FrameBuffer& frame, FragmentBlock& block) {
+        ASSERT_TRUE(frame.SetRegion(0, 0, 99, 60, false));
+        frame.backgroundColor = kBackground;
+        for (int y = 0; y < 61; ++y)
+            for (int x = 0; x < 100; ++x) {
+                if ((x * 7 + y * 3) % 11 == 0)
+                    continue;
+                const bool edge = (x + y) % 5 == 0;
+                frame.SetDepthAndId(x, y, -1, 1 + x / 10, edge);
+                const std::uint32_t colour = PackColor(x * 20, y * 30, (x + y) * 5);
+                for (int k = 0; k < (edge ? 3 : 1); ++k)
+                    frame.AddSample({x + 0.5f, y + 0.5f, -1.0f - k},
+                                    {colour + std::uint32_t(k), std::uint8_t(150 + k * 40)},
+                                    edge ? 0x00FF00FFu << k : kFullCoverage, nullptr, block);
+            }
+    };
+    for (bool dither : {false, true}) {
+        FrameBuffer one, many;
+        FragmentBlock oneBlock, manyBlock;
+        build(one, oneBlock);
+        build(many, manyBlock);
+        SeedTableRandom(17);
+        ASSERT_TRUE(one.Resolve(true, nullptr, dither, false, 1));
+        SeedTableRandom(17);
+        ASSERT_TRUE(many.Resolve(true, nullptr, dither, false, 4));
+        EXPECT_EQ(std::memcmp(one.Image(), many.Image(), 40 + one.Image()->header.imageSize), 0);
+        EXPECT_EQ(std::memcmp(one.AlphaPlane(), many.AlphaPlane(), 100 * 61), 0);
+    }
+}
+
+} // namespace
