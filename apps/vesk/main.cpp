@@ -1,59 +1,30 @@
 // Vesk 3D Animation: opens the document named on the command line, as the program does at
-// start-up, without a window, and prints the project tree that results and what its models
-// hold; with --at, what its materials give at that point and frame.
-#include "MaterialReport.h"
+// start-up, without a window, and prints the project tree that results, what its models and
+// actions hold and, with --frame and --at, the state at that frame and what the materials give at
+// that point.
+#include "ActionReport.h"
+#include "ChannelItemLines.h"
+#include "MaterialLines.h"
 #include "ModelReport.h"
 #include "ObjectTreeText.h"
+#include "PrintOptions.h"
+#include "StateReport.h"
 
 #include "app/CommandLineDocument.h"
 #include "app/EngineSeams.h"
 #include "app/Project.h"
-#include "foundation/NumberText.h"
-#include "foundation/Vector.h"
 #include "platform/HeadlessHost.h"
 
 #include <clocale>
 #include <cstdio>
-#include <cstring>
-#include <optional>
-
-namespace {
-
-struct Options {
-    const char* file = nullptr;
-    float frame = 1;
-    std::optional<Vec3> at;
-};
-
-bool ParseOptions(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
-        if (std::strcmp(arg, "--print") == 0)
-            continue;
-        if (std::strcmp(arg, "--frame") == 0 && i + 1 < argc) {
-            options.frame = ParseDecimalFloat(argv[++i]);
-        } else if (std::strcmp(arg, "--at") == 0 && i + 1 < argc) {
-            Vec3 point;
-            if (!ParsePoint(argv[++i], point))
-                return false;
-            options.at = point;
-        } else if (!options.file && arg[0] != '-') {
-            options.file = arg;
-        } else {
-            return false;
-        }
-    }
-    return options.file != nullptr;
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "C");
-    Options options;
-    if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: %s [--print] [--frame F] [--at X,Y,Z] FILE\n",
-                     argc > 0 ? argv[0] : "vesk");
+    PrintOptions options;
+    std::string error;
+    if (!ParsePrintOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "%s\nusage: %s [--print [--frame F] [--at X,Y,Z]] FILE\n",
+                     error.c_str(), argc > 0 ? argv[0] : "vesk");
         return 2;
     }
     InstallEngineSeams();
@@ -62,12 +33,15 @@ int main(int argc, char** argv) {
     InstallHostServices(&host);
 
     int status = 1;
-    if (OpenCommandLineDocument(options.file)) {
+    if (OpenCommandLineDocument(options.file.c_str())) {
         if (Project* project = GetCurrentProject()) {
             std::fputs(ObjectTreeText(*project).c_str(), stdout);
             std::fputs(ModelReport(*project).c_str(), stdout);
-            if (options.at)
-                std::fputs(MaterialReport(*project, options.frame, *options.at).c_str(), stdout);
+            std::fputs(ActionReport(*project).c_str(), stdout);
+            if (options.frame || options.at)
+                std::fputs(
+                    StateReport(*project, options, {ChannelItemLines, MaterialLines}).c_str(),
+                    stdout);
         }
         status = 0;
     }

@@ -1,6 +1,8 @@
 // The document types that a command-line file is handed to, by extension.
 #include "app/CommandLineDocument.h"
 
+#include "animation/ActionCache.h"
+#include "animation/ActionCacheContainer.h"
 #include "app/Project.h"
 #include "foundation/ShellMessages.h"
 #include "materials/MaterialCache.h"
@@ -27,6 +29,15 @@ bool OpenModelFile(const String& path) {
     return FindOrLoadModelFile(name, project->GetObjectsFolder(), true) != nullptr;
 }
 
+// An action file goes into the Actions folder the same way.
+bool OpenActionFile(const String& path) {
+    Project* project = CurrentOrNewProject();
+    if (!project)
+        return false;
+    String name(path);
+    return FindOrLoadActionCache(name, project->GetActionsFolder(), true) != nullptr;
+}
+
 // A material file goes into the Materials folder of the open project, or of a new one.
 bool OpenMaterialFile(const String& path) {
     return CurrentOrNewProject() && FindOrLoadMaterialFile(path, true, true) != nullptr;
@@ -40,6 +51,8 @@ bool OpenCommandLineDocument(const String& path) {
         return OpenProjectFile(path);
     if (extension.Equals("mdl"))
         return OpenModelFile(path);
+    if (extension.Equals("act"))
+        return OpenActionFile(path);
     if (extension.Equals("mat"))
         return OpenMaterialFile(path);
     ShowMessage(FormatString1(kNoDocumentType, path), kMessageInformation);

@@ -1,6 +1,7 @@
 // The project's, the subsystems' and the renderer's answers to the object model.
 #include "app/EngineSeams.h"
 
+#include "animation/ActionCacheContainer.h"
 #include "animation/Channel.h"
 #include "app/Project.h"
 #include "app/ProjectTree.h"
@@ -53,6 +54,7 @@ void InstallEngineSeams() {
     AddObjectKinds(RegisterProjectFolders);
     AddObjectKinds(RegisterModelKinds);
     AddObjectKinds(RegisterChannelKinds);
+    AddObjectKinds(RegisterActionKinds);
     AddObjectKinds(RegisterMaterialKinds);
     AddPurgeHandler(PurgeRenderMemory);
     InstallSchemeBackground(SchemeBackground);
