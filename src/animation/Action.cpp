@@ -51,6 +51,8 @@ Action::~Action() {
         });
         if (owner->boundAction == this)
             owner->boundAction = nullptr;
+        // Muscle modifiers read the action's time; binding makes them again.
+        owner->ReleaseModifiers();
     }
 }
 
