@@ -6,6 +6,7 @@
 #include "ChannelItemLines.h"
 #include "MaterialLines.h"
 #include "ModelReport.h"
+#include "MuscleChannelLines.h"
 #include "ObjectTreeText.h"
 #include "PrintOptions.h"
 #include "StateReport.h"
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
             std::fputs(ActionReport(*project).c_str(), stdout);
             if (options.frame || options.at)
                 std::fputs(
-                    StateReport(*project, options, {ChannelItemLines, MaterialLines}).c_str(),
+                    StateReport(*project, options, {ChannelItemLines, MuscleChannelLines, MaterialLines}).c_str(),
                     stdout);
         }
         status = 0;
