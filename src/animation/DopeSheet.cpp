@@ -104,16 +104,17 @@ void DopeSheetCache::ChildLinked(VeskObject* child) {
 
 void DopeSheetCache::ChildRemoved(VeskObject* child) {
     ActionCacheBase::ChildRemoved(child);
-    ResetEvaluation();
+    ResetEvaluation(child);
 }
 
-void DopeSheetCache::ResetEvaluation() {
+void DopeSheetCache::ResetEvaluation(const VeskObject* leaving) {
     chained_ = false;
     firstEntry_ = nullptr;
     for (ActionUser* user = users; user; user = user->next)
         static_cast<DopeSheet*>(user->action)->ResetCursor();
+    // A child that is leaving is already past its own destructor.
     for (VeskObject* child = GetFirstChild(); child; child = child->GetNextSibling())
-        if (child->GetTypeId() == DopeFrame::kTypeId)
+        if (child != leaving && child->GetTypeId() == DopeFrame::kTypeId)
             static_cast<DopeFrame*>(child)->pose = nullptr;
 }
 

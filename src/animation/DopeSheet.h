@@ -69,8 +69,8 @@ public:
     DopeFrame* FirstEntry();
     // The frame count becomes the Frame of the last entry.
     void UpdateFrameCount();
-    // The users' cursors and the entries' poses are forgotten.
-    void ResetEvaluation();
+    // The users' cursors and the entries' poses (but `leaving`'s) are forgotten.
+    void ResetEvaluation(const VeskObject* leaving = nullptr);
     // An entry that remembers `pose` forgets it.
     void ForgetPose(const PoseCache* pose);
 
