@@ -40,9 +40,10 @@ int main(int argc, char** argv) {
             std::fputs(ModelReport(*project).c_str(), stdout);
             std::fputs(ActionReport(*project).c_str(), stdout);
             if (options.frame || options.at)
-                std::fputs(
-                    StateReport(*project, options, {ChannelItemLines, MuscleChannelLines, MaterialLines}).c_str(),
-                    stdout);
+                std::fputs(StateReport(*project, options,
+                                       {ChannelItemLines, MuscleChannelLines, MaterialLines})
+                               .c_str(),
+                           stdout);
         }
         status = 0;
     }

@@ -4,9 +4,9 @@
 
 #include "animation/ActionCache.h"
 #include "app/Project.h"
-#include "foundation/ShellMessages.h"
 #include "choreography/Chor.h"
 #include "choreography/ScriptObject.h"
+#include "foundation/ShellMessages.h"
 
 #include <cmath>
 #include <cstdio>

@@ -120,7 +120,8 @@ void DopeSheetCache::ResetEvaluation(const VeskObject* leaving) {
 
 void DopeSheetCache::ForgetPose(const PoseCache* pose) {
     for (VeskObject* child = GetFirstChild(); child; child = child->GetNextSibling())
-        if (child->GetTypeId() == DopeFrame::kTypeId && static_cast<DopeFrame*>(child)->pose == pose)
+        if (child->GetTypeId() == DopeFrame::kTypeId &&
+            static_cast<DopeFrame*>(child)->pose == pose)
             static_cast<DopeFrame*>(child)->pose = nullptr;
 }
 
@@ -249,8 +250,7 @@ SkeletalChannel* DopeSheet::BoneChannel(const Bone& bone) {
     return channel;
 }
 
-int DopeSheet::AddPoseValues(std::int16_t frame, ControlPoint& point, int firstItem,
-                             Vec3& offset) {
+int DopeSheet::AddPoseValues(std::int16_t frame, ControlPoint& point, int firstItem, Vec3& offset) {
     if (!cursor) {
         DopeFrame* first = dopeCache ? dopeCache->FirstEntry() : nullptr;
         if (!first)

@@ -164,8 +164,9 @@ MuscleChannel* MuscleChannelContainer::FindChannel(std::int32_t cpid) const {
                          [](const Entry& a, const Entry& b) { return a.cpid < b.cpid; });
         indexed_ = true;
     }
-    auto found = std::lower_bound(index_.begin(), index_.end(), cpid,
-                                  [](const Entry& entry, std::int32_t id) { return entry.cpid < id; });
+    auto found =
+        std::lower_bound(index_.begin(), index_.end(), cpid,
+                         [](const Entry& entry, std::int32_t id) { return entry.cpid < id; });
     return found != index_.end() && found->cpid == cpid ? found->channel : nullptr;
 }
 

@@ -92,8 +92,8 @@ MuscleChannel* FindMuscleChannel(const VeskObject* object, const ControlPoint& p
 MuscleChannel* FindOrCreateChannel(VeskObject* object, const ControlPoint& point, Action* action);
 // Keys the point's bias triples at `frame` and binds the point's muscle modifier to the channel
 // and the action; the first key that fails ends it, keys already set stay.
-void SetMuscleKeys(VeskObject* object, ControlPoint* point, const Vec3& inBias,
-                   const Vec3& outBias, float frame, Action* action);
+void SetMuscleKeys(VeskObject* object, ControlPoint* point, const Vec3& inBias, const Vec3& outBias,
+                   float frame, Action* action);
 // Keys the position offset of each stack of the listed points once, on the stack's head,
 // hooks left out; with `toBoneFrame` the offset is turned into the frame of the head's bone and
 // added to the values the channel has at the frame. A failure stops the whole list.

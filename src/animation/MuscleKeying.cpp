@@ -74,8 +74,8 @@ MuscleChannel* FindOrCreateChannel(VeskObject* object, const ControlPoint& point
     return channel;
 }
 
-void SetMuscleKeys(VeskObject* object, ControlPoint* point, const Vec3& inBias,
-                   const Vec3& outBias, float frame, Action* action) {
+void SetMuscleKeys(VeskObject* object, ControlPoint* point, const Vec3& inBias, const Vec3& outBias,
+                   float frame, Action* action) {
     MuscleChannel* channel = FindOrCreateChannel(object, *point, action);
     if (!channel)
         return;

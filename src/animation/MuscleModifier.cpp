@@ -21,8 +21,7 @@ int AddItems(const MuscleChannel* channel, int first, std::int32_t frame, Vec3& 
     return 1;
 }
 
-int AddSheet(DopeSheet* sheet, int first, std::int32_t frame, ControlPoint& point,
-             Vec3& offset) {
+int AddSheet(DopeSheet* sheet, int first, std::int32_t frame, ControlPoint& point, Vec3& offset) {
     return sheet ? sheet->AddPoseValues(ClampFrame(frame), point, first, offset) : 0;
 }
 

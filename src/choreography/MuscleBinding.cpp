@@ -46,8 +46,7 @@ template <class Visit> void ForEachMuscleChannel(const VeskObject& holder, Visit
     }
 }
 
-void KeyPoseBones(ScriptObject& object, DopeSheet& firstSheet, const PoseCache& pose,
-                  float frame) {
+void KeyPoseBones(ScriptObject& object, DopeSheet& firstSheet, const PoseCache& pose, float frame) {
     for (VeskObject* child = pose.GetFirstChild(); child; child = child->GetNextSibling()) {
         if (child->GetTypeId() != SkeletalChannel::kTypeId)
             continue;

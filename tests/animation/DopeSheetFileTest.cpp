@@ -39,8 +39,8 @@ TEST_F(DopeSheetFileTest, AHandWrittenFileRoundTripsAndChainsItsEntriesInFrameOr
     std::vector<std::pair<std::string, int>> chain;
     for (DopeFrame* entry = cache->FirstEntry(); entry; entry = entry->next)
         chain.emplace_back(entry->GetName().CStr(), entry->frame);
-    EXPECT_EQ(chain, (std::vector<std::pair<std::string, int>>{{"Open", 1}, {"Shut", 10},
-                                                                 {"Open", 20}}));
+    EXPECT_EQ(chain,
+              (std::vector<std::pair<std::string, int>>{{"Open", 1}, {"Shut", 10}, {"Open", 20}}));
     EXPECT_EQ(LoadSheet(path), cache);
 
     // An unchanged cache leaves its file alone; a written one gives the file's bytes back.
@@ -70,7 +70,8 @@ TEST_F(DopeSheetFileTest, OtherFilesAndCutFilesAreRefusedAndChangeNothing) {
         EXPECT_EQ(LoadSheet(path), nullptr) << at;
         EXPECT_EQ(CacheCount(), 0);
         ASSERT_EQ(host_->Messages().size(), 1u) << at;
-        EXPECT_EQ(host_->Messages()[0].text, "Invalid dope sheet file: " + std::string(path.CStr()));
+        EXPECT_EQ(host_->Messages()[0].text,
+                  "Invalid dope sheet file: " + std::string(path.CStr()));
     }
     EXPECT_FALSE(folder_->IsModified());
 }

@@ -69,8 +69,7 @@ TEST_F(Muscles, ListKeysMoveThePositionAtTheActionsTime) {
     SetMuscleKeysForList(cache, selection, Vec3(0, 4, 0), 11, action, false);
     MuscleChannel* channel = FindMuscleChannel(cache, *points[1]);
     ASSERT_TRUE(channel);
-    EXPECT_STREQ(channel->GetName().CStr(),
-                 ("CP #" + std::to_string(points[1]->cpid)).c_str());
+    EXPECT_STREQ(channel->GetName().CStr(), ("CP #" + std::to_string(points[1]->cpid)).c_str());
     EXPECT_EQ(action->GetTime(), 11);
     ExpectNear(*points[1]->ApplyModifiers(), {1, 4, 0});
     action->SetActionTime(6);
@@ -215,10 +214,16 @@ TEST_F(DopeSheets, EvaluationCases) {
         std::vector<float> expected;
     };
     const Case cases[] = {
-        {"hold forward and back", {{"Open", 1}, {"Shut", 5}}, 2, {1, 4, 5, 6, 5, 3},
+        {"hold forward and back",
+         {{"Open", 1}, {"Shut", 5}},
+         2,
+         {1, 4, 5, 6, 5, 3},
          {10, 10, 10, -10, -10, 10}},
         {"linear", {{"Open", 1}, {"Shut", 5}}, 1, {1, 2, 3, 5, 4}, {10, 5, 0, -10, -5}},
-        {"before the first and after the last", {{"Open", 3}, {"Shut", 5}}, 1, {1, 9, 2},
+        {"before the first and after the last",
+         {{"Open", 3}, {"Shut", 5}},
+         1,
+         {1, 9, 2},
          {10, -10, 10}},
         {"back from past the end", {{"Open", 1}, {"Shut", 5}}, 1, {9, 3}, {-10, 0}},
         {"one entry", {{"Shut", 4}}, 1, {1, 4, 8, 2}, {-10, -10, -10, -10}},
