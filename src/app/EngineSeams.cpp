@@ -5,10 +5,14 @@
 #include "app/Project.h"
 #include "app/ProjectTree.h"
 #include "app/SchemeItems.h"
+#include "app/VeskApp.h"
+#include "display/DriverSeam.h"
+#include "display/RenderBufferAnswers.h"
 #include "foundation/MemoryPool.h"
 #include "foundation/ObjectFactory.h"
 #include "foundation/ProjectSeam.h"
 #include "model/ModelFile.h"
+#include "render/RenderBufferSeam.h"
 #include "render/RenderMemory.h"
 #include "render/SchemeBackground.h"
 
@@ -44,6 +48,10 @@ ColorBytes SchemeBackground() {
     return bytes;
 }
 
+GADriver* ApplicationDriver() {
+    return GetApp().Driver;
+}
+
 } // namespace
 
 void InstallEngineSeams() {
@@ -54,4 +62,6 @@ void InstallEngineSeams() {
     AddObjectKinds(RegisterChannelKinds);
     AddPurgeHandler(PurgeRenderMemory);
     InstallSchemeBackground(SchemeBackground);
+    InstallDriverQuery(ApplicationDriver);
+    InstallRenderBufferSeam(&DisplayRenderBufferAnswers());
 }
