@@ -36,9 +36,7 @@ public:
 
 private:
     void SetByte(int index, int value);
-    std::uint8_t Byte(int index) const {
-        return static_cast<std::uint8_t>(packed_ >> (8 * index));
-    }
+    std::uint8_t Byte(int index) const { return static_cast<std::uint8_t>(packed_ >> (8 * index)); }
 
     std::uint32_t packed_ = 0;
 };

@@ -110,7 +110,7 @@ public:
 
     // ---- what the context shows and how
     GABuffer* renderBuffer = nullptr; // owned
-    Chor* sceneRoot = nullptr; // not owned
+    Chor* sceneRoot = nullptr;        // not owned
     Matrix34 worldToView = IdentityMatrix();
     Matrix34 viewToWorld = IdentityMatrix();
     // The object-to-view matrix of the object being drawn.

@@ -1,4 +1,5 @@
 // Display buffers: sizes, clearing a view, copies, blits, presents, text and depth.
+#include "TestDisplayDriver.h"
 #include "display/D3DGABuffer.h"
 #include "display/DeviceBitmap.h"
 #include "display/DisplayWindow.h"
@@ -6,7 +7,6 @@
 #include "foundation/String.h"
 #include "render/InterfaceRenderInfo.h"
 #include "render/SchemeBackground.h"
-#include "TestDisplayDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -144,8 +144,8 @@ TEST(DisplayBuffer, BlitImageMirrorsKeysAndScreens) {
     auto target = MakeBuffer(driver, 50, 50);
     auto pixel = [&](int x, int y) { return target->Picture().Row(y)[x]; };
     // Four columns, two rows; the key (alpha 255) keys out 0x2, compared on colour alone.
-    std::unique_ptr<GABuffer> picture(BitmapBuffer(
-        driver, 4, 2, {0xA, 0x2, 0xC, 0x0, 0xE, 0xF, 0x10, 0x11}));
+    std::unique_ptr<GABuffer> picture(
+        BitmapBuffer(driver, 4, 2, {0xA, 0x2, 0xC, 0x0, 0xE, 0xF, 0x10, 0x11}));
     GAObjectRef key;
     key.SetColorComponents(0, 0, 2, 0xFF);
 

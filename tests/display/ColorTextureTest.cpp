@@ -1,8 +1,8 @@
 // The device's packed colours, the colour handle and textures.
+#include "TestDisplayDriver.h"
 #include "display/D3DColor.h"
 #include "display/D3DGATexture.h"
 #include "display/GAObjectRef.h"
-#include "TestDisplayDriver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Pictures out of and into display buffers: 24-bit bitmaps checked against an independent BMP
 // decoder, images of separate channels, and the renderer's resolved picture.
+#include "DisplayTestSupport.h"
+#include "TestDisplayDriver.h"
+#include "TestSupport.h"
 #include "display/D3DGABuffer.h"
 #include "images/DibBlock.h"
 #include "images/ImageBuffer.h"
 #include "render/FrameBuffer.h"
-#include "DisplayTestSupport.h"
-#include "TestDisplayDriver.h"
-#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,8 @@ std::vector<std::uint8_t> MakeBlock(int width, int height) {
 }
 
 // The block behind a BMP file header, as a file.
-std::filesystem::path WriteBmp(const ScratchFolder& folder, const std::vector<std::uint8_t>& block) {
+std::filesystem::path WriteBmp(const ScratchFolder& folder,
+                               const std::vector<std::uint8_t>& block) {
     const std::uint32_t size = static_cast<std::uint32_t>(14 + block.size());
     const std::uint32_t offset = 54;
     std::string file = "BM";

@@ -95,11 +95,31 @@ TEST(DisplayDriver, ChoosesTheDevice) {
         {"no devices at all", {}, nullptr, -1, kNoDeviceAtDepth},
         {"a stored name in another case", {hwRgb, swMono}, "sw mono", 1, ""},
         {"an unknown stored name: any device", {swMono, hwRgb}, "Gone", 1, ""},
-        {"a named device unfit, though another fits", {hwRgb16, swRgb}, "HW RGB 16", -1,
+        {"a named device unfit, though another fits",
+         {hwRgb16, swRgb},
+         "HW RGB 16",
+         -1,
          kNamedUnfit},
-        {"a secondary 3D driver", {swRgb}, nullptr, -1, kNotPrimary, 32, {{"Card", kDeviceOk, true}}},
-        {"a secondary driver without 3D", {swRgb}, nullptr, 0, "", 32, {{"Card", kDeviceOk, false}}},
-        {"a secondary 3D driver that does not open", {swRgb}, nullptr, 0, "", 32,
+        {"a secondary 3D driver",
+         {swRgb},
+         nullptr,
+         -1,
+         kNotPrimary,
+         32,
+         {{"Card", kDeviceOk, true}}},
+        {"a secondary driver without 3D",
+         {swRgb},
+         nullptr,
+         0,
+         "",
+         32,
+         {{"Card", kDeviceOk, false}}},
+        {"a secondary 3D driver that does not open",
+         {swRgb},
+         nullptr,
+         0,
+         "",
+         32,
          {{"Card", kDeviceFailed, true}}},
     };
     for (const ChoiceCase& c : cases) {
@@ -127,8 +147,8 @@ TEST(DisplayDriver, ChoosesTheDevice) {
 TEST(DisplayDriver, KeepsFiveDevicesWithCutNames) {
     auto display = std::make_unique<MadeUpDisplay>();
     for (int i = 0; i < 7; ++i)
-        display->devices.push_back(Device("A device whose name is longer than its field",
-                                          false, kColorModelRGB));
+        display->devices.push_back(
+            Device("A device whose name is longer than its field", false, kColorModelRGB));
     display->devices[0].description = std::string(80, 'd');
     D3DGADriver driver(std::move(display));
     ASSERT_EQ(driver.Initialize(), 1);
@@ -148,7 +168,8 @@ TEST(DisplayDriver, FailingStepsLeaveTheirText) {
     const StepCase cases[] = {
         {&MadeUpDisplay::enumerateResult, kDeviceFailed,
          "DirectDrawEnumerate failed.\nGeneric failure."},
-        {&MadeUpDisplay::primaryResult, kDeviceNo3D, "DirectDrawCreate failed.\nThere is no 3D present."},
+        {&MadeUpDisplay::primaryResult, kDeviceNo3D,
+         "DirectDrawCreate failed.\nThere is no 3D present."},
         {&MadeUpDisplay::direct3DResult, kDeviceNotImplemented,
          "Creation of IDirect3D failed.\nAction not supported."},
         {&MadeUpDisplay::devicesResult, kDeviceInvalidArgument,
@@ -224,9 +245,9 @@ TEST(DisplayDriver, DefaultStatesAsTheyReachANewBuffer) {
         std::memcpy(&value, block + at, 4);
         return value;
     };
-    const std::uint32_t renderStates[14][2] = {
-        {9, 2}, {4, 0}, {7, 1}, {14, 1}, {23, 4}, {17, 1}, {18, 1},
-        {21, 2}, {8, 3}, {26, 0}, {29, 1}, {2, 0}, {28, 0}, {34, 0}};
+    const std::uint32_t renderStates[14][2] = {{9, 2},  {4, 0},  {7, 1},  {14, 1}, {23, 4},
+                                               {17, 1}, {18, 1}, {21, 2}, {8, 3},  {26, 0},
+                                               {29, 1}, {2, 0},  {28, 0}, {34, 0}};
     for (int i = 0; i < 14; ++i) {
         EXPECT_EQ(word(4 + 8 * i), renderStates[i][0]) << i;
         EXPECT_EQ(word(8 + 8 * i), renderStates[i][1]) << i;
@@ -271,8 +292,8 @@ TEST(DisplayDriver, DeviceRefusesBrokenStreams) {
     EXPECT_EQ(device.Execute(unknown, sizeof unknown), kDeviceExecuteFailed);
     const std::uint8_t tooLong[12] = {kOpStateRender, 8, 9, 0, 9, 0, 0, 0, 2, 0, 0, 0};
     EXPECT_EQ(device.Execute(tooLong, sizeof tooLong), kDeviceExecuteFailed);
-    const std::uint8_t farState[16] = {kOpStateRender, 8, 1, 0, 200, 0, 0, 0,
-                                       1, 0, 0, 0, kOpExit, 0, 0, 0};
+    const std::uint8_t farState[16] = {kOpStateRender, 8, 1, 0, 200, 0, 0, 0, 1, 0, 0, 0,
+                                       kOpExit,        0, 0, 0};
     EXPECT_EQ(device.Execute(farState, sizeof farState), kDeviceExecuteFailed);
     const std::uint8_t noExit[4] = {kOpStateRender, 8, 0, 0};
     EXPECT_EQ(device.Execute(noExit, sizeof noExit), kDeviceExecuteFailed);

@@ -1,11 +1,11 @@
 // The render context: its starting state, the flags word shared by two threads, and the
 // options each kind of interactive context answers.
+#include "TestDisplayDriver.h"
 #include "app/SchemeItems.h"
 #include "foundation/ViewProjection.h"
 #include "platform/Profile.h"
 #include "render/InteractiveRenderOptions.h"
 #include "render/InterfaceRenderInfo.h"
-#include "TestDisplayDriver.h"
 
 #include <gtest/gtest.h>
 
