@@ -1,8 +1,14 @@
 // Vesk 3D Animation: opens the document named on the command line, as the program does at
-// start-up, without a window, and prints the project tree that results and what its models
-// hold.
+// start-up, without a window, and prints the project tree that results, what its models and
+// actions hold and, with --frame and --at, the state at that frame and what the materials give at
+// that point.
+#include "ActionReport.h"
+#include "ChannelItemLines.h"
+#include "MaterialLines.h"
 #include "ModelReport.h"
 #include "ObjectTreeText.h"
+#include "PrintOptions.h"
+#include "StateReport.h"
 
 #include "app/CommandLineDocument.h"
 #include "app/EngineSeams.h"
@@ -14,8 +20,11 @@
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "C");
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FILE\n", argc > 0 ? argv[0] : "vesk");
+    PrintOptions options;
+    std::string error;
+    if (!ParsePrintOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "%s\nusage: %s [--print [--frame F] [--at X,Y,Z]] FILE\n",
+                     error.c_str(), argc > 0 ? argv[0] : "vesk");
         return 2;
     }
     InstallEngineSeams();
@@ -24,10 +33,15 @@ int main(int argc, char** argv) {
     InstallHostServices(&host);
 
     int status = 1;
-    if (OpenCommandLineDocument(argv[1])) {
+    if (OpenCommandLineDocument(options.file.c_str())) {
         if (Project* project = GetCurrentProject()) {
             std::fputs(ObjectTreeText(*project).c_str(), stdout);
             std::fputs(ModelReport(*project).c_str(), stdout);
+            std::fputs(ActionReport(*project).c_str(), stdout);
+            if (options.frame || options.at)
+                std::fputs(
+                    StateReport(*project, options, {ChannelItemLines, MaterialLines}).c_str(),
+                    stdout);
         }
         status = 0;
     }

@@ -49,6 +49,10 @@ public:
     virtual float ActionToSceneTime(float actionTime) const;
     virtual float SceneToActionTime(float sceneTime) const;
 
+    // ---- the "ACTIONSHORTCUT" section (ActionShortcutFile.cpp)
+    bool Save(VeskStream& stream) override;
+    int ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) override;
+
     // Uses `cache`: named "Shortcut to " and the cache's name, crop end and length the cache's
     // frame count, pushed on the cache's users.
     void AttachToCache(ActionCache* cache);
@@ -78,4 +82,6 @@ public:
     std::int16_t startFrame = 1;
     std::int16_t length = 1;
     float scaleFactor = 1.0f;
+    // While the section is read: an "ActionSequence" gave the crop end and length.
+    bool sequenceRead = false;
 };

@@ -45,6 +45,20 @@ public:
     ~ActionCache() override;
 
     int GetTypeId() const override { return kTypeId; }
+    // Only "ACTIONFILE" starts an action file.
+    bool IsFileHeader(const Header& header) const override;
+
+    // ---- the file sections (ActionFile.cpp)
+    // The "ACTION" section: embedded, the whole cache; otherwise a reference to the action
+    // file, which is written again when something in the cache is modified. False, with the
+    // file on disk and the modified marks kept and the user told, when the action file cannot
+    // be written; the parent's section is complete either way.
+    bool Save(VeskStream& stream) override;
+    int ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) override;
+    // Reads a whole action file from `stream` (its "ACTIONFILE" section) into this cache,
+    // whose name is the file's path. False when the file is cut short, is damaged or names
+    // itself, directly or through another file; the caller then drops the cache.
+    bool ReadActionFile(VeskStream& stream);
 
     // The first skeletal channel (of any kind) named like the file-name part of `name`,
     // ignoring case; null when none.
@@ -78,7 +92,18 @@ public:
     String scaleBoneName;
     float scaleStandard = 0;
     std::uint32_t options = 0;
+    // The readers met something no action file holds: the cache is not to be kept.
+    bool loadDamaged = false;
+    // While this cache's own file is read, and once its opening header has been read.
+    bool readingOwnFile = false;
+    bool fileHeaderRead = false;
 };
+
+// The cache of the action file `name` in `container` (names compared ignoring case), or the
+// cache loaded from the file and appended to `container`, with a tree item; null when the user
+// declined to locate the file before, when the file is not an action file ("Invalid action
+// file: %1") or when it cannot be read whole. `name` may change when the file is located.
+ActionCache* FindOrLoadActionCache(String& name, VeskObject* container, bool select);
 
 // The size of a scale bone: its length, or (byPosition) its pivot's distance from the origin.
 float ScaleBoneMeasure(const BoneCache& definition, bool byPosition);

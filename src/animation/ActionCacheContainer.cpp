@@ -1,6 +1,69 @@
-// The Actions folder.
+// The Actions folder and the headers that make actions, their channels and poses.
 #include "animation/ActionCacheContainer.h"
+
+#include "animation/Action.h"
+#include "animation/ActionCache.h"
+#include "animation/ObjectSkeletalChannels.h"
+#include "animation/Pose.h"
+#include "foundation/ObjectFactory.h"
+#include "foundation/VeskStream.h"
+
+namespace {
+
+constexpr std::int32_t kHeaderActions = 1450;
+constexpr std::int32_t kHeaderEndActions = 1451;
+constexpr std::int32_t kHeaderAction = 150;
+constexpr std::int32_t kHeaderActionShortcut = 152;
+constexpr std::int32_t kHeaderSkeletalChannel = 452;
+constexpr std::int32_t kHeaderCameraSkeletalChannel = 458;
+constexpr std::int32_t kHeaderLightSkeletalChannel = 460;
+constexpr std::int32_t kHeaderPoseContainer = 1580;
+constexpr std::int32_t kHeaderPose = 1582;
+
+void WriteFlagLabel(VeskStream& stream, std::int32_t labelId) {
+    stream.WriteLabel(Label(labelId)).WriteBool(true).WriteLineEnd();
+}
+
+// A section either says that the cache is embedded or names its file.
+VeskObject* MakeActionCache(VeskObject&) {
+    ActionCache* cache = new ActionCache;
+    if (cache)
+        cache->ClearEmbedded();
+    return cache;
+}
+
+template <class Kind> VeskObject* Make(VeskObject&) {
+    return new Kind;
+}
+
+} // namespace
 
 // "Actions" (string 356), tree image 13, menu 180, "ACTIONS" ... "ENDACTIONS".
 ActionCacheContainer::ActionCacheContainer()
-    : ObjectCacheContainer(FolderKind{kTypeId, 356, 13, 180, 1450, 1451}) {}
+    : ObjectCacheContainer(FolderKind{kTypeId, 356, 13, 180, kHeaderActions, kHeaderEndActions}) {}
+
+bool ActionCacheContainer::Save(VeskStream& stream) {
+    stream.WriteHeader(Header(kHeaderActions)).WriteLineEnd();
+    if (HasFlags(ObjectFlags::Selected))
+        WriteFlagLabel(stream, kLabelSelected);
+    if (HasFlags(ObjectFlags::Expanded))
+        WriteFlagLabel(stream, kLabelExpanded);
+    bool saved = true;
+    for (VeskObject* child = GetFirstChild(); child; child = child->GetNextSibling())
+        if (child->CanBeModified() && !child->Save(stream))
+            saved = false;
+    if (saved)
+        ClearModified();
+    stream.WriteHeader(Header(kHeaderEndActions)).WriteLineEnd();
+    return saved;
+}
+
+void RegisterActionKinds(ObjectRegistry& registry) {
+    registry.AddMaker(kHeaderAction, MakeActionCache);
+    registry.AddMaker(kHeaderActionShortcut, Make<Action>);
+    registry.AddMaker(kHeaderSkeletalChannel, Make<SkeletalChannel>);
+    registry.AddMaker(kHeaderCameraSkeletalChannel, Make<CameraSkeletalChannel>);
+    registry.AddMaker(kHeaderLightSkeletalChannel, Make<LightSkeletalChannel>);
+    registry.AddMaker(kHeaderPoseContainer, Make<PoseContainer>);
+    registry.AddMaker(kHeaderPose, Make<PoseCache>);
+}

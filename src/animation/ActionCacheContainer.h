@@ -9,4 +9,12 @@ public:
 
     // Named "Actions"; its section is "ACTIONS" ... "ENDACTIONS".
     ActionCacheContainer();
+    // The folder's section; false when an action file of one of its caches could not be
+    // written (the section is complete all the same).
+    bool Save(VeskStream& stream) override;
 };
+
+// The headers of actions and poses: "ACTION", "ACTIONSHORTCUT", the three skeletal channel
+// forms, "POSECONTAINER" and "POSE".
+class ObjectRegistry;
+void RegisterActionKinds(ObjectRegistry& registry);

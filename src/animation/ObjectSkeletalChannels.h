@@ -45,6 +45,8 @@ public:
     CameraSkeletalChannelForBone(const String& name, VeskObject* owner, const Vec3& boneDirection,
                                  const Vec3& boneRollDirection, const Vec3& parentDirection,
                                  const Vec3& parentRollDirection);
+    // "CAMERASKELETALCHANNEL".
+    std::int32_t SectionHeader() const override;
 };
 
 class LightSkeletalChannel : public SkeletalChannel {
@@ -55,4 +57,6 @@ public:
                                                              const Vec3& boneRollDirection,
                                                              const Vec3& parentDirection,
                                                              const Vec3& parentRollDirection);
+    // "LIGHTSKELETALCHANNEL".
+    std::int32_t SectionHeader() const override;
 };

@@ -67,6 +67,12 @@ public:
     // The rest rotation from the bone's frame into its parent's, as the directions stood.
     void ComputeBaseMatrix();
 
+    // ---- the channel's section (SkeletalChannelFile.cpp)
+    bool Save(VeskStream& stream) override;
+    int ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) override;
+    // The header that opens the section; the closing one follows it.
+    virtual std::int32_t SectionHeader() const;
+
     Vec3 boneDirection{0, 0, 0};
     Vec3 boneRollDirection{0, 0, 0};
     Vec3 parentDirection{0, 0, 0};

@@ -1,8 +1,11 @@
 // The document types that a command-line file is handed to, by extension.
 #include "app/CommandLineDocument.h"
 
+#include "animation/ActionCache.h"
+#include "animation/ActionCacheContainer.h"
 #include "app/Project.h"
 #include "foundation/ShellMessages.h"
+#include "materials/MaterialCache.h"
 #include "model/FigureCache.h"
 #include "model/ObjectCacheContainer.h"
 
@@ -11,15 +14,33 @@ namespace {
 constexpr const char* kNoDocumentType = "No document type opens %1.";
 constexpr int kStringNewProjectName = 234; // "Project1"
 
+// The open project, or a new one "Project1" when none is open.
+Project* CurrentOrNewProject() {
+    Project* project = GetCurrentProject();
+    return project ? project : CreateProject(LoadStringCopy(kStringNewProjectName));
+}
+
 // A model file goes into the Objects folder of the open project, or of a new one.
 bool OpenModelFile(const String& path) {
-    Project* project = GetCurrentProject();
-    if (!project)
-        project = CreateProject(LoadStringCopy(kStringNewProjectName));
+    Project* project = CurrentOrNewProject();
     if (!project)
         return false;
     String name(path);
     return FindOrLoadModelFile(name, project->GetObjectsFolder(), true) != nullptr;
+}
+
+// An action file goes into the Actions folder the same way.
+bool OpenActionFile(const String& path) {
+    Project* project = CurrentOrNewProject();
+    if (!project)
+        return false;
+    String name(path);
+    return FindOrLoadActionCache(name, project->GetActionsFolder(), true) != nullptr;
+}
+
+// A material file goes into the Materials folder of the open project, or of a new one.
+bool OpenMaterialFile(const String& path) {
+    return CurrentOrNewProject() && FindOrLoadMaterialFile(path, true, true) != nullptr;
 }
 
 } // namespace
@@ -30,6 +51,10 @@ bool OpenCommandLineDocument(const String& path) {
         return OpenProjectFile(path);
     if (extension.Equals("mdl"))
         return OpenModelFile(path);
+    if (extension.Equals("act"))
+        return OpenActionFile(path);
+    if (extension.Equals("mat"))
+        return OpenMaterialFile(path);
     ShowMessage(FormatString1(kNoDocumentType, path), kMessageInformation);
     return false;
 }

@@ -5,6 +5,8 @@
 #include "foundation/String.h"
 
 // Opens the file: a project file (".prj") replaces the current project; a model file (".mdl")
-// joins the Objects folder of the current project, or of a new project "Project1". False, with the
-// user told why, when the file cannot be opened or no document type opens its kind.
+// joins the Objects folder of the current project, or of a new project "Project1", an action
+// file (".act") its Actions folder and a material file (".mat") its Materials folder in the same
+// way. False, with the user told why, when
+// the file cannot be opened or no document type opens its kind.
 bool OpenCommandLineDocument(const String& path);

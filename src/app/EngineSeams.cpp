@@ -1,6 +1,7 @@
 // The project's, the subsystems' and the renderer's answers to the object model.
 #include "app/EngineSeams.h"
 
+#include "animation/ActionCacheContainer.h"
 #include "animation/Channel.h"
 #include "app/Project.h"
 #include "app/ProjectTree.h"
@@ -11,6 +12,7 @@
 #include "foundation/MemoryPool.h"
 #include "foundation/ObjectFactory.h"
 #include "foundation/ProjectSeam.h"
+#include "materials/MaterialSections.h"
 #include "model/ModelFile.h"
 #include "render/RenderBufferSeam.h"
 #include "render/RenderMemory.h"
@@ -60,6 +62,8 @@ void InstallEngineSeams() {
     AddObjectKinds(RegisterProjectFolders);
     AddObjectKinds(RegisterModelKinds);
     AddObjectKinds(RegisterChannelKinds);
+    AddObjectKinds(RegisterActionKinds);
+    AddObjectKinds(RegisterMaterialKinds);
     AddPurgeHandler(PurgeRenderMemory);
     InstallSchemeBackground(SchemeBackground);
     InstallDriverQuery(ApplicationDriver);

@@ -34,10 +34,10 @@ void CollectModified(VeskObject* object, std::vector<VeskObject*>& modified) {
 bool Project::Save(VeskStream& stream) {
     stream.WriteHeader(Header(kHeaderProject)).WriteLineEnd();
     SetReferenceFolder(GetName());
-    VeskObject::Save(stream);
+    const bool saved = VeskObject::Save(stream);
     SaveWindowPlacements(stream);
     stream.WriteHeader(Header(kHeaderEndProject)).WriteLineEnd();
-    return true;
+    return saved;
 }
 
 int Project::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
@@ -101,8 +101,12 @@ bool Project::SaveFile() {
         return false;
     std::vector<VeskObject*> modified;
     CollectModified(this, modified);
-    Save(file);
-    file.Close();
+    // A file of its own that an object could not write fails the whole save: the project file
+    // on disk stays as it was, with the references it held.
+    if (Save(file))
+        file.Close();
+    else
+        file.Discard();
     if (!file.IsFailed())
         return true;
     for (VeskObject* object : modified)

@@ -43,11 +43,12 @@ bool VeskObject::Save(VeskStream& stream) {
         WriteFlagLabel(stream, kLabelSelected);
     if (HasFlags(ObjectFlags::Expanded))
         WriteFlagLabel(stream, kLabelExpanded);
+    bool saved = true;
     for (VeskObject* child = firstChild_; child; child = child->nextSibling_)
-        if (child->CanBeModified())
-            child->Save(stream);
+        if (child->CanBeModified() && !child->Save(stream))
+            saved = false;
     ClearModified();
-    return true;
+    return saved;
 }
 
 bool VeskObject::Load(VeskStream& stream) {
@@ -137,6 +138,9 @@ VeskObject::SectionEnd VeskObject::ReadChildSection(VeskObject* into, VeskObject
     if (end != SectionEnd::Discarded)
         return end;
     if (isNew) {
+        // The holder was told of the link (ChildLinked); it hears of the removal too, so that
+        // nothing it keeps (a group's material, say) points at the dropped object.
+        into->ChildRemoved(child);
         child->UnlinkQuietly();
         DeleteChain(child);
     }

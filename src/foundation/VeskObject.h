@@ -140,7 +140,8 @@ public:
     virtual bool SaveFileAs() { return true; }
     virtual bool Export() { return true; }
     // The VeskObject part of a section: Selected, Expanded, the children's sections; clears the
-    // modified state. Always true.
+    // modified state. False when a child answered false (a file of its own could not be
+    // written); the other children are written all the same.
     virtual bool Save(VeskStream& stream);
     // Reads a whole stream whose first line is this object's opening header. False when a
     // ParseArg answered an error, when the object is in the binary encoding, or when the object

@@ -25,7 +25,7 @@ struct MaterialBits {
 
 class Material : public VeskObject {
 public:
-    // The reader's shortcut: no cache, scale 0 until the file gives one.
+    // The reader's shortcut: no cache, scale 1 until the file gives another.
     Material() = default;
 
     // A shortcut to `cache`, scale 1, named "Shortcut to " and the title of the cache's name.
@@ -36,13 +36,19 @@ public:
 
     int GetTypeId() const override { return kTypeMaterial; }
     int GetTreeImage() const override { return 30; }
+    // The "MATERIALSHORTCUT" section (MaterialShortcutFile.cpp): Name, ShortcutTo (the cache's
+    // name), Offset, Scale, GlobalAxis, the VeskObject part.
+    bool Save(VeskStream& stream) override;
+    // A ShortcutTo that names no material of the project and no readable material file drops
+    // the shortcut with the rest of its section (kParseDiscard).
+    int ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) override;
 
     // The definition; not owned.
     MaterialCache* cache = nullptr;
     // Shown as the centre in the shortcut panel; the renderer uses only the scale.
     Vec3 offset{0, 0, 0};
     // The renderer divides the material-space point by it.
-    float scale = 0;
+    float scale = 1;
     std::uint32_t bits = 0;
 };
 
@@ -52,6 +58,12 @@ public:
     using PatchCorners = std::array<std::uint32_t, 4>;
 
     int GetTypeId() const override { return kTypeParticleMaterial; }
+    // The "PARTICLESHORTCUT" section: Name, ShortcutTo, Count and one line of four ids per
+    // entry, the VeskObject part.
+    bool Save(VeskStream& stream) override;
+    // As a material shortcut's, with the entries after Count. A Count that is negative or
+    // larger than the data left drops the shortcut with the rest of its section.
+    int ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) override;
 
     // The patches that emit particles.
     std::vector<PatchCorners> entries;

@@ -20,6 +20,20 @@ public:
     ~MaterialCache() override;
 
     int GetTypeId() const override { return kTypeId; }
+    // "MATERIALFILE": the first header of a material file.
+    bool IsFileHeader(const Header& header) const override;
+    // The "MATERIAL" section (MaterialFile.cpp). Embedded: Name, Embedded, the tree and the
+    // thumbnail inline. Bound to a file: Name as a stored reference and, when anything in the
+    // tree is modified, the material file written anew beside the old one. False, with the
+    // user told and the modified marks kept, when that file cannot be written.
+    bool Save(VeskStream& stream) override;
+    // The labels and headers of a "MATERIAL" section and of a material file. At "ENDMATERIAL"
+    // a cache bound to a file reads it; one whose file cannot be read or is no material file
+    // asks "Continue loading project?" and answers kParseDiscard (Yes) or kParseError (No).
+    int ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) override;
+    // Reads a whole material file (its first line "MATERIALFILE") into the cache, references
+    // in it taken relative to the cache's name. False when it is no whole material file.
+    bool ReadMaterialFile(VeskStream& stream);
 
     // The first child: the root of the tree; null when the first child is no node.
     MaterialNode* GetRootNode() const;
@@ -37,6 +51,18 @@ public:
     // The 32 x 32 thumbnail stored in the material file, or null. Owned.
     IconImage* thumbnail = nullptr;
 
+    // The "Name" text of the section the cache was read from, before it became a path: older
+    // files name the material by that text in their shortcuts.
+    String nameAsRead;
+
 private:
     float lastAnimationTime_ = 0;
+    bool readingOwnFile_ = false;
 };
+
+// The material of the current project's Materials folder named `path`, or the material file at
+// `path` read into a new cache of the folder (shown in the project tree when `addToTree`,
+// selected when `select`). Null when the project declined the file, when it cannot be read,
+// or when it is no material file ("Invalid material file: %1"); nothing is then added. A path
+// that names no cache is also compared with the Name text each cache was read with.
+MaterialCache* FindOrLoadMaterialFile(const String& path, bool addToTree, bool select);

@@ -36,6 +36,13 @@ public:
     int GetTreeImage() const override { return iconIndex; }
     // A channel deleted by anyone is forgotten.
     void ChildRemoved(VeskObject* child) override;
+    // The node's section (MaterialSections.cpp): its class's header, the VeskObject part (the
+    // child nodes and the channel), the closing header. A node holds no values of its own in
+    // files: they are all in its channel.
+    bool Save(VeskStream& stream) override;
+    // The VeskObject labels; the class's closing header ends the section; every other header
+    // makes a child through the factory.
+    int ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) override;
 
     // ---- the node interface
     // Reads the parameters from the channel at `time` (frames counted from 1) and marks the
@@ -62,6 +69,9 @@ public:
     // The channel, made on first use as the node's last child and shown in the project tree
     // (not selected). Null when it cannot be made.
     MaterialNodeChannel* GetOrCreateChannel();
+    // Makes `channel`, already one of the node's children, the node's channel: a channel read
+    // from the node's section.
+    void AdoptChannel(MaterialNodeChannel* channel) { channel_ = channel; }
     // A new turbulence node after the second child (first when the first child has no next
     // sibling), shown in the project tree and selected. Null when it cannot be made.
     TurbulenceNode* AddTurbulence();

@@ -14,4 +14,9 @@ public:
     explicit MaterialNodeChannel(MaterialNode& node);
 
     int GetTypeId() const override { return kTypeId; }
+    // "MATERIALNODECHANNEL", the channel's labels and items, "ENDMATERIALNODECHANNEL".
+    bool Save(VeskStream& stream) override;
+    // The channel's labels and items; at the closing header the channel becomes its parent
+    // node's channel.
+    int ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) override;
 };

@@ -2,6 +2,8 @@
 // skeleton's segments and border lists, binding a placed instance, and lookups by identifier.
 #include "model/FigureCache.h"
 
+#include "animation/Pose.h"
+
 #include "foundation/IconImage.h"
 #include "foundation/ShellMessages.h"
 #include "materials/Material.h"
@@ -122,8 +124,6 @@ void FigureCache::ChildLinked(VeskObject* child) {
     }
     if (type == kTypeMaterial && BecomesFirst(child, surfaceAttributes.material))
         surfaceAttributes.material = static_cast<Material*>(child);
-    if (type == kTypePoseContainer)
-        poseContainer = child;
 }
 
 void FigureCache::ChildRemoved(VeskObject* child) {
@@ -301,14 +301,10 @@ VeskObject* FigureCache::FindPathByName(const String& name) const {
     return nullptr;
 }
 
-VeskObject* FigureCache::FindPoseToClearWith() const {
-    if (poseToClearWith.IsEmpty() || !poseContainer)
+PoseCache* FigureCache::FindPoseToClearWith() const {
+    if (poseToClearWith.IsEmpty())
         return nullptr;
-    for (VeskObject* pose = poseContainer->GetFirstChild(); pose; pose = pose->GetNextSibling()) {
-        if (pose->GetName().Equals(poseToClearWith))
-            return pose;
-    }
-    return nullptr;
+    return FindPoseByName(poseToClearWith);
 }
 
 ControlPoint* FindCPByID(ListNode* splines, std::uint32_t cpid) {

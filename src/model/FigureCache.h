@@ -16,6 +16,8 @@ class CPIndex;
 class ControlPoint;
 class Figure;
 class GroupObject;
+class PoseCache;
+class PoseContainer;
 class Reflect;
 class SegmentCache;
 struct IconImage;
@@ -154,20 +156,30 @@ public:
     // ---- children looked up by name
     // The path child with that name; null when none.
     VeskObject* FindPathByName(const String& name) const;
-    // The pose named by poseToClearWith in the pose container; null when none.
-    VeskObject* FindPoseToClearWith() const;
+    // The pose named by poseToClearWith; null when none.
+    PoseCache* FindPoseToClearWith() const;
+
+    // ---- poses (ModelPoses.cpp)
+    // The first pose of the pose container named `name`, ignoring case; null when the model
+    // has no pose container or no such pose.
+    PoseCache* FindPoseByName(const String& name) const;
+    // A new pose "Pose<n>" (the first n no pose has as its title) in the pose container, which
+    // is made first when the model has none; modified, with a tree item, selected when asked.
+    // Null when memory runs out.
+    PoseCache* NewPose(bool select);
 
     SurfaceAttributes surfaceAttributes;
     // One node per spline, holding its first point.
     ListNode* splines = nullptr;
-    // The first decal image map child (type 7), the first path child and the pose container.
+    // The first decal image map child (type 7) and the first path child.
     VeskObject* firstSurface = nullptr;
     std::uint32_t modelFlags = 0;
     std::uint32_t greatestCPID = 0;
     // The serial of the next control point made for this model.
     std::uint32_t controlPointCounter = 0;
     VeskObject* firstPath = nullptr;
-    VeskObject* poseContainer = nullptr;
+    // Set when the container's section has been read whole, or when a new one is made.
+    PoseContainer* poseContainer = nullptr;
     String poseToClearWith;
     // The segment selected last.
     SegmentCache* currentSegment = nullptr;

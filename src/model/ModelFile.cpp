@@ -9,6 +9,7 @@
 #include "foundation/IconImage.h"
 #include "foundation/LocateFile.h"
 #include "foundation/MemoryStream.h"
+#include "foundation/ModifiedMarks.h"
 #include "foundation/ShellMessages.h"
 #include "model/ModelFile.h"
 #include "model/SegmentCache.h"
@@ -33,26 +34,6 @@ constexpr const char* kInvalidModelFile = "Invalid model file: %1";
 constexpr const char* kContinueLoading = "Continue loading project?";
 constexpr const char* kModelFileNotWritten =
     "Unable to save %1. The file on disk was left as it was.";
-
-// The modified marks of a subtree, kept so that a save that fails can put them back.
-class ModifiedMarks {
-public:
-    explicit ModifiedMarks(VeskObject& root) { Collect(root); }
-    void Restore() {
-        for (VeskObject* object : marked_)
-            object->SetModified();
-    }
-
-private:
-    void Collect(VeskObject& object) {
-        if (object.IsModified())
-            marked_.push_back(&object);
-        for (VeskObject* child = object.GetFirstChild(); child; child = child->GetNextSibling())
-            Collect(*child);
-    }
-
-    std::vector<VeskObject*> marked_;
-};
 
 VeskStream& WriteNameLabel(VeskStream& stream, const String& name) {
     return stream.WriteLabel(Label(kLabelName)).WriteString(name).WriteLineEnd();

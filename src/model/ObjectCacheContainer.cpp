@@ -25,9 +25,9 @@ ObjectCacheContainer::~ObjectCacheContainer() {
 
 bool ObjectCacheContainer::Save(VeskStream& stream) {
     stream.WriteHeader(Header(kind_.header)).WriteLineEnd();
-    VeskObject::Save(stream);
+    const bool saved = VeskObject::Save(stream);
     stream.WriteHeader(Header(kind_.endHeader)).WriteLineEnd();
-    return true;
+    return saved;
 }
 
 int ObjectCacheContainer::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {

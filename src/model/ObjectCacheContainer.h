@@ -20,7 +20,7 @@ public:
     int GetTreeImage() const override { return kind_.treeImage; }
     int GetContextMenuId() const override { return kind_.menuId; }
     // The folder's section: its opening header, the VeskObject part (no "Name" label), its
-    // closing header.
+    // closing header. False when a child's file could not be written.
     bool Save(VeskStream& stream) override;
     // The VeskObject part first; the closing header ends the section; every other header makes
     // a child through the factory.

@@ -3,6 +3,7 @@
 #include "ModelTestSupport.h"
 #include "TestSupport.h"
 
+#include "animation/Pose.h"
 #include "app/Project.h"
 #include "model/ObjectCacheContainer.h"
 
@@ -181,13 +182,17 @@ TEST(Model, FirstOfKindChildLinks) {
     delete path1;
     EXPECT_EQ(model->firstPath, nullptr);
 
-    auto* poses = new KindObject(kTypePoseContainer);
+    // The pose container is linked by its reader or by a new pose, not by being a child.
+    auto* poses = new PoseContainer;
     model->AppendChild(poses);
-    EXPECT_EQ(model->poseContainer, poses);
-    poses->AppendChild(new KindObject(64, "Rest"));
+    EXPECT_EQ(model->poseContainer, nullptr);
+    model->poseContainer = poses;
+    auto* rest = new PoseCache;
+    rest->SetName("Rest");
+    poses->AppendChild(rest);
     EXPECT_EQ(model->FindPoseToClearWith(), nullptr);
     model->poseToClearWith = "REST";
-    EXPECT_EQ(model->FindPoseToClearWith(), poses->GetFirstChild());
+    EXPECT_EQ(model->FindPoseToClearWith(), rest);
     delete poses;
     EXPECT_EQ(model->poseContainer, nullptr);
 }

@@ -1,0 +1,343 @@
+// The "ACTION" section of an action cache in the project and the action file (".act") it
+// refers to: writing the embedded and the referring forms, reading both, and finding or loading
+// a cache by the path of its file.
+#include "animation/ActionCache.h"
+
+#include "app/Project.h"
+#include "foundation/FileReference.h"
+#include "foundation/FileStream.h"
+#include "foundation/LocateFile.h"
+#include "foundation/MemoryStream.h"
+#include "foundation/ShellMessages.h"
+
+#include <vector>
+
+namespace {
+
+constexpr std::int32_t kHeaderAction = 150;
+constexpr std::int32_t kHeaderEndAction = 151;
+constexpr std::int32_t kHeaderActionFile = 250;
+constexpr std::int32_t kHeaderEndActionFile = 251;
+constexpr std::int32_t kLabelEmbedded = 8;
+constexpr std::int32_t kLabelFrames = 260;
+constexpr std::int32_t kLabelHasStride = 261;
+constexpr std::int32_t kLabelStrideStartFrame = 262;
+constexpr std::int32_t kLabelStrideEndFrame = 263;
+constexpr std::int32_t kLabelStrideStartPosition = 264;
+constexpr std::int32_t kLabelStrideEndPosition = 265;
+constexpr std::int32_t kLabelDefaultFigure = 266;
+constexpr std::int32_t kLabelScaleAction = 267;
+constexpr std::int32_t kLabelScaleBasis = 268;
+constexpr std::int32_t kLabelScaleBoneName = 269;
+constexpr std::int32_t kLabelScaleStandard = 270;
+
+constexpr const char* kInvalidActionFile = "Invalid action file: %1";
+constexpr const char* kContinueLoading = "Continue loading project?";
+constexpr const char* kActionFileNotWritten =
+    "Unable to save %1. The file on disk was left as it was.";
+
+// The modified marks of a subtree, kept so that a save that fails can put them back.
+class ModifiedMarks {
+public:
+    explicit ModifiedMarks(VeskObject& root) { Collect(root); }
+    void Restore() {
+        for (VeskObject* object : marked_)
+            object->SetModified();
+    }
+
+private:
+    void Collect(VeskObject& object) {
+        if (object.IsModified())
+            marked_.push_back(&object);
+        for (VeskObject* child = object.GetFirstChild(); child; child = child->GetNextSibling())
+            Collect(*child);
+    }
+
+    std::vector<VeskObject*> marked_;
+};
+
+// A cache just read from its file holds what the file holds: nothing in it is unsaved.
+void ClearModifiedMarks(VeskObject& object) {
+    object.ClearModified();
+    for (VeskObject* child = object.GetFirstChild(); child; child = child->GetNextSibling())
+        ClearModifiedMarks(*child);
+}
+
+void WriteFlag(VeskStream& stream, std::int32_t label, bool value) {
+    stream.WriteLabel(Label(label)).WriteBool(value).WriteNewline();
+}
+
+void WriteFloat(VeskStream& stream, std::int32_t label, float value) {
+    stream.WriteLabel(Label(label)).WriteFloat(value).WriteNewline();
+}
+
+void WriteVector(VeskStream& stream, std::int32_t label, const Vec3& value) {
+    stream.WriteLabel(Label(label)).WriteVec3(value).WriteNewline();
+}
+
+// What both forms hold after their own labels: the frames, stride and scale settings, then
+// the channels.
+void WriteActionBody(ActionCache& cache, VeskStream& stream) {
+    stream.WriteLabel(Label(kLabelFrames)).WriteShort(cache.frameCount).WriteLineEnd();
+    WriteFlag(stream, kLabelHasStride, cache.options & kActionCacheHasStride);
+    if (cache.strideLength != 0) {
+        WriteFloat(stream, kLabelStrideStartFrame, cache.strideStartFrame);
+        WriteFloat(stream, kLabelStrideEndFrame, cache.strideEndFrame);
+        WriteVector(stream, kLabelStrideStartPosition, cache.strideStartPosition);
+        WriteVector(stream, kLabelStrideEndPosition, cache.strideEndPosition);
+    }
+    bool scaled = (cache.options & kActionCacheScale) != 0;
+    WriteFlag(stream, kLabelScaleAction, scaled);
+    if (scaled) {
+        stream.WriteLabel(Label(kLabelScaleBasis))
+            .WriteString(cache.options & kActionCacheScaleByPosition ? "POSITION" : "LENGTH")
+            .WriteNewline();
+        stream.WriteLabel(Label(kLabelScaleBoneName))
+            .WriteString(cache.scaleBoneName)
+            .WriteLineEnd();
+        WriteFloat(stream, kLabelScaleStandard, cache.scaleStandard);
+    }
+    cache.VeskObject::Save(stream);
+}
+
+// Writes the action file at the cache's name; the file on disk is replaced only when every
+// byte was written.
+bool WriteActionFile(ActionCache& cache) {
+    String path = cache.GetName();
+    ModifiedMarks marks(cache);
+    std::uint32_t mode = VeskStream::kBinaryMarker;
+    if (cache.HasFlags(ObjectFlags::Binary))
+        mode |= VeskStream::kBinary;
+    FileStream file;
+    bool written = false;
+    if (file.Open(path, mode)) {
+        file.WriteHeader(Header(kHeaderActionFile)).WriteLineEnd();
+        {
+            ReferenceFolderScope folder(cache.GetName());
+            WriteActionBody(cache, file);
+        }
+        file.WriteHeader(Header(kHeaderEndActionFile)).WriteLineEnd();
+        if (file.IsFailed())
+            file.Discard();
+        else
+            file.Close();
+        written = !file.IsFailed();
+    }
+    if (!written) {
+        marks.Restore();
+        ShowMessage(FormatString1(kActionFileNotWritten, path), kMessageInformation);
+    }
+    return written;
+}
+
+// The cache of an "ACTION" section cannot be kept: the user chooses between reading on
+// without it and stopping the load.
+int DropOrStop() {
+    return ShowMessage(kContinueLoading, kMessageYesNo) == kAnswerYes ? kParseDiscard : kParseError;
+}
+
+int RefuseAction(const String& path) {
+    ShowMessage(FormatString1(kInvalidActionFile, path), kMessageInformation);
+    return DropOrStop();
+}
+
+// The closing header of an "ACTION" section: the action file of a referring section is read.
+int EndActionSection(ActionCache& cache) {
+    if (cache.loadDamaged) {
+        const String& file = GetReferenceDocumentPath();
+        return RefuseAction(!file.IsEmpty() ? file : cache.GetName());
+    }
+    if (!cache.IsEmbedded() && !cache.GetName().IsEmpty()) {
+        // Only the referring form stores a file reference; an embedded name stays as written.
+        String kept = cache.GetName().FromReference();
+        String path = kept;
+        MemoryStream file;
+        if (!file.OpenFile(path, VeskStream::kRead | VeskStream::kBinaryMarker))
+            return DropOrStop();
+        cache.SetFlags(ObjectFlags::HasFile);
+        cache.SetName(path);
+        if (!cache.IsFileOfKind(path) || !cache.ReadActionFile(file))
+            return RefuseAction(path);
+        ClearModifiedMarks(cache);
+        if (!SameName(path, kept))
+            cache.SetModified();
+    }
+    cache.UpdateStride();
+    return kParseEnd;
+}
+
+// The caches whose files are being read, outermost first. Files are read on the user-interface
+// thread only.
+std::vector<ActionCache*>& CachesBeingRead() {
+    static std::vector<ActionCache*> caches;
+    return caches;
+}
+
+} // namespace
+
+bool ActionCache::IsFileHeader(const Header& header) const {
+    return header.id == kHeaderActionFile;
+}
+
+bool ActionCache::Save(VeskStream& stream) {
+    stream.WriteHeader(Header(kHeaderAction)).WriteLineEnd();
+    UpdateFrameCount();
+    MeasureScaleStandard(false);
+    bool saved = true;
+    if (IsEmbedded()) {
+        stream.WriteLabel(Label(kLabelName)).WriteString(GetName()).WriteLineEnd();
+        stream.WriteLabel(Label(kLabelEmbedded)).WriteBool(true).WriteLineEnd();
+        WriteActionBody(*this, stream);
+    } else {
+        stream.WriteLabel(Label(kLabelName)).WriteString(GetName().ToReference()).WriteLineEnd();
+        if (IsSubtreeModified())
+            saved = WriteActionFile(*this);
+    }
+    stream.WriteHeader(Header(kHeaderEndAction)).WriteLineEnd();
+    return saved;
+}
+
+int ActionCache::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
+    VeskStream& values = line;
+    bool on = false;
+    switch (id) {
+    case kHeaderActionFile:
+        // Only the first line of an action file read by itself.
+        if (!readingOwnFile || fileHeaderRead)
+            loadDamaged = true;
+        fileHeaderRead = true;
+        return kParseTaken;
+    case kHeaderEndActionFile:
+        if (readingOwnFile)
+            return kParseEnd;
+        loadDamaged = true;
+        return kParseTaken;
+    case kHeaderEndAction:
+        // Inside its own file a cache would read that file again, and again.
+        if (readingOwnFile) {
+            loadDamaged = true;
+            return kParseTaken;
+        }
+        return EndActionSection(*this);
+    case kLabelName: {
+        // An action file is named by its path; a name inside it would move the cache's file.
+        String name;
+        if (!readingOwnFile && line.ReadLine(name))
+            SetName(name);
+        return kParseTaken;
+    }
+    case kLabelEmbedded:
+        values.ReadBool(on);
+        if (readingOwnFile)
+            return kParseTaken;
+        if (on)
+            SetEmbedded();
+        else
+            ClearEmbedded();
+        return kParseTaken;
+    case kLabelFrames:
+        values.ReadShort(frameCount);
+        return kParseTaken;
+    case kLabelHasStride:
+        values.ReadBool(on);
+        options = on ? options | kActionCacheHasStride : options & ~kActionCacheHasStride;
+        return kParseTaken;
+    case kLabelStrideStartFrame:
+        values.ReadFloat(strideStartFrame);
+        return kParseTaken;
+    case kLabelStrideEndFrame:
+        values.ReadFloat(strideEndFrame);
+        return kParseTaken;
+    case kLabelStrideStartPosition:
+        values.ReadVec3(strideStartPosition);
+        return kParseTaken;
+    case kLabelStrideEndPosition:
+        values.ReadVec3(strideEndPosition);
+        return kParseTaken;
+    case kLabelDefaultFigure:
+        return kParseTaken;
+    case kLabelScaleAction:
+        values.ReadBool(on);
+        options = on ? options | kActionCacheScale : options & ~kActionCacheScale;
+        return kParseTaken;
+    case kLabelScaleBasis: {
+        String word;
+        values.ReadString(word);
+        options = word.Equals("LENGTH") ? options & ~kActionCacheScaleByPosition
+                                        : options | kActionCacheScaleByPosition;
+        return kParseTaken;
+    }
+    case kLabelScaleBoneName: {
+        // Bone names may hold blanks: the whole rest of the line is the name.
+        String name("");
+        line.ReadLine(name);
+        scaleBoneName = name;
+        return kParseTaken;
+    }
+    case kLabelScaleStandard:
+        values.ReadFloat(scaleStandard);
+        return kParseTaken;
+    default:
+        return VeskObject::ParseArg(stream, line, id) == kParseTaken ? kParseTaken : kParseNotTaken;
+    }
+}
+
+bool ActionCache::ReadActionFile(VeskStream& stream) {
+    // A file that names itself, directly or through another action file, would be read without
+    // end; every file of the chain is refused.
+    std::vector<ActionCache*>& reading = CachesBeingRead();
+    for (ActionCache* cache : reading) {
+        if (cache->GetName().Equals(GetName())) {
+            for (ActionCache* each : reading)
+                each->loadDamaged = true;
+            return false;
+        }
+    }
+    reading.push_back(this);
+    ReferenceFolderScope folder(GetName());
+    loadDamaged = false;
+    readingOwnFile = true;
+    fileHeaderRead = false;
+    bool complete = LoadComplete(stream);
+    readingOwnFile = false;
+    reading.pop_back();
+    return complete && !loadDamaged;
+}
+
+ActionCache* FindOrLoadActionCache(String& name, VeskObject* container, bool select) {
+    FindFile(name);
+    for (VeskObject* child = container->GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (child->GetTypeId() == ActionCache::kTypeId && SameName(child->GetName(), name))
+            return static_cast<ActionCache*>(child);
+    }
+    Project* project = GetCurrentProject();
+    if (project && project->IsFileListed(name))
+        return nullptr;
+    // The cache joins the folder only once it is whole, so a file that fails leaves the
+    // folder as it was.
+    ActionCache* cache = new ActionCache;
+    if (!cache)
+        return nullptr;
+    auto refuse = [&](bool tellUser) -> ActionCache* {
+        if (tellUser)
+            ShowMessage(FormatString1(kInvalidActionFile, name), kMessageInformation);
+        delete cache;
+        return nullptr;
+    };
+    cache->SetName(name);
+    if (!cache->IsFileOfKind(name))
+        return refuse(true);
+    cache->ClearEmbedded();
+    cache->SetFlags(ObjectFlags::HasFile);
+    MemoryStream file;
+    if (!file.OpenFile(name, VeskStream::kRead | VeskStream::kBinaryMarker))
+        return refuse(false);
+    cache->SetName(name);
+    if (!cache->ReadActionFile(file))
+        return refuse(true);
+    ClearModifiedMarks(*cache);
+    cache->UpdateStride();
+    container->AppendChild(cache);
+    cache->AddToProjectTree(select);
+    return cache;
+}

@@ -1,0 +1,109 @@
+// The "ACTIONSHORTCUT" section of an action placed on an object: its cache by name, its crop
+// range, start and length, and its stride and overlapping flags.
+#include "animation/Action.h"
+
+#include "animation/ActionCache.h"
+#include "animation/ActionCacheContainer.h"
+#include "app/Project.h"
+#include "foundation/MemoryStream.h"
+
+namespace {
+
+constexpr std::int32_t kHeaderActionShortcut = 152;
+constexpr std::int32_t kHeaderEndActionShortcut = 153;
+constexpr std::int32_t kLabelShortcutTo = 17;
+constexpr std::int32_t kLabelUseStride = 154;
+constexpr std::int32_t kLabelOverlapping = 155;
+constexpr std::int32_t kLabelActionSequence = 160;
+
+// The cache a "ShortcutTo" names: an embedded cache by its name as written, otherwise the
+// cache of the action file the reference leads to, loaded when the folder lacks it.
+ActionCache* FindShortcutCache(const String& written) {
+    Project* project = GetCurrentProject();
+    if (!project || !project->GetActionsFolder() || written.IsEmpty())
+        return nullptr;
+    VeskObject* folder = project->GetActionsFolder();
+    for (VeskObject* child = folder->GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (child->GetTypeId() == ActionCache::kTypeId && child->IsEmbedded() &&
+            SameName(child->GetName(), written))
+            return static_cast<ActionCache*>(child);
+    }
+    String path = written.FromReference();
+    return FindOrLoadActionCache(path, folder, false);
+}
+
+void WriteFlag(VeskStream& stream, std::int32_t label, bool value) {
+    stream.WriteLabel(Label(label)).WriteBool(value).WriteNewline();
+}
+
+} // namespace
+
+bool Action::Save(VeskStream& stream) {
+    stream.WriteHeader(Header(kHeaderActionShortcut)).WriteLineEnd();
+    stream.WriteLabel(Label(kLabelName)).WriteString(GetName()).WriteLineEnd();
+    if (cache)
+        stream.WriteLabel(Label(kLabelShortcutTo))
+            .WriteString(cache->GetStoredName())
+            .WriteLineEnd();
+    stream.WriteLabel(Label(kLabelActionSequence))
+        .WriteShort(cropStart)
+        .WriteSpace()
+        .WriteShort(cropEnd)
+        .WriteSpace()
+        .WriteShort(startFrame)
+        .WriteSpace()
+        .WriteShort(length)
+        .WriteLineEnd();
+    WriteFlag(stream, kLabelUseStride, actionFlags & kActionUseStride);
+    WriteFlag(stream, kLabelOverlapping, actionFlags & kActionOverlapping);
+    VeskObject::Save(stream);
+    stream.WriteHeader(Header(kHeaderEndActionShortcut)).WriteLineEnd();
+    return true;
+}
+
+int Action::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
+    VeskStream& values = line;
+    bool on = false;
+    switch (id) {
+    case kLabelShortcutTo: {
+        String written;
+        line.ReadLine(written);
+        ActionCache* found = FindShortcutCache(written);
+        if (!found)
+            return kParseDiscard;
+        cache = found;
+        return kParseTaken;
+    }
+    case kLabelActionSequence:
+        values.ReadShort(cropStart).ReadShort(cropEnd).ReadShort(startFrame).ReadShort(length);
+        sequenceRead = true;
+        return kParseTaken;
+    case kLabelUseStride:
+        values.ReadBool(on);
+        actionFlags = on ? actionFlags | kActionUseStride : actionFlags & ~kActionUseStride;
+        return kParseTaken;
+    case kLabelOverlapping:
+        values.ReadBool(on);
+        actionFlags = on ? actionFlags | kActionOverlapping : actionFlags & ~kActionOverlapping;
+        return kParseTaken;
+    case kHeaderEndActionShortcut: {
+        // A section that names no cache leaves an action that plays nothing: it is dropped.
+        ActionCache* used = cache;
+        if (!used)
+            return kParseDiscard;
+        cache = nullptr;
+        std::int16_t readCropEnd = cropEnd;
+        std::int16_t readLength = length;
+        AttachToCache(used);
+        // A stretched or cropped action keeps its range; the crop never passes the cache's end.
+        if (sequenceRead) {
+            cropEnd = readCropEnd < used->frameCount ? readCropEnd : used->frameCount;
+            length = readLength;
+        }
+        sequenceRead = false;
+        return kParseEnd;
+    }
+    default:
+        return VeskObject::ParseArg(stream, line, id);
+    }
+}
