@@ -5,11 +5,13 @@
 #include "display/DisplayWindow.h"
 #include "display/GAObjectRef.h"
 #include "foundation/String.h"
+#include "images/ImageBuffer.h"
 #include "render/InterfaceRenderInfo.h"
 #include "render/SchemeBackground.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -190,6 +192,28 @@ TEST(DisplayBuffer, BlitImageAtHalfOpacityLandsOnACheckerboard) {
                 << x << "," << y;
         }
     }
+}
+
+TEST(DisplayBuffer, AnImagesBackgroundKeysOutItsDisplayBitmap) {
+    InstalledDisplayDriver display;
+    auto target = MakeBuffer(display.Driver(), 50, 50);
+    // Red, then the background colour 0x00BBGGRR = (10, 20, 30), whose alpha byte is 0 while
+    // the bitmap's pixels are opaque.
+    ImageBuffer image;
+    ASSERT_TRUE(image.Allocate(2, 1, 3, nullptr));
+    const std::uint8_t reds[2] = {255, 10}, greens[2] = {0, 20}, blues[2] = {0, 30};
+    std::memcpy(image.Row(0, 0), reds, 2);
+    std::memcpy(image.Row(0, 1), greens, 2);
+    std::memcpy(image.Row(0, 2), blues, 2);
+    image.backgroundColor = 0x001E140A;
+    std::unique_ptr<DeviceBitmap> bitmap(image.MakeDisplayBitmap(false));
+    ASSERT_NE(bitmap, nullptr);
+    std::unique_ptr<GABuffer> picture(display.Driver().NewBitmapBuffer(bitmap.get()));
+    GAObjectRef key;
+    key.SetColorBytes(reinterpret_cast<const std::uint8_t*>(&image.backgroundColor));
+    ASSERT_EQ(target->BlitImage({5, 5, 7, 6}, picture.get(), {0, 0, 2, 1}, &key, 1.0f), 1);
+    EXPECT_EQ(target->Picture().Row(5)[5] & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(target->Picture().Row(5)[6], kMarker);
 }
 
 struct ShownPixels {
