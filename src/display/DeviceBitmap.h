@@ -1,5 +1,6 @@
 // A picture in the form the screen shows: 32-bit pixels 0xFFRRGGBB, rows from the top, no
-// padding. Images keep one for their thumbnails; drawing targets copy it to windows.
+// padding. Images keep one for their thumbnails; drawing targets copy it to windows, and the
+// display driver makes picture buffers of it (rotoscopes, decals shown in views).
 #pragma once
 
 #include <cstdint>
