@@ -6,6 +6,7 @@
 #include "ChannelItemLines.h"
 #include "MaterialLines.h"
 #include "ModelReport.h"
+#include "MuscleChannelLines.h"
 #include "ObjectTreeText.h"
 #include "PlacedObjectLines.h"
 #include "PrintOptions.h"
@@ -41,7 +42,8 @@ int main(int argc, char** argv) {
             std::fputs(ActionReport(*project).c_str(), stdout);
             if (options.frame || options.at)
                 std::fputs(StateReport(*project, options,
-                                       {ChannelItemLines, PlacedObjectLines, MaterialLines})
+                                       {ChannelItemLines, MuscleChannelLines, PlacedObjectLines,
+                                        MaterialLines})
                                .c_str(),
                            stdout);
         }

@@ -3,6 +3,8 @@
 
 #include "animation/Action.h"
 #include "animation/ActionCache.h"
+#include "animation/DopeSheet.h"
+#include "animation/MuscleChannel.h"
 #include "animation/ObjectSkeletalChannels.h"
 #include "animation/Pose.h"
 #include "choreography/ScriptObject.h"
@@ -73,4 +75,6 @@ void RegisterActionKinds(ObjectRegistry& registry) {
     registry.AddMaker(kHeaderLightSkeletalChannel, Make<LightSkeletalChannel>);
     registry.AddMaker(kHeaderPoseContainer, Make<PoseContainer>);
     registry.AddMaker(kHeaderPose, Make<PoseCache>);
+    RegisterMuscleKinds(registry);
+    RegisterDopeSheetKinds(registry);
 }
