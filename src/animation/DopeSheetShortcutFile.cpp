@@ -4,6 +4,7 @@
 
 #include "animation/ActionCacheContainer.h"
 #include "app/Project.h"
+#include "choreography/ScriptObject.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/ObjectFactory.h"
 
@@ -48,12 +49,18 @@ template <class Kind> VeskObject* Make(VeskObject&) {
     return new Kind;
 }
 
+// Dope sheets are placed on objects of a scene; anywhere else (a folder, a cache) the section is
+// skipped, since a cache deletes the sheets that use it and would take its own siblings with it.
+VeskObject* MakePlacedDopeSheet(VeskObject& reader) {
+    return dynamic_cast<ScriptObject*>(&reader) ? new DopeSheet : nullptr;
+}
+
 } // namespace
 
 void RegisterDopeSheetKinds(ObjectRegistry& registry) {
     registry.AddMaker(kHeaderDopeSheet, MakeDopeSheetCache);
     registry.AddMaker(kHeaderDopeFrame, Make<DopeFrame>);
-    registry.AddMaker(kHeaderDopeSheetShortcut, Make<DopeSheet>);
+    registry.AddMaker(kHeaderDopeSheetShortcut, MakePlacedDopeSheet);
 }
 
 bool DopeSheet::Save(VeskStream& stream) {

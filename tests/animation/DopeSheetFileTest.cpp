@@ -124,6 +124,44 @@ TEST_F(DopeSheetFileTest, AMissingReferencedSheetIsDroppedOrStopsTheLoad) {
     EXPECT_FALSE(OpenProjectFile(projectPath.CStr()));
 }
 
+// A placed model carrying a dope sheet of the Actions folder.
+TEST_F(DopeSheetFileTest, APlacedModelCarryingADopeSheetRoundTrips) {
+    String projectPath = CopyFixture("app/PlacedDopeSheet.prj", "PlacedDopeSheet.prj");
+    const std::string original = ReadWholeFile(projectPath.CStr());
+    ASSERT_TRUE(OpenProjectFile(projectPath.CStr()));
+    EXPECT_TRUE(host_->Messages().empty());
+    Project* project = GetCurrentProject();
+    auto* wink = static_cast<DopeSheetCache*>(
+        project->GetActionsFolder()->FindChildByTitle("Wink", DopeSheetCache::kTypeId));
+    VeskObject* stage = project->FindChild("Stage", 0);
+    ASSERT_TRUE(wink && stage);
+    VeskObject* figure = stage->FindChild("Shortcut to Triangle", 0);
+    ASSERT_TRUE(figure);
+    auto* sheet =
+        static_cast<DopeSheet*>(figure->FindChild("Shortcut to Wink", DopeSheet::kTypeId));
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->dopeCache, wink);
+    EXPECT_EQ(sheet->type, 2);
+    project->SetModified();
+    ASSERT_TRUE(project->SaveFile());
+    EXPECT_EQ(ReadWholeFile(projectPath.CStr()), original);
+}
+
+// A sheet section anywhere but on a placed object makes nothing: a cache deletes the sheets that
+// use it, and one standing among the cache's own siblings was deleted twice with the folder.
+TEST_F(DopeSheetFileTest, DopeSheetSectionsOutsidePlacedObjectsAreSkipped) {
+    std::string text = ReadWholeFile(TestDataPath("app/PlacedDopeSheet.prj"));
+    const std::size_t begin = text.find("[DOPESHEETSHORTCUT]");
+    const std::string end = "[ENDDOPESHEETSHORTCUT]\r\n";
+    const std::string section = text.substr(begin, text.find(end) + end.size() - begin);
+    text.insert(text.find("[ENDACTIONS]"), section);
+    WriteWholeFile(scratch_ / "Folder.prj", text);
+    ASSERT_TRUE(OpenProjectFile((scratch_ / "Folder.prj").c_str()));
+    Project* project = GetCurrentProject();
+    // Deleting the project (TearDown) deletes each object once.
+    EXPECT_EQ(project->GetActionsFolder()->FindChildByTitle("Shortcut to Wink", 0), nullptr);
+}
+
 // A muscle-channel folder inside an action file and inside a pose.
 const char* const kMuscles = "[MUSCLECHANNELCONTAINER]\n"
                              "Expanded=TRUE\n"
