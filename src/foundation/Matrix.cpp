@@ -73,6 +73,35 @@ Matrix34 EulerRotationZYX(float a, float b, float c) {
                     {-y.s, y.c * x.s, y.c * x.c, 0});
 }
 
+namespace {
+
+// Float error can put a ratio of matrix entries just outside -1..1, where acos and asin have
+// no value.
+float UnitClamped(float value) {
+    return std::clamp(value, -1.0f, 1.0f);
+}
+
+// acos(cosine), negated when asin(sine) is negative.
+float SignedAngle(float cosine, float sine) {
+    float angle = std::acos(UnitClamped(cosine));
+    return std::asin(UnitClamped(sine)) < 0 ? -angle : angle;
+}
+
+} // namespace
+
+void Vec3::SetEulerFromMatrix(const Matrix34& m) {
+    y = -std::asin(UnitClamped(m.row[2].x));
+    float c = std::cos(y);
+    if (c != 0) {
+        x = SignedAngle(m.row[2].z / c, m.row[2].y / c);
+        z = SignedAngle(m.row[0].x / c, m.row[1].x / c);
+    } else {
+        z = 0;
+        x = SignedAngle(m.row[1].y, m.row[0].y);
+    }
+    Scale(kDegreesPerRadian);
+}
+
 Matrix34 EulerRotationXZY(float a, float b, float c) {
     Angle x(a / kDegreesPerRadian), z(b / kDegreesPerRadian), y(c / kDegreesPerRadian);
     return Matrix34({z.c * y.c, -z.s, z.c * y.s, 0},

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+struct Matrix34;
+
 struct Vec2 {
     float x, y;
 
@@ -66,6 +68,9 @@ struct Vec3 {
         x = y = z = value;
         return *this;
     }
+    // The Euler angles in degrees (x, y, z) of the rotation part of m, such that
+    // m = Rz(z).Ry(y).Rx(x).
+    void SetEulerFromMatrix(const Matrix34& m);
     float Dot(const Vec3& other) const { return x * other.x + y * other.y + z * other.z; }
     Vec3 Cross(const Vec3& other) const {
         return {y * other.z - z * other.y, z * other.x - x * other.z, x * other.y - y * other.x};

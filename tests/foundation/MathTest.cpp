@@ -177,6 +177,33 @@ TEST(Matrices, EulerConstructorsEqualTheProductsOfSingleAxisRotations) {
     }
 }
 
+TEST(Matrices, EulerAnglesFromARotationRebuildIt) {
+    const Vec3 angles[] = {{30, -40, 125}, {-170, 85, 10}, {0, 0, 0}, {10, -20, -179}};
+    for (const Vec3& a : angles) {
+        SCOPED_TRACE(Show(a));
+        Vec3 found;
+        found.SetEulerFromMatrix(EulerRotationZYX(a.z, a.y, a.x));
+        ExpectNear(found, a, 1e-2f);
+    }
+}
+
+TEST(Matrices, EulerAnglesStayFiniteWhenEntriesRoundPastOne) {
+    // Entries a hair outside -1..1, as float products leave them, at and beside the pole.
+    const Matrix34 rotations[] = {
+        Matrix34({0, 0, 1.0000001f, 0}, {0, 1.0000001f, 0, 0}, {-1.0000001f, 0, 0, 0}),
+        Matrix34({1.0000001f, 0, 0, 0}, {0, 1.0000001f, 0, 0}, {0, 0, 1.0000001f, 0}),
+        Matrix34({0, 1, 0, 0}, {-1.0000001f, 0, 0, 0}, {0, 0, 1, 0})};
+    for (const Matrix34& m : rotations) {
+        Vec3 found;
+        found.SetEulerFromMatrix(m);
+        EXPECT_TRUE(std::isfinite(found.x) && std::isfinite(found.y) && std::isfinite(found.z))
+            << Show(found);
+    }
+    Vec3 quarterTurn;
+    quarterTurn.SetEulerFromMatrix(Matrix34({0, 1, 0, 0}, {-1.0000001f, 0, 0, 0}, {0, 0, 1, 0}));
+    ExpectNear(quarterTurn, {0, 0, -90}, 1e-2f);
+}
+
 TEST(Matrices, RotationBetweenDirections) {
     EXPECT_TRUE(SameBits(RotationBetween({1, 2, 3}, {1, 2, 3}), IdentityMatrix()));
     EXPECT_TRUE(SameBits(RotationBetween({1, 2, 3}, {2, 4, 6}), IdentityMatrix()));
