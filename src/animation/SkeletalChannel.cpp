@@ -5,11 +5,12 @@
 #include "animation/Action.h"
 #include "animation/ActionCache.h"
 #include "animation/ChannelUserLink.h"
+#include "animation/Constraint.h"
 #include "app/Project.h"
-#include "foundation/ShellMessages.h"
 #include "choreography/Chor.h"
 #include "choreography/ScriptObject.h"
 #include "foundation/MemoryPool.h"
+#include "foundation/ShellMessages.h"
 
 #include <cmath>
 
@@ -88,6 +89,23 @@ SkeletalChannel* SkeletalChannel::SkeletalChannelForBone(const String& name, Ves
         channel->SetBoneDirections(owner, boneDirection, boneRollDirection, parentDirection,
                                    parentRollDirection);
     return channel;
+}
+
+void SkeletalChannel::ChildLinked(VeskObject* child) {
+    Channel::ChildLinked(child);
+    VeskObject* sameType = child->GetNextSibling();
+    while (sameType && sameType->GetTypeId() != child->GetTypeId())
+        sameType = sameType->GetNextSibling();
+    if (firstConstraint && sameType == firstConstraint)
+        firstConstraint = child;
+    else if (!firstConstraint && dynamic_cast<Constraint*>(child))
+        firstConstraint = child;
+}
+
+void SkeletalChannel::ChildRemoved(VeskObject* child) {
+    Channel::ChildRemoved(child);
+    if (child == firstConstraint)
+        firstConstraint = dynamic_cast<Constraint*>(child->GetNextSibling());
 }
 
 SkeletalChannel::~SkeletalChannel() {

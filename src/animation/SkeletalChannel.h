@@ -56,6 +56,10 @@ public:
     int GetTypeId() const override { return kTypeId; }
     bool CanRename() const override { return true; }
 
+    // Keep the head of the constraints.
+    void ChildLinked(VeskObject* child) override;
+    void ChildRemoved(VeskObject* child) override;
+
     // The action cache the channel belongs to (its parent), or null.
     virtual ActionCache* GetActionCache() const;
 

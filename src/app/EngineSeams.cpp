@@ -3,6 +3,7 @@
 
 #include "animation/ActionCacheContainer.h"
 #include "animation/Channel.h"
+#include "animation/Constraint.h"
 #include "app/Project.h"
 #include "app/ProjectTree.h"
 #include "app/SchemeItems.h"
@@ -64,6 +65,7 @@ void InstallEngineSeams() {
     AddObjectKinds(RegisterModelKinds);
     AddObjectKinds(RegisterChannelKinds);
     AddObjectKinds(RegisterActionKinds);
+    AddObjectKinds(RegisterConstraintKinds);
     AddObjectKinds(RegisterMaterialKinds);
     AddObjectKinds(RegisterChorKinds);
     AddPurgeHandler(PurgeRenderMemory);

@@ -9,6 +9,7 @@
 #include <vector>
 
 class Chor;
+class ScriptObject;
 class ObjectCacheContainer;
 class ActionCacheContainer;
 class MaterialCacheContainer;
@@ -74,6 +75,8 @@ public:
     // file is not a choreography file ("Invalid choreography file: %1"), cannot be read or is
     // not read whole.
     Chor* LoadChoreographyFile(const String& path);
+    // The first placed object of that name in the project's choreographies, in child order.
+    ScriptObject* FindChorObjectByName(const String& name) const;
 
     // True when the user declined to locate `name` in this project (compared ignoring case).
     bool IsFileListed(const String& name) const;

@@ -41,3 +41,12 @@ Chor* Project::LoadChoreographyFile(const String& path) {
     chor->AddToProjectTree(true);
     return chor;
 }
+
+ScriptObject* Project::FindChorObjectByName(const String& name) const {
+    for (VeskObject* child = GetFirstChild(); child; child = child->GetNextSibling()) {
+        Chor* scene = dynamic_cast<Chor*>(child);
+        if (ScriptObject* found = scene ? scene->FindObjectByName(name) : nullptr)
+            return found;
+    }
+    return nullptr;
+}

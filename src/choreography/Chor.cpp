@@ -170,3 +170,30 @@ bool Chor::ExtendFrames(float frame) {
     Host().Workspace().SetScrubRange(1, ClampFrame(frame));
     return true;
 }
+
+namespace {
+
+ScriptObject* FindPlacedInTree(Bone* node, const String& name) {
+    for (; node; node = node->NextSiblingBone()) {
+        ScriptObject* placed = dynamic_cast<ScriptObject*>(node);
+        if (placed && SameName(placed->GetName(), name))
+            return placed;
+        if (ScriptObject* found = FindPlacedInTree(node->FirstChildBone(), name))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+ScriptObject* Chor::FindObjectByName(const String& name) const {
+    // Every placed object is visited, also those listed after a rotoscope.
+    for (ScriptObject* placed = ScriptObject::FirstChildObject(this); placed;
+         placed = ScriptObject::NextSiblingObject(placed)) {
+        if (SameName(placed->GetName(), name))
+            return placed;
+        if (ScriptObject* found = FindPlacedInTree(placed->FirstChildBone(), name))
+            return found;
+    }
+    return nullptr;
+}

@@ -75,6 +75,10 @@ public:
     // range to the new length. True when it grew.
     bool ExtendFrames(float frame);
 
+    // The first placed object named `name` (ignoring case) among the scene's placed objects
+    // and those carried in their bone trees, depth first; null when none.
+    ScriptObject* FindObjectByName(const String& name) const;
+
     float secondsPerFrame = 1.0f / 30;
     Figure* firstFigure = nullptr;
     // 0 forces the next evaluation.

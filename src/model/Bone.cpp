@@ -1,6 +1,7 @@
 // Bone instances: construction, lookups over a bone tree, parents and chains, the base and
 // rest matrices, re-evaluation marks and stepping through a placed object's bones.
 #include "model/Bone.h"
+#include "model/TargetLifetimes.h"
 
 #include "animation/Action.h"
 #include "animation/ActionCache.h"
@@ -38,6 +39,7 @@ Bone::Bone() {
 }
 
 Bone::~Bone() {
+    CountTargetDeletion();
     ForgetChannelUser(*this);
 }
 

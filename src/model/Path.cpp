@@ -1,6 +1,7 @@
 // Paths: the "PATH" section, the spline a path names, and whether its points are placed or
 // moving in the current update.
 #include "model/Path.h"
+#include "model/TargetLifetimes.h"
 
 #include "foundation/MemoryStream.h"
 #include "foundation/VeskStream.h"
@@ -28,6 +29,10 @@ const Bone* BoneOf(const ControlPoint* point) {
 }
 
 } // namespace
+
+Path::~Path() {
+    CountTargetDeletion();
+}
 
 int Path::GetPropertyTitleId() const {
     return kStringPathProperties;

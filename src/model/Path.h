@@ -15,6 +15,8 @@ class FigureCache;
 class Path : public VeskObject {
 public:
     Path() = default;
+    // Constraints that found the path by name look it up again.
+    ~Path() override;
 
     int GetTypeId() const override { return kTypePath; }
     // "Path Properties", with one "General" page.

@@ -1,0 +1,318 @@
+// Constraints applied to a posed bone: each class's change to the pose, the blends of a class's
+// group, and targets found by name.
+#include "animation/PathConstraint.h"
+#include "choreography/ScriptObject.h"
+
+#include "RigFixture.h"
+
+namespace {
+
+// The rig placed twice; the hip of the first is constrained, the bones of the second are the
+// targets, posed by hand.
+class Constraints : public Rig {
+protected:
+    void SetUp() override {
+        Rig::SetUp();
+        other = Figure::FigureFromCache(model, scene, true);
+        ASSERT_TRUE(other);
+        channel = ChannelFor("Hip", cache);
+        action = Place(cache);
+        bone = BoneNamed("Hip");
+        ASSERT_TRUE(bone && bone->channel == channel);
+        bone->restMatrix = IdentityMatrix();
+        bone->SetRestPose();
+    }
+
+    Bone* TargetBone(const char* name) { return FindBoneByName(other, name); }
+
+    // Puts the target bone's pivot at `world` and marks it done for the pass.
+    Bone* PoseTarget(const char* name, Vec3 world, Matrix34 turn = IdentityMatrix()) {
+        Bone* target = TargetBone(name);
+        Vec3 pivot = target->definition->pivot;
+        target->matrix3 = TranslationMatrix(world) * turn * TranslationMatrix(-pivot);
+        target->state |= kBoneStateSettled;
+        return target;
+    }
+
+    template <class Class> Class* Add(const char* boneName) {
+        auto* constraint = new Class;
+        constraint->target.objectName = other->GetName();
+        constraint->target.boneName = boneName;
+        constraint->UpdateName();
+        channel->AppendChild(constraint);
+        return constraint;
+    }
+
+    template <class Class> Class* AddLimits() {
+        auto* constraint = new Class;
+        constraint->UpdateName();
+        channel->AppendChild(constraint);
+        return constraint;
+    }
+
+    int ApplyFirst(Constraint*& next) {
+        return static_cast<Constraint*>(channel->firstConstraint)->Apply(*bone, next);
+    }
+
+    Figure* other = nullptr;
+    SkeletalChannel* channel = nullptr;
+    Action* action = nullptr;
+    Bone* bone = nullptr;
+};
+
+constexpr float kQuarterTurn = 90 / kDegreesPerRadian;
+
+// Stands for a rotoscope image among the placed objects of a scene.
+struct Rotoscope : VeskObject {
+    int GetTypeId() const override { return 55; }
+};
+
+} // namespace
+
+TEST_F(Constraints, AimAtAimsFromThePivotAtTheTarget) {
+    struct Case {
+        const char* name;
+        Vec3 translate, target, expected;
+    } cases[] = {
+        {"straight above", {0, 0, 0}, {0, 5, 0}, {0, 5, 0}},
+        {"from a moved pivot", {1, 1, 1}, {4, 5, 1}, {3, 4, 0}},
+        {"at its own pivot", {2, 0, 0}, {2, 0, 0}, {0, 0, 0}},
+    };
+    Add<AimAtConstraint>("Hip");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bone->translate = c.translate;
+        PoseTarget("Hip", c.target);
+        Constraint* next = nullptr;
+        EXPECT_EQ(ApplyFirst(next), 1);
+        ExpectNear(bone->orient, c.expected);
+        EXPECT_EQ(next, nullptr);
+    }
+    // A zero direction shows the rest direction.
+    Matrix34 local;
+    bone->ComputeLocalMatrix(local, false);
+    ExpectIdentity(local);
+}
+
+TEST_F(Constraints, AimRollAtRollsTowardsTheTarget) {
+    struct Case {
+        const char* name;
+        Vec3 target;
+        float expectedRoll;
+    } cases[] = {
+        {"on the bone's axis", {0, 0, 7}, 0},
+        {"to the side", {-3, 0, 0}, 90},
+        {"above", {0, 3, 1}, 0},
+    };
+    Add<AimRollAtConstraint>("Hip");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bone->roll = 45;
+        PoseTarget("Hip", c.target);
+        Constraint* next = nullptr;
+        EXPECT_EQ(ApplyFirst(next), 1);
+        EXPECT_NEAR(bone->roll, c.expectedRoll, 1e-3f);
+        ExpectNear(bone->orient, {0, 0, 1});
+    }
+}
+
+TEST_F(Constraints, TranslateAndOrientLikeTakeTheTargetsPose) {
+    Add<TranslateToConstraint>("Hip");
+    // The orient-like constraint takes the thigh's aim (+x turned to +y) and its roll handle
+    // (turned to -x).
+    auto* orient = Add<OrientLikeConstraint>("Thigh");
+    PoseTarget("Hip", {1, 2, 3});
+    PoseTarget("Thigh", {0, 0, 0}, RotationZ(kQuarterTurn));
+    Constraint* next = nullptr;
+    EXPECT_EQ(ApplyFirst(next), 1);
+    ExpectNear(bone->translate, {1, 2, 3});
+    EXPECT_EQ(next, orient);
+    EXPECT_EQ(orient->Apply(*bone, next), 1);
+    ExpectNear(bone->orient, {0, 10, 0});
+    EXPECT_NEAR(bone->roll, 90, 1e-3f);
+    ExpectNear(bone->translate, {1, 2, 3});
+}
+
+TEST_F(Constraints, TwoTargetClassesUseTheLineBetweenTheirTargets) {
+    auto* aim = Add<AimLikeTwoConstraint>("Hip");
+    aim->secondTarget.objectName = other->GetName();
+    aim->secondTarget.boneName = "Thigh";
+    auto* roll = Add<AimRollLikeTwoConstraint>("Hip");
+    roll->secondTarget = aim->secondTarget;
+    PoseTarget("Hip", {0, 5, 2});
+    PoseTarget("Thigh", {0, 0, 2});
+    Constraint* next = nullptr;
+    EXPECT_EQ(ApplyFirst(next), 1);
+    ExpectNear(bone->orient, {0, 5, 0});
+
+    PoseTarget("Hip", {-3, 0, 0});
+    PoseTarget("Thigh", {0, 0, 0});
+    EXPECT_EQ(next, roll);
+    EXPECT_EQ(roll->Apply(*bone, next), 1);
+    EXPECT_NEAR(bone->roll, 90, 1e-3f);
+    EXPECT_EQ(next, nullptr);
+
+    // Off is off; any other enforcement acts fully.
+    roll->SetEnforcementKey(1, 0);
+    bone->roll = 12;
+    EXPECT_EQ(roll->Apply(*bone, next), 1);
+    EXPECT_FLOAT_EQ(bone->roll, 12);
+    // A second target without names ends the list.
+    roll->secondTarget.boneName = roll->secondTarget.objectName = "";
+    next = roll;
+    EXPECT_EQ(roll->Apply(*bone, next), 1);
+    EXPECT_EQ(next, nullptr);
+}
+
+TEST_F(Constraints, LimitClassesKeepThePoseInTheirRanges) {
+    struct Case {
+        const char* name;
+        Vec3 orient;
+        float roll;
+        Vec3 expectedOrient;
+        float expectedRoll;
+    };
+    // Euler angles near 0 come from acos of values near 1, which floats resolve to ~3e-4.
+    auto run = [&](Constraint& limits, const Case& c, float tolerance = 1e-4f) {
+        SCOPED_TRACE(c.name);
+        bone->orient = c.orient;
+        bone->roll = c.roll;
+        Constraint* next = &limits;
+        EXPECT_EQ(limits.Apply(*bone, next), 1);
+        ExpectNear(bone->orient, c.expectedOrient, tolerance);
+        EXPECT_NEAR(bone->roll, c.expectedRoll, tolerance * kDegreesPerRadian);
+        EXPECT_EQ(next, nullptr);
+    };
+    auto* spherical = AddLimits<SphericalLimits>();
+    run(*spherical,
+        {"default spherical ranges only normalise", {3, 0, 4}, 20, {0.6f, 0, 0.8f}, 20});
+    run(*spherical, {"a direction bent backwards", {0, -2, -2}, 0, {0, -0.707107f, -0.707107f}, 0});
+    delete spherical;
+
+    auto* vector = AddLimits<VectorLimits>();
+    const float vectorMinimum[4] = {0, 0, 0, -180}, vectorMaximum[4] = {0, 0, 1, 180};
+    std::copy(vectorMinimum, vectorMinimum + 4, vector->minimum);
+    std::copy(vectorMaximum, vectorMaximum + 4, vector->maximum);
+    run(*vector, {"vector limits drop x", {1, 0, 1}, 30, {0, 0, 1}, 30});
+    delete vector;
+
+    auto* euler = AddLimits<EulerLimits>();
+    std::fill(euler->minimum, euler->minimum + 3, 0.0f);
+    std::fill(euler->maximum, euler->maximum + 3, 0.0f);
+    run(*euler, {"Euler limits of nothing", {1, 2, 3}, 30, {0, 0, 1}, 0});
+    std::fill(euler->minimum, euler->minimum + 3, -180.0f);
+    std::fill(euler->maximum, euler->maximum + 3, 180.0f);
+    run(*euler, {"wide Euler limits keep a turn", {0, 1, 0}, 0, {0, 1, 0}, 0}, 1e-3f);
+}
+
+TEST_F(Constraints, BlendsWeighTheMembersOfAClass) {
+    // One translate at 50 moves half way; the bone's own pivot takes the rest.
+    auto* first = Add<TranslateToConstraint>("Hip");
+    first->SetEnforcementKey(1, 50);
+    PoseTarget("Hip", {10, 0, 0});
+    Constraint* next = nullptr;
+    EXPECT_EQ(ApplyFirst(next), 1);
+    ExpectNear(bone->translate, {5, 0, 0});
+
+    // Two at 50 reach the midpoint of their targets.
+    auto* second = Add<TranslateToConstraint>("Thigh");
+    second->SetEnforcementKey(1, 50);
+    PoseTarget("Thigh", {0, 10, 0});
+    bone->translate = Vec3(0, 0, 0);
+    EXPECT_EQ(ApplyFirst(next), 1);
+    ExpectNear(bone->translate, {5, 5, 0});
+    EXPECT_EQ(next, nullptr);
+}
+
+TEST_F(Constraints, OrientLikeWeightOnlyCountsAgainstItsClass) {
+    auto* orient = Add<OrientLikeConstraint>("Thigh");
+    orient->SetEnforcementKey(1, 30);
+    PoseTarget("Thigh", {0, 0, 0}, RotationZ(kQuarterTurn));
+    Constraint* next = nullptr;
+    EXPECT_EQ(ApplyFirst(next), 1);
+    ExpectNear(bone->orient, {0, 10, 0});
+    EXPECT_NEAR(bone->roll, 90, 1e-3f);
+}
+
+TEST_F(Constraints, AGroupPassesOverOtherClassesBetweenItsMembers) {
+    Add<AimAtConstraint>("Hip");
+    auto* between = Add<TranslateToConstraint>("Thigh");
+    Add<AimAtConstraint>("Thigh");
+    PoseTarget("Hip", {0, 4, 0});
+    PoseTarget("Thigh", {4, 0, 0});
+    Constraint* next = between;
+    EXPECT_EQ(ApplyFirst(next), 1);
+    ExpectNear(bone->orient, {2, 2, 0});
+    ExpectNear(bone->translate, {0, 0, 0});
+    EXPECT_EQ(next, nullptr);
+}
+
+TEST_F(Constraints, TargetsThatCannotBeUsedStopTheList) {
+    auto* aim = Add<AimAtConstraint>("Hip");
+    Constraint* next = aim;
+    // A member without names ends the list and counts as applied.
+    aim->target.objectName = aim->target.boneName = "";
+    EXPECT_EQ(ApplyFirst(next), 1);
+    EXPECT_EQ(next, nullptr);
+    // A name that finds nothing is not ready.
+    aim->target.objectName = "Nobody";
+    aim->target.boneName = "Hip";
+    EXPECT_EQ(ApplyFirst(next), 0);
+    EXPECT_FALSE(aim->IsTargetValid(*bone));
+    // Found but not yet done in the pass: not ready either.
+    aim->target.objectName = other->GetName();
+    EXPECT_EQ(ApplyFirst(next), 0);
+    TargetBone("Hip")->state |= kBoneStateSettled;
+    EXPECT_EQ(ApplyFirst(next), 1);
+}
+
+TEST_F(Constraints, ThisObjectResolvesOnTheConstrainedObject) {
+    auto* aim = Add<AimAtConstraint>("");
+    aim->target.objectName = kThisObject;
+    EXPECT_EQ(ResolveConstraintTarget(aim->target, *bone), static_cast<Bone*>(figure));
+    EXPECT_STREQ(aim->target.boneName.CStr(), figure->GetName().CStr());
+
+    // A copy of the constraint used by the other figure's hip finds that figure's thigh.
+    aim->target.boneName = "Thigh";
+    aim->target.object = nullptr;
+    EXPECT_EQ(ResolveConstraintTarget(aim->target, *bone), BoneNamed("Thigh"));
+    Bone* otherHip = TargetBone("Hip");
+    EXPECT_EQ(ResolveConstraintTarget(aim->target, *otherHip), TargetBone("Thigh"));
+}
+
+TEST_F(Constraints, ATargetPlacedAfterARotoscopeResolves) {
+    scene->InsertChildAfter(new Rotoscope, figure);
+    auto* aim = Add<AimAtConstraint>("Thigh");
+    EXPECT_EQ(ResolveConstraintTarget(aim->target, *bone), TargetBone("Thigh"));
+}
+
+TEST_F(Constraints, DeletingTheTargetLeavesNothingDangling) {
+    auto* aim = Add<AimAtConstraint>("Thigh");
+    PoseTarget("Thigh", {0, 5, 0});
+    Constraint* next = nullptr;
+    EXPECT_EQ(ApplyFirst(next), 1);
+    ASSERT_EQ(aim->target.object, TargetBone("Thigh"));
+    delete other;
+    other = nullptr;
+    EXPECT_EQ(ResolveConstraintTarget(aim->target, *bone), nullptr);
+    EXPECT_FALSE(aim->IsTargetValid(*bone));
+    EXPECT_EQ(ApplyFirst(next), 0);
+}
+
+TEST_F(Constraints, ChannelKeepsTheHeadOfItsConstraints) {
+    EXPECT_EQ(channel->firstConstraint, nullptr);
+    auto* aim = Add<AimAtConstraint>("Hip");
+    EXPECT_EQ(channel->firstConstraint, aim);
+    auto* translate = Add<TranslateToConstraint>("Hip");
+    EXPECT_EQ(channel->firstConstraint, aim);
+    // Linked ahead of the head's class, a constraint of that class becomes the head.
+    auto* earlier = new AimAtConstraint;
+    channel->InsertChildAfter(earlier, nullptr);
+    EXPECT_EQ(channel->firstConstraint, earlier);
+    delete earlier;
+    EXPECT_EQ(channel->firstConstraint, aim);
+    delete aim;
+    EXPECT_EQ(channel->firstConstraint, translate);
+    delete translate;
+    EXPECT_EQ(channel->firstConstraint, nullptr);
+}
