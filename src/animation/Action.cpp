@@ -3,10 +3,12 @@
 #include "animation/Action.h"
 
 #include "animation/ActionCache.h"
+#include "animation/PathConstraint.h"
 #include "app/Project.h"
 #include "choreography/Chor.h"
 #include "choreography/ScriptObject.h"
 #include "foundation/ShellMessages.h"
+#include "model/Path.h"
 
 #include <cmath>
 #include <cstdio>
@@ -137,7 +139,20 @@ float Action::ActionToSceneTime(float actionTime) const {
 }
 
 float Action::PathActionTime(float sceneTime) const {
-    return sceneTime;
+    ScriptObject* owner = GetOwner();
+    PathConstraint* constraint = owner ? owner->FindActivePathConstraint() : nullptr;
+    if (!constraint)
+        return sceneTime;
+    int span = cropEnd - cropStart;
+    // A crop range of one frame has nothing to cycle through.
+    if (span == 0 || !cache)
+        return cropStart;
+    float walked =
+        constraint->GetPathParameter(sceneTime) - constraint->GetPathParameter(startFrame);
+    Path* path = constraint->ResolvePathTarget(*owner);
+    float distance = walked * (path ? path->GetLength() : 0);
+    float frames = distance * cache->framesPerUnit / scaleFactor;
+    return cropStart + std::fmod(frames, static_cast<float>(span));
 }
 
 Action* Action::NextAction() const {

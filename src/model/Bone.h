@@ -10,6 +10,7 @@
 
 class Action;
 class BoneCache;
+class PathConstraint;
 class ScriptObject;
 class SkeletalChannel;
 
@@ -66,6 +67,15 @@ public:
     // ---- lookups over the bone and its descendants (not its own following siblings)
     Bone* FindByCache(const BoneCache* cache);
     Bone* FindByChannel(const SkeletalChannel* skeletalChannel);
+
+    // ---- constraints of the bone's channel (BoneConstraints.cpp)
+    bool HasConstraints() const;
+    // Whether a constraint in force at the current action time moves, aims or rolls the bone.
+    bool IsTranslateConstrained() const;
+    bool IsAimConstrained() const;
+    bool IsRollConstrained() const;
+    // The first path constraint with an enforcement other than 0 at the current action time.
+    PathConstraint* FindActivePathConstraint() const;
 
     // ---- chains and parents
     bool HasChainedChild() const;

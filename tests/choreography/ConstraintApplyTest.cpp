@@ -2,6 +2,8 @@
 // group, and targets found by name.
 #include "animation/PathConstraint.h"
 #include "choreography/ScriptObject.h"
+#include "model/ControlPointList.h"
+#include "model/Path.h"
 
 #include "RigFixture.h"
 
@@ -315,4 +317,61 @@ TEST_F(Constraints, ChannelKeepsTheHeadOfItsConstraints) {
     EXPECT_EQ(channel->firstConstraint, translate);
     delete translate;
     EXPECT_EQ(channel->firstConstraint, nullptr);
+}
+
+TEST_F(Constraints, StrideTimingFollowsTheDistanceWalkedAlongThePath) {
+    // A path of the rig's model from the origin along +x, moved by the hip.
+    ListNode* node = AppendListNode(model->splines);
+    ControlPoint* first = model->InsertCPAfter(nullptr, {0, 0, 0}, false);
+    ControlPoint* second = model->InsertCPAfter(first, {10, 0, 0}, false);
+    node->item = first;
+    hip->AssignCP(first);
+    hip->AssignCP(second);
+    auto* road = new Path;
+    road->SetName("Road");
+    model->AppendChild(road);
+    road->spline = first;
+
+    action->actionFlags |= kActionUseStride;
+    action->cropStart = 1;
+    action->cropEnd = 5;
+    cache->framesPerUnit = 2;
+    // Without a path constraint the action runs on scene time.
+    EXPECT_FLOAT_EQ(action->SceneToActionTime(15.5f), 15.5f);
+
+    SkeletalChannel* own = SkeletalChannel::SkeletalChannelForBone(
+        figure->GetName(), cache, {0, 0, 1}, {0, 1, 0}, {0, 0, 0}, {0, 0, 0});
+    figure->channel = own;
+    auto* follow = new PathConstraint;
+    follow->objectName = kThisObject;
+    follow->pathName = "Road";
+    own->AppendChild(follow);
+    EXPECT_EQ(figure->FindActivePathConstraint(), follow);
+    // A path constraint never counts as enforced for keying, unlike a target constraint.
+    EXPECT_FALSE(figure->IsTranslateConstrained() || figure->IsAimConstrained() ||
+                 figure->IsRollConstrained());
+    EXPECT_FALSE(bone->HasConstraints());
+    Add<AimAtConstraint>("Hip");
+    EXPECT_TRUE(bone->HasConstraints() && bone->IsAimConstrained());
+    EXPECT_FALSE(bone->IsTranslateConstrained() || bone->IsRollConstrained());
+    ASSERT_EQ(follow->ResolvePathTarget(*figure), road);
+
+    // 30 frames walk the whole path: half of it at 15.5, a quarter at 8.25.
+    float length = road->GetLength();
+    ASSERT_GT(length, 0);
+    const float times[] = {1, 8.25f, 15.5f, 30};
+    for (float t : times) {
+        SCOPED_TRACE(t);
+        float frames = (t - 1) / 29 * length * 2;
+        EXPECT_NEAR(action->SceneToActionTime(t), 1 + std::fmod(frames, 4.0f), 1e-4f);
+    }
+    // A crop range of one frame stays on it.
+    action->cropEnd = 1;
+    EXPECT_FLOAT_EQ(action->SceneToActionTime(15.5f), 1);
+
+    // Switched off, the path no longer times the action.
+    follow->SetEnforcementKey(1, 0);
+    EXPECT_EQ(figure->FindActivePathConstraint(), nullptr);
+    EXPECT_FLOAT_EQ(action->SceneToActionTime(15.5f), 15.5f);
+    figure->channel = nullptr;
 }
