@@ -6,6 +6,7 @@
 #include "animation/ActionCache.h"
 #include "animation/ActionCacheContainer.h"
 #include "animation/Channel.h"
+#include "animation/Constraint.h"
 #include "animation/DopeSheet.h"
 #include "animation/MuscleChannel.h"
 #include "app/Project.h"
@@ -43,7 +44,12 @@ std::string ChannelLine(const Channel& channel) {
                 (keys == 1 ? " key" : " keys");
         first = false;
     }
-    return line + "\n";
+    line += "\n";
+    // A constraint's name shows its targets; it is no file name to shorten to a title.
+    for (VeskObject* child = channel.GetFirstChild(); child; child = child->GetNextSibling())
+        if (dynamic_cast<const Constraint*>(child))
+            line += "    Constraint " + std::string(child->GetName().CStr()) + "\n";
+    return line;
 }
 
 void DopeSheetLines(DopeSheetCache& cache, std::string& text) {
