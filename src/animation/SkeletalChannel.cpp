@@ -10,6 +10,7 @@
 #include "choreography/Chor.h"
 #include "choreography/ScriptObject.h"
 #include "foundation/MemoryPool.h"
+#include "foundation/ProjectSeam.h"
 #include "foundation/ShellMessages.h"
 
 #include <cmath>
@@ -89,6 +90,24 @@ SkeletalChannel* SkeletalChannel::SkeletalChannelForBone(const String& name, Ves
         channel->SetBoneDirections(owner, boneDirection, boneRollDirection, parentDirection,
                                    parentRollDirection);
     return channel;
+}
+
+int SkeletalChannel::AcceptsDrop(VeskObject* dragged, VeskObject*) {
+    return dynamic_cast<Constraint*>(dragged) ? 1 : 0;
+}
+
+void SkeletalChannel::Drop(VeskObject* dragged, VeskObject* after, int) {
+    if (!dynamic_cast<Constraint*>(dragged) || after == dragged)
+        return;
+    // The constraint takes its enforcement and ease items along, and the channel it leaves
+    // learns of it so that its head of constraints moves on.
+    if (ProjectSeam* project = GetProjectSeam())
+        project->RemoveObjectItem(*dragged);
+    if (VeskObject* from = dragged->GetParent())
+        from->ChildRemoved(dragged);
+    dragged->DetachSubtree();
+    InsertChildAfter(dragged, after);
+    dragged->AddToProjectTree(true);
 }
 
 void SkeletalChannel::ChildLinked(VeskObject* child) {

@@ -56,6 +56,9 @@ public:
     int GetTypeId() const override { return kTypeId; }
     bool CanRename() const override { return true; }
 
+    // A constraint dropped on the channel moves under it with its items.
+    int AcceptsDrop(VeskObject* dragged, VeskObject* after) override;
+    void Drop(VeskObject* dragged, VeskObject* after, int kind) override;
     // Keep the head of the constraints.
     void ChildLinked(VeskObject* child) override;
     void ChildRemoved(VeskObject* child) override;

@@ -229,3 +229,40 @@ TEST_F(ActionFileTest, AllElevenConstraintSectionsRoundTrip) {
 
     EXPECT_EQ(Resave(*cache), original);
 }
+
+TEST_F(ConstraintCopies, ADroppedConstraintMovesWithItsItems) {
+    auto* aim = Target<AimAtConstraint>("Rig", "Hip");
+    source->AppendChild(aim);
+    aim->SetEnforcementKey(5, 40);
+    auto* limits = new EulerLimits;
+    source->AppendChild(limits);
+    ASSERT_EQ(source->firstConstraint, aim);
+
+    EXPECT_NE(destination->AcceptsDrop(aim, nullptr), 0);
+    EXPECT_EQ(destination->AcceptsDrop(source, nullptr), 0);
+    destination->Drop(aim, nullptr, destination->AcceptsDrop(aim, nullptr));
+    EXPECT_EQ(aim->GetParent(), destination);
+    EXPECT_EQ(destination->firstConstraint, aim);
+    EXPECT_EQ(source->firstConstraint, limits);
+    ASSERT_TRUE(aim->GetEnforcementItem());
+    EXPECT_FLOAT_EQ(aim->GetEnforcement(5), 40);
+    EXPECT_EQ(aim->GetNextSibling(), nullptr);
+    for (VeskObject* child = source->GetFirstChild(); child; child = child->GetNextSibling())
+        EXPECT_NE(child->GetTypeId(), ChannelItem::kTypeId);
+}
+
+TEST(ConstraintSections, TheBinaryFormEndsEachNameWithALineEnd) {
+    FreshHost();
+    PathConstraint path;
+    path.objectName = "Ground";
+    path.pathName = "Road";
+    path.options = kPathTranslateOnly;
+    MemoryStream stream;
+    stream.Open(VeskStream::kBinary);
+    path.Save(stream);
+    auto id = [](std::uint32_t value) { return std::string(reinterpret_cast<char*>(&value), 4); };
+    // Keyword ids are little-endian on every host, as this test host is.
+    const std::string expected = id(1618) + id(1614) + "Ground\r\n" + id(1620) + "Road\r\n" +
+                                 id(1629) + std::string(1, '\1') + id(1619);
+    EXPECT_EQ(TextOf(stream), expected);
+}

@@ -52,6 +52,21 @@ protected:
         return constraint;
     }
 
+    // A path "Road" of the rig's model from the origin along +x, moved by the hip.
+    Path* AddRoad() {
+        ListNode* node = AppendListNode(model->splines);
+        ControlPoint* first = model->InsertCPAfter(nullptr, {0, 0, 0}, false);
+        ControlPoint* second = model->InsertCPAfter(first, {10, 0, 0}, false);
+        node->item = first;
+        hip->AssignCP(first);
+        hip->AssignCP(second);
+        auto* road = new Path;
+        road->SetName("Road");
+        model->AppendChild(road);
+        road->spline = first;
+        return road;
+    }
+
     int ApplyFirst(Constraint*& next) {
         return static_cast<Constraint*>(channel->firstConstraint)->Apply(*bone, next);
     }
@@ -320,17 +335,7 @@ TEST_F(Constraints, ChannelKeepsTheHeadOfItsConstraints) {
 }
 
 TEST_F(Constraints, StrideTimingFollowsTheDistanceWalkedAlongThePath) {
-    // A path of the rig's model from the origin along +x, moved by the hip.
-    ListNode* node = AppendListNode(model->splines);
-    ControlPoint* first = model->InsertCPAfter(nullptr, {0, 0, 0}, false);
-    ControlPoint* second = model->InsertCPAfter(first, {10, 0, 0}, false);
-    node->item = first;
-    hip->AssignCP(first);
-    hip->AssignCP(second);
-    auto* road = new Path;
-    road->SetName("Road");
-    model->AppendChild(road);
-    road->spline = first;
+    Path* road = AddRoad();
 
     action->actionFlags |= kActionUseStride;
     action->cropStart = 1;
@@ -374,4 +379,59 @@ TEST_F(Constraints, StrideTimingFollowsTheDistanceWalkedAlongThePath) {
     EXPECT_EQ(figure->FindActivePathConstraint(), nullptr);
     EXPECT_FLOAT_EQ(action->SceneToActionTime(15.5f), 15.5f);
     figure->channel = nullptr;
+}
+
+TEST_F(Constraints, APathConstraintPlacesTheBoneOnItsPath) {
+    Path* road = AddRoad();
+    auto* follow = new PathConstraint;
+    follow->objectName = kThisObject;
+    follow->pathName = "Road";
+    channel->AppendChild(follow);
+    follow->SetEaseKey(1, 50);
+    Constraint* next = nullptr;
+    // The path's points move with the hip bound to them, which is not yet done in this pass.
+    EXPECT_EQ(ApplyFirst(next), 0);
+    ASSERT_TRUE(hip->boundInstance);
+    hip->boundInstance->state |= kBoneStateSettled;
+    Vec3 point, direction(0, 0, 0);
+    road->GetPointAt(0.5f, point, direction);
+    ASSERT_GT(direction.Length(), 0);
+
+    struct Case {
+        const char* name;
+        bool translateOnly;
+        Vec3 expectedOrient;
+        float expectedRoll;
+    } cases[] = {
+        {"turned along the path", false, direction, 0},
+        {"TranslateOnly keeps the channel's turn", true, {0, 0, 1}, 33},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        follow->options = c.translateOnly ? kPathTranslateOnly : 0;
+        bone->translate = Vec3(7, 7, 7);
+        bone->orient = Vec3(0, 0, 1);
+        bone->roll = 33;
+        EXPECT_EQ(ApplyFirst(next), 1);
+        ExpectNear(bone->translate, point);
+        ExpectNear(bone->orient, c.expectedOrient);
+        EXPECT_NEAR(bone->roll, c.expectedRoll, 1e-3f);
+        EXPECT_EQ(next, nullptr);
+    }
+}
+
+TEST_F(Constraints, WithoutEaseAPathRunsOverTheActionsFrames) {
+    auto* follow = new PathConstraint;
+    channel->AppendChild(follow);
+    const struct {
+        float time, parameter;
+    } cases[] = {{1, 0}, {15.5f, 0.5f}, {30, 1}, {45, 1}, {0, -1.0f / 29}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(follow->GetPathParameter(c.time), c.parameter, 1e-6f) << c.time;
+    cache->frameCount = 1;
+    EXPECT_FLOAT_EQ(follow->GetPathParameter(20), 0);
+    // A path constraint without names ends the bone's list.
+    Constraint* next = follow;
+    EXPECT_EQ(follow->Apply(*bone, next), 1);
+    EXPECT_EQ(next, nullptr);
 }
