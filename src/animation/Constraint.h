@@ -180,7 +180,8 @@ VESK_ONE_TARGET_LEAF(AimLikeTwoConstraint, TwoTargetConstraint, 44, kConstraintA
 VESK_ONE_TARGET_LEAF(AimRollLikeTwoConstraint, TwoTargetConstraint, 45, kConstraintRolls);
 #undef VESK_ONE_TARGET_LEAF
 
-// Pulls a kinematic chain towards its target through the chain solver.
+// Pulls a kinematic chain towards its target. Applying it hands the target to the chain
+// solver, which the program does not have yet: until then it applies as the base class does.
 class TargetChainToConstraint : public OneTargetConstraint {
 public:
     static constexpr int kTypeId = 43;
