@@ -6,11 +6,15 @@
 #include "app/Project.h"
 #include "app/ProjectTree.h"
 #include "app/SchemeItems.h"
+#include "app/VeskApp.h"
+#include "display/DriverSeam.h"
+#include "display/RenderBufferAnswers.h"
 #include "foundation/MemoryPool.h"
 #include "foundation/ObjectFactory.h"
 #include "foundation/ProjectSeam.h"
 #include "materials/MaterialSections.h"
 #include "model/ModelFile.h"
+#include "render/RenderBufferSeam.h"
 #include "render/RenderMemory.h"
 #include "render/SchemeBackground.h"
 
@@ -46,6 +50,10 @@ ColorBytes SchemeBackground() {
     return bytes;
 }
 
+GADriver* ApplicationDriver() {
+    return GetApp().Driver;
+}
+
 } // namespace
 
 void InstallEngineSeams() {
@@ -58,4 +66,6 @@ void InstallEngineSeams() {
     AddObjectKinds(RegisterMaterialKinds);
     AddPurgeHandler(PurgeRenderMemory);
     InstallSchemeBackground(SchemeBackground);
+    InstallDriverQuery(ApplicationDriver);
+    InstallRenderBufferSeam(&DisplayRenderBufferAnswers());
 }

@@ -2,6 +2,7 @@
 #include "render/RenderInfo.h"
 
 #include "foundation/MemoryPool.h"
+#include "render/RenderBufferSeam.h"
 #include "render/SchemeBackground.h"
 
 void* RenderInfo::operator new(std::size_t size) noexcept {
@@ -12,7 +13,15 @@ void RenderInfo::operator delete(void* block) {
     GeneralFree(block);
 }
 
-RenderInfo::RenderInfo() = default;
+RenderInfo::RenderInfo() {
+    if (RenderBufferSeam* device = GetRenderBufferSeam())
+        renderBuffer = device->NewRenderBuffer();
+}
+
+RenderInfo::~RenderInfo() {
+    if (RenderBufferSeam* device = GetRenderBufferSeam())
+        device->DeleteRenderBuffer(renderBuffer);
+}
 
 bool RenderInfo::SetViewRect(int left, int top, int right, int bottom) {
     clipLeft = static_cast<std::int16_t>(left);
@@ -21,7 +30,13 @@ bool RenderInfo::SetViewRect(int left, int top, int right, int bottom) {
     clipBottom = static_cast<std::int16_t>(bottom);
     width = right - left + 1;
     height = bottom - top + 1;
-    return true;
+    RenderBufferSeam* device = GetRenderBufferSeam();
+    return renderBuffer && device && device->CreateRenderBuffer(*renderBuffer, width, height);
+}
+
+bool RenderInfo::ClearBuffer() {
+    RenderBufferSeam* device = GetRenderBufferSeam();
+    return renderBuffer && device && device->ClearRenderBuffer(*renderBuffer, *this);
 }
 
 void RenderInfo::ReleaseFrameBuffer() {

@@ -13,6 +13,7 @@
 
 class Camera;
 class Chor;
+class GABuffer;
 class Light;
 class Manipulator;
 class VeskObject;
@@ -58,8 +59,10 @@ public:
     static void* operator new(std::size_t size) noexcept;
     static void operator delete(void* block);
 
+    // Asks the display device for the render buffer (none without a device).
     RenderInfo();
-    virtual ~RenderInfo() = default;
+    // Deletes the render buffer.
+    virtual ~RenderInfo();
     RenderInfo(const RenderInfo&) = delete;
     RenderInfo& operator=(const RenderInfo&) = delete;
 
@@ -70,9 +73,12 @@ public:
     void SetFlags(std::uint32_t bits) { flags_.fetch_or(bits, std::memory_order_acq_rel); }
     void ClearFlags(std::uint32_t bits) { flags_.fetch_and(~bits, std::memory_order_acq_rel); }
 
-    // Stores the inclusive clip rectangle and its width and height. No display buffer is
-    // sized here yet, so it always succeeds.
+    // Stores the inclusive clip rectangle and its width and height, and makes the render buffer
+    // at that size; false when there is no buffer or it could not be made.
     bool SetViewRect(int left, int top, int right, int bottom);
+    // Clears the render buffer in the clip rectangle as far as the clear rectangle (the
+    // rectangle presented last) reaches; false without a buffer.
+    bool ClearBuffer();
     // After a change of view geometry: the next final render starts from an empty A-buffer.
     void ReleaseFrameBuffer();
 
@@ -103,6 +109,7 @@ public:
     virtual VeskObject* GetRenderRoot() const { return nullptr; }
 
     // ---- what the context shows and how
+    GABuffer* renderBuffer = nullptr; // owned
     Chor* sceneRoot = nullptr; // not owned
     Matrix34 worldToView = IdentityMatrix();
     Matrix34 viewToWorld = IdentityMatrix();
