@@ -82,6 +82,11 @@ public:
     // After a change of view geometry: the next final render starts from an empty A-buffer.
     void ReleaseFrameBuffer();
 
+    // 1 when the Bezier edge (view-space points) fits within one pixel: each later point is
+    // strictly less than a pixel (scaled |dx| + |dy|) from p0. Never in perspective when a
+    // point lies in front of the eye plane (z > -0.99).
+    int EdgeIsSubPixel(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3) const;
+
     // ---- the options, with the defaults of every context
     virtual float GetGridSpacing() const { return 1.0f; }
     virtual bool ShowNormals() const { return false; }
@@ -110,7 +115,7 @@ public:
 
     // ---- what the context shows and how
     GABuffer* renderBuffer = nullptr; // owned
-    Chor* sceneRoot = nullptr; // not owned
+    Chor* sceneRoot = nullptr;        // not owned
     Matrix34 worldToView = IdentityMatrix();
     Matrix34 viewToWorld = IdentityMatrix();
     // The object-to-view matrix of the object being drawn.
