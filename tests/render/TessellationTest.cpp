@@ -4,8 +4,13 @@
 
 #include "foundation/MemoryStream.h"
 #include "render/InteractiveRenderOptions.h"
+#include "render/InterfaceRenderInfo.h"
 #include "render/PolyRenderInfo.h"
+#include "render/ShadeContext.h"
 #include "render/TessellationContext.h"
+#include "render/TriangleConsumer.h"
+
+#include <cmath>
 
 #include <vector>
 
@@ -145,4 +150,93 @@ TEST(DXFExport, OneFlatLeafIsOneFaceInModelCoordinates) {
         face += std::to_string(30 + k) + "\r\n" + number(p.z) + "\r\n";
     }
     EXPECT_EQ(text, "0\r\nSECTION\r\n2\r\nENTITIES\r\n" + face + "0\r\nENDSEC\r\n0\r\nEOF\r\n255");
+}
+
+namespace {
+
+// Records the shading pass's triangles of a final render.
+class CapturingTriangles : public TriangleConsumer {
+public:
+    int ConsumeTriangle(TessellationContext&, ShadeContext& triangle) override {
+        triangles.push_back(triangle);
+        return 1;
+    }
+    std::vector<ShadeContext> triangles;
+};
+
+// A stream whose writes fail after `room` bytes.
+class FailingStream : public MemoryStream {
+public:
+    explicit FailingStream(std::size_t room) : room_(room) {}
+    std::size_t Write(const void* buffer, std::size_t n) override {
+        if (n > room_) {
+            SetFailed();
+            return 0;
+        }
+        room_ -= n;
+        return MemoryStream::Write(buffer, n);
+    }
+
+private:
+    std::size_t room_;
+};
+
+} // namespace
+
+TEST(Tessellation, AFlatPatchInAFinalRenderIsOneLeafWithItsNormal) {
+    GridModel grid(2);
+    FigureCache& model = grid.fixture.Model();
+    ASSERT_EQ(model.FindPatches(), 1);
+    ModelRenderInfo view;
+    view.clipLeft = view.clipTop = -10;
+    view.clipRight = view.clipBottom = 10;
+    view.SetFlags(kRenderFinal);
+    view.subdivisionTolerance = 0.002f;
+    CapturingTriangles shading;
+    TessellationContext context(view);
+    context.shadingConsumer = &shading;
+    context.currentPatch = model.GetPatch(0);
+    context.SubdividePatch();
+    ASSERT_EQ(shading.triangles.size(), 2u);
+    // Both triangles in screen order with a cross product of 0 or below; the normals of a
+    // patch facing away are negated, so all agree with the winding.
+    for (const ShadeContext& triangle : shading.triangles) {
+        const ShadeVertex* v = triangle.vertices;
+        float cross = (v[1].x - v[0].x) * (v[2].y - v[0].y) - (v[1].y - v[0].y) * (v[2].x - v[0].x);
+        EXPECT_LE(cross, 0);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(std::fabs(v[i].normal.z), 1, 1e-5f);
+            EXPECT_EQ(v[i].normal.z, v[0].normal.z);
+        }
+    }
+}
+
+TEST(DXFExport, AWriteThatFailsPartWayAnswersZero) {
+    SubdivisionsScope scope(0);
+    GridModel grid(2);
+    FigureCache& model = grid.fixture.Model();
+    ASSERT_EQ(model.FindPatches(), 1);
+    DXFRenderInfo dxf;
+    EXPECT_EQ(dxf.ExportToStream(new FailingStream(40), model), 0);
+}
+
+TEST(DXFExport, AFailedExportLeavesTheOldFile) {
+    SubdivisionsScope scope(0);
+    GridModel grid(2);
+    FigureCache& model = grid.fixture.Model();
+    ASSERT_EQ(model.FindPatches(), 1);
+    ScratchFolder folder;
+    const auto target = folder / "model.dxf";
+    WriteWholeFile(target, "old");
+    {
+        DXFRenderInfo dxf;
+        ASSERT_EQ(dxf.ExportModel(String(target.string().c_str()), model), 1);
+    }
+    const std::string written = ReadWholeFile(target);
+    EXPECT_EQ(written.substr(0, 8), "0\r\nSECTI");
+    EXPECT_EQ(written.substr(written.size() - 3), "255");
+    // A folder that does not exist: nothing is written, 0.
+    DXFRenderInfo dxf;
+    EXPECT_EQ(dxf.ExportModel(String((folder / "missing" / "x.dxf").string().c_str()), model), 0);
+    EXPECT_EQ(ReadWholeFile(target), written);
 }
