@@ -13,6 +13,8 @@ std::uint8_t LowByteOf(float value) {
 }
 
 D3DColor* D3DColor::FromHandle(const GAObjectRef* source) {
+    if (!source || source->IsEmpty())
+        return nullptr;
     return new (std::nothrow) D3DColor(PackedColorOf(source));
 }
 

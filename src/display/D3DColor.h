@@ -14,7 +14,7 @@ public:
     D3DColor() = default;
     explicit D3DColor(std::uint32_t packed) : packed_(packed) {}
 
-    // The handle's packed word; 0 for an empty handle.
+    // The handle's packed word; null for a null or empty handle, which has no colour to copy.
     static D3DColor* FromHandle(const GAObjectRef* source);
     // Red = third, green = second, blue = first, alpha 255; each value truncated toward zero
     // and its low 8 bits kept (a value beyond the range of int counts as 0).
@@ -36,9 +36,7 @@ public:
 
 private:
     void SetByte(int index, int value);
-    std::uint8_t Byte(int index) const {
-        return static_cast<std::uint8_t>(packed_ >> (8 * index));
-    }
+    std::uint8_t Byte(int index) const { return static_cast<std::uint8_t>(packed_ >> (8 * index)); }
 
     std::uint32_t packed_ = 0;
 };

@@ -182,7 +182,8 @@ bool D3DGABuffer::CopyBitmap(const DeviceBitmap& bitmap) {
     if (!picture_.Allocate(bitmap.width, bitmap.height, 0))
         return false;
     for (int y = 0; y < bitmap.height; ++y) {
-        const std::uint32_t* row = bitmap.pixels.data() + static_cast<std::size_t>(y) * bitmap.width;
+        const std::uint32_t* row =
+            bitmap.pixels.data() + static_cast<std::size_t>(y) * bitmap.width;
         std::copy(row, row + bitmap.width, picture_.Row(y));
     }
     return true;

@@ -17,8 +17,7 @@ std::size_t DibStride(int width) {
 }
 
 // The bitmap's row for picture line `line` (line 0 at the top, stored last).
-template <typename Byte>
-Byte* DibRow(Byte* pixels, const DibHeader& header, int line) {
+template <typename Byte> Byte* DibRow(Byte* pixels, const DibHeader& header, int line) {
     return pixels + static_cast<std::size_t>(header.height - 1 - line) * DibStride(header.width);
 }
 
@@ -89,8 +88,7 @@ int D3DGABuffer::ReadToChannels(ImageBuffer* image) {
 }
 
 float D3DGABuffer::ReadDepth(RenderInfo* view, int x, int y) {
-    if (!view || !depth_.Exists() || x < 0 || y < 0 || x >= depth_.Width() ||
-        y >= depth_.Height())
+    if (!view || !depth_.Exists() || x < 0 || y < 0 || x >= depth_.Width() || y >= depth_.Height())
         return 0;
     return depth_.Row(y)[x] * view->depthSpan + view->depthUpperBound;
 }

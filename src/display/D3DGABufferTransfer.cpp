@@ -80,9 +80,8 @@ int D3DGABuffer::BlitImage(const GARect& destination, GABuffer* source, const GA
     for (int y = visible.top; y < visible.bottom; ++y) {
         const int dy = y - target.top;
         const int offsetY = mirrorY ? target.bottom - 1 - y : dy;
-        const std::uint32_t* sourceRow =
-            from->picture_.Row(sourceRect.top +
-                               SourceOffset(offsetY, sourceRect.Height(), target.Height()));
+        const std::uint32_t* sourceRow = from->picture_.Row(
+            sourceRect.top + SourceOffset(offsetY, sourceRect.Height(), target.Height()));
         std::uint32_t* row = picture_.Row(y);
         for (int x = visible.left; x < visible.right; ++x) {
             const int dx = x - target.left;
@@ -90,8 +89,8 @@ int D3DGABuffer::BlitImage(const GARect& destination, GABuffer* source, const GA
                 continue;
             const int offsetX = mirrorX ? target.right - 1 - x : dx;
             const std::uint32_t pixel =
-                sourceRow[sourceRect.left + SourceOffset(offsetX, sourceRect.Width(),
-                                                         target.Width())];
+                sourceRow[sourceRect.left +
+                          SourceOffset(offsetX, sourceRect.Width(), target.Width())];
             if ((pixel & kColorBits) == keyColor || (screened && (pixel & kColorBits) == 0))
                 continue;
             row[x] = pixel;
@@ -104,8 +103,7 @@ int D3DGABuffer::PresentRect(const GARect& source, DisplayWindow* window,
                              const GARect& destination) {
     if (!picture_.Exists())
         return 1;
-    if (!window || source.IsEmpty() || destination.IsEmpty() ||
-        !picture_.Bounds().Contains(source))
+    if (!window || source.IsEmpty() || destination.IsEmpty() || !picture_.Bounds().Contains(source))
         return 0;
     if (source.Width() == destination.Width() && source.Height() == destination.Height()) {
         ShowClipped(picture_, source, destination.left, destination.top, *window);
@@ -122,9 +120,9 @@ int D3DGABuffer::PresentRect(const GARect& source, DisplayWindow* window,
         std::uint32_t* out =
             scaled.data() + static_cast<std::size_t>(y - target.top) * target.Width();
         for (int x = target.left; x < target.right; ++x)
-            out[x - target.left] = row[source.left + SourceOffset(x - destination.left,
-                                                                  source.Width(),
-                                                                  destination.Width())];
+            out[x - target.left] =
+                row[source.left +
+                    SourceOffset(x - destination.left, source.Width(), destination.Width())];
     }
     window->ShowPixels(target.left, target.top, target.Width(), target.Height(), scaled.data(),
                        target.Width());

@@ -135,7 +135,8 @@ int D3DGADriver::ChooseDevice() {
     }
     int best = -1;
     for (int i = 0; i < deviceCount_; ++i) {
-        if (devices_[i].rendersAtDisplayDepth && (best < 0 || Rank(devices_[i]) > Rank(devices_[best])))
+        if (devices_[i].rendersAtDisplayDepth &&
+            (best < 0 || Rank(devices_[i]) > Rank(devices_[best])))
             best = i;
     }
     if (best < 0)

@@ -34,8 +34,8 @@ int D3DGATexture::Create(int width, int height, int /*unused*/) {
     auto image = std::make_unique<TextureImage>();
     image->width = width;
     image->height = height;
-    image->texels.reset(new (std::nothrow) std::uint32_t[static_cast<std::size_t>(width) *
-                                                         height]());
+    image->texels.reset(new (std::nothrow)
+                            std::uint32_t[static_cast<std::size_t>(width) * height]());
     if (!image->texels)
         return 0;
     building_ = std::move(image);

@@ -1,5 +1,6 @@
-// The display device's own bitmap: what images hand the driver to make a picture buffer of
-// (rotoscopes, decals shown in views).
+// A picture in the form the screen shows: 32-bit pixels 0xFFRRGGBB, rows from the top, no
+// padding. Images keep one for their thumbnails; drawing targets copy it to windows, and the
+// display driver makes picture buffers of it (rotoscopes, decals shown in views).
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 struct DeviceBitmap {
     int width = 0;
     int height = 0;
-    // Rows from the top, `width` words each, 0xAARRGGBB.
-    std::vector<std::uint32_t> pixels;
+    std::vector<std::uint32_t> pixels; // width x height
+
+    const std::uint32_t* Row(int y) const { return pixels.data() + std::size_t(y) * width; }
 };

@@ -50,7 +50,8 @@ class DisplayDeviceSource {
 public:
     virtual ~DisplayDeviceSource() = default;
     // The display drivers besides the primary display's, in the platform's order.
-    virtual DeviceResult EnumerateSecondaryDrivers(std::vector<SecondaryDisplayDriver>& drivers) = 0;
+    virtual DeviceResult
+    EnumerateSecondaryDrivers(std::vector<SecondaryDisplayDriver>& drivers) = 0;
     virtual DeviceResult OpenPrimaryDriver() = 0;
     // The 3D interface of the driver opened.
     virtual DeviceResult OpenDirect3D() = 0;

@@ -84,8 +84,8 @@ public:
     virtual void DrawSplineSegmentHalf(ControlPoint* point, bool half) = 0;
     virtual void DrawSegmentChord(ControlPoint* point) = 0;
     // 0 when nothing is left after clipping.
-    virtual int DrawViewLineToRect(const Vec3* a, const Vec3* b, int* penX, int* penY,
-                                   int unused, bool* restart) = 0;
+    virtual int DrawViewLineToRect(const Vec3* a, const Vec3* b, int* penX, int* penY, int unused,
+                                   bool* restart) = 0;
     virtual int LineToViewPoint(int* penX, int* penY, int* penZ, const Vec3* point,
                                 bool* restart) = 0;
     virtual void BeginTriangles() = 0;

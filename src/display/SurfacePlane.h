@@ -13,8 +13,7 @@
 // memory cannot hold.
 constexpr long long kMaxSurfacePixels = 1LL << 26;
 
-template <typename Value>
-class SurfacePlane {
+template <typename Value> class SurfacePlane {
 public:
     // Makes a plane of the size filled with `fill`; false, with no plane, when a side is not
     // positive or the plane cannot be had.

@@ -1,6 +1,7 @@
 // Reading IFF ILBM files into image records. Chunk sizes are held to their group, the body is
 // checked against the bytes the image needs before rows are allocated, and the read buffer holds
-// the longest packed plane row whatever the width.
+// the longest packed plane row whatever the width. Hold-and-modify pictures become red, green
+// and blue rows.
 #include "images/Ilbm.h"
 
 #include "foundation/FileAccess.h"
@@ -50,6 +51,7 @@ enum IffStatus : std::int64_t {
 constexpr std::size_t kBitmapHeaderSize = 20;
 constexpr std::size_t kLeastReadBuffer = 512;
 constexpr int kLongestPacket = 128;
+constexpr std::uint32_t kHoldAndModify = 0x800; // display-mode bit of the CAMG chunk
 
 bool IsGroupId(std::uint32_t id) {
     return id == kForm || id == kList || id == kProp || id == kCat;
@@ -77,6 +79,46 @@ struct BitmapHeader {
     int transparentColor;
 };
 
+// A hold-and-modify line: each pixel takes a palette entry (control bits 0) or keeps the
+// previous pixel's colour and replaces the high bits of its blue (1), red (2) or green (3),
+// leaving the low bits as they were. Every line starts from black.
+class HoldAndModifyLine {
+public:
+    HoldAndModifyLine(int planes, const std::uint8_t* palette)
+        : dataBits_(planes - 2), palette_(palette) {}
+
+    void Decode(const BitPlanes& planes, int width, std::uint8_t* red, std::uint8_t* green,
+                std::uint8_t* blue) const {
+        const unsigned dataMask = (1u << dataBits_) - 1;
+        const unsigned keptBits = (1u << (8 - dataBits_)) - 1;
+        std::uint8_t colour[3] = {0, 0, 0};
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t value = planes.GetPixel(x, 0);
+            const unsigned data = value & dataMask;
+            const unsigned control = (value >> dataBits_) & 3;
+            if (control == 0) {
+                std::memcpy(colour, palette_ + 3 * data, 3);
+            } else {
+                constexpr int kComponentOfControl[4] = {0, 2, 0, 1};
+                std::uint8_t& component = colour[kComponentOfControl[control]];
+                component =
+                    static_cast<std::uint8_t>(data << (8 - dataBits_) | (component & keptBits));
+            }
+            red[x] = colour[0];
+            green[x] = colour[1];
+            blue[x] = colour[2];
+        }
+    }
+
+private:
+    int dataBits_;
+    const std::uint8_t* palette_;
+};
+
+bool IsHoldAndModifyDepth(int planes) {
+    return planes >= 3 && planes <= 8;
+}
+
 class IlbmReader {
 public:
     IlbmReader(ImageSource& in, ImageBuffer& image, unsigned loadFlags)
@@ -102,6 +144,7 @@ private:
     BitmapHeader header_{};
     bool headerSeen_ = false;
     int paletteEntries_ = 0;
+    std::uint32_t displayModes_ = 0;
 };
 
 std::int64_t IlbmReader::GetChunkHeader(IffGroup& group) {
@@ -203,6 +246,7 @@ std::int64_t IlbmReader::ReadIlbmForm(const IffGroup& parent) {
         } else if (status == kCamg) {
             std::uint8_t modes[4];
             status = ReadBytes(form, modes, sizeof modes);
+            displayModes_ = BigEndianAt32(modes);
         } else if (status == kBody) {
             status = headerSeen_ ? ReadIlbmBody(form) : kIffBadForm;
         } else if (status > 0) {
@@ -263,6 +307,17 @@ std::int64_t IlbmReader::ReadIlbmBody(IffGroup& form) {
     if (std::int64_t(header_.height) * planeCount * leastRowBytes > form.BytesLeftInChunk())
         return kIffShortChunk;
 
+    const bool holdAndModify = (displayModes_ & kHoldAndModify) && IsHoldAndModifyDepth(planeCount);
+    if (holdAndModify) {
+        if (!IsImageSizeAcceptable(width, header_.height, 3))
+            return kIffBadForm;
+        image_.FreeRows();
+        image_.channels = 3;
+        // Without a colour map every palette entry decodes as black.
+        if (!image_.palette && !image_.AllocatePalette())
+            return kIffNoMemory;
+    }
+
     std::size_t bufferSize = std::max<std::size_t>(kLeastReadBuffer, longestPackedRow);
     ImageBlock buffer(bufferSize);
     ImageBlock line(std::size_t(image_.channels) * width);
@@ -301,7 +356,10 @@ std::int64_t IlbmReader::ReadIlbmBody(IffGroup& form) {
             }
         }
         std::uint8_t* out = line.Bytes();
-        for (int x = 0; x < width; ++x) {
+        if (holdAndModify)
+            HoldAndModifyLine(planeCount, image_.palette)
+                .Decode(planes, width, out, out + width, out + 2 * std::size_t(width));
+        for (int x = 0; x < width && !holdAndModify; ++x) {
             std::uint32_t value = planes.GetPixel(x, 0);
             for (int c = 0; c < image_.channels; ++c)
                 out[std::size_t(c) * width + x] = static_cast<std::uint8_t>(value >> (8 * c));

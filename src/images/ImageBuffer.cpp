@@ -1,7 +1,9 @@
 // Image records: allocation of rows, pixel fetch, packing and gamma correction.
 #include "images/ImageBuffer.h"
 
+#include "display/DeviceBitmap.h"
 #include "foundation/MemoryPool.h"
+#include "images/ImageReadLease.h"
 #include "images/ImageRegion.h"
 #include "images/PackedRow.h"
 
@@ -113,40 +115,16 @@ void ImageBuffer::FreePixels() {
 
 void ImageBuffer::Destroy() {
     FreePixels();
+    FreeRetiredPixels();
+    delete displayBitmap;
+    displayBitmap = nullptr;
     FreeRegionList(regions);
     regions = nullptr;
     fileName = String();
 }
 
-std::uint32_t ImageBuffer::GetPixel(int x, int y) const {
-    std::uint8_t sample[4] = {};
-    int base = y * channels;
-    for (int c = 0; c < channels && c < 4; ++c)
-        sample[c] = (flags & kImagePacked) ? GetPackedSample(rows[base + c], x) : rows[base + c][x];
-
-    switch (channels) {
-    case 1: {
-        std::uint32_t v = sample[0];
-        if (palette) {
-            const std::uint8_t* entry = palette + 3 * v;
-            return entry[0] | entry[1] << 8 | entry[2] << 16 | 0xFF000000u;
-        }
-        return v * 0x010101u + 0xFF000000u;
-    }
-    case 2: {
-        std::uint32_t p = sample[1] << 8 | sample[0];
-        std::uint32_t red = ((p >> 10) & 31) * 255 / 31;
-        std::uint32_t green = ((p >> 5) & 31) * 255 / 31;
-        std::uint32_t blue = (p & 31) * 255 / 31;
-        return red | green << 8 | blue << 16 | 0xFF000000u;
-    }
-    case 3:
-        return sample[0] | sample[1] << 8 | sample[2] << 16 | 0xFF000000u;
-    case 4:
-        return sample[0] | sample[1] << 8 | sample[2] << 16 | std::uint32_t{sample[3]} << 24;
-    default:
-        return 0;
-    }
+PixelView ImageBuffer::View() const {
+    return {rows, palette, width, height, channels, (flags & kImagePacked) != 0, backgroundColor};
 }
 
 bool ImageBuffer::PackRows() {

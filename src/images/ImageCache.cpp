@@ -64,7 +64,7 @@ void ReleaseAllImagePixels() {
     std::lock_guard guard(ImageListLock());
     for (ImageBuffer* image = firstImage; image; image = image->next)
         if (!(image->flags & kImageCache))
-            image->FreePixels();
+            image->DropPixels();
     imageInUse = nullptr;
 }
 
@@ -75,6 +75,6 @@ void TrimImageCache() {
             continue;
         if (image == imageInUse && IsImageComplete(image))
             continue;
-        image->FreePixels();
+        image->DropPixels();
     }
 }

@@ -84,7 +84,7 @@ int ReadImageFile(ImageBuffer& image, int frame, unsigned loadFlags) {
         if (!LocateFile(path)) {
             // A Missing image has no pixels; rows kept from an earlier read would no longer
             // match the size.
-            image.FreePixels();
+            image.DropPixels();
             image.flags |= kImageMissing;
             image.width = image.height = kMissingImageSize;
             return kImageLoadNotFound;
@@ -92,7 +92,8 @@ int ReadImageFile(ImageBuffer& image, int frame, unsigned loadFlags) {
         image.fileName = path;
     }
 
-    image.FreePixels();
+    // The renderer's workers may still be reading the old pixels.
+    image.DropPixels();
     FreeRegionList(image.regions);
     image.regions = nullptr;
     if (loadFlags & kLoadUnpacked)

@@ -42,3 +42,16 @@ int CountRegions(const ImageRegion* head) {
         ++count;
     return count;
 }
+
+void ScaleRegionList(ImageRegion* head, float xFactor, float yFactor) {
+    if (xFactor == 0 || yFactor == 0)
+        return;
+    for (; head; head = head->next) {
+        for (int word : {0, 3, 1, 4}) {
+            float value;
+            std::memcpy(&value, &head->values[word], sizeof value);
+            value *= (word == 0 || word == 3) ? xFactor : yFactor;
+            std::memcpy(&head->values[word], &value, sizeof value);
+        }
+    }
+}

@@ -21,3 +21,6 @@ struct ImageRegion {
 ImageRegion* CopyRegionList(const ImageRegion* source);
 void FreeRegionList(ImageRegion* head);
 int CountRegions(const ImageRegion* head);
+// Multiplies the x coordinates of every region by `xFactor` and the y coordinates by `yFactor`;
+// nothing when either is 0.
+void ScaleRegionList(ImageRegion* head, float xFactor, float yFactor);

@@ -83,6 +83,22 @@ void HeadlessHost::SetPlayMovieResult(bool result) {
     playMovieResult_ = result;
 }
 
+bool HeadlessHost::OpenInAssociatedProgram(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    filesOpened_.push_back(path);
+    return openProgramResult_;
+}
+
+void HeadlessHost::SetOpenProgramResult(bool result) {
+    std::lock_guard lock(mutex_);
+    openProgramResult_ = result;
+}
+
+std::vector<std::string> HeadlessHost::FilesOpenedInPrograms() const {
+    std::lock_guard lock(mutex_);
+    return filesOpened_;
+}
+
 std::vector<std::vector<CompressorChoice>> HeadlessHost::CompressorChoicesShown() const {
     std::lock_guard lock(mutex_);
     return compressorChoices_;
@@ -275,6 +291,8 @@ void HeadlessHost::ClearRecords() {
     compressorChoices_.clear();
     moviesPlayed_.clear();
     playMovieResult_ = true;
+    filesOpened_.clear();
+    openProgramResult_ = true;
     beeps_ = 0;
     tree_.Clear();
     workspace_.Clear();

@@ -44,6 +44,8 @@ public:
     bool ChooseCompressor(const std::vector<CompressorChoice>& choices,
                           CompressorSettings& settings) override;
     bool PlayMovie(const std::string& path) override;
+    // Recorded; starts nothing.
+    bool OpenInAssociatedProgram(const std::string& path) override;
     HeadlessProjectTree& ProjectTree() override { return tree_; }
     HeadlessWorkspace& Workspace() override { return workspace_; }
     HeadlessMessageQueue& MessageQueue() override { return queue_; }
@@ -66,6 +68,8 @@ public:
     void ScriptCompressorAnswer(std::optional<CompressorSettings> settings);
     // What PlayMovie answers; true until set.
     void SetPlayMovieResult(bool result);
+    // What OpenInAssociatedProgram answers; true until set.
+    void SetOpenProgramResult(bool result);
     void SetKeyState(bool shift, bool control);
     void SetHasMainFrame(bool hasMainFrame);
     void SetEchoToStderr(bool echo);
@@ -83,6 +87,7 @@ public:
     // The choices each compressor choice offered, in order.
     std::vector<std::vector<CompressorChoice>> CompressorChoicesShown() const;
     std::vector<std::string> MoviesPlayed() const;
+    std::vector<std::string> FilesOpenedInPrograms() const;
     int ProgressSteps() const;
     int WaitCursorDepth() const;
     void ClearRecords();
@@ -97,6 +102,8 @@ private:
     std::vector<std::vector<CompressorChoice>> compressorChoices_;
     std::vector<std::string> moviesPlayed_;
     bool playMovieResult_ = true;
+    std::vector<std::string> filesOpened_;
+    bool openProgramResult_ = true;
     int beeps_ = 0;
     HeadlessProjectTree tree_;
     HeadlessWorkspace workspace_;

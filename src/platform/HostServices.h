@@ -208,6 +208,10 @@ public:
                                   CompressorSettings& settings) = 0;
     // Plays the movie repeatedly in a window of its own; false when no window could be made.
     virtual bool PlayMovie(const std::string& path) = 0;
+    // Starts the program the desktop opens files of this type with, without waiting for it;
+    // false when the desktop has none or it could not be started. By default the shared MIME
+    // database chooses (platform/DesktopOpen.h).
+    virtual bool OpenInAssociatedProgram(const std::string& path);
 
     virtual ProjectTreeHost& ProjectTree() = 0;
     virtual WorkspaceHost& Workspace() = 0;

@@ -59,7 +59,7 @@ TEST(ReaderFilesTest, PictFixturesReadAsImageMagickDoes) {
 }
 
 TEST(ReaderFilesTest, IlbmFixturesReadAsIlbmtoppmDoes) {
-    EXPECT_EQ(ExpectFixturesMatch("images/ilbm"), 9);
+    EXPECT_EQ(ExpectFixturesMatch("images/ilbm"), 12);
 }
 
 TEST(ReaderFilesTest, DamagedFilesFailCleanly) {

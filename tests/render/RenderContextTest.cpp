@@ -1,5 +1,6 @@
 // The render context: its starting state, the flags word shared by two threads, and the
 // options each kind of interactive context answers.
+#include "TestDisplayDriver.h"
 #include "app/SchemeItems.h"
 #include "foundation/ViewProjection.h"
 #include "platform/Profile.h"
@@ -52,8 +53,19 @@ TEST(RenderContext, FlagBitsSetByTwoThreadsAreAllKept) {
     EXPECT_EQ(context.Flags(), kRenderBusy | kRenderAbort);
 }
 
-TEST(RenderContext, SetViewRectAndReleaseFrameBuffer) {
+TEST(RenderContext, WithoutADisplayDriverThereIsNoBufferToSize) {
     ModelRenderInfo context;
+    EXPECT_EQ(context.renderBuffer, nullptr);
+    EXPECT_FALSE(context.SetViewRect(0, 0, 99, 79));
+    EXPECT_FALSE(context.ClearBuffer());
+    EXPECT_EQ(context.width, 100);
+    EXPECT_EQ(context.clipBottom, 79);
+}
+
+TEST(RenderContext, SetViewRectAndReleaseFrameBuffer) {
+    InstalledDisplayDriver display;
+    ModelRenderInfo context;
+    ASSERT_NE(context.renderBuffer, nullptr);
     ASSERT_TRUE(context.SetViewRect(10, 20, 49, 39));
     EXPECT_EQ(context.width, 40);
     EXPECT_EQ(context.height, 20);
