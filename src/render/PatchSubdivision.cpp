@@ -57,6 +57,15 @@ bool PieceCrossesEyePlane(bool cornersOnly, const PatchPiece& piece, bool threeS
     return false;
 }
 
+bool PieceIsAtTheEye(const PatchPiece& piece) {
+    const Vec3* points[12];
+    int n = DepthTestPoints(piece, false, false, points);
+    for (int i = 0; i < n; ++i)
+        if (!(points[i]->z > kEyePlaneDepth))
+            return false;
+    return true;
+}
+
 bool TessellationContext::PieceIsVisible(PatchPiece p) const {
     for (Vec3* corner : {&p.P00, &p.P03, &p.P33, &p.P30})
         ProjectToScreen(renderInfo, *corner);

@@ -21,14 +21,17 @@ void CountDown(std::uint8_t& counter) {
 int TessellationContext::SubdividePiece(PatchPiece& piece, const CornerShading& shading, int level,
                                         std::uint8_t hooks[4], std::uint32_t pieceFlags) {
     const RenderInfo& r = renderInfo;
-    if (level - patchStartLevel > kMaxSplitDepth)
-        return 1;
     const bool vectorMode = r.HasFlag(kRenderVectorMode);
     if (pieceFlags & kPieceStraddlesEyePlane) {
-        if (PieceIsNearClipped(r, piece, false))
+        // A piece wholly at or behind the eye can never be projected; splitting it on would
+        // only multiply it up to the bound wherever the depth upper bound lies behind the eye
+        // plane, as in interactive views.
+        if (PieceIsNearClipped(r, piece, false) || PieceIsAtTheEye(piece))
             return 1;
         if (!PieceCrossesEyePlane(vectorMode, piece, false))
             pieceFlags &= ~kPieceStraddlesEyePlane;
+        else if (level - patchStartLevel > kMaxStraddleSplitDepth)
+            return 1;
     }
     if (!(pieceFlags & kPieceStraddlesEyePlane) && !PieceIsVisible(piece))
         return 1;

@@ -37,10 +37,12 @@ constexpr std::uint32_t kPieceStraddlesEyePlane = 0x1;
 // Hook counters of a piece, one per edge, in this order.
 enum HookCounter { kHookEdge3, kHookEdge1, kHookEdge0, kHookEdge2 };
 
-// Splits below a patch's starting level after which a piece is culled: 32 halvings in each
-// direction, past the point where a float parameter range can still be halved, and far below a
-// pixel at any zoom. Only a piece that keeps straddling the eye plane gets there.
-constexpr int kMaxSplitDepth = 64;
+// Splits below its patch's starting level after which a piece that still straddles the eye
+// plane is culled. Nothing else ends such pieces: one that the plane cuts straddles however
+// small it gets, and their number doubles every second level. 24 levels are 12 halvings each
+// way, 1/4096 of the patch, where the piece lies at the eye and cannot be projected anyway;
+// every other piece ends by the split rules themselves.
+constexpr int kMaxStraddleSplitDepth = 24;
 
 class TessellationContext {
 public:
@@ -121,7 +123,7 @@ public:
     TriangleConsumer* shadingConsumer = nullptr;
     TriangleConsumer* shadowConsumer = nullptr;
     std::uint32_t flags = 0;
-    // The level the current patch started at; the recursion is bounded below it.
+    // The level the current patch started at; straddling pieces are bounded below it.
     int patchStartLevel = 0;
 };
 
@@ -130,3 +132,6 @@ public:
 // whole boundary, less the unused column-0 handles of a three-sided patch.
 bool PieceIsNearClipped(const RenderInfo& context, const PatchPiece& piece, bool threeSided);
 bool PieceCrossesEyePlane(bool cornersOnly, const PatchPiece& piece, bool threeSided);
+// True when every point of the piece's boundary lies in front of the eye plane (z > -0.99),
+// where nothing is projected.
+bool PieceIsAtTheEye(const PatchPiece& piece);

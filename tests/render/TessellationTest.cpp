@@ -1,6 +1,6 @@
 // The tessellator through a capturing polygon output: how many leaves a patch makes under the
 // uniform depth, three-sided patches, hook counters and the DXF file of the leaves.
-#include "../model/PatchTestSupport.h"
+#include "TessellationTestSupport.h"
 
 #include "foundation/MemoryStream.h"
 #include "render/InteractiveRenderOptions.h"
@@ -13,46 +13,6 @@
 #include <cmath>
 
 #include <vector>
-
-namespace {
-
-// Records every micro-quadrangle instead of writing it.
-class CapturingPolygons : public PolyRenderInfo {
-public:
-    int BeginPolygons(VeskStream&) override { return 1; }
-    int AddQuad(const Vec3& c0, const Vec3& c1, const Vec3& c2, const Vec3& c3) override {
-        quads.push_back({c0, c1, c2, c3});
-        return 1;
-    }
-    void EndPolygons(VeskStream&) override {}
-
-    std::vector<std::array<Vec3, 4>> quads;
-};
-
-// Sets "Subdivisions" for one test and restores it.
-class SubdivisionsScope {
-public:
-    explicit SubdivisionsScope(int value) : saved_(InteractiveRenderOptions.Subdivisions.load()) {
-        InteractiveRenderOptions.Subdivisions = value;
-    }
-    ~SubdivisionsScope() { InteractiveRenderOptions.Subdivisions = saved_; }
-
-private:
-    int saved_;
-};
-
-std::vector<std::array<Vec3, 4>> TessellateAll(FigureCache& model) {
-    EXPECT_EQ(model.FindPatches(), 1);
-    CapturingPolygons output;
-    TessellationContext context(output);
-    for (std::int32_t i = 0; i < model.patches.count; ++i) {
-        context.currentPatch = model.GetPatch(i);
-        EXPECT_EQ(context.SubdividePatch(), 0);
-    }
-    return output.quads;
-}
-
-} // namespace
 
 TEST(Tessellation, UniformDepthDecidesTheLeaves) {
     struct Case {
@@ -153,16 +113,6 @@ TEST(DXFExport, OneFlatLeafIsOneFaceInModelCoordinates) {
 }
 
 namespace {
-
-// Records the shading pass's triangles of a final render.
-class CapturingTriangles : public TriangleConsumer {
-public:
-    int ConsumeTriangle(TessellationContext&, ShadeContext& triangle) override {
-        triangles.push_back(triangle);
-        return 1;
-    }
-    std::vector<ShadeContext> triangles;
-};
 
 // A stream whose writes fail after `room` bytes.
 class FailingStream : public MemoryStream {
