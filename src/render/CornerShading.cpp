@@ -97,13 +97,10 @@ void TessellationContext::ShadePatchCorners(const PatchPiece& p, bool threeSided
         for (int i = 0; i < count; ++i)
             LightCorner(*corners[i], normals[i], shading.colors[i]);
     }
-    if (final) {
-        currentBoundary = p;
-        if (r.GetBlurType() == 1) {
-            int count = threeSided ? 3 : 4;
-            for (int i = 0; i < count; ++i)
-                r.GetMotionVector(shading.motion[i], *currentPatch->corners[i]);
-        }
+    if (final && r.GetBlurType() == 1) {
+        int count = threeSided ? 3 : 4;
+        for (int i = 0; i < count; ++i)
+            r.GetMotionVector(shading.motion[i], *currentPatch->corners[i]);
     }
 }
 

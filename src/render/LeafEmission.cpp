@@ -2,7 +2,12 @@
 // into two triangles wound the same way on the screen, and each goes with its per-vertex data
 // to the consumer the render context selects.
 #include "display/DisplayList.h"
+#include "images/ImageBuffer.h"
+#include "images/Surface.h"
+#include "model/ControlPoint.h"
 #include "model/Patch.h"
+#include "model/PatchMapCoordinates.h"
+#include "model/SegmentCache.h"
 #include "render/PolyRenderInfo.h"
 #include "render/RenderInfo.h"
 #include "render/ShadeContext.h"
@@ -17,7 +22,42 @@ float ScreenCross(const Vec3& a, const Vec3& b) {
     return a.x * b.y - a.y * b.x;
 }
 
+// The patch's first displacement or fractal map; null when it has none.
+const SurfacePatchEntry* DisplacementEntry(const Patch& patch) {
+    for (const SurfacePatchEntry* entry = patch.entries; entry; entry = entry->next) {
+        const Surface* map = entry->ownerMap;
+        if (map && (map->mapType == kMapDisplacement || map->mapType == kMapFractal))
+            return entry;
+    }
+    return nullptr;
+}
+
 } // namespace
+
+void TessellationContext::DisplaceLeaf(PatchPiece& piece) {
+    const SurfacePatchEntry* entry = DisplacementEntry(*currentPatch);
+    if (!entry)
+        return;
+    Surface& map = *entry->ownerMap;
+    if (!map.image)
+        return;
+    const SegmentCache* segment = currentPatch->corners[0]->segment;
+    const float scale = segment ? segment->displacementFactor : 0.0f;
+    const int frame = static_cast<int>(renderInfo.time);
+    Vec3* corners[4] = {&piece.P00, &piece.P03, &piece.P33, &piece.P30};
+    const float cornerS[4] = {piece.s0, piece.s1, piece.s1, piece.s0};
+    const float cornerT[4] = {piece.t0, piece.t0, piece.t1, piece.t1};
+    for (int i = 0; i < 4; ++i) {
+        Vec3 image(0, 0, 0);
+        MapPointAt(*entry, image, cornerS[i], cornerT[i]);
+        Vec3 colour;
+        float alpha;
+        if (!map.image->Sample(image.x, image.y, colour, alpha, 0, frame, map.sequence))
+            continue;
+        Vec3 normal = BoundaryNormal(piece.s1, cornerS[i], cornerT[i]);
+        *corners[i] += normal * map.value * colour.z * 255 * scale;
+    }
+}
 
 int TessellationContext::EmitLeaf(PatchPiece& piece, const CornerShading& shading) {
     const RenderInfo& r = renderInfo;
@@ -25,6 +65,9 @@ int TessellationContext::EmitLeaf(PatchPiece& piece, const CornerShading& shadin
     const bool shadowPass = r.IsShadowPass();
     const bool final = r.HasFlag(kRenderFinal);
     const bool perspective = r.focalFactor != 0;
+
+    if (currentPatch->flags & kPatchDisplaced)
+        DisplaceLeaf(piece);
 
     // The leaf no longer needs its handles: they keep the corners' view-space positions.
     if (final && !boundPass && perspective) {

@@ -159,6 +159,8 @@ int TessellationContext::SubdividePatch() {
 
     SegmentCache* segment = patch.corners[0]->segment;
     currentSegment = segment ? segment->GetBoundSegment() : nullptr;
+    // Displaced leaves take their normals from it in every kind of render.
+    currentBoundary = piece;
     CornerShading shading;
     ShadePatchCorners(piece, threeSided, shading);
 

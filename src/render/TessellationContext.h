@@ -72,13 +72,17 @@ public:
     bool PieceIsVisible(PatchPiece piece) const;
 
     // ---- leaves
+    // Moves the leaf's corners along the current boundary's normal by the patch's first
+    // displacement or fractal map: its value times the sampled red times 255 times the
+    // segment's displacement factor. A corner whose sample fails stays where it is.
+    void DisplaceLeaf(PatchPiece& piece);
     // Turns the leaf into two screen triangles for the pass's consumer; its answer.
     int EmitLeaf(PatchPiece& piece, const CornerShading& shading);
 
     // ---- corner data
     // The corner normals of the patch's view-space boundary (skipped in the visibility and
-    // shadow passes), then the interactive corner colours, or the final render's boundary and
-    // motion vectors.
+    // shadow passes), then the interactive corner colours, or the final render's motion
+    // vectors.
     void ShadePatchCorners(const PatchPiece& piece, bool threeSided, CornerShading& shading);
     // The diffuse light of every light at a view-space position with a normal, added.
     void LightCorner(const Vec3& position, const Vec3& normal, Vec3& color) const;
