@@ -52,6 +52,33 @@ HeadlessHost& FuzzHost() {
     return *host;
 }
 
+void CopySeedFolder() {
+    static const bool copied = [] {
+        namespace fs = std::filesystem;
+        const fs::path source(VESK_SOURCE_DIR);
+        const std::pair<const char*, const char*> folders[] = {
+            {"examples", ""},
+            {"tests/data/model", ""},
+            {"tests/data/animation", ""},
+            {"tests/data/materials", ""},
+            {"tests/data/choreography/Scenes", "Scenes"},
+        };
+        for (const auto& [from, to] : folders) {
+            const fs::path target = Scratch() / to;
+            fs::create_directories(target);
+            for (const fs::directory_entry& entry : fs::directory_iterator(source / from)) {
+                const std::string extension = entry.path().extension().string();
+                if (extension == ".mdl" || extension == ".act" || extension == ".mat" ||
+                    extension == ".cho")
+                    fs::copy_file(entry.path(), target / entry.path().filename(),
+                                  fs::copy_options::overwrite_existing);
+            }
+        }
+        return true;
+    }();
+    (void)copied;
+}
+
 String WriteFuzzInput(const char* name, const std::uint8_t* data, std::size_t size) {
     const std::string path = (Scratch() / name).string();
     std::FILE* file = std::fopen(path.c_str(), "wb");

@@ -14,6 +14,11 @@ class HeadlessHost;
 // Installs the host once; the same host for every run.
 HeadlessHost& FuzzHost();
 
+// Copies the models, actions, materials and choreographies of the examples and the test
+// fixtures into the scratch folder once, so that the references of a fuzzed document find files
+// to read; the choreography fixtures' folder "Scenes" keeps its place.
+void CopySeedFolder();
+
 // Writes the input to `name` in the process's scratch folder and answers its path.
 String WriteFuzzInput(const char* name, const std::uint8_t* data, std::size_t size);
 

@@ -6,6 +6,8 @@
 #include "animation/ActionCache.h"
 #include "animation/ActionCacheContainer.h"
 #include "animation/Channel.h"
+#include "animation/DopeSheet.h"
+#include "animation/MuscleChannel.h"
 #include "app/Project.h"
 
 namespace {
@@ -44,12 +46,21 @@ std::string ChannelLine(const Channel& channel) {
     return line + "\n";
 }
 
+void DopeSheetLines(DopeSheetCache& cache, std::string& text) {
+    text += "Dope sheet " + Title(cache) + ": " + std::to_string(cache.frameCount) + " frames\n";
+    for (DopeFrame* entry = cache.FirstEntry(); entry; entry = entry->next)
+        text += "  Pose " + std::string(entry->GetName().CStr()) + " Frame " +
+                std::to_string(entry->frame) + "\n";
+}
+
 } // namespace
 
 std::string ActionReport(const Project& project) {
     std::string text;
     for (VeskObject* object = project.GetActionsFolder()->GetFirstChild(); object;
          object = object->GetNextSibling()) {
+        if (object->GetTypeId() == DopeSheetCache::kTypeId)
+            DopeSheetLines(*static_cast<DopeSheetCache*>(object), text);
         if (object->GetTypeId() != ActionCache::kTypeId)
             continue;
         const auto& cache = static_cast<const ActionCache&>(*object);
@@ -58,6 +69,11 @@ std::string ActionReport(const Project& project) {
         for (VeskObject* child = cache.GetFirstChild(); child; child = child->GetNextSibling())
             if (const auto* channel = dynamic_cast<const Channel*>(child))
                 text += ChannelLine(*channel);
+            else if (child->GetTypeId() == MuscleChannelContainer::kTypeId)
+                for (VeskObject* muscle = child->GetFirstChild(); muscle;
+                     muscle = muscle->GetNextSibling())
+                    if (const auto* channel = dynamic_cast<const Channel*>(muscle))
+                        text += ChannelLine(*channel);
     }
     return text;
 }

@@ -6,7 +6,9 @@
 #include "ChannelItemLines.h"
 #include "MaterialLines.h"
 #include "ModelReport.h"
+#include "MuscleChannelLines.h"
 #include "ObjectTreeText.h"
+#include "PlacedObjectLines.h"
 #include "PrintOptions.h"
 #include "StateReport.h"
 
@@ -39,9 +41,11 @@ int main(int argc, char** argv) {
             std::fputs(ModelReport(*project).c_str(), stdout);
             std::fputs(ActionReport(*project).c_str(), stdout);
             if (options.frame || options.at)
-                std::fputs(
-                    StateReport(*project, options, {ChannelItemLines, MaterialLines}).c_str(),
-                    stdout);
+                std::fputs(StateReport(*project, options,
+                                       {ChannelItemLines, MuscleChannelLines, PlacedObjectLines,
+                                        MaterialLines})
+                               .c_str(),
+                           stdout);
         }
         status = 0;
     }

@@ -4,9 +4,9 @@
 
 #include "animation/ActionCache.h"
 #include "app/Project.h"
-#include "foundation/ShellMessages.h"
 #include "choreography/Chor.h"
 #include "choreography/ScriptObject.h"
+#include "foundation/ShellMessages.h"
 
 #include <cmath>
 #include <cstdio>
@@ -51,6 +51,8 @@ Action::~Action() {
         });
         if (owner->boundAction == this)
             owner->boundAction = nullptr;
+        // Muscle modifiers read the action's time; binding makes them again.
+        owner->ReleaseModifiers();
     }
 }
 

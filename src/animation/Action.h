@@ -84,4 +84,7 @@ public:
     float scaleFactor = 1.0f;
     // While the section is read: an "ActionSequence" gave the crop end and length.
     bool sequenceRead = false;
+    // The cache the section named, taken only by the closing header: an action whose section
+    // never ends stays without one, so no cache that goes later is left named by it.
+    ActionCache* cacheNamed = nullptr;
 };

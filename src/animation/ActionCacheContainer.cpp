@@ -3,8 +3,11 @@
 
 #include "animation/Action.h"
 #include "animation/ActionCache.h"
+#include "animation/DopeSheet.h"
+#include "animation/MuscleChannel.h"
 #include "animation/ObjectSkeletalChannels.h"
 #include "animation/Pose.h"
+#include "choreography/ScriptObject.h"
 #include "foundation/ObjectFactory.h"
 #include "foundation/VeskStream.h"
 
@@ -36,6 +39,12 @@ template <class Kind> VeskObject* Make(VeskObject&) {
     return new Kind;
 }
 
+// Actions are placed on objects of a scene; anywhere else (a folder, a cache) the section is
+// skipped, since a cache deletes its users and would take its own siblings with it.
+VeskObject* MakePlacedAction(VeskObject& reader) {
+    return dynamic_cast<ScriptObject*>(&reader) ? new Action : nullptr;
+}
+
 } // namespace
 
 // "Actions" (string 356), tree image 13, menu 180, "ACTIONS" ... "ENDACTIONS".
@@ -60,10 +69,12 @@ bool ActionCacheContainer::Save(VeskStream& stream) {
 
 void RegisterActionKinds(ObjectRegistry& registry) {
     registry.AddMaker(kHeaderAction, MakeActionCache);
-    registry.AddMaker(kHeaderActionShortcut, Make<Action>);
+    registry.AddMaker(kHeaderActionShortcut, MakePlacedAction);
     registry.AddMaker(kHeaderSkeletalChannel, Make<SkeletalChannel>);
     registry.AddMaker(kHeaderCameraSkeletalChannel, Make<CameraSkeletalChannel>);
     registry.AddMaker(kHeaderLightSkeletalChannel, Make<LightSkeletalChannel>);
     registry.AddMaker(kHeaderPoseContainer, Make<PoseContainer>);
     registry.AddMaker(kHeaderPose, Make<PoseCache>);
+    RegisterMuscleKinds(registry);
+    RegisterDopeSheetKinds(registry);
 }

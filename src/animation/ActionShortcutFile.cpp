@@ -68,11 +68,8 @@ int Action::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
     case kLabelShortcutTo: {
         String written;
         line.ReadLine(written);
-        ActionCache* found = FindShortcutCache(written);
-        if (!found)
-            return kParseDiscard;
-        cache = found;
-        return kParseTaken;
+        cacheNamed = FindShortcutCache(written);
+        return cacheNamed ? kParseTaken : kParseDiscard;
     }
     case kLabelActionSequence:
         values.ReadShort(cropStart).ReadShort(cropEnd).ReadShort(startFrame).ReadShort(length);
@@ -88,10 +85,10 @@ int Action::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
         return kParseTaken;
     case kHeaderEndActionShortcut: {
         // A section that names no cache leaves an action that plays nothing: it is dropped.
-        ActionCache* used = cache;
-        if (!used)
+        ActionCache* used = cacheNamed;
+        if (!used || cache)
             return kParseDiscard;
-        cache = nullptr;
+        cacheNamed = nullptr;
         std::int16_t readCropEnd = cropEnd;
         std::int16_t readLength = length;
         AttachToCache(used);

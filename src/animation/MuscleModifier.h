@@ -1,31 +1,35 @@
-// The control-point modifiers of muscle animation: the offsets of one control point at the
-// frame of an action, read from a muscle channel or from a recorded dope-sheet source.
-//
-// The channels and sources they read belong to the muscle channels and dope sheets, which are
-// not part of the program yet: until they are, no modifier has a channel or a source, and a
-// modifier without one contributes nothing.
+// The control-point modifiers of muscle animation: the offsets of one control point at a frame,
+// read from the point's muscle channel in an action, or from the poses a dope sheet steps
+// through.
 #pragma once
 
 #include "model/CPModifier.h"
 
+class DopeSheet;
 class MuscleChannel;
-class VeskObject;
 
+// Plays one muscle channel at the frame of its action (CPModifier::action).
 class MuscleModifier : public CPModifier {
 public:
-    int OffsetPosition(std::int32_t, ControlPoint&, Vec3&) override { return 0; }
-    int OffsetBias1(std::int32_t, ControlPoint&, Vec3&) override { return 0; }
-    int OffsetBias2(std::int32_t, ControlPoint&, Vec3&) override { return 0; }
+    int GetKind() const override { return kModifierMuscle; }
+    // Items 0-2, 3-5 or 6-8 of the channel, when any of the three has keys.
+    int OffsetPosition(std::int32_t frame, ControlPoint& point, Vec3& offset) override;
+    int OffsetBias1(std::int32_t frame, ControlPoint& point, Vec3& offset) override;
+    int OffsetBias2(std::int32_t frame, ControlPoint& point, Vec3& offset) override;
 
-    // The channel of one control point; set by whoever binds it.
+    // Set by whoever binds it; null plays nothing.
     MuscleChannel* channel = nullptr;
 };
 
+// Follows the poses of a dope sheet. The frame comes from the object's first dope sheet, which
+// binding puts in CPModifier::action.
 class MuscleFrameModifier : public CPModifier {
 public:
-    int OffsetPosition(std::int32_t, ControlPoint&, Vec3&) override { return 0; }
-    int OffsetBias1(std::int32_t, ControlPoint&, Vec3&) override { return 0; }
-    int OffsetBias2(std::int32_t, ControlPoint&, Vec3&) override { return 0; }
+    int GetKind() const override { return kModifierMuscleFrame; }
+    int OffsetPosition(std::int32_t frame, ControlPoint& point, Vec3& offset) override;
+    int OffsetBias1(std::int32_t frame, ControlPoint& point, Vec3& offset) override;
+    int OffsetBias2(std::int32_t frame, ControlPoint& point, Vec3& offset) override;
 
-    VeskObject* source = nullptr;
+    // The sheet whose entries it follows; null plays nothing.
+    DopeSheet* sheet = nullptr;
 };

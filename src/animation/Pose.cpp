@@ -1,6 +1,7 @@
 // Pose containers and poses: their sections and saving a pose through the file that holds it.
 #include "animation/Pose.h"
 
+#include "animation/DopeSheet.h"
 #include "app/Project.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/ShellMessages.h"
@@ -57,6 +58,10 @@ int PoseContainer::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t
     if (parent && parent->GetTypeId() == kTypeFigureCache)
         static_cast<FigureCache*>(parent)->poseContainer = this;
     return kParseEnd;
+}
+
+PoseCache::~PoseCache() {
+    ForgetPoseInDopeSheets(this);
 }
 
 bool PoseCache::Save(VeskStream& stream) {

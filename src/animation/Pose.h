@@ -26,6 +26,8 @@ public:
     static constexpr int kTypeId = 64;
 
     PoseCache() = default;
+    // No dope sheet keeps the pose.
+    ~PoseCache() override;
 
     int GetTypeId() const override { return kTypeId; }
     // A pose has no file of its own: saving it saves the file that holds it, its model's file

@@ -43,6 +43,12 @@ bool OpenMaterialFile(const String& path) {
     return CurrentOrNewProject() && FindOrLoadMaterialFile(path, true, true) != nullptr;
 }
 
+// A choreography file is imported into the open project, or into a new one.
+bool OpenChoreographyFile(const String& path) {
+    Project* project = CurrentOrNewProject();
+    return project && project->LoadChoreographyFile(path) != nullptr;
+}
+
 } // namespace
 
 bool OpenCommandLineDocument(const String& path) {
@@ -55,6 +61,8 @@ bool OpenCommandLineDocument(const String& path) {
         return OpenActionFile(path);
     if (extension.Equals("mat"))
         return OpenMaterialFile(path);
+    if (extension.Equals("cho"))
+        return OpenChoreographyFile(path);
     ShowMessage(FormatString1(kNoDocumentType, path), kMessageInformation);
     return false;
 }

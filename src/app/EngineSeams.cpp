@@ -7,6 +7,7 @@
 #include "app/ProjectTree.h"
 #include "app/SchemeItems.h"
 #include "app/VeskApp.h"
+#include "choreography/Chor.h"
 #include "display/DriverSeam.h"
 #include "display/RenderBufferAnswers.h"
 #include "foundation/MemoryPool.h"
@@ -64,6 +65,7 @@ void InstallEngineSeams() {
     AddObjectKinds(RegisterChannelKinds);
     AddObjectKinds(RegisterActionKinds);
     AddObjectKinds(RegisterMaterialKinds);
+    AddObjectKinds(RegisterChorKinds);
     AddPurgeHandler(PurgeRenderMemory);
     InstallSchemeBackground(SchemeBackground);
     InstallDriverQuery(ApplicationDriver);

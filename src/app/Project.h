@@ -8,6 +8,7 @@
 #include <array>
 #include <vector>
 
+class Chor;
 class ObjectCacheContainer;
 class ActionCacheContainer;
 class MaterialCacheContainer;
@@ -67,6 +68,12 @@ public:
     // Clears the current object (its Selected flag, its Deselect), the panel's object and the
     // tree's selection; with refresh the panel shows that nothing is selected.
     void DeselectCurrentObject(bool refresh);
+
+    // Imports the choreography file at `path` as a choreography of its own file, appended to
+    // the project and put into the tree, selected. Null, with the project as it was, when the
+    // file is not a choreography file ("Invalid choreography file: %1"), cannot be read or is
+    // not read whole.
+    Chor* LoadChoreographyFile(const String& path);
 
     // True when the user declined to locate `name` in this project (compared ignoring case).
     bool IsFileListed(const String& name) const;

@@ -3,6 +3,7 @@
 // by which bones meet their channels.
 #include "animation/Action.h"
 #include "animation/ActionCache.h"
+#include "animation/DopeSheet.h"
 #include "animation/SkeletalChannel.h"
 #include "choreography/ScriptObject.h"
 #include "model/BoneCache.h"
@@ -78,6 +79,7 @@ void ScriptObject::BindActionChannels(Action* action) {
             bone->ClearFlags(ObjectFlags::Evaluated);
         }
     }
+    BindMuscleChannels(action);
     action->scaleFactor = ComputeActionScale(action, this);
     boundAction = action;
 }
@@ -96,7 +98,11 @@ void ScriptObject::UnbindActions() {
 void ScriptObject::RebindActions() {
     UnbindActions();
     for (Action* action = firstAction; action; action = action->NextAction()) {
-        if (action->IsActive())
+        if (!action->IsActive())
+            continue;
+        if (action->GetTypeId() == DopeSheet::kTypeId)
+            BindDopeSheet(static_cast<DopeSheet*>(action));
+        else
             BindActionChannels(action);
     }
     UpdateTransforms();

@@ -1,11 +1,48 @@
-// The scene object: construction, destruction with its placed objects, and its figure list.
+// The scene object: construction, destruction with its placed objects, its figure list, its
+// place in the project tree, saving it on its own, and placing new and imported models.
 #include "choreography/Chor.h"
 
 #include "animation/Action.h"
+#include "app/Project.h"
 #include "foundation/MemoryPool.h"
+#include "foundation/MemoryStream.h"
+#include "foundation/ShellMessages.h"
 #include "model/Figure.h"
+#include "model/FigureCache.h"
+#include "model/ObjectCacheContainer.h"
 #include "model/TypeCodes.h"
 #include "platform/HostServices.h"
+#include "platform/WaitCursor.h"
+
+namespace {
+
+constexpr int kStringChorProperties = 128;
+constexpr int kStringChorFilter = 159;
+constexpr int kStringSaveChorAs = 163;
+constexpr int kStringNameInUse = 279;
+constexpr int kTreeImageChorFile = 41;
+constexpr int kMenuChor = 169;
+constexpr int kCommandEdit = 32903;
+
+ObjectCacheContainer* ObjectsFolder() {
+    Project* project = GetCurrentProject();
+    return project ? project->GetObjectsFolder() : nullptr;
+}
+
+// Another child of the project whose title is the path's title (folder and extension left
+// out, case ignored).
+bool IsTitleTakenByOther(const VeskObject& chor, const String& path) {
+    const VeskObject* parent = chor.GetParent();
+    if (!parent)
+        return false;
+    const String title = path.GetTitle();
+    for (VeskObject* child = parent->GetFirstChild(); child; child = child->GetNextSibling())
+        if (child != &chor && SameName(child->GetTitle(), title))
+            return true;
+    return false;
+}
+
+} // namespace
 
 Chor::Chor() = default;
 
@@ -29,12 +66,101 @@ void Chor::operator delete(void* address) noexcept {
     SceneObjectFree(address);
 }
 
+int Chor::GetPropertyTitleId() const {
+    return kStringChorProperties;
+}
+
+int Chor::GetTreeImage() const {
+    return IsEmbedded() ? 0 : kTreeImageChorFile;
+}
+
+int Chor::GetContextMenuId() const {
+    return kMenuChor;
+}
+
+int Chor::GetDefaultCommand() const {
+    return kCommandEdit;
+}
+
 void Chor::ChildLinked(VeskObject* child) {
     if (child->GetTypeId() != kTypeFigure)
         return;
     Figure* figure = static_cast<Figure*>(child);
     figure->nextFigure = firstFigure;
     firstFigure = figure;
+}
+
+void Chor::ChildRemoved(VeskObject* child) {
+    if (child == currentObject)
+        currentObject = nullptr;
+    for (Figure** link = &firstFigure; *link; link = &(*link)->nextFigure) {
+        if (*link == child) {
+            *link = (*link)->nextFigure;
+            return;
+        }
+    }
+}
+
+bool Chor::SaveFile() {
+    // An embedded choreography is saved with the project; writing it nowhere would only clear
+    // its modified marks.
+    if (IsEmbedded())
+        return false;
+    WaitCursor wait;
+    MemoryStream scratch;
+    return Save(scratch);
+}
+
+bool Chor::SaveFileAs() {
+    FileDialogRequest request;
+    request.title = LoadStringCopy(kStringSaveChorAs).CStr();
+    request.filter = LoadStringCopy(kStringChorFilter).CStr();
+    request.defaultExtension = "cho";
+    request.save = true;
+    std::string path = GetName().CStr();
+    for (;;) {
+        if (!Host().RunFileDialog(request, path))
+            return false;
+        if (!IsTitleTakenByOther(*this, path.c_str()))
+            break;
+        ShowMessage(FormatString1(LoadStringCopy(kStringNameInUse), path.c_str()),
+                    kMessageInformation);
+    }
+    SetName(path.c_str());
+    SetModified();
+    ClearEmbedded();
+    if (GetParent())
+        GetParent()->SetModified();
+    return SaveFile();
+}
+
+Figure* Chor::NewModel() {
+    ObjectCacheContainer* folder = ObjectsFolder();
+    FigureCache* model = folder ? folder->NewModel(false) : nullptr;
+    if (!model)
+        return nullptr;
+    Figure* figure = Figure::FigureFromCache(model, this, true);
+    if (!figure)
+        return nullptr;
+    // The figure is linked quietly; the choreography is what changed.
+    SetModified();
+    figure->SelectTreeItem();
+    return figure;
+}
+
+Figure* Chor::ImportModel() {
+    ObjectCacheContainer* folder = ObjectsFolder();
+    FigureCache* model = folder ? folder->ImportModel(false) : nullptr;
+    if (!model)
+        return nullptr;
+    Figure* figure = Figure::FigureFromCache(model, this, true);
+    if (!figure)
+        return nullptr;
+    SetModified();
+    figure->SelectTreeItem();
+    figure->UpdateModelBounds();
+    Host().Workspace().RedrawViews(Host().Workspace().DocumentsShowing(*this));
+    return figure;
 }
 
 bool Chor::ExtendFrames(float frame) {

@@ -1,5 +1,6 @@
 // A scene: the placed objects of a choreography, or the private scene of a model or action
-// window. It keeps the list of its placed models and the time it was last evaluated at.
+// window. It keeps the list of its placed models and the time it was last evaluated at, and is
+// kept inside the project file or in a choreography file of its own.
 #pragma once
 
 #include "foundation/VeskObject.h"
@@ -8,11 +9,17 @@
 #include <cstdint>
 
 class Figure;
+class ObjectRegistry;
 class ScriptObject;
 
 // Bit of Chor::chorFlags: a choreography of the project (its placed models get tree items);
 // clear in the private scene of a window.
 constexpr std::uint32_t kChorOfProject = 0x8;
+
+constexpr std::int32_t kHeaderChor = 900;
+constexpr std::int32_t kHeaderEndChor = 901;
+constexpr std::int32_t kHeaderChorFile = 902;
+constexpr std::int32_t kHeaderEndChorFile = 903;
 
 class Chor : public VeskObject, public BinNode {
 public:
@@ -21,15 +28,48 @@ public:
     // A scene of the project, or (false) the private scene of a window; null when memory runs
     // out.
     static Chor* ChorWithFlag(bool ofProject);
-    // Deletes every child.
+    // Closes the documents that show it, then deletes every child.
     ~Chor() override;
 
     static void* operator new(std::size_t size) noexcept;
     static void operator delete(void* address) noexcept;
 
     int GetTypeId() const override { return 0; }
-    // A finished placed model linked in joins the head of the figure list.
+    int GetPropertyTitleId() const override;
+    bool IsFileHeader(const Header& header) const override;
+    // A choreography with a file of its own is named by its path.
+    bool CanRename() const override { return IsEmbedded(); }
+    int GetTreeImage() const override;
+    int GetContextMenuId() const override;
+    int GetDefaultCommand() const override;
+    // Writes the choreography as the project file would; its own file is written by Save.
+    bool SaveFile() override;
+    // Asks for a file name that no other object of the project has as its title (message 279
+    // and the dialog again otherwise), takes it as the name and saves. False on Cancel.
+    bool SaveFileAs() override;
+    // The "CHOR" section. Embedded, the whole choreography; otherwise a reference to its file,
+    // which is written again when something in the choreography is modified. False, with the
+    // file on disk and the modified marks kept and the user told, when that file cannot be
+    // written; the section is complete either way.
+    bool Save(VeskStream& stream) override;
+    int ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) override;
     void ChildLinked(VeskObject* child) override;
+    // A placed object that leaves the scene (dropped while read, moved elsewhere) leaves the
+    // figure list and stops being current, so that nothing keeps pointing at it.
+    void ChildRemoved(VeskObject* child) override;
+
+    // Reads a whole choreography file (its "CHORFILE" section) into this choreography, whose
+    // name is the file's path. False when the file is cut short or fails; the caller then
+    // drops the choreography.
+    bool ReadChorFile(VeskStream& stream);
+    // After a choreography file was imported, before it joins the project tree.
+    void AfterLoad() {}
+
+    // A new model in the project's Objects folder and a figure of it placed here, its tree item
+    // selected. Null when either cannot be made.
+    Figure* NewModel();
+    // A model chosen in the model file dialog, placed here; null on Cancel or failure.
+    Figure* ImportModel();
 
     // Grows the frame count to `frame` when it is shorter and sets the frame bar's scrub
     // range to the new length. True when it grew.
@@ -42,4 +82,12 @@ public:
     float frameCount = 1.0f;
     ScriptObject* currentObject = nullptr;
     std::uint32_t chorFlags = kChorOfProject;
+    // The "Name" of the section as written, before it was taken as a file reference.
+    String nameAsRead;
+
+private:
+    bool readingOwnFile_ = false;
 };
+
+// The headers that make choreographies and the models placed in them.
+void RegisterChorKinds(ObjectRegistry& registry);

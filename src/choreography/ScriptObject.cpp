@@ -3,9 +3,15 @@
 #include "choreography/ScriptObject.h"
 
 #include "animation/Action.h"
+#include "animation/ChannelUserLink.h"
+#include "animation/SkeletalChannel.h"
 #include "choreography/Chor.h"
 #include "choreography/ObjectCache.h"
 #include "model/Segment.h"
+#include "platform/HostServices.h"
+#include "platform/WaitCursor.h"
+
+#include <vector>
 
 namespace {
 
@@ -37,12 +43,52 @@ ScriptObject::~ScriptObject() {
     DeleteChain(GetFirstChild());
 }
 
+namespace {
+
+// Rotoscopes and other children of a scene sit among its placed objects; a walk passes over
+// them rather than stopping there.
+ScriptObject* FirstPlacedFrom(VeskObject* child) {
+    for (; child; child = child->GetNextSibling())
+        if (ScriptObject* placed = dynamic_cast<ScriptObject*>(child))
+            return placed;
+    return nullptr;
+}
+
+} // namespace
+
 ScriptObject* ScriptObject::FirstChildObject(const VeskObject* object) {
-    return dynamic_cast<ScriptObject*>(object->GetFirstChild());
+    return FirstPlacedFrom(object->GetFirstChild());
 }
 
 ScriptObject* ScriptObject::NextSiblingObject(const VeskObject* object) {
-    return dynamic_cast<ScriptObject*>(object->GetNextSibling());
+    return FirstPlacedFrom(object->GetNextSibling());
+}
+
+void ScriptObject::Select() {
+    WaitCursor wait;
+    Chor* scene = dynamic_cast<Chor*>(GetParent());
+    if (scene && scene->currentObject) {
+        scene->currentObject->scriptFlags &= ~kScriptCurrent;
+        scene->currentObject->InvalidateFigure();
+    }
+    scriptFlags |= kScriptCurrent;
+    if (scene)
+        scene->currentObject = this;
+    InvalidateFigure();
+    if (!scene)
+        return;
+    std::vector<CVeskDoc*> documents = Host().Workspace().DocumentsShowing(*scene);
+    if (!documents.empty() && channel)
+        ChannelUserLink::Attach(*channel, this, documents.front());
+    Host().Workspace().RedrawViews(documents);
+}
+
+void ScriptObject::Deselect() {
+    // Every record goes: one is pushed on each selection.
+    if (channel)
+        FreeChannelUsers(*channel);
+    if (Chor* scene = dynamic_cast<Chor*>(GetParent()))
+        Host().Workspace().RedrawViews(Host().Workspace().DocumentsShowing(*scene));
 }
 
 Chor* ScriptObject::GetChor() const {

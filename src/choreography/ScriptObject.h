@@ -5,6 +5,7 @@
 #include "model/Bone.h"
 
 class Chor;
+class DopeSheet;
 class ObjectCache;
 
 // Bits of ScriptObject::scriptFlags.
@@ -25,6 +26,12 @@ public:
     // object, then deletes its children.
     ~ScriptObject() override;
 
+    // Becomes its scene's current object, taking the current flag from the one before; both
+    // are evaluated again and the scene's views redrawn. In a scene shown in a document the
+    // object joins its channel's users.
+    void Select() override;
+    // Leaves its channel's users; the current flag stays until another object is selected.
+    void Deselect() override;
     void ChildLinked(VeskObject* child) override;
     void ChildRemoved(VeskObject* child) override;
     bool CanBeModified() const override { return true; }
@@ -50,7 +57,7 @@ public:
     // The scene that holds the object, or null.
     Chor* GetChor() const;
 
-    // ---- walks over the leading run of placed objects among an object's children
+    // ---- walks over the placed objects among an object's children, passing over the others
     static ScriptObject* FirstChildObject(const VeskObject* object);
     static ScriptObject* NextSiblingObject(const VeskObject* object);
 
@@ -61,6 +68,15 @@ public:
     // Gives every bone named like a skeletal channel of the action's cache that channel and
     // the action, sets the action's translation scale and makes it the bound action.
     void BindActionChannels(Action* action);
+    // The muscle-channel part of BindActionChannels (MuscleBinding.cpp): each channel's control
+    // point (the head of its stack when the channel moves its position) plays the channel
+    // through its muscle modifier. Only placed models have control points.
+    void BindMuscleChannels(Action* action);
+    // Binds `firstSheet` and every dope sheet after it among its siblings: the bones that the
+    // poses of their entries name are keyed at frame 1 with the pose values, entry by entry in
+    // Frame order, and the control points that the poses animate follow the sheet through
+    // their muscle frame modifiers. The first sheet becomes the bound action.
+    void BindDopeSheet(DopeSheet* firstSheet);
     // Clears the channel and action of the object and every bone below it.
     void UnbindActions();
     // Binds every active action again, in order (a later action wins a bone), then the rest

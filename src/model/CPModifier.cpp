@@ -74,15 +74,16 @@ CPModifier* ControlPoint::GetModifier(int kind, Figure* figure) {
             return nullptr;
     }
     entry->controlPoint = this;
-    if (entry->modifiers)
-        return entry->modifiers;
+    CPModifier** link = &entry->modifiers;
+    for (; *link; link = &(*link)->next)
+        if ((*link)->GetKind() == kind)
+            return *link;
     CPModifier* modifier = nullptr;
-    if (kind == 0)
+    if (kind == kModifierMuscle)
         modifier = new MuscleModifier;
-    else if (kind == 1)
+    else if (kind == kModifierMuscleFrame)
         modifier = new MuscleFrameModifier;
-    if (modifier)
-        entry->modifiers = modifier;
+    *link = modifier;
     return modifier;
 }
 

@@ -10,6 +10,10 @@
 class Action;
 class ControlPoint;
 
+// The kinds of modifier a point's list may hold, one of each.
+constexpr int kModifierMuscle = 0;
+constexpr int kModifierMuscleFrame = 1;
+
 // A source of offsets for one control point. Made from the general pool.
 class CPModifier {
 public:
@@ -18,6 +22,8 @@ public:
     static void* operator new(std::size_t size) noexcept;
     static void operator delete(void* address) noexcept;
 
+    // kModifierMuscle, kModifierMuscleFrame, or -1 for any other source of offsets.
+    virtual int GetKind() const { return -1; }
     // Each adds its offset at `frame` to `offset` and answers non-zero when it contributed.
     virtual int OffsetPosition(std::int32_t frame, ControlPoint& point, Vec3& offset) = 0;
     virtual int OffsetBias1(std::int32_t frame, ControlPoint& point, Vec3& offset) = 0;

@@ -117,9 +117,10 @@ public:
 
     // ---- modifiers
     // The point's modifier in `figure` (null: the placed model its segment is bound to),
-    // making the table room, the entry and a muscle modifier (kind 0) or muscle frame
-    // modifier (kind 1) as needed; an entry that has a modifier answers it whatever the kind.
-    // Null when memory runs out or there is no placed model.
+    // making the table room, the entry and a muscle modifier (kModifierMuscle) or muscle frame
+    // modifier (kModifierMuscleFrame) as needed: the entry's modifier of that kind, appended to
+    // its list when it has none. Null when memory runs out, there is no placed model or the
+    // kind is neither.
     CPModifier* GetModifier(int kind, Figure* figure);
     // Runs this position owner's entry in the bound table; the position to use.
     const Vec3* ApplyModifiers();

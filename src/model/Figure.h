@@ -34,6 +34,13 @@ public:
     // Recomputes the model's bounds from the posed bones.
     void UpdateDefinition() override { UpdateModelBounds(); }
     void ReleaseModifiers() override { ReleaseModifierTable(); }
+    // The "FIGURESHORTCUT" section: the name, the model's file as a reference, the display and
+    // render switches, then the placed actions.
+    bool Save(VeskStream& stream) override;
+    // "ShortcutTo" finds or loads the model; a figure whose model cannot be had asks to be
+    // dropped, and so does one whose section names no model. The closing header registers the
+    // figure with its model.
+    int ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) override;
 
     FigureCache* GetModel() const;
     // The first Segment of the bone tree, children before the bone, the bone before its
@@ -60,4 +67,8 @@ public:
 
 private:
     Figure(FigureCache* model, VeskObject* parent, bool registerIt);
+
+    // The model the section named, taken only by the closing header: a figure whose section
+    // never ends stays without one, so no model that goes later is left named by it.
+    FigureCache* modelNamed_ = nullptr;
 };

@@ -186,6 +186,8 @@ public:
     // Set when the container's section has been read whole, or when a new one is made.
     PoseContainer* poseContainer = nullptr;
     String poseToClearWith;
+    // The "Name" of the model's section as written, before it was taken as a file reference.
+    String nameAsRead;
     // The segment selected last.
     SegmentCache* currentSegment = nullptr;
     // The segment that segment-file imports give their points to, chosen at the first import;

@@ -162,17 +162,23 @@ int FigureCache::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t i
     switch (id) {
     case kLabelName: {
         String name;
-        if (line.ReadLine(name))
+        if (line.ReadLine(name)) {
+            nameAsRead = name;
             SetName(name.FromReference());
+        }
         return kParseTaken;
     }
     case kLabelEmbedded: {
         bool embedded = false;
         line.ReadBool(embedded);
-        if (embedded)
+        if (embedded) {
             SetEmbedded();
-        else
+            // An embedded model is named by its text, not by a path of this machine.
+            if (!nameAsRead.IsNull())
+                SetName(nameAsRead);
+        } else {
             ClearEmbedded();
+        }
         return kParseTaken;
     }
     case kHeaderIcon:

@@ -4,6 +4,8 @@
 
 #include "foundation/VeskObject.h"
 
+class FigureCache;
+
 class ObjectCacheContainer : public VeskObject {
 public:
     static constexpr int kTypeId = 36;
@@ -25,6 +27,14 @@ public:
     // The VeskObject part first; the closing header ends the section; every other header makes
     // a child through the factory.
     int ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) override;
+
+    // A new model "Model<n>" (the first n no model of the folder has as its title) with its
+    // first bone "Bone1", modified, with a tree item (selected when asked). Null when memory
+    // runs out.
+    FigureCache* NewModel(bool select);
+    // Asks for a model file and answers the folder's model of it, loaded when the folder lacks
+    // it. Null on Cancel or when the file cannot be read (the user has been told).
+    FigureCache* ImportModel(bool select);
 
 protected:
     // What tells the project's folders apart.

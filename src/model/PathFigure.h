@@ -24,6 +24,12 @@ public:
     int GetPropertyPageCount() const override { return 4; }
     int GetTreeImage() const override { return 40; }
     int GetContextMenuId() const override;
+    // The "PATHFIGURE" section: the name, the embedded model's "FIGURE" section, the placed
+    // actions.
+    bool Save(VeskStream& stream) override;
+    // "FIGURE" reads the embedded model; a path figure whose model is damaged, is read twice or
+    // is missing at the closing header asks to be dropped.
+    int ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) override;
 
     // A new path figure appended under `choreography`, named "Path" followed by the first
     // number that no other path figure there has, whose model of the same name holds one
@@ -35,4 +41,5 @@ public:
 
 private:
     FigureCache model_;
+    bool modelRead_ = false;
 };

@@ -16,9 +16,20 @@ public:
     virtual int GetType() const = 0;
 };
 
+// A node of the bounding hierarchy: an axis-aligned box over the nodes of its child list.
 class BinNode : public RObject {
 public:
     int GetType() const override { return kRenderTypeBinNode; }
+    // The box becomes the union of the children's boxes; a node without children keeps its
+    // box.
+    virtual void Update();
+    virtual void Reset() {}
+
+    float minimum[3] = {0, 0, 0};
+    float maximum[3] = {0, 0, 0};
+    // Not owned: the nodes are objects of the scene.
+    BinNode* firstNode = nullptr;
+    BinNode* nextNode = nullptr;
 };
 
 // Render flags that a placed model and a segment start with (0x1 clear).

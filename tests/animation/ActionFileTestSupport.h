@@ -7,6 +7,7 @@
 #include "animation/ActionCache.h"
 #include "animation/ActionCacheContainer.h"
 #include "app/Project.h"
+#include "choreography/ScriptObject.h"
 #include "foundation/MemoryStream.h"
 
 #include <gtest/gtest.h>
@@ -28,8 +29,9 @@ inline std::string Crlf(const std::string& text) {
     return out;
 }
 
-// An object that holds what the sections read into it make and ends at "[ENDPROJECT]".
-class SectionHolder : public VeskObject {
+// An object that holds what the sections read into it make and ends at "[ENDPROJECT]". It is a
+// placed object, the only kind that action shortcut sections are read into.
+class SectionHolder : public ScriptObject {
 public:
     ~SectionHolder() override { DeleteChain(GetFirstChild()); }
     int GetTypeId() const override { return 99; }

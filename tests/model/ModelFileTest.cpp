@@ -279,6 +279,8 @@ TEST_F(ProjectModelsTest, BothFormsLoadAndSaveAgainAsTheyWere) {
     EXPECT_TRUE(rig->GetName().Equals(ScratchPath("Rig.mdl")));
     EXPECT_EQ(rig->patches.count, 2);
     EXPECT_TRUE(cube->IsEmbedded());
+    // An embedded model keeps the name it was written with, not a path of this machine.
+    EXPECT_STREQ(cube->GetName().CStr(), "Cube");
     EXPECT_EQ(cube->CountCPs(), 4);
     EXPECT_EQ(cube->patches.count, 1);
     EXPECT_EQ(cube->GetPatch(0)->corners[0], cube->splines->item);
@@ -295,7 +297,7 @@ TEST_F(ProjectModelsTest, BothFormsLoadAndSaveAgainAsTheyWere) {
     EXPECT_NE(saved.find("[OBJECTS]\r\n[FIGURE]\r\nName=Rig.mdl\r\n[ENDFIGURE]\r\n[FIGURE]\r\n"),
               std::string::npos);
     EXPECT_EQ(ReadWholeFile(scratch_ / "Rig.mdl"), rigBefore);
-    std::size_t embedded = saved.find("Embedded=TRUE\r\nDiffuseColor=");
+    std::size_t embedded = saved.find("Name=Cube\r\nEmbedded=TRUE\r\nDiffuseColor=");
     ASSERT_NE(embedded, std::string::npos);
     EXPECT_EQ(saved.find("Bounds=", embedded),
               saved.find("Bounds=", saved.find("[SEGMENT]", embedded)));

@@ -120,10 +120,14 @@ TEST_F(Modifiers, MakingEntriesAndMuscleModifiers) {
     CPModifierEntry* entry = figure->modifierTable.EntryAt(points[0]->serial);
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->controlPoint, points[0]);
-    // An entry that has a modifier answers it whatever the kind.
-    EXPECT_EQ(points[0]->GetModifier(1, figure), muscle);
-    CPModifier* frames = points[1]->GetModifier(1, figure);
-    EXPECT_TRUE(dynamic_cast<MuscleFrameModifier*>(frames));
+    EXPECT_EQ(points[0]->GetModifier(0, figure), muscle);
+    // A point carries one modifier of each kind: asking for the other kind appends one.
+    CPModifier* frames = points[0]->GetModifier(1, figure);
+    ASSERT_TRUE(dynamic_cast<MuscleFrameModifier*>(frames));
+    EXPECT_EQ(entry->modifiers, muscle);
+    EXPECT_EQ(muscle->next, frames);
+    EXPECT_EQ(points[0]->GetModifier(1, figure), frames);
+    EXPECT_TRUE(dynamic_cast<MuscleFrameModifier*>(points[1]->GetModifier(1, figure)));
     // A muscle modifier without a channel moves nothing.
     ExpectNear(*points[0]->GetWorldPosition(), {0, 0, 0});
 

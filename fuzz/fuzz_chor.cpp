@@ -1,0 +1,26 @@
+// libFuzzer target: the input imported as a choreography file into a project beside the seed
+// folder's models, then its placed objects selected in turn, the choreography saved over its
+// own file and deleted with the project.
+#include "DocumentFuzz.h"
+
+#include "app/Project.h"
+#include "choreography/Chor.h"
+#include "choreography/ScriptObject.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzHost();
+    CopySeedFolder();
+    String path = WriteFuzzInput("Scenes/Fuzz.cho", data, size);
+    Project* project = CreateProject("Project1");
+    if (Chor* chor = project->LoadChoreographyFile(path)) {
+        for (ScriptObject* object = ScriptObject::FirstChildObject(chor); object;
+             object = ScriptObject::NextSiblingObject(object)) {
+            object->Select();
+            object->Deselect();
+        }
+        chor->SetModified();
+        chor->SaveFile();
+    }
+    delete project;
+    return 0;
+}

@@ -1,0 +1,244 @@
+// The "DOPESHEET" section of a dope-sheet cache in the project, the dope-sheet file (".dps") it
+// refers to, the "DOPEFRAME" entries, and finding or loading a cache by the path of its file.
+#include "animation/DopeSheet.h"
+
+#include "app/Project.h"
+#include "foundation/FileReference.h"
+#include "foundation/FileStream.h"
+#include "foundation/LocateFile.h"
+#include "foundation/MemoryStream.h"
+#include "foundation/ModifiedMarks.h"
+#include "foundation/ShellMessages.h"
+
+#include <vector>
+
+namespace {
+
+constexpr std::int32_t kHeaderDopeSheet = 1560;
+constexpr std::int32_t kHeaderEndDopeSheet = 1561;
+constexpr std::int32_t kHeaderDopeFrame = 1564;
+constexpr std::int32_t kHeaderEndDopeFrame = 1565;
+constexpr std::int32_t kHeaderDopeSheetFile = 1570;
+constexpr std::int32_t kHeaderEndDopeSheetFile = 1571;
+constexpr std::int32_t kLabelEmbedded = 8;
+constexpr std::int32_t kLabelFrame = 1566;
+
+constexpr const char* kInvalidDopeSheetFile = "Invalid dope sheet file: %1";
+constexpr const char* kContinueLoading = "Continue loading project?";
+constexpr const char* kFileNotWritten = "Unable to save %1. The file on disk was left as it was.";
+
+// A cache just read from its file holds what the file holds: nothing in it is unsaved.
+void ClearModifiedMarks(VeskObject& object) {
+    object.ClearModified();
+    for (VeskObject* child = object.GetFirstChild(); child; child = child->GetNextSibling())
+        ClearModifiedMarks(*child);
+}
+
+// The name (a reference inside the cache's own file, so the file names itself relative to its
+// folder), then the entries.
+void WriteBody(DopeSheetCache& cache, VeskStream& stream) {
+    stream.WriteLabel(Label(kLabelName)).WriteString(cache.GetStoredName()).WriteLineEnd();
+    cache.VeskObject::Save(stream);
+}
+
+// Writes the dope-sheet file at the cache's name; the file on disk is replaced only when every
+// byte was written.
+bool WriteDopeSheetFile(DopeSheetCache& cache) {
+    String path = cache.GetName();
+    ModifiedMarks marks(cache);
+    std::uint32_t mode = VeskStream::kBinaryMarker;
+    if (cache.HasFlags(ObjectFlags::Binary))
+        mode |= VeskStream::kBinary;
+    FileStream file;
+    bool written = false;
+    if (file.Open(path, mode)) {
+        file.WriteHeader(Header(kHeaderDopeSheetFile)).WriteLineEnd();
+        {
+            ReferenceFolderScope folder(path);
+            WriteBody(cache, file);
+        }
+        file.WriteHeader(Header(kHeaderEndDopeSheetFile)).WriteLineEnd();
+        if (file.IsFailed())
+            file.Discard();
+        else
+            file.Close();
+        written = !file.IsFailed();
+    }
+    if (!written) {
+        marks.Restore();
+        ShowMessage(FormatString1(kFileNotWritten, path), kMessageInformation);
+    }
+    return written;
+}
+
+int DropOrStop() {
+    return ShowMessage(kContinueLoading, kMessageYesNo) == kAnswerYes ? kParseDiscard : kParseError;
+}
+
+int RefuseDopeSheet(const String& path) {
+    ShowMessage(FormatString1(kInvalidDopeSheetFile, path), kMessageInformation);
+    return DropOrStop();
+}
+
+void FinishLoad(DopeSheetCache& cache) {
+    cache.ResetEvaluation();
+    cache.UpdateFrameCount();
+}
+
+// The closing header of a "DOPESHEET" section: the file of a referring section is read.
+int EndDopeSheetSection(DopeSheetCache& cache) {
+    if (cache.loadDamaged) {
+        const String& file = GetReferenceDocumentPath();
+        return RefuseDopeSheet(!file.IsEmpty() ? file : cache.GetName());
+    }
+    if (!cache.IsEmbedded() && !cache.GetName().IsEmpty()) {
+        // Only the referring form stores a file reference; an embedded name stays as written.
+        String kept = cache.GetName().FromReference();
+        String path = kept;
+        MemoryStream file;
+        if (!file.OpenFile(path, VeskStream::kRead | VeskStream::kBinaryMarker))
+            return DropOrStop();
+        cache.SetFlags(ObjectFlags::HasFile);
+        cache.SetName(path);
+        if (!cache.IsFileOfKind(path) || !cache.ReadDopeSheetFile(file))
+            return RefuseDopeSheet(path);
+        ClearModifiedMarks(cache);
+        if (!SameName(path, kept))
+            cache.SetModified();
+    }
+    FinishLoad(cache);
+    return kParseEnd;
+}
+
+} // namespace
+
+bool DopeFrame::Save(VeskStream& stream) {
+    stream.WriteHeader(Header(kHeaderDopeFrame)).WriteLineEnd();
+    stream.WriteLabel(Label(kLabelName)).WriteString(GetName()).WriteLineEnd();
+    stream.WriteLabel(Label(kLabelFrame)).WriteShort(frame).WriteLineEnd();
+    VeskObject::Save(stream);
+    stream.WriteHeader(Header(kHeaderEndDopeFrame)).WriteLineEnd();
+    return true;
+}
+
+int DopeFrame::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
+    if (VeskObject::ParseArg(stream, line, id) == kParseTaken)
+        return kParseTaken;
+    if (id == kHeaderEndDopeFrame)
+        return kParseEnd;
+    if (id != kLabelFrame)
+        return kParseNotTaken;
+    static_cast<VeskStream&>(line).ReadShort(frame);
+    return kParseTaken;
+}
+
+bool DopeSheetCache::IsFileHeader(const Header& header) const {
+    return header.id == kHeaderDopeSheetFile;
+}
+
+bool DopeSheetCache::Save(VeskStream& stream) {
+    stream.WriteHeader(Header(kHeaderDopeSheet)).WriteLineEnd();
+    bool saved = true;
+    if (IsEmbedded()) {
+        stream.WriteLabel(Label(kLabelName)).WriteString(GetName()).WriteLineEnd();
+        stream.WriteLabel(Label(kLabelEmbedded)).WriteBool(true).WriteLineEnd();
+        WriteBody(*this, stream);
+    } else {
+        stream.WriteLabel(Label(kLabelName)).WriteString(GetName().ToReference()).WriteLineEnd();
+        if (IsSubtreeModified())
+            saved = WriteDopeSheetFile(*this);
+    }
+    stream.WriteHeader(Header(kHeaderEndDopeSheet)).WriteLineEnd();
+    return saved;
+}
+
+int DopeSheetCache::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
+    switch (id) {
+    case kHeaderDopeSheetFile:
+        // Only the first line of a dope-sheet file read by itself.
+        if (!readingOwnFile || fileHeaderRead)
+            loadDamaged = true;
+        fileHeaderRead = true;
+        return kParseTaken;
+    case kHeaderEndDopeSheetFile:
+        if (readingOwnFile)
+            return kParseEnd;
+        loadDamaged = true;
+        return kParseTaken;
+    case kHeaderEndDopeSheet:
+        // Inside its own file a cache would read that file again, and again.
+        if (readingOwnFile) {
+            loadDamaged = true;
+            return kParseTaken;
+        }
+        return EndDopeSheetSection(*this);
+    case kLabelName: {
+        // A dope-sheet file is named by its path; a name inside it would move the cache's file.
+        String name;
+        if (!readingOwnFile && line.ReadLine(name))
+            SetName(name);
+        return kParseTaken;
+    }
+    case kLabelEmbedded: {
+        bool on = false;
+        static_cast<VeskStream&>(line).ReadBool(on);
+        if (readingOwnFile)
+            return kParseTaken;
+        if (on)
+            SetEmbedded();
+        else
+            ClearEmbedded();
+        return kParseTaken;
+    }
+    default:
+        return VeskObject::ParseArg(stream, line, id) == kParseTaken ? kParseTaken : kParseNotTaken;
+    }
+}
+
+bool DopeSheetCache::ReadDopeSheetFile(VeskStream& stream) {
+    ReferenceFolderScope folder(GetName());
+    loadDamaged = false;
+    readingOwnFile = true;
+    fileHeaderRead = false;
+    bool complete = LoadComplete(stream);
+    readingOwnFile = false;
+    return complete && !loadDamaged && fileHeaderRead;
+}
+
+DopeSheetCache* FindOrLoadDopeSheetCache(String& name, VeskObject* folder) {
+    FindFile(name);
+    for (VeskObject* child = folder->GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (child->GetTypeId() == DopeSheetCache::kTypeId && SameName(child->GetName(), name))
+            return static_cast<DopeSheetCache*>(child);
+    }
+    Project* project = GetCurrentProject();
+    if (project && project->IsFileListed(name))
+        return nullptr;
+    // The cache joins the folder only once it is whole, so a file that fails leaves the
+    // folder as it was.
+    DopeSheetCache* cache = new DopeSheetCache;
+    if (!cache)
+        return nullptr;
+    auto refuse = [&](bool tellUser) -> DopeSheetCache* {
+        if (tellUser)
+            ShowMessage(FormatString1(kInvalidDopeSheetFile, name), kMessageInformation);
+        delete cache;
+        return nullptr;
+    };
+    cache->SetName(name);
+    if (!cache->IsFileOfKind(name))
+        return refuse(true);
+    cache->ClearEmbedded();
+    cache->SetFlags(ObjectFlags::HasFile);
+    MemoryStream file;
+    if (!file.OpenFile(name, VeskStream::kRead | VeskStream::kBinaryMarker))
+        return refuse(false);
+    cache->SetName(name);
+    if (!cache->ReadDopeSheetFile(file))
+        return refuse(true);
+    ClearModifiedMarks(*cache);
+    FinishLoad(*cache);
+    folder->AppendChild(cache);
+    cache->AddToProjectTree(false);
+    return cache;
+}

@@ -1,0 +1,146 @@
+// The "DOPESHEETSHORTCUT" section of a dope sheet placed on an object, and the headers that
+// make dope-sheet objects.
+#include "animation/DopeSheet.h"
+
+#include "animation/ActionCacheContainer.h"
+#include "app/Project.h"
+#include "choreography/ScriptObject.h"
+#include "foundation/MemoryStream.h"
+#include "foundation/ObjectFactory.h"
+
+namespace {
+
+constexpr std::int32_t kHeaderDopeSheet = 1560;
+constexpr std::int32_t kHeaderDopeFrame = 1564;
+constexpr std::int32_t kHeaderDopeSheetShortcut = 1568;
+constexpr std::int32_t kHeaderEndDopeSheetShortcut = 1569;
+constexpr std::int32_t kLabelShortcutTo = 17;
+constexpr std::int32_t kLabelOverlapping = 155;
+constexpr std::int32_t kLabelActionSequence = 160;
+constexpr std::int32_t kLabelDopeOffset = 1562;
+constexpr std::int32_t kLabelDopeScale = 1563;
+constexpr std::int32_t kLabelDopeType = 1567;
+
+// The cache a "ShortcutTo" names: an embedded cache by its name as written, otherwise the
+// cache of the dope-sheet file the reference leads to, loaded when the folder lacks it.
+DopeSheetCache* FindShortcutCache(const String& written) {
+    Project* project = GetCurrentProject();
+    if (!project || !project->GetActionsFolder() || written.IsEmpty())
+        return nullptr;
+    VeskObject* folder = project->GetActionsFolder();
+    for (VeskObject* child = folder->GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (child->GetTypeId() == DopeSheetCache::kTypeId && child->IsEmbedded() &&
+            SameName(child->GetName(), written))
+            return static_cast<DopeSheetCache*>(child);
+    }
+    String path = written.FromReference();
+    return FindOrLoadDopeSheetCache(path, folder);
+}
+
+// A section either says that the cache is embedded or names its file.
+VeskObject* MakeDopeSheetCache(VeskObject&) {
+    DopeSheetCache* cache = new DopeSheetCache;
+    if (cache)
+        cache->ClearEmbedded();
+    return cache;
+}
+
+template <class Kind> VeskObject* Make(VeskObject&) {
+    return new Kind;
+}
+
+// Dope sheets are placed on objects of a scene; anywhere else (a folder, a cache) the section is
+// skipped, since a cache deletes the sheets that use it and would take its own siblings with it.
+VeskObject* MakePlacedDopeSheet(VeskObject& reader) {
+    return dynamic_cast<ScriptObject*>(&reader) ? new DopeSheet : nullptr;
+}
+
+} // namespace
+
+void RegisterDopeSheetKinds(ObjectRegistry& registry) {
+    registry.AddMaker(kHeaderDopeSheet, MakeDopeSheetCache);
+    registry.AddMaker(kHeaderDopeFrame, Make<DopeFrame>);
+    registry.AddMaker(kHeaderDopeSheetShortcut, MakePlacedDopeSheet);
+}
+
+bool DopeSheet::Save(VeskStream& stream) {
+    stream.WriteHeader(Header(kHeaderDopeSheetShortcut)).WriteLineEnd();
+    stream.WriteLabel(Label(kLabelName)).WriteString(GetName()).WriteLineEnd();
+    if (dopeCache)
+        stream.WriteLabel(Label(kLabelShortcutTo))
+            .WriteString(dopeCache->GetStoredName())
+            .WriteLineEnd();
+    stream.WriteLabel(Label(kLabelActionSequence))
+        .WriteShort(cropStart)
+        .WriteSpace()
+        .WriteShort(cropEnd)
+        .WriteSpace()
+        .WriteShort(startFrame)
+        .WriteSpace()
+        .WriteShort(length)
+        .WriteLineEnd();
+    stream.WriteLabel(Label(kLabelOverlapping))
+        .WriteBool(actionFlags & kActionOverlapping)
+        .WriteNewline();
+    stream.WriteLabel(Label(kLabelDopeOffset)).WriteShort(offset).WriteLineEnd();
+    stream.WriteLabel(Label(kLabelDopeScale)).WriteFloat(scale).WriteLineEnd();
+    stream.WriteLabel(Label(kLabelDopeType)).WriteUChar(type).WriteLineEnd();
+    VeskObject::Save(stream);
+    stream.WriteHeader(Header(kHeaderEndDopeSheetShortcut)).WriteLineEnd();
+    return true;
+}
+
+int DopeSheet::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
+    if (VeskObject::ParseArg(stream, line, id) == kParseTaken)
+        return kParseTaken;
+    VeskStream& values = line;
+    switch (id) {
+    case kLabelShortcutTo: {
+        String written;
+        line.ReadLine(written);
+        DopeSheetCache* found = FindShortcutCache(written);
+        if (!found)
+            return kParseDiscard;
+        dopeCache = found;
+        return kParseTaken;
+    }
+    case kLabelActionSequence:
+        values.ReadShort(cropStart).ReadShort(cropEnd).ReadShort(startFrame).ReadShort(length);
+        sequenceRead = true;
+        return kParseTaken;
+    case kLabelOverlapping: {
+        bool on = false;
+        values.ReadBool(on);
+        actionFlags = on ? actionFlags | kActionOverlapping : actionFlags & ~kActionOverlapping;
+        return kParseTaken;
+    }
+    case kLabelDopeOffset:
+        values.ReadShort(offset);
+        return kParseTaken;
+    case kLabelDopeScale:
+        values.ReadFloat(scale);
+        return kParseTaken;
+    case kLabelDopeType:
+        values.ReadUChar(type);
+        return kParseTaken;
+    case kHeaderEndDopeSheetShortcut: {
+        // A section that names no cache leaves a sheet that plays nothing: it is dropped.
+        DopeSheetCache* used = dopeCache;
+        if (!used)
+            return kParseDiscard;
+        dopeCache = nullptr;
+        std::int16_t readCropEnd = cropEnd;
+        std::int16_t readLength = length;
+        TakeCache(used);
+        // A stretched or cropped sheet keeps its range; the crop never passes the cache's end.
+        if (sequenceRead) {
+            cropEnd = readCropEnd < used->frameCount ? readCropEnd : used->frameCount;
+            length = readLength;
+        }
+        sequenceRead = false;
+        return kParseEnd;
+    }
+    default:
+        return kParseNotTaken;
+    }
+}

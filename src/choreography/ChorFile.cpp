@@ -1,0 +1,200 @@
+// The "CHOR" section of a choreography in its two forms, the choreography file (".cho") that a
+// choreography with a file of its own is kept in, and the headers that make choreographies and
+// the models placed in them.
+#include "choreography/Chor.h"
+
+#include "foundation/FileReference.h"
+#include "foundation/FileStream.h"
+#include "foundation/MemoryStream.h"
+#include "foundation/ModifiedMarks.h"
+#include "foundation/ObjectFactory.h"
+#include "foundation/ShellMessages.h"
+#include "model/PathFigure.h"
+
+#include <vector>
+
+namespace {
+
+constexpr int kTypeProject = 27;
+constexpr std::int32_t kLabelEmbedded = 8;
+constexpr std::int32_t kLabelFrames = 260;
+constexpr std::int32_t kHeaderFigureShortcut = 100;
+constexpr std::int32_t kHeaderPathFigure = 102;
+
+constexpr const char* kInvalidChorFile = "Invalid choreography file: %1";
+constexpr const char* kContinueLoading = "Continue loading project?";
+constexpr const char* kChorFileNotWritten =
+    "Unable to save %1. The file on disk was left as it was.";
+
+void WriteBody(Chor& chor, VeskStream& stream) {
+    stream.WriteLabel(Label(kLabelFrames)).WriteFloat(chor.frameCount).WriteLineEnd();
+    chor.VeskObject::Save(stream);
+}
+
+// Writes the choreography file at the choreography's name; the file on disk is replaced only
+// when every byte was written.
+bool WriteChorFile(Chor& chor) {
+    String path = chor.GetName();
+    ModifiedMarks marks(chor);
+    std::uint32_t mode = VeskStream::kBinaryMarker;
+    if (chor.HasFlags(ObjectFlags::Binary))
+        mode |= VeskStream::kBinary;
+    FileStream file;
+    bool written = false;
+    if (file.Open(path, mode)) {
+        file.WriteHeader(Header(kHeaderChorFile)).WriteLineEnd();
+        {
+            ReferenceFolderScope folder(chor.GetName());
+            WriteBody(chor, file);
+        }
+        file.WriteHeader(Header(kHeaderEndChorFile)).WriteLineEnd();
+        if (file.IsFailed())
+            file.Discard();
+        else
+            file.Close();
+        written = !file.IsFailed();
+    }
+    if (!written) {
+        marks.Restore();
+        ShowMessage(FormatString1(kChorFileNotWritten, path), kMessageInformation);
+    }
+    return written;
+}
+
+// The choreography of a "CHOR" section cannot be kept: the user chooses between reading on
+// without it and stopping the load.
+int DropOrStop() {
+    return ShowMessage(kContinueLoading, kMessageYesNo) == kAnswerYes ? kParseDiscard : kParseError;
+}
+
+// The closing header of a "CHOR" section: a choreography with a file of its own reads it.
+int EndChorSection(Chor& chor) {
+    if (chor.IsEmbedded() || chor.GetName().IsEmpty())
+        return kParseEnd;
+    String path = chor.GetName();
+    const String kept = path;
+    MemoryStream file;
+    if (!file.OpenFile(path, VeskStream::kRead | VeskStream::kBinaryMarker))
+        return DropOrStop();
+    chor.SetFlags(ObjectFlags::HasFile);
+    chor.SetName(path);
+    if (!chor.ReadChorFile(file)) {
+        ShowMessage(FormatString1(kInvalidChorFile, path), kMessageInformation);
+        return DropOrStop();
+    }
+    // Found elsewhere: the new reference is to be saved.
+    if (!SameName(path, kept))
+        chor.SetModified();
+    return kParseEnd;
+}
+
+// What was just read from a file is what the file holds: nothing in it is modified.
+void ClearModifiedMarks(VeskObject& object) {
+    object.ClearFlags(ObjectFlags::Modified);
+    for (VeskObject* child = object.GetFirstChild(); child; child = child->GetNextSibling())
+        ClearModifiedMarks(*child);
+}
+
+// Choreographies belong to the project; anywhere else the section is skipped. A section either
+// says that the choreography is embedded or names its file.
+VeskObject* MakeChor(VeskObject& reader) {
+    if (reader.GetTypeId() != kTypeProject)
+        return nullptr;
+    Chor* chor = new Chor;
+    if (chor)
+        chor->ClearEmbedded();
+    return chor;
+}
+
+// Models are placed in choreographies only; anywhere else the section is skipped.
+template <class Kind> VeskObject* MakePlaced(VeskObject& reader) {
+    return reader.GetTypeId() == 0 && dynamic_cast<Chor*>(&reader) ? new Kind : nullptr;
+}
+
+} // namespace
+
+bool Chor::IsFileHeader(const Header& header) const {
+    return header.id == kHeaderChorFile;
+}
+
+bool Chor::Save(VeskStream& stream) {
+    stream.WriteHeader(Header(kHeaderChor)).WriteLineEnd();
+    bool saved = true;
+    if (IsEmbedded()) {
+        stream.WriteLabel(Label(kLabelName)).WriteString(GetName()).WriteLineEnd();
+        stream.WriteLabel(Label(kLabelEmbedded)).WriteBool(true).WriteLineEnd();
+        WriteBody(*this, stream);
+    } else {
+        stream.WriteLabel(Label(kLabelName)).WriteString(GetName().ToReference()).WriteLineEnd();
+        if (IsSubtreeModified())
+            saved = WriteChorFile(*this);
+    }
+    stream.WriteHeader(Header(kHeaderEndChor)).WriteLineEnd();
+    return saved;
+}
+
+int Chor::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
+    switch (id) {
+    case kLabelName: {
+        // A choreography file carries no name: its choreography is named by its path.
+        String name("");
+        line.ReadLine(name);
+        if (!readingOwnFile_) {
+            nameAsRead = name;
+            SetName(name.FromReference());
+        }
+        return kParseTaken;
+    }
+    case kLabelEmbedded: {
+        bool embedded = false;
+        line.ReadBool(embedded);
+        if (embedded) {
+            SetEmbedded();
+            // An embedded choreography is named by its text, not by a path of this machine.
+            if (!readingOwnFile_ && !nameAsRead.IsNull())
+                SetName(nameAsRead);
+        } else {
+            ClearEmbedded();
+        }
+        return kParseTaken;
+    }
+    case kLabelFrames:
+        line.ReadFloat(frameCount);
+        return kParseTaken;
+    case kHeaderChorFile:
+        // The first line of a choreography file; anywhere else it names nothing.
+        return kParseTaken;
+    case kHeaderEndChorFile:
+        return readingOwnFile_ ? kParseEnd : kParseTaken;
+    case kHeaderEndChor:
+        // Inside its own file a choreography would read that file again, and again.
+        return readingOwnFile_ ? kParseTaken : EndChorSection(*this);
+    default:
+        return VeskObject::ParseArg(stream, line, id) == kParseTaken ? kParseTaken : kParseNotTaken;
+    }
+}
+
+bool Chor::ReadChorFile(VeskStream& stream) {
+    // A file that holds a choreography section naming itself, directly or through another
+    // choreography file, would be read without end. Files are read on the user-interface
+    // thread only.
+    static std::vector<String> filesBeingRead;
+    for (const String& path : filesBeingRead)
+        if (path.Equals(GetName()))
+            return false;
+    filesBeingRead.push_back(GetName());
+    ReferenceFolderScope folder(GetName());
+    readingOwnFile_ = true;
+    const bool complete = LoadComplete(stream);
+    readingOwnFile_ = false;
+    filesBeingRead.pop_back();
+    if (complete)
+        ClearModifiedMarks(*this);
+    return complete;
+}
+
+void RegisterChorKinds(ObjectRegistry& registry) {
+    registry.AddMaker(kHeaderChor, MakeChor);
+    registry.AddMaker(kHeaderFigureShortcut, MakePlaced<Figure>);
+    registry.AddMaker(kHeaderPathFigure, MakePlaced<PathFigure>);
+}

@@ -1,0 +1,178 @@
+// The sections of placed models in scene files: "FIGURESHORTCUT" of a placed model, which finds
+// its model by file reference, and "PATHFIGURE" of a placed path, which carries its model.
+#include "model/Figure.h"
+
+#include "app/Project.h"
+#include "foundation/MemoryStream.h"
+#include "model/FigureCache.h"
+#include "model/ObjectCacheContainer.h"
+#include "model/PathFigure.h"
+
+namespace {
+
+constexpr std::int32_t kLabelShortcutTo = 17;
+constexpr std::int32_t kHeaderFigureShortcut = 100;
+constexpr std::int32_t kHeaderEndFigureShortcut = 101;
+constexpr std::int32_t kHeaderPathFigure = 102;
+constexpr std::int32_t kHeaderEndPathFigure = 103;
+constexpr std::int32_t kHeaderFigure = 204;
+constexpr std::int32_t kLabelDrawModeOverride = 110;
+constexpr std::int32_t kLabelDrawMode = 111;
+constexpr std::int32_t kLabelWireframe = 112;
+constexpr std::int32_t kLabelShaded = 113;
+
+// The render switches in the order the section writes them, with their bits. Label 121 has no
+// name in the keyword table: text files carry it as "LabelNotFound:121", which no reader finds.
+struct RenderSwitch {
+    std::int32_t label;
+    std::uint32_t bit;
+};
+constexpr RenderSwitch kRenderSwitches[] = {
+    {120, 0x1}, {121, 0x2}, {122, 0x4}, {1306, 0x8}, {123, 0x10},
+};
+
+constexpr std::uint32_t kDrawModeVector = 1;
+constexpr std::uint32_t kDrawModeBound = 2;
+constexpr std::uint32_t kDrawModeCurved = 3;
+
+void WriteBoolLine(VeskStream& stream, std::int32_t label, bool value) {
+    stream.WriteLabel(Label(label)).WriteBool(value).WriteNewline();
+}
+
+void ReadBit(VeskStream& values, std::uint32_t& word, std::uint32_t bit) {
+    bool on = false;
+    values.ReadBool(on);
+    word = on ? word | bit : word & ~bit;
+}
+
+const char* DrawModeWord(std::uint32_t scriptFlags) {
+    switch ((scriptFlags & kScriptDrawModeMask) >> 1) {
+    case kDrawModeBound:
+        return "Bound";
+    case kDrawModeVector:
+        return "Vector";
+    default:
+        return "Curved";
+    }
+}
+
+std::uint32_t DrawModeOfWord(const String& word) {
+    if (word.Equals("Bound"))
+        return kDrawModeBound;
+    if (word.Equals("Vector"))
+        return kDrawModeVector;
+    return kDrawModeCurved;
+}
+
+// The model a "ShortcutTo" names: an embedded model by its name as written, otherwise the
+// model of the file the reference leads to, loaded into the Objects folder when it lacks it.
+FigureCache* FindShortcutModel(const String& written) {
+    Project* project = GetCurrentProject();
+    ObjectCacheContainer* folder = project ? project->GetObjectsFolder() : nullptr;
+    if (!folder || written.IsEmpty())
+        return nullptr;
+    for (VeskObject* child = folder->GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (child->GetTypeId() == kTypeFigureCache && child->IsEmbedded() &&
+            SameName(child->GetName(), written))
+            return static_cast<FigureCache*>(child);
+    }
+    String path = written.FromReference();
+    return FindOrLoadModelFile(path, folder, false);
+}
+
+} // namespace
+
+bool Figure::Save(VeskStream& stream) {
+    stream.WriteHeader(Header(kHeaderFigureShortcut)).WriteLineEnd();
+    stream.WriteLabel(Label(kLabelName)).WriteString(GetName()).WriteLineEnd();
+    const FigureCache* model = GetModel();
+    stream.WriteLabel(Label(kLabelShortcutTo))
+        .WriteString(model ? model->GetName().ToReference() : String(""))
+        .WriteLineEnd();
+    WriteBoolLine(stream, kLabelDrawModeOverride, scriptFlags & kScriptOverridesDrawing);
+    stream.WriteLabel(Label(kLabelDrawMode)).WriteString(DrawModeWord(scriptFlags)).WriteNewline();
+    WriteBoolLine(stream, kLabelWireframe, scriptFlags & kScriptWireframe);
+    WriteBoolLine(stream, kLabelShaded, scriptFlags & kScriptShaded);
+    for (const RenderSwitch& entry : kRenderSwitches)
+        WriteBoolLine(stream, entry.label, renderFlags & entry.bit);
+    const bool saved = VeskObject::Save(stream);
+    stream.WriteHeader(Header(kHeaderEndFigureShortcut)).WriteLineEnd();
+    return saved;
+}
+
+int Figure::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
+    VeskStream& values = line;
+    switch (id) {
+    case kLabelShortcutTo: {
+        String written("");
+        line.ReadLine(written);
+        modelNamed_ = FindShortcutModel(written);
+        return modelNamed_ ? kParseTaken : kParseDiscard;
+    }
+    case kLabelDrawModeOverride:
+        ReadBit(values, scriptFlags, kScriptOverridesDrawing);
+        return kParseTaken;
+    case kLabelDrawMode: {
+        String word("");
+        values.ReadString(word);
+        scriptFlags = (scriptFlags & ~kScriptDrawModeMask) | DrawModeOfWord(word) << 1;
+        return kParseTaken;
+    }
+    case kLabelWireframe:
+        ReadBit(values, scriptFlags, kScriptWireframe);
+        return kParseTaken;
+    case kLabelShaded:
+        ReadBit(values, scriptFlags, kScriptShaded);
+        return kParseTaken;
+    case kHeaderEndFigureShortcut:
+        // A section without a model places nothing.
+        if (!modelNamed_ || cache)
+            return kParseDiscard;
+        cache = modelNamed_;
+        modelNamed_ = nullptr;
+        RegisterWithCache();
+        if (!firstAction)
+            UpdateTransforms();
+        UpdateShadedFlag();
+        return kParseEnd;
+    default:
+        for (const RenderSwitch& entry : kRenderSwitches) {
+            if (id == entry.label) {
+                ReadBit(values, renderFlags, entry.bit);
+                return kParseTaken;
+            }
+        }
+        return VeskObject::ParseArg(stream, line, id) == kParseTaken ? kParseTaken : kParseNotTaken;
+    }
+}
+
+bool PathFigure::Save(VeskStream& stream) {
+    stream.WriteHeader(Header(kHeaderPathFigure)).WriteLineEnd();
+    stream.WriteLabel(Label(kLabelName)).WriteString(GetName()).WriteLineEnd();
+    bool saved = model_.Save(stream);
+    if (!VeskObject::Save(stream))
+        saved = false;
+    stream.WriteHeader(Header(kHeaderEndPathFigure)).WriteLineEnd();
+    return saved;
+}
+
+int PathFigure::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
+    switch (id) {
+    case kHeaderFigure: {
+        // The model is the path figure's own: it is read once, and only in its embedded form.
+        const bool read = !modelRead_ && model_.LoadComplete(stream) && model_.IsEmbedded();
+        modelRead_ = true;
+        if (read)
+            return kParseTaken;
+        stream.SkipToEnd(Header(kHeaderPathFigure));
+        return kParseDiscard;
+    }
+    case kHeaderEndPathFigure:
+        if (!modelRead_)
+            return kParseDiscard;
+        RegisterWithCache();
+        return kParseEnd;
+    default:
+        return VeskObject::ParseArg(stream, line, id) == kParseTaken ? kParseTaken : kParseNotTaken;
+    }
+}
