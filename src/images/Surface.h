@@ -3,10 +3,12 @@
 #pragma once
 
 #include "foundation/VeskObject.h"
+#include "images/ImageSequence.h"
 #include "model/TypeCodes.h"
 
 #include <cstdint>
 
+class ImageBuffer;
 struct SurfacePatchEntry;
 
 // Kinds of image map (Surface::mapType, Reflect::mapType) that change the patch flags.
@@ -32,6 +34,10 @@ public:
     std::uint8_t mapFlags = kSurfaceSeeThrough;
     // The strength of the effect.
     float value = 1.0f;
+    // The image shown and sampled, shared through the image list; not owned.
+    ImageBuffer* image = nullptr;
+    // Which image of a numbered series each animation frame shows.
+    ImageSequence sequence;
     // Owned list of the entries not placed on a patch.
     SurfacePatchEntry* entries = nullptr;
 };

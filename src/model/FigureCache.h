@@ -55,6 +55,11 @@ public:
     // Recomputes the tangents of every point: plain points, then the hook chains, then the
     // points at hooks.
     void RecomputeTangents() override;
+    // The Export command: asks for a file, then writes the model's surface as a DXF file of
+    // micro-quadrangles at rest. False when cancelled, when the extension is not "dxf" (any
+    // case; nothing is written) or when the file could not be written (an existing file
+    // stays as it was). Defined with the polygon output in the renderer.
+    bool Export() override;
 
     // ---- the spline network
     // A new point after `after` on its spline (a lone point for null), taking the next

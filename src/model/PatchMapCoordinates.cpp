@@ -5,7 +5,18 @@
 #include "foundation/MemoryPool.h"
 #include "model/CurveEvaluation.h"
 #include "model/Patch.h"
-#include "render/TriangleMapping.h"
+#include "model/PatchPiece.h"
+
+namespace {
+
+void SplitOutline(const Vec3 outline[12], PatchPiece pieces[3]) {
+    PatchPiece triangle;
+    triangle.SetPoints(outline);
+    Vec3 centreNormal;
+    PatchPiece::SplitTriangle(triangle, pieces[0], pieces[1], pieces[2], centreNormal);
+}
+
+} // namespace
 
 void* PatchMapSample::operator new(std::size_t size) noexcept {
     return GeneralAlloc(size);
@@ -43,12 +54,14 @@ void BicubicPatchPoint2D(const Vec3 m[12], float u, float v, Vec3& output) {
 void SampleMapCoordinates(const SurfacePatchEntry& entry, const float us[3], const float vs[3],
                           PatchMapSample& sample) {
     const Vec3* mapping = entry.mapping;
-    BoundaryGrid pieces[3];
+    Vec3 pieceOutline[12];
     float offset = 0;
     if (entry.mapping[8].Equals(entry.mapping[0])) {
-        SplitTriangleMapping(entry.mapping, pieces);
+        PatchPiece pieces[3];
+        SplitOutline(entry.mapping, pieces);
         int piece = us[0] < 1 ? 0 : us[0] >= 2 ? 2 : 1;
-        mapping = pieces[piece];
+        pieces[piece].GetPoints(pieceOutline);
+        mapping = pieceOutline;
         offset = static_cast<float>(piece);
     }
     for (int i = 0; i < 3; ++i) {
@@ -56,4 +69,23 @@ void SampleMapCoordinates(const SurfacePatchEntry& entry, const float us[3], con
         BicubicPatchPoint2D(mapping, us[i] - offset, vs[i], point);
         sample.coordinates[i] = Vec2(point.x, point.y);
     }
+}
+
+float SelectPatchPiece(const SurfacePatchEntry& entry, float s, Vec3 piece[12]) {
+    if (!entry.mapping[8].Equals(entry.mapping[0])) {
+        for (int i = 0; i < 12; ++i)
+            piece[i] = entry.mapping[i];
+        return 0;
+    }
+    PatchPiece pieces[3];
+    SplitOutline(entry.mapping, pieces);
+    int chosen = s <= 1 ? 0 : s <= 2 ? 1 : 2;
+    pieces[chosen].GetPoints(piece);
+    return static_cast<float>(chosen);
+}
+
+void MapPointAt(const SurfacePatchEntry& entry, Vec3& point, float s, float t) {
+    Vec3 piece[12];
+    float offset = SelectPatchPiece(entry, s, piece);
+    BicubicPatchPoint2D(piece, s - offset, t, point);
 }

@@ -30,3 +30,10 @@ void BicubicPatchPoint2D(const Vec3 mapping[12], float u, float v, Vec3& output)
 // ranges [0, 1), [1, 2) and [2, 3) of u, and the first u picks the piece for all three.
 void SampleMapCoordinates(const SurfacePatchEntry& entry, const float us[3], const float vs[3],
                           PatchMapSample& sample);
+
+// The outline that holds parameter s, copied into `piece`, and the amount to subtract from s
+// on it: a four-sided entry is its own outline (0); a three-sided one is cut into three pieces
+// covering s up to 1 (0), up to 2 (1) and beyond (2).
+float SelectPatchPiece(const SurfacePatchEntry& entry, float s, Vec3 piece[12]);
+// The image coordinates (x and y of `point`) of the entry at patch parameters (s, t).
+void MapPointAt(const SurfacePatchEntry& entry, Vec3& point, float s, float t);

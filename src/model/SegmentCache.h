@@ -79,4 +79,7 @@ public:
     std::uint32_t worldGeneration = 0;
     std::uint32_t screenGeneration = 0;
     std::uint8_t options = 0;
+    // Scales the heights of displacement and fractal maps on the segment's patches; 0 in a new
+    // segment.
+    float displacementFactor = 0;
 };

@@ -13,6 +13,7 @@
 
 class Camera;
 class Chor;
+class ControlPoint;
 class GABuffer;
 class Light;
 class Manipulator;
@@ -81,6 +82,16 @@ public:
     bool ClearBuffer();
     // After a change of view geometry: the next final render starts from an empty A-buffer.
     void ReleaseFrameBuffer();
+
+    // 1 when the Bezier edge (view-space points) fits within one pixel: each later point is
+    // strictly less than a pixel (scaled |dx| + |dy|) from p0. Never in perspective when a
+    // point lies in front of the eye plane (z > -0.99).
+    int EdgeIsSubPixel(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3) const;
+
+    // The streak-blur motion of a control point: from its projected position, back in view
+    // space, towards its motion reference position, scaled by the shutter angle over 360, in
+    // screen x and y pixels and a view-space z offset. Zero without a reference position.
+    void GetMotionVector(Vec3& out, ControlPoint& point) const;
 
     // ---- the options, with the defaults of every context
     virtual float GetGridSpacing() const { return 1.0f; }

@@ -1,10 +1,23 @@
-// The per-pass record of the tessellator. It holds, so far, what the visibility pass's scan
-// conversion of micro-triangles into the frame buffer needs.
+// The per-pass record of the tessellator: patches are cut in screen space into pieces small or
+// flat enough, and each leaf piece goes as two micro-triangles to the consumer the render
+// context selects (polygon output, the visibility pass's frame buffer, a shadow or shading
+// consumer, or the figure's display list).
 #pragma once
+
+#include "model/PatchPiece.h"
+#include "render/CornerShading.h"
 
 #include <cstdint>
 
+class DisplayList;
+class GATexture;
+class Light;
 class RenderInfo;
+class Segment;
+class ShadeContext;
+class TriangleConsumer;
+struct Patch;
+struct SurfaceAttributes;
 
 // A micro-triangle as the tessellator hands it over: screen x, screen y and view depth per
 // vertex, in an order whose screen cross product (v1 - v0) x (v2 - v0) is 0 or negative, and the
@@ -18,11 +31,70 @@ struct MicroPolygon {
     float spans[4];
 };
 
+// Bits of the flags that travel with a piece.
+constexpr std::uint32_t kPieceStraddlesEyePlane = 0x1;
+
+// Hook counters of a piece, one per edge, in this order.
+enum HookCounter { kHookEdge3, kHookEdge1, kHookEdge0, kHookEdge2 };
+
+// Splits below its patch's starting level after which a piece that still straddles the eye
+// plane is culled. Nothing else ends such pieces: one that the plane cuts straddles however
+// small it gets, and their number doubles every second level. 24 levels are 12 halvings each
+// way, 1/4096 of the patch, where the piece lies at the eye and cannot be projected anyway;
+// every other piece ends by the split rules themselves.
+constexpr int kMaxStraddleSplitDepth = 24;
+
 class TessellationContext {
 public:
     // Takes the render context's clip rectangle.
     explicit TessellationContext(RenderInfo& context);
 
+    // ---- subdivision
+    // Tessellates the current patch (set with its number by the caller). Always 0: the caller
+    // goes on with the next patch; a culled patch produces nothing.
+    int SubdividePatch();
+    // Sets the interactive display texture, then subdivides; 1.
+    int TessellatePiece(PatchPiece& piece, const CornerShading& shading, int level,
+                        const std::uint8_t hooks[4], std::uint32_t flags, GATexture* texture,
+                        int textureIndex);
+    // The recursion; 0 when the consumer of a leaf asked to stop, else 1.
+    int SubdividePiece(PatchPiece& piece, const CornerShading& shading, int level,
+                       std::uint8_t hooks[4], std::uint32_t flags);
+    int SplitPieceT(PatchPiece& piece, const CornerShading& shading, int level,
+                    std::uint8_t hooks[4], std::uint32_t flags);
+    int SplitPieceS(PatchPiece& piece, const CornerShading& shading, int level,
+                    std::uint8_t hooks[4], std::uint32_t flags);
+    // The three four-sided sub-patches of a three-sided patch; 0 when one of them stopped.
+    int SubdivideTriangularPatch(PatchPiece& piece, const CornerShading& shading, int level,
+                                 std::uint32_t flags, GATexture* texture);
+    // The piece's copy projected: false when its corners, and (unless in vector mode) its
+    // handles too, lie wholly outside one side of the clip rectangle.
+    bool PieceIsVisible(PatchPiece piece) const;
+
+    // ---- leaves
+    // Moves the leaf's corners along the current boundary's normal by the patch's first
+    // displacement or fractal map: its value times the sampled red times 255 times the
+    // segment's displacement factor. A corner whose sample fails stays where it is.
+    void DisplaceLeaf(PatchPiece& piece);
+    // Turns the leaf into two screen triangles for the pass's consumer; its answer.
+    int EmitLeaf(PatchPiece& piece, const CornerShading& shading);
+
+    // ---- corner data
+    // The corner normals of the patch's view-space boundary (skipped in the visibility and
+    // shadow passes), then the interactive corner colours, or the final render's motion
+    // vectors.
+    void ShadePatchCorners(const PatchPiece& piece, bool threeSided, CornerShading& shading);
+    // The diffuse light of every light at a view-space position with a normal, added.
+    void LightCorner(const Vec3& position, const Vec3& normal, Vec3& color) const;
+    // The corner data of the halves of a split in t or in s of the piece.
+    void SplitShadingT(const PatchPiece& piece, const CornerShading& shading, float middle,
+                       CornerShading& low, CornerShading& high) const;
+    void SplitShadingS(const PatchPiece& piece, const CornerShading& shading, float middle,
+                       CornerShading& low, CornerShading& high) const;
+    // The normal of the current boundary at (s, t), s taken on its own sub-patch.
+    Vec3 BoundaryNormal(float pieceS1, float s, float t) const;
+
+    // ---- the visibility pass
     // Stores the triangle's depths and the current patch number in the frame buffer wherever
     // it is nearer than what is there; pixels the triangle covers only in part get the edge bit.
     void RasterizeIdTriangle(MicroPolygon& polygon);
@@ -31,6 +103,39 @@ public:
                     bool forcedEdge);
 
     RenderInfo& renderInfo;
+    // The number of uniform halvings of interactive renders ("Subdivisions"); 0 in final ones.
+    std::int16_t uniformDepthLimit = 0;
     int clipLeft, clipTop, clipRight, clipBottom;
+    // Interactive renders: blue, green, red on a 0 to 255 scale.
+    Vec3 ambient{0, 0, 0};
     std::uint32_t patchNumber = 0;
+    Patch* currentPatch = nullptr;
+    // The placed segment that the first corner's segment is bound to; null when unbound.
+    Segment* currentSegment = nullptr;
+    // Interactive renders: the patch's group attributes, else the model's.
+    const SurfaceAttributes* surfaceAttributes = nullptr;
+    // The patch's own view-space boundary, or the sub-patch being tessellated; normals are
+    // evaluated on it.
+    PatchPiece currentBoundary{};
+    // Interactive renders: where the triangles are filled. Set by the scene driver per figure.
+    DisplayList* displayList = nullptr;
+    // Interactive renders: the lights of the scene, walked through their next links. Set by the
+    // scene driver.
+    const Light* firstLight = nullptr;
+    // The final render's shading pass and the shadow pass send their triangles here; without
+    // one they emit nothing.
+    TriangleConsumer* shadingConsumer = nullptr;
+    TriangleConsumer* shadowConsumer = nullptr;
+    std::uint32_t flags = 0;
+    // The level the current patch started at; straddling pieces are bounded below it.
+    int patchStartLevel = 0;
 };
+
+// Perspective culling of a piece against the render context's depth upper bound and the eye
+// plane. The points looked at are the corners in vector mode (or with `cornersOnly`), else the
+// whole boundary, less the unused column-0 handles of a three-sided patch.
+bool PieceIsNearClipped(const RenderInfo& context, const PatchPiece& piece, bool threeSided);
+bool PieceCrossesEyePlane(bool cornersOnly, const PatchPiece& piece, bool threeSided);
+// True when every point of the piece's boundary lies in front of the eye plane (z > -0.99),
+// where nothing is projected.
+bool PieceIsAtTheEye(const PatchPiece& piece);

@@ -1,6 +1,5 @@
 // Pictures out of and into display buffers: 24-bit bitmaps checked against an independent BMP
 // decoder, images of separate channels, and the renderer's resolved picture.
-#include "DisplayTestSupport.h"
 #include "TestDisplayDriver.h"
 #include "TestSupport.h"
 #include "display/D3DGABuffer.h"

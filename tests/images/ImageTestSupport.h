@@ -49,10 +49,6 @@ int ReadThroughLoader(const std::filesystem::path& path, ImageBuffer& image, uns
 // entry by x << 3.
 void ExpectPixelsOf(const ImageBuffer& image, const ReferenceImage& reference);
 
-// Runs a program (no shell) and answers its standard output; `ok` false when it could not be
-// started or did not exit with 0.
-std::string RunProgram(const std::vector<std::string>& arguments, bool& ok);
-
 // What tgatoppm and PIL read from a Targa file, as pixels with alpha; width 0 on failure.
 ReferenceImage DecodeWithTgatoppm(const std::filesystem::path& path);
 ReferenceImage DecodeWithPil(const std::filesystem::path& path);

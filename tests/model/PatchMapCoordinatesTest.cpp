@@ -4,7 +4,7 @@
 
 #include "model/Patch.h"
 #include "model/PatchMapCoordinates.h"
-#include "render/TriangleMapping.h"
+#include "model/PatchPiece.h"
 
 #include <memory>
 
@@ -34,6 +34,17 @@ void TriangleGrid(Vec3 grid[12]) {
     grid[9] = at(c, a, 2.0f / 3);
     grid[8] = a;
     grid[4] = grid[6] = a; // not used by a three-sided outline
+}
+
+// The three pieces of a three-sided outline, as outlines.
+void SplitTriangleOutline(const Vec3 triangle[12], Vec3 pieces[3][12]) {
+    PatchPiece whole, a, b, c;
+    whole.SetPoints(triangle);
+    Vec3 centreNormal;
+    PatchPiece::SplitTriangle(whole, a, b, c, centreNormal);
+    a.GetPoints(pieces[0]);
+    b.GetPoints(pieces[1]);
+    c.GetPoints(pieces[2]);
 }
 
 } // namespace
@@ -78,8 +89,8 @@ TEST(PatchMapCoordinates, InsideThePatchTheBoundaryIsBlended) {
 TEST(PatchMapCoordinates, ThreeSidedOutlinesAreCutIntoThreePieces) {
     Vec3 triangle[12];
     TriangleGrid(triangle);
-    BoundaryGrid pieces[3];
-    SplitTriangleMapping(triangle, pieces);
+    Vec3 pieces[3][12];
+    SplitTriangleOutline(triangle, pieces);
     const Vec3 corners[3] = {triangle[0], triangle[3], triangle[11]};
     const Vec3 centre = pieces[0][11];
     for (int k = 0; k < 3; ++k) {
@@ -101,8 +112,8 @@ TEST(PatchMapCoordinates, ThreeSidedOutlinesAreCutIntoThreePieces) {
 TEST(PatchMapCoordinates, SamplesOfAThreeSidedPatchUseThePieceOfTheirFirstU) {
     auto entry = std::unique_ptr<SurfacePatchEntry>(new SurfacePatchEntry);
     TriangleGrid(entry->mapping);
-    BoundaryGrid pieces[3];
-    SplitTriangleMapping(entry->mapping, pieces);
+    Vec3 pieces[3][12];
+    SplitTriangleOutline(entry->mapping, pieces);
     auto sample = std::unique_ptr<PatchMapSample>(new PatchMapSample);
     struct Case {
         float us[3];
@@ -129,4 +140,37 @@ TEST(PatchMapCoordinates, SamplesOfAThreeSidedPatchUseThePieceOfTheirFirstU) {
     SampleMapCoordinates(*entry, us, vs, *sample);
     EXPECT_FLOAT_EQ(sample->coordinates[0].x, 1.5f);
     EXPECT_FLOAT_EQ(sample->coordinates[2].y, 3);
+}
+
+TEST(PatchMapCoordinates, MapPointsPickThePieceWhoseRangeEndsAtOrAfterS) {
+    auto entry = std::unique_ptr<SurfacePatchEntry>(new SurfacePatchEntry);
+    TriangleGrid(entry->mapping);
+    Vec3 pieces[3][12];
+    SplitTriangleOutline(entry->mapping, pieces);
+    struct Case {
+        float s, t;
+        int piece;
+        float pieceS;
+    };
+    // A range's upper end belongs to it: s = 1 is the first piece's far edge.
+    for (Case c : {Case{1.0f, 0.5f, 0, 1.0f}, Case{1.5f, 0.25f, 1, 0.5f},
+                   Case{2.5f, 0.75f, 2, 0.5f}, Case{0.0f, 0.0f, 0, 0.0f}}) {
+        Vec3 piece[12];
+        EXPECT_EQ(SelectPatchPiece(*entry, c.s, piece), float(c.piece)) << "s " << c.s;
+        for (int i = 0; i < 12; ++i)
+            EXPECT_TRUE(piece[i].Equals(pieces[c.piece][i])) << "s " << c.s << " point " << i;
+        Vec3 expected(0, 0, 0), point(0, 0, 0);
+        BicubicPatchPoint2D(pieces[c.piece], c.pieceS, c.t, expected);
+        MapPointAt(*entry, point, c.s, c.t);
+        EXPECT_EQ(point.x, expected.x) << "s " << c.s;
+        EXPECT_EQ(point.y, expected.y) << "s " << c.s;
+    }
+    // A four-sided entry is its own piece at any s.
+    SquareGrid(entry->mapping, 3);
+    Vec3 piece[12];
+    EXPECT_EQ(SelectPatchPiece(*entry, 2.5f, piece), 0.0f);
+    Vec3 point(0, 0, 0);
+    MapPointAt(*entry, point, 0.5f, 0.5f);
+    EXPECT_FLOAT_EQ(point.x, 1.5f);
+    EXPECT_FLOAT_EQ(point.y, 1.5f);
 }

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 // The path of a file under tests/data/.
 std::filesystem::path TestDataPath(const std::string& relative);
@@ -29,3 +30,7 @@ HeadlessHost& FreshHost();
 
 std::string ReadWholeFile(const std::filesystem::path& path);
 void WriteWholeFile(const std::filesystem::path& path, const std::string& bytes);
+
+// Runs the program with the arguments (no shell) and answers what it wrote to standard
+// output; `ok` tells whether it ran and exited with 0. Its standard error is dropped.
+std::string RunProgram(const std::vector<std::string>& arguments, bool& ok);

@@ -1,0 +1,73 @@
+// Edge bend, straightening and the one-pixel test of the tessellator.
+#include "render/TessellationMetrics.h"
+
+#include "render/RenderInfo.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr float kEyePlane = -0.99f;
+
+bool CountsAsTangent(const Vec3& v) {
+    return std::fabs(v.x) >= 0.001f || std::fabs(v.y) >= 0.001f || std::fabs(v.z) >= 0.001f;
+}
+
+Vec3 DividedBy(const Vec3& v, float d) {
+    return {v.x / d, v.y / d, v.z / d};
+}
+
+Vec3 Unit(const Vec3& v) {
+    return DividedBy(v, v.Length());
+}
+
+} // namespace
+
+int RenderInfo::EdgeIsSubPixel(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3) const {
+    Vec3* points[4] = {&p0, &p1, &p2, &p3};
+    if (focalFactor != 0) {
+        for (Vec3* p : points) {
+            if (p->z > kEyePlane)
+                return 0;
+            float k = focalFactor / p->z;
+            p->x *= k;
+            p->y *= k;
+        }
+    }
+    for (int k = 1; k < 4; ++k) {
+        float pixels = std::fabs(p0.y - points[k]->y) * verticalScale +
+                       std::fabs(p0.x - points[k]->x) * horizontalScale;
+        if (!(pixels < 1.0f))
+            return 0;
+    }
+    return 1;
+}
+
+float EdgeBend(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3) {
+    Vec3 chord = p3 - p0;
+    float length = chord.Length();
+    if (length < 0.001f)
+        return 0;
+    chord = DividedBy(chord, length);
+    Vec3 start = p1 - p0, end = p3 - p2;
+    bool hasStart = CountsAsTangent(start), hasEnd = CountsAsTangent(end);
+    if (!hasStart && !hasEnd)
+        return 0;
+    if (hasStart && hasEnd)
+        return 1 - std::fmin(std::fabs(Unit(start).Dot(chord)), std::fabs(Unit(end).Dot(chord)));
+    return 1 - std::fabs(Unit(hasStart ? start : end).Dot(chord));
+}
+
+void StraightenEdge(const Vec3& p0, Vec3& p1, Vec3& p2, const Vec3& p3) {
+    Vec3 chord = p3 - p0;
+    float d = chord.Length();
+    if (d == 0) {
+        p1 = p0;
+        p2 = p3;
+        return;
+    }
+    Vec3 u = DividedBy(chord, d);
+    float startLength = (p1 - p0).Length(), endLength = (p2 - p3).Length();
+    p1 = p0 + u * startLength;
+    p2 = p3 - u * endLength;
+}
