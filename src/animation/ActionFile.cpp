@@ -8,6 +8,7 @@
 #include "foundation/FileStream.h"
 #include "foundation/LocateFile.h"
 #include "foundation/MemoryStream.h"
+#include "foundation/OwnFile.h"
 #include "foundation/ShellMessages.h"
 
 #include <vector>
@@ -32,36 +33,6 @@ constexpr std::int32_t kLabelScaleBoneName = 269;
 constexpr std::int32_t kLabelScaleStandard = 270;
 
 constexpr const char* kInvalidActionFile = "Invalid action file: %1";
-constexpr const char* kContinueLoading = "Continue loading project?";
-constexpr const char* kActionFileNotWritten =
-    "Unable to save %1. The file on disk was left as it was.";
-
-// The modified marks of a subtree, kept so that a save that fails can put them back.
-class ModifiedMarks {
-public:
-    explicit ModifiedMarks(VeskObject& root) { Collect(root); }
-    void Restore() {
-        for (VeskObject* object : marked_)
-            object->SetModified();
-    }
-
-private:
-    void Collect(VeskObject& object) {
-        if (object.IsModified())
-            marked_.push_back(&object);
-        for (VeskObject* child = object.GetFirstChild(); child; child = child->GetNextSibling())
-            Collect(*child);
-    }
-
-    std::vector<VeskObject*> marked_;
-};
-
-// A cache just read from its file holds what the file holds: nothing in it is unsaved.
-void ClearModifiedMarks(VeskObject& object) {
-    object.ClearModified();
-    for (VeskObject* child = object.GetFirstChild(); child; child = child->GetNextSibling())
-        ClearModifiedMarks(*child);
-}
 
 void WriteFlag(VeskStream& stream, std::int32_t label, bool value) {
     stream.WriteLabel(Label(label)).WriteBool(value).WriteNewline();
@@ -103,42 +74,13 @@ void WriteActionBody(ActionCache& cache, VeskStream& stream) {
 // Writes the action file at the cache's name; the file on disk is replaced only when every
 // byte was written.
 bool WriteActionFile(ActionCache& cache) {
-    String path = cache.GetName();
-    ModifiedMarks marks(cache);
-    std::uint32_t mode = VeskStream::kBinaryMarker;
-    if (cache.HasFlags(ObjectFlags::Binary))
-        mode |= VeskStream::kBinary;
-    FileStream file;
-    bool written = false;
-    if (file.Open(path, mode)) {
-        file.WriteHeader(Header(kHeaderActionFile)).WriteLineEnd();
-        {
-            ReferenceFolderScope folder(cache.GetName());
-            WriteActionBody(cache, file);
-        }
-        file.WriteHeader(Header(kHeaderEndActionFile)).WriteLineEnd();
-        if (file.IsFailed())
-            file.Discard();
-        else
-            file.Close();
-        written = !file.IsFailed();
-    }
-    if (!written) {
-        marks.Restore();
-        ShowMessage(FormatString1(kActionFileNotWritten, path), kMessageInformation);
-    }
-    return written;
-}
-
-// The cache of an "ACTION" section cannot be kept: the user chooses between reading on
-// without it and stopping the load.
-int DropOrStop() {
-    return ShowMessage(kContinueLoading, kMessageYesNo) == kAnswerYes ? kParseDiscard : kParseError;
+    return WriteOwnFile(cache, kHeaderActionFile, kHeaderEndActionFile,
+                        [&](VeskStream& stream) { WriteActionBody(cache, stream); });
 }
 
 int RefuseAction(const String& path) {
     ShowMessage(FormatString1(kInvalidActionFile, path), kMessageInformation);
-    return DropOrStop();
+    return DropOrStopLoading();
 }
 
 // The closing header of an "ACTION" section: the action file of a referring section is read.
@@ -153,7 +95,7 @@ int EndActionSection(ActionCache& cache) {
         String path = kept;
         MemoryStream file;
         if (!file.OpenFile(path, VeskStream::kRead | VeskStream::kBinaryMarker))
-            return DropOrStop();
+            return DropOrStopLoading();
         cache.SetFlags(ObjectFlags::HasFile);
         cache.SetName(path);
         if (!cache.IsFileOfKind(path) || !cache.ReadActionFile(file))

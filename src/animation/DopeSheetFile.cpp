@@ -7,7 +7,7 @@
 #include "foundation/FileStream.h"
 #include "foundation/LocateFile.h"
 #include "foundation/MemoryStream.h"
-#include "foundation/ModifiedMarks.h"
+#include "foundation/OwnFile.h"
 #include "foundation/ShellMessages.h"
 
 #include <vector>
@@ -24,15 +24,6 @@ constexpr std::int32_t kLabelEmbedded = 8;
 constexpr std::int32_t kLabelFrame = 1566;
 
 constexpr const char* kInvalidDopeSheetFile = "Invalid dope sheet file: %1";
-constexpr const char* kContinueLoading = "Continue loading project?";
-constexpr const char* kFileNotWritten = "Unable to save %1. The file on disk was left as it was.";
-
-// A cache just read from its file holds what the file holds: nothing in it is unsaved.
-void ClearModifiedMarks(VeskObject& object) {
-    object.ClearModified();
-    for (VeskObject* child = object.GetFirstChild(); child; child = child->GetNextSibling())
-        ClearModifiedMarks(*child);
-}
 
 // The name (a reference inside the cache's own file, so the file names itself relative to its
 // folder), then the entries.
@@ -44,40 +35,13 @@ void WriteBody(DopeSheetCache& cache, VeskStream& stream) {
 // Writes the dope-sheet file at the cache's name; the file on disk is replaced only when every
 // byte was written.
 bool WriteDopeSheetFile(DopeSheetCache& cache) {
-    String path = cache.GetName();
-    ModifiedMarks marks(cache);
-    std::uint32_t mode = VeskStream::kBinaryMarker;
-    if (cache.HasFlags(ObjectFlags::Binary))
-        mode |= VeskStream::kBinary;
-    FileStream file;
-    bool written = false;
-    if (file.Open(path, mode)) {
-        file.WriteHeader(Header(kHeaderDopeSheetFile)).WriteLineEnd();
-        {
-            ReferenceFolderScope folder(path);
-            WriteBody(cache, file);
-        }
-        file.WriteHeader(Header(kHeaderEndDopeSheetFile)).WriteLineEnd();
-        if (file.IsFailed())
-            file.Discard();
-        else
-            file.Close();
-        written = !file.IsFailed();
-    }
-    if (!written) {
-        marks.Restore();
-        ShowMessage(FormatString1(kFileNotWritten, path), kMessageInformation);
-    }
-    return written;
-}
-
-int DropOrStop() {
-    return ShowMessage(kContinueLoading, kMessageYesNo) == kAnswerYes ? kParseDiscard : kParseError;
+    return WriteOwnFile(cache, kHeaderDopeSheetFile, kHeaderEndDopeSheetFile,
+                        [&](VeskStream& stream) { WriteBody(cache, stream); });
 }
 
 int RefuseDopeSheet(const String& path) {
     ShowMessage(FormatString1(kInvalidDopeSheetFile, path), kMessageInformation);
-    return DropOrStop();
+    return DropOrStopLoading();
 }
 
 void FinishLoad(DopeSheetCache& cache) {
@@ -97,7 +61,7 @@ int EndDopeSheetSection(DopeSheetCache& cache) {
         String path = kept;
         MemoryStream file;
         if (!file.OpenFile(path, VeskStream::kRead | VeskStream::kBinaryMarker))
-            return DropOrStop();
+            return DropOrStopLoading();
         cache.SetFlags(ObjectFlags::HasFile);
         cache.SetName(path);
         if (!cache.IsFileOfKind(path) || !cache.ReadDopeSheetFile(file))

@@ -6,8 +6,8 @@
 #include "foundation/FileReference.h"
 #include "foundation/FileStream.h"
 #include "foundation/MemoryStream.h"
-#include "foundation/ModifiedMarks.h"
 #include "foundation/ObjectFactory.h"
+#include "foundation/OwnFile.h"
 #include "foundation/ShellMessages.h"
 #include "model/PathFigure.h"
 
@@ -22,9 +22,6 @@ constexpr std::int32_t kHeaderFigureShortcut = 100;
 constexpr std::int32_t kHeaderPathFigure = 102;
 
 constexpr const char* kInvalidChorFile = "Invalid choreography file: %1";
-constexpr const char* kContinueLoading = "Continue loading project?";
-constexpr const char* kChorFileNotWritten =
-    "Unable to save %1. The file on disk was left as it was.";
 
 void WriteBody(Chor& chor, VeskStream& stream) {
     stream.WriteLabel(Label(kLabelFrames)).WriteFloat(chor.frameCount).WriteLineEnd();
@@ -34,37 +31,8 @@ void WriteBody(Chor& chor, VeskStream& stream) {
 // Writes the choreography file at the choreography's name; the file on disk is replaced only
 // when every byte was written.
 bool WriteChorFile(Chor& chor) {
-    String path = chor.GetName();
-    ModifiedMarks marks(chor);
-    std::uint32_t mode = VeskStream::kBinaryMarker;
-    if (chor.HasFlags(ObjectFlags::Binary))
-        mode |= VeskStream::kBinary;
-    FileStream file;
-    bool written = false;
-    if (file.Open(path, mode)) {
-        file.WriteHeader(Header(kHeaderChorFile)).WriteLineEnd();
-        {
-            ReferenceFolderScope folder(chor.GetName());
-            WriteBody(chor, file);
-        }
-        file.WriteHeader(Header(kHeaderEndChorFile)).WriteLineEnd();
-        if (file.IsFailed())
-            file.Discard();
-        else
-            file.Close();
-        written = !file.IsFailed();
-    }
-    if (!written) {
-        marks.Restore();
-        ShowMessage(FormatString1(kChorFileNotWritten, path), kMessageInformation);
-    }
-    return written;
-}
-
-// The choreography of a "CHOR" section cannot be kept: the user chooses between reading on
-// without it and stopping the load.
-int DropOrStop() {
-    return ShowMessage(kContinueLoading, kMessageYesNo) == kAnswerYes ? kParseDiscard : kParseError;
+    return WriteOwnFile(chor, kHeaderChorFile, kHeaderEndChorFile,
+                        [&](VeskStream& stream) { WriteBody(chor, stream); });
 }
 
 // The closing header of a "CHOR" section: a choreography with a file of its own reads it.
@@ -75,24 +43,17 @@ int EndChorSection(Chor& chor) {
     const String kept = path;
     MemoryStream file;
     if (!file.OpenFile(path, VeskStream::kRead | VeskStream::kBinaryMarker))
-        return DropOrStop();
+        return DropOrStopLoading();
     chor.SetFlags(ObjectFlags::HasFile);
     chor.SetName(path);
     if (!chor.ReadChorFile(file)) {
         ShowMessage(FormatString1(kInvalidChorFile, path), kMessageInformation);
-        return DropOrStop();
+        return DropOrStopLoading();
     }
     // Found elsewhere: the new reference is to be saved.
     if (!SameName(path, kept))
         chor.SetModified();
     return kParseEnd;
-}
-
-// What was just read from a file is what the file holds: nothing in it is modified.
-void ClearModifiedMarks(VeskObject& object) {
-    object.ClearFlags(ObjectFlags::Modified);
-    for (VeskObject* child = object.GetFirstChild(); child; child = child->GetNextSibling())
-        ClearModifiedMarks(*child);
 }
 
 // Choreographies belong to the project; anywhere else the section is skipped. A section either

@@ -8,7 +8,7 @@
 #include "foundation/IconImage.h"
 #include "foundation/LocateFile.h"
 #include "foundation/MemoryStream.h"
-#include "foundation/ModifiedMarks.h"
+#include "foundation/OwnFile.h"
 #include "foundation/ShellMessages.h"
 #include "materials/MaterialCacheContainer.h"
 #include "materials/MaterialSections.h"
@@ -18,9 +18,6 @@
 namespace {
 
 constexpr const char* kInvalidMaterialFile = "Invalid material file: %1";
-constexpr const char* kContinueLoading = "Continue loading project?";
-constexpr const char* kMaterialFileNotWritten =
-    "Unable to save %1. The file on disk was left as it was.";
 
 void WriteBody(MaterialCache& cache, VeskStream& stream) {
     cache.VeskObject::Save(stream);
@@ -31,37 +28,8 @@ void WriteBody(MaterialCache& cache, VeskStream& stream) {
 // Writes the material file at the cache's name; the file on disk is replaced only when every
 // byte was written.
 bool WriteMaterialFile(MaterialCache& cache) {
-    String path = cache.GetName();
-    ModifiedMarks marks(cache);
-    std::uint32_t mode = VeskStream::kBinaryMarker;
-    if (cache.HasFlags(ObjectFlags::Binary))
-        mode |= VeskStream::kBinary;
-    FileStream file;
-    bool written = false;
-    if (file.Open(path, mode)) {
-        file.WriteHeader(Header(kHeaderMaterialFile)).WriteLineEnd();
-        {
-            ReferenceFolderScope folder(cache.GetName());
-            WriteBody(cache, file);
-        }
-        file.WriteHeader(Header(kHeaderEndMaterialFile)).WriteLineEnd();
-        if (file.IsFailed())
-            file.Discard();
-        else
-            file.Close();
-        written = !file.IsFailed();
-    }
-    if (!written) {
-        marks.Restore();
-        ShowMessage(FormatString1(kMaterialFileNotWritten, path), kMessageInformation);
-    }
-    return written;
-}
-
-// The material of a "MATERIAL" section cannot be kept: the user chooses between reading on
-// without it and stopping the load.
-int DropOrStop() {
-    return ShowMessage(kContinueLoading, kMessageYesNo) == kAnswerYes ? kParseDiscard : kParseError;
+    return WriteOwnFile(cache, kHeaderMaterialFile, kHeaderEndMaterialFile,
+                        [&](VeskStream& stream) { WriteBody(cache, stream); });
 }
 
 // The closing header of a "MATERIAL" section: a bound material reads its file.
@@ -73,23 +41,16 @@ int EndMaterialSection(MaterialCache& cache) {
     const String kept = path;
     MemoryStream file;
     if (!file.OpenFile(path, VeskStream::kRead | VeskStream::kBinaryMarker))
-        return DropOrStop();
+        return DropOrStopLoading();
     cache.SetFlags(ObjectFlags::HasFile);
     cache.SetName(path);
     if (!cache.ReadMaterialFile(file)) {
         ShowMessage(FormatString1(kInvalidMaterialFile, path), kMessageInformation);
-        return DropOrStop();
+        return DropOrStopLoading();
     }
     if (!SameName(path, kept))
         cache.SetModified();
     return kParseEnd;
-}
-
-// What was just read from a file is what the file holds: nothing in it is modified.
-void ClearModifiedMarks(VeskObject& object) {
-    object.ClearFlags(ObjectFlags::Modified);
-    for (VeskObject* child = object.GetFirstChild(); child; child = child->GetNextSibling())
-        ClearModifiedMarks(*child);
 }
 
 MaterialCache* AsMaterialCache(VeskObject* object) {

@@ -9,7 +9,7 @@
 #include "foundation/IconImage.h"
 #include "foundation/LocateFile.h"
 #include "foundation/MemoryStream.h"
-#include "foundation/ModifiedMarks.h"
+#include "foundation/OwnFile.h"
 #include "foundation/ShellMessages.h"
 #include "model/ModelFile.h"
 #include "model/SegmentCache.h"
@@ -31,9 +31,6 @@ constexpr std::int32_t kLabelHasBooleans = 215;
 constexpr std::int32_t kLabelPoseToClearWith = 216;
 
 constexpr const char* kInvalidModelFile = "Invalid model file: %1";
-constexpr const char* kContinueLoading = "Continue loading project?";
-constexpr const char* kModelFileNotWritten =
-    "Unable to save %1. The file on disk was left as it was.";
 
 VeskStream& WriteNameLabel(VeskStream& stream, const String& name) {
     return stream.WriteLabel(Label(kLabelName)).WriteString(name).WriteLineEnd();
@@ -61,43 +58,15 @@ void WriteModelBody(FigureCache& model, VeskStream& stream) {
 // Writes the model file at the model's name; the file on disk is replaced only when every
 // byte was written.
 bool WriteModelFile(FigureCache& model) {
-    String path = model.GetName();
-    ModifiedMarks marks(model);
-    std::uint32_t mode = VeskStream::kBinaryMarker;
-    if (model.HasFlags(ObjectFlags::Binary))
-        mode |= VeskStream::kBinary;
-    FileStream file;
-    bool written = false;
-    if (file.Open(path, mode)) {
-        file.WriteHeader(Header(kHeaderFigureFile)).WriteLineEnd();
-        {
-            ReferenceFolderScope folder(model.GetName());
-            WriteBoundsLabel(file, model.bounds);
-            WriteModelBody(model, file);
-        }
-        file.WriteHeader(Header(kHeaderEndFigureFile)).WriteLineEnd();
-        if (file.IsFailed())
-            file.Discard();
-        else
-            file.Close();
-        written = !file.IsFailed();
-    }
-    if (!written) {
-        marks.Restore();
-        ShowMessage(FormatString1(kModelFileNotWritten, path), kMessageInformation);
-    }
-    return written;
-}
-
-// The model of a "FIGURE" section cannot be kept: the user chooses between reading on without
-// it and stopping the load.
-int DropOrStop() {
-    return ShowMessage(kContinueLoading, kMessageYesNo) == kAnswerYes ? kParseDiscard : kParseError;
+    return WriteOwnFile(model, kHeaderFigureFile, kHeaderEndFigureFile, [&](VeskStream& stream) {
+        WriteBoundsLabel(stream, model.bounds);
+        WriteModelBody(model, stream);
+    });
 }
 
 int RefuseModel(const String& path) {
     ShowMessage(FormatString1(kInvalidModelFile, path), kMessageInformation);
-    return DropOrStop();
+    return DropOrStopLoading();
 }
 
 // The closing header of a "FIGURE" section: the model file of a referring section is read,
@@ -112,7 +81,7 @@ int EndFigureSection(FigureCache& model) {
         String path = kept;
         MemoryStream file;
         if (!file.OpenFile(path, VeskStream::kRead | VeskStream::kBinaryMarker))
-            return DropOrStop();
+            return DropOrStopLoading();
         model.SetFlags(ObjectFlags::HasFile);
         model.SetName(path);
         if (!model.ReadModelFile(file))

@@ -1,0 +1,23 @@
+// Objects kept in a document file of their own (models, actions, dope sheets, choreographies,
+// materials): writing that file, and what a load does with one that cannot be kept.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+class VeskObject;
+class VeskStream;
+
+// Writes the object's file at its name: `header`, the body (its references relative to the
+// file), `endHeader`. The file on disk is replaced only when every byte was written; otherwise
+// the subtree's modified marks come back, the user is told so with the path, and the answer is
+// false.
+bool WriteOwnFile(VeskObject& object, std::int32_t header, std::int32_t endHeader,
+                  const std::function<void(VeskStream&)>& writeBody);
+
+// The object of a section cannot be kept: the user chooses between reading on without it
+// (kParseDiscard) and stopping the load (kParseError).
+int DropOrStopLoading();
+
+// An object just read from its own file holds what the file holds: nothing in it is unsaved.
+void ClearModifiedMarks(VeskObject& object);
