@@ -1,0 +1,157 @@
+#!/usr/bin/python3
+"""Writes the tessellation benchmark's reference scene as model files beside this script."""
+# Every model is written at its place in the scene (z up, units as in the README), so the
+# scene driver adds them without moving them. Standard library only.
+
+import math
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+FLOOR_SQUARES = 12
+FLOOR_SQUARE = 2.0
+BALL_RADIUS = 1.5
+BALL_MERIDIANS = 8
+BALL_RINGS = 5
+SHEET_PATCHES = 100
+SHEET_SPACING = 0.1
+SHEET_ORIGIN = (-5.0, 1.0, 0.6)
+SHEET_AMPLITUDE = 0.2
+
+SMOOTH = 1
+LOOP_END = 4
+
+
+class Model:
+    """Splines of points, each point either placed or stacked on an earlier one."""
+
+    def __init__(self):
+        self.splines = []
+        self.greatest = 0
+
+    def point(self, flags, position=None, stacked_on=None):
+        self.greatest += 1
+        return {"id": self.greatest, "flags": flags, "at": position, "on": stacked_on}
+
+    def text(self, surface):
+        lines = ["[FIGUREFILE]"]
+        lines += ["%s=%s" % item for item in surface]
+        lines += ["GreatestCPID=%d" % self.greatest, "[MESH]", "Version=1",
+                  "Splines=%d" % len(self.splines)]
+        for spline in self.splines:
+            lines.append("CPs=%d" % len(spline))
+            for p in spline:
+                if p["on"] is None:
+                    lines.append("%d 0 %d" % (p["flags"], p["id"]))
+                    lines.append(" ".join(number(v) for v in p["at"]))
+                else:
+                    lines.append("%d 1 %d" % (p["flags"], p["id"]))
+                    lines.append("%d" % p["on"]["id"])
+                lines += ["0", "0"]
+        lines += ["[ENDMESH]", "[ENDFIGUREFILE]"]
+        return "\r\n".join(lines) + "\r\n"
+
+
+def number(value):
+    text = "%.6f" % value
+    text = text.rstrip("0").rstrip(".")
+    return "0" if text in ("-0", "") else text
+
+
+def grid(count_x, count_y, at, flags):
+    """Row splines along x with column splines along y stacked on their points."""
+    model = Model()
+    rows = []
+    for y in range(count_y + 1):
+        row = [model.point(flags, at(x, y)) for x in range(count_x + 1)]
+        rows.append(row)
+        model.splines.append(row)
+    for x in range(count_x + 1):
+        model.splines.append([model.point(flags, stacked_on=rows[y][x])
+                              for y in range(count_y + 1)])
+    return model
+
+
+def floor():
+    half = FLOOR_SQUARES * FLOOR_SQUARE / 2
+    return grid(FLOOR_SQUARES, FLOOR_SQUARES,
+                lambda x, y: (x * FLOOR_SQUARE - half, y * FLOOR_SQUARE - half, 0.0), 0)
+
+
+def ball(centre):
+    """Closed meridian splines, each through both poles, stacked at the poles and crossed by
+    closed latitude rings: three-sided patches round each pole, four-sided between the rings."""
+    model = Model()
+    cx, cy, cz = centre
+
+    def at(ring, meridian):
+        longitude = 2 * math.pi * meridian / BALL_MERIDIANS
+        latitude = math.pi * ring / (BALL_RINGS + 1) - math.pi / 2
+        return (cx + BALL_RADIUS * math.cos(latitude) * math.cos(longitude),
+                cy + BALL_RADIUS * math.cos(latitude) * math.sin(longitude),
+                cz + BALL_RADIUS * math.sin(latitude))
+
+    on_meridian = {}
+    south = north = None
+    for m in range(BALL_MERIDIANS // 2):
+        opposite = m + BALL_MERIDIANS // 2
+        south = model.point(SMOOTH, (cx, cy, cz - BALL_RADIUS)) if south is None \
+            else model.point(SMOOTH, stacked_on=south)
+        loop = [south]
+        for r in range(1, BALL_RINGS + 1):
+            on_meridian[(r, m)] = model.point(SMOOTH, at(r, m))
+            loop.append(on_meridian[(r, m)])
+        north = model.point(SMOOTH, (cx, cy, cz + BALL_RADIUS)) if north is None \
+            else model.point(SMOOTH, stacked_on=north)
+        loop.append(north)
+        for r in range(BALL_RINGS, 0, -1):
+            on_meridian[(r, opposite)] = model.point(SMOOTH, at(r, opposite))
+            loop.append(on_meridian[(r, opposite)])
+        loop[-1]["flags"] |= LOOP_END
+        model.splines.append(loop)
+    for r in range(1, BALL_RINGS + 1):
+        ring = [model.point(SMOOTH, stacked_on=on_meridian[(r, m)])
+                for m in range(BALL_MERIDIANS)]
+        ring[-1]["flags"] |= LOOP_END
+        model.splines.append(ring)
+    return model
+
+
+def sheet():
+    ox, oy, oz = SHEET_ORIGIN
+
+    def at(x, y):
+        return (ox + x * SHEET_SPACING, oy + y * SHEET_SPACING,
+                oz + SHEET_AMPLITUDE * math.sin(1.3 * x) * math.cos(0.9 * y))
+
+    return grid(SHEET_PATCHES, SHEET_PATCHES, at, SMOOTH)
+
+
+def surface(colour, reflectivity=0.0, transparency=0.0, refraction=1.0):
+    return [("DiffuseColor", "%s %s %s" % tuple(number(c) for c in colour)),
+            ("Ambiance", "0.2"), ("Roughness", "0"),
+            ("Reflectivity", number(reflectivity)),
+            ("Transparency", " ".join([number(transparency)] * 3)),
+            ("Refraction", number(refraction)), ("SpecularColor", "1 1 1"),
+            ("SpecularSize", "0.2"), ("SpecularIntensity", "1")]
+
+
+SCENE = [
+    ("Floor.mdl", floor, surface((1, 1, 1))),
+    ("MirrorBall.mdl", lambda: ball((-5.0, -5.0, BALL_RADIUS)),
+     surface((0.8, 0.8, 0.8), reflectivity=1.0)),
+    ("GlassBall.mdl", lambda: ball((0.0, -5.0, BALL_RADIUS)),
+     surface((0.9, 0.95, 1.0), transparency=1.0, refraction=1.5)),
+    ("DecalBall.mdl", lambda: ball((5.0, -5.0, BALL_RADIUS)), surface((1, 0.85, 0.2))),
+    ("RippledSheet.mdl", sheet, surface((0.2, 0.5, 0.9))),
+]
+
+
+def main():
+    for name, build, attributes in SCENE:
+        with open(os.path.join(HERE, name), "w", newline="") as out:
+            out.write(build().text(attributes))
+
+
+if __name__ == "__main__":
+    main()
