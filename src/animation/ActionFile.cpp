@@ -2,6 +2,7 @@
 // refers to: writing the embedded and the referring forms, reading both, and finding or loading
 // a cache by the path of its file.
 #include "animation/ActionCache.h"
+#include "animation/CacheFileLoad.h"
 
 #include "app/Project.h"
 #include "foundation/FileReference.h"
@@ -71,13 +72,6 @@ void WriteActionBody(ActionCache& cache, VeskStream& stream) {
     cache.VeskObject::Save(stream);
 }
 
-// Writes the action file at the cache's name; the file on disk is replaced only when every
-// byte was written.
-bool WriteActionFile(ActionCache& cache) {
-    return WriteOwnFile(cache, kHeaderActionFile, kHeaderEndActionFile,
-                        [&](VeskStream& stream) { WriteActionBody(cache, stream); });
-}
-
 int RefuseAction(const String& path) {
     ShowMessage(FormatString1(kInvalidActionFile, path), kMessageInformation);
     return DropOrStopLoading();
@@ -122,21 +116,11 @@ bool ActionCache::IsFileHeader(const Header& header) const {
 }
 
 bool ActionCache::Save(VeskStream& stream) {
-    stream.WriteHeader(Header(kHeaderAction)).WriteLineEnd();
     UpdateFrameCount();
     MeasureScaleStandard(false);
-    bool saved = true;
-    if (IsEmbedded()) {
-        stream.WriteLabel(Label(kLabelName)).WriteString(GetName()).WriteLineEnd();
-        stream.WriteLabel(Label(kLabelEmbedded)).WriteBool(true).WriteLineEnd();
-        WriteActionBody(*this, stream);
-    } else {
-        stream.WriteLabel(Label(kLabelName)).WriteString(GetName().ToReference()).WriteLineEnd();
-        if (IsSubtreeModified())
-            saved = WriteActionFile(*this);
-    }
-    stream.WriteHeader(Header(kHeaderEndAction)).WriteLineEnd();
-    return saved;
+    return SaveOwnFileSection(*this, stream, kHeaderAction, kHeaderEndAction, kHeaderActionFile,
+                              kHeaderEndActionFile,
+                              [&](VeskStream& out) { WriteActionBody(*this, out); });
 }
 
 int ActionCache::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
@@ -247,39 +231,7 @@ bool ActionCache::ReadActionFile(VeskStream& stream) {
 }
 
 ActionCache* FindOrLoadActionCache(String& name, VeskObject* container, bool select) {
-    FindFile(name);
-    for (VeskObject* child = container->GetFirstChild(); child; child = child->GetNextSibling()) {
-        if (child->GetTypeId() == ActionCache::kTypeId && SameName(child->GetName(), name))
-            return static_cast<ActionCache*>(child);
-    }
-    Project* project = GetCurrentProject();
-    if (project && project->IsFileListed(name))
-        return nullptr;
-    // The cache joins the folder only once it is whole, so a file that fails leaves the
-    // folder as it was.
-    ActionCache* cache = new ActionCache;
-    if (!cache)
-        return nullptr;
-    auto refuse = [&](bool tellUser) -> ActionCache* {
-        if (tellUser)
-            ShowMessage(FormatString1(kInvalidActionFile, name), kMessageInformation);
-        delete cache;
-        return nullptr;
-    };
-    cache->SetName(name);
-    if (!cache->IsFileOfKind(name))
-        return refuse(true);
-    cache->ClearEmbedded();
-    cache->SetFlags(ObjectFlags::HasFile);
-    MemoryStream file;
-    if (!file.OpenFile(name, VeskStream::kRead | VeskStream::kBinaryMarker))
-        return refuse(false);
-    cache->SetName(name);
-    if (!cache->ReadActionFile(file))
-        return refuse(true);
-    ClearModifiedMarks(*cache);
-    cache->UpdateStride();
-    container->AppendChild(cache);
-    cache->AddToProjectTree(select);
-    return cache;
+    return FindOrLoadCacheFile<ActionCache>(name, container, select, kInvalidActionFile,
+                                            &ActionCache::ReadActionFile,
+                                            [](ActionCache& cache) { cache.UpdateStride(); });
 }

@@ -1,5 +1,6 @@
 // The "DOPESHEET" section of a dope-sheet cache in the project, the dope-sheet file (".dps") it
 // refers to, the "DOPEFRAME" entries, and finding or loading a cache by the path of its file.
+#include "animation/CacheFileLoad.h"
 #include "animation/DopeSheet.h"
 
 #include "app/Project.h"
@@ -30,13 +31,6 @@ constexpr const char* kInvalidDopeSheetFile = "Invalid dope sheet file: %1";
 void WriteBody(DopeSheetCache& cache, VeskStream& stream) {
     stream.WriteLabel(Label(kLabelName)).WriteString(cache.GetStoredName()).WriteLineEnd();
     cache.VeskObject::Save(stream);
-}
-
-// Writes the dope-sheet file at the cache's name; the file on disk is replaced only when every
-// byte was written.
-bool WriteDopeSheetFile(DopeSheetCache& cache) {
-    return WriteOwnFile(cache, kHeaderDopeSheetFile, kHeaderEndDopeSheetFile,
-                        [&](VeskStream& stream) { WriteBody(cache, stream); });
 }
 
 int RefuseDopeSheet(const String& path) {
@@ -101,19 +95,9 @@ bool DopeSheetCache::IsFileHeader(const Header& header) const {
 }
 
 bool DopeSheetCache::Save(VeskStream& stream) {
-    stream.WriteHeader(Header(kHeaderDopeSheet)).WriteLineEnd();
-    bool saved = true;
-    if (IsEmbedded()) {
-        stream.WriteLabel(Label(kLabelName)).WriteString(GetName()).WriteLineEnd();
-        stream.WriteLabel(Label(kLabelEmbedded)).WriteBool(true).WriteLineEnd();
-        WriteBody(*this, stream);
-    } else {
-        stream.WriteLabel(Label(kLabelName)).WriteString(GetName().ToReference()).WriteLineEnd();
-        if (IsSubtreeModified())
-            saved = WriteDopeSheetFile(*this);
-    }
-    stream.WriteHeader(Header(kHeaderEndDopeSheet)).WriteLineEnd();
-    return saved;
+    return SaveOwnFileSection(*this, stream, kHeaderDopeSheet, kHeaderEndDopeSheet,
+                              kHeaderDopeSheetFile, kHeaderEndDopeSheetFile,
+                              [&](VeskStream& out) { WriteBody(*this, out); });
 }
 
 int DopeSheetCache::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
@@ -170,39 +154,6 @@ bool DopeSheetCache::ReadDopeSheetFile(VeskStream& stream) {
 }
 
 DopeSheetCache* FindOrLoadDopeSheetCache(String& name, VeskObject* folder) {
-    FindFile(name);
-    for (VeskObject* child = folder->GetFirstChild(); child; child = child->GetNextSibling()) {
-        if (child->GetTypeId() == DopeSheetCache::kTypeId && SameName(child->GetName(), name))
-            return static_cast<DopeSheetCache*>(child);
-    }
-    Project* project = GetCurrentProject();
-    if (project && project->IsFileListed(name))
-        return nullptr;
-    // The cache joins the folder only once it is whole, so a file that fails leaves the
-    // folder as it was.
-    DopeSheetCache* cache = new DopeSheetCache;
-    if (!cache)
-        return nullptr;
-    auto refuse = [&](bool tellUser) -> DopeSheetCache* {
-        if (tellUser)
-            ShowMessage(FormatString1(kInvalidDopeSheetFile, name), kMessageInformation);
-        delete cache;
-        return nullptr;
-    };
-    cache->SetName(name);
-    if (!cache->IsFileOfKind(name))
-        return refuse(true);
-    cache->ClearEmbedded();
-    cache->SetFlags(ObjectFlags::HasFile);
-    MemoryStream file;
-    if (!file.OpenFile(name, VeskStream::kRead | VeskStream::kBinaryMarker))
-        return refuse(false);
-    cache->SetName(name);
-    if (!cache->ReadDopeSheetFile(file))
-        return refuse(true);
-    ClearModifiedMarks(*cache);
-    FinishLoad(*cache);
-    folder->AppendChild(cache);
-    cache->AddToProjectTree(false);
-    return cache;
+    return FindOrLoadCacheFile<DopeSheetCache>(name, folder, false, kInvalidDopeSheetFile,
+                                               &DopeSheetCache::ReadDopeSheetFile, FinishLoad);
 }

@@ -28,13 +28,6 @@ void WriteBody(Chor& chor, VeskStream& stream) {
     chor.VeskObject::Save(stream);
 }
 
-// Writes the choreography file at the choreography's name; the file on disk is replaced only
-// when every byte was written.
-bool WriteChorFile(Chor& chor) {
-    return WriteOwnFile(chor, kHeaderChorFile, kHeaderEndChorFile,
-                        [&](VeskStream& stream) { WriteBody(chor, stream); });
-}
-
 // The closing header of a "CHOR" section: a choreography with a file of its own reads it.
 int EndChorSection(Chor& chor) {
     if (chor.IsEmbedded() || chor.GetName().IsEmpty())
@@ -79,19 +72,8 @@ bool Chor::IsFileHeader(const Header& header) const {
 }
 
 bool Chor::Save(VeskStream& stream) {
-    stream.WriteHeader(Header(kHeaderChor)).WriteLineEnd();
-    bool saved = true;
-    if (IsEmbedded()) {
-        stream.WriteLabel(Label(kLabelName)).WriteString(GetName()).WriteLineEnd();
-        stream.WriteLabel(Label(kLabelEmbedded)).WriteBool(true).WriteLineEnd();
-        WriteBody(*this, stream);
-    } else {
-        stream.WriteLabel(Label(kLabelName)).WriteString(GetName().ToReference()).WriteLineEnd();
-        if (IsSubtreeModified())
-            saved = WriteChorFile(*this);
-    }
-    stream.WriteHeader(Header(kHeaderEndChor)).WriteLineEnd();
-    return saved;
+    return SaveOwnFileSection(*this, stream, kHeaderChor, kHeaderEndChor, kHeaderChorFile,
+                              kHeaderEndChorFile, [&](VeskStream& out) { WriteBody(*this, out); });
 }
 
 int Chor::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {

@@ -8,6 +8,7 @@
 
 namespace {
 
+constexpr std::int32_t kLabelEmbedded = 8;
 constexpr const char* kContinueLoading = "Continue loading project?";
 constexpr const char* kFileNotWritten = "Unable to save %1. The file on disk was left as it was.";
 
@@ -40,6 +41,26 @@ bool WriteOwnFile(VeskObject& object, std::int32_t header, std::int32_t endHeade
         ShowMessage(FormatString1(kFileNotWritten, path), kMessageInformation);
     }
     return written;
+}
+
+bool SaveOwnFileSection(VeskObject& object, VeskStream& stream, std::int32_t header,
+                        std::int32_t endHeader, std::int32_t fileHeader, std::int32_t endFileHeader,
+                        const std::function<void(VeskStream&)>& writeBody) {
+    stream.WriteHeader(Header(header)).WriteLineEnd();
+    bool saved = true;
+    if (object.IsEmbedded()) {
+        stream.WriteLabel(Label(kLabelName)).WriteString(object.GetName()).WriteLineEnd();
+        stream.WriteLabel(Label(kLabelEmbedded)).WriteBool(true).WriteLineEnd();
+        writeBody(stream);
+    } else {
+        stream.WriteLabel(Label(kLabelName))
+            .WriteString(object.GetName().ToReference())
+            .WriteLineEnd();
+        if (object.IsSubtreeModified())
+            saved = WriteOwnFile(object, fileHeader, endFileHeader, writeBody);
+    }
+    stream.WriteHeader(Header(endHeader)).WriteLineEnd();
+    return saved;
 }
 
 int DropOrStopLoading() {

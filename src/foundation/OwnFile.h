@@ -15,6 +15,14 @@ class VeskStream;
 bool WriteOwnFile(VeskObject& object, std::int32_t header, std::int32_t endHeader,
                   const std::function<void(VeskStream&)>& writeBody);
 
+// The section of an object that may be kept in a file of its own: `header`, then, embedded, the
+// name, "Embedded=TRUE" and the body; otherwise the name as a stored reference, and the own file
+// (`fileHeader` ... `endFileHeader` around the body) written when something in it changed; then
+// `endHeader`. False when the own file could not be written.
+bool SaveOwnFileSection(VeskObject& object, VeskStream& stream, std::int32_t header,
+                        std::int32_t endHeader, std::int32_t fileHeader, std::int32_t endFileHeader,
+                        const std::function<void(VeskStream&)>& writeBody);
+
 // The object of a section cannot be kept: the user chooses between reading on without it
 // (kParseDiscard) and stopping the load (kParseError).
 int DropOrStopLoading();
