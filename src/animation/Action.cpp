@@ -6,6 +6,7 @@
 #include "animation/PathConstraint.h"
 #include "app/Project.h"
 #include "choreography/Chor.h"
+#include "choreography/ChorChannel.h"
 #include "choreography/ScriptObject.h"
 #include "foundation/ShellMessages.h"
 #include "model/Path.h"
@@ -168,7 +169,18 @@ Chor* Action::GetChor() const {
     return owner ? dynamic_cast<Chor*>(owner->GetParent()) : nullptr;
 }
 
-bool Action::GrowToFrame(float frame) {
+bool Action::GrowToFrame(float frame, SkeletalChannel* keyed) {
+    if (keyed && keyed->GetTypeId() == ChorChannel::kTypeId) {
+        FrameRange* last = static_cast<ChorChannel*>(keyed)->GetLastFrameRange();
+        if (!last || !cache || cache->frameCount > last->end)
+            return true;
+        last->end = frame;
+        SetActionTime(frame);
+        if (Chor* scene = GetChor())
+            scene->ExtendFrames(frame);
+        UpdateTreeItemText();
+        return true;
+    }
     if (!cache || cropEnd < cache->frameCount)
         return true;
     cropEnd = ClampFrame(frame);

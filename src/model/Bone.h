@@ -41,9 +41,11 @@ public:
     virtual void ComputeLocalMatrix(Matrix34& output, bool withRoll) const;
     // Has the definition recompute itself.
     virtual void UpdateDefinition();
-    // A new skeletal channel named like the bone, with the directions of its definition and
-    // its parent's, in the cache of its current action; the caller keeps it as the bone's
-    // channel. Null without a current action, in choreography mode, or when memory runs out.
+    // A new channel named like the bone, with the directions of its definition and its
+    // parent's: in choreography mode a chor channel under its current action (a choreography
+    // action), otherwise a skeletal channel in the cache of its current action. The caller
+    // keeps it as the bone's channel. Null without a fitting current action or when memory
+    // runs out.
     virtual SkeletalChannel* CreateChannel(bool inChoreography);
     // The pose values at the current action's time; the rest pose without a channel or an
     // action. Evaluates once per action time while the Evaluated flag stays set.
