@@ -47,6 +47,18 @@ public:
     // keeps it as the bone's channel. Null without a fitting current action or when memory
     // runs out.
     virtual SkeletalChannel* CreateChannel(bool inChoreography);
+
+    // ---- keying in a choreography (choreography/ChorKeying.cpp)
+    // The chor channel that keys set on the bone in its choreography go to: its own, one named
+    // like it in its object's choreography action (made with the action when missing, with
+    // one range over the whole chor), or a copy of the regular action's channel that drives
+    // it. Both become the bone's and its object's current action. Null when something cannot
+    // be made; what was made before stays.
+    SkeletalChannel* GetOrCreateChorChannel();
+    // Copies the regular action's channel that drives the bone into the choreography action:
+    // the keys inside the action's crop range at their chor frames, a closing key at the range's
+    // end and the channel's constraints. The copy, which the bone keeps, or null.
+    SkeletalChannel* CopyChannelToAction();
     // The pose values at the current action's time; the rest pose without a channel or an
     // action. Evaluates once per action time while the Evaluated flag stays set.
     virtual void EvaluateChannels();
