@@ -16,9 +16,8 @@ constexpr int kMaximumSteps = 50;
 constexpr float kStepTolerance = 3.0f;
 // The length-constraint gain: the constraint values hold -20 times the length errors.
 constexpr float kConstraintGain = -20.0f;
-// A solve stops once the summed constraint values are within this much per link (a length
-// error of 0.25 per link).
-constexpr float kSettledErrorPerLink = 5.0f;
+// A solve stops once the summed length error of the chain is within this much per link.
+constexpr float kSettledLengthErrorPerLink = 0.25f;
 
 Vec3 ReadVec3(const float* values) {
     return {values[0], values[1], values[2]};
@@ -215,7 +214,7 @@ void ChainSolver::SolveChain(ChainParticle& pinned) {
         ++lastSolveSteps;
         if (!Step(head))
             continue;
-        if (ConstraintError() <= kSettledErrorPerLink * static_cast<float>(linkCount_))
+        if (LengthError(head) <= kSettledLengthErrorPerLink * static_cast<float>(linkCount_))
             break;
     }
 }
@@ -256,10 +255,11 @@ bool ChainSolver::Step(ChainLink* head) {
     return true;
 }
 
-float ChainSolver::ConstraintError() const {
+float ChainSolver::LengthError(ChainLink* head) const {
     float sum = 0;
-    for (int i = 0; i < linkCount_; ++i)
-        sum += std::fabs(constraint_[i]);
+    ForEachLinkOfChain(head, kParticleEndMark, [&](ChainLink* link) {
+        sum += std::fabs((link->start->position - link->end->position).Length() - link->restLength);
+    });
     return sum;
 }
 

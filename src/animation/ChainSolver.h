@@ -118,8 +118,10 @@ private:
     void ChainDerivatives(const float* state, float* derivative);
     void ApplySpringForces();
     void ApplyLengthConstraints();
-    // The summed length error of the last derivative evaluation, as -20 times the errors.
-    float ConstraintError() const;
+    // The summed length error of the chain as its particles stand. The constraint values of
+    // the last derivative evaluation are not used: they belong to a trial state inside the
+    // step, which may be further from settled than the state the step ends with.
+    float LengthError(ChainLink* head) const;
     bool EnsureCapacity(int particles);
     void FreeWorkArrays();
 
