@@ -87,6 +87,21 @@ TEST_F(ChainSolverTest, ThreeLinksReachAReachableTargetWithTheRootInPlace) {
     EXPECT_EQ(SolveEndAt("Hand", {50, 0, 0}), 50);
 }
 
+TEST_F(ChainSolverTest, ALinkOfNoLengthPullsNowhereAndLeavesNoNumberUndefined) {
+    // The hand's end pinned on its own pivot: its link has no direction at first.
+    SolveEndAt("Hand", {20, 0, 0});
+    for (const char* name : {"Upper", "Fore", "Hand"}) {
+        for (ChainParticle* particle :
+             {BoneNamed(name)->chainLink->start, BoneNamed(name)->chainLink->end}) {
+            EXPECT_TRUE(std::isfinite(particle->position.x) &&
+                        std::isfinite(particle->position.y) && std::isfinite(particle->position.z))
+                << name;
+            EXPECT_TRUE(std::isfinite(particle->velocity.Length())) << name;
+        }
+    }
+    ExpectNear(BoneNamed("Hand")->chainLink->end->position, {20, 0, 0});
+}
+
 TEST_F(ChainSolverTest, ASolveAfterALongRunStillConverges) {
     Solver().stepSize = 0.03f;
     const int fresh = SolveEndAt("Hand", {15, 15, 0});
