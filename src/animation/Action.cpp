@@ -4,6 +4,7 @@
 
 #include "animation/ActionCache.h"
 #include "animation/PathConstraint.h"
+#include "animation/SkeletalChannel.h"
 #include "app/Project.h"
 #include "choreography/Chor.h"
 #include "choreography/ChorChannel.h"
@@ -169,10 +170,11 @@ Chor* Action::GetChor() const {
     return owner ? dynamic_cast<Chor*>(owner->GetParent()) : nullptr;
 }
 
-bool Action::GrowToFrame(float frame, SkeletalChannel* keyed) {
+bool Action::GrowToFrame(float frame, const SkeletalChannel* keyed) {
     if (keyed && keyed->GetTypeId() == ChorChannel::kTypeId) {
-        FrameRange* last = static_cast<ChorChannel*>(keyed)->GetLastFrameRange();
-        if (!last || !cache || cache->frameCount > last->end)
+        FrameRange* last = static_cast<const ChorChannel*>(keyed)->GetLastFrameRange();
+        // A key inside the range leaves it as it is; only a range reaching the end grows.
+        if (!last || !cache || cache->frameCount > last->end || frame <= last->end)
             return true;
         last->end = frame;
         SetActionTime(frame);

@@ -71,7 +71,7 @@ public:
     // Follows a cache that grew to `frame`: an action that used the whole cache uses the
     // grown one and the scene grows to its end. Keyed through a chor channel, the channel's
     // last range follows instead when it reached the cache's end. Always true.
-    bool GrowToFrame(float frame, SkeletalChannel* keyed = nullptr);
+    bool GrowToFrame(float frame, const SkeletalChannel* keyed = nullptr);
     // The action time of an action timed by the distance its owner walks along a path: the
     // scene time itself while the owner follows no path.
     float PathActionTime(float sceneTime) const;

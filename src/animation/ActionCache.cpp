@@ -132,7 +132,7 @@ void ActionCache::MeasureScaleStandard(bool reset) {
         ScaleBoneMeasure(*bone->definition, (options & kActionCacheScaleByPosition) != 0);
 }
 
-bool ActionCache::GrowToFrame(float frame, SkeletalChannel* keyed) {
+bool ActionCache::GrowToFrame(float frame, const SkeletalChannel* keyed) {
     if (frameCount >= frame)
         return false;
     for (ActionUser* user = users; user; user = user->next)

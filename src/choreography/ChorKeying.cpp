@@ -11,12 +11,21 @@
 
 namespace {
 
+float ChorFrames(const ScriptObject& object) {
+    Chor* scene = object.GetChor();
+    return scene ? scene->frameCount : 1;
+}
+
 // The object's choreography action, made when it has none, as its and the bone's current
-// action.
+// action. A new one spans the chor, so that the first key inside the chor does not count as
+// a key past its end.
 ChorAction* UseChorAction(ScriptObject& object, Bone& bone) {
     ChorAction* action = object.firstChorAction;
-    if (!action)
+    if (!action) {
         action = ChorAction::ChorActionWithOwner(&object);
+        if (action)
+            action->memberDefinition.frameCount = ClampFrame(ChorFrames(object));
+    }
     if (!action)
         return nullptr;
     object.boundAction = action;
@@ -51,8 +60,7 @@ SkeletalChannel* Bone::GetOrCreateChorChannel() {
     if (!found)
         return nullptr;
     if (made) {
-        Chor* scene = owner->GetChor();
-        const float frames = scene ? scene->frameCount : 1;
+        const float frames = ChorFrames(*owner);
         if (!found->AddFrameRange(1, frames))
             return nullptr;
         action->memberDefinition.frameCount = ClampFrame(frames);

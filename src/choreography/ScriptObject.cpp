@@ -29,6 +29,7 @@ ScriptObject::ScriptObject(ObjectCache* definitionToPlace, VeskObject* parent, b
 }
 
 ScriptObject::~ScriptObject() {
+    RemoveFromSolver();
     if (Chor* scene = GetChor()) {
         if (scene->currentObject == this)
             scene->currentObject = nullptr;

@@ -238,6 +238,11 @@ TEST_F(ChorActions, TheLastRangesGrowWithTheChorAndWithKeysPastTheEnd) {
     EXPECT_TRUE(chorAction->memberDefinition.GrowToFrame(150, thigh));
     EXPECT_EQ(thigh->GetLastFrameRange()->end, 80);
     EXPECT_EQ(scene->frameCount, 140.5f);
+    // A key inside a last range that reaches past the definition's end never shortens it.
+    chorAction->memberDefinition.frameCount = 12;
+    hip->GetLastFrameRange()->end = 160;
+    EXPECT_TRUE(chorAction->memberDefinition.GrowToFrame(13, hip));
+    EXPECT_EQ(hip->GetLastFrameRange()->end, 160);
 }
 
 TEST_F(ChorActions, AMuscleContainerGoesFirstUnderTheChoreographyAction) {

@@ -1,5 +1,6 @@
 // Keying a bone in its choreography: the object's choreography action and the bone's chor
-// channel made once, and a bone driven by a regular action copied into a chor channel.
+// channel made once, a bone driven by a regular action copied into a chor channel, and keys past
+// the chor's end.
 #include "RigFixture.h"
 
 #include "animation/Constraint.h"
@@ -27,7 +28,7 @@ protected:
 
 TEST_F(ChorKeying, TheFirstKeyMakesTheChoreographyActionAndAChannelOverTheWholeChor) {
     Bone* hip = BoneNamed("Hip");
-    SkeletalChannel* made = hip->GetOrCreateChorChannel();
+    SkeletalChannel* made = hip->GetOrCreateChannel(10, true, false);
     ASSERT_TRUE(made);
     auto* channel = dynamic_cast<ChorChannel*>(made);
     ASSERT_TRUE(channel);
@@ -47,8 +48,8 @@ TEST_F(ChorKeying, TheFirstKeyMakesTheChoreographyActionAndAChannelOverTheWholeC
     EXPECT_EQ(figure->boundAction, action);
 
     // Keyed again, and another bone keyed: one action, one channel per bone.
-    EXPECT_EQ(hip->GetOrCreateChorChannel(), channel);
-    SkeletalChannel* thigh = BoneNamed("Thigh")->GetOrCreateChorChannel();
+    EXPECT_EQ(hip->GetOrCreateChannel(10, true, false), channel);
+    SkeletalChannel* thigh = BoneNamed("Thigh")->GetOrCreateChannel(10, true, false);
     ASSERT_TRUE(thigh);
     EXPECT_NE(thigh, channel);
     EXPECT_EQ(thigh->GetParent(), action);
@@ -60,11 +61,11 @@ TEST_F(ChorKeying, TheFirstKeyMakesTheChoreographyActionAndAChannelOverTheWholeC
 
     // A bone that lost its binding finds its channel in the action again.
     hip->channel = nullptr;
-    EXPECT_EQ(hip->GetOrCreateChorChannel(), channel);
+    EXPECT_EQ(hip->GetOrCreateChannel(10, true, false), channel);
 
     // A second model placed in the chor gets a choreography action of its own.
     Figure* second = Figure::FigureFromCache(model, scene, true);
-    SkeletalChannel* secondHip = FindBoneByName(second, "Hip")->GetOrCreateChorChannel();
+    SkeletalChannel* secondHip = FindBoneByName(second, "Hip")->GetOrCreateChannel(10, true, false);
     ASSERT_TRUE(secondHip && second->firstChorAction);
     EXPECT_NE(second->firstChorAction, action);
     EXPECT_EQ(secondHip->GetParent(), second->firstChorAction);
@@ -94,7 +95,7 @@ TEST_F(ChorKeying, ABoneDrivenByACroppedActionIsCopiedAtTheMappedFrames) {
     const float closingX = source->FindItem(kItemXOrient)->GetValueAt(5);
     const float closingZ = source->FindItem(kItemZTranslate)->GetValueAt(5);
 
-    SkeletalChannel* made = thigh->GetOrCreateChorChannel();
+    SkeletalChannel* made = thigh->GetOrCreateChannel(10, true, false);
     auto* copy = dynamic_cast<ChorChannel*>(made);
     ASSERT_TRUE(copy);
     EXPECT_EQ(thigh->channel, copy);
@@ -116,5 +117,22 @@ TEST_F(ChorKeying, ABoneDrivenByACroppedActionIsCopiedAtTheMappedFrames) {
     EXPECT_STREQ(copy->firstConstraint->GetName().CStr(), aim->GetName().CStr());
     EXPECT_EQ(source->firstConstraint, aim);
     // The chor channel is used from now on.
-    EXPECT_EQ(thigh->GetOrCreateChorChannel(), copy);
+    EXPECT_EQ(thigh->GetOrCreateChannel(10, true, false), copy);
+}
+
+TEST_F(ChorKeying, AKeyPastTheChorsEndStretchesTheChannelsLastRangeAndTheChor) {
+    Bone* hip = BoneNamed("Hip");
+    auto* first =
+        dynamic_cast<ChorChannel*>(BoneNamed("Thigh")->GetOrCreateChannel(5, true, false));
+    auto* channel = dynamic_cast<ChorChannel*>(hip->GetOrCreateChannel(120.5f, true, false));
+    ASSERT_TRUE(channel && first);
+    EXPECT_EQ(channel->GetLastFrameRange()->end, 120.5f);
+    EXPECT_EQ(scene->frameCount, 120.5f);
+    EXPECT_EQ(figure->firstChorAction->memberDefinition.frameCount, 120);
+    // The other channel's range reached the old end: it grows with the chor.
+    EXPECT_EQ(first->GetLastFrameRange()->end, 120.5f);
+    EXPECT_FALSE(hip->HasFlags(ObjectFlags::Evaluated));
+    // Keyed inside the chor, nothing grows.
+    hip->GetOrCreateChannel(60, true, false);
+    EXPECT_EQ(scene->frameCount, 120.5f);
 }
