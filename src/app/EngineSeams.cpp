@@ -11,6 +11,7 @@
 #include "choreography/Chor.h"
 #include "display/DriverSeam.h"
 #include "display/RenderBufferAnswers.h"
+#include "display/SchemeSizeSeam.h"
 #include "foundation/MemoryPool.h"
 #include "foundation/ObjectFactory.h"
 #include "foundation/ProjectSeam.h"
@@ -52,6 +53,10 @@ ColorBytes SchemeBackground() {
     return bytes;
 }
 
+int SchemeControlPointSize() {
+    return SchemeItemTable()[kSchemeControlPoints].size;
+}
+
 GADriver* ApplicationDriver() {
     return GetApp().Driver;
 }
@@ -71,5 +76,6 @@ void InstallEngineSeams() {
     AddPurgeHandler(PurgeRenderMemory);
     InstallSchemeBackground(SchemeBackground);
     InstallDriverQuery(ApplicationDriver);
+    InstallControlPointSizeQuery(SchemeControlPointSize);
     InstallRenderBufferSeam(&DisplayRenderBufferAnswers());
 }
