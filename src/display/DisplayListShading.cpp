@@ -61,12 +61,19 @@ ShadeClipVertex InterpolateShadeVertex(const ShadeTriangle& triangle, float x, f
     const float t = (ax * dy - ay * dx) / determinant;
     const float r = 1 - s - t;
     auto mix = [&](float a0, float a1, float a2) { return r * a0 + s * a1 + t * a2; };
+    // A point on an edge can get a weight a hair below 0; that must not turn a shade of three
+    // shaded corners negative, which would mark the point unshaded.
+    auto mixShade = [&](float a0, float a1, float a2) {
+        const float value = mix(a0, a1, a2);
+        return a0 >= 0 && a1 >= 0 && a2 >= 0 && value < 0 ? 0.0f : value;
+    };
     const Vec3* shade = triangle.shades;
     return {x,
             y,
             mix(p[0].z, p[1].z, p[2].z),
-            {mix(shade[0].x, shade[1].x, shade[2].x), mix(shade[0].y, shade[1].y, shade[2].y),
-             mix(shade[0].z, shade[1].z, shade[2].z)},
+            {mixShade(shade[0].x, shade[1].x, shade[2].x),
+             mixShade(shade[0].y, shade[1].y, shade[2].y),
+             mixShade(shade[0].z, shade[1].z, shade[2].z)},
             mix(triangle.u[0], triangle.u[1], triangle.u[2]),
             mix(triangle.v[0], triangle.v[1], triangle.v[2])};
 }

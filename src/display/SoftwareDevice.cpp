@@ -193,6 +193,9 @@ DeviceResult SoftwareDevice::ExecuteBatches(const std::vector<ExecuteData>& batc
     if (depth && (!depth->Exists() || depth->Width() != picture.Width() ||
                   depth->Height() != picture.Height()))
         depth = nullptr;
+    // A list's run starts untextured: a texture another list selected may be gone, and must not
+    // colour this one.
+    renderStates_[kStateTextureHandle] = 0;
     const int bands = std::clamp(threads_, 1, std::max(1, picture.Height()));
     std::vector<RasterTarget> targets;
     for (int band = 0; band < bands; ++band)

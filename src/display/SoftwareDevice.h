@@ -33,14 +33,14 @@ public:
 
     // Runs the buffers in order, drawing into the picture and the depth plane (null: none).
     // The picture is drawn in horizontal bands, one per thread, each thread running every
-    // buffer over its band. Stops at the first buffer that cannot be run: kDeviceExecuteFailed,
+    // buffer over its band. The run starts without texture. Stops at the first buffer that cannot be run: kDeviceExecuteFailed,
     // with what the earlier ones drew kept. A primitive naming a vertex the buffer does not
     // hold is skipped.
     DeviceResult ExecuteBatches(const std::vector<ExecuteData>& batches,
                                 SurfacePlane<std::uint32_t>& picture, SurfacePlane<float>* depth);
 
     // The handle by which instruction streams select the texture (never 0); the texture must
-    // outlive every stream that names it.
+    // outlive the runs of the lists that name it.
     std::uint32_t TextureHandle(const TextureImage* texture);
     // Threads that draw (1 to 64); at first the machine's hardware threads, at most 8.
     void SetThreadCount(int count);

@@ -99,6 +99,22 @@ TEST(ClippedShadeTriangle, OneCornerLeftOfTheViewMakesAQuadrilateral) {
     EXPECT_GE(onLeft, 2);
 }
 
+TEST(ClippedShadeTriangle, PointsCutOnTheEdgesOfAShadedTriangleStayShaded) {
+    ListView view(64, 64);
+    view.view.clipLeft = 4;
+    auto list = view.NewList();
+    list->BeginTriangles();
+    ShadeContext shade = Triangle({-30, 32, -50}, {56, 8, -50}, {56, 56, -50});
+    shade.vertexColors[0] = {0, 0, 200};
+    shade.vertexColors[1] = {200, 0, 0};
+    shade.vertexColors[2] = {0, 200, 0};
+    shade.ambient = {20, 20, 20};
+    list->DrawClippedShadeTriangle(&shade);
+    for (const Written& v : VerticesOf(*list))
+        if (v.x == 4) // red about 0.6 x 200 + 20, never the ambient colour alone
+            EXPECT_NEAR(static_cast<int>(v.color >> 16 & 0xFF), 141, 1) << v.y;
+}
+
 TEST(ClippedShadeTriangle, ATriangleOverTheWholeViewBecomesItsFourCorners) {
     ListView view(64, 64);
     auto list = view.NewList();
