@@ -28,9 +28,22 @@ float Channel(std::uint32_t color, int channel) {
     return static_cast<float>((color >> (8 * channel)) & 0xFF);
 }
 
+// Nearest integer, half up, held within 0..255 (truncation is the floor on positive values).
 std::uint32_t RoundChannel(float value) {
-    const float rounded = std::floor(value + 0.5f);
-    return rounded <= 0 ? 0 : rounded >= 255 ? 255 : static_cast<std::uint32_t>(rounded);
+    if (!(value > 0))
+        return 0;
+    return value >= 254.5f ? 255 : static_cast<std::uint32_t>(value + 0.5f);
+}
+
+// floor(value × 16 + 0.5) held within the grid's limits.
+std::int32_t SnapToGrid(float value) {
+    const double scaled = static_cast<double>(value) * kGrid + 0.5;
+    if (scaled <= -kGridLimit)
+        return static_cast<std::int32_t>(-kGridLimit);
+    if (scaled >= kGridLimit)
+        return static_cast<std::int32_t>(kGridLimit);
+    const auto truncated = static_cast<std::int32_t>(scaled);
+    return static_cast<double>(truncated) > scaled ? truncated - 1 : truncated;
 }
 
 int WrapTexel(float coordinate, int size) {
@@ -103,11 +116,7 @@ bool SnapRasterVertex(float x, float y, float z, std::uint32_t color, float u, f
                       RasterVertex& out) {
     if (!std::isfinite(x) || !std::isfinite(y))
         return false;
-    const double gx =
-        std::clamp(std::floor(static_cast<double>(x) * kGrid + 0.5), -kGridLimit, kGridLimit);
-    const double gy =
-        std::clamp(std::floor(static_cast<double>(y) * kGrid + 0.5), -kGridLimit, kGridLimit);
-    out = {static_cast<std::int32_t>(gx), static_cast<std::int32_t>(gy), z, color, u, v};
+    out = {SnapToGrid(x), SnapToGrid(y), z, color, u, v};
     return true;
 }
 
@@ -144,7 +153,7 @@ void RasterizeLine(const RasterTarget& target, const RasterState& state, const R
     if (first > last)
         return;
     const Gradients gradients(a, b, b);
-    const float stepCount = static_cast<float>(steps);
+    const float stepFraction = 1.0f / static_cast<float>(steps);
     std::int64_t numerator = 2 * first * std::abs(minorDelta) + steps;
     std::int64_t minorOffset = numerator / (2 * steps);
     std::int64_t remainder = numerator % (2 * steps);
@@ -153,7 +162,7 @@ void RasterizeLine(const RasterTarget& target, const RasterState& state, const R
         const std::int64_t minor = minor0 + minorOffset * minorStep;
         const std::int64_t x = xMajor ? major : minor, y = xMajor ? minor : major;
         if (x >= 0 && x < target.picture->Width() && y >= target.firstRow && y < target.endRow) {
-            const float t = static_cast<float>(i) / stepCount;
+            const float t = static_cast<float>(i) * stepFraction;
             std::uint32_t color = gradients.ColorAt(a.color, t, 0);
             if (state.texture)
                 color = Modulate(color, *state.texture, gradients.u + t * gradients.du1,
@@ -171,18 +180,20 @@ void RasterizeLine(const RasterTarget& target, const RasterState& state, const R
 
 void RasterizeTriangle(const RasterTarget& target, const RasterState& state, const RasterVertex& a,
                        const RasterVertex& b, const RasterVertex& c) {
-    const std::int64_t area = (std::int64_t{b.x} - a.x) * (std::int64_t{c.y} - a.y) -
-                              (std::int64_t{b.y} - a.y) * (std::int64_t{c.x} - a.x);
-    if (area == 0)
-        return;
-    const std::int64_t left = std::max<std::int64_t>(CeilDiv(std::min({a.x, b.x, c.x}), kGrid), 0);
-    const std::int64_t right = std::min<std::int64_t>(FloorDiv(std::max({a.x, b.x, c.x}), kGrid),
-                                                      target.picture->Width() - 1);
     const std::int64_t top =
         std::max<std::int64_t>(CeilDiv(std::min({a.y, b.y, c.y}), kGrid), target.firstRow);
     const std::int64_t bottom =
         std::min<std::int64_t>(FloorDiv(std::max({a.y, b.y, c.y}), kGrid), target.endRow - 1);
-    if (left > right || top > bottom)
+    if (top > bottom)
+        return;
+    const std::int64_t left = std::max<std::int64_t>(CeilDiv(std::min({a.x, b.x, c.x}), kGrid), 0);
+    const std::int64_t right = std::min<std::int64_t>(FloorDiv(std::max({a.x, b.x, c.x}), kGrid),
+                                                      target.picture->Width() - 1);
+    if (left > right)
+        return;
+    const std::int64_t area = (std::int64_t{b.x} - a.x) * (std::int64_t{c.y} - a.y) -
+                              (std::int64_t{b.y} - a.y) * (std::int64_t{c.x} - a.x);
+    if (area == 0)
         return;
 
     // Edge functions, positive inside whichever way the triangle winds: edge k is the weight of
