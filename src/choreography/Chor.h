@@ -8,7 +8,10 @@
 
 #include <cstdint>
 
+class Camera;
 class Figure;
+class Light;
+class NullObject;
 class ObjectRegistry;
 class ScriptObject;
 
@@ -71,6 +74,22 @@ public:
     // A model chosen in the model file dialog, placed here; null on Cancel or failure.
     Figure* ImportModel();
 
+    // Placing new cameras, lights and null objects (ChorLists.cpp): a new definition in the
+    // project's Objects folder ("Camera", "Light" or "Null" and the first free number) and a
+    // shortcut of it placed here and registered. Null when either cannot be made.
+    Camera* NewCamera();
+    Light* NewLight();
+    NullObject* NewNullObject();
+
+    // The head of the light list, or the program's default light when the scene has none.
+    Light* GetFirstLightOrDefault();
+    // Pushes the camera or light at the head of its list here, leaving any list it was in.
+    void ListCamera(Camera* camera);
+    void ListLight(Light* light);
+    // Takes the camera or light out of the list here, if it is there.
+    void UnlistCamera(Camera* camera);
+    void UnlistLight(Light* light);
+
     // Grows the frame count to `frame` when it is shorter and sets the frame bar's scrub
     // range to the new length. True when it grew.
     bool ExtendFrames(float frame);
@@ -80,16 +99,23 @@ public:
     ScriptObject* FindObjectByName(const String& name) const;
 
     float secondsPerFrame = 1.0f / 30;
+    Light* firstLight = nullptr;
     Figure* firstFigure = nullptr;
     // 0 forces the next evaluation.
     float lastEvaluatedTime = 0;
     float frameCount = 1.0f;
     ScriptObject* currentObject = nullptr;
+    Camera* firstCamera = nullptr;
     std::uint32_t chorFlags = kChorOfProject;
     // The "Name" of the section as written, before it was taken as a file reference.
     String nameAsRead;
 
 private:
+    // Lists the cameras and lights in the bones of a placed object linked here; unlists those
+    // of one that leaves.
+    void ListObjectsOf(VeskObject* placed);
+    void UnlistObjectsOf(const VeskObject* placed);
+
     bool readingOwnFile_ = false;
 };
 
