@@ -1,7 +1,9 @@
-// Importing a choreography file into the project.
+// New choreographies, and importing a choreography file into the project.
 #include "app/Project.h"
 
+#include "choreography/Camera.h"
 #include "choreography/Chor.h"
+#include "choreography/Light.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/ShellMessages.h"
 #include "platform/WaitCursor.h"
@@ -9,8 +11,27 @@
 namespace {
 
 constexpr const char* kInvalidChorFile = "Invalid choreography file: %1";
+constexpr int kStringChoreography = 243;
 
 } // namespace
+
+Chor* Project::NewChoreography(bool select) {
+    Chor* chor = new Chor;
+    if (!chor)
+        return nullptr;
+    String name;
+    for (int n = 1;; ++n) {
+        name = String::Concat(LoadStringCopy(kStringChoreography), String(n));
+        if (!FindChildByTitle(name, 0))
+            break;
+    }
+    chor->SetName(name);
+    AppendChild(chor);
+    chor->AddToProjectTree(select);
+    chor->NewCamera();
+    chor->NewLight();
+    return chor;
+}
 
 Chor* Project::LoadChoreographyFile(const String& path) {
     WaitCursor wait;

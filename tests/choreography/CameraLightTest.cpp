@@ -228,6 +228,41 @@ TEST_F(Scene, ACameraTakesKeyedItemsAndTheRestFromItsDefinition) {
     }
 }
 
+TEST_F(Scene, AChangedDefinitionReachesItsPlacedInstances) {
+    CameraCache* definition = CameraCache::CameraCacheInParent("Camera1", objects);
+    Camera* first = Camera::CameraFromCache(definition, scene, false, true);
+    Camera* second = Camera::CameraFromCache(definition, scene, false, true);
+    auto* channel = ChannelFor<CameraSkeletalChannel>(*first);
+    channel->SetItemKey(kItemAperture, 1, 4);
+    EvaluateAt(*first, 1);
+    second->EvaluateChannels();
+    definition->focalLength = 85;
+    definition->aperture = 16;
+    definition->UpdateInstances();
+    for (Camera* camera : {first, second})
+        EXPECT_EQ(camera->focalLength, 85);
+    // A keyed item still wins over the definition.
+    EXPECT_EQ(first->aperture, 4);
+    EXPECT_EQ(second->aperture, 16);
+}
+
+TEST_F(Scene, ANewChoreographyTakesTheFirstFreeNumberAndGetsACameraAndALight) {
+    for (const char* name : {"Choreography1", "choreography3.cho"}) {
+        Chor* existing = new Chor;
+        existing->SetName(name);
+        project->AppendChild(existing);
+    }
+    Chor* made = project->NewChoreography(false);
+    ASSERT_TRUE(made);
+    EXPECT_STREQ(made->GetName().CStr(), "Choreography2");
+    EXPECT_EQ(made->GetParent(), project);
+    ASSERT_TRUE(made->firstCamera);
+    ASSERT_TRUE(made->firstLight);
+    EXPECT_EQ(made->firstCamera->GetParent(), made);
+    EXPECT_STREQ(made->firstLight->GetName().CStr(), "Shortcut to Light1");
+    EXPECT_STREQ(project->NewChoreography(false)->GetName().CStr(), "Choreography4");
+}
+
 TEST_F(Scene, ALightDerivesItsConeFallOffAndShadowMapTerms) {
     LightCache* definition = LightCache::LightCacheInParent("Light1", objects);
     Light* light = Light::LightFromCache(definition, scene, false, true);
