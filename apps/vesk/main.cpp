@@ -3,6 +3,7 @@
 // actions hold and, with --frame and --at, the state at that frame and what the materials give at
 // that point.
 #include "ActionReport.h"
+#include "CameraLightLines.h"
 #include "ChannelItemLines.h"
 #include "MaterialLines.h"
 #include "ModelReport.h"
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
             if (options.frame || options.at)
                 std::fputs(StateReport(*project, options,
                                        {ChannelItemLines, MuscleChannelLines, PlacedObjectLines,
-                                        MaterialLines})
+                                        CameraLightLines, MaterialLines})
                                .c_str(),
                            stdout);
         }
