@@ -263,6 +263,39 @@ TEST_F(Scene, ANewChoreographyTakesTheFirstFreeNumberAndGetsACameraAndALight) {
     EXPECT_STREQ(project->NewChoreography(false)->GetName().CStr(), "Choreography4");
 }
 
+namespace {
+
+// Stands in for a rotoscope image.
+class Image : public VeskObject {
+public:
+    int GetTypeId() const override { return 9; }
+};
+
+} // namespace
+
+TEST_F(Scene, ARotoscopeChildBecomesTheCamerasUntilItGoes) {
+    Camera* camera = Camera::CameraFromCache(
+        CameraCache::CameraCacheInParent("Camera1", objects), scene, false, true);
+    Image* image = new Image;
+    camera->AppendChild(image);
+    EXPECT_EQ(camera->rotoscope, image);
+    delete image;
+    EXPECT_EQ(camera->rotoscope, nullptr);
+}
+
+TEST_F(Scene, TheShadowMapSwitchIsNeitherSavedNorAChange) {
+    LightCache* light = LightCache::LightCacheInParent("Light1", objects);
+    light->ClearModified();
+    light->flags |= kLightUseShadowMaps;
+    EXPECT_FALSE(light->IsModified());
+    MemoryStream stream;
+    stream.Open(0);
+    light->Save(stream);
+    const std::string text(stream.Data(), stream.Size());
+    EXPECT_EQ(text.find("Shadow Maps"), std::string::npos);
+    EXPECT_NE(text.find("CastShadows=TRUE\r\n"), std::string::npos);
+}
+
 TEST_F(Scene, ALightDerivesItsConeFallOffAndShadowMapTerms) {
     LightCache* definition = LightCache::LightCacheInParent("Light1", objects);
     Light* light = Light::LightFromCache(definition, scene, false, true);
