@@ -51,8 +51,7 @@ void CameraLightLines(const VeskObject& object, const PrintOptions& options, std
         text += path + " focus distance = " + ReportValue(camera->focusDistance) + "\n";
         text += path + " aperture = " + ReportValue(camera->aperture) + "\n";
         const auto& background = camera->backgroundColor;
-        text += path + " background = " + Bytes(background[0], background[1], background[2]) +
-                "\n";
+        text += path + " background = " + Bytes(background[0], background[1], background[2]) + "\n";
     } else if (const auto* light = dynamic_cast<const Light*>(placed)) {
         text += path + " type = " + LightTypeWord(*light) + "\n";
         const auto& color = light->colorBytes;

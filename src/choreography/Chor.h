@@ -90,6 +90,10 @@ public:
     void UnlistCamera(Camera* camera);
     void UnlistLight(Light* light);
 
+    // When a light of the scene is marked moving: every bone of every placed figure is marked
+    // lit by a moving light, and moving too when it is drawn shaded. True when a light moves.
+    bool MarkBonesLitByMovingLights();
+
     // Grows the frame count to `frame` when it is shorter and sets the frame bar's scrub
     // range to the new length. True when it grew.
     bool ExtendFrames(float frame);

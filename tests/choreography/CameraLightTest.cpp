@@ -274,8 +274,8 @@ public:
 } // namespace
 
 TEST_F(Scene, ARotoscopeChildBecomesTheCamerasUntilItGoes) {
-    Camera* camera = Camera::CameraFromCache(
-        CameraCache::CameraCacheInParent("Camera1", objects), scene, false, true);
+    Camera* camera = Camera::CameraFromCache(CameraCache::CameraCacheInParent("Camera1", objects),
+                                             scene, false, true);
     Image* image = new Image;
     camera->AppendChild(image);
     EXPECT_EQ(camera->rotoscope, image);
@@ -474,4 +474,36 @@ TEST_F(BoneInstance, TheSceneGoingFirstLeavesNoListedObject) {
     delete scene;
     scene = nullptr;
     EXPECT_TRUE(project->GetFirstChild());
+}
+
+TEST_F(Rig, AMovingLightMarksEveryFiguresBonesLitAndTheShadedOnesMoving) {
+    thigh->boneFlags |= kBoneShaded;
+    figure->scriptFlags &= ~kScriptOverridesDrawing;
+    Light* light = Light::LightFromCache(
+        LightCache::LightCacheInParent("Light1", project->GetObjectsFolder()), scene, false, true);
+    Figure* overriding = Figure::FigureFromCache(model, scene, true);
+    overriding->scriptFlags |= kScriptOverridesDrawing | kScriptShaded;
+    constexpr std::uint32_t kLit = 0x100;
+    EXPECT_FALSE(scene->MarkBonesLitByMovingLights());
+    EXPECT_EQ(BoneNamed("Hip")->state & kLit, 0u);
+
+    light->state |= kBoneStateMoving;
+    EXPECT_TRUE(scene->MarkBonesLitByMovingLights());
+    struct Case {
+        Figure* figure;
+        const char* bone;
+        bool moving;
+    };
+    const Case cases[] = {
+        {figure, "Hip", false},
+        {figure, "Thigh", true},
+        {overriding, "Hip", true},
+        {overriding, "Thigh", true},
+    };
+    for (const Case& c : cases) {
+        Bone* bone = FindBoneByName(c.figure, c.bone);
+        SCOPED_TRACE(std::string(c.bone) + (c.figure == figure ? " of its own" : " overridden"));
+        EXPECT_TRUE(bone->state & kLit);
+        EXPECT_EQ((bone->state & kBoneStateMoving) != 0, c.moving);
+    }
 }
