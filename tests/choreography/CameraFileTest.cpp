@@ -10,7 +10,10 @@
 #include "choreography/LightCache.h"
 #include "choreography/NullObject.h"
 #include "foundation/MemoryStream.h"
+#include "model/Figure.h"
+#include "model/FigureCache.h"
 #include "model/ObjectCacheContainer.h"
+#include "model/SegmentCache.h"
 
 #include <gtest/gtest.h>
 
@@ -200,4 +203,63 @@ TEST_F(CameraFileTest, AShortcutSectionInTheObjectsFolderMakesNothing) {
                                      "[ENDCAMERASHORTCUT]\r\n[ENDOBJECTS]"));
     EXPECT_FALSE(First<Camera>(Objects()));
     EXPECT_FALSE(First<CameraCache>(Objects())->instances->next);
+}
+
+TEST_F(CameraFileTest, ACameraAmongAModelsBonesComesBackFromTheModelFileAndIsPlacedWithIt) {
+    std::string model = ReadWholeFile(fs::path(VESK_TEST_DATA_DIR) / "../../examples/Box.mdl");
+    std::string section =
+        "[CAMERA]\r\nName=Lens\r\nType=PERSPECTIVE\r\nBackgroundColor=0 0 0 0\r\n"
+        "FocalLength=24\r\nFocalDistance=600\r\nAperture=0\r\nFogDistance=0\r\n"
+        "GlobalAmbiance=0\r\nPivot=0 0 0\r\nEnd=0 0 100\r\nRollHandle=0 40 0\r\n"
+        "BoneColor=0 0 0 0\r\nDrawMode=Curved\r\nWireframe=TRUE\r\nShaded=FALSE\r\n"
+        "Chained=FALSE\r\nHidden=FALSE\r\nBounds=" +
+        std::string(48, ' ') + "\r\n[ENDCAMERA]\r\n";
+    std::string zeros;
+    for (int i = 0; i < 24; ++i)
+        zeros += "0 ";
+    section.replace(section.find(std::string(48, ' ')), 48, zeros);
+    const auto lidEnd = model.find("[ENDSEGMENT]");
+    ASSERT_NE(lidEnd, std::string::npos);
+    model.insert(lidEnd, section);
+    WriteWholeFile(scratch_ / "Box.mdl", model);
+
+    ASSERT_TRUE(Open());
+    String path((scratch_ / "Box.mdl").c_str());
+    FigureCache* box = FindOrLoadModelFile(path, &Objects(), false);
+    ASSERT_TRUE(box);
+    CameraCache* definition = nullptr;
+    ForEachBoneCache(box->GetFirstChildCache(), [&](BoneCache* cache) {
+        if (auto* camera = dynamic_cast<CameraCache*>(cache))
+            definition = camera;
+    });
+    ASSERT_TRUE(definition);
+    EXPECT_EQ(definition->owner, box);
+    EXPECT_EQ(definition->focalLength, 24);
+
+    Chor* scene = Scene();
+    Camera* own = scene->firstCamera;
+    Figure* figure = Figure::FigureFromCache(box, scene, true);
+    ASSERT_TRUE(figure);
+    ASSERT_NE(scene->firstCamera, own);
+    EXPECT_EQ(scene->firstCamera->owner, figure);
+    EXPECT_EQ(scene->firstCamera->cache, definition);
+    EXPECT_EQ(scene->firstCamera->nextCamera, own);
+
+    // The model file keeps the camera among its bones, its box recomputed with the model's; the
+    // scene writes no section for the bone camera.
+    box->SetModified();
+    MemoryStream parent;
+    parent.Open(0);
+    ASSERT_TRUE(box->Save(parent));
+    const std::string saved = ReadWholeFile(scratch_ / "Box.mdl");
+    const auto at = saved.find("[CAMERA]\r\nName=Lens\r\n");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(saved.substr(at, section.size()).substr(0, section.find("Bounds=")),
+              section.substr(0, section.find("Bounds=")));
+    EXPECT_NE(saved.find("Bounds=-6 -11 -41 ", at), std::string::npos);
+    scene->SetModified();
+    ASSERT_TRUE(GetCurrentProject()->SaveFile());
+    EXPECT_EQ(ReadWholeFile(scratch_ / "Scenes" / "Cameras.cho").find("Lens"), std::string::npos);
+    delete figure;
+    EXPECT_EQ(scene->firstCamera, own);
 }
