@@ -1,5 +1,5 @@
 // The kind of each placed object, a camera's lens and background and a light's type, colour,
-// intensity and cones, as evaluated at the report's frame.
+// intensity and cones, as the scene's update at the report's frame left them.
 #include "CameraLightLines.h"
 
 #include "ObjectTreeText.h"
@@ -36,16 +36,9 @@ void CameraLightLines(const VeskObject& object, const PrintOptions& options, std
     const auto* placed = dynamic_cast<const ScriptObject*>(&object);
     if (!placed)
         return;
+    // The scene was set to the frame and updated when the report passed its choreography.
     const std::string path = ReportPath(object);
     text += path + " kind = " + KindName(object.GetTypeId()) + "\n";
-    // Evaluation sets the object's pose and settings for the frame, nothing the file holds.
-    auto& evaluated = const_cast<ScriptObject&>(*placed);
-    const float frame = *options.frame;
-    evaluated.UpdateActiveActions(frame);
-    evaluated.RebindActions();
-    evaluated.SetActionTimes(frame);
-    evaluated.ClearFlags(ObjectFlags::Evaluated);
-    evaluated.EvaluateChannels();
     if (const auto* camera = dynamic_cast<const Camera*>(placed)) {
         text += path + " focal length = " + ReportValue(camera->focalLength) + "\n";
         text += path + " focus distance = " + ReportValue(camera->focusDistance) + "\n";

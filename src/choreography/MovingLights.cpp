@@ -8,9 +8,6 @@
 
 namespace {
 
-// Bit of Bone::state: lit by a moving light, so the bone's shading changes between frames.
-constexpr std::uint32_t kBoneStateLitByMovingLight = 0x100;
-
 // Whether the bone is drawn shaded: its figure's setting when the figure overrides its bones,
 // else the bone's own.
 bool IsDrawnShaded(const Figure& figure, const Bone& bone) {
@@ -29,7 +26,7 @@ bool Chor::MarkBonesLitByMovingLights() {
         return false;
     for (Figure* figure = firstFigure; figure; figure = figure->nextFigure) {
         ForEachBoneOfObject(*figure, [&](Bone* bone) {
-            bone->state |= kBoneStateLitByMovingLight;
+            bone->state |= kBoneStateLit;
             if (IsDrawnShaded(*figure, *bone))
                 bone->state |= kBoneStateMoving;
         });

@@ -483,12 +483,12 @@ TEST_F(Rig, AMovingLightMarksEveryFiguresBonesLitAndTheShadedOnesMoving) {
         LightCache::LightCacheInParent("Light1", project->GetObjectsFolder()), scene, false, true);
     Figure* overriding = Figure::FigureFromCache(model, scene, true);
     overriding->scriptFlags |= kScriptOverridesDrawing | kScriptShaded;
-    constexpr std::uint32_t kLit = 0x100;
-    EXPECT_FALSE(scene->MarkBonesLitByMovingLights());
+    constexpr std::uint32_t kLit = kBoneStateLit;
+    scene->MarkMovingObjects(BoneNamed("Thigh"));
     EXPECT_EQ(BoneNamed("Hip")->state & kLit, 0u);
+    EXPECT_EQ(light->state & kBoneStateMoving, 0u);
 
-    light->state |= kBoneStateMoving;
-    EXPECT_TRUE(scene->MarkBonesLitByMovingLights());
+    scene->MarkMovingObjects(light);
     struct Case {
         Figure* figure;
         const char* bone;
