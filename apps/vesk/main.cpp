@@ -5,6 +5,7 @@
 #include "ActionReport.h"
 #include "CameraLightLines.h"
 #include "ChannelItemLines.h"
+#include "ChorChannelLines.h"
 #include "MaterialLines.h"
 #include "ModelReport.h"
 #include "MuscleChannelLines.h"
@@ -43,8 +44,8 @@ int main(int argc, char** argv) {
             std::fputs(ActionReport(*project).c_str(), stdout);
             if (options.frame || options.at)
                 std::fputs(StateReport(*project, options,
-                                       {ChannelItemLines, MuscleChannelLines, PlacedObjectLines,
-                                        CameraLightLines, MaterialLines})
+                                       {ChorChannelLines, ChannelItemLines, MuscleChannelLines,
+                                        PlacedObjectLines, CameraLightLines, MaterialLines})
                                .c_str(),
                            stdout);
         }
