@@ -71,7 +71,8 @@ public:
     void DeselectCurrentObject(bool refresh);
 
     // A new embedded choreography "Choreography<n>" (the first n no child of the project has
-    // as its title) with its tree item (selected when asked), a new camera and a new light.
+    // as its title) with its tree item (selected when asked), a new camera at (0, 150, 600)
+    // turned back towards the origin and a new light at (200, 200, 600), both keyed at frame 1.
     // Null when memory runs out.
     Chor* NewChoreography(bool select);
     // Imports the choreography file at `path` as a choreography of its own file, appended to

@@ -1,6 +1,7 @@
 // New choreographies, and importing a choreography file into the project.
 #include "app/Project.h"
 
+#include "animation/SkeletalChannel.h"
 #include "choreography/Camera.h"
 #include "choreography/Chor.h"
 #include "choreography/Light.h"
@@ -8,10 +9,25 @@
 #include "foundation/ShellMessages.h"
 #include "platform/WaitCursor.h"
 
+#include <initializer_list>
+
 namespace {
 
 constexpr const char* kInvalidChorFile = "Invalid choreography file: %1";
 constexpr int kStringChoreography = 243;
+
+struct ItemKey {
+    int item;
+    float value;
+};
+
+void KeyAtFrameOne(ScriptObject* object, std::initializer_list<ItemKey> keys) {
+    SkeletalChannel* channel = object ? object->GetOrCreateChannel(1, true, false) : nullptr;
+    if (!channel)
+        return;
+    for (const ItemKey& key : keys)
+        channel->SetItemKey(key.item, 1, key.value);
+}
 
 } // namespace
 
@@ -28,8 +44,14 @@ Chor* Project::NewChoreography(bool select) {
     chor->SetName(name);
     AppendChild(chor);
     chor->AddToProjectTree(select);
-    chor->NewCamera();
-    chor->NewLight();
+    // The camera looks back at the origin from above the front, the light shines from the
+    // front right; both keyed at frame 1.
+    KeyAtFrameOne(chor->NewCamera(), {{kItemXTranslate, 0},
+                                      {kItemYTranslate, 150},
+                                      {kItemZTranslate, 600},
+                                      {kItemZOrient, -100}});
+    KeyAtFrameOne(chor->NewLight(),
+                  {{kItemXTranslate, 200}, {kItemYTranslate, 200}, {kItemZTranslate, 600}});
     return chor;
 }
 

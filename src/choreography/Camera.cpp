@@ -5,8 +5,10 @@
 #include "animation/Action.h"
 #include "animation/ActionCache.h"
 #include "animation/ObjectSkeletalChannels.h"
+#include "choreography/ChorAction.h"
 #include "choreography/CameraCache.h"
 #include "choreography/Chor.h"
+#include "choreography/ObjectChorChannels.h"
 #include "choreography/Shortcuts.h"
 #include "foundation/MemoryPool.h"
 
@@ -95,8 +97,15 @@ void Camera::ChildRemoved(VeskObject* child) {
 }
 
 SkeletalChannel* Camera::CreateChannel(bool inChoreography) {
-    if (inChoreography || !currentAction || !currentAction->cache || !definition)
+    if (!currentAction || !currentAction->cache || !definition)
         return nullptr;
+    if (inChoreography) {
+        if (currentAction->GetTypeId() != ChorAction::kTypeId)
+            return nullptr;
+        return CameraChorChannel::CameraChorChannelForBone(
+            GetName(), currentAction, definition->GetDirection(), definition->GetRollDirection(),
+            GetParentDirection(), GetParentRollDirection());
+    }
     return CameraSkeletalChannel::CameraSkeletalChannelForBone(
         GetName(), currentAction->cache, definition->GetDirection(), definition->GetRollDirection(),
         GetParentDirection(), GetParentRollDirection());

@@ -38,8 +38,8 @@ public:
     int ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) override;
     void ChildLinked(VeskObject* child) override;
     void ChildRemoved(VeskObject* child) override;
-    // A camera skeletal channel in the current action's definition (the scene form comes with
-    // the scene's own actions); null when it cannot be made.
+    // A camera chor channel in the current choreography action, or a camera skeletal channel in
+    // the current action's definition; null when it cannot be made.
     SkeletalChannel* CreateChannel(bool inChoreography) override;
     // The pose, then the definition's settings with the keyed items of the channel over them.
     void EvaluateChannels() override;

@@ -6,8 +6,10 @@
 #include "animation/Action.h"
 #include "animation/ActionCache.h"
 #include "animation/ObjectSkeletalChannels.h"
+#include "choreography/ChorAction.h"
 #include "choreography/CameraCache.h"
 #include "choreography/Chor.h"
+#include "choreography/ObjectChorChannels.h"
 #include "choreography/LightCache.h"
 #include "choreography/Shortcuts.h"
 #include "foundation/MemoryPool.h"
@@ -90,8 +92,15 @@ LightCache* Light::GetLightCache() const {
 }
 
 SkeletalChannel* Light::CreateChannel(bool inChoreography) {
-    if (inChoreography || !currentAction || !currentAction->cache || !definition)
+    if (!currentAction || !currentAction->cache || !definition)
         return nullptr;
+    if (inChoreography) {
+        if (currentAction->GetTypeId() != ChorAction::kTypeId)
+            return nullptr;
+        return LightChorChannel::LightChorChannelForBone(
+            GetName(), currentAction, definition->GetDirection(), definition->GetRollDirection(),
+            GetParentDirection(), GetParentRollDirection());
+    }
     return LightSkeletalChannel::LightSkeletalChannelForBone(
         GetName(), currentAction->cache, definition->GetDirection(), definition->GetRollDirection(),
         GetParentDirection(), GetParentRollDirection());

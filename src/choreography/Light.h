@@ -36,8 +36,8 @@ public:
     // The "LIGHTSHORTCUT" section; a light inside another object's bones writes nothing.
     bool Save(VeskStream& stream) override;
     int ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) override;
-    // A light skeletal channel in the current action's definition (the scene form comes with
-    // the scene's own actions); null when it cannot be made.
+    // A light chor channel in the current choreography action, or a light skeletal channel in
+    // the current action's definition; null when it cannot be made.
     SkeletalChannel* CreateChannel(bool inChoreography) override;
     // The pose, then the definition's settings with the keyed items of the channel over them,
     // then the derived cone, fall-off and shadow-map terms.

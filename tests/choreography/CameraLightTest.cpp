@@ -9,6 +9,7 @@
 #include "choreography/Light.h"
 #include "choreography/LightCache.h"
 #include "choreography/NullObject.h"
+#include "choreography/ObjectChorChannels.h"
 #include "foundation/MemoryStream.h"
 
 #include <thread>
@@ -260,7 +261,44 @@ TEST_F(Scene, ANewChoreographyTakesTheFirstFreeNumberAndGetsACameraAndALight) {
     ASSERT_TRUE(made->firstLight);
     EXPECT_EQ(made->firstCamera->GetParent(), made);
     EXPECT_STREQ(made->firstLight->GetName().CStr(), "Shortcut to Light1");
+
+    // Both are keyed at frame 1 in their chor channels, of their own kinds.
+    Camera* camera = made->firstCamera;
+    Light* light = made->firstLight;
+    ASSERT_TRUE(dynamic_cast<CameraChorChannel*>(camera->channel));
+    ASSERT_TRUE(dynamic_cast<LightChorChannel*>(light->channel));
+    EXPECT_EQ(camera->channel->GetItemCount(), 18);
+    made->SetTime(1);
+    camera->EvaluateChannels();
+    light->EvaluateChannels();
+    ExpectNear(camera->translate, {0, 150, 600});
+    ExpectNear(camera->orient, {0, 0, -1});
+    ExpectNear(light->translate, {200, 200, 600});
+    ExpectNear(light->orient, {0, 0, 1});
+    bool keyed = false;
+    EXPECT_EQ(camera->channel->GetItemValueKeyed(kItemFocalLength, 1, keyed), 50);
+    EXPECT_FALSE(keyed);
     EXPECT_STREQ(project->NewChoreography(false)->GetName().CStr(), "Choreography4");
+}
+
+TEST_F(Scene, KeyingAPlacedCameraInTheChoreographyOverridesOnlyThatItem) {
+    scene->frameCount = 30;
+    Camera* camera = scene->NewCamera();
+    Light* light = scene->NewLight();
+    SkeletalChannel* channel = camera->GetOrCreateChannel(1, true, false);
+    ASSERT_TRUE(dynamic_cast<CameraChorChannel*>(channel));
+    channel->SetItemKey(kItemFocalLength, 1, 35);
+    channel->SetItemKey(kItemFocalLength, 30, 93);
+    SkeletalChannel* lightChannel = light->GetOrCreateChannel(1, true, false);
+    ASSERT_TRUE(dynamic_cast<LightChorChannel*>(lightChannel));
+    lightChannel->SetItemKey(kItemConeAngle, 1, 40);
+    scene->SetTime(15);
+    camera->EvaluateChannels();
+    light->EvaluateChannels();
+    EXPECT_NEAR(camera->focalLength, 63, 1e-3f);
+    EXPECT_EQ(camera->focusDistance, 600);
+    EXPECT_FLOAT_EQ(light->coneAngle, 20);
+    EXPECT_FLOAT_EQ(light->intensity, 1);
 }
 
 namespace {
