@@ -6,11 +6,11 @@
 #include "animation/Action.h"
 #include "animation/ActionCache.h"
 #include "animation/ObjectSkeletalChannels.h"
-#include "choreography/ChorAction.h"
 #include "choreography/CameraCache.h"
 #include "choreography/Chor.h"
-#include "choreography/ObjectChorChannels.h"
+#include "choreography/ChorAction.h"
 #include "choreography/LightCache.h"
+#include "choreography/ObjectChorChannels.h"
 #include "choreography/Shortcuts.h"
 #include "foundation/MemoryPool.h"
 

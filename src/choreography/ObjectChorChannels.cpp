@@ -25,9 +25,11 @@ CameraChorChannel::CameraChorChannel()
     : ChorChannel(String(), kObjectChannelItemCount, LoadCameraChannelItemNames(),
                   GetCameraChannelDefaults()) {}
 
-CameraChorChannel* CameraChorChannel::CameraChorChannelForBone(
-    const String& name, VeskObject* owner, const Vec3& bone, const Vec3& boneRoll,
-    const Vec3& parent, const Vec3& parentRoll) {
+CameraChorChannel* CameraChorChannel::CameraChorChannelForBone(const String& name,
+                                                               VeskObject* owner, const Vec3& bone,
+                                                               const Vec3& boneRoll,
+                                                               const Vec3& parent,
+                                                               const Vec3& parentRoll) {
     return MakeForBone<CameraChorChannel>(name, owner, bone, boneRoll, parent, parentRoll);
 }
 
@@ -39,9 +41,10 @@ LightChorChannel::LightChorChannel()
     : ChorChannel(String(), kObjectChannelItemCount, LoadLightChannelItemNames(),
                   GetLightChannelDefaults()) {}
 
-LightChorChannel* LightChorChannel::LightChorChannelForBone(
-    const String& name, VeskObject* owner, const Vec3& bone, const Vec3& boneRoll,
-    const Vec3& parent, const Vec3& parentRoll) {
+LightChorChannel* LightChorChannel::LightChorChannelForBone(const String& name, VeskObject* owner,
+                                                            const Vec3& bone, const Vec3& boneRoll,
+                                                            const Vec3& parent,
+                                                            const Vec3& parentRoll) {
     return MakeForBone<LightChorChannel>(name, owner, bone, boneRoll, parent, parentRoll);
 }
 

@@ -10,10 +10,11 @@ public:
     CameraChorChannel();
     // A new channel named `name` inserted by name under `owner` (the camera's choreography
     // action); null when memory runs out.
-    static CameraChorChannel*
-    CameraChorChannelForBone(const String& name, VeskObject* owner, const Vec3& boneDirection,
-                             const Vec3& boneRollDirection, const Vec3& parentDirection,
-                             const Vec3& parentRollDirection);
+    static CameraChorChannel* CameraChorChannelForBone(const String& name, VeskObject* owner,
+                                                       const Vec3& boneDirection,
+                                                       const Vec3& boneRollDirection,
+                                                       const Vec3& parentDirection,
+                                                       const Vec3& parentRollDirection);
     // "CAMERACHORCHANNEL".
     std::int32_t SectionHeader() const override;
 };
@@ -21,10 +22,11 @@ public:
 class LightChorChannel : public ChorChannel {
 public:
     LightChorChannel();
-    static LightChorChannel*
-    LightChorChannelForBone(const String& name, VeskObject* owner, const Vec3& boneDirection,
-                            const Vec3& boneRollDirection, const Vec3& parentDirection,
-                            const Vec3& parentRollDirection);
+    static LightChorChannel* LightChorChannelForBone(const String& name, VeskObject* owner,
+                                                     const Vec3& boneDirection,
+                                                     const Vec3& boneRollDirection,
+                                                     const Vec3& parentDirection,
+                                                     const Vec3& parentRollDirection);
     // "LIGHTCHORCHANNEL".
     std::int32_t SectionHeader() const override;
 };

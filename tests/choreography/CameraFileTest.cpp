@@ -6,9 +6,11 @@
 #include "choreography/Camera.h"
 #include "choreography/CameraCache.h"
 #include "choreography/Chor.h"
+#include "choreography/ChorAction.h"
 #include "choreography/Light.h"
 #include "choreography/LightCache.h"
 #include "choreography/NullObject.h"
+#include "choreography/ObjectChorChannels.h"
 #include "foundation/MemoryStream.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
@@ -115,6 +117,27 @@ TEST_F(CameraFileTest, AllSixSectionsLoadAndSaveByteForByte) {
     EXPECT_TRUE(placedLight->scriptFlags & kScriptShaded);
     EXPECT_TRUE(placedNull->scriptFlags & kScriptWireframe);
     EXPECT_FALSE(scene->IsSubtreeModified());
+
+    // Their chor channels are of their own kinds, and apply during their ranges.
+    auto* lens = dynamic_cast<CameraChorChannel*>(
+        placedCamera->firstChorAction ? placedCamera->firstChorAction->GetFirstChild() : nullptr);
+    auto* lamp = dynamic_cast<LightChorChannel*>(
+        placedLight->firstChorAction ? placedLight->firstChorAction->GetFirstChild() : nullptr);
+    ASSERT_TRUE(lens && lamp);
+    EXPECT_EQ(lamp->firstRange->start, 10);
+    struct Case {
+        float frame;
+        float focalLength;
+        float coneAngle;
+    };
+    const Case cases[] = {{1, 35, 30}, {8, 49, 20}, {15, 63, 30}};
+    for (const Case& c : cases) {
+        scene->SetTime(c.frame);
+        placedCamera->EvaluateChannels();
+        placedLight->EvaluateChannels();
+        EXPECT_NEAR(placedCamera->focalLength, c.focalLength, 1e-3f) << c.frame;
+        EXPECT_FLOAT_EQ(placedLight->coneAngle, c.coneAngle) << c.frame;
+    }
 
     MarkSubtree(*GetCurrentProject());
     ASSERT_TRUE(GetCurrentProject()->SaveFile());
