@@ -55,6 +55,7 @@ Chor* Chor::ChorWithFlag(bool ofProject) {
 
 Chor::~Chor() {
     Host().Workspace().CloseDependentDocuments(*this);
+    ReleaseRayLevel();
     DeleteChain(GetFirstChild());
 }
 
@@ -96,6 +97,8 @@ void Chor::ChildRemoved(VeskObject* child) {
     for (Figure** link = &firstFigure; *link; link = &(*link)->nextFigure) {
         if (*link == child) {
             *link = (*link)->nextFigure;
+            // The level chains the figure that leaves.
+            ReleaseRayLevel();
             return;
         }
     }
