@@ -62,7 +62,10 @@ void Figure::Intersect(const Vec3& origin, const Vec3& direction, RayQuery& quer
         if (!RayBoxTest(origin, direction, node->minimum, node->maximum, entry, exit))
             continue;
         FigureCache* model = static_cast<Figure*>(node)->GetModel();
-        if (model && (model->modelFlags & kModelHasBooleans) && query.nearLimit > entry)
+        // The limit only ever comes nearer: a cutter entered before 0.666 lowers it, so a hit
+        // at 0.2 counts behind one entered before 0.533.
+        if (model && (model->modelFlags & kModelHasBooleans) &&
+            query.nearLimit > entry - kRayNearLimit)
             query.nearLimit = entry - kRayNearLimit;
         query.PushCandidate(node, entry, exit);
     }

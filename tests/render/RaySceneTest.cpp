@@ -43,15 +43,28 @@ std::vector<BinNode*> Children(BinNode& node) {
 
 TEST(RayHierarchy, EightObjectsStayAListNineSplit) {
     BinNode eight;
-    NodeList eightNodes(eight, {{0, 0, 0}, {20, 0, 0}, {40, 0, 0}, {60, 0, 0},
-                                       {80, 0, 0}, {100, 0, 0}, {120, 0, 0}, {140, 0, 0}});
+    NodeList eightNodes(eight, {{0, 0, 0},
+                                {20, 0, 0},
+                                {40, 0, 0},
+                                {60, 0, 0},
+                                {80, 0, 0},
+                                {100, 0, 0},
+                                {120, 0, 0},
+                                {140, 0, 0}});
     EXPECT_EQ(BuildBoundHierarchy(eight), 0);
     EXPECT_EQ(eight.childCount, 8);
     EXPECT_EQ(eight.firstNode, eightNodes.nodes[0].get());
 
     BinNode nine;
-    NodeList nineNodes(nine, {{0, 0, 0}, {20, 0, 0}, {40, 0, 0}, {60, 0, 0}, {80, 0, 0},
-                              {100, 0, 0}, {120, 0, 0}, {140, 0, 0}, {160, 0, 0}});
+    NodeList nineNodes(nine, {{0, 0, 0},
+                              {20, 0, 0},
+                              {40, 0, 0},
+                              {60, 0, 0},
+                              {80, 0, 0},
+                              {100, 0, 0},
+                              {120, 0, 0},
+                              {140, 0, 0},
+                              {160, 0, 0}});
     ASSERT_EQ(BuildBoundHierarchy(nine), 0);
     EXPECT_EQ(nine.childCount, 2);
     auto sides = Children(nine);

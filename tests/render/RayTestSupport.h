@@ -111,7 +111,8 @@ inline std::vector<const Quadrangle*> AllLeaves(Figure& figure, RayQuery& query)
 
 // Rays from above a square of `size` at height `height`, aimed down at random points of it.
 struct SeededRays {
-    SeededRays(unsigned seed, float size, float height) : random(seed), size_(size), height_(height) {}
+    SeededRays(unsigned seed, float size, float height)
+        : random(seed), size_(size), height_(height) {}
 
     void Next(Vec3& origin, Vec3& direction) {
         std::uniform_real_distribution<float> across(-0.2f * size_, 1.2f * size_);
