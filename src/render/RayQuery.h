@@ -46,7 +46,8 @@ public:
     RayQuery& operator=(const RayQuery&) = delete;
 
     // The nearest hit of the ray within `lengthLimit` (plus the near limit), copied to `hit`:
-    // 1, or 0 with `hit` untouched. Nothing of the query survives but the copy.
+    // 1, or 0 with `hit` untouched. Nothing of the query survives but the copy, whose leaf
+    // stays valid only while the caller holds a RayQueryScope (a purge may free it otherwise).
     int FindNearestHit(const Vec3& origin, const Vec3& direction, RayHit& hit, float lengthLimit);
 
     // ---- what the nodes call while the query runs

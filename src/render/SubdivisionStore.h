@@ -72,3 +72,14 @@ void EnterRayQuery();
 void LeaveRayQuery();
 // Runs `purge` with no query in flight.
 void RunWithoutQueries(void (*purge)());
+
+// Holds the gate open for longer than one query: a hit names a leaf of the subdivision, which
+// a purge frees, so whoever shades a hit (its normal, its neighbours' rays) keeps a scope open
+// from the query until it is done with the hit. Scopes and queries nest.
+class RayQueryScope {
+public:
+    RayQueryScope() { EnterRayQuery(); }
+    ~RayQueryScope() { LeaveRayQuery(); }
+    RayQueryScope(const RayQueryScope&) = delete;
+    RayQueryScope& operator=(const RayQueryScope&) = delete;
+};

@@ -37,6 +37,8 @@ struct Answer {
 };
 
 Answer Trace(RayQuery& query, const Ray& ray) {
+    // The leaf is read after the query: a purge must wait for that too.
+    RayQueryScope scope;
     Answer answer;
     RayHit hit;
     answer.found = query.FindNearestHit(ray.origin, ray.direction, hit, 1e8f);
