@@ -154,6 +154,8 @@ void PatchBound::Update(float) {
 }
 
 void PatchBound::Reset() {
+    // A purge asked for on another thread must not free the blocks under the walk.
+    RayQueryScope scope;
     ReleaseSubdivision(child_.exchange(nullptr, std::memory_order_acq_rel));
 }
 

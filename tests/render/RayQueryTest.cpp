@@ -4,6 +4,7 @@
 #include "RayTestSupport.h"
 
 #include "../model/PatchTestSupport.h"
+#include "render/ShadeSample.h"
 
 #include <gtest/gtest.h>
 
@@ -424,6 +425,20 @@ TEST(RayInvariants, ARayLeavingAHitDoesNotMeetItsSurfaceAgain) {
         ++left;
     }
     EXPECT_GT(left, 1000);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ShadeSampleRecord, StartsWithDefaultAttributesAFullDiffuseFactorAndNoSegment) {
+    ShadeSample sample;
+    EXPECT_FLOAT_EQ(sample.diffuseFactor, 1.0f);
+    EXPECT_EQ(sample.sampleFlags, 0);
+    EXPECT_EQ(sample.segment, nullptr);
+    EXPECT_EQ(sample.baseAttributes, nullptr);
+    EXPECT_FLOAT_EQ(sample.attributes.refraction, SurfaceAttributes{}.refraction);
+    EXPECT_FLOAT_EQ(sample.attributes.specularIntensity, SurfaceAttributes{}.specularIntensity);
 }
 
 } // namespace
