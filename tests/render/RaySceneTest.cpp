@@ -235,6 +235,17 @@ TEST(RayHierarchy, FindingPatchesAgainReleasesTheFiguresHierarchy) {
     EXPECT_EQ(PatchBoundsOf(*s.figure).size(), 4u);
 }
 
+TEST(RayHierarchy, RebuildingTheBonesReleasesTheHierarchyThatChainsThem) {
+    RayScene s(3);
+    ASSERT_EQ(s.Build(), 0);
+    s.figure->RebuildHierarchy();
+    EXPECT_EQ(s.figure->firstNode, nullptr);
+    EXPECT_EQ(s.figure->childCount, 0);
+    ASSERT_EQ(s.Build(), 0);
+    EXPECT_EQ(s.figure->firstNode, static_cast<BinNode*>(s.figure->GetFirstSegment()));
+    EXPECT_EQ(PatchBoundsOf(*s.figure).size(), 4u);
+}
+
 TEST(RayHierarchy, RefreshFollowsThePoseAndDropsSubdivisionsButThoseOfPrmSegments) {
     for (const char* name : {"Body", "Body.prm"}) {
         SCOPED_TRACE(name);
