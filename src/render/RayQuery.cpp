@@ -64,6 +64,12 @@ int RayBoxTest(const Vec3& origin, const Vec3& direction, const float minimum[3]
             entry = axisEntry;
         }
     }
+    // A direction of all zeros inside the box: the whole line, so that no caller reads an
+    // unset distance.
+    if (!set) {
+        entry = -kNoHitDistance;
+        exit = kNoHitDistance;
+    }
     return 1;
 }
 

@@ -35,7 +35,8 @@ struct RayHit {
 };
 
 // True when the ray's line meets the box; entry and exit are its distances along the
-// direction, boxes behind the origin included. A direction of all zeros sets neither.
+// direction, boxes behind the origin included. A direction of all zeros meets a box that holds
+// the origin, from -1e8 to 1e8.
 int RayBoxTest(const Vec3& origin, const Vec3& direction, const float minimum[3],
                const float maximum[3], float& entry, float& exit);
 

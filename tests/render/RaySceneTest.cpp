@@ -235,6 +235,18 @@ TEST(RayHierarchy, FindingPatchesAgainReleasesTheFiguresHierarchy) {
     EXPECT_EQ(PatchBoundsOf(*s.figure).size(), 4u);
 }
 
+TEST(RayHierarchy, APurgeAfterTheSceneWentFollowsNothingOfIt) {
+    RayScene s(3);
+    ASSERT_EQ(s.Build(), 0);
+    RayQuery query;
+    query.scene = s.scene.get();
+    RayHit hit;
+    ASSERT_EQ(query.FindNearestHit(Vec3(0.5f, 0.5f, 5), Vec3(0, 0, -1), hit, 1e8f), 1);
+    s.scene.reset();
+    PurgeRayCaches();
+    EXPECT_EQ(HeldPieceBytes(), 0u);
+}
+
 TEST(RayHierarchy, RebuildingTheBonesReleasesTheHierarchyThatChainsThem) {
     RayScene s(3);
     ASSERT_EQ(s.Build(), 0);
