@@ -50,8 +50,12 @@ static_assert(sizeof(PiecePrefix) <= kPiecePrefix);
 
 struct Store {
     std::mutex lock;
+    // Blocks in use, and blocks given back and kept for the next frame's subdivisions: no
+    // search of the pool, no fresh pages.
     PieceBlock* first = nullptr;
+    PieceBlock* firstFree = nullptr;
     std::size_t held = 0;
+    std::size_t cached = 0;
     std::atomic<std::uint32_t> generation{1};
     PieceBlockSource source = nullptr;
 };
@@ -64,8 +68,18 @@ Store& TheStore() {
 PieceBlock* AcquireBlock() {
     Store& store = TheStore();
     std::lock_guard guard(store.lock);
-    void* memory =
-        store.source ? store.source(kPieceBlockBytes) : QuadrangleAlloc(kPieceBlockBytes);
+    void* memory;
+    // A test's source decides alone whether memory can be had.
+    if (store.firstFree && !store.source) {
+        PieceBlock* reused = store.firstFree;
+        store.firstFree = reused->next;
+        store.cached -= kPieceBlockBytes;
+        UNPOISON(reused, kPieceBlockBytes);
+        reused->~PieceBlock();
+        memory = reused;
+    } else {
+        memory = store.source ? store.source(kPieceBlockBytes) : QuadrangleAlloc(kPieceBlockBytes);
+    }
     if (!memory)
         return nullptr;
     PieceBlock* block = new (memory) PieceBlock;
@@ -78,7 +92,7 @@ PieceBlock* AcquireBlock() {
     return block;
 }
 
-// With the store's lock held.
+// With the store's lock held: the block leaves the blocks in use and is kept for reuse.
 void FreeBlock(Store& store, PieceBlock* block) {
     if (block->previous)
         block->previous->next = block->next;
@@ -87,9 +101,11 @@ void FreeBlock(Store& store, PieceBlock* block) {
     if (block->next)
         block->next->previous = block->previous;
     store.held -= kPieceBlockBytes;
-    UNPOISON(block, kPieceBlockBytes);
-    block->~PieceBlock();
-    QuadrangleFree(block);
+    block->next = store.firstFree;
+    block->previous = nullptr;
+    store.firstFree = block;
+    store.cached += kPieceBlockBytes;
+    POISON(reinterpret_cast<char*>(block) + kBlockHeader, kPieceBlockBytes - kBlockHeader);
 }
 
 std::size_t RoundUp(std::size_t size) {
@@ -156,7 +172,6 @@ void* PieceCarver::Carve(std::size_t size, bool kept) {
     block->live.fetch_add(1, std::memory_order_relaxed);
     UNPOISON(at, need);
     new (at) PiecePrefix{block, need};
-    // Blocks are carved only forward, so the room is still as the pool zero-filled it.
     return at + kPiecePrefix;
 }
 
@@ -183,17 +198,24 @@ std::size_t HeldPieceBytes() {
     return store.held;
 }
 
+std::size_t CachedPieceBytes() {
+    Store& store = TheStore();
+    std::lock_guard guard(store.lock);
+    return store.cached;
+}
+
 void FreeAllPieceBlocks() {
     Store& store = TheStore();
     std::lock_guard guard(store.lock);
-    for (PieceBlock* block = store.first; block;) {
-        PieceBlock* next = block->next;
-        UNPOISON(block, kPieceBlockBytes);
-        block = next;
+    for (PieceBlock* list : {store.first, store.firstFree}) {
+        for (PieceBlock* block = list; block;) {
+            UNPOISON(block, kPieceBlockBytes);
+            block = block->next;
+        }
     }
     FreeQuadranglePool();
-    store.first = nullptr;
-    store.held = 0;
+    store.first = store.firstFree = nullptr;
+    store.held = store.cached = 0;
     store.generation.fetch_add(1);
 }
 

@@ -1,7 +1,7 @@
 // Where the lazy subdivisions below patch bounds live: blocks of the quadrangle pool that each
 // ray worker carves from on its own, given back once everything carved from them was released
-// and the worker is done with them; and the gate that lets a purge run only while no ray query
-// is in flight.
+// and the worker is done with them, and kept for the next frame until a purge; and the gate that
+// lets a purge run only while no ray query is in flight.
 #pragma once
 
 #include <atomic>
@@ -34,7 +34,8 @@ public:
     // Forgets blocks that a purge freed since the carver last looked. Called at the start of
     // every query, when no purge can run.
     void Revalidate();
-    // Zero-filled room for `size` bytes, or null when no block can be had.
+    // Room for `size` bytes (not cleared: Make constructs every member), or null when no
+    // block can be had.
     void* Carve(std::size_t size, bool kept);
     template <class T, class... Args> T* Make(bool kept, Args&&... args) {
         void* room = Carve(sizeof(T), kept);
@@ -59,10 +60,13 @@ template <class T> void DestroyPiece(T* object) {
     ReleasePiece(object);
 }
 
-// Bytes of the blocks held now, for the accounting of tests and benchmarks.
+// Bytes of the blocks in use now, and of those given back and kept for reuse (no more than
+// were ever in use at once), for the accounting of tests and benchmarks.
 std::size_t HeldPieceBytes();
-// Frees every block at once (the whole quadrangle pool); carvers forget theirs at their next
-// query. Only with no query in flight, after every bound has forgotten its subdivision.
+std::size_t CachedPieceBytes();
+// Frees every block at once (the whole quadrangle pool), kept ones too; carvers forget theirs
+// at their next query. Only with no query in flight, after every bound has forgotten its
+// subdivision.
 void FreeAllPieceBlocks();
 
 // Every query runs between EnterRayQuery and LeaveRayQuery. A purge waits until none is in

@@ -146,15 +146,19 @@ TEST(RayThreads, FramesOfAMovingSceneKeepTheQuadranglePoolFlat) {
         s.figure->FindPatchesAndRayBounds(context);
         ASSERT_EQ(s.scene->BuildRayScene(), 0);
         TraceAll(*s.scene, rays, 2);
-        held.push_back(HeldPieceBytes());
+        held.push_back(HeldPieceBytes() + CachedPieceBytes());
     }
     const std::size_t early = *std::max_element(held.begin(), held.begin() + 150);
     const std::size_t late = *std::max_element(held.begin() + 150, held.end());
     EXPECT_GT(early, 0u);
     EXPECT_LE(late, early + 2 * kPieceBlockBytes);
-    // Once the last frame's subdivision is dropped, every block has gone back.
+    // Once the last frame's subdivision is dropped, every block has gone back, kept for the
+    // next frame, and a purge frees those too.
     s.figure->UpdateRayBounds();
     EXPECT_EQ(HeldPieceBytes(), 0u);
+    EXPECT_LE(CachedPieceBytes(), early);
+    PurgeRayCaches();
+    EXPECT_EQ(CachedPieceBytes(), 0u);
 }
 
 TEST(RayThreads, PatchesFoundAgainBetweenFramesWithAPrmSegment) {
