@@ -3,7 +3,9 @@
 // scenes change.
 #include "RayTestSupport.h"
 
+#include "animation/FigureUpdate.h"
 #include "model/SegmentCache.h"
+#include "render/InterfaceRenderInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -245,6 +247,31 @@ TEST(RayHierarchy, APurgeAfterTheSceneWentFollowsNothingOfIt) {
     s.scene.reset();
     PurgeRayCaches();
     EXPECT_EQ(HeldPieceBytes(), 0u);
+}
+
+TEST(RayHierarchy, TheFrameUpdateOfAFinalRenderBuildsThenRefreshesEachFiguresBounds) {
+    RayScene s(3);
+    ModelRenderInfo interactive;
+    ASSERT_EQ(ApplyConstraintsIteratively(s.figure, true, &interactive), ConstraintStatus::Settled);
+    EXPECT_EQ(s.figure->firstNode, nullptr);
+
+    ModelRenderInfo final;
+    final.SetFlags(kRenderFinal);
+    ASSERT_EQ(ApplyConstraintsIteratively(s.figure, true, &final), ConstraintStatus::Settled);
+    ASSERT_NE(s.figure->firstNode, nullptr);
+    BinNode* built = s.figure->firstNode;
+    EXPECT_FLOAT_EQ(s.figure->maximum[0], 2);
+
+    // The next frame refreshes: the same nodes, the subdivision a ray made dropped.
+    ASSERT_EQ(s.scene->BuildRayScene(), 0);
+    RayQuery query;
+    query.scene = s.scene.get();
+    RayHit hit;
+    ASSERT_EQ(query.FindNearestHit(Vec3(0.5f, 0.5f, 5), Vec3(0, 0, -1), hit, 1e8f), 1);
+    ASSERT_NE(PatchBoundsOf(*s.figure).back()->FirstChild(), nullptr);
+    ASSERT_EQ(ApplyConstraintsIteratively(s.figure, true, &final), ConstraintStatus::Settled);
+    EXPECT_EQ(s.figure->firstNode, built);
+    EXPECT_EQ(PatchBoundsOf(*s.figure).back()->FirstChild(), nullptr);
 }
 
 TEST(RayHierarchy, RebuildingTheBonesReleasesTheHierarchyThatChainsThem) {
