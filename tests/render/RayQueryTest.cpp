@@ -174,7 +174,7 @@ TEST(QuadrangleLeaf, TriangleTable) {
     const std::vector<Case> cases = {
         {"inside triangle 0", 0.8f, 0.8f, true, 0},
         {"on the diagonal, once, as triangle 0", 0.5f, 0.5f, true, 0},
-        {"a + b of 1.0009 still triangle 0", 0.5f, 0.4991f, true, 0},
+        {"a + b of 1.001 still triangle 0", 0.5f, 0.499f, true, 0},
         {"a + b of 1.0015 tried on triangle 1", 0.5f, 0.4985f, true, 1},
         {"inside triangle 1", 0.2f, 0.2f, true, 1},
         {"outside", 1.5f, 0.5f, false, 0},
