@@ -152,9 +152,8 @@ void TraceScene(benchmark::State& state, bool cold) {
     long hits = 0;
     for (long h : found)
         hits += h;
-    state.counters["queries/s"] =
-        benchmark::Counter(double(rays.size()) * double(state.iterations()),
-                           benchmark::Counter::kIsRate);
+    state.counters["queries/s"] = benchmark::Counter(
+        double(rays.size()) * double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["hit fraction"] = double(hits) / double(rays.size());
     state.counters["patches"] = scene.Patches();
     state.counters["held KB"] = double(HeldPieceBytes()) / 1024;
