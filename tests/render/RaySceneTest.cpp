@@ -3,6 +3,8 @@
 // scenes change.
 #include "RayTestSupport.h"
 
+#include "../model/PatchTestSupport.h"
+
 #include "animation/FigureUpdate.h"
 #include "model/SegmentCache.h"
 #include "render/InterfaceRenderInfo.h"
@@ -175,6 +177,18 @@ TEST(RayHierarchy, AModelWithoutPatchesLeavesTheFigureWithoutChildren) {
     query.scene = scene.get();
     RayHit hit;
     EXPECT_EQ(query.FindNearestHit(Vec3(0, 0, 5), Vec3(0, 0, -1), hit, 1e8f), 0);
+}
+
+TEST(RayHierarchy, PatchesOfPointsInNoSegmentJoinNoLevel) {
+    FreshHost();
+    GridModel grid(3);
+    Owned<Chor> scene(new Chor);
+    Figure* figure = grid.fixture.Place(*scene);
+    ASSERT_EQ(grid.fixture.Model().FindPatches(), 1);
+    ASSERT_EQ(grid.fixture.Model().patches.count, 4);
+    EXPECT_EQ(figure->BuildRayHierarchy(), 0);
+    EXPECT_TRUE(PatchBoundsOf(*figure).empty());
+    EXPECT_EQ(figure->GetFirstSegment()->firstNode, nullptr);
 }
 
 TEST(RayHierarchy, NineFiguresOverTwoFramesAreChainedOnceEach) {
