@@ -70,7 +70,7 @@ void InstallEngineSeams() {
     AddObjectKinds(RegisterMaterialKinds);
     AddObjectKinds(RegisterChorKinds);
     AddObjectKinds(RegisterCameraLightKinds);
-    AddPurgeHandler(PurgeRenderMemory);
+    AddPurgeHandler(ReleaseImageAndRayCaches);
     InstallSchemeBackground(SchemeBackground);
     InstallDriverQuery(ApplicationDriver);
     InstallRenderBufferSeam(&DisplayRenderBufferAnswers());
