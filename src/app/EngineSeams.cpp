@@ -8,6 +8,7 @@
 #include "app/ProjectTree.h"
 #include "app/SchemeItems.h"
 #include "app/VeskApp.h"
+#include "choreography/CameraLightKinds.h"
 #include "choreography/Chor.h"
 #include "display/DriverSeam.h"
 #include "display/RenderBufferAnswers.h"
@@ -73,7 +74,8 @@ void InstallEngineSeams() {
     AddObjectKinds(RegisterConstraintKinds);
     AddObjectKinds(RegisterMaterialKinds);
     AddObjectKinds(RegisterChorKinds);
-    AddPurgeHandler(PurgeRenderMemory);
+    AddObjectKinds(RegisterCameraLightKinds);
+    AddPurgeHandler(ReleaseImageAndRayCaches);
     InstallSchemeBackground(SchemeBackground);
     InstallDriverQuery(ApplicationDriver);
     InstallControlPointSizeQuery(SchemeControlPointSize);
