@@ -1,6 +1,7 @@
 // The lit box: the shaded form of bones and bounding boxes, each face lit by the scene's lights.
 #include "display/DisplayList.h"
 
+#include "choreography/Chor.h"
 #include "choreography/Light.h"
 #include "display/ShadeTriangle.h"
 #include "foundation/ViewProjection.h"
@@ -13,9 +14,9 @@ constexpr int kFaceTriangles[6][2][3] = {{{0, 3, 1}, {2, 1, 3}}, {{5, 6, 4}, {7,
                                          {{1, 2, 5}, {6, 5, 2}}, {{4, 7, 0}, {3, 0, 7}},
                                          {{3, 7, 2}, {6, 2, 7}}, {{0, 1, 5}, {5, 4, 0}}};
 
-const Light* FirstLight(const RenderInfo& /*view*/) {
-    static const Light headlight;
-    return &headlight;
+// The scene's lights, or the default light when there is no scene or it has none.
+const Light* FirstLight(const RenderInfo& view) {
+    return view.sceneRoot ? view.sceneRoot->GetFirstLightOrDefault() : GetDefaultLight();
 }
 
 } // namespace

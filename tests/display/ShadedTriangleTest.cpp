@@ -161,4 +161,30 @@ TEST(LitBox, AViewWithoutViewTransformDrawsNothing) {
     EXPECT_EQ(list->CurrentNode()->vertexCount, 0);
 }
 
+TEST(LitBox, TwelveTrianglesLitByTheLastLightAndTurnedAwayInTheBaseColour) {
+    ListView view(64, 64);
+    const Matrix34 turn = TranslationMatrix(Vec3(32, -32, -50));
+    view.view.viewTransform = &turn;
+    view.view.windowCenterX = view.view.windowCenterY = 0;
+    auto list = view.NewList();
+    list->BeginTriangles();
+    Vec3 corners[8];
+    const int order[8] = {0, 1, 3, 2, 4, 5, 7, 6};
+    for (int i = 0; i < 8; ++i)
+        corners[i] = Vec3(order[i] & 1 ? 10.0f : -10.0f, order[i] & 2 ? 10.0f : -10.0f,
+                          order[i] & 4 ? 10.0f : -10.0f);
+    EXPECT_EQ(list->DrawLitBox(corners, nullptr), 1);
+    const auto vertices = VerticesOf(*list);
+    ASSERT_EQ(vertices.size(), 36u);
+    // The default light shines along -z: the face towards +z is lit fully, the one towards -z
+    // turns away and takes the base colour, black.
+    int lit = 0, black = 0;
+    for (const Written& v : vertices) {
+        lit += v.color == 0xFFFFFFFF;
+        black += v.color == 0xFF000000;
+    }
+    EXPECT_EQ(lit, 6);
+    EXPECT_GE(black, 6);
+}
+
 } // namespace
