@@ -82,4 +82,46 @@ TEST_F(Segment, ASegmentOutsideTheViewOrWithoutANextPointDrawsNothing) {
     EXPECT_EQ(list->CurrentNode()->vertexCount, 2);
 }
 
+TEST_F(Segment, AHalfSegmentDrawsOnlyTheStepsNextToItsPoint) {
+    Place(p, {10, 40, -50}, {10, 40, -50}, {20, 10, -50});
+    Place(q, {50, 40, -50}, {40, 10, -50}, {50, 40, -50});
+    auto whole = view.NewList();
+    whole->BeginLines();
+    whole->DrawSplineSegmentHalf(&p, false);
+    auto half = view.NewList();
+    half->BeginLines();
+    half->DrawSplineSegmentHalf(&p, true);
+    const auto all = LineEnds(*whole), near = LineEnds(*half);
+    ASSERT_EQ(all.size() % 4, 0u);
+    ASSERT_EQ(near.size(), all.size() / 2);
+    EXPECT_NEAR(near[near.size() - 2].x, 10, 1e-4f); // the last line ends at P
+    for (const Vec3& end : near)
+        EXPECT_LE(end.x, 30.01f);
+}
+
+TEST_F(Segment, AnEndBehindTheCameraStepsTheCurveInViewSpaceInsideTheView) {
+    view.view.focalFactor = -1;
+    view.view.horizontalScale = view.view.verticalScale = 10;
+    view.view.windowCenterX = view.view.windowCenterY = 32;
+    Place(p, {32, 32, -2}, {32, 32, -2}, {36, 30, -1.8f});
+    Place(q, {1, 1, -0.2f}, {1, 1, -0.2f}, {1, 1, -0.2f});
+    auto list = view.NewList();
+    list->BeginLines();
+    list->DrawSplineSegment(&p, false);
+    const auto ends = LineEnds(*list);
+    EXPECT_GT(ends.size(), 0u);
+    EXPECT_LE(ends.size(), 40u);
+    for (const Vec3& end : ends) {
+        EXPECT_GE(end.x, 0);
+        EXPECT_LE(end.x, 63);
+        EXPECT_GE(end.y, 0);
+        EXPECT_LE(end.y, 63);
+    }
+    Place(p, {32, 32, -0.5f}, {32, 32, -0.5f}, {36, 30, -0.5f});
+    auto behind = view.NewList();
+    behind->BeginLines();
+    behind->DrawSplineSegment(&p, false);
+    EXPECT_EQ(behind->CurrentNode()->vertexCount, 0);
+}
+
 } // namespace
