@@ -11,12 +11,14 @@
 #include "choreography/Chor.h"
 #include "display/DriverSeam.h"
 #include "display/RenderBufferAnswers.h"
+#include "foundation/Interrupts.h"
 #include "foundation/MemoryPool.h"
 #include "foundation/ObjectFactory.h"
 #include "foundation/ProjectSeam.h"
 #include "materials/MaterialSections.h"
 #include "model/ModelFile.h"
 #include "render/RenderBufferSeam.h"
+#include "render/RenderHost.h"
 #include "render/RenderMemory.h"
 #include "render/SchemeBackground.h"
 
@@ -56,6 +58,24 @@ GADriver* ApplicationDriver() {
     return GetApp().Driver;
 }
 
+class ApplicationRenderHost : public RenderHost {
+public:
+    bool InterruptDrawing() const override { return GetApp().HasFlag(kAppInterruptDrawing); }
+    float InterruptLimit() const override { return GetApp().InterruptLimit; }
+    int CommandMode() const override { return GetApp().CommandMode.GetMode(); }
+    ColorBytes Scheme(SchemeColor item) const override {
+        static constexpr int kItems[] = {
+            kSchemeBackground,   kSchemeGrid,  kSchemeSelectedControlPoints,
+            kSchemeManipulators, kSchemeXAxis, kSchemeYAxis,
+            kSchemeZAxis};
+        ColorBytes bytes;
+        std::memcpy(bytes.data(), &SchemeItemTable()[kItems[static_cast<int>(item)]].colour,
+                    bytes.size());
+        return bytes;
+    }
+    bool UserInterrupted() const override { return ::UserInterrupted(); }
+};
+
 } // namespace
 
 void InstallEngineSeams() {
@@ -72,4 +92,6 @@ void InstallEngineSeams() {
     InstallSchemeBackground(SchemeBackground);
     InstallDriverQuery(ApplicationDriver);
     InstallRenderBufferSeam(&DisplayRenderBufferAnswers());
+    static ApplicationRenderHost renderHost;
+    InstallRenderHost(&renderHost);
 }

@@ -10,14 +10,18 @@
 
 class Action;
 class BoneCache;
+class DisplayList;
 class PathConstraint;
 class ScriptObject;
 class SkeletalChannel;
+class TessellationContext;
 
 // Bits of Bone::state. Settled: the bone's constraints are applied in the current update.
 // Moving: the bone moves in the current update (the moving object, or one driven by it).
 // Locked: the bone has no channel.
 constexpr std::uint32_t kBoneStateSettled = 0x4;
+// The bone's transform changed: the renderer recomputes its view matrices.
+constexpr std::uint32_t kBoneStateTransformChanged = 0x10;
 constexpr std::uint32_t kBoneStateMoving = 0x40;
 constexpr std::uint32_t kBoneStateLocked = 0x80;
 
@@ -48,6 +52,17 @@ public:
     // The pose values at the current action's time; the rest pose without a channel or an
     // action. Evaluates once per action time while the Evaluated flag stays set.
     virtual void EvaluateChannels();
+
+    // ---- the renderer's object walk
+    // Whether the object takes part in the walk.
+    virtual bool IsDrawable() const { return true; }
+    // Draws the object through the tessellation context; 0, or an error or abort code. A plain
+    // bone draws nothing.
+    virtual int Draw(TessellationContext& /*context*/, int /*drawFlag*/, int /*kind*/) { return 0; }
+    // The object's own display list, executed by the walk after the object drew; null when none.
+    virtual DisplayList* GetDisplayList() const { return nullptr; }
+    // Called by the walk after the display list ran.
+    virtual void AfterDraw() {}
 
     // ---- pose matrices (BonePose.cpp)
     // Translate (0,0,0), scale (1,1,1), orient (0,0,1), roll 0.

@@ -1,0 +1,295 @@
+// The render entry and the scene driver: one render of a view or a frame, from the busy and
+// abort bits through the passes of a final render to the walk in which every object draws.
+#include "choreography/Chor.h"
+#include "choreography/ScriptObject.h"
+#include "display/DisplayList.h"
+#include "display/GABuffer.h"
+#include "images/ImageCache.h"
+#include "model/BoneCache.h"
+#include "model/Figure.h"
+#include "model/SegmentCache.h"
+#include "render/PatchPass.h"
+#include "render/RenderHost.h"
+#include "render/RenderInfo.h"
+#include "render/TessellationContext.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+constexpr float kFinalTolerance = 0.002f;
+
+bool IsFigure(const Bone& object) {
+    return dynamic_cast<const Figure*>(&object) != nullptr;
+}
+
+// The first sibling from `object` on that is a bone; others (actions, image maps) are passed
+// over.
+Bone* BoneFrom(VeskObject* object) {
+    for (; object; object = object->GetNextSibling()) {
+        if (Bone* bone = dynamic_cast<Bone*>(object))
+            return bone;
+    }
+    return nullptr;
+}
+
+// Whether the render kind lets the object draw.
+bool KindSelects(int kind, const Bone& object, const RenderInfo& context) {
+    const bool changed = (object.state & kBoneStateMoving) != 0;
+    const bool shaded = context.HasFlag(kRenderShaded);
+    switch (kind) {
+    case 0:
+    case 4:
+    case 5:
+    case 6:
+        return true;
+    case 1:
+        return !changed || IsFigure(object);
+    case 2:
+        return changed || (shaded && IsFigure(object));
+    default:
+        return shaded && IsFigure(object);
+    }
+}
+
+// The scene driver's answer and whether it came back, shared with the interruptible redraw's
+// worker.
+struct RenderRecord {
+    RenderRecord(RenderInfo* c, Bone* s, int f, int k)
+        : context(c), start(s), drawFlag(f), kind(k) {}
+    RenderInfo* context;
+    Bone* start;
+    int drawFlag;
+    int kind;
+    int answer = 0;
+    bool done = false;
+    std::mutex mutex;
+    std::condition_variable ended;
+};
+
+// Runs the driver on a worker that the user may stop: it runs "Interrupt Limit" x 500 ms
+// freely, then until input waits, when the abort bit stops it. The worker is joined on every
+// path; without a thread the driver runs here.
+int RenderInterruptibly(RenderRecord& record) {
+    std::thread worker;
+    try {
+        worker = std::thread([&record] {
+            int answer = record.context->RenderScene(record.start, record.drawFlag, record.kind);
+            std::lock_guard lock(record.mutex);
+            record.answer = answer;
+            record.done = true;
+            record.ended.notify_all();
+        });
+    } catch (const std::system_error&) {
+        return record.context->RenderScene(record.start, record.drawFlag, record.kind);
+    }
+    const RenderHost& host = GetRenderHost();
+    const auto limit = std::chrono::duration<double, std::milli>(500.0 * host.InterruptLimit());
+    {
+        std::unique_lock lock(record.mutex);
+        if (!record.ended.wait_for(lock, limit, [&] { return record.done; })) {
+            while (!record.done) {
+                lock.unlock();
+                bool interrupted = host.UserInterrupted();
+                lock.lock();
+                if (interrupted)
+                    break;
+                record.ended.wait_for(lock, std::chrono::milliseconds(50),
+                                      [&] { return record.done; });
+            }
+            if (!record.done)
+                record.context->SetFlags(kRenderAbort);
+        }
+    }
+    worker.join();
+    return record.answer;
+}
+
+} // namespace
+
+int RenderInfo::Render(Bone* start, int drawFlag, int kind) {
+    if (flags_.fetch_or(kRenderBusy, std::memory_order_acq_rel) & kRenderBusy)
+        return 0;
+    if (!start)
+        start = ScriptObject::FirstChildObject(sceneRoot);
+    if (!PrepareStreakBlur()) {
+        ClearFlags(kRenderBusy);
+        return 0;
+    }
+    ClearFlags(kRenderAbort);
+
+    const bool final = HasFlag(kRenderFinal);
+    int answer;
+    if (GetRenderHost().InterruptDrawing() && kind != 1 && kind != 4 && kind != 6 && !final) {
+        RenderRecord record{this, start, drawFlag, kind};
+        answer = RenderInterruptibly(record);
+    } else {
+        answer = RenderScene(start, drawFlag, kind);
+    }
+
+    int result = 0;
+    if (answer == 0) {
+        result = 1;
+        if (final && !HasFlag(kRenderProgressive)) {
+            if (!frameBuffer.Resolve(true, nullptr, IsDithered(), false, PassWorkerCount(*this))) {
+                result = 0;
+            } else {
+                if (renderBuffer)
+                    renderBuffer->DrawDIB(&frameBuffer);
+                frameBuffer.FreeImage();
+            }
+        }
+    }
+    ReleaseRenderCaches();
+    ClearFlags(kRenderBusy);
+    return result;
+}
+
+bool RenderInfo::PrepareStreakBlur() {
+    if (!HasFlag(kRenderFinal) || GetBlurType() != 1)
+        return true;
+    return frameBuffer.AllocImage();
+}
+
+void RenderInfo::ReleaseRenderCaches() {
+    if (HasFlag(kRenderFinal) && GetBlurType() == 1)
+        frameBuffer.FreeImage();
+}
+
+int RenderInfo::RenderScene(Bone* start, int drawFlag, int kind) {
+    ScriptObject* top = ScriptObject::FirstChildObject(sceneRoot);
+    const int commandMode = GetRenderHost().CommandMode();
+    const bool final = HasFlag(kRenderFinal);
+    const bool boundPass = HasFlag(kRenderBoundPass);
+
+    auto end = [&](int answer) {
+        if (final || boundPass)
+            frameBuffer.FreeIdList();
+        return answer;
+    };
+
+    if (HasFlag(kRenderProgressive)) {
+        if (top)
+            top->InvalidateFigure();
+    } else if (final || boundPass) {
+        subdivisionTolerance = kFinalTolerance;
+        if (!frameBuffer.SetRegion(clipLeft, clipTop, clipRight, clipBottom, GetBlurType() == 1))
+            return end(1);
+        if (final && top)
+            top->InvalidateFigure();
+    } else if (kind != 2 && kind != 5) {
+        ClearBuffer();
+        PerFrameHook();
+    }
+
+    backgroundColor = GetBackgroundColor();
+    frameBuffer.backgroundColor = backgroundColor;
+    for (int i = 0; i < 3; ++i)
+        backgroundFloats[i] = backgroundColor[2 - i] / 255.0f;
+
+    if (!top)
+        return end(0);
+    if (final && !boundPass)
+        ReleaseAllImagePixels();
+
+    if (commandMode != kHostCommandPan && commandMode != kHostCommandZoom) {
+        if (viewKind >= 100)
+            ApplyViewAngle();
+        if (sceneRoot && sceneRoot->lastDrawnContext != this) {
+            sceneRoot->lastDrawnContext = this;
+            SetFlags(kRenderViewChanged);
+        }
+        TransformBones(top);
+        ClearFlags(kRenderViewChanged);
+    }
+
+    if (!final && !boundPass && kind != 2 && kind != 5 && IsGridOn() &&
+        GetDocumentKind() != kDocumentChoreography)
+        DrawGrid();
+
+    if ((final && !HasFlag(kRenderProgressive)) || boundPass) {
+        if (int answer = RunBoundPass(start ? start : top, drawFlag, kind))
+            return end(answer);
+    }
+    if (boundPass)
+        return end(0);
+
+    std::unique_ptr<TessellationContext> tessellation(new (std::nothrow)
+                                                          TessellationContext(*this));
+    if (!tessellation)
+        return end(1);
+    return end(tessellation->DrawObjects(top, drawFlag, kind));
+}
+
+int RenderInfo::RunBoundPass(Bone* start, int drawFlag, int kind) {
+    const bool wasBoundPass = HasFlag(kRenderBoundPass);
+    SetFlags(kRenderBoundPass);
+    auto restore = [&](int answer) {
+        if (!wasBoundPass)
+            ClearFlags(kRenderBoundPass);
+        return answer;
+    };
+
+    std::unique_ptr<TessellationContext> walk(new (std::nothrow) TessellationContext(*this));
+    if (!walk || !frameBuffer.MakeTileTable())
+        return restore(1);
+    PatchPass pass;
+    walk->pass = &pass;
+    frameBuffer.nextPatchNumber = 1;
+    if (int answer = walk->DrawObjects(start, drawFlag, kind))
+        return restore(answer);
+    if (int answer = pass.Run(*this, clipLeft, clipTop, clipRight, clipBottom,
+                              PassWorkerCount(*this), [](TessellationContext&) {}))
+        return restore(answer);
+
+    if (HasFlag(kRenderFinal) && !frameBuffer.CollectIds())
+        return restore(1);
+    frameBuffer.nextPatchNumber = 1;
+    frameBuffer.patchCursor = frameBuffer.PatchList();
+    if (clipLeft == 0 && clipTop == 0)
+        ClearFlags(kRenderFrameBufferReleased);
+    return restore(0);
+}
+
+void RenderInfo::TransformBones(Bone* object) {
+    const bool all = HasFlag(kRenderViewChanged);
+    for (Bone* bone = object; bone; bone = BoneFrom(bone->GetNextSibling())) {
+        if (Bone* child = bone->FirstChildBone())
+            TransformBones(child);
+        if (!all && !(bone->state & kBoneStateTransformChanged))
+            continue;
+        bone->matrix5 = MultiplyMatrix(worldToView, bone->matrix3);
+        bone->matrix6 = MultiplyMatrix(bone->matrix3, viewToWorld);
+        // The screen positions of its points were those of the old view.
+        SegmentCache* segment = bone->definition ? bone->definition->AsSegmentCache() : nullptr;
+        if (segment && segment->boundInstance == bone)
+            ++segment->screenGeneration;
+    }
+}
+
+int TessellationContext::DrawObjects(Bone* object, int drawFlag, int kind) {
+    for (Bone* bone = object; bone; bone = BoneFrom(bone->GetNextSibling())) {
+        if (bone->IsDrawable()) {
+            objectToView = &bone->matrix5;
+            if (KindSelects(kind, *bone, renderInfo)) {
+                int answer = bone->Draw(*this, drawFlag, kind);
+                if (DisplayList* list = bone->GetDisplayList())
+                    list->Execute();
+                bone->AfterDraw();
+                if (answer != 0)
+                    return answer;
+            }
+        }
+        if (renderInfo.HasFlag(kRenderAbort))
+            return 2;
+        if (Bone* child = bone->FirstChildBone()) {
+            if (int answer = DrawObjects(child, drawFlag, kind))
+                return answer;
+        }
+    }
+    return 0;
+}
