@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -177,6 +178,9 @@ bool FrameBuffer::AddId(std::uint32_t patch) {
 bool FrameBuffer::CollectIds() {
     if (!tiles_)
         return true;
+    // Sorted first and merged in one walk: inserting pixel by pixel walks the list each time,
+    // which grows with the number of visible patches.
+    std::vector<std::uint32_t> ids;
     std::uint32_t last = 0;
     const int count = tilesPerRow_ * tileRows_;
     for (int tile = 0; tile < count; ++tile) {
@@ -184,13 +188,28 @@ bool FrameBuffer::CollectIds() {
             continue;
         for (int i = 0; i < kTilePixels; ++i) {
             const std::uint32_t patch = Record(tile, i)->flags & kPixelPatchMask;
-            // Neighbouring pixels mostly share a patch: skip the list walk for them.
+            // Neighbouring pixels mostly share a patch.
             if (patch == 0 || patch == last)
                 continue;
-            if (!AddId(patch))
-                return false;
+            ids.push_back(patch);
             last = patch;
         }
+    }
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    IdListNode** link = &patchList_;
+    for (std::uint32_t patch : ids) {
+        while (*link && (*link)->patch < patch)
+            link = &(*link)->next;
+        if (*link && (*link)->patch == patch)
+            continue;
+        auto* node = static_cast<IdListNode*>(GeneralAlloc(sizeof(IdListNode)));
+        if (!node)
+            return false;
+        node->patch = patch;
+        node->next = *link;
+        *link = node;
+        link = &node->next;
     }
     return true;
 }

@@ -191,11 +191,15 @@ TEST(FrameBuffer, CollectIdsListsEachPatchOnceAscending) {
             if ((x + y) % 3)
                 buffer.SetDepthAndId(x, y, -1, x < 20 ? 70u : (y < 10 ? 3u : 500u), false);
     buffer.SetDepthAndId(39, 0, -1, 12, true);
+    // Numbers already listed stay, once each, among those collected.
+    ASSERT_TRUE(buffer.AddId(70));
+    ASSERT_TRUE(buffer.AddId(5));
+    ASSERT_TRUE(buffer.AddId(600));
     ASSERT_TRUE(buffer.CollectIds());
     std::vector<std::uint32_t> patches;
     for (const IdListNode* node = buffer.PatchList(); node; node = node->next)
         patches.push_back(node->patch);
-    EXPECT_EQ(patches, (std::vector<std::uint32_t>{3, 12, 70, 500}));
+    EXPECT_EQ(patches, (std::vector<std::uint32_t>{3, 5, 12, 70, 500, 600}));
     buffer.FreeIdList();
     EXPECT_EQ(buffer.PatchList(), nullptr);
 }
