@@ -3,7 +3,9 @@
 // use.
 #include "display/DisplayList.h"
 #include "display/DriverSeam.h"
+#include "display/GABuffer.h"
 #include "display/GADriver.h"
+#include "foundation/String.h"
 #include "model/ControlPoint.h"
 #include "model/FigureCache.h"
 #include "model/Patch.h"
@@ -148,6 +150,39 @@ void RenderInfo::DrawGrid() {
                               pick(column, columnAxis));
     list->End();
     list->Execute();
+}
+
+void RenderInfo::DrawAxisGizmo() {
+    const Mat3 orientation = Mat3::FromMatrix34(worldToView);
+    const int x = clipLeft + 30, y = clipBottom - 30;
+    const RenderHost& host = GetRenderHost();
+    DrawAxis(orientation, x, y, {1, 0, 0}, host.Scheme(SchemeColor::XAxis), "X");
+    DrawAxis(orientation, x, y, {0, 1, 0}, host.Scheme(SchemeColor::YAxis), "Y");
+    DrawAxis(orientation, x, y, {0, 0, 1}, host.Scheme(SchemeColor::ZAxis), "Z");
+}
+
+void RenderInfo::DrawAxis(const Mat3& orientation, int originX, int originY, const Vec3& axis,
+                          const ColorBytes& bytes, const char* label) {
+    Vec3 turned;
+    TransformVector(turned, orientation, axis * 20.0f);
+    const float dx = std::trunc(turned.x), dy = std::trunc(turned.y);
+    if (dx == 0 && dy == 0)
+        return;
+    GAObjectRef color;
+    SetBytes(color, bytes);
+    const Vec3 start(float(originX), float(originY), depthUpperBound);
+    const Vec3 end(originX + dx, originY - dy, depthUpperBound);
+    if (std::unique_ptr<DisplayList> list = NewLineList(*this)) {
+        list->DrawLineColored(start, end, &color);
+        list->End();
+        list->Execute();
+    }
+    if (renderBuffer) {
+        const String text(label);
+        renderBuffer->DrawText(static_cast<int>(std::trunc(end.x + 0.3f * turned.x)),
+                               static_cast<int>(std::trunc(end.y - 0.3f * turned.y)), &text, &color,
+                               nullptr);
+    }
 }
 
 void RenderInfo::DrawPatchNormals(FigureCache& model) {

@@ -122,6 +122,13 @@ public:
     // ---- interactive drawing (InteractiveDrawing.cpp)
     // The grid of a parallel view, its lines through the origin in the axis colours.
     void DrawGrid();
+    // The three world axes in the lower left corner, turned as the view sees them. (With a
+    // manipulator, its axis matrix turns them once manipulators exist.)
+    void DrawAxisGizmo();
+    // One axis 20 pixels long from the origin, at the upper depth bound, and its label beside
+    // its end; nothing for an axis that points straight at the viewer.
+    void DrawAxis(const Mat3& orientation, int originX, int originY, const Vec3& axis,
+                  const ColorBytes& color, const char* label);
     // One normal line per patch without a hidden corner, until the abort bit is set.
     void DrawPatchNormals(FigureCache& model);
     // Clips the window-space line to the clip rectangle in place; false when nothing is left.

@@ -159,6 +159,27 @@ TEST(ViewAngles, FixedAnglesAndTheBirdsEyeView) {
     EXPECT_EQ(view.viewAngles[0], 30);
 }
 
+TEST(AxisGizmo, ThreeAxesFromTheCornerAndNoneTowardsTheViewer) {
+    InstalledLoggingDriver driver;
+    TestRenderHost host;
+    ModelRenderInfo view;
+    SetUpParallelView(view, 100, 10);
+    view.DrawAxisGizmo();
+    // The front view looks along z: only x and y show, 20 pixels from (30, 69).
+    const std::vector<RecordedLine>& lines = driver.Log().lines;
+    ASSERT_EQ(lines.size(), 2u);
+    ExpectNearVec(lines[0].a, {30, 69, view.depthUpperBound});
+    ExpectNearVec(lines[0].b, {50, 69, view.depthUpperBound});
+    EXPECT_EQ(lines[0].color, SchemePacked(SchemeColor::XAxis));
+    ExpectNearVec(lines[1].b, {30, 49, view.depthUpperBound});
+    EXPECT_EQ(lines[1].color, SchemePacked(SchemeColor::YAxis));
+
+    driver.Log() = DrawingLog();
+    view.worldToView = EulerRotationXZY(30, 0, 30);
+    view.DrawAxisGizmo();
+    EXPECT_EQ(driver.Log().lines.size(), 3u);
+}
+
 class PatchNormals : public ModelFileTest {};
 
 TEST_F(PatchNormals, OneNormalPerBoxPatchPointingOutOfTheBox) {
