@@ -219,9 +219,18 @@ private:
             return;
         std::uint32_t key[4];
         // A fourth corner on the start's point makes the loop a triangle.
-        if (MakeLoopKey(corners, key) || IsDuplicatePatch(key) || IsSingleSpline(corners, 4))
+        if (MakeLoopKey(corners, key) || IsDuplicatePatch(key) || IsSplitByTriangle(key) ||
+            IsSingleSpline(corners, 4))
             return;
         AddPatch(walkFlags, corners, true);
+    }
+
+    // A loop of four with a segment across it, such as a pole and three points of the ring
+    // round it, is two triangles already found. The duplicate test sees the half on the corner
+    // with the smallest key; the half across the other diagonal is looked for here, so the
+    // answer does not depend on which corner happens to have the smallest key.
+    bool IsSplitByTriangle(const std::uint32_t key[4]) const {
+        return recorded_.HasThreeSided(key[1], key[2], key[3]);
     }
 
     // The same loop is recorded already, walked either way.

@@ -65,6 +65,14 @@ public:
         }
         return found;
     }
+    // True when three corners with these keys, in any order, are a recorded three-sided patch.
+    bool HasThreeSided(std::uint32_t a, std::uint32_t b, std::uint32_t c) const {
+        if (threeSided_.empty())
+            return false;
+        KeyTuple sorted = {a, b, c, 0};
+        std::sort(sorted.begin(), sorted.begin() + 3);
+        return threeSided_.contains(sorted);
+    }
 
 private:
     static KeyTuple ThreeSidedForm(const std::uint32_t k[4]) {

@@ -200,3 +200,34 @@ TEST(PatchFinding, GetPatchAnswersNullOutsideTheList) {
     EXPECT_EQ(model.GetPatch(9), nullptr);
     EXPECT_NE(model.GetPatch(8), nullptr);
 }
+
+TEST(PatchFinding, AFanRoundAPoleGivesItsTrianglesOnlyWhicheverKeyIsSmallest) {
+    // Spokes from a pole P to three points A B C of an open ring: the triangles P A B and P B C,
+    // and no loop of four P A B C spanning both, whether the ring's points or the pole come
+    // first in key order.
+    const Vec3 pole(0, 0, 1), a(1, 0, 0), b(0, 1, 0), c(-1, 0, 0);
+    for (bool ringFirst : {true, false}) {
+        TestModel fixture;
+        std::vector<ControlPoint*> ring, spokes[3];
+        const Vec3 ends[3] = {a, b, c};
+        if (ringFirst)
+            ring = fixture.AddSpline({a, b, c});
+        for (int k = 0; k < 3; ++k)
+            spokes[k] = fixture.AddSpline({pole, ends[k]});
+        if (!ringFirst)
+            ring = fixture.AddSpline({a, b, c});
+        Stack({spokes[0][0], spokes[1][0], spokes[2][0]});
+        for (int k = 0; k < 3; ++k) {
+            if (ringFirst)
+                Stack({ring[k], spokes[k][1]});
+            else
+                Stack({spokes[k][1], ring[k]});
+        }
+        MarkStale(fixture.Model());
+        ASSERT_EQ(fixture.Model().FindPatches(), 1) << "ring first " << ringFirst;
+        auto patches = PatchesOf(fixture.Model());
+        EXPECT_EQ(patches.size(), 2u) << "ring first " << ringFirst;
+        for (Patch* patch : patches)
+            EXPECT_TRUE(patch->IsThreeSided()) << "ring first " << ringFirst;
+    }
+}
