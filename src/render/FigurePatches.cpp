@@ -61,7 +61,7 @@ int TessellationContext::DrawFigurePatches(Figure& figure, int kind) {
 
     if (r.IsShadowPass() || r.HasFlag(kRenderBoundPass)) {
         for (std::int32_t i = 0; i < count; ++i) {
-            if (r.HasFlag(kRenderAbort))
+            if (r.IsAborted())
                 return 2;
             const std::uint32_t number = frame.nextPatchNumber;
             if (number > kLargestPixelPatch)
@@ -86,7 +86,7 @@ int TessellationContext::DrawFigurePatches(Figure& figure, int kind) {
         const std::uint32_t past = first + static_cast<std::uint32_t>(count);
         for (; frame.patchCursor && frame.patchCursor->patch < past;
              frame.patchCursor = frame.patchCursor->next) {
-            if (r.HasFlag(kRenderAbort))
+            if (r.IsAborted())
                 return 2;
             const std::uint32_t number = frame.patchCursor->patch;
             if (number < first)
@@ -106,7 +106,7 @@ int TessellationContext::DrawFigurePatches(Figure& figure, int kind) {
         vectorModeBit = overrideMode == 1;
     int answer = 0;
     for (std::int32_t i = 0; i < count; ++i) {
-        if (r.HasFlag(kRenderAbort)) {
+        if (r.IsAborted()) {
             answer = 2;
             break;
         }

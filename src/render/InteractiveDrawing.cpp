@@ -192,7 +192,7 @@ void RenderInfo::DrawPatchNormals(FigureCache& model) {
     if (!list)
         return;
     list->SetColor(&color);
-    for (std::int32_t i = 0; i < model.patches.count && !HasFlag(kRenderAbort); ++i) {
+    for (std::int32_t i = 0; i < model.patches.count && !IsAborted(); ++i) {
         Patch& patch = *model.GetPatch(i);
         bool hidden = false;
         for (const ControlPoint* corner : patch.corners)

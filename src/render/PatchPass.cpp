@@ -38,7 +38,7 @@ int PatchPass::Run(RenderInfo& context, int left, int top, int right, int bottom
             tessellation.clipBottom = std::min(bottom, tessellation.clipTop + bandRows - 1);
             prepare(tessellation);
             for (const PassPatch& entry : patches) {
-                if (context.HasFlag(kRenderAbort)) {
+                if (context.IsAborted()) {
                     aborted = true;
                     return;
                 }

@@ -76,6 +76,10 @@ public:
     bool HasFlag(std::uint32_t bits) const { return (Flags() & bits) != 0; }
     void SetFlags(std::uint32_t bits) { flags_.fetch_or(bits, std::memory_order_acq_rel); }
     void ClearFlags(std::uint32_t bits) { flags_.fetch_and(~bits, std::memory_order_acq_rel); }
+    // The abort bit of this context or of the one it renders for (a shadow pass's main one).
+    bool IsAborted() const {
+        return HasFlag(kRenderAbort) || (abortSource && abortSource->HasFlag(kRenderAbort));
+    }
 
     // Stores the inclusive clip rectangle and its width and height, and makes the render buffer
     // at that size; false when there is no buffer or it could not be made.
@@ -221,6 +225,8 @@ public:
     FrameBuffer frameBuffer;
     // Workers of the final passes; 0 for one per core.
     int passWorkers = 0;
+    // Whose abort bit also stops this context's walks; not owned.
+    const RenderInfo* abortSource = nullptr;
 
 private:
     std::atomic<std::uint32_t> flags_{kRenderFrameBufferReleased | kRenderRotoscopes};

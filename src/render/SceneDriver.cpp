@@ -284,7 +284,7 @@ int TessellationContext::DrawObjects(Bone* object, int drawFlag, int kind) {
                     return answer;
             }
         }
-        if (renderInfo.HasFlag(kRenderAbort))
+        if (renderInfo.IsAborted())
             return 2;
         if (Bone* child = bone->FirstChildBone()) {
             if (int answer = DrawObjects(child, drawFlag, kind))
