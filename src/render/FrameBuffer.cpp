@@ -50,8 +50,18 @@ PixelRecord* FrameBuffer::TileRowRecords(int row, int tileColumn) const {
 }
 
 bool FrameBuffer::SetRegion(int left, int top, int right, int bottom, bool longRecords) {
-    ReleaseTiles();
     FreeIdList();
+    // The same region again (the next frame of a render) keeps its tiles, emptied: giving
+    // thousands of tiles back to the pool and taking them again costs more than the render's
+    // own use of them.
+    if (tiles_ && left == left_ && top == top_ && right == right_ && bottom == bottom_ &&
+        longRecords == longRecords_) {
+        EmptyTiles();
+        nextPatchNumber = 1;
+        patchCursor = nullptr;
+        return true;
+    }
+    ReleaseTiles();
     width_ = height_ = tilesPerRow_ = tileRows_ = 0;
     left_ = top_ = 0;
     right_ = bottom_ = -1;
@@ -94,6 +104,17 @@ void FrameBuffer::ReleaseTiles() {
         GeneralFree(tiles_[i]);
     GeneralFree(tiles_);
     tiles_ = nullptr;
+}
+
+void FrameBuffer::EmptyTiles() {
+    const int count = tilesPerRow_ * tileRows_;
+    for (int i = 0; i < count; ++i) {
+        if (!tiles_[i])
+            continue;
+        std::memset(tiles_[i], 0, RecordSize() * kTilePixels);
+        for (int entry = 0; entry < kTilePixels; ++entry)
+            Record(i, entry)->depth = kEmptyDepth;
+    }
 }
 
 std::size_t FrameBuffer::TileBytes() const {
