@@ -1,6 +1,8 @@
 // Band workers of the final passes.
 #include "render/PatchPass.h"
 
+#include "images/ImageBuffer.h"
+#include "images/Surface.h"
 #include "model/ControlPoint.h"
 #include "model/Patch.h"
 #include "model/SegmentCache.h"
@@ -18,6 +20,24 @@ void PatchPass::Add(Patch& patch, std::uint32_t number, const RenderInfo& contex
     entry.segment = segment ? segment->GetBoundSegment() : nullptr;
     FetchPatchScreenPoints(patch, context, false, entry.screen);
     patches.push_back(entry);
+}
+
+void PatchPass::BringDisplacementMapsToFrame(int frame) const {
+    std::vector<const ImageBuffer*> ready;
+    for (const PassPatch& entry : patches) {
+        if (!(entry.patch->flags & kPatchDisplaced))
+            continue;
+        const SurfacePatchEntry* map = FindDisplacementEntry(*entry.patch);
+        if (!map || !map->ownerMap->image)
+            continue;
+        ImageBuffer* image = map->ownerMap->image;
+        if (std::find(ready.begin(), ready.end(), image) != ready.end())
+            continue;
+        ready.push_back(image);
+        Vec3 colour;
+        float alpha;
+        image->Sample(0, 0, colour, alpha, 0, frame, map->ownerMap->sequence);
+    }
 }
 
 int PatchPass::Run(RenderInfo& context, int left, int top, int right, int bottom, int workers,

@@ -33,6 +33,10 @@ public:
     // them now, for `context`. Driver thread only.
     void Add(Patch& patch, std::uint32_t number, const RenderInfo& context);
 
+    // Brings the image of every listed patch's displacement or fractal map to the frame once,
+    // here, so that the workers only read them.
+    void BringDisplacementMapsToFrame(int frame) const;
+
     // Every listed patch over the rectangle (inclusive), cut into bands, on `workers` threads
     // (the calling thread is one of them; fewer when threads cannot be had). `prepare` sets up
     // each worker's tessellation context after it is clipped to a band. 2 when the render

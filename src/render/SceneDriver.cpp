@@ -242,6 +242,7 @@ int RenderInfo::RunBoundPass(Bone* start, int drawFlag, int kind) {
     frameBuffer.nextPatchNumber = 1;
     if (int answer = walk->DrawObjects(start, drawFlag, kind))
         return restore(answer);
+    pass.BringDisplacementMapsToFrame(static_cast<int>(time));
     if (int answer = pass.Run(*this, clipLeft, clipTop, clipRight, clipBottom,
                               PassWorkerCount(*this), [](TessellationContext&) {}))
         return restore(answer);

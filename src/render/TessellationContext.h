@@ -22,6 +22,7 @@ class ShadeContext;
 class TriangleConsumer;
 struct Patch;
 struct SurfaceAttributes;
+struct SurfacePatchEntry;
 
 // A micro-triangle as the tessellator hands it over: screen x, screen y and view depth per
 // vertex, in an order whose screen cross product (v1 - v0) x (v2 - v0) is 0 or negative, and the
@@ -163,6 +164,9 @@ public:
 // Not thread-safe: the caches and hook scratch are shared.
 void FetchPatchScreenPoints(Patch& patch, const RenderInfo& context, bool cornersOnly,
                             PatchPiece& output);
+
+// The patch's first displacement or fractal map; null when it has none.
+const SurfacePatchEntry* FindDisplacementEntry(const Patch& patch);
 
 // Perspective culling of a piece against the render context's depth upper bound and the eye
 // plane. The points looked at are the corners in vector mode (or with `cornersOnly`), else the
