@@ -1,25 +1,49 @@
-// The world position of each placed object at the report's frame.
+// The world positions of each placed object and its bones at the report's frame, after the
+// scene was set to that frame and its constraints applied.
 #include "PlacedObjectLines.h"
 
+#include "animation/FigureUpdate.h"
 #include "choreography/Chor.h"
 #include "choreography/ScriptObject.h"
+#include "model/BoneCache.h"
+
+namespace {
+
+std::string PointText(const Vec3& p) {
+    return ReportValue(p.x) + " " + ReportValue(p.y) + " " + ReportValue(p.z) + "\n";
+}
+
+bool IsInProjectChor(const Bone& bone) {
+    const Chor* scene = bone.owner ? bone.owner->GetChor() : nullptr;
+    return scene && (scene->chorFlags & kChorOfProject);
+}
+
+} // namespace
 
 void PlacedObjectLines(const VeskObject& object, const PrintOptions& options, std::string& text) {
-    if (!options.frame || !dynamic_cast<const Chor*>(object.GetParent()))
+    if (!options.frame)
         return;
-    const auto* placed = dynamic_cast<const ScriptObject*>(&object);
-    if (!placed)
-        return;
-    // Evaluation binds and times the object's actions and poses it, nothing the file or the
+    // Evaluation binds and times the objects' actions and poses them, nothing the file or the
     // tree holds.
-    auto& evaluated = const_cast<ScriptObject&>(*placed);
-    const float frame = *options.frame;
-    evaluated.UpdateActiveActions(frame);
-    evaluated.RebindActions();
-    evaluated.SetActionTimes(frame);
-    evaluated.ClearFlags(ObjectFlags::Evaluated);
-    evaluated.EvaluateChannels();
-    const Matrix34 placement = MultiplyMatrix(evaluated.restMatrix, evaluated.ComputePoseMatrix());
-    text += ReportPath(object) + " position = " + ReportValue(placement.row[0].w) + " " +
-            ReportValue(placement.row[1].w) + " " + ReportValue(placement.row[2].w) + "\n";
+    if (const auto* scene = dynamic_cast<const Chor*>(&object)) {
+        auto& evaluated = const_cast<Chor&>(*scene);
+        evaluated.SetTime(*options.frame);
+        ApplyConstraintsAndReport(ScriptObject::FirstChildObject(&evaluated), true);
+        return;
+    }
+    const auto* bone = dynamic_cast<const Bone*>(&object);
+    if (!bone || !IsInProjectChor(*bone))
+        return;
+    if (bone == bone->owner) {
+        if (dynamic_cast<const Chor*>(object.GetParent()))
+            text += ReportPath(object) +
+                    " position = " + PointText(bone->matrix3.TransformPoint(Vec3(0, 0, 0)));
+        return;
+    }
+    if (!bone->definition)
+        return;
+    text += ReportPath(object) +
+            " pivot = " + PointText(bone->matrix3.TransformPoint(bone->definition->pivot));
+    text += ReportPath(object) +
+            " end = " + PointText(bone->matrix3.TransformPoint(bone->definition->end));
 }

@@ -4,6 +4,7 @@
 
 #include "animation/ActionCache.h"
 #include "animation/PathConstraint.h"
+#include "animation/SkeletalChannel.h"
 #include "app/Project.h"
 #include "choreography/Chor.h"
 #include "choreography/ScriptObject.h"
@@ -16,6 +17,7 @@
 namespace {
 
 constexpr int kStringShortcutTo = 227;
+constexpr int kTypeChorChannel = 47;
 
 } // namespace
 
@@ -168,8 +170,10 @@ Chor* Action::GetChor() const {
     return owner ? dynamic_cast<Chor*>(owner->GetParent()) : nullptr;
 }
 
-bool Action::GrowToFrame(float frame) {
-    if (!cache || cropEnd < cache->frameCount)
+bool Action::GrowToFrame(float frame, const SkeletalChannel* keyed) {
+    // Only a chor channel (type 47) is taken as one; the channels of actions grow the crop range.
+    const bool inChorChannel = keyed && keyed->GetTypeId() == kTypeChorChannel;
+    if (!cache || inChorChannel || cropEnd < cache->frameCount)
         return true;
     cropEnd = ClampFrame(frame);
     length = cropEnd;

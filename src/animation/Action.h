@@ -10,6 +10,7 @@
 class ActionCache;
 class Chor;
 class ScriptObject;
+class SkeletalChannel;
 
 // Bits of Action::actionFlags.
 constexpr std::uint32_t kActionActive = 0x1;
@@ -68,8 +69,9 @@ public:
     // The display name (the tree item's text without the modified mark).
     String GetDisplayName() const;
     // Follows a cache that grew to `frame`: an action that used the whole cache uses the
-    // grown one and the scene grows to its end. Always true.
-    bool GrowToFrame(float frame);
+    // grown one and the scene grows to its end. A key set in a chor channel (`keyed`) leaves the
+    // crop range alone. Always true.
+    bool GrowToFrame(float frame, const SkeletalChannel* keyed = nullptr);
     // The action time of an action timed by the distance its owner walks along a path: the
     // scene time itself while the owner follows no path.
     float PathActionTime(float sceneTime) const;

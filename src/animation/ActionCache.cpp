@@ -132,11 +132,11 @@ void ActionCache::MeasureScaleStandard(bool reset) {
         ScaleBoneMeasure(*bone->definition, (options & kActionCacheScaleByPosition) != 0);
 }
 
-bool ActionCache::GrowToFrame(float frame) {
+bool ActionCache::GrowToFrame(float frame, const SkeletalChannel* keyed) {
     if (frameCount >= frame)
         return false;
     for (ActionUser* user = users; user; user = user->next)
-        user->action->GrowToFrame(frame);
+        user->action->GrowToFrame(frame, keyed);
     frameCount = ClampFrame(frame);
     Host().Workspace().SetScrubRange(1, frameCount);
     return true;

@@ -71,8 +71,9 @@ public:
     // it is 0 first.
     void MeasureScaleStandard(bool reset);
     // Grows the cache, its users and their scenes to `frame` when it lies past the last frame,
-    // and sets the frame bar's scrub range to the new length. True when it grew.
-    bool GrowToFrame(float frame);
+    // and sets the frame bar's scrub range to the new length. `keyed` is the channel whose new
+    // key asked for it, or null; each user is handed it. True when it grew.
+    bool GrowToFrame(float frame, const SkeletalChannel* keyed = nullptr);
 
     // ---- the user list; the cache does not own the actions
     bool AddUser(Action* action);

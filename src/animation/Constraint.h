@@ -180,13 +180,18 @@ VESK_ONE_TARGET_LEAF(AimLikeTwoConstraint, TwoTargetConstraint, 44, kConstraintA
 VESK_ONE_TARGET_LEAF(AimRollLikeTwoConstraint, TwoTargetConstraint, 45, kConstraintRolls);
 #undef VESK_ONE_TARGET_LEAF
 
-// Pulls a kinematic chain towards its target. Applying it hands the target to the chain
-// solver, which the program does not have yet: until then it applies as the base class does.
+// Pulls a kinematic chain towards its target through the chain solver (ChainBones.cpp).
 class TargetChainToConstraint : public OneTargetConstraint {
 public:
     static constexpr int kTypeId = 43;
     int GetTypeId() const override { return kTypeId; }
     int GetKindCode() const override { return kConstraintAims | kConstraintDrivesChain; }
+    // Active as a one-target constraint; then every bone of the chain is marked moving.
+    bool IsActive(Bone& bone) override;
+    // Pins the end of the bone at the blended target, solves its chain and poses the chain's
+    // bones for this pass. Answers 0 after solving, so that another pass recomputes their
+    // matrices.
+    int Apply(Bone& bone, Constraint*& next) override;
     Constraint* Copy(Constraint* destinationList, const Action* timeMap) override;
 
 protected:

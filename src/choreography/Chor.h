@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+class Bone;
 class Figure;
 class ObjectRegistry;
 class RenderInfo;
@@ -79,6 +80,21 @@ public:
     // The first placed object named `name` (ignoring case) among the scene's placed objects
     // and those carried in their bone trees, depth first; null when none.
     ScriptObject* FindObjectByName(const String& name) const;
+
+    // ---- the scene at a frame (ChorUpdate.cpp)
+    // At a time other than the last evaluated one: each placed object's active actions
+    // recomputed (and bound again when that changed anything) and given the time, which is
+    // kept as the last evaluated time.
+    void SetTime(float time);
+    // Marks what moves with `moved` for the renderer: the bones it drives through their
+    // hierarchy and constraints, the placed objects sharing a model, and on the figures that
+    // move, their moving control points and the patches next to them. With `withLights` a
+    // point also counts as moving when a moving light shines on its bone.
+    void MarkMovingObjects(Bone* moved, bool withLights = false);
+    // A previous-position buffer for every placed model, one position per control point of its
+    // model. False when one cannot be had; then no figure keeps one.
+    bool AllocateFigureBuffers();
+    void ReleaseFigureBuffers();
 
     float secondsPerFrame = 1.0f / 30;
     Figure* firstFigure = nullptr;

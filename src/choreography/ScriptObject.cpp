@@ -34,6 +34,7 @@ ScriptObject::ScriptObject(ObjectCache* definitionToPlace, VeskObject* parent, b
 }
 
 ScriptObject::~ScriptObject() {
+    RemoveFromSolver();
     if (Chor* scene = GetChor()) {
         if (scene->currentObject == this)
             scene->currentObject = nullptr;

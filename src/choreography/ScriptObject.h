@@ -15,6 +15,12 @@ constexpr std::uint32_t kScriptWireframe = 0x8;
 constexpr std::uint32_t kScriptShaded = 0x10;
 constexpr std::uint32_t kScriptCurrent = 0x20;
 
+// Bits of ScriptObject::sceneMarks. Document figure: the figure that a model or action window
+// shows, whose bones stay at rest unless the update animates. Shared model: another placed
+// object of the scene uses the same definition.
+constexpr std::uint32_t kScriptDocumentFigure = 0x1;
+constexpr std::uint32_t kScriptSharedModel = 0x2;
+
 class ScriptObject : public Bone {
 public:
     // The object factory's form: its own owner, nothing else set until its section is read.
@@ -22,8 +28,8 @@ public:
     // A shortcut to `cache`, appended quietly under `parent` (when given) and, with
     // `registerIt`, registered with the definition.
     ScriptObject(ObjectCache* cache, VeskObject* parent, bool registerIt);
-    // Unlinks the object from its definition's instance list and from its scene's current
-    // object, then deletes its children.
+    // Leaves the chain solver, unlinks the object from its definition's instance list and from
+    // its scene's current object, then deletes its children.
     ~ScriptObject() override;
 
     // Becomes its scene's current object, taking the current flag from the one before; both
@@ -56,6 +62,14 @@ public:
     void UpdateTransforms();
     // The scene that holds the object, or null.
     Chor* GetChor() const;
+
+    // ---- kinematic chains (ChainBones.cpp)
+    // Registers every bone in a chain with the solver again: each Chained bone continues the
+    // chain of its parent, any other bone roots the chains of its Chained descendants. 1, or 0
+    // when memory ran out for some bone (the others are registered).
+    int PrepareKinematicChains();
+    // Takes every particle and link of the object's bones out of the solver.
+    void RemoveFromSolver();
 
     // ---- walks over the placed objects among an object's children, passing over the others
     static ScriptObject* FirstChildObject(const VeskObject* object);
@@ -97,6 +111,7 @@ public:
     Action* boundAction = nullptr;
     VeskObject* firstChorAction = nullptr;
     std::uint32_t scriptFlags = 0;
+    std::uint32_t sceneMarks = 0;
 };
 
 // Calls `visit` for the object itself and every bone below it (not its following siblings).

@@ -39,6 +39,10 @@ Bone::Bone() {
 }
 
 Bone::~Bone() {
+    // A bone deleted on its own (its definition went, its object rebuilt its bones) takes its
+    // object's chains with it; they are prepared again when next needed.
+    if (chainLink && owner && owner != this)
+        owner->RemoveFromSolver();
     CountTargetDeletion();
     ForgetChannelUser(*this);
 }

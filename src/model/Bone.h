@@ -10,20 +10,25 @@
 
 class Action;
 class BoneCache;
+struct ChainLink;
 class DisplayList;
 class PathConstraint;
 class ScriptObject;
 class SkeletalChannel;
 class TessellationContext;
 
-// Bits of Bone::state. Settled: the bone's constraints are applied in the current update.
+// Bits of Bone::state. Evaluated: channels read and constraints applied in the running update.
+// Settled: the bone's matrices are final in the running pass (the marking passes use it as
+// visited). Local and world changed: the pose or the world matrix was recomputed in this pass.
 // Moving: the bone moves in the current update (the moving object, or one driven by it).
-// Locked: the bone has no channel.
+// Locked: the bone has no channel. Lit: a light that moves shines on the bone.
+constexpr std::uint32_t kBoneStateEvaluated = 0x2;
 constexpr std::uint32_t kBoneStateSettled = 0x4;
-// The bone's transform changed: the renderer recomputes its view matrices.
-constexpr std::uint32_t kBoneStateTransformChanged = 0x10;
+constexpr std::uint32_t kBoneStateLocalChanged = 0x8;
+constexpr std::uint32_t kBoneStateWorldChanged = 0x10;
 constexpr std::uint32_t kBoneStateMoving = 0x40;
 constexpr std::uint32_t kBoneStateLocked = 0x80;
+constexpr std::uint32_t kBoneStateLit = 0x100;
 
 class Bone : public VeskObject {
 public:
@@ -83,12 +88,23 @@ public:
     Bone* FindByCache(const BoneCache* cache);
     Bone* FindByChannel(const SkeletalChannel* skeletalChannel);
 
+    // ---- keying (BoneKeying.cpp)
+    // The channel that a key of the bone at `time` goes into, made when the bone has none: in
+    // an action, a skeletal channel named like the bone in the cache of its owner's current
+    // action (its tree item selected with `select`); in a choreography, a channel of the
+    // owner's choreography action. The cache grows to the time. The pose is marked for
+    // evaluation and the figure for update. Null when no channel can be had.
+    SkeletalChannel* GetOrCreateChannel(float time, bool inChoreography, bool select);
+
     // ---- constraints of the bone's channel (BoneConstraints.cpp)
     bool HasConstraints() const;
     // Whether a constraint in force at the current action time moves, aims or rolls the bone.
     bool IsTranslateConstrained() const;
     bool IsAimConstrained() const;
     bool IsRollConstrained() const;
+    // Whether a chain constraint in force drives a bone of this bone's kinematic chain; the
+    // owner's chains are prepared first when the bone has no link.
+    bool IsChainConstrained();
     // The first path constraint with an enforcement other than 0 at the current action time.
     PathConstraint* FindActivePathConstraint() const;
 
@@ -100,6 +116,9 @@ public:
     // The parent's matrix 3 when the parent is a bone, else one identity matrix shared by
     // every caller.
     const Matrix34& GetParentTransform() const;
+    // On a chain's root bone: the world matrices of the bones along the chain from the pose,
+    // and their particles placed at their pivots and ends (ChainSolver.cpp).
+    void SyncChainParticles();
 
     // ---- re-evaluation
     // The scene that holds the owner must be evaluated again; a placed model is marked for
@@ -152,6 +171,9 @@ public:
     float lastRoll = 0;
     float evaluatedTime = 0;
     std::uint32_t state = 0;
+    // The bone's link in the kinematic-chain solver; null until the owner's chains are
+    // prepared.
+    ChainLink* chainLink = nullptr;
 };
 
 // The parent's matrix 4 when the parent is a bone, else a shared identity matrix.

@@ -17,6 +17,8 @@ struct ListNode;
 // Bits of ControlPoint::flags. Bits not named here are carried through model files unchanged.
 constexpr std::uint32_t CP_SMOOTH = 0x1;
 constexpr std::uint32_t CP_LOOP_END = 0x4;
+// The point's bone moves between frames (set by the scene's marking passes for the renderer).
+constexpr std::uint32_t CP_MOVING = 0x8;
 constexpr std::uint32_t CP_HOOK = 0x10;
 constexpr std::uint32_t CP_HIDDEN = 0x20;
 constexpr std::uint32_t CP_IN_LIST = 0x40;

@@ -10,9 +10,13 @@ class DisplayList;
 class FigureCache;
 class Segment;
 
-// Bits of Figure::figureState.
+// Bits of Figure::figureState. Geometry flagged: the marking passes flagged the moving control
+// points and patches of its model. Model changed: its model's bones were edited, so the rest
+// matrices are computed again in the next update.
 constexpr std::uint32_t kFigureNeedsUpdate = 0x1;
+constexpr std::uint32_t kFigureGeometryFlagged = 0x2;
 constexpr std::uint32_t kFigureShaded = 0x4;
+constexpr std::uint32_t kFigureModelChanged = 0x8;
 
 class Figure : public ScriptObject, public BaseObject {
 public:
@@ -56,6 +60,8 @@ public:
     void UpdateModelBounds();
     // Recomputes kFigureShaded from the bones' Shaded flags and the figure's own override.
     void UpdateShadedFlag();
+    // Whether the figure or a bone below it is marked moving (FigureDirtyBones.cpp).
+    bool HasDirtyBones() const;
 
     // Grows the modifier table to the model's control-point counter, keeping every entry at
     // its index, and binds the model again. False when memory runs out (the old table stays).
@@ -81,3 +87,7 @@ private:
     // never ends stays without one, so no model that goes later is left named by it.
     FigureCache* modelNamed_ = nullptr;
 };
+
+// Marks for update every figure of the scene that holds `bone`'s figure whose bones are out of
+// date.
+void MarkFiguresWithDirtyBones(const Bone& bone);

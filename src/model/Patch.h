@@ -38,6 +38,8 @@ constexpr std::uint32_t kPatchHookQuadCorner = 0x100000;
 // Corner 0 is the patch's hook corner.
 constexpr std::uint32_t kPatchHookCorner = 0x1000000;
 constexpr std::uint32_t kPatchNearSelection = 0x10000000;
+// The same bit, set by the scene's marking passes: a corner or its neighbours move.
+constexpr std::uint32_t kPatchMoving = kPatchNearSelection;
 constexpr std::uint32_t kPatchShaded = 0x20000000;
 constexpr std::uint32_t kPatchBoundMode = 0x40000000;
 constexpr std::uint32_t kPatchVectorMode = 0x80000000;

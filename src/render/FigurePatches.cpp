@@ -8,6 +8,8 @@
 #include "model/Figure.h"
 #include "model/FigureCache.h"
 #include "model/Patch.h"
+#include "model/Segment.h"
+#include "model/SegmentCache.h"
 #include "render/PatchPass.h"
 #include "render/RenderInfo.h"
 #include "render/TessellationContext.h"
@@ -20,6 +22,15 @@ bool HasHiddenCorner(const Patch& patch) {
             return true;
     }
     return false;
+}
+
+bool IsBoundTo(const FigureCache& model, Figure& figure) {
+    if (model.boundInstance != &figure)
+        return false;
+    const Segment* segment = figure.GetFirstSegment();
+    const SegmentCache* definition =
+        segment && segment->definition ? segment->definition->AsSegmentCache() : nullptr;
+    return !definition || definition->previousPositions == figure.previousPositions;
 }
 
 } // namespace
@@ -51,8 +62,9 @@ int TessellationContext::DrawFigurePatches(Figure& figure, int kind) {
     if (!model)
         return 0;
     model->FindPatches();
-    // Figures of one model share its points: they show this figure's pose only while bound.
-    if (model->boundInstance != &figure)
+    // Figures of one model share its points: they show this figure's pose, and keep its
+    // previous positions, only while bound to it.
+    if (!IsBoundTo(*model, figure))
         model->BindFigure(&figure);
     RenderInfo& r = renderInfo;
     FrameBuffer& frame = r.frameBuffer;

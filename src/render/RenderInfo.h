@@ -144,6 +144,10 @@ public:
     // Called for every view in bones mode when a bone changes.
     virtual void BoneHook(VeskObject* /*object*/) {}
 
+    // Extends the box by the corners of the ground grid in view space, when the grid's spacing
+    // spans more than 5 window units (RenderGrid.cpp).
+    void ExtendBoundsByGrid(Vec3& minimum, Vec3& maximum) const;
+
     // The streak-blur motion of a control point: from its projected position, back in view
     // space, towards its motion reference position, scaled by the shutter angle over 360, in
     // screen x and y pixels and a view-space z offset. Zero without a reference position.

@@ -1,5 +1,6 @@
 // The render entry and the scene driver: one render of a view or a frame, from the busy and
 // abort bits through the passes of a final render to the walk in which every object draws.
+#include "animation/FigureUpdate.h"
 #include "choreography/Chor.h"
 #include "choreography/ScriptObject.h"
 #include "display/DisplayList.h"
@@ -152,12 +153,24 @@ int RenderInfo::Render(Bone* start, int drawFlag, int kind) {
 bool RenderInfo::PrepareStreakBlur() {
     if (!HasFlag(kRenderFinal) || GetBlurType() != 1)
         return true;
-    return frameBuffer.AllocImage();
+    if (sceneRoot && !sceneRoot->AllocateFigureBuffers())
+        return false;
+    // The image is made for the region, which the driver sets only later: set it here first,
+    // or the first render of a view would have none to make it for.
+    if (frameBuffer.SetRegion(clipLeft, clipTop, clipRight, clipBottom, true) &&
+        frameBuffer.AllocImage())
+        return true;
+    if (sceneRoot)
+        sceneRoot->ReleaseFigureBuffers();
+    return false;
 }
 
 void RenderInfo::ReleaseRenderCaches() {
-    if (HasFlag(kRenderFinal) && GetBlurType() == 1)
-        frameBuffer.FreeImage();
+    if (!HasFlag(kRenderFinal) || GetBlurType() != 1)
+        return;
+    if (sceneRoot)
+        sceneRoot->ReleaseFigureBuffers();
+    frameBuffer.FreeImage();
 }
 
 int RenderInfo::RenderScene(Bone* start, int drawFlag, int kind) {
@@ -186,6 +199,12 @@ int RenderInfo::RenderScene(Bone* start, int drawFlag, int kind) {
         PerFrameHook();
     }
 
+    // The scene's evaluation and the constraint step share the scene's last evaluated time:
+    // whether it was another one is asked once, before the evaluation records the new one.
+    const bool timeStale = top && top->IsSceneTimeStale(time);
+    if (sceneRoot)
+        sceneRoot->SetTime(time);
+
     backgroundColor = GetBackgroundColor();
     frameBuffer.backgroundColor = backgroundColor;
     for (int i = 0; i < 3; ++i)
@@ -195,6 +214,17 @@ int RenderInfo::RenderScene(Bone* start, int drawFlag, int kind) {
         return end(0);
     if (final && !boundPass)
         ReleaseAllImagePixels();
+
+    const bool animate = !viewMode.IsMode(1) && !viewMode.IsMode(2);
+    if (kind == 1) {
+        if (sceneRoot)
+            sceneRoot->MarkMovingObjects(start);
+        ApplyConstraintsAndReport(top, animate, this);
+    } else if (commandMode != kHostCommandTurn && commandMode != kHostCommandPan &&
+               commandMode != kHostCommandZoom && timeStale) {
+        top->SetSceneTime(time);
+        ApplyConstraintsAndReport(top, animate, this);
+    }
 
     if (commandMode != kHostCommandPan && commandMode != kHostCommandZoom) {
         if (viewKind >= 100)
@@ -261,7 +291,7 @@ void RenderInfo::TransformBones(Bone* object) {
     for (Bone* bone = object; bone; bone = BoneFrom(bone->GetNextSibling())) {
         if (Bone* child = bone->FirstChildBone())
             TransformBones(child);
-        if (!all && !(bone->state & kBoneStateTransformChanged))
+        if (!all && !(bone->state & kBoneStateWorldChanged))
             continue;
         bone->matrix5 = MultiplyMatrix(worldToView, bone->matrix3);
         bone->matrix6 = MultiplyMatrix(bone->matrix3, viewToWorld);

@@ -3,6 +3,7 @@
 // the example box match their golden Targa files.
 #include "SceneTestSupport.h"
 
+#include "animation/FigureUpdate.h"
 #include "images/ImageBuffer.h"
 #include "images/Targa.h"
 #include "render/PatchPass.h"
@@ -52,12 +53,11 @@ protected:
         return *model;
     }
     void Place(FigureCache& model, const Vec3& offset) {
+        // The placement moves the figure and, through the pose update, its bones.
         Figure* figure = Figure::FigureFromCache(&model, scene_, true);
-        ForEachBoneInTree(figure->FirstChildBone(), [&](Bone* bone) {
-            bone->matrix3.row[0].w = offset.x;
-            bone->matrix3.row[1].w = offset.y;
-            bone->matrix3.row[2].w = offset.z;
-        });
+        figure->restMatrix.row[0].w = offset.x;
+        figure->restMatrix.row[1].w = offset.y;
+        figure->restMatrix.row[2].w = offset.z;
     }
     // The example box and curved sheets, seen from above and aside in perspective.
     void BuildScene() {
@@ -95,6 +95,7 @@ TEST_F(PassWorkers, EveryWorkerCountGivesTheSameBuffersAsThePassWithoutBands) {
     ASSERT_TRUE(unbanded.frameBuffer.SetRegion(0, 0, kWidth - 1, kHeight - 1, false));
     unbanded.subdivisionTolerance = 0.002f;
     ScriptObject* top = ScriptObject::FirstChildObject(scene_);
+    ApplyConstraintsIteratively(top, true, &unbanded);
     unbanded.TransformBones(top);
     scene_->lastDrawnContext = &unbanded;
     TessellationContext walk(unbanded);
@@ -121,6 +122,7 @@ TEST_F(PassWorkers, AnAbortStopsEveryWorkerAndTheDriverAnswersTwo) {
     ASSERT_TRUE(view.frameBuffer.MakeTileTable());
     PatchPass pass;
     ScriptObject* top = ScriptObject::FirstChildObject(scene_);
+    ApplyConstraintsIteratively(top, true, &view);
     view.TransformBones(top);
     TessellationContext walk(view);
     walk.pass = &pass;

@@ -2,9 +2,11 @@
 // the interruptible redraw, and the numbering of patches in the visibility and shading passes.
 #include "SceneTestSupport.h"
 
+#include "animation/FigureUpdate.h"
 #include "model/ControlPoint.h"
 #include "model/Patch.h"
 #include "render/PatchPass.h"
+#include "render/TessellationProjection.h"
 
 #include <chrono>
 #include <set>
@@ -68,11 +70,10 @@ protected:
         EXPECT_EQ(model->FindPatches(), 1);
         return *model;
     }
-    // A figure of the model in the scene, its bones moved by `offset` in x.
+    // A figure of the model in the scene, placed `offset` along x.
     Figure* Place(FigureCache& model, float offset = 0) {
         Figure* figure = Figure::FigureFromCache(&model, scene_, true);
-        ForEachBoneInTree(figure->FirstChildBone(),
-                          [&](Bone* bone) { bone->matrix3.row[0].w = offset; });
+        figure->restMatrix.row[0].w = offset;
         return figure;
     }
     CountingObject* PlaceObject() {
@@ -92,10 +93,8 @@ TEST_F(SceneDriver, EachRenderKindDrawsItsObjectsAndPatches) {
     for (Figure* figure : {Place(model, -3), Place(model, 0), Place(model, 3)})
         (void)figure;
     Figure* moved = scene_->firstFigure;
-    moved->state |= kBoneStateMoving;
     CountingObject* still = PlaceObject();
     CountingObject* changed = PlaceObject();
-    changed->state |= kBoneStateMoving;
     // Every patch is shown shaded; the first lies near the selection.
     for (std::int32_t i = 0; i < model.patches.count; ++i)
         model.GetPatch(i)->flags |= kPatchShaded | (i == 0 ? kPatchNearSelection : 0);
@@ -118,7 +117,10 @@ TEST_F(SceneDriver, EachRenderKindDrawsItsObjectsAndPatches) {
         DrawingLog& log = driver.Log();
         log = DrawingLog();
         still->draws = changed->draws = 0;
-        EXPECT_EQ(view.RenderScene(nullptr, 1, c.kind), 0);
+        moved->state |= kBoneStateMoving;
+        changed->state |= kBoneStateMoving;
+        // Kind 1 marks the object it starts from as the one that changed.
+        EXPECT_EQ(view.RenderScene(c.kind == 1 ? changed : nullptr, 1, c.kind), 0);
         const bool gridDrawn = !log.lines.empty();
         EXPECT_EQ(log.lists - (gridDrawn ? 1 : 0), c.figures);
         EXPECT_EQ(log.triangles, 2 * c.patches);
@@ -174,6 +176,7 @@ TEST_F(SceneDriver, AnAbortedBoundPassRestoresItsBitAndTheNextRenderDraws) {
     view.sceneRoot = scene_;
     view.SetFlags(kRenderFinal);
     ASSERT_TRUE(view.frameBuffer.SetRegion(0, 0, kViewSize - 1, kViewSize - 1, false));
+    ApplyConstraintsIteratively(ScriptObject::FirstChildObject(scene_), true, &view);
     view.TransformBones(ScriptObject::FirstChildObject(scene_));
     view.SetFlags(kRenderAbort);
     EXPECT_EQ(view.RunBoundPass(ScriptObject::FirstChildObject(scene_), 1, 0), 2);
@@ -224,6 +227,54 @@ TEST_F(SceneDriver, FiguresAreNumberedInTurnAndShadeTheirVisiblePatchesInOrder) 
     EXPECT_EQ(shading.DrawObjects(top, 1, 0), 0);
     EXPECT_EQ(numbers.numbers, (std::vector<std::uint32_t>{1, 3}));
     EXPECT_EQ(view.frameBuffer.nextPatchNumber, 5u);
+}
+
+// A final view with streak blur.
+class BlurredView : public ModelRenderInfo {
+public:
+    int GetBlurType() const override { return 1; }
+};
+
+TEST_F(SceneDriver, StreakBlurKeepsEachPointsPreviousPositionForOneRender) {
+    FigureCache& model = LoadModel(TestDataPath("render/TwoCurvedPatches.mdl"));
+    Figure* figure = Place(model);
+    BlurredView view;
+    SetUpParallelView(view, kViewSize, 30);
+    view.sceneRoot = scene_;
+    view.SetFlags(kRenderFinal);
+    ASSERT_TRUE(view.PrepareStreakBlur());
+    EXPECT_NE(figure->previousPositions, nullptr);
+    EXPECT_NE(view.frameBuffer.Image(), nullptr);
+
+    view.SetFlags(kRenderBoundPass);
+    ASSERT_EQ(view.RenderScene(nullptr, 1, 0), 0);
+    ControlPoint* point = model.GetPatch(0)->corners[2];
+    Vec3 before = *point->GetScreenPosition(view);
+    UnprojectFromScreen(view, before);
+    // Moved one unit along x, the figure's points remember where they were.
+    figure->restMatrix.row[0].w = 1;
+    figure->lastTranslate = {1, 1, 1}; // so that its pose is composed again
+
+    ASSERT_EQ(view.RenderScene(nullptr, 1, 0), 0);
+    const Vec3* previous = point->GetPreviousViewPosition();
+    ASSERT_NE(previous, nullptr);
+    EXPECT_NEAR(previous->x, before.x, 1e-3f);
+    EXPECT_NEAR(previous->y, before.y, 1e-3f);
+    Vec3 after = *point->GetScreenPosition(view);
+    UnprojectFromScreen(view, after);
+    EXPECT_NEAR(after.x, before.x + 1, 1e-3f);
+
+    view.ReleaseRenderCaches();
+    EXPECT_EQ(figure->previousPositions, nullptr);
+    EXPECT_EQ(view.frameBuffer.Image(), nullptr);
+
+    // The first final render of a new view has a region to make the image for.
+    BlurredView fresh;
+    SetUpParallelView(fresh, kViewSize, 30);
+    fresh.sceneRoot = scene_;
+    fresh.SetFlags(kRenderFinal);
+    EXPECT_EQ(fresh.Render(nullptr, 1, 0), 1);
+    EXPECT_EQ(figure->previousPositions, nullptr);
 }
 
 TEST_F(SceneDriver, APassPastTheLargestPatchNumberAnswersOne) {
