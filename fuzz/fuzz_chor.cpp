@@ -1,6 +1,7 @@
 // libFuzzer target: the input imported as a choreography file into a project beside the seed
 // folder's models, then its placed objects selected in turn, the choreography saved over its
-// own file and deleted with the project.
+// own file and deleted with the project; on the way the objects' actions are bound at a few
+// frames and the choreography is lengthened.
 #include "DocumentFuzz.h"
 
 #include "app/Project.h"
@@ -17,7 +18,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
              object = ScriptObject::NextSiblingObject(object)) {
             object->Select();
             object->Deselect();
+            // The actions and chor channels bound at a few frames, and the chor grown.
+            for (float frame : {1.0f, 55.0f, chor->frameCount + 10}) {
+                object->UpdateActiveActions(frame);
+                object->RebindActions();
+                object->SetActionTimes(frame);
+            }
         }
+        chor->ExtendFrames(chor->frameCount + 20);
         chor->SetModified();
         chor->SaveFile();
     }

@@ -4,6 +4,7 @@
 // that point.
 #include "ActionReport.h"
 #include "ChannelItemLines.h"
+#include "ChorChannelLines.h"
 #include "MaterialLines.h"
 #include "ModelReport.h"
 #include "MuscleChannelLines.h"
@@ -42,8 +43,8 @@ int main(int argc, char** argv) {
             std::fputs(ActionReport(*project).c_str(), stdout);
             if (options.frame || options.at)
                 std::fputs(StateReport(*project, options,
-                                       {ChannelItemLines, MuscleChannelLines, PlacedObjectLines,
-                                        MaterialLines})
+                                       {ChorChannelLines, ChannelItemLines, MuscleChannelLines,
+                                        PlacedObjectLines, MaterialLines})
                                .c_str(),
                            stdout);
         }

@@ -7,6 +7,7 @@
 #include "animation/SkeletalChannel.h"
 #include "app/Project.h"
 #include "choreography/Chor.h"
+#include "choreography/ChorChannel.h"
 #include "choreography/ScriptObject.h"
 #include "foundation/ShellMessages.h"
 #include "model/Path.h"
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr int kStringShortcutTo = 227;
-constexpr int kTypeChorChannel = 47;
 
 } // namespace
 
@@ -171,9 +171,19 @@ Chor* Action::GetChor() const {
 }
 
 bool Action::GrowToFrame(float frame, const SkeletalChannel* keyed) {
-    // Only a chor channel (type 47) is taken as one; the channels of actions grow the crop range.
-    const bool inChorChannel = keyed && keyed->GetTypeId() == kTypeChorChannel;
-    if (!cache || inChorChannel || cropEnd < cache->frameCount)
+    if (keyed && keyed->GetTypeId() == ChorChannel::kTypeId) {
+        FrameRange* last = static_cast<const ChorChannel*>(keyed)->GetLastFrameRange();
+        // A key inside the range leaves it as it is; only a range reaching the end grows.
+        if (!last || !cache || cache->frameCount > last->end || frame <= last->end)
+            return true;
+        last->end = frame;
+        SetActionTime(frame);
+        if (Chor* scene = GetChor())
+            scene->ExtendFrames(frame);
+        UpdateTreeItemText();
+        return true;
+    }
+    if (!cache || cropEnd < cache->frameCount)
         return true;
     cropEnd = ClampFrame(frame);
     length = cropEnd;

@@ -69,8 +69,8 @@ public:
     // The display name (the tree item's text without the modified mark).
     String GetDisplayName() const;
     // Follows a cache that grew to `frame`: an action that used the whole cache uses the
-    // grown one and the scene grows to its end. A key set in a chor channel (`keyed`) leaves the
-    // crop range alone. Always true.
+    // grown one and the scene grows to its end. Keyed through a chor channel, the channel's
+    // last range follows instead when it reached the cache's end. Always true.
     bool GrowToFrame(float frame, const SkeletalChannel* keyed = nullptr);
     // The action time of an action timed by the distance its owner walks along a path: the
     // scene time itself while the owner follows no path.

@@ -1,5 +1,6 @@
 // The channel that a key of a bone goes into: the bone's channel in its object's current
-// action, made on the first key, and the cache grown to the keyed frame.
+// action, or its chor channel in a choreography, made on the first key, and the cache grown to
+// the keyed frame.
 #include "animation/Action.h"
 #include "animation/ActionCache.h"
 #include "animation/SkeletalChannel.h"
@@ -22,12 +23,6 @@ SkeletalChannel* ActionChannelOf(Bone& bone, bool select, SkeletalChannel*& made
     return made;
 }
 
-// Keys set in a choreography go into the placed object's choreography action, which this
-// program does not make yet.
-SkeletalChannel* ChorChannelOf(Bone&) {
-    return nullptr;
-}
-
 } // namespace
 
 SkeletalChannel* Bone::GetOrCreateChannel(float time, bool inChoreography, bool select) {
@@ -35,9 +30,12 @@ SkeletalChannel* Bone::GetOrCreateChannel(float time, bool inChoreography, bool 
     InvalidateFigure();
     SkeletalChannel* made = nullptr;
     SkeletalChannel* keyed =
-        inChoreography ? ChorChannelOf(*this) : ActionChannelOf(*this, select, made);
+        inChoreography ? GetOrCreateChorChannel() : ActionChannelOf(*this, select, made);
     if (!keyed)
         return nullptr;
+    // A key past the end of the chor moves the last range of the chor channel it went into.
+    if (inChoreography)
+        made = keyed;
     if (currentAction && currentAction->cache)
         currentAction->cache->GrowToFrame(time, made);
     return keyed;

@@ -76,8 +76,9 @@ SkeletalChannel::SkeletalChannel()
                       GetSkeletalChannelDefaults()) {}
 
 SkeletalChannel::SkeletalChannel(const String& name, int itemCount, const String* itemNames,
-                                 const float* defaultValues)
-    : Channel(name, itemCount, itemNames, defaultValues, GeneralAlloc, GeneralFree) {}
+                                 const float* defaultValues, ChannelAllocate allocate,
+                                 ChannelRelease release)
+    : Channel(name, itemCount, itemNames, defaultValues, allocate, release) {}
 
 SkeletalChannel* SkeletalChannel::SkeletalChannelForBone(const String& name, VeskObject* owner,
                                                          const Vec3& boneDirection,

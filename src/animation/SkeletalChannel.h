@@ -5,6 +5,7 @@
 
 #include "animation/Channel.h"
 #include "foundation/Matrix.h"
+#include "foundation/MemoryPool.h"
 
 #include <cstdint>
 
@@ -92,7 +93,9 @@ public:
     std::uint16_t channelFlags = 0;
 
 protected:
-    // The camera and light forms: their own item tables.
+    // The camera, light and choreography forms: their own item tables and, for the
+    // choreography forms, their own pool.
     SkeletalChannel(const String& name, int itemCount, const String* itemNames,
-                    const float* defaultValues);
+                    const float* defaultValues, ChannelAllocate allocate = GeneralAlloc,
+                    ChannelRelease release = GeneralFree);
 };

@@ -5,6 +5,7 @@
 #include "animation/ActionCache.h"
 #include "animation/DopeSheet.h"
 #include "animation/SkeletalChannel.h"
+#include "choreography/ChorChannel.h"
 #include "choreography/ScriptObject.h"
 #include "model/BoneCache.h"
 #include "model/BoneTreeMark.h"
@@ -68,7 +69,10 @@ void ScriptObject::BindActionChannels(Action* action) {
     if (action->cache) {
         for (VeskObject* child = action->cache->GetFirstChild(); child;
              child = child->GetNextSibling()) {
-            if (child->GetTypeId() != SkeletalChannel::kTypeId)
+            // A chor channel plays only during its ranges.
+            auto* chorChannel = dynamic_cast<ChorChannel*>(child);
+            if (child->GetTypeId() != SkeletalChannel::kTypeId &&
+                !(chorChannel && chorChannel->IsActive()))
                 continue;
             Bone* bone = FindBoneByName(this, child->GetName());
             if (!bone)

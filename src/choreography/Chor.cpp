@@ -4,6 +4,7 @@
 
 #include "animation/Action.h"
 #include "app/Project.h"
+#include "choreography/ChorAction.h"
 #include "foundation/MemoryPool.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/ShellMessages.h"
@@ -168,6 +169,10 @@ bool Chor::ExtendFrames(float frame) {
         return false;
     frameCount = frame;
     Host().Workspace().SetScrubRange(1, ClampFrame(frame));
+    for (ScriptObject* placed = ScriptObject::FirstChildObject(this); placed;
+         placed = ScriptObject::NextSiblingObject(placed))
+        if (placed->firstChorAction)
+            placed->firstChorAction->ExtendLastRanges(frame);
     return true;
 }
 

@@ -2,6 +2,7 @@
 // choreography with a file of its own is kept in, and the headers that make choreographies and
 // the models placed in them.
 #include "choreography/Chor.h"
+#include "choreography/ChorAction.h"
 
 #include "foundation/FileReference.h"
 #include "foundation/FileStream.h"
@@ -140,4 +141,5 @@ void RegisterChorKinds(ObjectRegistry& registry) {
     registry.AddMaker(kHeaderChor, MakeChor);
     registry.AddMaker(kHeaderFigureShortcut, MakePlaced<Figure>);
     registry.AddMaker(kHeaderPathFigure, MakePlaced<PathFigure>);
+    RegisterChorActionKinds(registry);
 }

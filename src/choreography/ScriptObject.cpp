@@ -6,18 +6,13 @@
 #include "animation/ChannelUserLink.h"
 #include "animation/SkeletalChannel.h"
 #include "choreography/Chor.h"
+#include "choreography/ChorAction.h"
 #include "choreography/ObjectCache.h"
 #include "model/Segment.h"
 #include "platform/HostServices.h"
 #include "platform/WaitCursor.h"
 
 #include <vector>
-
-namespace {
-
-constexpr int kTypeChorAction = 46;
-
-} // namespace
 
 ScriptObject::ScriptObject() {
     owner = this;
@@ -107,8 +102,8 @@ void ScriptObject::ChildLinked(VeskObject* child) {
         firstBone = bone;
     else if (action && (!firstAction || child->GetNextSibling() == firstAction))
         firstAction = action;
-    if (!firstChorAction && child->GetTypeId() == kTypeChorAction)
-        firstChorAction = child;
+    if (!firstChorAction)
+        firstChorAction = dynamic_cast<ChorAction*>(child);
 }
 
 void ScriptObject::ChildRemoved(VeskObject* child) {

@@ -5,6 +5,7 @@
 #include "model/Bone.h"
 
 class Chor;
+class ChorAction;
 class DopeSheet;
 class ObjectCache;
 
@@ -109,7 +110,7 @@ public:
     Action* firstAction = nullptr;
     // The action last bound to the bones.
     Action* boundAction = nullptr;
-    VeskObject* firstChorAction = nullptr;
+    ChorAction* firstChorAction = nullptr;
     std::uint32_t scriptFlags = 0;
     std::uint32_t sceneMarks = 0;
 };

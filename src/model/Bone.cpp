@@ -8,6 +8,8 @@
 #include "animation/ChannelUserLink.h"
 #include "animation/SkeletalChannel.h"
 #include "choreography/Chor.h"
+#include "choreography/ChorAction.h"
+#include "choreography/ChorChannel.h"
 #include "choreography/ScriptObject.h"
 #include "model/BoneCache.h"
 #include "model/Figure.h"
@@ -48,8 +50,15 @@ Bone::~Bone() {
 }
 
 SkeletalChannel* Bone::CreateChannel(bool inChoreography) {
-    if (inChoreography || !currentAction || !currentAction->cache || !definition)
+    if (!currentAction || !currentAction->cache || !definition)
         return nullptr;
+    if (inChoreography) {
+        if (currentAction->GetTypeId() != ChorAction::kTypeId)
+            return nullptr;
+        return ChorChannel::ChorChannelForBone(GetName(), currentAction, definition->GetDirection(),
+                                               definition->GetRollDirection(), GetParentDirection(),
+                                               GetParentRollDirection());
+    }
     return SkeletalChannel::SkeletalChannelForBone(
         GetName(), currentAction->cache, definition->GetDirection(), definition->GetRollDirection(),
         GetParentDirection(), GetParentRollDirection());

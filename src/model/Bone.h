@@ -50,10 +50,24 @@ public:
     virtual void ComputeLocalMatrix(Matrix34& output, bool withRoll) const;
     // Has the definition recompute itself.
     virtual void UpdateDefinition();
-    // A new skeletal channel named like the bone, with the directions of its definition and
-    // its parent's, in the cache of its current action; the caller keeps it as the bone's
-    // channel. Null without a current action, in choreography mode, or when memory runs out.
+    // A new channel named like the bone, with the directions of its definition and its
+    // parent's: in choreography mode a chor channel under its current action (a choreography
+    // action), otherwise a skeletal channel in the cache of its current action. The caller
+    // keeps it as the bone's channel. Null without a fitting current action or when memory
+    // runs out.
     virtual SkeletalChannel* CreateChannel(bool inChoreography);
+
+    // ---- keying in a choreography (choreography/ChorKeying.cpp)
+    // The chor channel that keys set on the bone in its choreography go to: its own, one named
+    // like it in its object's choreography action (made with the action when missing, with
+    // one range over the whole chor), or a copy of the regular action's channel that drives
+    // it. Both become the bone's and its object's current action. Null when something cannot
+    // be made; what was made before stays.
+    SkeletalChannel* GetOrCreateChorChannel();
+    // Copies the regular action's channel that drives the bone into the choreography action:
+    // the keys inside the action's crop range at their chor frames, a closing key at the range's
+    // end and the channel's constraints. The copy, which the bone keeps, or null.
+    SkeletalChannel* CopyChannelToAction();
     // The pose values at the current action's time; the rest pose without a channel or an
     // action. Evaluates once per action time while the Evaluated flag stays set.
     virtual void EvaluateChannels();

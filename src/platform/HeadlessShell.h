@@ -63,6 +63,9 @@ public:
     std::vector<VeskObject*> PrivateScenes() override { return {}; }
     void SetActiveViewModeCursor(int mode) override { cursorModes_.push_back(mode); }
     void DeleteActiveModelViewSelection() override { ++selectionDeletes_; }
+    void ClearChorDocActionRefs(VeskObject& action) override {
+        chorActionRefsCleared_.push_back(&action);
+    }
 
     int TitleUpdates() const { return titleUpdates_; }
     // The objects whose dependent documents were closed, in order.
@@ -75,6 +78,8 @@ public:
     // The command modes the active view set its cursor for, in order.
     const std::vector<int>& CursorModes() const { return cursorModes_; }
     int SelectionDeletes() const { return selectionDeletes_; }
+    // The choreography actions that open documents were told to forget, in order.
+    const std::vector<VeskObject*>& ChorActionRefsCleared() const { return chorActionRefsCleared_; }
     void Clear();
 
 private:
@@ -83,6 +88,7 @@ private:
     int selectionDeletes_ = 0;
     std::vector<VeskObject*> closedFor_;
     std::vector<VeskObject*> propertiesShown_;
+    std::vector<VeskObject*> chorActionRefsCleared_;
     float frameTime_ = 1.0f;
     std::vector<std::pair<int, int>> scrubRanges_;
 };

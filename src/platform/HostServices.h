@@ -119,6 +119,8 @@ public:
     // The active view of the main frame, when it is a model view, deletes its selected control
     // points. Nothing without a main frame.
     virtual void DeleteActiveModelViewSelection() = 0;
+    // Every open choreography document whose current action is `action` forgets it.
+    virtual void ClearChorDocActionRefs(VeskObject& action) = 0;
 };
 
 // Message types of the thread's queue, numbered as the long operations test them; the range
