@@ -88,7 +88,7 @@ void InstallEngineSeams() {
     AddObjectKinds(RegisterConstraintKinds);
     AddObjectKinds(RegisterMaterialKinds);
     AddObjectKinds(RegisterChorKinds);
-    AddPurgeHandler(PurgeRenderMemory);
+    AddPurgeHandler(ReleaseImageAndRayCaches);
     InstallSchemeBackground(SchemeBackground);
     InstallDriverQuery(ApplicationDriver);
     InstallRenderBufferSeam(&DisplayRenderBufferAnswers());

@@ -56,6 +56,7 @@ Chor* Chor::ChorWithFlag(bool ofProject) {
 
 Chor::~Chor() {
     Host().Workspace().CloseDependentDocuments(*this);
+    ReleaseRayLevel();
     DeleteChain(GetFirstChild());
 }
 
@@ -97,6 +98,8 @@ void Chor::ChildRemoved(VeskObject* child) {
     for (Figure** link = &firstFigure; *link; link = &(*link)->nextFigure) {
         if (*link == child) {
             *link = (*link)->nextFigure;
+            // The level chains the figure that leaves.
+            ReleaseRayLevel();
             return;
         }
     }

@@ -30,7 +30,8 @@ public:
     // A scene of the project, or (false) the private scene of a window; null when memory runs
     // out.
     static Chor* ChorWithFlag(bool ofProject);
-    // Closes the documents that show it, then deletes every child.
+    // Closes the documents that show it, releases its ray-trace level, then deletes every
+    // child.
     ~Chor() override;
 
     static void* operator new(std::size_t size) noexcept;
@@ -95,6 +96,17 @@ public:
     // model. False when one cannot be had; then no figure keeps one.
     bool AllocateFigureBuffers();
     void ReleaseFigureBuffers();
+
+    // ---- the ray-trace scene (render/RayScene.cpp)
+    // The render part belongs to the scene.
+    void Release() override {}
+    // Rebuilds the scene's level of the ray-trace hierarchy over its figures' parts: 0, or 3
+    // when memory ran out.
+    std::int16_t BuildRayScene();
+    // Releases the level above the figures' parts; the figures' own hierarchies stay.
+    void ReleaseRayLevel();
+    // Some figure of the scene's level belongs to a model with a Boolean Cutter segment.
+    bool rayHoldsCutter = false;
 
     float secondsPerFrame = 1.0f / 30;
     Figure* firstFigure = nullptr;

@@ -252,6 +252,9 @@ int RenderInfo::RenderScene(Bone* start, int drawFlag, int kind) {
                                                           TessellationContext(*this));
     if (!tessellation)
         return end(1);
+    // Without the scene's level of the ray-trace hierarchy rays would miss whole figures.
+    if (final && sceneRoot && sceneRoot->BuildRayScene() != 0)
+        return end(1);
     return end(tessellation->DrawObjects(top, drawFlag, kind));
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/Matrix.h"
 #include "model/PatchPiece.h"
 #include "render/CornerShading.h"
+#include "render/RayQuery.h"
 
 #include <cstdint>
 
@@ -157,6 +158,12 @@ public:
     const Matrix34* objectToView = nullptr;
     // The visibility and shadow passes list their patches here for the band workers.
     PatchPass* pass = nullptr;
+
+    // ---- rays (each worker traces through its own context)
+    // The nearest hit in the render context's scene, with its tolerance and time; 1 when one
+    // was found and copied to `hit`, else 0.
+    int FindNearestHit(const Vec3& origin, const Vec3& direction, RayHit& hit, float lengthLimit);
+    RayQuery rayQuery;
 };
 
 // The corners and (unless `cornersOnly`) handles of the patch in window coordinates, as the

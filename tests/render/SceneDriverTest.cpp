@@ -275,6 +275,8 @@ TEST_F(SceneDriver, StreakBlurKeepsEachPointsPreviousPositionForOneRender) {
     fresh.SetFlags(kRenderFinal);
     EXPECT_EQ(fresh.Render(nullptr, 1, 0), 1);
     EXPECT_EQ(figure->previousPositions, nullptr);
+    // The shading pass had the scene's level of the ray-trace hierarchy built.
+    EXPECT_NE(scene_->firstNode, nullptr);
 }
 
 TEST_F(SceneDriver, APassPastTheLargestPatchNumberAnswersOne) {
