@@ -8,6 +8,7 @@
 #include "app/ProjectTree.h"
 #include "app/SchemeItems.h"
 #include "app/VeskApp.h"
+#include "choreography/CameraLightKinds.h"
 #include "choreography/Chor.h"
 #include "display/DriverSeam.h"
 #include "display/RenderBufferAnswers.h"
@@ -88,6 +89,7 @@ void InstallEngineSeams() {
     AddObjectKinds(RegisterConstraintKinds);
     AddObjectKinds(RegisterMaterialKinds);
     AddObjectKinds(RegisterChorKinds);
+    AddObjectKinds(RegisterCameraLightKinds);
     AddPurgeHandler(ReleaseImageAndRayCaches);
     InstallSchemeBackground(SchemeBackground);
     InstallDriverQuery(ApplicationDriver);

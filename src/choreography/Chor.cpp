@@ -85,6 +85,7 @@ int Chor::GetDefaultCommand() const {
 }
 
 void Chor::ChildLinked(VeskObject* child) {
+    ListObjectsOf(child);
     if (child->GetTypeId() != kTypeFigure)
         return;
     Figure* figure = static_cast<Figure*>(child);
@@ -95,6 +96,7 @@ void Chor::ChildLinked(VeskObject* child) {
 void Chor::ChildRemoved(VeskObject* child) {
     if (child == currentObject)
         currentObject = nullptr;
+    UnlistObjectsOf(child);
     for (Figure** link = &firstFigure; *link; link = &(*link)->nextFigure) {
         if (*link == child) {
             *link = (*link)->nextFigure;

@@ -9,7 +9,10 @@
 #include <cstdint>
 
 class Bone;
+class Camera;
 class Figure;
+class Light;
+class NullObject;
 class ObjectRegistry;
 class RenderInfo;
 class ScriptObject;
@@ -74,6 +77,26 @@ public:
     // A model chosen in the model file dialog, placed here; null on Cancel or failure.
     Figure* ImportModel();
 
+    // Placing new cameras, lights and null objects (ChorLists.cpp): a new definition in the
+    // project's Objects folder ("Camera", "Light" or "Null" and the first free number) and a
+    // shortcut of it placed here and registered. Null when either cannot be made.
+    Camera* NewCamera();
+    Light* NewLight();
+    NullObject* NewNullObject();
+
+    // The head of the light list, or the program's default light when the scene has none.
+    Light* GetFirstLightOrDefault();
+    // Pushes the camera or light at the head of its list here, leaving any list it was in.
+    void ListCamera(Camera* camera);
+    void ListLight(Light* light);
+    // Takes the camera or light out of the list here, if it is there.
+    void UnlistCamera(Camera* camera);
+    void UnlistLight(Light* light);
+
+    // When a light of the scene is marked moving: every bone of every placed figure is marked
+    // lit by a moving light, and moving too when it is drawn shaded. True when a light moves.
+    bool MarkBonesLitByMovingLights();
+
     // Grows the frame count to `frame` when it is shorter and sets the frame bar's scrub
     // range to the new length. True when it grew.
     bool ExtendFrames(float frame);
@@ -109,6 +132,7 @@ public:
     bool rayHoldsCutter = false;
 
     float secondsPerFrame = 1.0f / 30;
+    Light* firstLight = nullptr;
     Figure* firstFigure = nullptr;
     // 0 forces the next evaluation.
     float lastEvaluatedTime = 0;
@@ -117,11 +141,17 @@ public:
     // The render context the scene was last drawn through; a draw through another one
     // recomputes every bone's view matrices.
     const RenderInfo* lastDrawnContext = nullptr;
+    Camera* firstCamera = nullptr;
     std::uint32_t chorFlags = kChorOfProject;
     // The "Name" of the section as written, before it was taken as a file reference.
     String nameAsRead;
 
 private:
+    // Lists the cameras and lights in the bones of a placed object linked here; unlists those
+    // of one that leaves.
+    void ListObjectsOf(VeskObject* placed);
+    void UnlistObjectsOf(const VeskObject* placed);
+
     bool readingOwnFile_ = false;
 };
 

@@ -117,6 +117,9 @@ public:
     void TransformBones(Bone* object);
     // Called after the buffer is cleared in interactive renders.
     virtual void PerFrameHook() {}
+    // Where every light of the scene is and where it points, in the space the render lights
+    // points in.
+    void PlaceLights();
 
     // ---- view navigation (ApplyViewAngle.cpp)
     // The view rotation of the view kind: the fixed angles, or the user angles of the bird's

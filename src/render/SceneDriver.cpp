@@ -1,7 +1,9 @@
 // The render entry and the scene driver: one render of a view or a frame, from the busy and
 // abort bits through the passes of a final render to the walk in which every object draws.
 #include "animation/FigureUpdate.h"
+#include "choreography/Camera.h"
 #include "choreography/Chor.h"
+#include "choreography/Light.h"
 #include "choreography/ScriptObject.h"
 #include "display/DisplayList.h"
 #include "display/GABuffer.h"
@@ -12,6 +14,7 @@
 #include "render/PatchPass.h"
 #include "render/RenderHost.h"
 #include "render/RenderInfo.h"
+#include "render/ShadowPass.h"
 #include "render/TessellationContext.h"
 
 #include <chrono>
@@ -185,11 +188,23 @@ int RenderInfo::RenderScene(Bone* start, int drawFlag, int kind) {
         return answer;
     };
 
+    // A redraw of the moving part while the view's own camera or light moves is a whole one.
+    if (kind == 2 && ((camera && (camera->state & kBoneStateMoving)) ||
+                      (light && (light->state & kBoneStateMoving))))
+        kind = 0;
+
     if (HasFlag(kRenderProgressive)) {
         if (top)
             top->InvalidateFigure();
     } else if (final || boundPass) {
         subdivisionTolerance = kFinalTolerance;
+        if (ShowShadows() && !boundPass) {
+            std::unique_ptr<ShadowRenderInfo> shadows(new ShadowRenderInfo);
+            if (!shadows)
+                return end(1);
+            if (int answer = shadows->RenderShadowMaps(*this, top, drawFlag, kind))
+                return end(answer);
+        }
         if (!frameBuffer.SetRegion(clipLeft, clipTop, clipRight, clipBottom, GetBlurType() == 1))
             return end(1);
         if (final && top)
@@ -237,6 +252,9 @@ int RenderInfo::RenderScene(Bone* start, int drawFlag, int kind) {
         ClearFlags(kRenderViewChanged);
     }
 
+    if (!boundPass)
+        PlaceLights();
+
     if (!final && !boundPass && kind != 2 && kind != 5 && IsGridOn() &&
         GetDocumentKind() != kDocumentChoreography)
         DrawGrid();
@@ -255,6 +273,7 @@ int RenderInfo::RenderScene(Bone* start, int drawFlag, int kind) {
     // Without the scene's level of the ray-trace hierarchy rays would miss whole figures.
     if (final && sceneRoot && sceneRoot->BuildRayScene() != 0)
         return end(1);
+    tessellation->firstLight = sceneRoot ? sceneRoot->GetFirstLightOrDefault() : nullptr;
     return end(tessellation->DrawObjects(top, drawFlag, kind));
 }
 
@@ -287,6 +306,26 @@ int RenderInfo::RunBoundPass(Bone* start, int drawFlag, int kind) {
     if (clipLeft == 0 && clipTop == 0)
         ClearFlags(kRenderFrameBufferReleased);
     return restore(0);
+}
+
+void RenderInfo::PlaceLights() {
+    if (!sceneRoot)
+        return;
+    const bool final = HasFlag(kRenderFinal);
+    const bool choreography = GetDocumentKind() == kDocumentChoreography;
+    for (Light* each = sceneRoot->GetFirstLightOrDefault(); each; each = each->nextLight) {
+        // The light shines from its bone's pivot along its bone.
+        each->position = each->matrix3.TransformPoint(Vec3(0, 0, 0));
+        each->direction = Vec3(0, 0, 1);
+        each->matrix3.RotateVector(each->direction);
+        if (final && !choreography) {
+            // In model and action windows the lights keep their direction to the view.
+            viewToWorld.RotateVector(each->direction);
+        } else if (!final && choreography) {
+            each->position = worldToView.TransformPoint(each->position);
+            worldToView.RotateVector(each->direction);
+        }
+    }
 }
 
 void RenderInfo::TransformBones(Bone* object) {

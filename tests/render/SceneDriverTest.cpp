@@ -3,6 +3,8 @@
 #include "SceneTestSupport.h"
 
 #include "animation/FigureUpdate.h"
+#include "choreography/Camera.h"
+#include "choreography/CameraCache.h"
 #include "model/ControlPoint.h"
 #include "model/Patch.h"
 #include "render/PatchPass.h"
@@ -129,6 +131,26 @@ TEST_F(SceneDriver, EachRenderKindDrawsItsObjectsAndPatches) {
         EXPECT_EQ(view.clears, c.cleared ? 1 : 0);
         EXPECT_EQ(gridDrawn, c.grid);
     }
+}
+
+TEST_F(SceneDriver, AMovingRedrawThroughAMovingCameraDrawsEverything) {
+    CameraCache* definition = CameraCache::CameraCacheInParent("Camera1", folder_);
+    ASSERT_TRUE(definition);
+    Camera* camera = Camera::CameraFromCache(definition, scene_, false, true);
+    ASSERT_TRUE(camera);
+    CountingObject* still = PlaceObject();
+    ModelRenderInfo view;
+    SetUpParallelView(view, 16, 1);
+    view.sceneRoot = scene_;
+    view.viewKind = 100;
+    view.ApplyViewAngle();
+    ASSERT_EQ(view.camera, camera);
+    EXPECT_TRUE(view.HasFlag(kRenderCameraOrLightView));
+    EXPECT_EQ(view.RenderScene(nullptr, 1, 2), 0);
+    EXPECT_EQ(still->draws, 0);
+    camera->state |= kBoneStateMoving;
+    EXPECT_EQ(view.RenderScene(nullptr, 1, 2), 0);
+    EXPECT_EQ(still->draws, 1);
 }
 
 TEST_F(SceneDriver, ABusyContextAnswersAtOnceAndAnEmptySceneShowsTheBackground) {
