@@ -74,6 +74,7 @@ int ShadowRenderInfo::RenderShadowMaps(RenderInfo& main, Bone* top, int drawFlag
         frameBuffer.nextPatchNumber = 1;
         if (int answer = walk->DrawObjects(top, drawFlag, kind))
             return answer;
+        pass.BringDisplacementMapsToFrame(static_cast<int>(main.time));
         ShadowMapWriter writer(map);
         if (int answer =
                 pass.Run(*this, 0, 0, size - 1, size - 1, PassWorkerCount(*this),
