@@ -37,6 +37,7 @@ int ShadowRenderInfo::RenderShadowMaps(RenderInfo& main, Bone* top, int drawFlag
     sceneRoot = main.sceneRoot;
     passWorkers = main.passWorkers;
     abortSource = &main;
+    time = main.time;
     if (!sceneRoot)
         return 0;
     std::unique_ptr<TessellationContext> walk(new (std::nothrow) TessellationContext(*this));
