@@ -1,5 +1,5 @@
-// Parametric clipping of window-space lines to a view's clip rectangle, as the line shapes of
-// display lists use it.
+// Clipping of window-space lines to a view's clip rectangle, as the line shapes of display
+// lists use it: the render context's clipping.
 #pragma once
 
 #include "foundation/Vector.h"

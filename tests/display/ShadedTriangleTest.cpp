@@ -111,8 +111,10 @@ TEST(ClippedShadeTriangle, PointsCutOnTheEdgesOfAShadedTriangleStayShaded) {
     shade.ambient = {20, 20, 20};
     list->DrawClippedShadeTriangle(&shade);
     for (const Written& v : VerticesOf(*list))
-        if (v.x == 4) // red about 0.6 x 200 + 20, never the ambient colour alone
+        // Red about 0.6 x 200 + 20, never the ambient colour alone.
+        if (v.x == 4) {
             EXPECT_NEAR(static_cast<int>(v.color >> 16 & 0xFF), 141, 1) << v.y;
+        }
 }
 
 TEST(ClippedShadeTriangle, ATriangleOverTheWholeViewBecomesItsFourCorners) {

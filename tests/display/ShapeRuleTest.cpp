@@ -98,8 +98,9 @@ TEST(Rasterizer, NothingLandsOutsideTheBufferWhateverTheCoordinates) {
             }
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
-            if (y < 4 || y >= 12)
+            if (y < 4 || y >= 12) {
                 EXPECT_EQ(picture.Row(y)[x], 0u) << x << "," << y;
+            }
     EXPECT_NE(picture.Row(5)[5], 0u);
 }
 
