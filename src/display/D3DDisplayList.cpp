@@ -374,9 +374,10 @@ void D3DDisplayList::End() {
 }
 
 int D3DDisplayList::Execute() {
+    // Without a device no node got a buffer: there is nothing to run.
     D3DGABuffer* buffer = DeviceBufferOf(renderInfo);
     if (!buffer)
-        return 1;
+        return 0;
     std::vector<ExecuteData> batches;
     for (DisplayListNode* link = firstNode; link; link = link->next) {
         auto* node = static_cast<D3DDisplayListNode*>(link);
@@ -388,5 +389,7 @@ int D3DDisplayList::Execute() {
              static_cast<std::uint32_t>(node->instructionStart),
              static_cast<std::uint32_t>(node->instructionEnd - node->instructionStart)});
     }
+    if (batches.empty())
+        return 0;
     return buffer->ExecuteBatches(batches) == kDeviceOk ? 0 : 1;
 }
