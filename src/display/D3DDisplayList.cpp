@@ -8,6 +8,7 @@
 #include "render/RenderInfo.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstring>
@@ -21,14 +22,19 @@ constexpr std::uint32_t kPointFirstPending = 0x1;
 constexpr int kReopenBytes = kInstructionHeaderBytes + kTriangleItemBytes;
 constexpr int kStateBlockBytes = kInstructionHeaderBytes + 3 * kStateItemBytes;
 
+// Buffers are little-endian whatever the machine.
 void Put16(std::uint8_t* at, std::uint32_t value) {
     at[0] = static_cast<std::uint8_t>(value);
     at[1] = static_cast<std::uint8_t>(value >> 8);
 }
 
 void Put32(std::uint8_t* at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i)
-        at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(at, &value, 4);
+    } else {
+        for (int i = 0; i < 4; ++i)
+            at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    }
 }
 
 void PutFloat(std::uint8_t* at, float value) {
