@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -37,6 +38,18 @@ bool SetStates(std::array<std::uint32_t, N>& states, const std::uint8_t* items, 
     return true;
 }
 
+// Snaps the vertices of a buffer for drawing.
+void SnapVertices(const std::uint8_t* data, std::size_t count, RasterVertex* out,
+                  std::uint8_t* valid) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* vertex = data + i * kVertexBytes;
+        valid[i] = SnapRasterVertex(ReadFloat(vertex), ReadFloat(vertex + 4), ReadFloat(vertex + 8),
+                                    ReadWord(vertex + kVertexColorOffset),
+                                    ReadFloat(vertex + kVertexTextureOffset),
+                                    ReadFloat(vertex + kVertexTextureOffset + 4), out[i]);
+    }
+}
+
 // One thread's run over the buffers: its own copy of the states, drawing only its band.
 class StreamRunner {
 public:
@@ -47,15 +60,20 @@ public:
           target_(target) {}
 
     // False at the first instruction that cannot be run.
+    // `snapped` and `valid` hold the buffer's vertices snapped, shared by every thread.
     bool Run(const std::uint8_t* data, std::size_t size, std::uint32_t vertexCount,
-             std::size_t start, std::size_t length) {
+             std::size_t start, std::size_t length, const RasterVertex* snapped,
+             const std::uint8_t* valid) {
         if (start > size || length > size - start ||
             static_cast<std::size_t>(vertexCount) * kVertexBytes > start)
             return false;
-        vertexData_ = data;
+        snapped_ = snapped;
+        snappedValid_ = valid;
         vertexCount_ = vertexCount;
         vertices_.assign(vertexCount, RasterVertex{});
         valid_.assign(vertexCount, 0);
+        vertexArray_ = vertices_.data();
+        validArray_ = valid_.data();
         const std::uint8_t* instructions = data + start;
         std::size_t at = 0;
         while (at + kInstructionHeaderBytes <= length) {
@@ -112,12 +130,21 @@ private:
             const std::size_t number = ReadWord(item + 8);
             if (from + number > vertexCount_ || to + number > vertexCount_)
                 return false;
+            if (from == 0 && to == 0 && number == vertexCount_) {
+                // The whole buffer as it is: drawn straight from the shared vertices.
+                vertexArray_ = snapped_;
+                validArray_ = snappedValid_;
+                continue;
+            }
+            if (vertexArray_ != vertices_.data()) {
+                vertices_.assign(vertexArray_, vertexArray_ + vertexCount_);
+                valid_.assign(validArray_, validArray_ + vertexCount_);
+                vertexArray_ = vertices_.data();
+                validArray_ = valid_.data();
+            }
             for (std::size_t k = 0; k < number; ++k) {
-                const std::uint8_t* vertex = vertexData_ + (from + k) * kVertexBytes;
-                valid_[to + k] = SnapRasterVertex(
-                    ReadFloat(vertex), ReadFloat(vertex + 4), ReadFloat(vertex + 8),
-                    ReadWord(vertex + kVertexColorOffset), ReadFloat(vertex + kVertexTextureOffset),
-                    ReadFloat(vertex + kVertexTextureOffset + 4), vertices_[to + k]);
+                vertices_[to + k] = snapped_[from + k];
+                valid_[to + k] = snappedValid_[from + k];
             }
         }
         return true;
@@ -140,7 +167,7 @@ private:
     }
 
     const RasterVertex* Vertex(std::uint32_t index) const {
-        return index < vertexCount_ && valid_[index] ? &vertices_[index] : nullptr;
+        return index < vertexCount_ && validArray_[index] ? &vertexArray_[index] : nullptr;
     }
 
     void DrawPoints(const std::uint8_t* item, const RasterState& state) {
@@ -169,7 +196,12 @@ private:
     std::array<std::uint32_t, SoftwareDevice::kLightStates> lightStates_;
     const std::vector<const TextureImage*>& textures_;
     const RasterTarget* target_;
-    const std::uint8_t* vertexData_ = nullptr;
+    const RasterVertex* snapped_ = nullptr;
+    const std::uint8_t* snappedValid_ = nullptr;
+    // The vertices drawn from: the shared ones, or this thread's copy when a process-vertices
+    // item moved some.
+    const RasterVertex* vertexArray_ = nullptr;
+    const std::uint8_t* validArray_ = nullptr;
     std::size_t vertexCount_ = 0;
     std::vector<RasterVertex> vertices_;
     std::vector<std::uint8_t> valid_;
@@ -179,7 +211,7 @@ private:
 
 DeviceResult SoftwareDevice::Execute(const std::uint8_t* instructions, std::size_t length) {
     StreamRunner runner(renderStates_, lightStates_, textures_, nullptr);
-    const bool ran = runner.Run(instructions, length, 0, 0, length);
+    const bool ran = runner.Run(instructions, length, 0, 0, length, nullptr, nullptr);
     renderStates_ = runner.RenderStates();
     lightStates_ = runner.LightStates();
     return ran ? kDeviceOk : kDeviceExecuteFailed;
@@ -205,23 +237,38 @@ DeviceResult SoftwareDevice::ExecuteBatches(const std::vector<ExecuteData>& batc
     runners.reserve(targets.size());
     for (const RasterTarget& target : targets)
         runners.emplace_back(renderStates_, lightStates_, textures_, &target);
+    // Every buffer's vertices are snapped once, the threads sharing the work, into storage the
+    // device keeps from run to run.
+    std::vector<std::size_t> firsts(batches.size() + 1, 0);
+    for (std::size_t i = 0; i < batches.size(); ++i) {
+        const bool fits = std::size_t{batches[i].vertexCount} * kVertexBytes <= batches[i].size;
+        firsts[i + 1] = firsts[i] + (fits ? batches[i].vertexCount : 0);
+    }
+    snapped_.resize(firsts.back());
+    snappedValid_.resize(firsts.back());
+    auto snapShare = [&](std::size_t band) {
+        for (std::size_t i = band; i < batches.size(); i += targets.size())
+            SnapVertices(batches[i].data, firsts[i + 1] - firsts[i], snapped_.data() + firsts[i],
+                         snappedValid_.data() + firsts[i]);
+    };
     std::vector<char> ran(targets.size(), 0);
     auto runBand = [&](std::size_t band) {
         bool ok = true;
-        for (const ExecuteData& batch : batches) {
-            ok = runners[band].Run(batch.data, batch.size, batch.vertexCount,
-                                   batch.instructionOffset, batch.instructionLength);
-            if (!ok)
-                break;
-        }
+        for (std::size_t i = 0; i < batches.size() && ok; ++i)
+            ok = runners[band].Run(batches[i].data, batches[i].size, batches[i].vertexCount,
+                                   batches[i].instructionOffset, batches[i].instructionLength,
+                                   snapped_.data() + firsts[i], snappedValid_.data() + firsts[i]);
         ran[band] = ok;
     };
-    std::vector<std::thread> workers;
-    for (std::size_t band = 1; band < targets.size(); ++band)
-        workers.emplace_back(runBand, band);
-    runBand(0);
-    for (std::thread& worker : workers)
-        worker.join();
+    for (const auto& step :
+         {std::function<void(std::size_t)>(snapShare), std::function<void(std::size_t)>(runBand)}) {
+        std::vector<std::thread> workers;
+        for (std::size_t band = 1; band < targets.size(); ++band)
+            workers.emplace_back(step, band);
+        step(0);
+        for (std::thread& worker : workers)
+            worker.join();
+    }
     renderStates_ = runners[0].RenderStates();
     lightStates_ = runners[0].LightStates();
     return ran[0] ? kDeviceOk : kDeviceExecuteFailed;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "display/DeviceResult.h"
+#include "display/Rasterizer.h"
 #include "display/SurfacePlane.h"
 #include "display/TextureImage.h"
 
@@ -33,9 +34,9 @@ public:
 
     // Runs the buffers in order, drawing into the picture and the depth plane (null: none).
     // The picture is drawn in horizontal bands, one per thread, each thread running every
-    // buffer over its band. The run starts without texture. Stops at the first buffer that cannot be run: kDeviceExecuteFailed,
-    // with what the earlier ones drew kept. A primitive naming a vertex the buffer does not
-    // hold is skipped.
+    // buffer over its band. The run starts without texture. Stops at the first buffer that cannot
+    // be run: kDeviceExecuteFailed, with what the earlier ones drew kept. A primitive naming a
+    // vertex the buffer does not hold is skipped.
     DeviceResult ExecuteBatches(const std::vector<ExecuteData>& batches,
                                 SurfacePlane<std::uint32_t>& picture, SurfacePlane<float>* depth);
 
@@ -54,6 +55,9 @@ private:
     std::array<std::uint32_t, kRenderStates> renderStates_{};
     std::array<std::uint32_t, kLightStates> lightStates_{};
     std::vector<const TextureImage*> textures_;
+    // The snapped vertices of the last run's buffers, kept so that runs reuse the storage.
+    std::vector<RasterVertex> snapped_;
+    std::vector<std::uint8_t> snappedValid_;
     int threads_ = DefaultThreadCount();
 
     static int DefaultThreadCount();
