@@ -1,0 +1,37 @@
+// The base of every document of the program: the object it edits, the scene its views render,
+// its link in the list of open documents, and the commands every document window shares.
+#pragma once
+
+#include "framework/CDocument.h"
+
+class CDocTemplate;
+class VeskObject;
+
+// Command ids the document base answers.
+constexpr int kCommandShowProperties = 32861;
+constexpr int kCommandEditMode = 32784;
+constexpr int kCommandCloseAllWindows = 33063;
+
+class CVeskDoc : public CDocument {
+public:
+    CVeskDoc();
+
+    // Makes the object the current object of the current project.
+    void SelectObject(VeskObject* object);
+    virtual VeskObject* GetRootObject() { return rootObject; }
+    // The document's object that is or stands for the key; null when there is none.
+    virtual VeskObject* FindObject(const VeskObject* key);
+    // True when this document is the editor of that very object.
+    virtual bool IsDocumentOf(const VeskObject*) { return false; }
+    // True when the document must close together with the object.
+    virtual bool DependsOnObject(const VeskObject*) { return false; }
+    virtual void SetTime(float) {}
+
+    // Leaves the list of open documents, then closes.
+    void OnCloseDocument() override;
+
+    CVeskDoc* nextOpenDocument = nullptr;
+    VeskObject* rootObject = nullptr;
+    VeskObject* scene = nullptr;
+    void* reserved = nullptr;
+};
