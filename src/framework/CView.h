@@ -1,9 +1,12 @@
-// The base of views: the document a view shows and the commands it answers first.
+// The base of views: the document a view shows, its window, and the commands it answers first.
 #pragma once
 
 #include "framework/CommandTarget.h"
 
 class CDocument;
+class DisplayWindow;
+class QWidget;
+class ViewWindow;
 
 class CView : public CommandTarget {
 public:
@@ -14,7 +17,18 @@ public:
 
     CDocument* GetDocument() const { return document_; }
 
+    // Makes the view's window, at size 0, under `parent` (none: a top-level window).
+    void CreateViewWindow(QWidget* parent);
+    QWidget* GetWidget() const;
+    ViewWindow* GetViewWindow() const { return window_; }
+    int ClientWidth() const;
+    int ClientHeight() const;
+
+    // The window's size changed.
+    virtual void OnSize(int, int) {}
+
 private:
     friend class CDocument;
     CDocument* document_ = nullptr;
+    ViewWindow* window_ = nullptr;
 };

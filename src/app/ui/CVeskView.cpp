@@ -1,15 +1,130 @@
 // The base of every interactive view of the program.
 #include "app/ui/CVeskView.h"
 
+#include "app/DirtyRects.h"
+#include "app/SchemeItems.h"
+#include "app/VeskApp.h"
 #include "app/ui/CVeskDoc.h"
 #include "app/ui/OpenDocuments.h"
+#include "display/GABuffer.h"
+#include "display/GADriver.h"
+#include "framework/ViewWindow.h"
+#include "render/RenderInfo.h"
 
-CVeskView::CVeskView() {
+namespace {
+
+// Scheme colours keep red, green, blue in memory order.
+QColor SchemeColour(int item) {
+    const std::uint32_t colour = SchemeItemTable()[item].colour;
+    return QColor(colour & 0xff, (colour >> 8) & 0xff, (colour >> 16) & 0xff);
+}
+
+} // namespace
+
+CVeskView::CVeskView(RenderInfo* renderContext) : renderInfo(renderContext) {
     OnCommand(kCommandCloseAllWindows, [] { CloseAllDocuments(); });
     OnUpdate(kCommandCloseAllWindows,
              [](CommandUpdate& update) { update.Enable(AnyOpenDocumentHasView()); });
 }
 
+CVeskView::~CVeskView() {
+    delete displayBuffer;
+    delete renderInfo;
+}
+
 CVeskDoc* CVeskView::GetVeskDocument() const {
     return dynamic_cast<CVeskDoc*>(GetDocument());
+}
+
+void CVeskView::OnCreate(QWidget* parent) {
+    CreateViewWindow(parent);
+    if (renderInfo) {
+        for (int axis = 0; axis < 3; ++axis)
+            renderInfo->viewAngles[axis] = 0;
+        renderInfo->userViewAngles[0] = 30;
+        renderInfo->userViewAngles[1] = 0;
+        renderInfo->userViewAngles[2] = 30;
+    }
+    if (GADriver* driver = GetApp().Driver)
+        displayBuffer = driver->NewRenderBuffer();
+}
+
+bool CVeskView::CreateViewBuffers() {
+    if (!renderInfo || !displayBuffer)
+        return false;
+    if (!renderInfo->SetViewRect(clientLeft, clientTop, clientRight, clientBottom))
+        return false;
+    if (!renderInfo->renderBuffer || !renderInfo->renderBuffer->SetClipperWindow(PresentTarget()))
+        return false;
+    return displayBuffer->Create(clientRight + 1, clientBottom + 1, true, true) != 0;
+}
+
+void CVeskView::OnSize(int cx, int cy) {
+    if (!renderInfo)
+        return;
+    renderInfo->ReleaseFrameBuffer();
+    if (cx == 0 || cy == 0)
+        return;
+    clientLeft = clientTop = 0;
+    clientRight = static_cast<std::int16_t>(cx);
+    clientBottom = static_cast<std::int16_t>(cy);
+    renderInfo->width = cx + 1;
+    renderInfo->height = cy + 1;
+    renderInfo->windowCenterX = static_cast<std::int16_t>(renderInfo->width / 2);
+    renderInfo->windowCenterY = static_cast<std::int16_t>(renderInfo->height / 2);
+    if (CreateViewBuffers())
+        renderInfo->SetFlags(kRenderBufferReady);
+    else
+        renderInfo->ClearFlags(kRenderBufferReady);
+    DirtyWholeClient(*renderInfo, cx, cy);
+}
+
+void CVeskView::DrawView() {
+    if (!renderInfo || !renderInfo->HasFlag(kRenderBufferReady)) {
+        if (ViewWindow* window = GetViewWindow())
+            window->FillWithText(SchemeColour(kSchemeBackground), SchemeColour(kSchemeObjects),
+                                 QStringLiteral("Error"));
+        return;
+    }
+    PresentAndRollDirtyRect();
+    PresentAxisCorner();
+}
+
+void CVeskView::PresentWhole() {
+    if (displayBuffer && renderInfo && renderInfo->renderBuffer)
+        displayBuffer->CopyRect({0, 0, clientRight, clientBottom}, renderInfo->renderBuffer);
+}
+
+void CVeskView::PresentDirtyRect() {
+    if (!renderInfo || !renderInfo->renderBuffer || !displayBuffer)
+        return;
+    const GARect rect = ClampToClient(renderInfo->dirtyRect, clientRight, clientBottom);
+    if (!rect.IsEmpty())
+        renderInfo->renderBuffer->CopyRect(rect, displayBuffer);
+}
+
+void CVeskView::RenderDirtyRect() {
+    if (renderInfo)
+        PresentRect(DirtyStepRect(*renderInfo, clientRight, clientBottom));
+}
+
+void CVeskView::PresentAndRollDirtyRect() {
+    if (renderInfo)
+        PresentRect(PresentAndRollDirtyRects(*renderInfo, clientRight, clientBottom));
+}
+
+void CVeskView::PresentAxisCorner() {
+    if (renderInfo)
+        PresentRect(AxisCornerToPresent(*renderInfo, clientRight, clientBottom));
+}
+
+void CVeskView::PresentRect(const GARect& rect) {
+    // An empty rectangle has nothing to show; the buffer is not asked.
+    if (rect.IsEmpty() || !renderInfo || !renderInfo->renderBuffer)
+        return;
+    renderInfo->renderBuffer->Present(rect, PresentTarget(), 0, 0);
+}
+
+DisplayWindow* CVeskView::PresentTarget() {
+    return GetViewWindow();
 }

@@ -1,0 +1,61 @@
+// The window of a view.
+#include "framework/ViewWindow.h"
+
+#include "framework/CView.h"
+
+#include <QPainter>
+#include <QResizeEvent>
+
+#include <cstring>
+
+ViewWindow::ViewWindow(CView& view, QWidget* parent) : QWidget(parent), view_(view) {
+    // The buffers repaint every pixel; erasing first would only flicker.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    resize(0, 0);
+}
+
+void ViewWindow::ShowPixels(int x, int y, int width, int height, const std::uint32_t* pixels,
+                            int stride) {
+    if (surface_.isNull() || width <= 0 || height <= 0)
+        return;
+    for (int row = 0; row < height; ++row) {
+        auto* line = reinterpret_cast<std::uint32_t*>(surface_.scanLine(y + row));
+        std::memcpy(line + x, pixels + static_cast<std::size_t>(row) * stride,
+                    static_cast<std::size_t>(width) * sizeof(std::uint32_t));
+    }
+    update(x, y, width, height);
+}
+
+void ViewWindow::FillWithText(QColor background, QColor ink, const QString& text) {
+    if (surface_.isNull())
+        return;
+    QPainter painter(&surface_);
+    painter.fillRect(surface_.rect(), background);
+    painter.setPen(ink);
+    painter.drawText(surface_.rect(), Qt::AlignHCenter | Qt::TextWordWrap, text);
+    update();
+}
+
+void ViewWindow::resizeEvent(QResizeEvent* event) {
+    const QSize size = event->size();
+    if (size.isEmpty()) {
+        surface_ = QImage();
+    } else {
+        QImage grown(size, QImage::Format_RGB32);
+        grown.fill(Qt::black);
+        if (!surface_.isNull()) {
+            QPainter painter(&grown);
+            painter.drawImage(0, 0, surface_);
+        }
+        surface_ = grown;
+    }
+    view_.OnSize(size.width(), size.height());
+}
+
+void ViewWindow::paintEvent(QPaintEvent* event) {
+    if (surface_.isNull())
+        return;
+    QPainter painter(this);
+    painter.drawImage(event->rect(), surface_, event->rect());
+}

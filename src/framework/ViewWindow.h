@@ -1,0 +1,32 @@
+// The window of a view: never erased, it shows what the view's buffers presented to it and
+// hands sizes and paints back to its view.
+#pragma once
+
+#include "display/DisplayWindow.h"
+
+#include <QImage>
+#include <QWidget>
+
+class CView;
+
+class ViewWindow : public QWidget, public DisplayWindow {
+public:
+    ViewWindow(CView& view, QWidget* parent);
+
+    int ClientWidth() const override { return width(); }
+    int ClientHeight() const override { return height(); }
+    void ShowPixels(int x, int y, int width, int height, const std::uint32_t* pixels,
+                    int stride) override;
+    // Fills the client area and writes the text centred in it.
+    void FillWithText(QColor background, QColor ink, const QString& text);
+    // What the window shows.
+    const QImage& Surface() const { return surface_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    CView& view_;
+    QImage surface_;
+};

@@ -1,0 +1,148 @@
+// A view in a real window off screen: "Error" without a buffer, buffers made at the first
+// resize, and the rectangles its presents hand to the window.
+#include "TestDisplayDriver.h"
+#include "TestSupport.h"
+
+#include "app/DirtyRects.h"
+#include "app/SchemeItems.h"
+#include "app/ui/CVeskView.h"
+#include "display/DisplayWindow.h"
+#include "framework/ViewWindow.h"
+#include "render/InterfaceRenderInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+// Passes presents on to the view's window and remembers each rectangle.
+class RecordingWindow : public DisplayWindow {
+public:
+    explicit RecordingWindow(ViewWindow*& window) : window_(window) {}
+    int ClientWidth() const override { return window_->ClientWidth(); }
+    int ClientHeight() const override { return window_->ClientHeight(); }
+    void ShowPixels(int x, int y, int width, int height, const std::uint32_t* pixels,
+                    int stride) override {
+        shown.push_back({x, y, x + width, y + height});
+        window_->ShowPixels(x, y, width, height, pixels, stride);
+    }
+    std::vector<GARect> shown;
+
+private:
+    ViewWindow*& window_;
+};
+
+class RecordingView : public CVeskView {
+public:
+    explicit RecordingView(RenderInfo* context) : CVeskView(context), recorder(window) {}
+    void Create(int width, int height) {
+        OnCreate(nullptr);
+        window = GetViewWindow();
+        window->resize(width, height);
+        window->show();
+    }
+    ViewWindow* window = nullptr;
+    RecordingWindow recorder;
+
+protected:
+    DisplayWindow* PresentTarget() override { return &recorder; }
+};
+
+bool SameRect(const GARect& a, const GARect& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+class ViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FreshHost();
+        FillDefaultSchemeItems();
+    }
+};
+
+TEST_F(ViewTest, AViewWithoutABufferDrawsError) {
+    RecordingView view(new ModelRenderInfo); // no device: no buffers
+    view.Create(120, 80);
+    EXPECT_FALSE(view.renderInfo->HasFlag(kRenderBufferReady));
+    view.DrawView();
+    const QImage& surface = view.window->Surface();
+    ASSERT_FALSE(surface.isNull());
+    const std::uint32_t background = SchemeItemTable()[kSchemeBackground].colour;
+    const QColor expected(background & 0xff, (background >> 8) & 0xff, (background >> 16) & 0xff);
+    EXPECT_EQ(surface.pixelColor(119, 79), expected);
+    int inked = 0;
+    for (int y = 0; y < surface.height(); ++y)
+        for (int x = 0; x < surface.width(); ++x)
+            inked += surface.pixelColor(x, y) != expected;
+    EXPECT_GT(inked, 0) << "no text was drawn";
+    EXPECT_TRUE(view.recorder.shown.empty());
+}
+
+TEST_F(ViewTest, TheFirstResizeMakesBothBuffersAndDirtiesTheClientArea) {
+    InstalledDisplayDriver driver;
+    ASSERT_TRUE(driver.Initialized());
+    RecordingView view(new ModelRenderInfo);
+    view.OnCreate(nullptr);
+    view.window = view.GetViewWindow();
+    EXPECT_EQ(view.window->width(), 0);
+    EXPECT_FALSE(view.renderInfo->HasFlag(kRenderBufferReady));
+
+    view.window->resize(160, 90);
+    view.window->show();
+    EXPECT_TRUE(view.renderInfo->HasFlag(kRenderBufferReady));
+    EXPECT_EQ(view.renderInfo->width, 161);
+    EXPECT_EQ(view.renderInfo->height, 91);
+    EXPECT_EQ(view.renderInfo->windowCenterX, 80);
+    EXPECT_EQ(view.renderInfo->dirtyRect.right, 160);
+    EXPECT_EQ(view.renderInfo->dirtyRect.bottom, 90);
+    EXPECT_EQ(view.clientRight, 160);
+    EXPECT_EQ(view.clientBottom, 90);
+}
+
+TEST_F(ViewTest, ADragStepPresentsExactlyTheClampedUnionOfOldAndNew) {
+    InstalledDisplayDriver driver;
+    RecordingView view(new ModelRenderInfo);
+    view.Create(200, 100);
+    ASSERT_TRUE(view.renderInfo->HasFlag(kRenderBufferReady));
+    view.DrawView();
+    view.PresentWhole();
+    view.recorder.shown.clear();
+
+    view.renderInfo->dirtyRect = {20, 30, 10, 15};    // the handle as drawn last
+    view.PresentDirtyRect();                          // restore
+    ResetDirtyRects(*view.renderInfo, false);         // reset
+    view.renderInfo->dirtyRect = {180, 230, 60, 140}; // drawn elsewhere, past the edges
+    view.RenderDirtyRect();                           // present
+    ASSERT_EQ(view.recorder.shown.size(), 1u);
+    EXPECT_TRUE(SameRect(view.recorder.shown[0], {20, 10, 200, 100}));
+
+    // Nothing drawn since a reset with the flag: nothing to present.
+    view.recorder.shown.clear();
+    ResetDirtyRects(*view.renderInfo, true);
+    view.RenderDirtyRect();
+    EXPECT_TRUE(view.recorder.shown.empty());
+}
+
+TEST_F(ViewTest, EveryFullDrawPresentsTheAxisCornerAgain) {
+    InstalledDisplayDriver driver;
+    RecordingView view(new ModelRenderInfo);
+    view.Create(200, 100);
+    view.DrawView();
+    ASSERT_EQ(view.recorder.shown.size(), 2u);
+    EXPECT_TRUE(SameRect(view.recorder.shown[0], {0, 0, 200, 100}));
+    EXPECT_TRUE(SameRect(view.recorder.shown[1], {0, 40, 60, 100}));
+    // Nothing drawn since: the region the last draw presented goes out once more, then only
+    // the corner.
+    view.recorder.shown.clear();
+    view.DrawView();
+    ASSERT_EQ(view.recorder.shown.size(), 2u);
+    EXPECT_TRUE(SameRect(view.recorder.shown[0], {0, 0, 200, 100}));
+    view.recorder.shown.clear();
+    view.DrawView();
+    ASSERT_EQ(view.recorder.shown.size(), 1u);
+    EXPECT_TRUE(SameRect(view.recorder.shown[0], {0, 40, 60, 100}));
+}
+
+} // namespace
