@@ -8,6 +8,7 @@
 #include "app/ui/CVeskView.h"
 #include "display/DisplayWindow.h"
 #include "framework/ViewWindow.h"
+#include "platform/ShellMessages.h"
 #include "render/InterfaceRenderInfo.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,8 @@ public:
         window->resize(width, height);
         window->show();
     }
+    // The axis gizmo would widen the dirty rectangle by its own size.
+    void DrawOverlays() override {}
     ViewWindow* window = nullptr;
     RecordingWindow recorder;
 
@@ -143,6 +146,30 @@ TEST_F(ViewTest, EveryFullDrawPresentsTheAxisCornerAgain) {
     view.DrawView();
     ASSERT_EQ(view.recorder.shown.size(), 1u);
     EXPECT_TRUE(SameRect(view.recorder.shown[0], {0, 40, 60, 100}));
+}
+
+// The processor seconds the next reads of the clock answer, in turn.
+std::vector<double> clockReadings;
+double ScriptedClock() {
+    const double seconds = clockReadings.front();
+    clockReadings.erase(clockReadings.begin());
+    return seconds;
+}
+
+TEST_F(ViewTest, ADrawShowsItsRateOnlyWhenItTookWholeSeconds) {
+    InstalledDisplayDriver driver;
+    RecordingView view(new ModelRenderInfo);
+    view.Create(200, 100);
+    view.processClock = ScriptedClock;
+    const struct {
+        double start, end;
+        const char* text;
+    } cases[] = {{10, 12, "FPS: 0.5"}, {10, 10.9, ""}, {3, 4.5, "FPS: 1"}};
+    for (const auto& c : cases) {
+        clockReadings = {c.start, c.end};
+        view.DrawView();
+        EXPECT_EQ(CurrentStatusText(), c.text) << c.start << " to " << c.end;
+    }
 }
 
 } // namespace

@@ -8,8 +8,14 @@
 #include "app/ui/OpenDocuments.h"
 #include "display/GABuffer.h"
 #include "display/GADriver.h"
+#include "foundation/NumberText.h"
+#include "foundation/TimeText.h"
 #include "framework/ViewWindow.h"
+#include "platform/ShellMessages.h"
 #include "render/RenderInfo.h"
+
+#include <cmath>
+#include <string>
 
 namespace {
 
@@ -21,7 +27,8 @@ QColor SchemeColour(int item) {
 
 } // namespace
 
-CVeskView::CVeskView(RenderInfo* renderContext) : renderInfo(renderContext) {
+CVeskView::CVeskView(RenderInfo* renderContext)
+    : renderInfo(renderContext), processClock(GetProcessSeconds) {
     OnCommand(kCommandCloseAllWindows, [] { CloseAllDocuments(); });
     OnUpdate(kCommandCloseAllWindows,
              [](CommandUpdate& update) { update.Enable(AnyOpenDocumentHasView()); });
@@ -86,8 +93,33 @@ void CVeskView::DrawView() {
                                  QStringLiteral("Error"));
         return;
     }
+    const double start = processClock();
+    renderInfo->time = GetViewTime();
+    // A view drawn before its first update has no scene yet: nothing to render.
+    if (renderInfo->sceneRoot)
+        renderInfo->Render(nullptr, 1, 0);
+    DrawOverlays();
     PresentAndRollDirtyRect();
     PresentAxisCorner();
+
+    const double elapsed = std::trunc(processClock() - start);
+    std::string text;
+    if (elapsed != 0) {
+        char number[64];
+        FormatFloatG(1.0 / elapsed, number, sizeof number);
+        text = std::string("FPS: ") + number;
+    }
+    // The rate stays in the pane after the draw.
+    StatusMessage status(text);
+    status.SetSavedText(text);
+
+    renderInfo->ReleaseRenderCaches();
+    renderInfo->ClearFlags(kRenderViewChanged);
+}
+
+void CVeskView::DrawOverlays() {
+    if (renderInfo)
+        renderInfo->DrawAxisGizmo();
 }
 
 void CVeskView::PresentWhole() {

@@ -31,8 +31,12 @@ public:
     // both were made.
     bool CreateViewBuffers();
     void OnSize(int cx, int cy) override;
-    // The shared draw body of the views; here, without a ready buffer, "Error".
+    // The shared draw body of the views: render, overlays, present, and the "FPS: " status
+    // text from the processor time it took; without a ready buffer, "Error".
     void DrawView();
+    virtual float GetViewTime() { return 1.0f; }
+    // Drawn over each render.
+    virtual void DrawOverlays();
 
     void PresentWhole();
     void PresentDirtyRect();
@@ -49,6 +53,8 @@ public:
     int lastMouseX = 0, lastMouseY = 0;
     std::int16_t clientLeft = 0, clientTop = 0, clientRight = 0, clientBottom = 0;
     std::uint32_t viewFlags = 0;
+    // Seconds of processor time; tests put a clock of their own here.
+    double (*processClock)() = nullptr;
 
 protected:
     // Where presents go: the view's window.
