@@ -5,8 +5,12 @@
 
 #include "app/DirtyRects.h"
 #include "app/SchemeItems.h"
+#include "app/ui/CVeskDoc.h"
 #include "app/ui/CVeskView.h"
+#include "app/ui/OpenDocuments.h"
+#include "app/ui/ViewBroadcasts.h"
 #include "display/DisplayWindow.h"
+#include "foundation/VeskObject.h"
 #include "framework/ViewWindow.h"
 #include "platform/ShellMessages.h"
 #include "render/InterfaceRenderInfo.h"
@@ -146,6 +150,56 @@ TEST_F(ViewTest, EveryFullDrawPresentsTheAxisCornerAgain) {
     view.DrawView();
     ASSERT_EQ(view.recorder.shown.size(), 1u);
     EXPECT_TRUE(SameRect(view.recorder.shown[0], {0, 40, 60, 100}));
+}
+
+class PlainObject : public VeskObject {
+public:
+    int GetTypeId() const override { return 0; }
+};
+
+// A drag step over an object reaches the views of the documents that hold it, and no others.
+TEST_F(ViewTest, ADragStepBroadcastReachesEveryViewOfTheDocumentsHoldingTheObject) {
+    InstalledDisplayDriver driver;
+    PlainObject shown, other;
+    CVeskDoc holding, elsewhere;
+    holding.rootObject = &shown;
+    elsewhere.rootObject = &other;
+    GetOpenDocuments().Add(&holding);
+    GetOpenDocuments().Add(&elsewhere);
+    auto* first = new RecordingView(new ModelRenderInfo);
+    auto* second = new RecordingView(new ModelRenderInfo);
+    auto* unrelated = new RecordingView(new ModelRenderInfo);
+    holding.AddView(first);
+    holding.AddView(second);
+    elsewhere.AddView(unrelated);
+    for (RecordingView* view : {first, second, unrelated}) {
+        view->Create(200, 100);
+        view->DrawView();
+        view->recorder.shown.clear();
+        view->renderInfo->dirtyRect = {20, 30, 10, 15};
+    }
+
+    PresentDirtyViewsOfObject(&shown);
+    ResetDirtyRectsOfObject(&shown, false);
+    for (RecordingView* view : {first, second, unrelated})
+        view->renderInfo->dirtyRect = UnionOf(view->renderInfo->dirtyRect, {40, 50, 60, 70});
+    RenderDirtyViewsOfObject(&shown);
+    for (RecordingView* view : {first, second}) {
+        ASSERT_EQ(view->recorder.shown.size(), 1u);
+        EXPECT_TRUE(SameRect(view->recorder.shown[0], {20, 10, 51, 71}));
+    }
+    EXPECT_TRUE(unrelated->recorder.shown.empty());
+
+    ResetDirtyRectsOfObject(&shown, true);
+    RenderDirtyViewsOfObject(&shown);
+    EXPECT_EQ(first->recorder.shown.size(), 1u);
+    EXPECT_EQ(unrelated->renderInfo->dirtyRect.right, 50); // untouched
+
+    GetOpenDocuments().Remove(&holding);
+    GetOpenDocuments().Remove(&elsewhere);
+    delete first;
+    delete second;
+    delete unrelated;
 }
 
 // The processor seconds the next reads of the clock answer, in turn.

@@ -4,9 +4,12 @@
 #include "app/FindObjectInTree.h"
 #include "app/Project.h"
 #include "app/VeskApp.h"
+#include "app/ui/CVeskView.h"
 #include "app/ui/OpenDocuments.h"
+#include "app/ui/ViewBroadcasts.h"
 #include "foundation/VeskObject.h"
 #include "platform/HostServices.h"
+#include "render/RenderInfo.h"
 
 CVeskDoc::CVeskDoc() {
     OnCommand(kCommandShowProperties, [] {
@@ -30,6 +33,17 @@ VeskObject* CVeskDoc::FindObject(const VeskObject* key) {
     if (root->IsOrRefersTo(key))
         return root;
     return FindObjectInTree(root->GetFirstChild(), key);
+}
+
+void CVeskDoc::RedrawViews() {
+    for (CVeskView* view : VeskViewsOf(*this))
+        view->DrawNow();
+}
+
+void CVeskDoc::RedrawViewsInMode(int viewMode) {
+    for (CVeskView* view : VeskViewsOf(*this))
+        if (view->renderInfo && view->renderInfo->viewMode.GetMode() == viewMode)
+            view->OnDraw();
 }
 
 void CVeskDoc::OnCloseDocument() {

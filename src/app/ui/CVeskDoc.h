@@ -27,6 +27,11 @@ public:
     virtual bool DependsOnObject(const VeskObject*) { return false; }
     virtual void SetTime(float) {}
 
+    // Every view of ours draws now.
+    void RedrawViews();
+    // Every view whose view mode is `viewMode` draws.
+    void RedrawViewsInMode(int viewMode);
+
     // Leaves the list of open documents, then closes.
     void OnCloseDocument() override;
 

@@ -31,6 +31,10 @@ public:
     // both were made.
     bool CreateViewBuffers();
     void OnSize(int cx, int cy) override;
+    // The one way a view is redrawn outside painting.
+    void DrawNow() { OnDraw(); }
+    // Draws the view; the views of the program draw through DrawView.
+    virtual void OnDraw() {}
     // The shared draw body of the views: render, overlays, present, and the "FPS: " status
     // text from the processor time it took; without a ready buffer, "Error".
     void DrawView();

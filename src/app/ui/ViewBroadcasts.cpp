@@ -1,0 +1,69 @@
+// Changes of an object reach the views.
+#include "app/ui/ViewBroadcasts.h"
+
+#include "app/DirtyRects.h"
+#include "app/ui/CVeskDoc.h"
+#include "app/ui/CVeskView.h"
+#include "app/ui/OpenDocuments.h"
+#include "framework/CView.h"
+#include "render/RenderInfo.h"
+
+namespace {
+
+template <class Action> void ForEachViewShowing(const VeskObject* object, Action action) {
+    for (CVeskDoc* document : DocumentsContaining(object))
+        for (CVeskView* view : VeskViewsOf(*document))
+            action(*view);
+}
+
+} // namespace
+
+std::vector<CVeskView*> VeskViewsOf(const CDocument& document) {
+    std::vector<CVeskView*> views;
+    for (CView* view : document.GetViews())
+        if (auto* ours = dynamic_cast<CVeskView*>(view))
+            views.push_back(ours);
+    return views;
+}
+
+void RedrawViewsOfObject(const VeskObject* object) {
+    for (CVeskDoc* document : DocumentsContaining(object))
+        document->RedrawViews();
+}
+
+void RedrawShadedViewsOfObject(const VeskObject* object) {
+    ForEachViewShowing(object, [](CVeskView& view) {
+        if (view.renderInfo && view.renderInfo->HasFlag(kRenderShaded))
+            view.DrawNow();
+    });
+}
+
+void ResetDirtyRectsOfObject(const VeskObject* object, bool emptyFirst) {
+    ForEachViewShowing(object, [emptyFirst](CVeskView& view) {
+        if (view.renderInfo)
+            ResetDirtyRects(*view.renderInfo, emptyFirst);
+    });
+}
+
+void NotifyRenderersOfObject(const VeskObject* object) {
+    ForEachViewShowing(object, [](CVeskView& view) {
+        if (view.renderInfo)
+            view.renderInfo->ClearBuffer();
+    });
+}
+
+void RenderDirtyViewsOfObject(const VeskObject* object) {
+    ForEachViewShowing(object, [](CVeskView& view) { view.RenderDirtyRect(); });
+}
+
+void RenderChannelViewsOfObject(const VeskObject* object) {
+    ForEachViewShowing(object, [](CVeskView& view) { view.PresentAndRollDirtyRect(); });
+}
+
+void PresentViewsOfObject(const VeskObject* object) {
+    ForEachViewShowing(object, [](CVeskView& view) { view.PresentWhole(); });
+}
+
+void PresentDirtyViewsOfObject(const VeskObject* object) {
+    ForEachViewShowing(object, [](CVeskView& view) { view.PresentDirtyRect(); });
+}

@@ -1,0 +1,29 @@
+// Changes of an object reach the views: over every view of every open document that contains
+// the object, the full redraw and each step of the dirty-rectangle road.
+#pragma once
+
+#include <vector>
+
+class CDocument;
+class CVeskView;
+class VeskObject;
+
+// The document's views that are views of ours, in order.
+std::vector<CVeskView*> VeskViewsOf(const CDocument& document);
+
+// Draw now, every such view.
+void RedrawViewsOfObject(const VeskObject* object);
+// Draw now, every such view whose render context is shaded.
+void RedrawShadedViewsOfObject(const VeskObject* object);
+// previous = current, current = empty; with `emptyFirst` both end empty.
+void ResetDirtyRectsOfObject(const VeskObject* object, bool emptyFirst);
+// Clears each such view's render buffer.
+void NotifyRenderersOfObject(const VeskObject* object);
+// Presents the current with the previous dirty rectangle.
+void RenderDirtyViewsOfObject(const VeskObject* object);
+// Presents and rolls the dirty rectangles.
+void RenderChannelViewsOfObject(const VeskObject* object);
+// Renews each such view's clean copy.
+void PresentViewsOfObject(const VeskObject* object);
+// Erases what was drawn over the clean copy in the current dirty rectangle.
+void PresentDirtyViewsOfObject(const VeskObject* object);
