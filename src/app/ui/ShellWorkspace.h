@@ -1,0 +1,22 @@
+// The workspace as engine code reaches it, answered by the open documents and their views; what
+// the frames and bars will answer is still recorded until they exist.
+#pragma once
+
+#include "platform/HeadlessHost.h"
+
+class ShellWorkspace : public HeadlessWorkspace {
+public:
+    void CloseDependentDocuments(VeskObject& object) override;
+    std::vector<CVeskDoc*> DocumentsShowing(VeskObject& object) override;
+    void RedrawViews(const std::vector<CVeskDoc*>& documents) override;
+    void RepaintAllViews() override;
+};
+
+// The host services with the shell's workspace.
+class ShellHost : public HeadlessHost {
+public:
+    ShellWorkspace& Workspace() override { return workspace_; }
+
+private:
+    ShellWorkspace workspace_;
+};
