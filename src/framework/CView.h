@@ -26,6 +26,11 @@ public:
 
     // The window's size changed.
     virtual void OnSize(int, int) {}
+    // Mouse buttons, at client points.
+    virtual void OnLeftButtonDown(int, int) {}
+    virtual void OnLeftButtonUp(int, int) {}
+    virtual void OnRightButtonDown(int, int) {}
+    virtual void OnRightButtonUp(int, int) {}
 
 private:
     friend class CDocument;

@@ -3,6 +3,7 @@
 
 #include "framework/CView.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -58,4 +59,20 @@ void ViewWindow::paintEvent(QPaintEvent* event) {
         return;
     QPainter painter(this);
     painter.drawImage(event->rect(), surface_, event->rect());
+}
+
+void ViewWindow::mousePressEvent(QMouseEvent* event) {
+    const QPoint point = event->position().toPoint();
+    if (event->button() == Qt::LeftButton)
+        view_.OnLeftButtonDown(point.x(), point.y());
+    else if (event->button() == Qt::RightButton)
+        view_.OnRightButtonDown(point.x(), point.y());
+}
+
+void ViewWindow::mouseReleaseEvent(QMouseEvent* event) {
+    const QPoint point = event->position().toPoint();
+    if (event->button() == Qt::LeftButton)
+        view_.OnLeftButtonUp(point.x(), point.y());
+    else if (event->button() == Qt::RightButton)
+        view_.OnRightButtonUp(point.x(), point.y());
 }

@@ -191,6 +191,21 @@ bool HeadlessHost::IsControlDown() {
     return controlDown_;
 }
 
+bool HeadlessHost::IsAltDown() {
+    std::lock_guard lock(mutex_);
+    return altDown_;
+}
+
+bool HeadlessHost::IsPrimaryButtonDown() {
+    std::lock_guard lock(mutex_);
+    return primaryDown_;
+}
+
+bool HeadlessHost::IsSecondaryButtonDown() {
+    std::lock_guard lock(mutex_);
+    return secondaryDown_;
+}
+
 void HeadlessHost::Beep() {
     std::lock_guard lock(mutex_);
     ++beeps_;
@@ -234,6 +249,13 @@ void HeadlessHost::SetKeyState(bool shift, bool control) {
     std::lock_guard lock(mutex_);
     shiftDown_ = shift;
     controlDown_ = control;
+}
+
+void HeadlessHost::SetAltAndButtons(bool alt, bool primary, bool secondary) {
+    std::lock_guard lock(mutex_);
+    altDown_ = alt;
+    primaryDown_ = primary;
+    secondaryDown_ = secondary;
 }
 
 void HeadlessHost::SetHasMainFrame(bool hasMainFrame) {
@@ -308,6 +330,7 @@ void HeadlessHost::ClearRecords() {
     waitCursorDepth_ = 0;
     shiftDown_ = false;
     controlDown_ = false;
+    altDown_ = primaryDown_ = secondaryDown_ = false;
     hasMainFrame_ = false;
     echo_ = false;
     defaultAnswer = kAnswerYes;

@@ -38,6 +38,9 @@ public:
     bool RunFileDialog(const FileDialogRequest& request, std::string& path) override;
     bool IsShiftDown() override;
     bool IsControlDown() override;
+    bool IsAltDown() override;
+    bool IsPrimaryButtonDown() override;
+    bool IsSecondaryButtonDown() override;
     void Beep() override;
     bool RunStringDialog(const std::string& prompt, const std::string& caption,
                          std::string& value) override;
@@ -71,6 +74,7 @@ public:
     // What OpenInAssociatedProgram answers; true until set.
     void SetOpenProgramResult(bool result);
     void SetKeyState(bool shift, bool control);
+    void SetAltAndButtons(bool alt, bool primary, bool secondary);
     void SetHasMainFrame(bool hasMainFrame);
     void SetEchoToStderr(bool echo);
     void SetClientWidth(HostWindow window, int width);
@@ -119,6 +123,9 @@ private:
     int waitCursorDepth_ = 0;
     bool shiftDown_ = false;
     bool controlDown_ = false;
+    bool altDown_ = false;
+    bool primaryDown_ = false;
+    bool secondaryDown_ = false;
     bool hasMainFrame_ = false;
     bool echo_ = false;
 };

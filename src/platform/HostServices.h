@@ -195,6 +195,12 @@ public:
 
     virtual bool IsShiftDown() = 0;
     virtual bool IsControlDown() = 0;
+    virtual bool IsAltDown() = 0;
+    // The buttons as the user set them up: primary is the one that selects.
+    virtual bool IsPrimaryButtonDown() = 0;
+    virtual bool IsSecondaryButtonDown() = 0;
+    // Alt stands for the secondary button wherever the views read buttons.
+    bool IsAltOrSecondaryButtonDown() { return IsAltDown() || IsSecondaryButtonDown(); }
 
     // The system's default beep.
     virtual void Beep() = 0;

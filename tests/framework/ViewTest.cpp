@@ -5,6 +5,7 @@
 
 #include "app/DirtyRects.h"
 #include "app/SchemeItems.h"
+#include "app/VeskApp.h"
 #include "app/ui/CVeskDoc.h"
 #include "app/ui/CVeskView.h"
 #include "app/ui/OpenDocuments.h"
@@ -15,6 +16,8 @@
 #include "platform/ShellMessages.h"
 #include "render/InterfaceRenderInfo.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -200,6 +203,70 @@ TEST_F(ViewTest, ADragStepBroadcastReachesEveryViewOfTheDocumentsHoldingTheObjec
     delete first;
     delete second;
     delete unrelated;
+}
+
+// Counts the context menus the view would open.
+class MenuView : public RecordingView {
+public:
+    MenuView() : RecordingView(new ModelRenderInfo) {}
+    void ShowContextMenu(int x, int y) override { menus.push_back({x, y}); }
+    std::vector<std::pair<int, int>> menus;
+};
+
+void Press(QWidget* window, QEvent::Type type, Qt::MouseButton button, QPoint point) {
+    QMouseEvent event(type, QPointF(point), window->mapToGlobal(QPointF(point)), button, button,
+                      Qt::NoModifier);
+    QApplication::sendEvent(window, &event);
+}
+
+class ViewMouseTest : public ViewTest {
+protected:
+    void SetUp() override {
+        ViewTest::SetUp();
+        InstallApp(&app);
+        view.Create(200, 100);
+    }
+    void TearDown() override { InstallApp(nullptr); }
+    CVeskApp app;
+    MenuView view;
+};
+
+TEST_F(ViewMouseTest, EveryButtonReleaseReturnsToEditMode) {
+    const struct {
+        Qt::MouseButton button;
+        bool alt;
+    } cases[] = {{Qt::LeftButton, false}, {Qt::RightButton, false}, {Qt::LeftButton, true}};
+    for (const auto& c : cases) {
+        for (int mode : {kCommandModeMove, kCommandModeZoom, kCommandModeTurn}) {
+            app.CommandMode.SetMode(mode);
+            FreshHost().SetAltAndButtons(c.alt, false, false);
+            Press(view.window, QEvent::MouseButtonRelease, c.button, {5, 6});
+            EXPECT_EQ(app.CommandMode.GetMode(), kCommandModeEdit) << mode;
+            EXPECT_EQ(view.lastMouseX, 5);
+        }
+    }
+}
+
+TEST_F(ViewMouseTest, ARightPressWhileTheLeftIsHeldOpensNoMenu) {
+    FreshHost().SetAltAndButtons(false, true, true);
+    Press(view.window, QEvent::MouseButtonPress, Qt::RightButton, {10, 20});
+    EXPECT_TRUE(view.menus.empty());
+    EXPECT_TRUE(view.viewFlags & kViewRightWhileLeft);
+
+    FreshHost().SetAltAndButtons(false, false, true);
+    Press(view.window, QEvent::MouseButtonPress, Qt::RightButton, {10, 20});
+    EXPECT_EQ(view.menus, (std::vector<std::pair<int, int>>{{10, 20}}));
+    EXPECT_FALSE(view.viewFlags & kViewRightWhileLeft);
+}
+
+TEST_F(ViewMouseTest, AltWithTheLeftButtonActsAsTheRight) {
+    FreshHost().SetAltAndButtons(true, true, false);
+    Press(view.window, QEvent::MouseButtonPress, Qt::LeftButton, {30, 40});
+    EXPECT_EQ(view.menus, (std::vector<std::pair<int, int>>{{30, 40}}));
+    // In zoom mode the right button drags a zoom box instead of opening the menu.
+    app.CommandMode.SetMode(kCommandModeZoom);
+    Press(view.window, QEvent::MouseButtonPress, Qt::LeftButton, {31, 41});
+    EXPECT_EQ(view.menus.size(), 1u);
 }
 
 // The processor seconds the next reads of the clock answer, in turn.

@@ -11,6 +11,7 @@
 #include "foundation/NumberText.h"
 #include "foundation/TimeText.h"
 #include "framework/ViewWindow.h"
+#include "platform/HostServices.h"
 #include "platform/ShellMessages.h"
 #include "render/RenderInfo.h"
 
@@ -120,6 +121,51 @@ void CVeskView::DrawView() {
 void CVeskView::DrawOverlays() {
     if (renderInfo)
         renderInfo->DrawAxisGizmo();
+}
+
+void CVeskView::OnLeftButtonDown(int x, int y) {
+    viewFlags &= ~kViewLeftPressMark;
+    if (Host().IsAltDown()) {
+        OnRightButtonDown(x, y);
+        return;
+    }
+    lastMouseX = x;
+    lastMouseY = y;
+}
+
+void CVeskView::OnLeftButtonUp(int x, int y) {
+    if (Host().IsAltDown()) {
+        OnRightButtonUp(x, y);
+        return;
+    }
+    lastMouseX = x;
+    lastMouseY = y;
+    OnEditMode();
+}
+
+void CVeskView::OnRightButtonDown(int x, int y) {
+    lastMouseX = x;
+    lastMouseY = y;
+    // A right press during a left drag is no request for the menu, and its release opens none.
+    if (Host().IsPrimaryButtonDown() && !Host().IsAltDown())
+        viewFlags |= kViewRightWhileLeft;
+    else
+        viewFlags &= ~kViewRightWhileLeft;
+    if (GetApp().CommandMode.GetMode() == kCommandModeZoom)
+        return;
+    if (!(viewFlags & kViewRightWhileLeft))
+        ShowContextMenu(x, y);
+}
+
+void CVeskView::OnRightButtonUp(int x, int y) {
+    lastMouseX = x;
+    lastMouseY = y;
+    OnEditMode();
+}
+
+void CVeskView::OnEditMode() {
+    if (GetApp().CommandMode.GetMode() != kCommandModeEdit)
+        GetApp().CommandMode.SetMode(kCommandModeEdit);
 }
 
 void CVeskView::PresentWhole() {

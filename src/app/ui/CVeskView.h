@@ -14,6 +14,7 @@ class RenderInfo;
 
 constexpr std::uint32_t kViewActive = 0x4;
 constexpr std::uint32_t kViewRightWhileLeft = 0x2;
+constexpr std::uint32_t kViewLeftPressMark = 0x10;
 
 class CVeskView : public CView {
 public:
@@ -41,6 +42,16 @@ public:
     virtual float GetViewTime() { return 1.0f; }
     // Drawn over each render.
     virtual void DrawOverlays();
+
+    // Buttons: Alt with the left button stands for the right; every release ends a move, zoom
+    // or turn, back in edit mode.
+    void OnLeftButtonDown(int x, int y) override;
+    void OnLeftButtonUp(int x, int y) override;
+    void OnRightButtonDown(int x, int y) override;
+    void OnRightButtonUp(int x, int y) override;
+    void OnEditMode();
+    // Opens the view's context menu at a client point.
+    virtual void ShowContextMenu(int, int) {}
 
     void PresentWhole();
     void PresentDirtyRect();

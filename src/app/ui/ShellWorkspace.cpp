@@ -6,6 +6,7 @@
 #include "app/ui/OpenDocuments.h"
 #include "app/ui/ViewBroadcasts.h"
 
+#include <QGuiApplication>
 #include <QWidget>
 
 void ShellWorkspace::CloseDependentDocuments(VeskObject& object) {
@@ -27,4 +28,25 @@ void ShellWorkspace::RepaintAllViews() {
         for (CVeskView* view : VeskViewsOf(*document))
             if (QWidget* window = view->GetWidget())
                 window->repaint();
+}
+
+bool ShellHost::IsShiftDown() {
+    return QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
+}
+
+bool ShellHost::IsControlDown() {
+    return QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier;
+}
+
+bool ShellHost::IsAltDown() {
+    return QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier;
+}
+
+// The toolkit already reports buttons as the user set them up.
+bool ShellHost::IsPrimaryButtonDown() {
+    return QGuiApplication::mouseButtons() & Qt::LeftButton;
+}
+
+bool ShellHost::IsSecondaryButtonDown() {
+    return QGuiApplication::mouseButtons() & Qt::RightButton;
 }

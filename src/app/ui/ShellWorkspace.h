@@ -1,5 +1,5 @@
-// The workspace as engine code reaches it, answered by the open documents and their views; what
-// the frames and bars will answer is still recorded until they exist.
+// The workspace as engine code reaches it, answered by the open documents and their views (what
+// the frames and bars will answer is still recorded until they exist), and the live key state.
 #pragma once
 
 #include "platform/HeadlessHost.h"
@@ -12,10 +12,16 @@ public:
     void RepaintAllViews() override;
 };
 
-// The host services with the shell's workspace.
+// The host services with the shell's workspace; keys and buttons read from the toolkit at the
+// moment of asking.
 class ShellHost : public HeadlessHost {
 public:
     ShellWorkspace& Workspace() override { return workspace_; }
+    bool IsShiftDown() override;
+    bool IsControlDown() override;
+    bool IsAltDown() override;
+    bool IsPrimaryButtonDown() override;
+    bool IsSecondaryButtonDown() override;
 
 private:
     ShellWorkspace workspace_;
