@@ -12,6 +12,7 @@
 #include "choreography/Chor.h"
 #include "display/DriverSeam.h"
 #include "display/RenderBufferAnswers.h"
+#include "display/SchemeSizeSeam.h"
 #include "foundation/Interrupts.h"
 #include "foundation/MemoryPool.h"
 #include "foundation/ObjectFactory.h"
@@ -55,6 +56,10 @@ ColorBytes SchemeBackground() {
     return bytes;
 }
 
+int SchemeControlPointSize() {
+    return SchemeItemTable()[kSchemeControlPoints].size;
+}
+
 GADriver* ApplicationDriver() {
     return GetApp().Driver;
 }
@@ -93,6 +98,7 @@ void InstallEngineSeams() {
     AddPurgeHandler(ReleaseImageAndRayCaches);
     InstallSchemeBackground(SchemeBackground);
     InstallDriverQuery(ApplicationDriver);
+    InstallControlPointSizeQuery(SchemeControlPointSize);
     InstallRenderBufferSeam(&DisplayRenderBufferAnswers());
     static ApplicationRenderHost renderHost;
     InstallRenderHost(&renderHost);
