@@ -196,6 +196,9 @@ public:
     // Fills the sample for a ray hit: attributes, materials, image maps, roughness. The
     // caller has set its normal, view direction, footprint and frame.
     void PrepareHitSample(ShadeSample& sample, const RayHit& hit);
+    // The motion vector of the primary hit's point, for motion blur: the corners' motion
+    // blended at the hit; (0, 0, 0) unless a segment's leaf was hit.
+    void MotionVectorAtSample(Vec3& out) const;
     // Refractions on the path of the ray being followed; past kMaxPathRefractions a refracted
     // ray ends as at the depth limit.
     std::int16_t pathRefractions = 0;

@@ -360,3 +360,29 @@ TEST(DecalAtHit, AFractalDecalNeverSamples) {
     EXPECT_EQ(f.Lookup(), 1);
     EXPECT_TRUE(f.color.Equals(Vec3(9, 9, 9)));
 }
+
+TEST(MotionVectorAtSample, NoMotionUnlessASegmentsLeafWasHit) {
+    ShadingView view;
+    TessellationContext context(view);
+    BaseObject notASegment;
+    Quadrangle leaf(Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(1, 1, 0), Vec3(0, 1, 0), 0, 1, 0, 1);
+    BinNode node;
+    struct Case {
+        const char* name;
+        BaseObject* owner;
+        RObject* object;
+    };
+    const Case cases[] = {
+        {"nothing hit", nullptr, nullptr},
+        {"an owner that is no segment", &notASegment, &leaf},
+        {"a node, not a leaf", &notASegment, &node},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        context.rayQuery.primaryHit.owner = c.owner;
+        context.rayQuery.primaryHit.object = c.object;
+        Vec3 out(9, 9, 9);
+        context.MotionVectorAtSample(out);
+        EXPECT_TRUE(out.Equals(Vec3(0, 0, 0)));
+    }
+}
