@@ -9,6 +9,8 @@
 
 class Segment;
 class Surface;
+struct ProjectionMapView;
+struct ProjectionOwner;
 
 // Bit of ShadeSample::sampleFlags: transparency mixes multiplicatively.
 constexpr std::uint16_t kSampleMultiplicative = 0x1;
@@ -28,6 +30,9 @@ struct ShadeSample {
     // The effect of a map of `type` and strength `value` that answered a lookup; decals and
     // projection maps differ in which colour component a few types read.
     void ApplyMapEffect(std::uint8_t type, float value, bool projectionMap);
+    // Looks up one projection map with the lookup its flags pick and applies what it answers
+    // (a failed lookup as ApplyMissedMap).
+    void ApplyProjectionMap(const ProjectionMapView& map, const ProjectionOwner& owner, int frame);
     // A map whose lookup answered 0: only a "Cookie-Cut" map acts, removing the surface.
     void ApplyMissedMap(std::uint8_t type);
     // Bends the normal by the roughness, then scales the diffuse colour by the diffuse factor.

@@ -6,6 +6,7 @@
 #include "materials/MaterialCache.h"
 #include "materials/MaterialNode.h"
 #include "materials/Noise.h"
+#include "render/ProjectionMapLookup.h"
 #include "render/ShadeSample.h"
 
 #include <algorithm>
@@ -91,6 +92,38 @@ void ShadeSample::ApplyMapEffect(std::uint8_t type, float value, bool projection
         // Bump, displacement and fractal maps act on the normal or the geometry elsewhere.
         break;
     }
+}
+
+void ShadeSample::ApplyProjectionMap(const ProjectionMapView& map, const ProjectionOwner& owner,
+                                     int frame) {
+    SetImageInUse(map.image);
+    Vec3 ignored(0, 0, 1);
+    Vec3& bent = normal ? *normal : ignored;
+    ProjectionSample lookup;
+    int found = 0;
+    switch (ProjectionKindOf(map.flags)) {
+    case ProjectionKind::kPlanar:
+        found = SamplePlanarMap(owner, bent, worldPosition, map, lookup, footprint, frame,
+                                rotoscopeU, rotoscopeV);
+        break;
+    case ProjectionKind::kCylindrical:
+        found = SampleCylindricalMap(owner, bent, worldPosition, map, lookup, footprint, frame,
+                                     rotoscopeV);
+        break;
+    case ProjectionKind::kSpherical:
+        found = SampleSphericalMap(owner, bent, worldPosition, map, lookup, footprint, frame);
+        break;
+    case ProjectionKind::kNone:
+        break;
+    }
+    if (!found) {
+        ApplyMissedMap(map.type);
+        return;
+    }
+    sampledColor = lookup.color;
+    mapAlpha = lookup.alpha;
+    if (map.type <= kMapCookieCut)
+        ApplyMapEffect(map.type, map.value, true);
 }
 
 void ShadeSample::ApplyMissedMap(std::uint8_t type) {

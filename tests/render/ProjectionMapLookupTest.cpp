@@ -116,3 +116,34 @@ TEST(ProjectionMap, ACoordinateBeyondSixteenBitsFailsTheLookup) {
     EXPECT_EQ(fraction, 0);
     EXPECT_FALSE(Fract16(40000, fraction));
 }
+
+TEST(ProjectionMap, ASampleTakesWhatTheMapAnswers) {
+    struct Case {
+        const char* name;
+        std::uint8_t type;
+        std::uint8_t alpha;
+        float diffuse, transparency;
+    };
+    const Case cases[] = {
+        {"a Color map mixes its colour in", 0, 255, 128 / 255.0f, 0},
+        {"a Cookie-Cut map where the image is clear removes the surface", 7, 0, 0.2f, 1},
+        {"a Color map where the image is clear changes nothing", 0, 0, 0.2f, 0},
+        {"a Fractal map changes nothing", 8, 255, 0.2f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProjectionFixture f;
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 20; ++x)
+                f.image.Row(y, 3)[x] = c.alpha;
+        f.map.type = c.type;
+        f.map.repeatS = f.map.repeatT = 1;
+        ShadeSample sample;
+        SetColor(sample.attributes.diffuseColor, Vec3(0.2f, 0.2f, 0.2f));
+        sample.normal = &f.normal;
+        sample.worldPosition = Vec3(4, 5, 0);
+        sample.ApplyProjectionMap(f.map, f.owner, 1);
+        EXPECT_NEAR(sample.attributes.diffuseColor[1], c.diffuse, 1e-4f);
+        EXPECT_EQ(sample.attributes.transparency[0], c.transparency);
+    }
+}
