@@ -14,6 +14,7 @@
 #include "foundation/MemoryPool.h"
 #include "foundation/ObjectFactory.h"
 #include "foundation/ProjectSeam.h"
+#include "images/ImageMapKinds.h"
 #include "materials/MaterialSections.h"
 #include "model/ModelFile.h"
 #include "render/RenderBufferSeam.h"
@@ -68,6 +69,7 @@ void InstallEngineSeams() {
     AddObjectKinds(RegisterConstraintKinds);
     AddObjectKinds(RegisterMaterialKinds);
     AddObjectKinds(RegisterChorKinds);
+    AddObjectKinds(RegisterImageMapKinds);
     AddPurgeHandler(PurgeRenderMemory);
     InstallSchemeBackground(SchemeBackground);
     InstallDriverQuery(ApplicationDriver);

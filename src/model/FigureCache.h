@@ -196,7 +196,8 @@ public:
     // The placed model last evaluated for a view.
     Figure* lastEvaluatedFigure = nullptr;
     PatchList patches;
-    // The whole-surface image maps, linked through their nextProjectionMap; not owned.
+    // The whole-surface image maps, linked through their nextProjectionMap in child order;
+    // not owned.
     Reflect* projectionMaps = nullptr;
     // The 32 by 32 thumbnail of the "ICON" section, or null.
     std::unique_ptr<IconImage> icon;
@@ -208,6 +209,9 @@ public:
     bool readingOwnFile = false;
 
 private:
+    // The projection-map list follows the environment-map children in child order.
+    void LinkProjectionMap(Reflect* map);
+    void UnlinkProjectionMap(const VeskObject* child);
     // A new point of this model at `position`, with the next identifier unless `keepId`.
     ControlPoint* NewControlPoint(const Vec3& position, bool keepId);
     // Frees every control-point list of the skeleton and the groups and releases the placed
