@@ -66,8 +66,7 @@ int Reflect::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
     case kHeaderEndProjectionMap:
         return kParseEnd;
     default:
-        return VeskObject::ParseArg(stream, line, id) == kParseTaken ? kParseTaken
-                                                                     : kParseNotTaken;
+        return VeskObject::ParseArg(stream, line, id) == kParseTaken ? kParseTaken : kParseNotTaken;
     }
 }
 

@@ -98,8 +98,7 @@ int Rotoscope::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id)
     case kHeaderEndRotoscope:
         return kParseEnd;
     default:
-        return VeskObject::ParseArg(stream, line, id) == kParseTaken ? kParseTaken
-                                                                     : kParseNotTaken;
+        return VeskObject::ParseArg(stream, line, id) == kParseTaken ? kParseTaken : kParseNotTaken;
     }
 }
 

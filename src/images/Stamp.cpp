@@ -121,9 +121,8 @@ Surface* Stamp::GetDecal() const {
 int Stamp::CountEntries() const {
     int count = 0;
     if (const Surface* decal = GetDecal())
-        ForEachEntryOf(*decal, [&](const SurfacePatchEntry& entry) {
-            count += entry.ownerStamp == this;
-        });
+        ForEachEntryOf(*decal,
+                       [&](const SurfacePatchEntry& entry) { count += entry.ownerStamp == this; });
     return count;
 }
 

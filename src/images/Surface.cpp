@@ -147,8 +147,7 @@ int Surface::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
         ScaleEntriesToImage();
         return kParseEnd;
     default:
-        return VeskObject::ParseArg(stream, line, id) == kParseTaken ? kParseTaken
-                                                                     : kParseNotTaken;
+        return VeskObject::ParseArg(stream, line, id) == kParseTaken ? kParseTaken : kParseNotTaken;
     }
 }
 

@@ -1,5 +1,6 @@
 // Decals and rotoscopes in views: projecting their corners, the keyed blit of their display
 // bitmaps into a view's render buffer, the rotoscopes' screen rectangles and picking.
+#include "render/ImageMapDrawing.h"
 #include "display/DeviceBitmap.h"
 #include "display/DriverSeam.h"
 #include "display/GABuffer.h"
@@ -11,7 +12,6 @@
 #include "images/ImageLoader.h"
 #include "images/Rotoscope.h"
 #include "images/Surface.h"
-#include "render/ImageMapDrawing.h"
 #include "render/RenderInfo.h"
 
 #include <algorithm>
@@ -131,8 +131,7 @@ void Rotoscope::DrawInView(RenderInfo& view) {
     if (!image || !ComputeScreenRect(view))
         return;
     const ScreenRect& r = screenRect;
-    BlitDisplayBitmap(view, *this, GARect{r.left, r.top, r.left + r.width, r.top + r.height},
-                      1.0f);
+    BlitDisplayBitmap(view, *this, GARect{r.left, r.top, r.left + r.width, r.top + r.height}, 1.0f);
 }
 
 void RenderInfo::DrawRotoscopes(VeskObject* owner) {
@@ -172,8 +171,7 @@ Rotoscope* PickRotoscope(const RenderInfo& view, VeskObject& owner, int mouseX, 
         if (child->GetTypeId() != kTypeRotoscope)
             continue;
         Rotoscope& rotoscope = static_cast<Rotoscope&>(*child);
-        if (rotoscope.viewKind != view.viewKind ||
-            !(rotoscope.rotoscopeFlags & kRotoscopePickable))
+        if (rotoscope.viewKind != view.viewKind || !(rotoscope.rotoscopeFlags & kRotoscopePickable))
             continue;
         float value = rotoscope.PickDistance(view, mouseX, mouseY);
         if (value != kPickMissed && !(value < best)) {
