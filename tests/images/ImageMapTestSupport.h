@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-// The children of `parent` of the type, in order.
+// The children of `parent` of the type (0: every child), in order.
 template <class T> std::vector<T*> ChildrenOfType(VeskObject& parent, int typeId) {
     std::vector<T*> found;
     for (VeskObject* child = parent.GetFirstChild(); child; child = child->GetNextSibling())
-        if (child->GetTypeId() == typeId)
+        if (typeId == 0 || child->GetTypeId() == typeId)
             found.push_back(static_cast<T*>(child));
     return found;
 }
