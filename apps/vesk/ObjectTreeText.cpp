@@ -5,8 +5,6 @@
 
 #include <map>
 
-namespace {
-
 // Where several classes share a code, the first of them names the kind.
 const char* KindName(int typeId) {
     static const std::map<int, const char*> kinds = {
@@ -76,6 +74,8 @@ const char* KindName(int typeId) {
     auto found = kinds.find(typeId);
     return found == kinds.end() ? "Object" : found->second;
 }
+
+namespace {
 
 void AppendObject(const VeskObject& object, int depth, std::string& text) {
     text.append(2 * static_cast<std::size_t>(depth), ' ');

@@ -6,3 +6,5 @@
 class VeskObject;
 
 std::string ObjectTreeText(const VeskObject& root);
+// The class name of a type code; "Object" for a code no class answers.
+const char* KindName(int typeId);

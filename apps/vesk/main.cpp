@@ -3,6 +3,7 @@
 // actions hold and, with --frame and --at, the state at that frame and what the materials give at
 // that point.
 #include "ActionReport.h"
+#include "CameraLightLines.h"
 #include "ChannelItemLines.h"
 #include "ChorChannelLines.h"
 #include "MaterialLines.h"
@@ -44,7 +45,7 @@ int main(int argc, char** argv) {
             if (options.frame || options.at)
                 std::fputs(StateReport(*project, options,
                                        {ChorChannelLines, ChannelItemLines, MuscleChannelLines,
-                                        PlacedObjectLines, MaterialLines})
+                                        PlacedObjectLines, CameraLightLines, MaterialLines})
                                .c_str(),
                            stdout);
         }

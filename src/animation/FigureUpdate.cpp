@@ -113,6 +113,10 @@ void UpdateChain(Bone* first, const Bone* parent, const Matrix34& parentWorld,
         Bone* child = bone->FirstChildBone();
         if ((bone->state & kBoneStateSettled) && child)
             UpdateChain(child, bone, bone->matrix3, bone->matrix4, animate, blocked, context);
+        // A final render traces rays through each settled figure's patches as posed now.
+        if (auto* figure = dynamic_cast<Figure*>(bone);
+            figure && context && (bone->state & kBoneStateSettled))
+            figure->FindPatchesAndRayBounds(*context);
     }
 }
 

@@ -8,6 +8,8 @@
 #include "app/ProjectTree.h"
 #include "app/SchemeItems.h"
 #include "app/VeskApp.h"
+#include "choreography/CameraLightKinds.h"
+#include "choreography/Camera.h"
 #include "choreography/Chor.h"
 #include "display/DriverSeam.h"
 #include "display/RenderBufferAnswers.h"
@@ -15,6 +17,7 @@
 #include "foundation/ObjectFactory.h"
 #include "foundation/ProjectSeam.h"
 #include "images/ImageMapKinds.h"
+#include "images/Rotoscope.h"
 #include "materials/MaterialSections.h"
 #include "model/ModelFile.h"
 #include "render/RenderBufferSeam.h"
@@ -53,6 +56,16 @@ ColorBytes SchemeBackground() {
     return bytes;
 }
 
+// A camera's rotoscope fills the frame of the camera's lens as last evaluated.
+bool PlacedCameraLens(const VeskObject& owner, CameraLens& lens) {
+    const auto* camera = dynamic_cast<const Camera*>(&owner);
+    if (!camera)
+        return false;
+    lens.focalLength = camera->focalLength;
+    lens.focusDistance = camera->focusDistance;
+    return true;
+}
+
 GADriver* ApplicationDriver() {
     return GetApp().Driver;
 }
@@ -70,7 +83,9 @@ void InstallEngineSeams() {
     AddObjectKinds(RegisterMaterialKinds);
     AddObjectKinds(RegisterChorKinds);
     AddObjectKinds(RegisterImageMapKinds);
-    AddPurgeHandler(PurgeRenderMemory);
+    InstallCameraLensQuery(PlacedCameraLens);
+    AddObjectKinds(RegisterCameraLightKinds);
+    AddPurgeHandler(ReleaseImageAndRayCaches);
     InstallSchemeBackground(SchemeBackground);
     InstallDriverQuery(ApplicationDriver);
     InstallRenderBufferSeam(&DisplayRenderBufferAnswers());

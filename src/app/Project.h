@@ -70,6 +70,11 @@ public:
     // tree's selection; with refresh the panel shows that nothing is selected.
     void DeselectCurrentObject(bool refresh);
 
+    // A new embedded choreography "Choreography<n>" (the first n no child of the project has
+    // as its title) with its tree item (selected when asked), a new camera at (0, 150, 600)
+    // turned back towards the origin and a new light at (200, 200, 600), both keyed at frame 1.
+    // Null when memory runs out.
+    Chor* NewChoreography(bool select);
     // Imports the choreography file at `path` as a choreography of its own file, appended to
     // the project and put into the tree, selected. Null, with the project as it was, when the
     // file is not a choreography file ("Invalid choreography file: %1"), cannot be read or is

@@ -1,16 +1,59 @@
-// Importing a choreography file into the project.
+// New choreographies, and importing a choreography file into the project.
 #include "app/Project.h"
 
+#include "animation/SkeletalChannel.h"
+#include "choreography/Camera.h"
 #include "choreography/Chor.h"
+#include "choreography/Light.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/ShellMessages.h"
 #include "platform/WaitCursor.h"
 
+#include <initializer_list>
+
 namespace {
 
 constexpr const char* kInvalidChorFile = "Invalid choreography file: %1";
+constexpr int kStringChoreography = 243;
+
+struct ItemKey {
+    int item;
+    float value;
+};
+
+void KeyAtFrameOne(ScriptObject* object, std::initializer_list<ItemKey> keys) {
+    SkeletalChannel* channel = object ? object->GetOrCreateChannel(1, true, false) : nullptr;
+    if (!channel)
+        return;
+    for (const ItemKey& key : keys)
+        channel->SetItemKey(key.item, 1, key.value);
+}
 
 } // namespace
+
+Chor* Project::NewChoreography(bool select) {
+    Chor* chor = new Chor;
+    if (!chor)
+        return nullptr;
+    String name;
+    for (int n = 1;; ++n) {
+        name = String::Concat(LoadStringCopy(kStringChoreography), String(n));
+        if (!FindChildByTitle(name, 0))
+            break;
+    }
+    chor->SetName(name);
+    AppendChild(chor);
+    chor->AddToProjectTree(select);
+    // The camera looks back at the origin from above the front, the light shines from the
+    // front right; both keyed at frame 1.
+    KeyAtFrameOne(chor->NewCamera(), {{kItemXTranslate, 0},
+                                      {kItemYTranslate, 150},
+                                      {kItemZTranslate, 600},
+                                      {kItemZOrient, -100}});
+    KeyAtFrameOne(chor->NewLight(),
+                  {{kItemXTranslate, 200}, {kItemYTranslate, 200}, {kItemZTranslate, 600}});
+    return chor;
+}
 
 Chor* Project::LoadChoreographyFile(const String& path) {
     WaitCursor wait;

@@ -56,6 +56,7 @@ Chor* Chor::ChorWithFlag(bool ofProject) {
 
 Chor::~Chor() {
     Host().Workspace().CloseDependentDocuments(*this);
+    ReleaseRayLevel();
     DeleteChain(GetFirstChild());
 }
 
@@ -84,6 +85,7 @@ int Chor::GetDefaultCommand() const {
 }
 
 void Chor::ChildLinked(VeskObject* child) {
+    ListObjectsOf(child);
     if (child->GetTypeId() != kTypeFigure)
         return;
     Figure* figure = static_cast<Figure*>(child);
@@ -94,9 +96,12 @@ void Chor::ChildLinked(VeskObject* child) {
 void Chor::ChildRemoved(VeskObject* child) {
     if (child == currentObject)
         currentObject = nullptr;
+    UnlistObjectsOf(child);
     for (Figure** link = &firstFigure; *link; link = &(*link)->nextFigure) {
         if (*link == child) {
             *link = (*link)->nextFigure;
+            // The level chains the figure that leaves.
+            ReleaseRayLevel();
             return;
         }
     }

@@ -9,7 +9,10 @@
 #include <cstdint>
 
 class Bone;
+class Camera;
 class Figure;
+class Light;
+class NullObject;
 class ObjectRegistry;
 class ScriptObject;
 
@@ -29,7 +32,8 @@ public:
     // A scene of the project, or (false) the private scene of a window; null when memory runs
     // out.
     static Chor* ChorWithFlag(bool ofProject);
-    // Closes the documents that show it, then deletes every child.
+    // Closes the documents that show it, releases its ray-trace level, then deletes every
+    // child.
     ~Chor() override;
 
     static void* operator new(std::size_t size) noexcept;
@@ -72,6 +76,26 @@ public:
     // A model chosen in the model file dialog, placed here; null on Cancel or failure.
     Figure* ImportModel();
 
+    // Placing new cameras, lights and null objects (ChorLists.cpp): a new definition in the
+    // project's Objects folder ("Camera", "Light" or "Null" and the first free number) and a
+    // shortcut of it placed here and registered. Null when either cannot be made.
+    Camera* NewCamera();
+    Light* NewLight();
+    NullObject* NewNullObject();
+
+    // The head of the light list, or the program's default light when the scene has none.
+    Light* GetFirstLightOrDefault();
+    // Pushes the camera or light at the head of its list here, leaving any list it was in.
+    void ListCamera(Camera* camera);
+    void ListLight(Light* light);
+    // Takes the camera or light out of the list here, if it is there.
+    void UnlistCamera(Camera* camera);
+    void UnlistLight(Light* light);
+
+    // When a light of the scene is marked moving: every bone of every placed figure is marked
+    // lit by a moving light, and moving too when it is drawn shaded. True when a light moves.
+    bool MarkBonesLitByMovingLights();
+
     // Grows the frame count to `frame` when it is shorter and sets the frame bar's scrub
     // range to the new length. True when it grew.
     bool ExtendFrames(float frame);
@@ -95,17 +119,35 @@ public:
     bool AllocateFigureBuffers();
     void ReleaseFigureBuffers();
 
+    // ---- the ray-trace scene (render/RayScene.cpp)
+    // The render part belongs to the scene.
+    void Release() override {}
+    // Rebuilds the scene's level of the ray-trace hierarchy over its figures' parts: 0, or 3
+    // when memory ran out.
+    std::int16_t BuildRayScene();
+    // Releases the level above the figures' parts; the figures' own hierarchies stay.
+    void ReleaseRayLevel();
+    // Some figure of the scene's level belongs to a model with a Boolean Cutter segment.
+    bool rayHoldsCutter = false;
+
     float secondsPerFrame = 1.0f / 30;
+    Light* firstLight = nullptr;
     Figure* firstFigure = nullptr;
     // 0 forces the next evaluation.
     float lastEvaluatedTime = 0;
     float frameCount = 1.0f;
     ScriptObject* currentObject = nullptr;
+    Camera* firstCamera = nullptr;
     std::uint32_t chorFlags = kChorOfProject;
     // The "Name" of the section as written, before it was taken as a file reference.
     String nameAsRead;
 
 private:
+    // Lists the cameras and lights in the bones of a placed object linked here; unlists those
+    // of one that leaves.
+    void ListObjectsOf(VeskObject* placed);
+    void UnlistObjectsOf(const VeskObject* placed);
+
     bool readingOwnFile_ = false;
 };
 

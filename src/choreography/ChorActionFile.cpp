@@ -13,7 +13,6 @@ namespace {
 constexpr std::int32_t kHeaderChorAction = 904;
 constexpr std::int32_t kHeaderEndChorAction = 905;
 constexpr std::int32_t kHeaderChorChannel = 906;
-constexpr std::int32_t kHeaderEndChorChannel = 907;
 constexpr std::int32_t kLabelRange = 23;
 constexpr std::int32_t kLabelBoneDirection = 470;
 constexpr std::int32_t kLabelRollDirection = 471;
@@ -58,7 +57,7 @@ int ChorAction::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id
 }
 
 bool ChorChannel::Save(VeskStream& stream) {
-    stream.WriteHeader(Header(kHeaderChorChannel)).WriteLineEnd();
+    stream.WriteHeader(Header(SectionHeader())).WriteLineEnd();
     stream.WriteLabel(Label(kLabelBoneDirection)).WriteVec3(boneDirection).WriteLineEnd();
     stream.WriteLabel(Label(kLabelRollDirection)).WriteVec3(boneRollDirection).WriteLineEnd();
     // Without the parent's directions a reloaded channel would lose its base matrix.
@@ -72,7 +71,7 @@ bool ChorChannel::Save(VeskStream& stream) {
             .WriteFrameRange(range->start, range->end)
             .WriteNewline();
     bool written = Channel::Save(stream);
-    stream.WriteHeader(Header(kHeaderEndChorChannel)).WriteLineEnd();
+    stream.WriteHeader(Header(SectionHeader() + 1)).WriteLineEnd();
     return written;
 }
 

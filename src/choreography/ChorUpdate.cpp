@@ -174,6 +174,7 @@ void Chor::MarkMovingObjects(Bone* moved, bool withLights) {
         blocked = false;
         PropagateMoving(first, nullptr, true, blocked);
     }
+    MarkBonesLitByMovingLights();
     MarkSharedModels(*this);
     ForEachPlacedFigure(*this, [&](Figure& figure) {
         if (figure.HasDirtyBones())

@@ -1,16 +1,175 @@
-// The light that reaches a point from a bulb, a spot or the sun.
+// Placed lights: construction and naming, their place in the scene's light list, their
+// channels, their values at the current frame, the light that reaches a point, and the default
+// light of a scene without lights.
 #include "choreography/Light.h"
 
+#include "animation/Action.h"
+#include "animation/ActionCache.h"
+#include "animation/ObjectSkeletalChannels.h"
+#include "choreography/CameraCache.h"
+#include "choreography/Chor.h"
+#include "choreography/ChorAction.h"
 #include "choreography/LightCache.h"
+#include "choreography/ObjectChorChannels.h"
+#include "choreography/Shortcuts.h"
+#include "foundation/MemoryPool.h"
 
 #include <cmath>
 
+namespace {
+
+constexpr int kStringLightShortcutProperties = 193;
+constexpr int kMenuLight = 187;
+constexpr int kCommandJump = 32976;
+constexpr float kDegreesPerRadianAsWritten = 57.29578f;
+
+} // namespace
+
+Light::Light() {
+    SetDefaults();
+}
+
+Light* Light::LightFromCache(LightCache* lightCache, VeskObject* parent, bool select,
+                             bool registerIt) {
+    Light* light = new Light;
+    if (!light)
+        return nullptr;
+    light->cache = lightCache;
+    light->definition = lightCache;
+    if (parent)
+        parent->AddChildQuiet(light);
+    if (registerIt)
+        light->RegisterWithCache();
+    if (Chor* scene = dynamic_cast<Chor*>(parent))
+        scene->ListLight(light);
+    light->SetName(UniqueShortcutName(lightCache->GetName(), parent, 20));
+    if (parent)
+        light->AddToProjectTree(select);
+    light->UpdateTransforms();
+    return light;
+}
+
+Light::~Light() {
+    if (listedIn)
+        listedIn->UnlistLight(this);
+}
+
+void* Light::operator new(std::size_t size) noexcept {
+    return SceneObjectAlloc(size);
+}
+
+void Light::operator delete(void* address) noexcept {
+    SceneObjectFree(address);
+}
+
+int Light::GetPropertyTitleId() const {
+    return kStringLightShortcutProperties;
+}
+
+int Light::GetContextMenuId() const {
+    return kMenuLight;
+}
+
+int Light::GetDefaultCommand() const {
+    return kCommandJump;
+}
+
+void Light::SetDefaults() {
+    color[0] = color[1] = color[2] = 192 / 255.0f;
+    colorBytes = {192, 192, 192};
+    intensity = 1;
+    width = 5;
+    falloff = 500;
+    coneAngle = 15;
+    softness = 0.5f;
+    shadowMapSize = 256;
+    shadowDepthBias = 3;
+    shadowFactor = 0.8f;
+}
+
+LightCache* Light::GetLightCache() const {
+    return static_cast<LightCache*>(cache);
+}
+
+SkeletalChannel* Light::CreateChannel(bool inChoreography) {
+    if (!currentAction || !currentAction->cache || !definition)
+        return nullptr;
+    if (inChoreography) {
+        if (currentAction->GetTypeId() != ChorAction::kTypeId)
+            return nullptr;
+        return LightChorChannel::LightChorChannelForBone(
+            GetName(), currentAction, definition->GetDirection(), definition->GetRollDirection(),
+            GetParentDirection(), GetParentRollDirection());
+    }
+    return LightSkeletalChannel::LightSkeletalChannelForBone(
+        GetName(), currentAction->cache, definition->GetDirection(), definition->GetRollDirection(),
+        GetParentDirection(), GetParentRollDirection());
+}
+
+void Light::EvaluateChannels() {
+    const bool keyed = channel && currentAction;
+    const float t = keyed ? currentAction->GetTime() : 0;
+    if (keyed && t == evaluatedTime && HasFlags(ObjectFlags::Evaluated))
+        return;
+    Bone::EvaluateChannels();
+    if (const LightCache* settings = GetLightCache()) {
+        for (int i = 0; i < 3; ++i)
+            color[i] = settings->color[i];
+        intensity = settings->intensity;
+        width = settings->width;
+        falloff = settings->falloff;
+        coneAngle = settings->coneAngle;
+        softness = settings->softness;
+    }
+    if (keyed) {
+        for (int item = kItemRed; item <= kItemSoftness; ++item) {
+            bool hasKeys = false;
+            const float value = channel->GetItemValueKeyed(item, t, hasKeys);
+            if (!hasKeys)
+                continue;
+            switch (item) {
+            case kItemRed:
+            case kItemGreen:
+            case kItemBlue:
+                // Blue first in memory.
+                color[2 - (item - kItemRed)] = value / 255;
+                break;
+            case kItemIntensity:
+                intensity = value / 100;
+                break;
+            case kItemWidth:
+                width = value;
+                break;
+            case kItemFallOff:
+                falloff = value;
+                break;
+            case kItemConeAngle:
+                coneAngle = value / 2;
+                break;
+            default:
+                softness = value / 100;
+                break;
+            }
+        }
+    }
+    colorBytes = {ColorByteFromFloat(color[2]), ColorByteFromFloat(color[1]),
+                  ColorByteFromFloat(color[0])};
+    innerConeAngle = (1 - softness) * coneAngle;
+    falloffSquared = falloff * falloff;
+    innerCosine = std::cos(innerConeAngle / kDegreesPerRadianAsWritten);
+    coneCosine = std::cos(coneAngle / kDegreesPerRadianAsWritten);
+    cosineDifference = innerCosine - coneCosine;
+    shadowMapSoftExtent = shadowMapSize / 2.0f * softness;
+    shadowMapInnerExtent = shadowMapSize - shadowMapSoftExtent;
+}
+
 float Light::GetLightVector(const Vec3& point, Vec3& lightDirection, float& distance,
-                            float& falloff) const {
-    std::uint8_t type = cache ? cache->type : std::uint8_t(kLightBulb);
+                            float& falloffRatio) const {
+    const LightCache* settings = GetLightCache();
+    std::uint8_t type = settings ? settings->type : std::uint8_t(kLightBulb);
     if (type == kLightSun) {
         lightDirection = direction;
-        falloff = 1.0f;
+        falloffRatio = 1.0f;
         distance = 1e8f;
         return intensity;
     }
@@ -19,7 +178,7 @@ float Light::GetLightVector(const Vec3& point, Vec3& lightDirection, float& dist
     if (distance != 0)
         lightDirection = {lightDirection.x / distance, lightDirection.y / distance,
                           lightDirection.z / distance};
-    falloff = falloffSquared / (distance * distance);
+    falloffRatio = falloffSquared / (distance * distance);
     float strength = intensity;
     if (type != kLightBulb) {
         float c = std::fabs(direction.Dot(lightDirection));
@@ -28,5 +187,24 @@ float Light::GetLightVector(const Vec3& point, Vec3& lightDirection, float& dist
         if (c < innerCosine)
             strength = (1 - (innerCosine - c) / (innerCosine - coneCosine)) * intensity;
     }
-    return falloff > 1 ? strength : strength * falloff;
+    return falloffRatio > 1 ? strength : strength * falloffRatio;
+}
+
+Light* GetDefaultLight() {
+    // Made once, by whichever thread asks first, and kept to the end of the process: destroyed
+    // among the other statics at exit it could outlive the pools and seams it returns to.
+    struct DefaultLight {
+        LightCache* cache = new LightCache;
+        Light* light = new Light;
+    };
+    static const DefaultLight made;
+    Light& light = *made.light;
+    light.intensity = 0.7f;
+    light.color[0] = light.color[1] = light.color[2] = 1;
+    light.cache = made.cache;
+    // A half turn about y: the sun shines along -z.
+    light.restMatrix = EulerRotationXZY(0, 0, 180);
+    light.matrix3 = light.restMatrix;
+    made.cache->type = kLightSun;
+    return &light;
 }

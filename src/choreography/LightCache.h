@@ -1,15 +1,59 @@
-// The stored definition of a light, as far as lighting a point reads it: what kind of light it
-// is and its switches.
+// The stored definition of a light in the project's Objects folder: its kind, colour,
+// intensity, size, fall-off, cone and shadow switches, and the bone that places and aims it.
+// Placed lights copy these settings when they are evaluated.
 #pragma once
 
+#include "choreography/ObjectCache.h"
+
+#include <array>
 #include <cstdint>
 
 // LightCache::type.
 enum LightType : std::uint8_t { kLightBulb = 0, kLightKlieg = 1, kLightSun = 2 };
 
-class LightCache {
+// Bits of LightCache::flags. The shadow-map switch lives in memory only: it is not saved and
+// changing it marks nothing modified.
+constexpr std::uint8_t kLightCastShadows = 0x1;
+constexpr std::uint8_t kLightUseShadowMaps = 0x2;
+
+class LightCache : public ObjectCache {
 public:
+    // A grey (192) bulb casting shadows: intensity 1, width 5, fall-off 500, cone 15 degrees,
+    // softness 0.5, the bone along +z.
+    LightCache();
+    static LightCache* LightCacheNamed(const String& name);
+    // Named and appended to `parent` (marked modified); null when memory runs out.
+    static LightCache* LightCacheInParent(const String& name, VeskObject* parent);
+
+    int GetTypeId() const override { return kTypeLightCache; }
+    int GetPropertyTitleId() const override;
+    int GetTreeImage() const override { return 21; }
+    int GetContextMenuId() const override;
+    // The "LIGHT" section (LightFile.cpp).
+    bool Save(VeskStream& stream) override;
+    int ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) override;
+    // The base orientation, then a box by the light's kind; a sun's width becomes 100.
+    void Recompute() override;
+
+    void SetDefaults();
+    // Sets the bytes and the floats read from them.
+    void SetColorBytes(const std::array<std::uint8_t, 4>& bytes);
+
+    // Blue, green, red.
+    float color[3] = {192 / 255.0f, 192 / 255.0f, 192 / 255.0f};
+    float intensity = 1;
+    float width = 5;
+    float falloff = 500;
+    // Half-angle, degrees.
+    float coneAngle = 15;
+    float softness = 0.5f;
+    // Kept by the panel only.
+    float innerConeAngle = 0;
+    // Red, green, blue and a fourth byte: what files and the colour well carry.
+    std::array<std::uint8_t, 4> colorBytes{192, 192, 192, 0};
     std::uint8_t type = kLightBulb;
-    // Bit 0: "&Cast Shadows".
-    std::uint8_t flags = 0;
+    std::uint8_t flags = kLightCastShadows;
 };
+
+// The first child of `folder` of type 26 named `name` (ignoring case); null when none.
+LightCache* FindLightCacheByName(const String& name, const VeskObject* folder);

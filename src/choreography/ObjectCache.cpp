@@ -2,8 +2,13 @@
 // instances.
 #include "choreography/ObjectCache.h"
 
+#include "choreography/Chor.h"
 #include "choreography/ScriptObject.h"
 #include "foundation/MemoryPool.h"
+#include "platform/HostServices.h"
+
+#include <algorithm>
+#include <vector>
 
 void* InstanceLink::operator new(std::size_t size) noexcept {
     return GeneralAlloc(size);
@@ -58,4 +63,21 @@ void ObjectCache::RemoveInstance(ScriptObject* instance) {
             return;
         }
     }
+}
+
+void ObjectCache::UpdateInstances() {
+    std::vector<CVeskDoc*> documents;
+    for (InstanceLink* link = instances; link; link = link->next) {
+        ScriptObject* instance = link->instance;
+        instance->ClearFlags(ObjectFlags::Evaluated);
+        instance->EvaluateChannels();
+        Chor* scene = instance->GetChor();
+        if (!scene)
+            continue;
+        for (CVeskDoc* document : Host().Workspace().DocumentsShowing(*scene))
+            if (std::find(documents.begin(), documents.end(), document) == documents.end())
+                documents.push_back(document);
+    }
+    if (!documents.empty())
+        Host().Workspace().RedrawViews(documents);
 }

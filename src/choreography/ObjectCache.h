@@ -35,6 +35,10 @@ public:
     // Unlinks and frees the record of `instance`, if any.
     void RemoveInstance(ScriptObject* instance);
 
+    // After the definition changed: every placed instance is evaluated again and the views of
+    // the documents showing it are redrawn.
+    void UpdateInstances();
+
     // Newest first.
     InstanceLink* instances = nullptr;
 

@@ -129,10 +129,10 @@ void ScriptObject::BuildChildrenFromCache() {
     CreateShortcutChildren(cache, this, this);
 }
 
-Bone* CreateShortcutFromCache(BoneCache* definition) {
-    Bone* instance = nullptr;
-    if (definition->GetTypeId() == kTypeSegmentCache)
-        instance = Segment::SegmentWithName(definition->GetName());
+Bone* CreateShortcutFromCache(BoneCache* definition, Chor* chor) {
+    Bone* instance = definition->GetTypeId() == kTypeSegmentCache
+                         ? Segment::SegmentWithName(definition->GetName())
+                         : CreatePlacedBoneShortcut(definition, chor);
     if (!instance)
         return nullptr;
     definition->boundInstance = instance;
@@ -143,7 +143,7 @@ Bone* CreateShortcutFromCache(BoneCache* definition) {
 void CreateShortcutChildren(BoneCache* definition, Bone* object, ScriptObject* owner) {
     for (BoneCache* child = definition->GetFirstChildCache(); child;
          child = child->GetNextSiblingCache()) {
-        Bone* instance = CreateShortcutFromCache(child);
+        Bone* instance = CreateShortcutFromCache(child, owner->GetChor());
         if (!instance)
             return;
         instance->owner = owner;

@@ -129,8 +129,11 @@ Bone* FindScriptObjectByName(Bone* root, const String& name);
 // The same walk, comparing `name` with the file-name part of each name.
 Bone* FindBoneByName(Bone* root, const String& name);
 
-// The instance made for a child definition: a Segment for a segment definition; null for any
-// definition this program cannot place yet.
-Bone* CreateShortcutFromCache(BoneCache* definition);
+// The instance made for a child definition: a Segment for a segment definition; a camera,
+// light or null object for theirs (cameras and lights also join the lists of `chor`); null for
+// any other definition.
+Bone* CreateShortcutFromCache(BoneCache* definition, Chor* chor);
+// The camera, light or null-object part of CreateShortcutFromCache (PlacedBoneShortcuts.cpp).
+Bone* CreatePlacedBoneShortcut(BoneCache* definition, Chor* chor);
 // Instances of the child definitions of `definition` under `object`, recursively.
 void CreateShortcutChildren(BoneCache* definition, Bone* object, ScriptObject* owner);

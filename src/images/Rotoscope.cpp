@@ -6,6 +6,8 @@
 #include "images/ImageLoader.h"
 #include "images/ImageSettings.h"
 
+#include <utility>
+
 namespace {
 
 constexpr std::int32_t kHeaderRotoscope = 700;
@@ -31,8 +33,8 @@ constexpr FlagLabel kFlagLabels[] = {{kLabelVisible, kRotoscopeVisible},
 
 } // namespace
 
-void InstallCameraLensQuery(CameraLensQuery query) {
-    cameraLensQuery = query;
+CameraLensQuery InstallCameraLensQuery(CameraLensQuery query) {
+    return std::exchange(cameraLensQuery, query);
 }
 
 bool GetCameraLens(const VeskObject& owner, CameraLens& lens) {

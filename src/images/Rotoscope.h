@@ -28,8 +28,8 @@ struct CameraLens {
 };
 // Answers the lens of a camera owner; installed by the scene code, which knows the cameras.
 using CameraLensQuery = bool (*)(const VeskObject& camera, CameraLens& lens);
-// Null removes it; without one, no owner counts as a camera.
-void InstallCameraLensQuery(CameraLensQuery query);
+// Null removes it; without one, no owner counts as a camera. Answers the one it replaces.
+CameraLensQuery InstallCameraLensQuery(CameraLensQuery query);
 // True, with the lens, when the owner is a camera.
 bool GetCameraLens(const VeskObject& owner, CameraLens& lens);
 

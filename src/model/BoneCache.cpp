@@ -4,6 +4,9 @@
 
 #include "app/ProjectTree.h"
 #include "app/SchemeItems.h"
+#include "choreography/CameraCache.h"
+#include "choreography/LightCache.h"
+#include "choreography/NullObject.h"
 #include "choreography/ObjectCache.h"
 #include "choreography/ScriptObject.h"
 #include "foundation/MemoryPool.h"
@@ -211,6 +214,17 @@ BoneCache* DuplicateBoneCache(BoneCache* definition) {
         copy = segment;
         break;
     }
+    // A copy of a placed definition gets its kind's own settings afresh; only the bone is
+    // copied.
+    case kTypeCameraCache:
+        copy = new CameraCache;
+        break;
+    case kTypeLightCache:
+        copy = new LightCache;
+        break;
+    case kTypeNullObjectCache:
+        copy = new NullObjectCache;
+        break;
     default:
         ShowMessage("Error: Bogus Bone Cache", kMessageInformation);
         return nullptr;

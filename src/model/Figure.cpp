@@ -55,6 +55,10 @@ Figure* Figure::FigureFromCache(FigureCache* model, VeskObject* parent, bool reg
 }
 
 Figure::~Figure() {
+    // The ray-trace levels go while the segments and the scene they name are still whole.
+    ReleaseRayObjects();
+    if (Chor* scene = dynamic_cast<Chor*>(GetParent()))
+        scene->ReleaseRayLevel();
     if (FigureCache* model = GetModel()) {
         if (model->lastEvaluatedFigure == this)
             model->lastEvaluatedFigure = nullptr;

@@ -7,6 +7,7 @@
 #include "render/RenderObject.h"
 
 class FigureCache;
+class RenderInfo;
 class Segment;
 
 // Bits of Figure::figureState. Geometry flagged: the marking passes flagged the moving control
@@ -35,6 +36,26 @@ public:
     int GetTypeId() const override { return 1; }
     int GetTreeImage() const override { return 15; }
     int GetType() const override { return kRenderTypeFigure; }
+    // Queues each figure of the chain whose box the ray meets; a model with a Boolean Cutter
+    // lets the query collect hits from 0.333 before its box.
+    void Intersect(const Vec3& origin, const Vec3& direction, RayQuery& query) override;
+    // The render part belongs to the figure.
+    void Release() override {}
+
+    // ---- the ray-trace hierarchy (render/RayScene.cpp)
+    // Finds the patches, makes a bound per patch below its segment, splits large levels and
+    // boxes them: 0, or 3 when memory ran out. A model without patches leaves the figure
+    // without children.
+    std::int16_t BuildRayHierarchy();
+    // Drops the subdivisions (but those of "PRM" segments) and recomputes every box for the
+    // pose of the frame.
+    void UpdateRayBounds();
+    // In a final render: finds the model's patches, then builds the hierarchy, or refreshes
+    // it when it is built. The per-frame update calls it for every figure it evaluated.
+    void FindPatchesAndRayBounds(const RenderInfo& context);
+    // Releases the hierarchy below the figure and takes its scene's level with it, which
+    // chains the figure; the next final render builds both again.
+    void ReleaseRayObjects();
     // Recomputes the model's bounds from the posed bones.
     void UpdateDefinition() override { UpdateModelBounds(); }
     void ReleaseModifiers() override { ReleaseModifierTable(); }

@@ -2,6 +2,9 @@
 // tree, its section in the project file.
 #include "model/ObjectCacheContainer.h"
 
+#include "choreography/CameraCache.h"
+#include "choreography/LightCache.h"
+#include "choreography/NullObject.h"
 #include "foundation/ShellMessages.h"
 #include "foundation/VeskStream.h"
 #include "model/FigureCache.h"
@@ -16,11 +19,36 @@ constexpr int kStringModelFilter = 149;
 constexpr int kStringOpenModel = 155;
 constexpr int kStringModel = 237;
 constexpr int kStringBone = 239;
+constexpr int kStringCamera = 236;
+constexpr int kStringLight = 240;
+constexpr int kStringNull = 241;
 
 String NumberedName(int stringId, int n) {
     String name = LoadStringCopy(stringId);
     name.Append(String(n));
     return name;
+}
+
+// The name text and the first number that no child of the kind has as its title.
+String FirstFreeName(const VeskObject& folder, int stringId, int typeId) {
+    String name;
+    for (int n = 1;; ++n) {
+        name = NumberedName(stringId, n);
+        if (!folder.FindChildByTitle(name, typeId))
+            return name;
+    }
+}
+
+// A new definition of the kind under the folder, marked modified and shown in the tree.
+template <class Kind>
+Kind* NewDefinition(ObjectCacheContainer& folder, int stringId, int typeId, bool select,
+                    Kind* (*makeInParent)(const String&, VeskObject*)) {
+    Kind* definition = makeInParent(FirstFreeName(folder, stringId, typeId), &folder);
+    if (!definition)
+        return nullptr;
+    definition->SetModified();
+    definition->AddToProjectTree(select);
+    return definition;
 }
 
 } // namespace
@@ -50,19 +78,29 @@ int ObjectCacheContainer::ParseArg(VeskStream& stream, MemoryStream& line, std::
 }
 
 FigureCache* ObjectCacheContainer::NewModel(bool select) {
-    String name;
-    for (int n = 1;; ++n) {
-        name = NumberedName(kStringModel, n);
-        if (!FindChildByTitle(name, kTypeFigureCache))
-            break;
-    }
-    FigureCache* model = FigureCache::FigureCacheInParent(name, this);
+    FigureCache* model = FigureCache::FigureCacheInParent(
+        FirstFreeName(*this, kStringModel, kTypeFigureCache), this);
     if (!model)
         return nullptr;
     model->AddDefaultSegment(NumberedName(kStringBone, 1));
     model->SetModified();
     model->AddToProjectTree(select);
     return model;
+}
+
+CameraCache* ObjectCacheContainer::NewCamera(bool select) {
+    return NewDefinition(*this, kStringCamera, kTypeCameraCache, select,
+                         &CameraCache::CameraCacheInParent);
+}
+
+LightCache* ObjectCacheContainer::NewLight(bool select) {
+    return NewDefinition(*this, kStringLight, kTypeLightCache, select,
+                         &LightCache::LightCacheInParent);
+}
+
+NullObjectCache* ObjectCacheContainer::NewNullObject(bool select) {
+    return NewDefinition(*this, kStringNull, kTypeNullObjectCache, select,
+                         &NullObjectCache::NullObjectCacheInParent);
 }
 
 FigureCache* ObjectCacheContainer::ImportModel(bool select) {

@@ -4,7 +4,10 @@
 
 #include "foundation/VeskObject.h"
 
+class CameraCache;
 class FigureCache;
+class LightCache;
+class NullObjectCache;
 
 class ObjectCacheContainer : public VeskObject {
 public:
@@ -32,6 +35,12 @@ public:
     // first bone "Bone1", modified, with a tree item (selected when asked). Null when memory
     // runs out.
     FigureCache* NewModel(bool select);
+    // A new camera "Camera<n>", light "Light<n>" or null object "Null<n>" (the first n no
+    // definition of the kind has as its title), modified, with a tree item (selected when
+    // asked). Null when memory runs out.
+    CameraCache* NewCamera(bool select);
+    LightCache* NewLight(bool select);
+    NullObjectCache* NewNullObject(bool select);
     // Asks for a model file and answers the folder's model of it, loaded when the folder lacks
     // it. Null on Cancel or when the file cannot be read (the user has been told).
     FigureCache* ImportModel(bool select);

@@ -3,6 +3,7 @@
 // crossing over to the other points of each stack it reaches, and records each loop once.
 #include "model/ControlPoint.h"
 #include "model/ControlPointList.h"
+#include "model/Figure.h"
 #include "model/FigureCache.h"
 #include "model/ModelStatusText.h"
 #include "model/NormalAlignment.h"
@@ -319,6 +320,10 @@ int FigureCache::FindPatches() {
         ShowMessage(kOutOfMemory, kMessageInformation);
         return 0;
     }
+    // The figures' ray-trace hierarchies name the patches that go; the next final render
+    // builds them again.
+    for (Figure* figure : FigureInstances())
+        figure->ReleaseRayObjects();
     PatchList previous;
     previous.head = patches.head;
     previous.count = patches.count;

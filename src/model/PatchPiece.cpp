@@ -33,6 +33,24 @@ void PatchPiece::GetPoints(Vec3 outline[12]) const {
     std::memcpy(static_cast<void*>(outline), &P00, sizeof(Vec3) * 12);
 }
 
+void PatchPiece::GetBounds(const PatchPiece& piece, float minimum[3], float maximum[3]) {
+    const Vec3* points[12] = {&piece.P00, &piece.P01, &piece.P02, &piece.P03,
+                              &piece.P10, &piece.P13, &piece.P20, &piece.P23,
+                              &piece.P30, &piece.P31, &piece.P32, &piece.P33};
+    minimum[0] = maximum[0] = piece.P00.x;
+    minimum[1] = maximum[1] = piece.P00.y;
+    minimum[2] = maximum[2] = piece.P00.z;
+    for (const Vec3* point : points) {
+        const float values[3] = {point->x, point->y, point->z};
+        for (int axis = 0; axis < 3; ++axis) {
+            if (values[axis] < minimum[axis])
+                minimum[axis] = values[axis];
+            if (values[axis] > maximum[axis])
+                maximum[axis] = values[axis];
+        }
+    }
+}
+
 Vec3 BezierDerivative(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3, float t) {
     auto component = [t](float a, float b, float c, float d) {
         return 3 * (t * (t * (3 * b - 3 * c + d - a) + (2 * a - 4 * b + 2 * c)) + (b - a));

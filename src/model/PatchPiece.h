@@ -20,6 +20,8 @@ struct PatchPiece {
     void SetPoints(const Vec3 outline[12]);
     void GetPoints(Vec3 outline[12]) const;
 
+    // The box of the twelve points (the inner points are not looked at).
+    static void GetBounds(const PatchPiece& piece, float minimum[3], float maximum[3]);
     // The unit normal (dS x dT) at (s, t); a zero vector comes back unnormalised.
     static Vec3 GetNormal(const PatchPiece& piece, float s, float t);
     // `low` covers t from 0 to 0.5 and keeps row 0; `high` covers 0.5 to 1 and keeps row 3.

@@ -4,6 +4,7 @@
 #include "foundation/MemoryPool.h"
 #include "model/ControlPoint.h"
 #include "model/ControlPointList.h"
+#include "model/Figure.h"
 #include "model/SegmentCache.h"
 
 Segment::Segment() {
@@ -21,6 +22,12 @@ Segment* Segment::SegmentWithName(const String& name) {
 Segment::~Segment() {
     if (definition && definition->boundInstance == this)
         definition->boundInstance = nullptr;
+    // A segment deleted from a live figure (its bone tree rebuilt) takes the figure's
+    // hierarchy with it, which chains this segment. While the figure itself is destroyed its
+    // hierarchy is already gone and the cast finds no figure.
+    if (auto* figure = dynamic_cast<Figure*>(owner))
+        figure->ReleaseRayObjects();
+    DeleteRayChildren(firstNode);
 }
 
 void* Segment::operator new(std::size_t size) noexcept {

@@ -12,7 +12,8 @@ public:
     Segment();
     // A new segment instance with the name, or null when memory runs out.
     static Segment* SegmentWithName(const String& name);
-    // The definition that has this segment as its bound instance forgets it.
+    // The definition that has this segment as its bound instance forgets it, and the patch
+    // bounds below its render part go.
     ~Segment() override;
 
     static void* operator new(std::size_t size) noexcept;
@@ -20,6 +21,10 @@ public:
 
     int GetTypeId() const override { return 2; }
     int GetType() const override { return kRenderTypeSegment; }
+    // Queues each segment of the chain whose box the ray meets, as the owner of the hits below.
+    void Intersect(const Vec3& origin, const Vec3& direction, RayQuery& query) override;
+    // The render part belongs to the segment.
+    void Release() override {}
 
     SegmentCache* GetSegmentCache() const;
     // Invalidates the border points of a Curved segment and their own neighbours.

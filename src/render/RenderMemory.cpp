@@ -1,14 +1,10 @@
+// Release of the renderer's caches when memory runs short.
 #include "render/RenderMemory.h"
 
-#include "foundation/MemoryPool.h"
 #include "images/ImageCache.h"
+#include "render/RayScene.h"
 
-void PurgeRenderMemory() {
+void ReleaseImageAndRayCaches() {
     TrimImageCache();
-    ReleaseRayTraceMemory();
-}
-
-void ReleaseRayTraceMemory() {
-    FreeQuadranglePool();
-    ResetArena();
+    PurgeRayCaches();
 }

@@ -6,6 +6,7 @@
 
 #include "model/PatchPiece.h"
 #include "render/CornerShading.h"
+#include "render/RayQuery.h"
 
 #include <cstdint>
 
@@ -129,6 +130,12 @@ public:
     std::uint32_t flags = 0;
     // The level the current patch started at; straddling pieces are bounded below it.
     int patchStartLevel = 0;
+
+    // ---- rays (each worker traces through its own context)
+    // The nearest hit in the render context's scene, with its tolerance and time; 1 when one
+    // was found and copied to `hit`, else 0.
+    int FindNearestHit(const Vec3& origin, const Vec3& direction, RayHit& hit, float lengthLimit);
+    RayQuery rayQuery;
 };
 
 // Perspective culling of a piece against the render context's depth upper bound and the eye

@@ -69,7 +69,7 @@ class ImageMapDrawingTest : public ImageMapTest {
 protected:
     void SetUp() override {
         ImageMapTest::SetUp();
-        InstallCameraLensQuery(FakeLens);
+        previousLens_ = InstallCameraLensQuery(FakeLens);
         // Orthographic, 10 window units per view unit, the origin at (100, 80).
         delete view_.renderBuffer;
         view_.renderBuffer = buffer_ = new RecordingBuffer;
@@ -78,7 +78,7 @@ protected:
         view_.windowCenterY = 80;
     }
     void TearDown() override {
-        InstallCameraLensQuery(nullptr);
+        InstallCameraLensQuery(previousLens_);
         ImageMapTest::TearDown();
     }
     Rotoscope& FixtureRotoscope(FigureCache& model) {
@@ -87,6 +87,7 @@ protected:
         return rotoscope;
     }
 
+    CameraLensQuery previousLens_ = nullptr;
     InstalledDisplayDriver driver_;
     ModelRenderInfo view_;
     RecordingBuffer* buffer_ = nullptr;

@@ -1,0 +1,60 @@
+// Camera, light and null-object sections become objects only where they belong: definitions in
+// the Objects folder or among a definition's bones, placements in a scene, their chor channels
+// in a choreography action.
+#include "choreography/CameraLightKinds.h"
+
+#include "choreography/Camera.h"
+#include "choreography/CameraCache.h"
+#include "choreography/Chor.h"
+#include "choreography/ChorAction.h"
+#include "choreography/Light.h"
+#include "choreography/LightCache.h"
+#include "choreography/NullObject.h"
+#include "choreography/ObjectChorChannels.h"
+#include "foundation/ObjectFactory.h"
+#include "model/ObjectCacheContainer.h"
+
+namespace {
+
+constexpr std::int32_t kHeaderCameraChorChannel = 908;
+constexpr std::int32_t kHeaderLightChorChannel = 910;
+constexpr std::int32_t kHeaderCamera = 1200;
+constexpr std::int32_t kHeaderCameraShortcut = 1204;
+constexpr std::int32_t kHeaderLight = 1300;
+constexpr std::int32_t kHeaderLightShortcut = 1304;
+constexpr std::int32_t kHeaderNullObject = 1650;
+constexpr std::int32_t kHeaderNullObjectShortcut = 1654;
+
+// In the Objects folder a definition is its own owner; among another definition's bones it
+// belongs to that definition's owner.
+template <class Kind> VeskObject* MakeDefinition(VeskObject& reader) {
+    BoneCache* parentBone = dynamic_cast<BoneCache*>(&reader);
+    if (reader.GetTypeId() != ObjectCacheContainer::kTypeId && !parentBone)
+        return nullptr;
+    Kind* definition = new Kind;
+    if (definition && parentBone && parentBone->owner)
+        definition->owner = parentBone->owner;
+    return definition;
+}
+
+template <class Kind> VeskObject* MakePlaced(VeskObject& reader) {
+    return dynamic_cast<Chor*>(&reader) ? new Kind : nullptr;
+}
+
+// A chor channel belongs to a choreography action.
+template <class Kind> VeskObject* MakeChorChannel(VeskObject& reader) {
+    return dynamic_cast<ChorAction*>(&reader) ? new Kind : nullptr;
+}
+
+} // namespace
+
+void RegisterCameraLightKinds(ObjectRegistry& registry) {
+    registry.AddMaker(kHeaderCamera, MakeDefinition<CameraCache>);
+    registry.AddMaker(kHeaderLight, MakeDefinition<LightCache>);
+    registry.AddMaker(kHeaderNullObject, MakeDefinition<NullObjectCache>);
+    registry.AddMaker(kHeaderCameraShortcut, MakePlaced<Camera>);
+    registry.AddMaker(kHeaderLightShortcut, MakePlaced<Light>);
+    registry.AddMaker(kHeaderNullObjectShortcut, MakePlaced<NullObject>);
+    registry.AddMaker(kHeaderCameraChorChannel, MakeChorChannel<CameraChorChannel>);
+    registry.AddMaker(kHeaderLightChorChannel, MakeChorChannel<LightChorChannel>);
+}

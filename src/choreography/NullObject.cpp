@@ -1,0 +1,176 @@
+// Null-object definitions and placements, and their sections.
+#include "choreography/NullObject.h"
+
+#include "app/Project.h"
+#include "choreography/Shortcuts.h"
+#include "foundation/MemoryPool.h"
+#include "foundation/MemoryStream.h"
+#include "model/Bone.h"
+#include "model/ObjectCacheContainer.h"
+
+namespace {
+
+constexpr int kStringNullObjectProperties = 195;
+constexpr int kStringNullShortcutProperties = 196;
+constexpr int kMenuNullObjectCache = 231;
+constexpr int kMenuNullObject = 233;
+constexpr int kCommandJump = 32976;
+constexpr std::int32_t kHeaderNullObject = 1650;
+constexpr std::int32_t kHeaderEndNullObject = 1651;
+constexpr std::int32_t kHeaderNullObjectShortcut = 1654;
+constexpr std::int32_t kHeaderEndNullObjectShortcut = 1655;
+constexpr std::int32_t kLabelShortcutTo = 17;
+constexpr std::int32_t kLabelWireframe = 112;
+
+const VeskObject* ObjectsFolder() {
+    Project* project = GetCurrentProject();
+    return project ? project->GetObjectsFolder() : nullptr;
+}
+
+} // namespace
+
+NullObjectCache::NullObjectCache() {
+    SetColor(DefaultBoneColor(0));
+    // The bone is the same for every null object; files do not carry it.
+    Recompute();
+}
+
+NullObjectCache* NullObjectCache::NullObjectCacheInParent(const String& name, VeskObject* parent) {
+    NullObjectCache* cache = new NullObjectCache;
+    if (cache)
+        cache->NameAndAppend(name, parent);
+    return cache;
+}
+
+int NullObjectCache::GetPropertyTitleId() const {
+    return kStringNullObjectProperties;
+}
+
+int NullObjectCache::GetContextMenuId() const {
+    return kMenuNullObjectCache;
+}
+
+void NullObjectCache::Recompute() {
+    MakeBoxCorners(Vec3(-10, -10, -10), Vec3(10, 10, 10), bounds);
+    end = Vec3(0, 0, 10);
+    rollHandle = Vec3(0, 0.4f * end.z, 0);
+    Bone::ComputeBaseOrientation(*this);
+}
+
+bool NullObjectCache::Save(VeskStream& stream) {
+    stream.WriteHeader(Header(kHeaderNullObject)).WriteLineEnd();
+    stream.WriteLabel(Label(kLabelName)).WriteString(GetName()).WriteLineEnd();
+    const bool saved = VeskObject::Save(stream);
+    stream.WriteHeader(Header(kHeaderEndNullObject)).WriteNewline();
+    return saved;
+}
+
+int NullObjectCache::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
+    switch (id) {
+    case kLabelName: {
+        String name("");
+        line.ReadLine(name);
+        SetName(name);
+        return kParseTaken;
+    }
+    case kHeaderEndNullObject:
+        return kParseEnd;
+    default:
+        return VeskObject::ParseArg(stream, line, id) == kParseTaken ? kParseTaken : kParseNotTaken;
+    }
+}
+
+NullObject* NullObject::NullObjectFromCache(NullObjectCache* nullCache, VeskObject* parent,
+                                            bool registerIt) {
+    NullObject* null = new NullObject;
+    if (!null)
+        return nullptr;
+    null->cache = nullCache;
+    null->definition = nullCache;
+    if (parent)
+        parent->AddChildQuiet(null);
+    if (registerIt)
+        null->RegisterWithCache();
+    null->SetName(UniqueShortcutName(nullCache->GetName(), parent, 21));
+    if (parent)
+        null->AddToProjectTree(false);
+    null->UpdateTransforms();
+    return null;
+}
+
+void* NullObject::operator new(std::size_t size) noexcept {
+    return SceneObjectAlloc(size);
+}
+
+void NullObject::operator delete(void* address) noexcept {
+    SceneObjectFree(address);
+}
+
+int NullObject::GetPropertyTitleId() const {
+    return kStringNullShortcutProperties;
+}
+
+int NullObject::GetContextMenuId() const {
+    return kMenuNullObject;
+}
+
+int NullObject::GetDefaultCommand() const {
+    return kCommandJump;
+}
+
+bool NullObject::Save(VeskStream& stream) {
+    stream.WriteHeader(Header(kHeaderNullObjectShortcut)).WriteLineEnd();
+    stream.WriteLabel(Label(kLabelName)).WriteString(GetName()).WriteLineEnd();
+    stream.WriteLabel(Label(kLabelShortcutTo))
+        .WriteString(cache ? cache->GetName() : String(""))
+        .WriteLineEnd();
+    stream.WriteLabel(Label(kLabelWireframe)).WriteBool(scriptFlags & kScriptWireframe);
+    stream.WriteNewline();
+    const bool saved = VeskObject::Save(stream);
+    stream.WriteHeader(Header(kHeaderEndNullObjectShortcut)).WriteNewline();
+    return saved;
+}
+
+int NullObject::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
+    switch (id) {
+    case kLabelName: {
+        String name("");
+        line.ReadLine(name);
+        SetName(name);
+        return kParseTaken;
+    }
+    case kLabelShortcutTo:
+        shortcutTo_ = String("");
+        line.ReadLine(shortcutTo_);
+        return kParseTaken;
+    case kLabelWireframe: {
+        bool on = false;
+        VeskStream& values = line;
+        values.ReadBool(on);
+        scriptFlags = on ? scriptFlags | kScriptWireframe : scriptFlags & ~kScriptWireframe;
+        return kParseTaken;
+    }
+    case kHeaderEndNullObjectShortcut: {
+        // The definition is looked up only now: nothing keeps a pointer into the Objects
+        // folder from a section that never ends.
+        NullObjectCache* found = FindNullObjectCache(shortcutTo_, ObjectsFolder());
+        if (!found)
+            return DropShortcutWithoutDefinition(*this, shortcutTo_);
+        cache = found;
+        RegisterWithCache();
+        UpdateTransforms();
+        return kParseEnd;
+    }
+    default:
+        return VeskObject::ParseArg(stream, line, id) == kParseTaken ? kParseTaken : kParseNotTaken;
+    }
+}
+
+NullObjectCache* FindNullObjectCache(const String& name, const VeskObject* folder) {
+    if (!folder)
+        return nullptr;
+    for (VeskObject* child = folder->GetFirstChild(); child; child = child->GetNextSibling())
+        if (child->GetTypeId() == kTypeNullObjectCache && SameName(child->GetName(), name))
+            return static_cast<NullObjectCache*>(child);
+    return nullptr;
+}

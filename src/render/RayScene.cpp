@@ -1,0 +1,302 @@
+// Building, refreshing and releasing the levels of the ray-trace hierarchy.
+#include "render/RayScene.h"
+
+#include "choreography/Chor.h"
+#include "foundation/MemoryPool.h"
+#include "model/ControlPoint.h"
+#include "model/Figure.h"
+#include "model/FigureCache.h"
+#include "model/Segment.h"
+#include "model/SegmentCache.h"
+#include "render/PatchBounds.h"
+#include "render/RenderInfo.h"
+#include "render/SubdivisionStore.h"
+
+namespace {
+
+constexpr std::int16_t kBuildDone = 0;
+constexpr std::int16_t kBuildOutOfMemory = 3;
+constexpr std::int16_t kBuildNoPatches = 2000;
+constexpr float kEmptyBox = 1e8f;
+// Box centres closer than this (in doubled units) are dealt alternately.
+constexpr float kSmallestSplitSpread = 10.0f;
+
+} // namespace
+
+void PushRenderChild(BinNode*& link, BinNode* object, std::int32_t& childCount) {
+    object->nextNode = link;
+    link = object;
+    ++childCount;
+}
+
+void ComputeListBounds(BinNode* list, float minimum[3], float maximum[3]) {
+    for (int axis = 0; axis < 3; ++axis) {
+        minimum[axis] = kEmptyBox;
+        maximum[axis] = -kEmptyBox;
+    }
+    for (BinNode* node = list; node; node = node->nextNode) {
+        for (int axis = 0; axis < 3; ++axis) {
+            if (node->minimum[axis] < minimum[axis])
+                minimum[axis] = node->minimum[axis];
+            if (node->maximum[axis] > maximum[axis])
+                maximum[axis] = node->maximum[axis];
+        }
+    }
+}
+
+int ChooseSplitAxis(BinNode* list, float& splitValue) {
+    float smallest[3] = {kEmptyBox, kEmptyBox, kEmptyBox};
+    float largest[3] = {-kEmptyBox, -kEmptyBox, -kEmptyBox};
+    for (BinNode* node = list; node; node = node->nextNode) {
+        for (int axis = 0; axis < 3; ++axis) {
+            const float sum = node->minimum[axis] + node->maximum[axis];
+            if (sum < smallest[axis])
+                smallest[axis] = sum;
+            if (sum > largest[axis])
+                largest[axis] = sum;
+        }
+    }
+    int chosen = 0;
+    float spread = largest[0] - smallest[0];
+    for (int axis = 1; axis < 3; ++axis) {
+        if (largest[axis] - smallest[axis] > spread) {
+            chosen = axis;
+            spread = largest[axis] - smallest[axis];
+        }
+    }
+    splitValue = (smallest[chosen] + largest[chosen]) / 2;
+    return spread < kSmallestSplitSpread ? 0 : chosen + 1;
+}
+
+std::int16_t BuildBoundHierarchy(BinNode& node) {
+    if (node.childCount <= kLargestListLevel)
+        return kBuildDone;
+    BinNode* left = new BinNode;
+    BinNode* right = new BinNode;
+    if (!left || !right) {
+        delete left;
+        delete right;
+        return kBuildOutOfMemory;
+    }
+    BinNode* old = node.firstNode;
+    float splitValue = 0;
+    const int axis = ChooseSplitAxis(old, splitValue);
+    node.firstNode = left;
+    left->nextNode = right;
+    bool toRight = true;
+    for (BinNode* object = old; object;) {
+        BinNode* next = object->nextNode;
+        BinNode* side;
+        if (axis == 0) {
+            side = toRight ? right : left;
+            toRight = !toRight;
+        } else {
+            const int a = axis - 1;
+            side = object->minimum[a] + object->maximum[a] < splitValue ? left : right;
+        }
+        PushRenderChild(side->firstNode, object, side->childCount);
+        object = next;
+    }
+    ComputeListBounds(left->firstNode, left->minimum, left->maximum);
+    ComputeListBounds(right->firstNode, right->minimum, right->maximum);
+    if (std::int16_t answer = BuildBoundHierarchy(*left))
+        return answer;
+    if (std::int16_t answer = BuildBoundHierarchy(*right))
+        return answer;
+    node.childCount = 2;
+    return kBuildDone;
+}
+
+std::int16_t BuildPatchBounds(FigureCache& model) {
+    if (model.patches.count == 0)
+        return kBuildNoPatches;
+    for (std::int32_t i = 0; i < model.patches.count; ++i) {
+        PatchBound* bound = new PatchBound;
+        if (!bound)
+            return kBuildOutOfMemory;
+        bound->geometry = new PatchGeometry;
+        if (!bound->geometry) {
+            delete bound;
+            return kBuildOutOfMemory;
+        }
+        bound->geometry->patch = model.GetPatch(i);
+        bound->geometry->Update();
+        SegmentCache* cache = bound->geometry->patch->corners[0]->segment;
+        Segment* segment = cache ? cache->GetBoundSegment() : nullptr;
+        // A patch whose first corner belongs to no placed segment has no level to join.
+        if (!segment) {
+            delete bound;
+            continue;
+        }
+        PushRenderChild(segment->firstNode, bound, segment->childCount);
+        PatchPiece::GetBounds(bound->geometry->piece, bound->minimum, bound->maximum);
+    }
+    return kBuildDone;
+}
+
+bool KeepsRaySubdivisions(const Segment& segment) {
+    String extension = segment.GetName().GetExtension();
+    return !extension.IsNull() && CompareNoCase(extension.Text(), "PRM") == 0;
+}
+
+std::int16_t LinkSegmentBounds(Bone* first, std::int32_t& childCount, BinNode**& tail) {
+    for (Bone* bone = first; bone; bone = bone->NextSiblingBone()) {
+        if (auto* segment = dynamic_cast<Segment*>(bone)) {
+            segment->nextNode = nullptr;
+            *tail = segment;
+            tail = &segment->nextNode;
+            ++childCount;
+            segment->keepsRaySubdivisions = KeepsRaySubdivisions(*segment);
+            if (std::int16_t answer = BuildBoundHierarchy(*segment))
+                return answer;
+            ComputeListBounds(segment->firstNode, segment->minimum, segment->maximum);
+        }
+        if (std::int16_t answer = LinkSegmentBounds(bone->FirstChildBone(), childCount, tail))
+            return answer;
+    }
+    return kBuildDone;
+}
+
+void UpdateRayTree(BinNode* list, float displacementScale) {
+    for (BinNode* node = list; node; node = node->nextNode) {
+        if (node->GetType() == kRenderTypeSegment) {
+            auto* segment = static_cast<Segment*>(node);
+            if (SegmentCache* cache = segment->GetSegmentCache())
+                displacementScale = cache->displacementFactor;
+            segment->keepsRaySubdivisions = KeepsRaySubdivisions(*segment);
+        }
+        if (node->firstNode)
+            UpdateRayTree(node->firstNode, displacementScale);
+        node->Update(displacementScale);
+    }
+}
+
+void DeleteRayChildren(BinNode*& link) {
+    if (!link)
+        return;
+    DeleteRayHierarchy(link);
+    link = nullptr;
+}
+
+// "PRM" segments give their bounds up too: the bounds name the patches being replaced.
+void DeleteRayHierarchy(BinNode* list) {
+    for (BinNode* node = list; node;) {
+        BinNode* next = node->nextNode;
+        if (node->GetType() == kRenderTypePatchBound) {
+            node->Reset();
+        } else if (node->firstNode) {
+            DeleteRayHierarchy(node->firstNode);
+            node->firstNode = nullptr;
+            node->childCount = 0;
+        }
+        node->Release();
+        node = next;
+    }
+}
+
+void DeleteNodesNotOfType(BinNode* list, int type) {
+    for (BinNode* node = list; node;) {
+        BinNode* next = node->nextNode;
+        if (node->GetType() != type) {
+            if (node->firstNode)
+                DeleteNodesNotOfType(node->firstNode, type);
+            node->Release();
+        }
+        node = next;
+    }
+}
+
+void ResetRaySubdivisions(BinNode* list) {
+    for (BinNode* node = list; node; node = node->nextNode) {
+        if (node->GetType() == kRenderTypeSegment &&
+            static_cast<Segment*>(node)->keepsRaySubdivisions)
+            continue;
+        node->Reset();
+        if (node->firstNode)
+            ResetRaySubdivisions(node->firstNode);
+    }
+}
+
+void PurgeRayCaches() {
+    RunWithoutQueries([] {
+        ForgetAllSubdivisions();
+        FreeAllPieceBlocks();
+        ResetArena();
+    });
+}
+
+std::int16_t Figure::BuildRayHierarchy() {
+    FigureCache* model = GetModel();
+    if (!model)
+        return kBuildDone;
+    model->FindPatches();
+    model->BindFigure(this);
+    // A build starts from bare segments: one that ran out of memory may have left bounds on
+    // segments it never linked.
+    ReleaseRayObjects();
+    ForEachBoneInTree(FirstChildBone(), [](Bone* bone) {
+        if (auto* segment = dynamic_cast<Segment*>(bone)) {
+            DeleteRayChildren(segment->firstNode);
+            segment->childCount = 0;
+        }
+    });
+    if (BuildPatchBounds(*model) == kBuildDone) {
+        BinNode** tail = &firstNode;
+        if (std::int16_t answer = LinkSegmentBounds(FirstChildBone(), childCount, tail))
+            return answer;
+    }
+    if (std::int16_t answer = BuildBoundHierarchy(*this))
+        return answer;
+    ComputeListBounds(firstNode, minimum, maximum);
+    return kBuildDone;
+}
+
+void Figure::UpdateRayBounds() {
+    ResetRaySubdivisions(firstNode);
+    if (FigureCache* model = GetModel())
+        model->BindFigure(this);
+    UpdateRayTree(firstNode, 1.0f);
+    ComputeListBounds(firstNode, minimum, maximum);
+}
+
+void Figure::FindPatchesAndRayBounds(const RenderInfo& context) {
+    FigureCache* model = GetModel();
+    if (!model || !context.HasFlag(kRenderFinal))
+        return;
+    model->FindPatches();
+    if (firstNode)
+        UpdateRayBounds();
+    else
+        BuildRayHierarchy();
+}
+
+void Figure::ReleaseRayObjects() {
+    DeleteRayChildren(firstNode);
+    childCount = 0;
+}
+
+std::int16_t Chor::BuildRayScene() {
+    ReleaseRayLevel();
+    rayHoldsCutter = false;
+    BinNode** tail = &firstNode;
+    for (Figure* figure = firstFigure; figure; figure = figure->nextFigure) {
+        BinNode* part = figure;
+        part->nextNode = nullptr;
+        *tail = part;
+        tail = &part->nextNode;
+        ++childCount;
+        FigureCache* model = figure->GetModel();
+        if (model && (model->modelFlags & kModelHasBooleans))
+            rayHoldsCutter = true;
+    }
+    if (std::int16_t answer = BuildBoundHierarchy(*this))
+        return answer;
+    ComputeListBounds(firstNode, minimum, maximum);
+    return kBuildDone;
+}
+
+void Chor::ReleaseRayLevel() {
+    DeleteNodesNotOfType(firstNode, kRenderTypeFigure);
+    firstNode = nullptr;
+    childCount = 0;
+}

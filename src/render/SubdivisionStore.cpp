@@ -1,0 +1,256 @@
+// Blocks of the quadrangle pool carved by ray workers, their release, and the query gate.
+#include "render/SubdivisionStore.h"
+
+#include "foundation/MemoryPool.h"
+
+#include <mutex>
+#include <thread>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VESK_POISON_PIECES 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VESK_POISON_PIECES 1
+#endif
+#endif
+
+#ifdef VESK_POISON_PIECES
+#include <sanitizer/asan_interface.h>
+#define POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
+#define UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)
+#else
+#define POISON(address, size) ((void)(address), (void)(size))
+#define UNPOISON(address, size) ((void)(address), (void)(size))
+#endif
+
+struct PieceBlock {
+    PieceBlock* next = nullptr;
+    PieceBlock* previous = nullptr;
+    // Objects carved and not yet released.
+    std::atomic<std::uint32_t> live{0};
+    // Its carver is done with it: it goes once nothing in it lives.
+    std::atomic<bool> retired{false};
+    // Bytes in use from the block's start; only its carver moves it.
+    std::size_t used = 0;
+};
+
+namespace {
+
+constexpr std::size_t kPieceAlignment = 16;
+// In front of every carved object: its block.
+constexpr std::size_t kPiecePrefix = 16;
+constexpr std::size_t kBlockHeader =
+    (sizeof(PieceBlock) + kPieceAlignment - 1) / kPieceAlignment * kPieceAlignment;
+
+struct PiecePrefix {
+    PieceBlock* block;
+    std::size_t size;
+};
+static_assert(sizeof(PiecePrefix) <= kPiecePrefix);
+
+struct Store {
+    std::mutex lock;
+    // Blocks in use, and blocks given back and kept for the next frame's subdivisions: no
+    // search of the pool, no fresh pages.
+    PieceBlock* first = nullptr;
+    PieceBlock* firstFree = nullptr;
+    std::size_t held = 0;
+    std::size_t cached = 0;
+    std::atomic<std::uint32_t> generation{1};
+    PieceBlockSource source = nullptr;
+};
+
+Store& TheStore() {
+    static Store store;
+    return store;
+}
+
+PieceBlock* AcquireBlock() {
+    Store& store = TheStore();
+    std::lock_guard guard(store.lock);
+    void* memory;
+    // A test's source decides alone whether memory can be had.
+    if (store.firstFree && !store.source) {
+        PieceBlock* reused = store.firstFree;
+        store.firstFree = reused->next;
+        store.cached -= kPieceBlockBytes;
+        UNPOISON(reused, kPieceBlockBytes);
+        reused->~PieceBlock();
+        memory = reused;
+    } else {
+        memory = store.source ? store.source(kPieceBlockBytes) : QuadrangleAlloc(kPieceBlockBytes);
+    }
+    if (!memory)
+        return nullptr;
+    PieceBlock* block = new (memory) PieceBlock;
+    block->used = kBlockHeader;
+    block->next = store.first;
+    if (store.first)
+        store.first->previous = block;
+    store.first = block;
+    store.held += kPieceBlockBytes;
+    return block;
+}
+
+// With the store's lock held: the block leaves the blocks in use and is kept for reuse.
+void FreeBlock(Store& store, PieceBlock* block) {
+    if (block->previous)
+        block->previous->next = block->next;
+    else
+        store.first = block->next;
+    if (block->next)
+        block->next->previous = block->previous;
+    store.held -= kPieceBlockBytes;
+    block->next = store.firstFree;
+    block->previous = nullptr;
+    store.firstFree = block;
+    store.cached += kPieceBlockBytes;
+    POISON(reinterpret_cast<char*>(block) + kBlockHeader, kPieceBlockBytes - kBlockHeader);
+}
+
+std::size_t RoundUp(std::size_t size) {
+    return (size + kPieceAlignment - 1) / kPieceAlignment * kPieceAlignment;
+}
+
+// The query gate. Sequentially consistent throughout: entering and purging each announce
+// themselves, then look at the other side.
+std::atomic<int> queriesInFlight{0};
+std::atomic<int> purgesWaiting{0};
+std::mutex purgeLock;
+thread_local int queryDepth = 0;
+thread_local void (*deferredPurge)() = nullptr;
+
+} // namespace
+
+void SetPieceBlockSource(PieceBlockSource source) {
+    Store& store = TheStore();
+    std::lock_guard guard(store.lock);
+    store.source = source;
+}
+
+PieceCarver::~PieceCarver() {
+    Retire(current_[0]);
+    Retire(current_[1]);
+}
+
+void PieceCarver::Revalidate() {
+    std::uint32_t now = TheStore().generation.load(std::memory_order_acquire);
+    if (now != generation_) {
+        // A purge freed them; they are not ours to touch any more.
+        current_[0] = current_[1] = nullptr;
+        generation_ = now;
+    }
+}
+
+void PieceCarver::Retire(PieceBlock*& block) {
+    if (!block)
+        return;
+    Store& store = TheStore();
+    std::lock_guard guard(store.lock);
+    if (store.generation.load() == generation_) {
+        block->retired = true;
+        if (block->live.load() == 0)
+            FreeBlock(store, block);
+    }
+    block = nullptr;
+}
+
+void* PieceCarver::Carve(std::size_t size, bool kept) {
+    Revalidate();
+    const std::size_t need = RoundUp(size) + kPiecePrefix;
+    if (need > kPieceBlockBytes - kBlockHeader)
+        return nullptr;
+    PieceBlock*& block = current_[kept ? 1 : 0];
+    if (!block || block->used + need > kPieceBlockBytes) {
+        Retire(block);
+        block = AcquireBlock();
+        if (!block)
+            return nullptr;
+    }
+    char* at = reinterpret_cast<char*>(block) + block->used;
+    block->used += need;
+    block->live.fetch_add(1, std::memory_order_relaxed);
+    UNPOISON(at, need);
+    new (at) PiecePrefix{block, need};
+    return at + kPiecePrefix;
+}
+
+void ReleasePiece(void* object) {
+    if (!object)
+        return;
+    char* at = static_cast<char*>(object) - kPiecePrefix;
+    PiecePrefix prefix = *reinterpret_cast<PiecePrefix*>(at);
+    POISON(at, prefix.size);
+    PieceBlock* block = prefix.block;
+    if (!block->retired.load()) {
+        block->live.fetch_sub(1);
+        return;
+    }
+    Store& store = TheStore();
+    std::lock_guard guard(store.lock);
+    if (block->live.fetch_sub(1) == 1)
+        FreeBlock(store, block);
+}
+
+std::size_t HeldPieceBytes() {
+    Store& store = TheStore();
+    std::lock_guard guard(store.lock);
+    return store.held;
+}
+
+std::size_t CachedPieceBytes() {
+    Store& store = TheStore();
+    std::lock_guard guard(store.lock);
+    return store.cached;
+}
+
+void FreeAllPieceBlocks() {
+    Store& store = TheStore();
+    std::lock_guard guard(store.lock);
+    for (PieceBlock* list : {store.first, store.firstFree}) {
+        for (PieceBlock* block = list; block;) {
+            UNPOISON(block, kPieceBlockBytes);
+            block = block->next;
+        }
+    }
+    FreeQuadranglePool();
+    store.first = store.firstFree = nullptr;
+    store.held = store.cached = 0;
+    store.generation.fetch_add(1);
+}
+
+void EnterRayQuery() {
+    if (queryDepth++ > 0)
+        return;
+    for (;;) {
+        while (purgesWaiting.load() != 0)
+            std::this_thread::yield();
+        queriesInFlight.fetch_add(1);
+        if (purgesWaiting.load() == 0)
+            return;
+        queriesInFlight.fetch_sub(1);
+    }
+}
+
+void LeaveRayQuery() {
+    if (--queryDepth > 0)
+        return;
+    queriesInFlight.fetch_sub(1);
+    if (void (*purge)() = deferredPurge) {
+        deferredPurge = nullptr;
+        RunWithoutQueries(purge);
+    }
+}
+
+void RunWithoutQueries(void (*purge)()) {
+    if (queryDepth > 0) {
+        deferredPurge = purge;
+        return;
+    }
+    std::lock_guard guard(purgeLock);
+    purgesWaiting.fetch_add(1);
+    while (queriesInFlight.load() != 0)
+        std::this_thread::yield();
+    purge();
+    purgesWaiting.fetch_sub(1);
+}

@@ -1,0 +1,444 @@
+// The ray query and the leaves it meets: boxes, the order of candidates and hits, the near and
+// length limits, Boolean Cutter models, the quadrangle's two triangles, the splits of patch
+// bounds, failed allocations, the depth cap, and seeded rays checked against every leaf.
+#include "RayTestSupport.h"
+
+#include "../model/PatchTestSupport.h"
+#include "render/ShadeSample.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+// A node whose test adds hits at fixed distances, each marked by its weight a.
+struct HitMaker : BinNode {
+    void Intersect(const Vec3& origin, const Vec3& direction, RayQuery& query) override {
+        for (std::size_t i = 0; i < distances.size(); ++i) {
+            RayHit hit;
+            hit.t = distances[i];
+            hit.point = origin + direction * hit.t;
+            hit.a = float(i);
+            query.AddHit(hit);
+        }
+    }
+    void Release() override {}
+    std::vector<float> distances;
+};
+
+void SetBox(BinNode& node, const Vec3& minimum, const Vec3& maximum) {
+    node.minimum[0] = minimum.x, node.minimum[1] = minimum.y, node.minimum[2] = minimum.z;
+    node.maximum[0] = maximum.x, node.maximum[1] = maximum.y, node.maximum[2] = maximum.z;
+}
+
+// A scene whose root holds `first` directly.
+struct BareScene {
+    explicit BareScene(BinNode* first) : scene(new Chor) {
+        SetBox(*scene, Vec3(-100, -100, -100), Vec3(100, 100, 100));
+        scene->firstNode = first;
+        query.scene = scene.get();
+    }
+    ~BareScene() { scene->firstNode = nullptr; }
+    Owned<Chor> scene;
+    RayQuery query;
+};
+
+TEST(RayBox, SlabTable) {
+    const float minimum[3] = {0, 0, 0}, maximum[3] = {1, 1, 1};
+    struct Case {
+        const char* name;
+        Vec3 origin, direction;
+        int met;
+        float entry, exit;
+    };
+    const std::vector<Case> cases = {
+        {"along x through the box", {-1, 0.5f, 0.5f}, {1, 0, 0}, 1, 1, 2},
+        {"parallel to x on the face y = 1", {-1, 1, 0.5f}, {1, 0, 0}, 1, 1, 2},
+        {"parallel to x just above the face", {-1, 1.001f, 0.5f}, {1, 0, 0}, 0, 0, 0},
+        {"behind the origin", {3, 0.5f, 0.5f}, {1, 0, 0}, 1, -3, -2},
+        {"diagonal", {-1, -1, 0.5f}, {1, 1, 0}, 1, 1, 2},
+        {"passing beside", {-1, 2.5f, 0.5f}, {1, 1, 0}, 0, 0, 0},
+        {"negative z", {0.5f, 0.5f, 4}, {0, 0, -1}, 1, 3, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        float entry = 0, exit = 0;
+        ASSERT_EQ(RayBoxTest(c.origin, c.direction, minimum, maximum, entry, exit), c.met);
+        if (c.met) {
+            EXPECT_FLOAT_EQ(entry, c.entry);
+            EXPECT_FLOAT_EQ(exit, c.exit);
+        }
+    }
+}
+
+TEST(RayQueryOrder, EqualEntriesAndEqualDistancesTakeTheNewestFirst) {
+    BinNode a, b, c;
+    RayQuery query;
+    EXPECT_EQ(query.PushCandidate(&a, 2, 3), 1);
+    EXPECT_EQ(query.PushCandidate(&b, 1, 3), 1);
+    EXPECT_EQ(query.PushCandidate(&c, 1, 3), 1);
+    float entry;
+    EXPECT_EQ(query.PopCandidate(entry), &c);
+    EXPECT_EQ(query.PopCandidate(entry), &b);
+    EXPECT_EQ(query.PopCandidate(entry), &a);
+    EXPECT_FLOAT_EQ(entry, 2);
+    EXPECT_EQ(query.PopCandidate(entry), nullptr);
+
+    HitMaker maker;
+    SetBox(maker, Vec3(-1, -1, -1), Vec3(10, 1, 1));
+    maker.distances = {4, 2, 2, 3};
+    BareScene scene(&maker);
+    RayHit hit;
+    ASSERT_EQ(scene.query.FindNearestHit(Vec3(0, 0, 0), Vec3(1, 0, 0), hit, 1e8f), 1);
+    EXPECT_FLOAT_EQ(hit.t, 2);
+    EXPECT_FLOAT_EQ(hit.a, 2);
+    EXPECT_FLOAT_EQ(hit.point.x, 2);
+}
+
+TEST(RayQueryLimits, NearLimitAndBooleanCutterTable) {
+    struct Case {
+        const char* name;
+        bool cutter;
+        float figureEntry;
+        float hitAt;
+        int found;
+    };
+    const std::vector<Case> cases = {
+        {"a hit at 0.2 is too near", false, 0.1f, 0.2f, 0},
+        {"a hit at 0.5 counts", false, 0.1f, 0.5f, 1},
+        {"a cutter entered at 0.5 lets 0.2 count", true, 0.5f, 0.2f, 1},
+        {"a cutter entered at 0.6 does not", true, 0.6f, 0.2f, 0},
+        {"a cutter entered at 0.2 lets 0.2 count", true, 0.2f, 0.2f, 1},
+        {"a cutter entered at 0.53 lets 0.2 count", true, 0.53f, 0.2f, 1},
+        {"a cutter entered at 0.54 does not", true, 0.54f, 0.2f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HitMaker maker;
+        maker.distances = {c.hitAt};
+        SetBox(maker, Vec3(-100, -1, -1), Vec3(100, 1, 1));
+        RayScene s(2);
+        if (c.cutter)
+            s.Model().modelFlags |= kModelHasBooleans;
+        s.scene->rayHoldsCutter = c.cutter;
+        SetBox(*s.figure, Vec3(c.figureEntry, -1, -1), Vec3(10, 1, 1));
+        s.figure->firstNode = &maker;
+        s.scene->firstNode = s.figure;
+        SetBox(*s.scene, Vec3(-100, -100, -100), Vec3(100, 100, 100));
+        RayQuery query;
+        query.scene = s.scene.get();
+        RayHit hit;
+        EXPECT_EQ(query.FindNearestHit(Vec3(0, 0, 0), Vec3(1, 0, 0), hit, 1e8f), c.found);
+        s.figure->firstNode = nullptr;
+    }
+}
+
+TEST(RayQueryLimits, ACandidateBeyondTheLengthLimitByMoreThanTheNearLimitEndsTheWalk) {
+    for (float entry : {5.2f, 5.4f}) {
+        SCOPED_TRACE(entry);
+        HitMaker maker;
+        maker.distances = {entry + 0.1f};
+        BinNode level;
+        SetBox(level, Vec3(entry, -1, -1), Vec3(10, 1, 1));
+        level.firstNode = &maker;
+        BareScene scene(&level);
+        RayHit hit;
+        EXPECT_EQ(scene.query.FindNearestHit(Vec3(0, 0, 0), Vec3(1, 0, 0), hit, 5.0f),
+                  entry < 5.333f ? 1 : 0);
+    }
+}
+
+TEST(RayQueryLimits, ARayMeetingNothingAnswersZeroAndLeavesTheHitAlone) {
+    BareScene scene(nullptr);
+    RayHit hit;
+    hit.t = 42;
+    EXPECT_EQ(scene.query.FindNearestHit(Vec3(500, 0, 0), Vec3(1, 0, 0), hit, 1e8f), 0);
+    EXPECT_FLOAT_EQ(hit.t, 42);
+}
+
+// The unit square at z = 0: p0 (0,0), p1 (1,0), p2 (1,1), p3 (0,1).
+Quadrangle UnitSquare() {
+    return Quadrangle(Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(1, 1, 0), Vec3(0, 1, 0), 0, 1, 0, 1);
+}
+
+TEST(QuadrangleLeaf, TriangleTable) {
+    // Triangle 0 is p2 + a (p3 - p2) + b (p1 - p2): the point (1 - a, 1 - b).
+    struct Case {
+        const char* name;
+        float x, y;
+        bool hit;
+        int triangle;
+    };
+    const std::vector<Case> cases = {
+        {"inside triangle 0", 0.8f, 0.8f, true, 0},
+        {"on the diagonal, once, as triangle 0", 0.5f, 0.5f, true, 0},
+        {"a + b of 1.001 still triangle 0", 0.5f, 0.499f, true, 0},
+        {"a + b of 1.0015 tried on triangle 1", 0.5f, 0.4985f, true, 1},
+        {"inside triangle 1", 0.2f, 0.2f, true, 1},
+        {"outside", 1.5f, 0.5f, false, 0},
+    };
+    const Quadrangle square = UnitSquare();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RayHit hit;
+        ASSERT_EQ(square.IntersectRay(Vec3(c.x, c.y, 5), Vec3(0, 0, -1), hit), c.hit);
+        if (c.hit) {
+            EXPECT_EQ(hit.triangle, c.triangle);
+            EXPECT_FLOAT_EQ(hit.t, 5);
+        }
+    }
+    // Parallel to the plane of triangle 0: no hit at all.
+    RayHit hit;
+    EXPECT_FALSE(square.IntersectRay(Vec3(0.2f, 0.2f, 0), Vec3(1, 0, 0), hit));
+}
+
+TEST(QuadrangleLeaf, AFlatNormalFacesTheRay) {
+    const Quadrangle square = UnitSquare();
+    RayHit hit;
+    ASSERT_TRUE(square.IntersectRay(Vec3(0.3f, 0.3f, -2), Vec3(0, 0, 1), hit));
+    Vec3 normal(0, 0, 0);
+    square.GetHitNormal(hit, normal, Vec3(0, 0, 1));
+    EXPECT_FLOAT_EQ(normal.z, -1);
+}
+
+TEST(PatchSplits, AFlatPatchBecomesOneQuadrangle) {
+    RayScene s(2, 2.0f, 0.0f);
+    ASSERT_EQ(s.Build(), 0);
+    RayQuery query;
+    query.scene = s.scene.get();
+    RayHit hit;
+    ASSERT_EQ(query.FindNearestHit(Vec3(0.5f, 0.7f, 3), Vec3(0, 0, -1), hit, 1e8f), 1);
+    EXPECT_FLOAT_EQ(hit.t, 3);
+    PatchBound* bound = PatchBoundsOf(*s.figure).at(0);
+    ASSERT_NE(bound->FirstChild(), nullptr);
+    EXPECT_EQ(bound->FirstChild()->GetType(), kRenderTypeQuadrangle);
+    EXPECT_EQ(hit.object, bound->FirstChild());
+    EXPECT_EQ(hit.owner, static_cast<BaseObject*>(s.figure->GetFirstSegment()));
+    EXPECT_EQ(hit.geometry, bound->geometry);
+    Vec3 normal;
+    hit.object->GetHitNormal(hit, normal, Vec3(0, 0, -1));
+    EXPECT_NEAR(normal.z, 1, 1e-5);
+}
+
+// Lifts the handles of every edge of the patch's boundary by `height`.
+void BendEveryEdge(PatchPiece& piece, float height) {
+    for (Vec3* handle : {&piece.P01, &piece.P02, &piece.P10, &piece.P20, &piece.P13, &piece.P23,
+                         &piece.P31, &piece.P32})
+        handle->z += height;
+}
+
+TEST(PatchSplits, EqualBendsSplitInSButADisplacedPatchInT) {
+    for (bool displaced : {false, true}) {
+        SCOPED_TRACE(displaced);
+        RayScene s(2, 2.0f, 0.0f);
+        ASSERT_EQ(s.Build(), 0);
+        PatchBound* bound = PatchBoundsOf(*s.figure).at(0);
+        BendEveryEdge(bound->geometry->piece, 0.5f);
+        if (displaced)
+            bound->geometry->patch->flags |= kPatchDisplaced;
+        float column, row;
+        MeasureBends(bound->geometry->piece, column, row);
+        ASSERT_FLOAT_EQ(column, row);
+        RayQuery query;
+        ASSERT_EQ(bound->Split(1.0f, 0.002f, query.carver, false), 1);
+        auto* first = static_cast<SubPatchBound*>(bound->FirstChild());
+        auto* second = static_cast<SubPatchBound*>(first->nextNode);
+        ASSERT_TRUE(second);
+        EXPECT_EQ(second->nextNode, nullptr);
+        const PatchPiece& a = first->piece;
+        const PatchPiece& b = second->piece;
+        if (!displaced) {
+            EXPECT_EQ((std::vector<float>{a.s0, a.s1, b.s0, b.s1, a.t0, a.t1}),
+                      (std::vector<float>{0, 0.5f, 0.5f, 1, 0, 1}));
+        } else {
+            EXPECT_EQ((std::vector<float>{a.t0, a.t1, b.t0, b.t1, a.s0, a.s1}),
+                      (std::vector<float>{0, 0.5f, 0.5f, 1, 0, 1}));
+        }
+        float minimum[3], maximum[3];
+        PatchPiece::GetBounds(b, minimum, maximum);
+        EXPECT_FLOAT_EQ(second->maximum[2], maximum[2]);
+    }
+}
+
+TEST(PatchSplits, ThreeSidedPatchesFlatAndBent) {
+    FreshHost();
+    TriangleModel triangle;
+    Owned<Chor> scene(new Chor);
+    Figure* figure = triangle.fixture.Place(*scene);
+    ASSERT_EQ(figure->BuildRayHierarchy(), 0);
+    ASSERT_EQ(scene->BuildRayScene(), 0);
+    PatchBound* bound = PatchBoundsOf(*figure).at(0);
+    ASSERT_TRUE(bound->geometry->patch->IsThreeSided());
+    RayQuery query;
+    ASSERT_EQ(bound->Split(1.0f, 0.002f, query.carver, false), 1);
+    ASSERT_EQ(bound->FirstChild()->GetType(), kRenderTypeQuadrangle);
+    auto* leaf = static_cast<const Quadrangle*>(bound->FirstChild());
+    EXPECT_TRUE(leaf->p3.Equals(leaf->p0));
+    EXPECT_FLOAT_EQ(leaf->u1, 1);
+
+    bound->Reset();
+    EXPECT_EQ(bound->FirstChild(), nullptr);
+    bound->geometry->piece.P01.z += 0.5f;
+    bound->geometry->piece.P02.z += 0.5f;
+    ASSERT_EQ(bound->Split(1.0f, 0.002f, query.carver, false), 1);
+    std::vector<float> ranges;
+    int count = 0;
+    for (BinNode* piece = static_cast<BinNode*>(bound->FirstChild()); piece;
+         piece = piece->nextNode, ++count) {
+        EXPECT_EQ(piece->GetType(), kRenderTypeBaseObject);
+        const PatchPiece& p = static_cast<SubPatchBound*>(piece)->piece;
+        ranges.insert(ranges.end(), {p.s0, p.s1, p.t0, p.t1});
+    }
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(ranges, (std::vector<float>{0, 1, 0, 1, 1, 2, 0, 1, 2, 3, 0, 1}));
+}
+
+TEST(PatchSplits, AFailedAllocationLeavesTheBoundChildless) {
+    RayScene s(2, 2.0f, 0.0f);
+    ASSERT_EQ(s.Build(), 0);
+    PatchBound* bound = PatchBoundsOf(*s.figure).at(0);
+    SetPieceBlockSource([](std::size_t) -> void* { return nullptr; });
+    RayQuery query;
+    query.scene = s.scene.get();
+    RayHit hit;
+    EXPECT_EQ(query.FindNearestHit(Vec3(0.5f, 0.5f, 3), Vec3(0, 0, -1), hit, 1e8f), 0);
+    EXPECT_EQ(bound->FirstChild(), nullptr);
+    SetPieceBlockSource(nullptr);
+    EXPECT_EQ(query.FindNearestHit(Vec3(0.5f, 0.5f, 3), Vec3(0, 0, -1), hit, 1e8f), 1);
+    EXPECT_NE(bound->FirstChild(), nullptr);
+}
+
+TEST(PatchSplits, SubdivisionStopsAtTheDepthCap) {
+    PatchPiece piece{};
+    piece.P03 = Vec3(1, 0, 0);
+    piece.P33 = Vec3(1, 1, 0);
+    piece.P30 = Vec3(0, 1, 0);
+    BendEveryEdge(piece, 0.3f);
+    piece.s1 = piece.t1 = 1;
+    RayQuery query;
+    // A bent piece at the cap is a leaf.
+    SubPatchBound atCap(piece, kMaxRaySubdivisionDepth);
+    ASSERT_EQ(atCap.Subdivide(1.0f, 0.002f, query.carver, false), 1);
+    EXPECT_EQ(atCap.FirstChild()->GetType(), kRenderTypeQuadrangle);
+    ReleaseSubdivision(atCap.FirstChild());
+
+    // A broken one never measures flat, yet ends there too.
+    piece.P01.x = std::nanf("");
+    SubPatchBound broken(piece, 0);
+    int depth = 0;
+    SubPatchBound* at = &broken;
+    for (;;) {
+        ASSERT_EQ(at->Subdivide(1.0f, 0.002f, query.carver, false), 1);
+        RObject* child = at->FirstChild();
+        if (child->GetType() == kRenderTypeQuadrangle)
+            break;
+        at = static_cast<SubPatchBound*>(child);
+        ASSERT_LE(++depth, kMaxRaySubdivisionDepth);
+    }
+    EXPECT_EQ(depth, kMaxRaySubdivisionDepth);
+    ReleaseSubdivision(broken.FirstChild());
+}
+
+// The nearest leaf of all, tried one by one.
+bool BruteForceNearest(const std::vector<const Quadrangle*>& leaves, const Vec3& origin,
+                       const Vec3& direction, RayHit& nearest) {
+    bool found = false;
+    for (const Quadrangle* leaf : leaves) {
+        RayHit hit;
+        if (leaf->IntersectRay(origin, direction, hit) && hit.t >= kRayNearLimit &&
+            (!found || hit.t < nearest.t)) {
+            nearest = hit;
+            nearest.object = const_cast<Quadrangle*>(leaf);
+            found = true;
+        }
+    }
+    return found;
+}
+
+TEST(RayInvariants, TheNearestHitIsTheNearestOfEveryLeaf) {
+    const unsigned seed = 20261214;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    RayScene s(7, 1.0f, 0.6f);
+    ASSERT_EQ(s.Build(), 0);
+    RayQuery forced;
+    forced.scene = s.scene.get();
+    // A second hierarchy of the same model is subdivided whole for the brute force.
+    Figure* other = s.fixture.Place(*s.scene);
+    s.Model().BindFigure(other);
+    ASSERT_EQ(other->BuildRayHierarchy(), 0);
+    const auto leaves = AllLeaves(*other, forced);
+    ASSERT_GT(leaves.size(), 36u);
+    s.Model().BindFigure(s.figure);
+    ASSERT_EQ(s.scene->BuildRayScene(), 0);
+    // Only the lazily subdivided figure takes part in the queries.
+    s.scene->firstNode = s.figure;
+    s.figure->nextNode = nullptr;
+    SetBox(*s.scene, Vec3(-100, -100, -100), Vec3(100, 100, 100));
+
+    SeededRays rays(seed, 6, 8);
+    RayQuery query;
+    query.scene = s.scene.get();
+    int hits = 0;
+    for (int i = 0; i < 2000; ++i) {
+        Vec3 origin, direction;
+        rays.Next(origin, direction);
+        RayHit expected, got;
+        const bool any = BruteForceNearest(leaves, origin, direction, expected);
+        ASSERT_EQ(query.FindNearestHit(origin, direction, got, 1e8f), any ? 1 : 0) << "ray " << i;
+        if (!any)
+            continue;
+        ++hits;
+        ASSERT_NEAR(got.t, expected.t, 1e-4f * expected.t) << "ray " << i;
+        auto* leaf = static_cast<const Quadrangle*>(got.object);
+        auto* brute = static_cast<const Quadrangle*>(expected.object);
+        EXPECT_TRUE(leaf->p0.Equals(brute->p0) && leaf->p2.Equals(brute->p2)) << "ray " << i;
+    }
+    EXPECT_GT(hits, 800);
+    s.scene->firstNode = nullptr;
+}
+
+TEST(RayInvariants, ARayLeavingAHitDoesNotMeetItsSurfaceAgain) {
+    const unsigned seed = 7031;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    RayScene s(7, 1.0f, 0.6f);
+    ASSERT_EQ(s.Build(), 0);
+    SeededRays rays(seed, 6, 8);
+    RayQuery query;
+    query.scene = s.scene.get();
+    int left = 0;
+    for (int i = 0; i < 2000; ++i) {
+        Vec3 origin, direction;
+        rays.Next(origin, direction);
+        RayHit hit;
+        if (!query.FindNearestHit(origin, direction, hit, 1e8f))
+            continue;
+        Vec3 normal;
+        hit.object->GetHitNormal(hit, normal, direction);
+        // Mirrored about the normal, which faces the arriving ray.
+        Vec3 away = direction - normal * (2 * direction.Dot(normal));
+        RayHit again;
+        if (query.FindNearestHit(hit.point, away, again, 1e8f)) {
+            EXPECT_NE(again.object, hit.object) << "ray " << i;
+        }
+        ++left;
+    }
+    EXPECT_GT(left, 1000);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ShadeSampleRecord, StartsWithDefaultAttributesAFullDiffuseFactorAndNoSegment) {
+    ShadeSample sample;
+    EXPECT_FLOAT_EQ(sample.diffuseFactor, 1.0f);
+    EXPECT_EQ(sample.sampleFlags, 0);
+    EXPECT_EQ(sample.segment, nullptr);
+    EXPECT_EQ(sample.baseAttributes, nullptr);
+    EXPECT_FLOAT_EQ(sample.attributes.refraction, SurfaceAttributes{}.refraction);
+    EXPECT_FLOAT_EQ(sample.attributes.specularIntensity, SurfaceAttributes{}.specularIntensity);
+}
+
+} // namespace
