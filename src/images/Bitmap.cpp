@@ -5,10 +5,12 @@
 #include "foundation/ShellMessages.h"
 #include "images/ImageBuffer.h"
 #include "images/ImageLoader.h"
+#include "images/ImageThumbnail.h"
 
 namespace {
 
 constexpr const char* kContinueLoading = "Continue loading?";
+constexpr const char* kNoApplication = "No associated application for [%1] files.";
 
 } // namespace
 
@@ -57,4 +59,10 @@ void ImportCorners(int width, int height, Vec3& cornerA, Vec3& cornerB) {
     cornerA.y = float(halfY);
     cornerB.x = float(halfX);
     cornerB.y = float(-halfY);
+}
+
+void OpenImageMapFile(const VeskObject& map) {
+    if (!OpenInRegisteredApplication(map.GetName().IsNull() ? "" : map.GetName().CStr()))
+        ShowMessage(FormatString1(kNoApplication, map.GetName().GetExtension()),
+                    kMessageInformation);
 }

@@ -60,6 +60,10 @@ int LoadImageMapFile(const String& name, const ImageSequence& sequence, unsigned
 // found at another place).
 bool ImageFoundElsewhere(const ImageBuffer& image, const String& name);
 
+// Opens the map's image file in the program the desktop opens its type with; when there is
+// none, tells the user "No associated application for [<extension>] files.".
+void OpenImageMapFile(const VeskObject& map);
+
 // The corners of an image imported into a view: A = (-(w / 2) / 20, (h / 2) / 20), B = -A,
 // in integer divisions.
 void ImportCorners(int width, int height, Vec3& cornerA, Vec3& cornerB);

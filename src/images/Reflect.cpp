@@ -23,6 +23,11 @@ const PropertyPageEntry* Reflect::GetPropertyPages() const {
     return kMapPages;
 }
 
+CVeskDoc* Reflect::OpenDocument() {
+    OpenImageMapFile(*this);
+    return nullptr;
+}
+
 bool Reflect::Save(VeskStream& stream) {
     stream.WriteHeader(Header(kHeaderProjectionMap)).WriteLineEnd();
     stream.WriteLabel(Label(kLabelName)).WriteString(GetName()).WriteLineEnd();

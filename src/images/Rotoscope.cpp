@@ -45,6 +45,11 @@ const PropertyPageEntry* Rotoscope::GetPropertyPages() const {
     return kRotoscopePages;
 }
 
+CVeskDoc* Rotoscope::OpenDocument() {
+    OpenImageMapFile(*this);
+    return nullptr;
+}
+
 bool Rotoscope::Save(VeskStream& stream) {
     stream.WriteHeader(Header(kHeaderRotoscope)).WriteNewline();
     stream.WriteLabel(Label(kLabelName)).WriteString(GetName()).WriteNewline();

@@ -45,6 +45,8 @@ public:
     int GetTreeImage() const override { return 7; }
     int GetContextMenuId() const override { return 172; }
     int GetDefaultCommand() const override { return 32903; }
+    // Opens the image in the program the desktop opens its type with.
+    CVeskDoc* OpenDocument() override;
     bool Save(VeskStream& stream) override;
     int ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) override;
 

@@ -64,6 +64,16 @@ const PropertyPageEntry* Surface::GetPropertyPages() const {
     return kDecalPages;
 }
 
+void Surface::Deselect() {
+    DeleteDisplayBitmap();
+    mask.reset();
+    if (view) {
+        WorkspaceHost& workspace = Host().Workspace();
+        workspace.RedrawViews(workspace.DocumentsShowing(*this));
+    }
+    view = nullptr;
+}
+
 int Surface::AcceptsDrop(VeskObject* dragged, VeskObject*) {
     return dragged && dragged->GetTypeId() == kTypeStamp ? 1 : 0;
 }
@@ -83,6 +93,11 @@ void Surface::ScaleEntriesToImage() {
 void Surface::ScaleEntriesToUnit() {
     if (image && image->width != 0 && image->height != 0)
         ScaleEntries(entries, image->width, image->height, false);
+}
+
+CVeskDoc* Surface::OpenDocument() {
+    OpenImageMapFile(*this);
+    return nullptr;
 }
 
 bool Surface::Save(VeskStream& stream) {

@@ -40,12 +40,16 @@ public:
     int GetPropertyTitleId() const override { return 130; }
     const PropertyPageEntry* GetPropertyPages() const override;
     int GetPropertyPageCount() const override { return 3; }
+    // Lets go of the view: the display bitmap and the mask go with it.
+    void Deselect() override;
     int AcceptsDrop(VeskObject* dragged, VeskObject* after) override;
     void Drop(VeskObject*, VeskObject*, int) override {}
     bool CanRename() const override { return false; }
     int GetTreeImage() const override { return 5; }
     int GetContextMenuId() const override { return 170; }
     int GetDefaultCommand() const override { return kCommandEdit; }
+    // Opens the image in the program the desktop opens its type with.
+    CVeskDoc* OpenDocument() override;
     bool Save(VeskStream& stream) override;
     int ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) override;
 

@@ -171,3 +171,25 @@ TEST_F(ImageMapTest, TheMaskMarksThePixelsOfTheBackgroundColour) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ImageMapTest, EditOpensTheImageElsewhereOrSaysThereIsNoProgram) {
+    FigureCache* model = LoadMaps();
+    ASSERT_NE(model, nullptr);
+    Surface* decal = ChildrenOfType<Surface>(*model, kTypeSurface)[0];
+    host_->ClearRecords();
+    host_->SetOpenProgramResult(true);
+    EXPECT_EQ(decal->OpenDocument(), nullptr);
+    ASSERT_EQ(host_->FilesOpenedInPrograms().size(), 1u);
+    EXPECT_EQ(host_->FilesOpenedInPrograms()[0], ScratchPath("Tex.tga").CStr());
+    EXPECT_TRUE(host_->Messages().empty());
+    host_->SetOpenProgramResult(false);
+    for (VeskObject* map :
+         {static_cast<VeskObject*>(decal), static_cast<VeskObject*>(model->projectionMaps)})
+        map->OpenDocument();
+    ASSERT_EQ(host_->Messages().size(), 2u);
+    EXPECT_EQ(host_->Messages()[1].text, "No associated application for [tga] files.");
+}
+
+} // namespace
