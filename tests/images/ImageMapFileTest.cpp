@@ -189,4 +189,30 @@ TEST_F(ImageMapTest, AnEnvironmentMapOrRotoscopeDroppedWhileReadSkipsItsSection)
     EXPECT_EQ(ChildrenOfType<Surface>(*model, kTypeSurface).size(), 2u);
 }
 
+// A model file cut inside its image-map sections is refused without harm; altered lines inside
+// the sections load or are refused, never leaving half-made maps behind.
+TEST_F(ImageMapTest, CutOrAlteredImageMapSectionsAreHandled) {
+    const std::string text = MapsText();
+    WriteImage();
+    std::vector<std::size_t> lineEnds;
+    for (auto at = text.find("\r\n", text.find("[DECAL]")); at != std::string::npos;
+         at = text.find("\r\n", at + 2))
+        lineEnds.push_back(at + 2);
+    int file = 0;
+    for (std::size_t end : lineEnds) {
+        if (end == text.size())
+            continue;
+        host_->defaultAnswer = kAnswerYes;
+        String path = WriteScratch("Cut" + std::to_string(file++) + ".mdl", text.substr(0, end));
+        EXPECT_EQ(Load(path), nullptr) << end;
+    }
+    for (std::size_t i = 0; i + 1 < lineEnds.size(); ++i) {
+        std::string altered = text;
+        altered.replace(lineEnds[i], lineEnds[i + 1] - 2 - lineEnds[i], "7 x [DATA]");
+        String path = WriteScratch("Altered" + std::to_string(i) + ".mdl", altered);
+        if (FigureCache* model = Load(path))
+            Resave(*model);
+    }
+}
+
 } // namespace
