@@ -5,10 +5,13 @@
 #include "images/ImageBuffer.h"
 #include "images/ImageLoader.h"
 #include "images/ImageSettings.h"
+#include "platform/WaitCursor.h"
 
 #include <utility>
 
 namespace {
+
+using ViewRequest = WorkspaceHost::ViewRequest;
 
 constexpr std::int32_t kHeaderRotoscope = 700;
 constexpr std::int32_t kHeaderEndRotoscope = 701;
@@ -39,6 +42,25 @@ CameraLensQuery InstallCameraLensQuery(CameraLensQuery query) {
 
 bool GetCameraLens(const VeskObject& owner, CameraLens& lens) {
     return cameraLensQuery && cameraLensQuery(owner, lens);
+}
+
+void Rotoscope::Select() {
+    WaitCursor waitCursor;
+    Refresh(nullptr);
+    WorkspaceHost& workspace = Host().Workspace();
+    for (ViewRequest request : {ViewRequest::ResetDirtyRectsFirstEmpty, ViewRequest::SelectInViews,
+                                ViewRequest::UpdateManipulators, ViewRequest::RenderDirty})
+        workspace.RequestViewsOfObject(*this, request);
+}
+
+void Rotoscope::Deselect() {
+    Host().Workspace().RequestViewsOfObject(*this, ViewRequest::ReleaseInViews);
+    Refresh(nullptr);
+}
+
+void Rotoscope::Refresh(RenderInfo*) {
+    WorkspaceHost& workspace = Host().Workspace();
+    workspace.RedrawViews(workspace.DocumentsShowing(*this));
 }
 
 const PropertyPageEntry* Rotoscope::GetPropertyPages() const {

@@ -50,11 +50,15 @@ public:
     bool Save(VeskStream& stream) override;
     int ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) override;
 
-    // Drawing in views (render/RotoscopeDrawing.cpp). The views that show a rotoscope are
-    // drawn by the render driver, which draws the rotoscopes first.
-    void Update() override {}
+    // Redrawn in the views, which then pick it out for the bitmap manipulator.
+    void Select() override;
+    void Deselect() override;
+
+    // Drawing in views (render/ImageMapDrawing.cpp). The views that show a rotoscope draw it
+    // behind everything when they are drawn, so bringing them up to date is redrawing them.
+    void Update() override { Refresh(nullptr); }
     bool IsShownIn(const RenderInfo* view) const override;
-    void Refresh(RenderInfo*) override {}
+    void Refresh(RenderInfo* view) override;
 
     // The rectangle for the view: a camera's 4:3 frame, or the projected corners in a view of
     // the rotoscope's kind; left empty otherwise. False when there is none.

@@ -9,11 +9,14 @@
 #include "images/ImageSettings.h"
 #include "model/FigureCache.h"
 #include "model/Patch.h"
+#include "platform/WaitCursor.h"
 
 #include <utility>
 #include <vector>
 
 namespace {
+
+using ViewRequest = WorkspaceHost::ViewRequest;
 
 constexpr std::int32_t kHeaderDecal = 500;
 constexpr std::int32_t kHeaderEndDecal = 501;
@@ -64,12 +67,27 @@ const PropertyPageEntry* Surface::GetPropertyPages() const {
     return kDecalPages;
 }
 
+void Surface::Select() {
+    WaitCursor waitCursor;
+    WorkspaceHost& workspace = Host().Workspace();
+    workspace.RequestViewsOfObject(*this, ViewRequest::SelectInViews);
+    RenderInfo* active = workspace.ActiveModelViewContext();
+    if (!active)
+        return;
+    view = active;
+    for (ViewRequest request : {ViewRequest::Present, ViewRequest::ResetDirtyRects,
+                                ViewRequest::UpdateManipulators, ViewRequest::RenderDirty})
+        workspace.RequestViewsOfObject(*this, request);
+}
+
 void Surface::Deselect() {
+    WorkspaceHost& workspace = Host().Workspace();
+    workspace.RequestViewsOfObject(*this, ViewRequest::ReleaseInViews);
     DeleteDisplayBitmap();
     mask.reset();
     if (view) {
-        WorkspaceHost& workspace = Host().Workspace();
-        workspace.RedrawViews(workspace.DocumentsShowing(*this));
+        workspace.RequestViewsOfObject(*this, ViewRequest::Present);
+        workspace.RequestViewsOfObject(*this, ViewRequest::RenderDirty);
     }
     view = nullptr;
 }

@@ -40,6 +40,8 @@ public:
     int GetPropertyTitleId() const override { return 130; }
     const PropertyPageEntry* GetPropertyPages() const override;
     int GetPropertyPageCount() const override { return 3; }
+    // Placed in the active model view, when there is one, and drawn over it.
+    void Select() override;
     // Lets go of the view: the display bitmap and the mask go with it.
     void Deselect() override;
     int AcceptsDrop(VeskObject* dragged, VeskObject* after) override;

@@ -92,6 +92,7 @@ void Surface::Refresh(RenderInfo*) {
     WorkspaceHost& workspace = Host().Workspace();
     workspace.RedrawViews(workspace.DocumentsShowing(*this));
     shownFlags |= 1u;
+    workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::Present);
 }
 
 bool Rotoscope::IsShownIn(const RenderInfo* view) const {

@@ -230,4 +230,38 @@ TEST_F(ImageMapDrawingTest, ANumberedSequenceIsReadAgainOnlyWhenTheFrameChanges)
     delete rotoscope;
 }
 
+using ViewRequest = WorkspaceHost::ViewRequest;
+
+TEST_F(ImageMapDrawingTest, SelectingADecalPlacesItInTheActiveModelViewAndReleasingForgetsIt) {
+    FigureCache* model = LoadMaps();
+    ASSERT_NE(model, nullptr);
+    Surface* decal = ChildrenOfType<Surface>(*model, kTypeSurface)[0];
+    HeadlessWorkspace& workspace = host_->Workspace();
+    workspace.Clear();
+    decal->Select();
+    EXPECT_EQ(decal->view, nullptr);
+    workspace.SetActiveModelView(&view_);
+    decal->Select();
+    EXPECT_EQ(decal->view, &view_);
+    decal->Update();
+    EXPECT_NE(decal->mask, nullptr);
+    decal->Deselect();
+    EXPECT_EQ(decal->view, nullptr);
+    EXPECT_EQ(decal->mask, nullptr);
+    EXPECT_EQ(decal->displayBitmap, nullptr);
+    std::vector<ViewRequest> requests;
+    for (auto [object, request] : workspace.ViewRequests()) {
+        EXPECT_EQ(object, decal);
+        requests.push_back(request);
+    }
+    EXPECT_EQ(requests,
+              (std::vector<ViewRequest>{ViewRequest::SelectInViews, ViewRequest::SelectInViews,
+                                        ViewRequest::Present, ViewRequest::ResetDirtyRects,
+                                        ViewRequest::UpdateManipulators, ViewRequest::RenderDirty,
+                                        ViewRequest::ReleaseInViews, ViewRequest::Present,
+                                        ViewRequest::RenderDirty}));
+    EXPECT_EQ(host_->WaitCursorDepth(), 0);
+    workspace.SetActiveModelView(nullptr);
+}
+
 } // namespace
