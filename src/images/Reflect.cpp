@@ -6,6 +6,7 @@
 #include "images/ImageBuffer.h"
 #include "images/ImageLoader.h"
 #include "images/ImageSettings.h"
+#include "model/FigureCache.h"
 
 namespace {
 
@@ -18,6 +19,13 @@ constexpr std::int32_t kLabelImageSequence = 12;
 constexpr PropertyPageEntry kMapPages[] = {{117, 204, 0}, {125, 203, 0}};
 
 } // namespace
+
+Reflect::~Reflect() {
+    // While the map is still whole: the model's list links through it.
+    VeskObject* parent = GetParent();
+    if (parent && parent->GetTypeId() == kTypeFigureCache)
+        static_cast<FigureCache*>(parent)->UnlinkProjectionMap(this);
+}
 
 const PropertyPageEntry* Reflect::GetPropertyPages() const {
     return kMapPages;

@@ -18,6 +18,10 @@ constexpr std::uint8_t kProjectScreen = 0x4;
 
 class Reflect : public VeskObject {
 public:
+    Reflect() = default;
+    // Leaves its model's list of projection maps.
+    ~Reflect() override;
+
     int GetTypeId() const override { return kTypeReflect; }
     int GetPropertyTitleId() const override { return 132; }
     const PropertyPageEntry* GetPropertyPages() const override;

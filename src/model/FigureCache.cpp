@@ -140,9 +140,10 @@ void FigureCache::LinkProjectionMap(Reflect* map) {
     *tail = map;
 }
 
-void FigureCache::UnlinkProjectionMap(const VeskObject* child) {
+void FigureCache::UnlinkProjectionMap(const VeskObject* object) {
+    // A map under destruction has taken itself out already, so a match is always whole.
     for (Reflect** link = &projectionMaps; *link; link = &(*link)->nextProjectionMap) {
-        if (*link == child) {
+        if (*link == object) {
             *link = (*link)->nextProjectionMap;
             return;
         }
