@@ -131,6 +131,9 @@ public:
     void ResetCursor() { cursor = nullptr; }
 
     DopeSheetCache* dopeCache = nullptr;
+    // The cache a section's "ShortcutTo" names, taken as `dopeCache` only at the section's end,
+    // when the sheet becomes one of its users.
+    DopeSheetCache* dopeCacheNamed = nullptr;
     std::int16_t offset = 0;
     float scale = 1.0f;
     std::uint8_t type = 1;

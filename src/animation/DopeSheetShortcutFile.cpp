@@ -101,7 +101,7 @@ int DopeSheet::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id)
         DopeSheetCache* found = FindShortcutCache(written);
         if (!found)
             return kParseDiscard;
-        dopeCache = found;
+        dopeCacheNamed = found;
         return kParseTaken;
     }
     case kLabelActionSequence:
@@ -125,10 +125,10 @@ int DopeSheet::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id)
         return kParseTaken;
     case kHeaderEndDopeSheetShortcut: {
         // A section that names no cache leaves a sheet that plays nothing: it is dropped.
-        DopeSheetCache* used = dopeCache;
+        DopeSheetCache* used = dopeCacheNamed;
         if (!used)
             return kParseDiscard;
-        dopeCache = nullptr;
+        dopeCacheNamed = nullptr;
         std::int16_t readCropEnd = cropEnd;
         std::int16_t readLength = length;
         TakeCache(used);

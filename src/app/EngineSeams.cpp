@@ -13,6 +13,7 @@
 #include "choreography/Chor.h"
 #include "display/DriverSeam.h"
 #include "display/RenderBufferAnswers.h"
+#include "foundation/Interrupts.h"
 #include "foundation/MemoryPool.h"
 #include "foundation/ObjectFactory.h"
 #include "foundation/ProjectSeam.h"
@@ -21,6 +22,7 @@
 #include "materials/MaterialSections.h"
 #include "model/ModelFile.h"
 #include "render/RenderBufferSeam.h"
+#include "render/RenderHost.h"
 #include "render/RenderMemory.h"
 #include "render/SchemeBackground.h"
 
@@ -70,6 +72,24 @@ GADriver* ApplicationDriver() {
     return GetApp().Driver;
 }
 
+class ApplicationRenderHost : public RenderHost {
+public:
+    bool InterruptDrawing() const override { return GetApp().HasFlag(kAppInterruptDrawing); }
+    float InterruptLimit() const override { return GetApp().InterruptLimit; }
+    int CommandMode() const override { return GetApp().CommandMode.GetMode(); }
+    ColorBytes Scheme(SchemeColor item) const override {
+        static constexpr int kItems[] = {
+            kSchemeBackground,   kSchemeGrid,  kSchemeSelectedControlPoints,
+            kSchemeManipulators, kSchemeXAxis, kSchemeYAxis,
+            kSchemeZAxis};
+        ColorBytes bytes;
+        std::memcpy(bytes.data(), &SchemeItemTable()[kItems[static_cast<int>(item)]].colour,
+                    bytes.size());
+        return bytes;
+    }
+    bool UserInterrupted() const override { return ::UserInterrupted(); }
+};
+
 } // namespace
 
 void InstallEngineSeams() {
@@ -89,4 +109,6 @@ void InstallEngineSeams() {
     InstallSchemeBackground(SchemeBackground);
     InstallDriverQuery(ApplicationDriver);
     InstallRenderBufferSeam(&DisplayRenderBufferAnswers());
+    static ApplicationRenderHost renderHost;
+    InstallRenderHost(&renderHost);
 }

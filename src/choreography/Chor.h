@@ -14,6 +14,7 @@ class Figure;
 class Light;
 class NullObject;
 class ObjectRegistry;
+class RenderInfo;
 class ScriptObject;
 
 // Bit of Chor::chorFlags: a choreography of the project (its placed models get tree items);
@@ -137,6 +138,9 @@ public:
     float lastEvaluatedTime = 0;
     float frameCount = 1.0f;
     ScriptObject* currentObject = nullptr;
+    // The render context the scene was last drawn through; a draw through another one
+    // recomputes every bone's view matrices.
+    const RenderInfo* lastDrawnContext = nullptr;
     Camera* firstCamera = nullptr;
     std::uint32_t chorFlags = kChorOfProject;
     // The "Name" of the section as written, before it was taken as a file reference.

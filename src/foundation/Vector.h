@@ -76,6 +76,12 @@ struct Vec3 {
         return {y * other.z - z * other.y, z * other.x - x * other.z, x * other.y - y * other.x};
     }
     float Length() const { return std::sqrt(Dot(*this)); }
+    // Divides the vector by its length; a zero vector stays as it is.
+    void Normalize() {
+        float length = Length();
+        if (length != 0)
+            Scale(1 / length);
+    }
     // Exact component equality.
     bool Equals(const Vec3& other) const { return x == other.x && y == other.y && z == other.z; }
 

@@ -11,9 +11,11 @@
 class Action;
 class BoneCache;
 struct ChainLink;
+class DisplayList;
 class PathConstraint;
 class ScriptObject;
 class SkeletalChannel;
+class TessellationContext;
 
 // Bits of Bone::state. Evaluated: channels read and constraints applied in the running update.
 // Settled: the bone's matrices are final in the running pass (the marking passes use it as
@@ -69,6 +71,17 @@ public:
     // The pose values at the current action's time; the rest pose without a channel or an
     // action. Evaluates once per action time while the Evaluated flag stays set.
     virtual void EvaluateChannels();
+
+    // ---- the renderer's object walk
+    // Whether the object takes part in the walk.
+    virtual bool IsDrawable() const { return true; }
+    // Draws the object through the tessellation context; 0, or an error or abort code. A plain
+    // bone draws nothing.
+    virtual int Draw(TessellationContext& /*context*/, int /*drawFlag*/, int /*kind*/) { return 0; }
+    // The object's own display list, executed by the walk after the object drew; null when none.
+    virtual DisplayList* GetDisplayList() const { return nullptr; }
+    // Called by the walk after the display list ran.
+    virtual void AfterDraw() {}
 
     // ---- pose matrices (BonePose.cpp)
     // Translate (0,0,0), scale (1,1,1), orient (0,0,1), roll 0.

@@ -6,6 +6,7 @@
 #include "model/CPModifier.h"
 #include "render/RenderObject.h"
 
+class DisplayList;
 class FigureCache;
 class RenderInfo;
 class Segment;
@@ -59,6 +60,12 @@ public:
     // Recomputes the model's bounds from the posed bones.
     void UpdateDefinition() override { UpdateModelBounds(); }
     void ReleaseModifiers() override { ReleaseModifierTable(); }
+    // The figure's patches through the tessellator (render/FigureDrawing.cpp): into the frame
+    // buffer or a shadow map in the final passes, into a display list of the view otherwise.
+    int Draw(TessellationContext& context, int drawFlag, int kind) override;
+    DisplayList* GetDisplayList() const override { return displayList; }
+    // Deletes the display list of the last interactive draw.
+    void AfterDraw() override;
     // The "FIGURESHORTCUT" section: the name, the model's file as a reference, the display and
     // render switches, then the placed actions.
     bool Save(VeskStream& stream) override;
@@ -91,6 +98,8 @@ public:
     std::uint32_t previousPositionCount = 0;
     Figure* nextFigure = nullptr;
     std::uint32_t figureState = 0;
+    // The triangles of an interactive draw, from the draw to the walk's after-draw; owned.
+    DisplayList* displayList = nullptr;
 
 private:
     Figure(FigureCache* model, VeskObject* parent, bool registerIt);

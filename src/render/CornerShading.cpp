@@ -62,7 +62,7 @@ void TessellationContext::ShadePatchCorners(const PatchPiece& p, bool threeSided
     if (r.HasFlag(kRenderBoundPass) || r.IsShadowPass())
         return;
     Vec3* normals = shading.normals;
-    if (r.HasFlag(kRenderVectorMode)) {
+    if (VectorMode()) {
         Vec3 normal = UnitOrZero((p.P00 - p.P33).Cross(p.P03 - p.P00));
         for (int i = 0; i < 4; ++i)
             normals[i] = normal;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -49,8 +50,18 @@ PixelRecord* FrameBuffer::TileRowRecords(int row, int tileColumn) const {
 }
 
 bool FrameBuffer::SetRegion(int left, int top, int right, int bottom, bool longRecords) {
-    ReleaseTiles();
     FreeIdList();
+    // The same region again (the next frame of a render) keeps its tiles, emptied: giving
+    // thousands of tiles back to the pool and taking them again costs more than the render's
+    // own use of them.
+    if (tiles_ && left == left_ && top == top_ && right == right_ && bottom == bottom_ &&
+        longRecords == longRecords_) {
+        EmptyTiles();
+        nextPatchNumber = 1;
+        patchCursor = nullptr;
+        return true;
+    }
+    ReleaseTiles();
     width_ = height_ = tilesPerRow_ = tileRows_ = 0;
     left_ = top_ = 0;
     right_ = bottom_ = -1;
@@ -93,6 +104,17 @@ void FrameBuffer::ReleaseTiles() {
         GeneralFree(tiles_[i]);
     GeneralFree(tiles_);
     tiles_ = nullptr;
+}
+
+void FrameBuffer::EmptyTiles() {
+    const int count = tilesPerRow_ * tileRows_;
+    for (int i = 0; i < count; ++i) {
+        if (!tiles_[i])
+            continue;
+        std::memset(tiles_[i], 0, RecordSize() * kTilePixels);
+        for (int entry = 0; entry < kTilePixels; ++entry)
+            Record(i, entry)->depth = kEmptyDepth;
+    }
 }
 
 std::size_t FrameBuffer::TileBytes() const {
@@ -177,6 +199,9 @@ bool FrameBuffer::AddId(std::uint32_t patch) {
 bool FrameBuffer::CollectIds() {
     if (!tiles_)
         return true;
+    // Sorted first and merged in one walk: inserting pixel by pixel walks the list each time,
+    // which grows with the number of visible patches.
+    std::vector<std::uint32_t> ids;
     std::uint32_t last = 0;
     const int count = tilesPerRow_ * tileRows_;
     for (int tile = 0; tile < count; ++tile) {
@@ -184,13 +209,28 @@ bool FrameBuffer::CollectIds() {
             continue;
         for (int i = 0; i < kTilePixels; ++i) {
             const std::uint32_t patch = Record(tile, i)->flags & kPixelPatchMask;
-            // Neighbouring pixels mostly share a patch: skip the list walk for them.
+            // Neighbouring pixels mostly share a patch.
             if (patch == 0 || patch == last)
                 continue;
-            if (!AddId(patch))
-                return false;
+            ids.push_back(patch);
             last = patch;
         }
+    }
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    IdListNode** link = &patchList_;
+    for (std::uint32_t patch : ids) {
+        while (*link && (*link)->patch < patch)
+            link = &(*link)->next;
+        if (*link && (*link)->patch == patch)
+            continue;
+        auto* node = static_cast<IdListNode*>(GeneralAlloc(sizeof(IdListNode)));
+        if (!node)
+            return false;
+        node->patch = patch;
+        node->next = *link;
+        *link = node;
+        link = &node->next;
     }
     return true;
 }

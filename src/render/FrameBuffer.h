@@ -98,8 +98,9 @@ public:
 
     // ---- region and storage
     // Releases the tiles and the patch list and takes the inclusive window rectangle, with
-    // long records when `longRecords`. False, with no region, when the rectangle is empty, a
-    // coordinate does not fit 16 bits, or its image could not be held in a 32-bit size.
+    // long records when `longRecords`; the same region again keeps its tiles, emptied. False, with
+    // no region, when the rectangle is empty, a coordinate does not fit 16 bits, or its image could
+    // not be held in a 32-bit size.
     bool SetRegion(int left, int top, int right, int bottom, bool longRecords);
     // The record at window pixel (x, y); null outside the region, or when the pixel's tile was
     // never made and `create` is false, or when making it fails.
@@ -178,6 +179,8 @@ public:
 
 private:
     std::size_t RecordSize() const;
+    // Every record of every tile made as a new tile has it.
+    void EmptyTiles();
     PixelRecord* Record(int tileIndex, int entry) const;
     // The records of region row `row` in tile column `tileColumn`, eight (fewer at the right
     // edge) RecordSize() apart; null when the tile was never made.

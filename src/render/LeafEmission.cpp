@@ -22,8 +22,9 @@ float ScreenCross(const Vec3& a, const Vec3& b) {
     return a.x * b.y - a.y * b.x;
 }
 
-// The patch's first displacement or fractal map; null when it has none.
-const SurfacePatchEntry* DisplacementEntry(const Patch& patch) {
+} // namespace
+
+const SurfacePatchEntry* FindDisplacementEntry(const Patch& patch) {
     for (const SurfacePatchEntry* entry = patch.entries; entry; entry = entry->next) {
         const Surface* map = entry->ownerMap;
         if (map && (map->mapType == kMapDisplacement || map->mapType == kMapFractal))
@@ -32,10 +33,8 @@ const SurfacePatchEntry* DisplacementEntry(const Patch& patch) {
     return nullptr;
 }
 
-} // namespace
-
 void TessellationContext::DisplaceLeaf(PatchPiece& piece) {
-    const SurfacePatchEntry* entry = DisplacementEntry(*currentPatch);
+    const SurfacePatchEntry* entry = FindDisplacementEntry(*currentPatch);
     if (!entry)
         return;
     Surface& map = *entry->ownerMap;

@@ -39,9 +39,10 @@ int DepthTestPoints(const PatchPiece& p, bool cornersOnly, bool threeSided,
 
 } // namespace
 
-bool PieceIsNearClipped(const RenderInfo& r, const PatchPiece& piece, bool threeSided) {
+bool PieceIsNearClipped(const RenderInfo& r, const PatchPiece& piece, bool threeSided,
+                        bool cornersOnly) {
     const Vec3* points[12];
-    int n = DepthTestPoints(piece, r.HasFlag(kRenderVectorMode), threeSided, points);
+    int n = DepthTestPoints(piece, cornersOnly, threeSided, points);
     for (int i = 0; i < n; ++i)
         if (!(points[i]->z > r.depthUpperBound))
             return false;
@@ -73,7 +74,7 @@ bool TessellationContext::PieceIsVisible(PatchPiece p) const {
     ClipBounds clip = ClipOf(*this);
     if (!AllOutsideOneSide(clip, corners, 4))
         return true;
-    if (renderInfo.HasFlag(kRenderVectorMode))
+    if (VectorMode())
         return false;
     for (Vec3* handle : {&p.P01, &p.P02, &p.P10, &p.P13, &p.P20, &p.P23, &p.P31, &p.P32})
         ProjectToScreen(renderInfo, *handle);
@@ -81,32 +82,51 @@ bool TessellationContext::PieceIsVisible(PatchPiece p) const {
     return !AllOutsideOneSide(clip, handles, 8);
 }
 
-int TessellationContext::SubdividePatch() {
-    RenderInfo& r = renderInfo;
-    Patch& patch = *currentPatch;
-    const bool threeSided = patch.IsThreeSided();
-    const bool vectorMode = r.HasFlag(kRenderVectorMode);
-    const ClipBounds clip = ClipOf(*this);
+bool TessellationContext::VectorMode() const {
+    return vectorModeBit || renderInfo.HasFlag(kRenderVectorMode);
+}
 
-    PatchPiece piece{};
+void FetchPatchScreenPoints(Patch& patch, const RenderInfo& r, bool cornersOnly,
+                            PatchPiece& piece) {
     piece.P00 = *patch.GetCorner0ScreenPosition(r);
     piece.P03 = *patch.GetCorner1ScreenPosition(r);
     piece.P33 = *patch.GetCorner2ScreenPosition(r);
     piece.P30 = *patch.GetCorner3ScreenPosition(r);
+    if (cornersOnly)
+        return;
+    // Hooked-edge handles share one scratch per hook: each is copied as soon as it is fetched.
+    piece.P01 = *patch.GetEdge0NearHandle(r);
+    piece.P02 = *patch.GetEdge0FarHandle(r);
+    piece.P13 = *patch.GetEdge1NearHandle(r);
+    piece.P23 = *patch.GetEdge1FarHandle(r);
+    piece.P32 = *patch.GetEdge2NearHandle(r);
+    piece.P31 = *patch.GetEdge2FarHandle(r);
+    if (!patch.IsThreeSided()) {
+        piece.P20 = *patch.GetEdge3NearHandle(r);
+        piece.P10 = *patch.GetEdge3FarHandle(r);
+    }
+}
+
+int TessellationContext::SubdividePatch() {
+    RenderInfo& r = renderInfo;
+    Patch& patch = *currentPatch;
+    const bool threeSided = patch.IsThreeSided();
+    const bool vectorMode = VectorMode();
+    const ClipBounds clip = ClipOf(*this);
+
+    PatchPiece piece{};
+    if (screenPoints)
+        piece = *screenPoints;
+    else
+        FetchPatchScreenPoints(patch, r, true, piece);
     const Vec3* corners[4] = {&piece.P00, &piece.P03, &piece.P33, &piece.P30};
 
-    // Hooked-edge handles share one scratch per hook: each is copied as soon as it is fetched.
     auto fetchHandles = [&] {
-        piece.P01 = *patch.GetEdge0NearHandle(r);
-        piece.P02 = *patch.GetEdge0FarHandle(r);
-        piece.P13 = *patch.GetEdge1NearHandle(r);
-        piece.P23 = *patch.GetEdge1FarHandle(r);
-        piece.P32 = *patch.GetEdge2NearHandle(r);
-        piece.P31 = *patch.GetEdge2FarHandle(r);
-        if (!threeSided) {
-            piece.P20 = *patch.GetEdge3NearHandle(r);
-            piece.P10 = *patch.GetEdge3FarHandle(r);
-        }
+        if (screenPoints)
+            return;
+        PatchPiece handles{};
+        FetchPatchScreenPoints(patch, r, false, handles);
+        piece = handles;
     };
     if (AllOutsideOneSide(clip, corners, 4)) {
         if (vectorMode)
@@ -122,7 +142,7 @@ int TessellationContext::SubdividePatch() {
 
     std::uint32_t pieceFlags = 0;
     if (r.focalFactor != 0) {
-        if (PieceIsNearClipped(r, piece, threeSided))
+        if (PieceIsNearClipped(r, piece, threeSided, vectorMode))
             return 0;
         if (PieceCrossesEyePlane(vectorMode, piece, threeSided))
             pieceFlags |= kPieceStraddlesEyePlane;
@@ -157,8 +177,11 @@ int TessellationContext::SubdividePatch() {
     }
     patchStartLevel = level;
 
-    SegmentCache* segment = patch.corners[0]->segment;
-    currentSegment = segment ? segment->GetBoundSegment() : nullptr;
+    // A listed patch carries the segment it was bound to when it was listed.
+    if (!screenPoints) {
+        SegmentCache* segment = patch.corners[0]->segment;
+        currentSegment = segment ? segment->GetBoundSegment() : nullptr;
+    }
     // Displaced leaves take their normals from it in every kind of render.
     currentBoundary = piece;
     CornerShading shading;
@@ -169,10 +192,10 @@ int TessellationContext::SubdividePatch() {
     if (!threeSided) {
         bool flat = uniformDepthLimit == 1 && !vectorMode;
         if (flat)
-            r.SetFlags(kRenderVectorMode);
+            vectorModeBit = true;
         TessellatePiece(piece, shading, level, hooks, pieceFlags, texture, 4);
         if (flat)
-            r.ClearFlags(kRenderVectorMode);
+            vectorModeBit = false;
         return 0;
     }
     if (vectorMode) {

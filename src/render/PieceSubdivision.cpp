@@ -21,12 +21,12 @@ void CountDown(std::uint8_t& counter) {
 int TessellationContext::SubdividePiece(PatchPiece& piece, const CornerShading& shading, int level,
                                         std::uint8_t hooks[4], std::uint32_t pieceFlags) {
     const RenderInfo& r = renderInfo;
-    const bool vectorMode = r.HasFlag(kRenderVectorMode);
+    const bool vectorMode = VectorMode();
     if (pieceFlags & kPieceStraddlesEyePlane) {
         // A piece wholly at or behind the eye can never be projected; splitting it on would
         // only multiply it up to the bound wherever the depth upper bound lies behind the eye
         // plane, as in interactive views.
-        if (PieceIsNearClipped(r, piece, false) || PieceIsAtTheEye(piece))
+        if (PieceIsNearClipped(r, piece, false, vectorMode) || PieceIsAtTheEye(piece))
             return 1;
         if (!PieceCrossesEyePlane(vectorMode, piece, false))
             pieceFlags &= ~kPieceStraddlesEyePlane;

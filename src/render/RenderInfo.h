@@ -11,9 +11,12 @@
 #include <cstddef>
 #include <cstdint>
 
+class Bone;
 class Camera;
 class Chor;
 class ControlPoint;
+class DisplayList;
+class FigureCache;
 class GABuffer;
 class Light;
 class Manipulator;
@@ -73,6 +76,10 @@ public:
     bool HasFlag(std::uint32_t bits) const { return (Flags() & bits) != 0; }
     void SetFlags(std::uint32_t bits) { flags_.fetch_or(bits, std::memory_order_acq_rel); }
     void ClearFlags(std::uint32_t bits) { flags_.fetch_and(~bits, std::memory_order_acq_rel); }
+    // The abort bit of this context or of the one it renders for (a shadow pass's main one).
+    bool IsAborted() const {
+        return HasFlag(kRenderAbort) || (abortSource && abortSource->HasFlag(kRenderAbort));
+    }
 
     // Stores the inclusive clip rectangle and its width and height, and makes the render buffer
     // at that size; false when there is no buffer or it could not be made.
@@ -87,6 +94,58 @@ public:
     // strictly less than a pixel (scaled |dx| + |dy|) from p0. Never in perspective when a
     // point lies in front of the eye plane (z > -0.99).
     int EdgeIsSubPixel(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3) const;
+
+    // ---- render entry and scene driver (SceneDriver.cpp)
+    // Draws the scene from `start` (null: the scene's top object), on a worker thread that user
+    // input may stop when the "Interrupt Drawing" preference asks for it; a final render is
+    // resolved into the render buffer. 1 when the render completed; 0 when the context was busy,
+    // the streak-blur buffers could not be had, the driver failed or the render was stopped.
+    int Render(Bone* start, int drawFlag, int kind);
+    // The scene driver: 0 drawn (or nothing to draw), 2 stopped by the abort bit, 1 when the
+    // frame buffer's region, the shadow context, a tessellation context or the patch list could
+    // not be had (also past the largest patch number), else an object's first non-zero answer.
+    int RenderScene(Bone* start, int drawFlag, int kind);
+    // The visibility pass on every worker: patch numbers and depths of every figure's patches
+    // into the frame buffer, then the list of the visible numbers. The bound-pass bit is
+    // restored on every path.
+    int RunBoundPass(Bone* start, int drawFlag, int kind);
+    // The streak-blur buffers of a final render; false when they cannot be had.
+    bool PrepareStreakBlur();
+    void ReleaseRenderCaches();
+    // The view matrices of every changed bone (every bone after a view change) of the object,
+    // its descendants and its following sibling bones.
+    void TransformBones(Bone* object);
+    // Called after the buffer is cleared in interactive renders.
+    virtual void PerFrameHook() {}
+    // Where every light of the scene is and where it points, in the space the render lights
+    // points in.
+    void PlaceLights();
+
+    // ---- view navigation (ApplyViewAngle.cpp)
+    // The view rotation of the view kind: the fixed angles, or the user angles of the bird's
+    // eye view, in a parallel projection. Camera and light views keep their viewpoint.
+    void ApplyViewAngle();
+
+    // ---- interactive drawing (InteractiveDrawing.cpp)
+    // The grid of a parallel view, its lines through the origin in the axis colours.
+    void DrawGrid();
+    // The three world axes in the lower left corner, turned as the view sees them. (With a
+    // manipulator, its axis matrix turns them once manipulators exist.)
+    void DrawAxisGizmo();
+    // One axis 20 pixels long from the origin, at the upper depth bound, and its label beside
+    // its end; nothing for an axis that points straight at the viewer.
+    void DrawAxis(const Mat3& orientation, int originX, int originY, const Vec3& axis,
+                  const ColorBytes& color, const char* label);
+    // One normal line per patch without a hidden corner, until the abort bit is set.
+    void DrawPatchNormals(FigureCache& model);
+    // Clips the window-space line to the clip rectangle in place; false when nothing is left.
+    bool ClipLine(Vec3& p0, Vec3& p1) const;
+    // The same, each moved end taking the colour at its place along the unclipped line.
+    bool ClipLineColored(Vec3& p0, Vec3& p1, ColorBytes& c0, ColorBytes& c1) const;
+    void DrawLineRelative(DisplayList& list, const Vec3& start, const Vec3& offset) const;
+    void DrawPoint(const Vec3& /*position*/, const ColorBytes& /*color*/) const {}
+    // Called for every view in bones mode when a bone changes.
+    virtual void BoneHook(VeskObject* /*object*/) {}
 
     // Extends the box by the corners of the ground grid in view space, when the grid's spacing
     // spans more than 5 window units (RenderGrid.cpp).
@@ -176,6 +235,10 @@ public:
     float viewAngles[3] = {0, 0, 0};
     float userViewAngles[3] = {0, 0, 0};
     FrameBuffer frameBuffer;
+    // Workers of the final passes; 0 for one per core.
+    int passWorkers = 0;
+    // Whose abort bit also stops this context's walks; not owned.
+    const RenderInfo* abortSource = nullptr;
 
 private:
     std::atomic<std::uint32_t> flags_{kRenderFrameBufferReleased | kRenderRotoscopes};

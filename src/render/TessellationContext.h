@@ -4,14 +4,18 @@
 // consumer, or the figure's display list).
 #pragma once
 
+#include "foundation/Matrix.h"
 #include "model/PatchPiece.h"
 #include "render/CornerShading.h"
 #include "render/RayQuery.h"
 
 #include <cstdint>
 
+class Bone;
 class DisplayList;
+class Figure;
 class GATexture;
+class PatchPass;
 class Light;
 class RenderInfo;
 class Segment;
@@ -19,6 +23,7 @@ class ShadeContext;
 class TriangleConsumer;
 struct Patch;
 struct SurfaceAttributes;
+struct SurfacePatchEntry;
 
 // A micro-triangle as the tessellator hands it over: screen x, screen y and view depth per
 // vertex, in an order whose screen cross product (v1 - v0) x (v2 - v0) is 0 or negative, and the
@@ -49,6 +54,17 @@ class TessellationContext {
 public:
     // Takes the render context's clip rectangle.
     explicit TessellationContext(RenderInfo& context);
+
+    // ---- the object walk (SceneDriver.cpp, FigurePatches.cpp)
+    // Lets `object` and its following sibling bones, each after its descendants' parent, draw
+    // themselves as the render kind selects them; 2 when the abort bit is set, else the first
+    // non-zero answer of a draw, else 0.
+    int DrawObjects(Bone* object, int drawFlag, int kind);
+    // The figure's patches. Visibility and shadow passes number every patch and list the drawn
+    // ones in `pass`; the shading pass draws the listed visible ones; interactive renders follow
+    // the figure's draw mode, the patches' display bits and the kind. 2 on abort; 1 when a
+    // number would pass the largest a pixel holds.
+    int DrawFigurePatches(Figure& figure, int kind);
 
     // ---- subdivision
     // Tessellates the current patch (set with its number by the caller). Always 0: the caller
@@ -130,6 +146,18 @@ public:
     std::uint32_t flags = 0;
     // The level the current patch started at; straddling pieces are bounded below it.
     int patchStartLevel = 0;
+    // This context's own vector-mode bit: set per patch by the figure patch pass, so that
+    // workers sharing one render context never change its flags. The context's flag still
+    // counts for callers that set it there.
+    bool vectorModeBit = false;
+    bool VectorMode() const;
+    // The current patch's corners and handles in window coordinates, computed once per pass on
+    // the driver thread; null to read them from the control points' caches.
+    const PatchPiece* screenPoints = nullptr;
+    // The object-to-view matrix of the object being drawn.
+    const Matrix34* objectToView = nullptr;
+    // The visibility and shadow passes list their patches here for the band workers.
+    PatchPass* pass = nullptr;
 
     // ---- rays (each worker traces through its own context)
     // The nearest hit in the render context's scene, with its tolerance and time; 1 when one
@@ -138,10 +166,20 @@ public:
     RayQuery rayQuery;
 };
 
+// The corners and (unless `cornersOnly`) handles of the patch in window coordinates, as the
+// control points' caches give them for the context; a three-sided patch has no edge-3 handles.
+// Not thread-safe: the caches and hook scratch are shared.
+void FetchPatchScreenPoints(Patch& patch, const RenderInfo& context, bool cornersOnly,
+                            PatchPiece& output);
+
+// The patch's first displacement or fractal map; null when it has none.
+const SurfacePatchEntry* FindDisplacementEntry(const Patch& patch);
+
 // Perspective culling of a piece against the render context's depth upper bound and the eye
 // plane. The points looked at are the corners in vector mode (or with `cornersOnly`), else the
 // whole boundary, less the unused column-0 handles of a three-sided patch.
-bool PieceIsNearClipped(const RenderInfo& context, const PatchPiece& piece, bool threeSided);
+bool PieceIsNearClipped(const RenderInfo& context, const PatchPiece& piece, bool threeSided,
+                        bool cornersOnly);
 bool PieceCrossesEyePlane(bool cornersOnly, const PatchPiece& piece, bool threeSided);
 // True when every point of the piece's boundary lies in front of the eye plane (z > -0.99),
 // where nothing is projected.

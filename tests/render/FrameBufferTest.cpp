@@ -183,6 +183,31 @@ TEST(FrameBuffer, MotionIsTruncatedAndHeldToASignedByte) {
     EXPECT_EQ(plain.LongPixelAt(3, 3, false), nullptr);
 }
 
+TEST(FrameBuffer, TheSameRegionAgainStartsEmpty) {
+    FrameBuffer buffer;
+    ASSERT_TRUE(buffer.SetRegion(0, 0, 15, 15, true));
+    ASSERT_TRUE(buffer.SetDepthAndId(3, 4, -2, 7, true));
+    Vec3 motion{5, 5, 0};
+    FragmentBlock fragments;
+    ASSERT_TRUE(buffer.AddSample({9, 9, -1}, {0x123, 200}, kFullCoverage, &motion, fragments));
+    ASSERT_TRUE(buffer.AddId(7));
+    buffer.nextPatchNumber = 9;
+    ASSERT_TRUE(buffer.SetRegion(0, 0, 15, 15, true));
+    EXPECT_EQ(buffer.PatchList(), nullptr);
+    EXPECT_EQ(buffer.nextPatchNumber, 1u);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            EXPECT_EQ(buffer.GetId(x, y), 0u);
+            EXPECT_EQ(buffer.GetStoredDepth(x, y), kEmptyDepth);
+            if (const LongPixelRecord* pixel = buffer.LongPixelAt(x, y, false)) {
+                EXPECT_EQ(pixel->flags, 0u);
+                EXPECT_EQ(pixel->color, 0u);
+                EXPECT_EQ(pixel->motion[0], 0);
+            }
+        }
+    fragments.Release();
+}
+
 TEST(FrameBuffer, CollectIdsListsEachPatchOnceAscending) {
     FrameBuffer buffer;
     ASSERT_TRUE(buffer.SetRegion(0, 0, 39, 19, false));
@@ -191,11 +216,15 @@ TEST(FrameBuffer, CollectIdsListsEachPatchOnceAscending) {
             if ((x + y) % 3)
                 buffer.SetDepthAndId(x, y, -1, x < 20 ? 70u : (y < 10 ? 3u : 500u), false);
     buffer.SetDepthAndId(39, 0, -1, 12, true);
+    // Numbers already listed stay, once each, among those collected.
+    ASSERT_TRUE(buffer.AddId(70));
+    ASSERT_TRUE(buffer.AddId(5));
+    ASSERT_TRUE(buffer.AddId(600));
     ASSERT_TRUE(buffer.CollectIds());
     std::vector<std::uint32_t> patches;
     for (const IdListNode* node = buffer.PatchList(); node; node = node->next)
         patches.push_back(node->patch);
-    EXPECT_EQ(patches, (std::vector<std::uint32_t>{3, 12, 70, 500}));
+    EXPECT_EQ(patches, (std::vector<std::uint32_t>{3, 5, 12, 70, 500, 600}));
     buffer.FreeIdList();
     EXPECT_EQ(buffer.PatchList(), nullptr);
 }

@@ -1,0 +1,91 @@
+// The viewpoint of a render context from its view kind: the six fixed angles and the bird's
+// eye view in a parallel projection, or the view through a camera or a light of the scene.
+#include "choreography/Camera.h"
+#include "choreography/CameraCache.h"
+#include "choreography/Chor.h"
+#include "choreography/Light.h"
+#include "choreography/LightCache.h"
+#include "render/RenderInfo.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A (about x), B (about z), C (about y) of the front, back, left, right, top and bottom views.
+constexpr float kFixedAngles[6][3] = {{0, 0, 0},   {0, 0, 180}, {0, 0, 90},
+                                      {0, 0, -90}, {90, 0, 0},  {-90, 0, 0}};
+constexpr int kBirdsEyeView = 6;
+constexpr int kFirstCameraView = 100;
+constexpr int kFirstLightView = 200;
+
+// A camera or light looks along its bone's +z; a view looks down -z.
+const Matrix34 kAxisFlip(Vec4(-1, 0, 0, 0), Vec4(0, 1, 0, 0), Vec4(0, 0, -1, 0));
+
+template <class Object> Object* Nth(Object* first, int index, Object* Object::*next) {
+    for (; first && index > 0; --index)
+        first = first->*next;
+    return index == 0 ? first : nullptr;
+}
+
+} // namespace
+
+void RenderInfo::ApplyViewAngle() {
+    camera = nullptr;
+    light = nullptr;
+    if (viewKind < kFirstCameraView) {
+        ClearFlags(kRenderCameraOrLightView);
+        const float* angles =
+            viewKind >= 0 && viewKind < kBirdsEyeView ? kFixedAngles[viewKind] : userViewAngles;
+        for (int i = 0; i < 3; ++i)
+            viewAngles[i] = angles[i];
+        worldToView = EulerRotationXZY(angles[0], angles[1], angles[2]);
+        viewToWorld = worldToView.InverseRigid();
+        focalFactor = 0;
+        depthUpperBound = 10000;
+        SetFlags(kRenderViewChanged);
+        return;
+    }
+    SetFlags(kRenderCameraOrLightView);
+    if (!sceneRoot)
+        return;
+    Matrix34 inverseView;
+    if (viewKind < kFirstLightView) {
+        camera = Nth(sceneRoot->firstCamera, viewKind - kFirstCameraView, &Camera::nextCamera);
+        // A view of a camera that is gone keeps its viewpoint.
+        if (!camera)
+            return;
+        inverseView = MultiplyMatrix(camera->matrix3, kAxisFlip);
+        const CameraCache* definition = camera->GetCameraCache();
+        if (definition && definition->type == kCameraPerspective) {
+            focalFactor = -12 * camera->focalLength;
+            depthUpperBound = focalFactor / 20;
+        } else {
+            focalFactor = 0;
+        }
+    } else {
+        light =
+            Nth(sceneRoot->GetFirstLightOrDefault(), viewKind - kFirstLightView, &Light::nextLight);
+        if (!light)
+            return;
+        inverseView = MultiplyMatrix(light->matrix3, kAxisFlip);
+        const LightCache* definition = light->GetLightCache();
+        if (definition && definition->type == kLightKlieg) {
+            // The cone's apex lies behind the light's disc of its width.
+            const float t = std::tan(light->coneAngle / kDegreesPerRadian);
+            const float offset = (light->width / 2) / t;
+            focalFactor = -(std::min(width, height) / 2.0f) / t;
+            depthUpperBound = focalFactor / 20 - offset;
+            Vec3 back(0, 0, offset);
+            inverseView.RotateVector(back);
+            inverseView.row[0].w += back.x;
+            inverseView.row[1].w += back.y;
+            inverseView.row[2].w += back.z;
+        } else {
+            focalFactor = 0;
+        }
+    }
+    viewToWorld = inverseView;
+    worldToView = inverseView.InverseRigid();
+    SetFlags(kRenderViewChanged);
+}

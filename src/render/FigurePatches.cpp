@@ -1,0 +1,146 @@
+// A placed model's draw: its patches handed one by one to the tessellator, numbered alike in
+// the visibility and shadow passes, only the visible ones in the shading pass, and chosen by
+// draw modes and the render kind in interactive views.
+#include "display/DisplayList.h"
+#include "display/DriverSeam.h"
+#include "display/GADriver.h"
+#include "model/ControlPoint.h"
+#include "model/Figure.h"
+#include "model/FigureCache.h"
+#include "model/Patch.h"
+#include "model/Segment.h"
+#include "model/SegmentCache.h"
+#include "render/PatchPass.h"
+#include "render/RenderInfo.h"
+#include "render/TessellationContext.h"
+
+namespace {
+
+bool HasHiddenCorner(const Patch& patch) {
+    for (const ControlPoint* corner : patch.corners) {
+        if (corner->flags & CP_HIDDEN)
+            return true;
+    }
+    return false;
+}
+
+bool IsBoundTo(const FigureCache& model, Figure& figure) {
+    if (model.boundInstance != &figure)
+        return false;
+    const Segment* segment = figure.GetFirstSegment();
+    const SegmentCache* definition =
+        segment && segment->definition ? segment->definition->AsSegmentCache() : nullptr;
+    return !definition || definition->previousPositions == figure.previousPositions;
+}
+
+} // namespace
+
+int Figure::Draw(TessellationContext& context, int /*drawFlag*/, int kind) {
+    RenderInfo& r = context.renderInfo;
+    if (r.HasFlag(kRenderFinal) || r.HasFlag(kRenderBoundPass) || r.IsShadowPass())
+        return context.DrawFigurePatches(*this, kind);
+    GADriver* driver = GetGADriver();
+    delete displayList;
+    displayList = driver ? driver->NewDisplayList(&r, 0) : nullptr;
+    if (!displayList)
+        return 0;
+    displayList->BeginTriangles();
+    context.displayList = displayList;
+    int answer = context.DrawFigurePatches(*this, kind);
+    context.displayList = nullptr;
+    displayList->End();
+    return answer;
+}
+
+void Figure::AfterDraw() {
+    delete displayList;
+    displayList = nullptr;
+}
+
+int TessellationContext::DrawFigurePatches(Figure& figure, int kind) {
+    FigureCache* model = figure.GetModel();
+    if (!model)
+        return 0;
+    model->FindPatches();
+    // Figures of one model share its points: they show this figure's pose, and keep its
+    // previous positions, only while bound to it.
+    if (!IsBoundTo(*model, figure))
+        model->BindFigure(&figure);
+    RenderInfo& r = renderInfo;
+    FrameBuffer& frame = r.frameBuffer;
+    const std::int32_t count = model->patches.count;
+    screenPoints = nullptr;
+
+    if (r.IsShadowPass() || r.HasFlag(kRenderBoundPass)) {
+        for (std::int32_t i = 0; i < count; ++i) {
+            if (r.IsAborted())
+                return 2;
+            const std::uint32_t number = frame.nextPatchNumber;
+            if (number > kLargestPixelPatch)
+                return 1;
+            ++frame.nextPatchNumber;
+            Patch* patch = model->GetPatch(i);
+            if (HasHiddenCorner(*patch))
+                continue;
+            if (pass) {
+                pass->Add(*patch, number, r);
+                continue;
+            }
+            currentPatch = patch;
+            patchNumber = number;
+            SubdividePatch();
+        }
+        return 0;
+    }
+
+    if (r.HasFlag(kRenderFinal)) {
+        const std::uint32_t first = frame.nextPatchNumber;
+        const std::uint32_t past = first + static_cast<std::uint32_t>(count);
+        for (; frame.patchCursor && frame.patchCursor->patch < past;
+             frame.patchCursor = frame.patchCursor->next) {
+            if (r.IsAborted())
+                return 2;
+            const std::uint32_t number = frame.patchCursor->patch;
+            if (number < first)
+                continue;
+            currentPatch = model->GetPatch(static_cast<std::int32_t>(number - first));
+            patchNumber = number;
+            SubdividePatch();
+        }
+        frame.nextPatchNumber = past;
+        return 0;
+    }
+
+    const std::uint32_t mode = figure.scriptFlags;
+    const bool overrides = (mode & kScriptOverridesDrawing) != 0;
+    const std::uint32_t overrideMode = (mode & kScriptDrawModeMask) >> 1;
+    if (overrides)
+        vectorModeBit = overrideMode == 1;
+    int answer = 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (r.IsAborted()) {
+            answer = 2;
+            break;
+        }
+        Patch* patch = model->GetPatch(i);
+        const std::uint32_t bits = patch->flags;
+        const bool shaded = (overrides && (mode & kScriptShaded)) || r.HasFlag(kRenderShaded) ||
+                            (bits & kPatchShaded);
+        if (!shaded || HasHiddenCorner(*patch) || (overrides && overrideMode == 2))
+            continue;
+        if (!overrides && (bits & kPatchBoundMode))
+            continue;
+        const bool near = (bits & kPatchNearSelection) != 0;
+        if (((kind == 1 || kind == 6) && near) || ((kind == 2 || kind == 5) && !near))
+            continue;
+        if (!overrides)
+            vectorModeBit = (bits & kPatchVectorMode) != 0;
+        surfaceAttributes =
+            patch->groupAttributes ? patch->groupAttributes : &model->surfaceAttributes;
+        currentPatch = patch;
+        patchNumber = static_cast<std::uint32_t>(i + 1);
+        SubdividePatch();
+    }
+    vectorModeBit = false;
+    return answer;
+}

@@ -1,0 +1,51 @@
+// The shadow and visibility passes of final renders on every core: the driver thread lists
+// each patch to draw with its number and its window-space corners and handles, then workers
+// take bands of the target from a shared counter and tessellate every listed patch clipped to
+// their band. Subdivision does not depend on the clip, and every pixel belongs to one band, in
+// which the patches go in list order: every worker count gives the same image.
+#pragma once
+
+#include "model/PatchPiece.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class RenderInfo;
+class Segment;
+class TessellationContext;
+struct Patch;
+
+// Rows of 8-pixel tiles per band; fixed, so that the bands never follow the worker count.
+constexpr int kBandTileRows = 4;
+
+struct PassPatch {
+    Patch* patch;
+    // The placed segment the patch's first corner was bound to when it was listed.
+    Segment* segment;
+    std::uint32_t number;
+    PatchPiece screen;
+};
+
+class PatchPass {
+public:
+    // Lists the patch with the number: its screen points as the control points' caches give
+    // them now, for `context`. Driver thread only.
+    void Add(Patch& patch, std::uint32_t number, const RenderInfo& context);
+
+    // Brings the image of every listed patch's displacement or fractal map to the frame once,
+    // here, so that the workers only read them.
+    void BringDisplacementMapsToFrame(int frame) const;
+
+    // Every listed patch over the rectangle (inclusive), cut into bands, on `workers` threads
+    // (the calling thread is one of them; fewer when threads cannot be had). `prepare` sets up
+    // each worker's tessellation context after it is clipped to a band. 2 when the render
+    // context's abort bit stopped it (tested before each patch), else 0.
+    int Run(RenderInfo& context, int left, int top, int right, int bottom, int workers,
+            const std::function<void(TessellationContext&)>& prepare) const;
+
+    std::vector<PassPatch> patches;
+};
+
+// The number of workers for a final pass of the context: its own count, or one per core.
+int PassWorkerCount(const RenderInfo& context);

@@ -1,0 +1,368 @@
+// The render entry and the scene driver: one render of a view or a frame, from the busy and
+// abort bits through the passes of a final render to the walk in which every object draws.
+#include "animation/FigureUpdate.h"
+#include "choreography/Camera.h"
+#include "choreography/Chor.h"
+#include "choreography/Light.h"
+#include "choreography/ScriptObject.h"
+#include "display/DisplayList.h"
+#include "display/GABuffer.h"
+#include "images/ImageCache.h"
+#include "model/BoneCache.h"
+#include "model/Figure.h"
+#include "model/SegmentCache.h"
+#include "render/PatchPass.h"
+#include "render/RenderHost.h"
+#include "render/RenderInfo.h"
+#include "render/ShadowPass.h"
+#include "render/TessellationContext.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+constexpr float kFinalTolerance = 0.002f;
+
+bool IsFigure(const Bone& object) {
+    return dynamic_cast<const Figure*>(&object) != nullptr;
+}
+
+// The first sibling from `object` on that is a bone; others (actions, image maps) are passed
+// over.
+Bone* BoneFrom(VeskObject* object) {
+    for (; object; object = object->GetNextSibling()) {
+        if (Bone* bone = dynamic_cast<Bone*>(object))
+            return bone;
+    }
+    return nullptr;
+}
+
+// Whether the render kind lets the object draw.
+bool KindSelects(int kind, const Bone& object, const RenderInfo& context) {
+    const bool changed = (object.state & kBoneStateMoving) != 0;
+    const bool shaded = context.HasFlag(kRenderShaded);
+    switch (kind) {
+    case 0:
+    case 4:
+    case 5:
+    case 6:
+        return true;
+    case 1:
+        return !changed || IsFigure(object);
+    case 2:
+        return changed || (shaded && IsFigure(object));
+    default:
+        return shaded && IsFigure(object);
+    }
+}
+
+// The scene driver's answer and whether it came back, shared with the interruptible redraw's
+// worker.
+struct RenderRecord {
+    RenderRecord(RenderInfo* c, Bone* s, int f, int k)
+        : context(c), start(s), drawFlag(f), kind(k) {}
+    RenderInfo* context;
+    Bone* start;
+    int drawFlag;
+    int kind;
+    int answer = 0;
+    bool done = false;
+    std::mutex mutex;
+    std::condition_variable ended;
+};
+
+// Runs the driver on a worker that the user may stop: it runs "Interrupt Limit" x 500 ms
+// freely, then until input waits, when the abort bit stops it. The worker is joined on every
+// path; without a thread the driver runs here.
+int RenderInterruptibly(RenderRecord& record) {
+    std::thread worker;
+    try {
+        worker = std::thread([&record] {
+            int answer = record.context->RenderScene(record.start, record.drawFlag, record.kind);
+            std::lock_guard lock(record.mutex);
+            record.answer = answer;
+            record.done = true;
+            record.ended.notify_all();
+        });
+    } catch (const std::system_error&) {
+        return record.context->RenderScene(record.start, record.drawFlag, record.kind);
+    }
+    const RenderHost& host = GetRenderHost();
+    const auto limit = std::chrono::duration<double, std::milli>(500.0 * host.InterruptLimit());
+    {
+        std::unique_lock lock(record.mutex);
+        if (!record.ended.wait_for(lock, limit, [&] { return record.done; })) {
+            while (!record.done) {
+                lock.unlock();
+                bool interrupted = host.UserInterrupted();
+                lock.lock();
+                if (interrupted)
+                    break;
+                record.ended.wait_for(lock, std::chrono::milliseconds(50),
+                                      [&] { return record.done; });
+            }
+            if (!record.done)
+                record.context->SetFlags(kRenderAbort);
+        }
+    }
+    worker.join();
+    return record.answer;
+}
+
+} // namespace
+
+int RenderInfo::Render(Bone* start, int drawFlag, int kind) {
+    if (flags_.fetch_or(kRenderBusy, std::memory_order_acq_rel) & kRenderBusy)
+        return 0;
+    if (!start)
+        start = ScriptObject::FirstChildObject(sceneRoot);
+    if (!PrepareStreakBlur()) {
+        ClearFlags(kRenderBusy);
+        return 0;
+    }
+    ClearFlags(kRenderAbort);
+
+    const bool final = HasFlag(kRenderFinal);
+    int answer;
+    if (GetRenderHost().InterruptDrawing() && kind != 1 && kind != 4 && kind != 6 && !final) {
+        RenderRecord record{this, start, drawFlag, kind};
+        answer = RenderInterruptibly(record);
+    } else {
+        answer = RenderScene(start, drawFlag, kind);
+    }
+
+    int result = 0;
+    if (answer == 0) {
+        result = 1;
+        if (final && !HasFlag(kRenderProgressive)) {
+            if (!frameBuffer.Resolve(true, nullptr, IsDithered(), false, PassWorkerCount(*this))) {
+                result = 0;
+            } else {
+                if (renderBuffer)
+                    renderBuffer->DrawDIB(&frameBuffer);
+                frameBuffer.FreeImage();
+            }
+        }
+    }
+    ReleaseRenderCaches();
+    ClearFlags(kRenderBusy);
+    return result;
+}
+
+bool RenderInfo::PrepareStreakBlur() {
+    if (!HasFlag(kRenderFinal) || GetBlurType() != 1)
+        return true;
+    if (sceneRoot && !sceneRoot->AllocateFigureBuffers())
+        return false;
+    // The image is made for the region, which the driver sets only later: set it here first,
+    // or the first render of a view would have none to make it for.
+    if (frameBuffer.SetRegion(clipLeft, clipTop, clipRight, clipBottom, true) &&
+        frameBuffer.AllocImage())
+        return true;
+    if (sceneRoot)
+        sceneRoot->ReleaseFigureBuffers();
+    return false;
+}
+
+void RenderInfo::ReleaseRenderCaches() {
+    if (!HasFlag(kRenderFinal) || GetBlurType() != 1)
+        return;
+    if (sceneRoot)
+        sceneRoot->ReleaseFigureBuffers();
+    frameBuffer.FreeImage();
+}
+
+int RenderInfo::RenderScene(Bone* start, int drawFlag, int kind) {
+    ScriptObject* top = ScriptObject::FirstChildObject(sceneRoot);
+    const int commandMode = GetRenderHost().CommandMode();
+    const bool final = HasFlag(kRenderFinal);
+    const bool boundPass = HasFlag(kRenderBoundPass);
+
+    auto end = [&](int answer) {
+        if (final || boundPass)
+            frameBuffer.FreeIdList();
+        return answer;
+    };
+
+    // A redraw of the moving part while the view's own camera or light moves is a whole one.
+    if (kind == 2 && ((camera && (camera->state & kBoneStateMoving)) ||
+                      (light && (light->state & kBoneStateMoving))))
+        kind = 0;
+
+    if (HasFlag(kRenderProgressive)) {
+        if (top)
+            top->InvalidateFigure();
+    } else if (final || boundPass) {
+        subdivisionTolerance = kFinalTolerance;
+        if (ShowShadows() && !boundPass) {
+            std::unique_ptr<ShadowRenderInfo> shadows(new ShadowRenderInfo);
+            if (!shadows)
+                return end(1);
+            if (int answer = shadows->RenderShadowMaps(*this, top, drawFlag, kind))
+                return end(answer);
+        }
+        if (!frameBuffer.SetRegion(clipLeft, clipTop, clipRight, clipBottom, GetBlurType() == 1))
+            return end(1);
+        if (final && top)
+            top->InvalidateFigure();
+    } else if (kind != 2 && kind != 5) {
+        ClearBuffer();
+        PerFrameHook();
+    }
+
+    // The scene's evaluation and the constraint step share the scene's last evaluated time:
+    // whether it was another one is asked once, before the evaluation records the new one.
+    const bool timeStale = top && top->IsSceneTimeStale(time);
+    if (sceneRoot)
+        sceneRoot->SetTime(time);
+
+    backgroundColor = GetBackgroundColor();
+    frameBuffer.backgroundColor = backgroundColor;
+    for (int i = 0; i < 3; ++i)
+        backgroundFloats[i] = backgroundColor[2 - i] / 255.0f;
+
+    if (!top)
+        return end(0);
+    if (final && !boundPass)
+        ReleaseAllImagePixels();
+
+    const bool animate = !viewMode.IsMode(1) && !viewMode.IsMode(2);
+    if (kind == 1) {
+        if (sceneRoot)
+            sceneRoot->MarkMovingObjects(start);
+        ApplyConstraintsAndReport(top, animate, this);
+    } else if (commandMode != kHostCommandTurn && commandMode != kHostCommandPan &&
+               commandMode != kHostCommandZoom && timeStale) {
+        top->SetSceneTime(time);
+        ApplyConstraintsAndReport(top, animate, this);
+    }
+
+    if (commandMode != kHostCommandPan && commandMode != kHostCommandZoom) {
+        if (viewKind >= 100)
+            ApplyViewAngle();
+        if (sceneRoot && sceneRoot->lastDrawnContext != this) {
+            sceneRoot->lastDrawnContext = this;
+            SetFlags(kRenderViewChanged);
+        }
+        TransformBones(top);
+        ClearFlags(kRenderViewChanged);
+    }
+
+    if (!boundPass)
+        PlaceLights();
+
+    if (!final && !boundPass && kind != 2 && kind != 5 && IsGridOn() &&
+        GetDocumentKind() != kDocumentChoreography)
+        DrawGrid();
+
+    if ((final && !HasFlag(kRenderProgressive)) || boundPass) {
+        if (int answer = RunBoundPass(start ? start : top, drawFlag, kind))
+            return end(answer);
+    }
+    if (boundPass)
+        return end(0);
+
+    std::unique_ptr<TessellationContext> tessellation(new (std::nothrow)
+                                                          TessellationContext(*this));
+    if (!tessellation)
+        return end(1);
+    // Without the scene's level of the ray-trace hierarchy rays would miss whole figures.
+    if (final && sceneRoot && sceneRoot->BuildRayScene() != 0)
+        return end(1);
+    tessellation->firstLight = sceneRoot ? sceneRoot->GetFirstLightOrDefault() : nullptr;
+    return end(tessellation->DrawObjects(top, drawFlag, kind));
+}
+
+int RenderInfo::RunBoundPass(Bone* start, int drawFlag, int kind) {
+    const bool wasBoundPass = HasFlag(kRenderBoundPass);
+    SetFlags(kRenderBoundPass);
+    auto restore = [&](int answer) {
+        if (!wasBoundPass)
+            ClearFlags(kRenderBoundPass);
+        return answer;
+    };
+
+    std::unique_ptr<TessellationContext> walk(new (std::nothrow) TessellationContext(*this));
+    if (!walk || !frameBuffer.MakeTileTable())
+        return restore(1);
+    PatchPass pass;
+    walk->pass = &pass;
+    frameBuffer.nextPatchNumber = 1;
+    if (int answer = walk->DrawObjects(start, drawFlag, kind))
+        return restore(answer);
+    pass.BringDisplacementMapsToFrame(static_cast<int>(time));
+    if (int answer = pass.Run(*this, clipLeft, clipTop, clipRight, clipBottom,
+                              PassWorkerCount(*this), [](TessellationContext&) {}))
+        return restore(answer);
+
+    if (HasFlag(kRenderFinal) && !frameBuffer.CollectIds())
+        return restore(1);
+    frameBuffer.nextPatchNumber = 1;
+    frameBuffer.patchCursor = frameBuffer.PatchList();
+    if (clipLeft == 0 && clipTop == 0)
+        ClearFlags(kRenderFrameBufferReleased);
+    return restore(0);
+}
+
+void RenderInfo::PlaceLights() {
+    if (!sceneRoot)
+        return;
+    const bool final = HasFlag(kRenderFinal);
+    const bool choreography = GetDocumentKind() == kDocumentChoreography;
+    for (Light* each = sceneRoot->GetFirstLightOrDefault(); each; each = each->nextLight) {
+        // The light shines from its bone's pivot along its bone.
+        each->position = each->matrix3.TransformPoint(Vec3(0, 0, 0));
+        each->direction = Vec3(0, 0, 1);
+        each->matrix3.RotateVector(each->direction);
+        if (final && !choreography) {
+            // In model and action windows the lights keep their direction to the view.
+            viewToWorld.RotateVector(each->direction);
+        } else if (!final && choreography) {
+            each->position = worldToView.TransformPoint(each->position);
+            worldToView.RotateVector(each->direction);
+        }
+    }
+}
+
+void RenderInfo::TransformBones(Bone* object) {
+    const bool all = HasFlag(kRenderViewChanged);
+    for (Bone* bone = object; bone; bone = BoneFrom(bone->GetNextSibling())) {
+        if (Bone* child = bone->FirstChildBone())
+            TransformBones(child);
+        if (!all && !(bone->state & kBoneStateWorldChanged))
+            continue;
+        bone->matrix5 = MultiplyMatrix(worldToView, bone->matrix3);
+        bone->matrix6 = MultiplyMatrix(bone->matrix3, viewToWorld);
+        // The screen positions of its points were those of the old view.
+        SegmentCache* segment = bone->definition ? bone->definition->AsSegmentCache() : nullptr;
+        if (segment && segment->boundInstance == bone)
+            ++segment->screenGeneration;
+    }
+}
+
+int TessellationContext::DrawObjects(Bone* object, int drawFlag, int kind) {
+    for (Bone* bone = object; bone; bone = BoneFrom(bone->GetNextSibling())) {
+        if (bone->IsDrawable()) {
+            objectToView = &bone->matrix5;
+            if (KindSelects(kind, *bone, renderInfo)) {
+                int answer = bone->Draw(*this, drawFlag, kind);
+                if (DisplayList* list = bone->GetDisplayList())
+                    list->Execute();
+                bone->AfterDraw();
+                if (answer != 0)
+                    return answer;
+            }
+        }
+        if (renderInfo.IsAborted())
+            return 2;
+        if (Bone* child = bone->FirstChildBone()) {
+            if (int answer = DrawObjects(child, drawFlag, kind))
+                return answer;
+        }
+    }
+    return 0;
+}

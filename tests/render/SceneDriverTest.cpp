@@ -1,0 +1,315 @@
+// The render entry and the scene driver: what each render kind draws, the busy and abort bits,
+// the interruptible redraw, and the numbering of patches in the visibility and shading passes.
+#include "SceneTestSupport.h"
+
+#include "animation/FigureUpdate.h"
+#include "choreography/Camera.h"
+#include "choreography/CameraCache.h"
+#include "model/ControlPoint.h"
+#include "model/Patch.h"
+#include "render/PatchPass.h"
+#include "render/TessellationProjection.h"
+
+#include <chrono>
+#include <set>
+#include <thread>
+
+namespace {
+
+constexpr int kViewSize = 200;
+
+// A placed object that is not a model: it counts its draws and may wait for the abort bit.
+class CountingObject : public ScriptObject {
+public:
+    int Draw(TessellationContext& context, int, int) override {
+        ++draws;
+        if (waitForAbort) {
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!context.renderInfo.HasFlag(kRenderAbort) &&
+                   std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return 0;
+    }
+    int draws = 0;
+    bool waitForAbort = false;
+};
+
+// A model view that shows its grid and counts the per-frame hook, which follows each clear.
+class CountingView : public ModelRenderInfo {
+public:
+    bool IsGridOn() const override { return true; }
+    void PerFrameHook() override { ++clears; }
+    int clears = 0;
+};
+
+// Records the patch number of every triangle of the shading pass.
+class PatchNumbers : public TriangleConsumer {
+public:
+    int ConsumeTriangle(TessellationContext& context, ShadeContext&) override {
+        if (numbers.empty() || numbers.back() != context.patchNumber)
+            numbers.push_back(context.patchNumber);
+        return 1;
+    }
+    std::vector<std::uint32_t> numbers;
+};
+
+class SceneDriver : public ModelFileTest {
+protected:
+    void SetUp() override {
+        ModelFileTest::SetUp();
+        scene_ = Chor::ChorWithFlag(false);
+        ASSERT_TRUE(scene_);
+    }
+    void TearDown() override {
+        delete scene_;
+        ModelFileTest::TearDown();
+    }
+
+    FigureCache& LoadModel(const std::string& path) {
+        FigureCache* model = Load(WriteScratch("model.mdl", ReadWholeFile(path)));
+        EXPECT_NE(model, nullptr);
+        EXPECT_EQ(model->FindPatches(), 1);
+        return *model;
+    }
+    // A figure of the model in the scene, placed `offset` along x.
+    Figure* Place(FigureCache& model, float offset = 0) {
+        Figure* figure = Figure::FigureFromCache(&model, scene_, true);
+        figure->restMatrix.row[0].w = offset;
+        return figure;
+    }
+    CountingObject* PlaceObject() {
+        auto* object = new CountingObject;
+        scene_->AppendChild(object);
+        return object;
+    }
+
+    Chor* scene_ = nullptr;
+};
+
+TEST_F(SceneDriver, EachRenderKindDrawsItsObjectsAndPatches) {
+    SubdivisionsScope subdivisions(0);
+    InstalledLoggingDriver driver;
+    TestRenderHost host;
+    FigureCache& model = LoadModel(TestDataPath("render/TwoCurvedPatches.mdl"));
+    for (Figure* figure : {Place(model, -3), Place(model, 0), Place(model, 3)})
+        (void)figure;
+    Figure* moved = scene_->firstFigure;
+    CountingObject* still = PlaceObject();
+    CountingObject* changed = PlaceObject();
+    // Every patch is shown shaded; the first lies near the selection.
+    for (std::int32_t i = 0; i < model.patches.count; ++i)
+        model.GetPatch(i)->flags |= kPatchShaded | (i == 0 ? kPatchNearSelection : 0);
+
+    struct Case {
+        int kind;
+        int figures, patches, still, changed;
+        bool cleared, grid;
+    };
+    const Case cases[] = {
+        {0, 3, 6, 1, 1, true, true}, {1, 3, 3, 1, 0, true, true},   {2, 1, 1, 0, 1, false, false},
+        {4, 3, 6, 1, 1, true, true}, {5, 3, 3, 1, 1, false, false}, {6, 3, 3, 1, 1, true, true},
+        {7, 0, 0, 0, 0, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("kind " + std::to_string(c.kind));
+        CountingView view;
+        SetUpParallelView(view, kViewSize, 20);
+        view.sceneRoot = scene_;
+        DrawingLog& log = driver.Log();
+        log = DrawingLog();
+        still->draws = changed->draws = 0;
+        moved->state |= kBoneStateMoving;
+        changed->state |= kBoneStateMoving;
+        // Kind 1 marks the object it starts from as the one that changed.
+        EXPECT_EQ(view.RenderScene(c.kind == 1 ? changed : nullptr, 1, c.kind), 0);
+        const bool gridDrawn = !log.lines.empty();
+        EXPECT_EQ(log.lists - (gridDrawn ? 1 : 0), c.figures);
+        EXPECT_EQ(log.triangles, 2 * c.patches);
+        EXPECT_EQ(still->draws, c.still);
+        EXPECT_EQ(changed->draws, c.changed);
+        EXPECT_EQ(view.clears, c.cleared ? 1 : 0);
+        EXPECT_EQ(gridDrawn, c.grid);
+    }
+}
+
+TEST_F(SceneDriver, AMovingRedrawThroughAMovingCameraDrawsEverything) {
+    CameraCache* definition = CameraCache::CameraCacheInParent("Camera1", folder_);
+    ASSERT_TRUE(definition);
+    Camera* camera = Camera::CameraFromCache(definition, scene_, false, true);
+    ASSERT_TRUE(camera);
+    CountingObject* still = PlaceObject();
+    ModelRenderInfo view;
+    SetUpParallelView(view, 16, 1);
+    view.sceneRoot = scene_;
+    view.viewKind = 100;
+    view.ApplyViewAngle();
+    ASSERT_EQ(view.camera, camera);
+    EXPECT_TRUE(view.HasFlag(kRenderCameraOrLightView));
+    EXPECT_EQ(view.RenderScene(nullptr, 1, 2), 0);
+    EXPECT_EQ(still->draws, 0);
+    camera->state |= kBoneStateMoving;
+    EXPECT_EQ(view.RenderScene(nullptr, 1, 2), 0);
+    EXPECT_EQ(still->draws, 1);
+}
+
+TEST_F(SceneDriver, ABusyContextAnswersAtOnceAndAnEmptySceneShowsTheBackground) {
+    ModelRenderInfo view;
+    SetUpParallelView(view, 16, 1);
+    view.sceneRoot = scene_;
+    view.SetFlags(kRenderBusy);
+    EXPECT_EQ(view.Render(nullptr, 1, 0), 0);
+    EXPECT_TRUE(view.HasFlag(kRenderBusy));
+    view.ClearFlags(kRenderBusy);
+
+    EXPECT_EQ(view.RenderScene(nullptr, 1, 0), 0);
+    EXPECT_EQ(view.Render(nullptr, 1, 0), 1);
+    EXPECT_FALSE(view.HasFlag(kRenderBusy));
+    EXPECT_EQ(view.backgroundColor, view.GetBackgroundColor());
+    EXPECT_EQ(view.frameBuffer.backgroundColor, view.GetBackgroundColor());
+}
+
+TEST_F(SceneDriver, UserInputStopsAnInterruptibleRedrawAfterItsLimit) {
+    TestRenderHost host;
+    host.interruptDrawing = true;
+    host.interruptLimit = 0;
+    host.userInterrupted = true;
+    CountingObject* object = PlaceObject();
+    object->waitForAbort = true;
+    ModelRenderInfo view;
+    SetUpParallelView(view, 16, 1);
+    view.sceneRoot = scene_;
+    EXPECT_EQ(view.Render(nullptr, 1, 0), 0);
+    EXPECT_EQ(object->draws, 1);
+    EXPECT_TRUE(view.HasFlag(kRenderAbort));
+    EXPECT_FALSE(view.HasFlag(kRenderBusy));
+
+    // Kinds 1, 4 and 6 never run on a worker: without an interrupt the object would wait.
+    object->waitForAbort = false;
+    EXPECT_EQ(view.Render(nullptr, 1, 4), 1);
+    EXPECT_EQ(object->draws, 2);
+}
+
+TEST_F(SceneDriver, AnAbortedBoundPassRestoresItsBitAndTheNextRenderDraws) {
+    FigureCache& model = LoadModel(TestDataPath("render/TwoCurvedPatches.mdl"));
+    Place(model);
+    ModelRenderInfo view;
+    SetUpParallelView(view, kViewSize, 40);
+    view.sceneRoot = scene_;
+    view.SetFlags(kRenderFinal);
+    ASSERT_TRUE(view.frameBuffer.SetRegion(0, 0, kViewSize - 1, kViewSize - 1, false));
+    ApplyConstraintsIteratively(ScriptObject::FirstChildObject(scene_), true, &view);
+    view.TransformBones(ScriptObject::FirstChildObject(scene_));
+    view.SetFlags(kRenderAbort);
+    EXPECT_EQ(view.RunBoundPass(ScriptObject::FirstChildObject(scene_), 1, 0), 2);
+    EXPECT_FALSE(view.HasFlag(kRenderBoundPass));
+
+    view.ClearFlags(kRenderAbort);
+    EXPECT_EQ(view.RunBoundPass(ScriptObject::FirstChildObject(scene_), 1, 0), 0);
+    EXPECT_FALSE(view.HasFlag(kRenderBoundPass));
+    EXPECT_NE(view.frameBuffer.GetId(kViewSize / 2, kViewSize / 2), 0u);
+}
+
+TEST_F(SceneDriver, FiguresAreNumberedInTurnAndShadeTheirVisiblePatchesInOrder) {
+    FigureCache& model = LoadModel(TestDataPath("render/TwoCurvedPatches.mdl"));
+    Place(model, -1.5f);
+    Place(model, 1.5f);
+    // A hidden corner on the second patch: it is skipped but keeps its number.
+    Patch& hidden = *model.GetPatch(1);
+    ControlPoint* corner = nullptr;
+    for (ControlPoint* candidate : hidden.corners) {
+        bool shared = false;
+        for (ControlPoint* other : model.GetPatch(0)->corners)
+            shared = shared || other == candidate;
+        if (!shared)
+            corner = candidate;
+    }
+    ASSERT_TRUE(corner);
+    corner->flags |= CP_HIDDEN;
+
+    ModelRenderInfo view;
+    SetUpParallelView(view, kViewSize, 30);
+    view.sceneRoot = scene_;
+    view.SetFlags(kRenderFinal | kRenderBoundPass);
+    EXPECT_EQ(view.RenderScene(nullptr, 1, 0), 0);
+    std::set<std::uint32_t> seen;
+    for (int y = 0; y < kViewSize; ++y)
+        for (int x = 0; x < kViewSize; ++x)
+            if (std::uint32_t id = view.frameBuffer.GetId(x, y))
+                seen.insert(id);
+    EXPECT_EQ(seen, (std::set<std::uint32_t>{1, 3}));
+
+    // The shading pass: the visible numbers, figure by figure, in ascending order.
+    view.ClearFlags(kRenderBoundPass);
+    ScriptObject* top = ScriptObject::FirstChildObject(scene_);
+    ASSERT_EQ(view.RunBoundPass(top, 1, 0), 0);
+    PatchNumbers numbers;
+    TessellationContext shading(view);
+    shading.shadingConsumer = &numbers;
+    EXPECT_EQ(shading.DrawObjects(top, 1, 0), 0);
+    EXPECT_EQ(numbers.numbers, (std::vector<std::uint32_t>{1, 3}));
+    EXPECT_EQ(view.frameBuffer.nextPatchNumber, 5u);
+}
+
+// A final view with streak blur.
+class BlurredView : public ModelRenderInfo {
+public:
+    int GetBlurType() const override { return 1; }
+};
+
+TEST_F(SceneDriver, StreakBlurKeepsEachPointsPreviousPositionForOneRender) {
+    FigureCache& model = LoadModel(TestDataPath("render/TwoCurvedPatches.mdl"));
+    Figure* figure = Place(model);
+    BlurredView view;
+    SetUpParallelView(view, kViewSize, 30);
+    view.sceneRoot = scene_;
+    view.SetFlags(kRenderFinal);
+    ASSERT_TRUE(view.PrepareStreakBlur());
+    EXPECT_NE(figure->previousPositions, nullptr);
+    EXPECT_NE(view.frameBuffer.Image(), nullptr);
+
+    view.SetFlags(kRenderBoundPass);
+    ASSERT_EQ(view.RenderScene(nullptr, 1, 0), 0);
+    ControlPoint* point = model.GetPatch(0)->corners[2];
+    Vec3 before = *point->GetScreenPosition(view);
+    UnprojectFromScreen(view, before);
+    // Moved one unit along x, the figure's points remember where they were.
+    figure->restMatrix.row[0].w = 1;
+    figure->lastTranslate = {1, 1, 1}; // so that its pose is composed again
+
+    ASSERT_EQ(view.RenderScene(nullptr, 1, 0), 0);
+    const Vec3* previous = point->GetPreviousViewPosition();
+    ASSERT_NE(previous, nullptr);
+    EXPECT_NEAR(previous->x, before.x, 1e-3f);
+    EXPECT_NEAR(previous->y, before.y, 1e-3f);
+    Vec3 after = *point->GetScreenPosition(view);
+    UnprojectFromScreen(view, after);
+    EXPECT_NEAR(after.x, before.x + 1, 1e-3f);
+
+    view.ReleaseRenderCaches();
+    EXPECT_EQ(figure->previousPositions, nullptr);
+    EXPECT_EQ(view.frameBuffer.Image(), nullptr);
+
+    // The first final render of a new view has a region to make the image for.
+    BlurredView fresh;
+    SetUpParallelView(fresh, kViewSize, 30);
+    fresh.sceneRoot = scene_;
+    fresh.SetFlags(kRenderFinal);
+    EXPECT_EQ(fresh.Render(nullptr, 1, 0), 1);
+    EXPECT_EQ(figure->previousPositions, nullptr);
+    // The shading pass had the scene's level of the ray-trace hierarchy built.
+    EXPECT_NE(scene_->firstNode, nullptr);
+}
+
+TEST_F(SceneDriver, APassPastTheLargestPatchNumberAnswersOne) {
+    FigureCache& model = LoadModel(TestDataPath("render/TwoCurvedPatches.mdl"));
+    Figure* figure = Place(model);
+    ModelRenderInfo view;
+    SetUpParallelView(view, 16, 1);
+    view.SetFlags(kRenderFinal | kRenderBoundPass);
+    TessellationContext context(view);
+    view.frameBuffer.nextPatchNumber = kLargestPixelPatch;
+    EXPECT_EQ(context.DrawFigurePatches(*figure, 0), 1);
+}
+
+} // namespace
