@@ -92,6 +92,14 @@ void Surface::Deselect() {
     view = nullptr;
 }
 
+int Surface::HandleCommand(int id, int notificationCode) {
+    if (id == kCommandApplyDecal) {
+        ApplyDecal();
+        return 1;
+    }
+    return Bitmap::HandleCommand(id, notificationCode);
+}
+
 int Surface::AcceptsDrop(VeskObject* dragged, VeskObject*) {
     return dragged && dragged->GetTypeId() == kTypeStamp ? 1 : 0;
 }

@@ -44,6 +44,8 @@ public:
     void Select() override;
     // Lets go of the view: the display bitmap and the mask go with it.
     void Deselect() override;
+    // "Apply" stamps the decal; the other commands are the property pages'.
+    int HandleCommand(int id, int notificationCode) override;
     int AcceptsDrop(VeskObject* dragged, VeskObject* after) override;
     void Drop(VeskObject*, VeskObject*, int) override {}
     bool CanRename() const override { return false; }
@@ -65,6 +67,12 @@ public:
     int BuildTransparencyMask();
     // 1 when the mask marks the pixel transparent; reads outside the image are transparent.
     bool IsMaskTransparent(int x, int y) const;
+
+    // "Apply" (render/DecalApply.cpp): the view's bound pass, then a new stamp holding an entry
+    // for every patch that an opaque pixel of the decal covers. 1 when done; 0 without a view,
+    // an image or a model, or when memory ran out (the entries made so far stay, and the user
+    // is told).
+    int ApplyDecal();
 
     // The entries' x and y times, or over, the image's width and height; nothing without an
     // image.

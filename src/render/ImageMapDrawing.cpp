@@ -162,6 +162,18 @@ void RenderInfo::DrawRotoscopes(VeskObject* owner) {
     }
 }
 
+void RenderInfo::PlaceRotoscopes() {
+    VeskObject* root = GetRenderRoot();
+    for (VeskObject* child = root ? root->GetFirstChild() : nullptr; child;
+         child = child->GetNextSibling()) {
+        if (child->GetTypeId() != kTypeRotoscope)
+            continue;
+        auto& rotoscope = static_cast<Rotoscope&>(*child);
+        if (rotoscope.rotoscopeFlags & kRotoscopeVisible)
+            rotoscope.ComputeScreenRect(*this);
+    }
+}
+
 Rotoscope* PickRotoscope(const RenderInfo& view, VeskObject& owner, int mouseX, int mouseY) {
     CameraLens lens;
     if (OwnerIsCamera(owner, lens))

@@ -160,6 +160,9 @@ public:
     // reloading a numbered image when the view's time shows another frame
     // (ImageMapDrawing.cpp).
     void DrawRotoscopes(VeskObject* owner);
+    // The screen rectangle of every visible rotoscope of the render root, for the shading of
+    // front-projection targets in a final render.
+    void PlaceRotoscopes();
 
     // ---- the options, with the defaults of every context
     virtual float GetGridSpacing() const { return 1.0f; }
