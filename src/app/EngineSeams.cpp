@@ -13,6 +13,7 @@
 #include "choreography/Chor.h"
 #include "display/DriverSeam.h"
 #include "display/RenderBufferAnswers.h"
+#include "display/SchemeSizeSeam.h"
 #include "foundation/Interrupts.h"
 #include "foundation/MemoryPool.h"
 #include "foundation/ObjectFactory.h"
@@ -68,6 +69,10 @@ bool PlacedCameraLens(const VeskObject& owner, CameraLens& lens) {
     return true;
 }
 
+int SchemeControlPointSize() {
+    return SchemeItemTable()[kSchemeControlPoints].size;
+}
+
 GADriver* ApplicationDriver() {
     return GetApp().Driver;
 }
@@ -108,6 +113,7 @@ void InstallEngineSeams() {
     AddPurgeHandler(ReleaseImageAndRayCaches);
     InstallSchemeBackground(SchemeBackground);
     InstallDriverQuery(ApplicationDriver);
+    InstallControlPointSizeQuery(SchemeControlPointSize);
     InstallRenderBufferSeam(&DisplayRenderBufferAnswers());
     static ApplicationRenderHost renderHost;
     InstallRenderHost(&renderHost);

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class D3DGADriver;
 struct DeviceBitmap;
@@ -77,6 +78,13 @@ public:
     SurfacePlane<float>& Depth() { return depth_; }
     const SurfacePlane<float>& Depth() const { return depth_; }
     SoftwareDevice* Device() { return device_.get(); }
+    // Runs display-list buffers on the device into the picture (and depth); fails without a
+    // device.
+    DeviceResult ExecuteBatches(const std::vector<ExecuteData>& batches) {
+        return device_
+                   ? device_->ExecuteBatches(batches, picture_, depth_.Exists() ? &depth_ : nullptr)
+                   : kDeviceExecuteFailed;
+    }
     bool HasViewport() const { return hasViewport_; }
     std::uint32_t Background() const { return background_; }
     DisplayWindow* ClipperWindow() const { return clipper_; }

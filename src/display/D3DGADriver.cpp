@@ -2,6 +2,7 @@
 #include "display/D3DGADriver.h"
 
 #include "display/D3DColor.h"
+#include "display/D3DDisplayList.h"
 #include "display/D3DGABuffer.h"
 #include "display/D3DGATexture.h"
 
@@ -102,6 +103,6 @@ GATexture* D3DGADriver::NewMultiTexture() {
     return new (std::nothrow) D3DGA3PTexture;
 }
 
-DisplayList* D3DGADriver::NewDisplayList(RenderInfo* /*view*/, int /*vertexMode*/) {
-    return nullptr;
+DisplayList* D3DGADriver::NewDisplayList(RenderInfo* view, int vertexMode) {
+    return new (std::nothrow) D3DDisplayList(view, vertexMode);
 }

@@ -55,7 +55,7 @@ public:
     GABuffer* NewRenderBuffer() override;
     GATexture* NewTexture() override;
     GATexture* NewMultiTexture() override;
-    // Null until display lists exist.
+    // A list with its first node open; null when memory is exhausted.
     DisplayList* NewDisplayList(RenderInfo* view, int vertexMode) override;
 
     // ---- the device table, as the Rendering options read and set it

@@ -44,3 +44,31 @@ constexpr std::uint32_t kCompareLessEqual = 4;
 
 constexpr int kInstructionHeaderBytes = 4;
 constexpr int kStateItemBytes = 8;
+
+// The flags of a process-vertices item, from the vertex mode of a node (0, 1, 2).
+enum ProcessVerticesFlag : std::uint32_t {
+    kProcessTransformLight = 0,
+    kProcessTransform = 1,
+    kProcessCopy = 2,
+};
+
+// One vertex of an execute buffer: sx, sy, sz, rhw (floats), colour, specular (0xAARRGGBB
+// words), tu, tv (floats).
+constexpr int kVertexBytes = 32;
+constexpr int kVertexColorOffset = 16;
+constexpr int kVertexTextureOffset = 24;
+// Items of the primitive instructions: a point item is (count, first vertex), a line two vertex
+// indices, a triangle three indices and a flags word, all 16-bit; a process-vertices item is
+// (flags 32, start 16, destination 16, count 32, reserved 32).
+constexpr int kPointItemBytes = 4;
+constexpr int kLineItemBytes = 4;
+constexpr int kTriangleItemBytes = 8;
+constexpr int kProcessVerticesItemBytes = 16;
+
+// Bytes of the execute buffer of a display-list node of `capacity` vertices: the vertex area,
+// then room for the opening states, the process-vertices instruction, an alignment pad and the
+// primitives of that many vertices, and the exit.
+constexpr int ExecuteBufferBytes(int capacity) {
+    return kVertexBytes * capacity + 4 + 24 + 4 + 16 + 4 + (12 * capacity) / 3 + 4 +
+           (8 * capacity) / 3 + 4;
+}

@@ -197,6 +197,9 @@ public:
     Matrix34 viewToWorld = IdentityMatrix();
     // The object-to-view matrix of the object being drawn.
     const Matrix34* objectToView = nullptr;
+    // The rows that turn world points into view points for world-space shapes and lit boxes;
+    // null when the view has none.
+    const Matrix34* viewTransform = nullptr;
     Camera* camera = nullptr;
     Light* light = nullptr;
     Manipulator* manipulators = nullptr; // head of the view's chain

@@ -288,8 +288,11 @@ TEST(DisplayDriver, DefaultStatesAsTheyReachANewBuffer) {
 
 TEST(DisplayDriver, DeviceRefusesBrokenStreams) {
     SoftwareDevice device;
-    const std::uint8_t unknown[8] = {kOpTriangle, 8, 0, 0, kOpExit, 0, 0, 0};
+    const std::uint8_t unknown[8] = {5, 8, 0, 0, kOpExit, 0, 0, 0};
     EXPECT_EQ(device.Execute(unknown, sizeof unknown), kDeviceExecuteFailed);
+    // An empty triangle instruction is the alignment pad of every display-list node.
+    const std::uint8_t pad[8] = {kOpTriangle, 8, 0, 0, kOpExit, 0, 0, 0};
+    EXPECT_EQ(device.Execute(pad, sizeof pad), kDeviceOk);
     const std::uint8_t tooLong[12] = {kOpStateRender, 8, 9, 0, 9, 0, 0, 0, 2, 0, 0, 0};
     EXPECT_EQ(device.Execute(tooLong, sizeof tooLong), kDeviceExecuteFailed);
     const std::uint8_t farState[16] = {kOpStateRender, 8, 1, 0, 200, 0, 0, 0, 1, 0, 0, 0,

@@ -127,7 +127,7 @@ public:
     void BeginTriangles() override {}
     int AddTriangle(int, int, int) override { return 1; }
     int DrawShadeTriangle(ShadeContext*) override { return 1; }
-    int DrawShadeFan(ShadeContext*, ShadeVertex*, int) override { return 1; }
+    int DrawShadeFan(ShadeContext*, ShadeClipVertex*, int) override { return 1; }
     int DrawTriangle(ScreenTriangle*) override { return 1; }
     void DrawFilledRectColored(int, int, int, int, float, const GAObjectRef*) override {}
     void DrawFilledRect(int, int, int, int, float) override {}

@@ -1,0 +1,401 @@
+// Writing the display list's vertices and instructions into the execute buffers of its nodes.
+#include "display/D3DDisplayList.h"
+
+#include "display/D3DGABuffer.h"
+#include "display/D3DGATexture.h"
+#include "display/ExecuteFormat.h"
+#include "foundation/ViewProjection.h"
+#include "render/RenderInfo.h"
+
+#include <algorithm>
+#include <bit>
+#include <cassert>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr std::uint32_t kPointFirstPending = 0x1;
+// Room kept after a primitive: its run opened again in a new node (header and item) and the
+// exit; EnsureRoom keeps this much.
+constexpr int kReopenBytes = kInstructionHeaderBytes + kTriangleItemBytes;
+constexpr int kStateBlockBytes = kInstructionHeaderBytes + 3 * kStateItemBytes;
+
+// Buffers are little-endian whatever the machine.
+void Put16(std::uint8_t* at, std::uint32_t value) {
+    at[0] = static_cast<std::uint8_t>(value);
+    at[1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+void Put32(std::uint8_t* at, std::uint32_t value) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(at, &value, 4);
+    } else {
+        for (int i = 0; i < 4; ++i)
+            at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    }
+}
+
+void PutFloat(std::uint8_t* at, float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    Put32(at, bits);
+}
+
+std::uint32_t Get16(const std::uint8_t* at) {
+    return at[0] | std::uint32_t{at[1]} << 8;
+}
+
+// Truncation toward zero held inside the range the dirty rectangle keeps.
+int PixelOf(float value) {
+    if (!(value > -1.0e9f))
+        return -1000000000;
+    if (!(value < 1.0e9f))
+        return 1000000000;
+    return static_cast<int>(value);
+}
+
+D3DGABuffer* DeviceBufferOf(RenderInfo* view) {
+    if (!view)
+        return nullptr;
+    auto* buffer = dynamic_cast<D3DGABuffer*>(view->renderBuffer);
+    return buffer && buffer->Device() ? buffer : nullptr;
+}
+
+} // namespace
+
+D3DDisplayListNode::D3DDisplayListNode(int nodeCapacity, int mode)
+    : DisplayListNode(mode), capacity(nodeCapacity), instructionStart(kVertexBytes * nodeCapacity),
+      instructionWrite(kVertexBytes * nodeCapacity) {}
+
+D3DDisplayList::D3DDisplayList(RenderInfo* view, int vertexMode)
+    : DisplayList(view), vertexMode_(vertexMode) {
+    currentNode = firstNode = NewNode(firstNode, view, capacity, vertexMode);
+    BeginBatch();
+    BeginProcessVertices();
+}
+
+DisplayListNode* D3DDisplayList::NewNode(DisplayListNode* head, RenderInfo* view, int nodeCapacity,
+                                         int vertexMode) {
+    auto* node = new D3DDisplayListNode(nodeCapacity, vertexMode);
+    node->next = head;
+    if (DeviceBufferOf(view)) {
+        node->buffer.assign(static_cast<std::size_t>(ExecuteBufferBytes(nodeCapacity)), 0);
+        node->locked = true;
+    }
+    return node;
+}
+
+bool D3DDisplayList::InstructionsFit(int bytes) const {
+    const D3DDisplayListNode* node = CurrentNode();
+    return node->instructionWrite + bytes + kInstructionHeaderBytes <=
+           static_cast<int>(node->buffer.size());
+}
+
+bool D3DDisplayList::WriteHeader(std::uint8_t opcode, int itemSize, int count, int itemBytes) {
+    D3DDisplayListNode* node = CurrentNode();
+    if (!node->locked || !InstructionsFit(kInstructionHeaderBytes + itemBytes))
+        return false;
+    std::uint8_t* at = node->buffer.data() + node->instructionWrite;
+    at[0] = opcode;
+    at[1] = static_cast<std::uint8_t>(itemSize);
+    Put16(at + 2, static_cast<std::uint32_t>(count));
+    node->openCountAt = node->instructionWrite + 2;
+    node->instructionWrite += kInstructionHeaderBytes;
+    return true;
+}
+
+void D3DDisplayList::BeginBatch() {
+    D3DDisplayListNode* node = CurrentNode();
+    if (!WriteHeader(kOpStateRender, kStateItemBytes, 3, 3 * kStateItemBytes))
+        return;
+    std::uint8_t* at = node->buffer.data() + node->instructionWrite;
+    const std::uint32_t states[3][2] = {
+        {kStateDepthEnable, 1}, {kStateDepthWrite, 1}, {kStateDepthFunction, kCompareLessEqual}};
+    for (const auto& state : states) {
+        Put32(at, state[0]);
+        Put32(at + 4, state[1]);
+        at += kStateItemBytes;
+    }
+    node->instructionWrite += 3 * kStateItemBytes;
+    node->openCountAt = -1;
+}
+
+void D3DDisplayList::BeginProcessVertices() {
+    D3DDisplayListNode* node = CurrentNode();
+    if (!WriteHeader(kOpProcessVertices, kProcessVerticesItemBytes, 1, kProcessVerticesItemBytes))
+        return;
+    std::uint8_t* at = node->buffer.data() + node->instructionWrite;
+    const std::uint32_t flags = vertexMode_ == 1   ? kProcessTransform
+                                : vertexMode_ == 2 ? kProcessTransformLight
+                                                   : kProcessCopy;
+    Put32(at, flags);
+    node->vertexCountAt = node->instructionWrite + 8;
+    Put32(at + 8, static_cast<std::uint32_t>(node->vertexCount));
+    node->instructionWrite += kProcessVerticesItemBytes;
+    node->openCountAt = -1;
+    if (node->instructionWrite % 8 == 0 && WriteHeader(kOpTriangle, kTriangleItemBytes, 0, 0))
+        node->openCountAt = -1;
+}
+
+void D3DDisplayList::OpenNextNode() {
+    End();
+    currentNode = firstNode = NewNode(firstNode, renderInfo, capacity, vertexMode_);
+    run_ = Run::kNone;
+    flags_ &= ~kPointFirstPending;
+    BeginBatch();
+    BeginProcessVertices();
+}
+
+bool D3DDisplayList::MakeRoom(int vertices) {
+    const D3DDisplayListNode* node = CurrentNode();
+    if (node->vertexCount + vertices <= node->capacity &&
+        (!node->locked || InstructionsFit(kReopenBytes)))
+        return false;
+    OpenNextNode();
+    return true;
+}
+
+int D3DDisplayList::EnsureRoom(int count) {
+    return MakeRoom(count) ? 1 : 0;
+}
+
+void D3DDisplayList::Reopen(Run kind) {
+    if (kind == Run::kPoints)
+        BeginPoints();
+    else if (kind == Run::kLines)
+        BeginLines();
+    else if (kind == Run::kTriangles)
+        BeginTriangles();
+}
+
+bool D3DDisplayList::RunReady(Run kind, int itemBytes) {
+    if (run_ != kind) {
+        assert(!"a primitive added without its run open");
+        Reopen(kind);
+    }
+    const D3DDisplayListNode* node = CurrentNode();
+    if (!node->locked || node->openCountAt < 0)
+        return false;
+    // The caller did not make room first; the primitive is dropped rather than written past
+    // the end.
+    return InstructionsFit(itemBytes);
+}
+
+void D3DDisplayList::BeginLines() {
+    if (!InstructionsFit(kReopenBytes) && CurrentNode()->locked)
+        OpenNextNode();
+    WriteHeader(kOpLine, kLineItemBytes, 0, kLineItemBytes);
+    run_ = Run::kLines;
+}
+
+void D3DDisplayList::BeginTriangles() {
+    if (!InstructionsFit(kReopenBytes) && CurrentNode()->locked)
+        OpenNextNode();
+    WriteHeader(kOpTriangle, kTriangleItemBytes, 0, kTriangleItemBytes);
+    run_ = Run::kTriangles;
+}
+
+void D3DDisplayList::BeginPoints() {
+    if (!InstructionsFit(kReopenBytes) && CurrentNode()->locked)
+        OpenNextNode();
+    D3DDisplayListNode* node = CurrentNode();
+    run_ = Run::kPoints;
+    if (!WriteHeader(kOpPoint, kPointItemBytes, 1, kPointItemBytes))
+        return;
+    node->pointItemAt = node->instructionWrite;
+    Put32(node->buffer.data() + node->instructionWrite, 0);
+    node->instructionWrite += kPointItemBytes;
+    flags_ |= kPointFirstPending;
+}
+
+void D3DDisplayList::AddLine(int a, int b) {
+    if (!RunReady(Run::kLines, kLineItemBytes))
+        return;
+    D3DDisplayListNode* node = CurrentNode();
+    std::uint8_t* at = node->buffer.data() + node->instructionWrite;
+    Put16(at, static_cast<std::uint32_t>(a));
+    Put16(at + 2, static_cast<std::uint32_t>(b));
+    node->instructionWrite += kLineItemBytes;
+    std::uint8_t* count = node->buffer.data() + node->openCountAt;
+    Put16(count, Get16(count) + 1);
+}
+
+void D3DDisplayList::AddPoint(int index) {
+    if (!RunReady(Run::kPoints, 0))
+        return;
+    D3DDisplayListNode* node = CurrentNode();
+    std::uint8_t* item = node->buffer.data() + node->pointItemAt;
+    if (flags_ & kPointFirstPending) {
+        Put16(item + 2, static_cast<std::uint32_t>(index));
+        flags_ &= ~kPointFirstPending;
+    }
+    Put16(item, Get16(item) + 1);
+}
+
+int D3DDisplayList::AddTriangle(int a, int b, int c) {
+    if (!RunReady(Run::kTriangles, kTriangleItemBytes))
+        return 0;
+    D3DDisplayListNode* node = CurrentNode();
+    std::uint8_t* at = node->buffer.data() + node->instructionWrite;
+    Put16(at, static_cast<std::uint32_t>(a));
+    Put16(at + 2, static_cast<std::uint32_t>(b));
+    Put16(at + 4, static_cast<std::uint32_t>(c));
+    Put16(at + 6, 0);
+    node->instructionWrite += kTriangleItemBytes;
+    std::uint8_t* count = node->buffer.data() + node->openCountAt;
+    Put16(count, Get16(count) + 1);
+    return 1;
+}
+
+int D3DDisplayList::SetTexture(GATexture* texture, int type) {
+    if (!texture)
+        return 1;
+    auto* deviceTexture = dynamic_cast<D3DGATexture*>(texture);
+    const TextureImage* image = deviceTexture ? deviceTexture->TextureOfType(type) : nullptr;
+    D3DGABuffer* buffer = DeviceBufferOf(renderInfo);
+    if (!image || !buffer)
+        return 0;
+    const std::uint32_t handle = buffer->Device()->TextureHandle(image);
+    if (!InstructionsFit(kInstructionHeaderBytes + kStateItemBytes + kReopenBytes))
+        OpenNextNode();
+    D3DDisplayListNode* node = CurrentNode();
+    if (WriteHeader(kOpStateRender, kStateItemBytes, 1, kStateItemBytes)) {
+        std::uint8_t* at = node->buffer.data() + node->instructionWrite;
+        Put32(at, kStateTextureHandle);
+        Put32(at + 4, handle);
+        node->instructionWrite += kStateItemBytes;
+        node->openCountAt = -1;
+    }
+    BeginTriangles();
+    return 1;
+}
+
+int D3DDisplayList::NextVertexSlot() {
+    D3DDisplayListNode* node = CurrentNode();
+    if (!node->locked)
+        return -1;
+    if (node->vertexCount >= node->capacity) {
+        // A caller that did not make room: the vertex opens the next node, in the same run.
+        assert(!"a vertex added to a full node");
+        const Run run = run_;
+        OpenNextNode();
+        Reopen(run);
+    }
+    return CurrentNode()->vertexCount;
+}
+
+int D3DDisplayList::WriteVertex(const Vec3& point, float depth, float rhw, std::uint32_t color,
+                                float u, float v) {
+    const int index = NextVertexSlot();
+    if (index < 0)
+        return 0;
+    D3DDisplayListNode* node = CurrentNode();
+    std::uint8_t* at = node->buffer.data() + static_cast<std::size_t>(index) * kVertexBytes;
+    PutFloat(at, point.x);
+    PutFloat(at + 4, point.y);
+    PutFloat(at + 8, depth);
+    PutFloat(at + 12, rhw);
+    Put32(at + kVertexColorOffset, color);
+    Put32(at + 20, 0);
+    PutFloat(at + kVertexTextureOffset, u);
+    PutFloat(at + kVertexTextureOffset + 4, v);
+    ++node->vertexCount;
+    if (node->vertexCountAt >= 0)
+        Put32(node->buffer.data() + node->vertexCountAt,
+              static_cast<std::uint32_t>(node->vertexCount));
+    return index;
+}
+
+float D3DDisplayList::NormalisedDepth(float z) const {
+    // A context without a depth span puts everything at the front.
+    if (!renderInfo || renderInfo->depthSpan == 0)
+        return 0;
+    return (z - renderInfo->depthUpperBound) / renderInfo->depthSpan;
+}
+
+void D3DDisplayList::WidenDirtyRect(const Vec3& point) {
+    if (!renderInfo)
+        return;
+    const int x = PixelOf(point.x), y = PixelOf(point.y);
+    WindowRect& dirty = renderInfo->dirtyRect;
+    dirty.left = std::min(dirty.left, x);
+    dirty.right = std::max(dirty.right, x);
+    dirty.top = std::min(dirty.top, y);
+    dirty.bottom = std::max(dirty.bottom, y);
+}
+
+int D3DDisplayList::AddVertex(const Vec3& point, const GAObjectRef* color) {
+    return WriteVertex(point, NormalisedDepth(point.z), 0, PackedColorOf(color), 0, 0);
+}
+
+int D3DDisplayList::AddTexturedVertexPacked(const Vec3& point, std::uint32_t color, float u,
+                                            float v) {
+    WidenDirtyRect(point);
+    const float depth = std::min(NormalisedDepth(point.z) + 0.002f, 1.0f);
+    return WriteVertex(point, depth, 1.0f, color, u, v);
+}
+
+int D3DDisplayList::AddTexturedVertex(const Vec3& point, const GAObjectRef* color, float u,
+                                      float v) {
+    return AddTexturedVertexPacked(point, PackedColorOf(color), u, v);
+}
+
+int D3DDisplayList::AddColoredVertex(const Vec3& point, const GAObjectRef* color) {
+    WidenDirtyRect(point);
+    return WriteVertex(point, NormalisedDepth(point.z), 1.0f, PackedColorOf(color), 0, 0);
+}
+
+int D3DDisplayList::AddCurrentColorVertex(const Vec3& point) {
+    return AddColoredVertex(point, &currentColor);
+}
+
+int D3DDisplayList::AddVertexNoExtent(const Vec3& point, const GAObjectRef* color) {
+    return WriteVertex(point, NormalisedDepth(point.z), 1.0f, PackedColorOf(color), 0, 0);
+}
+
+int D3DDisplayList::AddWorldVertex(float x, float y, float z, const GAObjectRef* color) {
+    Vec3 point(x, y, z);
+    if (renderInfo && renderInfo->viewTransform)
+        point = renderInfo->viewTransform->TransformPoint(point);
+    if (renderInfo)
+        ProjectViewPoint(*renderInfo, point);
+    return AddColoredVertex(point, color);
+}
+
+void D3DDisplayList::End() {
+    D3DDisplayListNode* node = CurrentNode();
+    if (!node->locked)
+        return;
+    std::uint8_t* at = node->buffer.data() + node->instructionWrite;
+    at[0] = kOpExit;
+    at[1] = 0;
+    Put16(at + 2, 0);
+    node->instructionWrite += kInstructionHeaderBytes;
+    node->instructionEnd = node->instructionWrite;
+    node->openCountAt = -1;
+    node->locked = false;
+    run_ = Run::kNone;
+}
+
+int D3DDisplayList::Execute() {
+    // Without a device no node got a buffer: there is nothing to run.
+    D3DGABuffer* buffer = DeviceBufferOf(renderInfo);
+    if (!buffer)
+        return 0;
+    std::vector<ExecuteData> batches;
+    for (DisplayListNode* link = firstNode; link; link = link->next) {
+        auto* node = static_cast<D3DDisplayListNode*>(link);
+        if (node->buffer.empty() || node->vertexCount == 0 || node->locked)
+            continue;
+        batches.push_back(
+            {node->buffer.data(), node->buffer.size(),
+             static_cast<std::uint32_t>(node->vertexCount),
+             static_cast<std::uint32_t>(node->instructionStart),
+             static_cast<std::uint32_t>(node->instructionEnd - node->instructionStart)});
+    }
+    if (batches.empty())
+        return 0;
+    return buffer->ExecuteBatches(batches) == kDeviceOk ? 0 : 1;
+}

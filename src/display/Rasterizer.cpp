@@ -1,0 +1,239 @@
+// Scan conversion of points, lines and triangles on the snapping grid.
+#include "display/Rasterizer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kSubPixelBits = 4;
+constexpr std::int64_t kGrid = 1 << kSubPixelBits;
+constexpr double kGridLimit = static_cast<double>(1 << 24);
+
+std::int64_t FloorDiv(std::int64_t value, std::int64_t by) {
+    std::int64_t quotient = value / by;
+    return (value % by != 0 && value < 0) ? quotient - 1 : quotient;
+}
+
+std::int64_t CeilDiv(std::int64_t value, std::int64_t by) {
+    return -FloorDiv(-value, by);
+}
+
+// The pixel a grid position rounds to (half up).
+std::int64_t PixelOfGrid(std::int64_t value) {
+    return FloorDiv(value + kGrid / 2, kGrid);
+}
+
+float Channel(std::uint32_t color, int channel) {
+    return static_cast<float>((color >> (8 * channel)) & 0xFF);
+}
+
+// Nearest integer, half up, held within 0..255 (truncation is the floor on positive values).
+std::uint32_t RoundChannel(float value) {
+    if (!(value > 0))
+        return 0;
+    return value >= 254.5f ? 255 : static_cast<std::uint32_t>(value + 0.5f);
+}
+
+// floor(value × 16 + 0.5) held within the grid's limits.
+std::int32_t SnapToGrid(float value) {
+    const double scaled = static_cast<double>(value) * kGrid + 0.5;
+    if (scaled <= -kGridLimit)
+        return static_cast<std::int32_t>(-kGridLimit);
+    if (scaled >= kGridLimit)
+        return static_cast<std::int32_t>(kGridLimit);
+    const auto truncated = static_cast<std::int32_t>(scaled);
+    return static_cast<double>(truncated) > scaled ? truncated - 1 : truncated;
+}
+
+int WrapTexel(float coordinate, int size) {
+    const float scaled = std::floor(coordinate * static_cast<float>(size));
+    if (!(std::fabs(scaled) < 1.0e9f))
+        return 0;
+    const int texel = static_cast<int>(static_cast<std::int64_t>(scaled) % size);
+    return texel < 0 ? texel + size : texel;
+}
+
+std::uint32_t Modulate(std::uint32_t color, const TextureImage& texture, float u, float v) {
+    if (texture.width <= 0 || texture.height <= 0)
+        return color;
+    const std::uint32_t texel =
+        texture.texels[static_cast<std::size_t>(WrapTexel(v, texture.height)) * texture.width +
+                       WrapTexel(u, texture.width)];
+    std::uint32_t result = 0;
+    for (int channel = 0; channel < 4; ++channel) {
+        const std::uint32_t product =
+            ((texel >> (8 * channel)) & 0xFF) * ((color >> (8 * channel)) & 0xFF);
+        result |= ((product + 127) / 255) << (8 * channel);
+    }
+    return result;
+}
+
+// Writes one pixel after the depth test; (x, y) lie inside the target.
+inline void Plot(const RasterTarget& target, const RasterState& state, int x, int y, float z,
+                 std::uint32_t color) {
+    if (target.depth) {
+        float& stored = target.depth->Row(y)[x];
+        if (state.depthTest && !(z <= stored))
+            return;
+        if (state.depthWrite)
+            stored = z;
+    }
+    target.picture->Row(y)[x] = color;
+}
+
+// The colour, depth and texture coordinates of a point a + t1 (b - a) + t2 (c - a).
+struct Gradients {
+    float z, dz1, dz2;
+    float color[4], dc1[4], dc2[4];
+    float u, du1, du2, v, dv1, dv2;
+    bool flatColor;
+
+    Gradients(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c)
+        : z(a.z), dz1(b.z - a.z), dz2(c.z - a.z), u(a.u), du1(b.u - a.u), du2(c.u - a.u), v(a.v),
+          dv1(b.v - a.v), dv2(c.v - a.v), flatColor(a.color == b.color && a.color == c.color) {
+        for (int channel = 0; channel < 4; ++channel) {
+            color[channel] = Channel(a.color, channel);
+            dc1[channel] = Channel(b.color, channel) - color[channel];
+            dc2[channel] = Channel(c.color, channel) - color[channel];
+        }
+    }
+
+    std::uint32_t ColorAt(std::uint32_t flat, float t1, float t2) const {
+        if (flatColor)
+            return flat;
+        std::uint32_t packed = 0;
+        for (int channel = 0; channel < 4; ++channel)
+            packed |= RoundChannel(color[channel] + t1 * dc1[channel] + t2 * dc2[channel])
+                      << (8 * channel);
+        return packed;
+    }
+};
+
+} // namespace
+
+bool SnapRasterVertex(float x, float y, float z, std::uint32_t color, float u, float v,
+                      RasterVertex& out) {
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return false;
+    out = {SnapToGrid(x), SnapToGrid(y), z, color, u, v};
+    return true;
+}
+
+void RasterizePoint(const RasterTarget& target, const RasterState& state, const RasterVertex& a) {
+    const std::int64_t x = PixelOfGrid(a.x), y = PixelOfGrid(a.y);
+    if (x < 0 || x >= target.picture->Width() || y < target.firstRow || y >= target.endRow)
+        return;
+    const std::uint32_t color =
+        state.texture ? Modulate(a.color, *state.texture, a.u, a.v) : a.color;
+    Plot(target, state, static_cast<int>(x), static_cast<int>(y), a.z, color);
+}
+
+void RasterizeLine(const RasterTarget& target, const RasterState& state, const RasterVertex& a,
+                   const RasterVertex& b) {
+    const std::int64_t x0 = PixelOfGrid(a.x), y0 = PixelOfGrid(a.y);
+    const std::int64_t dx = PixelOfGrid(b.x) - x0, dy = PixelOfGrid(b.y) - y0;
+    const std::int64_t steps = std::max(std::abs(dx), std::abs(dy));
+    if (steps == 0) {
+        RasterizePoint(target, state, a);
+        return;
+    }
+    const bool xMajor = std::abs(dx) >= std::abs(dy);
+    const std::int64_t major0 = xMajor ? x0 : y0, minor0 = xMajor ? y0 : x0;
+    const std::int64_t majorStep = (xMajor ? dx : dy) > 0 ? 1 : -1;
+    const std::int64_t minorDelta = xMajor ? dy : dx;
+    const std::int64_t minorStep = minorDelta >= 0 ? 1 : -1;
+    const std::int64_t minorRise = 2 * std::abs(minorDelta);
+    // The rows or columns the major axis may take.
+    const std::int64_t low = xMajor ? 0 : target.firstRow;
+    const std::int64_t high = xMajor ? target.picture->Width() - 1 : target.endRow - 1;
+    const std::int64_t first =
+        std::max<std::int64_t>(0, majorStep > 0 ? low - major0 : major0 - high);
+    const std::int64_t last = std::min(steps, majorStep > 0 ? high - major0 : major0 - low);
+    if (first > last)
+        return;
+    const Gradients gradients(a, b, b);
+    const float stepFraction = 1.0f / static_cast<float>(steps);
+    std::int64_t numerator = 2 * first * std::abs(minorDelta) + steps;
+    std::int64_t minorOffset = numerator / (2 * steps);
+    std::int64_t remainder = numerator % (2 * steps);
+    for (std::int64_t i = first; i <= last; ++i) {
+        const std::int64_t major = major0 + i * majorStep;
+        const std::int64_t minor = minor0 + minorOffset * minorStep;
+        const std::int64_t x = xMajor ? major : minor, y = xMajor ? minor : major;
+        if (x >= 0 && x < target.picture->Width() && y >= target.firstRow && y < target.endRow) {
+            const float t = static_cast<float>(i) * stepFraction;
+            std::uint32_t color = gradients.ColorAt(a.color, t, 0);
+            if (state.texture)
+                color = Modulate(color, *state.texture, gradients.u + t * gradients.du1,
+                                 gradients.v + t * gradients.dv1);
+            Plot(target, state, static_cast<int>(x), static_cast<int>(y),
+                 gradients.z + t * gradients.dz1, color);
+        }
+        remainder += minorRise;
+        if (remainder >= 2 * steps) {
+            remainder -= 2 * steps;
+            ++minorOffset;
+        }
+    }
+}
+
+void RasterizeTriangle(const RasterTarget& target, const RasterState& state, const RasterVertex& a,
+                       const RasterVertex& b, const RasterVertex& c) {
+    const std::int64_t top =
+        std::max<std::int64_t>(CeilDiv(std::min({a.y, b.y, c.y}), kGrid), target.firstRow);
+    const std::int64_t bottom =
+        std::min<std::int64_t>(FloorDiv(std::max({a.y, b.y, c.y}), kGrid), target.endRow - 1);
+    if (top > bottom)
+        return;
+    const std::int64_t left = std::max<std::int64_t>(CeilDiv(std::min({a.x, b.x, c.x}), kGrid), 0);
+    const std::int64_t right = std::min<std::int64_t>(FloorDiv(std::max({a.x, b.x, c.x}), kGrid),
+                                                      target.picture->Width() - 1);
+    if (left > right)
+        return;
+    const std::int64_t area = (std::int64_t{b.x} - a.x) * (std::int64_t{c.y} - a.y) -
+                              (std::int64_t{b.y} - a.y) * (std::int64_t{c.x} - a.x);
+    if (area == 0)
+        return;
+
+    // Edge functions, positive inside whichever way the triangle winds: edge k is the weight of
+    // the vertex opposite it.
+    const std::int64_t sign = area > 0 ? 1 : -1;
+    const RasterVertex* from[3] = {&b, &c, &a};
+    const RasterVertex* to[3] = {&c, &a, &b};
+    std::int64_t stepX[3], stepY[3], rowStart[3];
+    for (int k = 0; k < 3; ++k) {
+        const std::int64_t ex = std::int64_t{to[k]->x} - from[k]->x;
+        const std::int64_t ey = std::int64_t{to[k]->y} - from[k]->y;
+        stepX[k] = -ey * sign * kGrid;
+        stepY[k] = ex * sign * kGrid;
+        rowStart[k] = sign * (ex * (top * kGrid - from[k]->y) - ey * (left * kGrid - from[k]->x));
+    }
+    const float inverseArea = 1.0f / static_cast<float>(area * sign);
+    const Gradients gradients(a, b, c);
+    for (std::int64_t y = top; y <= bottom; ++y) {
+        std::int64_t e0 = rowStart[0], e1 = rowStart[1], e2 = rowStart[2];
+        std::uint32_t* pixels = target.picture->Row(static_cast<int>(y));
+        for (std::int64_t x = left; x <= right; ++x) {
+            if ((e0 | e1 | e2) >= 0) {
+                const float t1 = static_cast<float>(e1) * inverseArea;
+                const float t2 = static_cast<float>(e2) * inverseArea;
+                std::uint32_t color = gradients.ColorAt(a.color, t1, t2);
+                if (state.texture)
+                    color = Modulate(color, *state.texture,
+                                     gradients.u + t1 * gradients.du1 + t2 * gradients.du2,
+                                     gradients.v + t1 * gradients.dv1 + t2 * gradients.dv2);
+                const float z = gradients.z + t1 * gradients.dz1 + t2 * gradients.dz2;
+                if (target.depth)
+                    Plot(target, state, static_cast<int>(x), static_cast<int>(y), z, color);
+                else
+                    pixels[x] = color;
+            }
+            e0 += stepX[0];
+            e1 += stepX[1];
+            e2 += stepX[2];
+        }
+        for (int k = 0; k < 3; ++k)
+            rowStart[k] += stepY[k];
+    }
+}

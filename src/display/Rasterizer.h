@@ -1,0 +1,63 @@
+// The software device's rasteriser: points, lines and triangles of screen vertices drawn into a
+// picture of 0xAARRGGBB words and an optional plane of normalised depths.
+//
+// The rules, the same in every build and for any number of threads:
+// - Pixel centres lie on integer coordinates: pixel (i, j) covers x from i - 0.5 to i + 0.5.
+// - Vertices are snapped to a grid of 1/16 pixel (round half up); coordinates are held within
+//   2^20 pixels of the origin, and a vertex that is not a finite number drops its primitive.
+//   Edges are evaluated in 64-bit integers on that grid, so coverage is exact.
+// - A triangle covers each pixel whose centre lies inside it or on one of its edges, whichever
+//   way it winds: a square from x - s to x + s covers 2s + 1 pixels a side. A triangle of no
+//   area draws nothing.
+// - A line covers the pixels of the snapped end points rounded to pixels and, in between, one
+//   pixel per step along its longer axis, the other coordinate rounded half up; both end pixels
+//   are drawn. A point covers the one pixel its position rounds to.
+// - Depth, colour and texture coordinates are interpolated linearly in screen space (Gouraud);
+//   colour channels are rounded to the nearest integer.
+// - With the depth test on, a pixel is drawn when its depth is less than or equal to the stored
+//   one (LESSEQUAL), and with depth writing on its depth is then stored.
+// - A texture is sampled at the nearest texel, wrapped in both directions, and modulates the
+//   colour: each channel is texel × colour / 255, rounded.
+// - Every pixel written lies inside the picture and inside the band of rows being drawn.
+// - Every pixel is computed from the primitive and its own position only, so drawing the
+//   picture in bands on several threads gives the same picture as one thread.
+#pragma once
+
+#include "display/SurfacePlane.h"
+#include "display/TextureImage.h"
+
+#include <cstdint>
+
+// One vertex as the device draws it.
+struct RasterVertex {
+    // Position on the snapping grid.
+    std::int32_t x, y;
+    float z;
+    std::uint32_t color;
+    float u, v;
+};
+
+// Screen position to the grid; false for a position that is not finite.
+bool SnapRasterVertex(float x, float y, float z, std::uint32_t color, float u, float v,
+                      RasterVertex& out);
+
+struct RasterTarget {
+    SurfacePlane<std::uint32_t>* picture;
+    // Null: no depth test and no depth writing.
+    SurfacePlane<float>* depth;
+    // The band of rows drawn, [firstRow, endRow).
+    int firstRow;
+    int endRow;
+};
+
+struct RasterState {
+    bool depthTest = true;
+    bool depthWrite = true;
+    const TextureImage* texture = nullptr;
+};
+
+void RasterizePoint(const RasterTarget& target, const RasterState& state, const RasterVertex& a);
+void RasterizeLine(const RasterTarget& target, const RasterState& state, const RasterVertex& a,
+                   const RasterVertex& b);
+void RasterizeTriangle(const RasterTarget& target, const RasterState& state, const RasterVertex& a,
+                       const RasterVertex& b, const RasterVertex& c);
