@@ -3,6 +3,7 @@
 // the transparency mask.
 #include "ImageMapTestSupport.h"
 
+#include "choreography/Camera.h"
 #include "images/ImageBuffer.h"
 #include "images/ImageLoader.h"
 #include "model/GroupObject.h"
@@ -190,6 +191,32 @@ TEST_F(ImageMapTest, EditOpensTheImageElsewhereOrSaysThereIsNoProgram) {
         map->OpenDocument();
     ASSERT_EQ(host_->Messages().size(), 2u);
     EXPECT_EQ(host_->Messages()[1].text, "No associated application for [tga] files.");
+}
+
+} // namespace
+
+namespace {
+
+// A placed camera's rotoscope is placed by the camera's frame, which its lens gives.
+TEST_F(ImageMapTest, ACamerasRotoscopeTakesTheCamerasLens) {
+    WriteImage();
+    auto* camera = new Camera;
+    ASSERT_NE(camera, nullptr);
+    camera->focalLength = 35;
+    camera->focusDistance = 400;
+    Rotoscope* rotoscope = AddRotoscopeImage(*camera, ScratchPath("Tex.tga"));
+    ASSERT_NE(rotoscope, nullptr);
+    EXPECT_EQ(camera->rotoscope, rotoscope);
+    EXPECT_EQ(rotoscope->cornerB.x, 1);
+    EXPECT_EQ(rotoscope->cornerB.y, 1);
+    CameraLens lens;
+    ASSERT_TRUE(GetCameraLens(*camera, lens));
+    EXPECT_EQ(lens.focalLength, 35);
+    EXPECT_EQ(lens.focusDistance, 400);
+    EXPECT_FALSE(GetCameraLens(*rotoscope, lens));
+    delete rotoscope;
+    EXPECT_EQ(camera->rotoscope, nullptr);
+    delete camera;
 }
 
 } // namespace
