@@ -6,6 +6,7 @@
 #include "choreography/Camera.h"
 #include "images/ImageBuffer.h"
 #include "images/ImageLoader.h"
+#include "images/ImageMapImport.h"
 #include "model/GroupObject.h"
 
 #include <gtest/gtest.h>
@@ -217,6 +218,33 @@ TEST_F(ImageMapTest, ACamerasRotoscopeTakesTheCamerasLens) {
     delete rotoscope;
     EXPECT_EQ(camera->rotoscope, nullptr);
     delete camera;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ImageMapTest, TheImportCommandsAskForAnImage) {
+    FigureCache* model = LoadMaps();
+    ASSERT_NE(model, nullptr);
+    host_->ClearRecords();
+    EXPECT_EQ(ImportDecal(*model), nullptr);
+    host_->ScriptFileDialogAnswer(ScratchPath("Tex.tga").CStr());
+    Surface* decal = ImportDecal(*model);
+    ASSERT_NE(decal, nullptr);
+    EXPECT_EQ(decal->GetParent(), model);
+    host_->ScriptFileDialogAnswer(ScratchPath("Tex.tga").CStr());
+    EXPECT_NE(ImportEnvironmentMap(*model), nullptr);
+    host_->ScriptFileDialogAnswer(ScratchPath("Tex.tga").CStr());
+    EXPECT_NE(ImportRotoscope(*model), nullptr);
+    auto dialogs = host_->FileDialogs();
+    ASSERT_EQ(dialogs.size(), 4u);
+    for (const FileDialogRequest& request : dialogs) {
+        EXPECT_EQ(request.title, "Open Image");
+        EXPECT_EQ(request.filter, "Image Files (*.tga;*.pcx;*.iff;*.avi)|*.TGA;*.PCX;*.IFF;*.AVI|"
+                                  "All Files (*.*)|*.*||");
+        EXPECT_EQ(request.defaultExtension, "*");
+    }
 }
 
 } // namespace
