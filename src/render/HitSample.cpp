@@ -1,11 +1,17 @@
 // The shading sample of a ray hit: the owner segment's attributes, its materials and the decals
 // of the hit patch, and the sample pixel that rotoscope coordinates are measured from.
+#include "choreography/Camera.h"
+#include "images/ImageBuffer.h"
+#include "images/Reflect.h"
+#include "images/Rotoscope.h"
 #include "images/Surface.h"
+#include "model/Figure.h"
 #include "model/FigureCache.h"
 #include "model/Patch.h"
 #include "model/Segment.h"
 #include "model/SegmentCache.h"
 #include "render/PatchBounds.h"
+#include "render/ProjectionMapLookup.h"
 #include "render/Quadrangle.h"
 #include "render/RayMapLookup.h"
 #include "render/RenderInfo.h"
@@ -20,13 +26,61 @@ void TessellationContext::SetSamplePixel(std::int16_t x, std::int16_t y) {
     rayQuery.samplePixelY = y;
 }
 
+namespace {
+
+// Render flag of a placed model whose surface shows the camera's rotoscope.
+constexpr std::uint32_t kRenderFrontProjectionTarget = 0x01;
+
+// The render context's camera's rotoscope with a rectangle to measure in; an empty one counts
+// as none.
+const Rotoscope* PlacedRotoscope(const RenderInfo& context) {
+    const Camera* camera = context.camera;
+    const auto* rotoscope = camera ? dynamic_cast<const Rotoscope*>(camera->rotoscope) : nullptr;
+    if (!rotoscope || rotoscope->screenRect.width <= 0 || rotoscope->screenRect.height <= 0)
+        return nullptr;
+    return rotoscope;
+}
+
+ProjectionMapView ViewOf(const Reflect& map) {
+    ProjectionMapView view;
+    view.type = map.mapType;
+    view.flags = map.projectionFlags;
+    view.repeatS = map.repeatS;
+    view.repeatT = map.repeatT;
+    view.value = map.value;
+    view.image = map.image;
+    view.sequence = &map.sequence;
+    return view;
+}
+
+ProjectionOwner OwnerOf(const Segment& segment) {
+    ProjectionOwner owner;
+    owner.toOwner = segment.matrix4;
+    owner.placement = segment.matrix3;
+    for (int i = 0; i < 3; ++i) {
+        owner.minimum[i] = segment.minimum[i];
+        owner.maximum[i] = segment.maximum[i];
+    }
+    return owner;
+}
+
+} // namespace
+
 float TessellationContext::RotoscopeU() const {
-    // No rotoscope rectangle is known to the renderer yet: every point lies at its far edge.
-    return 1.0f;
+    const Rotoscope* rotoscope = PlacedRotoscope(renderInfo);
+    if (!rotoscope)
+        return 1.0f;
+    const ScreenRect& r = rotoscope->screenRect;
+    return float(renderInfo.windowCenterX + rayQuery.samplePixelX - r.left) / float(r.width);
 }
 
 float TessellationContext::RotoscopeV() const {
-    return 1.0f;
+    const Rotoscope* rotoscope = PlacedRotoscope(renderInfo);
+    if (!rotoscope)
+        return 1.0f;
+    // The sample pixel's y counts upwards from the centre; the rectangle's rows downwards.
+    const ScreenRect& r = rotoscope->screenRect;
+    return float(renderInfo.windowCenterY - rayQuery.samplePixelY - r.top) / float(r.height);
 }
 
 void TessellationContext::PrepareHitSample(ShadeSample& sample, const RayHit& hit) {
@@ -48,10 +102,28 @@ void TessellationContext::PrepareHitSample(ShadeSample& sample, const RayHit& hi
     sample.rotoscopeV = RotoscopeV();
 
     sample.EvaluateMaterials();
-
     int frame = 0;
-    if (onLeaf && patch && model->firstSurface && sample.normal &&
-        LookupFrame(sample.frame, frame)) {
+    const bool frameFits = LookupFrame(sample.frame, frame);
+    if (frameFits) {
+        const ProjectionOwner owner = OwnerOf(*segment);
+        for (const Reflect* map = model->projectionMaps; map; map = map->nextProjectionMap)
+            sample.ApplyProjectionMap(ViewOf(*map), owner, frame);
+    }
+
+    const auto* figure = dynamic_cast<const Figure*>(segment->owner);
+    const Rotoscope* rotoscope = PlacedRotoscope(renderInfo);
+    if (rotoscope && figure && (figure->renderFlags & kRenderFrontProjectionTarget)) {
+        int time = 0;
+        if (rotoscope->image && LookupFrame(renderInfo.time, time))
+            rotoscope->image->Sample(sample.rotoscopeU * rotoscope->image->width,
+                                     sample.rotoscopeV * rotoscope->image->height,
+                                     sample.sampledColor, sample.mapAlpha, 1.0f, time,
+                                     rotoscope->sequence);
+        sample.FinishAttributes();
+        return;
+    }
+
+    if (onLeaf && patch && model->firstSurface && sample.normal && frameFits) {
         for (SurfacePatchEntry* entry = patch->entries; entry; entry = entry->next) {
             if (!entry->ownerMap)
                 continue;

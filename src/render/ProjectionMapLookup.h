@@ -4,16 +4,12 @@
 
 #include "foundation/Matrix.h"
 #include "foundation/Vector.h"
+#include "images/Reflect.h"
 
 #include <cstdint>
 
 class ImageBuffer;
 struct ImageSequence;
-
-// Bits of a projection map's flags.
-constexpr std::uint8_t kProjectCylindrical = 0x1;
-constexpr std::uint8_t kProjectSpherical = 0x2;
-constexpr std::uint8_t kProjectScreen = 0x4;
 
 // What a lookup reads of a projection map.
 struct ProjectionMapView {

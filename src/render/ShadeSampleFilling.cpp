@@ -14,14 +14,12 @@
 
 namespace {
 
-// Image-map types, shared by decals and projection maps.
-constexpr std::uint8_t kMapColor = 0;
+// Image-map types, shared by decals and projection maps (Color and Cookie-Cut with the maps).
 constexpr std::uint8_t kMapTransparency = 1;
 constexpr std::uint8_t kMapSpecularity = 3;
 constexpr std::uint8_t kMapDiffuse = 4;
 constexpr std::uint8_t kMapReflectivity = 5;
 constexpr std::uint8_t kMapAmbiance = 6;
-constexpr std::uint8_t kMapCookieCut = 7;
 
 // Materials whose root emits particles shade nothing.
 constexpr int kTypeEmitterNode55 = 55;

@@ -182,8 +182,10 @@ public:
     // The camera ray through the window point (x right, y up, from the view's centre, the pan
     // taken off); colour components clamped to at most 1.
     float TracePixelRay(float x, float y, Vec3& color, Vec3& unshadowed, float& transmission);
+    // The pixel being traced, from the view's centre: x to the right, y upwards.
     void SetSamplePixel(std::int16_t x, std::int16_t y);
-    // The sample pixel's place in the camera's rotoscope rectangle; 1.0 without one.
+    // The sample pixel's place in the camera's rotoscope rectangle, 0 at its left (top) edge
+    // and 1 at its right (bottom) edge; 1.0 without a rotoscope or with an empty rectangle.
     float RotoscopeU() const;
     float RotoscopeV() const;
     // 1 when light arrives along `toLight` from the point of `hit` (a copy, overwritten by

@@ -2,7 +2,9 @@
 // failed, the roughness bend, and decal lookups at a ray hit on a quadrangle.
 #include "RayShadingTestSupport.h"
 
+#include "choreography/Camera.h"
 #include "images/ImageBuffer.h"
+#include "images/Rotoscope.h"
 #include "images/Surface.h"
 #include "model/Patch.h"
 #include "render/Quadrangle.h"
@@ -384,5 +386,38 @@ TEST(MotionVectorAtSample, NoMotionUnlessASegmentsLeafWasHit) {
         Vec3 out(9, 9, 9);
         context.MotionVectorAtSample(out);
         EXPECT_TRUE(out.Equals(Vec3(0, 0, 0)));
+    }
+}
+
+TEST(RotoscopeCoordinates, MeasuredInTheCamerasRotoscopeRectangle) {
+    struct Case {
+        const char* name;
+        bool withRotoscope;
+        ScreenRect rect;
+        std::int16_t x, y;
+        float u, v;
+    };
+    const Case cases[] = {
+        {"no rotoscope", false, {40, 30, 10, 20}, 0, 0, 1, 1},
+        {"the rectangle's top left", true, {40, 30, 10, 20}, -40, 30, 0, 0},
+        {"its centre, rows counted down from its top", true, {40, 30, 10, 20}, -20, 15, 0.5f, 0.5f},
+        {"an empty rectangle counts as none", true, {0, 30, 10, 20}, -20, 15, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShadingView view;
+        view.windowCenterX = 50;
+        view.windowCenterY = 50;
+        Camera camera;
+        Rotoscope rotoscope;
+        rotoscope.screenRect = c.rect;
+        if (c.withRotoscope)
+            camera.rotoscope = &rotoscope;
+        view.camera = &camera;
+        TessellationContext context(view);
+        context.SetSamplePixel(c.x, c.y);
+        EXPECT_FLOAT_EQ(context.RotoscopeU(), c.u);
+        EXPECT_FLOAT_EQ(context.RotoscopeV(), c.v);
+        camera.rotoscope = nullptr;
     }
 }
