@@ -3,6 +3,8 @@
 #include "RayShadingTestSupport.h"
 #include "RayTestSupport.h"
 
+#include "images/Reflect.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -86,4 +88,15 @@ TEST(ShadowTransmission, AWhiteFullyTransparentSurfaceFiltersNothing) {
     Vec3 normal(0, 0, -1), filter(0, 0, 0);
     EXPECT_EQ(f.context.GetHitTransmission(Vec3(0, 0, 1), normal, hit, filter, 1), 1);
     ExpectColorNear(filter, Vec3(1, 1, 1));
+}
+
+TEST(ShadowTransmission, ACookieCutProjectionMapThatCoversNothingLetsTheLightThrough) {
+    SheetsFixture f;
+    Reflect cut;
+    cut.mapType = 7; // no image: every lookup fails, so the cut-out removes the surface
+    f.scene.Model().projectionMaps = &cut;
+    Vec3 transmission(9, 9, 9);
+    EXPECT_EQ(f.Trace(Vec3(10, 10, -1), Vec3(0, 0, 1), 1e8f, transmission), 1);
+    ExpectColorNear(transmission, Vec3(1, 1, 1));
+    f.scene.Model().projectionMaps = nullptr;
 }
