@@ -1,6 +1,8 @@
 // Counts of what each model of a project was loaded with, and of the patches it gives.
 #include "ModelReport.h"
 
+#include "ImageMapLines.h"
+
 #include "app/Project.h"
 #include "model/ControlPointList.h"
 #include "model/FigureCache.h"
@@ -32,7 +34,7 @@ std::string ModelLine(FigureCache& model) {
            Counted(model.CountCPs(), "control point", "control points") + ", " +
            Counted(model.patches.count, "patch", "patches") + ", " +
            Counted(segments, "segment", "segments") + ", " + Counted(groups, "group", "groups") +
-           "\n";
+           "\n" + ImageMapLine(model);
 }
 
 } // namespace

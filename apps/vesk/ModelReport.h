@@ -6,5 +6,5 @@
 class Project;
 
 // "Model <title>: <n> splines, <n> control points, <n> patches, <n> segments, <n> groups",
-// the patches as patch finding gives them.
+// the patches as patch finding gives them; then the line of its image maps, when it has any.
 std::string ModelReport(const Project& project);

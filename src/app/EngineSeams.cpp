@@ -8,6 +8,7 @@
 #include "app/ProjectTree.h"
 #include "app/SchemeItems.h"
 #include "app/VeskApp.h"
+#include "choreography/Camera.h"
 #include "choreography/CameraLightKinds.h"
 #include "choreography/Chor.h"
 #include "display/DriverSeam.h"
@@ -17,6 +18,8 @@
 #include "foundation/MemoryPool.h"
 #include "foundation/ObjectFactory.h"
 #include "foundation/ProjectSeam.h"
+#include "images/ImageMapKinds.h"
+#include "images/Rotoscope.h"
 #include "materials/MaterialSections.h"
 #include "model/ModelFile.h"
 #include "render/RenderBufferSeam.h"
@@ -54,6 +57,16 @@ ColorBytes SchemeBackground() {
     ColorBytes bytes;
     std::memcpy(bytes.data(), &SchemeItemTable()[kSchemeBackground].colour, bytes.size());
     return bytes;
+}
+
+// A camera's rotoscope fills the frame of the camera's lens as last evaluated.
+bool PlacedCameraLens(const VeskObject& owner, CameraLens& lens) {
+    const auto* camera = dynamic_cast<const Camera*>(&owner);
+    if (!camera)
+        return false;
+    lens.focalLength = camera->focalLength;
+    lens.focusDistance = camera->focusDistance;
+    return true;
 }
 
 int SchemeControlPointSize() {
@@ -94,6 +107,8 @@ void InstallEngineSeams() {
     AddObjectKinds(RegisterConstraintKinds);
     AddObjectKinds(RegisterMaterialKinds);
     AddObjectKinds(RegisterChorKinds);
+    AddObjectKinds(RegisterImageMapKinds);
+    InstallCameraLensQuery(PlacedCameraLens);
     AddObjectKinds(RegisterCameraLightKinds);
     AddPurgeHandler(ReleaseImageAndRayCaches);
     InstallSchemeBackground(SchemeBackground);

@@ -11,13 +11,13 @@
 #include "choreography/ObjectChorChannels.h"
 #include "choreography/Shortcuts.h"
 #include "foundation/MemoryPool.h"
+#include "model/TypeCodes.h"
 
 namespace {
 
 constexpr int kStringCameraShortcutProperties = 194;
 constexpr int kMenuCamera = 184;
 constexpr int kCommandJump = 32976;
-constexpr int kTypeRotoscope = 9;
 
 } // namespace
 

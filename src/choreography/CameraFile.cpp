@@ -15,8 +15,6 @@ constexpr std::int32_t kHeaderEndCamera = 1201;
 constexpr std::int32_t kHeaderCameraShortcut = 1204;
 constexpr std::int32_t kHeaderEndCameraShortcut = 1205;
 constexpr std::int32_t kLabelType = 10;
-constexpr std::int32_t kLabelShortcutTo = 17;
-constexpr std::int32_t kLabelWireframe = 112;
 constexpr std::int32_t kLabelShaded = 113;
 constexpr std::int32_t kLabelBackgroundColor = 800;
 constexpr std::int32_t kLabelConeVisible = 1209;
@@ -124,14 +122,9 @@ bool Camera::Save(VeskStream& stream) {
     // A camera among another object's bones is made again from that object's definition.
     if (owner != this)
         return true;
-    stream.WriteHeader(Header(kHeaderCameraShortcut)).WriteLineEnd();
-    stream.WriteLabel(Label(kLabelName)).WriteString(GetName()).WriteLineEnd();
     const CameraCache* settings = GetCameraCache();
-    stream.WriteLabel(Label(kLabelShortcutTo))
-        .WriteString(settings ? settings->GetName() : String(""))
-        .WriteLineEnd();
-    stream.WriteLabel(Label(kLabelWireframe)).WriteBool(scriptFlags & kScriptWireframe);
-    stream.WriteNewline();
+    WriteShortcutOpening(stream, kHeaderCameraShortcut, *this,
+                         settings ? settings->GetName() : String(""));
     stream.WriteLabel(Label(kLabelShaded)).WriteBool(scriptFlags & kScriptShaded).WriteNewline();
     stream.WriteLabel(Label(kLabelConeVisible)).WriteBool(cameraFlags & kCameraConeVisible);
     stream.WriteNewline();
@@ -141,21 +134,10 @@ bool Camera::Save(VeskStream& stream) {
 }
 
 int Camera::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
+    if (ParseShortcutOpening(*this, shortcutTo_, line, id))
+        return kParseTaken;
     VeskStream& values = line;
     switch (id) {
-    case kLabelName: {
-        String name("");
-        line.ReadLine(name);
-        SetName(name);
-        return kParseTaken;
-    }
-    case kLabelShortcutTo:
-        shortcutTo_ = String("");
-        line.ReadLine(shortcutTo_);
-        return kParseTaken;
-    case kLabelWireframe:
-        ReadBit(values, scriptFlags, kScriptWireframe);
-        return kParseTaken;
     case kLabelShaded:
         ReadBit(values, scriptFlags, kScriptShaded);
         return kParseTaken;
@@ -165,13 +147,8 @@ int Camera::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
     case kHeaderEndCameraShortcut: {
         // The definition is looked up only now: nothing keeps a pointer into the Objects
         // folder from a section that never ends.
-        CameraCache* found = FindCameraCacheByName(shortcutTo_, ObjectsFolder());
-        if (!found)
-            return DropShortcutWithoutDefinition(*this, shortcutTo_);
-        cache = found;
-        RegisterWithCache();
-        UpdateTransforms();
-        return kParseEnd;
+        return TakeShortcutDefinition(*this, FindCameraCacheByName(shortcutTo_, ObjectsFolder()),
+                                      shortcutTo_);
     }
     default:
         return VeskObject::ParseArg(stream, line, id) == kParseTaken ? kParseTaken : kParseNotTaken;

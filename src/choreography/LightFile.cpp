@@ -15,9 +15,7 @@ constexpr std::int32_t kHeaderEndLight = 1301;
 constexpr std::int32_t kHeaderLightShortcut = 1304;
 constexpr std::int32_t kHeaderEndLightShortcut = 1305;
 constexpr std::int32_t kLabelType = 10;
-constexpr std::int32_t kLabelShortcutTo = 17;
 constexpr std::int32_t kLabelColor = 20;
-constexpr std::int32_t kLabelWireframe = 112;
 constexpr std::int32_t kLabelShaded = 113;
 constexpr std::int32_t kLabelCastShadows = 1306;
 constexpr std::int32_t kLabelIntensity = 1309;
@@ -135,14 +133,9 @@ bool Light::Save(VeskStream& stream) {
     // A light among another object's bones is made again from that object's definition.
     if (owner != this)
         return true;
-    stream.WriteHeader(Header(kHeaderLightShortcut)).WriteLineEnd();
-    stream.WriteLabel(Label(kLabelName)).WriteString(GetName()).WriteLineEnd();
     const LightCache* settings = GetLightCache();
-    stream.WriteLabel(Label(kLabelShortcutTo))
-        .WriteString(settings ? settings->GetName() : String(""))
-        .WriteLineEnd();
-    stream.WriteLabel(Label(kLabelWireframe)).WriteBool(scriptFlags & kScriptWireframe);
-    stream.WriteNewline();
+    WriteShortcutOpening(stream, kHeaderLightShortcut, *this,
+                         settings ? settings->GetName() : String(""));
     stream.WriteLabel(Label(kLabelShaded)).WriteBool(scriptFlags & kScriptShaded).WriteNewline();
     const bool saved = VeskObject::Save(stream);
     stream.WriteHeader(Header(kHeaderEndLightShortcut)).WriteNewline();
@@ -150,34 +143,18 @@ bool Light::Save(VeskStream& stream) {
 }
 
 int Light::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
+    if (ParseShortcutOpening(*this, shortcutTo_, line, id))
+        return kParseTaken;
     VeskStream& values = line;
     switch (id) {
-    case kLabelName: {
-        String name("");
-        line.ReadLine(name);
-        SetName(name);
-        return kParseTaken;
-    }
-    case kLabelShortcutTo:
-        shortcutTo_ = String("");
-        line.ReadLine(shortcutTo_);
-        return kParseTaken;
-    case kLabelWireframe:
-        ReadBit(values, scriptFlags, kScriptWireframe);
-        return kParseTaken;
     case kLabelShaded:
         ReadBit(values, scriptFlags, kScriptShaded);
         return kParseTaken;
     case kHeaderEndLightShortcut: {
         // The definition is looked up only now: nothing keeps a pointer into the Objects
         // folder from a section that never ends.
-        LightCache* found = FindLightCacheByName(shortcutTo_, ObjectsFolder());
-        if (!found)
-            return DropShortcutWithoutDefinition(*this, shortcutTo_);
-        cache = found;
-        RegisterWithCache();
-        UpdateTransforms();
-        return kParseEnd;
+        return TakeShortcutDefinition(*this, FindLightCacheByName(shortcutTo_, ObjectsFolder()),
+                                      shortcutTo_);
     }
     default:
         return VeskObject::ParseArg(stream, line, id) == kParseTaken ? kParseTaken : kParseNotTaken;

@@ -19,8 +19,6 @@ constexpr std::int32_t kHeaderNullObject = 1650;
 constexpr std::int32_t kHeaderEndNullObject = 1651;
 constexpr std::int32_t kHeaderNullObjectShortcut = 1654;
 constexpr std::int32_t kHeaderEndNullObjectShortcut = 1655;
-constexpr std::int32_t kLabelShortcutTo = 17;
-constexpr std::int32_t kLabelWireframe = 112;
 
 const VeskObject* ObjectsFolder() {
     Project* project = GetCurrentProject();
@@ -119,47 +117,22 @@ int NullObject::GetDefaultCommand() const {
 }
 
 bool NullObject::Save(VeskStream& stream) {
-    stream.WriteHeader(Header(kHeaderNullObjectShortcut)).WriteLineEnd();
-    stream.WriteLabel(Label(kLabelName)).WriteString(GetName()).WriteLineEnd();
-    stream.WriteLabel(Label(kLabelShortcutTo))
-        .WriteString(cache ? cache->GetName() : String(""))
-        .WriteLineEnd();
-    stream.WriteLabel(Label(kLabelWireframe)).WriteBool(scriptFlags & kScriptWireframe);
-    stream.WriteNewline();
+    WriteShortcutOpening(stream, kHeaderNullObjectShortcut, *this,
+                         cache ? cache->GetName() : String(""));
     const bool saved = VeskObject::Save(stream);
     stream.WriteHeader(Header(kHeaderEndNullObjectShortcut)).WriteNewline();
     return saved;
 }
 
 int NullObject::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
+    if (ParseShortcutOpening(*this, shortcutTo_, line, id))
+        return kParseTaken;
     switch (id) {
-    case kLabelName: {
-        String name("");
-        line.ReadLine(name);
-        SetName(name);
-        return kParseTaken;
-    }
-    case kLabelShortcutTo:
-        shortcutTo_ = String("");
-        line.ReadLine(shortcutTo_);
-        return kParseTaken;
-    case kLabelWireframe: {
-        bool on = false;
-        VeskStream& values = line;
-        values.ReadBool(on);
-        scriptFlags = on ? scriptFlags | kScriptWireframe : scriptFlags & ~kScriptWireframe;
-        return kParseTaken;
-    }
     case kHeaderEndNullObjectShortcut: {
         // The definition is looked up only now: nothing keeps a pointer into the Objects
         // folder from a section that never ends.
-        NullObjectCache* found = FindNullObjectCache(shortcutTo_, ObjectsFolder());
-        if (!found)
-            return DropShortcutWithoutDefinition(*this, shortcutTo_);
-        cache = found;
-        RegisterWithCache();
-        UpdateTransforms();
-        return kParseEnd;
+        return TakeShortcutDefinition(*this, FindNullObjectCache(shortcutTo_, ObjectsFolder()),
+                                      shortcutTo_);
     }
     default:
         return VeskObject::ParseArg(stream, line, id) == kParseTaken ? kParseTaken : kParseNotTaken;

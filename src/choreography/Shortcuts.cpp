@@ -1,12 +1,17 @@
-// Names of new shortcuts in a scene, and shortcuts read without a definition.
+// Names of new shortcuts in a scene, and the opening and closing lines of their sections.
 #include "choreography/Shortcuts.h"
 
+#include "choreography/ScriptObject.h"
+#include "foundation/MemoryStream.h"
 #include "foundation/ShellMessages.h"
 #include "foundation/VeskObject.h"
+#include "foundation/VeskStream.h"
 
 namespace {
 
 constexpr int kStringShortcutTo = 227;
+constexpr std::int32_t kLabelShortcutTo = 17;
+constexpr std::int32_t kLabelWireframe = 112;
 
 } // namespace
 
@@ -23,13 +28,53 @@ String UniqueShortcutName(const String& definitionName, const VeskObject* parent
     return name;
 }
 
-int DropShortcutWithoutDefinition(const VeskObject& shortcut, const String& definitionName) {
-    // Kept, it would be evaluated, drawn and saved with nothing behind it.
-    String text("\"");
-    text.Append(shortcut.GetName());
-    text.Append("\" is left out: the Objects folder holds no \"");
-    text.Append(definitionName);
-    text.Append("\" of its kind.");
-    ShowMessage(text, kMessageInformation);
-    return kParseDiscard;
+void WriteShortcutOpening(VeskStream& stream, std::int32_t header, const ScriptObject& shortcut,
+                          const String& definitionName) {
+    stream.WriteHeader(Header(header)).WriteLineEnd();
+    stream.WriteLabel(Label(kLabelName)).WriteString(shortcut.GetName()).WriteLineEnd();
+    stream.WriteLabel(Label(kLabelShortcutTo)).WriteString(definitionName).WriteLineEnd();
+    stream.WriteLabel(Label(kLabelWireframe)).WriteBool(shortcut.scriptFlags & kScriptWireframe);
+    stream.WriteNewline();
+}
+
+bool ParseShortcutOpening(ScriptObject& shortcut, String& shortcutTo, MemoryStream& line,
+                          std::int32_t id) {
+    switch (id) {
+    case kLabelName: {
+        String name("");
+        line.ReadLine(name);
+        shortcut.SetName(name);
+        return true;
+    }
+    case kLabelShortcutTo:
+        shortcutTo = String("");
+        line.ReadLine(shortcutTo);
+        return true;
+    case kLabelWireframe: {
+        bool on = false;
+        static_cast<VeskStream&>(line).ReadBool(on);
+        shortcut.scriptFlags =
+            on ? shortcut.scriptFlags | kScriptWireframe : shortcut.scriptFlags & ~kScriptWireframe;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+int TakeShortcutDefinition(ScriptObject& shortcut, ObjectCache* found, const String& shortcutTo) {
+    if (!found) {
+        // Kept, it would be evaluated, drawn and saved with nothing behind it.
+        String text("\"");
+        text.Append(shortcut.GetName());
+        text.Append("\" is left out: the Objects folder holds no \"");
+        text.Append(shortcutTo);
+        text.Append("\" of its kind.");
+        ShowMessage(text, kMessageInformation);
+        return kParseDiscard;
+    }
+    shortcut.cache = found;
+    shortcut.RegisterWithCache();
+    shortcut.UpdateTransforms();
+    return kParseEnd;
 }

@@ -3,10 +3,27 @@
 
 #include "images/ImageBuffer.h"
 
+#include <algorithm>
+#include <thread>
+#include <utility>
+#include <vector>
+
 namespace {
 
 ImageBuffer* firstImage = nullptr;
-ImageBuffer* imageInUse = nullptr;
+
+// The image each thread is reading now: render workers sample at once, and a trim must keep
+// every worker's image. Few threads render, so a short list does.
+std::vector<std::pair<std::thread::id, ImageBuffer*>>& ImagesInUse() {
+    static std::vector<std::pair<std::thread::id, ImageBuffer*>> inUse;
+    return inUse;
+}
+
+bool IsAnyThreadsImage(const ImageBuffer* image) {
+    const auto& inUse = ImagesInUse();
+    return std::any_of(inUse.begin(), inUse.end(),
+                       [image](const auto& entry) { return entry.second == image; });
+}
 
 } // namespace
 
@@ -41,8 +58,7 @@ void RemoveListedImage(ImageBuffer* image) {
             break;
         }
     }
-    if (imageInUse == image)
-        imageInUse = nullptr;
+    std::erase_if(ImagesInUse(), [image](const auto& entry) { return entry.second == image; });
 }
 
 ImageBuffer* FirstListedImage() {
@@ -52,12 +68,27 @@ ImageBuffer* FirstListedImage() {
 
 void SetImageInUse(ImageBuffer* image) {
     std::lock_guard guard(ImageListLock());
-    imageInUse = image;
+    auto& inUse = ImagesInUse();
+    const std::thread::id self = std::this_thread::get_id();
+    auto own = std::find_if(inUse.begin(), inUse.end(),
+                            [self](const auto& entry) { return entry.first == self; });
+    if (own != inUse.end()) {
+        if (image)
+            own->second = image;
+        else
+            inUse.erase(own);
+    } else if (image) {
+        inUse.emplace_back(self, image);
+    }
 }
 
 ImageBuffer* GetImageInUse() {
     std::lock_guard guard(ImageListLock());
-    return imageInUse;
+    const std::thread::id self = std::this_thread::get_id();
+    for (const auto& [thread, image] : ImagesInUse())
+        if (thread == self)
+            return image;
+    return nullptr;
 }
 
 void ReleaseAllImagePixels() {
@@ -65,7 +96,7 @@ void ReleaseAllImagePixels() {
     for (ImageBuffer* image = firstImage; image; image = image->next)
         if (!(image->flags & kImageCache))
             image->DropPixels();
-    imageInUse = nullptr;
+    ImagesInUse().clear();
 }
 
 void TrimImageCache() {
@@ -73,7 +104,7 @@ void TrimImageCache() {
     for (ImageBuffer* image = firstImage; image; image = image->next) {
         if (image->flags & kImageKeep)
             continue;
-        if (image == imageInUse && IsImageComplete(image))
+        if (IsAnyThreadsImage(image) && IsImageComplete(image))
             continue;
         image->DropPixels();
     }

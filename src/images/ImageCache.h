@@ -1,5 +1,5 @@
 // The process-wide list of loaded images and the release of their pixels. The user-interface
-// thread and the render worker both load and sample images, so the list, the image in use and
+// thread and the render workers load and sample images, so the list, the images in use and
 // every load go under one lock (recursive: a load may call back into the list).
 #pragma once
 
@@ -19,15 +19,15 @@ void AppendListedImage(ImageBuffer* image);
 void RemoveListedImage(ImageBuffer* image);
 ImageBuffer* FirstListedImage();
 
-// The image whose rows the renderer is reading now.
+// The image whose rows the calling thread is reading now (each render worker has its own).
 void SetImageInUse(ImageBuffer* image);
 ImageBuffer* GetImageInUse();
 
 // After a final render: frees the pixels of every listed image without the Cache flag and
-// forgets the image in use.
+// forgets every thread's image in use.
 void ReleaseAllImagePixels();
 
 // When memory runs short: frees the pixels of every listed image except those marked Keep and
-// the image in use while it has all its rows. Waits for a load in progress to end, so no image
-// file is open while it runs.
+// each thread's image in use while it has all its rows. Waits for a load in progress to end, so
+// no image file is open while it runs.
 void TrimImageCache();

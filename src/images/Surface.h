@@ -1,17 +1,20 @@
-// A decal image map of a model, as far as the model's patches use it: its kind and the
-// per-patch entries that wait on it until the model places them on patches.
+// A decal: an image placed over a model view and applied onto the patches under it. Its
+// entries place each patch's outline in the image; its stamps (one per application) are its
+// children. Saved inside the model's file as a DECAL section.
 #pragma once
 
-#include "foundation/VeskObject.h"
-#include "images/ImageSequence.h"
+#include "images/BitPlanes.h"
+#include "images/Bitmap.h"
 #include "model/TypeCodes.h"
 
 #include <cstdint>
+#include <memory>
 
-class ImageBuffer;
 struct SurfacePatchEntry;
 
-// Kinds of image map (Surface::mapType, Reflect::mapType) that change the patch flags.
+// Kinds of image map (Surface::mapType, Reflect::mapType): positions in the page's type list.
+constexpr std::uint8_t kMapColor = 0;
+constexpr std::uint8_t kMapCookieCut = 7;
 constexpr std::uint8_t kMapDisplacement = 8;
 constexpr std::uint8_t kMapFractal = 9;
 
@@ -20,24 +23,85 @@ constexpr std::uint8_t kSurfaceSeeThrough = 0x1;
 // At least one entry of the map found its patch when the entries were last placed.
 constexpr std::uint8_t kSurfaceAttached = 0x2;
 
-class Surface : public VeskObject {
+// Commands of a decal.
+constexpr int kCommandEdit = 32903;
+constexpr int kCommandProperties = 32861;
+constexpr int kCommandApplyDecal = 33067;
+
+class Surface : public Bitmap {
 public:
-    Surface() = default;
-    // Frees the entries waiting on the map. Entries placed on patches are the patches' until
-    // the model gives them back.
+    Surface();
+    // A decal in its model's children gives its entries back from the patches, frees them and
+    // puts the other decals' entries back; then its stamps go. A copy outside the model's
+    // children touches nothing of the model.
     ~Surface() override;
 
     int GetTypeId() const override { return kTypeSurface; }
+    int GetPropertyTitleId() const override { return 130; }
+    const PropertyPageEntry* GetPropertyPages() const override;
+    int GetPropertyPageCount() const override { return 3; }
+    // Placed in the active model view, when there is one, and drawn over it.
+    void Select() override;
+    // Lets go of the view: the display bitmap and the mask go with it.
+    void Deselect() override;
+    // "Apply" stamps the decal; the other commands are the property pages'.
+    int HandleCommand(int id, int notificationCode) override;
+    int AcceptsDrop(VeskObject* dragged, VeskObject* after) override;
+    void Drop(VeskObject*, VeskObject*, int) override {}
+    bool CanRename() const override { return false; }
+    int GetTreeImage() const override { return 5; }
+    int GetContextMenuId() const override { return 170; }
+    int GetDefaultCommand() const override { return kCommandEdit; }
+    // Opens the image in the program the desktop opens its type with.
+    CVeskDoc* OpenDocument() override;
+    bool Save(VeskStream& stream) override;
+    int ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) override;
+
+    // Drawing over the decal's view (render/DecalDrawing.cpp).
+    void Update() override;
+    bool IsShownIn(const RenderInfo* view) const override;
+    void Refresh(RenderInfo* view) override;
+
+    // The mask of the pixels equal to the image's background colour (1: transparent), built
+    // from the pixels; 1, or 0 with no mask when the image has no pixels or memory ran out.
+    int BuildTransparencyMask();
+    // 1 when the mask marks the pixel transparent; reads outside the image are transparent.
+    bool IsMaskTransparent(int x, int y) const;
+
+    // "Apply" (render/DecalApply.cpp): the view's bound pass, then a new stamp holding an entry
+    // for every patch that an opaque pixel of the decal covers. 1 when done; 0 without a view,
+    // an image or a model, or when memory ran out (the entries made so far stay, and the user
+    // is told).
+    int ApplyDecal();
+
+    // The entries' x and y times, or over, the image's width and height; nothing without an
+    // image.
+    void ScaleEntriesToImage();
+    void ScaleEntriesToUnit();
+    void FreeEntries();
 
     // What the image does to the surface; kMapDisplacement and kMapFractal among them.
-    std::uint8_t mapType = 0;
+    std::uint8_t mapType = kMapColor;
     std::uint8_t mapFlags = kSurfaceSeeThrough;
+    // Bit 0: drawn over its view.
+    std::uint32_t shownFlags = 1;
     // The strength of the effect.
     float value = 1.0f;
-    // The image shown and sampled, shared through the image list; not owned.
-    ImageBuffer* image = nullptr;
-    // Which image of a numbered series each animation frame shows.
-    ImageSequence sequence;
     // Owned list of the entries not placed on a patch.
     SurfacePatchEntry* entries = nullptr;
+    // The render context of the model view the decal is placed and drawn in; not owned.
+    RenderInfo* view = nullptr;
+    std::unique_ptr<BitPlanes> mask;
 };
+
+// The model's "Import Decal" command after the file was chosen: a new decal of the image
+// appended to the model's children and selected in the tree; null, with nothing changed, when
+// the image cannot be loaded.
+Surface* AddDecalImage(VeskObject& model, const String& path);
+
+// Copies of the decals of the chain starting at `source` (decals linked through their siblings,
+// other kinds passed over), with copies of their entries, linked through their sibling links;
+// in no object's child list. A failed allocation ends the chain with the copies made so far.
+void CopySurfaceList(VeskObject* source, Surface*& destination);
+// Frees every decal of such a chain and empties the head.
+void FreeSurfaceList(Surface*& head);

@@ -6,6 +6,7 @@
 
 #include "foundation/IconImage.h"
 #include "foundation/ShellMessages.h"
+#include "images/Reflect.h"
 #include "materials/Material.h"
 #include "model/Bone.h"
 #include "model/ControlPoint.h"
@@ -116,6 +117,39 @@ bool BecomesFirst(VeskObject* child, const VeskObject* first) {
 
 } // namespace
 
+void FigureCache::LinkProjectionMap(Reflect* map) {
+    for (Reflect* known = projectionMaps; known; known = known->nextProjectionMap) {
+        if (known == map)
+            return;
+    }
+    // In front of the first later sibling that is in the list; only links are compared, since
+    // a sibling may be under destruction.
+    for (VeskObject* later = map->GetNextSibling(); later; later = later->GetNextSibling()) {
+        for (Reflect** link = &projectionMaps; *link; link = &(*link)->nextProjectionMap) {
+            if (*link == later) {
+                map->nextProjectionMap = *link;
+                *link = map;
+                return;
+            }
+        }
+    }
+    Reflect** tail = &projectionMaps;
+    while (*tail)
+        tail = &(*tail)->nextProjectionMap;
+    map->nextProjectionMap = nullptr;
+    *tail = map;
+}
+
+void FigureCache::UnlinkProjectionMap(const VeskObject* object) {
+    // A map under destruction has taken itself out already, so a match is always whole.
+    for (Reflect** link = &projectionMaps; *link; link = &(*link)->nextProjectionMap) {
+        if (*link == object) {
+            *link = (*link)->nextProjectionMap;
+            return;
+        }
+    }
+}
+
 void FigureCache::ChildLinked(VeskObject* child) {
     const int type = child->GetTypeId();
     for (const FirstOfKind& kind : kFirstOfKind) {
@@ -124,6 +158,8 @@ void FigureCache::ChildLinked(VeskObject* child) {
     }
     if (type == kTypeMaterial && BecomesFirst(child, surfaceAttributes.material))
         surfaceAttributes.material = static_cast<Material*>(child);
+    if (type == kTypeReflect)
+        LinkProjectionMap(static_cast<Reflect*>(child));
 }
 
 void FigureCache::ChildRemoved(VeskObject* child) {
@@ -137,6 +173,7 @@ void FigureCache::ChildRemoved(VeskObject* child) {
         poseContainer = nullptr;
     if (currentSegment == child)
         currentSegment = nullptr;
+    UnlinkProjectionMap(child);
 }
 
 int FigureCache::CountCPs() const {

@@ -128,6 +128,8 @@ public:
     int AttachSurfacesToPatches(bool allowReversed);
     // Gives every entry on the patches back to its image map.
     void DetachSurfacesFromPatches();
+    // Takes the object out of the list of projection maps when it is there.
+    void UnlinkProjectionMap(const VeskObject* object);
     // Marks the patches that have a corner, or a spline neighbour of a corner, in the current
     // control-point list; finds the patches first when they are stale, and marks nothing
     // when they could not be found.
@@ -196,7 +198,8 @@ public:
     // The placed model last evaluated for a view.
     Figure* lastEvaluatedFigure = nullptr;
     PatchList patches;
-    // The whole-surface image maps, linked through their nextProjectionMap; not owned.
+    // The whole-surface image maps, linked through their nextProjectionMap in child order;
+    // not owned.
     Reflect* projectionMaps = nullptr;
     // The 32 by 32 thumbnail of the "ICON" section, or null.
     std::unique_ptr<IconImage> icon;
@@ -208,6 +211,8 @@ public:
     bool readingOwnFile = false;
 
 private:
+    // The projection-map list follows the environment-map children in child order.
+    void LinkProjectionMap(Reflect* map);
     // A new point of this model at `position`, with the next identifier unless `keepId`.
     ControlPoint* NewControlPoint(const Vec3& position, bool keepId);
     // Frees every control-point list of the skeleton and the groups and releases the placed

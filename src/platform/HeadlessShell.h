@@ -66,6 +66,10 @@ public:
     void ClearChorDocActionRefs(VeskObject& action) override {
         chorActionRefsCleared_.push_back(&action);
     }
+    void RequestViewsOfObject(VeskObject& object, ViewRequest request) override {
+        viewRequests_.push_back({&object, request});
+    }
+    RenderInfo* ActiveModelViewContext() override { return activeModelView_; }
 
     int TitleUpdates() const { return titleUpdates_; }
     // The objects whose dependent documents were closed, in order.
@@ -80,6 +84,12 @@ public:
     int SelectionDeletes() const { return selectionDeletes_; }
     // The choreography actions that open documents were told to forget, in order.
     const std::vector<VeskObject*>& ChorActionRefsCleared() const { return chorActionRefsCleared_; }
+    // Every request made of the views holding an object, in order.
+    const std::vector<std::pair<VeskObject*, ViewRequest>>& ViewRequests() const {
+        return viewRequests_;
+    }
+    // The context a test offers as the active model view; null: none.
+    void SetActiveModelView(RenderInfo* context) { activeModelView_ = context; }
     void Clear();
 
 private:
@@ -91,6 +101,8 @@ private:
     std::vector<VeskObject*> chorActionRefsCleared_;
     float frameTime_ = 1.0f;
     std::vector<std::pair<int, int>> scrubRanges_;
+    std::vector<std::pair<VeskObject*, ViewRequest>> viewRequests_;
+    RenderInfo* activeModelView_ = nullptr;
 };
 
 // A queue that holds the messages a test posts; dispatching a message only removes it.

@@ -10,7 +10,8 @@
 #include <vector>
 
 class VeskObject;
-class CVeskDoc; // the shell's document class; engine code only passes it along
+class CVeskDoc;   // the shell's document class; engine code only passes it along
+class RenderInfo; // the render context of a view; engine code only passes it along
 
 // Kinds of message box; the answers are kAnswer* below.
 enum MessageKind {
@@ -121,6 +122,22 @@ public:
     virtual void DeleteActiveModelViewSelection() = 0;
     // Every open choreography document whose current action is `action` forgets it.
     virtual void ClearChorDocActionRefs(VeskObject& action) = 0;
+
+    // What an object placed over the views (a decal, a rotoscope) asks of every view that holds
+    // it, in the order it asks.
+    enum class ViewRequest {
+        SelectInViews,   // the views hear that the object is selected
+        ReleaseInViews,  // ... and released
+        Present,         // each view presents its buffer again
+        ResetDirtyRects, // each view empties its dirty rectangles
+        ResetDirtyRectsFirstEmpty,
+        UpdateManipulators, // every view's manipulator gets update code 1
+        RenderDirty,        // each view renders its dirty region
+    };
+    virtual void RequestViewsOfObject(VeskObject& object, ViewRequest request) = 0;
+    // The render context of the active document window's active view when that is a model
+    // view; null otherwise.
+    virtual RenderInfo* ActiveModelViewContext() = 0;
 };
 
 // Message types of the thread's queue, numbered as the long operations test them; the range

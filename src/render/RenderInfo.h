@@ -156,6 +156,14 @@ public:
     // screen x and y pixels and a view-space z offset. Zero without a reference position.
     void GetMotionVector(Vec3& out, ControlPoint& point) const;
 
+    // Draws the visible rotoscopes of the owner that this view shows into the render buffer,
+    // reloading a numbered image when the view's time shows another frame
+    // (ImageMapDrawing.cpp).
+    void DrawRotoscopes(VeskObject* owner);
+    // The screen rectangle of every visible rotoscope of the render root, for the shading of
+    // front-projection targets in a final render.
+    void PlaceRotoscopes();
+
     // ---- the options, with the defaults of every context
     virtual float GetGridSpacing() const { return 1.0f; }
     virtual bool ShowNormals() const { return false; }

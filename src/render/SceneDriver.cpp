@@ -211,6 +211,8 @@ int RenderInfo::RenderScene(Bone* start, int drawFlag, int kind) {
             top->InvalidateFigure();
     } else if (kind != 2 && kind != 5) {
         ClearBuffer();
+        if (HasFlag(kRenderRotoscopes))
+            DrawRotoscopes(camera ? static_cast<VeskObject*>(camera) : GetRenderRoot());
         PerFrameHook();
     }
 
@@ -273,6 +275,8 @@ int RenderInfo::RenderScene(Bone* start, int drawFlag, int kind) {
     // Without the scene's level of the ray-trace hierarchy rays would miss whole figures.
     if (final && sceneRoot && sceneRoot->BuildRayScene() != 0)
         return end(1);
+    if (final)
+        PlaceRotoscopes();
     tessellation->firstLight = sceneRoot ? sceneRoot->GetFirstLightOrDefault() : nullptr;
     return end(tessellation->DrawObjects(top, drawFlag, kind));
 }

@@ -8,6 +8,9 @@
 #include <cstdint>
 
 class Segment;
+class Surface;
+struct ProjectionMapView;
+struct ProjectionOwner;
 
 // Bit of ShadeSample::sampleFlags: transparency mixes multiplicatively.
 constexpr std::uint16_t kSampleMultiplicative = 0x1;
@@ -18,6 +21,22 @@ struct ShadeSample {
     // Default attributes, no flags, a diffuse factor of 1 and no segment; whoever fills the
     // sample sets the rest.
     ShadeSample() = default;
+
+    // The working attributes become the base ones, then every material of the surface shades
+    // them in turn.
+    void EvaluateMaterials();
+    // Applies the last lookup (sampled colour, map alpha) by the decal's type.
+    void ApplyMapValue(const Surface& decal);
+    // The effect of a map of `type` and strength `value` that answered a lookup; decals and
+    // projection maps differ in which colour component a few types read.
+    void ApplyMapEffect(std::uint8_t type, float value, bool projectionMap);
+    // Looks up one projection map with the lookup its flags pick and applies what it answers
+    // (a failed lookup as ApplyMissedMap).
+    void ApplyProjectionMap(const ProjectionMapView& map, const ProjectionOwner& owner, int frame);
+    // A map whose lookup answered 0: only a "Cookie-Cut" map acts, removing the surface.
+    void ApplyMissedMap(std::uint8_t type);
+    // Bends the normal by the roughness, then scales the diffuse colour by the diffuse factor.
+    void FinishAttributes();
 
     // The attributes the point starts from (the patch's group attributes or the model's); not
     // owned.

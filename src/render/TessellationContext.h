@@ -24,6 +24,7 @@ class TriangleConsumer;
 struct Patch;
 struct SurfaceAttributes;
 struct SurfacePatchEntry;
+struct ShadeSample;
 
 // A micro-triangle as the tessellator hands it over: screen x, screen y and view depth per
 // vertex, in an order whose screen cross product (v1 - v0) x (v2 - v0) is 0 or negative, and the
@@ -164,7 +165,58 @@ public:
     // was found and copied to `hit`, else 0.
     int FindNearestHit(const Vec3& origin, const Vec3& direction, RayHit& hit, float lengthLimit);
     RayQuery rayQuery;
+
+    // ---- ray shading (RayShading.cpp, TraceControl.cpp, HitSample.cpp)
+    // Lights the point of `hit` seen along `direction` and follows its reflected and refracted
+    // rays: colour, unshadowed colour and transmission out. `normal` may be bent by the
+    // filling of the sample; `sample`, when given, is already filled and is copied. Answers 1
+    // when a light was dimmed by a shadow; 0 (colours untouched) for an unlit owner.
+    int ShadePoint(std::int16_t depth, float weight, Vec3& normal, const Vec3& direction,
+                   const RayHit& hit, Vec3& color, float index, Vec3& unshadowed,
+                   float& transmission, float distance, const ShadeSample* sample);
+    // Follows a ray to its nearest hit and shades it: the hit's distance, or 1e8 when nothing
+    // was met or the depth limit was reached.
+    float TraceRay(std::int16_t depth, float weight, const Vec3& origin, const Vec3& direction,
+                   Vec3& color, float index, Vec3& unshadowed, float& transmission, RayHit& hit,
+                   float distanceSoFar);
+    // The camera ray through the window point (x right, y up, from the view's centre, the pan
+    // taken off); colour components clamped to at most 1.
+    float TracePixelRay(float x, float y, Vec3& color, Vec3& unshadowed, float& transmission);
+    // The pixel being traced, from the view's centre: x to the right, y upwards.
+    void SetSamplePixel(std::int16_t x, std::int16_t y);
+    // The sample pixel's place in the camera's rotoscope rectangle, 0 at its left (top) edge
+    // and 1 at its right (bottom) edge; 1.0 without a rotoscope or with an empty rectangle.
+    float RotoscopeU() const;
+    float RotoscopeV() const;
+    // 1 when light arrives along `toLight` from the point of `hit` (a copy, overwritten by
+    // the queries) across `distance`, with the filter colour in `transmission`; 0 in shadow.
+    int TraceShadowTransmission(const Vec3& toLight, RayHit hit, float distance, Vec3& transmission,
+                                float footprint);
+    // 1 when the surface at `hit` lets light through, with its filter colour.
+    int GetHitTransmission(const Vec3& direction, Vec3& normal, const RayHit& hit, Vec3& filter,
+                           float footprint);
+    // Fills the sample for a ray hit: attributes, materials, image maps, roughness. The
+    // caller has set its normal, view direction, footprint and frame.
+    void PrepareHitSample(ShadeSample& sample, const RayHit& hit);
+    // The motion vector of the primary hit's point, for motion blur: the corners' motion
+    // blended at the hit; (0, 0, 0) unless a segment's leaf was hit.
+    void MotionVectorAtSample(Vec3& out) const;
+    // Refractions on the path of the ray being followed; past kMaxPathRefractions a refracted
+    // ray ends as at the depth limit.
+    std::int16_t pathRefractions = 0;
 };
+
+// Refractions a camera ray's path may make: a ray caught by total internal reflection would
+// otherwise bounce as long as the surfaces hold it.
+constexpr std::int16_t kMaxPathRefractions = 16;
+// Reflection depth at which a ray is no longer traced.
+constexpr std::int16_t kRayDepthLimit = 5;
+
+// 1 when a ray along `direction` refracts at a surface of `normal` with the ratio of indices
+// `ratio`, `refracted` its new direction; 0 on total internal reflection, `refracted` then the
+// mirror direction.
+int Refract(float ratio, const Vec3& direction, const Vec3& normal, Vec3& refracted,
+            float cosIncidence);
 
 // The corners and (unless `cornersOnly`) handles of the patch in window coordinates, as the
 // control points' caches give them for the context; a three-sided patch has no edge-3 handles.

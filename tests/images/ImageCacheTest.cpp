@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -78,4 +79,29 @@ TEST_F(ImageCacheTest, AfterARenderOnlyCachedImagesKeepTheirPixels) {
     EXPECT_NE(cached->rows, nullptr);
     EXPECT_EQ(transient->rows, nullptr);
     EXPECT_EQ(GetImageInUse(), nullptr);
+}
+
+TEST_F(ImageCacheTest, EachThreadHasItsOwnImageInUseAndTrimKeepsThemAll) {
+    ImageBuffer* mine = Load("mine.tga");
+    ImageBuffer* workers = Load("workers.tga");
+    ImageBuffer* idle = Load("idle.tga");
+    SetImageInUse(mine);
+    ImageBuffer* seenByWorker = mine;
+    std::thread worker([&] {
+        seenByWorker = GetImageInUse();
+        SetImageInUse(workers);
+        TrimImageCache();
+    });
+    worker.join();
+    EXPECT_EQ(seenByWorker, nullptr);
+    EXPECT_EQ(GetImageInUse(), mine);
+    EXPECT_NE(mine->rows, nullptr);
+    EXPECT_NE(workers->rows, nullptr);
+    EXPECT_EQ(idle->rows, nullptr);
+
+    // A render's end forgets them all.
+    ReleaseAllImagePixels();
+    EXPECT_EQ(GetImageInUse(), nullptr);
+    TrimImageCache();
+    EXPECT_EQ(workers->rows, nullptr);
 }

@@ -1,0 +1,68 @@
+// The placed-image base of decals and rotoscopes and what every image map does with its file.
+#include "images/Bitmap.h"
+
+#include "display/DeviceBitmap.h"
+#include "foundation/ShellMessages.h"
+#include "images/ImageBuffer.h"
+#include "images/ImageLoader.h"
+#include "images/ImageThumbnail.h"
+
+namespace {
+
+constexpr const char* kContinueLoading = "Continue loading?";
+constexpr const char* kNoApplication = "No associated application for [%1] files.";
+
+} // namespace
+
+Bitmap::Bitmap() = default;
+
+Bitmap::~Bitmap() = default;
+
+std::array<std::int32_t, 6> SequenceValues(const ImageSequence& sequence) {
+    return {sequence.wait, sequence.start, sequence.end,
+            sequence.step, sequence.hold,  sequence.playMode};
+}
+
+void SetSequenceValues(ImageSequence& sequence, const std::array<std::int32_t, 6>& values) {
+    sequence.wait = values[0];
+    sequence.start = values[1];
+    sequence.end = values[2];
+    sequence.step = values[3];
+    sequence.hold = values[4];
+    sequence.playMode = values[5];
+}
+
+int LoadImageMapFile(const String& name, const ImageSequence& sequence, unsigned loadFlags,
+                     ImageBuffer*& image) {
+    int result = kImageLoadOk;
+    ImageBuffer* loaded = LoadImageFile(name, MapSequenceFrame(sequence, 1), loadFlags, &result);
+    if (loaded) {
+        image = loaded;
+        return kParseTaken;
+    }
+    if (result == kImageLoadNotFound)
+        return ShowMessage(kContinueLoading, kMessageYesNo) == kAnswerYes ? kParseDiscard
+                                                                          : kParseError;
+    return kParseDiscard;
+}
+
+bool ImageFoundElsewhere(const ImageBuffer& image, const String& name) {
+    if (image.fileName.IsEmpty() && name.IsEmpty())
+        return false;
+    return !image.fileName.Equals(name);
+}
+
+void ImportCorners(int width, int height, Vec3& cornerA, Vec3& cornerB) {
+    // Built from the integers, so that a small image gives 0 rather than -0.
+    int halfX = (width / 2) / 20, halfY = (height / 2) / 20;
+    cornerA.x = float(-halfX);
+    cornerA.y = float(halfY);
+    cornerB.x = float(halfX);
+    cornerB.y = float(-halfY);
+}
+
+void OpenImageMapFile(const VeskObject& map) {
+    if (!OpenInRegisteredApplication(map.GetName().IsNull() ? "" : map.GetName().CStr()))
+        ShowMessage(FormatString1(kNoApplication, map.GetName().GetExtension()),
+                    kMessageInformation);
+}

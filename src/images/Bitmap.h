@@ -1,0 +1,69 @@
+// The base of the image maps that show one image placed by two corners over a view: decals
+// and rotoscopes. Also the reading of an image map's "Name" line, shared by every image map.
+#pragma once
+
+#include "display/DeviceBitmap.h"
+#include "foundation/Vector.h"
+#include "foundation/VeskObject.h"
+#include "images/ImageSequence.h"
+
+#include <array>
+#include <memory>
+
+class ImageBuffer;
+class RenderInfo;
+
+// The depth of both corners: a placement in the view plane, never stored.
+constexpr float kBitmapCornerDepth = -100000000.0f;
+// What PickDistance answers for a miss.
+constexpr float kPickMissed = -100000000.0f;
+constexpr float kPickHit = -10000.0f;
+
+class Bitmap : public VeskObject {
+public:
+    Bitmap();
+    // Deletes the display bitmap; the image stays in the image list.
+    ~Bitmap() override;
+
+    // Brings the object's drawing up to date over the view it is placed in.
+    virtual void Update() = 0;
+    virtual bool IsShownIn(const RenderInfo* view) const = 0;
+    // Redraws the view after the object moved or changed.
+    virtual void Refresh(RenderInfo* view) = 0;
+
+    // kPickHit when the point lies strictly inside the rectangle of the corners projected into
+    // the view, else kPickMissed.
+    float PickDistance(const RenderInfo& view, int mouseX, int mouseY) const;
+    void DeleteDisplayBitmap() { displayBitmap.reset(); }
+
+    // Shared through the image list; not owned.
+    ImageBuffer* image = nullptr;
+    ImageSequence sequence;
+    // Left, top and right, bottom in view-plane units of the view the object is placed in.
+    Vec3 cornerA{0, 0, kBitmapCornerDepth};
+    Vec3 cornerB{0, 0, kBitmapCornerDepth};
+    // The image as the screen shows it, made on first drawing.
+    std::unique_ptr<DeviceBitmap> displayBitmap;
+};
+
+// The sequence as the six integers of an "ImageSequence" line, and back.
+std::array<std::int32_t, 6> SequenceValues(const ImageSequence& sequence);
+void SetSequenceValues(ImageSequence& sequence, const std::array<std::int32_t, 6>& values);
+
+// Loads the image that an image map's "Name" line names, showing frame 1 of the sequence.
+// kParseTaken when it was loaded; otherwise, for a missing file, the user is asked "Continue
+// loading?" and No answers kParseError; Yes and every other failure answer kParseDiscard,
+// which drops the map and skips the rest of its section.
+int LoadImageMapFile(const String& name, const ImageSequence& sequence, unsigned loadFlags,
+                     ImageBuffer*& image);
+// True when the loaded image's file name differs from `name`, ignoring case (the file was
+// found at another place).
+bool ImageFoundElsewhere(const ImageBuffer& image, const String& name);
+
+// Opens the map's image file in the program the desktop opens its type with; when there is
+// none, tells the user "No associated application for [<extension>] files.".
+void OpenImageMapFile(const VeskObject& map);
+
+// The corners of an image imported into a view: A = (-(w / 2) / 20, (h / 2) / 20), B = -A,
+// in integer divisions.
+void ImportCorners(int width, int height, Vec3& cornerA, Vec3& cornerB);

@@ -1,0 +1,103 @@
+// Environment maps: the PROJECTIONMAP section and the import command.
+#include "images/Reflect.h"
+
+#include "foundation/MemoryStream.h"
+#include "images/Bitmap.h"
+#include "images/ImageBuffer.h"
+#include "images/ImageLoader.h"
+#include "images/ImageSettings.h"
+#include "model/FigureCache.h"
+
+namespace {
+
+constexpr std::int32_t kHeaderProjectionMap = 600;
+constexpr std::int32_t kHeaderEndProjectionMap = 601;
+constexpr std::int32_t kLabelType = 10;
+constexpr std::int32_t kLabelValue = 11;
+constexpr std::int32_t kLabelImageSequence = 12;
+
+constexpr PropertyPageEntry kMapPages[] = {{117, 204, 0}, {125, 203, 0}};
+
+} // namespace
+
+Reflect::~Reflect() {
+    // While the map is still whole: the model's list links through it.
+    VeskObject* parent = GetParent();
+    if (parent && parent->GetTypeId() == kTypeFigureCache)
+        static_cast<FigureCache*>(parent)->UnlinkProjectionMap(this);
+}
+
+const PropertyPageEntry* Reflect::GetPropertyPages() const {
+    return kMapPages;
+}
+
+CVeskDoc* Reflect::OpenDocument() {
+    OpenImageMapFile(*this);
+    return nullptr;
+}
+
+bool Reflect::Save(VeskStream& stream) {
+    stream.WriteHeader(Header(kHeaderProjectionMap)).WriteLineEnd();
+    stream.WriteLabel(Label(kLabelName)).WriteString(GetName()).WriteLineEnd();
+    if (image)
+        WriteImageSettings(*image, stream);
+    stream.WriteLabel(Label(kLabelType)).WriteUChar(mapType).WriteLineEnd();
+    stream.WriteLabel(Label(kLabelValue)).WriteFloat(value).WriteLineEnd();
+    stream.WriteLabel(Label(kLabelImageSequence))
+        .WriteImageSequence(SequenceValues(sequence))
+        .WriteLineEnd();
+    bool saved = VeskObject::Save(stream);
+    stream.WriteHeader(Header(kHeaderEndProjectionMap)).WriteLineEnd();
+    return saved;
+}
+
+int Reflect::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
+    if (image && ParseImageSettings(*image, line, id) == 0)
+        return kParseTaken;
+    switch (id) {
+    case kLabelName: {
+        String name;
+        line.ReadLine(name);
+        SetName(name);
+        int result = LoadImageMapFile(name, sequence, kLoadSizeOnly, image);
+        if (result == kParseTaken && ImageFoundElsewhere(*image, name))
+            SetModified();
+        return result;
+    }
+    case kLabelType:
+        line.ReadUChar(mapType);
+        return kParseTaken;
+    case kLabelValue:
+        line.ReadFloat(value);
+        return kParseTaken;
+    case kLabelImageSequence: {
+        std::array<std::int32_t, 6> values = SequenceValues(sequence);
+        line.ReadImageSequence(values);
+        SetSequenceValues(sequence, values);
+        return kParseTaken;
+    }
+    case kHeaderEndProjectionMap:
+        return kParseEnd;
+    default:
+        return VeskObject::ParseArg(stream, line, id) == kParseTaken ? kParseTaken : kParseNotTaken;
+    }
+}
+
+Reflect* AddReflectionImage(VeskObject& model, const String& path) {
+    Reflect* map = new Reflect;
+    if (!map)
+        return nullptr;
+    map->SetName(path);
+    map->image = LoadImageFile(path, 0, kLoadSizeOnly | kLoadMetadata);
+    if (!map->image) {
+        delete map;
+        return nullptr;
+    }
+    map->mapType = 0;
+    map->projectionFlags &= ~(kProjectCylindrical | kProjectSpherical);
+    map->value = 1.0f;
+    map->sequence.end = map->image->frameCount;
+    model.AppendChild(map);
+    map->AddToProjectTree(true);
+    return map;
+}

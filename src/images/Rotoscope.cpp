@@ -1,0 +1,161 @@
+// Rotoscopes: the ROTOSCOPE section, the import command and how an owner counts as a camera.
+#include "images/Rotoscope.h"
+
+#include "foundation/MemoryStream.h"
+#include "images/ImageBuffer.h"
+#include "images/ImageLoader.h"
+#include "images/ImageSettings.h"
+#include "platform/WaitCursor.h"
+
+#include <utility>
+
+namespace {
+
+using ViewRequest = WorkspaceHost::ViewRequest;
+
+constexpr std::int32_t kHeaderRotoscope = 700;
+constexpr std::int32_t kHeaderEndRotoscope = 701;
+constexpr std::int32_t kLabelImageSequence = 12;
+constexpr std::int32_t kLabelView = 14;
+constexpr std::int32_t kLabelVisible = 15;
+constexpr std::int32_t kLabelPickable = 25;
+constexpr std::int32_t kLabelPosition = 702;
+constexpr std::int32_t kLabelFrontProjectionMap = 703;
+
+constexpr PropertyPageEntry kRotoscopePages[] = {{117, 209, 0}, {119, 1547, 0}, {125, 203, 0}};
+
+CameraLensQuery cameraLensQuery = nullptr;
+
+struct FlagLabel {
+    std::int32_t label;
+    std::uint32_t bit;
+};
+constexpr FlagLabel kFlagLabels[] = {{kLabelVisible, kRotoscopeVisible},
+                                     {kLabelPickable, kRotoscopePickable},
+                                     {kLabelFrontProjectionMap, kRotoscopeFrontProjection}};
+
+} // namespace
+
+CameraLensQuery InstallCameraLensQuery(CameraLensQuery query) {
+    return std::exchange(cameraLensQuery, query);
+}
+
+bool GetCameraLens(const VeskObject& owner, CameraLens& lens) {
+    return cameraLensQuery && cameraLensQuery(owner, lens);
+}
+
+void Rotoscope::Select() {
+    WaitCursor waitCursor;
+    Refresh(nullptr);
+    WorkspaceHost& workspace = Host().Workspace();
+    for (ViewRequest request : {ViewRequest::ResetDirtyRectsFirstEmpty, ViewRequest::SelectInViews,
+                                ViewRequest::UpdateManipulators, ViewRequest::RenderDirty})
+        workspace.RequestViewsOfObject(*this, request);
+}
+
+void Rotoscope::Deselect() {
+    Host().Workspace().RequestViewsOfObject(*this, ViewRequest::ReleaseInViews);
+    Refresh(nullptr);
+}
+
+void Rotoscope::Refresh(RenderInfo*) {
+    WorkspaceHost& workspace = Host().Workspace();
+    workspace.RedrawViews(workspace.DocumentsShowing(*this));
+}
+
+const PropertyPageEntry* Rotoscope::GetPropertyPages() const {
+    return kRotoscopePages;
+}
+
+CVeskDoc* Rotoscope::OpenDocument() {
+    OpenImageMapFile(*this);
+    return nullptr;
+}
+
+bool Rotoscope::Save(VeskStream& stream) {
+    stream.WriteHeader(Header(kHeaderRotoscope)).WriteNewline();
+    stream.WriteLabel(Label(kLabelName)).WriteString(GetName()).WriteNewline();
+    if (image)
+        WriteImageSettings(*image, stream);
+    stream.WriteLabel(Label(kLabelView)).WriteShort(viewKind).WriteNewline();
+    stream.WriteLabel(Label(kLabelPosition)).WriteFloat(cornerA.x).WriteSpace();
+    stream.WriteFloat(cornerB.x).WriteSpace().WriteFloat(cornerA.y).WriteSpace();
+    stream.WriteFloat(cornerB.y).WriteNewline();
+    for (const FlagLabel& flag : kFlagLabels)
+        stream.WriteLabel(Label(flag.label)).WriteBool(rotoscopeFlags & flag.bit).WriteLineEnd();
+    stream.WriteLabel(Label(kLabelImageSequence))
+        .WriteImageSequence(SequenceValues(sequence))
+        .WriteLineEnd();
+    bool saved = VeskObject::Save(stream);
+    stream.WriteHeader(Header(kHeaderEndRotoscope)).WriteLineEnd();
+    return saved;
+}
+
+int Rotoscope::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
+    if (image && ParseImageSettings(*image, line, id) == 0)
+        return kParseTaken;
+    for (const FlagLabel& flag : kFlagLabels) {
+        if (id != flag.label)
+            continue;
+        bool set = false;
+        line.ReadBool(set);
+        rotoscopeFlags = set ? rotoscopeFlags | flag.bit : rotoscopeFlags & ~flag.bit;
+        return kParseTaken;
+    }
+    switch (id) {
+    case kLabelName: {
+        String name;
+        line.ReadLine(name);
+        SetName(name);
+        int result = LoadImageMapFile(name, sequence, 0, image);
+        if (result == kParseTaken && ImageFoundElsewhere(*image, name))
+            SetModified();
+        return result;
+    }
+    case kLabelView:
+        line.ReadShort(viewKind);
+        return kParseTaken;
+    case kLabelPosition:
+        line.ReadFloat(cornerA.x).ReadFloat(cornerB.x).ReadFloat(cornerA.y).ReadFloat(cornerB.y);
+        return kParseTaken;
+    case kLabelImageSequence: {
+        std::array<std::int32_t, 6> values = SequenceValues(sequence);
+        line.ReadImageSequence(values);
+        SetSequenceValues(sequence, values);
+        return kParseTaken;
+    }
+    case kHeaderEndRotoscope:
+        return kParseEnd;
+    default:
+        return VeskObject::ParseArg(stream, line, id) == kParseTaken ? kParseTaken : kParseNotTaken;
+    }
+}
+
+Rotoscope* AddRotoscopeImage(VeskObject& owner, const String& path) {
+    Rotoscope* rotoscope = new Rotoscope;
+    if (!rotoscope)
+        return nullptr;
+    rotoscope->SetName(path);
+    rotoscope->image = LoadImageFile(path, 0, kLoadSizeOnly | kLoadMetadata);
+    if (!rotoscope->image) {
+        delete rotoscope;
+        return nullptr;
+    }
+    CameraLens lens;
+    if (owner.GetTypeId() == kTypeCameraOwner || GetCameraLens(owner, lens)) {
+        rotoscope->cornerA.x = 0;
+        rotoscope->cornerA.y = 0;
+        rotoscope->cornerB.x = 1;
+        rotoscope->cornerB.y = 1;
+    } else {
+        ImportCorners(rotoscope->image->width, rotoscope->image->height, rotoscope->cornerA,
+                      rotoscope->cornerB);
+    }
+    rotoscope->sequence.end = rotoscope->image->frameCount;
+    rotoscope->SetModified();
+    owner.InsertChildByType(rotoscope);
+    rotoscope->AddToProjectTree(true);
+    WorkspaceHost& workspace = Host().Workspace();
+    workspace.RedrawViews(workspace.DocumentsShowing(*rotoscope));
+    return rotoscope;
+}

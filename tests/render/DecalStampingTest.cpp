@@ -1,0 +1,217 @@
+// Applying a decal from a front view of the example box: the bound pass names the patches
+// under the decal's opaque pixels, and each patch hit gets one entry of the new stamp.
+#include "../images/ImageMapTestSupport.h"
+#include "SceneTestSupport.h"
+
+#include "images/ImageBuffer.h"
+#include "render/DecalStamping.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kViewSize = 200;
+
+class DecalStamping : public ImageMapTest {
+protected:
+    void SetUp() override {
+        ImageMapTest::SetUp();
+        scene_ = Chor::ChorWithFlag(false);
+        ASSERT_TRUE(scene_);
+        WriteImage();
+        model_ = Load(WriteScratch("Box.mdl",
+                                   ReadWholeFile(TestDataPath("../../examples/Box.mdl").string())));
+        ASSERT_NE(model_, nullptr);
+        ASSERT_EQ(model_->FindPatches(), 1);
+        // The box's corner at the origin moved so that its front face (z = 10) spans
+        // -5..5 in x and y: window pixels 50..150 at 10 pixels per unit.
+        Figure* figure = Figure::FigureFromCache(model_, scene_, true);
+        figure->restMatrix.row[0].w = -5;
+        figure->restMatrix.row[1].w = -5;
+        SetUpParallelView(view_, kViewSize, 10);
+        view_.sceneRoot = scene_;
+        decal_ = AddDecalImage(*model_, ScratchPath("Tex.tga"));
+        ASSERT_NE(decal_, nullptr);
+        decal_->view = &view_;
+        // Black, the image's left column, is the background.
+        decal_->image->backgroundColor = 0;
+        Place(-3, 3, 3, -3);
+    }
+    void TearDown() override {
+        delete scene_;
+        ImageMapTest::TearDown();
+    }
+    void Place(float ax, float ay, float bx, float by) {
+        decal_->cornerA = Vec3(ax, ay, kBitmapCornerDepth);
+        decal_->cornerB = Vec3(bx, by, kBitmapCornerDepth);
+    }
+    Stamp* LastStamp() {
+        auto stamps = ChildrenOfType<Stamp>(*decal_, kTypeStamp);
+        return stamps.empty() ? nullptr : stamps.back();
+    }
+    // The entries of the stamp on the model's patches, with the index of each one's patch.
+    std::vector<std::pair<int, SurfacePatchEntry*>> EntriesOf(const Stamp* stamp) {
+        std::vector<std::pair<int, SurfacePatchEntry*>> found;
+        for (std::int32_t i = 0; i < model_->patches.count; ++i)
+            for (SurfacePatchEntry* e = model_->GetPatch(i)->entries; e; e = e->next)
+                if (e->ownerStamp == stamp)
+                    found.push_back({i, e});
+        return found;
+    }
+    std::int32_t FrontPatch() {
+        for (std::int32_t i = 0; i < model_->patches.count; ++i) {
+            std::uint32_t keys[4];
+            GetPatchKeys(*model_->GetPatch(i), keys);
+            if (std::set<std::uint32_t>(keys, keys + 4) == std::set<std::uint32_t>{3, 4, 5, 13})
+                return i;
+        }
+        return -1;
+    }
+
+    Chor* scene_ = nullptr;
+    FigureCache* model_ = nullptr;
+    Surface* decal_ = nullptr;
+    ModelRenderInfo view_;
+};
+
+TEST_F(DecalStamping, EachPatchUnderTheDecalGetsOneEntryPlacingItsOutlineInTheImage) {
+    ASSERT_EQ(decal_->ApplyDecal(), 1);
+    Stamp* stamp = LastStamp();
+    ASSERT_NE(stamp, nullptr);
+    EXPECT_STREQ(stamp->GetName().CStr(), "Stamp1");
+    auto entries = EntriesOf(stamp);
+    ASSERT_EQ(entries.size(), 1u);
+    ASSERT_EQ(entries[0].first, FrontPatch());
+    SurfacePatchEntry& entry = *entries[0].second;
+    Patch& patch = *model_->GetPatch(entries[0].first);
+    std::uint32_t keys[4];
+    GetPatchKeys(patch, keys);
+    EXPECT_TRUE(std::equal(keys, keys + 4, entry.key));
+    EXPECT_EQ(entry.ownerMap, decal_);
+    EXPECT_TRUE(model_->modelFlags & kModelPatchesRebuilt);
+    EXPECT_TRUE(model_->IsModified());
+    // The decal spans window pixels 70..130 for 8 x 4 image pixels.
+    auto image = [](const Vec3& screen) {
+        return Vec3((screen.x - 70) * 8 / 60, (screen.y - 70) * 4 / 60, screen.z);
+    };
+    const int cornerPoints[4] = {0, 3, 11, 8};
+    for (int k = 0; k < 4; ++k)
+        ExpectNear(entry.mapping[cornerPoints[k]], image(*patch.GetCornerScreenPosition(k, view_)));
+    ExpectNear(entry.mapping[1], image(*patch.GetEdgeNearHandle(0, view_)));
+    ExpectNear(entry.mapping[4], image(*patch.GetEdgeFarHandle(3, view_)));
+    // The front face's corners lie on the window square 50..150.
+    for (int k : cornerPoints) {
+        const float x = entry.mapping[k].x, y = entry.mapping[k].y;
+        EXPECT_TRUE(std::abs(x + 8.0f / 3) < 1e-3f || std::abs(x - 32.0f / 3) < 1e-3f) << x;
+        EXPECT_TRUE(std::abs(y + 4.0f / 3) < 1e-3f || std::abs(y - 16.0f / 3) < 1e-3f) << y;
+    }
+
+    // Applied again: a second stamp with its own entry on the same patch.
+    ASSERT_EQ(decal_->ApplyDecal(), 1);
+    EXPECT_STREQ(LastStamp()->GetName().CStr(), "Stamp2");
+    EXPECT_EQ(EntriesOf(LastStamp()).size(), 1u);
+    EXPECT_EQ(EntriesOf(stamp).size(), 1u);
+
+    // Deleting a stamp takes its entries off the patches; a new stamp takes the freed number.
+    delete stamp;
+    EXPECT_EQ(EntriesOnPatch(*model_, std::vector<std::uint32_t>(keys, keys + 4)).size(), 1u);
+    ASSERT_EQ(decal_->ApplyDecal(), 1);
+    EXPECT_STREQ(LastStamp()->GetName().CStr(), "Stamp1");
+}
+
+TEST_F(DecalStamping, MirroredCookieCutAndEmptyRectangles) {
+    struct Case {
+        const char* what;
+        float ax, ay, bx, by;
+        std::uint8_t type;
+        std::size_t entries;
+    };
+    // Over the box's right edge only the image's left column, the background, lies on the box.
+    const Case cases[] = {
+        {"mirrored", 3, -3, -3, 3, kMapColor, 1},
+        {"transparent part", 4.5f, 3, 12.5f, -3, kMapColor, 0},
+        {"cookie-cut", 4.5f, 3, 12.5f, -3, kMapCookieCut, 1},
+        {"zero width", 1, 3, 1, -3, kMapColor, 0},
+        {"zero height", -3, 1, 3, 1, kMapCookieCut, 0},
+        {"off the box", -9.9f, 9.9f, -6, 6, kMapCookieCut, 0},
+    };
+    for (const Case& c : cases) {
+        Place(c.ax, c.ay, c.bx, c.by);
+        decal_->mapType = c.type;
+        ASSERT_EQ(decal_->ApplyDecal(), 1) << c.what;
+        Stamp* stamp = LastStamp();
+        auto entries = EntriesOf(stamp);
+        EXPECT_EQ(entries.size(), c.entries) << c.what;
+        EXPECT_EQ(stamp->CountEntries(), int(c.entries)) << c.what;
+        if (!entries.empty()) {
+            EXPECT_EQ(entries[0].first, FrontPatch()) << c.what;
+        }
+    }
+    // The mirrored stamp reads its image coordinates from the right-hand corner B.
+    Stamp* mirrored = ChildrenOfType<Stamp>(*decal_, kTypeStamp)[0];
+    auto entries = EntriesOf(mirrored);
+    ASSERT_EQ(entries.size(), 1u);
+    Patch& patch = *model_->GetPatch(entries[0].first);
+    const Vec3 corner = *patch.GetCornerScreenPosition(0, view_);
+    ExpectNear(entries[0].second->mapping[0],
+               Vec3((corner.x - 130) * 8 / -60, (corner.y - 130) * 4 / -60, corner.z));
+}
+
+TEST_F(DecalStamping, AStampedModelSavesItsEntriesAndReadsThemBackOntoThePatches) {
+    ASSERT_EQ(decal_->ApplyDecal(), 1);
+    SurfacePatchEntry before = *EntriesOf(LastStamp())[0].second;
+    const std::string saved = Resave(*model_);
+    ASSERT_NE(saved.find("[STAMP]\r\nName=Stamp1\r\n[DATA]\r\nPatchesHit=1\r\n"),
+              std::string::npos);
+    FigureCache* again = Load(WriteScratch("Again.mdl", saved));
+    ASSERT_NE(again, nullptr);
+    auto onPatch = EntriesOnPatch(*again, std::vector<std::uint32_t>(before.key, before.key + 4));
+    ASSERT_EQ(onPatch.size(), 1u);
+    for (int i = 0; i < 12; ++i)
+        ExpectNear(onPatch[0]->mapping[i], before.mapping[i], 1e-3f);
+}
+
+} // namespace
+
+namespace {
+
+// The scene driver draws the model's rotoscopes behind an interactive redraw, and places them
+// for a final render.
+TEST_F(DecalStamping, TheDriverDrawsTheRotoscopesOfTheViewsKind) {
+    InstalledDisplayDriver driver;
+    ASSERT_TRUE(driver.Initialized());
+    if (!view_.renderBuffer)
+        view_.renderBuffer = driver.Driver().NewRenderBuffer();
+    ASSERT_TRUE(view_.SetViewRect(0, 0, kViewSize - 1, kViewSize - 1));
+    Rotoscope* front = AddRotoscopeImage(*model_, ScratchPath("Tex.tga"));
+    Rotoscope* left = AddRotoscopeImage(*model_, ScratchPath("Tex.tga"));
+    ASSERT_TRUE(front && left);
+    left->viewKind = 2;
+    // 8 x 4 pixels at (-4, 2)..(4, -2), 10 window pixels a unit round the centre.
+    for (Rotoscope* rotoscope : {front, left}) {
+        rotoscope->cornerA = Vec3(-4, 2, kBitmapCornerDepth);
+        rotoscope->cornerB = Vec3(4, -2, kBitmapCornerDepth);
+    }
+    struct Step {
+        std::uint32_t flags;
+        bool drawn;
+    };
+    for (Step step : {Step{0, false}, Step{kRenderRotoscopes, true}}) {
+        view_.ClearFlags(kRenderRotoscopes);
+        view_.SetFlags(step.flags);
+        front->DeleteDisplayBitmap();
+        EXPECT_EQ(view_.Render(nullptr, 1, 0), 1);
+        EXPECT_EQ(front->displayBitmap != nullptr, step.drawn);
+        EXPECT_EQ(left->displayBitmap, nullptr);
+    }
+    EXPECT_EQ(front->screenRect.left, 60);
+    front->screenRect = ScreenRect();
+    view_.SetFlags(kRenderFinal);
+    EXPECT_EQ(view_.Render(nullptr, 1, 0), 1);
+    EXPECT_EQ(front->screenRect.left, 60);
+    EXPECT_EQ(front->screenRect.top, 80);
+    EXPECT_EQ(front->screenRect.width, 80);
+    EXPECT_EQ(front->screenRect.height, 40);
+}
+
+} // namespace

@@ -1,0 +1,206 @@
+// A small scene traced pixel by pixel through camera rays: a mirror ball and a glass ball over
+// a checker floor under a shadow-casting spot and a sun, against a golden Targa file made once
+// and checked by eye (tests/data/render/make_golden.sh), the same bytes on 1 and 4 workers, and
+// a ray caught inside the glass by total internal reflection.
+#include "../model/ModelFileTestSupport.h"
+#include "RayShadingTestSupport.h"
+#include "RayTestSupport.h"
+
+#include "images/ImageBuffer.h"
+#include "images/Targa.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 160, kHeight = 120;
+
+class TracedBalls : public ModelFileTest {
+protected:
+    void SetUp() override {
+        ModelFileTest::SetUp();
+        scene_.reset(new Chor);
+        for (const char* name : {"Floor.mdl", "MirrorBall.mdl", "GlassBall.mdl"}) {
+            FigureCache* model = Load(WriteScratch(
+                name, ReadWholeFile(TestDataPath(std::string("../../bench/scenes/") + name))));
+            ASSERT_TRUE(model) << name;
+            model->modelFlags |= kModelPatchesStale;
+            Figure* figure = Figure::FigureFromCache(model, scene_.get(), true);
+            model->BindFigure(figure);
+            ASSERT_EQ(figure->BuildRayHierarchy(), 0) << name;
+            figures_.push_back(figure);
+        }
+        ASSERT_EQ(scene_->BuildRayScene(), 0);
+        PaintCheckers(*figures_[0]);
+        SetUpCamera();
+        SetUpLights();
+    }
+    void TearDown() override {
+        scene_.reset();
+        ModelFileTest::TearDown();
+    }
+
+    // The floor's 2 x 2 squares alternate white (the model's colour) and dark grey.
+    void PaintCheckers(Figure& floor) {
+        dark_ = floor.GetModel()->surfaceAttributes;
+        for (float& c : dark_.diffuseColor)
+            c = 0.15f;
+        for (PatchBound* bound : PatchBoundsOf(floor)) {
+            const PatchPiece& piece = bound->geometry->piece;
+            Vec3 centre = (piece.P00 + piece.P33) * 0.5f;
+            int column = static_cast<int>(std::floor((centre.x + 12) / 2));
+            int row = static_cast<int>(std::floor((centre.y + 12) / 2));
+            if ((column + row) % 2)
+                bound->geometry->patch->groupAttributes = &dark_;
+        }
+    }
+
+    // From (0, -24, 10) towards (0, 0, 1), 45 degrees across the 160 columns.
+    void SetUpCamera() {
+        view_.sceneRoot = scene_.get();
+        view_.subdivisionTolerance = 0.01f;
+        view_.shadows = view_.reflections = true;
+        view_.horizontalScale = 1;
+        view_.aspect = 1;
+        view_.focalFactor = -(kWidth / 2) / std::tan(3.14159265f / 8);
+        view_.backgroundFloats[0] = 0.35f;
+        view_.backgroundFloats[1] = 0.2f;
+        view_.backgroundFloats[2] = 0.1f;
+        const Vec3 eye(0, -24, 10);
+        Vec3 forward = Vec3(0, 0, 1) - eye;
+        forward.Normalize();
+        Vec3 right = forward.Cross(Vec3(0, 0, 1));
+        right.Normalize();
+        const Vec3 up = right.Cross(forward);
+        view_.viewToWorld =
+            Matrix34(Vec4(right.x, up.x, -forward.x, eye.x), Vec4(right.y, up.y, -forward.y, eye.y),
+                     Vec4(right.z, up.z, -forward.z, eye.z));
+    }
+
+    void SetUpLights() {
+        spotCache_.type = kLightKlieg;
+        spotCache_.flags = kLightCastShadows;
+        spot_.cache = &spotCache_;
+        spot_.color[0] = spot_.color[1] = spot_.color[2] = 1;
+        spot_.intensity = 1;
+        spot_.position = Vec3(8, -12, 14);
+        spot_.direction = Vec3(0, -2, 0) - spot_.position;
+        spot_.direction.Normalize();
+        spot_.falloffSquared = 40 * 40;
+        spot_.coneCosine = std::cos(20 * 3.14159265f / 180);
+        spot_.innerCosine = std::cos(10 * 3.14159265f / 180);
+        spot_.cosineDifference = spot_.innerCosine - spot_.coneCosine;
+        sunCache_.type = kLightSun;
+        sunCache_.flags = 0;
+        sun_.cache = &sunCache_;
+        sun_.color[0] = 0.85f;
+        sun_.color[1] = 0.95f;
+        sun_.color[2] = 1;
+        sun_.intensity = 0.6f;
+        sun_.direction = Vec3(0.4f, 0.3f, -0.866f);
+        sun_.direction.Normalize();
+        spot_.nextLight = &sun_;
+    }
+
+    // Rows w, w + workers, ... of the image, each worker through its own context; pixels
+    // 0xAABBGGRR.
+    std::vector<std::uint32_t> Trace(int workers) {
+        std::vector<std::uint32_t> pixels(kWidth * kHeight);
+        auto band = [&](int first) {
+            TessellationContext context(view_);
+            context.firstLight = &spot_;
+            for (int y = first; y < kHeight; y += workers)
+                for (int x = 0; x < kWidth; ++x)
+                    pixels[std::size_t(y * kWidth + x)] = TracePixel(context, x, y);
+        };
+        std::vector<std::thread> threads;
+        for (int w = 0; w < workers; ++w)
+            threads.emplace_back(band, w);
+        for (std::thread& thread : threads)
+            thread.join();
+        return pixels;
+    }
+
+    std::uint32_t TracePixel(TessellationContext& context, int x, int y) {
+        const auto px = static_cast<std::int16_t>(x - kWidth / 2);
+        const auto py = static_cast<std::int16_t>(kHeight / 2 - y);
+        context.SetSamplePixel(px, py);
+        Vec3 color(0, 0, 0), unshadowed(0, 0, 0);
+        float transmission = 0;
+        context.TracePixelRay(px, py, color, unshadowed, transmission);
+        // The background shows through by the transmission, as the progressive preview mixes.
+        const Vec3 background(view_.backgroundFloats[0], view_.backgroundFloats[1],
+                              view_.backgroundFloats[2]);
+        if (transmission != 0)
+            color = background * transmission + color * (1 - transmission);
+        auto byte = [](float c) {
+            return static_cast<std::uint32_t>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255));
+        };
+        return 0xFF000000u | byte(color.x) << 16 | byte(color.y) << 8 | byte(color.z);
+    }
+
+    Owned<Chor> scene_;
+    std::vector<Figure*> figures_;
+    SurfaceAttributes dark_;
+    ShadingView view_;
+    LightCache spotCache_, sunCache_;
+    Light spot_, sun_;
+};
+
+TEST_F(TracedBalls, MatchTheGoldenImage) {
+    const std::vector<std::uint32_t> pixels = Trace(1);
+    ImageBuffer image;
+    ASSERT_TRUE(image.Allocate(kWidth, kHeight, 4, nullptr));
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            for (int c = 0; c < 4; ++c)
+                image.Row(y, c)[x] = std::uint8_t(pixels[std::size_t(y * kWidth + x)] >> (8 * c));
+    const char* regenerate = std::getenv("VESK_RENDER_GOLDEN_DIR");
+    ScratchFolder scratch;
+    const std::filesystem::path path = regenerate
+                                           ? std::filesystem::path(regenerate) / "traced_balls.tga"
+                                           : scratch / "traced_balls.tga";
+    ASSERT_TRUE(WriteTargaFile(image, path.string().c_str(), false));
+    if (regenerate)
+        return;
+    const std::string made = ReadWholeFile(path);
+    const std::string golden = ReadWholeFile(TestDataPath("render/traced_balls.tga"));
+    ASSERT_EQ(made.size(), golden.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        int difference = std::abs(int(std::uint8_t(made[i])) - int(std::uint8_t(golden[i])));
+        if (difference > 2 && ++differing <= 5)
+            ADD_FAILURE() << "byte " << i << " differs by " << difference;
+    }
+}
+
+TEST_F(TracedBalls, OneAndFourWorkersTraceTheSameBytes) {
+    const std::vector<std::uint32_t> one = Trace(1);
+    for (Figure* figure : figures_)
+        figure->UpdateRayBounds();
+    scene_->BuildRayScene();
+    EXPECT_TRUE(Trace(4) == one);
+}
+
+TEST_F(TracedBalls, ARayCaughtByTotalInternalReflectionEnds) {
+    TessellationContext context(view_);
+    context.firstLight = &spot_;
+    // Inside the glass ball, 1.3 from its centre, along a chord met at 60 degrees: every chord
+    // of a sphere meets the surface at the same angle, so the ray is reflected for ever.
+    context.rayQuery.flags = 0;
+    Vec3 color(0, 0, 0), unshadowed(0, 0, 0);
+    float transmission = 1;
+    RayHit hit;
+    RayQueryScope scope;
+    float t = context.TraceRay(1, 1, Vec3(1.3f, -5, 1.5f), Vec3(0, 1, 0), color, 2.25f, unshadowed,
+                               transmission, hit, 0);
+    EXPECT_NEAR(t, std::sqrt(1.5f * 1.5f - 1.3f * 1.3f), 0.05f);
+    EXPECT_EQ(context.pathRefractions, 0);
+}
+
+} // namespace
