@@ -119,7 +119,7 @@ int RenderInfo::Render(Bone* start, int drawFlag, int kind) {
     if (flags_.fetch_or(kRenderBusy, std::memory_order_acq_rel) & kRenderBusy)
         return 0;
     if (!start)
-        start = ScriptObject::FirstChildObject(sceneRoot);
+        start = sceneRoot ? ScriptObject::FirstChildObject(sceneRoot) : nullptr;
     if (!PrepareStreakBlur()) {
         ClearFlags(kRenderBusy);
         return 0;
@@ -177,7 +177,7 @@ void RenderInfo::ReleaseRenderCaches() {
 }
 
 int RenderInfo::RenderScene(Bone* start, int drawFlag, int kind) {
-    ScriptObject* top = ScriptObject::FirstChildObject(sceneRoot);
+    ScriptObject* top = sceneRoot ? ScriptObject::FirstChildObject(sceneRoot) : nullptr;
     const int commandMode = GetRenderHost().CommandMode();
     const bool final = HasFlag(kRenderFinal);
     const bool boundPass = HasFlag(kRenderBoundPass);

@@ -169,6 +169,15 @@ TEST_F(SceneDriver, ABusyContextAnswersAtOnceAndAnEmptySceneShowsTheBackground) 
     EXPECT_EQ(view.frameBuffer.backgroundColor, view.GetBackgroundColor());
 }
 
+// A view drawn before it is given a scene (a new window's first paint) shows the background.
+TEST_F(SceneDriver, AContextWithoutASceneShowsTheBackground) {
+    ModelRenderInfo view;
+    SetUpParallelView(view, 16, 1);
+    EXPECT_EQ(view.Render(nullptr, 1, 0), 1);
+    EXPECT_FALSE(view.HasFlag(kRenderBusy));
+    EXPECT_EQ(view.frameBuffer.backgroundColor, view.GetBackgroundColor());
+}
+
 TEST_F(SceneDriver, UserInputStopsAnInterruptibleRedrawAfterItsLimit) {
     TestRenderHost host;
     host.interruptDrawing = true;

@@ -96,9 +96,7 @@ void CVeskView::DrawView() {
     }
     const double start = processClock();
     renderInfo->time = GetViewTime();
-    // A view drawn before its first update has no scene yet: nothing to render.
-    if (renderInfo->sceneRoot)
-        renderInfo->Render(nullptr, 1, 0);
+    renderInfo->Render(nullptr, 1, 0);
     DrawOverlays();
     PresentAndRollDirtyRect();
     PresentAxisCorner();
