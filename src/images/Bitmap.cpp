@@ -2,13 +2,19 @@
 #include "images/Bitmap.h"
 
 #include "display/DeviceBitmap.h"
+#include "foundation/MemoryStream.h"
 #include "foundation/ShellMessages.h"
+#include "foundation/VeskStream.h"
 #include "images/ImageBuffer.h"
 #include "images/ImageLoader.h"
 #include "images/ImageThumbnail.h"
 
+#include <array>
+
 namespace {
 
+constexpr std::int32_t kLabelImageSequence = 12;
+constexpr std::int32_t kLabelPosition = 702;
 constexpr const char* kContinueLoading = "Continue loading?";
 constexpr const char* kNoApplication = "No associated application for [%1] files.";
 
@@ -18,18 +24,32 @@ Bitmap::Bitmap() = default;
 
 Bitmap::~Bitmap() = default;
 
-std::array<std::int32_t, 6> SequenceValues(const ImageSequence& sequence) {
-    return {sequence.wait, sequence.start, sequence.end,
-            sequence.step, sequence.hold,  sequence.playMode};
+void WriteSequenceLine(VeskStream& stream, const ImageSequence& sequence) {
+    const std::array<std::int32_t, 6> values = {sequence.wait, sequence.start, sequence.end,
+                                                sequence.step, sequence.hold,  sequence.playMode};
+    stream.WriteLabel(Label(kLabelImageSequence)).WriteImageSequence(values).WriteLineEnd();
 }
 
-void SetSequenceValues(ImageSequence& sequence, const std::array<std::int32_t, 6>& values) {
+void ReadSequenceLine(MemoryStream& line, ImageSequence& sequence) {
+    std::array<std::int32_t, 6> values = {sequence.wait, sequence.start, sequence.end,
+                                          sequence.step, sequence.hold,  sequence.playMode};
+    line.ReadImageSequence(values);
     sequence.wait = values[0];
     sequence.start = values[1];
     sequence.end = values[2];
     sequence.step = values[3];
     sequence.hold = values[4];
     sequence.playMode = values[5];
+}
+
+void WriteCornersLine(VeskStream& stream, const Vec3& cornerA, const Vec3& cornerB) {
+    stream.WriteLabel(Label(kLabelPosition)).WriteFloat(cornerA.x).WriteSpace();
+    stream.WriteFloat(cornerB.x).WriteSpace().WriteFloat(cornerA.y).WriteSpace();
+    stream.WriteFloat(cornerB.y).WriteNewline();
+}
+
+void ReadCornersLine(MemoryStream& line, Vec3& cornerA, Vec3& cornerB) {
+    line.ReadFloat(cornerA.x).ReadFloat(cornerB.x).ReadFloat(cornerA.y).ReadFloat(cornerB.y);
 }
 
 int LoadImageMapFile(const String& name, const ImageSequence& sequence, unsigned loadFlags,

@@ -7,7 +7,6 @@
 #include "foundation/VeskObject.h"
 #include "images/ImageSequence.h"
 
-#include <array>
 #include <memory>
 
 class ImageBuffer;
@@ -46,9 +45,13 @@ public:
     std::unique_ptr<DeviceBitmap> displayBitmap;
 };
 
-// The sequence as the six integers of an "ImageSequence" line, and back.
-std::array<std::int32_t, 6> SequenceValues(const ImageSequence& sequence);
-void SetSequenceValues(ImageSequence& sequence, const std::array<std::int32_t, 6>& values);
+// The "ImageSequence" line of an image map's section: the sequence's six integers.
+void WriteSequenceLine(VeskStream& stream, const ImageSequence& sequence);
+void ReadSequenceLine(MemoryStream& line, ImageSequence& sequence);
+
+// The "Position" line of a placed image: the corners' x, then their y.
+void WriteCornersLine(VeskStream& stream, const Vec3& cornerA, const Vec3& cornerB);
+void ReadCornersLine(MemoryStream& line, Vec3& cornerA, Vec3& cornerB);
 
 // Loads the image that an image map's "Name" line names, showing frame 1 of the sequence.
 // kParseTaken when it was loaded; otherwise, for a missing file, the user is asked "Continue

@@ -43,9 +43,7 @@ bool Reflect::Save(VeskStream& stream) {
         WriteImageSettings(*image, stream);
     stream.WriteLabel(Label(kLabelType)).WriteUChar(mapType).WriteLineEnd();
     stream.WriteLabel(Label(kLabelValue)).WriteFloat(value).WriteLineEnd();
-    stream.WriteLabel(Label(kLabelImageSequence))
-        .WriteImageSequence(SequenceValues(sequence))
-        .WriteLineEnd();
+    WriteSequenceLine(stream, sequence);
     bool saved = VeskObject::Save(stream);
     stream.WriteHeader(Header(kHeaderEndProjectionMap)).WriteLineEnd();
     return saved;
@@ -70,12 +68,9 @@ int Reflect::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
     case kLabelValue:
         line.ReadFloat(value);
         return kParseTaken;
-    case kLabelImageSequence: {
-        std::array<std::int32_t, 6> values = SequenceValues(sequence);
-        line.ReadImageSequence(values);
-        SetSequenceValues(sequence, values);
+    case kLabelImageSequence:
+        ReadSequenceLine(line, sequence);
         return kParseTaken;
-    }
     case kHeaderEndProjectionMap:
         return kParseEnd;
     default:

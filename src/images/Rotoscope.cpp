@@ -78,14 +78,10 @@ bool Rotoscope::Save(VeskStream& stream) {
     if (image)
         WriteImageSettings(*image, stream);
     stream.WriteLabel(Label(kLabelView)).WriteShort(viewKind).WriteNewline();
-    stream.WriteLabel(Label(kLabelPosition)).WriteFloat(cornerA.x).WriteSpace();
-    stream.WriteFloat(cornerB.x).WriteSpace().WriteFloat(cornerA.y).WriteSpace();
-    stream.WriteFloat(cornerB.y).WriteNewline();
+    WriteCornersLine(stream, cornerA, cornerB);
     for (const FlagLabel& flag : kFlagLabels)
         stream.WriteLabel(Label(flag.label)).WriteBool(rotoscopeFlags & flag.bit).WriteLineEnd();
-    stream.WriteLabel(Label(kLabelImageSequence))
-        .WriteImageSequence(SequenceValues(sequence))
-        .WriteLineEnd();
+    WriteSequenceLine(stream, sequence);
     bool saved = VeskObject::Save(stream);
     stream.WriteHeader(Header(kHeaderEndRotoscope)).WriteLineEnd();
     return saved;
@@ -116,14 +112,11 @@ int Rotoscope::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id)
         line.ReadShort(viewKind);
         return kParseTaken;
     case kLabelPosition:
-        line.ReadFloat(cornerA.x).ReadFloat(cornerB.x).ReadFloat(cornerA.y).ReadFloat(cornerB.y);
+        ReadCornersLine(line, cornerA, cornerB);
         return kParseTaken;
-    case kLabelImageSequence: {
-        std::array<std::int32_t, 6> values = SequenceValues(sequence);
-        line.ReadImageSequence(values);
-        SetSequenceValues(sequence, values);
+    case kLabelImageSequence:
+        ReadSequenceLine(line, sequence);
         return kParseTaken;
-    }
     case kHeaderEndRotoscope:
         return kParseEnd;
     default:

@@ -134,12 +134,8 @@ bool Surface::Save(VeskStream& stream) {
     stream.WriteLabel(Label(kLabelType)).WriteUChar(mapType).WriteLineEnd();
     stream.WriteLabel(Label(kLabelValue)).WriteFloat(value).WriteLineEnd();
     stream.WriteLabel(Label(kLabelSeeThru)).WriteBool(mapFlags & kSurfaceSeeThrough).WriteLineEnd();
-    stream.WriteLabel(Label(kLabelImageSequence))
-        .WriteImageSequence(SequenceValues(sequence))
-        .WriteLineEnd();
-    stream.WriteLabel(Label(kLabelPosition)).WriteFloat(cornerA.x).WriteSpace();
-    stream.WriteFloat(cornerB.x).WriteSpace().WriteFloat(cornerA.y).WriteSpace();
-    stream.WriteFloat(cornerB.y).WriteNewline();
+    WriteSequenceLine(stream, sequence);
+    WriteCornersLine(stream, cornerA, cornerB);
     ScaleEntriesToUnit();
     bool saved = VeskObject::Save(stream);
     ScaleEntriesToImage();
@@ -175,14 +171,11 @@ int Surface::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
         mapFlags = seeThrough ? mapFlags | kSurfaceSeeThrough : mapFlags & ~kSurfaceSeeThrough;
         return kParseTaken;
     }
-    case kLabelImageSequence: {
-        std::array<std::int32_t, 6> values = SequenceValues(sequence);
-        line.ReadImageSequence(values);
-        SetSequenceValues(sequence, values);
+    case kLabelImageSequence:
+        ReadSequenceLine(line, sequence);
         return kParseTaken;
-    }
     case kLabelPosition:
-        line.ReadFloat(cornerA.x).ReadFloat(cornerB.x).ReadFloat(cornerA.y).ReadFloat(cornerB.y);
+        ReadCornersLine(line, cornerA, cornerB);
         return kParseTaken;
     case kHeaderEndDecal:
         ScaleEntriesToImage();
