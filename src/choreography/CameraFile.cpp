@@ -47,12 +47,6 @@ void WriteFloatLine(VeskStream& stream, std::int32_t label, float value) {
     stream.WriteLabel(Label(label)).WriteFloat(value).WriteNewline();
 }
 
-void ReadBit(VeskStream& values, std::uint32_t& word, std::uint32_t bit) {
-    bool on = false;
-    values.ReadBool(on);
-    word = on ? word | bit : word & ~bit;
-}
-
 const VeskObject* ObjectsFolder() {
     Project* project = GetCurrentProject();
     return project ? project->GetObjectsFolder() : nullptr;

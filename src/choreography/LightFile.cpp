@@ -47,12 +47,6 @@ void WriteFloatLine(VeskStream& stream, std::int32_t label, float value) {
     stream.WriteLabel(Label(label)).WriteFloat(value).WriteNewline();
 }
 
-template <class Word> void ReadBit(VeskStream& values, Word& word, Word bit) {
-    bool on = false;
-    values.ReadBool(on);
-    word = static_cast<Word>(on ? word | bit : word & ~bit);
-}
-
 float ReadScaled(VeskStream& values, float divisor) {
     float value = 0;
     values.ReadFloat(value);

@@ -180,3 +180,10 @@ private:
     bool progressBegun_ = false;
     std::string word_;
 };
+
+// Reads a "TRUE"/"FALSE" value into one bit of a flags word.
+template <class Word> void ReadBit(VeskStream& values, Word& word, Word bit) {
+    bool on = false;
+    values.ReadBool(on);
+    word = static_cast<Word>(on ? word | bit : word & ~bit);
+}

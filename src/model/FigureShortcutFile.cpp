@@ -39,12 +39,6 @@ void WriteBoolLine(VeskStream& stream, std::int32_t label, bool value) {
     stream.WriteLabel(Label(label)).WriteBool(value).WriteNewline();
 }
 
-void ReadBit(VeskStream& values, std::uint32_t& word, std::uint32_t bit) {
-    bool on = false;
-    values.ReadBool(on);
-    word = on ? word | bit : word & ~bit;
-}
-
 const char* DrawModeWord(std::uint32_t scriptFlags) {
     switch ((scriptFlags & kScriptDrawModeMask) >> 1) {
     case kDrawModeBound:
