@@ -1,4 +1,4 @@
-// The command line of the program: "vesk FILE" or "vesk --print [--frame F] [--at X,Y,Z] FILE".
+// The command line of the report: "vesk --print [--frame F] [--at X,Y,Z] FILE".
 #pragma once
 
 #include "foundation/Vector.h"

@@ -1,57 +1,31 @@
-// Vesk 3D Animation: opens the document named on the command line, as the program does at
-// start-up, without a window, and prints the project tree that results, what its models and
-// actions hold and, with --frame and --at, the state at that frame and what the materials give at
-// that point.
-#include "ActionReport.h"
-#include "CameraLightLines.h"
-#include "ChannelItemLines.h"
-#include "ChorChannelLines.h"
-#include "MaterialLines.h"
-#include "ModelReport.h"
-#include "MuscleChannelLines.h"
-#include "ObjectTreeText.h"
-#include "PlacedObjectLines.h"
-#include "PrintOptions.h"
-#include "StateReport.h"
+// Vesk 3D Animation: the desktop program, or with --print the report of a document without a
+// window.
+#include "DesktopOptions.h"
+#include "DesktopRun.h"
+#include "PrintReport.h"
 
-#include "app/CommandLineDocument.h"
-#include "app/EngineSeams.h"
-#include "app/Project.h"
-#include "platform/HeadlessHost.h"
-
-#include <clocale>
 #include <cstdio>
+#include <cstring>
+#include <string>
+
+// Leaks the system's font and platform libraries keep until exit are theirs, not ours; the
+// leak checker reads this before main runs.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\nleak:libqoffscreen\nleak:libQt6Gui\n";
+}
 
 int main(int argc, char** argv) {
-    std::setlocale(LC_ALL, "C");
-    PrintOptions options;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--print") == 0)
+            return RunPrintReport(argc, argv);
+    DesktopOptions options;
     std::string error;
-    if (!ParsePrintOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "%s\nusage: %s [--print [--frame F] [--at X,Y,Z]] FILE\n",
-                     error.c_str(), argc > 0 ? argv[0] : "vesk");
+    if (!ParseDesktopOptions(argc, argv, options, error)) {
+        std::fprintf(stderr,
+                     "%s\nusage: %s [--profile FILE] [--screenshot OUT.png] [FILE]\n"
+                     "       %s --print [--frame F] [--at X,Y,Z] FILE\n",
+                     error.c_str(), argv[0], argv[0]);
         return 2;
     }
-    InstallEngineSeams();
-    HeadlessHost host;
-    host.SetEchoToStderr(true);
-    InstallHostServices(&host);
-
-    int status = 1;
-    if (OpenCommandLineDocument(options.file.c_str())) {
-        if (Project* project = GetCurrentProject()) {
-            std::fputs(ObjectTreeText(*project).c_str(), stdout);
-            std::fputs(ModelReport(*project).c_str(), stdout);
-            std::fputs(ActionReport(*project).c_str(), stdout);
-            if (options.frame || options.at)
-                std::fputs(StateReport(*project, options,
-                                       {ChorChannelLines, ChannelItemLines, MuscleChannelLines,
-                                        PlacedObjectLines, CameraLightLines, MaterialLines})
-                               .c_str(),
-                           stdout);
-        }
-        status = 0;
-    }
-    delete GetCurrentProject();
-    InstallHostServices(nullptr);
-    return status;
+    return RunDesktop(options, argc, argv);
 }

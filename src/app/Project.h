@@ -80,6 +80,11 @@ public:
     // file is not a choreography file ("Invalid choreography file: %1"), cannot be read or is
     // not read whole.
     Chor* LoadChoreographyFile(const String& path);
+    // Asks about unsaved changes (CanDelete), records the project's name as "Last Project" of
+    // "General" and deletes the project. False, with nothing changed, when the user refused;
+    // after true the project no longer exists.
+    bool Close();
+
     // The first placed object of that name in the project's choreographies, in child order.
     ScriptObject* FindChorObjectByName(const String& name) const;
 

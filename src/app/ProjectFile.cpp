@@ -175,6 +175,13 @@ bool OpenProjectFile(const String& path) {
         return false;
     }
     project->RelinkUnlistedFolders();
+    // The model and action files that the project's scenes name join their folders while the
+    // file is read: part of opening it, not a change the user made.
+    for (VeskObject* folder : {static_cast<VeskObject*>(project->GetMaterialsFolder()),
+                               static_cast<VeskObject*>(project->GetObjectsFolder()),
+                               static_cast<VeskObject*>(project->GetActionsFolder())})
+        folder->ClearModified();
+    project->ClearModified();
     project->SetFlags(ObjectFlags::HasFile);
     Host().Workspace().RepaintAllViews();
     RebuildProjectTree();

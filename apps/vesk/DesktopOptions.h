@@ -1,0 +1,15 @@
+// The command line of the desktop program: "vesk [--profile FILE] [--screenshot OUT.png] [FILE]".
+#pragma once
+
+#include <string>
+
+struct DesktopOptions {
+    std::string document;   // opened at start-up; empty: none
+    std::string profile;    // the settings file; empty: the user's
+    std::string screenshot; // the PNG written of the main window; empty: an ordinary run
+};
+
+// Reads the arguments after the program's name; false, with `error` saying why, when they are
+// not of the form above.
+bool ParseDesktopOptions(int argc, const char* const* argv, DesktopOptions& options,
+                         std::string& error);

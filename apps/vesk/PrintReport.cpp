@@ -1,0 +1,58 @@
+// `vesk --print`: opens the document named on the command line, as the program does at start-up,
+// without a window, and prints the project tree that results, what its models and actions hold
+// and, with --frame and --at, the state at that frame and what the materials give at that point.
+#include "PrintReport.h"
+
+#include "ActionReport.h"
+#include "CameraLightLines.h"
+#include "ChannelItemLines.h"
+#include "ChorChannelLines.h"
+#include "MaterialLines.h"
+#include "ModelReport.h"
+#include "MuscleChannelLines.h"
+#include "ObjectTreeText.h"
+#include "PlacedObjectLines.h"
+#include "PrintOptions.h"
+#include "StateReport.h"
+
+#include "app/CommandLineDocument.h"
+#include "app/EngineSeams.h"
+#include "app/Project.h"
+#include "platform/HeadlessHost.h"
+
+#include <clocale>
+#include <cstdio>
+
+int RunPrintReport(int argc, char** argv) {
+    std::setlocale(LC_ALL, "C");
+    PrintOptions options;
+    std::string error;
+    if (!ParsePrintOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "%s\nusage: %s --print [--frame F] [--at X,Y,Z] FILE\n", error.c_str(),
+                     argc > 0 ? argv[0] : "vesk");
+        return 2;
+    }
+    InstallEngineSeams();
+    HeadlessHost host;
+    host.SetEchoToStderr(true);
+    InstallHostServices(&host);
+
+    int status = 1;
+    if (OpenCommandLineDocument(options.file.c_str())) {
+        if (Project* project = GetCurrentProject()) {
+            std::fputs(ObjectTreeText(*project).c_str(), stdout);
+            std::fputs(ModelReport(*project).c_str(), stdout);
+            std::fputs(ActionReport(*project).c_str(), stdout);
+            if (options.frame || options.at)
+                std::fputs(StateReport(*project, options,
+                                       {ChorChannelLines, ChannelItemLines, MuscleChannelLines,
+                                        PlacedObjectLines, CameraLightLines, MaterialLines})
+                               .c_str(),
+                           stdout);
+        }
+        status = 0;
+    }
+    delete GetCurrentProject();
+    InstallHostServices(nullptr);
+    return status;
+}

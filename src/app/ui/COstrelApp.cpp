@@ -1,0 +1,209 @@
+// Start-up and shut-down of the desktop program.
+#include "app/ui/COstrelApp.h"
+
+#include "app/CommandLineDocument.h"
+#include "app/Project.h"
+#include "app/SchemeItems.h"
+#include "app/ui/DesktopHost.h"
+#include "app/ui/DocumentTemplates.h"
+#include "app/ui/InterimMainFrame.h"
+#include "app/ui/MainFrameState.h"
+#include "display/D3DGADriver.h"
+#include "foundation/FileAccess.h"
+#include "foundation/FileDialogs.h"
+#include "foundation/ProfileHelpers.h"
+#include "foundation/ShellMessages.h"
+#include "framework/IniProfile.h"
+#include "images/AviSettings.h"
+#include "materials/Noise.h"
+#include "render/InteractiveRenderOptions.h"
+
+#include <filesystem>
+
+namespace {
+
+constexpr const char* kGeneral = "General";
+constexpr const char* kLastProject = "Last Project";
+constexpr const char* kDriverFailed =
+    "Graphics assistance initialization failed.\nTry a different driver or screen resolution.";
+constexpr int kStringOpenTitle = 183;
+constexpr int kStringOpenFilter = 184;
+constexpr int kStringFirstSchemeName = 21000;
+constexpr int kSchemeItemsUsed = 9;
+// The scheme name that stands for "no scheme file chosen".
+constexpr const char* kNoSchemeName = "Bogusnesss";
+
+COstrelApp* runningApp = nullptr;
+
+// A name given relative to the folder the program started in is kept as a full path, so that
+// "Last Project" finds it again from anywhere.
+std::string AbsolutePath(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.lexically_normal().string();
+}
+
+// The colours and sizes chosen without a scheme file; scheme files come with the appearance
+// page.
+void ReadSchemeFromProfile() {
+    String schemeName;
+    ProfileReadString(schemeName, "Scheme", "Scheme Name", kNoSchemeName);
+    if (!schemeName.Equals(kNoSchemeName))
+        return;
+    SchemeItem* table = SchemeItemTable();
+    for (int i = 0; i < kSchemeItemsUsed; ++i) {
+        const String name = LoadStringCopy(kStringFirstSchemeName + i);
+        table[i].colour = static_cast<std::uint32_t>(ProfileReadInt(
+            "Scheme", String::Concat(name, " Color"), static_cast<std::int32_t>(table[i].colour)));
+        table[i].size = static_cast<std::int16_t>(
+            ProfileReadInt("Scheme", String::Concat(name, " Size"), table[i].size));
+    }
+}
+
+} // namespace
+
+COstrelApp* GetDesktopApp() {
+    return runningApp;
+}
+
+COstrelApp::COstrelApp(DesktopHost& host) : host_(host) {
+    runningApp = this;
+    InstallApp(this);
+    InstallHostServices(&host_);
+    OnCommandRange(kCommandRecentProjectFirst, kCommandRecentProjectLast,
+                   [this](int id) { OnOpenRecentProject(id); });
+    OnUpdate(kCommandRecentProjectFirst,
+             [this](CommandUpdate& update) { OnUpdateRecentProject(update); });
+    OnCommand(57601, [this] { OnFileOpen(); });
+}
+
+COstrelApp::~COstrelApp() {
+    // A run that ended without closing its window leaves the project to go here, while the
+    // services it talks to are still installed.
+    delete GetCurrentProject();
+    delete mainFrame_;
+    ForgetDocumentTemplates();
+    Driver = nullptr;
+    driver_.reset();
+    host_.SetMainWindow(nullptr);
+    InstallHostServices(nullptr);
+    InstallApp(nullptr);
+    if (profile_)
+        InstallProfile(nullptr);
+    if (runningApp == this)
+        runningApp = nullptr;
+}
+
+bool COstrelApp::InitInstance(const StartOptions& options) {
+    const bool shiftAtStart = Host().IsShiftDown();
+
+    profile_ = std::make_unique<IniProfile>(options.profilePath.isEmpty() ? DefaultProfilePath()
+                                                                          : options.profilePath);
+    InstallProfile(profile_.get());
+
+    LoadPreferences();
+    ApplyMemoryLimit();
+    LoadRenderOptions();
+    LoadAviSettings();
+
+    recentFiles_ = std::make_unique<RecentFileList>(0, "Recent File List", "File%d", 5, 30);
+    recentFiles_->ReadList();
+
+    InitNoiseTable();
+    RegisterDocumentTemplates(templates_);
+
+    CreateMainFrame();
+    if (!mainFrame_)
+        return false;
+
+    FillDefaultSchemeItems();
+    ReadSchemeFromProfile();
+
+    RestoreBarLayout(*mainFrame_);
+    bool maximized = false;
+    RestoreWindowPlacement(*mainFrame_, maximized);
+    if (maximized)
+        mainFrame_->showMaximized();
+    else
+        mainFrame_->show();
+
+    StartDriver(options);
+    if (!driver_)
+        return false;
+
+    if (!options.document.empty())
+        OpenDocumentFile(AbsolutePath(options.document));
+    ReopenLastProject(shiftAtStart);
+    return true;
+}
+
+void COstrelApp::CreateMainFrame() {
+    auto* frame = new InterimMainFrame(host_.TreeControl());
+    mainFrame_ = frame;
+    host_.SetMainWindow(frame);
+    host_.SetStatusPane(frame->StatusPane());
+    host_.Workspace().SetTitleUpdater([frame] { frame->UpdateFrameTitle(); });
+}
+
+void COstrelApp::StartDriver(const StartOptions& options) {
+    driver_ = options.makeDriver ? options.makeDriver() : std::make_unique<D3DGADriver>();
+    if (!driver_)
+        return;
+    Driver = driver_.get();
+    driver_->ResetDefaults();
+    if (!driver_->Initialize())
+        ShowMessage(kDriverFailed, kMessageInformation);
+}
+
+void COstrelApp::ReopenLastProject(bool shiftAtStart) {
+    if (!HasFlag(kAppReloadLastProject) || shiftAtStart || Host().IsShiftDown())
+        return;
+    String path;
+    ProfileReadString(path, kGeneral, kLastProject, "");
+    ProfileDeleteEntry(kGeneral, kLastProject);
+    if (!path.IsEmpty() && FileExists(path))
+        OpenProjectFile(path);
+}
+
+int COstrelApp::ExitInstance() {
+    SaveRenderOptions();
+    SavePreferences();
+    SaveAviSettings();
+    if (recentFiles_)
+        recentFiles_->WriteList();
+    delete mainFrame_;
+    Driver = nullptr;
+    driver_.reset();
+    if (profile_)
+        profile_->Flush();
+    return 0;
+}
+
+void COstrelApp::OpenDocumentFile(const std::string& path) {
+    if (CDocTemplate* docTemplate = templates_.FindTemplateForFile(path))
+        docTemplate->OpenDocumentFile(path);
+    else
+        OpenCommandLineDocument(String(path.c_str()));
+}
+
+void COstrelApp::OnFileOpen() {
+    String path;
+    if (RunFileDialogById(kStringOpenTitle, kStringOpenFilter, path, ""))
+        OpenDocumentFile(path.CStr());
+}
+
+void COstrelApp::OnOpenRecentProject(int id) {
+    const int index = id - kCommandRecentProjectFirst;
+    if (!RecentProjectList || index < 0 || index >= RecentProjectList->GetCount())
+        return;
+    const String path = RecentProjectList->GetEntry(index);
+    OpenDocumentFile(path.CStr());
+    if (!FileExists(path))
+        RecentProjectList->Remove(index);
+}
+
+void COstrelApp::OnUpdateRecentProject(CommandUpdate& update) {
+    update.Enable(RecentProjectList && RecentProjectList->GetCount() > 0);
+    if (RecentProjectList && RecentProjectList->GetCount() > 0)
+        update.SetText(RecentProjectList->GetDisplayName(0).CStr());
+}

@@ -1,0 +1,73 @@
+// The application object of the desktop program: start-up in its fixed order (settings,
+// preferences, document templates, main window, colour scheme, bar layout and placement,
+// graphics driver, the command line's document and the last project) and shut-down, which writes
+// every preference back; the Open and recent-project commands.
+#pragma once
+
+#include "app/VeskApp.h"
+#include "framework/CDocTemplate.h"
+#include "framework/CommandTarget.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class DesktopHost;
+class IniProfile;
+class QMainWindow;
+
+// First and last command of the recent-project entries.
+constexpr int kCommandRecentProjectFirst = 34101;
+constexpr int kCommandRecentProjectLast = 34116;
+
+class COstrelApp : public CVeskApp, public CommandTarget {
+public:
+    struct StartOptions {
+        QString profilePath;  // empty: the user's profile (DefaultProfilePath)
+        std::string document; // the command line's document; empty: none
+        // Makes the graphics driver; by default the program's own software device.
+        std::function<std::unique_ptr<GADriver>()> makeDriver;
+    };
+
+    // Installs itself, the host services and, at start-up, the settings file as the program's.
+    explicit COstrelApp(DesktopHost& host);
+    ~COstrelApp() override;
+
+    // False when start-up failed (no main window or no driver); the program then ends.
+    bool InitInstance(const StartOptions& options);
+    // Writes the preferences back and lets the driver go; the main window has closed already
+    // (its closing settled the project). Answers the exit code.
+    int ExitInstance();
+
+    QMainWindow* MainFrame() const { return mainFrame_; }
+    DocTemplateList& Templates() { return templates_; }
+    // The recent list of other documents (entries "File%d" of "Recent File List").
+    RecentFileList* RecentFiles() const { return recentFiles_.get(); }
+
+    // Opens a file with the template of its kind, as a command line, the Open command or a
+    // recent entry hands it over.
+    void OpenDocumentFile(const std::string& path);
+    // File Open: the open dialog over every kind of document.
+    void OnFileOpen();
+    // Recent entry `id` - 34101; an entry whose file is gone leaves the list.
+    void OnOpenRecentProject(int id);
+    void OnUpdateRecentProject(CommandUpdate& update);
+
+private:
+    void CreateMainFrame();
+    void StartDriver(const StartOptions& options);
+    void ReopenLastProject(bool shiftAtStart);
+
+    DesktopHost& host_;
+    std::unique_ptr<IniProfile> profile_;
+    std::unique_ptr<GADriver> driver_;
+    std::unique_ptr<RecentFileList> recentFiles_;
+    DocTemplateList templates_;
+    QPointer<QMainWindow> mainFrame_;
+};
+
+// The running application object; null when none exists.
+COstrelApp* GetDesktopApp();

@@ -1,0 +1,346 @@
+// The desktop program's host services on Qt Widgets.
+#include "app/ui/DesktopHost.h"
+
+#include "framework/FileFilters.h"
+#include "platform/UserInterfaceThread.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QStatusBar>
+
+#include <cstdio>
+
+namespace {
+
+struct MessageKindLook {
+    QMessageBox::Icon icon;
+    QMessageBox::StandardButtons buttons;
+    int closedAnswer; // what closing the box without a button answers
+};
+
+const MessageKindLook kMessageKinds[] = {
+    {QMessageBox::Information, QMessageBox::Ok, kAnswerYes},
+    {QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel, kAnswerCancel},
+    {QMessageBox::Question, QMessageBox::Retry | QMessageBox::Cancel, kAnswerCancel},
+    {QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, kAnswerNo},
+    {QMessageBox::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+     kAnswerCancel},
+    {QMessageBox::Question, QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore,
+     kAnswerNo},
+    {QMessageBox::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+     kAnswerCancel},
+    {QMessageBox::Warning, QMessageBox::Ok, kAnswerYes},
+};
+
+int AnswerOf(QMessageBox::StandardButton button, int closedAnswer) {
+    switch (button) {
+    case QMessageBox::Ok:
+    case QMessageBox::Yes:
+    case QMessageBox::Retry:
+        return kAnswerYes;
+    case QMessageBox::No:
+    case QMessageBox::Abort:
+        return kAnswerNo;
+    case QMessageBox::Cancel:
+        return kAnswerCancel;
+    case QMessageBox::Ignore:
+        return kAnswerIgnore;
+    default:
+        return closedAnswer;
+    }
+}
+
+// No where the box has it, else Cancel, else its only button.
+int NoAnswer(int kind) {
+    const QMessageBox::StandardButtons buttons = kMessageKinds[kind].buttons;
+    if (buttons & QMessageBox::No)
+        return kAnswerNo;
+    if (buttons & QMessageBox::Cancel)
+        return kAnswerCancel;
+    if (buttons & QMessageBox::Abort)
+        return kAnswerNo;
+    return kAnswerYes;
+}
+
+QString FromText(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+void DesktopWorkspace::UpdateFrameTitles() {
+    ShellWorkspace::UpdateFrameTitles();
+    if (titleUpdater_)
+        titleUpdater_();
+}
+
+DesktopHost::DesktopHost() : tree_(new ProjectTreeControl) {}
+
+DesktopHost::~DesktopHost() {
+    if (tree_ && !tree_->parent())
+        delete tree_;
+    while (waitCursorDepth_ > 0)
+        EndWaitCursor();
+}
+
+ProjectTreeHost& DesktopHost::ProjectTree() {
+    if (tree_)
+        return *tree_;
+    return formerTree_;
+}
+
+void DesktopHost::SetMainWindow(QMainWindow* window) {
+    mainWindow_ = window;
+}
+
+void DesktopHost::SetStatusPane(QLabel* pane) {
+    statusPane_ = pane;
+}
+
+QWidget* DesktopHost::Owner() const {
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return mainWindow_;
+}
+
+int DesktopHost::ShowMessage(const std::string& text, int kind, const std::string& caption) {
+    if (kind < 0 || kind > kMessageExclamation)
+        kind = kMessageInformation;
+    if (answerNo_) {
+        const int answer = NoAnswer(kind);
+        messages_.push_back(text);
+        std::fprintf(stderr, "%s [answered %s]\n", text.c_str(),
+                     answer == kAnswerNo       ? "No"
+                     : answer == kAnswerCancel ? "Cancel"
+                                               : "OK");
+        return answer;
+    }
+    // A worker cannot wait for the user: the box is shown when the interface thread is free.
+    if (!IsUserInterfaceThread()) {
+        PostMessage(text, kind, caption);
+        return kMessageKinds[kind].closedAnswer;
+    }
+    messages_.push_back(text);
+    const MessageKindLook& look = kMessageKinds[kind];
+    QMessageBox box(look.icon, FromText(caption), FromText(text), look.buttons, Owner());
+    QApplication::beep();
+    box.exec();
+    return AnswerOf(box.standardButton(box.clickedButton()), look.closedAnswer);
+}
+
+void DesktopHost::PostMessage(const std::string& text, int kind, const std::string& caption) {
+    QApplication* application = qobject_cast<QApplication*>(QApplication::instance());
+    if (!application)
+        return;
+    QMetaObject::invokeMethod(
+        application, [this, text, kind, caption] { ShowMessage(text, kind, caption); },
+        Qt::QueuedConnection);
+}
+
+void DesktopHost::SetStatusPaneText(const std::string& text) {
+    if (IsUserInterfaceThread())
+        statusTexts_.push_back(text);
+    if (statusPane_ && IsUserInterfaceThread())
+        statusPane_->setText(FromText(text));
+}
+
+void DesktopHost::RepaintStatusBar() {
+    if (statusPane_ && IsUserInterfaceThread())
+        statusPane_->repaint();
+}
+
+HostWindow DesktopHost::WindowHandle(QWidget* widget) {
+    for (auto& [handle, known] : windows_)
+        if (known == widget)
+            return handle;
+    const HostWindow handle = nextWindow_++;
+    windows_[handle] = widget;
+    return handle;
+}
+
+QWidget* DesktopHost::Window(HostWindow window) const {
+    if (window == 0)
+        return mainWindow_;
+    auto found = windows_.find(window);
+    return found == windows_.end() ? nullptr : found->second.data();
+}
+
+int DesktopHost::ClientWidth(HostWindow window) {
+    QWidget* widget = Window(window);
+    return widget ? widget->contentsRect().width() : 0;
+}
+
+int DesktopHost::TextWidth(HostWindow window, const std::string& text) {
+    QWidget* widget = Window(window);
+    const QFontMetrics metrics =
+        widget ? widget->fontMetrics() : QFontMetrics(QApplication::font());
+    return metrics.horizontalAdvance(FromText(text));
+}
+
+bool DesktopHost::IsProgressActive() {
+    return progressActive_;
+}
+
+void DesktopHost::BeginProgress(const std::string& text, int lower, int upper) {
+    progressActive_ = true;
+    if (!mainWindow_ || !IsUserInterfaceThread())
+        return;
+    QStatusBar* bar = mainWindow_->findChild<QStatusBar*>();
+    if (!bar)
+        return;
+    if (!progress_) {
+        progress_ = new QProgressBar(bar);
+        progress_->setObjectName(QStringLiteral("LoadingProgress"));
+        progress_->setMaximumWidth(200);
+        bar->addWidget(progress_);
+    }
+    progress_->setRange(lower, upper > lower ? upper : lower + 1);
+    progress_->setValue(lower);
+    progress_->setFormat(FromText(text));
+    progress_->setTextVisible(true);
+    progress_->show();
+    progress_->repaint();
+}
+
+void DesktopHost::StepProgress() {
+    if (!progress_ || !IsUserInterfaceThread() || !progress_->isVisible())
+        return;
+    // The bar wraps, as the readers step it without knowing how much is left.
+    const int next = progress_->value() + 1;
+    progress_->setValue(next > progress_->maximum() ? progress_->minimum() : next);
+}
+
+void DesktopHost::EndProgress() {
+    progressActive_ = false;
+    if (progress_ && IsUserInterfaceThread())
+        progress_->hide();
+}
+
+void DesktopHost::BeginWaitCursor() {
+    if (!IsUserInterfaceThread() || !QApplication::instance())
+        return;
+    ++waitCursorDepth_;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void DesktopHost::EndWaitCursor() {
+    if (waitCursorDepth_ == 0 || !IsUserInterfaceThread())
+        return;
+    --waitCursorDepth_;
+    QApplication::restoreOverrideCursor();
+}
+
+bool DesktopHost::HasMainFrame() {
+    return mainWindow_ != nullptr;
+}
+
+bool DesktopHost::RunFileDialog(const FileDialogRequest& request, std::string& path) {
+    if (answerNo_ || !IsUserInterfaceThread()) {
+        if (answerNo_)
+            std::fprintf(stderr, "%s [answered Cancel]\n", request.title.c_str());
+        return false;
+    }
+    const std::vector<FileFilterEntry> entries = ParseFileFilter(request.filter);
+    QStringList filters;
+    for (const FileFilterEntry& entry : entries)
+        filters << FromText(FileFilterLine(entry));
+
+    QFileDialog dialog(Owner(), FromText(request.title));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        dialog.selectNameFilter(
+            filters[FilterIndexForExtension(entries, request.defaultExtension) - 1]);
+    }
+    if (request.save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        const std::string& extension = request.defaultExtension;
+        if (!extension.empty() && extension.find_first_of("*;") == std::string::npos)
+            dialog.setDefaultSuffix(FromText(extension));
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    const QString proposed = FromText(path).trimmed();
+    if (!proposed.isEmpty()) {
+        const QFileInfo info(proposed);
+        if (proposed.contains(QLatin1Char('/')))
+            dialog.setDirectory(info.absolutePath());
+        dialog.selectFile(info.fileName());
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    path = dialog.selectedFiles().first().toStdString();
+    return true;
+}
+
+bool DesktopHost::RunStringDialog(const std::string& prompt, const std::string& caption,
+                                  std::string& value) {
+    if (answerNo_ || !IsUserInterfaceThread()) {
+        if (answerNo_)
+            std::fprintf(stderr, "%s [answered Cancel]\n", prompt.c_str());
+        return false;
+    }
+    QInputDialog dialog(Owner());
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowTitle(FromText(caption));
+    dialog.setLabelText(FromText(prompt));
+    dialog.setTextValue(FromText(value));
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    value = dialog.textValue().toStdString();
+    return true;
+}
+
+void DesktopHost::ScriptKeyState(bool shift, bool control, bool alt, bool primary, bool secondary) {
+    scriptedKeys_ = KeyState{shift, control, alt, primary, secondary};
+}
+
+// The devices are asked at the moment of the call; the toolkit already reports the buttons as
+// the user set them up.
+bool DesktopHost::IsShiftDown() {
+    return scriptedKeys_ ? scriptedKeys_->shift
+                         : (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0;
+}
+
+bool DesktopHost::IsControlDown() {
+    return scriptedKeys_ ? scriptedKeys_->control
+                         : (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0;
+}
+
+bool DesktopHost::IsAltDown() {
+    return scriptedKeys_ ? scriptedKeys_->alt
+                         : (QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier) != 0;
+}
+
+bool DesktopHost::IsPrimaryButtonDown() {
+    return scriptedKeys_ ? scriptedKeys_->primary
+                         : (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0;
+}
+
+bool DesktopHost::IsSecondaryButtonDown() {
+    return scriptedKeys_ ? scriptedKeys_->secondary
+                         : (QGuiApplication::mouseButtons() & Qt::RightButton) != 0;
+}
+
+void DesktopHost::Beep() {
+    QApplication::beep();
+}
+
+bool DesktopHost::ChooseCompressor(const std::vector<CompressorChoice>& choices,
+                                   CompressorSettings& settings) {
+    return headless_.ChooseCompressor(choices, settings);
+}
+
+bool DesktopHost::PlayMovie(const std::string& path) {
+    return headless_.PlayMovie(path);
+}

@@ -1,0 +1,117 @@
+// The host services of the desktop program: real message boxes, file and text dialogs, the
+// status bar's pane 0 and progress, the wait cursor, the project tree control, text measured in
+// a window's font, and the message queue that holds input back during long operations.
+#pragma once
+
+#include "app/ui/InputCapture.h"
+#include "app/ui/ProjectTreeControl.h"
+#include "app/ui/ShellWorkspace.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QMainWindow;
+class QProgressBar;
+class QWidget;
+
+// The workspace, whose frame titles are the main frame's to refresh.
+class DesktopWorkspace : public ShellWorkspace {
+public:
+    void UpdateFrameTitles() override;
+    void SetTitleUpdater(std::function<void()> updater) { titleUpdater_ = std::move(updater); }
+
+private:
+    std::function<void()> titleUpdater_;
+};
+
+class DesktopHost : public HostServices {
+public:
+    DesktopHost();
+    ~DesktopHost() override;
+
+    int ShowMessage(const std::string& text, int kind, const std::string& caption) override;
+    // Shown on the user-interface thread as soon as it is free.
+    void PostMessage(const std::string& text, int kind, const std::string& caption) override;
+    void SetStatusPaneText(const std::string& text) override;
+    void RepaintStatusBar() override;
+    // A window is a handle from WindowHandle; 0 is the main window.
+    int ClientWidth(HostWindow window) override;
+    int TextWidth(HostWindow window, const std::string& text) override;
+    bool IsProgressActive() override;
+    void BeginProgress(const std::string& text, int lower, int upper) override;
+    void StepProgress() override;
+    void EndProgress() override;
+    void BeginWaitCursor() override;
+    void EndWaitCursor() override;
+    bool HasMainFrame() override;
+    bool RunFileDialog(const FileDialogRequest& request, std::string& path) override;
+    bool RunStringDialog(const std::string& prompt, const std::string& caption,
+                         std::string& value) override;
+    bool IsShiftDown() override;
+    bool IsControlDown() override;
+    bool IsAltDown() override;
+    bool IsPrimaryButtonDown() override;
+    bool IsSecondaryButtonDown() override;
+    void Beep() override;
+    // The movie compressor's choice and the movie player are not on the desktop yet: they answer
+    // as the headless host does (Cancel; a movie counts as played).
+    bool ChooseCompressor(const std::vector<CompressorChoice>& choices,
+                          CompressorSettings& settings) override;
+    bool PlayMovie(const std::string& path) override;
+    // The tree control while it exists; a recording stand-in once the window that showed it
+    // is gone.
+    ProjectTreeHost& ProjectTree() override;
+    ProjectTreeControl* TreeControl() const { return tree_; }
+    DesktopWorkspace& Workspace() override { return workspace_; }
+    InputCapture& MessageQueue() override { return queue_; }
+
+    // The main window owns the modals and its status bar shows pane 0 and the progress.
+    void SetMainWindow(QMainWindow* window);
+    QMainWindow* MainWindow() const { return mainWindow_; }
+    // The label that is status pane 0; without one the texts are only recorded.
+    void SetStatusPane(QLabel* pane);
+    // A handle of the widget for ClientWidth and TextWidth.
+    HostWindow WindowHandle(QWidget* widget);
+
+    // Every question is answered at once, without a window, with No or else Cancel (OK where
+    // that is the only button), and echoed to standard error with its answer.
+    void SetAnswerNoToEverything(bool on) { answerNo_ = on; }
+    // From now on the key and button state is this, not the devices'.
+    void ScriptKeyState(bool shift, bool control, bool alt, bool primary, bool secondary);
+
+    // The message boxes shown, in order (also those answered without a window).
+    const std::vector<std::string>& MessagesShown() const { return messages_; }
+    // Every text put into status pane 0, in order.
+    const std::vector<std::string>& StatusTexts() const { return statusTexts_; }
+    int WaitCursorDepth() const { return waitCursorDepth_; }
+
+private:
+    QWidget* Owner() const;
+    QWidget* Window(HostWindow window) const;
+
+    QPointer<QMainWindow> mainWindow_;
+    QPointer<QLabel> statusPane_;
+    QPointer<QProgressBar> progress_;
+    QPointer<ProjectTreeControl> tree_;
+    DesktopWorkspace workspace_;
+    InputCapture queue_;
+    HeadlessProjectTree formerTree_;
+    HeadlessHost headless_;
+    std::map<HostWindow, QPointer<QWidget>> windows_;
+    HostWindow nextWindow_ = 1;
+    std::vector<std::string> messages_;
+    std::vector<std::string> statusTexts_;
+    int waitCursorDepth_ = 0;
+    bool progressActive_ = false;
+    bool answerNo_ = false;
+    struct KeyState {
+        bool shift, control, alt, primary, secondary;
+    };
+    std::optional<KeyState> scriptedKeys_;
+};

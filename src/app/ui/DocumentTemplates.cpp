@@ -1,0 +1,102 @@
+// The document templates of the application and the project template's open.
+#include "app/ui/DocumentTemplates.h"
+
+#include "app/CommandLineDocument.h"
+#include "app/Project.h"
+#include "app/VeskApp.h"
+#include "foundation/ShellMessages.h"
+
+#include <array>
+#include <memory>
+
+namespace {
+
+constexpr int kStringNewProjectName = 234;
+
+enum TemplateSlot { kChor, kFigure, kAction, kMaterial, kProject, kPose, kChannel, kSlotCount };
+
+// Registration order and string ids.
+constexpr std::array<int, kSlotCount> kTemplateStrings = {131, 107, 145, 229, 111, 400, 401};
+
+std::array<CDocTemplate*, kSlotCount> registered{};
+
+} // namespace
+
+CProjectDocTemplate::CProjectDocTemplate()
+    : CDocTemplate(kTemplateStrings[kProject], LoadStringText(kTemplateStrings[kProject]),
+                   nullptr) {}
+
+CDocument* CProjectDocTemplate::OpenDocumentFile(const std::string& path) {
+    Project* current = GetCurrentProject();
+    if (current && !current->CanDelete(false))
+        return nullptr;
+    if (path.empty()) {
+        NewProject();
+        return nullptr;
+    }
+    const String name(path.c_str());
+    if (OpenProjectFile(name))
+        GetApp().AddRecentProject(name);
+    return nullptr;
+}
+
+ProjectFolderDocTemplate::ProjectFolderDocTemplate(int stringId)
+    : CDocTemplate(stringId, LoadStringText(stringId), nullptr) {}
+
+CDocument* ProjectFolderDocTemplate::OpenDocumentFile(const std::string& path) {
+    OpenCommandLineDocument(String(path.c_str()));
+    return nullptr;
+}
+
+void RegisterDocumentTemplates(DocTemplateList& templates) {
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        std::unique_ptr<CDocTemplate> made;
+        if (slot == kProject)
+            made = std::make_unique<CProjectDocTemplate>();
+        else
+            made = std::make_unique<ProjectFolderDocTemplate>(kTemplateStrings[slot]);
+        registered[slot] = made.get();
+        templates.Add(std::move(made));
+    }
+}
+
+void ForgetDocumentTemplates() {
+    registered.fill(nullptr);
+}
+
+CDocTemplate* GetChorDocTemplate() {
+    return registered[kChor];
+}
+
+CDocTemplate* GetFigureDocTemplate() {
+    return registered[kFigure];
+}
+
+CDocTemplate* GetActionDocTemplate() {
+    return registered[kAction];
+}
+
+CDocTemplate* GetMaterialDocTemplate() {
+    return registered[kMaterial];
+}
+
+CDocTemplate* GetProjectDocTemplate() {
+    return registered[kProject];
+}
+
+CDocTemplate* GetPoseDocTemplate() {
+    return registered[kPose];
+}
+
+CDocTemplate* GetChannelDocTemplate() {
+    return registered[kChannel];
+}
+
+void NewProject() {
+    if (Project* current = GetCurrentProject()) {
+        if (!current->CanDelete(false))
+            return;
+        delete current;
+    }
+    CreateProject(LoadStringCopy(kStringNewProjectName));
+}

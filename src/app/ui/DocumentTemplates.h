@@ -1,0 +1,40 @@
+// The application's seven kinds of documents, registered at start-up in a fixed order, and the
+// template of project files, which opens a project and never makes a document.
+#pragma once
+
+#include "framework/CDocTemplate.h"
+
+// Opens project files: settles the current project's changes, then replaces it by the file's
+// (without a path: a new empty project). Always answers null.
+class CProjectDocTemplate : public CDocTemplate {
+public:
+    CProjectDocTemplate();
+    CDocument* OpenDocumentFile(const std::string& path) override;
+};
+
+// A kind whose editor does not exist yet: its files open into the current project as the
+// command line opens them, with no window. Always answers null.
+class ProjectFolderDocTemplate : public CDocTemplate {
+public:
+    explicit ProjectFolderDocTemplate(int stringId);
+    CDocument* OpenDocumentFile(const std::string& path) override;
+};
+
+// Registers the seven templates in start-up order (choreography, model, action, material,
+// project, pose, channel) and keeps them for the accessors below.
+void RegisterDocumentTemplates(DocTemplateList& templates);
+// The accessors answer null again (the list that owned the templates is going).
+void ForgetDocumentTemplates();
+
+CDocTemplate* GetChorDocTemplate();
+CDocTemplate* GetFigureDocTemplate();
+CDocTemplate* GetActionDocTemplate();
+CDocTemplate* GetMaterialDocTemplate();
+CDocTemplate* GetProjectDocTemplate();
+CDocTemplate* GetPoseDocTemplate();
+CDocTemplate* GetChannelDocTemplate();
+
+// The project commands that replace the current project once its changes are settled.
+// New: the current project closes after CanDelete (false: nothing happens) and an empty
+// "Project1" takes its place.
+void NewProject();

@@ -1,0 +1,50 @@
+// The thread's message queue on the toolkit: while a long operation polls it, user input is held
+// back from the widgets and kept in order, so that the operation can see keys and clicks that
+// came meanwhile; what it leaves there reaches its widgets once the program is idle again.
+#pragma once
+
+#include "platform/HostServices.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <deque>
+#include <memory>
+#include <mutex>
+
+class QEvent;
+
+class InputCapture : public QObject, public MessageQueueHost {
+public:
+    InputCapture();
+    ~InputCapture() override;
+
+    // Lets the toolkit deliver what is pending (input is held), then looks for a held message
+    // whose type lies in [first, last] (0, 0: any). From other threads only what is already held
+    // is looked at.
+    bool PeekMessage(int first, int last, bool remove, QueuedMessage* found) override;
+    // Handles every pending message but input, which stays held; always false, so that a pump
+    // loop ends after one round.
+    bool DispatchNextMessage() override;
+
+    // Hands the held input to its widgets, in order.
+    void DeliverHeldInput();
+    std::size_t HeldCount() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct HeldInput {
+        QueuedMessage message;
+        QPointer<QObject> receiver;
+        std::unique_ptr<QEvent> event;
+    };
+
+    void ProcessPendingEvents();
+
+    mutable std::mutex mutex_;
+    std::deque<HeldInput> held_;
+    int captureDepth_ = 0;
+    bool delivering_ = false;
+};

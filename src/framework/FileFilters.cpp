@@ -1,0 +1,56 @@
+// Reading the program's filter texts.
+#include "framework/FileFilters.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+} // namespace
+
+std::vector<FileFilterEntry> ParseFileFilter(const std::string& filter) {
+    std::vector<std::string> tokens;
+    std::size_t start = 0;
+    while (start <= filter.size()) {
+        const std::size_t bar = filter.find('|', start);
+        const std::string token =
+            filter.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+        if (token.empty())
+            break;
+        tokens.push_back(token);
+        if (bar == std::string::npos)
+            break;
+        start = bar + 1;
+    }
+    std::vector<FileFilterEntry> entries;
+    for (std::size_t i = 0; i + 1 < tokens.size(); i += 2)
+        entries.push_back({tokens[i], tokens[i + 1]});
+    return entries;
+}
+
+int FilterIndexForExtension(const std::vector<FileFilterEntry>& entries,
+                            const std::string& extension) {
+    if (extension.empty())
+        return 1;
+    const std::string search = "*." + Lower(extension);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (Lower(entries[i].patterns).find(search) != std::string::npos)
+            return static_cast<int>(i) + 1;
+    return 1;
+}
+
+std::string FileFilterLine(const FileFilterEntry& entry) {
+    std::string description;
+    for (char c : entry.description)
+        if (c != '\n' && c != '\r')
+            description += c;
+    std::string patterns = entry.patterns;
+    std::replace(patterns.begin(), patterns.end(), ';', ' ');
+    return description + " (" + patterns + ")";
+}

@@ -1,0 +1,23 @@
+// The program's file-type filters ("Text|*.ext;*.ext2|...||") as the file dialogs list them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct FileFilterEntry {
+    std::string description;
+    std::string patterns; // "*.PRJ" or "*.TGA;*.PCX"
+};
+
+// The entries of a filter text in order; the list ends at the first missing or empty text.
+std::vector<FileFilterEntry> ParseFileFilter(const std::string& filter);
+
+// The entry (counted from 1) that a dialog for files of `extension` (without the dot) starts
+// on: the first whose patterns contain "*." and the extension, ignoring case; 1 when none does
+// or no extension is given.
+int FilterIndexForExtension(const std::vector<FileFilterEntry>& entries,
+                            const std::string& extension);
+
+// The entry as a line of the dialog's type list: "Description (*.a *.b)". Line breaks in the
+// description are dropped, since the list shows one line per entry.
+std::string FileFilterLine(const FileFilterEntry& entry);

@@ -1,0 +1,111 @@
+// Settings by section and entry in an INI file.
+#include "framework/IniProfile.h"
+
+#include "platform/ShellMessages.h"
+
+#include <QStandardPaths>
+#include <QStringList>
+#include <QVariant>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+namespace {
+
+// The INI reader keeps ungrouped keys in [General] and would write a group of that name as
+// [%General], so the program's "General" section lives at the top level.
+QString KeyOf(const std::string& section, const std::string& entry) {
+    const QString name = QString::fromStdString(entry);
+    const QString group = QString::fromStdString(section);
+    if (group.isEmpty() || group.compare(QStringLiteral("General"), Qt::CaseInsensitive) == 0)
+        return name;
+    return group + QLatin1Char('/') + name;
+}
+
+std::optional<std::int32_t> ParseInteger(const std::string& text) {
+    const char* start = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(start, &end, 10);
+    if (end == start || errno == ERANGE || value < INT32_MIN || value > INT32_MAX)
+        return std::nullopt;
+    while (*end == ' ' || *end == '\t')
+        ++end;
+    if (*end != '\0')
+        return std::nullopt;
+    return static_cast<std::int32_t>(value);
+}
+
+} // namespace
+
+IniProfile::IniProfile(const QString& path)
+    : settings_(std::make_unique<QSettings>(path, QSettings::IniFormat)) {}
+
+IniProfile::~IniProfile() {
+    Flush();
+}
+
+std::optional<std::string> IniProfile::ReadText(const std::string& section,
+                                                const std::string& entry) {
+    if (entry.empty())
+        return std::nullopt;
+    std::lock_guard lock(mutex_);
+    const QVariant value = settings_->value(KeyOf(section, entry));
+    if (!value.isValid())
+        return std::nullopt;
+    // An unquoted text with commas, edited in by hand, comes back as a list.
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(QLatin1Char(',')).toStdString();
+    return value.toString().toStdString();
+}
+
+std::optional<std::int32_t> IniProfile::ReadInteger(const std::string& section,
+                                                    const std::string& entry) {
+    const std::optional<std::string> text = ReadText(section, entry);
+    return text ? ParseInteger(*text) : std::nullopt;
+}
+
+bool IniProfile::WriteText(const std::string& section, const std::string& entry,
+                           const std::string& value) {
+    if (entry.empty())
+        return false;
+    std::lock_guard lock(mutex_);
+    if (!settings_->isWritable())
+        return false;
+    settings_->setValue(KeyOf(section, entry), QString::fromStdString(value));
+    return true;
+}
+
+bool IniProfile::WriteInteger(const std::string& section, const std::string& entry,
+                              std::int32_t value) {
+    return WriteText(section, entry, std::to_string(value));
+}
+
+bool IniProfile::DeleteEntry(const std::string& section, const std::string& entry) {
+    if (entry.empty())
+        return true;
+    std::lock_guard lock(mutex_);
+    const QString key = KeyOf(section, entry);
+    // Removing a name that is a group would remove the whole group.
+    if (settings_->contains(key))
+        settings_->remove(key);
+    return true;
+}
+
+bool IniProfile::Flush() {
+    std::lock_guard lock(mutex_);
+    settings_->sync();
+    return settings_->status() == QSettings::NoError;
+}
+
+QString IniProfile::FileName() const {
+    return settings_->fileName();
+}
+
+QString DefaultProfilePath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/Vesk, Inc./") +
+           QString::fromStdString(LoadStringText(kStringFrameworkAppTitle)) +
+           QStringLiteral(".ini");
+}
