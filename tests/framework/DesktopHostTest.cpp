@@ -1,0 +1,248 @@
+// The desktop's host services with real widgets answered from a script: message boxes of every
+// kind, the save and open dialogs with the program's filters, the text dialog, the wait cursor,
+// the status pane, the project tree control, and input held back while an operation polls.
+#include "ModalScript.h"
+#include "TestSupport.h"
+
+#include "app/ui/DesktopHost.h"
+#include "foundation/Interrupts.h"
+#include "foundation/VeskObject.h"
+#include "platform/ShellMessages.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMainWindow>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <vector>
+
+namespace {
+
+class DesktopHostTest : public ::testing::Test {
+protected:
+    void SetUp() override { InstallHostServices(&host); }
+    void TearDown() override { InstallHostServices(nullptr); }
+    DesktopHost host;
+};
+
+struct MessageCase {
+    int kind;
+    QMessageBox::StandardButton pressed;
+    int answer;
+};
+
+TEST_F(DesktopHostTest, EachKindOfMessageBoxAnswersByTheButtonPressed) {
+    const MessageCase cases[] = {
+        {kMessageInformation, QMessageBox::Ok, kAnswerYes},
+        {kMessageOkCancel, QMessageBox::Ok, kAnswerYes},
+        {kMessageOkCancel, QMessageBox::Cancel, kAnswerCancel},
+        {kMessageRetryCancel, QMessageBox::Retry, kAnswerYes},
+        {kMessageYesNo, QMessageBox::No, kAnswerNo},
+        {kMessageYesNoCancel, QMessageBox::Yes, kAnswerYes},
+        {kMessageYesNoCancel, QMessageBox::No, kAnswerNo},
+        {kMessageYesNoCancel, QMessageBox::Cancel, kAnswerCancel},
+        {kMessageAbortRetryIgnore, QMessageBox::Abort, kAnswerNo},
+        {kMessageAbortRetryIgnore, QMessageBox::Ignore, kAnswerIgnore},
+        {kMessageYesNoCancel2, QMessageBox::Cancel, kAnswerCancel},
+        {kMessageExclamation, QMessageBox::Ok, kAnswerYes},
+        {12, QMessageBox::Ok, kAnswerYes}, // outside the kinds: an information box
+    };
+    for (const MessageCase& c : cases) {
+        ModalScript script;
+        script.Press(c.pressed);
+        EXPECT_EQ(ShowMessageText("Carry on?", c.kind), c.answer) << "kind " << c.kind;
+        EXPECT_EQ(script.Shown(), QStringList{"Carry on?"});
+    }
+}
+
+TEST_F(DesktopHostTest, AnsweringNoToEverythingShowsNothing) {
+    host.SetAnswerNoToEverything(true);
+    ModalScript script; // any modal would fail the test
+    EXPECT_EQ(ShowMessageText("Save changes to Studio?", kMessageYesNoCancel), kAnswerNo);
+    EXPECT_EQ(ShowMessageText("Go?", kMessageOkCancel), kAnswerCancel);
+    EXPECT_EQ(ShowMessageText("Noted.", kMessageInformation), kAnswerYes);
+    std::string path;
+    EXPECT_FALSE(host.RunFileDialog({"Open", "Project Files (*.prj)|*.PRJ||", "prj", false}, path));
+    std::string text = "kept";
+    EXPECT_FALSE(host.RunStringDialog("Name:", "Rename", text));
+    EXPECT_EQ(text, "kept");
+    EXPECT_EQ(host.MessagesShown().size(), 3u);
+}
+
+TEST_F(DesktopHostTest, TheSaveDialogAddsTheDefaultExtensionAndAsksBeforeReplacing) {
+    ScratchFolder folder;
+    WriteWholeFile(folder / "Taken.prj", "[PROJECT]\r\n");
+    const FileDialogRequest request{"Save Project As", "Project Files (*.prj)|*.PRJ||", "prj",
+                                    true};
+    {
+        ModalScript script;
+        script.ChooseFile(QString::fromStdString((folder / "Fresh").string()));
+        std::string path = "Project1";
+        ASSERT_TRUE(host.RunFileDialog(request, path));
+        EXPECT_EQ(path, (folder / "Fresh.prj").string());
+    }
+    {
+        ModalScript script;
+        script.ChooseFile(QString::fromStdString((folder / "Taken.prj").string()));
+        script.Press(QMessageBox::No); // do not replace: the dialog stays
+        script.Cancel();
+        std::string path = "Project1";
+        EXPECT_FALSE(host.RunFileDialog(request, path));
+        ASSERT_EQ(script.Shown().size(), 3);
+        EXPECT_TRUE(script.Shown()[1].contains("already exists"));
+    }
+    {
+        ModalScript script;
+        script.ChooseFile(QString::fromStdString((folder / "Taken.prj").string()));
+        script.Press(QMessageBox::Yes);
+        std::string path;
+        ASSERT_TRUE(host.RunFileDialog(request, path));
+        EXPECT_EQ(path, (folder / "Taken.prj").string());
+    }
+}
+
+TEST_F(DesktopHostTest, TheOpenDialogStartsOnTheFilterOfTheExtension) {
+    ScratchFolder folder;
+    WriteWholeFile(folder / "Box.mdl", "[MODELFILE]\r\n");
+    QString selectedFilter;
+    ModalScript script;
+    script.ChooseFile(QString::fromStdString((folder / "Box.mdl").string()));
+    // Look at the dialog before the script answers it.
+    QTimer::singleShot(0, [&selectedFilter] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
+            selectedFilter = dialog->selectedNameFilter();
+    });
+    std::string path;
+    ASSERT_TRUE(host.RunFileDialog(
+        {"Open", "Projects (*.prj)|*.PRJ|Models (*.mdl)|*.MDL;*.SEG|All Files (*.*)|*.*||", "mdl",
+         false},
+        path));
+    EXPECT_EQ(path, (folder / "Box.mdl").string());
+    // The patterns follow the description in the list; the dialog shows the description.
+    EXPECT_EQ(selectedFilter.toStdString(), "Models (*.mdl)");
+}
+
+TEST_F(DesktopHostTest, TheTextDialogGivesTheEditedTextOnlyOnOk) {
+    ModalScript script;
+    script.EnterText("Walk Cycle");
+    script.Cancel();
+    std::string value = "Action1";
+    ASSERT_TRUE(host.RunStringDialog("Name:", "Rename", value));
+    EXPECT_EQ(value, "Walk Cycle");
+    EXPECT_FALSE(host.RunStringDialog("Name:", "Rename", value));
+    EXPECT_EQ(value, "Walk Cycle");
+}
+
+TEST_F(DesktopHostTest, WaitCursorsNestAndStatusTextsReachPaneZero) {
+    QMainWindow window;
+    auto* pane = new QLabel(&window);
+    host.SetMainWindow(&window);
+    host.SetStatusPane(pane);
+    host.BeginWaitCursor();
+    host.BeginWaitCursor();
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    host.EndWaitCursor();
+    EXPECT_NE(QApplication::overrideCursor(), nullptr);
+    host.EndWaitCursor();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    host.EndWaitCursor(); // one too many changes nothing
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    {
+        StatusMessage outer("Loading [Studio]");
+        EXPECT_EQ(pane->text().toStdString(), "Loading [Studio]");
+        {
+            StatusMessage inner("Finding Patches [Box]");
+            EXPECT_EQ(pane->text().toStdString(), "Finding Patches [Box]");
+        }
+        EXPECT_EQ(pane->text().toStdString(), "Loading [Studio]");
+    }
+    EXPECT_EQ(pane->text().toStdString(), "");
+    host.SetMainWindow(nullptr);
+}
+
+class Named : public VeskObject {
+public:
+    int GetTypeId() const override { return 0; }
+};
+
+TEST_F(DesktopHostTest, TheTreeControlKeepsItemsInPlaceAndForgetsDeletedOnes) {
+    ProjectTreeControl& tree = *host.TreeControl();
+    Named project, objects, actions, box;
+    const TreeItem root = tree.InsertItem(project, 0, ProjectTreeHost::kLast, "Studio", 24, 24);
+    const TreeItem second = tree.InsertItem(actions, root, ProjectTreeHost::kLast, "Actions", 0, 0);
+    const TreeItem first = tree.InsertItem(objects, root, ProjectTreeHost::kFirst, "Objects", 0, 0);
+    const TreeItem model = tree.InsertItem(box, first, ProjectTreeHost::kLast, "Box", 0, 0);
+    QTreeWidgetItem* rootItem = tree.WidgetItem(root);
+    ASSERT_EQ(rootItem->childCount(), 2);
+    EXPECT_EQ(rootItem->child(0)->text(0), "Objects");
+    EXPECT_EQ(rootItem->child(1)->text(0), "Actions");
+    EXPECT_EQ(tree.ObjectOf(model), &box);
+
+    tree.SelectItem(model);
+    EXPECT_EQ(tree.GetSelectedItem(), model);
+    tree.SetItemText(first, "Objects *");
+    EXPECT_EQ(rootItem->child(0)->text(0), "Objects *");
+
+    tree.DeleteItem(first);
+    EXPECT_EQ(tree.WidgetItem(model), nullptr); // gone with its parent
+    EXPECT_EQ(tree.ObjectOf(first), nullptr);
+    tree.SetItemText(model, "stale"); // a stale handle is harmless
+    EXPECT_EQ(rootItem->childCount(), 1);
+    EXPECT_EQ(tree.WidgetItem(second)->text(0), "Actions");
+    tree.DeleteAllItems();
+    EXPECT_EQ(tree.topLevelItemCount(), 0);
+}
+
+// A widget that counts the keys that reach it.
+class KeyCounter : public QWidget {
+public:
+    std::vector<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override { keys.push_back(event->key()); }
+};
+
+void PostKey(QWidget& widget, int key) {
+    QCoreApplication::postEvent(&widget, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+}
+
+// Runs the event loop until it has nothing left to do.
+void RunUntilIdle() {
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+TEST_F(DesktopHostTest, APollSeesKeysPressedMeanwhileAndHoldsThemFromTheWidgets) {
+    KeyCounter widget;
+    PostKey(widget, Qt::Key_A);
+    PostKey(widget, Qt::Key_Escape);
+    EXPECT_TRUE(PollUserAbort() == false); // the first key waiting is A
+    EXPECT_TRUE(widget.keys.empty());
+    EXPECT_TRUE(EscapePressed()); // A is taken out on the way to Escape
+    EXPECT_TRUE(widget.keys.empty());
+    EXPECT_TRUE(PollUserAbort());
+    EXPECT_FALSE(PumpMessages());
+    EXPECT_TRUE(widget.keys.empty());
+    EXPECT_EQ(host.MessageQueue().HeldCount(), 1u);
+
+    // Once the operation is over, what it left reaches the widget.
+    RunUntilIdle();
+    EXPECT_EQ(widget.keys, std::vector<int>{Qt::Key_Escape});
+    EXPECT_EQ(host.MessageQueue().HeldCount(), 0u);
+
+    PostKey(widget, Qt::Key_Shift);
+    EXPECT_FALSE(UserInterrupted()); // Shift alone does not interrupt
+    FlushInputMessages();
+    EXPECT_EQ(host.MessageQueue().HeldCount(), 0u);
+    RunUntilIdle();
+    EXPECT_EQ(widget.keys, std::vector<int>{Qt::Key_Escape});
+}
+
+} // namespace

@@ -1,0 +1,50 @@
+// Answers the modal dialogs of a test from a script: when a modal dialog shows, a zero-delay
+// timer takes the next answer and presses its button in that dialog. A modal with no answer
+// left fails the test and is closed, so that nothing waits for a user.
+#pragma once
+
+#include <QMessageBox>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <vector>
+
+class QDialog;
+
+class ModalScript : public QObject {
+public:
+    ModalScript();
+    // Answers never used fail the test.
+    ~ModalScript() override;
+
+    // The next message box: this button.
+    void Press(QMessageBox::StandardButton button);
+    // The next file dialog: this path, then OK.
+    void ChooseFile(const QString& path);
+    // The next text dialog: this text, then OK.
+    void EnterText(const QString& text);
+    // The next dialog of any kind: Cancel.
+    void Cancel();
+
+    // What each modal shown said (a message box's text, another dialog's title), in order.
+    const QStringList& Shown() const { return shown_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Answer {
+        enum Kind { Button, File, Text, Reject } kind;
+        QMessageBox::StandardButton button = QMessageBox::NoButton;
+        QString value;
+    };
+
+    void AnswerActiveModal(bool onlyIfWaitingAgain);
+
+    std::deque<Answer> answers_;
+    std::vector<QPointer<QDialog>> answered_;
+    QStringList shown_;
+};
