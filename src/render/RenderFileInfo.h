@@ -61,6 +61,13 @@ public:
     // render context and the time it shows.
     void CopySourceView(const RenderInfo& source, float viewTime);
 
+    // Renders the range to files as the render panel's worker does, and as the command-line
+    // renderer does on its own thread: makes the render buffer at the output size, takes over
+    // the source view's viewpoint, renders the range writing every frame, and keeps the answer
+    // in kRenderFileSucceeded. 0, with nothing rendered, when the buffer cannot be made.
+    // The caller clears the abort bit before, so that a stop asked for meanwhile is kept.
+    int RenderToFiles(const RenderInfo& source, float viewTime);
+
     // Renders the range, one frame after another, showing each in the panel's image window
     // and, with `writeFiles`, writing numbered Targa files or one AVI movie. 1 when the range
     // was rendered to its end or stopped by the abort bit, 0 after a failure (reported).
