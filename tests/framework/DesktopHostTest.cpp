@@ -142,7 +142,8 @@ TEST_F(DesktopHostTest, WaitCursorsNestAndStatusTextsReachPaneZero) {
     QMainWindow window;
     auto* pane = new QLabel(&window);
     host.SetMainWindow(&window);
-    host.SetStatusPane(pane);
+    host.SetStatusPane(
+        [pane](const std::string& text) { pane->setText(QString::fromStdString(text)); });
     host.BeginWaitCursor();
     host.BeginWaitCursor();
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);

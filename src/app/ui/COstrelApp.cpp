@@ -4,9 +4,10 @@
 #include "app/CommandLineDocument.h"
 #include "app/Project.h"
 #include "app/SchemeItems.h"
+#include "app/ui/CMainFrame.h"
+#include "app/ui/CommandIds.h"
 #include "app/ui/DesktopHost.h"
 #include "app/ui/DocumentTemplates.h"
-#include "app/ui/InterimMainFrame.h"
 #include "app/ui/MainFrameState.h"
 #include "display/D3DGADriver.h"
 #include "foundation/FileAccess.h"
@@ -119,7 +120,7 @@ bool COstrelApp::InitInstance(const StartOptions& options) {
     FillDefaultSchemeItems();
     ReadSchemeFromProfile();
 
-    RestoreBarLayout(*mainFrame_);
+    mainFrame_->LoadBarState();
     bool maximized = false;
     RestoreWindowPlacement(*mainFrame_, maximized);
     if (maximized)
@@ -138,11 +139,17 @@ bool COstrelApp::InitInstance(const StartOptions& options) {
 }
 
 void COstrelApp::CreateMainFrame() {
-    auto* frame = new InterimMainFrame(host_.TreeControl());
+    auto* frame = new CMainFrame;
+    if (!frame->LoadFrame(kMainFrameResource)) {
+        delete frame;
+        return;
+    }
     mainFrame_ = frame;
+    frame->SetApplicationTarget(this);
+    frame->closeProject = [] { return GetCurrentProject()->Close(); };
+    frame->ProjectWorkspaceBar().setWidget(host_.TreeControl());
     host_.SetMainWindow(frame);
-    host_.SetStatusPane(frame->StatusPane());
-    host_.Workspace().SetTitleUpdater([frame] { frame->UpdateFrameTitle(); });
+    host_.SetStatusPane([frame](const std::string& text) { frame->SetMessageText(text); });
 }
 
 void COstrelApp::StartDriver(const StartOptions& options) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/VeskApp.h"
+#include "app/ui/CMainFrame.h"
 #include "framework/CDocTemplate.h"
 #include "framework/CommandTarget.h"
 
@@ -17,7 +18,7 @@
 
 class DesktopHost;
 class IniProfile;
-class QMainWindow;
+class CMainFrame;
 
 // First and last command of the recent-project entries.
 constexpr int kCommandRecentProjectFirst = 34101;
@@ -42,7 +43,7 @@ public:
     // (its closing settled the project). Answers the exit code.
     int ExitInstance();
 
-    QMainWindow* MainFrame() const { return mainFrame_; }
+    CMainFrame* MainFrame() const { return mainFrame_; }
     DocTemplateList& Templates() { return templates_; }
     // The recent list of other documents (entries "File%d" of "Recent File List").
     RecentFileList* RecentFiles() const { return recentFiles_.get(); }
@@ -66,7 +67,7 @@ private:
     std::unique_ptr<GADriver> driver_;
     std::unique_ptr<RecentFileList> recentFiles_;
     DocTemplateList templates_;
-    QPointer<QMainWindow> mainFrame_;
+    QPointer<CMainFrame> mainFrame_;
 };
 
 // The running application object; null when none exists.

@@ -1,6 +1,7 @@
 // The desktop program's host services on Qt Widgets.
 #include "app/ui/DesktopHost.h"
 
+#include "app/ui/CMainFrame.h"
 #include "framework/FileFilters.h"
 #include "platform/UserInterfaceThread.h"
 
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QInputDialog>
-#include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -77,8 +77,8 @@ QString FromText(const std::string& text) {
 
 void DesktopWorkspace::UpdateFrameTitles() {
     ShellWorkspace::UpdateFrameTitles();
-    if (titleUpdater_)
-        titleUpdater_();
+    if (CMainFrame* frame = GetMainFrame())
+        frame->UpdateFrameTitles();
 }
 
 DesktopHost::DesktopHost() : tree_(new ProjectTreeControl) {}
@@ -98,10 +98,6 @@ ProjectTreeHost& DesktopHost::ProjectTree() {
 
 void DesktopHost::SetMainWindow(QMainWindow* window) {
     mainWindow_ = window;
-}
-
-void DesktopHost::SetStatusPane(QLabel* pane) {
-    statusPane_ = pane;
 }
 
 QWidget* DesktopHost::Owner() const {
@@ -148,12 +144,14 @@ void DesktopHost::SetStatusPaneText(const std::string& text) {
     if (IsUserInterfaceThread())
         statusTexts_.push_back(text);
     if (statusPane_ && IsUserInterfaceThread())
-        statusPane_->setText(FromText(text));
+        statusPane_(text);
 }
 
 void DesktopHost::RepaintStatusBar() {
-    if (statusPane_ && IsUserInterfaceThread())
-        statusPane_->repaint();
+    if (!mainWindow_ || !IsUserInterfaceThread())
+        return;
+    if (QStatusBar* bar = mainWindow_->findChild<QStatusBar*>())
+        bar->repaint();
 }
 
 HostWindow DesktopHost::WindowHandle(QWidget* widget) {

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-class QLabel;
 class QMainWindow;
 class QProgressBar;
 class QWidget;
@@ -24,10 +23,6 @@ class QWidget;
 class DesktopWorkspace : public ShellWorkspace {
 public:
     void UpdateFrameTitles() override;
-    void SetTitleUpdater(std::function<void()> updater) { titleUpdater_ = std::move(updater); }
-
-private:
-    std::function<void()> titleUpdater_;
 };
 
 class DesktopHost : public HostServices {
@@ -74,8 +69,11 @@ public:
     // The main window owns the modals and its status bar shows pane 0 and the progress.
     void SetMainWindow(QMainWindow* window);
     QMainWindow* MainWindow() const { return mainWindow_; }
-    // The label that is status pane 0; without one the texts are only recorded.
-    void SetStatusPane(QLabel* pane);
+    // What puts a text into status pane 0 (and repaints it); without it the texts are only
+    // recorded.
+    void SetStatusPane(std::function<void(const std::string&)> write) {
+        statusPane_ = std::move(write);
+    }
     // A handle of the widget for ClientWidth and TextWidth.
     HostWindow WindowHandle(QWidget* widget);
 
@@ -96,7 +94,7 @@ private:
     QWidget* Window(HostWindow window) const;
 
     QPointer<QMainWindow> mainWindow_;
-    QPointer<QLabel> statusPane_;
+    std::function<void(const std::string&)> statusPane_;
     QPointer<QProgressBar> progress_;
     QPointer<ProjectTreeControl> tree_;
     DesktopWorkspace workspace_;
