@@ -143,6 +143,8 @@ Project* CreateProject(const String& name) {
     project->SetName(name);
     SetCurrentProject(project);
     RebuildProjectTree();
+    // The name's own refresh of the caption came while the project was not yet current.
+    Host().Workspace().UpdateFrameTitles();
     return project;
 }
 

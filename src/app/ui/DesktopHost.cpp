@@ -77,8 +77,12 @@ QString FromText(const std::string& text) {
 
 void DesktopWorkspace::UpdateFrameTitles() {
     ShellWorkspace::UpdateFrameTitles();
-    if (CMainFrame* frame = GetMainFrame())
+    // The engine asks this also when the project comes, goes or is renamed, which the frame's
+    // own refresh (led by the modified mark) would miss.
+    if (CMainFrame* frame = GetMainFrame()) {
+        frame->OnUpdateFrameTitle(true);
         frame->UpdateFrameTitles();
+    }
 }
 
 DesktopHost::DesktopHost() : tree_(new ProjectTreeControl) {}

@@ -1,0 +1,282 @@
+// The whole application off screen with a settings file of its own: start-up with a project on
+// the command line, the caption and the tree, what closing and shut-down write, the next start's
+// reopening (not with Shift held), the questions of a modified project, a display that cannot
+// start, and the recent-project and Open commands.
+#include "ModalScript.h"
+#include "TestSupport.h"
+
+#include "app/Project.h"
+#include "app/SchemeItems.h"
+#include "app/ui/COstrelApp.h"
+#include "app/ui/CVeskView.h"
+#include "app/ui/DesktopHost.h"
+#include "app/ui/DocumentTemplates.h"
+#include "display/D3DGADriver.h"
+#include "display/DisplayDeviceSource.h"
+#include "framework/IniProfile.h"
+#include "framework/ViewWindow.h"
+#include "model/ObjectCacheContainer.h"
+#include "render/InterfaceRenderInfo.h"
+
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kStudio = fs::path(VESK_EXAMPLES_DIR) / "Studio.prj";
+constexpr const char* kDriverFailed =
+    "Graphics assistance initialization failed.\nTry a different driver or screen resolution.";
+
+// A display whose primary driver cannot be opened.
+struct BrokenDisplay : DisplayDeviceSource {
+    DeviceResult EnumerateSecondaryDrivers(std::vector<SecondaryDisplayDriver>&) override {
+        return kDeviceOk;
+    }
+    DeviceResult OpenPrimaryDriver() override { return kDeviceFailed; }
+    DeviceResult OpenDirect3D() override { return kDeviceFailed; }
+    DeviceResult EnumerateDevices(std::vector<DeviceDescription>&) override { return kDeviceOk; }
+    int DisplayBitsPerPixel() override { return 32; }
+    DeviceResult SetNormalCooperativeLevel() override { return kDeviceOk; }
+    DeviceResult CreatePrimarySurface() override { return kDeviceFailed; }
+};
+
+class ApplicationTest : public ::testing::Test {
+protected:
+    // One run of the program up to its window: the caller closes the window and ends the run.
+    struct Run {
+        DesktopHost host;
+        std::unique_ptr<COstrelApp> app;
+    };
+
+    std::unique_ptr<Run> Start(const std::string& document = "", bool shiftHeld = false,
+                               COstrelApp::StartOptions options = {}) {
+        auto run = std::make_unique<Run>();
+        run->host.ScriptKeyState(shiftHeld, false, false, false, false);
+        run->app = std::make_unique<COstrelApp>(run->host);
+        options.profilePath = ProfilePath();
+        options.document = document;
+        EXPECT_TRUE(run->app->InitInstance(options));
+        return run;
+    }
+    // Closes the window as the user does; false when it stayed open.
+    static bool Close(Run& run) { return run.app->MainFrame()->close(); }
+    static void End(std::unique_ptr<Run> run) {
+        run->app->ExitInstance();
+        run.reset();
+    }
+
+    QString ProfilePath() const {
+        return QString::fromStdString((folder / "profile.ini").string());
+    }
+    // What the settings file holds after a run.
+    std::optional<std::string> Stored(const char* section, const char* entry) {
+        IniProfile profile(ProfilePath());
+        return profile.ReadText(section, entry);
+    }
+    void Store(const char* section, const char* entry, const std::string& value) {
+        IniProfile profile(ProfilePath());
+        profile.WriteText(section, entry, value);
+    }
+
+    ScratchFolder folder;
+};
+
+TEST_F(ApplicationTest, TheCommandLinesProjectOpensAndClosingRecordsWhatTheNextStartNeeds) {
+    // A name relative to the folder the program started in.
+    const std::string relative = fs::relative(kStudio).string();
+    ASSERT_TRUE(fs::path(relative).is_relative());
+    auto run = Start(relative);
+    EXPECT_EQ(run->app->MainFrame()->windowTitle().toStdString(), "Vesk 3D Animation - Studio");
+    ASSERT_NE(GetCurrentProject(), nullptr);
+    QTreeWidget& tree = *run->host.TreeControl();
+    ASSERT_EQ(tree.topLevelItemCount(), 1);
+    EXPECT_EQ(tree.topLevelItem(0)->text(0).toStdString(), "Studio");
+    EXPECT_EQ(tree.topLevelItem(0)->childCount(), 4); // Materials, Objects, Actions, Stage
+
+    ASSERT_TRUE(Close(*run)); // nothing changed: nothing is asked
+    EXPECT_EQ(GetCurrentProject(), nullptr);
+    End(std::move(run));
+
+    EXPECT_EQ(Stored("General", "Last Project"), fs::canonical(kStudio).string());
+    EXPECT_EQ(Stored("Recent Project List", "Project1"), fs::canonical(kStudio).string());
+    EXPECT_FALSE(Stored("General", "Bar Layout").value_or("").empty());
+    EXPECT_EQ(Stored("General", "Workbook Mode"), "1");
+    const std::string placement = Stored("Settings", "WindowPos").value_or("");
+    EXPECT_EQ(std::count(placement.begin(), placement.end(), ','), 9) << placement;
+    const std::pair<const char*, const char*> preferences[] = {
+        {"General", "Key Mode"},
+        {"General", "Key Translate"},
+        {"General", "Key Scale"},
+        {"General", "Key Rotate"},
+        {"General", "Key Muscle"},
+        {"General", "Reload Last Project At Startup"},
+        {"General", "Snap To Grid"},
+        {"General", "Show Bias Handles"},
+        {"General", "Limit Max Memory"},
+        {"General", "TV Safe"},
+        {"General", "Title Safe"},
+        {"General", "Interrupt Drawing"},
+        {"General", "Interrupt Limit"},
+        {"General", "Memory Limit"},
+        {"Bound Render", "Anti-Alias"},
+        {"Bound Render", "Strobe Passes"},
+        {"D3D Render", "Subdivisions"},
+        {"AVI", "Handler"},
+        {"AVI", "Quality"},
+    };
+    for (const auto& [section, entry] : preferences)
+        EXPECT_TRUE(Stored(section, entry)) << section << " / " << entry;
+}
+
+TEST_F(ApplicationTest, TheNextStartReopensTheLastProjectButNotWithShiftHeld) {
+    const std::string studio = fs::canonical(kStudio).string();
+    Store("General", "Last Project", studio);
+
+    auto run = Start("", true); // Shift held at start: the entry stays, nothing opens
+    EXPECT_EQ(GetCurrentProject(), nullptr);
+    EXPECT_EQ(Profile().ReadText("General", "Last Project"), studio);
+    EXPECT_EQ(run->app->MainFrame()->windowTitle().toStdString(), "Vesk 3D Animation - ");
+    ASSERT_TRUE(Close(*run));
+    End(std::move(run));
+    EXPECT_EQ(Stored("General", "Last Project"), ""); // closed with no project
+
+    Store("General", "Last Project", studio);
+    run = Start();
+    ASSERT_NE(GetCurrentProject(), nullptr);
+    EXPECT_EQ(std::string(GetCurrentProject()->GetName().CStr()), studio);
+    // Deleted before the project opened: a run that ends without closing reopens nothing.
+    EXPECT_EQ(Profile().ReadText("General", "Last Project"), std::nullopt);
+    ASSERT_TRUE(Close(*run));
+    End(std::move(run));
+    EXPECT_EQ(Stored("General", "Last Project"), studio);
+
+    Store("General", "Reload Last Project At Startup", "OFF");
+    run = Start();
+    EXPECT_EQ(GetCurrentProject(), nullptr);
+    End(std::move(run));
+}
+
+TEST_F(ApplicationTest, AModifiedProjectMarksTheCaptionAndClosingAsksAboutIt) {
+    auto run = Start(kStudio.string());
+    GetCurrentProject()->GetObjectsFolder()->SetModified();
+    EXPECT_EQ(run->app->MainFrame()->windowTitle().toStdString(), "Vesk 3D Animation - Studio *");
+    {
+        ModalScript script;
+        script.Press(QMessageBox::Cancel);
+        EXPECT_FALSE(Close(*run));
+        EXPECT_NE(GetCurrentProject(), nullptr);
+        script.Press(QMessageBox::No);
+        EXPECT_TRUE(Close(*run));
+        EXPECT_EQ(script.Shown(),
+                  (QStringList{"Save changes to Studio?", "Save changes to Studio?"}));
+    }
+    EXPECT_EQ(GetCurrentProject(), nullptr);
+    End(std::move(run));
+    EXPECT_EQ(Stored("General", "Last Project"), fs::canonical(kStudio).string());
+}
+
+class PlainView : public CVeskView {
+public:
+    using CVeskView::CVeskView;
+};
+
+TEST_F(ApplicationTest, ADisplayThatCannotStartIsReportedAndViewsDrawError) {
+    COstrelApp::StartOptions options;
+    options.makeDriver = [] {
+        return std::make_unique<D3DGADriver>(std::make_unique<BrokenDisplay>());
+    };
+    std::unique_ptr<Run> run;
+    {
+        ModalScript script;
+        script.Press(QMessageBox::Ok);
+        run = Start("", false, options); // start-up goes on
+        EXPECT_EQ(script.Shown(), QStringList{kDriverFailed});
+    }
+    ASSERT_NE(GetApp().Driver, nullptr);
+
+    PlainView view(new ModelRenderInfo);
+    view.OnCreate(nullptr);
+    ViewWindow* window = view.GetViewWindow();
+    window->resize(100, 60);
+    window->show();
+    EXPECT_FALSE(view.renderInfo->HasFlag(kRenderBufferReady));
+    view.DrawView();
+    const QImage& surface = window->Surface();
+    const std::uint32_t background = SchemeItemTable()[kSchemeBackground].colour;
+    const QColor backgroundColour(background & 0xff, (background >> 8) & 0xff,
+                                  (background >> 16) & 0xff);
+    int inked = 0;
+    for (int y = 0; y < surface.height(); ++y)
+        for (int x = 0; x < surface.width(); ++x)
+            inked += surface.pixelColor(x, y) != backgroundColour;
+    EXPECT_GT(inked, 0) << "no \"Error\" was drawn";
+    window->close();
+    Close(*run);
+    End(std::move(run));
+}
+
+TEST_F(ApplicationTest, RecentProjectsOpenFromTheirCommandsAndGoneFilesLeaveTheList) {
+    const std::string studio = fs::canonical(kStudio).string();
+    const std::string gone = (folder / "Gone.prj").string();
+    Store("Recent Project List", "Project1", gone);
+    Store("Recent Project List", "Project2", studio);
+    auto run = Start();
+    CMainFrame& frame = *run->app->MainFrame();
+    EXPECT_TRUE(frame.Route().Update(kCommandRecentProjectFirst).enabled);
+    {
+        ModalScript script;
+        script.Cancel();               // not located
+        script.Press(QMessageBox::Ok); // so it is no project file
+        EXPECT_TRUE(frame.SendCommand(kCommandRecentProjectFirst));
+    }
+    EXPECT_EQ(GetCurrentProject(), nullptr);
+    ASSERT_EQ(GetApp().RecentProjectList->GetCount(), 1);
+
+    EXPECT_TRUE(frame.SendCommand(kCommandRecentProjectFirst));
+    ASSERT_NE(GetCurrentProject(), nullptr);
+    EXPECT_EQ(std::string(GetCurrentProject()->GetName().CStr()), studio);
+    EXPECT_EQ(std::string(GetApp().RecentProjectList->GetEntry(0).CStr()), studio);
+    Close(*run);
+    End(std::move(run));
+    EXPECT_EQ(Stored("Recent Project List", "Project1"), studio);
+    EXPECT_EQ(Stored("Recent Project List", "Project2"), std::nullopt);
+}
+
+TEST_F(ApplicationTest, TheProjectTemplateSettlesTheCurrentProjectFirstAndMakesNoDocument) {
+    auto run = Start(kStudio.string());
+    Project* studio = GetCurrentProject();
+    studio->GetObjectsFolder()->SetModified();
+    {
+        ModalScript script;
+        script.Press(QMessageBox::Cancel);
+        EXPECT_EQ(GetProjectDocTemplate()->OpenDocumentFile(""), nullptr);
+        EXPECT_EQ(GetCurrentProject(), studio); // kept
+        // The template asks, then New Project asks again as it does from its menu.
+        script.Press(QMessageBox::No);
+        script.Press(QMessageBox::No);
+        EXPECT_EQ(GetProjectDocTemplate()->OpenDocumentFile(""), nullptr);
+    }
+    ASSERT_NE(GetCurrentProject(), nullptr);
+    EXPECT_EQ(std::string(GetCurrentProject()->GetName().CStr()), "Project1");
+    EXPECT_EQ(run->app->MainFrame()->windowTitle().toStdString(), "Vesk 3D Animation - Project1");
+
+    // File Open hands a project file to the same template.
+    {
+        ModalScript script;
+        script.ChooseFile(QString::fromStdString(fs::canonical(kStudio).string()));
+        EXPECT_TRUE(run->app->MainFrame()->SendCommand(57601));
+    }
+    ASSERT_NE(GetCurrentProject(), nullptr);
+    EXPECT_EQ(std::string(GetCurrentProject()->GetTitle().CStr()), "Studio");
+    Close(*run);
+    End(std::move(run));
+}
+
+} // namespace
