@@ -13,11 +13,14 @@
 #include "app/ui/DocumentTemplates.h"
 #include "display/D3DGADriver.h"
 #include "display/DisplayDeviceSource.h"
+#include "framework/CMenu.h"
 #include "framework/IniProfile.h"
 #include "framework/ViewWindow.h"
 #include "model/ObjectCacheContainer.h"
 #include "render/InterfaceRenderInfo.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -230,6 +233,19 @@ TEST_F(ApplicationTest, RecentProjectsOpenFromTheirCommandsAndGoneFilesLeaveTheL
     auto run = Start();
     CMainFrame& frame = *run->app->MainFrame();
     EXPECT_TRUE(frame.Route().Update(kCommandRecentProjectFirst).enabled);
+    // The Project menu lists both, numbered, as it opens.
+    QAction* first = frame.GetMenu()->FindItem(kCommandRecentProjectFirst);
+    ASSERT_NE(first, nullptr);
+    auto* menu = qobject_cast<QMenu*>(first->associatedObjects().value(0));
+    ASSERT_NE(menu, nullptr);
+    emit menu->aboutToShow();
+    const QList<QAction*> items = menu->actions();
+    const auto at = items.indexOf(first);
+    ASSERT_LT(at + 1, items.size());
+    EXPECT_TRUE(first->text().startsWith("&1 ")) << first->text().toStdString();
+    EXPECT_TRUE(first->text().endsWith("Gone.prj")) << first->text().toStdString();
+    EXPECT_TRUE(items[at + 1]->text().startsWith("&2 ")) << items[at + 1]->text().toStdString();
+    EXPECT_TRUE(items[at + 1]->text().endsWith("Studio.prj"));
     {
         ModalScript script;
         script.Cancel();               // not located

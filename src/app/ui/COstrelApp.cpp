@@ -9,6 +9,7 @@
 #include "app/ui/DesktopHost.h"
 #include "app/ui/DocumentTemplates.h"
 #include "app/ui/MainFrameState.h"
+#include "app/ui/RecentProjectMenu.h"
 #include "display/D3DGADriver.h"
 #include "foundation/FileAccess.h"
 #include "foundation/FileDialogs.h"
@@ -148,6 +149,9 @@ void COstrelApp::CreateMainFrame() {
     frame->SetApplicationTarget(this);
     frame->closeProject = [] { return GetCurrentProject()->Close(); };
     frame->ProjectWorkspaceBar().setWidget(host_.TreeControl());
+    AttachRecentProjectMenu(
+        *frame, [this] { return RecentProjectList.get(); },
+        [this](int command) { OnOpenRecentProject(command); });
     host_.SetMainWindow(frame);
     host_.SetStatusPane([frame](const std::string& text) { frame->SetMessageText(text); });
 }
@@ -210,7 +214,8 @@ void COstrelApp::OnOpenRecentProject(int id) {
 }
 
 void COstrelApp::OnUpdateRecentProject(CommandUpdate& update) {
-    update.Enable(RecentProjectList && RecentProjectList->GetCount() > 0);
-    if (RecentProjectList && RecentProjectList->GetCount() > 0)
-        update.SetText(RecentProjectList->GetDisplayName(0).CStr());
+    const bool listed = RecentProjectList && RecentProjectList->GetCount() > 0;
+    update.Enable(listed);
+    update.SetText(listed ? RecentProjectItemText(*RecentProjectList, 0).toStdString()
+                          : "Recent Project");
 }
