@@ -20,8 +20,13 @@
 #include "render/InterfaceRenderInfo.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QTreeWidget>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -291,6 +296,29 @@ TEST_F(ApplicationTest, TheProjectTemplateSettlesTheCurrentProjectFirstAndMakesN
     }
     ASSERT_NE(GetCurrentProject(), nullptr);
     EXPECT_EQ(std::string(GetCurrentProject()->GetTitle().CStr()), "Studio");
+    Close(*run);
+    End(std::move(run));
+}
+
+TEST_F(ApplicationTest, AFileDroppedOnTheWindowOpensAndTheAboutBoxShowsTheTitle) {
+    auto run = Start();
+    CMainFrame& frame = *run->app->MainFrame();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(fs::canonical(kStudio).string()))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&frame, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&frame, &drop);
+    ASSERT_NE(GetCurrentProject(), nullptr);
+    EXPECT_EQ(std::string(GetCurrentProject()->GetTitle().CStr()), "Studio");
+    {
+        ModalScript script;
+        script.Press(QMessageBox::Ok);
+        EXPECT_TRUE(frame.SendCommand(57664));
+        ASSERT_EQ(script.Shown().size(), 1);
+        EXPECT_TRUE(script.Shown()[0].startsWith("Vesk 3D Animation\nVersion "));
+    }
     Close(*run);
     End(std::move(run));
 }

@@ -8,6 +8,7 @@
 #include "app/ui/CommandIds.h"
 #include "app/ui/DesktopHost.h"
 #include "app/ui/DocumentTemplates.h"
+#include "app/ui/FileDropTarget.h"
 #include "app/ui/MainFrameState.h"
 #include "app/ui/RecentProjectMenu.h"
 #include "display/D3DGADriver.h"
@@ -19,6 +20,8 @@
 #include "images/AviSettings.h"
 #include "materials/Noise.h"
 #include "render/InteractiveRenderOptions.h"
+
+#include <QMessageBox>
 
 #include <filesystem>
 
@@ -76,7 +79,8 @@ COstrelApp::COstrelApp(DesktopHost& host) : host_(host) {
                    [this](int id) { OnOpenRecentProject(id); });
     OnUpdate(kCommandRecentProjectFirst,
              [this](CommandUpdate& update) { OnUpdateRecentProject(update); });
-    OnCommand(57601, [this] { OnFileOpen(); });
+    OnCommand(kCommandFileOpen, [this] { OnFileOpen(); });
+    OnCommand(kCommandAppAbout, [this] { OnAppAbout(); });
 }
 
 COstrelApp::~COstrelApp() {
@@ -149,6 +153,7 @@ void COstrelApp::CreateMainFrame() {
     frame->SetApplicationTarget(this);
     frame->closeProject = [] { return GetCurrentProject()->Close(); };
     frame->ProjectWorkspaceBar().setWidget(host_.TreeControl());
+    new FileDropTarget(*frame, [this](const std::string& path) { OpenDocumentFile(path); });
     AttachRecentProjectMenu(
         *frame, [this] { return RecentProjectList.get(); },
         [this](int command) { OnOpenRecentProject(command); });
@@ -201,6 +206,14 @@ void COstrelApp::OnFileOpen() {
     String path;
     if (RunFileDialogById(kStringOpenTitle, kStringOpenFilter, path, ""))
         OpenDocumentFile(path.CStr());
+}
+
+void COstrelApp::OnAppAbout() {
+    const QString title = QString::fromStdString(LoadStringText(kStringAppTitle));
+    QMessageBox about(QMessageBox::Information, title,
+                      title + QStringLiteral("\nVersion ") + QStringLiteral(VESK_VERSION),
+                      QMessageBox::Ok, mainFrame_);
+    about.exec();
 }
 
 void COstrelApp::OnOpenRecentProject(int id) {

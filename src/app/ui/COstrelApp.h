@@ -53,6 +53,8 @@ public:
     void OpenDocumentFile(const std::string& path);
     // File Open: the open dialog over every kind of document.
     void OnFileOpen();
+    // The about box, modal.
+    void OnAppAbout();
     // Recent entry `id` - 34101; an entry whose file is gone leaves the list.
     void OnOpenRecentProject(int id);
     void OnUpdateRecentProject(CommandUpdate& update);
