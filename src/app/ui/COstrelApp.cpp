@@ -5,6 +5,7 @@
 #include "app/Project.h"
 #include "app/SchemeItems.h"
 #include "app/ui/CMainFrame.h"
+#include "app/ui/CSplashWnd.h"
 #include "app/ui/CommandIds.h"
 #include "app/ui/DesktopHost.h"
 #include "app/ui/DocumentTemplates.h"
@@ -107,6 +108,9 @@ bool COstrelApp::InitInstance(const StartOptions& options) {
                                                                           : options.profilePath);
     InstallProfile(profile_.get());
 
+    auto splash = std::make_unique<CSplashWnd>();
+    splash->ShowNow();
+
     LoadPreferences();
     ApplyMemoryLimit();
     LoadRenderOptions();
@@ -124,6 +128,7 @@ bool COstrelApp::InitInstance(const StartOptions& options) {
 
     FillDefaultSchemeItems();
     ReadSchemeFromProfile();
+    splash.reset();
 
     mainFrame_->LoadBarState();
     bool maximized = false;
