@@ -171,6 +171,23 @@ TEST_F(ApplicationTest, TheNextStartReopensTheLastProjectButNotWithShiftHeld) {
     End(std::move(run));
 }
 
+TEST_F(ApplicationTest, TheStoredPlacementPutsTheWindowBackWhereItWas) {
+    Store("Settings", "WindowPos", "0,1,-1,-1,-1,-1,40,30,840,630");
+    auto run = Start();
+    EXPECT_EQ(run->app->MainFrame()->geometry(), QRect(40, 30, 800, 600));
+    EXPECT_FALSE(run->app->MainFrame()->isMaximized());
+    ASSERT_TRUE(Close(*run));
+    End(std::move(run));
+    const std::string stored = Stored("Settings", "WindowPos").value_or("");
+    EXPECT_TRUE(QString::fromStdString(stored).startsWith("0,1,")) << stored;
+    EXPECT_TRUE(QString::fromStdString(stored).endsWith(",40,30,840,630")) << stored;
+
+    Store("Settings", "WindowPos", "2,3,-1,-1,-1,-1,40,30,840,630");
+    run = Start();
+    EXPECT_TRUE(run->app->MainFrame()->isMaximized());
+    End(std::move(run));
+}
+
 TEST_F(ApplicationTest, AModifiedProjectMarksTheCaptionAndClosingAsksAboutIt) {
     auto run = Start(kStudio.string());
     GetCurrentProject()->GetObjectsFolder()->SetModified();
