@@ -282,3 +282,73 @@ TEST(FractalBounds, AFractalHitNormalIsTheLeafsFlatNormalAndADisplacementOneTheP
 }
 
 } // namespace
+
+namespace {
+
+// The nearest leaf of all, tried one by one.
+bool NearestOfEveryLeaf(const std::vector<const Quadrangle*>& leaves, const Vec3& origin,
+                        const Vec3& direction, RayHit& nearest) {
+    bool found = false;
+    for (const Quadrangle* leaf : leaves) {
+        RayHit hit;
+        if (leaf->IntersectRay(origin, direction, hit) && hit.t >= kRayNearLimit &&
+            (!found || hit.t < nearest.t)) {
+            nearest = hit;
+            nearest.object = const_cast<Quadrangle*>(leaf);
+            found = true;
+        }
+    }
+    return found;
+}
+
+TEST(FractalBounds, TheNearestHitIsTheNearestOfEveryDisplacedLeaf) {
+    const unsigned seed = 20261215;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const float factor = 3.0f / 255;
+    auto bumps = [](int x, int y) { return std::uint8_t((x * 97 + y * 53) % 256); };
+    for (std::uint8_t type : {kMapDisplacement, kMapFractal}) {
+        SCOPED_TRACE(int(type));
+        RayScene s(6, 1.0f, 0.5f);
+        ASSERT_EQ(s.Build(), 0);
+        DisplacementDecal decal(type, 0.4f, bumps);
+        decal.LayOnEvery(s.Model());
+        DisplacementFactorOf(*s.figure) = factor;
+        s.figure->UpdateRayBounds();
+        // A second hierarchy of the same model is subdivided whole for the brute force.
+        Figure* other = s.fixture.Place(*s.scene);
+        s.Model().BindFigure(other);
+        ASSERT_EQ(other->BuildRayHierarchy(), 0);
+        RayQuery forced;
+        const auto leaves = AllLeaves(*other, forced, factor);
+        ASSERT_EQ(leaves.size(), 25u * 128);
+        s.Model().BindFigure(s.figure);
+        ASSERT_EQ(s.scene->BuildRayScene(), 0);
+        // Only the lazily subdivided figure takes part in the queries.
+        s.scene->firstNode = s.figure;
+        s.figure->nextNode = nullptr;
+
+        SeededRays rays(seed, 5, 8);
+        RayQuery query;
+        query.scene = s.scene.get();
+        int hits = 0;
+        for (int i = 0; i < 1500; ++i) {
+            Vec3 origin, direction;
+            rays.Next(origin, direction);
+            RayHit expected, got;
+            const bool any = NearestOfEveryLeaf(leaves, origin, direction, expected);
+            ASSERT_EQ(query.FindNearestHit(origin, direction, got, 1e8f), any ? 1 : 0)
+                << "ray " << i;
+            if (!any)
+                continue;
+            ++hits;
+            ASSERT_NEAR(got.t, expected.t, 1e-4f * expected.t) << "ray " << i;
+            auto* leaf = static_cast<const Quadrangle*>(got.object);
+            auto* brute = static_cast<const Quadrangle*>(expected.object);
+            EXPECT_TRUE(leaf->p0.Equals(brute->p0) && leaf->p2.Equals(brute->p2)) << "ray " << i;
+        }
+        EXPECT_GT(hits, 700);
+        s.scene->firstNode = nullptr;
+    }
+}
+
+} // namespace
