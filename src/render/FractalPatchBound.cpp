@@ -2,7 +2,6 @@
 #include "render/FractalPatchBound.h"
 
 #include "images/ImageBuffer.h"
-#include "images/ImageCache.h"
 #include "images/Surface.h"
 #include "model/Patch.h"
 #include "model/PatchMapCoordinates.h"
@@ -137,7 +136,6 @@ int FractalPatchBound::MakeLeaf(const PatchPiece& p, float time, PieceCarver& ca
             surface = &cut[k];
             offset = float(k);
         }
-        SetImageInUse(map.image);
         const float cornerS[4] = {p.s0, p.s1, p.s1, p.s0};
         const float cornerT[4] = {p.t0, p.t0, p.t1, p.t1};
         for (int i = 0; i < 4; ++i) {
