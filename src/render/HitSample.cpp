@@ -83,6 +83,16 @@ float TessellationContext::RotoscopeV() const {
     return float(renderInfo.windowCenterY - rayQuery.samplePixelY - r.top) / float(r.height);
 }
 
+bool TessellationContext::SampleCameraImage(Vec3& color, float& alpha) const {
+    const Rotoscope* rotoscope = PlacedRotoscope(renderInfo);
+    int time = 0;
+    if (!rotoscope || !rotoscope->image || !LookupFrame(renderInfo.time, time))
+        return false;
+    ImageBuffer& image = *rotoscope->image;
+    return image.Sample(RotoscopeU() * image.width, RotoscopeV() * image.height, color, alpha,
+                        1.0f, time, rotoscope->sequence);
+}
+
 void TessellationContext::PrepareHitSample(ShadeSample& sample, const RayHit& hit) {
     auto* segment = dynamic_cast<Segment*>(hit.owner);
     SegmentCache* definition = segment ? segment->GetSegmentCache() : nullptr;
@@ -113,12 +123,7 @@ void TessellationContext::PrepareHitSample(ShadeSample& sample, const RayHit& hi
     const auto* figure = dynamic_cast<const Figure*>(segment->owner);
     const Rotoscope* rotoscope = PlacedRotoscope(renderInfo);
     if (rotoscope && figure && (figure->renderFlags & kRenderFrontProjectionTarget)) {
-        int time = 0;
-        if (rotoscope->image && LookupFrame(renderInfo.time, time))
-            rotoscope->image->Sample(sample.rotoscopeU * rotoscope->image->width,
-                                     sample.rotoscopeV * rotoscope->image->height,
-                                     sample.sampledColor, sample.mapAlpha, 1.0f, time,
-                                     rotoscope->sequence);
+        SampleCameraImage(sample.sampledColor, sample.mapAlpha);
         sample.FinishAttributes();
         return;
     }

@@ -278,6 +278,8 @@ int RenderInfo::RenderScene(Bone* start, int drawFlag, int kind) {
     if (final)
         PlaceRotoscopes();
     tessellation->firstLight = sceneRoot ? sceneRoot->GetFirstLightOrDefault() : nullptr;
+    if (final && HasFlag(kRenderProgressive))
+        return end(tessellation->RenderProgressive());
     return end(tessellation->DrawObjects(top, drawFlag, kind));
 }
 
