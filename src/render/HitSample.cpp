@@ -89,8 +89,8 @@ bool TessellationContext::SampleCameraImage(Vec3& color, float& alpha) const {
     if (!rotoscope || !rotoscope->image || !LookupFrame(renderInfo.time, time))
         return false;
     ImageBuffer& image = *rotoscope->image;
-    return image.Sample(RotoscopeU() * image.width, RotoscopeV() * image.height, color, alpha,
-                        1.0f, time, rotoscope->sequence);
+    return image.Sample(RotoscopeU() * image.width, RotoscopeV() * image.height, color, alpha, 1.0f,
+                        time, rotoscope->sequence);
 }
 
 void TessellationContext::PrepareHitSample(ShadeSample& sample, const RayHit& hit) {
