@@ -29,9 +29,12 @@ void RenderInfo::GetImageOrigin(float& x, float& y) const {
     y = float(windowCenterY) - panY * horizontalScale + float(imageOffset);
 }
 
-int PaintProgressivePasses(TessellationContext& context, const BoundQualityRenderInfo& window,
-                           const PreviewTrace& trace) {
-    const RenderInfo& view = context.renderInfo;
+int PaintProgressivePasses(TessellationContext& context, const PreviewTrace& trace) {
+    // Only a preview context has a window to paint.
+    const auto* window = dynamic_cast<const BoundQualityRenderInfo*>(&context.renderInfo);
+    if (!window)
+        return 0;
+    const RenderInfo& view = *window;
     const Vec3 background =
         Vec3(view.backgroundFloats[0], view.backgroundFloats[1], view.backgroundFloats[2]) * 255;
     const int centreX = view.windowCenterX;
@@ -63,9 +66,9 @@ int PaintProgressivePasses(TessellationContext& context, const BoundQualityRende
                     color = behind * transmission + color * (1 - transmission);
                 }
                 if (pass.blockSize == 1)
-                    window.SetWindowPixel(color, x, y);
+                    window->SetWindowPixel(color, x, y);
                 else
-                    window.FillWindowBlock(x, y, pass.blockSize, color);
+                    window->FillWindowBlock(x, y, pass.blockSize, color);
             }
         }
     }
@@ -73,11 +76,7 @@ int PaintProgressivePasses(TessellationContext& context, const BoundQualityRende
 }
 
 int TessellationContext::RenderProgressive() {
-    // Only a preview context has a window to paint.
-    const auto* window = dynamic_cast<const BoundQualityRenderInfo*>(&renderInfo);
-    if (!window)
-        return 0;
-    return PaintProgressivePasses(*this, *window,
+    return PaintProgressivePasses(*this,
                                   [this](float x, float y, Vec3& color, float& transmission) {
                                       Vec3 unshadowed(0, 0, 0);
                                       return TracePixelRay(x, y, color, unshadowed, transmission);

@@ -74,7 +74,7 @@ TEST(ProgressivePreview, TracesEveryClipPixelOnceAndPaintsEachInItsOwnColour) {
             transmission = 0;
             return 1.0f;
         };
-        EXPECT_EQ(PaintProgressivePasses(context, view, trace), 0);
+        EXPECT_EQ(PaintProgressivePasses(context, trace), 0);
         for (int y = 0; y < kWindowSize; ++y) {
             for (int x = 0; x < kWindowSize; ++x) {
                 const bool inside = x >= c.left && x <= c.right && y >= c.top && y <= c.bottom;
@@ -96,7 +96,7 @@ TEST(ProgressivePreview, AOnePixelClipIsOneFourByFourBlock) {
         transmission = 0;
         return 1.0f;
     };
-    EXPECT_EQ(PaintProgressivePasses(context, preview.view, trace), 0);
+    EXPECT_EQ(PaintProgressivePasses(context, trace), 0);
     EXPECT_EQ(preview.window.pixelCalls, 0);
     ASSERT_EQ(preview.window.blocks.size(), 1u);
     const WindowRect& block = preview.window.blocks[0];
@@ -140,7 +140,7 @@ TEST(ProgressivePreview, AnAbortIsSeenWithinThreeSamplesAndAFailedTraceAnswersTh
             preview.view.SetFlags(kRenderAbort);
             return 1.0f;
         };
-        EXPECT_EQ(PaintProgressivePasses(context, preview.view, trace), c.answer);
+        EXPECT_EQ(PaintProgressivePasses(context, trace), c.answer);
         EXPECT_GE(traces, c.leastTraces);
         EXPECT_LE(traces, c.mostTraces);
     }
@@ -209,7 +209,7 @@ TEST(ProgressivePreview, WhatLetsLightThroughShowsTheBackgroundOrTheCameraImage)
             transmission = c.transmission;
             return c.transmission == 1 ? 1e8f : 1.0f;
         };
-        EXPECT_EQ(PaintProgressivePasses(context, view, trace), 0);
+        EXPECT_EQ(PaintProgressivePasses(context, trace), 0);
         EXPECT_EQ(preview.window.At(c.x, c.y), c.shown);
         view.camera = nullptr;
     }
