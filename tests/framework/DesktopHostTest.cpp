@@ -6,6 +6,7 @@
 
 #include "app/ui/DesktopHost.h"
 #include "foundation/Interrupts.h"
+#include "foundation/ShellMessages.h"
 #include "foundation/VeskObject.h"
 #include "platform/ShellMessages.h"
 
@@ -15,10 +16,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
+#include <QProgressBar>
+#include <QStatusBar>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -58,6 +62,23 @@ TEST_F(DesktopHostTest, EachKindOfMessageBoxAnswersByTheButtonPressed) {
         EXPECT_EQ(ShowMessageText("Carry on?", c.kind), c.answer) << "kind " << c.kind;
         EXPECT_EQ(script.Shown(), QStringList{"Carry on?"});
     }
+}
+
+// Runs the event loop until it has nothing left to do.
+void RunUntilIdle() {
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+TEST_F(DesktopHostTest, AWorkersMessageWaitsForTheInterfaceThread) {
+    ModalScript script;
+    script.Press(QMessageBox::Ok);
+    std::thread worker([] { Host().PostMessage("Render finished.", kMessageInformation, "Vesk"); });
+    worker.join();
+    EXPECT_TRUE(script.Shown().isEmpty());
+    RunUntilIdle();
+    EXPECT_EQ(script.Shown(), QStringList{"Render finished."});
 }
 
 TEST_F(DesktopHostTest, AnsweringNoToEverythingShowsNothing) {
@@ -138,7 +159,7 @@ TEST_F(DesktopHostTest, TheTextDialogGivesTheEditedTextOnlyOnOk) {
     EXPECT_EQ(value, "Walk Cycle");
 }
 
-TEST_F(DesktopHostTest, WaitCursorsNestAndStatusTextsReachPaneZero) {
+TEST_F(DesktopHostTest, WaitCursorsNestAndStatusTextsAndProgressReachTheStatusBar) {
     QMainWindow window;
     auto* pane = new QLabel(&window);
     host.SetMainWindow(&window);
@@ -164,7 +185,35 @@ TEST_F(DesktopHostTest, WaitCursorsNestAndStatusTextsReachPaneZero) {
         EXPECT_EQ(pane->text().toStdString(), "Loading [Studio]");
     }
     EXPECT_EQ(pane->text().toStdString(), "");
+
+    window.statusBar(); // the progress shows in the window's status bar
+    host.BeginProgress("Loading [Box]", 0, 3);
+    EXPECT_TRUE(host.IsProgressActive());
+    auto* progress = window.findChild<QProgressBar*>();
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(progress->maximum(), 3);
+    for (int step = 0; step < 4; ++step)
+        host.StepProgress();
+    EXPECT_EQ(progress->value(), 0); // wrapped after the last step
+    host.EndProgress();
+    EXPECT_FALSE(host.IsProgressActive());
+    EXPECT_TRUE(progress->isHidden());
     host.SetMainWindow(nullptr);
+}
+
+TEST_F(DesktopHostTest, TextsAreMeasuredInTheWindowsFont) {
+    QLabel label;
+    label.resize(120, 20);
+    const HostWindow window = host.WindowHandle(&label);
+    EXPECT_EQ(host.WindowHandle(&label), window); // one handle per window
+    EXPECT_EQ(host.ClientWidth(window), 120);
+    EXPECT_EQ(host.TextWidth(window, "Studio.prj"),
+              label.fontMetrics().horizontalAdvance("Studio.prj"));
+    const String path = "/home/someone/projects/animation/scenes/Studio.prj";
+    const String fitted = FitTextToWindow(path, window);
+    EXPECT_LE(host.TextWidth(window, fitted.CStr()), 121);
+    EXPECT_TRUE(QString(fitted.CStr()).endsWith("Studio.prj")) << fitted.CStr();
+    EXPECT_EQ(host.ClientWidth(window + 100), 0); // no such window
 }
 
 class Named : public VeskObject {
@@ -211,13 +260,6 @@ protected:
 
 void PostKey(QWidget& widget, int key) {
     QCoreApplication::postEvent(&widget, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
-}
-
-// Runs the event loop until it has nothing left to do.
-void RunUntilIdle() {
-    QEventLoop loop;
-    QTimer::singleShot(0, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 TEST_F(DesktopHostTest, APollSeesKeysPressedMeanwhileAndHoldsThemFromTheWidgets) {

@@ -115,7 +115,7 @@ int DesktopHost::ShowMessage(const std::string& text, int kind, const std::strin
         kind = kMessageInformation;
     if (answerNo_) {
         const int answer = NoAnswer(kind);
-        messages_.push_back(text);
+        RecordMessage(text);
         std::fprintf(stderr, "%s [answered %s]\n", text.c_str(),
                      answer == kAnswerNo       ? "No"
                      : answer == kAnswerCancel ? "Cancel"
@@ -127,7 +127,7 @@ int DesktopHost::ShowMessage(const std::string& text, int kind, const std::strin
         PostMessage(text, kind, caption);
         return kMessageKinds[kind].closedAnswer;
     }
-    messages_.push_back(text);
+    RecordMessage(text);
     const MessageKindLook& look = kMessageKinds[kind];
     QMessageBox box(look.icon, FromText(caption), FromText(text), look.buttons, Owner());
     QApplication::beep();
@@ -139,9 +139,20 @@ void DesktopHost::PostMessage(const std::string& text, int kind, const std::stri
     QApplication* application = qobject_cast<QApplication*>(QApplication::instance());
     if (!application)
         return;
+    // Dropped should the host go first.
     QMetaObject::invokeMethod(
-        application, [this, text, kind, caption] { ShowMessage(text, kind, caption); },
+        &queue_, [this, text, kind, caption] { ShowMessage(text, kind, caption); },
         Qt::QueuedConnection);
+}
+
+void DesktopHost::RecordMessage(const std::string& text) {
+    std::lock_guard lock(messagesMutex_);
+    messages_.push_back(text);
+}
+
+std::vector<std::string> DesktopHost::MessagesShown() const {
+    std::lock_guard lock(messagesMutex_);
+    return messages_;
 }
 
 void DesktopHost::SetStatusPaneText(const std::string& text) {

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -84,13 +85,14 @@ public:
     void ScriptKeyState(bool shift, bool control, bool alt, bool primary, bool secondary);
 
     // The message boxes shown, in order (also those answered without a window).
-    const std::vector<std::string>& MessagesShown() const { return messages_; }
+    std::vector<std::string> MessagesShown() const;
     // Every text put into status pane 0, in order.
     const std::vector<std::string>& StatusTexts() const { return statusTexts_; }
     int WaitCursorDepth() const { return waitCursorDepth_; }
 
 private:
     QWidget* Owner() const;
+    void RecordMessage(const std::string& text);
     QWidget* Window(HostWindow window) const;
 
     QPointer<QMainWindow> mainWindow_;
@@ -103,6 +105,7 @@ private:
     HeadlessHost headless_;
     std::map<HostWindow, QPointer<QWidget>> windows_;
     HostWindow nextWindow_ = 1;
+    mutable std::mutex messagesMutex_; // workers answered No also leave their messages
     std::vector<std::string> messages_;
     std::vector<std::string> statusTexts_;
     int waitCursorDepth_ = 0;
