@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
@@ -157,6 +158,27 @@ TEST_F(DesktopHostTest, TheTextDialogGivesTheEditedTextOnlyOnOk) {
     EXPECT_EQ(value, "Walk Cycle");
     EXPECT_FALSE(host.RunStringDialog("Name:", "Rename", value));
     EXPECT_EQ(value, "Walk Cycle");
+}
+
+TEST_F(DesktopHostTest, TheCompressorChoiceStartsOnTheCurrentOneAndKeepsTheOtherSettings) {
+    const std::vector<CompressorChoice> choices = {
+        {1, "Full Frames (Uncompressed)"}, {2, "MPEG-4 part 2"}, {3, "Motion JPEG"}};
+    CompressorSettings settings{2, 15, 7500, 0, 0};
+    QString startedOn;
+    ModalScript script;
+    script.EnterText("Motion JPEG");
+    script.Cancel();
+    QTimer::singleShot(0, [&startedOn] {
+        if (auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget()))
+            startedOn = dialog->textValue();
+    });
+    ASSERT_TRUE(host.ChooseCompressor(choices, settings));
+    EXPECT_EQ(startedOn.toStdString(), "MPEG-4 part 2");
+    EXPECT_EQ(settings.handler, 3u);
+    EXPECT_EQ(settings.keyFrameEvery, 15);
+    EXPECT_EQ(settings.quality, 7500);
+    EXPECT_FALSE(host.ChooseCompressor(choices, settings));
+    EXPECT_EQ(settings.handler, 3u);
 }
 
 TEST_F(DesktopHostTest, WaitCursorsNestAndStatusTextsAndProgressReachTheStatusBar) {

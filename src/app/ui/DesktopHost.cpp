@@ -351,9 +351,34 @@ void DesktopHost::Beep() {
 
 bool DesktopHost::ChooseCompressor(const std::vector<CompressorChoice>& choices,
                                    CompressorSettings& settings) {
-    return headless_.ChooseCompressor(choices, settings);
+    if (answerNo_ || !IsUserInterfaceThread() || choices.empty()) {
+        if (answerNo_)
+            std::fprintf(stderr, "Compressor [answered Cancel]\n");
+        return false;
+    }
+    QStringList names;
+    int current = 0;
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        names << FromText(choices[i].name);
+        if (choices[i].handler == settings.handler)
+            current = static_cast<int>(i);
+    }
+    QInputDialog dialog(Owner());
+    dialog.setWindowTitle(QStringLiteral("Compressor"));
+    dialog.setLabelText(QStringLiteral("Compressor:"));
+    dialog.setComboBoxItems(names);
+    dialog.setComboBoxEditable(false);
+    dialog.setTextValue(names[current]);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    const int chosen = static_cast<int>(names.indexOf(dialog.textValue()));
+    if (chosen < 0)
+        return false;
+    settings.handler = choices[chosen].handler;
+    return true;
 }
 
+// The desktop's own player shows the movie.
 bool DesktopHost::PlayMovie(const std::string& path) {
-    return headless_.PlayMovie(path);
+    return OpenInAssociatedProgram(path);
 }

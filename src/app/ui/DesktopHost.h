@@ -55,10 +55,11 @@ public:
     bool IsPrimaryButtonDown() override;
     bool IsSecondaryButtonDown() override;
     void Beep() override;
-    // The movie compressor's choice and the movie player are not on the desktop yet: they answer
-    // as the headless host does (Cancel; a movie counts as played).
+    // A list of the compressors' names starting on the current one; OK takes the chosen
+    // compressor, its other settings stay.
     bool ChooseCompressor(const std::vector<CompressorChoice>& choices,
                           CompressorSettings& settings) override;
+    // The desktop's own movie player shows it (once, in its window).
     bool PlayMovie(const std::string& path) override;
     // The tree control while it exists; a recording stand-in once the window that showed it
     // is gone.
@@ -102,7 +103,6 @@ private:
     DesktopWorkspace workspace_;
     InputCapture queue_;
     HeadlessProjectTree formerTree_;
-    HeadlessHost headless_;
     std::map<HostWindow, QPointer<QWidget>> windows_;
     HostWindow nextWindow_ = 1;
     mutable std::mutex messagesMutex_; // workers answered No also leave their messages
