@@ -171,10 +171,12 @@ TEST_F(ApplicationTest, TheNextStartReopensTheLastProjectButNotWithShiftHeld) {
     End(std::move(run));
 }
 
-TEST_F(ApplicationTest, TheStoredPlacementPutsTheWindowBackWhereItWas) {
+TEST_F(ApplicationTest, TheStoredPlacementPutsTheWindowBackAndABrokenLayoutIsIgnored) {
     Store("Settings", "WindowPos", "0,1,-1,-1,-1,-1,40,30,840,630");
+    Store("General", "Bar Layout", "bm90IGEgbGF5b3V0"); // not a layout: ignored
     auto run = Start();
     EXPECT_EQ(run->app->MainFrame()->geometry(), QRect(40, 30, 800, 600));
+    EXPECT_TRUE(run->app->MainFrame()->ProjectWorkspaceBar().isVisible());
     EXPECT_FALSE(run->app->MainFrame()->isMaximized());
     ASSERT_TRUE(Close(*run));
     End(std::move(run));
