@@ -192,6 +192,7 @@ TEST_F(RenderFrames, EachRangeRendersItsFramesAndWritesThemInOrder) {
         {1, 3, 1, kRenderFileTarga, 1, {1, 2, 3}, three},
         {1, 3, 1, kRenderFileTarga, 4, {1, 2, 3}, three, 2, 1},
         {1, 6, 2, kRenderFileAvi, 4, {1, 3, 5}, {movie}},
+        {1, 3, 0, kRenderFileAvi, 4, {1, 2, 3}, {movie}},
         {1, 6, 2, kRenderFileAvi, 1, {1, 3, 5}, {movie}},
         {2, 2, 1, kRenderFileAvi, 4, {2}, {movie}},
         {1, 3, 1, kRenderFileMov, 4, {1, 2, 3}, {}},
