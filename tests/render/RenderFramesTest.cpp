@@ -27,10 +27,16 @@ namespace {
 
 constexpr int kWidth = 24, kHeight = 18;
 
-// A placed object that draws nothing: the scene driver tests the abort bit after it.
+// A placed object that draws nothing but notes the time of each frame it is drawn in; the
+// scene driver tests the abort bit after it.
 class QuietObject : public ScriptObject {
 public:
-    int Draw(TessellationContext&, int, int) override { return 0; }
+    int Draw(TessellationContext& context, int, int) override {
+        if (times.empty() || times.back() != context.renderInfo.time)
+            times.push_back(context.renderInfo.time);
+        return 0;
+    }
+    std::vector<float> times;
 };
 
 // Settings whose background changes with the frame, so that each frame's file can be told
@@ -118,7 +124,8 @@ protected:
         SchemeItemTable()[kSchemeBackground].colour = 0x00604020;
         scene_ = Chor::ChorWithFlag(false);
         ASSERT_TRUE(scene_);
-        scene_->AppendChild(new QuietObject);
+        object_ = new QuietObject;
+        scene_->AppendChild(object_);
         source_.sceneRoot = scene_;
         SetUpParallelView(source_, kWidth, 6);
         source_.width = kWidth;
@@ -171,6 +178,7 @@ protected:
     InstalledDisplayDriver driver_;
     ModelRenderInfo source_;
     Chor* scene_ = nullptr;
+    QuietObject* object_ = nullptr;
     std::uint32_t savedBackground_ = 0;
 };
 
@@ -207,9 +215,11 @@ TEST_F(RenderFrames, EachRangeRendersItsFramesAndWritesThemInOrder) {
         auto settings = Make(panel, c.first, c.last, c.step, c.format, "Untitled.tga", c.quality);
         settings->blurType = c.blurType;
         settings->fieldType = c.fieldType;
+        object_->times.clear();
         ASSERT_EQ(settings->RenderToFiles(source_, 1.0f), 1);
         EXPECT_TRUE(settings->HasOption(kRenderFileSucceeded));
         EXPECT_EQ(panel.ended, c.frames);
+        EXPECT_EQ(object_->times, c.frames);
         EXPECT_EQ(panel.begun, static_cast<int>(c.frames.size()));
         EXPECT_EQ(panel.draws, static_cast<int>(c.frames.size()));
         EXPECT_EQ(FilesWritten(), c.files);
