@@ -418,6 +418,12 @@ TEST_F(RenderFrames, NothingIsRenderedWithoutARenderBufferOrWithNothingToShow) {
 }
 
 TEST_F(RenderFrames, MemoryStaysFlatOverALongRange) {
+    FigureCache* model =
+        Load(WriteScratch("model.mdl", ReadWholeFile(TestDataPath("render/TwoCurvedPatches.mdl"))));
+    ASSERT_TRUE(model);
+    ASSERT_EQ(model->FindPatches(), 1);
+    ASSERT_TRUE(Figure::FigureFromCache(model, scene_, true));
+    fs::remove(scratch_ / "model.mdl");
     RecordingPanel panel;
     auto settings = Make(panel, 1, 20, 1, kRenderFileTarga);
     ASSERT_EQ(settings->RenderToFiles(source_, 1.0f), 1);
