@@ -240,6 +240,8 @@ public:
     // 0-6 fixed angles, 100-199 a camera of the scene, 200 and up a light.
     std::int16_t viewKind = 0;
     std::uint16_t imageOffset = 5;
+    // Where the view's client area lies on the screen; the view's frame keeps it current.
+    std::int32_t screenX = 0, screenY = 0;
     WindowRect dirtyRect;
     WindowRect presentedRect;
     WindowRect previousDirtyRect;
