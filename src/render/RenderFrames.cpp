@@ -141,8 +141,11 @@ int RenderFileInfo::RenderFrames(int writeFiles, int redrawWindow) {
         if (final) {
             const bool accumulate = streak && frame != startFrame;
             const bool makeImage = show || movie || streak;
-            if (!frameBuffer.Resolve(makeImage, output.get(), IsDithered(), accumulate,
-                                     PassWorkerCount(*this))) {
+            const bool resolved = frameBuffer.Resolve(makeImage, output.get(), IsDithered(),
+                                                      accumulate, PassWorkerCount(*this));
+            // The shading pass's fragments live until the frame is resolved, no longer.
+            frameBuffer.ReleaseFragments();
+            if (!resolved) {
                 answer = 0;
                 break;
             }

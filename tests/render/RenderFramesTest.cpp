@@ -417,6 +417,37 @@ TEST_F(RenderFrames, NothingIsRenderedWithoutARenderBufferOrWithNothingToShow) {
     EXPECT_EQ(panel.begun, 3);
 }
 
+// A shaded model above the middle: the files read back by the independent readers are the
+// pictures shown, which a file turned upside down would not be.
+TEST_F(RenderFrames, AModelsFramesAreWrittenAsTheyWereShown) {
+    FigureCache* model =
+        Load(WriteScratch("model.mdl", ReadWholeFile(TestDataPath("render/TwoCurvedPatches.mdl"))));
+    ASSERT_TRUE(model);
+    ASSERT_EQ(model->FindPatches(), 1);
+    Figure* figure = Figure::FigureFromCache(model, scene_, true);
+    ASSERT_TRUE(figure);
+    figure->restMatrix.row[1].w = 0.7f;
+    fs::remove(scratch_ / "model.mdl");
+    for (int format : {kRenderFileTarga, kRenderFileAvi}) {
+        SCOPED_TRACE(format);
+        RecordingPanel panel;
+        auto settings = Make(panel, 1, 2, 1, format, "Model.tga");
+        ASSERT_EQ(settings->RenderToFiles(source_, 1.0f), 1);
+        ASSERT_EQ(panel.shown.size(), 2u);
+        const std::string& picture = panel.shown[0];
+        std::string upsideDown;
+        for (int y = kHeight - 1; y >= 0; --y)
+            upsideDown += picture.substr(std::size_t(y) * kWidth * 3, kWidth * 3);
+        EXPECT_NE(picture, upsideDown);
+        if (format == kRenderFileTarga) {
+            EXPECT_EQ(DecodedTarga("Model1.tga"), panel.shown[0]);
+            EXPECT_EQ(DecodedTarga("Model2.tga"), panel.shown[1]);
+        } else {
+            EXPECT_EQ(MovieFrames("Model.tga"), panel.shown);
+        }
+    }
+}
+
 TEST_F(RenderFrames, MemoryStaysFlatOverALongRange) {
     FigureCache* model =
         Load(WriteScratch("model.mdl", ReadWholeFile(TestDataPath("render/TwoCurvedPatches.mdl"))));
@@ -432,6 +463,9 @@ TEST_F(RenderFrames, MemoryStaysFlatOverALongRange) {
     ASSERT_EQ(settings->RenderToFiles(source_, 1.0f), 1);
     EXPECT_EQ(GetPoolTotal(), afterFew);
     EXPECT_EQ(settings->frameBuffer.Image(), nullptr);
+    // The model was in the picture, not only the background.
+    const std::string& last = panel.shown.back();
+    EXPECT_NE(last.find_first_not_of(last.substr(0, 3)), std::string::npos);
 }
 
 } // namespace
