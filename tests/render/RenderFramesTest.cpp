@@ -191,14 +191,17 @@ TEST_F(RenderFrames, EachRangeRendersItsFramesAndWritesThemInOrder) {
     };
     const std::string movie = "Untitled.tga";
     const std::vector<std::string> three = {"Untitled1.tga", "Untitled2.tga", "Untitled3.tga"};
-    // Quality 4 is final, 1 wireframe. Strobe blur (2) and field rendering are kept but change
-    // nothing; a movie chosen by "MOV" (format 2) is rendered and shown, never written.
+    // Quality 4 is final, 1 wireframe. Streak blur (1) keeps one image over the range; strobe
+    // blur (2) and field rendering are kept but change nothing; a movie chosen by "MOV"
+    // (format 2) is rendered and shown, never written.
     const Case cases[] = {
         {5, 3, 1, kRenderFileTarga, 4, {}, {}},
         {4, 4, 1, kRenderFileTarga, 4, {4}, {"Untitled4.tga"}},
         {1, 3, 1, kRenderFileTarga, 4, {1, 2, 3}, three},
         {1, 3, 1, kRenderFileTarga, 1, {1, 2, 3}, three},
         {1, 3, 1, kRenderFileTarga, 4, {1, 2, 3}, three, 2, 1},
+        {1, 3, 1, kRenderFileTarga, 4, {1, 2, 3}, three, 1},
+        {1, 3, 1, kRenderFileAvi, 4, {1, 2, 3}, {movie}, 1},
         {1, 6, 2, kRenderFileAvi, 4, {1, 3, 5}, {movie}},
         {1, 3, 0, kRenderFileAvi, 4, {1, 2, 3}, {movie}},
         {1, 6, 2, kRenderFileAvi, 1, {1, 3, 5}, {movie}},
@@ -224,6 +227,8 @@ TEST_F(RenderFrames, EachRangeRendersItsFramesAndWritesThemInOrder) {
         EXPECT_EQ(panel.draws, static_cast<int>(c.frames.size()));
         EXPECT_EQ(FilesWritten(), c.files);
         EXPECT_FALSE(IsAviWriterOpen());
+        // The streak blur's image lives for the range, every other one for its frame.
+        EXPECT_EQ(settings->frameBuffer.Image(), nullptr);
         if (c.format == kRenderFileTarga) {
             for (std::size_t i = 0; i < c.files.size(); ++i)
                 EXPECT_EQ(DecodedTarga(c.files[i]), panel.shown[i]) << c.files[i];
