@@ -4,7 +4,9 @@
 #include "app/FindObjectInTree.h"
 #include "app/Project.h"
 #include "app/VeskApp.h"
+#include "app/ui/CMainFrame.h"
 #include "app/ui/CVeskView.h"
+#include "app/ui/CommandIds.h"
 #include "app/ui/OpenDocuments.h"
 #include "app/ui/ViewBroadcasts.h"
 #include "foundation/VeskObject.h"
@@ -18,6 +20,10 @@ CVeskDoc::CVeskDoc() {
     });
     OnUpdate(kCommandEditMode, [](CommandUpdate& update) {
         update.SetCheck(GetApp().CommandMode.GetMode() == kCommandModeEdit);
+    });
+    OnNotify(kControlPropertyTabs, kNotifyTabSelectionChange, [] {
+        if (CMainFrame* frame = GetMainFrame())
+            frame->ShowSelectedPropertyPage();
     });
 }
 
@@ -44,6 +50,12 @@ void CVeskDoc::RedrawViewsInMode(int viewMode) {
     for (CVeskView* view : VeskViewsOf(*this))
         if (view->renderInfo && view->renderInfo->viewMode.GetMode() == viewMode)
             view->OnDraw();
+}
+
+void CVeskDoc::SetPathName(const std::string& path, bool addToRecentList) {
+    CDocument::SetPathName(path, addToRecentList);
+    if (CMainFrame* frame = GetMainFrame())
+        frame->RefreshWorkbookTabs();
 }
 
 void CVeskDoc::OnCloseDocument() {

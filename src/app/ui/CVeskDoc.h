@@ -34,6 +34,8 @@ public:
 
     // Leaves the list of open documents, then closes.
     void OnCloseDocument() override;
+    // The workbook's tabs show the new name at once.
+    void SetPathName(const std::string& path, bool addToRecentList) override;
 
     CVeskDoc* nextOpenDocument = nullptr;
     VeskObject* rootObject = nullptr;

@@ -1,0 +1,295 @@
+// Document windows in the main frame off screen: captions with window numbers, view angles and
+// modified marks, closing, the route a command takes through the frames, menus by resource id
+// with their update handlers, and keys bound to commands.
+#include "TestSupport.h"
+
+#include "app/Project.h"
+#include "app/VeskApp.h"
+#include "app/ui/CChildFrame.h"
+#include "app/ui/CMainFrame.h"
+#include "app/ui/CVeskDoc.h"
+#include "app/ui/CVeskView.h"
+#include "app/ui/CommandIds.h"
+#include "app/ui/OpenDocuments.h"
+#include "foundation/VeskObject.h"
+#include "framework/CMenu.h"
+#include "platform/Profile.h"
+#include "render/InterfaceRenderInfo.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMenu>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class PlainObject : public VeskObject {
+public:
+    int GetTypeId() const override { return 0; }
+};
+
+class RootDoc : public CVeskDoc {
+public:
+    explicit RootDoc(VeskObject* root) { rootObject = root; }
+};
+
+// A command target that answers every command by noting its own name.
+class NamedTarget : public CommandTarget {
+public:
+    NamedTarget(std::string name, std::vector<std::string>& heard) {
+        OnCommandRange(1, 9, [name, &heard](int) { heard.push_back(name); });
+    }
+};
+
+class FramesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FreshHost();
+        DefaultMemoryProfile().Clear();
+        InstallApp(&app);
+        main = std::make_unique<CMainFrame>();
+        ASSERT_TRUE(main->LoadFrame(kMainFrameResource));
+        main->resize(800, 600);
+        main->show();
+    }
+    void TearDown() override {
+        CloseAllDocuments();
+        main.reset();
+        InstallApp(nullptr);
+        DefaultMemoryProfile().Clear();
+    }
+    RootDoc* OpenDocument(const std::string& title) {
+        auto* document = new RootDoc(&root);
+        document->SetTitle(title);
+        GetOpenDocuments().Add(document);
+        return document;
+    }
+    // A new window on the document, its view looking from `viewKind`.
+    CChildFrame* OpenWindow(CVeskDoc& document, int viewKind) {
+        auto* view = new CVeskView(new ModelRenderInfo);
+        view->renderInfo->viewKind = static_cast<std::int16_t>(viewKind);
+        document.AddView(view);
+        view->OnCreate(nullptr);
+        auto* frame = new CChildFrame;
+        frame->CreateView(view);
+        main->AddChildFrame(frame);
+        return frame;
+    }
+    std::string Caption(const CChildFrame* frame) { return frame->windowTitle().toStdString(); }
+
+    CVeskApp app;
+    PlainObject root;
+    std::unique_ptr<CMainFrame> main;
+};
+
+TEST_F(FramesTest, CaptionsShowWindowNumberViewAngleAndModifiedMark) {
+    RootDoc* robot = OpenDocument("Robot");
+    CChildFrame* first = OpenWindow(*robot, 0);
+    EXPECT_EQ(Caption(first), "Robot [Front]");
+    CChildFrame* second = OpenWindow(*robot, 4);
+    EXPECT_EQ(Caption(second), "Robot:2 [Top]");
+    first->OnUpdateFrameTitle(true);
+    EXPECT_EQ(Caption(first), "Robot:1 [Front]");
+
+    auto* part = new PlainObject; // the root's to delete
+    root.AddChildQuiet(part);
+    part->SetFlags(ObjectFlags::Modified);
+    main->UpdateFrameTitles();
+    EXPECT_EQ(Caption(second), "Robot:2 [Top] *");
+    EXPECT_EQ(Caption(first), "Robot:1 [Front] *");
+
+    // The main frame's caption follows the active window's document.
+    EXPECT_EQ(main->windowTitle().toStdString(), "Vesk 3D Animation -  - Robot");
+}
+
+TEST_F(FramesTest, ViewKindsNameTheirAngleCameraOrLight) {
+    const struct {
+        int kind;
+        const char* text;
+    } cases[] = {{0, " [Front]"},    {1, " [Back]"},     {2, " [Left]"},      {3, " [Right]"},
+                 {4, " [Top]"},      {5, " [Bottom]"},   {6, " [Birds Eye]"}, {7, " [Camera]"},
+                 {100, " [Camera]"}, {199, " [Camera]"}, {200, " [Light]"},   {250, " [Light]"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ViewKindCaption(c.kind), c.text) << c.kind;
+
+    RootDoc* scene = OpenDocument("Scene");
+    EXPECT_EQ(Caption(OpenWindow(*scene, 101)), "Scene [Camera]");
+}
+
+TEST_F(FramesTest, ANewPathNameReachesTheTabAtOnce) {
+    RootDoc* document = OpenDocument("Untitled");
+    CChildFrame* frame = OpenWindow(*document, 2);
+    document->SetPathName("/models/Robot.mdl", false);
+    EXPECT_EQ(Caption(frame), "Robot.mdl [Left]");
+}
+
+TEST_F(FramesTest, ClosingTheLastWindowClosesItsDocument) {
+    RootDoc* document = OpenDocument("Robot");
+    CChildFrame* first = OpenWindow(*document, 0);
+    OpenWindow(*document, 1);
+    first->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(main->ChildFrames().size(), 1u);
+    EXPECT_EQ(GetOpenDocuments().Head(), document);
+    EXPECT_EQ(document->GetViews().size(), 1u);
+
+    main->ChildFrames().front()->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(main->ChildFrames().empty());
+    EXPECT_EQ(GetOpenDocuments().Head(), nullptr);
+}
+
+TEST_F(FramesTest, AClosingDocumentTakesItsWindows) {
+    RootDoc* document = OpenDocument("Robot");
+    OpenWindow(*document, 0);
+    OpenWindow(*document, 3);
+    document->OnCloseDocument();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(main->ChildFrames().empty());
+}
+
+TEST_F(FramesTest, MovingAWindowTellsItsViewWhereItIs) {
+    RootDoc* document = OpenDocument("Robot");
+    main->SetWorkbookMode(false);
+    CChildFrame* frame = OpenWindow(*document, 0);
+    frame->move(40, 30);
+    auto* view = static_cast<CVeskView*>(frame->GetActiveView());
+    const QPoint corner = view->GetWidget()->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(view->renderInfo->screenX, corner.x());
+    EXPECT_EQ(view->renderInfo->screenY, corner.y());
+}
+
+TEST_F(FramesTest, CommandsTravelViewDocumentFrameMainFrameApplication) {
+    std::vector<std::string> heard;
+    NamedTarget view("view", heard), document("document", heard), frame("frame", heard),
+        mainFrame("main frame", heard), application("application", heard);
+    // Each row leaves out the targets before it: the first one left answers.
+    const std::vector<CommandTarget*> targets = {&view, &document, &frame, &mainFrame,
+                                                 &application};
+    const char* const names[] = {"view", "document", "frame", "main frame", "application"};
+    for (std::size_t skip = 0; skip < targets.size(); ++skip) {
+        std::vector<CommandTarget*> along(5, nullptr);
+        for (std::size_t i = skip; i < targets.size(); ++i)
+            along[i] = targets[i];
+        heard.clear();
+        EXPECT_TRUE(CommandRoute(along[0], along[1], along[2], along[3], along[4]).Dispatch(5));
+        EXPECT_EQ(heard, std::vector<std::string>{names[skip]});
+    }
+
+    // Through real frames: the active window's view answers first, then its document.
+    RootDoc* robot = OpenDocument("Robot");
+    CChildFrame* window = OpenWindow(*robot, 0);
+    main->SetApplicationTarget(&application);
+    int reached = 0;
+    window->GetActiveView()->OnCommand(7, [&] { reached = 1; });
+    robot->OnCommand(7, [&] { reached = 2; });
+    robot->OnCommand(8, [&] { reached = 2; });
+    window->OnCommand(8, [&] { reached = 3; });
+    window->OnCommand(9, [&] { reached = 3; });
+    heard.clear();
+    const int expected[] = {1, 2, 3};
+    for (int id : {7, 8, 9}) {
+        reached = 0;
+        EXPECT_TRUE(main->SendCommand(id));
+        EXPECT_EQ(reached, expected[id - 7]) << id;
+    }
+    EXPECT_TRUE(main->SendCommand(kCommandKeyScene));
+    EXPECT_EQ(app.GetKeyMode(), kKeyModeScene);
+    EXPECT_TRUE(main->SendCommand(4));
+    EXPECT_EQ(heard, std::vector<std::string>{"application"});
+    main->SetApplicationTarget(nullptr);
+
+    // The property tabs' notification: the document answers while a window is active.
+    EXPECT_TRUE(main->SendNotify(kControlPropertyTabs, kNotifyTabSelectionChange));
+    EXPECT_FALSE(main->SendNotify(kControlPropertyTabs, 0));
+}
+
+TEST_F(FramesTest, MenusComeFromTheirResourceWithPromptsAndUpdates) {
+    EXPECT_EQ(CMenu::LoadMenu(9999), nullptr);
+    std::unique_ptr<CMenu> menu = CMenu::LoadMenu(kMainFrameResource);
+    ASSERT_TRUE(menu);
+    CMenu* file = menu->GetSubMenu(0);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->GetQMenu()->title().toStdString(), "&File");
+    QAction* open = menu->FindItem(kCommandFileOpen);
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->statusTip().toStdString(), "Open an existing document");
+    EXPECT_EQ(open->toolTip().toStdString(), "Open");
+    EXPECT_EQ(menu->FindItem(4242), nullptr);
+    EXPECT_FALSE(menu->CheckMenuItem(4242, true));
+
+    // Update handlers decide enabling, checks and texts; a command no one answers is disabled.
+    CommandTarget target;
+    target.OnUpdate(kCommandFileOpen, [](CommandUpdate& update) { update.Enable(false); });
+    target.OnUpdate(kCommandWorkbookMode, [](CommandUpdate& update) { update.SetCheck(true); });
+    target.OnUpdate(kCommandFileNew, [](CommandUpdate& update) { update.SetText("&Fresh"); });
+    target.OnCommand(kCommandAppExit, [] {});
+    menu->UpdateItems(CommandRoute(nullptr, nullptr, nullptr, &target, nullptr));
+    EXPECT_FALSE(open->isEnabled());
+    EXPECT_TRUE(menu->FindItem(kCommandWorkbookMode)->isChecked());
+    EXPECT_EQ(menu->FindItem(kCommandFileNew)->text().toStdString(), "&Fresh");
+    EXPECT_TRUE(menu->FindItem(kCommandAppExit)->isEnabled());
+    EXPECT_FALSE(menu->FindItem(kCommandAppAbout)->isEnabled());
+}
+
+TEST_F(FramesTest, RadioItemsMarkOneOfTheirRange) {
+    const MenuTemplate items = {
+        MenuPopup("View", {MenuCommand("Front", 32821), MenuCommand("Back", 32822),
+                           MenuCommand("Left", 32823), MenuSeparator(),
+                           MenuCommand("Properties...", 32861)})};
+    CMenu menu(items);
+    CMenu* popup = menu.GetSubMenu(0);
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->GetMenuItemCount(), 5);
+    EXPECT_EQ(popup->GetSubMenu(0), nullptr);
+    EXPECT_TRUE(popup->CheckMenuRadioItem(32821, 32823, 32822));
+    EXPECT_TRUE(popup->CheckMenuRadioItem(32821, 32823, 32823));
+    const bool marks[] = {false, false, true};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(popup->FindItem(32821 + i)->isChecked(), marks[i]) << i;
+    EXPECT_FALSE(popup->FindItem(32861)->isChecked());
+    EXPECT_TRUE(popup->CheckMenuItem(32861, true));
+    EXPECT_TRUE(popup->FindItem(32861)->isChecked());
+    EXPECT_TRUE(popup->EnableMenuItem(32821, false));
+    EXPECT_FALSE(popup->FindItem(32821)->isEnabled());
+}
+
+TEST_F(FramesTest, KeysOfTheAcceleratorTableSendTheirCommands) {
+    std::vector<std::string> heard;
+    CommandTarget application;
+    int sent = 0;
+    application.OnCommand(kCommandSaveProject, [&] { ++sent; });
+    main->SetApplicationTarget(&application);
+    // The frame's key binding for Ctrl+S.
+    QAction* binding = nullptr;
+    for (QAction* action : main->actions())
+        if (action->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl+S"))))
+            binding = action;
+    ASSERT_TRUE(binding);
+    binding->trigger();
+    EXPECT_EQ(sent, 1);
+    main->SetApplicationTarget(nullptr);
+
+    const struct {
+        int command;
+        const char* firstKey;
+    } keys[] = {{kCommandFileNew, "Ctrl+N"},
+                {kCommandZoom, "Z"},
+                {32821, "Num 2"},
+                {32836, "Space"},
+                {33062, "Shift+3"}};
+    for (const auto& c : keys) {
+        const Accelerator* entry = main->GetAccelerators().FirstFor(c.command);
+        ASSERT_TRUE(entry) << c.command;
+        EXPECT_EQ(AcceleratorTable::KeyName(*entry), c.firstKey) << c.command;
+    }
+    EXPECT_EQ(main->GetAccelerators().SequencesFor(kCommandZoom).size(), 2);
+}
+
+} // namespace
