@@ -154,6 +154,16 @@ TEST_F(FramesTest, AClosingDocumentTakesItsWindows) {
     EXPECT_TRUE(main->ChildFrames().empty());
 }
 
+TEST_F(FramesTest, TheActiveViewsModeIsAskedThroughTheFrame) {
+    EXPECT_FALSE(main->IsActiveViewMode(kViewModeModeling));
+    RootDoc* document = OpenDocument("Robot");
+    CChildFrame* frame = OpenWindow(*document, 0);
+    auto* view = static_cast<CVeskView*>(frame->GetActiveView());
+    view->renderInfo->viewMode.SetMode(kViewModeBones);
+    EXPECT_TRUE(main->IsActiveViewMode(kViewModeBones));
+    EXPECT_FALSE(main->IsActiveViewMode(kViewModeModeling));
+}
+
 TEST_F(FramesTest, MovingAWindowTellsItsViewWhereItIs) {
     RootDoc* document = OpenDocument("Robot");
     main->SetWorkbookMode(false);

@@ -300,6 +300,24 @@ TEST_F(MainFrameTest, ClosingKeepsLayoutPlacementAndWorkbookMode) {
     EXPECT_TRUE(LoadMainWindowPlacement(placement));
 }
 
+TEST_F(MainFrameTest, APlacementComesBackAsItWasStored) {
+    CMainFrame& main = MakeFrame();
+    WindowPlacement stored;
+    stored.showCommand = 1;
+    stored.left = 30;
+    stored.top = 40;
+    stored.right = 630;
+    stored.bottom = 440;
+    main.ApplyWindowPlacement(stored);
+    main.show();
+    const WindowPlacement placement = main.GetWindowPlacement();
+    EXPECT_EQ(placement.flags, 0u);
+    EXPECT_EQ(placement.showCommand, 1u);
+    EXPECT_EQ(placement.length, 44u);
+    EXPECT_EQ(placement.right - placement.left, 600);
+    EXPECT_EQ(placement.bottom - placement.top, 400);
+}
+
 TEST_F(MainFrameTest, AProjectThatStaysOpenKeepsTheFrameAndSavesNothing) {
     CMainFrame& main = MakeFrame();
     Project project;

@@ -266,8 +266,14 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         return;
     }
     SaveBarState();
+    SaveMainWindowPlacement(GetWindowPlacement());
+    ProfileWriteInt(kGeneral, kWorkbookMode, IsWorkbookMode() ? 1 : 0);
+    event->accept();
+}
+
+WindowPlacement CMainFrame::GetWindowPlacement() const {
     WindowPlacement placement;
-    const QRect normal = normalGeometry();
+    const QRect normal = isMaximized() || isMinimized() ? normalGeometry() : geometry();
     placement.length = sizeof(WindowPlacement);
     placement.flags = isMaximized() ? kPlacementRestoreToMaximized : 0;
     placement.showCommand = isMaximized()   ? kShowMaximized
@@ -277,9 +283,18 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     placement.top = normal.top();
     placement.right = normal.right() + 1;
     placement.bottom = normal.bottom() + 1;
-    SaveMainWindowPlacement(placement);
-    ProfileWriteInt(kGeneral, kWorkbookMode, IsWorkbookMode() ? 1 : 0);
-    event->accept();
+    return placement;
+}
+
+void CMainFrame::ApplyWindowPlacement(const WindowPlacement& placement) {
+    const int width = placement.right - placement.left;
+    const int height = placement.bottom - placement.top;
+    if (width > 0 && height > 0)
+        setGeometry(placement.left, placement.top, width, height);
+    if (placement.showCommand == kShowMaximized)
+        showMaximized();
+    else if (placement.showCommand == kShowMinimized)
+        showMinimized();
 }
 
 void CMainFrame::paintEvent(QPaintEvent* event) {
