@@ -97,9 +97,9 @@ TEST_F(FramesTest, CaptionsShowWindowNumberViewAngleAndModifiedMark) {
     first->OnUpdateFrameTitle(true);
     EXPECT_EQ(Caption(first), "Robot:1 [Front]");
 
-    auto* part = new PlainObject; // the root's to delete
-    root.AddChildQuiet(part);
-    part->SetFlags(ObjectFlags::Modified);
+    PlainObject part; // leaves the root as it goes
+    root.AddChildQuiet(&part);
+    part.SetFlags(ObjectFlags::Modified);
     main->UpdateFrameTitles();
     EXPECT_EQ(Caption(second), "Robot:2 [Top] *");
     EXPECT_EQ(Caption(first), "Robot:1 [Front] *");
