@@ -270,6 +270,46 @@ TEST_F(FramesTest, RadioItemsMarkOneOfTheirRange) {
     EXPECT_FALSE(popup->FindItem(32821)->isEnabled());
 }
 
+TEST_F(FramesTest, AnUpdateHandlerMayRebuildItsItems) {
+    // As the recent-file entries do: the list's entries in place of the placeholder, and the
+    // placeholder back, disabled, when the list is empty.
+    std::vector<std::string> recent = {"1 Studio.prj", "2 Robot.prj"};
+    CommandTarget application;
+    application.OnUpdate(34101, [&recent](CommandUpdate& update) {
+        MenuTemplate entries;
+        for (std::size_t i = 0; i < recent.size(); ++i)
+            entries.push_back(MenuCommand(recent[i], 34101 + static_cast<int>(i)));
+        if (entries.empty())
+            entries.push_back(MenuCommand("Recent Project", 34101));
+        ASSERT_TRUE(update.menu);
+        update.menu->ReplaceItems(34101, 34116, entries);
+        update.Enable(!recent.empty());
+    });
+    application.OnCommandRange(34102, 34116, [](int) {});
+    const MenuTemplate items = {
+        MenuPopup("&Project", {MenuCommand("&Save", 33045), MenuSeparator(),
+                               MenuCommand("Recent Project", 34101), MenuCommand("E&xit", 57665)})};
+    CMenu menu(items);
+    const CommandRoute route(nullptr, nullptr, nullptr, nullptr, &application);
+    auto texts = [&menu] {
+        std::vector<std::string> shown;
+        for (QAction* action : menu.GetSubMenu(0)->GetQMenu()->actions())
+            shown.push_back(action->isSeparator() ? "-" : action->text().toStdString());
+        return shown;
+    };
+    menu.UpdateItems(route);
+    EXPECT_EQ(texts(),
+              (std::vector<std::string>{"&Save", "-", "1 Studio.prj", "2 Robot.prj", "E&xit"}));
+    EXPECT_TRUE(menu.FindItem(34102)->isEnabled());
+
+    recent.clear();
+    menu.UpdateItems(route);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"&Save", "-", "Recent Project", "E&xit"}));
+    EXPECT_FALSE(menu.FindItem(34101)->isEnabled());
+    EXPECT_EQ(menu.FindItem(34102), nullptr);
+    EXPECT_FALSE(menu.ReplaceItems(40000, 40001, {}));
+}
+
 TEST_F(FramesTest, KeysOfTheAcceleratorTableSendTheirCommands) {
     std::vector<std::string> heard;
     CommandTarget application;
