@@ -19,8 +19,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHelpEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -37,6 +40,23 @@ public:
 class RootDoc : public CVeskDoc {
 public:
     explicit RootDoc(VeskObject* root) { rootObject = root; }
+    void SetTime(float frame) override { time = frame; }
+    float time = 0;
+};
+
+// Records what its tip shows when a tip is asked for.
+class TipButton : public QToolButton {
+public:
+    std::string shown;
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::ToolTip) {
+            shown = toolTip().toStdString();
+            return true;
+        }
+        return QToolButton::event(event);
+    }
 };
 
 // A command target that answers every command by noting its own name.
@@ -218,6 +238,42 @@ TEST_F(FramesTest, CommandsTravelViewDocumentFrameMainFrameApplication) {
     // The property tabs' notification: the document answers while a window is active.
     EXPECT_TRUE(main->SendNotify(kControlPropertyTabs, kNotifyTabSelectionChange));
     EXPECT_FALSE(main->SendNotify(kControlPropertyTabs, 0));
+}
+
+TEST_F(FramesTest, TypedFrameNumbersReadTheirLeadingWholeNumber) {
+    const struct {
+        const char* text;
+        int frame;
+    } cases[] = {
+        {"12", 12}, {"  7", 7}, {"+5", 5},  {"30abc", 30},      {"0", 1},
+        {"-4", 1},  {"", 1},    {"abc", 1}, {"99999999999", 1}, {"2147483647", 2147483647}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TypedFrameNumber(c.text), c.frame) << c.text;
+}
+
+TEST_F(FramesTest, TheFrameNumberEditSetsTheActiveDocumentsTime) {
+    auto* edit = new QLineEdit("24");
+    CControlBar::SetControlId(edit, kCommandFrameNumber);
+    main->FrameBar().setWidget(edit);
+    EXPECT_FALSE(main->SendNotify(kCommandFrameNumber, kNotifyKillFocus));
+
+    RootDoc* document = OpenDocument("Robot");
+    OpenWindow(*document, 0);
+    EXPECT_TRUE(main->SendNotify(kCommandFrameNumber, kNotifyKillFocus));
+    EXPECT_EQ(document->time, 24.0f);
+    edit->setText("none");
+    main->SendNotify(kCommandFrameNumber, kNotifyKillFocus);
+    EXPECT_EQ(document->time, 1.0f);
+}
+
+TEST_F(FramesTest, ControlsOfABarTakeTheirTipFromTheFrame) {
+    auto* button = new TipButton;
+    CControlBar::SetControlId(button, kCommandFrameNumber);
+    main->FrameBar().setWidget(button);
+    EXPECT_EQ(main->FrameBar().GetDlgItem(kCommandFrameNumber), button);
+    QHelpEvent request(QEvent::ToolTip, QPoint(2, 2), QPoint(2, 2));
+    QApplication::sendEvent(button, &request);
+    EXPECT_EQ(button->shown, "Frame Number");
 }
 
 TEST_F(FramesTest, MenusComeFromTheirResourceWithPromptsAndUpdates) {

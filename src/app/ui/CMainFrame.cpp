@@ -133,6 +133,8 @@ bool CMainFrame::CreateBars() {
 
     propertiesBar_ = new CControlBar(kBarProperties, LoadStringText(121), this);
     propertiesBar_->SetToolTipsEnabled(toolTipsSetting == 1);
+    for (CControlBar* bar : {frameBar_, propertiesBar_})
+        bar->SetToolTipSource([this](int id) { return GetToolTipText(id); });
     librariesBar_ = new CControlBar(kBarLibraries, LoadStringText(110), this);
     librariesBar_->SetToolTipsEnabled(false);
     projectWorkspaceBar_ = new CControlBar(kBarProjectWorkspace, LoadStringText(113), this);

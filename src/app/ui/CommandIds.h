@@ -58,6 +58,9 @@ constexpr int kBarManipulatorMode = 59401;
 constexpr int kBarLibraries = 59408;
 constexpr int kBarProjectWorkspace = 59409;
 
+// An edit's notification that it lost the focus: its value is taken.
+constexpr int kNotifyKillFocus = 0x200;
+
 // The tab control of the property panel, and its selection-change notification.
 constexpr int kControlPropertyTabs = 999;
 constexpr int kNotifyTabSelectionChange = -551;
