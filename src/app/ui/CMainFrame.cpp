@@ -32,6 +32,7 @@ constexpr const char* kBarLayout = "Bar Layout";
 constexpr int kStringHelpPrompt = 57345;
 
 constexpr int kValuePaneWidth = 48;
+constexpr int kWorkspaceWidth = 200;
 
 // A placement's flag: restore to maximized.
 constexpr std::uint32_t kPlacementRestoreToMaximized = 2;
@@ -168,6 +169,8 @@ void CMainFrame::DockBars() {
     addDockWidget(Qt::LeftDockWidgetArea, projectWorkspaceBar_);
     resizeDocks({librariesBar_, propertiesBar_}, {75, 90}, Qt::Horizontal);
     resizeDocks({librariesBar_}, {130}, Qt::Vertical);
+    // An empty bar would be only as wide as its caption.
+    resizeDocks({projectWorkspaceBar_}, {kWorkspaceWidth}, Qt::Horizontal);
 }
 
 void CMainFrame::AddOptionCommands() {
