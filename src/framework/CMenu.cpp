@@ -123,25 +123,30 @@ bool CMenu::CheckMenuRadioItem(int first, int last, int id) {
 }
 
 void CMenu::UpdateItems(const CommandRoute& route) {
-    // A handler may replace items while this runs: each command's item is looked up anew.
+    // A handler may replace items while this runs: the items of each command are looked up
+    // after its handler, and every item of the command takes the update.
     std::vector<int> commands;
     for (QAction* action : CommandItems())
-        commands.push_back(CommandOf(action));
+        if (std::find(commands.begin(), commands.end(), CommandOf(action)) == commands.end())
+            commands.push_back(CommandOf(action));
     for (int command : commands) {
         const CommandUpdate update = route.Update(command, this);
-        QAction* action = FindItem(command);
-        if (!action)
-            continue;
-        action->setEnabled(update.enabled);
-        if (update.checked || update.radio) {
-            action->setCheckable(true);
-            action->setChecked(update.checked);
-        } else if (action->isCheckable()) {
-            action->setChecked(false);
-        }
-        if (update.hasText)
-            action->setText(QString::fromStdString(update.text));
+        for (QAction* action : CommandItems())
+            if (CommandOf(action) == command)
+                Apply(update, *action);
     }
+}
+
+void CMenu::Apply(const CommandUpdate& update, QAction& item) {
+    item.setEnabled(update.enabled);
+    if (update.checked || update.radio) {
+        item.setCheckable(true);
+        item.setChecked(update.checked);
+    } else if (item.isCheckable()) {
+        item.setChecked(false);
+    }
+    if (update.hasText)
+        item.setText(QString::fromStdString(update.text));
 }
 
 bool CMenu::ReplaceItems(int first, int last, const MenuTemplate& items) {

@@ -52,6 +52,7 @@ private:
     void Build(const MenuTemplate& items);
     std::vector<QAction*> CommandItems() const;
     QAction* MakeCommandItem(const MenuItemTemplate& item);
+    static void Apply(const CommandUpdate& update, QAction& item);
 
     QMenu* menu_ = nullptr;
     bool ownsMenu_ = false;

@@ -302,6 +302,14 @@ TEST_F(FramesTest, MenusComeFromTheirResourceWithPromptsAndUpdates) {
     EXPECT_EQ(menu->FindItem(kCommandFileNew)->text().toStdString(), "&Fresh");
     EXPECT_TRUE(menu->FindItem(kCommandAppExit)->isEnabled());
     EXPECT_FALSE(menu->FindItem(kCommandAppAbout)->isEnabled());
+
+    // A command on two items updates both.
+    const MenuTemplate twice = {MenuPopup("A", {MenuCommand("Open", kCommandFileOpen)}),
+                                MenuPopup("B", {MenuCommand("Open too", kCommandFileOpen)})};
+    CMenu both(twice);
+    both.UpdateItems(CommandRoute(nullptr, nullptr, nullptr, &target, nullptr));
+    EXPECT_FALSE(both.GetSubMenu(0)->FindItem(kCommandFileOpen)->isEnabled());
+    EXPECT_FALSE(both.GetSubMenu(1)->FindItem(kCommandFileOpen)->isEnabled());
 }
 
 TEST_F(FramesTest, RadioItemsMarkOneOfTheirRange) {
