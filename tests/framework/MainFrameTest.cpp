@@ -264,6 +264,24 @@ TEST_F(MainFrameTest, WorkbookModeComesFromTheProfileAndToggles) {
     EXPECT_FALSE(overlapping.IsWorkbookMode());
 }
 
+TEST_F(MainFrameTest, TheMainWindowsOwnCommands) {
+    CMainFrame& main = MakeFrame();
+    main.show();
+    EXPECT_TRUE(main.Route().Update(kCommandViewStatusBar).checked);
+    main.SendCommand(kCommandViewStatusBar);
+    EXPECT_TRUE(main.StatusBar().isHidden());
+    EXPECT_FALSE(main.Route().Update(kCommandViewStatusBar).checked);
+    main.SendCommand(kCommandViewStatusBar);
+    EXPECT_FALSE(main.StatusBar().isHidden());
+    for (int id : {kCommandWindowCascade, kCommandWindowTile})
+        EXPECT_TRUE(main.SendCommand(id)) << id;
+
+    // Exit closes the frame the way its close box does.
+    EXPECT_TRUE(main.SendCommand(kCommandAppExit));
+    EXPECT_FALSE(main.isVisible());
+    EXPECT_EQ(Text("General", "Last Project"), "");
+}
+
 TEST_F(MainFrameTest, TheCaptionShowsTheProjectAndItsModifiedMark) {
     CMainFrame& main = MakeFrame();
     EXPECT_EQ(main.windowTitle().toStdString(), "Vesk 3D Animation - ");

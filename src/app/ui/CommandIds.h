@@ -7,7 +7,6 @@ constexpr int kMainFrameResource = 104; // menu, accelerators and caption of the
 // Commands.
 constexpr int kCommandFileNew = 57600;
 constexpr int kCommandFileOpen = 57601;
-constexpr int kCommandAppExit = 57665;
 constexpr int kCommandAppAbout = 57664;
 constexpr int kCommandSaveProject = 33045;
 constexpr int kCommandCut = 57635;
