@@ -12,6 +12,11 @@ namespace {
 
 const char* const kCommandProperty = "veskCommand";
 
+CMenu::PopupRunner& Runner() {
+    static CMenu::PopupRunner runner;
+    return runner;
+}
+
 } // namespace
 
 CMenu::CMenu(const MenuTemplate& items) : menu_(new QMenu), ownsMenu_(true) {
@@ -185,8 +190,13 @@ bool CMenu::ReplaceItems(int first, int last, const MenuTemplate& items) {
     return true;
 }
 
+void CMenu::SetPopupRunner(PopupRunner runner) {
+    Runner() = std::move(runner);
+}
+
 int CMenu::TrackPopupMenu(QPoint screenPoint, const CommandRoute& route) {
-    const int command = CommandOf(menu_->exec(screenPoint));
+    QAction* chosen = Runner() ? Runner()(*menu_, screenPoint) : menu_->exec(screenPoint);
+    const int command = CommandOf(chosen);
     if (command != 0)
         route.Dispatch(command);
     return command;

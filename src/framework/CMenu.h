@@ -8,6 +8,8 @@
 
 #include <QPoint>
 
+#include <functional>
+
 #include <memory>
 #include <vector>
 
@@ -46,6 +48,11 @@ public:
     // Opens at a screen point, waits for a choice and sends it along the route; answers the
     // chosen command, 0 when the menu closed without one.
     int TrackPopupMenu(QPoint screenPoint, const CommandRoute& route);
+
+    // What opens popups and answers the chosen item (null: none chosen). Tests put a runner of
+    // their own here to choose without a modal loop; null restores the real one.
+    using PopupRunner = std::function<QAction*(QMenu& menu, QPoint screenPoint)>;
+    static void SetPopupRunner(PopupRunner runner);
 
 private:
     CMenu(const MenuTemplate& items, QMenu* menu);

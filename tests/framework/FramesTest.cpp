@@ -334,6 +334,32 @@ TEST_F(FramesTest, RadioItemsMarkOneOfTheirRange) {
     EXPECT_FALSE(popup->FindItem(32821)->isEnabled());
 }
 
+TEST_F(FramesTest, APopupSendsTheChosenCommandAlongItsRoute) {
+    const MenuTemplate items = {
+        MenuPopup("View", {MenuCommand("Front", 32821), MenuCommand("Back", 32822)})};
+    CMenu menu(items);
+    CMenu* popup = menu.GetSubMenu(0);
+    CommandTarget view;
+    int sent = 0;
+    view.OnCommandRange(32821, 32827, [&sent](int id) { sent = id; });
+    QPoint openedAt;
+    CMenu::SetPopupRunner([&openedAt](QMenu& shown, QPoint at) {
+        openedAt = at;
+        return shown.actions().at(1);
+    });
+    const CommandRoute route(&view, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(popup->TrackPopupMenu(QPoint(40, 50), route), 32822);
+    EXPECT_EQ(sent, 32822);
+    EXPECT_EQ(openedAt, QPoint(40, 50));
+
+    // Closed without a choice: nothing is sent.
+    sent = 0;
+    CMenu::SetPopupRunner([](QMenu&, QPoint) -> QAction* { return nullptr; });
+    EXPECT_EQ(popup->TrackPopupMenu(QPoint(0, 0), route), 0);
+    EXPECT_EQ(sent, 0);
+    CMenu::SetPopupRunner(nullptr);
+}
+
 TEST_F(FramesTest, AnUpdateHandlerMayRebuildItsItems) {
     // As the recent-file entries do: the list's entries in place of the placeholder, and the
     // placeholder back, disabled, when the list is empty.
