@@ -9,7 +9,6 @@
 #include <QPoint>
 
 #include <functional>
-
 #include <memory>
 #include <vector>
 
