@@ -148,6 +148,21 @@ TEST_F(MainFrameTest, ToolbarsCarryTheirButtonsAndCheckStyles) {
     EXPECT_EQ(main.ToolsBar().ImageCount(), 34);
 }
 
+TEST_F(MainFrameTest, EditorsAddAndDeleteToolsButtonsAfterTheFirst) {
+    CMainFrame& main = MakeFrame();
+    CVeskToolBar& tools = main.ToolsBar();
+    tools.AddButton({5, 32980, ButtonStyle::Check, true});
+    tools.AddButton({0, 0, ButtonStyle::Separator, true});
+    tools.AddButton({6, 32981, ButtonStyle::Push, false});
+    EXPECT_EQ(tools.GetButtonCount(), 4);
+    EXPECT_EQ(Commands(tools), (std::vector<int>{32784, 32980, 0, 32981}));
+    EXPECT_FALSE(tools.FindButton(32981)->isEnabled());
+    while (tools.GetButtonCount() > 1)
+        tools.DeleteButton(1);
+    tools.DeleteButton(7);
+    EXPECT_EQ(Commands(tools), (std::vector<int>{32784}));
+}
+
 TEST_F(MainFrameTest, TheStatusBarHasNinePanesWithIconsOnTheValues) {
     CMainFrame& main = MakeFrame();
     CVeskStatusBar& bar = main.StatusBar();
