@@ -10,7 +10,6 @@
 #include "app/ui/DesktopHost.h"
 #include "app/ui/DocumentTemplates.h"
 #include "app/ui/FileDropTarget.h"
-#include "app/ui/MainFrameState.h"
 #include "app/ui/RecentProjectMenu.h"
 #include "display/D3DGADriver.h"
 #include "foundation/FileAccess.h"
@@ -131,12 +130,10 @@ bool COstrelApp::InitInstance(const StartOptions& options) {
     splash.reset();
 
     mainFrame_->LoadBarState();
-    bool maximized = false;
-    RestoreWindowPlacement(*mainFrame_, maximized);
-    if (maximized)
-        mainFrame_->showMaximized();
-    else
-        mainFrame_->show();
+    WindowPlacement placement;
+    if (LoadMainWindowPlacement(placement))
+        mainFrame_->ApplyWindowPlacement(placement);
+    mainFrame_->show();
 
     StartDriver(options);
     if (!driver_)
