@@ -302,6 +302,23 @@ TEST_F(DesktopHostTest, APollSeesKeysPressedMeanwhileAndHoldsThemFromTheWidgets)
     EXPECT_EQ(widget.keys, std::vector<int>{Qt::Key_Escape});
     EXPECT_EQ(host.MessageQueue().HeldCount(), 0u);
 
+    // A modal dialog that opens during a poll (a worker's message) hears its user, and nothing
+    // held is handed out while it is up.
+    PostKey(widget, Qt::Key_B);
+    KeyCounter dialog;
+    std::size_t heardByDialog = 0;
+    QTimer::singleShot(0, [&] {
+        InputCapture::Pause pause(host.MessageQueue());
+        PostKey(dialog, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        host.MessageQueue().DeliverHeldInput();
+        heardByDialog = dialog.keys.size();
+    });
+    EXPECT_FALSE(PollUserAbort()); // B waits first
+    EXPECT_EQ(heardByDialog, 1u);
+    EXPECT_EQ(widget.keys, std::vector<int>{Qt::Key_Escape});
+    FlushInputMessages();
+
     PostKey(widget, Qt::Key_Shift);
     EXPECT_FALSE(UserInterrupted()); // Shift alone does not interrupt
     FlushInputMessages();

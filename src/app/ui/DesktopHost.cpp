@@ -131,6 +131,7 @@ int DesktopHost::ShowMessage(const std::string& text, int kind, const std::strin
     const MessageKindLook& look = kMessageKinds[kind];
     QMessageBox box(look.icon, FromText(caption), FromText(text), look.buttons, Owner());
     QApplication::beep();
+    InputCapture::Pause pause(queue_);
     box.exec();
     return AnswerOf(box.standardButton(box.clickedButton()), look.closedAnswer);
 }
@@ -290,6 +291,7 @@ bool DesktopHost::RunFileDialog(const FileDialogRequest& request, std::string& p
             dialog.setDirectory(info.absolutePath());
         dialog.selectFile(info.fileName());
     }
+    InputCapture::Pause pause(queue_);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     path = dialog.selectedFiles().first().toStdString();
@@ -308,6 +310,7 @@ bool DesktopHost::RunStringDialog(const std::string& prompt, const std::string& 
     dialog.setWindowTitle(FromText(caption));
     dialog.setLabelText(FromText(prompt));
     dialog.setTextValue(FromText(value));
+    InputCapture::Pause pause(queue_);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     value = dialog.textValue().toStdString();
@@ -369,6 +372,7 @@ bool DesktopHost::ChooseCompressor(const std::vector<CompressorChoice>& choices,
     dialog.setComboBoxItems(names);
     dialog.setComboBoxEditable(false);
     dialog.setTextValue(names[current]);
+    InputCapture::Pause pause(queue_);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     const int chosen = static_cast<int>(names.indexOf(dialog.textValue()));

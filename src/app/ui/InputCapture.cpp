@@ -107,7 +107,7 @@ InputCapture::~InputCapture() {
 }
 
 bool InputCapture::eventFilter(QObject* watched, QEvent* event) {
-    if (captureDepth_ == 0 || delivering_)
+    if (captureDepth_ == 0 || pauseDepth_ > 0 || delivering_)
         return false;
     // A key that would trigger a shortcut is claimed first, so the shortcut waits as well.
     if (event->type() == QEvent::ShortcutOverride) {
@@ -151,7 +151,7 @@ bool InputCapture::DispatchNextMessage() {
 }
 
 void InputCapture::DeliverHeldInput() {
-    if (captureDepth_ > 0 || delivering_)
+    if (captureDepth_ > 0 || pauseDepth_ > 0 || delivering_)
         return;
     std::deque<HeldInput> waiting;
     {

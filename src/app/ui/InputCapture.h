@@ -27,8 +27,22 @@ public:
     // loop ends after one round.
     bool DispatchNextMessage() override;
 
-    // Hands the held input to its widgets, in order.
+    // Hands the held input to its widgets, in order; not while a poll or a pause is going on.
     void DeliverHeldInput();
+
+    // For as long as it lives, input reaches the widgets again and nothing held is handed out:
+    // a modal dialog opened while an operation polls (a worker's message shown during the poll)
+    // must hear its user.
+    class Pause {
+    public:
+        explicit Pause(InputCapture& capture) : capture_(capture) { ++capture_.pauseDepth_; }
+        ~Pause() { --capture_.pauseDepth_; }
+        Pause(const Pause&) = delete;
+        Pause& operator=(const Pause&) = delete;
+
+    private:
+        InputCapture& capture_;
+    };
     std::size_t HeldCount() const;
 
 protected:
@@ -46,5 +60,6 @@ private:
     mutable std::mutex mutex_;
     std::deque<HeldInput> held_;
     int captureDepth_ = 0;
+    int pauseDepth_ = 0;
     bool delivering_ = false;
 };
