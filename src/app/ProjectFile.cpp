@@ -17,6 +17,13 @@
 
 namespace {
 
+bool AnyChildModified(const VeskObject& parent) {
+    for (VeskObject* child = parent.GetFirstChild(); child; child = child->GetNextSibling())
+        if (child->IsSubtreeModified())
+            return true;
+    return false;
+}
+
 constexpr int kStringSaveProjectAs = 179;
 constexpr int kStringProjectFilter = 180;
 constexpr const char* kInvalidProjectFile = "Invalid project file: %1";
@@ -178,12 +185,15 @@ bool OpenProjectFile(const String& path) {
     }
     project->RelinkUnlistedFolders();
     // The model and action files that the project's scenes name join their folders while the
-    // file is read: part of opening it, not a change the user made.
+    // file is read: part of opening it, not a change the user made. Marks that something read
+    // set on purpose below stay, and with them their folder's and the project's.
     for (VeskObject* folder : {static_cast<VeskObject*>(project->GetMaterialsFolder()),
                                static_cast<VeskObject*>(project->GetObjectsFolder()),
                                static_cast<VeskObject*>(project->GetActionsFolder())})
-        folder->ClearModified();
-    project->ClearModified();
+        if (!AnyChildModified(*folder))
+            folder->ClearModified();
+    if (!AnyChildModified(*project))
+        project->ClearModified();
     project->SetFlags(ObjectFlags::HasFile);
     Host().Workspace().RepaintAllViews();
     RebuildProjectTree();
