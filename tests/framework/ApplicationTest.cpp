@@ -17,6 +17,7 @@
 #include "framework/IniProfile.h"
 #include "framework/ViewWindow.h"
 #include "model/ObjectCacheContainer.h"
+#include "platform/ShellMessages.h"
 #include "render/InterfaceRenderInfo.h"
 
 #include <QAction>
@@ -29,6 +30,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -168,6 +170,52 @@ TEST_F(ApplicationTest, TheNextStartReopensTheLastProjectButNotWithShiftHeld) {
     Store("General", "Reload Last Project At Startup", "OFF");
     run = Start();
     EXPECT_EQ(GetCurrentProject(), nullptr);
+    End(std::move(run));
+}
+
+TEST_F(ApplicationTest, SevenTemplatesInTheirOrderAndTheSchemeFromTheSettings) {
+    Store("Scheme", "Background Color", "1193046"); // 0x123456
+    Store("Scheme", "Grid Size", "3");
+    auto run = Start();
+    std::vector<int> ids;
+    for (const auto& docTemplate : run->app->Templates().Templates())
+        ids.push_back(docTemplate->GetResourceId());
+    EXPECT_EQ(ids, (std::vector<int>{131, 107, 145, 229, 111, 400, 401}));
+    const std::pair<CDocTemplate*, const char*> kinds[] = {
+        {GetChorDocTemplate(), ".CHO"},    {GetFigureDocTemplate(), ".MDL"},
+        {GetActionDocTemplate(), ".ACT"},  {GetMaterialDocTemplate(), ".MAT"},
+        {GetProjectDocTemplate(), ".PRJ"}, {GetPoseDocTemplate(), ".POS"},
+        {GetChannelDocTemplate(), ".CHN"},
+    };
+    for (const auto& [docTemplate, extension] : kinds) {
+        ASSERT_NE(docTemplate, nullptr) << extension;
+        EXPECT_EQ(docTemplate->GetDocString(CDocTemplate::filterExt), extension);
+    }
+    EXPECT_EQ(GetProjectDocTemplate()->GetDocString(CDocTemplate::fileNewName), "");
+    EXPECT_EQ(GetFigureDocTemplate()->GetDocString(CDocTemplate::filterName),
+              "Model Files (*.mdl)");
+    EXPECT_EQ(SchemeItemTable()[kSchemeBackground].colour, 0x123456u);
+    EXPECT_EQ(SchemeItemTable()[kSchemeGrid].size, 3);
+    EXPECT_EQ(SchemeItemTable()[kSchemeControlPoints].size, 1); // not stored: its default
+    End(std::move(run));
+    EXPECT_EQ(GetFigureDocTemplate(), nullptr); // gone with the application
+}
+
+TEST_F(ApplicationTest, AModelOnTheCommandLineOpensAndThenTheLastProject) {
+    const std::string studio = fs::canonical(kStudio).string();
+    Store("General", "Last Project", studio);
+    std::unique_ptr<Run> run;
+    {
+        ModalScript script; // nothing is asked: the reopening replaces the model's new project
+        run = Start((fs::path(VESK_EXAMPLES_DIR) / "Box.mdl").string());
+    }
+    const auto& texts = run->host.StatusTexts();
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const std::string& text) {
+        return text.find("Loading [") == 0 && text.find("Box") != std::string::npos;
+    })) << "the model was not read first";
+    ASSERT_NE(GetCurrentProject(), nullptr);
+    EXPECT_EQ(std::string(GetCurrentProject()->GetName().CStr()), studio);
+    Close(*run);
     End(std::move(run));
 }
 

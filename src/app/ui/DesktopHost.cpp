@@ -204,6 +204,8 @@ bool DesktopHost::IsProgressActive() {
 
 void DesktopHost::BeginProgress(const std::string& text, int lower, int upper) {
     progressActive_ = true;
+    if (IsUserInterfaceThread())
+        statusTexts_.push_back(text);
     if (!mainWindow_ || !IsUserInterfaceThread())
         return;
     QStatusBar* bar = mainWindow_->findChild<QStatusBar*>();

@@ -87,7 +87,7 @@ public:
 
     // The message boxes shown, in order (also those answered without a window).
     std::vector<std::string> MessagesShown() const;
-    // Every text put into status pane 0, in order.
+    // Every text put into status pane 0 or shown with the loading progress, in order.
     const std::vector<std::string>& StatusTexts() const { return statusTexts_; }
     int WaitCursorDepth() const { return waitCursorDepth_; }
 
