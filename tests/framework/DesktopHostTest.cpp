@@ -190,6 +190,16 @@ TEST_F(DesktopHostTest, WaitCursorsNestAndStatusTextsAndProgressReachTheStatusBa
     host.BeginWaitCursor();
     host.BeginWaitCursor();
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    {
+        // A question asked inside the wait shows the arrow.
+        ModalScript script;
+        script.Press(QMessageBox::Ok);
+        Qt::CursorShape overBox = Qt::WaitCursor;
+        QTimer::singleShot(0, [&overBox] { overBox = QApplication::overrideCursor()->shape(); });
+        ShowMessageText("Noted.", kMessageInformation);
+        EXPECT_EQ(overBox, Qt::ArrowCursor);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
     host.EndWaitCursor();
     EXPECT_NE(QApplication::overrideCursor(), nullptr);
     host.EndWaitCursor();

@@ -73,6 +73,26 @@ QString FromText(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+// What a modal dialog needs while it runs: its user's input, even when it opened during a poll,
+// and the arrow over it, even inside a wait.
+class ModalScope {
+public:
+    ModalScope(InputCapture& capture, bool waiting) : pause_(capture), waiting_(waiting) {
+        if (waiting_)
+            QApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~ModalScope() {
+        if (waiting_)
+            QApplication::restoreOverrideCursor();
+    }
+    ModalScope(const ModalScope&) = delete;
+    ModalScope& operator=(const ModalScope&) = delete;
+
+private:
+    InputCapture::Pause pause_;
+    bool waiting_;
+};
+
 } // namespace
 
 void DesktopWorkspace::UpdateFrameTitles() {
@@ -131,7 +151,7 @@ int DesktopHost::ShowMessage(const std::string& text, int kind, const std::strin
     const MessageKindLook& look = kMessageKinds[kind];
     QMessageBox box(look.icon, FromText(caption), FromText(text), look.buttons, Owner());
     QApplication::beep();
-    InputCapture::Pause pause(queue_);
+    ModalScope modal(queue_, waitCursorDepth_ > 0);
     box.exec();
     return AnswerOf(box.standardButton(box.clickedButton()), look.closedAnswer);
 }
@@ -293,7 +313,7 @@ bool DesktopHost::RunFileDialog(const FileDialogRequest& request, std::string& p
             dialog.setDirectory(info.absolutePath());
         dialog.selectFile(info.fileName());
     }
-    InputCapture::Pause pause(queue_);
+    ModalScope modal(queue_, waitCursorDepth_ > 0);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     path = dialog.selectedFiles().first().toStdString();
@@ -312,7 +332,7 @@ bool DesktopHost::RunStringDialog(const std::string& prompt, const std::string& 
     dialog.setWindowTitle(FromText(caption));
     dialog.setLabelText(FromText(prompt));
     dialog.setTextValue(FromText(value));
-    InputCapture::Pause pause(queue_);
+    ModalScope modal(queue_, waitCursorDepth_ > 0);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     value = dialog.textValue().toStdString();
@@ -374,7 +394,7 @@ bool DesktopHost::ChooseCompressor(const std::vector<CompressorChoice>& choices,
     dialog.setComboBoxItems(names);
     dialog.setComboBoxEditable(false);
     dialog.setTextValue(names[current]);
-    InputCapture::Pause pause(queue_);
+    ModalScope modal(queue_, waitCursorDepth_ > 0);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     const int chosen = static_cast<int>(names.indexOf(dialog.textValue()));
