@@ -26,3 +26,8 @@ int CView::ClientWidth() const {
 int CView::ClientHeight() const {
     return window_ ? window_->height() : 0;
 }
+
+void CView::OnActivateView(bool activate, CView*, CView*) {
+    if (activate && window_)
+        window_->setFocus(Qt::OtherFocusReason);
+}

@@ -24,13 +24,30 @@ public:
     int ClientWidth() const;
     int ClientHeight() const;
 
+    // The first update, once the view belongs to its document and has its window.
+    virtual void OnInitialUpdate() {}
+    // The view's frame became the active one (`activate`) or stopped being it; the activated
+    // view takes the keyboard focus.
+    virtual void OnActivateView(bool activate, CView* activated, CView* deactivated);
+
     // The window's size changed.
     virtual void OnSize(int, int) {}
-    // Mouse buttons, at client points.
+    // Mouse buttons and moves, at client points.
     virtual void OnLeftButtonDown(int, int) {}
     virtual void OnLeftButtonUp(int, int) {}
+    virtual void OnLeftButtonDoubleClick(int, int) {}
     virtual void OnRightButtonDown(int, int) {}
     virtual void OnRightButtonUp(int, int) {}
+    virtual void OnMouseMove(int, int) {}
+    // Keys, as virtual-key codes (framework/VirtualKeys.h).
+    virtual void OnKeyDown(int) {}
+    virtual void OnKeyUp(int) {}
+    // The mouse is over the window and the cursor may change: true when the view set it.
+    virtual bool OnSetCursor() { return false; }
+
+    // A second click in quick succession comes as a double click only to views whose window
+    // asks for it; to the others it is one more press.
+    bool acceptsDoubleClicks = false;
 
 private:
     friend class CDocument;

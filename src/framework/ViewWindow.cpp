@@ -2,7 +2,9 @@
 #include "framework/ViewWindow.h"
 
 #include "framework/CView.h"
+#include "framework/VirtualKeys.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -13,6 +15,9 @@ ViewWindow::ViewWindow(CView& view, QWidget* parent) : QWidget(parent), view_(vi
     // The buffers repaint every pixel; erasing first would only flicker.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
+    // Moves without a button set the cursor over handles; keys reach the view once clicked.
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
     resize(0, 0);
 }
 
@@ -75,4 +80,34 @@ void ViewWindow::mouseReleaseEvent(QMouseEvent* event) {
         view_.OnLeftButtonUp(point.x(), point.y());
     else if (event->button() == Qt::RightButton)
         view_.OnRightButtonUp(point.x(), point.y());
+}
+
+void ViewWindow::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (!view_.acceptsDoubleClicks) {
+        mousePressEvent(event);
+        return;
+    }
+    const QPoint point = event->position().toPoint();
+    if (event->button() == Qt::LeftButton)
+        view_.OnLeftButtonDoubleClick(point.x(), point.y());
+    else
+        mousePressEvent(event);
+}
+
+void ViewWindow::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint point = event->position().toPoint();
+    view_.OnMouseMove(point.x(), point.y());
+    view_.OnSetCursor();
+}
+
+void ViewWindow::keyPressEvent(QKeyEvent* event) {
+    view_.OnKeyDown(VirtualKeyFromQt(event->key()));
+}
+
+void ViewWindow::keyReleaseEvent(QKeyEvent* event) {
+    view_.OnKeyUp(VirtualKeyFromQt(event->key()));
+}
+
+void ViewWindow::enterEvent(QEnterEvent*) {
+    view_.OnSetCursor();
 }

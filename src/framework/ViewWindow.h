@@ -1,5 +1,5 @@
 // The window of a view: never erased, it shows what the view's buffers presented to it and
-// hands sizes and paints back to its view.
+// hands sizes, buttons, moves and keys back to its view.
 #pragma once
 
 #include "display/DisplayWindow.h"
@@ -27,6 +27,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
 
 private:
     CView& view_;

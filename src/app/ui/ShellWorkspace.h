@@ -10,6 +10,9 @@ public:
     std::vector<CVeskDoc*> DocumentsShowing(VeskObject& object) override;
     void RedrawViews(const std::vector<CVeskDoc*>& documents) override;
     void RepaintAllViews() override;
+    void ReleaseViewBuffers() override;
+    void SetActiveViewModeCursor(int mode) override;
+    void RequestViewsOfObject(VeskObject& object, ViewRequest request) override;
 };
 
 // The host services with the shell's workspace; keys and buttons read from the toolkit at the
