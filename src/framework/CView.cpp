@@ -13,6 +13,7 @@ CView::~CView() {
 void CView::CreateViewWindow(QWidget* parent) {
     delete window_;
     window_ = new ViewWindow(*this, parent);
+    OnCreate();
 }
 
 QWidget* CView::GetWidget() const {

@@ -17,13 +17,16 @@ public:
 
     CDocument* GetDocument() const { return document_; }
 
-    // Makes the view's window, at size 0, under `parent` (none: a top-level window).
+    // Makes the view's window, at size 0, under `parent` (none: a top-level window), then
+    // lets the view set itself up for it (OnCreate).
     void CreateViewWindow(QWidget* parent);
     QWidget* GetWidget() const;
     ViewWindow* GetViewWindow() const { return window_; }
     int ClientWidth() const;
     int ClientHeight() const;
 
+    // The window was just made, at size 0.
+    virtual void OnCreate() {}
     // The first update, once the view belongs to its document and has its window.
     virtual void OnInitialUpdate() {}
     // The view's frame became the active one (`activate`) or stopped being it; the activated

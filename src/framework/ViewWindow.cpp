@@ -5,6 +5,7 @@
 #include "framework/VirtualKeys.h"
 
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -110,4 +111,25 @@ void ViewWindow::keyReleaseEvent(QKeyEvent* event) {
 
 void ViewWindow::enterEvent(QEnterEvent*) {
     view_.OnSetCursor();
+}
+
+bool ViewWindow::event(QEvent* event) {
+    if (event->type() == QEvent::ParentChange)
+        FollowFrameActivation();
+    return QWidget::event(event);
+}
+
+void ViewWindow::FollowFrameActivation() {
+    QObject::disconnect(frameActivation_);
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!frame)
+        return;
+    frameActivation_ =
+        connect(frame, &QMdiSubWindow::windowStateChanged, this,
+                [this](Qt::WindowStates before, Qt::WindowStates now) {
+                    const bool was = before.testFlag(Qt::WindowActive);
+                    const bool is = now.testFlag(Qt::WindowActive);
+                    if (was != is)
+                        view_.OnActivateView(is, is ? &view_ : nullptr, is ? nullptr : &view_);
+                });
 }

@@ -8,6 +8,7 @@
 #include "app/VeskApp.h"
 #include "app/ui/CVeskDoc.h"
 #include "app/ui/CVeskView.h"
+#include "app/ui/CommandIds.h"
 #include "app/ui/OpenDocuments.h"
 #include "app/ui/ShellWorkspace.h"
 #include "app/ui/ViewCursors.h"
@@ -20,6 +21,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
@@ -40,7 +43,7 @@ class HookView : public CVeskView {
 public:
     HookView() : CVeskView(new CountingContext) {}
     void Create(int width, int height) {
-        OnCreate(nullptr);
+        CreateViewWindow(nullptr);
         GetViewWindow()->resize(width, height);
         GetViewWindow()->show();
     }
@@ -123,8 +126,8 @@ TEST_F(ViewCommandsTest, StatusPanesShowPanAnglesAndZoomTimes100Truncated) {
     const struct {
         int pane;
         const char* text;
-    } cases[] = {{kPanePanX, "12"},   {kPanePanY, "-3"},    {kPaneAngleA, "30"},
-                 {kPaneAngleC, "90"}, {kPaneAngleB, "-45"}, {kPaneZoom, "150"}};
+    } cases[] = {{kPanePanX, "12"},   {kPanePanY, "-3"},    {kPaneAngle1, "30"},
+                 {kPaneAngle3, "90"}, {kPaneAngle2, "-45"}, {kPaneZoom, "150"}};
     for (const auto& c : cases)
         EXPECT_EQ(PaneText(c.pane), c.text) << c.pane;
     // Values no integer holds stop at the ends instead of wrapping.
@@ -137,9 +140,9 @@ TEST_F(ViewCommandsTest, StatusPanesShowPanAnglesAndZoomTimes100Truncated) {
 TEST_F(ViewCommandsTest, ModeCommandsSetTheModeItsCursorAndItsCheckMark) {
     const struct {
         int command, mode, cursor;
-    } cases[] = {{kCommandMoveMode, kCommandModeMove, kCursorMove},
-                 {kCommandZoomMode, kCommandModeZoom, kCursorZoom},
-                 {kCommandTurnMode, kCommandModeTurn, kCursorTurn}};
+    } cases[] = {{kCommandMove, kCommandModeMove, kCursorMove},
+                 {kCommandZoom, kCommandModeZoom, kCursorZoom},
+                 {kCommandTurn, kCommandModeTurn, kCursorTurn}};
     for (const auto& c : cases) {
         ASSERT_TRUE(view.HandleCommand(c.command));
         EXPECT_EQ(app.CommandMode.GetMode(), c.mode);
@@ -161,7 +164,7 @@ TEST_F(ViewCommandsTest, ModeCommandsSetTheModeItsCursorAndItsCheckMark) {
 
 TEST_F(ViewCommandsTest, ShiftZFitsTheViewInsteadOfEnteringZoomMode) {
     FreshHost().SetKeyState(true, false);
-    ASSERT_TRUE(view.HandleCommand(kCommandZoomMode));
+    ASSERT_TRUE(view.HandleCommand(kCommandZoom));
     EXPECT_EQ(app.CommandMode.GetMode(), kCommandModeEdit);
     EXPECT_EQ(view.calls, (std::vector<std::string>{"ZoomToFit", "Draw"}));
 }
@@ -318,6 +321,27 @@ TEST_F(ViewCommandsTest, ActivationMarksTheViewAndShowsItsFrameNumber) {
     view.OnActivateView(false, nullptr, &view);
     EXPECT_FALSE(view.viewFlags & kViewActive);
     EXPECT_EQ(view.calls.size(), 1u);
+}
+
+TEST(ViewActivation, FollowsTheActiveDocumentWindow) {
+    QMdiArea area; // outlives the views, whose windows its frames hold
+    area.resize(400, 300);
+    area.show();
+    HookView first, second;
+    first.CreateViewWindow(nullptr);
+    second.CreateViewWindow(nullptr);
+    QMdiSubWindow* firstFrame = area.addSubWindow(first.GetWidget());
+    QMdiSubWindow* secondFrame = area.addSubWindow(second.GetWidget());
+    firstFrame->show();
+    secondFrame->show();
+    area.setActiveSubWindow(firstFrame);
+    EXPECT_TRUE(first.viewFlags & kViewActive);
+    EXPECT_FALSE(second.viewFlags & kViewActive);
+    second.calls.clear();
+    area.setActiveSubWindow(secondFrame);
+    EXPECT_FALSE(first.viewFlags & kViewActive);
+    EXPECT_TRUE(second.viewFlags & kViewActive);
+    EXPECT_EQ(second.calls, (std::vector<std::string>{"ShowFrameNumber"}));
 }
 
 TEST_F(ViewCommandsTest, DocumentsRenderTheViewsOfAModeOrAll) {

@@ -46,8 +46,7 @@ CVeskDoc* CVeskView::GetVeskDocument() const {
     return dynamic_cast<CVeskDoc*>(GetDocument());
 }
 
-void CVeskView::OnCreate(QWidget* parent) {
-    CreateViewWindow(parent);
+void CVeskView::OnCreate() {
     if (renderInfo) {
         for (int axis = 0; axis < 3; ++axis)
             renderInfo->viewAngles[axis] = 0;
@@ -55,7 +54,8 @@ void CVeskView::OnCreate(QWidget* parent) {
         renderInfo->userViewAngles[1] = 0;
         renderInfo->userViewAngles[2] = 30;
     }
-    if (GADriver* driver = GetApp().Driver)
+    GADriver* driver = GetApp().Driver;
+    if (driver && !displayBuffer)
         displayBuffer = driver->NewRenderBuffer();
     Project* project = GetCurrentProject();
     CVeskDoc* document = GetVeskDocument();

@@ -18,19 +18,9 @@ constexpr std::uint32_t kViewActive = 0x4;
 constexpr std::uint32_t kViewRightWhileLeft = 0x2;
 constexpr std::uint32_t kViewLeftPressMark = 0x10;
 
-// Commands of the view base.
-constexpr int kCommandMoveMode = 32815;
-constexpr int kCommandZoomMode = 32813;
-constexpr int kCommandTurnMode = 32814;
+// Commands of the view base besides the shell's (app/ui/CommandIds.h).
 constexpr int kCommandToggleGrid = 33062;
 constexpr int kCommandRedraw = 32836;
-// Status panes the view fills: pan x, pan y, the first, third and second angle, zoom x 100.
-constexpr int kPanePanX = 90;
-constexpr int kPanePanY = 91;
-constexpr int kPaneAngleA = 92;
-constexpr int kPaneAngleC = 93;
-constexpr int kPaneAngleB = 94;
-constexpr int kPaneZoom = 95;
 
 class CVeskView : public CView {
 public:
@@ -41,10 +31,10 @@ public:
 
     CVeskDoc* GetVeskDocument() const;
 
-    // Makes the window at size 0 and the view's own buffer; the buffers get their size at the
+    // Makes the view's own buffer once the window exists; the buffers get their size at the
     // first resize, so a failed device leaves the view drawing "Error". The current object of
     // the project, when the document holds it, is selected in the view.
-    void OnCreate(QWidget* parent);
+    void OnCreate() override;
     // Sizes the render context's buffer and the view's own buffer to the client area; true when
     // both were made.
     bool CreateViewBuffers();

@@ -1,6 +1,7 @@
 // The commands every view answers first: the command modes, the grid, redraws, closing all
 // windows, and the status panes of pan, angles and zoom.
 #include "app/ui/CVeskView.h"
+#include "app/ui/CommandIds.h"
 
 #include "app/CommandModeContainer.h"
 #include "app/VeskApp.h"
@@ -48,8 +49,8 @@ void RedrawEveryOpenDocument() {
 
 void CVeskView::AddCommands() {
     OnCommand(kCommandEditMode, [this] { OnEditMode(); });
-    OnCommand(kCommandMoveMode, [this] { EnterDragMode(kCommandModeMove, kCursorMove); });
-    OnCommand(kCommandZoomMode, [this] {
+    OnCommand(kCommandMove, [this] { EnterDragMode(kCommandModeMove, kCursorMove); });
+    OnCommand(kCommandZoom, [this] {
         if (Host().IsShiftDown()) {
             ZoomToFit();
             DrawNow();
@@ -57,10 +58,10 @@ void CVeskView::AddCommands() {
             EnterDragMode(kCommandModeZoom, kCursorZoom);
         }
     });
-    OnCommand(kCommandTurnMode, [this] { EnterDragMode(kCommandModeTurn, kCursorTurn); });
-    for (const auto& [command, mode] : {std::pair{kCommandMoveMode, kCommandModeMove},
-                                        std::pair{kCommandZoomMode, kCommandModeZoom},
-                                        std::pair{kCommandTurnMode, kCommandModeTurn}})
+    OnCommand(kCommandTurn, [this] { EnterDragMode(kCommandModeTurn, kCursorTurn); });
+    for (const auto& [command, mode] :
+         {std::pair{kCommandMove, kCommandModeMove}, std::pair{kCommandZoom, kCommandModeZoom},
+          std::pair{kCommandTurn, kCommandModeTurn}})
         OnUpdate(command, [mode](CommandUpdate& update) { update.SetCheck(IsCommandMode(mode)); });
 
     OnCommand(kCommandToggleGrid, [this] {
@@ -95,9 +96,9 @@ void CVeskView::AddCommands() {
     };
     pane(kPanePanX, [](const RenderInfo& view) { return view.panX; });
     pane(kPanePanY, [](const RenderInfo& view) { return view.panY; });
-    pane(kPaneAngleA, [](const RenderInfo& view) { return view.viewAngles[0]; });
-    pane(kPaneAngleC, [](const RenderInfo& view) { return view.viewAngles[2]; });
-    pane(kPaneAngleB, [](const RenderInfo& view) { return view.viewAngles[1]; });
+    pane(kPaneAngle1, [](const RenderInfo& view) { return view.viewAngles[0]; });
+    pane(kPaneAngle3, [](const RenderInfo& view) { return view.viewAngles[2]; });
+    pane(kPaneAngle2, [](const RenderInfo& view) { return view.viewAngles[1]; });
     pane(kPaneZoom, [](const RenderInfo& view) { return view.zoom * 100; });
 }
 
