@@ -11,10 +11,12 @@
 #include "app/ui/CommandIds.h"
 #include "app/ui/OpenDocuments.h"
 #include "app/ui/ShellWorkspace.h"
+#include "app/ui/ViewContextMenu.h"
 #include "app/ui/ViewCursors.h"
 #include "choreography/Chor.h"
 #include "display/D3DGABuffer.h"
 #include "foundation/VeskObject.h"
+#include "framework/CMenu.h"
 #include "framework/SystemCursors.h"
 #include "framework/ViewWindow.h"
 #include "render/InterfaceRenderInfo.h"
@@ -359,6 +361,39 @@ TEST_F(ViewCommandsTest, DocumentsRenderTheViewsOfAModeOrAll) {
     EXPECT_EQ(other.Context().renders, 2);
     document.RemoveView(&view);
     document.RemoveView(&other);
+}
+
+TEST(ViewContextMenu, MarksTheViewsAngleDrawModeAndTheProperties) {
+    const struct {
+        int viewKind;
+        std::uint32_t flags;
+        bool properties;
+        int angleItem; // 0: none marked
+        int drawItem;
+    } cases[] = {
+        {4, 0, false, 32825, kCommandDrawDefault},
+        {0, kRenderShaded, true, 32821, kCommandDrawShaded},
+        {101, kRenderWireframe, false, 0, kCommandDrawWireframe},
+        {6, kRenderShaded | kRenderWireframe, true, 32827, kCommandDrawShadedWireframe},
+    };
+    for (const auto& c : cases) {
+        CMenu menu(ViewContextMenu());
+        CMenu* popup = menu.GetSubMenu(0);
+        ASSERT_NE(popup, nullptr);
+        ModelRenderInfo view;
+        view.viewKind = static_cast<std::int16_t>(c.viewKind);
+        view.SetFlags(c.flags);
+        MarkViewContextMenu(*popup, view, c.properties);
+        for (int first : {kCommandFrontView, kCommandDrawDefault})
+            for (int id = first; id < first + (first == kCommandFrontView ? 7 : 4); ++id) {
+                QAction* item = popup->FindItem(id);
+                ASSERT_NE(item, nullptr) << id;
+                EXPECT_EQ(item->isChecked(), id == c.angleItem || id == c.drawItem)
+                    << "view " << c.viewKind << " item " << id;
+            }
+        ASSERT_NE(popup->FindItem(kCommandShowProperties), nullptr);
+        EXPECT_EQ(popup->FindItem(kCommandShowProperties)->isChecked(), c.properties);
+    }
 }
 
 // Through the workspace that engine code calls.

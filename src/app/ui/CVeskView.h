@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+class CMenu;
 class CVeskDoc;
 class DisplayWindow;
 class GABuffer;
@@ -76,8 +77,11 @@ public:
     virtual void OnObjectReleased(VeskObject*) {}
     // Called once by the first update.
     virtual void SetInitialZoom() { ZoomToFit(); }
-    // Opens the view's context menu at a client point.
-    virtual void ShowContextMenu(int, int) {}
+    // Opens the view's context menu at a client point; its commands go to the view and its
+    // document.
+    virtual void ShowContextMenu(int x, int y);
+    // Lets a derived view change the context menu before it opens.
+    virtual void AdjustContextMenu(CMenu&) {}
 
     // Buttons: Alt with the left button stands for the right; every release ends a move, zoom
     // or turn, back in edit mode. Keys and buttons are read when they are used.

@@ -5,9 +5,14 @@
 #include "app/CommandModeContainer.h"
 #include "app/Project.h"
 #include "app/VeskApp.h"
+#include "app/ui/CMainFrame.h"
+#include "app/ui/ViewContextMenu.h"
 #include "app/ui/ViewCursors.h"
 #include "foundation/Interrupts.h"
 #include "foundation/VeskObject.h"
+#include "framework/CControlBar.h"
+#include "framework/CDocument.h"
+#include "framework/CMenu.h"
 #include "framework/SystemCursors.h"
 #include "framework/VirtualKeys.h"
 #include "platform/HostServices.h"
@@ -134,6 +139,21 @@ void CVeskView::OnMouseMove(int x, int y) {
         if (CurrentCommandMode() == kCommandModeZoom)
             ZoomBoxStep();
     }
+}
+
+void CVeskView::ShowContextMenu(int x, int y) {
+    QWidget* window = GetWidget();
+    if (!renderInfo || !window)
+        return;
+    CMenu menu(ViewContextMenu());
+    CMenu* popup = menu.GetSubMenu(0);
+    if (!popup)
+        return;
+    CMainFrame* mainFrame = GetMainFrame();
+    MarkViewContextMenu(*popup, *renderInfo, mainFrame && mainFrame->PropertiesBar().isVisible());
+    AdjustContextMenu(*popup);
+    popup->TrackPopupMenu(window->mapToGlobal(QPoint(x, y)),
+                          CommandRoute(this, GetDocument(), nullptr, nullptr, nullptr));
 }
 
 void CVeskView::OnKeyDown(int key) {

@@ -2,6 +2,7 @@
 // as well, as the headless workspace records it.
 #include "app/ui/ShellWorkspace.h"
 
+#include "app/ui/CMainFrame.h"
 #include "app/ui/CVeskDoc.h"
 #include "app/ui/CVeskView.h"
 #include "app/ui/OpenDocuments.h"
@@ -11,6 +12,12 @@
 
 #include <QGuiApplication>
 #include <QWidget>
+
+void ShellWorkspace::UpdateFrameTitles() {
+    HeadlessWorkspace::UpdateFrameTitles();
+    if (CMainFrame* mainFrame = GetMainFrame())
+        mainFrame->UpdateFrameTitles();
+}
 
 void ShellWorkspace::CloseDependentDocuments(VeskObject& object) {
     ::CloseDependentDocuments(&object);
