@@ -56,10 +56,11 @@ void TurnFigure(QPainterPath& path) {
     const QRectF circle(6, 6, 20, 20);
     path.arcMoveTo(circle, 60);
     path.arcTo(circle, 60, 300);
+    // Going round anticlockwise, the arc ends moving straight up.
     const QPointF end = path.currentPosition();
-    path.moveTo(end + QPointF(-5, -3));
+    path.moveTo(end + QPointF(-4, 5));
     path.lineTo(end);
-    path.lineTo(end + QPointF(1, -6));
+    path.lineTo(end + QPointF(4, 5));
 }
 
 } // namespace
