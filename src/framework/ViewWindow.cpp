@@ -88,11 +88,10 @@ void ViewWindow::mouseDoubleClickEvent(QMouseEvent* event) {
         mousePressEvent(event);
         return;
     }
+    // Views that take double clicks answer only the left one; the others go unanswered.
     const QPoint point = event->position().toPoint();
     if (event->button() == Qt::LeftButton)
         view_.OnLeftButtonDoubleClick(point.x(), point.y());
-    else
-        mousePressEvent(event);
 }
 
 void ViewWindow::mouseMoveEvent(QMouseEvent* event) {
