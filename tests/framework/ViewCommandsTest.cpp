@@ -404,12 +404,22 @@ protected:
         FillDefaultSchemeItems();
         InstallHostServices(&host);
     }
-    void TearDown() override {
-        while (CVeskDoc* document = GetOpenDocuments().Head())
-            GetOpenDocuments().Remove(document);
-        InstallHostServices(nullptr);
-    }
+    void TearDown() override { InstallHostServices(nullptr); }
     ShellHost host;
+};
+
+// A document in the open-document list for as long as this lives.
+class OpenDocument {
+public:
+    explicit OpenDocument(CVeskDoc& document) : document_(document) {
+        GetOpenDocuments().Add(&document_);
+    }
+    ~OpenDocument() { GetOpenDocuments().Remove(&document_); }
+    OpenDocument(const OpenDocument&) = delete;
+    OpenDocument& operator=(const OpenDocument&) = delete;
+
+private:
+    CVeskDoc& document_;
 };
 
 TEST_F(WorkspaceViewsTest, SelectionReachesTheActiveViewFirstAndReleaseEveryView) {
@@ -417,8 +427,8 @@ TEST_F(WorkspaceViewsTest, SelectionReachesTheActiveViewFirstAndReleaseEveryView
     CVeskDoc holding, elsewhere;
     holding.rootObject = &shown;
     elsewhere.rootObject = &other;
-    GetOpenDocuments().Add(&elsewhere);
-    GetOpenDocuments().Add(&holding);
+    OpenDocument openElsewhere(elsewhere);
+    OpenDocument openHolding(holding);
     HookView first, active, unrelated;
     first.name = "first";
     active.name = "active";
@@ -447,7 +457,7 @@ TEST_F(WorkspaceViewsTest, SelectionReachesTheActiveViewFirstAndReleaseEveryView
 TEST_F(WorkspaceViewsTest, TheDriversReleaseTakesEveryOpenViewsBuffersUntilTheNextSize) {
     InstalledDisplayDriver driver;
     CVeskDoc document;
-    GetOpenDocuments().Add(&document);
+    OpenDocument open(document);
     HookView view;
     document.AddView(&view);
     view.Create(120, 80);
