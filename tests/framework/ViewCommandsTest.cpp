@@ -25,6 +25,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
@@ -394,6 +395,35 @@ TEST(ViewContextMenu, MarksTheViewsAngleDrawModeAndTheProperties) {
         ASSERT_NE(popup->FindItem(kCommandShowProperties), nullptr);
         EXPECT_EQ(popup->FindItem(kCommandShowProperties)->isChecked(), c.properties);
     }
+}
+
+TEST(ViewContextMenu, OpensAtTheClickAndSendsTheChoiceToTheViewAndItsDocument) {
+    HeadlessHost& host = FreshHost();
+    CVeskDoc document;
+    CVeskView view(new ModelRenderInfo);
+    document.AddView(&view);
+    view.CreateViewWindow(nullptr);
+    view.GetViewWindow()->resize(200, 100);
+    view.renderInfo->viewKind = 2;
+    QPoint openedAt;
+    bool leftMarked = false;
+    CMenu::SetPopupRunner([&](QMenu& shown, QPoint at) -> QAction* {
+        openedAt = at;
+        for (QAction* item : shown.actions()) {
+            if (QMenu* below = item->menu())
+                for (QAction* angle : below->actions())
+                    leftMarked = leftMarked || (angle->isChecked() && angle->text() == "&Left");
+            if (item->text() == "&Properties...")
+                return item;
+        }
+        return nullptr;
+    });
+    view.ShowContextMenu(30, 40);
+    CMenu::SetPopupRunner(nullptr);
+    EXPECT_EQ(openedAt, view.GetWidget()->mapToGlobal(QPoint(30, 40)));
+    EXPECT_TRUE(leftMarked);
+    EXPECT_EQ(host.Workspace().PropertiesShown().size(), 1u); // the document's Show Properties
+    document.RemoveView(&view);
 }
 
 // Through the workspace that engine code calls.
