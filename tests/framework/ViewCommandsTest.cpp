@@ -6,6 +6,7 @@
 #include "app/Project.h"
 #include "app/SchemeItems.h"
 #include "app/VeskApp.h"
+#include "app/ui/CMainFrame.h"
 #include "app/ui/CVeskDoc.h"
 #include "app/ui/CVeskView.h"
 #include "app/ui/CommandIds.h"
@@ -16,19 +17,23 @@
 #include "choreography/Chor.h"
 #include "display/D3DGABuffer.h"
 #include "foundation/VeskObject.h"
+#include "framework/CControlBar.h"
 #include "framework/CMenu.h"
 #include "framework/SystemCursors.h"
 #include "framework/ViewWindow.h"
+#include "platform/Profile.h"
 #include "render/InterfaceRenderInfo.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -170,6 +175,30 @@ TEST_F(ViewCommandsTest, ShiftZFitsTheViewInsteadOfEnteringZoomMode) {
     ASSERT_TRUE(view.HandleCommand(kCommandZoom));
     EXPECT_EQ(app.CommandMode.GetMode(), kCommandModeEdit);
     EXPECT_EQ(view.calls, (std::vector<std::string>{"ZoomToFit", "Draw"}));
+}
+
+TEST_F(ViewCommandsTest, CtrlFSelectsTheWholeFrameNumberWhileItsEditIsEnabled) {
+    CommandUpdate update;
+    update.id = kCommandEditFrameNumber;
+    ASSERT_TRUE(view.HandleUpdate(update));
+    EXPECT_FALSE(update.enabled); // no main frame, no edit
+
+    DefaultMemoryProfile().Clear();
+    auto frame = std::make_unique<CMainFrame>();
+    ASSERT_TRUE(frame->LoadFrame(kMainFrameResource));
+    auto* edit = new QLineEdit(QStringLiteral("120"), &frame->FrameBar());
+    CControlBar::SetControlId(edit, kCommandFrameNumber);
+    ASSERT_TRUE(view.HandleCommand(kCommandEditFrameNumber));
+    EXPECT_EQ(edit->selectedText(), QStringLiteral("120"));
+    update = CommandUpdate{};
+    update.id = kCommandEditFrameNumber;
+    view.HandleUpdate(update);
+    EXPECT_TRUE(update.enabled);
+    edit->setEnabled(false);
+    view.HandleUpdate(update);
+    EXPECT_FALSE(update.enabled);
+    frame.reset();
+    DefaultMemoryProfile().Clear();
 }
 
 TEST_F(ViewCommandsTest, HandleCursorIdsBelow32001AreOursTheOthersTheSystems) {

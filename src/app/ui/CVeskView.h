@@ -22,6 +22,7 @@ constexpr std::uint32_t kViewLeftPressMark = 0x10;
 // Commands of the view base besides the shell's (app/ui/CommandIds.h).
 constexpr int kCommandToggleGrid = 33062;
 constexpr int kCommandRedraw = 32836;
+constexpr int kCommandEditFrameNumber = 33064;
 
 class CVeskView : public CView {
 public:

@@ -1,15 +1,19 @@
-// The commands every view answers first: the command modes, the grid, redraws, closing all
-// windows, and the status panes of pan, angles and zoom.
+// The commands every view answers first: the command modes, the grid, redraws, the frame
+// number's edit, closing all windows, and the status panes of pan, angles and zoom.
 #include "app/ui/CVeskView.h"
 #include "app/ui/CommandIds.h"
 
 #include "app/CommandModeContainer.h"
 #include "app/VeskApp.h"
+#include "app/ui/CMainFrame.h"
 #include "app/ui/CVeskDoc.h"
 #include "app/ui/OpenDocuments.h"
 #include "app/ui/ViewCursors.h"
+#include "framework/CControlBar.h"
 #include "platform/HostServices.h"
 #include "render/RenderInfo.h"
+
+#include <QLineEdit>
 
 #include <cmath>
 #include <cstdio>
@@ -37,6 +41,13 @@ std::string PaneNumber(float value) {
 
 bool IsCommandMode(int mode) {
     return GetApp().CommandMode.GetMode() == mode;
+}
+
+// The Frame bar's number edit, while the main frame has one.
+QLineEdit* FrameNumberEdit() {
+    CMainFrame* frame = GetMainFrame();
+    return frame ? qobject_cast<QLineEdit*>(frame->FrameBar().GetDlgItem(kCommandFrameNumber))
+                 : nullptr;
 }
 
 void RedrawEveryOpenDocument() {
@@ -82,6 +93,18 @@ void CVeskView::AddCommands() {
         } else if (CVeskDoc* document = GetVeskDocument()) {
             document->RedrawViews();
         }
+    });
+
+    OnCommand(kCommandEditFrameNumber, [] {
+        if (QLineEdit* edit = FrameNumberEdit()) {
+            edit->setFocus(Qt::ShortcutFocusReason);
+            // Selecting the whole text also brings the caret into view.
+            edit->selectAll();
+        }
+    });
+    OnUpdate(kCommandEditFrameNumber, [](CommandUpdate& update) {
+        const QLineEdit* edit = FrameNumberEdit();
+        update.Enable(edit && edit->isEnabled());
     });
 
     OnCommand(kCommandCloseAllWindows, [] { CloseAllDocuments(); });
