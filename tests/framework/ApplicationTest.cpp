@@ -277,7 +277,7 @@ TEST_F(ApplicationTest, ADisplayThatCannotStartIsReportedAndViewsDrawError) {
     ASSERT_NE(GetApp().Driver, nullptr);
 
     PlainView view(new ModelRenderInfo);
-    view.OnCreate(nullptr);
+    view.CreateViewWindow(nullptr);
     ViewWindow* window = view.GetViewWindow();
     window->resize(100, 60);
     window->show();

@@ -1,6 +1,7 @@
 // Holding user input back while long operations poll for it.
 #include "app/ui/InputCapture.h"
 
+#include "framework/VirtualKeys.h"
 #include "platform/UserInterfaceThread.h"
 
 #include <QAbstractEventDispatcher>
@@ -16,34 +17,6 @@ constexpr int kMessageKeyUp = 0x0101;
 constexpr int kMessageRightButtonUp = 0x0205;
 constexpr int kMessageMouseWheel = 0x020a;
 constexpr int kMessageOtherInput = 0x00ff;
-
-int VirtualKey(int qtKey) {
-    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
-        return 'A' + (qtKey - Qt::Key_A);
-    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
-        return '0' + (qtKey - Qt::Key_0);
-    switch (qtKey) {
-    case Qt::Key_Escape:
-        return kKeyEscape;
-    case Qt::Key_Shift:
-        return kKeyShift;
-    case Qt::Key_Control:
-        return kKeyControl;
-    case Qt::Key_Alt:
-        return 18;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return 13;
-    case Qt::Key_Space:
-        return 32;
-    case Qt::Key_Tab:
-        return 9;
-    case Qt::Key_Backspace:
-        return 8;
-    default:
-        return 0xff;
-    }
-}
 
 int MouseMessage(const QMouseEvent& event) {
     const bool right = event.button() == Qt::RightButton;
@@ -63,9 +36,9 @@ int MouseMessage(const QMouseEvent& event) {
 QueuedMessage Translate(QEvent& event) {
     switch (event.type()) {
     case QEvent::KeyPress:
-        return {kMessageKeyDown, VirtualKey(static_cast<QKeyEvent&>(event).key())};
+        return {kMessageKeyDown, VirtualKeyFromQt(static_cast<QKeyEvent&>(event).key())};
     case QEvent::KeyRelease:
-        return {kMessageKeyUp, VirtualKey(static_cast<QKeyEvent&>(event).key())};
+        return {kMessageKeyUp, VirtualKeyFromQt(static_cast<QKeyEvent&>(event).key())};
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
