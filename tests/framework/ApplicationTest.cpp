@@ -109,6 +109,18 @@ TEST_F(ApplicationTest, TheCommandLinesProjectOpensAndClosingRecordsWhatTheNextS
     ASSERT_EQ(tree.topLevelItemCount(), 1);
     EXPECT_EQ(tree.topLevelItem(0)->text(0).toStdString(), "Studio");
     EXPECT_EQ(tree.topLevelItem(0)->childCount(), 4); // Materials, Objects, Actions, Stage
+    // Choosing an item makes its object current; folding one is kept with its object.
+    QTreeWidgetItem* objects = tree.topLevelItem(0)->child(1);
+    ASSERT_EQ(objects->text(0).toStdString(), "Objects");
+    tree.setCurrentItem(objects->child(0));
+    ASSERT_NE(GetCurrentProject()->GetCurrentObject(), nullptr);
+    EXPECT_EQ(std::string(GetCurrentProject()->GetCurrentObject()->GetTitle().CStr()), "Camera1");
+    VeskObject* folder = GetCurrentProject()->GetObjectsFolder();
+    EXPECT_TRUE(folder->HasFlags(ObjectFlags::Expanded)); // as the file says
+    objects->setExpanded(false);
+    EXPECT_FALSE(folder->HasFlags(ObjectFlags::Expanded));
+    objects->setExpanded(true);
+    EXPECT_TRUE(folder->HasFlags(ObjectFlags::Expanded));
 
     ASSERT_TRUE(Close(*run)); // nothing changed: nothing is asked
     EXPECT_EQ(GetCurrentProject(), nullptr);

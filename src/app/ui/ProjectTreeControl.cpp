@@ -1,6 +1,9 @@
 // The project tree's items in a tree widget.
 #include "app/ui/ProjectTreeControl.h"
 
+#include "app/Project.h"
+#include "foundation/VeskObject.h"
+
 #include <QVariant>
 
 namespace {
@@ -18,6 +21,31 @@ ProjectTreeControl::ProjectTreeControl(QWidget* parent) : QTreeWidget(parent) {
     setColumnCount(1);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(this, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* item) { OnSelectionChanged(item); });
+    connect(this, &QTreeWidget::itemExpanded, this,
+            [this](QTreeWidgetItem* item) { OnExpansionChanged(item, true); });
+    connect(this, &QTreeWidget::itemCollapsed, this,
+            [this](QTreeWidgetItem* item) { OnExpansionChanged(item, false); });
+}
+
+void ProjectTreeControl::OnSelectionChanged(QTreeWidgetItem* item) {
+    VeskObject* object = ObjectOf(HandleOf(item));
+    Project* project = GetCurrentProject();
+    if (!object || !project || deleting_)
+        return;
+    project->SetCurrentObject(object);
+    Host().Workspace().ShowObjectProperties(object);
+}
+
+void ProjectTreeControl::OnExpansionChanged(QTreeWidgetItem* item, bool expanded) {
+    VeskObject* object = ObjectOf(HandleOf(item));
+    if (!object || expandingForProgram_)
+        return;
+    if (expanded)
+        object->SetFlags(ObjectFlags::Expanded);
+    else
+        object->ClearFlags(ObjectFlags::Expanded);
 }
 
 TreeItem ProjectTreeControl::InsertItem(VeskObject& object, TreeItem parent, TreeItem after,
@@ -56,12 +84,16 @@ void ProjectTreeControl::DeleteItem(TreeItem item) {
     if (!widgetItem)
         return;
     Forget(widgetItem);
+    deleting_ = true;
     delete widgetItem;
+    deleting_ = false;
 }
 
 void ProjectTreeControl::DeleteAllItems() {
     items_.clear();
+    deleting_ = true;
     clear();
+    deleting_ = false;
 }
 
 void ProjectTreeControl::SetItemText(TreeItem item, const std::string& text) {
@@ -92,8 +124,11 @@ void ProjectTreeControl::SelectItem(TreeItem item) {
 }
 
 void ProjectTreeControl::ExpandItem(TreeItem item, bool expand) {
-    if (QTreeWidgetItem* widgetItem = WidgetItem(item))
+    if (QTreeWidgetItem* widgetItem = WidgetItem(item)) {
+        expandingForProgram_ = true;
         widgetItem->setExpanded(expand);
+        expandingForProgram_ = false;
+    }
 }
 
 void ProjectTreeControl::EditItemLabel(TreeItem item) {

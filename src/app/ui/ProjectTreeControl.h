@@ -1,5 +1,7 @@
 // The project tree as a tree widget: the items that the engine's project-tree code puts in,
-// each showing its object, addressed by handles that stay unique for the whole run.
+// each showing its object, addressed by handles that stay unique for the whole run. Selecting an
+// item makes its object the project's current object; expanding or collapsing one is kept in
+// its object's Expanded flag.
 #pragma once
 
 #include "platform/HostServices.h"
@@ -32,7 +34,14 @@ public:
 
 private:
     void Forget(QTreeWidgetItem* item);
+    void OnSelectionChanged(QTreeWidgetItem* item);
+    void OnExpansionChanged(QTreeWidgetItem* item, bool expanded);
 
     std::unordered_map<TreeItem, QTreeWidgetItem*> items_;
     TreeItem nextHandle_ = 1;
+    // The program's own expanding and collapsing is not the user's.
+    bool expandingForProgram_ = false;
+    // While items go (their objects may be going too) the item that becomes current says
+    // nothing about what the user chose.
+    bool deleting_ = false;
 };
