@@ -145,11 +145,11 @@ bool ChooseRenderSource(Project& project, const RenderOptions& options, int widt
         if (camera < 0) {
             if (options.camera.empty()) {
                 status = kExitFailed;
-                error = options.file + ": the choreography " + chor->GetName().CStr() +
+                error = options.file + ": the choreography " + chor->GetName().GetTitle().CStr() +
                         " has no camera to render through";
             } else {
                 error = "--camera " + options.camera + ": the choreography " +
-                        chor->GetName().CStr() + " has no camera of that name";
+                        chor->GetName().GetTitle().CStr() + " has no camera of that name";
             }
             return false;
         }
