@@ -155,13 +155,19 @@ bool ChooseRenderSource(Project& project, const RenderOptions& options, int widt
         }
         auto* view = new ChorRenderInfo;
         source.view.reset(view);
+        if (!view) {
+            status = kExitFailed;
+            error = "not enough memory for the view";
+            return false;
+        }
         SetViewSize(*view, width, height, aspect, time);
         view->sceneRoot = chor;
         view->viewKind = static_cast<std::int16_t>(kFirstCameraView + camera);
         chor->SetTime(time);
         view->ApplyViewAngle();
         source.scene = chor;
-        source.title = chor->GetName().CStr();
+        source.title = std::string(chor->GetName().GetTitle().CStr()) + " through " +
+                       (view->camera ? view->camera->GetName().CStr() : "its camera");
         return true;
     }
 
@@ -178,6 +184,11 @@ bool ChooseRenderSource(Project& project, const RenderOptions& options, int widt
     }
     auto* view = new ModelRenderInfo;
     source.view.reset(view);
+    if (!view) {
+        status = kExitFailed;
+        error = "not enough memory for the view";
+        return false;
+    }
     SetViewSize(*view, width, height, aspect, time);
     view->sceneRoot = source.privateScene.get();
     view->viewKind = kFrontView;
@@ -185,7 +196,7 @@ bool ChooseRenderSource(Project& project, const RenderOptions& options, int widt
     FitFrontView(*view, *model);
     source.scene = source.privateScene.get();
     source.model = model;
-    source.title = model->GetName().CStr();
+    source.title = std::string(model->GetName().GetTitle().CStr()) + " from the front";
     return true;
 }
 
