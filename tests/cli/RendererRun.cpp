@@ -24,7 +24,7 @@ std::string RendererResult::AllLines() const {
 }
 
 RendererResult RunRenderer(const std::vector<std::string>& arguments, int signalAfterFrames,
-                           int signal) {
+                           int signal, int times) {
     RendererResult result;
     int errors[2];
     if (::pipe(errors) != 0)
@@ -59,7 +59,8 @@ RendererResult RunRenderer(const std::vector<std::string>& arguments, int signal
             pending.erase(0, end + 1);
         }
         if (signalAfterFrames > 0 && !signalled && result.FrameLines() >= signalAfterFrames) {
-            ::kill(child, signal);
+            for (int i = 0; i < times; ++i)
+                ::kill(child, signal);
             signalled = true;
         }
     }

@@ -18,9 +18,9 @@ struct RendererResult {
 };
 
 // Runs the program with the arguments. With `signalAfterFrames` above 0, sends `signal` to it
-// once that many frame lines have been written.
+// `times` times in a row once that many frame lines have been written.
 RendererResult RunRenderer(const std::vector<std::string>& arguments, int signalAfterFrames = 0,
-                           int signal = 0);
+                           int signal = 0, int times = 1);
 
 // The path of a bundled example file.
 std::filesystem::path ExamplePath(const std::string& name);
