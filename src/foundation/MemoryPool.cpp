@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 struct PoolBlock {
     std::size_t size; // header included
@@ -32,7 +33,9 @@ MemoryPool particlePool;
 namespace {
 
 std::atomic<std::size_t> poolTotal{0};
-std::atomic<std::uint64_t> memoryLimit{0};
+// No limit until the application sets its pool limit: a limit of 0 would purge the renderer's
+// caches before every camera ray.
+std::atomic<std::uint64_t> memoryLimit{std::numeric_limits<std::uint64_t>::max()};
 std::atomic<int> lowMemoryFlag{0};
 
 // The renderer registers its purge at start-up; a few slots are enough for the caches there are.

@@ -70,7 +70,7 @@ void* SystemAllocChunk(std::size_t size);
 void SystemFreeChunk(void* address);
 
 std::size_t GetPoolTotal();
-// The limit becomes kilobytes x 1024 (in 64 bits).
+// The limit becomes kilobytes x 1024 (in 64 bits). Until it is first set there is none.
 void SetMemoryLimit(std::uint32_t kilobytes);
 std::uint64_t GetMemoryLimit();
 void SetLowMemoryFlag(int value);

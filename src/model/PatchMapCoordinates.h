@@ -9,15 +9,18 @@
 class Surface;
 struct SurfacePatchEntry;
 
-// The image coordinates of one image map at the three corners of a shaded piece, made by the
-// renderer for each map and piece and chained through `next`.
+// The image coordinates of one image map at the three corners of a shaded micro-triangle, made
+// by the renderer for each map and triangle and chained through `next`.
 struct PatchMapSample {
     static void* operator new(std::size_t size) noexcept;
     static void operator delete(void* address) noexcept;
 
     PatchMapSample* next;
     Surface* imageMap;
-    Vec2 coordinates[3];
+    // Image pixels per window pixel across the patch (0 when the patch has no screen extent).
+    float sizeRatio;
+    // At the triangle's three vertices, then at the sample being shaded.
+    Vec2 coordinates[4];
 };
 
 // The image coordinates (x and y of `output`; z is left alone) at (u, v) of the patch whose
@@ -25,7 +28,8 @@ struct PatchMapSample {
 // values exactly.
 void BicubicPatchPoint2D(const Vec3 mapping[12], float u, float v, Vec3& output);
 
-// Writes the image coordinates at (us[i], vs[i]), i = 0, 1, 2, into the sample's coordinates.
+// Writes the image coordinates at (us[i], vs[i]), i = 0, 1, 2, into the sample's first three
+// coordinates.
 // A three-sided patch (mapping point 8 equal to point 0) is cut into three pieces over the
 // ranges [0, 1), [1, 2) and [2, 3) of u, and the first u picks the piece for all three.
 void SampleMapCoordinates(const SurfacePatchEntry& entry, const float us[3], const float vs[3],

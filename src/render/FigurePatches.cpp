@@ -103,6 +103,10 @@ int TessellationContext::DrawFigurePatches(Figure& figure, int kind) {
             const std::uint32_t number = frame.patchCursor->patch;
             if (number < first)
                 continue;
+            if (pass) {
+                pass->Add(*model->GetPatch(static_cast<std::int32_t>(number - first)), number, r);
+                continue;
+            }
             currentPatch = model->GetPatch(static_cast<std::int32_t>(number - first));
             patchNumber = number;
             SubdividePatch();

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <vector>
 
 namespace {
@@ -27,6 +28,8 @@ std::int8_t ClampedMotion(float component) {
 }
 
 } // namespace
+
+FrameBuffer::FrameBuffer() = default;
 
 FrameBuffer::~FrameBuffer() {
     ReleaseTiles();
@@ -96,7 +99,34 @@ bool FrameBuffer::MakeTileTable() {
     return tiles_ != nullptr;
 }
 
+bool FrameBuffer::PrepareWorkerFragments(int workers) {
+    workerFragments_.reset();
+    workerCount_ = 0;
+    workerFragments_.reset(new (std::nothrow) FragmentBlock[static_cast<std::size_t>(workers)]);
+    if (!workerFragments_)
+        return false;
+    workerCount_ = workers;
+    return true;
+}
+
+FragmentBlock& FrameBuffer::WorkerFragments(int worker) {
+    return workerFragments_[worker];
+}
+
+void FrameBuffer::ReleaseFragments() {
+    for (int i = 0; i < workerCount_; ++i)
+        workerFragments_[i].Release();
+}
+
+std::size_t FrameBuffer::FragmentBytes() const {
+    std::size_t bytes = 0;
+    for (int i = 0; i < workerCount_; ++i)
+        bytes += workerFragments_[i].BytesHeld();
+    return bytes;
+}
+
 void FrameBuffer::ReleaseTiles() {
+    ReleaseFragments();
     if (!tiles_)
         return;
     const int count = tilesPerRow_ * tileRows_;
@@ -107,6 +137,7 @@ void FrameBuffer::ReleaseTiles() {
 }
 
 void FrameBuffer::EmptyTiles() {
+    ReleaseFragments();
     const int count = tilesPerRow_ * tileRows_;
     for (int i = 0; i < count; ++i) {
         if (!tiles_[i])
@@ -305,8 +336,10 @@ void FrameBuffer::SetShadowFlag(int x, int y) {
         pixel->flags |= kPixelShadowEdge;
 }
 
-bool FrameBuffer::ShadowFlagDiffers(int x, int y, bool value) const {
+bool FrameBuffer::ShadowFlagDiffers(int x, int y, bool value, int firstRow) const {
     auto differs = [&](int px, int py) {
+        if (py < firstRow)
+            return false;
         const PixelRecord* pixel = PixelAt(px, py);
         return pixel && ((pixel->flags & kPixelShadowEdge) != 0) != value;
     };

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 class FragmentBlock;
 class ImageBuffer;
@@ -91,7 +92,7 @@ constexpr int kTilePixels = kTileSide * kTileSide;
 
 class FrameBuffer {
 public:
-    FrameBuffer() = default;
+    FrameBuffer();
     ~FrameBuffer();
     FrameBuffer(const FrameBuffer&) = delete;
     FrameBuffer& operator=(const FrameBuffer&) = delete;
@@ -136,8 +137,19 @@ public:
     bool AddSample(const Vec3& point, const FragmentTemplate& sample, CoverageMask mask,
                    const Vec3* motion, FragmentBlock& fragments);
     void SetShadowFlag(int x, int y);
-    // Whether the existing left, upper or upper-left neighbour's shadow-edge bit differs.
-    bool ShadowFlagDiffers(int x, int y, bool value) const;
+    // Whether the existing left, upper or upper-left neighbour's shadow-edge bit differs; rows
+    // above `firstRow` (another worker's) count as missing.
+    bool ShadowFlagDiffers(int x, int y, bool value, int firstRow) const;
+
+    // ---- fragments of the shading pass's workers, one block each
+    // Makes `workers` empty blocks (the old ones released); false when they cannot be had.
+    // Before the workers start.
+    bool PrepareWorkerFragments(int workers);
+    FragmentBlock& WorkerFragments(int worker);
+    // Gives every worker's fragments back: after the resolve, or when the tiles that name
+    // them are emptied or released.
+    void ReleaseFragments();
+    std::size_t FragmentBytes() const;
 
     // ---- resolve (FrameBufferResolve.cpp)
     // Makes the image and alpha plane for the region, freeing the old ones first.
@@ -199,4 +211,6 @@ private:
     std::uint8_t* alpha_ = nullptr;
     std::uint8_t** tiles_ = nullptr;
     DibBlock* image_ = nullptr;
+    std::unique_ptr<FragmentBlock[]> workerFragments_;
+    int workerCount_ = 0;
 };

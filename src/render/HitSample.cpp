@@ -66,6 +66,36 @@ ProjectionOwner OwnerOf(const Segment& segment) {
 
 } // namespace
 
+void ShadeSample::ApplyProjectionMaps(const Reflect* first) {
+    int frameNumber = 0;
+    if (!segment || !LookupFrame(frame, frameNumber))
+        return;
+    const ProjectionOwner owner = OwnerOf(*segment);
+    for (const Reflect* map = first; map; map = map->nextProjectionMap)
+        ApplyProjectionMap(ViewOf(*map), owner, frameNumber);
+}
+
+bool TessellationContext::SampleCameraImage(int x, int y, const Segment* segment,
+                                            ShadeSample& sample) const {
+    const Rotoscope* rotoscope = PlacedRotoscope(renderInfo);
+    const auto* figure = segment ? dynamic_cast<const Figure*>(segment->owner) : nullptr;
+    if (!rotoscope || !figure || !(figure->renderFlags & kRenderFrontProjectionTarget))
+        return false;
+    // Preview and final render read the image at the same pixel: the start of the image
+    // column and row that the window pixel falls in.
+    const ScreenRect& r = rotoscope->screenRect;
+    int time = 0;
+    if (rotoscope->image && LookupFrame(renderInfo.time, time)) {
+        const ImageBuffer& image = *rotoscope->image;
+        const float u = std::trunc(float(x - r.left) / float(r.width) * float(image.width));
+        const float v = std::trunc(float(y - r.top) / float(r.height) * float(image.height));
+        if (rotoscope->image->Sample(u, v, sample.sampledColor, sample.mapAlpha, 1.0f, time,
+                                     rotoscope->sequence))
+            sample.ApplyMapEffect(kMapColor, 1.0f, false);
+    }
+    return true;
+}
+
 float TessellationContext::RotoscopeU() const {
     const Rotoscope* rotoscope = PlacedRotoscope(renderInfo);
     if (!rotoscope)
@@ -104,21 +134,10 @@ void TessellationContext::PrepareHitSample(ShadeSample& sample, const RayHit& hi
     sample.EvaluateMaterials();
     int frame = 0;
     const bool frameFits = LookupFrame(sample.frame, frame);
-    if (frameFits) {
-        const ProjectionOwner owner = OwnerOf(*segment);
-        for (const Reflect* map = model->projectionMaps; map; map = map->nextProjectionMap)
-            sample.ApplyProjectionMap(ViewOf(*map), owner, frame);
-    }
+    sample.ApplyProjectionMaps(model->projectionMaps);
 
-    const auto* figure = dynamic_cast<const Figure*>(segment->owner);
-    const Rotoscope* rotoscope = PlacedRotoscope(renderInfo);
-    if (rotoscope && figure && (figure->renderFlags & kRenderFrontProjectionTarget)) {
-        int time = 0;
-        if (rotoscope->image && LookupFrame(renderInfo.time, time))
-            rotoscope->image->Sample(sample.rotoscopeU * rotoscope->image->width,
-                                     sample.rotoscopeV * rotoscope->image->height,
-                                     sample.sampledColor, sample.mapAlpha, 1.0f, time,
-                                     rotoscope->sequence);
+    if (SampleCameraImage(renderInfo.windowCenterX + rayQuery.samplePixelX,
+                          renderInfo.windowCenterY - rayQuery.samplePixelY, segment, sample)) {
         sample.FinishAttributes();
         return;
     }

@@ -1,6 +1,7 @@
 // The visibility pass's scan conversion: micro-triangles walked in quarter-pixel sub-rows into
 // the frame buffer's depths, patch numbers and edge bits.
 #include "render/RenderInfo.h"
+#include "render/SpanInterpolation.h"
 #include "render/TessellationContext.h"
 
 #include <algorithm>
@@ -121,13 +122,11 @@ void TessellationContext::FillIdSpan(const float spans[4], float leftDepth, floa
     const float leftmostLeft = spans[kLeftmostLeft], rightmostRight = spans[kRightmostRight];
     const int first = std::max(WholeUnits(leftmostLeft / 8), clipLeft);
     const int last = std::min(WholeUnits(rightmostRight / 8), clipRight);
-    const float width = rightmostRight - leftmostLeft;
     const bool perspective = renderInfo.focalFactor != 0;
     FrameBuffer& frameBuffer = renderInfo.frameBuffer;
     for (int i = first; i <= last; ++i) {
         const float left = static_cast<float>(8 * i);
-        const float t = width != 0 ? (left - leftmostLeft) / width : 0;
-        const float depth = t > 0 ? leftDepth + (rightDepth - leftDepth) * t : leftDepth;
+        const float depth = SpanDepth(leftmostLeft, rightmostRight, leftDepth, rightDepth, i);
         if (perspective && depth > -0.99f)
             continue;
         if (depth <= frameBuffer.GetStoredDepth(i, row))

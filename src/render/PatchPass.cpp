@@ -49,9 +49,10 @@ int PatchPass::Run(RenderInfo& context, int left, int top, int right, int bottom
     std::atomic<int> nextBand{0};
     std::atomic<bool> aborted{false};
 
-    auto work = [&] {
+    auto work = [&](int worker) {
         for (int band = nextBand++; band < bands && !aborted; band = nextBand++) {
             TessellationContext tessellation(context);
+            tessellation.worker = worker;
             tessellation.clipLeft = left;
             tessellation.clipRight = right;
             tessellation.clipTop = top + band * bandRows;
@@ -75,12 +76,12 @@ int PatchPass::Run(RenderInfo& context, int left, int top, int right, int bottom
     std::vector<std::thread> threads;
     for (int i = 1; i < workers; ++i) {
         try {
-            threads.emplace_back(work);
+            threads.emplace_back(work, i);
         } catch (const std::system_error&) {
             break; // the threads already started and this one share the bands
         }
     }
-    work();
+    work(0);
     for (std::thread& thread : threads)
         thread.join();
     return aborted ? 2 : 0;

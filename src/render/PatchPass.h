@@ -38,8 +38,9 @@ public:
     void BringDisplacementMapsToFrame(int frame) const;
 
     // Every listed patch over the rectangle (inclusive), cut into bands, on `workers` threads
-    // (the calling thread is one of them; fewer when threads cannot be had). `prepare` sets up
-    // each worker's tessellation context after it is clipped to a band. 2 when the render
+    // (the calling thread is one of them, worker 0; fewer when threads cannot be had).
+    // `prepare` sets up each band's tessellation context after it is clipped to the band and
+    // told its worker's index. 2 when the render
     // context's abort bit stopped it (tested before each patch), else 0.
     int Run(RenderInfo& context, int left, int top, int right, int bottom, int workers,
             const std::function<void(TessellationContext&)>& prepare) const;

@@ -14,6 +14,7 @@
 #include "render/PatchPass.h"
 #include "render/RenderHost.h"
 #include "render/RenderInfo.h"
+#include "render/ShadingPass.h"
 #include "render/ShadowPass.h"
 #include "render/TessellationContext.h"
 
@@ -146,6 +147,7 @@ int RenderInfo::Render(Bone* start, int drawFlag, int kind) {
                     renderBuffer->DrawDIB(&frameBuffer);
                 frameBuffer.FreeImage();
             }
+            frameBuffer.ReleaseFragments();
         }
     }
     ReleaseRenderCaches();
@@ -277,7 +279,10 @@ int RenderInfo::RenderScene(Bone* start, int drawFlag, int kind) {
         return end(1);
     if (final)
         PlaceRotoscopes();
+    // Set here, before any worker starts: the default light is re-set on every lookup.
     tessellation->firstLight = sceneRoot ? sceneRoot->GetFirstLightOrDefault() : nullptr;
+    if (final && !HasFlag(kRenderProgressive))
+        return end(RunShadingPass(*this, top, drawFlag, kind, tessellation->firstLight));
     return end(tessellation->DrawObjects(top, drawFlag, kind));
 }
 

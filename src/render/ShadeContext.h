@@ -3,8 +3,14 @@
 #pragma once
 
 #include "foundation/Vector.h"
+#include "render/Coverage.h"
+#include "render/ShadeSample.h"
 
+class RenderInfo;
 struct SurfaceAttributes;
+
+// The pixel's own sample slot; 0, 1 and 3 are the anti-aliasing sub-samples.
+constexpr int kPixelSlot = 2;
 
 struct ShadeVertex {
     // Screen x and y in pixels, view-space depth (negative in front of the camera).
@@ -33,4 +39,40 @@ public:
     Vec3 ambient{0, 0, 0};
     // In an order whose screen cross product (v1 - v0) x (v2 - v0) is 0 or negative.
     ShadeVertex vertices[3] = {};
+
+    // ---- final renders' shading (MicroShading.cpp, SampleEvaluation.cpp)
+    // Where the view ray through the sample meets the triangle: the weights of vertices 1 and 2
+    // and that point's depth; -1e8 (weights unchanged) for a ray parallel to the triangle.
+    float IntersectViewRay(float& p, float& q) const;
+    // The view direction and eye distance of a window point become the ones in use; the
+    // direction is stored in `direction`.
+    void AimViewRay(const RenderInfo& context, float x, float y, Vec3& direction, float& distance);
+    // The normal at weights (p, q), blended from the vertices' and normalised.
+    Vec3 NormalAt(float p, float q) const;
+
+    // Span bounds of the pixel row in eighths of a pixel: leftmost and rightmost left edge,
+    // leftmost and rightmost right edge.
+    float spans[4] = {0, 0, 0, 0};
+    // Each sub-row's edges in eighths of a pixel; an empty one holds (32000, -1).
+    SubRowSpan subRows[4] = {};
+    // Eye distance of each sample slot (0 in parallel views).
+    float distances[4] = {0, 0, 0, 0};
+    // Barycentric weights (p, q) of the corners of the pixel's covered area.
+    float cornerWeights[4][2] = {};
+    // Weights of the current sample.
+    float p = 0, q = 0;
+    // Vertex 0 relative to the origin of the view ray in use.
+    Vec3 D{0, 0, 0};
+    // A x B.
+    Vec3 E{0, 0, 0};
+    // The view ray in use for the barycentric solve.
+    Vec3 viewRay{0, 0, -1};
+    // Per slot: window x, y and depth (the world position once the sample is placed), the
+    // view-space normal and the unit view direction.
+    Vec3 samplePositions[4] = {};
+    Vec3 sampleNormals[4] = {};
+    Vec3 viewDirections[4] = {};
+    CoverageMask mask = kFullCoverage;
+    bool hasFragmentList = false;
+    ShadeSample sample;
 };

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class Reflect;
+class RenderInfo;
 class Segment;
 class Surface;
 struct ProjectionMapView;
@@ -33,6 +35,12 @@ struct ShadeSample {
     // Looks up one projection map with the lookup its flags pick and applies what it answers
     // (a failed lookup as ApplyMissedMap).
     void ApplyProjectionMap(const ProjectionMapView& map, const ProjectionOwner& owner, int frame);
+    // Every projection map of the chain from `first` on, placed by the sample's segment; nothing
+    // without a segment or when the time fits no frame number.
+    void ApplyProjectionMaps(const Reflect* first);
+    // The window point (x, y, view depth) becomes the world position, which is also written
+    // back into `point`; the object position follows in the segment's frame.
+    void SetPosition(const RenderInfo& context, Vec3& point);
     // A map whose lookup answered 0: only a "Cookie-Cut" map acts, removing the surface.
     void ApplyMissedMap(std::uint8_t type);
     // Bends the normal by the roughness, then scales the diffuse colour by the diffuse factor.

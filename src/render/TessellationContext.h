@@ -7,6 +7,7 @@
 #include "foundation/Matrix.h"
 #include "model/PatchPiece.h"
 #include "render/CornerShading.h"
+#include "render/FrameBuffer.h"
 #include "render/RayQuery.h"
 
 #include <cstdint>
@@ -19,8 +20,12 @@ class PatchPass;
 class Light;
 class RenderInfo;
 class Segment;
+class FigureCache;
+class FragmentBlock;
 class ShadeContext;
 class TriangleConsumer;
+struct PatchMapSample;
+struct ShadeVertex;
 struct Patch;
 struct SurfaceAttributes;
 struct SurfacePatchEntry;
@@ -55,6 +60,10 @@ class TessellationContext {
 public:
     // Takes the render context's clip rectangle.
     explicit TessellationContext(RenderInfo& context);
+    // Frees the spare image-map samples.
+    ~TessellationContext();
+    TessellationContext(const TessellationContext&) = delete;
+    TessellationContext& operator=(const TessellationContext&) = delete;
 
     // ---- the object walk (SceneDriver.cpp, FigurePatches.cpp)
     // Lets `object` and its following sibling bones, each after its descendants' parent, draw
@@ -160,6 +169,42 @@ public:
     // The visibility and shadow passes list their patches here for the band workers.
     PatchPass* pass = nullptr;
 
+    // ---- micro-triangle shading of final renders (MicroShading.cpp, SampleEvaluation.cpp)
+    // Shades every pixel of the triangle that it shows in: a settled pixel only when its depth
+    // is the stored one, an edge pixel as a fragment with its coverage. 0 when the image-map
+    // samples of the triangle cannot be had, else 1.
+    int ShadeTriangle(ShadeContext& shade);
+    // Walks the triangle down in quarter-pixel sub-rows and shades it row by row.
+    void ScanTriangle(ShadeContext& shade);
+    // The pixels of one row between the span bounds; only the depths and motion vectors of the
+    // side records are read.
+    void ShadeSpan(ShadeContext& shade, const ShadeVertex& left, const ShadeVertex& right, int row);
+    // Lights one sample slot and packs its colour and opacity into the fragment template; 1
+    // when some light reached it dimmed by a shadow (never in flat-shaded renders).
+    int ShadeAndPack(ShadeContext& shade, int slot);
+    // The material averaged over the pixel's four sample slots (slot 2 placed by the caller),
+    // then the projection maps once.
+    void AverageMaterial(ShadeContext& shade, int x, int y);
+    // The triangle's image maps looked up over the covered part of pixel (x, y).
+    void SampleImageMapsFiltered(ShadeContext& shade, int x, int y);
+    // The camera's rotoscope sampled into the sample's colour and alpha at window pixel
+    // (x, y), for a figure that is a front-projection target; false (sample untouched) when
+    // the camera has no placed rotoscope or the figure is not a target.
+    bool SampleCameraImage(int x, int y, const Segment* segment, ShadeSample& sample) const;
+    // A zero-filled image-map sample from this context's spares, or null when memory runs out.
+    PatchMapSample* MakePatchMapSample();
+    // Gives every node of the list back to the spares and empties the head.
+    void FreePatchMapSamples(PatchMapSample*& head);
+
+    // The sample the frame buffer takes colour and opacity from, with the triangle's image
+    // maps.
+    FragmentTemplate fragment{};
+    PatchMapSample* mapSamples = nullptr;
+    // Where this worker's fragments come from.
+    FragmentBlock* fragments = nullptr;
+    // Which of the pass's workers runs this context (0 on the driver thread).
+    int worker = 0;
+
     // ---- rays (each worker traces through its own context)
     // The nearest hit in the render context's scene, with its tolerance and time; 1 when one
     // was found and copied to `hit`, else 0.
@@ -204,6 +249,12 @@ public:
     // Refractions on the path of the ray being followed; past kMaxPathRefractions a refracted
     // ray ends as at the depth limit.
     std::int16_t pathRefractions = 0;
+
+private:
+    PatchMapSample* spareMapSamples_ = nullptr;
+    // The model of the segment whose attributes were last looked up.
+    const Segment* shadedSegment_ = nullptr;
+    const FigureCache* shadedModel_ = nullptr;
 };
 
 // Refractions a camera ray's path may make: a ray caught by total internal reflection would

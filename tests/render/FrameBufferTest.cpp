@@ -237,8 +237,8 @@ TEST(FrameBuffer, ShadowFlagDiffersLooksLeftUpAndUpLeft) {
     for (int y = 4; y <= 6; ++y)
         for (int x = 4; x <= 6; ++x)
             buffer.SetDepthAndId(x, y, -1, 1, false);
-    EXPECT_FALSE(buffer.ShadowFlagDiffers(5, 5, false));
-    EXPECT_TRUE(buffer.ShadowFlagDiffers(5, 5, true));
+    EXPECT_FALSE(buffer.ShadowFlagDiffers(5, 5, false, 0));
+    EXPECT_TRUE(buffer.ShadowFlagDiffers(5, 5, true, 0));
     struct Case {
         int flaggedX, flaggedY;
         bool differs;
@@ -250,11 +250,14 @@ TEST(FrameBuffer, ShadowFlagDiffersLooksLeftUpAndUpLeft) {
         ASSERT_TRUE(single.SetRegion(0, 0, 15, 15, false));
         single.SetDepthAndId(c.flaggedX, c.flaggedY, -1, 1, false);
         single.SetShadowFlag(c.flaggedX, c.flaggedY);
-        EXPECT_EQ(single.ShadowFlagDiffers(5, 5, false), c.differs) << c.flaggedX << c.flaggedY;
+        EXPECT_EQ(single.ShadowFlagDiffers(5, 5, false, 0), c.differs) << c.flaggedX << c.flaggedY;
+        // A worker reads only its own rows: those above its first are another's.
+        EXPECT_EQ(single.ShadowFlagDiffers(5, 5, false, 5), c.differs && c.flaggedY == 5)
+            << c.flaggedX << c.flaggedY;
     }
     // No neighbours left of column 0 or above row 0.
     buffer.SetDepthAndId(0, 0, -1, 1, false);
-    EXPECT_FALSE(buffer.ShadowFlagDiffers(0, 0, true));
+    EXPECT_FALSE(buffer.ShadowFlagDiffers(0, 0, true, 0));
 }
 
 } // namespace

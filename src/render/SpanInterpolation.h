@@ -1,0 +1,19 @@
+// Where a pixel lies along a scan-converted span, and the depth there: written once, because the
+// visibility and shading passes must compute a pixel's depth in the same float operations for
+// the visible triangle's depth to compare equal bit for bit.
+#pragma once
+
+// The pixel's left edge (8x, in eighths of a pixel) between the leftmost left edge and the
+// rightmost right edge: 0 at the first, 1 at the second; 0 for a span without width.
+inline float SpanWeight(float leftmostLeft, float rightmostRight, int x) {
+    const float width = rightmostRight - leftmostLeft;
+    const float left = static_cast<float>(8 * x);
+    return width != 0 ? (left - leftmostLeft) / width : 0;
+}
+
+// The depth of pixel x on a row whose sides have the depths given.
+inline float SpanDepth(float leftmostLeft, float rightmostRight, float leftDepth, float rightDepth,
+                       int x) {
+    const float t = SpanWeight(leftmostLeft, rightmostRight, x);
+    return t > 0 ? leftDepth + (rightDepth - leftDepth) * t : leftDepth;
+}

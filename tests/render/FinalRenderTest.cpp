@@ -1,0 +1,74 @@
+// Final renders end to end: a model's visible patches shaded into the frame buffer and
+// resolved.
+#include "SceneTestSupport.h"
+
+#include <vector>
+
+namespace {
+
+constexpr int kViewSize = 64;
+
+class FinalView : public ModelRenderInfo {
+public:
+    bool IsAntiAliased() const override { return antiAliased; }
+    bool IsDithered() const override { return false; }
+    bool antiAliased = false;
+};
+
+class FinalRender : public ModelFileTest {
+protected:
+    void SetUp() override {
+        ModelFileTest::SetUp();
+        scene_ = Chor::ChorWithFlag(false);
+        ASSERT_TRUE(scene_);
+    }
+    void TearDown() override {
+        delete scene_;
+        ModelFileTest::TearDown();
+    }
+    Chor* scene_ = nullptr;
+};
+
+// The resolved image of the region, row by row.
+std::vector<ColorBytes> ResolvedPixels(FrameBuffer& frame) {
+    EXPECT_TRUE(frame.Resolve(true, nullptr, false, false));
+    std::vector<ColorBytes> pixels;
+    for (int y = 0; y < frame.Height(); ++y)
+        for (int x = 0; x < frame.Width(); ++x)
+            pixels.push_back(frame.GetImagePixel(x, y));
+    return pixels;
+}
+
+TEST_F(FinalRender, ShadesTheVisiblePatchesTheSameOnAnyNumberOfWorkers) {
+    FigureCache* model =
+        Load(WriteScratch("model.mdl", ReadWholeFile(TestDataPath("render/TwoCurvedPatches.mdl"))));
+    ASSERT_TRUE(model);
+    ASSERT_EQ(model->FindPatches(), 1);
+    float* diffuse = model->surfaceAttributes.diffuseColor;
+    diffuse[0] = diffuse[1] = 0; // red: blue, green, red
+    model->surfaceAttributes.ambiance = 0.5f;
+    Figure::FigureFromCache(model, scene_, true);
+    for (bool antiAliased : {false, true}) {
+        std::vector<ColorBytes> first;
+        for (int workers : {1, 3}) {
+            FinalView view;
+            view.antiAliased = antiAliased;
+            view.passWorkers = workers;
+            SetUpParallelView(view, kViewSize, 12);
+            view.sceneRoot = scene_;
+            view.SetFlags(kRenderFinal);
+            ASSERT_EQ(view.RenderScene(nullptr, 1, 0), 0);
+            std::vector<ColorBytes> pixels = ResolvedPixels(view.frameBuffer);
+            int red = 0;
+            for (const ColorBytes& pixel : pixels)
+                red += pixel[0] >= 127 && pixel[1] == 0 && pixel[2] == 0;
+            EXPECT_GT(red, 500) << antiAliased;
+            if (first.empty())
+                first = pixels;
+            else
+                EXPECT_TRUE(pixels == first) << antiAliased;
+        }
+    }
+}
+
+} // namespace
