@@ -147,8 +147,12 @@ SCENE = [
 ]
 
 
-CAMERA_AT = (0.0, -24.0, 10.0)
 CAMERA_AIM = (0.0, 0.0, 1.0)
+# A perspective camera leaves out what is nearer than 0.6 times its focal length (38.6 units
+# here), so the file's camera stands back on the line from its aim through (0, -24, 10), 55
+# units from the aim.
+CAMERA_AT = tuple(a + 55 * c / math.sqrt(24 * 24 + 9 * 9)
+                  for a, c in zip(CAMERA_AIM, (0.0, -24.0, 9.0)))
 # The camera's frame is 320 units either side of its axis at 12 units per millimetre of focal
 # length: 45 degrees across.
 CAMERA_FOCAL_LENGTH = 320 / 12 / math.tan(math.radians(45 / 2))
