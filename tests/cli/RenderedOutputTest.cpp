@@ -31,6 +31,14 @@ std::string TargaAsPpm(const std::filesystem::path& file) {
     return ok ? ppm : std::string();
 }
 
+// The red, green and blue bytes of pixel (x, y) of a picture tgatoppm read.
+std::string PixelAt(const std::string& ppm, int width, int height, int x, int y) {
+    const std::size_t pixels = std::size_t(width) * height * 3;
+    if (ppm.size() < pixels)
+        return std::string();
+    return ppm.substr(ppm.size() - pixels + (std::size_t(y) * width + x) * 3, 3);
+}
+
 bool IsPicture(const std::string& ppm, int width, int height) {
     const std::string header =
         "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
@@ -70,6 +78,25 @@ TEST(RenderedOutput, ThreeTargaFramesReadByNetpbm) {
     }
     // The box is lifted between the first and the last frame.
     EXPECT_NE(pictures[0], pictures[2]);
+    // Every frame, the first too, shows the camera's background colour round the box.
+    for (const std::string& picture : pictures)
+        EXPECT_EQ(PixelAt(picture, 160, 120, 0, 0), std::string("\x20\x40\x80", 3));
+}
+
+// A model file alone is rendered from the front, fitted to the frame: the model fills the
+// middle and leaves the corners to the background.
+TEST(RenderedOutput, AModelFromTheFront) {
+    ScratchFolder scratch;
+    RendererResult result =
+        RunRenderer({"--width", "160", "--height", "120", "--end", "1", "--output",
+                     (scratch / "Box.tga").string(), ExamplePath("Box.mdl").string()});
+    ASSERT_EQ(result.status, 0) << result.AllLines();
+    const std::string picture = TargaAsPpm(scratch / "Box1.tga");
+    ASSERT_TRUE(IsPicture(picture, 160, 120));
+    const std::string corner = PixelAt(picture, 160, 120, 0, 0);
+    EXPECT_EQ(PixelAt(picture, 160, 120, 159, 119), corner);
+    for (auto [x, y] : {std::pair{80, 60}, std::pair{30, 10}, std::pair{129, 109}})
+        EXPECT_NE(PixelAt(picture, 160, 120, x, y), corner) << x << ", " << y;
 }
 
 TEST(RenderedOutput, ThreeFrameMovieCountedByFfprobe) {
