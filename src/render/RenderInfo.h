@@ -170,6 +170,9 @@ public:
     // The screen rectangle of every visible rotoscope of the render root, for the shading of
     // front-projection targets in a final render.
     void PlaceRotoscopes();
+    // The window position of the camera image's origin: the projection centre moved by the
+    // image offset along both axes.
+    void GetImageOrigin(float& x, float& y) const;
 
     // ---- the options, with the defaults of every context
     virtual float GetGridSpacing() const { return 1.0f; }

@@ -1,13 +1,17 @@
 // A small scene traced pixel by pixel through camera rays: a mirror ball and a glass ball over
 // a checker floor under a shadow-casting spot and a sun, against a golden Targa file made once
 // and checked by eye (tests/data/render/make_golden.sh), the same bytes on 1 and 4 workers, and
-// a ray caught inside the glass by total internal reflection.
+// a ray caught inside the glass by total internal reflection; the progressive preview of the
+// same view paints what the camera rays trace.
 #include "../model/ModelFileTestSupport.h"
+#include "PreviewTestSupport.h"
 #include "RayShadingTestSupport.h"
 #include "RayTestSupport.h"
 
 #include "images/ImageBuffer.h"
 #include "images/Targa.h"
+#include "render/InteractiveRenderOptions.h"
+#include "render/InterfaceRenderInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -185,6 +189,51 @@ TEST_F(TracedBalls, OneAndFourWorkersTraceTheSameBytes) {
         figure->UpdateRayBounds();
     scene_->BuildRayScene();
     EXPECT_TRUE(Trace(4) == one);
+}
+
+TEST_F(TracedBalls, TheProgressivePreviewPaintsWhatTheCameraRaysTrace) {
+    const std::vector<std::uint32_t> traced = Trace(1);
+
+    // The same view as a choreography's preview context, whose shadows and reflections are
+    // the interactive options.
+    const int shadows = InteractiveRenderOptions.ShowShadows.exchange(1);
+    const int reflections = InteractiveRenderOptions.ShowReflections.exchange(1);
+    BoundQualityRenderInfo preview(kDocumentChoreography);
+    preview.sceneRoot = view_.sceneRoot;
+    preview.subdivisionTolerance = view_.subdivisionTolerance;
+    preview.aspect = view_.aspect;
+    preview.focalFactor = view_.focalFactor;
+    preview.viewToWorld = view_.viewToWorld;
+    for (int i = 0; i < 3; ++i)
+        preview.backgroundFloats[i] = view_.backgroundFloats[i];
+    preview.windowCenterX = kWidth / 2;
+    preview.windowCenterY = kHeight / 2;
+    preview.clipRight = kWidth - 1;
+    preview.clipBottom = kHeight - 1;
+    MemoryWindow window(kWidth, kHeight);
+    preview.previewWindow = &window;
+    TessellationContext context(preview);
+    context.firstLight = &spot_;
+    EXPECT_EQ(context.RenderProgressive(), 0);
+    InteractiveRenderOptions.ShowShadows = shadows;
+    InteractiveRenderOptions.ShowReflections = reflections;
+
+    // The preview truncates where the traced image rounds.
+    int differing = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const std::uint32_t want = traced[std::size_t(y * kWidth + x)];
+            const std::uint32_t got = window.At(x, y);
+            for (int shift : {0, 8, 16}) {
+                // 0xAABBGGRR against 0x00RRGGBB.
+                const int wanted = int(want >> (16 - shift) & 0xFF);
+                const int painted = int(got >> shift & 0xFF);
+                if (std::abs(wanted - painted) > 1 && ++differing <= 5)
+                    ADD_FAILURE() << "pixel " << x << ", " << y << ": " << painted << " for "
+                                  << wanted;
+            }
+        }
+    }
 }
 
 TEST_F(TracedBalls, ARayCaughtByTotalInternalReflectionEnds) {
