@@ -80,7 +80,7 @@ int RenderFrames(Project& project, const RenderOptions& options) {
     }
     settings->passWorkers = options.threads;
     const int frames = FramesInRange(settings->startFrame, settings->endFrame, settings->stepFrame);
-    std::fprintf(stderr, "%s: %s, %dx%d, frames %d to %d step %d (%d), %d threads, to %s\n",
+    std::fprintf(stderr, "%s: %s, %dx%d, frames %d to %d step %d (%d frames), %d threads, to %s\n",
                  options.file.c_str(), source.title.c_str(), settings->width, settings->height,
                  settings->startFrame, settings->endFrame, settings->stepFrame, frames,
                  Threads(options.threads), output.c_str());

@@ -163,7 +163,6 @@ bool ChooseRenderSource(Project& project, const RenderOptions& options, int widt
         SetViewSize(*view, width, height, aspect, time);
         view->sceneRoot = chor;
         view->viewKind = static_cast<std::int16_t>(kFirstCameraView + camera);
-        chor->SetTime(time);
         view->ApplyViewAngle();
         source.scene = chor;
         source.title = std::string(chor->GetName().GetTitle().CStr()) + " through " +
