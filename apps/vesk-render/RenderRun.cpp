@@ -55,6 +55,8 @@ int Threads(int asked) {
 } // namespace
 
 int RenderFrames(Project& project, const RenderOptions& options) {
+    // The source's scene outlives the settings that render it.
+    RenderSource source;
     CommandLinePanel panel;
     std::unique_ptr<RenderFileInfo> settings(new RenderFileInfo(panel));
     if (!settings) {
@@ -69,7 +71,6 @@ int RenderFrames(Project& project, const RenderOptions& options) {
                      output.c_str());
         return kExitFailed;
     }
-    RenderSource source;
     std::string error;
     int status = kExitFailed;
     const float start = settings->startFrame;
