@@ -24,7 +24,8 @@ CMDIChildWnd::~CMDIChildWnd() {
 }
 
 void CMDIChildWnd::CreateView(CView* view) {
-    view->CreateViewWindow(nullptr);
+    if (!view->GetWidget())
+        view->CreateViewWindow(nullptr);
     QWidget* window = view->GetWidget();
     setWidget(window);
     view_ = view;

@@ -18,8 +18,8 @@ public:
     // Deletes the view it still holds.
     ~CMDIChildWnd() override;
 
-    // Makes the view's window, puts it in this frame and makes it the active view. The frame
-    // goes when its view goes.
+    // Puts the view's window in this frame (making it first when the view has none yet) and
+    // makes it the active view. The frame goes when its view goes.
     void CreateView(CView* view);
     CView* GetActiveView() const { return view_; }
     CDocument* GetActiveDocument() const;

@@ -25,6 +25,7 @@ CMDIFrameWnd::CMDIFrameWnd() : mdiArea_(new QMdiArea(this)) {
         OnUpdateFrameTitle(true);
         UpdateCommandUI();
     });
+    AddFrameworkCommands();
     // Buttons follow their commands whenever the event loop has nothing left to do.
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
         QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
@@ -38,6 +39,20 @@ CMDIFrameWnd::~CMDIFrameWnd() {
     // Document windows go before the rest of the frame: their views may still ask for it.
     for (CMDIChildWnd* frame : ChildFrames())
         delete frame;
+}
+
+void CMDIFrameWnd::AddFrameworkCommands() {
+    OnCommand(kCommandWindowCascade, [this] { mdiArea_->cascadeSubWindows(); });
+    OnCommand(kCommandWindowTile, [this] { mdiArea_->tileSubWindows(); });
+    OnCommand(kCommandAppExit, [this] { close(); });
+    OnCommand(kCommandViewStatusBar, [this] {
+        if (statusBar_)
+            statusBar_->setVisible(statusBar_->isHidden());
+    });
+    OnUpdate(kCommandViewStatusBar, [this](CommandUpdate& update) {
+        update.Enable(statusBar_ != nullptr);
+        update.SetCheck(statusBar_ && !statusBar_->isHidden());
+    });
 }
 
 bool CMDIFrameWnd::LoadFrame(int resourceId) {

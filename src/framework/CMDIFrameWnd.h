@@ -20,6 +20,12 @@ class CToolBar;
 class CView;
 class QMdiArea;
 
+// Commands every main window answers.
+constexpr int kCommandWindowCascade = 57650;
+constexpr int kCommandWindowTile = 57651;
+constexpr int kCommandAppExit = 57665;
+constexpr int kCommandViewStatusBar = 59393; // the status bar's own id
+
 class CMDIFrameWnd : public QMainWindow, public CommandTarget {
 public:
     CMDIFrameWnd();
@@ -76,6 +82,8 @@ public:
     void SetFrameStatusBar(CStatusBar* bar);
 
 private:
+    void AddFrameworkCommands();
+
     QMdiArea* mdiArea_ = nullptr;
     std::unique_ptr<CMenu> menu_;
     AcceleratorTable accelerators_;

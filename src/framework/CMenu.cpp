@@ -6,9 +6,16 @@
 #include <QAction>
 #include <QMenu>
 
+#include <algorithm>
+
 namespace {
 
 const char* const kCommandProperty = "veskCommand";
+
+CMenu::PopupRunner& Runner() {
+    static CMenu::PopupRunner runner;
+    return runner;
+}
 
 } // namespace
 
@@ -45,13 +52,19 @@ void CMenu::Build(const MenuTemplate& items) {
         } else if (item.id == 0) {
             entry.action = menu_->addSeparator();
         } else {
-            entry.action = menu_->addAction(QString::fromStdString(item.text));
-            entry.action->setProperty(kCommandProperty, item.id);
-            entry.action->setStatusTip(QString::fromStdString(CommandPromptText(item.id)));
-            entry.action->setToolTip(QString::fromStdString(CommandShortName(item.id)));
+            entry.action = MakeCommandItem(item);
+            menu_->addAction(entry.action);
         }
         entries_.push_back(std::move(entry));
     }
+}
+
+QAction* CMenu::MakeCommandItem(const MenuItemTemplate& item) {
+    auto* action = new QAction(QString::fromStdString(item.text), menu_);
+    action->setProperty(kCommandProperty, item.id);
+    action->setStatusTip(QString::fromStdString(CommandPromptText(item.id)));
+    action->setToolTip(QString::fromStdString(CommandShortName(item.id)));
+    return action;
 }
 
 int CMenu::GetMenuItemCount() const {
@@ -115,22 +128,75 @@ bool CMenu::CheckMenuRadioItem(int first, int last, int id) {
 }
 
 void CMenu::UpdateItems(const CommandRoute& route) {
-    for (QAction* action : CommandItems()) {
-        const CommandUpdate update = route.Update(CommandOf(action));
-        action->setEnabled(update.enabled);
-        if (update.checked || update.radio) {
-            action->setCheckable(true);
-            action->setChecked(update.checked);
-        } else if (action->isCheckable()) {
-            action->setChecked(false);
-        }
-        if (update.hasText)
-            action->setText(QString::fromStdString(update.text));
+    // A handler may replace items while this runs: the items of each command are looked up
+    // after its handler, and every item of the command takes the update.
+    std::vector<int> commands;
+    for (QAction* action : CommandItems())
+        if (std::find(commands.begin(), commands.end(), CommandOf(action)) == commands.end())
+            commands.push_back(CommandOf(action));
+    for (int command : commands) {
+        const CommandUpdate update = route.Update(command, this);
+        for (QAction* action : CommandItems())
+            if (CommandOf(action) == command)
+                Apply(update, *action);
     }
 }
 
+void CMenu::Apply(const CommandUpdate& update, QAction& item) {
+    item.setEnabled(update.enabled);
+    if (update.checked || update.radio) {
+        item.setCheckable(true);
+        item.setChecked(update.checked);
+    } else if (item.isCheckable()) {
+        item.setChecked(false);
+    }
+    if (update.hasText)
+        item.setText(QString::fromStdString(update.text));
+}
+
+bool CMenu::ReplaceItems(int first, int last, const MenuTemplate& items) {
+    for (Entry& entry : entries_)
+        if (entry.popup && entry.popup->ReplaceItems(first, last, items))
+            return true;
+    auto inRange = [&](const Entry& entry) {
+        const int command = CommandOf(entry.action);
+        return !entry.popup && command >= first && command <= last;
+    };
+    const auto at = std::find_if(entries_.begin(), entries_.end(), inRange);
+    if (at == entries_.end())
+        return false;
+    std::vector<Entry> replaced;
+    for (auto it = entries_.begin(); it != at; ++it)
+        replaced.push_back(std::move(*it));
+    QAction* before = nullptr;
+    for (auto it = at; it != entries_.end(); ++it)
+        if (!inRange(*it)) {
+            before = it->action;
+            break;
+        }
+    for (const MenuItemTemplate& item : items) {
+        Entry entry;
+        entry.action = MakeCommandItem(item);
+        menu_->insertAction(before, entry.action);
+        replaced.push_back(std::move(entry));
+    }
+    for (auto it = at; it != entries_.end(); ++it) {
+        if (inRange(*it))
+            delete it->action;
+        else
+            replaced.push_back(std::move(*it));
+    }
+    entries_ = std::move(replaced);
+    return true;
+}
+
+void CMenu::SetPopupRunner(PopupRunner runner) {
+    Runner() = std::move(runner);
+}
+
 int CMenu::TrackPopupMenu(QPoint screenPoint, const CommandRoute& route) {
-    const int command = CommandOf(menu_->exec(screenPoint));
+    QAction* chosen = Runner() ? Runner()(*menu_, screenPoint) : menu_->exec(screenPoint);
+    const int command = CommandOf(chosen);
     if (command != 0)
         route.Dispatch(command);
     return command;

@@ -8,6 +8,7 @@
 
 #include <QPoint>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -39,14 +40,25 @@ public:
     bool CheckMenuRadioItem(int first, int last, int id);
     // Every item here and below takes what its command's update handler along the route says.
     void UpdateItems(const CommandRoute& route);
+    // Puts the command items `items` in place of the items of commands first-last, where the
+    // first of them was;
+    // false, changing nothing, when no item has a command in the range.
+    bool ReplaceItems(int first, int last, const MenuTemplate& items);
     // Opens at a screen point, waits for a choice and sends it along the route; answers the
     // chosen command, 0 when the menu closed without one.
     int TrackPopupMenu(QPoint screenPoint, const CommandRoute& route);
+
+    // What opens popups and answers the chosen item (null: none chosen). Tests put a runner of
+    // their own here to choose without a modal loop; null restores the real one.
+    using PopupRunner = std::function<QAction*(QMenu& menu, QPoint screenPoint)>;
+    static void SetPopupRunner(PopupRunner runner);
 
 private:
     CMenu(const MenuTemplate& items, QMenu* menu);
     void Build(const MenuTemplate& items);
     std::vector<QAction*> CommandItems() const;
+    QAction* MakeCommandItem(const MenuItemTemplate& item);
+    static void Apply(const CommandUpdate& update, QAction& item);
 
     QMenu* menu_ = nullptr;
     bool ownsMenu_ = false;

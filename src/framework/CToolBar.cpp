@@ -56,6 +56,15 @@ void CToolBar::AddButton(const ToolButtonInfo& button) {
         action->setStatusTip(QString::fromStdString(CommandPromptText(button.command)));
 }
 
+void CToolBar::DeleteButton(int index) {
+    const QList<QAction*> buttons = actions();
+    if (index < 0 || index >= buttons.size())
+        return;
+    QAction* button = buttons.at(index);
+    removeAction(button);
+    delete button;
+}
+
 QAction* CToolBar::FindButton(int command) const {
     for (QAction* action : actions())
         if (command != 0 && action->data().toInt() == command)

@@ -31,6 +31,10 @@ public:
     // Buttons as records of image, command, style and enabled state.
     void SetButtons(const std::vector<ToolButtonInfo>& buttons);
     void AddButton(const ToolButtonInfo& button);
+    // Buttons and separators, in order.
+    int GetButtonCount() const { return static_cast<int>(actions().size()); }
+    // Removes the button or separator at `index`; nothing for an index out of range.
+    void DeleteButton(int index);
     // The button of the command, or null.
     QAction* FindButton(int command) const;
     // The style the button was made with (Push for none).

@@ -77,9 +77,10 @@ bool CommandRoute::Notify(int controlId, int code) const {
     return false;
 }
 
-CommandUpdate CommandRoute::Update(int id) const {
+CommandUpdate CommandRoute::Update(int id, CMenu* menu) const {
     CommandUpdate update;
     update.id = id;
+    update.menu = menu;
     for (CommandTarget* target : targets_)
         if (target->HandleUpdate(update))
             return update;

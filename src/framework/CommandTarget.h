@@ -8,9 +8,14 @@
 #include <utility>
 #include <vector>
 
+class CMenu;
+
 // What an update handler sets on the menu item, button or pane of a command.
 struct CommandUpdate {
     int id = 0;
+    // The menu being updated when the command is a menu item (a handler may change its items
+    // there, as the recent-file entries do); null for buttons and panes.
+    CMenu* menu = nullptr;
     bool enabled = true;
     bool checked = false;
     bool radio = false; // the check is a radio mark
@@ -72,7 +77,7 @@ public:
     bool Notify(int controlId, int code) const;
     // The update of the first target with an update handler. A command no one handles or
     // updates is disabled, as menus show commands that lead nowhere.
-    CommandUpdate Update(int id) const;
+    CommandUpdate Update(int id, CMenu* menu = nullptr) const;
 
 private:
     std::vector<CommandTarget*> targets_;

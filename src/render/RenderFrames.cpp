@@ -76,6 +76,9 @@ int RenderFileInfo::RenderFrames(int writeFiles, int redrawWindow) {
     const bool targa = writeFiles && fileFormat == kRenderFileTarga;
     const bool movie = writeFiles && fileFormat == kRenderFileAvi;
     const bool withAlpha = HasOption(kRenderFileAlphaBuffer);
+    // The profile and the Output page hold the step to 1 and above; a step set by other code
+    // must not stall the loop either.
+    const auto step = std::max<std::int16_t>(stepFrame, 1);
 
     int answer = 1;
     OutputImage output;
@@ -110,11 +113,11 @@ int RenderFileInfo::RenderFrames(int writeFiles, int redrawWindow) {
         return false;
     };
     auto writeMovieFrame = [&](float frame, const DibBlock& block) {
-        return WriteMovieFrame(std::trunc(frame), startFrame, endFrame, stepFrame, framesPerSecond,
+        return WriteMovieFrame(std::trunc(frame), startFrame, endFrame, step, framesPerSecond,
                                fileName, block) != 0;
     };
 
-    for (float frame = startFrame; answer == 1; frame += stepFrame) {
+    for (float frame = startFrame; answer == 1; frame += step) {
         if (frame > endFrame || HasFlag(kRenderAbort))
             break;
         panel->BeginFrameStatus(*this);
@@ -138,8 +141,11 @@ int RenderFileInfo::RenderFrames(int writeFiles, int redrawWindow) {
         if (final) {
             const bool accumulate = streak && frame != startFrame;
             const bool makeImage = show || movie || streak;
-            if (!frameBuffer.Resolve(makeImage, output.get(), IsDithered(), accumulate,
-                                     PassWorkerCount(*this))) {
+            const bool resolved = frameBuffer.Resolve(makeImage, output.get(), IsDithered(),
+                                                      accumulate, PassWorkerCount(*this));
+            // The shading pass's fragments live until the frame is resolved, no longer.
+            frameBuffer.ReleaseFragments();
+            if (!resolved) {
                 answer = 0;
                 break;
             }

@@ -148,6 +148,21 @@ TEST_F(MainFrameTest, ToolbarsCarryTheirButtonsAndCheckStyles) {
     EXPECT_EQ(main.ToolsBar().ImageCount(), 34);
 }
 
+TEST_F(MainFrameTest, EditorsAddAndDeleteToolsButtonsAfterTheFirst) {
+    CMainFrame& main = MakeFrame();
+    CVeskToolBar& tools = main.ToolsBar();
+    tools.AddButton({5, 32980, ButtonStyle::Check, true});
+    tools.AddButton({0, 0, ButtonStyle::Separator, true});
+    tools.AddButton({6, 32981, ButtonStyle::Push, false});
+    EXPECT_EQ(tools.GetButtonCount(), 4);
+    EXPECT_EQ(Commands(tools), (std::vector<int>{32784, 32980, 0, 32981}));
+    EXPECT_FALSE(tools.FindButton(32981)->isEnabled());
+    while (tools.GetButtonCount() > 1)
+        tools.DeleteButton(1);
+    tools.DeleteButton(7);
+    EXPECT_EQ(Commands(tools), (std::vector<int>{32784}));
+}
+
 TEST_F(MainFrameTest, TheStatusBarHasNinePanesWithIconsOnTheValues) {
     CMainFrame& main = MakeFrame();
     CVeskStatusBar& bar = main.StatusBar();
@@ -264,6 +279,24 @@ TEST_F(MainFrameTest, WorkbookModeComesFromTheProfileAndToggles) {
     EXPECT_FALSE(overlapping.IsWorkbookMode());
 }
 
+TEST_F(MainFrameTest, TheMainWindowsOwnCommands) {
+    CMainFrame& main = MakeFrame();
+    main.show();
+    EXPECT_TRUE(main.Route().Update(kCommandViewStatusBar).checked);
+    main.SendCommand(kCommandViewStatusBar);
+    EXPECT_TRUE(main.StatusBar().isHidden());
+    EXPECT_FALSE(main.Route().Update(kCommandViewStatusBar).checked);
+    main.SendCommand(kCommandViewStatusBar);
+    EXPECT_FALSE(main.StatusBar().isHidden());
+    for (int id : {kCommandWindowCascade, kCommandWindowTile})
+        EXPECT_TRUE(main.SendCommand(id)) << id;
+
+    // Exit closes the frame the way its close box does.
+    EXPECT_TRUE(main.SendCommand(kCommandAppExit));
+    EXPECT_FALSE(main.isVisible());
+    EXPECT_EQ(Text("General", "Last Project"), "");
+}
+
 TEST_F(MainFrameTest, TheCaptionShowsTheProjectAndItsModifiedMark) {
     CMainFrame& main = MakeFrame();
     EXPECT_EQ(main.windowTitle().toStdString(), "Vesk 3D Animation - ");
@@ -298,6 +331,24 @@ TEST_F(MainFrameTest, ClosingKeepsLayoutPlacementAndWorkbookMode) {
     EXPECT_NE(Text("General", "Bar Layout"), "<missing>");
     WindowPlacement placement;
     EXPECT_TRUE(LoadMainWindowPlacement(placement));
+}
+
+TEST_F(MainFrameTest, APlacementComesBackAsItWasStored) {
+    CMainFrame& main = MakeFrame();
+    WindowPlacement stored;
+    stored.showCommand = 1;
+    stored.left = 30;
+    stored.top = 40;
+    stored.right = 630;
+    stored.bottom = 440;
+    main.ApplyWindowPlacement(stored);
+    main.show();
+    const WindowPlacement placement = main.GetWindowPlacement();
+    EXPECT_EQ(placement.flags, 0u);
+    EXPECT_EQ(placement.showCommand, 1u);
+    EXPECT_EQ(placement.length, 44u);
+    EXPECT_EQ(placement.right - placement.left, 600);
+    EXPECT_EQ(placement.bottom - placement.top, 400);
 }
 
 TEST_F(MainFrameTest, AProjectThatStaysOpenKeepsTheFrameAndSavesNothing) {

@@ -265,6 +265,26 @@ TEST_F(ViewSettings, ACameraViewFitsTheCamerasFourByThreeFrame) {
     }
 }
 
+TEST_F(ViewSettings, AFitWithAMarginLeavesTenPixelsOnTheLimitingSide) {
+    struct Case {
+        int width, height;
+        float scale;
+    };
+    // 400 x 300: 200 - 10 from the width; 800 x 300: (150 - 10) x 4 / 3 = 186 from the height.
+    const Case cases[] = {{400, 300, 190 / 320.0f}, {800, 300, 186 / 320.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        RenderFileInfo settings(panel_);
+        Size(settings, c.width, c.height, 1);
+        settings.windowCenterX = static_cast<std::int16_t>(c.width / 2);
+        settings.windowCenterY = static_cast<std::int16_t>(c.height / 2);
+        settings.panX = 7;
+        settings.FitCameraFrame({0, c.width - 1, 0, c.height - 1}, 600, true);
+        EXPECT_FLOAT_EQ(settings.horizontalScale, c.scale);
+        EXPECT_EQ(settings.panX, 0.0f);
+    }
+}
+
 TEST_F(ViewSettings, OtherViewsKeepThePanAndScaleToTheSideThatLimits) {
     GridModelView source;
     source.width = 200;

@@ -27,10 +27,16 @@ namespace {
 
 constexpr int kWidth = 24, kHeight = 18;
 
-// A placed object that draws nothing: the scene driver tests the abort bit after it.
+// A placed object that draws nothing but notes the time of each frame it is drawn in; the
+// scene driver tests the abort bit after it.
 class QuietObject : public ScriptObject {
 public:
-    int Draw(TessellationContext&, int, int) override { return 0; }
+    int Draw(TessellationContext& context, int, int) override {
+        if (times.empty() || times.back() != context.renderInfo.time)
+            times.push_back(context.renderInfo.time);
+        return 0;
+    }
+    std::vector<float> times;
 };
 
 // Settings whose background changes with the frame, so that each frame's file can be told
@@ -118,7 +124,8 @@ protected:
         SchemeItemTable()[kSchemeBackground].colour = 0x00604020;
         scene_ = Chor::ChorWithFlag(false);
         ASSERT_TRUE(scene_);
-        scene_->AppendChild(new QuietObject);
+        object_ = new QuietObject;
+        scene_->AppendChild(object_);
         source_.sceneRoot = scene_;
         SetUpParallelView(source_, kWidth, 6);
         source_.width = kWidth;
@@ -171,6 +178,7 @@ protected:
     InstalledDisplayDriver driver_;
     ModelRenderInfo source_;
     Chor* scene_ = nullptr;
+    QuietObject* object_ = nullptr;
     std::uint32_t savedBackground_ = 0;
 };
 
@@ -183,15 +191,19 @@ TEST_F(RenderFrames, EachRangeRendersItsFramesAndWritesThemInOrder) {
     };
     const std::string movie = "Untitled.tga";
     const std::vector<std::string> three = {"Untitled1.tga", "Untitled2.tga", "Untitled3.tga"};
-    // Quality 4 is final, 1 wireframe. Strobe blur (2) and field rendering are kept but change
-    // nothing; a movie chosen by "MOV" (format 2) is rendered and shown, never written.
+    // Quality 4 is final, 1 wireframe. Streak blur (1) keeps one image over the range; strobe
+    // blur (2) and field rendering are kept but change nothing; a movie chosen by "MOV"
+    // (format 2) is rendered and shown, never written.
     const Case cases[] = {
         {5, 3, 1, kRenderFileTarga, 4, {}, {}},
         {4, 4, 1, kRenderFileTarga, 4, {4}, {"Untitled4.tga"}},
         {1, 3, 1, kRenderFileTarga, 4, {1, 2, 3}, three},
         {1, 3, 1, kRenderFileTarga, 1, {1, 2, 3}, three},
         {1, 3, 1, kRenderFileTarga, 4, {1, 2, 3}, three, 2, 1},
+        {1, 3, 1, kRenderFileTarga, 4, {1, 2, 3}, three, 1},
+        {1, 3, 1, kRenderFileAvi, 4, {1, 2, 3}, {movie}, 1},
         {1, 6, 2, kRenderFileAvi, 4, {1, 3, 5}, {movie}},
+        {1, 3, 0, kRenderFileAvi, 4, {1, 2, 3}, {movie}},
         {1, 6, 2, kRenderFileAvi, 1, {1, 3, 5}, {movie}},
         {2, 2, 1, kRenderFileAvi, 4, {2}, {movie}},
         {1, 3, 1, kRenderFileMov, 4, {1, 2, 3}, {}},
@@ -206,13 +218,17 @@ TEST_F(RenderFrames, EachRangeRendersItsFramesAndWritesThemInOrder) {
         auto settings = Make(panel, c.first, c.last, c.step, c.format, "Untitled.tga", c.quality);
         settings->blurType = c.blurType;
         settings->fieldType = c.fieldType;
+        object_->times.clear();
         ASSERT_EQ(settings->RenderToFiles(source_, 1.0f), 1);
         EXPECT_TRUE(settings->HasOption(kRenderFileSucceeded));
         EXPECT_EQ(panel.ended, c.frames);
+        EXPECT_EQ(object_->times, c.frames);
         EXPECT_EQ(panel.begun, static_cast<int>(c.frames.size()));
         EXPECT_EQ(panel.draws, static_cast<int>(c.frames.size()));
         EXPECT_EQ(FilesWritten(), c.files);
         EXPECT_FALSE(IsAviWriterOpen());
+        // The streak blur's image lives for the range, every other one for its frame.
+        EXPECT_EQ(settings->frameBuffer.Image(), nullptr);
         if (c.format == kRenderFileTarga) {
             for (std::size_t i = 0; i < c.files.size(); ++i)
                 EXPECT_EQ(DecodedTarga(c.files[i]), panel.shown[i]) << c.files[i];
@@ -406,7 +422,44 @@ TEST_F(RenderFrames, NothingIsRenderedWithoutARenderBufferOrWithNothingToShow) {
     EXPECT_EQ(panel.begun, 3);
 }
 
+// A shaded model above the middle: the files read back by the independent readers are the
+// pictures shown, which a file turned upside down would not be.
+TEST_F(RenderFrames, AModelsFramesAreWrittenAsTheyWereShown) {
+    FigureCache* model =
+        Load(WriteScratch("model.mdl", ReadWholeFile(TestDataPath("render/TwoCurvedPatches.mdl"))));
+    ASSERT_TRUE(model);
+    ASSERT_EQ(model->FindPatches(), 1);
+    Figure* figure = Figure::FigureFromCache(model, scene_, true);
+    ASSERT_TRUE(figure);
+    figure->restMatrix.row[1].w = 0.7f;
+    fs::remove(scratch_ / "model.mdl");
+    for (int format : {kRenderFileTarga, kRenderFileAvi}) {
+        SCOPED_TRACE(format);
+        RecordingPanel panel;
+        auto settings = Make(panel, 1, 2, 1, format, "Model.tga");
+        ASSERT_EQ(settings->RenderToFiles(source_, 1.0f), 1);
+        ASSERT_EQ(panel.shown.size(), 2u);
+        const std::string& picture = panel.shown[0];
+        std::string upsideDown;
+        for (int y = kHeight - 1; y >= 0; --y)
+            upsideDown += picture.substr(std::size_t(y) * kWidth * 3, kWidth * 3);
+        EXPECT_NE(picture, upsideDown);
+        if (format == kRenderFileTarga) {
+            EXPECT_EQ(DecodedTarga("Model1.tga"), panel.shown[0]);
+            EXPECT_EQ(DecodedTarga("Model2.tga"), panel.shown[1]);
+        } else {
+            EXPECT_EQ(MovieFrames("Model.tga"), panel.shown);
+        }
+    }
+}
+
 TEST_F(RenderFrames, MemoryStaysFlatOverALongRange) {
+    FigureCache* model =
+        Load(WriteScratch("model.mdl", ReadWholeFile(TestDataPath("render/TwoCurvedPatches.mdl"))));
+    ASSERT_TRUE(model);
+    ASSERT_EQ(model->FindPatches(), 1);
+    ASSERT_TRUE(Figure::FigureFromCache(model, scene_, true));
+    fs::remove(scratch_ / "model.mdl");
     RecordingPanel panel;
     auto settings = Make(panel, 1, 20, 1, kRenderFileTarga);
     ASSERT_EQ(settings->RenderToFiles(source_, 1.0f), 1);
@@ -415,6 +468,9 @@ TEST_F(RenderFrames, MemoryStaysFlatOverALongRange) {
     ASSERT_EQ(settings->RenderToFiles(source_, 1.0f), 1);
     EXPECT_EQ(GetPoolTotal(), afterFew);
     EXPECT_EQ(settings->frameBuffer.Image(), nullptr);
+    // The model was in the picture, not only the background.
+    const std::string& last = panel.shown.back();
+    EXPECT_NE(last.find_first_not_of(last.substr(0, 3)), std::string::npos);
 }
 
 } // namespace

@@ -4,13 +4,13 @@
 #include "app/Project.h"
 #include "app/VeskApp.h"
 #include "app/ui/BarBitmaps.h"
-#include "app/ui/CChildFrame.h"
 #include "app/ui/CVeskDoc.h"
 #include "app/ui/CVeskView.h"
 #include "app/ui/CommandIds.h"
 #include "app/ui/OpenDocuments.h"
 #include "display/GADriver.h"
 #include "foundation/ProfileHelpers.h"
+#include "framework/CMDIChildWnd.h"
 #include "framework/CommandPrompt.h"
 #include "platform/ShellMessages.h"
 #include "render/RenderInfo.h"
@@ -32,6 +32,7 @@ constexpr const char* kBarLayout = "Bar Layout";
 constexpr int kStringHelpPrompt = 57345;
 
 constexpr int kValuePaneWidth = 48;
+constexpr int kWorkspaceWidth = 200;
 
 // A placement's flag: restore to maximized.
 constexpr std::uint32_t kPlacementRestoreToMaximized = 2;
@@ -133,6 +134,8 @@ bool CMainFrame::CreateBars() {
 
     propertiesBar_ = new CControlBar(kBarProperties, LoadStringText(121), this);
     propertiesBar_->SetToolTipsEnabled(toolTipsSetting == 1);
+    for (CControlBar* bar : {frameBar_, propertiesBar_})
+        bar->SetToolTipSource([this](int id) { return GetToolTipText(id); });
     librariesBar_ = new CControlBar(kBarLibraries, LoadStringText(110), this);
     librariesBar_->SetToolTipsEnabled(false);
     projectWorkspaceBar_ = new CControlBar(kBarProjectWorkspace, LoadStringText(113), this);
@@ -166,6 +169,8 @@ void CMainFrame::DockBars() {
     addDockWidget(Qt::LeftDockWidgetArea, projectWorkspaceBar_);
     resizeDocks({librariesBar_, propertiesBar_}, {75, 90}, Qt::Horizontal);
     resizeDocks({librariesBar_}, {130}, Qt::Vertical);
+    // An empty bar would be only as wide as its caption.
+    resizeDocks({projectWorkspaceBar_}, {kWorkspaceWidth}, Qt::Horizontal);
 }
 
 void CMainFrame::AddOptionCommands() {
@@ -266,8 +271,14 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         return;
     }
     SaveBarState();
+    SaveMainWindowPlacement(GetWindowPlacement());
+    ProfileWriteInt(kGeneral, kWorkbookMode, IsWorkbookMode() ? 1 : 0);
+    event->accept();
+}
+
+WindowPlacement CMainFrame::GetWindowPlacement() const {
     WindowPlacement placement;
-    const QRect normal = normalGeometry();
+    const QRect normal = isMaximized() || isMinimized() ? normalGeometry() : geometry();
     placement.length = sizeof(WindowPlacement);
     placement.flags = isMaximized() ? kPlacementRestoreToMaximized : 0;
     placement.showCommand = isMaximized()   ? kShowMaximized
@@ -277,9 +288,18 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     placement.top = normal.top();
     placement.right = normal.right() + 1;
     placement.bottom = normal.bottom() + 1;
-    SaveMainWindowPlacement(placement);
-    ProfileWriteInt(kGeneral, kWorkbookMode, IsWorkbookMode() ? 1 : 0);
-    event->accept();
+    return placement;
+}
+
+void CMainFrame::ApplyWindowPlacement(const WindowPlacement& placement) {
+    const int width = placement.right - placement.left;
+    const int height = placement.bottom - placement.top;
+    if (width > 0 && height > 0)
+        setGeometry(placement.left, placement.top, width, height);
+    if (placement.showCommand == kShowMaximized)
+        showMaximized();
+    else if (placement.showCommand == kShowMinimized)
+        showMinimized();
 }
 
 void CMainFrame::paintEvent(QPaintEvent* event) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/ui/CVeskStatusBar.h"
+#include "foundation/ProfileHelpers.h"
 #include "framework/CControlBar.h"
 #include "framework/CMDIFrameWnd.h"
 #include "framework/CToolBar.h"
@@ -58,6 +59,12 @@ public:
     // restore is ignored.
     void SaveBarState() const;
     bool LoadBarState();
+
+    // The window's placement as the profile keeps it: its normal rectangle, how it shows, and
+    // the restore-to-maximized flag.
+    WindowPlacement GetWindowPlacement() const;
+    // Puts the window at the placement's normal rectangle and shows it as the placement says.
+    void ApplyWindowPlacement(const WindowPlacement& placement);
 
     CVeskToolBar& StandardBar() { return *standardBar_; }
     CVeskToolBar& ToolsBar() { return *toolsBar_; }

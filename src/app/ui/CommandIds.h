@@ -7,7 +7,6 @@ constexpr int kMainFrameResource = 104; // menu, accelerators and caption of the
 // Commands.
 constexpr int kCommandFileNew = 57600;
 constexpr int kCommandFileOpen = 57601;
-constexpr int kCommandAppExit = 57665;
 constexpr int kCommandAppAbout = 57664;
 constexpr int kCommandSaveProject = 33045;
 constexpr int kCommandCut = 57635;
@@ -57,6 +56,9 @@ constexpr int kBarProperties = 59400;
 constexpr int kBarManipulatorMode = 59401;
 constexpr int kBarLibraries = 59408;
 constexpr int kBarProjectWorkspace = 59409;
+
+// An edit's notification that it lost the focus: its value is taken.
+constexpr int kNotifyKillFocus = 0x200;
 
 // The tab control of the property panel, and its selection-change notification.
 constexpr int kControlPropertyTabs = 999;

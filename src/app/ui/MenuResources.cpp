@@ -1,5 +1,6 @@
 // The program's menus by resource id.
 #include "app/ui/CommandIds.h"
+#include "framework/CMDIFrameWnd.h"
 #include "framework/MenuResource.h"
 
 namespace {
@@ -16,12 +17,13 @@ const MenuTemplate& MainFrameMenu() {
                    MenuCommand("&Save\tCtrl+S", kCommandSaveProject),
                    MenuCommand("Save &As...", 33046), MenuSeparator(),
                    MenuCommand("Recent Project", 34101)}),
-        MenuPopup("&View",
-                  {MenuCommand("&Toolbars...", 32878), MenuCommand("&Status Bar", kBarStatus),
-                   MenuCommand("&Workbook", kCommandWorkbookMode)}),
+        MenuPopup("&View", {MenuCommand("&Toolbars...", 32878),
+                            MenuCommand("&Status Bar", kCommandViewStatusBar),
+                            MenuCommand("&Workbook", kCommandWorkbookMode)}),
         MenuPopup("&Tools",
                   {MenuCommand("&Customize...", 33010), MenuCommand("&Options...", 32817)}),
-        MenuPopup("&Window", {MenuCommand("&Cascade", 57650), MenuCommand("&Tile", 57651),
+        MenuPopup("&Window", {MenuCommand("&Cascade", kCommandWindowCascade),
+                              MenuCommand("&Tile", kCommandWindowTile),
                               MenuCommand("Close &All Windows", 33063)}),
         MenuPopup("&Help", {MenuCommand("&Tip of the Day...", 32949),
                             MenuCommand("&About Vesk 3D Animation...", kCommandAppAbout)}),
