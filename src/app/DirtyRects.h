@@ -5,9 +5,6 @@
 #include "display/GARect.h"
 #include "render/RenderInfo.h"
 
-// Left and top far right and down, right and bottom far left and up: any union replaces it.
-constexpr WindowRect kEmptyDirtyRect{32000, -32000, 32000, -32000};
-
 // The side of the square in the lower left corner where the axis gizmo is drawn.
 constexpr int kAxisCornerSize = 60;
 

@@ -93,6 +93,10 @@ public:
     // read and written back unchanged; a project that never read one writes none.
     void SaveWindowPlacements(VeskStream& stream);
     void LoadWindowPlacements(VeskStream& stream);
+    // While window placements are restored, views opened meanwhile take their angle, zoom and
+    // pan from them instead of setting up their own.
+    bool IsRestoringWindows() const { return restoringWindows_; }
+    void SetRestoringWindows(bool on) { restoringWindows_ = on; }
 
 private:
     // The folders in the order the project links them: Materials, Objects, Actions.
@@ -105,6 +109,7 @@ private:
     std::vector<String> listedFiles_; // newest first
     std::vector<String> windowPlacementLines_;
     bool hasWindowPlacements_ = false;
+    bool restoringWindows_ = false;
 };
 
 // The open project, or null when none is open. The caller keeps ownership.

@@ -5,6 +5,7 @@
 #include "display/D3DDisplayList.h"
 #include "display/D3DGABuffer.h"
 #include "display/D3DGATexture.h"
+#include "platform/HostServices.h"
 
 #include <new>
 
@@ -31,6 +32,8 @@ int D3DGADriver::ResetDefaults() {
 
 int D3DGADriver::Release() {
     initialized_ = false;
+    // The views' buffers hold device objects of this display; they must not outlive it.
+    Host().Workspace().ReleaseViewBuffers();
     CloseDisplay();
     return 1;
 }

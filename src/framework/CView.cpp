@@ -13,6 +13,7 @@ CView::~CView() {
 void CView::CreateViewWindow(QWidget* parent) {
     delete window_;
     window_ = new ViewWindow(*this, parent);
+    OnCreate();
 }
 
 QWidget* CView::GetWidget() const {
@@ -25,4 +26,9 @@ int CView::ClientWidth() const {
 
 int CView::ClientHeight() const {
     return window_ ? window_->height() : 0;
+}
+
+void CView::OnActivateView(bool activate, CView*, CView*) {
+    if (activate && window_)
+        window_->setFocus(Qt::OtherFocusReason);
 }

@@ -2,7 +2,10 @@
 #include "framework/ViewWindow.h"
 
 #include "framework/CView.h"
+#include "framework/VirtualKeys.h"
 
+#include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -13,6 +16,9 @@ ViewWindow::ViewWindow(CView& view, QWidget* parent) : QWidget(parent), view_(vi
     // The buffers repaint every pixel; erasing first would only flicker.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
+    // Moves without a button set the cursor over handles; keys reach the view once clicked.
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
     resize(0, 0);
 }
 
@@ -75,4 +81,54 @@ void ViewWindow::mouseReleaseEvent(QMouseEvent* event) {
         view_.OnLeftButtonUp(point.x(), point.y());
     else if (event->button() == Qt::RightButton)
         view_.OnRightButtonUp(point.x(), point.y());
+}
+
+void ViewWindow::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (!view_.acceptsDoubleClicks) {
+        mousePressEvent(event);
+        return;
+    }
+    // Views that take double clicks answer only the left one; the others go unanswered.
+    const QPoint point = event->position().toPoint();
+    if (event->button() == Qt::LeftButton)
+        view_.OnLeftButtonDoubleClick(point.x(), point.y());
+}
+
+void ViewWindow::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint point = event->position().toPoint();
+    view_.OnMouseMove(point.x(), point.y());
+    view_.OnSetCursor();
+}
+
+void ViewWindow::keyPressEvent(QKeyEvent* event) {
+    view_.OnKeyDown(VirtualKeyFromQt(event->key()));
+}
+
+void ViewWindow::keyReleaseEvent(QKeyEvent* event) {
+    view_.OnKeyUp(VirtualKeyFromQt(event->key()));
+}
+
+void ViewWindow::enterEvent(QEnterEvent*) {
+    view_.OnSetCursor();
+}
+
+bool ViewWindow::event(QEvent* event) {
+    if (event->type() == QEvent::ParentChange)
+        FollowFrameActivation();
+    return QWidget::event(event);
+}
+
+void ViewWindow::FollowFrameActivation() {
+    QObject::disconnect(frameActivation_);
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!frame)
+        return;
+    frameActivation_ =
+        connect(frame, &QMdiSubWindow::windowStateChanged, this,
+                [this](Qt::WindowStates before, Qt::WindowStates now) {
+                    const bool was = before.testFlag(Qt::WindowActive);
+                    const bool is = now.testFlag(Qt::WindowActive);
+                    if (was != is)
+                        view_.OnActivateView(is, is ? &view_ : nullptr, is ? nullptr : &view_);
+                });
 }

@@ -1,5 +1,5 @@
 // The window of a view: never erased, it shows what the view's buffers presented to it and
-// hands sizes and paints back to its view.
+// hands sizes, buttons, moves, keys and its document window's activation back to its view.
 #pragma once
 
 #include "display/DisplayWindow.h"
@@ -27,8 +27,19 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    // In a document window, the view is told when that window becomes or stops being the
+    // active one.
+    void FollowFrameActivation();
+
     CView& view_;
+    QMetaObject::Connection frameActivation_;
     QImage surface_;
 };

@@ -55,6 +55,7 @@ public:
     std::vector<CVeskDoc*> DocumentsShowing(VeskObject&) override { return {}; }
     void RedrawViews(const std::vector<CVeskDoc*>&) override {}
     void RepaintAllViews() override {}
+    void ReleaseViewBuffers() override { ++viewBufferReleases_; }
     void ShowObjectProperties(VeskObject* object) override { propertiesShown_.push_back(object); }
     void ClearPanelObject() override {}
     float GetCurrentFrameTime() override { return frameTime_; }
@@ -72,6 +73,7 @@ public:
     RenderInfo* ActiveModelViewContext() override { return activeModelView_; }
 
     int TitleUpdates() const { return titleUpdates_; }
+    int ViewBufferReleases() const { return viewBufferReleases_; }
     // The objects whose dependent documents were closed, in order.
     const std::vector<VeskObject*>& ClosedFor() const { return closedFor_; }
     const std::vector<VeskObject*>& PropertiesShown() const { return propertiesShown_; }
@@ -94,6 +96,7 @@ public:
 
 private:
     int titleUpdates_ = 0;
+    int viewBufferReleases_ = 0;
     std::vector<int> cursorModes_;
     int selectionDeletes_ = 0;
     std::vector<VeskObject*> closedFor_;

@@ -103,6 +103,9 @@ public:
     virtual void RedrawViews(const std::vector<CVeskDoc*>& documents) = 0;
     // Repaints at once every view of every open document.
     virtual void RepaintAllViews() = 0;
+    // The buffers of every view of every open document drop their device objects (the display
+    // device is going away); each view makes them again at its next size.
+    virtual void ReleaseViewBuffers() = 0;
     // The property panel shows the object (null: nothing).
     virtual void ShowObjectProperties(VeskObject* object) = 0;
     // The property panel forgets its object without refreshing.

@@ -1,6 +1,7 @@
 // The render context's construction, geometry and the options every context shares.
 #include "render/RenderInfo.h"
 
+#include "display/GABuffer.h"
 #include "foundation/MemoryPool.h"
 #include "render/RenderBufferSeam.h"
 #include "render/SchemeBackground.h"
@@ -42,6 +43,10 @@ bool RenderInfo::ClearBuffer() {
 void RenderInfo::ReleaseFrameBuffer() {
     SetFlags(kRenderFrameBufferReleased);
     frameBuffer.ReleaseTiles();
+}
+
+bool RenderInfo::PresentAtClipRect(DisplayWindow* window) {
+    return renderBuffer && renderBuffer->Present({0, 0, width, height}, window, clipLeft, clipTop);
 }
 
 bool RenderInfo::ShowBones() const {

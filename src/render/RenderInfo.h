@@ -16,6 +16,7 @@ class Camera;
 class Chor;
 class ControlPoint;
 class DisplayList;
+class DisplayWindow;
 class FigureCache;
 class GABuffer;
 class Light;
@@ -57,6 +58,9 @@ struct WindowRect {
     int left = 0, right = 0, top = 0, bottom = 0;
 };
 
+// Left and top far right and down, right and bottom far left and up: any union replaces it.
+constexpr WindowRect kEmptyDirtyRect{32000, -32000, 32000, -32000};
+
 class RenderInfo {
 public:
     // Contexts live in the general pool; new answers null when it is exhausted.
@@ -89,6 +93,15 @@ public:
     bool ClearBuffer();
     // After a change of view geometry: the next final render starts from an empty A-buffer.
     void ReleaseFrameBuffer();
+    // Shows the rendered clip rectangle, which the buffer holds at its top left, at the clip
+    // rectangle's place in the window; false without a buffer or when the present failed.
+    bool PresentAtClipRect(DisplayWindow* window);
+    // The scales after a change of zoom: the unit scale times the zoom, the vertical one
+    // times the aspect.
+    void RecomputeEffectiveScale() {
+        horizontalScale = unitScale * zoom;
+        verticalScale = aspect * horizontalScale;
+    }
 
     // 1 when the Bezier edge (view-space points) fits within one pixel: each later point is
     // strictly less than a pixel (scaled |dx| + |dy|) from p0. Never in perspective when a
@@ -214,7 +227,11 @@ public:
     Light* light = nullptr;
     Manipulator* manipulators = nullptr; // head of the view's chain
     float time = 1.0f;
-    // Window units per view unit along x and y; the vertical one is aspect times horizontal.
+    // The user's magnification, and the window units per view unit it multiplies.
+    float zoom = 1.0f;
+    float unitScale = 1.0f;
+    // Window units per view unit along x and y (the effective scale); the vertical one is
+    // aspect times horizontal.
     float horizontalScale = 1.0f;
     float verticalScale = 1.0f;
     float aspect = 1.0f;
@@ -245,9 +262,10 @@ public:
     std::uint16_t imageOffset = 5;
     // Where the view's client area lies on the screen; the view's frame keeps it current.
     std::int32_t screenX = 0, screenY = 0;
-    WindowRect dirtyRect;
+    // Nothing has been drawn into a new context.
+    WindowRect dirtyRect = kEmptyDirtyRect;
     WindowRect presentedRect;
-    WindowRect previousDirtyRect;
+    WindowRect previousDirtyRect = kEmptyDirtyRect;
     // Which layer of a model the view edits.
     ViewModeContainer viewMode;
     float viewAngles[3] = {0, 0, 0};

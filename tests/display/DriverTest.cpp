@@ -1,9 +1,12 @@
 // Opening the display and choosing the 3D device, on made-up tables of what a display offers,
 // with the last-error texts of every failing step.
+#include "TestSupport.h"
+
 #include "display/D3DGABuffer.h"
 #include "display/D3DGADriver.h"
 #include "display/ExecuteFormat.h"
 #include "foundation/ProfileHelpers.h"
+#include "platform/HeadlessHost.h"
 
 #include <gtest/gtest.h>
 
@@ -213,9 +216,12 @@ TEST(DisplayDriver, ReleaseAnyNumberOfTimes) {
     EXPECT_EQ(driver.Device(driver.CurrentDeviceIndex()).name, kSoftwareDeviceName);
     D3DGABuffer buffer(driver);
     ASSERT_EQ(buffer.Create(80, 60, false, true), 1);
+    HeadlessWorkspace& workspace = FreshHost().Workspace();
     EXPECT_EQ(driver.Release(), 1);
     EXPECT_EQ(driver.Release(), 1);
     EXPECT_FALSE(driver.IsInitialized());
+    // Each release reaches the buffers of every open view.
+    EXPECT_EQ(workspace.ViewBufferReleases(), 2);
     // Without a display no buffer can be made; an initialised driver makes them again.
     EXPECT_EQ(buffer.Create(80, 60, false, true), 0);
     EXPECT_EQ(driver.LastError(), "CreateSurface for window back buffer failed.\nThere is no 3D "

@@ -95,7 +95,6 @@ protected:
         auto* view = new CVeskView(new ModelRenderInfo);
         view->renderInfo->viewKind = static_cast<std::int16_t>(viewKind);
         document.AddView(view);
-        view->OnCreate(nullptr);
         auto* frame = new CChildFrame;
         frame->CreateView(view);
         main->AddChildFrame(frame);

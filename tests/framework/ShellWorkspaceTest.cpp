@@ -1,13 +1,20 @@
 // The workspace that engine code calls, answered by the open documents and their views.
 #include "TestSupport.h"
 
+#include "app/Project.h"
+#include "app/VeskApp.h"
+#include "app/ui/CMainFrame.h"
 #include "app/ui/CVeskDoc.h"
 #include "app/ui/CVeskView.h"
+#include "app/ui/CommandIds.h"
 #include "app/ui/OpenDocuments.h"
 #include "app/ui/ShellWorkspace.h"
 #include "foundation/VeskObject.h"
+#include "platform/Profile.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -85,6 +92,24 @@ TEST_F(ShellWorkspaceTest, MarkingAnObjectModifiedTwiceRefreshesTheTitlesOnce) {
     object.ClearModified();
     object.ClearModified();
     EXPECT_EQ(host.Workspace().TitleUpdates(), 2);
+}
+
+TEST_F(ShellWorkspaceTest, AnObjectMarkedModifiedPutsTheMarkInTheMainFramesCaption) {
+    DefaultMemoryProfile().Clear();
+    CVeskApp app;
+    InstallApp(&app);
+    auto frame = std::make_unique<CMainFrame>();
+    ASSERT_TRUE(frame->LoadFrame(kMainFrameResource));
+    Project project;
+    project.SetName("/projects/Studio.prj");
+    SetCurrentProject(&project);
+    PlainObject object;
+    object.SetModified();
+    EXPECT_EQ(frame->windowTitle().toStdString(), "Vesk 3D Animation - Studio *");
+    SetCurrentProject(nullptr);
+    frame.reset();
+    InstallApp(nullptr);
+    DefaultMemoryProfile().Clear();
 }
 
 } // namespace

@@ -46,7 +46,7 @@ class RecordingView : public CVeskView {
 public:
     explicit RecordingView(RenderInfo* context) : CVeskView(context), recorder(window) {}
     void Create(int width, int height) {
-        OnCreate(nullptr);
+        CreateViewWindow(nullptr);
         window = GetViewWindow();
         window->resize(width, height);
         window->show();
@@ -94,7 +94,7 @@ TEST_F(ViewTest, TheFirstResizeMakesBothBuffersAndDirtiesTheClientArea) {
     InstalledDisplayDriver driver;
     ASSERT_TRUE(driver.Initialized());
     RecordingView view(new ModelRenderInfo);
-    view.OnCreate(nullptr);
+    view.CreateViewWindow(nullptr);
     view.window = view.GetViewWindow();
     EXPECT_EQ(view.window->width(), 0);
     EXPECT_FALSE(view.renderInfo->HasFlag(kRenderBufferReady));

@@ -2,6 +2,8 @@
 // options each kind of interactive context answers.
 #include "TestDisplayDriver.h"
 #include "app/SchemeItems.h"
+#include "display/DisplayWindow.h"
+#include "display/GABuffer.h"
 #include "foundation/ViewProjection.h"
 #include "platform/Profile.h"
 #include "render/InteractiveRenderOptions.h"
@@ -12,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -29,7 +32,15 @@ TEST(RenderContext, StartsAsANewViewNeedsIt) {
     EXPECT_EQ(context->shutterAngle, 360u);
     EXPECT_EQ(context->imageOffset, 5);
     EXPECT_EQ(context->viewKind, 0);
+    EXPECT_EQ(context->zoom, 1.0f);
     EXPECT_EQ(context->worldToView.row[0].x, 1.0f);
+    // Nothing drawn yet: a present of the dirty region shows nothing.
+    for (const WindowRect* rect : {&context->dirtyRect, &context->previousDirtyRect}) {
+        EXPECT_EQ(rect->left, 32000);
+        EXPECT_EQ(rect->top, 32000);
+        EXPECT_EQ(rect->right, -32000);
+        EXPECT_EQ(rect->bottom, -32000);
+    }
     // The view-space origin lands on window (0, 0) until a view sets the centre.
     Vec3 origin(0, 0, -10);
     ASSERT_TRUE(ProjectViewPoint(*context, origin));
@@ -58,6 +69,7 @@ TEST(RenderContext, WithoutADisplayDriverThereIsNoBufferToSize) {
     EXPECT_EQ(context.renderBuffer, nullptr);
     EXPECT_FALSE(context.SetViewRect(0, 0, 99, 79));
     EXPECT_FALSE(context.ClearBuffer());
+    EXPECT_FALSE(context.PresentAtClipRect(nullptr));
     EXPECT_EQ(context.width, 100);
     EXPECT_EQ(context.clipBottom, 79);
 }
@@ -77,6 +89,40 @@ TEST(RenderContext, SetViewRectAndReleaseFrameBuffer) {
     EXPECT_TRUE(context.HasFlag(kRenderFrameBufferReleased));
     EXPECT_EQ(context.frameBuffer.PixelAt(12, 22, false), nullptr);
     EXPECT_EQ(context.frameBuffer.TileBytes(), 0u);
+}
+
+// Remembers where each present landed.
+class PlacementWindow : public DisplayWindow {
+public:
+    int ClientWidth() const override { return 200; }
+    int ClientHeight() const override { return 100; }
+    void ShowPixels(int x, int y, int width, int height, const std::uint32_t*, int) override {
+        shown.push_back({x, y, x + width, y + height});
+    }
+    std::vector<GARect> shown;
+};
+
+TEST(RenderContext, ARegionRenderIsPresentedWhereItsClipRectangleLies) {
+    InstalledDisplayDriver display;
+    ModelRenderInfo context;
+    PlacementWindow window;
+    ASSERT_TRUE(context.SetViewRect(40, 30, 109, 89));
+    ASSERT_TRUE(context.PresentAtClipRect(&window));
+    ASSERT_EQ(window.shown.size(), 1u);
+    EXPECT_EQ(window.shown[0].left, 40);
+    EXPECT_EQ(window.shown[0].top, 30);
+    EXPECT_EQ(window.shown[0].right, 110);
+    EXPECT_EQ(window.shown[0].bottom, 90);
+}
+
+TEST(RenderContext, AZoomScalesByTheUnitScale) {
+    ModelRenderInfo context;
+    context.unitScale = 4.0f;
+    context.aspect = 0.5f;
+    context.zoom = 1.5f;
+    context.RecomputeEffectiveScale();
+    EXPECT_EQ(context.horizontalScale, 6.0f);
+    EXPECT_EQ(context.verticalScale, 3.0f);
 }
 
 TEST(RenderContext, KindsAndRoots) {

@@ -93,6 +93,12 @@ void CVeskDoc::RedrawViewsInMode(int viewMode) {
             view->OnDraw();
 }
 
+void CVeskDoc::RenderViews(Bone* start, int drawFlag, int kind, int viewMode) {
+    for (CVeskView* view : VeskViewsOf(*this))
+        if (view->renderInfo && (viewMode == 0 || view->renderInfo->viewMode.GetMode() == viewMode))
+            view->renderInfo->Render(start, drawFlag, kind);
+}
+
 void CVeskDoc::SetPathName(const std::string& path, bool addToRecentList) {
     CDocument::SetPathName(path, addToRecentList);
     if (CMainFrame* frame = GetMainFrame())

@@ -6,6 +6,7 @@
 
 #include <string>
 
+class Bone;
 class CDocTemplate;
 class VeskObject;
 
@@ -37,6 +38,9 @@ public:
     void RedrawViews();
     // Every view whose view mode is `viewMode` draws.
     void RedrawViewsInMode(int viewMode);
+    // The render contexts of the views in view mode `viewMode` (0: of every view) render with
+    // the arguments, without presenting.
+    void RenderViews(Bone* start, int drawFlag, int kind, int viewMode);
 
     // Leaves the list of open documents, then closes.
     void OnCloseDocument() override;

@@ -1,13 +1,16 @@
-// The base of every interactive view of the program.
+// The base of every interactive view of the program: its life, drawing and presents.
 #include "app/ui/CVeskView.h"
 
 #include "app/DirtyRects.h"
+#include "app/Project.h"
 #include "app/SchemeItems.h"
 #include "app/VeskApp.h"
 #include "app/ui/CVeskDoc.h"
 #include "app/ui/OpenDocuments.h"
+#include "choreography/Chor.h"
 #include "display/GABuffer.h"
 #include "display/GADriver.h"
+#include "display/GAObjectRef.h"
 #include "foundation/NumberText.h"
 #include "foundation/TimeText.h"
 #include "framework/ViewWindow.h"
@@ -16,6 +19,7 @@
 #include "render/RenderInfo.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -30,9 +34,7 @@ QColor SchemeColour(int item) {
 
 CVeskView::CVeskView(RenderInfo* renderContext)
     : renderInfo(renderContext), processClock(GetProcessSeconds) {
-    OnCommand(kCommandCloseAllWindows, [] { CloseAllDocuments(); });
-    OnUpdate(kCommandCloseAllWindows,
-             [](CommandUpdate& update) { update.Enable(AnyOpenDocumentHasView()); });
+    AddCommands();
 }
 
 CVeskView::~CVeskView() {
@@ -44,8 +46,7 @@ CVeskDoc* CVeskView::GetVeskDocument() const {
     return dynamic_cast<CVeskDoc*>(GetDocument());
 }
 
-void CVeskView::OnCreate(QWidget* parent) {
-    CreateViewWindow(parent);
+void CVeskView::OnCreate() {
     if (renderInfo) {
         for (int axis = 0; axis < 3; ++axis)
             renderInfo->viewAngles[axis] = 0;
@@ -53,8 +54,16 @@ void CVeskView::OnCreate(QWidget* parent) {
         renderInfo->userViewAngles[1] = 0;
         renderInfo->userViewAngles[2] = 30;
     }
-    if (GADriver* driver = GetApp().Driver)
+    GADriver* driver = GetApp().Driver;
+    if (driver && !displayBuffer)
         displayBuffer = driver->NewRenderBuffer();
+    Project* project = GetCurrentProject();
+    CVeskDoc* document = GetVeskDocument();
+    if (project && document) {
+        VeskObject* current = project->GetCurrentObject();
+        if (current && document->FindObject(current))
+            OnObjectSelected(current);
+    }
 }
 
 bool CVeskView::CreateViewBuffers() {
@@ -85,6 +94,30 @@ void CVeskView::OnSize(int cx, int cy) {
     else
         renderInfo->ClearFlags(kRenderBufferReady);
     DirtyWholeClient(*renderInfo, cx, cy);
+}
+
+void CVeskView::OnInitialUpdate() {
+    if (!renderInfo)
+        return;
+    CVeskDoc* document = GetVeskDocument();
+    if (!renderInfo->sceneRoot && document)
+        renderInfo->sceneRoot = dynamic_cast<Chor*>(document->scene);
+    const Project* project = GetCurrentProject();
+    if (project && project->IsRestoringWindows())
+        return;
+    renderInfo->ApplyViewAngle();
+    SetInitialZoom();
+    DrawNow();
+}
+
+void CVeskView::OnActivateView(bool activate, CView* activated, CView* deactivated) {
+    if (activate) {
+        ShowFrameNumber();
+        viewFlags |= kViewActive;
+    } else {
+        viewFlags &= ~kViewActive;
+    }
+    CView::OnActivateView(activate, activated, deactivated);
 }
 
 void CVeskView::DrawView() {
@@ -121,51 +154,6 @@ void CVeskView::DrawOverlays() {
         renderInfo->DrawAxisGizmo();
 }
 
-void CVeskView::OnLeftButtonDown(int x, int y) {
-    viewFlags &= ~kViewLeftPressMark;
-    if (Host().IsAltDown()) {
-        OnRightButtonDown(x, y);
-        return;
-    }
-    lastMouseX = x;
-    lastMouseY = y;
-}
-
-void CVeskView::OnLeftButtonUp(int x, int y) {
-    if (Host().IsAltDown()) {
-        OnRightButtonUp(x, y);
-        return;
-    }
-    lastMouseX = x;
-    lastMouseY = y;
-    OnEditMode();
-}
-
-void CVeskView::OnRightButtonDown(int x, int y) {
-    lastMouseX = x;
-    lastMouseY = y;
-    // A right press during a left drag is no request for the menu, and its release opens none.
-    if (Host().IsPrimaryButtonDown() && !Host().IsAltDown())
-        viewFlags |= kViewRightWhileLeft;
-    else
-        viewFlags &= ~kViewRightWhileLeft;
-    if (GetApp().CommandMode.GetMode() == kCommandModeZoom)
-        return;
-    if (!(viewFlags & kViewRightWhileLeft))
-        ShowContextMenu(x, y);
-}
-
-void CVeskView::OnRightButtonUp(int x, int y) {
-    lastMouseX = x;
-    lastMouseY = y;
-    OnEditMode();
-}
-
-void CVeskView::OnEditMode() {
-    if (GetApp().CommandMode.GetMode() != kCommandModeEdit)
-        GetApp().CommandMode.SetMode(kCommandModeEdit);
-}
-
 void CVeskView::PresentWhole() {
     if (displayBuffer && renderInfo && renderInfo->renderBuffer)
         displayBuffer->CopyRect({0, 0, clientRight, clientBottom}, renderInfo->renderBuffer);
@@ -177,6 +165,22 @@ void CVeskView::PresentDirtyRect() {
     const GARect rect = ClampToClient(renderInfo->dirtyRect, clientRight, clientBottom);
     if (!rect.IsEmpty())
         renderInfo->renderBuffer->CopyRect(rect, displayBuffer);
+}
+
+void CVeskView::OverlayDirtyRect() {
+    GADriver* driver = GetApp().Driver;
+    if (!driver || !renderInfo || !renderInfo->renderBuffer || !displayBuffer)
+        return;
+    const GARect rect = ClampToClient(renderInfo->dirtyRect, clientRight, clientBottom);
+    if (rect.IsEmpty())
+        return;
+    // The scheme keeps red, green, blue in memory order, as the colour bytes are read.
+    unsigned char bytes[4];
+    std::memcpy(bytes, &SchemeItemTable()[kSchemeBackground].colour, sizeof bytes);
+    bytes[3] = 255;
+    GAObjectRef key(driver->NewColorBytes(bytes));
+    if (key.Get())
+        renderInfo->renderBuffer->BlitImage(rect, displayBuffer, rect, &key, 1.0f);
 }
 
 void CVeskView::RenderDirtyRect() {

@@ -1,5 +1,6 @@
 // The base of every interactive view of the program: its render context and buffers, its
-// dirty-rectangle presents, and the commands every view answers first.
+// dirty-rectangle presents, its mouse and key handling, and the commands every view answers
+// first.
 #pragma once
 
 #include "display/GARect.h"
@@ -7,14 +8,21 @@
 
 #include <cstdint>
 
+class CMenu;
 class CVeskDoc;
 class DisplayWindow;
 class GABuffer;
 class RenderInfo;
+class VeskObject;
 
 constexpr std::uint32_t kViewActive = 0x4;
 constexpr std::uint32_t kViewRightWhileLeft = 0x2;
 constexpr std::uint32_t kViewLeftPressMark = 0x10;
+
+// Commands of the view base besides the shell's (app/ui/CommandIds.h).
+constexpr int kCommandToggleGrid = 33062;
+constexpr int kCommandRedraw = 32836;
+constexpr int kCommandEditFrameNumber = 33064;
 
 class CVeskView : public CView {
 public:
@@ -25,13 +33,20 @@ public:
 
     CVeskDoc* GetVeskDocument() const;
 
-    // Makes the window at size 0 and the view's own buffer; the buffers get their size at the
-    // first resize, so a failed device leaves the view drawing "Error".
-    void OnCreate(QWidget* parent);
+    // Makes the view's own buffer once the window exists; the buffers get their size at the
+    // first resize, so a failed device leaves the view drawing "Error". The current object of
+    // the project, when the document holds it, is selected in the view.
+    void OnCreate() override;
     // Sizes the render context's buffer and the view's own buffer to the client area; true when
     // both were made.
     bool CreateViewBuffers();
     void OnSize(int cx, int cy) override;
+    // Binds the document's scene, then (unless a project's window placements are being
+    // restored, which set them) the view angle and the initial zoom, and draws.
+    void OnInitialUpdate() override;
+    // The active view shows its time in the frame bar and is marked active.
+    void OnActivateView(bool activate, CView* activated, CView* deactivated) override;
+
     // The one way a view is redrawn outside painting.
     void DrawNow() { OnDraw(); }
     // Draws the view; the views of the program draw through DrawView.
@@ -39,22 +54,62 @@ public:
     // The shared draw body of the views: render, overlays, present, and the "FPS: " status
     // text from the processor time it took; without a ready buffer, "Error".
     void DrawView();
-    virtual float GetViewTime() { return 1.0f; }
     // Drawn over each render.
     virtual void DrawOverlays();
 
+    // The drags of the move, zoom and turn modes, one call per press, move and release.
+    virtual void BeginPan() {}
+    virtual void PanStep() {}
+    virtual void EndPan() {}
+    virtual void BeginZoomBox() {}
+    virtual void ZoomBoxStep() {}
+    virtual void EndZoomBox() {}
+    virtual void BeginTurn() {}
+    virtual void TurnStep() {}
+    virtual void EndTurn() {}
+    // The cursor of the command mode; true when the view chose one.
+    virtual bool SetModeCursor();
+    virtual void ShowFrameNumber() {}
+    // Fits the view to what it shows.
+    virtual void ZoomToFit() {}
+    virtual float GetViewTime() { return 1.0f; }
+    // An object became the current one, or stops being it.
+    virtual void OnObjectSelected(VeskObject*) {}
+    virtual void OnObjectReleased(VeskObject*) {}
+    // Called once by the first update.
+    virtual void SetInitialZoom() { ZoomToFit(); }
+    // Opens the view's context menu at a client point; its commands go to the view and its
+    // document.
+    virtual void ShowContextMenu(int x, int y);
+    // Lets a derived view change the context menu before it opens.
+    virtual void AdjustContextMenu(CMenu&) {}
+
     // Buttons: Alt with the left button stands for the right; every release ends a move, zoom
-    // or turn, back in edit mode.
+    // or turn, back in edit mode. Keys and buttons are read when they are used.
     void OnLeftButtonDown(int x, int y) override;
     void OnLeftButtonUp(int x, int y) override;
+    void OnLeftButtonDoubleClick(int x, int y) override;
     void OnRightButtonDown(int x, int y) override;
     void OnRightButtonUp(int x, int y) override;
+    void OnMouseMove(int x, int y) override;
+    void OnKeyDown(int key) override;
+    void OnKeyUp(int key) override;
+    bool OnSetCursor() override { return SetModeCursor(); }
     void OnEditMode();
-    // Opens the view's context menu at a client point.
-    virtual void ShowContextMenu(int, int) {}
+
+    // A cursor of the program (resource id) or of the system (system cursor id).
+    void SetResourceCursor(int id);
+    void SetSystemCursor(int id);
+    // A handle's cursor: ids below 32001 are the program's, the others the system's.
+    void SetHandleCursor(int id);
+    // The id of the cursor set last, negative for a system cursor; 0 before any.
+    int CursorId() const { return cursorId_; }
 
     void PresentWhole();
     void PresentDirtyRect();
+    // Lays the clean copy over the current dirty rectangle, its background colour letting the
+    // render buffer show through.
+    void OverlayDirtyRect();
     void RenderDirtyRect();
     void PresentAndRollDirtyRect();
     void PresentAxisCorner();
@@ -74,4 +129,10 @@ public:
 protected:
     // Where presents go: the view's window.
     virtual DisplayWindow* PresentTarget();
+
+private:
+    void AddCommands();
+    void EnterDragMode(int mode, int cursorId);
+
+    int cursorId_ = 0;
 };

@@ -1,13 +1,23 @@
-// The workspace answered by the open documents and their views.
+// The workspace answered by the open documents and their views; what it is asked is recorded
+// as well, as the headless workspace records it.
 #include "app/ui/ShellWorkspace.h"
 
+#include "app/ui/CMainFrame.h"
 #include "app/ui/CVeskDoc.h"
 #include "app/ui/CVeskView.h"
 #include "app/ui/OpenDocuments.h"
 #include "app/ui/ViewBroadcasts.h"
+#include "display/GABuffer.h"
+#include "render/RenderInfo.h"
 
 #include <QGuiApplication>
 #include <QWidget>
+
+void ShellWorkspace::UpdateFrameTitles() {
+    HeadlessWorkspace::UpdateFrameTitles();
+    if (CMainFrame* mainFrame = GetMainFrame())
+        mainFrame->UpdateFrameTitles();
+}
 
 void ShellWorkspace::CloseDependentDocuments(VeskObject& object) {
     ::CloseDependentDocuments(&object);
@@ -28,6 +38,51 @@ void ShellWorkspace::RepaintAllViews() {
         for (CVeskView* view : VeskViewsOf(*document))
             if (QWidget* window = view->GetWidget())
                 window->repaint();
+}
+
+void ShellWorkspace::ReleaseViewBuffers() {
+    HeadlessWorkspace::ReleaseViewBuffers();
+    for (CVeskDoc* document = GetOpenDocuments().Head(); document;
+         document = document->nextOpenDocument)
+        for (CVeskView* view : VeskViewsOf(*document)) {
+            if (view->renderInfo && view->renderInfo->renderBuffer)
+                view->renderInfo->renderBuffer->Release();
+            if (view->displayBuffer)
+                view->displayBuffer->Release();
+        }
+}
+
+void ShellWorkspace::SetActiveViewModeCursor(int) {
+    // The view reads the mode from the application, which already holds the new one.
+    if (CVeskView* view = ActiveVeskView())
+        view->SetModeCursor();
+}
+
+void ShellWorkspace::RequestViewsOfObject(VeskObject& object, ViewRequest request) {
+    HeadlessWorkspace::RequestViewsOfObject(object, request);
+    switch (request) {
+    case ViewRequest::SelectInViews:
+        SelectObjectInViews(&object);
+        break;
+    case ViewRequest::ReleaseInViews:
+        ReleaseObjectInViews(&object);
+        break;
+    case ViewRequest::Present:
+        PresentViewsOfObject(&object);
+        break;
+    case ViewRequest::ResetDirtyRects:
+        ResetDirtyRectsOfObject(&object, false);
+        break;
+    case ViewRequest::ResetDirtyRectsFirstEmpty:
+        ResetDirtyRectsOfObject(&object, true);
+        break;
+    case ViewRequest::UpdateManipulators:
+        // No view holds a manipulator yet.
+        break;
+    case ViewRequest::RenderDirty:
+        RenderDirtyViewsOfObject(&object);
+        break;
+    }
 }
 
 bool ShellHost::IsShiftDown() {

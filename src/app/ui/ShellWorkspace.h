@@ -1,15 +1,20 @@
-// The workspace as engine code reaches it, answered by the open documents and their views (what
-// the frames and bars will answer is still recorded until they exist), and the live key state.
+// The workspace as engine code reaches it, answered by the main frame, the open documents and
+// their views (what the bars will answer is still recorded until they exist), and the live key
+// state.
 #pragma once
 
 #include "platform/HeadlessHost.h"
 
 class ShellWorkspace : public HeadlessWorkspace {
 public:
+    void UpdateFrameTitles() override;
     void CloseDependentDocuments(VeskObject& object) override;
     std::vector<CVeskDoc*> DocumentsShowing(VeskObject& object) override;
     void RedrawViews(const std::vector<CVeskDoc*>& documents) override;
     void RepaintAllViews() override;
+    void ReleaseViewBuffers() override;
+    void SetActiveViewModeCursor(int mode) override;
+    void RequestViewsOfObject(VeskObject& object, ViewRequest request) override;
 };
 
 // The host services with the shell's workspace; keys and buttons read from the toolkit at the

@@ -8,6 +8,8 @@
 #include "framework/CView.h"
 #include "render/RenderInfo.h"
 
+#include <algorithm>
+
 namespace {
 
 template <class Action> void ForEachViewShowing(const VeskObject* object, Action action) {
@@ -24,6 +26,15 @@ std::vector<CVeskView*> VeskViewsOf(const CDocument& document) {
         if (auto* ours = dynamic_cast<CVeskView*>(view))
             views.push_back(ours);
     return views;
+}
+
+CVeskView* ActiveVeskView() {
+    for (CVeskDoc* document = GetOpenDocuments().Head(); document;
+         document = document->nextOpenDocument)
+        for (CVeskView* view : VeskViewsOf(*document))
+            if (view->viewFlags & kViewActive)
+                return view;
+    return nullptr;
 }
 
 void RedrawViewsOfObject(const VeskObject* object) {
@@ -66,4 +77,23 @@ void PresentViewsOfObject(const VeskObject* object) {
 
 void PresentDirtyViewsOfObject(const VeskObject* object) {
     ForEachViewShowing(object, [](CVeskView& view) { view.PresentDirtyRect(); });
+}
+
+void SelectObjectInViews(VeskObject* object) {
+    CVeskView* active = ActiveVeskView();
+    const std::vector<CVeskDoc*> documents = DocumentsContaining(object);
+    if (active &&
+        std::find(documents.begin(), documents.end(), active->GetVeskDocument()) != documents.end())
+        active->OnObjectSelected(object);
+    for (CVeskDoc* document : documents)
+        for (CVeskView* view : VeskViewsOf(*document))
+            if (view != active)
+                view->OnObjectSelected(object);
+}
+
+void ReleaseObjectInViews(VeskObject* object) {
+    for (CVeskDoc* document = GetOpenDocuments().Head(); document;
+         document = document->nextOpenDocument)
+        for (CVeskView* view : VeskViewsOf(*document))
+            view->OnObjectReleased(object);
 }

@@ -1,5 +1,6 @@
 // Changes of an object reach the views: over every view of every open document that contains
-// the object, the full redraw and each step of the dirty-rectangle road.
+// the object, the full redraw and each step of the dirty-rectangle road; and the views hear
+// which object is selected and released.
 #pragma once
 
 #include <vector>
@@ -10,6 +11,8 @@ class VeskObject;
 
 // The document's views that are views of ours, in order.
 std::vector<CVeskView*> VeskViewsOf(const CDocument& document);
+// The view of ours that was activated last and is still active; null when there is none.
+CVeskView* ActiveVeskView();
 
 // Draw now, every such view.
 void RedrawViewsOfObject(const VeskObject* object);
@@ -27,3 +30,9 @@ void RenderChannelViewsOfObject(const VeskObject* object);
 void PresentViewsOfObject(const VeskObject* object);
 // Erases what was drawn over the clean copy in the current dirty rectangle.
 void PresentDirtyViewsOfObject(const VeskObject* object);
+
+// The active view first, when its document holds the object, then every other view of every
+// document holding it, in list order: each hears that the object is selected.
+void SelectObjectInViews(VeskObject* object);
+// Every view of every open document hears that the object is released.
+void ReleaseObjectInViews(VeskObject* object);

@@ -1,0 +1,226 @@
+// The view's mouse, keys and cursors: the drags of the command modes, the context menu, and
+// the cursor of the mode under the mouse. Keys and buttons are read from the host when used.
+#include "app/ui/CVeskView.h"
+
+#include "app/CommandModeContainer.h"
+#include "app/Project.h"
+#include "app/VeskApp.h"
+#include "app/ui/CMainFrame.h"
+#include "app/ui/ViewContextMenu.h"
+#include "app/ui/ViewCursors.h"
+#include "foundation/Interrupts.h"
+#include "foundation/VeskObject.h"
+#include "framework/CControlBar.h"
+#include "framework/CDocument.h"
+#include "framework/CMenu.h"
+#include "framework/SystemCursors.h"
+#include "framework/VirtualKeys.h"
+#include "platform/HostServices.h"
+
+#include <QWidget>
+
+namespace {
+
+// Handle cursor ids from here up name system cursors.
+constexpr int kFirstSystemCursorId = 32001;
+
+int CurrentCommandMode() {
+    return GetApp().CommandMode.GetMode();
+}
+
+} // namespace
+
+void CVeskView::OnLeftButtonDown(int x, int y) {
+    viewFlags &= ~kViewLeftPressMark;
+    if (Host().IsAltDown()) {
+        OnRightButtonDown(x, y);
+        return;
+    }
+    lastMouseX = x;
+    lastMouseY = y;
+    switch (CurrentCommandMode()) {
+    case kCommandModeMove:
+        BeginPan();
+        break;
+    case kCommandModeZoom:
+        BeginZoomBox();
+        break;
+    case kCommandModeTurn:
+        BeginTurn();
+        break;
+    default:
+        break;
+    }
+}
+
+void CVeskView::OnLeftButtonUp(int x, int y) {
+    if (Host().IsAltDown()) {
+        OnRightButtonUp(x, y);
+        return;
+    }
+    lastMouseX = x;
+    lastMouseY = y;
+    switch (CurrentCommandMode()) {
+    case kCommandModeMove:
+        EndPan();
+        break;
+    case kCommandModeZoom:
+        EndZoomBox();
+        break;
+    case kCommandModeTurn:
+        EndTurn();
+        break;
+    default:
+        break;
+    }
+    OnEditMode();
+}
+
+void CVeskView::OnLeftButtonDoubleClick(int x, int y) {
+    if (Host().IsAltDown())
+        return;
+    lastMouseX = x;
+    lastMouseY = y;
+    Project* project = GetCurrentProject();
+    VeskObject* current = project ? project->GetCurrentObject() : nullptr;
+    if (!current)
+        return;
+    const int command = current->GetDefaultCommand();
+    if (command != -1)
+        current->HandleCommand(command, 0);
+}
+
+void CVeskView::OnRightButtonDown(int x, int y) {
+    lastMouseX = x;
+    lastMouseY = y;
+    // A right press during a left drag is no request for the menu, and its release opens none.
+    if (Host().IsPrimaryButtonDown() && !Host().IsAltDown())
+        viewFlags |= kViewRightWhileLeft;
+    else
+        viewFlags &= ~kViewRightWhileLeft;
+    if (CurrentCommandMode() == kCommandModeZoom) {
+        BeginZoomBox();
+        return;
+    }
+    if (!(viewFlags & kViewRightWhileLeft))
+        ShowContextMenu(x, y);
+}
+
+void CVeskView::OnRightButtonUp(int x, int y) {
+    lastMouseX = x;
+    lastMouseY = y;
+    if ((!Host().IsPrimaryButtonDown() || Host().IsAltDown()) &&
+        CurrentCommandMode() == kCommandModeZoom)
+        EndZoomBox();
+    OnEditMode();
+}
+
+void CVeskView::OnMouseMove(int x, int y) {
+    lastMouseX = x;
+    lastMouseY = y;
+    if (Host().IsPrimaryButtonDown()) {
+        // A drag step draws the whole view; moves that queued up meanwhile are stale.
+        FlushInputMessages();
+        switch (CurrentCommandMode()) {
+        case kCommandModeMove:
+            PanStep();
+            break;
+        case kCommandModeZoom:
+            ZoomBoxStep();
+            break;
+        case kCommandModeTurn:
+            TurnStep();
+            break;
+        default:
+            break;
+        }
+    } else if (Host().IsSecondaryButtonDown()) {
+        FlushInputMessages();
+        if (CurrentCommandMode() == kCommandModeZoom)
+            ZoomBoxStep();
+    }
+}
+
+void CVeskView::ShowContextMenu(int x, int y) {
+    QWidget* window = GetWidget();
+    if (!renderInfo || !window)
+        return;
+    CMenu menu(ViewContextMenu());
+    CMenu* popup = menu.GetSubMenu(0);
+    if (!popup)
+        return;
+    CMainFrame* mainFrame = GetMainFrame();
+    MarkViewContextMenu(*popup, *renderInfo, mainFrame && mainFrame->PropertiesBar().isVisible());
+    AdjustContextMenu(*popup);
+    popup->TrackPopupMenu(window->mapToGlobal(QPoint(x, y)),
+                          CommandRoute(this, GetDocument(), nullptr, nullptr, nullptr));
+}
+
+void CVeskView::OnKeyDown(int key) {
+    if (key == kVirtualKeyShift || key == kVirtualKeyControl) {
+        SetSystemCursor(kSystemCursorArrow);
+        SetModeCursor();
+    } else if (key == kVirtualKeyApps) {
+        ShowContextMenu(lastMouseX, lastMouseY);
+    }
+}
+
+void CVeskView::OnKeyUp(int key) {
+    if (key == kVirtualKeyShift || key == kVirtualKeyControl)
+        SetModeCursor();
+}
+
+void CVeskView::OnEditMode() {
+    if (CurrentCommandMode() == kCommandModeEdit)
+        return;
+    GetApp().CommandMode.SetMode(kCommandModeEdit);
+    SetSystemCursor(kSystemCursorArrow);
+}
+
+bool CVeskView::SetModeCursor() {
+    int cursor = 0;
+    switch (CurrentCommandMode()) {
+    case kCommandModeMove:
+        cursor = kCursorMove;
+        break;
+    case kCommandModeZoom:
+        cursor = kCursorZoom;
+        break;
+    case kCommandModeTurn:
+        cursor = kCursorTurn;
+        break;
+    default:
+        break;
+    }
+    ShowModeStatusText();
+    if (cursor) {
+        SetResourceCursor(cursor);
+        return true;
+    }
+    // No handle of a manipulator can be under the mouse: the chain is empty.
+    SetSystemCursor(kSystemCursorArrow);
+    return false;
+}
+
+void CVeskView::SetResourceCursor(int id) {
+    if (cursorId_ == id)
+        return;
+    cursorId_ = id;
+    if (QWidget* window = GetWidget())
+        window->setCursor(ProgramCursor(id));
+}
+
+void CVeskView::SetSystemCursor(int id) {
+    if (cursorId_ == -id)
+        return;
+    cursorId_ = -id;
+    if (QWidget* window = GetWidget())
+        window->setCursor(SystemCursorShape(id));
+}
+
+void CVeskView::SetHandleCursor(int id) {
+    if (id < kFirstSystemCursorId)
+        SetResourceCursor(id);
+    else
+        SetSystemCursor(id & 0xffff);
+}
