@@ -128,7 +128,8 @@ def sheet():
 
 
 def surface(colour, reflectivity=0.0, transparency=0.0, refraction=1.0):
-    return [("DiffuseColor", "%s %s %s" % tuple(number(c) for c in colour)),
+    """The attribute lines of a red, green, blue colour; model files store colours blue first."""
+    return [("DiffuseColor", "%s %s %s" % tuple(number(c) for c in reversed(colour))),
             ("Ambiance", "0.2"), ("Roughness", "0"),
             ("Reflectivity", number(reflectivity)),
             ("Transparency", " ".join([number(transparency)] * 3)),
