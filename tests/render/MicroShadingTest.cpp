@@ -330,3 +330,32 @@ TEST(SampleEvaluation, BumpImagesTiltTheNormalOnlyByTheirRedChannel) {
         bump.image = nullptr;
     }
 }
+
+TEST(SampleEvaluation, AFootprintWithoutAreaIsLookedUpAtItsPoint) {
+    ImageBuffer image;
+    ASSERT_TRUE(image.Allocate(8, 8, 4, nullptr));
+    image.frame = -1;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            for (int c = 0; c < 4; ++c)
+                image.Row(y, c)[x] = 200;
+    Surface colour;
+    colour.image = &image;
+    struct Case {
+        const char* name;
+        float points[4][2];
+    };
+    // One sub-row of coverage, or a wedge, gives corners that enclose nothing.
+    const Case cases[] = {
+        {"square", {{2, 2}, {2, 4}, {4, 4}, {4, 2}}},
+        {"line", {{2, 3}, {4, 3}, {4, 3}, {2, 3}}},
+        {"point", {{3, 3}, {3, 3}, {3, 3}, {3, 3}}},
+    };
+    MicroView view;
+    for (const Case& c : cases) {
+        ShadeSample sample;
+        EXPECT_EQ(SampleImageMap(view, colour, c.points, sample, 2.0f), 1) << c.name;
+        EXPECT_NEAR(sample.sampledColor.x, 200 / 255.0f, 0.01f) << c.name;
+    }
+    colour.image = nullptr;
+}
