@@ -161,6 +161,37 @@ TEST(MicroShading, AnEdgePixelTakesAFragmentFromEveryTriangleThatTouchesIt) {
         EXPECT_NE(mask, 0u);
 }
 
+TEST(MicroShading, TrianglesThatMeetLeaveNoSubPixelUncovered) {
+    // Fans round an inner point, their outlines well outside pixels 4 to 6, the inner point
+    // in the middle, near the top and near the bottom of its sub-row.
+    for (const Vec3& centre : {Vec3(5.3f, 5.6f, kDepth), Vec3(5.05f, 5.26f, kDepth),
+                               Vec3(5.9f, 5.74f, kDepth), Vec3(4.6f, 6.01f, kDepth)}) {
+        MicroFixture f;
+        for (int y = 2; y <= 8; ++y)
+            for (int x = 2; x <= 8; ++x)
+                f.MakeEdge(x, y);
+        const Vec3 outline[6] = {Vec3(2.9f, 2.7f, kDepth), Vec3(5.6f, 2.2f, kDepth),
+                                 Vec3(8.2f, 3.1f, kDepth), Vec3(8.1f, 8.3f, kDepth),
+                                 Vec3(5.2f, 8.9f, kDepth), Vec3(2.6f, 7.9f, kDepth)};
+        for (int i = 0; i < 6; ++i) {
+            const Vec3& a = outline[i];
+            const Vec3& b = outline[(i + 1) % 6];
+            // Screen order with a cross product of 0 or below.
+            const Vec3 ab = b - a, ac = centre - a;
+            ShadeContext shade = ab.x * ac.y - ab.y * ac.x <= 0 ? f.Triangle(a, b, centre)
+                                                                : f.Triangle(a, centre, b);
+            ASSERT_EQ(f.context.ShadeTriangle(shade), 1);
+        }
+        for (int y = 4; y <= 6; ++y)
+            for (int x = 4; x <= 6; ++x) {
+                CoverageMask covered = 0;
+                for (CoverageMask mask : f.Masks(x, y))
+                    covered |= mask;
+                EXPECT_EQ(covered, kFullCoverage) << x << ", " << y << " " << centre.x;
+            }
+    }
+}
+
 TEST(MicroShading, AntiAliasedSeeThroughPixelsAverageFourLitSlots) {
     // Normals that tilt across the pixel, so that each slot is lit differently.
     auto tilted = [](MicroFixture& f, float dx, float dy) {

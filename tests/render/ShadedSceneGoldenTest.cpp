@@ -6,6 +6,7 @@
 
 #include "choreography/Camera.h"
 #include "images/ImageBuffer.h"
+#include "images/ImageSource.h"
 #include "images/Rotoscope.h"
 #include "images/Surface.h"
 #include "images/Targa.h"
@@ -30,6 +31,12 @@ public:
     bool IsDithered() const override { return false; }
     bool antiAliased = false;
 };
+
+// The pixels of a Targa file's bytes.
+bool Decode(const std::string& bytes, ImageBuffer& image) {
+    ImageSource source(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    return ReadTargaFile(source, image, 0) == 0;
+}
 
 class ShadedScene : public ModelFileTest {
 protected:
@@ -127,15 +134,23 @@ TEST_F(ShadedScene, MatchesTheGoldenImagesOnAnyNumberOfWorkers) {
         EXPECT_TRUE(one == all) << name;
         if (regenerate)
             continue;
-        const std::string golden = ReadWholeFile(TestDataPath("render/" + name));
-        ASSERT_EQ(one.size(), golden.size()) << name;
+        ImageBuffer made, golden;
+        ASSERT_TRUE(Decode(one, made)) << name;
+        ASSERT_TRUE(Decode(ReadWholeFile(TestDataPath("render/" + name)), golden)) << name;
+        ASSERT_EQ(made.width, golden.width);
+        ASSERT_EQ(made.height, golden.height);
         int differing = 0;
-        for (std::size_t i = 0; i < one.size(); ++i) {
-            const int difference =
-                std::abs(int(std::uint8_t(one[i])) - int(std::uint8_t(golden[i])));
-            if (difference > 2 && ++differing <= 5)
-                ADD_FAILURE() << name << ": byte " << i << " differs by " << difference;
-        }
+        for (int y = 0; y < made.height; ++y)
+            for (int x = 0; x < made.width; ++x) {
+                const std::uint32_t a = made.GetPixel(x, y), b = golden.GetPixel(x, y);
+                for (int c = 0; c < 4; ++c) {
+                    const int difference =
+                        std::abs(int((a >> (8 * c)) & 0xFF) - int((b >> (8 * c)) & 0xFF));
+                    if (difference > 2 && ++differing <= 5)
+                        ADD_FAILURE() << name << ": pixel " << x << ", " << y << " channel " << c
+                                      << " differs by " << difference;
+                }
+            }
     }
 }
 
