@@ -62,7 +62,8 @@ protected:
 
         scene_ = Chor::ChorWithFlag(false);
         ASSERT_TRUE(scene_);
-        Figure* projected = Figure::FigureFromCache(model_, scene_, true);
+        projected_ = Figure::FigureFromCache(model_, scene_, true);
+        Figure* projected = projected_;
         Figure* plain = Figure::FigureFromCache(model_, scene_, true);
         projected->restMatrix.row[0].w = -2.3f;
         plain->restMatrix.row[0].w = 2.3f;
@@ -120,6 +121,7 @@ protected:
 
     FigureCache* model_ = nullptr;
     Chor* scene_ = nullptr;
+    Figure* projected_ = nullptr;
     std::unique_ptr<Camera> camera_;
 };
 
@@ -151,6 +153,17 @@ TEST_F(ShadedScene, MatchesTheGoldenImagesOnAnyNumberOfWorkers) {
                                       << " differs by " << difference;
                 }
             }
+    }
+}
+
+TEST_F(ShadedScene, ARotoscopeWithAnEmptyRectangleProjectsNothing) {
+    for (bool antiAliased : {false, true}) {
+        static_cast<Rotoscope*>(camera_->rotoscope)->screenRect = ScreenRect{};
+        const std::string empty = Render(antiAliased, 0, scratch_ / "empty.tga");
+        projected_->renderFlags &= ~kFrontProjectionTarget;
+        const std::string untargeted = Render(antiAliased, 0, scratch_ / "untargeted.tga");
+        projected_->renderFlags |= kFrontProjectionTarget;
+        EXPECT_TRUE(empty == untargeted) << antiAliased;
     }
 }
 
