@@ -99,9 +99,11 @@ void Chor::ChildRemoved(VeskObject* child) {
     UnlistObjectsOf(child);
     for (Figure** link = &firstFigure; *link; link = &(*link)->nextFigure) {
         if (*link == child) {
+            const Figure* leaving = *link;
             *link = (*link)->nextFigure;
-            // The level chains the figure that leaves.
+            // The level chains the figure that leaves, and its systems name its bounds.
             ReleaseRayLevel();
+            RemoveParticleSystemsOf(leaving);
             return;
         }
     }

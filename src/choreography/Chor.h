@@ -14,6 +14,7 @@ class Figure;
 class Light;
 class NullObject;
 class ObjectRegistry;
+class ParticleSystem;
 class RenderInfo;
 class ScriptObject;
 
@@ -130,6 +131,14 @@ public:
     void ReleaseRayLevel();
     // Some figure of the scene's level belongs to a model with a Boolean Cutter segment.
     bool rayHoldsCutter = false;
+    // Particle systems (render/ParticleSystems.cpp): one joins the end of the root chain that
+    // starts at the scene's render part, and leaves it (left alone when not in it).
+    void AddParticleSystem(ParticleSystem* system);
+    void RemoveParticleSystem(ParticleSystem* system);
+    // Frees the systems made for the figure; they name its patch bounds.
+    void RemoveParticleSystemsOf(const Figure* figure);
+    // Owned, in the order they were made.
+    ParticleSystem* firstParticleSystem = nullptr;
 
     float secondsPerFrame = 1.0f / 30;
     Light* firstLight = nullptr;

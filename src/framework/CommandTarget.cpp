@@ -13,6 +13,18 @@ void CommandTarget::OnUpdate(int id, std::function<void(CommandUpdate&)> handler
     updates_[id] = std::move(handler);
 }
 
+void CommandTarget::OnNotify(int controlId, int code, std::function<void()> handler) {
+    notifications_[{controlId, code}] = std::move(handler);
+}
+
+bool CommandTarget::HandleNotify(int controlId, int code) {
+    auto found = notifications_.find({controlId, code});
+    if (found == notifications_.end())
+        return false;
+    found->second();
+    return true;
+}
+
 bool CommandTarget::HandleCommand(int id) {
     if (auto found = commands_.find(id); found != commands_.end()) {
         found->second();
@@ -58,9 +70,17 @@ bool CommandRoute::Dispatch(int id) const {
     return false;
 }
 
-CommandUpdate CommandRoute::Update(int id) const {
+bool CommandRoute::Notify(int controlId, int code) const {
+    for (CommandTarget* target : targets_)
+        if (target->HandleNotify(controlId, code))
+            return true;
+    return false;
+}
+
+CommandUpdate CommandRoute::Update(int id, CMenu* menu) const {
     CommandUpdate update;
     update.id = id;
+    update.menu = menu;
     for (CommandTarget* target : targets_)
         if (target->HandleUpdate(update))
             return update;

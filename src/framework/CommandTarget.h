@@ -5,11 +5,17 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
+
+class CMenu;
 
 // What an update handler sets on the menu item, button or pane of a command.
 struct CommandUpdate {
     int id = 0;
+    // The menu being updated when the command is a menu item (a handler may change its items
+    // there, as the recent-file entries do); null for buttons and panes.
+    CMenu* menu = nullptr;
     bool enabled = true;
     bool checked = false;
     bool radio = false; // the check is a radio mark
@@ -35,6 +41,8 @@ public:
     void OnCommand(int id, std::function<void()> handler);
     void OnCommandRange(int first, int last, std::function<void(int id)> handler);
     void OnUpdate(int id, std::function<void(CommandUpdate&)> handler);
+    // A notification `code` from the control `controlId` (a tab control's selection change).
+    void OnNotify(int controlId, int code, std::function<void()> handler);
 
     // True when this target handled the command.
     virtual bool HandleCommand(int id);
@@ -42,6 +50,8 @@ public:
     virtual bool HandleUpdate(CommandUpdate& update);
     // True when HandleCommand would take the command.
     virtual bool HasCommandHandler(int id) const;
+    // True when this target handled the notification.
+    virtual bool HandleNotify(int controlId, int code);
 
 private:
     struct Range {
@@ -51,6 +61,7 @@ private:
     std::map<int, std::function<void()>> commands_;
     std::vector<Range> ranges_;
     std::map<int, std::function<void(CommandUpdate&)>> updates_;
+    std::map<std::pair<int, int>, std::function<void()>> notifications_;
 };
 
 // The targets a command passes, in order: the active view, its document, its frame, the main
@@ -62,9 +73,11 @@ public:
 
     // True when some target handled the command.
     bool Dispatch(int id) const;
+    // True when some target handled the control's notification.
+    bool Notify(int controlId, int code) const;
     // The update of the first target with an update handler. A command no one handles or
     // updates is disabled, as menus show commands that lead nowhere.
-    CommandUpdate Update(int id) const;
+    CommandUpdate Update(int id, CMenu* menu = nullptr) const;
 
 private:
     std::vector<CommandTarget*> targets_;

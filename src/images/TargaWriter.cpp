@@ -163,6 +163,15 @@ bool WriteTargaDeveloperBlock(TargaOutput& out, const ImageBuffer& image) {
     return out.Write(block);
 }
 
+// The gamma in tenths, as the field holds it; a value it cannot hold (a hand-edited setting)
+// is held to its range, and one that is no number is written as 0.
+std::uint16_t GammaTenths(float gamma) {
+    const float tenths = gamma * 10.0f;
+    if (!(tenths > 0.0f))
+        return 0;
+    return tenths >= 65535.0f ? 65535 : static_cast<std::uint16_t>(tenths);
+}
+
 bool WriteTargaExtension(TargaOutput& out, const ImageBuffer& image, int depth,
                          std::uint32_t developerOffset) {
     std::uint32_t extensionOffset = out.position;
@@ -179,7 +188,7 @@ bool WriteTargaExtension(TargaOutput& out, const ImageBuffer& image, int depth,
     area.Byte(std::uint8_t(image.backgroundColor));
     area.U16(100); // pixel aspect
     area.U16(100);
-    area.U16(std::uint16_t(image.gamma * 10.0f));
+    area.U16(GammaTenths(image.gamma));
     area.U16(10);
     area.Zeros(12); // colour correction, postage stamp and scan line offsets
     int attributes = depth == 24 ? 0 : (image.flags & kImagePremultiplied) ? 4 : 3;

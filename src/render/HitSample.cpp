@@ -77,23 +77,27 @@ void ShadeSample::ApplyProjectionMaps(const Reflect* first) {
 
 bool TessellationContext::SampleCameraImage(int x, int y, const Segment* segment,
                                             ShadeSample& sample) const {
-    const Rotoscope* rotoscope = PlacedRotoscope(renderInfo);
     const auto* figure = segment ? dynamic_cast<const Figure*>(segment->owner) : nullptr;
-    if (!rotoscope || !figure || !(figure->renderFlags & kRenderFrontProjectionTarget))
+    if (!PlacedRotoscope(renderInfo) || !figure ||
+        !(figure->renderFlags & kRenderFrontProjectionTarget))
+        return false;
+    if (CameraImageAt(x, y, sample.sampledColor, sample.mapAlpha))
+        sample.ApplyMapEffect(kMapColor, 1.0f, false);
+    return true;
+}
+
+bool TessellationContext::CameraImageAt(int x, int y, Vec3& color, float& alpha) const {
+    const Rotoscope* rotoscope = PlacedRotoscope(renderInfo);
+    int time = 0;
+    if (!rotoscope || !rotoscope->image || !LookupFrame(renderInfo.time, time))
         return false;
     // Preview and final render read the image at the same pixel: the start of the image
     // column and row that the window pixel falls in.
     const ScreenRect& r = rotoscope->screenRect;
-    int time = 0;
-    if (rotoscope->image && LookupFrame(renderInfo.time, time)) {
-        const ImageBuffer& image = *rotoscope->image;
-        const float u = std::trunc(float(x - r.left) / float(r.width) * float(image.width));
-        const float v = std::trunc(float(y - r.top) / float(r.height) * float(image.height));
-        if (rotoscope->image->Sample(u, v, sample.sampledColor, sample.mapAlpha, 1.0f, time,
-                                     rotoscope->sequence))
-            sample.ApplyMapEffect(kMapColor, 1.0f, false);
-    }
-    return true;
+    ImageBuffer& image = *rotoscope->image;
+    const float u = std::trunc(float(x - r.left) / float(r.width) * float(image.width));
+    const float v = std::trunc(float(y - r.top) / float(r.height) * float(image.height));
+    return image.Sample(u, v, color, alpha, 1.0f, time, rotoscope->sequence);
 }
 
 float TessellationContext::RotoscopeU() const {

@@ -4,6 +4,8 @@
 
 #include "render/RenderInfo.h"
 
+class PreviewSink;
+
 class InterfaceRenderInfo : public RenderInfo {
 public:
     // Starts in the front view.
@@ -54,7 +56,15 @@ public:
     std::int16_t GetDocumentKind() const override { return documentKind; }
     bool ShowShadows() const override;
 
+    // The window pixel (centre x + x, centre y - y) in `color`: blue, green, red from 0 to 255,
+    // each truncated into 0..255. Nothing without a window.
+    void SetWindowPixel(const Vec3& color, int x, int y) const;
+    // The `size` x `size` block whose top-left window pixel is (centre x + x, centre y - y).
+    void FillWindowBlock(int x, int y, int size, const Vec3& color) const;
+
     std::int16_t documentKind;
+    // Receives the progressive preview; not owned.
+    PreviewSink* previewWindow = nullptr;
 };
 
 // Thumbnails: always on white.

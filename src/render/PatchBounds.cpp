@@ -8,6 +8,7 @@
 #include "model/PointFrames.h"
 #include "model/Segment.h"
 #include "model/SegmentCache.h"
+#include "render/FractalPatchBound.h"
 #include "render/Quadrangle.h"
 #include "render/RayQuery.h"
 #include "render/TessellationMetrics.h"
@@ -148,9 +149,11 @@ void PatchBound::Intersect(const Vec3& origin, const Vec3& direction, RayQuery& 
     }
 }
 
-void PatchBound::Update(float) {
+void PatchBound::Update(float displacementScale) {
     geometry->Update();
     PatchPiece::GetBounds(geometry->piece, minimum, maximum);
+    GrowBoundsForPatchDisplacement(*geometry->patch, geometry->piece, displacementScale, minimum,
+                                   maximum);
 }
 
 void PatchBound::Reset() {
@@ -159,7 +162,7 @@ void PatchBound::Reset() {
     ReleaseSubdivision(child_.exchange(nullptr, std::memory_order_acq_rel));
 }
 
-int PatchBound::Split(float, float tolerance, PieceCarver& carver, bool kept) {
+int PatchBound::Split(float displacementScale, float tolerance, PieceCarver& carver, bool kept) {
     const PatchPiece& g = geometry->piece;
     const bool displaced = (geometry->patch->flags & kPatchDisplaced) != 0;
     float columnBend, rowBend;
@@ -178,7 +181,9 @@ int PatchBound::Split(float, float tolerance, PieceCarver& carver, bool kept) {
             pieces[k].t0 = 0;
             pieces[k].t1 = 1;
         }
-        made = MakePieces(carver, kept, pieces, 3, 1);
+        made = displaced
+                   ? MakeDisplacedPieces(carver, kept, pieces, 3, *geometry, displacementScale)
+                   : MakePieces(carver, kept, pieces, 3, 1);
     } else {
         PatchPiece copy = g;
         PatchPiece pieces[2];
@@ -199,7 +204,9 @@ int PatchBound::Split(float, float tolerance, PieceCarver& carver, bool kept) {
             pieces[0].t0 = 0, pieces[0].t1 = 0.5f, pieces[1].t0 = 0.5f, pieces[1].t1 = 1;
             pieces[0].s0 = pieces[1].s0 = 0, pieces[0].s1 = pieces[1].s1 = 1;
         }
-        made = MakePieces(carver, kept, pieces, 2, 1);
+        made = displaced
+                   ? MakeDisplacedPieces(carver, kept, pieces, 2, *geometry, displacementScale)
+                   : MakePieces(carver, kept, pieces, 2, 1);
     }
     if (!made)
         return 0;
@@ -262,6 +269,10 @@ int SubPatchBound::Subdivide(float, float tolerance, PieceCarver& carver, bool k
         return 0;
     Publish(child_, made);
     return 1;
+}
+
+void SubPatchBound::PublishChildren(RObject* made) {
+    Publish(child_, made);
 }
 
 void ReleaseSubdivision(RObject* first) {

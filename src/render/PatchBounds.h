@@ -84,6 +84,10 @@ public:
     // Splits below the patch bound.
     int level;
 
+protected:
+    // Makes `made` the subdivision unless another worker was first; then `made` goes back.
+    void PublishChildren(RObject* made);
+
 private:
     std::atomic<RObject*> child_{nullptr};
 

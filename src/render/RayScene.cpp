@@ -8,6 +8,8 @@
 #include "model/FigureCache.h"
 #include "model/Segment.h"
 #include "model/SegmentCache.h"
+#include "render/FractalPatchBound.h"
+#include "render/ParticleSystems.h"
 #include "render/PatchBounds.h"
 #include "render/RenderInfo.h"
 #include "render/SubdivisionStore.h"
@@ -130,6 +132,8 @@ std::int16_t BuildPatchBounds(FigureCache& model) {
         }
         PushRenderChild(segment->firstNode, bound, segment->childCount);
         PatchPiece::GetBounds(bound->geometry->piece, bound->minimum, bound->maximum);
+        GrowBoundsForPatchDisplacement(*bound->geometry->patch, bound->geometry->piece,
+                                       cache->displacementFactor, bound->minimum, bound->maximum);
     }
     return kBuildDone;
 }
@@ -248,6 +252,8 @@ std::int16_t Figure::BuildRayHierarchy() {
     if (std::int16_t answer = BuildBoundHierarchy(*this))
         return answer;
     ComputeListBounds(firstNode, minimum, maximum);
+    if (Chor* scene = dynamic_cast<Chor*>(GetParent()))
+        BuildParticleSystems(*scene, *this);
     return kBuildDone;
 }
 
@@ -271,6 +277,9 @@ void Figure::FindPatchesAndRayBounds(const RenderInfo& context) {
 }
 
 void Figure::ReleaseRayObjects() {
+    // Particle systems name the bounds that go.
+    if (Chor* scene = dynamic_cast<Chor*>(GetParent()))
+        RemoveParticleSystems(*scene, this);
     DeleteRayChildren(firstNode);
     childCount = 0;
 }
@@ -292,6 +301,7 @@ std::int16_t Chor::BuildRayScene() {
     if (std::int16_t answer = BuildBoundHierarchy(*this))
         return answer;
     ComputeListBounds(firstNode, minimum, maximum);
+    RebuildParticleHierarchies(*this);
     return kBuildDone;
 }
 

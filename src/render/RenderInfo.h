@@ -125,6 +125,13 @@ public:
     // The view rotation of the view kind: the fixed angles, or the user angles of the bird's
     // eye view, in a parallel projection. Camera and light views keep their viewpoint.
     void ApplyViewAngle();
+    // Takes the scene, viewpoint and zoom of a view's render context, at the view's time, and
+    // fits them to this context's size: a camera's frame fills it, other views keep the
+    // source's pan and scale it to the side that limits (CopyViewSettings.cpp).
+    void CopyViewSettings(const RenderInfo& source, float viewTime);
+    // Resets the pan and scales a perspective view so that the camera's 4:3 frame of 640 by
+    // 480 units fits the inclusive rectangle, less 10 pixels a side with `margin`.
+    void FitCameraFrame(const WindowRect& rect, float depth, bool margin);
 
     // ---- interactive drawing (InteractiveDrawing.cpp)
     // The grid of a parallel view, its lines through the origin in the axis colours.
@@ -163,6 +170,9 @@ public:
     // The screen rectangle of every visible rotoscope of the render root, for the shading of
     // front-projection targets in a final render.
     void PlaceRotoscopes();
+    // The window position of the camera image's origin: the projection centre moved by the
+    // image offset along both axes.
+    void GetImageOrigin(float& x, float& y) const;
 
     // ---- the options, with the defaults of every context
     virtual float GetGridSpacing() const { return 1.0f; }
@@ -233,6 +243,8 @@ public:
     // 0-6 fixed angles, 100-199 a camera of the scene, 200 and up a light.
     std::int16_t viewKind = 0;
     std::uint16_t imageOffset = 5;
+    // Where the view's client area lies on the screen; the view's frame keeps it current.
+    std::int32_t screenX = 0, screenY = 0;
     WindowRect dirtyRect;
     WindowRect presentedRect;
     WindowRect previousDirtyRect;

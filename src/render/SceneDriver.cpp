@@ -281,7 +281,9 @@ int RenderInfo::RenderScene(Bone* start, int drawFlag, int kind) {
         PlaceRotoscopes();
     // Set here, before any worker starts: the default light is re-set on every lookup.
     tessellation->firstLight = sceneRoot ? sceneRoot->GetFirstLightOrDefault() : nullptr;
-    if (final && !HasFlag(kRenderProgressive))
+    if (final && HasFlag(kRenderProgressive))
+        return end(tessellation->RenderProgressive());
+    if (final)
         return end(RunShadingPass(*this, top, drawFlag, kind, tessellation->firstLight));
     return end(tessellation->DrawObjects(top, drawFlag, kind));
 }

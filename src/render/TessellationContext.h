@@ -233,6 +233,12 @@ public:
     // and 1 at its right (bottom) edge; 1.0 without a rotoscope or with an empty rectangle.
     float RotoscopeU() const;
     float RotoscopeV() const;
+    // The camera rotoscope's image at window pixel (x, y), where front projection samples it:
+    // false without a placed rotoscope with an image, outside the image or on a transparent part.
+    bool CameraImageAt(int x, int y, Vec3& color, float& alpha) const;
+    // The progressive preview of a final render onto the preview context's window (see
+    // ProgressivePreview.h): 0 done, 2 aborted, 3 a camera ray failed.
+    int RenderProgressive();
     // 1 when light arrives along `toLight` from the point of `hit` (a copy, overwritten by
     // the queries) across `distance`, with the filter colour in `transmission`; 0 in shadow.
     int TraceShadowTransmission(const Vec3& toLight, RayHit hit, float distance, Vec3& transmission,

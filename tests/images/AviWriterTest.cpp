@@ -3,6 +3,7 @@
 // ffprobe and decoded by ffmpeg, compressed movies, failures that leave no file or a playable
 // one, and playing a movie.
 #include "ImageTestSupport.h"
+#include "IndependentReaders.h"
 #include "TestSupport.h"
 
 #include "foundation/ProfileHelpers.h"
@@ -37,48 +38,6 @@ Frame MarkedFrame(int width, int height) {
         }
     }
     return frame;
-}
-
-std::uint32_t U32(const std::string& bytes, std::size_t at) {
-    std::uint32_t value = 0;
-    std::memcpy(&value, bytes.data() + at, 4);
-    return value;
-}
-
-// Walks a full-frame movie: every chunk size inside its list, the index entries landing on the
-// '00db' chunks, the frame counts of 'avih' and 'strh'. Answers the frames' bytes in order.
-std::vector<std::string> WalkRiffMovie(const std::string& bytes) {
-    std::vector<std::string> frames;
-    EXPECT_GE(bytes.size(), 232u);
-    if (bytes.size() < 232)
-        return frames;
-    EXPECT_EQ(bytes.substr(0, 4), "RIFF");
-    EXPECT_EQ(U32(bytes, 4), bytes.size() - 8);
-    EXPECT_EQ(bytes.substr(8, 4), "AVI ");
-    EXPECT_EQ(bytes.substr(212, 4), "LIST");
-    EXPECT_EQ(bytes.substr(220, 4), "movi");
-    const std::size_t moviEnd = 220 + U32(bytes, 216);
-    for (std::size_t at = 224; at < moviEnd;) {
-        EXPECT_EQ(bytes.substr(at, 4), "00db") << at;
-        const std::uint32_t size = U32(bytes, at + 4);
-        EXPECT_LE(at + 8 + size, moviEnd) << at;
-        frames.push_back(bytes.substr(at + 8, size));
-        at += 8 + size + (size & 1);
-    }
-    EXPECT_EQ(bytes.substr(moviEnd, 4), "idx1");
-    const std::uint32_t indexBytes = U32(bytes, moviEnd + 4);
-    EXPECT_EQ(moviEnd + 8 + indexBytes, bytes.size());
-    EXPECT_EQ(indexBytes, frames.size() * 16);
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-        const std::size_t entry = moviEnd + 8 + 16 * i;
-        const std::size_t chunk = 220 + U32(bytes, entry + 8);
-        EXPECT_EQ(bytes.substr(chunk, 4), "00db") << i;
-        EXPECT_EQ(U32(bytes, entry + 12), frames[i].size()) << i;
-        EXPECT_EQ(U32(bytes, entry + 4), 0x10u) << i;
-    }
-    EXPECT_EQ(U32(bytes, 48), frames.size());  // avih: total frames
-    EXPECT_EQ(U32(bytes, 140), frames.size()); // strh: length
-    return frames;
 }
 
 std::string FrameBytes(const DibBlock& frame) {

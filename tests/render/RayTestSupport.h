@@ -97,12 +97,13 @@ inline void ForceSubdivision(RObject* first, RayQuery& query,
     }
 }
 
-inline std::vector<const Quadrangle*> AllLeaves(Figure& figure, RayQuery& query) {
+inline std::vector<const Quadrangle*> AllLeaves(Figure& figure, RayQuery& query,
+                                                float displacementScale = 1.0f) {
     std::vector<const Quadrangle*> leaves;
     EnterRayQuery();
     for (PatchBound* bound : PatchBoundsOf(figure)) {
         if (!bound->FirstChild())
-            bound->Split(1.0f, query.tolerance, query.carver, false);
+            bound->Split(displacementScale, query.tolerance, query.carver, false);
         ForceSubdivision(bound->FirstChild(), query, leaves);
     }
     LeaveRayQuery();

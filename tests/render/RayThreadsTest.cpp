@@ -1,7 +1,7 @@
 // Many workers tracing one hierarchy: identical answers from one and from many threads through
 // a cold hierarchy, purges between rays, frames of a moving scene without growing memory, and
-// "PRM" segments whose patches are found again between frames.
-#include "RayTestSupport.h"
+// "PRM" segments whose patches are found again between frames; displaced and fractal sheets too.
+#include "DisplacedTestSupport.h"
 
 #include "render/InterfaceRenderInfo.h"
 #include "render/RenderInfo.h"
@@ -113,6 +113,32 @@ TEST(RayThreads, OneAndManyThreadsThroughAColdHierarchyGiveIdenticalHits) {
         found += alone[i].found;
     }
     EXPECT_GT(found, 3000);
+}
+
+TEST(RayThreads, OneAndManyThreadsGiveIdenticalHitsOnDisplacedAndFractalSheets) {
+    const unsigned seed = 5151;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    auto bumps = [](int x, int y) { return std::uint8_t((x * 71 + y * 149) % 256); };
+    for (std::uint8_t type : {kMapDisplacement, kMapFractal}) {
+        SCOPED_TRACE(int(type));
+        RayScene s(9, 1.0f, 0.5f);
+        ASSERT_EQ(s.Build(), 0);
+        DisplacementDecal decal(type, 0.4f, bumps);
+        decal.LayOnEvery(s.Model());
+        DisplacementFactorOf(*s.figure) = 3.0f / 255;
+        s.figure->UpdateRayBounds();
+        ASSERT_EQ(s.scene->BuildRayScene(), 0);
+        const auto rays = MakeRays(seed, 3000, 8);
+        const auto alone = TraceAll(*s.scene, rays, 1);
+        s.figure->UpdateRayBounds();
+        const auto together = TraceAll(*s.scene, rays, Workers());
+        int found = 0;
+        for (std::size_t i = 0; i < rays.size(); ++i) {
+            ASSERT_TRUE(alone[i] == together[i]) << "ray " << i;
+            found += alone[i].found;
+        }
+        EXPECT_GT(found, 1500);
+    }
 }
 
 TEST(RayThreads, APurgeBetweenRaysChangesNoAnswer) {

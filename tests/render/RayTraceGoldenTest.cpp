@@ -1,13 +1,19 @@
 // A small scene traced pixel by pixel through camera rays: a mirror ball and a glass ball over
 // a checker floor under a shadow-casting spot and a sun, against a golden Targa file made once
 // and checked by eye (tests/data/render/make_golden.sh), the same bytes on 1 and 4 workers, and
-// a ray caught inside the glass by total internal reflection.
+// a ray caught inside the glass by total internal reflection; the progressive preview of the
+// same view paints what the camera rays trace; and a ball whose patches are pushed out by a
+// displacement decal, against a golden file of its own.
 #include "../model/ModelFileTestSupport.h"
+#include "DisplacedTestSupport.h"
+#include "PreviewTestSupport.h"
 #include "RayShadingTestSupport.h"
 #include "RayTestSupport.h"
 
 #include "images/ImageBuffer.h"
 #include "images/Targa.h"
+#include "render/InteractiveRenderOptions.h"
+#include "render/InterfaceRenderInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +31,7 @@ protected:
     void SetUp() override {
         ModelFileTest::SetUp();
         scene_.reset(new Chor);
-        for (const char* name : {"Floor.mdl", "MirrorBall.mdl", "GlassBall.mdl"}) {
+        for (const char* name : ModelNames()) {
             FigureCache* model = Load(WriteScratch(
                 name, ReadWholeFile(TestDataPath(std::string("../../bench/scenes/") + name))));
             ASSERT_TRUE(model) << name;
@@ -37,8 +43,11 @@ protected:
         }
         ASSERT_EQ(scene_->BuildRayScene(), 0);
         PaintCheckers(*figures_[0]);
-        SetUpCamera();
+        SetUpCamera(Vec3(0, -24, 10), Vec3(0, 0, 1));
         SetUpLights();
+    }
+    virtual std::vector<const char*> ModelNames() const {
+        return {"Floor.mdl", "MirrorBall.mdl", "GlassBall.mdl"};
     }
     void TearDown() override {
         scene_.reset();
@@ -60,8 +69,8 @@ protected:
         }
     }
 
-    // From (0, -24, 10) towards (0, 0, 1), 45 degrees across the 160 columns.
-    void SetUpCamera() {
+    // From `eye` towards `target`, 45 degrees across the 160 columns.
+    void SetUpCamera(const Vec3& eye, const Vec3& target) {
         view_.sceneRoot = scene_.get();
         view_.subdivisionTolerance = 0.01f;
         view_.shadows = view_.reflections = true;
@@ -71,8 +80,7 @@ protected:
         view_.backgroundFloats[0] = 0.35f;
         view_.backgroundFloats[1] = 0.2f;
         view_.backgroundFloats[2] = 0.1f;
-        const Vec3 eye(0, -24, 10);
-        Vec3 forward = Vec3(0, 0, 1) - eye;
+        Vec3 forward = target - eye;
         forward.Normalize();
         Vec3 right = forward.Cross(Vec3(0, 0, 1));
         right.Normalize();
@@ -152,8 +160,9 @@ protected:
     Light spot_, sun_;
 };
 
-TEST_F(TracedBalls, MatchTheGoldenImage) {
-    const std::vector<std::uint32_t> pixels = Trace(1);
+// Writes the pixels as a Targa file and compares it with the golden one of that name, at most
+// 2 levels apart; with VESK_RENDER_GOLDEN_DIR set the file is written there instead.
+void ExpectGolden(const std::vector<std::uint32_t>& pixels, const std::string& name) {
     ImageBuffer image;
     ASSERT_TRUE(image.Allocate(kWidth, kHeight, 4, nullptr));
     for (int y = 0; y < kHeight; ++y)
@@ -162,14 +171,13 @@ TEST_F(TracedBalls, MatchTheGoldenImage) {
                 image.Row(y, c)[x] = std::uint8_t(pixels[std::size_t(y * kWidth + x)] >> (8 * c));
     const char* regenerate = std::getenv("VESK_RENDER_GOLDEN_DIR");
     ScratchFolder scratch;
-    const std::filesystem::path path = regenerate
-                                           ? std::filesystem::path(regenerate) / "traced_balls.tga"
-                                           : scratch / "traced_balls.tga";
+    const std::filesystem::path path =
+        regenerate ? std::filesystem::path(regenerate) / name : scratch / name;
     ASSERT_TRUE(WriteTargaFile(image, path.string().c_str(), false));
     if (regenerate)
         return;
     const std::string made = ReadWholeFile(path);
-    const std::string golden = ReadWholeFile(TestDataPath("render/traced_balls.tga"));
+    const std::string golden = ReadWholeFile(TestDataPath("render/" + name));
     ASSERT_EQ(made.size(), golden.size());
     int differing = 0;
     for (std::size_t i = 0; i < made.size(); ++i) {
@@ -179,12 +187,61 @@ TEST_F(TracedBalls, MatchTheGoldenImage) {
     }
 }
 
+TEST_F(TracedBalls, MatchTheGoldenImage) {
+    ExpectGolden(Trace(1), "traced_balls.tga");
+}
+
 TEST_F(TracedBalls, OneAndFourWorkersTraceTheSameBytes) {
     const std::vector<std::uint32_t> one = Trace(1);
     for (Figure* figure : figures_)
         figure->UpdateRayBounds();
     scene_->BuildRayScene();
     EXPECT_TRUE(Trace(4) == one);
+}
+
+TEST_F(TracedBalls, TheProgressivePreviewPaintsWhatTheCameraRaysTrace) {
+    const std::vector<std::uint32_t> traced = Trace(1);
+
+    // The same view as a choreography's preview context, whose shadows and reflections are
+    // the interactive options.
+    const int shadows = InteractiveRenderOptions.ShowShadows.exchange(1);
+    const int reflections = InteractiveRenderOptions.ShowReflections.exchange(1);
+    BoundQualityRenderInfo preview(kDocumentChoreography);
+    preview.sceneRoot = view_.sceneRoot;
+    preview.subdivisionTolerance = view_.subdivisionTolerance;
+    preview.aspect = view_.aspect;
+    preview.focalFactor = view_.focalFactor;
+    preview.viewToWorld = view_.viewToWorld;
+    for (int i = 0; i < 3; ++i)
+        preview.backgroundFloats[i] = view_.backgroundFloats[i];
+    preview.windowCenterX = kWidth / 2;
+    preview.windowCenterY = kHeight / 2;
+    preview.clipRight = kWidth - 1;
+    preview.clipBottom = kHeight - 1;
+    MemoryWindow window(kWidth, kHeight);
+    preview.previewWindow = &window;
+    TessellationContext context(preview);
+    context.firstLight = &spot_;
+    EXPECT_EQ(context.RenderProgressive(), 0);
+    InteractiveRenderOptions.ShowShadows = shadows;
+    InteractiveRenderOptions.ShowReflections = reflections;
+
+    // The preview truncates where the traced image rounds.
+    int differing = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const std::uint32_t want = traced[std::size_t(y * kWidth + x)];
+            const std::uint32_t got = window.At(x, y);
+            for (int shift : {0, 8, 16}) {
+                // 0xAABBGGRR against 0x00RRGGBB.
+                const int wanted = int(want >> (16 - shift) & 0xFF);
+                const int painted = int(got >> shift & 0xFF);
+                if (std::abs(wanted - painted) > 1 && ++differing <= 5)
+                    ADD_FAILURE() << "pixel " << x << ", " << y << ": " << painted << " for "
+                                  << wanted;
+            }
+        }
+    }
 }
 
 TEST_F(TracedBalls, ARayCaughtByTotalInternalReflectionEnds) {
@@ -201,6 +258,40 @@ TEST_F(TracedBalls, ARayCaughtByTotalInternalReflectionEnds) {
                                transmission, hit, 0);
     EXPECT_NEAR(t, std::sqrt(1.5f * 1.5f - 1.3f * 1.3f), 0.05f);
     EXPECT_EQ(context.pathRefractions, 0);
+}
+
+// The decal ball on the floor, close up, the middle of each patch pushed out by up to 0.15
+// along its normal.
+class DisplacedBall : public TracedBalls {
+protected:
+    void SetUp() override {
+        TracedBalls::SetUp();
+        Figure& ball = *figures_[1];
+        // Full red on the image's inner 2 x 2 pixels, none on its rim, so that neighbouring
+        // patches meet undisplaced.
+        decal_ = std::make_unique<DisplacementDecal>(kMapDisplacement, 0.5f, [](int x, int y) {
+            return std::uint8_t(x % 3 && y % 3 ? 255 : 0);
+        });
+        decal_->LayOnEvery(*ball.GetModel());
+        DisplacementFactorOf(ball) = 0.3f / 255;
+        ball.UpdateRayBounds();
+        ASSERT_EQ(scene_->BuildRayScene(), 0);
+        SetUpCamera(Vec3(5, -11, 4.5f), Vec3(5, -5, 1.5f));
+    }
+    void TearDown() override {
+        decal_.reset();
+        TracedBalls::TearDown();
+    }
+    std::vector<const char*> ModelNames() const override { return {"Floor.mdl", "DecalBall.mdl"}; }
+
+    std::unique_ptr<DisplacementDecal> decal_;
+};
+
+TEST_F(DisplacedBall, MatchesTheGoldenImageOnOneAndFourWorkers) {
+    const std::vector<std::uint32_t> one = Trace(1);
+    ExpectGolden(one, "traced_displaced_ball.tga");
+    figures_[1]->UpdateRayBounds();
+    EXPECT_TRUE(Trace(4) == one);
 }
 
 } // namespace

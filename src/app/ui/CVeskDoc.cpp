@@ -4,12 +4,51 @@
 #include "app/FindObjectInTree.h"
 #include "app/Project.h"
 #include "app/VeskApp.h"
+#include "app/ui/CMainFrame.h"
 #include "app/ui/CVeskView.h"
+#include "app/ui/CommandIds.h"
 #include "app/ui/OpenDocuments.h"
 #include "app/ui/ViewBroadcasts.h"
 #include "foundation/VeskObject.h"
 #include "platform/HostServices.h"
 #include "render/RenderInfo.h"
+
+#include <QLineEdit>
+
+#include <limits>
+
+int TypedFrameNumber(const std::string& text) {
+    std::size_t at = text.find_first_not_of(" \t");
+    if (at == std::string::npos)
+        return 1;
+    const bool negative = text[at] == '-';
+    if (text[at] == '-' || text[at] == '+')
+        ++at;
+    long long value = 0;
+    bool digits = false;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+        digits = true;
+        value = value * 10 + (text[at] - '0');
+        // A number beyond the integers is no number.
+        if (value > std::numeric_limits<int>::max())
+            return 1;
+    }
+    if (!digits || negative || value < 1)
+        return 1;
+    return static_cast<int>(value);
+}
+
+namespace {
+
+// What the Frame bar's number edit holds; empty while the bar has none.
+std::string FrameNumberText() {
+    CMainFrame* frame = GetMainFrame();
+    auto* edit = frame ? qobject_cast<QLineEdit*>(frame->FrameBar().GetDlgItem(kCommandFrameNumber))
+                       : nullptr;
+    return edit ? edit->text().toStdString() : std::string();
+}
+
+} // namespace
 
 CVeskDoc::CVeskDoc() {
     OnCommand(kCommandShowProperties, [] {
@@ -18,6 +57,14 @@ CVeskDoc::CVeskDoc() {
     });
     OnUpdate(kCommandEditMode, [](CommandUpdate& update) {
         update.SetCheck(GetApp().CommandMode.GetMode() == kCommandModeEdit);
+    });
+    OnNotify(kCommandFrameNumber, kNotifyKillFocus, [this] {
+        SetTime(static_cast<float>(TypedFrameNumber(FrameNumberText())));
+        RedrawViews();
+    });
+    OnNotify(kControlPropertyTabs, kNotifyTabSelectionChange, [] {
+        if (CMainFrame* frame = GetMainFrame())
+            frame->ShowSelectedPropertyPage();
     });
 }
 
@@ -44,6 +91,12 @@ void CVeskDoc::RedrawViewsInMode(int viewMode) {
     for (CVeskView* view : VeskViewsOf(*this))
         if (view->renderInfo && view->renderInfo->viewMode.GetMode() == viewMode)
             view->OnDraw();
+}
+
+void CVeskDoc::SetPathName(const std::string& path, bool addToRecentList) {
+    CDocument::SetPathName(path, addToRecentList);
+    if (CMainFrame* frame = GetMainFrame())
+        frame->RefreshWorkbookTabs();
 }
 
 void CVeskDoc::OnCloseDocument() {

@@ -4,6 +4,8 @@
 
 #include "framework/CDocument.h"
 
+#include <string>
+
 class CDocTemplate;
 class VeskObject;
 
@@ -11,6 +13,10 @@ class VeskObject;
 constexpr int kCommandShowProperties = 32861;
 constexpr int kCommandEditMode = 32784;
 constexpr int kCommandCloseAllWindows = 33063;
+
+// The frame a typed frame number asks for: its leading signed whole number, 1 for anything
+// below 1 or no number at all.
+int TypedFrameNumber(const std::string& text);
 
 class CVeskDoc : public CDocument {
 public:
@@ -34,6 +40,8 @@ public:
 
     // Leaves the list of open documents, then closes.
     void OnCloseDocument() override;
+    // The workbook's tabs show the new name at once.
+    void SetPathName(const std::string& path, bool addToRecentList) override;
 
     CVeskDoc* nextOpenDocument = nullptr;
     VeskObject* rootObject = nullptr;

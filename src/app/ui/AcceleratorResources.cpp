@@ -1,0 +1,70 @@
+// The program's accelerator tables by resource id.
+#include "app/ui/CommandIds.h"
+#include "framework/Accelerators.h"
+
+#include <Qt>
+
+namespace {
+
+constexpr int kShift = Qt::ShiftModifier;
+constexpr int kCtrl = Qt::ControlModifier;
+constexpr int kPad = Qt::KeypadModifier;
+
+// The default keys of the main window and its views.
+const AcceleratorTemplate& MainFrameAccelerators() {
+    static const AcceleratorTemplate table = {
+        {Qt::Key_N, kCtrl, kCommandFileNew},
+        {Qt::Key_O, kCtrl, kCommandFileOpen},
+        {Qt::Key_S, kCtrl, kCommandSaveProject},
+        {Qt::Key_X, kCtrl, kCommandCut},
+        {Qt::Key_C, kCtrl, kCommandCopy},
+        {Qt::Key_V, kCtrl, kCommandPaste},
+        {Qt::Key_Z, kCtrl, kCommandUndo},
+        {Qt::Key_Y, kCtrl, kCommandRedo},
+        {Qt::Key_F1, kShift, kCommandContextHelp},
+        {Qt::Key_Escape, 0, 32784},
+        {Qt::Key_M, 0, kCommandMove},
+        {Qt::Key_Z, 0, kCommandZoom},
+        {Qt::Key_Z, kShift, kCommandZoom},
+        {Qt::Key_T, 0, kCommandTurn},
+        {Qt::Key_3, kShift, 33062},
+        // Shift+3 arrives as "#" on most layouts.
+        {Qt::Key_NumberSign, 0, 33062},
+        {Qt::Key_Space, 0, 32836},
+        {Qt::Key_Space, kShift, 32836},
+        {Qt::Key_Space, kCtrl, 32836},
+        {Qt::Key_2, kPad, 32821},
+        {Qt::Key_8, kPad, 32822},
+        {Qt::Key_4, kPad, 32823},
+        {Qt::Key_6, kPad, 32824},
+        {Qt::Key_5, kPad, 32825},
+        {Qt::Key_0, kPad, 32826},
+        {Qt::Key_7, kPad, 32827},
+        {Qt::Key_F, kCtrl, 33064},
+        {Qt::Key_Up, 0, 32935},
+        {Qt::Key_Down, 0, 32936},
+        {Qt::Key_Left, 0, 32937},
+        {Qt::Key_Right, 0, 32938},
+        {Qt::Key_Up, kShift, 32935},
+        {Qt::Key_Down, kShift, 32936},
+        {Qt::Key_Left, kShift, 32937},
+        {Qt::Key_Right, kShift, 32938},
+        {Qt::Key_Q, 0, kCommandRenderMode},
+        {Qt::Key_Q, kShift, kCommandProgressiveRenderMode},
+        {Qt::Key_N, 0, kCommandTranslateMode},
+        {Qt::Key_S, 0, kCommandScaleMode},
+        {Qt::Key_R, 0, kCommandRotateMode},
+        {Qt::Key_F5, 0, kCommandModelingMode},
+        {Qt::Key_F6, 0, kCommandBonesMode},
+        {Qt::Key_F7, 0, kCommandMuscleMode},
+        {Qt::Key_F8, 0, kCommandSkeletalMode},
+        {Qt::Key_F9, 0, kCommandDirectingMode},
+    };
+    return table;
+}
+
+} // namespace
+
+const AcceleratorTemplate* FindAcceleratorResource(int id) {
+    return id == kMainFrameResource ? &MainFrameAccelerators() : nullptr;
+}

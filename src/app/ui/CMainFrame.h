@@ -1,0 +1,116 @@
+// The application's main window: the MDI area whose document windows show as the tabs of a
+// workbook, the five toolbars, the Frame, Properties, Libraries and Project Workspace bars, the
+// status bar with its nine panes, the caption from the project and the active document, the
+// tool tips with their keys, the keyframing and manipulator options, and what closing saves.
+#pragma once
+
+#include "app/ui/CVeskStatusBar.h"
+#include "foundation/ProfileHelpers.h"
+#include "framework/CControlBar.h"
+#include "framework/CMDIFrameWnd.h"
+#include "framework/CToolBar.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+// The program's toolbars; the bar context menu of each will be theirs.
+class CVeskToolBar : public CToolBar {
+public:
+    using CToolBar::CToolBar;
+};
+
+// Bit of CMainFrame::titleFlags: the caption ends in " *".
+constexpr std::uint32_t kTitleShowsModified = 0x1;
+
+// The longest tool tip, in characters.
+constexpr std::size_t kToolTipLength = 79;
+
+// The tool tip of a command: the short name of its prompt, then " (" key ")" when a key is
+// bound to it, cut at kToolTipLength characters.
+std::string ComposeToolTip(const std::string& shortName, const std::string& keyName);
+
+class CMainFrame : public CMDIFrameWnd {
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    // Makes the bars and docks them, binds the menu and keys of `resourceId`, and becomes the
+    // main frame; false when any bar cannot be made.
+    bool LoadFrame(int resourceId);
+
+    // True when the active view of the active document window is in that view mode.
+    bool IsActiveViewMode(int mode) const;
+    // The property panel's selected page follows its tab; nothing while the panel is empty.
+    void ShowSelectedPropertyPage() {}
+
+    // Renews the caption: "Vesk 3D Animation - " the project's title, " - " the active
+    // document's title, " *" while the project is modified.
+    void OnUpdateFrameTitle(bool addToTitle) override;
+    // The caption when the project's modified state and the caption's mark disagree, then the
+    // caption of every document window.
+    void UpdateFrameTitles();
+    // The short name of the command's prompt with its first key, as the tool tip of every
+    // control shows it.
+    std::string GetToolTipText(int id) override;
+
+    // The bar layout, kept under "General" in the profile; a stored layout that does not
+    // restore is ignored.
+    void SaveBarState() const;
+    bool LoadBarState();
+
+    // The window's placement as the profile keeps it: its normal rectangle, how it shows, and
+    // the restore-to-maximized flag.
+    WindowPlacement GetWindowPlacement() const;
+    // Puts the window at the placement's normal rectangle and shows it as the placement says.
+    void ApplyWindowPlacement(const WindowPlacement& placement);
+
+    CVeskToolBar& StandardBar() { return *standardBar_; }
+    CVeskToolBar& ToolsBar() { return *toolsBar_; }
+    CVeskToolBar& ModeBar() { return *modeBar_; }
+    CVeskToolBar& ManipulatorModeBar() { return *manipulatorModeBar_; }
+    CVeskToolBar& NavigationBar() { return *navigationBar_; }
+    CControlBar& FrameBar() { return *frameBar_; }
+    CControlBar& PropertiesBar() { return *propertiesBar_; }
+    CControlBar& LibrariesBar() { return *librariesBar_; }
+    CControlBar& ProjectWorkspaceBar() { return *projectWorkspaceBar_; }
+    CVeskStatusBar& StatusBar() { return *statusBar_; }
+    // Status pane 0, repainted at once.
+    void SetMessageText(const std::string& text);
+
+    // Asks the open project to close, recording it as the last project; false when the user
+    // kept it open. Closing the frame asks it.
+    std::function<bool()> closeProject;
+
+    std::uint32_t titleFlags = 0;
+    // 1 when the Frame and Properties bars show tool tips ("ToolTips" in "General").
+    std::int32_t toolTipsSetting = 0;
+    // The view mode whose buttons the Tools bar carries after its first; 255 for none yet.
+    std::uint8_t ToolsBarMode = 255;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool CreateBars();
+    void CreateStatusPanes();
+    void DockBars();
+    void AddOptionCommands();
+
+    CVeskToolBar* standardBar_ = nullptr;
+    CVeskToolBar* toolsBar_ = nullptr;
+    CVeskToolBar* modeBar_ = nullptr;
+    CVeskToolBar* manipulatorModeBar_ = nullptr;
+    CVeskToolBar* navigationBar_ = nullptr;
+    CControlBar* frameBar_ = nullptr;
+    CControlBar* propertiesBar_ = nullptr;
+    CControlBar* librariesBar_ = nullptr;
+    CControlBar* projectWorkspaceBar_ = nullptr;
+    CVeskStatusBar* statusBar_ = nullptr;
+};
+
+// The main frame; null before it is made and after it is gone.
+CMainFrame* GetMainFrame();

@@ -1,0 +1,43 @@
+// The program's menus by resource id.
+#include "app/ui/CommandIds.h"
+#include "framework/CMDIFrameWnd.h"
+#include "framework/MenuResource.h"
+
+namespace {
+
+// The main window's menu while no document window is active.
+const MenuTemplate& MainFrameMenu() {
+    static const MenuTemplate menu = {
+        MenuPopup("&File", {MenuCommand("&New\tCtrl+N", kCommandFileNew),
+                            MenuCommand("&Open...\tCtrl+O", kCommandFileOpen), MenuSeparator(),
+                            MenuCommand("E&xit", kCommandAppExit)}),
+        MenuPopup("&Project",
+                  {MenuCommand("&New", 33043), MenuCommand("&Open...", 33042),
+                   MenuCommand("&Close", 33044), MenuSeparator(), MenuCommand("&Revert", 33048),
+                   MenuCommand("&Save\tCtrl+S", kCommandSaveProject),
+                   MenuCommand("Save &As...", 33046), MenuSeparator(),
+                   MenuCommand("Recent Project", 34101)}),
+        MenuPopup("&View", {MenuCommand("&Toolbars...", 32878),
+                            MenuCommand("&Status Bar", kCommandViewStatusBar),
+                            MenuCommand("&Workbook", kCommandWorkbookMode)}),
+        MenuPopup("&Tools",
+                  {MenuCommand("&Customize...", 33010), MenuCommand("&Options...", 32817)}),
+        MenuPopup("&Window", {MenuCommand("&Cascade", kCommandWindowCascade),
+                              MenuCommand("&Tile", kCommandWindowTile),
+                              MenuCommand("Close &All Windows", 33063)}),
+        MenuPopup("&Help", {MenuCommand("&Tip of the Day...", 32949),
+                            MenuCommand("&About Vesk 3D Animation...", kCommandAppAbout)}),
+    };
+    return menu;
+}
+
+} // namespace
+
+const MenuTemplate* FindMenuResource(int id) {
+    switch (id) {
+    case kMainFrameResource:
+        return &MainFrameMenu();
+    default:
+        return nullptr;
+    }
+}

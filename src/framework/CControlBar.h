@@ -1,0 +1,37 @@
+// A docking bar of the main frame: a window id, a caption, an object name that a saved layout
+// finds it by, its controls addressed by control id, and whether they show tool tips and fly-by
+// status texts.
+#pragma once
+
+#include <QDockWidget>
+
+#include <functional>
+#include <string>
+
+class CControlBar : public QDockWidget {
+public:
+    CControlBar(int id, const std::string& caption, QWidget* parent);
+
+    int GetDlgCtrlID() const { return id_; }
+    // Off: no control inside shows a tool tip or a status text.
+    void SetToolTipsEnabled(bool on) { toolTips_ = on; }
+    bool ToolTipsEnabled() const { return toolTips_; }
+    // Where a control's tip comes from when it is asked for: the text for its control id.
+    void SetToolTipSource(std::function<std::string(int)> tipOf) { tipOf_ = std::move(tipOf); }
+
+    // Gives a control of the bar its control id.
+    static void SetControlId(QWidget* control, int id);
+    // The control id of a control; 0 for none.
+    static int GetControlId(const QObject* control);
+    // The control of the bar with that id, or null.
+    QWidget* GetDlgItem(int id) const;
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int id_;
+    bool toolTips_ = true;
+    std::function<std::string(int)> tipOf_;
+};

@@ -1,0 +1,118 @@
+// Document windows.
+#include "framework/CMDIChildWnd.h"
+
+#include "framework/CDocument.h"
+#include "framework/CMDIFrameWnd.h"
+#include "framework/CView.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+
+#include <algorithm>
+
+CMDIChildWnd::CMDIChildWnd() {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+CMDIChildWnd::~CMDIChildWnd() {
+    // The view's window is ours as a child widget; the view deletes it first.
+    if (QWidget* window = widget())
+        QObject::disconnect(window, nullptr, this, nullptr);
+    CView* view = view_;
+    view_ = nullptr;
+    delete view;
+}
+
+void CMDIChildWnd::CreateView(CView* view) {
+    if (!view->GetWidget())
+        view->CreateViewWindow(nullptr);
+    QWidget* window = view->GetWidget();
+    setWidget(window);
+    view_ = view;
+    // A view that goes with its document takes its frame along.
+    QObject::connect(window, &QObject::destroyed, this, [this] {
+        view_ = nullptr;
+        deleteLater();
+    });
+}
+
+CDocument* CMDIChildWnd::GetActiveDocument() const {
+    return view_ ? view_->GetDocument() : nullptr;
+}
+
+CMDIFrameWnd* CMDIChildWnd::GetMDIFrame() const {
+    for (QWidget* parent = parentWidget(); parent; parent = parent->parentWidget())
+        if (auto* frame = dynamic_cast<CMDIFrameWnd*>(parent))
+            return frame;
+    return nullptr;
+}
+
+int CMDIChildWnd::GetWindowNumber() const {
+    CDocument* document = GetActiveDocument();
+    if (!document)
+        return 0;
+    std::vector<const CMDIChildWnd*> frames;
+    for (CView* view : document->GetViews()) {
+        const CMDIChildWnd* frame = FrameOfView(view);
+        if (frame && std::find(frames.begin(), frames.end(), frame) == frames.end())
+            frames.push_back(frame);
+    }
+    if (frames.size() < 2)
+        return 0;
+    const auto found = std::find(frames.begin(), frames.end(), this);
+    return found == frames.end() ? 0 : static_cast<int>(found - frames.begin()) + 1;
+}
+
+void CMDIChildWnd::OnUpdateFrameTitle(bool addToTitle) {
+    if (!addToTitleStyle || !addToTitle)
+        return;
+    CDocument* document = GetActiveDocument();
+    if (!document)
+        return;
+    std::string text = document->GetTitle();
+    if (const int number = GetWindowNumber(); number > 0)
+        text += ":" + std::to_string(number);
+    SetWindowText(text);
+}
+
+void CMDIChildWnd::SetWindowText(const std::string& text) {
+    const QString title = QString::fromStdString(text);
+    if (windowTitle() != title)
+        setWindowTitle(title);
+}
+
+CMDIChildWnd* CMDIChildWnd::FrameOfView(const CView* view) {
+    for (QWidget* widget = view ? view->GetWidget() : nullptr; widget;
+         widget = widget->parentWidget())
+        if (auto* frame = dynamic_cast<CMDIChildWnd*>(widget))
+            return frame;
+    return nullptr;
+}
+
+void CMDIChildWnd::closeEvent(QCloseEvent* event) {
+    // The last window of a document closes the document, which takes its views and so this
+    // frame; another window goes alone.
+    CDocument* document = GetActiveDocument();
+    int frames = 0;
+    if (document)
+        for (CView* view : document->GetViews())
+            if (FrameOfView(view))
+                ++frames;
+    event->accept();
+    if (document && frames <= 1)
+        document->OnCloseDocument();
+    else
+        deleteLater();
+}
+
+void CMDIChildWnd::moveEvent(QMoveEvent* event) {
+    QMdiSubWindow::moveEvent(event);
+    OnMove();
+}
+
+void CMDIChildWnd::mousePressEvent(QMouseEvent* event) {
+    // A click on the border gives the keyboard to the view inside.
+    if (QWidget* window = widget())
+        window->setFocus(Qt::MouseFocusReason);
+    QMdiSubWindow::mousePressEvent(event);
+}

@@ -1,0 +1,50 @@
+// The base of document windows in the main frame's MDI area: the view it holds, the document
+// that view shows, its number among the windows of that document, and its caption.
+#pragma once
+
+#include "framework/CommandTarget.h"
+
+#include <QMdiSubWindow>
+
+#include <string>
+
+class CDocument;
+class CMDIFrameWnd;
+class CView;
+
+class CMDIChildWnd : public QMdiSubWindow, public CommandTarget {
+public:
+    CMDIChildWnd();
+    // Deletes the view it still holds.
+    ~CMDIChildWnd() override;
+
+    // Puts the view's window in this frame (making it first when the view has none yet) and
+    // makes it the active view. The frame goes when its view goes.
+    void CreateView(CView* view);
+    CView* GetActiveView() const { return view_; }
+    CDocument* GetActiveDocument() const;
+    CMDIFrameWnd* GetMDIFrame() const;
+    // 0 when the document has this window only; else its place, from 1, among the document's
+    // windows.
+    int GetWindowNumber() const;
+
+    // Renews the caption; `addToTitle` asks for the document's title in it.
+    virtual void OnUpdateFrameTitle(bool addToTitle);
+    // Without it the caption is left alone.
+    bool addToTitleStyle = true;
+    // Replaces the caption only when it differs.
+    void SetWindowText(const std::string& text);
+
+    // The child frame of a view, or null when the view is in none.
+    static CMDIChildWnd* FrameOfView(const CView* view);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    // The frame moved on the screen.
+    virtual void OnMove() {}
+
+private:
+    CView* view_ = nullptr;
+};

@@ -1,0 +1,225 @@
+// The main window's base.
+#include "framework/CMDIFrameWnd.h"
+
+#include "framework/CDocument.h"
+#include "framework/CMDIChildWnd.h"
+#include "framework/CMenu.h"
+#include "framework/CStatusBar.h"
+#include "framework/CToolBar.h"
+#include "framework/CView.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <algorithm>
+
+CMDIFrameWnd::CMDIFrameWnd() : mdiArea_(new QMdiArea(this)) {
+    setCentralWidget(mdiArea_);
+    mdiArea_->setDocumentMode(true);
+    mdiArea_->setTabsClosable(true);
+    mdiArea_->setTabsMovable(true);
+    QObject::connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) {
+        OnUpdateFrameTitle(true);
+        UpdateCommandUI();
+    });
+    AddFrameworkCommands();
+    // Buttons follow their commands whenever the event loop has nothing left to do.
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+                         [this] { UpdateCommandUI(); });
+}
+
+CMDIFrameWnd::~CMDIFrameWnd() {
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+        QObject::disconnect(dispatcher, nullptr, this, nullptr);
+    QObject::disconnect(mdiArea_, nullptr, this, nullptr);
+    // Document windows go before the rest of the frame: their views may still ask for it.
+    for (CMDIChildWnd* frame : ChildFrames())
+        delete frame;
+}
+
+void CMDIFrameWnd::AddFrameworkCommands() {
+    OnCommand(kCommandWindowCascade, [this] { mdiArea_->cascadeSubWindows(); });
+    OnCommand(kCommandWindowTile, [this] { mdiArea_->tileSubWindows(); });
+    OnCommand(kCommandAppExit, [this] { close(); });
+    OnCommand(kCommandViewStatusBar, [this] {
+        if (statusBar_)
+            statusBar_->setVisible(statusBar_->isHidden());
+    });
+    OnUpdate(kCommandViewStatusBar, [this](CommandUpdate& update) {
+        update.Enable(statusBar_ != nullptr);
+        update.SetCheck(statusBar_ && !statusBar_->isHidden());
+    });
+}
+
+bool CMDIFrameWnd::LoadFrame(int resourceId) {
+    std::unique_ptr<CMenu> menu = CMenu::LoadMenu(resourceId);
+    if (!menu)
+        return false;
+    menuBar()->clear();
+    for (int i = 0; i < menu->GetMenuItemCount(); ++i) {
+        CMenu* popup = menu->GetSubMenu(i);
+        if (!popup)
+            continue;
+        QMenu* shown = popup->GetQMenu();
+        menuBar()->addMenu(shown);
+        QObject::connect(shown, &QMenu::aboutToShow, this,
+                         [this, popup] { popup->UpdateItems(Route()); });
+        QObject::connect(shown, &QMenu::triggered, this, [this](QAction* action) {
+            if (const int command = CMenu::CommandOf(action))
+                SendCommand(command);
+        });
+    }
+    menu_ = std::move(menu);
+    if (const AcceleratorTemplate* keys = FindAcceleratorResource(resourceId))
+        SetAccelerators(AcceleratorTable(*keys));
+    return true;
+}
+
+void CMDIFrameWnd::SetAccelerators(AcceleratorTable table) {
+    for (QAction* action : acceleratorActions_)
+        delete action;
+    acceleratorActions_.clear();
+    accelerators_ = std::move(table);
+    std::vector<int> bound;
+    for (const Accelerator& entry : accelerators_.Entries()) {
+        if (std::find(bound.begin(), bound.end(), entry.command) != bound.end())
+            continue;
+        bound.push_back(entry.command);
+        auto* action = new QAction(this);
+        action->setShortcuts(accelerators_.SequencesFor(entry.command));
+        action->setShortcutContext(Qt::WindowShortcut);
+        const int command = entry.command;
+        QObject::connect(action, &QAction::triggered, this,
+                         [this, command] { SendCommand(command); });
+        addAction(action);
+        acceleratorActions_.push_back(action);
+    }
+    for (CToolBar* bar : toolBars_)
+        bar->RenewToolTips([this](int id) { return GetToolTipText(id); });
+}
+
+void CMDIFrameWnd::AddChildFrame(CMDIChildWnd* frame) {
+    mdiArea_->addSubWindow(frame);
+    frame->show();
+    mdiArea_->setActiveSubWindow(frame);
+    frame->OnUpdateFrameTitle(true);
+}
+
+CMDIChildWnd* CMDIFrameWnd::MDIGetActive() const {
+    return dynamic_cast<CMDIChildWnd*>(mdiArea_->activeSubWindow());
+}
+
+std::vector<CMDIChildWnd*> CMDIFrameWnd::ChildFrames() const {
+    std::vector<CMDIChildWnd*> frames;
+    for (QMdiSubWindow* window : mdiArea_->subWindowList())
+        if (auto* frame = dynamic_cast<CMDIChildWnd*>(window))
+            frames.push_back(frame);
+    return frames;
+}
+
+bool CMDIFrameWnd::IsWorkbookMode() const {
+    return mdiArea_->viewMode() == QMdiArea::TabbedView;
+}
+
+void CMDIFrameWnd::SetWorkbookMode(bool on) {
+    mdiArea_->setViewMode(on ? QMdiArea::TabbedView : QMdiArea::SubWindowView);
+}
+
+void CMDIFrameWnd::RefreshWorkbookTabs() {
+    for (CMDIChildWnd* frame : ChildFrames())
+        frame->OnUpdateFrameTitle(true);
+}
+
+CommandRoute CMDIFrameWnd::Route() const {
+    CMDIChildWnd* frame = MDIGetActive();
+    return RouteFrom(frame ? frame->GetActiveView() : nullptr);
+}
+
+CommandRoute CMDIFrameWnd::RouteFrom(CView* view) const {
+    CMDIChildWnd* frame = CMDIChildWnd::FrameOfView(view);
+    if (!frame)
+        frame = MDIGetActive();
+    return CommandRoute(view, view ? view->GetDocument() : nullptr, frame,
+                        const_cast<CMDIFrameWnd*>(this), application_);
+}
+
+bool CMDIFrameWnd::SendCommand(int id) {
+    const bool handled = Route().Dispatch(id);
+    UpdateCommandUI();
+    return handled;
+}
+
+bool CMDIFrameWnd::SendNotify(int controlId, int code) {
+    return Route().Notify(controlId, code);
+}
+
+void CMDIFrameWnd::UpdateCommandUI() {
+    const CommandRoute route = Route();
+    if (CStatusBar* bar = statusBar_) {
+        for (int i = 0; i < bar->GetPaneCount(); ++i) {
+            const int id = bar->GetPane(i).id;
+            if (id == 0)
+                continue;
+            const CommandUpdate update = route.Update(id);
+            const unsigned style = bar->GetPane(i).style;
+            bar->SetPaneInfo(i, id, update.enabled ? style & ~kPaneDisabled : style | kPaneDisabled,
+                             bar->GetPane(i).width);
+            if (update.hasText)
+                bar->SetPaneText(i, update.text);
+        }
+    }
+    for (CToolBar* bar : toolBars_) {
+        for (QAction* action : bar->actions()) {
+            const int command = action->data().toInt();
+            if (command == 0)
+                continue;
+            const CommandUpdate update = route.Update(command);
+            action->setEnabled(update.enabled);
+            if (action->isCheckable())
+                action->setChecked(update.checked);
+        }
+    }
+}
+
+std::string CMDIFrameWnd::GetToolTipText(int) {
+    return {};
+}
+
+void CMDIFrameWnd::OnUpdateFrameTitle(bool addToTitle) {
+    if (!addToTitleStyle)
+        return;
+    CMDIChildWnd* frame = MDIGetActive();
+    CDocument* document = frame ? frame->GetActiveDocument() : nullptr;
+    if (addToTitle && document)
+        UpdateFrameTitleForDocument(&document->GetTitle());
+    else
+        UpdateFrameTitleForDocument(nullptr);
+}
+
+void CMDIFrameWnd::UpdateFrameTitleForDocument(const std::string* text) {
+    std::string title = applicationTitle;
+    if (text)
+        title += " - " + *text;
+    const QString caption = QString::fromStdString(title);
+    if (windowTitle() != caption)
+        setWindowTitle(caption);
+}
+
+void CMDIFrameWnd::SetFrameStatusBar(CStatusBar* bar) {
+    setStatusBar(bar);
+    statusBar_ = bar;
+}
+
+void CMDIFrameWnd::AddFrameToolBar(CToolBar* bar, Qt::ToolBarArea area) {
+    addToolBar(area, bar);
+    toolBars_.push_back(bar);
+    bar->RenewToolTips([this](int id) { return GetToolTipText(id); });
+    QObject::connect(bar, &QToolBar::actionTriggered, this, [this](QAction* action) {
+        if (const int command = action->data().toInt())
+            SendCommand(command);
+    });
+}

@@ -1,0 +1,94 @@
+// The base of the main window: an MDI area whose document windows can be shown as the tabs of
+// a workbook, the menu and accelerators of a resource, the route commands take (active view,
+// its document, its frame, this frame, the application), and the idle update of every
+// command's button.
+#pragma once
+
+#include "framework/Accelerators.h"
+#include "framework/CommandTarget.h"
+
+#include <QMainWindow>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CMDIChildWnd;
+class CMenu;
+class CStatusBar;
+class CToolBar;
+class CView;
+class QMdiArea;
+
+// Commands every main window answers.
+constexpr int kCommandWindowCascade = 57650;
+constexpr int kCommandWindowTile = 57651;
+constexpr int kCommandAppExit = 57665;
+constexpr int kCommandViewStatusBar = 59393; // the status bar's own id
+
+class CMDIFrameWnd : public QMainWindow, public CommandTarget {
+public:
+    CMDIFrameWnd();
+    ~CMDIFrameWnd() override;
+
+    // The menu bar from menu resource `resourceId` and the accelerators of the table with the
+    // same id; false when the menu resource is missing.
+    bool LoadFrame(int resourceId);
+    CMenu* GetMenu() const { return menu_.get(); }
+    // Binds the table's keys to their commands in this window, in place of the previous ones.
+    void SetAccelerators(AcceleratorTable table);
+    const AcceleratorTable& GetAccelerators() const { return accelerators_; }
+
+    QMdiArea* MdiArea() const { return mdiArea_; }
+    // Puts a document window in the MDI area, shows and activates it.
+    void AddChildFrame(CMDIChildWnd* frame);
+    CMDIChildWnd* MDIGetActive() const;
+    std::vector<CMDIChildWnd*> ChildFrames() const;
+    // Document windows as the tabs of a workbook (true) or as overlapping windows.
+    bool IsWorkbookMode() const;
+    void SetWorkbookMode(bool on);
+    // Renews every document window's caption, which its tab shows.
+    void RefreshWorkbookTabs();
+
+    // The route of commands now: the active view, its document, its frame, this frame and the
+    // application target.
+    CommandRoute Route() const;
+    // The same, starting at a view of a document window.
+    CommandRoute RouteFrom(CView* view) const;
+    // The last stop of every route (not owned; null: none).
+    void SetApplicationTarget(CommandTarget* application) { application_ = application; }
+    // Sends the command along the route, then lets every button show its command's state.
+    bool SendCommand(int id);
+    bool SendNotify(int controlId, int code);
+    // Every toolbar button takes its command's update along the route.
+    void UpdateCommandUI();
+
+    // The text a control's tool tip shows; the frame's answer for every control id.
+    virtual std::string GetToolTipText(int id);
+    // Renews the caption; `addToTitle` asks for the active document's title in it.
+    virtual void OnUpdateFrameTitle(bool addToTitle);
+    // The caption "application title - text", or the application title alone without a text;
+    // replaced only when it differs.
+    void UpdateFrameTitleForDocument(const std::string* text);
+    // The application title that starts the caption.
+    std::string applicationTitle;
+    // Without it the caption is left alone.
+    bool addToTitleStyle = true;
+
+    // A toolbar of this frame: its buttons send their commands and take their updates here.
+    void AddFrameToolBar(CToolBar* bar, Qt::ToolBarArea area);
+    std::vector<CToolBar*> ToolBars() const { return toolBars_; }
+    // The status bar; its panes with an id take their commands' updates (text, enabled).
+    void SetFrameStatusBar(CStatusBar* bar);
+
+private:
+    void AddFrameworkCommands();
+
+    QMdiArea* mdiArea_ = nullptr;
+    std::unique_ptr<CMenu> menu_;
+    AcceleratorTable accelerators_;
+    std::vector<QAction*> acceleratorActions_;
+    std::vector<CToolBar*> toolBars_;
+    CStatusBar* statusBar_ = nullptr;
+    CommandTarget* application_ = nullptr;
+};
