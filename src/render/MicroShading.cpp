@@ -314,7 +314,6 @@ void TessellationContext::ShadeSpan(ShadeContext& shade, const ShadeVertex& left
             continue;
         bool edge = false;
         const float stored = frame.GetDepth(x, row, edge);
-        shade.hasFragmentList = edge;
         Vec3& position = shade.samplePositions[kPixelSlot];
         if (!edge) {
             if (z != stored)
@@ -341,6 +340,13 @@ void TessellationContext::ShadeSpan(ShadeContext& shade, const ShadeVertex& left
         sample.viewDirection = shade.viewDirections[kPixelSlot];
         sample.footprint = perspective ? -shade.distances[kPixelSlot] / r.focalFactor : 1.0f;
 
+        if (shadedModel_ && shadedModel_->projectionMaps) {
+            // Screen-placed projection maps measure the pixel in the camera's rotoscope.
+            SetSamplePixel(static_cast<std::int16_t>(x - r.windowCenterX),
+                           static_cast<std::int16_t>(r.windowCenterY - row));
+            sample.rotoscopeU = RotoscopeU();
+            sample.rotoscopeV = RotoscopeV();
+        }
         Vec3 working = geometric;
         sample.normal = fractal ? &working : &shade.sampleNormals[kPixelSlot];
         sample.sampleFlags = 0;

@@ -73,6 +73,5 @@ public:
     Vec3 sampleNormals[4] = {};
     Vec3 viewDirections[4] = {};
     CoverageMask mask = kFullCoverage;
-    bool hasFragmentList = false;
     ShadeSample sample;
 };
