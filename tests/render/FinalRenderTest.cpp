@@ -2,6 +2,9 @@
 // resolved.
 #include "SceneTestSupport.h"
 
+#include "display/GABuffer.h"
+#include "images/ImageBuffer.h"
+
 #include <vector>
 
 namespace {
@@ -69,6 +72,38 @@ TEST_F(FinalRender, ShadesTheVisiblePatchesTheSameOnAnyNumberOfWorkers) {
                 EXPECT_TRUE(pixels == first) << antiAliased;
         }
     }
+}
+
+TEST_F(FinalRender, TheEntryShowsTheResolvedFrameAndLetsItsFragmentsGo) {
+    FigureCache* model =
+        Load(WriteScratch("model.mdl", ReadWholeFile(TestDataPath("render/TwoCurvedPatches.mdl"))));
+    ASSERT_TRUE(model);
+    float* diffuse = model->surfaceAttributes.diffuseColor;
+    diffuse[0] = diffuse[1] = 0;
+    Figure::FigureFromCache(model, scene_, true);
+    InstalledDisplayDriver driver;
+    ASSERT_TRUE(driver.Initialized());
+    FinalView view;
+    view.antiAliased = true;
+    if (!view.renderBuffer)
+        view.renderBuffer = driver.Driver().NewRenderBuffer();
+    ASSERT_TRUE(view.SetViewRect(0, 0, kViewSize - 1, kViewSize - 1));
+    SetUpParallelView(view, kViewSize, 12);
+    view.sceneRoot = scene_;
+    view.SetFlags(kRenderFinal);
+    ASSERT_EQ(view.Render(nullptr, 1, 0), 1);
+    EXPECT_EQ(view.frameBuffer.Image(), nullptr);
+    EXPECT_EQ(view.frameBuffer.FragmentBytes(), 0u);
+    ImageBuffer shown;
+    ASSERT_TRUE(shown.Allocate(kViewSize, kViewSize, 4, nullptr));
+    ASSERT_EQ(view.renderBuffer->ReadToChannels(&shown), 1);
+    int red = 0;
+    for (int y = 0; y < shown.height; ++y)
+        for (int x = 0; x < shown.width; ++x) {
+            const std::uint32_t pixel = shown.GetPixel(x, y); // 0xAABBGGRR
+            red += (pixel & 0xFF) >= 127 && (pixel & 0xFFFF00) == 0;
+        }
+    EXPECT_GT(red, 500);
 }
 
 } // namespace
