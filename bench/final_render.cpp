@@ -1,7 +1,8 @@
 // Whole final frames of the reference scene (bench/scenes), reflections and shadows off, at
 // 1920 x 1080 and 720 x 486, with and without anti-aliasing, on one worker and on all: the
 // frame (visibility and shading passes) and the resolve per iteration, the visibility pass
-// alone, micro-triangles shaded per second, and the pools' total after the frame.
+// alone, micro-triangles shaded per second, and the pools' total before the first frame (the
+// scene) and at its largest after a frame.
 #include "support/ReferenceScene.h"
 
 #include "foundation/MemoryPool.h"
@@ -70,6 +71,7 @@ void BM_FinalFrame(benchmark::State& state) {
     view.SetFlags(kRenderViewChanged);
 
     double frame = 0, resolve = 0, bound = 0;
+    const std::size_t before = GetPoolTotal();
     std::size_t pools = 0;
     for (auto _ : state) {
         view.SetFlags(kRenderFinal | kRenderBoundPass);
@@ -110,6 +112,7 @@ void BM_FinalFrame(benchmark::State& state) {
     state.counters["triangles"] = static_cast<double>(triangles);
     state.counters["Mtri_per_s"] = shading > 0 ? triangles / shading / 1000.0 : 0;
     state.counters["pools_MB"] = static_cast<double>(pools) / (1 << 20);
+    state.counters["scene_MB"] = static_cast<double>(before) / (1 << 20);
     state.counters["maxrss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024;
     state.counters["workers"] = PassWorkerCount(view);
 }
