@@ -5,6 +5,7 @@
 #include "display/GABuffer.h"
 #include "images/ImageBuffer.h"
 
+#include <set>
 #include <vector>
 
 namespace {
@@ -15,7 +16,9 @@ class FinalView : public ModelRenderInfo {
 public:
     bool IsAntiAliased() const override { return antiAliased; }
     bool IsDithered() const override { return false; }
+    bool ShowShadows() const override { return shadows; }
     bool antiAliased = false;
+    bool shadows = false;
 };
 
 class FinalRender : public ModelFileTest {
@@ -104,6 +107,39 @@ TEST_F(FinalRender, TheEntryShowsTheResolvedFrameAndLetsItsFragmentsGo) {
             red += (pixel & 0xFF) >= 127 && (pixel & 0xFFFF00) == 0;
         }
     EXPECT_GT(red, 500);
+}
+
+TEST_F(FinalRender, ShadowEdgesGiveTheSameImageOnAnyNumberOfWorkers) {
+    FigureCache* model =
+        Load(WriteScratch("model.mdl", ReadWholeFile(TestDataPath("render/TwoCurvedPatches.mdl"))));
+    ASSERT_TRUE(model);
+    // The default sun shines along -z: the nearer figure shades half of the farther one.
+    Figure* near = Figure::FigureFromCache(model, scene_, true);
+    Figure* far = Figure::FigureFromCache(model, scene_, true);
+    near->restMatrix.row[0].w = -0.6f;
+    near->restMatrix.row[2].w = 2;
+    far->restMatrix.row[0].w = 0.6f;
+    std::vector<ColorBytes> first;
+    for (int workers : {1, 2, 5}) {
+        FinalView view;
+        view.antiAliased = true;
+        view.shadows = true;
+        view.passWorkers = workers;
+        SetUpParallelView(view, kViewSize, 12);
+        view.sceneRoot = scene_;
+        view.SetFlags(kRenderFinal);
+        ASSERT_EQ(view.RenderScene(nullptr, 1, 0), 0);
+        std::vector<ColorBytes> pixels = ResolvedPixels(view.frameBuffer);
+        if (first.empty()) {
+            first = pixels;
+            std::set<int> levels;
+            for (const ColorBytes& pixel : pixels)
+                levels.insert(pixel[0]);
+            EXPECT_GT(levels.size(), 3u); // lit, shaded, background and edges between
+        } else {
+            EXPECT_TRUE(pixels == first) << workers;
+        }
+    }
 }
 
 } // namespace
