@@ -128,7 +128,8 @@ def sheet():
 
 
 def surface(colour, reflectivity=0.0, transparency=0.0, refraction=1.0):
-    return [("DiffuseColor", "%s %s %s" % tuple(number(c) for c in colour)),
+    """The attribute lines of a red, green, blue colour; model files store colours blue first."""
+    return [("DiffuseColor", "%s %s %s" % tuple(number(c) for c in reversed(colour))),
             ("Ambiance", "0.2"), ("Roughness", "0"),
             ("Reflectivity", number(reflectivity)),
             ("Transparency", " ".join([number(transparency)] * 3)),
@@ -147,10 +148,88 @@ SCENE = [
 ]
 
 
+CAMERA_AIM = (0.0, 0.0, 1.0)
+# A perspective camera leaves out what is nearer than 0.6 times its focal length (38.6 units
+# here), so the file's camera stands back on the line from its aim through (0, -24, 10), 55
+# units from the aim.
+CAMERA_AT = tuple(a + 55 * c / math.sqrt(24 * 24 + 9 * 9)
+                  for a, c in zip(CAMERA_AIM, (0.0, -24.0, 9.0)))
+# The camera's frame is 320 units either side of its axis at 12 units per millimetre of focal
+# length: 45 degrees across.
+CAMERA_FOCAL_LENGTH = 320 / 12 / math.tan(math.radians(45 / 2))
+SPOT_AT = (8.0, -12.0, 14.0)
+SPOT_AIM = (0.0, -2.0, 0.0)
+SUN_DIRECTION = (0.4, 0.3, -0.866)
+
+
+def direction(start, end):
+    """The orientation items of a placed camera or light: where it looks, 100 units long."""
+    d = [e - s for s, e in zip(start, end)]
+    length = math.sqrt(sum(c * c for c in d))
+    return [100 * c / length for c in d]
+
+
+def definition(kind, name, settings, end):
+    return (["[%s]" % kind, "Name=%s" % name] + settings +
+            ["Pivot=0 0 0", "End=%s" % end, "RollHandle=0 40 0", "BoneColor=0 0 0 0",
+             "DrawMode=Curved", "Wireframe=TRUE", "Shaded=FALSE", "Chained=FALSE",
+             "Hidden=FALSE", "Bounds=" + "0 " * 24, "[END%s]" % kind])
+
+
+def project():
+    lines = ["[PROJECT]", "[MATERIALS]", "[ENDMATERIALS]", "[OBJECTS]"]
+    lines += definition("CAMERA", "Camera", [
+        "Type=PERSPECTIVE", "BackgroundColor=26 51 89 0",
+        "FocalLength=%s" % number(CAMERA_FOCAL_LENGTH), "FocalDistance=600", "Aperture=0",
+        "FogDistance=0", "GlobalAmbiance=0"], "0 0 100")
+    lines += definition("LIGHT", "Spot", [
+        "Type=KLIEG", "CastShadows=TRUE", "Color=255 255 255 0", "Intensity=100", "Width=5",
+        "FallOff=0", "ConeAngle=40", "Softness=10"], "0 0 100")
+    lines += definition("LIGHT", "Sun", [
+        "Type=SUN", "CastShadows=FALSE", "Color=255 242 217 0", "Intensity=60", "Width=5",
+        "FallOff=0", "ConeAngle=40", "Softness=10"], "0 0 100")
+    lines += ["[ENDOBJECTS]", "[ACTIONS]", "[ENDACTIONS]", "[CHOR]", "Name=Reference.cho",
+              "[ENDCHOR]", "[ENDPROJECT]"]
+    return "\r\n".join(lines) + "\r\n"
+
+
+def placement(kind, name, at, looks):
+    items = list(zip(("X-Translate", "Y-Translate", "Z-Translate"), at))
+    items += list(zip(("X-Orient", "Y-Orient", "Z-Orient"), looks))
+    lines = ["[CHORACTION]", "[%sCHORCHANNEL]" % kind, "BoneDirection=0 0 1",
+             "RollDirection=0 1 0", "ParentBoneDir=0 0 0", "ParentRollDir=0 0 0",
+             "StopChain=FALSE", "Range=1 1", "Name=Shortcut to %s" % name]
+    for item, value in items:
+        lines += ["[CHANNELITEM]", "Name=%s" % item, "[SPLINE]", "CPs=1", "16777216",
+                  "1 %s" % number(value), "[ENDSPLINE]", "[ENDCHANNELITEM]"]
+    return lines + ["[END%sCHORCHANNEL]" % kind, "[ENDCHORACTION]"]
+
+
+def choreography():
+    lines = ["[CHORFILE]", "Frames=1"]
+    for name, _, _ in SCENE:
+        lines += ["[FIGURESHORTCUT]", "Name=Shortcut to %s" % name[:-4], "ShortcutTo=%s" % name,
+                  "CastReflections=TRUE", "CastShadows=TRUE", "ReceiveShadows=TRUE",
+                  "[ENDFIGURESHORTCUT]"]
+    lines += ["[CAMERASHORTCUT]", "Name=Shortcut to Camera", "ShortcutTo=Camera"]
+    lines += placement("CAMERA", "Camera", CAMERA_AT, direction(CAMERA_AT, CAMERA_AIM))
+    lines += ["[ENDCAMERASHORTCUT]"]
+    for name, at, looks in (("Spot", SPOT_AT, direction(SPOT_AT, SPOT_AIM)),
+                            ("Sun", (0.0, 0.0, 20.0), [100 * c for c in SUN_DIRECTION])):
+        lines += ["[LIGHTSHORTCUT]", "Name=Shortcut to %s" % name, "ShortcutTo=%s" % name]
+        lines += placement("LIGHT", name, at, looks)
+        lines += ["[ENDLIGHTSHORTCUT]"]
+    lines += ["[ENDCHORFILE]"]
+    return "\r\n".join(lines) + "\r\n"
+
+
 def main():
     for name, build, attributes in SCENE:
         with open(os.path.join(HERE, name), "w", newline="") as out:
             out.write(build().text(attributes))
+    for name, text in (("Reference.prj", project()), ("Reference.cho", choreography())):
+        with open(os.path.join(HERE, name), "w", newline="") as out:
+            out.write(text)
 
 
 if __name__ == "__main__":

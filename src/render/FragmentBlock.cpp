@@ -7,8 +7,10 @@
 
 namespace {
 
-// Large enough that taking a chunk is rare, small enough for the pool's chunks.
-constexpr std::size_t kFragmentsPerChunk = 1300;
+// Large enough that taking a chunk is rare while a frame fills. Chunks come straight from the
+// runtime library (counted in the pool total): the general pool's first-fit walk, under its one
+// lock, held every shading worker up at once on a full-size frame.
+constexpr std::size_t kFragmentsPerChunk = 8192;
 
 } // namespace
 
@@ -19,10 +21,10 @@ struct FragmentBlock::Chunk {
 
 Fragment* FragmentBlock::Make() {
     if (!chunks_ || used_ == kFragmentsPerChunk) {
-        void* memory = GeneralAlloc(sizeof(Chunk));
+        void* memory = SystemAllocChunk(sizeof(Chunk));
         if (!memory)
             return nullptr;
-        // The pool hands out zero-filled blocks.
+        // The chunk comes zero-filled.
         Chunk* chunk = new (memory) Chunk;
         chunk->next = chunks_;
         chunks_ = chunk;
@@ -35,7 +37,7 @@ Fragment* FragmentBlock::Make() {
 void FragmentBlock::Release() {
     while (chunks_) {
         Chunk* next = chunks_->next;
-        GeneralFree(chunks_);
+        SystemFreeChunk(chunks_);
         chunks_ = next;
     }
     used_ = 0;

@@ -45,6 +45,11 @@ int WholeUnits(float value) {
     return static_cast<int>(std::clamp(std::trunc(value), -1e9f, 1e9f));
 }
 
+void Widen(SubRowSpan& span, float x) {
+    span.left = std::min(span.left, x);
+    span.right = std::max(span.right, x);
+}
+
 void ResetSubRows(ShadeContext& shade) {
     for (SubRowSpan& span : shade.subRows)
         span = {kEmptySubRowLeft, kEmptySubRowRight};
@@ -203,8 +208,7 @@ void TessellationContext::ScanTriangle(ShadeContext& shade) {
     const float topSubRow = std::floor(y[top]);
     int r = topSubRow < static_cast<float>(firstSubRow) ? firstSubRow : static_cast<int>(topSubRow);
 
-    auto advance = [&](Chain& chain, SpanFloat low, SpanFloat high, SideRecord& side,
-                       bool leftward) {
+    auto advance = [&](Chain& chain, SpanFloat low, SpanFloat high, SideRecord& side) {
         while (static_cast<float>(r) >= std::floor(y[chain.next])) {
             const float vx = x[chain.next];
             if (vx < spans[low] || vx > spans[high]) {
@@ -212,11 +216,7 @@ void TessellationContext::ScanTriangle(ShadeContext& shade) {
                 spans[high] = std::max(spans[high], vx);
                 side = recordOf(chain.next);
             }
-            SubRowSpan& subRow = shade.subRows[r & 3];
-            if (leftward)
-                subRow.left = std::min(subRow.left, vx);
-            else
-                subRow.right = std::max(subRow.right, vx);
+            Widen(shade.subRows[r & 3], vx);
             if (++chain.advances == 2)
                 return false;
             const int following = (chain.next + chain.step) % 3;
@@ -251,8 +251,12 @@ void TessellationContext::ScanTriangle(ShadeContext& shade) {
         ShadeSpan(shade, leftVertex, rightVertex, row);
     };
 
-    while (advance(left, kLeftmostLeft, kRightmostLeft, leftSide, true) &&
-           advance(right, kLeftmostRight, kRightmostRight, rightSide, false)) {
+    // Where the edges cross the top of the current sub-row: with the vertices inside it and the
+    // crossings at its bottom they bound the triangle's part of the sub-row, so that triangles
+    // meeting along a row leave no sub-pixel between them.
+    float leftTop = x[top], rightTop = x[top];
+    while (advance(left, kLeftmostLeft, kRightmostLeft, leftSide) &&
+           advance(right, kLeftmostRight, kRightmostRight, rightSide)) {
         float leftX, rightX;
         SideRecord leftBelow{}, rightBelow{};
         const float below = static_cast<float>(r + 1);
@@ -263,8 +267,10 @@ void TessellationContext::ScanTriangle(ShadeContext& shade) {
         spans[kLeftmostRight] = std::min(spans[kLeftmostRight], rightX);
         spans[kRightmostRight] = std::max(spans[kRightmostRight], rightX);
         SubRowSpan& subRow = shade.subRows[r & 3];
-        subRow.left = std::min(subRow.left, leftX);
-        subRow.right = std::max(subRow.right, rightX);
+        for (float edgeX : {leftTop, rightTop, leftX, rightX})
+            Widen(subRow, edgeX);
+        leftTop = leftX;
+        rightTop = rightX;
         if ((r & 3) == 3) {
             shadeRow(leftBelow, rightBelow, r >> 2);
             leftSide = leftBelow;
@@ -277,6 +283,8 @@ void TessellationContext::ScanTriangle(ShadeContext& shade) {
         if ((r >> 2) > clipBottom)
             return;
     }
+    Widen(shade.subRows[r & 3], leftTop);
+    Widen(shade.subRows[r & 3], rightTop);
     shadeRow(leftSide, rightSide, r >> 2);
 }
 
@@ -306,7 +314,6 @@ void TessellationContext::ShadeSpan(ShadeContext& shade, const ShadeVertex& left
             continue;
         bool edge = false;
         const float stored = frame.GetDepth(x, row, edge);
-        shade.hasFragmentList = edge;
         Vec3& position = shade.samplePositions[kPixelSlot];
         if (!edge) {
             if (z != stored)
@@ -333,6 +340,13 @@ void TessellationContext::ShadeSpan(ShadeContext& shade, const ShadeVertex& left
         sample.viewDirection = shade.viewDirections[kPixelSlot];
         sample.footprint = perspective ? -shade.distances[kPixelSlot] / r.focalFactor : 1.0f;
 
+        if (shadedModel_ && shadedModel_->projectionMaps) {
+            // Screen-placed projection maps measure the pixel in the camera's rotoscope.
+            SetSamplePixel(static_cast<std::int16_t>(x - r.windowCenterX),
+                           static_cast<std::int16_t>(r.windowCenterY - row));
+            sample.rotoscopeU = RotoscopeU();
+            sample.rotoscopeV = RotoscopeV();
+        }
         Vec3 working = geometric;
         sample.normal = fractal ? &working : &shade.sampleNormals[kPixelSlot];
         sample.sampleFlags = 0;

@@ -41,10 +41,9 @@ void PatchPass::BringDisplacementMapsToFrame(int frame) const {
 }
 
 int PatchPass::Run(RenderInfo& context, int left, int top, int right, int bottom, int workers,
-                   const std::function<void(TessellationContext&)>& prepare) const {
+                   const std::function<void(TessellationContext&)>& prepare, int bandRows) const {
     if (right < left || bottom < top || patches.empty())
         return 0;
-    const int bandRows = kBandTileRows * 8;
     const int bands = (bottom - top) / bandRows + 1;
     std::atomic<int> nextBand{0};
     std::atomic<bool> aborted{false};

@@ -42,8 +42,10 @@ public:
     // `prepare` sets up each band's tessellation context after it is clipped to the band and
     // told its worker's index. 2 when the render
     // context's abort bit stopped it (tested before each patch), else 0.
+    // Bands are `bandRows` pixel rows high (a multiple of the tile side).
     int Run(RenderInfo& context, int left, int top, int right, int bottom, int workers,
-            const std::function<void(TessellationContext&)>& prepare) const;
+            const std::function<void(TessellationContext&)>& prepare,
+            int bandRows = kBandTileRows * 8) const;
 
     std::vector<PassPatch> patches;
 };

@@ -13,9 +13,11 @@
 
 namespace {
 
+// Pixel columns and rows reach to the next whole number: a piece inside the last column or row
+// lies beyond its number.
 ClipBounds ClipOf(const TessellationContext& context) {
-    return {float(context.clipLeft), float(context.clipRight), float(context.clipTop),
-            float(context.clipBottom)};
+    return {float(context.clipLeft), float(context.clipRight + 1), float(context.clipTop),
+            float(context.clipBottom + 1)};
 }
 
 // The points a depth test looks at: the corners in vector mode, else the boundary without the

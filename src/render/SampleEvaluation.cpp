@@ -51,6 +51,18 @@ Vec2 MapPointAtWeights(const PatchMapSample& node, float p, float q) {
     return c[0] + (c[1] - c[0]) * p + (c[2] - c[0]) * q;
 }
 
+// Twice the signed area of four points in their order: negative when they run the way area
+// lookups take them.
+float TwiceSignedArea(const float points[4][2]) {
+    float twice = 0;
+    for (int i = 0; i < 4; ++i) {
+        const float* a = points[i];
+        const float* b = points[(i + 1) % 4];
+        twice += a[0] * b[1] - b[0] * a[1];
+    }
+    return twice;
+}
+
 // The sub-samples that the material is averaged over besides the pixel's own.
 constexpr int kSubSlots[3] = {0, 1, 3};
 constexpr float kSubSampleOffsets[4][2] = {{0.25f, 0.25f}, {0.8f, 0.4f}, {0, 0}, {0.2f, 0.8f}};
@@ -217,7 +229,9 @@ int SampleImageMap(const RenderInfo& context, const Surface& map, const float po
     }
     if (map.mapType == kMapFractal)
         return 0;
-    if (radius < 1) {
+    // A pixel covered in one sub-row, or in a wedge, gives corners without area, under which
+    // an area lookup finds nothing: such a footprint is looked up at its own point.
+    if (radius < 1 || TwiceSignedArea(points) == 0) {
         return image->Sample(u, v, sample.sampledColor, sample.mapAlpha,
                              radius == -1.0f ? 1.0f : radius, frame, map.sequence)
                    ? 1
@@ -255,11 +269,9 @@ void TessellationContext::SampleImageMapsFiltered(ShadeContext& shade, int x, in
             corners[i][0] = point.x;
             corners[i][1] = point.y;
         }
-        const float u0 = corners[0][0], v0 = corners[0][1];
-        const float u1 = corners[1][0], v1 = corners[1][1];
-        const float u2 = corners[2][0], v2 = corners[2][1];
-        const float w = (u1 - u0) * (v2 - v0) - (u2 - u0) * (v1 - v0);
-        if (w > 0 || (w == 0 && u1 > u0) || (w == 0 && u1 == u0 && u0 < u2)) {
+        // The way round is read from the whole outline: corners clamped onto the triangle's
+        // edges can fold its first three back against the rest.
+        if (TwiceSignedArea(corners) > 0) {
             std::swap(corners[1][0], corners[3][0]);
             std::swap(corners[1][1], corners[3][1]);
         }

@@ -224,13 +224,19 @@ int RenderInfo::RenderScene(Bone* start, int drawFlag, int kind) {
     if (sceneRoot)
         sceneRoot->SetTime(time);
 
-    backgroundColor = GetBackgroundColor();
-    frameBuffer.backgroundColor = backgroundColor;
-    for (int i = 0; i < 3; ++i)
-        backgroundFloats[i] = backgroundColor[2 - i] / 255.0f;
+    // The background is the camera's as evaluated at this frame, so it is taken after the
+    // evaluation and the view angle (a scene without objects has neither).
+    auto takeBackground = [&] {
+        backgroundColor = GetBackgroundColor();
+        frameBuffer.backgroundColor = backgroundColor;
+        for (int i = 0; i < 3; ++i)
+            backgroundFloats[i] = backgroundColor[2 - i] / 255.0f;
+    };
 
-    if (!top)
+    if (!top) {
+        takeBackground();
         return end(0);
+    }
     if (final && !boundPass)
         ReleaseAllImagePixels();
 
@@ -255,6 +261,7 @@ int RenderInfo::RenderScene(Bone* start, int drawFlag, int kind) {
         TransformBones(top);
         ClearFlags(kRenderViewChanged);
     }
+    takeBackground();
 
     if (!boundPass)
         PlaceLights();

@@ -44,8 +44,10 @@ public:
     // Where the view ray through the sample meets the triangle: the weights of vertices 1 and 2
     // and that point's depth; -1e8 (weights unchanged) for a ray parallel to the triangle.
     float IntersectViewRay(float& p, float& q) const;
-    // The view direction and eye distance of a window point become the ones in use; the
-    // direction is stored in `direction`.
+    // The view ray through a window point becomes the one in use, its unit direction stored in
+    // `direction` and the aim's length before normalising (window pixels, the focal length
+    // among them) in `distance`; parallel views aim along -z, length 0, and D moves to the
+    // point.
     void AimViewRay(const RenderInfo& context, float x, float y, Vec3& direction, float& distance);
     // The normal at weights (p, q), blended from the vertices' and normalised.
     Vec3 NormalAt(float p, float q) const;
@@ -55,7 +57,7 @@ public:
     float spans[4] = {0, 0, 0, 0};
     // Each sub-row's edges in eighths of a pixel; an empty one holds (32000, -1).
     SubRowSpan subRows[4] = {};
-    // Eye distance of each sample slot (0 in parallel views).
+    // Distance from the eye to each sample slot's point (0 in parallel views).
     float distances[4] = {0, 0, 0, 0};
     // Barycentric weights (p, q) of the corners of the pixel's covered area.
     float cornerWeights[4][2] = {};
@@ -73,6 +75,5 @@ public:
     Vec3 sampleNormals[4] = {};
     Vec3 viewDirections[4] = {};
     CoverageMask mask = kFullCoverage;
-    bool hasFragmentList = false;
     ShadeSample sample;
 };

@@ -117,10 +117,14 @@ int RunShadingPass(RenderInfo& context, Bone* top, int drawFlag, int kind,
     MicroTriangleShader shader;
     // No purge may free a leaf that a worker's rays stand on while the pass runs.
     RayQueryScope scope;
-    return pass.Run(context, context.clipLeft, context.clipTop, context.clipRight,
-                    context.clipBottom, workers, [&](TessellationContext& band) {
-                        band.shadingConsumer = &shader;
-                        band.firstLight = firstLight;
-                        band.fragments = &frame.WorkerFragments(band.worker);
-                    });
+    // Shading costs far more in some rows (traced see-through surfaces) than in others: bands
+    // of one tile row let every worker share the dear ones.
+    return pass.Run(
+        context, context.clipLeft, context.clipTop, context.clipRight, context.clipBottom, workers,
+        [&](TessellationContext& band) {
+            band.shadingConsumer = &shader;
+            band.firstLight = firstLight;
+            band.fragments = &frame.WorkerFragments(band.worker);
+        },
+        kTileSide);
 }

@@ -2,6 +2,10 @@
 // resolved.
 #include "SceneTestSupport.h"
 
+#include "display/GABuffer.h"
+#include "images/ImageBuffer.h"
+
+#include <set>
 #include <vector>
 
 namespace {
@@ -12,7 +16,9 @@ class FinalView : public ModelRenderInfo {
 public:
     bool IsAntiAliased() const override { return antiAliased; }
     bool IsDithered() const override { return false; }
+    bool ShowShadows() const override { return shadows; }
     bool antiAliased = false;
+    bool shadows = false;
 };
 
 class FinalRender : public ModelFileTest {
@@ -67,6 +73,71 @@ TEST_F(FinalRender, ShadesTheVisiblePatchesTheSameOnAnyNumberOfWorkers) {
                 first = pixels;
             else
                 EXPECT_TRUE(pixels == first) << antiAliased;
+        }
+    }
+}
+
+TEST_F(FinalRender, TheEntryShowsTheResolvedFrameAndLetsItsFragmentsGo) {
+    FigureCache* model =
+        Load(WriteScratch("model.mdl", ReadWholeFile(TestDataPath("render/TwoCurvedPatches.mdl"))));
+    ASSERT_TRUE(model);
+    float* diffuse = model->surfaceAttributes.diffuseColor;
+    diffuse[0] = diffuse[1] = 0;
+    Figure::FigureFromCache(model, scene_, true);
+    InstalledDisplayDriver driver;
+    ASSERT_TRUE(driver.Initialized());
+    FinalView view;
+    view.antiAliased = true;
+    if (!view.renderBuffer)
+        view.renderBuffer = driver.Driver().NewRenderBuffer();
+    ASSERT_TRUE(view.SetViewRect(0, 0, kViewSize - 1, kViewSize - 1));
+    SetUpParallelView(view, kViewSize, 12);
+    view.sceneRoot = scene_;
+    view.SetFlags(kRenderFinal);
+    ASSERT_EQ(view.Render(nullptr, 1, 0), 1);
+    EXPECT_EQ(view.frameBuffer.Image(), nullptr);
+    EXPECT_EQ(view.frameBuffer.FragmentBytes(), 0u);
+    ImageBuffer shown;
+    ASSERT_TRUE(shown.Allocate(kViewSize, kViewSize, 4, nullptr));
+    ASSERT_EQ(view.renderBuffer->ReadToChannels(&shown), 1);
+    int red = 0;
+    for (int y = 0; y < shown.height; ++y)
+        for (int x = 0; x < shown.width; ++x) {
+            const std::uint32_t pixel = shown.GetPixel(x, y); // 0xAABBGGRR
+            red += (pixel & 0xFF) >= 127 && (pixel & 0xFFFF00) == 0;
+        }
+    EXPECT_GT(red, 500);
+}
+
+TEST_F(FinalRender, ShadowEdgesGiveTheSameImageOnAnyNumberOfWorkers) {
+    FigureCache* model =
+        Load(WriteScratch("model.mdl", ReadWholeFile(TestDataPath("render/TwoCurvedPatches.mdl"))));
+    ASSERT_TRUE(model);
+    // The default sun shines along -z: the nearer figure shades half of the farther one.
+    Figure* near = Figure::FigureFromCache(model, scene_, true);
+    Figure* far = Figure::FigureFromCache(model, scene_, true);
+    near->restMatrix.row[0].w = -0.6f;
+    near->restMatrix.row[2].w = 2;
+    far->restMatrix.row[0].w = 0.6f;
+    std::vector<ColorBytes> first;
+    for (int workers : {1, 2, 5}) {
+        FinalView view;
+        view.antiAliased = true;
+        view.shadows = true;
+        view.passWorkers = workers;
+        SetUpParallelView(view, kViewSize, 12);
+        view.sceneRoot = scene_;
+        view.SetFlags(kRenderFinal);
+        ASSERT_EQ(view.RenderScene(nullptr, 1, 0), 0);
+        std::vector<ColorBytes> pixels = ResolvedPixels(view.frameBuffer);
+        if (first.empty()) {
+            first = pixels;
+            std::set<int> levels;
+            for (const ColorBytes& pixel : pixels)
+                levels.insert(pixel[0]);
+            EXPECT_GT(levels.size(), 3u); // lit, shaded, background and edges between
+        } else {
+            EXPECT_TRUE(pixels == first) << workers;
         }
     }
 }

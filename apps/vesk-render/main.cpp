@@ -1,0 +1,67 @@
+// vesk-render: opens a project, model or choreography file without a window and renders it to
+// numbered Targa files or an AVI movie, or exports a model to DXF. Progress and every message go
+// to standard error; the exit status says how the run ended.
+#include "DxfExport.h"
+#include "RenderOptions.h"
+#include "RenderRun.h"
+#include "RenderSource.h"
+#include "RunHost.h"
+#include "StopSignal.h"
+
+#include "app/CommandLineDocument.h"
+#include "app/EngineSeams.h"
+#include "app/Project.h"
+#include "app/VeskApp.h"
+#include "display/D3DGADriver.h"
+#include "platform/Profile.h"
+
+#include <clocale>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+int Run(const RenderOptions& options, RunHost& host) {
+    if (!OpenCommandLineDocument(options.file.c_str()) || !GetCurrentProject()) {
+        std::fprintf(stderr, "vesk-render: %s: not read\n", options.file.c_str());
+        return StopRequested() ? kExitStopped : kExitFailed;
+    }
+    if (StopRequested())
+        return kExitStopped;
+    Project& project = *GetCurrentProject();
+    if (options.dxf)
+        return ExportDxf(project, options, host);
+    return RenderFrames(project, options);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "C");
+    RenderOptions options;
+    std::string error;
+    if (!ParseRenderOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "vesk-render: %s\n", error.c_str());
+        return kExitBadOptions;
+    }
+    InstallStopHandler();
+    InstallEngineSeams();
+    RunHost host;
+    InstallHostServices(&host);
+    // The settings live for this run only: nothing reaches the desktop program's profile.
+    MemoryProfile profile;
+    InstallProfile(&profile);
+    StoreRenderSettings(options, profile);
+    D3DGADriver driver;
+    driver.ResetDefaults();
+    driver.Initialize();
+    GetApp().Driver = &driver;
+
+    const int status = Run(options, host);
+
+    delete GetCurrentProject();
+    GetApp().Driver = nullptr;
+    InstallProfile(nullptr);
+    InstallHostServices(nullptr);
+    return status;
+}

@@ -1,0 +1,226 @@
+// Whole frames of the reference scene (bench/scenes/Reference.prj, its spot light given the
+// 1024-pixel shadow map of the scene's description) at 640 x 480, final, anti-aliased, with
+// reflections and shadows, rendered and written as vesk-render does: frames per second on 1, 2
+// and all threads, with the scaling over one thread. Then where a frame's time goes, on one and
+// on all threads: evaluation with the ray hierarchy, the shadow pass, the visibility pass, the
+// resolve and the write; shading is what the frame takes beyond them.
+#include "animation/FigureUpdate.h"
+#include "app/Project.h"
+#include "app/VeskApp.h"
+#include "choreography/Chor.h"
+#include "choreography/Light.h"
+#include "choreography/LightCache.h"
+#include "choreography/ScriptObject.h"
+#include "display/D3DGADriver.h"
+#include "images/ImageBuffer.h"
+#include "images/Targa.h"
+#include "model/Figure.h"
+#include "platform/HeadlessHost.h"
+#include "platform/Profile.h"
+#include "render/InterfaceRenderInfo.h"
+#include "render/RenderFileInfo.h"
+#include "render/RenderFilePanel.h"
+#include "render/ShadowPass.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kWidth = 640, kHeight = 480;
+const char* const kSection = "Render To File";
+
+int AllThreads() {
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+// The project opened, its choreography seen through its camera, and the settings of a final
+// render with everything on, writing each frame as a Targa file into a scratch folder.
+class ReferenceShot {
+public:
+    ReferenceShot() {
+        InstallHostServices(&host_);
+        driver_.ResetDefaults();
+        driver_.Initialize();
+        GetApp().Driver = &driver_;
+        InstallProfile(&profile_);
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("vesk-bench-frames-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder_);
+        profile_.WriteInteger(kSection, "Width", kWidth);
+        profile_.WriteInteger(kSection, "Height", kHeight);
+        profile_.WriteInteger(kSection, "Render Quality Preset", 4);
+        for (const char* on : {"Anti-Alias", "Show Reflections", "Show Shadows"})
+            profile_.WriteText(kSection, on, "ON");
+        profile_.WriteText(kSection, "File Name", (folder_ / "Reference.tga").string());
+
+        const std::string path = std::string(VESK_BENCH_SCENES) + "/Reference.prj";
+        if (!OpenProjectFile(path.c_str()) || !GetCurrentProject())
+            return;
+        for (VeskObject* child = GetCurrentProject()->GetFirstChild(); child && !scene_;
+             child = child->GetNextSibling())
+            scene_ = dynamic_cast<Chor*>(child);
+        if (!scene_ || !scene_->firstCamera)
+            return;
+        for (Light* light = scene_->firstLight; light; light = light->nextLight)
+            if (LightCache* definition = light->GetLightCache();
+                definition && definition->type == kLightKlieg) {
+                definition->flags |= kLightUseShadowMaps;
+                light->shadowMapSize = 1024;
+            }
+        source_.sceneRoot = scene_;
+        source_.viewKind = 100;
+        source_.width = kWidth;
+        source_.height = kHeight;
+        settings_.reset(new RenderFileInfo(panel_));
+        panel_.showRender = false;
+    }
+    ~ReferenceShot() {
+        settings_.reset();
+        delete GetCurrentProject();
+        GetApp().Driver = nullptr;
+        InstallProfile(nullptr);
+        InstallHostServices(nullptr);
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    ReferenceShot(const ReferenceShot&) = delete;
+    ReferenceShot& operator=(const ReferenceShot&) = delete;
+
+    bool Usable() const { return settings_ != nullptr; }
+    RenderFileInfo& Settings() { return *settings_; }
+    Chor& Scene() { return *scene_; }
+    const std::filesystem::path& Folder() const { return folder_; }
+
+    // Frame 1 or 2 in turn, so that every frame evaluates the scene as a range does; false when
+    // the render failed.
+    bool RenderFrame(int threads) {
+        frame_ = 3 - frame_;
+        settings_->startFrame = settings_->endFrame = static_cast<std::int16_t>(frame_);
+        settings_->passWorkers = threads;
+        return settings_->RenderToFiles(source_, static_cast<float>(frame_)) == 1;
+    }
+
+private:
+    HeadlessHost host_;
+    D3DGADriver driver_;
+    MemoryProfile profile_;
+    std::filesystem::path folder_;
+    Chor* scene_ = nullptr;
+    ChorRenderInfo source_;
+    RenderFilePanel panel_;
+    std::unique_ptr<RenderFileInfo> settings_;
+    int frame_ = 2;
+};
+
+// Frames per second of each thread count, for the scaling.
+std::map<int, double>& FrameRates() {
+    static std::map<int, double> rates;
+    return rates;
+}
+
+void BM_Frame(benchmark::State& state) {
+    ReferenceShot shot;
+    if (!shot.Usable()) {
+        state.SkipWithError("the reference project did not open");
+        return;
+    }
+    const int threads = static_cast<int>(state.range(0));
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        if (!shot.RenderFrame(threads)) {
+            state.SkipWithError("the render failed");
+            return;
+        }
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double rate = double(state.iterations()) / seconds;
+    FrameRates()[threads] = rate;
+    state.counters["frames_per_second"] = rate;
+    state.counters["threads"] = threads;
+    if (threads != 1 && FrameRates().count(1)) {
+        state.counters["scaling"] = rate / FrameRates()[1];
+        state.counters["per_thread"] = rate / FrameRates()[1] / threads;
+    }
+}
+BENCHMARK(BM_Frame)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(AllThreads())
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+
+// The parts of a frame on one and on all threads, each timed alone after a whole frame set the
+// scene up: 0 evaluation and ray hierarchy, 1 shadow pass, 2 visibility pass, 3 resolve, 4
+// write.
+enum FramePart { kEvaluation, kShadowPass, kVisibilityPass, kResolve, kWrite };
+
+void BM_FramePart(benchmark::State& state) {
+    ReferenceShot shot;
+    const int threads = static_cast<int>(state.range(1));
+    if (!shot.Usable() || !shot.RenderFrame(threads)) {
+        state.SkipWithError("the reference frame did not render");
+        return;
+    }
+    RenderFileInfo& settings = shot.Settings();
+    Chor& scene = shot.Scene();
+    ScriptObject* top = ScriptObject::FirstChildObject(&scene);
+    // The frame's image, for the write.
+    ImageBuffer image;
+    image.Allocate(kWidth, kHeight, 4, nullptr);
+    if (settings.RenderScene(nullptr, 1, 0) != 0 ||
+        !settings.frameBuffer.Resolve(false, &image, true, false, threads)) {
+        state.SkipWithError("the reference frame did not resolve");
+        return;
+    }
+    const String written((shot.Folder() / "Part.tga").string().c_str());
+    float time = 1;
+    for (auto _ : state) {
+        switch (state.range(0)) {
+        case kEvaluation:
+            time = 3 - time;
+            scene.SetTime(time);
+            ApplyConstraintsIteratively(top, true);
+            for (Figure* figure = scene.firstFigure; figure; figure = figure->nextFigure)
+                figure->FindPatchesAndRayBounds(settings);
+            scene.BuildRayScene();
+            break;
+        case kShadowPass: {
+            ShadowRenderInfo shadows;
+            shadows.RenderShadowMaps(settings, top, 1, 0);
+            break;
+        }
+        case kVisibilityPass:
+            settings.SetFlags(kRenderBoundPass);
+            settings.RenderScene(nullptr, 1, 0);
+            settings.ClearFlags(kRenderBoundPass);
+            break;
+        case kResolve:
+            // A resolve uses up the frame's fragments: each one resolves a frame of its own.
+            state.PauseTiming();
+            settings.RenderScene(nullptr, 1, 0);
+            state.ResumeTiming();
+            settings.frameBuffer.Resolve(false, &image, true, false, threads);
+            break;
+        case kWrite:
+            WriteTargaFile(image, written, false);
+            break;
+        }
+    }
+}
+BENCHMARK(BM_FramePart)
+    ->ArgNames({"part", "threads"})
+    ->ArgsProduct({benchmark::CreateDenseRange(kEvaluation, kWrite, 1), {1, AllThreads()}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+} // namespace

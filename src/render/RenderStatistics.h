@@ -1,0 +1,48 @@
+// The counts and times of a render to files and the line of each finished frame, shared by the
+// thread that renders and the one that shows them.
+#pragma once
+
+#include "foundation/String.h"
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+// Frames that a range from `startFrame` to `endFrame` by `stepFrame` holds; 0 when the start
+// lies above the end or the step is below 1.
+int FramesInRange(int startFrame, int endFrame, int stepFrame);
+
+// The line of a finished frame: string 270, the frame truncated to a 16-bit number and a tab
+// for "%1", its time in hours, minutes and seconds for "%2".
+String FrameLine(float frame, unsigned int seconds);
+
+// Seconds on a clock that runs at the same pace whatever the number of threads busy.
+double RenderClockSeconds();
+
+// What a render has done so far. Every operation takes the lock, so the render thread records
+// while another reads; none waits for anything else.
+class RenderStatistics {
+public:
+    struct Counts {
+        std::int32_t renderStart = 0; // whole seconds of the clock at the start
+        std::int32_t frameStart = 0;  // whole seconds at the start of the current frame
+        std::int32_t average = 0;     // seconds per finished frame
+        std::int32_t framesDone = 0;
+        std::int32_t framesInRange = 0;
+    };
+
+    // At the start of a render of the range, at `clock` seconds.
+    void Reset(double clock, int startFrame, int endFrame, int stepFrame);
+    void BeginFrame(double clock);
+    // After frame `frame` of the range was written: the counts, then the frame's line, which is
+    // kept and answered.
+    String EndFrame(double clock, float frame, int startFrame, int stepFrame);
+
+    Counts GetCounts() const;
+    std::vector<String> FrameLines() const;
+
+private:
+    mutable std::mutex mutex_;
+    Counts counts_;
+    std::vector<String> lines_;
+};

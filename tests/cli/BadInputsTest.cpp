@@ -1,0 +1,63 @@
+// What the program answers to input it cannot use: one line that names the file or option, and
+// the exit status, with nothing written.
+#include "RendererRun.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(RendererBadInputs, OneLineNamingTheProblemAndTheStatus) {
+    ScratchFolder scratch;
+    const std::string shot = ExamplePath("Shot.prj").string();
+    const std::string frames = (scratch / "Frame.tga").string();
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string line;
+    } cases[] = {
+        {{(scratch / "Missing.prj").string(), "--output", frames},
+         1,
+         "vesk-render: " + (scratch / "Missing.prj").string() + ": not read"},
+        {{ExamplePath("Label.tga").string(), "--output", frames},
+         1,
+         "vesk-render: " + ExamplePath("Label.tga").string() + ": not read"},
+        {{shot, "--width", "0"}, 2, "vesk-render: --width 0: not an integer between 1 and 32767"},
+        {{shot, "--step", "0"}, 2, "vesk-render: --step 0: not an integer between 1 and 32767"},
+        {{shot, "--start", "40000"},
+         2,
+         "vesk-render: --start 40000: not an integer between 1 and 32767"},
+        {{shot, "--fps", "301"}, 2, "vesk-render: --fps 301: not an integer between 1 and 300"},
+        {{shot, "--output", (scratch / "Frame.png").string()},
+         2,
+         "vesk-render: --output " + (scratch / "Frame.png").string() +
+             ": the name must end in .tga (numbered Targa files) or .avi (one movie)"},
+        {{shot, "--sharpen"}, 2, "vesk-render: --sharpen: unknown option"},
+        // A choreography file alone cannot hold its camera's definition.
+        {{ExamplePath("Shot.cho").string(), "--output", frames},
+         1,
+         "vesk-render: " + ExamplePath("Shot.cho").string() +
+             ": the choreography Shot has no camera to render through"},
+        {{shot, "--camera", "Camera9", "--output", frames},
+         2,
+         "vesk-render: --camera Camera9: the choreography Shot has no camera of that name"},
+        {{shot, "--output", (scratch / "Missing" / "Frame.tga").string()},
+         1,
+         "vesk-render: " + (scratch / "Missing" / "Frame.tga").string() +
+             ": not written: its folder does not exist"},
+    };
+    for (const Case& c : cases) {
+        std::string command;
+        for (const std::string& argument : c.arguments)
+            command += " " + argument;
+        RendererResult result = RunRenderer(c.arguments);
+        EXPECT_EQ(result.status, c.status) << command << "\n" << result.AllLines();
+        ASSERT_FALSE(result.errorLines.empty()) << command;
+        EXPECT_EQ(result.errorLines.back(), c.line) << command;
+        EXPECT_EQ(result.FrameLines(), 0) << command;
+        EXPECT_TRUE(FilesIn(scratch.Path()).empty()) << command;
+    }
+}
+
+} // namespace
