@@ -99,10 +99,6 @@ bool IniProfile::Flush() {
     return settings_->status() == QSettings::NoError;
 }
 
-QString IniProfile::FileName() const {
-    return settings_->fileName();
-}
-
 QString DefaultProfilePath() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/Vesk, Inc./") +

@@ -30,7 +30,6 @@ public:
 
     // Writes what changed to the file; false when it could not be written.
     bool Flush();
-    QString FileName() const;
 
 private:
     std::mutex mutex_;

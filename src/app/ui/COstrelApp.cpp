@@ -38,8 +38,6 @@ constexpr int kSchemeItemsUsed = 9;
 // The scheme name that stands for "no scheme file chosen".
 constexpr const char* kNoSchemeName = "Bogusnesss";
 
-COstrelApp* runningApp = nullptr;
-
 // A name given relative to the folder the program started in is kept as a full path, so that
 // "Last Project" finds it again from anywhere.
 std::string AbsolutePath(const std::string& path) {
@@ -67,12 +65,7 @@ void ReadSchemeFromProfile() {
 
 } // namespace
 
-COstrelApp* GetDesktopApp() {
-    return runningApp;
-}
-
 COstrelApp::COstrelApp(DesktopHost& host) : host_(host) {
-    runningApp = this;
     InstallApp(this);
     InstallHostServices(&host_);
     OnCommandRange(kCommandRecentProjectFirst, kCommandRecentProjectLast,
@@ -96,8 +89,6 @@ COstrelApp::~COstrelApp() {
     InstallApp(nullptr);
     if (profile_)
         InstallProfile(nullptr);
-    if (runningApp == this)
-        runningApp = nullptr;
 }
 
 bool COstrelApp::InitInstance(const StartOptions& options) {

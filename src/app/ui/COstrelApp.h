@@ -45,8 +45,6 @@ public:
 
     CMainFrame* MainFrame() const { return mainFrame_; }
     DocTemplateList& Templates() { return templates_; }
-    // The recent list of other documents (entries "File%d" of "Recent File List").
-    RecentFileList* RecentFiles() const { return recentFiles_.get(); }
 
     // Opens a file with the template of its kind, as a command line, the Open command or a
     // recent entry hands it over.
@@ -67,10 +65,8 @@ private:
     DesktopHost& host_;
     std::unique_ptr<IniProfile> profile_;
     std::unique_ptr<GADriver> driver_;
+    // The framework's own list of documents ("Recent File List"), kept from run to run.
     std::unique_ptr<RecentFileList> recentFiles_;
     DocTemplateList templates_;
     QPointer<CMainFrame> mainFrame_;
 };
-
-// The running application object; null when none exists.
-COstrelApp* GetDesktopApp();

@@ -89,7 +89,6 @@ public:
     std::vector<std::string> MessagesShown() const;
     // Every text put into status pane 0 or shown with the loading progress, in order.
     const std::vector<std::string>& StatusTexts() const { return statusTexts_; }
-    int WaitCursorDepth() const { return waitCursorDepth_; }
 
 private:
     QWidget* Owner() const;
