@@ -42,8 +42,12 @@ int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     char runtimeTemplate[] = "/tmp/vesk-ui-test-XXXXXX";
     const char* runtimeDir = ::mkdtemp(runtimeTemplate);
-    if (runtimeDir)
+    if (runtimeDir) {
         ::setenv("XDG_RUNTIME_DIR", runtimeDir, 1);
+        // The file dialogs keep their state in the user's configuration folder; tests keep
+        // theirs in the temporary one.
+        ::setenv("XDG_CONFIG_HOME", runtimeDir, 1);
+    }
     InstallEngineSeams();
     ::testing::InitGoogleTest(&argc, argv);
     int result = 0;
