@@ -248,6 +248,12 @@ TEST_F(ApplicationTest, TheStoredPlacementPutsTheWindowBackAndABrokenLayoutIsIgn
     run = Start();
     EXPECT_TRUE(run->app->MainFrame()->isMaximized());
     End(std::move(run));
+
+    // A rectangle whose width does not fit the numbers leaves the window's own size.
+    Store("Settings", "WindowPos", "0,1,0,0,0,0,-2147483648,0,2147483647,600");
+    run = Start();
+    EXPECT_GT(run->app->MainFrame()->width(), 0);
+    End(std::move(run));
 }
 
 TEST_F(ApplicationTest, AModifiedProjectMarksTheCaptionAndClosingAsksAboutIt) {

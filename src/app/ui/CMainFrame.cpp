@@ -292,10 +292,12 @@ WindowPlacement CMainFrame::GetWindowPlacement() const {
 }
 
 void CMainFrame::ApplyWindowPlacement(const WindowPlacement& placement) {
-    const int width = placement.right - placement.left;
-    const int height = placement.bottom - placement.top;
-    if (width > 0 && height > 0)
-        setGeometry(placement.left, placement.top, width, height);
+    // The numbers come from the settings file: widths are worked out wide enough not to wrap.
+    const std::int64_t width = std::int64_t(placement.right) - placement.left;
+    const std::int64_t height = std::int64_t(placement.bottom) - placement.top;
+    if (width > 0 && height > 0 && width <= QWIDGETSIZE_MAX && height <= QWIDGETSIZE_MAX)
+        setGeometry(placement.left, placement.top, static_cast<int>(width),
+                    static_cast<int>(height));
     if (placement.showCommand == kShowMaximized)
         showMaximized();
     else if (placement.showCommand == kShowMinimized)
