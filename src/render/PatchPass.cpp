@@ -8,9 +8,13 @@
 #include "model/SegmentCache.h"
 #include "render/RenderInfo.h"
 #include "render/TessellationContext.h"
+#include "render/TessellationProjection.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <cstddef>
+#include <limits>
 #include <system_error>
 #include <thread>
 
@@ -40,16 +44,120 @@ void PatchPass::BringDisplacementMapsToFrame(int frame) const {
     }
 }
 
+namespace {
+
+// Where a set of screen points lies against a band layout that spans the clip's full width: the
+// sides left and right of the clip hold for every band; the rows for a band follow from the
+// lowest and highest y. A y that is not a number is never above or below a band.
+struct PointExtent {
+    bool outsideAcross = false;
+    float lowest = -std::numeric_limits<float>::infinity();
+    float highest = std::numeric_limits<float>::infinity();
+
+    PointExtent(const Vec3* const* points, int count, const ClipBounds& clip) {
+        bool left = true, right = true, anyNaN = false;
+        float low = std::numeric_limits<float>::infinity(), high = -low;
+        for (int i = 0; i < count; ++i) {
+            const Vec3& p = *points[i];
+            left = left && p.x < clip.left;
+            right = right && p.x > clip.right;
+            anyNaN = anyNaN || std::isnan(p.y);
+            low = std::min(low, p.y);
+            high = std::max(high, p.y);
+        }
+        outsideAcross = left || right;
+        if (!anyNaN) {
+            lowest = low;
+            highest = high;
+        }
+    }
+    // The same answer as AllOutsideOneSide for the points against the band's clip.
+    bool Outside(float top, float bottom) const {
+        return outsideAcross || highest < top || lowest > bottom;
+    }
+};
+
+// The bands whose clip a patch's first cull in SubdividePatch does not reject, by the very
+// tests it makes there, so that a band skips exactly the patches that would end at once.
+class BandBinning {
+public:
+    BandBinning(int left, int right, int top, int bottom, int bandRows, int bands)
+        : left_(left), right_(right), top_(top), bottom_(bottom), bandRows_(bandRows),
+          bands_(bands), lists_(static_cast<std::size_t>(bands)) {}
+
+    void Add(const PassPatch& entry, std::uint32_t index, bool vectorMode) {
+        const PatchPiece& p = entry.screen;
+        const ClipBounds across{float(left_), float(right_ + 1), 0, 0};
+        const Vec3* corners[4] = {&p.P00, &p.P03, &p.P33, &p.P30};
+        const Vec3* handles[8] = {&p.P01, &p.P02, &p.P13, &p.P23,
+                                  &p.P32, &p.P31, &p.P20, &p.P10};
+        const PointExtent cornerExtent(corners, 4, across);
+        const PointExtent handleExtent(handles, 8, across);
+        // Three-sided patches go on to their sub-patches whatever their corners do.
+        if (!vectorMode && entry.patch->IsThreeSided()) {
+            AddRange(index, 0, bands_ - 1, [](int) { return false; });
+            return;
+        }
+        auto culled = [&](int band) {
+            const int clipTop = top_ + band * bandRows_;
+            const int clipBottom = std::min(bottom_, clipTop + bandRows_ - 1);
+            const float bandTop = float(clipTop), bandBottom = float(clipBottom + 1);
+            return cornerExtent.Outside(bandTop, bandBottom) &&
+                   (vectorMode || handleExtent.Outside(bandTop, bandBottom));
+        };
+        float low = cornerExtent.lowest, high = cornerExtent.highest;
+        if (!vectorMode) {
+            low = std::min(low, handleExtent.lowest);
+            high = std::max(high, handleExtent.highest);
+        }
+        // A band of slack on each side of the rows the points reach; each band in it is tested.
+        AddRange(index, BandNear(low) - 1, BandNear(high) + 1, culled);
+    }
+
+    const std::vector<std::uint32_t>& Band(int band) const {
+        return lists_[static_cast<std::size_t>(band)];
+    }
+
+private:
+    int BandNear(float y) const {
+        const double band = std::floor((double(y) - top_) / bandRows_);
+        if (!(band > -1))
+            return -1;
+        return band < bands_ ? static_cast<int>(band) : bands_;
+    }
+    template <typename Culled>
+    void AddRange(std::uint32_t index, int first, int last, Culled culled) {
+        first = std::max(first, 0);
+        last = std::min(last, bands_ - 1);
+        for (int band = first; band <= last; ++band)
+            if (!culled(band))
+                lists_[static_cast<std::size_t>(band)].push_back(index);
+    }
+
+    int left_, right_, top_, bottom_, bandRows_, bands_;
+    std::vector<std::vector<std::uint32_t>> lists_;
+};
+
+} // namespace
+
 int PatchPass::Run(RenderInfo& context, int left, int top, int right, int bottom, int workers,
                    const std::function<void(TessellationContext&)>& prepare, int bandRows) const {
     if (right < left || bottom < top || patches.empty())
         return 0;
     const int bands = (bottom - top) / bandRows + 1;
+    BandBinning binning(left, right, top, bottom, bandRows, bands);
+    const bool vectorMode = context.HasFlag(kRenderVectorMode);
+    for (std::size_t i = 0; i < patches.size(); ++i)
+        binning.Add(patches[i], static_cast<std::uint32_t>(i), vectorMode);
     std::atomic<int> nextBand{0};
     std::atomic<bool> aborted{false};
 
     auto work = [&](int worker) {
         for (int band = nextBand++; band < bands && !aborted; band = nextBand++) {
+            if (context.IsAborted()) {
+                aborted = true;
+                return;
+            }
             TessellationContext tessellation(context);
             tessellation.worker = worker;
             tessellation.clipLeft = left;
@@ -57,11 +165,12 @@ int PatchPass::Run(RenderInfo& context, int left, int top, int right, int bottom
             tessellation.clipTop = top + band * bandRows;
             tessellation.clipBottom = std::min(bottom, tessellation.clipTop + bandRows - 1);
             prepare(tessellation);
-            for (const PassPatch& entry : patches) {
+            for (std::uint32_t index : binning.Band(band)) {
                 if (context.IsAborted()) {
                     aborted = true;
                     return;
                 }
+                const PassPatch& entry = patches[index];
                 tessellation.currentPatch = entry.patch;
                 tessellation.currentSegment = entry.segment;
                 tessellation.patchNumber = entry.number;
