@@ -89,8 +89,7 @@ public:
         const PatchPiece& p = entry.screen;
         const ClipBounds across{float(left_), float(right_ + 1), 0, 0};
         const Vec3* corners[4] = {&p.P00, &p.P03, &p.P33, &p.P30};
-        const Vec3* handles[8] = {&p.P01, &p.P02, &p.P13, &p.P23,
-                                  &p.P32, &p.P31, &p.P20, &p.P10};
+        const Vec3* handles[8] = {&p.P01, &p.P02, &p.P13, &p.P23, &p.P32, &p.P31, &p.P20, &p.P10};
         const PointExtent cornerExtent(corners, 4, across);
         const PointExtent handleExtent(handles, 8, across);
         // Three-sided patches go on to their sub-patches whatever their corners do.
