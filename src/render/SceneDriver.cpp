@@ -313,8 +313,11 @@ int RenderInfo::RunBoundPass(Bone* start, int drawFlag, int kind) {
     if (int answer = walk->DrawObjects(start, drawFlag, kind))
         return restore(answer);
     pass.BringDisplacementMapsToFrame(static_cast<int>(time));
+    // A pixel's depth and number depend only on the patches drawn over it, in list order, so
+    // bands of one tile row give the same frame buffer as any other height and share the few
+    // dear rows among more workers.
     if (int answer = pass.Run(*this, clipLeft, clipTop, clipRight, clipBottom,
-                              PassWorkerCount(*this), [](TessellationContext&) {}))
+                              PassWorkerCount(*this), [](TessellationContext&) {}, kTileSide))
         return restore(answer);
 
     if (HasFlag(kRenderFinal) && !frameBuffer.CollectIds())
