@@ -316,8 +316,9 @@ int RenderInfo::RunBoundPass(Bone* start, int drawFlag, int kind) {
     // A pixel's depth and number depend only on the patches drawn over it, in list order, so
     // bands of one tile row give the same frame buffer as any other height and share the few
     // dear rows among more workers.
-    if (int answer = pass.Run(*this, clipLeft, clipTop, clipRight, clipBottom,
-                              PassWorkerCount(*this), [](TessellationContext&) {}, kTileSide))
+    if (int answer = pass.Run(
+            *this, clipLeft, clipTop, clipRight, clipBottom, PassWorkerCount(*this),
+            [](TessellationContext&) {}, kTileSide))
         return restore(answer);
 
     if (HasFlag(kRenderFinal) && !frameBuffer.CollectIds())
