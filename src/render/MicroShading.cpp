@@ -316,7 +316,9 @@ void TessellationContext::ShadeSpan(ShadeContext& shade, const ShadeVertex& left
         const float stored = frame.GetDepth(x, row, edge);
         Vec3& position = shade.samplePositions[kPixelSlot];
         if (!edge) {
-            if (z != stored)
+            // A pixel no patch reached in the visibility pass takes no sample: its tile may not
+            // exist, and bands sharing a tile must not make it.
+            if (z != stored || stored == kEmptyDepth)
                 continue;
             shade.mask = kFullCoverage;
             position = Vec3(static_cast<float>(x) + 0.999f, static_cast<float>(row) + 0.999f, 0);

@@ -1,8 +1,9 @@
 // The shadow and visibility passes of final renders on every core: the driver thread lists
 // each patch to draw with its number and its window-space corners and handles, then workers
-// take bands of the target from a shared counter and tessellate every listed patch clipped to
-// their band. Subdivision does not depend on the clip, and every pixel belongs to one band, in
-// which the patches go in list order: every worker count gives the same image.
+// take bands of the target from a shared counter and tessellate, clipped to their band, every
+// listed patch that the band's clip does not reject at once (binned once on the driver thread).
+// Subdivision does not depend on the clip, and every pixel belongs to one band, in which the
+// patches go in list order: every worker count gives the same image.
 #pragma once
 
 #include "model/PatchPiece.h"
@@ -42,7 +43,8 @@ public:
     // `prepare` sets up each band's tessellation context after it is clipped to the band and
     // told its worker's index. 2 when the render
     // context's abort bit stopped it (tested before each patch), else 0.
-    // Bands are `bandRows` pixel rows high (a multiple of the tile side).
+    // Bands are `bandRows` pixel rows high: a multiple of the tile side when the workers may
+    // make tiles.
     int Run(RenderInfo& context, int left, int top, int right, int bottom, int workers,
             const std::function<void(TessellationContext&)>& prepare,
             int bandRows = kBandTileRows * 8) const;

@@ -27,6 +27,8 @@
 
 namespace {
 
+constexpr int kShadingBandRows = 2;
+
 class MicroTriangleShader : public TriangleConsumer {
 public:
     int ConsumeTriangle(TessellationContext& context, ShadeContext& triangle) override {
@@ -118,7 +120,9 @@ int RunShadingPass(RenderInfo& context, Bone* top, int drawFlag, int kind,
     // No purge may free a leaf that a worker's rays stand on while the pass runs.
     RayQueryScope scope;
     // Shading costs far more in some rows (traced see-through surfaces) than in others: bands
-    // of one tile row let every worker share the dear ones.
+    // of two pixel rows let every worker share the dear ones. Workers of one tile touch only
+    // their own pixels, whose tiles the visibility pass made. A pixel compares its shadow edge
+    // flag with those above it only within its band.
     return pass.Run(
         context, context.clipLeft, context.clipTop, context.clipRight, context.clipBottom, workers,
         [&](TessellationContext& band) {
@@ -126,5 +130,5 @@ int RunShadingPass(RenderInfo& context, Bone* top, int drawFlag, int kind,
             band.firstLight = firstLight;
             band.fragments = &frame.WorkerFragments(band.worker);
         },
-        kTileSide);
+        kShadingBandRows);
 }
