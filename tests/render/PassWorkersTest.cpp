@@ -85,6 +85,21 @@ protected:
         view.SetFlags(kRenderFinal | kRenderBoundPass);
     }
 
+    // The scene drawn in one go, with the final tolerance, into a fresh buffer of the view;
+    // with a pass, its patches are listed there instead.
+    void DrawWhole(ModelRenderInfo& view, PatchPass* pass = nullptr) {
+        ASSERT_TRUE(view.frameBuffer.SetRegion(0, 0, kWidth - 1, kHeight - 1, false));
+        ASSERT_TRUE(view.frameBuffer.MakeTileTable());
+        view.subdivisionTolerance = 0.002f;
+        ScriptObject* top = ScriptObject::FirstChildObject(scene_);
+        ApplyConstraintsIteratively(top, true, &view);
+        view.TransformBones(top);
+        scene_->lastDrawnContext = &view;
+        TessellationContext walk(view);
+        walk.pass = pass;
+        ASSERT_EQ(walk.DrawObjects(top, 1, 0), 0);
+    }
+
     Chor* scene_ = nullptr;
 };
 
@@ -92,14 +107,7 @@ TEST_F(PassWorkers, EveryWorkerCountGivesTheSameBuffersAsThePassWithoutBands) {
     BuildScene();
     ModelRenderInfo unbanded;
     SetUpView(unbanded, 1);
-    ASSERT_TRUE(unbanded.frameBuffer.SetRegion(0, 0, kWidth - 1, kHeight - 1, false));
-    unbanded.subdivisionTolerance = 0.002f;
-    ScriptObject* top = ScriptObject::FirstChildObject(scene_);
-    ApplyConstraintsIteratively(top, true, &unbanded);
-    unbanded.TransformBones(top);
-    scene_->lastDrawnContext = &unbanded;
-    TessellationContext walk(unbanded);
-    ASSERT_EQ(walk.DrawObjects(top, 1, 0), 0);
+    DrawWhole(unbanded);
     const std::vector<PixelState> expected = Pixels(unbanded);
     const int covered = static_cast<int>(std::count_if(
         expected.begin(), expected.end(), [](const PixelState& p) { return p.id != 0; }));
@@ -110,6 +118,29 @@ TEST_F(PassWorkers, EveryWorkerCountGivesTheSameBuffersAsThePassWithoutBands) {
         ModelRenderInfo view;
         SetUpView(view, workers);
         ASSERT_EQ(view.RenderScene(nullptr, 1, 0), 0);
+        EXPECT_TRUE(Pixels(view) == expected);
+    }
+}
+
+// Each band walks only the patches its clip can reach, which must be every patch that draws
+// in it, whatever the band height.
+TEST_F(PassWorkers, EveryBandHeightGivesTheSameBuffersAsThePassWithoutBands) {
+    BuildScene();
+    ModelRenderInfo unbanded;
+    SetUpView(unbanded, 1);
+    DrawWhole(unbanded);
+    const std::vector<PixelState> expected = Pixels(unbanded);
+
+    for (int rows : {8, 16, 40, kHeight}) {
+        SCOPED_TRACE(std::to_string(rows) + " rows");
+        ModelRenderInfo view;
+        SetUpView(view, 3);
+        PatchPass pass;
+        DrawWhole(view, &pass);
+        ASSERT_FALSE(pass.patches.empty());
+        EXPECT_EQ(pass.Run(
+                      view, 0, 0, kWidth - 1, kHeight - 1, 3, [](TessellationContext&) {}, rows),
+                  0);
         EXPECT_TRUE(Pixels(view) == expected);
     }
 }
