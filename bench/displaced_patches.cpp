@@ -18,39 +18,21 @@
 #include "render/RayQuery.h"
 #include "render/RayScene.h"
 
+#include "support/RayTiming.h"
+
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
 
 constexpr int kSheetPatches = 10;
-
-struct Ray {
-    Vec3 origin, direction;
-};
-
-int AllThreads() {
-    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-}
-
-template <class Work> double TimeOnThreads(int workers, Work work) {
-    const auto start = std::chrono::steady_clock::now();
-    std::vector<std::thread> threads;
-    for (int w = 0; w < workers; ++w)
-        threads.emplace_back([&, w] { work(w); });
-    for (std::thread& thread : threads)
-        thread.join();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // A model file of 11 row splines along x and 11 column splines stacked on their points, one
 // unit apart and rippled 0.3 up and down: 10 x 10 curved patches.
@@ -185,34 +167,8 @@ void TraceSheet(benchmark::State& state, bool cold) {
         state.SkipWithError("the sheet model did not load");
         return;
     }
-    const int workers = static_cast<int>(state.range(0));
     static const std::vector<Ray> rays = SheetRays(100000);
-    std::vector<long> found(static_cast<std::size_t>(workers));
-    auto pass = [&](int w) {
-        RayQuery query;
-        query.scene = sheet.Scene();
-        long hits = 0;
-        for (std::size_t i = static_cast<std::size_t>(w); i < rays.size();
-             i += static_cast<std::size_t>(workers)) {
-            RayHit hit;
-            hits += query.FindNearestHit(rays[i].origin, rays[i].direction, hit, 1e8f);
-        }
-        found[static_cast<std::size_t>(w)] = hits;
-    };
-    sheet.Refresh();
-    if (!cold)
-        TimeOnThreads(workers, pass);
-    for (auto _ : state) {
-        if (cold)
-            sheet.Refresh();
-        state.SetIterationTime(TimeOnThreads(workers, pass));
-    }
-    long hits = 0;
-    for (long h : found)
-        hits += h;
-    state.counters["queries/s"] = benchmark::Counter(
-        double(rays.size()) * double(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["hit fraction"] = double(hits) / double(rays.size());
+    TimeNearestHits(state, sheet, rays, cold);
 }
 
 void BM_DisplacedSheetFirstFrame(benchmark::State& state) {

@@ -13,20 +13,16 @@
 #include "render/RayQuery.h"
 #include "render/RayScene.h"
 
+#include "support/RayTiming.h"
+
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
-
-struct Ray {
-    Vec3 origin, direction;
-};
 
 // Camera rays from above the scene to random points of its 24 x 24 floor.
 std::vector<Ray> SceneRays(std::size_t count) {
@@ -40,21 +36,6 @@ std::vector<Ray> SceneRays(std::size_t count) {
         ray.direction *= 1 / ray.direction.Length();
     }
     return rays;
-}
-
-int AllThreads() {
-    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-}
-
-// Runs `work(worker)` on `workers` threads and answers the wall time in seconds.
-template <class Work> double TimeOnThreads(int workers, Work work) {
-    const auto start = std::chrono::steady_clock::now();
-    std::vector<std::thread> threads;
-    for (int w = 0; w < workers; ++w)
-        threads.emplace_back([&, w] { work(w); });
-    for (std::thread& thread : threads)
-        thread.join();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // The reference scene's models placed in one scene with their hierarchies built.
@@ -127,34 +108,8 @@ void TraceScene(benchmark::State& state, bool cold) {
         state.SkipWithError(("unusable scene model " + scene.Unusable()).c_str());
         return;
     }
-    const int workers = static_cast<int>(state.range(0));
     static const std::vector<Ray> rays = SceneRays(200000);
-    std::vector<long> found(static_cast<std::size_t>(workers));
-    auto pass = [&](int w) {
-        RayQuery query;
-        query.scene = scene.Scene();
-        long hits = 0;
-        for (std::size_t i = static_cast<std::size_t>(w); i < rays.size();
-             i += static_cast<std::size_t>(workers)) {
-            RayHit hit;
-            hits += query.FindNearestHit(rays[i].origin, rays[i].direction, hit, 1e8f);
-        }
-        found[static_cast<std::size_t>(w)] = hits;
-    };
-    scene.Refresh();
-    if (!cold)
-        TimeOnThreads(workers, pass);
-    for (auto _ : state) {
-        if (cold)
-            scene.Refresh();
-        state.SetIterationTime(TimeOnThreads(workers, pass));
-    }
-    long hits = 0;
-    for (long h : found)
-        hits += h;
-    state.counters["queries/s"] = benchmark::Counter(
-        double(rays.size()) * double(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["hit fraction"] = double(hits) / double(rays.size());
+    TimeNearestHits(state, scene, rays, cold);
     state.counters["patches"] = scene.Patches();
     state.counters["held KB"] = double(HeldPieceBytes()) / 1024;
 }

@@ -155,11 +155,6 @@ bool ChooseRenderSource(Project& project, const RenderOptions& options, int widt
         }
         auto* view = new ChorRenderInfo;
         source.view.reset(view);
-        if (!view) {
-            status = kExitFailed;
-            error = "not enough memory for the view";
-            return false;
-        }
         SetViewSize(*view, width, height, aspect, time);
         view->sceneRoot = chor;
         view->viewKind = static_cast<std::int16_t>(kFirstCameraView + camera);
@@ -183,11 +178,6 @@ bool ChooseRenderSource(Project& project, const RenderOptions& options, int widt
     }
     auto* view = new ModelRenderInfo;
     source.view.reset(view);
-    if (!view) {
-        status = kExitFailed;
-        error = "not enough memory for the view";
-        return false;
-    }
     SetViewSize(*view, width, height, aspect, time);
     view->sceneRoot = source.privateScene.get();
     view->viewKind = kFrontView;

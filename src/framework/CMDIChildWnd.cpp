@@ -63,16 +63,20 @@ int CMDIChildWnd::GetWindowNumber() const {
     return found == frames.end() ? 0 : static_cast<int>(found - frames.begin()) + 1;
 }
 
-void CMDIChildWnd::OnUpdateFrameTitle(bool addToTitle) {
-    if (!addToTitleStyle || !addToTitle)
-        return;
+std::string CMDIChildWnd::DocumentTitleText() const {
     CDocument* document = GetActiveDocument();
     if (!document)
-        return;
+        return {};
     std::string text = document->GetTitle();
     if (const int number = GetWindowNumber(); number > 0)
         text += ":" + std::to_string(number);
-    SetWindowText(text);
+    return text;
+}
+
+void CMDIChildWnd::OnUpdateFrameTitle(bool addToTitle) {
+    if (!addToTitleStyle || !addToTitle || !GetActiveDocument())
+        return;
+    SetWindowText(DocumentTitleText());
 }
 
 void CMDIChildWnd::SetWindowText(const std::string& text) {

@@ -27,6 +27,8 @@ public:
     // 0 when the document has this window only; else its place, from 1, among the document's
     // windows.
     int GetWindowNumber() const;
+    // The document's title, with ":n" when it has several windows; empty without a document.
+    std::string DocumentTitleText() const;
 
     // Renews the caption; `addToTitle` asks for the document's title in it.
     virtual void OnUpdateFrameTitle(bool addToTitle);

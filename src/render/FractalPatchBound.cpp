@@ -160,17 +160,7 @@ int FractalPatchBound::MakeLeaf(const PatchPiece& p, float time, PieceCarver& ca
 int FractalPatchBound::MakeHalves(const PatchPiece& p, int childLevel, PieceCarver& carver,
                                   bool kept) {
     PatchPiece halves[2];
-    if (childLevel % 2 == 1) {
-        PatchPiece::SplitInS(p, halves[0], halves[1]);
-        const float middle = (p.s0 + p.s1) / 2;
-        halves[0].s0 = p.s0, halves[0].s1 = middle, halves[1].s0 = middle, halves[1].s1 = p.s1;
-        halves[0].t0 = halves[1].t0 = p.t0, halves[0].t1 = halves[1].t1 = p.t1;
-    } else {
-        PatchPiece::SplitInT(p, halves[0], halves[1]);
-        const float middle = (p.t0 + p.t1) / 2;
-        halves[0].t0 = p.t0, halves[0].t1 = middle, halves[1].t0 = middle, halves[1].t1 = p.t1;
-        halves[0].s0 = halves[1].s0 = p.s0, halves[0].s1 = halves[1].s1 = p.s1;
-    }
+    SplitPieceInHalves(p, childLevel % 2 == 1, halves);
     FractalPatchBound* first =
         carver.Make<FractalPatchBound>(kept, halves[0], childLevel, geometry, displacementScale);
     if (!first)

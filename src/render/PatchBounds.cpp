@@ -111,6 +111,20 @@ void MeasureBends(const PatchPiece& g, float& columnBend, float& rowBend) {
     rowBend = std::max(EdgeBend(g.P00, g.P01, g.P02, g.P03), EdgeBend(g.P30, g.P31, g.P32, g.P33));
 }
 
+void SplitPieceInHalves(const PatchPiece& p, bool inS, PatchPiece halves[2]) {
+    if (inS) {
+        PatchPiece::SplitInS(p, halves[0], halves[1]);
+        const float middle = (p.s0 + p.s1) / 2;
+        halves[0].s0 = p.s0, halves[0].s1 = middle, halves[1].s0 = middle, halves[1].s1 = p.s1;
+        halves[0].t0 = halves[1].t0 = p.t0, halves[0].t1 = halves[1].t1 = p.t1;
+    } else {
+        PatchPiece::SplitInT(p, halves[0], halves[1]);
+        const float middle = (p.t0 + p.t1) / 2;
+        halves[0].t0 = p.t0, halves[0].t1 = middle, halves[1].t0 = middle, halves[1].t1 = p.t1;
+        halves[0].s0 = halves[1].s0 = p.s0, halves[0].s1 = halves[1].s1 = p.s1;
+    }
+}
+
 PatchBound::PatchBound() {
     renderFlags = kInitialRenderFlags;
     std::lock_guard guard(boundListLock);
@@ -252,17 +266,7 @@ int SubPatchBound::Subdivide(float, float tolerance, PieceCarver& carver, bool k
         made = carver.Make<Quadrangle>(kept, p.P00, p.P03, p.P33, p.P30, p.s0, p.s1, p.t0, p.t1);
     } else {
         PatchPiece pieces[2];
-        if (columnBend <= rowBend) {
-            PatchPiece::SplitInS(p, pieces[0], pieces[1]);
-            const float middle = (p.s0 + p.s1) / 2;
-            pieces[0].s0 = p.s0, pieces[0].s1 = middle, pieces[1].s0 = middle, pieces[1].s1 = p.s1;
-            pieces[0].t0 = pieces[1].t0 = p.t0, pieces[0].t1 = pieces[1].t1 = p.t1;
-        } else {
-            PatchPiece::SplitInT(p, pieces[0], pieces[1]);
-            const float middle = (p.t0 + p.t1) / 2;
-            pieces[0].t0 = p.t0, pieces[0].t1 = middle, pieces[1].t0 = middle, pieces[1].t1 = p.t1;
-            pieces[0].s0 = pieces[1].s0 = p.s0, pieces[0].s1 = pieces[1].s1 = p.s1;
-        }
+        SplitPieceInHalves(p, columnBend <= rowBend, pieces);
         made = MakePieces(carver, kept, pieces, 2, level + 1);
     }
     if (!made)

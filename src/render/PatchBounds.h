@@ -34,6 +34,8 @@ struct PatchGeometry {
 
 // The column bend (the worse of columns 0 and 3) and the row bend (rows 0 and 3).
 void MeasureBends(const PatchPiece& piece, float& columnBend, float& rowBend);
+// The piece cut in two across s (`inS`) or t, each half carrying its part of the range.
+void SplitPieceInHalves(const PatchPiece& piece, bool inS, PatchPiece halves[2]);
 
 class PatchBound : public BaseObject {
 public:

@@ -30,9 +30,7 @@ void CChildFrame::OnUpdateFrameTitle(bool addToTitle) {
     CDocument* document = GetActiveDocument();
     if (!document)
         return;
-    std::string text = document->GetTitle();
-    if (const int number = GetWindowNumber(); number > 0)
-        text += ":" + std::to_string(number);
+    std::string text = DocumentTitleText();
     auto* view = dynamic_cast<CVeskView*>(GetActiveView());
     if (view && view->renderInfo)
         text += ViewKindCaption(view->renderInfo->viewKind);
