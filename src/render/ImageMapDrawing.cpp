@@ -6,6 +6,7 @@
 #include "display/GABuffer.h"
 #include "display/GADriver.h"
 #include "display/GAObjectRef.h"
+#include "choreography/Camera.h"
 #include "foundation/ViewProjection.h"
 #include "images/BitPlanes.h"
 #include "images/ImageBuffer.h"
@@ -163,15 +164,21 @@ void RenderInfo::DrawRotoscopes(VeskObject* owner) {
 }
 
 void RenderInfo::PlaceRotoscopes() {
-    VeskObject* root = GetRenderRoot();
-    for (VeskObject* child = root ? root->GetFirstChild() : nullptr; child;
-         child = child->GetNextSibling()) {
-        if (child->GetTypeId() != kTypeRotoscope)
-            continue;
-        auto& rotoscope = static_cast<Rotoscope&>(*child);
+    auto place = [&](VeskObject* object) {
+        if (!object || object->GetTypeId() != kTypeRotoscope)
+            return;
+        auto& rotoscope = static_cast<Rotoscope&>(*object);
         if (rotoscope.rotoscopeFlags & kRotoscopeVisible)
             rotoscope.ComputeScreenRect(*this);
-    }
+    };
+    VeskObject* root = GetRenderRoot();
+    for (VeskObject* child = root ? root->GetFirstChild() : nullptr; child;
+         child = child->GetNextSibling())
+        place(child);
+    // The camera's image is front-projected where it lies in this render, which need not be
+    // the size of the view that drew it last (a render to file has never drawn it).
+    if (camera && camera->rotoscope && camera->rotoscope->GetParent() != root)
+        place(camera->rotoscope);
 }
 
 Rotoscope* PickRotoscope(const RenderInfo& view, VeskObject& owner, int mouseX, int mouseY) {

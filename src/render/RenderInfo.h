@@ -180,8 +180,8 @@ public:
     // reloading a numbered image when the view's time shows another frame
     // (ImageMapDrawing.cpp).
     void DrawRotoscopes(VeskObject* owner);
-    // The screen rectangle of every visible rotoscope of the render root, for the shading of
-    // front-projection targets in a final render.
+    // The screen rectangle of every visible rotoscope of the render root and of the camera's,
+    // for the shading of front-projection targets in a final render.
     void PlaceRotoscopes();
     // The window position of the camera image's origin: the projection centre moved by the
     // image offset along both axes.

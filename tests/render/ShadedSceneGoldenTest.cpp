@@ -75,7 +75,9 @@ protected:
             AddRotoscopeImage(*camera_, String((scratch_ / "Backdrop.tga").string().c_str()));
         ASSERT_TRUE(rotoscope);
         camera_->rotoscope = rotoscope;
-        rotoscope->screenRect = {kWidth, kHeight, 0, 0};
+        // A lens whose 4:3 frame fills the view at its focal factor of 170 pixels: the render
+        // places the camera's image there itself, whatever a view drew before.
+        camera_->focalLength = 320.0f * 170 / (12.0f * kWidth / 2);
     }
     void TearDown() override {
         camera_.reset();
@@ -157,8 +159,9 @@ TEST_F(ShadedScene, MatchesTheGoldenImagesOnAnyNumberOfWorkers) {
 }
 
 TEST_F(ShadedScene, ARotoscopeWithAnEmptyRectangleProjectsNothing) {
+    // A lens without focal length gives the camera's image no rectangle.
+    camera_->focalLength = 0;
     for (bool antiAliased : {false, true}) {
-        static_cast<Rotoscope*>(camera_->rotoscope)->screenRect = ScreenRect{};
         const std::string empty = Render(antiAliased, 0, scratch_ / "empty.tga");
         projected_->renderFlags &= ~kFrontProjectionTarget;
         const std::string untargeted = Render(antiAliased, 0, scratch_ / "untargeted.tga");
