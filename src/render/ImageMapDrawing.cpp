@@ -1,12 +1,12 @@
 // Decals and rotoscopes in views: projecting their corners, the keyed blit of their display
 // bitmaps into a view's render buffer, the rotoscopes' screen rectangles and picking.
 #include "render/ImageMapDrawing.h"
+#include "choreography/Camera.h"
 #include "display/DeviceBitmap.h"
 #include "display/DriverSeam.h"
 #include "display/GABuffer.h"
 #include "display/GADriver.h"
 #include "display/GAObjectRef.h"
-#include "choreography/Camera.h"
 #include "foundation/ViewProjection.h"
 #include "images/BitPlanes.h"
 #include "images/ImageBuffer.h"
