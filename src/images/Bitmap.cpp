@@ -66,6 +66,10 @@ int LoadImageMapFile(const String& name, const ImageSequence& sequence, unsigned
     return kParseDiscard;
 }
 
+ImageBuffer* LoadImportedImage(const String& path) {
+    return LoadImageFile(path, 0, kLoadSizeOnly | kLoadMetadata);
+}
+
 bool ImageFoundElsewhere(const ImageBuffer& image, const String& name) {
     if (image.fileName.IsEmpty() && name.IsEmpty())
         return false;

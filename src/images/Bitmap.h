@@ -67,6 +67,20 @@ bool ImageFoundElsewhere(const ImageBuffer& image, const String& name);
 // none, tells the user "No associated application for [<extension>] files.".
 void OpenImageMapFile(const VeskObject& map);
 
+// The image file an import command chose, loaded for a new map; null when it cannot be loaded.
+ImageBuffer* LoadImportedImage(const String& path);
+
+// A new image map of the kind named after the file and holding its image; null, with nothing
+// made, when the image cannot be loaded.
+template <class Map> std::unique_ptr<Map> NewImportedMap(const String& path) {
+    auto map = std::make_unique<Map>();
+    map->SetName(path);
+    map->image = LoadImportedImage(path);
+    if (!map->image)
+        return nullptr;
+    return map;
+}
+
 // The corners of an image imported into a view: A = (-(w / 2) / 20, (h / 2) / 20), B = -A,
 // in integer divisions.
 void ImportCorners(int width, int height, Vec3& cornerA, Vec3& cornerB);

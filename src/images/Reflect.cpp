@@ -79,15 +79,10 @@ int Reflect::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
 }
 
 Reflect* AddReflectionImage(VeskObject& model, const String& path) {
-    Reflect* map = new Reflect;
-    if (!map)
+    std::unique_ptr<Reflect> made = NewImportedMap<Reflect>(path);
+    if (!made)
         return nullptr;
-    map->SetName(path);
-    map->image = LoadImageFile(path, 0, kLoadSizeOnly | kLoadMetadata);
-    if (!map->image) {
-        delete map;
-        return nullptr;
-    }
+    Reflect* map = made.release();
     map->mapType = 0;
     map->projectionFlags &= ~(kProjectCylindrical | kProjectSpherical);
     map->value = 1.0f;

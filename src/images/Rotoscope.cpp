@@ -3,7 +3,6 @@
 
 #include "foundation/MemoryStream.h"
 #include "images/ImageBuffer.h"
-#include "images/ImageLoader.h"
 #include "images/ImageSettings.h"
 #include "platform/WaitCursor.h"
 
@@ -125,15 +124,10 @@ int Rotoscope::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id)
 }
 
 Rotoscope* AddRotoscopeImage(VeskObject& owner, const String& path) {
-    Rotoscope* rotoscope = new Rotoscope;
-    if (!rotoscope)
+    std::unique_ptr<Rotoscope> made = NewImportedMap<Rotoscope>(path);
+    if (!made)
         return nullptr;
-    rotoscope->SetName(path);
-    rotoscope->image = LoadImageFile(path, 0, kLoadSizeOnly | kLoadMetadata);
-    if (!rotoscope->image) {
-        delete rotoscope;
-        return nullptr;
-    }
+    Rotoscope* rotoscope = made.release();
     CameraLens lens;
     if (owner.GetTypeId() == kTypeCameraOwner || GetCameraLens(owner, lens)) {
         rotoscope->cornerA.x = 0;

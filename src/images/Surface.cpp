@@ -211,15 +211,10 @@ bool Surface::IsMaskTransparent(int x, int y) const {
 }
 
 Surface* AddDecalImage(VeskObject& model, const String& path) {
-    Surface* decal = new Surface;
-    if (!decal)
+    std::unique_ptr<Surface> made = NewImportedMap<Surface>(path);
+    if (!made)
         return nullptr;
-    decal->SetName(path);
-    decal->image = LoadImageFile(path, 0, kLoadSizeOnly | kLoadMetadata);
-    if (!decal->image) {
-        delete decal;
-        return nullptr;
-    }
+    Surface* decal = made.release();
     decal->mapType = kMapColor;
     decal->value = 1.0f;
     ImportCorners(decal->image->width, decal->image->height, decal->cornerA, decal->cornerB);
