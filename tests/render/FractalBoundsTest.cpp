@@ -281,26 +281,6 @@ TEST(FractalBounds, AFractalHitNormalIsTheLeafsFlatNormalAndADisplacementOneTheP
     }
 }
 
-} // namespace
-
-namespace {
-
-// The nearest leaf of all, tried one by one.
-bool NearestOfEveryLeaf(const std::vector<const Quadrangle*>& leaves, const Vec3& origin,
-                        const Vec3& direction, RayHit& nearest) {
-    bool found = false;
-    for (const Quadrangle* leaf : leaves) {
-        RayHit hit;
-        if (leaf->IntersectRay(origin, direction, hit) && hit.t >= kRayNearLimit &&
-            (!found || hit.t < nearest.t)) {
-            nearest = hit;
-            nearest.object = const_cast<Quadrangle*>(leaf);
-            found = true;
-        }
-    }
-    return found;
-}
-
 TEST(FractalBounds, TheNearestHitIsTheNearestOfEveryDisplacedLeaf) {
     const unsigned seed = 20261215;
     SCOPED_TRACE("seed " + std::to_string(seed));

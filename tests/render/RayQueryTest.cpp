@@ -341,22 +341,6 @@ TEST(PatchSplits, SubdivisionStopsAtTheDepthCap) {
     ReleaseSubdivision(broken.FirstChild());
 }
 
-// The nearest leaf of all, tried one by one.
-bool BruteForceNearest(const std::vector<const Quadrangle*>& leaves, const Vec3& origin,
-                       const Vec3& direction, RayHit& nearest) {
-    bool found = false;
-    for (const Quadrangle* leaf : leaves) {
-        RayHit hit;
-        if (leaf->IntersectRay(origin, direction, hit) && hit.t >= kRayNearLimit &&
-            (!found || hit.t < nearest.t)) {
-            nearest = hit;
-            nearest.object = const_cast<Quadrangle*>(leaf);
-            found = true;
-        }
-    }
-    return found;
-}
-
 TEST(RayInvariants, TheNearestHitIsTheNearestOfEveryLeaf) {
     const unsigned seed = 20261214;
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -385,7 +369,7 @@ TEST(RayInvariants, TheNearestHitIsTheNearestOfEveryLeaf) {
         Vec3 origin, direction;
         rays.Next(origin, direction);
         RayHit expected, got;
-        const bool any = BruteForceNearest(leaves, origin, direction, expected);
+        const bool any = NearestOfEveryLeaf(leaves, origin, direction, expected);
         ASSERT_EQ(query.FindNearestHit(origin, direction, got, 1e8f), any ? 1 : 0) << "ray " << i;
         if (!any)
             continue;

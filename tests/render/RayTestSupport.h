@@ -110,6 +110,22 @@ inline std::vector<const Quadrangle*> AllLeaves(Figure& figure, RayQuery& query,
     return leaves;
 }
 
+// The nearest leaf of all, tried one by one.
+inline bool NearestOfEveryLeaf(const std::vector<const Quadrangle*>& leaves, const Vec3& origin,
+                               const Vec3& direction, RayHit& nearest) {
+    bool found = false;
+    for (const Quadrangle* leaf : leaves) {
+        RayHit hit;
+        if (leaf->IntersectRay(origin, direction, hit) && hit.t >= kRayNearLimit &&
+            (!found || hit.t < nearest.t)) {
+            nearest = hit;
+            nearest.object = const_cast<Quadrangle*>(leaf);
+            found = true;
+        }
+    }
+    return found;
+}
+
 // Rays from above a square of `size` at height `height`, aimed down at random points of it.
 struct SeededRays {
     SeededRays(unsigned seed, float size, float height)
