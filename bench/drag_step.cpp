@@ -4,10 +4,10 @@
 // dragged bone is the last one a search meets; it lies in the model of 1 or of all 10
 // documents, so the others search their whole tree in vain.
 #include "app/VeskApp.h"
-#include "app/ui/CVeskDoc.h"
-#include "app/ui/CVeskView.h"
-#include "app/ui/OpenDocuments.h"
-#include "app/ui/ViewBroadcasts.h"
+#include "app/ui/core/CVeskDoc.h"
+#include "app/ui/core/CVeskView.h"
+#include "app/ui/core/OpenDocuments.h"
+#include "app/ui/core/ViewBroadcasts.h"
 #include "display/D3DGADriver.h"
 #include "display/DisplayWindow.h"
 #include "display/GADriver.h"

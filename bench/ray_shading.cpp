@@ -14,6 +14,7 @@
 #include "render/RayScene.h"
 #include "render/RenderInfo.h"
 #include "render/TessellationContext.h"
+#include "support/BenchScenes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -44,7 +45,7 @@ public:
         scene_ = new Chor;
         project_->AppendChild(scene_);
         for (const char* name : {"Floor.mdl", "MirrorBall.mdl", "GlassBall.mdl"}) {
-            String path((std::string(VESK_BENCH_SCENES) + "/" + name).c_str());
+            String path(BenchScenePath(name).c_str());
             FigureCache* model = FindOrLoadModelFile(path, project_->GetObjectsFolder(), false);
             if (!model) {
                 unusable_ = name;

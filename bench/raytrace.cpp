@@ -12,6 +12,7 @@
 #include "render/Quadrangle.h"
 #include "render/RayQuery.h"
 #include "render/RayScene.h"
+#include "support/BenchScenes.h"
 
 #include "support/RayTiming.h"
 
@@ -48,7 +49,7 @@ public:
         project_->AppendChild(scene_);
         for (const char* name : {"Floor.mdl", "MirrorBall.mdl", "GlassBall.mdl", "DecalBall.mdl",
                                  "RippledSheet.mdl"}) {
-            String path((std::string(VESK_BENCH_SCENES) + "/" + name).c_str());
+            String path(BenchScenePath(name).c_str());
             FigureCache* model = FindOrLoadModelFile(path, project_->GetObjectsFolder(), false);
             if (!model) {
                 unusable_ = name;

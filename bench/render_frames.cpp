@@ -21,6 +21,7 @@
 #include "render/RenderFileInfo.h"
 #include "render/RenderFilePanel.h"
 #include "render/ShadowPass.h"
+#include "support/BenchScenes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -61,7 +62,7 @@ public:
             profile_.WriteText(kSection, on, "ON");
         profile_.WriteText(kSection, "File Name", (folder_ / "Reference.tga").string());
 
-        const std::string path = std::string(VESK_BENCH_SCENES) + "/Reference.prj";
+        const std::string path = BenchScenePath("Reference.prj");
         if (!OpenProjectFile(path.c_str()) || !GetCurrentProject())
             return;
         for (VeskObject* child = GetCurrentProject()->GetFirstChild(); child && !scene_;

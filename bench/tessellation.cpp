@@ -12,6 +12,7 @@
 #include "render/ShadeContext.h"
 #include "render/TessellationContext.h"
 #include "render/TriangleConsumer.h"
+#include "support/BenchScenes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -153,7 +154,7 @@ public:
         project_ = CreateProject("Reference Scene");
         for (const char* name : {"Floor.mdl", "MirrorBall.mdl", "GlassBall.mdl", "DecalBall.mdl",
                                  "RippledSheet.mdl"}) {
-            String path((std::string(VESK_BENCH_SCENES) + "/" + name).c_str());
+            String path(BenchScenePath(name).c_str());
             FigureCache* model = FindOrLoadModelFile(path, project_->GetObjectsFolder(), false);
             // The files hold splines only; the patches are found as a first drawing finds them.
             if (model) {

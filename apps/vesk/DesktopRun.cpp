@@ -2,8 +2,8 @@
 #include "DesktopRun.h"
 
 #include "app/EngineSeams.h"
-#include "app/ui/COstrelApp.h"
-#include "app/ui/DesktopHost.h"
+#include "app/ui/core/COstrelApp.h"
+#include "app/ui/core/DesktopHost.h"
 
 #include <QApplication>
 #include <QMainWindow>

@@ -2,6 +2,7 @@
 // written, its spot and sun, and its camera's view.
 #pragma once
 
+#include "BenchScenes.h"
 #include "animation/FigureUpdate.h"
 #include "app/Project.h"
 #include "choreography/Chor.h"
@@ -26,7 +27,7 @@ public:
         scene_ = Chor::ChorWithFlag(false);
         for (const char* name : {"Floor.mdl", "MirrorBall.mdl", "GlassBall.mdl", "DecalBall.mdl",
                                  "RippledSheet.mdl"}) {
-            String path((std::string(VESK_BENCH_SCENES) + "/" + name).c_str());
+            String path(BenchScenePath(name).c_str());
             FigureCache* model = FindOrLoadModelFile(path, project_->GetObjectsFolder(), false);
             if (!model || !Figure::FigureFromCache(model, scene_, true)) {
                 unusable_ = name;

@@ -23,8 +23,7 @@ protected:
     void SetUp() override {
         host_ = &FreshHost();
         fs::copy_file(TestDataPath("app/Actions.prj"), scratch_ / "Actions.prj");
-        fs::copy_file(fs::path(VESK_TEST_DATA_DIR) / "../../examples/Walk.act",
-                      scratch_ / "Walk.act");
+        fs::copy_file(ExamplePath("Walk.act"), scratch_ / "Walk.act");
         // An old time stamp, so that a rewrite of the file shows.
         fs::last_write_time(scratch_ / "Walk.act", fs::file_time_type::clock::now() - 1h);
     }

@@ -229,7 +229,7 @@ TEST_F(CameraFileTest, AShortcutSectionInTheObjectsFolderMakesNothing) {
 }
 
 TEST_F(CameraFileTest, ACameraAmongAModelsBonesComesBackFromTheModelFileAndIsPlacedWithIt) {
-    std::string model = ReadWholeFile(fs::path(VESK_TEST_DATA_DIR) / "../../examples/Box.mdl");
+    std::string model = ReadWholeFile(ExamplePath("Box.mdl"));
     std::string section =
         "[CAMERA]\r\nName=Lens\r\nType=PERSPECTIVE\r\nBackgroundColor=0 0 0 0\r\n"
         "FocalLength=24\r\nFocalDistance=600\r\nAperture=0\r\nFogDistance=0\r\n"

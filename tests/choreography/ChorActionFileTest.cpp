@@ -31,8 +31,7 @@ protected:
         host_ = &FreshHost();
         fs::create_directories(scratch_ / "tests/data/choreography");
         fs::create_directories(scratch_ / "examples");
-        fs::copy_file(fs::path(VESK_TEST_DATA_DIR) / "../../examples/Box.mdl",
-                      scratch_ / "examples/Box.mdl");
+        fs::copy_file(ExamplePath("Box.mdl"), scratch_ / "examples/Box.mdl");
         fixture_ = ReadWholeFile(TestDataPath("choreography/Keyed.cho"));
         projectFixture_ = ReadWholeFile(TestDataPath("choreography/Keyed.prj"));
         WriteWholeFile(Prj(), projectFixture_);

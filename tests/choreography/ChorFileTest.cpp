@@ -30,8 +30,7 @@ protected:
             fs::copy_file(TestDataPath(std::string("choreography/") + name), scratch_ / name);
         fs::create_directory(scratch_ / "Scenes");
         fs::copy_file(TestDataPath("choreography/Scenes/Stage.cho"), Cho());
-        fs::copy_file(fs::path(VESK_TEST_DATA_DIR) / "../../examples/Box.mdl",
-                      scratch_ / "Box.mdl");
+        fs::copy_file(ExamplePath("Box.mdl"), scratch_ / "Box.mdl");
         // An old time stamp, so that a rewrite of the file shows.
         fs::last_write_time(Cho(), fs::file_time_type::clock::now() - 1h);
     }

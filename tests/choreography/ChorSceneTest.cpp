@@ -193,7 +193,7 @@ TEST_F(ChorSceneTest, NewModelPlacesAModelWithItsFirstBone) {
 TEST_F(ChorSceneTest, ImportModelPlacesTheChosenModelAndCancelChangesNothing) {
     EXPECT_EQ(chor_->ImportModel(), nullptr);
     EXPECT_EQ(chor_->GetFirstChild(), nullptr);
-    const fs::path box = fs::path(VESK_TEST_DATA_DIR) / "../../examples/Box.mdl";
+    const fs::path box = ExamplePath("Box.mdl");
     host_->ScriptFileDialogAnswer(box.string());
     Figure* figure = chor_->ImportModel();
     ASSERT_TRUE(figure);

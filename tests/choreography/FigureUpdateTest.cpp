@@ -232,7 +232,7 @@ protected:
         project = CreateProject("Boxes");
         scene = Chor::ChorWithFlag(true);
         project->AppendChild(scene);
-        String path((std::filesystem::path(VESK_TEST_DATA_DIR) / "../../examples/Box.mdl").c_str());
+        String path((ExamplePath("Box.mdl")).c_str());
         model = FindOrLoadModelFile(path, project->GetObjectsFolder(), false);
         ASSERT_TRUE(model);
         ASSERT_EQ(model->FindPatches(), 1);

@@ -74,10 +74,6 @@ RendererResult RunRenderer(const std::vector<std::string>& arguments, int signal
     return result;
 }
 
-std::filesystem::path ExamplePath(const std::string& name) {
-    return std::filesystem::path(VESK_EXAMPLES_DIR) / name;
-}
-
 std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder))

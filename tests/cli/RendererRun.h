@@ -23,7 +23,6 @@ RendererResult RunRenderer(const std::vector<std::string>& arguments, int signal
                            int signal = 0, int times = 1);
 
 // The path of a bundled example file.
-std::filesystem::path ExamplePath(const std::string& name);
 
 // The names of the files in the folder, sorted.
 std::vector<std::string> FilesIn(const std::filesystem::path& folder);

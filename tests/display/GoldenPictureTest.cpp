@@ -1,6 +1,7 @@
 // The golden pictures of display lists, pixel for pixel, drawn by one thread and by several.
 // VESK_WRITE_DISPLAY_GOLDEN=1 writes them instead (tests/data/display/make_golden.sh).
 #include "GoldenPictures.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@
 namespace {
 
 std::string GoldenPath(const std::string& name) {
-    return std::string(VESK_TEST_DATA_DIR) + "/display/" + name + ".ppm";
+    return TestDataPath("display/" + name + ".ppm").string();
 }
 
 std::vector<std::uint32_t> Draw(const GoldenPicture& picture, int threads) {

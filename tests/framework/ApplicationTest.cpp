@@ -7,10 +7,10 @@
 
 #include "app/Project.h"
 #include "app/SchemeItems.h"
-#include "app/ui/COstrelApp.h"
-#include "app/ui/CVeskView.h"
-#include "app/ui/DesktopHost.h"
-#include "app/ui/DocumentTemplates.h"
+#include "app/ui/core/COstrelApp.h"
+#include "app/ui/core/CVeskView.h"
+#include "app/ui/core/DesktopHost.h"
+#include "app/ui/core/DocumentTemplates.h"
 #include "display/D3DGADriver.h"
 #include "display/DisplayDeviceSource.h"
 #include "framework/CMenu.h"
@@ -40,7 +40,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kStudio = fs::path(VESK_EXAMPLES_DIR) / "Studio.prj";
+const fs::path kStudio = ExamplePath("Studio.prj");
 constexpr const char* kDriverFailed =
     "Graphics assistance initialization failed.\nTry a different driver or screen resolution.";
 
@@ -219,7 +219,7 @@ TEST_F(ApplicationTest, AModelOnTheCommandLineOpensAndThenTheLastProject) {
     std::unique_ptr<Run> run;
     {
         ModalScript script; // nothing is asked: the reopening replaces the model's new project
-        run = Start((fs::path(VESK_EXAMPLES_DIR) / "Box.mdl").string());
+        run = Start(ExamplePath("Box.mdl").string());
     }
     const auto& texts = run->host.StatusTexts();
     EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const std::string& text) {

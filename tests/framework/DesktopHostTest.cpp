@@ -4,7 +4,7 @@
 #include "ModalScript.h"
 #include "TestSupport.h"
 
-#include "app/ui/DesktopHost.h"
+#include "app/ui/core/DesktopHost.h"
 #include "foundation/Interrupts.h"
 #include "foundation/ShellMessages.h"
 #include "foundation/VeskObject.h"

@@ -19,7 +19,7 @@ TEST(DesktopProgramTest, AScreenshotOfTheExampleProjectShowsTheWindow) {
     const fs::path picture = output / "Studio.png";
     bool ok = false;
     RunProgram({VESK_PROGRAM, "--screenshot", picture.string(), "--profile",
-                (output / "profile.ini").string(), VESK_EXAMPLES_DIR "/Studio.prj"},
+                (output / "profile.ini").string(), ExamplePath("Studio.prj").string()},
                ok);
     ASSERT_TRUE(ok);
     QImage image(QString::fromStdString(picture.string()));

@@ -4,9 +4,9 @@
 
 #include "app/Project.h"
 #include "app/VeskApp.h"
-#include "app/ui/CVeskDoc.h"
-#include "app/ui/CVeskView.h"
-#include "app/ui/OpenDocuments.h"
+#include "app/ui/core/CVeskDoc.h"
+#include "app/ui/core/CVeskView.h"
+#include "app/ui/core/OpenDocuments.h"
 #include "framework/CDocTemplate.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"

@@ -4,8 +4,8 @@
 
 #include "app/Project.h"
 #include "app/VeskApp.h"
-#include "app/ui/CMainFrame.h"
-#include "app/ui/CommandIds.h"
+#include "app/ui/core/CommandIds.h"
+#include "app/ui/frame/CMainFrame.h"
 #include "foundation/ProfileHelpers.h"
 #include "platform/Profile.h"
 

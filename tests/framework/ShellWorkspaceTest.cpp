@@ -3,12 +3,12 @@
 
 #include "app/Project.h"
 #include "app/VeskApp.h"
-#include "app/ui/CMainFrame.h"
-#include "app/ui/CVeskDoc.h"
-#include "app/ui/CVeskView.h"
-#include "app/ui/CommandIds.h"
-#include "app/ui/OpenDocuments.h"
-#include "app/ui/ShellWorkspace.h"
+#include "app/ui/core/CVeskDoc.h"
+#include "app/ui/core/CVeskView.h"
+#include "app/ui/core/CommandIds.h"
+#include "app/ui/core/OpenDocuments.h"
+#include "app/ui/core/ShellWorkspace.h"
+#include "app/ui/frame/CMainFrame.h"
 #include "foundation/VeskObject.h"
 #include "platform/Profile.h"
 

@@ -3,9 +3,9 @@
 #include "TestSupport.h"
 
 #include "app/VeskApp.h"
-#include "app/ui/CMainFrame.h"
-#include "app/ui/CVeskStatusBar.h"
-#include "app/ui/CommandIds.h"
+#include "app/ui/core/CommandIds.h"
+#include "app/ui/frame/CMainFrame.h"
+#include "app/ui/frame/CVeskStatusBar.h"
 #include "platform/Profile.h"
 #include "platform/ShellMessages.h"
 

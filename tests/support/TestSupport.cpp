@@ -16,6 +16,10 @@ std::filesystem::path TestDataPath(const std::string& relative) {
     return std::filesystem::path(VESK_TEST_DATA_DIR) / relative;
 }
 
+std::filesystem::path ExamplePath(const std::string& name) {
+    return std::filesystem::path(VESK_EXAMPLES_DIR) / name;
+}
+
 ScratchFolder::ScratchFolder() {
     static std::atomic<int> counter{0};
     path_ = std::filesystem::temp_directory_path() /

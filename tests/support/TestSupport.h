@@ -10,6 +10,9 @@
 // The path of a file under tests/data/.
 std::filesystem::path TestDataPath(const std::string& relative);
 
+// The path of a file under examples/.
+std::filesystem::path ExamplePath(const std::string& name);
+
 // A fresh, empty folder under the system's temporary folder, removed when the object ends.
 class ScratchFolder {
 public:

@@ -1,7 +1,7 @@
 // The context menu of the views.
-#include "app/ui/ViewContextMenu.h"
+#include "app/ui/core/ViewContextMenu.h"
 
-#include "app/ui/CVeskDoc.h"
+#include "app/ui/core/CVeskDoc.h"
 #include "framework/CMenu.h"
 #include "render/RenderInfo.h"
 

@@ -1,5 +1,5 @@
 // The document templates of the application and the project template's open.
-#include "app/ui/DocumentTemplates.h"
+#include "app/ui/core/DocumentTemplates.h"
 
 #include "app/CommandLineDocument.h"
 #include "app/Project.h"

@@ -1,12 +1,12 @@
 // The base of every interactive view of the program: its life, drawing and presents.
-#include "app/ui/CVeskView.h"
+#include "app/ui/core/CVeskView.h"
 
 #include "app/DirtyRects.h"
 #include "app/Project.h"
 #include "app/SchemeItems.h"
 #include "app/VeskApp.h"
-#include "app/ui/CVeskDoc.h"
-#include "app/ui/OpenDocuments.h"
+#include "app/ui/core/CVeskDoc.h"
+#include "app/ui/core/OpenDocuments.h"
 #include "choreography/Chor.h"
 #include "display/GABuffer.h"
 #include "display/GADriver.h"

@@ -1,14 +1,14 @@
 // The commands every view answers first: the command modes, the grid, redraws, the frame
 // number's edit, closing all windows, and the status panes of pan, angles and zoom.
-#include "app/ui/CVeskView.h"
-#include "app/ui/CommandIds.h"
+#include "app/ui/core/CVeskView.h"
+#include "app/ui/core/CommandIds.h"
 
 #include "app/CommandModeContainer.h"
 #include "app/VeskApp.h"
-#include "app/ui/CMainFrame.h"
-#include "app/ui/CVeskDoc.h"
-#include "app/ui/OpenDocuments.h"
-#include "app/ui/ViewCursors.h"
+#include "app/ui/core/CVeskDoc.h"
+#include "app/ui/core/OpenDocuments.h"
+#include "app/ui/core/ViewCursors.h"
+#include "app/ui/frame/CMainFrame.h"
 #include "framework/CControlBar.h"
 #include "platform/HostServices.h"
 #include "render/RenderInfo.h"

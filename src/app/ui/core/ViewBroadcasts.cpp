@@ -1,10 +1,10 @@
 // Changes of an object reach the views.
-#include "app/ui/ViewBroadcasts.h"
+#include "app/ui/core/ViewBroadcasts.h"
 
 #include "app/DirtyRects.h"
-#include "app/ui/CVeskDoc.h"
-#include "app/ui/CVeskView.h"
-#include "app/ui/OpenDocuments.h"
+#include "app/ui/core/CVeskDoc.h"
+#include "app/ui/core/CVeskView.h"
+#include "app/ui/core/OpenDocuments.h"
 #include "framework/CView.h"
 #include "render/RenderInfo.h"
 

@@ -1,12 +1,12 @@
 // The workspace answered by the open documents and their views; what it is asked is recorded
 // as well, as the headless workspace records it.
-#include "app/ui/ShellWorkspace.h"
+#include "app/ui/core/ShellWorkspace.h"
 
-#include "app/ui/CMainFrame.h"
-#include "app/ui/CVeskDoc.h"
-#include "app/ui/CVeskView.h"
-#include "app/ui/OpenDocuments.h"
-#include "app/ui/ViewBroadcasts.h"
+#include "app/ui/core/CVeskDoc.h"
+#include "app/ui/core/CVeskView.h"
+#include "app/ui/core/OpenDocuments.h"
+#include "app/ui/core/ViewBroadcasts.h"
+#include "app/ui/frame/CMainFrame.h"
 #include "display/GABuffer.h"
 #include "render/RenderInfo.h"
 

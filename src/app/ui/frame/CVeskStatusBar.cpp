@@ -1,5 +1,5 @@
 // Owner-drawn status panes.
-#include "app/ui/CVeskStatusBar.h"
+#include "app/ui/frame/CVeskStatusBar.h"
 
 #include <QPainter>
 

@@ -1,9 +1,9 @@
 // Document windows of the program.
-#include "app/ui/CChildFrame.h"
+#include "app/ui/frame/CChildFrame.h"
 
-#include "app/ui/CMainFrame.h"
-#include "app/ui/CVeskDoc.h"
-#include "app/ui/CVeskView.h"
+#include "app/ui/core/CVeskDoc.h"
+#include "app/ui/core/CVeskView.h"
+#include "app/ui/frame/CMainFrame.h"
 #include "foundation/VeskObject.h"
 #include "platform/ShellMessages.h"
 #include "render/RenderInfo.h"

@@ -3,9 +3,9 @@
 // a window's font, and the message queue that holds input back during long operations.
 #pragma once
 
-#include "app/ui/InputCapture.h"
-#include "app/ui/ProjectTreeControl.h"
-#include "app/ui/ShellWorkspace.h"
+#include "app/ui/core/InputCapture.h"
+#include "app/ui/core/ShellWorkspace.h"
+#include "app/ui/project/ProjectTreeControl.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 // The list of open documents and the walks over it.
-#include "app/ui/OpenDocuments.h"
+#include "app/ui/core/OpenDocuments.h"
 
-#include "app/ui/CVeskDoc.h"
+#include "app/ui/core/CVeskDoc.h"
 #include "choreography/ObjectCache.h"
 #include "choreography/ScriptObject.h"
 #include "framework/CDocTemplate.h"

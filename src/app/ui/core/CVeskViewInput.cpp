@@ -1,13 +1,13 @@
 // The view's mouse, keys and cursors: the drags of the command modes, the context menu, and
 // the cursor of the mode under the mouse. Keys and buttons are read from the host when used.
-#include "app/ui/CVeskView.h"
+#include "app/ui/core/CVeskView.h"
 
 #include "app/CommandModeContainer.h"
 #include "app/Project.h"
 #include "app/VeskApp.h"
-#include "app/ui/CMainFrame.h"
-#include "app/ui/ViewContextMenu.h"
-#include "app/ui/ViewCursors.h"
+#include "app/ui/core/ViewContextMenu.h"
+#include "app/ui/core/ViewCursors.h"
+#include "app/ui/frame/CMainFrame.h"
 #include "foundation/Interrupts.h"
 #include "foundation/VeskObject.h"
 #include "framework/CControlBar.h"

@@ -1,5 +1,5 @@
 // Holding user input back while long operations poll for it.
-#include "app/ui/InputCapture.h"
+#include "app/ui/core/InputCapture.h"
 
 #include "framework/VirtualKeys.h"
 #include "platform/UserInterfaceThread.h"

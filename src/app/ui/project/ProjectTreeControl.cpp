@@ -1,5 +1,5 @@
 // The project tree's items in a tree widget.
-#include "app/ui/ProjectTreeControl.h"
+#include "app/ui/project/ProjectTreeControl.h"
 
 #include "app/Project.h"
 #include "foundation/VeskObject.h"

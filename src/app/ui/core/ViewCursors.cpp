@@ -1,6 +1,6 @@
 // The program's own cursors, drawn as a black figure with a white rim so that they show on any
 // background.
-#include "app/ui/ViewCursors.h"
+#include "app/ui/core/ViewCursors.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,5 +1,5 @@
 // The program's menus by resource id.
-#include "app/ui/CommandIds.h"
+#include "app/ui/core/CommandIds.h"
 #include "framework/CMDIFrameWnd.h"
 #include "framework/MenuResource.h"
 

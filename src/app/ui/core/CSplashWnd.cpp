@@ -1,5 +1,5 @@
 // The start-up window.
-#include "app/ui/CSplashWnd.h"
+#include "app/ui/core/CSplashWnd.h"
 
 #include "platform/ShellMessages.h"
 

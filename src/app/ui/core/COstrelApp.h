@@ -5,7 +5,7 @@
 #pragma once
 
 #include "app/VeskApp.h"
-#include "app/ui/CMainFrame.h"
+#include "app/ui/frame/CMainFrame.h"
 #include "framework/CDocTemplate.h"
 #include "framework/CommandTarget.h"
 

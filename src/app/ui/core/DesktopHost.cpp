@@ -1,7 +1,7 @@
 // The desktop program's host services on Qt Widgets.
-#include "app/ui/DesktopHost.h"
+#include "app/ui/core/DesktopHost.h"
 
-#include "app/ui/CMainFrame.h"
+#include "app/ui/frame/CMainFrame.h"
 #include "framework/FileFilters.h"
 #include "platform/UserInterfaceThread.h"
 

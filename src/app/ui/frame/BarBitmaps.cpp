@@ -1,5 +1,5 @@
 // Button and pane pictures: small tiles, each with a mark of its command.
-#include "app/ui/BarBitmaps.h"
+#include "app/ui/frame/BarBitmaps.h"
 
 #include <QFont>
 #include <QPainter>

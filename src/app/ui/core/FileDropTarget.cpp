@@ -1,5 +1,5 @@
 // Opening dropped files.
-#include "app/ui/FileDropTarget.h"
+#include "app/ui/core/FileDropTarget.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

@@ -1,8 +1,8 @@
 // The recent-project items of the Project menu.
-#include "app/ui/RecentProjectMenu.h"
+#include "app/ui/project/RecentProjectMenu.h"
 
 #include "app/RecentFileList.h"
-#include "app/ui/COstrelApp.h"
+#include "app/ui/core/COstrelApp.h"
 #include "framework/CMDIFrameWnd.h"
 #include "framework/CMenu.h"
 

@@ -1,5 +1,5 @@
 // The program's accelerator tables by resource id.
-#include "app/ui/CommandIds.h"
+#include "app/ui/core/CommandIds.h"
 #include "framework/Accelerators.h"
 
 #include <Qt>

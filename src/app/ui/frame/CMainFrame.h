@@ -4,7 +4,7 @@
 // tool tips with their keys, the keyframing and manipulator options, and what closing saves.
 #pragma once
 
-#include "app/ui/CVeskStatusBar.h"
+#include "app/ui/frame/CVeskStatusBar.h"
 #include "foundation/ProfileHelpers.h"
 #include "framework/CControlBar.h"
 #include "framework/CMDIFrameWnd.h"
