@@ -4,6 +4,7 @@
 
 #include "TestSupport.h"
 
+#include "StreamText.h"
 #include "animation/ActionCache.h"
 #include "animation/ActionCacheContainer.h"
 #include "app/Project.h"
@@ -13,10 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-
-inline std::string TextOf(const MemoryStream& stream) {
-    return std::string(stream.Data(), stream.Size());
-}
 
 // Lines given with "\n" as the files hold them, with "\r\n".
 inline std::string Crlf(const std::string& text) {

@@ -1,6 +1,7 @@
 // A small channel of three named slots for the tests of keyed values, with a section of its own.
 #pragma once
 
+#include "StreamText.h"
 #include "animation/Channel.h"
 #include "foundation/MemoryPool.h"
 #include "foundation/MemoryStream.h"
@@ -32,12 +33,3 @@ public:
     static inline const String kNames[3] = {String("X"), String("Y"), String("Z")};
     static constexpr float kDefaults[3] = {0, 100, 5};
 };
-
-inline std::string TextOf(const MemoryStream& stream) {
-    return std::string(stream.Data(), stream.Size());
-}
-
-inline void ReadFrom(MemoryStream& stream, const std::string& text) {
-    stream.SetText(text.data(), text.size(), VeskStream::kRead);
-    stream.Open(VeskStream::kRead);
-}

@@ -1,5 +1,6 @@
 // The memory stream's bytes, lines and words, and how it grows.
 #include "foundation/MemoryStream.h"
+#include "StreamText.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,6 @@ namespace {
 
 using namespace std::string_literals;
 
-std::string Contents(const MemoryStream& stream) {
-    return std::string(stream.Data() ? stream.Data() : "", stream.Size());
-}
-
 std::vector<std::string> Lines(const std::string& text) {
     MemoryStream stream;
     stream.SetText(text.data(), text.size(), VeskStream::kRead);
@@ -22,7 +19,7 @@ std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     MemoryStream line;
     while (stream.GetLine(line))
-        lines.push_back(Contents(line));
+        lines.push_back(TextOf(line));
     return lines;
 }
 
@@ -44,7 +41,7 @@ TEST(MemoryStream, LineStreamsTakeTheModeWithoutAppend) {
     ASSERT_TRUE(stream.GetLine(line));
     EXPECT_EQ(line.GetMode(), VeskStream::kRead | VeskStream::kBinary);
     EXPECT_EQ(line.Tell(), 0);
-    EXPECT_EQ(Contents(line), "A=1");
+    EXPECT_EQ(TextOf(line), "A=1");
 }
 
 TEST(MemoryStream, WordsStartAfterALeadingSeparator) {
@@ -87,14 +84,14 @@ TEST(MemoryStream, WritesReplaceExtendAndFillGaps) {
     stream.Write("ab", 2);
     stream.Seek(1, VeskStream::kFromStart);
     stream.Write("XY", 2);
-    EXPECT_EQ(Contents(stream), "aXY");
+    EXPECT_EQ(TextOf(stream), "aXY");
 
     // A reused block must not show its old bytes in a gap left by a seek past the end.
     stream.SetText("0123456789", 10, 0);
     stream.SetText("ab", 2, 0);
     stream.Seek(3, VeskStream::kFromCurrent);
     stream.Write("Z", 1);
-    EXPECT_EQ(Contents(stream), "ab\0\0\0Z"s);
+    EXPECT_EQ(TextOf(stream), "ab\0\0\0Z"s);
 
     stream.Seek(-1, VeskStream::kFromEnd);
     EXPECT_EQ(stream.Tell(), 5);
@@ -108,17 +105,17 @@ TEST(MemoryStream, OpenKeepsAppendsOrEmpties) {
     stream.Write("abc", 3);
     stream.Open(VeskStream::kAppend);
     stream.Write("de", 2);
-    EXPECT_EQ(Contents(stream), "abcde");
+    EXPECT_EQ(TextOf(stream), "abcde");
     stream.Open(VeskStream::kRead);
     EXPECT_EQ(stream.Tell(), 0);
-    EXPECT_EQ(Contents(stream), "abcde");
+    EXPECT_EQ(TextOf(stream), "abcde");
     stream.Open(0);
     EXPECT_EQ(stream.Size(), 0u);
     EXPECT_EQ(stream.Tell(), 0);
 
     stream.SetText("x", 1, VeskStream::kAppend);
     stream.SetText("y", 1, VeskStream::kAppend);
-    EXPECT_EQ(Contents(stream), "xy");
+    EXPECT_EQ(TextOf(stream), "xy");
 }
 
 // Copying the whole block on every extending write made large buffers quadratic.

@@ -1,5 +1,6 @@
 // The typed values of the tagged stream in both encodings, keyword searches, the ICON section
 // and the readers' behaviour on truncated data, all over memory streams.
+#include "StreamText.h"
 #include "foundation/IconImage.h"
 #include "foundation/Matrix.h"
 #include "foundation/MemoryStream.h"
@@ -13,10 +14,6 @@
 namespace {
 
 using namespace std::string_literals;
-
-std::string Contents(const MemoryStream& stream) {
-    return std::string(stream.Data() ? stream.Data() : "", stream.Size());
-}
 
 // A stream holding `bytes`, open for reading in the given encoding.
 void Fill(MemoryStream& stream, const std::string& bytes, std::uint32_t encoding = 0) {
@@ -245,7 +242,7 @@ TEST(VeskStream, TypedValuesInBothEncodings) {
             MemoryStream stream;
             stream.Open(encoding);
             c.write(stream);
-            EXPECT_EQ(Contents(stream), encoding ? c.binary : c.text);
+            EXPECT_EQ(TextOf(stream), encoding ? c.binary : c.text);
             stream.Open(VeskStream::kRead | encoding);
             c.readBack(stream);
             EXPECT_FALSE(stream.IsFailed());
@@ -262,8 +259,8 @@ TEST(VeskStream, ProjectLinesInBothEncodings) {
         stream.Open(encoding);
         stream.WriteHeader(Header(1350)).WriteLineEnd();
         stream.WriteLabel(Label(21)).WriteBool(true).WriteLineEnd();
-        EXPECT_EQ(Contents(stream), encoding ? "\x46\x05\x00\x00\r\n\x15\x00\x00\x00\x01\r\n"s
-                                             : "[PROJECT]\r\nExpanded=TRUE\r\n"s);
+        EXPECT_EQ(TextOf(stream), encoding ? "\x46\x05\x00\x00\r\n\x15\x00\x00\x00\x01\r\n"s
+                                           : "[PROJECT]\r\nExpanded=TRUE\r\n"s);
     }
 }
 
@@ -271,7 +268,7 @@ TEST(VeskStream, FloatsAreRoundedToSixDigits) {
     MemoryStream stream;
     stream.WriteFloat(1234567.0f).WriteSpace().WriteFloat(3.14159265f).WriteSpace();
     stream.WriteFloat(1e6f).WriteSpace().WriteFloat(1.0e-5f);
-    EXPECT_EQ(Contents(stream), "1.23457e+006 3.14159 1e+006 1e-005");
+    EXPECT_EQ(TextOf(stream), "1.23457e+006 3.14159 1e+006 1e-005");
 }
 
 TEST(VeskStream, TextNumbersReadAsTheRuntimeConversionGives) {
@@ -492,7 +489,7 @@ TEST(VeskStream, IconSectionInText) {
     IconImage icon = PatternIcon();
     MemoryStream stream;
     stream.WriteIcon(icon);
-    std::string text = Contents(stream);
+    std::string text = TextOf(stream);
     ASSERT_EQ(text.size(), 8 + 32 * 194 + 11u);
     EXPECT_EQ(text.substr(0, 8), "[ICON]\r\n");
     EXPECT_EQ(text.substr(8, 12), "000000161d24");
@@ -522,7 +519,7 @@ TEST(VeskStream, IconSectionInBinary) {
     MemoryStream stream;
     stream.Open(VeskStream::kBinary);
     stream.WriteIcon(icon);
-    std::string bytes = Contents(stream);
+    std::string bytes = TextOf(stream);
     ASSERT_EQ(bytes.size(), 4 + 6144 + 4u);
     EXPECT_EQ(bytes.substr(0, 4), "\x1A\x00\x00\x00"s);
     EXPECT_EQ(bytes.substr(4 + 6144), "\x1B\x00\x00\x00"s);
@@ -573,7 +570,7 @@ TEST(VeskStream, LongLinesAreReadWhole) {
     Fill(stream, longLine + "\r\n" + labelLine + "\r\n[B]\r\n");
     MemoryStream line;
     ASSERT_TRUE(stream.GetLine(line));
-    EXPECT_EQ(Contents(line), longLine);
+    EXPECT_EQ(TextOf(line), longLine);
     EXPECT_FALSE(line.AtHeader());
     ASSERT_TRUE(stream.GetLine(line));
     Label label;

@@ -1,5 +1,6 @@
 // Documents without windows: templates and their texts, the open-document list and its walks,
 // Close All Windows, and the way a command travels from the view to the application.
+#include "PlainObject.h"
 #include "TestSupport.h"
 
 #include "app/Project.h"
@@ -23,11 +24,6 @@ namespace {
 constexpr const char* kModelText =
     "Model\nModel\nModel\nModel Files (*.mdl)\n.MDL\nModel.Document\nModel Document\nMODL\nMODL "
     "Files";
-
-class PlainObject : public VeskObject {
-public:
-    int GetTypeId() const override { return 0; }
-};
 
 // A document that edits one object and records its closing.
 class EditingDoc : public CVeskDoc {

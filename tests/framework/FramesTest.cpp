@@ -1,6 +1,7 @@
 // Document windows in the main frame off screen: captions with window numbers, view angles and
 // modified marks, closing, the route a command takes through the frames, menus by resource id
 // with their update handlers, and keys bound to commands.
+#include "PlainObject.h"
 #include "TestSupport.h"
 
 #include "app/Project.h"
@@ -32,11 +33,6 @@
 
 namespace {
 
-class PlainObject : public VeskObject {
-public:
-    int GetTypeId() const override { return 0; }
-};
-
 class RootDoc : public CVeskDoc {
 public:
     explicit RootDoc(VeskObject* root) { rootObject = root; }
@@ -45,7 +41,7 @@ public:
 };
 
 // Records what its tip shows when a tip is asked for.
-class TipButton : public QToolButton {
+class TipRecordingButton : public QToolButton {
 public:
     std::string shown;
 
@@ -266,7 +262,7 @@ TEST_F(FramesTest, TheFrameNumberEditSetsTheActiveDocumentsTime) {
 }
 
 TEST_F(FramesTest, ControlsOfABarTakeTheirTipFromTheFrame) {
-    auto* button = new TipButton;
+    auto* button = new TipRecordingButton;
     CControlBar::SetControlId(button, kCommandFrameNumber);
     main->FrameBar().setWidget(button);
     EXPECT_EQ(main->FrameBar().GetDlgItem(kCommandFrameNumber), button);

@@ -24,7 +24,7 @@
 namespace {
 
 // Records the tip requests that reach it.
-class TipButton : public QToolButton {
+class TipAskedButton : public QToolButton {
 public:
     bool asked = false;
 
@@ -225,7 +225,7 @@ TEST_F(MainFrameTest, ToolTipsOffSilencesOnlyTheFrameAndPropertiesBars) {
         EXPECT_FALSE(main.StandardBar().FindButton(57601)->toolTip().isEmpty());
 
         // A control inside the Frame bar hears tip requests only with the setting on.
-        auto* button = new TipButton;
+        auto* button = new TipAskedButton;
         main.FrameBar().setWidget(button);
         QHelpEvent request(QEvent::ToolTip, QPoint(2, 2), QPoint(2, 2));
         QApplication::sendEvent(button, &request);

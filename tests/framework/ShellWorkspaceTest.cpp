@@ -1,4 +1,5 @@
 // The workspace that engine code calls, answered by the open documents and their views.
+#include "PlainObject.h"
 #include "TestSupport.h"
 
 #include "app/Project.h"
@@ -17,11 +18,6 @@
 #include <memory>
 
 namespace {
-
-class PlainObject : public VeskObject {
-public:
-    int GetTypeId() const override { return 0; }
-};
 
 class CountingView : public CVeskView {
 public:

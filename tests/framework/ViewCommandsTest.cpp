@@ -79,7 +79,7 @@ public:
     std::string name;
 };
 
-class PlainObject : public VeskObject {
+class CommandObject : public VeskObject {
 public:
     int GetTypeId() const override { return 0; }
     int GetDefaultCommand() const override { return defaultCommand; }
@@ -301,7 +301,7 @@ TEST_F(ViewCommandsTest, TheMenuKeyOpensTheMenuAtTheLastMousePointAndShiftResets
 TEST_F(ViewCommandsTest, ADoubleClickRunsTheCurrentObjectsDefaultCommandInViewsThatTakeThem) {
     Project project;
     SetCurrentProject(&project);
-    PlainObject object;
+    CommandObject object;
     object.defaultCommand = 32903;
     project.SetCurrentObject(&object);
 
@@ -482,7 +482,7 @@ private:
 };
 
 TEST_F(WorkspaceViewsTest, SelectionReachesTheActiveViewFirstAndReleaseEveryView) {
-    PlainObject shown, other;
+    CommandObject shown, other;
     CVeskDoc holding, elsewhere;
     holding.rootObject = &shown;
     elsewhere.rootObject = &other;

@@ -1,5 +1,6 @@
 // A view in a real window off screen: "Error" without a buffer, buffers made at the first
 // resize, and the rectangles its presents hand to the window.
+#include "PlainObject.h"
 #include "TestDisplayDriver.h"
 #include "TestSupport.h"
 
@@ -154,11 +155,6 @@ TEST_F(ViewTest, EveryFullDrawPresentsTheAxisCornerAgain) {
     ASSERT_EQ(view.recorder.shown.size(), 1u);
     EXPECT_TRUE(SameRect(view.recorder.shown[0], {0, 40, 60, 100}));
 }
-
-class PlainObject : public VeskObject {
-public:
-    int GetTypeId() const override { return 0; }
-};
 
 // A drag step over an object reaches the views of the documents that hold it, and no others.
 TEST_F(ViewTest, ADragStepBroadcastReachesEveryViewOfTheDocumentsHoldingTheObject) {

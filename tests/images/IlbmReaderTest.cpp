@@ -47,7 +47,7 @@ std::string TwoPixelForm(const std::string& colourMap, int transparent = 0) {
                      Chunk("BODY", std::string("\x80\0", 2)));
 }
 
-int Read(const std::string& bytes, ImageBuffer& image, unsigned flags = kLoadUnpacked) {
+int ReadIlbm(const std::string& bytes, ImageBuffer& image, unsigned flags = kLoadUnpacked) {
     return ReadFromMemory(ReadIlbmFile, bytes, image, flags);
 }
 
@@ -62,7 +62,7 @@ TEST(IlbmReaderTest, ThirtyTwoPlanesMakeRedGreenBlueAndAlpha) {
         body += '\0';
     }
     ImageBuffer image;
-    ASSERT_EQ(Read(Group("FORM", "ILBM", Bmhd(2, 1, 32, 0) + Chunk("BODY", body)), image, 0),
+    ASSERT_EQ(ReadIlbm(Group("FORM", "ILBM", Bmhd(2, 1, 32, 0) + Chunk("BODY", body)), image, 0),
               kImageLoadOk);
     EXPECT_EQ(image.channels, 4);
     EXPECT_EQ(image.GetPixel(0, 0), values[0]);
@@ -72,20 +72,21 @@ TEST(IlbmReaderTest, ThirtyTwoPlanesMakeRedGreenBlueAndAlpha) {
 TEST(IlbmReaderTest, GroupsAroundTheForm) {
     std::string form = TwoPixelForm(Cmap(2));
     ImageBuffer inCat;
-    ASSERT_EQ(Read(Group("CAT ", "ILBM", Group("LIST", "ILBM", "") + form), inCat), kImageLoadOk);
+    ASSERT_EQ(ReadIlbm(Group("CAT ", "ILBM", Group("LIST", "ILBM", "") + form), inCat),
+              kImageLoadOk);
     EXPECT_EQ(inCat.GetPixel(0, 0), 0xFF030201u);
 
     // A LIST at the top and a FORM of another kind read as success without pixels.
     for (const std::string& bytes : {Group("LIST", "ILBM", form), Group("FORM", "8SVX", "")}) {
         ImageBuffer image;
-        EXPECT_EQ(Read(bytes, image), kImageLoadOk);
+        EXPECT_EQ(ReadIlbm(bytes, image), kImageLoadOk);
         EXPECT_EQ(image.rows, nullptr);
     }
 }
 
 TEST(IlbmReaderTest, ColourMapKeepsItsFirst256Entries) {
     ImageBuffer image;
-    ASSERT_EQ(Read(TwoPixelForm(Cmap(300)), image), kImageLoadOk);
+    ASSERT_EQ(ReadIlbm(TwoPixelForm(Cmap(300)), image), kImageLoadOk);
     ASSERT_NE(image.palette, nullptr);
     EXPECT_EQ(image.palette[3 * 255], 255);
     EXPECT_EQ(image.palette[3 * 255 + 1], 2 * 255 % 256);
@@ -94,26 +95,26 @@ TEST(IlbmReaderTest, ColourMapKeepsItsFirst256Entries) {
 
 TEST(IlbmReaderTest, TransparentColourIsTheBackgroundWithMetadataOnly) {
     ImageBuffer plain;
-    ASSERT_EQ(Read(TwoPixelForm(Cmap(4), 2), plain), kImageLoadOk);
+    ASSERT_EQ(ReadIlbm(TwoPixelForm(Cmap(4), 2), plain), kImageLoadOk);
     EXPECT_EQ(plain.backgroundColor, 0u);
 
     ImageBuffer withMetadata;
-    ASSERT_EQ(Read(TwoPixelForm(Cmap(4), 2), withMetadata, kLoadMetadata), kImageLoadOk);
+    ASSERT_EQ(ReadIlbm(TwoPixelForm(Cmap(4), 2), withMetadata, kLoadMetadata), kImageLoadOk);
     EXPECT_EQ(withMetadata.backgroundColor, 0x060402u);
 
     // An index past the colour map leaves the colour; no colour map at all gives white.
     ImageBuffer outside;
     outside.backgroundColor = 0x123456;
-    ASSERT_EQ(Read(TwoPixelForm(Cmap(4), 9), outside, kLoadMetadata), kImageLoadOk);
+    ASSERT_EQ(ReadIlbm(TwoPixelForm(Cmap(4), 9), outside, kLoadMetadata), kImageLoadOk);
     EXPECT_EQ(outside.backgroundColor, 0x123456u);
     ImageBuffer noMap;
-    ASSERT_EQ(Read(TwoPixelForm(""), noMap, kLoadMetadata), kImageLoadOk);
+    ASSERT_EQ(ReadIlbm(TwoPixelForm(""), noMap, kLoadMetadata), kImageLoadOk);
     EXPECT_EQ(noMap.backgroundColor, 0x00FFFFFFu);
 }
 
 TEST(IlbmReaderTest, SizeOnlyStopsAtTheHeader) {
     ImageBuffer image;
-    ASSERT_EQ(Read(Group("FORM", "ILBM", Bmhd(320, 200, 24, 1)), image, kLoadSizeOnly),
+    ASSERT_EQ(ReadIlbm(Group("FORM", "ILBM", Bmhd(320, 200, 24, 1)), image, kLoadSizeOnly),
               kImageLoadOk);
     EXPECT_EQ(image.width, 320);
     EXPECT_EQ(image.height, 200);

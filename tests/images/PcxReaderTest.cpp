@@ -27,7 +27,7 @@ std::string PcxHeader(int width, int height, int bitsPerPixel, int planes, int b
     return header.Str();
 }
 
-int Read(const std::string& bytes, ImageBuffer& image, unsigned flags = kLoadUnpacked) {
+int ReadPcx(const std::string& bytes, ImageBuffer& image, unsigned flags = kLoadUnpacked) {
     return ReadFromMemory(ReadPcxFile, bytes, image, flags);
 }
 
@@ -39,7 +39,7 @@ TEST(PcxReaderTest, TrueColourPlanesStartAtBytesPerLine) {
     std::string bytes =
         PcxHeader(3, 1, 8, 3, 4) + "\xC3\x05\xC0\x77\x63" + "\x01\x02\x03\x64" + "\xC3\x09\x65";
     ImageBuffer image;
-    ASSERT_EQ(Read(bytes, image), kImageLoadOk);
+    ASSERT_EQ(ReadPcx(bytes, image), kImageLoadOk);
     EXPECT_EQ(image.channels, 3);
     EXPECT_EQ(image.GetPixel(0, 0), 0xFF090105u);
     EXPECT_EQ(image.GetPixel(2, 0), 0xFF090305u);
@@ -50,7 +50,7 @@ TEST(PcxReaderTest, RunsStopAtTheEndOfTheirPlane) {
     // bytes. Pixel 0 is index 1, pixel 8 index 3.
     std::string bytes = PcxHeader(9, 1, 1, 2, 2) + "\xFF\x80"s + "\x00\x80"s;
     ImageBuffer image;
-    ASSERT_EQ(Read(bytes, image), kImageLoadOk);
+    ASSERT_EQ(ReadPcx(bytes, image), kImageLoadOk);
     EXPECT_EQ(image.GetPixel(0, 0), 0xFF030201u);
     EXPECT_EQ(image.GetPixel(8, 0), 0xFF090603u);
 }
@@ -70,11 +70,11 @@ TEST(PcxReaderTest, PaletteMarkerCountsOnlyAfterTheHeader) {
     markerInHeader += pixels + std::string(769 - 28 - 2, '\0');
 
     ImageBuffer image;
-    ASSERT_EQ(Read(withMarker, image), kImageLoadOk);
+    ASSERT_EQ(ReadPcx(withMarker, image), kImageLoadOk);
     EXPECT_EQ(image.GetPixel(0, 0), 0xFF00007Fu);
     for (const std::string& bytes : {noMarker, tooShort, markerInHeader}) {
         ImageBuffer planar;
-        ASSERT_EQ(Read(bytes, planar), kImageLoadOk);
+        ASSERT_EQ(ReadPcx(bytes, planar), kImageLoadOk);
         EXPECT_EQ(planar.GetPixel(0, 0), 0xFF030201u); // header entry 1
         EXPECT_EQ(planar.GetPixel(1, 0), 0xFF000000u); // header entry 0
     }
@@ -85,7 +85,7 @@ TEST(PcxReaderTest, FourPlanesMakeSixteenColourIndices) {
     std::string bytes =
         PcxHeader(2, 1, 1, 4, 2) + "\x80\x00"s + "\x40\x00"s + "\x00\x00"s + "\x80\x00"s;
     ImageBuffer image;
-    ASSERT_EQ(Read(bytes, image), kImageLoadOk);
+    ASSERT_EQ(ReadPcx(bytes, image), kImageLoadOk);
     EXPECT_EQ(image.GetPixel(0, 0), 0xFF1B1209u);
     EXPECT_EQ(image.GetPixel(1, 0), 0xFF060402u);
 }
@@ -93,7 +93,7 @@ TEST(PcxReaderTest, FourPlanesMakeSixteenColourIndices) {
 TEST(PcxReaderTest, SizeOnlyAndMetadata) {
     ImageBuffer image;
     image.backgroundColor = 0x123456;
-    ASSERT_EQ(Read(PcxHeader(300, 20, 8, 3, 300), image, kLoadSizeOnly | kLoadMetadata),
+    ASSERT_EQ(ReadPcx(PcxHeader(300, 20, 8, 3, 300), image, kLoadSizeOnly | kLoadMetadata),
               kImageLoadOk);
     EXPECT_EQ(image.width, 300);
     EXPECT_EQ(image.height, 20);

@@ -83,7 +83,7 @@ Bytes& IndexedPixMap(Bytes& bytes, const PixMapFields& f, int tableEntries) {
     return Rect(bytes, f.top, f.left, f.bottom, f.right).B16(0);
 }
 
-int Read(const std::string& bytes, ImageBuffer& image, unsigned flags = kLoadUnpacked) {
+int ReadPict(const std::string& bytes, ImageBuffer& image, unsigned flags = kLoadUnpacked) {
     return ReadFromMemory(ReadPictFile, bytes, image, flags);
 }
 
@@ -103,7 +103,7 @@ TEST(PictReaderTest, OpcodesConsumeExactlyTheirData) {
     Opcode(bytes, 0x00D0).B32(2).Raw("\xFF\xFF");
     Opcode(bytes, 0x001B).B16(0x1234).B16(0x5678).B16(0x9ABC);
     ImageBuffer image;
-    ASSERT_EQ(Read(End(bytes), image, kLoadMetadata), kImageLoadOk);
+    ASSERT_EQ(ReadPict(End(bytes), image, kLoadMetadata), kImageLoadOk);
     EXPECT_EQ(image.backgroundColor, 0x009A5612u);
     EXPECT_EQ(image.rows, nullptr); // no pixmap
 }
@@ -130,7 +130,7 @@ TEST(PictReaderTest, DirectPlanesWithAndWithoutAlpha) {
     for (int v = 1; v <= 12; ++v)
         four.U8(v);
     ImageBuffer image;
-    ASSERT_EQ(Read(End(four), image), kImageLoadOk);
+    ASSERT_EQ(ReadPict(End(four), image), kImageLoadOk);
     EXPECT_EQ(image.channels, 4);
     EXPECT_EQ(image.GetPixel(0, 0), 0x010A0704u);
     EXPECT_EQ(image.GetPixel(2, 0), 0x030C0906u);
@@ -141,7 +141,7 @@ TEST(PictReaderTest, DirectPlanesWithAndWithoutAlpha) {
     for (int v = 1; v <= 9; ++v)
         three.U8(v);
     ImageBuffer opaque;
-    ASSERT_EQ(Read(End(three), opaque), kImageLoadOk);
+    ASSERT_EQ(ReadPict(End(three), opaque), kImageLoadOk);
     EXPECT_EQ(opaque.GetPixel(0, 0), 0xFF070401u);
 }
 
@@ -150,7 +150,7 @@ TEST(PictReaderTest, SixteenBitPixelsUnpackByWords) {
     Bytes bytes = PictStart(4, 1);
     DirectPixMap(bytes, {8, 0, 0, 1, 4, 3, 16, 3}).U8(3).U8(0xFD).U8(0x7C).U8(0x00);
     ImageBuffer image;
-    ASSERT_EQ(Read(End(bytes), image), kImageLoadOk);
+    ASSERT_EQ(ReadPict(End(bytes), image), kImageLoadOk);
     EXPECT_EQ(image.channels, 2);
     EXPECT_EQ(image.Row(0, 1)[3], 0x7C);
     EXPECT_EQ(image.Row(0, 0)[3], 0x00);
@@ -169,7 +169,7 @@ TEST(PictReaderTest, OneColourSixteenBitPictureReads) {
             bytes.U8(run < 7 ? 0x81 : 1 - 104).U8(0x7C).U8(0x00);
     }
     ImageBuffer image;
-    ASSERT_EQ(Read(End(bytes), image), kImageLoadOk);
+    ASSERT_EQ(ReadPict(End(bytes), image), kImageLoadOk);
     EXPECT_EQ(image.GetPixel(0, 0), 0xFF0000FFu);
     EXPECT_EQ(image.GetPixel(width - 1, height - 1), 0xFF0000FFu);
 }
@@ -184,7 +184,7 @@ TEST(PictReaderTest, RowsKeepToThePictureAndTheirRowBytes) {
         for (int x = 0; x < 16; ++x)
             bytes.U8((line + 1) * 16 + x);
     ImageBuffer image;
-    ASSERT_EQ(Read(End(bytes), image, 0), kImageLoadOk);
+    ASSERT_EQ(ReadPict(End(bytes), image, 0), kImageLoadOk);
     ASSERT_TRUE(IsImageComplete(&image));
     auto entry = [](int i) { return 0xFF070000u | std::uint32_t(255 - i) << 8 | i; };
     for (int x = 0; x < 9; ++x) {
@@ -199,7 +199,7 @@ TEST(PictReaderTest, PixmapsInBandsFillOneImage) {
     IndexedPixMap(bytes, {2, 0, 0, 1, 2, 0, 8, 4}, 4).U8(1).U8(2);
     IndexedPixMap(bytes, {2, 1, 0, 2, 2, 0, 8, 4}, 4).U8(3).U8(0);
     ImageBuffer image;
-    ASSERT_EQ(Read(End(bytes), image, 0), kImageLoadOk);
+    ASSERT_EQ(ReadPict(End(bytes), image, 0), kImageLoadOk);
     EXPECT_EQ(image.GetPixel(1, 0), 0xFF07FD02u);
     EXPECT_EQ(image.GetPixel(0, 1), 0xFF07FC03u);
 }

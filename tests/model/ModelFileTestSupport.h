@@ -5,22 +5,13 @@
 #include "ModelTestSupport.h"
 #include "TestSupport.h"
 
+#include "StreamText.h"
 #include "app/Project.h"
 #include "foundation/MemoryStream.h"
 #include "model/ModelFile.h"
 #include "model/ObjectCacheContainer.h"
 
 #include <string>
-
-inline std::string TextOf(const MemoryStream& stream) {
-    return std::string(stream.Data(), stream.Size());
-}
-
-// Makes `stream` a read stream over `text`.
-inline void ReadFrom(MemoryStream& stream, const std::string& text) {
-    stream.SetText(text.data(), text.size(), VeskStream::kRead);
-    stream.Open(VeskStream::kRead);
-}
 
 inline std::string FixtureText(const char* name) {
     return ReadWholeFile(TestDataPath(std::string("model/") + name));

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kViewSize = 200;
+constexpr int kDecalViewSize = 200;
 
 class DecalStamping : public ImageMapTest {
 protected:
@@ -28,7 +28,7 @@ protected:
         Figure* figure = Figure::FigureFromCache(model_, scene_, true);
         figure->restMatrix.row[0].w = -5;
         figure->restMatrix.row[1].w = -5;
-        SetUpParallelView(view_, kViewSize, 10);
+        SetUpParallelView(view_, kDecalViewSize, 10);
         view_.sceneRoot = scene_;
         decal_ = AddDecalImage(*model_, ScratchPath("Tex.tga"));
         ASSERT_NE(decal_, nullptr);
@@ -182,7 +182,7 @@ TEST_F(DecalStamping, TheDriverDrawsTheRotoscopesOfTheViewsKind) {
     ASSERT_TRUE(driver.Initialized());
     if (!view_.renderBuffer)
         view_.renderBuffer = driver.Driver().NewRenderBuffer();
-    ASSERT_TRUE(view_.SetViewRect(0, 0, kViewSize - 1, kViewSize - 1));
+    ASSERT_TRUE(view_.SetViewRect(0, 0, kDecalViewSize - 1, kDecalViewSize - 1));
     Rotoscope* front = AddRotoscopeImage(*model_, ScratchPath("Tex.tga"));
     Rotoscope* left = AddRotoscopeImage(*model_, ScratchPath("Tex.tga"));
     ASSERT_TRUE(front && left);

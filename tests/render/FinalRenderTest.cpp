@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kViewSize = 64;
+constexpr int kFinalViewSize = 64;
 
 class FinalView : public ModelRenderInfo {
 public:
@@ -60,7 +60,7 @@ TEST_F(FinalRender, ShadesTheVisiblePatchesTheSameOnAnyNumberOfWorkers) {
             FinalView view;
             view.antiAliased = antiAliased;
             view.passWorkers = workers;
-            SetUpParallelView(view, kViewSize, 12);
+            SetUpParallelView(view, kFinalViewSize, 12);
             view.sceneRoot = scene_;
             view.SetFlags(kRenderFinal);
             ASSERT_EQ(view.RenderScene(nullptr, 1, 0), 0);
@@ -90,15 +90,15 @@ TEST_F(FinalRender, TheEntryShowsTheResolvedFrameAndLetsItsFragmentsGo) {
     view.antiAliased = true;
     if (!view.renderBuffer)
         view.renderBuffer = driver.Driver().NewRenderBuffer();
-    ASSERT_TRUE(view.SetViewRect(0, 0, kViewSize - 1, kViewSize - 1));
-    SetUpParallelView(view, kViewSize, 12);
+    ASSERT_TRUE(view.SetViewRect(0, 0, kFinalViewSize - 1, kFinalViewSize - 1));
+    SetUpParallelView(view, kFinalViewSize, 12);
     view.sceneRoot = scene_;
     view.SetFlags(kRenderFinal);
     ASSERT_EQ(view.Render(nullptr, 1, 0), 1);
     EXPECT_EQ(view.frameBuffer.Image(), nullptr);
     EXPECT_EQ(view.frameBuffer.FragmentBytes(), 0u);
     ImageBuffer shown;
-    ASSERT_TRUE(shown.Allocate(kViewSize, kViewSize, 4, nullptr));
+    ASSERT_TRUE(shown.Allocate(kFinalViewSize, kFinalViewSize, 4, nullptr));
     ASSERT_EQ(view.renderBuffer->ReadToChannels(&shown), 1);
     int red = 0;
     for (int y = 0; y < shown.height; ++y)
@@ -125,7 +125,7 @@ TEST_F(FinalRender, ShadowEdgesGiveTheSameImageOnAnyNumberOfWorkers) {
         view.antiAliased = true;
         view.shadows = true;
         view.passWorkers = workers;
-        SetUpParallelView(view, kViewSize, 12);
+        SetUpParallelView(view, kFinalViewSize, 12);
         view.sceneRoot = scene_;
         view.SetFlags(kRenderFinal);
         ASSERT_EQ(view.RenderScene(nullptr, 1, 0), 0);

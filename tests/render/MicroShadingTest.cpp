@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kSize = 16;
+constexpr int kShadingSize = 16;
 constexpr float kDepth = -5.0f;
 
 class MicroView : public ShadingView {
@@ -36,17 +36,17 @@ public:
 // shining straight into the screen, and a frame buffer whose pixels the test sets up.
 struct MicroFixture {
     MicroFixture() : sun(Vec3(0, 0, -1)) {
-        view.clipRight = view.clipBottom = kSize - 1;
-        view.width = view.height = kSize;
-        view.windowCenterX = view.windowCenterY = kSize / 2;
+        view.clipRight = view.clipBottom = kShadingSize - 1;
+        view.width = view.height = kShadingSize;
+        view.windowCenterX = view.windowCenterY = kShadingSize / 2;
         view.SetFlags(kRenderFinal);
-        EXPECT_TRUE(view.frameBuffer.SetRegion(0, 0, kSize - 1, kSize - 1, false));
+        EXPECT_TRUE(view.frameBuffer.SetRegion(0, 0, kShadingSize - 1, kShadingSize - 1, false));
         EXPECT_TRUE(view.frameBuffer.MakeTileTable());
         segment.renderFlags = kInitialRenderFlags;
         patch.groupAttributes = &attributes;
         SetColor(attributes.diffuseColor, Vec3(1.0f, 0.25f, 0.5f));
         attributes.ambiance = 0.2f;
-        context.clipRight = context.clipBottom = kSize - 1;
+        context.clipRight = context.clipBottom = kShadingSize - 1;
         context.currentPatch = &patch;
         context.currentSegment = &segment;
         context.fragments = &fragments;
@@ -103,7 +103,7 @@ struct MicroFixture {
 TEST(MicroShading, ATriangleEndsInsideTheRowOfItsLastVertex) {
     MicroFixture f;
     for (int y = 4; y <= 6; ++y)
-        for (int x = 0; x < kSize; ++x)
+        for (int x = 0; x < kShadingSize; ++x)
             f.MakeEdge(x, y);
     // Thin, from sub-row 0 to sub-row 2 of row 5; then one whose vertices share one y.
     ShadeContext thin =
@@ -113,7 +113,7 @@ TEST(MicroShading, ATriangleEndsInsideTheRowOfItsLastVertex) {
         f.Triangle(Vec3(2, 5.5f, kDepth), Vec3(12, 5.5f, kDepth), Vec3(7, 5.5f, kDepth));
     ASSERT_EQ(f.context.ShadeTriangle(flat), 1);
     int fragmentsInRow = 0;
-    for (int x = 0; x < kSize; ++x) {
+    for (int x = 0; x < kShadingSize; ++x) {
         EXPECT_TRUE(f.Masks(x, 4).empty()) << x;
         EXPECT_TRUE(f.Masks(x, 6).empty()) << x;
         for (CoverageMask mask : f.Masks(x, 5)) {

@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr int kWidth = 160;
-constexpr int kHeight = 120;
+constexpr int kWorkersWidth = 160;
+constexpr int kWorkersHeight = 120;
 
 struct PixelState {
     float depth;
@@ -69,12 +69,12 @@ protected:
         Place(sheets, {3, -3, 4});
     }
     void SetUpView(ModelRenderInfo& view, int workers) {
-        SetUpParallelView(view, kWidth, 12);
-        view.clipRight = kWidth - 1;
-        view.clipBottom = kHeight - 1;
-        view.windowCenterY = kHeight / 2;
-        view.width = kWidth;
-        view.height = kHeight;
+        SetUpParallelView(view, kWorkersWidth, 12);
+        view.clipRight = kWorkersWidth - 1;
+        view.clipBottom = kWorkersHeight - 1;
+        view.windowCenterY = kWorkersHeight / 2;
+        view.width = kWorkersWidth;
+        view.height = kWorkersHeight;
         view.focalFactor = -40;
         view.depthUpperBound = -1;
         view.worldToView = EulerRotationXZY(25, 0, 35);
@@ -88,7 +88,7 @@ protected:
     // The scene drawn in one go, with the final tolerance, into a fresh buffer of the view;
     // with a pass, its patches are listed there instead.
     void DrawWhole(ModelRenderInfo& view, PatchPass* pass = nullptr) {
-        ASSERT_TRUE(view.frameBuffer.SetRegion(0, 0, kWidth - 1, kHeight - 1, false));
+        ASSERT_TRUE(view.frameBuffer.SetRegion(0, 0, kWorkersWidth - 1, kWorkersHeight - 1, false));
         ASSERT_TRUE(view.frameBuffer.MakeTileTable());
         view.subdivisionTolerance = 0.002f;
         ScriptObject* top = ScriptObject::FirstChildObject(scene_);
@@ -111,7 +111,7 @@ TEST_F(PassWorkers, EveryWorkerCountGivesTheSameBuffersAsThePassWithoutBands) {
     const std::vector<PixelState> expected = Pixels(unbanded);
     const int covered = static_cast<int>(std::count_if(
         expected.begin(), expected.end(), [](const PixelState& p) { return p.id != 0; }));
-    ASSERT_GT(covered, kWidth * kHeight / 10);
+    ASSERT_GT(covered, kWorkersWidth * kWorkersHeight / 10);
 
     for (int workers : {1, 2, 3, 8}) {
         SCOPED_TRACE(std::to_string(workers) + " workers");
@@ -131,7 +131,7 @@ TEST_F(PassWorkers, EveryBandHeightGivesTheSameBuffersAsThePassWithoutBands) {
     DrawWhole(unbanded);
     const std::vector<PixelState> expected = Pixels(unbanded);
 
-    for (int rows : {8, 16, 40, kHeight}) {
+    for (int rows : {8, 16, 40, kWorkersHeight}) {
         SCOPED_TRACE(std::to_string(rows) + " rows");
         ModelRenderInfo view;
         SetUpView(view, 3);
@@ -139,7 +139,8 @@ TEST_F(PassWorkers, EveryBandHeightGivesTheSameBuffersAsThePassWithoutBands) {
         DrawWhole(view, &pass);
         ASSERT_FALSE(pass.patches.empty());
         EXPECT_EQ(pass.Run(
-                      view, 0, 0, kWidth - 1, kHeight - 1, 3, [](TessellationContext&) {}, rows),
+                      view, 0, 0, kWorkersWidth - 1, kWorkersHeight - 1, 3,
+                      [](TessellationContext&) {}, rows),
                   0);
         EXPECT_TRUE(Pixels(view) == expected);
     }
@@ -149,7 +150,7 @@ TEST_F(PassWorkers, AnAbortStopsEveryWorkerAndTheDriverAnswersTwo) {
     BuildScene();
     ModelRenderInfo view;
     SetUpView(view, 4);
-    ASSERT_TRUE(view.frameBuffer.SetRegion(0, 0, kWidth - 1, 999, false));
+    ASSERT_TRUE(view.frameBuffer.SetRegion(0, 0, kWorkersWidth - 1, 999, false));
     ASSERT_TRUE(view.frameBuffer.MakeTileTable());
     PatchPass pass;
     ScriptObject* top = ScriptObject::FirstChildObject(scene_);
@@ -161,7 +162,7 @@ TEST_F(PassWorkers, AnAbortStopsEveryWorkerAndTheDriverAnswersTwo) {
     ASSERT_FALSE(pass.patches.empty());
     // 32 bands; the first band taken sets the abort bit, and no worker takes another after it.
     std::atomic<int> bands{0};
-    EXPECT_EQ(pass.Run(view, 0, 0, kWidth - 1, 999, 4,
+    EXPECT_EQ(pass.Run(view, 0, 0, kWorkersWidth - 1, 999, 4,
                        [&](TessellationContext&) {
                            if (bands++ == 0)
                                view.SetFlags(kRenderAbort);
@@ -179,17 +180,17 @@ TEST_F(PassWorkers, AnAbortStopsEveryWorkerAndTheDriverAnswersTwo) {
 // The depths as grey levels from black (farthest) to white (nearest), empty pixels black; the
 // patch numbers as colours far apart.
 void WriteBuffers(const RenderInfo& view, ImageBuffer& depths, ImageBuffer& numbers) {
-    ASSERT_TRUE(depths.Allocate(kWidth, kHeight, 3, nullptr));
-    ASSERT_TRUE(numbers.Allocate(kWidth, kHeight, 3, nullptr));
+    ASSERT_TRUE(depths.Allocate(kWorkersWidth, kWorkersHeight, 3, nullptr));
+    ASSERT_TRUE(numbers.Allocate(kWorkersWidth, kWorkersHeight, 3, nullptr));
     float nearest = -1e30f, farthest = 1e30f;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
+    for (int y = 0; y < kWorkersHeight; ++y)
+        for (int x = 0; x < kWorkersWidth; ++x)
             if (view.frameBuffer.GetId(x, y)) {
                 nearest = std::max(nearest, view.frameBuffer.GetStoredDepth(x, y));
                 farthest = std::min(farthest, view.frameBuffer.GetStoredDepth(x, y));
             }
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
+    for (int y = 0; y < kWorkersHeight; ++y)
+        for (int x = 0; x < kWorkersWidth; ++x) {
             const std::uint32_t id = view.frameBuffer.GetId(x, y);
             const float depth = view.frameBuffer.GetStoredDepth(x, y);
             const auto grey = static_cast<std::uint8_t>(

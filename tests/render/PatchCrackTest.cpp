@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kSize = 200;
+constexpr int kCrackViewSize = 200;
 
 class PatchCracks : public ModelFileTest {
 protected:
@@ -26,8 +26,8 @@ protected:
     // Both models span x and y from -1 to 1 at depth -6 on their outline.
     void SetUpView(ModelRenderInfo& view, bool perspective) {
         view.clipLeft = view.clipTop = 0;
-        view.clipRight = view.clipBottom = kSize - 1;
-        view.windowCenterX = view.windowCenterY = kSize / 2;
+        view.clipRight = view.clipBottom = kCrackViewSize - 1;
+        view.windowCenterX = view.windowCenterY = kCrackViewSize / 2;
         view.horizontalScale = view.verticalScale = 60;
         if (perspective) {
             view.focalFactor = -6;
@@ -35,7 +35,8 @@ protected:
         }
         view.SetFlags(kRenderFinal | kRenderBoundPass);
         view.subdivisionTolerance = 0.002f;
-        ASSERT_TRUE(view.frameBuffer.SetRegion(0, 0, kSize - 1, kSize - 1, false));
+        ASSERT_TRUE(
+            view.frameBuffer.SetRegion(0, 0, kCrackViewSize - 1, kCrackViewSize - 1, false));
     }
 
     // Every pixel whose centre lies a pixel or more inside the outline carries a patch number;
@@ -69,8 +70,8 @@ protected:
         };
         int missing = 0, checked = 0;
         std::string picture;
-        for (int y = 0; y < kSize; ++y) {
-            for (int x = 0; x < kSize; ++x) {
+        for (int y = 0; y < kCrackViewSize; ++y) {
+            for (int x = 0; x < kCrackViewSize; ++x) {
                 bool holds = view.frameBuffer.GetId(x, y) != 0;
                 bool expected = inside(x + 0.5f, y + 0.5f);
                 checked += expected;
@@ -79,7 +80,7 @@ protected:
             }
             picture += '\n';
         }
-        EXPECT_GT(checked, kSize * kSize / 4);
+        EXPECT_GT(checked, kCrackViewSize * kCrackViewSize / 4);
         EXPECT_EQ(missing, 0) << (perspective ? "perspective\n" : "parallel\n") << picture;
     }
 };

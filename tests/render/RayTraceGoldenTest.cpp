@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int kWidth = 160, kHeight = 120;
+constexpr int kTracedWidth = 160, kTracedHeight = 120;
 
 class TracedBalls : public ModelFileTest {
 protected:
@@ -76,7 +76,7 @@ protected:
         view_.shadows = view_.reflections = true;
         view_.horizontalScale = 1;
         view_.aspect = 1;
-        view_.focalFactor = -(kWidth / 2) / std::tan(3.14159265f / 8);
+        view_.focalFactor = -(kTracedWidth / 2) / std::tan(3.14159265f / 8);
         view_.backgroundFloats[0] = 0.35f;
         view_.backgroundFloats[1] = 0.2f;
         view_.backgroundFloats[2] = 0.1f;
@@ -118,13 +118,13 @@ protected:
     // Rows w, w + workers, ... of the image, each worker through its own context; pixels
     // 0xAABBGGRR.
     std::vector<std::uint32_t> Trace(int workers) {
-        std::vector<std::uint32_t> pixels(kWidth * kHeight);
+        std::vector<std::uint32_t> pixels(kTracedWidth * kTracedHeight);
         auto band = [&](int first) {
             TessellationContext context(view_);
             context.firstLight = &spot_;
-            for (int y = first; y < kHeight; y += workers)
-                for (int x = 0; x < kWidth; ++x)
-                    pixels[std::size_t(y * kWidth + x)] = TracePixel(context, x, y);
+            for (int y = first; y < kTracedHeight; y += workers)
+                for (int x = 0; x < kTracedWidth; ++x)
+                    pixels[std::size_t(y * kTracedWidth + x)] = TracePixel(context, x, y);
         };
         std::vector<std::thread> threads;
         for (int w = 0; w < workers; ++w)
@@ -135,8 +135,8 @@ protected:
     }
 
     std::uint32_t TracePixel(TessellationContext& context, int x, int y) {
-        const auto px = static_cast<std::int16_t>(x - kWidth / 2);
-        const auto py = static_cast<std::int16_t>(kHeight / 2 - y);
+        const auto px = static_cast<std::int16_t>(x - kTracedWidth / 2);
+        const auto py = static_cast<std::int16_t>(kTracedHeight / 2 - y);
         context.SetSamplePixel(px, py);
         Vec3 color(0, 0, 0), unshadowed(0, 0, 0);
         float transmission = 0;
@@ -164,11 +164,12 @@ protected:
 // 2 levels apart; with VESK_RENDER_GOLDEN_DIR set the file is written there instead.
 void ExpectGolden(const std::vector<std::uint32_t>& pixels, const std::string& name) {
     ImageBuffer image;
-    ASSERT_TRUE(image.Allocate(kWidth, kHeight, 4, nullptr));
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
+    ASSERT_TRUE(image.Allocate(kTracedWidth, kTracedHeight, 4, nullptr));
+    for (int y = 0; y < kTracedHeight; ++y)
+        for (int x = 0; x < kTracedWidth; ++x)
             for (int c = 0; c < 4; ++c)
-                image.Row(y, c)[x] = std::uint8_t(pixels[std::size_t(y * kWidth + x)] >> (8 * c));
+                image.Row(y, c)[x] =
+                    std::uint8_t(pixels[std::size_t(y * kTracedWidth + x)] >> (8 * c));
     const char* regenerate = std::getenv("VESK_RENDER_GOLDEN_DIR");
     ScratchFolder scratch;
     const std::filesystem::path path =
@@ -214,11 +215,11 @@ TEST_F(TracedBalls, TheProgressivePreviewPaintsWhatTheCameraRaysTrace) {
     preview.viewToWorld = view_.viewToWorld;
     for (int i = 0; i < 3; ++i)
         preview.backgroundFloats[i] = view_.backgroundFloats[i];
-    preview.windowCenterX = kWidth / 2;
-    preview.windowCenterY = kHeight / 2;
-    preview.clipRight = kWidth - 1;
-    preview.clipBottom = kHeight - 1;
-    MemoryWindow window(kWidth, kHeight);
+    preview.windowCenterX = kTracedWidth / 2;
+    preview.windowCenterY = kTracedHeight / 2;
+    preview.clipRight = kTracedWidth - 1;
+    preview.clipBottom = kTracedHeight - 1;
+    MemoryWindow window(kTracedWidth, kTracedHeight);
     preview.previewWindow = &window;
     TessellationContext context(preview);
     context.firstLight = &spot_;
@@ -228,9 +229,9 @@ TEST_F(TracedBalls, TheProgressivePreviewPaintsWhatTheCameraRaysTrace) {
 
     // The preview truncates where the traced image rounds.
     int differing = 0;
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            const std::uint32_t want = traced[std::size_t(y * kWidth + x)];
+    for (int y = 0; y < kTracedHeight; ++y) {
+        for (int x = 0; x < kTracedWidth; ++x) {
+            const std::uint32_t want = traced[std::size_t(y * kTracedWidth + x)];
             const std::uint32_t got = window.At(x, y);
             for (int shift : {0, 8, 16}) {
                 // 0xAABBGGRR against 0x00RRGGBB.

@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kWidth = 24, kHeight = 18;
+constexpr int kFramesWidth = 24, kFramesHeight = 18;
 
 // A placed object that draws nothing but notes the time of each frame it is drawn in; the
 // scene driver tests the abort bit after it.
@@ -58,7 +58,7 @@ public:
     RecordingPanel() {
         window_.reset(GetApp().Driver->NewRenderBuffer());
         if (window_)
-            window_->Create(kWidth, kHeight, true, false);
+            window_->Create(kFramesWidth, kFramesHeight, true, false);
     }
     void BeginFrameStatus(RenderFileInfo&) override {
         ++begun;
@@ -79,13 +79,14 @@ public:
 
     // The window's picture now.
     std::string Shown() const {
-        std::unique_ptr<DibBlock, void (*)(DibBlock*)> block(AllocDib24(kWidth, kHeight), FreeDib);
+        std::unique_ptr<DibBlock, void (*)(DibBlock*)> block(
+            AllocDib24(kFramesWidth, kFramesHeight), FreeDib);
         std::string rgb;
         if (!block || !window_ || !window_->ReadToDIB(block.get()))
             return rgb;
-        for (int y = 0; y < kHeight; ++y) {
+        for (int y = 0; y < kFramesHeight; ++y) {
             const std::uint8_t* row = block->TopDownRow(y);
-            for (int x = 0; x < kWidth; ++x)
+            for (int x = 0; x < kFramesWidth; ++x)
                 rgb += {char(row[3 * x + 2]), char(row[3 * x + 1]), char(row[3 * x])};
         }
         return rgb;
@@ -105,10 +106,10 @@ private:
 
 // A bitmap row's pixels as top-down RGB rows (bitmaps store them bottom-up as blue, green, red).
 std::string MovieFrameAsShown(const std::string& bytes) {
-    const std::size_t stride = std::size_t(kWidth) * 3;
+    const std::size_t stride = std::size_t(kFramesWidth) * 3;
     std::string rgb;
-    for (int y = kHeight - 1; y >= 0; --y)
-        for (int x = 0; x < kWidth; ++x) {
+    for (int y = kFramesHeight - 1; y >= 0; --y)
+        for (int x = 0; x < kFramesWidth; ++x) {
             const char* bgr = bytes.data() + y * stride + 3 * x;
             rgb += {bgr[2], bgr[1], bgr[0]};
         }
@@ -127,9 +128,9 @@ protected:
         object_ = new QuietObject;
         scene_->AppendChild(object_);
         source_.sceneRoot = scene_;
-        SetUpParallelView(source_, kWidth, 6);
-        source_.width = kWidth;
-        source_.height = kHeight;
+        SetUpParallelView(source_, kFramesWidth, 6);
+        source_.width = kFramesWidth;
+        source_.height = kFramesHeight;
     }
     void TearDown() override {
         CloseAviWriter();
@@ -145,8 +146,8 @@ protected:
                                    int format, const char* name = "Untitled.tga", int quality = 4) {
         auto settings = std::make_unique<Settings>(panel);
         panel.qualityPreset = quality;
-        settings->width = kWidth;
-        settings->height = kHeight;
+        settings->width = kFramesWidth;
+        settings->height = kFramesHeight;
         settings->startFrame = static_cast<std::int16_t>(first);
         settings->endFrame = static_cast<std::int16_t>(last);
         settings->stepFrame = static_cast<std::int16_t>(step);
@@ -164,8 +165,8 @@ protected:
     }
     std::string DecodedTarga(const std::string& name) {
         RgbPicture picture = DecodeTargaWithTgatoppm(scratch_ / name);
-        EXPECT_EQ(picture.width, kWidth) << name;
-        EXPECT_EQ(picture.height, kHeight) << name;
+        EXPECT_EQ(picture.width, kFramesWidth) << name;
+        EXPECT_EQ(picture.height, kFramesHeight) << name;
         return picture.rgb;
     }
     std::vector<std::string> MovieFrames(const std::string& name) {
@@ -243,7 +244,7 @@ TEST_F(RenderFrames, EachRangeRendersItsFramesAndWritesThemInOrder) {
         // scheme's.
         for (std::size_t i = 0; i < panel.shown.size(); ++i) {
             const std::string& rgb = panel.shown[i];
-            ASSERT_EQ(rgb.size(), std::size_t(kWidth * kHeight * 3));
+            ASSERT_EQ(rgb.size(), std::size_t(kFramesWidth * kFramesHeight * 3));
             const int frame = static_cast<int>(c.frames[i]);
             const std::string background =
                 c.quality == 4 ? std::string{char(20 * frame), char(128), char(250 - 9 * frame)}
@@ -251,7 +252,7 @@ TEST_F(RenderFrames, EachRangeRendersItsFramesAndWritesThemInOrder) {
             std::size_t matching = 0;
             for (std::size_t at = 0; at < rgb.size(); at += 3)
                 matching += rgb.compare(at, 3, background) == 0;
-            EXPECT_EQ(matching, std::size_t(kWidth * kHeight)) << "frame " << frame;
+            EXPECT_EQ(matching, std::size_t(kFramesWidth * kFramesHeight)) << "frame " << frame;
         }
     }
 }
@@ -408,7 +409,7 @@ TEST_F(RenderFrames, NothingIsRenderedWithoutARenderBufferOrWithNothingToShow) {
     EXPECT_EQ(panel.begun, 0);
     // A preview with it on renders and shows without writing.
     panel.showRender = true;
-    ASSERT_TRUE(settings->SetViewRect(0, 0, kWidth - 1, kHeight - 1));
+    ASSERT_TRUE(settings->SetViewRect(0, 0, kFramesWidth - 1, kFramesHeight - 1));
     EXPECT_EQ(settings->RenderFrames(0, 1), 1);
     EXPECT_EQ(panel.ended, (std::vector<float>{1, 2, 3}));
     EXPECT_EQ(panel.draws, 3);
@@ -441,8 +442,8 @@ TEST_F(RenderFrames, AModelsFramesAreWrittenAsTheyWereShown) {
         ASSERT_EQ(panel.shown.size(), 2u);
         const std::string& picture = panel.shown[0];
         std::string upsideDown;
-        for (int y = kHeight - 1; y >= 0; --y)
-            upsideDown += picture.substr(std::size_t(y) * kWidth * 3, kWidth * 3);
+        for (int y = kFramesHeight - 1; y >= 0; --y)
+            upsideDown += picture.substr(std::size_t(y) * kFramesWidth * 3, kFramesWidth * 3);
         EXPECT_NE(picture, upsideDown);
         if (format == kRenderFileTarga) {
             EXPECT_EQ(DecodedTarga("Model1.tga"), panel.shown[0]);

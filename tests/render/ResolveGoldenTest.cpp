@@ -26,7 +26,7 @@ extern char** environ;
 
 namespace {
 
-constexpr int kWidth = 45, kHeight = 30;
+constexpr int kResolveWidth = 45, kResolveHeight = 30;
 
 struct Triangle {
     PolygonVertex v[3];
@@ -78,9 +78,9 @@ float DepthAt(const Triangle& t, float x, float y) {
 // The visibility pass, then per triangle and pixel a sample with the sub-row coverage mask: a
 // fragment on edge pixels, the colour of the winning patch elsewhere.
 void RenderScene(RenderInfo& context, FragmentBlock& fragments) {
-    context.SetViewRect(0, 0, kWidth - 1, kHeight - 1);
+    context.SetViewRect(0, 0, kResolveWidth - 1, kResolveHeight - 1);
     FrameBuffer& buffer = context.frameBuffer;
-    ASSERT_TRUE(buffer.SetRegion(0, 0, kWidth - 1, kHeight - 1, false));
+    ASSERT_TRUE(buffer.SetRegion(0, 0, kResolveWidth - 1, kResolveHeight - 1, false));
     buffer.backgroundColor = {20, 30, 60, 0};
     TessellationContext tessellation(context);
     for (std::uint32_t i = 0; i < std::size(kScene); ++i) {
@@ -90,8 +90,8 @@ void RenderScene(RenderInfo& context, FragmentBlock& fragments) {
     }
     for (std::uint32_t i = 0; i < std::size(kScene); ++i) {
         const Triangle& t = kScene[i];
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) {
+        for (int y = 0; y < kResolveHeight; ++y)
+            for (int x = 0; x < kResolveWidth; ++x) {
                 SubRowSpan spans[4];
                 for (int row = 0; row < 4; ++row) {
                     float left, right;
@@ -125,7 +125,7 @@ void ResolveScene(bool dither, Resolved& out, const std::filesystem::path& path)
     ModelRenderInfo context;
     FragmentBlock fragments;
     RenderScene(context, fragments);
-    ASSERT_TRUE(out.image.Allocate(kWidth, kHeight, 4, nullptr));
+    ASSERT_TRUE(out.image.Allocate(kResolveWidth, kResolveHeight, 4, nullptr));
     SeedTableRandom(0);
     ASSERT_TRUE(context.frameBuffer.Resolve(true, &out.image, dither, false));
     fragments.Release();
@@ -178,11 +178,12 @@ TEST(ResolveGolden, OverlappingTrianglesMatchTheGoldenFiles) {
         constexpr int kPaddedWidth = 48;
         const std::string expectedHeader = "P6\n48 30\n255\n";
         ASSERT_EQ(ppm.substr(0, expectedHeader.size()), expectedHeader) << name;
-        ASSERT_EQ(ppm.size(), expectedHeader.size() + 3u * kPaddedWidth * kHeight) << name;
+        ASSERT_EQ(ppm.size(), expectedHeader.size() + 3u * kPaddedWidth * kResolveHeight) << name;
         int mismatches = 0;
-        for (int y = 0; y < kHeight; ++y)
+        for (int y = 0; y < kResolveHeight; ++y)
             for (int x = 0; x < kPaddedWidth; ++x) {
-                const std::uint32_t rgb = x < kWidth ? resolved.image.GetPixel(x, y) & 0xFFFFFF : 0;
+                const std::uint32_t rgb =
+                    x < kResolveWidth ? resolved.image.GetPixel(x, y) & 0xFFFFFF : 0;
                 const auto* p = reinterpret_cast<const std::uint8_t*>(ppm.data()) +
                                 expectedHeader.size() + 3 * (y * kPaddedWidth + x);
                 const std::uint32_t decoded = p[0] | p[1] << 8 | p[2] << 16;

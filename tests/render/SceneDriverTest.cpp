@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kViewSize = 200;
+constexpr int kDriverViewSize = 200;
 
 // A placed object that is not a model: it counts its draws and may wait for the abort bit.
 class CountingObject : public ScriptObject {
@@ -114,7 +114,7 @@ TEST_F(SceneDriver, EachRenderKindDrawsItsObjectsAndPatches) {
     for (const Case& c : cases) {
         SCOPED_TRACE("kind " + std::to_string(c.kind));
         CountingView view;
-        SetUpParallelView(view, kViewSize, 20);
+        SetUpParallelView(view, kDriverViewSize, 20);
         view.sceneRoot = scene_;
         DrawingLog& log = driver.Log();
         log = DrawingLog();
@@ -203,10 +203,10 @@ TEST_F(SceneDriver, AnAbortedBoundPassRestoresItsBitAndTheNextRenderDraws) {
     FigureCache& model = LoadModel(TestDataPath("render/TwoCurvedPatches.mdl"));
     Place(model);
     ModelRenderInfo view;
-    SetUpParallelView(view, kViewSize, 40);
+    SetUpParallelView(view, kDriverViewSize, 40);
     view.sceneRoot = scene_;
     view.SetFlags(kRenderFinal);
-    ASSERT_TRUE(view.frameBuffer.SetRegion(0, 0, kViewSize - 1, kViewSize - 1, false));
+    ASSERT_TRUE(view.frameBuffer.SetRegion(0, 0, kDriverViewSize - 1, kDriverViewSize - 1, false));
     ApplyConstraintsIteratively(ScriptObject::FirstChildObject(scene_), true, &view);
     view.TransformBones(ScriptObject::FirstChildObject(scene_));
     view.SetFlags(kRenderAbort);
@@ -216,7 +216,7 @@ TEST_F(SceneDriver, AnAbortedBoundPassRestoresItsBitAndTheNextRenderDraws) {
     view.ClearFlags(kRenderAbort);
     EXPECT_EQ(view.RunBoundPass(ScriptObject::FirstChildObject(scene_), 1, 0), 0);
     EXPECT_FALSE(view.HasFlag(kRenderBoundPass));
-    EXPECT_NE(view.frameBuffer.GetId(kViewSize / 2, kViewSize / 2), 0u);
+    EXPECT_NE(view.frameBuffer.GetId(kDriverViewSize / 2, kDriverViewSize / 2), 0u);
 }
 
 TEST_F(SceneDriver, FiguresAreNumberedInTurnAndShadeTheirVisiblePatchesInOrder) {
@@ -237,13 +237,13 @@ TEST_F(SceneDriver, FiguresAreNumberedInTurnAndShadeTheirVisiblePatchesInOrder) 
     corner->flags |= CP_HIDDEN;
 
     ModelRenderInfo view;
-    SetUpParallelView(view, kViewSize, 30);
+    SetUpParallelView(view, kDriverViewSize, 30);
     view.sceneRoot = scene_;
     view.SetFlags(kRenderFinal | kRenderBoundPass);
     EXPECT_EQ(view.RenderScene(nullptr, 1, 0), 0);
     std::set<std::uint32_t> seen;
-    for (int y = 0; y < kViewSize; ++y)
-        for (int x = 0; x < kViewSize; ++x)
+    for (int y = 0; y < kDriverViewSize; ++y)
+        for (int x = 0; x < kDriverViewSize; ++x)
             if (std::uint32_t id = view.frameBuffer.GetId(x, y))
                 seen.insert(id);
     EXPECT_EQ(seen, (std::set<std::uint32_t>{1, 3}));
@@ -270,7 +270,7 @@ TEST_F(SceneDriver, StreakBlurKeepsEachPointsPreviousPositionForOneRender) {
     FigureCache& model = LoadModel(TestDataPath("render/TwoCurvedPatches.mdl"));
     Figure* figure = Place(model);
     BlurredView view;
-    SetUpParallelView(view, kViewSize, 30);
+    SetUpParallelView(view, kDriverViewSize, 30);
     view.sceneRoot = scene_;
     view.SetFlags(kRenderFinal);
     ASSERT_TRUE(view.PrepareStreakBlur());
@@ -301,7 +301,7 @@ TEST_F(SceneDriver, StreakBlurKeepsEachPointsPreviousPositionForOneRender) {
 
     // The first final render of a new view has a region to make the image for.
     BlurredView fresh;
-    SetUpParallelView(fresh, kViewSize, 30);
+    SetUpParallelView(fresh, kDriverViewSize, 30);
     fresh.sceneRoot = scene_;
     fresh.SetFlags(kRenderFinal);
     EXPECT_EQ(fresh.Render(nullptr, 1, 0), 1);

@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 240;
+constexpr int kShadedWidth = 320;
+constexpr int kShadedHeight = 240;
 constexpr std::uint32_t kFrontProjectionTarget = 0x01;
 
 class GoldenView : public RenderInfo {
@@ -77,7 +77,7 @@ protected:
         camera_->rotoscope = rotoscope;
         // A lens whose 4:3 frame fills the view at its focal factor of 170 pixels: the render
         // places the camera's image there itself, whatever a view drew before.
-        camera_->focalLength = 320.0f * 170 / (12.0f * kWidth / 2);
+        camera_->focalLength = 320.0f * 170 / (12.0f * kShadedWidth / 2);
     }
     void TearDown() override {
         camera_.reset();
@@ -103,19 +103,19 @@ protected:
         GoldenView view;
         view.antiAliased = antiAliased;
         view.passWorkers = workers;
-        view.clipRight = kWidth - 1;
-        view.clipBottom = kHeight - 1;
-        view.width = kWidth;
-        view.height = kHeight;
-        view.windowCenterX = kWidth / 2;
-        view.windowCenterY = kHeight / 2;
+        view.clipRight = kShadedWidth - 1;
+        view.clipBottom = kShadedHeight - 1;
+        view.width = kShadedWidth;
+        view.height = kShadedHeight;
+        view.windowCenterX = kShadedWidth / 2;
+        view.windowCenterY = kShadedHeight / 2;
         view.focalFactor = -170;
         view.sceneRoot = scene_;
         view.camera = camera_.get();
         view.SetFlags(kRenderFinal | kRenderViewChanged);
         EXPECT_EQ(view.RenderScene(nullptr, 1, 0), 0);
         ImageBuffer image;
-        EXPECT_TRUE(image.Allocate(kWidth, kHeight, 4, nullptr));
+        EXPECT_TRUE(image.Allocate(kShadedWidth, kShadedHeight, 4, nullptr));
         EXPECT_TRUE(view.frameBuffer.Resolve(true, &image, false, false));
         EXPECT_TRUE(WriteTargaFile(image, path.string().c_str(), true));
         return ReadWholeFile(path);
