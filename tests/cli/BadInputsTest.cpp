@@ -29,6 +29,13 @@ TEST(RendererBadInputs, OneLineNamingTheProblemAndTheStatus) {
          2,
          "vesk-render: --start 40000: not an integer between 1 and 32767"},
         {{shot, "--fps", "301"}, 2, "vesk-render: --fps 301: not an integer between 1 and 300"},
+        {{shot, "--start", "5", "--end", "1", "--output", frames},
+         2,
+         "vesk-render: --start 5 --end 1: the range ends before it starts"},
+        // The end left out is the settings' default, 30.
+        {{shot, "--start", "31", "--output", frames},
+         2,
+         "vesk-render: --start 31 --end 30: the range ends before it starts"},
         {{shot, "--output", (scratch / "Frame.png").string()},
          2,
          "vesk-render: --output " + (scratch / "Frame.png").string() +
