@@ -65,6 +65,12 @@ int RenderFrames(Project& project, const RenderOptions& options) {
     }
     // Whatever the settings held, the run shows nothing.
     panel.showRender = false;
+    // Checked once the defaults fill what the command line left out.
+    if (settings->startFrame > settings->endFrame) {
+        std::fprintf(stderr, "vesk-render: --start %d --end %d: the range ends before it starts\n",
+                     settings->startFrame, settings->endFrame);
+        return kExitBadOptions;
+    }
     const std::string output = settings->fileName.CStr();
     if (!OutputFolderExists(output)) {
         std::fprintf(stderr, "vesk-render: %s: not written: its folder does not exist\n",

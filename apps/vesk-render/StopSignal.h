@@ -1,7 +1,7 @@
 // Ctrl-C and SIGTERM ask the run to stop: the handler only sets the stop flag and the abort
 // flag of the render context that is running, which the frame loop and the render driver test;
 // the stop flag also reaches every Escape poll (loading files, finding patches) through the
-// message queue. More signals change nothing.
+// message queue. More signals change nothing. A stop interrupts a blocking call in progress.
 #pragma once
 
 #include "platform/HeadlessShell.h"

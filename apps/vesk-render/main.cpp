@@ -17,11 +17,23 @@
 
 #include <clocale>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace {
 
+// A named pipe or a device would block the read; a folder holds no document.
+bool IsNotAFile(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    return std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
+}
+
 int Run(const RenderOptions& options, RunHost& host) {
+    if (IsNotAFile(options.file)) {
+        std::fprintf(stderr, "vesk-render: %s is not a file.\n", options.file.c_str());
+        return kExitFailed;
+    }
     if (!OpenCommandLineDocument(options.file.c_str()) || !GetCurrentProject()) {
         std::fprintf(stderr, "vesk-render: %s: not read\n", options.file.c_str());
         return StopRequested() ? kExitStopped : kExitFailed;

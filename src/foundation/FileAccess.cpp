@@ -24,6 +24,15 @@ bool IsFolder(const char* nativePath) {
     return ::stat(nativePath, &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+// Refuses anything but a regular file and takes back the non-blocking mode it was opened in.
+bool KeepRegularFile(int handle) {
+    struct stat status;
+    if (::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    const int mode = ::fcntl(handle, F_GETFL);
+    return mode >= 0 && ::fcntl(handle, F_SETFL, mode & ~O_NONBLOCK) == 0;
+}
+
 std::string ChildPath(const std::string& folder, const std::string& name) {
     if (folder.empty())
         return name;
@@ -103,11 +112,21 @@ int OpenFileHandle(const String& name, int flags) {
         openFlags |= O_CREAT;
     if (flags & kFileTruncate)
         openFlags |= O_TRUNC;
+    // Only regular files are read: opening a named pipe waits for a writer that may never come,
+    // so a read opens without waiting and is refused when it finds anything else.
+    const bool reading = access == kFileRead && !(flags & (kFileCreate | kFileTruncate));
+    if (reading)
+        openFlags |= O_NONBLOCK;
     String native = NativePath(name);
     int handle;
     do
         handle = ::open(native.CStr(), openFlags, 0666);
     while (handle < 0 && errno == EINTR);
+    if (handle >= 0 && reading && !KeepRegularFile(handle)) {
+        ::close(handle);
+        errno = EINVAL;
+        return -1;
+    }
     return handle;
 }
 
@@ -157,6 +176,13 @@ std::size_t CopyBytes(const void* source, void* destination, std::size_t count) 
 std::FILE* OpenStdioFile(const String& name, const char* mode) {
     if (name.IsEmpty() || !mode)
         return nullptr;
+    if (mode[0] == 'r' && !std::strchr(mode, '+')) {
+        const int handle = OpenFileHandle(name, kFileRead);
+        std::FILE* file = handle >= 0 ? ::fdopen(handle, mode) : nullptr;
+        if (!file)
+            CloseFileHandle(handle);
+        return file;
+    }
     return std::fopen(NativePath(name).CStr(), mode);
 }
 

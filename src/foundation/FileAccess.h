@@ -39,7 +39,8 @@ enum SeekOrigin : int {
     kSeekEnd = 2,
 };
 
-// A handle, or -1 on failure.
+// A handle, or -1 on failure. Reading takes regular files only: a named pipe, a device or a
+// folder fails at once, without waiting for a writer.
 int OpenFileHandle(const String& name, int flags);
 // A new, empty file beside `target` (a native path) under a name of its own, open for writing,
 // with the target's permissions when it exists; saves write there and rename it over the target.
@@ -58,6 +59,7 @@ std::int64_t SeekFileHandle(int handle, std::int64_t offset, SeekOrigin origin);
 std::size_t CopyBytes(const void* source, void* destination, std::size_t count);
 
 // A buffered file opened with a runtime-library mode text ("r", "wb", ...); null on failure.
+// Reading takes regular files only, as OpenFileHandle.
 std::FILE* OpenStdioFile(const String& name, const char* mode);
 // The next line of `file` into `line`, whatever its length, without its "\n" or "\r\n".
 // False at the end of the file or on a read error (`line` is then left as it was).

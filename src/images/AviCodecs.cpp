@@ -19,9 +19,54 @@ namespace {
 
 constexpr int kCoarsestQuantiser = 31;
 
+// An encoder that movies are written with, and the frame sizes it takes. Only encoders whose
+// movies independent decoders have been shown to read back whole (every frame, the pixels
+// within the encoder's loss) are offered: others in the library abort on small frames or write
+// files that players reject or under-read.
+struct AviEncoder {
+    const char* name; // the codec library's name of the encoder
+    int sizeMultiple; // width and height are multiples of this
+    int minimumHeight;
+
+    bool Accepts(int width, int height) const {
+        return width % sizeMultiple == 0 && height % sizeMultiple == 0 && height >= minimumHeight;
+    }
+};
+
+const AviEncoder kAviEncoders[] = {
+    {"mjpeg", 1, 1},
+    {"mpeg4", 1, 1},
+    {"libx264", 1, 1},
+    {"ffv1", 1, 1},
+    {"huffyuv", 1, 1},
+    {"png", 1, 1},
+    {"zmbv", 1, 1},
+    {"utvideo", 1, 1},
+    {"cinepak", 4, 4},
+    {"msvideo1", 4, 4},
+    // A row of blocks one pixel high needs more bytes than the encoder's packet holds for it,
+    // and the encoder asserts instead of failing.
+    {"rpza", 1, 2},
+};
+
 const AVCodecTag* const* RiffVideoTags() {
     static const AVCodecTag* const tags[] = {avformat_get_riff_video_tags(), nullptr};
     return tags;
+}
+
+// The offered encoder that writes movies of `handler`, with its entry; null when none does.
+const AVCodec* FindAviEncoder(std::uint32_t handler, const AviEncoder*& entry) {
+    const AVCodecID id = av_codec_get_id(RiffVideoTags(), handler);
+    if (id == AV_CODEC_ID_NONE)
+        return nullptr;
+    for (const AviEncoder& candidate : kAviEncoders) {
+        const AVCodec* codec = avcodec_find_encoder_by_name(candidate.name);
+        if (codec && codec->id == id) {
+            entry = &candidate;
+            return codec;
+        }
+    }
+    return nullptr;
 }
 
 // The pixel format to feed the encoder: the one closest to 24-bit colour it takes.
@@ -77,9 +122,13 @@ bool CodecMovieFile::Begin(const DibBlock& format, int framesPerSecond,
     int code = avformat_alloc_output_context2(&output_, nullptr, "avi", temporary_.c_str());
     if (code < 0)
         return fail(MovieOpenStep::File, code);
-    const AVCodec* codec = avcodec_find_encoder(av_codec_get_id(RiffVideoTags(), settings.handler));
+    const AviEncoder* entry = nullptr;
+    const AVCodec* codec = FindAviEncoder(settings.handler, entry);
     if (!codec)
         return fail(MovieOpenStep::Compressor, AVERROR_ENCODER_NOT_FOUND);
+    // Checked here because some encoders take any size when opened and fail only inside.
+    if (!entry->Accepts(format.Width(), format.Height()))
+        return fail(MovieOpenStep::Compressor, AVERROR(EINVAL));
     stream_ = avformat_new_stream(output_, nullptr);
     encoder_ = avcodec_alloc_context3(codec);
     picture_ = av_frame_alloc();
@@ -196,12 +245,9 @@ void CodecMovieFile::Close() {
 
 std::vector<CompressorChoice> AviEncoders() {
     std::vector<CompressorChoice> choices;
-    void* state = nullptr;
-    while (const AVCodec* codec = av_codec_iterate(&state)) {
-        if (!av_codec_is_encoder(codec) || codec->type != AVMEDIA_TYPE_VIDEO ||
-            codec->id == AV_CODEC_ID_RAWVIDEO || avcodec_find_encoder(codec->id) != codec)
-            continue;
-        const unsigned tag = av_codec_get_tag(RiffVideoTags(), codec->id);
+    for (const AviEncoder& entry : kAviEncoders) {
+        const AVCodec* codec = avcodec_find_encoder_by_name(entry.name);
+        const unsigned tag = codec ? av_codec_get_tag(RiffVideoTags(), codec->id) : 0;
         if (tag)
             choices.push_back({tag, codec->long_name ? codec->long_name : codec->name});
     }

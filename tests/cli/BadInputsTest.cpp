@@ -6,10 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 TEST(RendererBadInputs, OneLineNamingTheProblemAndTheStatus) {
-    ScratchFolder scratch;
+    ScratchFolder scratch, inputs;
+    const std::string pipe = (inputs / "Pipe.prj").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string folder = (inputs / "Folder.prj").string();
+    std::filesystem::create_directory(folder);
     const std::string shot = ExamplePath("Shot.prj").string();
     const std::string frames = (scratch / "Frame.tga").string();
     struct Case {
@@ -20,6 +26,9 @@ TEST(RendererBadInputs, OneLineNamingTheProblemAndTheStatus) {
         {{(scratch / "Missing.prj").string(), "--output", frames},
          1,
          "vesk-render: " + (scratch / "Missing.prj").string() + ": not read"},
+        // Opening a named pipe would wait for a writer for ever.
+        {{pipe, "--output", frames}, 1, "vesk-render: " + pipe + " is not a file."},
+        {{folder, "--output", frames}, 1, "vesk-render: " + folder + " is not a file."},
         {{ExamplePath("Label.tga").string(), "--output", frames},
          1,
          "vesk-render: " + ExamplePath("Label.tga").string() + ": not read"},
@@ -29,6 +38,13 @@ TEST(RendererBadInputs, OneLineNamingTheProblemAndTheStatus) {
          2,
          "vesk-render: --start 40000: not an integer between 1 and 32767"},
         {{shot, "--fps", "301"}, 2, "vesk-render: --fps 301: not an integer between 1 and 300"},
+        {{shot, "--start", "5", "--end", "1", "--output", frames},
+         2,
+         "vesk-render: --start 5 --end 1: the range ends before it starts"},
+        // The end left out is the settings' default, 30.
+        {{shot, "--start", "31", "--output", frames},
+         2,
+         "vesk-render: --start 31 --end 30: the range ends before it starts"},
         {{shot, "--output", (scratch / "Frame.png").string()},
          2,
          "vesk-render: --output " + (scratch / "Frame.png").string() +

@@ -2,8 +2,10 @@
 #include "RendererRun.h"
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,7 +54,19 @@ RendererResult RunRenderer(const std::vector<std::string>& arguments, int signal
     bool signalled = false;
     char buffer[4096];
     ssize_t count;
-    while ((count = ::read(errors[0], buffer, sizeof buffer)) > 0) {
+    // A run that hangs is ended, so that its test fails instead of waiting for the test's limit.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    bool killed = false;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd waiting{errors[0], POLLIN, 0};
+        if (!killed && ::poll(&waiting, 1, std::max<int>(0, int(left.count()))) == 0) {
+            ::kill(child, SIGKILL);
+            killed = true;
+        }
+        if ((count = ::read(errors[0], buffer, sizeof buffer)) <= 0)
+            break;
         pending.append(buffer, static_cast<std::size_t>(count));
         for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
             result.errorLines.push_back(pending.substr(0, end));

@@ -17,8 +17,9 @@ struct RendererResult {
     std::string AllLines() const;
 };
 
-// Runs the program with the arguments. With `signalAfterFrames` above 0, sends `signal` to it
-// `times` times in a row once that many frame lines have been written.
+// Runs the program with the arguments; one that has not ended after two minutes is killed. With
+// `signalAfterFrames` above 0, sends `signal` to it `times` times in a row once that many frame
+// lines have been written.
 RendererResult RunRenderer(const std::vector<std::string>& arguments, int signalAfterFrames = 0,
                            int signal = 0, int times = 1);
 

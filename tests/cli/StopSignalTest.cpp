@@ -1,5 +1,6 @@
 // A stop signal reaches the abort flag of the running context, of one that starts later, and
-// every Escape poll, without making a queue that empties itself endless.
+// every Escape poll, without making a queue that empties itself endless; it interrupts a call
+// that blocks.
 #include "StopSignal.h"
 #include "RunHost.h"
 
@@ -8,7 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <pthread.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -39,6 +46,36 @@ TEST(StopSignal, ReachesTheAbortFlagAndTheEscapePolls) {
     EXPECT_TRUE(later.HasFlag(kRenderAbort));
     SetStopTarget(nullptr);
     InstallHostServices(nullptr);
+}
+
+// A stop ends a read that nothing would end, instead of restarting it.
+TEST(StopSignal, InterruptsABlockingCall) {
+    InstallStopHandler();
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    std::atomic<bool> returned{false};
+    ssize_t count = 0;
+    int error = 0;
+    std::thread reader([&] {
+        char byte;
+        count = ::read(ends[0], &byte, 1);
+        error = errno;
+        returned = true;
+    });
+    // A signal that comes before the read begins is lost: send it until the read returns, then
+    // end a read that was restarted.
+    for (int i = 0; i < 500 && !returned; ++i) {
+        ::pthread_kill(reader.native_handle(), SIGTERM);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!returned) {
+        EXPECT_EQ(::write(ends[1], "x", 1), 1);
+    }
+    reader.join();
+    EXPECT_EQ(count, -1);
+    EXPECT_EQ(error, EINTR);
+    ::close(ends[0]);
+    ::close(ends[1]);
 }
 
 } // namespace

@@ -9,10 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -113,6 +115,38 @@ TEST_F(FileAccess, HandlesWriteReadAndSeek) {
     EXPECT_EQ(ReadFileHandle(-1, bytes, 1), -1);
     EXPECT_EQ(WriteFileHandle(-1, bytes, 1), -1);
     EXPECT_EQ(SeekFileHandle(-1, 0, kSeekStart), -1);
+}
+
+TEST_F(FileAccess, OnlyRegularFilesAreOpenedForReading) {
+    const fs::path pipe = scratch_ / "pipe.prj";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    // Holds both ends, so that an open that would wait for a writer returns instead of hanging.
+    const int keeper = ::open(pipe.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(keeper, 0);
+    fs::create_directory(scratch_ / "folder.prj");
+    for (const fs::path& path : {pipe, scratch_ / "folder.prj"}) {
+        const int handle = OpenFileHandle(Native(path), kFileRead);
+        EXPECT_EQ(handle, -1) << path;
+        CloseFileHandle(handle);
+        std::FILE* file = OpenStdioFile(Native(path), "rb");
+        EXPECT_EQ(file, nullptr) << path;
+        if (file)
+            std::fclose(file);
+    }
+    ::close(keeper);
+
+    // A regular file reads as before, without the non-blocking mode it was opened in.
+    WriteWholeFile(scratch_ / "plain.prj", "text");
+    const int handle = OpenFileHandle(Native(scratch_ / "plain.prj"), kFileRead);
+    ASSERT_GE(handle, 0);
+    EXPECT_EQ(::fcntl(handle, F_GETFL) & O_NONBLOCK, 0);
+    CloseFileHandle(handle);
+    std::FILE* file = OpenStdioFile(Native(scratch_ / "plain.prj"), "rb");
+    ASSERT_NE(file, nullptr);
+    String line;
+    EXPECT_TRUE(ReadTextLine(line, file));
+    EXPECT_STREQ(line.Text(), "text");
+    std::fclose(file);
 }
 
 TEST_F(FileAccess, CopyBytesHandlesOverlap) {

@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -38,6 +40,29 @@ Frame MarkedFrame(int width, int height) {
         }
     }
     return frame;
+}
+
+// Flat 16-pixel blocks, each of its own colour, so that lossy encoders keep them closely and a
+// flipped or shifted movie still shows; `shade` tells frames apart.
+Frame BlockFrame(int width, int height, int shade) {
+    Frame frame = MakeFrame(width, height);
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = frame->TopDownRow(y);
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* bgr = row + 3 * x;
+            bgr[0] = std::uint8_t(90 + 40 * shade);
+            bgr[1] = std::uint8_t(40 + 60 * (y / 16 % 3));
+            bgr[2] = std::uint8_t(40 + 50 * (x / 16 % 4));
+        }
+    }
+    return frame;
+}
+
+std::string HandlerText(std::uint32_t handler) {
+    std::string text;
+    for (int shift = 0; shift < 32; shift += 8)
+        text += char(handler >> shift & 0xFF);
+    return text;
 }
 
 std::string FrameBytes(const DibBlock& frame) {
@@ -205,18 +230,95 @@ TEST_F(Movies, CompressedMoviesDecodeToTheirFrames) {
     EXPECT_TRUE(host_->Messages().empty());
 }
 
-TEST_F(Movies, AnEncoderThatRefusesTheFrameSizeIsReportedAndLeavesTheOldFile) {
+// Each compressor offered writes movies that ffprobe counts and ffmpeg decodes to their frames,
+// within the largest difference of a channel listed for it; one offered without an entry in the
+// list has not been shown to work. Sizes that it cannot take are refused before a frame is
+// encoded.
+class OfferedCompressor : public Movies, public ::testing::WithParamInterface<std::uint32_t> {};
+
+std::vector<std::uint32_t> OfferedHandlers() {
+    std::vector<std::uint32_t> handlers;
+    for (const CompressorChoice& choice : AviCompressorChoices())
+        handlers.push_back(choice.handler);
+    return handlers;
+}
+
+TEST_P(OfferedCompressor, WritesMoviesThatDecodeToTheirFrames) {
+    const std::map<std::string, int> tolerances = {
+        {"DIB ", 0}, {"MJPG", 4}, {"FMP4", 4}, {"H264", 4}, {"FFV1", 0}, {"HFYU", 0},
+        {"MPNG", 0}, {"ZMBV", 0}, {"ULRA", 0}, {"cvid", 4}, {"MSVC", 8}, {"azpr", 8},
+    };
+    const std::string code = HandlerText(GetParam());
+    const auto tolerance = tolerances.find(code);
+    ASSERT_NE(tolerance, tolerances.end()) << code << " is offered";
+    struct Size {
+        int width, height;
+        bool mustWrite;
+    };
+    for (const Size size : {Size{64, 48, true}, Size{20, 7, false}, Size{4, 1, false}}) {
+        const std::string which =
+            code + " " + std::to_string(size.width) + "x" + std::to_string(size.height);
+        host_ = &FreshHost();
+        AviSettings().handler = GetParam();
+        Frame first = BlockFrame(size.width, size.height, 0);
+        Frame second = BlockFrame(size.width, size.height, 1);
+        const String path = Path("Offered.avi");
+        if (WriteAll(path, {first.get(), second.get()}) == 0) {
+            EXPECT_FALSE(size.mustWrite) << which;
+            ASSERT_EQ(host_->Messages().size(), 1u) << which;
+            EXPECT_EQ(host_->Messages()[0].text, "AVIMakeCompressedStream error: -22.") << which;
+            EXPECT_FALSE(std::filesystem::exists(path.CStr())) << which;
+            continue;
+        }
+        EXPECT_TRUE(host_->Messages().empty()) << which;
+        EXPECT_EQ(Probe(path),
+                  std::to_string(size.width) + "," + std::to_string(size.height) + ",2")
+            << which;
+        const std::string expected = AsDecoded(*first) + AsDecoded(*second);
+        const std::string decoded = Decode(path);
+        ASSERT_EQ(decoded.size(), expected.size()) << which;
+        int worst = 0;
+        for (std::size_t i = 0; i < decoded.size(); ++i)
+            worst = std::max(worst, std::abs(std::uint8_t(decoded[i]) - std::uint8_t(expected[i])));
+        EXPECT_LE(worst, tolerance->second) << which;
+        std::filesystem::remove(path.CStr());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Movies, OfferedCompressor, ::testing::ValuesIn(OfferedHandlers()),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& info) {
+                             std::string name = HandlerText(info.param);
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name + "_" + std::to_string(info.index);
+                         });
+
+TEST_F(Movies, ACompressorThatCannotWriteTheFramesIsReportedAndLeavesTheOldFile) {
+    struct Case {
+        std::uint32_t handler;
+        int width, height;
+    } cases[] = {
+        {FourCC("azpr"), 4, 1},   // one pixel high: the encoder aborts the process
+        {FourCC("cvid"), 8, 2},   // takes only whole 4 by 4 blocks
+        {FourCC("H263"), 8, 2},   // not offered: takes only the standard picture sizes
+        {FourCC("theo"), 16, 16}, // not offered: its movies are not read back whole
+    };
     const String path = Path("Old.avi");
-    WriteWholeFile(path.CStr(), "old movie");
-    AviSettings().handler = FourCC("H263"); // takes only the standard picture sizes
-    Frame frame = MarkedFrame(8, 2);
-    EXPECT_EQ(WriteMovieFrame(1, 1, 2, 1, 25, path, *frame), 0);
-    EXPECT_FALSE(IsAviWriterOpen());
-    EXPECT_EQ(ReadWholeFile(path.CStr()), "old movie");
-    ASSERT_EQ(host_->Messages().size(), 1u);
-    EXPECT_EQ(host_->Messages()[0].text.rfind("AVIMakeCompressedStream error: -", 0), 0u)
-        << host_->Messages()[0].text;
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch_.Path()), {}), 1);
+    for (const Case& c : cases) {
+        host_ = &FreshHost();
+        WriteWholeFile(path.CStr(), "old movie");
+        AviSettings().handler = c.handler;
+        Frame frame = MarkedFrame(c.width, c.height);
+        EXPECT_EQ(WriteMovieFrame(1, 1, 2, 1, 25, path, *frame), 0) << HandlerText(c.handler);
+        EXPECT_FALSE(IsAviWriterOpen()) << HandlerText(c.handler);
+        EXPECT_EQ(ReadWholeFile(path.CStr()), "old movie") << HandlerText(c.handler);
+        ASSERT_EQ(host_->Messages().size(), 1u) << HandlerText(c.handler);
+        EXPECT_EQ(host_->Messages()[0].text.rfind("AVIMakeCompressedStream error: -", 0), 0u)
+            << host_->Messages()[0].text;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch_.Path()), {}), 1)
+            << HandlerText(c.handler);
+    }
 }
 
 TEST_F(Movies, AFileThatCannotBeMadeIsReported) {
