@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QResizeEvent>
 
 #include <cstring>
@@ -44,6 +45,32 @@ void ViewWindow::FillWithText(QColor background, QColor ink, const QString& text
     update();
 }
 
+namespace {
+
+// The pixels an outline of the band covers.
+QRegion BandPixels(const QRect& band) {
+    if (band.isNull())
+        return {};
+    return QRegion(band).subtracted(QRegion(band.adjusted(1, 1, -1, -1)));
+}
+
+} // namespace
+
+void ViewWindow::SetRubberBand(QPoint from, QPoint to, QColor colour) {
+    const QRect band = QRect(from, to).normalized();
+    const QRegion changed = BandPixels(band_).united(BandPixels(band));
+    band_ = band;
+    bandColour_ = colour;
+    update(changed);
+}
+
+void ViewWindow::ClearRubberBand() {
+    if (band_.isNull())
+        return;
+    update(BandPixels(band_));
+    band_ = QRect();
+}
+
 void ViewWindow::resizeEvent(QResizeEvent* event) {
     const QSize size = event->size();
     if (size.isEmpty()) {
@@ -65,6 +92,11 @@ void ViewWindow::paintEvent(QPaintEvent* event) {
         return;
     QPainter painter(this);
     painter.drawImage(event->rect(), surface_, event->rect());
+    if (!band_.isNull()) {
+        painter.setPen(QPen(bandColour_, 0));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(band_.x(), band_.y(), band_.width() - 1, band_.height() - 1);
+    }
 }
 
 void ViewWindow::mousePressEvent(QMouseEvent* event) {
