@@ -11,6 +11,7 @@
 #include <QRegion>
 #include <QResizeEvent>
 
+#include <algorithm>
 #include <cstring>
 
 ViewWindow::ViewWindow(CView& view, QWidget* parent) : QWidget(parent), view_(view) {
@@ -57,7 +58,9 @@ QRegion BandPixels(const QRect& band) {
 } // namespace
 
 void ViewWindow::SetRubberBand(QPoint from, QPoint to, QColor colour) {
-    const QRect band = QRect(from, to).normalized();
+    // Both corners lie on the outline, whichever way the band was dragged.
+    const QRect band(QPoint(std::min(from.x(), to.x()), std::min(from.y(), to.y())),
+                     QPoint(std::max(from.x(), to.x()), std::max(from.y(), to.y())));
     const QRegion changed = BandPixels(band_).united(BandPixels(band));
     band_ = band;
     bandColour_ = colour;
@@ -93,9 +96,12 @@ void ViewWindow::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.drawImage(event->rect(), surface_, event->rect());
     if (!band_.isNull()) {
-        painter.setPen(QPen(bandColour_, 0));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(band_.x(), band_.y(), band_.width() - 1, band_.height() - 1);
+        // Four strips of one pixel cover exactly the outline's pixels, corners included.
+        const QRect& b = band_;
+        painter.fillRect(QRect(b.left(), b.top(), b.width(), 1), bandColour_);
+        painter.fillRect(QRect(b.left(), b.bottom(), b.width(), 1), bandColour_);
+        painter.fillRect(QRect(b.left(), b.top(), 1, b.height()), bandColour_);
+        painter.fillRect(QRect(b.right(), b.top(), 1, b.height()), bandColour_);
     }
 }
 
