@@ -11,9 +11,11 @@
 
 class CMenu;
 class CVeskDoc;
+class DisplayList;
 class DisplayWindow;
 class GABuffer;
 class RenderInfo;
+struct ListNode;
 class VeskObject;
 
 constexpr std::uint32_t kViewActive = 0x4;
@@ -94,6 +96,16 @@ public:
     // Rounds to the render context's grid while "Snap To Grid" is on.
     void SnapPointToGrid(float& x, float& y) const;
     void SnapVectorToGrid(Vec3& vector) const;
+    // Adds to the display list the marked segments of the splines through the listed points,
+    // clearing their marks, and a marker at each listed point; with `flags` bit 0x2 all in the
+    // background colour (erasing). `overrideKind` replaces the segments' own subdivision kind
+    // with `kind`. Stops at once when the view's render is aborted; runs on the drawing worker
+    // while the user-interface thread waits.
+    void DrawSplineNetwork(ListNode* list, DisplayList& displayList, int flags, bool overrideKind,
+                           int kind);
+    // The same for points that know their stack's top and carry no hook segments.
+    void DrawSplineNetworkVariant(ListNode* list, DisplayList& displayList, int flags,
+                                  bool overrideKind, int kind);
     // Every manipulator of the view's chain lays out and draws its handles again. The chain
     // stays empty until views make manipulators, so there is nothing to walk yet.
     void RefreshManipulators() {}
