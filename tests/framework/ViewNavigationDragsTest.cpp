@@ -526,6 +526,26 @@ TEST_F(CameraTurnsTest, AnAimedCameraOrbitsAndAPinnedOneGetsNoDolly) {
         EXPECT_FALSE(KeyedAt5(item)) << item;
 }
 
+TEST_F(CameraTurnsTest, ALightViewTurnsIntoTheBirdsEyeViewAndIndicesPastTheListsChangeNothing) {
+    RenderInfo& context = *view->renderInfo;
+    for (int index : {kFirstCameraViewIndex + 1, kFirstLightViewIndex + 5, 150}) {
+        view->SetViewAngle(index);
+        EXPECT_EQ(context.viewKind, kFirstCameraViewIndex) << index;
+    }
+    view->SetViewAngle(kFirstLightViewIndex);
+    ASSERT_EQ(context.viewKind, kFirstLightViewIndex);
+    ASSERT_NE(context.light, nullptr);
+    TurnDrag(false, false, {100, 100}, {110, 120});
+    EXPECT_EQ(context.viewKind, kBirdsEyeViewIndex);
+    EXPECT_FALSE(context.HasFlag(kRenderCameraOrLightView));
+    EXPECT_EQ(context.light, nullptr);
+    EXPECT_EQ(context.focalFactor, 0); // no longer the light's perspective
+    for (int axis = 0; axis < 3; ++axis)
+        EXPECT_EQ(context.userViewAngles[axis], context.viewAngles[axis]) << axis;
+    EXPECT_FALSE(camera->channel && camera->channel->FindItem(kItemXOrient) &&
+                 camera->channel->FindItem(kItemXOrient)->FindKeyAt(5));
+}
+
 TEST_F(CameraTurnsTest, DragsFromTheWindowsEdgeWriteNoKey) {
     TurnDrag(true, false, {100, 0}, {100, 50});
     TurnDrag(false, true, {0, 100}, {50, 100});
