@@ -83,6 +83,7 @@ void CVeskView::AddCommands() {
             RedrawEveryOpenDocument();
         } else if (Host().IsControlDown()) {
             DrawNow();
+            RefreshManipulators();
         } else if (CVeskDoc* document = GetVeskDocument()) {
             document->RedrawViews();
         }
