@@ -5,9 +5,11 @@
 // a display list or filled and executed, with the estimated and the fixed step counts.
 #include "app/VeskApp.h"
 #include "app/ui/core/CVeskView.h"
+#include "display/D3DGABuffer.h"
 #include "display/D3DGADriver.h"
 #include "display/DisplayList.h"
 #include "display/GAObjectRef.h"
+#include "display/SoftwareDevice.h"
 #include "framework/ViewWindow.h"
 #include "model/ControlPointList.h"
 #include "model/FigureCache.h"
@@ -153,6 +155,11 @@ private:
     bool ready_ = false;
 };
 
+void DrawOnTwoThreadsIn(CVeskView& view) {
+    if (auto* buffer = dynamic_cast<D3DGABuffer*>(view.renderInfo->renderBuffer))
+        buffer->Device()->SetThreadCount(2);
+}
+
 // A surface view in a window of 1280 x 720.
 struct ViewOnScreen {
     ViewOnScreen() {
@@ -163,6 +170,8 @@ struct ViewOnScreen {
         QApplication::processEvents();
     }
     bool Ready() const { return driver.Ready() && view.renderInfo->HasFlag(kRenderBufferReady); }
+    // The figures are for a machine of two cores.
+    void DrawOnTwoThreads() { DrawOnTwoThreadsIn(view); }
     InstalledDriver driver;
     SurfaceView view;
 };
@@ -173,6 +182,7 @@ void BM_PanStep(benchmark::State& state) {
         state.SkipWithError("the display device could not make the view's buffers");
         return;
     }
+    screen.DrawOnTwoThreads();
     SurfaceView& view = screen.view;
     view.wireframe = state.range(0) != 0;
     GetApp().CommandMode.SetMode(kCommandModeMove);
@@ -198,6 +208,7 @@ void BM_RubberBandStep(benchmark::State& state) {
         state.SkipWithError("the display device could not make the view's buffers");
         return;
     }
+    screen.DrawOnTwoThreads();
     SurfaceView& view = screen.view;
     view.DrawNow();
     view.lastMouseX = 300;
@@ -280,6 +291,7 @@ void BM_DrawSplineNetwork(benchmark::State& state) {
         state.SkipWithError("the display device could not make the view's buffer");
         return;
     }
+    DrawOnTwoThreadsIn(view);
     Sheet sheet;
     const bool fixedSteps = state.range(0) != 0;
     const bool execute = state.range(1) != 0;
