@@ -5,6 +5,7 @@
 // a display list or filled and executed, with the estimated and the fixed step counts.
 #include "app/VeskApp.h"
 #include "app/ui/core/CVeskView.h"
+#include "display/D3DDisplayList.h"
 #include "display/D3DGABuffer.h"
 #include "display/D3DGADriver.h"
 #include "display/DisplayList.h"
@@ -229,7 +230,7 @@ void BM_RubberBandStep(benchmark::State& state) {
 }
 BENCHMARK(BM_RubberBandStep)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// A sheet of 224 rows of 224 points, each point stacked with the point of a column spline
+// A rippled sheet of 224 rows of 224 points, each point stacked with the point of a column spline
 // below it; the rows' points are listed and every segment waits to be drawn.
 class Sheet {
 public:
@@ -237,11 +238,16 @@ public:
         segment_ = model_.AddDefaultSegment("Sheet");
         std::vector<ControlPoint*> rows(static_cast<std::size_t>(kSheetSide) * kSheetSide);
         std::vector<ControlPoint*> columns(rows.size());
-        const float step = 3.0f;
+        // Rippled, as a modelled sheet is: a flat one would be drawn in the estimator's
+        // straight-line steps, its worst case.
+        auto at = [](int i, int j) -> Vec3 {
+            return {40 + i * 3.0f + 2 * std::sin(j * 0.4f), 20 + j * 3.0f + 2 * std::sin(i * 0.4f),
+                    0};
+        };
         for (int j = 0; j < kSheetSide; ++j) {
             ControlPoint* last = nullptr;
             for (int i = 0; i < kSheetSide; ++i) {
-                last = model_.InsertCPAfter(last, {40 + i * step, 20 + j * step, 0}, false);
+                last = model_.InsertCPAfter(last, at(i, j), false);
                 segment_->AssignCP(last);
                 rows[Index(i, j)] = last;
             }
@@ -249,7 +255,7 @@ public:
         for (int i = 0; i < kSheetSide; ++i) {
             ControlPoint* last = nullptr;
             for (int j = 0; j < kSheetSide; ++j) {
-                last = model_.InsertCPAfter(last, {40 + i * step, 20 + j * step, 0}, false);
+                last = model_.InsertCPAfter(last, at(i, j), false);
                 segment_->AssignCP(last);
                 columns[Index(i, j)] = last;
             }
@@ -258,9 +264,13 @@ public:
             rows[k]->stackNext = columns[k];
             columns[k]->stackPrev = rows[k];
             UpdateSplineStartLinks(rows[k]);
-            AddCPToList(list_, rows[k], true);
             points_.push_back(rows[k]);
             points_.push_back(columns[k]);
+        }
+        // Listed in row order; each point is new to the list, so no membership test is needed.
+        for (std::size_t k = rows.size(); k-- > 0;) {
+            PrependCPNode(list_, rows[k]);
+            rows[k]->flags |= CP_IN_LIST;
         }
     }
     ~Sheet() { FreeCPList(list_); }
@@ -295,12 +305,16 @@ void BM_DrawSplineNetwork(benchmark::State& state) {
     Sheet sheet;
     const bool fixedSteps = state.range(0) != 0;
     const bool execute = state.range(1) != 0;
+    long vertices = 0;
     for (auto _ : state) {
         state.PauseTiming();
         sheet.MarkAll();
         state.ResumeTiming();
         std::unique_ptr<DisplayList> list(GetApp().Driver->NewDisplayList(view.renderInfo, 0));
         view.DrawSplineNetwork(sheet.List(), *list, 0, true, fixedSteps ? 1 : 0);
+        vertices = 0;
+        for (DisplayListNode* node = list->firstNode; node; node = node->next)
+            vertices += static_cast<D3DDisplayListNode*>(node)->vertexCount;
         if (execute) {
             list->End();
             list->Execute();
@@ -309,6 +323,7 @@ void BM_DrawSplineNetwork(benchmark::State& state) {
     state.SetLabel(std::string(fixedSteps ? "fixed steps" : "estimated steps") +
                    (execute ? ", fill and execute" : ", fill"));
     state.counters["points"] = sheet.Listed();
+    state.counters["vertices"] = static_cast<double>(vertices);
 }
 BENCHMARK(BM_DrawSplineNetwork)
     ->Args({0, 0})
