@@ -79,6 +79,10 @@ Vec3 ViewAxisOf(const Matrix34& matrix) {
     return axis;
 }
 
+bool IsFinite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
 void KeyItems(SkeletalChannel& channel, int firstItem, const Vec3& values, float frame) {
     channel.SetItemKey(firstItem, frame, values.x);
     channel.SetItemKey(firstItem + 1, frame, values.y);
@@ -126,13 +130,17 @@ bool KeyCameraTurn(Camera& camera, int x, int y) {
         channel->SetItemKey(kItemFocalLength, frame, *focal);
         return true;
     }
+    const Vec3 orient = drag.camera.LookAroundAt(x, y);
+    const CameraTurn::Orbit orbit = drag.camera.OrbitAt(x, y, camera.focusDistance);
+    // A camera whose own state is no number gets no key from it.
+    if (!IsFinite(orient) || (aimConstrained && !IsFinite(orbit.position)))
+        return false;
     SkeletalChannel* channel = camera.GetOrCreateChannel(frame, true, false);
     if (!channel)
         return false;
     if (!aimConstrained) {
-        KeyItems(*channel, kItemXOrient, drag.camera.LookAroundAt(x, y), frame);
+        KeyItems(*channel, kItemXOrient, orient, frame);
     } else {
-        const CameraTurn::Orbit orbit = drag.camera.OrbitAt(x, y, camera.focusDistance);
         KeyItems(*channel, kItemXTranslate, orbit.position, frame);
         KeyItems(*channel, kItemXOrient, orbit.orient, frame);
     }
