@@ -94,7 +94,10 @@ void ViewWindow::paintEvent(QPaintEvent* event) {
     if (surface_.isNull())
         return;
     QPainter painter(this);
-    painter.drawImage(event->rect(), surface_, event->rect());
+    // Only the parts asked for: a moving band asks for its thin outlines, not the area they
+    // enclose.
+    for (const QRect& part : event->region())
+        painter.drawImage(part, surface_, part);
     if (!band_.isNull()) {
         // Four strips of one pixel cover exactly the outline's pixels, corners included.
         const QRect& b = band_;
