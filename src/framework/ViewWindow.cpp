@@ -8,8 +8,10 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QResizeEvent>
 
+#include <algorithm>
 #include <cstring>
 
 ViewWindow::ViewWindow(CView& view, QWidget* parent) : QWidget(parent), view_(view) {
@@ -44,6 +46,34 @@ void ViewWindow::FillWithText(QColor background, QColor ink, const QString& text
     update();
 }
 
+namespace {
+
+// The pixels an outline of the band covers.
+QRegion BandPixels(const QRect& band) {
+    if (band.isNull())
+        return {};
+    return QRegion(band).subtracted(QRegion(band.adjusted(1, 1, -1, -1)));
+}
+
+} // namespace
+
+void ViewWindow::SetRubberBand(QPoint from, QPoint to, QColor colour) {
+    // Both corners lie on the outline, whichever way the band was dragged.
+    const QRect band(QPoint(std::min(from.x(), to.x()), std::min(from.y(), to.y())),
+                     QPoint(std::max(from.x(), to.x()), std::max(from.y(), to.y())));
+    const QRegion changed = BandPixels(band_).united(BandPixels(band));
+    band_ = band;
+    bandColour_ = colour;
+    update(changed);
+}
+
+void ViewWindow::ClearRubberBand() {
+    if (band_.isNull())
+        return;
+    update(BandPixels(band_));
+    band_ = QRect();
+}
+
 void ViewWindow::resizeEvent(QResizeEvent* event) {
     const QSize size = event->size();
     if (size.isEmpty()) {
@@ -64,7 +94,18 @@ void ViewWindow::paintEvent(QPaintEvent* event) {
     if (surface_.isNull())
         return;
     QPainter painter(this);
-    painter.drawImage(event->rect(), surface_, event->rect());
+    // Only the parts asked for: a moving band asks for its thin outlines, not the area they
+    // enclose.
+    for (const QRect& part : event->region())
+        painter.drawImage(part, surface_, part);
+    if (!band_.isNull()) {
+        // Four strips of one pixel cover exactly the outline's pixels, corners included.
+        const QRect& b = band_;
+        painter.fillRect(QRect(b.left(), b.top(), b.width(), 1), bandColour_);
+        painter.fillRect(QRect(b.left(), b.bottom(), b.width(), 1), bandColour_);
+        painter.fillRect(QRect(b.left(), b.top(), 1, b.height()), bandColour_);
+        painter.fillRect(QRect(b.right(), b.top(), 1, b.height()), bandColour_);
+    }
 }
 
 void ViewWindow::mousePressEvent(QMouseEvent* event) {

@@ -21,6 +21,11 @@ public:
     void FillWithText(QColor background, QColor ink, const QString& text);
     // What the window shows.
     const QImage& Surface() const { return surface_; }
+    // A one-pixel outline from corner to corner, painted over what the buffers presented (the
+    // surface itself never holds it); only the old and the new outline are repainted.
+    void SetRubberBand(QPoint from, QPoint to, QColor colour);
+    void ClearRubberBand();
+    bool HasRubberBand() const { return !band_.isNull(); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -42,4 +47,6 @@ private:
     CView& view_;
     QMetaObject::Connection frameActivation_;
     QImage surface_;
+    QRect band_;
+    QColor bandColour_;
 };

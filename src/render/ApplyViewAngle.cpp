@@ -70,9 +70,10 @@ void RenderInfo::ApplyViewAngle() {
             return;
         inverseView = MultiplyMatrix(light->matrix3, kAxisFlip);
         const LightCache* definition = light->GetLightCache();
-        if (definition && definition->type == kLightKlieg) {
+        // A cone of no width has no apex to look from: such a spot is seen in parallel.
+        const float t = std::tan(light->coneAngle / kDegreesPerRadian);
+        if (definition && definition->type == kLightKlieg && t != 0 && std::isfinite(t)) {
             // The cone's apex lies behind the light's disc of its width.
-            const float t = std::tan(light->coneAngle / kDegreesPerRadian);
             const float offset = (light->width / 2) / t;
             focalFactor = -(std::min(width, height) / 2.0f) / t;
             depthUpperBound = focalFactor / 20 - offset;

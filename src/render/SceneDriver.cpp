@@ -260,6 +260,10 @@ int RenderInfo::RenderScene(Bone* start, int drawFlag, int kind) {
         }
         TransformBones(top);
         ClearFlags(kRenderViewChanged);
+    } else if (HasFlag(kRenderViewChanged)) {
+        // A pan or zoom keeps the view matrices but moves every point on the screen: the
+        // screen positions cached for the old pan or zoom are dropped.
+        TransformBones(top);
     }
     takeBackground();
 

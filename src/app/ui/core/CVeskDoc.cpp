@@ -83,8 +83,10 @@ VeskObject* CVeskDoc::FindObject(const VeskObject* key) {
 }
 
 void CVeskDoc::RedrawViews() {
-    for (CVeskView* view : VeskViewsOf(*this))
+    for (CVeskView* view : VeskViewsOf(*this)) {
         view->DrawNow();
+        view->RefreshManipulators();
+    }
 }
 
 void CVeskDoc::RedrawViewsInMode(int viewMode) {

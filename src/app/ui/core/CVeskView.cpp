@@ -35,6 +35,7 @@ QColor SchemeColour(int item) {
 CVeskView::CVeskView(RenderInfo* renderContext)
     : renderInfo(renderContext), processClock(GetProcessSeconds) {
     AddCommands();
+    AddNavigationCommands();
 }
 
 CVeskView::~CVeskView() {

@@ -4,20 +4,25 @@
 #pragma once
 
 #include "display/GARect.h"
+#include "foundation/Vector.h"
 #include "framework/CView.h"
 
 #include <cstdint>
 
 class CMenu;
 class CVeskDoc;
+class DisplayList;
 class DisplayWindow;
 class GABuffer;
 class RenderInfo;
+struct ListNode;
 class VeskObject;
 
 constexpr std::uint32_t kViewActive = 0x4;
 constexpr std::uint32_t kViewRightWhileLeft = 0x2;
 constexpr std::uint32_t kViewLeftPressMark = 0x10;
+// Cleared whenever the view is turned or fitted to bounds; derived views set and read it.
+constexpr std::uint32_t kViewFitMark = 0x1;
 
 // Commands of the view base besides the shell's (app/ui/CommandIds.h).
 constexpr int kCommandToggleGrid = 33062;
@@ -57,21 +62,53 @@ public:
     // Drawn over each render.
     virtual void DrawOverlays();
 
-    // The drags of the move, zoom and turn modes, one call per press, move and release.
-    virtual void BeginPan() {}
-    virtual void PanStep() {}
-    virtual void EndPan() {}
-    virtual void BeginZoomBox() {}
-    virtual void ZoomBoxStep() {}
-    virtual void EndZoomBox() {}
-    virtual void BeginTurn() {}
-    virtual void TurnStep() {}
-    virtual void EndTurn() {}
+    // The drags of the move, zoom and turn modes, one call per press, move and release, at the
+    // last mouse point. One drag runs at a time in the whole program.
+    virtual void BeginPan();
+    virtual void PanStep();
+    virtual void EndPan();
+    // Without the right button (or Alt) a zoom drag scales by the horizontal travel; with it, a
+    // rubber band bounds the region to zoom in on, and a click opens the context menu.
+    virtual void BeginZoomBox();
+    virtual void ZoomBoxStep();
+    virtual void EndZoomBox();
+    // Turns the view as the bird's eye view; a view through a camera moves the camera by keys
+    // at the frame bar's frame instead.
+    virtual void BeginTurn();
+    virtual void TurnStep();
+    virtual void EndTurn();
     // The cursor of the command mode; true when the view chose one.
     virtual bool SetModeCursor();
     virtual void ShowFrameNumber() {}
     // Fits the view to what it shows.
     virtual void ZoomToFit() {}
+    // Shift+Z fits the view and draws it; Z alone enters zoom mode.
+    virtual void OnZoom();
+
+    // Looks from another angle, camera or light: 0-6 the standard angles, 100 + n the scene's
+    // n-th camera, 200 + n its n-th light. The zoom and pan of the standard angles are
+    // remembered each; indices that name none of them change nothing.
+    void ChangeViewIndex(int index);
+    // The same, then the viewpoint, a fit for cameras and lights, and a redraw.
+    void SetViewAngle(int index);
+    // Centres the two-dimensional box and fits it with a tenth to spare.
+    void FitViewToBounds(const Vec2& minimum, const Vec2& maximum);
+    // Rounds to the render context's grid while "Snap To Grid" is on.
+    void SnapPointToGrid(float& x, float& y) const;
+    void SnapVectorToGrid(Vec3& vector) const;
+    // Adds to the display list the marked segments of the splines through the listed points,
+    // clearing their marks, and a marker at each listed point; with `flags` bit 0x2 all in the
+    // background colour (erasing). `overrideKind` replaces the segments' own subdivision kind
+    // with `kind`. Stops at once when the view's render is aborted; runs on the drawing worker
+    // while the user-interface thread waits.
+    void DrawSplineNetwork(ListNode* list, DisplayList& displayList, int flags, bool overrideKind,
+                           int kind);
+    // The same for points that know their stack's top and carry no hook segments.
+    void DrawSplineNetworkVariant(ListNode* list, DisplayList& displayList, int flags,
+                                  bool overrideKind, int kind);
+    // Every manipulator of the view's chain lays out and draws its handles again. The chain
+    // stays empty until views make manipulators, so there is nothing to walk yet.
+    void RefreshManipulators() {}
     virtual float GetViewTime() { return 1.0f; }
     // An object became the current one, or stops being it.
     virtual void OnObjectSelected(VeskObject*) {}
@@ -132,7 +169,11 @@ protected:
 
 private:
     void AddCommands();
+    // The view-angle and draw-mode commands.
+    void AddNavigationCommands();
     void EnterDragMode(int mode, int cursorId);
+    // Draws the view again after a change of its viewpoint, drag or draw mode.
+    void RedrawAfterViewChange();
 
     int cursorId_ = 0;
 };

@@ -61,14 +61,7 @@ void RedrawEveryOpenDocument() {
 void CVeskView::AddCommands() {
     OnCommand(kCommandEditMode, [this] { OnEditMode(); });
     OnCommand(kCommandMove, [this] { EnterDragMode(kCommandModeMove, kCursorMove); });
-    OnCommand(kCommandZoom, [this] {
-        if (Host().IsShiftDown()) {
-            ZoomToFit();
-            DrawNow();
-        } else {
-            EnterDragMode(kCommandModeZoom, kCursorZoom);
-        }
-    });
+    OnCommand(kCommandZoom, [this] { OnZoom(); });
     OnCommand(kCommandTurn, [this] { EnterDragMode(kCommandModeTurn, kCursorTurn); });
     for (const auto& [command, mode] :
          {std::pair{kCommandMove, kCommandModeMove}, std::pair{kCommandZoom, kCommandModeZoom},
@@ -90,6 +83,7 @@ void CVeskView::AddCommands() {
             RedrawEveryOpenDocument();
         } else if (Host().IsControlDown()) {
             DrawNow();
+            RefreshManipulators();
         } else if (CVeskDoc* document = GetVeskDocument()) {
             document->RedrawViews();
         }
@@ -123,6 +117,16 @@ void CVeskView::AddCommands() {
     pane(kPaneAngle3, [](const RenderInfo& view) { return view.viewAngles[2]; });
     pane(kPaneAngle2, [](const RenderInfo& view) { return view.viewAngles[1]; });
     pane(kPaneZoom, [](const RenderInfo& view) { return view.zoom * 100; });
+}
+
+void CVeskView::OnZoom() {
+    if (Host().IsShiftDown()) {
+        ZoomToFit();
+        DrawNow();
+        RefreshManipulators();
+    } else {
+        EnterDragMode(kCommandModeZoom, kCursorZoom);
+    }
 }
 
 void CVeskView::EnterDragMode(int mode, int cursorId) {
