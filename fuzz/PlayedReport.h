@@ -1,0 +1,26 @@
+// What the animation targets do with a document after reading it: place it on a rig, play it at
+// a few frames and take the report that `vesk --print --frame` gives at each; and the check that
+// a copy read back from the program's own file reports the same.
+#pragma once
+
+#include <string>
+
+class Chor;
+class Figure;
+class Project;
+
+// The puppet model of the seed folder (chains of one, two and three bones, poses "Open" and
+// "Shut") read into the project's Objects folder and placed in a new scene of the project.
+// Null when the model could not be read.
+Figure* PlaceRig(Project& project);
+
+// The project's tree, then its state at each of the frames 1, 7.5, 30, 1e6 and -5.
+struct PlayedReport {
+    std::string tree;
+    std::string state;
+};
+PlayedReport PlayProject(Project& project);
+
+// Aborts, printing the first line where they part, when `reopened` differs from `first`:
+// `what` names the comparison.
+void ExpectSameText(const std::string& first, const std::string& reopened, const char* what);
