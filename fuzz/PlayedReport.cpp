@@ -31,13 +31,35 @@ Figure* PlaceRig(Project& project) {
     return Figure::FigureFromCache(model, scene, true);
 }
 
+namespace {
+
+// Each line of the tree text up to the object's name.
+std::string WithoutNames(const std::string& tree) {
+    std::string kinds;
+    for (std::size_t start = 0; start < tree.size();) {
+        std::size_t end = tree.find('\n', start);
+        if (end == std::string::npos)
+            end = tree.size();
+        const std::size_t name = tree.find(" \"", start);
+        kinds.append(tree, start, (name < end ? name : end) - start);
+        kinds += '\n';
+        start = end + 1;
+    }
+    return kinds;
+}
+
+} // namespace
+
 PlayedReport PlayProject(Project& project) {
     PlayedReport report;
-    report.tree = ObjectTreeText(project) + ActionReport(project);
+    const std::string tree = ObjectTreeText(project);
+    const std::string actions = ActionReport(project);
+    report.shape = WithoutNames(tree) + actions;
+    report.whole = tree + actions;
     for (float frame : {1.0f, 7.5f, 30.0f, 1e6f, -5.0f}) {
         PrintOptions options;
         options.frame = frame;
-        report.state += StateReport(project, options,
+        report.whole += StateReport(project, options,
                                     {ChorChannelLines, ChannelItemLines, MuscleChannelLines,
                                      PlacedObjectLines, CameraLightLines});
     }

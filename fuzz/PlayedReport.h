@@ -14,10 +14,13 @@ class Project;
 // Null when the model could not be read.
 Figure* PlaceRig(Project& project);
 
-// The project's tree, then its state at each of the frames 1, 7.5, 30, 1e6 and -5.
+// The project's tree, what its actions hold, then its state at each of the frames 1, 7.5, 30,
+// 1e6 and -5. `shape` is the tree without names and what the actions hold: what a file read
+// back from the program's own save must give as the input did (some names, a choreography
+// action's among them, are not saved).
 struct PlayedReport {
-    std::string tree;
-    std::string state;
+    std::string shape;
+    std::string whole;
 };
 PlayedReport PlayProject(Project& project);
 

@@ -55,9 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!saved)
             return 0;
     }
-    ExpectSameText(reports[0].tree, reports[1].tree,
-                   "the tree and actions of the input and its copy");
-    ExpectSameText(reports[1].tree + reports[1].state, reports[2].tree + reports[2].state,
-                   "the reports of two copies");
+    ExpectSameText(reports[0].shape, reports[1].shape, "the shapes of the input and its copy");
+    ExpectSameText(reports[1].whole, reports[2].whole, "the reports of two copies");
     return 0;
 }
