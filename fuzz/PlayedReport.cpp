@@ -50,12 +50,10 @@ std::string WithoutNames(const std::string& tree) {
 
 } // namespace
 
-PlayedReport PlayProject(Project& project) {
+PlayedReport PlayProject(Project& project, const VeskObject& document) {
     PlayedReport report;
-    const std::string tree = ObjectTreeText(project);
-    const std::string actions = ActionReport(project);
-    report.shape = WithoutNames(tree) + actions;
-    report.whole = tree + actions;
+    report.shape = WithoutNames(ObjectTreeText(document));
+    report.whole = ObjectTreeText(project) + ActionReport(project);
     for (float frame : {1.0f, 7.5f, 30.0f, 1e6f, -5.0f}) {
         PrintOptions options;
         options.frame = frame;

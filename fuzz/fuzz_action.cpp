@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (copy == 0)
             EvaluateEveryFrame(*cache);
         Action::ActionWithOwner(rig, cache);
-        reports[copy] = PlayProject(*project);
+        reports[copy] = PlayProject(*project, *cache);
         cache->SetModified();
         MemoryStream parent;
         const bool saved = cache->Save(parent);

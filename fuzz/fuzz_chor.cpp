@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (copy == 0)
             Exercise(*chor, *project);
-        reports[copy] = PlayProject(*project);
+        reports[copy] = PlayProject(*project, *chor);
         chor->SetModified();
         const bool saved = chor->SaveFile();
         delete project;

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             ExpectSameText("opened", "not opened", "the saved dope-sheet file");
         }
         DopeSheet::DopeSheetWithOwner(rig, cache);
-        reports[copy] = PlayProject(*project);
+        reports[copy] = PlayProject(*project, *cache);
         cache->SetModified();
         MemoryStream parent;
         const bool saved = cache->Save(parent);
