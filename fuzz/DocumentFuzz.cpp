@@ -79,6 +79,10 @@ void CopySeedFolder() {
     (void)copied;
 }
 
+String SeedPath(const char* name) {
+    return String((Scratch() / name).string().c_str());
+}
+
 String WriteFuzzInput(const char* name, const std::uint8_t* data, std::size_t size) {
     const std::string path = (Scratch() / name).string();
     std::FILE* file = std::fopen(path.c_str(), "wb");

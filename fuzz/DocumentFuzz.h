@@ -19,6 +19,9 @@ HeadlessHost& FuzzHost();
 // to read; the choreography fixtures' folder "Scenes" keeps its place.
 void CopySeedFolder();
 
+// The path of a file that CopySeedFolder copied, by its name.
+String SeedPath(const char* name);
+
 // Writes the input to `name` in the process's scratch folder and answers its path.
 String WriteFuzzInput(const char* name, const std::uint8_t* data, std::size_t size);
 

@@ -63,14 +63,17 @@ void RungeKuttaCashKarpStep(const float* y, const float* dydx, std::size_t n, fl
 // Where the quality-controlled step leaves its result.
 struct AdaptiveStepOutcome {
     bool accepted = false;
+    // A trial state or its error estimate held a number that is not finite; nothing changed.
+    bool nonFinite = false;
     float sizeTaken = 0;
     float nextSize = 0;
 };
 
 // Tries `sizeToTry` (0.03 when it exceeds 200) and shrinks it until the largest error
 // component divided by `tolerance` is at most 1; then advances `time` and `y` and proposes
-// the next size. When the step has shrunk so far that it no longer moves the time, nothing
-// changes and the outcome is not accepted. `trial` and `error` hold n floats each.
+// the next size. When the step has shrunk so far that it no longer moves the time, or a trial
+// is not finite, nothing changes and the outcome is not accepted. `trial` and `error` hold n
+// floats each.
 template <class Derivatives>
 AdaptiveStepOutcome AdaptiveStepControl(float* y, const float* dydx, std::size_t n, float& time,
                                         float sizeToTry, float tolerance, float* trial,
@@ -83,8 +86,17 @@ AdaptiveStepOutcome AdaptiveStepControl(float* y, const float* dydx, std::size_t
     for (;;) {
         RungeKuttaCashKarpStep(y, dydx, n, time, h, trial, error, scratch, derivatives);
         errmax = 0;
-        for (std::size_t i = 0; i < n; ++i)
+        bool finite = true;
+        for (std::size_t i = 0; i < n; ++i) {
+            finite = finite && std::isfinite(error[i]) && std::isfinite(trial[i]);
             errmax = std::max(errmax, std::fabs(error[i]));
+        }
+        // A NaN would pass the largest-error test (no comparison with it holds) and shrinking
+        // cannot bring back a state that has already left the numbers.
+        if (!finite) {
+            outcome.nonFinite = true;
+            return outcome;
+        }
         errmax /= tolerance;
         if (errmax <= 1.0f)
             break;

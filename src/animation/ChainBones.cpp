@@ -83,6 +83,8 @@ int ChainSolver::KeyChainToBones(ChainParticle& pinned, float frame, bool inChor
     ChainLink* head = pinned.root ? pinned.root->chainLink : nullptr;
     if (!head)
         return 1;
+    if (!IsChainFinite(head, kParticleEndMark))
+        return 0;
     Matrix34 parentFromWorld = GetParentBoneTransform(*pinned.root);
     int result = 1;
     ForEachLinkOfChain(head, kParticleEndMark, [&](ChainLink* link) {
@@ -111,9 +113,14 @@ void ChainSolver::PoseChainBones(ChainParticle& pinned) {
     if (!head)
         return;
     Matrix34 parentFromWorld = GetParentBoneTransform(*root);
+    // A chain placed or pulled where no number reaches keeps the pose its bones were given;
+    // it is still done for this pass, so the next pass does not pull it again.
+    const bool finite = IsChainFinite(head, kParticlePinned);
     ForEachLinkOfChain(head, kParticlePinned, [&](ChainLink* link) {
-        AimAtEndParticle(*link->bone, *link, parentFromWorld);
-        StepIntoBone(*link->bone, parentFromWorld);
+        if (finite) {
+            AimAtEndParticle(*link->bone, *link, parentFromWorld);
+            StepIntoBone(*link->bone, parentFromWorld);
+        }
         link->bone->state |= kBoneStateEvaluated;
     });
     // The root's own siblings keep their matrices.

@@ -33,6 +33,22 @@ bool IsPinned(const ChainParticle* particle) {
     return (particle->flags & kParticlePinned) != 0;
 }
 
+bool IsFiniteVec3(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// Copies the state's positions and velocities into the links' end particles that are free.
+void PlaceFreeEndParticles(ChainLink* head, const float* state) {
+    int i = 0;
+    ForEachLinkOfChain(head, kParticleEndMark, [&](ChainLink* link) {
+        if (!IsPinned(link->end)) {
+            link->end->position = ReadVec3(state + 6 * i);
+            link->end->velocity = ReadVec3(state + 6 * i + 3);
+        }
+        ++i;
+    });
+}
+
 } // namespace
 
 void* ChainParticle::operator new(std::size_t size) noexcept {
@@ -206,27 +222,33 @@ void ChainSolver::SolveChain(ChainParticle& pinned) {
     // Each solve starts its own time: a time that only grew would, after a long run, swallow
     // every step that had to shrink.
     time = 0;
+    // Nor does a solve inherit the step size that the last one ended with: the same chain would
+    // be posed differently after other chains were solved.
+    stepSize = kInitialStepSize;
     lastSolveSteps = 0;
     ChainLink* head = pinned.root ? pinned.root->chainLink : nullptr;
-    if (!head)
+    if (!head || !IsChainFinite(head, kParticleEndMark))
         return;
     for (int step = 0; step < kMaximumSteps; ++step) {
         ++lastSolveSteps;
-        if (!Step(head))
+        const StepResult result = Step(head);
+        if (result == StepResult::NotFinite)
+            break;
+        if (result == StepResult::NoWorkArrays)
             continue;
         if (LengthError(head) <= kSettledLengthErrorPerLink * static_cast<float>(linkCount_))
             break;
     }
 }
 
-bool ChainSolver::Step(ChainLink* head) {
+ChainSolver::StepResult ChainSolver::Step(ChainLink* head) {
     chainHead_ = head;
     int links = 0;
     ForEachLinkOfChain(head, kParticleEndMark, [&](ChainLink*) { ++links; });
     linkCount_ = links;
     particleCount_ = links + 1;
     if (!EnsureCapacity(particleCount_))
-        return false;
+        return StepResult::NoWorkArrays;
     const std::size_t n = 6 * static_cast<std::size_t>(links);
     int i = 0;
     ForEachLinkOfChain(head, kParticleEndMark, [&](ChainLink* link) {
@@ -244,15 +266,19 @@ bool ChainSolver::Step(ChainLink* head) {
                             scratch, derivatives);
     if (outcome.accepted)
         stepSize = outcome.nextSize;
-    i = 0;
-    ForEachLinkOfChain(head, kParticleEndMark, [&](ChainLink* link) {
-        if (!IsPinned(link->end)) {
-            link->end->position = ReadVec3(state_ + 6 * i);
-            link->end->velocity = ReadVec3(state_ + 6 * i + 3);
-        }
-        ++i;
+    // The trials left the particles at their last stage; the state is the step's result, or
+    // where the chain stood before a refused step.
+    PlaceFreeEndParticles(head, state_);
+    return outcome.nonFinite ? StepResult::NotFinite : StepResult::Taken;
+}
+
+bool ChainSolver::IsChainFinite(ChainLink* head, std::uint16_t stopFlags) const {
+    bool finite = true;
+    ForEachLinkOfChain(head, stopFlags, [&](ChainLink* link) {
+        for (const ChainParticle* particle : {link->start, link->end})
+            finite = finite && IsFiniteVec3(particle->position) && IsFiniteVec3(particle->velocity);
     });
-    return true;
+    return finite;
 }
 
 float ChainSolver::LengthError(ChainLink* head) const {
@@ -264,17 +290,10 @@ float ChainSolver::LengthError(ChainLink* head) const {
 }
 
 void ChainSolver::ChainDerivatives(const float* state, float* derivative) {
-    int i = 0;
-    ForEachLinkOfChain(chainHead_, kParticleEndMark, [&](ChainLink* link) {
-        if (!IsPinned(link->end)) {
-            link->end->position = ReadVec3(state + 6 * i);
-            link->end->velocity = ReadVec3(state + 6 * i + 3);
-        }
-        ++i;
-    });
+    PlaceFreeEndParticles(chainHead_, state);
     ApplySpringForces();
     ApplyLengthConstraints();
-    i = 0;
+    int i = 0;
     ForEachLinkOfChain(chainHead_, kParticleEndMark, [&](ChainLink* link) {
         WriteVec3(derivative + 6 * i, link->end->velocity);
         WriteVec3(derivative + 6 * i + 3, link->end->force);

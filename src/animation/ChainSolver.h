@@ -84,13 +84,17 @@ public:
     void RemoveObject(const ScriptObject& object);
 
     // Relaxes the chain that `pinned` belongs to: steps until the summed length error of its
-    // links is at most 0.25 per link, or 50 steps.
+    // links is at most 0.25 per link, or 50 steps. Every solve starts with the same step size.
+    // A chain placed at a number that is not finite is not solved; a step that would leave
+    // the numbers is refused and ends the solve with the chain as it stood before it.
     void SolveChain(ChainParticle& pinned);
     // Writes the solved chain into the bones' orientation directions and keys them at the
-    // frame. 0 when a key could not be set (earlier bones keep theirs).
+    // frame. 0 when a key could not be set (earlier bones keep theirs), or with nothing
+    // written when a particle of the chain is not at a finite place.
     int KeyChainToBones(ChainParticle& pinned, float frame, bool inChoreography);
     // Writes the solved chain into the bones for the running update, without keys: the posed
-    // bones are marked evaluated, and the root and every bone below it not settled.
+    // bones are marked evaluated, and the root and every bone below it not settled. A chain
+    // with a particle not at a finite place leaves the bones' directions as they are.
     void PoseChainBones(ChainParticle& pinned);
 
     // For tests and measurements: the particles and links held, and the steps the last solve
@@ -102,7 +106,9 @@ public:
     float defaultMass = 1.0f;
     float defaultStiffness = 10.0f;
     float defaultDamping = 10.0f;
-    float stepSize = 0.03f;
+    static constexpr float kInitialStepSize = 0.03f;
+    // The size the next integration step tries; set to the initial size by each solve.
+    float stepSize = kInitialStepSize;
     float drag = 1.2f;
     // The integration time, started again with each solve.
     float time = 0;
@@ -110,9 +116,10 @@ public:
 private:
     ChainSolver() = default;
 
-    // One integration step of the chain headed by `head`; false when the work arrays could not
-    // be had (nothing moved).
-    bool Step(ChainLink* head);
+    enum class StepResult { Taken, NoWorkArrays, NotFinite };
+    // One integration step of the chain headed by `head`. Nothing moves when the work arrays
+    // could not be had, or when the step would have left the numbers.
+    StepResult Step(ChainLink* head);
     // The derivative of the chain's state: positions and velocities of the links' end
     // particles in, their velocities and forces out.
     void ChainDerivatives(const float* state, float* derivative);
@@ -122,6 +129,9 @@ private:
     // the last derivative evaluation are not used: they belong to a trial state inside the
     // step, which may be further from settled than the state the step ends with.
     float LengthError(ChainLink* head) const;
+    // Whether every particle of the walk from `head` (stopping at `stopFlags`) has a finite
+    // position and velocity.
+    bool IsChainFinite(ChainLink* head, std::uint16_t stopFlags) const;
     bool EnsureCapacity(int particles);
     void FreeWorkArrays();
 

@@ -80,8 +80,11 @@ DopeSheetCache::~DopeSheetCache() {
         if (owner)
             owner->RebindAfterActionRemoved();
     }
+    // Each entry with whatever a broken file nested in it: an entry deleted alone would hand
+    // its children up into this list behind the walk.
     for (VeskObject* child = GetFirstChild(); child;) {
         VeskObject* following = child->GetNextSibling();
+        DeleteChain(child->GetFirstChild());
         delete child;
         child = following;
     }

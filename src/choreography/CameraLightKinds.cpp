@@ -1,6 +1,6 @@
 // Camera, light and null-object sections become objects only where they belong: definitions in
-// the Objects folder or among a definition's bones, placements in a scene, their chor channels
-// in a choreography action.
+// the Objects folder or among a model's bones, placements in a scene, their chor channels in a
+// choreography action.
 #include "choreography/CameraLightKinds.h"
 
 #include "choreography/Camera.h"
@@ -12,6 +12,7 @@
 #include "choreography/NullObject.h"
 #include "choreography/ObjectChorChannels.h"
 #include "foundation/ObjectFactory.h"
+#include "model/FigureCache.h"
 #include "model/ObjectCacheContainer.h"
 
 namespace {
@@ -25,10 +26,21 @@ constexpr std::int32_t kHeaderLightShortcut = 1304;
 constexpr std::int32_t kHeaderNullObject = 1650;
 constexpr std::int32_t kHeaderNullObjectShortcut = 1654;
 
-// In the Objects folder a definition is its own owner; among another definition's bones it
-// belongs to that definition's owner.
+// A model or one of its own bones; not a camera, light or null definition, whose placements
+// would hold bone instances of what they adopted and outlive it when the project closes.
+BoneCache* ModelBone(VeskObject& reader) {
+    auto* bone = dynamic_cast<BoneCache*>(&reader);
+    if (!bone)
+        return nullptr;
+    if (dynamic_cast<ObjectCache*>(bone))
+        return dynamic_cast<FigureCache*>(bone) ? bone : nullptr;
+    return dynamic_cast<FigureCache*>(bone->owner) ? bone : nullptr;
+}
+
+// In the Objects folder a definition is its own owner; among a model's bones it belongs to
+// the model.
 template <class Kind> VeskObject* MakeDefinition(VeskObject& reader) {
-    BoneCache* parentBone = dynamic_cast<BoneCache*>(&reader);
+    BoneCache* parentBone = ModelBone(reader);
     if (reader.GetTypeId() != ObjectCacheContainer::kTypeId && !parentBone)
         return nullptr;
     Kind* definition = new Kind;

@@ -127,9 +127,11 @@ void VeskObject::Detach() {
             child->parent_ = parent;
             last = child;
         }
-        last->SetNextSibling(nextSibling_);
+        // The list leaves this object before the parent hears of the new link: the parent may
+        // walk its children, and this object may be half destroyed.
         *link = firstChild_;
         firstChild_ = nullptr;
+        last->SetNextSibling(nextSibling_);
     } else if (link) {
         *link = nextSibling_;
     }

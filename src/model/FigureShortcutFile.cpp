@@ -125,8 +125,9 @@ int Figure::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
         cache = modelNamed_;
         modelNamed_ = nullptr;
         RegisterWithCache();
-        if (!firstAction)
-            UpdateTransforms();
+        // Also with actions: a scene first evaluated at a frame where none of them is active
+        // binds nothing, and its bones would keep matrices never computed.
+        UpdateTransforms();
         UpdateShadedFlag();
         return kParseEnd;
     default:

@@ -182,6 +182,31 @@ TEST_F(DopeSheetFileTest, ASheetSectionCutShortLeavesNoLinkToItsCache) {
 }
 
 // A muscle-channel folder inside an action file and inside a pose.
+TEST_F(DopeSheetFileTest, AnEntryNestedInAnEntryIsDeletedWithItOrHandedUpInItsPlace) {
+    auto load = [this](const std::string& name) {
+        return LoadSheet(WriteScratch(
+            name, Crlf("[DOPESHEETFILE]\nName=" + name +
+                       "\n[DOPEFRAME]\nName=Open\nFrame=1\n[DOPEFRAME]\nName=Shut\nFrame=5\n"
+                       "[ENDDOPEFRAME]\n[ENDDOPEFRAME]\n[DOPEFRAME]\nName=Open\nFrame=9\n"
+                       "[ENDDOPEFRAME]\n[ENDDOPESHEETFILE]\n")));
+    };
+    DopeSheetCache* sheet = load("Entry.dps");
+    ASSERT_TRUE(sheet);
+    // The outer entry deleted alone: its entry takes its place.
+    delete sheet->GetFirstChild();
+    std::vector<std::pair<std::string, int>> entries;
+    for (VeskObject* child = sheet->GetFirstChild(); child; child = child->GetNextSibling())
+        entries.emplace_back(child->GetName().CStr(), static_cast<DopeFrame*>(child)->frame);
+    EXPECT_EQ(entries, (std::vector<std::pair<std::string, int>>{{"Shut", 5}, {"Open", 9}}));
+    delete sheet;
+
+    // The whole sheet deleted: nothing of it is left in the folder.
+    sheet = load("Whole.dps");
+    ASSERT_TRUE(sheet);
+    delete sheet;
+    EXPECT_EQ(folder_->GetFirstChild(), nullptr);
+}
+
 const char* const kMuscles = "[MUSCLECHANNELCONTAINER]\n"
                              "Expanded=TRUE\n"
                              "[MUSCLECHANNEL]\n"

@@ -228,6 +228,34 @@ TEST_F(CameraFileTest, AShortcutSectionInTheObjectsFolderMakesNothing) {
     EXPECT_FALSE(First<CameraCache>(Objects())->instances->next);
 }
 
+TEST_F(CameraFileTest, ADefinitionHoldsNoDefinitionOfAnotherKind) {
+    struct Case {
+        const char* end;
+        const char* nested;
+    };
+    const Case cases[] = {
+        {"[ENDLIGHT]", "[NULLOBJECT]\r\nName=Inner\r\n[ENDNULLOBJECT]\r\n"},
+        {"[ENDCAMERA]", "[LIGHT]\r\nName=Inner\r\n[ENDLIGHT]\r\n"},
+        {"[ENDNULLOBJECT]", "[CAMERA]\r\nName=Inner\r\n[ENDCAMERA]\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nested);
+        FreshHost();
+        ASSERT_TRUE(Open(c.end, std::string(c.nested) + c.end));
+        for (VeskObject* definition = Objects().GetFirstChild(); definition;
+             definition = definition->GetNextSibling()) {
+            EXPECT_EQ(definition->GetFirstChild(), nullptr) << definition->GetName().CStr();
+            EXPECT_STRNE(definition->GetName().CStr(), "Inner");
+        }
+        // Every placed object is still there and closes with the project.
+        int placed = 0;
+        for (VeskObject* child = Scene()->GetFirstChild(); child; child = child->GetNextSibling())
+            ++placed;
+        EXPECT_EQ(placed, 3);
+        delete GetCurrentProject();
+    }
+}
+
 TEST_F(CameraFileTest, ACameraAmongAModelsBonesComesBackFromTheModelFileAndIsPlacedWithIt) {
     std::string model = ReadWholeFile(ExamplePath("Box.mdl"));
     std::string section =

@@ -176,3 +176,30 @@ TEST_F(KeyingChain, KeyingWritesTheOrientationItemsOfEveryBoneOfTheChain) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KeyingChain, ATargetNoNumberReachesLeavesTheBonesAndTheirKeysAsTheyWere) {
+    for (float bad : {std::nanf(""), INFINITY}) {
+        for (const char* name : {"Upper", "Fore", "Hand"})
+            BoneNamed(name)->orient = Vec3(0, 0, 1);
+        ChainParticle& pinned = *BoneNamed("Hand")->chainLink->end;
+        pinned.flags |= kParticleEndMark | kParticlePinned;
+        pinned.root->SyncChainParticles();
+        pinned.position = Vec3(15, bad, 0);
+        SolveChain(pinned);
+        EXPECT_EQ(KeyChainToBones(pinned, 12, false), 0) << bad;
+        PoseChainBones(pinned);
+        for (const char* name : {"Upper", "Fore", "Hand"}) {
+            Bone* bone = BoneNamed(name);
+            EXPECT_TRUE(bone->orient.Equals(Vec3(0, 0, 1))) << name << " " << Show(bone->orient);
+            EXPECT_TRUE(bone->state & kBoneStateEvaluated) << name;
+            EXPECT_EQ(bone->channel, nullptr) << name;
+            // The free particles were never moved off their finite places.
+            EXPECT_TRUE(std::isfinite(bone->chainLink->start->position.Length())) << name;
+        }
+        pinned.flags &= ~(kParticleEndMark | kParticlePinned);
+    }
+}
+
+} // namespace

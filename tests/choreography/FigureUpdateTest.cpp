@@ -10,6 +10,7 @@
 #include "ChainFixture.h"
 
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -325,6 +326,60 @@ TEST_F(ChainUpdate, AnActiveChainConstraintMarksItsWholeChainMoving) {
     EXPECT_TRUE(BoneNamed("Hand")->IsChainConstrained());
     EXPECT_TRUE(BoneNamed("Upper")->IsChainConstrained());
     EXPECT_FALSE(BoneNamed("Hip")->IsChainConstrained());
+}
+
+bool IsFiniteMatrix(const Matrix34& m) {
+    for (const Vec4& row : m.row)
+        if (!std::isfinite(row.x) || !std::isfinite(row.y) || !std::isfinite(row.z) ||
+            !std::isfinite(row.w))
+            return false;
+    return true;
+}
+
+TEST_F(ChainUpdate, TwoChainConstraintsOnOneChainNeverPoseABoneWithANonFiniteNumber) {
+    // The fore's end pulled to the hip's pivot as well, which is where the chain's root sits.
+    static_cast<TargetChainToConstraint*>(BoneNamed("Hand")->channel->firstConstraint)
+        ->target.boneName = "Hip";
+    ChannelFor("Fore", cache);
+    figure->RebindActions();
+    auto* second = new TargetChainToConstraint;
+    second->target.objectName = kThisObject;
+    second->target.boneName = "Hip";
+    second->UpdateName();
+    BoneNamed("Fore")->channel->AppendChild(second);
+    for (float frame : {1.0f, 7.5f, 30.0f, 2.0f}) {
+        scene->SetTime(frame);
+        ApplyConstraintsIteratively(FirstPlaced(scene), true);
+        for (const char* name : {"Upper", "Fore", "Hand"}) {
+            const Bone& bone = *BoneNamed(name);
+            EXPECT_TRUE(IsFiniteMatrix(bone.matrix3) && IsFiniteMatrix(bone.matrix4) &&
+                        std::isfinite(bone.orient.Length()))
+                << name << " at frame " << frame;
+            const ChainLink& link = *bone.chainLink;
+            EXPECT_TRUE(std::isfinite(link.end->position.Length()) &&
+                        std::isfinite(link.end->velocity.Length()))
+                << name << " at frame " << frame;
+        }
+    }
+}
+
+// The hand's end of a fresh copy of the rig, each time played at the same frames.
+TEST_F(ChainUpdate, TheSameScenePlayedAgainPosesItsChainTheSame) {
+    auto play = [this] {
+        std::vector<Vec3> ends;
+        for (float frame : {1.0f, 7.5f, 30.0f}) {
+            scene->SetTime(frame);
+            ApplyConstraintsIteratively(FirstPlaced(scene), true);
+            ends.push_back(WorldEnd(*BoneNamed("Hand")));
+        }
+        return ends;
+    };
+    const std::vector<Vec3> first = play();
+    TearDown();
+    SetUp();
+    const std::vector<Vec3> second = play();
+    for (std::size_t i = 0; i < first.size(); ++i)
+        EXPECT_TRUE(first[i].Equals(second[i])) << Show(first[i]) << " vs " << Show(second[i]);
 }
 
 } // namespace
