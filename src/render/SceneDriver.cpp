@@ -261,6 +261,7 @@ int RenderInfo::RenderScene(Bone* start, int drawFlag, int kind) {
         TransformBones(top);
         ClearFlags(kRenderViewChanged);
     }
+    UpdateDepthRange();
     takeBackground();
 
     if (!boundPass)
