@@ -1,6 +1,7 @@
 // The depth bounds of an interactive view from the box of its scene, so that figures drawn at
 // the upper bound (bones, marks) lie in front of every shaded surface.
 #include "choreography/Chor.h"
+#include "choreography/ObjectCache.h"
 #include "choreography/ScriptObject.h"
 #include "model/BoneCache.h"
 #include "model/Figure.h"
@@ -29,7 +30,7 @@ void Chor::AccumulateBounds(const RenderInfo& context, Vec3& min, Vec3& max) {
                 model->BindFigure(figure);
             figure->UpdateModelBounds();
         }
-        const BoneCache* cache = object->definition;
+        const BoneCache* cache = object->cache;
         if (!cache)
             continue;
         const Matrix34 toView = MultiplyMatrix(context.worldToView, object->matrix3);

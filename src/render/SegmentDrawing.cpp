@@ -202,10 +202,11 @@ int Segment::Draw(TessellationContext& context, int modeOverride, int pass) {
                     !(d->prev && IsMoving(d->prev)))
                     draw.Piece(d);
             } else if (pass == kPassMoving) {
-                if (!hasNext)
-                    continue;
-                draw.Piece(d);
-                if (n->next && !IsMoving(n)) {
+                // The pieces before the point are this pass's too when it ends its spline:
+                // the still pass left them out, and nothing else would draw them.
+                if (hasNext)
+                    draw.Piece(d);
+                if (hasNext && n->next && !IsMoving(n)) {
                     if (draw.curved()) {
                         d->Invalidate(0);
                         n->Invalidate(0);
