@@ -163,6 +163,8 @@ bool InteractiveView::Open(const ViewDrawingRequest& request, std::string& error
         error = "no display buffer of that size";
         return false;
     }
+    // As after a window's first present: every redraw clears the whole view.
+    view.presentedRect = {0, request.width - 1, 0, request.height - 1};
     view.viewMode.SetMode(request.viewMode);
     view.viewKind = static_cast<std::int16_t>(request.viewKind);
     view.ApplyViewAngle();
