@@ -5,13 +5,16 @@
 
 #include "app/Project.h"
 #include "app/SchemeItems.h"
+#include "app/VeskApp.h"
 #include "app/ui/core/CVeskDoc.h"
 #include "app/ui/core/CVeskView.h"
 #include "app/ui/core/OpenDocuments.h"
 #include "app/ui/core/ViewBroadcasts.h"
 #include "choreography/Chor.h"
 #include "choreography/ScriptObject.h"
+#include "display/DisplayList.h"
 #include "display/DisplayWindow.h"
+#include "display/GADriver.h"
 #include "framework/ViewWindow.h"
 #include "model/BoneCache.h"
 #include "model/Figure.h"
@@ -19,6 +22,7 @@
 #include "model/ModelFile.h"
 #include "model/ObjectCacheContainer.h"
 #include "render/InterfaceRenderInfo.h"
+#include "render/TessellationContext.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -47,6 +51,8 @@ public:
         renderInfo->panX = renderInfo->panY = -5;
         renderInfo->SetFlags(kRenderViewChanged);
     }
+    // The whole render buffer into the window.
+    void ShowWhole() { PresentRect({0, 0, clientRight, clientBottom}); }
     // The axis gizmo is not what these tests look at.
     void DrawOverlays() override {}
 };
@@ -60,6 +66,32 @@ int PixelsOfColour(const QImage& image, std::uint32_t schemeColour) {
             n += image.pixelColor(x, y) == wanted;
     return n;
 }
+
+// A placed object whose draw leaves a display list with it, as cameras and lights do: one
+// line across the view in the "Manipulators" colour.
+class ObjectWithOwnList : public ScriptObject {
+public:
+    int Draw(TessellationContext& context, int, int) override {
+        list_ = GetApp().Driver->NewDisplayList(&context.renderInfo, 0);
+        GAObjectRef color;
+        color.SetColorComponents(255, 255, 0, 0);
+        list_->SetColor(&color);
+        list_->BeginLines();
+        list_->DrawLine(Vec3(0, 20, 1), Vec3(kModelViewWidth - 1, 20, 1));
+        list_->End();
+        return 0;
+    }
+    DisplayList* GetDisplayList() const override { return list_; }
+    void AfterDraw() override {
+        ++afterDraws;
+        delete list_;
+        list_ = nullptr;
+    }
+    int afterDraws = 0;
+
+private:
+    DisplayList* list_ = nullptr;
+};
 
 class ModelViewDrawing : public ::testing::Test {
 protected:
@@ -120,8 +152,8 @@ TEST_F(ModelViewDrawing, ShowsTheWireframeAndRedrawsBonesInBonesViewsOnly) {
     const int before = PixelsOfColour(bones_->GetViewWindow()->Surface(), lidColour);
     lid->definition->end = Vec3(5, 12, 5);
     RedrawBonesInViews(*document_);
-    modeling_->PresentWhole();
-    bones_->PresentWhole();
+    modeling_->ShowWhole();
+    bones_->ShowWhole();
     EXPECT_GT(PixelsOfColour(bones_->GetViewWindow()->Surface(), lidColour), before + 10);
     EXPECT_EQ(PixelsOfColour(modeling_->GetViewWindow()->Surface(), lidColour), 0);
 
@@ -137,4 +169,32 @@ TEST_F(ModelViewDrawing, ShowsTheWireframeAndRedrawsBonesInBonesViewsOnly) {
         for (int x = 0; x < grabbed.width(); ++x)
             colours.insert(grabbed.pixel(x, y));
     EXPECT_GT(colours.size(), 2u);
+}
+
+TEST_F(ModelViewDrawing, BoneRefreshesAndObjectDrawsReachTheRightViews) {
+    modeling_->DrawView();
+    bones_->DrawView();
+    modeling_->PresentWhole();
+    bones_->PresentWhole();
+    Bone* lid = figure_->FirstChildBone()->FirstChildBone();
+    ASSERT_TRUE(lid && lid->definition);
+    const std::uint32_t lidColour = lid->definition->color;
+    const int before = PixelsOfColour(bones_->GetViewWindow()->Surface(), lidColour);
+    lid->definition->end = Vec3(5, 12, 5);
+    RefreshViewsOfBoneCache(*lid->definition);
+    EXPECT_GT(PixelsOfColour(bones_->GetViewWindow()->Surface(), lidColour), before + 10);
+    EXPECT_EQ(PixelsOfColour(modeling_->GetViewWindow()->Surface(), lidColour), 0);
+
+    // An object's own list is run and let go in every view; a segment draws with its model.
+    auto* object = new ObjectWithOwnList;
+    scene_->AppendChild(object);
+    const std::uint32_t yellow = 0x00FFFF;
+    const int yellowBefore = PixelsOfColour(modeling_->GetViewWindow()->Surface(), yellow);
+    RenderObjectInViews(*object, *document_);
+    EXPECT_EQ(object->afterDraws, 2);
+    modeling_->ShowWhole();
+    EXPECT_GE(PixelsOfColour(modeling_->GetViewWindow()->Surface(), yellow),
+              yellowBefore + kModelViewWidth - 1);
+    RenderObjectInViews(*lid, *document_);
+    EXPECT_EQ(lid->GetDisplayList(), nullptr);
 }

@@ -2,9 +2,11 @@
 // pieces that a moving segment takes over; the edit spline; the depth range of the view.
 #include "ModelDrawingTestSupport.h"
 
+#include "model/BoneCache.h"
 #include "model/EditSplineSeam.h"
 #include "model/FigureCache.h"
 #include "render/TessellationContext.h"
+#include "render/WireBox.h"
 
 #include <cmath>
 #include <limits>
@@ -427,4 +429,27 @@ TEST_F(DepthRange, AChoreographyWithItsGridOnWidensByTheGrid) {
         r = std::max(r, std::fabs(value));
     ASSERT_GT(r, 10);
     EXPECT_EQ(view.depthUpperBound, r);
+}
+
+TEST_F(SegmentDrawing, AWireBoxLeavesOutEdgesWithACornerAtOrBehindTheEye) {
+    Vec3 corners[8];
+    MakeBoxCorners(Vec3(-1, -1, -6), Vec3(1, 1, -4), corners);
+    const Matrix34 identity = IdentityMatrix();
+    auto lines = [&] {
+        log_() = DrawnLog();
+        PrimitiveRecordingList list(&view_, log_());
+        DrawWireBox(list, corners);
+        return log_().Count(DrawnKind::Line);
+    };
+    EXPECT_EQ(lines(), 0) << "no drawing matrix";
+    view_.viewTransform = &identity;
+    EXPECT_EQ(lines(), 12);
+    view_.focalFactor = -100;
+    EXPECT_EQ(lines(), 12);
+    corners[6].z = -0.5f; // in front of the near limit: no window place
+    EXPECT_EQ(lines(), 9);
+    corners[6].z = std::numeric_limits<float>::quiet_NaN();
+    view_.focalFactor = 0;
+    EXPECT_EQ(lines(), 9);
+    view_.viewTransform = nullptr;
 }
