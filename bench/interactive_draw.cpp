@@ -1,11 +1,13 @@
 // Interactive drawing of model views, without windows, presenting into a picture: the whole
 // view draw of a 10,000-patch sheet in modeling mode with its control points at 1280x720, and
-// the bones of a 500-bone model drawn over a view.
+// the bones of a 500-bone model drawn over a view. The argument is the number of threads the
+// display device rasterises a list with.
 #include "ViewDrawing.h"
 #include "support/BenchScenes.h"
 
 #include "app/VeskApp.h"
 #include "choreography/Chor.h"
+#include "display/D3DGABuffer.h"
 #include "display/D3DGADriver.h"
 #include "model/BoneCache.h"
 #include "model/Figure.h"
@@ -26,6 +28,11 @@ constexpr int kHeight = 720;
 constexpr int kChains = 50;
 constexpr int kChainLength = 10; // 500 bones
 
+void SetDeviceThreads(RenderInfo& view, const benchmark::State& state) {
+    if (auto* buffer = dynamic_cast<D3DGABuffer*>(view.renderBuffer))
+        buffer->Device()->SetThreadCount(static_cast<int>(state.range(0)));
+}
+
 void BM_WholeViewDrawOfTheRippledSheet(benchmark::State& state) {
     HeadlessHost host;
     InstallHostServices(&host);
@@ -41,6 +48,7 @@ void BM_WholeViewDrawOfTheRippledSheet(benchmark::State& state) {
         InstallHostServices(nullptr);
         return;
     }
+    SetDeviceThreads(view.View(), state);
     for (auto _ : state) {
         // As after a turn of the view: every bone's matrices and every point's screen place
         // are computed again.
@@ -53,7 +61,11 @@ void BM_WholeViewDrawOfTheRippledSheet(benchmark::State& state) {
     }
     InstallHostServices(nullptr);
 }
-BENCHMARK(BM_WholeViewDrawOfTheRippledSheet)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WholeViewDrawOfTheRippledSheet)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_DrawFigureBonesOf500Bones(benchmark::State& state) {
     D3DGADriver driver;
@@ -88,6 +100,7 @@ void BM_DrawFigureBonesOf500Bones(benchmark::State& state) {
             state.SkipWithError("no scene or view buffer");
         } else {
             view.viewMode.SetMode(kViewModeBones);
+            SetDeviceThreads(view, state);
             for (auto _ : state)
                 view.DrawFigureBones(*figure);
         }
@@ -95,6 +108,10 @@ void BM_DrawFigureBonesOf500Bones(benchmark::State& state) {
     }
     GetApp().Driver = previous;
 }
-BENCHMARK(BM_DrawFigureBonesOf500Bones)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_DrawFigureBonesOf500Bones)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 } // namespace
