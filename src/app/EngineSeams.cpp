@@ -84,15 +84,16 @@ public:
     int CommandMode() const override { return GetApp().CommandMode.GetMode(); }
     ColorBytes Scheme(SchemeColor item) const override {
         static constexpr int kItems[] = {
-            kSchemeBackground,   kSchemeGrid,  kSchemeSelectedControlPoints,
-            kSchemeManipulators, kSchemeXAxis, kSchemeYAxis,
-            kSchemeZAxis};
+            kSchemeBackground,   kSchemeGrid,          kSchemeSelectedControlPoints,
+            kSchemeManipulators, kSchemeXAxis,         kSchemeYAxis,
+            kSchemeZAxis,        kSchemeControlPoints, kSchemeObjects};
         ColorBytes bytes;
         std::memcpy(bytes.data(), &SchemeItemTable()[kItems[static_cast<int>(item)]].colour,
                     bytes.size());
         return bytes;
     }
     bool UserInterrupted() const override { return ::UserInterrupted(); }
+    int ManipulatorSize() const override { return SchemeItemTable()[kSchemeManipulators].size; }
 };
 
 } // namespace

@@ -106,6 +106,11 @@ public:
     // and those carried in their bone trees, depth first; null when none.
     ScriptObject* FindObjectByName(const String& name) const;
 
+    // Widens min and max by the box of every placed object in the context's view space; a
+    // figure first binds its model and brings the model's box up to date. A box with a
+    // coordinate that is not a finite number is left out (render/DepthRange.cpp).
+    void AccumulateBounds(const RenderInfo& context, Vec3& min, Vec3& max);
+
     // ---- the scene at a frame (ChorUpdate.cpp)
     // At a time other than the last evaluated one: each placed object's active actions
     // recomputed (and bound again when that changed anything) and given the time, which is

@@ -1,6 +1,7 @@
 // Segment instances: construction, and the invalidation of their border points after a bind.
 #include "model/Segment.h"
 
+#include "display/DisplayList.h"
 #include "foundation/MemoryPool.h"
 #include "model/ControlPoint.h"
 #include "model/ControlPointList.h"
@@ -28,6 +29,7 @@ Segment::~Segment() {
     if (auto* figure = dynamic_cast<Figure*>(owner))
         figure->ReleaseRayObjects();
     DeleteRayChildren(firstNode);
+    delete drawRecord;
 }
 
 void* Segment::operator new(std::size_t size) noexcept {

@@ -136,6 +136,9 @@ public:
         ResetDirtyRectsFirstEmpty,
         UpdateManipulators, // every view's manipulator gets update code 1
         RenderDirty,        // each view renders its dirty region
+        RedrawBones,        // bones and skeletal views draw their figure's bones again
+        RenderObject,       // each view draws the object's own figure now
+        RefreshBoneCache,   // after a bone definition changed: restore, bones again, show
     };
     virtual void RequestViewsOfObject(VeskObject& object, ViewRequest request) = 0;
     // The render context of the active document window's active view when that is a model

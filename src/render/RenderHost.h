@@ -13,7 +13,9 @@ enum class SchemeColor {
     Manipulators,
     XAxis,
     YAxis,
-    ZAxis
+    ZAxis,
+    ControlPoints,
+    Objects
 };
 
 // The application's command modes the scene driver tells apart: view drags.
@@ -33,6 +35,8 @@ public:
     virtual ColorBytes Scheme(SchemeColor item) const = 0;
     // A mouse button or a key other than Shift and Ctrl waits; asked on the waiting thread.
     virtual bool UserInterrupted() const = 0;
+    // The size of the scheme's "Manipulators" item: the half-width of bone joint squares.
+    virtual int ManipulatorSize() const { return 0; }
 };
 
 // The installed answers; without any: no interrupting, command mode 0, black, no input.

@@ -17,11 +17,13 @@ class Chor;
 class ControlPoint;
 class DisplayList;
 class DisplayWindow;
+class Figure;
 class FigureCache;
 class GABuffer;
 class Light;
 class Manipulator;
 class VeskObject;
+enum class SchemeColor;
 
 // Bits of the render context's flags.
 enum RenderFlag : std::uint32_t {
@@ -166,6 +168,23 @@ public:
     void DrawPoint(const Vec3& /*position*/, const ColorBytes& /*color*/) const {}
     // Called for every view in bones mode when a bone changes.
     virtual void BoneHook(VeskObject* /*object*/) {}
+
+    // ---- models and bones in interactive views (BoneDrawing.cpp, EditSpline.cpp)
+    // The chain from `first` and every descendant into the list, children before parents;
+    // `ancestorSelected` marks bones below a selected one.
+    void DrawBoneTree(DisplayList& list, Bone* first, bool ancestorSelected);
+    // Every bone of the figure in a display list of its own, drawn at once.
+    void DrawFigureBones(Figure& figure);
+    // The piece of the spline being drawn from the modeler's current point, in a list of its
+    // own: in the scheme colour `item`, or erased with flag 0x2. Nothing in a shaded view or
+    // without a current group or point. Answers 1.
+    int DrawEditSpline(SchemeColor item, std::uint32_t flags);
+    // The same piece into the caller's list, in "Selected Control Points", left in line mode.
+    int DrawEditSplineInto(DisplayList& list);
+    // The depth bounds of an interactive render from the scene's box in view space (and the
+    // floor grid's in a choreography with the grid on): upper r, lower -r for the largest
+    // coordinate r. Final renders and bound passes keep theirs (DepthRange.cpp).
+    void UpdateDepthRange();
 
     // Extends the box by the corners of the ground grid in view space, when the grid's spacing
     // spans more than 5 window units (RenderGrid.cpp).

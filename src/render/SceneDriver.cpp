@@ -265,6 +265,7 @@ int RenderInfo::RenderScene(Bone* start, int drawFlag, int kind) {
         // screen positions cached for the old pan or zoom are dropped.
         TransformBones(top);
     }
+    UpdateDepthRange();
     takeBackground();
 
     if (!boundPass)

@@ -5,6 +5,7 @@
 #include "animation/FigureUpdate.h"
 #include "choreography/Camera.h"
 #include "choreography/CameraCache.h"
+#include "model/BoneCache.h"
 #include "model/ControlPoint.h"
 #include "model/Patch.h"
 #include "render/PatchPass.h"
@@ -100,16 +101,28 @@ TEST_F(SceneDriver, EachRenderKindDrawsItsObjectsAndPatches) {
     // Every patch is shown shaded; the first lies near the selection.
     for (std::int32_t i = 0; i < model.patches.count; ++i)
         model.GetPatch(i)->flags |= kPatchShaded | (i == 0 ? kPatchNearSelection : 0);
+    // Segments draw into lists of their own; without wireframe they draw no lines, so that
+    // the grid's are the only ones.
+    int segments = 0;
+    ForEachBoneInTree(moved->FirstChildBone(), [&](Bone* bone) {
+        if (bone->GetTypeId() == 2) {
+            ++segments;
+            bone->definition->boneFlags &= ~kBoneWireframe;
+        }
+    });
 
     struct Case {
         int kind;
         int figures, patches, still, changed;
         bool cleared, grid;
+        // Whether the kind lets the segments of the still figures draw.
+        bool segmentLists;
     };
     const Case cases[] = {
-        {0, 3, 6, 1, 1, true, true}, {1, 3, 3, 1, 0, true, true},   {2, 1, 1, 0, 1, false, false},
-        {4, 3, 6, 1, 1, true, true}, {5, 3, 3, 1, 1, false, false}, {6, 3, 3, 1, 1, true, true},
-        {7, 0, 0, 0, 0, true, true},
+        {0, 3, 6, 1, 1, true, true, true},    {1, 3, 3, 1, 0, true, true, true},
+        {2, 1, 1, 0, 1, false, false, false}, {4, 3, 6, 1, 1, true, true, true},
+        {5, 3, 3, 1, 1, false, false, false}, {6, 3, 3, 1, 1, true, true, true},
+        {7, 0, 0, 0, 0, true, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("kind " + std::to_string(c.kind));
@@ -124,7 +137,7 @@ TEST_F(SceneDriver, EachRenderKindDrawsItsObjectsAndPatches) {
         // Kind 1 marks the object it starts from as the one that changed.
         EXPECT_EQ(view.RenderScene(c.kind == 1 ? changed : nullptr, 1, c.kind), 0);
         const bool gridDrawn = !log.lines.empty();
-        EXPECT_EQ(log.lists - (gridDrawn ? 1 : 0), c.figures);
+        EXPECT_EQ(log.lists - (gridDrawn ? 1 : 0) - (c.segmentLists ? 3 * segments : 0), c.figures);
         EXPECT_EQ(log.triangles, 2 * c.patches);
         EXPECT_EQ(still->draws, c.still);
         EXPECT_EQ(changed->draws, c.changed);

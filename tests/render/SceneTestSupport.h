@@ -91,8 +91,10 @@ public:
         return {static_cast<std::uint8_t>(10 * (static_cast<int>(item) + 1)), 0, 0, 0};
     }
     bool UserInterrupted() const override { return userInterrupted; }
+    int ManipulatorSize() const override { return manipulatorSize; }
 
     bool interruptDrawing = false;
+    int manipulatorSize = 0;
     float interruptLimit = 0;
     int commandMode = 0;
     std::atomic<bool> userInterrupted{false};

@@ -8,6 +8,7 @@
 #include "app/ui/core/ViewBroadcasts.h"
 #include "app/ui/frame/CMainFrame.h"
 #include "display/GABuffer.h"
+#include "model/BoneCache.h"
 #include "render/RenderInfo.h"
 
 #include <QGuiApplication>
@@ -81,6 +82,18 @@ void ShellWorkspace::RequestViewsOfObject(VeskObject& object, ViewRequest reques
         break;
     case ViewRequest::RenderDirty:
         RenderDirtyViewsOfObject(&object);
+        break;
+    case ViewRequest::RedrawBones:
+        for (CVeskDoc* document : DocumentsContaining(&object))
+            RedrawBonesInViews(*document);
+        break;
+    case ViewRequest::RenderObject:
+        for (CVeskDoc* document : DocumentsContaining(&object))
+            RenderObjectInViews(object, *document);
+        break;
+    case ViewRequest::RefreshBoneCache:
+        if (auto* definition = dynamic_cast<BoneCache*>(&object))
+            RefreshViewsOfBoneCache(*definition);
         break;
     }
 }

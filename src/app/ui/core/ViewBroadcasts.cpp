@@ -5,8 +5,14 @@
 #include "app/ui/core/CVeskDoc.h"
 #include "app/ui/core/CVeskView.h"
 #include "app/ui/core/OpenDocuments.h"
+#include "choreography/Chor.h"
+#include "display/DisplayList.h"
 #include "framework/CView.h"
+#include "model/Bone.h"
+#include "model/BoneCache.h"
+#include "model/Figure.h"
 #include "render/RenderInfo.h"
+#include "render/TessellationContext.h"
 
 #include <algorithm>
 
@@ -16,6 +22,17 @@ template <class Action> void ForEachViewShowing(const VeskObject* object, Action
     for (CVeskDoc* document : DocumentsContaining(object))
         for (CVeskView* view : VeskViewsOf(*document))
             action(*view);
+}
+
+bool ShowsBones(const RenderInfo& view) {
+    return view.viewMode.IsMode(kViewModeBones) || view.viewMode.IsMode(kViewModeSkeletal);
+}
+
+// The figure whose bones a document's views show: the first of its scene, until the model
+// document has one of its own.
+Figure* DocumentFigure(const CVeskDoc& document) {
+    auto* scene = dynamic_cast<Chor*>(document.scene);
+    return scene ? scene->firstFigure : nullptr;
 }
 
 } // namespace
@@ -96,4 +113,46 @@ void ReleaseObjectInViews(VeskObject* object) {
          document = document->nextOpenDocument)
         for (CVeskView* view : VeskViewsOf(*document))
             view->OnObjectReleased(object);
+}
+
+void RedrawBonesInViews(CVeskDoc& document) {
+    Figure* figure = DocumentFigure(document);
+    if (!figure)
+        return;
+    for (CVeskView* view : VeskViewsOf(document)) {
+        if (view->renderInfo && ShowsBones(*view->renderInfo))
+            view->renderInfo->DrawFigureBones(*figure);
+    }
+}
+
+void RenderObjectInViews(VeskObject& object, CVeskDoc& document) {
+    auto* bone = dynamic_cast<Bone*>(&object);
+    if (!bone || bone->GetTypeId() == 2)
+        return;
+    for (CVeskView* view : VeskViewsOf(document)) {
+        if (!view->renderInfo)
+            continue;
+        TessellationContext context(*view->renderInfo);
+        bone->Draw(context, 1, 0);
+        // The draw leaves its list with the object, as in the scene's walk: run it, then let
+        // the object let it go.
+        if (DisplayList* list = bone->GetDisplayList())
+            list->Execute();
+        bone->AfterDraw();
+    }
+}
+
+void RefreshViewsOfBoneCache(BoneCache& definition) {
+    for (CVeskDoc* document : DocumentsContaining(&definition)) {
+        Figure* figure = DocumentFigure(*document);
+        for (CVeskView* view : VeskViewsOf(*document)) {
+            if (!view->renderInfo)
+                continue;
+            view->PresentDirtyRect();
+            ResetDirtyRects(*view->renderInfo, false);
+            if (figure && ShowsBones(*view->renderInfo))
+                view->renderInfo->DrawFigureBones(*figure);
+            view->RenderDirtyRect();
+        }
+    }
 }

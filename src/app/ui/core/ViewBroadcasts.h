@@ -5,7 +5,9 @@
 
 #include <vector>
 
+class BoneCache;
 class CDocument;
+class CVeskDoc;
 class CVeskView;
 class VeskObject;
 
@@ -30,6 +32,16 @@ void RenderChannelViewsOfObject(const VeskObject* object);
 void PresentViewsOfObject(const VeskObject* object);
 // Erases what was drawn over the clean copy in the current dirty rectangle.
 void PresentDirtyViewsOfObject(const VeskObject* object);
+
+// The bones of the document's figure (the first figure of its scene), drawn now over each
+// of its views in bones or skeletal mode.
+void RedrawBonesInViews(CVeskDoc& document);
+// The object's own figure (a camera's, a light's) drawn now over each view of the document;
+// nothing for a segment, which draws with its model.
+void RenderObjectInViews(VeskObject& object, CVeskDoc& document);
+// After a bone definition changed: each view of every open document holding it restores what
+// was drawn over it, draws the bones again in bones and skeletal modes, and shows the change.
+void RefreshViewsOfBoneCache(BoneCache& definition);
 
 // The active view first, when its document holds the object, then every other view of every
 // document holding it, in list order: each hears that the object is selected.

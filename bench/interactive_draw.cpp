@@ -1,0 +1,117 @@
+// Interactive drawing of model views, without windows, presenting into a picture: the whole
+// view draw of a 10,000-patch sheet in modeling mode with its control points at 1280x720, and
+// the bones of a 500-bone model drawn over a view. The argument is the number of threads the
+// display device rasterises a list with.
+#include "ViewDrawing.h"
+#include "support/BenchScenes.h"
+
+#include "app/VeskApp.h"
+#include "choreography/Chor.h"
+#include "display/D3DGABuffer.h"
+#include "display/D3DGADriver.h"
+#include "model/BoneCache.h"
+#include "model/Figure.h"
+#include "model/FigureCache.h"
+#include "model/SegmentCache.h"
+#include "platform/HeadlessHost.h"
+#include "render/InterfaceRenderInfo.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+constexpr int kChains = 50;
+constexpr int kChainLength = 10; // 500 bones
+
+void SetDeviceThreads(RenderInfo& view, const benchmark::State& state) {
+    if (auto* buffer = dynamic_cast<D3DGABuffer*>(view.renderBuffer))
+        buffer->Device()->SetThreadCount(static_cast<int>(state.range(0)));
+}
+
+void BM_WholeViewDrawOfTheRippledSheet(benchmark::State& state) {
+    HeadlessHost host;
+    InstallHostServices(&host);
+    ViewDrawingRequest request;
+    request.file = BenchScenePath("RippledSheet.mdl");
+    request.width = kWidth;
+    request.height = kHeight;
+    InteractiveView view;
+    ViewPicture picture;
+    std::string error;
+    if (!view.Open(request, error) || !view.Draw(picture, error)) {
+        state.SkipWithError(error.c_str());
+        InstallHostServices(nullptr);
+        return;
+    }
+    SetDeviceThreads(view.View(), state);
+    for (auto _ : state) {
+        // As after a turn of the view: every bone's matrices and every point's screen place
+        // are computed again.
+        view.View().SetFlags(kRenderViewChanged);
+        if (!view.Draw(picture, error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(picture.pixels.data());
+    }
+    InstallHostServices(nullptr);
+}
+BENCHMARK(BM_WholeViewDrawOfTheRippledSheet)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_DrawFigureBonesOf500Bones(benchmark::State& state) {
+    D3DGADriver driver;
+    driver.ResetDefaults();
+    driver.Initialize();
+    GADriver* previous = GetApp().Driver;
+    GetApp().Driver = &driver;
+    {
+        FigureCache model;
+        for (int chain = 0; chain < kChains; ++chain) {
+            VeskObject* parent = &model;
+            for (int link = 0; link < kChainLength; ++link) {
+                const std::string name =
+                    "Bone" + std::to_string(chain) + "_" + std::to_string(link);
+                SegmentCache* bone = SegmentCache::SegmentCacheWithName(name.c_str());
+                bone->owner = &model;
+                bone->pivot =
+                    Vec3(static_cast<float>(chain - kChains / 2), 0, static_cast<float>(link));
+                bone->end = bone->pivot + Vec3(0, 0.9f, 1);
+                bone->rollHandle = bone->pivot + Vec3(0.5f, 0, 0);
+                parent->AppendChild(bone);
+                parent = bone;
+            }
+        }
+        std::unique_ptr<Chor> scene(Chor::ChorWithFlag(false));
+        Figure* figure = scene ? Figure::FigureFromCache(&model, scene.get(), true) : nullptr;
+        ModelRenderInfo view;
+        view.windowCenterX = kWidth / 2;
+        view.windowCenterY = kHeight / 2;
+        view.horizontalScale = view.verticalScale = 20;
+        if (!figure || !view.SetViewRect(0, 0, kWidth - 1, kHeight - 1)) {
+            state.SkipWithError("no scene or view buffer");
+        } else {
+            view.viewMode.SetMode(kViewModeBones);
+            SetDeviceThreads(view, state);
+            for (auto _ : state)
+                view.DrawFigureBones(*figure);
+        }
+        scene.reset();
+    }
+    GetApp().Driver = previous;
+}
+BENCHMARK(BM_DrawFigureBonesOf500Bones)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+} // namespace

@@ -1,0 +1,244 @@
+// The interactive view of a file drawn without a window.
+#include "ViewDrawing.h"
+
+#include "app/Project.h"
+#include "app/SchemeItems.h"
+#include "app/VeskApp.h"
+#include "choreography/Chor.h"
+#include "choreography/ScriptObject.h"
+#include "display/D3DGADriver.h"
+#include "display/DisplayWindow.h"
+#include "foundation/FileNames.h"
+#include "model/Bone.h"
+#include "model/BoneCache.h"
+#include "model/ControlPoint.h"
+#include "model/Figure.h"
+#include "model/FigureCache.h"
+#include "model/ModelFile.h"
+#include "model/ObjectCacheContainer.h"
+#include "render/InterfaceRenderInfo.h"
+#include "render/RenderInfo.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// A model window's fit: its points fill the view but a tenth.
+constexpr float kFitMargin = 1.1f;
+
+// Takes the presented buffer.
+class CapturingWindow : public DisplayWindow {
+public:
+    CapturingWindow(ViewPicture& picture) : picture_(picture) {}
+    int ClientWidth() const override { return picture_.width; }
+    int ClientHeight() const override { return picture_.height; }
+    void ShowPixels(int x, int y, int width, int height, const std::uint32_t* pixels,
+                    int stride) override {
+        for (int row = 0; row < height; ++row)
+            std::copy(pixels + static_cast<long>(row) * stride,
+                      pixels + static_cast<long>(row) * stride + width,
+                      picture_.pixels.begin() + static_cast<long>(y + row) * picture_.width + x);
+    }
+
+private:
+    ViewPicture& picture_;
+};
+
+} // namespace
+
+// The application's driver for the life of the object, when there is none yet.
+class InteractiveView::DriverScope {
+public:
+    DriverScope() : previous_(GetApp().Driver) {
+        if (previous_)
+            return;
+        driver_ = std::make_unique<D3DGADriver>();
+        driver_->ResetDefaults();
+        driver_->Initialize();
+        GetApp().Driver = driver_.get();
+    }
+    ~DriverScope() {
+        if (driver_)
+            GetApp().Driver = previous_;
+    }
+
+private:
+    GADriver* previous_;
+    std::unique_ptr<D3DGADriver> driver_;
+};
+
+namespace {
+
+// Centres the box (view space) and zooms so that it fills the view but a tenth.
+void FitView(RenderInfo& view, const Vec3& low, const Vec3& high) {
+    view.panX = -(low.x + high.x) / 2;
+    view.panY = -(low.y + high.y) / 2;
+    const float boxWidth = std::max(high.x - low.x, 1e-3f);
+    const float boxHeight = std::max(high.y - low.y, 1e-3f);
+    const float zoom = std::min(view.width / boxWidth, view.height / boxHeight) / kFitMargin;
+    view.horizontalScale = view.verticalScale = zoom;
+}
+
+Bone* FindBone(Bone* first, const std::string& name) {
+    Bone* found = nullptr;
+    ForEachBoneInTree(first, [&](Bone* bone) {
+        if (!found && bone->definition && bone->definition->GetName().Equals(String(name.c_str())))
+            found = bone;
+    });
+    return found;
+}
+
+bool EndsWith(const std::string& text, const char* ending) {
+    const std::string tail(ending);
+    if (text.size() < tail.size())
+        return false;
+    std::string end = text.substr(text.size() - tail.size());
+    std::transform(end.begin(), end.end(), end.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return end == tail;
+}
+
+} // namespace
+
+InteractiveView::InteractiveView() = default;
+
+InteractiveView::~InteractiveView() {
+    view_.reset();
+    privateScene_.reset();
+    project_.reset();
+}
+
+Figure* InteractiveView::ShownFigure() const {
+    return scene_ ? scene_->firstFigure : nullptr;
+}
+
+bool InteractiveView::Open(const ViewDrawingRequest& request, std::string& error) {
+    FillDefaultSchemeItems();
+    GetApp().SetFlag(kAppInterruptDrawing, request.interruptDrawing);
+    driver_ = std::make_unique<DriverScope>();
+    project_.reset(CreateProject("Draw View"));
+    if (!project_) {
+        error = "out of memory";
+        return false;
+    }
+    String path(request.file.c_str());
+    if (EndsWith(request.file, ".mdl")) {
+        FigureCache* model = FindOrLoadModelFile(path, project_->GetObjectsFolder(), false);
+        if (!model) {
+            error = request.file + ": not a model file that can be read";
+            return false;
+        }
+        privateScene_.reset(Chor::ChorWithFlag(false));
+        Figure* figure =
+            privateScene_ ? Figure::FigureFromCache(model, privateScene_.get(), true) : nullptr;
+        if (!figure) {
+            error = "out of memory";
+            return false;
+        }
+        // The model window's figure is the object being edited.
+        figure->scriptFlags |= kScriptCurrent;
+        scene_ = privateScene_.get();
+        view_.reset(new ModelRenderInfo);
+    } else if (EndsWith(request.file, ".cho")) {
+        scene_ = project_->LoadChoreographyFile(path);
+        if (!scene_) {
+            error = request.file + ": not a choreography file that can be read";
+            return false;
+        }
+        view_.reset(new ChorRenderInfo);
+    } else {
+        error = request.file + ": draws model (.mdl) and choreography (.cho) files";
+        return false;
+    }
+
+    RenderInfo& view = *view_;
+    view.sceneRoot = scene_;
+    view.time = request.frame;
+    view.passWorkers = request.workers;
+    view.windowCenterX = static_cast<std::int16_t>(request.width / 2);
+    view.windowCenterY = static_cast<std::int16_t>(request.height / 2);
+    if (!view.SetViewRect(0, 0, request.width - 1, request.height - 1)) {
+        error = "no display buffer of that size";
+        return false;
+    }
+    // As after a window's first present: every redraw clears the whole view.
+    view.presentedRect = {0, request.width - 1, 0, request.height - 1};
+    view.viewMode.SetMode(request.viewMode);
+    view.viewKind = static_cast<std::int16_t>(request.viewKind);
+    view.ApplyViewAngle();
+    if (request.shaded)
+        view.SetFlags(kRenderShaded);
+
+    // Fitted to the scene as it stands at the frame.
+    scene_->SetTime(request.frame);
+    view.SetFlags(kRenderViewChanged);
+    view.TransformBones(ScriptObject::FirstChildObject(scene_));
+    Vec3 low(1e8f, 1e8f, 1e8f), high(-1e8f, -1e8f, -1e8f);
+    scene_->AccumulateBounds(view, low, high);
+    if (low.x > high.x) {
+        error = request.file + ": shows nothing";
+        return false;
+    }
+    FitView(view, low, high);
+    view.SetFlags(kRenderViewChanged);
+
+    if (!request.selectedBone.empty()) {
+        Figure* figure = ShownFigure();
+        Bone* bone = figure ? FindBone(figure->FirstChildBone(), request.selectedBone) : nullptr;
+        if (!bone) {
+            error = request.selectedBone + ": no bone of that name";
+            return false;
+        }
+        bone->SetFlags(ObjectFlags::Selected);
+        bone->definition->SetFlags(ObjectFlags::Selected);
+    }
+    return true;
+}
+
+bool InteractiveView::Draw(ViewPicture& picture, std::string& error) {
+    RenderInfo& view = *view_;
+    picture.width = view.width;
+    picture.height = view.height;
+    picture.pixels.assign(static_cast<std::size_t>(view.width) * view.height, 0);
+    if (view.Render(nullptr, 1, 0) != 1) {
+        error = "the view did not draw";
+        return false;
+    }
+    Figure* figure = ShownFigure();
+    if (figure && (view.viewMode.IsMode(kViewModeBones) || view.viewMode.IsMode(kViewModeSkeletal)))
+        view.DrawFigureBones(*figure);
+    CapturingWindow window(picture);
+    if (!view.PresentAtClipRect(&window)) {
+        error = "the view could not be shown";
+        return false;
+    }
+    return true;
+}
+
+bool DrawInteractiveView(const ViewDrawingRequest& request, ViewPicture& picture,
+                         std::string& error) {
+    InteractiveView view;
+    return view.Open(request, error) && view.Draw(picture, error);
+}
+
+bool WritePpm(const ViewPicture& picture, const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    std::fprintf(file, "P6\n%d %d\n255\n", picture.width, picture.height);
+    std::vector<unsigned char> row(static_cast<std::size_t>(picture.width) * 3);
+    bool written = true;
+    for (int y = 0; y < picture.height && written; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const std::uint32_t pixel =
+                picture.pixels[static_cast<std::size_t>(y) * picture.width + x];
+            row[3 * x] = static_cast<unsigned char>(pixel >> 16);
+            row[3 * x + 1] = static_cast<unsigned char>(pixel >> 8);
+            row[3 * x + 2] = static_cast<unsigned char>(pixel);
+        }
+        written = std::fwrite(row.data(), 1, row.size(), file) == row.size();
+    }
+    return std::fclose(file) == 0 && written;
+}

@@ -1,0 +1,200 @@
+// A model document's views off screen: the wireframe of a figure in its private scene, and its
+// bones drawn again over the bones-mode views only after a bone definition changed.
+#include "TestDisplayDriver.h"
+#include "TestSupport.h"
+
+#include "app/Project.h"
+#include "app/SchemeItems.h"
+#include "app/VeskApp.h"
+#include "app/ui/core/CVeskDoc.h"
+#include "app/ui/core/CVeskView.h"
+#include "app/ui/core/OpenDocuments.h"
+#include "app/ui/core/ViewBroadcasts.h"
+#include "choreography/Chor.h"
+#include "choreography/ScriptObject.h"
+#include "display/DisplayList.h"
+#include "display/DisplayWindow.h"
+#include "display/GADriver.h"
+#include "framework/ViewWindow.h"
+#include "model/BoneCache.h"
+#include "model/Figure.h"
+#include "model/FigureCache.h"
+#include "model/ModelFile.h"
+#include "model/ObjectCacheContainer.h"
+#include "render/InterfaceRenderInfo.h"
+#include "render/TessellationContext.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+
+namespace {
+
+constexpr int kModelViewWidth = 200;
+constexpr int kModelViewHeight = 150;
+
+class WindowedModelView : public CVeskView {
+public:
+    explicit WindowedModelView(int viewMode) : CVeskView(new ModelRenderInfo) {
+        renderInfo->viewMode.SetMode(viewMode);
+    }
+    void Create(Chor* scene) {
+        CreateViewWindow(nullptr);
+        GetViewWindow()->resize(kModelViewWidth, kModelViewHeight);
+        GetViewWindow()->show();
+        // The front view, the box's 10 units across 100 pixels, its centre in the middle.
+        renderInfo->sceneRoot = scene;
+        renderInfo->horizontalScale = renderInfo->verticalScale = 10;
+        renderInfo->panX = renderInfo->panY = -5;
+        renderInfo->SetFlags(kRenderViewChanged);
+    }
+    // The whole render buffer into the window.
+    void ShowWhole() { PresentRect({0, 0, clientRight, clientBottom}); }
+    // The axis gizmo is not what these tests look at.
+    void DrawOverlays() override {}
+};
+
+int PixelsOfColour(const QImage& image, std::uint32_t schemeColour) {
+    const QColor wanted(schemeColour & 0xff, (schemeColour >> 8) & 0xff,
+                        (schemeColour >> 16) & 0xff);
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixelColor(x, y) == wanted;
+    return n;
+}
+
+// A placed object whose draw leaves a display list with it, as cameras and lights do: one
+// line across the view in the "Manipulators" colour.
+class ObjectWithOwnList : public ScriptObject {
+public:
+    int Draw(TessellationContext& context, int, int) override {
+        list_ = GetApp().Driver->NewDisplayList(&context.renderInfo, 0);
+        GAObjectRef color;
+        color.SetColorComponents(255, 255, 0, 0);
+        list_->SetColor(&color);
+        list_->BeginLines();
+        list_->DrawLine(Vec3(0, 20, 1), Vec3(kModelViewWidth - 1, 20, 1));
+        list_->End();
+        return 0;
+    }
+    DisplayList* GetDisplayList() const override { return list_; }
+    void AfterDraw() override {
+        ++afterDraws;
+        delete list_;
+        list_ = nullptr;
+    }
+    int afterDraws = 0;
+
+private:
+    DisplayList* list_ = nullptr;
+};
+
+class ModelViewDrawing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FreshHost();
+        FillDefaultSchemeItems();
+        ASSERT_TRUE(driver_.Initialized());
+        project_.reset(CreateProject("Project1"));
+        String path(ExamplePath("Box.mdl").string().c_str());
+        FigureCache* model = FindOrLoadModelFile(path, project_->GetObjectsFolder(), false);
+        ASSERT_TRUE(model);
+        scene_.reset(Chor::ChorWithFlag(false));
+        figure_ = Figure::FigureFromCache(model, scene_.get(), true);
+        ASSERT_TRUE(figure_);
+        figure_->scriptFlags |= kScriptCurrent;
+        document_ = new CVeskDoc;
+        document_->rootObject = model;
+        document_->scene = scene_.get();
+        for (WindowedModelView* view : {modeling_ = new WindowedModelView(kViewModeModeling),
+                                       bones_ = new WindowedModelView(kViewModeBones)}) {
+            document_->AddView(view);
+            view->Create(scene_.get());
+        }
+        GetOpenDocuments().Add(document_);
+    }
+    void TearDown() override {
+        GetOpenDocuments().Remove(document_);
+        for (CView* view : std::vector<CView*>(document_->GetViews()))
+            delete view;
+        delete document_;
+        scene_.reset();
+        project_.reset();
+    }
+
+    InstalledDisplayDriver driver_;
+    std::unique_ptr<Project> project_;
+    std::unique_ptr<Chor> scene_;
+    Figure* figure_ = nullptr;
+    CVeskDoc* document_ = nullptr;
+    WindowedModelView* modeling_ = nullptr;
+    WindowedModelView* bones_ = nullptr;
+};
+
+} // namespace
+
+TEST_F(ModelViewDrawing, ShowsTheWireframeAndRedrawsBonesInBonesViewsOnly) {
+    const std::uint32_t objects = SchemeItemTable()[kSchemeObjects].colour;
+    modeling_->DrawView();
+    bones_->DrawView();
+    EXPECT_GT(PixelsOfColour(modeling_->GetViewWindow()->Surface(), objects), 100)
+        << "the box's splines";
+
+    // The lid's bone grows upwards, and the bones are drawn again where they are shown.
+    Bone* lid = figure_->FirstChildBone()->FirstChildBone();
+    ASSERT_TRUE(lid && lid->definition);
+    const std::uint32_t lidColour = lid->definition->color;
+    // Seen end-on from the front until now; the lid's marks are in its colour in bones mode.
+    const int before = PixelsOfColour(bones_->GetViewWindow()->Surface(), lidColour);
+    lid->definition->end = Vec3(5, 12, 5);
+    RedrawBonesInViews(*document_);
+    modeling_->ShowWhole();
+    bones_->ShowWhole();
+    EXPECT_GT(PixelsOfColour(bones_->GetViewWindow()->Surface(), lidColour), before + 10);
+    EXPECT_EQ(PixelsOfColour(modeling_->GetViewWindow()->Surface(), lidColour), 0);
+
+    // What the user sees of the bones view, as a picture file.
+    const QString path = QString::fromStdString(
+        (std::filesystem::temp_directory_path() / "vesk_bones_view.png").string());
+    ASSERT_TRUE(bones_->GetViewWindow()->grab().save(path, "PNG"));
+    QImage grabbed(path);
+    std::filesystem::remove(path.toStdString());
+    ASSERT_FALSE(grabbed.isNull());
+    std::set<QRgb> colours;
+    for (int y = 0; y < grabbed.height(); ++y)
+        for (int x = 0; x < grabbed.width(); ++x)
+            colours.insert(grabbed.pixel(x, y));
+    EXPECT_GT(colours.size(), 2u);
+}
+
+TEST_F(ModelViewDrawing, BoneRefreshesAndObjectDrawsReachTheRightViews) {
+    modeling_->DrawView();
+    bones_->DrawView();
+    modeling_->PresentWhole();
+    bones_->PresentWhole();
+    Bone* lid = figure_->FirstChildBone()->FirstChildBone();
+    ASSERT_TRUE(lid && lid->definition);
+    const std::uint32_t lidColour = lid->definition->color;
+    const int before = PixelsOfColour(bones_->GetViewWindow()->Surface(), lidColour);
+    lid->definition->end = Vec3(5, 12, 5);
+    RefreshViewsOfBoneCache(*lid->definition);
+    EXPECT_GT(PixelsOfColour(bones_->GetViewWindow()->Surface(), lidColour), before + 10);
+    EXPECT_EQ(PixelsOfColour(modeling_->GetViewWindow()->Surface(), lidColour), 0);
+
+    // An object's own list is run and let go in every view; a segment draws with its model.
+    auto* object = new ObjectWithOwnList;
+    scene_->AppendChild(object);
+    const std::uint32_t yellow = 0x00FFFF;
+    const int yellowBefore = PixelsOfColour(modeling_->GetViewWindow()->Surface(), yellow);
+    RenderObjectInViews(*object, *document_);
+    EXPECT_EQ(object->afterDraws, 2);
+    modeling_->ShowWhole();
+    EXPECT_GE(PixelsOfColour(modeling_->GetViewWindow()->Surface(), yellow),
+              yellowBefore + kModelViewWidth - 1);
+    RenderObjectInViews(*lid, *document_);
+    EXPECT_EQ(lid->GetDisplayList(), nullptr);
+}

@@ -1,0 +1,95 @@
+// The example box's interactive view drawn as a new model window shows it, against golden
+// pictures made by bench/tools/draw_view: with its control points, in bones mode with a bone
+// selected, and shaded with its bones; the same on one worker and on all, and when the
+// redraw runs on an interruptible worker.
+#include "TestSupport.h"
+#include "ViewDrawing.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct GoldenViewCase {
+    const char* golden;
+    int viewMode;
+    const char* selectedBone;
+    bool shaded;
+};
+
+// The pixels of a P6 file as 0xAARRGGBB words with alpha 0xFF, or none when it is not one.
+bool ReadGoldenPpm(const std::string& path, ViewPicture& picture) {
+    const std::string bytes = ReadWholeFile(path);
+    int width = 0, height = 0, maximum = 0, consumed = 0;
+    if (std::sscanf(bytes.c_str(), "P6 %d %d %d%n", &width, &height, &maximum, &consumed) != 3 ||
+        maximum != 255 || width <= 0 || height <= 0)
+        return false;
+    const std::size_t start = static_cast<std::size_t>(consumed) + 1;
+    const std::size_t count = static_cast<std::size_t>(width) * height;
+    if (bytes.size() != start + 3 * count)
+        return false;
+    picture.width = width;
+    picture.height = height;
+    picture.pixels.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto byte = [&](int k) {
+            return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[start + 3 * i + k]));
+        };
+        picture.pixels[i] = byte(0) << 16 | byte(1) << 8 | byte(2);
+    }
+    return true;
+}
+
+// The number of pixels that differ; the first one's place in `where`.
+int DifferentPixels(const ViewPicture& drawn, const ViewPicture& golden, std::string& where) {
+    int differ = 0;
+    for (std::size_t i = 0; i < drawn.pixels.size(); ++i) {
+        if ((drawn.pixels[i] & 0xFFFFFF) == golden.pixels[i])
+            continue;
+        if (differ++ == 0)
+            where = "first at x " + std::to_string(i % drawn.width) + ", y " +
+                    std::to_string(i / drawn.width);
+    }
+    return differ;
+}
+
+} // namespace
+
+TEST(ViewGolden, TheExampleBoxMatchesItsPicturesHoweverItIsDrawn) {
+    FreshHost();
+    const GoldenViewCase cases[] = {
+        {"view_modeling.ppm", 1, "", false},
+        {"view_bones_lid.ppm", 2, "Lid", false},
+        {"view_shaded_bones.ppm", 4, "", true},
+    };
+    for (const GoldenViewCase& c : cases) {
+        SCOPED_TRACE(c.golden);
+        ViewPicture golden;
+        ASSERT_TRUE(ReadGoldenPpm(TestDataPath(std::string("render/") + c.golden).string(),
+                                  golden));
+        struct Way {
+            int workers;
+            bool interrupt;
+        };
+        for (const Way way : {Way{1, false}, Way{0, false}, Way{1, true}}) {
+            SCOPED_TRACE("workers " + std::to_string(way.workers) +
+                         (way.interrupt ? ", interruptible" : ""));
+            ViewDrawingRequest request;
+            request.file = ExamplePath("Box.mdl").string();
+            request.viewMode = c.viewMode;
+            request.selectedBone = c.selectedBone;
+            request.shaded = c.shaded;
+            request.workers = way.workers;
+            request.interruptDrawing = way.interrupt;
+            ViewPicture drawn;
+            std::string error;
+            ASSERT_TRUE(DrawInteractiveView(request, drawn, error)) << error;
+            ASSERT_EQ(drawn.width, golden.width);
+            ASSERT_EQ(drawn.height, golden.height);
+            std::string where;
+            EXPECT_EQ(DifferentPixels(drawn, golden, where), 0) << where;
+        }
+    }
+}
