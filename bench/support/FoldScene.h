@@ -1,7 +1,6 @@
 // The fold scene (bench/scenes/make_fold_scene.py): a wavy checkered sheet whose far rows fold
-// behind the near ones, a reflective dome on it, a bulb (at (7, -3, 9) in scene units) whose
-// shadows are traced and a spot with a shadow depth map, seen from a camera looking down at about
-// 17 degrees.
+// behind the near ones, a reflective dome on it, a bulb whose shadows are traced and a spot with
+// a shadow depth map, seen from a camera looking down at about 17 degrees.
 #pragma once
 
 #include "animation/FigureUpdate.h"
@@ -24,7 +23,15 @@
 // Model units to one unit of the scene's description (UNIT in the generator).
 constexpr float kFoldUnit = 100.0f;
 
-// Which of the scene's models and lights are placed.
+// Where the bulb and the spot stand; the spot is aimed at the origin.
+inline Vec3 FoldBulbPosition() {
+    return Vec3(7, -3, 9) * kFoldUnit;
+}
+inline Vec3 FoldSpotPosition() {
+    return Vec3(-6, -6, 10) * kFoldUnit;
+}
+
+// Which of the scene's models and lights are placed (both models are loaded).
 struct FoldSceneParts {
     bool sheet = true;
     bool dome = true;
@@ -42,26 +49,29 @@ public:
         // The sheet names its material without a folder.
         AddFileReplacement(String("FoldChecker.mat"),
                            String((folder + "/FoldChecker.mat").c_str()));
-        for (auto [name, wanted] :
-             {std::pair{"FoldSheet.mdl", parts.sheet}, std::pair{"FoldDome.mdl", parts.dome}}) {
-            if (!wanted)
-                continue;
-            String path((folder + "/" + name).c_str());
+        FigureCache** models[2] = {&sheet_, &dome_};
+        const char* names[2] = {"FoldSheet.mdl", "FoldDome.mdl"};
+        const bool wanted[2] = {parts.sheet, parts.dome};
+        for (int i = 0; i < 2; ++i) {
+            String path((folder + "/" + names[i]).c_str());
             FigureCache* model = FindOrLoadModelFile(path, project_->GetObjectsFolder(), false);
-            if (!model || !Figure::FigureFromCache(model, scene_, true)) {
-                unusable_ = name;
+            if (!model || (wanted[i] && !Figure::FigureFromCache(model, scene_, true))) {
+                unusable_ = names[i];
                 return;
             }
             model->modelFlags |= kModelPatchesStale;
             model->FindPatches();
+            *models[i] = model;
         }
         if (parts.bulb)
-            AddLight("Bulb", kLightBulb, Vec3(7, -3, 9) * kFoldUnit, Vec3(0, 0, -1), false);
+            AddLight("Bulb", kLightBulb, FoldBulbPosition(), Vec3(0, 0, -1), false);
         if (parts.spot)
-            AddLight("Spot", kLightKlieg, Vec3(-6, -6, 10) * kFoldUnit, Vec3(6, 6, -10), true);
+            AddLight("Spot", kLightKlieg, FoldSpotPosition(), -FoldSpotPosition(), true);
         ApplyConstraintsIteratively(ScriptObject::FirstChildObject(scene_), true);
     }
     ~FoldScene() {
+        for (Chor* alone : alone_)
+            delete alone;
         delete scene_;
         delete project_;
         InstallHostServices(nullptr);
@@ -70,6 +80,23 @@ public:
     FoldScene& operator=(const FoldScene&) = delete;
 
     Chor* Scene() const { return scene_; }
+    FigureCache* Sheet() const { return sheet_; }
+    FigureCache* Dome() const { return dome_; }
+    // A scene of its own holding only `model`'s figure, its rays ready to be traced (what
+    // exact answers about that model alone are asked of); null when memory ran out.
+    Chor* Alone(FigureCache* model) {
+        Chor* alone = Chor::ChorWithFlag(false);
+        if (!alone)
+            return nullptr;
+        alone_.push_back(alone);
+        Figure* figure = Figure::FigureFromCache(model, alone, true);
+        if (!figure)
+            return nullptr;
+        ApplyConstraintsIteratively(ScriptObject::FirstChildObject(alone), true);
+        if (figure->BuildRayHierarchy() != 0 || alone->BuildRayScene() != 0)
+            return nullptr;
+        return alone;
+    }
     // The model that could not be loaded, or empty.
     const std::string& Unusable() const { return unusable_; }
     // What loading the scene told the user.
@@ -99,6 +126,9 @@ private:
     HeadlessHost host_;
     Project* project_ = nullptr;
     Chor* scene_ = nullptr;
+    FigureCache* sheet_ = nullptr;
+    FigureCache* dome_ = nullptr;
+    std::vector<Chor*> alone_;
     std::string unusable_;
 };
 

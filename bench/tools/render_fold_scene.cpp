@@ -1,7 +1,7 @@
 // Renders the fold scene (bench/scenes/make_fold_scene.py) to a Targa image, final quality,
 // anti-aliased, from the scene's camera.
-// Usage: render_fold_scene OUT.tga [WIDTH HEIGHT [shadows] [reflections] [sharp]]
-// ("sharp" turns anti-aliasing off).
+// Usage: render_fold_scene OUT.tga [WIDTH HEIGHT [shadows] [reflections] [sharp] [no-bulb]
+// [no-spot]] ("sharp" turns anti-aliasing off; "no-bulb" and "no-spot" leave a light out).
 #include "support/BenchScenes.h"
 #include "support/FoldScene.h"
 
@@ -42,11 +42,12 @@ int Fail(const std::string& message) {
 int main(int argc, char** argv) {
     if (argc < 2)
         return Fail("usage: render_fold_scene OUT.tga [WIDTH HEIGHT [shadows] [reflections] "
-                    "[sharp]]");
+                    "[sharp] [no-bulb] [no-spot]]");
     int width = 640, height = 480;
     if (argc >= 4 && (!ParseSize(argv[2], width) || !ParseSize(argv[3], height)))
         return Fail("WIDTH and HEIGHT must be whole numbers from 1 to 8192");
     FoldView view;
+    FoldSceneParts parts;
     for (int i = 4; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "shadows")
@@ -55,11 +56,15 @@ int main(int argc, char** argv) {
             view.reflections = true;
         else if (option == "sharp")
             view.antiAliased = false;
+        else if (option == "no-bulb")
+            parts.bulb = false;
+        else if (option == "no-spot")
+            parts.spot = false;
         else
             return Fail("unknown option " + option);
     }
 
-    FoldScene scene(BenchScenePath(""));
+    FoldScene scene(BenchScenePath(""), parts);
     if (!scene.Unusable().empty())
         return Fail("cannot load " + scene.Unusable());
     for (const auto& message : scene.Messages())

@@ -4,7 +4,10 @@
 
 #include "display/GABuffer.h"
 #include "images/ImageBuffer.h"
+#include "model/ControlPoint.h"
+#include "model/Patch.h"
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -140,6 +143,37 @@ TEST_F(FinalRender, ShadowEdgesGiveTheSameImageOnAnyNumberOfWorkers) {
             EXPECT_TRUE(pixels == first) << workers;
         }
     }
+}
+
+TEST_F(FinalRender, TheRigWithItsCutterFinishesWithShadows) {
+    // The rig's Boolean cutter lets its rays meet the transparent surface they leave at no
+    // distance; a shadow ray's walk through it never ended.
+    FigureCache* model =
+        Load(WriteScratch("Rig.mdl", ReadWholeFile(TestDataPath("model/Rig.mdl"))));
+    ASSERT_TRUE(model);
+    ASSERT_EQ(model->FindPatches(), 1);
+    ASSERT_TRUE(model->modelFlags & kModelHasBooleans);
+    Figure::FigureFromCache(model, scene_, true);
+    Vec3 low(1e8f, 1e8f, 1e8f), high(-1e8f, -1e8f, -1e8f);
+    for (std::int32_t i = 0; i < model->patches.count; ++i)
+        for (ControlPoint* corner : model->GetPatch(i)->corners) {
+            const Vec3 p = corner->PosedPosition();
+            low = Vec3(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+            high = Vec3(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+        }
+    FinalView view;
+    view.antiAliased = true;
+    view.shadows = true;
+    SetUpParallelView(view, kViewSize, 0.9f * kViewSize / std::max(high.x - low.x, high.y - low.y));
+    view.panX = -(low.x + high.x) / 2;
+    view.panY = -(low.y + high.y) / 2;
+    view.sceneRoot = scene_;
+    view.SetFlags(kRenderFinal);
+    ASSERT_EQ(view.RenderScene(nullptr, 1, 0), 0);
+    int covered = 0;
+    for (const ColorBytes& pixel : ResolvedPixels(view.frameBuffer))
+        covered += pixel[0] != 0 || pixel[1] != 0 || pixel[2] != 0;
+    EXPECT_GT(covered, 100);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 # Makes the golden Targa files of the resolve test (overlap_plain.tga, overlap_dithered.tga)
 # of the example box's visibility pass (box_depth.tga, box_patches.tga), of the traced balls
 # (traced_balls.tga), of the displaced ball (traced_displaced_ball.tga) and of the shaded
-# fixture scene (shaded.tga, shaded_aa.tga)
+# fixture scene (shaded.tga, shaded_aa.tga) and of the fold scene (fold_scene.tga)
 # from the current build, and PNG copies to look at, scaled up 8 times, in a temporary folder.
 # Look at them before committing new golden files. Needs netpbm.
 set -euo pipefail
@@ -10,10 +10,10 @@ here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../../.." && pwd)"
 "$root/scripts/build" >/dev/null
 VESK_RENDER_GOLDEN_DIR="$here" "$root/build/tests/vesk_render_tests" \
-    --gtest_filter='ResolveGolden.*:PassWorkers.TheExampleBox*:TracedBalls.MatchTheGoldenImage:DisplacedBall.*:ShadedScene.*' >/dev/null
+    --gtest_filter='ResolveGolden.*:PassWorkers.TheExampleBox*:TracedBalls.MatchTheGoldenImage:DisplacedBall.*:ShadedScene.*:FoldSceneRender.MatchesTheGoldenImage' >/dev/null
 out="$(mktemp -d)"
 for name in overlap_plain overlap_dithered box_depth box_patches traced_balls \
-    traced_displaced_ball shaded shaded_aa; do
+    traced_displaced_ball shaded shaded_aa fold_scene; do
     tgatoppm "$here/$name.tga" | pamscale 8 | pnmtopng >"$out/$name.png"
 done
 echo "PNG copies in $out"
