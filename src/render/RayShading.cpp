@@ -216,10 +216,15 @@ int TessellationContext::ShadePoint(std::int16_t depth, float weight, Vec3& norm
     const std::uint32_t medium = rayQuery.flags & kMediumOutside;
     Vec3 refractedColor(0, 0, 0), refractedUnshadowed(0, 0, 0);
     float t = kNoHitDistance;
-    if (pathRefractions < kMaxPathRefractions) {
+    // What the refracted ray brings is mixed in by the transparency at most, so its weight
+    // shrinks by that much: inside a partly clear, reflecting closed surface every hit splits
+    // in two, and only rays that can still show are followed.
+    const float refractedWeight =
+        weight * std::min(1.0f, std::max({transparency.x, transparency.y, transparency.z}));
+    if (pathRefractions < kMaxPathRefractions && refractedWeight > kSignificant) {
         ++pathRefractions;
         RayHit refractedHit = hit;
-        t = TraceRay(depth, weight, hit.point, refracted, refractedColor, nextIndex,
+        t = TraceRay(depth, refractedWeight, hit.point, refracted, refractedColor, nextIndex,
                      refractedUnshadowed, transmission, refractedHit, distance);
         --pathRefractions;
     }
