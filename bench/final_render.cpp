@@ -1,5 +1,6 @@
 // Whole final frames of the reference scene (bench/scenes), reflections and shadows off, at
-// 1920 x 1080 and 720 x 486, with and without anti-aliasing, on one worker and on all: the
+// 1920 x 1080 and 720 x 486, with and without anti-aliasing, on one worker and on all, and
+// anti-aliased with traced shadows and reflections on all workers: the
 // frame (visibility and shading passes) and the resolve per iteration, the visibility pass
 // alone, micro-triangles shaded per second, and the pools' total before the first frame (the
 // scene) and at its largest after a frame.
@@ -23,7 +24,10 @@ class FrameView : public RenderInfo {
 public:
     std::int16_t GetDocumentKind() const override { return kDocumentChoreography; }
     bool IsAntiAliased() const override { return antiAliased; }
+    bool ShowShadows() const override { return traced; }
+    bool ShowReflections() const override { return traced; }
     bool antiAliased = false;
+    bool traced = false;
 };
 
 class TriangleCounter : public TriangleConsumer {
@@ -67,6 +71,7 @@ void BM_FinalFrame(benchmark::State& state) {
     SetCameraView(view, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     view.antiAliased = state.range(2) != 0;
     view.passWorkers = static_cast<int>(state.range(3));
+    view.traced = state.range(4) != 0;
     view.sceneRoot = scene.Scene();
     view.SetFlags(kRenderViewChanged);
 
@@ -119,10 +124,12 @@ void BM_FinalFrame(benchmark::State& state) {
 
 void Arguments(benchmark::internal::Benchmark* b) {
     const int all = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    for (auto size : {std::pair{1920, 1080}, std::pair{720, 486}})
+    for (auto size : {std::pair{1920, 1080}, std::pair{720, 486}}) {
         for (int antiAliased : {0, 1})
             for (int workers : {1, all})
-                b->Args({size.first, size.second, antiAliased, workers});
+                b->Args({size.first, size.second, antiAliased, workers, 0});
+        b->Args({size.first, size.second, 1, all, 1});
+    }
 }
 BENCHMARK(BM_FinalFrame)->Apply(Arguments)->Unit(benchmark::kMillisecond)->UseRealTime();
 

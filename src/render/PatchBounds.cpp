@@ -14,6 +14,7 @@
 #include "render/TessellationMetrics.h"
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 
 namespace {
@@ -109,6 +110,25 @@ void MeasureBends(const PatchPiece& g, float& columnBend, float& rowBend) {
     columnBend =
         std::max(EdgeBend(g.P00, g.P10, g.P20, g.P30), EdgeBend(g.P03, g.P13, g.P23, g.P33));
     rowBend = std::max(EdgeBend(g.P00, g.P01, g.P02, g.P03), EdgeBend(g.P30, g.P31, g.P32, g.P33));
+}
+
+float LeafSag(const PatchPiece& g, bool threeSided, float tolerance) {
+    // A cubic whose end tangents leave its chord at an angle a strays from the chord by at
+    // most a quarter of the chord's length times tan(a); a leaf is no longer than the piece.
+    const float worstBend = std::clamp(tolerance, 0.0f, 0.5f);
+    float sag = 0;
+    auto edge = [&](const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3) {
+        const float bend = std::min(EdgeBend(p0, p1, p2, p3), worstBend);
+        const float cosine = 1 - bend;
+        const float tangent = std::sqrt(std::max(0.0f, 1 - cosine * cosine)) / cosine;
+        sag = std::max(sag, (p3 - p0).Length() * tangent / 4);
+    };
+    edge(g.P00, g.P01, g.P02, g.P03);
+    edge(g.P30, g.P31, g.P32, g.P33);
+    edge(g.P03, g.P13, g.P23, g.P33);
+    if (!threeSided)
+        edge(g.P00, g.P10, g.P20, g.P30);
+    return std::isfinite(sag) ? sag : 0;
 }
 
 void SplitPieceInHalves(const PatchPiece& p, bool inS, PatchPiece halves[2]) {

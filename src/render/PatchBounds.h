@@ -34,6 +34,10 @@ struct PatchGeometry {
 
 // The column bend (the worse of columns 0 and 3) and the row bend (rows 0 and 3).
 void MeasureBends(const PatchPiece& piece, float& columnBend, float& rowBend);
+// How far the flat leaves that rays subdivide the piece into can lie from its surface, at the
+// subdivision tolerance `tolerance`: every leaf's edges bend no more than the tolerance, or
+// than the piece's own edges when these bend less. A three-sided piece has no column 0.
+float LeafSag(const PatchPiece& piece, bool threeSided, float tolerance);
 // The piece cut in two across s (`inS`) or t, each half carrying its part of the range.
 void SplitPieceInHalves(const PatchPiece& piece, bool inS, PatchPiece halves[2]);
 

@@ -99,7 +99,11 @@ int RayQuery::FindNearestHit(const Vec3& origin, const Vec3& direction, RayHit& 
     int found = 0;
     if (nearest_ >= 0) {
         const HitRecord* chosen = &hits_[static_cast<std::size_t>(nearest_)];
-        if ((chosen->hit.owner && chosen->hit.owner->IsCutter()) || chosen->hit.t < -kRayNearLimit)
+        // A cutting model lowers the near limit below the origin; a hit at or behind the
+        // origin is then never the answer (a ray leaving a surface would meet that surface
+        // again at no distance), so the choice goes to the resolution, which answers only
+        // hits beyond it.
+        if ((chosen->hit.owner && chosen->hit.owner->IsCutter()) || !(chosen->hit.t > 0))
             chosen = ResolveBehindHits();
         if (chosen) {
             hit = chosen->hit;
@@ -142,7 +146,7 @@ BinNode* RayQuery::PopCandidate(float& entry) {
 
 int RayQuery::AddHit(const RayHit& hit) {
     // Nearer than the near limit, or a NaN distance from broken geometry: no hit.
-    if (!(hit.t >= nearLimit))
+    if (!(hit.t >= nearLimit) || hit.t <= minimumHitDistance)
         return 1;
     if (hits_.size() >= kMaxQueryRecords)
         return 0;

@@ -46,9 +46,10 @@ public:
     RayQuery(const RayQuery&) = delete;
     RayQuery& operator=(const RayQuery&) = delete;
 
-    // The nearest hit of the ray within `lengthLimit` (plus the near limit), copied to `hit`:
-    // 1, or 0 with `hit` untouched. Nothing of the query survives but the copy, whose leaf
-    // stays valid only while the caller holds a RayQueryScope (a purge may free it otherwise).
+    // The nearest hit of the ray beyond its origin within `lengthLimit` (plus the near limit),
+    // copied to `hit`: 1, or 0 with `hit` untouched. Nothing of the query survives but the copy,
+    // whose leaf stays valid only while the caller holds a RayQueryScope (a purge may free it
+    // otherwise).
     int FindNearestHit(const Vec3& origin, const Vec3& direction, RayHit& hit, float lengthLimit);
 
     // ---- what the nodes call while the query runs
@@ -79,6 +80,10 @@ public:
     PatchGeometry* currentGeometry = nullptr;
     float nearLimit = kRayNearLimit;
     float farLimit = kNoHitDistance;
+    // Hits at or nearer than this are never kept, however far a cutting model lowered the
+    // near limit: shadow rays set it to 0, so that the surface they leave, behind them, cannot
+    // pair with a surface ahead and hide it.
+    float minimumHitDistance = -kNoHitDistance;
     // Where this worker's subdivisions are carved.
     PieceCarver carver;
 

@@ -5,6 +5,8 @@
 #include "choreography/Light.h"
 #include "choreography/LightCache.h"
 #include "foundation/MemoryPool.h"
+#include "model/Patch.h"
+#include "render/PatchBounds.h"
 #include "render/RayQuery.h"
 #include "render/RenderInfo.h"
 #include "render/ShadeSample.h"
@@ -50,6 +52,19 @@ int Refract(float ratio, const Vec3& direction, const Vec3& normal, Vec3& refrac
     return 1;
 }
 
+float TessellationContext::ShadowRayLift(const RayHit& hit, bool onShadedPatch) const {
+    // Twice the sag covers the shaded surface's own departure from the patch as well.
+    constexpr float kSagMargin = 2.0f;
+    if (onShadedPatch)
+        return currentPatch ? kSagMargin * LeafSag(currentBoundary, currentPatch->IsThreeSided(),
+                                                   rayQuery.tolerance)
+                            : 0.0f;
+    if (!hit.geometry || !hit.geometry->patch)
+        return 0;
+    return kSagMargin *
+           LeafSag(hit.geometry->piece, hit.geometry->patch->IsThreeSided(), rayQuery.tolerance);
+}
+
 int TessellationContext::ShadePoint(std::int16_t depth, float weight, Vec3& normal,
                                     const Vec3& direction, const RayHit& hit, Vec3& color,
                                     float index, Vec3& unshadowed, float& transmission,
@@ -85,6 +100,8 @@ int TessellationContext::ShadePoint(std::int16_t depth, float weight, Vec3& norm
 
     Vec3 mirror(0, 0, 0);
     bool mirrorKnown = false;
+    // How far shadow rays start off the surface; found for the first one.
+    float lift = -1;
     const bool seeThrough = multiplicative && transparency.x >= 1.0f && transparency.y >= 1.0f &&
                             transparency.z >= 1.0f;
     if (!seeThrough) {
@@ -105,14 +122,23 @@ int TessellationContext::ShadePoint(std::int16_t depth, float weight, Vec3& norm
             Vec3 shadow(1, 1, 1);
             bool lit = true;
             if ((hit.owner->renderFlags & kRenderReceivesShadows) && showShadows && castsShadows) {
+                if (lift < 0)
+                    lift = ShadowRayLift(hit, prepared != nullptr);
                 if (light->shadowDepthMap.HasTiles()) {
-                    float v = light->shadowDepthMap.Lookup(hit.point);
+                    // Looked up off the surface as shadow rays start, and with a bias that
+                    // grows with the surface's tilt away from the light.
+                    const float slope = std::sqrt(std::max(0.0f, 1 - c * c)) / c;
+                    float v = light->shadowDepthMap.Lookup(hit.point + normal * lift, slope);
                     if (v != 0)
                         shadow = Vec3(v, v, v);
                     else
                         lit = false;
                 } else {
-                    lit = TraceShadowTransmission(-toPoint, hit, lightDistance, shadow,
+                    // The ray leaves from above the leaves of the point's own patch, which
+                    // may stand above the shaded surface by their sag.
+                    RayHit start = hit;
+                    start.point = hit.point + normal * lift;
+                    lit = TraceShadowTransmission(-toPoint, start, lightDistance, shadow,
                                                   sample.footprint) != 0;
                 }
                 if (shadow.x != 1.0f || shadow.y != 1.0f || shadow.z != 1.0f)
@@ -190,10 +216,15 @@ int TessellationContext::ShadePoint(std::int16_t depth, float weight, Vec3& norm
     const std::uint32_t medium = rayQuery.flags & kMediumOutside;
     Vec3 refractedColor(0, 0, 0), refractedUnshadowed(0, 0, 0);
     float t = kNoHitDistance;
-    if (pathRefractions < kMaxPathRefractions) {
+    // What the refracted ray brings is mixed in by the transparency at most, so its weight
+    // shrinks by that much: inside a partly clear, reflecting closed surface every hit splits
+    // in two, and only rays that can still show are followed.
+    const float refractedWeight =
+        weight * std::min(1.0f, std::max({transparency.x, transparency.y, transparency.z}));
+    if (pathRefractions < kMaxPathRefractions && refractedWeight > kSignificant) {
         ++pathRefractions;
         RayHit refractedHit = hit;
-        t = TraceRay(depth, weight, hit.point, refracted, refractedColor, nextIndex,
+        t = TraceRay(depth, refractedWeight, hit.point, refracted, refractedColor, nextIndex,
                      refractedUnshadowed, transmission, refractedHit, distance);
         --pathRefractions;
     }

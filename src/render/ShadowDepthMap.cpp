@@ -117,11 +117,13 @@ void ShadowDepthMap::Filter(int workers) {
     });
 }
 
-float ShadowDepthMap::Lookup(const Vec3& point) const {
+float ShadowDepthMap::Lookup(const Vec3& point, float slope) const {
     if (tiles_.empty())
         return 1;
     const Vec3 p = lightFromWorld.TransformPoint(point);
     float column, row;
+    // The width of one map pixel at the point.
+    float pixelWidth = 1;
     if (focalFactor == 0) {
         // A sun or bulb is seen in a parallel view: no division by the focal factor.
         column = std::trunc(p.x + centre);
@@ -130,13 +132,18 @@ float ShadowDepthMap::Lookup(const Vec3& point) const {
         const float h = p.z / focalFactor;
         column = std::trunc(p.x / h + centre);
         row = std::trunc(centre - p.y / h);
+        pixelWidth = std::fabs(h);
     }
     if (!(column >= 0 && column < size && row >= 0 && row < size))
         return 1;
     const float* pixel = Pixel(static_cast<int>(column), static_cast<int>(row));
     if (!pixel)
         return 1;
-    if (pixel[0] != kEmpty && pixel[0] >= p.z + depthBias)
+    // The stored depth may have been sampled up to a pixel and a half away (the lookup
+    // truncates, the scan samples pixel centres); slopes beyond 10 (84 degrees) count as 10.
+    const float slopeBias =
+        std::isfinite(slope) && slope > 0 ? 1.5f * pixelWidth * std::min(slope, 10.0f) : 0;
+    if (pixel[0] != kEmpty && pixel[0] >= p.z + depthBias + slopeBias)
         return pixel[1];
     return 1;
 }

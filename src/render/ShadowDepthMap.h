@@ -42,8 +42,11 @@ public:
     void Filter(int workers = 1);
     // The fraction of the light reaching the world point: a stored pixel's shade where an
     // occluder lies at least the bias nearer the light, else 1. A parallel map (a sun's or a
-    // bulb's, focal factor 0) is looked up without the perspective division.
-    float Lookup(const Vec3& point) const;
+    // bulb's, focal factor 0) is looked up without the perspective division. `slope` is the
+    // tangent of the angle between the surface's normal and the light's direction there: the
+    // bias grows by that much depth per map pixel, since a tilted surface's depth changes
+    // across the pixel that stores it.
+    float Lookup(const Vec3& point, float slope = 0) const;
     // Scan-converts one micro-triangle of the shadow pass (map x, map y, view depth per vertex)
     // at pixel centres, in rows `firstRow` to `lastRow` only: the rows of the worker's band.
     void RasterizeTriangle(const MicroPolygon& polygon, int firstRow, int lastRow);

@@ -243,6 +243,10 @@ public:
     // the queries) across `distance`, with the filter colour in `transmission`; 0 in shadow.
     int TraceShadowTransmission(const Vec3& toLight, RayHit hit, float distance, Vec3& transmission,
                                 float footprint);
+    // How far off the surface at `hit` its shadow rays start: past what the ray leaves of its
+    // patch may stand above it. `onShadedPatch`: the point lies on the patch being shaded by
+    // micro-quadrangles, not on a leaf that a ray met.
+    float ShadowRayLift(const RayHit& hit, bool onShadedPatch) const;
     // 1 when the surface at `hit` lets light through, with its filter colour.
     int GetHitTransmission(const Vec3& direction, Vec3& normal, const RayHit& hit, Vec3& filter,
                            float footprint);

@@ -14,6 +14,15 @@ namespace {
 constexpr float kSignificant = 0.005f;
 // How sharply the doubling of a filter colour fades away from a head-on passage.
 constexpr float kGrazingExponent = 50.0f;
+// Surfaces one shadow ray passes at most; beyond them the light arrives as filtered so far.
+constexpr int kShadowPassLimit = 64;
+
+// How far past a surface the next search of a shadow ray starts: well above the rounding of
+// the hit point's coordinates, far below any gap between two surfaces.
+float ShadowWalkStep(const Vec3& point) {
+    const float largest = std::max({std::fabs(point.x), std::fabs(point.y), std::fabs(point.z)});
+    return 1e-4f * (1 + largest);
+}
 
 } // namespace
 
@@ -42,10 +51,22 @@ int TessellationContext::TraceShadowTransmission(const Vec3& toLight, RayHit hit
                                                  Vec3& transmission, float footprint) {
     transmission = Vec3(1, 1, 1);
     Vec3 start = hit.point;
+    // Only what lies ahead of each search's start can stand between it and the light.
+    struct AheadOnly {
+        explicit AheadOnly(RayQuery& query) : query(query), kept(query.minimumHitDistance) {
+            query.minimumHitDistance = 0;
+        }
+        ~AheadOnly() { query.minimumHitDistance = kept; }
+        RayQuery& query;
+        float kept;
+    } aheadOnly(rayQuery);
     auto anyLeft = [&] {
         return transmission.x != 0 || transmission.y != 0 || transmission.z != 0;
     };
-    while (anyLeft() && FindNearestHit(start, toLight, hit, distance)) {
+    for (int passes = 0; anyLeft() && FindNearestHit(start, toLight, hit, distance); ++passes) {
+        // A frame being abandoned lights nothing more.
+        if (renderInfo.IsAborted())
+            return 0;
         Vec3 normal(0, 0, 0);
         hit.object->GetHitNormal(hit, normal, toLight);
         Vec3 filter(0, 0, 0);
@@ -66,8 +87,13 @@ int TessellationContext::TraceShadowTransmission(const Vec3& toLight, RayHit hit
         } else {
             transmission = Vec3(0, 0, 0);
         }
-        start = hit.point;
-        distance -= hit.t;
+        if (passes + 1 == kShadowPassLimit)
+            break;
+        // The next search starts a step beyond the surface just passed, so that it cannot
+        // meet that surface again where the walk left it.
+        const float step = ShadowWalkStep(hit.point);
+        start = hit.point + toLight * step;
+        distance -= hit.t + step;
     }
     if (transmission.x <= kSignificant && transmission.y <= kSignificant &&
         transmission.z <= kSignificant)

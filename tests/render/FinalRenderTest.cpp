@@ -4,7 +4,10 @@
 
 #include "display/GABuffer.h"
 #include "images/ImageBuffer.h"
+#include "model/ControlPoint.h"
+#include "model/Patch.h"
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -17,8 +20,10 @@ public:
     bool IsAntiAliased() const override { return antiAliased; }
     bool IsDithered() const override { return false; }
     bool ShowShadows() const override { return shadows; }
+    bool ShowReflections() const override { return reflections; }
     bool antiAliased = false;
     bool shadows = false;
+    bool reflections = false;
 };
 
 class FinalRender : public ModelFileTest {
@@ -139,6 +144,44 @@ TEST_F(FinalRender, ShadowEdgesGiveTheSameImageOnAnyNumberOfWorkers) {
         } else {
             EXPECT_TRUE(pixels == first) << workers;
         }
+    }
+}
+
+TEST_F(FinalRender, TheRigWithItsCutterFinishesWithShadowsAndReflections) {
+    // The rig's Boolean cutter lets its rays meet the transparent surface they leave at no
+    // distance: a shadow ray's walk through it never ended. Inside its partly clear,
+    // reflecting surface every hit split into a reflected and a refracted ray, thousands of
+    // rays a sample.
+    FigureCache* model =
+        Load(WriteScratch("Rig.mdl", ReadWholeFile(TestDataPath("model/Rig.mdl"))));
+    ASSERT_TRUE(model);
+    ASSERT_EQ(model->FindPatches(), 1);
+    ASSERT_TRUE(model->modelFlags & kModelHasBooleans);
+    Figure::FigureFromCache(model, scene_, true);
+    Vec3 low(1e8f, 1e8f, 1e8f), high(-1e8f, -1e8f, -1e8f);
+    for (std::int32_t i = 0; i < model->patches.count; ++i)
+        for (ControlPoint* corner : model->GetPatch(i)->corners) {
+            const Vec3 p = corner->PosedPosition();
+            low = Vec3(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+            high = Vec3(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+        }
+    for (bool reflections : {false, true}) {
+        SCOPED_TRACE(reflections);
+        FinalView view;
+        view.antiAliased = true;
+        view.shadows = true;
+        view.reflections = reflections;
+        SetUpParallelView(view, kViewSize,
+                          0.9f * kViewSize / std::max(high.x - low.x, high.y - low.y));
+        view.panX = -(low.x + high.x) / 2;
+        view.panY = -(low.y + high.y) / 2;
+        view.sceneRoot = scene_;
+        view.SetFlags(kRenderFinal);
+        ASSERT_EQ(view.RenderScene(nullptr, 1, 0), 0);
+        int covered = 0;
+        for (const ColorBytes& pixel : ResolvedPixels(view.frameBuffer))
+            covered += pixel[0] != 0 || pixel[1] != 0 || pixel[2] != 0;
+        EXPECT_GT(covered, 100);
     }
 }
 

@@ -113,6 +113,8 @@ TEST(RayQueryLimits, NearLimitAndBooleanCutterTable) {
         {"a cutter entered at 0.2 lets 0.2 count", true, 0.2f, 0.2f, 1},
         {"a cutter entered at 0.53 lets 0.2 count", true, 0.53f, 0.2f, 1},
         {"a cutter entered at 0.54 does not", true, 0.54f, 0.2f, 0},
+        {"a hit at the origin never counts", true, 0.2f, 0.0f, 0},
+        {"nor one just behind it", true, 0.2f, -0.1f, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

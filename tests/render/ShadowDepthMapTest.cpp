@@ -132,4 +132,35 @@ TEST(ShadowDepthMap, ASpotMapIsLookedUpInPerspective) {
     EXPECT_EQ(map.Lookup({8.4375f, 4.375f, -40}), 1);
 }
 
+TEST(ShadowDepthMap, ATiltedSurfaceGetsABiasOfItsSlopePerPixelAndAHalf) {
+    Light light;
+    SetUpLight(light, 64, 1);
+    struct Case {
+        const char* name;
+        float focalFactor;
+        float depth;
+        float slope;
+        float answer;
+    };
+    // The occluder at -10; the fixed bias is 3. A parallel map's pixel is 1 wide; a spot's
+    // (focal factor -32) is the depth over 32: near -13.6, a bias of 3.64 in all.
+    const Case cases[] = {
+        {"a facing surface keeps the fixed bias", 0, -13.5f, 0, 0.2f},
+        {"slope 1 adds a pixel and a half", 0, -14.4f, 1, 1},
+        {"beyond it the point is shadowed", 0, -14.6f, 1, 0.2f},
+        {"slopes beyond 10 count as 10", 0, -27.9f, 1e6f, 1},
+        {"so a point beyond that is shadowed", 0, -28.1f, 1e6f, 0.2f},
+        {"a spot's pixel narrows with depth", -32, -13.6f, 1, 1},
+        {"and its bias with it", -32, -13.7f, 1, 0.2f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShadowDepthMap map;
+        ASSERT_TRUE(map.Setup(c.focalFactor, 10000, light));
+        map.lightFromWorld = IdentityMatrix();
+        Occlude(map, 0, 0, 63, 63, -10);
+        EXPECT_FLOAT_EQ(map.Lookup({0.1f, 0.1f, c.depth}, c.slope), c.answer);
+    }
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 // Shadow rays through the transparent surfaces of flat sheets: opaque sheets, head-on and
-// grazing passages, two sheets in a row and a light nearer than every sheet.
+// grazing passages, two sheets in a row and a light nearer than every sheet; rays that start on
+// a surface of a model with Boolean cutters, and an abandoned frame.
 #include "RayShadingTestSupport.h"
 #include "RayTestSupport.h"
 
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -77,6 +79,32 @@ TEST(ShadowTransmission, Table) {
         if (c.answer)
             ExpectColorNear(transmission, Vec3(c.expected, c.expected, c.expected));
     }
+}
+
+TEST(ShadowTransmission, ARayStartingOnATransparentSurfaceOfACuttingModelPassesItOnce) {
+    // A cutting model lowers the query's near limit below the ray's origin, where the surface
+    // the ray starts on lies.
+    for (float along : {1.0f, 0.6f}) {
+        SCOPED_TRACE(along);
+        SheetsFixture f;
+        f.SetTransparency(0.3f);
+        f.scene.Model().modelFlags |= kModelHasBooleans;
+        f.scene.scene->rayHoldsCutter = true;
+        Vec3 direction(0, std::sqrt(1 - along * along), along);
+        Vec3 transmission(9, 9, 9);
+        ASSERT_EQ(f.Trace(Vec3(10, 10, 0), direction, 1e8f, transmission), 1);
+        // Only the upper sheet filters: 0.3, doubled at a head-on passage.
+        const float expected = along == 1.0f ? 0.6f : 0.3f * (std::pow(along, 50.0f) + 1);
+        ExpectColorNear(transmission, Vec3(expected, expected, expected), 1e-4f);
+    }
+}
+
+TEST(ShadowTransmission, AnAbandonedFrameLightsNothing) {
+    SheetsFixture f;
+    f.SetTransparency(0.3f);
+    f.view.SetFlags(kRenderAbort);
+    Vec3 transmission(9, 9, 9);
+    EXPECT_EQ(f.Trace(Vec3(10, 10, -1), Vec3(0, 0, 1), 1e8f, transmission), 0);
 }
 
 TEST(ShadowTransmission, AWhiteFullyTransparentSurfaceFiltersNothing) {

@@ -2,7 +2,8 @@
 # Makes the golden Targa files of the resolve test (overlap_plain.tga, overlap_dithered.tga)
 # of the example box's visibility pass (box_depth.tga, box_patches.tga), of the traced balls
 # (traced_balls.tga), of the displaced ball (traced_displaced_ball.tga) and of the shaded
-# fixture scene (shaded.tga, shaded_aa.tga) and of the example box's interactive view drawn by
+# fixture scene (shaded.tga, shaded_aa.tga), of the fold scene (fold_scene.tga) and of the example
+# box's interactive view drawn by
 # bench/tools/draw_view (view_modeling.ppm, view_bones_lid.ppm, view_shaded_bones.ppm)
 # from the current build, and PNG copies to look at, scaled up 8 times, in a temporary folder.
 # Look at them before committing new golden files. Needs netpbm.
@@ -11,7 +12,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../../.." && pwd)"
 "$root/scripts/build" >/dev/null
 VESK_RENDER_GOLDEN_DIR="$here" "$root/build/tests/vesk_render_tests" \
-    --gtest_filter='ResolveGolden.*:PassWorkers.TheExampleBox*:TracedBalls.MatchTheGoldenImage:DisplacedBall.*:ShadedScene.*' >/dev/null
+    --gtest_filter='ResolveGolden.*:PassWorkers.TheExampleBox*:TracedBalls.MatchTheGoldenImage:DisplacedBall.*:ShadedScene.*:FoldSceneRender.MatchesTheGoldenImage' >/dev/null
 box="$root/examples/Box.mdl"
 draw_view="$root/build/bench/draw_view"
 "$draw_view" "$box" "$here/view_modeling.ppm" --mode modeling --size 320x240
@@ -22,7 +23,7 @@ for name in view_modeling view_bones_lid view_shaded_bones; do
     pamscale 2 "$here/$name.ppm" | pnmtopng >"$out/$name.png"
 done
 for name in overlap_plain overlap_dithered box_depth box_patches traced_balls \
-    traced_displaced_ball shaded shaded_aa; do
+    traced_displaced_ball shaded shaded_aa fold_scene; do
     tgatoppm "$here/$name.tga" | pamscale 8 | pnmtopng >"$out/$name.png"
 done
 echo "PNG copies in $out"
