@@ -1,6 +1,8 @@
 // Command, control and resource ids of the main frame, its bars and its menus.
 #pragma once
 
+#include "platform/PropertyDialog.h" // the control notification codes
+
 // Resources.
 constexpr int kMainFrameResource = 104; // menu, accelerators and caption of the main frame
 
@@ -56,9 +58,6 @@ constexpr int kBarProperties = 59400;
 constexpr int kBarManipulatorMode = 59401;
 constexpr int kBarLibraries = 59408;
 constexpr int kBarProjectWorkspace = 59409;
-
-// An edit's notification that it lost the focus: its value is taken.
-constexpr int kNotifyKillFocus = 0x200;
 
 // The tab control of the property panel, and its selection-change notification.
 constexpr int kControlPropertyTabs = 999;
