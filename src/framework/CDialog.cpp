@@ -290,11 +290,7 @@ bool CDialog::OnControlNotify(int id, int code) {
 void CDialog::OnVScroll(int, int, int) {}
 void CDialog::OnHScroll(int, int, int) {}
 
-void CDialog::OnDrawItem(OwnerDrawItem& item) {
-    // Without an owner the face is an empty raised button.
-    if (item.target)
-        item.target->DrawSunkenEdge(item.rect);
-}
+void CDialog::OnDrawItem(OwnerDrawItem&) {}
 
 void CDialog::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {

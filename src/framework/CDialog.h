@@ -35,6 +35,8 @@ public:
     ~CDialog() override;
 
     int GetTemplateId() const { return templateId_; }
+    // The template the next DoModal or Create builds from.
+    void SetTemplateId(int id) { templateId_ = id; }
     // Runs the dialog modally: 1 after OK, 2 after Cancel, -1 when the template is missing.
     int DoModal();
     // Makes the dialog a modeless child of `parent` from its template, runs OnInitDialog and

@@ -69,7 +69,8 @@ public:
     virtual void EndTurn() {}
     // The cursor of the command mode; true when the view chose one.
     virtual bool SetModeCursor();
-    virtual void ShowFrameNumber() {}
+    // The frame bar shows the view time's whole part.
+    virtual void ShowFrameNumber();
     // Fits the view to what it shows.
     virtual void ZoomToFit() {}
     virtual float GetViewTime() { return 1.0f; }

@@ -46,6 +46,11 @@ constexpr int kCommandTurn = 32814;
 constexpr int kCommandWorkbookMode = 32775;
 constexpr int kCommandToggleProperties = 32877;
 constexpr int kCommandFrameNumber = 61403;
+constexpr int kCommandMakeKeyframe = 33081;
+constexpr int kCommandPreviousKeyframe = 32839;
+constexpr int kCommandPreviousFrame = 32841;
+constexpr int kCommandNextFrame = 32842;
+constexpr int kCommandNextKeyframe = 32843;
 
 // Bars (their window ids).
 constexpr int kBarTools = 59392;

@@ -8,6 +8,8 @@
 #include "app/ui/core/CommandIds.h"
 #include "app/ui/core/OpenDocuments.h"
 #include "app/ui/frame/BarBitmaps.h"
+#include "app/ui/frame/CFrameBar.h"
+#include "app/ui/frame/CPropertyBar.h"
 #include "display/GADriver.h"
 #include "foundation/ProfileHelpers.h"
 #include "framework/CMDIChildWnd.h"
@@ -128,13 +130,13 @@ bool CMainFrame::CreateBars() {
 
     frameBar_ = new CControlBar(kBarFrame, LoadStringText(116), this);
     frameBar_->SetToolTipsEnabled(toolTipsSetting == 1);
+    frameToolBar_ = CFrameBar::CreateBar(*frameBar_, toolTipsSetting);
 
     statusBar_ = new CVeskStatusBar(kBarStatus, this);
     CreateStatusPanes();
 
-    propertiesBar_ = new CControlBar(kBarProperties, LoadStringText(121), this);
-    propertiesBar_->SetToolTipsEnabled(toolTipsSetting == 1);
-    for (CControlBar* bar : {frameBar_, propertiesBar_})
+    propertiesBar_ = CPropertyBar::CreatePanel(this, toolTipsSetting);
+    for (CControlBar* bar : {frameBar_, static_cast<CControlBar*>(propertiesBar_)})
         bar->SetToolTipSource([this](int id) { return GetToolTipText(id); });
     librariesBar_ = new CControlBar(kBarLibraries, LoadStringText(110), this);
     librariesBar_->SetToolTipsEnabled(false);
@@ -245,6 +247,10 @@ std::string CMainFrame::GetToolTipText(int id) {
         return {};
     const Accelerator* key = GetAccelerators().FirstFor(id);
     return ComposeToolTip(CommandShortName(id), key ? AcceleratorTable::KeyName(*key) : "");
+}
+
+CControlBar& CMainFrame::PropertiesBar() {
+    return *propertiesBar_;
 }
 
 void CMainFrame::SetMessageText(const std::string& text) {
