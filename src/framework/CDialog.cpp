@@ -180,7 +180,8 @@ void CDialog::WireControl(QWidget* control, const DialogControl& record) {
     const int id = record.id;
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
         edit->installEventFilter(this);
-        connect(edit, &QLineEdit::textChanged, this, [this, id] { SendNotify(id, kNotifyTextChange); });
+        connect(edit, &QLineEdit::textChanged, this,
+                [this, id] { SendNotify(id, kNotifyTextChange); });
     } else if (auto* well = dynamic_cast<ColorWellButton*>(control)) {
         well->onChosen = [this, id] { SendNotify(id, kNotifyWellColor); };
     } else if (auto* drawn = dynamic_cast<OwnerDrawButton*>(control)) {
@@ -195,9 +196,11 @@ void CDialog::WireControl(QWidget* control, const DialogControl& record) {
         };
         connect(drawn, &QPushButton::clicked, this, [this, id] { SendNotify(id, kNotifyClicked); });
     } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-        connect(button, &QAbstractButton::clicked, this, [this, id] { SendNotify(id, kNotifyClicked); });
+        connect(button, &QAbstractButton::clicked, this,
+                [this, id] { SendNotify(id, kNotifyClicked); });
     } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
-        connect(combo, &QComboBox::activated, this, [this, id] { SendNotify(id, kNotifySelectionChange); });
+        connect(combo, &QComboBox::activated, this,
+                [this, id] { SendNotify(id, kNotifySelectionChange); });
     } else if (auto* list = qobject_cast<QListWidget*>(control)) {
         const bool checks = record.kind == ControlKind::CheckListBox;
         const bool threeState = record.style & ControlStyle::ThreeState;
@@ -218,15 +221,17 @@ void CDialog::WireControl(QWidget* control, const DialogControl& record) {
         upDown->onScroll = [this, id](int code, int position) { OnVScroll(id, code, position); };
     } else if (auto* scroll = qobject_cast<QScrollBar*>(control)) {
         const bool vertical = scroll->orientation() == Qt::Vertical;
-        connect(scroll, &QAbstractSlider::actionTriggered, this, [this, id, scroll, vertical](int action) {
-            const int code = ScrollCodeOf(action);
-            if (code < 0)
-                return;
-            const int position = scroll->sliderPosition();
-            vertical ? OnVScroll(id, code, position) : OnHScroll(id, code, position);
-        });
+        connect(scroll, &QAbstractSlider::actionTriggered, this,
+                [this, id, scroll, vertical](int action) {
+                    const int code = ScrollCodeOf(action);
+                    if (code < 0)
+                        return;
+                    const int position = scroll->sliderPosition();
+                    vertical ? OnVScroll(id, code, position) : OnHScroll(id, code, position);
+                });
         connect(scroll, &QAbstractSlider::sliderReleased, this, [this, id, scroll, vertical] {
-            vertical ? OnVScroll(id, kScrollEnd, scroll->value()) : OnHScroll(id, kScrollEnd, scroll->value());
+            vertical ? OnVScroll(id, kScrollEnd, scroll->value())
+                     : OnHScroll(id, kScrollEnd, scroll->value());
         });
     }
 }
@@ -334,8 +339,11 @@ QWidget* CDialog::GetDlgItem(int id) const {
 
 int CDialog::DialogUnitsToPixelsX(int units) const {
     const QFontMetrics metrics(font());
-    const int average =
-        (metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 26 + 1) / 2;
+    const int average = (metrics.horizontalAdvance(QStringLiteral(
+                             "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) /
+                             26 +
+                         1) /
+                        2;
     return units * average / 4;
 }
 
@@ -356,8 +364,11 @@ void CDialog::SetItemInt(int id, int value) {
 }
 
 void CDialog::SetItemText(int id, const std::string& text) {
-    if (id == 0 || id == FocusedEditId())
-        return;
+    if (id != FocusedEditId())
+        SetControlText(id, text);
+}
+
+void CDialog::SetControlText(int id, const std::string& text) {
     QWidget* control = GetDlgItem(id);
     const QString value = QString::fromStdString(text);
     if (auto* edit = qobject_cast<QLineEdit*>(control))

@@ -81,6 +81,10 @@ public:
     std::uint32_t GetWellColor(int id) override;
     void RedrawItem(int id) override;
 
+    // Sets the control's text even while the user types in it: data exchange and the user's
+    // own actions.
+    void SetControlText(int id, const std::string& text);
+
     // A control notification; true when it was handled. Handlers added with OnNotify and
     // OnCommand come first; then OK (1) and Cancel (2) clicks run OnOK and OnCancel.
     virtual bool OnControlNotify(int id, int code);

@@ -52,7 +52,10 @@ void CPropertySheet::AddPage(CPropertyPage* page) {
     pages_.push_back(page);
     made_.push_back(false);
     auto* holder = new QWidget;
+    // The first tab added becomes the current one; the page is made only when it shows.
+    switching_ = true;
     tabs_->addTab(holder, QString::fromStdString(page->GetTabText()));
+    switching_ = false;
 }
 
 CPropertyPage* CPropertySheet::GetPage(int index) const {
@@ -62,7 +65,8 @@ CPropertyPage* CPropertySheet::GetPage(int index) const {
 bool CPropertySheet::SetActivePage(int index) {
     if (!GetPage(index))
         return false;
-    if (CPropertyPage* leaving = GetPage(active_); leaving && index != active_ && !leaving->OnKillActive())
+    if (CPropertyPage* leaving = GetPage(active_);
+        leaving && index != active_ && !leaving->OnKillActive())
         return false;
     ShowPage(index);
     return true;

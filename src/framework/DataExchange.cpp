@@ -95,11 +95,12 @@ void DDX_Text(CDataExchange& exchange, int id, int& value) {
     exchange.PrepareControl(id);
     CDialog& dialog = exchange.Dialog();
     if (!exchange.SaveAndValidate()) {
-        dialog.SetItemText(id, std::to_string(value));
+        dialog.SetControlText(id, std::to_string(value));
         return;
     }
     const std::optional<long long> read = ParseWhole(dialog.GetItemText(id));
-    if (!read || *read < std::numeric_limits<int>::min() || *read > std::numeric_limits<int>::max()) {
+    if (!read || *read < std::numeric_limits<int>::min() ||
+        *read > std::numeric_limits<int>::max()) {
         exchange.Fail("Please enter an integer.");
         return;
     }
@@ -112,7 +113,7 @@ void DDX_Text(CDataExchange& exchange, int id, unsigned& value) {
     exchange.PrepareControl(id);
     CDialog& dialog = exchange.Dialog();
     if (!exchange.SaveAndValidate()) {
-        dialog.SetItemText(id, std::to_string(value));
+        dialog.SetControlText(id, std::to_string(value));
         return;
     }
     const std::optional<long long> read = ParseWhole(dialog.GetItemText(id));
@@ -129,7 +130,7 @@ void DDX_Text(CDataExchange& exchange, int id, float& value) {
     exchange.PrepareControl(id);
     CDialog& dialog = exchange.Dialog();
     if (!exchange.SaveAndValidate()) {
-        dialog.SetItemText(id, FormatSignificant(value));
+        dialog.SetControlText(id, FormatSignificant(value));
         return;
     }
     const std::optional<float> read = ParseFloat(dialog.GetItemText(id));
@@ -147,7 +148,7 @@ void DDX_Text(CDataExchange& exchange, int id, std::string& value) {
     if (exchange.SaveAndValidate())
         value = exchange.Dialog().GetItemText(id);
     else
-        exchange.Dialog().SetItemText(id, value);
+        exchange.Dialog().SetControlText(id, value);
 }
 
 void DDX_Check(CDataExchange& exchange, int id, int& value) {
@@ -224,5 +225,6 @@ void DDV_MaxChars(CDataExchange& exchange, const std::string& value, int count) 
     if (exchange.Failed() || !exchange.SaveAndValidate())
         return;
     if (static_cast<int>(value.size()) > count)
-        exchange.Fail(Substitute("Please enter no more than %1 characters.", std::to_string(count)));
+        exchange.Fail(
+            Substitute("Please enter no more than %1 characters.", std::to_string(count)));
 }

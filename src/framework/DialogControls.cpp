@@ -15,14 +15,16 @@ UpDownControl::UpDownControl(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    for (const auto& [arrow, direction] : {std::pair{Qt::UpArrow, 1}, std::pair{Qt::DownArrow, -1}}) {
+    for (const auto& [arrow, direction] :
+         {std::pair{Qt::UpArrow, 1}, std::pair{Qt::DownArrow, -1}}) {
         auto* button = new QToolButton(this);
         button->setArrowType(arrow);
         button->setFocusPolicy(Qt::NoFocus);
         button->setAutoRepeat(true);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         layout->addWidget(button);
-        QObject::connect(button, &QToolButton::clicked, this, [this, direction = direction] { Step(direction); });
+        QObject::connect(button, &QToolButton::clicked, this,
+                         [this, direction = direction] { Step(direction); });
     }
     setFocusPolicy(Qt::NoFocus);
 }
@@ -83,8 +85,9 @@ void ColorWellButton::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect well = rect().adjusted(4, 4, -5, -5);
     painter.setPen(isEnabled() ? Qt::black : Qt::gray);
-    painter.setBrush(isEnabled() ? QColor(colour_ & 0xff, (colour_ >> 8) & 0xff, (colour_ >> 16) & 0xff)
-                                 : QColor(Qt::lightGray));
+    painter.setBrush(isEnabled()
+                         ? QColor(colour_ & 0xff, (colour_ >> 8) & 0xff, (colour_ >> 16) & 0xff)
+                         : QColor(Qt::lightGray));
     painter.drawRect(well);
 }
 
@@ -109,8 +112,8 @@ bool PainterDrawingTarget::Blit(int x, int y, int width, int height, const std::
         return false;
     const QImage image(reinterpret_cast<const uchar*>(picture), pictureWidth, pictureHeight,
                        pictureWidth * 4, QImage::Format_ARGB32);
-    painter_.drawImage(QPoint(x, y), image, QRect(0, 0, std::min(width, pictureWidth),
-                                                  std::min(height, pictureHeight)));
+    painter_.drawImage(QPoint(x, y), image,
+                       QRect(0, 0, std::min(width, pictureWidth), std::min(height, pictureHeight)));
     return true;
 }
 

@@ -26,15 +26,15 @@ enum class ControlKind {
 
 // Style bits of a control.
 struct ControlStyle {
-    static constexpr std::uint32_t Group = 0x1;       // a radio button that starts a group
-    static constexpr std::uint32_t ThreeState = 0x2;  // check boxes and check lists: 0, 1, 2
-    static constexpr std::uint32_t Default = 0x4;     // the default push button
-    static constexpr std::uint32_t AutoBuddy = 0x8;   // up-down: the control before it is its
-                                                      // buddy and shows its position
-    static constexpr std::uint32_t Vertical = 0x10;   // scroll bars
+    static constexpr std::uint32_t Group = 0x1;      // a radio button that starts a group
+    static constexpr std::uint32_t ThreeState = 0x2; // check boxes and check lists: 0, 1, 2
+    static constexpr std::uint32_t Default = 0x4;    // the default push button
+    static constexpr std::uint32_t AutoBuddy = 0x8;  // up-down: the control before it is its
+                                                     // buddy and shows its position
+    static constexpr std::uint32_t Vertical = 0x10;  // scroll bars
     static constexpr std::uint32_t Disabled = 0x20;
     static constexpr std::uint32_t Hidden = 0x40;
-    static constexpr std::uint32_t ReadOnly = 0x80;   // edits
+    static constexpr std::uint32_t ReadOnly = 0x80;    // edits
     static constexpr std::uint32_t RightAlign = 0x100; // statics and edits
 };
 

@@ -41,8 +41,8 @@ double ParseItemNumber(const std::string& text) {
 
 std::string FormatItemFloat(float value) {
     char text[64];
-    const auto result =
-        std::to_chars(text, text + sizeof text, static_cast<double>(value), std::chars_format::fixed, 2);
+    const auto result = std::to_chars(text, text + sizeof text, static_cast<double>(value),
+                                      std::chars_format::fixed, 2);
     if (result.ec != std::errc())
         return "0.00";
     return std::string(text, result.ptr);

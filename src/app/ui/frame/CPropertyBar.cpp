@@ -142,14 +142,15 @@ CPropertyBar* CPropertyBar::CreatePanel(QWidget* parentFrame, int toolTipsSettin
     tabCtrl->pageY = tabSize.height() + 2;
     tabCtrl->DeleteAllItems();
     tabCtrl->TabBar().setGeometry(0, 0, page.width() + 2 * tabCtrl->pageX, tabSize.height());
-    tabCtrl->setFixedSize(page.width() + 2 * tabCtrl->pageX + 1, tabCtrl->pageY + page.height() + 3);
+    tabCtrl->setFixedSize(page.width() + 2 * tabCtrl->pageX + 1,
+                          tabCtrl->pageY + page.height() + 3);
     page.move(tabCtrl->pageX, tabCtrl->pageY);
     page.show();
     bar->setWidget(tabCtrl);
     QObject::connect(bar, &QDockWidget::topLevelChanged, bar, [bar](bool floating) {
-        bar->setWindowTitle(QString::fromStdString(
-            floating && !bar->objectCaption_.empty() ? bar->objectCaption_
-                                                     : LoadStringText(kStringProperties)));
+        bar->setWindowTitle(QString::fromStdString(floating && !bar->objectCaption_.empty()
+                                                       ? bar->objectCaption_
+                                                       : LoadStringText(kStringProperties)));
     });
     InstallPropertyDialog(&page);
     return bar;

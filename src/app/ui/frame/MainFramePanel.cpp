@@ -46,7 +46,8 @@ void CMainFrame::ShowObjectProperties() {
     if (table == LastPageTable) {
         if (object) {
             const int selected = tabs.GetCurSel();
-            object->FillPropertyPanel(table[selected > 0 && selected < count ? selected : 0].dialogId);
+            object->FillPropertyPanel(
+                table[selected > 0 && selected < count ? selected : 0].dialogId);
         }
         return;
     }
