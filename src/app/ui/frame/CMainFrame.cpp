@@ -80,6 +80,9 @@ bool CMainFrame::LoadFrame(int resourceId) {
     SetWorkbookMode(workbookMode != 0);
     // Every widget the pointer enters asks the frame first, as a cursor-setting message would.
     qApp->installEventFilter(this);
+    // The frame holds the focus until the user clicks somewhere: the toolkit would otherwise
+    // put it into the first edit of a bar, and code does not write into the edit being typed in.
+    setFocus(Qt::OtherFocusReason);
     OnUpdateFrameTitle(true);
     return true;
 }
