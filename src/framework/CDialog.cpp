@@ -320,7 +320,12 @@ bool CDialog::eventFilter(QObject* watched, QEvent* event) {
     const auto found = idOf_.find(static_cast<QWidget*>(watched));
     if (found != idOf_.end()) {
         const int id = found->second;
-        if (event->type() == QEvent::FocusIn) {
+        if (event->type() == QEvent::ShortcutOverride) {
+            // Enter and Escape belong to the dialog before any key of the application.
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter)
+                event->accept();
+        } else if (event->type() == QEvent::FocusIn) {
             focusedEditId_ = id;
             SendNotify(id, kNotifySetFocus);
         } else if (event->type() == QEvent::FocusOut &&
