@@ -197,14 +197,26 @@ void CFrameBar::ExpandLayout() {
     compact = 0;
     setOrientation(Qt::Horizontal);
     editPlace_->setVisible(true);
+    edit_->show(); // at once, not at the bar's next layout
+    FitSizePolicyToDock();
 }
 
 void CFrameBar::CompactLayout() {
     compact = 1;
+    setOrientation(Qt::Vertical);
     editPlace_->setVisible(false);
+    edit_->hide();
+    FitSizePolicyToDock();
+}
+
+void CFrameBar::FitSizePolicyToDock() {
+    // A floating bar may be dragged taller than wide; a docked one keeps its row.
+    setSizePolicy(QSizePolicy::Preferred,
+                  dock_.isFloating() ? QSizePolicy::Preferred : QSizePolicy::Fixed);
 }
 
 void CFrameBar::FitLayoutToDock() {
+    FitSizePolicyToDock();
     const bool tall = dock_.isFloating() && dock_.height() > dock_.width();
     if (tall && !compact)
         CompactLayout();

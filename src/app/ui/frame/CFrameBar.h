@@ -38,7 +38,7 @@ public:
     void SetFrame(int frame);
 
     // The wide layout shows the edit; the compact one, taken while the floating bar is taller
-    // than wide, hides it.
+    // than wide, stacks the buttons and hides the edit. The scrub bar stays.
     void ExpandLayout();
     void CompactLayout();
 
@@ -58,6 +58,7 @@ protected:
 private:
     CFrameBar(CControlBar& dock);
     void FitLayoutToDock();
+    void FitSizePolicyToDock();
 
     CControlBar& dock_;
     CVeskEdit* edit_ = nullptr;
