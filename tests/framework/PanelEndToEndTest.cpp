@@ -51,6 +51,7 @@ protected:
         QCoreApplication::processEvents(); // the bars lay out their controls
     }
     void TearDown() override {
+        CloseAllDocuments();
         main->close();
         app->ExitInstance();
         app.reset();
