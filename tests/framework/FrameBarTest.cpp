@@ -16,12 +16,14 @@
 #include "platform/Profile.h"
 #include "render/InterfaceRenderInfo.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -85,6 +87,29 @@ protected:
     FrameBarRoot root;
     std::unique_ptr<CMainFrame> main;
 };
+
+TEST_F(FrameBarTest, TheButtonsStandInOrderWithTheScrubBarAndTheEditInTheirPlaces) {
+    // Commands in order; 0 a separator, -1 the scrub bar's place, -2 the edit's.
+    const std::vector<int> expected = {33083, 33084, 33085, 33086, 0, 33087, 33078,
+                                       33079, 33080, 0,     33081, 0, -1,    0,
+                                       32839, 32841, 0,     -2,    0, 32842, 32843};
+    std::vector<int> found;
+    for (QAction* action : Bar().actions()) {
+        QWidget* widget = Bar().widgetForAction(action);
+        if (widget == &Bar().Scrub())
+            found.push_back(-1);
+        else if (widget == &Edit())
+            found.push_back(-2);
+        else
+            found.push_back(action->isSeparator() ? 0 : action->data().toInt());
+    }
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(Bar().GetButtonStyle(33087), ButtonStyle::Check);
+    EXPECT_EQ(Bar().GetButtonStyle(33081), ButtonStyle::Push);
+    EXPECT_EQ(Edit().size(), QSize(44, 22));
+    EXPECT_EQ(CControlBar::GetControlId(&Edit()), kCommandFrameNumber);
+    EXPECT_EQ(CControlBar::GetControlId(&Bar().Scrub()), 33116);
+}
 
 TEST_F(FrameBarTest, TypedFramesBelowOneOrNoNumberGiveFrameOne) {
     EXPECT_EQ(main->GetCurrentFrameTime(), 0.0f); // nothing shown yet
