@@ -94,8 +94,8 @@ bool CDialog::Build() {
         QWidget* control = MakeControl(record);
         if (auto* radio = qobject_cast<QRadioButton*>(control)) {
             if (!radioGroup || (record.style & ControlStyle::Group)) {
+                // A click checks one radio button of the group and clears the others.
                 radioGroup = new QButtonGroup(this);
-                radioGroup->setExclusive(false); // a group may show no choice at all
             }
             radioGroup->addButton(radio);
         } else {
@@ -424,7 +424,17 @@ void CDialog::CheckDlgButton(int id, int state) {
     if (auto* box = qobject_cast<QCheckBox*>(GetDlgItem(id)))
         box->setCheckState(CheckStateOf(state));
     else if (auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(id)))
-        button->setChecked(state != 0);
+        SetButtonChecked(*button, state != 0);
+}
+
+void SetButtonChecked(QAbstractButton& button, bool checked) {
+    // Code may leave a radio group with no choice, which a click never does.
+    QButtonGroup* group = button.group();
+    if (group)
+        group->setExclusive(false);
+    button.setChecked(checked);
+    if (group)
+        group->setExclusive(true);
 }
 
 int CDialog::IsDlgButtonChecked(int id) {

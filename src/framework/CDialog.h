@@ -13,7 +13,11 @@
 #include <string>
 
 class CDataExchange;
+class QAbstractButton;
 class QLineEdit;
+
+// Checks or clears a button; a radio button may leave its group with no choice.
+void SetButtonChecked(QAbstractButton& button, bool checked);
 
 // Scroll codes of scroll bars and up-down controls.
 enum ScrollCode {

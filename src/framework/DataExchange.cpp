@@ -180,7 +180,7 @@ void DDX_Radio(CDataExchange& exchange, int firstId, int& value) {
         return;
     }
     for (int index = 0; index < buttons.size(); ++index)
-        buttons.at(index)->setChecked(index == value);
+        SetButtonChecked(*buttons.at(index), index == value);
 }
 
 void DDX_CBIndex(CDataExchange& exchange, int id, int& index) {

@@ -221,7 +221,11 @@ TEST_F(DialogTest, ValuesMoveBetweenMembersAndControls) {
     EXPECT_EQ(dialog.IsDlgButtonChecked(kRadioSecond), 1);
     EXPECT_EQ(dialog.GetCurSel(kComboChoice), 1);
 
-    dialog.CheckDlgButton(kRadioSecond, 0);
+    static_cast<QAbstractButton*>(dialog.GetDlgItem(kRadioFirst))->click();
+    EXPECT_EQ(dialog.IsDlgButtonChecked(kRadioSecond), 0); // one choice in a group
+    ASSERT_TRUE(dialog.UpdateData(true));
+    EXPECT_EQ(radio, 0);
+    dialog.CheckDlgButton(kRadioFirst, 0);
     dialog.SetCurSel(kComboChoice, 1);
     choice.clear();
     dialog.SetControlText(kEditValue, "1234567");
