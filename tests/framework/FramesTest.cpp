@@ -11,7 +11,9 @@
 #include "app/ui/core/CommandIds.h"
 #include "app/ui/core/OpenDocuments.h"
 #include "app/ui/frame/CChildFrame.h"
+#include "app/ui/frame/CFrameBar.h"
 #include "app/ui/frame/CMainFrame.h"
+#include "app/ui/frame/CVeskEdit.h"
 #include "foundation/VeskObject.h"
 #include "framework/CMenu.h"
 #include "platform/Profile.h"
@@ -247,13 +249,13 @@ TEST_F(FramesTest, TypedFrameNumbersReadTheirLeadingWholeNumber) {
 }
 
 TEST_F(FramesTest, TheFrameNumberEditSetsTheActiveDocumentsTime) {
-    auto* edit = new QLineEdit("24");
-    CControlBar::SetControlId(edit, kCommandFrameNumber);
-    main->FrameBar().setWidget(edit);
+    CVeskEdit* edit = &main->GetFrameBar().Edit();
     EXPECT_FALSE(main->SendNotify(kCommandFrameNumber, kNotifyKillFocus));
 
     RootDoc* document = OpenDocument("Robot");
     OpenWindow(*document, 0);
+    EXPECT_EQ(edit->text(), "1"); // the view showed its time as it became active
+    edit->setText("24");
     EXPECT_TRUE(main->SendNotify(kCommandFrameNumber, kNotifyKillFocus));
     EXPECT_EQ(document->time, 24.0f);
     edit->setText("none");
@@ -263,12 +265,12 @@ TEST_F(FramesTest, TheFrameNumberEditSetsTheActiveDocumentsTime) {
 
 TEST_F(FramesTest, ControlsOfABarTakeTheirTipFromTheFrame) {
     auto* button = new TipRecordingButton;
-    CControlBar::SetControlId(button, kCommandFrameNumber);
-    main->FrameBar().setWidget(button);
-    EXPECT_EQ(main->FrameBar().GetDlgItem(kCommandFrameNumber), button);
+    CControlBar::SetControlId(button, kCommandMakeKeyframe);
+    button->setParent(&main->FrameBar());
+    EXPECT_EQ(main->FrameBar().GetDlgItem(kCommandMakeKeyframe), button);
     QHelpEvent request(QEvent::ToolTip, QPoint(2, 2), QPoint(2, 2));
     QApplication::sendEvent(button, &request);
-    EXPECT_EQ(button->shown, "Frame Number");
+    EXPECT_EQ(button->shown, "Make Keyframe");
 }
 
 TEST_F(FramesTest, MenusComeFromTheirResourceWithPromptsAndUpdates) {

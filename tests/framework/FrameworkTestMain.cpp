@@ -22,8 +22,10 @@ namespace {
 void FailOnQtWarning(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type == QtDebugMsg || type == QtInfoMsg)
         return;
-    // The off-screen platform cannot pass size hints on; that says nothing about our code.
-    if (message.contains(QStringLiteral("does not support propagateSizeHints()")))
+    // The off-screen platform cannot pass size hints on or raise a floating bar; that says nothing
+    // about our code.
+    if (message.contains(QStringLiteral("does not support propagateSizeHints()")) ||
+        message.contains(QStringLiteral("does not support raise()")))
         return;
     ADD_FAILURE() << "Qt: " << message.toStdString();
 }

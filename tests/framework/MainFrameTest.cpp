@@ -119,7 +119,7 @@ TEST_F(MainFrameTest, BarsHaveTheirIdsCaptionsAndPlaces) {
         EXPECT_EQ(std::count(names.begin(), names.end(), bar->objectName()), 0);
         names.push_back(bar->objectName());
     }
-    EXPECT_EQ(names.size(), 9u);
+    EXPECT_EQ(names.size(), 10u); // the Frame bar's buttons sit in their dock bar
 }
 
 TEST_F(MainFrameTest, ToolbarsCarryTheirButtonsAndCheckStyles) {

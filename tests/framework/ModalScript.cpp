@@ -22,19 +22,23 @@ ModalScript::~ModalScript() {
 }
 
 void ModalScript::Press(QMessageBox::StandardButton button) {
-    answers_.push_back({Answer::Button, button, {}});
+    answers_.push_back({Answer::Button, button, {}, {}});
 }
 
 void ModalScript::ChooseFile(const QString& path) {
-    answers_.push_back({Answer::File, QMessageBox::NoButton, path});
+    answers_.push_back({Answer::File, QMessageBox::NoButton, path, {}});
 }
 
 void ModalScript::EnterText(const QString& text) {
-    answers_.push_back({Answer::Text, QMessageBox::NoButton, text});
+    answers_.push_back({Answer::Text, QMessageBox::NoButton, text, {}});
 }
 
 void ModalScript::Cancel() {
-    answers_.push_back({Answer::Reject, QMessageBox::NoButton, {}});
+    answers_.push_back({Answer::Reject, QMessageBox::NoButton, {}, {}});
+}
+
+void ModalScript::Run(std::function<void(QDialog&)> act) {
+    answers_.push_back({Answer::Act, QMessageBox::NoButton, {}, std::move(act)});
 }
 
 bool ModalScript::eventFilter(QObject* watched, QEvent* event) {
@@ -93,6 +97,9 @@ void ModalScript::AnswerActiveModal(bool onlyIfWaitingAgain) {
         break;
     case Answer::Reject:
         dialog->done(QDialog::Rejected);
+        return;
+    case Answer::Act:
+        answer.act(*dialog);
         return;
     }
     ADD_FAILURE() << "the scripted answer does not fit the modal: " << shown_.last().toStdString();

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 class QDialog;
@@ -28,6 +29,8 @@ public:
     void EnterText(const QString& text);
     // The next dialog of any kind: Cancel.
     void Cancel();
+    // The next dialog of any kind: `act` answers it (fills it in, presses its buttons).
+    void Run(std::function<void(QDialog&)> act);
 
     // What each modal shown said (a message box's text, another dialog's title), in order.
     const QStringList& Shown() const { return shown_; }
@@ -37,9 +40,10 @@ protected:
 
 private:
     struct Answer {
-        enum Kind { Button, File, Text, Reject } kind;
+        enum Kind { Button, File, Text, Reject, Act } kind;
         QMessageBox::StandardButton button = QMessageBox::NoButton;
         QString value;
+        std::function<void(QDialog&)> act;
     };
 
     void AnswerActiveModal(bool onlyIfWaitingAgain);

@@ -13,7 +13,9 @@
 #include "app/ui/core/ShellWorkspace.h"
 #include "app/ui/core/ViewContextMenu.h"
 #include "app/ui/core/ViewCursors.h"
+#include "app/ui/frame/CFrameBar.h"
 #include "app/ui/frame/CMainFrame.h"
+#include "app/ui/frame/CVeskEdit.h"
 #include "choreography/Chor.h"
 #include "display/D3DGABuffer.h"
 #include "foundation/VeskObject.h"
@@ -186,8 +188,8 @@ TEST_F(ViewCommandsTest, CtrlFSelectsTheWholeFrameNumberWhileItsEditIsEnabled) {
     DefaultMemoryProfile().Clear();
     auto frame = std::make_unique<CMainFrame>();
     ASSERT_TRUE(frame->LoadFrame(kMainFrameResource));
-    auto* edit = new QLineEdit(QStringLiteral("120"), &frame->FrameBar());
-    CControlBar::SetControlId(edit, kCommandFrameNumber);
+    QLineEdit* edit = &frame->GetFrameBar().Edit();
+    edit->setText(QStringLiteral("120"));
     ASSERT_TRUE(view.HandleCommand(kCommandEditFrameNumber));
     EXPECT_EQ(edit->selectedText(), QStringLiteral("120"));
     update = CommandUpdate{};

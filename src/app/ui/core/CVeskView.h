@@ -79,7 +79,8 @@ public:
     virtual void EndTurn();
     // The cursor of the command mode; true when the view chose one.
     virtual bool SetModeCursor();
-    virtual void ShowFrameNumber() {}
+    // The frame bar shows the view time's whole part.
+    virtual void ShowFrameNumber();
     // Fits the view to what it shows.
     virtual void ZoomToFit() {}
     // Shift+Z fits the view and draws it; Z alone enters zoom mode.

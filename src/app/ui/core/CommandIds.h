@@ -1,6 +1,8 @@
 // Command, control and resource ids of the main frame, its bars and its menus.
 #pragma once
 
+#include "platform/PropertyDialog.h" // the control notification codes
+
 // Resources.
 constexpr int kMainFrameResource = 104; // menu, accelerators and caption of the main frame
 
@@ -44,6 +46,11 @@ constexpr int kCommandTurn = 32814;
 constexpr int kCommandWorkbookMode = 32775;
 constexpr int kCommandToggleProperties = 32877;
 constexpr int kCommandFrameNumber = 61403;
+constexpr int kCommandMakeKeyframe = 33081;
+constexpr int kCommandPreviousKeyframe = 32839;
+constexpr int kCommandPreviousFrame = 32841;
+constexpr int kCommandNextFrame = 32842;
+constexpr int kCommandNextKeyframe = 32843;
 
 // Bars (their window ids).
 constexpr int kBarTools = 59392;
@@ -56,9 +63,6 @@ constexpr int kBarProperties = 59400;
 constexpr int kBarManipulatorMode = 59401;
 constexpr int kBarLibraries = 59408;
 constexpr int kBarProjectWorkspace = 59409;
-
-// An edit's notification that it lost the focus: its value is taken.
-constexpr int kNotifyKillFocus = 0x200;
 
 // The tab control of the property panel, and its selection-change notification.
 constexpr int kControlPropertyTabs = 999;

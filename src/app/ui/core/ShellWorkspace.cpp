@@ -6,6 +6,7 @@
 #include "app/ui/core/CVeskView.h"
 #include "app/ui/core/OpenDocuments.h"
 #include "app/ui/core/ViewBroadcasts.h"
+#include "app/ui/frame/CFrameBar.h"
 #include "app/ui/frame/CMainFrame.h"
 #include "display/GABuffer.h"
 #include "model/BoneCache.h"
@@ -57,6 +58,29 @@ void ShellWorkspace::SetActiveViewModeCursor(int) {
     // The view reads the mode from the application, which already holds the new one.
     if (CVeskView* view = ActiveVeskView())
         view->SetModeCursor();
+}
+
+void ShellWorkspace::ShowObjectProperties(VeskObject* object) {
+    HeadlessWorkspace::ShowObjectProperties(object);
+    if (CMainFrame* mainFrame = GetMainFrame())
+        mainFrame->ShowObjectProperties();
+}
+
+void ShellWorkspace::ClearPanelObject() {
+    if (CMainFrame* mainFrame = GetMainFrame())
+        mainFrame->ClearPanelObject();
+}
+
+float ShellWorkspace::GetCurrentFrameTime() {
+    if (CMainFrame* mainFrame = GetMainFrame())
+        return mainFrame->GetCurrentFrameTime();
+    return HeadlessWorkspace::GetCurrentFrameTime();
+}
+
+void ShellWorkspace::SetScrubRange(int first, int last) {
+    HeadlessWorkspace::SetScrubRange(first, last);
+    if (CMainFrame* mainFrame = GetMainFrame())
+        mainFrame->GetFrameBar().Scrub().SetFrameRange(first, last);
 }
 
 void ShellWorkspace::RequestViewsOfObject(VeskObject& object, ViewRequest request) {

@@ -1,6 +1,5 @@
-// The workspace as engine code reaches it, answered by the main frame, the open documents and
-// their views (what the bars will answer is still recorded until they exist), and the live key
-// state.
+// The workspace as engine code reaches it, answered by the main frame with its property panel
+// and Frame bar, the open documents and their views, and the live key state.
 #pragma once
 
 #include "platform/HeadlessHost.h"
@@ -14,6 +13,11 @@ public:
     void RepaintAllViews() override;
     void ReleaseViewBuffers() override;
     void SetActiveViewModeCursor(int mode) override;
+    // The property panel and the Frame bar of the main frame; recorded only while there is none.
+    void ShowObjectProperties(VeskObject* object) override;
+    void ClearPanelObject() override;
+    float GetCurrentFrameTime() override;
+    void SetScrubRange(int first, int last) override;
     void RequestViewsOfObject(VeskObject& object, ViewRequest request) override;
 };
 

@@ -38,7 +38,15 @@ const std::vector<Tile>* TilesOf(int id) {
             tiles.push_back({mark, 0xffc8d8e8});
         return tiles;
     }();
+    // The Frame bar: keying options, Make Keyframe, the scrubber's and the edit's places, steps.
+    static const std::vector<Tile> frame = {
+        {"T", 0xffe0a0a0}, {"S", 0xffa0e0a0},      {"R", 0xffa0a0e0},      {"m", 0xffe0c0e0},
+        {"b", 0xffe8e0b0}, {"B", 0xffe8e0b0},      {"M", 0xffe8e0b0},      {"W", 0xffe8e0b0},
+        {"K", 0xfff0b070}, {"-", 0xffd8d8d8},      {"\u00ab", 0xffd8d8d8}, {"\u2039", 0xffd8d8d8},
+        {"#", 0xffd8d8d8}, {"\u203a", 0xffd8d8d8}, {"\u00bb", 0xffd8d8d8}};
     switch (id) {
+    case 181:
+        return &frame;
     case 133:
         return &standard;
     case 130:

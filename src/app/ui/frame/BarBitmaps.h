@@ -9,7 +9,7 @@
 constexpr int kButtonImageWidth = 16;
 constexpr int kButtonImageHeight = 15;
 
-// The strip of button images of toolbar bitmap `id` (133, 130, 132, 265, 136); an empty image
+// The strip of button images of toolbar bitmap `id` (133, 130, 132, 265, 136, 181); an empty image
 // for another id.
 QImage ToolBarBitmap(int id);
 // The 16-pixel icon of status pane icon `id` (405, 406, 269, 403, 404, 407); a null icon for

@@ -8,6 +8,8 @@
 #include "app/ui/core/CommandIds.h"
 #include "app/ui/core/OpenDocuments.h"
 #include "app/ui/frame/BarBitmaps.h"
+#include "app/ui/frame/CFrameBar.h"
+#include "app/ui/frame/CPropertyBar.h"
 #include "display/GADriver.h"
 #include "foundation/ProfileHelpers.h"
 #include "framework/CMDIChildWnd.h"
@@ -78,6 +80,9 @@ bool CMainFrame::LoadFrame(int resourceId) {
     SetWorkbookMode(workbookMode != 0);
     // Every widget the pointer enters asks the frame first, as a cursor-setting message would.
     qApp->installEventFilter(this);
+    // The frame holds the focus until the user clicks somewhere: the toolkit would otherwise
+    // put it into the first edit of a bar, and code does not write into the edit being typed in.
+    setFocus(Qt::OtherFocusReason);
     OnUpdateFrameTitle(true);
     return true;
 }
@@ -128,13 +133,13 @@ bool CMainFrame::CreateBars() {
 
     frameBar_ = new CControlBar(kBarFrame, LoadStringText(116), this);
     frameBar_->SetToolTipsEnabled(toolTipsSetting == 1);
+    frameToolBar_ = CFrameBar::CreateBar(*frameBar_, toolTipsSetting);
 
     statusBar_ = new CVeskStatusBar(kBarStatus, this);
     CreateStatusPanes();
 
-    propertiesBar_ = new CControlBar(kBarProperties, LoadStringText(121), this);
-    propertiesBar_->SetToolTipsEnabled(toolTipsSetting == 1);
-    for (CControlBar* bar : {frameBar_, propertiesBar_})
+    propertiesBar_ = CPropertyBar::CreatePanel(this, toolTipsSetting);
+    for (CControlBar* bar : {frameBar_, static_cast<CControlBar*>(propertiesBar_)})
         bar->SetToolTipSource([this](int id) { return GetToolTipText(id); });
     librariesBar_ = new CControlBar(kBarLibraries, LoadStringText(110), this);
     librariesBar_->SetToolTipsEnabled(false);
@@ -245,6 +250,10 @@ std::string CMainFrame::GetToolTipText(int id) {
         return {};
     const Accelerator* key = GetAccelerators().FirstFor(id);
     return ComposeToolTip(CommandShortName(id), key ? AcceleratorTable::KeyName(*key) : "");
+}
+
+CControlBar& CMainFrame::PropertiesBar() {
+    return *propertiesBar_;
 }
 
 void CMainFrame::SetMessageText(const std::string& text) {

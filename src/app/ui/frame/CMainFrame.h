@@ -16,6 +16,9 @@
 #include <string>
 
 // The program's toolbars; the bar context menu of each will be theirs.
+class CFrameBar;
+class CPropertyBar;
+
 class CVeskToolBar : public CToolBar {
 public:
     using CToolBar::CToolBar;
@@ -42,8 +45,14 @@ public:
 
     // True when the active view of the active document window is in that view mode.
     bool IsActiveViewMode(int mode) const;
-    // The property panel's selected page follows its tab; nothing while the panel is empty.
-    void ShowSelectedPropertyPage() {}
+    // The property panel shows the current object of the current project; nothing when that
+    // object is shown already.
+    void ShowObjectProperties();
+    // The page of the panel's selected tab is made anew and filled.
+    void ShowSelectedPropertyPage();
+    // The panel forgets its object without refreshing.
+    void ClearPanelObject();
+    CPropertyBar& PropertyPanel();
 
     // Renews the caption: "Vesk 3D Animation - " the project's title, " - " the active
     // document's title, " *" while the project is modified.
@@ -72,7 +81,11 @@ public:
     CVeskToolBar& ManipulatorModeBar() { return *manipulatorModeBar_; }
     CVeskToolBar& NavigationBar() { return *navigationBar_; }
     CControlBar& FrameBar() { return *frameBar_; }
-    CControlBar& PropertiesBar() { return *propertiesBar_; }
+    // The bar inside the Frame dock: the current frame, the scrub bar.
+    CFrameBar& GetFrameBar() { return *frameToolBar_; }
+    // The current frame of the workspace: the Frame bar's number.
+    float GetCurrentFrameTime();
+    CControlBar& PropertiesBar();
     CControlBar& LibrariesBar() { return *librariesBar_; }
     CControlBar& ProjectWorkspaceBar() { return *projectWorkspaceBar_; }
     CVeskStatusBar& StatusBar() { return *statusBar_; }
@@ -106,7 +119,8 @@ private:
     CVeskToolBar* manipulatorModeBar_ = nullptr;
     CVeskToolBar* navigationBar_ = nullptr;
     CControlBar* frameBar_ = nullptr;
-    CControlBar* propertiesBar_ = nullptr;
+    CFrameBar* frameToolBar_ = nullptr;
+    CPropertyBar* propertiesBar_ = nullptr;
     CControlBar* librariesBar_ = nullptr;
     CControlBar* projectWorkspaceBar_ = nullptr;
     CVeskStatusBar* statusBar_ = nullptr;

@@ -1,0 +1,22 @@
+// The dialog templates of the main frame's bars and panels.
+#include "framework/DialogTemplate.h"
+
+namespace {
+
+// The property panel's page while no object is shown; its size decides the panel's.
+const DialogTemplate& NoPropertiesPage() {
+    static const DialogTemplate page = {
+        192, "", 250, 60, {{ControlKind::Static, -1, "No properties available", 7, 7, 236, 8, 0}}};
+    return page;
+}
+
+} // namespace
+
+const DialogTemplate* FindDialogResource(int id) {
+    switch (id) {
+    case 192:
+        return &NoPropertiesPage();
+    default:
+        return nullptr;
+    }
+}
