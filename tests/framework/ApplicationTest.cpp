@@ -21,11 +21,14 @@
 #include "render/InterfaceRenderInfo.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QStyle>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -104,6 +107,8 @@ TEST_F(ApplicationTest, TheCommandLinesProjectOpensAndClosingRecordsWhatTheNextS
     ASSERT_TRUE(fs::path(relative).is_relative());
     auto run = Start(relative);
     EXPECT_EQ(run->app->MainFrame()->windowTitle().toStdString(), "Vesk 3D Animation - Studio");
+    // Loading said what it read, then left the pane to the help prompt.
+    EXPECT_EQ(run->app->MainFrame()->StatusBar().GetPaneText(0), "For Help, press F1");
     ASSERT_NE(GetCurrentProject(), nullptr);
     QTreeWidget& tree = *run->host.TreeControl();
     ASSERT_EQ(tree.topLevelItemCount(), 1);
@@ -400,9 +405,22 @@ TEST_F(ApplicationTest, AFileDroppedOnTheWindowOpensAndTheAboutBoxShowsTheTitle)
     {
         ModalScript script;
         script.Press(QMessageBox::Ok);
+        // Look at the box before the script answers it: wide enough for its whole caption.
+        int width = 0;
+        int captionWidth = -1;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                QFont bold = box->font();
+                bold.setBold(true);
+                width = box->width();
+                captionWidth = QFontMetrics(bold).horizontalAdvance(box->windowTitle());
+            }
+        });
         EXPECT_TRUE(frame.SendCommand(57664));
         ASSERT_EQ(script.Shown().size(), 1);
         EXPECT_TRUE(script.Shown()[0].startsWith("Vesk 3D Animation\nVersion "));
+        EXPECT_GT(width,
+                  captionWidth + 4 * QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight));
     }
     Close(*run);
     End(std::move(run));

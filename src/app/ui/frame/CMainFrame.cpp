@@ -79,6 +79,7 @@ bool CMainFrame::LoadFrame(int resourceId) {
     // Every widget the pointer enters asks the frame first, as a cursor-setting message would.
     qApp->installEventFilter(this);
     OnUpdateFrameTitle(true);
+    ShowHelpPrompt();
     return true;
 }
 
@@ -248,8 +249,18 @@ std::string CMainFrame::GetToolTipText(int id) {
 }
 
 void CMainFrame::SetMessageText(const std::string& text) {
-    statusBar_->SetPaneText(0, text);
+    // A pane that the last status message left empty shows the help prompt at once, as the next
+    // move of the pointer would.
+    if (text.empty() && StatusMessageDepth() == 0)
+        statusBar_->SetPaneText(0, LoadStringText(kStringHelpPrompt));
+    else
+        statusBar_->SetPaneText(0, text);
     statusBar_->repaint();
+}
+
+void CMainFrame::ShowHelpPrompt() {
+    if (StatusMessageDepth() == 0 && statusBar_)
+        statusBar_->SetPaneText(0, LoadStringText(kStringHelpPrompt));
 }
 
 void CMainFrame::SaveBarState() const {
@@ -311,10 +322,10 @@ void CMainFrame::paintEvent(QPaintEvent* event) {
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Enter && StatusMessageDepth() == 0 && statusBar_) {
+    if (event->type() == QEvent::Enter) {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget && widget->window() == this)
-            statusBar_->SetPaneText(0, LoadStringText(kStringHelpPrompt));
+            ShowHelpPrompt();
     }
     return CMDIFrameWnd::eventFilter(watched, event);
 }
