@@ -23,8 +23,10 @@ TEST(ModelSaveTest, AModelThatLostItsImageMapsWhileLoadingIsNotRewrittenByAProje
     ScratchFolder scratch;
     fs::create_directories(scratch / "project");
     fs::create_directories(scratch / "elsewhere");
-    for (const char* name : {"Studio.prj", "Stage.cho", "Box.mdl", "Walk.act", "Marble.mat"})
-        fs::copy_file(ExamplePath(name), scratch / "project" / name);
+    for (const fs::directory_entry& example :
+         fs::directory_iterator(ExamplePath("Studio.prj").parent_path()))
+        if (example.path().stem() != "Labels" && example.path().stem() != "Label")
+            fs::copy_file(example.path(), scratch / "project" / example.path().filename());
     // Without its image beside it, and its other maps named relative to a folder this test
     // does not run in.
     const fs::path model = scratch / "elsewhere" / "Labels.mdl";

@@ -34,6 +34,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -278,6 +280,47 @@ TEST_F(ApplicationTest, AModifiedProjectMarksTheCaptionAndClosingAsksAboutIt) {
     EXPECT_EQ(GetCurrentProject(), nullptr);
     End(std::move(run));
     EXPECT_EQ(Stored("General", "Last Project"), fs::canonical(kStudio).string());
+}
+
+TEST_F(ApplicationTest, AModelThatLostItsImagesKeepsItsFileWhenClosingSavesTheProject) {
+    // The project and a model from a folder of its own whose images are nowhere to be found.
+    fs::create_directories(folder / "project");
+    fs::create_directories(folder / "elsewhere");
+    for (const fs::directory_entry& example : fs::directory_iterator(kStudio.parent_path()))
+        if (example.path().stem() != "Labels" && example.path().stem() != "Label")
+            fs::copy_file(example.path(), folder / "project" / example.path().filename());
+    std::string text = ReadWholeFile(ExamplePath("Labels.mdl"));
+    const std::string missing = (folder / "missing" / "Label.tga").string();
+    for (std::size_t at = text.find("examples/Label.tga"); at != std::string::npos;
+         at = text.find("examples/Label.tga", at + missing.size()))
+        text.replace(at, std::strlen("examples/Label.tga"), missing);
+    const fs::path model = folder / "elsewhere" / "Labels.mdl";
+    WriteWholeFile(model, text);
+    fs::last_write_time(model, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    const fs::file_time_type stamp = fs::last_write_time(model);
+
+    auto run = Start((folder / "project" / "Studio.prj").string());
+    {
+        ModalScript script;
+        // Each name once to Locate File; the load goes on without every map.
+        for (int name = 0; name < 2; ++name) {
+            script.Cancel();
+            script.Press(QMessageBox::Yes);
+            script.Press(QMessageBox::Yes);
+        }
+        run->app->OpenDocumentFile(model.string());
+        EXPECT_EQ(script.Shown().count("Continue loading?"), 4)
+            << script.Shown().join(" | ").toStdString();
+        ASSERT_NE(GetCurrentProject()->GetObjectsFolder()->FindChildByTitle("Labels", 14), nullptr);
+        script.Press(QMessageBox::Yes);
+        EXPECT_TRUE(Close(*run));
+        EXPECT_EQ(script.Shown().back(), "Save changes to Studio?");
+    }
+    End(std::move(run));
+    EXPECT_NE(ReadWholeFile(folder / "project" / "Studio.prj").find("Labels.mdl"),
+              std::string::npos);
+    EXPECT_EQ(ReadWholeFile(model), text);
+    EXPECT_EQ(fs::last_write_time(model), stamp);
 }
 
 class PlainView : public CVeskView {
