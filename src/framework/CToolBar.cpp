@@ -16,11 +16,10 @@ const char* const kStyleProperty = "veskButtonStyle";
 QImage DisabledButtonImage(const QImage& image) {
     QImage faded = image.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < faded.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(faded.scanLine(y));
         for (int x = 0; x < faded.width(); ++x) {
-            const QRgb pixel = line[x];
+            const QRgb pixel = faded.pixel(x, y);
             const int grey = 128 + qGray(pixel) / 2;
-            line[x] = qRgba(grey, grey, grey, qAlpha(pixel) * 3 / 5);
+            faded.setPixel(x, y, qRgba(grey, grey, grey, qAlpha(pixel) * 3 / 5));
         }
     }
     return faded;
