@@ -370,6 +370,7 @@ void DrawPictogram(QPainter& painter, const QRect& box, Pictogram pictogram) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setClipRect(box);
     painter.translate(box.topLeft());
+    // One group per bar; each draws its own pictograms and leaves the others alone.
     DrawStandardPictogram(painter, pictogram);
     DrawModePictogram(painter, pictogram);
     DrawManipulatorPictogram(painter, pictogram);
