@@ -4,9 +4,9 @@
 #include "app/EngineSeams.h"
 #include "app/ui/core/COstrelApp.h"
 #include "app/ui/core/DesktopHost.h"
+#include "app/ui/frame/CMainFrame.h"
 
 #include <QApplication>
-#include <QMainWindow>
 #include <QPixmap>
 
 #include <clocale>
@@ -24,11 +24,18 @@ bool HasDisplay() {
     return (x11 && *x11) || (wayland && *wayland);
 }
 
-// Shows the window at the picture's size, writes the picture and closes the window the usual
-// way, so that the settings are written as after any run.
-bool TakeScreenshot(QMainWindow& frame, const QString& path) {
+// Writes a picture of the window as the user would see it once the program is idle, then closes
+// the window the usual way, so that the settings are written as after any run. The window leaves
+// the screen for the picture: a window manager would otherwise decide its size and place.
+bool TakeScreenshot(CMainFrame& frame, const QString& path) {
+    frame.hide();
+    frame.setAttribute(Qt::WA_DontShowOnScreen);
     frame.showNormal();
     frame.resize(kScreenshotWidth, kScreenshotHeight);
+    QApplication::processEvents();
+    // The buttons and panes take their commands' states when the event loop goes idle, which a
+    // run that never waits for the user does not reach by itself.
+    frame.UpdateCommandUI();
     QApplication::processEvents();
     const QPixmap picture = frame.grab();
     const bool saved = picture.width() == kScreenshotWidth &&

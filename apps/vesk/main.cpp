@@ -8,10 +8,10 @@
 #include <cstring>
 #include <string>
 
-// Leaks the system's font and platform libraries keep until exit are theirs, not ours; the
-// leak checker reads this before main runs.
+// Leaks the system's font and platform libraries keep until exit are theirs, not ours (on a
+// display, the message bus library's too); the leak checker reads this before main runs.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig\nleak:libqoffscreen\nleak:libQt6Gui\n";
+    return "leak:libfontconfig\nleak:libqoffscreen\nleak:libQt6Gui\nleak:libdbus-1\n";
 }
 
 int main(int argc, char** argv) {

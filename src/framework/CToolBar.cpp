@@ -11,6 +11,27 @@ namespace {
 
 const char* const kStyleProperty = "veskButtonStyle";
 
+// The picture a disabled button shows: its image in light greys and faded, the same on every
+// style, so that a button that cannot be used never looks like one that can.
+QImage DisabledButtonImage(const QImage& image) {
+    QImage faded = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < faded.height(); ++y) {
+        for (int x = 0; x < faded.width(); ++x) {
+            const QRgb pixel = faded.pixel(x, y);
+            const int grey = 128 + qGray(pixel) / 2;
+            faded.setPixel(x, y, qRgba(grey, grey, grey, qAlpha(pixel) * 3 / 5));
+        }
+    }
+    return faded;
+}
+
+QIcon ButtonIcon(const QImage& image) {
+    QIcon icon;
+    icon.addPixmap(QPixmap::fromImage(image), QIcon::Normal);
+    icon.addPixmap(QPixmap::fromImage(DisabledButtonImage(image)), QIcon::Disabled);
+    return icon;
+}
+
 } // namespace
 
 CToolBar::CToolBar(int id, const std::string& caption, QWidget* parent)
@@ -51,7 +72,7 @@ void CToolBar::AddButton(const ToolButtonInfo& button) {
     action->setCheckable(button.style != ButtonStyle::Push);
     action->setEnabled(button.enabled);
     if (button.image >= 0 && button.image < ImageCount())
-        action->setIcon(QIcon(QPixmap::fromImage(images_[static_cast<std::size_t>(button.image)])));
+        action->setIcon(ButtonIcon(images_[static_cast<std::size_t>(button.image)]));
     if (toolTips_)
         action->setStatusTip(QString::fromStdString(CommandPromptText(button.command)));
 }

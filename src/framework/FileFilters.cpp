@@ -12,6 +12,17 @@ std::string Lower(std::string text) {
     return text;
 }
 
+// "*.*" matches every file where every name has an extension; here names without a dot are
+// files too, and "*" is what matches them all.
+constexpr const char* kAnyFile = "*.*";
+constexpr const char* kAnyFileHere = "*";
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
 } // namespace
 
 std::vector<FileFilterEntry> ParseFileFilter(const std::string& filter) {
@@ -47,10 +58,17 @@ int FilterIndexForExtension(const std::vector<FileFilterEntry>& entries,
 
 std::string FileFilterLine(const FileFilterEntry& entry) {
     std::string description;
-    for (char c : entry.description)
-        if (c != '\n' && c != '\r')
-            description += c;
+    for (char c : entry.description) {
+        if (c == '\n' || c == '\r')
+            continue;
+        // Line breaks inside the parentheses left a space behind the opening one.
+        if (c == ' ' && !description.empty() && description.back() == '(')
+            continue;
+        description += c;
+    }
+    ReplaceAll(description, kAnyFile, kAnyFileHere);
     std::string patterns = entry.patterns;
     std::replace(patterns.begin(), patterns.end(), ';', ' ');
+    ReplaceAll(patterns, kAnyFile, kAnyFileHere);
     return description + " (" + patterns + ")";
 }

@@ -19,5 +19,6 @@ int FilterIndexForExtension(const std::vector<FileFilterEntry>& entries,
                             const std::string& extension);
 
 // The entry as a line of the dialog's type list: "Description (*.a *.b)". Line breaks in the
-// description are dropped, since the list shows one line per entry.
+// description are dropped, since the list shows one line per entry, and "*.*" (all files)
+// becomes "*" in the description and the patterns alike.
 std::string FileFilterLine(const FileFilterEntry& entry);

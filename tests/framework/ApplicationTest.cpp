@@ -21,16 +21,21 @@
 #include "render/InterfaceRenderInfo.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QStyle>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -104,6 +109,8 @@ TEST_F(ApplicationTest, TheCommandLinesProjectOpensAndClosingRecordsWhatTheNextS
     ASSERT_TRUE(fs::path(relative).is_relative());
     auto run = Start(relative);
     EXPECT_EQ(run->app->MainFrame()->windowTitle().toStdString(), "Vesk 3D Animation - Studio");
+    // Loading said what it read, then left the pane to the help prompt.
+    EXPECT_EQ(run->app->MainFrame()->StatusBar().GetPaneText(0), "For Help, press F1");
     ASSERT_NE(GetCurrentProject(), nullptr);
     QTreeWidget& tree = *run->host.TreeControl();
     ASSERT_EQ(tree.topLevelItemCount(), 1);
@@ -275,6 +282,47 @@ TEST_F(ApplicationTest, AModifiedProjectMarksTheCaptionAndClosingAsksAboutIt) {
     EXPECT_EQ(Stored("General", "Last Project"), fs::canonical(kStudio).string());
 }
 
+TEST_F(ApplicationTest, AModelThatLostItsImagesKeepsItsFileWhenClosingSavesTheProject) {
+    // The project and a model from a folder of its own whose images are nowhere to be found.
+    fs::create_directories(folder / "project");
+    fs::create_directories(folder / "elsewhere");
+    for (const fs::directory_entry& example : fs::directory_iterator(kStudio.parent_path()))
+        if (example.path().stem() != "Labels" && example.path().stem() != "Label")
+            fs::copy_file(example.path(), folder / "project" / example.path().filename());
+    std::string text = ReadWholeFile(ExamplePath("Labels.mdl"));
+    const std::string missing = (folder / "missing" / "Label.tga").string();
+    for (std::size_t at = text.find("examples/Label.tga"); at != std::string::npos;
+         at = text.find("examples/Label.tga", at + missing.size()))
+        text.replace(at, std::strlen("examples/Label.tga"), missing);
+    const fs::path model = folder / "elsewhere" / "Labels.mdl";
+    WriteWholeFile(model, text);
+    fs::last_write_time(model, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    const fs::file_time_type stamp = fs::last_write_time(model);
+
+    auto run = Start((folder / "project" / "Studio.prj").string());
+    {
+        ModalScript script;
+        // Each name once to Locate File; the load goes on without every map.
+        for (int name = 0; name < 2; ++name) {
+            script.Cancel();
+            script.Press(QMessageBox::Yes);
+            script.Press(QMessageBox::Yes);
+        }
+        run->app->OpenDocumentFile(model.string());
+        EXPECT_EQ(script.Shown().count("Continue loading?"), 4)
+            << script.Shown().join(" | ").toStdString();
+        ASSERT_NE(GetCurrentProject()->GetObjectsFolder()->FindChildByTitle("Labels", 14), nullptr);
+        script.Press(QMessageBox::Yes);
+        EXPECT_TRUE(Close(*run));
+        EXPECT_EQ(script.Shown().back(), "Save changes to Studio?");
+    }
+    End(std::move(run));
+    EXPECT_NE(ReadWholeFile(folder / "project" / "Studio.prj").find("Labels.mdl"),
+              std::string::npos);
+    EXPECT_EQ(ReadWholeFile(model), text);
+    EXPECT_EQ(fs::last_write_time(model), stamp);
+}
+
 class PlainView : public CVeskView {
 public:
     using CVeskView::CVeskView;
@@ -400,9 +448,22 @@ TEST_F(ApplicationTest, AFileDroppedOnTheWindowOpensAndTheAboutBoxShowsTheTitle)
     {
         ModalScript script;
         script.Press(QMessageBox::Ok);
+        // Look at the box before the script answers it: wide enough for its whole caption.
+        int width = 0;
+        int captionWidth = -1;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                QFont bold = box->font();
+                bold.setBold(true);
+                width = box->width();
+                captionWidth = QFontMetrics(bold).horizontalAdvance(box->windowTitle());
+            }
+        });
         EXPECT_TRUE(frame.SendCommand(57664));
         ASSERT_EQ(script.Shown().size(), 1);
         EXPECT_TRUE(script.Shown()[0].startsWith("Vesk 3D Animation\nVersion "));
+        EXPECT_GT(width,
+                  captionWidth + 4 * QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight));
     }
     Close(*run);
     End(std::move(run));

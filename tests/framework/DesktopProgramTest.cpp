@@ -1,38 +1,207 @@
-// The desktop program run as the user runs it, off screen: a picture of its main window with the
-// example project open, taken with a settings file of its own in the build folder.
+// The desktop program run as the user runs it: a picture of its main window with the example
+// project open, taken with a settings file of its own in the build folder, off screen and, where
+// a virtual display is installed, on one with a window manager.
 #include "TestSupport.h"
 
+#include "app/ui/core/COstrelApp.h"
+#include "app/ui/core/DesktopHost.h"
+#include "app/ui/frame/CMainFrame.h"
+
+#include <QAction>
+#include <QApplication>
 #include <QImage>
+#include <QPixmap>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <memory>
+#include <optional>
+#include <poll.h>
 #include <set>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-TEST(DesktopProgramTest, AScreenshotOfTheExampleProjectShowsTheWindow) {
-    const fs::path output = fs::path(VESK_TEST_OUTPUT_DIR) / "screenshot";
-    fs::remove_all(output);
-    fs::create_directories(output);
-    const fs::path picture = output / "Studio.png";
+// Runs the program for a picture of `document`; the picture, or a null image when it failed.
+QImage ScreenshotOf(const fs::path& folder, const fs::path& document,
+                    const std::vector<std::string>& launcher = {}) {
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path picture = folder / "Window.png";
+    std::vector<std::string> arguments = launcher;
+    for (const std::string& argument :
+         {std::string(VESK_PROGRAM), std::string("--screenshot"), picture.string(),
+          std::string("--profile"), (folder / "profile.ini").string(), document.string()})
+        arguments.push_back(argument);
     bool ok = false;
-    RunProgram({VESK_PROGRAM, "--screenshot", picture.string(), "--profile",
-                (output / "profile.ini").string(), ExamplePath("Studio.prj").string()},
-               ok);
-    ASSERT_TRUE(ok);
-    QImage image(QString::fromStdString(picture.string()));
+    RunProgram(arguments, ok);
+    if (!ok)
+        return {};
+    return QImage(QString::fromStdString(picture.string()));
+}
+
+// The main window of this process with the same document open, at the picture's size and with
+// its buttons brought up to date as the idle loop does.
+struct LiveWindow {
+    explicit LiveWindow(const fs::path& document, const fs::path& profile) {
+        app = std::make_unique<COstrelApp>(host);
+        COstrelApp::StartOptions start;
+        start.profilePath = QString::fromStdString(profile.string());
+        start.document = document.string();
+        started = app->InitInstance(start);
+        if (!started)
+            return;
+        CMainFrame& frame = *app->MainFrame();
+        frame.resize(1280, 800);
+        QApplication::processEvents();
+        frame.UpdateCommandUI();
+        QApplication::processEvents();
+        picture = frame.grab().toImage();
+    }
+    ~LiveWindow() {
+        if (started)
+            app->MainFrame()->close();
+        app->ExitInstance();
+    }
+    QRect InWindow(const QWidget& widget) const {
+        return QRect(widget.mapTo(app->MainFrame(), QPoint(0, 0)), widget.size());
+    }
+
+    DesktopHost host;
+    std::unique_ptr<COstrelApp> app;
+    bool started = false;
+    QImage picture;
+};
+
+std::optional<std::string> FindProgram(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "";
+    for (std::size_t start = 0; start <= folders.size();) {
+        std::size_t colon = folders.find(':', start);
+        if (colon == std::string::npos)
+            colon = folders.size();
+        const fs::path candidate = fs::path(folders.substr(start, colon - start)) / name;
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return candidate.string();
+        start = colon + 1;
+    }
+    return std::nullopt;
+}
+
+// A program of the test that runs beside it and is stopped at the end.
+class BackgroundProgram {
+public:
+    // Its output goes nowhere; the descriptors of this process stay open in it.
+    explicit BackgroundProgram(const std::vector<std::string>& arguments) {
+        std::vector<char*> argv;
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~BackgroundProgram() {
+        if (pid_ <= 0)
+            return;
+        ::kill(pid_, SIGTERM);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+    }
+    BackgroundProgram(const BackgroundProgram&) = delete;
+    BackgroundProgram& operator=(const BackgroundProgram&) = delete;
+    bool Running() const { return pid_ > 0; }
+
+private:
+    pid_t pid_ = -1;
+};
+
+// The display number a virtual X server writes into `fd` once it accepts clients; nullopt when
+// it does not within a few seconds.
+std::optional<std::string> ReadDisplayNumber(int fd) {
+    std::string number;
+    pollfd ready{fd, POLLIN, 0};
+    while (::poll(&ready, 1, 10000) > 0) {
+        char c;
+        if (::read(fd, &c, 1) != 1)
+            break;
+        if (c == '\n')
+            return number;
+        number += c;
+    }
+    return std::nullopt;
+}
+
+TEST(DesktopProgramTest, TheScreenshotShowsTheWindowAsTheLiveWindowLooks) {
+    const fs::path output = fs::path(VESK_TEST_OUTPUT_DIR) / "screenshot";
+    const QImage image = ScreenshotOf(output, ExamplePath("Studio.prj"));
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.width(), 1280);
     EXPECT_EQ(image.height(), 800);
-    std::set<QRgb> colours;
-    for (int y = 0; y < image.height() && colours.size() < 2; y += 7)
-        for (int x = 0; x < image.width(); x += 7)
-            colours.insert(image.pixel(x, y));
-    EXPECT_GT(colours.size(), 1u);
     // It closed the usual way: the project it had open is the one the next start reopens.
     EXPECT_NE(ReadWholeFile(output / "profile.ini").find("Studio.prj"), std::string::npos);
+
+    ScratchFolder folder;
+    LiveWindow live(ExamplePath("Studio.prj"), folder / "profile.ini");
+    ASSERT_TRUE(live.started);
+    ASSERT_EQ(live.picture.size(), image.size());
+    const QImage picture = image.convertToFormat(live.picture.format());
+    CMainFrame& frame = *live.app->MainFrame();
+    int disabled = 0;
+    for (CToolBar* bar : frame.ToolBars()) {
+        for (QAction* action : bar->actions()) {
+            QWidget* button = bar->widgetForAction(action);
+            if (action->isSeparator() || !button)
+                continue;
+            disabled += action->isEnabled() ? 0 : 1;
+            const QRect box = live.InWindow(*button);
+            EXPECT_EQ(picture.copy(box), live.picture.copy(box)) << action->data().toInt();
+        }
+    }
+    EXPECT_GT(disabled, 0); // Cut, Copy, Paste, Undo and Redo with no document window
+    const QRect status = live.InWindow(frame.StatusBar());
+    EXPECT_EQ(picture.copy(status), live.picture.copy(status));
+    EXPECT_EQ(frame.StatusBar().GetPaneText(0), "For Help, press F1");
+}
+
+TEST(DesktopProgramTest, TheScreenshotWorksOnAVirtualDisplayWithAWindowManager) {
+    const std::optional<std::string> server = FindProgram("Xvfb");
+    const std::optional<std::string> manager = FindProgram("matchbox-window-manager");
+    if (!server || !manager)
+        GTEST_SKIP() << "needs Xvfb and matchbox-window-manager";
+    int numberPipe[2];
+    ASSERT_EQ(::pipe(numberPipe), 0);
+    BackgroundProgram xvfb({*server, "-displayfd", std::to_string(numberPipe[1]), "-screen", "0",
+                            "1280x1024x24", "-nolisten", "tcp"});
+    ::close(numberPipe[1]);
+    const std::optional<std::string> display = ReadDisplayNumber(numberPipe[0]);
+    ::close(numberPipe[0]);
+    ASSERT_TRUE(xvfb.Running() && display) << "the virtual display did not start";
+    const std::string displayVariable = "DISPLAY=:" + *display;
+    BackgroundProgram windowManager({"/usr/bin/env", displayVariable, *manager});
+    ASSERT_TRUE(windowManager.Running());
+    // Gives the manager time to take the screen before the window appears.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const QImage image =
+        ScreenshotOf(fs::path(VESK_TEST_OUTPUT_DIR) / "screenshot-x11", ExamplePath("Studio.prj"),
+                     {"/usr/bin/env", "-u", "QT_QPA_PLATFORM", displayVariable});
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(1280, 800));
 }
 
 } // namespace

@@ -89,9 +89,16 @@ TEST(FileFiltersTest, TheStartingEntryIsTheFirstWhosePatternsHoldTheExtension) {
         EXPECT_EQ(FilterIndexForExtension(entries, extension), index) << extension;
 }
 
-TEST(FileFiltersTest, AListLineShowsOneLineWithThePatternsApart) {
-    EXPECT_EQ(FileFilterLine({"All Files ( \n\n*.*)", "*.*"}), "All Files ( *.*) (*.*)");
-    EXPECT_EQ(FileFilterLine({"Images", "*.TGA;*.PCX"}), "Images (*.TGA *.PCX)");
+TEST(FileFiltersTest, AListLineShowsOneLineWithThePatternsApartAndAllFilesAsStar) {
+    const std::pair<FileFilterEntry, const char*> cases[] = {
+        {{"All Files ( \n\n*.*)", "*.*"}, "All Files (*) (*)"},
+        {{"All Files (*.*)", "*.*"}, "All Files (*) (*)"},
+        {{"(*.*)", "*.*"}, "(*) (*)"},
+        {{"Images", "*.TGA;*.PCX"}, "Images (*.TGA *.PCX)"},
+        {{"Odd (*.mdl;*.*)", "*.MDL;*.*"}, "Odd (*.mdl;*) (*.MDL *)"},
+    };
+    for (const auto& [entry, line] : cases)
+        EXPECT_EQ(FileFilterLine(entry), line) << entry.description;
 }
 
 } // namespace

@@ -148,6 +148,20 @@ TEST_F(FrameStatusTest, ValuePanesFollowTheirUpdateHandlers) {
     main->SetApplicationTarget(nullptr);
 }
 
+TEST_F(FrameStatusTest, TheHelpPromptShowsFromTheStartWheneverNoMessageHoldsThePane) {
+    CVeskStatusBar& status = main->StatusBar();
+    EXPECT_EQ(status.GetPaneText(0), "For Help, press F1");
+    main->SetMessageText("Loading [Box.mdl]");
+    EXPECT_EQ(status.GetPaneText(0), "Loading [Box.mdl]");
+    main->SetMessageText(""); // what the last status message restores
+    EXPECT_EQ(status.GetPaneText(0), "For Help, press F1");
+    {
+        StatusMessage busy("Rendering");
+        main->SetMessageText("");
+        EXPECT_EQ(status.GetPaneText(0), "");
+    }
+}
+
 TEST_F(FrameStatusTest, ThePointerBringsTheHelpPromptUnlessAMessageHoldsThePane) {
     main->SetMessageText("Loading");
     {

@@ -21,7 +21,9 @@
 #include "materials/Noise.h"
 #include "render/InteractiveRenderOptions.h"
 
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QStyle>
 
 #include <filesystem>
 
@@ -44,6 +46,20 @@ std::string AbsolutePath(const std::string& path) {
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(path, error);
     return error ? path : absolute.lexically_normal().string();
+}
+
+// A message box is as wide as its text, and a window manager cuts a longer caption short: the
+// box keeps room for its whole caption (in a bold title font) and the frame's buttons beside it.
+void WidenToCaption(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    QFont captionFont = box.font();
+    captionFont.setBold(true);
+    const int titleBar = box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+    const int width = QFontMetrics(captionFont).horizontalAdvance(box.windowTitle()) + 4 * titleBar;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 // The colours and sizes chosen without a scheme file; scheme files come with the appearance
@@ -206,6 +222,7 @@ void COstrelApp::OnAppAbout() {
     QMessageBox about(QMessageBox::Information, title,
                       title + QStringLiteral("\nVersion ") + QStringLiteral(VESK_VERSION),
                       QMessageBox::Ok, mainFrame_);
+    WidenToCaption(about);
     about.exec();
 }
 

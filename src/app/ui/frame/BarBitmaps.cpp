@@ -1,49 +1,67 @@
-// Button and pane pictures: small tiles, each with a mark of its command.
+// Button and pane pictures: the desktop icon theme's picture where a command has a standard icon
+// name, a drawn pictogram for the rest and wherever the theme has none.
 #include "app/ui/frame/BarBitmaps.h"
+
+#include "app/ui/frame/ButtonPictograms.h"
 
 #include <QFont>
 #include <QPainter>
 #include <QPixmap>
+#include <QStandardPaths>
 
+#include <optional>
 #include <vector>
 
 namespace {
 
-struct Tile {
-    const char* mark;
-    QRgb colour;
+// The picture of one button image: the theme's icon of that name, else the pictogram.
+struct ButtonPicture {
+    const char* themeName; // null: always drawn
+    Pictogram drawn;
 };
 
-const std::vector<Tile>* TilesOf(int id) {
-    static const std::vector<Tile> standard = {
-        {"N", 0xffffffff}, {"O", 0xffe8c860}, {"S", 0xff6080d0}, {"X", 0xffd0d0d0},
-        {"C", 0xffd0d0d0}, {"P", 0xffd0d0d0}, {"U", 0xffb0d0b0}, {"R", 0xffb0d0b0},
-        {"Q", 0xffd09050}, {"q", 0xffd0b070}, {"F", 0xffd09050}, {"?", 0xfff0f0a0}};
-    static const std::vector<Tile> mode = {{"D", 0xffc0a0e0},
-                                           {"M", 0xffa0c0e0},
-                                           {"B", 0xffe0c0a0},
-                                           {"m", 0xffa0e0c0},
-                                           {"K", 0xffe0a0a0}};
-    static const std::vector<Tile> manipulator = {
-        {"^", 0xffd8d8d8}, {"T", 0xffe0a0a0}, {"S", 0xffa0e0a0}, {"R", 0xffa0a0e0},
-        {"W", 0xffe0e0a0}, {"#", 0xffd8d8d8}, {"b", 0xffd8d8d8}};
-    static const std::vector<Tile> navigation = {
-        {"+", 0xffd8d8d8}, {"Z", 0xffd8d8d8}, {"@", 0xffd8d8d8}};
-    static const std::vector<Tile> tools = [] {
-        std::vector<Tile> tiles = {{"^", 0xffd8d8d8}};
-        static const char* const marks[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "A", "B",
-                                            "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
-                                            "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X"};
-        for (const char* mark : marks)
-            tiles.push_back({mark, 0xffc8d8e8});
-        return tiles;
-    }();
+// The Tools bitmap's images after the first belong to buttons the editors add; until they bring
+// pictures of their own, each shows a plain mark of its own.
+constexpr int kToolsBitmapImages = 34;
+
+const std::vector<ButtonPicture>* PicturesOf(int id) {
+    static const std::vector<ButtonPicture> standard = {
+        {"document-new", Pictogram::NewPage},   {"document-open", Pictogram::OpenFolder},
+        {"document-save", Pictogram::SaveDisk}, {"edit-cut", Pictogram::Scissors},
+        {"edit-copy", Pictogram::CopyPages},    {"edit-paste", Pictogram::Clipboard},
+        {"edit-undo", Pictogram::UndoArrow},    {"edit-redo", Pictogram::RedoArrow},
+        {nullptr, Pictogram::RenderSphere},     {nullptr, Pictogram::ProgressiveRender},
+        {nullptr, Pictogram::RenderToFile},     {"help-contents", Pictogram::ContextHelp}};
+    static const std::vector<ButtonPicture> tools = {{nullptr, Pictogram::EditPointer}};
+    static const std::vector<ButtonPicture> mode = {{nullptr, Pictogram::DirectingCamera},
+                                                    {nullptr, Pictogram::ModelingSpline},
+                                                    {nullptr, Pictogram::Bone},
+                                                    {nullptr, Pictogram::Muscle},
+                                                    {nullptr, Pictogram::SkeletalChain}};
+    static const std::vector<ButtonPicture> manipulator = {
+        {nullptr, Pictogram::StandardPointer}, {nullptr, Pictogram::TranslateArrows},
+        {nullptr, Pictogram::ScaleCorners},    {nullptr, Pictogram::RotateCircle},
+        {nullptr, Pictogram::WorldGlobe},      {nullptr, Pictogram::SnapGrid},
+        {nullptr, Pictogram::BiasHandles}};
+    static const std::vector<ButtonPicture> navigation = {{nullptr, Pictogram::MoveHand},
+                                                          {"zoom-in", Pictogram::ZoomLens},
+                                                          {nullptr, Pictogram::TurnOrbit}};
     // The Frame bar: keying options, Make Keyframe, the scrubber's and the edit's places, steps.
-    static const std::vector<Tile> frame = {
-        {"T", 0xffe0a0a0}, {"S", 0xffa0e0a0},      {"R", 0xffa0a0e0},      {"m", 0xffe0c0e0},
-        {"b", 0xffe8e0b0}, {"B", 0xffe8e0b0},      {"M", 0xffe8e0b0},      {"W", 0xffe8e0b0},
-        {"K", 0xfff0b070}, {"-", 0xffd8d8d8},      {"\u00ab", 0xffd8d8d8}, {"\u2039", 0xffd8d8d8},
-        {"#", 0xffd8d8d8}, {"\u203a", 0xffd8d8d8}, {"\u00bb", 0xffd8d8d8}};
+    static const std::vector<ButtonPicture> frame = {{nullptr, Pictogram::TranslateArrows},
+                                                     {nullptr, Pictogram::ScaleCorners},
+                                                     {nullptr, Pictogram::RotateCircle},
+                                                     {nullptr, Pictogram::Muscle},
+                                                     {nullptr, Pictogram::Bone},
+                                                     {nullptr, Pictogram::SkeletalChain},
+                                                     {nullptr, Pictogram::ModelingSpline},
+                                                     {nullptr, Pictogram::DirectingCamera},
+                                                     {nullptr, Pictogram::MakeKeyframe},
+                                                     {nullptr, Pictogram::FrameScrubber},
+                                                     {nullptr, Pictogram::PreviousKeyframe},
+                                                     {nullptr, Pictogram::PreviousFrame},
+                                                     {nullptr, Pictogram::FrameNumber},
+                                                     {nullptr, Pictogram::NextFrame},
+                                                     {nullptr, Pictogram::NextKeyframe}};
     switch (id) {
     case 181:
         return &frame;
@@ -62,67 +80,113 @@ const std::vector<Tile>* TilesOf(int id) {
     }
 }
 
-void DrawTile(QPainter& painter, const QRect& box, const Tile& tile) {
+// Off a desktop session the icon theme is unset and its folders unknown: the theme folders of
+// the system's data folders are searched then, with the theme the setup installs.
+void FindIconThemeOnce() {
+    static const bool found = [] {
+        QStringList paths = QIcon::themeSearchPaths();
+        for (const QString& folder :
+             QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                       QStandardPaths::LocateDirectory))
+            if (!paths.contains(folder))
+                paths << folder;
+        QIcon::setThemeSearchPaths(paths);
+        if (QIcon::themeName().isEmpty())
+            QIcon::setThemeName(QStringLiteral("Adwaita"));
+        else
+            QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+        return true;
+    }();
+    (void)found;
+}
+
+std::optional<QPixmap> ThemePicture(const char* name) {
+    if (!name)
+        return std::nullopt;
+    FindIconThemeOnce();
+    const QIcon icon = QIcon::fromTheme(QString::fromLatin1(name));
+    const QPixmap picture =
+        icon.isNull() ? QPixmap() : icon.pixmap(QSize(kButtonImageWidth, kButtonImageHeight));
+    if (picture.isNull())
+        return std::nullopt;
+    return picture;
+}
+
+QImage EmptyStrip(int images) {
+    QImage strip(kButtonImageWidth * images, kButtonImageHeight,
+                 QImage::Format_ARGB32_Premultiplied);
+    strip.fill(Qt::transparent);
+    return strip;
+}
+
+QRect ImageBox(int index) {
+    return QRect(index * kButtonImageWidth, 0, kButtonImageWidth, kButtonImageHeight);
+}
+
+void DrawPicture(QPainter& painter, const QRect& box, const ButtonPicture& picture) {
+    if (const std::optional<QPixmap> themed = ThemePicture(picture.themeName)) {
+        const QSize size = themed->deviceIndependentSize().toSize();
+        painter.drawPixmap(box.x() + (box.width() - size.width()) / 2,
+                           box.y() + (box.height() - size.height()) / 2, *themed);
+        return;
+    }
+    DrawPictogram(painter, box, picture.drawn);
+}
+
+// A status pane's icon: a small tile with its mark.
+QIcon PaneIcon(const char* mark, QRgb colour) {
+    QPixmap picture(16, 16);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRect box(0, 0, 16, 16);
     painter.setPen(QColor(64, 64, 64));
-    painter.setBrush(QColor::fromRgba(tile.colour));
+    painter.setBrush(QColor::fromRgba(colour));
     painter.drawRoundedRect(box.adjusted(1, 1, -2, -2), 2, 2);
     QFont font = painter.font();
     font.setPixelSize(box.height() - 5);
     font.setBold(true);
     painter.setFont(font);
     painter.setPen(Qt::black);
-    painter.drawText(box.adjusted(1, 1, -2, -2), Qt::AlignCenter, QString::fromUtf8(tile.mark));
+    painter.drawText(box.adjusted(1, 1, -2, -2), Qt::AlignCenter, QString::fromUtf8(mark));
+    painter.end();
+    return QIcon(picture);
 }
 
 } // namespace
 
 QImage ToolBarBitmap(int id) {
-    const std::vector<Tile>* tiles = TilesOf(id);
-    if (!tiles)
+    const std::vector<ButtonPicture>* pictures = PicturesOf(id);
+    if (!pictures)
         return {};
-    QImage strip(kButtonImageWidth * static_cast<int>(tiles->size()), kButtonImageHeight,
-                 QImage::Format_ARGB32_Premultiplied);
-    strip.fill(Qt::transparent);
+    const int count = id == 130 ? kToolsBitmapImages : static_cast<int>(pictures->size());
+    QImage strip = EmptyStrip(count);
     QPainter painter(&strip);
-    painter.setRenderHint(QPainter::Antialiasing);
-    for (std::size_t i = 0; i < tiles->size(); ++i)
-        DrawTile(painter,
-                 QRect(static_cast<int>(i) * kButtonImageWidth, 0, kButtonImageWidth,
-                       kButtonImageHeight),
-                 (*tiles)[i]);
+    for (int i = 0; i < count; ++i) {
+        if (i < static_cast<int>(pictures->size()))
+            DrawPicture(painter, ImageBox(i), (*pictures)[static_cast<std::size_t>(i)]);
+        else
+            DrawPlainMark(painter, ImageBox(i), i - static_cast<int>(pictures->size()));
+    }
     return strip;
 }
 
 QIcon StatusPaneIcon(int id) {
     // Pan across and up, the three angles, the zoom.
-    Tile tile;
     switch (id) {
     case 405:
-        tile = {"\u2194", 0xffe0e0e0};
-        break;
+        return PaneIcon("\u2194", 0xffe0e0e0);
     case 406:
-        tile = {"\u2195", 0xffe0e0e0};
-        break;
+        return PaneIcon("\u2195", 0xffe0e0e0);
     case 269:
-        tile = {"x", 0xfff0c0c0};
-        break;
+        return PaneIcon("x", 0xfff0c0c0);
     case 403:
-        tile = {"y", 0xffc0f0c0};
-        break;
+        return PaneIcon("y", 0xffc0f0c0);
     case 404:
-        tile = {"z", 0xffc0c0f0};
-        break;
+        return PaneIcon("z", 0xffc0c0f0);
     case 407:
-        tile = {"%", 0xffe0e0e0};
-        break;
+        return PaneIcon("%", 0xffe0e0e0);
     default:
         return {};
     }
-    QPixmap picture(16, 16);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    DrawTile(painter, QRect(0, 0, 16, 16), tile);
-    painter.end();
-    return QIcon(picture);
 }

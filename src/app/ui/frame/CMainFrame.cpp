@@ -84,6 +84,7 @@ bool CMainFrame::LoadFrame(int resourceId) {
     // put it into the first edit of a bar, and code does not write into the edit being typed in.
     setFocus(Qt::OtherFocusReason);
     OnUpdateFrameTitle(true);
+    ShowHelpPrompt();
     return true;
 }
 
@@ -257,8 +258,18 @@ CControlBar& CMainFrame::PropertiesBar() {
 }
 
 void CMainFrame::SetMessageText(const std::string& text) {
-    statusBar_->SetPaneText(0, text);
+    // A pane that the last status message left empty shows the help prompt at once, as the next
+    // move of the pointer would.
+    if (text.empty() && StatusMessageDepth() == 0)
+        statusBar_->SetPaneText(0, LoadStringText(kStringHelpPrompt));
+    else
+        statusBar_->SetPaneText(0, text);
     statusBar_->repaint();
+}
+
+void CMainFrame::ShowHelpPrompt() {
+    if (StatusMessageDepth() == 0 && statusBar_)
+        statusBar_->SetPaneText(0, LoadStringText(kStringHelpPrompt));
 }
 
 void CMainFrame::SaveBarState() const {
@@ -320,10 +331,10 @@ void CMainFrame::paintEvent(QPaintEvent* event) {
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Enter && StatusMessageDepth() == 0 && statusBar_) {
+    if (event->type() == QEvent::Enter) {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget && widget->window() == this)
-            statusBar_->SetPaneText(0, LoadStringText(kStringHelpPrompt));
+            ShowHelpPrompt();
     }
     return CMDIFrameWnd::eventFilter(watched, event);
 }

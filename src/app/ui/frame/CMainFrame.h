@@ -89,8 +89,11 @@ public:
     CControlBar& LibrariesBar() { return *librariesBar_; }
     CControlBar& ProjectWorkspaceBar() { return *projectWorkspaceBar_; }
     CVeskStatusBar& StatusBar() { return *statusBar_; }
-    // Status pane 0, repainted at once.
+    // Status pane 0, repainted at once; an empty text while no status message is alive shows
+    // the help prompt.
     void SetMessageText(const std::string& text);
+    // The help prompt "For Help, press F1" in pane 0, unless a status message holds the pane.
+    void ShowHelpPrompt();
 
     // Asks the open project to close, recording it as the last project; false when the user
     // kept it open. Closing the frame asks it.
