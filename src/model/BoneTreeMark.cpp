@@ -1,15 +1,10 @@
 // The posed-segment mark over a bone tree.
 #include "model/BoneTreeMark.h"
 
+#include "foundation/ModeContainer.h"
 #include "model/Bone.h"
 #include "model/BoneCache.h"
 #include "model/SegmentCache.h"
-
-namespace {
-
-constexpr int kViewModeModeling = 1;
-
-} // namespace
 
 void SetBoneTreeMark(Bone* first, int viewMode) {
     ForEachBoneInTree(first, [viewMode](Bone* bone) {
