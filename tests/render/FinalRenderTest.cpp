@@ -171,8 +171,8 @@ TEST_F(FinalRender, TheRigWithItsCutterFinishesWithShadowsAndReflections) {
         view.antiAliased = true;
         view.shadows = true;
         view.reflections = reflections;
-        SetUpParallelView(view, kViewSize,
-                          0.9f * kViewSize / std::max(high.x - low.x, high.y - low.y));
+        SetUpParallelView(view, kFinalViewSize,
+                          0.9f * kFinalViewSize / std::max(high.x - low.x, high.y - low.y));
         view.panX = -(low.x + high.x) / 2;
         view.panY = -(low.y + high.y) / 2;
         view.sceneRoot = scene_;
