@@ -23,28 +23,6 @@
 
 namespace {
 
-// The scroll code of a slider action of the toolkit.
-int ScrollCodeOf(int action) {
-    switch (action) {
-    case QAbstractSlider::SliderSingleStepSub:
-        return kScrollLineUp;
-    case QAbstractSlider::SliderSingleStepAdd:
-        return kScrollLineDown;
-    case QAbstractSlider::SliderPageStepSub:
-        return kScrollPageUp;
-    case QAbstractSlider::SliderPageStepAdd:
-        return kScrollPageDown;
-    case QAbstractSlider::SliderToMinimum:
-        return kScrollTop;
-    case QAbstractSlider::SliderToMaximum:
-        return kScrollBottom;
-    case QAbstractSlider::SliderMove:
-        return kScrollThumbTrack;
-    default:
-        return -1;
-    }
-}
-
 Qt::CheckState CheckStateOf(int state) {
     return state == 1 ? Qt::Checked : state == 2 ? Qt::PartiallyChecked : Qt::Unchecked;
 }
@@ -223,7 +201,7 @@ void CDialog::WireControl(QWidget* control, const DialogControl& record) {
         const bool vertical = scroll->orientation() == Qt::Vertical;
         connect(scroll, &QAbstractSlider::actionTriggered, this,
                 [this, id, scroll, vertical](int action) {
-                    const int code = ScrollCodeOf(action);
+                    const int code = ScrollCodeOfSliderAction(action);
                     if (code < 0)
                         return;
                     const int position = scroll->sliderPosition();
@@ -545,4 +523,25 @@ std::uint32_t CDialog::GetWellColor(int id) {
 void CDialog::RedrawItem(int id) {
     if (QWidget* control = GetDlgItem(id))
         control->update();
+}
+
+int ScrollCodeOfSliderAction(int action) {
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub:
+        return kScrollLineUp;
+    case QAbstractSlider::SliderSingleStepAdd:
+        return kScrollLineDown;
+    case QAbstractSlider::SliderPageStepSub:
+        return kScrollPageUp;
+    case QAbstractSlider::SliderPageStepAdd:
+        return kScrollPageDown;
+    case QAbstractSlider::SliderToMinimum:
+        return kScrollTop;
+    case QAbstractSlider::SliderToMaximum:
+        return kScrollBottom;
+    case QAbstractSlider::SliderMove:
+        return kScrollThumbTrack;
+    default:
+        return -1;
+    }
 }

@@ -32,6 +32,9 @@ enum ScrollCode {
     kScrollEnd = 8,
 };
 
+// The scroll code of a slider action of the toolkit (QAbstractSlider::SliderAction); -1 for none.
+int ScrollCodeOfSliderAction(int action);
+
 class CDialog : public QDialog, public CommandTarget, public PropertyDialogHost {
 public:
     // The template is looked up when the dialog is made (DoModal, Create).

@@ -25,28 +25,6 @@ constexpr int kControlHeight = 22;
 // A page or line step of the scrub bar, in frames.
 constexpr int kPageFrames = 10;
 
-// The scroll code of a slider action of the toolkit; -1 for none.
-int ScrubCodeOf(int action) {
-    switch (action) {
-    case QAbstractSlider::SliderSingleStepSub:
-        return kScrollLineUp;
-    case QAbstractSlider::SliderSingleStepAdd:
-        return kScrollLineDown;
-    case QAbstractSlider::SliderPageStepSub:
-        return kScrollPageUp;
-    case QAbstractSlider::SliderPageStepAdd:
-        return kScrollPageDown;
-    case QAbstractSlider::SliderToMinimum:
-        return kScrollTop;
-    case QAbstractSlider::SliderToMaximum:
-        return kScrollBottom;
-    case QAbstractSlider::SliderMove:
-        return kScrollThumbTrack;
-    default:
-        return -1;
-    }
-}
-
 } // namespace
 
 CVeskScrub::CVeskScrub(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
@@ -88,7 +66,7 @@ CFrameBar* CFrameBar::CreateBar(CControlBar& dock, int toolTipsSetting) {
     bar->scrub_->SetFrameRange(1, 30);
     bar->scrub_->setValue(1);
     connect(bar->scrub_, &QAbstractSlider::actionTriggered, bar, [bar](int action) {
-        if (const int code = ScrubCodeOf(action); code >= 0)
+        if (const int code = ScrollCodeOfSliderAction(action); code >= 0)
             bar->OnScrub(code, bar->scrub_->sliderPosition());
     });
     connect(bar->scrub_, &QAbstractSlider::sliderReleased, bar,
