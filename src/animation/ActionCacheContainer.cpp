@@ -8,6 +8,7 @@
 #include "animation/ObjectSkeletalChannels.h"
 #include "animation/Pose.h"
 #include "choreography/ScriptObject.h"
+#include "foundation/KeywordIds.h"
 #include "foundation/ObjectFactory.h"
 #include "foundation/VeskStream.h"
 
@@ -15,13 +16,6 @@ namespace {
 
 constexpr std::int32_t kHeaderActions = 1450;
 constexpr std::int32_t kHeaderEndActions = 1451;
-constexpr std::int32_t kHeaderAction = 150;
-constexpr std::int32_t kHeaderActionShortcut = 152;
-constexpr std::int32_t kHeaderSkeletalChannel = 452;
-constexpr std::int32_t kHeaderCameraSkeletalChannel = 458;
-constexpr std::int32_t kHeaderLightSkeletalChannel = 460;
-constexpr std::int32_t kHeaderPoseContainer = 1580;
-constexpr std::int32_t kHeaderPose = 1582;
 
 void WriteFlagLabel(VeskStream& stream, std::int32_t labelId) {
     stream.WriteLabel(Label(labelId)).WriteBool(true).WriteLineEnd();

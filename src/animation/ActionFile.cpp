@@ -12,15 +12,14 @@
 #include "foundation/OwnFile.h"
 #include "foundation/ShellMessages.h"
 
+#include "foundation/KeywordIds.h"
 #include <vector>
 
 namespace {
 
-constexpr std::int32_t kHeaderAction = 150;
 constexpr std::int32_t kHeaderEndAction = 151;
 constexpr std::int32_t kHeaderActionFile = 250;
 constexpr std::int32_t kHeaderEndActionFile = 251;
-constexpr std::int32_t kLabelEmbedded = 8;
 constexpr std::int32_t kLabelFrames = 260;
 constexpr std::int32_t kLabelHasStride = 261;
 constexpr std::int32_t kLabelStrideStartFrame = 262;

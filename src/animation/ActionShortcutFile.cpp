@@ -5,16 +5,13 @@
 #include "animation/ActionCache.h"
 #include "animation/ActionCacheContainer.h"
 #include "app/Project.h"
+#include "foundation/KeywordIds.h"
 #include "foundation/MemoryStream.h"
 
 namespace {
 
-constexpr std::int32_t kHeaderActionShortcut = 152;
 constexpr std::int32_t kHeaderEndActionShortcut = 153;
-constexpr std::int32_t kLabelShortcutTo = 17;
 constexpr std::int32_t kLabelUseStride = 154;
-constexpr std::int32_t kLabelOverlapping = 155;
-constexpr std::int32_t kLabelActionSequence = 160;
 
 // The cache a "ShortcutTo" names: an embedded cache by its name as written, otherwise the
 // cache of the action file the reference leads to, loaded when the folder lacks it.
@@ -32,7 +29,7 @@ ActionCache* FindShortcutCache(const String& written) {
     return FindOrLoadActionCache(path, folder, false);
 }
 
-void WriteFlag(VeskStream& stream, std::int32_t label, bool value) {
+void WriteShortcutFlag(VeskStream& stream, std::int32_t label, bool value) {
     stream.WriteLabel(Label(label)).WriteBool(value).WriteNewline();
 }
 
@@ -54,8 +51,8 @@ bool Action::Save(VeskStream& stream) {
         .WriteSpace()
         .WriteShort(length)
         .WriteLineEnd();
-    WriteFlag(stream, kLabelUseStride, actionFlags & kActionUseStride);
-    WriteFlag(stream, kLabelOverlapping, actionFlags & kActionOverlapping);
+    WriteShortcutFlag(stream, kLabelUseStride, actionFlags & kActionUseStride);
+    WriteShortcutFlag(stream, kLabelOverlapping, actionFlags & kActionOverlapping);
     VeskObject::Save(stream);
     stream.WriteHeader(Header(kHeaderEndActionShortcut)).WriteLineEnd();
     return true;

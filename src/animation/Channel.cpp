@@ -5,11 +5,10 @@
 #include "foundation/MemoryStream.h"
 #include "foundation/ObjectFactory.h"
 
+#include "foundation/KeywordIds.h"
 #include <algorithm>
 
 namespace {
-
-constexpr std::int32_t kHeaderChannelItem = 454;
 
 VeskObject* MakeChannelItem(VeskObject&) {
     return new ChannelItem;

@@ -4,6 +4,7 @@
 
 #include "foundation/MemoryStream.h"
 
+#include "foundation/KeywordIds.h"
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr std::int32_t kHeaderChannelItem = 454;
 constexpr std::int32_t kHeaderEndChannelItem = 455;
 constexpr std::int32_t kHeaderSpline = 456;
 constexpr std::int32_t kHeaderEndSpline = 457;

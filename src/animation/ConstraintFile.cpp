@@ -17,7 +17,7 @@ constexpr std::int32_t kLabelObjectTarget2 = 1616;
 constexpr std::int32_t kLabelBoneTarget2 = 1617;
 constexpr std::int32_t kLabelPathTarget = 1620;
 constexpr std::int32_t kLabelTranslateOnly = 1629;
-constexpr int kStringPercentage = 190;
+constexpr int kStringConstraintPercentage = 190;
 
 void WriteStringLabel(VeskStream& stream, std::int32_t id, const String& value) {
     stream.WriteLabel(Label(id)).WriteString(value).WriteLineEnd();
@@ -153,7 +153,7 @@ int PathConstraint::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_
         // Which item is which is known only by the first one's name: an ease item may stand
         // alone.
         ChannelItem* first = dynamic_cast<ChannelItem*>(GetFirstChild());
-        if (first && SameName(first->GetName(), LoadStringCopy(kStringPercentage))) {
+        if (first && SameName(first->GetName(), LoadStringCopy(kStringConstraintPercentage))) {
             enforcementItem = first;
             easeItem = dynamic_cast<ChannelItem*>(first->GetNextSibling());
         } else if (first) {

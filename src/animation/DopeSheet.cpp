@@ -17,7 +17,7 @@
 namespace {
 
 constexpr int kTreeImageDopeSheet = 46;
-constexpr int kStringShortcutTo = 227;
+constexpr int kStringDopeSheetShortcutTo = 227;
 
 DopeSheetCache*& FirstLiveCache() {
     static DopeSheetCache* first = nullptr;
@@ -218,7 +218,7 @@ DopeSheet::~DopeSheet() {
 
 void DopeSheet::TakeCache(DopeSheetCache* cache) {
     dopeCache = cache;
-    SetName(String::Concat(LoadStringCopy(kStringShortcutTo), cache->GetName()));
+    SetName(String::Concat(LoadStringCopy(kStringDopeSheetShortcutTo), cache->GetName()));
     cropEnd = cache->frameCount;
     length = cropEnd;
     cache->AddUser(this);

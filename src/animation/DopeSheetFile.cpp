@@ -11,17 +11,15 @@
 #include "foundation/OwnFile.h"
 #include "foundation/ShellMessages.h"
 
+#include "foundation/KeywordIds.h"
 #include <vector>
 
 namespace {
 
-constexpr std::int32_t kHeaderDopeSheet = 1560;
 constexpr std::int32_t kHeaderEndDopeSheet = 1561;
-constexpr std::int32_t kHeaderDopeFrame = 1564;
 constexpr std::int32_t kHeaderEndDopeFrame = 1565;
 constexpr std::int32_t kHeaderDopeSheetFile = 1570;
 constexpr std::int32_t kHeaderEndDopeSheetFile = 1571;
-constexpr std::int32_t kLabelEmbedded = 8;
 constexpr std::int32_t kLabelFrame = 1566;
 
 constexpr const char* kInvalidDopeSheetFile = "Invalid dope sheet file: %1";

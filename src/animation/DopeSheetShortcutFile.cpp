@@ -5,25 +5,21 @@
 #include "animation/ActionCacheContainer.h"
 #include "app/Project.h"
 #include "choreography/ScriptObject.h"
+#include "foundation/KeywordIds.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/ObjectFactory.h"
 
 namespace {
 
-constexpr std::int32_t kHeaderDopeSheet = 1560;
-constexpr std::int32_t kHeaderDopeFrame = 1564;
 constexpr std::int32_t kHeaderDopeSheetShortcut = 1568;
 constexpr std::int32_t kHeaderEndDopeSheetShortcut = 1569;
-constexpr std::int32_t kLabelShortcutTo = 17;
-constexpr std::int32_t kLabelOverlapping = 155;
-constexpr std::int32_t kLabelActionSequence = 160;
 constexpr std::int32_t kLabelDopeOffset = 1562;
 constexpr std::int32_t kLabelDopeScale = 1563;
 constexpr std::int32_t kLabelDopeType = 1567;
 
 // The cache a "ShortcutTo" names: an embedded cache by its name as written, otherwise the
 // cache of the dope-sheet file the reference leads to, loaded when the folder lacks it.
-DopeSheetCache* FindShortcutCache(const String& written) {
+DopeSheetCache* FindDopeSheetShortcutCache(const String& written) {
     Project* project = GetCurrentProject();
     if (!project || !project->GetActionsFolder() || written.IsEmpty())
         return nullptr;
@@ -45,7 +41,7 @@ VeskObject* MakeDopeSheetCache(VeskObject&) {
     return cache;
 }
 
-template <class Kind> VeskObject* Make(VeskObject&) {
+template <class Kind> VeskObject* MakeDopeSheetPart(VeskObject&) {
     return new Kind;
 }
 
@@ -59,7 +55,7 @@ VeskObject* MakePlacedDopeSheet(VeskObject& reader) {
 
 void RegisterDopeSheetKinds(ObjectRegistry& registry) {
     registry.AddMaker(kHeaderDopeSheet, MakeDopeSheetCache);
-    registry.AddMaker(kHeaderDopeFrame, Make<DopeFrame>);
+    registry.AddMaker(kHeaderDopeFrame, MakeDopeSheetPart<DopeFrame>);
     registry.AddMaker(kHeaderDopeSheetShortcut, MakePlacedDopeSheet);
 }
 
@@ -98,7 +94,7 @@ int DopeSheet::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id)
     case kLabelShortcutTo: {
         String written;
         line.ReadLine(written);
-        DopeSheetCache* found = FindShortcutCache(written);
+        DopeSheetCache* found = FindDopeSheetShortcutCache(written);
         if (!found)
             return kParseDiscard;
         dopeCacheNamed = found;

@@ -37,7 +37,7 @@ String CpidName(std::int32_t cpid) {
     return String(text);
 }
 
-template <class Kind> VeskObject* Make(VeskObject&) {
+template <class Kind> VeskObject* MakeMusclePart(VeskObject&) {
     return new Kind;
 }
 
@@ -182,6 +182,6 @@ MuscleChannel* FindMuscleChannel(const VeskObject* object, const ControlPoint& p
 }
 
 void RegisterMuscleKinds(ObjectRegistry& registry) {
-    registry.AddMaker(kHeaderMuscleChannelContainer, Make<MuscleChannelContainer>);
-    registry.AddMaker(kHeaderMuscleChannel, Make<MuscleChannel>);
+    registry.AddMaker(kHeaderMuscleChannelContainer, MakeMusclePart<MuscleChannelContainer>);
+    registry.AddMaker(kHeaderMuscleChannel, MakeMusclePart<MuscleChannel>);
 }

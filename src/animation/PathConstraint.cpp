@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kStringPercentage = 190;
+constexpr int kStringPathPercentage = 190;
 constexpr int kStringEase = 59145;
 
 // The placed object that moves the first point of the path.
@@ -78,7 +78,7 @@ float PathConstraint::GetEnforcement(float time) {
 
 bool PathConstraint::SetEnforcementKey(float frame, float value) {
     if (!enforcementItem) {
-        ChannelItem* item = MakeItem(kStringPercentage, 1000, true);
+        ChannelItem* item = MakeItem(kStringPathPercentage, 1000, true);
         if (!item)
             return false;
         InsertFirstChild(item);

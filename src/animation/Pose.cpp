@@ -3,6 +3,7 @@
 
 #include "animation/DopeSheet.h"
 #include "app/Project.h"
+#include "foundation/KeywordIds.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/ShellMessages.h"
 #include "model/FigureCache.h"
@@ -11,9 +12,7 @@ namespace {
 
 constexpr int kStringPoses = 245;
 constexpr int kTreeImagePoseContainer = 46;
-constexpr std::int32_t kHeaderPoseContainer = 1580;
 constexpr std::int32_t kHeaderEndPoseContainer = 1581;
-constexpr std::int32_t kHeaderPose = 1582;
 constexpr std::int32_t kHeaderEndPose = 1583;
 
 // The model a pose belongs to: the parent of its container.

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kStringFirstSkeletalItem = 520;
+constexpr int kStringFirstChannelItem = 520;
 
 // Drops the channel from every bone of `object` that uses it.
 void UnbindBonesOf(ScriptObject& object, const SkeletalChannel& channel) {
@@ -49,7 +49,7 @@ const String* LoadSkeletalChannelItemNames() {
     static String names[kSkeletalItemCount];
     if (names[0].IsEmpty()) {
         for (int i = 0; i < kSkeletalItemCount; ++i)
-            names[i] = LoadStringCopy(kStringFirstSkeletalItem + i);
+            names[i] = LoadStringCopy(kStringFirstChannelItem + i);
     }
     return names;
 }

@@ -2,13 +2,11 @@
 // and the chain stop, then the channel part with the items.
 #include "animation/ObjectSkeletalChannels.h"
 
+#include "foundation/KeywordIds.h"
 #include "foundation/MemoryStream.h"
 
 namespace {
 
-constexpr std::int32_t kHeaderSkeletalChannel = 452;
-constexpr std::int32_t kHeaderCameraSkeletalChannel = 458;
-constexpr std::int32_t kHeaderLightSkeletalChannel = 460;
 constexpr std::int32_t kLabelBoneDirection = 470;
 constexpr std::int32_t kLabelRollDirection = 471;
 constexpr std::int32_t kLabelParentBoneDir = 472;

@@ -26,13 +26,13 @@ float Distance(float angle, float minimum, float maximum) {
     return 0;
 }
 
-Vec2 Project(float theta, float phi) {
+Vec2 ProjectAngles(float theta, float phi) {
     float sinTheta = std::sin(theta / kDegreesPerRadian);
     float phiRadians = phi / kDegreesPerRadian;
     return {-std::sin(phiRadians) * sinTheta, -std::cos(phiRadians) * sinTheta};
 }
 
-float Cross(Vec2 a, Vec2 b) {
+float CrossOfPlanar(Vec2 a, Vec2 b) {
     return a.x * b.y - a.y * b.x;
 }
 
@@ -44,7 +44,7 @@ float Dot(Vec2 a, Vec2 b) {
 // sides of that line.
 bool ProjectAcrossLine(Vec2& p, Vec2 a, Vec2 b) {
     Vec2 along = b - a;
-    if (Cross(a - p, along) * Cross(a, along) >= 0)
+    if (CrossOfPlanar(a - p, along) * CrossOfPlanar(a, along) >= 0)
         return false;
     p = a + along * (Dot(p - a, along) / Dot(along, along));
     return true;
@@ -91,9 +91,9 @@ void ProjectOntoLimitCorners(float& theta, float& phi, float thetaMinimum, float
     }
     thetaMinimum = std::max(thetaMinimum, -90.0f);
     thetaMaximum = std::min(thetaMaximum, 90.0f);
-    Vec2 p = Project(theta, phi);
-    Vec2 q1 = Project(thetaMaximum, phiMinimum), q2 = Project(thetaMinimum, phiMaximum);
-    Vec2 q3 = Project(thetaMaximum, phiMaximum), q4 = Project(thetaMinimum, phiMinimum);
+    Vec2 p = ProjectAngles(theta, phi);
+    Vec2 q1 = ProjectAngles(thetaMaximum, phiMinimum), q2 = ProjectAngles(thetaMinimum, phiMaximum);
+    Vec2 q3 = ProjectAngles(thetaMaximum, phiMaximum), q4 = ProjectAngles(thetaMinimum, phiMinimum);
     if (!ProjectAcrossLine(p, q1, q2) && !ProjectAcrossLine(p, q3, q4))
         return;
     float planar = std::sqrt(p.x * p.x + p.y * p.y);

@@ -5,17 +5,14 @@
 
 #include "app/Project.h"
 #include "choreography/Shortcuts.h"
+#include "foundation/KeywordIds.h"
 #include "foundation/MemoryStream.h"
 #include "model/ObjectCacheContainer.h"
 
 namespace {
 
-constexpr std::int32_t kHeaderCamera = 1200;
 constexpr std::int32_t kHeaderEndCamera = 1201;
-constexpr std::int32_t kHeaderCameraShortcut = 1204;
 constexpr std::int32_t kHeaderEndCameraShortcut = 1205;
-constexpr std::int32_t kLabelType = 10;
-constexpr std::int32_t kLabelShaded = 113;
 constexpr std::int32_t kLabelBackgroundColor = 800;
 constexpr std::int32_t kLabelConeVisible = 1209;
 constexpr std::int32_t kLabelFocalLength = 1210;

@@ -11,20 +11,12 @@
 #include "choreography/LightCache.h"
 #include "choreography/NullObject.h"
 #include "choreography/ObjectChorChannels.h"
+#include "foundation/KeywordIds.h"
 #include "foundation/ObjectFactory.h"
 #include "model/FigureCache.h"
 #include "model/ObjectCacheContainer.h"
 
 namespace {
-
-constexpr std::int32_t kHeaderCameraChorChannel = 908;
-constexpr std::int32_t kHeaderLightChorChannel = 910;
-constexpr std::int32_t kHeaderCamera = 1200;
-constexpr std::int32_t kHeaderCameraShortcut = 1204;
-constexpr std::int32_t kHeaderLight = 1300;
-constexpr std::int32_t kHeaderLightShortcut = 1304;
-constexpr std::int32_t kHeaderNullObject = 1650;
-constexpr std::int32_t kHeaderNullObjectShortcut = 1654;
 
 // A model or one of its own bones; not a camera, light or null definition, whose placements
 // would hold bone instances of what they adopted and outlive it when the project closes.

@@ -25,7 +25,7 @@ constexpr int kTreeImageChorFile = 41;
 constexpr int kMenuChor = 169;
 constexpr int kCommandEdit = 32903;
 
-ObjectCacheContainer* ObjectsFolder() {
+ObjectCacheContainer* ChorObjectsFolder() {
     Project* project = GetCurrentProject();
     return project ? project->GetObjectsFolder() : nullptr;
 }
@@ -143,7 +143,7 @@ bool Chor::SaveFileAs() {
 }
 
 Figure* Chor::NewModel() {
-    ObjectCacheContainer* folder = ObjectsFolder();
+    ObjectCacheContainer* folder = ChorObjectsFolder();
     FigureCache* model = folder ? folder->NewModel(false) : nullptr;
     if (!model)
         return nullptr;
@@ -157,7 +157,7 @@ Figure* Chor::NewModel() {
 }
 
 Figure* Chor::ImportModel() {
-    ObjectCacheContainer* folder = ObjectsFolder();
+    ObjectCacheContainer* folder = ChorObjectsFolder();
     FigureCache* model = folder ? folder->ImportModel(false) : nullptr;
     if (!model)
         return nullptr;

@@ -5,6 +5,7 @@
 
 #include "choreography/Chor.h"
 #include "choreography/ScriptObject.h"
+#include "foundation/KeywordIds.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/ObjectFactory.h"
 
@@ -12,7 +13,6 @@ namespace {
 
 constexpr std::int32_t kHeaderChorAction = 904;
 constexpr std::int32_t kHeaderEndChorAction = 905;
-constexpr std::int32_t kHeaderChorChannel = 906;
 constexpr std::int32_t kLabelRange = 23;
 constexpr std::int32_t kLabelBoneDirection = 470;
 constexpr std::int32_t kLabelRollDirection = 471;

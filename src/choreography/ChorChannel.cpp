@@ -5,13 +5,10 @@
 #include "choreography/Chor.h"
 #include "choreography/ChorAction.h"
 #include "choreography/ScriptObject.h"
+#include "foundation/KeywordIds.h"
 #include "foundation/MemoryPool.h"
 
-namespace {
-
-constexpr std::int32_t kHeaderChorChannel = 906;
-
-} // namespace
+namespace {} // namespace
 
 FrameRange::FrameRange(FrameRange** list, float startFrame, float endFrame)
     : start(startFrame), end(endFrame) {

@@ -12,12 +12,12 @@
 #include "foundation/ShellMessages.h"
 #include "model/PathFigure.h"
 
+#include "foundation/KeywordIds.h"
 #include <vector>
 
 namespace {
 
 constexpr int kTypeProject = 27;
-constexpr std::int32_t kLabelEmbedded = 8;
 constexpr std::int32_t kLabelFrames = 260;
 constexpr std::int32_t kHeaderFigureShortcut = 100;
 constexpr std::int32_t kHeaderPathFigure = 102;
@@ -62,7 +62,7 @@ VeskObject* MakeChor(VeskObject& reader) {
 }
 
 // Models are placed in choreographies only; anywhere else the section is skipped.
-template <class Kind> VeskObject* MakePlaced(VeskObject& reader) {
+template <class Kind> VeskObject* MakePlacedFromFile(VeskObject& reader) {
     return reader.GetTypeId() == 0 && dynamic_cast<Chor*>(&reader) ? new Kind : nullptr;
 }
 
@@ -139,7 +139,7 @@ bool Chor::ReadChorFile(VeskStream& stream) {
 
 void RegisterChorKinds(ObjectRegistry& registry) {
     registry.AddMaker(kHeaderChor, MakeChor);
-    registry.AddMaker(kHeaderFigureShortcut, MakePlaced<Figure>);
-    registry.AddMaker(kHeaderPathFigure, MakePlaced<PathFigure>);
+    registry.AddMaker(kHeaderFigureShortcut, MakePlacedFromFile<Figure>);
+    registry.AddMaker(kHeaderPathFigure, MakePlacedFromFile<PathFigure>);
     RegisterChorActionKinds(registry);
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-ObjectCacheContainer* ObjectsFolder() {
+ObjectCacheContainer* ListedObjectsFolder() {
     Project* project = GetCurrentProject();
     return project ? project->GetObjectsFolder() : nullptr;
 }
@@ -99,7 +99,7 @@ Light* Chor::GetFirstLightOrDefault() {
 }
 
 Camera* Chor::NewCamera() {
-    ObjectCacheContainer* folder = ObjectsFolder();
+    ObjectCacheContainer* folder = ListedObjectsFolder();
     CameraCache* cache = folder ? folder->NewCamera(false) : nullptr;
     Camera* camera = cache ? Camera::CameraFromCache(cache, this, false, true) : nullptr;
     // The shortcut is linked quietly; the scene is what changed.
@@ -109,7 +109,7 @@ Camera* Chor::NewCamera() {
 }
 
 Light* Chor::NewLight() {
-    ObjectCacheContainer* folder = ObjectsFolder();
+    ObjectCacheContainer* folder = ListedObjectsFolder();
     LightCache* cache = folder ? folder->NewLight(false) : nullptr;
     Light* light = cache ? Light::LightFromCache(cache, this, false, true) : nullptr;
     if (light)
@@ -118,7 +118,7 @@ Light* Chor::NewLight() {
 }
 
 NullObject* Chor::NewNullObject() {
-    ObjectCacheContainer* folder = ObjectsFolder();
+    ObjectCacheContainer* folder = ListedObjectsFolder();
     NullObjectCache* cache = folder ? folder->NewNullObject(false) : nullptr;
     NullObject* null = cache ? NullObject::NullObjectFromCache(cache, this, true) : nullptr;
     if (null)

@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kStringLightShortcutProperties = 193;
 constexpr int kMenuLight = 187;
-constexpr int kCommandJump = 32976;
+constexpr int kCommandJumpToLight = 32976;
 constexpr float kDegreesPerRadianAsWritten = 57.29578f;
 
 } // namespace
@@ -71,7 +71,7 @@ int Light::GetContextMenuId() const {
 }
 
 int Light::GetDefaultCommand() const {
-    return kCommandJump;
+    return kCommandJumpToLight;
 }
 
 void Light::SetDefaults() {

@@ -5,18 +5,15 @@
 
 #include "app/Project.h"
 #include "choreography/Shortcuts.h"
+#include "foundation/KeywordIds.h"
 #include "foundation/MemoryStream.h"
 #include "model/ObjectCacheContainer.h"
 
 namespace {
 
-constexpr std::int32_t kHeaderLight = 1300;
 constexpr std::int32_t kHeaderEndLight = 1301;
-constexpr std::int32_t kHeaderLightShortcut = 1304;
 constexpr std::int32_t kHeaderEndLightShortcut = 1305;
-constexpr std::int32_t kLabelType = 10;
 constexpr std::int32_t kLabelColor = 20;
-constexpr std::int32_t kLabelShaded = 113;
 constexpr std::int32_t kLabelCastShadows = 1306;
 constexpr std::int32_t kLabelIntensity = 1309;
 constexpr std::int32_t kLabelWidth = 1310;
@@ -35,7 +32,7 @@ const char* TypeWord(std::uint8_t type) {
     }
 }
 
-std::uint8_t TypeOfWord(const String& word) {
+std::uint8_t LightTypeOfWord(const String& word) {
     if (word.Equals("SUN"))
         return kLightSun;
     if (word.Equals("KLIEG"))
@@ -43,7 +40,7 @@ std::uint8_t TypeOfWord(const String& word) {
     return kLightBulb;
 }
 
-void WriteFloatLine(VeskStream& stream, std::int32_t label, float value) {
+void WriteLightFloatLine(VeskStream& stream, std::int32_t label, float value) {
     stream.WriteLabel(Label(label)).WriteFloat(value).WriteNewline();
 }
 
@@ -53,7 +50,7 @@ float ReadScaled(VeskStream& values, float divisor) {
     return value / divisor;
 }
 
-const VeskObject* ObjectsFolder() {
+const VeskObject* LightObjectsFolder() {
     Project* project = GetCurrentProject();
     return project ? project->GetObjectsFolder() : nullptr;
 }
@@ -67,11 +64,11 @@ bool LightCache::Save(VeskStream& stream) {
     stream.WriteLabel(Label(kLabelCastShadows)).WriteBool(flags & kLightCastShadows);
     stream.WriteNewline();
     stream.WriteLabel(Label(kLabelColor)).WriteBytes4(colorBytes).WriteNewline();
-    WriteFloatLine(stream, kLabelIntensity, intensity * 100);
-    WriteFloatLine(stream, kLabelWidth, width);
-    WriteFloatLine(stream, kLabelFallOff, falloff);
-    WriteFloatLine(stream, kLabelConeAngle, coneAngle * 2);
-    WriteFloatLine(stream, kLabelSoftness, softness * 100);
+    WriteLightFloatLine(stream, kLabelIntensity, intensity * 100);
+    WriteLightFloatLine(stream, kLabelWidth, width);
+    WriteLightFloatLine(stream, kLabelFallOff, falloff);
+    WriteLightFloatLine(stream, kLabelConeAngle, coneAngle * 2);
+    WriteLightFloatLine(stream, kLabelSoftness, softness * 100);
     const bool saved = BoneCache::Save(stream);
     stream.WriteHeader(Header(kHeaderEndLight)).WriteLineEnd();
     return saved;
@@ -89,7 +86,7 @@ int LightCache::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id
     case kLabelType: {
         String word("");
         line.ReadLine(word);
-        type = TypeOfWord(word);
+        type = LightTypeOfWord(word);
         return kParseTaken;
     }
     case kLabelCastShadows:
@@ -147,8 +144,8 @@ int Light::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
     case kHeaderEndLightShortcut: {
         // The definition is looked up only now: nothing keeps a pointer into the Objects
         // folder from a section that never ends.
-        return TakeShortcutDefinition(*this, FindLightCacheByName(shortcutTo_, ObjectsFolder()),
-                                      shortcutTo_);
+        return TakeShortcutDefinition(
+            *this, FindLightCacheByName(shortcutTo_, LightObjectsFolder()), shortcutTo_);
     }
     default:
         return VeskObject::ParseArg(stream, line, id) == kParseTaken ? kParseTaken : kParseNotTaken;

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kViewModePosed = 3;
+constexpr int kMuscleViewModePosed = 3;
 
 // Finds the model's points by identifier; the index is built only when a folder has channels.
 class PointFinder {
@@ -89,7 +89,7 @@ void ScriptObject::BindMuscleChannels(Action* action) {
 }
 
 void ScriptObject::BindDopeSheet(DopeSheet* firstSheet) {
-    SetBoneTreeMark(FirstChildBone(), kViewModePosed);
+    SetBoneTreeMark(FirstChildBone(), kMuscleViewModePosed);
     auto* figure = dynamic_cast<Figure*>(this);
     FigureCache* model = figure ? figure->GetModel() : nullptr;
     for (VeskObject* sibling = firstSheet; sibling; sibling = sibling->GetNextSibling()) {

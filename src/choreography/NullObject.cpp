@@ -3,6 +3,7 @@
 
 #include "app/Project.h"
 #include "choreography/Shortcuts.h"
+#include "foundation/KeywordIds.h"
 #include "foundation/MemoryPool.h"
 #include "foundation/MemoryStream.h"
 #include "model/Bone.h"
@@ -14,13 +15,11 @@ constexpr int kStringNullObjectProperties = 195;
 constexpr int kStringNullShortcutProperties = 196;
 constexpr int kMenuNullObjectCache = 231;
 constexpr int kMenuNullObject = 233;
-constexpr int kCommandJump = 32976;
-constexpr std::int32_t kHeaderNullObject = 1650;
+constexpr int kCommandJumpToNull = 32976;
 constexpr std::int32_t kHeaderEndNullObject = 1651;
-constexpr std::int32_t kHeaderNullObjectShortcut = 1654;
 constexpr std::int32_t kHeaderEndNullObjectShortcut = 1655;
 
-const VeskObject* ObjectsFolder() {
+const VeskObject* NullObjectsFolder() {
     Project* project = GetCurrentProject();
     return project ? project->GetObjectsFolder() : nullptr;
 }
@@ -113,7 +112,7 @@ int NullObject::GetContextMenuId() const {
 }
 
 int NullObject::GetDefaultCommand() const {
-    return kCommandJump;
+    return kCommandJumpToNull;
 }
 
 bool NullObject::Save(VeskStream& stream) {
@@ -131,7 +130,7 @@ int NullObject::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id
     case kHeaderEndNullObjectShortcut: {
         // The definition is looked up only now: nothing keeps a pointer into the Objects
         // folder from a section that never ends.
-        return TakeShortcutDefinition(*this, FindNullObjectCache(shortcutTo_, ObjectsFolder()),
+        return TakeShortcutDefinition(*this, FindNullObjectCache(shortcutTo_, NullObjectsFolder()),
                                       shortcutTo_);
     }
     default:

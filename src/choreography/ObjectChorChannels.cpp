@@ -2,11 +2,9 @@
 #include "choreography/ObjectChorChannels.h"
 
 #include "animation/ObjectSkeletalChannels.h"
+#include "foundation/KeywordIds.h"
 
 namespace {
-
-constexpr std::int32_t kHeaderCameraChorChannel = 908;
-constexpr std::int32_t kHeaderLightChorChannel = 910;
 
 template <class ChannelKind>
 ChannelKind* MakeForBone(const String& name, VeskObject* owner, const Vec3& bone,

@@ -2,6 +2,7 @@
 #include "choreography/Shortcuts.h"
 
 #include "choreography/ScriptObject.h"
+#include "foundation/KeywordIds.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/ShellMessages.h"
 #include "foundation/VeskObject.h"
@@ -10,8 +11,6 @@
 namespace {
 
 constexpr int kStringShortcutTo = 227;
-constexpr std::int32_t kLabelShortcutTo = 17;
-constexpr std::int32_t kLabelWireframe = 112;
 
 } // namespace
 

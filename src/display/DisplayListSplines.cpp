@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr float kNearLimit = -0.99f;
+constexpr float kSplineNearLimit = -0.99f;
 constexpr std::uint16_t kViewSpaceSteps = 20;
 // The owning segment's bit asking for the fixed step count.
 constexpr std::uint32_t kSegmentFixedSteps = 0x20;
@@ -61,7 +61,7 @@ bool OutsideClip(const RenderInfo& view, const SegmentPoints& s) {
            all([&](const Vec3& v) { return v.y > view.clipBottom; });
 }
 
-int PixelOf(float value) {
+int SplinePixelOf(float value) {
     if (!(value > -1.0e9f))
         return -1000000000;
     return value < 1.0e9f ? static_cast<int>(value) : 1000000000;
@@ -74,8 +74,8 @@ void DisplayList::DrawSplineSegment(ControlPoint* point, bool fixedSteps) {
     if (!renderInfo || !point || !ScreenPointsOf(*point, *renderInfo, s))
         return;
     const RenderInfo& view = *renderInfo;
-    if (view.focalFactor != 0 && (s.p.z > kNearLimit || s.q.z > kNearLimit)) {
-        if (s.p.z > kNearLimit && s.q.z > kNearLimit)
+    if (view.focalFactor != 0 && (s.p.z > kSplineNearLimit || s.q.z > kSplineNearLimit)) {
+        if (s.p.z > kSplineNearLimit && s.q.z > kSplineNearLimit)
             return;
         const Vec3 q = Unproject(view, s.q), p = Unproject(view, s.p);
         const Vec3 qTangent = (Unproject(view, s.qHandle) - q) * 3.0f;
@@ -132,7 +132,7 @@ void DisplayList::DrawSplineSegmentHalf(ControlPoint* point, bool half) {
     if (!renderInfo || !point || !ScreenPointsOf(*point, *renderInfo, s))
         return;
     const RenderInfo& view = *renderInfo;
-    if (view.focalFactor != 0 && (s.p.z > kNearLimit || s.q.z > kNearLimit))
+    if (view.focalFactor != 0 && (s.p.z > kSplineNearLimit || s.q.z > kSplineNearLimit))
         return;
     if (OutsideClip(view, s))
         return;
@@ -169,7 +169,8 @@ int DisplayList::DrawViewLineToRect(const Vec3* a, const Vec3* b, int* penX, int
     Vec3 start = *a, end = *b;
     if (!renderInfo || !ProjectViewLine(start, end))
         return 0;
-    int x0 = PixelOf(start.x), y0 = PixelOf(start.y), x1 = PixelOf(end.x), y1 = PixelOf(end.y);
+    int x0 = SplinePixelOf(start.x), y0 = SplinePixelOf(start.y), x1 = SplinePixelOf(end.x),
+        y1 = SplinePixelOf(end.y);
     int changed = 0;
     if (!ClipLineToRect(x0, y0, x1, y1, renderInfo->clipLeft, renderInfo->clipRight,
                         renderInfo->clipTop, renderInfo->clipBottom, changed))
@@ -189,7 +190,7 @@ int DisplayList::LineToViewPoint(int* penX, int* penY, int* penZ, const Vec3* po
     Vec3 end = *point;
     if (!ProjectViewPoint(*renderInfo, end))
         return 0;
-    int x0 = *penX, y0 = *penY, x1 = PixelOf(end.x), y1 = PixelOf(end.y);
+    int x0 = *penX, y0 = *penY, x1 = SplinePixelOf(end.x), y1 = SplinePixelOf(end.y);
     int changed = 0;
     if (!ClipLineToRect(x0, y0, x1, y1, renderInfo->clipLeft, renderInfo->clipRight,
                         renderInfo->clipTop, renderInfo->clipBottom, changed))
@@ -198,7 +199,7 @@ int DisplayList::LineToViewPoint(int* penX, int* penY, int* penZ, const Vec3* po
              Vec3(static_cast<float>(x1), static_cast<float>(y1), point->z));
     *penX = x1;
     *penY = y1;
-    *penZ = PixelOf(point->z);
+    *penZ = SplinePixelOf(point->z);
     *restart = changed != 0;
     return 1;
 }

@@ -5,15 +5,15 @@
 
 namespace {
 
-std::atomic<ControlPointSizeQuery> installedQuery{nullptr};
+std::atomic<ControlPointSizeQuery> installedSizeQuery{nullptr};
 
 } // namespace
 
 void InstallControlPointSizeQuery(ControlPointSizeQuery query) {
-    installedQuery.store(query);
+    installedSizeQuery.store(query);
 }
 
 int ControlPointMarkerSize() {
-    const ControlPointSizeQuery query = installedQuery.load();
+    const ControlPointSizeQuery query = installedSizeQuery.load();
     return query ? query() : 1;
 }

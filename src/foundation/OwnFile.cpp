@@ -3,12 +3,12 @@
 
 #include "foundation/FileReference.h"
 #include "foundation/FileStream.h"
+#include "foundation/KeywordIds.h"
 #include "foundation/ModifiedMarks.h"
 #include "foundation/ShellMessages.h"
 
 namespace {
 
-constexpr std::int32_t kLabelEmbedded = 8;
 constexpr const char* kContinueLoading = "Continue loading project?";
 constexpr const char* kFileNotWritten = "Unable to save %1. The file on disk was left as it was.";
 

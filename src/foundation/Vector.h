@@ -121,4 +121,9 @@ struct Quaternion {
     float NormSquared() const { return x * x + y * y + z * z + w * w; }
 };
 
+// A point read from a file or computed from one may hold infinities or NaN.
+inline bool IsFinite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
 static_assert(sizeof(Vec3) == 12 && sizeof(Vec4) == 16);

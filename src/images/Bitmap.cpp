@@ -9,12 +9,11 @@
 #include "images/ImageLoader.h"
 #include "images/ImageThumbnail.h"
 
+#include "foundation/KeywordIds.h"
 #include <array>
 
 namespace {
 
-constexpr std::int32_t kLabelImageSequence = 12;
-constexpr std::int32_t kLabelPosition = 702;
 constexpr const char* kContinueLoading = "Continue loading?";
 constexpr const char* kNoApplication = "No associated application for [%1] files.";
 

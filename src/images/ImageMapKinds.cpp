@@ -2,6 +2,7 @@
 // rotoscopes.
 #include "images/ImageMapKinds.h"
 
+#include "foundation/KeywordIds.h"
 #include "foundation/ObjectFactory.h"
 #include "images/Reflect.h"
 #include "images/Rotoscope.h"
@@ -9,11 +10,6 @@
 #include "images/Surface.h"
 
 namespace {
-
-constexpr std::int32_t kHeaderDecal = 500;
-constexpr std::int32_t kHeaderStamp = 506;
-constexpr std::int32_t kHeaderProjectionMap = 600;
-constexpr std::int32_t kHeaderRotoscope = 700;
 
 VeskObject* MakeDecal(VeskObject&) {
     return new Surface;

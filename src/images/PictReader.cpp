@@ -28,7 +28,7 @@ constexpr std::uint32_t kWhite = 0x00FFFFFF;
 // Packed lines of more row bytes than this carry a 16-bit byte count, shorter ones one byte.
 constexpr int kLongestShortCountRow = 250;
 // The most bytes one packet of a packed line stands for.
-constexpr int kLongestPacket = 128;
+constexpr int kLongestPictPacket = 128;
 
 // How much data an opcode carries, by its number.
 enum class OpcodeClass : std::uint8_t { Interpreted, Data0, Data4, Data8, Data12, Db2, Db4 };
@@ -449,7 +449,7 @@ bool PictReader::PrepareRows(int channels, int lines, std::uint64_t leastBytesPe
     bool words = channels == 2;
     std::uint64_t units = std::uint64_t(image_.width) * (words ? 1 : std::min(channels, 3));
     std::uint64_t packedLine =
-        1 + (words ? 3 : 2) * ((units + kLongestPacket - 1) / kLongestPacket);
+        1 + (words ? 3 : 2) * ((units + kLongestPictPacket - 1) / kLongestPictPacket);
     if (std::uint64_t(image_.height) * packedLine > std::uint64_t(fileSize_ - kOpcodesOffset))
         return false;
     if (!IsImageSizeAcceptable(image_.width, image_.height, channels))

@@ -1,6 +1,7 @@
 // Environment maps: the PROJECTIONMAP section and the import command.
 #include "images/Reflect.h"
 
+#include "foundation/KeywordIds.h"
 #include "foundation/MemoryStream.h"
 #include "images/Bitmap.h"
 #include "images/ImageBuffer.h"
@@ -10,11 +11,7 @@
 
 namespace {
 
-constexpr std::int32_t kHeaderProjectionMap = 600;
 constexpr std::int32_t kHeaderEndProjectionMap = 601;
-constexpr std::int32_t kLabelType = 10;
-constexpr std::int32_t kLabelValue = 11;
-constexpr std::int32_t kLabelImageSequence = 12;
 
 constexpr PropertyPageEntry kMapPages[] = {{117, 204, 0}, {125, 203, 0}};
 

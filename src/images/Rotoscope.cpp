@@ -6,19 +6,17 @@
 #include "images/ImageSettings.h"
 #include "platform/WaitCursor.h"
 
+#include "foundation/KeywordIds.h"
 #include <utility>
 
 namespace {
 
 using ViewRequest = WorkspaceHost::ViewRequest;
 
-constexpr std::int32_t kHeaderRotoscope = 700;
 constexpr std::int32_t kHeaderEndRotoscope = 701;
-constexpr std::int32_t kLabelImageSequence = 12;
 constexpr std::int32_t kLabelView = 14;
 constexpr std::int32_t kLabelVisible = 15;
 constexpr std::int32_t kLabelPickable = 25;
-constexpr std::int32_t kLabelPosition = 702;
 constexpr std::int32_t kLabelFrontProjectionMap = 703;
 
 constexpr PropertyPageEntry kRotoscopePages[] = {{117, 209, 0}, {119, 1547, 0}, {125, 203, 0}};

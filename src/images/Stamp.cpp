@@ -2,6 +2,7 @@
 // entries off the model when it goes.
 #include "images/Stamp.h"
 
+#include "foundation/KeywordIds.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/ShellMessages.h"
 #include "images/Surface.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr std::int32_t kHeaderStamp = 506;
 constexpr std::int32_t kHeaderEndStamp = 507;
 constexpr std::int32_t kHeaderData = 504;
 constexpr std::int32_t kHeaderEndData = 505;

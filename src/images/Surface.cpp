@@ -11,6 +11,7 @@
 #include "model/Patch.h"
 #include "platform/WaitCursor.h"
 
+#include "foundation/KeywordIds.h"
 #include <utility>
 #include <vector>
 
@@ -18,13 +19,8 @@ namespace {
 
 using ViewRequest = WorkspaceHost::ViewRequest;
 
-constexpr std::int32_t kHeaderDecal = 500;
 constexpr std::int32_t kHeaderEndDecal = 501;
 constexpr std::int32_t kLabelSeeThru = 502;
-constexpr std::int32_t kLabelType = 10;
-constexpr std::int32_t kLabelValue = 11;
-constexpr std::int32_t kLabelImageSequence = 12;
-constexpr std::int32_t kLabelPosition = 702;
 
 constexpr PropertyPageEntry kDecalPages[] = {{117, 205, 0}, {119, 1547, 0}, {125, 203, 0}};
 

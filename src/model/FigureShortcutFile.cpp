@@ -3,6 +3,7 @@
 #include "model/Figure.h"
 
 #include "app/Project.h"
+#include "foundation/KeywordIds.h"
 #include "foundation/MemoryStream.h"
 #include "model/FigureCache.h"
 #include "model/ObjectCacheContainer.h"
@@ -10,16 +11,11 @@
 
 namespace {
 
-constexpr std::int32_t kLabelShortcutTo = 17;
 constexpr std::int32_t kHeaderFigureShortcut = 100;
 constexpr std::int32_t kHeaderEndFigureShortcut = 101;
 constexpr std::int32_t kHeaderPathFigure = 102;
 constexpr std::int32_t kHeaderEndPathFigure = 103;
-constexpr std::int32_t kHeaderFigure = 204;
 constexpr std::int32_t kLabelDrawModeOverride = 110;
-constexpr std::int32_t kLabelDrawMode = 111;
-constexpr std::int32_t kLabelWireframe = 112;
-constexpr std::int32_t kLabelShaded = 113;
 
 // The render switches in the order the section writes them, with their bits. Label 121 has no
 // name in the keyword table: text files carry it as "LabelNotFound:121", which no reader finds.
@@ -33,7 +29,7 @@ constexpr RenderSwitch kRenderSwitches[] = {
 
 constexpr std::uint32_t kDrawModeVector = 1;
 constexpr std::uint32_t kDrawModeBound = 2;
-constexpr std::uint32_t kDrawModeCurved = 3;
+constexpr std::uint32_t kShortcutDrawModeCurved = 3;
 
 void WriteBoolLine(VeskStream& stream, std::int32_t label, bool value) {
     stream.WriteLabel(Label(label)).WriteBool(value).WriteNewline();
@@ -55,7 +51,7 @@ std::uint32_t DrawModeOfWord(const String& word) {
         return kDrawModeBound;
     if (word.Equals("Vector"))
         return kDrawModeVector;
-    return kDrawModeCurved;
+    return kShortcutDrawModeCurved;
 }
 
 // The model a "ShortcutTo" names: an embedded model by its name as written, otherwise the

@@ -14,18 +14,13 @@
 #include "model/ModelFile.h"
 #include "model/SegmentCache.h"
 
+#include "foundation/KeywordIds.h"
 #include <vector>
 
 namespace {
 
-constexpr std::int32_t kLabelEmbedded = 8;
 constexpr std::int32_t kHeaderEndFigureFile = 201;
-constexpr std::int32_t kHeaderMesh = 202;
-constexpr std::int32_t kHeaderEndMesh = 203;
-constexpr std::int32_t kHeaderFigure = 204;
 constexpr std::int32_t kHeaderEndFigure = 205;
-constexpr std::int32_t kHeaderPatches = 206;
-constexpr std::int32_t kHeaderEndPatches = 207;
 constexpr std::int32_t kLabelGreatestCPID = 210;
 constexpr std::int32_t kLabelHasBooleans = 215;
 constexpr std::int32_t kLabelPoseToClearWith = 216;

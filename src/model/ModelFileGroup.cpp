@@ -8,12 +8,12 @@
 #include "model/GroupObject.h"
 #include "model/ModelFile.h"
 
+#include "foundation/KeywordIds.h"
 #include <unordered_set>
 
 namespace {
 
 constexpr std::int32_t kLabelMatrix = 24;
-constexpr std::int32_t kHeaderGroup = 1100;
 constexpr std::int32_t kHeaderEndGroup = 1101;
 constexpr std::int32_t kLabelTemporaryGroup = 1110;
 constexpr std::int32_t kLabelHasAttributes = 1111;

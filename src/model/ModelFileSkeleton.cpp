@@ -7,20 +7,17 @@
 #include "model/ModelFile.h"
 #include "model/SegmentCache.h"
 
+#include "foundation/KeywordIds.h"
 #include <array>
 
 namespace {
 
-constexpr std::int32_t kLabelDrawMode = 111;
-constexpr std::int32_t kLabelWireframe = 112;
-constexpr std::int32_t kLabelShaded = 113;
 constexpr std::int32_t kLabelPivot = 212;
 constexpr std::int32_t kLabelEnd = 310;
 constexpr std::int32_t kLabelRollHandle = 311;
 constexpr std::int32_t kLabelBoneColor = 312;
 constexpr std::int32_t kLabelChained = 315;
 constexpr std::int32_t kLabelHidden = 316;
-constexpr std::int32_t kHeaderSegment = 400;
 constexpr std::int32_t kHeaderEndSegment = 401;
 constexpr std::int32_t kHeaderSkinnedCPs = 402;
 constexpr std::int32_t kHeaderNonSkinnedCPs = 403;
@@ -50,7 +47,7 @@ const char* DrawModeWord(int mode) {
     }
 }
 
-int DrawModeOfWord(const String& word) {
+int SegmentDrawModeOfWord(const String& word) {
     if (word.Equals("Bound"))
         return kDrawModeBound;
     if (word.Equals("Vector"))
@@ -109,7 +106,7 @@ int BoneCache::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id)
     case kLabelDrawMode: {
         String word;
         line.ReadString(word);
-        SetDrawMode(DrawModeOfWord(word));
+        SetDrawMode(SegmentDrawModeOfWord(word));
         return kParseTaken;
     }
     default:

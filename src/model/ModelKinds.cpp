@@ -1,5 +1,6 @@
 // The section headers that make the objects of a model: the model itself, its segments, its
 // control-point groups and its paths.
+#include "foundation/KeywordIds.h"
 #include "foundation/ObjectFactory.h"
 #include "model/FigureCache.h"
 #include "model/GroupObject.h"
@@ -8,11 +9,6 @@
 #include "model/SegmentCache.h"
 
 namespace {
-
-constexpr std::int32_t kHeaderFigure = 204;
-constexpr std::int32_t kHeaderSegment = 400;
-constexpr std::int32_t kHeaderGroup = 1100;
-constexpr std::int32_t kHeaderPath = 1671;
 
 // A model section either says that the model is embedded or names its file.
 VeskObject* MakeModel(VeskObject&) {

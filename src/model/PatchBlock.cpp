@@ -4,13 +4,12 @@
 #include "model/FigureCache.h"
 #include "model/ModelFile.h"
 
+#include "foundation/KeywordIds.h"
 #include <array>
 #include <cstring>
 
 namespace {
 
-constexpr std::int32_t kHeaderPatches = 206;
-constexpr std::int32_t kHeaderEndPatches = 207;
 constexpr std::int32_t kBlockVersion = 1;
 
 // The least bytes of a file that a patch takes: five numbers, each with a separator.

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr float kOneThird = 0.33333334f;
+constexpr float kEdgeThird = 0.33333334f;
 
 bool AlongNext(const Patch& patch, int edge) {
     return (patch.flags & (kPatchEdgeAlongNext << edge)) != 0;
@@ -41,11 +41,11 @@ FarEnd FarNeighbour(const Patch& patch, int edge) {
 // The handle of `point` toward its next point, and toward its previous point, in the segment
 // frame.
 Vec3 HandleTowardNext(ControlPoint* point) {
-    Vec3 offset = *point->GetInTangent() * -kOneThird;
+    Vec3 offset = *point->GetInTangent() * -kEdgeThird;
     return offset + *point->GetWorldPosition();
 }
 Vec3 HandleTowardPrevious(ControlPoint* point) {
-    Vec3 offset = *point->GetOutTangent() * kOneThird;
+    Vec3 offset = *point->GetOutTangent() * kEdgeThird;
     return offset + *point->GetWorldPosition();
 }
 

@@ -3,6 +3,7 @@
 #include "model/Path.h"
 #include "model/TargetLifetimes.h"
 
+#include "foundation/KeywordIds.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/VeskStream.h"
 #include "model/Bone.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr std::int32_t kHeaderPath = 1671;
 constexpr std::int32_t kHeaderEndPath = 1672;
 constexpr std::int32_t kLabelSliceCPID = 1673;
 

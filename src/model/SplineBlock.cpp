@@ -7,15 +7,14 @@
 #include "model/SplineEditing.h"
 #include "model/SplineReading.h"
 
+#include "foundation/KeywordIds.h"
 #include <vector>
 
 namespace {
 
-constexpr std::int32_t kHeaderMesh = 202;
-constexpr std::int32_t kHeaderEndMesh = 203;
 constexpr std::int32_t kLabelSplines = 213;
 constexpr std::int32_t kLabelCPs = 214;
-constexpr std::int32_t kBlockVersion = 1;
+constexpr std::int32_t kSplineBlockVersion = 1;
 
 // What a file keeps of a point's flags: not whether it is hidden or listed, nor its tangent,
 // screen and modifier caches. Bit 31 goes into the file as the sign.
@@ -24,8 +23,8 @@ constexpr std::uint32_t kStoredFlags = 0xFF863F9F;
 // The least bytes of a file that a spline ("CPs=0" and a line feed) and a point (its four
 // lines "0 0 0", "0", "0" and "0", each with a line feed) take. Counts are checked with them
 // before anything is read.
-constexpr std::int64_t kLeastSplineBytes = 6;
-constexpr std::int64_t kLeastPointBytes = 12;
+constexpr std::int64_t kLeastBlockSplineBytes = 6;
+constexpr std::int64_t kLeastBlockPointBytes = 12;
 
 void WriteBias(VeskStream& stream, const Vec3& bias) {
     if (bias.x == 0 && bias.y == 0 && bias.z == 1)
@@ -110,7 +109,7 @@ bool SplineBlockReader::ReadSplineCount(std::int32_t& count) {
     stream_.ReadLabel(label_).ReadInt(count);
     // A block without a version starts with the spline count; a newer block is passed over.
     if (!stream_.IsFailed() && label_.id == kLabelVersion) {
-        if (count > kBlockVersion) {
+        if (count > kSplineBlockVersion) {
             stream_.SeekKeyword(kHeaderEndMesh);
             return false;
         }
@@ -118,7 +117,7 @@ bool SplineBlockReader::ReadSplineCount(std::int32_t& count) {
     }
     if (stream_.IsFailed())
         return Stop();
-    return CheckCount(count, kLeastSplineBytes);
+    return CheckCount(count, kLeastBlockSplineBytes);
 }
 
 bool SplineBlockReader::CheckCount(std::int32_t count, std::int64_t leastBytes) {
@@ -133,7 +132,7 @@ bool SplineBlockReader::Stop() {
 bool SplineBlockReader::ReadSpline(std::int32_t count) {
     if (count == 0)
         return true;
-    if (!CheckCount(count, kLeastPointBytes))
+    if (!CheckCount(count, kLeastBlockPointBytes))
         return false;
     ListNode* node = new ListNode;
     if (!node)
@@ -192,7 +191,7 @@ ControlPoint* SplineBlockReader::NewPoint(const PointLine& values) {
 
 void WriteSplineBlock(FigureCache& model, VeskStream& stream) {
     stream.WriteHeader(Header(kHeaderMesh)).WriteNewline();
-    stream.WriteLabel(Label(kLabelVersion)).WriteInt(kBlockVersion).WriteNewline();
+    stream.WriteLabel(Label(kLabelVersion)).WriteInt(kSplineBlockVersion).WriteNewline();
     std::int32_t splineCount = 0;
     for (ListNode* node = model.splines; node; node = node->next)
         ++splineCount;

@@ -25,10 +25,6 @@ constexpr int kTypeLight = 20;
 // defined this way.
 constexpr float kFarPixel = 1.0e9f;
 
-bool IsFinite(const Vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 // The window point of a point of the bone's frame at the given depth; false when it has none.
 bool WindowPointOf(const Bone& bone, const RenderInfo& view, const Vec3& point, float depth,
                    Vec3& out) {

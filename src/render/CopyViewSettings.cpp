@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr int kFirstCameraView = 100;
-constexpr int kFirstLightView = 200;
+constexpr int kCopiedFirstCameraView = 100;
+constexpr int kCopiedFirstLightView = 200;
 constexpr float kCameraFrameHalfWidth = 320.0f;
 constexpr float kCameraFrameRatio = 1.3333334f;
 
@@ -38,7 +38,7 @@ void RenderInfo::CopyViewSettings(const RenderInfo& source, float viewTime) {
         userViewAngles[i] = source.userViewAngles[i];
     ApplyViewAngle();
 
-    if (viewKind >= kFirstCameraView && viewKind < kFirstLightView && camera) {
+    if (viewKind >= kCopiedFirstCameraView && viewKind < kCopiedFirstLightView && camera) {
         FitCameraFrame({clipLeft, clipRight, clipTop, clipBottom}, camera->focusDistance, false);
         return;
     }

@@ -15,10 +15,6 @@ namespace {
 
 constexpr float kEmptyBound = 1e8f;
 
-bool IsFinite(const Vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 } // namespace
 
 void Chor::AccumulateBounds(const RenderInfo& context, Vec3& min, Vec3& max) {

@@ -15,10 +15,6 @@
 
 namespace {
 
-bool IsFinite(const Vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 // The current point when the view draws the edit spline at all.
 ControlPoint* EditPointFor(const RenderInfo& view) {
     return view.HasFlag(kRenderShaded) ? nullptr : CurrentEditSplinePoint();

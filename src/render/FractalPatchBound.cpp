@@ -14,7 +14,7 @@ namespace {
 
 constexpr float kOneThird = 0.33333334f;
 
-Vec3 UnitOrZero(Vec3 v) {
+Vec3 UnitOrZeroVector(Vec3 v) {
     v.Normalize();
     return v;
 }
@@ -39,11 +39,11 @@ void StraightenIfFlatEnough(const Vec3& p0, Vec3& p1, Vec3& p2, const Vec3& p3, 
 void GrowBoundsForDisplacement(float minimum[3], float maximum[3], const PatchPiece& p, float value,
                                float displacementScale) {
     const bool threeSided = p.P00.Equals(p.P30);
-    const Vec3 n0 = UnitOrZero(threeSided ? (p.P31 - p.P30).Cross(p.P01 - p.P00)
-                                          : (p.P10 - p.P00).Cross(p.P01 - p.P00));
-    const Vec3 n1 = UnitOrZero((p.P02 - p.P03).Cross(p.P13 - p.P03));
-    const Vec3 n2 = UnitOrZero((p.P23 - p.P33).Cross(p.P32 - p.P33));
-    const Vec3 n3 = threeSided ? n0 : UnitOrZero((p.P31 - p.P30).Cross(p.P20 - p.P30));
+    const Vec3 n0 = UnitOrZeroVector(threeSided ? (p.P31 - p.P30).Cross(p.P01 - p.P00)
+                                                : (p.P10 - p.P00).Cross(p.P01 - p.P00));
+    const Vec3 n1 = UnitOrZeroVector((p.P02 - p.P03).Cross(p.P13 - p.P03));
+    const Vec3 n2 = UnitOrZeroVector((p.P23 - p.P33).Cross(p.P32 - p.P33));
+    const Vec3 n3 = threeSided ? n0 : UnitOrZeroVector((p.P31 - p.P30).Cross(p.P20 - p.P30));
     const float height = value * displacementScale * 255;
     const Vec3 d0 = n0 * height, d1 = n1 * height, d2 = n2 * height, d3 = n3 * height;
     auto oneThird = [](const Vec3& a, const Vec3& b) { return a + (b - a) * kOneThird; };

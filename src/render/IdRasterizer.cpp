@@ -7,24 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// The edges on one side of the triangle, from the top vertex onward.
-struct Chain {
-    int current, next;
-    int step; // 1 in vertex order, 2 in reverse
-    int advances = 0;
-};
-
-enum SpanFloat { kLeftmostLeft, kRightmostLeft, kLeftmostRight, kRightmostRight };
-
-// Pixel column or row of a position, held where it can be converted.
-int WholeUnits(float value) {
-    return static_cast<int>(std::clamp(std::trunc(value), -1e9f, 1e9f));
-}
-
-} // namespace
-
 TessellationContext::TessellationContext(RenderInfo& context)
     : renderInfo(context), clipLeft(context.clipLeft), clipTop(context.clipTop),
       clipRight(context.clipRight), clipBottom(context.clipBottom) {}
@@ -50,7 +32,7 @@ void TessellationContext::RasterizeIdTriangle(MicroPolygon& polygon) {
     float* spans = polygon.spans;
     std::fill(spans, spans + 4, x[top]);
     float leftDepth = z[top], rightDepth = z[top];
-    Chain left{top, (top + 1) % 3, 1}, right{top, (top + 2) % 3, 2};
+    ScanChain left{top, (top + 1) % 3, 1}, right{top, (top + 2) % 3, 2};
 
     // Sub-rows above the clip rectangle draw nothing; the walk starts on the last of them, whose
     // row end sets the spans and depths as walking all of them would have.
@@ -60,7 +42,7 @@ void TessellationContext::RasterizeIdTriangle(MicroPolygon& polygon) {
 
     // Moves the chain past every vertex whose sub-row has been reached; false when the walk
     // ends there.
-    auto advance = [&](Chain& chain, SpanFloat low, SpanFloat high, float& sideDepth) {
+    auto advance = [&](ScanChain& chain, SpanFloat low, SpanFloat high, float& sideDepth) {
         while (static_cast<float>(r) >= std::floor(y[chain.next])) {
             const float vx = x[chain.next];
             if (vx < spans[low] || vx > spans[high]) {
@@ -78,7 +60,7 @@ void TessellationContext::RasterizeIdTriangle(MicroPolygon& polygon) {
         }
         return true;
     };
-    auto edgeAt = [&](const Chain& chain, float subRow, float lastDepth, float& ex, float& ez) {
+    auto edgeAt = [&](const ScanChain& chain, float subRow, float lastDepth, float& ex, float& ez) {
         const float y0 = y[chain.current], y1 = y[chain.next];
         if (y1 == y0) {
             ex = x[chain.next];

@@ -21,29 +21,16 @@
 
 namespace {
 
-enum SpanFloat { kLeftmostLeft, kRightmostLeft, kLeftmostRight, kRightmostRight };
-
 constexpr std::uint32_t kMediumOutside = 0x1;
 
 constexpr float kEmptySubRowLeft = 32000.0f;
 constexpr float kEmptySubRowRight = -1.0f;
-
-// The edges on one side of the triangle, from the top vertex onward.
-struct Chain {
-    int current, next;
-    int step; // 1 in vertex order, 2 in reverse
-    int advances = 0;
-};
 
 // What a side carries down the rows: its depth and, with streak blur, its motion.
 struct SideRecord {
     float z;
     Vec3 motion;
 };
-
-int WholeUnits(float value) {
-    return static_cast<int>(std::clamp(std::trunc(value), -1e9f, 1e9f));
-}
 
 void Widen(SubRowSpan& span, float x) {
     span.left = std::min(span.left, x);
@@ -202,13 +189,13 @@ void TessellationContext::ScanTriangle(ShadeContext& shade) {
     std::fill(spans, spans + 4, x[top]);
     ResetSubRows(shade);
     SideRecord leftSide = recordOf(top), rightSide = recordOf(top);
-    Chain left{top, (top + 1) % 3, 1}, right{top, (top + 2) % 3, 2};
+    ScanChain left{top, (top + 1) % 3, 1}, right{top, (top + 2) % 3, 2};
 
     const int firstSubRow = clipTop * 4 - 1;
     const float topSubRow = std::floor(y[top]);
     int r = topSubRow < static_cast<float>(firstSubRow) ? firstSubRow : static_cast<int>(topSubRow);
 
-    auto advance = [&](Chain& chain, SpanFloat low, SpanFloat high, SideRecord& side) {
+    auto advance = [&](ScanChain& chain, SpanFloat low, SpanFloat high, SideRecord& side) {
         while (static_cast<float>(r) >= std::floor(y[chain.next])) {
             const float vx = x[chain.next];
             if (vx < spans[low] || vx > spans[high]) {
@@ -227,7 +214,7 @@ void TessellationContext::ScanTriangle(ShadeContext& shade) {
         }
         return true;
     };
-    auto edgeAt = [&](const Chain& chain, float subRow, const SideRecord& last, float& ex,
+    auto edgeAt = [&](const ScanChain& chain, float subRow, const SideRecord& last, float& ex,
                       SideRecord& record) {
         const float y0 = y[chain.current], y1 = y[chain.next];
         if (y1 == y0) {

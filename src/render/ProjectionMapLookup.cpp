@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr std::uint8_t kMapBump = 2;
+constexpr std::uint8_t kProjectionMapBump = 2;
 constexpr float kPi = 3.1415926535898f;
 constexpr float kTwoPi = 6.2831853071796f;
 
@@ -26,7 +26,7 @@ int Finish(const ProjectionOwner& owner, Vec3& normal, const ProjectionMapView& 
         return 0;
     if (!map.image->Sample(out.x, out.y, out.color, out.alpha, out.radius, frame, *map.sequence))
         return 0;
-    if (map.type == kMapBump)
+    if (map.type == kProjectionMapBump)
         ApplyBumpGradient(*map.image, *map.sequence, out.x, out.y, out.radius, out.color.z,
                           kBumpComponentRed, map.value, owner.placement, frame, normal);
     return out.alpha != 0 ? 1 : 0;

@@ -23,7 +23,7 @@ constexpr float kHighlightEdge = 0.5f;
 // Render flags of a segment's render part.
 constexpr std::uint32_t kRenderLit = 0x02;
 constexpr std::uint32_t kRenderReceivesShadows = 0x10;
-constexpr std::uint32_t kMediumOutside = 0x1;
+constexpr std::uint32_t kRayMediumOutside = 0x1;
 // Where parallel camera rays start, in view depth.
 constexpr float kParallelRayStart = 100000.0f;
 
@@ -203,17 +203,17 @@ int TessellationContext::ShadePoint(std::int16_t depth, float weight, Vec3& norm
     float n = surface.refraction;
     Vec3 refracted = direction;
     bool passes = true;
-    const bool outside = rayQuery.flags & kMediumOutside;
+    const bool outside = rayQuery.flags & kRayMediumOutside;
     if (n > 1)
         passes = Refract(outside ? n : index / n, direction, normal, refracted, cosI) != 0;
     float nextIndex = 1.0f;
     if (passes) {
-        rayQuery.flags ^= kMediumOutside;
+        rayQuery.flags ^= kRayMediumOutside;
     } else {
         nextIndex = n;
-        rayQuery.flags |= kMediumOutside;
+        rayQuery.flags |= kRayMediumOutside;
     }
-    const std::uint32_t medium = rayQuery.flags & kMediumOutside;
+    const std::uint32_t medium = rayQuery.flags & kRayMediumOutside;
     Vec3 refractedColor(0, 0, 0), refractedUnshadowed(0, 0, 0);
     float t = kNoHitDistance;
     // What the refracted ray brings is mixed in by the transparency at most, so its weight
@@ -228,7 +228,7 @@ int TessellationContext::ShadePoint(std::int16_t depth, float weight, Vec3& norm
                      refractedUnshadowed, transmission, refractedHit, distance);
         --pathRefractions;
     }
-    rayQuery.flags = (rayQuery.flags & ~kMediumOutside) | medium;
+    rayQuery.flags = (rayQuery.flags & ~kRayMediumOutside) | medium;
 
     if (!multiplicative && t < kNoHitDistance) {
         float* tc[3] = {&refractedColor.x, &refractedColor.y, &refractedColor.z};
@@ -276,7 +276,7 @@ float TessellationContext::TracePixelRay(float x, float y, Vec3& color, Vec3& un
     CheckMemoryLimit();
 
     transmission = 1.0f;
-    rayQuery.flags |= kMediumOutside;
+    rayQuery.flags |= kRayMediumOutside;
     rayQuery.primaryHit.object = nullptr;
     pathRefractions = 0;
     RayQueryScope scope;

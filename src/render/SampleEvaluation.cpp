@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr std::uint8_t kMapBump = 2;
+constexpr std::uint8_t kSampleMapBump = 2;
 constexpr float kNoIntersection = -1e8f;
 
 // Vertical offsets of the mask's rows, horizontal ones of its sub-columns (bit 7 first).
@@ -64,7 +64,7 @@ float TwiceSignedArea(const float points[4][2]) {
 }
 
 // The sub-samples that the material is averaged over besides the pixel's own.
-constexpr int kSubSlots[3] = {0, 1, 3};
+constexpr int kSampleSubSlots[3] = {0, 1, 3};
 constexpr float kSubSampleOffsets[4][2] = {{0.25f, 0.25f}, {0.8f, 0.4f}, {0, 0}, {0.2f, 0.8f}};
 
 // The 16 values of the attributes that the anti-aliased material averages.
@@ -151,7 +151,7 @@ void TessellationContext::AverageMaterial(ShadeContext& shade, int x, int y) {
     sample.EvaluateMaterials();
     float sum[kAveragedValues];
     Gather(sample.attributes, sum);
-    for (int slot : kSubSlots) {
+    for (int slot : kSampleSubSlots) {
         PlaceSlot(renderInfo, shade, slot, static_cast<float>(x) + kSubSampleOffsets[slot][0],
                   static_cast<float>(y) + kSubSampleOffsets[slot][1]);
         sample.SetPosition(renderInfo, shade.samplePositions[slot]);
@@ -201,7 +201,7 @@ int SampleImageMap(const RenderInfo& context, const Surface& map, const float po
     if (!image || !LookupFrame(context.time, frame))
         return 0;
     const float u = points[2][0], v = points[2][1];
-    if (map.mapType == kMapBump || map.mapType == kMapDisplacement) {
+    if (map.mapType == kSampleMapBump || map.mapType == kMapDisplacement) {
         const float r = radius == -1.0f ? 1.0f : radius;
         if (!image->Sample(u, v, sample.sampledColor, sample.mapAlpha, r, frame, map.sequence))
             return 0;

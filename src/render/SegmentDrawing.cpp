@@ -22,17 +22,13 @@ namespace {
 
 constexpr float kNearLimit = -0.99f;
 // A mark is placed at whole pixels; beyond this it lies far outside any view.
-constexpr float kFarPixel = 1.0e9f;
+constexpr float kSegmentFarPixel = 1.0e9f;
 
 // The passes of an interactive redraw that a segment tells apart.
 constexpr int kPassStill = 1;
 constexpr int kPassMoving = 2;
 constexpr int kPassNothing = 5;
 constexpr int kPassUnselectedMarks = 6;
-
-bool IsFinite(const Vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
 
 bool IsHidden(const ControlPoint* point) {
     return (point->flags & CP_HIDDEN) != 0;
@@ -65,7 +61,7 @@ ColorBytes HalfwayTo(const ColorBytes& color, const ColorBytes& toward) {
     return mixed;
 }
 
-ColorBytes BytesOf(RGBColor color) {
+ColorBytes SegmentBytesOf(RGBColor color) {
     return {static_cast<std::uint8_t>(color & 0xff), static_cast<std::uint8_t>((color >> 8) & 0xff),
             static_cast<std::uint8_t>((color >> 16) & 0xff), 0};
 }
@@ -98,7 +94,8 @@ public:
 
     void Mark(ControlPoint* point, const GAObjectRef& color) {
         const Vec3 at = *point->GetScreenPosition(view_);
-        if (IsDrawable(view_, at) && std::fabs(at.x) < kFarPixel && std::fabs(at.y) < kFarPixel)
+        if (IsDrawable(view_, at) && std::fabs(at.x) < kSegmentFarPixel &&
+            std::fabs(at.y) < kSegmentFarPixel)
             list_.DrawControlPointMarker(&at, &color);
     }
 
@@ -126,7 +123,7 @@ int Segment::Draw(TessellationContext& context, int modeOverride, int pass) {
     GAObjectRef pointColor, selectedColor, boneColor;
     pointColor.SetColorBytes(host.Scheme(SchemeColor::ControlPoints).data());
     selectedColor.SetColorBytes(host.Scheme(SchemeColor::SelectedControlPoints).data());
-    boneColor.SetColorBytes(BytesOf(definition->color).data());
+    boneColor.SetColorBytes(SegmentBytesOf(definition->color).data());
 
     const std::uint32_t ownerFlags = owner ? owner->scriptFlags : 0;
     const bool overrides = (ownerFlags & kScriptOverridesDrawing) != 0;

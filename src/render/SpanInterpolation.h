@@ -3,6 +3,24 @@
 // the visible triangle's depth to compare equal bit for bit.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+
+// The edges on one side of a triangle being walked down, from the top vertex onward.
+struct ScanChain {
+    int current, next;
+    int step; // 1 in vertex order, 2 in reverse
+    int advances = 0;
+};
+
+// The four edges a sub-row span keeps: the leftmost and rightmost of its left and right sides.
+enum SpanFloat { kLeftmostLeft, kRightmostLeft, kLeftmostRight, kRightmostRight };
+
+// Pixel column or row of a position, held where it can be converted.
+inline int WholeUnits(float value) {
+    return static_cast<int>(std::clamp(std::trunc(value), -1e9f, 1e9f));
+}
+
 // The pixel's left edge (8x, in eighths of a pixel) between the leftmost left edge and the
 // rightmost right edge: 0 at the first, 1 at the second; 0 for a span without width.
 inline float SpanWeight(float leftmostLeft, float rightmostRight, int x) {

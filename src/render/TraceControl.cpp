@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr float kSignificant = 0.005f;
+constexpr float kTraceSignificant = 0.005f;
 // How sharply the doubling of a filter colour fades away from a head-on passage.
 constexpr float kGrazingExponent = 50.0f;
 // Surfaces one shadow ray passes at most; beyond them the light arrives as filtered so far.
@@ -73,12 +73,12 @@ int TessellationContext::TraceShadowTransmission(const Vec3& toLight, RayHit hit
         if (GetHitTransmission(toLight, normal, hit, filter, footprint)) {
             hit.object->GetHitNormal(hit, normal, toLight);
             float c = std::fabs(toLight.Dot(normal));
-            if (c > kSignificant) {
+            if (c > kTraceSignificant) {
                 float k = std::pow(c, kGrazingExponent) + 1;
                 float* t[3] = {&transmission.x, &transmission.y, &transmission.z};
                 const float f[3] = {filter.x, filter.y, filter.z};
                 for (int i = 0; i < 3; ++i) {
-                    if (std::fabs(f[i]) > kSignificant)
+                    if (std::fabs(f[i]) > kTraceSignificant)
                         *t[i] = f[i] * k;
                 }
             } else {
@@ -95,8 +95,8 @@ int TessellationContext::TraceShadowTransmission(const Vec3& toLight, RayHit hit
         start = hit.point + toLight * step;
         distance -= hit.t + step;
     }
-    if (transmission.x <= kSignificant && transmission.y <= kSignificant &&
-        transmission.z <= kSignificant)
+    if (transmission.x <= kTraceSignificant && transmission.y <= kTraceSignificant &&
+        transmission.z <= kTraceSignificant)
         return 0;
     transmission.x = std::min(transmission.x, 1.0f);
     transmission.y = std::min(transmission.y, 1.0f);

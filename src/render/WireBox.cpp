@@ -15,10 +15,6 @@ namespace {
 constexpr int kBoxEdges[12][2] = {{0, 1}, {0, 4}, {0, 3}, {2, 6}, {1, 2}, {2, 3},
                                   {4, 5}, {5, 6}, {6, 7}, {4, 7}, {1, 5}, {3, 7}};
 
-bool IsFinite(const Vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 } // namespace
 
 void DrawWireBox(DisplayList& list, const Vec3 corners[8]) {

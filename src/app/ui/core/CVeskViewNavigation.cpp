@@ -79,10 +79,6 @@ Vec3 ViewAxisOf(const Matrix34& matrix) {
     return axis;
 }
 
-bool IsFinite(const Vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 void KeyItems(SkeletalChannel& channel, int firstItem, const Vec3& values, float frame) {
     channel.SetItemKey(firstItem, frame, values.x);
     channel.SetItemKey(firstItem + 1, frame, values.y);

@@ -107,7 +107,7 @@ void Pointer(QPainter& painter, QPointF tip, qreal size) {
     painter.drawPath(arrow);
 }
 
-void ControlPoint(QPainter& painter, QPointF centre, const QColor& colour, qreal half = 1.5) {
+void ControlPointMark(QPainter& painter, QPointF centre, const QColor& colour, qreal half = 1.5) {
     painter.setPen(InkPen(kInk, 0.8));
     painter.setBrush(colour);
     painter.drawRect(QRectF(centre.x() - half, centre.y() - half, 2 * half, 2 * half));
@@ -241,7 +241,7 @@ void DrawModePictogram(QPainter& painter, Pictogram pictogram) {
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(curve);
         for (const QPointF point : {QPointF(1.5, 12.5), QPointF(8.0, 7.5), QPointF(14.5, 2.5)})
-            ControlPoint(painter, point, QColor(250, 230, 60));
+            ControlPointMark(painter, point, QColor(250, 230, 60));
         break;
     }
     case Pictogram::Bone:
@@ -275,7 +275,7 @@ void DrawModePictogram(QPainter& painter, Pictogram pictogram) {
 void DrawManipulatorPictogram(QPainter& painter, Pictogram pictogram) {
     switch (pictogram) {
     case Pictogram::StandardPointer:
-        ControlPoint(painter, QPointF(4.0, 4.0), QColor(250, 230, 60), 2.5);
+        ControlPointMark(painter, QPointF(4.0, 4.0), QColor(250, 230, 60), 2.5);
         Pointer(painter, QPointF(7.0, 4.0), 10.0);
         break;
     case Pictogram::TranslateArrows: {
@@ -326,7 +326,7 @@ void DrawManipulatorPictogram(QPainter& painter, Pictogram pictogram) {
         painter.setBrush(kGreen);
         painter.drawEllipse(QPointF(2.5, 11.5), 1.9, 1.9);
         painter.drawEllipse(QPointF(13.5, 3.5), 1.9, 1.9);
-        ControlPoint(painter, QPointF(8.0, 7.5), QColor(250, 230, 60), 2.2);
+        ControlPointMark(painter, QPointF(8.0, 7.5), QColor(250, 230, 60), 2.2);
         break;
     default:
         break;

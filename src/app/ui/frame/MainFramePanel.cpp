@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kStringProperties = 121;
+constexpr int kStringPropertiesBarTitle = 121;
 constexpr int kStringNoProperties = 127;
 
 // What the panel shows without an object: one page and no tab.
@@ -70,7 +70,7 @@ void CMainFrame::ShowSelectedPropertyPage() {
     VeskObject* object = CurrentObject();
     const PropertyPageEntry* table = object ? object->GetPropertyPages() : kNoObjectPages;
     const int count = object ? object->GetPropertyPageCount() : 1;
-    const int captionId = object ? object->GetPropertyTitleId() : kStringProperties;
+    const int captionId = object ? object->GetPropertyTitleId() : kStringPropertiesBarTitle;
     if (!table || count <= 0)
         return;
     CPropertyTabCtrl& tabs = propertiesBar_->TabCtrl();
