@@ -88,14 +88,14 @@ private:
 
 namespace {
 
-// Centres the box (view space) and zooms so that it fills the view but a tenth.
-void FitView(RenderInfo& view, const Vec3& low, const Vec3& high) {
+// Centres the box (view space) and zooms so that it fills the view but a tenth, times `zoom`.
+void FitView(RenderInfo& view, const Vec3& low, const Vec3& high, float zoom) {
     view.panX = -(low.x + high.x) / 2;
     view.panY = -(low.y + high.y) / 2;
     const float boxWidth = std::max(high.x - low.x, 1e-3f);
     const float boxHeight = std::max(high.y - low.y, 1e-3f);
-    const float zoom = std::min(view.width / boxWidth, view.height / boxHeight) / kFitMargin;
-    view.horizontalScale = view.verticalScale = zoom;
+    const float fit = std::min(view.width / boxWidth, view.height / boxHeight) / kFitMargin;
+    view.horizontalScale = view.verticalScale = fit * zoom;
 }
 
 Bone* FindBone(Bone* first, const std::string& name) {
@@ -253,7 +253,7 @@ bool InteractiveView::Open(const ViewDrawingRequest& request, std::string& error
         return false;
     }
     if (request.viewKind < kFirstCameraView)
-        FitView(view, low, high);
+        FitView(view, low, high, request.zoom);
     view.SetFlags(kRenderViewChanged);
 
     if (!request.selectedBone.empty()) {

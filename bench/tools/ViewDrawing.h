@@ -21,6 +21,8 @@ struct ViewDrawingRequest {
     std::string action;
     // The view's grid spacing; 0 shows no grid.
     float gridSpacing = 0;
+    // Times the scale that fits what the view shows into it (not in camera views).
+    float zoom = 1;
     float frame = 1;
     int width = 320;
     int height = 240;

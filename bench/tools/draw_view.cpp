@@ -2,8 +2,8 @@
 // PPM file; a model with --action shows as an action window shows it.
 // Usage: draw_view FILE OUT.ppm [--mode modeling|bones|muscle|skeletal]
 //        [--view front|back|left|right|top|bottom|bird|camera] [--frame F] [--size WxH]
-//        [--shaded] [--select BONE] [--action FILE.act] [--grid SPACING] [--workers N]
-//        [--interrupt]
+//        [--shaded] [--select BONE] [--action FILE.act] [--grid SPACING] [--zoom F]
+//        [--workers N] [--interrupt]
 #include "ViewDrawing.h"
 
 #include "app/EngineSeams.h"
@@ -19,7 +19,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: draw_view FILE OUT.ppm [--mode modeling|bones|muscle|skeletal] "
     "[--view front|back|left|right|top|bottom|bird|camera] [--frame F] [--size WxH] [--shaded] "
-    "[--select BONE] [--action FILE.act] [--grid SPACING] [--workers N] [--interrupt]";
+    "[--select BONE] [--action FILE.act] [--grid SPACING] [--zoom F] [--workers N] "
+    "[--interrupt]";
 constexpr int kCameraView = 100;
 
 int Fail(const std::string& message) {
@@ -92,6 +93,9 @@ int main(int argc, char** argv) {
             request.selectedBone = value;
         } else if (option == "--action") {
             request.action = value;
+        } else if (option == "--zoom") {
+            taken =
+                ParseNumber(value, request.zoom) && request.zoom >= 0.001f && request.zoom <= 1000;
         } else if (option == "--grid") {
             taken = ParseNumber(value, request.gridSpacing) && request.gridSpacing > 0 &&
                     request.gridSpacing <= 10000;

@@ -37,13 +37,15 @@ ViewDrawingRequest StudioFloorView() {
 }
 
 // The box lifting its lid in an action window from above, in skeletal mode with the view's
-// grid, walking examples/Walk.act's stride.
+// grid, walking examples/Walk.act's stride, zoomed out until the whole stride shows.
 ViewDrawingRequest StrideActionView(float frame) {
     ViewDrawingRequest request = BoxView(4, "", false);
     request.action = TestDataPath("render/LiftStride.act").string();
     request.viewKind = 4;
     request.frame = frame;
     request.gridSpacing = 5;
+    request.zoom = 0.09f;
+    request.height = 320;
     return request;
 }
 
