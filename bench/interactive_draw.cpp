@@ -75,13 +75,13 @@ BENCHMARK(BM_WholeViewDrawOfTheRippledSheet)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// Its 102 floor-grid lines 2 units apart reach 50 units from the origin, past the horizon of
-// the camera's view.
+// Its 102 floor-grid lines 4 units apart (6 of the camera view's units at 1280 pixels, the
+// closest it draws them) reach 100 units from the origin, past the edges of the view.
 void BM_WholeViewDrawOfTheReferenceChoreographyWithItsFloorGrid(benchmark::State& state) {
     ViewDrawingRequest request;
     request.file = BenchScenePath("Reference.prj");
     request.viewKind = kCameraView;
-    request.gridSpacing = 2;
+    request.gridSpacing = 4;
     DrawViewRepeatedly(state, request);
 }
 BENCHMARK(BM_WholeViewDrawOfTheReferenceChoreographyWithItsFloorGrid)

@@ -234,10 +234,14 @@ bool InteractiveView::Open(const ViewDrawingRequest& request, std::string& error
     if (request.shaded)
         view.SetFlags(kRenderShaded);
 
-    // Fitted to the scene as it stands at the frame; a camera's frame fills the view.
-    scene_->SetTime(request.frame);
+    // Fitted to the scene as it stands at the frame; a camera's frame fills the view. A first
+    // render brings it there: actions, channels and constraints are evaluated, the camera
+    // placed. (Setting the scene's time alone would mark it evaluated with none of that done.)
+    if (view.Render(nullptr, 1, 0) != 1) {
+        error = "the view did not draw";
+        return false;
+    }
     if (request.viewKind >= kFirstCameraView) {
-        view.ApplyViewAngle();
         if (!view.camera) {
             error = request.file + ": has no camera to look through";
             return false;
