@@ -1,7 +1,8 @@
-// Interactive drawing of model views, without windows, presenting into a picture: the whole
-// view draw of a 10,000-patch sheet in modeling mode with its control points at 1280x720, and
-// the bones of a 500-bone model drawn over a view. The argument is the number of threads the
-// display device rasterises a list with.
+// Interactive drawing of views, without windows, presenting into a picture: the whole view draw
+// of a 10,000-patch sheet in modeling mode with its control points at 1280x720, of the
+// reference choreography through its camera with its floor grid, and of an action window with
+// its stride guide; and the bones of a 500-bone model drawn over a view. The argument is the
+// number of threads the display device rasterises a list with.
 #include "ViewDrawing.h"
 #include "support/BenchScenes.h"
 
@@ -27,17 +28,18 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr int kChains = 50;
 constexpr int kChainLength = 10; // 500 bones
+constexpr int kTopView = 4;
+constexpr int kCameraView = 100; // the scene's first camera
 
 void SetDeviceThreads(RenderInfo& view, const benchmark::State& state) {
     if (auto* buffer = dynamic_cast<D3DGABuffer*>(view.renderBuffer))
         buffer->Device()->SetThreadCount(static_cast<int>(state.range(0)));
 }
 
-void BM_WholeViewDrawOfTheRippledSheet(benchmark::State& state) {
+// The whole view draw of the request, again and again, as after a turn of the view.
+void DrawViewRepeatedly(benchmark::State& state, ViewDrawingRequest request) {
     HeadlessHost host;
     InstallHostServices(&host);
-    ViewDrawingRequest request;
-    request.file = BenchScenePath("RippledSheet.mdl");
     request.width = kWidth;
     request.height = kHeight;
     InteractiveView view;
@@ -61,7 +63,46 @@ void BM_WholeViewDrawOfTheRippledSheet(benchmark::State& state) {
     }
     InstallHostServices(nullptr);
 }
+
+void BM_WholeViewDrawOfTheRippledSheet(benchmark::State& state) {
+    ViewDrawingRequest request;
+    request.file = BenchScenePath("RippledSheet.mdl");
+    DrawViewRepeatedly(state, request);
+}
 BENCHMARK(BM_WholeViewDrawOfTheRippledSheet)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Its 102 floor-grid lines 4 units apart (6 of the camera view's units at 1280 pixels, the
+// closest it draws them) reach 100 units from the origin, past the edges of the view.
+void BM_WholeViewDrawOfTheReferenceChoreographyWithItsFloorGrid(benchmark::State& state) {
+    ViewDrawingRequest request;
+    request.file = BenchScenePath("Reference.prj");
+    request.viewKind = kCameraView;
+    request.gridSpacing = 4;
+    DrawViewRepeatedly(state, request);
+}
+BENCHMARK(BM_WholeViewDrawOfTheReferenceChoreographyWithItsFloorGrid)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The example box lifting its lid along a stride of 58 units in 30 frames, from above at frame
+// 15, in skeletal mode with the view's grid: the stride's grid, the view grid and the guide.
+void BM_WholeViewDrawOfAnActionWithItsStrideGuide(benchmark::State& state) {
+    ViewDrawingRequest request;
+    request.file = BenchScenePath("../../examples/Box.mdl");
+    request.action = BenchScenePath("../../tests/data/render/LiftStride.act");
+    request.viewMode = kViewModeSkeletal;
+    request.viewKind = kTopView;
+    request.frame = 15;
+    request.gridSpacing = 5;
+    DrawViewRepeatedly(state, request);
+}
+BENCHMARK(BM_WholeViewDrawOfAnActionWithItsStrideGuide)
     ->Arg(1)
     ->Arg(2)
     ->Unit(benchmark::kMillisecond)

@@ -1,6 +1,9 @@
 // The interactive view of a file drawn without a window.
 #include "ViewDrawing.h"
 
+#include "animation/Action.h"
+#include "animation/ActionCache.h"
+#include "animation/ActionCacheContainer.h"
 #include "app/Project.h"
 #include "app/SchemeItems.h"
 #include "app/VeskApp.h"
@@ -27,6 +30,20 @@ namespace {
 
 // A model window's fit: its points fill the view but a tenth.
 constexpr float kFitMargin = 1.1f;
+constexpr int kFirstCameraView = 100;
+
+// A view context that shows its grid at the spacing asked, or none.
+template <class Context> class GriddedView : public Context {
+public:
+    explicit GriddedView(float spacing) : spacing_(spacing) {}
+    bool IsGridOn() const override { return spacing_ > 0; }
+    float GetGridSpacing() const override {
+        return spacing_ > 0 ? spacing_ : Context::GetGridSpacing();
+    }
+
+private:
+    float spacing_;
+};
 
 // Takes the presented buffer.
 class CapturingWindow : public DisplayWindow {
@@ -71,14 +88,14 @@ private:
 
 namespace {
 
-// Centres the box (view space) and zooms so that it fills the view but a tenth.
-void FitView(RenderInfo& view, const Vec3& low, const Vec3& high) {
+// Centres the box (view space) and zooms so that it fills the view but a tenth, times `zoom`.
+void FitView(RenderInfo& view, const Vec3& low, const Vec3& high, float zoom) {
     view.panX = -(low.x + high.x) / 2;
     view.panY = -(low.y + high.y) / 2;
     const float boxWidth = std::max(high.x - low.x, 1e-3f);
     const float boxHeight = std::max(high.y - low.y, 1e-3f);
-    const float zoom = std::min(view.width / boxWidth, view.height / boxHeight) / kFitMargin;
-    view.horizontalScale = view.verticalScale = zoom;
+    const float fit = std::min(view.width / boxWidth, view.height / boxHeight) / kFitMargin;
+    view.horizontalScale = view.verticalScale = fit * zoom;
 }
 
 Bone* FindBone(Bone* first, const std::string& name) {
@@ -114,42 +131,88 @@ Figure* InteractiveView::ShownFigure() const {
     return scene_ ? scene_->firstFigure : nullptr;
 }
 
-bool InteractiveView::Open(const ViewDrawingRequest& request, std::string& error) {
-    FillDefaultSchemeItems();
-    GetApp().SetFlag(kAppInterruptDrawing, request.interruptDrawing);
-    driver_ = std::make_unique<DriverScope>();
+bool InteractiveView::OpenModel(const ViewDrawingRequest& request, std::string& error) {
     project_.reset(CreateProject("Draw View"));
     if (!project_) {
         error = "out of memory";
         return false;
     }
     String path(request.file.c_str());
+    FigureCache* model = FindOrLoadModelFile(path, project_->GetObjectsFolder(), false);
+    if (!model) {
+        error = request.file + ": not a model file that can be read";
+        return false;
+    }
+    privateScene_.reset(Chor::ChorWithFlag(false));
+    Figure* figure =
+        privateScene_ ? Figure::FigureFromCache(model, privateScene_.get(), true) : nullptr;
+    if (!figure) {
+        error = "out of memory";
+        return false;
+    }
+    // The model window's figure is the object being edited.
+    figure->scriptFlags |= kScriptCurrent;
+    scene_ = privateScene_.get();
+    if (request.action.empty()) {
+        view_.reset(new GriddedView<ModelRenderInfo>(request.gridSpacing));
+        return true;
+    }
+    String actionPath(request.action.c_str());
+    ActionCache* cache = FindOrLoadActionCache(actionPath, project_->GetActionsFolder(), false);
+    if (!cache) {
+        error = request.action + ": not an action file that can be read";
+        return false;
+    }
+    if (!Action::ActionWithOwner(figure, cache)) {
+        error = "out of memory";
+        return false;
+    }
+    view_.reset(new GriddedView<ActionRenderInfo>(request.gridSpacing));
+    return true;
+}
+
+bool InteractiveView::OpenProject(const ViewDrawingRequest& request, std::string& error) {
+    // Opening a project deletes the current one, which is not ours.
+    SetCurrentProject(nullptr);
+    if (!OpenProjectFile(String(request.file.c_str())) || !GetCurrentProject()) {
+        error = request.file + ": not a project file that can be read";
+        return false;
+    }
+    project_.reset(GetCurrentProject());
+    for (VeskObject* child = project_->GetFirstChild(); child && !scene_;
+         child = child->GetNextSibling())
+        scene_ = dynamic_cast<Chor*>(child);
+    if (!scene_) {
+        error = request.file + ": holds no choreography";
+        return false;
+    }
+    view_.reset(new GriddedView<ChorRenderInfo>(request.gridSpacing));
+    return true;
+}
+
+bool InteractiveView::Open(const ViewDrawingRequest& request, std::string& error) {
+    FillDefaultSchemeItems();
+    GetApp().SetFlag(kAppInterruptDrawing, request.interruptDrawing);
+    driver_ = std::make_unique<DriverScope>();
     if (EndsWith(request.file, ".mdl")) {
-        FigureCache* model = FindOrLoadModelFile(path, project_->GetObjectsFolder(), false);
-        if (!model) {
-            error = request.file + ": not a model file that can be read";
+        if (!OpenModel(request, error))
             return false;
-        }
-        privateScene_.reset(Chor::ChorWithFlag(false));
-        Figure* figure =
-            privateScene_ ? Figure::FigureFromCache(model, privateScene_.get(), true) : nullptr;
-        if (!figure) {
-            error = "out of memory";
-            return false;
-        }
-        // The model window's figure is the object being edited.
-        figure->scriptFlags |= kScriptCurrent;
-        scene_ = privateScene_.get();
-        view_.reset(new ModelRenderInfo);
+    } else if (!request.action.empty()) {
+        error = request.action + ": an action plays on a model (.mdl) file";
+        return false;
     } else if (EndsWith(request.file, ".cho")) {
-        scene_ = project_->LoadChoreographyFile(path);
+        project_.reset(CreateProject("Draw View"));
+        scene_ = project_ ? project_->LoadChoreographyFile(String(request.file.c_str())) : nullptr;
         if (!scene_) {
             error = request.file + ": not a choreography file that can be read";
             return false;
         }
-        view_.reset(new ChorRenderInfo);
+        view_.reset(new GriddedView<ChorRenderInfo>(request.gridSpacing));
+    } else if (EndsWith(request.file, ".prj")) {
+        if (!OpenProject(request, error))
+            return false;
     } else {
-        error = request.file + ": draws model (.mdl) and choreography (.cho) files";
+        error = request.file + ": draws model (.mdl), choreography (.cho) and project (.prj) files";
         return false;
     }
 
@@ -171,8 +234,20 @@ bool InteractiveView::Open(const ViewDrawingRequest& request, std::string& error
     if (request.shaded)
         view.SetFlags(kRenderShaded);
 
-    // Fitted to the scene as it stands at the frame.
-    scene_->SetTime(request.frame);
+    // Fitted to the scene as it stands at the frame; a camera's frame fills the view. A first
+    // render brings it there: actions, channels and constraints are evaluated, the camera
+    // placed. (Setting the scene's time alone would mark it evaluated with none of that done.)
+    if (view.Render(nullptr, 1, 0) != 1) {
+        error = "the view did not draw";
+        return false;
+    }
+    if (request.viewKind >= kFirstCameraView) {
+        if (!view.camera) {
+            error = request.file + ": has no camera to look through";
+            return false;
+        }
+        view.FitCameraFrame({0, request.width - 1, 0, request.height - 1}, 0, false);
+    }
     view.SetFlags(kRenderViewChanged);
     view.TransformBones(ScriptObject::FirstChildObject(scene_));
     Vec3 low(1e8f, 1e8f, 1e8f), high(-1e8f, -1e8f, -1e8f);
@@ -181,7 +256,8 @@ bool InteractiveView::Open(const ViewDrawingRequest& request, std::string& error
         error = request.file + ": shows nothing";
         return false;
     }
-    FitView(view, low, high);
+    if (request.viewKind < kFirstCameraView)
+        FitView(view, low, high, request.zoom);
     view.SetFlags(kRenderViewChanged);
 
     if (!request.selectedBone.empty()) {

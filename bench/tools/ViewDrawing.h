@@ -1,5 +1,5 @@
-// The interactive view of a model or choreography file drawn without a window, as a new
-// document window would show it: the tool draw_view, the golden pictures of the view tests
+// The interactive view of a model, choreography or project file drawn without a window, as a
+// new document window would show it: the tool draw_view, the golden pictures of the view tests
 // and the interactive-drawing benchmark share it.
 #pragma once
 
@@ -16,7 +16,13 @@ class RenderInfo;
 struct ViewDrawingRequest {
     std::string file;
     int viewMode = 1; // 1 modeling, 2 bones, 3 muscle, 4 skeletal
-    int viewKind = 0; // 0 front ... 6 bird's eye
+    int viewKind = 0; // 0 front ... 6 bird's eye, 100 the scene's first camera
+    // An action file played on the model, which then shows as an action window shows it.
+    std::string action;
+    // The view's grid spacing; 0 shows no grid.
+    float gridSpacing = 0;
+    // Times the scale that fits what the view shows into it (not in camera views).
+    float zoom = 1;
     float frame = 1;
     int width = 320;
     int height = 240;
@@ -41,17 +47,23 @@ public:
     InteractiveView(const InteractiveView&) = delete;
     InteractiveView& operator=(const InteractiveView&) = delete;
 
-    // Opens the file into a new project (a model shows in a private scene of its own, edited;
-    // a choreography as itself) and fits the view to what it shows. False with `error` saying
-    // why when the file cannot be opened or shows nothing.
+    // Opens the file into a new project (a model shows in a private scene of its own, edited,
+    // with the request's action when it names one; a choreography as itself; a project as its
+    // first choreography) and fits the view to what it shows, or to the camera's frame. False
+    // with `error` saying why when the file cannot be opened or shows nothing.
     bool Open(const ViewDrawingRequest& request, std::string& error);
     // The whole view draw: the render, in bones and skeletal modes the bones over it, and the
     // buffer shown into the picture.
     bool Draw(ViewPicture& picture, std::string& error);
     RenderInfo& View() { return *view_; }
     Figure* ShownFigure() const;
+    Chor* Scene() const { return scene_; }
 
 private:
+    // The model of the file in a private scene of its own, and the request's action on it.
+    bool OpenModel(const ViewDrawingRequest& request, std::string& error);
+    bool OpenProject(const ViewDrawingRequest& request, std::string& error);
+
     class DriverScope;
     std::unique_ptr<DriverScope> driver_;
     std::unique_ptr<Project> project_;
@@ -60,10 +72,9 @@ private:
     std::unique_ptr<RenderInfo> view_;
 };
 
-// Opens the file into a new project (a model shows in a private scene of its own, edited; a
-// choreography as itself), draws the view once with its control points, and in bones and
-// skeletal modes its bones over it. False with `error` saying why when the file cannot be
-// opened or shows nothing.
+// Opens the file as InteractiveView::Open does, draws the view once with its control points,
+// and in bones and skeletal modes its bones over it. False with `error` saying why when the file
+// cannot be opened or shows nothing.
 bool DrawInteractiveView(const ViewDrawingRequest& request, ViewPicture& picture,
                          std::string& error);
 

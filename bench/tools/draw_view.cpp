@@ -1,7 +1,9 @@
-// Draws the interactive view of a model or choreography file without a window into a PPM file.
+// Draws the interactive view of a model, choreography or project file without a window into a
+// PPM file; a model with --action shows as an action window shows it.
 // Usage: draw_view FILE OUT.ppm [--mode modeling|bones|muscle|skeletal]
-//        [--view front|back|left|right|top|bottom|bird] [--frame F] [--size WxH] [--shaded]
-//        [--select BONE] [--workers N] [--interrupt]
+//        [--view front|back|left|right|top|bottom|bird|camera] [--frame F] [--size WxH]
+//        [--shaded] [--select BONE] [--action FILE.act] [--grid SPACING] [--zoom F]
+//        [--workers N] [--interrupt]
 #include "ViewDrawing.h"
 
 #include "app/EngineSeams.h"
@@ -16,8 +18,10 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: draw_view FILE OUT.ppm [--mode modeling|bones|muscle|skeletal] "
-    "[--view front|back|left|right|top|bottom|bird] [--frame F] [--size WxH] [--shaded] "
-    "[--select BONE] [--workers N] [--interrupt]";
+    "[--view front|back|left|right|top|bottom|bird|camera] [--frame F] [--size WxH] [--shaded] "
+    "[--select BONE] [--action FILE.act] [--grid SPACING] [--zoom F] [--workers N] "
+    "[--interrupt]";
+constexpr int kCameraView = 100;
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "draw_view: %s\n", message.c_str());
@@ -76,15 +80,25 @@ int main(int argc, char** argv) {
             taken = mode >= 0;
             request.viewMode = mode + 1;
         } else if (option == "--view") {
-            request.viewKind =
-                IndexOf(value, {"front", "back", "left", "right", "top", "bottom", "bird"});
+            request.viewKind = IndexOf(
+                value, {"front", "back", "left", "right", "top", "bottom", "bird", "camera"});
             taken = request.viewKind >= 0;
+            if (request.viewKind == 7)
+                request.viewKind = kCameraView;
         } else if (option == "--frame") {
             taken = ParseNumber(value, request.frame) && request.frame >= 1 && request.frame < 1e6f;
         } else if (option == "--size") {
             taken = ParseSize(value, request.width, request.height);
         } else if (option == "--select") {
             request.selectedBone = value;
+        } else if (option == "--action") {
+            request.action = value;
+        } else if (option == "--zoom") {
+            taken =
+                ParseNumber(value, request.zoom) && request.zoom >= 0.001f && request.zoom <= 1000;
+        } else if (option == "--grid") {
+            taken = ParseNumber(value, request.gridSpacing) && request.gridSpacing > 0 &&
+                    request.gridSpacing <= 10000;
         } else if (option == "--workers") {
             taken = ParseNumber(value, request.workers) && request.workers >= 0 &&
                     request.workers <= 256;

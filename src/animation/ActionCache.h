@@ -90,6 +90,9 @@ public:
     float strideStartFrame = 0;
     Vec3 strideEndPosition{0, 0, 0};
     float strideEndFrame = 0;
+    // Half the width of the stride guide's ground grid, taken from the figure's bones the first
+    // time the guide is drawn; 0 until then. Not saved.
+    float guideHalfWidth = 0;
     String scaleBoneName;
     float scaleStandard = 0;
     std::uint32_t options = 0;

@@ -189,6 +189,11 @@ public:
     // Extends the box by the corners of the ground grid in view space, when the grid's spacing
     // spans more than 5 window units (RenderGrid.cpp).
     void ExtendBoundsByGrid(Vec3& minimum, Vec3& maximum) const;
+    // The choreography's ground grid on y = 0: 51 lines each way, 25 spacings either side of the
+    // origin, those through it in the x and z axis colours, every fifth from the edge in the
+    // grid colour, the others in a minor colour; nothing when the spacing spans 5 window units
+    // or less (RenderGrid.cpp).
+    void DrawChorFloorGrid();
 
     // The streak-blur motion of a control point: from its projected position, back in view
     // space, towards its motion reference position, scaled by the shutter angle over 360, in

@@ -16,6 +16,7 @@
 #include "render/RenderInfo.h"
 #include "render/ShadingPass.h"
 #include "render/ShadowPass.h"
+#include "render/StrideGuide.h"
 #include "render/TessellationContext.h"
 
 #include <chrono>
@@ -271,9 +272,21 @@ int RenderInfo::RenderScene(Bone* start, int drawFlag, int kind) {
     if (!boundPass)
         PlaceLights();
 
-    if (!final && !boundPass && kind != 2 && kind != 5 && IsGridOn() &&
-        GetDocumentKind() != kDocumentChoreography)
-        DrawGrid();
+    // The guides of interactive views: the floor grid of a choreography, or the stride grid of
+    // an action and the view's grid; then an action's stride guide.
+    const bool interactive = !final && !boundPass;
+    const bool actionView = GetDocumentKind() == kDocumentAction;
+    if (interactive && kind != 2 && kind != 5 && IsGridOn()) {
+        if (GetDocumentKind() == kDocumentChoreography) {
+            DrawChorFloorGrid();
+        } else {
+            if (actionView && kind != 4)
+                DrawStrideGrid(*this);
+            DrawGrid();
+        }
+    }
+    if (interactive && actionView && kind != 4 && kind != 5)
+        DrawStrideGuide(*this, 1);
 
     if ((final && !HasFlag(kRenderProgressive)) || boundPass) {
         if (int answer = RunBoundPass(start ? start : top, drawFlag, kind))

@@ -12,6 +12,7 @@
 #include "render/InterfaceRenderInfo.h"
 #include "render/RenderHost.h"
 
+#include <array>
 #include <atomic>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@
 struct RecordedLine {
     Vec3 a, b;
     std::uint32_t color; // 0xAARRGGBB
+    // A line of world points, recorded in view space through the list's view transform.
+    bool world = false;
 };
 
 // Everything the lists of one test drew.
@@ -26,6 +29,8 @@ struct DrawingLog {
     int lists = 0;
     int executed = 0;
     int triangles = 0;
+    // Outline rectangles, as {left, top, right, bottom}.
+    std::vector<std::array<int, 4>> rects;
     std::vector<RecordedLine> lines;
 };
 
@@ -39,6 +44,13 @@ public:
         log_.lines.push_back({a, b, PackedColorOf(color)});
     }
     void DrawLine(Vec3 a, Vec3 b) override { log_.lines.push_back({a, b, color_}); }
+    void DrawWorldLineColored(const Vec3& a, const Vec3& b, const GAObjectRef* color) override {
+        LogWorldLine(a, b, PackedColorOf(color));
+    }
+    void DrawWorldLine(const Vec3& a, const Vec3& b) override { LogWorldLine(a, b, color_); }
+    void DrawRect(int left, int top, int right, int bottom, float) override {
+        log_.rects.push_back({left, top, right, bottom});
+    }
     int DrawClippedShadeTriangle(ShadeContext*) override {
         ++log_.triangles;
         return 1;
@@ -49,6 +61,12 @@ public:
     }
 
 private:
+    void LogWorldLine(const Vec3& a, const Vec3& b, std::uint32_t color) {
+        const Matrix34* toView = renderInfo->viewTransform;
+        log_.lines.push_back({toView ? toView->TransformPoint(a) : a,
+                              toView ? toView->TransformPoint(b) : b, color, true});
+    }
+
     DrawingLog& log_;
     std::uint32_t color_ = 0;
 };

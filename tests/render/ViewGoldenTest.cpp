@@ -1,7 +1,8 @@
-// The example box's interactive view drawn as a new model window shows it, against golden
-// pictures made by bench/tools/draw_view: with its control points, in bones mode with a bone
-// selected, and shaded with its bones; the same on one worker and on all, and when the
-// redraw runs on an interruptible worker.
+// Interactive views drawn as a new document window shows them, against golden pictures made by
+// bench/tools/draw_view: the example box with its control points, in bones mode with a bone
+// selected, and shaded with its bones; the example project's choreography from above with its
+// floor grid; the box in an action window, walking a stride, at two frames. The same on one
+// worker and on all, and when the redraw runs on an interruptible worker.
 #include "TestSupport.h"
 #include "ViewDrawing.h"
 
@@ -14,10 +15,39 @@ namespace {
 
 struct GoldenViewCase {
     const char* golden;
-    int viewMode;
-    const char* selectedBone;
-    bool shaded;
+    ViewDrawingRequest request;
 };
+
+ViewDrawingRequest BoxView(int viewMode, const char* selectedBone, bool shaded) {
+    ViewDrawingRequest request;
+    request.file = ExamplePath("Box.mdl").string();
+    request.viewMode = viewMode;
+    request.selectedBone = selectedBone;
+    request.shaded = shaded;
+    return request;
+}
+
+// The example project's choreography from above, its floor grid 10 units apart.
+ViewDrawingRequest StudioFloorView() {
+    ViewDrawingRequest request;
+    request.file = ExamplePath("Studio.prj").string();
+    request.viewKind = 4;
+    request.gridSpacing = 10;
+    return request;
+}
+
+// The box lifting its lid in an action window from above, in skeletal mode with the view's
+// grid, walking examples/Walk.act's stride, zoomed out until the whole stride shows.
+ViewDrawingRequest StrideActionView(float frame) {
+    ViewDrawingRequest request = BoxView(4, "", false);
+    request.action = TestDataPath("render/LiftStride.act").string();
+    request.viewKind = 4;
+    request.frame = frame;
+    request.gridSpacing = 5;
+    request.zoom = 0.09f;
+    request.height = 320;
+    return request;
+}
 
 // The pixels of a P6 file as 0xAARRGGBB words with alpha 0xFF, or none when it is not one.
 bool ReadGoldenPpm(const std::string& path, ViewPicture& picture) {
@@ -57,18 +87,21 @@ int DifferentPixels(const ViewPicture& drawn, const ViewPicture& golden, std::st
 
 } // namespace
 
-TEST(ViewGolden, TheExampleBoxMatchesItsPicturesHoweverItIsDrawn) {
+TEST(ViewGolden, TheExampleViewsMatchTheirPicturesHoweverTheyAreDrawn) {
     FreshHost();
     const GoldenViewCase cases[] = {
-        {"view_modeling.ppm", 1, "", false},
-        {"view_bones_lid.ppm", 2, "Lid", false},
-        {"view_shaded_bones.ppm", 4, "", true},
+        {"view_modeling.ppm", BoxView(1, "", false)},
+        {"view_bones_lid.ppm", BoxView(2, "Lid", false)},
+        {"view_shaded_bones.ppm", BoxView(4, "", true)},
+        {"view_chor_floor_grid.ppm", StudioFloorView()},
+        {"view_stride_frame1.ppm", StrideActionView(1)},
+        {"view_stride_frame15.ppm", StrideActionView(15)},
     };
     for (const GoldenViewCase& c : cases) {
         SCOPED_TRACE(c.golden);
         ViewPicture golden;
-        ASSERT_TRUE(ReadGoldenPpm(TestDataPath(std::string("render/") + c.golden).string(),
-                                  golden));
+        ASSERT_TRUE(
+            ReadGoldenPpm(TestDataPath(std::string("render/") + c.golden).string(), golden));
         struct Way {
             int workers;
             bool interrupt;
@@ -76,11 +109,7 @@ TEST(ViewGolden, TheExampleBoxMatchesItsPicturesHoweverItIsDrawn) {
         for (const Way way : {Way{1, false}, Way{0, false}, Way{1, true}}) {
             SCOPED_TRACE("workers " + std::to_string(way.workers) +
                          (way.interrupt ? ", interruptible" : ""));
-            ViewDrawingRequest request;
-            request.file = ExamplePath("Box.mdl").string();
-            request.viewMode = c.viewMode;
-            request.selectedBone = c.selectedBone;
-            request.shaded = c.shaded;
+            ViewDrawingRequest request = c.request;
             request.workers = way.workers;
             request.interruptDrawing = way.interrupt;
             ViewPicture drawn;

@@ -12,6 +12,7 @@
 #include "foundation/VeskObject.h"
 #include "platform/HostServices.h"
 #include "render/RenderInfo.h"
+#include "render/StrideGuide.h"
 
 #include <QLineEdit>
 
@@ -99,6 +100,12 @@ void CVeskDoc::RenderViews(Bone* start, int drawFlag, int kind, int viewMode) {
     for (CVeskView* view : VeskViewsOf(*this))
         if (view->renderInfo && (viewMode == 0 || view->renderInfo->viewMode.GetMode() == viewMode))
             view->renderInfo->Render(start, drawFlag, kind);
+}
+
+void CVeskDoc::DrawStrideGuides(int flag) {
+    for (CVeskView* view : VeskViewsOf(*this))
+        if (view->renderInfo)
+            DrawStrideGuide(*view->renderInfo, flag);
 }
 
 void CVeskDoc::SetPathName(const std::string& path, bool addToRecentList) {

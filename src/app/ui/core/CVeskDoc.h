@@ -41,6 +41,9 @@ public:
     // The render contexts of the views in view mode `viewMode` (0: of every view) render with
     // the arguments, without presenting.
     void RenderViews(Bone* start, int drawFlag, int kind, int viewMode);
+    // The stride guide of the scene's first figure's action over every view, widening each
+    // view's dirty rectangle; `flag` is handed to the guide.
+    void DrawStrideGuides(int flag);
 
     // Leaves the list of open documents, then closes.
     void OnCloseDocument() override;
