@@ -26,8 +26,8 @@ constexpr const char* kPreviousPage = "Previous Customize Page";
 CCustomizeSheet::CCustomizeSheet(SECCommandList* commands, SECShortcutTable* table,
                                  std::vector<SECUserTool>* userTools, QWidget* parent)
     : CPropertySheet(LoadStringText(kStringCustomize), parent,
-                     ProfileReadInt(kGeneral, kPreviousPage, 0)),
-      keyboard_(std::make_unique<CKeyboardPropertyPage>(commands, table)) {
+                     ProfileReadInt(kGeneral, kPreviousPage, 0)) {
+    keyboard_ = std::make_unique<CKeyboardPropertyPage>(commands, table);
     AddPage(&tools_);
     AddPage(keyboard_.get());
     AddPage(&appearance_);

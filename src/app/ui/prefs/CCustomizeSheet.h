@@ -16,7 +16,14 @@ class SECShortcutTable;
 
 constexpr int kCommandCustomize = 33010;
 
-class CCustomizeSheet : public CPropertySheet {
+// The pages outlive the sheet's own destruction, which hands them back.
+struct CustomizePages {
+    CToolsPropertyPage tools_;
+    std::unique_ptr<CKeyboardPropertyPage> keyboard_;
+    CAppearancePropertyPage appearance_;
+};
+
+class CCustomizeSheet : private CustomizePages, public CPropertySheet {
 public:
     // The pages in order, the Tools page given the frame's tools, and the start page from
     // "Previous Customize Page".
@@ -27,11 +34,6 @@ public:
     CToolsPropertyPage& ToolsPage() { return tools_; }
     CKeyboardPropertyPage& KeyboardPage() { return *keyboard_; }
     CAppearancePropertyPage& AppearancePage() { return appearance_; }
-
-private:
-    CToolsPropertyPage tools_;
-    std::unique_ptr<CKeyboardPropertyPage> keyboard_;
-    CAppearancePropertyPage appearance_;
 };
 
 // The commands of the main window's menu and of every document template's menu.
