@@ -353,10 +353,6 @@ TEST_F(CustomizeSheetTest, ThePreviewShowsTheGridTheObjectAndBothPointsInTheirCo
     page.SetItemText(kControlSize, "2");
     QWidget* preview = page.GetDlgItem(kControlPreview);
     const QImage picture = preview->grab().toImage();
-    const std::string saved = (folder / "appearance.png").string();
-    page.grab().save(QString::fromStdString(saved));
-    if (const char* keep = std::getenv("VESK_KEEP_APPEARANCE_GRAB"))
-        page.grab().save(keep);
     const int w = picture.width(), h = picture.height();
     ASSERT_GT(w, 60);
     ASSERT_GT(h, 60);
