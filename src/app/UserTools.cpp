@@ -4,7 +4,6 @@
 #include "app/ArchiveBytes.h"
 #include "app/ProfileFiles.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
