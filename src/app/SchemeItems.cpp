@@ -1,6 +1,8 @@
 // The colour-scheme table and its built-in defaults.
 #include "app/SchemeItems.h"
 
+#include "foundation/ShellMessages.h"
+
 #include <iterator>
 
 namespace {
@@ -14,6 +16,8 @@ struct SchemeDefault {
     std::int16_t size;
     std::int32_t sizeEditable;
 };
+
+constexpr int kStringFirstSchemeName = 21000;
 
 constexpr SchemeDefault kDefaults[] = {
     {Colour(0, 128, 128), 0, 0}, {Colour(192, 192, 192), 1, 1}, {Colour(255, 0, 0), 1, 1},
@@ -31,6 +35,7 @@ SchemeItem* SchemeItemTable() {
 void FillDefaultSchemeItems() {
     SchemeItem* table = SchemeItemTable();
     for (int i = 0; i < static_cast<int>(std::size(kDefaults)); ++i) {
+        table[i].name = LoadStringCopy(kStringFirstSchemeName + i);
         table[i].colour = kDefaults[i].colour;
         table[i].size = kDefaults[i].size;
         table[i].sizeEditable = kDefaults[i].sizeEditable;

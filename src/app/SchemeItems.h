@@ -2,10 +2,13 @@
 // sizes that every drawing reads.
 #pragma once
 
+#include "foundation/String.h"
+
 #include <cstdint>
 
-// The names of the items and the pages that edit them come with the customize sheet.
 struct SchemeItem {
+    // Shown on the Appearance page; also the stem of the item's profile entries.
+    String name;
     // Bytes in memory order red, green, blue, 0.
     std::uint32_t colour = 0;
     std::int16_t size = 0;
@@ -23,9 +26,13 @@ constexpr int kSchemeXAxis = 6;
 constexpr int kSchemeYAxis = 7;
 constexpr int kSchemeZAxis = 8;
 constexpr int kSchemeTableSize = 20;
+// The items in use.
+constexpr int kSchemeItemCount = 9;
+// The largest size an item takes.
+constexpr int kSchemeLargestSize = 10;
 
 // The table; room for 20 items, of which start-up fills the first nine. Read and written on
 // the user-interface thread.
 SchemeItem* SchemeItemTable();
-// Gives the nine items their built-in colours and sizes.
+// Gives the nine items their names (strings 21000-21008) and built-in colours and sizes.
 void FillDefaultSchemeItems();

@@ -79,6 +79,11 @@ bool CDialog::Build() {
         } else {
             radioGroup = nullptr;
         }
+        // A label's mnemonic moves the focus to the control after it, which shows the "&" as
+        // the underline it stands for.
+        if (auto* label = qobject_cast<QLabel*>(previous);
+            label && label->text().contains('&') && !qobject_cast<QLabel*>(control))
+            label->setBuddy(control);
         if (auto* upDown = dynamic_cast<UpDownControl*>(control))
             if (auto* buddy = qobject_cast<QLineEdit*>(previous);
                 buddy && (record.style & ControlStyle::AutoBuddy))

@@ -42,6 +42,10 @@ int CMenu::CommandOf(const QAction* action) {
     return action ? action->property(kCommandProperty).toInt() : 0;
 }
 
+void CMenu::SetCommandOf(QAction& action, int id) {
+    action.setProperty(kCommandProperty, id);
+}
+
 void CMenu::Build(const MenuTemplate& items) {
     for (const MenuItemTemplate& item : items) {
         Entry entry;

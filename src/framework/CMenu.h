@@ -26,6 +26,8 @@ public:
     static std::unique_ptr<CMenu> LoadMenu(int resourceId);
     // The command an item of a CMenu sends; 0 for popups, separators and foreign actions.
     static int CommandOf(const QAction* action);
+    // Makes an item added to the menu by hand send `id`, as the items of the template do.
+    static void SetCommandOf(QAction& action, int id);
 
     QMenu* GetQMenu() const { return menu_; }
     int GetMenuItemCount() const;

@@ -14,3 +14,10 @@ constexpr int kVirtualKeyApps = 93;
 
 // Letters and digits keep their upper-case character; keys without a code answer 0.
 int VirtualKeyFromQt(int qtKey);
+
+// The virtual-key code of an accelerator's key, as the shortcut file keeps it; keypad digits
+// and operators take the numeric pad's codes. 0 when the key has none.
+int VirtualKeyOfAcceleratorKey(int qtKey, bool keypad);
+// The key of a virtual-key code and whether it lies on the keypad; false when the code names
+// no key of ours.
+bool AcceleratorKeyOfVirtualKey(int virtualKey, int& qtKey, bool& keypad);

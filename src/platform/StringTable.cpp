@@ -16,6 +16,7 @@ constexpr StringEntry kEntries[] = {
 #include "platform/strings/animation.inc"
 #include "platform/strings/app.inc"
 #include "platform/strings/choreography.inc"
+#include "platform/strings/customize.inc"
 #include "platform/strings/display.inc"
 #include "platform/strings/foundation.inc"
 #include "platform/strings/images.inc"

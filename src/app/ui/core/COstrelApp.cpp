@@ -1,7 +1,9 @@
 // Start-up and shut-down of the desktop program.
 #include "app/ui/core/COstrelApp.h"
 
+#include "app/ColorScheme.h"
 #include "app/CommandLineDocument.h"
+#include "app/ProfileFiles.h"
 #include "app/Project.h"
 #include "app/SchemeItems.h"
 #include "app/ui/core/CSplashWnd.h"
@@ -10,6 +12,7 @@
 #include "app/ui/core/DocumentTemplates.h"
 #include "app/ui/core/FileDropTarget.h"
 #include "app/ui/frame/CMainFrame.h"
+#include "app/ui/prefs/SECShortcutTable.h"
 #include "app/ui/project/RecentProjectMenu.h"
 #include "display/D3DGADriver.h"
 #include "foundation/FileAccess.h"
@@ -21,6 +24,7 @@
 #include "materials/Noise.h"
 #include "render/InteractiveRenderOptions.h"
 
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QStyle>
@@ -35,10 +39,6 @@ constexpr const char* kDriverFailed =
     "Graphics assistance initialization failed.\nTry a different driver or screen resolution.";
 constexpr int kStringOpenTitle = 183;
 constexpr int kStringOpenFilter = 184;
-constexpr int kStringFirstSchemeName = 21000;
-constexpr int kSchemeItemsUsed = 9;
-// The scheme name that stands for "no scheme file chosen".
-constexpr const char* kNoSchemeName = "Bogusnesss";
 
 // A name given relative to the folder the program started in is kept as a full path, so that
 // "Last Project" finds it again from anywhere.
@@ -60,23 +60,6 @@ void WidenToCaption(QMessageBox& box) {
     const int width = QFontMetrics(captionFont).horizontalAdvance(box.windowTitle()) + 4 * titleBar;
     grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
                   grid->rowCount(), 0, 1, grid->columnCount());
-}
-
-// The colours and sizes chosen without a scheme file; scheme files come with the appearance
-// page.
-void ReadSchemeFromProfile() {
-    String schemeName;
-    ProfileReadString(schemeName, "Scheme", "Scheme Name", kNoSchemeName);
-    if (!schemeName.Equals(kNoSchemeName))
-        return;
-    SchemeItem* table = SchemeItemTable();
-    for (int i = 0; i < kSchemeItemsUsed; ++i) {
-        const String name = LoadStringCopy(kStringFirstSchemeName + i);
-        table[i].colour = static_cast<std::uint32_t>(ProfileReadInt(
-            "Scheme", String::Concat(name, " Color"), static_cast<std::int32_t>(table[i].colour)));
-        table[i].size = static_cast<std::int16_t>(
-            ProfileReadInt("Scheme", String::Concat(name, " Size"), table[i].size));
-    }
 }
 
 } // namespace
@@ -110,9 +93,12 @@ COstrelApp::~COstrelApp() {
 bool COstrelApp::InitInstance(const StartOptions& options) {
     const bool shiftAtStart = Host().IsShiftDown();
 
-    profile_ = std::make_unique<IniProfile>(options.profilePath.isEmpty() ? DefaultProfilePath()
-                                                                          : options.profilePath);
+    const QString profilePath =
+        options.profilePath.isEmpty() ? DefaultProfilePath() : options.profilePath;
+    profile_ = std::make_unique<IniProfile>(profilePath);
     InstallProfile(profile_.get());
+    // The shortcut file, the user tools and the colour schemes live beside the settings file.
+    SetProfileFolder(QFileInfo(profilePath).absolutePath().toStdString());
 
     auto splash = std::make_unique<CSplashWnd>();
     splash->ShowNow();
@@ -133,7 +119,7 @@ bool COstrelApp::InitInstance(const StartOptions& options) {
         return false;
 
     FillDefaultSchemeItems();
-    ReadSchemeFromProfile();
+    ReadStoredScheme();
     splash.reset();
 
     mainFrame_->LoadBarState();
@@ -141,6 +127,7 @@ bool COstrelApp::InitInstance(const StartOptions& options) {
     if (LoadMainWindowPlacement(placement))
         mainFrame_->ApplyWindowPlacement(placement);
     mainFrame_->show();
+    LoadShortcuts();
 
     StartDriver(options);
     if (!driver_)
@@ -168,6 +155,14 @@ void COstrelApp::CreateMainFrame() {
         [this](int command) { OnOpenRecentProject(command); });
     host_.SetMainWindow(frame);
     host_.SetStatusPane([frame](const std::string& text) { frame->SetMessageText(text); });
+}
+
+void COstrelApp::LoadShortcuts() {
+    const AcceleratorTemplate* defaults = FindAcceleratorResource(kMainFrameResource);
+    SECShortcutTable table(mainFrame_->GetAccelerators().Entries(),
+                           defaults ? *defaults : AcceleratorTemplate());
+    if (table.Load(ShortcutFilePath()))
+        table.Apply(*mainFrame_);
 }
 
 void COstrelApp::StartDriver(const StartOptions& options) {

@@ -59,6 +59,8 @@ public:
 
 private:
     void CreateMainFrame();
+    // The keys saved by the Customize sheet become the main window's.
+    void LoadShortcuts();
     void StartDriver(const StartOptions& options);
     void ReopenLastProject(bool shiftAtStart);
 

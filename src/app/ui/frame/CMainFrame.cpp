@@ -10,6 +10,8 @@
 #include "app/ui/frame/BarBitmaps.h"
 #include "app/ui/frame/CFrameBar.h"
 #include "app/ui/frame/CPropertyBar.h"
+#include "app/ui/prefs/CCustomizeSheet.h"
+#include "app/ui/prefs/UserToolCommands.h"
 #include "display/GADriver.h"
 #include "foundation/ProfileHelpers.h"
 #include "framework/CMDIChildWnd.h"
@@ -77,6 +79,7 @@ bool CMainFrame::LoadFrame(int resourceId) {
         return false;
     DockBars();
     theMainFrame = this;
+    AttachUserTools(*this);
     SetWorkbookMode(workbookMode != 0);
     // Every widget the pointer enters asks the frame first, as a cursor-setting message would.
     qApp->installEventFilter(this);
@@ -205,6 +208,7 @@ void CMainFrame::AddOptionCommands() {
     OnCommand(kCommandWorkbookMode, [this] { SetWorkbookMode(!IsWorkbookMode()); });
     OnUpdate(kCommandWorkbookMode,
              [this](CommandUpdate& update) { update.SetCheck(IsWorkbookMode()); });
+    OnCommand(kCommandCustomize, [this] { OnCustomize(*this); });
     OnNotify(kControlPropertyTabs, kNotifyTabSelectionChange,
              [this] { ShowSelectedPropertyPage(); });
 }

@@ -4,6 +4,7 @@
 // tool tips with their keys, the keyframing and manipulator options, and what closing saves.
 #pragma once
 
+#include "app/UserTools.h"
 #include "app/ui/frame/CVeskStatusBar.h"
 #include "foundation/ProfileHelpers.h"
 #include "framework/CControlBar.h"
@@ -14,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 // The program's toolbars; the bar context menu of each will be theirs.
 class CFrameBar;
@@ -104,6 +106,8 @@ public:
     std::int32_t toolTipsSetting = 0;
     // The view mode whose buttons the Tools bar carries after its first; 255 for none yet.
     std::uint8_t ToolsBarMode = 255;
+    // The user tools of the Tools menu, in menu order: entry i is command 45102 + i.
+    std::vector<SECUserTool> UserToolList;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

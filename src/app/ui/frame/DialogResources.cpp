@@ -1,4 +1,5 @@
 // The dialog templates of the main frame's bars and panels.
+#include "app/ui/prefs/CustomizeTemplates.h"
 #include "framework/DialogTemplate.h"
 
 namespace {
@@ -17,6 +18,6 @@ const DialogTemplate* FindDialogResource(int id) {
     case 192:
         return &NoPropertiesPage();
     default:
-        return nullptr;
+        return FindCustomizeDialogResource(id);
     }
 }

@@ -1,0 +1,85 @@
+// The Customize sheet and its command.
+#include "app/ui/prefs/CCustomizeSheet.h"
+
+#include "app/ui/core/CVeskDoc.h"
+#include "app/ui/core/CVeskView.h"
+#include "app/ui/core/CommandIds.h"
+#include "app/ui/core/DocumentTemplates.h"
+#include "app/ui/core/OpenDocuments.h"
+#include "app/ui/core/ViewBroadcasts.h"
+#include "app/ui/frame/CMainFrame.h"
+#include "app/ui/prefs/SECCommandList.h"
+#include "app/ui/prefs/SECShortcutTable.h"
+#include "display/GABuffer.h"
+#include "foundation/ProfileHelpers.h"
+#include "platform/ShellMessages.h"
+#include "render/RenderInfo.h"
+
+namespace {
+
+constexpr int kStringCustomize = 105;
+constexpr const char* kGeneral = "General";
+constexpr const char* kPreviousPage = "Previous Customize Page";
+
+} // namespace
+
+CCustomizeSheet::CCustomizeSheet(SECCommandList* commands, SECShortcutTable* table,
+                                 std::vector<SECUserTool>* userTools, QWidget* parent)
+    : CPropertySheet(LoadStringText(kStringCustomize), parent,
+                     ProfileReadInt(kGeneral, kPreviousPage, 0)) {
+    keyboard_ = std::make_unique<CKeyboardPropertyPage>(commands, table);
+    AddPage(&tools_);
+    AddPage(keyboard_.get());
+    AddPage(&appearance_);
+    tools_.SetUserToolList(userTools);
+    onDestroy = [](CPropertySheet& sheet) {
+        ProfileWriteInt(kGeneral, kPreviousPage, sheet.GetActiveIndex());
+    };
+}
+
+CCustomizeSheet::~CCustomizeSheet() = default;
+
+SECCommandList BuildCommandList() {
+    SECCommandList commands;
+    commands.AddMenu(kMainFrameResource);
+    for (CDocTemplate* docTemplate :
+         {GetChorDocTemplate(), GetFigureDocTemplate(), GetActionDocTemplate(),
+          GetMaterialDocTemplate(), GetProjectDocTemplate(), GetPoseDocTemplate(),
+          GetChannelDocTemplate()})
+        if (docTemplate)
+            commands.AddMenu(docTemplate->GetResourceId());
+    return commands;
+}
+
+void OnCustomize(CMainFrame& frame) {
+    SECCommandList commands = BuildCommandList();
+    const AcceleratorTemplate* defaults = FindAcceleratorResource(kMainFrameResource);
+    SECShortcutTable table(frame.GetAccelerators().Entries(),
+                           defaults ? *defaults : AcceleratorTemplate());
+    CCustomizeSheet sheet(&commands, &table, &frame.UserToolList, &frame);
+    sheet.AppearancePage().LoadFromSchemeTable();
+    if (sheet.DoModal() == kIdOk)
+        ApplyCustomizeSheet(sheet, frame);
+}
+
+void ApplyCustomizeSheet(CCustomizeSheet& sheet, CMainFrame& frame) {
+    sheet.KeyboardPage().Apply(frame);
+    sheet.AppearancePage().ApplyToSchemeTable();
+    RedrawAllViewsAfterSchemeChange();
+}
+
+void RedrawAllViewsAfterSchemeChange() {
+    for (CVeskDoc* document = GetOpenDocuments().Head(); document;
+         document = document->nextOpenDocument)
+        for (CVeskView* view : VeskViewsOf(*document)) {
+            if (!view->renderInfo)
+                continue;
+            if (view->displayBuffer)
+                view->displayBuffer->SetBackground();
+            if (view->renderInfo->renderBuffer)
+                view->renderInfo->renderBuffer->SetBackground();
+            view->renderInfo->dirtyRect = {0, view->clientRight, 0, view->clientBottom};
+            view->DrawNow();
+            view->RefreshManipulators();
+        }
+}

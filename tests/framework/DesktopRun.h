@@ -1,0 +1,34 @@
+// One run of the desktop program off screen with a settings file of the test's choosing: made
+// by StartDesktop, closed and shut down by EndDesktop, as a user's session would be.
+#pragma once
+
+#include "app/ui/core/COstrelApp.h"
+#include "app/ui/core/DesktopHost.h"
+
+#include <QString>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+struct DesktopRun {
+    DesktopHost host;
+    std::unique_ptr<COstrelApp> app;
+    CMainFrame& Frame() const { return *app->MainFrame(); }
+};
+
+inline std::unique_ptr<DesktopRun> StartDesktop(const QString& profilePath) {
+    auto run = std::make_unique<DesktopRun>();
+    run->host.ScriptKeyState(false, false, false, false, false);
+    run->app = std::make_unique<COstrelApp>(run->host);
+    COstrelApp::StartOptions options;
+    options.profilePath = profilePath;
+    EXPECT_TRUE(run->app->InitInstance(options));
+    return run;
+}
+
+inline void EndDesktop(std::unique_ptr<DesktopRun> run) {
+    if (run->app->MainFrame())
+        run->app->MainFrame()->close();
+    run->app->ExitInstance();
+    run.reset();
+}
