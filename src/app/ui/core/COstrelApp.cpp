@@ -10,6 +10,7 @@
 #include "app/ui/core/DocumentTemplates.h"
 #include "app/ui/core/FileDropTarget.h"
 #include "app/ui/frame/CMainFrame.h"
+#include "app/ui/prefs/CTipDlg.h"
 #include "app/ui/project/RecentProjectMenu.h"
 #include "display/D3DGADriver.h"
 #include "foundation/FileAccess.h"
@@ -142,6 +143,7 @@ bool COstrelApp::InitInstance(const StartOptions& options) {
         mainFrame_->ApplyWindowPlacement(placement);
     mainFrame_->show();
 
+    ShowTipAtStartUp(options);
     StartDriver(options);
     if (!driver_)
         return false;
@@ -168,6 +170,15 @@ void COstrelApp::CreateMainFrame() {
         [this](int command) { OnOpenRecentProject(command); });
     host_.SetMainWindow(frame);
     host_.SetStatusPane([frame](const std::string& text) { frame->SetMessageText(text); });
+}
+
+void COstrelApp::ShowTipAtStartUp(const StartOptions& options) {
+    if (!options.tipsFolder.isEmpty())
+        mainFrame_->tipsFolder = options.tipsFolder;
+    if (options.automation || !TipOfTheDay::ShowsAtStartUp())
+        return;
+    CTipDlg tip(mainFrame_->tipsFolder, mainFrame_);
+    tip.DoModal();
 }
 
 void COstrelApp::StartDriver(const StartOptions& options) {

@@ -19,7 +19,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QMdiArea>
+#include <QMouseEvent>
 
 namespace {
 
@@ -59,7 +61,10 @@ std::string ComposeToolTip(const std::string& shortName, const std::string& keyN
 
 CMainFrame::CMainFrame() {
     applicationTitle = LoadStringText(kStringAppTitle);
+    tipsFolder = QCoreApplication::applicationDirPath();
     AddOptionCommands();
+    AddBarCommands();
+    AddOptionsSheetCommands();
 }
 
 CMainFrame::~CMainFrame() {
@@ -76,6 +81,7 @@ bool CMainFrame::LoadFrame(int resourceId) {
     if (!CreateBars())
         return false;
     DockBars();
+    statusBar_->installEventFilter(this);
     theMainFrame = this;
     SetWorkbookMode(workbookMode != 0);
     // Every widget the pointer enters asks the frame first, as a cursor-setting message would.
@@ -331,6 +337,10 @@ void CMainFrame::paintEvent(QPaintEvent* event) {
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == statusBar_ &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick))
+        if (OnStatusBarClick(static_cast<QMouseEvent*>(event)->position().toPoint()))
+            return true;
     if (event->type() == QEvent::Enter) {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget && widget->window() == this)

@@ -1,4 +1,6 @@
 // The dialog templates of the main frame's bars and panels.
+#include "app/ui/frame/ViewDialogResources.h"
+#include "app/ui/prefs/OptionDialogResources.h"
 #include "framework/DialogTemplate.h"
 
 namespace {
@@ -17,6 +19,8 @@ const DialogTemplate* FindDialogResource(int id) {
     case 192:
         return &NoPropertiesPage();
     default:
-        return nullptr;
+        if (const DialogTemplate* dialog = FindViewDialogResource(id))
+            return dialog;
+        return FindOptionDialogResource(id);
     }
 }
