@@ -91,8 +91,9 @@ ActionPageValues ReadActionSettings() {
     if (bound->captureRate) {
         // The rate comes from the settings file: only a number the edit can hold is shown.
         const float rate = *bound->captureRate;
-        if (rate >= 0 && rate < static_cast<float>(std::numeric_limits<unsigned>::max()))
-            values.captureRate = static_cast<unsigned>(rate);
+        const bool fits =
+            rate >= 0 && rate < static_cast<float>(std::numeric_limits<unsigned>::max());
+        values.captureRate = fits ? static_cast<unsigned>(rate) : 0;
     }
     if (bound->captureDriver)
         values.captureDriver = bound->captureDriver->CStr();

@@ -56,17 +56,18 @@ constexpr float kLowestGridSpacing = 0.001f;
 constexpr float kHighestGridSpacing = 10000.0f;
 constexpr unsigned kHighestCaptureRate = 240;
 
+// Until the settings are bound the page shows their defaults.
 struct ActionPageValues {
-    int gridOn = 0;
-    float gridSpacing = 0;
-    int displayMarkers = 0;
+    int gridOn = 1;
+    float gridSpacing = 5.0f;
+    int displayMarkers = 1;
     int displayModelWhileCapturing = 0;
-    unsigned captureRate = 0; // whole frames per second
-    std::string captureDriver;
+    unsigned captureRate = 30; // whole frames per second
+    std::string captureDriver = "PolhemusFile";
 };
 
 // The capture rate is shown truncated toward zero; a rate that is no whole number from 0 up
-// (negative, not finite) shows as 0.
+// (negative, not finite) shows as 0. Unbound settings keep their defaults.
 ActionPageValues ReadActionSettings();
 // The rate goes back as a float; an empty driver name (nothing chosen) keeps the driver.
 void ApplyActionSettings(const ActionPageValues& values);
