@@ -262,6 +262,7 @@ TEST_F(OptionsSheetTest, EveryPageGrabbed) {
         QApplication::processEvents();
         const QImage picture = sheet.grab().toImage();
         EXPECT_GT(picture.width(), 200);
+        EXPECT_EQ(sheet.Page(index).pos(), QPoint(0, 0));
         SaveGrabForReview(picture, "options_page_" + std::to_string(index));
     }
     sheet.hide();

@@ -9,6 +9,8 @@
 #include "foundation/ProfileHelpers.h"
 #include "platform/ShellMessages.h"
 
+#include <QTabWidget>
+
 namespace {
 
 constexpr int kStringOptions = 102;
@@ -53,6 +55,9 @@ CVK3DPropertySheet::CVK3DPropertySheet(QWidget* parent)
         pages[static_cast<std::size_t>(index)] = MakePage(index);
         AddPage(&Page(index));
     }
+    // Six tabs all in sight: the sheet grows to hold them.
+    if (auto* tabs = findChild<QTabWidget*>())
+        tabs->setUsesScrollButtons(false);
     onDestroy = [](CPropertySheet& sheet) {
         ProfileWriteInt(kGeneral, kPreviousOptionsPage, sheet.GetActiveIndex());
     };

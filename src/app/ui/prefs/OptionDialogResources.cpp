@@ -49,7 +49,7 @@ const DialogTemplate& ActionPage() {
          {K::Edit, 1188, "", 44, 81, 30, 12, 0},
          {K::Static, -1, "FPS  =", 78, 83, 30, 8, 0},
          {K::Static, -1, "Dri&ver:", 118, 83, 28, 8, 0},
-         {K::DropDownList, 1187, "", 148, 81, 88, 60, 0}}};
+         {K::DropDownList, 1187, "", 148, 81, 88, 13, 0}}};
     return page;
 }
 
@@ -58,7 +58,7 @@ const DialogTemplate& RenderingPage() {
         142,
         "Rendering",
         250,
-        160,
+        173,
         {{K::GroupBox, -1, "Software", 7, 7, 110, 82, 0},
          {K::CheckBox, 1025, "&Anti-Alias Textures", 14, 19, 98, 10, 0},
          {K::CheckBox, 1018, "&Dithering", 14, 32, 98, 10, 0},
@@ -72,17 +72,17 @@ const DialogTemplate& RenderingPage() {
          {K::RadioButton, 1359, "64", 88, 106, 24, 10, 0},
          {K::GroupBox, -1, "Direct3D", 124, 7, 119, 115, 0},
          {K::Static, -1, "Dr&iver:", 131, 21, 28, 8, 0},
-         {K::DropDownList, 1201, "", 160, 19, 76, 60, 0},
-         {K::GroupBox, -1, "Shading", 131, 37, 105, 28, 0},
-         {K::RadioButton, 1019, "F&lat", 137, 49, 30, 10, kGroup},
-         {K::RadioButton, 1020, "&Gouraud", 167, 49, 38, 10, 0},
-         {K::RadioButton, 1022, "P&hong", 206, 49, 28, 10, 0},
-         {K::CheckBox, 1385, "Dither", 131, 72, 100, 10, 0},
-         {K::CheckBox, 1388, "Depth Cue", 131, 86, 100, 10, 0},
-         {K::GroupBox, -1, "Textures", 7, 127, 236, 27, 0},
-         {K::CheckBox, 1382, "Show Decals", 14, 139, 60, 10, 0},
-         {K::CheckBox, 1383, "Perspective Correction", 78, 139, 90, 10, 0},
-         {K::CheckBox, 1384, "Bi-Linear Filtering", 170, 139, 70, 10, 0}}};
+         {K::DropDownList, 1201, "", 160, 19, 76, 13, 0},
+         {K::GroupBox, -1, "Shading", 131, 36, 105, 48, 0},
+         {K::RadioButton, 1019, "F&lat", 138, 47, 90, 10, kGroup},
+         {K::RadioButton, 1020, "&Gouraud", 138, 58, 90, 10, 0},
+         {K::RadioButton, 1022, "P&hong", 138, 69, 90, 10, 0},
+         {K::CheckBox, 1385, "Dither", 131, 90, 100, 10, 0},
+         {K::CheckBox, 1388, "Depth Cue", 131, 104, 100, 10, 0},
+         {K::GroupBox, -1, "Textures", 7, 127, 236, 40, 0},
+         {K::CheckBox, 1382, "Show Decals", 14, 139, 100, 10, 0},
+         {K::CheckBox, 1383, "Perspective Correction", 120, 139, 118, 10, 0},
+         {K::CheckBox, 1384, "Bi-Linear Filtering", 14, 152, 118, 10, 0}}};
     return page;
 }
 
