@@ -7,6 +7,8 @@
 #include "app/ViewNavigation.h"
 #include "app/ui/core/CommandIds.h"
 #include "app/ui/frame/CPropertyBar.h"
+#include "app/ui/frame/CToolbarsDialog.h"
+#include "app/ui/frame/CViewSettingsDlg.h"
 #include "app/ui/prefs/CVK3DPropertySheet.h"
 #include "framework/CMenu.h"
 #include "render/RenderInfo.h"
@@ -16,6 +18,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QTest>
+#include <QWhatsThis>
 #include <gtest/gtest.h>
 
 namespace {
@@ -133,6 +136,35 @@ TEST_F(ShellBarsTest, ToolbarsDialogOKKeepsTheFinalChecksAndADoubleClickToggles)
     run.main->SendCommand(kCommandToolbars);
     EXPECT_TRUE(libraryHiddenAtOnce);
     EXPECT_EQ(Visibility(), (std::vector<bool>{true, true, true, true, true, true, false, false}));
+}
+
+TEST_F(ShellBarsTest, TheToolbarsAndViewSettingsDialogsAreGrabbed) {
+    CToolbarsDialog toolbars(
+        run.main->ListedBars(), [](QWidget*, bool) {}, [] {});
+    toolbars.states.fill(1);
+    ASSERT_TRUE(toolbars.Create(nullptr));
+    EXPECT_EQ(BarList(toolbars).count(), 8);
+    SaveGrabForReview(toolbars.grab().toImage(), "toolbars_dialog");
+    CViewSettingsDlg settings;
+    ModelRenderInfo context;
+    context.zoom = 1.5f;
+    settings.Fill(8, context);
+    ASSERT_TRUE(settings.Create(nullptr));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(settings.GetDlgItem(151))->text(), "150");
+    SaveGrabForReview(settings.grab().toImage(), "view_settings");
+}
+
+TEST_F(ShellBarsTest, ContextHelpShowsPromptsAndTheOtherHelpCommandsAreDisabled) {
+    QAction* button = run.main->StandardBar().FindButton(kCommandContextHelp);
+    ASSERT_NE(button, nullptr);
+    button->trigger();
+    EXPECT_TRUE(QWhatsThis::inWhatsThisMode());
+    QWhatsThis::leaveWhatsThisMode();
+    EXPECT_EQ(button->whatsThis(), "Show help for the next button, menu or window clicked");
+    EXPECT_EQ(run.main->GetMenu()->FindItem(32949)->whatsThis(), "Displays a Tip of the Day.");
+    EXPECT_EQ(run.main->GetMenu()->FindItem(32817)->whatsThis(), "Change options");
+    for (int command : {57667, 57670, 57671})
+        EXPECT_FALSE(run.main->Route().Update(command).enabled) << command;
 }
 
 TEST_F(ShellBarsTest, AClickOnTheZoomPaneOpensItsValueSelectedAndOKSetsTheZoom) {

@@ -12,7 +12,11 @@
 #include "render/RenderInfo.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include <QWhatsThis>
+
+#include <vector>
 
 namespace {
 
@@ -45,7 +49,21 @@ void CMainFrame::OnTipOfTheDay() {
 
 void CMainFrame::OnContextHelp() {
     // No help file ships: what a command does is its prompt.
+    std::vector<QAction*> actions;
     for (QAction* action : findChildren<QAction*>())
+        actions.push_back(action);
+    // The menu bar's menus belong to the frame's menu, not to the window.
+    const QList<QAction*> menus = menuBar()->actions();
+    std::vector<QAction*> pending(menus.begin(), menus.end());
+    while (!pending.empty()) {
+        QAction* item = pending.back();
+        pending.pop_back();
+        actions.push_back(item);
+        if (QMenu* below = item->menu())
+            for (QAction* inner : below->actions())
+                pending.push_back(inner);
+    }
+    for (QAction* action : actions)
         if (const int command = CommandOfAction(action); command != 0)
             action->setWhatsThis(QString::fromStdString(CommandPromptText(command)));
     QWhatsThis::enterWhatsThisMode();
