@@ -65,6 +65,7 @@ int RunDesktop(const DesktopOptions& options, int argc, char** argv) {
         COstrelApp::StartOptions start;
         start.profilePath = QString::fromStdString(options.profile);
         start.document = options.document;
+        start.automation = screenshot;
         if (!app.InitInstance(start))
             return 1;
         if (screenshot) {

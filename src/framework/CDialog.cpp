@@ -97,6 +97,10 @@ bool CDialog::Build() {
         idOf_[control] = record.id;
         CControlBar::SetControlId(control, record.id > 0 ? record.id : 0);
         WireControl(control, record);
+        // A label's mnemonic takes the focus to the field after it.
+        if (auto* label = qobject_cast<QLabel*>(previous);
+            label && (qobject_cast<QLineEdit*>(control) || qobject_cast<QComboBox*>(control)))
+            label->setBuddy(control);
         previous = control;
     }
     return true;

@@ -79,6 +79,8 @@ void CPropertySheet::ShowPage(int index) {
     if (!made_[at]) {
         made_[at] = true;
         page->Create(holder);
+        // A dialog shown inside another widget still places itself as a window would.
+        page->move(0, 0);
         holder->setMinimumSize(page->size());
     }
     active_ = index;

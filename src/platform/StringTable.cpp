@@ -22,6 +22,7 @@ constexpr StringEntry kEntries[] = {
 #include "platform/strings/images.inc"
 #include "platform/strings/materials.inc"
 #include "platform/strings/model.inc"
+#include "platform/strings/options.inc"
 #include "platform/strings/render.inc"
 #include "platform/strings/shell.inc"
 };

@@ -3,6 +3,7 @@
 // reopening (not with Shift held), the questions of a modified project, a display that cannot
 // start, and the recent-project and Open commands.
 #include "ModalScript.h"
+#include "QuietStartProfile.h"
 #include "TestSupport.h"
 
 #include "app/Project.h"
@@ -76,6 +77,7 @@ protected:
         run->host.ScriptKeyState(shiftHeld, false, false, false, false);
         run->app = std::make_unique<COstrelApp>(run->host);
         options.profilePath = ProfilePath();
+        WithoutTipAtStartUp(options.profilePath);
         options.document = document;
         EXPECT_TRUE(run->app->InitInstance(options));
         return run;

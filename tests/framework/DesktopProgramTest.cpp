@@ -1,6 +1,7 @@
 // The desktop program run as the user runs it: a picture of its main window with the example
 // project open, taken with a settings file of its own in the build folder, off screen and, where
 // a virtual display is installed, on one with a window manager.
+#include "QuietStartProfile.h"
 #include "TestSupport.h"
 
 #include "app/ui/core/COstrelApp.h"
@@ -58,6 +59,7 @@ struct LiveWindow {
         app = std::make_unique<COstrelApp>(host);
         COstrelApp::StartOptions start;
         start.profilePath = QString::fromStdString(profile.string());
+        WithoutTipAtStartUp(start.profilePath);
         start.document = document.string();
         started = app->InitInstance(start);
         if (!started)

@@ -1,6 +1,7 @@
 // The example project in the whole application off screen: the tree's selection reaches the
 // property panel, and a dragged scrub thumb or a typed frame reaches an open animated document,
 // which shows its time back in the Frame bar.
+#include "QuietStartProfile.h"
 #include "TestSupport.h"
 
 #include "app/Project.h"
@@ -42,6 +43,7 @@ protected:
         app = std::make_unique<COstrelApp>(host);
         COstrelApp::StartOptions options;
         options.profilePath = QString::fromStdString((folder / "profile.ini").string());
+        WithoutTipAtStartUp(options.profilePath);
         options.document = ExamplePath("Studio.prj").string();
         ASSERT_TRUE(app->InitInstance(options));
         main = app->MainFrame();

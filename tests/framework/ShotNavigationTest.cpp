@@ -1,6 +1,7 @@
 // The program with the example shot open, navigated as a user does: keys and drags on a view of
 // its choreography in a document window, each step seen in the window's picture, the caption and
 // the status panes.
+#include "QuietStartProfile.h"
 #include "TestSupport.h"
 
 #include "app/Project.h"
@@ -54,6 +55,7 @@ protected:
         app = std::make_unique<COstrelApp>(host);
         COstrelApp::StartOptions options;
         options.profilePath = QString::fromStdString((folder.Path() / "profile.ini").string());
+        WithoutTipAtStartUp(options.profilePath);
         options.document = ExamplePath("Shot.prj").string();
         ASSERT_TRUE(app->InitInstance(options));
         main = app->MainFrame();

@@ -13,6 +13,7 @@
 #include "app/ui/core/FileDropTarget.h"
 #include "app/ui/frame/CMainFrame.h"
 #include "app/ui/prefs/SECShortcutTable.h"
+#include "app/ui/prefs/CTipDlg.h"
 #include "app/ui/project/RecentProjectMenu.h"
 #include "display/D3DGADriver.h"
 #include "foundation/FileAccess.h"
@@ -129,6 +130,7 @@ bool COstrelApp::InitInstance(const StartOptions& options) {
     mainFrame_->show();
     LoadShortcuts();
 
+    ShowTipAtStartUp(options);
     StartDriver(options);
     if (!driver_)
         return false;
@@ -163,6 +165,15 @@ void COstrelApp::LoadShortcuts() {
                            defaults ? *defaults : AcceleratorTemplate());
     if (table.Load(ShortcutFilePath()))
         table.Apply(*mainFrame_);
+}
+
+void COstrelApp::ShowTipAtStartUp(const StartOptions& options) {
+    if (!options.tipsFolder.isEmpty())
+        mainFrame_->tipsFolder = options.tipsFolder;
+    if (options.automation || !TipOfTheDay::ShowsAtStartUp())
+        return;
+    CTipDlg tip(mainFrame_->tipsFolder, mainFrame_);
+    tip.DoModal();
 }
 
 void COstrelApp::StartDriver(const StartOptions& options) {

@@ -31,6 +31,10 @@ public:
         std::string document; // the command line's document; empty: none
         // Makes the graphics driver; by default the program's own software device.
         std::function<std::unique_ptr<GADriver>()> makeDriver;
+        // Started by automation (a screenshot): the tip of the day does not show.
+        bool automation = false;
+        // Where "Tips.txt" is read; empty: the program's own folder.
+        QString tipsFolder;
     };
 
     // Installs itself, the host services and, at start-up, the settings file as the program's.
@@ -63,6 +67,7 @@ private:
     void LoadShortcuts();
     void StartDriver(const StartOptions& options);
     void ReopenLastProject(bool shiftAtStart);
+    void ShowTipAtStartUp(const StartOptions& options);
 
     DesktopHost& host_;
     std::unique_ptr<IniProfile> profile_;

@@ -25,7 +25,7 @@ const MenuTemplate& MainFrameMenu() {
         MenuPopup("&Window", {MenuCommand("&Cascade", kCommandWindowCascade),
                               MenuCommand("&Tile", kCommandWindowTile),
                               MenuCommand("Close &All Windows", 33063)}),
-        MenuPopup("&Help", {MenuCommand("&Tip of the Day...", 32949),
+        MenuPopup("&Help", {MenuCommand("Ti&p of the Day...", 32949),
                             MenuCommand("&About Vesk 3D Animation...", kCommandAppAbout)}),
     };
     return menu;

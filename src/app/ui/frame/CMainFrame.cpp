@@ -21,7 +21,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QMdiArea>
+#include <QMouseEvent>
 
 namespace {
 
@@ -61,7 +63,10 @@ std::string ComposeToolTip(const std::string& shortName, const std::string& keyN
 
 CMainFrame::CMainFrame() {
     applicationTitle = LoadStringText(kStringAppTitle);
+    tipsFolder = QCoreApplication::applicationDirPath();
     AddOptionCommands();
+    AddBarCommands();
+    AddOptionsSheetCommands();
 }
 
 CMainFrame::~CMainFrame() {
@@ -78,6 +83,7 @@ bool CMainFrame::LoadFrame(int resourceId) {
     if (!CreateBars())
         return false;
     DockBars();
+    statusBar_->installEventFilter(this);
     theMainFrame = this;
     AttachUserTools(*this);
     SetWorkbookMode(workbookMode != 0);
@@ -335,6 +341,10 @@ void CMainFrame::paintEvent(QPaintEvent* event) {
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == statusBar_ &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick))
+        if (OnStatusBarClick(static_cast<QMouseEvent*>(event)->position().toPoint()))
+            return true;
     if (event->type() == QEvent::Enter) {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget && widget->window() == this)

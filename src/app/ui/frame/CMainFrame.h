@@ -11,6 +11,9 @@
 #include "framework/CMDIFrameWnd.h"
 #include "framework/CToolBar.h"
 
+#include <QString>
+
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -101,6 +104,30 @@ public:
     // kept it open. Closing the frame asks it.
     std::function<bool()> closeProject;
 
+    // ---- bar visibility
+    // The bars of the Toolbars dialog, in its order.
+    std::array<QWidget*, 8> ListedBars() const;
+    // Shows or hides a bar at once.
+    void ShowControlBar(QWidget* bar, bool show);
+    // View > Toolbars: the dialog; Cancel puts the bars back as they were.
+    void OnToolbars();
+    // The context menu of the program's bars: Properties, Project Workspace and Libraries, the
+    // six toolbars and "Toolbars...", each bar checked while it shows.
+    QMenu* createPopupMenu() override;
+
+    // ---- options, view settings, tips and help
+    // Tools > Options.
+    void OnOptions();
+    // Help > Tip of the Day: always shows the tip dialog.
+    void OnTipOfTheDay();
+    // Context help: the next click on a button or menu item shows its command's prompt.
+    void OnContextHelp();
+    // A click of any button on a status pane: a value pane of the active view opens View
+    // Settings and counts as handled; anything else is left to the bar.
+    bool OnStatusBarClick(const QPoint& point);
+    // The folder "Tips.txt" is read from: the program's own unless the application says else.
+    QString tipsFolder;
+
     std::uint32_t titleFlags = 0;
     // 1 when the Frame and Properties bars show tool tips ("ToolTips" in "General").
     std::int32_t toolTipsSetting = 0;
@@ -119,6 +146,8 @@ private:
     void CreateStatusPanes();
     void DockBars();
     void AddOptionCommands();
+    void AddBarCommands();
+    void AddOptionsSheetCommands();
 
     CVeskToolBar* standardBar_ = nullptr;
     CVeskToolBar* toolsBar_ = nullptr;

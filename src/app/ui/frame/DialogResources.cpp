@@ -1,5 +1,7 @@
 // The dialog templates of the main frame's bars and panels.
+#include "app/ui/frame/ViewDialogResources.h"
 #include "app/ui/prefs/CustomizeTemplates.h"
+#include "app/ui/prefs/OptionDialogResources.h"
 #include "framework/DialogTemplate.h"
 
 namespace {
@@ -18,6 +20,10 @@ const DialogTemplate* FindDialogResource(int id) {
     case 192:
         return &NoPropertiesPage();
     default:
+        if (const DialogTemplate* dialog = FindViewDialogResource(id))
+            return dialog;
+        if (const DialogTemplate* dialog = FindOptionDialogResource(id))
+            return dialog;
         return FindCustomizeDialogResource(id);
     }
 }
