@@ -20,6 +20,12 @@
 
 namespace {
 
+// The rotoscope's owner: an object of no particular kind.
+class PlainOwner : public VeskObject {
+public:
+    int GetTypeId() const override { return 0; }
+};
+
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 
@@ -108,7 +114,7 @@ private:
     D3DGADriver driver_;
     GADriver* previousDriver_ = nullptr;
     bool ready_ = false;
-    VeskObject owner_;
+    PlainOwner owner_;
     Rotoscope* rotoscope_ = nullptr; // the owner's child
     ImageBuffer image_;
     OwnerDocument* document_ = nullptr;

@@ -2,6 +2,7 @@
 // edge and inside drags with and without Shift, the arrow keys, another kind's rotoscope, and
 // corners from a file that are huge, inverted or no numbers.
 #include "ManipulatorViewFixture.h"
+#include "framework/PlainObject.h"
 
 #include "app/CommandModeContainer.h"
 #include "app/VeskApp.h"
@@ -88,7 +89,7 @@ protected:
         EXPECT_FLOAT_EQ(rotoscope->cornerB.y, y1) << what;
     }
 
-    VeskObject owner;
+    PlainObject owner;
     Rotoscope* rotoscope = nullptr; // the owner's child
     ImageBuffer image;
     OwnerDocument* document = nullptr;

@@ -110,6 +110,8 @@ protected:
         WriteWholeFile(modelPath, text);
 
         host.ScriptKeyState(false, false, false, false, false);
+        // Closing at the end asks about the changed model: No.
+        host.SetAnswerNoToEverything(true);
         app = std::make_unique<COstrelApp>(host);
         COstrelApp::StartOptions options;
         options.profilePath = QString::fromStdString((folder.Path() / "profile.ini").string());
@@ -209,7 +211,9 @@ TEST_F(BitmapManipulatorViewTest, TheRotoscopesHandlesResizeMoveAndNudgeItAndThe
     const QPoint corner = Corner(*manipulator, 2);
     QTest::mouseMove(window, corner);
     EXPECT_EQ(window->cursor().shape(), Qt::SizeFDiagCursor);
-    EXPECT_EQ(CurrentStatusText(), "Scale in X and Y-axis; [Shift] to keep proportional.");
+    EXPECT_EQ(LastPromptId(), 33117);
+    EXPECT_EQ(main->StatusBar().GetPaneText(0),
+              "Scale in X and Y-axis; [Shift] to keep proportional.");
 
     // A corner dragged with Shift: the placement page comes forward, and the image keeps its
     // aspect; each step presents only the old and the new handles.

@@ -5,6 +5,7 @@
 
 #include "app/CommandModeContainer.h"
 #include "app/VeskApp.h"
+#include "app/ui/core/CVeskDoc.h"
 #include "app/ui/core/CommandIds.h"
 #include "display/DisplayList.h"
 #include "display/GADriver.h"
