@@ -1,12 +1,14 @@
 // The handles of a placed image on a 1280x720 view presenting to a recording target (no
-// window): one drag step of a corner (the corner under the mouse, the old handles erased from
-// the clean copy, the new ones drawn, old and new presented), and one hit test of its nine
-// handles at a point inside the image, which tries every handle first.
+// window), the display device drawing on 1 or 2 threads: one drag step of a corner (the corner
+// under the mouse, the old handles erased from the clean copy, the new ones drawn, old and new
+// presented), and one hit test of its nine handles at a point inside the image, which tries every
+// handle first.
 #include "app/SchemeItems.h"
 #include "app/VeskApp.h"
 #include "app/ui/core/CVeskDoc.h"
 #include "app/ui/core/CVeskView.h"
 #include "app/ui/core/OpenDocuments.h"
+#include "display/D3DGABuffer.h"
 #include "display/D3DGADriver.h"
 #include "display/DisplayWindow.h"
 #include "images/ImageBuffer.h"
@@ -75,7 +77,7 @@ public:
         previousDriver_ = GetApp().Driver;
         GetApp().Driver = &driver_;
         rotoscope_ = new Rotoscope;
-        rotoscope_->SetParent(&owner_);
+        owner_.AddChildQuiet(rotoscope_);
         rotoscope_->rotoscopeFlags &= ~kRotoscopeVisible;
         image_.width = 160;
         image_.height = 90;
@@ -102,6 +104,7 @@ public:
         delete view;
         delete document_;
         rotoscope_->image = nullptr;
+        delete rotoscope_;
         GetApp().Driver = previousDriver_;
     }
     bool Ready() const { return ready_; }
@@ -115,7 +118,7 @@ private:
     GADriver* previousDriver_ = nullptr;
     bool ready_ = false;
     PlainOwner owner_;
-    Rotoscope* rotoscope_ = nullptr; // the owner's child
+    Rotoscope* rotoscope_ = nullptr; // the owner's child, deleted here
     ImageBuffer image_;
     OwnerDocument* document_ = nullptr;
 };
@@ -126,6 +129,9 @@ void BM_BitmapCornerDragStep(benchmark::State& state) {
         state.SkipWithError("the view or its manipulator could not be made");
         return;
     }
+    // The display device draws on as many threads as the run has processors.
+    if (auto* buffer = dynamic_cast<D3DGABuffer*>(scene.view->renderInfo->renderBuffer))
+        buffer->Device()->SetThreadCount(static_cast<int>(state.range(0)));
     const int cornerX = int(scene.manipulator->rect[2]);
     const int cornerY = int(scene.manipulator->rect[3]);
     if (!scene.view->GrabHandleAt(kMouseLeftButton, cornerX, cornerY, 0)) {
@@ -147,7 +153,7 @@ void BM_BitmapCornerDragStep(benchmark::State& state) {
     state.counters["pixels/step"] =
         benchmark::Counter(double(scene.target.pixels) / double(state.iterations()));
 }
-BENCHMARK(BM_BitmapCornerDragStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BitmapCornerDragStep)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void BM_BitmapHandleHitTest(benchmark::State& state) {
     ImageOnAView scene;

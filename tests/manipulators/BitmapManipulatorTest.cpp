@@ -36,7 +36,7 @@ protected:
         GetApp().CommandMode.SetMode(kCommandModeEdit);
         owner.SetName("Owner");
         rotoscope = new Rotoscope;
-        rotoscope->SetParent(&owner);
+        owner.AddChildQuiet(rotoscope);
         image.width = 40;
         image.height = 20;
         rotoscope->image = &image;
@@ -54,6 +54,7 @@ protected:
         GetOpenDocuments().Remove(document);
         delete document;
         rotoscope->image = nullptr;
+        delete rotoscope;
         ManipulatorViewFixture::TearDown();
     }
     void SetCorners(float x0, float y0, float x1, float y1) {
@@ -90,7 +91,7 @@ protected:
     }
 
     PlainObject owner;
-    Rotoscope* rotoscope = nullptr; // the owner's child
+    Rotoscope* rotoscope = nullptr; // the owner's child, deleted by the test
     ImageBuffer image;
     OwnerDocument* document = nullptr;
 };
