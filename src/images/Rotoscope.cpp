@@ -55,11 +55,6 @@ void Rotoscope::Deselect() {
     Refresh(nullptr);
 }
 
-void Rotoscope::Refresh(RenderInfo*) {
-    WorkspaceHost& workspace = Host().Workspace();
-    workspace.RedrawViews(workspace.DocumentsShowing(*this));
-}
-
 const PropertyPageEntry* Rotoscope::GetPropertyPages() const {
     return kRotoscopePages;
 }

@@ -54,9 +54,10 @@ public:
     void Select() override;
     void Deselect() override;
 
-    // Drawing in views (render/ImageMapDrawing.cpp). The views that show a rotoscope draw it
-    // behind everything when they are drawn, so bringing them up to date is redrawing them.
-    void Update() override { Refresh(nullptr); }
+    // Drawing in views (render/ImageMapDrawing.cpp). The views of its kind render the scene
+    // without it and keep that as their clean copy; it is then drawn behind what they show,
+    // so that it can move without the scene being rendered again.
+    void Update() override;
     bool IsShownIn(const RenderInfo* view) const override;
     void Refresh(RenderInfo* view) override;
 

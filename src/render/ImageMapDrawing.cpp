@@ -9,10 +9,12 @@
 #include "display/GAObjectRef.h"
 #include "foundation/ViewProjection.h"
 #include "images/BitPlanes.h"
+#include "images/BitmapViews.h"
 #include "images/ImageBuffer.h"
 #include "images/ImageLoader.h"
 #include "images/Rotoscope.h"
 #include "images/Surface.h"
+#include "platform/HostServices.h"
 #include "render/RenderInfo.h"
 
 #include <algorithm>
@@ -89,15 +91,40 @@ bool Surface::IsShownIn(const RenderInfo* other) const {
 }
 
 void Surface::Refresh(RenderInfo*) {
+    // Only the render: a redraw of the views would refresh their manipulators, which refresh
+    // the decal again.
     shownFlags &= ~1u;
-    WorkspaceHost& workspace = Host().Workspace();
-    workspace.RedrawViews(workspace.DocumentsShowing(*this));
+    if (view)
+        view->Render(nullptr, 1, 0);
     shownFlags |= 1u;
-    workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::Present);
+    Host().Workspace().RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::Present);
 }
 
 bool Rotoscope::IsShownIn(const RenderInfo* view) const {
     return view && view->viewKind == viewKind;
+}
+
+void Rotoscope::Update() {
+    WorkspaceHost& workspace = Host().Workspace();
+    workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::Present);
+    for (RenderInfo* context : ViewContextsShowing(*this))
+        if (IsShownIn(context))
+            context->DrawRotoscopes(GetParent());
+    // The clean copy's scene goes back over the image, which so lies behind it.
+    OverlayDirtyViews(*this);
+}
+
+void Rotoscope::Refresh(RenderInfo*) {
+    WorkspaceHost& workspace = Host().Workspace();
+    for (RenderInfo* context : ViewContextsShowing(*this)) {
+        if (!IsShownIn(context))
+            continue;
+        context->ClearBuffer();
+        context->ClearFlags(kRenderRotoscopes);
+        context->Render(nullptr, 1, 0);
+        context->SetFlags(kRenderRotoscopes);
+    }
+    workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::Present);
 }
 
 bool Rotoscope::ComputeScreenRect(const RenderInfo& view) {

@@ -7,6 +7,7 @@
 #include "app/VeskApp.h"
 #include "app/ui/core/CVeskDoc.h"
 #include "app/ui/core/OpenDocuments.h"
+#include "app/ui/core/ViewBroadcasts.h"
 #include "choreography/Chor.h"
 #include "display/GABuffer.h"
 #include "display/GADriver.h"
@@ -14,8 +15,11 @@
 #include "foundation/NumberText.h"
 #include "foundation/TimeText.h"
 #include "framework/ViewWindow.h"
+#include "manipulators/Manipulator.h"
+#include "model/TypeCodes.h"
 #include "platform/HostServices.h"
 #include "platform/ShellMessages.h"
+#include "render/RenderHost.h"
 #include "render/RenderInfo.h"
 
 #include <cmath>
@@ -30,15 +34,28 @@ QColor SchemeColour(int item) {
     return QColor(colour & 0xff, (colour >> 8) & 0xff, (colour >> 16) & 0xff);
 }
 
+// The axis corner as the render context draws it, but turned by the manipulator's axes.
+void DrawAxisGizmoTurnedBy(RenderInfo& context, const Matrix34& axes) {
+    const Mat3 orientation = Mat3::FromMatrix34(axes);
+    const int x = context.clipLeft + 30, y = context.clipBottom - 30;
+    const RenderHost& host = GetRenderHost();
+    context.DrawAxis(orientation, x, y, {1, 0, 0}, host.Scheme(SchemeColor::XAxis), "X");
+    context.DrawAxis(orientation, x, y, {0, 1, 0}, host.Scheme(SchemeColor::YAxis), "Y");
+    context.DrawAxis(orientation, x, y, {0, 0, 1}, host.Scheme(SchemeColor::ZAxis), "Z");
+}
+
 } // namespace
 
 CVeskView::CVeskView(RenderInfo* renderContext)
     : renderInfo(renderContext), processClock(GetProcessSeconds) {
     AddCommands();
     AddNavigationCommands();
+    AddManipulatorCommands();
 }
 
 CVeskView::~CVeskView() {
+    SetManipulator(nullptr);
+    DeleteRetiredManipulators();
     delete displayBuffer;
     delete renderInfo;
 }
@@ -151,7 +168,17 @@ void CVeskView::DrawView() {
 }
 
 void CVeskView::DrawOverlays() {
-    if (renderInfo)
+    if (!renderInfo)
+        return;
+    Manipulator* head = HeadManipulator();
+    // A muscle-mode group follows its points, which the render may have moved.
+    if (head && renderInfo->viewMode.IsMode(kViewModeMuscle) && head->object &&
+        head->object->GetTypeId() == kTypeGroupObject)
+        head->LayoutHandles();
+    UpdateViewManipulator(*this, 1);
+    if (head)
+        DrawAxisGizmoTurnedBy(*renderInfo, head->GetAxisMatrix());
+    else
         renderInfo->DrawAxisGizmo();
 }
 

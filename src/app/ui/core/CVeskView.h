@@ -8,12 +8,15 @@
 #include "framework/CView.h"
 
 #include <cstdint>
+#include <vector>
 
 class CMenu;
 class CVeskDoc;
 class DisplayList;
 class DisplayWindow;
 class GABuffer;
+class HitBox;
+class Manipulator;
 class RenderInfo;
 struct ListNode;
 class VeskObject;
@@ -107,13 +110,42 @@ public:
     // The same for points that know their stack's top and carry no hook segments.
     void DrawSplineNetworkVariant(ListNode* list, DisplayList& displayList, int flags,
                                   bool overrideKind, int kind);
-    // Every manipulator of the view's chain lays out and draws its handles again. The chain
-    // stays empty until views make manipulators, so there is nothing to walk yet.
-    void RefreshManipulators() {}
     virtual float GetViewTime() { return 1.0f; }
-    // An object became the current one, or stops being it.
-    virtual void OnObjectSelected(VeskObject*) {}
-    virtual void OnObjectReleased(VeskObject*) {}
+    // An object became the current one: a placed image (a decal, or a rotoscope of this view's
+    // kind) whose parent the document edits gets the image's manipulator here; derived views
+    // make the manipulators of their own objects.
+    virtual void OnObjectSelected(VeskObject* object);
+    // The object stops being current: the manipulator that edits it goes.
+    virtual void OnObjectReleased(VeskObject* object);
+
+    // ---- manipulators (CVeskViewManipulators.cpp). The view owns its chain; in practice it
+    // holds one manipulator, the head, which is the view's current one.
+    Manipulator* HeadManipulator() const;
+    // The manipulator (owned; null for none) becomes the head, replacing the whole chain. The
+    // replaced one may be the caller: it is deleted only once the outermost call into this
+    // view's manipulators has returned. A grab of its handle ends.
+    void SetManipulator(Manipulator* manipulator);
+    // The first handle any manipulator of the chain reports at the point; null when none.
+    HitBox* HitTestManipulators(int x, int y, int pass);
+    // The protocol of a drag, for this view's mouse handlers and those of derived views: a hit
+    // handle is grabbed and its drag begins (true); each move is one step of the grabbed
+    // handle's drag; the release ends it and forgets the grab. `flags` are the mouse key flags
+    // (manipulators/Manipulator.h).
+    bool GrabHandleAt(std::uint32_t flags, int x, int y, int pass);
+    void DragGrabbedHandle(std::uint32_t flags, int x, int y, int chorKeys);
+    void ReleaseGrabbedHandle(std::uint32_t flags, int x, int y);
+    // The handle being dragged, one for all views; null when no drag runs.
+    static HitBox* GrabbedHandle();
+    // The last mouse point in view units at the view depth; false, the outputs unchanged, where
+    // a perspective view has no such point (the depth at or behind the eye).
+    bool MouseToViewPlane(float& outX, float& outY, float depth) const;
+    // Every manipulator of the chain draws its object and handles again over a new render.
+    void RefreshManipulators();
+    // The manipulator mode commands; without a manipulator they do nothing.
+    void OnStandardMode();
+    void OnTranslateMode();
+    void OnScaleMode();
+    void OnRotateMode();
     // Called once by the first update.
     virtual void SetInitialZoom() { ZoomToFit(); }
     // Opens the view's context menu at a client point; its commands go to the view and its
@@ -133,7 +165,11 @@ public:
     void OnKeyDown(int key) override;
     void OnKeyUp(int key) override;
     bool OnSetCursor() override { return SetModeCursor(); }
+    // The Edit Mode command: in edit mode already, the manipulator returns to standard mode;
+    // otherwise edit mode.
     void OnEditMode();
+    // Every button release ends a move, zoom or turn: back in edit mode with the arrow.
+    void ReturnToEditMode();
 
     // A cursor of the program (resource id) or of the system (system cursor id).
     void SetResourceCursor(int id);
@@ -169,7 +205,12 @@ protected:
     virtual DisplayWindow* PresentTarget();
 
 private:
+    friend class ManipulatorCall;
     void AddCommands();
+    // The manipulator mode commands and the arrow keys' steps.
+    void AddManipulatorCommands();
+    // Deletes the replaced manipulators once no call into one is running.
+    void DeleteRetiredManipulators();
     // The view-angle and draw-mode commands.
     void AddNavigationCommands();
     void EnterDragMode(int mode, int cursorId);
@@ -177,4 +218,6 @@ private:
     void RedrawAfterViewChange();
 
     int cursorId_ = 0;
+    std::vector<Manipulator*> retired_;
+    int manipulatorCalls_ = 0;
 };

@@ -15,17 +15,28 @@
 #include "framework/CMenu.h"
 #include "framework/SystemCursors.h"
 #include "framework/VirtualKeys.h"
+#include "manipulators/Manipulator.h"
 #include "platform/HostServices.h"
+#include "platform/ShellMessages.h"
 
 #include <QWidget>
 
 namespace {
 
-// Handle cursor ids from here up name system cursors.
-constexpr int kFirstSystemCursorId = 32001;
-
 int CurrentCommandMode() {
     return GetApp().CommandMode.GetMode();
+}
+
+// The key flags of a mouse message, read when used.
+std::uint32_t MouseKeyFlags() {
+    std::uint32_t flags = 0;
+    if (Host().IsPrimaryButtonDown())
+        flags |= kMouseLeftButton;
+    if (Host().IsShiftDown())
+        flags |= kMouseShift;
+    if (Host().IsControlDown())
+        flags |= kMouseControl;
+    return flags;
 }
 
 } // namespace
@@ -49,6 +60,7 @@ void CVeskView::OnLeftButtonDown(int x, int y) {
         BeginTurn();
         break;
     default:
+        GrabHandleAt(MouseKeyFlags() | kMouseLeftButton, x, y, 0);
         break;
     }
 }
@@ -71,9 +83,10 @@ void CVeskView::OnLeftButtonUp(int x, int y) {
         EndTurn();
         break;
     default:
+        ReleaseGrabbedHandle(MouseKeyFlags(), x, y);
         break;
     }
-    OnEditMode();
+    ReturnToEditMode();
 }
 
 void CVeskView::OnLeftButtonDoubleClick(int x, int y) {
@@ -102,6 +115,13 @@ void CVeskView::OnRightButtonDown(int x, int y) {
         BeginZoomBox();
         return;
     }
+    if (HitBox* handle = HitTestManipulators(x, y, 0)) {
+        // TO WIRE AT MERGE: the context menu of the handle's object, once objects open their own
+        // (VeskObject::ShowContextMenu); none when the object is null. Until then the handle
+        // opens no menu.
+        (void)handle;
+        return;
+    }
     if (!(viewFlags & kViewRightWhileLeft))
         ShowContextMenu(x, y);
 }
@@ -112,7 +132,7 @@ void CVeskView::OnRightButtonUp(int x, int y) {
     if ((!Host().IsPrimaryButtonDown() || Host().IsAltDown()) &&
         CurrentCommandMode() == kCommandModeZoom)
         EndZoomBox();
-    OnEditMode();
+    ReturnToEditMode();
 }
 
 void CVeskView::OnMouseMove(int x, int y) {
@@ -132,6 +152,7 @@ void CVeskView::OnMouseMove(int x, int y) {
             TurnStep();
             break;
         default:
+            DragGrabbedHandle(MouseKeyFlags() | kMouseLeftButton, x, y, 0);
             break;
         }
     } else if (Host().IsSecondaryButtonDown()) {
@@ -172,6 +193,13 @@ void CVeskView::OnKeyUp(int key) {
 
 void CVeskView::OnEditMode() {
     if (CurrentCommandMode() == kCommandModeEdit)
+        OnStandardMode();
+    else
+        ReturnToEditMode();
+}
+
+void CVeskView::ReturnToEditMode() {
+    if (CurrentCommandMode() == kCommandModeEdit)
         return;
     GetApp().CommandMode.SetMode(kCommandModeEdit);
     SetSystemCursor(kSystemCursorArrow);
@@ -192,14 +220,29 @@ bool CVeskView::SetModeCursor() {
     default:
         break;
     }
-    ShowModeStatusText();
     if (cursor) {
+        ShowModeStatusText();
         SetResourceCursor(cursor);
         return true;
     }
-    // No handle of a manipulator can be under the mouse: the chain is empty.
-    SetSystemCursor(kSystemCursorArrow);
-    return false;
+    if (HitBox* grabbed = GrabbedHandle()) {
+        SetHandleCursor(grabbed->cursorId);
+        return true;
+    }
+    HitBox* handle = HitTestManipulators(lastMouseX, lastMouseY, 0);
+    if (!handle) {
+        ShowModeStatusText();
+        SetSystemCursor(kSystemCursorArrow);
+        return false;
+    }
+    if (handle->promptId == kNoPrompt)
+        ShowModeStatusText();
+    else
+        ShowPromptStatusText(handle->promptId);
+    if (Host().IsShiftDown() || Host().IsControlDown())
+        return false;
+    SetHandleCursor(handle->cursorId);
+    return true;
 }
 
 void CVeskView::SetResourceCursor(int id) {
@@ -219,7 +262,7 @@ void CVeskView::SetSystemCursor(int id) {
 }
 
 void CVeskView::SetHandleCursor(int id) {
-    if (id < kFirstSystemCursorId)
+    if (id < kFirstSystemHandleCursor)
         SetResourceCursor(id);
     else
         SetSystemCursor(id & 0xffff);

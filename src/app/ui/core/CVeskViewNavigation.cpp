@@ -2,6 +2,7 @@
 // lights, draw modes, the pan, zoom and turn drags, fitting and grid snapping. The arithmetic is
 // in app/ViewNavigation; this file applies it to the view and draws.
 #include "app/ui/core/CVeskView.h"
+#include "manipulators/Manipulator.h"
 
 #include "animation/FigureUpdate.h"
 #include "animation/ObjectSkeletalChannels.h"
@@ -42,6 +43,12 @@ struct ViewDragState {
     CameraTurn camera;
     bool ctrl = false;
     bool shift = false;
+    // The head manipulator's pivot in world space and where the turn keeps it: its view x and
+    // y plus the pan at the start.
+    bool keepsPivot = false;
+    Vec3 pivot{0, 0, 0};
+    float pivotX = 0;
+    float pivotY = 0;
 };
 
 ViewDragState& Drag() {
@@ -343,6 +350,13 @@ void CVeskView::BeginTurn() {
     if (throughLight)
         renderInfo->ApplyViewAngle();
     drag.turn.Begin(renderInfo->viewAngles, lastMouseX, lastMouseY);
+    if (Manipulator* head = HeadManipulator()) {
+        head->GetPivot(drag.pivot);
+        const Vec3 seen = renderInfo->worldToView.TransformPoint(drag.pivot);
+        drag.keepsPivot = true;
+        drag.pivotX = seen.x + renderInfo->panX;
+        drag.pivotY = seen.y + renderInfo->panY;
+    }
     SetDragInProgress(1);
 }
 
@@ -368,6 +382,12 @@ void CVeskView::TurnStep() {
         const float* angles = renderInfo->viewAngles;
         renderInfo->worldToView = EulerRotationXZY(angles[0], angles[1], angles[2]);
         renderInfo->viewToWorld = renderInfo->worldToView.InverseRigid();
+        // The manipulated object's pivot stays where it was on the screen.
+        if (drag.keepsPivot && HeadManipulator()) {
+            const Vec3 seen = renderInfo->worldToView.TransformPoint(drag.pivot);
+            renderInfo->panX = drag.pivotX - seen.x;
+            renderInfo->panY = drag.pivotY - seen.y;
+        }
     }
     viewFlags &= ~kViewFitMark;
     RedrawAfterViewChange();

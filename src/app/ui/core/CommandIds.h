@@ -30,6 +30,11 @@ constexpr int kCommandTranslateMode = 33075;
 constexpr int kCommandScaleMode = 33076;
 constexpr int kCommandRotateMode = 33074;
 constexpr int kCommandWorldSpace = 33090;
+// The arrow keys' one-pixel steps of the current manipulator.
+constexpr int kCommandMoveUp = 32935;
+constexpr int kCommandMoveDown = 32936;
+constexpr int kCommandMoveLeft = 32937;
+constexpr int kCommandMoveRight = 32938;
 constexpr int kCommandSnapToGrid = 33089;
 constexpr int kCommandShowBiasHandles = 33091;
 constexpr int kCommandKeyTranslate = 33083;

@@ -9,6 +9,7 @@
 #include "app/ui/frame/CFrameBar.h"
 #include "app/ui/frame/CMainFrame.h"
 #include "display/GABuffer.h"
+#include "images/BitmapViews.h"
 #include "model/BoneCache.h"
 #include "render/RenderInfo.h"
 
@@ -83,6 +84,13 @@ void ShellWorkspace::SetScrubRange(int first, int last) {
         mainFrame->GetFrameBar().Scrub().SetFrameRange(first, last);
 }
 
+ShellWorkspace::ShellWorkspace() {
+    BitmapViewSeam seam;
+    seam.contextsShowing = [](const VeskObject& object) { return ViewContextsOfObject(&object); };
+    seam.overlayDirty = [](const VeskObject& object) { OverlayDirtyViewsOfObject(&object); };
+    InstallBitmapViewSeam(seam);
+}
+
 void ShellWorkspace::RequestViewsOfObject(VeskObject& object, ViewRequest request) {
     HeadlessWorkspace::RequestViewsOfObject(object, request);
     switch (request) {
@@ -102,8 +110,9 @@ void ShellWorkspace::RequestViewsOfObject(VeskObject& object, ViewRequest reques
         ResetDirtyRectsOfObject(&object, true);
         break;
     case ViewRequest::UpdateManipulators:
-        // No view holds a manipulator yet.
+        UpdateAllManipulators(1);
         break;
+
     case ViewRequest::RenderDirty:
         RenderDirtyViewsOfObject(&object);
         break;

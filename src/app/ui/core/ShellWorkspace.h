@@ -6,6 +6,8 @@
 
 class ShellWorkspace : public HeadlessWorkspace {
 public:
+    // Placed images reach the open views through the workspace's answers.
+    ShellWorkspace();
     void UpdateFrameTitles() override;
     void CloseDependentDocuments(VeskObject& object) override;
     std::vector<CVeskDoc*> DocumentsShowing(VeskObject& object) override;

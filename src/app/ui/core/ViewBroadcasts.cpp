@@ -5,9 +5,12 @@
 #include "app/ui/core/CVeskDoc.h"
 #include "app/ui/core/CVeskView.h"
 #include "app/ui/core/OpenDocuments.h"
+#include "app/ui/frame/CMainFrame.h"
+#include "app/ui/frame/CPropertyBar.h"
 #include "choreography/Chor.h"
 #include "display/DisplayList.h"
 #include "framework/CView.h"
+#include "manipulators/Manipulator.h"
 #include "model/Bone.h"
 #include "model/BoneCache.h"
 #include "model/Figure.h"
@@ -15,8 +18,16 @@
 #include "render/TessellationContext.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
+
+template <class Action> void ForEachOpenView(Action action) {
+    for (CVeskDoc* document = GetOpenDocuments().Head(); document;
+         document = document->nextOpenDocument)
+        for (CVeskView* view : VeskViewsOf(*document))
+            action(*view);
+}
 
 template <class Action> void ForEachViewShowing(const VeskObject* object, Action action) {
     for (CVeskDoc* document : DocumentsContaining(object))
@@ -96,6 +107,10 @@ void PresentDirtyViewsOfObject(const VeskObject* object) {
     ForEachViewShowing(object, [](CVeskView& view) { view.PresentDirtyRect(); });
 }
 
+void OverlayDirtyViewsOfObject(const VeskObject* object) {
+    ForEachViewShowing(object, [](CVeskView& view) { view.OverlayDirtyRect(); });
+}
+
 void SelectObjectInViews(VeskObject* object) {
     CVeskView* active = ActiveVeskView();
     const std::vector<CVeskDoc*> documents = DocumentsContaining(object);
@@ -152,7 +167,53 @@ void RefreshViewsOfBoneCache(BoneCache& definition) {
             ResetDirtyRects(*view->renderInfo, false);
             if (figure && ShowsBones(*view->renderInfo))
                 view->renderInfo->DrawFigureBones(*figure);
+            UpdateViewManipulator(*view, 1);
             view->RenderDirtyRect();
         }
     }
+}
+
+void UpdateViewManipulator(CVeskView& view, int code) {
+    if (Manipulator* head = view.HeadManipulator())
+        head->DrawHandles(static_cast<std::uint32_t>(code));
+}
+
+void UpdateAllManipulators(int code) {
+    ForEachOpenView([code](CVeskView& view) { UpdateViewManipulator(view, code); });
+}
+
+void RecomputeAllManipulators() {
+    ForEachOpenView([](CVeskView& view) {
+        if (Manipulator* head = view.HeadManipulator())
+            head->LayoutHandles();
+    });
+}
+
+void NotifySpaceChangedInViews() {
+    ForEachOpenView([](CVeskView& view) {
+        if (Manipulator* head = view.HeadManipulator())
+            head->OnSpaceChanged();
+    });
+}
+
+void NotifyViewsOfObjectChange(VeskObject* object, int renderKind) {
+    auto* bone = dynamic_cast<Bone*>(object);
+    if (!bone)
+        return;
+    for (CVeskDoc* document : DocumentsContaining(object))
+        document->RenderViews(bone, 1, renderKind, 0);
+}
+
+std::vector<RenderInfo*> ViewContextsOfObject(const VeskObject* object) {
+    std::vector<RenderInfo*> contexts;
+    ForEachViewShowing(object, [&contexts](CVeskView& view) {
+        if (view.renderInfo)
+            contexts.push_back(view.renderInfo);
+    });
+    return contexts;
+}
+
+void SelectPropertyPage(int dialogId) {
+    if (CMainFrame* frame = GetMainFrame())
+        frame->PropertyPanel().TabCtrl().SelectPageByKey(dialogId);
 }

@@ -7,6 +7,7 @@
 
 class BoneCache;
 class CDocument;
+class RenderInfo;
 class CVeskDoc;
 class CVeskView;
 class VeskObject;
@@ -32,6 +33,9 @@ void RenderChannelViewsOfObject(const VeskObject* object);
 void PresentViewsOfObject(const VeskObject* object);
 // Erases what was drawn over the clean copy in the current dirty rectangle.
 void PresentDirtyViewsOfObject(const VeskObject* object);
+// Lays the clean copy over the current dirty rectangle, its background letting through what
+// was drawn there.
+void OverlayDirtyViewsOfObject(const VeskObject* object);
 
 // The bones of the document's figure (the first figure of its scene), drawn now over each
 // of its views in bones or skeletal mode.
@@ -48,3 +52,21 @@ void RefreshViewsOfBoneCache(BoneCache& definition);
 void SelectObjectInViews(VeskObject* object);
 // Every view of every open document hears that the object is released.
 void ReleaseObjectInViews(VeskObject* object);
+
+// The manipulators of the views. A view's head manipulator draws its handles with the code (1
+// the ordinary draw, 2 erasing); nothing without one.
+void UpdateViewManipulator(CVeskView& view, int code);
+// The same for every view of every open document.
+void UpdateAllManipulators(int code);
+// Every head manipulator lays out its handles again from its object.
+void RecomputeAllManipulators();
+// Every head manipulator hears that the manipulation space (world or local) changed.
+void NotifySpaceChangedInViews();
+// Every open document that holds the object renders it into its views with the render kind (2
+// for manipulator drags, 0 for camera and light updates). Only bones and the objects placed
+// like them are rendered alone.
+void NotifyViewsOfObjectChange(VeskObject* object, int renderKind);
+// The render contexts of every view of every open document that holds the object.
+std::vector<RenderInfo*> ViewContextsOfObject(const VeskObject* object);
+// When the current object has a property page of that dialog id, the panel shows it.
+void SelectPropertyPage(int dialogId);

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -63,6 +64,64 @@ void TurnFigure(QPainterPath& path) {
     path.lineTo(end + QPointF(4, 5));
 }
 
+// A line with an arrow head at `tip`, coming from `from`.
+void Arrow(QPainterPath& path, QPointF from, QPointF tip) {
+    path.moveTo(from);
+    path.lineTo(tip);
+    QPointF back = from - tip;
+    back *= 4 / std::hypot(back.x(), back.y());
+    const QPointF side(back.y(), -back.x());
+    path.moveTo(tip + back + side);
+    path.lineTo(tip);
+    path.lineTo(tip + back - side);
+}
+
+// Two curved arrows round the hot spot, one each way.
+void RotateHandleFigure(QPainterPath& path) {
+    const QRectF circle(5, 5, 22, 22);
+    path.arcMoveTo(circle, 20);
+    path.arcTo(circle, 20, 140);
+    path.arcMoveTo(circle, 200);
+    path.arcTo(circle, 200, 140);
+    Arrow(path, QPointF(10, 10), QPointF(7, 14));
+    Arrow(path, QPointF(22, 22), QPointF(25, 18));
+}
+
+// A small square with arrows out of two opposite corners.
+void ScaleHandleFigure(QPainterPath& path) {
+    path.addRect(12, 12, 8, 8);
+    Arrow(path, QPointF(11, 11), QPointF(3, 3));
+    Arrow(path, QPointF(21, 21), QPointF(29, 29));
+}
+
+// Four arrows with a square in the middle.
+void TranslateHandleFigure(QPainterPath& path) {
+    path.addRect(13, 13, 6, 6);
+    Arrow(path, QPointF(16, 12), QPointF(16, 3));
+    Arrow(path, QPointF(16, 20), QPointF(16, 29));
+    Arrow(path, QPointF(12, 16), QPointF(3, 16));
+    Arrow(path, QPointF(20, 16), QPointF(29, 16));
+}
+
+// A ball with a circle round it and an arrow on the circle.
+void FreeRotateHandleFigure(QPainterPath& path) {
+    path.addEllipse(QPointF(16, 16), 4, 4);
+    const QRectF circle(4, 4, 24, 24);
+    path.arcMoveTo(circle, 100);
+    path.arcTo(circle, 100, 300);
+    Arrow(path, QPointF(9, 7), QPointF(13, 4.5));
+}
+
+// An axis with a flat loop round it.
+void RollHandleFigure(QPainterPath& path) {
+    path.moveTo(16, 3);
+    path.lineTo(16, 29);
+    const QRectF loop(5, 11, 22, 10);
+    path.arcMoveTo(loop, 190);
+    path.arcTo(loop, 190, 320);
+    Arrow(path, QPointF(22, 12), QPointF(26, 14));
+}
+
 } // namespace
 
 QCursor ProgramCursor(int id) {
@@ -73,6 +132,16 @@ QCursor ProgramCursor(int id) {
         return DrawnCursor(MoveFigure, 16, 16);
     case kCursorTurn:
         return DrawnCursor(TurnFigure, 16, 16);
+    case kCursorRotateHandle:
+        return DrawnCursor(RotateHandleFigure, 16, 16);
+    case kCursorScaleHandle:
+        return DrawnCursor(ScaleHandleFigure, 16, 16);
+    case kCursorTranslateHandle:
+        return DrawnCursor(TranslateHandleFigure, 16, 16);
+    case kCursorFreeRotateHandle:
+        return DrawnCursor(FreeRotateHandleFigure, 16, 16);
+    case kCursorRollHandle:
+        return DrawnCursor(RollHandleFigure, 16, 16);
     default:
         return QCursor(Qt::ArrowCursor);
     }

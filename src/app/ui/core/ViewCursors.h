@@ -7,6 +7,12 @@
 constexpr int kCursorZoom = 151;
 constexpr int kCursorMove = 153;
 constexpr int kCursorTurn = 156;
+// The handles' cursors: rotate, scale, translate, free rotate and roll.
+constexpr int kCursorRotateHandle = 173;
+constexpr int kCursorScaleHandle = 175;
+constexpr int kCursorTranslateHandle = 177;
+constexpr int kCursorFreeRotateHandle = 255;
+constexpr int kCursorRollHandle = 256;
 
 // The cursor of the resource id; an id the program has no cursor for gives the arrow.
 QCursor ProgramCursor(int id);

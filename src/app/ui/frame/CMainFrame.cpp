@@ -7,6 +7,7 @@
 #include "app/ui/core/CVeskView.h"
 #include "app/ui/core/CommandIds.h"
 #include "app/ui/core/OpenDocuments.h"
+#include "app/ui/core/ViewBroadcasts.h"
 #include "app/ui/frame/BarBitmaps.h"
 #include "app/ui/frame/CFrameBar.h"
 #include "app/ui/frame/CPropertyBar.h"
@@ -198,7 +199,12 @@ void CMainFrame::AddOptionCommands() {
                                                      {kCommandKeyRotate, kAppKeyRotate},
                                                      {kCommandKeyMuscle, kAppKeyMuscle}};
     for (const auto& [command, bit] : toggles) {
-        OnCommand(command, [bit] { GetApp().SetFlag(bit, !GetApp().HasFlag(bit)); });
+        OnCommand(command, [bit] {
+            GetApp().SetFlag(bit, !GetApp().HasFlag(bit));
+            // The manipulators whose axes follow the space rebuild them.
+            if (bit == kAppWorldSpace)
+                NotifySpaceChangedInViews();
+        });
         OnUpdate(command, [bit](CommandUpdate& update) { update.SetCheck(GetApp().HasFlag(bit)); });
     }
     // The key modes are one choice shown as four checks.

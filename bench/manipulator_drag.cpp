@@ -1,0 +1,170 @@
+// The handles of a placed image on a 1280x720 view presenting to a recording target (no
+// window), the display device drawing on 1 or 2 threads: one drag step of a corner (the corner
+// under the mouse, the old handles erased from the clean copy, the new ones drawn, old and new
+// presented), and one hit test of its nine handles at a point inside the image, which tries every
+// handle first.
+#include "app/SchemeItems.h"
+#include "app/VeskApp.h"
+#include "app/ui/core/CVeskDoc.h"
+#include "app/ui/core/CVeskView.h"
+#include "app/ui/core/OpenDocuments.h"
+#include "display/D3DGABuffer.h"
+#include "display/D3DGADriver.h"
+#include "display/DisplayWindow.h"
+#include "images/ImageBuffer.h"
+#include "images/Rotoscope.h"
+#include "manipulators/BitmapManipulator.h"
+#include "render/InterfaceRenderInfo.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+// The rotoscope's owner: an object of no particular kind.
+class PlainOwner : public VeskObject {
+public:
+    int GetTypeId() const override { return 0; }
+};
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+
+class RecordingTarget : public DisplayWindow {
+public:
+    int ClientWidth() const override { return kWidth; }
+    int ClientHeight() const override { return kHeight; }
+    void ShowPixels(int, int, int width, int height, const std::uint32_t*, int) override {
+        ++presents;
+        pixels += static_cast<long>(width) * height;
+    }
+    long presents = 0;
+    long pixels = 0;
+};
+
+class WindowlessView : public CVeskView {
+public:
+    explicit WindowlessView(RecordingTarget& target)
+        : CVeskView(new ModelRenderInfo), target_(target) {
+        displayBuffer = GetApp().Driver->NewRenderBuffer();
+    }
+
+protected:
+    DisplayWindow* PresentTarget() override { return &target_; }
+
+private:
+    RecordingTarget& target_;
+};
+
+// The document that edits the rotoscope's owner.
+class OwnerDocument : public CVeskDoc {
+public:
+    explicit OwnerDocument(VeskObject* owner) : owner_(owner) { rootObject = owner; }
+    bool IsDocumentOf(const VeskObject* object) override { return object == owner_; }
+
+private:
+    VeskObject* owner_;
+};
+
+// A front view at 20 pixels a unit showing a rotoscope of 16 x 9 units in its middle.
+class ImageOnAView {
+public:
+    ImageOnAView() {
+        FillDefaultSchemeItems();
+        driver_.ResetDefaults();
+        ready_ = driver_.Initialize() != 0;
+        previousDriver_ = GetApp().Driver;
+        GetApp().Driver = &driver_;
+        rotoscope_ = new Rotoscope;
+        owner_.AddChildQuiet(rotoscope_);
+        rotoscope_->rotoscopeFlags &= ~kRotoscopeVisible;
+        image_.width = 160;
+        image_.height = 90;
+        rotoscope_->image = &image_;
+        rotoscope_->cornerA = Vec3(-8, 4.5f, kBitmapCornerDepth);
+        rotoscope_->cornerB = Vec3(8, -4.5f, kBitmapCornerDepth);
+        document_ = new OwnerDocument(&owner_);
+        view = new WindowlessView(target);
+        document_->AddView(view);
+        view->OnSize(kWidth, kHeight);
+        RenderInfo& context = *view->renderInfo;
+        context.zoom = 20;
+        context.RecomputeEffectiveScale();
+        ready_ = ready_ && context.HasFlag(kRenderBufferReady);
+        view->PresentWhole();
+        GetOpenDocuments().Add(document_);
+        view->OnObjectSelected(rotoscope_);
+        manipulator = dynamic_cast<BitmapManipulator*>(view->HeadManipulator());
+        ready_ = ready_ && manipulator;
+    }
+    ~ImageOnAView() {
+        GetOpenDocuments().Remove(document_);
+        document_->RemoveView(view);
+        delete view;
+        delete document_;
+        rotoscope_->image = nullptr;
+        delete rotoscope_;
+        GetApp().Driver = previousDriver_;
+    }
+    bool Ready() const { return ready_; }
+
+    RecordingTarget target;
+    WindowlessView* view = nullptr;
+    BitmapManipulator* manipulator = nullptr;
+
+private:
+    D3DGADriver driver_;
+    GADriver* previousDriver_ = nullptr;
+    bool ready_ = false;
+    PlainOwner owner_;
+    Rotoscope* rotoscope_ = nullptr; // the owner's child, deleted here
+    ImageBuffer image_;
+    OwnerDocument* document_ = nullptr;
+};
+
+void BM_BitmapCornerDragStep(benchmark::State& state) {
+    ImageOnAView scene;
+    if (!scene.Ready()) {
+        state.SkipWithError("the view or its manipulator could not be made");
+        return;
+    }
+    // The display device draws on as many threads as the run has processors.
+    if (auto* buffer = dynamic_cast<D3DGABuffer*>(scene.view->renderInfo->renderBuffer))
+        buffer->Device()->SetThreadCount(static_cast<int>(state.range(0)));
+    const int cornerX = int(scene.manipulator->rect[2]);
+    const int cornerY = int(scene.manipulator->rect[3]);
+    if (!scene.view->GrabHandleAt(kMouseLeftButton, cornerX, cornerY, 0)) {
+        state.SkipWithError("the corner was not hit");
+        return;
+    }
+    int step = 0;
+    for (auto _ : state) {
+        // The corner goes back and forth over 40 pixels.
+        step = (step + 1) % 40;
+        const int x = cornerX + (step < 20 ? step : 40 - step);
+        scene.view->lastMouseX = x;
+        scene.view->lastMouseY = cornerY + step / 4;
+        scene.view->DragGrabbedHandle(kMouseLeftButton, x, cornerY + step / 4, 0);
+    }
+    scene.view->ReleaseGrabbedHandle(0, cornerX, cornerY);
+    state.counters["presents/step"] =
+        benchmark::Counter(double(scene.target.presents) / double(state.iterations()));
+    state.counters["pixels/step"] =
+        benchmark::Counter(double(scene.target.pixels) / double(state.iterations()));
+}
+BENCHMARK(BM_BitmapCornerDragStep)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+void BM_BitmapHandleHitTest(benchmark::State& state) {
+    ImageOnAView scene;
+    if (!scene.Ready()) {
+        state.SkipWithError("the view or its manipulator could not be made");
+        return;
+    }
+    const int x = kWidth / 2 + 7, y = kHeight / 2 + 5;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(scene.manipulator->HitTest(x, y, 0));
+}
+BENCHMARK(BM_BitmapHandleHitTest)->Unit(benchmark::kNanosecond);
+
+} // namespace
