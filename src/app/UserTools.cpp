@@ -14,7 +14,7 @@ constexpr std::uint16_t kSchema = 1;
 constexpr const char* kClassName = "SECUserTool";
 // The least a tool takes: its class reference, wait, four empty strings and show state.
 constexpr std::size_t kSmallestTool = 2 + 4 + 4 + 4;
-constexpr std::size_t kLargestFile = 1 << 20;
+constexpr std::size_t kLargestToolsFile = 1 << 20;
 
 bool ReadClassReference(ArchiveReader& reader, bool first) {
     std::uint16_t tag = 0;
@@ -80,7 +80,7 @@ std::vector<std::uint8_t> EncodeUserTools(const std::vector<SECUserTool>& tools)
 
 bool ReadUserToolsFile(const std::string& path, std::vector<SECUserTool>& tools) {
     std::vector<std::uint8_t> bytes;
-    return ReadWholeFile(path, bytes, kLargestFile) &&
+    return ReadWholeFile(path, bytes, kLargestToolsFile) &&
            DecodeUserTools(bytes.data(), bytes.size(), tools);
 }
 

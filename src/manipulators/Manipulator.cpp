@@ -18,10 +18,6 @@
 
 namespace {
 
-bool IsFinite(const Vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 // A scheme item's colour as the graphics layer takes it.
 void SetSchemeColour(GAObjectRef& colour, int item) {
     std::uint8_t bytes[4];

@@ -29,7 +29,7 @@ constexpr int kGridLinesAlong = 5;
 constexpr float kMostTicks = 32767;
 // Window coordinates beyond this lie far outside any view; converting them to int stays
 // defined this way.
-constexpr float kFarPixel = 1.0e9f;
+constexpr float kGuideFarPixel = 1.0e9f;
 
 struct StrideSubject {
     Figure* figure = nullptr;
@@ -46,12 +46,8 @@ StrideSubject FindStrideSubject(const RenderInfo& view) {
     return subject;
 }
 
-bool IsFinite(const Vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-int PixelOf(float value) {
-    return static_cast<int>(std::clamp(value, -kFarPixel, kFarPixel));
+int GuidePixelOf(float value) {
+    return static_cast<int>(std::clamp(value, -kGuideFarPixel, kGuideFarPixel));
 }
 
 // The figure's frame to the view's space: its world matrix, then the view's.
@@ -93,12 +89,13 @@ void DrawFrameLabel(RenderInfo& view, const Vec3& at, float frame, const GAObjec
     char text[kFloatTextSize];
     FormatFloatG(frame, text, sizeof text);
     const String label(text);
-    view.renderBuffer->DrawText(PixelOf(at.x), PixelOf(at.y + 10), &label, &color, &view);
+    view.renderBuffer->DrawText(GuidePixelOf(at.x), GuidePixelOf(at.y + 10), &label, &color, &view);
 }
 
 void DrawEndSquare(DisplayList& list, const Vec3& at, int halfSize) {
     const float m = static_cast<float>(halfSize);
-    list.DrawRect(PixelOf(at.x - m), PixelOf(at.y - m), PixelOf(at.x + m), PixelOf(at.y + m), at.z);
+    list.DrawRect(GuidePixelOf(at.x - m), GuidePixelOf(at.y - m), GuidePixelOf(at.x + m),
+                  GuidePixelOf(at.y + m), at.z);
 }
 
 } // namespace

@@ -28,10 +28,6 @@ bool InsideQuad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, floa
            PerpDot(d - a, x - d.x, y - d.y) * s1 > 0;
 }
 
-bool IsFinite(const Vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 } // namespace
 
 ViewRay ViewRayThroughPoint(const RenderInfo& view, float windowX, float windowY) {

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int kCommandToolbars = 32878;
-constexpr int kCommandShowProperties = 32861;
+constexpr int kCommandShowPropertiesBar = 32861;
 constexpr int kStringToolbarsItem = 274;
 
 // The toggle command of each bar of the Toolbars dialog, in its order.
@@ -52,7 +52,7 @@ void CMainFrame::AddBarCommands() {
             update.SetCheck(!ListedBars()[index]->isHidden());
         });
     }
-    for (int command : {kCommandToggleProperties, kCommandShowProperties})
+    for (int command : {kCommandToggleProperties, kCommandShowPropertiesBar})
         OnCommand(command, [this] { ShowControlBar(propertiesBar_, propertiesBar_->isHidden()); });
     OnUpdate(kCommandToggleProperties,
              [this](CommandUpdate& update) { update.SetCheck(!propertiesBar_->isHidden()); });

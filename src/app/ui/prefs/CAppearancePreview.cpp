@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kGridSpacing = 20;
+constexpr int kPreviewGridSpacing = 20;
 constexpr int kMargin = 20;
 
 QColor SchemeColour(const SchemeItem& item) {
@@ -52,9 +52,9 @@ void CAppearancePreview::DrawItem(QPainter& painter, int width, int height) cons
 
     const SchemeItem& grid = items_[kSchemeGrid];
     painter.setPen(SolidPen(SchemeColour(grid), std::max<int>(grid.size, 1)));
-    for (int x = kGridSpacing; x < w; x += kGridSpacing)
+    for (int x = kPreviewGridSpacing; x < w; x += kPreviewGridSpacing)
         painter.drawLine(x, 1, x, h - 1);
-    for (int y = kGridSpacing; y < h; y += kGridSpacing)
+    for (int y = kPreviewGridSpacing; y < h; y += kPreviewGridSpacing)
         painter.drawLine(1, y, w - 1, y);
 
     const SchemeItem& object = items_[kSchemeObjects];

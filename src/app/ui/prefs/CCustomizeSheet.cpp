@@ -18,7 +18,7 @@
 namespace {
 
 constexpr int kStringCustomize = 105;
-constexpr const char* kGeneral = "General";
+constexpr const char* kCustomizeSection = "General";
 constexpr const char* kPreviousPage = "Previous Customize Page";
 
 } // namespace
@@ -26,14 +26,14 @@ constexpr const char* kPreviousPage = "Previous Customize Page";
 CCustomizeSheet::CCustomizeSheet(SECCommandList* commands, SECShortcutTable* table,
                                  std::vector<SECUserTool>* userTools, QWidget* parent)
     : CPropertySheet(LoadStringText(kStringCustomize), parent,
-                     ProfileReadInt(kGeneral, kPreviousPage, 0)) {
+                     ProfileReadInt(kCustomizeSection, kPreviousPage, 0)) {
     keyboard_ = std::make_unique<CKeyboardPropertyPage>(commands, table);
     AddPage(&tools_);
     AddPage(keyboard_.get());
     AddPage(&appearance_);
     tools_.SetUserToolList(userTools);
     onDestroy = [](CPropertySheet& sheet) {
-        ProfileWriteInt(kGeneral, kPreviousPage, sheet.GetActiveIndex());
+        ProfileWriteInt(kCustomizeSection, kPreviousPage, sheet.GetActiveIndex());
     };
 }
 

@@ -14,7 +14,7 @@
 namespace {
 
 constexpr int kStringOptions = 102;
-constexpr const char* kGeneral = "General";
+constexpr const char* kOptionsSection = "General";
 constexpr const char* kPreviousOptionsPage = "Previous Options Page";
 
 std::array<SettingsPageFactory, kOptionsPageCount>& EditorPageFactories() {
@@ -50,7 +50,7 @@ void RegisterOptionsPage(int slot, SettingsPageFactory factory) {
 
 CVK3DPropertySheet::CVK3DPropertySheet(QWidget* parent)
     : CPropertySheet(LoadStringText(kStringOptions), parent,
-                     ProfileReadInt(kGeneral, kPreviousOptionsPage, 0)) {
+                     ProfileReadInt(kOptionsSection, kPreviousOptionsPage, 0)) {
     for (int index = 0; index < kOptionsPageCount; ++index) {
         pages[static_cast<std::size_t>(index)] = MakePage(index);
         AddPage(&Page(index));
@@ -59,7 +59,7 @@ CVK3DPropertySheet::CVK3DPropertySheet(QWidget* parent)
     if (auto* tabs = findChild<QTabWidget*>())
         tabs->setUsesScrollButtons(false);
     onDestroy = [](CPropertySheet& sheet) {
-        ProfileWriteInt(kGeneral, kPreviousOptionsPage, sheet.GetActiveIndex());
+        ProfileWriteInt(kOptionsSection, kPreviousOptionsPage, sheet.GetActiveIndex());
     };
 }
 
