@@ -22,6 +22,8 @@ inline std::unique_ptr<DesktopRun> StartDesktop(const QString& profilePath) {
     run->app = std::make_unique<COstrelApp>(run->host);
     COstrelApp::StartOptions options;
     options.profilePath = profilePath;
+    // No tip of the day waits for a user: these runs test other things.
+    options.automation = true;
     EXPECT_TRUE(run->app->InitInstance(options));
     return run;
 }

@@ -115,6 +115,7 @@ protected:
         app = std::make_unique<COstrelApp>(host);
         COstrelApp::StartOptions options;
         options.profilePath = QString::fromStdString((folder.Path() / "profile.ini").string());
+        options.automation = true; // no tip of the day at start-up
         options.document = modelPath;
         ASSERT_TRUE(app->InitInstance(options));
         main = app->MainFrame();
