@@ -10,7 +10,9 @@
 #include "app/ui/core/DocumentTemplates.h"
 #include "app/ui/core/FileDropTarget.h"
 #include "app/ui/frame/CMainFrame.h"
+#include "app/ui/project/CProjectBar.h"
 #include "app/ui/project/RecentProjectMenu.h"
+#include "app/ui/project/TreeImageList.h"
 #include "display/D3DGADriver.h"
 #include "foundation/FileAccess.h"
 #include "foundation/FileDialogs.h"
@@ -125,6 +127,7 @@ bool COstrelApp::InitInstance(const StartOptions& options) {
     recentFiles_ = std::make_unique<RecentFileList>(0, "Recent File List", "File%d", 5, 30);
     recentFiles_->ReadList();
 
+    CreateTreeImageList();
     InitNoiseTable();
     RegisterDocumentTemplates(templates_);
 
@@ -161,7 +164,8 @@ void COstrelApp::CreateMainFrame() {
     mainFrame_ = frame;
     frame->SetApplicationTarget(this);
     frame->closeProject = [] { return GetCurrentProject()->Close(); };
-    frame->ProjectWorkspaceBar().setWidget(host_.TreeControl());
+    if (auto* bar = dynamic_cast<CProjectBar*>(&frame->ProjectWorkspaceBar()))
+        bar->SetTree(host_.TreeControl());
     new FileDropTarget(*frame, [this](const std::string& path) { OpenDocumentFile(path); });
     AttachRecentProjectMenu(
         *frame, [this] { return RecentProjectList.get(); },
