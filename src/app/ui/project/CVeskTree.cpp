@@ -33,8 +33,13 @@ CVeskTree::CVeskTree(QWidget* parent) : QTreeWidget(parent) {
     scrollTimer_.setInterval(100);
     connect(&scrollTimer_, &QTimer::timeout, this, [this] { OnTimer(); });
     InstallLabelDelegate();
-    connect(this, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* item) { OnSelectionChanged(item); });
+    // The selection, not the current item: clicking the current item after its selection was
+    // cleared selects it again and makes its object current again.
+    connect(this, &QTreeWidget::itemSelectionChanged, this, [this] {
+        const QList<QTreeWidgetItem*> selected = selectedItems();
+        if (!selected.isEmpty())
+            OnSelectionChanged(selected.first());
+    });
     connect(this, &QTreeWidget::itemExpanded, this,
             [this](QTreeWidgetItem* item) { OnExpansionChanged(item, true); });
     connect(this, &QTreeWidget::itemCollapsed, this,

@@ -97,7 +97,9 @@ void CVeskTree::OnBeginDrag(QTreeWidgetItem* item, QPoint point) {
     lastHit_ = nullptr;
     target_ = nullptr;
     markY_ = 0;
-    viewport()->grabMouse(Qt::BlankCursor);
+    // The press that started the drag holds the mouse for the tree until the button is
+    // released, wherever the mouse goes; the cursor itself is drawn in the dragged picture.
+    QApplication::setOverrideCursor(Qt::BlankCursor);
 }
 
 QWidget* CVeskTree::WindowUnder(QPoint globalPoint) const {
@@ -258,7 +260,7 @@ void CVeskTree::Drop(QPoint point) {
 void CVeskTree::EndDrag() {
     if (!dragged_)
         return;
-    viewport()->releaseMouse();
+    QApplication::restoreOverrideCursor();
     dragImage_.reset();
     scrollTimer_.stop();
     EraseInsertMark();

@@ -197,15 +197,13 @@ void CVeskTree::EndLabelEdit(bool cancelled) {
     if (!object)
         return;
     const String text(committedLabel_.toUtf8().constData());
+    // The label shows the name again first: a refused name opens the edit once more, and only
+    // an item with a text can be edited.
+    object->UpdateTreeItemText();
     // An empty name would name the object, and the file it saves to, nothing: the old one stays.
     if (!cancelled && !text.IsEmpty() &&
-        CompareNoCase(text.CStr(), object->GetName().GetFileName().CStr()) != 0) {
+        CompareNoCase(text.CStr(), object->GetName().GetFileName().CStr()) != 0)
         object->Rename(text);
-        // A refused name leaves the label edit open again; else the item shows the new name.
-        if (labelObject_ == object)
-            return;
-    }
-    object->UpdateTreeItemText();
 }
 
 void CVeskTree::mousePressEvent(QMouseEvent* event) {
@@ -241,6 +239,8 @@ void CVeskTree::mouseDoubleClickEvent(QMouseEvent* event) {
         QTreeWidget::mouseDoubleClickEvent(event);
         return;
     }
+    // The command is the current object's: the item double-clicked is it.
+    setCurrentItem(item);
     const int command = object->GetDefaultCommand();
     if (command == kCommandEdit)
         CProjectBar::EditCurrentObject();
