@@ -35,11 +35,12 @@ struct TreePlace {
         static char* argv[] = {name, nullptr};
         application = std::make_unique<QApplication>(argc, argv);
         InstallApp(&app);
-        InstallHostServices(&host);
+        host = std::make_unique<DesktopHost>();
+        InstallHostServices(host.get());
         CreateTreeImageList();
         main = std::make_unique<CMainFrame>();
         main->LoadFrame(104);
-        GetProjectBar()->SetTree(host.TreeControl());
+        GetProjectBar()->SetTree(host->TreeControl());
         main->resize(1280, 800);
         main->show();
         SetCurrentProject(&project);
@@ -47,16 +48,16 @@ struct TreePlace {
         for (int c = 0; c < kChoreographies; ++c) {
             Chor* chor = project.NewChoreography(false);
             for (int i = 0; i < kPlacedPerChoreography; ++i)
-                CreateShortcutFromCache(definition, chor);
+                NullObject::NullObjectFromCache(definition, chor, false);
             chor->SetFlags(ObjectFlags::Expanded);
         }
         project.SetFlags(ObjectFlags::Expanded);
-        tree = host.TreeControl();
+        tree = host->TreeControl();
     }
 
     std::unique_ptr<QApplication> application;
     CVeskApp app;
-    DesktopHost host;
+    std::unique_ptr<DesktopHost> host; // its tree needs the application first
     Project project;
     std::unique_ptr<CMainFrame> main;
     CVeskTree* tree = nullptr;

@@ -114,6 +114,8 @@ private:
     void Drop(QPoint point);
     void EndDrag();
     void EraseInsertMark();
+    QRect MarkRect(int y) const;
+    QRect RowRect(QTreeWidgetItem* item) const;
     void SetDropHighlight(QTreeWidgetItem* item);
     QWidget* WindowUnder(QPoint globalPoint) const;
 

@@ -194,8 +194,9 @@ void CVeskTree::DragOverTree(QPoint point) {
         target_ = object;
         SetDropHighlight(nullptr);
         if (markY_ != boundary) {
+            EraseInsertMark();
             markY_ = boundary;
-            viewport()->update();
+            viewport()->update(MarkRect(markY_));
         }
         VeskObject* parent = target_->GetParent();
         SetDragCursorKind(parent ? parent->CheckDrop(dragged_, target_) : kDragCursorNoDrop,
@@ -271,18 +272,31 @@ void CVeskTree::EndDrag() {
     dropMode_ = 0;
 }
 
+// Only the rows that change are painted again: a drag step over a long tree stays cheap.
+QRect CVeskTree::MarkRect(int y) const {
+    return QRect(0, y - 8, viewport()->width(), 17);
+}
+
+QRect CVeskTree::RowRect(QTreeWidgetItem* item) const {
+    const QRect rect = visualItemRect(item);
+    return QRect(0, rect.top(), viewport()->width(), rect.height());
+}
+
 void CVeskTree::EraseInsertMark() {
     if (markY_ == 0)
         return;
+    viewport()->update(MarkRect(markY_));
     markY_ = 0;
-    viewport()->update();
 }
 
 void CVeskTree::SetDropHighlight(QTreeWidgetItem* item) {
     if (dropHighlight_ == item)
         return;
+    if (dropHighlight_)
+        viewport()->update(RowRect(dropHighlight_));
     dropHighlight_ = item;
-    viewport()->update();
+    if (item)
+        viewport()->update(RowRect(item));
 }
 
 void CVeskTree::paintEvent(QPaintEvent* event) {
