@@ -143,3 +143,7 @@ void VeskObject::ExpandTreeItem() {
     if (treeItem_)
         Tree().ExpandItem(treeItem_, true);
 }
+
+void VeskObject::ShowContextMenu(HostWindow window, int x, int y) {
+    Tree().ShowContextMenu(*this, window, x, y);
+}

@@ -13,7 +13,7 @@
 
 class VeskStream;
 class MemoryStream;
-class ContextMenu;    // the shell's context menu of an object
+class ContextMenu;    // the shell's context menu of an object (platform/ContextMenu.h)
 struct OwnerDrawItem; // the shell's record of an owner-drawn panel control
 
 // Bits of VeskObject's flags word.
@@ -242,6 +242,9 @@ public:
     void UpdateTreeItemIcon();
     void SelectTreeItem();
     void ExpandTreeItem();
+    // The object's context menu (GetContextMenuId) at the point (x, y) of the window's client
+    // area; 0 is the project tree. Its chosen command goes through the project tree's routing.
+    void ShowContextMenu(HostWindow window, int x, int y);
     void SetTreeItem(TreeItem item) { treeItem_ = item; }
 
 private:

@@ -4,6 +4,7 @@
 #include "framework/CommandPrompt.h"
 
 #include <QAction>
+#include <QFont>
 #include <QMenu>
 
 #include <algorithm>
@@ -116,6 +117,17 @@ bool CMenu::EnableMenuItem(int id, bool enabled) {
         return false;
     action->setEnabled(enabled);
     return true;
+}
+
+bool CMenu::SetDefaultItem(int id) {
+    bool found = false;
+    for (QAction* action : CommandItems()) {
+        QFont font = action->font();
+        font.setBold(CommandOf(action) == id);
+        action->setFont(font);
+        found = found || CommandOf(action) == id;
+    }
+    return found;
 }
 
 bool CMenu::CheckMenuRadioItem(int first, int last, int id) {

@@ -5,6 +5,7 @@
 
 #include "framework/CommandTarget.h"
 #include "framework/MenuResource.h"
+#include "platform/ContextMenu.h"
 
 #include <QPoint>
 
@@ -15,10 +16,10 @@
 class QAction;
 class QMenu;
 
-class CMenu {
+class CMenu : public ContextMenu {
 public:
     explicit CMenu(const MenuTemplate& items);
-    ~CMenu();
+    ~CMenu() override;
     CMenu(const CMenu&) = delete;
     CMenu& operator=(const CMenu&) = delete;
 
@@ -36,8 +37,10 @@ public:
     // The item of the command here or in any popup below; null when there is none.
     QAction* FindItem(int id) const;
     // Each answers false when no item has the command.
-    bool CheckMenuItem(int id, bool checked);
-    bool EnableMenuItem(int id, bool enabled);
+    bool CheckMenuItem(int id, bool checked) override;
+    bool EnableMenuItem(int id, bool enabled) override;
+    // Shows the command's item in bold; the other items lose that look.
+    bool SetDefaultItem(int id) override;
     // Marks `id` and unmarks the other items of the range, as a radio group.
     bool CheckMenuRadioItem(int first, int last, int id);
     // Every item here and below takes what its command's update handler along the route says.

@@ -12,6 +12,7 @@ class CView;
 class ViewWindow : public QWidget, public DisplayWindow {
 public:
     ViewWindow(CView& view, QWidget* parent);
+    CView& View() const { return view_; }
 
     int ClientWidth() const override { return width(); }
     int ClientHeight() const override { return height(); }

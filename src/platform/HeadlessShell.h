@@ -33,6 +33,17 @@ public:
     void ExpandItem(TreeItem item, bool expand) override;
     void EditItemLabel(TreeItem item) override { labelEdits_.push_back(item); }
     void Repaint() override { ++repaints_; }
+    // Only recorded: there is no menu to open.
+    void ShowContextMenu(VeskObject& object, HostWindow window, int x, int y) override {
+        contextMenus_.push_back({&object, window, x, y});
+    }
+
+    struct ContextMenuRequest {
+        VeskObject* object = nullptr;
+        HostWindow window = 0;
+        int x = 0, y = 0;
+    };
+    const std::vector<ContextMenuRequest>& ContextMenus() const { return contextMenus_; }
 
     // The item, or null when there is none with that handle.
     const Item* FindItem(TreeItem item) const;
@@ -45,6 +56,7 @@ private:
     TreeItem nextItem_ = 1;
     TreeItem selected_ = 0;
     std::vector<TreeItem> labelEdits_;
+    std::vector<ContextMenuRequest> contextMenus_;
     int repaints_ = 0;
 };
 

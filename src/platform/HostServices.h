@@ -85,6 +85,10 @@ public:
     // Starts the in-place editing of the item's label.
     virtual void EditItemLabel(TreeItem item) = 0;
     virtual void Repaint() = 0;
+    // Opens the object's context menu at the point (x, y) of the window's client area (0: the
+    // tree itself); the chosen command goes the tree's way. Nothing when the object's menu id
+    // names no menu.
+    virtual void ShowContextMenu(VeskObject& object, HostWindow window, int x, int y) = 0;
 };
 
 // The frames, the open documents and the property panel, as object code reaches them. Used on

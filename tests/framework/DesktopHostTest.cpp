@@ -254,7 +254,7 @@ public:
 };
 
 TEST_F(DesktopHostTest, TheTreeControlKeepsItemsInPlaceAndForgetsDeletedOnes) {
-    ProjectTreeControl& tree = *host.TreeControl();
+    CVeskTree& tree = *host.TreeControl();
     Named project, objects, actions, box;
     const TreeItem root = tree.InsertItem(project, 0, ProjectTreeHost::kLast, "Studio", 24, 24);
     const TreeItem second = tree.InsertItem(actions, root, ProjectTreeHost::kLast, "Actions", 0, 0);

@@ -7,6 +7,8 @@
 #include "app/ui/core/COstrelApp.h"
 #include "app/ui/core/DesktopHost.h"
 #include "app/ui/frame/CMainFrame.h"
+#include "app/ui/project/CProjectBar.h"
+#include "app/ui/project/TreeImageList.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,6 +52,23 @@ QImage ScreenshotOf(const fs::path& folder, const fs::path& document,
     if (!ok)
         return {};
     return QImage(QString::fromStdString(picture.string()));
+}
+
+// True when the picture's opaque pixels appear, exactly, somewhere in the image.
+bool ImageShowsPicture(const QImage& image, const QImage& picture) {
+    const QImage where = image.convertToFormat(QImage::Format_ARGB32);
+    const QImage what = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int top = 0; top + what.height() <= where.height(); ++top)
+        for (int left = 0; left + what.width() <= where.width(); ++left) {
+            bool same = true;
+            for (int y = 0; same && y < what.height(); ++y)
+                for (int x = 0; same && x < what.width(); ++x)
+                    if (qAlpha(what.pixel(x, y)) == 255)
+                        same = (where.pixel(left + x, top + y) | 0xff000000) == what.pixel(x, y);
+            if (same)
+                return true;
+        }
+    return false;
 }
 
 // The main window of this process with the same document open, at the picture's size and with
@@ -179,6 +198,12 @@ TEST(DesktopProgramTest, TheScreenshotShowsTheWindowAsTheLiveWindowLooks) {
     const QRect status = live.InWindow(frame.StatusBar());
     EXPECT_EQ(picture.copy(status), live.picture.copy(status));
     EXPECT_EQ(frame.StatusBar().GetPaneText(0), "For Help, press F1");
+    // The project tree shows its items' pictures: the project's and its definitions' of a
+    // camera, a light and a null object.
+    ASSERT_TRUE(GetProjectTree() && GetTreeImageList());
+    const QImage tree = picture.copy(live.InWindow(*GetProjectTree()));
+    for (int image : {24, 20, 21, 22})
+        EXPECT_TRUE(ImageShowsPicture(tree, GetTreeImageList()->GetImage(image))) << image;
 }
 
 TEST(DesktopProgramTest, TheScreenshotWorksOnAVirtualDisplayWithAWindowManager) {

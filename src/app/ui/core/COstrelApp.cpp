@@ -14,7 +14,9 @@
 #include "app/ui/frame/CMainFrame.h"
 #include "app/ui/prefs/SECShortcutTable.h"
 #include "app/ui/prefs/CTipDlg.h"
+#include "app/ui/project/CProjectBar.h"
 #include "app/ui/project/RecentProjectMenu.h"
+#include "app/ui/project/TreeImageList.h"
 #include "display/D3DGADriver.h"
 #include "foundation/FileAccess.h"
 #include "foundation/FileDialogs.h"
@@ -112,6 +114,7 @@ bool COstrelApp::InitInstance(const StartOptions& options) {
     recentFiles_ = std::make_unique<RecentFileList>(0, "Recent File List", "File%d", 5, 30);
     recentFiles_->ReadList();
 
+    CreateTreeImageList();
     InitNoiseTable();
     RegisterDocumentTemplates(templates_);
 
@@ -150,7 +153,8 @@ void COstrelApp::CreateMainFrame() {
     mainFrame_ = frame;
     frame->SetApplicationTarget(this);
     frame->closeProject = [] { return GetCurrentProject()->Close(); };
-    frame->ProjectWorkspaceBar().setWidget(host_.TreeControl());
+    if (auto* bar = dynamic_cast<CProjectBar*>(&frame->ProjectWorkspaceBar()))
+        bar->SetTree(host_.TreeControl());
     new FileDropTarget(*frame, [this](const std::string& path) { OpenDocumentFile(path); });
     AttachRecentProjectMenu(
         *frame, [this] { return RecentProjectList.get(); },

@@ -148,6 +148,10 @@ public:
     void OnRotateMode();
     // Called once by the first update.
     virtual void SetInitialZoom() { ZoomToFit(); }
+    // True when an object dragged from the project tree may be dropped on this view.
+    virtual bool CanDropObject(VeskObject*) { return false; }
+    // Takes an object dropped from the project tree at a client point.
+    virtual void DropObject(VeskObject*, int, int) {}
     // Opens the view's context menu at a client point; its commands go to the view and its
     // document.
     virtual void ShowContextMenu(int x, int y);

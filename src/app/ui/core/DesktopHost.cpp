@@ -105,7 +105,9 @@ void DesktopWorkspace::UpdateFrameTitles() {
     }
 }
 
-DesktopHost::DesktopHost() : tree_(new ProjectTreeControl) {}
+DesktopHost::DesktopHost() : tree_(new CVeskTree) {
+    tree_->SetWindowResolver([this](HostWindow window) { return Window(window); });
+}
 
 DesktopHost::~DesktopHost() {
     if (tree_ && !tree_->parent())
@@ -371,6 +373,7 @@ bool DesktopHost::IsSecondaryButtonDown() {
 }
 
 void DesktopHost::Beep() {
+    ++beeps_;
     QApplication::beep();
 }
 

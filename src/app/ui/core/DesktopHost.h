@@ -5,7 +5,7 @@
 
 #include "app/ui/core/InputCapture.h"
 #include "app/ui/core/ShellWorkspace.h"
-#include "app/ui/project/ProjectTreeControl.h"
+#include "app/ui/project/CVeskTree.h"
 
 #include <QPointer>
 
@@ -64,7 +64,7 @@ public:
     // The tree control while it exists; a recording stand-in once the window that showed it
     // is gone.
     ProjectTreeHost& ProjectTree() override;
-    ProjectTreeControl* TreeControl() const { return tree_; }
+    CVeskTree* TreeControl() const { return tree_; }
     DesktopWorkspace& Workspace() override { return workspace_; }
     InputCapture& MessageQueue() override { return queue_; }
 
@@ -85,6 +85,8 @@ public:
     // From now on the key and button state is this, not the devices'.
     void ScriptKeyState(bool shift, bool control, bool alt, bool primary, bool secondary);
 
+    // How often the program beeped.
+    int Beeps() const { return beeps_; }
     // The message boxes shown, in order (also those answered without a window).
     std::vector<std::string> MessagesShown() const;
     // Every text put into status pane 0 or shown with the loading progress, in order.
@@ -98,7 +100,7 @@ private:
     QPointer<QMainWindow> mainWindow_;
     std::function<void(const std::string&)> statusPane_;
     QPointer<QProgressBar> progress_;
-    QPointer<ProjectTreeControl> tree_;
+    QPointer<CVeskTree> tree_;
     DesktopWorkspace workspace_;
     InputCapture queue_;
     HeadlessProjectTree formerTree_;
@@ -108,6 +110,7 @@ private:
     std::vector<std::string> messages_;
     std::vector<std::string> statusTexts_;
     int waitCursorDepth_ = 0;
+    int beeps_ = 0;
     bool progressActive_ = false;
     bool answerNo_ = false;
     struct KeyState {

@@ -31,12 +31,23 @@ const MenuTemplate& MainFrameMenu() {
     return menu;
 }
 
+// The context menu of an object whose kind has no menu of its own.
+const MenuTemplate& ObjectMenu() {
+    static const MenuTemplate menu = {MenuPopup(
+        "Object",
+        {MenuPopup("&Insert", {MenuCommand("&Bone", 32867), MenuCommand("&Channel", 32868)}),
+         MenuCommand("&Delete", 32865), MenuSeparator(), MenuCommand("&Properties...", 32861)})};
+    return menu;
+}
+
 } // namespace
 
 const MenuTemplate* FindMenuResource(int id) {
     switch (id) {
     case kMainFrameResource:
         return &MainFrameMenu();
+    case 154:
+        return &ObjectMenu();
     default:
         return nullptr;
     }

@@ -13,6 +13,7 @@
 #include "app/ui/frame/CPropertyBar.h"
 #include "app/ui/prefs/CCustomizeSheet.h"
 #include "app/ui/prefs/UserToolCommands.h"
+#include "app/ui/project/CProjectBar.h"
 #include "display/GADriver.h"
 #include "foundation/ProfileHelpers.h"
 #include "framework/CMDIChildWnd.h"
@@ -154,7 +155,7 @@ bool CMainFrame::CreateBars() {
         bar->SetToolTipSource([this](int id) { return GetToolTipText(id); });
     librariesBar_ = new CControlBar(kBarLibraries, LoadStringText(110), this);
     librariesBar_->SetToolTipsEnabled(false);
-    projectWorkspaceBar_ = new CControlBar(kBarProjectWorkspace, LoadStringText(113), this);
+    projectWorkspaceBar_ = new CProjectBar(this);
     projectWorkspaceBar_->SetToolTipsEnabled(false);
     return true;
 }

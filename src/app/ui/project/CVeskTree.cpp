@@ -1,9 +1,14 @@
 // The project tree's items in a tree widget.
-#include "app/ui/project/ProjectTreeControl.h"
+#include "app/ui/project/CVeskTree.h"
 
 #include "app/Project.h"
+#include "app/ui/project/DragCursor.h"
+#include "app/ui/project/TreeImageList.h"
 #include "foundation/VeskObject.h"
+#include "framework/CControlBar.h"
 
+#include <QApplication>
+#include <QFontDatabase>
 #include <QVariant>
 
 namespace {
@@ -15,21 +20,37 @@ constexpr int kSelectedImageRole = Qt::UserRole + 3;
 
 } // namespace
 
-ProjectTreeControl::ProjectTreeControl(QWidget* parent) : QTreeWidget(parent) {
+CVeskTree::CVeskTree(QWidget* parent) : QTreeWidget(parent) {
     setObjectName(QStringLiteral("ProjectTree"));
+    CControlBar::SetControlId(this, kProjectTreeId);
     setHeaderHidden(true);
     setColumnCount(1);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    connect(this, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* item) { OnSelectionChanged(item); });
+    setIconSize(QSize(kTreeImageSize, kTreeImageSize));
+    setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+    setMouseTracking(true);
+    scrollTimer_.setInterval(100);
+    connect(&scrollTimer_, &QTimer::timeout, this, [this] { OnTimer(); });
+    InstallLabelDelegate();
+    // The selection, not the current item: clicking the current item after its selection was
+    // cleared selects it again and makes its object current again.
+    connect(this, &QTreeWidget::itemSelectionChanged, this, [this] {
+        const QList<QTreeWidgetItem*> selected = selectedItems();
+        if (!selected.isEmpty())
+            OnSelectionChanged(selected.first());
+    });
     connect(this, &QTreeWidget::itemExpanded, this,
             [this](QTreeWidgetItem* item) { OnExpansionChanged(item, true); });
     connect(this, &QTreeWidget::itemCollapsed, this,
             [this](QTreeWidgetItem* item) { OnExpansionChanged(item, false); });
 }
 
-void ProjectTreeControl::OnSelectionChanged(QTreeWidgetItem* item) {
+CVeskTree::~CVeskTree() {
+    EndDrag();
+}
+
+void CVeskTree::OnSelectionChanged(QTreeWidgetItem* item) {
     VeskObject* object = ObjectOf(HandleOf(item));
     Project* project = GetCurrentProject();
     if (!object || !project || deleting_)
@@ -38,7 +59,7 @@ void ProjectTreeControl::OnSelectionChanged(QTreeWidgetItem* item) {
     Host().Workspace().ShowObjectProperties(object);
 }
 
-void ProjectTreeControl::OnExpansionChanged(QTreeWidgetItem* item, bool expanded) {
+void CVeskTree::OnExpansionChanged(QTreeWidgetItem* item, bool expanded) {
     VeskObject* object = ObjectOf(HandleOf(item));
     if (!object || expandingForProgram_)
         return;
@@ -48,8 +69,8 @@ void ProjectTreeControl::OnExpansionChanged(QTreeWidgetItem* item, bool expanded
         object->ClearFlags(ObjectFlags::Expanded);
 }
 
-TreeItem ProjectTreeControl::InsertItem(VeskObject& object, TreeItem parent, TreeItem after,
-                                        const std::string& text, int image, int selectedImage) {
+TreeItem CVeskTree::InsertItem(VeskObject& object, TreeItem parent, TreeItem after,
+                               const std::string& text, int image, int selectedImage) {
     QTreeWidgetItem* parentItem = parent ? WidgetItem(parent) : invisibleRootItem();
     if (!parentItem)
         return 0;
@@ -68,18 +89,28 @@ TreeItem ProjectTreeControl::InsertItem(VeskObject& object, TreeItem parent, Tre
     item->setData(0, kImageRole, image);
     item->setData(0, kSelectedImageRole, selectedImage);
     item->setFlags(item->flags() | Qt::ItemIsEditable);
+    ApplyImages(item);
     parentItem->insertChild(index, item);
     items_[handle] = item;
     return handle;
 }
 
-void ProjectTreeControl::Forget(QTreeWidgetItem* item) {
+void CVeskTree::ApplyImages(QTreeWidgetItem* item) const {
+    if (const TreeImageList* images = GetTreeImageList())
+        item->setIcon(0, images->ItemIcon(item->data(0, kImageRole).toInt(),
+                                          item->data(0, kSelectedImageRole).toInt()));
+}
+
+void CVeskTree::Forget(QTreeWidgetItem* item) {
     for (int i = 0; i < item->childCount(); ++i)
         Forget(item->child(i));
+    for (QTreeWidgetItem** kept : {&pressedItem_, &lastHit_, &dropHighlight_})
+        if (*kept == item)
+            *kept = nullptr;
     items_.erase(HandleOf(item));
 }
 
-void ProjectTreeControl::DeleteItem(TreeItem item) {
+void CVeskTree::DeleteItem(TreeItem item) {
     QTreeWidgetItem* widgetItem = WidgetItem(item);
     if (!widgetItem)
         return;
@@ -89,31 +120,33 @@ void ProjectTreeControl::DeleteItem(TreeItem item) {
     deleting_ = false;
 }
 
-void ProjectTreeControl::DeleteAllItems() {
+void CVeskTree::DeleteAllItems() {
     items_.clear();
+    pressedItem_ = lastHit_ = dropHighlight_ = nullptr;
     deleting_ = true;
     clear();
     deleting_ = false;
 }
 
-void ProjectTreeControl::SetItemText(TreeItem item, const std::string& text) {
+void CVeskTree::SetItemText(TreeItem item, const std::string& text) {
     if (QTreeWidgetItem* widgetItem = WidgetItem(item))
         widgetItem->setText(0, QString::fromStdString(text));
 }
 
-void ProjectTreeControl::SetItemImages(TreeItem item, int image, int selectedImage) {
+void CVeskTree::SetItemImages(TreeItem item, int image, int selectedImage) {
     if (QTreeWidgetItem* widgetItem = WidgetItem(item)) {
         widgetItem->setData(0, kImageRole, image);
         widgetItem->setData(0, kSelectedImageRole, selectedImage);
+        ApplyImages(widgetItem);
     }
 }
 
-TreeItem ProjectTreeControl::GetSelectedItem() {
+TreeItem CVeskTree::GetSelectedItem() {
     const QList<QTreeWidgetItem*> selected = selectedItems();
     return selected.isEmpty() ? 0 : HandleOf(selected.first());
 }
 
-void ProjectTreeControl::SelectItem(TreeItem item) {
+void CVeskTree::SelectItem(TreeItem item) {
     QTreeWidgetItem* widgetItem = WidgetItem(item);
     if (!widgetItem) {
         clearSelection();
@@ -123,7 +156,7 @@ void ProjectTreeControl::SelectItem(TreeItem item) {
     scrollToItem(widgetItem);
 }
 
-void ProjectTreeControl::ExpandItem(TreeItem item, bool expand) {
+void CVeskTree::ExpandItem(TreeItem item, bool expand) {
     if (QTreeWidgetItem* widgetItem = WidgetItem(item)) {
         expandingForProgram_ = true;
         widgetItem->setExpanded(expand);
@@ -131,26 +164,28 @@ void ProjectTreeControl::ExpandItem(TreeItem item, bool expand) {
     }
 }
 
-void ProjectTreeControl::EditItemLabel(TreeItem item) {
+void CVeskTree::EditItemLabel(TreeItem item) {
     if (QTreeWidgetItem* widgetItem = WidgetItem(item))
-        editItem(widgetItem, 0);
+        BeginLabelEdit(widgetItem);
 }
 
-void ProjectTreeControl::Repaint() {
+void CVeskTree::Repaint() {
     viewport()->repaint();
 }
 
-QTreeWidgetItem* ProjectTreeControl::WidgetItem(TreeItem item) const {
+QTreeWidgetItem* CVeskTree::WidgetItem(TreeItem item) const {
     auto found = items_.find(item);
     return found == items_.end() ? nullptr : found->second;
 }
 
-VeskObject* ProjectTreeControl::ObjectOf(TreeItem item) const {
-    QTreeWidgetItem* widgetItem = WidgetItem(item);
-    return widgetItem ? static_cast<VeskObject*>(widgetItem->data(0, kObjectRole).value<void*>())
-                      : nullptr;
+VeskObject* CVeskTree::ObjectOf(TreeItem item) const {
+    return ObjectOfItem(WidgetItem(item));
 }
 
-TreeItem ProjectTreeControl::HandleOf(const QTreeWidgetItem* item) const {
+VeskObject* CVeskTree::ObjectOfItem(const QTreeWidgetItem* item) const {
+    return item ? static_cast<VeskObject*>(item->data(0, kObjectRole).value<void*>()) : nullptr;
+}
+
+TreeItem CVeskTree::HandleOf(const QTreeWidgetItem* item) const {
     return item ? static_cast<TreeItem>(item->data(0, kHandleRole).toULongLong()) : 0;
 }

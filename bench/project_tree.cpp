@@ -1,0 +1,128 @@
+// The project tree with real widgets off screen: rebuilding the items of a 5,000-object project
+// (50 choreographies of 99 placed objects each), and one step of an object drag over the tree
+// (the hit test, the drop mode, the highlight or insertion mark, the cursor and the repaint).
+#include "app/Project.h"
+#include "app/ProjectTree.h"
+#include "app/VeskApp.h"
+#include "app/ui/core/DesktopHost.h"
+#include "app/ui/frame/CMainFrame.h"
+#include "app/ui/project/CProjectBar.h"
+#include "app/ui/project/CVeskTree.h"
+#include "app/ui/project/TreeImageList.h"
+#include "choreography/Chor.h"
+#include "choreography/NullObject.h"
+#include "choreography/ScriptObject.h"
+#include "model/ObjectCacheContainer.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+constexpr int kChoreographies = 50;
+constexpr int kPlacedPerChoreography = 99;
+
+// The application's main frame with its project bar, and the project, made once.
+struct TreePlace {
+    TreePlace() {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        static int argc = 1;
+        static char name[] = "project_tree";
+        static char* argv[] = {name, nullptr};
+        application = std::make_unique<QApplication>(argc, argv);
+        InstallApp(&app);
+        host = std::make_unique<DesktopHost>();
+        InstallHostServices(host.get());
+        CreateTreeImageList();
+        main = std::make_unique<CMainFrame>();
+        main->LoadFrame(104);
+        GetProjectBar()->SetTree(host->TreeControl());
+        main->resize(1280, 800);
+        main->show();
+        SetCurrentProject(&project);
+        NullObjectCache* definition = project.GetObjectsFolder()->NewNullObject(false);
+        for (int c = 0; c < kChoreographies; ++c) {
+            Chor* chor = project.NewChoreography(false);
+            for (int i = 0; i < kPlacedPerChoreography; ++i)
+                NullObject::NullObjectFromCache(definition, chor, false);
+            chor->SetFlags(ObjectFlags::Expanded);
+        }
+        project.SetFlags(ObjectFlags::Expanded);
+        tree = host->TreeControl();
+    }
+
+    std::unique_ptr<QApplication> application;
+    CVeskApp app;
+    std::unique_ptr<DesktopHost> host; // its tree needs the application first
+    Project project;
+    std::unique_ptr<CMainFrame> main;
+    CVeskTree* tree = nullptr;
+};
+
+TreePlace& Place() {
+    static TreePlace* place = new TreePlace; // lives to the program's end
+    return *place;
+}
+
+int CountItems(QTreeWidgetItem* item) {
+    int count = 1;
+    for (int i = 0; i < item->childCount(); ++i)
+        count += CountItems(item->child(i));
+    return count;
+}
+
+void BM_RebuildProjectTree(benchmark::State& state) {
+    TreePlace& place = Place();
+    for (auto _ : state) {
+        RebuildProjectTree();
+        QCoreApplication::processEvents(); // laid out and painted
+    }
+    state.counters["items"] = CountItems(place.tree->invisibleRootItem()) - 1;
+}
+BENCHMARK(BM_RebuildProjectTree)->Unit(benchmark::kMillisecond);
+
+void SendMouse(QWidget* widget, QEvent::Type type, QPoint point, Qt::MouseButton button,
+               Qt::MouseButtons buttons) {
+    QMouseEvent event(type, point, widget->mapToGlobal(point), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+void BM_DragStepOverTree(benchmark::State& state) {
+    TreePlace& place = Place();
+    RebuildProjectTree();
+    QCoreApplication::processEvents();
+    CVeskTree& tree = *place.tree;
+    QWidget* viewport = tree.viewport();
+    // Drag the first placed object of the second choreography over its neighbours.
+    QTreeWidgetItem* chor = tree.topLevelItem(0)->child(tree.topLevelItem(0)->childCount() - 49);
+    QTreeWidgetItem* dragged = chor->child(0);
+    tree.scrollToItem(dragged, QAbstractItemView::PositionAtTop);
+    QCoreApplication::processEvents();
+    const QRect start = tree.visualItemRect(dragged);
+    SendMouse(viewport, QEvent::MouseButtonPress, start.center(), Qt::LeftButton, Qt::LeftButton);
+    SendMouse(viewport, QEvent::MouseMove, start.center() + QPoint(20, 0), Qt::NoButton,
+              Qt::LeftButton);
+    if (!tree.DraggedObject()) {
+        state.SkipWithError("the drag did not start");
+        return;
+    }
+    // Alternately onto the middle of a row and at a row boundary, away from the scroll band.
+    const int rowHeight = start.height();
+    int step = 0;
+    for (auto _ : state) {
+        const int row = 3 + step % 10;
+        const int y = start.top() + row * rowHeight + (step % 2 == 0 ? rowHeight / 2 : 0);
+        SendMouse(viewport, QEvent::MouseMove, QPoint(60, y), Qt::NoButton, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        ++step;
+    }
+    SendMouse(viewport, QEvent::MouseButtonRelease, QPoint(2000, 2000), Qt::LeftButton,
+              Qt::NoButton);
+}
+BENCHMARK(BM_DragStepOverTree)->Unit(benchmark::kMicrosecond);
+
+} // namespace
