@@ -39,8 +39,10 @@ TEST(QueryGate, NoPurgeRunsInsideAQueryOfAnyThreadThreadsComingAndGoing) {
         }
     };
     std::thread purger([&] {
-        while (!stop.load())
+        while (!stop.load()) {
             RunWithoutQueries(GateTestPurge);
+            std::this_thread::yield();
+        }
     });
     for (int round = 0; round < 20; ++round) {
         std::vector<std::thread> workers;
