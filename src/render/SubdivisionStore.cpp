@@ -65,6 +65,15 @@ Store& TheStore() {
     return store;
 }
 
+// With the store's lock held: a block that no carver uses waits for the next one.
+void KeepForReuse(Store& store, PieceBlock* block) {
+    block->next = store.firstFree;
+    block->previous = nullptr;
+    store.firstFree = block;
+    store.cached += kPieceBlockBytes;
+    POISON(reinterpret_cast<char*>(block) + kBlockHeader, kPieceBlockBytes - kBlockHeader);
+}
+
 PieceBlock* AcquireBlock() {
     Store& store = TheStore();
     std::lock_guard guard(store.lock);
@@ -77,8 +86,15 @@ PieceBlock* AcquireBlock() {
         UNPOISON(reused, kPieceBlockBytes);
         reused->~PieceBlock();
         memory = reused;
+    } else if (store.source) {
+        memory = store.source(kPieceBlockBytes);
     } else {
-        memory = store.source ? store.source(kPieceBlockBytes) : QuadrangleAlloc(kPieceBlockBytes);
+        // Blocks are never freed one by one, so a chunk of two skips the pool's first-fit walk
+        // through every chunk taken so far; the second waits with the blocks kept for reuse.
+        void* pair[2];
+        memory = PoolAllocInNewChunk(quadranglePool, kPieceBlockBytes, pair, 2) ? pair[0] : nullptr;
+        if (memory)
+            KeepForReuse(store, new (pair[1]) PieceBlock);
     }
     if (!memory)
         return nullptr;
@@ -101,11 +117,7 @@ void FreeBlock(Store& store, PieceBlock* block) {
     if (block->next)
         block->next->previous = block->previous;
     store.held -= kPieceBlockBytes;
-    block->next = store.firstFree;
-    block->previous = nullptr;
-    store.firstFree = block;
-    store.cached += kPieceBlockBytes;
-    POISON(reinterpret_cast<char*>(block) + kBlockHeader, kPieceBlockBytes - kBlockHeader);
+    KeepForReuse(store, block);
 }
 
 std::size_t RoundUp(std::size_t size) {
