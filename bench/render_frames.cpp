@@ -1,9 +1,10 @@
 // Whole frames of the reference scene (bench/scenes/Reference.prj, its spot light given the
-// 1024-pixel shadow map of the scene's description) at 640 x 480, final, anti-aliased, with
-// reflections and shadows, rendered and written as vesk-render does: frames per second on 1, 2
-// and all threads, with the scaling over one thread. Then where a frame's time goes, on one and
-// on all threads: evaluation with the ray hierarchy, the shadow pass, the visibility pass, the
-// resolve and the write; shading is what the frame takes beyond them.
+// 1024-pixel shadow map of the scene's description), final, anti-aliased, with reflections and
+// shadows, rendered and written as vesk-render does: frames per second at 640 x 480 and at
+// 1920 x 1080 on 1, 2 and all threads, with the scaling over one thread. Then where a 640 x 480
+// frame's time goes, on one and on all threads: evaluation with the ray hierarchy, the shadow
+// pass, the visibility pass, the resolve and the write; shading is what the frame takes beyond
+// them.
 #include "animation/FigureUpdate.h"
 #include "app/Project.h"
 #include "app/VeskApp.h"
@@ -36,6 +37,7 @@
 namespace {
 
 constexpr int kWidth = 640, kHeight = 480;
+constexpr int kFullWidth = 1920, kFullHeight = 1080;
 const char* const kSection = "Render To File";
 
 int AllThreads() {
@@ -46,7 +48,7 @@ int AllThreads() {
 // render with everything on, writing each frame as a Targa file into a scratch folder.
 class ReferenceShot {
 public:
-    ReferenceShot() {
+    ReferenceShot(int width = kWidth, int height = kHeight) {
         InstallHostServices(&host_);
         driver_.ResetDefaults();
         driver_.Initialize();
@@ -55,8 +57,8 @@ public:
         folder_ = std::filesystem::temp_directory_path() /
                   ("vesk-bench-frames-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder_);
-        profile_.WriteInteger(kSection, "Width", kWidth);
-        profile_.WriteInteger(kSection, "Height", kHeight);
+        profile_.WriteInteger(kSection, "Width", width);
+        profile_.WriteInteger(kSection, "Height", height);
         profile_.WriteInteger(kSection, "Render Quality Preset", 4);
         for (const char* on : {"Anti-Alias", "Show Reflections", "Show Shadows"})
             profile_.WriteText(kSection, on, "ON");
@@ -78,8 +80,8 @@ public:
             }
         source_.sceneRoot = scene_;
         source_.viewKind = 100;
-        source_.width = kWidth;
-        source_.height = kHeight;
+        source_.width = width;
+        source_.height = height;
         settings_.reset(new RenderFileInfo(panel_));
         panel_.showRender = false;
     }
@@ -121,19 +123,20 @@ private:
     int frame_ = 2;
 };
 
-// Frames per second of each thread count, for the scaling.
-std::map<int, double>& FrameRates() {
-    static std::map<int, double> rates;
+// Frames per second of each width and thread count, for the scaling.
+std::map<std::pair<int, int>, double>& FrameRates() {
+    static std::map<std::pair<int, int>, double> rates;
     return rates;
 }
 
 void BM_Frame(benchmark::State& state) {
-    ReferenceShot shot;
+    const int threads = static_cast<int>(state.range(0));
+    const int width = static_cast<int>(state.range(1));
+    ReferenceShot shot(width, width == kFullWidth ? kFullHeight : kHeight);
     if (!shot.Usable()) {
         state.SkipWithError("the reference project did not open");
         return;
     }
-    const int threads = static_cast<int>(state.range(0));
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         if (!shot.RenderFrame(threads)) {
@@ -144,18 +147,18 @@ void BM_Frame(benchmark::State& state) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double rate = double(state.iterations()) / seconds;
-    FrameRates()[threads] = rate;
+    FrameRates()[{width, threads}] = rate;
     state.counters["frames_per_second"] = rate;
     state.counters["threads"] = threads;
-    if (threads != 1 && FrameRates().count(1)) {
-        state.counters["scaling"] = rate / FrameRates()[1];
-        state.counters["per_thread"] = rate / FrameRates()[1] / threads;
+    if (threads != 1 && FrameRates().count({width, 1})) {
+        const double one = FrameRates()[{width, 1}];
+        state.counters["scaling"] = rate / one;
+        state.counters["per_thread"] = rate / one / threads;
     }
 }
 BENCHMARK(BM_Frame)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(AllThreads())
+    ->ArgNames({"threads", "width"})
+    ->ArgsProduct({{1, 2, AllThreads()}, {kWidth, kFullWidth}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);

@@ -159,6 +159,8 @@ CAMERA_AT = tuple(a + 55 * c / math.sqrt(24 * 24 + 9 * 9)
 CAMERA_FOCAL_LENGTH = 320 / 12 / math.tan(math.radians(45 / 2))
 SPOT_AT = (8.0, -12.0, 14.0)
 SPOT_AIM = (0.0, -2.0, 0.0)
+# A spot light lights nothing beyond its fall-off distance: 2000 units reach the whole scene.
+SPOT_FALL_OFF = 2000.0
 SUN_DIRECTION = (0.4, 0.3, -0.866)
 
 
@@ -184,7 +186,7 @@ def project():
         "FogDistance=0", "GlobalAmbiance=0"], "0 0 100")
     lines += definition("LIGHT", "Spot", [
         "Type=KLIEG", "CastShadows=TRUE", "Color=255 255 255 0", "Intensity=100", "Width=5",
-        "FallOff=0", "ConeAngle=40", "Softness=10"], "0 0 100")
+        "FallOff=%s" % number(SPOT_FALL_OFF), "ConeAngle=40", "Softness=10"], "0 0 100")
     lines += definition("LIGHT", "Sun", [
         "Type=SUN", "CastShadows=FALSE", "Color=255 242 217 0", "Intensity=60", "Width=5",
         "FallOff=0", "ConeAngle=40", "Softness=10"], "0 0 100")

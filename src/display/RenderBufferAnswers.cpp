@@ -14,8 +14,8 @@ public:
         GADriver* driver = GetGADriver();
         return driver ? driver->NewRenderBuffer() : nullptr;
     }
-    bool CreateRenderBuffer(GABuffer& buffer, int width, int height) override {
-        return buffer.Create(width, height, false, true) != 0;
+    bool CreateRenderBuffer(GABuffer& buffer, int width, int height, bool depth) override {
+        return buffer.Create(width, height, false, depth) != 0;
     }
     bool ClearRenderBuffer(GABuffer& buffer, RenderInfo& view) override {
         return buffer.Clear(&view) != 0;

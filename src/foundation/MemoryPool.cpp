@@ -162,6 +162,22 @@ void* PoolAlloc(MemoryPool& pool, std::size_t size) {
     return TakeBlock(chunk, &chunk->firstFree, chunk->firstFree, blockSize);
 }
 
+bool PoolAllocInNewChunk(MemoryPool& pool, std::size_t size, void* blocks[], int count) {
+    if (count <= 0 || size > SIZE_MAX / 2 - kBlockHeaderSize - kPoolAlignment)
+        return false;
+    const std::size_t blockSize = RoundUp(size + kBlockHeaderSize, kPoolAlignment);
+    const auto blocksWanted = static_cast<std::size_t>(count);
+    if (blockSize > (SIZE_MAX - kChunkHeaderSize - kSystemChunkPrefix) / blocksWanted)
+        return false;
+    std::lock_guard guard(pool.lock);
+    PoolChunk* chunk = AddChunk(pool, blockSize * blocksWanted);
+    if (!chunk)
+        return false;
+    for (int i = 0; i < count; ++i)
+        blocks[i] = TakeBlock(chunk, &chunk->firstFree, chunk->firstFree, blockSize);
+    return true;
+}
+
 void PoolFree(MemoryPool& pool, void* address) {
     if (!address)
         return;

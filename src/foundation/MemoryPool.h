@@ -37,6 +37,11 @@ void* PoolAlloc(MemoryPool& pool, std::size_t size);
 void PoolFree(MemoryPool& pool, void* address);
 // Adds a chunk able to hold a block of `blockSize` bytes (header included).
 PoolChunk* NewPoolChunk(MemoryPool& pool, std::size_t blockSize);
+// Cuts `count` blocks of `size` bytes (zero-filled) from a chunk of their own, added to `pool`
+// without the first-fit walk through its chunks, into `blocks`: for a client that takes many
+// blocks of one size and never frees them one by one. False, with nothing added, when the
+// memory cannot be had.
+bool PoolAllocInNewChunk(MemoryPool& pool, std::size_t size, void* blocks[], int count);
 // Gives every chunk of the quadrangle pool back at once; its blocks become invalid.
 void FreeQuadranglePool();
 

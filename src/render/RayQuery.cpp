@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -19,17 +20,21 @@ float PruneMargin(float t) {
     return 1e-3f + 1e-4f * std::fabs(t);
 }
 
-// Entry and exit of one axis's slab.
-void SlabDistances(float origin, float direction, float minimum, float maximum, float& entry,
-                   float& exit) {
-    if (direction > 0) {
-        entry = (minimum - origin) / direction;
-        exit = (maximum - origin) / direction;
-    } else {
-        entry = (maximum - origin) / direction;
-        exit = (minimum - origin) / direction;
-    }
+// Children of one heap node; their keys share a cache line.
+constexpr std::size_t kHeapArity = 4;
+
+// A key that orders candidates as integers: the nearer entry first and, between equal entries,
+// the later queued. Entries are never NaN; both zeros are one entry.
+std::uint64_t CandidateOrderKey(float entry, std::uint32_t order) {
+    std::uint32_t bits;
+    const float same = entry == 0 ? 0.0f : entry;
+    std::memcpy(&bits, &same, sizeof bits);
+    bits = (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
+    return (std::uint64_t{bits} << 32) | ~order;
 }
+
+using Float4 = float __attribute__((vector_size(16)));
+using Int4 = std::int32_t __attribute__((vector_size(16)));
 
 } // namespace
 
@@ -41,12 +46,20 @@ int RayBoxTest(const Vec3& origin, const Vec3& direction, const float minimum[3]
         if (d[axis] == 0 && (o[axis] < minimum[axis] || o[axis] > maximum[axis]))
             return 0;
     }
+    // All six slab distances in two divisions, each lane rounded as a division of its own: a
+    // zero direction divides by one there, and its axis is skipped below.
+    const Float4 from = {o[0], o[1], o[2], 0};
+    const Float4 along = {d[0], d[1], d[2], 1};
+    const Int4 flat = along == Float4{0, 0, 0, 0};
+    const Float4 divisor = flat ? Float4{1, 1, 1, 1} : along;
+    const Float4 toMinimum = (Float4{minimum[0], minimum[1], minimum[2], 0} - from) / divisor;
+    const Float4 toMaximum = (Float4{maximum[0], maximum[1], maximum[2], 0} - from) / divisor;
     bool set = false;
     for (int axis = 0; axis < 3; ++axis) {
         if (d[axis] == 0)
             continue;
-        float axisEntry, axisExit;
-        SlabDistances(o[axis], d[axis], minimum[axis], maximum[axis], axisEntry, axisExit);
+        const float axisEntry = d[axis] > 0 ? toMinimum[axis] : toMaximum[axis];
+        const float axisExit = d[axis] > 0 ? toMaximum[axis] : toMinimum[axis];
         if (!set) {
             entry = axisEntry;
             exit = axisExit;
@@ -119,25 +132,59 @@ int RayQuery::PushCandidate(BinNode* node, float entry, float exit) {
     // A NaN entry (a broken box) is never met.
     if (!(entry <= farLimit) || nearLimit > exit)
         return 1;
-    if (candidates_.size() >= kMaxQueryRecords)
+    if (heap_.size() >= kMaxQueryRecords)
         return 0;
-    candidates_.push_back({entry, order_++, node, currentGeometry, currentOwner});
-    std::push_heap(candidates_.begin(), candidates_.end(),
-                   [](const Candidate& a, const Candidate& b) {
-                       return a.entry > b.entry || (a.entry == b.entry && a.order < b.order);
-                   });
+    std::uint32_t slot;
+    if (freeSlots_.empty()) {
+        slot = static_cast<std::uint32_t>(candidates_.size());
+        candidates_.push_back({entry, node, currentGeometry, currentOwner});
+    } else {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+        candidates_[slot] = {entry, node, currentGeometry, currentOwner};
+    }
+    const CandidateKey added{CandidateOrderKey(entry, order_++), slot};
+    heap_.push_back(added);
+    std::size_t at = heap_.size() - 1;
+    while (at > 0) {
+        const std::size_t parent = (at - 1) / kHeapArity;
+        if (heap_[parent].key < added.key)
+            break;
+        heap_[at] = heap_[parent];
+        at = parent;
+    }
+    heap_[at] = added;
     return 1;
 }
 
 BinNode* RayQuery::PopCandidate(float& entry) {
-    if (candidates_.empty())
+    if (heap_.empty())
         return nullptr;
-    std::pop_heap(candidates_.begin(), candidates_.end(),
-                  [](const Candidate& a, const Candidate& b) {
-                      return a.entry > b.entry || (a.entry == b.entry && a.order < b.order);
-                  });
-    const Candidate taken = candidates_.back();
-    candidates_.pop_back();
+    const std::uint32_t slot = heap_.front().slot;
+    const CandidateKey last = heap_.back();
+    heap_.pop_back();
+    const std::size_t count = heap_.size();
+    if (count > 0) {
+        std::size_t at = 0;
+        for (;;) {
+            const std::size_t first = at * kHeapArity + 1;
+            if (first >= count)
+                break;
+            const std::size_t end = std::min(first + kHeapArity, count);
+            std::size_t least = first;
+            for (std::size_t child = first + 1; child < end; ++child) {
+                if (heap_[child].key < heap_[least].key)
+                    least = child;
+            }
+            if (!(heap_[least].key < last.key))
+                break;
+            heap_[at] = heap_[least];
+            at = least;
+        }
+        heap_[at] = last;
+    }
+    freeSlots_.push_back(slot);
+    const Candidate& taken = candidates_[slot];
     entry = taken.entry;
     currentGeometry = taken.geometry;
     currentOwner = taken.owner;
@@ -189,7 +236,9 @@ const RayQuery::HitRecord* RayQuery::ResolveBehindHits() {
 }
 
 void RayQuery::Clear() {
+    heap_.clear();
     candidates_.clear();
+    freeSlots_.clear();
     hits_.clear();
     nearest_ = -1;
 }

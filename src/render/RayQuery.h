@@ -88,9 +88,14 @@ public:
     PieceCarver carver;
 
 private:
+    // The heap orders small keys only (the entry, then the later queued first, as one
+    // integer), four children to a cache line; what a candidate carries waits in a slot.
+    struct CandidateKey {
+        std::uint64_t key;
+        std::uint32_t slot;
+    };
     struct Candidate {
         float entry;
-        std::uint32_t order;
         BinNode* node;
         PatchGeometry* geometry;
         BaseObject* owner;
@@ -103,7 +108,9 @@ private:
     const HitRecord* ResolveBehindHits();
     void Clear();
 
+    std::vector<CandidateKey> heap_;
     std::vector<Candidate> candidates_;
+    std::vector<std::uint32_t> freeSlots_;
     std::vector<HitRecord> hits_;
     std::uint32_t order_ = 0;
     // Index of the nearest hit so far, or -1.

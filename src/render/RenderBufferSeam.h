@@ -10,8 +10,9 @@ public:
     virtual ~RenderBufferSeam() = default;
     // A new empty buffer from the application's driver; null without a driver.
     virtual GABuffer* NewRenderBuffer() = 0;
-    // Sizes the buffer with depth, device and render states; false when that fails.
-    virtual bool CreateRenderBuffer(GABuffer& buffer, int width, int height) = 0;
+    // Sizes the buffer with device and render states, and with depth when `depth` is set;
+    // false when that fails.
+    virtual bool CreateRenderBuffer(GABuffer& buffer, int width, int height, bool depth) = 0;
     virtual bool ClearRenderBuffer(GABuffer& buffer, RenderInfo& view) = 0;
     virtual void DeleteRenderBuffer(GABuffer* buffer) = 0;
 };

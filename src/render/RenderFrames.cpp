@@ -57,7 +57,9 @@ std::uint8_t GammaCorrected(std::uint8_t byte, float gamma) {
 int RenderFileInfo::RenderToFiles(const RenderInfo& source, float viewTime) {
     // A failure before the range starts must not leave an earlier render's success behind.
     SetOptions(kRenderFileSucceeded, false);
-    if (!SetViewRect(0, 0, width - 1, height - 1))
+    // A final frame is made in the frame buffer: the render buffer's depth plane would only
+    // cost its memory and its clearing.
+    if (!SetViewRect(0, 0, width - 1, height - 1, !HasFlag(kRenderFinal)))
         return 0;
     CopySourceView(source, viewTime);
     const int answer = RenderFrames(1, 1);

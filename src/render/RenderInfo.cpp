@@ -24,7 +24,7 @@ RenderInfo::~RenderInfo() {
         device->DeleteRenderBuffer(renderBuffer);
 }
 
-bool RenderInfo::SetViewRect(int left, int top, int right, int bottom) {
+bool RenderInfo::SetViewRect(int left, int top, int right, int bottom, bool depth) {
     clipLeft = static_cast<std::int16_t>(left);
     clipTop = static_cast<std::int16_t>(top);
     clipRight = static_cast<std::int16_t>(right);
@@ -32,7 +32,8 @@ bool RenderInfo::SetViewRect(int left, int top, int right, int bottom) {
     width = right - left + 1;
     height = bottom - top + 1;
     RenderBufferSeam* device = GetRenderBufferSeam();
-    return renderBuffer && device && device->CreateRenderBuffer(*renderBuffer, width, height);
+    return renderBuffer && device &&
+           device->CreateRenderBuffer(*renderBuffer, width, height, depth);
 }
 
 bool RenderInfo::ClearBuffer() {

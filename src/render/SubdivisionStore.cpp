@@ -65,6 +65,15 @@ Store& TheStore() {
     return store;
 }
 
+// With the store's lock held: a block that no carver uses waits for the next one.
+void KeepForReuse(Store& store, PieceBlock* block) {
+    block->next = store.firstFree;
+    block->previous = nullptr;
+    store.firstFree = block;
+    store.cached += kPieceBlockBytes;
+    POISON(reinterpret_cast<char*>(block) + kBlockHeader, kPieceBlockBytes - kBlockHeader);
+}
+
 PieceBlock* AcquireBlock() {
     Store& store = TheStore();
     std::lock_guard guard(store.lock);
@@ -77,8 +86,15 @@ PieceBlock* AcquireBlock() {
         UNPOISON(reused, kPieceBlockBytes);
         reused->~PieceBlock();
         memory = reused;
+    } else if (store.source) {
+        memory = store.source(kPieceBlockBytes);
     } else {
-        memory = store.source ? store.source(kPieceBlockBytes) : QuadrangleAlloc(kPieceBlockBytes);
+        // Blocks are never freed one by one, so a chunk of two skips the pool's first-fit walk
+        // through every chunk taken so far; the second waits with the blocks kept for reuse.
+        void* pair[2];
+        memory = PoolAllocInNewChunk(quadranglePool, kPieceBlockBytes, pair, 2) ? pair[0] : nullptr;
+        if (memory)
+            KeepForReuse(store, new (pair[1]) PieceBlock);
     }
     if (!memory)
         return nullptr;
@@ -101,22 +117,60 @@ void FreeBlock(Store& store, PieceBlock* block) {
     if (block->next)
         block->next->previous = block->previous;
     store.held -= kPieceBlockBytes;
-    block->next = store.firstFree;
-    block->previous = nullptr;
-    store.firstFree = block;
-    store.cached += kPieceBlockBytes;
-    POISON(reinterpret_cast<char*>(block) + kBlockHeader, kPieceBlockBytes - kBlockHeader);
+    KeepForReuse(store, block);
 }
 
 std::size_t RoundUp(std::size_t size) {
     return (size + kPieceAlignment - 1) / kPieceAlignment * kPieceAlignment;
 }
 
-// The query gate. Sequentially consistent throughout: entering and purging each announce
-// themselves, then look at the other side.
-std::atomic<int> queriesInFlight{0};
+// The query gate. Each thread announces its queries in a slot of its own, on a cache line of
+// its own, so that the many queries of a frame's workers never write one shared line; a purge
+// announces itself in one counter and then looks at every slot. Both sides store their own
+// announcement and then load the other's, all sequentially consistent: in the single order of
+// those operations either the query's store comes first and the purge sees it, or the purge's
+// comes first and the query sees it and backs off (never both missed). A slot pushed on the
+// list after a purge read its head belongs to a thread whose announcement comes later still,
+// so that thread sees the purge.
+struct alignas(64) QuerySlot {
+    std::atomic<bool> inQuery{false};
+    // Owned by a live thread; a thread that ends leaves its slot to the next new thread.
+    std::atomic<bool> taken{true};
+    QuerySlot* next = nullptr;
+};
+// Slots are never freed: there are never more of them than threads ever alive at once.
+std::atomic<QuerySlot*> querySlots{nullptr};
 std::atomic<int> purgesWaiting{0};
 std::mutex purgeLock;
+
+QuerySlot* TakeQuerySlot() {
+    for (QuerySlot* slot = querySlots.load(); slot; slot = slot->next) {
+        bool free = false;
+        if (slot->taken.compare_exchange_strong(free, true))
+            return slot;
+    }
+    QuerySlot* slot = new QuerySlot;
+    slot->next = querySlots.load();
+    while (!querySlots.compare_exchange_weak(slot->next, slot)) {
+    }
+    return slot;
+}
+
+// This thread's slot, taken at its first query and left when it ends.
+class ThreadQuerySlot {
+public:
+    ThreadQuerySlot() : slot(TakeQuerySlot()) {}
+    ~ThreadQuerySlot() { slot->taken.store(false, std::memory_order_release); }
+    ThreadQuerySlot(const ThreadQuerySlot&) = delete;
+    ThreadQuerySlot& operator=(const ThreadQuerySlot&) = delete;
+    QuerySlot* const slot;
+};
+
+QuerySlot& MyQuerySlot() {
+    thread_local ThreadQuerySlot mine;
+    return *mine.slot;
+}
+
 thread_local int queryDepth = 0;
 thread_local void (*deferredPurge)() = nullptr;
 
@@ -222,20 +276,22 @@ void FreeAllPieceBlocks() {
 void EnterRayQuery() {
     if (queryDepth++ > 0)
         return;
+    QuerySlot& slot = MyQuerySlot();
     for (;;) {
         while (purgesWaiting.load() != 0)
             std::this_thread::yield();
-        queriesInFlight.fetch_add(1);
+        slot.inQuery.store(true);
         if (purgesWaiting.load() == 0)
             return;
-        queriesInFlight.fetch_sub(1);
+        slot.inQuery.store(false);
     }
 }
 
 void LeaveRayQuery() {
     if (--queryDepth > 0)
         return;
-    queriesInFlight.fetch_sub(1);
+    // Release: whatever the query did with the blocks happens before a purge that sees it gone.
+    MyQuerySlot().inQuery.store(false, std::memory_order_release);
     if (void (*purge)() = deferredPurge) {
         deferredPurge = nullptr;
         RunWithoutQueries(purge);
@@ -249,8 +305,10 @@ void RunWithoutQueries(void (*purge)()) {
     }
     std::lock_guard guard(purgeLock);
     purgesWaiting.fetch_add(1);
-    while (queriesInFlight.load() != 0)
-        std::this_thread::yield();
+    for (QuerySlot* slot = querySlots.load(); slot; slot = slot->next) {
+        while (slot->inQuery.load())
+            std::this_thread::yield();
+    }
     purge();
     purgesWaiting.fetch_sub(1);
 }

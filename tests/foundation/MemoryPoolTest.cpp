@@ -184,6 +184,27 @@ TEST(MemoryPool, LargeRequestGetsAChunkOfExactlyItsBlockAndHeader) {
     }
 }
 
+// Blocks cut from a chunk of their own: the chunk goes in front however much room the others
+// have, the blocks follow one another zero-filled, and they are freed like any other block.
+TEST(MemoryPool, BlocksInANewChunkFollowOneAnotherInAChunkOfTheirOwn) {
+    OwnPool pool;
+    pool.Alloc(8);
+    PoolChunk* olderChunk = pool.Pool().firstChunk;
+    constexpr std::size_t kHalf = kCapacity / 2 - 64;
+    void* blocks[2] = {};
+    ASSERT_TRUE(PoolAllocInNewChunk(pool.Pool(), kHalf, blocks, 2));
+    EXPECT_NE(pool.Pool().firstChunk, olderChunk);
+    EXPECT_EQ(GetPoolTotal(), pool.Baseline() + 2 * kChunkCost);
+    const std::size_t blockSize = (kHalf + kBlockHeaderSize + 15) / 16 * 16;
+    EXPECT_EQ(static_cast<char*>(blocks[1]), static_cast<char*>(blocks[0]) + blockSize);
+    for (void* block : blocks)
+        EXPECT_TRUE(AllZero(static_cast<char*>(block), kHalf));
+    for (void* block : blocks)
+        PoolFree(pool.Pool(), block);
+    EXPECT_EQ(GetPoolTotal(), pool.Baseline() + kChunkCost);
+    EXPECT_FALSE(PoolAllocInNewChunk(pool.Pool(), 16, blocks, 0));
+}
+
 TEST(MemoryPool, BlockOfAnotherPoolIsIgnored) {
     OwnPool pool;
     char* mine = pool.Alloc(32);

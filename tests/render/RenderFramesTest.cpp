@@ -6,6 +6,7 @@
 #include "SceneTestSupport.h"
 
 #include "app/SchemeItems.h"
+#include "display/D3DGABuffer.h"
 #include "display/GABuffer.h"
 #include "foundation/MemoryPool.h"
 #include "images/AviWriter.h"
@@ -451,6 +452,28 @@ TEST_F(RenderFrames, AModelsFramesAreWrittenAsTheyWereShown) {
         } else {
             EXPECT_EQ(MovieFrames("Model.tga"), panel.shown);
         }
+    }
+}
+
+// A final frame is made in the frame buffer; only frames drawn in the render buffer need its
+// depth plane.
+TEST_F(RenderFrames, OnlyFramesDrawnInTheRenderBufferGiveItADepthPlane) {
+    FigureCache* model =
+        Load(WriteScratch("model.mdl", ReadWholeFile(TestDataPath("render/TwoCurvedPatches.mdl"))));
+    ASSERT_TRUE(model);
+    ASSERT_EQ(model->FindPatches(), 1);
+    ASSERT_TRUE(Figure::FigureFromCache(model, scene_, true));
+    fs::remove(scratch_ / "model.mdl");
+    // Quality 4 is final, 2 quick shaded.
+    for (const auto& [quality, depth] : {std::pair{4, false}, std::pair{2, true}}) {
+        SCOPED_TRACE(quality);
+        RecordingPanel panel;
+        auto settings = Make(panel, 1, 1, 1, kRenderFileTarga, "Depth.tga", quality);
+        ASSERT_EQ(settings->RenderToFiles(source_, 1.0f), 1);
+        auto* buffer = dynamic_cast<D3DGABuffer*>(settings->renderBuffer);
+        ASSERT_TRUE(buffer);
+        EXPECT_EQ(buffer->HasDepth(), depth);
+        EXPECT_EQ(DecodedTarga("Depth1.tga"), panel.shown.at(0));
     }
 }
 
