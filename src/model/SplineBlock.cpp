@@ -100,7 +100,7 @@ int SplineBlockReader::Read() {
 
     model_.cpIndex = std::make_unique<CPIndex>();
     model_.cpIndex->Build(model_);
-    if (!LinkPendingStacks(pendingStackLinks_, *model_.cpIndex, model_.splines))
+    if (!LinkPendingStacks(pendingStackLinks_, *model_.cpIndex))
         MarkModelDamaged(&model_);
     RebuildStacks(model_.splines);
     return 1;

@@ -6,7 +6,7 @@
 #include "model/ControlPointList.h"
 #include "model/FigureCache.h"
 
-#include <unordered_set>
+#include <algorithm>
 
 bool ReadPointLine(VeskStream& stream, PointLine& values) {
     String line;
@@ -61,8 +61,7 @@ void AppendReadPoint(ListNode* node, ControlPoint* previous, ControlPoint* point
     }
 }
 
-bool LinkPendingStacks(const std::vector<PendingStackLink>& links, const CPIndex& index,
-                       ListNode* splines) {
+bool LinkPendingStacks(const std::vector<PendingStackLink>& links, const CPIndex& index) {
     bool sound = true;
     for (const PendingStackLink& link : links) {
         ControlPoint* found = index.Find(link.below);
@@ -78,23 +77,57 @@ bool LinkPendingStacks(const std::vector<PendingStackLink>& links, const CPIndex
         found->stackNext = link.point;
     }
 
-    std::unordered_set<const ControlPoint*> inChains;
-    auto walkChain = [&](ControlPoint* head) {
-        for (ControlPoint* member = head; member; member = member->stackNext)
-            inChains.insert(member);
+    // A linked point whose walk up its stack never reaches a head lies on a ring. Only linked
+    // points can: every other point kept the stack it had. Their states live beside them in
+    // address order, so that each point is walked once however long its stack.
+    enum State : std::uint8_t { kUnknown, kWalking, kInChain, kInRing };
+    std::vector<ControlPoint*> linked;
+    linked.reserve(links.size());
+    for (const PendingStackLink& link : links)
+        linked.push_back(link.point);
+    std::sort(linked.begin(), linked.end());
+    linked.erase(std::unique(linked.begin(), linked.end()), linked.end());
+    std::vector<State> states(linked.size(), kUnknown);
+    auto stateOf = [&](const ControlPoint* point) -> State* {
+        const auto found = std::lower_bound(linked.begin(), linked.end(), point);
+        return found != linked.end() && *found == point ? &states[found - linked.begin()] : nullptr;
     };
-    ForEachModelPoint(splines, [&](ControlPoint* point) {
-        if (!point->stackPrev)
-            walkChain(point);
-    });
+    for (ControlPoint* start : linked) {
+        State* first = stateOf(start);
+        if (*first != kUnknown)
+            continue;
+        State outcome = kInChain;
+        for (ControlPoint* point = start; point; point = point->stackPrev) {
+            State* state = stateOf(point);
+            if (!state || *state == kInChain || *state == kInRing) {
+                outcome = state ? *state : kInChain;
+                break;
+            }
+            if (*state == kWalking) {
+                outcome = kInRing;
+                break;
+            }
+            *state = kWalking;
+        }
+        for (ControlPoint* point = start; point; point = point->stackPrev) {
+            State* state = stateOf(point);
+            if (!state || *state != kWalking)
+                break;
+            *state = outcome;
+        }
+    }
+
     for (const PendingStackLink& link : links) {
         ControlPoint* point = link.point;
-        if (!point->stackPrev || inChains.count(point))
+        if (*stateOf(point) != kInRing)
             continue;
         point->stackPrev->stackNext = nullptr;
         point->stackPrev = nullptr;
         sound = false;
-        walkChain(point);
+        for (ControlPoint* member = point; member; member = member->stackNext) {
+            if (State* state = stateOf(member))
+                *state = kInChain;
+        }
     }
     return sound;
 }
