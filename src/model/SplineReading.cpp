@@ -7,12 +7,23 @@
 #include "model/FigureCache.h"
 
 #include <algorithm>
+#include <string>
+
+namespace {
+
+// One line buffer per reading thread, so that the lines of a model take no allocation each.
+std::string& LineBuffer() {
+    thread_local std::string line;
+    return line;
+}
+
+} // namespace
 
 bool ReadPointLine(VeskStream& stream, PointLine& values) {
-    String line;
-    if (!stream.ReadLine(line))
+    std::string& line = LineBuffer();
+    if (!stream.ReadLineInto(line))
         return false;
-    const char* text = line.CStr();
+    const char* text = line.c_str();
     std::int32_t attached = 0;
     if (!ScanDecimalInteger(text, values.flags) || !ScanDecimalInteger(text, attached) ||
         !ScanDecimalInteger(text, values.cpid))
@@ -23,10 +34,10 @@ bool ReadPointLine(VeskStream& stream, PointLine& values) {
 }
 
 bool ReadBiasLine(VeskStream& stream, Vec3& bias) {
-    String line;
-    if (!stream.ReadLine(line))
+    std::string& line = LineBuffer();
+    if (!stream.ReadLineInto(line))
         return false;
-    const char* text = line.CStr();
+    const char* text = line.c_str();
     float values[3];
     int count = 0;
     while (count < 3 && ScanDecimalFloat(text, values[count]))
@@ -85,7 +96,9 @@ bool LinkPendingStacks(const std::vector<PendingStackLink>& links, const CPIndex
     linked.reserve(links.size());
     for (const PendingStackLink& link : links)
         linked.push_back(link.point);
-    std::sort(linked.begin(), linked.end());
+    // Points made one after another mostly lie in rising addresses already.
+    if (!std::is_sorted(linked.begin(), linked.end()))
+        std::sort(linked.begin(), linked.end());
     linked.erase(std::unique(linked.begin(), linked.end()), linked.end());
     std::vector<State> states(linked.size(), kUnknown);
     auto stateOf = [&](const ControlPoint* point) -> State* {
