@@ -89,16 +89,16 @@ bool LinkPendingStacks(const std::vector<PendingStackLink>& links, const CPIndex
     }
 
     // A linked point whose walk up its stack never reaches a head lies on a ring. Only linked
-    // points can: every other point kept the stack it had. Their states live beside them in
-    // address order, so that each point is walked once however long its stack.
+    // points can, and only those whose point above has one above it too: the others sit right
+    // under a head. Their states live beside them in address order, so that each is walked
+    // once however long its stack.
     enum State : std::uint8_t { kUnknown, kWalking, kInChain, kInRing };
     std::vector<ControlPoint*> linked;
-    linked.reserve(links.size());
-    for (const PendingStackLink& link : links)
-        linked.push_back(link.point);
-    // Points made one after another mostly lie in rising addresses already.
-    if (!std::is_sorted(linked.begin(), linked.end()))
-        std::sort(linked.begin(), linked.end());
+    for (const PendingStackLink& link : links) {
+        if (link.point->stackPrev && link.point->stackPrev->stackPrev)
+            linked.push_back(link.point);
+    }
+    std::sort(linked.begin(), linked.end());
     linked.erase(std::unique(linked.begin(), linked.end()), linked.end());
     std::vector<State> states(linked.size(), kUnknown);
     auto stateOf = [&](const ControlPoint* point) -> State* {
@@ -132,14 +132,15 @@ bool LinkPendingStacks(const std::vector<PendingStackLink>& links, const CPIndex
 
     for (const PendingStackLink& link : links) {
         ControlPoint* point = link.point;
-        if (*stateOf(point) != kInRing)
+        const State* state = stateOf(point);
+        if (!state || *state != kInRing)
             continue;
         point->stackPrev->stackNext = nullptr;
         point->stackPrev = nullptr;
         sound = false;
         for (ControlPoint* member = point; member; member = member->stackNext) {
-            if (State* state = stateOf(member))
-                *state = kInChain;
+            if (State* memberState = stateOf(member))
+                *memberState = kInChain;
         }
     }
     return sound;
