@@ -1,6 +1,7 @@
 // Display lists at interactive sizes: a shaded surface of 5,000 patches cut into 200,000
 // triangles, and 100,000 screen lines, into a 1280x720 buffer with depth. Each figure is a
-// frame: filling the list, executing it, or both, with 1 and 2 drawing threads.
+// frame: filling the list, executing it, or both, with 1 and 2 drawing threads (and 8 for the
+// triangles).
 #include "app/VeskApp.h"
 #include "display/D3DDisplayList.h"
 #include "display/D3DGABuffer.h"
@@ -173,11 +174,13 @@ BENCHMARK_CAPTURE(FillOnly, Triangles, &Scene::FillTriangles)
 BENCHMARK_CAPTURE(ExecuteOnly, Triangles, &Scene::FillTriangles)
     ->Arg(1)
     ->Arg(2)
+    ->Arg(8)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(Whole, Triangles, &Scene::FillTriangles)
     ->Arg(1)
     ->Arg(2)
+    ->Arg(8)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(FillOnly, Lines, &Scene::FillLines)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -16,9 +16,8 @@ std::string Counted(int count, const char* singular, const char* plural) {
 }
 
 std::string ModelLine(FigureCache& model) {
-    // The patches the spline network gives, as the first drawing of the model would find
-    // them, whatever the file brought.
-    model.modelFlags |= kModelPatchesStale;
+    // The patches the first drawing would use: those the file listed, found again only when
+    // the file listed none or the spline network changed since.
     model.FindPatches();
     int splines = 0;
     for (ListNode* node = model.splines; node; node = node->next)

@@ -3,6 +3,7 @@
 
 #include "display/D3DGABuffer.h"
 #include "display/D3DGATexture.h"
+#include "display/ExecuteBufferPool.h"
 #include "display/ExecuteFormat.h"
 #include "foundation/ViewProjection.h"
 #include "render/RenderInfo.h"
@@ -69,6 +70,10 @@ D3DDisplayListNode::D3DDisplayListNode(int nodeCapacity, int mode)
     : DisplayListNode(mode), capacity(nodeCapacity), instructionStart(kVertexBytes * nodeCapacity),
       instructionWrite(kVertexBytes * nodeCapacity) {}
 
+D3DDisplayListNode::~D3DDisplayListNode() {
+    GiveBackExecuteBuffer(std::move(buffer));
+}
+
 D3DDisplayList::D3DDisplayList(RenderInfo* view, int vertexMode)
     : DisplayList(view), vertexMode_(vertexMode) {
     currentNode = firstNode = NewNode(firstNode, view, capacity, vertexMode);
@@ -81,7 +86,8 @@ DisplayListNode* D3DDisplayList::NewNode(DisplayListNode* head, RenderInfo* view
     auto* node = new D3DDisplayListNode(nodeCapacity, vertexMode);
     node->next = head;
     if (DeviceBufferOf(view)) {
-        node->buffer.assign(static_cast<std::size_t>(ExecuteBufferBytes(nodeCapacity)), 0);
+        node->buffer =
+            TakeExecuteBuffer(static_cast<std::size_t>(ExecuteBufferBytes(nodeCapacity)));
         node->locked = true;
     }
     return node;
@@ -131,8 +137,11 @@ void D3DDisplayList::BeginProcessVertices() {
                                 : vertexMode_ == 2 ? kProcessTransformLight
                                                    : kProcessCopy;
     Put32(at, flags);
+    // Every vertex from the first, to the same place.
+    Put32(at + 4, 0);
     node->vertexCountAt = node->instructionWrite + 8;
     Put32(at + 8, static_cast<std::uint32_t>(node->vertexCount));
+    Put32(at + 12, 0);
     node->instructionWrite += kProcessVerticesItemBytes;
     node->openCountAt = -1;
     if (node->instructionWrite % 8 == 0 && WriteHeader(kOpTriangle, kTriangleItemBytes, 0, 0))
@@ -376,6 +385,12 @@ void D3DDisplayList::End() {
     node->instructionEnd = node->instructionWrite;
     node->openCountAt = -1;
     node->locked = false;
+    // What the node did not write may hold an earlier list's bytes: cleared, so that a node's
+    // bytes depend on what was drawn into it alone. A full node has little left to clear.
+    std::uint8_t* bytes = node->buffer.data();
+    std::fill(bytes + static_cast<std::size_t>(node->vertexCount) * kVertexBytes,
+              bytes + node->instructionStart, std::uint8_t{0});
+    std::fill(bytes + node->instructionEnd, bytes + node->buffer.size(), std::uint8_t{0});
     run_ = Run::kNone;
 }
 

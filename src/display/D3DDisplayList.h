@@ -13,9 +13,12 @@
 class D3DDisplayListNode : public DisplayListNode {
 public:
     D3DDisplayListNode(int capacity, int mode);
+    // The buffer goes back to the store of execute buffers for the next list.
+    ~D3DDisplayListNode() override;
 
     // Empty when the node's render context had no device: nothing is written into the node and
-    // Execute skips it.
+    // Execute skips it. A buffer may come from an earlier list: only the bytes written are
+    // meant until End, which clears the rest.
     std::vector<std::uint8_t> buffer;
     bool locked = false;
     int capacity;

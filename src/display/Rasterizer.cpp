@@ -120,6 +120,15 @@ bool SnapRasterVertex(float x, float y, float z, std::uint32_t color, float u, f
     return true;
 }
 
+RasterRows TriangleRows(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c) {
+    return {CeilDiv(std::min({a.y, b.y, c.y}), kGrid), FloorDiv(std::max({a.y, b.y, c.y}), kGrid)};
+}
+
+RasterRows LineRows(const RasterVertex& a, const RasterVertex& b) {
+    const std::int64_t first = PixelOfGrid(a.y), last = PixelOfGrid(b.y);
+    return {std::min(first, last), std::max(first, last)};
+}
+
 void RasterizePoint(const RasterTarget& target, const RasterState& state, const RasterVertex& a) {
     const std::int64_t x = PixelOfGrid(a.x), y = PixelOfGrid(a.y);
     if (x < 0 || x >= target.picture->Width() || y < target.firstRow || y >= target.endRow)
@@ -180,10 +189,9 @@ void RasterizeLine(const RasterTarget& target, const RasterState& state, const R
 
 void RasterizeTriangle(const RasterTarget& target, const RasterState& state, const RasterVertex& a,
                        const RasterVertex& b, const RasterVertex& c) {
-    const std::int64_t top =
-        std::max<std::int64_t>(CeilDiv(std::min({a.y, b.y, c.y}), kGrid), target.firstRow);
-    const std::int64_t bottom =
-        std::min<std::int64_t>(FloorDiv(std::max({a.y, b.y, c.y}), kGrid), target.endRow - 1);
+    const RasterRows rows = TriangleRows(a, b, c);
+    const std::int64_t top = std::max<std::int64_t>(rows.first, target.firstRow);
+    const std::int64_t bottom = std::min<std::int64_t>(rows.last, target.endRow - 1);
     if (top > bottom)
         return;
     const std::int64_t left = std::max<std::int64_t>(CeilDiv(std::min({a.x, b.x, c.x}), kGrid), 0);

@@ -56,6 +56,15 @@ struct RasterState {
     const TextureImage* texture = nullptr;
 };
 
+// The rows a primitive can draw in, first to last (none when first > last), whatever band is
+// drawn: a primitive only needs running for the bands these rows meet.
+struct RasterRows {
+    std::int64_t first;
+    std::int64_t last;
+};
+RasterRows TriangleRows(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c);
+RasterRows LineRows(const RasterVertex& a, const RasterVertex& b);
+
 void RasterizePoint(const RasterTarget& target, const RasterState& state, const RasterVertex& a);
 void RasterizeLine(const RasterTarget& target, const RasterState& state, const RasterVertex& a,
                    const RasterVertex& b);

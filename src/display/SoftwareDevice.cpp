@@ -1,12 +1,14 @@
 // Running instruction streams: states, vertices and the primitives drawn by the rasteriser.
 #include "display/SoftwareDevice.h"
 
+#include "display/BandSorter.h"
 #include "display/ExecuteFormat.h"
 #include "display/Rasterizer.h"
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <thread>
 
 namespace {
@@ -59,27 +61,23 @@ public:
         : renderStates_(renderStates), lightStates_(lightStates), textures_(textures),
           target_(target) {}
 
-    // False at the first instruction that cannot be run.
-    // `snapped` and `valid` hold the buffer's vertices snapped, shared by every thread.
-    bool Run(const std::uint8_t* data, std::size_t size, std::uint32_t vertexCount,
-             std::size_t start, std::size_t length, const RasterVertex* snapped,
-             const std::uint8_t* valid) {
-        if (start > size || length > size - start ||
-            static_cast<std::size_t>(vertexCount) * kVertexBytes > start)
-            return false;
+    // Runs the instructions of a buffer of `vertexCount` vertices; false at the first one that
+    // cannot be run. `snapped` and `valid` hold the buffer's vertices snapped, shared by every
+    // thread.
+    bool Run(const std::uint8_t* instructions, std::size_t length, std::uint32_t vertexCount,
+             const RasterVertex* snapped, const std::uint8_t* valid) {
         snapped_ = snapped;
         snappedValid_ = valid;
         vertexCount_ = vertexCount;
-        vertices_.assign(vertexCount, RasterVertex{});
-        valid_.assign(vertexCount, 0);
-        vertexArray_ = vertices_.data();
-        validArray_ = valid_.data();
-        const std::uint8_t* instructions = data + start;
+        // No vertex is processed yet: none can be drawn.
+        vertexArray_ = nullptr;
+        validArray_ = nullptr;
         std::size_t at = 0;
         while (at + kInstructionHeaderBytes <= length) {
             const std::uint8_t opcode = instructions[at];
             const std::size_t itemSize = instructions[at + 1];
             const std::size_t count = ReadHalf(instructions + at + 2);
+            const std::uint8_t* header = instructions + at;
             at += kInstructionHeaderBytes;
             if (opcode == kOpExit)
                 return true;
@@ -90,9 +88,14 @@ public:
             at += itemBytes;
             if (!RunInstruction(opcode, itemSize, items, count))
                 return false;
+            if (sorter_ && !IsPrimitive(opcode))
+                sorter_->CopyToAll(header, kInstructionHeaderBytes + itemBytes);
         }
         return false;
     }
+
+    // Makes the runner sort the primitives it meets to the bands instead of drawing them.
+    void SortInto(BandSorter* sorter) { sorter_ = sorter; }
 
     const std::array<std::uint32_t, SoftwareDevice::kRenderStates>& RenderStates() const {
         return renderStates_;
@@ -136,7 +139,12 @@ private:
                 validArray_ = snappedValid_;
                 continue;
             }
-            if (vertexArray_ != vertices_.data()) {
+            if (!vertexArray_) {
+                vertices_.assign(vertexCount_, RasterVertex{});
+                valid_.assign(vertexCount_, 0);
+                vertexArray_ = vertices_.data();
+                validArray_ = valid_.data();
+            } else if (vertexArray_ != vertices_.data()) {
                 vertices_.assign(vertexArray_, vertexArray_ + vertexCount_);
                 valid_.assign(validArray_, validArray_ + vertexCount_);
                 vertexArray_ = vertices_.data();
@@ -150,8 +158,16 @@ private:
         return true;
     }
 
+    static bool IsPrimitive(std::uint8_t opcode) {
+        return opcode == kOpPoint || opcode == kOpLine || opcode == kOpTriangle;
+    }
+
     bool Draw(const std::uint8_t* items, std::size_t count,
               void (StreamRunner::*draw)(const std::uint8_t*, const RasterState&)) {
+        if (sorter_) {
+            Sort(items, count, draw);
+            return true;
+        }
         if (!target_)
             return true;
         RasterState state;
@@ -166,8 +182,41 @@ private:
         return true;
     }
 
+    // Each primitive goes to the bands of the rows it can draw in; one with a vertex that
+    // cannot be drawn goes nowhere, as it would draw nothing. A point item is a run of
+    // vertices and goes to every band.
+    void Sort(const std::uint8_t* items, std::size_t count,
+              void (StreamRunner::*draw)(const std::uint8_t*, const RasterState&)) {
+        constexpr RasterRows kEveryRow{0, std::numeric_limits<std::int64_t>::max()};
+        if (draw == &StreamRunner::DrawPoints) {
+            sorter_->BeginPrimitives(kOpPoint, kPointItemBytes);
+            for (std::size_t i = 0; i < count; ++i)
+                sorter_->AddPrimitive(items + i * kPointItemBytes, kEveryRow);
+        } else if (draw == &StreamRunner::DrawLine) {
+            sorter_->BeginPrimitives(kOpLine, kLineItemBytes);
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::uint8_t* item = items + i * kLineItemBytes;
+                const RasterVertex* a = Vertex(ReadHalf(item));
+                const RasterVertex* b = Vertex(ReadHalf(item + 2));
+                if (a && b)
+                    sorter_->AddPrimitive(item, LineRows(*a, *b));
+            }
+        } else {
+            sorter_->BeginPrimitives(kOpTriangle, kTriangleItemBytes);
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::uint8_t* item = items + i * kTriangleItemBytes;
+                const RasterVertex* a = Vertex(ReadHalf(item));
+                const RasterVertex* b = Vertex(ReadHalf(item + 2));
+                const RasterVertex* c = Vertex(ReadHalf(item + 4));
+                if (a && b && c)
+                    sorter_->AddPrimitive(item, TriangleRows(*a, *b, *c));
+            }
+        }
+    }
+
     const RasterVertex* Vertex(std::uint32_t index) const {
-        return index < vertexCount_ && validArray_[index] ? &vertexArray_[index] : nullptr;
+        return index < vertexCount_ && validArray_ && validArray_[index] ? &vertexArray_[index]
+                                                                         : nullptr;
     }
 
     void DrawPoints(const std::uint8_t* item, const RasterState& state) {
@@ -196,6 +245,7 @@ private:
     std::array<std::uint32_t, SoftwareDevice::kLightStates> lightStates_;
     const std::vector<const TextureImage*>& textures_;
     const RasterTarget* target_;
+    BandSorter* sorter_ = nullptr;
     const RasterVertex* snapped_ = nullptr;
     const std::uint8_t* snappedValid_ = nullptr;
     // The vertices drawn from: the shared ones, or this thread's copy when a process-vertices
@@ -211,11 +261,32 @@ private:
 
 DeviceResult SoftwareDevice::Execute(const std::uint8_t* instructions, std::size_t length) {
     StreamRunner runner(renderStates_, lightStates_, textures_, nullptr);
-    const bool ran = runner.Run(instructions, length, 0, 0, length, nullptr, nullptr);
+    const bool ran = runner.Run(instructions, length, 0, nullptr, nullptr);
     renderStates_ = runner.RenderStates();
     lightStates_ = runner.LightStates();
     return ran ? kDeviceOk : kDeviceExecuteFailed;
 }
+
+namespace {
+
+// The vertices lie before the instructions, and both inside the buffer.
+bool LayoutFits(const ExecuteData& batch) {
+    return batch.instructionOffset <= batch.size &&
+           batch.instructionLength <= batch.size - batch.instructionOffset &&
+           std::size_t{batch.vertexCount} * kVertexBytes <= batch.instructionOffset;
+}
+
+// Runs `step` for 0 .. count - 1, each on a thread of its own (0 on the calling one).
+void OnThreads(std::size_t count, const std::function<void(std::size_t)>& step) {
+    std::vector<std::thread> workers;
+    for (std::size_t index = 1; index < count; ++index)
+        workers.emplace_back(step, index);
+    step(0);
+    for (std::thread& worker : workers)
+        worker.join();
+}
+
+} // namespace
 
 DeviceResult SoftwareDevice::ExecuteBatches(const std::vector<ExecuteData>& batches,
                                             SurfacePlane<std::uint32_t>& picture,
@@ -228,11 +299,14 @@ DeviceResult SoftwareDevice::ExecuteBatches(const std::vector<ExecuteData>& batc
     // A list's run starts untextured: a texture another list selected may be gone, and must not
     // colour this one.
     renderStates_[kStateTextureHandle] = 0;
-    const int bands = std::clamp(threads_, 1, std::max(1, picture.Height()));
+    const std::size_t bands =
+        static_cast<std::size_t>(std::clamp(threads_, 1, std::max(1, picture.Height())));
     std::vector<RasterTarget> targets;
-    for (int band = 0; band < bands; ++band)
-        targets.push_back({&picture, depth, picture.Height() * band / bands,
-                           picture.Height() * (band + 1) / bands});
+    for (std::size_t band = 0; band < bands; ++band) {
+        const int height = picture.Height(), count = static_cast<int>(bands);
+        const int index = static_cast<int>(band);
+        targets.push_back({&picture, depth, height * index / count, height * (index + 1) / count});
+    }
     std::vector<StreamRunner> runners;
     runners.reserve(targets.size());
     for (const RasterTarget& target : targets)
@@ -246,28 +320,65 @@ DeviceResult SoftwareDevice::ExecuteBatches(const std::vector<ExecuteData>& batc
     }
     snapped_.resize(firsts.back());
     snappedValid_.resize(firsts.back());
-    auto snapShare = [&](std::size_t band) {
-        for (std::size_t i = band; i < batches.size(); i += targets.size())
-            SnapVertices(batches[i].data, firsts[i + 1] - firsts[i], snapped_.data() + firsts[i],
-                         snappedValid_.data() + firsts[i]);
+    auto snap = [&](std::size_t i) {
+        SnapVertices(batches[i].data, firsts[i + 1] - firsts[i], snapped_.data() + firsts[i],
+                     snappedValid_.data() + firsts[i]);
     };
-    std::vector<char> ran(targets.size(), 0);
-    auto runBand = [&](std::size_t band) {
+    auto runBatch = [&](StreamRunner& runner, std::size_t i, const std::uint8_t* instructions,
+                        std::size_t length) {
+        return runner.Run(instructions, length, batches[i].vertexCount, snapped_.data() + firsts[i],
+                          snappedValid_.data() + firsts[i]);
+    };
+
+    std::vector<char> ran(bands, 0);
+    if (bands == 1) {
         bool ok = true;
-        for (std::size_t i = 0; i < batches.size() && ok; ++i)
-            ok = runners[band].Run(batches[i].data, batches[i].size, batches[i].vertexCount,
-                                   batches[i].instructionOffset, batches[i].instructionLength,
-                                   snapped_.data() + firsts[i], snappedValid_.data() + firsts[i]);
-        ran[band] = ok;
-    };
-    for (const auto& step :
-         {std::function<void(std::size_t)>(snapShare), std::function<void(std::size_t)>(runBand)}) {
-        std::vector<std::thread> workers;
-        for (std::size_t band = 1; band < targets.size(); ++band)
-            workers.emplace_back(step, band);
-        step(0);
-        for (std::thread& worker : workers)
-            worker.join();
+        for (std::size_t i = 0; i < batches.size() && ok; ++i) {
+            snap(i);
+            ok = LayoutFits(batches[i]) &&
+                 runBatch(runners[0], i, batches[i].data + batches[i].instructionOffset,
+                          batches[i].instructionLength);
+        }
+        ran[0] = ok;
+    } else {
+        // Each thread snaps and sorts its share of the buffers into streams of its own, one per
+        // band; then each band runs the streams of every buffer for it, in buffer order.
+        std::vector<int> bandOfRow(static_cast<std::size_t>(picture.Height()));
+        for (std::size_t band = 0; band < bands; ++band)
+            std::fill(bandOfRow.begin() + targets[band].firstRow,
+                      bandOfRow.begin() + targets[band].endRow, static_cast<int>(band));
+        bandStores_.resize(bands);
+        for (auto& stores : bandStores_) {
+            stores.resize(bands);
+            for (auto& store : stores)
+                store.clear();
+        }
+        std::vector<BandSpan> spans(batches.size() * bands);
+        auto sortShare = [&](std::size_t sorterIndex) {
+            BandSorter sorter(&bandStores_[sorterIndex], bandOfRow);
+            StreamRunner runner(renderStates_, lightStates_, textures_, nullptr);
+            runner.SortInto(&sorter);
+            for (std::size_t i = sorterIndex; i < batches.size(); i += bands) {
+                snap(i);
+                sorter.Start();
+                const bool sorted =
+                    LayoutFits(batches[i]) &&
+                    runBatch(runner, i, batches[i].data + batches[i].instructionOffset,
+                             batches[i].instructionLength);
+                sorter.Finish(sorted, &spans[i * bands]);
+            }
+        };
+        auto runBand = [&](std::size_t band) {
+            bool ok = true;
+            for (std::size_t i = 0; i < batches.size() && ok; ++i) {
+                const BandSpan& span = spans[i * bands + band];
+                ok = runBatch(runners[band], i, bandStores_[i % bands][band].data() + span.offset,
+                              span.length);
+            }
+            ran[band] = ok;
+        };
+        OnThreads(bands, sortShare);
+        OnThreads(bands, runBand);
     }
     renderStates_ = runners[0].RenderStates();
     lightStates_ = runners[0].LightStates();

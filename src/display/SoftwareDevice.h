@@ -33,10 +33,11 @@ public:
     DeviceResult Execute(const std::uint8_t* instructions, std::size_t length);
 
     // Runs the buffers in order, drawing into the picture and the depth plane (null: none).
-    // The picture is drawn in horizontal bands, one per thread, each thread running every
-    // buffer over its band. The run starts without texture. Stops at the first buffer that cannot
-    // be run: kDeviceExecuteFailed, with what the earlier ones drew kept. A primitive naming a
-    // vertex the buffer does not hold is skipped.
+    // The picture is drawn in horizontal bands, one per thread: the buffers' primitives are
+    // first sorted to the bands their rows meet, then each thread runs its band's share. The run
+    // starts without texture. Stops at the first buffer that cannot be run: kDeviceExecuteFailed,
+    // with what the earlier ones drew kept. A primitive naming a vertex the buffer does not hold is
+    // skipped.
     DeviceResult ExecuteBatches(const std::vector<ExecuteData>& batches,
                                 SurfacePlane<std::uint32_t>& picture, SurfacePlane<float>* depth);
 
@@ -58,6 +59,9 @@ private:
     // The snapped vertices of the last run's buffers, kept so that runs reuse the storage.
     std::vector<RasterVertex> snapped_;
     std::vector<std::uint8_t> snappedValid_;
+    // Per sorting thread, per band, the instruction streams sorted to the band in the last
+    // run, kept so that runs reuse the storage.
+    std::vector<std::vector<std::vector<std::uint8_t>>> bandStores_;
     int threads_ = DefaultThreadCount();
 
     static int DefaultThreadCount();

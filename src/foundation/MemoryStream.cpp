@@ -196,6 +196,15 @@ bool MemoryStream::ReadLine(String& line) {
     return true;
 }
 
+bool MemoryStream::ReadLineInto(std::string& line) {
+    Token token;
+    if (!TakeToken(IsLineSeparator(), token))
+        return false;
+    line.assign(token.text, token.length);
+    StepProgress();
+    return true;
+}
+
 bool MemoryStream::GetLine(MemoryStream& line) {
     Token token;
     if (!TakeToken(IsLineSeparator(), token))

@@ -40,6 +40,7 @@ public:
     void Close() override {}
     bool GetLine(MemoryStream& line) override;
     bool ReadLine(String& line) override;
+    bool ReadLineInto(std::string& line) override;
     bool ReadUntil(String& text, char delimiter) override;
     bool Seek(std::int64_t offset, int origin) override;
     std::int64_t Tell() override { return static_cast<std::int64_t>(position_); }

@@ -65,6 +65,14 @@ VeskStream::~VeskStream() {
         Host().EndProgress();
 }
 
+bool VeskStream::ReadLineInto(std::string& line) {
+    String text;
+    if (!ReadLine(text))
+        return false;
+    line.assign(text.CStr() ? text.CStr() : "");
+    return true;
+}
+
 bool VeskStream::ReadWord(String& word) {
     if (!TakeWord(word_))
         return false;

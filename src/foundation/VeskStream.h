@@ -48,6 +48,8 @@ public:
     virtual bool GetLine(MemoryStream& line) = 0;
     // The next line without its line end; false when no line is left.
     virtual bool ReadLine(String& line) = 0;
+    // The same into a buffer that a reader of many lines keeps from line to line.
+    virtual bool ReadLineInto(std::string& line);
     // The characters up to `delimiter`, which is consumed and not stored; false (and `text`
     // unchanged) when the data has ended.
     virtual bool ReadUntil(String& text, char delimiter) = 0;

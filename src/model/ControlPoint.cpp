@@ -1,7 +1,7 @@
 // Construction, destruction and cache invalidation of control points; stack upkeep.
 #include "model/ControlPoint.h"
 
-#include "foundation/MemoryPool.h"
+#include "model/ControlPointBlock.h"
 #include "model/ControlPointList.h"
 #include "model/FigureCache.h"
 #include "model/ModelLists.h"
@@ -89,11 +89,11 @@ ControlPoint::~ControlPoint() {
 }
 
 void* ControlPoint::operator new(std::size_t size) noexcept {
-    return GeometryAlloc(size);
+    return ControlPointBlock::Allocate(size);
 }
 
 void ControlPoint::operator delete(void* address) noexcept {
-    GeometryFree(address);
+    ControlPointBlock::Free(address);
 }
 
 HookControlPoint::HookControlPoint() {

@@ -52,8 +52,9 @@ int FigureCache::ReadPatchBlock(VeskStream& stream) {
     }
     // The count only grows by the records read whole, so that a block that stops early leaves
     // no record in the count that was never filled.
+    PatchBlock* last = nullptr;
     for (std::int32_t i = 0; i < count; ++i) {
-        Patch* patch = GetPatchSlot(patches.head, i);
+        Patch* patch = AppendPatchSlot(patches.head, last, i);
         if (!patch)
             return 0;
         std::uint32_t flags = 0;

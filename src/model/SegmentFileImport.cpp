@@ -237,7 +237,7 @@ bool SegmentFileReader::LinkStacks() {
     // Two points of one number would leave every reference to it ambiguous.
     if (index.HasDuplicates())
         return false;
-    LinkPendingStacks(pendingStackLinks_, index, splines_);
+    LinkPendingStacks(pendingStackLinks_, index);
     RebuildStacks(splines_);
     return true;
 }

@@ -1,6 +1,7 @@
 // The spline block of a model's section: every spline with its control points, their flags,
 // identifiers, positions or stack links and tangent biases; and, once it is read, the stacks
 // rebuilt and the control-point index that the later blocks resolve identifiers with.
+#include "model/ControlPointBlock.h"
 #include "model/ControlPointList.h"
 #include "model/FigureCache.h"
 #include "model/ModelFile.h"
@@ -99,7 +100,7 @@ int SplineBlockReader::Read() {
 
     model_.cpIndex = std::make_unique<CPIndex>();
     model_.cpIndex->Build(model_);
-    if (!LinkPendingStacks(pendingStackLinks_, *model_.cpIndex, model_.splines))
+    if (!LinkPendingStacks(pendingStackLinks_, *model_.cpIndex))
         MarkModelDamaged(&model_);
     RebuildStacks(model_.splines);
     return 1;
@@ -139,6 +140,7 @@ bool SplineBlockReader::ReadSpline(std::int32_t count) {
         return Stop();
     node->next = model_.splines;
     model_.splines = node;
+    const ControlPointBlock block(static_cast<std::size_t>(count));
 
     ControlPoint* previous = nullptr;
     for (std::int32_t i = 0; i < count; ++i) {

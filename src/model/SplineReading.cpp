@@ -6,13 +6,24 @@
 #include "model/ControlPointList.h"
 #include "model/FigureCache.h"
 
-#include <unordered_set>
+#include <algorithm>
+#include <string>
+
+namespace {
+
+// One line buffer per reading thread, so that the lines of a model take no allocation each.
+std::string& LineBuffer() {
+    thread_local std::string line;
+    return line;
+}
+
+} // namespace
 
 bool ReadPointLine(VeskStream& stream, PointLine& values) {
-    String line;
-    if (!stream.ReadLine(line))
+    std::string& line = LineBuffer();
+    if (!stream.ReadLineInto(line))
         return false;
-    const char* text = line.CStr();
+    const char* text = line.c_str();
     std::int32_t attached = 0;
     if (!ScanDecimalInteger(text, values.flags) || !ScanDecimalInteger(text, attached) ||
         !ScanDecimalInteger(text, values.cpid))
@@ -23,10 +34,10 @@ bool ReadPointLine(VeskStream& stream, PointLine& values) {
 }
 
 bool ReadBiasLine(VeskStream& stream, Vec3& bias) {
-    String line;
-    if (!stream.ReadLine(line))
+    std::string& line = LineBuffer();
+    if (!stream.ReadLineInto(line))
         return false;
-    const char* text = line.CStr();
+    const char* text = line.c_str();
     float values[3];
     int count = 0;
     while (count < 3 && ScanDecimalFloat(text, values[count]))
@@ -61,8 +72,7 @@ void AppendReadPoint(ListNode* node, ControlPoint* previous, ControlPoint* point
     }
 }
 
-bool LinkPendingStacks(const std::vector<PendingStackLink>& links, const CPIndex& index,
-                       ListNode* splines) {
+bool LinkPendingStacks(const std::vector<PendingStackLink>& links, const CPIndex& index) {
     bool sound = true;
     for (const PendingStackLink& link : links) {
         ControlPoint* found = index.Find(link.below);
@@ -78,23 +88,60 @@ bool LinkPendingStacks(const std::vector<PendingStackLink>& links, const CPIndex
         found->stackNext = link.point;
     }
 
-    std::unordered_set<const ControlPoint*> inChains;
-    auto walkChain = [&](ControlPoint* head) {
-        for (ControlPoint* member = head; member; member = member->stackNext)
-            inChains.insert(member);
+    // A linked point whose walk up its stack never reaches a head lies on a ring. Only linked
+    // points can, and only those whose point above has one above it too: the others sit right
+    // under a head. Their states live beside them in address order, so that each is walked
+    // once however long its stack.
+    enum State : std::uint8_t { kUnknown, kWalking, kInChain, kInRing };
+    std::vector<ControlPoint*> linked;
+    for (const PendingStackLink& link : links) {
+        if (link.point->stackPrev && link.point->stackPrev->stackPrev)
+            linked.push_back(link.point);
+    }
+    std::sort(linked.begin(), linked.end());
+    linked.erase(std::unique(linked.begin(), linked.end()), linked.end());
+    std::vector<State> states(linked.size(), kUnknown);
+    auto stateOf = [&](const ControlPoint* point) -> State* {
+        const auto found = std::lower_bound(linked.begin(), linked.end(), point);
+        return found != linked.end() && *found == point ? &states[found - linked.begin()] : nullptr;
     };
-    ForEachModelPoint(splines, [&](ControlPoint* point) {
-        if (!point->stackPrev)
-            walkChain(point);
-    });
+    for (ControlPoint* start : linked) {
+        State* first = stateOf(start);
+        if (*first != kUnknown)
+            continue;
+        State outcome = kInChain;
+        for (ControlPoint* point = start; point; point = point->stackPrev) {
+            State* state = stateOf(point);
+            if (!state || *state == kInChain || *state == kInRing) {
+                outcome = state ? *state : kInChain;
+                break;
+            }
+            if (*state == kWalking) {
+                outcome = kInRing;
+                break;
+            }
+            *state = kWalking;
+        }
+        for (ControlPoint* point = start; point; point = point->stackPrev) {
+            State* state = stateOf(point);
+            if (!state || *state != kWalking)
+                break;
+            *state = outcome;
+        }
+    }
+
     for (const PendingStackLink& link : links) {
         ControlPoint* point = link.point;
-        if (!point->stackPrev || inChains.count(point))
+        const State* state = stateOf(point);
+        if (!state || *state != kInRing)
             continue;
         point->stackPrev->stackNext = nullptr;
         point->stackPrev = nullptr;
         sound = false;
-        walkChain(point);
+        for (ControlPoint* member = point; member; member = member->stackNext) {
+            if (State* memberState = stateOf(member))
+                *memberState = kInChain;
+        }
     }
     return sound;
 }

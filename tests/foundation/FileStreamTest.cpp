@@ -277,6 +277,32 @@ TEST_F(FileStreamTest, LinesAsTheFileHoldsThem) {
     EXPECT_STREQ(text.Text(), "");
 }
 
+TEST_F(FileStreamTest, ALineIntoAKeptBufferIsTheLineAsAStringHoldsIt) {
+    const std::string text = "1 0 8\r\n\r\n2.5\r\n" + std::string(300, 'x') + "\r\nlast";
+    String name = FileWith("kept.txt", text);
+    FileStream fromFile, fileLines;
+    ASSERT_TRUE(fromFile.Open(name, VeskStream::kRead));
+    ASSERT_TRUE(fileLines.Open(name, VeskStream::kRead));
+    MemoryStream fromMemory, memoryLines;
+    for (MemoryStream* stream : {&fromMemory, &memoryLines}) {
+        stream->SetText(text.data(), text.size(), VeskStream::kRead);
+        stream->Open(VeskStream::kRead);
+    }
+    for (auto [kept, whole] : {std::pair<VeskStream*, VeskStream*>{&fromFile, &fileLines},
+                               {&fromMemory, &memoryLines}}) {
+        std::string buffer = "left from before";
+        String line;
+        int count = 0;
+        while (whole->ReadLine(line)) {
+            ASSERT_TRUE(kept->ReadLineInto(buffer)) << count;
+            EXPECT_EQ(buffer, line.Text()) << count;
+            ++count;
+        }
+        EXPECT_FALSE(kept->ReadLineInto(buffer));
+        EXPECT_GE(count, 4);
+    }
+}
+
 TEST_F(FileStreamTest, WordsAndDelimitedTexts) {
     String name = FileWith("words.txt", "  a==b  \r\n\r\n\ty\r\n");
     FileStream in;

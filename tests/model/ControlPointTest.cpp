@@ -2,6 +2,8 @@
 // destruction that leaves no list pointing at a destroyed point.
 #include "ModelTestSupport.h"
 
+#include "foundation/MemoryPool.h"
+#include "model/ControlPointBlock.h"
 #include "model/GroupObject.h"
 #include "model/SplineEditing.h"
 #include "render/InterfaceRenderInfo.h"
@@ -23,6 +25,31 @@ TEST(ControlPoint, NewPointsTrustNoCache) {
     EXPECT_EQ(read->serial, 0u);
     EXPECT_EQ(read->worldStamp, kStaleWorldStamp);
     DeleteControlPoint(read);
+}
+
+TEST(ControlPoint, PointsMadeFromABlockAreDeletedOneByOneAndTheBlockGoesLast) {
+    FigureCache model;
+    const std::size_t before = GetPoolTotal();
+    std::vector<ControlPoint*> points;
+    {
+        const ControlPointBlock block(1000);
+        for (int i = 0; i < 1001; ++i)
+            points.push_back(i % 7 == 3 ? new HookControlPoint : new ControlPoint(model));
+    }
+    for (ControlPoint* point : points) {
+        EXPECT_EQ(point->next, nullptr);
+        EXPECT_EQ(point->stackNext, nullptr);
+        EXPECT_EQ(point->position.x, 0);
+    }
+    // Every other point first, then the rest from the back: the block lives while any does.
+    for (std::size_t i = 0; i < points.size(); i += 2)
+        DeleteControlPoint(points[i]);
+    for (std::size_t i = points.size() - 2; i > 1; i -= 2)
+        DeleteControlPoint(points[i]);
+    EXPECT_GT(GetPoolTotal(), before);
+    points[1]->position = Vec3(1, 2, 3);
+    DeleteControlPoint(points[1]);
+    EXPECT_EQ(GetPoolTotal(), before);
 }
 
 TEST(ControlPoint, StaleCachesStayStaleAfterManyAdvances) {

@@ -82,12 +82,13 @@ TEST(SplineBlock, AHookIsWrittenWithItsParameterSnappedToAQuarter) {
     }
 }
 
-// Reads a block (the lines after its "MESH" header) into `model`.
-void ReadBlock(FigureCache& model, const std::string& lines) {
+// Reads a block (the lines after its "MESH" header) into `model`, which it leaves sound or, for
+// a block that names points wrongly, marked damaged.
+void ReadBlock(FigureCache& model, const std::string& lines, bool damaged = false) {
     MemoryStream stream;
     ReadFrom(stream, lines + "[ENDMESH]\r\n");
     EXPECT_EQ(ReadSplineBlock(model, stream), 1);
-    EXPECT_FALSE(model.loadDamaged);
+    EXPECT_EQ(model.loadDamaged, damaged);
     String rest;
     ASSERT_TRUE(stream.ReadLine(rest));
     EXPECT_STREQ(rest.CStr(), "[ENDMESH]");
@@ -132,6 +133,43 @@ TEST(SplineBlock, ASecondBlockNumbersItsPointsAfterTheGreatestAndLinksStacksAsRe
     EXPECT_EQ(first->stackNext, attached);
     EXPECT_EQ(attached->positionOwner, first);
     ExpectNear(attached->position, {1, 1, 1});
+}
+
+TEST(SplineBlock, DeepStacksStayWholeAndARingIsCutAtItsFirstLinkInTheFile) {
+    // One-point splines; "n>m" is point n attached below point m, "n" a point of its own.
+    struct Case {
+        std::vector<std::string> points;
+        // The point above each point 1, 2, ... after reading; 0 for a stack head.
+        std::vector<std::uint32_t> above;
+        bool ringCut;
+    };
+    const Case cases[] = {
+        {{"1", "2>1", "3>2", "4>3"}, {0, 1, 2, 3}, false},
+        {{"1>3", "2>1", "3>2"}, {0, 1, 2}, true},
+        {{"5", "1>3", "2>1", "3>2", "4>5"}, {0, 1, 2, 5, 0}, true},
+        {{"1>2", "2>1", "3>4", "4>3"}, {0, 1, 0, 3}, true},
+    };
+    for (const Case& c : cases) {
+        std::string block = "Splines=" + std::to_string(c.points.size()) + "\r\n";
+        for (const std::string& point : c.points) {
+            const std::size_t arrow = point.find('>');
+            block += "CPs=1\r\n1 " + std::string(arrow == std::string::npos ? "0 " : "1 ") +
+                     point.substr(0, arrow) + "\r\n" +
+                     (arrow == std::string::npos ? "1 2 3" : point.substr(arrow + 1)) +
+                     "\r\n0\r\n0\r\n";
+        }
+        Owned<FigureCache> model(new FigureCache);
+        ReadBlock(*model, block, c.ringCut);
+        for (std::size_t i = 0; i < c.above.size(); ++i) {
+            ControlPoint* point = model->cpIndex->Find(static_cast<std::uint32_t>(i + 1));
+            ASSERT_NE(point, nullptr) << block;
+            ControlPoint* above = c.above[i] ? model->cpIndex->Find(c.above[i]) : nullptr;
+            EXPECT_EQ(point->stackPrev, above) << "point " << i + 1 << " of\n" << block;
+            if (above) {
+                EXPECT_EQ(above->stackNext, point) << "point " << i + 1 << " of\n" << block;
+            }
+        }
+    }
 }
 
 } // namespace

@@ -1,0 +1,48 @@
+// The process-wide store of execute buffers between display lists.
+#include "display/ExecuteBufferPool.h"
+
+#include <mutex>
+
+namespace {
+
+// Enough for a frame of several hundred thousand triangles.
+constexpr std::size_t kMaxKeptBytes = std::size_t{64} << 20;
+
+struct KeptBuffers {
+    std::mutex lock;
+    std::vector<std::vector<std::uint8_t>> buffers;
+    std::size_t bytes = 0;
+};
+
+// Never destroyed: a list that outlives static destruction may still give its buffers back.
+KeptBuffers& Kept() {
+    static KeptBuffers* kept = new KeptBuffers;
+    return *kept;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> TakeExecuteBuffer(std::size_t size) {
+    KeptBuffers& kept = Kept();
+    {
+        std::lock_guard guard(kept.lock);
+        for (auto buffer = kept.buffers.rbegin(); buffer != kept.buffers.rend(); ++buffer) {
+            if (buffer->size() != size)
+                continue;
+            std::vector<std::uint8_t> taken = std::move(*buffer);
+            kept.buffers.erase(std::next(buffer).base());
+            kept.bytes -= size;
+            return taken;
+        }
+    }
+    return std::vector<std::uint8_t>(size, 0);
+}
+
+void GiveBackExecuteBuffer(std::vector<std::uint8_t>&& buffer) {
+    KeptBuffers& kept = Kept();
+    std::lock_guard guard(kept.lock);
+    if (buffer.empty() || kept.bytes + buffer.size() > kMaxKeptBytes)
+        return;
+    kept.bytes += buffer.size();
+    kept.buffers.push_back(std::move(buffer));
+}

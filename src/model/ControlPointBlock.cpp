@@ -1,0 +1,97 @@
+// Slots of control points carved from one geometry-pool block.
+#include "model/ControlPointBlock.h"
+
+#include "foundation/MemoryPool.h"
+#include "model/ControlPoint.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <new>
+
+namespace {
+
+constexpr std::size_t RoundUp(std::size_t value, std::size_t multiple) {
+    return (value + multiple - 1) / multiple * multiple;
+}
+
+// Every slot starts with a mark where a pool block keeps its size, which is never below the
+// block header's 16 bytes: so a point's memory tells which way it came.
+constexpr std::size_t kSlotMark = 1;
+constexpr std::size_t kSlotHeaderBytes = kBlockHeaderSize;
+constexpr std::size_t kSlotObjectBytes =
+    RoundUp(std::max(sizeof(ControlPoint), sizeof(HookControlPoint)), kPoolAlignment);
+constexpr std::size_t kSlotBytes = kSlotHeaderBytes + kSlotObjectBytes;
+
+thread_local ControlPointBlock* openBlock = nullptr;
+
+} // namespace
+
+struct ControlPointBlock::Header {
+    // The slots handed out and not yet deleted, and one more while the reservation lasts.
+    std::atomic<std::size_t> users;
+    std::size_t used;
+    std::size_t capacity;
+};
+
+namespace {
+
+constexpr std::size_t kBlockHeaderBytes = RoundUp(sizeof(std::size_t) * 3, kPoolAlignment);
+
+struct SlotHeader {
+    std::size_t mark;
+    void* block;
+};
+static_assert(sizeof(SlotHeader) == kSlotHeaderBytes);
+
+} // namespace
+
+ControlPointBlock::ControlPointBlock(std::size_t count) {
+    static_assert(sizeof(Header) <= kBlockHeaderBytes);
+#ifndef VESK_USE_POOLS
+    // Without the pools memory checkers are to see every point as a block of its own.
+    return;
+#endif
+    if (count == 0 || count > (SIZE_MAX - kBlockHeaderBytes) / kSlotBytes)
+        return;
+    void* memory = GeometryAlloc(kBlockHeaderBytes + count * kSlotBytes);
+    if (!memory)
+        return;
+    header_ = new (memory) Header{{1}, 0, count};
+    outer_ = openBlock;
+    openBlock = this;
+}
+
+ControlPointBlock::~ControlPointBlock() {
+    if (!header_)
+        return;
+    openBlock = outer_;
+    if (header_->users.fetch_sub(1) == 1)
+        GeometryFree(header_);
+}
+
+void* ControlPointBlock::Allocate(std::size_t size) {
+    ControlPointBlock* open = openBlock;
+    if (!open || size > kSlotObjectBytes || open->header_->used == open->header_->capacity)
+        return GeometryAlloc(size);
+    Header* header = open->header_;
+    char* slot = reinterpret_cast<char*>(header) + kBlockHeaderBytes + header->used * kSlotBytes;
+    ++header->used;
+    header->users.fetch_add(1);
+    *reinterpret_cast<SlotHeader*>(slot) = {kSlotMark, header};
+    return slot + kSlotHeaderBytes;
+}
+
+void ControlPointBlock::Free(void* address) {
+    if (!address)
+        return;
+    const auto* slot =
+        reinterpret_cast<const SlotHeader*>(static_cast<char*>(address) - kSlotHeaderBytes);
+    if (slot->mark != kSlotMark) {
+        GeometryFree(address);
+        return;
+    }
+    auto* header = static_cast<Header*>(slot->block);
+    if (header->users.fetch_sub(1) == 1)
+        GeometryFree(header);
+}

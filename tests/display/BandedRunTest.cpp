@@ -1,0 +1,149 @@
+// Execute buffers run in bands by several threads: the same picture, depths, states and result
+// as one thread, for streams that move vertices, switch states, draw every kind of primitive
+// across band edges, and fail part way.
+#include "display/ExecuteFormat.h"
+#include "display/SoftwareDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// One execute buffer written by hand: vertices first, then the instructions.
+class HandBuffer {
+public:
+    explicit HandBuffer(int vertexCount) : bytes_(static_cast<std::size_t>(vertexCount) * 32, 0) {}
+
+    void Vertex(int index, float x, float y, float z, std::uint32_t color) {
+        const std::size_t at = static_cast<std::size_t>(index) * 32;
+        const float values[4] = {x, y, z, 1.0f};
+        std::memcpy(&bytes_[at], values, sizeof values);
+        std::memcpy(&bytes_[at + kVertexColorOffset], &color, 4);
+    }
+    void Header(std::uint8_t opcode, int itemSize, int count) {
+        bytes_.insert(bytes_.end(),
+                      {opcode, static_cast<std::uint8_t>(itemSize),
+                       static_cast<std::uint8_t>(count), static_cast<std::uint8_t>(count >> 8)});
+    }
+    void Words(std::initializer_list<std::uint32_t> words) {
+        for (std::uint32_t word : words)
+            for (int i = 0; i < 4; ++i)
+                bytes_.push_back(static_cast<std::uint8_t>(word >> (8 * i)));
+    }
+    void Halves(std::initializer_list<std::uint32_t> halves) {
+        for (std::uint32_t half : halves)
+            bytes_.insert(bytes_.end(),
+                          {static_cast<std::uint8_t>(half), static_cast<std::uint8_t>(half >> 8)});
+    }
+    // (from, to, count) moves of the process-vertices instruction.
+    void Process(std::initializer_list<std::array<std::uint32_t, 3>> moves) {
+        Header(kOpProcessVertices, kProcessVerticesItemBytes, static_cast<int>(moves.size()));
+        for (const auto& move : moves) {
+            Words({kProcessCopy});
+            Halves({move[0], move[1]});
+            Words({move[2], 0});
+        }
+    }
+    ExecuteData Data(int vertexCount) const {
+        const auto start = static_cast<std::uint32_t>(vertexCount) * 32;
+        return {bytes_.data(), bytes_.size(), static_cast<std::uint32_t>(vertexCount), start,
+                static_cast<std::uint32_t>(bytes_.size() - start)};
+    }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+};
+
+struct BandedResult {
+    DeviceResult result;
+    std::vector<std::uint32_t> pixels;
+    std::vector<float> depths;
+    std::uint32_t depthWriteState;
+
+    bool operator==(const BandedResult&) const = default;
+};
+
+BandedResult RunInBands(const std::vector<ExecuteData>& batches, int threads) {
+    SoftwareDevice device;
+    device.SetThreadCount(threads);
+    SurfacePlane<std::uint32_t> picture;
+    SurfacePlane<float> depth;
+    picture.Allocate(40, 37, 0xFF000000);
+    depth.Allocate(40, 37, 1.0f);
+    BandedResult out{device.ExecuteBatches(batches, picture, &depth), {}, {}, 0};
+    for (int y = 0; y < picture.Height(); ++y) {
+        out.pixels.insert(out.pixels.end(), picture.Row(y), picture.Row(y) + picture.Width());
+        out.depths.insert(out.depths.end(), depth.Row(y), depth.Row(y) + depth.Width());
+    }
+    out.depthWriteState = device.RenderState(kStateDepthWrite);
+    return out;
+}
+
+void ExpectSameInEveryBanding(const std::vector<ExecuteData>& batches, DeviceResult expected) {
+    const BandedResult one = RunInBands(batches, 1);
+    EXPECT_EQ(one.result, expected);
+    for (int threads : {2, 3, 5, 8, 37, 64})
+        EXPECT_TRUE(RunInBands(batches, threads) == one) << threads << " threads";
+}
+
+// Vertices 0-5 spread over the picture; the stream draws with the whole set, then with vertices
+// moved over each other, switching depth writing off between two overlapping triangles.
+HandBuffer MovingStream() {
+    HandBuffer buffer(8);
+    buffer.Vertex(0, 2, 1, 0.5f, 0xFF2040C0);
+    buffer.Vertex(1, 37, 6, 0.25f, 0xFFC04020);
+    buffer.Vertex(2, 12, 35, 0.75f, 0xFF20C040);
+    buffer.Vertex(3, 30, 30, 0.1f, 0xFFFFFFFF);
+    buffer.Vertex(4, -5, 20, 0.3f, 0xFF808080);
+    buffer.Vertex(5, 45, 18.5f, 0.3f, 0xFF404040);
+    buffer.Process({{0, 0, 8}});
+    buffer.Header(kOpTriangle, kTriangleItemBytes, 2);
+    buffer.Halves({0, 1, 2, 0, 3, 4, 5, 0});
+    buffer.Header(kOpStateRender, kStateItemBytes, 1);
+    buffer.Words({kStateDepthWrite, 0});
+    buffer.Process({{3, 6, 1}, {1, 7, 1}});
+    buffer.Header(kOpTriangle, kTriangleItemBytes, 1);
+    buffer.Halves({6, 7, 4, 0});
+    buffer.Header(kOpLine, kLineItemBytes, 2);
+    buffer.Halves({4, 5, 0, 2});
+    buffer.Header(kOpPoint, kPointItemBytes, 1);
+    buffer.Halves({3, 5});
+    buffer.Header(kOpExit, 0, 0);
+    return buffer;
+}
+
+TEST(BandedRun, EveryBandingDrawsWhatOneThreadDraws) {
+    const HandBuffer moving = MovingStream();
+    ExpectSameInEveryBanding({moving.Data(8), moving.Data(8)}, kDeviceOk);
+}
+
+TEST(BandedRun, ARunThatFailsStopsEveryBandWhereOneThreadStops) {
+    const HandBuffer moving = MovingStream();
+    HandBuffer failing(3);
+    failing.Vertex(0, 0, 0, 0.05f, 0xFFFF0000);
+    failing.Vertex(1, 39, 0, 0.05f, 0xFFFF0000);
+    failing.Vertex(2, 20, 36, 0.05f, 0xFFFF0000);
+    failing.Header(kOpStateRender, kStateItemBytes, 1);
+    failing.Words({kStateDepthWrite, 1});
+    failing.Process({{0, 0, 3}});
+    failing.Header(kOpTriangle, kTriangleItemBytes, 1);
+    failing.Halves({0, 1, 2, 0});
+    failing.Header(5, 8, 0);
+    failing.Header(kOpExit, 0, 0);
+    // A process-vertices move past the buffer's vertices fails before anything is drawn.
+    HandBuffer farMove(3);
+    farMove.Process({{0, 2, 3}});
+    farMove.Header(kOpExit, 0, 0);
+    ExpectSameInEveryBanding({moving.Data(8), failing.Data(3), moving.Data(8)},
+                             kDeviceExecuteFailed);
+    ExpectSameInEveryBanding({farMove.Data(3), moving.Data(8)}, kDeviceExecuteFailed);
+    // Vertices said to reach into the instructions: the buffer is not run at all.
+    ExecuteData reaching = failing.Data(3);
+    reaching.vertexCount = 9;
+    ExpectSameInEveryBanding({moving.Data(8), reaching}, kDeviceExecuteFailed);
+}
+
+} // namespace
