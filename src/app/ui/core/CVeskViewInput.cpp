@@ -5,6 +5,7 @@
 #include "app/CommandModeContainer.h"
 #include "app/Project.h"
 #include "app/VeskApp.h"
+#include "app/ui/core/DesktopHost.h"
 #include "app/ui/core/ViewContextMenu.h"
 #include "app/ui/core/ViewCursors.h"
 #include "app/ui/frame/CMainFrame.h"
@@ -116,10 +117,11 @@ void CVeskView::OnRightButtonDown(int x, int y) {
         return;
     }
     if (HitBox* handle = HitTestManipulators(x, y, 0)) {
-        // TO WIRE AT MERGE: the context menu of the handle's object, once objects open their own
-        // (VeskObject::ShowContextMenu); none when the object is null. Until then the handle
-        // opens no menu.
-        (void)handle;
+        // A handle stands for its object: the object's own menu, none without one.
+        VeskObject* object = handle->owner ? handle->owner->object : nullptr;
+        auto* desktop = dynamic_cast<DesktopHost*>(&Host());
+        if (object && desktop && GetWidget())
+            object->ShowContextMenu(desktop->WindowHandle(GetWidget()), x, y);
         return;
     }
     if (!(viewFlags & kViewRightWhileLeft))
