@@ -119,6 +119,7 @@ protected:
         COstrelApp::StartOptions options;
         options.profilePath = QString::fromStdString((folder / "profile.ini").string());
         options.document = TestDataPath("app/ProjectBar.prj").string();
+        options.automation = true; // no tip of the day at start-up
         ASSERT_TRUE(app->InitInstance(options));
         main = app->MainFrame();
         main->resize(1280, 800);

@@ -154,7 +154,7 @@ void COstrelApp::CreateMainFrame() {
     frame->SetApplicationTarget(this);
     frame->closeProject = [] { return GetCurrentProject()->Close(); };
     if (auto* bar = dynamic_cast<CProjectBar*>(&frame->ProjectWorkspaceBar()))
-        bar->SetTree(host_.TreeControl());
+        bar->SetTree(host_.TreeForFrame());
     new FileDropTarget(*frame, [this](const std::string& path) { OpenDocumentFile(path); });
     AttachRecentProjectMenu(
         *frame, [this] { return RecentProjectList.get(); },

@@ -105,8 +105,16 @@ void DesktopWorkspace::UpdateFrameTitles() {
     }
 }
 
-DesktopHost::DesktopHost() : tree_(new CVeskTree) {
-    tree_->SetWindowResolver([this](HostWindow window) { return Window(window); });
+DesktopHost::DesktopHost() {
+    TreeForFrame();
+}
+
+CVeskTree* DesktopHost::TreeForFrame() {
+    if (!tree_) {
+        tree_ = new CVeskTree;
+        tree_->SetWindowResolver([this](HostWindow window) { return Window(window); });
+    }
+    return tree_;
 }
 
 DesktopHost::~DesktopHost() {

@@ -65,6 +65,9 @@ public:
     // is gone.
     ProjectTreeHost& ProjectTree() override;
     CVeskTree* TreeControl() const { return tree_; }
+    // The tree for a new main frame: the one made with the host, or a fresh one when an earlier
+    // frame took it down with it (a restart with the same host).
+    CVeskTree* TreeForFrame();
     DesktopWorkspace& Workspace() override { return workspace_; }
     InputCapture& MessageQueue() override { return queue_; }
 
