@@ -8,17 +8,34 @@ execute_process(COMMAND "${PROGRAM}" --gtest_list_tests
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "${PROGRAM} could not list its tests (${status}).")
 endif()
-# Parameter comments may hold anything, list separators included; suite names cannot.
+# Parameter comments may hold anything, list separators included; names cannot.
 string(REGEX REPLACE "#[^\n]*" "" listing "${listing}")
-string(REGEX MATCHALL "(^|\n)[^ \n]+\\." suites "${listing}")
+string(REPLACE "\n" ";" lines "${listing}")
+# A parameterised suite (its name has a "/") repeats one test over many values, each as long as
+# a whole suite: each runs as a test of its own, so that the processors share them.
 set(text "")
-foreach(suite IN LISTS suites)
-    string(STRIP "${suite}" suite)
-    string(REGEX REPLACE "\\.$" "" suite "${suite}")
-    set(name "${PREFIX}${suite}")
+set(suite "")
+foreach(line IN LISTS lines)
+    string(STRIP "${line}" name)
+    if(name STREQUAL "")
+        continue()
+    endif()
+    if(NOT line MATCHES "^ ")
+        string(REGEX REPLACE "\\.$" "" suite "${name}")
+        if(suite MATCHES "/")
+            continue()
+        endif()
+        set(filter "${suite}.*")
+        set(test "${PREFIX}${suite}")
+    elseif(suite MATCHES "/")
+        set(filter "${suite}.${name}")
+        set(test "${PREFIX}${suite}.${name}")
+    else()
+        continue()
+    endif()
     string(APPEND text
-        "add_test([==[${name}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
-        "set_tests_properties([==[${name}]==] PROPERTIES LABELS [==[${LABEL}]==] "
+        "add_test([==[${test}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${filter}]==])\n"
+        "set_tests_properties([==[${test}]==] PROPERTIES LABELS [==[${LABEL}]==] "
         "TIMEOUT ${TIMEOUT} WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==])\n")
 endforeach()
 file(WRITE "${OUTPUT}" "${text}")
