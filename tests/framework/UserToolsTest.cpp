@@ -197,19 +197,19 @@ TEST_F(UserToolsTest, WaitingLetsTheWindowPaintAndEndsWithTheProgram) {
     CMainFrame& frame = run->Frame();
     frame.UserToolList = {Probe("done")};
     setenv("VESK_TOOL_PROBE_SLEEP_MS", "700", 1);
-    int paintsMeanwhile = 0;
-    bool probeDoneWhilePainting = true;
+    // Paints while the program still runs (it writes its file just before it ends); a last
+    // tick may fall between its end and the wait noticing it.
+    int paintsWhileItRan = 0;
     QTimer painter;
     QObject::connect(&painter, &QTimer::timeout, [&] {
         frame.repaint();
-        ++paintsMeanwhile;
-        probeDoneWhilePainting = fs::exists(folder / "probe.txt");
+        if (!fs::exists(folder / "probe.txt"))
+            ++paintsWhileItRan;
     });
     painter.start(100);
     frame.SendCommand(kCommandFirstUserTool);
     painter.stop();
-    EXPECT_GE(paintsMeanwhile, 2);
-    EXPECT_FALSE(probeDoneWhilePainting);
+    EXPECT_GE(paintsWhileItRan, 2);
     EXPECT_EQ(ProbeLines(folder / "probe.txt").back(), "done");
 }
 
