@@ -14,6 +14,7 @@
 #include "model/FigureCache.h"
 #include "model/SegmentCache.h"
 #include "render/InterfaceRenderInfo.h"
+#include "support/WindowlessView.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,37 +27,9 @@ namespace {
 constexpr int kDocuments = 10;
 constexpr int kChains = 50;
 constexpr int kChainLength = 10; // 500 bones a model
-constexpr int kWidth = 1280;
-constexpr int kHeight = 720;
+constexpr int kWidth = kWindowlessWidth;
+constexpr int kHeight = kWindowlessHeight;
 constexpr int kHandleSide = 60;
-
-// Takes what is presented and keeps only its extent.
-class RecordingTarget : public DisplayWindow {
-public:
-    int ClientWidth() const override { return kWidth; }
-    int ClientHeight() const override { return kHeight; }
-    void ShowPixels(int, int, int width, int height, const std::uint32_t*, int) override {
-        ++presents;
-        pixels += static_cast<long>(width) * height;
-    }
-    long presents = 0;
-    long pixels = 0;
-};
-
-class WindowlessView : public CVeskView {
-public:
-    // The view's own buffer, which a window's creation would make.
-    explicit WindowlessView(RecordingTarget& target)
-        : CVeskView(new ModelRenderInfo), target_(target) {
-        displayBuffer = GetApp().Driver->NewRenderBuffer();
-    }
-
-protected:
-    DisplayWindow* PresentTarget() override { return &target_; }
-
-private:
-    RecordingTarget& target_;
-};
 
 // A model of chains of bones under its root; answers the bone a depth-first search meets last.
 SegmentCache* BuildModel(FigureCache& model) {

@@ -15,6 +15,7 @@
 #include "images/Rotoscope.h"
 #include "manipulators/BitmapManipulator.h"
 #include "render/InterfaceRenderInfo.h"
+#include "support/WindowlessView.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,34 +29,8 @@ public:
     int GetTypeId() const override { return 0; }
 };
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 720;
-
-class RecordingTarget : public DisplayWindow {
-public:
-    int ClientWidth() const override { return kWidth; }
-    int ClientHeight() const override { return kHeight; }
-    void ShowPixels(int, int, int width, int height, const std::uint32_t*, int) override {
-        ++presents;
-        pixels += static_cast<long>(width) * height;
-    }
-    long presents = 0;
-    long pixels = 0;
-};
-
-class WindowlessView : public CVeskView {
-public:
-    explicit WindowlessView(RecordingTarget& target)
-        : CVeskView(new ModelRenderInfo), target_(target) {
-        displayBuffer = GetApp().Driver->NewRenderBuffer();
-    }
-
-protected:
-    DisplayWindow* PresentTarget() override { return &target_; }
-
-private:
-    RecordingTarget& target_;
-};
+constexpr int kWidth = kWindowlessWidth;
+constexpr int kHeight = kWindowlessHeight;
 
 // The document that edits the rotoscope's owner.
 class OwnerDocument : public CVeskDoc {
