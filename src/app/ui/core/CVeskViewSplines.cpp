@@ -213,6 +213,26 @@ bool DrawStack(NetworkDrawing& drawing, ControlPoint* top, ControlPoint* listed,
     return true;
 }
 
+// Each listed point: its stack drawn from the top `topOf` finds, when that top heads the stack,
+// then its marker unless the stack walk took it.
+template <class TopOf, class DrawAround>
+void DrawListedPoints(NetworkDrawing& drawing, TopOf topOf, DrawAround drawAround) {
+    for (ListNode* node = drawing.Points(); node; node = node->next) {
+        if (drawing.Aborted())
+            return;
+        ControlPoint* listed = node->item;
+        if (!listed)
+            continue;
+        ControlPoint* top = topOf(listed);
+        bool marker = true;
+        if (!top->stackPrev && drawing.UsesStack(top) &&
+            !DrawStack(drawing, top, listed, marker, drawAround))
+            return;
+        if (marker)
+            drawing.Marker(listed);
+    }
+}
+
 } // namespace
 
 void CVeskView::DrawSplineNetwork(ListNode* list, DisplayList& displayList, int flags,
@@ -222,26 +242,17 @@ void CVeskView::DrawSplineNetwork(ListNode* list, DisplayList& displayList, int 
     NetworkDrawing drawing(displayList, *renderInfo, list, flags, overrideKind, kind);
     if (!drawing.Begin())
         return;
-    for (ListNode* node = drawing.Points(); node; node = node->next) {
-        if (drawing.Aborted())
-            return;
-        ControlPoint* listed = node->item;
-        if (!listed)
-            continue;
-        // Climb to the top unless a listed point higher up draws this stack.
+    // Climb to the top unless a listed point higher up draws this stack.
+    auto topOf = [](ControlPoint* listed) {
         ControlPoint* top = listed;
         if (top->stackPrev) {
             top = top->stackPrev;
             while (top->stackPrev && !Has(top->stackPrev, CP_IN_LIST))
                 top = top->stackPrev;
         }
-        bool marker = true;
-        if (!top->stackPrev && drawing.UsesStack(top) &&
-            !DrawStack(drawing, top, listed, marker, DrawAroundMember))
-            return;
-        if (marker)
-            drawing.Marker(listed);
-    }
+        return top;
+    };
+    DrawListedPoints(drawing, topOf, DrawAroundMember);
 }
 
 void CVeskView::DrawSplineNetworkVariant(ListNode* list, DisplayList& displayList, int flags,
@@ -251,18 +262,7 @@ void CVeskView::DrawSplineNetworkVariant(ListNode* list, DisplayList& displayLis
     NetworkDrawing drawing(displayList, *renderInfo, list, flags, overrideKind, kind);
     if (!drawing.Begin())
         return;
-    for (ListNode* node = drawing.Points(); node; node = node->next) {
-        if (drawing.Aborted())
-            return;
-        ControlPoint* listed = node->item;
-        if (!listed)
-            continue;
-        ControlPoint* top = listed->StackHead();
-        bool marker = true;
-        if (drawing.UsesStack(top) &&
-            !DrawStack(drawing, top, listed, marker, DrawAroundMemberWithoutHooks))
-            return;
-        if (marker)
-            drawing.Marker(listed);
-    }
+    DrawListedPoints(
+        drawing, [](ControlPoint* listed) { return listed->StackHead(); },
+        DrawAroundMemberWithoutHooks);
 }
