@@ -3,20 +3,14 @@
 // a shadow depth map, seen from a camera looking down at about 17 degrees.
 #pragma once
 
+#include "SceneSetup.h"
 #include "animation/FigureUpdate.h"
 #include "app/Project.h"
-#include "choreography/Chor.h"
-#include "choreography/Light.h"
 #include "choreography/LightCache.h"
 #include "choreography/ScriptObject.h"
 #include "foundation/LocateFile.h"
-#include "model/Figure.h"
-#include "model/FigureCache.h"
-#include "model/ObjectCacheContainer.h"
 #include "platform/HeadlessHost.h"
-#include "render/RenderInfo.h"
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -53,14 +47,13 @@ public:
         const char* names[2] = {"FoldSheet.mdl", "FoldDome.mdl"};
         const bool wanted[2] = {parts.sheet, parts.dome};
         for (int i = 0; i < 2; ++i) {
-            String path((folder + "/" + names[i]).c_str());
-            FigureCache* model = FindOrLoadModelFile(path, project_->GetObjectsFolder(), false);
-            if (!model || (wanted[i] && !Figure::FigureFromCache(model, scene_, true))) {
+            FigureCache* model =
+                LoadScenePatchedModel(String((folder + "/" + names[i]).c_str()),
+                                      project_->GetObjectsFolder(), scene_, wanted[i]);
+            if (!model) {
                 unusable_ = names[i];
                 return;
             }
-            model->modelFlags |= kModelPatchesStale;
-            model->FindPatches();
             *models[i] = model;
         }
         if (parts.bulb)
@@ -103,7 +96,8 @@ public:
     std::vector<HeadlessHost::MessageRecord> Messages() const { return host_.Messages(); }
 
 private:
-    void AddLight(const char* name, std::uint8_t type, const Vec3& at, Vec3 along, bool mapped) {
+    void AddLight(const char* name, std::uint8_t type, const Vec3& at, const Vec3& along,
+                  bool mapped) {
         LightCache* cache = LightCache::LightCacheInParent(name, project_->GetObjectsFolder());
         cache->type = type;
         cache->coneAngle = 20;
@@ -116,11 +110,7 @@ private:
         Light* light = Light::LightFromCache(cache, scene_, false, true);
         light->shadowMapSize = 1024;
         light->EvaluateChannels();
-        along.Normalize();
-        light->restMatrix = RotationBetween(Vec3(0, 0, 1), along);
-        light->restMatrix.row[0].w = at.x;
-        light->restMatrix.row[1].w = at.y;
-        light->restMatrix.row[2].w = at.z;
+        AimLight(*light, at, along);
     }
 
     HeadlessHost host_;
@@ -135,27 +125,6 @@ private:
 // The scene's camera: at (0, -14, 4.5) aimed at (0, 1, 0) in scene units, z up, 40 degrees across
 // the frame.
 inline void SetFoldCameraView(RenderInfo& view, int width, int height) {
-    const Vec3 eye = Vec3(0, -14, 4.5f) * kFoldUnit, target = Vec3(0, 1, 0) * kFoldUnit;
-    const Vec3 up(0, 0, 1);
-    Vec3 forward = target - eye;
-    forward.Normalize();
-    Vec3 right = forward.Cross(up);
-    right.Normalize();
-    const Vec3 upward = right.Cross(forward);
-    const Vec3 back = -forward;
-    view.worldToView = Matrix34(Vec4(right.x, right.y, right.z, -right.Dot(eye)),
-                                Vec4(upward.x, upward.y, upward.z, -upward.Dot(eye)),
-                                Vec4(back.x, back.y, back.z, -back.Dot(eye)));
-    view.viewToWorld = view.worldToView.InverseRigid();
-    view.clipLeft = view.clipTop = 0;
-    view.clipRight = static_cast<std::int16_t>(width - 1);
-    view.clipBottom = static_cast<std::int16_t>(height - 1);
-    view.width = width;
-    view.height = height;
-    view.windowCenterX = static_cast<std::int16_t>(width / 2);
-    view.windowCenterY = static_cast<std::int16_t>(height / 2);
-    view.focalFactor = -1;
-    view.horizontalScale = view.verticalScale =
-        static_cast<float>(width / 2) / std::tan(20.0f / kDegreesPerRadian);
-    view.depthUpperBound = -1;
+    SetLookAtView(view, Vec3(0, -14, 4.5f) * kFoldUnit, Vec3(0, 1, 0) * kFoldUnit, 40, width,
+                  height);
 }
