@@ -1,26 +1,15 @@
 // A model document's views off screen: the wireframe of a figure in its private scene, and its
 // bones drawn again over the bones-mode views only after a bone definition changed.
-#include "TestDisplayDriver.h"
-#include "TestSupport.h"
+#include "BoxDocumentFixture.h"
 
-#include "app/Project.h"
-#include "app/SchemeItems.h"
 #include "app/VeskApp.h"
-#include "app/ui/core/CVeskDoc.h"
-#include "app/ui/core/CVeskView.h"
-#include "app/ui/core/OpenDocuments.h"
 #include "app/ui/core/ViewBroadcasts.h"
-#include "choreography/Chor.h"
 #include "choreography/ScriptObject.h"
 #include "display/DisplayList.h"
 #include "display/DisplayWindow.h"
 #include "display/GADriver.h"
 #include "framework/ViewWindow.h"
 #include "model/BoneCache.h"
-#include "model/Figure.h"
-#include "model/FigureCache.h"
-#include "model/ModelFile.h"
-#include "model/ObjectCacheContainer.h"
 #include "render/InterfaceRenderInfo.h"
 #include "render/TessellationContext.h"
 
@@ -28,7 +17,6 @@
 #include <QPixmap>
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <set>
 
 namespace {
@@ -93,44 +81,14 @@ private:
     DisplayList* list_ = nullptr;
 };
 
-class ModelViewDrawing : public ::testing::Test {
+class ModelViewDrawing : public BoxDocumentFixture {
 protected:
     void SetUp() override {
-        FreshHost();
-        FillDefaultSchemeItems();
-        ASSERT_TRUE(driver_.Initialized());
-        project_.reset(CreateProject("Project1"));
-        String path(ExamplePath("Box.mdl").string().c_str());
-        FigureCache* model = FindOrLoadModelFile(path, project_->GetObjectsFolder(), false);
-        ASSERT_TRUE(model);
-        scene_.reset(Chor::ChorWithFlag(false));
-        figure_ = Figure::FigureFromCache(model, scene_.get(), true);
-        ASSERT_TRUE(figure_);
-        figure_->scriptFlags |= kScriptCurrent;
-        document_ = new CVeskDoc;
-        document_->rootObject = model;
-        document_->scene = scene_.get();
-        for (WindowedModelView* view : {modeling_ = new WindowedModelView(kViewModeModeling),
-                                       bones_ = new WindowedModelView(kViewModeBones)}) {
-            document_->AddView(view);
-            view->Create(scene_.get());
-        }
-        GetOpenDocuments().Add(document_);
-    }
-    void TearDown() override {
-        GetOpenDocuments().Remove(document_);
-        for (CView* view : std::vector<CView*>(document_->GetViews()))
-            delete view;
-        delete document_;
-        scene_.reset();
-        project_.reset();
+        ASSERT_NO_FATAL_FAILURE(SetUpBoxFigure());
+        OpenBoxDocument(model_, {modeling_ = new WindowedModelView(kViewModeModeling),
+                                 bones_ = new WindowedModelView(kViewModeBones)});
     }
 
-    InstalledDisplayDriver driver_;
-    std::unique_ptr<Project> project_;
-    std::unique_ptr<Chor> scene_;
-    Figure* figure_ = nullptr;
-    CVeskDoc* document_ = nullptr;
     WindowedModelView* modeling_ = nullptr;
     WindowedModelView* bones_ = nullptr;
 };

@@ -1,22 +1,11 @@
 // An action document's views off screen: the stride guide of its action drawn over both of its
 // skeletal views at once, each view's dirty rectangle widened to hold it.
-#include "TestDisplayDriver.h"
-#include "TestSupport.h"
+#include "BoxDocumentFixture.h"
 
 #include "animation/Action.h"
 #include "animation/ActionCache.h"
 #include "animation/ActionCacheContainer.h"
-#include "app/Project.h"
-#include "app/SchemeItems.h"
-#include "app/ui/core/CVeskDoc.h"
-#include "app/ui/core/CVeskView.h"
-#include "app/ui/core/OpenDocuments.h"
-#include "choreography/Chor.h"
 #include "framework/ViewWindow.h"
-#include "model/Figure.h"
-#include "model/FigureCache.h"
-#include "model/ModelFile.h"
-#include "model/ObjectCacheContainer.h"
 #include "render/InterfaceRenderInfo.h"
 
 #include <QImage>
@@ -24,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 #include <set>
 
 namespace {
@@ -58,48 +46,18 @@ bool IsEmptyRect(const WindowRect& rect) {
     return rect.left > rect.right || rect.top > rect.bottom;
 }
 
-class StrideGuideViews : public ::testing::Test {
+class StrideGuideViews : public BoxDocumentFixture {
 protected:
     void SetUp() override {
-        FreshHost();
-        FillDefaultSchemeItems();
-        ASSERT_TRUE(driver_.Initialized());
-        project_.reset(CreateProject("Project1"));
-        String modelPath(ExamplePath("Box.mdl").string().c_str());
-        FigureCache* model = FindOrLoadModelFile(modelPath, project_->GetObjectsFolder(), false);
-        ASSERT_TRUE(model);
+        ASSERT_NO_FATAL_FAILURE(SetUpBoxFigure());
         // The box lifting its lid while it walks examples/Walk.act's stride.
         String actionPath(TestDataPath("render/LiftStride.act").string().c_str());
         ActionCache* cache = FindOrLoadActionCache(actionPath, project_->GetActionsFolder(), false);
         ASSERT_TRUE(cache);
-        scene_.reset(Chor::ChorWithFlag(false));
-        Figure* figure = Figure::FigureFromCache(model, scene_.get(), true);
-        ASSERT_TRUE(figure);
-        figure->scriptFlags |= kScriptCurrent;
-        ASSERT_TRUE(Action::ActionWithOwner(figure, cache));
-        document_ = new CVeskDoc;
-        document_->rootObject = cache;
-        document_->scene = scene_.get();
-        for (WindowedActionView* view :
-             {first_ = new WindowedActionView, second_ = new WindowedActionView}) {
-            document_->AddView(view);
-            view->Create(scene_.get());
-        }
-        GetOpenDocuments().Add(document_);
-    }
-    void TearDown() override {
-        GetOpenDocuments().Remove(document_);
-        for (CView* view : std::vector<CView*>(document_->GetViews()))
-            delete view;
-        delete document_;
-        scene_.reset();
-        project_.reset();
+        ASSERT_TRUE(Action::ActionWithOwner(figure_, cache));
+        OpenBoxDocument(cache, {first_ = new WindowedActionView, second_ = new WindowedActionView});
     }
 
-    InstalledDisplayDriver driver_;
-    std::unique_ptr<Project> project_;
-    std::unique_ptr<Chor> scene_;
-    CVeskDoc* document_ = nullptr;
     WindowedActionView* first_ = nullptr;
     WindowedActionView* second_ = nullptr;
 };
