@@ -3,6 +3,7 @@
 
 #include "animation/Action.h"
 #include "animation/ActionCache.h"
+#include "choreography/Chor.h"
 #include "display/DisplayList.h"
 #include "display/DriverSeam.h"
 #include "display/GABuffer.h"
