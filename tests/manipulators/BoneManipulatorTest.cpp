@@ -225,4 +225,45 @@ TEST_F(BoneManipulatorTest, StepsThatWouldKeyNoNumberKeyNothing) {
                 EXPECT_TRUE(std::isfinite(Keyed(name, item))) << name << " item " << item;
 }
 
+// The placed figure itself dragged by its pivot in a perspective view that looks down at it
+// from `eyeHeight` above: on the ground plane through the pivot, or parallel to the screen
+// when the eye is within a unit of the pivot's height.
+TEST_F(BoneManipulatorTest, APlacedObjectMovesOnTheGroundUnlessTheEyeIsLevelWithIt) {
+    struct Case {
+        float eyeHeight;
+        bool onGround;
+    };
+    for (const Case& c : {Case{40, true}, Case{0.5f, false}}) {
+        SCOPED_TRACE(c.eyeHeight);
+        UsePerspectiveView();
+        RenderInfo& context = *view->renderInfo;
+        const Vec3 eye(0, c.eyeHeight, 60);
+        const float tilt = std::atan2(c.eyeHeight, 60.0f);
+        context.viewToWorld =
+            Matrix34({1, 0, 0, eye.x}, {0, 1, 0, eye.y}, {0, 0, 1, eye.z}) * RotationX(-tilt);
+        context.worldToView = context.viewToWorld.InverseRigid();
+        if (figure->channel)
+            for (int item = 0; item < 3; ++item)
+                figure->channel->SetItemKey(item, kFrame, 0);
+        PoseAt(kFrame);
+        auto* placed = new BoneManipulator(figure, view.get());
+        view->SetManipulator(placed);
+        const Vec3 from = figure->matrix3.TransformPoint(figure->definition->pivot);
+        const Vec3 start = WindowOf(from);
+        const Vec3 to = start + Vec3(12, -9, 0);
+        ASSERT_TRUE(Drag(start, {to}));
+        PoseAt(kFrame);
+        const Vec3 moved = figure->matrix3.TransformPoint(figure->definition->pivot);
+        const Vec3 shown = WindowOf(moved);
+        EXPECT_NEAR(shown.x, std::lround(to.x), 0.05f);
+        EXPECT_NEAR(shown.y, std::lround(to.y), 0.05f);
+        if (c.onGround) {
+            EXPECT_NEAR(moved.y, from.y, 1e-3f);
+        } else {
+            EXPECT_NEAR(context.worldToView.TransformPoint(moved).z,
+                        context.worldToView.TransformPoint(from).z, 1e-3f);
+        }
+    }
+}
+
 } // namespace
