@@ -2,6 +2,7 @@
 // keys the bone's channel at the frame bar's frame, and the posed bone lands under the mouse.
 #include "BonePosingFixture.h"
 
+#include "animation/Constraint.h"
 #include "animation/SkeletalChannel.h"
 #include "app/VeskApp.h"
 #include "app/ui/core/CommandIds.h"
@@ -223,6 +224,25 @@ TEST_F(BoneManipulatorTest, StepsThatWouldKeyNoNumberKeyNothing) {
         for (int item = 0; item < kSkeletalItemCount; ++item)
             if (BoneNamed(name)->channel)
                 EXPECT_TRUE(std::isfinite(Keyed(name, item))) << name << " item " << item;
+}
+
+TEST_F(BoneManipulatorTest, AnAimedEndIsPassiveAndAClickOnItFallsThroughToTheRoll) {
+    SkeletalChannel* channel = BoneNamed("Thigh")->GetOrCreateChannel(kFrame, false, false);
+    auto* aim = new AimAtConstraint;
+    aim->target.objectName = figure->GetName();
+    aim->target.boneName = "Hand";
+    aim->UpdateName();
+    channel->AppendChild(aim);
+    PoseAt(kFrame);
+    // Half a pixel a unit: the roll handle lies two pixels from the end.
+    view->renderInfo->horizontalScale = view->renderInfo->verticalScale = 0.5f;
+    BoneManipulator* manipulator = ManipulatorOf("Thigh");
+    EXPECT_TRUE(manipulator->handles[BoneManipulator::kRotateHandle].IsPassive());
+    EXPECT_TRUE(manipulator->handles[BoneManipulator::kChainEndHandle].IsPassive());
+    const Vec3 end = WindowOf(WorldEnd("Thigh"));
+    HitBox* hit = view->HitTestManipulators(int(std::lround(end.x)), int(std::lround(end.y)), 0);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->part, kBonePartRoll);
 }
 
 // The placed figure itself dragged by its pivot in a perspective view that looks down at it
