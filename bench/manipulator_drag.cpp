@@ -11,6 +11,7 @@
 #include "app/ui/core/CVeskDoc.h"
 #include "app/ui/core/CVeskView.h"
 #include "app/ui/core/OpenDocuments.h"
+#include "app/ui/core/ViewBroadcasts.h"
 #include "display/D3DGABuffer.h"
 #include "display/D3DGADriver.h"
 #include "display/DisplayWindow.h"
@@ -150,11 +151,14 @@ void BM_BitmapHandleHitTest(benchmark::State& state) {
 BENCHMARK(BM_BitmapHandleHitTest)->Unit(benchmark::kNanosecond);
 
 // A drag of the bone's handle at `handle` (cache space) back and forth over 40 pixels.
-void DragBoneHandle(benchmark::State& state, PosedSheetScene& scene, Bone* bone,
+void DragBoneHandle(benchmark::State& state, PosedSheetScene& scene, Bone* bone, Bone* movingTop,
                     const Vec3& handle) {
     if (auto* buffer = dynamic_cast<D3DGABuffer*>(scene.view->renderInfo->renderBuffer))
         buffer->Device()->SetThreadCount(static_cast<int>(state.range(0)));
     scene.view->SetManipulator(new BoneManipulator(bone, scene.view));
+    // As the selection of the bone's channel does: the moving part (the chain from its top)
+    // is marked and drawn, so that each step draws it alone.
+    NotifyViewsOfObjectChange(movingTop, 1);
     const Vec3 at = scene.WindowOf(bone->matrix3.TransformPoint(handle));
     const int x0 = int(std::lround(at.x)), y0 = int(std::lround(at.y));
     if (!scene.view->GrabHandleAt(kMouseLeftButton, x0, y0, 0)) {
@@ -185,7 +189,7 @@ void BM_BoneTranslateDragStep(benchmark::State& state) {
         return;
     }
     Bone* top = scene.BoneAt(2, 0);
-    DragBoneHandle(state, scene, top, top->definition->pivot);
+    DragBoneHandle(state, scene, top, top, top->definition->pivot);
 }
 BENCHMARK(BM_BoneTranslateDragStep)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
@@ -196,7 +200,7 @@ void BM_BoneChainDragStep(benchmark::State& state) {
         return;
     }
     Bone* end = scene.BoneAt(3, PosedSheetScene::kLinks - 1);
-    DragBoneHandle(state, scene, end, end->definition->end);
+    DragBoneHandle(state, scene, end, scene.BoneAt(3, 0), end->definition->end);
     state.counters["solver steps"] = ChainSolver::Get().lastSolveSteps;
 }
 BENCHMARK(BM_BoneChainDragStep)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
