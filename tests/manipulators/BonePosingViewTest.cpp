@@ -331,6 +331,17 @@ TEST_F(BonePosingViewTest, TheBoxIsPosedByItsBonesHandlesAndTheProjectKeepsTheKe
                   Value("Lid", kItemXTranslate),
               before);
 
+    // A channel that a selection made and nothing keyed goes when another is selected.
+    SkeletalChannel* spare = SkeletalChannel::SkeletalChannelForBone(
+        "Spare", lift, Vec3(0, 0, 1), Vec3(0, 1, 0), Vec3(0, 0, 0), Vec3(0, 0, 0));
+    ASSERT_NE(spare, nullptr);
+    spare->AddToProjectTree(true);
+    SelectChannel(spare);
+    SelectChannel(base);
+    EXPECT_EQ(Channel("Spare"), nullptr);
+    EXPECT_NE(dynamic_cast<BoneManipulator*>(view->HeadManipulator()), nullptr);
+    SelectChannel(lid);
+
     // The view's picture, fitted to the posed box.
     view->ZoomToFit();
     view->DrawNow();
