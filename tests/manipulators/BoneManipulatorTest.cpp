@@ -222,8 +222,9 @@ TEST_F(BoneManipulatorTest, StepsThatWouldKeyNoNumberKeyNothing) {
     Drag(end, {Vec3(1e9f, 1e9f, 0)});
     for (const char* name : {"Hip", "Thigh"})
         for (int item = 0; item < kSkeletalItemCount; ++item)
-            if (BoneNamed(name)->channel)
+            if (BoneNamed(name)->channel) {
                 EXPECT_TRUE(std::isfinite(Keyed(name, item))) << name << " item " << item;
+            }
 }
 
 TEST_F(BoneManipulatorTest, AnAimedEndIsPassiveAndAClickOnItFallsThroughToTheRoll) {

@@ -111,8 +111,9 @@ TEST_F(BoneModeManipulatorTest, AboutZOnlyTheRollIsKeyedAboutXOrientAndRoll) {
         EXPECT_EQ(Keyed(kItemXOrient), c.orientKeyed);
         EXPECT_EQ(Keyed(kItemZOrient), c.orientKeyed);
         for (int item = kItemXOrient; item <= kItemRoll; ++item)
-            if (Keyed(item))
+            if (Keyed(item)) {
                 EXPECT_TRUE(std::isfinite(Value(item)));
+            }
     }
 }
 
