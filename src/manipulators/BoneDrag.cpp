@@ -269,10 +269,8 @@ void BoneManipulator::OnMouseMove(std::uint32_t, int x, int y, int chorKeys) {
 }
 
 void BoneManipulator::OnLButtonUp(std::uint32_t, int, int) {
-    if (!currentHandle || !dragTarget)
-        return;
-    const int part = currentHandle->part;
-    if (part != kBonePartChainPivot && part != kBonePartChainEnd)
+    // Only a chain drag that started has anything to give back.
+    if (!dragTarget)
         return;
     std::lock_guard lock(ChainSolver::Get().Mutex());
     if (!targetWasPinned_)
