@@ -2,23 +2,31 @@
 // window), the display device drawing on 1 or 2 threads: one drag step of a corner (the corner
 // under the mouse, the old handles erased from the clean copy, the new ones drawn, old and new
 // presented), and one hit test of its nine handles at a point inside the image, which tries every
-// handle first.
+// handle first. Then a bone of a 60-bone sheet of 5,041 patches in an action view: one step of a
+// translate drag of a chain's top (keys, the moving bones rendered, handles, dirty presents), and
+// one step of a drag of a 10-link chain's end through the solver.
+#include "animation/ChainSolver.h"
 #include "app/SchemeItems.h"
 #include "app/VeskApp.h"
 #include "app/ui/core/CVeskDoc.h"
 #include "app/ui/core/CVeskView.h"
 #include "app/ui/core/OpenDocuments.h"
+#include "app/ui/core/ViewBroadcasts.h"
 #include "display/D3DGABuffer.h"
 #include "display/D3DGADriver.h"
 #include "display/DisplayWindow.h"
 #include "images/ImageBuffer.h"
 #include "images/Rotoscope.h"
 #include "manipulators/BitmapManipulator.h"
+#include "manipulators/BoneManipulator.h"
+#include "model/BoneCache.h"
 #include "render/InterfaceRenderInfo.h"
+#include "support/PosedSheetScene.h"
 #include "support/WindowlessView.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -141,5 +149,60 @@ void BM_BitmapHandleHitTest(benchmark::State& state) {
         benchmark::DoNotOptimize(scene.manipulator->HitTest(x, y, 0));
 }
 BENCHMARK(BM_BitmapHandleHitTest)->Unit(benchmark::kNanosecond);
+
+// A drag of the bone's handle at `handle` (cache space) back and forth over 40 pixels.
+void DragBoneHandle(benchmark::State& state, PosedSheetScene& scene, Bone* bone, Bone* movingTop,
+                    const Vec3& handle) {
+    if (auto* buffer = dynamic_cast<D3DGABuffer*>(scene.view->renderInfo->renderBuffer))
+        buffer->Device()->SetThreadCount(static_cast<int>(state.range(0)));
+    scene.view->SetManipulator(new BoneManipulator(bone, scene.view));
+    // As the selection of the bone's channel does: the moving part (the chain from its top)
+    // is marked and drawn, so that each step draws it alone.
+    NotifyViewsOfObjectChange(movingTop, 1);
+    const Vec3 at = scene.WindowOf(bone->matrix3.TransformPoint(handle));
+    const int x0 = int(std::lround(at.x)), y0 = int(std::lround(at.y));
+    if (!scene.view->GrabHandleAt(kMouseLeftButton, x0, y0, 0)) {
+        state.SkipWithError("the handle was not hit");
+        return;
+    }
+    const long presentsBefore = scene.target.presents;
+    const long pixelsBefore = scene.target.pixels;
+    int step = 0;
+    for (auto _ : state) {
+        step = (step + 1) % 40;
+        const int x = x0 + (step < 20 ? step : 40 - step);
+        scene.view->DragGrabbedHandle(kMouseLeftButton, x, y0 - step / 4, 0);
+    }
+    scene.view->ReleaseGrabbedHandle(0, x0, y0);
+    if (!bone->channel)
+        state.SkipWithError("the drag keyed nothing");
+    state.counters["presents/step"] = benchmark::Counter(
+        double(scene.target.presents - presentsBefore) / double(state.iterations()));
+    state.counters["pixels/step"] =
+        benchmark::Counter(double(scene.target.pixels - pixelsBefore) / double(state.iterations()));
+}
+
+void BM_BoneTranslateDragStep(benchmark::State& state) {
+    PosedSheetScene scene;
+    if (!scene.Ready()) {
+        state.SkipWithError("the scene or its view could not be made");
+        return;
+    }
+    Bone* top = scene.BoneAt(2, 0);
+    DragBoneHandle(state, scene, top, top, top->definition->pivot);
+}
+BENCHMARK(BM_BoneTranslateDragStep)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_BoneChainDragStep(benchmark::State& state) {
+    PosedSheetScene scene;
+    if (!scene.Ready()) {
+        state.SkipWithError("the scene or its view could not be made");
+        return;
+    }
+    Bone* end = scene.BoneAt(3, PosedSheetScene::kLinks - 1);
+    DragBoneHandle(state, scene, end, scene.BoneAt(3, 0), end->definition->end);
+    state.counters["solver steps"] = ChainSolver::Get().lastSolveSteps;
+}
+BENCHMARK(BM_BoneChainDragStep)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -64,6 +64,16 @@ public:
     void ChildLinked(VeskObject* child) override;
     void ChildRemoved(VeskObject* child) override;
 
+    // Selecting links the bones that show the channel (in the open documents' scenes and the
+    // project's choreographies), tells the views and redraws the first bone (or its chain's
+    // top). Deselecting frees the links, releases the channel in the views and, when the
+    // channel holds no item and no constraint, deletes it.
+    void Select() override;
+    void Deselect() override;
+    // A channel being deleted is not deleted again by the deselection that deleting runs.
+    int Delete() override;
+    bool DeselectBeforeDelete() const override { return false; }
+
     // The action cache the channel belongs to (its parent), or null.
     virtual ActionCache* GetActionCache() const;
 
@@ -93,6 +103,8 @@ public:
     std::uint16_t channelFlags = 0;
 
 protected:
+    bool deleting_ = false;
+
     // The camera, light and choreography forms: their own item tables and, for the
     // choreography forms, their own pool.
     SkeletalChannel(const String& name, int itemCount, const String* itemNames,

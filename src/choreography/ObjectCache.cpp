@@ -2,13 +2,9 @@
 // instances.
 #include "choreography/ObjectCache.h"
 
-#include "choreography/Chor.h"
 #include "choreography/ScriptObject.h"
 #include "foundation/MemoryPool.h"
 #include "platform/HostServices.h"
-
-#include <algorithm>
-#include <vector>
 
 void* InstanceLink::operator new(std::size_t size) noexcept {
     return GeneralAlloc(size);
@@ -66,18 +62,12 @@ void ObjectCache::RemoveInstance(ScriptObject* instance) {
 }
 
 void ObjectCache::UpdateInstances() {
-    std::vector<CVeskDoc*> documents;
+    WorkspaceHost& workspace = Host().Workspace();
     for (InstanceLink* link = instances; link; link = link->next) {
         ScriptObject* instance = link->instance;
         instance->ClearFlags(ObjectFlags::Evaluated);
         instance->EvaluateChannels();
-        Chor* scene = instance->GetChor();
-        if (!scene)
-            continue;
-        for (CVeskDoc* document : Host().Workspace().DocumentsShowing(*scene))
-            if (std::find(documents.begin(), documents.end(), document) == documents.end())
-                documents.push_back(document);
+        workspace.RequestViewsOfObject(*instance, WorkspaceHost::ViewRequest::RenderChange);
     }
-    if (!documents.empty())
-        Host().Workspace().RedrawViews(documents);
+    workspace.RedrawAllViews();
 }

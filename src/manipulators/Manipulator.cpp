@@ -187,14 +187,14 @@ void Manipulator::DrawHandles(std::uint32_t drawFlags) {
         handles[i].DrawBox(*displayList, drawFlags);
 }
 
-void Manipulator::SwitchTo(Manipulator* replacement) {
+void Manipulator::SwitchTo(Manipulator* replacement, VeskObject* rendered) {
     CVeskView* owningView = view;
     if (!owningView)
         return;
     owningView->PresentDirtyRect();
     if (RenderInfo* context = owningView->renderInfo)
         ResetDirtyRects(*context, false);
-    VeskObject* edited = object;
+    VeskObject* edited = rendered ? rendered : object;
     // From here on this manipulator may be gone at any moment after the call returns.
     owningView->SetManipulator(replacement);
     if (edited)

@@ -147,5 +147,6 @@ protected:
     // Makes `replacement` (for the same object and view) the view's manipulator in the order
     // of a mode switch: erase, roll the dirty rectangles, render the object again, draw the new
     // handles, present. This manipulator is deleted by the view after the call that switched.
-    void SwitchTo(Manipulator* replacement);
+    // The views of `rendered` (null: the manipulator's object) render it again.
+    void SwitchTo(Manipulator* replacement, VeskObject* rendered = nullptr);
 };

@@ -13,6 +13,7 @@ class BoneCache;
 struct ChainLink;
 class DisplayList;
 class PathConstraint;
+class RenderInfo;
 class ScriptObject;
 class SkeletalChannel;
 class TessellationContext;
@@ -133,6 +134,22 @@ public:
     // On a chain's root bone: the world matrices of the bones along the chain from the pose,
     // and their particles placed at their pivots and ends (ChainSolver.cpp).
     void SyncChainParticles();
+
+    // The Lock Bone state: the stop-chain flag of the bone's channel, or without a channel the
+    // bone's own lock flag.
+    bool IsLocked() const;
+
+    // ---- selection (animation/SkeletalChannelSelection.cpp)
+    // Selects the bone's channel in the project tree, or makes the channel at the frame bar's
+    // time (selected as it is made) when the bone has none.
+    void Select() override;
+
+    // ---- picking (render/BoneScreenLine.cpp)
+    // Whether the window point lies on the bone's line from pivot to end, placed by the bone's
+    // view matrix (matrix 5): strictly between the ends along the line and within the larger
+    // of 0.06 of the line's window length and the "Manipulators" size of it. A hit writes the
+    // view depth of the point on the line. A hidden definition is never hit.
+    int HitTestScreenLine(const RenderInfo& view, int x, int y, float& depth) const;
 
     // ---- re-evaluation
     // The scene that holds the owner must be evaluated again; a placed model is marked for

@@ -74,6 +74,8 @@ public:
     void SetScrubRange(int first, int last) override { scrubRanges_.push_back({first, last}); }
     // No document is open headless.
     std::vector<VeskObject*> PrivateScenes() override { return {}; }
+    std::vector<SceneOfDocument> PrivateSceneDocuments() override { return {}; }
+    void RedrawAllViews() override { ++allViewRedraws_; }
     void SetActiveViewModeCursor(int mode) override { cursorModes_.push_back(mode); }
     void DeleteActiveModelViewSelection() override { ++selectionDeletes_; }
     void ClearChorDocActionRefs(VeskObject& action) override {
@@ -85,6 +87,7 @@ public:
     RenderInfo* ActiveModelViewContext() override { return activeModelView_; }
 
     int TitleUpdates() const { return titleUpdates_; }
+    int AllViewRedraws() const { return allViewRedraws_; }
     int ViewBufferReleases() const { return viewBufferReleases_; }
     // The objects whose dependent documents were closed, in order.
     const std::vector<VeskObject*>& ClosedFor() const { return closedFor_; }
@@ -108,6 +111,7 @@ public:
 
 private:
     int titleUpdates_ = 0;
+    int allViewRedraws_ = 0;
     int viewBufferReleases_ = 0;
     std::vector<int> cursorModes_;
     int selectionDeletes_ = 0;

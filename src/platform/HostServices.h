@@ -121,6 +121,14 @@ public:
     virtual void SetScrubRange(int first, int last) = 0;
     // The scenes of the open documents other than choreographies (model and action windows).
     virtual std::vector<VeskObject*> PrivateScenes() = 0;
+    // The same with the document that holds each scene.
+    struct SceneOfDocument {
+        CVeskDoc* document = nullptr;
+        VeskObject* scene = nullptr;
+    };
+    virtual std::vector<SceneOfDocument> PrivateSceneDocuments() = 0;
+    // Redraws every view of every open document.
+    virtual void RedrawAllViews() = 0;
     // The active view of the main frame, when it is a view of ours, sets its cursor for the
     // command mode `mode`. Nothing without a main frame.
     virtual void SetActiveViewModeCursor(int mode) = 0;
@@ -143,6 +151,8 @@ public:
         RedrawBones,        // bones and skeletal views draw their figure's bones again
         RenderObject,       // each view draws the object's own figure now
         RefreshBoneCache,   // after a bone definition changed: restore, bones again, show
+        RenderChange,       // each document holding a bone renders it into its views (kind 1)
+        RenderDragChange,   // the same with the drag's render kind 2
     };
     virtual void RequestViewsOfObject(VeskObject& object, ViewRequest request) = 0;
     // The render context of the active document window's active view when that is a model

@@ -11,6 +11,7 @@
 #include "choreography/NullObject.h"
 #include "choreography/ObjectChorChannels.h"
 #include "foundation/MemoryStream.h"
+#include "platform/HeadlessHost.h"
 
 #include <thread>
 #include <vector>
@@ -239,9 +240,16 @@ TEST_F(Scene, AChangedDefinitionReachesItsPlacedInstances) {
     second->EvaluateChannels();
     definition->focalLength = 85;
     definition->aperture = 16;
+    HeadlessWorkspace& workspace = static_cast<HeadlessHost&>(Host()).Workspace();
+    workspace.Clear();
     definition->UpdateInstances();
     for (Camera* camera : {first, second})
         EXPECT_EQ(camera->focalLength, 85);
+    // Each instance's views hear of it, then every view is drawn once.
+    ASSERT_EQ(workspace.ViewRequests().size(), 2u);
+    for (const auto& [object, request] : workspace.ViewRequests())
+        EXPECT_EQ(request, WorkspaceHost::ViewRequest::RenderChange);
+    EXPECT_EQ(workspace.AllViewRedraws(), 1);
     // A keyed item still wins over the definition.
     EXPECT_EQ(first->aperture, 4);
     EXPECT_EQ(second->aperture, 16);

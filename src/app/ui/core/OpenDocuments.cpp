@@ -19,6 +19,11 @@ void OpenDocumentList::Add(CVeskDoc* document) {
     head_ = document;
 }
 
+void OpenDocumentList::RedrawAllViews() const {
+    for (CVeskDoc* document = head_; document; document = document->nextOpenDocument)
+        document->RedrawViews();
+}
+
 void OpenDocumentList::Remove(CVeskDoc* document) {
     for (CVeskDoc** link = &head_; *link; link = &(*link)->nextOpenDocument) {
         if (*link == document) {

@@ -15,6 +15,8 @@ public:
     void Add(CVeskDoc* document);
     // Unlinks the document when it is in the list; nothing otherwise.
     void Remove(CVeskDoc* document);
+    // Every view of every listed document draws again.
+    void RedrawAllViews() const;
 
 private:
     CVeskDoc* head_ = nullptr;

@@ -128,7 +128,35 @@ void ShellWorkspace::RequestViewsOfObject(VeskObject& object, ViewRequest reques
         if (auto* definition = dynamic_cast<BoneCache*>(&object))
             RefreshViewsOfBoneCache(*definition);
         break;
+    case ViewRequest::RenderChange:
+        NotifyViewsOfObjectChange(&object, 1);
+        break;
+    case ViewRequest::RenderDragChange:
+        NotifyViewsOfObjectChange(&object, 2);
+        break;
     }
+}
+
+std::vector<WorkspaceHost::SceneOfDocument> ShellWorkspace::PrivateSceneDocuments() {
+    std::vector<SceneOfDocument> scenes;
+    for (CVeskDoc* document = GetOpenDocuments().Head(); document;
+         document = document->nextOpenDocument)
+        // A choreography window shows a scene of the project, which has a place in its tree.
+        if (document->scene && !document->scene->GetParent())
+            scenes.push_back({document, document->scene});
+    return scenes;
+}
+
+std::vector<VeskObject*> ShellWorkspace::PrivateScenes() {
+    std::vector<VeskObject*> scenes;
+    for (const SceneOfDocument& found : PrivateSceneDocuments())
+        scenes.push_back(found.scene);
+    return scenes;
+}
+
+void ShellWorkspace::RedrawAllViews() {
+    HeadlessWorkspace::RedrawAllViews();
+    GetOpenDocuments().RedrawAllViews();
 }
 
 bool ShellHost::IsShiftDown() {

@@ -21,6 +21,10 @@ public:
     float GetCurrentFrameTime() override;
     void SetScrubRange(int first, int last) override;
     void RequestViewsOfObject(VeskObject& object, ViewRequest request) override;
+    // The open documents whose scene is their own (no project choreography).
+    std::vector<VeskObject*> PrivateScenes() override;
+    std::vector<SceneOfDocument> PrivateSceneDocuments() override;
+    void RedrawAllViews() override;
 };
 
 // The host services with the shell's workspace; keys and buttons read from the toolkit at the
