@@ -107,8 +107,9 @@ TEST_F(BarPicturesTest, WithoutAnIconThemeEveryPictureIsDrawn) {
     const QImage drawn = ToolBarBitmap(133);
     QIcon::setThemeSearchPaths(searchPaths);
     // Where the theme was found, its pictures were the ones shown.
-    if (QIcon::hasThemeIcon(QStringLiteral("document-open")))
+    if (QIcon::hasThemeIcon(QStringLiteral("document-open"))) {
         EXPECT_NE(themed, drawn);
+    }
 }
 
 } // namespace
