@@ -380,8 +380,8 @@ int D3DDisplayList::DrawPackedTriangle(const Vec3* points, const std::uint32_t* 
     std::uint8_t* vertices = node->buffer.data() + static_cast<std::size_t>(first) * kVertexBytes;
     for (int k = 0; k < 3; ++k) {
         const int corner = 2 - k;
-        PutVertex(vertices + k * kVertexBytes, points[corner], depths[corner], 1.0f,
-                  colors[corner], u[corner], v[corner]);
+        PutVertex(vertices + k * kVertexBytes, points[corner], depths[corner], 1.0f, colors[corner],
+                  u[corner], v[corner]);
     }
     node->vertexCount += 3;
     if (node->vertexCountAt >= 0)
