@@ -23,8 +23,9 @@ TEST(BandWorkers, EveryStepRunsOnceOnAThreadOfItsOwnAcrossRunsOfAnyCount) {
             for (std::size_t index = 0; index < count; ++index) {
                 ASSERT_EQ(runs[index], 1) << "count " << count << ", step " << index;
             }
-            if (count > 0)
+            if (count > 0) {
                 EXPECT_EQ(threads[0], std::this_thread::get_id());
+            }
             EXPECT_EQ(std::set<std::thread::id>(threads.begin(), threads.end()).size(), count);
         }
     }
