@@ -21,7 +21,8 @@ public:
     // Runs `step` for 0 .. count - 1, each on a thread of its own (0 on the calling one), and
     // returns when every one has returned. Threads are started the first time they are needed.
     // Everything the caller wrote before is seen by the steps, and everything the steps wrote
-    // is seen by the caller after: the hand-over goes through the lock.
+    // is seen by the caller after: the hand-over goes through the lock. One thread at a time
+    // runs, as one thread at a time uses the device.
     void Run(std::size_t count, const std::function<void(std::size_t)>& step);
 
 private:
