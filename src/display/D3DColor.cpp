@@ -6,12 +6,6 @@
 #include <cmath>
 #include <new>
 
-std::uint8_t LowByteOf(float value) {
-    if (!(std::fabs(value) < 2147483648.0f))
-        return 0;
-    return static_cast<std::uint8_t>(static_cast<std::int32_t>(value));
-}
-
 D3DColor* D3DColor::FromHandle(const GAObjectRef* source) {
     if (!source || source->IsEmpty())
         return nullptr;

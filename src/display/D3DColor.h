@@ -4,6 +4,7 @@
 
 #include "display/GANativeColor.h"
 
+#include <cmath>
 #include <cstdint>
 
 class GAObjectRef;
@@ -43,4 +44,8 @@ private:
 
 // A float truncated toward zero to its low 8 bits, as colours and texels take their components;
 // NaN and values beyond the range of int give 0.
-std::uint8_t LowByteOf(float value);
+inline std::uint8_t LowByteOf(float value) {
+    if (!(std::fabs(value) < 2147483648.0f))
+        return 0;
+    return static_cast<std::uint8_t>(static_cast<std::int32_t>(value));
+}

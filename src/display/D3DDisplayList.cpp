@@ -295,13 +295,8 @@ int D3DDisplayList::NextVertexSlot() {
     return CurrentNode()->vertexCount;
 }
 
-int D3DDisplayList::WriteVertex(const Vec3& point, float depth, float rhw, std::uint32_t color,
-                                float u, float v) {
-    const int index = NextVertexSlot();
-    if (index < 0)
-        return 0;
-    D3DDisplayListNode* node = CurrentNode();
-    std::uint8_t* at = node->buffer.data() + static_cast<std::size_t>(index) * kVertexBytes;
+void D3DDisplayList::PutVertex(std::uint8_t* at, const Vec3& point, float depth, float rhw,
+                               std::uint32_t color, float u, float v) {
     PutFloat(at, point.x);
     PutFloat(at + 4, point.y);
     PutFloat(at + 8, depth);
@@ -310,6 +305,16 @@ int D3DDisplayList::WriteVertex(const Vec3& point, float depth, float rhw, std::
     Put32(at + 20, 0);
     PutFloat(at + kVertexTextureOffset, u);
     PutFloat(at + kVertexTextureOffset + 4, v);
+}
+
+int D3DDisplayList::WriteVertex(const Vec3& point, float depth, float rhw, std::uint32_t color,
+                                float u, float v) {
+    const int index = NextVertexSlot();
+    if (index < 0)
+        return 0;
+    D3DDisplayListNode* node = CurrentNode();
+    PutVertex(node->buffer.data() + static_cast<std::size_t>(index) * kVertexBytes, point, depth,
+              rhw, color, u, v);
     ++node->vertexCount;
     if (node->vertexCountAt >= 0)
         Put32(node->buffer.data() + node->vertexCountAt,
@@ -344,6 +349,53 @@ int D3DDisplayList::AddTexturedVertexPacked(const Vec3& point, std::uint32_t col
     WidenDirtyRect(point);
     const float depth = std::min(NormalisedDepth(point.z) + 0.002f, 1.0f);
     return WriteVertex(point, depth, 1.0f, color, u, v);
+}
+
+int D3DDisplayList::DrawPackedTriangle(const Vec3* points, const std::uint32_t* colors,
+                                       const float* u, const float* v) {
+    // The shaded views send hundreds of thousands of triangles a frame. While the open triangle
+    // run has room, the three vertices and the item are written at once, as the steps one by
+    // one would write them; anything else takes those steps.
+    D3DDisplayListNode* node = CurrentNode();
+    if (run_ != Run::kTriangles || !node->locked || node->openCountAt < 0 ||
+        node->vertexCount + 3 > node->capacity || !InstructionsFit(kReopenBytes))
+        return DisplayList::DrawPackedTriangle(points, colors, u, v);
+    // Everything is read before the buffer is written: the compiler must take any byte written
+    // to touch the context too.
+    float depths[3];
+    for (int corner = 0; corner < 3; ++corner)
+        depths[corner] = std::min(NormalisedDepth(points[corner].z) + 0.002f, 1.0f);
+    if (renderInfo) {
+        WindowRect dirty = renderInfo->dirtyRect;
+        for (int corner = 0; corner < 3; ++corner) {
+            const int x = PixelOf(points[corner].x), y = PixelOf(points[corner].y);
+            dirty.left = std::min(dirty.left, x);
+            dirty.right = std::max(dirty.right, x);
+            dirty.top = std::min(dirty.top, y);
+            dirty.bottom = std::max(dirty.bottom, y);
+        }
+        renderInfo->dirtyRect = dirty;
+    }
+    const int first = node->vertexCount;
+    std::uint8_t* vertices = node->buffer.data() + static_cast<std::size_t>(first) * kVertexBytes;
+    for (int k = 0; k < 3; ++k) {
+        const int corner = 2 - k;
+        PutVertex(vertices + k * kVertexBytes, points[corner], depths[corner], 1.0f, colors[corner],
+                  u[corner], v[corner]);
+    }
+    node->vertexCount += 3;
+    if (node->vertexCountAt >= 0)
+        Put32(node->buffer.data() + node->vertexCountAt,
+              static_cast<std::uint32_t>(node->vertexCount));
+    std::uint8_t* at = node->buffer.data() + node->instructionWrite;
+    Put16(at, static_cast<std::uint32_t>(first + 2));
+    Put16(at + 2, static_cast<std::uint32_t>(first + 1));
+    Put16(at + 4, static_cast<std::uint32_t>(first));
+    Put16(at + 6, 0);
+    node->instructionWrite += kTriangleItemBytes;
+    std::uint8_t* count = node->buffer.data() + node->openCountAt;
+    Put16(count, Get16(count) + 1);
+    return 1;
 }
 
 int D3DDisplayList::AddTexturedVertex(const Vec3& point, const GAObjectRef* color, float u,

@@ -70,6 +70,8 @@ public:
 
 protected:
     int AddTexturedVertexPacked(const Vec3& point, std::uint32_t color, float u, float v) override;
+    int DrawPackedTriangle(const Vec3* points, const std::uint32_t* colors, const float* u,
+                           const float* v) override;
 
 private:
     // Opens the next node when fewer than `vertices` vertices or too few instruction bytes are
@@ -88,6 +90,9 @@ private:
     int NextVertexSlot();
     int WriteVertex(const Vec3& point, float depth, float rhw, std::uint32_t color, float u,
                     float v);
+    // Writes a vertex into slot `index` of the node, leaving the counts alone.
+    static void PutVertex(std::uint8_t* at, const Vec3& point, float depth, float rhw,
+                          std::uint32_t color, float u, float v);
     float NormalisedDepth(float z) const;
     void WidenDirtyRect(const Vec3& point);
 

@@ -7,10 +7,13 @@
 #include "render/SchemeBackground.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
 constexpr int kAxisCornerSide = 60;
+// Pixels below which a clear is not worth waking the drawing threads for.
+constexpr std::int64_t kLeastSharedClear = 256 * 256;
 
 // The deepest of the device's depth-buffer depths.
 int DeepestDepthBits(std::uint32_t depths) {
@@ -162,9 +165,22 @@ int D3DGABuffer::Clear(RenderInfo* view) {
         const GARect rect = Intersect(rects[i], picture_.Bounds());
         if (rect.IsEmpty())
             continue;
-        picture_.Fill(rect, background_);
-        if (clearDepth)
-            depth_.Fill(rect, 1.0f);
+        // A whole view is megabytes to write: its rows are shared by the drawing threads.
+        const int height = rect.bottom - rect.top;
+        const bool large = std::int64_t{rect.right - rect.left} * height >= kLeastSharedClear;
+        const int parts = device_ && large ? std::min(device_->ThreadCount(), height) : 1;
+        auto fillPart = [&](std::size_t part) {
+            GARect rows = rect;
+            rows.top = rect.top + height * static_cast<int>(part) / parts;
+            rows.bottom = rect.top + height * (static_cast<int>(part) + 1) / parts;
+            picture_.Fill(rows, background_);
+            if (clearDepth)
+                depth_.Fill(rows, 1.0f);
+        };
+        if (parts > 1)
+            device_->RunParts(static_cast<std::size_t>(parts), fillPart);
+        else
+            fillPart(0);
     }
     return 1;
 }

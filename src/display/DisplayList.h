@@ -118,9 +118,10 @@ protected:
     virtual int AddTexturedVertexPacked(const Vec3& point, std::uint32_t color, float u, float v);
     // AddColoredVertex (or, without widening, AddVertexNoExtent) of a packed colour.
     virtual int AddColoredVertexPacked(const Vec3& point, std::uint32_t color, bool widenDirty);
-    // DrawTriangle of three packed colours.
-    int DrawPackedTriangle(const Vec3* points, const std::uint32_t* colors, const float* u,
-                           const float* v);
+    // DrawTriangle of three packed colours: three textured vertices, the third first, and the
+    // triangle. A list may write them in one step where that gives the same bytes.
+    virtual int DrawPackedTriangle(const Vec3* points, const std::uint32_t* colors, const float* u,
+                                   const float* v);
     // The line shapes' common step: clip, two vertices (b then a), one line.
     void DrawClippedLine(Vec3& a, Vec3& b, std::uint32_t colorA, std::uint32_t colorB,
                          bool widenDirty);

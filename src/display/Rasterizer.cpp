@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr int kSubPixelBits = 4;
@@ -109,6 +113,42 @@ struct Gradients {
         return packed;
     }
 };
+
+#if defined(__SSE2__)
+// Gradients::ColorAt of a shaded triangle's pixels, the four channels at once with the same
+// operations in the same order, so each channel comes out as RoundChannel gives it.
+class ChannelBlend {
+public:
+    explicit ChannelBlend(const Gradients& gradients)
+        : color_(_mm_loadu_ps(gradients.color)), dc1_(_mm_loadu_ps(gradients.dc1)),
+          dc2_(_mm_loadu_ps(gradients.dc2)) {}
+
+    std::uint32_t At(float t1, float t2) const {
+        const __m128 value = _mm_add_ps(_mm_add_ps(color_, _mm_mul_ps(_mm_set1_ps(t1), dc1_)),
+                                        _mm_mul_ps(_mm_set1_ps(t2), dc2_));
+        // Positive values below 254.5 round half up by truncation; NaN and the rest are held.
+        const __m128i rounded = _mm_cvttps_epi32(_mm_add_ps(value, _mm_set1_ps(0.5f)));
+        const __m128i positive = _mm_castps_si128(_mm_cmpgt_ps(value, _mm_setzero_ps()));
+        const __m128i top = _mm_castps_si128(_mm_cmpge_ps(value, _mm_set1_ps(254.5f)));
+        const __m128i held = _mm_or_si128(_mm_andnot_si128(top, _mm_and_si128(rounded, positive)),
+                                          _mm_and_si128(top, _mm_set1_epi32(255)));
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(held, held), held);
+        return static_cast<std::uint32_t>(_mm_cvtsi128_si32(bytes));
+    }
+
+private:
+    __m128 color_, dc1_, dc2_;
+};
+#else
+class ChannelBlend {
+public:
+    explicit ChannelBlend(const Gradients& gradients) : gradients_(gradients) {}
+    std::uint32_t At(float t1, float t2) const { return gradients_.ColorAt(0, t1, t2); }
+
+private:
+    const Gradients& gradients_;
+};
+#endif
 
 } // namespace
 
@@ -219,23 +259,36 @@ void RasterizeTriangle(const RasterTarget& target, const RasterState& state, con
     }
     const float inverseArea = 1.0f / static_cast<float>(area * sign);
     const Gradients gradients(a, b, c);
+    const ChannelBlend blend(gradients);
+    // Read once: the compiler cannot know that the pixels written are not the target's fields.
+    const TextureImage* texture = state.texture;
+    const bool depthTest = state.depthTest, depthWrite = state.depthWrite;
+    SurfacePlane<float>* depthPlane = target.depth;
+    SurfacePlane<std::uint32_t>* picture = target.picture;
     for (std::int64_t y = top; y <= bottom; ++y) {
         std::int64_t e0 = rowStart[0], e1 = rowStart[1], e2 = rowStart[2];
-        std::uint32_t* pixels = target.picture->Row(static_cast<int>(y));
+        std::uint32_t* pixels = picture->Row(static_cast<int>(y));
+        float* depths = depthPlane ? depthPlane->Row(static_cast<int>(y)) : nullptr;
         for (std::int64_t x = left; x <= right; ++x) {
             if ((e0 | e1 | e2) >= 0) {
                 const float t1 = static_cast<float>(e1) * inverseArea;
                 const float t2 = static_cast<float>(e2) * inverseArea;
-                std::uint32_t color = gradients.ColorAt(a.color, t1, t2);
-                if (state.texture)
-                    color = Modulate(color, *state.texture,
+                std::uint32_t color = gradients.flatColor ? a.color : blend.At(t1, t2);
+                if (texture)
+                    color = Modulate(color, *texture,
                                      gradients.u + t1 * gradients.du1 + t2 * gradients.du2,
                                      gradients.v + t1 * gradients.dv1 + t2 * gradients.dv2);
                 const float z = gradients.z + t1 * gradients.dz1 + t2 * gradients.dz2;
-                if (target.depth)
-                    Plot(target, state, static_cast<int>(x), static_cast<int>(y), z, color);
-                else
+                if (depths) {
+                    float& stored = depths[x];
+                    if (!depthTest || z <= stored) {
+                        if (depthWrite)
+                            stored = z;
+                        pixels[x] = color;
+                    }
+                } else {
                     pixels[x] = color;
+                }
             }
             e0 += stepX[0];
             e1 += stepX[1];

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <limits>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -276,16 +276,6 @@ bool LayoutFits(const ExecuteData& batch) {
            std::size_t{batch.vertexCount} * kVertexBytes <= batch.instructionOffset;
 }
 
-// Runs `step` for 0 .. count - 1, each on a thread of its own (0 on the calling one).
-void OnThreads(std::size_t count, const std::function<void(std::size_t)>& step) {
-    std::vector<std::thread> workers;
-    for (std::size_t index = 1; index < count; ++index)
-        workers.emplace_back(step, index);
-    step(0);
-    for (std::thread& worker : workers)
-        worker.join();
-}
-
 } // namespace
 
 DeviceResult SoftwareDevice::ExecuteBatches(const std::vector<ExecuteData>& batches,
@@ -377,8 +367,8 @@ DeviceResult SoftwareDevice::ExecuteBatches(const std::vector<ExecuteData>& batc
             }
             ran[band] = ok;
         };
-        OnThreads(bands, sortShare);
-        OnThreads(bands, runBand);
+        workers_.Run(bands, sortShare);
+        workers_.Run(bands, runBand);
     }
     renderStates_ = runners[0].RenderStates();
     lightStates_ = runners[0].LightStates();

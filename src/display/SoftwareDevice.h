@@ -3,6 +3,7 @@
 // kept without effect; shading is always Gouraud and the depth test always LESSEQUAL.
 #pragma once
 
+#include "display/BandWorkers.h"
 #include "display/DeviceResult.h"
 #include "display/Rasterizer.h"
 #include "display/SurfacePlane.h"
@@ -44,6 +45,11 @@ public:
     // The handle by which instruction streams select the texture (never 0); the texture must
     // outlive the runs of the lists that name it.
     std::uint32_t TextureHandle(const TextureImage* texture);
+    // Runs `part` for 0 .. count - 1 on the drawing threads, one part each, and returns when
+    // all have: for work on the picture that splits by rows as drawing does.
+    void RunParts(std::size_t count, const std::function<void(std::size_t)>& part) {
+        workers_.Run(count, part);
+    }
     // Threads that draw (1 to 64); at first the machine's hardware threads, at most 8.
     void SetThreadCount(int count);
     int ThreadCount() const { return threads_; }
@@ -63,6 +69,8 @@ private:
     // run, kept so that runs reuse the storage.
     std::vector<std::vector<std::vector<std::uint8_t>>> bandStores_;
     int threads_ = DefaultThreadCount();
+    // The threads the bands are drawn on, kept while the device lives.
+    BandWorkers workers_;
 
     static int DefaultThreadCount();
 };

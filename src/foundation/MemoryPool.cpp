@@ -1,5 +1,7 @@
 #include "foundation/MemoryPool.h"
 
+#include "foundation/SystemMemory.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
@@ -119,10 +121,10 @@ void* TakeBlock(PoolChunk* chunk, PoolBlock** link, PoolBlock* block, std::size_
 } // namespace
 
 void* SystemAllocChunk(std::size_t size) {
-    if (size > SIZE_MAX - kSystemChunkPrefix)
+    if (size > SIZE_MAX / 2)
         return nullptr;
     std::size_t amount = size + kSystemChunkPrefix;
-    void* memory = std::calloc(1, amount);
+    void* memory = TakeSystemMemory(amount);
     if (!memory)
         return nullptr;
     *static_cast<std::size_t*>(memory) = amount;
@@ -134,8 +136,9 @@ void SystemFreeChunk(void* address) {
     if (!address)
         return;
     char* memory = Bytes(address) - kSystemChunkPrefix;
-    poolTotal -= *reinterpret_cast<std::size_t*>(memory);
-    std::free(memory);
+    const std::size_t amount = *reinterpret_cast<std::size_t*>(memory);
+    poolTotal -= amount;
+    GiveBackSystemMemory(memory, amount);
 }
 
 PoolChunk* NewPoolChunk(MemoryPool& pool, std::size_t blockSize) {

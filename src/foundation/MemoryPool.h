@@ -70,7 +70,8 @@ void ParticleFree(void* address);
 void* ArenaAlloc(std::size_t size);
 void ResetArena();
 
-// Zero-filled memory from the runtime library, counted in the pool total; null on failure.
+// Zero-filled memory from the system (see SystemMemory.h), counted in the pool total; null on
+// failure.
 void* SystemAllocChunk(std::size_t size);
 void SystemFreeChunk(void* address);
 

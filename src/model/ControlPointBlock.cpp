@@ -16,12 +16,17 @@ constexpr std::size_t RoundUp(std::size_t value, std::size_t multiple) {
 }
 
 // Every slot starts with a mark where a pool block keeps its size, which is never below the
-// block header's 16 bytes: so a point's memory tells which way it came.
+// block header's 16 bytes: so a point's memory tells which way it came. Slots fit plain points;
+// hooks are few and come from the pool.
 constexpr std::size_t kSlotMark = 1;
 constexpr std::size_t kSlotHeaderBytes = kBlockHeaderSize;
-constexpr std::size_t kSlotObjectBytes =
-    RoundUp(std::max(sizeof(ControlPoint), sizeof(HookControlPoint)), kPoolAlignment);
+constexpr std::size_t kSlotObjectBytes = RoundUp(sizeof(ControlPoint), kPoolAlignment);
 constexpr std::size_t kSlotBytes = kSlotHeaderBytes + kSlotObjectBytes;
+
+// The first block of a scope, and the most a block holds: about 4 MiB with the pool's
+// headers, two whole huge pages.
+constexpr std::size_t kLeastSlots = 64;
+constexpr std::size_t kMostSlots = ((std::size_t{4} << 20) - 256) / kSlotBytes;
 
 thread_local ControlPointBlock* openBlock = nullptr;
 
@@ -46,33 +51,50 @@ static_assert(sizeof(SlotHeader) == kSlotHeaderBytes);
 
 } // namespace
 
-ControlPointBlock::ControlPointBlock(std::size_t count) {
+ControlPointBlock::ControlPointBlock() {
+    outer_ = openBlock;
+    openBlock = this;
+}
+
+ControlPointBlock::ControlPointBlock(std::size_t count) : ControlPointBlock() {
+    Reserve(count);
+}
+
+ControlPointBlock::~ControlPointBlock() {
+    Close();
+    openBlock = outer_;
+}
+
+void ControlPointBlock::Close() {
+    if (header_ && header_->users.fetch_sub(1) == 1)
+        GeometryFree(header_);
+    header_ = nullptr;
+}
+
+void ControlPointBlock::Reserve(std::size_t count) {
     static_assert(sizeof(Header) <= kBlockHeaderBytes);
 #ifndef VESK_USE_POOLS
     // Without the pools memory checkers are to see every point as a block of its own.
     return;
 #endif
-    if (count == 0 || count > (SIZE_MAX - kBlockHeaderBytes) / kSlotBytes)
+    if (count == 0 || (header_ && header_->capacity - header_->used >= count))
         return;
-    void* memory = GeometryAlloc(kBlockHeaderBytes + count * kSlotBytes);
+    Close();
+    const std::size_t capacity =
+        std::max(count, std::clamp(4 * lastCapacity_, kLeastSlots, kMostSlots));
+    if (capacity > (SIZE_MAX - kBlockHeaderBytes) / kSlotBytes)
+        return;
+    void* memory = GeometryAlloc(kBlockHeaderBytes + capacity * kSlotBytes);
     if (!memory)
         return;
-    header_ = new (memory) Header{{1}, 0, count};
-    outer_ = openBlock;
-    openBlock = this;
-}
-
-ControlPointBlock::~ControlPointBlock() {
-    if (!header_)
-        return;
-    openBlock = outer_;
-    if (header_->users.fetch_sub(1) == 1)
-        GeometryFree(header_);
+    header_ = new (memory) Header{{1}, 0, capacity};
+    lastCapacity_ = capacity;
 }
 
 void* ControlPointBlock::Allocate(std::size_t size) {
     ControlPointBlock* open = openBlock;
-    if (!open || size > kSlotObjectBytes || open->header_->used == open->header_->capacity)
+    if (!open || !open->header_ || size > kSlotObjectBytes ||
+        open->header_->used == open->header_->capacity)
         return GeometryAlloc(size);
     Header* header = open->header_;
     char* slot = reinterpret_cast<char*>(header) + kBlockHeaderBytes + header->used * kSlotBytes;

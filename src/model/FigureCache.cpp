@@ -356,26 +356,51 @@ ControlPoint* FindCPByID(ListNode* splines, std::uint32_t cpid) {
 }
 
 void CPIndex::Build(FigureCache& model) {
-    entries_.reserve(static_cast<std::size_t>(model.CountCPs()));
     Build(model.splines);
 }
 
 void CPIndex::Build(ListNode* splines) {
     entries_.clear();
+    table_.clear();
+    std::size_t count = 0;
+    std::uint32_t greatest = 0;
+    ForEachModelPoint(splines, [&](ControlPoint* point) {
+        ++count;
+        greatest = std::max(greatest, point->cpid);
+    });
+    duplicates_ = false;
+    // A table of up to a few times as many slots as points costs less than sorting them.
+    dense_ = greatest <= 4 * count + 1024;
+    if (dense_) {
+        table_.assign(std::size_t{greatest} + 1, nullptr);
+        ForEachModelPoint(splines, [&](ControlPoint* point) {
+            ControlPoint*& slot = table_[point->cpid];
+            if (slot)
+                duplicates_ = true;
+            else
+                slot = point;
+        });
+        return;
+    }
+    entries_.reserve(count);
     ForEachModelPoint(splines, [&](ControlPoint* point) {
         entries_.push_back({point->cpid, point});
     });
     std::stable_sort(entries_.begin(), entries_.end(),
                      [](const Entry& a, const Entry& b) { return a.cpid < b.cpid; });
+    duplicates_ =
+        std::adjacent_find(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+            return a.cpid == b.cpid;
+        }) != entries_.end();
 }
 
 bool CPIndex::HasDuplicates() const {
-    return std::adjacent_find(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
-               return a.cpid == b.cpid;
-           }) != entries_.end();
+    return duplicates_;
 }
 
 ControlPoint* CPIndex::Find(std::uint32_t cpid) const {
+    if (dense_)
+        return cpid < table_.size() ? table_[cpid] : nullptr;
     auto found =
         std::lower_bound(entries_.begin(), entries_.end(), cpid,
                          [](const Entry& entry, std::uint32_t id) { return entry.cpid < id; });

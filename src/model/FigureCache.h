@@ -233,7 +233,9 @@ ControlPoint* FindCPByID(ListNode* splines, std::uint32_t cpid);
 // the file is not a model file ("Invalid model file: %1") or when it cannot be loaded.
 FigureCache* FindOrLoadModelFile(String& path, VeskObject* folder, bool select);
 
-// The model's points sorted by identifier, for resolving identifiers while a model is read.
+// The model's points by identifier, for resolving identifiers while a model is read: a table
+// indexed by identifier when the identifiers are dense, as files number them, else the points
+// sorted by identifier.
 class CPIndex {
 public:
     void Build(FigureCache& model);
@@ -249,4 +251,8 @@ private:
         ControlPoint* point;
     };
     std::vector<Entry> entries_;
+    // Used instead of the entries when `dense_`.
+    std::vector<ControlPoint*> table_;
+    bool dense_ = false;
+    bool duplicates_ = false;
 };

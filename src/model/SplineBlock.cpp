@@ -55,6 +55,14 @@ void WritePoint(VeskStream& stream, ControlPoint* point) {
     WriteBias(stream, point->bias2);
 }
 
+// The links pending while a spline block is read, kept from read to read on each thread so
+// that a large model's list is not grown again from nothing in fresh memory.
+std::vector<PendingStackLink>& PendingStackLinkStore() {
+    thread_local std::vector<PendingStackLink> links;
+    links.clear();
+    return links;
+}
+
 // Reads one spline block into a model. Every step that finds the file holding what no model
 // file holds marks the model damaged and stops reading; what was linked until then stays.
 class SplineBlockReader {
@@ -80,7 +88,9 @@ private:
     std::uint32_t greatest_ = 0;
     Vec3 lastPosition_{0, 0, 0};
     // The points read as attached, with the identifier of the point below them.
-    std::vector<PendingStackLink> pendingStackLinks_;
+    std::vector<PendingStackLink>& pendingStackLinks_ = PendingStackLinkStore();
+    // Where the points read are made, a spline's points in one block.
+    ControlPointBlock pointBlocks_;
 };
 
 int SplineBlockReader::Read() {
@@ -140,7 +150,7 @@ bool SplineBlockReader::ReadSpline(std::int32_t count) {
         return Stop();
     node->next = model_.splines;
     model_.splines = node;
-    const ControlPointBlock block(static_cast<std::size_t>(count));
+    pointBlocks_.Reserve(static_cast<std::size_t>(count));
 
     ControlPoint* previous = nullptr;
     for (std::int32_t i = 0; i < count; ++i) {

@@ -11,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -123,6 +125,26 @@ TEST(DisplayBuffer, ClearsTheClearRectangleAndTheAxisCorner) {
     ASSERT_EQ(plain.Create(50, 50, true, true), 1);
     EXPECT_EQ(plain.Clear(&view), 0);
     EXPECT_EQ(display.Driver().LastError(), "Viewport clear failed.\nGeneric failure.");
+}
+
+// A view large enough that its clear is shared by the drawing threads: each count of threads
+// clears exactly the rectangle, also when the rows do not divide evenly.
+TEST(DisplayBuffer, ALargeClearSharedByThreadsClearsExactlyItsRectangle) {
+    InstalledDisplayDriver display;
+    ModelRenderInfo view;
+    ASSERT_TRUE(view.SetViewRect(0, 0, 399, 299));
+    D3DGABuffer& buffer = Buffer(view.renderBuffer);
+    for (int threads : {1, 3, 8}) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        buffer.Device()->SetThreadCount(threads);
+        view.presentedRect = {0, 399, 0, 299};
+        std::vector<bool> cleared = ClearedPixels(view, buffer);
+        EXPECT_EQ(std::count(cleared.begin(), cleared.end(), true), 400 * 300);
+        view.presentedRect = {100, 399, 0, 280};
+        cleared = ClearedPixels(view, buffer);
+        EXPECT_EQ(std::count(cleared.begin(), cleared.end(), true), 300 * 281 + 60 * 60);
+        EXPECT_FALSE(cleared[281 * 400 + 399]);
+    }
 }
 
 TEST(DisplayBuffer, CopyRectCopiesColourAndDepthInsideBoth) {

@@ -52,6 +52,31 @@ TEST(ControlPoint, PointsMadeFromABlockAreDeletedOneByOneAndTheBlockGoesLast) {
     EXPECT_EQ(GetPoolTotal(), before);
 }
 
+// A reader's scope: each reservation opens a larger block when the open one is short, hooks
+// come from the pool, and every block goes back once its points are deleted.
+TEST(ControlPoint, AScopeOpensGrowingBlocksAndGivesEveryOneBack) {
+    FigureCache model;
+    const std::size_t before = GetPoolTotal();
+    std::vector<ControlPoint*> points;
+    {
+        ControlPointBlock scope;
+        for (std::size_t count : {3u, 70u, 1u, 300u, 5000u, 2u}) {
+            scope.Reserve(count);
+            for (std::size_t i = 0; i < count; ++i)
+                points.push_back(i == 1 ? new HookControlPoint : new ControlPoint(model));
+        }
+    }
+    EXPECT_GT(GetPoolTotal(), before);
+    for (ControlPoint* point : points) {
+        EXPECT_EQ(point->prev, nullptr);
+        EXPECT_EQ(point->bias1.x, 0);
+        point->position = Vec3(1, 2, 3);
+    }
+    for (ControlPoint* point : points)
+        DeleteControlPoint(point);
+    EXPECT_EQ(GetPoolTotal(), before);
+}
+
 TEST(ControlPoint, StaleCachesStayStaleAfterManyAdvances) {
     TestModel fixture;
     auto points = fixture.AddSpline({{1, 2, 0}});

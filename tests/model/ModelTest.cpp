@@ -5,7 +5,10 @@
 
 #include "animation/Pose.h"
 #include "app/Project.h"
+#include "model/ControlPointList.h"
 #include "model/ObjectCacheContainer.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -232,6 +235,43 @@ TEST(Model, PointsByIdentifier) {
     ring[2]->next = ring[0];
     stray->prev = nullptr;
     DeleteControlPoint(stray);
+}
+
+// Identifiers as files number them get a table, scattered ones the sorted list: either way a
+// point is found by its identifier, and of several with one identifier the first walked.
+TEST(Model, PointsByIdentifierDenseOrScatteredAndDuplicated) {
+    struct Case {
+        const char* name;
+        std::uint32_t ids[5];
+    } cases[] = {{"dense", {1, 2, 3, 2, 7}},
+                 {"scattered", {5, 4000000, 9, 4000000, 123456}},
+                 {"distinct", {10, 20, 30, 40, 50}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestModel fixture;
+        fixture.AddSpline({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
+        fixture.AddSpline({{5, 0, 0}, {6, 0, 0}});
+        std::vector<ControlPoint*> walked;
+        ForEachModelPoint(fixture.Model().splines,
+                          [&](ControlPoint* point) { walked.push_back(point); });
+        ASSERT_EQ(walked.size(), 5u);
+        for (std::size_t i = 0; i < walked.size(); ++i)
+            walked[i]->cpid = c.ids[i];
+
+        CPIndex index;
+        index.Build(fixture.Model());
+        bool duplicated = false;
+        for (std::size_t i = 0; i < walked.size(); ++i) {
+            const auto first = std::find_if(walked.begin(), walked.end(),
+                                            [&](ControlPoint* p) { return p->cpid == c.ids[i]; });
+            duplicated = duplicated || *first != walked[i];
+            EXPECT_EQ(index.Find(c.ids[i]), *first) << c.ids[i];
+        }
+        EXPECT_EQ(index.HasDuplicates(), duplicated);
+        EXPECT_EQ(index.Find(0), nullptr);
+        EXPECT_EQ(index.Find(8), nullptr);
+        EXPECT_EQ(index.Find(4000001), nullptr);
+    }
 }
 
 TEST(Model, InvalidatingEveryPoint) {

@@ -1,0 +1,178 @@
+// Zero-filled memory for the pools from huge pages: shared pages cut into slots for chunks,
+// whole pages for large requests.
+#include "foundation/SystemMemory.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include <sys/mman.h>
+
+namespace {
+
+constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
+
+constexpr std::size_t RoundUpToMultiple(std::size_t value, std::size_t multiple) {
+    return (value + multiple - 1) / multiple * multiple;
+}
+
+// `length` bytes (whole huge pages) starting on a huge-page boundary, so that the system can
+// back all of them with huge pages; null when it has no memory. The system zero-fills them.
+void* MapHugePages(std::size_t length) {
+    if (length > SIZE_MAX - kHugePageBytes)
+        return nullptr;
+    const std::size_t reserved = length + kHugePageBytes;
+    void* mapped =
+        mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return nullptr;
+    char* start = static_cast<char*>(mapped);
+    char* aligned = reinterpret_cast<char*>(
+        RoundUpToMultiple(reinterpret_cast<std::uintptr_t>(start), kHugePageBytes));
+    if (aligned > start)
+        munmap(start, static_cast<std::size_t>(aligned - start));
+    char* end = aligned + length;
+    if (end < start + reserved)
+        munmap(end, static_cast<std::size_t>(start + reserved - end));
+    // Only advice: where the system has no huge pages the memory is still there.
+    madvise(aligned, length, MADV_HUGEPAGE);
+    return aligned;
+}
+
+// One huge page cut into equal slots after this header. Pages of a slot size that have a free
+// slot are linked; a page whose slots are all free goes back to the system, unless it is the
+// only one of its size, which stays for the next chunk.
+struct SlotPage {
+    SlotPage* previous;
+    SlotPage* next;
+    // Free slots given back, linked through their first word; slots never used follow `fresh`.
+    void* firstFree;
+    char* fresh;
+    std::size_t used;
+    std::size_t slotBytes;
+    std::size_t sizeClass;
+};
+
+constexpr std::size_t kPageHeaderBytes = RoundUpToMultiple(sizeof(SlotPage), 64);
+// The pools' standard chunk with its prefix fits the first; the model's patch blocks the second.
+constexpr std::size_t kSlotSizes[] = {32 * 1024 + 64, 64 * 1024};
+constexpr std::size_t kClasses = std::size(kSlotSizes);
+
+struct SlotPages {
+    SlotPage* withRoom[kClasses] = {};
+    std::size_t pages[kClasses] = {};
+    std::mutex lock;
+};
+SlotPages slotPages;
+
+std::size_t SlotsPerPage(std::size_t slotBytes) {
+    return (kHugePageBytes - kPageHeaderBytes) / slotBytes;
+}
+
+void UnlinkSlotPage(SlotPage* page) {
+    if (page->previous)
+        page->previous->next = page->next;
+    else
+        slotPages.withRoom[page->sizeClass] = page->next;
+    if (page->next)
+        page->next->previous = page->previous;
+    page->previous = page->next = nullptr;
+}
+
+void LinkSlotPageFirst(SlotPage* page) {
+    SlotPage*& head = slotPages.withRoom[page->sizeClass];
+    page->previous = nullptr;
+    page->next = head;
+    if (head)
+        head->previous = page;
+    head = page;
+}
+
+void* TakeSlot(std::size_t sizeClass) {
+    std::lock_guard guard(slotPages.lock);
+    SlotPage* page = slotPages.withRoom[sizeClass];
+    if (!page) {
+        page = static_cast<SlotPage*>(MapHugePages(kHugePageBytes));
+        if (!page)
+            return nullptr;
+        *page = {nullptr,  nullptr,
+                 nullptr,  reinterpret_cast<char*>(page) + kPageHeaderBytes,
+                 0,        kSlotSizes[sizeClass],
+                 sizeClass};
+        ++slotPages.pages[sizeClass];
+        LinkSlotPageFirst(page);
+    }
+    void* slot;
+    bool reused = false;
+    if (page->firstFree) {
+        slot = page->firstFree;
+        page->firstFree = *static_cast<void**>(slot);
+        reused = true;
+    } else {
+        slot = page->fresh;
+        page->fresh += page->slotBytes;
+    }
+    if (++page->used == SlotsPerPage(page->slotBytes))
+        UnlinkSlotPage(page);
+    // A fresh slot is as the system zero-filled it; a reused one holds its last chunk's bytes.
+    if (reused)
+        std::memset(slot, 0, page->slotBytes);
+    return slot;
+}
+
+void GiveBackSlot(void* slot) {
+    auto* page = reinterpret_cast<SlotPage*>(reinterpret_cast<std::uintptr_t>(slot) &
+                                             ~(std::uintptr_t{kHugePageBytes} - 1));
+    std::lock_guard guard(slotPages.lock);
+    const bool wasFull = page->used == SlotsPerPage(page->slotBytes);
+    *static_cast<void**>(slot) = page->firstFree;
+    page->firstFree = slot;
+    --page->used;
+    if (wasFull)
+        LinkSlotPageFirst(page);
+    if (page->used == 0 && slotPages.pages[page->sizeClass] > 1) {
+        UnlinkSlotPage(page);
+        --slotPages.pages[page->sizeClass];
+        munmap(page, kHugePageBytes);
+    }
+}
+
+#ifdef VESK_USE_POOLS
+constexpr bool kUseHugePages = true;
+#else
+constexpr bool kUseHugePages = false;
+#endif
+
+// The slot size class of a request, or kClasses when it takes no slot.
+std::size_t ClassOf(std::size_t amount) {
+    for (std::size_t sizeClass = 0; sizeClass < kClasses; ++sizeClass)
+        if (amount <= kSlotSizes[sizeClass])
+            return sizeClass;
+    return kClasses;
+}
+
+} // namespace
+
+void* TakeSystemMemory(std::size_t amount) {
+    if (!kUseHugePages)
+        return std::calloc(1, amount);
+    if (const std::size_t sizeClass = ClassOf(amount); sizeClass < kClasses)
+        return TakeSlot(sizeClass);
+    if (amount >= kHugePageBytes)
+        return MapHugePages(RoundUpToMultiple(amount, kHugePageBytes));
+    return std::calloc(1, amount);
+}
+
+void GiveBackSystemMemory(void* memory, std::size_t amount) {
+    if (!memory)
+        return;
+    if (!kUseHugePages)
+        std::free(memory);
+    else if (ClassOf(amount) < kClasses)
+        GiveBackSlot(memory);
+    else if (amount >= kHugePageBytes)
+        munmap(memory, RoundUpToMultiple(amount, kHugePageBytes));
+    else
+        std::free(memory);
+}
