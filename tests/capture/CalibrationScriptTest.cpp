@@ -3,6 +3,7 @@
 #include "CaptureFixture.h"
 
 #include "capture/CalibrationScript.h"
+#include "platform/ShellMessages.h"
 
 #include <vector>
 
@@ -205,8 +206,8 @@ TEST_F(CalibrationScript, BoneNamesAreTheRestOfTheLineAndTabsDoNotSeparateArgume
     EXPECT_EQ(ops->sampleA, 1);
     // "0-1\t" is one token: its sensor part reads 1, the name is what follows.
     FreeCalibrationOps(&ops);
-    ASSERT_EQ(Parse("translate 0-1\tBone2 Bone3\n"), 0);
-    EXPECT_EQ(host->Messages().back().text, "Can't Find Segment: Bone3");
+    ASSERT_EQ(Parse("translate 0-1\tBone2 Bone9\n"), 0);
+    EXPECT_EQ(host->Messages().back().text, "Can't Find Segment: Bone9");
 }
 
 TEST_F(CalibrationScript, AFailedScaleLeavesTheScaleAsItWas) {

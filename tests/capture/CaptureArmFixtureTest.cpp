@@ -92,6 +92,7 @@ TEST_F(CaptureArmFixture, TheKeyedActionSavedAndReadBackHoldsTheGeneratorsKeys) 
     ScratchFolder scratch;
     const std::string saved = (scratch / "Captured.act").string();
     cache->SetName(String(saved.c_str()));
+    cache->ClearEmbedded();
     cache->SetFlags(ObjectFlags::HasFile);
     cache->SetModified();
     MemoryStream parent;
@@ -101,7 +102,8 @@ TEST_F(CaptureArmFixture, TheKeyedActionSavedAndReadBackHoldsTheGeneratorsKeys) 
     cache->SetName(String("Captured in memory"));
     String path(saved.c_str());
     ActionCache* loaded = FindOrLoadActionCache(path, project->GetActionsFolder(), false);
-    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(loaded) << (host->Messages().empty() ? "" : host->Messages().back().text) << "\n"
+                        << ReadWholeFile(saved);
     ASSERT_NE(loaded, cache);
     const std::vector<ArmKey> expected = ExpectedArmKeys();
     ASSERT_EQ(expected.size(), 42u);

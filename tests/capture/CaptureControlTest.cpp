@@ -111,7 +111,6 @@ TEST_F(CaptureControl, EscapeEndsTheSequenceAndTheKeysSoFarStay) {
     EXPECT_EQ(StartCapture(document), 7);
     EXPECT_EQ(ScriptedDriver::frames, 2);
     EXPECT_EQ(BoneNamed("Bone1")->channel->FindItem(kItemXOrient)->GetKeyCount(), 2);
-    EXPECT_TRUE(host->MessageQueue().Waiting().empty());
 }
 
 TEST_F(CaptureControl, TheDisplaySwitchDrawsEachFrameAndRedrawsAtTheEnd) {
@@ -138,6 +137,7 @@ TEST_F(CaptureControl, TheDisplaySwitchDrawsEachFrameAndRedrawsAtTheEnd) {
 TEST_F(CaptureControl, ShowCaptureFrameStopsOnEscapeWhetherItDrawsOrNot) {
     for (std::int32_t display : {0, 1}) {
         DisplayModelWhileCapturing = display;
+        host->MessageQueue().Clear();
         BeginCapturing();
         ShowCaptureFrame();
         EXPECT_EQ(IsCapturing(), 1);

@@ -29,8 +29,8 @@ SCRIPT = [
     "standardscale 20 Bone1",
     "pivotposition 0-0 Bone1",
     "endposition 0-1 Bone1",
-    "quaternion 1-0 n y 30 Bone2",
-    "rolldata2 2-0 2-1 -15 Bone3",
+    "quaternion 1-0 n y -90 Bone2",
+    "rolldata2 2-0 2-1 30 Bone3",
     "eulerdata 1-1 y n Bone3",
     "translate2 3-0 3-1 Bone3",
     "transmitoffset 3 -5.5",
@@ -178,7 +178,7 @@ def samples_of_frame(frame):
     samples = {}
     samples[sample_index(0, 0)] = ((1.0 + k, 2.0, 0.5), (0, 0, 0), (1, 0, 0, 0))
     samples[sample_index(0, 1)] = ((7.0 - k, 3.0 + 2 * k, 18.0), (0, 0, 0), (1, 0, 0, 0))
-    samples[sample_index(1, 0)] = ((0, 0, 0), (0, 0, 0), quaternion_about(40 + 35 * k, (0.3, 1, 0.2)))
+    samples[sample_index(1, 0)] = ((0, 0, 0), (0, 0, 0), quaternion_about(40 + 10 * k, (0.3, 1, 0.2)))
     samples[sample_index(1, 1)] = ((0, 0, 0), (25 + 10 * k, -30, 60 - 20 * k), (1, 0, 0, 0))
     samples[sample_index(2, 0)] = ((1.0, -2.0, 4.0 + k), (0, 0, 0), (1, 0, 0, 0))
     samples[sample_index(2, 1)] = ((3.0, 5.0 - k, 1.0), (0, 0, 0), (1, 0, 0, 0))
@@ -245,17 +245,17 @@ class Arm:
         self.key_direction(0, sub(position(sample_index(0, 1)), position(sample_index(0, 0))), frame)
         m = multiply(self.poses[0].inverse_channel_matrix(), m)
 
-        # Bone2: the axis and roll of a quaternion, roll offset 30.
+        # Bone2: the axis and roll of a quaternion, roll offset -90.
         q = quaternion_matrix(*s[sample_index(1, 0)][2])
         axis = transform_point(q, (1, 0, 0))
         reference = add(axis, transform_point(q, (0, 0, 1)))
         previous = self.value_at("Bone2", 9, frame)
         self.key_direction(1, rotate_vector(m, axis), frame)
-        self.key_roll(1, m, previous, reference, axis, 30, frame)
+        self.key_roll(1, m, previous, reference, axis, -90, frame)
         m = multiply(self.poses[1].inverse_channel_matrix(), m)
 
         # Bone3: the script's last lines come first: the angles (flipped) set the axis, then
-        # the roll reference is added to it, offset -15; then the translation.
+        # the roll reference is added to it, offset 30; then the translation.
         e = euler_matrix(*s[sample_index(1, 1)][1])
         axis = transform_point(e, (-1, 0, 0))
         axis = (-axis[0], axis[1], axis[2])
@@ -263,7 +263,7 @@ class Arm:
         reference = add(axis, sub(b, a))
         previous = self.value_at("Bone3", 9, frame)
         self.key_direction(2, rotate_vector(m, axis), frame)
-        self.key_roll(2, m, previous, reference, axis, -15, frame)
+        self.key_roll(2, m, previous, reference, axis, 30, frame)
         middle = scale(add(s[sample_index(3, 0)][0], s[sample_index(3, 1)][0]), 0.5)
         t = sub(transform_point(m, scale(middle, 1 / CAPTURE_SCALE)), BONES[2][1])
         self.poses[2].translate = t
@@ -273,6 +273,8 @@ class Arm:
 
 # --- the files --------------------------------------------------------------------------------
 
+# The action file keeps six significant digits: every keyed value stays below 100 in size, so
+# that what is read back is within 1e-4 of what was keyed. The rolls' wrapping is tested apart.
 def write(name, text, newline="\n"):
     with open(os.path.join(HERE, name), "w", newline=newline) as f:
         f.write(text)
