@@ -5,6 +5,7 @@
 #include "animation/Action.h"
 #include "animation/ActionCache.h"
 #include "animation/ActionCacheContainer.h"
+#include "animation/SkeletalChannel.h"
 #include "app/Project.h"
 #include "capture/CalibrationOperations.h"
 #include "capture/CalibrationScript.h"
@@ -77,20 +78,15 @@ struct CaptureScene {
         document.figure = Figure::FigureFromCache(model, scene, true);
         ActionCache* cache =
             ActionCache::ActionCacheInParent("Captured", project->GetActionsFolder());
+        cache->frameCount = 30;
         Action::ActionWithOwner(document.figure, cache);
         document.figure->UpdateActiveActions(1);
         document.figure->RebindActions();
+        document.figure->SetActionTimes(1);
         SetCaptureDocument(&document);
         BeginCapturing();
         ReadScript();
     }
-    ~CaptureScene() {
-        FreeCalibrationOps(&ops);
-        EndCapturing();
-        SetCaptureDocument(nullptr);
-        delete project;
-    }
-
     // Two lines per bone: an orientation with roll, and either a translation or the two
     // joint positions.
     void ReadScript() {
@@ -143,16 +139,34 @@ struct CaptureScene {
     SensorSample samples[kSensorSampleCount];
 };
 
+// One scene for the whole run, captured further as each argument needs. It is never deleted:
+// giving back millions of keys to the pools one by one takes minutes.
+CaptureScene& SharedScene() {
+    static CaptureScene* scene = new CaptureScene;
+    return *scene;
+}
+
 // The frame given by the argument, keyed again and again after the frames before it.
 void BM_CaptureFrame(benchmark::State& state) {
     DisplayModelWhileCapturing = 0;
-    CaptureScene scene;
+    CaptureScene& scene = SharedScene();
+    static int captured = 0;
     const int frame = static_cast<int>(state.range(0));
-    for (int earlier = 1; earlier < frame; ++earlier)
-        scene.CaptureFrame(earlier);
+    while (captured + 1 < frame)
+        scene.CaptureFrame(++captured);
     for (auto _ : state)
         scene.CaptureFrame(frame);
-    state.counters["bones"] = kLimbs * kBonesPerLimb;
+    int operations = 0;
+    for (CalibrationOp* op = scene.ops; op; op = op->next)
+        ++operations;
+    state.counters["operations"] = operations;
+    int keys = 0;
+    ForEachBoneInTree(scene.document.figure->FirstChildBone(), [&](Bone* bone) {
+        for (int item = 0; bone->channel && item < bone->channel->GetItemCount(); ++item)
+            if (ChannelItem* keyed = bone->channel->FindItem(item))
+                keys += keyed->GetKeyCount();
+    });
+    state.counters["keys"] = keys;
 }
 BENCHMARK(BM_CaptureFrame)->Arg(100)->Arg(18000)->Unit(benchmark::kMicrosecond);
 

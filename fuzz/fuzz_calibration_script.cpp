@@ -73,9 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzCaptureDocument document;
     document.figure = Figure::FigureFromCache(model, scene, true);
     ActionCache* cache = ActionCache::ActionCacheInParent("Action1", project->GetActionsFolder());
+    cache->frameCount = 30;
     Action::ActionWithOwner(document.figure, cache);
     document.figure->UpdateActiveActions(1);
     document.figure->RebindActions();
+    document.figure->SetActionTimes(1);
 
     std::FILE* file = std::tmpfile();
     if (!file) {

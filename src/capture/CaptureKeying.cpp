@@ -75,8 +75,11 @@ bool KeyBone(Bone* bone, const Matrix34& parent, float time) {
             !channel->SetItemKey(kItemZTranslate, time, translation.z))
             return false;
     }
-    if (record)
-        record->calibration.reset();
+    // The frame's targets are used up. The record stays for the next frame, cleared as a new
+    // one starts: freeing and allocating it every frame would cost a walk of every pool chunk
+    // once the action holds long channels.
+    if (calibration)
+        *record->calibration = CaptureCalibration();
     return true;
 }
 

@@ -16,5 +16,5 @@ void ApplyCaptureFrame();
 void ApplyCalibrationToBones(CaptureDocument& document, Bone* first, Matrix34 parent);
 
 // Keys item 9 with the roll that turns the bone's roll handle onto the captured roll reference,
-// taken from `previousRoll` the short way round.
+// taken from `previousRoll` the short way round. The bone must carry a CaptureCalibration.
 void KeyCapturedRoll(Bone* bone, const Matrix34& parent, float previousRoll, float time);

@@ -30,6 +30,6 @@ struct BoneCaptureRecord {
     Vec3 endJoint{0, 0, 0};
     // Once set, the joints stay and keep keying the bone's direction on later frames.
     std::uint32_t flags = 0;
-    // Made by the first operation of a frame that needs it and freed by the key step.
+    // Made by the first operation that needs it; the key step clears it for the next frame.
     std::unique_ptr<CaptureCalibration> calibration;
 };

@@ -95,7 +95,8 @@ TEST_F(CaptureKeying, ATranslationAloneKeysItemsZeroToTwoOnly) {
     EXPECT_NEAR(KeyedValue("Bone3", kItemZTranslate, 4), 3, 1e-4);
     for (int item = 3; item <= 9; ++item)
         EXPECT_FALSE(HasKeys("Bone3", item)) << item;
-    EXPECT_EQ(BoneNamed("Bone3")->captureRecord->calibration, nullptr);
+    // The targets are used up.
+    EXPECT_EQ(BoneNamed("Bone3")->captureRecord->calibration->flags, 0u);
 }
 
 TEST_F(CaptureKeying, AFirstDirectionKeyPastFrameOneAlsoKeysTheRestEndAtOne) {
@@ -128,8 +129,8 @@ TEST_F(CaptureKeying, ABoneThatGetsNoChannelKeepsItsTargetsAndItsChildrenWait) {
     CalibrationFor("Bone2").flags = kCaptureTranslationSet;
     CalibrationFor("Bone3").flags = kCaptureTranslationSet;
     KeyFrameAt(2);
-    EXPECT_NE(BoneNamed("Bone2")->captureRecord->calibration, nullptr);
-    EXPECT_NE(BoneNamed("Bone3")->captureRecord->calibration, nullptr);
+    EXPECT_EQ(BoneNamed("Bone2")->captureRecord->calibration->flags, kCaptureTranslationSet);
+    EXPECT_EQ(BoneNamed("Bone3")->captureRecord->calibration->flags, kCaptureTranslationSet);
     EXPECT_EQ(BoneNamed("Bone2")->channel, nullptr);
 }
 
