@@ -67,6 +67,12 @@ struct Matrix34 {
     constexpr Matrix34(const Vec4& row0, const Vec4& row1, const Vec4& row2)
         : row{row0, row1, row2} {}
 
+    void SetIdentity() {
+        row[0] = Vec4(1, 0, 0, 0);
+        row[1] = Vec4(0, 1, 0, 0);
+        row[2] = Vec4(0, 0, 1, 0);
+    }
+
     // The inverse of a rotation-plus-translation matrix: (R^T, -R^T t). The output may be this
     // matrix.
     void InverseRigid(Matrix34& output) const {

@@ -12,6 +12,7 @@
 #include "choreography/ChorChannel.h"
 #include "choreography/ScriptObject.h"
 #include "model/BoneCache.h"
+#include "model/BoneCapture.h"
 #include "model/Figure.h"
 
 #include <cmath>

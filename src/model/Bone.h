@@ -7,9 +7,11 @@
 #include "foundation/VeskObject.h"
 
 #include <cstdint>
+#include <memory>
 
 class Action;
 class BoneCache;
+struct BoneCaptureRecord;
 struct ChainLink;
 class DisplayList;
 class PathConstraint;
@@ -205,6 +207,8 @@ public:
     // The bone's link in the kinematic-chain solver; null until the owner's chains are
     // prepared.
     ChainLink* chainLink = nullptr;
+    // What motion capture measured for the bone; null until a capture reaches it.
+    std::unique_ptr<BoneCaptureRecord> captureRecord;
 };
 
 // The parent's matrix 4 when the parent is a bone, else a shared identity matrix.

@@ -1,9 +1,10 @@
-// The in-memory settings store and the installed one.
+// The in-memory settings store and the installed ones.
 #include "platform/Profile.h"
 
 namespace {
 
 ProfileStore* installedProfile = nullptr;
+ProfileStore* installedInitialisationFile = nullptr;
 
 } // namespace
 
@@ -66,4 +67,18 @@ ProfileStore& Profile() {
 
 void InstallProfile(ProfileStore* store) {
     installedProfile = store;
+}
+
+MemoryProfile& DefaultMemoryInitialisationFile() {
+    static MemoryProfile file;
+    return file;
+}
+
+ProfileStore& InitialisationFile() {
+    return installedInitialisationFile ? *installedInitialisationFile
+                                       : DefaultMemoryInitialisationFile();
+}
+
+void InstallInitialisationFile(ProfileStore* store) {
+    installedInitialisationFile = store;
 }

@@ -59,3 +59,11 @@ ProfileStore& Profile();
 void InstallProfile(ProfileStore* store);
 // The built-in in-memory store.
 MemoryProfile& DefaultMemoryProfile();
+
+// The initialisation file of the capture devices' settings: a second store, only ever read,
+// kept beside the settings file as "Devices.ini"; in memory until the application installs its
+// own.
+ProfileStore& InitialisationFile();
+// Installs `store` (not owned; must outlive its use). Null restores the built-in store.
+void InstallInitialisationFile(ProfileStore* store);
+MemoryProfile& DefaultMemoryInitialisationFile();

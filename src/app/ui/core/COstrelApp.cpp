@@ -3,6 +3,7 @@
 
 #include "app/ColorScheme.h"
 #include "app/CommandLineDocument.h"
+#include "app/OptionSettings.h"
 #include "app/ProfileFiles.h"
 #include "app/Project.h"
 #include "app/SchemeItems.h"
@@ -17,6 +18,7 @@
 #include "app/ui/project/CProjectBar.h"
 #include "app/ui/project/RecentProjectMenu.h"
 #include "app/ui/project/TreeImageList.h"
+#include "capture/CaptureControl.h"
 #include "display/D3DGADriver.h"
 #include "foundation/FileAccess.h"
 #include "foundation/FileDialogs.h"
@@ -27,6 +29,7 @@
 #include "materials/Noise.h"
 #include "render/InteractiveRenderOptions.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QMessageBox>
@@ -91,6 +94,9 @@ COstrelApp::~COstrelApp() {
     InstallApp(nullptr);
     if (profile_)
         InstallProfile(nullptr);
+    if (initialisationFile_)
+        InstallInitialisationFile(nullptr);
+    BindActionPreferences(nullptr);
 }
 
 bool COstrelApp::InitInstance(const StartOptions& options) {
@@ -102,6 +108,13 @@ bool COstrelApp::InitInstance(const StartOptions& options) {
     InstallProfile(profile_.get());
     // The shortcut file, the user tools and the colour schemes live beside the settings file.
     SetProfileFolder(QFileInfo(profilePath).absolutePath().toStdString());
+    initialisationFile_ = std::make_unique<IniProfile>(
+        QFileInfo(profilePath).absoluteDir().filePath(QStringLiteral("Devices.ini")));
+    InstallInitialisationFile(initialisationFile_.get());
+    // The Action page's display switch belongs to the capture control and is never stored.
+    static ActionPreferenceBinding captureDisplay;
+    captureDisplay.displayModelWhileCapturing = &DisplayModelWhileCapturing;
+    BindActionPreferences(&captureDisplay);
 
     auto splash = std::make_unique<CSplashWnd>();
     splash->ShowNow();

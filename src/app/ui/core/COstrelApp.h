@@ -71,6 +71,8 @@ private:
 
     DesktopHost& host_;
     std::unique_ptr<IniProfile> profile_;
+    // "Devices.ini" beside the profile: the capture devices' settings, only ever read.
+    std::unique_ptr<IniProfile> initialisationFile_;
     std::unique_ptr<GADriver> driver_;
     // The framework's own list of documents ("Recent File List"), kept from run to run.
     std::unique_ptr<RecentFileList> recentFiles_;

@@ -25,6 +25,9 @@ constexpr int kCommandBonesMode = 32778;
 constexpr int kCommandMuscleMode = 32790;
 constexpr int kCommandSkeletalMode = 32791;
 constexpr int kCommandDirectingMode = 33038;
+// The action window's motion capture: a sequence and a single frame.
+constexpr int kCommandCaptureSequence = 146;
+constexpr int kCommandCaptureSingleFrame = 148;
 constexpr int kCommandStandardMode = 33077;
 constexpr int kCommandTranslateMode = 33075;
 constexpr int kCommandScaleMode = 33076;

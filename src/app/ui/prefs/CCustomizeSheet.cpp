@@ -48,6 +48,10 @@ SECCommandList BuildCommandList() {
           GetChannelDocTemplate()})
         if (docTemplate)
             commands.AddMenu(docTemplate->GetResourceId());
+    // The action window's capture commands are on no menu, toolbar or default key: listed here
+    // so that keys can be bound to them. Their prompts in the string table belong to other uses.
+    commands.AddCommand(kCommandCaptureSequence, "Capture Sequence");
+    commands.AddCommand(kCommandCaptureSingleFrame, "Capture Single Frame");
     return commands;
 }
 

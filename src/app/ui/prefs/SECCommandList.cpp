@@ -38,6 +38,11 @@ void SECCommandList::AddMenu(const MenuTemplate& menu) {
     }
 }
 
+void SECCommandList::AddCommand(int id, const std::string& name) {
+    if (!Find(id))
+        commands_.push_back({id, name, std::string()});
+}
+
 const CommandListEntry* SECCommandList::Find(int id) const {
     for (const CommandListEntry& entry : commands_)
         if (entry.id == id)

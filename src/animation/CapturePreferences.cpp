@@ -1,0 +1,4 @@
+#include "animation/CapturePreferences.h"
+
+float CaptureRate = 0;
+String CaptureDriver;

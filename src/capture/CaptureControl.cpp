@@ -1,0 +1,142 @@
+#include "capture/CaptureControl.h"
+
+#include "animation/CapturePreferences.h"
+#include "app/Project.h"
+#include "capture/CaptureClock.h"
+#include "capture/CaptureDocument.h"
+#include "capture/CaptureDrivers.h"
+#include "choreography/ObjectCache.h"
+#include "choreography/ScriptObject.h"
+#include "foundation/Interrupts.h"
+#include "foundation/ShellMessages.h"
+#include "model/Figure.h"
+#include "platform/WaitCursor.h"
+
+std::int32_t DisplayModelWhileCapturing = 0;
+
+namespace {
+
+constexpr int kStringCapturingSequence = 352;
+
+CaptureDocument* captureDocument = nullptr;
+int capturing = 0;
+
+void RedrawAfterCapture(CaptureDocument& document) {
+    if (DisplayModelWhileCapturing)
+        document.RedrawViews();
+}
+
+} // namespace
+
+int StartCapture(CaptureDocument& document) {
+    if (IsCapturing())
+        return 1;
+    BeginCapturing();
+    SetCaptureDocument(&document);
+    WaitCursor wait;
+    StatusMessage status(kStringCapturingSequence);
+    int result = 0;
+    if (CaptureDriverEntry* driver = FindCaptureDriver(CaptureDriver)) {
+        if (driver->captureSequence)
+            result = driver->captureSequence(GetCaptureModelName());
+        else if (driver->captureFigureSequence)
+            result = driver->captureFigureSequence(GetCaptureFigure());
+    }
+    EndCapturing();
+    RedrawAfterCapture(document);
+    return result;
+}
+
+int CaptureSingleFrame(CaptureDocument& document) {
+    if (IsCapturing())
+        return 1;
+    BeginCapturing();
+    SetCaptureDocument(&document);
+    int result = 1;
+    CaptureDriverEntry* driver = FindCaptureDriver(CaptureDriver);
+    if (driver && driver->captureSingleFrame)
+        result = driver->captureSingleFrame(GetCaptureModelName());
+    else
+        ShowMessage("No Single Frame Support", kMessageInformation, kStringFrameworkAppTitle);
+    RedrawAfterCapture(document);
+    EndCapturing();
+    return result;
+}
+
+void SetCaptureDocument(CaptureDocument* document) {
+    captureDocument = document;
+}
+
+CaptureDocument* GetCaptureDocument() {
+    return captureDocument;
+}
+
+int IsCapturing() {
+    return capturing;
+}
+
+void BeginCapturing() {
+    capturing = 1;
+}
+
+void EndCapturing() {
+    capturing = 0;
+}
+
+float GetCaptureRate() {
+    return CaptureRate;
+}
+
+float GetCaptureClockRate() {
+    return 30;
+}
+
+float GetCaptureClock() {
+    return static_cast<float>(ProgramMilliseconds()) * GetCaptureClockRate() / 1000;
+}
+
+float GetCaptureTime() {
+    return captureDocument ? captureDocument->GetTime() : 1;
+}
+
+void SetCaptureTime(float time) {
+    if (captureDocument)
+        captureDocument->SetTime(time);
+}
+
+Figure* GetCaptureFigure() {
+    return captureDocument ? captureDocument->GetFigure() : nullptr;
+}
+
+String GetCaptureModelName() {
+    Figure* figure = GetCaptureFigure();
+    if (!figure || !figure->cache)
+        return String("");
+    // A placed figure is named after its shortcut; the readers' files are named after the model.
+    String name = figure->cache->GetName();
+    Project* project = GetCurrentProject();
+    if (name.GetDirectory().IsEmpty() && project) {
+        String path = project->GetName().GetDirectory();
+        if (!path.IsEmpty()) {
+            path.AppendPathComponent(name);
+            return path;
+        }
+    }
+    return name;
+}
+
+Bone* FindCaptureBone(const String& name) {
+    Figure* figure = GetCaptureFigure();
+    Bone* bone = figure ? FindScriptObjectByName(figure, name) : nullptr;
+    if (!bone)
+        ShowMessage(String::Concat("Can't Find Segment: ", name), kMessageInformation,
+                    kStringFrameworkAppTitle);
+    return bone;
+}
+
+void ShowCaptureFrame() {
+    if (DisplayModelWhileCapturing && captureDocument)
+        captureDocument->DrawViewsNow();
+    if (EscapePressed())
+        EndCapturing();
+}

@@ -1,0 +1,87 @@
+// What the running program gives motion capture: the Action page's display switch (never
+// stored), the devices' initialisation file beside the settings file (read at every use, never
+// written) and the capture commands on the Keyboard page's list.
+#include "ModalScript.h"
+#include "OptionsTestApp.h"
+
+#include "app/OptionSettings.h"
+#include "app/ui/prefs/CCustomizeSheet.h"
+#include "app/ui/prefs/CVK3DPropertySheet.h"
+#include "app/ui/prefs/SECCommandList.h"
+#include "capture/CaptureControl.h"
+#include "capture/DeviceSettings.h"
+
+#include <QAbstractButton>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+constexpr int kOptionsCommand = 32817;
+
+class CaptureSettingsTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        run.Stop();
+        DisplayModelWhileCapturing = 0;
+    }
+
+    std::filesystem::path DevicesFile() const { return run.folder / "Devices.ini"; }
+
+    OptionsTestApp run;
+};
+
+TEST_F(CaptureSettingsTest, TheActionPagesBoxSwitchesTheDisplayWhichIsNeverStored) {
+    ASSERT_TRUE(run.Start());
+    ASSERT_EQ(DisplayModelWhileCapturing, 0);
+    for (int expected : {1, 0}) {
+        ModalScript script;
+        script.Run([&](QDialog& dialog) {
+            auto* sheet = dynamic_cast<CVK3DPropertySheet*>(&dialog);
+            ASSERT_NE(sheet, nullptr);
+            ASSERT_TRUE(sheet->SetActivePage(kOptionsActionPage));
+            auto* box =
+                qobject_cast<QAbstractButton*>(sheet->Page(kOptionsActionPage).GetDlgItem(1185));
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->isChecked(), expected == 0);
+            box->click();
+            sheet->PressOK();
+        });
+        run.main->SendCommand(kOptionsCommand);
+        EXPECT_EQ(DisplayModelWhileCapturing, expected);
+    }
+    DisplayModelWhileCapturing = 1;
+    run.Stop();
+    EXPECT_EQ(ReadWholeFile(run.folder / "profile.ini").find("Capturing"), std::string::npos);
+}
+
+TEST_F(CaptureSettingsTest, DeviceSettingsComeFromTheInitialisationFileBesideTheProfile) {
+    ASSERT_TRUE(run.Start());
+    // No file: the defaults, and reading makes none.
+    EXPECT_EQ(ReadGloveBaudRate(), 115200);
+    EXPECT_EQ(ReadUltraTrakPort(), 5100);
+    EXPECT_FALSE(std::filesystem::exists(DevicesFile()));
+    run.Stop();
+
+    const std::string text = "[Action Document Prefs]\r\nGlove Baud Rate=9600\r\n"
+                             "UltraTrak Port=6200\r\n";
+    WriteWholeFile(DevicesFile(), text);
+    ASSERT_TRUE(run.Start());
+    EXPECT_EQ(ReadGloveBaudRate(), 9600);
+    EXPECT_EQ(ReadUltraTrakPort(), 6200);
+    run.Stop();
+    EXPECT_EQ(ReadWholeFile(DevicesFile()), text);
+}
+
+TEST(CaptureCommandList, TheKeyboardPageListsBothCaptureCommands) {
+    SECCommandList commands = BuildCommandList();
+    const CommandListEntry* sequence = commands.Find(146);
+    const CommandListEntry* frame = commands.Find(148);
+    ASSERT_TRUE(sequence && frame);
+    EXPECT_EQ(sequence->name, "Capture Sequence");
+    EXPECT_EQ(frame->name, "Capture Single Frame");
+    EXPECT_EQ(sequence->description, "");
+}
+
+} // namespace
