@@ -94,9 +94,12 @@ public:
     void AddListedFile(const String& name);
     void ClearListedFiles() { listedFiles_.clear(); }
 
-    // The "WINDOWPLACEMENTS" section. Until the shell reopens windows from it, it is kept as
-    // read and written back unchanged; a project that never read one writes none.
+    // The "WINDOWPLACEMENTS" section: a record of each open document window whose kind an
+    // editor registered (app/WindowRecords.h), bottom window first; nothing at all when the
+    // main frame has no document window.
     void SaveWindowPlacements(VeskStream& stream);
+    // Reads the section after its header: each record goes to the reader registered for its
+    // header, which reopens the window; at the section's end every view draws again.
     void LoadWindowPlacements(VeskStream& stream);
     // While window placements are restored, views opened meanwhile take their angle, zoom and
     // pan from them instead of setting up their own.
@@ -112,8 +115,6 @@ private:
     MaterialCacheContainer* materials_ = nullptr;
     VeskObject* currentObject_ = nullptr;
     std::vector<String> listedFiles_; // newest first
-    std::vector<String> windowPlacementLines_;
-    bool hasWindowPlacements_ = false;
     bool restoringWindows_ = false;
 };
 

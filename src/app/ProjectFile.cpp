@@ -5,6 +5,7 @@
 #include "animation/ActionCacheContainer.h"
 #include "app/ProjectTree.h"
 #include "app/VeskApp.h"
+#include "app/WindowRecords.h"
 #include "foundation/FileReference.h"
 #include "foundation/FileStream.h"
 #include "foundation/MemoryStream.h"
@@ -64,30 +65,45 @@ int Project::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
 }
 
 void Project::SaveWindowPlacements(VeskStream& stream) {
-    if (!hasWindowPlacements_)
+    std::vector<WindowRecord> records;
+    if (!Host().Workspace().CollectWindowRecords(records))
         return;
     stream.WriteHeader(Header(kHeaderWindowPlacements)).WriteLineEnd();
-    for (const String& text : windowPlacementLines_)
-        stream.WriteString(text).WriteLineEnd();
+    for (const WindowRecord& record : records) {
+        // Pose windows are never recorded, whatever registered them.
+        if (record.kind == kWindowKindPose)
+            continue;
+        if (const std::int32_t header = FindWindowRecordHeader(record.kind))
+            WriteWindowRecord(stream, header, record);
+    }
     stream.WriteHeader(Header(kHeaderEndWindowPlacements)).WriteLineEnd();
 }
 
 void Project::LoadWindowPlacements(VeskStream& stream) {
-    hasWindowPlacements_ = true;
-    windowPlacementLines_.clear();
+    restoringWindows_ = true;
     MemoryStream line;
-    while (stream.GetLine(line)) {
-        std::string text(line.Data(), line.Size());
-        if (!text.empty() && text.back() == '\r')
-            text.pop_back();
-        if (IsHeaderLine(line)) {
+    std::int32_t pending = 0;
+    while (pending || stream.GetLine(line)) {
+        std::int32_t id = pending;
+        pending = 0;
+        if (!id) {
+            if (!IsHeaderLine(line))
+                continue;
             Header header;
             line.ReadHeader(header);
-            if (header.id == kHeaderEndWindowPlacements)
-                return;
+            id = header.id;
         }
-        windowPlacementLines_.push_back(String(text.c_str()));
+        if (id == kHeaderEndWindowPlacements) {
+            restoringWindows_ = false;
+            Host().Workspace().RedrawAllViews();
+            return;
+        }
+        if (id == kHeaderPoseWindow)
+            continue;
+        if (const WindowRecordReader* reader = FindWindowRecordReader(id))
+            pending = (*reader)(*this, stream);
     }
+    restoringWindows_ = false;
 }
 
 void Project::RelinkUnlistedFolders() {

@@ -10,8 +10,9 @@
 #include <vector>
 
 class VeskObject;
-class CVeskDoc;   // the shell's document class; engine code only passes it along
-class RenderInfo; // the render context of a view; engine code only passes it along
+class CVeskDoc;      // the shell's document class; engine code only passes it along
+class RenderInfo;    // the render context of a view; engine code only passes it along
+struct WindowRecord; // a document window as a project file records it (app/WindowRecords.h)
 
 // Kinds of message box; the answers are kAnswer* below.
 enum MessageKind {
@@ -107,6 +108,12 @@ public:
     virtual void RedrawViews(const std::vector<CVeskDoc*>& documents) = 0;
     // Repaints at once every view of every open document.
     virtual void RepaintAllViews() = 0;
+    // Every view of every open document draws again.
+    virtual void RedrawAllViews() = 0;
+    // The document windows of the main frame, bottom of the stacking order first: the record of
+    // each whose active view and placement can be read, its kind the view's window kind (the
+    // caller keeps the kinds it records). False when the main frame has no document window.
+    virtual bool CollectWindowRecords(std::vector<WindowRecord>& records) = 0;
     // The buffers of every view of every open document drop their device objects (the display
     // device is going away); each view makes them again at its next size.
     virtual void ReleaseViewBuffers() = 0;
