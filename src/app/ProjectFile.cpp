@@ -6,6 +6,7 @@
 #include "app/ProjectTree.h"
 #include "app/VeskApp.h"
 #include "app/WindowRecords.h"
+#include "foundation/FileDialogs.h"
 #include "foundation/FileReference.h"
 #include "foundation/FileStream.h"
 #include "foundation/MemoryStream.h"
@@ -138,20 +139,17 @@ bool Project::SaveFile() {
 }
 
 bool Project::SaveFileAs() {
-    FileDialogRequest request;
-    request.title = LoadStringCopy(kStringSaveProjectAs).CStr();
-    request.filter = LoadStringCopy(kStringProjectFilter).CStr();
-    request.defaultExtension = "prj";
-    request.save = true;
-    std::string path = GetName().CStr();
-    if (!Host().RunFileDialog(request, path))
+    String path = GetName();
+    String extension("prj");
+    if (!RunFileDialog(kStringSaveProjectAs, kStringProjectFilter, path, extension,
+                       String("PRJ")))
         return false;
-    SetName(path.c_str());
+    SetName(path);
     SetModified();
     SetFlags(ObjectFlags::HasFile);
     if (!SaveFile())
         return false;
-    GetApp().AddRecentProject(path.c_str());
+    GetApp().AddRecentProject(path);
     return true;
 }
 

@@ -51,8 +51,12 @@ struct CompressorSettings {
 struct FileDialogRequest {
     std::string title;
     std::string filter;           // "Text|*.ext|...||" as the program writes filters
-    std::string defaultExtension; // without the dot
+    std::string defaultExtension; // without the dot; save dialogs only
     bool save = false;            // false: choose an existing file to open
+    std::uint32_t flags = 0;      // kFileDialog* of foundation/FileDialogs.h
+    // In: the filter entry shown first, counted from 1; out: the entry the user confirmed with.
+    int filterIndex = 1;
+    std::uintptr_t parent = 0; // the owner window; 0: the main frame
 };
 
 // A handle of an item of the project tree; 0 is no item.
@@ -223,9 +227,9 @@ public:
     // True while the main frame exists (progress is only shown then).
     virtual bool HasMainFrame() = 0;
 
-    // A file dialog. `path` holds the proposed name on entry and the chosen path on success;
-    // false when the user cancelled.
-    virtual bool RunFileDialog(const FileDialogRequest& request, std::string& path) = 0;
+    // A file dialog. `path` holds the proposed name on entry and the chosen path on success,
+    // when the request's filter index is the entry chosen; false when the user cancelled.
+    virtual bool RunFileDialog(FileDialogRequest& request, std::string& path) = 0;
 
     virtual bool IsShiftDown() = 0;
     virtual bool IsControlDown() = 0;

@@ -22,6 +22,7 @@
 #include "foundation/FileDialogs.h"
 #include "foundation/ProfileHelpers.h"
 #include "foundation/ShellMessages.h"
+#include "framework/CNewTypeDlg.h"
 #include "framework/IniProfile.h"
 #include "images/AviSettings.h"
 #include "materials/Noise.h"
@@ -75,6 +76,7 @@ COstrelApp::COstrelApp(DesktopHost& host) : host_(host) {
     OnUpdate(kCommandRecentProjectFirst,
              [this](CommandUpdate& update) { OnUpdateRecentProject(update); });
     OnCommand(kCommandFileOpen, [this] { OnFileOpen(); });
+    OnCommand(kCommandFileNew, [this] { OnFileNew(); });
     OnCommand(kCommandAppAbout, [this] { OnAppAbout(); });
 }
 
@@ -223,8 +225,14 @@ void COstrelApp::OpenDocumentFile(const std::string& path) {
 
 void COstrelApp::OnFileOpen() {
     String path;
-    if (RunFileDialogById(kStringOpenTitle, kStringOpenFilter, path, ""))
+    String noExtension("");
+    if (RunFileDialogById(kStringOpenTitle, kStringOpenFilter, path, noExtension, String("FIL")))
         OpenDocumentFile(path.CStr());
+}
+
+void COstrelApp::OnFileNew() {
+    if (CDocTemplate* chosen = ChooseNewDocumentTemplate(templates_, mainFrame_))
+        chosen->OpenDocumentFile("");
 }
 
 void COstrelApp::OnAppAbout() {
