@@ -20,16 +20,18 @@ std::string TypeTextExtension(const std::string& typeText) {
     const std::size_t star = typeText.find('*');
     if (star == std::string::npos)
         return {};
-    const std::string extension = typeText.substr(star + 1, 4);
-    // ".*)" of "All Files (*.*)", or ".tg" of a list: no single extension to give the name.
-    std::size_t letters = 1;
-    while (letters < extension.size() &&
-           std::isalnum(static_cast<unsigned char>(extension[letters])))
-        ++letters;
-    const bool ended = letters == extension.size() || extension[letters] == ')';
-    if (extension.empty() || extension[0] != '.' || letters < 2 || !ended)
+    // What the type names after its "*", to the end of its pattern: ".*" of "All Files (*.*)"
+    // or ".tga;" of a list name no single extension to give the name.
+    std::size_t end = star + 1;
+    while (end < typeText.size() && typeText[end] != ')' && typeText[end] != ' ')
+        ++end;
+    const std::string named = typeText.substr(star + 1, end - star - 1);
+    if (named.size() < 2 || named[0] != '.')
         return {};
-    return extension.substr(0, letters);
+    for (std::size_t at = 1; at < named.size(); ++at)
+        if (!std::isalnum(static_cast<unsigned char>(named[at])))
+            return {};
+    return named.substr(0, 4);
 }
 
 CVeskFileDialog::CVeskFileDialog(QWidget* parent, const QString& title, const std::string& filter)

@@ -32,5 +32,6 @@ private:
 };
 
 // The extension that a file type's text names: what follows its first "*", at most four
-// characters, when that is "." and one to three letters or digits; empty otherwise.
+// characters of it, when that is one concrete extension (a "." and letters or digits); empty
+// for "*.*", a list of patterns, or a text without "*".
 std::string TypeTextExtension(const std::string& typeText);
