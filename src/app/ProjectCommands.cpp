@@ -23,7 +23,7 @@ constexpr int kStringAbandonChanges = 246;
 constexpr int kStringImportChoreography = 253;
 constexpr int kStringChoreographyFilter = 254;
 
-constexpr int kAllPanelPages = -1;
+constexpr int kEveryPanelPage = -1;
 
 } // namespace
 
@@ -62,7 +62,7 @@ void Project::UpdateMenu(ContextMenu& menu) {
 
 void Project::FillPropertyPanel(int dialogId) {
     PropertyDialogHost& panel = GetPropertyDialog();
-    if (dialogId == kAllPanelPages || dialogId == panel.ShownPageId())
+    if (dialogId == kEveryPanelPage || dialogId == panel.ShownPageId())
         panel.RepaintNow();
 }
 
