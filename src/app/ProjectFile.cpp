@@ -141,8 +141,7 @@ bool Project::SaveFile() {
 bool Project::SaveFileAs() {
     String path = GetName();
     String extension("prj");
-    if (!RunFileDialog(kStringSaveProjectAs, kStringProjectFilter, path, extension,
-                       String("PRJ")))
+    if (!RunFileDialog(kStringSaveProjectAs, kStringProjectFilter, path, extension, String("PRJ")))
         return false;
     SetName(path);
     SetModified();

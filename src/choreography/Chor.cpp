@@ -5,6 +5,7 @@
 #include "animation/Action.h"
 #include "app/Project.h"
 #include "choreography/ChorAction.h"
+#include "foundation/FileDialogs.h"
 #include "foundation/MemoryPool.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/ShellMessages.h"
@@ -12,7 +13,6 @@
 #include "model/FigureCache.h"
 #include "model/ObjectCacheContainer.h"
 #include "model/TypeCodes.h"
-#include "foundation/FileDialogs.h"
 #include "platform/HostServices.h"
 #include "platform/WaitCursor.h"
 

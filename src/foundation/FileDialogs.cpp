@@ -79,8 +79,8 @@ String LastNameEntry(const String& keyWord) {
                           String("' Name"));
 }
 
-int RunFileDialog(int titleId, int filterId, String& path, String& extension,
-                  const String& keyWord, HostWindow parent) {
+int RunFileDialog(int titleId, int filterId, String& path, String& extension, const String& keyWord,
+                  HostWindow parent) {
     const String title = LoadStringCopy(titleId);
     const String filter = LoadStringCopy(filterId);
     if (!HasText(path) || path.GetFileName().Equals(path)) {

@@ -31,8 +31,8 @@ String LastNameEntry(const String& keyWord);
 // Confirmed, the file's folders are made and the key word's entry remembers the path. 1 when the
 // user confirmed and the folder exists or was made; 0 on Cancel or when a folder cannot be made
 // (nothing is remembered then).
-int RunFileDialog(int titleId, int filterId, String& path, String& extension,
-                  const String& keyWord, HostWindow parent = 0);
+int RunFileDialog(int titleId, int filterId, String& path, String& extension, const String& keyWord,
+                  HostWindow parent = 0);
 // The open dialog with its texts loaded by id.
 int RunFileDialogById(int titleId, int filterId, String& path, String& extension,
                       const String& keyWord, HostWindow parent = 0);

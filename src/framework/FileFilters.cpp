@@ -1,7 +1,6 @@
 // Reading the program's filter texts.
 #include "framework/FileFilters.h"
 
-
 namespace {
 
 // "*.*" matches every file where every name has an extension; here names without a dot are

@@ -143,8 +143,12 @@ TEST_F(DesktopHostTest, TheOpenDialogStartsOnTheFilterEntryAsked) {
     });
     std::string path;
     FileDialogRequest request{
-        "Open", "Projects (*.prj)|*.PRJ|Models (*.mdl)|*.MDL;*.SEG|All Files (*.*)|*.*||", "",
-        false, kFileDialogFileMustExist, 2};
+        "Open",
+        "Projects (*.prj)|*.PRJ|Models (*.mdl)|*.MDL;*.SEG|All Files (*.*)|*.*||",
+        "",
+        false,
+        kFileDialogFileMustExist,
+        2};
     ASSERT_TRUE(host.RunFileDialog(request, path));
     EXPECT_EQ(request.filterIndex, 2);
     EXPECT_EQ(path, (folder / "Box.mdl").string());

@@ -21,8 +21,7 @@ void CMainFrame::AddProjectCommands() {
     OnCommand(kCommandSaveProject, [this] { OnProjectSave(); });
     OnCommand(kCommandSaveProjectAs, [this] { OnProjectSaveAs(); });
     OnCommand(kCommandRevertProject, [this] { OnProjectRevert(); });
-    OnUpdate(kCommandCloseProject,
-             [this](CommandUpdate& update) { OnUpdateProjectClose(update); });
+    OnUpdate(kCommandCloseProject, [this](CommandUpdate& update) { OnUpdateProjectClose(update); });
     OnUpdate(kCommandRevertProject,
              [this](CommandUpdate& update) { OnUpdateProjectRevert(update); });
     OnUpdate(kCommandSaveProject, [this](CommandUpdate& update) { OnUpdateProjectSave(update); });
