@@ -9,6 +9,8 @@
 #include <vector>
 
 class Chor;
+class ContextMenu;
+class GroupObject;
 class ScriptObject;
 class ObjectCacheContainer;
 class ActionCacheContainer;
@@ -42,6 +44,15 @@ public:
     bool CanRename() const override { return false; }
     int GetTreeImage() const override;
     int GetContextMenuId() const override;
+    // The commands of the project's context menu: Save, Save As..., New Choreography (opened
+    // in its window), Import Choreography, Close and Revert. Answers 1 when the id was one of
+    // them. After Close or Revert the project may be gone.
+    int HandleCommand(int id, int notificationCode) override;
+    // Greys Revert and Save unless the project has a file and something in it is modified.
+    void UpdateMenu(ContextMenu& menu) override;
+    // The project shows no values: the panel only paints again, when it shows that page or
+    // every page is asked for (-1).
+    void FillPropertyPanel(int dialogId) override;
     // Writes the project file under the project's name; without HasFile, SaveFileAs. False when
     // the file cannot be written (the file on disk and the modified marks are then kept).
     bool SaveFile() override;
@@ -66,6 +77,10 @@ public:
     // constraint; null otherwise.
     VeskObject* GetCurrentOneTargetConstraint() const;
     VeskObject* GetCurrentPathConstraint() const;
+    // The current object when it is a group (of points) or a placed object of a
+    // choreography; null otherwise.
+    GroupObject* GetCurrentGroup() const;
+    ScriptObject* GetCurrentScriptObject() const;
     // Clears the current object (its Selected flag, its Deselect), the panel's object and the
     // tree's selection; with refresh the panel shows that nothing is selected.
     void DeselectCurrentObject(bool refresh);
@@ -80,6 +95,12 @@ public:
     // file is not a choreography file ("Invalid choreography file: %1"), cannot be read or is
     // not read whole.
     Chor* LoadChoreographyFile(const String& path);
+    // "Import Choreography": the open dialog for choreography files, then the chosen file.
+    void ImportChoreography();
+    // "&Revert": asked "%1 has been modified.  Abandon changes?" and answered Yes, the project
+    // is deleted and opened again from its file; after that it is gone (the current project is
+    // the reopened one, or none when the file cannot be read).
+    void Revert();
     // Asks about unsaved changes (CanDelete), records the project's name as "Last Project" of
     // "General" and deletes the project. False, with nothing changed, when the user refused;
     // after true the project no longer exists.
@@ -94,9 +115,12 @@ public:
     void AddListedFile(const String& name);
     void ClearListedFiles() { listedFiles_.clear(); }
 
-    // The "WINDOWPLACEMENTS" section. Until the shell reopens windows from it, it is kept as
-    // read and written back unchanged; a project that never read one writes none.
+    // The "WINDOWPLACEMENTS" section: a record of each open document window whose kind an
+    // editor registered (app/WindowRecords.h), bottom window first; nothing at all when the
+    // main frame has no document window.
     void SaveWindowPlacements(VeskStream& stream);
+    // Reads the section after its header: each record goes to the reader registered for its
+    // header, which reopens the window; at the section's end every view draws again.
     void LoadWindowPlacements(VeskStream& stream);
     // While window placements are restored, views opened meanwhile take their angle, zoom and
     // pan from them instead of setting up their own.
@@ -112,8 +136,6 @@ private:
     MaterialCacheContainer* materials_ = nullptr;
     VeskObject* currentObject_ = nullptr;
     std::vector<String> listedFiles_; // newest first
-    std::vector<String> windowPlacementLines_;
-    bool hasWindowPlacements_ = false;
     bool restoringWindows_ = false;
 };
 

@@ -5,6 +5,8 @@
 #include "animation/ActionCacheContainer.h"
 #include "app/ProjectTree.h"
 #include "app/VeskApp.h"
+#include "app/WindowRecords.h"
+#include "foundation/FileDialogs.h"
 #include "foundation/FileReference.h"
 #include "foundation/FileStream.h"
 #include "foundation/MemoryStream.h"
@@ -64,30 +66,45 @@ int Project::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
 }
 
 void Project::SaveWindowPlacements(VeskStream& stream) {
-    if (!hasWindowPlacements_)
+    std::vector<WindowRecord> records;
+    if (!Host().Workspace().CollectWindowRecords(records))
         return;
     stream.WriteHeader(Header(kHeaderWindowPlacements)).WriteLineEnd();
-    for (const String& text : windowPlacementLines_)
-        stream.WriteString(text).WriteLineEnd();
+    for (const WindowRecord& record : records) {
+        // Pose windows are never recorded, whatever registered them.
+        if (record.kind == kWindowKindPose)
+            continue;
+        if (const std::int32_t header = FindWindowRecordHeader(record.kind))
+            WriteWindowRecord(stream, header, record);
+    }
     stream.WriteHeader(Header(kHeaderEndWindowPlacements)).WriteLineEnd();
 }
 
 void Project::LoadWindowPlacements(VeskStream& stream) {
-    hasWindowPlacements_ = true;
-    windowPlacementLines_.clear();
+    restoringWindows_ = true;
     MemoryStream line;
-    while (stream.GetLine(line)) {
-        std::string text(line.Data(), line.Size());
-        if (!text.empty() && text.back() == '\r')
-            text.pop_back();
-        if (IsHeaderLine(line)) {
+    std::int32_t pending = 0;
+    while (pending || stream.GetLine(line)) {
+        std::int32_t id = pending;
+        pending = 0;
+        if (!id) {
+            if (!IsHeaderLine(line))
+                continue;
             Header header;
             line.ReadHeader(header);
-            if (header.id == kHeaderEndWindowPlacements)
-                return;
+            id = header.id;
         }
-        windowPlacementLines_.push_back(String(text.c_str()));
+        if (id == kHeaderEndWindowPlacements) {
+            restoringWindows_ = false;
+            Host().Workspace().RedrawAllViews();
+            return;
+        }
+        if (id == kHeaderPoseWindow)
+            continue;
+        if (const WindowRecordReader* reader = FindWindowRecordReader(id))
+            pending = (*reader)(*this, stream);
     }
+    restoringWindows_ = false;
 }
 
 void Project::RelinkUnlistedFolders() {
@@ -122,20 +139,16 @@ bool Project::SaveFile() {
 }
 
 bool Project::SaveFileAs() {
-    FileDialogRequest request;
-    request.title = LoadStringCopy(kStringSaveProjectAs).CStr();
-    request.filter = LoadStringCopy(kStringProjectFilter).CStr();
-    request.defaultExtension = "prj";
-    request.save = true;
-    std::string path = GetName().CStr();
-    if (!Host().RunFileDialog(request, path))
+    String path = GetName();
+    String extension("prj");
+    if (!RunFileDialog(kStringSaveProjectAs, kStringProjectFilter, path, extension, String("PRJ")))
         return false;
-    SetName(path.c_str());
+    SetName(path);
     SetModified();
     SetFlags(ObjectFlags::HasFile);
     if (!SaveFile())
         return false;
-    GetApp().AddRecentProject(path.c_str());
+    GetApp().AddRecentProject(path);
     return true;
 }
 

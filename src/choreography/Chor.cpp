@@ -5,6 +5,7 @@
 #include "animation/Action.h"
 #include "app/Project.h"
 #include "choreography/ChorAction.h"
+#include "foundation/FileDialogs.h"
 #include "foundation/MemoryPool.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/ShellMessages.h"
@@ -120,21 +121,16 @@ bool Chor::SaveFile() {
 }
 
 bool Chor::SaveFileAs() {
-    FileDialogRequest request;
-    request.title = LoadStringCopy(kStringSaveChorAs).CStr();
-    request.filter = LoadStringCopy(kStringChorFilter).CStr();
-    request.defaultExtension = "cho";
-    request.save = true;
-    std::string path = GetName().CStr();
+    String path = GetName();
+    String extension("cho");
     for (;;) {
-        if (!Host().RunFileDialog(request, path))
+        if (!RunFileDialog(kStringSaveChorAs, kStringChorFilter, path, extension, String("CHO")))
             return false;
-        if (!IsTitleTakenByOther(*this, path.c_str()))
+        if (!IsTitleTakenByOther(*this, path))
             break;
-        ShowMessage(FormatString1(LoadStringCopy(kStringNameInUse), path.c_str()),
-                    kMessageInformation);
+        ShowMessage(FormatString1(LoadStringCopy(kStringNameInUse), path), kMessageInformation);
     }
-    SetName(path.c_str());
+    SetName(path);
     SetModified();
     ClearEmbedded();
     if (GetParent())

@@ -96,7 +96,7 @@ bool LocateFile(String& name) {
     int nameWidth = kLocateFileTitleWidth - (title.GetLength() - 2);
     title.ReplaceAll("%1", name.AbbreviatePath(nameWidth, true));
     String extension = name.GetExtension();
-    if (!RunOpenDialog(title, FilterForExtension(extension), name, extension)) {
+    if (!RunOpenFileDialog(title, FilterForExtension(extension), name, extension, String(""))) {
         if (project)
             project->AddListedFile(old);
         return false;

@@ -87,6 +87,9 @@ public:
     void SetWellColor(int id, std::uint32_t colour) override;
     std::uint32_t GetWellColor(int id) override;
     void RedrawItem(int id) override;
+    // The template the dialog was made from is the page it shows.
+    int ShownPageId() override { return templateId_; }
+    void RepaintNow() override { repaint(); }
 
     // Sets the control's text even while the user types in it: data exchange and the user's
     // own actions.

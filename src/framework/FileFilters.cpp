@@ -1,16 +1,7 @@
 // Reading the program's filter texts.
 #include "framework/FileFilters.h"
 
-#include <algorithm>
-#include <cctype>
-
 namespace {
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 // "*.*" matches every file where every name has an extension; here names without a dot are
 // files too, and "*" is what matches them all.
@@ -43,17 +34,6 @@ std::vector<FileFilterEntry> ParseFileFilter(const std::string& filter) {
     for (std::size_t i = 0; i + 1 < tokens.size(); i += 2)
         entries.push_back({tokens[i], tokens[i + 1]});
     return entries;
-}
-
-int FilterIndexForExtension(const std::vector<FileFilterEntry>& entries,
-                            const std::string& extension) {
-    if (extension.empty())
-        return 1;
-    const std::string search = "*." + Lower(extension);
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        if (Lower(entries[i].patterns).find(search) != std::string::npos)
-            return static_cast<int>(i) + 1;
-    return 1;
 }
 
 std::string FileFilterLine(const FileFilterEntry& entry) {

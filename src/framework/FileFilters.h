@@ -12,12 +12,6 @@ struct FileFilterEntry {
 // The entries of a filter text in order; the list ends at the first missing or empty text.
 std::vector<FileFilterEntry> ParseFileFilter(const std::string& filter);
 
-// The entry (counted from 1) that a dialog for files of `extension` (without the dot) starts
-// on: the first whose patterns contain "*." and the extension, ignoring case; 1 when none does
-// or no extension is given.
-int FilterIndexForExtension(const std::vector<FileFilterEntry>& entries,
-                            const std::string& extension);
-
 // The entry as a line of the dialog's type list: "Description (*.a *.b)". Line breaks in the
 // description are dropped, since the list shows one line per entry, and "*.*" (all files)
 // becomes "*" in the description and the patterns alike.

@@ -13,7 +13,8 @@ constexpr int kStringImageFilter = 150;
 
 // The chosen file's path; false on Cancel.
 bool AskForImage(String& path) {
-    return RunFileDialogById(kStringOpenImage, kStringImageFilter, path, "*");
+    String extension("*");
+    return RunFileDialogById(kStringOpenImage, kStringImageFilter, path, extension, String("IMG"));
 }
 
 } // namespace

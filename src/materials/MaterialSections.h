@@ -2,6 +2,8 @@
 // and the factory entries that make the objects of those sections.
 #pragma once
 
+#include "foundation/KeywordIds.h"
+
 #include <cstdint>
 
 class ObjectRegistry;
@@ -20,7 +22,6 @@ constexpr std::int32_t kHeaderEndParticleShortcut = 1513;
 constexpr std::int32_t kLabelMaterialEmbedded = 8;
 constexpr std::int32_t kLabelMaterialCount = 9;
 constexpr std::int32_t kLabelOffset = 13;
-constexpr std::int32_t kLabelShortcutTo = 17;
 constexpr std::int32_t kLabelScale = 28;
 constexpr std::int32_t kLabelGlobalAxis = 1517;
 constexpr std::int32_t kLabelBumpMap = 1518;

@@ -5,6 +5,7 @@
 #include "choreography/CameraCache.h"
 #include "choreography/LightCache.h"
 #include "choreography/NullObject.h"
+#include "foundation/FileDialogs.h"
 #include "foundation/ShellMessages.h"
 #include "foundation/VeskStream.h"
 #include "model/FigureCache.h"
@@ -104,14 +105,10 @@ NullObjectCache* ObjectCacheContainer::NewNullObject(bool select) {
 }
 
 FigureCache* ObjectCacheContainer::ImportModel(bool select) {
-    FileDialogRequest request;
-    request.title = LoadStringCopy(kStringOpenModel).CStr();
-    request.filter = LoadStringCopy(kStringModelFilter).CStr();
-    request.defaultExtension = "mdl";
-    std::string chosen;
-    if (!Host().RunFileDialog(request, chosen))
+    String path;
+    String extension("mdl");
+    if (!RunFileDialogById(kStringOpenModel, kStringModelFilter, path, extension, String("MDL")))
         return nullptr;
     WaitCursor wait;
-    String path(chosen.c_str());
     return FindOrLoadModelFile(path, this, select);
 }

@@ -283,7 +283,9 @@ int ReadSegmentMarkers(VeskStream& stream) {
 
 int FigureCache::ImportSegmentFile(ListNode** selection) {
     String path;
-    if (!RunFileDialogById(kStringImportSegment, kStringSegmentFilter, path, "seg"))
+    String extension("seg");
+    if (!RunFileDialogById(kStringImportSegment, kStringSegmentFilter, path, extension,
+                           String("SEG")))
         return 0;
     FileStream file;
     if (!file.Open(path, VeskStream::kRead))

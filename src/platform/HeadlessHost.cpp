@@ -175,7 +175,7 @@ bool HeadlessHost::HasMainFrame() {
     return hasMainFrame_;
 }
 
-bool HeadlessHost::RunFileDialog(const FileDialogRequest& request, std::string& path) {
+bool HeadlessHost::RunFileDialog(FileDialogRequest& request, std::string& path) {
     std::lock_guard lock(mutex_);
     fileDialogs_.push_back(request);
     return TakeTextAnswer(fileAnswers_, path);

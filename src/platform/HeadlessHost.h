@@ -35,7 +35,7 @@ public:
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
     bool HasMainFrame() override;
-    bool RunFileDialog(const FileDialogRequest& request, std::string& path) override;
+    bool RunFileDialog(FileDialogRequest& request, std::string& path) override;
     bool IsShiftDown() override;
     bool IsControlDown() override;
     bool IsAltDown() override;

@@ -67,6 +67,9 @@ public:
     std::vector<CVeskDoc*> DocumentsShowing(VeskObject&) override { return {}; }
     void RedrawViews(const std::vector<CVeskDoc*>&) override {}
     void RepaintAllViews() override {}
+    void RedrawAllViews() override { ++allViewRedraws_; }
+    // No document window exists headless.
+    bool CollectWindowRecords(std::vector<WindowRecord>&) override { return false; }
     void ReleaseViewBuffers() override { ++viewBufferReleases_; }
     void ShowObjectProperties(VeskObject* object) override { propertiesShown_.push_back(object); }
     void ClearPanelObject() override {}
@@ -89,6 +92,7 @@ public:
     int TitleUpdates() const { return titleUpdates_; }
     int AllViewRedraws() const { return allViewRedraws_; }
     int ViewBufferReleases() const { return viewBufferReleases_; }
+    int AllViewRedraws() const { return allViewRedraws_; }
     // The objects whose dependent documents were closed, in order.
     const std::vector<VeskObject*>& ClosedFor() const { return closedFor_; }
     const std::vector<VeskObject*>& PropertiesShown() const { return propertiesShown_; }
@@ -113,6 +117,7 @@ private:
     int titleUpdates_ = 0;
     int allViewRedraws_ = 0;
     int viewBufferReleases_ = 0;
+    int allViewRedraws_ = 0;
     std::vector<int> cursorModes_;
     int selectionDeletes_ = 0;
     std::vector<VeskObject*> closedFor_;

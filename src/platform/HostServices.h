@@ -10,8 +10,9 @@
 #include <vector>
 
 class VeskObject;
-class CVeskDoc;   // the shell's document class; engine code only passes it along
-class RenderInfo; // the render context of a view; engine code only passes it along
+class CVeskDoc;      // the shell's document class; engine code only passes it along
+class RenderInfo;    // the render context of a view; engine code only passes it along
+struct WindowRecord; // a document window as a project file records it (app/WindowRecords.h)
 
 // Kinds of message box; the answers are kAnswer* below.
 enum MessageKind {
@@ -50,8 +51,12 @@ struct CompressorSettings {
 struct FileDialogRequest {
     std::string title;
     std::string filter;           // "Text|*.ext|...||" as the program writes filters
-    std::string defaultExtension; // without the dot
+    std::string defaultExtension; // without the dot; save dialogs only
     bool save = false;            // false: choose an existing file to open
+    std::uint32_t flags = 0;      // kFileDialog* of foundation/FileDialogs.h
+    // In: the filter entry shown first, counted from 1; out: the entry the user confirmed with.
+    int filterIndex = 1;
+    std::uintptr_t parent = 0; // the owner window; 0: the main frame
 };
 
 // A handle of an item of the project tree; 0 is no item.
@@ -107,6 +112,12 @@ public:
     virtual void RedrawViews(const std::vector<CVeskDoc*>& documents) = 0;
     // Repaints at once every view of every open document.
     virtual void RepaintAllViews() = 0;
+    // Every view of every open document draws again.
+    virtual void RedrawAllViews() = 0;
+    // The document windows of the main frame, bottom of the stacking order first: the record of
+    // each whose active view and placement can be read, its kind the view's window kind (the
+    // caller keeps the kinds it records). False when the main frame has no document window.
+    virtual bool CollectWindowRecords(std::vector<WindowRecord>& records) = 0;
     // The buffers of every view of every open document drop their device objects (the display
     // device is going away); each view makes them again at its next size.
     virtual void ReleaseViewBuffers() = 0;
@@ -226,9 +237,9 @@ public:
     // True while the main frame exists (progress is only shown then).
     virtual bool HasMainFrame() = 0;
 
-    // A file dialog. `path` holds the proposed name on entry and the chosen path on success;
-    // false when the user cancelled.
-    virtual bool RunFileDialog(const FileDialogRequest& request, std::string& path) = 0;
+    // A file dialog. `path` holds the proposed name on entry and the chosen path on success,
+    // when the request's filter index is the entry chosen; false when the user cancelled.
+    virtual bool RunFileDialog(FileDialogRequest& request, std::string& path) = 0;
 
     virtual bool IsShiftDown() = 0;
     virtual bool IsControlDown() = 0;

@@ -148,6 +148,8 @@ const PropertyDialogRecorder::Control* PropertyDialogRecorder::Find(int id) cons
 void PropertyDialogRecorder::Clear() {
     controls_.clear();
     focusedEdit_ = 0;
+    shownPage_ = 0;
+    repaints_ = 0;
 }
 
 PropertyDialogRecorder& HeadlessPropertyDialog() {

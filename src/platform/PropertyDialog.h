@@ -82,6 +82,11 @@ public:
 
     // Owner-drawn controls draw again.
     virtual void RedrawItem(int id) = 0;
+
+    // The dialog id of the page the panel shows; 0 when it shows none.
+    virtual int ShownPageId() = 0;
+    // The panel paints itself again at once.
+    virtual void RepaintNow() = 0;
 };
 
 // Keeps what object code set, control by control; nothing shows. The setters skip the edit
@@ -123,6 +128,11 @@ public:
     void SetWellColor(int id, std::uint32_t colour) override { controls_[id].colour = colour; }
     std::uint32_t GetWellColor(int id) override;
     void RedrawItem(int id) override { ++controls_[id].redraws; }
+    int ShownPageId() override { return shownPage_; }
+    void RepaintNow() override { ++repaints_; }
+    // The page a test has the panel show.
+    void SetShownPageId(int id) { shownPage_ = id; }
+    int Repaints() const { return repaints_; }
 
     // The edit the setters leave alone; 0 for none.
     void SetFocusedEdit(int id) { focusedEdit_ = id; }
@@ -135,6 +145,8 @@ private:
 
     std::map<int, Control> controls_;
     int focusedEdit_ = 0;
+    int shownPage_ = 0;
+    int repaints_ = 0;
 };
 
 // The panel that object code fills; a recorder until the application installs its panel.

@@ -1,5 +1,6 @@
 // The model's Export command: the file asked for through the host, the extension remembered in
 // the profile, and the model's surface written at rest through the DXF polygon output.
+#include "foundation/FileDialogs.h"
 #include "foundation/ProfileHelpers.h"
 #include "foundation/ShellMessages.h"
 #include "model/ControlPointList.h"
@@ -85,6 +86,9 @@ bool FigureCache::Export() {
     request.filter = LoadStringCopy(kStringDXFFilter).CStr();
     request.defaultExtension = extension.CStr();
     request.save = true;
+    request.flags = kFileDialogOverwritePrompt | kFileDialogHideReadOnly |
+                    kFileDialogPathMustExist | kFileDialogExplorer;
+    request.filterIndex = FindFilterIndex(String(request.filter.c_str()), extension);
     std::string chosen = defaultName.CStr();
     if (!Host().RunFileDialog(request, chosen))
         return false;

@@ -63,7 +63,7 @@ TEST_F(LocateFileTest, AChosenFolderIsAppliedSilentlyNextTime) {
     FileDialogRequest dialog = host_.FileDialogs()[0];
     EXPECT_EQ(dialog.title, "Locate File: " + (scratch_ / "Old" / "a.mdl").string());
     EXPECT_EQ(dialog.filter, "(*.mdl)|*.mdl|(*.*)|*.*||");
-    EXPECT_EQ(dialog.defaultExtension, "mdl");
+    EXPECT_EQ(dialog.filterIndex, 1);
     EXPECT_FALSE(dialog.save);
 
     // Another file of the old folder, whatever the case of its name, without a dialog.
@@ -168,7 +168,7 @@ TEST_F(LocateFileTest, TheDialogNamesTheFileWithinSixtyCharacters) {
     std::vector<FileDialogRequest> dialogs = host_.FileDialogs();
     ASSERT_EQ(dialogs.size(), 2u);
     EXPECT_EQ(dialogs[0].filter, "(*.)|*.|(*.*)|*.*||");
-    EXPECT_EQ(dialogs[0].defaultExtension, "");
+    EXPECT_EQ(dialogs[0].filterIndex, 1);
     EXPECT_EQ(dialogs[1].title, "Locate File: C:\\Projects\\...\\Main\\Versions\\Final\\Head.mdl");
     EXPECT_LE(dialogs[1].title.size(), 60u);
 }

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include "app/ui/core/DesktopHost.h"
+#include "foundation/FileDialogs.h"
 #include "foundation/Interrupts.h"
 #include "foundation/ShellMessages.h"
 #include "foundation/VeskObject.h"
@@ -89,7 +90,8 @@ TEST_F(DesktopHostTest, AnsweringNoToEverythingShowsNothing) {
     EXPECT_EQ(ShowMessageText("Go?", kMessageOkCancel), kAnswerCancel);
     EXPECT_EQ(ShowMessageText("Noted.", kMessageInformation), kAnswerYes);
     std::string path;
-    EXPECT_FALSE(host.RunFileDialog({"Open", "Project Files (*.prj)|*.PRJ||", "prj", false}, path));
+    FileDialogRequest open{"Open", "Project Files (*.prj)|*.PRJ||", "", false};
+    EXPECT_FALSE(host.RunFileDialog(open, path));
     std::string text = "kept";
     EXPECT_FALSE(host.RunStringDialog("Name:", "Rename", text));
     EXPECT_EQ(text, "kept");
@@ -99,8 +101,8 @@ TEST_F(DesktopHostTest, AnsweringNoToEverythingShowsNothing) {
 TEST_F(DesktopHostTest, TheSaveDialogAddsTheDefaultExtensionAndAsksBeforeReplacing) {
     ScratchFolder folder;
     WriteWholeFile(folder / "Taken.prj", "[PROJECT]\r\n");
-    const FileDialogRequest request{"Save Project As", "Project Files (*.prj)|*.PRJ||", "prj",
-                                    true};
+    FileDialogRequest request{"Save Project As", "Project Files (*.prj)|*.PRJ||", "prj", true,
+                              kFileDialogOverwritePrompt};
     {
         ModalScript script;
         script.ChooseFile(QString::fromStdString((folder / "Fresh").string()));
@@ -128,7 +130,7 @@ TEST_F(DesktopHostTest, TheSaveDialogAddsTheDefaultExtensionAndAsksBeforeReplaci
     }
 }
 
-TEST_F(DesktopHostTest, TheOpenDialogStartsOnTheFilterOfTheExtension) {
+TEST_F(DesktopHostTest, TheOpenDialogStartsOnTheFilterEntryAsked) {
     ScratchFolder folder;
     WriteWholeFile(folder / "Box.mdl", "[MODELFILE]\r\n");
     QString selectedFilter;
@@ -140,10 +142,15 @@ TEST_F(DesktopHostTest, TheOpenDialogStartsOnTheFilterOfTheExtension) {
             selectedFilter = dialog->selectedNameFilter();
     });
     std::string path;
-    ASSERT_TRUE(host.RunFileDialog(
-        {"Open", "Projects (*.prj)|*.PRJ|Models (*.mdl)|*.MDL;*.SEG|All Files (*.*)|*.*||", "mdl",
-         false},
-        path));
+    FileDialogRequest request{
+        "Open",
+        "Projects (*.prj)|*.PRJ|Models (*.mdl)|*.MDL;*.SEG|All Files (*.*)|*.*||",
+        "",
+        false,
+        kFileDialogFileMustExist,
+        2};
+    ASSERT_TRUE(host.RunFileDialog(request, path));
+    EXPECT_EQ(request.filterIndex, 2);
     EXPECT_EQ(path, (folder / "Box.mdl").string());
     // The patterns follow the description in the list; the dialog shows the description.
     EXPECT_EQ(selectedFilter.toStdString(), "Models (*.mdl)");

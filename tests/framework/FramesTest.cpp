@@ -401,12 +401,12 @@ TEST_F(FramesTest, KeysOfTheAcceleratorTableSendTheirCommands) {
     std::vector<std::string> heard;
     CommandTarget application;
     int sent = 0;
-    application.OnCommand(kCommandSaveProject, [&] { ++sent; });
+    application.OnCommand(kCommandFileNew, [&] { ++sent; });
     main->SetApplicationTarget(&application);
-    // The frame's key binding for Ctrl+S.
+    // The frame's key binding for Ctrl+N (the frame answers Ctrl+S's Save Project itself).
     QAction* binding = nullptr;
     for (QAction* action : main->actions())
-        if (action->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl+S"))))
+        if (action->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl+N"))))
             binding = action;
     ASSERT_TRUE(binding);
     binding->trigger();

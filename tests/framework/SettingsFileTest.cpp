@@ -3,6 +3,7 @@
 // program's file-type filters as the dialogs read them.
 #include "TestSupport.h"
 
+#include "foundation/FileDialogs.h"
 #include "framework/FileFilters.h"
 #include "framework/IniProfile.h"
 
@@ -80,13 +81,13 @@ TEST(FileFiltersTest, EntriesEndAtTheFirstEmptyText) {
 }
 
 TEST(FileFiltersTest, TheStartingEntryIsTheFirstWhosePatternsHoldTheExtension) {
-    const auto entries = ParseFileFilter(
+    const String filter(
         "Image Files (*.tga;*.pcx)|*.TGA;*.PCX|Project Files (*.prj)|*.PRJ|All Files (*.*)|*.*||");
     const std::pair<const char*, int> cases[] = {
         {"pcx", 1}, {"PRJ", 2}, {"*", 3}, {"mdl", 1}, {"", 1}, {"tga;*.pcx", 1},
     };
     for (const auto& [extension, index] : cases)
-        EXPECT_EQ(FilterIndexForExtension(entries, extension), index) << extension;
+        EXPECT_EQ(FindFilterIndex(filter, String(extension)), index) << extension;
 }
 
 TEST(FileFiltersTest, AListLineShowsOneLineWithThePatternsApartAndAllFilesAsStar) {

@@ -243,7 +243,7 @@ TEST_F(ImageMapTest, TheImportCommandsAskForAnImage) {
         EXPECT_EQ(request.title, "Open Image");
         EXPECT_EQ(request.filter, "Image Files (*.tga;*.pcx;*.iff;*.avi)|*.TGA;*.PCX;*.IFF;*.AVI|"
                                   "All Files (*.*)|*.*||");
-        EXPECT_EQ(request.defaultExtension, "*");
+        EXPECT_EQ(request.filterIndex, 2); // "*" finds the entry of "*.*"
     }
 }
 

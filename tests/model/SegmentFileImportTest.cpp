@@ -103,7 +103,7 @@ TEST_F(SegmentImport, Version2NegatesZAndCountsIdentifiersOnFromTheModelsGreates
     ASSERT_EQ(host_->FileDialogs().size(), 1u);
     EXPECT_EQ(host_->FileDialogs()[0].title, "Import Segment");
     EXPECT_EQ(host_->FileDialogs()[0].filter, "Segment Files (*.seg)|*.SEG|All Files (*.*)|*.*||");
-    EXPECT_EQ(host_->FileDialogs()[0].defaultExtension, "seg");
+    EXPECT_EQ(host_->FileDialogs()[0].filterIndex, 1);
     EXPECT_TRUE(host_->Messages().empty());
 }
 

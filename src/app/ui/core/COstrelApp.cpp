@@ -13,8 +13,8 @@
 #include "app/ui/core/DocumentTemplates.h"
 #include "app/ui/core/FileDropTarget.h"
 #include "app/ui/frame/CMainFrame.h"
-#include "app/ui/prefs/SECShortcutTable.h"
 #include "app/ui/prefs/CTipDlg.h"
+#include "app/ui/prefs/SECShortcutTable.h"
 #include "app/ui/project/CProjectBar.h"
 #include "app/ui/project/RecentProjectMenu.h"
 #include "app/ui/project/TreeImageList.h"
@@ -24,6 +24,7 @@
 #include "foundation/FileDialogs.h"
 #include "foundation/ProfileHelpers.h"
 #include "foundation/ShellMessages.h"
+#include "framework/CNewTypeDlg.h"
 #include "framework/IniProfile.h"
 #include "images/AviSettings.h"
 #include "materials/Noise.h"
@@ -78,6 +79,7 @@ COstrelApp::COstrelApp(DesktopHost& host) : host_(host) {
     OnUpdate(kCommandRecentProjectFirst,
              [this](CommandUpdate& update) { OnUpdateRecentProject(update); });
     OnCommand(kCommandFileOpen, [this] { OnFileOpen(); });
+    OnCommand(kCommandFileNew, [this] { OnFileNew(); });
     OnCommand(kCommandAppAbout, [this] { OnAppAbout(); });
 }
 
@@ -236,8 +238,14 @@ void COstrelApp::OpenDocumentFile(const std::string& path) {
 
 void COstrelApp::OnFileOpen() {
     String path;
-    if (RunFileDialogById(kStringOpenTitle, kStringOpenFilter, path, ""))
+    String noExtension("");
+    if (RunFileDialogById(kStringOpenTitle, kStringOpenFilter, path, noExtension, String("FIL")))
         OpenDocumentFile(path.CStr());
+}
+
+void COstrelApp::OnFileNew() {
+    if (CDocTemplate* chosen = ChooseNewDocumentTemplate(templates_, mainFrame_))
+        chosen->OpenDocumentFile("");
 }
 
 void COstrelApp::OnAppAbout() {

@@ -55,6 +55,9 @@ public:
     void OpenDocumentFile(const std::string& path);
     // File Open: the open dialog over every kind of document.
     void OnFileOpen();
+    // File New: the kind of document chosen in the New dialog makes a new one (its template is
+    // asked to open no file).
+    void OnFileNew();
     // The about box, modal.
     void OnAppAbout();
     // Recent entry `id` - 34101; an entry whose file is gone leaves the list.

@@ -33,6 +33,11 @@ public:
     // True when the document must close together with the object.
     virtual bool DependsOnObject(const VeskObject*) { return false; }
     virtual void SetTime(float) {}
+    // The objects a project file's record of this document's windows names: the object the
+    // window edits (Name) and, for an action window, the model it is shown on (FigureName).
+    // The editors answer for their documents.
+    virtual VeskObject* GetWindowRecordObject() { return rootObject; }
+    virtual VeskObject* GetWindowRecordFigure() { return nullptr; }
 
     // Every view of ours draws now.
     void RedrawViews();

@@ -3,6 +3,7 @@
 // first.
 #pragma once
 
+#include "app/WindowRecords.h"
 #include "display/GARect.h"
 #include "foundation/Vector.h"
 #include "framework/CView.h"
@@ -32,7 +33,7 @@ constexpr int kCommandToggleGrid = 33062;
 constexpr int kCommandRedraw = 32836;
 constexpr int kCommandEditFrameNumber = 33064;
 
-class CVeskView : public CView {
+class CVeskView : public CView, public WindowRecordTarget {
 public:
     // Takes the render context the derived view made (owned; null leaves the view drawing
     // "Error").
@@ -148,6 +149,19 @@ public:
     void OnRotateMode();
     // Called once by the first update.
     virtual void SetInitialZoom() { ZoomToFit(); }
+
+    // ---- window placements of project files (CVeskViewPlacement.cpp)
+    // The kind of record a project file keeps of this view's window (app/WindowRecords.h);
+    // the base view is never recorded.
+    virtual int GetWindowKind() { return kWindowKindNone; }
+    // The view's part of its window's record: its kind, angle, mode, draw flags, and the zoom
+    // and pan of every standard angle, the current angle's brought up to date first.
+    void FillWindowRecord(WindowRecord& record);
+    // One field of a reopened window's record. Values a hostile file gets wrong are refused: a
+    // view index naming no angle, camera or light of the scene is 0, a mode outside 1-4 leaves
+    // the mode, a zoom or pan that is not finite leaves the view's own. WindowPosition, the
+    // last field, applies the angle's zoom and pan and places the frame.
+    void ReadWindowRecordField(std::int32_t label, VeskStream& values) override;
     // True when an object dragged from the project tree may be dropped on this view.
     virtual bool CanDropObject(VeskObject*) { return false; }
     // Takes an object dropped from the project tree at a client point.

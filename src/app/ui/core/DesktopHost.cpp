@@ -1,7 +1,9 @@
 // The desktop program's host services on Qt Widgets.
 #include "app/ui/core/DesktopHost.h"
 
+#include "app/ui/core/CVeskFileDialog.h"
 #include "app/ui/frame/CMainFrame.h"
+#include "foundation/FileDialogs.h"
 #include "framework/FileFilters.h"
 #include "platform/UserInterfaceThread.h"
 
@@ -287,35 +289,28 @@ bool DesktopHost::HasMainFrame() {
     return mainWindow_ != nullptr;
 }
 
-bool DesktopHost::RunFileDialog(const FileDialogRequest& request, std::string& path) {
+bool DesktopHost::RunFileDialog(FileDialogRequest& request, std::string& path) {
     if (answerNo_ || !IsUserInterfaceThread()) {
         if (answerNo_)
             std::fprintf(stderr, "%s [answered Cancel]\n", request.title.c_str());
         return false;
     }
-    const std::vector<FileFilterEntry> entries = ParseFileFilter(request.filter);
-    QStringList filters;
-    for (const FileFilterEntry& entry : entries)
-        filters << FromText(FileFilterLine(entry));
-
-    QFileDialog dialog(Owner(), FromText(request.title));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setOption(QFileDialog::HideNameFilterDetails);
-    if (!filters.isEmpty()) {
-        dialog.setNameFilters(filters);
-        dialog.selectNameFilter(
-            filters[FilterIndexForExtension(entries, request.defaultExtension) - 1]);
-    }
+    CVeskFileDialog dialog(Owner(), FromText(request.title), request.filter);
+    dialog.SelectFilterIndex(request.filterIndex);
     if (request.save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite,
+                         (request.flags & kFileDialogOverwritePrompt) == 0);
         const std::string& extension = request.defaultExtension;
         if (!extension.empty() && extension.find_first_of("*;") == std::string::npos)
             dialog.setDefaultSuffix(FromText(extension));
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setFileMode((request.flags & kFileDialogFileMustExist) ? QFileDialog::ExistingFile
+                                                                      : QFileDialog::AnyFile);
     }
+    // A blank proposal (" ") leaves the name box empty.
     const QString proposed = FromText(path).trimmed();
     if (!proposed.isEmpty()) {
         const QFileInfo info(proposed);
@@ -327,6 +322,7 @@ bool DesktopHost::RunFileDialog(const FileDialogRequest& request, std::string& p
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     path = dialog.selectedFiles().first().toStdString();
+    request.filterIndex = dialog.SelectedFilterIndex();
     return true;
 }
 

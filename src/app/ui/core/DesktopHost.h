@@ -46,7 +46,7 @@ public:
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
     bool HasMainFrame() override;
-    bool RunFileDialog(const FileDialogRequest& request, std::string& path) override;
+    bool RunFileDialog(FileDialogRequest& request, std::string& path) override;
     bool RunStringDialog(const std::string& prompt, const std::string& caption,
                          std::string& value) override;
     bool IsShiftDown() override;

@@ -44,6 +44,9 @@ ProjectFolderDocTemplate::ProjectFolderDocTemplate(int stringId)
     : CDocTemplate(stringId, LoadStringText(stringId), nullptr) {}
 
 CDocument* ProjectFolderDocTemplate::OpenDocumentFile(const std::string& path) {
+    // A new document of the kind (File New) waits for its editor.
+    if (path.empty())
+        return nullptr;
     OpenCommandLineDocument(String(path.c_str()));
     return nullptr;
 }

@@ -13,7 +13,8 @@ public:
 };
 
 // A kind whose editor does not exist yet: its files open into the current project as the
-// command line opens them, with no window. Always answers null.
+// command line opens them, with no window; File New's request (no path) makes nothing. Always
+// answers null.
 class ProjectFolderDocTemplate : public CDocTemplate {
 public:
     explicit ProjectFolderDocTemplate(int stringId);

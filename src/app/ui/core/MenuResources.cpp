@@ -1,9 +1,12 @@
 // The program's menus by resource id.
 #include "app/ui/core/CommandIds.h"
+#include "app/ui/core/ProjectMenu.h"
 #include "framework/CMDIFrameWnd.h"
 #include "framework/MenuResource.h"
 
 namespace {
+
+constexpr int kMenuProjectObject = 183;
 
 // The main window's menu while no document window is active.
 const MenuTemplate& MainFrameMenu() {
@@ -11,12 +14,7 @@ const MenuTemplate& MainFrameMenu() {
         MenuPopup("&File", {MenuCommand("&New\tCtrl+N", kCommandFileNew),
                             MenuCommand("&Open...\tCtrl+O", kCommandFileOpen), MenuSeparator(),
                             MenuCommand("E&xit", kCommandAppExit)}),
-        MenuPopup("&Project",
-                  {MenuCommand("&New", 33043), MenuCommand("&Open...", 33042),
-                   MenuCommand("&Close", 33044), MenuSeparator(), MenuCommand("&Revert", 33048),
-                   MenuCommand("&Save\tCtrl+S", kCommandSaveProject),
-                   MenuCommand("Save &As...", 33046), MenuSeparator(),
-                   MenuCommand("Recent Project", 34101)}),
+        ProjectMenuPopup(),
         MenuPopup("&View", {MenuCommand("&Toolbars...", 32878),
                             MenuCommand("&Status Bar", kCommandViewStatusBar),
                             MenuCommand("&Workbook", kCommandWorkbookMode)}),
@@ -40,7 +38,28 @@ const MenuTemplate& ObjectMenu() {
     return menu;
 }
 
+// The project's context menu in the tree.
+const MenuTemplate& ProjectObjectMenu() {
+    static const MenuTemplate menu = {MenuPopup(
+        "Project", {MenuCommand("&Revert", 33048), MenuCommand("Save", 32904),
+                    MenuCommand("Save As...", 32905), MenuSeparator(), MenuCommand("&Close", 33044),
+                    MenuSeparator(), MenuCommand("New Choreography", 32979),
+                    MenuCommand("Import Choreography", 32980), MenuSeparator(),
+                    MenuCommand("Properties", 32861)})};
+    return menu;
+}
+
 } // namespace
+
+MenuItemTemplate ProjectMenuPopup() {
+    return MenuPopup("&Project", {MenuCommand("&New", kCommandNewProject),
+                                  MenuCommand("&Open...", kCommandOpenProject),
+                                  MenuCommand("&Close", kCommandCloseProject), MenuSeparator(),
+                                  MenuCommand("&Revert", kCommandRevertProject),
+                                  MenuCommand("&Save\tCtrl+S", kCommandSaveProject),
+                                  MenuCommand("Save &As...", kCommandSaveProjectAs),
+                                  MenuSeparator(), MenuCommand("Recent Project", 34101)});
+}
 
 const MenuTemplate* FindMenuResource(int id) {
     switch (id) {
@@ -48,6 +67,8 @@ const MenuTemplate* FindMenuResource(int id) {
         return &MainFrameMenu();
     case 154:
         return &ObjectMenu();
+    case kMenuProjectObject:
+        return &ProjectObjectMenu();
     default:
         return nullptr;
     }

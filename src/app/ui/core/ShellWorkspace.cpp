@@ -4,16 +4,20 @@
 
 #include "app/ui/core/CVeskDoc.h"
 #include "app/ui/core/CVeskView.h"
+#include "app/ui/core/FramePlacement.h"
 #include "app/ui/core/OpenDocuments.h"
 #include "app/ui/core/ViewBroadcasts.h"
 #include "app/ui/frame/CFrameBar.h"
 #include "app/ui/frame/CMainFrame.h"
 #include "display/GABuffer.h"
+#include "framework/CMDIChildWnd.h"
 #include "images/BitmapViews.h"
 #include "model/BoneCache.h"
 #include "render/RenderInfo.h"
 
 #include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QWidget>
 
 void ShellWorkspace::UpdateFrameTitles() {
@@ -41,6 +45,37 @@ void ShellWorkspace::RepaintAllViews() {
         for (CVeskView* view : VeskViewsOf(*document))
             if (QWidget* window = view->GetWidget())
                 window->repaint();
+}
+
+void ShellWorkspace::RedrawAllViews() {
+    HeadlessWorkspace::RedrawAllViews();
+    for (CVeskDoc* document = GetOpenDocuments().Head(); document;
+         document = document->nextOpenDocument)
+        document->RedrawViews();
+}
+
+bool ShellWorkspace::CollectWindowRecords(std::vector<WindowRecord>& records) {
+    CMainFrame* mainFrame = GetMainFrame();
+    QMdiArea* area = mainFrame ? mainFrame->MdiArea() : nullptr;
+    if (!area)
+        return false;
+    const QList<QMdiSubWindow*> windows = area->subWindowList(QMdiArea::StackingOrder);
+    if (windows.isEmpty())
+        return false;
+    for (QMdiSubWindow* window : windows) {
+        auto* frame = dynamic_cast<CMDIChildWnd*>(window);
+        auto* view = frame ? dynamic_cast<CVeskView*>(frame->GetActiveView()) : nullptr;
+        CVeskDoc* document = view ? view->GetVeskDocument() : nullptr;
+        if (!document)
+            continue;
+        WindowRecord record;
+        view->FillWindowRecord(record);
+        record.object = document->GetWindowRecordObject();
+        record.figure = document->GetWindowRecordFigure();
+        record.placement = ReadFramePlacement(*frame);
+        records.push_back(record);
+    }
+    return true;
 }
 
 void ShellWorkspace::ReleaseViewBuffers() {

@@ -13,6 +13,8 @@ public:
     std::vector<CVeskDoc*> DocumentsShowing(VeskObject& object) override;
     void RedrawViews(const std::vector<CVeskDoc*>& documents) override;
     void RepaintAllViews() override;
+    void RedrawAllViews() override;
+    bool CollectWindowRecords(std::vector<WindowRecord>& records) override;
     void ReleaseViewBuffers() override;
     void SetActiveViewModeCursor(int mode) override;
     // The property panel and the Frame bar of the main frame; recorded only while there is none.

@@ -69,6 +69,7 @@ CMainFrame::CMainFrame() {
     AddOptionCommands();
     AddBarCommands();
     AddOptionsSheetCommands();
+    AddProjectCommands();
 }
 
 CMainFrame::~CMainFrame() {

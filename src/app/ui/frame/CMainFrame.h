@@ -104,6 +104,24 @@ public:
     // kept it open. Closing the frame asks it.
     std::function<bool()> closeProject;
 
+    // ---- the Project menu (MainFrameProject.cpp). Close, Save, Save As and Revert are only
+    // reachable with a project open (their update handlers grey them otherwise).
+    // New: the open project's changes settled (a refusal ends it), an empty "Project1".
+    void OnProjectNew();
+    // Open: the changes settled, then the open dialog; the chosen file replaces the project and
+    // goes first in the recent-project list.
+    void OnProjectOpen();
+    void OnProjectClose();
+    void OnProjectSave();
+    void OnProjectSaveAs();
+    void OnProjectRevert();
+    void OnUpdateProjectClose(CommandUpdate& update);
+    // A project with a file of its own and changes.
+    void OnUpdateProjectRevert(CommandUpdate& update);
+    // A project with changes.
+    void OnUpdateProjectSave(CommandUpdate& update);
+    void OnUpdateProjectSaveAs(CommandUpdate& update);
+
     // ---- bar visibility
     // The bars of the Toolbars dialog, in its order.
     std::array<QWidget*, 8> ListedBars() const;
@@ -148,6 +166,7 @@ private:
     void AddOptionCommands();
     void AddBarCommands();
     void AddOptionsSheetCommands();
+    void AddProjectCommands();
 
     CVeskToolBar* standardBar_ = nullptr;
     CVeskToolBar* toolsBar_ = nullptr;

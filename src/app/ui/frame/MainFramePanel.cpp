@@ -44,6 +44,10 @@ void CMainFrame::ShowObjectProperties() {
     }
     CPropertyTabCtrl& tabs = propertiesBar_->TabCtrl();
     if (table == LastPageTable) {
+        // Objects of other kinds share the page table of "No properties available"; the
+        // caption is still the new object's own.
+        propertiesBar_->SetObjectCaption(
+            LoadStringText(object ? object->GetPropertyTitleId() : kStringPropertiesBarTitle));
         if (object) {
             const int selected = tabs.GetCurSel();
             object->FillPropertyPanel(

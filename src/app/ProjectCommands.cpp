@@ -1,0 +1,93 @@
+// The commands of the project's context menu, the menu's greyed items, the project's panel
+// page, and the current object read as a group or a placed object.
+#include "app/Project.h"
+
+#include "choreography/Chor.h"
+#include "choreography/ScriptObject.h"
+#include "foundation/FileDialogs.h"
+#include "foundation/ShellMessages.h"
+#include "model/GroupObject.h"
+#include "platform/ContextMenu.h"
+#include "platform/PropertyDialog.h"
+
+namespace {
+
+constexpr int kCommandSave = 32904;
+constexpr int kCommandSaveAs = 32905;
+constexpr int kCommandNewChoreography = 32979;
+constexpr int kCommandImportChoreography = 32980;
+constexpr int kCommandClose = 33044;
+constexpr int kCommandRevert = 33048;
+
+constexpr int kStringAbandonChanges = 246;
+constexpr int kStringImportChoreography = 253;
+constexpr int kStringChoreographyFilter = 254;
+
+constexpr int kEveryPanelPage = -1;
+
+} // namespace
+
+int Project::HandleCommand(int id, int) {
+    switch (id) {
+    case kCommandSave:
+        SaveFile();
+        return 1;
+    case kCommandSaveAs:
+        SaveFileAs();
+        return 1;
+    case kCommandNewChoreography:
+        if (Chor* chor = NewChoreography(true))
+            chor->OpenDocument();
+        return 1;
+    case kCommandImportChoreography:
+        ImportChoreography();
+        return 1;
+    case kCommandClose:
+        Close();
+        return 1;
+    case kCommandRevert:
+        Revert();
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+void Project::UpdateMenu(ContextMenu& menu) {
+    if (HasFlags(ObjectFlags::HasFile) && IsSubtreeModified())
+        return;
+    menu.EnableMenuItem(kCommandRevert, false);
+    menu.EnableMenuItem(kCommandSave, false);
+}
+
+void Project::FillPropertyPanel(int dialogId) {
+    PropertyDialogHost& panel = GetPropertyDialog();
+    if (dialogId == kEveryPanelPage || dialogId == panel.ShownPageId())
+        panel.RepaintNow();
+}
+
+GroupObject* Project::GetCurrentGroup() const {
+    return dynamic_cast<GroupObject*>(currentObject_);
+}
+
+ScriptObject* Project::GetCurrentScriptObject() const {
+    return dynamic_cast<ScriptObject*>(currentObject_);
+}
+
+void Project::ImportChoreography() {
+    String path;
+    String extension("cho");
+    if (RunFileDialogById(kStringImportChoreography, kStringChoreographyFilter, path, extension,
+                          String("CHO")))
+        LoadChoreographyFile(path);
+}
+
+void Project::Revert() {
+    String question = LoadStringCopy(kStringAbandonChanges);
+    question.ReplaceAll(String("%1"), GetName().GetFileTitle());
+    if (ShowMessage(question, kMessageYesNo) != kAnswerYes)
+        return;
+    const String path = GetName();
+    delete this;
+    OpenProjectFile(path);
+}
