@@ -102,6 +102,10 @@ public:
     // pan from them instead of setting up their own.
     bool IsRestoringWindows() const { return restoringWindows_; }
     void SetRestoringWindows(bool on) { restoringWindows_ = on; }
+    // One "MATERIALWINDOW" record, read up to its "ENDWINDOW": the material that its Name
+    // names opens in a new window, whose view takes the record's other fields. A record naming
+    // no material of the project opens nothing; its other lines are passed over.
+    void ReadMaterialWindow(VeskStream& stream);
 
 private:
     // The folders in the order the project links them: Materials, Objects, Actions.

@@ -82,6 +82,9 @@ public:
         windowsOpened_.push_back(&object);
         return nullptr;
     }
+    void ReadWindowRecordField(CVeskDoc&, std::int32_t label, MemoryStream&) override {
+        windowFields_.push_back(label);
+    }
     void RenameDocumentsOf(VeskObject& object, const std::string& path) override {
         documentRenames_.push_back({&object, path});
     }
@@ -124,6 +127,8 @@ public:
     }
     // The objects whose windows were asked for, in order.
     const std::vector<VeskObject*>& WindowsOpened() const { return windowsOpened_; }
+    // The labels of the window-record fields handed on, in order.
+    const std::vector<std::int32_t>& WindowFields() const { return windowFields_; }
     const std::vector<std::pair<VeskObject*, std::string>>& DocumentRenames() const {
         return documentRenames_;
     }
@@ -144,6 +149,7 @@ private:
     std::vector<std::pair<VeskObject*, ViewRequest>> viewRequests_;
     RenderInfo* activeModelView_ = nullptr;
     std::vector<VeskObject*> windowsOpened_;
+    std::vector<std::int32_t> windowFields_;
     std::vector<std::pair<VeskObject*, std::string>> documentRenames_;
 };
 

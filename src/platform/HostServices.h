@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class MemoryStream;
 class VeskObject;
 class CVeskDoc;   // the shell's document class; engine code only passes it along
 class RenderInfo; // the render context of a view; engine code only passes it along
@@ -120,6 +121,10 @@ public:
     // A new window on the object's document, the document made first when none is open (a
     // material's). The document, or null when none could be made (the user has been told).
     virtual CVeskDoc* OpenObjectWindow(VeskObject& object) = 0;
+    // A field of a window record (a label line, positioned after the label) for the newest view
+    // of the document, which a window record has just opened.
+    virtual void ReadWindowRecordField(CVeskDoc& document, std::int32_t label,
+                                       MemoryStream& line) = 0;
     // Every open document that edits the object takes `path` as its path name, which is not
     // added to the recent files.
     virtual void RenameDocumentsOf(VeskObject& object, const std::string& path) = 0;
