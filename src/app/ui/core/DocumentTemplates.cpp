@@ -4,6 +4,7 @@
 #include "app/CommandLineDocument.h"
 #include "app/Project.h"
 #include "app/VeskApp.h"
+#include "app/ui/material/MaterialDocTemplate.h"
 #include "foundation/ShellMessages.h"
 
 #include <array>
@@ -53,6 +54,8 @@ void RegisterDocumentTemplates(DocTemplateList& templates) {
         std::unique_ptr<CDocTemplate> made;
         if (slot == kProject)
             made = std::make_unique<CProjectDocTemplate>();
+        else if (slot == kMaterial)
+            made = std::make_unique<CMaterialDocTemplate>();
         else
             made = std::make_unique<ProjectFolderDocTemplate>(kTemplateStrings[slot]);
         registered[slot] = made.get();

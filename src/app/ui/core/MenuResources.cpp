@@ -1,5 +1,6 @@
 // The program's menus by resource id.
 #include "app/ui/core/CommandIds.h"
+#include "app/ui/material/MaterialMenus.h"
 #include "framework/CMDIFrameWnd.h"
 #include "framework/MenuResource.h"
 
@@ -49,6 +50,6 @@ const MenuTemplate* FindMenuResource(int id) {
     case 154:
         return &ObjectMenu();
     default:
-        return nullptr;
+        return FindMaterialMenuResource(id);
     }
 }

@@ -11,6 +11,9 @@ public:
     void UpdateFrameTitles() override;
     void CloseDependentDocuments(VeskObject& object) override;
     std::vector<CVeskDoc*> DocumentsShowing(VeskObject& object) override;
+    // A material's window; other objects open none here.
+    CVeskDoc* OpenObjectWindow(VeskObject& object) override;
+    void RenameDocumentsOf(VeskObject& object, const std::string& path) override;
     void RedrawViews(const std::vector<CVeskDoc*>& documents) override;
     void RepaintAllViews() override;
     void ReleaseViewBuffers() override;
