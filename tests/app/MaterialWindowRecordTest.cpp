@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -80,6 +81,20 @@ TEST_F(MaterialWindowRecord, BrokenRecordsOpenNothingAndTheRecordsAfterThemStill
     FreshHost();
     ReadRecords("[MATERIALWINDOW]\r\n");
     EXPECT_TRUE(host->Workspace().WindowsOpened().empty());
+}
+
+TEST_F(MaterialWindowRecord, AProjectsPlacementsOpenTheMaterialsTheirRecordsName) {
+    delete GetCurrentProject();
+    ASSERT_TRUE(OpenProjectFile(TestDataPath("app/MaterialWindows.prj").c_str()));
+    project = GetCurrentProject();
+    host->Workspace().Clear();
+    ReadRecords(ReadWholeFile(TestDataPath("app/MaterialWindows.prj")));
+    // Records without a name, with broken labels or naming no material open nothing; a record
+    // cut short runs into the next one, which opens its material again.
+    std::vector<std::string> opened;
+    for (VeskObject* object : host->Workspace().WindowsOpened())
+        opened.push_back(object->GetName().CStr());
+    EXPECT_EQ(opened, (std::vector<std::string>{"Plain", "Tiles", "Tiles"}));
 }
 
 } // namespace
