@@ -4,6 +4,7 @@
 
 #include "animation/Action.h"
 #include "app/Project.h"
+#include "app/VeskApp.h"
 #include "choreography/ChorAction.h"
 #include "foundation/MemoryPool.h"
 #include "foundation/MemoryStream.h"
@@ -116,7 +117,10 @@ bool Chor::SaveFile() {
         return false;
     WaitCursor wait;
     MemoryStream scratch;
-    return Save(scratch);
+    if (!Save(scratch))
+        return false;
+    GetApp().AddToRecentFileList(GetName());
+    return true;
 }
 
 bool Chor::SaveFileAs() {
@@ -135,6 +139,7 @@ bool Chor::SaveFileAs() {
                     kMessageInformation);
     }
     SetName(path.c_str());
+    GetApp().AddToRecentFileList(GetName());
     SetModified();
     ClearEmbedded();
     if (GetParent())
