@@ -218,6 +218,8 @@ int MaterialNode::HandlePageCommand(int id, int notificationCode) {
         switch (id) {
         case kSurfaceDiffuseWell:
         case kSurfaceSpecularWell: {
+            // The well remembers the colour for the pages shown later.
+            record.OnPanelCommand(id, notificationCode);
             const std::uint32_t colour = GetPropertyDialog().GetWellColor(id);
             const int first = id == kSurfaceDiffuseWell ? 0 : 9;
             keyItems({{first, static_cast<float>(colour & 0xff)},
