@@ -112,8 +112,15 @@ TEST_F(MaterialPanelTest, ACheckerEditKeysFrameOneAndTurbulenceShowsItsPeriod) {
     EXPECT_FLOAT_EQ(KeyOf(*checker, 3, 20), 30);
     EXPECT_FLOAT_EQ(checker->scale.x, 30);
 
+    // Another object shown while an edit is typed in: the typed value stays the checker's.
+    QLineEdit* scaleY = Edit(1249);
+    scaleY->setFocus();
+    scaleY->selectAll();
+    QTest::keyClicks(scaleY, "25");
     TurbulenceNode* turbulence = checker->AddTurbulence();
     Show(turbulence);
+    EXPECT_FLOAT_EQ(KeyOf(*checker, 4, 1), 25);
+    EXPECT_EQ(turbulence->GetChannel(), nullptr);
     EXPECT_EQ(Edit(1248)->text(), "100.00");
     EXPECT_EQ(Edit(1274)->text(), "100.00");
 }
