@@ -148,6 +148,11 @@ int MaterialCache::HandleCommand(int id, int) {
         SetModified();
         FillPropertyPanel(kFilePage);
         return 1;
+    case kControlAscii:
+    case kControlBinary:
+        // Documents are written as text only: the buttons show the flag and change nothing.
+        FillPropertyPanel(kFilePage);
+        return 1;
     case kControlBrowse: {
         // Browse only names the file; Save writes it.
         std::string path = GetName().CStr();

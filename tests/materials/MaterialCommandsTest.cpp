@@ -288,6 +288,11 @@ TEST_F(MaterialCommands, BrowseNamesTheFileAndWritesNothing) {
     EXPECT_EQ(HeadlessPropertyDialog().Find(1142)->check, 1);
     EXPECT_TRUE(HeadlessPropertyDialog().Find(1141)->enabled);
     EXPECT_FALSE(HeadlessPropertyDialog().Find(1161)->enabled);
+    // "Binary" shows the flag again: documents are written as text.
+    HeadlessPropertyDialog().CheckDlgButton(1143, 1);
+    EXPECT_EQ(material->HandleCommand(1143, 0), 1);
+    EXPECT_EQ(HeadlessPropertyDialog().Find(1143)->check, 0);
+    EXPECT_EQ(HeadlessPropertyDialog().Find(1139)->check, 1);
 }
 
 TEST_F(MaterialCommands, ImportingAFileThatIsNoMaterialLeavesTheFolderAsItWas) {
