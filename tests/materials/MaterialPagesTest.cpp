@@ -78,6 +78,41 @@ TEST_F(MaterialPages, ARecordWithNothingSetShowsBlanksAndKeepsTheWells) {
     EXPECT_EQ(panel->Find(1020)->check, 0);
 }
 
+TEST_F(MaterialPages, AControlsValueGoesIntoTheRecordOnAnyNotification) {
+    struct RecordCase {
+        int control;
+        float SurfaceAttributes::*field;
+        float expected;
+    };
+    const RecordCase cases[] = {
+        {1244, &SurfaceAttributes::ambiance, 0.5f},
+        {1245, &SurfaceAttributes::reflectivity, 0.5f},
+        {1247, &SurfaceAttributes::refraction, 50},
+        {1248, &SurfaceAttributes::roughness, 0.5f},
+        {1249, &SurfaceAttributes::specularSize, 0.5f},
+        {1257, &SurfaceAttributes::roughnessScale, 0.5f},
+        {1028, &SurfaceAttributes::specularIntensity, 0.5f},
+    };
+    SurfaceAttributes record;
+    for (const RecordCase& control : cases) {
+        panel->SetItemText(control.control, "50");
+        EXPECT_TRUE(record.OnPanelCommand(control.control, kTextChange)) << control.control;
+        EXPECT_FLOAT_EQ(record.*control.field, control.expected) << control.control;
+    }
+    panel->SetItemText(1246, "25");
+    record.OnPanelCommand(1246, 0);
+    EXPECT_FLOAT_EQ(record.transparency[2], 0.25f);
+    panel->SetWellColor(1024, 0x0000ff);
+    record.OnPanelCommand(1024, 1125);
+    EXPECT_FLOAT_EQ(record.specularColor[2], 1);
+    EXPECT_FLOAT_EQ(record.specularColor[0], 0);
+    record.OnPanelCommand(1019, 0);
+    EXPECT_EQ(record.flags, 0x8000);
+    record.OnPanelCommand(1020, 0);
+    EXPECT_EQ(record.flags, 0);
+    EXPECT_FALSE(record.OnPanelCommand(1390, 0));
+}
+
 TEST_F(MaterialPages, AnAttributeEditKeysTheCurrentFrameWhenItLosesTheFocus) {
     host->Workspace().SetCurrentFrameTime(12);
     attribute->InitPropertyPage(238);
