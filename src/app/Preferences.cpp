@@ -87,6 +87,8 @@ void CVeskApp::LoadPreferences() {
     RecentProjectList =
         std::make_unique<RecentFileList>(0, "Recent Project List", "Project%d", 5, 30);
     RecentProjectList->ReadList();
+    RecentFiles = std::make_unique<RecentFileList>(0, "Recent File List", "File%d", 4, 30);
+    RecentFiles->ReadList();
 }
 
 void CVeskApp::SavePreferences() {
@@ -97,6 +99,8 @@ void CVeskApp::SavePreferences() {
     ProfileWriteInt(kGeneral, "Memory Limit", static_cast<std::int32_t>(MemoryLimit));
     if (RecentProjectList)
         RecentProjectList->WriteList();
+    if (RecentFiles)
+        RecentFiles->WriteList();
 }
 
 void CVeskApp::ApplyMemoryLimit() const {
@@ -107,6 +111,11 @@ void CVeskApp::ApplyMemoryLimit() const {
 void CVeskApp::AddRecentProject(const String& path) {
     if (RecentProjectList)
         RecentProjectList->Add(path);
+}
+
+void CVeskApp::AddToRecentFileList(const String& path) {
+    if (RecentFiles)
+        RecentFiles->Add(path);
 }
 
 CVeskApp& GetApp() {

@@ -126,6 +126,11 @@ public:
     // pan from them instead of setting up their own.
     bool IsRestoringWindows() const { return restoringWindows_; }
     void SetRestoringWindows(bool on) { restoringWindows_ = on; }
+    // One "MATERIALWINDOW" record, read up to its "ENDWINDOW": the material that its Name
+    // names opens in a new window, whose view takes the record's other fields. A record naming
+    // no material of the project opens nothing; its other lines are passed over. Answers as a
+    // window record reader does (the header that cut the record short, else 0).
+    std::int32_t ReadMaterialWindow(VeskStream& stream);
 
 private:
     // The folders in the order the project links them: Materials, Objects, Actions.

@@ -11,6 +11,7 @@
 #include "foundation/FileStream.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/ShellMessages.h"
+#include "materials/MaterialCache.h"
 #include "materials/MaterialCacheContainer.h"
 #include "model/ObjectCacheContainer.h"
 #include "platform/WaitCursor.h"
@@ -36,6 +37,14 @@ void CollectModified(VeskObject* object, std::vector<VeskObject*>& modified) {
         modified.push_back(object);
     for (VeskObject* child = object->GetFirstChild(); child; child = child->GetNextSibling())
         CollectModified(child, modified);
+}
+
+// The nodes' pictures are drawn once their items exist.
+void DrawMaterialTreeIcons(const Project& project) {
+    if (const MaterialCacheContainer* folder = project.GetMaterialsFolder())
+        for (VeskObject* child = folder->GetFirstChild(); child; child = child->GetNextSibling())
+            if (child->GetTypeId() == MaterialCache::kTypeId)
+                static_cast<MaterialCache*>(child)->UpdateTreeIcons();
 }
 
 } // namespace
@@ -210,6 +219,7 @@ bool OpenProjectFile(const String& path) {
     project->SetFlags(ObjectFlags::HasFile);
     Host().Workspace().RepaintAllViews();
     RebuildProjectTree();
+    DrawMaterialTreeIcons(*project);
     Host().Workspace().UpdateFrameTitles();
     project->ClearListedFiles();
     return true;

@@ -53,6 +53,8 @@ public:
     void ApplyMemoryLimit() const;
     // Puts the path first in the recent-project list, when the list exists.
     void AddRecentProject(const String& path);
+    // Puts the path first in the recent-file list of documents, when the list exists.
+    void AddToRecentFileList(const String& path);
 
     int GetKeyMode() const;
     void SetKeyMode(int keyMode);
@@ -63,6 +65,8 @@ public:
     GADriver* Driver = nullptr;
     // Made by LoadPreferences.
     std::unique_ptr<RecentFileList> RecentProjectList;
+    // The documents saved or opened last ("Recent File List"); made by LoadPreferences.
+    std::unique_ptr<RecentFileList> RecentFiles;
     // Read by render workers while the user-interface thread toggles bits.
     std::atomic<std::uint32_t> ApplicationFlags{0};
     std::uint32_t MemoryLimit = 0; // KB

@@ -4,6 +4,7 @@
 
 #include "animation/Action.h"
 #include "app/Project.h"
+#include "app/VeskApp.h"
 #include "choreography/ChorAction.h"
 #include "foundation/FileDialogs.h"
 #include "foundation/MemoryPool.h"
@@ -117,7 +118,10 @@ bool Chor::SaveFile() {
         return false;
     WaitCursor wait;
     MemoryStream scratch;
-    return Save(scratch);
+    if (!Save(scratch))
+        return false;
+    GetApp().AddToRecentFileList(GetName());
+    return true;
 }
 
 bool Chor::SaveFileAs() {
@@ -131,6 +135,7 @@ bool Chor::SaveFileAs() {
         ShowMessage(FormatString1(LoadStringCopy(kStringNameInUse), path), kMessageInformation);
     }
     SetName(path);
+    GetApp().AddToRecentFileList(GetName());
     SetModified();
     ClearEmbedded();
     if (GetParent())

@@ -36,6 +36,18 @@ public:
 
     int GetTypeId() const override { return kTypeMaterial; }
     int GetTreeImage() const override { return 30; }
+    // ---- the shortcut in the tree and the panel (MaterialShortcutPage.cpp)
+    // 216 "Material Shortcut Properties"; one page, "General" (250).
+    int GetPropertyTitleId() const override;
+    const PropertyPageEntry* GetPropertyPages() const override;
+    // Jump To Material (32976) selects the material. The page's controls set the centre, the
+    // scale and the axis bit, and answer 0 so that the panel's routing goes on.
+    int HandleCommand(int id, int notificationCode) override;
+    void FillPropertyPanel(int dialogId) override;
+    int GetContextMenuId() const override { return 236; }
+    int GetDefaultCommand() const override { return 32976; }
+    // Edit Material: a new window on the material.
+    CVeskDoc* OpenDocument() override;
     // The "MATERIALSHORTCUT" section (MaterialShortcutFile.cpp): Name, ShortcutTo (the cache's
     // name), Offset, Scale, GlobalAxis, the VeskObject part.
     bool Save(VeskStream& stream) override;

@@ -20,6 +20,36 @@ public:
     ~MaterialCache() override;
 
     int GetTypeId() const override { return kTypeId; }
+
+    // ---- the material in the tree and the panel (MaterialCacheCommands.cpp)
+    // 215 "Material Properties"; one page, "File" (208).
+    int GetPropertyTitleId() const override;
+    const PropertyPageEntry* GetPropertyPages() const override;
+    // Save (32904), Save As (32905) and the File page's controls.
+    int HandleCommand(int id, int notificationCode) override;
+    // "Save" greyed while nothing of the material is modified or it is embedded; "Export..."
+    // has no handler and is greyed.
+    void UpdateMenu(ContextMenu& menu) override;
+    void FillPropertyPanel(int dialogId) override;
+    // The icon control (1414): the thumbnail, or the material document's icon, centred.
+    void DrawPanelItem(int controlId, const OwnerDrawItem* item) override;
+    // Renames the material and gives every open document of it the name as its path.
+    void SetName(const String& name) override;
+    // Only while embedded: a material kept in a file is named by its file.
+    bool CanRename() const override { return IsEmbedded(); }
+    int GetTreeImage() const override { return IsEmbedded() ? 29 : 44; }
+    int GetContextMenuId() const override { return 234; }
+    int GetDefaultCommand() const override { return 32903; }
+    // A new window on the material's document (made when none is open); null when none could
+    // be made.
+    CVeskDoc* OpenDocument() override;
+    // Writes the material's file (and adds it to the recent files).
+    bool SaveFile() override;
+    // Asks for a file name that no other material of the project has, then saves there.
+    bool SaveFileAs() override;
+    // Draws the tree pictures of every node of the material.
+    void UpdateTreeIcons();
+
     // "MATERIALFILE": the first header of a material file.
     bool IsFileHeader(const Header& header) const override;
     // The "MATERIAL" section (MaterialFile.cpp). Embedded: Name, Embedded, the tree and the

@@ -174,7 +174,9 @@ MaterialCache* FindOrLoadMaterialFile(const String& name, bool addToTree, bool s
     if (!cache->ReadMaterialFile(file))
         return refuse(true);
     folder->AppendChild(cache);
-    if (addToTree)
+    if (addToTree) {
         cache->AddToProjectTree(select);
+        cache->UpdateTreeIcons();
+    }
     return cache;
 }

@@ -13,6 +13,7 @@
 #include "foundation/VeskObject.h"
 
 struct SurfaceAttributes;
+struct TreeImagePicture;
 class MaterialNodeChannel;
 class TurbulenceNode;
 
@@ -34,6 +35,16 @@ public:
 
     bool CanRename() const override { return false; }
     int GetTreeImage() const override { return iconIndex; }
+    // The face of the node's kind in the panel and the tree (MaterialNodeCommands.cpp): caption,
+    // its one page, context menu; the change and Add Turbulence commands of the kind and its
+    // page's controls (MaterialNodePages.cpp).
+    int GetPropertyTitleId() const override;
+    const PropertyPageEntry* GetPropertyPages() const override;
+    int HandleCommand(int id, int notificationCode) override;
+    void UpdateMenu(ContextMenu& menu) override;
+    void FillPropertyPanel(int dialogId) override;
+    void InitPropertyPage(int dialogId) override;
+    int GetContextMenuId() const override;
     // A channel deleted by anyone is forgotten.
     void ChildRemoved(VeskObject* child) override;
     // The node's section (MaterialSections.cpp): its class's header, the VeskObject part (the
@@ -89,10 +100,28 @@ public:
     // Clears the animated flag of the node and of every node below it.
     void ClearAnimatedFlags();
 
-    // Index of the node's preview icon in the project tree's image list.
+    // Replaces the node by a new node of the kind that the change command names (33025 attribute,
+    // 33026 checker, 33029 gradient, 33030 noise, 33031 spherical, 33032 Blobby) in the tree and
+    // in its tree item; a combiner keeps the node children (or gets two new attribute nodes),
+    // an attribute or Blobby node drops them. The old node and its channel are deleted. Null,
+    // with nothing changed, for any other command or when the new node cannot be made.
+    MaterialNode* ChangeType(int command);
+
+    // ---- tree icons (MaterialTreeIcons.cpp)
+    // Draws the node's 16 x 16 preview into the tree's image list and shows it on its item; a
+    // Blobby node shows its fixed picture instead.
+    void UpdateTreeIcon();
+    // The node and every material node above it, then the tree repaints.
+    void UpdateTreeIconsUpward();
+    // The node, its later siblings and everything below them.
+    void UpdateTreeIconsOfChain();
+
+    // Index of the node's preview icon in the project tree's image list; 0: not drawn yet.
     int iconIndex = 0;
 
 protected:
+    // The controls of the kind's page (MaterialNodePages.cpp); 1 when the control is the page's.
+    int HandlePageCommand(int id, int notificationCode);
     void MarkAnimated() { SetFlags(ObjectFlags::Evaluated); }
     // How the combiners pass animation on: the next sibling, then the first child.
     void AnimateSiblingThenChild(float time);
@@ -107,6 +136,15 @@ private:
 // children, say).
 MaterialNode* AsMaterialNode(VeskObject* object);
 bool IsMaterialNodeType(int typeId);
+
+// Deletes the sibling chain of nodes starting at `node` (while they are nodes), each with
+// everything below it.
+void DeleteNodeChain(MaterialNode* node);
+
+// The node's tree picture: a black frame inset one pixel, filled with an attribute node's
+// diffuse colour (animated at frame 1) or with the node's pattern over its extent; the outer ring
+// is transparent.
+void DrawMaterialNodeIcon(MaterialNode& node, TreeImagePicture& picture);
 
 // Clamps of the parameter conversions: a value that cannot be compared (not a number) counts as
 // below the range.

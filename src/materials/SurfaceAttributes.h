@@ -33,6 +33,17 @@ struct SurfaceAttributes {
     // answers 1 and reads nothing. The flags are the caller's: they are never changed here.
     int ParseValue(VeskStream& stream, MemoryStream& line, std::int32_t labelId);
 
+    // ---- the surface page (dialog 238) of the property panel (SurfaceAttributesPanel.cpp)
+    // The two colour wells take the colours they showed last; the spins get their ranges and
+    // the record's values.
+    void InitPanelControls() const;
+    // Shows the record: an edit whose value is not set shows blank, a well whose colour is not
+    // set keeps the colour it showed.
+    void FillPanel() const;
+    // Takes a control's value into the record on any notification; false for controls that are
+    // not the page's. The caller marks its object modified and redraws.
+    bool OnPanelCommand(int id, int notificationCode);
+
     // Colours are stored blue, green, red.
     float diffuseColor[3] = {0, 0, 0};
     float specularColor[3] = {0, 0, 0};

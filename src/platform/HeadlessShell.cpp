@@ -37,6 +37,11 @@ void HeadlessProjectTree::SetItemImages(TreeItem item, int image, int selectedIm
     }
 }
 
+void HeadlessProjectTree::SetItemObject(TreeItem item, VeskObject& object) {
+    if (auto found = items_.find(item); found != items_.end())
+        found->second.object = &object;
+}
+
 void HeadlessProjectTree::ExpandItem(TreeItem item, bool expand) {
     if (auto found = items_.find(item); found != items_.end())
         found->second.expanded = expand;
@@ -45,6 +50,24 @@ void HeadlessProjectTree::ExpandItem(TreeItem item, bool expand) {
 const HeadlessProjectTree::Item* HeadlessProjectTree::FindItem(TreeItem item) const {
     auto found = items_.find(item);
     return found == items_.end() ? nullptr : &found->second;
+}
+
+int HeadlessProjectTree::AddImage(const TreeImagePicture& picture) {
+    images_.push_back(picture);
+    return kFixedImageCount + static_cast<int>(images_.size()) - 1;
+}
+
+void HeadlessProjectTree::ReplaceImage(int index, const TreeImagePicture& picture) {
+    const int at = index - kFixedImageCount;
+    if (at >= 0 && at < static_cast<int>(images_.size())) {
+        images_[at] = picture;
+        ++imageReplacements_;
+    }
+}
+
+const TreeImagePicture* HeadlessProjectTree::FindImage(int index) const {
+    const int at = index - kFixedImageCount;
+    return at >= 0 && at < static_cast<int>(images_.size()) ? &images_[at] : nullptr;
 }
 
 void HeadlessProjectTree::Clear() {

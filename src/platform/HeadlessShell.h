@@ -28,15 +28,25 @@ public:
     void DeleteAllItems() override;
     void SetItemText(TreeItem item, const std::string& text) override;
     void SetItemImages(TreeItem item, int image, int selectedImage) override;
+    void SetItemObject(TreeItem item, VeskObject& object) override;
     TreeItem GetSelectedItem() override { return selected_; }
     void SelectItem(TreeItem item) override { selected_ = item; }
     void ExpandItem(TreeItem item, bool expand) override;
     void EditItemLabel(TreeItem item) override { labelEdits_.push_back(item); }
     void Repaint() override { ++repaints_; }
+    int Repaints() const { return repaints_; }
     // Only recorded: there is no menu to open.
     void ShowContextMenu(VeskObject& object, HostWindow window, int x, int y) override {
         contextMenus_.push_back({&object, window, x, y});
     }
+
+    // Recorded: indices follow the fixed pictures of the shell's list.
+    int AddImage(const TreeImagePicture& picture) override;
+    void ReplaceImage(int index, const TreeImagePicture& picture) override;
+    static constexpr int kFixedImageCount = 47;
+    // The picture at an index AddImage answered; null for any other index.
+    const TreeImagePicture* FindImage(int index) const;
+    int ImageReplacements() const { return imageReplacements_; }
 
     struct ContextMenuRequest {
         VeskObject* object = nullptr;
@@ -58,6 +68,8 @@ private:
     std::vector<TreeItem> labelEdits_;
     std::vector<ContextMenuRequest> contextMenus_;
     int repaints_ = 0;
+    std::vector<TreeImagePicture> images_;
+    int imageReplacements_ = 0;
 };
 
 class HeadlessWorkspace : public WorkspaceHost {
@@ -65,6 +77,17 @@ public:
     void UpdateFrameTitles() override { ++titleUpdates_; }
     void CloseDependentDocuments(VeskObject& object) override { closedFor_.push_back(&object); }
     std::vector<CVeskDoc*> DocumentsShowing(VeskObject&) override { return {}; }
+    // Recorded; no document is made headless.
+    CVeskDoc* OpenObjectWindow(VeskObject& object) override {
+        windowsOpened_.push_back(&object);
+        return nullptr;
+    }
+    void ReadWindowRecordField(CVeskDoc&, std::int32_t label, VeskStream&) override {
+        windowFields_.push_back(label);
+    }
+    void RenameDocumentsOf(VeskObject& object, const std::string& path) override {
+        documentRenames_.push_back({&object, path});
+    }
     void RedrawViews(const std::vector<CVeskDoc*>&) override {}
     void RepaintAllViews() override {}
     void RedrawAllViews() override { ++allViewRedraws_; }
@@ -109,6 +132,13 @@ public:
     const std::vector<std::pair<VeskObject*, ViewRequest>>& ViewRequests() const {
         return viewRequests_;
     }
+    // The objects whose windows were asked for, in order.
+    const std::vector<VeskObject*>& WindowsOpened() const { return windowsOpened_; }
+    // The labels of the window-record fields handed on, in order.
+    const std::vector<std::int32_t>& WindowFields() const { return windowFields_; }
+    const std::vector<std::pair<VeskObject*, std::string>>& DocumentRenames() const {
+        return documentRenames_;
+    }
     // The context a test offers as the active model view; null: none.
     void SetActiveModelView(RenderInfo* context) { activeModelView_ = context; }
     void Clear();
@@ -127,6 +157,9 @@ private:
     std::vector<std::pair<int, int>> scrubRanges_;
     std::vector<std::pair<VeskObject*, ViewRequest>> viewRequests_;
     RenderInfo* activeModelView_ = nullptr;
+    std::vector<VeskObject*> windowsOpened_;
+    std::vector<std::int32_t> windowFields_;
+    std::vector<std::pair<VeskObject*, std::string>> documentRenames_;
 };
 
 // A queue that holds the messages a test posts; dispatching a message only removes it.

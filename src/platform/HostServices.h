@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class MemoryStream;
+class VeskStream;
 class VeskObject;
 class CVeskDoc;      // the shell's document class; engine code only passes it along
 class RenderInfo;    // the render context of a view; engine code only passes it along
@@ -62,6 +64,14 @@ struct FileDialogRequest {
 // A handle of an item of the project tree; 0 is no item.
 using TreeItem = std::uintptr_t;
 
+// A 16 x 16 picture for the project tree's image list, row by row: colours 0x00RRGGBB and a
+// mask whose non-zero entries are opaque.
+struct TreeImagePicture {
+    static constexpr int kSize = 16;
+    std::uint32_t pixels[kSize * kSize] = {};
+    std::uint8_t opaque[kSize * kSize] = {};
+};
+
 // A handle of a window of the shell (a panel control, a frame); 0 is none.
 using HostWindow = std::uintptr_t;
 
@@ -83,6 +93,8 @@ public:
     virtual void DeleteAllItems() = 0;
     virtual void SetItemText(TreeItem item, const std::string& text) = 0;
     virtual void SetItemImages(TreeItem item, int image, int selectedImage) = 0;
+    // The item shows another object from now on (one that took the old one's place).
+    virtual void SetItemObject(TreeItem item, VeskObject& object) = 0;
     virtual TreeItem GetSelectedItem() = 0;
     // Makes the item the selection; 0 leaves no item selected.
     virtual void SelectItem(TreeItem item) = 0;
@@ -94,6 +106,10 @@ public:
     // tree itself); the chosen command goes the tree's way. Nothing when the object's menu id
     // names no menu.
     virtual void ShowContextMenu(VeskObject& object, HostWindow window, int x, int y) = 0;
+    // Appends a picture to the tree's image list: its index, 0 when none could be added.
+    virtual int AddImage(const TreeImagePicture& picture) = 0;
+    // Replaces the picture at an index that AddImage answered; the items showing it repaint.
+    virtual void ReplaceImage(int index, const TreeImagePicture& picture) = 0;
 };
 
 // The frames, the open documents and the property panel, as object code reaches them. Used on
@@ -108,6 +124,16 @@ public:
     virtual void CloseDependentDocuments(VeskObject& object) = 0;
     // The open documents that show the object.
     virtual std::vector<CVeskDoc*> DocumentsShowing(VeskObject& object) = 0;
+    // A new window on the object's document, the document made first when none is open (a
+    // material's). The document, or null when none could be made (the user has been told).
+    virtual CVeskDoc* OpenObjectWindow(VeskObject& object) = 0;
+    // A field of a window record (a label line, positioned after the label) for the newest view
+    // of the document, which a window record has just opened.
+    virtual void ReadWindowRecordField(CVeskDoc& document, std::int32_t label,
+                                       VeskStream& line) = 0;
+    // Every open document that edits the object takes `path` as its path name, which is not
+    // added to the recent files.
+    virtual void RenameDocumentsOf(VeskObject& object, const std::string& path) = 0;
     // Redraws every view of the documents, which are still open.
     virtual void RedrawViews(const std::vector<CVeskDoc*>& documents) = 0;
     // Repaints at once every view of every open document.

@@ -6,6 +6,7 @@
 #include "animation/ChannelUserLink.h"
 #include "animation/SkeletalChannel.h"
 #include "app/Project.h"
+#include "app/VeskApp.h"
 #include "choreography/Chor.h"
 #include "foundation/MemoryStream.h"
 #include "model/Figure.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -211,9 +213,13 @@ TEST_F(ChorSceneTest, SaveAsRefusesANameInUseAndWritesTheChoreographyFile) {
     other->SetName("Other");
     project_->AppendChild(other);
     Place();
+    GetApp().RecentFiles = std::make_unique<RecentFileList>(0, "Recent File List", "File%d", 4, 30);
     host_->ScriptFileDialogAnswer((scratch_ / "sub" / "OTHER.cho").string());
     host_->ScriptFileDialogAnswer((scratch_ / "Stage.cho").string());
     ASSERT_TRUE(chor_->SaveFileAs());
+    // The saved file heads the recent files.
+    EXPECT_EQ(GetApp().RecentFiles->GetEntry(0).CStr(), (scratch_ / "Stage.cho").string());
+    GetApp().RecentFiles.reset();
     ASSERT_EQ(host_->Messages().size(), 1u);
     EXPECT_EQ(host_->Messages()[0].text, "Invalid file name [" +
                                              (scratch_ / "sub" / "OTHER.cho").string() +

@@ -110,6 +110,8 @@ void CVeskDoc::DrawStrideGuides(int flag) {
 
 void CVeskDoc::SetPathName(const std::string& path, bool addToRecentList) {
     CDocument::SetPathName(path, addToRecentList);
+    if (addToRecentList)
+        GetApp().AddToRecentFileList(path.c_str());
     if (CMainFrame* frame = GetMainFrame())
         frame->RefreshWorkbookTabs();
 }

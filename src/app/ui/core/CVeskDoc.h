@@ -52,7 +52,7 @@ public:
 
     // Leaves the list of open documents, then closes.
     void OnCloseDocument() override;
-    // The workbook's tabs show the new name at once.
+    // The workbook's tabs show the new name at once; when asked, it heads the recent files.
     void SetPathName(const std::string& path, bool addToRecentList) override;
 
     CVeskDoc* nextOpenDocument = nullptr;

@@ -4,6 +4,8 @@
 #include "app/CommandLineDocument.h"
 #include "app/Project.h"
 #include "app/VeskApp.h"
+#include "app/WindowRecords.h"
+#include "app/ui/material/MaterialDocTemplate.h"
 #include "foundation/ShellMessages.h"
 
 #include <array>
@@ -56,6 +58,13 @@ void RegisterDocumentTemplates(DocTemplateList& templates) {
         std::unique_ptr<CDocTemplate> made;
         if (slot == kProject)
             made = std::make_unique<CProjectDocTemplate>();
+        else if (slot == kMaterial) {
+            made = std::make_unique<CMaterialDocTemplate>();
+            RegisterWindowRecord(kWindowKindMaterial, kHeaderMaterialWindow,
+                                 [](Project& project, VeskStream& stream) {
+                                     return project.ReadMaterialWindow(stream);
+                                 });
+        }
         else
             made = std::make_unique<ProjectFolderDocTemplate>(kTemplateStrings[slot]);
         registered[slot] = made.get();
@@ -65,6 +74,7 @@ void RegisterDocumentTemplates(DocTemplateList& templates) {
 
 void ForgetDocumentTemplates() {
     registered.fill(nullptr);
+    UnregisterWindowRecord(kHeaderMaterialWindow);
 }
 
 CDocTemplate* GetChorDocTemplate() {

@@ -1,6 +1,7 @@
 // The program's menus by resource id.
 #include "app/ui/core/CommandIds.h"
 #include "app/ui/core/ProjectMenu.h"
+#include "app/ui/material/MaterialMenus.h"
 #include "framework/CMDIFrameWnd.h"
 #include "framework/MenuResource.h"
 
@@ -70,6 +71,6 @@ const MenuTemplate* FindMenuResource(int id) {
     case kMenuProjectObject:
         return &ProjectObjectMenu();
     default:
-        return nullptr;
+        return FindMaterialMenuResource(id);
     }
 }

@@ -9,9 +9,12 @@
 #include "app/ui/core/ViewBroadcasts.h"
 #include "app/ui/frame/CFrameBar.h"
 #include "app/ui/frame/CMainFrame.h"
+#include "app/ui/material/CMaterialDoc.h"
+#include "app/ui/material/MaterialDocTemplate.h"
 #include "display/GABuffer.h"
 #include "framework/CMDIChildWnd.h"
 #include "images/BitmapViews.h"
+#include "materials/MaterialCache.h"
 #include "model/BoneCache.h"
 #include "render/RenderInfo.h"
 
@@ -32,6 +35,26 @@ void ShellWorkspace::CloseDependentDocuments(VeskObject& object) {
 
 std::vector<CVeskDoc*> ShellWorkspace::DocumentsShowing(VeskObject& object) {
     return DocumentsContaining(&object);
+}
+
+CVeskDoc* ShellWorkspace::OpenObjectWindow(VeskObject& object) {
+    if (object.GetTypeId() != MaterialCache::kTypeId)
+        return nullptr;
+    return OpenMaterialWindow(static_cast<MaterialCache&>(object));
+}
+
+void ShellWorkspace::ReadWindowRecordField(CVeskDoc& document, std::int32_t label,
+                                           VeskStream& line) {
+    const std::vector<CVeskView*> views = VeskViewsOf(document);
+    if (!views.empty())
+        views.back()->ReadWindowRecordField(label, line);
+}
+
+void ShellWorkspace::RenameDocumentsOf(VeskObject& object, const std::string& path) {
+    for (CVeskDoc* document = GetOpenDocuments().Head(); document;
+         document = document->nextOpenDocument)
+        if (document->IsDocumentOf(&object))
+            document->SetPathName(path, false);
 }
 
 void ShellWorkspace::RedrawViews(const std::vector<CVeskDoc*>& documents) {

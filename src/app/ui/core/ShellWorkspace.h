@@ -11,6 +11,11 @@ public:
     void UpdateFrameTitles() override;
     void CloseDependentDocuments(VeskObject& object) override;
     std::vector<CVeskDoc*> DocumentsShowing(VeskObject& object) override;
+    // A material's window; other objects open none here.
+    CVeskDoc* OpenObjectWindow(VeskObject& object) override;
+    // The field goes to the document's newest view.
+    void ReadWindowRecordField(CVeskDoc& document, std::int32_t label, VeskStream& line) override;
+    void RenameDocumentsOf(VeskObject& object, const std::string& path) override;
     void RedrawViews(const std::vector<CVeskDoc*>& documents) override;
     void RepaintAllViews() override;
     void RedrawAllViews() override;

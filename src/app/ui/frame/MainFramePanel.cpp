@@ -5,6 +5,8 @@
 #include "app/ui/frame/CPropertyBar.h"
 #include "platform/ShellMessages.h"
 
+#include <QApplication>
+
 namespace {
 
 constexpr int kStringPropertiesBarTitle = 121;
@@ -27,6 +29,9 @@ void CMainFrame::ShowObjectProperties() {
     CPropertyDialog& dialog = propertiesBar_->Dialog();
     if (object == dialog.objectShown)
         return;
+    // What is being typed in belongs to the object shown so far: it is committed there first.
+    if (QWidget* focused = QApplication::focusWidget(); focused && dialog.isAncestorOf(focused))
+        focused->clearFocus();
     // Without a new object the project's own deselection has deselected the old one.
     if (object && dialog.objectShown) {
         if (auto* shown = dynamic_cast<VeskObject*>(dialog.objectShown))

@@ -101,6 +101,38 @@ void CVeskTree::ApplyImages(QTreeWidgetItem* item) const {
                                           item->data(0, kSelectedImageRole).toInt()));
 }
 
+namespace {
+
+QImage ImageOfPicture(const TreeImagePicture& picture) {
+    QImage image(TreeImagePicture::kSize, TreeImagePicture::kSize, QImage::Format_ARGB32);
+    for (int y = 0; y < TreeImagePicture::kSize; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < TreeImagePicture::kSize; ++x) {
+            const int at = y * TreeImagePicture::kSize + x;
+            row[x] = picture.opaque[at] ? (0xff000000u | picture.pixels[at]) : 0u;
+        }
+    }
+    return image;
+}
+
+} // namespace
+
+int CVeskTree::AddImage(const TreeImagePicture& picture) {
+    TreeImageList* images = GetMutableTreeImageList();
+    return images ? images->AddImage(ImageOfPicture(picture)) : 0;
+}
+
+void CVeskTree::ReplaceImage(int index, const TreeImagePicture& picture) {
+    TreeImageList* images = GetMutableTreeImageList();
+    if (!images)
+        return;
+    images->ReplaceImage(index, ImageOfPicture(picture));
+    for (const auto& [handle, item] : items_)
+        if (item->data(0, kImageRole).toInt() == index ||
+            item->data(0, kSelectedImageRole).toInt() == index)
+            ApplyImages(item);
+}
+
 void CVeskTree::Forget(QTreeWidgetItem* item) {
     for (int i = 0; i < item->childCount(); ++i)
         Forget(item->child(i));
@@ -139,6 +171,11 @@ void CVeskTree::SetItemImages(TreeItem item, int image, int selectedImage) {
         widgetItem->setData(0, kSelectedImageRole, selectedImage);
         ApplyImages(widgetItem);
     }
+}
+
+void CVeskTree::SetItemObject(TreeItem item, VeskObject& object) {
+    if (QTreeWidgetItem* widgetItem = WidgetItem(item))
+        widgetItem->setData(0, kObjectRole, QVariant::fromValue<void*>(&object));
 }
 
 TreeItem CVeskTree::GetSelectedItem() {

@@ -43,12 +43,16 @@ public:
     void DeleteAllItems() override;
     void SetItemText(TreeItem item, const std::string& text) override;
     void SetItemImages(TreeItem item, int image, int selectedImage) override;
+    void SetItemObject(TreeItem item, VeskObject& object) override;
     TreeItem GetSelectedItem() override;
     void SelectItem(TreeItem item) override;
     void ExpandItem(TreeItem item, bool expand) override;
     void EditItemLabel(TreeItem item) override;
     void Repaint() override;
     void ShowContextMenu(VeskObject& object, HostWindow window, int x, int y) override;
+    // The mask's transparent pixels are transparent in the list.
+    int AddImage(const TreeImagePicture& picture) override;
+    void ReplaceImage(int index, const TreeImagePicture& picture) override;
 
     // What turns a window handle of the host into its widget (0: the main window).
     void SetWindowResolver(std::function<QWidget*(HostWindow)> resolve) {

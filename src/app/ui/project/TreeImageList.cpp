@@ -356,6 +356,16 @@ QIcon TreeImageList::ItemIcon(int image, int selectedImage) const {
     return icon;
 }
 
+int TreeImageList::AddImage(const QImage& image) {
+    images_.push_back(image.convertToFormat(QImage::Format_ARGB32));
+    return GetImageCount() - 1;
+}
+
+void TreeImageList::ReplaceImage(int index, const QImage& image) {
+    if (index >= 0 && index < GetImageCount())
+        images_[static_cast<std::size_t>(index)] = image.convertToFormat(QImage::Format_ARGB32);
+}
+
 bool CreateTreeImageList() {
     const QImage bitmap = TreeImageBitmap();
     if (bitmap.isNull())
@@ -365,5 +375,9 @@ bool CreateTreeImageList() {
 }
 
 const TreeImageList* GetTreeImageList() {
+    return TheList().get();
+}
+
+TreeImageList* GetMutableTreeImageList() {
     return TheList().get();
 }

@@ -19,6 +19,9 @@ public:
     QImage GetImage(int index) const;
     // The item's picture: `image` normally, `selectedImage` while the item is selected.
     QIcon ItemIcon(int image, int selectedImage) const;
+    // Pictures drawn while the program runs: appended (answering the new index) or replaced.
+    int AddImage(const QImage& image);
+    void ReplaceImage(int index, const QImage& image);
 
 private:
     std::vector<QImage> images_;
@@ -34,3 +37,5 @@ QImage TreeImageBitmap();
 bool CreateTreeImageList();
 // The list made by CreateTreeImageList; null before it.
 const TreeImageList* GetTreeImageList();
+// The same list, for the pictures drawn while the program runs.
+TreeImageList* GetMutableTreeImageList();

@@ -1,0 +1,259 @@
+// The Materials folder's and a material's commands: new and import, open in a window, save and
+// save as, rename, and the material's File page.
+#include "materials/MaterialCache.h"
+#include "materials/MaterialCacheContainer.h"
+
+#include "app/Project.h"
+#include "app/VeskApp.h"
+#include "foundation/FileDialogs.h"
+#include "foundation/IconImage.h"
+#include "foundation/MemoryStream.h"
+#include "foundation/ShellMessages.h"
+#include "materials/AttributeNode.h"
+#include "platform/ContextMenu.h"
+#include "platform/PropertyDialog.h"
+#include "platform/WaitCursor.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kCommandNewMaterial = 32969;
+constexpr int kCommandImportMaterial = 32970;
+constexpr int kCommandSave = 32904;
+constexpr int kCommandSaveAs = 32905;
+constexpr int kCommandExport = 32906;
+
+constexpr int kStringOpenMaterial = 212;
+constexpr int kStringOpenMaterialFilter = 213;
+constexpr int kStringSaveMaterialFilter = 214;
+constexpr int kStringMaterialProperties = 215;
+constexpr int kStringSaveMaterial = 226;
+constexpr int kStringMaterialName = 238;
+constexpr int kStringNameInUse = 279;
+
+constexpr int kFilePage = 208;
+constexpr PropertyPageEntry kMaterialPages[] = {{133, kFilePage, 0}};
+
+// The File page's controls.
+constexpr int kControlAscii = 1139;
+constexpr int kControlSeparateFile = 1141;
+constexpr int kControlEmbed = 1142;
+constexpr int kControlBinary = 1143;
+constexpr int kControlFileName = 1161;
+constexpr int kControlFormatGroup = 1217;
+constexpr int kControlBrowse = 1276;
+constexpr int kControlIcon = 1414;
+
+constexpr std::uint32_t kWindowColour = 0xffffffff;
+
+// The thumbnail as 0xFFRRGGBB pixels, its transparent pixels in the window colour.
+std::vector<std::uint32_t> ThumbnailPixels(const IconImage& icon) {
+    std::vector<std::uint32_t> pixels(IconImage::kSize * IconImage::kSize);
+    for (int y = 0; y < IconImage::kSize; ++y)
+        for (int x = 0; x < IconImage::kSize; ++x) {
+            const std::uint8_t* bgr = &icon.colors[y * IconImage::kColorRowBytes + x * 3];
+            const bool clear = icon.mask[y * IconImage::kMaskRowBytes + x / 8] & (0x80 >> (x % 8));
+            pixels[y * IconImage::kSize + x] = clear ? kWindowColour
+                                                     : 0xff000000u | std::uint32_t(bgr[2]) << 16 |
+                                                           std::uint32_t(bgr[1]) << 8 | bgr[0];
+        }
+    return pixels;
+}
+
+// The save dialog of a material file, on `path`; false on Cancel.
+bool AskMaterialFileName(std::string& path) {
+    String chosen(path.c_str());
+    String extension("mat");
+    if (!RunFileDialog(kStringSaveMaterial, kStringSaveMaterialFilter, chosen, extension,
+                       String("MAT")))
+        return false;
+    path = chosen.CStr();
+    return true;
+}
+
+} // namespace
+
+int MaterialCacheContainer::HandleCommand(int id, int notificationCode) {
+    switch (id) {
+    case kCommandNewMaterial:
+        if (MaterialCache* material = NewMaterial(true))
+            material->OpenDocument();
+        return 1;
+    case kCommandImportMaterial:
+        ImportMaterial(true);
+        return 1;
+    default:
+        return ObjectCacheContainer::HandleCommand(id, notificationCode);
+    }
+}
+
+MaterialCache* MaterialCacheContainer::NewMaterial(bool select) {
+    const String base = LoadStringCopy(kStringMaterialName);
+    String name;
+    for (int number = 1;; ++number) {
+        char digits[16];
+        std::snprintf(digits, sizeof digits, "%d", number);
+        name = base;
+        name.Append(digits);
+        if (!FindChildByTitle(name, MaterialCache::kTypeId))
+            break;
+    }
+    auto* material = new MaterialCache(name);
+    if (!material)
+        return nullptr;
+    auto* root = new AttributeNode;
+    if (!root) {
+        delete material;
+        return nullptr;
+    }
+    material->SetFlags(ObjectFlags::Expanded);
+    material->InsertFirstChild(root);
+    material->AddToProjectTree(select);
+    material->UpdateTreeIcons();
+    return material;
+}
+
+MaterialCache* MaterialCacheContainer::ImportMaterial(bool select) {
+    String path;
+    if (!RunFileDialogById(kStringOpenMaterial, kStringOpenMaterialFilter, path, "mat"))
+        return nullptr;
+    WaitCursor wait;
+    return FindOrLoadMaterialFile(path, true, select);
+}
+
+int MaterialCache::GetPropertyTitleId() const {
+    return kStringMaterialProperties;
+}
+
+const PropertyPageEntry* MaterialCache::GetPropertyPages() const {
+    return kMaterialPages;
+}
+
+int MaterialCache::HandleCommand(int id, int) {
+    switch (id) {
+    case kCommandSave:
+        SaveFile();
+        return 1;
+    case kCommandSaveAs:
+        SaveFileAs();
+        return 1;
+    case kControlSeparateFile:
+        ClearEmbedded();
+        SetModified();
+        FillPropertyPanel(kFilePage);
+        return 1;
+    case kControlEmbed:
+        SetEmbedded();
+        SetModified();
+        FillPropertyPanel(kFilePage);
+        return 1;
+    case kControlAscii:
+    case kControlBinary:
+        // Documents are written as text only: the buttons show the flag and change nothing.
+        FillPropertyPanel(kFilePage);
+        return 1;
+    case kControlBrowse: {
+        // Browse only names the file; Save writes it.
+        std::string path = GetName().CStr();
+        if (AskMaterialFileName(path)) {
+            SetFlags(ObjectFlags::HasFile);
+            SetName(path.c_str());
+            ClearEmbedded();
+            SetModified();
+            FillPropertyPanel(kFilePage);
+        }
+        return 1;
+    }
+    default:
+        return 0;
+    }
+}
+
+void MaterialCache::UpdateMenu(ContextMenu& menu) {
+    menu.EnableMenuItem(kCommandSave, IsSubtreeModified() && !IsEmbedded());
+    menu.EnableMenuItem(kCommandExport, false);
+}
+
+void MaterialCache::FillPropertyPanel(int dialogId) {
+    if (dialogId != kFilePage && dialogId != -1)
+        return;
+    PropertyDialogHost& panel = GetPropertyDialog();
+    const bool embedded = IsEmbedded();
+    const bool binary = HasFlags(ObjectFlags::Binary);
+    panel.CheckDlgButton(kControlEmbed, embedded ? 1 : 0);
+    panel.CheckDlgButton(kControlSeparateFile, embedded ? 0 : 1);
+    panel.CheckDlgButton(kControlAscii, binary ? 0 : 1);
+    panel.CheckDlgButton(kControlBinary, binary ? 1 : 0);
+    panel.SetItemText(kControlFileName, GetName().CStr());
+    for (int id : {kControlFileName, kControlFormatGroup, kControlAscii, kControlBinary})
+        panel.EnableItem(id, !embedded);
+    panel.EnableItem(kControlSeparateFile, HasFlags(ObjectFlags::HasFile));
+    panel.RedrawItem(kControlIcon);
+}
+
+void MaterialCache::DrawPanelItem(int controlId, const OwnerDrawItem* item) {
+    if (controlId != kControlIcon || !item || !item->target)
+        return;
+    const DrawRect& rect = item->rect;
+    DrawingTarget& target = *item->target;
+    const int width = rect.Width();
+    const int height = rect.Height();
+    if (width <= 0 || height <= 0)
+        return;
+    const std::vector<std::uint32_t> windowColour(static_cast<std::size_t>(width) * height,
+                                                  kWindowColour);
+    target.Blit(rect.left, rect.top, width, height, windowColour.data(), width, height);
+    target.DrawSunkenEdge(rect);
+    if (!thumbnail)
+        return;
+    const std::vector<std::uint32_t> picture = ThumbnailPixels(*thumbnail);
+    target.Blit(rect.left + width / 2 - 16, rect.top + height / 2 - 16, IconImage::kSize,
+                IconImage::kSize, picture.data(), IconImage::kSize, IconImage::kSize);
+}
+
+void MaterialCache::SetName(const String& name) {
+    VeskObject::SetName(name);
+    Host().Workspace().RenameDocumentsOf(*this, GetName().CStr());
+}
+
+CVeskDoc* MaterialCache::OpenDocument() {
+    return Host().Workspace().OpenObjectWindow(*this);
+}
+
+bool MaterialCache::SaveFile() {
+    // An embedded material is saved with the project; writing it nowhere would only clear its
+    // modified marks.
+    if (IsEmbedded())
+        return false;
+    WaitCursor wait;
+    MemoryStream scratch;
+    if (!Save(scratch))
+        return false;
+    GetApp().AddToRecentFileList(GetName());
+    return true;
+}
+
+bool MaterialCache::SaveFileAs() {
+    std::string path = GetName().CStr();
+    for (;;) {
+        if (!AskMaterialFileName(path))
+            return false;
+        const VeskObject* holder =
+            GetParent() ? GetParent()->FindChildByTitle(path.c_str(), kTypeId) : nullptr;
+        if (!holder || holder == this)
+            break;
+        ShowMessage(FormatString1(LoadStringCopy(kStringNameInUse), path.c_str()),
+                    kMessageInformation);
+    }
+    SetName(path.c_str());
+    GetApp().AddToRecentFileList(GetName());
+    SetModified();
+    SetFlags(ObjectFlags::HasFile);
+    ClearEmbedded();
+    FillPropertyPanel(kFilePage);
+    if (GetParent())
+        GetParent()->SetModified();
+    return SaveFile();
+}
