@@ -4,6 +4,7 @@
 #pragma once
 
 #include "display/GARect.h"
+#include "foundation/String.h"
 #include "foundation/Vector.h"
 #include "framework/CView.h"
 
@@ -148,6 +149,10 @@ public:
     void OnRotateMode();
     // Called once by the first update.
     virtual void SetInitialZoom() { ZoomToFit(); }
+    // True when a file dragged from a library window may be dropped on this view.
+    virtual bool CanDropFile(const String&) { return false; }
+    // Takes a file dropped from a library window at a client point.
+    virtual void DropFile(const String&, int, int) {}
     // True when an object dragged from the project tree may be dropped on this view.
     virtual bool CanDropObject(VeskObject*) { return false; }
     // Takes an object dropped from the project tree at a client point.

@@ -40,6 +40,14 @@ const MenuTemplate& ObjectMenu() {
     return menu;
 }
 
+// The context menu of a library entry.
+const MenuTemplate& LibraryEntryMenu() {
+    static const MenuTemplate menu = {
+        MenuPopup("Library", {MenuCommand("Insert Into Project", 33058), MenuSeparator(),
+                              MenuCommand("Remove From Library", 32965)})};
+    return menu;
+}
+
 } // namespace
 
 const MenuTemplate* FindMenuResource(int id) {
@@ -48,6 +56,8 @@ const MenuTemplate* FindMenuResource(int id) {
         return &MainFrameMenu();
     case 154:
         return &ObjectMenu();
+    case 403:
+        return &LibraryEntryMenu();
     default:
         return nullptr;
     }
