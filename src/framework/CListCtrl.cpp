@@ -85,8 +85,17 @@ void CListCtrl::SetView(View view) {
     ApplyView();
 }
 
+void CListCtrl::SetAcceptDrops(bool accept) {
+    acceptDrops_ = accept;
+    ApplyView();
+}
+
 void CListCtrl::ApplyView() {
     const bool report = view_ == kReportView;
+    // The list view's mode and movement reset what its viewport takes.
+    for (QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(list_), static_cast<QAbstractItemView*>(report_)})
+        view->viewport()->setAcceptDrops(acceptDrops_);
     report_->setVisible(report);
     list_->setVisible(!report);
     if (report) {
@@ -102,6 +111,7 @@ void CListCtrl::ApplyView() {
     list_->setFlow(view_ == kListView ? QListView::TopToBottom : QListView::LeftToRight);
     list_->setWrapping(true);
     list_->setMovement(QListView::Static);
+    list_->viewport()->setAcceptDrops(acceptDrops_);
     if (view_ == kIconView)
         list_->setGridSize(QSize(76, 60));
     else

@@ -87,6 +87,9 @@ public:
     int GetColumnWidth(int column) const;
     bool SetColumnWidth(int column, int width);
 
+    // Whether the rows' views take drags from outside (OnDropEvent sees them).
+    void SetAcceptDrops(bool accept);
+
     // The view that shows the rows now (for tests and drop targets).
     QAbstractItemView* ItemView() const;
 
@@ -115,6 +118,7 @@ private:
     View view_ = kIconView;
     int id_ = 0;
     bool created_ = false;
+    bool acceptDrops_ = false;
     int pressRow_ = -1;
     QPoint pressPoint_;
 };

@@ -67,9 +67,10 @@ bool CLibraryWnd::CreateList(QWidget* parent, std::uint32_t styles) {
     }
     SetImageList(&largeImages_, kNormalImages);
     SetImageList(&smallImages_, kSmallImages);
+    // Files dragged from the desktop land here.
+    SetAcceptDrops(true);
+    // The entry menu is the window's own; a click elsewhere opens no other.
     for (QAbstractItemView* view : findChildren<QAbstractItemView*>()) {
-        // Files dragged from the desktop land here; the entry menu is the window's own.
-        view->viewport()->setAcceptDrops(true);
         view->setContextMenuPolicy(Qt::PreventContextMenu);
         view->viewport()->setContextMenuPolicy(Qt::PreventContextMenu);
     }

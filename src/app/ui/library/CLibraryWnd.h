@@ -48,6 +48,9 @@ public:
     void FillDetails(const LibraryItem& entry);
     void OnInsertIntoProject();
     void OnRemoveFromLibrary();
+    // Files dropped from the desktop, in the order the drop lists them: each of a library kind
+    // is added, then the library file is written.
+    void OnDropFiles(const std::vector<std::string>& paths);
 
     // Writes the library file; a file that cannot be written says so ("Unable to write %1.")
     // and the window keeps its entries.
@@ -81,7 +84,6 @@ private:
     void OnRButtonDown(QPoint point);
     void DragMove(QPoint globalPoint);
     void EndEntryDrag(QPoint globalPoint);
-    void OnDropFiles(const std::vector<std::string>& paths);
 
     CImageList largeImages_{32};
     CImageList smallImages_{16};
