@@ -70,10 +70,12 @@ struct LibraryLoadPlace {
             std::ofstream(path, std::ios::binary) << text;
             WriteLibraryFileName(library + 1, path.c_str());
         }
-        frame.resize(1280, 800);
-        frame.show();
+        frame = std::make_unique<QMainWindow>();
+        frame->resize(1280, 800);
+        frame->show();
     }
     ~LibraryLoadPlace() {
+        frame.reset();
         InstallProfile(nullptr);
         fs::remove_all(folder);
     }
@@ -81,7 +83,7 @@ struct LibraryLoadPlace {
     std::unique_ptr<QApplication> application;
     MemoryProfile profile;
     fs::path folder;
-    QMainWindow frame;
+    std::unique_ptr<QMainWindow> frame;
 };
 
 LibraryLoadPlace& Place() {
@@ -92,7 +94,7 @@ LibraryLoadPlace& Place() {
 void BM_LoadLibraryList(benchmark::State& state) {
     LibraryLoadPlace& place = Place();
     for (auto _ : state) {
-        auto bar = std::make_unique<CLibraryBar>(&place.frame);
+        auto bar = std::make_unique<CLibraryBar>(place.frame.get());
         benchmark::DoNotOptimize(bar->GetTabWindow().GetTabCount());
         state.PauseTiming();
         bar.reset();
