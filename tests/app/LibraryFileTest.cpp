@@ -7,11 +7,13 @@
 #include "app/FileThumbnail.h"
 #include "app/LibraryEntryDetails.h"
 #include "app/LibraryFile.h"
+#include "app/LibraryProfile.h"
 #include "app/Project.h"
 #include "foundation/IconImage.h"
 #include "foundation/MemoryStream.h"
 #include "model/FigureCache.h"
 #include "model/ObjectCacheContainer.h"
+#include "platform/Profile.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,7 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -170,6 +173,21 @@ TEST(LibraryFileTest, DetailsShowWholeKilobytesPlusOneAndATwelveHourTime) {
     ASSERT_TRUE(ReadLibraryFileDetails((scratch / "Two.mdl").c_str(), details));
     EXPECT_EQ(details.bytes, 2048);
     EXPECT_FALSE(ReadLibraryFileDetails((scratch / "None.mdl").c_str(), details));
+}
+
+TEST(LibraryFileTest, TheStoredCountAndViewModeAreKeptInRange) {
+    MemoryProfile profile;
+    InstallProfile(&profile);
+    const std::pair<int, int> counts[] = {{-5, 0}, {0, 0}, {3, 3}, {1000, 1000}, {5000, 1000}};
+    for (const auto& [stored, read] : counts) {
+        WriteLibraryCount(stored);
+        EXPECT_EQ(ReadLibraryCount(), read) << stored;
+    }
+    const std::pair<int, int> modes[] = {{104, 105}, {105, 105}, {106, 106}, {107, 107},
+                                         {108, 108}, {110, 105}, {-1, 105}};
+    for (const auto& [stored, effective] : modes)
+        EXPECT_EQ(EffectiveLibraryViewMode(stored), effective) << stored;
+    InstallProfile(nullptr);
 }
 
 TEST(FileThumbnailTest, TheSectionIsLookedForInTheLastBytesOfTheFile) {
