@@ -3,36 +3,9 @@
 #include "app/ui/core/CVeskView.h"
 #include "app/ui/library/CLibraryWnd.h"
 #include "app/ui/project/DragCursor.h"
-#include "framework/ViewWindow.h"
 #include "platform/HostServices.h"
 
 #include <QApplication>
-
-namespace {
-
-// The window under a global point, floating windows first; the drag picture is passed over.
-QWidget* LibraryDropWindowAt(QPoint globalPoint, const QWidget* dragImage, const QWidget* main) {
-    QWidget* found = nullptr;
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top == dragImage || !top->isVisible() || top->windowType() == Qt::ToolTip ||
-            !top->geometry().contains(globalPoint))
-            continue;
-        QWidget* child = top->childAt(top->mapFromGlobal(globalPoint));
-        found = child ? child : top;
-        if (top != main)
-            return found;
-    }
-    return found;
-}
-
-CVeskView* LibraryDropViewOf(QWidget* widget) {
-    for (; widget; widget = widget->parentWidget())
-        if (auto* window = dynamic_cast<ViewWindow*>(widget))
-            return dynamic_cast<CVeskView*>(&window->View());
-    return nullptr;
-}
-
-} // namespace
 
 void CLibraryWnd::BeginEntryDrag(int row, QPoint point) {
     LibraryItem* entry = EntryOfRow(row);
@@ -54,19 +27,18 @@ void CLibraryWnd::BeginEntryDrag(int row, QPoint point) {
 void CLibraryWnd::DragMove(QPoint globalPoint) {
     if (dragImage_)
         dragImage_->MoveTo(globalPoint);
-    CVeskView* view =
-        LibraryDropViewOf(LibraryDropWindowAt(globalPoint, dragImage_.get(), window()));
+    CVeskView* view = DragTargetView(DragTargetAt(globalPoint, dragImage_.get(), window()));
     const bool takes = view && view->CanDropFile(dragEntry_->path);
     SetDragCursorKind(takes ? kDragCursorArrow : kDragCursorNoDrop, grabPoint_.x(), grabPoint_.y());
 }
 
 void CLibraryWnd::EndEntryDrag(QPoint globalPoint) {
     const String path = dragEntry_->path;
-    QWidget* under = LibraryDropWindowAt(globalPoint, dragImage_.get(), window());
+    QWidget* under = DragTargetAt(globalPoint, dragImage_.get(), window());
     QApplication::restoreOverrideCursor();
     dragImage_.reset();
     dragEntry_ = nullptr;
-    CVeskView* view = LibraryDropViewOf(under);
+    CVeskView* view = DragTargetView(under);
     if (view && view->CanDropFile(path)) {
         const QPoint client = view->GetWidget()->mapFromGlobal(globalPoint);
         view->DropFile(path, client.x(), client.y());
