@@ -21,6 +21,7 @@ constexpr StringEntry kEntries[] = {
 #include "platform/strings/display.inc"
 #include "platform/strings/foundation.inc"
 #include "platform/strings/images.inc"
+#include "platform/strings/library.inc"
 #include "platform/strings/materials.inc"
 #include "platform/strings/model.inc"
 #include "platform/strings/options.inc"

@@ -13,6 +13,7 @@
 #include "app/ui/core/DocumentTemplates.h"
 #include "app/ui/core/FileDropTarget.h"
 #include "app/ui/frame/CMainFrame.h"
+#include "app/ui/library/CLibraryWnd.h"
 #include "app/ui/prefs/CTipDlg.h"
 #include "app/ui/prefs/SECShortcutTable.h"
 #include "app/ui/project/CProjectBar.h"
@@ -171,6 +172,7 @@ void COstrelApp::CreateMainFrame() {
     if (auto* bar = dynamic_cast<CProjectBar*>(&frame->ProjectWorkspaceBar()))
         bar->SetTree(host_.TreeForFrame());
     new FileDropTarget(*frame, [this](const std::string& path) { OpenDocumentFile(path); });
+    CLibraryWnd::SetDocumentOpener([this](const std::string& path) { OpenDocumentFile(path); });
     AttachRecentProjectMenu(
         *frame, [this] { return RecentProjectList.get(); },
         [this](int command) { OnOpenRecentProject(command); });

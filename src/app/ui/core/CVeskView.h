@@ -5,6 +5,7 @@
 
 #include "app/WindowRecords.h"
 #include "display/GARect.h"
+#include "foundation/String.h"
 #include "foundation/Vector.h"
 #include "framework/CView.h"
 
@@ -162,6 +163,11 @@ public:
     // the mode, a zoom or pan that is not finite leaves the view's own. WindowPosition, the
     // last field, applies the angle's zoom and pan and places the frame.
     void ReadWindowRecordField(std::int32_t label, VeskStream& values) override;
+
+    // True when a file dragged from a library window may be dropped on this view.
+    virtual bool CanDropFile(const String&) { return false; }
+    // Takes a file dropped from a library window at a client point.
+    virtual void DropFile(const String&, int, int) {}
     // True when an object dragged from the project tree may be dropped on this view.
     virtual bool CanDropObject(VeskObject*) { return false; }
     // Takes an object dropped from the project tree at a client point.

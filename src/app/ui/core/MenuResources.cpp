@@ -50,6 +50,14 @@ const MenuTemplate& ProjectObjectMenu() {
     return menu;
 }
 
+// The context menu of a library entry.
+const MenuTemplate& LibraryEntryMenu() {
+    static const MenuTemplate menu = {
+        MenuPopup("Library", {MenuCommand("Insert Into Project", 33058), MenuSeparator(),
+                              MenuCommand("Remove From Library", 32965)})};
+    return menu;
+}
+
 } // namespace
 
 MenuItemTemplate ProjectMenuPopup() {
@@ -70,6 +78,11 @@ const MenuTemplate* FindMenuResource(int id) {
         return &ObjectMenu();
     case kMenuProjectObject:
         return &ProjectObjectMenu();
+    return menu;
+}
+
+    case 403:
+        return &LibraryEntryMenu();
     default:
         return FindMaterialMenuResource(id);
     }

@@ -11,6 +11,7 @@
 #include "app/ui/frame/BarBitmaps.h"
 #include "app/ui/frame/CFrameBar.h"
 #include "app/ui/frame/CPropertyBar.h"
+#include "app/ui/library/CLibraryBar.h"
 #include "app/ui/prefs/CCustomizeSheet.h"
 #include "app/ui/prefs/UserToolCommands.h"
 #include "app/ui/project/CProjectBar.h"
@@ -154,7 +155,7 @@ bool CMainFrame::CreateBars() {
     propertiesBar_ = CPropertyBar::CreatePanel(this, toolTipsSetting);
     for (CControlBar* bar : {frameBar_, static_cast<CControlBar*>(propertiesBar_)})
         bar->SetToolTipSource([this](int id) { return GetToolTipText(id); });
-    librariesBar_ = new CControlBar(kBarLibraries, LoadStringText(110), this);
+    librariesBar_ = new CLibraryBar(this);
     librariesBar_->SetToolTipsEnabled(false);
     projectWorkspaceBar_ = new CProjectBar(this);
     projectWorkspaceBar_->SetToolTipsEnabled(false);

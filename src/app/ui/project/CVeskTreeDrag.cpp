@@ -6,7 +6,6 @@
 #include "app/ui/project/CVeskTree.h"
 #include "app/ui/project/DragCursor.h"
 #include "foundation/VeskObject.h"
-#include "framework/ViewWindow.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -23,13 +22,6 @@ constexpr int kInsertBelow = 1;
 // The auto-scroll band inside the tree's edges, and how far outside them it reaches.
 constexpr int kScrollBand = 20;
 constexpr int kScrollReach = 5;
-
-CVeskView* ViewUnder(QWidget* widget) {
-    for (; widget; widget = widget->parentWidget())
-        if (auto* window = dynamic_cast<ViewWindow*>(widget))
-            return dynamic_cast<CVeskView*>(&window->View());
-    return nullptr;
-}
 
 ObjectDropWindow* DropWindowUnder(QWidget* widget) {
     for (; widget; widget = widget->parentWidget())
@@ -103,18 +95,7 @@ void CVeskTree::OnBeginDrag(QTreeWidgetItem* item, QPoint point) {
 }
 
 QWidget* CVeskTree::WindowUnder(QPoint globalPoint) const {
-    // Floating windows lie over the main window: they are asked first.
-    QWidget* found = nullptr;
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top == dragImage_.get() || !top->isVisible() || top->windowType() == Qt::ToolTip ||
-            !top->geometry().contains(globalPoint))
-            continue;
-        QWidget* child = top->childAt(top->mapFromGlobal(globalPoint));
-        found = child ? child : top;
-        if (top != window())
-            return found;
-    }
-    return found;
+    return DragTargetAt(globalPoint, dragImage_.get(), window());
 }
 
 void CVeskTree::DragMove(QPoint point) {
@@ -134,7 +115,7 @@ void CVeskTree::DragMove(QPoint point) {
     QWidget* under = WindowUnder(lastDragPoint_);
     if (under && (under == this || isAncestorOf(under))) {
         DragOverTree(point);
-    } else if (CVeskView* view = ViewUnder(under)) {
+    } else if (CVeskView* view = DragTargetView(under)) {
         SetDragCursorKind(view->CanDropObject(dragged_) ? kDragCursorArrow : kDragCursorNoDrop,
                           grabPoint_.x(), grabPoint_.y());
     } else if (ObjectDropWindow* window = DropWindowUnder(under)) {
@@ -238,7 +219,7 @@ void CVeskTree::Drop(QPoint point) {
             receiver->Drop(dragged, after, kind);
         else
             Host().Beep();
-    } else if (CVeskView* view = ViewUnder(under)) {
+    } else if (CVeskView* view = DragTargetView(under)) {
         const QPoint client = view->GetWidget()->mapFromGlobal(global);
         if (view->CanDropObject(dragged))
             view->DropObject(dragged, client.x(), client.y());

@@ -2,6 +2,11 @@
 // the window that carries the dragged image.
 #include "app/ui/project/DragCursor.h"
 
+#include "app/ui/core/CVeskView.h"
+#include "framework/ViewWindow.h"
+
+#include <QApplication>
+
 #include <QPainter>
 
 namespace {
@@ -147,4 +152,25 @@ int GetDragCursorKind() {
 
 void ForgetDragCursorKind() {
     rememberedKind = -1;
+}
+
+QWidget* DragTargetAt(QPoint globalPoint, const QWidget* dragImage, const QWidget* mainWindow) {
+    QWidget* found = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top == dragImage || !top->isVisible() || top->windowType() == Qt::ToolTip ||
+            !top->geometry().contains(globalPoint))
+            continue;
+        QWidget* child = top->childAt(top->mapFromGlobal(globalPoint));
+        found = child ? child : top;
+        if (top != mainWindow)
+            return found;
+    }
+    return found;
+}
+
+CVeskView* DragTargetView(QWidget* widget) {
+    for (; widget; widget = widget->parentWidget())
+        if (auto* window = dynamic_cast<ViewWindow*>(widget))
+            return dynamic_cast<CVeskView*>(&window->View());
+    return nullptr;
 }

@@ -61,6 +61,14 @@ private:
     int cursorChanges_ = 0;
 };
 
+class CVeskView;
+
+// The widget under a global point during a drag, floating windows before the main window
+// `mainWindow`; the dragged picture `dragImage` is passed over. Null over no window.
+QWidget* DragTargetAt(QPoint globalPoint, const QWidget* dragImage, const QWidget* mainWindow);
+// The view whose window holds the widget; null when none does.
+CVeskView* DragTargetView(QWidget* widget);
+
 // Builds the cursor of the kind into the current drag's image, the cursor's own hot spot at the
 // grab point (x, y) of the dragged picture; nothing when the kind is the one built last.
 void SetDragCursorKind(int kind, int x, int y);

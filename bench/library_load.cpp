@@ -1,0 +1,106 @@
+// The Libraries bar made from the profile off screen: five libraries of 100 model files of
+// 200 KB each, every file with a thumbnail near its end. Each iteration makes the bar, which
+// builds every library window, reads its library file and each entry's thumbnail and size.
+#include "app/LibraryProfile.h"
+#include "app/ui/library/CLibraryBar.h"
+#include "app/ui/library/CLibraryTab.h"
+#include "platform/Profile.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kLibraries = 5;
+constexpr int kModelsPerLibrary = 100;
+constexpr std::size_t kModelBytes = 200 * 1024;
+
+std::string ModelWithIcon(int seed) {
+    std::string icon = "[ICON]\r\n";
+    for (int row = 0; row < 32; ++row) {
+        for (int x = 0; x < 32; ++x) {
+            char pixel[8];
+            std::snprintf(pixel, sizeof pixel, "%02x%02x%02x", (x * 8 + seed) & 0xff, row * 8,
+                          0x80);
+            icon += pixel;
+        }
+        icon += "\r\n";
+    }
+    icon += "[ENDICON]\r\n[ENDFIGUREFILE]\r\n";
+    std::string text = "[FIGUREFILE]\r\n";
+    while (text.size() + icon.size() + 32 < kModelBytes)
+        text += "Name=padding of the model body\r\n";
+    text.resize(kModelBytes - icon.size(), ' ');
+    return text + icon;
+}
+
+// The files, the profile and the frame the bar docks in, made once.
+struct LibraryLoadPlace {
+    LibraryLoadPlace() {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        static int argc = 1;
+        static char name[] = "library_load";
+        static char* argv[] = {name, nullptr};
+        application = std::make_unique<QApplication>(argc, argv);
+        folder = fs::temp_directory_path() / ("vesk_library_load_" + std::to_string(getpid()));
+        fs::create_directories(folder);
+        InstallProfile(&profile);
+        WriteLibraryCount(kLibraries);
+        for (int library = 0; library < kLibraries; ++library) {
+            const fs::path models = folder / ("models" + std::to_string(library));
+            fs::create_directories(models);
+            std::string text = "Description=Library " + std::to_string(library) + "\r\n";
+            for (int model = 0; model < kModelsPerLibrary; ++model) {
+                const std::string file = "Model" + std::to_string(model) + ".mdl";
+                std::ofstream(models / file, std::ios::binary) << ModelWithIcon(model);
+                text += "Object=models" + std::to_string(library) + "/" + file + "\r\n";
+            }
+            const fs::path path = folder / ("Library" + std::to_string(library) + ".lbr");
+            std::ofstream(path, std::ios::binary) << text;
+            WriteLibraryFileName(library + 1, path.c_str());
+        }
+        frame = std::make_unique<QMainWindow>();
+        frame->resize(1280, 800);
+        frame->show();
+    }
+    ~LibraryLoadPlace() {
+        frame.reset();
+        InstallProfile(nullptr);
+        fs::remove_all(folder);
+    }
+
+    std::unique_ptr<QApplication> application;
+    MemoryProfile profile;
+    fs::path folder;
+    std::unique_ptr<QMainWindow> frame;
+};
+
+LibraryLoadPlace& Place() {
+    static LibraryLoadPlace place;
+    return place;
+}
+
+void BM_LoadLibraryList(benchmark::State& state) {
+    LibraryLoadPlace& place = Place();
+    for (auto _ : state) {
+        auto bar = std::make_unique<CLibraryBar>(place.frame.get());
+        benchmark::DoNotOptimize(bar->GetTabWindow().GetTabCount());
+        state.PauseTiming();
+        bar.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadLibraryList)->Unit(benchmark::kMillisecond);
+
+} // namespace
