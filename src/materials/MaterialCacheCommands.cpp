@@ -117,7 +117,9 @@ MaterialCache* MaterialCacheContainer::NewMaterial(bool select) {
 
 MaterialCache* MaterialCacheContainer::ImportMaterial(bool select) {
     String path;
-    if (!RunFileDialogById(kStringOpenMaterial, kStringOpenMaterialFilter, path, "mat"))
+    String extension("mat");
+    if (!RunFileDialogById(kStringOpenMaterial, kStringOpenMaterialFilter, path, extension,
+                           String("MAT")))
         return nullptr;
     WaitCursor wait;
     return FindOrLoadMaterialFile(path, true, select);

@@ -101,7 +101,6 @@ public:
     // No document is open headless.
     std::vector<VeskObject*> PrivateScenes() override { return {}; }
     std::vector<SceneOfDocument> PrivateSceneDocuments() override { return {}; }
-    void RedrawAllViews() override { ++allViewRedraws_; }
     void SetActiveViewModeCursor(int mode) override { cursorModes_.push_back(mode); }
     void DeleteActiveModelViewSelection() override { ++selectionDeletes_; }
     void ClearChorDocActionRefs(VeskObject& action) override {
@@ -115,7 +114,6 @@ public:
     int TitleUpdates() const { return titleUpdates_; }
     int AllViewRedraws() const { return allViewRedraws_; }
     int ViewBufferReleases() const { return viewBufferReleases_; }
-    int AllViewRedraws() const { return allViewRedraws_; }
     // The objects whose dependent documents were closed, in order.
     const std::vector<VeskObject*>& ClosedFor() const { return closedFor_; }
     const std::vector<VeskObject*>& PropertiesShown() const { return propertiesShown_; }
@@ -147,7 +145,6 @@ private:
     int titleUpdates_ = 0;
     int allViewRedraws_ = 0;
     int viewBufferReleases_ = 0;
-    int allViewRedraws_ = 0;
     std::vector<int> cursorModes_;
     int selectionDeletes_ = 0;
     std::vector<VeskObject*> closedFor_;

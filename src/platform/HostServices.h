@@ -164,8 +164,6 @@ public:
         VeskObject* scene = nullptr;
     };
     virtual std::vector<SceneOfDocument> PrivateSceneDocuments() = 0;
-    // Redraws every view of every open document.
-    virtual void RedrawAllViews() = 0;
     // The active view of the main frame, when it is a view of ours, sets its cursor for the
     // command mode `mode`. Nothing without a main frame.
     virtual void SetActiveViewModeCursor(int mode) = 0;

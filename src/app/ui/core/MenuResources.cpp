@@ -78,9 +78,6 @@ const MenuTemplate* FindMenuResource(int id) {
         return &ObjectMenu();
     case kMenuProjectObject:
         return &ProjectObjectMenu();
-    return menu;
-}
-
     case 403:
         return &LibraryEntryMenu();
     default:

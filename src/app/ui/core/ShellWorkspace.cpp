@@ -72,9 +72,7 @@ void ShellWorkspace::RepaintAllViews() {
 
 void ShellWorkspace::RedrawAllViews() {
     HeadlessWorkspace::RedrawAllViews();
-    for (CVeskDoc* document = GetOpenDocuments().Head(); document;
-         document = document->nextOpenDocument)
-        document->RedrawViews();
+    GetOpenDocuments().RedrawAllViews();
 }
 
 bool ShellWorkspace::CollectWindowRecords(std::vector<WindowRecord>& records) {
@@ -210,11 +208,6 @@ std::vector<VeskObject*> ShellWorkspace::PrivateScenes() {
     for (const SceneOfDocument& found : PrivateSceneDocuments())
         scenes.push_back(found.scene);
     return scenes;
-}
-
-void ShellWorkspace::RedrawAllViews() {
-    HeadlessWorkspace::RedrawAllViews();
-    GetOpenDocuments().RedrawAllViews();
 }
 
 bool ShellHost::IsShiftDown() {

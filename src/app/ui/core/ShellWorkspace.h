@@ -31,7 +31,6 @@ public:
     // The open documents whose scene is their own (no project choreography).
     std::vector<VeskObject*> PrivateScenes() override;
     std::vector<SceneOfDocument> PrivateSceneDocuments() override;
-    void RedrawAllViews() override;
 };
 
 // The host services with the shell's workspace; keys and buttons read from the toolkit at the
