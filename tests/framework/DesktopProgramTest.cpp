@@ -16,11 +16,13 @@
 #include <QPixmap>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <poll.h>
@@ -204,6 +206,25 @@ TEST(DesktopProgramTest, TheScreenshotShowsTheWindowAsTheLiveWindowLooks) {
     const QImage tree = picture.copy(live.InWindow(*GetProjectTree()));
     for (int image : {24, 20, 21, 22})
         EXPECT_TRUE(ImageShowsPicture(tree, GetTreeImageList()->GetImage(image))) << image;
+}
+
+TEST(DesktopProgramTest, TheScreenshotShowsTheMaterialWindowsAProjectRecorded) {
+    const QImage image = ScreenshotOf(fs::path(VESK_TEST_OUTPUT_DIR) / "screenshot-materials",
+                                      TestDataPath("app/MaterialWindows.prj"));
+    ASSERT_FALSE(image.isNull());
+    // The Plain material's window shows its preview: one dark red, its diffuse red alone, over
+    // what the windows reopened after it leave uncovered.
+    std::map<QRgb, int> reds;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qRed(pixel) > 0 && qGreen(pixel) == 0 && qBlue(pixel) == 0)
+                ++reds[pixel];
+        }
+    int mostOfOneRed = 0;
+    for (const auto& [red, count] : reds)
+        mostOfOneRed = std::max(mostOfOneRed, count);
+    EXPECT_GE(mostOfOneRed, 500);
 }
 
 TEST(DesktopProgramTest, TheScreenshotWorksOnAVirtualDisplayWithAWindowManager) {
