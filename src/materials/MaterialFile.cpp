@@ -34,7 +34,13 @@ bool WriteMaterialFile(MaterialCache& cache) {
 
 // The closing header of a "MATERIAL" section: a bound material reads its file.
 int EndMaterialSection(MaterialCache& cache) {
-    if (cache.IsEmbedded() || cache.GetName().IsEmpty())
+    if (cache.IsEmbedded()) {
+        // Read as the project file wrote it: the marks its keys set while they were read are
+        // no change, as they are none for a material read from its own file.
+        ClearModifiedMarks(cache);
+        return kParseEnd;
+    }
+    if (cache.GetName().IsEmpty())
         return kParseEnd;
     // The section holds the file as a reference relative to the project file.
     String path = cache.GetName().FromReference();

@@ -178,6 +178,9 @@ TEST_F(MaterialFileTest, AProjectWithEmbeddedAndBoundMaterialsSavesAsItWasReadTw
     EXPECT_STREQ(bound->GetName().CStr(), Path("AllNodes.mat").CStr());
     EXPECT_STREQ(bound->nameAsRead.CStr(), "AllNodes.mat");
     EXPECT_FALSE(bound->IsModified());
+    // Reading the embedded material's keys is no change to it or to the project.
+    EXPECT_FALSE(plain->IsSubtreeModified());
+    EXPECT_FALSE(project->IsModified());
     EXPECT_TRUE(host->Messages().empty());
 
     const auto materialTime = std::filesystem::last_write_time(scratch / "AllNodes.mat");
