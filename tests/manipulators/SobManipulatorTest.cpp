@@ -13,6 +13,7 @@
 #include "foundation/ViewProjection.h"
 #include "manipulators/SobManipulator.h"
 #include "model/BoneCache.h"
+#include "model/PathFigure.h"
 
 #include <cmath>
 
@@ -187,6 +188,33 @@ TEST_F(SobManipulatorTest, TheStandardModeOfASceneObjectIsItsSobManipulator) {
     standard->SetTranslateMode();
     view->HeadManipulator()->SetStandardMode();
     EXPECT_NE(dynamic_cast<SobManipulator*>(view->HeadManipulator()), nullptr);
+}
+
+// A new path's model is one empty segment: its box collapses onto its centre, which still drags
+// the path in directing mode and is its pivot.
+TEST_F(SobManipulatorTest, APathOffersItsBoxCentreAndIsItsOwnStandardMode) {
+    PathFigure* path = PathFigure::CreateInChoreography(scene);
+    ASSERT_NE(path, nullptr);
+    auto* bones = new BoneManipulator(path, view.get());
+    view->SetManipulator(bones);
+    bones->SetStandardMode();
+    auto* manipulator = dynamic_cast<PathManipulator*>(view->HeadManipulator());
+    ASSERT_NE(manipulator, nullptr);
+    EXPECT_EQ(manipulator->handleCount, 9);
+    const Vec3* corners = path->definition->bounds;
+    const Vec3 centre = (corners[0] + corners[6]) * 0.5f;
+    EXPECT_TRUE(
+        SameSobPoint(manipulator->handles[PathManipulator::kCentreHandle].position, centre));
+    EXPECT_EQ(manipulator->handles[PathManipulator::kCentreHandle].part, kBonePartTranslate);
+    Vec3 pivot;
+    manipulator->GetPivot(pivot);
+    EXPECT_TRUE(SameSobPoint(pivot, path->matrix3.TransformPoint(centre)));
+
+    manipulator->DrawHandles(kDrawHandles);
+    const Vec3 atCentre = WindowOfHandle(*manipulator, PathManipulator::kCentreHandle);
+    EXPECT_EQ(HitIndex(*manipulator, atCentre, 1), PathManipulator::kCentreHandle);
+    Context().viewMode.SetMode(kViewModeSkeletal);
+    EXPECT_EQ(HitIndex(*manipulator, atCentre), -1);
 }
 
 } // namespace
