@@ -11,6 +11,9 @@
 
 namespace {
 
+// The Manipulators size the fixture sets.
+constexpr int kHandleSide = 3;
+
 // An action window's document: it edits the action cache.
 class StrideDocument : public CVeskDoc {
 public:
@@ -105,6 +108,12 @@ TEST_F(StrideManipulatorTest, DraggingTheEndMovesItAlongZAndTheRateFollows) {
     EXPECT_NEAR(cache->framesPerUnit, 20.0f / 30, 1e-6);
     EXPECT_NEAR(manipulator->handles[StrideManipulator::kEndHandle].position.z, 30, 1e-4);
     EXPECT_FALSE(cache->IsModified()) << "modified only at the release";
+    // The step drew the line and both squares: the view's dirty rectangle holds them all.
+    const WindowRect& drawn = view->renderInfo->dirtyRect;
+    EXPECT_LE(drawn.left, 100 - kHandleSide);
+    EXPECT_GE(drawn.right, 130 + kHandleSide);
+    EXPECT_LE(drawn.top, 100 - kHandleSide);
+    EXPECT_GE(drawn.bottom, 100 + kHandleSide);
 
     // Onto the start: no length, the rate of the step before.
     view->DragGrabbedHandle(kMouseLeftButton, 100, 100, 0);
