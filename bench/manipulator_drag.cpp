@@ -4,7 +4,11 @@
 // presented), and one hit test of its nine handles at a point inside the image, which tries every
 // handle first. Then a bone of a 60-bone sheet of 5,041 patches in an action view: one step of a
 // translate drag of a chain's top (keys, the moving bones rendered, handles, dirty presents), and
-// one step of a drag of a 10-link chain's end through the solver.
+// one step of a drag of a 10-link chain's end through the solver. Then the reference scene's
+// choreography (10,288 patches) in a directing view through its camera: one step of a drag of a
+// placed ball by its box (keys, the ball rendered, handles, dirty presents); and the sheet's
+// action given a stride: one step of a drag of the stride's end (guide, handles, presents).
+#include "animation/ActionCache.h"
 #include "animation/ChainSolver.h"
 #include "app/SchemeItems.h"
 #include "app/VeskApp.h"
@@ -15,19 +19,24 @@
 #include "display/D3DGABuffer.h"
 #include "display/D3DGADriver.h"
 #include "display/DisplayWindow.h"
+#include "foundation/ViewProjection.h"
 #include "images/ImageBuffer.h"
 #include "images/Rotoscope.h"
 #include "manipulators/BitmapManipulator.h"
 #include "manipulators/BoneManipulator.h"
+#include "manipulators/SobManipulator.h"
+#include "manipulators/StrideManipulator.h"
 #include "model/BoneCache.h"
 #include "render/InterfaceRenderInfo.h"
 #include "support/PosedSheetScene.h"
+#include "support/ReferenceScene.h"
 #include "support/WindowlessView.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -204,5 +213,147 @@ void BM_BoneChainDragStep(benchmark::State& state) {
     state.counters["solver steps"] = ChainSolver::Get().lastSolveSteps;
 }
 BENCHMARK(BM_BoneChainDragStep)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// A choreography window's document: it edits the scene and shows it.
+class ChorDocument : public CVeskDoc {
+public:
+    explicit ChorDocument(Chor* edited) : edited_(edited) {
+        rootObject = edited;
+        scene = edited;
+    }
+    bool IsDocumentOf(const VeskObject* object) override { return object == edited_; }
+
+private:
+    Chor* edited_;
+};
+
+// The reference scene's choreography in a 1280x720 directing view through its camera.
+class DirectedReferenceScene {
+public:
+    DirectedReferenceScene() {
+        FillDefaultSchemeItems();
+        driver_.ResetDefaults();
+        ready_ = driver_.Initialize() != 0 && reference_.Unusable().empty();
+        previousDriver_ = GetApp().Driver;
+        GetApp().Driver = &driver_;
+        document_ = new ChorDocument(reference_.Scene());
+        view = new WindowlessView(target);
+        document_->AddView(view);
+        view->OnSize(kWidth, kHeight);
+        view->OnInitialUpdate();
+        RenderInfo& context = *view->renderInfo;
+        context.viewMode.SetMode(kViewModeDirecting);
+        SetCameraView(context, kWidth, kHeight);
+        ready_ = ready_ && context.HasFlag(kRenderBufferReady);
+        GetOpenDocuments().Add(document_);
+        view->DrawNow();
+    }
+    ~DirectedReferenceScene() {
+        GetOpenDocuments().Remove(document_);
+        document_->RemoveView(view);
+        delete view;
+        delete document_;
+        GetApp().Driver = previousDriver_;
+    }
+    bool Ready() const { return ready_; }
+    int Patches() const { return reference_.Patches(); }
+    // The placed object whose name holds `part`, or null.
+    ScriptObject* Placed(const char* part) const {
+        for (ScriptObject* each = ScriptObject::FirstChildObject(reference_.Scene()); each;
+             each = ScriptObject::NextSiblingObject(each))
+            if (std::string(each->GetName().CStr()).find(part) != std::string::npos)
+                return each;
+        return nullptr;
+    }
+
+    RecordingTarget target;
+    WindowlessView* view = nullptr;
+
+private:
+    ReferenceScene reference_;
+    D3DGADriver driver_;
+    GADriver* previousDriver_ = nullptr;
+    bool ready_ = false;
+    ChorDocument* document_ = nullptr;
+};
+
+void BM_SceneObjectDragStep(benchmark::State& state) {
+    DirectedReferenceScene scene;
+    ScriptObject* ball = scene.Ready() ? scene.Placed("DecalBall") : nullptr;
+    if (!ball) {
+        state.SkipWithError("the scene, its view or the ball could not be made");
+        return;
+    }
+    if (auto* buffer = dynamic_cast<D3DGABuffer*>(scene.view->renderInfo->renderBuffer))
+        buffer->Device()->SetThreadCount(static_cast<int>(state.range(0)));
+    auto* manipulator = new SobManipulator(ball, scene.view);
+    scene.view->SetManipulator(manipulator);
+    NotifyViewsOfObjectChange(ball, 1);
+    Vec3 pivot;
+    manipulator->GetPivot(pivot);
+    Vec3 at = scene.view->renderInfo->worldToView.TransformPoint(pivot);
+    ProjectViewPoint(*scene.view->renderInfo, at);
+    const int x0 = int(std::lround(at.x)), y0 = int(std::lround(at.y));
+    // Pass 1: the box or the pivot, whichever handle lies over the pivot.
+    if (!scene.view->GrabHandleAt(kMouseLeftButton, x0, y0, 1)) {
+        state.SkipWithError("the ball was not hit");
+        return;
+    }
+    const long presentsBefore = scene.target.presents;
+    int step = 0;
+    for (auto _ : state) {
+        step = (step + 1) % 40;
+        const int x = x0 + (step < 20 ? step : 40 - step);
+        scene.view->DragGrabbedHandle(kMouseLeftButton, x, y0 - step / 4, 1);
+    }
+    scene.view->ReleaseGrabbedHandle(0, x0, y0);
+    if (!ball->channel)
+        state.SkipWithError("the drag keyed nothing");
+    state.counters["patches"] = scene.Patches();
+    state.counters["presents/step"] = benchmark::Counter(
+        double(scene.target.presents - presentsBefore) / double(state.iterations()));
+}
+BENCHMARK(BM_SceneObjectDragStep)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_StrideEndDragStep(benchmark::State& state) {
+    PosedSheetScene scene;
+    ActionCache* cache =
+        scene.Ready() && scene.figure->firstAction ? scene.figure->firstAction->cache : nullptr;
+    if (!cache) {
+        state.SkipWithError("the scene or its view could not be made");
+        return;
+    }
+    cache->options |= kActionCacheHasStride;
+    cache->strideStartPosition = Vec3(0, 0, 0);
+    cache->strideEndPosition = Vec3(40, 0, 0);
+    cache->strideStartFrame = 1;
+    cache->strideEndFrame = 30;
+    cache->UpdateStride();
+    // The stride runs along x here, which the front view shows; its ends move along z, which the
+    // view sees end on, so the drag turns the view a little first.
+    RenderInfo& context = *scene.view->renderInfo;
+    context.worldToView = RotationY(0.6f) * context.worldToView;
+    context.viewToWorld = context.worldToView.InverseRigid();
+    scene.view->DrawNow();
+    auto* manipulator = new StrideManipulator(cache, scene.view);
+    scene.view->SetManipulator(manipulator);
+    const Vec3 end = scene.WindowOf(scene.figure->matrix3.TransformPoint(cache->strideEndPosition));
+    const int x0 = int(std::lround(end.x)), y0 = int(std::lround(end.y));
+    if (!scene.view->GrabHandleAt(kMouseLeftButton, x0, y0, 0)) {
+        state.SkipWithError("the stride's end was not hit");
+        return;
+    }
+    const long presentsBefore = scene.target.presents;
+    int step = 0;
+    for (auto _ : state) {
+        step = (step + 1) % 40;
+        const int x = x0 + (step < 20 ? step : 40 - step);
+        scene.view->DragGrabbedHandle(kMouseLeftButton, x, y0, 0);
+    }
+    scene.view->ReleaseGrabbedHandle(0, x0, y0);
+    state.counters["presents/step"] = benchmark::Counter(
+        double(scene.target.presents - presentsBefore) / double(state.iterations()));
+}
+BENCHMARK(BM_StrideEndDragStep)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 } // namespace

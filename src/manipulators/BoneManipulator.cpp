@@ -10,14 +10,18 @@
 #include "app/ui/core/CVeskView.h"
 #include "app/ui/core/CommandIds.h"
 #include "app/ui/core/ViewBroadcasts.h"
+#include "choreography/ScriptObject.h"
 #include "display/DisplayList.h"
 #include "display/GADriver.h"
 #include "display/GAObjectRef.h"
 #include "foundation/ViewProjection.h"
 #include "manipulators/BoneModeManipulators.h"
+#include "manipulators/SobManipulator.h"
 #include "model/Bone.h"
 #include "model/BoneCache.h"
 #include "model/Figure.h"
+#include "model/PathFigure.h"
+#include "model/TypeCodes.h"
 #include "platform/HostServices.h"
 #include "render/BoneDrawing.h"
 #include "render/RenderInfo.h"
@@ -188,7 +192,14 @@ void BoneManipulator::Refresh() {
 }
 
 void BoneManipulator::SetStandardMode() {
-    SwitchTo(new BoneManipulator(bone, view), bone);
+    Manipulator* standard = nullptr;
+    if (bone && bone->GetTypeId() == kTypePathFigure)
+        standard = new PathManipulator(static_cast<PathFigure*>(bone), view);
+    else if (auto* sceneObject = dynamic_cast<ScriptObject*>(bone))
+        standard = new SobManipulator(sceneObject, view);
+    else
+        standard = new BoneManipulator(bone, view);
+    SwitchTo(standard, bone);
 }
 
 void BoneManipulator::SetTranslateMode() {

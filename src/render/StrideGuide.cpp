@@ -37,11 +37,10 @@ struct StrideSubject {
     ActionCache* cache = nullptr;
 };
 
-// The scene's first placed object when it is a figure, and the cache of its first action.
+// The guide's figure and the cache of its first action.
 StrideSubject FindStrideSubject(const RenderInfo& view) {
     StrideSubject subject;
-    ScriptObject* first = view.sceneRoot ? ScriptObject::FirstChildObject(view.sceneRoot) : nullptr;
-    subject.figure = dynamic_cast<Figure*>(first);
+    subject.figure = StrideGuideFigure(view);
     Action* action = subject.figure ? subject.figure->firstAction : nullptr;
     subject.cache = action ? action->cache : nullptr;
     return subject;
@@ -100,6 +99,11 @@ void DrawEndSquare(DisplayList& list, const Vec3& at, int halfSize) {
 }
 
 } // namespace
+
+Figure* StrideGuideFigure(const RenderInfo& view) {
+    ScriptObject* first = view.sceneRoot ? ScriptObject::FirstChildObject(view.sceneRoot) : nullptr;
+    return dynamic_cast<Figure*>(first);
+}
 
 void DrawStrideGrid(RenderInfo& view) {
     const StrideSubject subject = FindStrideSubject(view);

@@ -3,7 +3,12 @@
 // frame numbers. Both read the cache of the first action of the scene's first placed figure.
 #pragma once
 
+class Figure;
 class RenderInfo;
+
+// The figure whose stride the view's guide shows: the scene's first placed object when it is a
+// figure, else null.
+Figure* StrideGuideFigure(const RenderInfo& view);
 
 // The ground grid: five lines along z spaced half the guide's half-width apart, and a cross
 // line with a tick every five frames' walk, slid back by (1 - f) / frames per unit at the

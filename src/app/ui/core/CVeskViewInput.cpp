@@ -19,6 +19,7 @@
 #include "manipulators/Manipulator.h"
 #include "platform/HostServices.h"
 #include "platform/ShellMessages.h"
+#include "render/RenderInfo.h"
 
 #include <QWidget>
 
@@ -153,9 +154,13 @@ void CVeskView::OnMouseMove(int x, int y) {
         case kCommandModeTurn:
             TurnStep();
             break;
-        default:
-            DragGrabbedHandle(MouseKeyFlags() | kMouseLeftButton, x, y, 0);
+        default: {
+            // A choreography view keys what it drags in the objects' chor channels.
+            const bool chorKeys =
+                renderInfo && renderInfo->GetDocumentKind() == kDocumentChoreography;
+            DragGrabbedHandle(MouseKeyFlags() | kMouseLeftButton, x, y, chorKeys ? 1 : 0);
             break;
+        }
         }
     } else if (Host().IsSecondaryButtonDown()) {
         FlushInputMessages();

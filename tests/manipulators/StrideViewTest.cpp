@@ -1,0 +1,237 @@
+// The example walk's stride in a left action view of the program, off screen: a click on the
+// stride's line selects the action and gives the view the stride manipulator, a drag of the end
+// lengthens the stride, the action saved and read again holds the new end; the view's picture.
+#include "TestDisplayDriver.h"
+#include "TestSupport.h"
+
+#include "animation/Action.h"
+#include "animation/ActionCache.h"
+#include "animation/ActionCacheContainer.h"
+#include "app/Project.h"
+#include "app/ui/core/COstrelApp.h"
+#include "app/ui/core/CVeskDoc.h"
+#include "app/ui/core/CVeskView.h"
+#include "app/ui/core/DesktopHost.h"
+#include "app/ui/core/OpenDocuments.h"
+#include "app/ui/frame/CChildFrame.h"
+#include "app/ui/frame/CFrameBar.h"
+#include "app/ui/frame/CMainFrame.h"
+#include "choreography/Chor.h"
+#include "foundation/ModeContainer.h"
+#include "foundation/ViewProjection.h"
+#include "framework/ViewWindow.h"
+#include "manipulators/StrideManipulator.h"
+#include "model/Figure.h"
+#include "model/FigureCache.h"
+#include "render/InterfaceRenderInfo.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+constexpr int kStrideLeftView = 2;
+constexpr float kStrideViewFrame = 10;
+
+// An action window's document: it edits the action and shows it on its own scene's figure.
+class WalkDocument : public CVeskDoc {
+public:
+    WalkDocument(ActionCache* walk, Chor* ownScene) : walk_(walk) {
+        rootObject = walk;
+        scene = ownScene;
+    }
+    bool IsDocumentOf(const VeskObject* object) override { return object == walk_; }
+
+private:
+    ActionCache* walk_;
+};
+
+// The action view as the animation editors will make it in skeletal mode: a press that grabs
+// no handle picks the stride, which selects the action; a selected action with a stride gets
+// the stride manipulator.
+class WalkView : public CVeskView {
+public:
+    WalkView() : CVeskView(new ActionRenderInfo) {
+        renderInfo->viewKind = kStrideLeftView;
+        renderInfo->viewMode.SetMode(kViewModeSkeletal);
+    }
+    void OnDraw() override { DrawView(); }
+    float GetViewTime() override { return kStrideViewFrame; }
+    void OnLeftButtonDown(int x, int y) override {
+        if (!HitTestManipulators(x, y, 0))
+            if (ActionCache* picked = PickStride(*this, x, y)) {
+                GetCurrentProject()->SetCurrentObject(picked);
+                OnObjectSelected(picked);
+            }
+        CVeskView::OnLeftButtonDown(x, y);
+    }
+    void OnObjectSelected(VeskObject* object) override {
+        auto* cache = dynamic_cast<ActionCache*>(object);
+        if (cache && (cache->options & kActionCacheHasStride) &&
+            renderInfo->viewMode.IsMode(kViewModeSkeletal)) {
+            SetManipulator(new StrideManipulator(cache, this));
+            return;
+        }
+        CVeskView::OnObjectSelected(object);
+    }
+};
+
+template <class Kind> Kind* FindWalkObject(VeskObject* top, const char* title) {
+    for (VeskObject* child = top->GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (auto* found = dynamic_cast<Kind*>(child);
+            found && child->GetName().GetTitle().Equals(String(title)))
+            return found;
+        if (Kind* deeper = FindWalkObject<Kind>(child, title))
+            return deeper;
+    }
+    return nullptr;
+}
+
+class StrideViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const auto& entry : std::filesystem::directory_iterator(ExamplePath("")))
+            std::filesystem::copy(entry.path(), folder.Path() / entry.path().filename());
+        host.ScriptKeyState(false, false, false, false, false);
+        host.SetAnswerNoToEverything(true);
+        app = std::make_unique<COstrelApp>(host);
+        COstrelApp::StartOptions options;
+        options.profilePath = QString::fromStdString((folder.Path() / "profile.ini").string());
+        options.automation = true;
+        options.document = (folder.Path() / "Studio.prj").string();
+        ASSERT_TRUE(app->InitInstance(options));
+        main = app->MainFrame();
+        ASSERT_NE(main, nullptr);
+        main->resize(1100, 800);
+        main->show();
+        Project* project = GetCurrentProject();
+        ASSERT_NE(project, nullptr);
+        FigureCache* box = FindWalkObject<FigureCache>(project, "Box");
+        ASSERT_NE(box, nullptr);
+        String walkPath((folder.Path() / "Walk.act").string().c_str());
+        walk = FindOrLoadActionCache(walkPath, project->GetActionsFolder(), false);
+        ASSERT_NE(walk, nullptr);
+        ASSERT_TRUE(walk->options & kActionCacheHasStride);
+
+        scene.reset(Chor::ChorWithFlag(false));
+        Figure* figure = Figure::FigureFromCache(box, scene.get(), true);
+        ASSERT_NE(figure, nullptr);
+        Action::ActionWithOwner(figure, walk);
+        figure->UpdateActiveActions(kStrideViewFrame);
+        figure->RebindActions();
+        figure->SetActionTimes(kStrideViewFrame);
+        auto* document = new WalkDocument(walk, scene.get());
+        document->SetTitle("Walk");
+        GetOpenDocuments().Add(document);
+        view = new WalkView;
+        document->AddView(view);
+        frame = new CChildFrame;
+        frame->CreateView(view);
+        main->AddChildFrame(frame);
+        frame->show();
+        window = view->GetViewWindow();
+        frame->resize(frame->size() + QSize(640, 480) - window->size());
+        QApplication::processEvents();
+        view->OnInitialUpdate();
+        main->GetFrameBar().SetFrame(int(kStrideViewFrame));
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        if (main) {
+            CloseAllDocuments();
+            main->close();
+        }
+        if (app)
+            app->ExitInstance();
+    }
+
+    // Where a point of the figure's space lies in the window.
+    QPoint WindowOf(const Vec3& model) {
+        Figure* figure = FindWalkObject<Figure>(scene.get(), "Shortcut to Box");
+        Vec3 point =
+            MultiplyMatrix(view->renderInfo->worldToView, figure->matrix3).TransformPoint(model);
+        ProjectViewPoint(*view->renderInfo, point);
+        return QPoint(int(std::lround(point.x)), int(std::lround(point.y)));
+    }
+    void DragFrom(QPoint from, std::initializer_list<QPoint> to) {
+        host.ScriptKeyState(false, false, false, true, false);
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
+        for (QPoint point : to)
+            QTest::mouseMove(window, point);
+        host.ScriptKeyState(false, false, false, false, false);
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, *(to.end() - 1));
+        QApplication::processEvents();
+    }
+
+    ScratchFolder folder;
+    DesktopHost host;
+    std::unique_ptr<COstrelApp> app;
+    CMainFrame* main = nullptr;
+    ActionCache* walk = nullptr;
+    std::unique_ptr<Chor> scene;
+    CChildFrame* frame = nullptr;
+    WalkView* view = nullptr;
+    ViewWindow* window = nullptr;
+};
+
+TEST_F(StrideViewTest, AClickOnTheStridePicksItAndItsEndDragsAlongZ) {
+    const Vec3 start = walk->strideStartPosition, end = walk->strideEndPosition;
+    const float frames = walk->strideFrames;
+    const QPoint startAt = WindowOf(start), endAt = WindowOf(end);
+    ASSERT_GT((endAt - startAt).manhattanLength(), 30) << "the stride runs across the view";
+
+    // A click halfway along the line selects the action and makes the manipulator.
+    const QPoint middle = (startAt + endAt) / 2;
+    DragFrom(middle, {middle});
+    auto* manipulator = dynamic_cast<StrideManipulator*>(view->HeadManipulator());
+    ASSERT_NE(manipulator, nullptr);
+    EXPECT_EQ(manipulator->cache, walk);
+    EXPECT_FALSE(walk->IsModified()) << "a click moves nothing";
+
+    // The end dragged a quarter further along z.
+    const QPoint further = WindowOf(end + (end - start) * 0.25f);
+    DragFrom(endAt, {endAt + (further - endAt) / 2, further});
+    EXPECT_TRUE(walk->IsModified());
+    EXPECT_NEAR(walk->strideEndPosition.x, end.x, 1e-3f);
+    EXPECT_NEAR(walk->strideEndPosition.y, end.y, 1e-3f);
+    const float length = (walk->strideEndPosition - start).Length();
+    EXPECT_GT(length, (end - start).Length() * 1.1f);
+    EXPECT_NEAR(walk->strideLength, length, 1e-3f);
+    EXPECT_NEAR(walk->framesPerUnit, frames / length, 1e-5f);
+    EXPECT_EQ(manipulator, view->HeadManipulator());
+    EXPECT_NEAR(manipulator->handles[StrideManipulator::kEndHandle].position.z,
+                walk->strideEndPosition.z, 1e-5f);
+
+    // The view's picture.
+    view->DrawNow();
+    QApplication::processEvents();
+    const QImage picture = window->grab().toImage();
+    ASSERT_TRUE(
+        picture.save(QString::fromStdString((folder.Path() / "stride.png").string()), "PNG"));
+    if (const char* keep = std::getenv("VESK_KEEP_PICTURES"))
+        picture.save(QString::fromStdString(std::string(keep) + "/stride_walk.png"), "PNG");
+    bool twoColours = false;
+    for (int y = 0; y < picture.height() && !twoColours; y += 2)
+        for (int x = 0; x < picture.width() && !twoColours; x += 2)
+            twoColours = picture.pixel(x, y) != picture.pixel(0, 0);
+    EXPECT_TRUE(twoColours);
+
+    // Saved and read again: the new end.
+    const Vec3 moved = walk->strideEndPosition;
+    ASSERT_TRUE(GetCurrentProject()->SaveFile());
+    ActionCacheContainer elsewhere;
+    String walkPath((folder.Path() / "Walk.act").string().c_str());
+    ActionCache* reread = FindOrLoadActionCache(walkPath, &elsewhere, false);
+    ASSERT_NE(reread, nullptr);
+    EXPECT_NEAR(reread->strideEndPosition.z, moved.z, 1e-3f * (1 + std::fabs(moved.z)));
+    EXPECT_NEAR(reread->strideEndPosition.x, moved.x, 1e-3f);
+}
+
+} // namespace
