@@ -1,7 +1,7 @@
 // The program with the example shot open, navigated as a user does: keys and drags on a view of
 // its choreography in a document window, each step seen in the window's picture, the caption and
 // the status panes.
-#include "QuietStartProfile.h"
+#include "ProgramWindowFixture.h"
 #include "TestSupport.h"
 
 #include "app/Project.h"
@@ -48,20 +48,10 @@ public:
     void ZoomToFit() override { FitViewToBounds({-5, -5}, {15, 15}); }
 };
 
-class ShotNavigationTest : public ::testing::Test {
+class ShotNavigationTest : public ProgramWindowFixture {
 protected:
     void SetUp() override {
-        host.ScriptKeyState(false, false, false, false, false);
-        app = std::make_unique<COstrelApp>(host);
-        COstrelApp::StartOptions options;
-        options.profilePath = QString::fromStdString((folder.Path() / "profile.ini").string());
-        WithoutTipAtStartUp(options.profilePath);
-        options.document = ExamplePath("Shot.prj").string();
-        ASSERT_TRUE(app->InitInstance(options));
-        main = app->MainFrame();
-        ASSERT_NE(main, nullptr);
-        main->resize(1000, 800);
-        main->show();
+        ASSERT_NO_FATAL_FAILURE(StartProgram(ExamplePath("Shot.prj").string()));
         Chor* chor = nullptr;
         for (VeskObject* child = GetCurrentProject()->GetFirstChild(); child && !chor;
              child = child->GetNextSibling())
@@ -69,28 +59,8 @@ protected:
         ASSERT_NE(chor, nullptr);
 
         auto* document = new ShotDocument(chor);
-        document->SetTitle("Shot");
-        GetOpenDocuments().Add(document);
         view = new ShotView;
-        document->AddView(view);
-        frame = new CChildFrame;
-        frame->CreateView(view);
-        main->AddChildFrame(frame);
-        frame->show();
-        window = view->GetViewWindow();
-        // The frame grows by what the client area lacks.
-        frame->resize(frame->size() + QSize(640, 480) - window->size());
-        QApplication::processEvents();
-        ASSERT_EQ(window->size(), QSize(640, 480));
-        view->OnInitialUpdate();
-    }
-    void TearDown() override {
-        if (main) {
-            CloseAllDocuments();
-            main->close();
-        }
-        if (app)
-            app->ExitInstance();
+        ASSERT_NO_FATAL_FAILURE(OpenViewWindow(document, "Shot", view));
     }
 
     // A drag with one button, the host reporting the button held in between.
@@ -124,13 +94,7 @@ protected:
     }
     std::string Caption() const { return frame->windowTitle().toStdString(); }
 
-    ScratchFolder folder;
-    DesktopHost host;
-    std::unique_ptr<COstrelApp> app;
-    CMainFrame* main = nullptr;
-    CChildFrame* frame = nullptr;
     ShotView* view = nullptr;
-    ViewWindow* window = nullptr;
     QImage last;
 };
 

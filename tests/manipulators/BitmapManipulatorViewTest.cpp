@@ -2,6 +2,7 @@
 // rotoscope's handles used as a user uses them: hovered, dragged with and without Shift, nudged
 // with an arrow key; every drag step presents only the old and new handles; the model saved and
 // read again keeps the corners; the view's picture is looked at.
+#include "ProgramWindowFixture.h"
 #include "TestDisplayDriver.h"
 #include "TestSupport.h"
 
@@ -94,7 +95,7 @@ protected:
     }
 };
 
-class BitmapManipulatorViewTest : public ::testing::Test {
+class BitmapManipulatorViewTest : public ProgramWindowFixture {
 protected:
     void SetUp() override {
         // The example names its images relative to the repository; this copy names them where
@@ -109,19 +110,9 @@ protected:
         modelPath = (folder.Path() / "Labels.mdl").string();
         WriteWholeFile(modelPath, text);
 
-        host.ScriptKeyState(false, false, false, false, false);
         // Closing at the end asks about the changed model: No.
         host.SetAnswerNoToEverything(true);
-        app = std::make_unique<COstrelApp>(host);
-        COstrelApp::StartOptions options;
-        options.profilePath = QString::fromStdString((folder.Path() / "profile.ini").string());
-        options.automation = true; // no tip of the day at start-up
-        options.document = modelPath;
-        ASSERT_TRUE(app->InitInstance(options));
-        main = app->MainFrame();
-        ASSERT_NE(main, nullptr);
-        main->resize(1100, 800);
-        main->show();
+        ASSERT_NO_FATAL_FAILURE(StartProgram(modelPath));
         Project* project = GetCurrentProject();
         ASSERT_NE(project, nullptr);
         for (VeskObject* child = project->GetObjectsFolder()->GetFirstChild(); child && !model;
@@ -138,28 +129,8 @@ protected:
         scene.reset(Chor::ChorWithFlag(false));
         ASSERT_NE(Figure::FigureFromCache(model, scene.get(), true), nullptr);
         auto* document = new LabelsDocument(model, scene.get());
-        document->SetTitle("Labels");
-        GetOpenDocuments().Add(document);
         view = new LabelsView;
-        document->AddView(view);
-        frame = new CChildFrame;
-        frame->CreateView(view);
-        main->AddChildFrame(frame);
-        frame->show();
-        window = view->GetViewWindow();
-        frame->resize(frame->size() + QSize(640, 480) - window->size());
-        QApplication::processEvents();
-        ASSERT_EQ(window->size(), QSize(640, 480));
-        view->OnInitialUpdate();
-        QApplication::processEvents();
-    }
-    void TearDown() override {
-        if (main) {
-            CloseAllDocuments();
-            main->close();
-        }
-        if (app)
-            app->ExitInstance();
+        ASSERT_NO_FATAL_FAILURE(OpenViewWindow(document, "Labels", view));
     }
 
     // The rotoscope becomes the current object, as the project tree makes it.
@@ -189,17 +160,11 @@ protected:
                std::fabs(rotoscope->cornerB.y - rotoscope->cornerA.y);
     }
 
-    ScratchFolder folder;
     std::string modelPath;
-    DesktopHost host;
-    std::unique_ptr<COstrelApp> app;
-    CMainFrame* main = nullptr;
     FigureCache* model = nullptr;
     Rotoscope* rotoscope = nullptr;
     std::unique_ptr<Chor> scene;
-    CChildFrame* frame = nullptr;
     LabelsView* view = nullptr;
-    ViewWindow* window = nullptr;
 };
 
 TEST_F(BitmapManipulatorViewTest, TheRotoscopesHandlesResizeMoveAndNudgeItAndTheModelKeepsIt) {
@@ -280,17 +245,7 @@ TEST_F(BitmapManipulatorViewTest, TheRotoscopesHandlesResizeMoveAndNudgeItAndThe
     EXPECT_EQ(view->HeadManipulator(), manipulator);
 
     // The view's picture.
-    QApplication::processEvents();
-    const QImage picture = window->grab().toImage();
-    const std::string picturePath = (folder.Path() / "rotoscope_handles.png").string();
-    ASSERT_TRUE(picture.save(QString::fromStdString(picturePath), "PNG"));
-    if (const char* keep = std::getenv("VESK_KEEP_PICTURES"))
-        picture.save(QString::fromStdString(std::string(keep) + "/rotoscope_handles.png"), "PNG");
-    bool twoColours = false;
-    for (int y = 0; y < picture.height() && !twoColours; y += 2)
-        for (int x = 0; x < picture.width() && !twoColours; x += 2)
-            twoColours = picture.pixel(x, y) != picture.pixel(0, 0);
-    EXPECT_TRUE(twoColours);
+    EXPECT_TRUE(KeepPicture("rotoscope_handles.png"));
 
     // Saved and read again, the model has the dragged corners.
     const Vec3 savedA = rotoscope->cornerA, savedB = rotoscope->cornerB;

@@ -2,6 +2,7 @@
 // Base channel selected from the project, its pivot and its chained Lid dragged, the translate,
 // scale and rotate forms used by key and mouse, a nudge; the project saved, read again and
 // printed at the frame; the view's picture looked at.
+#include "ProgramWindowFixture.h"
 #include "TestDisplayDriver.h"
 #include "TestSupport.h"
 
@@ -115,25 +116,14 @@ bool KeyedAtFrame(SkeletalChannel* channel, int item) {
     return keyed && keyed->FindKeyAt(kPosingFrame);
 }
 
-class BonePosingViewTest : public ::testing::Test {
+class BonePosingViewTest : public ProgramWindowFixture {
 protected:
     void SetUp() override {
-        for (const auto& entry : std::filesystem::directory_iterator(ExamplePath("")))
-            std::filesystem::copy(entry.path(), folder.Path() / entry.path().filename());
+        CopyExamples();
         projectPath = (folder.Path() / "Studio.prj").string();
 
-        host.ScriptKeyState(false, false, false, false, false);
         host.SetAnswerNoToEverything(true);
-        app = std::make_unique<COstrelApp>(host);
-        COstrelApp::StartOptions options;
-        options.profilePath = QString::fromStdString((folder.Path() / "profile.ini").string());
-        options.automation = true;
-        options.document = projectPath;
-        ASSERT_TRUE(app->InitInstance(options));
-        main = app->MainFrame();
-        ASSERT_NE(main, nullptr);
-        main->resize(1100, 800);
-        main->show();
+        ASSERT_NO_FATAL_FAILURE(StartProgram(projectPath));
         main->GetFrameBar().SetFrame(int(kPosingFrame));
         Project* project = GetCurrentProject();
         ASSERT_NE(project, nullptr);
@@ -153,29 +143,11 @@ protected:
         figure->RebindActions();
         figure->SetActionTimes(kPosingFrame);
         auto* document = new PosingDocument(lift, scene.get(), figure);
-        document->SetTitle("Lift");
-        GetOpenDocuments().Add(document);
         view = new PosingView(figure);
-        document->AddView(view);
-        frame = new CChildFrame;
-        frame->CreateView(view);
-        main->AddChildFrame(frame);
-        frame->show();
-        window = view->GetViewWindow();
-        frame->resize(frame->size() + QSize(640, 480) - window->size());
-        QApplication::processEvents();
-        view->OnInitialUpdate();
+        ASSERT_NO_FATAL_FAILURE(OpenViewWindow(document, "Lift", view));
         main->GetFrameBar().SetFrame(int(kPosingFrame));
         QApplication::processEvents();
         ASSERT_EQ(host.Workspace().GetCurrentFrameTime(), kPosingFrame);
-    }
-    void TearDown() override {
-        if (main) {
-            CloseAllDocuments();
-            main->close();
-        }
-        if (app)
-            app->ExitInstance();
     }
 
     SkeletalChannel* Channel(const char* name) {
@@ -215,18 +187,12 @@ protected:
         return Channel(channel)->GetItemValue(item, kPosingFrame);
     }
 
-    ScratchFolder folder;
     std::string projectPath;
-    DesktopHost host;
-    std::unique_ptr<COstrelApp> app;
-    CMainFrame* main = nullptr;
     FigureCache* box = nullptr;
     ActionCache* lift = nullptr;
     std::unique_ptr<Chor> scene;
     Figure* figure = nullptr;
-    CChildFrame* frame = nullptr;
     PosingView* view = nullptr;
-    ViewWindow* window = nullptr;
 };
 
 TEST_F(BonePosingViewTest, TheBoxIsPosedByItsBonesHandlesAndTheProjectKeepsTheKeys) {
@@ -345,17 +311,7 @@ TEST_F(BonePosingViewTest, TheBoxIsPosedByItsBonesHandlesAndTheProjectKeepsTheKe
     // The view's picture, fitted to the posed box.
     view->ZoomToFit();
     view->DrawNow();
-    QApplication::processEvents();
-    const QImage picture = window->grab().toImage();
-    ASSERT_TRUE(
-        picture.save(QString::fromStdString((folder.Path() / "posed.png").string()), "PNG"));
-    if (const char* keep = std::getenv("VESK_KEEP_PICTURES"))
-        picture.save(QString::fromStdString(std::string(keep) + "/posed_box.png"), "PNG");
-    bool twoColours = false;
-    for (int y = 0; y < picture.height() && !twoColours; y += 2)
-        for (int x = 0; x < picture.width() && !twoColours; x += 2)
-            twoColours = picture.pixel(x, y) != picture.pixel(0, 0);
-    EXPECT_TRUE(twoColours);
+    EXPECT_TRUE(KeepPicture("posed_box.png"));
 
     // Saved, read again: every key. Printed at the frame: the choreography's first box has
     // Base's pivot where the keys put it.

@@ -1,6 +1,7 @@
 // The example studio directed in a top choreography view of the program, off screen: Camera1,
 // the light, the null object and Path1 selected and dragged by their scene-object handles, the
 // keys in their chor channels; the project saved and printed at the frame; the view's picture.
+#include "ProgramWindowFixture.h"
 #include "TestDisplayDriver.h"
 #include "TestSupport.h"
 
@@ -103,53 +104,24 @@ Vec3 ReportedPoint(const std::string& report, const std::string& line) {
     return printed;
 }
 
-class DirectingViewTest : public ::testing::Test {
+class DirectingViewTest : public ProgramWindowFixture {
 protected:
     void SetUp() override {
-        for (const auto& entry : std::filesystem::directory_iterator(ExamplePath("")))
-            std::filesystem::copy(entry.path(), folder.Path() / entry.path().filename());
+        CopyExamples();
         projectPath = (folder.Path() / "Studio.prj").string();
 
-        host.ScriptKeyState(false, false, false, false, false);
         host.SetAnswerNoToEverything(true);
-        app = std::make_unique<COstrelApp>(host);
-        COstrelApp::StartOptions options;
-        options.profilePath = QString::fromStdString((folder.Path() / "profile.ini").string());
-        options.automation = true;
-        options.document = projectPath;
-        ASSERT_TRUE(app->InitInstance(options));
-        main = app->MainFrame();
-        ASSERT_NE(main, nullptr);
-        main->resize(1100, 800);
-        main->show();
+        ASSERT_NO_FATAL_FAILURE(StartProgram(projectPath));
         Project* project = GetCurrentProject();
         ASSERT_NE(project, nullptr);
         stage = FindPlaced<Chor>(project, "Stage");
         ASSERT_NE(stage, nullptr);
         auto* document = new DirectingDocument(stage);
-        document->SetTitle("Stage");
-        GetOpenDocuments().Add(document);
         view = new DirectingView;
-        document->AddView(view);
-        frame = new CChildFrame;
-        frame->CreateView(view);
-        main->AddChildFrame(frame);
-        frame->show();
-        window = view->GetViewWindow();
-        frame->resize(frame->size() + QSize(640, 480) - window->size());
-        QApplication::processEvents();
-        view->OnInitialUpdate();
+        ASSERT_NO_FATAL_FAILURE(OpenViewWindow(document, "Stage", view));
         main->GetFrameBar().SetFrame(int(kDirectingFrame));
         QApplication::processEvents();
         ASSERT_EQ(host.Workspace().GetCurrentFrameTime(), kDirectingFrame);
-    }
-    void TearDown() override {
-        if (main) {
-            CloseAllDocuments();
-            main->close();
-        }
-        if (app)
-            app->ExitInstance();
     }
 
     // The object becomes the current object, as the project tree makes it, and the view hears
@@ -188,15 +160,9 @@ protected:
         return keyed && keyed->FindKeyAt(kDirectingFrame);
     }
 
-    ScratchFolder folder;
     std::string projectPath;
-    DesktopHost host;
-    std::unique_ptr<COstrelApp> app;
-    CMainFrame* main = nullptr;
     Chor* stage = nullptr;
-    CChildFrame* frame = nullptr;
     DirectingView* view = nullptr;
-    ViewWindow* window = nullptr;
 };
 
 TEST_F(DirectingViewTest, TheStudiosObjectsAreDirectedByTheirHandlesAndTheProjectKeepsTheKeys) {
@@ -266,17 +232,7 @@ TEST_F(DirectingViewTest, TheStudiosObjectsAreDirectedByTheirHandlesAndTheProjec
     // The view's picture.
     Select(camera);
     view->DrawNow();
-    QApplication::processEvents();
-    const QImage picture = window->grab().toImage();
-    ASSERT_TRUE(
-        picture.save(QString::fromStdString((folder.Path() / "directed.png").string()), "PNG"));
-    if (const char* keep = std::getenv("VESK_KEEP_PICTURES"))
-        picture.save(QString::fromStdString(std::string(keep) + "/directed_studio.png"), "PNG");
-    bool twoColours = false;
-    for (int y = 0; y < picture.height() && !twoColours; y += 2)
-        for (int x = 0; x < picture.width() && !twoColours; x += 2)
-            twoColours = picture.pixel(x, y) != picture.pixel(0, 0);
-    EXPECT_TRUE(twoColours);
+    EXPECT_TRUE(KeepPicture("directed_studio.png"));
 
     // Saved and printed at the frame by the program: Camera1 where the keys put it.
     ASSERT_TRUE(GetCurrentProject()->SaveFile());

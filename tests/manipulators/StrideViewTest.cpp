@@ -1,6 +1,7 @@
 // The example walk's stride in a left action view of the program, off screen: a click on the
 // stride's line selects the action and gives the view the stride manipulator, a drag of the end
 // lengthens the stride, the action saved and read again holds the new end; the view's picture.
+#include "ProgramWindowFixture.h"
 #include "TestDisplayDriver.h"
 #include "TestSupport.h"
 
@@ -94,23 +95,12 @@ template <class Kind> Kind* FindWalkObject(VeskObject* top, const char* title) {
     return nullptr;
 }
 
-class StrideViewTest : public ::testing::Test {
+class StrideViewTest : public ProgramWindowFixture {
 protected:
     void SetUp() override {
-        for (const auto& entry : std::filesystem::directory_iterator(ExamplePath("")))
-            std::filesystem::copy(entry.path(), folder.Path() / entry.path().filename());
-        host.ScriptKeyState(false, false, false, false, false);
+        CopyExamples();
         host.SetAnswerNoToEverything(true);
-        app = std::make_unique<COstrelApp>(host);
-        COstrelApp::StartOptions options;
-        options.profilePath = QString::fromStdString((folder.Path() / "profile.ini").string());
-        options.automation = true;
-        options.document = (folder.Path() / "Studio.prj").string();
-        ASSERT_TRUE(app->InitInstance(options));
-        main = app->MainFrame();
-        ASSERT_NE(main, nullptr);
-        main->resize(1100, 800);
-        main->show();
+        ASSERT_NO_FATAL_FAILURE(StartProgram((folder.Path() / "Studio.prj").string()));
         Project* project = GetCurrentProject();
         ASSERT_NE(project, nullptr);
         FigureCache* box = FindWalkObject<FigureCache>(project, "Box");
@@ -128,28 +118,10 @@ protected:
         figure->RebindActions();
         figure->SetActionTimes(kStrideViewFrame);
         auto* document = new WalkDocument(walk, scene.get());
-        document->SetTitle("Walk");
-        GetOpenDocuments().Add(document);
         view = new WalkView;
-        document->AddView(view);
-        frame = new CChildFrame;
-        frame->CreateView(view);
-        main->AddChildFrame(frame);
-        frame->show();
-        window = view->GetViewWindow();
-        frame->resize(frame->size() + QSize(640, 480) - window->size());
-        QApplication::processEvents();
-        view->OnInitialUpdate();
+        ASSERT_NO_FATAL_FAILURE(OpenViewWindow(document, "Walk", view));
         main->GetFrameBar().SetFrame(int(kStrideViewFrame));
         QApplication::processEvents();
-    }
-    void TearDown() override {
-        if (main) {
-            CloseAllDocuments();
-            main->close();
-        }
-        if (app)
-            app->ExitInstance();
     }
 
     // Where a point of the figure's space lies in the window.
@@ -170,15 +142,9 @@ protected:
         QApplication::processEvents();
     }
 
-    ScratchFolder folder;
-    DesktopHost host;
-    std::unique_ptr<COstrelApp> app;
-    CMainFrame* main = nullptr;
     ActionCache* walk = nullptr;
     std::unique_ptr<Chor> scene;
-    CChildFrame* frame = nullptr;
     WalkView* view = nullptr;
-    ViewWindow* window = nullptr;
 };
 
 TEST_F(StrideViewTest, AClickOnTheStridePicksItAndItsEndDragsAlongZ) {
@@ -211,17 +177,7 @@ TEST_F(StrideViewTest, AClickOnTheStridePicksItAndItsEndDragsAlongZ) {
 
     // The view's picture.
     view->DrawNow();
-    QApplication::processEvents();
-    const QImage picture = window->grab().toImage();
-    ASSERT_TRUE(
-        picture.save(QString::fromStdString((folder.Path() / "stride.png").string()), "PNG"));
-    if (const char* keep = std::getenv("VESK_KEEP_PICTURES"))
-        picture.save(QString::fromStdString(std::string(keep) + "/stride_walk.png"), "PNG");
-    bool twoColours = false;
-    for (int y = 0; y < picture.height() && !twoColours; y += 2)
-        for (int x = 0; x < picture.width() && !twoColours; x += 2)
-            twoColours = picture.pixel(x, y) != picture.pixel(0, 0);
-    EXPECT_TRUE(twoColours);
+    EXPECT_TRUE(KeepPicture("stride_walk.png"));
 
     // Saved and read again: the new end.
     const Vec3 moved = walk->strideEndPosition;
