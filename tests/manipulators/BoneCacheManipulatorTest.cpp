@@ -179,3 +179,26 @@ TEST_F(BoneCacheManipulatorFixture, RotateAboutAnAxisFollowsTheAngleFromTheStart
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BoneCacheManipulatorFixture, ModeOperationsReplaceTheManipulatorForTheSameBone) {
+    Manipulate(upper);
+    struct Case {
+        void (Manipulator::*operation)();
+        int expectedMode;
+    };
+    const Case cases[] = {{&Manipulator::SetTranslateMode, kManipulatorTranslate},
+                          {&Manipulator::SetScaleMode, kManipulatorScale},
+                          {&Manipulator::SetRotateMode, kManipulatorRotate},
+                          {&Manipulator::SetStandardMode, kManipulatorStandard}};
+    for (const Case& c : cases) {
+        (view->HeadManipulator()->*c.operation)();
+        auto* head = dynamic_cast<BoneCacheManipulator*>(view->HeadManipulator());
+        ASSERT_NE(head, nullptr);
+        EXPECT_EQ(head->GetMode(), c.expectedMode);
+        EXPECT_EQ(head->Cache(), upper);
+    }
+}
+
+} // namespace
