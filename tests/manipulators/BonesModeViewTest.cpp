@@ -18,13 +18,16 @@
 #include "foundation/ModeContainer.h"
 #include "foundation/ViewProjection.h"
 #include "framework/ViewWindow.h"
-#include "manipulators/BoneCacheManipulator.h"
+#include "manipulators/BoneCacheForms.h"
 #include "manipulators/BonesMode.h"
 #include "model/Bone.h"
 #include "model/BoneCache.h"
+#include "model/ControlPoint.h"
+#include "model/ControlPointList.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
 #include "model/ObjectCacheContainer.h"
+#include "model/SegmentCache.h"
 #include "render/InterfaceRenderInfo.h"
 
 #include <QApplication>
@@ -88,6 +91,12 @@ public:
 private:
     Figure* figure_;
 };
+
+void ExpectNearVec(const Vec3& actual, const Vec3& expected) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-3f);
+    EXPECT_NEAR(actual.y, expected.y, 1e-3f);
+    EXPECT_NEAR(actual.z, expected.z, 1e-3f);
+}
 
 template <class Kind> Kind* FindTitled(VeskObject* top, const char* title) {
     for (VeskObject* child = top->GetFirstChild(); child; child = child->GetNextSibling()) {
@@ -161,8 +170,8 @@ protected:
         ProjectViewPoint(*view->renderInfo, point);
         return QPoint(int(std::lround(point.x)), int(std::lround(point.y)));
     }
-    void DragFrom(QPoint from, std::initializer_list<QPoint> to) {
-        host.ScriptKeyState(false, false, false, true, false);
+    void DragFrom(QPoint from, std::initializer_list<QPoint> to, bool control = false) {
+        host.ScriptKeyState(false, control, false, true, false);
         QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
         for (QPoint point : to)
             QTest::mouseMove(window, point);
@@ -215,6 +224,21 @@ TEST_F(BonesModeViewTest, LidIsEditedABoneAddedAndTheModelKeepsThem) {
     EXPECT_EQ(current->Cache(), added);
     EXPECT_EQ(GetApp().CommandMode.GetMode(), kCommandModeEdit);
     EXPECT_NE(figure->FindByCache(added), nullptr);
+
+    // T, then a Ctrl drag along Lid's Y axis: Lid, Bone1 and their points move together.
+    Select(lid);
+    view->OnTranslateMode();
+    auto* translate = dynamic_cast<TranslateBoneCacheManipulator*>(view->HeadManipulator());
+    ASSERT_NE(translate, nullptr);
+    ControlPoint* lidPoint = lid->AsSegmentCache()->controlPoints->item;
+    const Vec3 pointBefore = lidPoint->position, lidPivot = lid->pivot, addedEnd = added->end;
+    const QPoint yHandle = WindowOf(translate->handles[15].position);
+    DragFrom(yHandle, {yHandle + QPoint(0, -10), yHandle + QPoint(0, -20)}, true);
+    const Vec3 moved = lid->pivot - lidPivot;
+    EXPECT_GT(moved.Length(), 0.1f);
+    ExpectNearVec(added->end - addedEnd, moved);
+    ExpectNearVec(lidPoint->position - pointBefore, moved);
+    ExpectNearVec(added->pivot, lid->end);
 
     // The picture of the view.
     view->DrawNow();
