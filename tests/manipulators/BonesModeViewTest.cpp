@@ -240,6 +240,27 @@ TEST_F(BonesModeViewTest, LidIsEditedABoneAddedAndTheModelKeepsThem) {
     ExpectNearVec(lidPoint->position - pointBefore, moved);
     ExpectNearVec(added->pivot, lid->end);
 
+    // R, then handle 1 turned a quarter round the pivot on the screen: about Lid's X axis,
+    // which the left view looks along.
+    view->OnRotateMode();
+    auto* rotate = dynamic_cast<RotateBoneCacheManipulator*>(view->HeadManipulator());
+    ASSERT_NE(rotate, nullptr);
+    const Vec3 directionBefore = lid->end - lid->pivot;
+    const QPoint centre = WindowOf(lid->pivot);
+    const QPoint grab = WindowOf(rotate->handles[1].position);
+    const float dx = float(grab.x() - centre.x()), dy = float(grab.y() - centre.y());
+    auto turned = [&](float degrees) {
+        const float a = degrees / 57.29578f;
+        return centre + QPoint(int(std::lround(dx * std::cos(a) - dy * std::sin(a))),
+                               int(std::lround(dx * std::sin(a) + dy * std::cos(a))));
+    };
+    DragFrom(grab, {turned(30), turned(60), turned(90)});
+    const Vec3 directionAfter = lid->end - lid->pivot;
+    const float cosine =
+        directionBefore.Dot(directionAfter) / (directionBefore.Length() * directionAfter.Length());
+    EXPECT_NEAR(cosine, 0, 0.05f);
+    ExpectNearVec(added->pivot, lid->end);
+
     // The picture of the view.
     view->DrawNow();
     QApplication::processEvents();
