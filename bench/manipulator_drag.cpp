@@ -6,8 +6,11 @@
 // translate drag of a chain's top (keys, the moving bones rendered, handles, dirty presents), and
 // one step of a drag of a 10-link chain's end through the solver. Then the reference scene's
 // choreography (10,288 patches) in a directing view through its camera: one step of a drag of a
-// placed ball by its box (keys, the ball rendered, handles, dirty presents); and the sheet's
-// action given a stride: one step of a drag of the stride's end (guide, handles, presents).
+// placed ball by its box (keys, the ball rendered, handles, dirty presents); the sheet's
+// action given a stride: one step of a drag of the stride's end (guide, handles, presents); and
+// the sheet in bones mode with every control point given to one chain's top bone: a Ctrl
+// translate step of that bone (its subtree and points moved, bones drawn, dirty presents), a
+// Ctrl rotate step (restored from the snapshot and turned), and the snapshot itself.
 #include "animation/ActionCache.h"
 #include "animation/ChainSolver.h"
 #include "app/SchemeItems.h"
@@ -23,10 +26,14 @@
 #include "images/ImageBuffer.h"
 #include "images/Rotoscope.h"
 #include "manipulators/BitmapManipulator.h"
+#include "manipulators/BoneCacheForms.h"
 #include "manipulators/BoneManipulator.h"
 #include "manipulators/SobManipulator.h"
 #include "manipulators/StrideManipulator.h"
 #include "model/BoneCache.h"
+#include "model/ControlPointList.h"
+#include "model/FigureCache.h"
+#include "model/SegmentCache.h"
 #include "render/InterfaceRenderInfo.h"
 #include "support/PosedSheetScene.h"
 #include "support/ReferenceScene.h"
@@ -355,5 +362,84 @@ void BM_StrideEndDragStep(benchmark::State& state) {
         double(scene.target.presents - presentsBefore) / double(state.iterations()));
 }
 BENCHMARK(BM_StrideEndDragStep)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The sheet in bones mode, every control point owned by the top bone of chain 2; its count.
+int CarryEveryPoint(PosedSheetScene& scene, Bone*& carrier) {
+    carrier = scene.BoneAt(2, 0);
+    auto* model = dynamic_cast<FigureCache*>(scene.figure->definition);
+    SegmentCache* segment =
+        carrier && carrier->definition ? carrier->definition->AsSegmentCache() : nullptr;
+    if (!model || !segment)
+        return 0;
+    ForEachModelPoint(model->splines, [&](ControlPoint* point) { segment->AssignCP(point); });
+    scene.view->renderInfo->viewMode.SetMode(kViewModeBones);
+    return segment->CountCPs();
+}
+
+// Ctrl drag steps of the form's handle, back and forth over 40 pixels from the pivot.
+void DragBoneCacheForm(benchmark::State& state, PosedSheetScene& scene, Bone* carrier,
+                       BoneCacheFormManipulator* form, int handle) {
+    if (auto* buffer = dynamic_cast<D3DGABuffer*>(scene.view->renderInfo->renderBuffer))
+        buffer->Device()->SetThreadCount(static_cast<int>(state.range(0)));
+    scene.view->SetManipulator(form);
+    const Vec3 at = scene.WindowOf(carrier->matrix3.TransformPoint(carrier->definition->pivot));
+    const int x0 = int(std::lround(at.x)) + 2, y0 = int(std::lround(at.y));
+    form->currentHandle = &form->handles[std::size_t(handle)];
+    scene.view->GrabHandle(form->currentHandle, kMouseLeftButton | kMouseControl, x0, y0);
+    const long presentsBefore = scene.target.presents;
+    int step = 0;
+    for (auto _ : state) {
+        step = (step + 1) % 40;
+        const int x = x0 + (step < 20 ? step : 40 - step);
+        scene.view->DragGrabbedHandle(kMouseLeftButton | kMouseControl, x, y0 - step / 4, 0);
+    }
+    scene.view->ReleaseGrabbedHandle(0, x0, y0);
+    state.counters["presents/step"] = benchmark::Counter(
+        double(scene.target.presents - presentsBefore) / double(state.iterations()));
+}
+
+void BM_BoneCacheTranslateStep(benchmark::State& state) {
+    PosedSheetScene scene;
+    Bone* carrier = nullptr;
+    const int points = scene.Ready() ? CarryEveryPoint(scene, carrier) : 0;
+    if (points == 0) {
+        state.SkipWithError("the scene, its view or the carrying bone could not be made");
+        return;
+    }
+    state.counters["points"] = points;
+    // Handle 0: the whole box, dragged parallel to the screen.
+    DragBoneCacheForm(state, scene, carrier, new TranslateBoneCacheManipulator(carrier, scene.view),
+                      0);
+}
+BENCHMARK(BM_BoneCacheTranslateStep)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_BoneCacheRotateStep(benchmark::State& state) {
+    PosedSheetScene scene;
+    Bone* carrier = nullptr;
+    const int points = scene.Ready() ? CarryEveryPoint(scene, carrier) : 0;
+    if (points == 0) {
+        state.SkipWithError("the scene, its view or the carrying bone could not be made");
+        return;
+    }
+    state.counters["points"] = points;
+    // Handle 13: the free rotation about the pivot.
+    DragBoneCacheForm(state, scene, carrier, new RotateBoneCacheManipulator(carrier, scene.view),
+                      13);
+}
+BENCHMARK(BM_BoneCacheRotateStep)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_BoneCacheSnapshot(benchmark::State& state) {
+    PosedSheetScene scene;
+    Bone* carrier = nullptr;
+    const int points = scene.Ready() ? CarryEveryPoint(scene, carrier) : 0;
+    if (points == 0) {
+        state.SkipWithError("the scene, its view or the carrying bone could not be made");
+        return;
+    }
+    state.counters["points"] = points;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SaveBoneCacheSnapshot(carrier->definition));
+}
+BENCHMARK(BM_BoneCacheSnapshot)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -127,6 +127,10 @@ public:
 
     // ---- chains and parents
     bool HasChainedChild() const;
+    // Keeps attached bones joined after this bone's definition moved. Modes: 0 the pivot moved
+    // (an attached bone's parent end follows), 1 the end moved (the pivots of attached children
+    // follow), 3 both; any other mode does nothing. One level each way; roll handles re-placed.
+    void UpdateChainedJoints(int mode);
     bool IsInChain() const;
     Vec3 GetParentDirection() const;
     Vec3 GetParentRollDirection() const;

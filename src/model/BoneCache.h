@@ -87,6 +87,10 @@ public:
     // Puts the roll handle at 0.4 of the bone's length from the pivot, at right angles to the
     // bone; a zero-length bone first gets its end at pivot + (0,10,0).
     BoneCache* ResetRollHandle();
+    // After pivot or end moved: the roll handle keeps its angle about the bone as the bone
+    // turned from `oldDirection` to its new direction, at 0.4 of the new length.
+    // `rollDirection` is the unit roll direction taken before the move.
+    void PlaceRollHandle(const Vec3& oldDirection, const Vec3& rollDirection);
     // The bone's box in model space: 0.06 of its length to each side, from pivot to end.
     void ComputeBoneBox(Vec3 corners[8]) const;
     // Grows min/max by the eight bounds corners transformed by `matrix`.

@@ -14,22 +14,12 @@
 #include "model/SegmentCache.h"
 
 #include "TestSupport.h"
+#include "VectorExpect.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
-
-inline std::string Show(const Vec3& v) {
-    return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) +
-           ")";
-}
-
-inline void ExpectNear(const Vec3& actual, const Vec3& expected, float tolerance = 1e-4f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance) << Show(actual) << " vs " << Show(expected);
-    EXPECT_NEAR(actual.y, expected.y, tolerance) << Show(actual) << " vs " << Show(expected);
-    EXPECT_NEAR(actual.z, expected.z, tolerance) << Show(actual) << " vs " << Show(expected);
-}
 
 inline void ExpectIdentity(const Matrix34& m, float tolerance = 1e-4f) {
     const float identity[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};

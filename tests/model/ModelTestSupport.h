@@ -10,22 +10,13 @@
 #include "model/Segment.h"
 #include "model/SegmentCache.h"
 
+#include "VectorExpect.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
-
-inline std::string Show(const Vec3& v) {
-    return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) +
-           ")";
-}
-
-inline void ExpectNear(const Vec3& actual, const Vec3& expected, float tolerance = 1e-4f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance) << Show(actual) << " vs " << Show(expected);
-    EXPECT_NEAR(actual.y, expected.y, tolerance) << Show(actual) << " vs " << Show(expected);
-    EXPECT_NEAR(actual.z, expected.z, tolerance) << Show(actual) << " vs " << Show(expected);
-}
 
 // The box spanned by eight corners.
 inline void BoxOf(const Vec3 corners[8], Vec3& min, Vec3& max) {

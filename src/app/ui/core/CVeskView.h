@@ -138,6 +138,8 @@ public:
     void ReleaseGrabbedHandle(std::uint32_t flags, int x, int y);
     // The handle being dragged, one for all views; null when no drag runs.
     static HitBox* GrabbedHandle();
+    // Makes `handle` the one being dragged and presses it, as a hit at the point would.
+    void GrabHandle(HitBox* handle, std::uint32_t flags, int x, int y);
     // The last mouse point in view units at the view depth; false, the outputs unchanged, where
     // a perspective view has no such point (the depth at or behind the eye).
     bool MouseToViewPlane(float& outX, float& outY, float depth) const;

@@ -95,6 +95,14 @@ bool CVeskView::GrabHandleAt(std::uint32_t flags, int x, int y, int pass) {
     return true;
 }
 
+void CVeskView::GrabHandle(HitBox* handle, std::uint32_t flags, int x, int y) {
+    if (!handle)
+        return;
+    ManipulatorCall call(*this);
+    grabbedHandle = handle;
+    handle->OnLButtonDown(flags, x, y);
+}
+
 void CVeskView::DragGrabbedHandle(std::uint32_t flags, int x, int y, int chorKeys) {
     if (!grabbedHandle || !ChainHolds(HeadManipulator(), grabbedHandle->owner))
         return;
