@@ -17,8 +17,8 @@
 
 namespace {
 
-using ViewRequest = WorkspaceHost::ViewRequest;
-using Options = SkeletalChannelOptions;
+using PanelViewRequest = WorkspaceHost::ViewRequest;
+using PanelBits = SkeletalChannelOptions;
 
 constexpr int kStringActionChannelProperties = 185;
 constexpr int kSkeletalChannelMenu = 176;
@@ -91,13 +91,13 @@ Vec3 DirectionToBoneFrame(const Bone& bone, Vec3 direction) {
 } // namespace
 
 std::uint32_t& SkeletalChannelPanelFlags() {
-    static std::uint32_t flags = Options::Vector;
+    static std::uint32_t flags = PanelBits::Vector;
     return flags;
 }
 
 void SetSkeletalAngleType(std::uint32_t type) {
     std::uint32_t& flags = SkeletalChannelPanelFlags();
-    flags = (flags & ~Options::AngleTypeMask) | (type & Options::AngleTypeMask);
+    flags = (flags & ~PanelBits::AngleTypeMask) | (type & PanelBits::AngleTypeMask);
 }
 
 int SkeletalChannel::GetPropertyTitleId() const {
@@ -115,12 +115,12 @@ int SkeletalChannel::GetContextMenuId() const {
 void SkeletalChannel::InitPropertyPage(int dialogId) {
     if (dialogId == kRotatePage) {
         PropertyDialogHost& panel = GetPropertyDialog();
-        const std::uint32_t type = SkeletalChannelPanelFlags() & Options::AngleTypeMask;
-        panel.CheckDlgButton(kControlSpherical, type == Options::Spherical);
-        panel.CheckDlgButton(kControlEuler, type == Options::Euler);
-        panel.CheckDlgButton(kControlVector, type == Options::Vector);
-        const bool spherical = type == Options::Spherical;
-        const bool vector = type == Options::Vector;
+        const std::uint32_t type = SkeletalChannelPanelFlags() & PanelBits::AngleTypeMask;
+        panel.CheckDlgButton(kControlSpherical, type == PanelBits::Spherical);
+        panel.CheckDlgButton(kControlEuler, type == PanelBits::Euler);
+        panel.CheckDlgButton(kControlVector, type == PanelBits::Vector);
+        const bool spherical = type == PanelBits::Spherical;
+        const bool vector = type == PanelBits::Vector;
         for (int label : kSphericalLabels)
             panel.ShowItem(label, spherical);
         for (int label : kAxisLabels)
@@ -141,7 +141,7 @@ void SkeletalChannel::FillPropertyPanel(int dialogId) {
     const Bone* user = WorldUser(*this);
     switch (shown) {
     case kTranslatePage: {
-        const bool global = flags & Options::GlobalTranslation;
+        const bool global = flags & PanelBits::GlobalTranslation;
         panel.CheckDlgButton(kControlLocalTranslation, !global);
         panel.CheckDlgButton(kControlGlobalTranslation, global);
         Vec3 t = GetItemVec3(kItemXTranslate, now);
@@ -159,17 +159,17 @@ void SkeletalChannel::FillPropertyPanel(int dialogId) {
     case kRotatePage: {
         Vec3 o = GetItemVec3(kItemXOrient, now);
         const float roll = GetItemValue(kItemRoll, now);
-        const bool global = flags & Options::GlobalAngles;
+        const bool global = flags & PanelBits::GlobalAngles;
         if (global && user)
             BoneToWorld(*user).RotateVector(o);
         panel.CheckDlgButton(kControlGlobalAngles, global);
-        switch (flags & Options::AngleTypeMask) {
-        case Options::Spherical:
+        switch (flags & PanelBits::AngleTypeMask) {
+        case PanelBits::Spherical:
             panel.SetItemFloat(kRotateEdits[0], AtanDegrees(std::sqrt(o.x * o.x + o.y * o.y), o.z));
             panel.SetItemFloat(kRotateEdits[1], AtanDegrees(-o.x, o.y));
             panel.SetItemFloat(kRotateEdits[2], roll);
             break;
-        case Options::Euler: {
+        case PanelBits::Euler: {
             Matrix34 r = RotationBetween(Vec3(0, 0, 1), o);
             if (roll != 0)
                 r = r * RotationZ(roll / kDegrees);
@@ -203,7 +203,7 @@ bool SkeletalChannel::KeyFromPanel(int id) {
     const Bone* user = WorldUser(*this);
     auto key = [&](int item, float value) { SetItemKey(item, now, value); };
     auto keyOrient = [&](Vec3 o) {
-        if ((flags & Options::GlobalAngles) && user)
+        if ((flags & PanelBits::GlobalAngles) && user)
             o = DirectionToBoneFrame(*user, o);
         key(kItemXOrient, o.x);
         key(kItemYOrient, o.y);
@@ -211,7 +211,7 @@ bool SkeletalChannel::KeyFromPanel(int id) {
     };
     for (int axis = 0; axis < 3; ++axis) {
         if (id == kTranslateEdits[axis]) {
-            if ((flags & Options::GlobalTranslation) && user) {
+            if ((flags & PanelBits::GlobalTranslation) && user) {
                 const Vec3 p = WorldToBone(*user).TransformPoint({TypedFloat(kTranslateEdits[0]),
                                                                   TypedFloat(kTranslateEdits[1]),
                                                                   TypedFloat(kTranslateEdits[2])});
@@ -234,8 +234,8 @@ bool SkeletalChannel::KeyFromPanel(int id) {
             rotateEdit = at;
     if (rotateEdit < 0)
         return false;
-    switch (flags & Options::AngleTypeMask) {
-    case Options::Spherical:
+    switch (flags & PanelBits::AngleTypeMask) {
+    case PanelBits::Spherical:
         if (rotateEdit == 2) {
             key(kItemRoll, TypedFloat(id));
         } else if (rotateEdit < 2) {
@@ -247,7 +247,7 @@ bool SkeletalChannel::KeyFromPanel(int id) {
             return false;
         }
         return true;
-    case Options::Euler: {
+    case PanelBits::Euler: {
         if (rotateEdit > 2)
             return false;
         const Matrix34 r = EulerRotationZYX(
@@ -260,7 +260,7 @@ bool SkeletalChannel::KeyFromPanel(int id) {
         return true;
     }
     default:
-        if (rotateEdit < 3 && (flags & Options::GlobalAngles) && user) {
+        if (rotateEdit < 3 && (flags & PanelBits::GlobalAngles) && user) {
             // The page shows the world direction: what is typed is one too.
             keyOrient({TypedFloat(kRotateEdits[0]), TypedFloat(kRotateEdits[1]),
                        TypedFloat(kRotateEdits[2])});
@@ -273,17 +273,17 @@ bool SkeletalChannel::KeyFromPanel(int id) {
 
 void SkeletalChannel::ShowKeyedPose() {
     WorkspaceHost& workspace = Host().Workspace();
-    workspace.RequestViewsOfObject(*this, ViewRequest::Present);
-    workspace.RequestViewsOfObject(*this, ViewRequest::ResetDirtyRects);
+    workspace.RequestViewsOfObject(*this, PanelViewRequest::Present);
+    workspace.RequestViewsOfObject(*this, PanelViewRequest::ResetDirtyRects);
     for (ChannelUserLink* link = users; link; link = link->next) {
         Bone& bone = *link->bone;
         bone.state &= ~kBoneStateEvaluated;
         bone.InvalidateFigure();
         MarkFiguresWithDirtyBones(bone);
-        workspace.RequestViewsOfObject(bone, ViewRequest::RenderDragChange);
+        workspace.RequestViewsOfObject(bone, PanelViewRequest::RenderDragChange);
     }
-    workspace.RequestViewsOfObject(*this, ViewRequest::UpdateManipulators);
-    workspace.RequestViewsOfObject(*this, ViewRequest::RenderDirty);
+    workspace.RequestViewsOfObject(*this, PanelViewRequest::UpdateManipulators);
+    workspace.RequestViewsOfObject(*this, PanelViewRequest::RenderDirty);
 }
 
 Constraint* SkeletalChannel::MakeConstraint(int command) {
@@ -340,20 +340,20 @@ int SkeletalChannel::HandleCommand(int id, int notificationCode) {
     switch (id) {
     case kControlLocalTranslation:
     case kControlGlobalTranslation:
-        flags = id == kControlGlobalTranslation ? flags | Options::GlobalTranslation
-                                                : flags & ~Options::GlobalTranslation;
+        flags = id == kControlGlobalTranslation ? flags | PanelBits::GlobalTranslation
+                                                : flags & ~PanelBits::GlobalTranslation;
         FillPropertyPanel(-1);
         return 1;
     case kControlGlobalAngles:
-        flags ^= Options::GlobalAngles;
+        flags ^= PanelBits::GlobalAngles;
         FillPropertyPanel(-1);
         return 1;
     case kControlSpherical:
     case kControlEuler:
     case kControlVector:
-        SetSkeletalAngleType(id == kControlSpherical ? Options::Spherical
-                             : id == kControlEuler   ? Options::Euler
-                                                     : Options::Vector);
+        SetSkeletalAngleType(id == kControlSpherical ? PanelBits::Spherical
+                             : id == kControlEuler   ? PanelBits::Euler
+                                                     : PanelBits::Vector);
         InitPropertyPage(kRotatePage);
         FillPropertyPanel(-1);
         return 1;

@@ -189,6 +189,7 @@ public:
         RenderChange,             // each document holding a bone renders it into its views (kind 1)
         RenderDragChange,         // the same with the drag's render kind 2
         DropFromChannelDocuments, // open channel documents let go of a channel or item
+        NotifyRenderers,          // the views' renderers hear of the object
     };
     virtual void RequestViewsOfObject(VeskObject& object, ViewRequest request) = 0;
     // The render context of the active document window's active view when that is a model
