@@ -181,15 +181,18 @@ public:
         Present,         // each view presents its buffer again
         ResetDirtyRects, // each view empties its dirty rectangles
         ResetDirtyRectsFirstEmpty,
-        UpdateManipulators,       // every view's manipulator gets update code 1
-        RenderDirty,              // each view renders its dirty region
-        RedrawBones,              // bones and skeletal views draw their figure's bones again
-        RenderObject,             // each view draws the object's own figure now
-        RefreshBoneCache,         // after a bone definition changed: restore, bones again, show
-        RenderChange,             // each document holding a bone renders it into its views (kind 1)
-        RenderDragChange,         // the same with the drag's render kind 2
-        DropFromChannelDocuments, // open channel documents let go of a channel or item
-        NotifyRenderers,          // the views' renderers hear of the object
+        UpdateManipulators, // every view's manipulator gets update code 1
+        RenderDirty,        // each view renders its dirty region
+        RedrawBones,        // bones and skeletal views draw their figure's bones again
+        RenderObject,       // each view draws the object's own figure now
+        RefreshBoneCache,   // after a bone definition changed: restore, bones again, show
+        RenderChange,       // each document holding a bone renders it into its views (kind 1)
+        RenderDragChange,   // the same with the drag's render kind 2
+
+        // Open channel documents let go of a channel or item.
+        DropFromChannelDocuments,
+        // The views' renderers hear of the object.
+        NotifyRenderers,
     };
     virtual void RequestViewsOfObject(VeskObject& object, ViewRequest request) = 0;
     // The render context of the active document window's active view when that is a model
