@@ -22,6 +22,23 @@ public:
 
     int GetTypeId() const override { return kTypeId; }
     bool CanRename() const override { return false; }
+
+    // ---- the property panel (ChannelPanel.cpp): page 247, its check list of item slots and
+    // the value field that keys the selected slot at the current frame
+    static constexpr int kChannelPage = 247;
+    static constexpr int kControlItemList = 1271;
+    static constexpr int kControlValueSpin = 1272;
+    static constexpr int kControlValue = 1273;
+    int GetPropertyTitleId() const override;
+    const PropertyPageEntry* GetPropertyPages() const override;
+    int GetTreeImage() const override;
+    int GetContextMenuId() const override;
+    int GetDefaultCommand() const override;
+    void InitPropertyPage(int dialogId) override;
+    void FillPropertyPanel(int dialogId) override;
+    int HandleCommand(int id, int notificationCode) override;
+    // Open channel documents drop the channel; 0 when CanDelete refuses.
+    int Delete() override;
     // An item deleted by anyone leaves its slot empty.
     void ChildRemoved(VeskObject* child) override;
 
@@ -71,6 +88,10 @@ protected:
     ChannelRelease release_;
 
 private:
+    // A check change on the slot's row: an item is made, or deleted (asking when it has keys).
+    void ToggleItemSlot(int slot);
+    int ChangedItemRow();
+    void KeyTypedValue();
     bool EnsureSlots(ChannelAllocate allocate);
 
     int itemCount_;

@@ -36,6 +36,19 @@ public:
 
     int GetTypeId() const override { return kTypeId; }
 
+    // ---- the property panel (ChannelPanel.cpp): page 1552, the default interpolation, the
+    // repeat bit and "Hidden", which clears the visible bit
+    int GetPropertyTitleId() const override;
+    const PropertyPageEntry* GetPropertyPages() const override;
+    int GetTreeImage() const override;
+    int GetContextMenuId() const override;
+    int GetDefaultCommand() const override;
+    void FillPropertyPanel(int dialogId) override;
+    int HandleCommand(int id, int notificationCode) override;
+    // Asks first when the item has keys (0 on No); the channel's slot is emptied and the open
+    // channel documents drop the item.
+    int Delete() override;
+
     // Empties the key list and sets every field; editable, visible, spline by default. Leaves
     // the repeat bit as it is.
     void Init(const String& name, float defaultValue, float minimum, float maximum,

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class ActionCache;
+class Constraint;
 struct ChannelUserLink;
 
 // Item indices of a skeletal channel.
@@ -74,6 +75,21 @@ public:
     int Delete() override;
     bool DeselectBeforeDelete() const override { return false; }
 
+    // ---- the property panel (SkeletalChannelPanel.cpp): the item check list, then the bone's
+    // Translate, Scale and Rotate pages, which key at the frame bar's frame
+    static constexpr int kCommandNewKinematic = 33105;
+    static constexpr int kCommandNewAimRollAt = 33110; // the last kind that picks a target
+    static constexpr int kCommandNewSphericalLimits = 33113;
+    int GetPropertyTitleId() const override;
+    const PropertyPageEntry* GetPropertyPages() const override;
+    int GetPropertyPageCount() const override { return 4; }
+    int GetContextMenuId() const override;
+    void InitPropertyPage(int dialogId) override;
+    void FillPropertyPanel(int dialogId) override;
+    // The pages' controls and the New Constraint commands (33105-33113); other ids go to the
+    // channel page.
+    int HandleCommand(int id, int notificationCode) override;
+
     // The action cache the channel belongs to (its parent), or null.
     virtual ActionCache* GetActionCache() const;
 
@@ -105,6 +121,16 @@ public:
 protected:
     bool deleting_ = false;
 
+private:
+    // Keys what the edit `id` of a bone page holds; false for any other control.
+    bool KeyFromPanel(int id);
+    // The bones that show the channel take up the keyed pose in every view.
+    void ShowKeyedPose();
+    // A constraint of the command's kind with its defaults; null when memory runs out.
+    static Constraint* MakeConstraint(int command);
+    void NewConstraint(int command);
+
+protected:
     // The camera, light and choreography forms: their own item tables and, for the
     // choreography forms, their own pool.
     SkeletalChannel(const String& name, int itemCount, const String* itemNames,

@@ -71,20 +71,31 @@ void ScriptObject::Select() {
     if (scene)
         scene->currentObject = this;
     InvalidateFigure();
-    if (!scene)
-        return;
-    std::vector<CVeskDoc*> documents = Host().Workspace().DocumentsShowing(*scene);
-    if (!documents.empty() && channel)
-        ChannelUserLink::Attach(*channel, this, documents.front());
-    Host().Workspace().RedrawViews(documents);
+    WorkspaceHost& workspace = Host().Workspace();
+    workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::NotifyRenderers);
+    workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::RenderChange);
+    workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::Present);
+    workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::ResetDirtyRects);
+    workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::RenderDragChange);
+    if (scene) {
+        std::vector<CVeskDoc*> documents = workspace.DocumentsShowing(*scene);
+        if (!documents.empty() && channel)
+            ChannelUserLink::Attach(*channel, this, documents.front());
+    }
+    workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::SelectInViews);
+    workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::UpdateManipulators);
+    workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::RenderDirty);
 }
 
 void ScriptObject::Deselect() {
+    WorkspaceHost& workspace = Host().Workspace();
+    workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::Present);
     // Every record goes: one is pushed on each selection.
     if (channel)
         FreeChannelUsers(*channel);
-    if (Chor* scene = dynamic_cast<Chor*>(GetParent()))
-        Host().Workspace().RedrawViews(Host().Workspace().DocumentsShowing(*scene));
+    workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::ReleaseInViews);
+    workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::RenderDragChange);
+    workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::RenderDirty);
 }
 
 Chor* ScriptObject::GetChor() const {

@@ -42,6 +42,20 @@ public:
     void ChildLinked(VeskObject* child) override;
     void ChildRemoved(VeskObject* child) override;
     bool CanBeModified() const override { return true; }
+
+    // ---- the property panel (ScriptObjectPanel.cpp)
+    // The channel's pages; without a channel the Translate page shows the bone's translation.
+    void InitPropertyPage(int dialogId) override;
+    void FillPropertyPanel(int dialogId) override;
+    // The draw-mode boxes 1361 and 1362 and Jump (32976) are the object's own; any other id
+    // keys the object at the current frame (its channel made when missing) and goes to the
+    // channel. 0 for those, as for the choreography window's action commands.
+    int HandleCommand(int id, int notificationCode) override;
+    // The next placed object of the scene after this one, else the first (this one when it is
+    // alone); other children are passed over as by every walk over the placed objects.
+    ScriptObject* NextObjectWrapped();
+    // The last placed object before this one, else the last from this one on.
+    ScriptObject* PreviousObjectWrapped();
     Bone* FirstChildBone() const override { return firstBone; }
     // Yaw about y, then pitch about x, turn +z onto the orient vector; then the roll about z.
     void ComputeLocalMatrix(Matrix34& output, bool withRoll) const override;

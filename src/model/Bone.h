@@ -41,6 +41,12 @@ public:
     ~Bone() override;
 
     int GetTypeId() const override { return 75; }
+    // ---- the tree and the panel (BonePanel.cpp)
+    int GetPropertyTitleId() const override;
+    const PropertyPageEntry* GetPropertyPages() const override;
+    int GetPropertyPageCount() const override { return 2; }
+    int GetContextMenuId() const override;
+    int GetDefaultCommand() const override;
     // Bones are made from their definitions and never edited as objects of their own.
     bool CanBeModified() const override { return false; }
 

@@ -188,6 +188,11 @@ public:
         RefreshBoneCache,   // after a bone definition changed: restore, bones again, show
         RenderChange,       // each document holding a bone renders it into its views (kind 1)
         RenderDragChange,   // the same with the drag's render kind 2
+
+        // Open channel documents let go of a channel or item.
+        DropFromChannelDocuments,
+        // The views' renderers hear of the object.
+        NotifyRenderers,
     };
     virtual void RequestViewsOfObject(VeskObject& object, ViewRequest request) = 0;
     // The render context of the active document window's active view when that is a model

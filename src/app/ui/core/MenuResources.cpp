@@ -1,4 +1,5 @@
 // The program's menus by resource id.
+#include "app/ui/channel/ChannelResources.h"
 #include "app/ui/core/CommandIds.h"
 #include "app/ui/core/ProjectMenu.h"
 #include "app/ui/material/MaterialMenus.h"
@@ -81,6 +82,8 @@ const MenuTemplate* FindMenuResource(int id) {
     case 403:
         return &LibraryEntryMenu();
     default:
+        if (const MenuTemplate* menu = FindChannelMenuResource(id))
+            return menu;
         return FindMaterialMenuResource(id);
     }
 }

@@ -190,6 +190,12 @@ void ShellWorkspace::RequestViewsOfObject(VeskObject& object, ViewRequest reques
     case ViewRequest::RenderDragChange:
         NotifyViewsOfObjectChange(&object, 2);
         break;
+    case ViewRequest::NotifyRenderers:
+        NotifyRenderersOfObject(&object);
+        break;
+    case ViewRequest::DropFromChannelDocuments:
+        // No channel document exists yet: nothing holds the channel or its items.
+        break;
     }
 }
 

@@ -1,7 +1,8 @@
 // The dialog templates of the main frame's bars and panels.
+#include "app/ui/channel/ChannelResources.h"
 #include "app/ui/frame/ViewDialogResources.h"
-#include "app/ui/material/MaterialDialogResources.h"
 #include "app/ui/library/CLibrariesDialog.h"
+#include "app/ui/material/MaterialDialogResources.h"
 #include "app/ui/prefs/CustomizeTemplates.h"
 #include "app/ui/prefs/OptionDialogResources.h"
 #include "framework/DialogTemplate.h"
@@ -29,6 +30,8 @@ const DialogTemplate* FindDialogResource(int id) {
         if (const DialogTemplate* dialog = FindMaterialDialogResource(id))
             return dialog;
         if (const DialogTemplate* dialog = FindLibraryDialogResource(id))
+            return dialog;
+        if (const DialogTemplate* dialog = FindChannelDialogResource(id))
             return dialog;
         return FindCustomizeDialogResource(id);
     }

@@ -1,0 +1,29 @@
+// What a bone instance (and the placed objects, segments and sensors built on it) shows the
+// project tree and the property panel: its caption, its Bone and Position pages, its menu.
+#include "model/Bone.h"
+
+namespace {
+
+constexpr int kStringBoneProperties = 123;
+constexpr int kBoneMenu = 159;
+constexpr int kCommandSelectBoneControlPoints = 32873;
+
+constexpr PropertyPageEntry kBonePages[] = {{239, 188, 0}, {119, 191, 0}};
+
+} // namespace
+
+int Bone::GetPropertyTitleId() const {
+    return kStringBoneProperties;
+}
+
+const PropertyPageEntry* Bone::GetPropertyPages() const {
+    return kBonePages;
+}
+
+int Bone::GetContextMenuId() const {
+    return kBoneMenu;
+}
+
+int Bone::GetDefaultCommand() const {
+    return kCommandSelectBoneControlPoints;
+}
