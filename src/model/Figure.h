@@ -36,6 +36,8 @@ public:
 
     int GetTypeId() const override { return 1; }
     int GetTreeImage() const override { return 15; }
+    // A double click on a placed model edits its model.
+    int GetDefaultCommand() const override { return 32903; }
     int GetType() const override { return kRenderTypeFigure; }
     // Queues each figure of the chain whose box the ray meets; a model with a Boolean Cutter
     // lets the query collect hits from 0.333 before its box.
