@@ -32,6 +32,10 @@ protected:
         channel = std::make_unique<SkeletalChannel>();
     }
     void TearDown() override {
+        // The user bone outlives its parent bone (children move up): it goes first, while its
+        // channel is there to forget it.
+        delete userBone;
+        parentBone.reset();
         channel.reset();
         SkeletalChannelPanelFlags() = PanelOptions::Vector;
         HeadlessPropertyDialog().SetShownPageId(0);

@@ -47,6 +47,9 @@ protected:
         owner->AppendChild(channel);
     }
     void TearDown() override {
+        // An object's children outlive it (they move up to its parent): they go first.
+        while (VeskObject* child = owner->GetFirstChild())
+            delete child;
         delete owner;
         delete GetCurrentProject();
         main.reset();
