@@ -14,6 +14,7 @@
 #include "display/GAObjectRef.h"
 #include "foundation/Interrupts.h"
 #include "manipulators/BoneCacheForms.h"
+#include "manipulators/BoneModeManipulators.h"
 #include "model/Bone.h"
 #include "model/BoneCache.h"
 #include "model/Figure.h"
@@ -143,20 +144,12 @@ HitBox* BoneCacheManipulator::HitTest(int x, int y, int pass) {
 
 void BoneCacheManipulator::DrawHandles(std::uint32_t drawFlags) {
     RenderInfo* context = ViewContext();
-    GADriver* driver = GetApp().Driver;
-    if (!context || !driver || !UpdateHandleMatrix())
+    if (!context || !UpdateHandleMatrix())
         return;
-    std::unique_ptr<DisplayList> list(driver->NewDisplayList(context, 0));
+    std::unique_ptr<DisplayList> list = OpenHandleList(*context, drawFlags);
     if (!list)
         return;
     displayList = list.get();
-    list->BeginLines();
-    std::uint8_t bytes[4];
-    const int item = (drawFlags & kDrawErase) ? kSchemeBackground : kSchemeManipulators;
-    std::memcpy(bytes, &SchemeItemTable()[item].colour, sizeof bytes);
-    GAObjectRef colour;
-    colour.SetColorBytes(bytes);
-    list->SetColor(&colour);
     const Matrix34* drawing = context->viewTransform;
     context->viewTransform = &bone->matrix5;
     DrawBone(*bone, *list, drawFlags | kBoneDrawSelected);

@@ -140,20 +140,12 @@ HitBox* BoneManipulator::HitTest(int x, int y, int pass) {
 
 void BoneManipulator::DrawHandles(std::uint32_t drawFlags) {
     RenderInfo* context = ViewContext();
-    GADriver* driver = GetApp().Driver;
-    if (!context || !driver || !UpdateViewMatrix())
+    if (!context || !UpdateViewMatrix())
         return;
-    std::unique_ptr<DisplayList> list(driver->NewDisplayList(context, 0));
+    std::unique_ptr<DisplayList> list = OpenHandleList(*context, drawFlags);
     if (!list)
         return;
     displayList = list.get();
-    list->BeginLines();
-    std::uint8_t bytes[4];
-    const int item = (drawFlags & kDrawErase) ? kSchemeBackground : kSchemeManipulators;
-    std::memcpy(bytes, &SchemeItemTable()[item].colour, sizeof bytes);
-    GAObjectRef colour;
-    colour.SetColorBytes(bytes);
-    list->SetColor(&colour);
     const Matrix34* drawing = context->viewTransform;
     context->viewTransform = &bone->matrix5;
     DrawBone(*bone, *list, drawFlags | kBoneDrawSelected);
