@@ -21,12 +21,3 @@ float NextTableRandom() {
     } while (!randomPosition.compare_exchange_weak(current, next, std::memory_order_relaxed));
     return RandomTable[next];
 }
-
-std::uint32_t TakeTableRandoms(std::uint32_t count) {
-    std::uint32_t current = randomPosition.load(std::memory_order_relaxed);
-    while (!randomPosition.compare_exchange_weak(
-        current, static_cast<std::uint32_t>((current + std::uint64_t{count}) % kRandomTableSize),
-        std::memory_order_relaxed)) {
-    }
-    return current;
-}

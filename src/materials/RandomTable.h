@@ -18,7 +18,3 @@ void SeedTableRandom(std::uint32_t position);
 // Moves the counter one entry on and answers the entry there. Safe from any thread: each call
 // takes an entry of its own, though the order in which threads get them is not fixed.
 float NextTableRandom();
-// Takes `count` values at once, as `count` calls of NextTableRandom in a row would, and answers
-// the position before them: the values are entries position + 1 ... position + count (mod 500).
-// Lets several threads share out values whose order must not depend on them.
-std::uint32_t TakeTableRandoms(std::uint32_t count);

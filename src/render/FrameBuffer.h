@@ -13,7 +13,6 @@
 class FragmentBlock;
 class ImageBuffer;
 struct DibBlock;
-struct DitherCursor;
 
 // Red, green, blue and a fourth byte that serves as opacity.
 using ColorBytes = std::array<std::uint8_t, 4>;
@@ -199,13 +198,9 @@ private:
     // edge) RecordSize() apart; null when the tile was never made.
     PixelRecord* TileRowRecords(int row, int tileColumn) const;
     void NormalizeRow(int row);
-    // The pixels of the row that are not background once resolved: each draws one noise value
-    // when dithered.
-    int CountShownPixels(int row, bool accumulate) const;
-    // Writes columns first .. end - 1 of the row; `dither` carries what dithering needs from
-    // one block of the row to the next, null without dithering.
-    void WriteRow(int row, int first, int end, bool makeImage, ImageBuffer* output, bool accumulate,
-                  DitherCursor* dither);
+    // `gammaBytes`: the output byte of each dithered 11-bit value; null without dithering.
+    void WriteRow(int row, bool makeImage, ImageBuffer* output, bool accumulate,
+                  const std::uint8_t* gammaBytes, int* errors);
 
     int width_ = 0, height_ = 0;
     int tilesPerRow_ = 0, tileRows_ = 0;

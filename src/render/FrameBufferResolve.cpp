@@ -11,9 +11,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <numeric>
-#include <optional>
-#include <vector>
 
 namespace {
 
@@ -179,80 +176,44 @@ void FrameBuffer::NormalizeRow(int row) {
     }
 }
 
-namespace {
-
-// The colour, opacity and coverage a resolved pixel shows over the background; null for a
-// pixel that shows the background alone.
-struct ShownPixel {
-    std::uint32_t color;
-    int opacity;
-    float coverage;
-};
-
-std::optional<ShownPixel> Shown(const PixelRecord* pixel, bool streakRecords) {
-    if (!pixel)
-        return std::nullopt;
-    auto* streak = streakRecords ? static_cast<const LongPixelRecord*>(pixel) : nullptr;
-    if (streak && streak->streakOpacity != 0)
-        return ShownPixel{streak->streakColor, streak->streakOpacity,
-                          streak->streakColor != pixel->color ? 1.0f : pixel->coverage};
-    if ((pixel->opacity & 0xFF) != 0 && pixel->coverage > 0.0f)
-        return ShownPixel{pixel->color, static_cast<int>(pixel->opacity & 0xFF), pixel->coverage};
-    return std::nullopt;
-}
-
-// Columns of a dithered row that one wavefront step writes.
-constexpr int kDitherBlockColumns = 64;
-
-} // namespace
-
-// What dithering carries along a row: the cut bits to the right, the position of the last
-// noise value the row took, the errors down the columns and the gamma's output bytes.
-struct DitherCursor {
-    const std::uint8_t* gammaBytes;
-    int* errors;
-    int carry[3];
-    std::uint32_t randomPosition;
-};
-
-int FrameBuffer::CountShownPixels(int row, bool accumulate) const {
-    const bool streakRecords = accumulate && longRecords_;
-    const std::size_t recordSize = RecordSize();
-    int shown = 0;
-    for (int tileColumn = 0; tileColumn < tilesPerRow_; ++tileColumn) {
-        const auto* records =
-            reinterpret_cast<const std::uint8_t*>(TileRowRecords(row, tileColumn));
-        if (!records)
-            continue;
-        const int columns = std::min(kTileSide, width_ - tileColumn * kTileSide);
-        for (int i = 0; i < columns; ++i)
-            shown +=
-                Shown(reinterpret_cast<const PixelRecord*>(records + i * recordSize), streakRecords)
-                    .has_value();
-    }
-    return shown;
-}
-
-void FrameBuffer::WriteRow(int row, int first, int end, bool makeImage, ImageBuffer* output,
-                           bool accumulate, DitherCursor* dither) {
+void FrameBuffer::WriteRow(int row, bool makeImage, ImageBuffer* output, bool accumulate,
+                           const std::uint8_t* gammaBytes, int* errors) {
     static constexpr float kDitherWeights[3] = {0.67f, 0.2f, 0.13f};
     const Channels background = FromBytes(backgroundColor);
-    const bool streakRecords = accumulate && longRecords_;
     std::uint8_t* imageRow = image_ ? image_->TopDownRow(row) : nullptr;
     std::uint8_t* alphaRow = alpha_ ? alpha_ + static_cast<std::size_t>(row) * width_ : nullptr;
+    int carry[3] = {0, 0, 0};
     const std::size_t recordSize = RecordSize();
     std::uint8_t* records = nullptr;
-    for (int column = first; column < end; ++column) {
-        if (column == first || column % kTileSide == 0)
+    for (int column = 0; column < width_; ++column) {
+        if (column % kTileSide == 0)
             records = reinterpret_cast<std::uint8_t*>(TileRowRecords(row, column / kTileSide));
         PixelRecord* pixel =
             records ? reinterpret_cast<PixelRecord*>(records + (column % kTileSide) * recordSize)
                     : nullptr;
         ColorBytes out = backgroundColor;
-        if (const std::optional<ShownPixel> shown = Shown(pixel, streakRecords)) {
-            const int alpha =
-                static_cast<int>(static_cast<float>(shown->opacity) * shown->coverage);
-            Channels c = Unpack(shown->color);
+        bool isBackground = true;
+        std::uint32_t color = 0;
+        int opacity = 0;
+        float coverage = 0;
+        if (pixel) {
+            auto* streak =
+                accumulate && longRecords_ ? static_cast<LongPixelRecord*>(pixel) : nullptr;
+            if (streak && streak->streakOpacity != 0) {
+                color = streak->streakColor;
+                opacity = streak->streakOpacity;
+                coverage = streak->streakColor != pixel->color ? 1.0f : pixel->coverage;
+                isBackground = false;
+            } else if ((pixel->opacity & 0xFF) != 0 && pixel->coverage > 0.0f) {
+                color = pixel->color;
+                opacity = static_cast<int>(pixel->opacity & 0xFF);
+                coverage = pixel->coverage;
+                isBackground = false;
+            }
+        }
+        if (!isBackground) {
+            const int alpha = static_cast<int>(static_cast<float>(opacity) * coverage);
+            Channels c = Unpack(color);
             if (alpha != 255) {
                 const float t = static_cast<float>(alpha) / 255.0f;
                 const Channels under =
@@ -263,27 +224,24 @@ void FrameBuffer::WriteRow(int row, int first, int end, bool makeImage, ImageBuf
                                   RoundHalfUp(under.green * (1 - t)),
                                   RoundHalfUp(under.blueField * (1 - t))});
             }
-            if (!dither) {
+            if (!gammaBytes) {
                 out = {static_cast<std::uint8_t>(c.red >> 3),
                        static_cast<std::uint8_t>(c.green >> 3),
                        static_cast<std::uint8_t>(c.blueField >> 2), 0};
             } else {
-                dither->randomPosition = (dither->randomPosition + 1) % kRandomTableSize;
-                const int noise =
-                    static_cast<int>((0.5f - RandomTable[dither->randomPosition]) * 64.0f);
+                const int noise = static_cast<int>((0.5f - NextTableRandom()) * 64.0f);
                 const int values[3] = {c.red, c.green, c.blueField * 2};
                 for (int channel = 0; channel < 3; ++channel) {
-                    int& error = dither->errors[channel * width_ + column];
-                    int& carry = dither->carry[channel];
+                    int& error = errors[channel * width_ + column];
                     const int v = values[channel];
                     const int s = std::clamp(
                         static_cast<int>(static_cast<float>(noise) * kDitherWeights[channel] +
-                                         static_cast<float>(error + v + carry)),
+                                         static_cast<float>(error + v + carry[channel])),
                         0, 2047);
                     const int e = (s - (v & ~7)) % 8;
                     error = e - (e >> 1);
-                    carry = e >> 1;
-                    out[static_cast<std::size_t>(channel)] = dither->gammaBytes[s];
+                    carry[channel] = e >> 1;
+                    out[static_cast<std::size_t>(channel)] = gammaBytes[s];
                 }
             }
             out[3] = static_cast<std::uint8_t>(alpha);
@@ -319,58 +277,27 @@ bool FrameBuffer::Resolve(bool makeImage, ImageBuffer* output, bool dither, bool
         return false;
     }
 
-    // Each pixel draws its noise value in row order: a row starts from the values the rows
-    // above it took, counted once every pixel's coverage is known.
-    const bool smear = accumulate && longRecords_;
-    std::vector<int> shownBefore(dither ? static_cast<std::size_t>(height_) + 1 : 0);
-    auto countShown = [&](int row) {
-        shownBefore[static_cast<std::size_t>(row) + 1] = CountShownPixels(row, accumulate);
-    };
-    ForEachRowBand(height_, workers, [&](int first, int end) {
-        for (int row = first; row < end; ++row) {
+    ForEachRowBand(height_, workers, [this](int first, int end) {
+        for (int row = first; row < end; ++row)
             NormalizeRow(row);
-            if (dither && !smear)
-                countShown(row);
-        }
     });
 
-    if (smear) {
+    if (accumulate && longRecords_) {
         for (int y = top_; y <= bottom_; ++y)
             for (int x = left_; x <= right_; ++x)
                 SmearPixel(x, y);
-        if (dither)
-            ForEachRowBand(height_, workers, [&](int first, int end) {
-                for (int row = first; row < end; ++row)
-                    countShown(row);
-            });
     }
 
     if (dither) {
-        // Errors are carried down the columns and cut bits along each row, so a row's block
-        // waits for the row above to pass it: the image does not depend on the worker count.
-        std::partial_sum(shownBefore.begin(), shownBefore.end(), shownBefore.begin());
-        const std::uint32_t firstPosition =
-            TakeTableRandoms(static_cast<std::uint32_t>(shownBefore.back() % kRandomTableSize));
+        // One noise value per pixel in row order and errors carried down the columns: the
+        // image must not depend on how many workers there are.
         const GammaTable table(gamma);
-        std::vector<DitherCursor> cursors(static_cast<std::size_t>(height_));
-        ForEachRowWavefront(
-            height_, width_, kDitherBlockColumns, workers, [&](int row, int first, int end) {
-                DitherCursor& cursor = cursors[static_cast<std::size_t>(row)];
-                if (first == 0)
-                    cursor = {
-                        table.byteOf,
-                        errors,
-                        {0, 0, 0},
-                        static_cast<std::uint32_t>(
-                            (firstPosition + static_cast<std::uint64_t>(
-                                                 shownBefore[static_cast<std::size_t>(row)])) %
-                            kRandomTableSize)};
-                WriteRow(row, first, end, makeImage, output, accumulate, &cursor);
-            });
+        for (int row = 0; row < height_; ++row)
+            WriteRow(row, makeImage, output, accumulate, table.byteOf, errors);
     } else {
         ForEachRowBand(height_, workers, [&](int first, int end) {
             for (int row = first; row < end; ++row)
-                WriteRow(row, 0, width_, makeImage, output, accumulate, nullptr);
+                WriteRow(row, makeImage, output, accumulate, nullptr, errors);
         });
     }
     GeneralFree(errors);
