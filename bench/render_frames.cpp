@@ -216,7 +216,7 @@ void BM_FramePart(benchmark::State& state) {
             settings.frameBuffer.Resolve(false, &image, true, false, threads);
             break;
         case kWrite:
-            WriteTargaFile(image, written, false);
+            WriteTargaFile(image, written, false, threads);
             break;
         }
     }

@@ -22,5 +22,6 @@ int ReadTargaFile(ImageSource& in, ImageBuffer& image, unsigned loadFlags);
 // Writes `image` as a run-length true-colour file of 32 bits (four channels and `withAlpha`)
 // or 24 bits, with the program's developer block, the extension area and the footer. The file
 // is made beside `path` and replaces it only when every byte was written; false otherwise, the
-// old file then left as it was.
-bool WriteTargaFile(const ImageBuffer& image, const String& path, bool withAlpha);
+// old file then left as it was. `workers` threads share the coding of the rows (fewer when
+// threads cannot be had); the bytes are the same for any count.
+bool WriteTargaFile(const ImageBuffer& image, const String& path, bool withAlpha, int workers = 1);

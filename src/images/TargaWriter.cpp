@@ -2,15 +2,19 @@
 // down, the developer block, the extension area and the TGA 2.0 footer. The file is written
 // under a temporary name beside the target and renamed over it only when every write worked.
 #include "foundation/FileAccess.h"
-#include "foundation/MemoryPool.h"
 #include "images/ImageBuffer.h"
 #include "images/ImageRegion.h"
 #include "images/Targa.h"
 #include "images/TargaFormat.h"
 
+#include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -130,18 +134,58 @@ std::size_t EncodeTargaRow(const std::uint32_t* pixels, int n, int depth, std::u
 
 namespace {
 
-bool WriteTargaRows(TargaOutput& out, const ImageBuffer& image, int depth) {
-    std::size_t width = std::size_t(image.width);
-    auto* pixels = static_cast<std::uint32_t*>(ImageAlloc(width * 4));
-    auto* coded = static_cast<std::uint8_t*>(ImageAlloc(width * (1 + depth / 8)));
-    bool written = pixels && coded;
-    for (int y = 0; y < image.height && written; ++y) {
-        GatherRow(image, y, pixels);
-        written = out.Write(coded, EncodeTargaRow(pixels, image.width, depth, coded));
+// Rows first .. end - 1 coded one after another into `coded`; false when memory ran out.
+bool CodeTargaRows(const ImageBuffer& image, int depth, int first, int end,
+                   std::vector<std::uint8_t>& coded) {
+    const std::size_t width = std::size_t(image.width);
+    const std::size_t largestRow = width * (1 + depth / 8);
+    try {
+        std::vector<std::uint32_t> pixels(width);
+        coded.resize(largestRow * std::size_t(end - first));
+        std::size_t length = 0;
+        for (int y = first; y < end; ++y) {
+            GatherRow(image, y, pixels.data());
+            length += EncodeTargaRow(pixels.data(), image.width, depth, coded.data() + length);
+        }
+        coded.resize(length);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
     }
-    ImageFree(pixels);
-    ImageFree(coded);
-    return written;
+}
+
+// The rows are coded in bands of their own, on the workers, and written in order: a write per
+// row cost as much as its coding.
+bool WriteTargaRows(TargaOutput& out, const ImageBuffer& image, int depth, int workers) {
+    constexpr int kBandRows = 64;
+    const int bands = (image.height + kBandRows - 1) / kBandRows;
+    std::vector<std::vector<std::uint8_t>> coded(std::size_t(std::max(bands, 0)));
+    std::vector<char> codedWell(coded.size(), 0);
+    std::atomic<int> nextBand{0};
+    auto work = [&] {
+        for (int band = nextBand++; band < bands; band = nextBand++) {
+            const int first = band * kBandRows;
+            codedWell[std::size_t(band)] =
+                CodeTargaRows(image, depth, first, std::min<int>(first + kBandRows, image.height),
+                              coded[std::size_t(band)]);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int i = 1; i < std::min(workers, bands); ++i) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break; // the threads already started and this one share the bands
+        }
+    }
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
+    for (std::size_t band = 0; band < coded.size(); ++band) {
+        if (!codedWell[band] || !out.Write(coded[band].data(), coded[band].size()))
+            return false;
+    }
+    return true;
 }
 
 bool WriteTargaDeveloperBlock(TargaOutput& out, const ImageBuffer& image) {
@@ -202,8 +246,8 @@ bool WriteTargaExtension(TargaOutput& out, const ImageBuffer& image, int depth,
     return out.Write(area);
 }
 
-bool WriteTargaContents(TargaOutput& out, const ImageBuffer& image, int depth) {
-    if (!WriteTargaHeader(out, image, depth) || !WriteTargaRows(out, image, depth))
+bool WriteTargaContents(TargaOutput& out, const ImageBuffer& image, int depth, int workers) {
+    if (!WriteTargaHeader(out, image, depth) || !WriteTargaRows(out, image, depth, workers))
         return false;
     std::uint32_t developerOffset = out.position;
     return WriteTargaDeveloperBlock(out, image) &&
@@ -212,7 +256,7 @@ bool WriteTargaContents(TargaOutput& out, const ImageBuffer& image, int depth) {
 
 } // namespace
 
-bool WriteTargaFile(const ImageBuffer& image, const String& path, bool withAlpha) {
+bool WriteTargaFile(const ImageBuffer& image, const String& path, bool withAlpha, int workers) {
     if (path.IsEmpty() || !image.rows || !IsImageComplete(&image) ||
         !IsImageSizeAcceptable(image.width, image.height, image.channels))
         return false;
@@ -225,7 +269,7 @@ bool WriteTargaFile(const ImageBuffer& image, const String& path, bool withAlpha
     out.handle = OpenFileHandle(temporary, kFileReadWrite | kFileCreate | kFileTruncate);
     if (out.handle < 0)
         return false;
-    bool written = WriteTargaContents(out, image, depth);
+    bool written = WriteTargaContents(out, image, depth, workers);
     CloseFileHandle(out.handle);
     if (written)
         written = std::rename(NativePath(temporary).CStr(), NativePath(path).CStr()) == 0;

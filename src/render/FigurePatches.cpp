@@ -71,6 +71,8 @@ int TessellationContext::DrawFigurePatches(Figure& figure, int kind) {
     const std::int32_t count = model->patches.count;
     screenPoints = nullptr;
 
+    if (pass)
+        pass->Reserve(static_cast<std::size_t>(count));
     if (r.IsShadowPass() || r.HasFlag(kRenderBoundPass)) {
         for (std::int32_t i = 0; i < count; ++i) {
             if (r.IsAborted())

@@ -26,6 +26,12 @@ void PatchPass::Add(Patch& patch, std::uint32_t number, const RenderInfo& contex
     patches.push_back(entry);
 }
 
+void PatchPass::Reserve(std::size_t more) {
+    const std::size_t wanted = patches.size() + more;
+    if (wanted > patches.capacity())
+        patches.reserve(std::max(wanted, 2 * patches.capacity()));
+}
+
 void PatchPass::BringDisplacementMapsToFrame(int frame) const {
     std::vector<const ImageBuffer*> ready;
     for (const PassPatch& entry : patches) {

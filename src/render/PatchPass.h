@@ -33,6 +33,10 @@ public:
     // Lists the patch with the number: its screen points as the control points' caches give
     // them now, for `context`. Driver thread only.
     void Add(Patch& patch, std::uint32_t number, const RenderInfo& context);
+    // Makes room for `more` patches beyond those listed, growing at least twofold: a model's
+    // thousands of entries are large, and growing the list entry by entry moved them again
+    // and again.
+    void Reserve(std::size_t more);
 
     // Brings the image of every listed patch's displacement or fractal map to the frame once,
     // here, so that the workers only read them.

@@ -109,7 +109,7 @@ int RenderFileInfo::RenderFrames(int writeFiles, int redrawWindow) {
         output->backgroundColor = bytes[0] | bytes[1] << 8 | bytes[2] << 16 |
                                   static_cast<std::uint32_t>(background[3]) << 24;
         const String name = MakeFrameFileName(fileName, static_cast<int>(frame));
-        if (WriteTargaFile(*output, name, withAlpha))
+        if (WriteTargaFile(*output, name, withAlpha, PassWorkerCount(*this)))
             return true;
         Report(FormatString1(kUnableToWrite, name));
         return false;

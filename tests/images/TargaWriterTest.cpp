@@ -96,6 +96,19 @@ TEST(TargaWriterTest, BytesEqualTheFileBuiltByHand) {
               ReadWholeFile(TestDataPath("images/writer_golden.tga")));
 }
 
+TEST(TargaWriterTest, WorkersWriteTheBytesOfOne) {
+    // Bands of 64 rows: two whole ones and a short last one, rows of every packet kind.
+    ScratchFolder folder;
+    ImageBuffer image;
+    ASSERT_TRUE(image.Allocate(300, 150, 4, nullptr));
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 300; ++x)
+            SetPixel(image, x, y, y % 3 == 0 ? 0xFF405060 : std::uint32_t(x / (1 + y % 4) * 7919));
+    ASSERT_TRUE(WriteTargaFile(image, Text(folder / "one.tga"), true, 1));
+    ASSERT_TRUE(WriteTargaFile(image, Text(folder / "many.tga"), true, 5));
+    EXPECT_EQ(ReadWholeFile(folder / "many.tga"), ReadWholeFile(folder / "one.tga"));
+}
+
 TEST(TargaWriterTest, RowPackets) {
     std::vector<std::uint32_t> equal(200, 0xFF010203);
     std::vector<std::uint8_t> out(1000);

@@ -252,10 +252,10 @@ TEST_F(Resolve, AccumulatingNeedsTheImageOfTheFramesBefore) {
 
 TEST_F(Resolve, TheImageDoesNotDependOnTheWorkerCount) {
     auto build = [](FrameBuffer& frame, FragmentBlock& block) {
-        ASSERT_TRUE(frame.SetRegion(0, 0, 99, 60, false));
+        ASSERT_TRUE(frame.SetRegion(0, 0, 149, 60, false));
         frame.backgroundColor = kBackground;
         for (int y = 0; y < 61; ++y)
-            for (int x = 0; x < 100; ++x) {
+            for (int x = 0; x < 150; ++x) {
                 if ((x * 7 + y * 3) % 11 == 0)
                     continue;
                 const bool edge = (x + y) % 5 == 0;
@@ -274,10 +274,13 @@ TEST_F(Resolve, TheImageDoesNotDependOnTheWorkerCount) {
         build(many, manyBlock);
         SeedTableRandom(17);
         ASSERT_TRUE(one.Resolve(true, nullptr, dither, false, 1));
+        const float nextAfterOne = NextTableRandom();
         SeedTableRandom(17);
         ASSERT_TRUE(many.Resolve(true, nullptr, dither, false, 4));
+        // The workers take as many noise values as one thread, whatever the order they run in.
+        EXPECT_EQ(NextTableRandom(), nextAfterOne) << "dither " << dither;
         EXPECT_EQ(std::memcmp(one.Image(), many.Image(), 40 + one.Image()->header.imageSize), 0);
-        EXPECT_EQ(std::memcmp(one.AlphaPlane(), many.AlphaPlane(), 100 * 61), 0);
+        EXPECT_EQ(std::memcmp(one.AlphaPlane(), many.AlphaPlane(), 150 * 61), 0);
     }
 }
 
