@@ -5,7 +5,6 @@
 #include "app/SchemeItems.h"
 #include "app/VeskApp.h"
 #include "app/ui/core/CVeskView.h"
-#include "app/ui/core/CommandIds.h"
 #include "app/ui/core/ViewBroadcasts.h"
 #include "display/DisplayList.h"
 #include "display/GADriver.h"
@@ -280,25 +279,11 @@ int BitmapManipulator::Nudge(int commandId) {
     RenderInfo* context = ViewContext();
     if (!bitmap || !context || !view)
         return 0;
-    float stepX = 0, stepY = 0;
-    switch (commandId) {
-    case kCommandMoveUp:
-        stepY = 1;
-        break;
-    case kCommandMoveDown:
-        stepY = -1;
-        break;
-    case kCommandMoveLeft:
-        stepX = -1;
-        break;
-    case kCommandMoveRight:
-        stepX = 1;
-        break;
-    default:
+    const Vec3 direction = NudgeDirection(commandId);
+    if (direction.x == 0 && direction.y == 0)
         return 0;
-    }
-    stepX /= context->horizontalScale;
-    stepY /= context->horizontalScale;
+    const float stepX = direction.x / context->horizontalScale;
+    const float stepY = direction.y / context->horizontalScale;
     float corners[4];
     ReadCorners(*bitmap, corners);
     if (!Host().IsShiftDown()) {

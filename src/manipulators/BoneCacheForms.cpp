@@ -171,24 +171,11 @@ void TranslateBoneCacheManipulator::DrawHandles(std::uint32_t drawFlags) {
     RenderInfo* context = ViewContext();
     if (!context || !UpdateHandleMatrix())
         return;
-    std::unique_ptr<DisplayList> list = OpenHandleList(*context, drawFlags);
-    if (!list)
-        return;
-    displayList = list.get();
-    const Matrix34* drawing = context->viewTransform;
-    context->viewTransform = &bone->matrix5;
-    Segment::DrawBounds(*bone, *list);
-    static constexpr int kPlaneSchemes[3][2] = {
-        {kSchemeXAxis, kSchemeYAxis}, {kSchemeXAxis, kSchemeZAxis}, {kSchemeYAxis, kSchemeZAxis}};
-    for (int i = 0; i < 12; ++i)
-        handles[std::size_t(1 + i)].DrawAxisHandle(*list, drawFlags, kPlaneSchemes[i / 4][0],
-                                                   kPlaneSchemes[i / 4][1]);
-    for (int i = 0; i < 6; ++i)
-        handles[std::size_t(13 + i)].DrawColoredBox(*list, drawFlags, kSchemeXAxis + i / 2);
-    context->viewTransform = drawing;
-    list->End();
-    list->Execute();
-    displayList = nullptr;
+    DrawHandleList(*this, *context, drawFlags, [&](DisplayList& list) {
+        context->viewTransform = &bone->matrix5;
+        Segment::DrawBounds(*bone, list);
+        DrawBoxEdgeHandles(handles, 1, 13, list, drawFlags);
+    });
 }
 
 void TranslateBoneCacheManipulator::OnLButtonDown(std::uint32_t, int x, int y) {
@@ -282,26 +269,13 @@ void ScaleBoneCacheManipulator::DrawHandles(std::uint32_t drawFlags) {
     RenderInfo* context = ViewContext();
     if (!context || !UpdateHandleMatrix())
         return;
-    std::unique_ptr<DisplayList> list = OpenHandleList(*context, drawFlags);
-    if (!list)
-        return;
-    displayList = list.get();
-    const Matrix34* drawing = context->viewTransform;
-    context->viewTransform = &bone->matrix5;
-    Segment::DrawBounds(*bone, *list);
-    for (int i = 0; i < 8; ++i)
-        handles[std::size_t(i)].DrawBox(*list, drawFlags);
-    static constexpr int kPlaneSchemes[3][2] = {
-        {kSchemeXAxis, kSchemeYAxis}, {kSchemeXAxis, kSchemeZAxis}, {kSchemeYAxis, kSchemeZAxis}};
-    for (int i = 0; i < 12; ++i)
-        handles[std::size_t(8 + i)].DrawAxisHandle(*list, drawFlags, kPlaneSchemes[i / 4][0],
-                                                   kPlaneSchemes[i / 4][1]);
-    for (int i = 0; i < 6; ++i)
-        handles[std::size_t(20 + i)].DrawColoredBox(*list, drawFlags, kSchemeXAxis + i / 2);
-    context->viewTransform = drawing;
-    list->End();
-    list->Execute();
-    displayList = nullptr;
+    DrawHandleList(*this, *context, drawFlags, [&](DisplayList& list) {
+        context->viewTransform = &bone->matrix5;
+        Segment::DrawBounds(*bone, list);
+        for (int i = 0; i < 8; ++i)
+            handles[std::size_t(i)].DrawBox(list, drawFlags);
+        DrawBoxEdgeHandles(handles, 8, 20, list, drawFlags);
+    });
 }
 
 void ScaleBoneCacheManipulator::OnLButtonDown(std::uint32_t, int, int) {
@@ -416,25 +390,18 @@ void RotateBoneCacheManipulator::DrawHandles(std::uint32_t drawFlags) {
     BoneCache* cache = Cache();
     if (!context || !cache || !UpdateHandleMatrix())
         return;
-    std::unique_ptr<DisplayList> list = OpenHandleList(*context, drawFlags);
-    if (!list)
-        return;
-    displayList = list.get();
-    const Matrix34* drawing = context->viewTransform;
-    // The base orientation already holds the drag's turn, so the circles follow it once.
-    const Matrix34 circles = bone->matrix5 * cache->baseMatrix.InverseRigid();
-    context->viewTransform = &circles;
-    const Vec3 centre(0, 0, 0);
-    list->DrawWorldEllipse(centre, {radius, 0, 0}, {0, radius, 0});
-    list->DrawWorldEllipse(centre, {radius, 0, 0}, {0, 0, radius});
-    list->DrawWorldEllipse(centre, {0, radius, 0}, {0, 0, radius});
-    context->viewTransform = &bone->matrix5;
-    for (int i = 0; i < 12; ++i)
-        handles[std::size_t(1 + i)].DrawColoredBox(*list, drawFlags, kSchemeXAxis + i / 4);
-    context->viewTransform = drawing;
-    list->End();
-    list->Execute();
-    displayList = nullptr;
+    DrawHandleList(*this, *context, drawFlags, [&](DisplayList& list) {
+        // The base orientation already holds the drag's turn, so the circles follow it once.
+        const Matrix34 circles = bone->matrix5 * cache->baseMatrix.InverseRigid();
+        context->viewTransform = &circles;
+        const Vec3 centre(0, 0, 0);
+        list.DrawWorldEllipse(centre, {radius, 0, 0}, {0, radius, 0});
+        list.DrawWorldEllipse(centre, {radius, 0, 0}, {0, 0, radius});
+        list.DrawWorldEllipse(centre, {0, radius, 0}, {0, 0, radius});
+        context->viewTransform = &bone->matrix5;
+        for (int i = 0; i < 12; ++i)
+            handles[std::size_t(1 + i)].DrawColoredBox(list, drawFlags, kSchemeXAxis + i / 4);
+    });
 }
 
 void RotateBoneCacheManipulator::OnLButtonDown(std::uint32_t, int x, int y) {

@@ -6,7 +6,6 @@
 #include "app/VeskApp.h"
 #include "app/ui/core/CVeskDoc.h"
 #include "app/ui/core/CVeskView.h"
-#include "app/ui/core/CommandIds.h"
 #include "app/ui/core/OpenDocuments.h"
 #include "app/ui/core/ViewBroadcasts.h"
 #include "display/DisplayList.h"
@@ -146,17 +145,10 @@ void BoneCacheManipulator::DrawHandles(std::uint32_t drawFlags) {
     RenderInfo* context = ViewContext();
     if (!context || !UpdateHandleMatrix())
         return;
-    std::unique_ptr<DisplayList> list = OpenHandleList(*context, drawFlags);
-    if (!list)
-        return;
-    displayList = list.get();
-    const Matrix34* drawing = context->viewTransform;
-    context->viewTransform = &bone->matrix5;
-    DrawBone(*bone, *list, drawFlags | kBoneDrawSelected);
-    context->viewTransform = drawing;
-    list->End();
-    list->Execute();
-    displayList = nullptr;
+    DrawHandleList(*this, *context, drawFlags, [&](DisplayList& list) {
+        context->viewTransform = &bone->matrix5;
+        DrawBone(*bone, list, drawFlags | kBoneDrawSelected);
+    });
 }
 
 void BoneCacheManipulator::OnLButtonDown(std::uint32_t, int x, int y) {
@@ -296,23 +288,7 @@ int BoneCacheManipulator::Nudge(int commandId) {
     BoneCache* cache = Cache();
     if (!context || !cache)
         return 0;
-    Vec3 step(0, 0, 0);
-    switch (commandId) {
-    case kCommandMoveUp:
-        step = Vec3(0, 1, 0);
-        break;
-    case kCommandMoveDown:
-        step = Vec3(0, -1, 0);
-        break;
-    case kCommandMoveLeft:
-        step = Vec3(-1, 0, 0);
-        break;
-    case kCommandMoveRight:
-        step = Vec3(1, 0, 0);
-        break;
-    default:
-        break;
-    }
+    Vec3 step = NudgeDirection(commandId);
     if (GetApp().HasFlag(kAppSnapToGrid))
         step = step * context->GetGridSpacing();
     else if (!Host().IsControlDown())

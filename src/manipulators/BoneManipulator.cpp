@@ -8,7 +8,6 @@
 #include "app/SchemeItems.h"
 #include "app/VeskApp.h"
 #include "app/ui/core/CVeskView.h"
-#include "app/ui/core/CommandIds.h"
 #include "app/ui/core/ViewBroadcasts.h"
 #include "choreography/ScriptObject.h"
 #include "display/DisplayList.h"
@@ -142,17 +141,10 @@ void BoneManipulator::DrawHandles(std::uint32_t drawFlags) {
     RenderInfo* context = ViewContext();
     if (!context || !UpdateViewMatrix())
         return;
-    std::unique_ptr<DisplayList> list = OpenHandleList(*context, drawFlags);
-    if (!list)
-        return;
-    displayList = list.get();
-    const Matrix34* drawing = context->viewTransform;
-    context->viewTransform = &bone->matrix5;
-    DrawBone(*bone, *list, drawFlags | kBoneDrawSelected);
-    context->viewTransform = drawing;
-    list->End();
-    list->Execute();
-    displayList = nullptr;
+    DrawHandleList(*this, *context, drawFlags, [&](DisplayList& list) {
+        context->viewTransform = &bone->matrix5;
+        DrawBone(*bone, list, drawFlags | kBoneDrawSelected);
+    });
 }
 
 Matrix34 BoneManipulator::GetHandleMatrix() const {
@@ -258,23 +250,7 @@ int BoneManipulator::Nudge(int commandId) {
     if (!context || !bone)
         return 0;
     BeginStep(context->GetDocumentKind() == kDocumentChoreography);
-    Vec3 step(0, 0, 0);
-    switch (commandId) {
-    case kCommandMoveUp:
-        step = Vec3(0, 1, 0);
-        break;
-    case kCommandMoveDown:
-        step = Vec3(0, -1, 0);
-        break;
-    case kCommandMoveLeft:
-        step = Vec3(-1, 0, 0);
-        break;
-    case kCommandMoveRight:
-        step = Vec3(1, 0, 0);
-        break;
-    default:
-        break;
-    }
+    Vec3 step = NudgeDirection(commandId);
     if (!GetApp().HasFlag(kAppSnapToGrid)) {
         if (!Host().IsControlDown())
             step = step * (1 / context->horizontalScale);

@@ -28,6 +28,20 @@ std::unique_ptr<DisplayList> OpenHandleList(RenderInfo& view, std::uint32_t draw
     return list;
 }
 
+void DrawHandleList(Manipulator& manipulator, RenderInfo& view, std::uint32_t drawFlags,
+                    const std::function<void(DisplayList&)>& draw) {
+    std::unique_ptr<DisplayList> list = OpenHandleList(view, drawFlags);
+    if (!list)
+        return;
+    manipulator.displayList = list.get();
+    const Matrix34* drawing = view.viewTransform;
+    draw(*list);
+    view.viewTransform = drawing;
+    list->End();
+    list->Execute();
+    manipulator.displayList = nullptr;
+}
+
 void PlaceBoxHandlePositions(const Vec3 box[8], Vec3 planes[12], Vec3 axisHandles[6]) {
     auto middle = [box](int i, int j) { return (box[i] + box[j]) * 0.5f; };
     static constexpr int kPlaneEdges[12][2] = {{1, 0}, {3, 2}, {6, 7}, {5, 4}, {7, 4}, {6, 5},
@@ -53,4 +67,16 @@ HitBox* HitTestHandleRange(std::vector<HitBox>& handles, int first, int last,
     if (found)
         bestDepth = best;
     return found;
+}
+
+void DrawBoxEdgeHandles(const std::vector<HitBox>& handles, int firstPlane, int firstAxis,
+                        DisplayList& list, std::uint32_t drawFlags) {
+    static constexpr int kPlaneSchemes[3][2] = {
+        {kSchemeXAxis, kSchemeYAxis}, {kSchemeXAxis, kSchemeZAxis}, {kSchemeYAxis, kSchemeZAxis}};
+    static constexpr int kAxisSchemes[3] = {kSchemeXAxis, kSchemeYAxis, kSchemeZAxis};
+    for (int i = 0; i < 12; ++i)
+        handles[std::size_t(firstPlane + i)].DrawAxisHandle(
+            list, drawFlags, kPlaneSchemes[i / 4][0], kPlaneSchemes[i / 4][1]);
+    for (int i = 0; i < 6; ++i)
+        handles[std::size_t(firstAxis + i)].DrawColoredBox(list, drawFlags, kAxisSchemes[i / 2]);
 }

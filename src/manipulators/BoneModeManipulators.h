@@ -5,6 +5,7 @@
 #include "manipulators/BoneManipulator.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -15,9 +16,20 @@ class RenderInfo;
 // erasing); null without a graphics driver.
 std::unique_ptr<DisplayList> OpenHandleList(RenderInfo& view, std::uint32_t drawFlags);
 
+// Runs `draw` on a handle list for `view` (the manipulator's `displayList` meanwhile), then
+// shows the list; `draw` may set the view's transform, which is restored after it. Nothing
+// without a driver.
+void DrawHandleList(Manipulator& manipulator, RenderInfo& view, std::uint32_t drawFlags,
+                    const std::function<void(DisplayList&)>& draw);
+
 // The twelve plane handles (three groups of four: X and Y, X and Z, Y and Z) and the six axis
 // handles (two each: X, Y, Z) at the edge middles of a box, in handle order.
 void PlaceBoxHandlePositions(const Vec3 box[8], Vec3 planes[12], Vec3 axisHandles[6]);
+
+// Draws those twelve plane handles from `firstPlane` and six axis handles from `firstAxis` in
+// their axes' colours.
+void DrawBoxEdgeHandles(const std::vector<HitBox>& handles, int firstPlane, int firstAxis,
+                        DisplayList& list, std::uint32_t drawFlags);
 
 // Of the handles first..last (inclusive) hit at the window point, the one nearest the eye
 // (the first at equal depth), its depth in `bestDepth`; null when none.

@@ -4,6 +4,7 @@
 #include "app/DirtyRects.h"
 #include "app/SchemeItems.h"
 #include "app/ui/core/CVeskView.h"
+#include "app/ui/core/CommandIds.h"
 #include "app/ui/core/ViewBroadcasts.h"
 #include "display/DisplayList.h"
 #include "display/GAObjectRef.h"
@@ -202,4 +203,19 @@ void Manipulator::SwitchTo(Manipulator* replacement, VeskObject* rendered) {
     if (replacement)
         replacement->DrawHandles(kDrawHandles);
     owningView->RenderDirtyRect();
+}
+
+Vec3 NudgeDirection(int commandId) {
+    switch (commandId) {
+    case kCommandMoveUp:
+        return {0, 1, 0};
+    case kCommandMoveDown:
+        return {0, -1, 0};
+    case kCommandMoveLeft:
+        return {-1, 0, 0};
+    case kCommandMoveRight:
+        return {1, 0, 0};
+    default:
+        return {0, 0, 0};
+    }
 }

@@ -39,6 +39,10 @@ enum ManipulatorMode {
     kManipulatorRotate
 };
 
+// The unit step of an arrow command (Move Up, Down, Left, Right) in the view's plane: x to the
+// right, y up; zero for any other command.
+Vec3 NudgeDirection(int commandId);
+
 // Where a point of a manipulator's handle space lies in a view's window: false in a perspective
 // view when the point lies at or behind the eye (view z above -0.99), or when it is no finite
 // number; then it has no window position and is neither drawn nor hit.

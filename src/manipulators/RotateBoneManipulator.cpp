@@ -115,32 +115,25 @@ void RotateBoneManipulator::DrawHandles(std::uint32_t drawFlags) {
     RenderInfo* context = ViewContext();
     if (!context || !UpdateViewMatrix() || !bone->definition)
         return;
-    std::unique_ptr<DisplayList> list = OpenHandleList(*context, drawFlags);
-    if (!list)
-        return;
-    displayList = list.get();
-    const Matrix34* drawing = context->viewTransform;
-    const Matrix34 frameToView = GetAxisMatrix();
-    context->viewTransform = &frameToView;
-    const Vec3 centre(0, 0, 0);
-    list->DrawWorldEllipse(centre, frameAxes[0], frameAxes[1]);
-    list->DrawWorldEllipse(centre, frameAxes[0], frameAxes[2]);
-    list->DrawWorldEllipse(centre, frameAxes[1], frameAxes[2]);
-    static constexpr int kAxisSchemes[3] = {kSchemeXAxis, kSchemeYAxis, kSchemeZAxis};
-    const Vec3 units[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    for (int i = 0; i < 3; ++i) {
-        GAObjectRef colour;
-        SetRotateSchemeColour(colour,
-                              (drawFlags & kDrawErase) ? kSchemeBackground : kAxisSchemes[i]);
-        list->DrawWorldLineColored(centre, units[i], &colour);
-    }
-    context->viewTransform = &bone->matrix5;
-    for (int i = 1; i <= 12; ++i)
-        handles[std::size_t(i)].DrawColoredBox(*list, drawFlags, kAxisSchemes[(i - 1) / 4]);
-    context->viewTransform = drawing;
-    list->End();
-    list->Execute();
-    displayList = nullptr;
+    DrawHandleList(*this, *context, drawFlags, [&](DisplayList& list) {
+        const Matrix34 frameToView = GetAxisMatrix();
+        context->viewTransform = &frameToView;
+        const Vec3 centre(0, 0, 0);
+        list.DrawWorldEllipse(centre, frameAxes[0], frameAxes[1]);
+        list.DrawWorldEllipse(centre, frameAxes[0], frameAxes[2]);
+        list.DrawWorldEllipse(centre, frameAxes[1], frameAxes[2]);
+        static constexpr int kAxisSchemes[3] = {kSchemeXAxis, kSchemeYAxis, kSchemeZAxis};
+        const Vec3 units[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+        for (int i = 0; i < 3; ++i) {
+            GAObjectRef colour;
+            SetRotateSchemeColour(colour,
+                                  (drawFlags & kDrawErase) ? kSchemeBackground : kAxisSchemes[i]);
+            list.DrawWorldLineColored(centre, units[i], &colour);
+        }
+        context->viewTransform = &bone->matrix5;
+        for (int i = 1; i <= 12; ++i)
+            handles[std::size_t(i)].DrawColoredBox(list, drawFlags, kAxisSchemes[(i - 1) / 4]);
+    });
 }
 
 void RotateBoneManipulator::OnLButtonDown(std::uint32_t, int x, int y) {

@@ -77,27 +77,13 @@ void ScaleBoneManipulator::DrawHandles(std::uint32_t drawFlags) {
     RenderInfo* context = ViewContext();
     if (!context || !UpdateViewMatrix())
         return;
-    std::unique_ptr<DisplayList> list = OpenHandleList(*context, drawFlags);
-    if (!list)
-        return;
-    displayList = list.get();
-    const Matrix34* drawing = context->viewTransform;
-    Segment::DrawBounds(*bone, *list);
-    context->viewTransform = &bone->matrix5;
-    for (int i = 0; i < 8; ++i)
-        handles[std::size_t(i)].DrawBox(*list, drawFlags);
-    static constexpr int kPlaneSchemes[3][2] = {
-        {kSchemeXAxis, kSchemeYAxis}, {kSchemeXAxis, kSchemeZAxis}, {kSchemeYAxis, kSchemeZAxis}};
-    static constexpr int kAxisSchemes[3] = {kSchemeXAxis, kSchemeYAxis, kSchemeZAxis};
-    for (int i = 0; i < 12; ++i)
-        handles[std::size_t(8 + i)].DrawAxisHandle(*list, drawFlags, kPlaneSchemes[i / 4][0],
-                                                   kPlaneSchemes[i / 4][1]);
-    for (int i = 0; i < 6; ++i)
-        handles[std::size_t(20 + i)].DrawColoredBox(*list, drawFlags, kAxisSchemes[i / 2]);
-    context->viewTransform = drawing;
-    list->End();
-    list->Execute();
-    displayList = nullptr;
+    DrawHandleList(*this, *context, drawFlags, [&](DisplayList& list) {
+        Segment::DrawBounds(*bone, list);
+        context->viewTransform = &bone->matrix5;
+        for (int i = 0; i < 8; ++i)
+            handles[std::size_t(i)].DrawBox(list, drawFlags);
+        DrawBoxEdgeHandles(handles, 8, 20, list, drawFlags);
+    });
 }
 
 void ScaleBoneManipulator::OnLButtonDown(std::uint32_t, int, int) {

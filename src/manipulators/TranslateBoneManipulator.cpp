@@ -16,7 +16,6 @@ namespace {
 
 constexpr int kPromptTranslateX = 33133;
 constexpr int kTranslatePlaneParts[3] = {4, 5, 6};
-constexpr int kTranslateAxisSchemes[3] = {kSchemeXAxis, kSchemeYAxis, kSchemeZAxis};
 
 } // namespace
 
@@ -75,24 +74,11 @@ void TranslateBoneManipulator::DrawHandles(std::uint32_t drawFlags) {
     RenderInfo* context = ViewContext();
     if (!context || !UpdateViewMatrix())
         return;
-    std::unique_ptr<DisplayList> list = OpenHandleList(*context, drawFlags);
-    if (!list)
-        return;
-    displayList = list.get();
-    const Matrix34* drawing = context->viewTransform;
-    context->viewTransform = &bone->matrix5;
-    DrawWireBox(*list, box);
-    static constexpr int kPlaneSchemes[3][2] = {
-        {kSchemeXAxis, kSchemeYAxis}, {kSchemeXAxis, kSchemeZAxis}, {kSchemeYAxis, kSchemeZAxis}};
-    for (int i = 0; i < 12; ++i)
-        handles[std::size_t(i)].DrawAxisHandle(*list, drawFlags, kPlaneSchemes[i / 4][0],
-                                               kPlaneSchemes[i / 4][1]);
-    for (int i = 0; i < 6; ++i)
-        handles[std::size_t(12 + i)].DrawColoredBox(*list, drawFlags, kTranslateAxisSchemes[i / 2]);
-    context->viewTransform = drawing;
-    list->End();
-    list->Execute();
-    displayList = nullptr;
+    DrawHandleList(*this, *context, drawFlags, [&](DisplayList& list) {
+        context->viewTransform = &bone->matrix5;
+        DrawWireBox(list, box);
+        DrawBoxEdgeHandles(handles, 0, 12, list, drawFlags);
+    });
 }
 
 void TranslateBoneManipulator::OnLButtonDown(std::uint32_t, int x, int y) {
