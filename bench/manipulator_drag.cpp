@@ -377,6 +377,19 @@ int CarryEveryPoint(PosedSheetScene& scene, Bone*& carrier) {
 }
 
 // Ctrl drag steps of the form's handle, back and forth over 40 pixels from the pivot.
+// The bone carrying every point of the scene, its count in the counters; null, the run
+// skipped, when the scene, its view or the bone could not be made.
+Bone* ReadyCarrier(benchmark::State& state, PosedSheetScene& scene) {
+    Bone* carrier = nullptr;
+    const int points = scene.Ready() ? CarryEveryPoint(scene, carrier) : 0;
+    if (points == 0) {
+        state.SkipWithError("the scene, its view or the carrying bone could not be made");
+        return nullptr;
+    }
+    state.counters["points"] = points;
+    return carrier;
+}
+
 void DragBoneCacheForm(benchmark::State& state, PosedSheetScene& scene, Bone* carrier,
                        BoneCacheFormManipulator* form, int handle) {
     if (auto* buffer = dynamic_cast<D3DGABuffer*>(scene.view->renderInfo->renderBuffer))
@@ -400,13 +413,9 @@ void DragBoneCacheForm(benchmark::State& state, PosedSheetScene& scene, Bone* ca
 
 void BM_BoneCacheTranslateStep(benchmark::State& state) {
     PosedSheetScene scene;
-    Bone* carrier = nullptr;
-    const int points = scene.Ready() ? CarryEveryPoint(scene, carrier) : 0;
-    if (points == 0) {
-        state.SkipWithError("the scene, its view or the carrying bone could not be made");
+    Bone* carrier = ReadyCarrier(state, scene);
+    if (!carrier)
         return;
-    }
-    state.counters["points"] = points;
     // Handle 0: the whole box, dragged parallel to the screen.
     DragBoneCacheForm(state, scene, carrier, new TranslateBoneCacheManipulator(carrier, scene.view),
                       0);
@@ -415,13 +424,9 @@ BENCHMARK(BM_BoneCacheTranslateStep)->Arg(1)->Arg(2)->Unit(benchmark::kMilliseco
 
 void BM_BoneCacheRotateStep(benchmark::State& state) {
     PosedSheetScene scene;
-    Bone* carrier = nullptr;
-    const int points = scene.Ready() ? CarryEveryPoint(scene, carrier) : 0;
-    if (points == 0) {
-        state.SkipWithError("the scene, its view or the carrying bone could not be made");
+    Bone* carrier = ReadyCarrier(state, scene);
+    if (!carrier)
         return;
-    }
-    state.counters["points"] = points;
     // Handle 13: the free rotation about the pivot.
     DragBoneCacheForm(state, scene, carrier, new RotateBoneCacheManipulator(carrier, scene.view),
                       13);
@@ -430,13 +435,9 @@ BENCHMARK(BM_BoneCacheRotateStep)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)
 
 void BM_BoneCacheSnapshot(benchmark::State& state) {
     PosedSheetScene scene;
-    Bone* carrier = nullptr;
-    const int points = scene.Ready() ? CarryEveryPoint(scene, carrier) : 0;
-    if (points == 0) {
-        state.SkipWithError("the scene, its view or the carrying bone could not be made");
+    Bone* carrier = ReadyCarrier(state, scene);
+    if (!carrier)
         return;
-    }
-    state.counters["points"] = points;
     for (auto _ : state)
         benchmark::DoNotOptimize(SaveBoneCacheSnapshot(carrier->definition));
 }
