@@ -17,7 +17,6 @@ namespace {
 
 constexpr int kStringCameraShortcutProperties = 194;
 constexpr int kMenuCamera = 184;
-constexpr int kCommandJump = 32976;
 
 } // namespace
 

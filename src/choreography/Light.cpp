@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kStringLightShortcutProperties = 193;
 constexpr int kMenuLight = 187;
-constexpr int kCommandJumpToLight = 32976;
 constexpr float kDegreesPerRadianAsWritten = 57.29578f;
 
 } // namespace
@@ -71,7 +70,7 @@ int Light::GetContextMenuId() const {
 }
 
 int Light::GetDefaultCommand() const {
-    return kCommandJumpToLight;
+    return kCommandJump;
 }
 
 void Light::SetDefaults() {

@@ -15,7 +15,6 @@ constexpr int kStringNullObjectProperties = 195;
 constexpr int kStringNullShortcutProperties = 196;
 constexpr int kMenuNullObjectCache = 231;
 constexpr int kMenuNullObject = 233;
-constexpr int kCommandJumpToNull = 32976;
 constexpr std::int32_t kHeaderEndNullObject = 1651;
 constexpr std::int32_t kHeaderEndNullObjectShortcut = 1655;
 
@@ -112,7 +111,7 @@ int NullObject::GetContextMenuId() const {
 }
 
 int NullObject::GetDefaultCommand() const {
-    return kCommandJumpToNull;
+    return kCommandJump;
 }
 
 bool NullObject::Save(VeskStream& stream) {

@@ -14,7 +14,6 @@ constexpr int kControlWireframe = 1361;
 constexpr int kControlShaded = 1362;
 constexpr int kCommandNewAction = 32895;
 constexpr int kCommandImportAction = 32896;
-constexpr int kCommandJump = 32976;
 constexpr int kCommandImportDopeSheet = 33059;
 
 constexpr int kPlacedTranslatePage = 230;

@@ -31,10 +31,6 @@
 
 namespace {
 
-constexpr int kPromptRotateObject = 33123;
-constexpr int kPromptTranslateObject = 33124;
-constexpr int kPromptRollObject = 33125;
-
 const Vec3& CachePivot(const Bone& bone) {
     static const Vec3 origin(0, 0, 0);
     return bone.definition ? bone.definition->pivot : origin;

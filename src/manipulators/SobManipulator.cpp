@@ -25,9 +25,6 @@
 namespace {
 
 constexpr int kPromptScaleObject = 33139;
-constexpr int kPromptRotateObject = 33123;
-constexpr int kPromptTranslateObject = 33124;
-constexpr int kPromptRollObject = 33125;
 constexpr int kSobHandleCount = 11;
 constexpr int kPathHandleCount = 9;
 constexpr int kCameraTypeId = 19;
