@@ -76,6 +76,11 @@ void KeyGloveJoint(const GloveJoint& joint, const GloveSample& sample, float key
     const float length = v.Length();
     if (length != 0)
         v.Scale(kGloveDirectionLength / length);
+    // Vast or minute finite numbers in the calibration can still overflow on the way; "nan"
+    // and infinities are no keys.
+    if (!std::isfinite(length) || !std::isfinite(v.x) || !std::isfinite(v.y) ||
+        !std::isfinite(v.z))
+        return;
     SkeletalChannel* channel = joint.bone->GetOrCreateChannel(keyFrameTime, false, false);
     if (!channel)
         return;
@@ -110,8 +115,10 @@ void ApplyGloveSample(const GloveSample& sample) {
     const GloveJoint& thumb = GloveJointTable[0][0];
     if (thumb.bone && thumb.bone->channel) {
         const GloveRotation& turn = thumb.rotations[1];
-        const float angle = SensorAngle(sample, turn.sensor, turn.zeroOffset, turn.scale);
-        thumb.bone->channel->SetItemKey(kItemRoll, captureTime, 60 - 0.5f * angle);
+        const float roll =
+            60 - 0.5f * SensorAngle(sample, turn.sensor, turn.zeroOffset, turn.scale);
+        if (std::isfinite(roll))
+            thumb.bone->channel->SetItemKey(kItemRoll, captureTime, roll);
     }
 }
 

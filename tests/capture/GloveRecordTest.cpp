@@ -91,6 +91,19 @@ TEST_F(GloveRecord, SetValuesGiveTheGeneratorsKeysSpreadsIncluded) {
     EXPECT_FALSE(HasKeys("BaseR2", kItemXTranslate));
 }
 
+// Directions that overflow on the way key nothing; the other joints are keyed as ever.
+TEST_F(GloveRecord, ADirectionThatOverflowsIsNotKeyed) {
+    ASSERT_TRUE(ReadGloveCalibration(CaseModelName("HugeCoordinates")));
+    ApplyGloveSample(Record(2));
+    EXPECT_FALSE(HasKeys("BaseR2", kItemXOrient));
+    EXPECT_FALSE(HasKeys("MiddleR2", kItemYOrient));
+    for (const ExpectedGloveKey& key : ExpectedGloveKeys(2)) {
+        if (key.bone == "BaseR1" || key.bone == "TipR4") {
+            EXPECT_NEAR(KeyedValue(key.bone.c_str(), key.item, 1), key.value, 1e-4) << key.bone;
+        }
+    }
+}
+
 class GloveRecordWithoutTip : public GloveRecord {
 protected:
     const char* ModelFile() const override { return "capture/glove/HandNoTip.mdl"; }

@@ -11,6 +11,7 @@ the hand calibration must give and the keys that records must leave.
                           zero offset, then records of set values
   glove/GloveKeys.txt     the keys each record leaves: record line, bone, item, value
   glove/<Case>/default.vhc  calibrations that differ from default.vhc in one place each
+  glove/seeds/*.seed      seeds of the glove's fuzzer: each calibration, a zero byte, the records
 
 Run it from anywhere: python3 tests/data/capture/make_glove_fixtures.py
 """
@@ -258,6 +259,8 @@ def cases():
         "StartPoints": replaced(replaced(base, point_text(FINGER_POINTS[0][0]), "1 2 3"),
                                 point_text(FINGER_POINTS[1][0]), "1 2 3 4"),
     }
+    # Finite numbers whose differences and lengths overflow a float.
+    ok["HugeCoordinates"] = replaced(base, point_text(FINGER_POINTS[1][1]), "3e38 3e38 0")
     pinky = [list(p) for p in FINGER_POINTS]
     pinky[4][3] = pinky[4][2]
     ok["ZeroTip"] = calibration_lines(pinky)
@@ -306,6 +309,11 @@ def main():
         keys += ["%d %s %d %.9g" % (i + 1, bone, item, value)
                  for bone, item, value in record_keys(rows, values)]
     write(os.path.join(HERE, "GloveKeys.txt"), "\n".join(keys) + "\n")
+    answers = "".join(record_line(i + 1, values) + "\r\n" for i, values in enumerate(records))
+    os.makedirs(os.path.join(HERE, "seeds"), exist_ok=True)
+    for name, lines in [("Hand", calibration_lines())] + list(ok.items()) + list(bad.items()):
+        with open(os.path.join(HERE, "seeds", name + ".seed"), "wb") as f:
+            f.write(("\r\n".join(lines) + "\r\n\0" + answers).encode())
 
 
 if __name__ == "__main__":
