@@ -48,8 +48,8 @@ struct GloveBench {
         project = CreateProject(String("Glove"));
         Chor* scene = Chor::ChorWithFlag(true);
         project->AppendChild(scene);
-        FigureCache* model = FindOrLoadModelFile(String(VESK_GLOVE_DATA "/Hand.mdl"),
-                                                 project->GetObjectsFolder(), false);
+        String path(VESK_GLOVE_DATA "/Hand.mdl");
+        FigureCache* model = FindOrLoadModelFile(path, project->GetObjectsFolder(), false);
         document.figure = Figure::FigureFromCache(model, scene, true);
         ActionCache* cache =
             ActionCache::ActionCacheInParent("Action1", project->GetActionsFolder());

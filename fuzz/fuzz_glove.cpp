@@ -23,6 +23,7 @@
 #include "platform/HeadlessHost.h"
 #include "platform/SerialLink.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>

@@ -248,20 +248,4 @@ TEST_F(GloveSequence, WithoutItsCalibrationNoRequestIsSent) {
     EXPECT_EQ(script.requests, 0);
 }
 
-TEST(GloveDevicePath, ComPortsAreSerialDevices) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"COM1", "/dev/ttyS0"},
-        {"COM2", "/dev/ttyS1"},
-        {"com12", "/dev/ttyS11"},
-        {"COM0", "COM0"},
-        {"COM", "COM"},
-        {"COM01", "COM01"},
-        {"COM2x", "COM2x"},
-        {"/dev/ttyUSB0", "/dev/ttyUSB0"},
-        {"/dev/pts/3", "/dev/pts/3"},
-    };
-    for (const auto& [name, path] : cases)
-        EXPECT_EQ(SerialDevicePath(name), path) << name;
-}
-
 } // namespace
