@@ -1,5 +1,7 @@
 #include "capture/CaptureDrivers.h"
 
+#include "capture/GloveCapture.h"
+
 #include <iterator>
 
 namespace {
@@ -7,7 +9,7 @@ namespace {
 // The order in which a sequence compares the names; names are unique, so the first match is
 // the only one.
 CaptureDriverEntry captureDrivers[] = {
-    {"VTGlove", nullptr, nullptr, nullptr},
+    {"VTGlove", &CaptureGloveSequence, nullptr, &CaptureGloveSingleFrame},
     {"PolhemusFile", nullptr, nullptr, nullptr},
     {"PolhemusFileConstraints", nullptr, nullptr, nullptr},
     {"UltraTrak", nullptr, nullptr, nullptr},

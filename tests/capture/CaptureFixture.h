@@ -53,7 +53,7 @@ protected:
         ASSERT_TRUE(project);
         scene = Chor::ChorWithFlag(true);
         project->AppendChild(scene);
-        String path(TestDataPath("capture/Arm.mdl").string().c_str());
+        String path(TestDataPath(ModelFile()).string().c_str());
         model = FindOrLoadModelFile(path, project->GetObjectsFolder(), false);
         ASSERT_TRUE(model);
         figure = Figure::FigureFromCache(model, scene, true);
@@ -77,6 +77,9 @@ protected:
         DisplayModelWhileCapturing = 0;
         delete GetCurrentProject();
     }
+
+    // The model placed in the scene, under tests/data.
+    virtual const char* ModelFile() const { return "capture/Arm.mdl"; }
 
     Bone* BoneNamed(const char* name) { return FindScriptObjectByName(figure, String(name)); }
 

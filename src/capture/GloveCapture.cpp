@@ -1,0 +1,230 @@
+#include "capture/GloveCapture.h"
+
+#include "animation/SkeletalChannel.h"
+#include "capture/CaptureControl.h"
+#include "capture/DeviceSettings.h"
+#include "capture/GloveCalibration.h"
+#include "capture/GloveScan.h"
+#include "foundation/Matrix.h"
+#include "foundation/ShellMessages.h"
+#include "model/Bone.h"
+#include "platform/HostServices.h"
+#include "platform/Profile.h"
+#include "platform/SerialLink.h"
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr int kGloveTimeoutMilliseconds = 1000;
+constexpr int kGloveEmptyReadLimit = 10;
+constexpr int kGloveSingleFrameExchanges = 10;
+constexpr float kGloveDirectionLength = 100;
+constexpr char kGloveRequest = 'g';
+
+// Open from a successful OpenGlovePort to CloseGlovePort; one glove capture runs at a time.
+std::unique_ptr<SerialLink> glovePort;
+
+void ShowGloveMessage(const char* text) {
+    ShowMessage(text, kMessageInformation, kStringFrameworkAppTitle);
+}
+
+int WriteGloveRequest() {
+    return glovePort ? glovePort->Write(&kGloveRequest, 1, kGloveTimeoutMilliseconds) : 0;
+}
+
+std::string GlovePortName() {
+    return Profile().ReadText("Action Document Prefs", "Glove COM Port").value_or("COM2");
+}
+
+float SensorAngle(const GloveSample& sample, int sensor, std::int32_t zeroOffset, float scale) {
+    // The difference of two 32-bit values needs 33 bits.
+    const std::int64_t units = std::int64_t{sample.values[sensor]} - zeroOffset;
+    return static_cast<float>(units) * scale;
+}
+
+float RotationAngle(const GloveSample& sample, const GloveRotation& rotation) {
+    if (rotation.useConstant)
+        return rotation.constantAngle;
+    return SensorAngle(sample, rotation.sensor, rotation.zeroOffset, rotation.scale);
+}
+
+// The spreads of the four fingers from sensors 8, 11 and 14, as the constant angles of their
+// base joints' first rotations.
+void SetFingerSpreads(const GloveSample& sample) {
+    const GloveSensorCalibration(&c)[kGloveCalibrationRows][kGloveCalibrationCells] =
+        GloveCalibrationTable;
+    const float a = SensorAngle(sample, 8, c[2][3].zeroOffset, c[1][3].scale);
+    const float b = SensorAngle(sample, 11, c[3][3].zeroOffset, c[3][3].scale);
+    const float c14 = SensorAngle(sample, 14, c[4][3].zeroOffset, c[4][3].scale);
+    const float t = (a - b) * c[2][3].scale;
+    GloveJointTable[1][0].rotations[0].constantAngle = a - t;
+    GloveJointTable[2][0].rotations[0].constantAngle = t;
+    GloveJointTable[3][0].rotations[0].constantAngle = t + b;
+    GloveJointTable[4][0].rotations[0].constantAngle = t + b + c14;
+}
+
+void KeyGloveJoint(const GloveJoint& joint, const GloveSample& sample, float keyFrameTime,
+                   float captureTime) {
+    Vec3 v = joint.restDirection;
+    for (int i = 0; i < joint.rotationCount && i < 2; ++i) {
+        const GloveRotation& rotation = joint.rotations[i];
+        v = RotationMatrix(RotationAngle(sample, rotation), rotation.axis).TransformPoint(v);
+    }
+    const float length = v.Length();
+    if (length != 0)
+        v.Scale(kGloveDirectionLength / length);
+    // Vast or minute finite numbers in the calibration can still overflow on the way; "nan"
+    // and infinities are no keys.
+    if (!std::isfinite(length) || !std::isfinite(v.x) || !std::isfinite(v.y) ||
+        !std::isfinite(v.z))
+        return;
+    SkeletalChannel* channel = joint.bone->GetOrCreateChannel(keyFrameTime, false, false);
+    if (!channel)
+        return;
+    channel->SetItemKey(kItemXOrient, captureTime, v.x);
+    channel->SetItemKey(kItemYOrient, captureTime, v.y);
+    channel->SetItemKey(kItemZOrient, captureTime, v.z);
+}
+
+} // namespace
+
+bool ParseGloveSample(std::string_view text, GloveSample& sample) {
+    GloveScan scan(text);
+    if (!scan.SkipWord())
+        return false;
+    for (std::int32_t& value : sample.values) {
+        if (!scan.Integer(value))
+            return false;
+    }
+    return true;
+}
+
+void ApplyGloveSample(const GloveSample& sample) {
+    SetFingerSpreads(sample);
+    const float keyFrameTime = Host().Workspace().GetCurrentFrameTime();
+    const float captureTime = GetCaptureTime();
+    for (auto& row : GloveJointTable) {
+        for (const GloveJoint& joint : row) {
+            if (joint.bone && joint.rotationCount > 0)
+                KeyGloveJoint(joint, sample, keyFrameTime, captureTime);
+        }
+    }
+    const GloveJoint& thumb = GloveJointTable[0][0];
+    if (thumb.bone && thumb.bone->channel) {
+        const GloveRotation& turn = thumb.rotations[1];
+        const float roll =
+            60 - 0.5f * SensorAngle(sample, turn.sensor, turn.zeroOffset, turn.scale);
+        if (std::isfinite(roll))
+            thumb.bone->channel->SetItemKey(kItemRoll, captureTime, roll);
+    }
+}
+
+int OpenGlovePort(const String& modelName) {
+    if (!ReadGloveCalibration(modelName))
+        return 0;
+    glovePort = CreateSerialLink();
+    if (!glovePort->Open(SerialDevicePath(GlovePortName()))) {
+        glovePort.reset();
+        ShowGloveMessage("Can Not Open Comm Port.");
+        return 0;
+    }
+    glovePort->Purge();
+    const int baudRate = ReadGloveBaudRate();
+    if (baudRate <= 0 || !glovePort->Configure(baudRate)) {
+        CloseGlovePort();
+        ShowGloveMessage("Can Not Configure Comm Port.");
+        return 0;
+    }
+    if (WriteGloveRequest() <= 0) {
+        ShowGloveMessage("Can Not Write To Comm Port.");
+        CloseGlovePort();
+        return 0;
+    }
+    return 1;
+}
+
+void CloseGlovePort() {
+    if (glovePort)
+        glovePort->Close();
+    glovePort.reset();
+}
+
+int ReadGloveBytes(char* buffer, int minimum) {
+    buffer[0] = '\0';
+    int received = 0;
+    int emptyReads = 0;
+    while (received < minimum) {
+        const int room = kGloveRecordBufferSize - 1 - received;
+        const int read = glovePort && room > 0
+                             ? glovePort->Read(buffer + received, room, kGloveTimeoutMilliseconds)
+                             : 0;
+        if (read <= 0) {
+            if (++emptyReads == kGloveEmptyReadLimit) {
+                ShowGloveMessage("Glove is not receiving Data.");
+                return 0;
+            }
+            continue;
+        }
+        emptyReads = 0;
+        received += read;
+        buffer[received] = '\0';
+    }
+    return 1;
+}
+
+int ReadGloveFrame() {
+    char record[kGloveRecordBufferSize];
+    if (!ReadGloveBytes(record, kGloveRecordMinimum))
+        return 0;
+    // The record is text: a zero byte ends it.
+    GloveSample sample;
+    if (!ParseGloveSample(std::string_view(record, std::strlen(record)), sample))
+        return 0;
+    // The glove prepares its next record while this one is keyed and drawn.
+    WriteGloveRequest();
+    ApplyGloveSample(sample);
+    return 1;
+}
+
+int CaptureGloveSequence(const String& modelName) {
+    const float rate = GetCaptureRate();
+    const float interval = rate != 0 ? GetCaptureClockRate() / rate : 0;
+    if (!OpenGlovePort(modelName))
+        return 0;
+    float time = GetCaptureTime();
+    float last = std::floor(GetCaptureClock());
+    do {
+        if (!ReadGloveFrame()) {
+            CloseGlovePort();
+            return 0;
+        }
+        ShowCaptureFrame();
+        // Paced by the capture clock's whole frames, read without a pause: a record lands on
+        // the frame at which the glove was read.
+        float now = std::floor(GetCaptureClock());
+        while (now < last + interval)
+            now = std::floor(GetCaptureClock());
+        if (rate != 0) {
+            time += now - last;
+            SetCaptureTime(time);
+        }
+        last = now;
+    } while (IsCapturing());
+    CloseGlovePort();
+    return 1;
+}
+
+int CaptureGloveSingleFrame(const String& modelName) {
+    if (!OpenGlovePort(modelName))
+        return 0;
+    char record[kGloveRecordBufferSize];
+    for (int i = 0; i < kGloveSingleFrameExchanges; ++i) {
+        if (WriteGloveRequest() <= 0 || !ReadGloveBytes(record, kGloveRecordMinimum))
+            break;
+    }
+    CloseGlovePort();
+    return 1;
+}

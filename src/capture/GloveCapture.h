@@ -1,0 +1,44 @@
+// The "VTGlove" capture reader: a data glove on a serial port, polled with the request "g" and
+// answering each with a text record of 18 sensor values, which turn the finger, thumb and hand
+// bones of the captured figure through the hand calibration's joint table and are keyed at the
+// capture time.
+#pragma once
+
+#include "foundation/String.h"
+
+#include <cstdint>
+#include <string_view>
+
+constexpr int kGloveSensorCount = 18;
+// A record's text, its terminating zero included.
+constexpr int kGloveRecordBufferSize = 1024;
+// The bytes that make a record whole.
+constexpr int kGloveRecordMinimum = 77;
+
+struct GloveSample {
+    std::int32_t values[kGloveSensorCount] = {};
+};
+
+// Captures records until the capture stops. Non-zero when it ended normally (Escape, or the
+// capture stopped); 0 when the port could not be opened or a record failed. The keys made stay.
+int CaptureGloveSequence(const String& modelName);
+// Opens the glove, exchanges up to ten requests and records without keying anything, closes it.
+// Non-zero when the port could be opened.
+int CaptureGloveSingleFrame(const String& modelName);
+
+// Reads the hand calibration beside the model, opens "Glove COM Port" at "Glove Baud Rate" and
+// sends the first request; non-zero on success, else 0 after the reason was shown.
+int OpenGlovePort(const String& modelName);
+void CloseGlovePort();
+// Reads, parses and applies one record; the next request goes out as soon as it parsed.
+int ReadGloveFrame();
+// Collects at least `minimum` bytes of text into `buffer` (kGloveRecordBufferSize bytes, kept
+// zero-terminated). 0 after "Glove is not receiving Data." when ten reads in a row brought
+// nothing.
+int ReadGloveBytes(char* buffer, int minimum);
+
+// The record's 18 integers after its first word; false when fewer can be read (an integer
+// outside 32 bits ends the reading).
+bool ParseGloveSample(std::string_view text, GloveSample& sample);
+// Keys every driven joint of the joint table, and the thumb's roll, at the capture time.
+void ApplyGloveSample(const GloveSample& sample);
