@@ -1,5 +1,7 @@
 #include "capture/CaptureDrivers.h"
 
+#include "capture/TrackerFileCapture.h"
+
 #include <iterator>
 
 namespace {
@@ -8,8 +10,8 @@ namespace {
 // the only one.
 CaptureDriverEntry captureDrivers[] = {
     {"VTGlove", nullptr, nullptr, nullptr},
-    {"PolhemusFile", nullptr, nullptr, nullptr},
-    {"PolhemusFileConstraints", nullptr, nullptr, nullptr},
+    {"PolhemusFile", &PolhemusFileCapture, nullptr, &PolhemusFileCaptureFrame},
+    {"PolhemusFileConstraints", nullptr, &PolhemusConstraintsCapture, nullptr},
     {"UltraTrak", nullptr, nullptr, nullptr},
 };
 
