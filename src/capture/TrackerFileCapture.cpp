@@ -35,7 +35,8 @@ long NextLine(const TrackerDataFile& data) {
 
 // A header line: at most 255 bytes up to and with its line feed; false when the file ended
 // before any byte or reading failed.
-bool ReadHeaderLine(TrackerDataFile& data, std::string_view& line, char (&buffer)[kRecordLineSize]) {
+bool ReadHeaderLine(TrackerDataFile& data, std::string_view& line,
+                    char (&buffer)[kRecordLineSize]) {
     int stored = 0;
     while (stored < kRecordLineSize - 1) {
         const int c = std::fgetc(data.file);
@@ -143,9 +144,9 @@ int OpenPolhemusScript(const String& modelName) {
     std::FILE* script = OpenStdioFile(CalibrationScriptPath(modelName), "rb");
     if (!script)
         return 0;
-    const int read = ParseCalibrationScript(script, &polhemusOps, polhemusSamples,
-                                            kSensorsPerTransmitter, kSensorSampleCount,
-                                            polhemusOffsets);
+    const int read =
+        ParseCalibrationScript(script, &polhemusOps, polhemusSamples, kSensorsPerTransmitter,
+                               kSensorSampleCount, polhemusOffsets);
     std::fclose(script);
     if (!read)
         ClosePolhemusScript();

@@ -50,10 +50,12 @@ public:
             negative = text_[at++] == '-';
         if (at >= text_.size() || text_[at] < '0' || text_[at] > '9')
             return false;
-        constexpr std::int64_t kSaturated = std::int64_t{1} << 62;
+        // Differences of two saturated values still fit.
+        constexpr std::int64_t kSaturated = std::int64_t{1} << 60;
         std::int64_t magnitude = 0;
         for (; at < text_.size() && text_[at] >= '0' && text_[at] <= '9'; ++at)
-            magnitude = magnitude < kSaturated / 10 ? magnitude * 10 + (text_[at] - '0') : kSaturated;
+            magnitude =
+                magnitude < kSaturated / 10 ? magnitude * 10 + (text_[at] - '0') : kSaturated;
         at_ = at;
         value = negative ? -magnitude : magnitude;
         return true;
@@ -81,9 +83,10 @@ public:
             auto [wideEnd, wideError] =
                 std::from_chars(first, last, wide, std::chars_format::general);
             end = wideEnd;
-            parsed = wideError == std::errc() && std::fabs(wide) <= std::numeric_limits<float>::max()
-                         ? static_cast<float>(wide)
-                         : std::numeric_limits<float>::infinity();
+            parsed =
+                wideError == std::errc() && std::fabs(wide) <= std::numeric_limits<float>::max()
+                    ? static_cast<float>(wide)
+                    : std::numeric_limits<float>::infinity();
         }
         at_ = static_cast<std::size_t>(end - text_.data());
         value = negative ? -parsed : parsed;
@@ -168,6 +171,7 @@ void StoreTrackerRecord(const TrackerRecord& record, SensorSample& sample, const
         return;
     }
     // A record without a position would add the offset again to the last one read.
-    if (record.numberCount != 4 && offsets && record.transmitter >= 1 && record.transmitter < kTransmitterOffsetCount)
+    if (record.numberCount != 4 && offsets && record.transmitter >= 1 &&
+        record.transmitter < kTransmitterOffsetCount)
         sample.position[1] += offsets[record.transmitter];
 }

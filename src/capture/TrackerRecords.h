@@ -44,6 +44,6 @@ bool ParseTrackerRecord(std::string_view line, TrackerRecord& record);
 
 // Puts the record's numbers into the sample by their count (3 position, 4 quaternion,
 // 6 position and angles, 7 position and quaternion), then adds the transmitter's offset to the
-// Y coordinate of a position it carried. Transmitter 0 has no offset. `offsets` holds kTransmitterOffsetCount entries
-// and may be null.
+// Y coordinate of a position it carried. Transmitter 0 has no offset. `offsets` holds
+// kTransmitterOffsetCount entries and may be null.
 void StoreTrackerRecord(const TrackerRecord& record, SensorSample& sample, const float* offsets);
