@@ -12,6 +12,10 @@ the three-bone arm must get from the samples.
                    it reports damaged (0 for none) and the file of the keys it must leave
   ArmReplay*.keys  those keys: bone, item, frame, value
   ArmSensors.keys  the keys the sensor-bone driver leaves from ArmReplay.dat
+  ArmStream.dat    what the tracker stand-in sends, one block (one datagram) per frame
+  ArmStream.keys   the keys of its second to last frames, numbered 1, 2, ... in the order they
+                   come (the network driver keys at the clock's time, and drops the first)
+  datagrams/       datagrams as the stand-in makes them from blocks: seeds of the fuzzer
 
 Run it from anywhere: python3 tests/data/capture/make_capture_fixtures.py
 """
@@ -242,8 +246,8 @@ class Arm:
         pose.roll = previous + d
         self.key(name, 9, frame, previous + d)
 
-    def capture(self, frame):
-        s = samples_of_frame(frame)
+    def capture(self, frame, samples_frame=None):
+        s = samples_of_frame(samples_frame or frame)
         position = lambda i: scale(s[i][0], 1 / CAPTURE_SCALE)
 
         # Bone1: the joints, in the identity frame.
@@ -386,6 +390,60 @@ def sensor_keys(frames):
     return keys
 
 
+STREAM_FRAMES = 5
+
+
+def stream_block(frame):
+    """All eight samples in one block, as the live tracker sends them (every status is read)."""
+    s = samples_of_frame(frame)
+    q = s[sample_index(1, 0)][2]
+    records = [
+        record(0, "1", 0, s[sample_index(0, 0)][0]),
+        record(0, "1", 1, s[sample_index(0, 1)][0]),
+        record(1, "1", 0, sensor3_position(frame) + q if frame % 2 else q),
+        record(1, "1", 1, s[sample_index(1, 1)][0] + s[sample_index(1, 1)][1]),
+        record(2, "1", 0, recorded_position(2, s[sample_index(2, 0)][0])),
+        record(2, "1", 1, recorded_position(2, s[sample_index(2, 1)][0])),
+        record(3, "1", 0, recorded_position(3, s[sample_index(3, 0)][0])),
+        record(3, "1", 1, recorded_position(3, s[sample_index(3, 1)][0])),
+    ]
+    return ["Frame %d Length %d Header %d Record %d" % (
+        frame, HEADER_LENGTH + RECORD_LENGTH * len(records), HEADER_LENGTH, RECORD_LENGTH)] + records
+
+
+def datagram_of_block(lines):
+    """What the stand-in sends for a block: record lines padded to one width, the header's
+    L the datagram's length, so that (L - H) / R counts the records."""
+    width = max(len(line) for line in lines[1:]) + 2
+    records = "".join(line.ljust(width - 2) + "\r\n" for line in lines[1:])
+    words = lines[0].split()
+    length = 0
+    # The header's own length depends on the digits of L and H: settle them.
+    while True:
+        header = "%s %s %s %d %s %d %s %d\r\n" % (words[0], words[1], words[2], length, words[4],
+                                                  length - len(records), words[6], width)
+        if len(header) + len(records) == length:
+            return header + records
+        length = len(header) + len(records)
+
+
+def write_stream():
+    blocks = [stream_block(frame) for frame in range(1, STREAM_FRAMES + 1)]
+    write("ArmStream.dat", "\n".join(line for block in blocks for line in block) + "\n",
+          newline="\r\n")
+    arm = Arm()
+    for index, frame in enumerate(range(2, STREAM_FRAMES + 1), start=1):
+        arm.capture(index, frame)
+    write_keys("ArmStream.keys", arm.keys)
+    folder = os.path.join(HERE, "datagrams")
+    os.makedirs(folder, exist_ok=True)
+    for frame in (1, 2):
+        with open(os.path.join(folder, "Frame%d.txt" % frame), "w", newline="") as f:
+            f.write(datagram_of_block(blocks[frame - 1]))
+    with open(os.path.join(folder, "Malformed.txt"), "w", newline="") as f:
+        f.write(datagram_of_block(blocks[0][:3] + ["0211 1 2 3 4 5"] + blocks[0][4:]))
+
+
 def write_replays():
     # name, frames, line end, last line end, rate, damaged frame, frames cut after a line
     replays = [
@@ -466,6 +524,7 @@ def main():
     write("CorpusScaleBone.ca2", "translate 0-0 Bone1\nscalebone 2 Bone1\n")
     write("CorpusMissingBone.ca2", "translate 0-0 Bone9\n")
     write_replays()
+    write_stream()
 
 
 if __name__ == "__main__":
