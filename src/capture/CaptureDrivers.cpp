@@ -1,6 +1,7 @@
 #include "capture/CaptureDrivers.h"
 
 #include "capture/TrackerFileCapture.h"
+#include "capture/UltraTrak.h"
 
 #include <iterator>
 
@@ -12,7 +13,7 @@ CaptureDriverEntry captureDrivers[] = {
     {"VTGlove", nullptr, nullptr, nullptr},
     {"PolhemusFile", &PolhemusFileCapture, nullptr, &PolhemusFileCaptureFrame},
     {"PolhemusFileConstraints", nullptr, &PolhemusConstraintsCapture, nullptr},
-    {"UltraTrak", nullptr, nullptr, nullptr},
+    {"UltraTrak", &UltraTrakStart, nullptr, &UltraTrakCaptureFrame},
 };
 
 } // namespace

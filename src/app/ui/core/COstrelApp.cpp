@@ -27,6 +27,7 @@
 #include "foundation/ShellMessages.h"
 #include "framework/CNewTypeDlg.h"
 #include "framework/IniProfile.h"
+#include "framework/UdpDatagramLink.h"
 #include "images/AviSettings.h"
 #include "materials/Noise.h"
 #include "render/InteractiveRenderOptions.h"
@@ -99,6 +100,7 @@ COstrelApp::~COstrelApp() {
         InstallProfile(nullptr);
     if (initialisationFile_)
         InstallInitialisationFile(nullptr);
+    InstallDatagramLinkMaker(nullptr);
     BindActionPreferences(nullptr);
 }
 
@@ -114,6 +116,7 @@ bool COstrelApp::InitInstance(const StartOptions& options) {
     initialisationFile_ = std::make_unique<IniProfile>(
         QFileInfo(profilePath).absoluteDir().filePath(QStringLiteral("Devices.ini")));
     InstallInitialisationFile(initialisationFile_.get());
+    InstallDatagramLinkMaker(&UdpDatagramLink::Make);
     // The Action page's display switch belongs to the capture control and is never stored.
     static ActionPreferenceBinding captureDisplay;
     captureDisplay.displayModelWhileCapturing = &DisplayModelWhileCapturing;
