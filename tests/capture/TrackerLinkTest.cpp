@@ -246,7 +246,7 @@ TEST_F(TrackerLoopback, ARateOfTenMovesTheTimeOnByThreeOrMoreAFrame) {
 
 TEST_F(TrackerLoopback, WrongLengthsAndStrangersKeyNothingAndMalformedFramesAreSkipped) {
     {
-        // The second datagram is the first kept: dropped, the third is.
+        // The second datagram, the first to be keyed, is dropped: the third is keyed first.
         TrackerStandIn standIn(StandInArguments({"--wrong-length", "2"}));
         ASSERT_TRUE(standIn.WaitReady());
         EXPECT_EQ(StartCapture(document), 0);
