@@ -134,12 +134,12 @@ std::int64_t BytesLeft(std::FILE* file) {
     return end > here ? end - here : 0;
 }
 
-} // namespace
-
-SensorSample* PolhemusFileSamples() {
-    return polhemusSamples;
+void ClosePolhemusScript() {
+    FreeCalibrationOps(&polhemusOps);
 }
 
+// Reads the model's calibration script into the driver's list; 0 (the list empty) when it
+// cannot be read.
 int OpenPolhemusScript(const String& modelName) {
     std::FILE* script = OpenStdioFile(CalibrationScriptPath(modelName), "rb");
     if (!script)
@@ -153,9 +153,7 @@ int OpenPolhemusScript(const String& modelName) {
     return read;
 }
 
-void ClosePolhemusScript() {
-    FreeCalibrationOps(&polhemusOps);
-}
+} // namespace
 
 char* ReadRecordLine(char* buffer, int size, TrackerDataFile& data) {
     int stored = 0;

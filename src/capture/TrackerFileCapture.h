@@ -42,11 +42,3 @@ int ReadConstraintsFrame(TrackerDataFile& data, float time, Bone** bones, std::i
 // line feed kept, at most size - 1 bytes. The buffer (empty at the end of the file), or null when
 // reading failed.
 char* ReadRecordLine(char* buffer, int size, TrackerDataFile& data);
-
-// The sample table and the script's operations of "PolhemusFile", for tests and the fuzzer.
-struct SensorSample;
-SensorSample* PolhemusFileSamples();
-// Reads the calibration script for `modelName` into the driver's list; 0 when it cannot be read.
-int OpenPolhemusScript(const String& modelName);
-// Empties the driver's operation list.
-void ClosePolhemusScript();
