@@ -215,6 +215,22 @@ TEST_F(TrackerFileReplay, CancelMissingFilesAndTheSingleFrame) {
     EXPECT_EQ(keyed->GetKeyCount(), 2);
 }
 
+TEST(TrackerRecordLineReader, ByteRulesLineFeedsAndTheEnd) {
+    const std::string bytes =
+        std::string("ab\xff") + "c" + std::string(1, '\0') + "d\n" + "0123456789" + "\nrest";
+    ScriptFile file(bytes);
+    TrackerDataFile data;
+    data.file = file.get();
+    char buffer[8];
+    const char* expected[] = {"abc d\n", "0123456", "789\n", "rest", ""};
+    for (const char* line : expected) {
+        ASSERT_EQ(ReadRecordLine(buffer, sizeof buffer, data), buffer);
+        EXPECT_STREQ(buffer, line);
+    }
+    EXPECT_EQ(data.lineFeeds, 2);
+    EXPECT_TRUE(std::feof(data.file));
+}
+
 class SensorBoneCapture : public TrackerFileReplay {
 protected:
     void SetUp() override {
