@@ -1,6 +1,8 @@
 #include "capture/CaptureDrivers.h"
 
 #include "capture/GloveCapture.h"
+#include "capture/TrackerFileCapture.h"
+#include "capture/UltraTrak.h"
 
 #include <iterator>
 
@@ -10,9 +12,9 @@ namespace {
 // the only one.
 CaptureDriverEntry captureDrivers[] = {
     {"VTGlove", &CaptureGloveSequence, nullptr, &CaptureGloveSingleFrame},
-    {"PolhemusFile", nullptr, nullptr, nullptr},
-    {"PolhemusFileConstraints", nullptr, nullptr, nullptr},
-    {"UltraTrak", nullptr, nullptr, nullptr},
+    {"PolhemusFile", &PolhemusFileCapture, nullptr, &PolhemusFileCaptureFrame},
+    {"PolhemusFileConstraints", nullptr, &PolhemusConstraintsCapture, nullptr},
+    {"UltraTrak", &UltraTrakStart, nullptr, &UltraTrakCaptureFrame},
 };
 
 } // namespace

@@ -7,6 +7,15 @@ the three-bone arm must get from the samples.
   ArmSamples.txt   the tracker samples of each captured frame
   ArmKeys.txt      the keys the capture must leave in the action: bone, item, frame, value
   Corpus*.ca2      further scripts that seed the calibration-script fuzzer
+  ArmReplay*.dat   recorded tracker data files of the arm's samples, as the tracker writes them
+  ArmReplays.txt   each recording with its capture rate, the time the replay ends at, the line
+                   it reports damaged (0 for none) and the file of the keys it must leave
+  ArmReplay*.keys  those keys: bone, item, frame, value
+  ArmSensors.keys  the keys the sensor-bone driver leaves from ArmReplay.dat
+  ArmStream.dat    what the tracker stand-in sends, one block (one datagram) per frame
+  ArmStream.keys   the keys of its second to last frames, numbered 1, 2, ... in the order they
+                   come (the network driver keys at the clock's time, and drops the first)
+  datagrams/       datagrams as the stand-in makes them from blocks: seeds of the fuzzer
 
 Run it from anywhere: python3 tests/data/capture/make_capture_fixtures.py
 """
@@ -34,6 +43,7 @@ SCRIPT = [
     "eulerdata 1-1 y n Bone3",
     "translate2 3-0 3-1 Bone3",
     "transmitoffset 3 -5.5",
+    "transmitoffset 2 4",
 ]
 CAPTURE_SCALE = 20 / 10
 
@@ -236,8 +246,8 @@ class Arm:
         pose.roll = previous + d
         self.key(name, 9, frame, previous + d)
 
-    def capture(self, frame):
-        s = samples_of_frame(frame)
+    def capture(self, frame, samples_frame=None):
+        s = samples_of_frame(samples_frame or frame)
         position = lambda i: scale(s[i][0], 1 / CAPTURE_SCALE)
 
         # Bone1: the joints, in the identity frame.
@@ -293,6 +303,195 @@ def write_model():
 
 FRAMES = (1, 2, 3)
 
+# --- recorded data files ----------------------------------------------------------------------
+
+OFFSETS = {2: 4.0, 3: -5.5}
+SENSOR_POSITION_SCALE = 8.333333
+HEADER_LENGTH = 60
+RECORD_LENGTH = 80
+
+
+def number(v):
+    return "%.9g" % v
+
+
+def record(transmitter, status, sensor, values):
+    return "0%d%s%d %s" % (transmitter, status, sensor, " ".join(number(v) for v in values))
+
+
+def sensor3_position(frame):
+    """Sample 1-0's position: the script reads only its quaternion, the sensor bones key it."""
+    return (1.5 + frame, -2.25, 3.0)
+
+
+def recorded_position(transmitter, position):
+    # The tracker's Y before the script's transmitter offset is added back.
+    return (position[0], position[1] - OFFSETS.get(transmitter, 0.0), position[2])
+
+
+def frame_blocks(frame, damaged=False):
+    """The two blocks of one recorded frame: records of 3, 4, 6 and 7 numbers, statuses "1",
+    "*" and a skipped "0"; transmitters 2 and 3 carry offsets."""
+    s = samples_of_frame(frame)
+    q = s[sample_index(1, 0)][2]
+    first = [
+        record(0, "1", 0, s[sample_index(0, 0)][0]),
+        record(0, "0", 0, (999, 999, 999)),
+        record(0, "*", 1, s[sample_index(0, 1)][0]),
+        # The quaternion alone on the second frame.
+        record(1, "1", 0, q if frame % 3 == 2 else sensor3_position(frame) + q),
+        record(1, "*", 1, s[sample_index(1, 1)][0] + s[sample_index(1, 1)][1]),
+    ]
+    second = [
+        record(2, "1", 0, recorded_position(2, s[sample_index(2, 0)][0])),
+        record(2, "1", 1, recorded_position(2, s[sample_index(2, 1)][0])),
+        record(3, "*", 0, recorded_position(3, s[sample_index(3, 0)][0])),
+        record(3, "1", 1, recorded_position(3, s[sample_index(3, 1)][0])),
+    ]
+    if damaged:
+        second[1] = record(2, "1", 1, (1, 2, 3, 4, 5))
+    lines = []
+    for index, block in enumerate((first, second)):
+        lines.append("Block %d Length %d Header %d Record %d" % (
+            index + 1, HEADER_LENGTH + RECORD_LENGTH * len(block), HEADER_LENGTH, RECORD_LENGTH))
+        lines += block
+    return lines
+
+
+def arm_keys_of(frames):
+    arm = Arm()
+    for frame in frames:
+        arm.capture(frame)
+    return arm.keys
+
+
+def write_keys(name, keys):
+    lines = ["# bone item frame value"]
+    for (bone, item), item_keys in sorted(keys.items()):
+        for frame, value in sorted(item_keys.items()):
+            lines.append("%s %d %d %.9g" % (bone, item, frame, value))
+    write(name, "\n".join(lines) + "\n")
+
+
+def sensor_keys(frames):
+    """What the sensor-bone driver keys: the position x 8.333333 and the turned X axis of
+    every record of 7 numbers whose sensor has a bone (the first block's five records make
+    Sensor1 to Sensor5)."""
+    keys = {}
+    for frame in frames:
+        if frame % 3 == 2:
+            continue
+        q = samples_of_frame(frame)[sample_index(1, 0)][2]
+        axis = transform_point(quaternion_matrix(*q), (1, 0, 0))
+        bone = "Sensor%d" % (sample_index(1, 0) + 1)
+        position = scale(sensor3_position(frame), SENSOR_POSITION_SCALE)
+        for item, value in zip((0, 1, 2, 6, 7, 8), position + axis):
+            keys.setdefault((bone, item), {})[frame] = value
+    return keys
+
+
+STREAM_FRAMES = 5
+
+
+def stream_block(frame):
+    """All eight samples in one block, as the live tracker sends them (every status is read)."""
+    s = samples_of_frame(frame)
+    q = s[sample_index(1, 0)][2]
+    records = [
+        record(0, "1", 0, s[sample_index(0, 0)][0]),
+        record(0, "1", 1, s[sample_index(0, 1)][0]),
+        record(1, "1", 0, sensor3_position(frame) + q if frame % 2 else q),
+        record(1, "1", 1, s[sample_index(1, 1)][0] + s[sample_index(1, 1)][1]),
+        record(2, "1", 0, recorded_position(2, s[sample_index(2, 0)][0])),
+        record(2, "1", 1, recorded_position(2, s[sample_index(2, 1)][0])),
+        record(3, "1", 0, recorded_position(3, s[sample_index(3, 0)][0])),
+        record(3, "1", 1, recorded_position(3, s[sample_index(3, 1)][0])),
+    ]
+    return ["Frame %d Length %d Header %d Record %d" % (
+        frame, HEADER_LENGTH + RECORD_LENGTH * len(records), HEADER_LENGTH, RECORD_LENGTH)] + records
+
+
+def datagram_of_block(lines):
+    """What the stand-in sends for a block: record lines padded to one width, the header's
+    L the datagram's length, so that (L - H) / R counts the records."""
+    width = max(len(line) for line in lines[1:]) + 2
+    records = "".join(line.ljust(width - 2) + "\r\n" for line in lines[1:])
+    words = lines[0].split()
+    length = 0
+    # The header's own length depends on the digits of L and H: settle them.
+    while True:
+        header = "%s %s %s %d %s %d %s %d\r\n" % (words[0], words[1], words[2], length, words[4],
+                                                  length - len(records), words[6], width)
+        if len(header) + len(records) == length:
+            return header + records
+        length = len(header) + len(records)
+
+
+def write_stream():
+    blocks = [stream_block(frame) for frame in range(1, STREAM_FRAMES + 1)]
+    write("ArmStream.dat", "\n".join(line for block in blocks for line in block) + "\n",
+          newline="\r\n")
+    arm = Arm()
+    for index, frame in enumerate(range(2, STREAM_FRAMES + 1), start=1):
+        arm.capture(index, frame)
+    write_keys("ArmStream.keys", arm.keys)
+    folder = os.path.join(HERE, "datagrams")
+    os.makedirs(folder, exist_ok=True)
+    for frame in (1, 2):
+        with open(os.path.join(folder, "Frame%d.txt" % frame), "w", newline="") as f:
+            f.write(datagram_of_block(blocks[frame - 1]))
+    with open(os.path.join(folder, "Malformed.txt"), "w", newline="") as f:
+        f.write(datagram_of_block(blocks[0][:3] + ["0211 1 2 3 4 5"] + blocks[0][4:]))
+
+
+def write_replays():
+    # name, frames, line end, last line end, rate, damaged frame, frames cut after a line
+    replays = [
+        ("ArmReplay.dat", (1, 2, 3), "\r\n", True, 30, None, None),
+        ("ArmReplayLF.dat", (1, 2, 3), "\n", False, 30, None, None),
+        ("ArmReplayRate10.dat", tuple(range(1, 8)), "\r\n", True, 10, None, None),
+        ("ArmReplayDamaged.dat", (1, 2, 3), "\r\n", True, 30, 2, None),
+        ("ArmReplayCut.dat", (1, 2, 3), "\n", True, 30, None, 3),
+    ]
+    manifest = ["# recording rate end-time damaged-line keys"]
+    for name, frames, newline, last_end, rate, damaged, cut in replays:
+        lines = []
+        keyed = []
+        damaged_line = 0
+        step = 30 / rate
+        last_shown = -step
+        time = 1
+        for frame in frames:
+            blocks = frame_blocks(frame, damaged == frame)
+            if cut == frame:
+                # The second block's header and first record, then the file ends.
+                lines += blocks[:8]
+                damaged_line = len(lines) + 1
+                time += 1
+                break
+            if damaged == frame:
+                damaged_line = len(lines) + 9
+                lines += blocks
+                time += 1
+                break
+            lines += blocks
+            if time - last_shown >= step:
+                keyed.append(frame)
+                last_shown = time
+            time += 1
+        else:
+            # A final line end leaves the end of the file to a read that finds nothing.
+            if last_end:
+                time += 1
+        text = newline.join(lines) + (newline if last_end else "")
+        with open(os.path.join(HERE, name), "w", newline="") as f:
+            f.write(text)
+        keys_name = name.replace(".dat", ".keys")
+        write_keys(keys_name, arm_keys_of(keyed))
+        manifest.append("%s %g %d %d %s" % (name, rate, time, damaged_line, keys_name))
+    write("ArmReplays.txt", "\n".join(manifest) + "\n")
+    write_keys("ArmSensors.keys", sensor_keys((1, 2, 3)))
+
 
 def main():
     write_model()
@@ -324,6 +523,8 @@ def main():
     ]) + "\n", newline="\r\n")
     write("CorpusScaleBone.ca2", "translate 0-0 Bone1\nscalebone 2 Bone1\n")
     write("CorpusMissingBone.ca2", "translate 0-0 Bone9\n")
+    write_replays()
+    write_stream()
 
 
 if __name__ == "__main__":

@@ -28,6 +28,7 @@
 #include "framework/CNewTypeDlg.h"
 #include "framework/IniProfile.h"
 #include "framework/SerialPortLink.h"
+#include "framework/UdpDatagramLink.h"
 #include "images/AviSettings.h"
 #include "materials/Noise.h"
 #include "render/InteractiveRenderOptions.h"
@@ -101,6 +102,7 @@ COstrelApp::~COstrelApp() {
     if (initialisationFile_)
         InstallInitialisationFile(nullptr);
     InstallSerialLinkFactory(nullptr);
+    InstallDatagramLinkMaker(nullptr);
     BindActionPreferences(nullptr);
 }
 
@@ -117,6 +119,7 @@ bool COstrelApp::InitInstance(const StartOptions& options) {
         QFileInfo(profilePath).absoluteDir().filePath(QStringLiteral("Devices.ini")));
     InstallInitialisationFile(initialisationFile_.get());
     InstallSerialLinkFactory(&CreateSerialPortLink);
+    InstallDatagramLinkMaker(&UdpDatagramLink::Make);
     // The Action page's display switch belongs to the capture control and is never stored.
     static ActionPreferenceBinding captureDisplay;
     captureDisplay.displayModelWhileCapturing = &DisplayModelWhileCapturing;

@@ -1,0 +1,308 @@
+#include "capture/TrackerFileCapture.h"
+
+#include "animation/SkeletalChannel.h"
+#include "capture/CalibrationOperations.h"
+#include "capture/CalibrationScript.h"
+#include "capture/CaptureControl.h"
+#include "capture/CaptureKeying.h"
+#include "capture/Sensor.h"
+#include "capture/TrackerRecords.h"
+#include "foundation/FileAccess.h"
+#include "foundation/FileDialogs.h"
+#include "foundation/ShellMessages.h"
+#include "model/Bone.h"
+#include "platform/HostServices.h"
+
+#include <limits>
+
+namespace {
+
+constexpr int kStringPolhemusFilter = 148;
+constexpr int kStringOpenPolhemusData = 153;
+constexpr int kRecordLineSize = 256;
+// The shortest record line: five characters and three one-digit numbers between blanks.
+constexpr std::int64_t kLeastRecordBytes = 10;
+constexpr float kConstraintsPositionScale = 8.333333f;
+
+CalibrationOp* polhemusOps = nullptr;
+SensorSample polhemusSamples[kSensorSampleCount];
+float polhemusOffsets[kTransmitterOffsetCount] = {};
+
+// The number the next line read would have.
+long NextLine(const TrackerDataFile& data) {
+    return data.lineFeeds + 1;
+}
+
+// A header line: at most 255 bytes up to and with its line feed; false when the file ended
+// before any byte or reading failed.
+bool ReadHeaderLine(TrackerDataFile& data, std::string_view& line,
+                    char (&buffer)[kRecordLineSize]) {
+    int stored = 0;
+    while (stored < kRecordLineSize - 1) {
+        const int c = std::fgetc(data.file);
+        if (c == EOF)
+            break;
+        buffer[stored++] = static_cast<char>(c);
+        if (c == '\n') {
+            ++data.lineFeeds;
+            break;
+        }
+    }
+    buffer[stored] = '\0';
+    line = std::string_view(buffer, static_cast<std::size_t>(stored));
+    return stored > 0;
+}
+
+// The record count of the next header. At the first block of a frame the end of the file is
+// the normal end; anywhere else a missing or damaged header is damage.
+bool ReadBlockHeader(TrackerDataFile& data, bool frameStart, std::int64_t& count) {
+    const long line = NextLine(data);
+    char buffer[kRecordLineSize];
+    std::string_view text;
+    TrackerHeader header;
+    if (!ReadHeaderLine(data, text, buffer)) {
+        data.faultLine = frameStart && std::feof(data.file) ? 0 : line;
+        return false;
+    }
+    if (!ParseTrackerHeader(text, header) || header.recordLength == 0) {
+        data.faultLine = line;
+        return false;
+    }
+    count = TrackerRecordCount(header);
+    return true;
+}
+
+// The next record line, parsed; false (with the line noted) when it is missing or malformed.
+bool ReadRecord(TrackerDataFile& data, TrackerRecord& record) {
+    const long line = NextLine(data);
+    char buffer[kRecordLineSize];
+    if (!ReadRecordLine(buffer, kRecordLineSize, data) || !ParseTrackerRecord(buffer, record)) {
+        data.faultLine = line;
+        return false;
+    }
+    return true;
+}
+
+void TellDamage(const TrackerDataFile& data) {
+    if (data.faultLine == 0)
+        return;
+    ShowMessage(FormatString1(String("Tracker data damaged at line %1; the replay stopped there."),
+                              String(static_cast<int>(data.faultLine))),
+                kMessageInformation, kStringFrameworkAppTitle);
+}
+
+// Asks for the data file and opens it: 1 opened, 0 cancelled, -1 not readable.
+int OpenDataFile(TrackerDataFile& data) {
+    String path;
+    String extension("dat");
+    if (!RunFileDialogById(kStringOpenPolhemusData, kStringPolhemusFilter, path, extension,
+                           String("DAT")))
+        return 0;
+    data.file = OpenStdioFile(path, "rb");
+    return data.file ? 1 : -1;
+}
+
+bool KeyPosition(SkeletalChannel* channel, int firstItem, float time, const Vec3& value) {
+    return channel->SetItemKey(firstItem, time, value.x) &&
+           channel->SetItemKey(firstItem + 1, time, value.y) &&
+           channel->SetItemKey(firstItem + 2, time, value.z);
+}
+
+bool KeySensorRecord(const TrackerRecord& record, float time, Bone* bone) {
+    SkeletalChannel* channel =
+        bone->GetOrCreateChannel(Host().Workspace().GetCurrentFrameTime(), false, false);
+    if (!channel)
+        return false;
+    if (record.numberCount != 7)
+        return true;
+    const float* n = record.numbers;
+    const Vec3 position(n[0] * kConstraintsPositionScale, n[1] * kConstraintsPositionScale,
+                        n[2] * kConstraintsPositionScale);
+    Vec3 axis(1, 0, 0);
+    QuaternionToMatrix34(n[3], n[4], n[5], n[6]).RotateVector(axis);
+    return KeyPosition(channel, kItemXTranslate, time, position) &&
+           KeyPosition(channel, kItemXOrient, time, axis);
+}
+
+// Bytes left in the file from where it is read now.
+std::int64_t BytesLeft(std::FILE* file) {
+    const long here = std::ftell(file);
+    if (here < 0 || std::fseek(file, 0, SEEK_END) != 0)
+        return 0;
+    const long end = std::ftell(file);
+    std::fseek(file, here, SEEK_SET);
+    return end > here ? end - here : 0;
+}
+
+void ClosePolhemusScript() {
+    FreeCalibrationOps(&polhemusOps);
+}
+
+// Reads the model's calibration script into the driver's list; 0 (the list empty) when it
+// cannot be read.
+int OpenPolhemusScript(const String& modelName) {
+    std::FILE* script = OpenStdioFile(CalibrationScriptPath(modelName), "rb");
+    if (!script)
+        return 0;
+    const int read =
+        ParseCalibrationScript(script, &polhemusOps, polhemusSamples, kSensorsPerTransmitter,
+                               kSensorSampleCount, polhemusOffsets);
+    std::fclose(script);
+    if (!read)
+        ClosePolhemusScript();
+    return read;
+}
+
+} // namespace
+
+char* ReadRecordLine(char* buffer, int size, TrackerDataFile& data) {
+    int stored = 0;
+    while (stored < size - 1) {
+        const int c = std::fgetc(data.file);
+        // The end of the file, cut to a byte, reads as 255 too.
+        if (c == EOF || c == 255) {
+            if (std::feof(data.file))
+                break;
+            if (std::ferror(data.file))
+                return nullptr;
+            continue;
+        }
+        buffer[stored++] = c == 0 ? ' ' : static_cast<char>(c);
+        if (c == '\n') {
+            ++data.lineFeeds;
+            break;
+        }
+    }
+    if (size > 0)
+        buffer[stored] = '\0';
+    return buffer;
+}
+
+std::int64_t ReadRecordCount(TrackerDataFile& data) {
+    std::int64_t count = 0;
+    return ReadBlockHeader(data, false, count) ? count : 0;
+}
+
+int ReadPolhemusFrame(TrackerDataFile& data) {
+    for (int block = 0; block < 2; ++block) {
+        std::int64_t count = 0;
+        if (!ReadBlockHeader(data, block == 0, count))
+            return 0;
+        for (std::int64_t i = 0; i < count; ++i) {
+            TrackerRecord record;
+            if (!ReadRecord(data, record))
+                return 0;
+            if (record.IsUsed())
+                StoreTrackerRecord(record, polhemusSamples[record.SampleIndex()], polhemusOffsets);
+        }
+    }
+    return ApplyCalibration(polhemusOps, polhemusSamples);
+}
+
+int ReadConstraintsFrame(TrackerDataFile& data, float time, Bone** bones, std::int64_t boneCount) {
+    for (int block = 0; block < 2; ++block) {
+        std::int64_t count = 0;
+        if (!ReadBlockHeader(data, block == 0, count))
+            return 0;
+        for (std::int64_t i = 0; i < count; ++i) {
+            TrackerRecord record;
+            if (!ReadRecord(data, record))
+                return 0;
+            // A sensor beyond the bones made from the first header has no bone to key.
+            if (!record.IsUsed() || record.SampleIndex() >= boneCount)
+                continue;
+            if (!KeySensorRecord(record, time, bones[record.SampleIndex()]))
+                return 0;
+        }
+    }
+    return 1;
+}
+
+int PolhemusFileCapture(const String& modelName) {
+    const float rate = GetCaptureRate();
+    const float step = rate != 0 ? 30 / rate : 1;
+    float lastShown = -step;
+    if (!OpenPolhemusScript(modelName))
+        return 0;
+    TrackerDataFile data;
+    const int opened = OpenDataFile(data);
+    if (opened <= 0) {
+        ClosePolhemusScript();
+        return opened == 0 ? 1 : 0;
+    }
+    float t = GetCaptureTime();
+    int read = 0;
+    do {
+        read = ReadPolhemusFrame(data);
+        if (read && t - lastShown >= step) {
+            ApplyCaptureFrame();
+            lastShown = t;
+        }
+        t += 1;
+        SetCaptureTime(t);
+    } while (IsCapturing() && !std::feof(data.file) && read);
+    if (!read)
+        TellDamage(data);
+    std::fclose(data.file);
+    ClosePolhemusScript();
+    return 1;
+}
+
+int PolhemusFileCaptureFrame(const String& modelName) {
+    if (!OpenPolhemusScript(modelName))
+        return 0;
+    TrackerDataFile data;
+    const int opened = OpenDataFile(data);
+    if (opened <= 0) {
+        ClosePolhemusScript();
+        return opened == 0 ? 1 : 0;
+    }
+    if (ReadPolhemusFrame(data))
+        ApplyCaptureFrame();
+    else
+        TellDamage(data);
+    std::fclose(data.file);
+    ClosePolhemusScript();
+    return 1;
+}
+
+int PolhemusConstraintsCapture(Figure* figure) {
+    const float rate = GetCaptureRate();
+    // A rate of 0 shows the first frame only.
+    const float step = rate != 0 ? 30 / rate : std::numeric_limits<float>::infinity();
+    float lastShown = -step;
+    TrackerDataFile data;
+    const int opened = OpenDataFile(data);
+    if (opened <= 0)
+        return opened == 0 ? 1 : 0;
+    const std::int64_t count = ReadRecordCount(data);
+    // A count the rest of the file cannot hold would only make bones nothing keys.
+    if (count <= 0 || count > BytesLeft(data.file) / kLeastRecordBytes ||
+        count > std::numeric_limits<int>::max()) {
+        std::fclose(data.file);
+        return 0;
+    }
+    std::rewind(data.file);
+    data.lineFeeds = 0;
+    Bone** bones = CreateSensorBones(figure, static_cast<int>(count));
+    if (!bones) {
+        std::fclose(data.file);
+        return 0;
+    }
+    float t = GetCaptureTime();
+    int read = 0;
+    do {
+        read = ReadConstraintsFrame(data, t, bones, count);
+        if (t - lastShown >= step) {
+            ShowCaptureFrame();
+            lastShown = t;
+        }
+        t += 1;
+        SetCaptureTime(t);
+    } while (IsCapturing() && !std::feof(data.file) && read);
+    if (!read)
+        TellDamage(data);
+    std::fclose(data.file);
+    FreeSensorBoneArray(figure, bones);
+    return 1;
+}

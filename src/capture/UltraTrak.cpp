@@ -1,0 +1,193 @@
+#include "capture/UltraTrak.h"
+
+#include "capture/CalibrationOperations.h"
+#include "capture/CalibrationScript.h"
+#include "capture/CaptureClock.h"
+#include "capture/CaptureControl.h"
+#include "capture/CaptureKeying.h"
+#include "capture/DeviceSettings.h"
+#include "capture/TrackerDatagram.h"
+#include "capture/TrackerRecords.h"
+#include "foundation/FileAccess.h"
+#include "foundation/ShellMessages.h"
+#include "platform/DatagramLink.h"
+#include "platform/Profile.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <string_view>
+#include <thread>
+
+namespace {
+
+constexpr std::size_t kDatagramSize = 1700;
+constexpr std::int64_t kSilenceMilliseconds = 2000;
+
+CalibrationOp* trackerOps = nullptr;
+SensorSample trackerSamples[kSensorSampleCount];
+float trackerOffsets[kTransmitterOffsetCount] = {};
+std::unique_ptr<DatagramLink> trackerLink;
+bool trackerSenderOpen = false;
+unsigned long trackerAddress = 0;
+
+// Whether a datagram is the tracker's frame: from its address, its length field its size.
+bool IsTrackerDatagram(const char* buffer, std::size_t size, const std::string& sender) {
+    unsigned long from = 0;
+    if (!ParseDottedIPv4(sender.c_str(), from) || from != trackerAddress)
+        return false;
+    std::int64_t length = 0;
+    return ParseTrackerLengthField(std::string_view(buffer, size), length) &&
+           length == static_cast<std::int64_t>(size);
+}
+
+} // namespace
+
+String ReadUltraTrakAddress() {
+    return String(Profile()
+                      .ReadText("Action Document Prefs", "UltraTrak Address")
+                      .value_or("127.0.0.1")
+                      .c_str());
+}
+
+bool ParseDottedIPv4(const char* text, unsigned long& address) {
+    address = 0;
+    for (int part = 0; part < 4; ++part) {
+        if (part > 0 && *text++ != '.')
+            return false;
+        int digits = 0;
+        unsigned long value = 0;
+        for (; *text >= '0' && *text <= '9' && digits < 4; ++text, ++digits)
+            value = value * 10 + static_cast<unsigned long>(*text - '0');
+        if (digits == 0 || digits > 3 || value > 255)
+            return false;
+        address = address << 8 | value;
+    }
+    return *text == '\0';
+}
+
+int UltraTrakSend(const char* text) {
+    return trackerLink && trackerSenderOpen && trackerLink->Send(text, std::strlen(text)) ? 1 : 0;
+}
+
+int UltraTrakOpen(const String& modelName) {
+    std::FILE* script = OpenStdioFile(CalibrationScriptPath(modelName), "rb");
+    if (!script)
+        return 0;
+    const int read =
+        ParseCalibrationScript(script, &trackerOps, trackerSamples, kSensorsPerTransmitter,
+                               kSensorSampleCount, trackerOffsets);
+    std::fclose(script);
+    if (!read)
+        return 0;
+    const int port = ReadUltraTrakPort();
+    trackerLink = MakeDatagramLink();
+    if (!trackerLink->OpenReceiver(port))
+        return 0;
+    const String address = ReadUltraTrakAddress();
+    // Any other text would send to nowhere, or wherever a name lookup led.
+    if (!ParseDottedIPv4(address.CStr(), trackerAddress)) {
+        ShowMessage(FormatString1(String("Invalid UltraTrak Address: %1"), address),
+                    kMessageInformation, kStringFrameworkAppTitle);
+        return 0;
+    }
+    trackerSenderOpen = trackerLink->OpenSender(address.CStr(), port);
+    if (!trackerSenderOpen)
+        return 0;
+    UltraTrakSend("[RUN]\n");
+    return 1;
+}
+
+void UltraTrakClose() {
+    FreeCalibrationOps(&trackerOps);
+    if (trackerSenderOpen)
+        UltraTrakSend("[STOP]\n");
+    trackerSenderOpen = false;
+    trackerLink.reset();
+}
+
+int UltraTrakReceive(char* buffer, std::size_t size) {
+    if (!trackerLink)
+        return 0;
+    // A clock, not a count of polls: a tracker's frame interval is longer than any count of
+    // empty polls lasts. Dropped datagrams spend the time too, so a flood ends it as silence.
+    const std::int64_t deadline = ProgramMilliseconds() + kSilenceMilliseconds;
+    do {
+        std::size_t received = 0;
+        std::string sender;
+        switch (trackerLink->Receive(buffer, size, received, sender)) {
+        case DatagramLink::Received::Datagram:
+            buffer[received] = '\0';
+            if (IsTrackerDatagram(buffer, received, sender))
+                return 1;
+            break;
+        case DatagramLink::Received::Dropped:
+            break;
+        case DatagramLink::Received::Nothing:
+            // Nothing else runs meanwhile; a short pause only spares the processor.
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+            break;
+        }
+    } while (ProgramMilliseconds() < deadline);
+    return 0;
+}
+
+int UltraTrakReadFrame() {
+    char buffer[kDatagramSize + 1];
+    if (!UltraTrakReceive(buffer, kDatagramSize))
+        return 0;
+    switch (ReadTrackerDatagram(buffer, trackerSamples, trackerOffsets)) {
+    case kDatagramRead:
+        return ApplyCalibration(trackerOps, trackerSamples) ? 1 : 0;
+    case kDatagramMalformed:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+int UltraTrakStart(const String& modelName) {
+    const float rate = GetCaptureRate();
+    const std::int64_t step = rate != 0 ? static_cast<std::int64_t>(30 / rate) : 0;
+    bool failed = !UltraTrakOpen(modelName);
+    // The first frame's targets are overwritten by the next one's.
+    if (!failed && UltraTrakReadFrame() == 0)
+        failed = true;
+    BeginCapturing();
+    auto clockFrame = [] { return static_cast<std::int64_t>(std::floor(GetCaptureClock())); };
+    float time = std::floor(GetCaptureTime());
+    std::int64_t last = clockFrame();
+    while (IsCapturing() && !failed) {
+        const int read = UltraTrakReadFrame();
+        if (read == 0) {
+            failed = true;
+            break;
+        }
+        if (read == 1)
+            ApplyCaptureFrame();
+        std::int64_t now = clockFrame();
+        while (now < last + step)
+            now = clockFrame();
+        if (rate != 0) {
+            time += static_cast<float>(now - last);
+            SetCaptureTime(time);
+        }
+        last = now;
+    }
+    UltraTrakClose();
+    return failed ? 0 : 1;
+}
+
+int UltraTrakCaptureFrame(const String& modelName) {
+    bool failed = !UltraTrakOpen(modelName);
+    if (!failed && UltraTrakReadFrame() == 0)
+        failed = true;
+    if (!failed) {
+        if (UltraTrakReadFrame() == 1)
+            ApplyCaptureFrame();
+        else
+            failed = true;
+    }
+    UltraTrakClose();
+    return failed ? 0 : 1;
+}

@@ -1,0 +1,33 @@
+// The network tracker ("UltraTrak"): asked to stream with "[RUN]\n", it sends one datagram per
+// frame to the port of "UltraTrak Port"; each is read into the driver's samples, calibrated by
+// the model's script and keyed, paced by the capture rate, until the capture is stopped or the
+// tracker falls silent; then "[STOP]\n". Datagrams from any address but "UltraTrak Address"
+// are dropped.
+#pragma once
+
+#include "foundation/String.h"
+
+#include <cstddef>
+
+// The "Capture Driver" operations: 1 when nothing failed, else 0 (the keys made stay).
+int UltraTrakStart(const String& modelName);
+int UltraTrakCaptureFrame(const String& modelName);
+
+// Reads the script, opens the link and sends "[RUN]\n"; 0 when anything fails. An address
+// that is not a dotted IPv4 address says "Invalid UltraTrak Address: " and the text.
+int UltraTrakOpen(const String& modelName);
+// Empties the operation list, sends "[STOP]\n" when the sender is open, closes the link.
+void UltraTrakClose();
+// 1 a frame was read and calibrated; 2 a record line was malformed (the frame is skipped);
+// 0 no datagram came, its header was bad or the calibration failed.
+int UltraTrakReadFrame();
+// Waits up to 2 seconds of the clock for a datagram from the tracker whose length field equals
+// its size; 1 with it in `buffer` (zero-terminated, `size` + 1 bytes), else 0.
+int UltraTrakReceive(char* buffer, std::size_t size);
+// Sends the text as one datagram; 1 when it went.
+int UltraTrakSend(const char* text);
+
+// "UltraTrak Address" of the profile, "127.0.0.1" when it is missing.
+String ReadUltraTrakAddress();
+// Whether `text` is four decimal numbers 0 to 255 parted by dots; the address as one number.
+bool ParseDottedIPv4(const char* text, unsigned long& address);

@@ -1,0 +1,355 @@
+// The network tracker over loopback: the program's own UDP link against the stand-in
+// (tracker_sim, a program of its own on POSIX sockets) at 127.0.0.2 on a free port, capturing
+// the arm through its script: frames keyed at rising times with the generator's values, the
+// first datagram dropped, silence ending the capture, wrong lengths and strangers dropped,
+// malformed frames skipped, Escape, the single frame, and the opens that fail.
+#include "CaptureFixture.h"
+
+#include "animation/CapturePreferences.h"
+#include "capture/UltraTrak.h"
+#include "framework/UdpDatagramLink.h"
+#include "platform/Profile.h"
+
+#include <QCoreApplication>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <map>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+// The stand-in, started with an argument vector; its standard output is read through a pipe.
+class TrackerStandIn {
+public:
+    explicit TrackerStandIn(const std::vector<std::string>& arguments) {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+        std::vector<std::string> all = {VESK_TRACKER_SIM};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& argument : all)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(pipeEnds[1]);
+        output_ = pipeEnds[0];
+    }
+    ~TrackerStandIn() {
+        Finish();
+        if (output_ >= 0)
+            close(output_);
+    }
+    TrackerStandIn(const TrackerStandIn&) = delete;
+    TrackerStandIn& operator=(const TrackerStandIn&) = delete;
+
+    // Whether it says it listens within five seconds.
+    bool WaitReady() {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (text_.find("READY\n") == std::string::npos) {
+            if (std::chrono::steady_clock::now() > end || !ReadSome(100))
+                return false;
+        }
+        return true;
+    }
+
+    // Waits (at most ten seconds, then ends it) for it to exit; what it printed, and whether
+    // it exited with 0.
+    std::string Finish() {
+        if (pid_ > 0) {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            int status = 0;
+            while (waitpid(pid_, &status, WNOHANG) == 0) {
+                if (std::chrono::steady_clock::now() > end) {
+                    kill(pid_, SIGKILL);
+                    waitpid(pid_, &status, 0);
+                    break;
+                }
+                ReadSome(20);
+            }
+            exitedCleanly_ = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            pid_ = -1;
+            while (ReadSome(0)) {
+            }
+        }
+        return text_;
+    }
+    bool ExitedCleanly() const { return exitedCleanly_; }
+
+private:
+    bool ReadSome(int milliseconds) {
+        pollfd wait{output_, POLLIN, 0};
+        if (output_ < 0 || poll(&wait, 1, milliseconds) <= 0)
+            return milliseconds > 0 && output_ >= 0;
+        char buffer[256];
+        const ssize_t read = ::read(output_, buffer, sizeof buffer);
+        if (read <= 0)
+            return false;
+        text_.append(buffer, static_cast<std::size_t>(read));
+        return true;
+    }
+
+    pid_t pid_ = -1;
+    int output_ = -1;
+    std::string text_;
+    bool exitedCleanly_ = false;
+};
+
+// A UDP port nothing listens on now.
+int FreeUdpPort() {
+    const int probe = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t size = sizeof address;
+    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size);
+    close(probe);
+    return ntohs(address.sin_port);
+}
+
+struct StreamKey {
+    std::string bone;
+    int item;
+    float value;
+};
+
+// Bone and item -> the values keyed, in the order the frames came.
+std::map<std::pair<std::string, int>, std::vector<float>> ReadStreamKeys() {
+    std::istringstream lines(ReadWholeFile(TestDataPath("capture/ArmStream.keys")));
+    std::map<std::pair<std::string, int>, std::vector<float>> keys;
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line);
+        std::string bone;
+        int item = 0, order = 0;
+        float value = 0;
+        fields >> bone >> item >> order >> value;
+        keys[{bone, item}].push_back(value);
+    }
+    return keys;
+}
+
+class TrackerLoopback : public CaptureRig {
+protected:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "vesk_capture_tests";
+        static char* argv[] = {name, nullptr};
+        static QCoreApplication application(argc, argv);
+        CaptureRig::SetUp();
+        InstallDatagramLinkMaker(&UdpDatagramLink::Make);
+        port = FreeUdpPort();
+        devices.WriteInteger("Action Document Prefs", "UltraTrak Port", port);
+        InstallInitialisationFile(&devices);
+        Profile().WriteText("Action Document Prefs", "UltraTrak Address", "127.0.0.2");
+        CaptureDriver = String("UltraTrak");
+        CaptureRate = 30;
+    }
+    void TearDown() override {
+        CaptureDriver = String();
+        CaptureRate = 0;
+        Profile().DeleteEntry("Action Document Prefs", "UltraTrak Address");
+        InstallInitialisationFile(nullptr);
+        InstallDatagramLinkMaker(nullptr);
+        CaptureRig::TearDown();
+    }
+
+    std::vector<std::string> StandInArguments(const std::vector<std::string>& more) {
+        std::vector<std::string> arguments = {
+            "--address", "127.0.0.2",
+            "--port",    std::to_string(port),
+            "--frames",  TestDataPath("capture/ArmStream.dat").string(),
+            "--rate",    "30",
+            "--limit",   "8"};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return arguments;
+    }
+
+    // The keys of the item in time order, with their frames.
+    std::vector<std::pair<float, float>> KeysOf(const char* bone, int item) {
+        std::vector<std::pair<float, float>> keys;
+        Bone* found = BoneNamed(bone);
+        ChannelItem* keyed = found && found->channel ? found->channel->FindItem(item) : nullptr;
+        for (ChannelKey* key = keyed ? keyed->firstKey : nullptr; key; key = key->next)
+            keys.push_back({key->Frame(), key->value});
+        return keys;
+    }
+
+    // Every item of the generator's keys holds `frames` of its values (the frames of the
+    // stream that were keyed, counted from the first keyed one), at rising times.
+    void ExpectStreamKeys(const std::vector<int>& frames, bool rollsToo) {
+        for (const auto& [boneItem, values] : ReadStreamKeys()) {
+            const auto& [bone, item] = boneItem;
+            SCOPED_TRACE(bone + " item " + std::to_string(item));
+            const std::vector<std::pair<float, float>> keys = KeysOf(bone.c_str(), item);
+            ASSERT_EQ(keys.size(), frames.size());
+            for (std::size_t i = 0; i < keys.size(); ++i) {
+                if (i > 0) {
+                    EXPECT_GT(keys[i].first, keys[i - 1].first);
+                }
+                if (item != kItemRoll || rollsToo) {
+                    EXPECT_NEAR(keys[i].second, values[frames[i]], 1e-4) << i;
+                }
+            }
+        }
+    }
+
+    int port = 0;
+    MemoryProfile devices;
+};
+
+TEST_F(TrackerLoopback, EveryFrameButTheFirstIsKeyedUntilTheTrackerFallsSilent) {
+    TrackerStandIn standIn(StandInArguments({}));
+    ASSERT_TRUE(standIn.WaitReady());
+    // Silence after the last datagram ends the capture with 0; the keys stay.
+    EXPECT_EQ(StartCapture(document), 0);
+    const std::string seen = standIn.Finish();
+    EXPECT_EQ(seen, "READY\n[RUN]\n[STOP]\n");
+    EXPECT_TRUE(standIn.ExitedCleanly());
+    ExpectStreamKeys({0, 1, 2, 3}, true);
+    EXPECT_EQ(KeysOf("Bone1", kItemXOrient).front().first, 1);
+    EXPECT_TRUE(host->Messages().empty());
+}
+
+TEST_F(TrackerLoopback, ARateOfTenMovesTheTimeOnByThreeOrMoreAFrame) {
+    CaptureRate = 10;
+    TrackerStandIn standIn(StandInArguments({}));
+    ASSERT_TRUE(standIn.WaitReady());
+    EXPECT_EQ(StartCapture(document), 0);
+    standIn.Finish();
+    const std::vector<std::pair<float, float>> keys = KeysOf("Bone1", kItemXOrient);
+    ASSERT_EQ(keys.size(), 4u);
+    for (std::size_t i = 1; i < keys.size(); ++i)
+        EXPECT_GE(keys[i].first - keys[i - 1].first, 3) << i;
+}
+
+TEST_F(TrackerLoopback, WrongLengthsAndStrangersKeyNothingAndMalformedFramesAreSkipped) {
+    {
+        // The second datagram, the first to be keyed, is dropped: the third is keyed first.
+        TrackerStandIn standIn(StandInArguments({"--wrong-length", "2"}));
+        ASSERT_TRUE(standIn.WaitReady());
+        EXPECT_EQ(StartCapture(document), 0);
+        EXPECT_EQ(standIn.Finish(), "READY\n[RUN]\n[STOP]\n");
+        ExpectStreamKeys({1, 2, 3}, false);
+    }
+    TearDown();
+    SetUp();
+    {
+        TrackerStandIn standIn(StandInArguments({"--malformed", "3"}));
+        ASSERT_TRUE(standIn.WaitReady());
+        EXPECT_EQ(StartCapture(document), 0);
+        standIn.Finish();
+        ExpectStreamKeys({0, 2, 3}, false);
+    }
+    TearDown();
+    SetUp();
+    {
+        TrackerStandIn standIn(StandInArguments({"--from", "127.0.0.3"}));
+        ASSERT_TRUE(standIn.WaitReady());
+        EXPECT_EQ(StartCapture(document), 0);
+        EXPECT_EQ(standIn.Finish(), "READY\n[RUN]\n[STOP]\n");
+        EXPECT_EQ(BoneNamed("Bone1")->channel, nullptr);
+    }
+}
+
+TEST_F(TrackerLoopback, EscapeQueuedBeforeKeysOneFrameAndStops) {
+    TrackerStandIn standIn(StandInArguments({}));
+    ASSERT_TRUE(standIn.WaitReady());
+    host->MessageQueue().PostKeyDown(kKeyEscape);
+    EXPECT_EQ(StartCapture(document), 1);
+    EXPECT_EQ(standIn.Finish(), "READY\n[RUN]\n[STOP]\n");
+    ExpectStreamKeys({0}, true);
+}
+
+TEST_F(TrackerLoopback, ASingleFrameKeysTheSecondDatagram) {
+    TrackerStandIn standIn(StandInArguments({}));
+    ASSERT_TRUE(standIn.WaitReady());
+    document.SetTime(6);
+    EXPECT_EQ(CaptureSingleFrame(document), 1);
+    EXPECT_EQ(standIn.Finish(), "READY\n[RUN]\n[STOP]\n");
+    EXPECT_EQ(document.time, 6);
+    for (const auto& [boneItem, values] : ReadStreamKeys()) {
+        if (boneItem.second == kItemRoll)
+            continue;
+        SCOPED_TRACE(boneItem.first + " item " + std::to_string(boneItem.second));
+        EXPECT_NEAR(KeyedValue(boneItem.first.c_str(), boneItem.second, 6), values[0], 1e-4);
+    }
+}
+
+TEST_F(TrackerLoopback, OpensThatFailSendNothing) {
+    // No script beside the model: 0, and the tracker never hears "[RUN]".
+    {
+        TrackerStandIn standIn(StandInArguments({"--limit", "1"}));
+        ASSERT_TRUE(standIn.WaitReady());
+        const String kept = model->GetName();
+        model->SetName(String(TestDataPath("capture/Unscripted.mdl").string().c_str()));
+        EXPECT_EQ(StartCapture(document), 0);
+        model->SetName(kept);
+        EXPECT_EQ(standIn.Finish(), "READY\n");
+    }
+    // A name is no dotted address.
+    Profile().WriteText("Action Document Prefs", "UltraTrak Address", "tracker.local");
+    EXPECT_EQ(StartCapture(document), 0);
+    ASSERT_EQ(host->Messages().size(), 1u);
+    EXPECT_EQ(host->Messages()[0].text, "Invalid UltraTrak Address: tracker.local");
+    // Headless, nothing opens.
+    host->ClearRecords();
+    Profile().WriteText("Action Document Prefs", "UltraTrak Address", "127.0.0.2");
+    InstallDatagramLinkMaker(nullptr);
+    EXPECT_EQ(StartCapture(document), 0);
+    EXPECT_EQ(CaptureSingleFrame(document), 0);
+    EXPECT_TRUE(host->Messages().empty());
+    EXPECT_EQ(BoneNamed("Bone1")->channel, nullptr);
+}
+
+TEST(TrackerAddresses, OnlyDottedIPv4AddressesAreTaken) {
+    struct Case {
+        const char* text;
+        bool taken;
+        unsigned long address;
+    };
+    const Case cases[] = {
+        {"127.0.0.2", true, 0x7f000002},
+        {"255.255.255.255", true, 0xffffffff},
+        {"010.1.1.1", true, 0x0a010101},
+        {"256.0.0.1", false, 0},
+        {"1.2.3", false, 0},
+        {"1.2.3.4.5", false, 0},
+        {"1.2.3.4 ", false, 0},
+        {"tracker.local", false, 0},
+        {"", false, 0},
+        {"1..2.3", false, 0},
+        {"0001.2.3.4", false, 0},
+        {"-1.2.3.4", false, 0},
+    };
+    for (const Case& c : cases) {
+        unsigned long address = 0;
+        EXPECT_EQ(ParseDottedIPv4(c.text, address), c.taken) << c.text;
+        if (c.taken) {
+            EXPECT_EQ(address, c.address) << c.text;
+        }
+    }
+}
+
+} // namespace
