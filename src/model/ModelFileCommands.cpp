@@ -11,15 +11,15 @@
 
 namespace {
 
-constexpr int kStringModelFileFilter = 160;
-constexpr int kStringSaveModelAs = 165;
-constexpr int kStringFileInUse = 279;
-constexpr int kModelFilePage = 208;
+constexpr int kStringSaveAsModelFilter = 160;
+constexpr int kStringSaveAsModelTitle = 165;
+constexpr int kStringSaveAsFileInUse = 279;
+constexpr int kSaveAsFilePage = 208;
 
 // The save dialog of a model file, starting from `path`; false on Cancel.
 bool AskModelFileName(String& path) {
     String extension("mdl");
-    return RunFileDialog(kStringSaveModelAs, kStringModelFileFilter, path, extension,
+    return RunFileDialog(kStringSaveAsModelTitle, kStringSaveAsModelFilter, path, extension,
                          String("MDL")) != 0;
 }
 
@@ -66,14 +66,15 @@ bool FigureCache::SaveFileAs() {
             return false;
         if (!IsTitleOfAnotherModel(*this, path))
             break;
-        ShowMessage(FormatString1(LoadStringCopy(kStringFileInUse), path), kMessageInformation);
+        ShowMessage(FormatString1(LoadStringCopy(kStringSaveAsFileInUse), path),
+                    kMessageInformation);
     }
     SetName(path);
     GetApp().AddToRecentFileList(GetName());
     SetFlags(ObjectFlags::HasFile);
     SetModified();
     ClearEmbedded();
-    FillPropertyPanel(kModelFilePage);
+    FillPropertyPanel(kSaveAsFilePage);
     if (GetParent())
         GetParent()->SetModified();
     return SaveFile();
