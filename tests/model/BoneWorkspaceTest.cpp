@@ -1,6 +1,7 @@
 // Bone definitions in the workspace: the Position page's coordinates and the joints of attached
 // bones, the roll edit, the Bone page's draw modes with and without Shift, renaming with the
 // duplicate check, Select Control Points and deleting a segment.
+#include "choreography/CameraCache.h"
 #include "model/BoneCache.h"
 #include "model/CacheInstances.h"
 #include "model/ObjectCacheContainer.h"
@@ -274,6 +275,25 @@ TEST_F(BoneWorkspace, DeletingASegmentMovesItsChildrenUpUnattachedAndKeepsTheOnl
     TestModel lone;
     EXPECT_EQ(lone.segment->Delete(), 1);
     EXPECT_EQ(lone.Model().GetFirstChild(), lone.segment);
+}
+
+} // namespace
+
+namespace {
+
+TEST(BoneWorkspaceDefinitions, ACameraDefinitionsPositionPageMovesItsPivot) {
+    FreshHost();
+    HeadlessPropertyDialog().Clear();
+    std::unique_ptr<CameraCache> camera(CameraCache::CameraCacheNamed("Camera1"));
+    ASSERT_NE(camera, nullptr);
+    HeadlessPropertyDialog().SetItemText(1036, "12.5");
+    EXPECT_EQ(camera->HandleCommand(1036, kNotifyTextChange), 1);
+    EXPECT_FLOAT_EQ(camera->pivot.y, 12.5f);
+    EXPECT_TRUE(camera->IsModified());
+    HeadlessPropertyDialog().SetShownPageId(191);
+    camera->FillPropertyPanel(-1);
+    EXPECT_EQ(HeadlessPropertyDialog().Find(1036)->text, "12.50");
+    HeadlessPropertyDialog().Clear();
 }
 
 } // namespace
