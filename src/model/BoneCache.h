@@ -122,7 +122,8 @@ public:
     void SetAttached(bool attached);
     // The colour of the well that sent the change becomes the bone's.
     void TakeWellColor();
-    // The bound instance keeps its attached neighbours joined (Bone::UpdateChainedJoints).
+    // The bound instance keeps its attached neighbours joined (Bone::UpdateChainedJoints);
+    // without one, the definitions themselves.
     void UpdateJointsInDocuments(int mode);
     // Draw modes for `cache` and, with `siblings`, each following sibling definition, and all
     // their descendants: 1 Vector, 2 Bound, 3 Curved, 4 Invisible, 5 toggles Shaded and 6

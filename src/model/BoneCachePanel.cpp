@@ -243,9 +243,31 @@ void BoneCache::SetEndZ() {
     SetCoordinateFromEdit(*this, kControlEndZ);
 }
 
+namespace {
+
+// Moves one end of `cache` to `point` and turns its roll handle with the bone.
+void MoveDefinitionJoint(BoneCache& cache, Vec3 BoneCache::*joint, const Vec3& point) {
+    const Vec3 oldDirection = cache.end - cache.pivot;
+    const Vec3 rollDirection = UnitOrAsIs(cache.rollHandle - cache.pivot);
+    cache.*joint = point;
+    cache.PlaceRollHandle(oldDirection, rollDirection);
+}
+
+} // namespace
+
 void BoneCache::UpdateJointsInDocuments(int mode) {
-    if (boundInstance)
+    if (boundInstance) {
         boundInstance->UpdateChainedJoints(mode);
+        return;
+    }
+    // A model placed nowhere has no instance to walk: its definitions keep the joints.
+    if ((mode == 0 || mode == 3) && (boneFlags & kBoneChained))
+        if (auto* parent = dynamic_cast<BoneCache*>(GetParent()))
+            MoveDefinitionJoint(*parent, &BoneCache::end, pivot);
+    if (mode == 1 || mode == 3)
+        for (BoneCache* child = GetFirstChildCache(); child; child = child->GetNextSiblingCache())
+            if (child->boneFlags & kBoneChained)
+                MoveDefinitionJoint(*child, &BoneCache::pivot, end);
 }
 
 void BoneCache::ApplyRoll() {

@@ -297,3 +297,25 @@ TEST(BoneWorkspaceDefinitions, ACameraDefinitionsPositionPageMovesItsPivot) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(BoneWorkspaceDefinitions, AModelPlacedNowhereKeepsItsJointsThroughItsDefinitions) {
+    FreshHost();
+    HeadlessPropertyDialog().Clear();
+    TestModel unplaced;
+    SegmentCache* parent = unplaced.segment;
+    SegmentCache* child = unplaced.AddSegment("Child", parent);
+    PlaceBoneDefinition(*parent, {0, 0, 0}, {0, 0, 10}, {0, 4, 0});
+    PlaceBoneDefinition(*child, {0, 0, 10}, {0, 0, 20}, {0, 4, 10});
+    child->boneFlags |= kBoneChained;
+    HeadlessPropertyDialog().SetItemText(1043, "50");
+    parent->HandleCommand(1043, kNotifyTextChange);
+    ExpectNear(child->pivot, Vec3(0, 0, 50));
+    HeadlessPropertyDialog().SetItemText(1036, "5");
+    child->HandleCommand(1036, kNotifyTextChange);
+    ExpectNear(parent->end, Vec3(0, 5, 50));
+    HeadlessPropertyDialog().Clear();
+}
+
+} // namespace

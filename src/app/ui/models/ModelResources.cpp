@@ -18,12 +18,12 @@ constexpr int kCommandModelProperties = 32861;
 // The five draw-mode buttons: Bound, Vector and Curved radio buttons, then the Wireframe and
 // Shaded check boxes; the panel puts their icons on them.
 void AddDrawModeButtons(DialogTemplate& page, int x, int y) {
-    page.controls.push_back({K::GroupBox, -1, "Draw Mode", x, y, 112, 36, 0});
-    page.controls.push_back({K::RadioButton, 1169, "Bound", x + 6, y + 12, 34, 18, S::Group});
-    page.controls.push_back({K::RadioButton, 1170, "Vector", x + 40, y + 12, 34, 18, 0});
-    page.controls.push_back({K::RadioButton, 1171, "Curved", x + 74, y + 12, 34, 18, 0});
-    page.controls.push_back({K::CheckBox, 1361, "Wire", x + 118, y + 12, 34, 18, 0});
-    page.controls.push_back({K::CheckBox, 1362, "Shaded", x + 152, y + 12, 40, 18, 0});
+    page.controls.push_back({K::GroupBox, -1, "Draw Mode", x, y, 208, 36, 0});
+    page.controls.push_back({K::RadioButton, 1169, "Bound", x + 6, y + 12, 36, 18, S::Group});
+    page.controls.push_back({K::RadioButton, 1170, "Vector", x + 44, y + 12, 38, 18, 0});
+    page.controls.push_back({K::RadioButton, 1171, "Curved", x + 84, y + 12, 40, 18, 0});
+    page.controls.push_back({K::CheckBox, 1361, "Wire", x + 128, y + 12, 32, 18, 0});
+    page.controls.push_back({K::CheckBox, 1362, "Shaded", x + 162, y + 12, 40, 18, 0});
 }
 
 DialogTemplate BonePage() {
