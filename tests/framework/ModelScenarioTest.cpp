@@ -17,6 +17,7 @@
 #include "model/ObjectCacheContainer.h"
 #include "model/SegmentCache.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
@@ -187,6 +188,14 @@ TEST_F(ModelScenarioTest, ABoneEditedACopiedSegmentAndSaveAsReopenAsSaved) {
 
     // The main window with a bone's Bone page: a picture of more than one colour.
     ShowPage(arm2, 188);
+    // The draw modes show their pictures, their names as tool tips.
+    for (int id : {1169, 1170, 1171, 1361, 1362}) {
+        auto* button =
+            qobject_cast<QAbstractButton*>(main->PropertyPanel().Dialog().GetDlgItem(id));
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_FALSE(button->icon().isNull()) << id;
+        EXPECT_FALSE(button->toolTip().isEmpty()) << id;
+    }
     const QImage picture = main->grab().toImage();
     const std::string grabPath = (folder / "BonePage.png").string();
     ASSERT_TRUE(picture.save(QString::fromStdString(grabPath)));
