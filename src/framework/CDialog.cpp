@@ -534,6 +534,33 @@ void CDialog::RedrawItem(int id) {
         control->update();
 }
 
+namespace {
+
+CDialog::IconSource& InstalledIconSource() {
+    static CDialog::IconSource source = nullptr;
+    return source;
+}
+
+} // namespace
+
+void CDialog::SetIconSource(IconSource source) {
+    InstalledIconSource() = source;
+}
+
+void CDialog::SetItemIcon(int id, int iconId) {
+    auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(id));
+    const IconSource source = InstalledIconSource();
+    if (!button || !source)
+        return;
+    const QIcon icon = source(iconId);
+    if (icon.isNull())
+        return;
+    button->setToolTip(button->text());
+    button->setText(QString());
+    button->setIcon(icon);
+    button->setIconSize(QSize(16, 16));
+}
+
 int ScrollCodeOfSliderAction(int action) {
     switch (action) {
     case QAbstractSlider::SliderSingleStepSub:

@@ -8,6 +8,7 @@
 #include "platform/PropertyDialog.h"
 
 #include <QDialog>
+#include <QIcon>
 
 #include <map>
 #include <string>
@@ -87,6 +88,12 @@ public:
     void SetWellColor(int id, std::uint32_t colour) override;
     std::uint32_t GetWellColor(int id) override;
     void RedrawItem(int id) override;
+    // A button shows the icon that the installed icon source gives for `iconId`, its text
+    // becoming its tool tip; nothing without a source or such an icon.
+    void SetItemIcon(int id, int iconId) override;
+    // The program's icons by resource id; a null icon for an id it lacks. Null removes it.
+    using IconSource = QIcon (*)(int iconId);
+    static void SetIconSource(IconSource source);
     // The template the dialog was made from is the page it shows.
     int ShownPageId() override { return templateId_; }
     void RepaintNow() override { repaint(); }

@@ -221,10 +221,6 @@ Surface* AddDecalImage(VeskObject& model, const String& path) {
     return decal;
 }
 
-namespace {
-
-// A copy of the decal and its entries, in no list and naming no parent yet; null when memory
-// ran out (with the entries copied so far, which it frees itself).
 Surface* CopyDecal(const Surface& from, bool& complete) {
     complete = false;
     Surface* copy = new Surface;
@@ -255,8 +251,6 @@ Surface* CopyDecal(const Surface& from, bool& complete) {
     complete = true;
     return copy;
 }
-
-} // namespace
 
 void CopySurfaceList(VeskObject* source, Surface*& destination) {
     destination = nullptr;

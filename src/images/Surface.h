@@ -94,6 +94,11 @@ public:
     std::unique_ptr<BitPlanes> mask;
 };
 
+// A copy of the decal's settings and of its entries (not placed on patches), in no list and
+// naming no parent yet; null when memory ran out. `complete` is false when some entry could not
+// be copied (the copy keeps those copied and frees them itself).
+Surface* CopyDecal(const Surface& from, bool& complete);
+
 // The model's "Import Decal" command after the file was chosen: a new decal of the image
 // appended to the model's children and selected in the tree; null, with nothing changed, when
 // the image cannot be loaded.

@@ -48,21 +48,6 @@ Vec3& LastBonePoint() {
     return point;
 }
 
-void MarkCacheInstancesChanged(FigureCache* model) {
-    if (!model)
-        return;
-    for (Figure* figure : model->FigureInstances()) {
-        figure->figureState |= kFigureModelChanged;
-        figure->InvalidateFigure();
-    }
-}
-
-void PrepareInstanceChains(BoneCache* cache) {
-    if (FigureCache* model = cache ? dynamic_cast<FigureCache*>(cache->owner) : nullptr)
-        for (Figure* figure : model->FigureInstances())
-            figure->PrepareKinematicChains();
-}
-
 BoneCacheManipulator::BoneCacheManipulator(Bone* manipulated, CVeskView* owningView)
     : BoneCacheManipulator(manipulated, owningView, 4) {
     handleCount = 3;

@@ -7,6 +7,7 @@
 #include "foundation/Matrix.h"
 #include "manipulators/DragGeometry.h"
 #include "manipulators/Manipulator.h"
+#include "model/CacheInstances.h"
 
 #include <cstdint>
 
@@ -81,7 +82,3 @@ protected:
 
 // Where the last bone drag ended; a new bone is placed at its view depth.
 Vec3& LastBonePoint();
-// Every placed figure of the model evaluates its bones again.
-void MarkCacheInstancesChanged(FigureCache* model);
-// The kinematic chains of every placed figure of the cache's model made again.
-void PrepareInstanceChains(BoneCache* cache);

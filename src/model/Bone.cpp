@@ -84,6 +84,10 @@ void Bone::UpdateDefinition() {
         definition->Recompute();
 }
 
+bool Bone::IsOrRefersTo(const VeskObject* other) const {
+    return other && (other == this || other == definition);
+}
+
 Bone* Bone::FindByCache(const BoneCache* cache) {
     if (definition == cache)
         return this;

@@ -151,6 +151,9 @@ public:
     // bone's own lock flag.
     bool IsLocked() const;
 
+    // The bone itself or its definition.
+    bool IsOrRefersTo(const VeskObject* other) const override;
+
     // ---- selection (animation/SkeletalChannelSelection.cpp)
     // Selects the bone's channel in the project tree, or makes the channel at the frame bar's
     // time (selected as it is made) when the bone has none.

@@ -96,7 +96,58 @@ public:
     // Grows min/max by the eight bounds corners transformed by `matrix`.
     void ExtendBoundsTransformed(const Matrix34& matrix, Vec3& min, Vec3& max) const;
 
+    // ---- the property panel's Bone and Position pages (BoneCachePanel.cpp)
+    // The Bone page (188) shows the draw-mode icons.
+    void InitPropertyPage(int dialogId) override;
+    // The Bone page's switches and colour, or the Position page's six coordinates and a roll
+    // of 0; nothing for other pages.
+    void FillPropertyPanel(int dialogId) override;
+    // The Bone and Position pages' controls; 1 when the id was one of them.
+    int HandleCommand(int id, int notificationCode) override;
+    // The coordinate edits: the value typed becomes the pivot's or end's component, the roll
+    // handle turns with the bone and attached neighbours follow. Text that is no number is 0.
+    void SetPivotX();
+    void SetPivotY();
+    void SetPivotZ();
+    void SetEndX();
+    void SetEndY();
+    void SetEndZ();
+    // Turns the roll handle about the bone by the degrees typed in the Roll edit, once: the
+    // edit then shows 0 again.
+    void ApplyRoll();
+    // Writes `degrees` into the Roll edit when the panel shows the Position page.
+    void ShowRoll(int degrees);
+    // Checked: the pivot becomes the parent definition's end (a parent that is no bone
+    // definition leaves it) and the bone is Chained; unchecked: no longer Chained.
+    void SetAttached(bool attached);
+    // The colour of the well that sent the change becomes the bone's.
+    void TakeWellColor();
+    // The bound instance keeps its attached neighbours joined (Bone::UpdateChainedJoints);
+    // without one, the definitions themselves.
+    void UpdateJointsInDocuments(int mode);
+    // Draw modes for `cache` and, with `siblings`, each following sibling definition, and all
+    // their descendants: 1 Vector, 2 Bound, 3 Curved, 4 Invisible, 5 toggles Shaded and 6
+    // Wireframe on each bone by itself. Segments' patches follow. Answers the last definition
+    // of the chain given.
+    static BoneCache* SetDisplayFlagsRecursive(BoneCache* cache, int code, bool siblings);
+
+    // ---- selection and names in the workspace (BoneCacheSelection.cpp)
+    // The views of the documents holding the definition show it selected; nothing without a
+    // bound instance.
+    void Select() override;
+    void Deselect() override;
+    // The tree's label edit: a name used by another object under the owner (for a model: by
+    // another model of its folder) is refused with a message and the label edited again.
+    void Rename(const String& name) override;
+    // Whether any object below the owner, this one included, has the name (ignoring case).
+    bool IsNameUsedInModel(const String& name) const;
+
     // ---- moving and copying definitions between bones and models (drops)
+    // Bone, camera, light and null-object definitions dropped on this definition (ModelDrops.cpp):
+    // 2 copies, 1 moves, 0 refuses (a definition into its own subtree, any other object). Ctrl
+    // asks for a copy, Shift for a move.
+    int AcceptsDrop(VeskObject* dragged, VeskObject* after) override;
+    void Drop(VeskObject* dragged, VeskObject* after, int kind) override;
     // Moves `dropped` with its subtree under `newParent` after `sibling` (null: first).
     static void MoveUnder(BoneCache* dropped, BoneCache* newParent, VeskObject* sibling);
     // Inserts a copy of `dropped` and its subtree under `newParent` after `sibling`; nothing

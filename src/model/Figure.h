@@ -38,6 +38,21 @@ public:
     int GetTreeImage() const override { return 15; }
     // A double click on a placed model edits its model.
     int GetDefaultCommand() const override { return 32903; }
+    // ---- the project tree and the property panel (FigurePanel.cpp)
+    // "Model Properties" with the General, Translate, Scale and Rotate pages; menu 168.
+    int GetPropertyTitleId() const override;
+    const PropertyPageEntry* GetPropertyPages() const override;
+    int GetPropertyPageCount() const override { return 4; }
+    int GetContextMenuId() const override;
+    // The General page's draw-mode icons after the placed object's page setup.
+    void InitPropertyPage(int dialogId) override;
+    // The General page (210); the others are the placed object's.
+    void FillPropertyPanel(int dialogId) override;
+    // The placed object's commands first, then the General page's draw modes and render
+    // switches.
+    int HandleCommand(int id, int notificationCode) override;
+    // The figure, its model, or a group, decal, rotoscope or path directly under its model.
+    bool IsOrRefersTo(const VeskObject* other) const override;
     int GetType() const override { return kRenderTypeFigure; }
     // Queues each figure of the chain whose box the ray meets; a model with a Boolean Cutter
     // lets the query collect hits from 0.333 before its box.

@@ -13,6 +13,8 @@
 #include <vector>
 
 class CPIndex;
+class CameraCache;
+class LightCache;
 class ControlPoint;
 class Figure;
 class GroupObject;
@@ -60,6 +62,52 @@ public:
     // case; nothing is written) or when the file could not be written (an existing file
     // stays as it was). Defined with the polygon output in the renderer.
     bool Export() override;
+
+    // ---- the project tree and the property panel (ModelPanel.cpp)
+    int GetPropertyTitleId() const override;
+    const PropertyPageEntry* GetPropertyPages() const override;
+    int GetPropertyPageCount() const override { return 4; }
+    int GetContextMenuId() const override;
+    // Edit.
+    int GetDefaultCommand() const override { return 32903; }
+    // 1 while embedded in the project, 42 in a file of its own.
+    int GetTreeImage() const override;
+    // A model in a file of its own is renamed by Save As or Browse.
+    bool CanRename() const override { return IsEmbedded(); }
+    void InitPropertyPage(int dialogId) override;
+    // The General, Attributes and File pages; the Position page is the root bone's.
+    void FillPropertyPanel(int dialogId) override;
+    // The context menu's commands and the pages' controls; what the model's pages do not
+    // answer goes to its surface attributes, then to its root bone's controls.
+    int HandleCommand(int id, int notificationCode) override;
+    // Greys Save and Revert while embedded or while nothing of the model is modified.
+    void UpdateMenu(ContextMenu& menu) override;
+    // The General page's picture of the model's icon.
+    void DrawPanelItem(int controlId, const OwnerDrawItem* item) override;
+    // A new camera or light definition "Camera1" or "Light1" as the model's first child, with
+    // its tree item (selected when asked). Null when memory runs out.
+    CameraCache* NewCamera(bool select);
+    LightCache* NewLight(bool select);
+
+    // ---- drops on the model (ModelDrops.cpp): its groups among its children, image maps
+    // (moved, or copied with Ctrl), bone, camera, light and null-object definitions (moved or
+    // copied as on a bone) and materials (one shortcut each).
+    int AcceptsDrop(VeskObject* dragged, VeskObject* after) override;
+    void Drop(VeskObject* dragged, VeskObject* after, int kind) override;
+
+    // ---- the model's own file and its name (ModelFileCommands.cpp)
+    // Writes the model's ".mdl" file through its section and lists the file first among the
+    // recent files. False, with nothing written and the modified marks kept, for a model
+    // embedded in the project (it is saved with the project) or when the file could not be
+    // written.
+    bool SaveFile() override;
+    // Asks for a model file, again after naming a file whose title another model of the
+    // Objects folder has; then the model takes the path as its name and its own file, and is
+    // saved. False on Cancel (the name unchanged) or when the save failed.
+    bool SaveFileAs() override;
+    // The name, and the path of every open document of the model (not entered among the recent
+    // files).
+    void SetName(const String& name) override;
 
     // ---- the spline network
     // A new point after `after` on its spline (a lone point for null), taking the next

@@ -18,6 +18,9 @@ constexpr std::uint32_t kGroupHasMatrix = 0x2;
 
 class GroupObject : public VeskObject {
 public:
+    // A material dropped on the group makes a shortcut to it under the group (ModelDrops.cpp).
+    int AcceptsDrop(VeskObject* dragged, VeskObject* after) override;
+    void Drop(VeskObject* dragged, VeskObject* after, int kind) override;
     GroupObject() = default;
     // Frees the list's nodes (not the points) and the surface attributes.
     ~GroupObject() override;

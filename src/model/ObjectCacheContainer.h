@@ -24,6 +24,10 @@ public:
     bool CanRename() const override { return false; }
     int GetTreeImage() const override { return kind_.treeImage; }
     int GetContextMenuId() const override { return kind_.menuId; }
+    // The Objects folder's New Model (opened in its window), New Camera, New Light, New Null
+    // Object and Import Model; 0 for any other command, and for every command of the other
+    // folders.
+    int HandleCommand(int id, int notificationCode) override;
     // The folder's section: its opening header, the VeskObject part (no "Name" label), its
     // closing header. False when a child's file could not be written.
     bool Save(VeskStream& stream) override;

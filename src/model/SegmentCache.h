@@ -31,6 +31,28 @@ public:
 
     int GetTypeId() const override { return kTypeSegmentCache; }
     int GetTreeImage() const override { return 2; }
+    // ---- the workspace (SegmentCachePanel.cpp)
+    int GetPropertyTitleId() const override;
+    const PropertyPageEntry* GetPropertyPages() const override;
+    int GetPropertyPageCount() const override { return 2; }
+    int GetContextMenuId() const override;
+    // Select Control Points.
+    int GetDefaultCommand() const override;
+    // The Bone page also shows the Boolean Cutter box.
+    void InitPropertyPage(int dialogId) override;
+    void FillPropertyPanel(int dialogId) override;
+    // The bone controls, then Boolean Cutter, Select Control Points and the attribute
+    // commands.
+    int HandleCommand(int id, int notificationCode) override;
+    // Greys Paste Attributes, and Select Control Points when the segment owns no point.
+    void UpdateMenu(ContextMenu& menu) override;
+    // A model's only segment is kept (1, nothing deleted). Otherwise, once confirmed, its
+    // points go to another segment, its children move up unattached and the model and its
+    // placed instances are rebuilt; 0 when the user refused.
+    int Delete() override;
+    // The segment's points go into the current group (or a new one) of the first document
+    // holding the segment, which takes the bone's frame as its transform.
+    void SelectBoneCPs();
     // The bounds cover the bone and all its control points.
     void Recompute() override;
     // The "SEGMENT" section (ModelFileSkeleton.cpp).

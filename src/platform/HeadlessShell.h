@@ -110,6 +110,17 @@ public:
         viewRequests_.push_back({&object, request});
     }
     RenderInfo* ActiveModelViewContext() override { return activeModelView_; }
+    void MakeGroupFromCPs(VeskObject& object, ListNode*) override {
+        groupsFromPoints_.push_back(&object);
+    }
+    void NotifyBonesModeViews(VeskObject& object) override { bonesModeNotices_.push_back(&object); }
+    bool ImportModelFile(VeskObject& model) override {
+        modelImports_.push_back(&model);
+        return false;
+    }
+    const std::vector<VeskObject*>& GroupsFromPoints() const { return groupsFromPoints_; }
+    const std::vector<VeskObject*>& BonesModeNotices() const { return bonesModeNotices_; }
+    const std::vector<VeskObject*>& ModelImports() const { return modelImports_; }
 
     int TitleUpdates() const { return titleUpdates_; }
     int AllViewRedraws() const { return allViewRedraws_; }
@@ -148,6 +159,9 @@ private:
     std::vector<int> cursorModes_;
     int selectionDeletes_ = 0;
     std::vector<VeskObject*> closedFor_;
+    std::vector<VeskObject*> groupsFromPoints_;
+    std::vector<VeskObject*> bonesModeNotices_;
+    std::vector<VeskObject*> modelImports_;
     std::vector<VeskObject*> propertiesShown_;
     std::vector<VeskObject*> chorActionRefsCleared_;
     float frameTime_ = 1.0f;

@@ -14,6 +14,7 @@ class VeskStream;
 class VeskObject;
 class CVeskDoc;      // the shell's document class; engine code only passes it along
 class RenderInfo;    // the render context of a view; engine code only passes it along
+struct ListNode;     // a node of a model's control-point list
 struct WindowRecord; // a document window as a project file records it (app/WindowRecords.h)
 
 // Kinds of message box; the answers are kAnswer* below.
@@ -182,6 +183,7 @@ public:
         ResetDirtyRects, // each view empties its dirty rectangles
         ResetDirtyRectsFirstEmpty,
         UpdateManipulators, // every view's manipulator gets update code 1
+        EraseManipulators,  // ... update code 2
         RenderDirty,        // each view renders its dirty region
         RedrawBones,        // bones and skeletal views draw their figure's bones again
         RenderObject,       // each view draws the object's own figure now
@@ -193,11 +195,24 @@ public:
         DropFromChannelDocuments,
         // The views' renderers hear of the object.
         NotifyRenderers,
+        // Every view showing the object whose render context is shaded draws now.
+        RedrawShaded,
     };
     virtual void RequestViewsOfObject(VeskObject& object, ViewRequest request) = 0;
     // The render context of the active document window's active view when that is a model
     // view; null otherwise.
     virtual RenderInfo* ActiveModelViewContext() = 0;
+
+    // ---- what the model window answers (headless: recorded, nothing done)
+    // The first open document that contains `object` puts the listed points of `points` (the
+    // list stays the caller's) into its current group, or into a new group "Untitled" that
+    // becomes the project's current object.
+    virtual void MakeGroupFromCPs(VeskObject& object, ListNode* points) = 0;
+    // The model documents holding `object` tell their bones-mode views that its bone changed.
+    virtual void NotifyBonesModeViews(VeskObject& object) = 0;
+    // "Import > Model": asks for a model file and merges it into `model` at the origin. False
+    // on Cancel or when nothing was merged (the model then as it was).
+    virtual bool ImportModelFile(VeskObject& model) = 0;
 };
 
 // Message types of the thread's queue, numbered as the long operations test them; the range

@@ -82,6 +82,9 @@ public:
 
     // Owner-drawn controls draw again.
     virtual void RedrawItem(int id) = 0;
+    // A button shows the program's icon `iconId` instead of its text; a panel without icons
+    // ignores it.
+    virtual void SetItemIcon(int id, int iconId) { (void)id, (void)iconId; }
 
     // The dialog id of the page the panel shows; 0 when it shows none.
     virtual int ShownPageId() = 0;
@@ -104,6 +107,7 @@ public:
         int spinLowest = 0, spinHighest = 100, spinPosition = 0;
         std::uint32_t colour = 0;
         int redraws = 0;
+        int icon = 0;
     };
 
     void SetItemFloat(int id, float value) override;
@@ -128,6 +132,7 @@ public:
     void SetWellColor(int id, std::uint32_t colour) override { controls_[id].colour = colour; }
     std::uint32_t GetWellColor(int id) override;
     void RedrawItem(int id) override { ++controls_[id].redraws; }
+    void SetItemIcon(int id, int iconId) override { controls_[id].icon = iconId; }
     int ShownPageId() override { return shownPage_; }
     void RepaintNow() override { ++repaints_; }
     // The page a test has the panel show.

@@ -14,6 +14,7 @@
 #include "app/ui/core/FileDropTarget.h"
 #include "app/ui/frame/CMainFrame.h"
 #include "app/ui/library/CLibraryWnd.h"
+#include "app/ui/models/DrawModeIcons.h"
 #include "app/ui/prefs/CTipDlg.h"
 #include "app/ui/prefs/SECShortcutTable.h"
 #include "app/ui/project/CProjectBar.h"
@@ -25,6 +26,7 @@
 #include "foundation/FileDialogs.h"
 #include "foundation/ProfileHelpers.h"
 #include "foundation/ShellMessages.h"
+#include "framework/CDialog.h"
 #include "framework/CNewTypeDlg.h"
 #include "framework/IniProfile.h"
 #include "framework/SerialPortLink.h"
@@ -139,6 +141,7 @@ bool COstrelApp::InitInstance(const StartOptions& options) {
     CreateTreeImageList();
     InitNoiseTable();
     RegisterDocumentTemplates(templates_);
+    CDialog::SetIconSource(&DrawModeIcon);
 
     CreateMainFrame();
     if (!mainFrame_)

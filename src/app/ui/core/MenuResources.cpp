@@ -3,6 +3,7 @@
 #include "app/ui/core/CommandIds.h"
 #include "app/ui/core/ProjectMenu.h"
 #include "app/ui/material/MaterialMenus.h"
+#include "app/ui/models/ModelResources.h"
 #include "framework/CMDIFrameWnd.h"
 #include "framework/MenuResource.h"
 
@@ -83,6 +84,8 @@ const MenuTemplate* FindMenuResource(int id) {
         return &LibraryEntryMenu();
     default:
         if (const MenuTemplate* menu = FindChannelMenuResource(id))
+            return menu;
+        if (const MenuTemplate* menu = FindModelMenuResource(id))
             return menu;
         return FindMaterialMenuResource(id);
     }

@@ -168,6 +168,9 @@ void ShellWorkspace::RequestViewsOfObject(VeskObject& object, ViewRequest reques
     case ViewRequest::UpdateManipulators:
         UpdateAllManipulators(1);
         break;
+    case ViewRequest::EraseManipulators:
+        UpdateAllManipulators(2);
+        break;
 
     case ViewRequest::RenderDirty:
         RenderDirtyViewsOfObject(&object);
@@ -192,6 +195,9 @@ void ShellWorkspace::RequestViewsOfObject(VeskObject& object, ViewRequest reques
         break;
     case ViewRequest::NotifyRenderers:
         NotifyRenderersOfObject(&object);
+        break;
+    case ViewRequest::RedrawShaded:
+        RedrawShadedViewsOfObject(&object);
         break;
     case ViewRequest::DropFromChannelDocuments:
         // No channel document exists yet: nothing holds the channel or its items.

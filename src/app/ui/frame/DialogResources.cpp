@@ -1,5 +1,6 @@
 // The dialog templates of the main frame's bars and panels.
 #include "app/ui/channel/ChannelResources.h"
+#include "app/ui/models/ModelResources.h"
 #include "app/ui/frame/ViewDialogResources.h"
 #include "app/ui/library/CLibrariesDialog.h"
 #include "app/ui/material/MaterialDialogResources.h"
@@ -32,6 +33,8 @@ const DialogTemplate* FindDialogResource(int id) {
         if (const DialogTemplate* dialog = FindLibraryDialogResource(id))
             return dialog;
         if (const DialogTemplate* dialog = FindChannelDialogResource(id))
+            return dialog;
+        if (const DialogTemplate* dialog = FindModelDialogResource(id))
             return dialog;
         return FindCustomizeDialogResource(id);
     }

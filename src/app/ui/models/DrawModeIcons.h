@@ -1,0 +1,8 @@
+// The pictures of the draw-mode buttons of the Bone and placed-model pages: Bound (212),
+// Vector (210), Curved (211), Wireframe (408) and Shaded (409).
+#pragma once
+
+#include <QIcon>
+
+// A 16 by 16 picture; a null icon for any other id.
+QIcon DrawModeIcon(int iconId);

@@ -1,0 +1,183 @@
+// The model's and the placed model's pages on the real property panel off screen: the patch
+// count and Calculate, the pose list, the File page's enabling, the render switches and the
+// draw modes under the override, and the bone pages' templates.
+#include "ModalScript.h"
+#include "TestSupport.h"
+#include "app/Project.h"
+#include "app/VeskApp.h"
+#include "app/ui/core/CommandIds.h"
+#include "app/ui/core/ShellWorkspace.h"
+#include "app/ui/frame/CMainFrame.h"
+#include "app/ui/frame/CPropertyBar.h"
+#include "choreography/Chor.h"
+#include "model/Figure.h"
+#include "model/FigureCache.h"
+#include "model/ObjectCacheContainer.h"
+#include "model/SegmentCache.h"
+#include "platform/Profile.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class ModelPagesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FreshHost();
+        InstallHostServices(&host);
+        DefaultMemoryProfile().Clear();
+        InstallApp(&app);
+        main = std::make_unique<CMainFrame>();
+        ASSERT_TRUE(main->LoadFrame(kMainFrameResource));
+        main->resize(1000, 700);
+        main->show();
+        QApplication::setActiveWindow(main.get());
+        project = CreateProject("Project1");
+        String path(ExamplePath("Box.mdl").c_str());
+        box = FindOrLoadModelFile(path, project->GetObjectsFolder(), false);
+        ASSERT_NE(box, nullptr);
+    }
+    void TearDown() override {
+        delete GetCurrentProject();
+        main.reset();
+        InstallApp(nullptr);
+        DefaultMemoryProfile().Clear();
+        InstallHostServices(nullptr);
+    }
+    // Shows the object's pages with the tab of `dialogId` selected.
+    void ShowPage(VeskObject* object, int dialogId) {
+        project->SetCurrentObject(object);
+        main->ShowObjectProperties();
+        const PropertyPageEntry* pages = object->GetPropertyPages();
+        for (int index = 0; index < object->GetPropertyPageCount(); ++index)
+            if (pages[index].dialogId == dialogId)
+                main->PropertyPanel().TabCtrl().TabBar().setCurrentIndex(index);
+        ASSERT_EQ(GetPropertyDialog().ShownPageId(), dialogId);
+    }
+    QWidget* Control(int id) { return main->PropertyPanel().Dialog().GetDlgItem(id); }
+    QString TextOf(int id) {
+        QWidget* control = Control(id);
+        if (auto* label = qobject_cast<QLabel*>(control))
+            return label->text();
+        if (auto* edit = qobject_cast<QLineEdit*>(control))
+            return edit->text();
+        return "<none>";
+    }
+    void Click(int id) {
+        auto* button = qobject_cast<QAbstractButton*>(Control(id));
+        ASSERT_NE(button, nullptr) << id;
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
+    }
+
+    ShellHost host;
+    CVeskApp app;
+    std::unique_ptr<CMainFrame> main;
+    Project* project = nullptr;
+    FigureCache* box = nullptr;
+};
+
+TEST_F(ModelPagesTest, ThePatchCountIsBlankWhileStaleAndCalculateFindsThePatches) {
+    box->modelFlags |= kModelPatchesStale;
+    ShowPage(box, 224);
+    EXPECT_EQ(TextOf(1160), " ");
+    auto* poses = qobject_cast<QComboBox*>(Control(1362));
+    ASSERT_NE(poses, nullptr);
+    ASSERT_GE(poses->count(), 1);
+    EXPECT_EQ(poses->itemText(0), "None");
+    EXPECT_EQ(poses->currentIndex(), 0);
+
+    Click(1162);
+    EXPECT_FALSE(box->modelFlags & kModelPatchesStale);
+    ASSERT_GT(box->patches.count, 0);
+    EXPECT_EQ(TextOf(1160), QString::number(box->patches.count));
+}
+
+TEST_F(ModelPagesTest, TheFilePageEnablesByEmbeddedAndHasFile) {
+    ShowPage(box, 208);
+    // Loaded from its own file: the separate-file button is on and enabled, the name shown.
+    EXPECT_TRUE(qobject_cast<QAbstractButton*>(Control(1141))->isChecked());
+    EXPECT_TRUE(Control(1141)->isEnabled());
+    EXPECT_TRUE(Control(1161)->isEnabled());
+    EXPECT_TRUE(TextOf(1161).endsWith("Box.mdl"));
+
+    Click(1142);
+    EXPECT_TRUE(box->IsEmbedded());
+    EXPECT_EQ(box->GetTreeImage(), 1);
+    EXPECT_FALSE(Control(1161)->isEnabled());
+    EXPECT_FALSE(Control(1139)->isEnabled());
+    EXPECT_TRUE(Control(1141)->isEnabled());
+
+    box->ClearFlags(ObjectFlags::HasFile);
+    box->FillPropertyPanel(-1);
+    EXPECT_FALSE(Control(1141)->isEnabled());
+}
+
+TEST_F(ModelPagesTest, APlacedModelsRenderSwitchesMarkNothingAndTheOverrideEnablesTheDrawModes) {
+    Chor* scene = new Chor;
+    scene->SetName("Scene");
+    project->AppendChild(scene);
+    Figure* figure = Figure::FigureFromCache(box, scene, true);
+    ASSERT_NE(figure, nullptr);
+    figure->ClearModified();
+    scene->ClearModified();
+    figure->scriptFlags &= ~kScriptOverridesDrawing;
+    figure->renderFlags = 0x8;
+    ShowPage(figure, 210);
+    EXPECT_TRUE(TextOf(1180).endsWith("Box.mdl"));
+    EXPECT_TRUE(qobject_cast<QAbstractButton*>(Control(1392))->isChecked());
+    EXPECT_FALSE(qobject_cast<QAbstractButton*>(Control(1436))->isChecked());
+    for (int id : {1169, 1170, 1171, 1361, 1362})
+        EXPECT_FALSE(Control(id)->isEnabled()) << id;
+
+    Click(1392);
+    Click(1436);
+    EXPECT_EQ(figure->renderFlags, 0x1u);
+    EXPECT_FALSE(figure->IsModified());
+    EXPECT_FALSE(scene->IsSubtreeModified());
+    EXPECT_EQ(figure->channel, nullptr); // no switch keyed the placed model
+
+    Click(1371);
+    EXPECT_TRUE(figure->scriptFlags & kScriptOverridesDrawing);
+    for (int id : {1169, 1170, 1171, 1361, 1362})
+        EXPECT_TRUE(Control(id)->isEnabled()) << id;
+    Click(1170);
+    EXPECT_EQ((figure->scriptFlags & kScriptDrawModeMask) >> 1, 1u);
+    figure->FillPropertyPanel(-1);
+    EXPECT_TRUE(qobject_cast<QAbstractButton*>(Control(1170))->isChecked());
+    EXPECT_FALSE(qobject_cast<QAbstractButton*>(Control(1169))->isChecked());
+    Click(1371);
+    for (int id : {1169, 1170, 1171, 1361, 1362})
+        EXPECT_FALSE(Control(id)->isEnabled()) << id;
+}
+
+TEST_F(ModelPagesTest, ABonesPositionPageShowsItsCoordinatesAndTakesATypedEnd) {
+    SegmentCache* lid = nullptr;
+    ForEachBoneCache(box->GetFirstChildCache(), [&](BoneCache* cache) {
+        if (!lid && cache->GetName().Equals("Lid"))
+            lid = cache->AsSegmentCache();
+    });
+    ASSERT_NE(lid, nullptr);
+    ShowPage(lid, 188);
+    EXPECT_FALSE(Control(1280)->isHidden());
+    ShowPage(lid, 191);
+    EXPECT_EQ(TextOf(256), "0");
+    auto* endZ = qobject_cast<QLineEdit*>(Control(1043));
+    ASSERT_NE(endZ, nullptr);
+    endZ->setFocus();
+    endZ->selectAll();
+    QTest::keyClicks(endZ, "50");
+    EXPECT_FLOAT_EQ(lid->end.z, 50);
+    EXPECT_TRUE(lid->IsModified());
+}
+
+} // namespace
