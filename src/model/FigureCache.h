@@ -62,6 +62,20 @@ public:
     // stays as it was). Defined with the polygon output in the renderer.
     bool Export() override;
 
+    // ---- the model's own file and its name (ModelFileCommands.cpp)
+    // Writes the model's ".mdl" file through its section and lists the file first among the
+    // recent files. False, with nothing written and the modified marks kept, for a model
+    // embedded in the project (it is saved with the project) or when the file could not be
+    // written.
+    bool SaveFile() override;
+    // Asks for a model file, again after naming a file whose title another model of the
+    // Objects folder has; then the model takes the path as its name and its own file, and is
+    // saved. False on Cancel (the name unchanged) or when the save failed.
+    bool SaveFileAs() override;
+    // The name, and the path of every open document of the model (not entered among the recent
+    // files).
+    void SetName(const String& name) override;
+
     // ---- the spline network
     // A new point after `after` on its spline (a lone point for null), taking the next
     // identifier unless `keepId`; null when no memory is left.
