@@ -20,6 +20,7 @@ class Figure;
 class GroupObject;
 class PoseCache;
 class PoseContainer;
+class RenderInfo;
 class Reflect;
 class SegmentCache;
 struct IconImage;
@@ -108,6 +109,10 @@ public:
     // The name, and the path of every open document of the model (not entered among the recent
     // files).
     void SetName(const String& name) override;
+
+    // A new window on the model's document (made first when the model has none); null when
+    // no document or window could be made.
+    CVeskDoc* OpenDocument() override;
 
     // ---- the spline network
     // A new point after `after` on its spline (a lone point for null), taking the next
@@ -243,8 +248,19 @@ public:
     // The segment that segment-file imports give their points to, chosen at the first import;
     // never stored in files.
     SegmentCache* importTarget = nullptr;
-    // The placed model last evaluated for a view.
+    // ---- evaluation for a view (ModelEvaluation.cpp)
+    // Makes the figure the model's current one and refreshes its bones for the context: all of
+    // them with `force`, or when the context, its time or the figure is not the last full
+    // evaluation's (outside pan, zoom and turn, which move only the view); the screen positions
+    // alone when the context's view changed or only the view moves; else nothing.
+    void SetEvaluationContext(Figure* figure, const RenderInfo* context, bool force);
+
+    // The last full evaluation: the placed model, its context (by address and serial, so that a
+    // context made where a destroyed one lay is not taken for it) and its time.
     Figure* lastEvaluatedFigure = nullptr;
+    const RenderInfo* lastEvaluationContext = nullptr;
+    std::uint64_t lastEvaluationSerial = 0;
+    float lastEvaluationTime = 0;
     PatchList patches;
     // The whole-surface image maps, linked through their nextProjectionMap in child order;
     // not owned.

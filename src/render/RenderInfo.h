@@ -300,7 +300,11 @@ public:
     int passWorkers = 0;
     // Whose abort bit also stops this context's walks; not owned.
     const RenderInfo* abortSource = nullptr;
+    // Never shared by two contexts of one run, so that a context made where a destroyed one
+    // lay is not taken for it (a model's remembered evaluation compares both).
+    const std::uint64_t contextSerial = NextContextSerial();
 
 private:
+    static std::uint64_t NextContextSerial();
     std::atomic<std::uint32_t> flags_{kRenderFrameBufferReleased | kRenderRotoscopes};
 };

@@ -34,6 +34,7 @@
 #include "images/AviSettings.h"
 #include "materials/Noise.h"
 #include "render/InteractiveRenderOptions.h"
+#include "render/ModelViewPreferences.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -132,6 +133,8 @@ bool COstrelApp::InitInstance(const StartOptions& options) {
 
     LoadPreferences();
     ApplyMemoryLimit();
+    LoadLathePrefs();
+    LoadModelViewPrefs();
     LoadRenderOptions();
     LoadAviSettings();
 
@@ -227,6 +230,8 @@ void COstrelApp::ReopenLastProject(bool shiftAtStart) {
 }
 
 int COstrelApp::ExitInstance() {
+    SaveLathePrefs();
+    SaveModelViewPrefs();
     SaveRenderOptions();
     SavePreferences();
     SaveAviSettings();

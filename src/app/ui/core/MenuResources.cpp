@@ -6,6 +6,7 @@
 #include "app/ui/models/ModelResources.h"
 #include "framework/CMDIFrameWnd.h"
 #include "framework/MenuResource.h"
+#include "modeler/ModelerResources.h"
 
 namespace {
 
@@ -86,6 +87,8 @@ const MenuTemplate* FindMenuResource(int id) {
         if (const MenuTemplate* menu = FindChannelMenuResource(id))
             return menu;
         if (const MenuTemplate* menu = FindModelMenuResource(id))
+            return menu;
+        if (const MenuTemplate* menu = FindModelerMenuResource(id))
             return menu;
         return FindMaterialMenuResource(id);
     }

@@ -7,6 +7,7 @@
 #include "app/ui/prefs/CustomizeTemplates.h"
 #include "app/ui/prefs/OptionDialogResources.h"
 #include "framework/DialogTemplate.h"
+#include "modeler/ModelerResources.h"
 
 namespace {
 
@@ -35,6 +36,8 @@ const DialogTemplate* FindDialogResource(int id) {
         if (const DialogTemplate* dialog = FindChannelDialogResource(id))
             return dialog;
         if (const DialogTemplate* dialog = FindModelDialogResource(id))
+            return dialog;
+        if (const DialogTemplate* dialog = FindModelerDialogResource(id))
             return dialog;
         return FindCustomizeDialogResource(id);
     }
