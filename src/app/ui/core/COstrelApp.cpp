@@ -29,6 +29,7 @@
 #include "framework/IniProfile.h"
 #include "images/AviSettings.h"
 #include "materials/Noise.h"
+#include "render/ChannelViewPrefs.h"
 #include "render/InteractiveRenderOptions.h"
 
 #include <QDir>
@@ -125,6 +126,7 @@ bool COstrelApp::InitInstance(const StartOptions& options) {
     LoadPreferences();
     ApplyMemoryLimit();
     LoadRenderOptions();
+    LoadChannelViewPrefs();
     LoadAviSettings();
 
     recentFiles_ = std::make_unique<RecentFileList>(0, "Recent File List", "File%d", 5, 30);
@@ -219,6 +221,7 @@ void COstrelApp::ReopenLastProject(bool shiftAtStart) {
 
 int COstrelApp::ExitInstance() {
     SaveRenderOptions();
+    SaveChannelViewPrefs();
     SavePreferences();
     SaveAviSettings();
     if (recentFiles_)

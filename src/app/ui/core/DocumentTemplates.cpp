@@ -5,6 +5,7 @@
 #include "app/Project.h"
 #include "app/VeskApp.h"
 #include "app/WindowRecords.h"
+#include "app/ui/channel/ChannelDocTemplate.h"
 #include "app/ui/material/MaterialDocTemplate.h"
 #include "foundation/ShellMessages.h"
 
@@ -64,7 +65,8 @@ void RegisterDocumentTemplates(DocTemplateList& templates) {
                                  [](Project& project, VeskStream& stream) {
                                      return project.ReadMaterialWindow(stream);
                                  });
-        }
+        } else if (slot == kChannel)
+            made = std::make_unique<CChannelDocTemplate>();
         else
             made = std::make_unique<ProjectFolderDocTemplate>(kTemplateStrings[slot]);
         registered[slot] = made.get();
