@@ -24,6 +24,8 @@ public:
     static ChannelRow* RowOf(const QTreeWidgetItem* item);
 
 protected:
+    // Escape and Delete come to the list before the main frame's accelerators see them.
+    bool event(QEvent* event) override;
     // Escape gives the graph the keyboard, Delete removes the current row.
     void keyPressEvent(QKeyEvent* event) override;
     // A right press on an item selects it and opens menu 402; beside the items it opens none.
