@@ -388,4 +388,39 @@ TEST_F(ChannelEditorTest, OneViewSwitchingTheGridOffHidesItInAllAndOnThePage) {
     EXPECT_EQ(Pixel(b, 41, 20), grid);
 }
 
+TEST_F(ChannelEditorTest, HoldLinearAndSplineKeysOfARepeatingItemDrawAsTheGoldenPicture) {
+    ChannelItem* item = first->GetItem(0);
+    item->SetRepeat(true);
+    const std::pair<float, float> keys[] = {{1, 0}, {6, 60}, {12, 20}, {20, 80}, {26, 40}};
+    const int kinds[] = {kHold, kLinear, kSpline, kSpline, kSpline};
+    for (std::size_t index = 0; index < std::size(keys); ++index)
+        item->SetKey(keys[index].first, keys[index].second)->SetOwnInterpolation(kinds[index]);
+    CChannelDoc* document = OpenChannelItemWindow(*item);
+    ASSERT_NE(document, nullptr);
+    SizeGraph(*document, 400, 300);
+    CChannelView& view = *document->GetChannelView();
+    RenderInfo& mapping = *view.renderInfo;
+    mapping.panX = 0;
+    mapping.panY = 10;
+    mapping.horizontalScale = 6;
+    mapping.aspect = 0.5f;
+    mapping.verticalScale = 3;
+    view.DrawNow();
+    const QImage drawn = view.GetViewWindow()->Surface().convertToFormat(QImage::Format_RGB32);
+    if (const char* keep = std::getenv("VESK_KEEP_PICTURES"))
+        drawn.save(QString::fromStdString(std::string(keep) + "/ChannelCurves.png"), "PNG");
+    const QImage golden(QString::fromStdString(TestDataPath("app/ChannelCurves.png").string()));
+    ASSERT_FALSE(golden.isNull());
+    ASSERT_EQ(golden.size(), drawn.size());
+    int differing = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QRgb a = drawn.pixel(x, y), b = golden.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(b)) > 2 || std::abs(qGreen(a) - qGreen(b)) > 2 ||
+                std::abs(qBlue(a) - qBlue(b)) > 2)
+                ++differing;
+        }
+    EXPECT_EQ(differing, 0);
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "app/ui/channel/CRulerWnd.h"
 #include "app/ui/channel/ChannelCommands.h"
 #include "app/ui/core/ViewBroadcasts.h"
+#include "app/ui/frame/CMainFrame.h"
 #include "display/GARect.h"
 #include "framework/ViewWindow.h"
 #include "render/InterfaceRenderInfo.h"
@@ -42,6 +43,23 @@ void CChannelView::OnSize(int cx, int cy) {
 void CChannelView::OnInitialUpdate() {
     SetInitialZoom();
     DrawNow();
+}
+
+void CChannelView::OnActivateView(bool activate, CView* activated, CView* deactivated) {
+    CMainFrame* mainFrame = GetMainFrame();
+    if (activate && mainFrame && renderInfo &&
+        mainFrame->ToolsBarMode != renderInfo->viewMode.GetMode()) {
+        mainFrame->ToolsBarMode = static_cast<std::uint8_t>(renderInfo->viewMode.GetMode());
+        // Insert, Peak, Smooth and Lasso Mode have no handler in the channel editor.
+        mainFrame->RefillToolsBar({{1, kCommandChannelAddMode, ButtonStyle::Check},
+                                   {2, kCommandChannelInsert, ButtonStyle::Push},
+                                   {3, kCommandChannelDelete, ButtonStyle::Push},
+                                   {6, kCommandChannelPeak, ButtonStyle::Check},
+                                   {7, kCommandChannelSmooth, ButtonStyle::Check},
+                                   {8, kCommandChannelGroupMode, ButtonStyle::Check},
+                                   {9, kCommandChannelLassoMode, ButtonStyle::Check}});
+    }
+    CVeskView::OnActivateView(activate, activated, deactivated);
 }
 
 void CChannelView::PlaceInPane(int width, int height) {

@@ -33,6 +33,9 @@ public:
     void OnSize(int cx, int cy) override;
     // The graph, fitted to the keys, is drawn without a view angle.
     void OnInitialUpdate() override;
+    // On activation the Tools bar carries the channel editor's seven buttons, unless it already
+    // does for view mode 6.
+    void OnActivateView(bool activate, CView* activated, CView* deactivated) override;
     // Lays out a pane of `width` x `height` pixels: the frame ruler over its top 24 pixels, the
     // value ruler down its left 50, the view in the rest.
     void PlaceInPane(int width, int height);
