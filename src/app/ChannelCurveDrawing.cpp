@@ -40,6 +40,25 @@ bool IsFinitePoint(float x, float y) {
     return std::isfinite(x) && std::isfinite(y);
 }
 
+// The pixel column or row a window coordinate is drawn in: the device snaps to 1/16 of a pixel,
+// rounding half up, and pixel i covers i - 0.5 to i + 0.5.
+int DevicePixel(float coordinate) {
+    return static_cast<int>(std::floor(std::floor(coordinate * 16.0f + 0.5f) / 16.0f + 0.5f));
+}
+
+// Brings the key's tangents up to date; its flattened samples stay when the tangents did not
+// change, so that an unchanged curve is not flattened again at every draw.
+void RefreshKeyTangents(ChannelKey& key) {
+    Vec2 nextSide, previousSide;
+    key.ComputeTangents(nextSide, previousSide);
+    AdjustTangent(nextSide, key.tangentParameters[0], key.tangentParameters[1]);
+    AdjustTangent(previousSide, key.tangentParameters[2], key.tangentParameters[3]);
+    if (nextSide.x == key.nextTangent.x && nextSide.y == key.nextTangent.y &&
+        previousSide.x == key.previousTangent.x && previousSide.y == key.previousTangent.y)
+        return;
+    key.UpdateTangents();
+}
+
 } // namespace
 
 ChannelCurvePainter::ChannelCurvePainter(RenderInfo& context, const ChannelGraphArea& area,
@@ -85,11 +104,44 @@ ChannelCurvePainter::Colours ChannelCurvePainter::SegmentColours(const ChannelIt
     return {&half_, &quarter_};
 }
 
+bool ChannelCurvePainter::InsideClip(float x, float y) const {
+    return x >= context_.clipLeft && x <= context_.clipRight && y >= context_.clipTop &&
+           y <= context_.clipBottom;
+}
+
+void ChannelCurvePainter::FlushRun() {
+    if (!run_.list)
+        return;
+    const float x = static_cast<float>(run_.column);
+    run_.list->DrawLineColored({x, run_.top, kChannelDrawDepth},
+                               {x, run_.bottom, kChannelDrawDepth}, run_.colour);
+    run_.list = nullptr;
+}
+
 void ChannelCurvePainter::Line(DisplayList& list, float x0, float y0, float x1, float y1,
                                const GAObjectRef& colour) {
     // A damaged key's point that is no number draws nothing; the rest is clipped by the list.
-    if (!IsFinitePoint(x0, y0) || !IsFinitePoint(x1, y1))
+    if (!IsFinitePoint(x0, y0) || !IsFinitePoint(x1, y1)) {
+        FlushRun();
         return;
+    }
+    const int column = DevicePixel(x0);
+    if (InsideClip(x0, y0) && InsideClip(x1, y1) && DevicePixel(x1) == column) {
+        // Within one column a continuous curve covers every row between its lowest and highest
+        // point, as one vertical line there does.
+        if (run_.list == &list && run_.colour == &colour && run_.column == column &&
+            run_.lastX == x0 && run_.lastY == y0) {
+            run_.top = std::min(run_.top, y1);
+            run_.bottom = std::max(run_.bottom, y1);
+        } else {
+            FlushRun();
+            run_ = {&list, &colour, column, std::min(y0, y1), std::max(y0, y1), 0, 0};
+        }
+        run_.lastX = x1;
+        run_.lastY = y1;
+        return;
+    }
+    FlushRun();
     list.DrawLineColored({x0, y0, kChannelDrawDepth}, {x1, y1, kChannelDrawDepth}, &colour);
 }
 
@@ -104,9 +156,10 @@ void ChannelCurvePainter::DrawItem(ChannelItem& item, int flags) {
     list->BeginLines();
     if (item.HasKeys()) {
         for (ChannelKey* key = item.firstKey; key; key = key->next)
-            key->UpdateTangents();
+            RefreshKeyTangents(*key);
         for (ChannelKey* key = item.firstKey; key; key = key->next) {
             DrawKeySegment(*list, *key, flags);
+            FlushRun();
             const Vec3 point(GraphWindowX(context_, area_, key->frame),
                              GraphWindowY(context_, area_, key->value), kChannelDrawDepth);
             if (!IsFinitePoint(point.x, point.y))
@@ -124,6 +177,7 @@ void ChannelCurvePainter::DrawItem(ChannelItem& item, int flags) {
             Line(*list, static_cast<float>(left_), y, static_cast<float>(right_), y, colour);
         }
     }
+    FlushRun();
     list->End();
     list->Execute();
 }

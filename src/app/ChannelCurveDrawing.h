@@ -42,12 +42,27 @@ private:
         const GAObjectRef* copy;
     };
     Colours SegmentColours(const ChannelItem* item, int flags) const;
+    // Adds a line to the list. Lines that stay within one pixel column of the view join into
+    // one vertical run, drawn when the curve leaves the column: the same pixels, for a curve of
+    // many keys to a pixel a fraction of the lines.
     void Line(DisplayList& list, float x0, float y0, float x1, float y1, const GAObjectRef& colour);
+    // Draws the open run, if any.
+    void FlushRun();
+    bool InsideClip(float x, float y) const;
     // One pass of the segment shifted right by `shift` pixels; answers the x of its last point.
     double DrawSegmentPass(DisplayList& list, const ChannelKey& key, const ChannelKey& next,
                            double shift, const GAObjectRef& colour);
 
+    struct ColumnRun {
+        DisplayList* list = nullptr; // null: no run is open
+        const GAObjectRef* colour = nullptr;
+        int column = 0;
+        float top = 0, bottom = 0;
+        float lastX = 0, lastY = 0;
+    };
+
     RenderInfo& context_;
+    ColumnRun run_;
     ChannelGraphArea area_;
     const ChannelItem* currentItem_;
     int left_, right_;
