@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -300,6 +301,18 @@ TEST_F(ChannelEditorTest, DragsPanAndZoomTheGraphAndTheRulersFollowTheMouse) {
     EXPECT_EQ(view.FrameRuler().Marker(), -1);
     EXPECT_EQ(view.ValueRuler().Marker(), -1);
 
+    // The Tools bar carries the channel editor's seven buttons after its first.
+    view.OnActivateView(true, &view, nullptr);
+    CVeskToolBar& tools = main->ToolsBar();
+    EXPECT_EQ(main->ToolsBarMode, 6);
+    EXPECT_EQ(tools.GetButtonCount(), 8);
+    for (int command :
+         {kCommandChannelAddMode, kCommandChannelInsert, kCommandChannelDelete, kCommandChannelPeak,
+          kCommandChannelSmooth, kCommandChannelGroupMode, kCommandChannelLassoMode})
+        EXPECT_NE(tools.FindButton(command), nullptr) << command;
+    EXPECT_EQ(tools.GetButtonStyle(kCommandChannelAddMode), ButtonStyle::Check);
+    EXPECT_EQ(tools.GetButtonStyle(kCommandChannelInsert), ButtonStyle::Push);
+
     // Turn is always disabled; the graph has no context menu.
     CommandUpdate turn;
     turn.id = kCommandChannelTurn;
@@ -359,6 +372,33 @@ TEST_F(ChannelEditorTest, CurvesTakeTheColoursOfTheirItemAndRepeat) {
     view.DrawNow();
     EXPECT_EQ(Pixel(view, 6, 233), background);
     EXPECT_EQ(Pixel(view, 60, 200), background);
+}
+
+TEST_F(ChannelEditorTest, DamagedKeysAreDrawnClippedAndNeverLoop) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    ChannelItem* item = first->GetItem(0);
+    item->SetRepeat(true);
+    item->SetDefaultInterpolation(kLinear);
+    item->SetKey(1, 0);
+    item->SetKey(11, 40);
+    item->SetKey(21, 20);
+    // Far left of frame 1, as a damaged file could have them, and a value that is no number.
+    for (ChannelKey* key = item->firstKey; key; key = key->next)
+        key->frame -= 1e7f;
+    item->firstKey->next->value = nan;
+    CChannelDoc* document = OpenChannelItemWindow(*item);
+    ASSERT_NE(document, nullptr);
+    SizeGraph(*document, 400, 300);
+    CChannelView& view = *document->GetChannelView();
+    RenderInfo& mapping = *view.renderInfo;
+    // The fit saw only the finite keys.
+    EXPECT_TRUE(std::isfinite(mapping.horizontalScale) && std::isfinite(mapping.verticalScale));
+    mapping.panX = 0;
+    mapping.horizontalScale = 10; // a period of 200 pixels, a hundred million pixels to the left
+    view.DrawNow();
+    item->firstKey->value = std::numeric_limits<float>::infinity();
+    view.DrawNow();
+    EXPECT_TRUE(view.renderInfo->HasFlag(kRenderBufferReady));
 }
 
 TEST_F(ChannelEditorTest, OneViewSwitchingTheGridOffHidesItInAllAndOnThePage) {
