@@ -5,12 +5,15 @@ bool ParseDesktopOptions(int argc, const char* const* argv, DesktopOptions& opti
                          std::string& error) {
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        if (argument == "--profile" || argument == "--screenshot") {
+        if (argument == "--profile" || argument == "--screenshot" || argument == "--edit") {
             if (i + 1 >= argc) {
-                error = argument + " needs a file";
+                error = argument + (argument == "--edit" ? " needs a path" : " needs a file");
                 return false;
             }
-            (argument == "--profile" ? options.profile : options.screenshot) = argv[++i];
+            std::string& value = argument == "--profile"      ? options.profile
+                                 : argument == "--screenshot" ? options.screenshot
+                                                              : options.edit;
+            value = argv[++i];
         } else if (argument.size() > 1 && argument[0] == '-') {
             error = "unknown option " + argument;
             return false;

@@ -1,4 +1,5 @@
-// The command line of the desktop program: "vesk [--profile FILE] [--screenshot OUT.png] [FILE]".
+// The command line of the desktop program:
+// "vesk [--profile FILE] [--screenshot OUT.png] [--edit PATH] [FILE]".
 #pragma once
 
 #include <string>
@@ -7,6 +8,7 @@ struct DesktopOptions {
     std::string document;   // opened at start-up; empty: none
     std::string profile;    // the settings file; empty: the user's
     std::string screenshot; // the PNG written of the main window; empty: an ordinary run
+    std::string edit;       // the tree path of an object whose window opens after FILE
 };
 
 // Reads the arguments after the program's name; false, with `error` saying why, when they are

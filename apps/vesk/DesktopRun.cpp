@@ -1,7 +1,9 @@
 // Running the desktop program.
 #include "DesktopRun.h"
 
+#include "StateReport.h"
 #include "app/EngineSeams.h"
+#include "app/Project.h"
 #include "app/ui/core/COstrelApp.h"
 #include "app/ui/core/DesktopHost.h"
 #include "app/ui/frame/CMainFrame.h"
@@ -24,14 +26,19 @@ bool HasDisplay() {
     return (x11 && *x11) || (wayland && *wayland);
 }
 
-// Writes a picture of the window as the user would see it once the program is idle, then closes
-// the window the usual way, so that the settings are written as after any run. The window leaves
-// the screen for the picture: a window manager would otherwise decide its size and place.
-bool TakeScreenshot(CMainFrame& frame, const QString& path) {
+// The window leaves the screen at the picture's size: a window manager would otherwise decide
+// its size and place. Windows opened afterwards are laid out in it as the picture shows them.
+void SizeForScreenshot(CMainFrame& frame) {
     frame.hide();
     frame.setAttribute(Qt::WA_DontShowOnScreen);
     frame.showNormal();
     frame.resize(kScreenshotWidth, kScreenshotHeight);
+    QApplication::processEvents();
+}
+
+// Writes a picture of the window as the user would see it once the program is idle, then closes
+// the window the usual way, so that the settings are written as after any run.
+bool TakeScreenshot(CMainFrame& frame, const QString& path) {
     QApplication::processEvents();
     // The buttons and panes take their commands' states when the event loop goes idle, which a
     // run that never waits for the user does not reach by itself.
@@ -44,6 +51,34 @@ bool TakeScreenshot(CMainFrame& frame, const QString& path) {
         std::fprintf(stderr, "cannot write the screenshot %s\n", path.toLocal8Bit().constData());
     frame.close();
     return saved;
+}
+
+// The first object below the project, depth first, whose tree path (StateReport's) names it,
+// letters compared without regard to case.
+VeskObject* FindObjectByTreePath(VeskObject* first, const String& path) {
+    for (VeskObject* object = first; object; object = object->GetNextSibling()) {
+        if (path.Equals(ReportPath(*object).c_str()))
+            return object;
+        if (VeskObject* found = FindObjectByTreePath(object->GetFirstChild(), path))
+            return found;
+    }
+    return nullptr;
+}
+
+// Opens the window of the object at the path; false, with a message, when there is none.
+bool OpenEditWindow(const std::string& path) {
+    Project* project = GetCurrentProject();
+    VeskObject* object =
+        project ? FindObjectByTreePath(project->GetFirstChild(), path.c_str()) : nullptr;
+    if (!object) {
+        std::fprintf(stderr, "no object at %s\n", path.c_str());
+        return false;
+    }
+    if (!object->OpenDocument()) {
+        std::fprintf(stderr, "no window for %s\n", path.c_str());
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -68,10 +103,15 @@ int RunDesktop(const DesktopOptions& options, int argc, char** argv) {
         start.automation = screenshot;
         if (!app.InitInstance(start))
             return 1;
+        if (screenshot)
+            SizeForScreenshot(*app.MainFrame());
+        if (!options.edit.empty() && !OpenEditWindow(options.edit))
+            status = 1;
         if (screenshot) {
-            if (!TakeScreenshot(*app.MainFrame(), QString::fromStdString(options.screenshot)))
+            if (status == 0 &&
+                !TakeScreenshot(*app.MainFrame(), QString::fromStdString(options.screenshot)))
                 status = 1;
-        } else {
+        } else if (status == 0) {
             QApplication::exec();
         }
         const int exitCode = app.ExitInstance();

@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     std::string error;
     if (!ParseDesktopOptions(argc, argv, options, error)) {
         std::fprintf(stderr,
-                     "%s\nusage: %s [--profile FILE] [--screenshot OUT.png] [FILE]\n"
+                     "%s\nusage: %s [--profile FILE] [--screenshot OUT.png] [--edit PATH] [FILE]\n"
                      "       %s --print [--frame F] [--at X,Y,Z] FILE\n",
                      error.c_str(), argv[0], argv[0]);
         return 2;

@@ -39,6 +39,8 @@ public:
     int HandleCommand(int id, int notificationCode) override;
     // Open channel documents drop the channel; 0 when CanDelete refuses.
     int Delete() override;
+    // A new channel window listing the channel and its items; null when none could be made.
+    CVeskDoc* OpenDocument() override;
     // An item deleted by anyone leaves its slot empty.
     void ChildRemoved(VeskObject* child) override;
 

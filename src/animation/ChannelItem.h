@@ -48,6 +48,8 @@ public:
     // Asks first when the item has keys (0 on No); the channel's slot is emptied and the open
     // channel documents drop the item.
     int Delete() override;
+    // A new channel window listing the item, selected; null when none could be made.
+    CVeskDoc* OpenDocument() override;
 
     // Empties the key list and sets every field; editable, visible, spline by default. Leaves
     // the repeat bit as it is.

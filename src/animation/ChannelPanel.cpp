@@ -182,6 +182,10 @@ int Channel::Delete() {
     return 1;
 }
 
+CVeskDoc* Channel::OpenDocument() {
+    return Host().Workspace().OpenObjectWindow(*this);
+}
+
 int ChannelItem::GetPropertyTitleId() const {
     return kStringChannelItemProperties;
 }
@@ -237,6 +241,10 @@ int ChannelItem::HandleCommand(int id, int) {
     SetModified();
     RedrawViewsShowing(*this);
     return 1;
+}
+
+CVeskDoc* ChannelItem::OpenDocument() {
+    return Host().Workspace().OpenObjectWindow(*this);
 }
 
 int ChannelItem::Delete() {

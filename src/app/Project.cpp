@@ -43,6 +43,8 @@ Project::Project() {
 Project::~Project() {
     if (GetTreeItem())
         Host().ProjectTree().ExpandItem(GetTreeItem(), false);
+    // The channel windows show objects of every kind of the project: they close first.
+    Host().Workspace().CloseDependentDocuments(*this);
     // While a project file is read its folders are out of the child list until the file names
     // them; those it never named are deleted on their own.
     std::vector<VeskObject*> unlinkedFolders;

@@ -16,7 +16,7 @@ CMDIChildWnd::CMDIChildWnd() {
 
 CMDIChildWnd::~CMDIChildWnd() {
     // The view's window is ours as a child widget; the view deletes it first.
-    if (QWidget* window = widget())
+    if (QWidget* window = view_ ? view_->GetWidget() : widget())
         QObject::disconnect(window, nullptr, this, nullptr);
     CView* view = view_;
     view_ = nullptr;
@@ -27,7 +27,7 @@ void CMDIChildWnd::CreateView(CView* view) {
     if (!view->GetWidget())
         view->CreateViewWindow(nullptr);
     QWidget* window = view->GetWidget();
-    setWidget(window);
+    setWidget(MakeClient(window));
     view_ = view;
     // A view that goes with its document takes its frame along.
     QObject::connect(window, &QObject::destroyed, this, [this] {
@@ -116,7 +116,7 @@ void CMDIChildWnd::moveEvent(QMoveEvent* event) {
 
 void CMDIChildWnd::mousePressEvent(QMouseEvent* event) {
     // A click on the border gives the keyboard to the view inside.
-    if (QWidget* window = widget())
+    if (QWidget* window = view_ ? view_->GetWidget() : widget())
         window->setFocus(Qt::MouseFocusReason);
     QMdiSubWindow::mousePressEvent(event);
 }

@@ -41,6 +41,9 @@ public:
     static CMDIChildWnd* FrameOfView(const CView* view);
 
 protected:
+    // The widget the frame shows, holding the view's window: the window itself unless a frame
+    // places it among widgets of its own.
+    virtual QWidget* MakeClient(QWidget* viewWindow) { return viewWindow; }
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

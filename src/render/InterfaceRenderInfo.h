@@ -84,8 +84,16 @@ public:
     ColorBytes GetBackgroundColor() const override { return {255, 255, 255, 0}; }
 };
 
-// The channel editor's context; it draws no render-quality options of its own.
+// The channel editor's context; it draws no render-quality options of its own. Its scales and
+// pan are the graph's mapping: horizontalScale pixels per frame, verticalScale (aspect times it)
+// pixels per value unit, panX frames and panY value units (ChannelViewPrefs.cpp).
 class ChannelRenderInfo : public RenderInfo {
 public:
+    // View mode 6; 10 pixels per frame, aspect 0.2, so 2 pixels per value unit.
+    ChannelRenderInfo();
     std::int16_t GetDocumentKind() const override { return kDocumentChannel; }
+    // The one channel grid setting, for every channel view at once.
+    bool IsGridOn() const override;
+    void SetGridOn() override;
+    void SetGridOff() override;
 };

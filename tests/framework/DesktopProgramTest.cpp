@@ -4,6 +4,7 @@
 #include "QuietStartProfile.h"
 #include "TestSupport.h"
 
+#include "app/SchemeItems.h"
 #include "app/ui/core/COstrelApp.h"
 #include "app/ui/core/DesktopHost.h"
 #include "app/ui/frame/CMainFrame.h"
@@ -38,17 +39,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs the program for a picture of `document`; the picture, or a null image when it failed.
+// Runs the program for a picture of `document`, with `options` before it; the picture, or a null
+// image when it failed.
 QImage ScreenshotOf(const fs::path& folder, const fs::path& document,
-                    const std::vector<std::string>& launcher = {}) {
+                    const std::vector<std::string>& launcher = {},
+                    const std::vector<std::string>& options = {}) {
     fs::remove_all(folder);
     fs::create_directories(folder);
     const fs::path picture = folder / "Window.png";
     std::vector<std::string> arguments = launcher;
     for (const std::string& argument :
          {std::string(VESK_PROGRAM), std::string("--screenshot"), picture.string(),
-          std::string("--profile"), (folder / "profile.ini").string(), document.string()})
+          std::string("--profile"), (folder / "profile.ini").string()})
         arguments.push_back(argument);
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    arguments.push_back(document.string());
     bool ok = false;
     RunProgram(arguments, ok);
     if (!ok)
@@ -225,6 +230,39 @@ TEST(DesktopProgramTest, TheScreenshotShowsTheMaterialWindowsAProjectRecorded) {
     for (const auto& [red, count] : reds)
         mostOfOneRed = std::max(mostOfOneRed, count);
     EXPECT_GE(mostOfOneRed, 500);
+}
+
+TEST(DesktopProgramTest, EditOpensTheChannelWindowOfATreePathForTheScreenshot) {
+    const QImage image = ScreenshotOf(fs::path(VESK_TEST_OUTPUT_DIR) / "screenshot-channel",
+                                      ExamplePath("Studio.prj"), {}, {"--edit", "Lift/Lid"});
+    ASSERT_FALSE(image.isNull());
+    // The graph shows its grid and Lid's curve, in the default scheme's colours, over its
+    // background.
+    FillDefaultSchemeItems();
+    auto schemeRgb = [](int item) {
+        const std::uint32_t colour = SchemeItemTable()[item].colour;
+        return qRgb(colour & 0xff, (colour >> 8) & 0xff, (colour >> 16) & 0xff);
+    };
+    const QRgb background = schemeRgb(kSchemeBackground), grid = schemeRgb(kSchemeGrid);
+    const QRgb objects = schemeRgb(kSchemeObjects);
+    const QRgb curve =
+        qRgb((qRed(background) + qRed(objects)) / 2, (qGreen(background) + qGreen(objects)) / 2,
+             (qBlue(background) + qBlue(objects)) / 2);
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y) | 0xff000000u];
+    EXPECT_GT(counts[background], 10000);
+    EXPECT_GT(counts[grid], 1000);
+    EXPECT_GT(counts[curve], 200);
+
+    bool ok = true;
+    const fs::path folder = fs::path(VESK_TEST_OUTPUT_DIR) / "screenshot-channel";
+    RunProgram({VESK_PROGRAM, "--screenshot", (folder / "Bad.png").string(), "--profile",
+                (folder / "profile.ini").string(), "--edit", "Lift/Nothing",
+                ExamplePath("Studio.prj").string()},
+               ok);
+    EXPECT_FALSE(ok);
 }
 
 TEST(DesktopProgramTest, TheScreenshotWorksOnAVirtualDisplayWithAWindowManager) {

@@ -5,6 +5,8 @@
 #include "app/Project.h"
 #include "app/SchemeItems.h"
 #include "app/VeskApp.h"
+#include "app/ui/core/CVeskDoc.h"
+#include "app/ui/core/CommandIds.h"
 #include "app/ui/core/DocumentTemplates.h"
 #include "app/ui/core/OpenDocuments.h"
 #include "app/ui/core/ShellWorkspace.h"

@@ -89,11 +89,18 @@ DialogTemplate RotatePage() {
     return page;
 }
 
+// The Options sheet's Channel page.
+DialogTemplate ChannelOptionsPage() {
+    DialogTemplate page{1553, "Channel", 250, 118, {}};
+    page.controls.push_back({K::CheckBox, 1366, "Display &Grid", 14, 14, 100, 10, 0});
+    return page;
+}
+
 const std::map<int, DialogTemplate>& ChannelPages() {
     static const std::map<int, DialogTemplate> pages = [] {
         std::map<int, DialogTemplate> made;
-        for (DialogTemplate page :
-             {ItemListPage(), ItemPage(), TranslatePage(), ScalePage(), RotatePage()})
+        for (DialogTemplate page : {ItemListPage(), ItemPage(), TranslatePage(), ScalePage(),
+                                    RotatePage(), ChannelOptionsPage()})
             made.emplace(page.id, std::move(page));
         return made;
     }();
@@ -123,6 +130,10 @@ const std::map<int, MenuTemplate>& ChannelMenus() {
         {174, EditPropertiesMenu("Channel")},
         {176, SkeletalChannelMenu()},
         {177, EditPropertiesMenu("Channel Item")},
+        // The channel window's item list.
+        {402,
+         {MenuPopup("Channel Item List", {MenuCommand("Remove", 32965), MenuSeparator(),
+                                          MenuCommand("Properties", kCommandProperties)})}},
     };
     return menus;
 }

@@ -33,6 +33,7 @@
 #include "framework/UdpDatagramLink.h"
 #include "images/AviSettings.h"
 #include "materials/Noise.h"
+#include "render/ChannelViewPrefs.h"
 #include "render/InteractiveRenderOptions.h"
 #include "render/ModelViewPreferences.h"
 
@@ -136,6 +137,7 @@ bool COstrelApp::InitInstance(const StartOptions& options) {
     LoadLathePrefs();
     LoadModelViewPrefs();
     LoadRenderOptions();
+    LoadChannelViewPrefs();
     LoadAviSettings();
 
     recentFiles_ = std::make_unique<RecentFileList>(0, "Recent File List", "File%d", 5, 30);
@@ -233,6 +235,7 @@ int COstrelApp::ExitInstance() {
     SaveLathePrefs();
     SaveModelViewPrefs();
     SaveRenderOptions();
+    SaveChannelViewPrefs();
     SavePreferences();
     SaveAviSettings();
     if (recentFiles_)

@@ -5,6 +5,7 @@
 #include "app/Project.h"
 #include "app/VeskApp.h"
 #include "app/WindowRecords.h"
+#include "app/ui/channel/ChannelDocTemplate.h"
 #include "app/ui/material/MaterialDocTemplate.h"
 #include "foundation/ShellMessages.h"
 #include "modeler/FigureDocTemplate.h"
@@ -68,7 +69,9 @@ void RegisterDocumentTemplates(DocTemplateList& templates) {
                                  [](Project& project, VeskStream& stream) {
                                      return project.ReadMaterialWindow(stream);
                                  });
-        } else
+        } else if (slot == kChannel)
+            made = std::make_unique<CChannelDocTemplate>();
+        else
             made = std::make_unique<ProjectFolderDocTemplate>(kTemplateStrings[slot]);
         registered[slot] = made.get();
         templates.Add(std::move(made));

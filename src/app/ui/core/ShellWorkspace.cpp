@@ -2,6 +2,9 @@
 // as well, as the headless workspace records it.
 #include "app/ui/core/ShellWorkspace.h"
 
+#include "animation/Channel.h"
+#include "app/ui/channel/CChannelDoc.h"
+#include "app/ui/channel/ChannelDocTemplate.h"
 #include "app/ui/core/CVeskDoc.h"
 #include "app/ui/core/CVeskView.h"
 #include "app/ui/core/FramePlacement.h"
@@ -44,9 +47,13 @@ std::vector<CVeskDoc*> ShellWorkspace::DocumentsShowing(VeskObject& object) {
 CVeskDoc* ShellWorkspace::OpenObjectWindow(VeskObject& object) {
     if (auto* model = dynamic_cast<FigureCache*>(&object))
         return OpenFigureWindow(*model);
-    if (object.GetTypeId() != MaterialCache::kTypeId)
-        return nullptr;
-    return OpenMaterialWindow(static_cast<MaterialCache&>(object));
+    if (object.GetTypeId() == MaterialCache::kTypeId)
+        return OpenMaterialWindow(static_cast<MaterialCache&>(object));
+    if (object.GetTypeId() == ChannelItem::kTypeId)
+        return OpenChannelItemWindow(static_cast<ChannelItem&>(object));
+    if (auto* channel = dynamic_cast<Channel*>(&object))
+        return OpenChannelWindow(*channel);
+    return nullptr;
 }
 
 RenderInfo* ShellWorkspace::ActiveModelViewContext() {
@@ -160,6 +167,26 @@ ShellWorkspace::ShellWorkspace() {
     InstallBitmapViewSeam(seam);
 }
 
+namespace {
+
+// Every open channel document that lists the channel or item lets go of it.
+void DropObjectFromChannelDocuments(VeskObject& object) {
+    std::vector<CChannelDoc*> documents;
+    for (CVeskDoc* document = GetOpenDocuments().Head(); document;
+         document = document->nextOpenDocument)
+        if (auto* channelDocument = dynamic_cast<CChannelDoc*>(document))
+            if (channelDocument->FindObject(&object))
+                documents.push_back(channelDocument);
+    for (CChannelDoc* document : documents) {
+        if (object.GetTypeId() == ChannelItem::kTypeId)
+            document->RemoveItem(static_cast<ChannelItem*>(&object));
+        else if (auto* channel = dynamic_cast<Channel*>(&object))
+            document->RemoveChannel(channel);
+    }
+}
+
+} // namespace
+
 void ShellWorkspace::RequestViewsOfObject(VeskObject& object, ViewRequest request) {
     HeadlessWorkspace::RequestViewsOfObject(object, request);
     switch (request) {
@@ -213,7 +240,7 @@ void ShellWorkspace::RequestViewsOfObject(VeskObject& object, ViewRequest reques
         RedrawShadedViewsOfObject(&object);
         break;
     case ViewRequest::DropFromChannelDocuments:
-        // No channel document exists yet: nothing holds the channel or its items.
+        DropObjectFromChannelDocuments(object);
         break;
     }
 }

@@ -86,12 +86,11 @@ const DialogTemplate& RenderingPage() {
     return page;
 }
 
-// The pages the choreography and channel editors fill in; until they do, their tabs keep their
-// places in the sheet. The model editor's page (103) is its own.
-const DialogTemplate& EditorPage(int id) {
+// The page the choreography editor fills in; until it does, its tab keeps its place in the
+// sheet. The model and channel editors' pages (103, 1553) are their own.
+const DialogTemplate& ChoreographyPage() {
     static const DialogTemplate choreography = {1554, "Choreography", 250, 118, {}};
-    static const DialogTemplate channel = {1553, "Channel", 250, 118, {}};
-    return id == 1554 ? choreography : channel;
+    return choreography;
 }
 
 const DialogTemplate& TipDialog() {
@@ -119,8 +118,7 @@ const DialogTemplate* FindOptionDialogResource(int id) {
     case 142:
         return &RenderingPage();
     case 1554:
-    case 1553:
-        return &EditorPage(id);
+        return &ChoreographyPage();
     case 1546:
         return &TipDialog();
     default:

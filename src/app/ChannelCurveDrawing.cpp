@@ -1,0 +1,271 @@
+// The channel view's grid, curves and key markers.
+#include "app/ChannelCurveDrawing.h"
+
+#include "animation/ChannelItem.h"
+#include "display/DisplayList.h"
+#include "display/DriverSeam.h"
+#include "display/GADriver.h"
+#include "render/RenderHost.h"
+#include "render/RenderInfo.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// Everything of the graph is drawn at one depth: the order of drawing decides what shows.
+constexpr float kChannelDrawDepth = 1.0f;
+// A repeating item is drawn again only while its key span is wider than this many pixels.
+constexpr float kSmallestRepeatPeriod = 4.0f;
+
+void BlendBytes(const ColorBytes& background, const ColorBytes& objects, int backgroundParts,
+                GAObjectRef& out) {
+    std::uint8_t bytes[4];
+    const int parts = backgroundParts + 1;
+    for (int channel = 0; channel < 4; ++channel)
+        bytes[channel] = static_cast<std::uint8_t>(
+            (backgroundParts * background[static_cast<std::size_t>(channel)] +
+             objects[static_cast<std::size_t>(channel)]) /
+            parts);
+    out.SetColorBytes(bytes);
+}
+
+std::unique_ptr<DisplayList> NewChannelList(RenderInfo& context) {
+    GADriver* driver = GetGADriver();
+    return std::unique_ptr<DisplayList>(driver ? driver->NewDisplayList(&context, 0) : nullptr);
+}
+
+bool IsFinitePoint(float x, float y) {
+    return std::isfinite(x) && std::isfinite(y);
+}
+
+// The pixel column or row a window coordinate is drawn in: the device snaps to 1/16 of a pixel,
+// rounding half up, and pixel i covers i - 0.5 to i + 0.5.
+int DevicePixel(float coordinate) {
+    return static_cast<int>(std::floor(std::floor(coordinate * 16.0f + 0.5f) / 16.0f + 0.5f));
+}
+
+// Brings the key's tangents up to date; its flattened samples stay when the tangents did not
+// change, so that an unchanged curve is not flattened again at every draw.
+void RefreshKeyTangents(ChannelKey& key) {
+    Vec2 nextSide, previousSide;
+    key.ComputeTangents(nextSide, previousSide);
+    AdjustTangent(nextSide, key.tangentParameters[0], key.tangentParameters[1]);
+    AdjustTangent(previousSide, key.tangentParameters[2], key.tangentParameters[3]);
+    if (nextSide.x == key.nextTangent.x && nextSide.y == key.nextTangent.y &&
+        previousSide.x == key.previousTangent.x && previousSide.y == key.previousTangent.y)
+        return;
+    key.UpdateTangents();
+}
+
+} // namespace
+
+ChannelCurvePainter::ChannelCurvePainter(RenderInfo& context, const ChannelGraphArea& area,
+                                         const ChannelItem* currentItem)
+    : context_(context), area_(area), currentItem_(currentItem), left_(area.ox - 1),
+      right_(area.ox - 1 + area.width) {
+    const RenderHost& host = GetRenderHost();
+    const ColorBytes background = host.Scheme(SchemeColor::Background);
+    const ColorBytes objects = host.Scheme(SchemeColor::Objects);
+    background_.SetColorBytes(background.data());
+    grid_.SetColorBytes(host.Scheme(SchemeColor::Grid).data());
+    controlPoints_.SetColorBytes(host.Scheme(SchemeColor::ControlPoints).data());
+    selected_.SetColorBytes(host.Scheme(SchemeColor::SelectedControlPoints).data());
+    objects_.SetColorBytes(objects.data());
+    BlendBytes(background, objects, 1, half_);
+    BlendBytes(background, objects, 3, quarter_);
+}
+
+void ChannelCurvePainter::DrawGrid() {
+    std::unique_ptr<DisplayList> list = NewChannelList(context_);
+    if (!list)
+        return;
+    list->SetColor(&grid_);
+    list->BeginLines();
+    const float top = static_cast<float>(area_.oy - area_.height);
+    const float bottom = static_cast<float>(area_.oy);
+    for (int x : GridFrameLines(context_, area_))
+        list->DrawLine({static_cast<float>(x), bottom, kChannelDrawDepth},
+                       {static_cast<float>(x), top, kChannelDrawDepth});
+    for (int y : GridValueLines(context_, area_))
+        list->DrawLine({static_cast<float>(right_), static_cast<float>(y), kChannelDrawDepth},
+                       {static_cast<float>(left_), static_cast<float>(y), kChannelDrawDepth});
+    list->End();
+    list->Execute();
+}
+
+ChannelCurvePainter::Colours ChannelCurvePainter::SegmentColours(const ChannelItem* item,
+                                                                 int flags) const {
+    if (flags & kChannelDrawErase)
+        return {&background_, &background_};
+    if (item && item == currentItem_)
+        return {&objects_, &half_};
+    return {&half_, &quarter_};
+}
+
+bool ChannelCurvePainter::InsideClip(float x, float y) const {
+    return x >= context_.clipLeft && x <= context_.clipRight && y >= context_.clipTop &&
+           y <= context_.clipBottom;
+}
+
+void ChannelCurvePainter::FlushRun() {
+    if (!run_.list)
+        return;
+    const float x = static_cast<float>(run_.column);
+    run_.list->DrawLineColored({x, run_.top, kChannelDrawDepth},
+                               {x, run_.bottom, kChannelDrawDepth}, run_.colour);
+    run_.list = nullptr;
+}
+
+void ChannelCurvePainter::Line(DisplayList& list, float x0, float y0, float x1, float y1,
+                               const GAObjectRef& colour) {
+    // A damaged key's point that is no number draws nothing; the rest is clipped by the list.
+    if (!IsFinitePoint(x0, y0) || !IsFinitePoint(x1, y1)) {
+        FlushRun();
+        return;
+    }
+    const int column = DevicePixel(x0);
+    if (InsideClip(x0, y0) && InsideClip(x1, y1) && DevicePixel(x1) == column) {
+        // Within one column a continuous curve covers every row between its lowest and highest
+        // point, as one vertical line there does.
+        if (run_.list == &list && run_.colour == &colour && run_.column == column &&
+            run_.lastX == x0 && run_.lastY == y0) {
+            run_.top = std::min(run_.top, y1);
+            run_.bottom = std::max(run_.bottom, y1);
+        } else {
+            FlushRun();
+            run_ = {&list, &colour, column, std::min(y0, y1), std::max(y0, y1), 0, 0};
+        }
+        run_.lastX = x1;
+        run_.lastY = y1;
+        return;
+    }
+    FlushRun();
+    list.DrawLineColored({x0, y0, kChannelDrawDepth}, {x1, y1, kChannelDrawDepth}, &colour);
+}
+
+void ChannelCurvePainter::DrawItem(ChannelItem& item, int flags) {
+    std::unique_ptr<DisplayList> list = NewChannelList(context_);
+    if (!list)
+        return;
+    const bool erase = (flags & kChannelDrawErase) != 0;
+    const GAObjectRef& unselectedMark = erase ? background_ : controlPoints_;
+    const GAObjectRef& selectedMark = erase ? background_ : selected_;
+    const GAObjectRef& otherMark = erase ? background_ : half_;
+    list->BeginLines();
+    if (item.HasKeys()) {
+        for (ChannelKey* key = item.firstKey; key; key = key->next)
+            RefreshKeyTangents(*key);
+        for (ChannelKey* key = item.firstKey; key; key = key->next) {
+            DrawKeySegment(*list, *key, flags);
+            FlushRun();
+            const Vec3 point(GraphWindowX(context_, area_, key->frame),
+                             GraphWindowY(context_, area_, key->value), kChannelDrawDepth);
+            if (!IsFinitePoint(point.x, point.y))
+                continue;
+            const GAObjectRef* mark = &otherMark;
+            if (item.IsEditable())
+                mark = (key->flags & kChannelKeySelected) ? &selectedMark : &unselectedMark;
+            list->DrawControlPointMarker(&point, mark);
+        }
+    } else {
+        const GAObjectRef& colour = erase ? background_ : &item == currentItem_ ? half_ : quarter_;
+        const float product = (context_.panY + item.defaultValue) * context_.verticalScale;
+        if (std::isfinite(product)) {
+            const float y = static_cast<float>(area_.oy) - std::trunc(product);
+            Line(*list, static_cast<float>(left_), y, static_cast<float>(right_), y, colour);
+        }
+    }
+    FlushRun();
+    list->End();
+    list->Execute();
+}
+
+double ChannelCurvePainter::DrawSegmentPass(DisplayList& list, const ChannelKey& key,
+                                            const ChannelKey& next, double shift,
+                                            const GAObjectRef& colour) {
+    auto windowX = [&](float frame) {
+        return static_cast<float>(GraphWindowX(context_, area_, frame) + shift);
+    };
+    const double endX = GraphWindowX(context_, area_, next.frame) + shift;
+    const float x0 = windowX(key.frame), y0 = GraphWindowY(context_, area_, key.value);
+    const float x1 = static_cast<float>(endX), y1 = GraphWindowY(context_, area_, next.value);
+    // A pass wholly beside the view shows nothing.
+    if (std::max(x0, x1) < static_cast<float>(left_) ||
+        std::min(x0, x1) > static_cast<float>(right_))
+        return endX;
+    switch (key.GetInterpolation()) {
+    case kHold:
+        Line(list, x0, y0, x1, y0, colour);
+        Line(list, x1, y0, x1, y1, colour);
+        break;
+    case kLinear:
+        Line(list, x1, y1, x0, y0, colour);
+        break;
+    default: {
+        float fromX = x0, fromY = y0;
+        const int samples = key.SampleCount();
+        for (int index = 0; key.samples && index < samples; ++index) {
+            const float x = windowX(key.samples[index].x);
+            const float y = GraphWindowY(context_, area_, key.samples[index].y);
+            Line(list, fromX, fromY, x, y, colour);
+            fromX = x;
+            fromY = y;
+        }
+        Line(list, fromX, fromY, x1, y1, colour);
+        break;
+    }
+    }
+    return endX;
+}
+
+void ChannelCurvePainter::DrawKeySegment(DisplayList& list, ChannelKey& key, int flags) {
+    ChannelItem* item = key.owner;
+    const Colours colours = SegmentColours(item, flags);
+    const bool repeats = item && item->IsRepeat();
+    ChannelKey* next = key.next;
+    if (!next) {
+        if (!repeats) {
+            const float x = GraphWindowX(context_, area_, key.frame);
+            const float y = GraphWindowY(context_, area_, key.value);
+            Line(list, x, y, static_cast<float>(right_), y, *colours.copy);
+        }
+        return;
+    }
+    if (key.GetInterpolation() == kSpline && !key.SamplesValid())
+        key.ComputeSplineCoefficients();
+    const ChannelKey* first = item ? item->firstKey : &key;
+    const ChannelKey* last = item && item->lastKey ? item->lastKey : next;
+    const float period = (last->frame - first->frame) * context_.horizontalScale;
+    const bool copies = repeats && period > kSmallestRepeatPeriod && std::isfinite(period);
+    const bool spline = key.GetInterpolation() != kHold && key.GetInterpolation() != kLinear;
+    const float firstY = GraphWindowY(context_, area_, first->value);
+    const float nextY = GraphWindowY(context_, area_, next->value);
+    const double startX = GraphWindowX(context_, area_, key.frame);
+
+    // Shifts are counted in double: a pass far left of the view is skipped by a shift that
+    // single precision could no longer step by one period.
+    const double right = right_, left = left_;
+    double shift = 0;
+    long passesLeft = static_cast<long>(area_.width / std::max(period, 1.0f)) + 4;
+    const GAObjectRef* colour = colours.main;
+    while (passesLeft-- > 0) {
+        const double endX = DrawSegmentPass(list, key, *next, shift, *colour);
+        if (!copies || !std::isfinite(endX))
+            return;
+        colour = colours.copy;
+        if (next == last)
+            Line(list, static_cast<float>(endX), firstY, static_cast<float>(endX), nextY, *colour);
+        shift += period;
+        const bool goesOn = spline ? endX < right : startX + shift < right;
+        if (!goesOn)
+            return;
+        // Copies wholly left of the view are skipped at once, and do not count.
+        const double nextEnd = endX + period;
+        if (nextEnd < left) {
+            shift += std::floor((left - nextEnd) / period) * period;
+            ++passesLeft;
+        }
+    }
+}

@@ -1,0 +1,70 @@
+// What a channel view draws: its grid, and each item's curve with its key markers, through
+// display lists into the view's buffer in window coordinates (app/ChannelGraph.h's mapping).
+// Segments follow each key's interpolation; a repeating item's curve is drawn again, in the copy
+// colour, every key span to the right.
+#pragma once
+
+#include "app/ChannelGraph.h"
+#include "display/GAObjectRef.h"
+
+class ChannelItem;
+class DisplayList;
+class RenderInfo;
+struct ChannelKey;
+
+// Bit of the draw flags: every colour becomes the background (erasing).
+constexpr int kChannelDrawErase = 0x2;
+// The plain pass and the current item's pass.
+constexpr int kChannelDrawPlain = 1;
+constexpr int kChannelDrawCurrent = 32;
+// Bit of a key's flags: selected in the channel editor.
+constexpr std::uint32_t kChannelKeySelected = 0x40;
+
+class ChannelCurvePainter {
+public:
+    // Draws into the context's buffer over the area; `currentItem` (may be null) is the one the
+    // document edits, drawn in the current-item colours.
+    ChannelCurvePainter(RenderInfo& context, const ChannelGraphArea& area,
+                        const ChannelItem* currentItem);
+
+    // Grid lines at every frame and value step, in the scheme's Grid colour.
+    void DrawGrid();
+    // The item's segments and key markers, or without keys a line at its default value across
+    // the view. Tangents are brought up to date first.
+    void DrawItem(ChannelItem& item, int flags);
+    // The segment from the key to the next one (the last key: a flat line to the right edge)
+    // with the repetitions of a repeating item; added to the open line batch of `list`.
+    void DrawKeySegment(DisplayList& list, ChannelKey& key, int flags);
+
+private:
+    struct Colours {
+        const GAObjectRef* main;
+        const GAObjectRef* copy;
+    };
+    Colours SegmentColours(const ChannelItem* item, int flags) const;
+    // Adds a line to the list. Lines that stay within one pixel column of the view join into
+    // one vertical run, drawn when the curve leaves the column: the same pixels, for a curve of
+    // many keys to a pixel a fraction of the lines.
+    void Line(DisplayList& list, float x0, float y0, float x1, float y1, const GAObjectRef& colour);
+    // Draws the open run, if any.
+    void FlushRun();
+    bool InsideClip(float x, float y) const;
+    // One pass of the segment shifted right by `shift` pixels; answers the x of its last point.
+    double DrawSegmentPass(DisplayList& list, const ChannelKey& key, const ChannelKey& next,
+                           double shift, const GAObjectRef& colour);
+
+    struct ColumnRun {
+        DisplayList* list = nullptr; // null: no run is open
+        const GAObjectRef* colour = nullptr;
+        int column = 0;
+        float top = 0, bottom = 0;
+        float lastX = 0, lastY = 0;
+    };
+
+    RenderInfo& context_;
+    ColumnRun run_;
+    ChannelGraphArea area_;
+    const ChannelItem* currentItem_;
+    int left_, right_;
+    GAObjectRef background_, grid_, controlPoints_, selected_, objects_, half_, quarter_;
+};

@@ -1,0 +1,76 @@
+// The document of a channel window: the channels and items the user opened into it, listed in
+// its item list and drawn in its graph, and which of them is current. It owns none of them and
+// is never read from or written to a file.
+#pragma once
+
+#include "app/ui/core/CVeskDoc.h"
+
+#include <memory>
+#include <vector>
+
+class CChannelItemList;
+class CChannelView;
+class Channel;
+class ChannelItem;
+class QTreeWidgetItem;
+
+// One listed channel or item and its item in the document's item list.
+struct ChannelRow {
+    VeskObject* object = nullptr;        // a Channel or a ChannelItem; not owned
+    QTreeWidgetItem* treeItem = nullptr; // the list's; its data holds the row
+};
+
+class CChannelDoc : public CVeskDoc {
+public:
+    // Edit Mode (32784), Add Mode (32781, enabled with a current item) and Remove (32965).
+    CChannelDoc();
+    ~CChannelDoc() override;
+
+    // Lists the item (under its channel's row, which is listed first when missing) unless it is
+    // listed already; with `select` its row is selected, which makes it current. Nothing without
+    // a view.
+    void AddItem(ChannelItem* item, int select);
+    // Lists the channel and every item it holds, expanded, and selects the channel's row.
+    void AddChannel(Channel* channel);
+    // Unlist the object; a removed channel takes its items' rows along. A removed row stops being
+    // current. Nothing when the object is not listed.
+    void RemoveItem(ChannelItem* item);
+    void RemoveChannel(Channel* channel);
+
+    // The object when a row holds it; null otherwise.
+    VeskObject* FindObject(const VeskObject* key) override;
+    // The project's channels are shown here: a project that goes closes the window first.
+    bool DependsOnObject(const VeskObject* object) override;
+    // Keeps the time and shows its whole part in the frame bar.
+    void SetTime(float frame) override;
+    // The rows go with the document.
+    void OnCloseDocument() override;
+
+    // The graph and the item list of the first view's frame; null without a view.
+    CChannelView* GetChannelView() const;
+    CChannelItemList* GetItemList() const;
+
+    // The item list's selection (null: none): the new current item is drawn in the current-item
+    // colours, the old one again in the others'.
+    void SetCurrentRow(ChannelRow* row);
+    ChannelRow* FindRow(const VeskObject* object) const;
+    // The listed items, in list order.
+    std::vector<ChannelItem*> ListedItems() const;
+    const std::vector<std::unique_ptr<ChannelRow>>& Rows() const { return rows_; }
+
+    void OnEditMode();
+    void OnAddMode();
+    // Removes the current item's row, else the current channel's rows; nothing without either.
+    void OnRemove();
+
+    float time = 1.0f;
+    ChannelRow* currentRow = nullptr;
+    ChannelItem* currentItem = nullptr;
+
+private:
+    ChannelRow* AppendRow(VeskObject* object, QTreeWidgetItem* parent);
+    // Frees the row; a current row or item stops being current.
+    void FreeRow(ChannelRow* row);
+
+    std::vector<std::unique_ptr<ChannelRow>> rows_;
+};

@@ -1,0 +1,55 @@
+// The channel window's frame and the pane that places the graph between its rulers.
+#include "app/ui/channel/CChannelFrame.h"
+
+#include "app/ui/channel/CChannelItemList.h"
+#include "app/ui/channel/CChannelView.h"
+#include "app/ui/channel/CRulerWnd.h"
+
+#include <QResizeEvent>
+#include <QSplitter>
+
+namespace {
+
+constexpr int kItemListWidth = 130;
+constexpr int kItemListHeight = 50;
+
+// The splitter gives this pane its whole area; the view keeps the lower right and hands the
+// strips above and to the left to its rulers.
+class ChannelGraphPane : public QWidget {
+public:
+    ChannelGraphPane(CChannelView& view, QWidget* viewWindow) : view_(view) {
+        viewWindow->setParent(this);
+        view.FrameRuler().setParent(this);
+        view.ValueRuler().setParent(this);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        view_.PlaceInPane(event->size().width(), event->size().height());
+    }
+
+private:
+    CChannelView& view_;
+};
+
+} // namespace
+
+CChannelFrame::CChannelFrame(CChannelDoc& document, CChannelView& view)
+    : document_(document), view_(view) {}
+
+QWidget* CChannelFrame::MakeClient(QWidget* viewWindow) {
+    splitter_ = new QSplitter(Qt::Horizontal);
+    itemList_ = new CChannelItemList(document_, splitter_);
+    itemList_->resize(kItemListWidth, kItemListHeight);
+    auto* pane = new ChannelGraphPane(view_, viewWindow);
+    splitter_->addWidget(itemList_);
+    splitter_->addWidget(pane);
+    splitter_->setStretchFactor(0, 0);
+    splitter_->setStretchFactor(1, 1);
+    splitter_->setSizes({kItemListWidth, 0});
+    viewWindow->show();
+    view_.FrameRuler().show();
+    view_.ValueRuler().show();
+    return splitter_;
+}

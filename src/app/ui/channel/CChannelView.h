@@ -1,0 +1,83 @@
+// The graph of a channel window: time across and value up, the curves of the document's items,
+// a frame ruler above and a value ruler to the left. Its pan and zoom drags change the graph's
+// mapping (app/ChannelGraph.h) instead of a 3D view's; it has no turn and no context menu.
+#pragma once
+
+#include "app/ChannelCurveDrawing.h"
+#include "app/ChannelGraph.h"
+#include "app/ui/core/CVeskView.h"
+
+#include <memory>
+
+class CChannelDoc;
+class CHRulerWnd;
+class CVRulerWnd;
+class ChannelItem;
+class QWidget;
+
+class CChannelView : public CVeskView {
+public:
+    // Its render context is a channel one; Turn (32814) is always disabled.
+    CChannelView();
+    ~CChannelView() override;
+
+    CChannelDoc* GetChannelDocument() const;
+    CHRulerWnd& FrameRuler() const { return *frameRuler_; }
+    CVRulerWnd& ValueRuler() const { return *valueRuler_; }
+    // The origin at the client's lower left and the client's size.
+    ChannelGraphArea GraphArea() const;
+
+    // Makes the rulers, without a parent until the frame places them.
+    void OnCreate() override;
+    // Keeps the origin at the lower left, renews the rulers and draws.
+    void OnSize(int cx, int cy) override;
+    // The graph, fitted to the keys, is drawn without a view angle.
+    void OnInitialUpdate() override;
+    // On activation the Tools bar carries the channel editor's seven buttons, unless it already
+    // does for view mode 6.
+    void OnActivateView(bool activate, CView* activated, CView* deactivated) override;
+    // Lays out a pane of `width` x `height` pixels: the frame ruler over its top 24 pixels, the
+    // value ruler down its left 50, the view in the rest.
+    void PlaceInPane(int width, int height);
+
+    // Grid, every listed item (the current one in its own colours), the manipulators; presents.
+    void OnDraw() override;
+    void DrawGrid();
+    void DrawItem(ChannelItem& item, int flags);
+    // Both rulers follow the mapping.
+    void RedrawRulerScales();
+
+    void BeginPan() override;
+    void PanStep() override;
+    void EndPan() override;
+    // With Alt or the right button a rectangle to zoom into, else a direct zoom about the origin.
+    void BeginZoomBox() override;
+    void ZoomBoxStep() override;
+    void EndZoomBox() override;
+    // Add, group and lasso have cursors of their own.
+    bool SetModeCursor() override;
+    // Fits the visible keys of the listed items and renews the rulers.
+    void ZoomToFit() override;
+    // Channels (any kind) and channel items.
+    bool CanDropObject(VeskObject* object) override;
+    void DropObject(VeskObject* object, int x, int y) override;
+    // The graph has no context menu.
+    void ShowContextMenu(int, int) override {}
+
+    void OnLeftButtonDown(int x, int y) override;
+    void OnLeftButtonUp(int x, int y) override;
+    void OnRightButtonDown(int x, int y) override;
+    void OnRightButtonUp(int x, int y) override;
+    // Moves both rulers' markers, then the base's drags.
+    void OnMouseMove(int x, int y) override;
+
+    std::int16_t originX = 1;
+    std::int16_t originY = 0;
+
+private:
+    std::unique_ptr<CHRulerWnd> frameRuler_;
+    std::unique_ptr<CVRulerWnd> valueRuler_;
+};
+
+// Every channel view of the document draws the item with the flags.
+void DrawInChannelViews(ChannelItem& item, CChannelDoc& document, int flags);
