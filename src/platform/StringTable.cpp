@@ -26,6 +26,7 @@ constexpr StringEntry kEntries[] = {
 #include "platform/strings/model.inc"
 #include "platform/strings/options.inc"
 #include "platform/strings/render.inc"
+#include "platform/strings/render_panel.inc"
 #include "platform/strings/shell.inc"
 };
 

@@ -75,9 +75,10 @@ struct ImageWindowPlace {
     bool verticalBar = false;
     int scaledWidth = 0, scaledHeight = 0;
     int left = 0, top = 0, right = 0, bottom = 0;
-    // The window's size is (right - left) by (bottom - top).
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
+    // Right and bottom are the window's last column and row: a window of (right - left) by
+    // (bottom - top) would hide the image's last column and row.
+    int Width() const { return right - left + 1; }
+    int Height() const { return bottom - top + 1; }
 };
 
 // Where the window goes in a panel whose client area is `clientWidth` by `clientHeight`, for an

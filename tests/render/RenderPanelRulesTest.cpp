@@ -104,7 +104,8 @@ TEST(ImageWindowPlacement, BarsWhereTheImageDoesNotFit) {
     // Centred when it fits: 322 wide with its border in 600.
     const ImageWindowPlace centred = PlaceImageWindow(320, 240, 1, 600, 500, PanelMetrics());
     EXPECT_EQ(centred.left, 300 - 161);
-    EXPECT_EQ(centred.Width(), 321);
+    // The whole image and its border: 322 pixels.
+    EXPECT_EQ(centred.Width(), 322);
     EXPECT_EQ(centred.scaledWidth, 320);
 }
 
