@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include <cstring>
+
 namespace {
 
 constexpr QRgb kUnusedArea = 0xff808080;
@@ -28,20 +30,27 @@ public:
     int ClientWidth() const override { return width(); }
     int ClientHeight() const override { return height(); }
     void ShowPixels(int x, int y, int w, int h, const std::uint32_t* pixels, int stride) override {
-        for (int row = 0; row < h; ++row) {
-            auto* line = reinterpret_cast<QRgb*>(surface_.scanLine(y + row)) + x;
-            const std::uint32_t* source = pixels + static_cast<std::size_t>(row) * stride;
-            for (int column = 0; column < w; ++column)
-                line[column] = source[column] | 0xff000000u;
-        }
+        // The surface's format paints every pixel opaque whatever its alpha byte holds.
+        for (int row = 0; row < h; ++row)
+            std::memcpy(reinterpret_cast<QRgb*>(surface_.scanLine(y + row)) + x,
+                        pixels + static_cast<std::size_t>(row) * stride,
+                        static_cast<std::size_t>(w) * sizeof(std::uint32_t));
         update(x, y, w, h);
     }
-    // The client area without a picture.
-    void Blank() {
-        if (surface_.size() != size())
+    // The client area outside `shown`, which the next present fills.
+    void BlankAround(const QRect& shown) {
+        if (surface_.size() != size().expandedTo(QSize(1, 1))) {
             surface_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-        surface_.fill(kUnusedArea);
-        update();
+            surface_.fill(kUnusedArea);
+            update();
+            return;
+        }
+        QPainter painter(&surface_);
+        const QRegion unused = QRegion(surface_.rect()).subtracted(shown);
+        for (const QRect& part : unused)
+            painter.fillRect(part, QColor::fromRgb(kUnusedArea));
+        if (!unused.isEmpty())
+            update(unused);
     }
     const QImage& Picture() const { return surface_; }
 
@@ -165,14 +174,15 @@ int CBitmapWnd::SetImageSize(int left, int top, int right, int bottom) {
 void CBitmapWnd::PresentImage() {
     if (!window_)
         return;
-    auto& surface = static_cast<BitmapSurface&>(window_->Surface());
-    surface.Blank();
+    BitmapSurface& surface = window_->Surface();
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!displayBuffer_ || imageWidth_ == 0)
-        return;
     const ImagePresent part =
-        PresentedPart(HorizontalPosition(), VerticalPosition(), zoom_, ClientWidth(),
-                      ClientHeight(), imageWidth_, imageHeight_);
+        displayBuffer_ && imageWidth_ > 0
+            ? PresentedPart(HorizontalPosition(), VerticalPosition(), zoom_, ClientWidth(),
+                            ClientHeight(), imageWidth_, imageHeight_)
+            : ImagePresent{};
+    surface.BlankAround(QRect(QPoint(part.destination.left, part.destination.top),
+                              QPoint(part.destination.right - 1, part.destination.bottom - 1)));
     if (part.source.IsEmpty())
         return;
     displayBuffer_->PresentRect(

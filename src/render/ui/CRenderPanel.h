@@ -102,8 +102,6 @@ private:
     CVeskView* sourceView_ = nullptr;
 
     bool rendering_ = false;
-    // While a render runs the worker's status calls count; a preview's are not a render's.
-    std::atomic<bool> recording_{false};
     std::unique_ptr<std::thread> worker_;
     std::atomic<bool> workerEnded_{false};
     RenderPause pause_;

@@ -50,7 +50,6 @@ void CRenderPanel::OnStart() {
     statusTimer_.start();
     endTimer_.start();
     workerEnded_ = false;
-    recording_ = true;
     worker_ = std::make_unique<std::thread>([this] {
         settings_->RenderPreparedFrames();
         workerEnded_ = true;
@@ -82,7 +81,6 @@ void CRenderPanel::FinishRender(bool playMovie) {
         worker_->join();
         worker_.reset();
     }
-    recording_ = false;
     rendering_ = false;
     settings_->pause = nullptr;
     EnableForRendering(false);
@@ -119,8 +117,6 @@ void CRenderPanel::RefreshStatus() {
 }
 
 void CRenderPanel::BeginFrameStatus(RenderFileInfo&) {
-    if (!recording_)
-        return;
     statistics_.BeginFrame(RenderClockSeconds());
     shownFrame_ = nextFrame_;
     QMetaObject::invokeMethod(
@@ -128,8 +124,6 @@ void CRenderPanel::BeginFrameStatus(RenderFileInfo&) {
 }
 
 void CRenderPanel::EndFrameStatus(RenderFileInfo& settings) {
-    if (!recording_)
-        return;
     statistics_.EndFrame(RenderClockSeconds(), settings.time, settings.startFrame,
                          settings.stepFrame);
     settings.frameProgress = 0;

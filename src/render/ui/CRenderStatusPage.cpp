@@ -45,11 +45,11 @@ void CRenderStatusPage::ClearFrames() {
 }
 
 void CRenderStatusPage::CatchUpFrames() {
-    const std::vector<String> lines = Panel().Statistics().FrameLines();
-    const int listed = GetCount(kStatusFrames);
-    if (listed >= static_cast<int>(lines.size()))
+    const std::vector<String> lines =
+        Panel().Statistics().FrameLinesFrom(static_cast<std::size_t>(GetCount(kStatusFrames)));
+    if (lines.empty())
         return;
-    for (std::size_t index = listed; index < lines.size(); ++index)
-        AddString(kStatusFrames, lines[index].CStr());
+    for (const String& line : lines)
+        AddString(kStatusFrames, line.CStr());
     SetCurSel(kStatusFrames, GetCount(kStatusFrames) - 1);
 }
