@@ -14,6 +14,8 @@
 #include "foundation/ProfileHelpers.h"
 #include "framework/CToolBar.h"
 #include "framework/PanelControls.h"
+#include "images/AviSettings.h"
+#include "images/FourCC.h"
 #include "render/InterfaceRenderInfo.h"
 #include "render/RenderFileInfo.h"
 #include "render/ui/CRenderPage.h"
@@ -55,6 +57,12 @@ class PanelShotView : public CVeskView {
 public:
     PanelShotView() : CVeskView(new ChorRenderInfo) { BindRenderToFile(*this); }
     void OnDraw() override { DrawView(); }
+    // Runs after each render of the view.
+    void DrawOverlays() override {
+        ++draws;
+        CVeskView::DrawOverlays();
+    }
+    int draws = 0;
 };
 
 // Runs the command-line renderer; true when it exits 0.
@@ -443,14 +451,23 @@ TEST_F(RenderPanelTest, StopAnsweredNoLosesNoFrame) {
     PanelButton(kRenderPanelStart)->click();
     ASSERT_TRUE(WaitForLines(2));
     ModalScript script;
-    script.Press(QMessageBox::No);
+    // The worker moves the scene's objects: a view's redraw asked for meanwhile waits for the
+    // render's end.
+    const int draws = view->draws;
+    script.Run([&](QDialog& dialog) {
+        EXPECT_TRUE(panel->IsRendering());
+        view->DrawNow();
+        EXPECT_EQ(view->draws, draws);
+        // Show Render switched off and on again meanwhile makes no preview.
+        PanelButton(kRenderPanelShowRender)->click();
+        PanelButton(kRenderPanelShowRender)->click();
+        dynamic_cast<QMessageBox&>(dialog).button(QMessageBox::No)->click();
+    });
     PanelButton(kRenderPanelStop)->click();
     ASSERT_EQ(script.Shown().size(), 1);
     EXPECT_EQ(script.Shown().last().toStdString(), "Abort rendering current frame?");
-    // Show Render switched off and on again meanwhile makes no preview.
-    PanelButton(kRenderPanelShowRender)->click();
-    PanelButton(kRenderPanelShowRender)->click();
     ASSERT_TRUE(WaitForIdle());
+    EXPECT_EQ(view->draws, draws + 1);
     const std::vector<String> lines = panel->Statistics().FrameLines();
     ASSERT_EQ(lines.size(), 6u);
     for (int frame = 1; frame <= 6; ++frame) {
@@ -556,6 +573,28 @@ TEST_F(RenderPanelTest, AnOutputFolderThatCannotBeMadeStopsTheRange) {
               "Unable to write " + (folder.Path() / "blocker/Shot1.tga").string() + ".");
     EXPECT_TRUE(panel->Statistics().FrameLines().empty());
     EXPECT_TRUE(PanelButton(kRenderPanelStart)->isEnabled());
+}
+
+TEST_F(RenderPanelTest, ACodecThatRefusesTheFramesLeavesNoMovie) {
+    // H.263 takes only its standard picture sizes.
+    struct KeptCompressor {
+        CompressorSettings settings = AviSettings();
+        ~KeptCompressor() { AviSettings() = settings; }
+    } kept;
+    AviSettings().handler = FourCC("H263");
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    ASSERT_NO_FATAL_FAILURE(SetRange(1, 3, "Refused"));
+    panel->Settings().fileName = (folder.Path() / "Refused.avi").string().c_str();
+    panel->Settings().fileFormat = kRenderFileAvi;
+    ModalScript script;
+    script.Press(QMessageBox::Ok);
+    PanelButton(kRenderPanelStart)->click();
+    ASSERT_TRUE(WaitForIdle());
+    ASSERT_TRUE(WaitFor([&] { return !script.Shown().isEmpty(); }));
+    EXPECT_EQ(script.Shown().last().toStdString().rfind("AVIMakeCompressedStream error: ", 0), 0u)
+        << script.Shown().last().toStdString();
+    EXPECT_FALSE(panel->Settings().HasOption(kRenderFileSucceeded));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "Refused.avi"));
 }
 
 } // namespace

@@ -50,12 +50,9 @@ CRenderOptionPage::CRenderOptionPage(CRenderPanel& panel)
     });
     for (int id : kBlurRadios)
         OnCommand(id, [this] { OnBlurClicked(); });
+    // The preview saves the page first, so it draws the overlays the checks ask for.
     for (int id : {kOptionBones, kOptionControlPoints})
-        OnCommand(id, [this] {
-            // The preview draws the overlays the checks ask for.
-            if (UpdateData(true))
-                Panel().RenderPreview(1);
-        });
+        OnCommand(id, [this] { Panel().RenderPreview(1); });
 }
 
 bool CRenderOptionPage::OnInitDialog() {
