@@ -47,9 +47,9 @@ DialogTemplate OutputPage() {
     auto& c = page.controls;
     c.push_back({K::GroupBox, 1297, "File Name", 4, 2, 152, 42, 0});
     c.push_back({K::Static, kOutputFileName, "", 8, 12, 144, 8, 0});
-    c.push_back({K::PushButton, kOutputBrowse, "&Browse...", 8, 24, 44, 14, 0});
-    c.push_back({K::PushButton, kOutputCompression, "Compression", 55, 24, 50, 14, 0});
-    c.push_back({K::CheckBox, kOutputAlphaBuffer, "Alpha Buffer", 108, 26, 46, 10, 0});
+    c.push_back({K::PushButton, kOutputBrowse, "&Browse...", 8, 24, 40, 14, 0});
+    c.push_back({K::PushButton, kOutputCompression, "Compression", 51, 24, 48, 14, 0});
+    c.push_back({K::CheckBox, kOutputAlphaBuffer, "Alpha Buffer", 102, 26, 53, 10, 0});
     AddLabelledEdit(page, -1, "&FPS:", kOutputFps, 8, 48, 20, 28);
 
     c.push_back({K::GroupBox, 1299, "Resolution", 160, 2, 157, 62, 0});
@@ -108,14 +108,14 @@ DialogTemplate OptionPage() {
 
     c.push_back({K::GroupBox, 1336, "Motion Blur", 196, 2, 121, 104, 0});
     AddRadios(page, kOptionFirstBlur, {"No Blur", "Streak Blur", "Strobe Blur"}, 202, 12, 60, 10);
-    c.push_back({K::GroupBox, kOptionShutterGroup, "Shutter", 200, 44, 60, 60, 0});
+    c.push_back({K::GroupBox, kOptionShutterGroup, "Shutter", 200, 44, 66, 60, 0});
     AddRadios(page, kOptionFirstShutter,
-              {"90 Degree", "180 Degree", "270 Degree", "360 Degree", "Custom Degree"}, 203, 53, 56,
+              {"90 Degree", "180 Degree", "270 Degree", "360 Degree", "Custom Degree"}, 203, 53, 62,
               10);
-    c.push_back({K::GroupBox, kOptionStrobeGroup, "Strobe Passes", 262, 44, 53, 42, 0});
-    AddRadios(page, kOptionFirstStrobe, {"9 passes", "16 passes", "25 passes"}, 266, 54, 46, 10);
-    c.push_back({K::Edit, kOptionShutter, "", 264, 90, 22, 12, 0});
-    c.push_back({K::Static, kOptionShutterLabel, "Degree", 288, 92, 26, 8, 0});
+    c.push_back({K::GroupBox, kOptionStrobeGroup, "Strobe Passes", 268, 44, 48, 42, 0});
+    AddRadios(page, kOptionFirstStrobe, {"9 passes", "16 passes", "25 passes"}, 271, 54, 44, 10);
+    c.push_back({K::Edit, kOptionShutter, "", 270, 90, 20, 12, 0});
+    c.push_back({K::Static, kOptionShutterLabel, "Degree", 292, 92, 26, 8, 0});
     return page;
 }
 
