@@ -8,6 +8,7 @@
 
 #include "IndependentReaders.h"
 #include "app/Project.h"
+#include "app/VeskApp.h"
 #include "app/ViewNavigation.h"
 #include "app/ui/core/CommandIds.h"
 #include "choreography/Chor.h"
@@ -595,6 +596,21 @@ TEST_F(RenderPanelTest, ACodecThatRefusesTheFramesLeavesNoMovie) {
         << script.Shown().last().toStdString();
     EXPECT_FALSE(panel->Settings().HasOption(kRenderFileSucceeded));
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "Refused.avi"));
+}
+
+TEST_F(RenderPanelTest, NoRenderBufferAtTheOutputSizeIsSaidAndStartsNothing) {
+    // Without a display device the settings' context never has a render buffer.
+    GADriver* driver = GetApp().Driver;
+    GetApp().Driver = nullptr;
+    OpenPanel();
+    GetApp().Driver = driver;
+    ModalScript script;
+    script.Press(QMessageBox::Ok);
+    PanelButton(kRenderPanelStart)->click();
+    ASSERT_EQ(script.Shown().size(), 1);
+    EXPECT_EQ(script.Shown().last().toStdString(), "Not enough memory availble to complete task.");
+    EXPECT_FALSE(panel->IsRendering());
+    EXPECT_TRUE(PanelButton(kRenderPanelStart)->isEnabled());
 }
 
 } // namespace
