@@ -2,15 +2,15 @@
 #include "RenderSource.h"
 
 #include "app/Project.h"
+#include "app/ViewNavigation.h"
 #include "choreography/Camera.h"
 #include "choreography/CameraCache.h"
 #include "choreography/Chor.h"
-#include "model/ControlPoint.h"
-#include "model/ControlPointList.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
 #include "model/ObjectCacheContainer.h"
 #include "render/InterfaceRenderInfo.h"
+#include "render/ModelContentBounds.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -19,9 +19,6 @@ namespace {
 
 constexpr std::int16_t kFrontView = 0;
 constexpr std::int16_t kFirstCameraView = 100;
-// The margin a fitted view leaves round the model.
-constexpr float kFitMargin = 1.1f;
-constexpr float kSmallestFittedSize = 0.001f;
 
 // A project's object answers to its name, its file name or its title, in any case.
 bool NameMatches(const VeskObject& object, const std::string& name) {
@@ -79,28 +76,16 @@ void SetViewSize(RenderInfo& view, int width, int height, float aspect, float ti
 
 // The front view of a new model window: centred on the model's points and zoomed so that they
 // fill the window but a tenth; a model without splines gets the smaller side over 30.
-void FitFrontView(RenderInfo& view, FigureCache& model) {
+void FitFrontView(RenderInfo& view, Figure& figure) {
     float zoom = static_cast<std::uint16_t>(std::min(view.width, view.height)) / 30.0f;
-    if (model.splines) {
-        Vec3 low(1e8f, 1e8f, 1e8f), high(-1e8f, -1e8f, -1e8f);
-        ForEachModelPoint(model.splines, [&](ControlPoint* point) {
-            if (point->IsHook())
-                return;
-            const Vec3& at = point->StackHead()->position;
-            low = Vec3(std::min(low.x, at.x), std::min(low.y, at.y), std::min(low.z, at.z));
-            high = Vec3(std::max(high.x, at.x), std::max(high.y, at.y), std::max(high.z, at.z));
-        });
-        if (low.x <= high.x) {
-            view.panX = -(low.x + high.x) / 2;
-            view.panY = -(low.y + high.y) / 2;
-            const float boxWidth = high.x - low.x, boxHeight = high.y - low.y;
-            if (boxWidth >= kSmallestFittedSize || boxHeight >= kSmallestFittedSize) {
-                const float window = static_cast<float>(view.width) / view.height;
-                zoom = boxHeight > 0 && window >= boxWidth / boxHeight
-                           ? view.height / boxHeight / kFitMargin
-                           : view.width / boxWidth / kFitMargin;
-            }
-        }
+    Vec3 low(1e8f, 1e8f, 1e8f), high(-1e8f, -1e8f, -1e8f);
+    if (figure.GetModel() && figure.GetModel()->splines &&
+        ExtendBoundsByFigure(figure, view, low, high) && low.x <= high.x) {
+        const BoundsFit fit = FitBounds(low.x, low.y, high.x, high.y, view.width, view.height);
+        view.panX = fit.panX;
+        view.panY = fit.panY;
+        if (fit.zoom)
+            zoom = *fit.zoom;
     }
     view.horizontalScale = zoom;
     view.verticalScale = zoom * view.aspect;
@@ -171,7 +156,10 @@ bool ChooseRenderSource(Project& project, const RenderOptions& options, int widt
         return false;
     }
     source.privateScene = {Chor::ChorWithFlag(false), DeletePrivateScene};
-    if (!source.privateScene || !Figure::FigureFromCache(model, source.privateScene.get(), true)) {
+    Figure* figure = source.privateScene
+                         ? Figure::FigureFromCache(model, source.privateScene.get(), true)
+                         : nullptr;
+    if (!figure) {
         status = kExitFailed;
         error = options.file + ": not enough memory for the model's scene";
         return false;
@@ -182,7 +170,7 @@ bool ChooseRenderSource(Project& project, const RenderOptions& options, int widt
     view->sceneRoot = source.privateScene.get();
     view->viewKind = kFrontView;
     view->ApplyViewAngle();
-    FitFrontView(*view, *model);
+    FitFrontView(*view, *figure);
     source.scene = source.privateScene.get();
     source.model = model;
     source.title = std::string(model->GetName().GetTitle().CStr()) + " from the front";

@@ -13,7 +13,10 @@ void ModeContainer::SetMode(int mode) {
 void ModeContainer::OnEnter(int, int) {}
 void ModeContainer::OnLeave(int, int) {}
 
-void ViewModeContainer::OnEnter(int, int) {
+void ViewModeContainer::OnEnter(int, int oldMode) {
+    // A new context taking its first mode leaves no layer: the selection stays.
+    if (oldMode == 0)
+        return;
     if (ProjectSeam* project = GetProjectSeam())
         project->DeselectCurrentObject(true);
 }

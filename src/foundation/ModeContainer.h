@@ -31,6 +31,6 @@ enum ViewMode {
 class ViewModeContainer : public ModeContainer {
 public:
     // A view changing layer drops the open project's selection and refreshes the panel, even
-    // when the object could be edited in the new layer.
+    // when the object could be edited in the new layer; a context's first mode keeps it.
     void OnEnter(int newMode, int oldMode) override;
 };

@@ -296,6 +296,8 @@ void FigureCache::BindFigure(Figure* figure) {
         });
     }
     boundInstance = figure;
+    // The segments now hold this figure's matrices, whatever the last evaluation left.
+    lastEvaluatedFigure = nullptr;
 }
 
 std::vector<Figure*> FigureCache::FigureInstances() const {

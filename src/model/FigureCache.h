@@ -18,6 +18,7 @@ class Figure;
 class GroupObject;
 class PoseCache;
 class PoseContainer;
+class RenderInfo;
 class Reflect;
 class SegmentCache;
 struct IconImage;
@@ -60,6 +61,24 @@ public:
     // case; nothing is written) or when the file could not be written (an existing file
     // stays as it was). Defined with the polygon output in the renderer.
     bool Export() override;
+
+    // ---- the model's own file and its name (ModelFileCommands.cpp)
+    // Writes the model's ".mdl" file through its section and lists the file first among the
+    // recent files. False, with nothing written and the modified marks kept, for a model
+    // embedded in the project (it is saved with the project) or when the file could not be
+    // written.
+    bool SaveFile() override;
+    // Asks for a model file, again after naming a file whose title another model of the
+    // Objects folder has; then the model takes the path as its name and its own file, and is
+    // saved. False on Cancel (the name unchanged) or when the save failed.
+    bool SaveFileAs() override;
+    // The name, and the path of every open document of the model (not entered among the recent
+    // files).
+    void SetName(const String& name) override;
+
+    // A new window on the model's document (made first when the model has none); null when
+    // no document or window could be made.
+    CVeskDoc* OpenDocument() override;
 
     // ---- the spline network
     // A new point after `after` on its spline (a lone point for null), taking the next
@@ -195,8 +214,19 @@ public:
     // The segment that segment-file imports give their points to, chosen at the first import;
     // never stored in files.
     SegmentCache* importTarget = nullptr;
-    // The placed model last evaluated for a view.
+    // ---- evaluation for a view (ModelEvaluation.cpp)
+    // Makes the figure the model's current one and refreshes its bones for the context: all of
+    // them with `force`, or when the context, its time or the figure is not the last full
+    // evaluation's (outside pan, zoom and turn, which move only the view); the screen positions
+    // alone when the context's view changed or only the view moves; else nothing.
+    void SetEvaluationContext(Figure* figure, const RenderInfo* context, bool force);
+
+    // The last full evaluation: the placed model, its context (by address and serial, so that a
+    // context made where a destroyed one lay is not taken for it) and its time.
     Figure* lastEvaluatedFigure = nullptr;
+    const RenderInfo* lastEvaluationContext = nullptr;
+    std::uint64_t lastEvaluationSerial = 0;
+    float lastEvaluationTime = 0;
     PatchList patches;
     // The whole-surface image maps, linked through their nextProjectionMap in child order;
     // not owned.

@@ -30,6 +30,9 @@ public:
     SegmentCache* GetSegmentCache() const;
     // Invalidates the border points of a Curved segment and their own neighbours.
     void InvalidateBorderCPs();
+    // Grows the view-space box by the bone's box and every unhidden point of the definition,
+    // each through its bone's view matrix (model/BoneTreeBounds.cpp).
+    void ExtendBounds(Vec3& min, Vec3& max) const;
     // The tangent refresh over the definition's own points, then its border points.
     void RecomputeTangents();
 

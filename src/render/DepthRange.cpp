@@ -22,8 +22,8 @@ void Chor::AccumulateBounds(const RenderInfo& context, Vec3& min, Vec3& max) {
          object = ScriptObject::NextSiblingObject(object)) {
         if (auto* figure = dynamic_cast<Figure*>(object)) {
             FigureCache* model = figure->GetModel();
-            if (model && model->boundInstance != figure)
-                model->BindFigure(figure);
+            if (model)
+                model->SetEvaluationContext(figure, &context, false);
             figure->UpdateModelBounds();
         }
         const BoneCache* cache = object->cache;

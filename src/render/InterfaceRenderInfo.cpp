@@ -7,6 +7,7 @@
 #include "choreography/ObjectCache.h"
 #include "choreography/ScriptObject.h"
 #include "render/InteractiveRenderOptions.h"
+#include "render/ModelViewPreferences.h"
 
 InterfaceRenderInfo::InterfaceRenderInfo() {
     viewKind = 0;
@@ -55,6 +56,34 @@ ScriptObject* TopObject(const Chor* scene) {
 }
 
 } // namespace
+
+ModelRenderInfo::ModelRenderInfo() {
+    viewMode.SetMode(kViewModeModeling);
+}
+
+float ModelRenderInfo::GetGridSpacing() const {
+    return ModelViewPreferences.GridSpacing;
+}
+
+bool ModelRenderInfo::ShowNormals() const {
+    return ModelViewPreferences.ShowNormals;
+}
+
+bool ModelRenderInfo::IsGridOn() const {
+    return ModelViewPreferences.ShowGrid;
+}
+
+void ModelRenderInfo::SetGridOn() {
+    ModelViewPreferences.ShowGrid = true;
+}
+
+void ModelRenderInfo::SetGridOff() {
+    ModelViewPreferences.ShowGrid = false;
+}
+
+bool ModelRenderInfo::ShowMarkers() const {
+    return ModelViewPreferences.ShowMarkers;
+}
 
 VeskObject* ModelRenderInfo::GetRenderRoot() const {
     ScriptObject* top = TopObject(sceneRoot);

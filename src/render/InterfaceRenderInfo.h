@@ -23,9 +23,19 @@ public:
     int GetStrobePasses() const override;
 };
 
-// The model view's context; its render root is the model of the scene's top object.
+// The model view's context: it starts in modeling mode, answers the grid, normals and markers
+// from the model views' shared preferences (render/ModelViewPreferences.h), so switching the grid
+// in one model view switches it in all, and its render root is the model of the scene's top
+// object.
 class ModelRenderInfo : public InterfaceRenderInfo {
 public:
+    ModelRenderInfo();
+    float GetGridSpacing() const override;
+    bool ShowNormals() const override;
+    bool IsGridOn() const override;
+    void SetGridOn() override;
+    void SetGridOff() override;
+    bool ShowMarkers() const override;
     std::int16_t GetDocumentKind() const override { return kDocumentModel; }
     VeskObject* GetRenderRoot() const override;
 };

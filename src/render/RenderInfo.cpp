@@ -19,6 +19,11 @@ RenderInfo::RenderInfo() {
         renderBuffer = device->NewRenderBuffer();
 }
 
+std::uint64_t RenderInfo::NextContextSerial() {
+    static std::atomic<std::uint64_t> made{0};
+    return ++made;
+}
+
 RenderInfo::~RenderInfo() {
     if (RenderBufferSeam* device = GetRenderBufferSeam())
         device->DeleteRenderBuffer(renderBuffer);

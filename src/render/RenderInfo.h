@@ -311,7 +311,11 @@ public:
     const RenderInfo* abortSource = nullptr;
     // The pause the abort tests honour; none for views that are never paused. Not owned.
     RenderPause* pause = nullptr;
+    // Never shared by two contexts of one run, so that a context made where a destroyed one
+    // lay is not taken for it (a model's remembered evaluation compares both).
+    const std::uint64_t contextSerial = NextContextSerial();
 
 private:
+    static std::uint64_t NextContextSerial();
     std::atomic<std::uint32_t> flags_{kRenderFrameBufferReleased | kRenderRotoscopes};
 };

@@ -1,5 +1,6 @@
 // The guides of the interactive views: line clipping, the grid's axis colours, patch normals,
 // and the viewpoints of the fixed view angles.
+#include "ModelViewPreferenceScope.h"
 #include "SceneTestSupport.h"
 
 #include "foundation/Matrix.h"
@@ -77,6 +78,7 @@ struct AxisLines {
 
 AxisLines DrawGridOf(std::int16_t viewKind, float scale, DrawingLog& log) {
     log = DrawingLog();
+    const ModelViewPreferenceScope unitGrid(true, 1.0f);
     ModelRenderInfo view;
     SetUpParallelView(view, 100, scale);
     view.viewKind = viewKind;

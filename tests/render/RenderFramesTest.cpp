@@ -3,6 +3,7 @@
 // the frames the image window showed, the output gamma, a stop from another thread, files that
 // cannot be written, and memory over a long range.
 #include "IndependentReaders.h"
+#include "ModelViewPreferenceScope.h"
 #include "SceneTestSupport.h"
 
 #include "app/SchemeItems.h"
@@ -178,6 +179,8 @@ protected:
     }
 
     InstalledDisplayDriver driver_;
+    // The frames show the scene alone.
+    ModelViewPreferenceScope noGrid_{false, 5.0f};
     ModelRenderInfo source_;
     Chor* scene_ = nullptr;
     QuietObject* object_ = nullptr;

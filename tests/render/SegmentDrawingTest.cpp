@@ -1,6 +1,7 @@
 // Segments drawn into a view's display list pass by pass: settings, colours, marks and the
 // pieces that a moving segment takes over; the edit spline; the depth range of the view.
 #include "ModelDrawingTestSupport.h"
+#include "ModelViewPreferenceScope.h"
 
 #include "model/BoneCache.h"
 #include "model/EditSplineSeam.h"
@@ -241,6 +242,7 @@ TEST_F(SegmentDrawing, AnswersForAbortsRendersAndMissingLists) {
 }
 
 TEST_F(SegmentDrawing, ThroughTheWalkEachSegmentsListRunsOnce) {
+    const ModelViewPreferenceScope noGrid(false, 5.0f);
     figure_->scriptFlags |= kScriptCurrent;
     view_.viewMode.SetMode(kViewModeModeling);
     ASSERT_EQ(view_.RenderScene(nullptr, 1, 0), 0);

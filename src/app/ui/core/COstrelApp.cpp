@@ -30,6 +30,7 @@
 #include "images/AviSettings.h"
 #include "materials/Noise.h"
 #include "render/InteractiveRenderOptions.h"
+#include "render/ModelViewPreferences.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -124,6 +125,8 @@ bool COstrelApp::InitInstance(const StartOptions& options) {
 
     LoadPreferences();
     ApplyMemoryLimit();
+    LoadLathePrefs();
+    LoadModelViewPrefs();
     LoadRenderOptions();
     LoadAviSettings();
 
@@ -218,6 +221,8 @@ void COstrelApp::ReopenLastProject(bool shiftAtStart) {
 }
 
 int COstrelApp::ExitInstance() {
+    SaveLathePrefs();
+    SaveModelViewPrefs();
     SaveRenderOptions();
     SavePreferences();
     SaveAviSettings();

@@ -20,8 +20,8 @@ struct ButtonPicture {
     Pictogram drawn;
 };
 
-// The Tools bitmap's images after the first belong to buttons the editors add; until they bring
-// pictures of their own, each shows a plain mark of its own.
+// The Tools bitmap's images after the first belong to the editors' tool buttons; an image no
+// button uses yet shows a plain mark of its own.
 constexpr int kToolsBitmapImages = 34;
 
 const std::vector<ButtonPicture>* PicturesOf(int id) {
@@ -165,7 +165,7 @@ QImage ToolBarBitmap(int id) {
     for (int i = 0; i < count; ++i) {
         if (i < static_cast<int>(pictures->size()))
             DrawPicture(painter, ImageBox(i), (*pictures)[static_cast<std::size_t>(i)]);
-        else
+        else if (!DrawToolsPictogram(painter, ImageBox(i), i))
             DrawPlainMark(painter, ImageBox(i), i - static_cast<int>(pictures->size()));
     }
     return strip;

@@ -49,3 +49,7 @@ void DrawPictogram(QPainter& painter, const QRect& box, Pictogram pictogram);
 // Draws the `index`th of the plain marks that stand for buttons the editors add later: a shape
 // in a colour, no two alike for the first 33 indices.
 void DrawPlainMark(QPainter& painter, const QRect& box, int index);
+
+// Draws the Tools bar's image `index` of an editor's tool (1-10, 15-17, 20-23, 27, 33: the spline,
+// selection, shape and bone tools); false, nothing drawn, for any other index.
+bool DrawToolsPictogram(QPainter& painter, const QRect& box, int index);

@@ -149,6 +149,10 @@ public:
     std::uint32_t titleFlags = 0;
     // 1 when the Frame and Properties bars show tool tips ("ToolTips" in "General").
     std::int32_t toolTipsSetting = 0;
+    // The Tools bar keeps its first button and takes `buttons` after it (images of bitmap 130),
+    // then the frame lays its bars out again. The caller remembers the view mode in
+    // ToolsBarMode.
+    void RefillToolsBar(const std::vector<ToolButtonInfo>& buttons);
     // The view mode whose buttons the Tools bar carries after its first; 255 for none yet.
     std::uint8_t ToolsBarMode = 255;
     // The user tools of the Tools menu, in menu order: entry i is command 45102 + i.

@@ -91,3 +91,13 @@ void CMainFrame::OnToolbars() {
         this);
     dialog.Run();
 }
+
+void CMainFrame::RefillToolsBar(const std::vector<ToolButtonInfo>& buttons) {
+    for (int index = toolsBar_->GetButtonCount() - 1; index >= 1; --index)
+        toolsBar_->DeleteButton(index);
+    for (const ToolButtonInfo& button : buttons)
+        toolsBar_->AddButton(button);
+    toolsBar_->adjustSize();
+    if (QLayout* frameLayout = layout())
+        frameLayout->invalidate();
+}
