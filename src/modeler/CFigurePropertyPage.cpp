@@ -38,7 +38,7 @@ void CFigurePropertyPage::DoDataExchange(CDataExchange& exchange) {
     DDX_Check(exchange, kDisplayMarkers, showMarkers);
     DDX_Check(exchange, kDisplayNormals, showNormals);
     DDX_Text(exchange, kGridSpacing, gridSpacing);
-    DDV_MinMaxFloat(exchange, gridSpacing, kSmallestGridSpacing, kLargestGridSpacing);
+    DDV_MinMaxFloat(exchange, gridSpacing, kSmallestModelGridSpacing, kLargestModelGridSpacing);
     DDX_Text(exchange, kLatheCrossSections, latheCrossSections);
     DDV_MinMaxInt(exchange, latheCrossSections, kFewestLatheCrossSections, kMostLatheCrossSections);
 }
