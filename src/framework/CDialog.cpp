@@ -4,6 +4,7 @@
 #include "framework/CControlBar.h"
 #include "framework/DataExchange.h"
 #include "framework/DialogControls.h"
+#include "framework/PanelControls.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -159,6 +161,17 @@ QWidget* CDialog::MakeControl(const DialogControl& record) {
         icon->setFrameShape(QFrame::NoFrame);
         return icon;
     }
+    case ControlKind::TabControl:
+        return new TabControl(this);
+    case ControlKind::ProgressBar: {
+        auto* bar = new QProgressBar(this);
+        bar->setRange(0, 100);
+        bar->setValue(0);
+        bar->setTextVisible(false);
+        return bar;
+    }
+    case ControlKind::Animation:
+        return new AnimationControl(this);
     }
     return new QWidget(this);
 }

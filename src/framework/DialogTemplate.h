@@ -22,6 +22,9 @@ enum class ControlKind {
     OwnerDrawButton,
     ColorWell,
     Icon,
+    TabControl,  // framework/PanelControls.h
+    ProgressBar, // 0 to 100 per cent
+    Animation,   // framework/PanelControls.h
 };
 
 // Style bits of a control.

@@ -13,6 +13,7 @@
 #include "modeler/CFigureDoc.h"
 #include "render/InterfaceRenderInfo.h"
 #include "render/ModelContentBounds.h"
+#include "render/ui/RenderToFileCommand.h"
 
 #include <algorithm>
 
@@ -25,6 +26,7 @@ constexpr float kNoBound = 1e8f;
 
 CFigureView::CFigureView() : CVeskView(new ModelRenderInfo) {
     AddModeCommands();
+    BindRenderToFile(*this);
 }
 
 CFigureDoc* CFigureView::GetFigureDocument() const {

@@ -10,6 +10,8 @@
 class CFigureDoc;
 class Figure;
 
+// Render to a file (33065) opens the render panel over the view; the views derived from this
+// one inherit it.
 // Switches the model views' normals.
 constexpr int kCommandNormals = 33066;
 

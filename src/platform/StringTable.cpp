@@ -28,6 +28,7 @@ constexpr StringEntry kEntries[] = {
 #include "platform/strings/models.inc"
 #include "platform/strings/options.inc"
 #include "platform/strings/render.inc"
+#include "platform/strings/render_panel.inc"
 #include "platform/strings/shell.inc"
 };
 

@@ -5,6 +5,7 @@
 #include "choreography/Camera.h"
 #include "foundation/ProfileHelpers.h"
 #include "foundation/ShellMessages.h"
+#include "render/ImageWindowLayout.h"
 #include "render/RenderFilePanel.h"
 #include "render/SchemeBackground.h"
 
@@ -90,7 +91,7 @@ void RenderFileInfo::LoadRenderFileSettings() {
     panel->resolutionPreset = ProfileReadInt(kSection, "Resolution Preset", 1);
     panel->gammaPreset = ProfileReadInt(kSection, "Gamma Preset", 1);
     panel->shutterPreset = ProfileReadInt(kSection, "Shutter Preset", 1);
-    panel->zoom = ProfileReadInt(kSection, "Zoom", 1);
+    panel->zoom = HeldZoom(ProfileReadInt(kSection, "Zoom", 1));
     panel->qualityPreset = ProfileReadInt(kSection, "Render Quality Preset", 4);
     width = ReadSize("Width", 320);
     height = ReadSize("Height", 240);

@@ -67,6 +67,11 @@ public:
     // in kRenderFileSucceeded. 0, with nothing rendered, when the buffer cannot be made.
     // The caller clears the abort bit before, so that a stop asked for meanwhile is kept.
     int RenderToFiles(const RenderInfo& source, float viewTime);
+    // RenderToFiles in its two halves, for a panel whose worker must not read the view: the
+    // buffer and the viewpoint taken where the view lives (false, nothing rendered, when the
+    // buffer cannot be made), then the range rendered on the worker.
+    bool PrepareRenderToFiles(const RenderInfo& source, float viewTime);
+    int RenderPreparedFrames();
 
     // Renders the range, one frame after another, showing each in the panel's image window
     // and, with `writeFiles`, writing numbered Targa files or one AVI movie. 1 when the range

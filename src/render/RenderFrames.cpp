@@ -55,13 +55,23 @@ std::uint8_t GammaCorrected(std::uint8_t byte, float gamma) {
 } // namespace
 
 int RenderFileInfo::RenderToFiles(const RenderInfo& source, float viewTime) {
+    if (!PrepareRenderToFiles(source, viewTime))
+        return 0;
+    return RenderPreparedFrames();
+}
+
+bool RenderFileInfo::PrepareRenderToFiles(const RenderInfo& source, float viewTime) {
     // A failure before the range starts must not leave an earlier render's success behind.
     SetOptions(kRenderFileSucceeded, false);
     // A final frame is made in the frame buffer: the render buffer's depth plane would only
     // cost its memory and its clearing.
     if (!SetViewRect(0, 0, width - 1, height - 1, !HasFlag(kRenderFinal)))
-        return 0;
+        return false;
     CopySourceView(source, viewTime);
+    return true;
+}
+
+int RenderFileInfo::RenderPreparedFrames() {
     const int answer = RenderFrames(1, 1);
     SetOptions(kRenderFileSucceeded, (answer & 1) != 0);
     return answer;
@@ -120,7 +130,7 @@ int RenderFileInfo::RenderFrames(int writeFiles, int redrawWindow) {
     };
 
     for (float frame = startFrame; answer == 1; frame += step) {
-        if (frame > endFrame || HasFlag(kRenderAbort))
+        if (frame > endFrame || IsAborted())
             break;
         panel->BeginFrameStatus(*this);
         time = frame;

@@ -6,6 +6,7 @@
 #include "foundation/Matrix.h"
 #include "foundation/ModeContainer.h"
 #include "render/FrameBuffer.h"
+#include "render/RenderPause.h"
 
 #include <atomic>
 #include <cstddef>
@@ -83,8 +84,16 @@ public:
     void SetFlags(std::uint32_t bits) { flags_.fetch_or(bits, std::memory_order_acq_rel); }
     void ClearFlags(std::uint32_t bits) { flags_.fetch_and(~bits, std::memory_order_acq_rel); }
     // The abort bit of this context or of the one it renders for (a shadow pass's main one).
+    // A pause asked for on either holds the caller here until it is released.
     bool IsAborted() const {
+        HoldIfPaused();
+        if (abortSource)
+            abortSource->HoldIfPaused();
         return HasFlag(kRenderAbort) || (abortSource && abortSource->HasFlag(kRenderAbort));
+    }
+    void HoldIfPaused() const {
+        if (pause && pause->IsRequested())
+            pause->HoldWhileRequested();
     }
 
     // Stores the inclusive clip rectangle and its width and height, and makes the render buffer
@@ -300,6 +309,8 @@ public:
     int passWorkers = 0;
     // Whose abort bit also stops this context's walks; not owned.
     const RenderInfo* abortSource = nullptr;
+    // The pause the abort tests honour; none for views that are never paused. Not owned.
+    RenderPause* pause = nullptr;
     // Never shared by two contexts of one run, so that a context made where a destroyed one
     // lay is not taken for it (a model's remembered evaluation compares both).
     const std::uint64_t contextSerial = NextContextSerial();

@@ -81,3 +81,10 @@ std::vector<String> RenderStatistics::FrameLines() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return lines_;
 }
+
+std::vector<String> RenderStatistics::FrameLinesFrom(std::size_t first) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (first >= lines_.size())
+        return {};
+    return std::vector<String>(lines_.begin() + static_cast<std::ptrdiff_t>(first), lines_.end());
+}

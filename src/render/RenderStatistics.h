@@ -40,6 +40,8 @@ public:
 
     Counts GetCounts() const;
     std::vector<String> FrameLines() const;
+    // The lines from the `first` on (none when there are no more).
+    std::vector<String> FrameLinesFrom(std::size_t first) const;
 
 private:
     mutable std::mutex mutex_;

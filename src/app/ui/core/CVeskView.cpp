@@ -138,7 +138,37 @@ void CVeskView::OnActivateView(bool activate, CView* activated, CView* deactivat
     CView::OnActivateView(activate, activated, deactivated);
 }
 
+namespace {
+
+int sceneDrawHolds = 0;
+
+} // namespace
+
+void CVeskView::HoldSceneDraws() {
+    ++sceneDrawHolds;
+}
+
+void CVeskView::ReleaseSceneDraws() {
+    if (sceneDrawHolds == 0 || --sceneDrawHolds > 0)
+        return;
+    for (CVeskDoc* document = GetOpenDocuments().Head(); document;
+         document = document->nextOpenDocument)
+        for (CVeskView* view : VeskViewsOf(*document))
+            if (view->drawHeld_) {
+                view->drawHeld_ = false;
+                view->DrawNow();
+            }
+}
+
+bool CVeskView::SceneDrawsHeld() {
+    return sceneDrawHolds > 0;
+}
+
 void CVeskView::DrawView() {
+    if (sceneDrawHolds > 0) {
+        drawHeld_ = true;
+        return;
+    }
     if (!renderInfo || !renderInfo->HasFlag(kRenderBufferReady)) {
         if (ViewWindow* window = GetViewWindow())
             window->FillWithText(SchemeColour(kSchemeBackground), SchemeColour(kSchemeObjects),

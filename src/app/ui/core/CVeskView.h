@@ -64,6 +64,11 @@ public:
     // The shared draw body of the views: render, overlays, present, and the "FPS: " status
     // text from the processor time it took; without a ready buffer, "Error".
     void DrawView();
+    // While a render to files moves the scene's objects on its worker no view draws: a draw
+    // asked for meanwhile keeps the view's picture and runs when the last hold ends.
+    static void HoldSceneDraws();
+    static void ReleaseSceneDraws();
+    static bool SceneDrawsHeld();
     // Drawn over each render.
     virtual void DrawOverlays();
 
@@ -232,6 +237,8 @@ protected:
 
 private:
     friend class ManipulatorCall;
+    // A draw was asked for while scene draws were held.
+    bool drawHeld_ = false;
     void AddCommands();
     // The manipulator mode commands and the arrow keys' steps.
     void AddManipulatorCommands();

@@ -7,6 +7,7 @@
 #include "app/ui/core/ShellWorkspace.h"
 #include "app/ui/project/CVeskTree.h"
 
+#include <QMainWindow>
 #include <QPointer>
 
 #include <functional>

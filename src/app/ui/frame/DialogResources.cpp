@@ -8,6 +8,7 @@
 #include "app/ui/prefs/OptionDialogResources.h"
 #include "framework/DialogTemplate.h"
 #include "modeler/ModelerResources.h"
+#include "render/ui/RenderPanelResources.h"
 
 namespace {
 
@@ -38,6 +39,8 @@ const DialogTemplate* FindDialogResource(int id) {
         if (const DialogTemplate* dialog = FindModelDialogResource(id))
             return dialog;
         if (const DialogTemplate* dialog = FindModelerDialogResource(id))
+            return dialog;
+        if (const DialogTemplate* dialog = FindRenderPanelDialogResource(id))
             return dialog;
         return FindCustomizeDialogResource(id);
     }

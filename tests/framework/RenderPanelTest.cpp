@@ -1,0 +1,616 @@
+// The render panel as a user runs it off screen, over a view through the example shot's camera:
+// the command that opens it, the Output and Options pages driven with keys and clicks, Show
+// Render and the zoom, a range rendered to Targa files and compared with the command-line
+// renderer's, Stop answered either way, closing, and a folder that cannot be made.
+#include "ModalScript.h"
+#include "ProgramWindowFixture.h"
+#include "TestSupport.h"
+
+#include "IndependentReaders.h"
+#include "app/Project.h"
+#include "app/VeskApp.h"
+#include "app/ViewNavigation.h"
+#include "app/ui/core/CommandIds.h"
+#include "choreography/Chor.h"
+#include "foundation/ProfileHelpers.h"
+#include "framework/CToolBar.h"
+#include "framework/PanelControls.h"
+#include "images/AviSettings.h"
+#include "images/FourCC.h"
+#include "render/InterfaceRenderInfo.h"
+#include "render/RenderFileInfo.h"
+#include "render/ui/CRenderPage.h"
+#include "render/ui/CRenderPanel.h"
+#include "render/ui/RenderPanelResources.h"
+#include "render/ui/RenderToFileCommand.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+// The shot's choreography as its document shows it.
+class PanelShotDocument : public CVeskDoc {
+public:
+    explicit PanelShotDocument(Chor* chor) {
+        rootObject = chor;
+        scene = chor;
+    }
+};
+
+// A view of the choreography that offers "Render to a file" as the editors' views do.
+class PanelShotView : public CVeskView {
+public:
+    PanelShotView() : CVeskView(new ChorRenderInfo) { BindRenderToFile(*this); }
+    void OnDraw() override { DrawView(); }
+    // Runs after each render of the view.
+    void DrawOverlays() override {
+        ++draws;
+        CVeskView::DrawOverlays();
+    }
+    int draws = 0;
+};
+
+// Runs the command-line renderer; true when it exits 0.
+bool RunCommandLineRenderer(const std::vector<std::string>& arguments) {
+    std::vector<std::string> words = {VESK_RENDER_PROGRAM};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t child;
+    if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+class RenderPanelTest : public ProgramWindowFixture {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(StartProgram(ExamplePath("Shot.prj").string()));
+        Chor* chor = nullptr;
+        for (VeskObject* child = GetCurrentProject()->GetFirstChild(); child && !chor;
+             child = child->GetNextSibling())
+            chor = dynamic_cast<Chor*>(child);
+        ASSERT_NE(chor, nullptr);
+        view = new PanelShotView;
+        ASSERT_NO_FATAL_FAILURE(OpenViewWindow(new PanelShotDocument(chor), "Shot", view));
+        view->SetViewAngle(kFirstCameraViewIndex);
+        ASSERT_NE(view->renderInfo->camera, nullptr);
+    }
+    void TearDown() override {
+        panel.reset();
+        ProgramWindowFixture::TearDown();
+    }
+
+    // The panel made as the command makes it, but shown without a modal loop of its own, so
+    // that the test drives it.
+    void OpenPanel() {
+        panel = std::make_unique<CRenderPanel>(kDialogRenderPanel, nullptr);
+        panel->SetSourceView(view);
+        ASSERT_TRUE(panel->Create(nullptr));
+        QApplication::processEvents();
+    }
+    CRenderPage& Page() { return *panel->CurrentPage(); }
+    QLineEdit* Edit(int id) { return qobject_cast<QLineEdit*>(Page().GetDlgItem(id)); }
+    QAbstractButton* Button(int id) {
+        return qobject_cast<QAbstractButton*>(Page().GetDlgItem(id));
+    }
+    QAbstractButton* PanelButton(int id) {
+        return qobject_cast<QAbstractButton*>(panel->GetDlgItem(id));
+    }
+    void Type(int id, const char* text) {
+        QLineEdit* edit = Edit(id);
+        ASSERT_NE(edit, nullptr) << id;
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+    // The output: a small final render of frames `start` to `end` into `name` in the scratch
+    // folder, Targa files.
+    void SetRange(int start, int end, const std::string& name, int width = 160, int height = 120) {
+        ASSERT_EQ(panel->GetCurrentPageKind(), kRenderPageOutput);
+        RenderFileInfo& settings = panel->Settings();
+        settings.fileName = (folder.Path() / (name + ".tga")).string().c_str();
+        settings.fileFormat = kRenderFileTarga;
+        Type(kOutputWidth, std::to_string(width).c_str());
+        Type(kOutputHeight, std::to_string(height).c_str());
+        Type(kOutputAspect, "1");
+        Type(kOutputStart, std::to_string(start).c_str());
+        Type(kOutputEnd, std::to_string(end).c_str());
+        Type(kOutputStep, "1");
+        ASSERT_TRUE(Page().UpdateData(true));
+    }
+    QListWidget& FrameList() {
+        EXPECT_EQ(panel->GetCurrentPageKind(), kRenderPageStatus);
+        return *qobject_cast<QListWidget*>(Page().GetDlgItem(kStatusFrames));
+    }
+    // Handles the panel's timers and posts until `done` holds, for at most two minutes.
+    template <typename Done> bool WaitFor(Done done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+    bool WaitForLines(int count) {
+        return WaitFor([&] {
+            return panel->Statistics().FrameLines().size() >= static_cast<std::size_t>(count);
+        });
+    }
+    bool WaitForIdle() {
+        return WaitFor([&] { return !panel->IsRendering(); });
+    }
+    std::filesystem::path FramePath(const std::string& name, int frame) {
+        return folder.Path() / (name + std::to_string(frame) + ".tga");
+    }
+
+    PanelShotView* view = nullptr;
+    std::unique_ptr<CRenderPanel> panel;
+};
+
+TEST_F(RenderPanelTest, RenderToFileOpensThePanelOverItsView) {
+    ModalScript script;
+    CRenderPanel* seen = nullptr;
+    auto closePanel = [&](QDialog& dialog) {
+        seen = dynamic_cast<CRenderPanel*>(&dialog);
+        ASSERT_NE(seen, nullptr);
+        EXPECT_EQ(seen->SourceView(), view);
+        EXPECT_TRUE(dialog.isModal());
+        EXPECT_EQ(dialog.parentWidget(), nullptr);
+        dialog.close();
+    };
+    script.Run(closePanel);
+    ASSERT_TRUE(view->HandleCommand(kCommandRenderToFile));
+    EXPECT_NE(seen, nullptr);
+
+    // The Standard bar's button reaches the active view the same way, always enabled.
+    seen = nullptr;
+    script.Run(closePanel);
+    main->UpdateCommandUI();
+    QAction* button = main->StandardBar().FindButton(kCommandRenderToFile);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isEnabled());
+    button->trigger();
+    EXPECT_NE(seen, nullptr);
+}
+
+TEST_F(RenderPanelTest, OutputPageTakesPresetsTypedValuesAndBrowse) {
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    ASSERT_EQ(panel->GetCurrentPageKind(), kRenderPageOutput);
+
+    QTest::mouseClick(Button(1023), Qt::LeftButton); // "&D1"
+    EXPECT_EQ(Edit(kOutputWidth)->text(), "720");
+    EXPECT_EQ(Edit(kOutputHeight)->text(), "486");
+    EXPECT_EQ(Edit(kOutputAspect)->text(), "0.91");
+    EXPECT_EQ(panel->Settings().width, 720);
+    Edit(kOutputAspect)->setFocus();
+    Edit(kOutputStart)->setFocus();
+    EXPECT_FLOAT_EQ(panel->Settings().aspect, 0.91f);
+
+    // Typing into the width with "&Low" checked: "Custom" as soon as the edit has the focus.
+    QTest::mouseClick(Button(1020), Qt::LeftButton);
+    EXPECT_TRUE(Button(1020)->isChecked());
+    QTest::mouseClick(Edit(kOutputWidth), Qt::LeftButton);
+    EXPECT_TRUE(Button(kOutputResolutionCustom)->isChecked());
+    EXPECT_FALSE(Button(1020)->isChecked());
+    QTest::keyClicks(Edit(kOutputWidth), "0");
+    EXPECT_EQ(Edit(kOutputWidth)->text(), "3200");
+
+    // Values out of range are refused with the framework's message; each then goes back.
+    ModalScript script;
+    struct Refused {
+        int page, id;
+        const char* typed;
+        const char* good;
+        const char* message;
+    } refused[] = {
+        {kRenderPageOutput, kOutputWidth, "0", "320",
+         "Please enter an integer between 1 and 32767."},
+        {kRenderPageOutput, kOutputStep, "0", "1", "Please enter an integer between 1 and 32767."},
+        {kRenderPageOutput, kOutputStart, "0", "1", "Please enter an integer between 1 and 32767."},
+        {kRenderPageOutput, kOutputEnd, "32768", "6",
+         "Please enter an integer between 1 and 32767."},
+        {kRenderPageOutput, kOutputFps, "301", "30", "Please enter an integer between 1 and 300."},
+        {kRenderPageOutput, kOutputAspect, "0.005", "1000",
+         "Please enter a number between 0.01 and 1000."},
+        {kRenderPageOptions, kOptionShutter, "0", "180",
+         "Please enter an integer between 1 and 360."},
+        {kRenderPageOptions, kOptionShutter, "361", "360",
+         "Please enter an integer between 1 and 360."},
+    };
+    for (const Refused& r : refused) {
+        ASSERT_EQ(panel->SelectPage(r.page), 1);
+        Edit(r.id)->setText(r.typed);
+        script.Press(QMessageBox::Ok);
+        EXPECT_FALSE(Page().UpdateData(true)) << r.typed;
+        ASSERT_FALSE(script.Shown().isEmpty());
+        EXPECT_EQ(script.Shown().last().toStdString(), r.message) << r.typed;
+        Edit(r.id)->setText(r.good);
+        EXPECT_TRUE(Page().UpdateData(true)) << r.good;
+    }
+    ASSERT_EQ(panel->SelectPage(kRenderPageOutput), 1);
+    EXPECT_FLOAT_EQ(panel->Settings().aspect, 1000.0f);
+
+    // Browse: the AVI filter and the name Walk.
+    const std::string walk = (folder.Path() / "Walk").string();
+    script.Run([&](QDialog& dialog) {
+        auto& files = dynamic_cast<QFileDialog&>(dialog);
+        for (const QString& filter : files.nameFilters())
+            if (filter.contains("AVI"))
+                files.selectNameFilter(filter);
+        files.selectFile(QString::fromStdString(walk));
+        dialog.accept();
+    });
+    QTest::mouseClick(Button(kOutputBrowse), Qt::LeftButton);
+    EXPECT_EQ(std::string(panel->Settings().fileName.CStr()), walk + ".avi");
+    EXPECT_EQ(panel->Settings().fileFormat, kRenderFileAvi);
+    EXPECT_TRUE(Edit(kOutputFps)->isEnabled());
+    EXPECT_TRUE(Button(kOutputCompression)->isEnabled());
+    EXPECT_FALSE(Button(kOutputAlphaBuffer)->isEnabled());
+}
+
+TEST_F(RenderPanelTest, OptionsFollowTheQuality) {
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    ASSERT_EQ(panel->SelectPage(kRenderPageOptions), 1);
+    const int finalOn[] = {kOptionDither, kOptionAntiAlias, kOptionReflections, kOptionShadows,
+                           1340,          kOptionFlatShaded};
+    QTest::mouseClick(Button(1022), Qt::LeftButton); // "&Final"
+    EXPECT_TRUE(panel->Settings().HasFlag(kRenderFinal));
+    for (int id : finalOn)
+        EXPECT_TRUE(Button(id)->isEnabled()) << id;
+    EXPECT_FALSE(Button(kOptionBones)->isEnabled());
+    EXPECT_FALSE(Button(kOptionControlPoints)->isEnabled());
+
+    QTest::mouseClick(Button(1019), Qt::LeftButton); // "&Wireframe"
+    EXPECT_TRUE(panel->Settings().HasFlag(kRenderWireframe));
+    EXPECT_FALSE(panel->Settings().HasFlag(kRenderFinal));
+    for (int id : finalOn)
+        EXPECT_FALSE(Button(id)->isEnabled()) << id;
+    EXPECT_TRUE(Button(kOptionBones)->isEnabled());
+    EXPECT_TRUE(Button(kOptionControlPoints)->isEnabled());
+
+    QTest::mouseClick(Button(1020), Qt::LeftButton); // "&Quick Shaded"
+    EXPECT_TRUE(Button(kOptionBones)->isEnabled());
+    EXPECT_TRUE(Button(kOptionFlatShaded)->isEnabled());
+    EXPECT_FALSE(Button(kOptionControlPoints)->isEnabled());
+    EXPECT_FALSE(Button(kOptionDither)->isEnabled());
+
+    // Blur: the strobe passes with strobe blur only, the shutter with any blur.
+    QTest::mouseClick(Button(1339), Qt::LeftButton);
+    EXPECT_FALSE(Edit(kOptionShutter)->isEnabled());
+    EXPECT_FALSE(Button(kOptionFirstStrobe)->isEnabled());
+    QTest::mouseClick(Button(1341), Qt::LeftButton);
+    EXPECT_TRUE(Edit(kOptionShutter)->isEnabled());
+    EXPECT_TRUE(Button(kOptionFirstStrobe)->isEnabled());
+    QTest::mouseClick(Button(1025), Qt::LeftButton); // "270 Degree"
+    EXPECT_EQ(Edit(kOptionShutter)->text(), "270");
+    QTest::mouseClick(Edit(kOptionShutter), Qt::LeftButton);
+    EXPECT_TRUE(Button(kOptionShutterCustom)->isChecked());
+    EXPECT_EQ(Edit(kOptionShutter)->text(), "270");
+}
+
+TEST_F(RenderPanelTest, ShowRenderPreviewAndZoom) {
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    // Opening shows the start frame's wireframe in the image window.
+    ASSERT_TRUE(panel->IsShowingRender());
+    CBitmapWnd& image = panel->ImageWindow();
+    ASSERT_TRUE(image.Exists());
+    QApplication::processEvents();
+    const QImage preview = image.Window()->grab().toImage();
+    bool twoColours = false;
+    for (int y = 0; y < preview.height() && !twoColours; y += 2)
+        for (int x = 0; x < preview.width() && !twoColours; x += 2)
+            twoColours = preview.pixel(x, y) != preview.pixel(2, 2);
+    EXPECT_TRUE(twoColours);
+
+    // Zoom: out from 1 is 1:2, in again 1:1.
+    QWidget* label = panel->GetDlgItem(kRenderPanelZoomLabel);
+    EXPECT_EQ(panel->GetItemText(kRenderPanelZoomLabel), "1:1");
+    PanelButton(kRenderPanelZoomOut)->click();
+    EXPECT_EQ(panel->GetItemText(kRenderPanelZoomLabel), "1:2");
+    EXPECT_EQ(image.scaledWidth, panel->Settings().width / 2);
+    PanelButton(kRenderPanelZoomIn)->click();
+    PanelButton(kRenderPanelZoomIn)->click();
+    EXPECT_EQ(panel->GetItemText(kRenderPanelZoomLabel), "2:1");
+    for (int step = 0; step < 20; ++step)
+        if (PanelButton(kRenderPanelZoomIn)->isEnabled())
+            PanelButton(kRenderPanelZoomIn)->click();
+    EXPECT_EQ(panel->zoom, 16);
+    EXPECT_FALSE(PanelButton(kRenderPanelZoomIn)->isEnabled());
+    EXPECT_TRUE(image.horizontalBar);
+    // A page down moves by the client height and one pixel.
+    if (image.verticalBar) {
+        image.Scroll(true, 3, 0);
+        EXPECT_EQ(image.VerticalPosition(), image.ClientHeight() + 1);
+        image.Scroll(true, 1, 0);
+        EXPECT_EQ(image.VerticalPosition(), image.ClientHeight() + 11);
+    }
+
+    // Off: the panel shrinks to its minimum and the zoom controls are disabled.
+    PanelButton(kRenderPanelShowRender)->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(panel->IsShowingRender());
+    EXPECT_FALSE(image.Exists());
+    EXPECT_EQ(panel->size(), panel->minimumSize());
+    EXPECT_FALSE(PanelButton(kRenderPanelZoomIn)->isEnabled());
+    EXPECT_FALSE(PanelButton(kRenderPanelZoomOut)->isEnabled());
+    EXPECT_FALSE(label->isEnabled());
+
+    // On with a value the page refuses stays off.
+    ModalScript script;
+    script.Press(QMessageBox::Ok);
+    Edit(kOutputWidth)->setText("0");
+    PanelButton(kRenderPanelShowRender)->click();
+    EXPECT_FALSE(panel->IsShowingRender());
+    EXPECT_FALSE(PanelButton(kRenderPanelShowRender)->isChecked());
+    EXPECT_FALSE(image.Exists());
+    Edit(kOutputWidth)->setText("320");
+    PanelButton(kRenderPanelShowRender)->click();
+    EXPECT_TRUE(image.Exists());
+    EXPECT_TRUE(PanelButton(kRenderPanelZoomOut)->isEnabled());
+}
+
+TEST_F(RenderPanelTest, StartWithAWidthOfZeroStartsNothing) {
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    ModalScript script;
+    script.Press(QMessageBox::Ok);
+    Edit(kOutputWidth)->setText("0");
+    PanelButton(kRenderPanelStart)->click();
+    ASSERT_EQ(script.Shown().size(), 1);
+    EXPECT_EQ(script.Shown().last().toStdString(), "Please enter an integer between 1 and 32767.");
+    EXPECT_FALSE(panel->IsRendering());
+    EXPECT_EQ(panel->GetCurrentPageKind(), kRenderPageOutput);
+}
+
+TEST_F(RenderPanelTest, RendersARangeAsTheCommandLineRendererDoes) {
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    ASSERT_NO_FATAL_FAILURE(SetRange(1, 6, "Shot"));
+    PanelButton(kRenderPanelStart)->click();
+    EXPECT_TRUE(panel->IsRendering());
+    EXPECT_FALSE(PanelButton(kRenderPanelStart)->isEnabled());
+    EXPECT_TRUE(PanelButton(kRenderPanelStop)->isEnabled());
+    ASSERT_TRUE(WaitForIdle());
+
+    QListWidget& list = FrameList();
+    ASSERT_EQ(list.count(), 6);
+    for (int frame = 1; frame <= 6; ++frame) {
+        const std::string line = list.item(frame - 1)->text().toStdString();
+        EXPECT_EQ(line.rfind("Frame: " + std::to_string(frame) + "\t Time: ", 0), 0u) << line;
+    }
+    EXPECT_EQ(list.currentRow(), 5);
+    EXPECT_EQ(qobject_cast<QProgressBar*>(Page().GetDlgItem(kStatusAllFrames))->value(), 100);
+    EXPECT_TRUE(PanelButton(kRenderPanelStart)->isEnabled());
+
+    ASSERT_TRUE(RunCommandLineRenderer(
+        {"--start", "1", "--end", "6", "--width", "160", "--height", "120", "--quality", "final",
+         "--output", (folder.Path() / "Ref.tga").string(), ExamplePath("Shot.prj").string()}));
+    RgbPicture last;
+    for (int frame = 1; frame <= 6; ++frame) {
+        const RgbPicture ours = DecodeTargaWithTgatoppm(FramePath("Shot", frame));
+        const RgbPicture theirs = DecodeTargaWithTgatoppm(FramePath("Ref", frame));
+        ASSERT_EQ(ours.width, 160) << frame;
+        ASSERT_EQ(theirs.width, 160) << frame;
+        EXPECT_TRUE(ours.rgb == theirs.rgb) << "frame " << frame;
+        last = ours;
+    }
+
+    // The image window shows the sixth frame at zoom 1.
+    QApplication::processEvents();
+    const QImage shown = panel->ImageWindow().Window()->grab().toImage();
+    int differing = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 160; ++x) {
+            const QRgb pixel = shown.pixel(x + 1, y + 1); // inside the border
+            const auto* rgb = reinterpret_cast<const unsigned char*>(last.rgb.data()) +
+                              (static_cast<std::size_t>(y) * 160 + x) * 3;
+            const bool differs =
+                qRed(pixel) != rgb[0] || qGreen(pixel) != rgb[1] || qBlue(pixel) != rgb[2];
+            if (differs && differing < 5)
+                ADD_FAILURE() << x << "," << y << ": shown " << std::hex << pixel << ", written "
+                              << int(rgb[0]) << " " << int(rgb[1]) << " " << int(rgb[2]);
+            differing += differs;
+        }
+    EXPECT_EQ(differing, 0);
+
+    // The panel after the render: Status tab, the frame in the image window.
+    const QImage picture = panel->grab().toImage();
+    ASSERT_TRUE(
+        picture.save(QString::fromStdString((folder.Path() / "render-panel.png").string())));
+    if (const char* keep = std::getenv("VESK_KEEP_PICTURES"))
+        picture.save(QString::fromStdString(std::string(keep) + "/render-panel.png"));
+    bool twoColours = false;
+    for (int y = 0; y < picture.height() && !twoColours; y += 2)
+        for (int x = 0; x < picture.width() && !twoColours; x += 2)
+            twoColours = picture.pixel(x, y) != picture.pixel(0, 0);
+    EXPECT_TRUE(twoColours);
+}
+
+TEST_F(RenderPanelTest, StopAnsweredNoLosesNoFrame) {
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    ASSERT_NO_FATAL_FAILURE(SetRange(1, 6, "Go"));
+    PanelButton(kRenderPanelStart)->click();
+    ASSERT_TRUE(WaitForLines(2));
+    ModalScript script;
+    // The worker moves the scene's objects: a view's redraw asked for meanwhile waits for the
+    // render's end.
+    const int draws = view->draws;
+    script.Run([&](QDialog& dialog) {
+        EXPECT_TRUE(panel->IsRendering());
+        view->DrawNow();
+        EXPECT_EQ(view->draws, draws);
+        // Show Render switched off and on again meanwhile makes no preview.
+        PanelButton(kRenderPanelShowRender)->click();
+        PanelButton(kRenderPanelShowRender)->click();
+        dynamic_cast<QMessageBox&>(dialog).button(QMessageBox::No)->click();
+    });
+    PanelButton(kRenderPanelStop)->click();
+    ASSERT_EQ(script.Shown().size(), 1);
+    EXPECT_EQ(script.Shown().last().toStdString(), "Abort rendering current frame?");
+    ASSERT_TRUE(WaitForIdle());
+    EXPECT_EQ(view->draws, draws + 1);
+    const std::vector<String> lines = panel->Statistics().FrameLines();
+    ASSERT_EQ(lines.size(), 6u);
+    for (int frame = 1; frame <= 6; ++frame) {
+        EXPECT_EQ(
+            std::string(lines[frame - 1].CStr()).rfind("Frame: " + std::to_string(frame) + "\t", 0),
+            0u);
+        EXPECT_TRUE(std::filesystem::exists(FramePath("Go", frame))) << frame;
+    }
+    EXPECT_EQ(FrameList().count(), 6);
+}
+
+TEST_F(RenderPanelTest, StopAnsweredYesKeepsWholeFramesOnly) {
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    ASSERT_NO_FATAL_FAILURE(SetRange(1, 30, "Cut", 320, 240));
+    PanelButton(kRenderPanelStart)->click();
+    ASSERT_TRUE(WaitForLines(4));
+    ModalScript script;
+    int linesAtStop = 0;
+    script.Run([&](QDialog& dialog) {
+        linesAtStop = static_cast<int>(panel->Statistics().FrameLines().size());
+        dynamic_cast<QMessageBox&>(dialog).button(QMessageBox::Yes)->click();
+    });
+    PanelButton(kRenderPanelStop)->click();
+    // The worker has ended when Stop returns; the timer then finishes the render.
+    ASSERT_TRUE(WaitForIdle());
+    EXPECT_GE(linesAtStop, 4);
+    EXPECT_LT(linesAtStop, 30);
+    for (int frame = 1; frame <= 30; ++frame) {
+        const std::filesystem::path path = FramePath("Cut", frame);
+        if (frame <= 4) {
+            EXPECT_TRUE(std::filesystem::exists(path)) << frame;
+        }
+        if (frame > linesAtStop + 1) {
+            EXPECT_FALSE(std::filesystem::exists(path)) << frame;
+        }
+        if (std::filesystem::exists(path)) {
+            EXPECT_EQ(DecodeTargaWithTgatoppm(path).rgb.size(), 320u * 240u * 3u) << frame;
+        }
+    }
+    EXPECT_LE(panel->Statistics().FrameLines().size(), static_cast<std::size_t>(linesAtStop + 1));
+}
+
+TEST_F(RenderPanelTest, CloseWaitsForTheWorkerAndSavesTheSettings) {
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    ASSERT_NO_FATAL_FAILURE(SetRange(1, 30, "Closed", 320, 240));
+    PanelButton(kRenderPanelStart)->click();
+    ASSERT_TRUE(WaitForLines(1));
+    ModalScript script;
+    script.Press(QMessageBox::No);
+    panel->close();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(panel->IsRendering());
+    script.Press(QMessageBox::Yes);
+    panel->close();
+    EXPECT_FALSE(panel->IsRendering());
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(script.Shown().size(), 2);
+
+    // Closed while idle, the page's values reach the settings, which the panel's end saves.
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    Type(kOutputWidth, "200");
+    Type(kOutputEnd, "12");
+    panel->close();
+    panel.reset();
+    EXPECT_EQ(ProfileReadInt("Render To File", "Width", 0), 200);
+    EXPECT_EQ(ProfileReadInt("Render To File", "End Frame", 0), 12);
+}
+
+TEST_F(RenderPanelTest, StatusTabOpenedMidRenderListsEveryFinishedFrame) {
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    ASSERT_NO_FATAL_FAILURE(SetRange(1, 30, "Mid", 320, 240));
+    PanelButton(kRenderPanelStart)->click();
+    ASSERT_TRUE(WaitForLines(2));
+    ASSERT_EQ(panel->SelectPage(kRenderPageOptions), 1);
+    // The pages cannot be edited while rendering.
+    EXPECT_FALSE(Button(1022)->isEnabled());
+    ASSERT_TRUE(WaitForLines(4));
+    ModalScript script;
+    script.Press(QMessageBox::Yes);
+    // The Status page, opened now, lists every frame finished so far, the last selected; the
+    // stop that follows keeps it in step.
+    ASSERT_EQ(panel->SelectPage(kRenderPageStatus), 1);
+    const int listed = FrameList().count();
+    EXPECT_GE(listed, 4);
+    EXPECT_EQ(FrameList().currentRow(), listed - 1);
+    PanelButton(kRenderPanelStop)->click();
+    ASSERT_TRUE(WaitForIdle());
+    EXPECT_EQ(FrameList().count(), static_cast<int>(panel->Statistics().FrameLines().size()));
+}
+
+TEST_F(RenderPanelTest, AnOutputFolderThatCannotBeMadeStopsTheRange) {
+    std::ofstream(folder.Path() / "blocker") << "a file where the folder would go";
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    ASSERT_NO_FATAL_FAILURE(SetRange(1, 6, "blocker/Shot"));
+    ModalScript script;
+    script.Press(QMessageBox::Ok);
+    PanelButton(kRenderPanelStart)->click();
+    ASSERT_TRUE(WaitForIdle());
+    ASSERT_TRUE(WaitFor([&] { return !script.Shown().isEmpty(); }));
+    QApplication::processEvents();
+    ASSERT_EQ(script.Shown().size(), 1);
+    EXPECT_EQ(script.Shown().last().toStdString(),
+              "Unable to write " + (folder.Path() / "blocker/Shot1.tga").string() + ".");
+    EXPECT_TRUE(panel->Statistics().FrameLines().empty());
+    EXPECT_TRUE(PanelButton(kRenderPanelStart)->isEnabled());
+}
+
+TEST_F(RenderPanelTest, ACodecThatRefusesTheFramesLeavesNoMovie) {
+    // H.263 takes only its standard picture sizes.
+    struct KeptCompressor {
+        CompressorSettings settings = AviSettings();
+        ~KeptCompressor() { AviSettings() = settings; }
+    } kept;
+    AviSettings().handler = FourCC("H263");
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    ASSERT_NO_FATAL_FAILURE(SetRange(1, 3, "Refused"));
+    panel->Settings().fileName = (folder.Path() / "Refused.avi").string().c_str();
+    panel->Settings().fileFormat = kRenderFileAvi;
+    ModalScript script;
+    script.Press(QMessageBox::Ok);
+    PanelButton(kRenderPanelStart)->click();
+    ASSERT_TRUE(WaitForIdle());
+    ASSERT_TRUE(WaitFor([&] { return !script.Shown().isEmpty(); }));
+    EXPECT_EQ(script.Shown().last().toStdString().rfind("AVIMakeCompressedStream error: ", 0), 0u)
+        << script.Shown().last().toStdString();
+    EXPECT_FALSE(panel->Settings().HasOption(kRenderFileSucceeded));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "Refused.avi"));
+}
+
+TEST_F(RenderPanelTest, NoRenderBufferAtTheOutputSizeIsSaidAndStartsNothing) {
+    // Without a display device the settings' context never has a render buffer.
+    GADriver* driver = GetApp().Driver;
+    GetApp().Driver = nullptr;
+    OpenPanel();
+    GetApp().Driver = driver;
+    ModalScript script;
+    script.Press(QMessageBox::Ok);
+    PanelButton(kRenderPanelStart)->click();
+    ASSERT_EQ(script.Shown().size(), 1);
+    EXPECT_EQ(script.Shown().last().toStdString(), "Not enough memory availble to complete task.");
+    EXPECT_FALSE(panel->IsRendering());
+    EXPECT_TRUE(PanelButton(kRenderPanelStart)->isEnabled());
+}
+
+} // namespace
