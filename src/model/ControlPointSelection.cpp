@@ -18,6 +18,30 @@ template <class Visit> void ForEachPointOfModel(FigureCache& model, Visit visit)
     }
 }
 
+// Appends to a list whose end it keeps: each walk below meets a point once, so the membership
+// test of AddCPToList, which makes a selection of the whole model quadratic, is not needed.
+class PointAppender {
+public:
+    explicit PointAppender(ListNode*& head) : link_(&head) {
+        while (*link_)
+            link_ = &(*link_)->next;
+    }
+    bool Append(ControlPoint* point, bool mark) {
+        ListNode* node = new ListNode;
+        if (!node)
+            return false;
+        node->item = point;
+        *link_ = node;
+        link_ = &node->next;
+        if (mark)
+            point->flags |= CP_IN_LIST;
+        return true;
+    }
+
+private:
+    ListNode** link_;
+};
+
 bool IsSelected(const ControlPoint* point) {
     return (point->flags & CP_IN_LIST) != 0;
 }
@@ -27,10 +51,10 @@ bool IsHidden(const ControlPoint* point) {
 }
 
 // Takes a visible point that is not selected yet into the list; true when it was taken.
-bool TakeIn(ControlPoint* point, ListNode*& list) {
+bool TakeIn(ControlPoint* point, PointAppender& list) {
     if (IsSelected(point) || IsHidden(point))
         return false;
-    return AddCPToList(list, point, true) != 0;
+    return list.Append(point, true);
 }
 
 bool StackFromPointTaken(ControlPoint* point) {
@@ -59,16 +83,18 @@ bool IsStackSelected(ControlPoint* point) {
     return false;
 }
 
-void CollectUnselectedStacks(FigureCache& model, ListNode*& list) {
+void CollectUnselectedStacks(FigureCache& model, ListNode*& head) {
+    PointAppender list(head);
     ForEachPointOfModel(model, [&](ControlPoint* point) {
         // Unmarked, so that the later members of a stack still see it unselected.
         if (!IsHidden(point) && !IsStackSelected(point))
-            AddCPToList(list, point, false);
+            list.Append(point, false);
     });
 }
 
 void CollectPointsInRect(FigureCache& model, const RenderInfo& view, int x1, int y1, int x2, int y2,
-                         ListNode*& list) {
+                         ListNode*& head) {
+    PointAppender list(head);
     const float left = float(std::min(x1, x2)), right = float(std::max(x1, x2));
     const float top = float(std::min(y1, y2)), bottom = float(std::max(y1, y2));
     ForEachPointOfModel(model, [&](ControlPoint* point) {
@@ -76,11 +102,12 @@ void CollectPointsInRect(FigureCache& model, const RenderInfo& view, int x1, int
             return;
         const Vec3* at = point->GetScreenPosition(view);
         if (at->x >= left && at->x <= right && at->y >= top && at->y <= bottom)
-            AddCPToList(list, point, true);
+            list.Append(point, true);
     });
 }
 
-void CollectConnectedPoints(FigureCache& model, ListNode*& list) {
+void CollectConnectedPoints(FigureCache& model, ListNode*& head) {
+    PointAppender list(head);
     for (bool changed = true; changed;) {
         changed = false;
         for (ListNode* node = model.splines; node; node = node->next) {

@@ -1,6 +1,8 @@
 // The modeler's selection of control points at the level of a model: the current control
 // point, and the points that selecting by area, by complement or by connection takes in. A
-// point is selected while it carries CP_IN_LIST; hidden points are never taken in.
+// point is selected while it carries CP_IN_LIST; hidden points are never taken in. The
+// collections append without looking for a point in the list already: give them a new list
+// (or, for the connected points, one whose members are all marked).
 #pragma once
 
 class ControlPoint;
