@@ -21,6 +21,8 @@
 #include "images/ImageMapKinds.h"
 #include "images/Rotoscope.h"
 #include "materials/MaterialSections.h"
+#include "model/ControlPointSelection.h"
+#include "model/EditSplineSeam.h"
 #include "model/ModelFile.h"
 #include "render/RenderBufferSeam.h"
 #include "render/RenderHost.h"
@@ -69,6 +71,12 @@ bool PlacedCameraLens(const VeskObject& owner, CameraLens& lens) {
     return true;
 }
 
+// The current point counts only while its group is the project's current object.
+ControlPoint* ModelerEditSplinePoint() {
+    const Project* project = GetCurrentProject();
+    return project && project->GetCurrentGroup() ? GetCurrentControlPoint() : nullptr;
+}
+
 int SchemeControlPointSize() {
     return SchemeItemTable()[kSchemeControlPoints].size;
 }
@@ -115,6 +123,7 @@ void InstallEngineSeams() {
     InstallSchemeBackground(SchemeBackground);
     InstallDriverQuery(ApplicationDriver);
     InstallControlPointSizeQuery(SchemeControlPointSize);
+    InstallEditSplinePointQuery(ModelerEditSplinePoint);
     InstallRenderBufferSeam(&DisplayRenderBufferAnswers());
     static ApplicationRenderHost renderHost;
     InstallRenderHost(&renderHost);

@@ -165,6 +165,13 @@ public:
     // of 0.06 of the line's window length and the "Manipulators" size of it. A hit writes the
     // view depth of the point on the line. A hidden definition is never hit.
     int HitTestScreenLine(const RenderInfo& view, int x, int y, float& depth) const;
+    // Whether the window point lies within the "Manipulators" size of the pivot (answers
+    // kBoneHandlePivot) or else of the end (kBoneHandleEnd), in both x and y. The depth is
+    // written only at a joint shared with a chained parent or child, and only when the mouse
+    // lies on this bone's side of it, so that the bone beyond the joint wins there.
+    int HitTestHandles(const RenderInfo& view, int x, int y, float& depth) const;
+    // The view depth of the handle that HitTestHandles answered.
+    float HandleDepth(const RenderInfo& view, int handle) const;
 
     // ---- re-evaluation
     // The scene that holds the owner must be evaluated again; a placed model is marked for
@@ -223,6 +230,10 @@ public:
     // What motion capture measured for the bone; null until a capture reaches it.
     std::unique_ptr<BoneCaptureRecord> captureRecord;
 };
+
+// Answers of Bone::HitTestHandles.
+constexpr int kBoneHandlePivot = 1;
+constexpr int kBoneHandleEnd = 2;
 
 // The parent's matrix 4 when the parent is a bone, else a shared identity matrix.
 const Matrix34& GetParentBoneTransform(const VeskObject& object);

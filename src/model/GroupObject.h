@@ -29,6 +29,23 @@ public:
     // The tree's Delete key deletes a group without deselecting it first.
     bool DeselectBeforeDelete() const override { return false; }
 
+    // ---- the project tree (GroupObjectTree.cpp)
+    // The colour swatch of a group with attributes, else the plain group picture.
+    int GetTreeImage() const override;
+    int GetContextMenuId() const override;
+    // "Untitled" stays the selection's own name; a temporary group renamed leaves a named copy
+    // of itself and stays the selection. A name a group of the model has (this one's too, in
+    // any case) is refused with a message and the label edit starts again.
+    void Rename(const String& name) override;
+
+    // The points become the selection and the views showing the group make its manipulator.
+    void Select() override;
+    // The points are no longer selected, the current point is forgotten, the views let go of
+    // the group; a temporary group deletes itself.
+    void Deselect() override;
+    // A named group is deleted after its deselection. Answers 0: the group has deleted itself.
+    int Delete() override;
+
     // Invalidates the group's points with their stacks, neighbours and hook chains.
     void InvalidateCPs(int request);
 

@@ -43,3 +43,38 @@ int Bone::HitTestScreenLine(const RenderInfo& view, int x, int y, float& depth) 
     depth = start.z + (end.z - start.z) * along / length;
     return 1;
 }
+
+int Bone::HitTestHandles(const RenderInfo& view, int x, int y, float& depth) const {
+    if (!definition || (definition->boneFlags & kBoneHidden))
+        return 0;
+    const Vec3 start = BoneLineWindowPoint(view, matrix5, definition->pivot);
+    const Vec3 end = BoneLineWindowPoint(view, matrix5, definition->end);
+    const float tolerance = float(std::max<int>(0, SchemeItemTable()[kSchemeManipulators].size));
+    const float mx = float(x), my = float(y);
+    auto within = [&](const Vec3& handle) {
+        return std::fabs(mx - handle.x) <= tolerance && std::fabs(my - handle.y) <= tolerance;
+    };
+    // Positive when the mouse lies on the side of `joint` that the bone runs toward `other`.
+    auto towardBone = [&](const Vec3& joint, const Vec3& other) {
+        return (other.x - joint.x) * (mx - joint.x) + (other.y - joint.y) * (my - joint.y) > 0;
+    };
+    if (within(start)) {
+        if ((definition->boneFlags & kBoneChained) && towardBone(start, end))
+            depth = start.z;
+        return kBoneHandlePivot;
+    }
+    if (within(end)) {
+        if (HasChainedChild() && towardBone(end, start))
+            depth = end.z;
+        return kBoneHandleEnd;
+    }
+    return 0;
+}
+
+float Bone::HandleDepth(const RenderInfo& view, int handle) const {
+    if (!definition)
+        return 0;
+    return BoneLineWindowPoint(view, matrix5,
+                               handle == kBoneHandlePivot ? definition->pivot : definition->end)
+        .z;
+}

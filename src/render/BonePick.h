@@ -1,0 +1,13 @@
+// Picking a bone of a figure in a view by its handles, then by its line.
+#pragma once
+
+class Bone;
+class RenderInfo;
+
+// The bone of the tree from `first` (with its descendants and following sibling bones) under
+// window point (x, y) nearest the eye: any handle hit wins over every line hit. Each bone's
+// view matrix is set for `view` on the way. With `depthLimit`, only hits farther than it count,
+// so that picking again at the same place reaches the bone behind the last pick. Writes the
+// depth of the pick; null when nothing is hit.
+Bone* PickBoneInTree(const RenderInfo& view, Bone* first, int x, int y, const float* depthLimit,
+                     float& depth);
