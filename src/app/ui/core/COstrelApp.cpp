@@ -1,6 +1,8 @@
 // Start-up and shut-down of the desktop program.
 #include "app/ui/core/COstrelApp.h"
 
+#include "animation/ActionViewPreferences.h"
+#include "animation/CapturePreferences.h"
 #include "app/ColorScheme.h"
 #include "app/CommandLineDocument.h"
 #include "app/OptionSettings.h"
@@ -115,10 +117,12 @@ bool COstrelApp::InitInstance(const StartOptions& options) {
     initialisationFile_ = std::make_unique<IniProfile>(
         QFileInfo(profilePath).absoluteDir().filePath(QStringLiteral("Devices.ini")));
     InstallInitialisationFile(initialisationFile_.get());
-    // The Action page's display switch belongs to the capture control and is never stored.
-    static ActionPreferenceBinding captureDisplay;
-    captureDisplay.displayModelWhileCapturing = &DisplayModelWhileCapturing;
-    BindActionPreferences(&captureDisplay);
+    // The Action page's display switch belongs to the capture control and is never stored; the
+    // rest is the action and capture preferences loaded below.
+    static ActionPreferenceBinding actionPreferences{
+        &ActionGridOn, &ActionGridSpacing, &ActionDisplayMarkers, &DisplayModelWhileCapturing,
+        &CaptureRate,  &CaptureDriver};
+    BindActionPreferences(&actionPreferences);
 
     auto splash = std::make_unique<CSplashWnd>();
     splash->ShowNow();
@@ -126,7 +130,9 @@ bool COstrelApp::InitInstance(const StartOptions& options) {
     LoadPreferences();
     ApplyMemoryLimit();
     LoadLathePrefs();
+    LoadCapturePrefs();
     LoadModelViewPrefs();
+    LoadActionViewPrefs();
     LoadRenderOptions();
     LoadAviSettings();
 
@@ -222,7 +228,9 @@ void COstrelApp::ReopenLastProject(bool shiftAtStart) {
 
 int COstrelApp::ExitInstance() {
     SaveLathePrefs();
+    SaveCapturePrefs();
     SaveModelViewPrefs();
+    SaveActionViewPrefs();
     SaveRenderOptions();
     SavePreferences();
     SaveAviSettings();
