@@ -65,6 +65,15 @@ public:
     // itself, directly or through another file; the caller then drops the cache.
     bool ReadActionFile(VeskStream& stream);
 
+    // ---- commands of the cache's tree item (ActionCacheCommands.cpp)
+    // Clear (32894, the views showing the cache draw again), Save (32904) and Save As (32905).
+    int HandleCommand(int id, int notificationCode) override;
+    // Deletes the first child with every later child of its kind (skeletal channels first: a
+    // muscle channel folder stays). The users are unbound while it goes and their documents
+    // set to frame 1; then they bind again and the documents key their model's pose to clear
+    // with. The cache is marked modified.
+    void Clear();
+
     // ---- the action's own file (ActionFileCommands.cpp)
     // Writes the action file through the cache's section and lists the file first among the
     // recent files. False, with nothing written and the modified marks kept, for an action
