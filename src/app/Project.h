@@ -131,6 +131,11 @@ public:
     // no material of the project opens nothing; its other lines are passed over. Answers as a
     // window record reader does (the header that cut the record short, else 0).
     std::int32_t ReadMaterialWindow(VeskStream& stream);
+    // One FIGUREWINDOW record: the model of the "Objects" folder that its Name names opens in a
+    // new window (a second one when its document is open), whose view takes the record's other
+    // fields. A record naming no model of the project, or cut before its Name, opens nothing
+    // and says nothing. Answers as ReadMaterialWindow does.
+    std::int32_t ReopenFigureWindows(VeskStream& stream);
 
 private:
     // The folders in the order the project links them: Materials, Objects, Actions.

@@ -186,4 +186,11 @@ void Figure::ReleaseModifierTable() {
         if (segment && segment->modifierTable == &modifierTable)
             segment->modifierTable = nullptr;
     });
+    // A segment of the model that this figure's tree no longer reaches may still hold the table.
+    if (FigureCache* model = GetModel())
+        ForEachBoneCache(model->GetFirstChildCache(), [&](BoneCache* definition) {
+            SegmentCache* segment = definition->AsSegmentCache();
+            if (segment && segment->modifierTable == &modifierTable)
+                segment->modifierTable = nullptr;
+        });
 }

@@ -76,6 +76,9 @@ public:
     // figure with its model.
     int ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) override;
 
+    // The model's window (model/ModelWindowOpen.cpp).
+    CVeskDoc* OpenDocument() override;
+
     FigureCache* GetModel() const;
     // The first Segment of the bone tree, children before the bone, the bone before its
     // following siblings; null when none.

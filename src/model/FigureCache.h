@@ -76,6 +76,10 @@ public:
     // files).
     void SetName(const String& name) override;
 
+    // A new window on the model's document (made first when the model has none); null when
+    // no document or window could be made.
+    CVeskDoc* OpenDocument() override;
+
     // ---- the spline network
     // A new point after `after` on its spline (a lone point for null), taking the next
     // identifier unless `keepId`; null when no memory is left.

@@ -25,6 +25,7 @@ constexpr StringEntry kEntries[] = {
 #include "platform/strings/library.inc"
 #include "platform/strings/materials.inc"
 #include "platform/strings/model.inc"
+#include "platform/strings/modeler.inc"
 #include "platform/strings/models.inc"
 #include "platform/strings/options.inc"
 #include "platform/strings/render.inc"

@@ -38,8 +38,9 @@ void LoadModelViewPrefs() {
     }
     const float spacing = PrefsReadFloat(kFigurePrefs, "Grid Spacing", kDefaultGridSpacing);
     ModelViewPreferences.GridSpacing =
-        std::isfinite(spacing) ? std::clamp(spacing, kSmallestGridSpacing, kLargestGridSpacing)
-                               : kDefaultGridSpacing;
+        std::isfinite(spacing)
+            ? std::clamp(spacing, kSmallestModelGridSpacing, kLargestModelGridSpacing)
+            : kDefaultGridSpacing;
 }
 
 void LoadLathePrefs() {

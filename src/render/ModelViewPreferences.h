@@ -19,8 +19,8 @@ extern ModelViewPreferenceValues ModelViewPreferences;
 
 // The ranges the Modeling page accepts; stored values outside them are taken at the nearer
 // bound, since a spacing of 0 or a lathe of 0 sections would divide by zero.
-constexpr float kSmallestGridSpacing = 0.001f;
-constexpr float kLargestGridSpacing = 10000.0f;
+constexpr float kSmallestModelGridSpacing = 0.001f;
+constexpr float kLargestModelGridSpacing = 10000.0f;
 constexpr int kFewestLatheCrossSections = 3;
 constexpr int kMostLatheCrossSections = 100;
 

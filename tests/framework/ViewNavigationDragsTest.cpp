@@ -1,6 +1,7 @@
 // A view's navigation on a real window off screen: the view-angle and draw-mode commands, the
 // pan, zoom, zoom-box and turn drags with the rubber band, fitting and snapping, a view without
 // buffers, and turns of a view through the example shot's camera keyed at frame 5.
+#include "ModelViewPreferenceScope.h"
 #include "TestDisplayDriver.h"
 #include "TestSupport.h"
 
@@ -335,6 +336,7 @@ TEST_F(ViewDragsTest, FittingAndSnapping) {
     EXPECT_EQ(x, 0.5f); // "Snap To Grid" is off
     EXPECT_EQ(vector.x, 1.5f);
     app.SetFlag(kAppSnapToGrid, true);
+    const ModelViewPreferenceScope unitGrid(false, 1.0f);
     ASSERT_EQ(view->renderInfo->GetGridSpacing(), 1);
     view->SnapPointToGrid(x, y);
     view->SnapVectorToGrid(vector);

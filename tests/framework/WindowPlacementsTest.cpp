@@ -233,7 +233,8 @@ TEST_F(WindowPlacementsTest, MissingObjectsHostileValuesAndACutSectionLeaveTheRe
     // non-finite values keep the view's own, and the huge rectangle is cut to the area.
     const PlacedModelView& hostile = *views[1];
     EXPECT_EQ(hostile.renderInfo->viewKind, 0);
-    EXPECT_EQ(hostile.renderInfo->viewMode.GetMode(), 0); // as the new view had it
+    // A model view's context starts in modeling mode.
+    EXPECT_EQ(hostile.renderInfo->viewMode.GetMode(), kViewModeModeling); // as the new view had it
     EXPECT_TRUE(std::isfinite(hostile.zoom[0]) && std::isfinite(hostile.panX[0]));
     EXPECT_TRUE(std::isfinite(hostile.renderInfo->userViewAngles[0]));
     EXPECT_EQ(CMDIChildWnd::FrameOfView(&hostile)->geometry(),

@@ -1,6 +1,7 @@
 // The bone manipulator's drags on the arm rig in a parallel and a perspective view: each step
 // keys the bone's channel at the frame bar's frame, and the posed bone lands under the mouse.
 #include "BonePosingFixture.h"
+#include "ModelViewPreferenceScope.h"
 
 #include "animation/Constraint.h"
 #include "animation/SkeletalChannel.h"
@@ -131,6 +132,8 @@ TEST_F(BoneManipulatorTest, NudgesMoveOnePixelOneUnitOrOneGridSpacingAlongTheVie
         float step;
     };
     ManipulatorOf("Hip");
+    // A grid spacing of one unit.
+    const ModelViewPreferenceScope unitGrid(true, 1.0f);
     float expected = 0;
     for (const Case& c : {Case{false, false, 4, 1, 0.25f}, Case{false, true, 4, 1, 1},
                           Case{true, false, 4, 1, 1}, Case{false, false, 1, 2, 0.5f}}) {

@@ -7,6 +7,7 @@
 #include "app/WindowRecords.h"
 #include "app/ui/material/MaterialDocTemplate.h"
 #include "foundation/ShellMessages.h"
+#include "modeler/FigureDocTemplate.h"
 
 #include <array>
 #include <memory>
@@ -58,14 +59,16 @@ void RegisterDocumentTemplates(DocTemplateList& templates) {
         std::unique_ptr<CDocTemplate> made;
         if (slot == kProject)
             made = std::make_unique<CProjectDocTemplate>();
-        else if (slot == kMaterial) {
+        else if (slot == kFigure) {
+            made = std::make_unique<CFigureDocTemplate>();
+            RegisterModelEditor();
+        } else if (slot == kMaterial) {
             made = std::make_unique<CMaterialDocTemplate>();
             RegisterWindowRecord(kWindowKindMaterial, kHeaderMaterialWindow,
                                  [](Project& project, VeskStream& stream) {
                                      return project.ReadMaterialWindow(stream);
                                  });
-        }
-        else
+        } else
             made = std::make_unique<ProjectFolderDocTemplate>(kTemplateStrings[slot]);
         registered[slot] = made.get();
         templates.Add(std::move(made));
@@ -75,6 +78,7 @@ void RegisterDocumentTemplates(DocTemplateList& templates) {
 void ForgetDocumentTemplates() {
     registered.fill(nullptr);
     UnregisterWindowRecord(kHeaderMaterialWindow);
+    UnregisterModelEditor();
 }
 
 CDocTemplate* GetChorDocTemplate() {

@@ -22,8 +22,8 @@ public:
 };
 
 // Registers the seven templates in start-up order (choreography, model, action, material,
-// project, pose, channel) and keeps them for the accessors below. Materials open in windows of
-// their own (app/ui/material/MaterialDocTemplate.h).
+// project, pose, channel) and keeps them for the accessors below. Models and materials open in
+// windows of their own (modeler/FigureDocTemplate.h, app/ui/material/MaterialDocTemplate.h).
 void RegisterDocumentTemplates(DocTemplateList& templates);
 // The accessors answer null again (the list that owned the templates is going).
 void ForgetDocumentTemplates();

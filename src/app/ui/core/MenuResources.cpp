@@ -5,6 +5,7 @@
 #include "app/ui/material/MaterialMenus.h"
 #include "framework/CMDIFrameWnd.h"
 #include "framework/MenuResource.h"
+#include "modeler/ModelerResources.h"
 
 namespace {
 
@@ -83,6 +84,8 @@ const MenuTemplate* FindMenuResource(int id) {
         return &LibraryEntryMenu();
     default:
         if (const MenuTemplate* menu = FindChannelMenuResource(id))
+            return menu;
+        if (const MenuTemplate* menu = FindModelerMenuResource(id))
             return menu;
         return FindMaterialMenuResource(id);
     }

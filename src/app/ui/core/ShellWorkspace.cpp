@@ -16,6 +16,10 @@
 #include "images/BitmapViews.h"
 #include "materials/MaterialCache.h"
 #include "model/BoneCache.h"
+#include "model/FigureCache.h"
+#include "modeler/CFigureDoc.h"
+#include "modeler/CFigureView.h"
+#include "modeler/FigureDocTemplate.h"
 #include "render/RenderInfo.h"
 
 #include <QGuiApplication>
@@ -38,9 +42,18 @@ std::vector<CVeskDoc*> ShellWorkspace::DocumentsShowing(VeskObject& object) {
 }
 
 CVeskDoc* ShellWorkspace::OpenObjectWindow(VeskObject& object) {
+    if (auto* model = dynamic_cast<FigureCache*>(&object))
+        return OpenFigureWindow(*model);
     if (object.GetTypeId() != MaterialCache::kTypeId)
         return nullptr;
     return OpenMaterialWindow(static_cast<MaterialCache&>(object));
+}
+
+RenderInfo* ShellWorkspace::ActiveModelViewContext() {
+    CMainFrame* mainFrame = GetMainFrame();
+    CMDIChildWnd* frame = mainFrame ? mainFrame->MDIGetActive() : nullptr;
+    auto* view = frame ? dynamic_cast<CFigureView*>(frame->GetActiveView()) : nullptr;
+    return view ? view->renderInfo : nullptr;
 }
 
 void ShellWorkspace::ReadWindowRecordField(CVeskDoc& document, std::int32_t label,

@@ -11,8 +11,11 @@ public:
     void UpdateFrameTitles() override;
     void CloseDependentDocuments(VeskObject& object) override;
     std::vector<CVeskDoc*> DocumentsShowing(VeskObject& object) override;
-    // A material's window; other objects open none here.
+    // A model's or a material's window; other objects open none here.
     CVeskDoc* OpenObjectWindow(VeskObject& object) override;
+    // The render context of the active document window's view when that is a model view (an
+    // action or choreography view derives from it).
+    RenderInfo* ActiveModelViewContext() override;
     // The field goes to the document's newest view.
     void ReadWindowRecordField(CVeskDoc& document, std::int32_t label, VeskStream& line) override;
     void RenameDocumentsOf(VeskObject& object, const std::string& path) override;

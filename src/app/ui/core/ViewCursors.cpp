@@ -122,6 +122,47 @@ void RollHandleFigure(QPainterPath& path) {
     Arrow(path, QPointF(22, 12), QPointF(26, 14));
 }
 
+// A cross hair, the hot spot at its middle, with a mark of the mode in the lower right.
+void CrossHair(QPainterPath& path) {
+    path.moveTo(10, 2);
+    path.lineTo(10, 18);
+    path.moveTo(2, 10);
+    path.lineTo(18, 10);
+}
+
+void AddFigure(QPainterPath& path) {
+    CrossHair(path);
+    path.moveTo(24, 18);
+    path.lineTo(24, 30);
+    path.moveTo(18, 24);
+    path.lineTo(30, 24);
+}
+
+void GroupFigure(QPainterPath& path) {
+    CrossHair(path);
+    path.addRect(18, 18, 11, 11);
+}
+
+// A loop with its tail ending at the hot spot.
+void LassoFigure(QPainterPath& path) {
+    path.addEllipse(QPointF(18, 10), 11, 7);
+    path.moveTo(12, 16);
+    path.cubicTo(8, 20, 10, 24, 4, 28);
+}
+
+void RenderFigure(QPainterPath& path) {
+    CrossHair(path);
+    path.addEllipse(QPointF(24, 24), 6, 6);
+    path.moveTo(21, 22);
+    path.lineTo(23, 20);
+}
+
+void PickTargetFigure(QPainterPath& path) {
+    CrossHair(path);
+    path.addEllipse(QPointF(24, 24), 6, 6);
+    path.addEllipse(QPointF(24, 24), 2, 2);
+}
+
 } // namespace
 
 QCursor ProgramCursor(int id) {
@@ -142,6 +183,16 @@ QCursor ProgramCursor(int id) {
         return DrawnCursor(FreeRotateHandleFigure, 16, 16);
     case kCursorRollHandle:
         return DrawnCursor(RollHandleFigure, 16, 16);
+    case kCursorAdd:
+        return DrawnCursor(AddFigure, 10, 10);
+    case kCursorGroup:
+        return DrawnCursor(GroupFigure, 10, 10);
+    case kCursorLasso:
+        return DrawnCursor(LassoFigure, 4, 28);
+    case kCursorRender:
+        return DrawnCursor(RenderFigure, 10, 10);
+    case kCursorPickTarget:
+        return DrawnCursor(PickTargetFigure, 10, 10);
     default:
         return QCursor(Qt::ArrowCursor);
     }

@@ -13,6 +13,13 @@ constexpr int kCursorScaleHandle = 175;
 constexpr int kCursorTranslateHandle = 177;
 constexpr int kCursorFreeRotateHandle = 255;
 constexpr int kCursorRollHandle = 256;
+// The editors' command modes: adding points or bones, grouping, the lasso, rendering a region and
+// picking a constraint's target.
+constexpr int kCursorAdd = 163;
+constexpr int kCursorGroup = 169;
+constexpr int kCursorLasso = 203;
+constexpr int kCursorRender = 254;
+constexpr int kCursorPickTarget = 1408;
 
 // The cursor of the resource id; an id the program has no cursor for gives the arrow.
 QCursor ProgramCursor(int id);

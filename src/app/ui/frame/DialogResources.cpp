@@ -6,6 +6,7 @@
 #include "app/ui/prefs/CustomizeTemplates.h"
 #include "app/ui/prefs/OptionDialogResources.h"
 #include "framework/DialogTemplate.h"
+#include "modeler/ModelerResources.h"
 
 namespace {
 
@@ -32,6 +33,8 @@ const DialogTemplate* FindDialogResource(int id) {
         if (const DialogTemplate* dialog = FindLibraryDialogResource(id))
             return dialog;
         if (const DialogTemplate* dialog = FindChannelDialogResource(id))
+            return dialog;
+        if (const DialogTemplate* dialog = FindModelerDialogResource(id))
             return dialog;
         return FindCustomizeDialogResource(id);
     }

@@ -86,13 +86,12 @@ const DialogTemplate& RenderingPage() {
     return page;
 }
 
-// The pages the model, choreography and channel editors fill in; until they do, their tabs keep
-// their places in the sheet.
+// The pages the choreography and channel editors fill in; until they do, their tabs keep their
+// places in the sheet. The model editor's page (103) is its own.
 const DialogTemplate& EditorPage(int id) {
-    static const DialogTemplate modeling = {103, "Modeling", 250, 118, {}};
     static const DialogTemplate choreography = {1554, "Choreography", 250, 118, {}};
     static const DialogTemplate channel = {1553, "Channel", 250, 118, {}};
-    return id == 103 ? modeling : id == 1554 ? choreography : channel;
+    return id == 1554 ? choreography : channel;
 }
 
 const DialogTemplate& TipDialog() {
@@ -119,7 +118,6 @@ const DialogTemplate* FindOptionDialogResource(int id) {
         return &ActionPage();
     case 142:
         return &RenderingPage();
-    case 103:
     case 1554:
     case 1553:
         return &EditorPage(id);

@@ -1,0 +1,45 @@
+// The document of a model window: a private scene holding one placed figure of a model of the
+// project's "Objects" folder. The model belongs to the project and outlives the document; the
+// scene and its figure belong to the document.
+#pragma once
+
+#include "app/ui/core/CVeskDoc.h"
+
+class Figure;
+class FigureCache;
+struct ListNode;
+
+class CFigureDoc : public CVeskDoc {
+public:
+    // Save (57603) with its update and Save As (57604).
+    CFigureDoc();
+    // Deletes the scene, and the figure with it.
+    ~CFigureDoc() override;
+
+    // A new model "Model<n>" of the current project (a new "Project1" when none is open) in a
+    // new scene; false, nothing linked, when no model or scene could be made.
+    bool OnNewDocument();
+    // The model of the file, found in the current project (a new "Project1" when none is open)
+    // or loaded into its "Objects" folder, in a new scene; the file heads the recent files.
+    // False, nothing linked, when the file is no model ("Invalid model file: %1") or no scene
+    // could be made.
+    bool OnOpenDocument(const std::string& path) override;
+    // A new scene with a placed figure of `model`, current in its scene and showing its bones'
+    // own draw modes; the document takes the model's name as its path (into the recent files
+    // when asked) and the model's tangents are computed again. False when memory ran out.
+    bool BuildModelScene(FigureCache* model, bool addToRecentFiles);
+
+    // The model, not the figure.
+    VeskObject* GetRootObject() override;
+    bool IsDocumentOf(const VeskObject* object) override;
+    // The window closes with its model.
+    bool DependsOnObject(const VeskObject* object) override;
+    VeskObject* GetWindowRecordObject() override { return GetRootObject(); }
+
+    FigureCache* GetModel() const;
+    // The control points of the project's current group: the selection of every modeling
+    // command; null while the current object is no group.
+    ListNode* GetCurrentGroupCPs() const;
+
+    Figure* figure = nullptr;
+};

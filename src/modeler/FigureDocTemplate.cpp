@@ -1,0 +1,130 @@
+// Model documents and their windows.
+#include "modeler/FigureDocTemplate.h"
+
+#include "app/Project.h"
+#include "app/WindowRecords.h"
+#include "app/ui/core/DocumentTemplates.h"
+#include "app/ui/core/OpenDocuments.h"
+#include "app/ui/frame/CChildFrame.h"
+#include "app/ui/frame/CMainFrame.h"
+#include "app/ui/prefs/CVK3DPropertySheet.h"
+#include "foundation/LocateFile.h"
+#include "model/FigureCache.h"
+#include "model/ObjectCacheContainer.h"
+#include "model/TypeCodes.h"
+#include "modeler/CFigureDoc.h"
+#include "modeler/CFigurePropertyPage.h"
+#include "modeler/CFigureView.h"
+#include "platform/ShellMessages.h"
+
+#include <QCoreApplication>
+#include <QMdiArea>
+
+namespace {
+
+constexpr int kFigureTemplateString = 107;
+
+// The open document of the project's model of that file, found as the file's open finds it.
+CFigureDoc* OpenDocumentOfFile(const std::string& path) {
+    const Project* project = GetCurrentProject();
+    const VeskObject* folder = project ? project->GetObjectsFolder() : nullptr;
+    if (!folder)
+        return nullptr;
+    String name(path.c_str());
+    FindFile(name);
+    for (VeskObject* child = folder->GetFirstChild(); child; child = child->GetNextSibling())
+        if (child->GetTypeId() == kTypeFigureCache && child->GetName().Equals(name))
+            return dynamic_cast<CFigureDoc*>(FindDocumentOfObject(child));
+    return nullptr;
+}
+
+void BringUpWindowOf(CFigureDoc& document) {
+    if (!document.HasViews())
+        return;
+    CMDIChildWnd* frame = CMDIChildWnd::FrameOfView(document.GetViews().front());
+    if (!frame)
+        return;
+    if (CMDIFrameWnd* main = frame->GetMDIFrame())
+        main->MdiArea()->setActiveSubWindow(frame);
+    frame->raise();
+}
+
+} // namespace
+
+CFigureDocTemplate::CFigureDocTemplate()
+    : CDocTemplate(kFigureTemplateString, LoadStringText(kFigureTemplateString),
+                   [] { return new CFigureDoc; }) {}
+
+CDocument* CFigureDocTemplate::OpenDocumentFile(const std::string& path) {
+    if (!path.empty())
+        if (CFigureDoc* open = OpenDocumentOfFile(path)) {
+            BringUpWindowOf(*open);
+            return open;
+        }
+    auto* document = dynamic_cast<CFigureDoc*>(CreateNewDocument());
+    if (!document)
+        return nullptr;
+    const bool made = path.empty() ? document->OnNewDocument() : document->OnOpenDocument(path);
+    if (!made || !OpenFrame(*document)) {
+        document->OnCloseDocument();
+        return nullptr;
+    }
+    return document;
+}
+
+bool CFigureDocTemplate::OpenFrame(CFigureDoc& document) {
+    auto* view = new CFigureView;
+    if (!view->renderInfo) {
+        delete view;
+        return false;
+    }
+    document.AddView(view);
+    auto* frame = new CChildFrame;
+    frame->CreateView(view);
+    if (CMainFrame* mainFrame = GetMainFrame())
+        mainFrame->AddChildFrame(frame);
+    else
+        frame->show();
+    // The first update fits the model to the client area, which the area's pending layout
+    // gives its size (a workbook tab fills the area).
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    view->OnInitialUpdate();
+    return true;
+}
+
+CFigureDoc* OpenFigureWindow(FigureCache& model) {
+    auto* figureTemplate = dynamic_cast<CFigureDocTemplate*>(GetFigureDocTemplate());
+    if (!figureTemplate)
+        return nullptr;
+    int created = 0;
+    auto* document =
+        dynamic_cast<CFigureDoc*>(FindOrCreateDocument(&model, *figureTemplate, created));
+    if (!document)
+        return nullptr;
+    if (created) {
+        if (!document->BuildModelScene(&model, false)) {
+            document->OnCloseDocument();
+            return nullptr;
+        }
+        GetOpenDocuments().Add(document);
+    }
+    if (!figureTemplate->OpenFrame(*document)) {
+        if (created)
+            document->OnCloseDocument();
+        return nullptr;
+    }
+    return document;
+}
+
+void RegisterModelEditor() {
+    RegisterWindowRecord(
+        kWindowKindFigure, kHeaderFigureWindow,
+        [](Project& project, VeskStream& stream) { return project.ReopenFigureWindows(stream); });
+    RegisterOptionsPage(kOptionsModelingPage,
+                        [] { return std::make_unique<CFigurePropertyPage>(); });
+}
+
+void UnregisterModelEditor() {
+    UnregisterWindowRecord(kHeaderFigureWindow);
+    RegisterOptionsPage(kOptionsModelingPage, {});
+}

@@ -1,0 +1,65 @@
+// The modeler's menu and page templates.
+#include "modeler/ModelerResources.h"
+
+#include "app/ui/core/CommandIds.h"
+#include "app/ui/core/ProjectMenu.h"
+#include "framework/CMDIFrameWnd.h"
+#include "framework/DialogTemplate.h"
+
+namespace {
+
+constexpr int kModelWindowMenu = 107;
+constexpr int kModelingPage = 103;
+
+// The main menu's pop-ups, "&File" with the model's own Save and Save As.
+const MenuTemplate& ModelWindowMenu() {
+    static const MenuTemplate menu = {
+        MenuPopup("&File",
+                  {MenuCommand("&New\tCtrl+N", kCommandFileNew),
+                   MenuCommand("&Open...\tCtrl+O", kCommandFileOpen), MenuSeparator(),
+                   MenuCommand("&Save Model", 57603), MenuCommand("Save Model &As...", 57604),
+                   MenuSeparator(), MenuCommand("E&xit", kCommandAppExit)}),
+        ProjectMenuPopup(),
+        MenuPopup("&View", {MenuCommand("&Toolbars...", 32878),
+                            MenuCommand("&Status Bar", kCommandViewStatusBar),
+                            MenuCommand("&Workbook", kCommandWorkbookMode)}),
+        MenuPopup("&Tools",
+                  {MenuCommand("&Customize...", 33010), MenuCommand("&Options...", 32817)}),
+        MenuPopup("&Window", {MenuCommand("&Cascade", kCommandWindowCascade),
+                              MenuCommand("&Tile", kCommandWindowTile),
+                              MenuCommand("Close &All Windows", 33063)}),
+        MenuPopup("&Help", {MenuCommand("Ti&p of the Day...", 32949),
+                            MenuCommand("&About Vesk 3D Animation...", kCommandAppAbout)}),
+    };
+    return menu;
+}
+
+const DialogTemplate& ModelingPage() {
+    using K = ControlKind;
+    static const DialogTemplate page = {
+        kModelingPage,
+        "Modeling",
+        250,
+        100,
+        {{K::GroupBox, -1, "Grid", 7, 7, 236, 42, 0},
+         {K::CheckBox, 1113, "Display &Grid", 14, 19, 80, 10, 0},
+         {K::Static, -1, "Grid Sp&acing:", 100, 20, 50, 8, 0},
+         {K::Edit, 1121, "", 152, 18, 50, 12, 0},
+         {K::Static, -1, "cm", 206, 20, 20, 8, 0},
+         {K::CheckBox, 1115, "Display Ma&rkers", 14, 33, 80, 10, 0},
+         {K::GroupBox, -1, "Modeling Mode", 7, 54, 236, 38, 0},
+         {K::CheckBox, 1116, "Display &Normals", 14, 66, 80, 10, 0},
+         {K::Static, -1, "&Lathe Cross Sections:", 100, 67, 80, 8, 0},
+         {K::Edit, 1122, "", 182, 65, 40, 12, 0}}};
+    return page;
+}
+
+} // namespace
+
+const MenuTemplate* FindModelerMenuResource(int id) {
+    return id == kModelWindowMenu ? &ModelWindowMenu() : nullptr;
+}
+
+const DialogTemplate* FindModelerDialogResource(int id) {
+    return id == kModelingPage ? &ModelingPage() : nullptr;
+}
