@@ -20,7 +20,12 @@ constexpr std::uint32_t kActionCacheScaleByPosition = 0x2;
 constexpr std::uint32_t kActionCacheHasStride = 0x4;
 
 // The common base of action caches and dope-sheet caches.
-class ActionCacheBase : public VeskObject {};
+class ActionCacheBase : public VeskObject {
+public:
+    // The name, and the path of every open document that edits the cache (not entered among
+    // the recent files). Defined with the action's own file commands.
+    void SetName(const String& name) override;
+};
 
 // One record of a cache's user list.
 struct ActionUser {
@@ -59,6 +64,26 @@ public:
     // whose name is the file's path. False when the file is cut short, is damaged or names
     // itself, directly or through another file; the caller then drops the cache.
     bool ReadActionFile(VeskStream& stream);
+
+    // ---- commands of the cache's tree item (ActionCacheCommands.cpp)
+    // Clear (32894, the views showing the cache draw again), Save (32904) and Save As (32905).
+    int HandleCommand(int id, int notificationCode) override;
+    // Deletes the first child with every later child of its kind (skeletal channels first: a
+    // muscle channel folder stays). The users are unbound while it goes and their documents
+    // set to frame 1; then they bind again and the documents key their model's pose to clear
+    // with. The cache is marked modified.
+    void Clear();
+
+    // ---- the action's own file (ActionFileCommands.cpp)
+    // Writes the action file through the cache's section and lists the file first among the
+    // recent files. False, with nothing written and the modified marks kept, for an action
+    // embedded in the project (it is saved with the project) or when the file could not be
+    // written.
+    bool SaveFile() override;
+    // Asks for an action file, again after naming a file whose title another action of the
+    // Actions folder has; then the cache takes the path as its name and its own file, and is
+    // saved. False on Cancel (the name unchanged) or when the save failed.
+    bool SaveFileAs() override;
 
     // The first skeletal channel (of any kind) named like the file-name part of `name`,
     // ignoring case; null when none.

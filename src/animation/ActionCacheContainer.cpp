@@ -10,12 +10,14 @@
 #include "choreography/ScriptObject.h"
 #include "foundation/KeywordIds.h"
 #include "foundation/ObjectFactory.h"
+#include "foundation/ShellMessages.h"
 #include "foundation/VeskStream.h"
 
 namespace {
 
 constexpr std::int32_t kHeaderActions = 1450;
 constexpr std::int32_t kHeaderEndActions = 1451;
+constexpr int kStringAction = 242;
 
 void WriteFlagLabel(VeskStream& stream, std::int32_t labelId) {
     stream.WriteLabel(Label(labelId)).WriteBool(true).WriteLineEnd();
@@ -59,6 +61,22 @@ bool ActionCacheContainer::Save(VeskStream& stream) {
         ClearModified();
     stream.WriteHeader(Header(kHeaderEndActions)).WriteLineEnd();
     return saved;
+}
+
+ActionCache* ActionCacheContainer::NewActionCache(bool select) {
+    String name;
+    for (int n = 1;; ++n) {
+        name = LoadStringCopy(kStringAction);
+        name.Append(String(n));
+        if (!FindChildByTitle(name, ActionCache::kTypeId))
+            break;
+    }
+    ActionCache* cache = ActionCache::ActionCacheInParent(name, this);
+    if (!cache)
+        return nullptr;
+    cache->SetModified();
+    cache->AddToProjectTree(select);
+    return cache;
 }
 
 void RegisterActionKinds(ObjectRegistry& registry) {

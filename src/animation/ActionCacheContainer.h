@@ -3,6 +3,8 @@
 
 #include "model/ObjectCacheContainer.h"
 
+class ActionCache;
+
 class ActionCacheContainer : public ObjectCacheContainer {
 public:
     static constexpr int kTypeId = 37;
@@ -12,6 +14,10 @@ public:
     // The folder's section; false when an action file of one of its caches could not be
     // written (the section is complete all the same).
     bool Save(VeskStream& stream) override;
+    // A new action named "Action" and the first number no action of the folder has as its
+    // title, marked modified so that the project asks to keep it, and shown in the tree
+    // (selected when asked). Null when memory runs out.
+    ActionCache* NewActionCache(bool select);
 };
 
 // The headers of actions and poses: "ACTION", "ACTIONSHORTCUT", the three skeletal channel

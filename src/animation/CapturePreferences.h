@@ -1,6 +1,6 @@
-// The two action preferences that choose and pace a motion capture. They live with the other
-// action preferences, which read them from the profile at start-up; until then they hold 0 and
-// an empty name.
+// The two action preferences that choose and pace a motion capture, and their loader and saver,
+// which also keep the skeletal channel pages' option word. They are read from the profile once
+// at start-up and written back once at exit; until then they hold 0 and an empty name.
 #pragma once
 
 #include "foundation/String.h"
@@ -9,3 +9,10 @@
 extern float CaptureRate;
 // The name of the capture reader, compared without regard to case.
 extern String CaptureDriver;
+
+// The rate is stored as text and read as a whole number taken as 16 bits ("29.97" is 29,
+// "70000" wraps to 4464); a text with no number gives 30. A switch is on only for "ON" in any
+// case; a rotate type that is neither "Spherical" nor "Euler" selects Vector. A driver name
+// nobody knows is kept as it is.
+void LoadCapturePrefs();
+void SaveCapturePrefs();

@@ -88,6 +88,10 @@ public:
     void RenameDocumentsOf(VeskObject& object, const std::string& path) override {
         documentRenames_.push_back({&object, path});
     }
+    void SetTimeOfDocumentsOf(VeskObject& object, float time) override {
+        documentTimes_.push_back({&object, time});
+    }
+    void KeyPoseToClearWith(VeskObject& cache) override { posesToClearWith_.push_back(&cache); }
     void RedrawViews(const std::vector<CVeskDoc*>&) override {}
     void RepaintAllViews() override {}
     void RedrawAllViews() override { ++allViewRedraws_; }
@@ -148,6 +152,10 @@ public:
     const std::vector<std::pair<VeskObject*, std::string>>& DocumentRenames() const {
         return documentRenames_;
     }
+    const std::vector<std::pair<VeskObject*, float>>& DocumentTimes() const {
+        return documentTimes_;
+    }
+    const std::vector<VeskObject*>& PosesToClearWith() const { return posesToClearWith_; }
     // The context a test offers as the active model view; null: none.
     void SetActiveModelView(RenderInfo* context) { activeModelView_ = context; }
     void Clear();
@@ -171,6 +179,8 @@ private:
     std::vector<VeskObject*> windowsOpened_;
     std::vector<std::int32_t> windowFields_;
     std::vector<std::pair<VeskObject*, std::string>> documentRenames_;
+    std::vector<std::pair<VeskObject*, float>> documentTimes_;
+    std::vector<VeskObject*> posesToClearWith_;
 };
 
 // A queue that holds the messages a test posts; dispatching a message only removes it.

@@ -135,6 +135,11 @@ public:
     // Every open document that edits the object takes `path` as its path name, which is not
     // added to the recent files.
     virtual void RenameDocumentsOf(VeskObject& object, const std::string& path) = 0;
+    // Every open document that edits the object goes to `time` (a frame counted from 1).
+    virtual void SetTimeOfDocumentsOf(VeskObject& object, float time) = 0;
+    // Every open document that edits the action cache keys the pose its model clears with
+    // (when the model has one) into its action, and its views draw again.
+    virtual void KeyPoseToClearWith(VeskObject& cache) = 0;
     // Redraws every view of the documents, which are still open.
     virtual void RedrawViews(const std::vector<CVeskDoc*>& documents) = 0;
     // Repaints at once every view of every open document.

@@ -19,6 +19,7 @@ constexpr StringEntry kEntries[] = {
 #include "platform/strings/choreography.inc"
 #include "platform/strings/customize.inc"
 #include "platform/strings/display.inc"
+#include "platform/strings/editors.inc"
 #include "platform/strings/foundation.inc"
 #include "platform/strings/images.inc"
 #include "platform/strings/library.inc"

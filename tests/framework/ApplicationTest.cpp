@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 
 #include "app/Project.h"
+#include "app/OptionSettings.h"
 #include "app/SchemeItems.h"
 #include "app/ui/core/COstrelApp.h"
 #include "app/ui/core/CVeskView.h"
@@ -161,6 +162,14 @@ TEST_F(ApplicationTest, TheCommandLinesProjectOpensAndClosingRecordsWhatTheNextS
         {"D3D Render", "Subdivisions"},
         {"AVI", "Handler"},
         {"AVI", "Quality"},
+        {"Action Document Prefs", "Capture Rate"},
+        {"Action Document Prefs", "Capture Driver"},
+        {"Action Document Prefs", "Grid"},
+        {"Action Document Prefs", "Grid Spacing"},
+        {"Action Document Prefs", "Display Markers"},
+        {"Skeletal Channel", "Global Angles"},
+        {"Skeletal Channel", "Global Translate"},
+        {"Skeletal Channel", "Rotate Type"},
     };
     for (const auto& [section, entry] : preferences)
         EXPECT_TRUE(Stored(section, entry)) << section << " / " << entry;
@@ -192,6 +201,28 @@ TEST_F(ApplicationTest, TheNextStartReopensTheLastProjectButNotWithShiftHeld) {
     run = Start();
     EXPECT_EQ(GetCurrentProject(), nullptr);
     End(std::move(run));
+}
+
+TEST_F(ApplicationTest, TheActionPageShowsTheStoredActionPreferencesAndExitStoresItsEdits) {
+    Store("Action Document Prefs", "Grid Spacing", "0.25");
+    Store("Action Document Prefs", "Capture Rate", "29.97");
+    Store("Action Document Prefs", "Display Markers", "off");
+    Store("Skeletal Channel", "Rotate Type", "euler");
+    auto run = Start();
+    ActionPageValues values = ReadActionSettings();
+    EXPECT_EQ(values.gridSpacing, 0.25f);
+    EXPECT_EQ(values.captureRate, 29u);
+    EXPECT_EQ(values.displayMarkers, 0);
+    EXPECT_EQ(values.gridOn, 1);
+    values.gridOn = 0;
+    values.captureDriver = "UltraTrak";
+    ApplyActionSettings(values);
+    End(std::move(run));
+    EXPECT_EQ(Stored("Action Document Prefs", "Grid"), "OFF");
+    EXPECT_EQ(Stored("Action Document Prefs", "Grid Spacing"), "0.25");
+    EXPECT_EQ(Stored("Action Document Prefs", "Capture Rate"), "29");
+    EXPECT_EQ(Stored("Action Document Prefs", "Capture Driver"), "UltraTrak");
+    EXPECT_EQ(Stored("Skeletal Channel", "Rotate Type"), "Euler");
 }
 
 TEST_F(ApplicationTest, SevenTemplatesInTheirOrderAndTheSchemeFromTheSettings) {

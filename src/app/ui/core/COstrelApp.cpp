@@ -1,6 +1,8 @@
 // Start-up and shut-down of the desktop program.
 #include "app/ui/core/COstrelApp.h"
 
+#include "animation/ActionViewPreferences.h"
+#include "animation/CapturePreferences.h"
 #include "app/ColorScheme.h"
 #include "app/CommandLineDocument.h"
 #include "app/OptionSettings.h"
@@ -124,10 +126,12 @@ bool COstrelApp::InitInstance(const StartOptions& options) {
     InstallInitialisationFile(initialisationFile_.get());
     InstallSerialLinkFactory(&CreateSerialPortLink);
     InstallDatagramLinkMaker(&UdpDatagramLink::Make);
-    // The Action page's display switch belongs to the capture control and is never stored.
-    static ActionPreferenceBinding captureDisplay;
-    captureDisplay.displayModelWhileCapturing = &DisplayModelWhileCapturing;
-    BindActionPreferences(&captureDisplay);
+    // The Action page's display switch belongs to the capture control and is never stored; the
+    // rest is the action and capture preferences loaded below.
+    static ActionPreferenceBinding actionPreferences{
+        &ActionGridOn, &ActionGridSpacing, &ActionDisplayMarkers, &DisplayModelWhileCapturing,
+        &CaptureRate,  &CaptureDriver};
+    BindActionPreferences(&actionPreferences);
 
     auto splash = std::make_unique<CSplashWnd>();
     splash->ShowNow();
@@ -135,7 +139,9 @@ bool COstrelApp::InitInstance(const StartOptions& options) {
     LoadPreferences();
     ApplyMemoryLimit();
     LoadLathePrefs();
+    LoadCapturePrefs();
     LoadModelViewPrefs();
+    LoadActionViewPrefs();
     LoadRenderOptions();
     LoadChannelViewPrefs();
     LoadAviSettings();
@@ -233,7 +239,9 @@ void COstrelApp::ReopenLastProject(bool shiftAtStart) {
 
 int COstrelApp::ExitInstance() {
     SaveLathePrefs();
+    SaveCapturePrefs();
     SaveModelViewPrefs();
+    SaveActionViewPrefs();
     SaveRenderOptions();
     SaveChannelViewPrefs();
     SavePreferences();

@@ -33,6 +33,9 @@ public:
     // True when the document must close together with the object.
     virtual bool DependsOnObject(const VeskObject*) { return false; }
     virtual void SetTime(float) {}
+    // An action document keys the pose its model clears with into its action; the other
+    // documents have no action to key.
+    virtual void KeyPoseToClearWith() {}
     // The objects a project file's record of this document's windows names: the object the
     // window edits (Name) and, for an action window, the model it is shown on (FigureName).
     // The editors answer for their documents.

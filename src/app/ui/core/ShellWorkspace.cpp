@@ -77,6 +77,22 @@ void ShellWorkspace::RenameDocumentsOf(VeskObject& object, const std::string& pa
             document->SetPathName(path, false);
 }
 
+void ShellWorkspace::SetTimeOfDocumentsOf(VeskObject& object, float time) {
+    for (CVeskDoc* document = GetOpenDocuments().Head(); document;
+         document = document->nextOpenDocument)
+        if (document->IsDocumentOf(&object))
+            document->SetTime(time);
+}
+
+void ShellWorkspace::KeyPoseToClearWith(VeskObject& cache) {
+    for (CVeskDoc* document = GetOpenDocuments().Head(); document;
+         document = document->nextOpenDocument)
+        if (document->IsDocumentOf(&cache)) {
+            document->KeyPoseToClearWith();
+            document->RedrawViews();
+        }
+}
+
 void ShellWorkspace::RedrawViews(const std::vector<CVeskDoc*>& documents) {
     for (CVeskDoc* document : documents)
         document->RedrawViews();

@@ -19,6 +19,8 @@ public:
     // The field goes to the document's newest view.
     void ReadWindowRecordField(CVeskDoc& document, std::int32_t label, VeskStream& line) override;
     void RenameDocumentsOf(VeskObject& object, const std::string& path) override;
+    void SetTimeOfDocumentsOf(VeskObject& object, float time) override;
+    void KeyPoseToClearWith(VeskObject& cache) override;
     void RedrawViews(const std::vector<CVeskDoc*>& documents) override;
     void RepaintAllViews() override;
     void RedrawAllViews() override;
