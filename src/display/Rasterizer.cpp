@@ -12,7 +12,6 @@ namespace {
 
 constexpr int kSubPixelBits = 4;
 constexpr std::int64_t kGrid = 1 << kSubPixelBits;
-constexpr double kGridLimit = static_cast<double>(1 << 24);
 
 std::int64_t FloorDiv(std::int64_t value, std::int64_t by) {
     std::int64_t quotient = value / by;
@@ -37,17 +36,6 @@ std::uint32_t RoundChannel(float value) {
     if (!(value > 0))
         return 0;
     return value >= 254.5f ? 255 : static_cast<std::uint32_t>(value + 0.5f);
-}
-
-// floor(value × 16 + 0.5) held within the grid's limits.
-std::int32_t SnapToGrid(float value) {
-    const double scaled = static_cast<double>(value) * kGrid + 0.5;
-    if (scaled <= -kGridLimit)
-        return static_cast<std::int32_t>(-kGridLimit);
-    if (scaled >= kGridLimit)
-        return static_cast<std::int32_t>(kGridLimit);
-    const auto truncated = static_cast<std::int32_t>(scaled);
-    return static_cast<double>(truncated) > scaled ? truncated - 1 : truncated;
 }
 
 int WrapTexel(float coordinate, int size) {
@@ -151,14 +139,6 @@ private:
 #endif
 
 } // namespace
-
-bool SnapRasterVertex(float x, float y, float z, std::uint32_t color, float u, float v,
-                      RasterVertex& out) {
-    if (!std::isfinite(x) || !std::isfinite(y))
-        return false;
-    out = {SnapToGrid(x), SnapToGrid(y), z, color, u, v};
-    return true;
-}
 
 RasterRows TriangleRows(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c) {
     return {CeilDiv(std::min({a.y, b.y, c.y}), kGrid), FloorDiv(std::max({a.y, b.y, c.y}), kGrid)};

@@ -350,7 +350,7 @@ DeviceResult SoftwareDevice::ExecuteBatches(const std::vector<ExecuteData>& batc
             runner.SortInto(&sorter);
             for (std::size_t i = sorterIndex; i < batches.size(); i += bands) {
                 snap(i);
-                sorter.Start();
+                sorter.Start(LayoutFits(batches[i]) ? batches[i].instructionLength : 0);
                 const bool sorted =
                     LayoutFits(batches[i]) &&
                     runBatch(runner, i, batches[i].data + batches[i].instructionOffset,

@@ -3,6 +3,7 @@
 // kept without effect; shading is always Gouraud and the depth test always LESSEQUAL.
 #pragma once
 
+#include "display/BandSorter.h"
 #include "display/BandWorkers.h"
 #include "display/DeviceResult.h"
 #include "display/Rasterizer.h"
@@ -67,7 +68,7 @@ private:
     std::vector<std::uint8_t> snappedValid_;
     // Per sorting thread, per band, the instruction streams sorted to the band in the last
     // run, kept so that runs reuse the storage.
-    std::vector<std::vector<std::vector<std::uint8_t>>> bandStores_;
+    std::vector<std::vector<BandStream>> bandStores_;
     int threads_ = DefaultThreadCount();
     // The threads the bands are drawn on, kept while the device lives.
     BandWorkers workers_;
