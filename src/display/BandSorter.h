@@ -3,22 +3,13 @@
 #pragma once
 
 #include "display/Rasterizer.h"
+#include "display/UninitializedAllocator.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
-// Bytes that a resize leaves as they are: the sorter reserves room for a whole buffer's streams
-// before writing them, and zero-filling that room first would double the bytes written.
-template <class T> struct UninitializedAllocator : std::allocator<T> {
-    UninitializedAllocator() = default;
-    template <class U> UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
-    template <class U> void construct(U* at) noexcept { ::new (static_cast<void*>(at)) U; }
-    template <class U, class... Args> void construct(U* at, Args&&... args) {
-        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
-    }
-};
+// The sorter reserves room for a whole buffer's streams before writing them.
 using BandStream = std::vector<std::uint8_t, UninitializedAllocator<std::uint8_t>>;
 
 // Where one buffer's stream for one band lies in that band's byte store.

@@ -81,6 +81,11 @@ D3DDisplayList::D3DDisplayList(RenderInfo* view, int vertexMode)
     BeginProcessVertices();
 }
 
+D3DDisplayList::~D3DDisplayList() {
+    if (preparation_)
+        preparation_->Abandon();
+}
+
 DisplayListNode* D3DDisplayList::NewNode(DisplayListNode* head, RenderInfo* view, int nodeCapacity,
                                          int vertexMode) {
     auto* node = new D3DDisplayListNode(nodeCapacity, vertexMode);
@@ -149,6 +154,9 @@ void D3DDisplayList::BeginProcessVertices() {
 }
 
 void D3DDisplayList::OpenNextNode() {
+    if (!preparation_ && CurrentNode()->locked)
+        if (D3DGABuffer* buffer = DeviceBufferOf(renderInfo))
+            preparation_ = buffer->BeginPreparing();
     End();
     currentNode = firstNode = NewNode(firstNode, renderInfo, capacity, vertexMode_);
     run_ = Run::kNone;
@@ -444,6 +452,15 @@ void D3DDisplayList::End() {
               bytes + node->instructionStart, std::uint8_t{0});
     std::fill(bytes + node->instructionEnd, bytes + node->buffer.size(), std::uint8_t{0});
     run_ = Run::kNone;
+    // The node is written for good: the device's threads may prepare it while the list fills.
+    if (preparation_ && node->vertexCount > 0)
+        preparation_->Submit(DataOf(*node));
+}
+
+ExecuteData D3DDisplayList::DataOf(const D3DDisplayListNode& node) {
+    return {node.buffer.data(), node.buffer.size(), static_cast<std::uint32_t>(node.vertexCount),
+            static_cast<std::uint32_t>(node.instructionStart),
+            static_cast<std::uint32_t>(node.instructionEnd - node.instructionStart)};
 }
 
 int D3DDisplayList::Execute() {
@@ -456,13 +473,9 @@ int D3DDisplayList::Execute() {
         auto* node = static_cast<D3DDisplayListNode*>(link);
         if (node->buffer.empty() || node->vertexCount == 0 || node->locked)
             continue;
-        batches.push_back(
-            {node->buffer.data(), node->buffer.size(),
-             static_cast<std::uint32_t>(node->vertexCount),
-             static_cast<std::uint32_t>(node->instructionStart),
-             static_cast<std::uint32_t>(node->instructionEnd - node->instructionStart)});
+        batches.push_back(DataOf(*node));
     }
     if (batches.empty())
         return 0;
-    return buffer->ExecuteBatches(batches) == kDeviceOk ? 0 : 1;
+    return buffer->ExecuteBatches(batches, preparation_.get()) == kDeviceOk ? 0 : 1;
 }
