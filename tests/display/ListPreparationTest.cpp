@@ -28,6 +28,7 @@ void FillPart(DisplayList& list, unsigned seed) {
     std::uniform_real_distribution<float> offset(-30, 30), depth(-90, -10);
     std::uniform_int_distribution<int> channel(0, 255);
     ScreenTriangle triangle;
+    list.BeginTriangles();
     for (int i = 0; i < kTrianglesPerPart; ++i) {
         const float cx = x(random), cy = y(random);
         for (int k = 0; k < 3; ++k) {
