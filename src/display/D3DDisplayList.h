@@ -7,6 +7,7 @@
 #include "display/DisplayList.h"
 #include "display/DisplayListNode.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -24,6 +25,10 @@ public:
     // Execute skips it. A buffer may come from an earlier list: only the bytes written are
     // meant until End, which clears the rest.
     std::vector<std::uint8_t> buffer;
+    // Where an earlier list may have left bytes: outside [0, dirtyVertexEnd) and
+    // [instructionStart, dirtyInstructionEnd) every byte not written is zero.
+    std::size_t dirtyVertexEnd = 0;
+    std::size_t dirtyInstructionEnd = 0;
     bool locked = false;
     int capacity;
     int vertexCount = 0;
