@@ -7,7 +7,7 @@ namespace {
 
 // A sleeping thread is woken when this many buffers wait: waking it costs the filling thread a
 // system call, which one buffer's filling hardly outweighs.
-constexpr std::size_t kBuffersPerWake = 2;
+constexpr std::size_t kBuffersPerWake = 16;
 
 } // namespace
 
@@ -38,6 +38,30 @@ void BufferPreparation::Close() {
         closed_ = true;
     }
     ready_.notify_all();
+}
+
+void BufferPreparation::WaitIdle() {
+    std::unique_lock hold(lock_);
+    idle_.wait(hold, [&] { return busy_ == 0; });
+}
+
+void BufferPreparation::Then(std::function<void(std::size_t)> next) {
+    {
+        std::lock_guard guard(lock_);
+        then_ = std::move(next);
+        thenPosted_ = true;
+    }
+    ready_.notify_all();
+}
+
+void BufferPreparation::RunThen(std::size_t thread) {
+    std::unique_lock hold(lock_);
+    ready_.wait(hold, [&] { return thenPosted_; });
+    // Posted once: it stays while the threads run it.
+    const std::function<void(std::size_t)>* next = &then_;
+    hold.unlock();
+    if (*next)
+        (*next)(thread);
 }
 
 void BufferPreparation::Abandon() {

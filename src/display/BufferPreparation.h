@@ -52,6 +52,14 @@ public:
     void Work(std::size_t thread, const Prepare& prepare);
     // No more buffers are taken in: Work returns once the ones handed in are prepared.
     void Close();
+    // The device's own thread, after Close and its own share of Work: returns once no thread
+    // prepares a buffer any more.
+    void WaitIdle();
+    // What each of the device's threads does once its Work has returned: `next` (null: nothing),
+    // posted once. The drawing that follows a preparation starts on threads already awake.
+    void Then(std::function<void(std::size_t)> next);
+    // The device's threads, after Work: waits for Then and runs what it posted.
+    void RunThen(std::size_t thread);
 
     // Once every Work has returned: the buffers prepared; the device adds those it prepares
     // itself.
@@ -76,6 +84,8 @@ private:
     int sleeping_ = 0;
     bool closed_ = false;
     bool abandoned_ = false;
+    std::function<void(std::size_t)> then_;
+    bool thenPosted_ = false;
     std::vector<PreparedBuffer> prepared_;
 };
 

@@ -297,6 +297,7 @@ void SoftwareDevice::FinishPreparing() {
     preparation.Work(0, [&](std::size_t thread, const ExecuteData& buffer) {
         return PrepareBuffer(thread, buffer, preparation.BandOfRow());
     });
+    preparation.Then(nullptr);
     workers_.Wait();
 }
 
@@ -325,6 +326,7 @@ std::shared_ptr<BufferPreparation> SoftwareDevice::BeginPreparing(int height) {
         preparation->Work(thread, [&](std::size_t worker, const ExecuteData& buffer) {
             return PrepareBuffer(worker, buffer, preparation->BandOfRow());
         });
+        preparation->RunThen(thread);
     });
     return preparation_;
 }
@@ -380,9 +382,10 @@ DeviceResult SoftwareDevice::ExecuteBatches(const std::vector<ExecuteData>& batc
                                             SurfacePlane<std::uint32_t>& picture,
                                             SurfacePlane<float>* depth,
                                             BufferPreparation* preparation) {
-    FinishPreparing();
-    if (!picture.Exists())
+    if (!picture.Exists()) {
+        FinishPreparing();
         return kDeviceExecuteFailed;
+    }
     if (depth && (!depth->Exists() || depth->Width() != picture.Width() ||
                   depth->Height() != picture.Height()))
         depth = nullptr;
@@ -392,9 +395,24 @@ DeviceResult SoftwareDevice::ExecuteBatches(const std::vector<ExecuteData>& batc
     const int height = picture.Height();
     const std::size_t bands =
         static_cast<std::size_t>(std::clamp(threads_, 1, std::max(1, height)));
-    if (bands == 1)
+    if (bands == 1) {
+        FinishPreparing();
         return RunOneBand(batches, {&picture, depth, 0, height});
+    }
 
+    // The list's own preparation under way: its threads go straight on to drawing their bands.
+    const bool continuing =
+        preparing_ && preparation == preparation_.get() && preparation->Fits(bands, height);
+    if (continuing) {
+        preparing_ = false;
+        preparation->Close();
+        preparation->Work(0, [&](std::size_t thread, const ExecuteData& buffer) {
+            return PrepareBuffer(thread, buffer, preparation->BandOfRow());
+        });
+        preparation->WaitIdle();
+    } else {
+        FinishPreparing();
+    }
     if (!preparation || preparation != preparation_.get() || !preparation->Fits(bands, height)) {
         preparation_ = std::make_shared<BufferPreparation>(bands, height);
         ResetStores(bands);
@@ -424,8 +442,10 @@ DeviceResult SoftwareDevice::ExecuteBatches(const std::vector<ExecuteData>& batc
     if (!missing.empty()) {
         std::vector<PreparedBuffer> made(missing.size());
         const std::vector<int>& bandOfRow = preparation_->BandOfRow();
-        workers_.Run(bands, [&](std::size_t thread) {
-            for (std::size_t k = thread; k < missing.size(); k += bands)
+        // The threads of a preparation under way wait for their bands.
+        const std::size_t sharing = continuing ? 1 : bands;
+        workers_.Run(sharing, [&](std::size_t thread) {
+            for (std::size_t k = thread; k < missing.size(); k += sharing)
                 made[k] = PrepareBuffer(thread, batches[missing[k]], bandOfRow);
         });
         for (std::size_t k = 0; k < missing.size(); ++k) {
@@ -443,7 +463,7 @@ DeviceResult SoftwareDevice::ExecuteBatches(const std::vector<ExecuteData>& batc
     for (const RasterTarget& target : targets)
         runners.emplace_back(renderStates_, lightStates_, textures_, &target);
     std::vector<char> ran(bands, 0);
-    workers_.Run(bands, [&](std::size_t band) {
+    const std::function<void(std::size_t)> runBand = [&](std::size_t band) {
         bool ok = true;
         for (std::size_t i = 0; i < batches.size() && ok; ++i) {
             const PreparedBuffer& buffer = prepared[preparedOf[i]];
@@ -454,7 +474,14 @@ DeviceResult SoftwareDevice::ExecuteBatches(const std::vector<ExecuteData>& batc
                 store.snapped.data() + buffer.firstVertex, store.valid.data() + buffer.firstVertex);
         }
         ran[band] = ok;
-    });
+    };
+    if (continuing) {
+        preparation_->Then(runBand);
+        runBand(0);
+        workers_.Wait();
+    } else {
+        workers_.Run(bands, runBand);
+    }
     renderStates_ = runners[0].RenderStates();
     lightStates_ = runners[0].LightStates();
     return ran[0] ? kDeviceOk : kDeviceExecuteFailed;
