@@ -137,105 +137,6 @@ private:
 
     __m128 color_, dc1_, dc2_;
 };
-
-// Four neighbouring pixels of an untextured triangle's row at once, each computed with the same
-// operations in the same order as one at a time, so every pixel and depth comes out the same.
-// Only for triangles whose edge functions stay within 32 bits over the pixels visited, where
-// converting them to float gives what converting the 64-bit values gives.
-class FourPixels {
-public:
-    FourPixels(const Gradients& gradients, const RasterVertex& a, const RasterVertex& b,
-               const RasterVertex& c, float inverseArea, bool depthTest, bool depthWrite)
-        : inverseArea_(_mm_set1_ps(inverseArea)), z_(_mm_set1_ps(gradients.z)),
-          dz1_(_mm_set1_ps(gradients.dz1)), dz2_(_mm_set1_ps(gradients.dz2)),
-          flat_(gradients.flatColor), flatColor_(_mm_set1_epi32(static_cast<int>(a.color))),
-          depthTest_(depthTest), depthWrite_(depthWrite) {
-        for (int channel = 0; channel < 4; ++channel) {
-            const float base = Channel(a.color, channel);
-            color_[channel] = _mm_set1_ps(base);
-            dc1_[channel] = _mm_set1_ps(Channel(b.color, channel) - base);
-            dc2_[channel] = _mm_set1_ps(Channel(c.color, channel) - base);
-        }
-    }
-
-    // Whether every edge value over `columns` + 1 columns and `rows` + 1 rows from the start
-    // fits 32 bits; the steps are then set up.
-    bool Fits(const std::int64_t* rowStart, const std::int64_t* stepX, const std::int64_t* stepY,
-              std::int64_t columns, std::int64_t rows) {
-        constexpr std::int64_t kLimit = std::int64_t{1} << 30;
-        for (int k = 0; k < 3; ++k) {
-            if (std::abs(rowStart[k]) >= kLimit || std::abs(stepX[k]) >= kLimit ||
-                std::abs(stepY[k]) >= kLimit ||
-                std::abs(rowStart[k]) + std::abs(stepX[k]) * columns + std::abs(stepY[k]) * rows >=
-                    kLimit)
-                return false;
-            const int step = static_cast<int>(stepX[k]);
-            laneSteps_[k] = _mm_setr_epi32(0, step, 2 * step, 3 * step);
-        }
-        return true;
-    }
-
-    // Pixels 0 to 3 from `pixels` (and `depths`, or null), whose first has edge values e0, e1,
-    // e2; lanes past `lastLane` lie outside the triangle.
-    void Draw(std::uint32_t* pixels, float* depths, std::int64_t e0, std::int64_t e1,
-              std::int64_t e2, std::int64_t lastLane) const {
-        const __m128i edge0 = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(e0)), laneSteps_[0]);
-        const __m128i edge1 = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(e1)), laneSteps_[1]);
-        const __m128i edge2 = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(e2)), laneSteps_[2]);
-        const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
-        const __m128i inLane = _mm_cmpgt_epi32(
-            _mm_set1_epi32(static_cast<int>(std::min<std::int64_t>(lastLane, 3)) + 1), lanes);
-        __m128i draw =
-            _mm_and_si128(inLane, _mm_cmpgt_epi32(_mm_or_si128(_mm_or_si128(edge0, edge1), edge2),
-                                                  _mm_set1_epi32(-1)));
-        if (_mm_movemask_epi8(draw) == 0)
-            return;
-        const __m128 t1 = _mm_mul_ps(_mm_cvtepi32_ps(edge1), inverseArea_);
-        const __m128 t2 = _mm_mul_ps(_mm_cvtepi32_ps(edge2), inverseArea_);
-        if (depths) {
-            const __m128 z = _mm_add_ps(_mm_add_ps(z_, _mm_mul_ps(t1, dz1_)), _mm_mul_ps(t2, dz2_));
-            const __m128 stored = _mm_loadu_ps(depths);
-            if (depthTest_)
-                draw = _mm_and_si128(draw, _mm_castps_si128(_mm_cmple_ps(z, stored)));
-            if (_mm_movemask_epi8(draw) == 0)
-                return;
-            if (depthWrite_) {
-                const __m128 mask = _mm_castsi128_ps(draw);
-                _mm_storeu_ps(depths, _mm_or_ps(_mm_and_ps(mask, z), _mm_andnot_ps(mask, stored)));
-            }
-        }
-        const __m128i color = flat_ ? flatColor_ : Blend(t1, t2);
-        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels),
-                         _mm_or_si128(_mm_and_si128(draw, color), _mm_andnot_si128(draw, old)));
-    }
-
-private:
-    // ChannelBlend::At of each lane's (t1, t2), channel by channel.
-    __m128i Blend(__m128 t1, __m128 t2) const {
-        __m128i packed = _mm_setzero_si128();
-        for (int channel = 0; channel < 4; ++channel) {
-            const __m128 value =
-                _mm_add_ps(_mm_add_ps(color_[channel], _mm_mul_ps(t1, dc1_[channel])),
-                           _mm_mul_ps(t2, dc2_[channel]));
-            const __m128i rounded = _mm_cvttps_epi32(_mm_add_ps(value, _mm_set1_ps(0.5f)));
-            const __m128i positive = _mm_castps_si128(_mm_cmpgt_ps(value, _mm_setzero_ps()));
-            const __m128i top = _mm_castps_si128(_mm_cmpge_ps(value, _mm_set1_ps(254.5f)));
-            const __m128i held =
-                _mm_or_si128(_mm_andnot_si128(top, _mm_and_si128(rounded, positive)),
-                             _mm_and_si128(top, _mm_set1_epi32(255)));
-            packed = _mm_or_si128(packed, _mm_slli_epi32(held, 8 * channel));
-        }
-        return packed;
-    }
-
-    __m128 inverseArea_, z_, dz1_, dz2_;
-    __m128 color_[4], dc1_[4], dc2_[4];
-    bool flat_;
-    __m128i flatColor_;
-    bool depthTest_, depthWrite_;
-    __m128i laneSteps_[3];
-};
 #else
 class ChannelBlend {
 public:
@@ -356,63 +257,31 @@ void RasterizeTriangle(const RasterTarget& target, const RasterState& state, con
     const bool depthTest = state.depthTest, depthWrite = state.depthWrite;
     SurfacePlane<float>* depthPlane = target.depth;
     SurfacePlane<std::uint32_t>* picture = target.picture;
-    auto drawPixel = [&](std::uint32_t* pixels, float* depths, std::int64_t x, std::int64_t e1,
-                         std::int64_t e2) {
-        const float t1 = static_cast<float>(e1) * inverseArea;
-        const float t2 = static_cast<float>(e2) * inverseArea;
-        std::uint32_t color = gradients.flatColor ? a.color : blend.At(t1, t2);
-        if (texture)
-            color = Modulate(color, *texture, gradients.u + t1 * gradients.du1 + t2 * gradients.du2,
-                             gradients.v + t1 * gradients.dv1 + t2 * gradients.dv2);
-        const float z = gradients.z + t1 * gradients.dz1 + t2 * gradients.dz2;
-        if (depths) {
-            float& stored = depths[x];
-            if (!depthTest || z <= stored) {
-                if (depthWrite)
-                    stored = z;
-                pixels[x] = color;
-            }
-        } else {
-            pixels[x] = color;
-        }
-    };
-#if defined(__SSE2__)
-    if (!texture) {
-        FourPixels four(gradients, a, b, c, inverseArea, depthTest, depthWrite);
-        if (four.Fits(rowStart, stepX, stepY, right + 3 - left, bottom - top)) {
-            const std::int64_t width = picture->Width();
-            for (std::int64_t y = top; y <= bottom; ++y) {
-                std::uint32_t* pixels = picture->Row(static_cast<int>(y));
-                float* depths = depthPlane ? depthPlane->Row(static_cast<int>(y)) : nullptr;
-                std::int64_t x = left;
-                // Four pixels at a time, the last group reaching past the right edge of the
-                // triangle but not of the picture: pixels outside the triangle keep their values.
-                for (; x <= right && x + 3 < width; x += 4)
-                    four.Draw(pixels + x, depths ? depths + x : nullptr,
-                              rowStart[0] + (x - left) * stepX[0],
-                              rowStart[1] + (x - left) * stepX[1],
-                              rowStart[2] + (x - left) * stepX[2], right - x);
-                for (; x <= right; ++x) {
-                    const std::int64_t e0 = rowStart[0] + (x - left) * stepX[0];
-                    const std::int64_t e1 = rowStart[1] + (x - left) * stepX[1];
-                    const std::int64_t e2 = rowStart[2] + (x - left) * stepX[2];
-                    if ((e0 | e1 | e2) >= 0)
-                        drawPixel(pixels, depths, x, e1, e2);
-                }
-                for (int k = 0; k < 3; ++k)
-                    rowStart[k] += stepY[k];
-            }
-            return;
-        }
-    }
-#endif
     for (std::int64_t y = top; y <= bottom; ++y) {
         std::int64_t e0 = rowStart[0], e1 = rowStart[1], e2 = rowStart[2];
         std::uint32_t* pixels = picture->Row(static_cast<int>(y));
         float* depths = depthPlane ? depthPlane->Row(static_cast<int>(y)) : nullptr;
         for (std::int64_t x = left; x <= right; ++x) {
-            if ((e0 | e1 | e2) >= 0)
-                drawPixel(pixels, depths, x, e1, e2);
+            if ((e0 | e1 | e2) >= 0) {
+                const float t1 = static_cast<float>(e1) * inverseArea;
+                const float t2 = static_cast<float>(e2) * inverseArea;
+                std::uint32_t color = gradients.flatColor ? a.color : blend.At(t1, t2);
+                if (texture)
+                    color = Modulate(color, *texture,
+                                     gradients.u + t1 * gradients.du1 + t2 * gradients.du2,
+                                     gradients.v + t1 * gradients.dv1 + t2 * gradients.dv2);
+                const float z = gradients.z + t1 * gradients.dz1 + t2 * gradients.dz2;
+                if (depths) {
+                    float& stored = depths[x];
+                    if (!depthTest || z <= stored) {
+                        if (depthWrite)
+                            stored = z;
+                        pixels[x] = color;
+                    }
+                } else {
+                    pixels[x] = color;
+                }
+            }
             e0 += stepX[0];
             e1 += stepX[1];
             e2 += stepX[2];
