@@ -51,12 +51,12 @@ void BufferPreparation::Then(std::function<void(std::size_t)> next) {
         then_ = std::move(next);
         thenPosted_ = true;
     }
-    ready_.notify_all();
+    posted_.notify_all();
 }
 
 void BufferPreparation::RunThen(std::size_t thread) {
     std::unique_lock hold(lock_);
-    ready_.wait(hold, [&] { return thenPosted_; });
+    posted_.wait(hold, [&] { return thenPosted_; });
     // Posted once: it stays while the threads run it.
     const std::function<void(std::size_t)>* next = &then_;
     hold.unlock();

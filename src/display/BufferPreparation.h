@@ -77,6 +77,7 @@ private:
     std::mutex lock_;
     std::condition_variable ready_;
     std::condition_variable idle_;
+    std::condition_variable posted_;
     std::vector<ExecuteData> handedIn_;
     std::size_t next_ = 0;
     // Threads preparing a buffer, and threads asleep waiting for one.

@@ -282,6 +282,11 @@ const std::array<std::uint32_t, SoftwareDevice::kRenderStates> kSortRenderStates
 const std::array<std::uint32_t, SoftwareDevice::kLightStates> kSortLightStates{};
 const std::vector<const TextureImage*> kSortTextures;
 
+// Threads that prepare buffers while a list fills, besides the filling one: one keeps up with the
+// filling, and more would only take turns on the processors with the thread that fills. The
+// others sleep until their bands are drawn.
+constexpr std::size_t kPreparingThreads = 1;
+
 } // namespace
 
 SoftwareDevice::~SoftwareDevice() {
@@ -323,9 +328,10 @@ std::shared_ptr<BufferPreparation> SoftwareDevice::BeginPreparing(int height) {
     ResetStores(bands);
     preparing_ = true;
     workers_.Start(bands, [this, preparation = preparation_.get()](std::size_t thread) {
-        preparation->Work(thread, [&](std::size_t worker, const ExecuteData& buffer) {
-            return PrepareBuffer(worker, buffer, preparation->BandOfRow());
-        });
+        if (thread <= kPreparingThreads)
+            preparation->Work(thread, [&](std::size_t worker, const ExecuteData& buffer) {
+                return PrepareBuffer(worker, buffer, preparation->BandOfRow());
+            });
         preparation->RunThen(thread);
     });
     return preparation_;
