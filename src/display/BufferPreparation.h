@@ -1,5 +1,5 @@
-// Execute buffers handed from a display list, as it closes them, to the drawing threads of its
-// device, which snap and sort each to the bands while the list goes on filling: the run that
+// Execute buffers handed from a display list, as it closes them, to a drawing thread of its
+// device, which snaps and sorts each to the bands while the list goes on filling: the run that
 // follows then only draws. Shared by the list and the device, since either may go first.
 #pragma once
 

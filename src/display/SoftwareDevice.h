@@ -42,8 +42,9 @@ public:
     DeviceResult ExecuteBatches(const std::vector<ExecuteData>& batches,
                                 SurfacePlane<std::uint32_t>& picture, SurfacePlane<float>* depth,
                                 BufferPreparation* preparation = nullptr);
-    // Starts the drawing threads preparing the buffers a display list hands in as it fills, for
-    // a run on a picture `height` rows high; null when the device draws on one thread. A
+    // Starts a drawing thread preparing the buffers a display list hands in as it fills, for a
+    // run on a picture `height` rows high, the others waiting to draw their bands; null when the
+    // device draws on one thread. A
     // preparation lasts until the device's threads are needed for anything else or another
     // begins; what it prepared is used while no other has begun.
     std::shared_ptr<BufferPreparation> BeginPreparing(int height);
@@ -83,6 +84,7 @@ private:
     // Snaps and sorts one buffer into the store of drawing thread `thread`.
     PreparedBuffer PrepareBuffer(std::size_t thread, const ExecuteData& buffer,
                                  const std::vector<int>& bandOfRow);
+    // Draws every buffer on this thread; what was prepared is gone.
     DeviceResult RunOneBand(const std::vector<ExecuteData>& batches, const RasterTarget& target);
 
     std::array<std::uint32_t, kRenderStates> renderStates_{};
