@@ -1,7 +1,7 @@
 // Display lists at interactive sizes: a shaded surface of 5,000 patches cut into 200,000
 // triangles, and 100,000 screen lines, into a 1280x720 buffer with depth. Each figure is a
 // frame: filling the list, executing it, or both, with 1 and 2 drawing threads (and 8 for the
-// triangles).
+// triangles). Executing a list again draws what the first run prepared.
 #include "app/VeskApp.h"
 #include "display/D3DDisplayList.h"
 #include "display/D3DGABuffer.h"
@@ -139,8 +139,11 @@ void Frames(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// With more than one drawing thread, the device's threads prepare the closed nodes beside the
+// filling; the list is dropped unrun.
 void FillOnly(benchmark::State& state, Fill fill) {
     Scene& scene = TheScene();
+    scene.SetThreads(static_cast<int>(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize((scene.*fill)());
     Frames(state);
@@ -169,6 +172,8 @@ void Whole(benchmark::State& state, Fill fill) {
 }
 
 BENCHMARK_CAPTURE(FillOnly, Triangles, &Scene::FillTriangles)
+    ->Arg(1)
+    ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(ExecuteOnly, Triangles, &Scene::FillTriangles)
@@ -183,7 +188,10 @@ BENCHMARK_CAPTURE(Whole, Triangles, &Scene::FillTriangles)
     ->Arg(8)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(FillOnly, Lines, &Scene::FillLines)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(FillOnly, Lines, &Scene::FillLines)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(ExecuteOnly, Lines, &Scene::FillLines)
     ->Arg(1)
     ->Arg(2)

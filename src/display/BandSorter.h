@@ -3,10 +3,14 @@
 #pragma once
 
 #include "display/Rasterizer.h"
+#include "display/UninitializedAllocator.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+// The sorter reserves room for a whole buffer's streams before writing them.
+using BandStream = std::vector<std::uint8_t, UninitializedAllocator<std::uint8_t>>;
 
 // Where one buffer's stream for one band lies in that band's byte store.
 struct BandSpan {
@@ -21,10 +25,11 @@ struct BandSpan {
 class BandSorter {
 public:
     // `stores` has one byte store per band, appended to; `bandOfRow` names each row's band.
-    BandSorter(std::vector<std::vector<std::uint8_t>>* stores, const std::vector<int>& bandOfRow);
+    BandSorter(std::vector<BandStream>* stores, const std::vector<int>& bandOfRow);
 
-    // Starts the streams of the next buffer.
-    void Start();
+    // Starts the streams of the next buffer, whose instructions take `instructionBytes`: no band
+    // gets more than those and its end.
+    void Start(std::size_t instructionBytes);
     // An instruction, header and items, that every band runs.
     void CopyToAll(const std::uint8_t* bytes, std::size_t length);
     // Opens a run of primitives of one kind; items follow through AddPrimitive.
@@ -36,13 +41,21 @@ public:
     void Finish(bool ran, BandSpan* spans);
 
 private:
-    std::vector<std::vector<std::uint8_t>>* stores_;
+    // Where a band's stream is written, and the primitive instruction open in it.
+    struct Cursor {
+        std::uint8_t* write = nullptr;
+        // The count field of the open primitive instruction, or null.
+        std::uint8_t* countAt = nullptr;
+        std::uint32_t count = 0;
+    };
+
+    // Writes the counts of the open primitive instructions.
+    void CloseOpen();
+
+    std::vector<BandStream>* stores_;
     const std::vector<int>& bandOfRow_;
     std::vector<std::size_t> starts_;
-    // Per band, where the count of its open primitive instruction lies, or kNoneOpen.
-    std::vector<std::size_t> openCountAt_;
+    std::vector<Cursor> cursors_;
     std::uint8_t opcode_ = 0;
     std::size_t itemSize_ = 0;
-
-    static constexpr std::size_t kNoneOpen = static_cast<std::size_t>(-1);
 };

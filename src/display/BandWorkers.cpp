@@ -2,6 +2,7 @@
 #include "display/BandWorkers.h"
 
 BandWorkers::~BandWorkers() {
+    Wait();
     {
         std::lock_guard guard(lock_);
         stopping_ = true;
@@ -17,9 +18,17 @@ void BandWorkers::Run(std::size_t count, const std::function<void(std::size_t)>&
             step(0);
         return;
     }
+    Start(count, step);
+    step(0);
+    Wait();
+}
+
+void BandWorkers::Start(std::size_t count, std::function<void(std::size_t)> step) {
+    if (count <= 1)
+        return;
     {
         std::lock_guard guard(lock_);
-        step_ = &step;
+        step_ = std::move(step);
         count_ = count;
         pending_ = count - 1;
         ++generation_;
@@ -28,7 +37,9 @@ void BandWorkers::Run(std::size_t count, const std::function<void(std::size_t)>&
     while (threads_.size() < count - 1)
         threads_.emplace_back(&BandWorkers::Work, this, threads_.size() + 1);
     wake_.notify_all();
-    step(0);
+}
+
+void BandWorkers::Wait() {
     std::unique_lock hold(lock_);
     finished_.wait(hold, [&] { return pending_ == 0; });
     step_ = nullptr;
@@ -44,7 +55,8 @@ void BandWorkers::Work(std::size_t index) {
         seen = generation_;
         if (index >= count_)
             continue;
-        const std::function<void(std::size_t)>* step = step_;
+        // Start never replaces the step while a thread still runs it.
+        const std::function<void(std::size_t)>* step = &step_;
         hold.unlock();
         (*step)(index);
         hold.lock();

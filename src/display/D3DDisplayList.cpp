@@ -71,7 +71,11 @@ D3DDisplayListNode::D3DDisplayListNode(int nodeCapacity, int mode)
       instructionWrite(kVertexBytes * nodeCapacity) {}
 
 D3DDisplayListNode::~D3DDisplayListNode() {
-    GiveBackExecuteBuffer(std::move(buffer));
+    // A node never ended may have written anywhere up to its counts.
+    const std::size_t vertexEnd = static_cast<std::size_t>(vertexCount) * kVertexBytes;
+    const std::size_t instructionEnd = static_cast<std::size_t>(instructionWrite);
+    GiveBackExecuteBuffer({std::move(buffer), std::max(dirtyVertexEnd, vertexEnd),
+                           std::max(dirtyInstructionEnd, instructionEnd)});
 }
 
 D3DDisplayList::D3DDisplayList(RenderInfo* view, int vertexMode)
@@ -81,13 +85,22 @@ D3DDisplayList::D3DDisplayList(RenderInfo* view, int vertexMode)
     BeginProcessVertices();
 }
 
+D3DDisplayList::~D3DDisplayList() {
+    if (preparation_)
+        preparation_->Abandon();
+}
+
 DisplayListNode* D3DDisplayList::NewNode(DisplayListNode* head, RenderInfo* view, int nodeCapacity,
                                          int vertexMode) {
     auto* node = new D3DDisplayListNode(nodeCapacity, vertexMode);
     node->next = head;
     if (DeviceBufferOf(view)) {
-        node->buffer =
-            TakeExecuteBuffer(static_cast<std::size_t>(ExecuteBufferBytes(nodeCapacity)));
+        KeptExecuteBuffer kept =
+            TakeExecuteBuffer(static_cast<std::size_t>(ExecuteBufferBytes(nodeCapacity)),
+                              static_cast<std::size_t>(node->instructionStart));
+        node->buffer = std::move(kept.bytes);
+        node->dirtyVertexEnd = kept.dirtyVertexEnd;
+        node->dirtyInstructionEnd = kept.dirtyInstructionEnd;
         node->locked = true;
     }
     return node;
@@ -149,6 +162,9 @@ void D3DDisplayList::BeginProcessVertices() {
 }
 
 void D3DDisplayList::OpenNextNode() {
+    if (!preparation_ && CurrentNode()->locked)
+        if (D3DGABuffer* buffer = DeviceBufferOf(renderInfo))
+            preparation_ = buffer->BeginPreparing();
     End();
     currentNode = firstNode = NewNode(firstNode, renderInfo, capacity, vertexMode_);
     run_ = Run::kNone;
@@ -438,12 +454,27 @@ void D3DDisplayList::End() {
     node->openCountAt = -1;
     node->locked = false;
     // What the node did not write may hold an earlier list's bytes: cleared, so that a node's
-    // bytes depend on what was drawn into it alone. A full node has little left to clear.
+    // bytes depend on what was drawn into it alone. A node filled as far as the one before it
+    // in the buffer has nothing left to clear.
     std::uint8_t* bytes = node->buffer.data();
-    std::fill(bytes + static_cast<std::size_t>(node->vertexCount) * kVertexBytes,
-              bytes + node->instructionStart, std::uint8_t{0});
-    std::fill(bytes + node->instructionEnd, bytes + node->buffer.size(), std::uint8_t{0});
+    const std::size_t vertexEnd = static_cast<std::size_t>(node->vertexCount) * kVertexBytes;
+    const std::size_t instructionEnd = static_cast<std::size_t>(node->instructionEnd);
+    if (node->dirtyVertexEnd > vertexEnd)
+        std::fill(bytes + vertexEnd, bytes + node->dirtyVertexEnd, std::uint8_t{0});
+    if (node->dirtyInstructionEnd > instructionEnd)
+        std::fill(bytes + instructionEnd, bytes + node->dirtyInstructionEnd, std::uint8_t{0});
+    node->dirtyVertexEnd = vertexEnd;
+    node->dirtyInstructionEnd = instructionEnd;
     run_ = Run::kNone;
+    // The node is written for good: the device's threads may prepare it while the list fills.
+    if (preparation_ && node->vertexCount > 0)
+        preparation_->Submit(DataOf(*node));
+}
+
+ExecuteData D3DDisplayList::DataOf(const D3DDisplayListNode& node) {
+    return {node.buffer.data(), node.buffer.size(), static_cast<std::uint32_t>(node.vertexCount),
+            static_cast<std::uint32_t>(node.instructionStart),
+            static_cast<std::uint32_t>(node.instructionEnd - node.instructionStart)};
 }
 
 int D3DDisplayList::Execute() {
@@ -456,13 +487,9 @@ int D3DDisplayList::Execute() {
         auto* node = static_cast<D3DDisplayListNode*>(link);
         if (node->buffer.empty() || node->vertexCount == 0 || node->locked)
             continue;
-        batches.push_back(
-            {node->buffer.data(), node->buffer.size(),
-             static_cast<std::uint32_t>(node->vertexCount),
-             static_cast<std::uint32_t>(node->instructionStart),
-             static_cast<std::uint32_t>(node->instructionEnd - node->instructionStart)});
+        batches.push_back(DataOf(*node));
     }
     if (batches.empty())
         return 0;
-    return buffer->ExecuteBatches(batches) == kDeviceOk ? 0 : 1;
+    return buffer->ExecuteBatches(batches, preparation_.get()) == kDeviceOk ? 0 : 1;
 }

@@ -7,8 +7,13 @@
 #include "display/DisplayList.h"
 #include "display/DisplayListNode.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+class BufferPreparation;
+struct ExecuteData;
 
 class D3DDisplayListNode : public DisplayListNode {
 public:
@@ -20,6 +25,10 @@ public:
     // Execute skips it. A buffer may come from an earlier list: only the bytes written are
     // meant until End, which clears the rest.
     std::vector<std::uint8_t> buffer;
+    // Where an earlier list may have left bytes: outside [0, dirtyVertexEnd) and
+    // [instructionStart, dirtyInstructionEnd) every byte not written is zero.
+    std::size_t dirtyVertexEnd = 0;
+    std::size_t dirtyInstructionEnd = 0;
     bool locked = false;
     int capacity;
     int vertexCount = 0;
@@ -41,6 +50,8 @@ public:
     enum class Run { kNone, kPoints, kLines, kTriangles };
 
     D3DDisplayList(RenderInfo* view, int vertexMode);
+    // Waits until the device's threads no longer read the list's buffers.
+    ~D3DDisplayList() override;
 
     DisplayListNode* NewNode(DisplayListNode* head, RenderInfo* view, int capacity,
                              int vertexMode) override;
@@ -96,8 +107,13 @@ private:
     float NormalisedDepth(float z) const;
     void WidenDirtyRect(const Vec3& point);
 
+    static ExecuteData DataOf(const D3DDisplayListNode& node);
+
     int vertexMode_;
     Run run_ = Run::kNone;
+    // The device's threads preparing the nodes closed so far, begun when the first node is
+    // full: a list of one node is run at once.
+    std::shared_ptr<BufferPreparation> preparation_;
     // Set while a point instruction is open and its first vertex is not yet known.
     std::uint32_t flags_ = 0;
 };

@@ -80,10 +80,16 @@ public:
     SoftwareDevice* Device() { return device_.get(); }
     // Runs display-list buffers on the device into the picture (and depth); fails without a
     // device.
-    DeviceResult ExecuteBatches(const std::vector<ExecuteData>& batches) {
-        return device_
-                   ? device_->ExecuteBatches(batches, picture_, depth_.Exists() ? &depth_ : nullptr)
-                   : kDeviceExecuteFailed;
+    DeviceResult ExecuteBatches(const std::vector<ExecuteData>& batches,
+                                BufferPreparation* preparation = nullptr) {
+        return device_ ? device_->ExecuteBatches(batches, picture_,
+                                                 depth_.Exists() ? &depth_ : nullptr, preparation)
+                       : kDeviceExecuteFailed;
+    }
+    // The device's threads start preparing a filling list's buffers for a run on this picture;
+    // null without a device or picture, or with one drawing thread.
+    std::shared_ptr<BufferPreparation> BeginPreparing() {
+        return device_ && picture_.Exists() ? device_->BeginPreparing(picture_.Height()) : nullptr;
     }
     bool HasViewport() const { return hasViewport_; }
     std::uint32_t Background() const { return background_; }

@@ -10,7 +10,7 @@ constexpr std::size_t kMaxKeptBytes = std::size_t{64} << 20;
 
 struct KeptBuffers {
     std::mutex lock;
-    std::vector<std::vector<std::uint8_t>> buffers;
+    std::vector<KeptExecuteBuffer> buffers;
     std::size_t bytes = 0;
 };
 
@@ -22,27 +22,27 @@ KeptBuffers& Kept() {
 
 } // namespace
 
-std::vector<std::uint8_t> TakeExecuteBuffer(std::size_t size) {
+KeptExecuteBuffer TakeExecuteBuffer(std::size_t size, std::size_t instructionStart) {
     KeptBuffers& kept = Kept();
     {
         std::lock_guard guard(kept.lock);
         for (auto buffer = kept.buffers.rbegin(); buffer != kept.buffers.rend(); ++buffer) {
-            if (buffer->size() != size)
+            if (buffer->bytes.size() != size)
                 continue;
-            std::vector<std::uint8_t> taken = std::move(*buffer);
+            KeptExecuteBuffer taken = std::move(*buffer);
             kept.buffers.erase(std::next(buffer).base());
             kept.bytes -= size;
             return taken;
         }
     }
-    return std::vector<std::uint8_t>(size, 0);
+    return {std::vector<std::uint8_t>(size, 0), 0, instructionStart};
 }
 
-void GiveBackExecuteBuffer(std::vector<std::uint8_t>&& buffer) {
+void GiveBackExecuteBuffer(KeptExecuteBuffer&& buffer) {
     KeptBuffers& kept = Kept();
     std::lock_guard guard(kept.lock);
-    if (buffer.empty() || kept.bytes + buffer.size() > kMaxKeptBytes)
+    if (buffer.bytes.empty() || kept.bytes + buffer.bytes.size() > kMaxKeptBytes)
         return;
-    kept.bytes += buffer.size();
+    kept.bytes += buffer.bytes.size();
     kept.buffers.push_back(std::move(buffer));
 }

@@ -12,7 +12,6 @@ namespace {
 
 constexpr int kSubPixelBits = 4;
 constexpr std::int64_t kGrid = 1 << kSubPixelBits;
-constexpr double kGridLimit = static_cast<double>(1 << 24);
 
 std::int64_t FloorDiv(std::int64_t value, std::int64_t by) {
     std::int64_t quotient = value / by;
@@ -37,17 +36,6 @@ std::uint32_t RoundChannel(float value) {
     if (!(value > 0))
         return 0;
     return value >= 254.5f ? 255 : static_cast<std::uint32_t>(value + 0.5f);
-}
-
-// floor(value × 16 + 0.5) held within the grid's limits.
-std::int32_t SnapToGrid(float value) {
-    const double scaled = static_cast<double>(value) * kGrid + 0.5;
-    if (scaled <= -kGridLimit)
-        return static_cast<std::int32_t>(-kGridLimit);
-    if (scaled >= kGridLimit)
-        return static_cast<std::int32_t>(kGridLimit);
-    const auto truncated = static_cast<std::int32_t>(scaled);
-    return static_cast<double>(truncated) > scaled ? truncated - 1 : truncated;
 }
 
 int WrapTexel(float coordinate, int size) {
@@ -119,9 +107,12 @@ struct Gradients {
 // operations in the same order, so each channel comes out as RoundChannel gives it.
 class ChannelBlend {
 public:
-    explicit ChannelBlend(const Gradients& gradients)
-        : color_(_mm_loadu_ps(gradients.color)), dc1_(_mm_loadu_ps(gradients.dc1)),
-          dc2_(_mm_loadu_ps(gradients.dc2)) {}
+    // The channels are unpacked from the vertices' colours straight into the lanes: loading them
+    // from the gradients' four separate stores would stall every triangle.
+    ChannelBlend(const Gradients&, const RasterVertex& a, const RasterVertex& b,
+                 const RasterVertex& c)
+        : color_(Channels(a.color)), dc1_(_mm_sub_ps(Channels(b.color), color_)),
+          dc2_(_mm_sub_ps(Channels(c.color), color_)) {}
 
     std::uint32_t At(float t1, float t2) const {
         const __m128 value = _mm_add_ps(_mm_add_ps(color_, _mm_mul_ps(_mm_set1_ps(t1), dc1_)),
@@ -137,12 +128,21 @@ public:
     }
 
 private:
+    // Channel k of the colour in lane k, as Channel gives it.
+    static __m128 Channels(std::uint32_t color) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i bytes = _mm_cvtsi32_si128(static_cast<int>(color));
+        return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero));
+    }
+
     __m128 color_, dc1_, dc2_;
 };
 #else
 class ChannelBlend {
 public:
-    explicit ChannelBlend(const Gradients& gradients) : gradients_(gradients) {}
+    ChannelBlend(const Gradients& gradients, const RasterVertex&, const RasterVertex&,
+                 const RasterVertex&)
+        : gradients_(gradients) {}
     std::uint32_t At(float t1, float t2) const { return gradients_.ColorAt(0, t1, t2); }
 
 private:
@@ -151,14 +151,6 @@ private:
 #endif
 
 } // namespace
-
-bool SnapRasterVertex(float x, float y, float z, std::uint32_t color, float u, float v,
-                      RasterVertex& out) {
-    if (!std::isfinite(x) || !std::isfinite(y))
-        return false;
-    out = {SnapToGrid(x), SnapToGrid(y), z, color, u, v};
-    return true;
-}
 
 RasterRows TriangleRows(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c) {
     return {CeilDiv(std::min({a.y, b.y, c.y}), kGrid), FloorDiv(std::max({a.y, b.y, c.y}), kGrid)};
@@ -259,7 +251,7 @@ void RasterizeTriangle(const RasterTarget& target, const RasterState& state, con
     }
     const float inverseArea = 1.0f / static_cast<float>(area * sign);
     const Gradients gradients(a, b, c);
-    const ChannelBlend blend(gradients);
+    const ChannelBlend blend(gradients, a, b, c);
     // Read once: the compiler cannot know that the pixels written are not the target's fields.
     const TextureImage* texture = state.texture;
     const bool depthTest = state.depthTest, depthWrite = state.depthWrite;

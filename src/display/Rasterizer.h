@@ -26,6 +26,7 @@
 #include "display/SurfacePlane.h"
 #include "display/TextureImage.h"
 
+#include <cmath>
 #include <cstdint>
 
 // One vertex as the device draws it.
@@ -37,9 +38,30 @@ struct RasterVertex {
     float u, v;
 };
 
-// Screen position to the grid; false for a position that is not finite.
-bool SnapRasterVertex(float x, float y, float z, std::uint32_t color, float u, float v,
-                      RasterVertex& out);
+// floor(value × 16 + 0.5) held within ±2^24, for a finite value. Every vertex of every frame
+// passes here, so it stays in float, exactly: value × 16 is exact, and so is its distance from
+// its floor below 2^23, from where on every float is a whole number already.
+inline std::int32_t SnapToGrid(float value) {
+    constexpr float kExact = 8388608.0f, kLimit = 16777216.0f;
+    const float scaled = value * 16.0f;
+    if (!(std::fabs(scaled) < kExact))
+        return scaled >= kLimit    ? static_cast<std::int32_t>(kLimit)
+               : scaled <= -kLimit ? -static_cast<std::int32_t>(kLimit)
+                                   : static_cast<std::int32_t>(scaled);
+    std::int32_t floor = static_cast<std::int32_t>(scaled);
+    if (static_cast<float>(floor) > scaled)
+        --floor;
+    return scaled - static_cast<float>(floor) >= 0.5f ? floor + 1 : floor;
+}
+
+// Screen position to the grid; false, leaving `out` alone, for a position that is not finite.
+inline bool SnapRasterVertex(float x, float y, float z, std::uint32_t color, float u, float v,
+                             RasterVertex& out) {
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return false;
+    out = {SnapToGrid(x), SnapToGrid(y), z, color, u, v};
+    return true;
+}
 
 struct RasterTarget {
     SurfacePlane<std::uint32_t>* picture;

@@ -276,98 +276,216 @@ bool LayoutFits(const ExecuteData& batch) {
            std::size_t{batch.vertexCount} * kVertexBytes <= batch.instructionOffset;
 }
 
+// Sorting reads no state and no texture: the threads that sort while a list fills must not
+// read what the device's own thread may be changing.
+const std::array<std::uint32_t, SoftwareDevice::kRenderStates> kSortRenderStates{};
+const std::array<std::uint32_t, SoftwareDevice::kLightStates> kSortLightStates{};
+const std::vector<const TextureImage*> kSortTextures;
+
+// Threads that prepare buffers while a list fills, besides the filling one: one keeps up with the
+// filling, and more would only take turns on the processors with the thread that fills. The
+// others sleep until their bands are drawn.
+constexpr std::size_t kPreparingThreads = 1;
+
 } // namespace
+
+SoftwareDevice::~SoftwareDevice() {
+    FinishPreparing();
+}
+
+void SoftwareDevice::FinishPreparing() {
+    if (!preparing_)
+        return;
+    preparing_ = false;
+    BufferPreparation& preparation = *preparation_;
+    preparation.Close();
+    preparation.Work(0, [&](std::size_t thread, const ExecuteData& buffer) {
+        return PrepareBuffer(thread, buffer, preparation.BandOfRow());
+    });
+    preparation.Then(nullptr);
+    workers_.Wait();
+}
+
+void SoftwareDevice::ResetStores(std::size_t bands) {
+    stores_.resize(bands);
+    for (PreparedStore& store : stores_) {
+        store.snapped.clear();
+        store.valid.clear();
+        store.spans.clear();
+        store.bands.resize(bands);
+        for (BandStream& stream : store.bands)
+            stream.clear();
+    }
+}
+
+std::shared_ptr<BufferPreparation> SoftwareDevice::BeginPreparing(int height) {
+    const std::size_t bands =
+        static_cast<std::size_t>(std::clamp(threads_, 1, std::max(1, height)));
+    if (bands < 2)
+        return nullptr;
+    FinishPreparing();
+    preparation_ = std::make_shared<BufferPreparation>(bands, height);
+    ResetStores(bands);
+    preparing_ = true;
+    workers_.Start(bands, [this, preparation = preparation_.get()](std::size_t thread) {
+        if (thread <= kPreparingThreads)
+            preparation->Work(thread, [&](std::size_t worker, const ExecuteData& buffer) {
+                return PrepareBuffer(worker, buffer, preparation->BandOfRow());
+            });
+        preparation->RunThen(thread);
+    });
+    return preparation_;
+}
+
+PreparedBuffer SoftwareDevice::PrepareBuffer(std::size_t thread, const ExecuteData& buffer,
+                                             const std::vector<int>& bandOfRow) {
+    PreparedStore& store = stores_[thread];
+    const bool fits = LayoutFits(buffer);
+    const std::size_t count = fits ? buffer.vertexCount : 0;
+    const std::size_t firstVertex = store.snapped.size();
+    store.snapped.resize(firstVertex + count);
+    store.valid.resize(firstVertex + count);
+    SnapVertices(buffer.data, count, store.snapped.data() + firstVertex,
+                 store.valid.data() + firstVertex);
+    const std::size_t firstSpan = store.spans.size();
+    store.spans.resize(firstSpan + store.bands.size());
+    BandSorter sorter(&store.bands, bandOfRow);
+    StreamRunner runner(kSortRenderStates, kSortLightStates, kSortTextures, nullptr);
+    runner.SortInto(&sorter);
+    sorter.Start(fits ? buffer.instructionLength : 0);
+    const bool sorted =
+        fits && runner.Run(buffer.data + buffer.instructionOffset, buffer.instructionLength,
+                           buffer.vertexCount, store.snapped.data() + firstVertex,
+                           store.valid.data() + firstVertex);
+    sorter.Finish(sorted, store.spans.data() + firstSpan);
+    return {buffer, thread, firstVertex, firstSpan};
+}
+
+DeviceResult SoftwareDevice::RunOneBand(const std::vector<ExecuteData>& batches,
+                                        const RasterTarget& target) {
+    // The stores are used for one buffer at a time: what was prepared is gone.
+    preparation_.reset();
+    ResetStores(1);
+    PreparedStore& store = stores_[0];
+    StreamRunner runner(renderStates_, lightStates_, textures_, &target);
+    bool ok = true;
+    for (std::size_t i = 0; i < batches.size() && ok; ++i) {
+        const ExecuteData& batch = batches[i];
+        const bool fits = LayoutFits(batch);
+        const std::size_t count = fits ? batch.vertexCount : 0;
+        store.snapped.resize(count);
+        store.valid.resize(count);
+        SnapVertices(batch.data, count, store.snapped.data(), store.valid.data());
+        ok = fits && runner.Run(batch.data + batch.instructionOffset, batch.instructionLength,
+                                batch.vertexCount, store.snapped.data(), store.valid.data());
+    }
+    renderStates_ = runner.RenderStates();
+    lightStates_ = runner.LightStates();
+    return ok ? kDeviceOk : kDeviceExecuteFailed;
+}
 
 DeviceResult SoftwareDevice::ExecuteBatches(const std::vector<ExecuteData>& batches,
                                             SurfacePlane<std::uint32_t>& picture,
-                                            SurfacePlane<float>* depth) {
-    if (!picture.Exists())
+                                            SurfacePlane<float>* depth,
+                                            BufferPreparation* preparation) {
+    if (!picture.Exists()) {
+        FinishPreparing();
         return kDeviceExecuteFailed;
+    }
     if (depth && (!depth->Exists() || depth->Width() != picture.Width() ||
                   depth->Height() != picture.Height()))
         depth = nullptr;
     // A list's run starts untextured: a texture another list selected may be gone, and must not
     // colour this one.
     renderStates_[kStateTextureHandle] = 0;
+    const int height = picture.Height();
     const std::size_t bands =
-        static_cast<std::size_t>(std::clamp(threads_, 1, std::max(1, picture.Height())));
-    std::vector<RasterTarget> targets;
-    for (std::size_t band = 0; band < bands; ++band) {
-        const int height = picture.Height(), count = static_cast<int>(bands);
-        const int index = static_cast<int>(band);
-        targets.push_back({&picture, depth, height * index / count, height * (index + 1) / count});
+        static_cast<std::size_t>(std::clamp(threads_, 1, std::max(1, height)));
+    if (bands == 1) {
+        FinishPreparing();
+        return RunOneBand(batches, {&picture, depth, 0, height});
     }
+
+    // The list's own preparation under way: its threads go straight on to drawing their bands.
+    const bool continuing =
+        preparing_ && preparation == preparation_.get() && preparation->Fits(bands, height);
+    if (continuing) {
+        preparing_ = false;
+        preparation->Close();
+        preparation->Work(0, [&](std::size_t thread, const ExecuteData& buffer) {
+            return PrepareBuffer(thread, buffer, preparation->BandOfRow());
+        });
+        preparation->WaitIdle();
+    } else {
+        FinishPreparing();
+    }
+    if (!preparation || preparation != preparation_.get() || !preparation->Fits(bands, height)) {
+        preparation_ = std::make_shared<BufferPreparation>(bands, height);
+        ResetStores(bands);
+    }
+    std::vector<PreparedBuffer>& prepared = preparation_->Prepared();
+    // Each buffer's preparation, found by its data; those not prepared are prepared now, the
+    // threads sharing them.
+    std::vector<std::size_t> byData(prepared.size());
+    for (std::size_t k = 0; k < byData.size(); ++k)
+        byData[k] = k;
+    std::sort(byData.begin(), byData.end(), [&](std::size_t a, std::size_t b) {
+        return std::less<>()(prepared[a].buffer.data, prepared[b].buffer.data);
+    });
+    constexpr std::size_t kNotPrepared = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> preparedOf(batches.size(), kNotPrepared);
+    std::vector<std::size_t> missing;
+    for (std::size_t i = 0; i < batches.size(); ++i) {
+        const auto found = std::lower_bound(byData.begin(), byData.end(), batches[i].data,
+                                            [&](std::size_t k, const std::uint8_t* data) {
+                                                return std::less<>()(prepared[k].buffer.data, data);
+                                            });
+        if (found != byData.end() && prepared[*found].buffer == batches[i])
+            preparedOf[i] = *found;
+        else
+            missing.push_back(i);
+    }
+    if (!missing.empty()) {
+        std::vector<PreparedBuffer> made(missing.size());
+        const std::vector<int>& bandOfRow = preparation_->BandOfRow();
+        // The threads of a preparation under way wait for their bands.
+        const std::size_t sharing = continuing ? 1 : bands;
+        workers_.Run(sharing, [&](std::size_t thread) {
+            for (std::size_t k = thread; k < missing.size(); k += sharing)
+                made[k] = PrepareBuffer(thread, batches[missing[k]], bandOfRow);
+        });
+        for (std::size_t k = 0; k < missing.size(); ++k) {
+            preparedOf[missing[k]] = prepared.size();
+            prepared.push_back(made[k]);
+        }
+    }
+
+    std::vector<RasterTarget> targets;
+    for (std::size_t band = 0; band < bands; ++band)
+        targets.push_back({&picture, depth, BandFirstRow(height, band, bands),
+                           BandFirstRow(height, band + 1, bands)});
     std::vector<StreamRunner> runners;
     runners.reserve(targets.size());
     for (const RasterTarget& target : targets)
         runners.emplace_back(renderStates_, lightStates_, textures_, &target);
-    // Every buffer's vertices are snapped once, the threads sharing the work, into storage the
-    // device keeps from run to run.
-    std::vector<std::size_t> firsts(batches.size() + 1, 0);
-    for (std::size_t i = 0; i < batches.size(); ++i) {
-        const bool fits = std::size_t{batches[i].vertexCount} * kVertexBytes <= batches[i].size;
-        firsts[i + 1] = firsts[i] + (fits ? batches[i].vertexCount : 0);
-    }
-    snapped_.resize(firsts.back());
-    snappedValid_.resize(firsts.back());
-    auto snap = [&](std::size_t i) {
-        SnapVertices(batches[i].data, firsts[i + 1] - firsts[i], snapped_.data() + firsts[i],
-                     snappedValid_.data() + firsts[i]);
-    };
-    auto runBatch = [&](StreamRunner& runner, std::size_t i, const std::uint8_t* instructions,
-                        std::size_t length) {
-        return runner.Run(instructions, length, batches[i].vertexCount, snapped_.data() + firsts[i],
-                          snappedValid_.data() + firsts[i]);
-    };
-
     std::vector<char> ran(bands, 0);
-    if (bands == 1) {
+    const std::function<void(std::size_t)> runBand = [&](std::size_t band) {
         bool ok = true;
         for (std::size_t i = 0; i < batches.size() && ok; ++i) {
-            snap(i);
-            ok = LayoutFits(batches[i]) &&
-                 runBatch(runners[0], i, batches[i].data + batches[i].instructionOffset,
-                          batches[i].instructionLength);
+            const PreparedBuffer& buffer = prepared[preparedOf[i]];
+            const PreparedStore& store = stores_[buffer.store];
+            const BandSpan& span = store.spans[buffer.firstSpan + band];
+            ok = runners[band].Run(
+                store.bands[band].data() + span.offset, span.length, buffer.buffer.vertexCount,
+                store.snapped.data() + buffer.firstVertex, store.valid.data() + buffer.firstVertex);
         }
-        ran[0] = ok;
+        ran[band] = ok;
+    };
+    if (continuing) {
+        preparation_->Then(runBand);
+        runBand(0);
+        workers_.Wait();
     } else {
-        // Each thread snaps and sorts its share of the buffers into streams of its own, one per
-        // band; then each band runs the streams of every buffer for it, in buffer order.
-        std::vector<int> bandOfRow(static_cast<std::size_t>(picture.Height()));
-        for (std::size_t band = 0; band < bands; ++band)
-            std::fill(bandOfRow.begin() + targets[band].firstRow,
-                      bandOfRow.begin() + targets[band].endRow, static_cast<int>(band));
-        bandStores_.resize(bands);
-        for (auto& stores : bandStores_) {
-            stores.resize(bands);
-            for (auto& store : stores)
-                store.clear();
-        }
-        std::vector<BandSpan> spans(batches.size() * bands);
-        auto sortShare = [&](std::size_t sorterIndex) {
-            BandSorter sorter(&bandStores_[sorterIndex], bandOfRow);
-            StreamRunner runner(renderStates_, lightStates_, textures_, nullptr);
-            runner.SortInto(&sorter);
-            for (std::size_t i = sorterIndex; i < batches.size(); i += bands) {
-                snap(i);
-                sorter.Start();
-                const bool sorted =
-                    LayoutFits(batches[i]) &&
-                    runBatch(runner, i, batches[i].data + batches[i].instructionOffset,
-                             batches[i].instructionLength);
-                sorter.Finish(sorted, &spans[i * bands]);
-            }
-        };
-        auto runBand = [&](std::size_t band) {
-            bool ok = true;
-            for (std::size_t i = 0; i < batches.size() && ok; ++i) {
-                const BandSpan& span = spans[i * bands + band];
-                ok = runBatch(runners[band], i, bandStores_[i % bands][band].data() + span.offset,
-                              span.length);
-            }
-            ran[band] = ok;
-        };
-        workers_.Run(bands, sortShare);
         workers_.Run(bands, runBand);
     }
     renderStates_ = runners[0].RenderStates();

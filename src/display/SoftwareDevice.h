@@ -3,7 +3,9 @@
 // kept without effect; shading is always Gouraud and the depth test always LESSEQUAL.
 #pragma once
 
+#include "display/BandSorter.h"
 #include "display/BandWorkers.h"
+#include "display/BufferPreparation.h"
 #include "display/DeviceResult.h"
 #include "display/Rasterizer.h"
 #include "display/SurfacePlane.h"
@@ -12,20 +14,17 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
-
-// One execute buffer as the device runs it: vertices from the start of the data, then the
-// instructions.
-struct ExecuteData {
-    const std::uint8_t* data;
-    std::size_t size;
-    std::uint32_t vertexCount;
-    std::uint32_t instructionOffset;
-    std::uint32_t instructionLength;
-};
 
 class SoftwareDevice {
 public:
+    SoftwareDevice() = default;
+    SoftwareDevice(const SoftwareDevice&) = delete;
+    SoftwareDevice& operator=(const SoftwareDevice&) = delete;
+    // Finishes a preparation under way first.
+    ~SoftwareDevice();
+
     static constexpr std::size_t kRenderStates = 64;
     static constexpr std::size_t kLightStates = 16;
 
@@ -38,9 +37,17 @@ public:
     // first sorted to the bands their rows meet, then each thread runs its band's share. The run
     // starts without texture. Stops at the first buffer that cannot be run: kDeviceExecuteFailed,
     // with what the earlier ones drew kept. A primitive naming a vertex the buffer does not hold is
-    // skipped.
+    // skipped. Buffers that `preparation` (null: none) had prepared for this picture's bands are
+    // not sorted again.
     DeviceResult ExecuteBatches(const std::vector<ExecuteData>& batches,
-                                SurfacePlane<std::uint32_t>& picture, SurfacePlane<float>* depth);
+                                SurfacePlane<std::uint32_t>& picture, SurfacePlane<float>* depth,
+                                BufferPreparation* preparation = nullptr);
+    // Starts a drawing thread preparing the buffers a display list hands in as it fills, for a
+    // run on a picture `height` rows high, the others waiting to draw their bands; null when the
+    // device draws on one thread. A
+    // preparation lasts until the device's threads are needed for anything else or another
+    // begins; what it prepared is used while no other has begun.
+    std::shared_ptr<BufferPreparation> BeginPreparing(int height);
 
     // The handle by which instruction streams select the texture (never 0); the texture must
     // outlive the runs of the lists that name it.
@@ -48,6 +55,7 @@ public:
     // Runs `part` for 0 .. count - 1 on the drawing threads, one part each, and returns when
     // all have: for work on the picture that splits by rows as drawing does.
     void RunParts(std::size_t count, const std::function<void(std::size_t)>& part) {
+        FinishPreparing();
         workers_.Run(count, part);
     }
     // Threads that draw (1 to 64); at first the machine's hardware threads, at most 8.
@@ -59,15 +67,34 @@ public:
     std::uint32_t LightState(std::uint32_t state) const;
 
 private:
+    // One drawing thread's prepared buffers: their snapped vertices, one stream per band and
+    // each buffer's spans in them. Kept from run to run so that runs reuse the storage.
+    struct PreparedStore {
+        std::vector<RasterVertex, UninitializedAllocator<RasterVertex>> snapped;
+        std::vector<std::uint8_t, UninitializedAllocator<std::uint8_t>> valid;
+        std::vector<BandStream> bands;
+        std::vector<BandSpan> spans;
+    };
+
+    // Closes the preparation under way, prepares what it was handed and has not prepared on
+    // this thread too, and waits for the drawing threads.
+    void FinishPreparing();
+    // Empties the stores for a run in `bands` bands; what was prepared is gone.
+    void ResetStores(std::size_t bands);
+    // Snaps and sorts one buffer into the store of drawing thread `thread`.
+    PreparedBuffer PrepareBuffer(std::size_t thread, const ExecuteData& buffer,
+                                 const std::vector<int>& bandOfRow);
+    // Draws every buffer on this thread; what was prepared is gone.
+    DeviceResult RunOneBand(const std::vector<ExecuteData>& batches, const RasterTarget& target);
+
     std::array<std::uint32_t, kRenderStates> renderStates_{};
     std::array<std::uint32_t, kLightStates> lightStates_{};
     std::vector<const TextureImage*> textures_;
-    // The snapped vertices of the last run's buffers, kept so that runs reuse the storage.
-    std::vector<RasterVertex> snapped_;
-    std::vector<std::uint8_t> snappedValid_;
-    // Per sorting thread, per band, the instruction streams sorted to the band in the last
-    // run, kept so that runs reuse the storage.
-    std::vector<std::vector<std::vector<std::uint8_t>>> bandStores_;
+    std::vector<PreparedStore> stores_;
+    // The last preparation begun, whose buffers the stores hold, and whether the drawing
+    // threads still work on it.
+    std::shared_ptr<BufferPreparation> preparation_;
+    bool preparing_ = false;
     int threads_ = DefaultThreadCount();
     // The threads the bands are drawn on, kept while the device lives.
     BandWorkers workers_;

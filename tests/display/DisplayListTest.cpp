@@ -102,36 +102,40 @@ TEST(DisplayList, SixHundredLinesMakeTwoNodesOfTheExactLayout) {
 
 TEST(DisplayList, ANodeWhoseBufferAnEarlierListUsedHoldsOnlyItsOwnBytes) {
     ListView view(200, 100);
-    GAObjectRef color;
-    SetPacked(color, 0xFFEEDDCC);
-    {
-        // Fills whole nodes, points and instruction areas alike, then gives them back.
-        auto earlier = view.NewList();
-        earlier->BeginPoints();
-        for (int i = 0; i < 5000; ++i) {
-            const Vec3 point(static_cast<float>(i % 200), static_cast<float>(i % 100), -70);
-            earlier->AddScreenPointColored(&point, &color);
-            if (i % 3 == 0)
-                earlier->BeginPoints();
+    // Whole nodes, points and instruction areas alike, ended; or one node dropped before its end,
+    // which clears nothing: either way the buffers go back for the next list.
+    for (const int earlierPoints : {5000, 600}) {
+        GAObjectRef color;
+        SetPacked(color, 0xFFEEDDCC);
+        {
+            auto earlier = view.NewList();
+            earlier->BeginPoints();
+            for (int i = 0; i < earlierPoints; ++i) {
+                const Vec3 point(static_cast<float>(i % 200), static_cast<float>(i % 100), -70);
+                earlier->AddScreenPointColored(&point, &color);
+                if (i % 3 == 0)
+                    earlier->BeginPoints();
+            }
+            if (earlierPoints > 1000)
+                earlier->End();
         }
-        earlier->End();
+        SetPacked(color, 0xFF102030);
+        auto list = view.NewList();
+        list->BeginLines();
+        NodeImage expected;
+        std::vector<std::pair<int, int>> lines;
+        for (int i = 0; i < 3; ++i) {
+            list->DrawLineColored(Vec3(1.0f + i, 2, -50), Vec3(3, 4.0f + i, -25), &color);
+            expected.Vertex(2 * i, 3, 4.0f + i, 0.25f, 0xFF102030);
+            expected.Vertex(2 * i + 1, 1.0f + i, 2, 0.5f, 0xFF102030);
+            lines.push_back({2 * i + 1, 2 * i});
+        }
+        list->End();
+        expected.Lines(lines);
+        const auto nodes = NodesOldestFirst(*list);
+        ASSERT_EQ(nodes.size(), 1u);
+        EXPECT_EQ(nodes[0]->buffer, expected.Exit()) << earlierPoints << " points before";
     }
-    SetPacked(color, 0xFF102030);
-    auto list = view.NewList();
-    list->BeginLines();
-    NodeImage expected;
-    std::vector<std::pair<int, int>> lines;
-    for (int i = 0; i < 3; ++i) {
-        list->DrawLineColored(Vec3(1.0f + i, 2, -50), Vec3(3, 4.0f + i, -25), &color);
-        expected.Vertex(2 * i, 3, 4.0f + i, 0.25f, 0xFF102030);
-        expected.Vertex(2 * i + 1, 1.0f + i, 2, 0.5f, 0xFF102030);
-        lines.push_back({2 * i + 1, 2 * i});
-    }
-    list->End();
-    expected.Lines(lines);
-    const auto nodes = NodesOldestFirst(*list);
-    ASSERT_EQ(nodes.size(), 1u);
-    EXPECT_EQ(nodes[0]->buffer, expected.Exit());
 }
 
 TEST(DisplayList, EnsureRoomOpensANodeOnlyWhenTheVerticesAreUsedUp) {
