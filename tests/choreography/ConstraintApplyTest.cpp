@@ -80,7 +80,7 @@ protected:
 constexpr float kQuarterTurn = 90 / kDegreesPerRadian;
 
 // Stands for a rotoscope image among the placed objects of a scene.
-struct Rotoscope : VeskObject {
+struct RotoscopeStandIn : VeskObject {
     int GetTypeId() const override { return 55; }
 };
 
@@ -298,7 +298,7 @@ TEST_F(Constraints, ThisObjectResolvesOnTheConstrainedObject) {
 }
 
 TEST_F(Constraints, ATargetPlacedAfterARotoscopeResolves) {
-    scene->InsertChildAfter(new Rotoscope, figure);
+    scene->InsertChildAfter(new RotoscopeStandIn, figure);
     auto* aim = Add<AimAtConstraint>("Thigh");
     EXPECT_EQ(ResolveConstraintTarget(aim->target, *bone), TargetBone("Thigh"));
 }
