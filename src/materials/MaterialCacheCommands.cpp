@@ -6,6 +6,7 @@
 #include "app/Project.h"
 #include "app/VeskApp.h"
 #include "foundation/FileDialogs.h"
+#include "foundation/IconButton.h"
 #include "foundation/IconImage.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/ShellMessages.h"
@@ -45,22 +46,6 @@ constexpr int kControlFileName = 1161;
 constexpr int kControlFormatGroup = 1217;
 constexpr int kControlBrowse = 1276;
 constexpr int kControlIcon = 1414;
-
-constexpr std::uint32_t kWindowColour = 0xffffffff;
-
-// The thumbnail as 0xFFRRGGBB pixels, its transparent pixels in the window colour.
-std::vector<std::uint32_t> ThumbnailPixels(const IconImage& icon) {
-    std::vector<std::uint32_t> pixels(IconImage::kSize * IconImage::kSize);
-    for (int y = 0; y < IconImage::kSize; ++y)
-        for (int x = 0; x < IconImage::kSize; ++x) {
-            const std::uint8_t* bgr = &icon.colors[y * IconImage::kColorRowBytes + x * 3];
-            const bool clear = icon.mask[y * IconImage::kMaskRowBytes + x / 8] & (0x80 >> (x % 8));
-            pixels[y * IconImage::kSize + x] = clear ? kWindowColour
-                                                     : 0xff000000u | std::uint32_t(bgr[2]) << 16 |
-                                                           std::uint32_t(bgr[1]) << 8 | bgr[0];
-        }
-    return pixels;
-}
 
 // The save dialog of a material file, on `path`; false on Cancel.
 bool AskMaterialFileName(std::string& path) {
@@ -198,21 +183,7 @@ void MaterialCache::FillPropertyPanel(int dialogId) {
 void MaterialCache::DrawPanelItem(int controlId, const OwnerDrawItem* item) {
     if (controlId != kControlIcon || !item || !item->target)
         return;
-    const DrawRect& rect = item->rect;
-    DrawingTarget& target = *item->target;
-    const int width = rect.Width();
-    const int height = rect.Height();
-    if (width <= 0 || height <= 0)
-        return;
-    const std::vector<std::uint32_t> windowColour(static_cast<std::size_t>(width) * height,
-                                                  kWindowColour);
-    target.Blit(rect.left, rect.top, width, height, windowColour.data(), width, height);
-    target.DrawSunkenEdge(rect);
-    if (!thumbnail)
-        return;
-    const std::vector<std::uint32_t> picture = ThumbnailPixels(*thumbnail);
-    target.Blit(rect.left + width / 2 - 16, rect.top + height / 2 - 16, IconImage::kSize,
-                IconImage::kSize, picture.data(), IconImage::kSize, IconImage::kSize);
+    DrawIconButton(*item->target, item->rect, thumbnail);
 }
 
 void MaterialCache::SetName(const String& name) {

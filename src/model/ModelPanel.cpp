@@ -6,6 +6,7 @@
 #include "choreography/CameraCache.h"
 #include "choreography/LightCache.h"
 #include "foundation/FileDialogs.h"
+#include "foundation/IconButton.h"
 #include "foundation/IconImage.h"
 #include "foundation/ShellMessages.h"
 #include "images/ImageMapImport.h"
@@ -58,8 +59,6 @@ constexpr int kControlBrowse = 1276;
 constexpr int kStringSaveModelAs = 165;
 constexpr int kStringModelFileFilter = 160;
 
-constexpr std::uint32_t kWindowColour = 0xffffffff;
-
 // The poses of the model's pose container in order, as the pose combo lists them after "None".
 std::vector<PoseCache*> PosesInOrder(const FigureCache& model) {
     std::vector<PoseCache*> poses;
@@ -103,20 +102,6 @@ void FillFilePage(const FigureCache& model, PropertyDialogHost& panel) {
     for (int id : {kControlFileName, kControlFormatGroup, kControlAscii, kControlBinary})
         panel.EnableItem(id, !embedded);
     panel.EnableItem(kControlSeparateFile, model.HasFlags(ObjectFlags::HasFile));
-}
-
-// The icon as 0xFFRRGGBB pixels, its transparent pixels in the window colour.
-std::vector<std::uint32_t> ModelIconPixels(const IconImage& icon) {
-    std::vector<std::uint32_t> pixels(IconImage::kSize * IconImage::kSize);
-    for (int y = 0; y < IconImage::kSize; ++y)
-        for (int x = 0; x < IconImage::kSize; ++x) {
-            const std::uint8_t* bgr = &icon.colors[y * IconImage::kColorRowBytes + x * 3];
-            const bool clear = icon.mask[y * IconImage::kMaskRowBytes + x / 8] & (0x80 >> (x % 8));
-            pixels[y * IconImage::kSize + x] = clear ? kWindowColour
-                                                     : 0xff000000u | std::uint32_t(bgr[2]) << 16 |
-                                                           std::uint32_t(bgr[1]) << 8 | bgr[0];
-        }
-    return pixels;
 }
 
 // Tangents and boxes after segment-file splines joined the model, and the views told.
@@ -297,19 +282,5 @@ void FigureCache::UpdateMenu(ContextMenu& menu) {
 void FigureCache::DrawPanelItem(int controlId, const OwnerDrawItem* item) {
     if (controlId != kControlModelIcon || !item || !item->target)
         return;
-    const DrawRect& rect = item->rect;
-    DrawingTarget& target = *item->target;
-    const int width = rect.Width();
-    const int height = rect.Height();
-    if (width <= 0 || height <= 0)
-        return;
-    const std::vector<std::uint32_t> windowColour(static_cast<std::size_t>(width) * height,
-                                                  kWindowColour);
-    target.Blit(rect.left, rect.top, width, height, windowColour.data(), width, height);
-    target.DrawSunkenEdge(rect);
-    if (!icon)
-        return;
-    const std::vector<std::uint32_t> picture = ModelIconPixels(*icon);
-    target.Blit(rect.left + width / 2 - 16, rect.top + height / 2 - 16, IconImage::kSize,
-                IconImage::kSize, picture.data(), IconImage::kSize, IconImage::kSize);
+    DrawIconButton(*item->target, item->rect, icon ? icon.get() : &ProgramIcon());
 }

@@ -1,0 +1,19 @@
+// The owner-drawn icon button of the model and material pages, and the program's own icon that
+// stands in for a model without one.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class DrawingTarget;
+struct DrawRect;
+struct IconImage;
+
+// The icon as 0xFFRRGGBB pixels, rows top down, its transparent pixels in the window colour.
+std::vector<std::uint32_t> IconButtonPixels(const IconImage& icon);
+
+// Fills `rect` with the window colour, sinks its edge and centres `icon` in it (none: no picture).
+void DrawIconButton(DrawingTarget& target, const DrawRect& rect, const IconImage* icon);
+
+// The program's icon: a white spline with its control points on a blue disc.
+const IconImage& ProgramIcon();
