@@ -2,27 +2,16 @@
 #include "animation/ActionCache.h"
 
 #include "animation/ActionCacheContainer.h"
+#include "app/OwnFile.h"
 #include "app/Project.h"
 #include "app/VeskApp.h"
-#include "foundation/FileDialogs.h"
-#include "foundation/MemoryStream.h"
-#include "foundation/ShellMessages.h"
 #include "platform/HostServices.h"
-#include "platform/WaitCursor.h"
 
 namespace {
 
 constexpr int kStringActionFileFilter = 158;
 constexpr int kStringSaveActionAs = 162;
-constexpr int kStringActionFileInUse = 279;
 constexpr int kActionFilePage = 208;
-
-// The save dialog of an action file, starting from `path`; false on Cancel.
-bool AskActionFileName(String& path) {
-    String extension("act");
-    return RunFileDialog(kStringSaveActionAs, kStringActionFileFilter, path, extension,
-                         String("ACT")) != 0;
-}
 
 // The folder whose actions share the project's file titles: the project's Actions folder, or
 // the cache's own parent outside a project.
@@ -53,28 +42,16 @@ void ActionCacheBase::SetName(const String& name) {
 }
 
 bool ActionCache::SaveFile() {
-    // An embedded action is written with the project; a section written into the scratch
-    // stream would only clear its modified marks.
-    if (IsEmbedded())
-        return false;
-    WaitCursor wait;
-    MemoryStream scratch;
-    if (!Save(scratch))
-        return false;
-    GetApp().AddToRecentFileList(GetName());
-    return true;
+    return SaveOwnFile(*this);
 }
 
 bool ActionCache::SaveFileAs() {
     String path = GetName();
-    for (;;) {
-        if (!AskActionFileName(path))
-            return false;
-        if (!IsTitleOfAnotherAction(*this, path))
-            break;
-        ShowMessage(FormatString1(LoadStringCopy(kStringActionFileInUse), path),
-                    kMessageInformation);
-    }
+    const OwnFileDialog dialog{kStringSaveActionAs, kStringActionFileFilter, "act", "ACT"};
+    if (!AskOwnFileName(dialog, path, [this](const String& chosen) {
+            return IsTitleOfAnotherAction(*this, chosen);
+        }))
+        return false;
     SetName(path);
     GetApp().AddToRecentFileList(GetName());
     SetModified();

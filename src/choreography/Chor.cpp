@@ -3,26 +3,22 @@
 #include "choreography/Chor.h"
 
 #include "animation/Action.h"
+#include "app/OwnFile.h"
 #include "app/Project.h"
 #include "app/VeskApp.h"
 #include "choreography/ChorAction.h"
-#include "foundation/FileDialogs.h"
 #include "foundation/MemoryPool.h"
-#include "foundation/MemoryStream.h"
-#include "foundation/ShellMessages.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
 #include "model/ObjectCacheContainer.h"
 #include "model/TypeCodes.h"
 #include "platform/HostServices.h"
-#include "platform/WaitCursor.h"
 
 namespace {
 
 constexpr int kStringChorProperties = 128;
 constexpr int kStringChorFilter = 159;
 constexpr int kStringSaveChorAs = 163;
-constexpr int kStringNameInUse = 279;
 constexpr int kTreeImageChorFile = 41;
 constexpr int kMenuChor = 169;
 constexpr int kCommandEdit = 32903;
@@ -112,28 +108,16 @@ void Chor::ChildRemoved(VeskObject* child) {
 }
 
 bool Chor::SaveFile() {
-    // An embedded choreography is saved with the project; writing it nowhere would only clear
-    // its modified marks.
-    if (IsEmbedded())
-        return false;
-    WaitCursor wait;
-    MemoryStream scratch;
-    if (!Save(scratch))
-        return false;
-    GetApp().AddToRecentFileList(GetName());
-    return true;
+    return SaveOwnFile(*this);
 }
 
 bool Chor::SaveFileAs() {
     String path = GetName();
-    String extension("cho");
-    for (;;) {
-        if (!RunFileDialog(kStringSaveChorAs, kStringChorFilter, path, extension, String("CHO")))
-            return false;
-        if (!IsTitleTakenByOther(*this, path))
-            break;
-        ShowMessage(FormatString1(LoadStringCopy(kStringNameInUse), path), kMessageInformation);
-    }
+    const OwnFileDialog dialog{kStringSaveChorAs, kStringChorFilter, "cho", "CHO"};
+    if (!AskOwnFileName(dialog, path, [this](const String& chosen) {
+            return IsTitleTakenByOther(*this, chosen);
+        }))
+        return false;
     SetName(path);
     GetApp().AddToRecentFileList(GetName());
     SetModified();

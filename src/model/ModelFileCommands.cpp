@@ -1,27 +1,16 @@
 // A model's own file: Save, Save As and the name that follows the file.
 #include "model/FigureCache.h"
 
+#include "app/OwnFile.h"
 #include "app/Project.h"
 #include "app/VeskApp.h"
-#include "foundation/FileDialogs.h"
-#include "foundation/MemoryStream.h"
-#include "foundation/ShellMessages.h"
 #include "model/ObjectCacheContainer.h"
-#include "platform/WaitCursor.h"
 
 namespace {
 
 constexpr int kStringSaveAsModelFilter = 160;
 constexpr int kStringSaveAsModelTitle = 165;
-constexpr int kStringSaveAsFileInUse = 279;
 constexpr int kSaveAsFilePage = 208;
-
-// The save dialog of a model file, starting from `path`; false on Cancel.
-bool AskModelFileName(String& path) {
-    String extension("mdl");
-    return RunFileDialog(kStringSaveAsModelTitle, kStringSaveAsModelFilter, path, extension,
-                         String("MDL")) != 0;
-}
 
 // The folder whose models share the project's file titles: the project's Objects folder, or
 // the model's own parent outside a project.
@@ -47,28 +36,16 @@ bool IsTitleOfAnotherModel(const FigureCache& model, const String& path) {
 } // namespace
 
 bool FigureCache::SaveFile() {
-    // An embedded model is written with the project; a section written into the scratch stream
-    // would only clear its modified marks.
-    if (IsEmbedded())
-        return false;
-    WaitCursor wait;
-    MemoryStream scratch;
-    if (!Save(scratch))
-        return false;
-    GetApp().AddToRecentFileList(GetName());
-    return true;
+    return SaveOwnFile(*this);
 }
 
 bool FigureCache::SaveFileAs() {
     String path = GetName();
-    for (;;) {
-        if (!AskModelFileName(path))
-            return false;
-        if (!IsTitleOfAnotherModel(*this, path))
-            break;
-        ShowMessage(FormatString1(LoadStringCopy(kStringSaveAsFileInUse), path),
-                    kMessageInformation);
-    }
+    const OwnFileDialog dialog{kStringSaveAsModelTitle, kStringSaveAsModelFilter, "mdl", "MDL"};
+    if (!AskOwnFileName(dialog, path, [this](const String& chosen) {
+            return IsTitleOfAnotherModel(*this, chosen);
+        }))
+        return false;
     SetName(path);
     GetApp().AddToRecentFileList(GetName());
     SetFlags(ObjectFlags::HasFile);

@@ -1,0 +1,39 @@
+#include "app/OwnFile.h"
+
+#include "app/VeskApp.h"
+#include "foundation/FileDialogs.h"
+#include "foundation/MemoryStream.h"
+#include "foundation/ShellMessages.h"
+#include "foundation/VeskObject.h"
+#include "platform/WaitCursor.h"
+
+namespace {
+
+constexpr int kStringFileTitleInUse = 279;
+
+} // namespace
+
+bool SaveOwnFile(VeskObject& object) {
+    if (object.IsEmbedded())
+        return false;
+    WaitCursor wait;
+    MemoryStream scratch;
+    if (!object.Save(scratch))
+        return false;
+    GetApp().AddToRecentFileList(object.GetName());
+    return true;
+}
+
+bool AskOwnFileName(const OwnFileDialog& dialog, String& path,
+                    const std::function<bool(const String&)>& titleTaken) {
+    String extension(dialog.extension);
+    for (;;) {
+        if (!RunFileDialog(dialog.titleId, dialog.filterId, path, extension,
+                           String(dialog.keyWord)))
+            return false;
+        if (!titleTaken(path))
+            return true;
+        ShowMessage(FormatString1(LoadStringCopy(kStringFileTitleInUse), path),
+                    kMessageInformation);
+    }
+}
