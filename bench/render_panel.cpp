@@ -15,9 +15,9 @@
 #include "platform/Profile.h"
 #include "render/InterfaceRenderInfo.h"
 #include "render/RenderFileInfo.h"
-#include "render/ui/CRenderPage.h"
-#include "render/ui/CRenderPanel.h"
-#include "render/ui/RenderPanelResources.h"
+#include "renderpanel/CRenderPage.h"
+#include "renderpanel/CRenderPanel.h"
+#include "renderpanel/RenderPanelResources.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

@@ -13,7 +13,7 @@
 #include "modeler/CFigureDoc.h"
 #include "render/InterfaceRenderInfo.h"
 #include "render/ModelContentBounds.h"
-#include "render/ui/RenderToFileCommand.h"
+#include "renderpanel/RenderToFileCommand.h"
 
 #include <algorithm>
 

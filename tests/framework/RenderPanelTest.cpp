@@ -19,10 +19,10 @@
 #include "images/FourCC.h"
 #include "render/InterfaceRenderInfo.h"
 #include "render/RenderFileInfo.h"
-#include "render/ui/CRenderPage.h"
-#include "render/ui/CRenderPanel.h"
-#include "render/ui/RenderPanelResources.h"
-#include "render/ui/RenderToFileCommand.h"
+#include "renderpanel/CRenderPage.h"
+#include "renderpanel/CRenderPanel.h"
+#include "renderpanel/RenderPanelResources.h"
+#include "renderpanel/RenderToFileCommand.h"
 
 #include <QAbstractButton>
 #include <QAction>

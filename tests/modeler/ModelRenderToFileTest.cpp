@@ -8,7 +8,7 @@
 #include "app/ui/core/ViewBroadcasts.h"
 #include "modeler/CFigureDoc.h"
 #include "modeler/CFigureView.h"
-#include "render/ui/CRenderPanel.h"
+#include "renderpanel/CRenderPanel.h"
 
 #include <gtest/gtest.h>
 

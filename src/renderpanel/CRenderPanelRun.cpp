@@ -1,6 +1,6 @@
 // Rendering from the panel: Start, the worker and its status calls, Stop with its pause, the end
 // of a render, and the preview of the start frame.
-#include "render/ui/CRenderPanel.h"
+#include "renderpanel/CRenderPanel.h"
 
 #include "app/ui/core/CVeskView.h"
 #include "foundation/ShellMessages.h"
@@ -9,8 +9,8 @@
 #include "platform/HostServices.h"
 #include "render/RenderFileInfo.h"
 #include "render/RenderPanelRules.h"
-#include "render/ui/CRenderPage.h"
-#include "render/ui/RenderPanelResources.h"
+#include "renderpanel/CRenderPage.h"
+#include "renderpanel/RenderPanelResources.h"
 
 #include <QApplication>
 

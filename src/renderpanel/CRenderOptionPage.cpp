@@ -1,11 +1,11 @@
 // The Options page: the quality, the render options, motion blur and the shutter.
-#include "render/ui/CRenderPage.h"
+#include "renderpanel/CRenderPage.h"
 
 #include "framework/DataExchange.h"
 #include "render/RenderFileInfo.h"
 #include "render/RenderPanelRules.h"
-#include "render/ui/CRenderPanel.h"
-#include "render/ui/RenderPanelResources.h"
+#include "renderpanel/CRenderPanel.h"
+#include "renderpanel/RenderPanelResources.h"
 
 namespace {
 

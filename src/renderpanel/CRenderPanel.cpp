@@ -1,15 +1,15 @@
 // The render panel's dialog: its initialisation and control layout, the tab pages, and how it
 // ends.
-#include "render/ui/CRenderPanel.h"
+#include "renderpanel/CRenderPanel.h"
 
 #include "app/ui/core/CVeskView.h"
 #include "framework/DataExchange.h"
 #include "framework/PanelControls.h"
 #include "platform/ShellMessages.h"
 #include "render/RenderFileInfo.h"
-#include "render/ui/CRenderPage.h"
-#include "render/ui/FilmReelClip.h"
-#include "render/ui/RenderPanelResources.h"
+#include "renderpanel/CRenderPage.h"
+#include "renderpanel/FilmReelClip.h"
+#include "renderpanel/RenderPanelResources.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
 // What the render panel's pages share.
-#include "render/ui/CRenderPage.h"
+#include "renderpanel/CRenderPage.h"
 
-#include "render/ui/CRenderPanel.h"
+#include "renderpanel/CRenderPanel.h"
 
 void CRenderPage::OnOK() {
     window()->setFocus();

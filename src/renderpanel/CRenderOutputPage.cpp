@@ -1,6 +1,6 @@
 // The Output page: the file, its format, the resolution, the frame range, gamma, field
 // rendering, the alpha buffer and the frame rate.
-#include "render/ui/CRenderPage.h"
+#include "renderpanel/CRenderPage.h"
 
 #include "app/ui/core/DesktopHost.h"
 #include "foundation/FileDialogs.h"
@@ -9,8 +9,8 @@
 #include "images/AviSettings.h"
 #include "render/RenderFileInfo.h"
 #include "render/RenderPanelRules.h"
-#include "render/ui/CRenderPanel.h"
-#include "render/ui/RenderPanelResources.h"
+#include "renderpanel/CRenderPanel.h"
+#include "renderpanel/RenderPanelResources.h"
 
 #include <QApplication>
 #include <QScopedValueRollback>

@@ -1,6 +1,6 @@
 // The film reel: a disc with a hub and five windows, a twelfth of a window's spacing further
 // round in each frame, and a strip of film running off it.
-#include "render/ui/FilmReelClip.h"
+#include "renderpanel/FilmReelClip.h"
 
 #include <QPainter>
 #include <QRect>

@@ -1,9 +1,9 @@
 // The Status page: the finished frames' lines and the times and progress of the render.
-#include "render/ui/CRenderPage.h"
+#include "renderpanel/CRenderPage.h"
 
 #include "render/RenderPanelRules.h"
-#include "render/ui/CRenderPanel.h"
-#include "render/ui/RenderPanelResources.h"
+#include "renderpanel/CRenderPanel.h"
+#include "renderpanel/RenderPanelResources.h"
 
 #include <QProgressBar>
 

@@ -1,6 +1,6 @@
 // The rendered-image window: a bordered frame holding the surface the buffer is presented to and
 // the two scroll bars.
-#include "render/ui/CBitmapWnd.h"
+#include "renderpanel/CBitmapWnd.h"
 
 #include "app/VeskApp.h"
 #include "display/DisplayWindow.h"

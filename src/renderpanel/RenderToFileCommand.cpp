@@ -1,10 +1,10 @@
 // The command that opens the render panel.
-#include "render/ui/RenderToFileCommand.h"
+#include "renderpanel/RenderToFileCommand.h"
 
 #include "app/ui/core/CVeskView.h"
 #include "app/ui/core/CommandIds.h"
-#include "render/ui/CRenderPanel.h"
-#include "render/ui/RenderPanelResources.h"
+#include "renderpanel/CRenderPanel.h"
+#include "renderpanel/RenderPanelResources.h"
 
 void RunRenderPanel(CVeskView& view) {
     CRenderPanel panel(kDialogRenderPanel, nullptr);

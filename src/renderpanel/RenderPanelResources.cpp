@@ -1,5 +1,5 @@
 // The render panel's templates in dialog units; the panel moves its own controls by its layout.
-#include "render/ui/RenderPanelResources.h"
+#include "renderpanel/RenderPanelResources.h"
 
 #include "framework/DialogTemplate.h"
 

@@ -1,9 +1,9 @@
 // The render panel's image window: Show Render, the zoom steps, where the window sits and how
 // large the panel grows around it.
-#include "render/ui/CRenderPanel.h"
+#include "renderpanel/CRenderPanel.h"
 
 #include "render/RenderFileInfo.h"
-#include "render/ui/RenderPanelResources.h"
+#include "renderpanel/RenderPanelResources.h"
 
 #include <QScrollBar>
 

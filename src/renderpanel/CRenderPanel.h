@@ -7,7 +7,7 @@
 #include "render/RenderFilePanel.h"
 #include "render/RenderPause.h"
 #include "render/RenderStatistics.h"
-#include "render/ui/CBitmapWnd.h"
+#include "renderpanel/CBitmapWnd.h"
 
 #include <QRect>
 #include <QTimer>
