@@ -3,21 +3,15 @@
 // script never names a sample outside the table, an offset outside transmitters 1 to 9 or a bone
 // outside the figure, never leaves a capture scale that is 0 or not finite, and a failed one
 // keys nothing.
-#include "animation/Action.h"
-#include "animation/ActionCache.h"
-#include "animation/ActionCacheContainer.h"
+#include "CaptureFuzzScene.h"
 #include "app/Project.h"
 #include "capture/CalibrationOperations.h"
 #include "capture/CalibrationScript.h"
 #include "capture/CaptureControl.h"
-#include "capture/CaptureDocument.h"
 #include "capture/CaptureKeying.h"
-#include "choreography/Chor.h"
 #include "model/Bone.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
-#include "model/ObjectCacheContainer.h"
-#include "model/SegmentCache.h"
 #include "platform/HeadlessHost.h"
 
 #include <cmath>
@@ -25,29 +19,6 @@
 #include <cstdlib>
 
 namespace {
-
-class FuzzCaptureDocument : public CaptureDocument {
-public:
-    float GetTime() const override { return time; }
-    void SetTime(float frame) override { time = frame; }
-    Figure* GetFigure() const override { return figure; }
-    void RedrawViews() override {}
-    void DrawViewsNow() override {}
-
-    float time = 2;
-    Figure* figure = nullptr;
-};
-
-SegmentCache* AddBone(const char* name, BoneCache* parent, Vec3 pivot, Vec3 end) {
-    SegmentCache* segment = SegmentCache::SegmentCacheWithName(name);
-    segment->owner = parent->owner;
-    segment->pivot = pivot;
-    segment->end = end;
-    segment->rollHandle = pivot + Vec3(0, 4, 0);
-    Bone::ComputeBaseOrientation(*segment);
-    parent->AppendChild(segment);
-    return segment;
-}
 
 // Any key in the action's channels.
 bool AnyBoneHasAChannel(Figure* figure) {
@@ -61,23 +32,11 @@ bool AnyBoneHasAChannel(Figure* figure) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     DefaultHeadlessHost().ClearRecords();
-    Project* project = CreateProject(String("Fuzz"));
+    FuzzCaptureDocument document;
+    document.time = 2;
+    Project* project = MakeCaptureFuzzProject(document, &MakeFuzzArm);
     if (!project)
         return 0;
-    Chor* scene = Chor::ChorWithFlag(true);
-    project->AppendChild(scene);
-    FigureCache* model = FigureCache::FigureCacheInParent("Arm", project->GetObjectsFolder());
-    SegmentCache* first = AddBone("Bone1", model, {0, 0, 0}, {0, 0, 10});
-    SegmentCache* second = AddBone("Bone2", first, {0, 0, 10}, {0, 0, 20});
-    AddBone("Bone3", second, {0, 0, 20}, {0, 0, 30});
-    FuzzCaptureDocument document;
-    document.figure = Figure::FigureFromCache(model, scene, true);
-    ActionCache* cache = ActionCache::ActionCacheInParent("Action1", project->GetActionsFolder());
-    cache->frameCount = 30;
-    Action::ActionWithOwner(document.figure, cache);
-    document.figure->UpdateActiveActions(1);
-    document.figure->RebindActions();
-    document.figure->SetActionTimes(1);
 
     std::FILE* file = std::tmpfile();
     if (!file) {

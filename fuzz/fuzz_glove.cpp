@@ -3,23 +3,17 @@
 // what the glove sends, served a few bytes at a time to a sequence captured at rate 0 until it
 // ends. A refused calibration opens no port and touches no channel; nothing read lands outside
 // the record buffer (the sanitizers watch); no key holds a value that is not finite.
-#include "animation/Action.h"
-#include "animation/ActionCache.h"
-#include "animation/ActionCacheContainer.h"
+#include "CaptureFuzzScene.h"
 #include "animation/CapturePreferences.h"
 #include "animation/ChannelItem.h"
 #include "animation/ChannelKey.h"
 #include "animation/SkeletalChannel.h"
 #include "app/Project.h"
 #include "capture/CaptureControl.h"
-#include "capture/CaptureDocument.h"
 #include "capture/GloveCalibration.h"
-#include "choreography/Chor.h"
 #include "model/Bone.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
-#include "model/ObjectCacheContainer.h"
-#include "model/SegmentCache.h"
 #include "platform/HeadlessHost.h"
 #include "platform/SerialLink.h"
 
@@ -34,17 +28,6 @@
 #include <unistd.h>
 
 namespace {
-
-class FuzzGloveDocument : public CaptureDocument {
-public:
-    float GetTime() const override { return 1; }
-    void SetTime(float) override {}
-    Figure* GetFigure() const override { return figure; }
-    void RedrawViews() override {}
-    void DrawViewsNow() override {}
-
-    Figure* figure = nullptr;
-};
 
 // The glove's bytes of the current input, 13 at a time so records arrive in pieces.
 std::string gloveBytes;
@@ -80,19 +63,12 @@ const std::filesystem::path& FuzzFolder() {
     return folder;
 }
 
-void AddBone(const char* name, BoneCache* parent, Vec3 pivot, Vec3 end) {
-    SegmentCache* segment = SegmentCache::SegmentCacheWithName(name);
-    segment->owner = parent->owner;
-    segment->pivot = pivot;
-    segment->end = end;
-    segment->rollHandle = pivot + Vec3(0, 0, 4);
-    Bone::ComputeBaseOrientation(*segment);
-    parent->AppendChild(segment);
-}
+// The hand's roll handles lie along Z from each pivot.
+const Vec3 kHandRoll(0, 0, 4);
 
 FigureCache* MakeHand(const String& name, VeskObject* folder) {
     FigureCache* model = FigureCache::FigureCacheInParent(name, folder);
-    AddBone("HandR", model, {0, 0, 0}, {0, 6, 0});
+    AddFuzzBone("HandR", model, {0, 0, 0}, {0, 6, 0}, kHandRoll);
     auto* hand = static_cast<BoneCache*>(model->GetFirstChild());
     const char* bones[5][3] = {{"BaseR1", "MiddleR1", "TipR1"},
                                {"BaseR2", "MiddleR2", "TipR2"},
@@ -104,7 +80,7 @@ FigureCache* MakeHand(const String& name, VeskObject* folder) {
         const float x = 2.0f * static_cast<float>(f) - 4;
         for (int j = 0; j < 3; ++j) {
             const float y = 6.0f + 2.0f * static_cast<float>(j);
-            AddBone(bones[f][j], parent, {x, y, 0}, {x, y + 2, 0});
+            AddFuzzBone(bones[f][j], parent, {x, y, 0}, {x, y + 2, 0}, kHandRoll);
             BoneCache* child = static_cast<BoneCache*>(parent->GetFirstChild());
             while (child && child->GetNextSibling())
                 child = static_cast<BoneCache*>(child->GetNextSibling());
@@ -145,21 +121,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     gloveAt = 0;
     gloveOpened = false;
 
-    Project* project = CreateProject(String("Fuzz"));
+    const std::string modelName = (FuzzFolder() / "Hand.mdl").string();
+    FuzzCaptureDocument document;
+    Project* project = MakeCaptureFuzzProject(document, [&modelName](VeskObject& objects) {
+        return MakeHand(String(modelName.c_str()), &objects);
+    });
     if (!project)
         return 0;
-    Chor* scene = Chor::ChorWithFlag(true);
-    project->AppendChild(scene);
-    const std::string modelName = (FuzzFolder() / "Hand.mdl").string();
-    FigureCache* model = MakeHand(String(modelName.c_str()), project->GetObjectsFolder());
-    FuzzGloveDocument document;
-    document.figure = Figure::FigureFromCache(model, scene, true);
-    ActionCache* cache = ActionCache::ActionCacheInParent("Action1", project->GetActionsFolder());
-    cache->frameCount = 30;
-    Action::ActionWithOwner(document.figure, cache);
-    document.figure->UpdateActiveActions(1);
-    document.figure->RebindActions();
-    document.figure->SetActionTimes(1);
 
     InstallSerialLinkFactory(&CreateFuzzGloveLink);
     CaptureDriver = String("VTGlove");

@@ -2,22 +2,16 @@
 // (Bone1 to Bone3) with its calibration script. Whatever the file holds, a replay answers 0 or
 // 1, never makes more sensor bones than the file has room for records, and reads nothing
 // outside its buffers or the sample table.
-#include "animation/Action.h"
-#include "animation/ActionCache.h"
-#include "animation/ActionCacheContainer.h"
+#include "CaptureFuzzScene.h"
 #include "animation/CapturePreferences.h"
 #include "app/Project.h"
 #include "capture/CalibrationOperations.h"
 #include "capture/CaptureControl.h"
-#include "capture/CaptureDocument.h"
 #include "capture/Sensor.h"
 #include "capture/TrackerFileCapture.h"
-#include "choreography/Chor.h"
 #include "model/Bone.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
-#include "model/ObjectCacheContainer.h"
-#include "model/SegmentCache.h"
 #include "platform/HeadlessHost.h"
 
 #include <cstdio>
@@ -25,29 +19,6 @@
 #include <string>
 
 namespace {
-
-class TrackerFileFuzzDocument : public CaptureDocument {
-public:
-    float GetTime() const override { return time; }
-    void SetTime(float frame) override { time = frame; }
-    Figure* GetFigure() const override { return figure; }
-    void RedrawViews() override {}
-    void DrawViewsNow() override {}
-
-    float time = 1;
-    Figure* figure = nullptr;
-};
-
-SegmentCache* AddArmBone(const char* name, BoneCache* parent, Vec3 pivot, Vec3 end) {
-    SegmentCache* segment = SegmentCache::SegmentCacheWithName(name);
-    segment->owner = parent->owner;
-    segment->pivot = pivot;
-    segment->end = end;
-    segment->rollHandle = pivot + Vec3(0, 4, 0);
-    Bone::ComputeBaseOrientation(*segment);
-    parent->AppendChild(segment);
-    return segment;
-}
 
 // A folder of its own holding the script beside the model's name, and the data file.
 const std::string& FuzzFolder() {
@@ -88,23 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fwrite(data, 1, size, file);
     std::fclose(file);
 
-    Project* project = CreateProject(String("Fuzz"));
+    FuzzCaptureDocument document;
+    Project* project = MakeCaptureFuzzProject(document, &MakeFuzzArm);
     if (!project)
         return 0;
-    Chor* scene = Chor::ChorWithFlag(true);
-    project->AppendChild(scene);
-    FigureCache* model = FigureCache::FigureCacheInParent("Arm", project->GetObjectsFolder());
-    SegmentCache* first = AddArmBone("Bone1", model, {0, 0, 0}, {0, 0, 10});
-    SegmentCache* second = AddArmBone("Bone2", first, {0, 0, 10}, {0, 0, 20});
-    AddArmBone("Bone3", second, {0, 0, 20}, {0, 0, 30});
-    TrackerFileFuzzDocument document;
-    document.figure = Figure::FigureFromCache(model, scene, true);
-    ActionCache* cache = ActionCache::ActionCacheInParent("Action1", project->GetActionsFolder());
-    cache->frameCount = 30;
-    Action::ActionWithOwner(document.figure, cache);
-    document.figure->UpdateActiveActions(1);
-    document.figure->RebindActions();
-    document.figure->SetActionTimes(1);
     SetCaptureDocument(&document);
     SetCaptureScale(1);
     DisplayModelWhileCapturing = 0;

@@ -43,17 +43,6 @@ QColor ChannelZoomBandColour() {
     return QColor(colour & 0xff, (colour >> 8) & 0xff, (colour >> 16) & 0xff);
 }
 
-std::uint32_t ChannelMouseFlags() {
-    std::uint32_t flags = 0;
-    if (Host().IsPrimaryButtonDown())
-        flags |= kMouseLeftButton;
-    if (Host().IsShiftDown())
-        flags |= kMouseShift;
-    if (Host().IsControlDown())
-        flags |= kMouseControl;
-    return flags;
-}
-
 } // namespace
 
 void CChannelView::BeginPan() {
@@ -182,7 +171,7 @@ void CChannelView::OnLeftButtonUp(int x, int y) {
     const int mode = ChannelCommandMode();
     switch (mode) {
     case kCommandModeEdit:
-        ReleaseGrabbedHandle(ChannelMouseFlags(), x, y);
+        ReleaseGrabbedHandle(MouseKeyFlags(), x, y);
         break;
     case kCommandModeAddControlPoint:
     case kCommandModeGroup:

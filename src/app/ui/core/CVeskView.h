@@ -234,6 +234,9 @@ public:
 protected:
     // Where presents go: the view's window.
     virtual DisplayWindow* PresentTarget();
+    // The button and key flags of a mouse message (kMouseLeftButton, kMouseShift,
+    // kMouseControl), read from the host when used.
+    static std::uint32_t MouseKeyFlags();
 
 private:
     friend class ManipulatorCall;

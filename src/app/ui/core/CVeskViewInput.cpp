@@ -29,8 +29,9 @@ int CurrentCommandMode() {
     return GetApp().CommandMode.GetMode();
 }
 
-// The key flags of a mouse message, read when used.
-std::uint32_t MouseKeyFlags() {
+} // namespace
+
+std::uint32_t CVeskView::MouseKeyFlags() {
     std::uint32_t flags = 0;
     if (Host().IsPrimaryButtonDown())
         flags |= kMouseLeftButton;
@@ -40,8 +41,6 @@ std::uint32_t MouseKeyFlags() {
         flags |= kMouseControl;
     return flags;
 }
-
-} // namespace
 
 void CVeskView::OnLeftButtonDown(int x, int y) {
     viewFlags &= ~kViewLeftPressMark;
