@@ -89,6 +89,11 @@ protected:
 TEST_F(ModelPagesTest, ThePatchCountIsBlankWhileStaleAndCalculateFindsThePatches) {
     box->modelFlags |= kModelPatchesStale;
     ShowPage(box, 224);
+    const QTabBar& tabs = main->PropertyPanel().TabCtrl().TabBar();
+    ASSERT_EQ(tabs.count(), 4);
+    const char* titles[] = {"General", "Attributes", "Position", "File"};
+    for (int index = 0; index < 4; ++index)
+        EXPECT_EQ(tabs.tabText(index), titles[index]);
     EXPECT_EQ(TextOf(1160), " ");
     auto* poses = qobject_cast<QComboBox*>(Control(1362));
     ASSERT_NE(poses, nullptr);
