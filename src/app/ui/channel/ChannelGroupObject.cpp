@@ -134,6 +134,8 @@ void ChannelGroupObject::DrawInView(CChannelView& view, int flags) {
 }
 
 void ChannelGroupObject::RedrawViewsShowingGroup() {
+    // The handles follow the moved keys before the views draw them.
+    RecomputeAllManipulators();
     RedrawViewsOfObject(this);
     RedrawScenesOfMembers();
 }
