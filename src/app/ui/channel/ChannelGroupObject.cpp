@@ -57,6 +57,18 @@ void EndOpenRun(ChannelCurvePainter& painter, DisplayList& list) {
     painter.DrawKeySegment(list, nowhere, kChannelDrawPlain);
 }
 
+// A key's tangents brought up to date; its flattened segment is kept when they did not change, so
+// that selecting a large group does not flatten every segment again.
+void RefreshPieceTangents(ChannelKey& key) {
+    Vec2 nextSide{0, 0}, previousSide{0, 0};
+    key.ComputeTangents(nextSide, previousSide);
+    AdjustTangent(nextSide, key.tangentParameters[0], key.tangentParameters[1]);
+    AdjustTangent(previousSide, key.tangentParameters[2], key.tangentParameters[3]);
+    if (nextSide.x != key.nextTangent.x || nextSide.y != key.nextTangent.y ||
+        previousSide.x != key.previousTangent.x || previousSide.y != key.previousTangent.y)
+        key.UpdateTangents();
+}
+
 } // namespace
 
 int ChannelGroupObject::GetPropertyTitleId() const {
@@ -99,30 +111,33 @@ void ChannelGroupObject::DrawInView(CChannelView& view, int flags) {
     GAObjectRef plainMark, selectedMark;
     SchemeColour(plainMark, erase ? kSchemeBackground : kSchemeControlPoints);
     SchemeColour(selectedMark, erase ? kSchemeBackground : kSchemeSelectedControlPoints);
-    for (ChannelKey* key : members.Keys()) {
-        if (!key)
-            continue;
-        if (key->previous && key->previous->previous)
-            key->previous->previous->UpdateTangents();
-        if (key->previous)
-            key->previous->UpdateTangents();
-        key->UpdateTangents();
-        if (key->next)
-            key->next->UpdateTangents();
-    }
-    ChannelCurvePainter painter(*context, view.GraphArea(),
-                                document ? document->currentItem : nullptr);
-    const ChannelGraphArea area = view.GraphArea();
-    list->BeginLines();
+    // The curve pieces a member shapes: two segments before it and two after. Neighbouring
+    // members share pieces, which are brought up to date and drawn once.
+    std::vector<ChannelKey*> pieces;
+    std::unordered_set<ChannelKey*> seen;
+    pieces.reserve(members.Keys().size() * 2);
     for (ChannelKey* key : members.Keys()) {
         if (!key)
             continue;
         ChannelKey* around[4] = {key->previous ? key->previous->previous : nullptr, key->previous,
                                  key, key->next};
-        for (ChannelKey* segment : around)
-            if (segment)
-                painter.DrawKeySegment(*list, *segment, flags & 0xff);
+        for (ChannelKey* piece : around)
+            if (piece && seen.insert(piece).second)
+                pieces.push_back(piece);
+    }
+    for (ChannelKey* piece : pieces)
+        RefreshPieceTangents(*piece);
+    ChannelCurvePainter painter(*context, view.GraphArea(),
+                                document ? document->currentItem : nullptr);
+    const ChannelGraphArea area = view.GraphArea();
+    list->BeginLines();
+    for (ChannelKey* piece : pieces) {
+        painter.DrawKeySegment(*list, *piece, flags & 0xff);
         EndOpenRun(painter, *list);
+    }
+    for (ChannelKey* key : members.Keys()) {
+        if (!key)
+            continue;
         const Vec3 point(GraphWindowX(*context, area, key->frame),
                          GraphWindowY(*context, area, key->value), 1.0f);
         if (std::isfinite(point.x) && std::isfinite(point.y))
