@@ -335,6 +335,13 @@ TEST_F(ChannelKeyWindowTest, DeleteRemovesTheGroupsKeysAndMarksTheirItems) {
     // Without a group Delete only redraws.
     Command(kCommandChannelDelete);
     EXPECT_EQ(Frames(beta).size(), 2u);
+
+    // Closing the window ends its group.
+    Click(At(*second));
+    ASSERT_NE(Group(), nullptr);
+    document->OnCloseDocument();
+    EXPECT_EQ(GetCurrentProject()->GetCurrentObject(), nullptr);
+    EXPECT_FALSE(second->flags & kChannelKeySelected);
 }
 
 TEST_F(ChannelKeyWindowTest, TheManipulatorMovesTheGroupWithinItsLimits) {

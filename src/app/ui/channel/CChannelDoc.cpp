@@ -155,6 +155,11 @@ void CChannelDoc::SetTime(float frame) {
 }
 
 void CChannelDoc::OnCloseDocument() {
+    // The key group shows only here: it ends with the window (and is not left behind, current,
+    // when the project closes its channel windows).
+    if (Project* project = GetCurrentProject();
+        project && currentGroup && project->GetCurrentObject() == currentGroup)
+        project->DeselectCurrentObject(true);
     // The list's items go with the window; the rows, which point at them, go first.
     currentRow = nullptr;
     currentItem = nullptr;

@@ -46,7 +46,7 @@ public:
     bool DependsOnObject(const VeskObject* object) override;
     // Keeps the time and shows its whole part in the frame bar.
     void SetTime(float frame) override;
-    // The rows go with the document.
+    // The rows go with the document; a current key group of the window ends.
     void OnCloseDocument() override;
 
     // The graph and the item list of the first view's frame; null without a view.
