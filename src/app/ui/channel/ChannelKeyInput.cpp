@@ -194,6 +194,9 @@ void CChannelView::DragKeys() {
         view->PresentDirtyRect();
     ResetDirtyRectsOfObject(group, false);
     group->DrawInView(*this, kChannelDrawCurrent);
+    // The new key's tangent handles go with it.
+    if (Manipulator* handles = HeadManipulator())
+        handles->LayoutHandles();
     UpdateViewManipulator(*this, 1);
     for (CChannelView* view : views)
         view->RenderDirtyRect();
