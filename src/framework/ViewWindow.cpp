@@ -57,13 +57,14 @@ QRegion BandPixels(const QRect& band) {
 
 } // namespace
 
-void ViewWindow::SetRubberBand(QPoint from, QPoint to, QColor colour) {
+void ViewWindow::SetRubberBand(QPoint from, QPoint to, QColor colour, bool dotted) {
     // Both corners lie on the outline, whichever way the band was dragged.
     const QRect band(QPoint(std::min(from.x(), to.x()), std::min(from.y(), to.y())),
                      QPoint(std::max(from.x(), to.x()), std::max(from.y(), to.y())));
     const QRegion changed = BandPixels(band_).united(BandPixels(band));
     band_ = band;
     bandColour_ = colour;
+    bandDotted_ = dotted;
     update(changed);
 }
 
@@ -101,10 +102,11 @@ void ViewWindow::paintEvent(QPaintEvent* event) {
     if (!band_.isNull()) {
         // Four strips of one pixel cover exactly the outline's pixels, corners included.
         const QRect& b = band_;
-        painter.fillRect(QRect(b.left(), b.top(), b.width(), 1), bandColour_);
-        painter.fillRect(QRect(b.left(), b.bottom(), b.width(), 1), bandColour_);
-        painter.fillRect(QRect(b.left(), b.top(), 1, b.height()), bandColour_);
-        painter.fillRect(QRect(b.right(), b.top(), 1, b.height()), bandColour_);
+        const QBrush ink(bandColour_, bandDotted_ ? Qt::Dense4Pattern : Qt::SolidPattern);
+        painter.fillRect(QRect(b.left(), b.top(), b.width(), 1), ink);
+        painter.fillRect(QRect(b.left(), b.bottom(), b.width(), 1), ink);
+        painter.fillRect(QRect(b.left(), b.top(), 1, b.height()), ink);
+        painter.fillRect(QRect(b.right(), b.top(), 1, b.height()), ink);
     }
 }
 

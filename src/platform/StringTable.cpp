@@ -16,6 +16,7 @@ constexpr StringEntry kEntries[] = {
 #include "platform/strings/animation.inc"
 #include "platform/strings/app.inc"
 #include "platform/strings/capture.inc"
+#include "platform/strings/channel_keys.inc"
 #include "platform/strings/choreography.inc"
 #include "platform/strings/customize.inc"
 #include "platform/strings/display.inc"

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "app/Project.h"
 #include "app/VeskApp.h"
+#include "app/ui/core/CommandIds.h"
 #include "app/ui/core/ShellWorkspace.h"
 #include "app/ui/frame/CFrameBar.h"
 #include "app/ui/frame/CMainFrame.h"

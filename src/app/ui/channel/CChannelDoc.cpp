@@ -10,6 +10,7 @@
 #include "app/ui/channel/CChannelItemList.h"
 #include "app/ui/channel/CChannelView.h"
 #include "app/ui/channel/ChannelCommands.h"
+#include "app/ui/channel/ChannelGroupObject.h"
 #include "app/ui/frame/CFrameBar.h"
 #include "app/ui/frame/CMainFrame.h"
 #include "framework/CMDIChildWnd.h"
@@ -137,6 +138,8 @@ void CChannelDoc::RemoveChannel(Channel* channel) {
 }
 
 VeskObject* CChannelDoc::FindObject(const VeskObject* key) {
+    if (key && currentGroup && key == static_cast<const VeskObject*>(currentGroup))
+        return currentGroup;
     ChannelRow* row = key ? FindRow(key) : nullptr;
     return row ? row->object : nullptr;
 }
@@ -152,9 +155,15 @@ void CChannelDoc::SetTime(float frame) {
 }
 
 void CChannelDoc::OnCloseDocument() {
+    // The key group shows only here: it ends with the window (and is not left behind, current,
+    // when the project closes its channel windows).
+    if (Project* project = GetCurrentProject();
+        project && currentGroup && project->GetCurrentObject() == currentGroup)
+        project->DeselectCurrentObject(true);
     // The list's items go with the window; the rows, which point at them, go first.
     currentRow = nullptr;
     currentItem = nullptr;
+    currentGroup = nullptr;
     rows_.clear();
     CVeskDoc::OnCloseDocument();
 }

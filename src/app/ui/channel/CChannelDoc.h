@@ -11,8 +11,11 @@
 class CChannelItemList;
 class CChannelView;
 class Channel;
+class ChannelGroupObject;
 class ChannelItem;
+class ChannelKeyList;
 class QTreeWidgetItem;
+struct ChannelKey;
 
 // One listed channel or item and its item in the document's item list.
 struct ChannelRow {
@@ -37,13 +40,13 @@ public:
     void RemoveItem(ChannelItem* item);
     void RemoveChannel(Channel* channel);
 
-    // The object when a row holds it; null otherwise.
+    // The current group, or the object when a row holds it; null otherwise.
     VeskObject* FindObject(const VeskObject* key) override;
     // The project's channels are shown here: a project that goes closes the window first.
     bool DependsOnObject(const VeskObject* object) override;
     // Keeps the time and shows its whole part in the frame bar.
     void SetTime(float frame) override;
-    // The rows go with the document.
+    // The rows go with the document; a current key group of the window ends.
     void OnCloseDocument() override;
 
     // The graph and the item list of the first view's frame; null without a view.
@@ -63,11 +66,37 @@ public:
     // Removes the current item's row, else the current channel's rows; nothing without either.
     void OnRemove();
 
+    // ---- the key group (ChannelDocGroups.cpp). Each operation ends the current group and makes
+    // a new one, named "Untitled", the project's current object.
+    // The listed keys (marked) and the old group's members; its single key stays, else the first
+    // listed key is the single key. Nothing for an empty list.
+    void MakeGroupFromKeys(ChannelKeyList& keys);
+    // The old group's members followed by the key (may be null), which becomes the single key.
+    void MakeGroupWithKey(ChannelKey* key);
+    void AddKeyToGroup(ChannelKey* key);
+    // A member leaves (the rest form the new group, without a single key); another key joins.
+    void ToggleKeyInGroup(ChannelKey* key);
+    // The key leaves the current group, which is selected again.
+    void RemoveKeyFromGroup(ChannelKey* key);
+    // The keys leave the current group; the rest form a new group, whose single key is the old
+    // one while it stays. Nothing when none of the keys is a member.
+    void RemoveKeysFromGroup(const std::vector<ChannelKey*>& keys);
+    // Deletes the members' keys from their items (marking the items modified), ends the group
+    // and redraws.
+    void DeleteGroupKeys();
+
     float time = 1.0f;
     ChannelRow* currentRow = nullptr;
     ChannelItem* currentItem = nullptr;
+    // Cleared by the group's manipulator when the views let the group go.
+    ChannelGroupObject* currentGroup = nullptr;
 
 private:
+    // Erases the group's handles, takes its members into `keys` and deletes it without
+    // deselecting them; answers its single key.
+    ChannelKey* RetireCurrentGroup(ChannelKeyList& keys);
+    // A new group of the keys becomes current and shows its page.
+    void InstallGroup(ChannelKeyList& keys, ChannelKey* singleKey);
     ChannelRow* AppendRow(VeskObject* object, QTreeWidgetItem* parent);
     // Frees the row; a current row or item stops being current.
     void FreeRow(ChannelRow* row);

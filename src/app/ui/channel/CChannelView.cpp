@@ -13,6 +13,7 @@
 
 CChannelView::CChannelView() : CVeskView(new ChannelRenderInfo) {
     OnUpdate(kCommandChannelTurn, [](CommandUpdate& update) { update.Enable(false); });
+    AddKeyCommands();
 }
 
 CChannelView::~CChannelView() = default;

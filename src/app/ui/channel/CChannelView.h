@@ -14,6 +14,8 @@ class CHRulerWnd;
 class CVRulerWnd;
 class ChannelItem;
 class QWidget;
+struct ChannelKey;
+struct ChannelRow;
 
 class CChannelView : public CVeskView {
 public:
@@ -64,6 +66,34 @@ public:
     // The graph has no context menu.
     void ShowContextMenu(int, int) override {}
 
+    // A key group becomes current: this view makes its manipulator.
+    void OnObjectSelected(VeskObject* object) override;
+
+    // ---- key editing (ChannelKeyInput.cpp)
+    // The key within 8 pixels nearest the point over the listed items, its row and whether the
+    // point lies left of it; null when none.
+    ChannelKey* PickKey(float x, float y, bool& leftOfKey, ChannelRow*& row);
+    // The last key of the current item not past the stored frame.
+    ChannelKey* FindKeyAtOrBefore(float frame);
+    // Edit mode's click: a plain click makes the key the group, Ctrl adds it, Shift toggles it;
+    // the key's item becomes current. 1 when a key was picked.
+    int PickKeyAndSelect();
+    // Add mode's click: a key of the current item at the nearest whole frame, which then follows
+    // the mouse until the button is released.
+    void AddKeyAtMouse();
+    void BeginKeyDrag();
+    void DragKeys();
+    void EndKeyDrag();
+    // Group mode: a dotted rectangle whose keys make the group (a left drag), join it (a right
+    // or Ctrl drag) or, with Shift at the end, leave it.
+    void BeginRubberBand();
+    void RubberBandStep();
+    void EndRubberBand();
+    void SelectKeysInRect(int x0, int y0, int x1, int y1, int shift);
+    // Group Mode (32785) and Delete (32800).
+    void OnGroupMode();
+    void OnDelete();
+
     void OnLeftButtonDown(int x, int y) override;
     void OnLeftButtonUp(int x, int y) override;
     void OnRightButtonDown(int x, int y) override;
@@ -75,6 +105,10 @@ public:
     std::int16_t originY = 0;
 
 private:
+    void AddKeyCommands();
+    // The last mouse point in graph units, snapped while Snap To Grid is on.
+    void MouseGraphPoint(float& frame, float& value) const;
+
     std::unique_ptr<CHRulerWnd> frameRuler_;
     std::unique_ptr<CVRulerWnd> valueRuler_;
 };

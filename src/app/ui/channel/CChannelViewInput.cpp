@@ -3,6 +3,7 @@
 #include "app/ui/channel/CChannelView.h"
 
 #include "app/CommandModeContainer.h"
+#include "app/Project.h"
 #include "app/SchemeItems.h"
 #include "app/VeskApp.h"
 #include "app/ui/channel/CRulerWnd.h"
@@ -130,8 +131,9 @@ bool CChannelView::SetModeCursor() {
     return true;
 }
 
-// The key-editing modes (add, group) and the lasso, which the graph does not have, take the
-// buttons themselves; the other modes are the base view's drags.
+// Edit mode picks keys where no handle takes the press, Add mode adds one, Group mode drags a
+// rubber band; the lasso, which the graph does not have, does nothing; the other modes are the
+// base view's drags.
 void CChannelView::OnLeftButtonDown(int x, int y) {
     if (Host().IsAltDown()) {
         OnRightButtonDown(x, y);
@@ -139,9 +141,25 @@ void CChannelView::OnLeftButtonDown(int x, int y) {
     }
     lastMouseX = x;
     lastMouseY = y;
+    const bool shiftOrControl = Host().IsShiftDown() || Host().IsControlDown();
     switch (ChannelCommandMode()) {
+    case kCommandModeEdit: {
+        HitBox* handle = HitTestManipulators(x, y, 0);
+        if (handle && !shiftOrControl) {
+            GrabHandle(handle, MouseKeyFlags() | kMouseLeftButton, x, y);
+            break;
+        }
+        if (!PickKeyAndSelect() && !shiftOrControl)
+            if (Project* project = GetCurrentProject())
+                project->DeselectCurrentObject(false);
+        break;
+    }
     case kCommandModeAddControlPoint:
+        AddKeyAtMouse();
+        break;
     case kCommandModeGroup:
+        BeginRubberBand();
+        break;
     case kCommandModeLasso:
         break;
     default:
@@ -155,8 +173,34 @@ void CChannelView::OnMouseMove(int x, int y) {
     lastMouseY = y;
     frameRuler_->SetMarker(x);
     valueRuler_->SetMarker(y);
+    const int mode = ChannelCommandMode();
+    if (Host().IsPrimaryButtonDown()) {
+        switch (mode) {
+        case kCommandModeEdit:
+            FlushInputMessages();
+            if (GrabbedHandle())
+                DragGrabbedHandle(MouseKeyFlags() | kMouseLeftButton, x, y, 0);
+            else
+                DragKeys();
+            return;
+        case kCommandModeAddControlPoint:
+            FlushInputMessages();
+            DragKeys();
+            return;
+        case kCommandModeGroup:
+            FlushInputMessages();
+            RubberBandStep();
+            return;
+        default:
+            break;
+        }
+    } else if (Host().IsSecondaryButtonDown() && mode == kCommandModeGroup) {
+        FlushInputMessages();
+        RubberBandStep();
+        return;
+    }
     if (!Host().IsPrimaryButtonDown() && !Host().IsSecondaryButtonDown() &&
-        ChannelCommandMode() == kCommandModeLasso)
+        mode == kCommandModeLasso)
         return;
     CVeskView::OnMouseMove(x, y);
 }
@@ -171,10 +215,17 @@ void CChannelView::OnLeftButtonUp(int x, int y) {
     const int mode = ChannelCommandMode();
     switch (mode) {
     case kCommandModeEdit:
-        ReleaseGrabbedHandle(MouseKeyFlags(), x, y);
+        if (GrabbedHandle())
+            ReleaseGrabbedHandle(MouseKeyFlags(), x, y);
+        else
+            EndKeyDrag();
         break;
     case kCommandModeAddControlPoint:
+        EndKeyDrag();
+        break;
     case kCommandModeGroup:
+        EndRubberBand();
+        break;
     case kCommandModeLasso:
         break;
     default:
@@ -199,7 +250,9 @@ void CChannelView::OnRightButtonDown(int x, int y) {
         return;
     }
     viewFlags &= ~kViewRightWhileLeft;
-    if (mode != kCommandModeGroup && mode != kCommandModeLasso)
+    if (mode == kCommandModeGroup)
+        BeginRubberBand();
+    else if (mode != kCommandModeLasso)
         CVeskView::OnRightButtonDown(x, y);
 }
 
@@ -211,6 +264,8 @@ void CChannelView::OnRightButtonUp(int x, int y) {
         CVeskView::OnRightButtonUp(x, y);
         return;
     }
+    if (!Host().IsPrimaryButtonDown() && mode == kCommandModeGroup)
+        EndRubberBand();
     if (mode != kCommandModeLasso)
         OnEditMode();
 }

@@ -89,6 +89,29 @@ DialogTemplate RotatePage() {
     return page;
 }
 
+// The key group's page: the single key's place, the members' bias and interpolation.
+DialogTemplate GroupPage() {
+    DialogTemplate page{1551, "", kChannelPageWidth, 96, {}};
+    page.controls.push_back({K::GroupBox, -1, "Position", 7, 4, 86, 48, 0});
+    AddChannelEditRow(page, "Frame:", -1, 1073, 13, 16, 26);
+    AddChannelEditRow(page, "Value:", -1, 1074, 13, 32, 26);
+    page.controls.push_back({K::GroupBox, -1, "Bias", 100, 4, 110, 48, 0});
+    page.controls.push_back({K::Static, -1, "Gam:", 124, 13, 30, 8, 0});
+    page.controls.push_back({K::Static, -1, "Mag:", 166, 13, 30, 8, 0});
+    page.controls.push_back({K::Static, -1, "In:", 106, 25, 16, 8, 0});
+    page.controls.push_back({K::Edit, 1350, "", 124, 23, 38, 12, 0});
+    page.controls.push_back({K::Edit, 1351, "", 166, 23, 38, 12, 0});
+    page.controls.push_back({K::Static, -1, "Out:", 106, 39, 16, 8, 0});
+    page.controls.push_back({K::Edit, 1085, "", 124, 37, 38, 12, 0});
+    page.controls.push_back({K::Edit, 1086, "", 166, 37, 38, 12, 0});
+    page.controls.push_back({K::GroupBox, -1, "Interpolation", 7, 56, 203, 26, 0});
+    page.controls.push_back({K::RadioButton, 1022, "Default", 13, 68, 44, 10, S::Group});
+    page.controls.push_back({K::RadioButton, 1019, "Hold", 62, 68, 44, 10, 0});
+    page.controls.push_back({K::RadioButton, 1020, "Linear", 111, 68, 44, 10, 0});
+    page.controls.push_back({K::RadioButton, 1021, "Spline", 160, 68, 44, 10, 0});
+    return page;
+}
+
 // The Options sheet's Channel page.
 DialogTemplate ChannelOptionsPage() {
     DialogTemplate page{1553, "Channel", 250, 118, {}};
@@ -100,7 +123,7 @@ const std::map<int, DialogTemplate>& ChannelPages() {
     static const std::map<int, DialogTemplate> pages = [] {
         std::map<int, DialogTemplate> made;
         for (DialogTemplate page : {ItemListPage(), ItemPage(), TranslatePage(), ScalePage(),
-                                    RotatePage(), ChannelOptionsPage()})
+                                    RotatePage(), GroupPage(), ChannelOptionsPage()})
             made.emplace(page.id, std::move(page));
         return made;
     }();
@@ -134,6 +157,13 @@ const std::map<int, MenuTemplate>& ChannelMenus() {
         {402,
          {MenuPopup("Channel Item List", {MenuCommand("Remove", 32965), MenuSeparator(),
                                           MenuCommand("Properties", kCommandProperties)})}},
+        // The key group's.
+        {405,
+         {MenuPopup(
+             "Channel Group",
+             {MenuCommand("Snap To Grid", 32960),
+              MenuPopup("Flip", {MenuCommand("X-Axis", 32929), MenuCommand("Y-Axis", 32930)}),
+              MenuSeparator(), MenuCommand("Properties...", kCommandProperties)})}},
     };
     return menus;
 }

@@ -150,6 +150,15 @@ void LassoFigure(QPainterPath& path) {
     path.cubicTo(8, 20, 10, 24, 4, 28);
 }
 
+// A small ring with short arrows out of it, the hot spot at its middle: a pivot that moves.
+void PivotHandleFigure(QPainterPath& path) {
+    path.addEllipse(QPointF(16, 16), 4, 4);
+    Arrow(path, QPointF(16, 11), QPointF(16, 3));
+    Arrow(path, QPointF(16, 21), QPointF(16, 29));
+    Arrow(path, QPointF(11, 16), QPointF(3, 16));
+    Arrow(path, QPointF(21, 16), QPointF(29, 16));
+}
+
 void RenderFigure(QPainterPath& path) {
     CrossHair(path);
     path.addEllipse(QPointF(24, 24), 6, 6);
@@ -183,6 +192,8 @@ QCursor ProgramCursor(int id) {
         return DrawnCursor(FreeRotateHandleFigure, 16, 16);
     case kCursorRollHandle:
         return DrawnCursor(RollHandleFigure, 16, 16);
+    case kCursorPivotHandle:
+        return DrawnCursor(PivotHandleFigure, 16, 16);
     case kCursorAdd:
         return DrawnCursor(AddFigure, 10, 10);
     case kCursorGroup:

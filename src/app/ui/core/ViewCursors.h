@@ -7,12 +7,14 @@
 constexpr int kCursorZoom = 151;
 constexpr int kCursorMove = 153;
 constexpr int kCursorTurn = 156;
-// The handles' cursors: rotate, scale, translate, free rotate and roll.
+// The handles' cursors: rotate, scale, translate, free rotate, roll and pivot.
 constexpr int kCursorRotateHandle = 173;
 constexpr int kCursorScaleHandle = 175;
 constexpr int kCursorTranslateHandle = 177;
 constexpr int kCursorFreeRotateHandle = 255;
 constexpr int kCursorRollHandle = 256;
+// The channel key group's pivot handle.
+constexpr int kCursorPivotHandle = 166;
 // The editors' command modes: adding points or bones, grouping, the lasso, rendering a region and
 // picking a constraint's target.
 constexpr int kCursorAdd = 163;
