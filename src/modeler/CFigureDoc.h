@@ -5,9 +5,16 @@
 
 #include "app/ui/core/CVeskDoc.h"
 
+class ControlPoint;
 class Figure;
 class FigureCache;
 struct ListNode;
+
+// The model document's edits: Peak and Smooth on the selection, and the two imports.
+constexpr int kCommandPeak = 32801;
+constexpr int kCommandSmooth = 32802;
+constexpr int kCommandImportSegment = 32990;
+constexpr int kCommandImportModel = 33088;
 
 class CFigureDoc : public CVeskDoc {
 public:
@@ -41,5 +48,27 @@ public:
     // command; null while the current object is no group.
     ListNode* GetCurrentGroupCPs() const;
 
+    // ---- edits (CFigureDocEdits.cpp)
+    // After a structural edit: the model's patches are found and its bone tree recomputed
+    // again, it is marked modified, the figure is evaluated again and every view renders
+    // afresh.
+    void ModelChanged(int);
+    // Recorded on the undo list: the current hook or point leaves its stack; a hook whose host
+    // segment is gone is unhooked and detached; ValidateHooks checks every hook.
+    void DetachPoint(ControlPoint* point);
+    void CheckHook(ControlPoint* hook);
+    void ValidateHooks();
+    // Makes the points the selection (the current group, or a new "Untitled" one) and frees the
+    // list.
+    void SelectImportedPoints(ListNode*& points);
+
     Figure* figure = nullptr;
+
+private:
+    // Peak, Smooth, Import Segment and Import Model.
+    void AddEditCommands();
+    // Peak or Smooth the current group's points, as one undo step.
+    void SetSelectionSmooth(bool smooth);
+    void OnImportSegment();
+    void OnImportModel();
 };

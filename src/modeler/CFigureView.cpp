@@ -26,6 +26,7 @@ constexpr float kNoBound = 1e8f;
 
 CFigureView::CFigureView() : CVeskView(new ModelRenderInfo) {
     AddModeCommands();
+    AddEditCommands();
     BindRenderToFile(*this);
 }
 

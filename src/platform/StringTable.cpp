@@ -31,6 +31,7 @@ constexpr StringEntry kEntries[] = {
 #include "platform/strings/options.inc"
 #include "platform/strings/render.inc"
 #include "platform/strings/render_panel.inc"
+#include "platform/strings/sculpt.inc"
 #include "platform/strings/shell.inc"
 };
 

@@ -23,6 +23,7 @@
 #include "modeler/CFigureDoc.h"
 #include "modeler/CFigureView.h"
 #include "modeler/FigureDocTemplate.h"
+#include "modeler/ModelImport.h"
 #include "render/RenderInfo.h"
 
 #include <QGuiApplication>
@@ -297,4 +298,10 @@ bool ShellHost::IsPrimaryButtonDown() {
 
 bool ShellHost::IsSecondaryButtonDown() {
     return QGuiApplication::mouseButtons() & Qt::RightButton;
+}
+
+bool ShellWorkspace::ImportModelFile(VeskObject& model) {
+    auto* cache = dynamic_cast<FigureCache*>(&model);
+    ModelImportRequest request;
+    return cache && ::ImportModelFile(*cache, request);
 }
