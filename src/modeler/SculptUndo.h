@@ -19,24 +19,24 @@ struct ListNode;
 // What a record does when applied, and what it becomes (the pairs 3/5, 11/12, 13/18, 14/15,
 // 21/22 and 23/24 turn into each other; the others stay).
 enum class UndoType : std::int16_t {
-    Move = 1,        // positions of a list of points about to move
-    AddPoint = 3,    // a point just added
-    DeletePoint = 5, // a point about to be deleted, with everything to make it again
-    Bias = 8,        // bias triples of a list of points about to change
-    Reverse = 10,    // a spline just reversed
-    Attach = 11,     // a point just put into a stack
-    Unattach = 12,   // a point about to leave its stack
-    Join = 13,       // a point whose next link was just made
-    AddSpline = 14,  // a spline node just added
+    Move = 1,          // positions of a list of points about to move
+    AddPoint = 3,      // a point just added
+    DeletePoint = 5,   // a point about to be deleted, with everything to make it again
+    Bias = 8,          // bias triples of a list of points about to change
+    Reverse = 10,      // a spline just reversed
+    Attach = 11,       // a point just put into a stack
+    Unattach = 12,     // a point about to leave its stack
+    Join = 13,         // a point whose next link was just made
+    AddSpline = 14,    // a spline node just added
     DeleteSpline = 15, // a spline node about to be removed
-    Flags = 16,      // flag words of a list of points about to change
-    Break = 18,      // a point whose next link is about to be broken
-    ChangeHead = 19, // a closed spline whose first point changes
-    Marker = 20,     // the start of a step
-    Hook = 21,       // a point just hooked
-    Unhook = 22,     // a point about to be unhooked
-    Dangle = 23,     // a point just made dangling
-    Undangle = 24,   // a point whose dangling mark was just cleared
+    Flags = 16,        // flag words of a list of points about to change
+    Break = 18,        // a point whose next link is about to be broken
+    ChangeHead = 19,   // a closed spline whose first point changes
+    Marker = 20,       // the start of a step
+    Hook = 21,         // a point just hooked
+    Unhook = 22,       // a point about to be unhooked
+    Dangle = 23,       // a point just made dangling
+    Undangle = 24,     // a point whose dangling mark was just cleared
 };
 
 // The flag of a dangling point.
@@ -117,6 +117,9 @@ public:
     std::uint32_t flags = 0;
     // A deleted hook point comes back as a hook, at its place on its segment.
     float hookParameter = 0;
+    // The point's place in its segment's point list, which model files write in list order; 0
+    // for the first segment of the model, whose list no file holds.
+    std::int32_t segmentPlace = 0;
 };
 
 class UndoSculptAddDeleteSlice : public UndoElement {

@@ -60,6 +60,21 @@ private:
     bool pointsChanged_ = false;
 };
 
+// The segment adopts the point at its old place in the segment's list.
+bool JoinSegmentList(SegmentCache& segment, ControlPoint* point, std::int32_t place) {
+    auto* node = new ListNode;
+    if (!node)
+        return false;
+    ListNode** link = &segment.controlPoints;
+    for (; place > 0 && *link; --place)
+        link = &(*link)->next;
+    node->item = point;
+    node->next = *link;
+    *link = node;
+    point->segment = &segment;
+    return true;
+}
+
 void Refresh(ControlPoint* point) {
     UpdateSplineStartLinks(point);
     point->InvalidateStackAndNeighbours();
@@ -153,7 +168,7 @@ void UndoWalk::MakePoint(UndoSculptAddDelete& record) {
         return;
     point->cpid = record.cpid;
     point->position = record.position;
-    if (segment && !segment->AssignCP(point)) {
+    if (segment && !JoinSegmentList(*segment, point, record.segmentPlace)) {
         DeleteControlPoint(point);
         return;
     }

@@ -4,6 +4,7 @@
 #include "model/ControlPoint.h"
 #include "model/ControlPointList.h"
 #include "model/FigureCache.h"
+#include "model/SegmentCache.h"
 #include "modeler/SculptUndo.h"
 
 std::uint32_t CPIDOf(const ControlPoint* point) {
@@ -72,4 +73,10 @@ void CapturePoint(FigureCache& model, ControlPoint& point, UndoSculptAddDelete& 
     record.stackPrev = CPIDOf(point.stackPrev);
     if (HookControlPoint* hook = AsHook(&point))
         record.hookParameter = hook->hookParameter;
+    record.segmentPlace = 0;
+    if (point.segment && point.segment != model.FindFirstSegmentCache(nullptr)) {
+        for (ListNode* node = point.segment->controlPoints; node && node->item != &point;
+             node = node->next)
+            ++record.segmentPlace;
+    }
 }
