@@ -36,6 +36,10 @@ public:
     // The open documents whose scene is their own (no project choreography).
     std::vector<VeskObject*> PrivateScenes() override;
     std::vector<SceneOfDocument> PrivateSceneDocuments() override;
+    // Answered by the first model document holding the object.
+    void MakeGroupFromCPs(VeskObject& object, ListNode* points) override;
+    // Answered by every model document holding the object.
+    void NotifyBonesModeViews(VeskObject& object) override;
 };
 
 // The host services with the shell's workspace; keys and buttons read from the toolkit at the
