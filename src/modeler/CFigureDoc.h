@@ -8,7 +8,9 @@
 class ControlPoint;
 class Figure;
 class FigureCache;
+class GroupObject;
 struct ListNode;
+enum class SchemeColor;
 
 // The model document's edits: Peak and Smooth on the selection, and the two imports.
 constexpr int kCommandPeak = 32801;
@@ -58,9 +60,28 @@ public:
     void DetachPoint(ControlPoint* point);
     void CheckHook(ControlPoint* hook);
     void ValidateHooks();
-    // Makes the points the selection (the current group, or a new "Untitled" one) and frees the
-    // list.
-    void SelectImportedPoints(ListNode*& points);
+    // ---- the selection of control points (FigureSelection.cpp)
+    // The listed points join the current group, or make a new temporary group "Untitled" that
+    // becomes current; the list's nodes are freed and the list left empty. Nothing for an
+    // empty list.
+    void MakeGroupFromCPs(ListNode*& list);
+    // The point becomes the current one (null: none). Without a current group a point makes
+    // a temporary group of its own. `direction` 0 or 1 sets the model's add-direction flag,
+    // -1 leaves it.
+    void SetCurrentControlPoint(ControlPoint* point, int direction);
+    // Takes one point out of the current group; nothing without one.
+    void RemoveFromCurrentGroup(ControlPoint* point);
+    // The stack at the current point joins the selection when whether some member of it is
+    // selected equals `flag`; otherwise it leaves the selection and no point stays current.
+    void GroupCurrentSpline(bool flag);
+    // Steps the current point through its stack, each member in both add directions.
+    void SelectNextControlPoint();
+    void SelectPreviousControlPoint();
+    // The spline being drawn from the current point, in the document's modeling and muscle
+    // views.
+    void DrawEditSplineInViews(SchemeColor color, int flags);
+    // The bones-mode views' contexts hear that the object's bone changed.
+    void NotifyBonesModeViews(VeskObject* object, int value);
 
     Figure* figure = nullptr;
 
@@ -71,4 +92,6 @@ private:
     void SetSelectionSmooth(bool smooth);
     void OnImportSegment();
     void OnImportModel();
+    // A new temporary group of the model, holding the points, made the project's current object.
+    void AdoptNewGroup(GroupObject* group);
 };

@@ -12,7 +12,6 @@
 #include "modeler/HookUpkeep.h"
 #include "modeler/ModelImport.h"
 #include "modeler/SculptUndo.h"
-#include "platform/HostServices.h"
 #include "render/RenderInfo.h"
 
 namespace {
@@ -67,12 +66,6 @@ void CFigureDoc::SetSelectionSmooth(bool smooth) {
     RenderDirtyViewsOfObject(group);
 }
 
-void CFigureDoc::SelectImportedPoints(ListNode*& points) {
-    if (points)
-        Host().Workspace().MakeGroupFromCPs(*GetModel(), points);
-    FreeCPList(points);
-}
-
 void CFigureDoc::OnImportSegment() {
     FigureCache* model = GetModel();
     if (!model)
@@ -83,7 +76,7 @@ void CFigureDoc::OnImportSegment() {
         FreeCPList(points);
         return;
     }
-    SelectImportedPoints(points);
+    MakeGroupFromCPs(points);
     ModelChanged(1);
     model->RecomputeTangents();
     model->RecomputeBoneTree();
@@ -100,7 +93,7 @@ void CFigureDoc::OnImportModel() {
     request.points = &points;
     if (!ImportModelFile(*model, request))
         return;
-    SelectImportedPoints(points);
+    MakeGroupFromCPs(points);
     ModelChanged(1);
     RedrawViews();
 }

@@ -64,6 +64,11 @@ public:
     // The main frame remembers this view's mode and its Tools bar takes the mode's tools.
     void FillToolsBarForMode();
 
+    // The figure's bones take this view's matrices and the model is evaluated for this view, as
+    // every reading of the points' window positions needs; false without a figure or context.
+    bool PrepareFigureForView();
+    bool IsInViewMode(int mode) const;
+
     // Remembered camera and light view kinds, for the choreography view.
     std::int16_t cameraViewKind = 100;
     std::int16_t lightViewKind = 200;
@@ -79,5 +84,4 @@ private:
     void AddEditCommands();
     // The document's model while the view is in modeling mode; null otherwise.
     FigureCache* ModelInModelingMode() const;
-    bool IsInViewMode(int mode) const;
 };

@@ -79,7 +79,7 @@ void CFigureView::DropFile(const String& path, int x, int y) {
     request.offset = renderInfo->viewToWorld.TransformPoint(point);
     if (!ImportModelFile(*model, request))
         return;
-    document->SelectImportedPoints(points);
+    document->MakeGroupFromCPs(points);
     document->ModelChanged(1);
     document->RedrawViews();
 }

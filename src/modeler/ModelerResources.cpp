@@ -5,6 +5,7 @@
 #include "app/ui/core/ProjectMenu.h"
 #include "framework/CMDIFrameWnd.h"
 #include "framework/DialogTemplate.h"
+#include "modeler/ui/CSelectObjectDialog.h"
 
 namespace {
 
@@ -65,5 +66,5 @@ const MenuTemplate* FindModelerMenuResource(int id) {
 }
 
 const DialogTemplate* FindModelerDialogResource(int id) {
-    return id == kModelingPage ? &ModelingPage() : nullptr;
+    return id == kModelingPage ? &ModelingPage() : FindSelectModelDialogResource(id);
 }

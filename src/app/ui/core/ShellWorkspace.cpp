@@ -19,6 +19,7 @@
 #include "images/BitmapViews.h"
 #include "materials/MaterialCache.h"
 #include "model/BoneCache.h"
+#include "model/ControlPointList.h"
 #include "model/FigureCache.h"
 #include "modeler/CFigureDoc.h"
 #include "modeler/CFigureView.h"
@@ -277,6 +278,28 @@ std::vector<VeskObject*> ShellWorkspace::PrivateScenes() {
     for (const SceneOfDocument& found : PrivateSceneDocuments())
         scenes.push_back(found.scene);
     return scenes;
+}
+
+void ShellWorkspace::MakeGroupFromCPs(VeskObject& object, ListNode* points) {
+    HeadlessWorkspace::MakeGroupFromCPs(object, points);
+    for (CVeskDoc* document : DocumentsContaining(&object))
+        if (auto* model = dynamic_cast<CFigureDoc*>(document)) {
+            std::vector<ControlPoint*> listed;
+            for (ListNode* node = points; node; node = node->next)
+                listed.push_back(node->item);
+            ListNode* copy = nullptr;
+            for (auto point = listed.rbegin(); point != listed.rend(); ++point)
+                PrependCPNode(copy, *point);
+            model->MakeGroupFromCPs(copy);
+            return;
+        }
+}
+
+void ShellWorkspace::NotifyBonesModeViews(VeskObject& object) {
+    HeadlessWorkspace::NotifyBonesModeViews(object);
+    for (CVeskDoc* document : DocumentsContaining(&object))
+        if (auto* model = dynamic_cast<CFigureDoc*>(document))
+            model->NotifyBonesModeViews(&object, 0);
 }
 
 bool ShellHost::IsShiftDown() {
