@@ -51,6 +51,9 @@ void CFigureDoc::SetSelectionSmooth(bool smooth) {
         return;
     AddUndo(*model, UndoType::Marker);
     AddUndoElement(*model, UndoType::Flags, GetCurrentGroupCPs());
+    // Smooth also gives each point its second bias as its first, which undo must give back.
+    if (smooth)
+        AddUndoElement(*model, UndoType::Bias, GetCurrentGroupCPs());
     if (smooth)
         SmoothCPList(group->controlPoints);
     else
