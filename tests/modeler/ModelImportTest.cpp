@@ -7,7 +7,6 @@
 #include "images/Surface.h"
 #include "model/ControlPointList.h"
 #include "model/SegmentCache.h"
-#include "modeler/HookUpkeep.h"
 #include "modeler/ModelImport.h"
 #include "modeler/SculptUndo.h"
 
@@ -195,28 +194,6 @@ TEST_F(ModelImportTest, IdentifiersThatWouldWrapAreRefusedBeforeAnythingChanges)
               std::string("Unable to import ") + source_.CStr() + ": too many control points.");
     EXPECT_TRUE(CanUndo(*model));
     EXPECT_EQ(SavedWithoutCaches(*model), before);
-}
-
-// A hook whose host lost its next point is unhooked and detached as one recorded change.
-TEST_F(ModelImportTest, AHookWithoutItsSegmentIsUnhookedAndDetachedUndoably) {
-    FigureCache* model = Load(CopyFixture("Rig.mdl"));
-    ASSERT_TRUE(model);
-    ControlPoint* host = FindCPByID(model->splines, 13);
-    ControlPoint* hook = FindCPByID(model->splines, 12);
-    ControlPoint* end = host->next;
-    host->next = nullptr;
-    end->prev = nullptr;
-    AddUndo(*model, UndoType::Marker);
-    ValidateHooks(*model, true);
-    EXPECT_FALSE(hook->IsHook());
-    EXPECT_EQ(hook->stackPrev, nullptr);
-    EXPECT_EQ(host->stackNext, nullptr);
-    Undo(*model);
-    hook = FindCPByID(model->splines, 12);
-    EXPECT_TRUE(hook->IsHook());
-    EXPECT_EQ(hook->stackPrev, host);
-    EXPECT_EQ(host->stackNext, hook);
-    EXPECT_FLOAT_EQ(AsHook(hook)->hookParameter, 0.25f);
 }
 
 } // namespace

@@ -1,13 +1,16 @@
 // The sculpt undo list, headless on the rig fixture (stacks, a hook, a closed loop, segments):
 // every record kind taken back and made again byte for byte, the step limit, the empty step an
-// undo leaves, deleted points coming back whole, allocation failure, and seeded random edits.
+// undo leaves, deleted points coming back whole, allocation failure, the segments whose going
+// frees the list, the check of hooks, and seeded random edits.
 #include "model/ModelFileTestSupport.h"
 
 #include "foundation/MemoryPool.h"
+#include "model/BoneCache.h"
 #include "model/ControlPointList.h"
 #include "model/GroupObject.h"
 #include "model/SegmentCache.h"
 #include "model/SplineEditing.h"
+#include "modeler/CFigureDoc.h"
 #include "modeler/HookUpkeep.h"
 #include "modeler/SculptUndo.h"
 
@@ -387,12 +390,46 @@ TEST_F(SculptUndoTest, AnAllocationFailureEmptiesTheListAtTheNextRecording) {
 }
 
 // Deleting or moving a segment frees the list: delete records name their point's segment.
-TEST_F(SculptUndoTest, DeletingASegmentFreesTheList) {
+TEST_F(SculptUndoTest, DeletingOrMovingASegmentToAnotherModelFreesTheList) {
+    auto segmentNamed = [](FigureCache& model, const char* name) {
+        return dynamic_cast<SegmentCache*>(model.FindInTreeByTitle(String(name), 0));
+    };
     Step(RecordCases()[0].edit);
     ASSERT_TRUE(GetSculptUndoList(*model_));
-    auto* tail = dynamic_cast<SegmentCache*>(model_->FindInTreeByTitle(String("Tail"), 0));
-    ASSERT_TRUE(tail);
-    delete tail;
+    delete segmentNamed(*model_, "Tail");
+    EXPECT_EQ(GetSculptUndoList(*model_), nullptr);
+
+    Step(RecordCases()[0].edit);
+    FigureCache* other = Load(CopyFixture("Forty.mdl"));
+    ASSERT_TRUE(other);
+    SegmentCache* arm = segmentNamed(*model_, "Arm");
+    ASSERT_TRUE(arm);
+    BoneCache::MoveUnder(arm, other->FindFirstSegmentCache(nullptr), nullptr);
+    EXPECT_EQ(GetSculptUndoList(*model_), nullptr);
+}
+
+// Hooks repaired when a window opens on the model mend the file: nothing is recorded.
+TEST_F(SculptUndoTest, AHookWithoutItsSegmentIsUnhookedUndoablyButNotWhenAWindowOpens) {
+    ControlPoint* host = RigPoint(*model_, 13);
+    ControlPoint* end = host->next;
+    host->next = nullptr;
+    end->prev = nullptr;
+    AddUndo(*model_, UndoType::Marker);
+    ValidateHooks(*model_, true);
+    EXPECT_FALSE(RigPoint(*model_, 12)->IsHook());
+    EXPECT_EQ(RigPoint(*model_, 12)->stackPrev, nullptr);
+    EXPECT_EQ(host->stackNext, nullptr);
+    Undo(*model_);
+    ControlPoint* hook = RigPoint(*model_, 12);
+    EXPECT_TRUE(hook->IsHook());
+    EXPECT_EQ(hook->stackPrev, host);
+    EXPECT_EQ(host->stackNext, hook);
+    EXPECT_FLOAT_EQ(AsHook(hook)->hookParameter, 0.25f);
+
+    model_->FreeUndoList();
+    CFigureDoc document;
+    ASSERT_TRUE(document.BuildModelScene(model_, false));
+    EXPECT_FALSE(RigPoint(*model_, 12)->IsHook());
     EXPECT_EQ(GetSculptUndoList(*model_), nullptr);
 }
 
