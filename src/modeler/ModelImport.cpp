@@ -13,7 +13,6 @@
 #include "model/FigureCache.h"
 #include "model/SegmentCache.h"
 #include "model/SplineEditing.h"
-#include "model/TypeCodes.h"
 #include "platform/HostServices.h"
 
 #include <algorithm>
