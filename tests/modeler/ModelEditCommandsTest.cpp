@@ -27,6 +27,8 @@ namespace {
 
 // What undo covers of a point's flags: not its selection or its caches.
 constexpr std::uint32_t kEditedFlagBits = CP_SMOOTH | CP_LOOP_END | CP_HOOK | 0x800;
+// "Import > Model" of the model's context menu.
+constexpr int kCommandModelEntryImportModel = 33093;
 
 class ModelEditCommands : public ProgramWindowFixture {
 protected:
@@ -145,7 +147,7 @@ TEST_F(ModelEditCommands, ImportsSelectWhatTheyMadeFreeTheListAndCancelChangesNo
     EXPECT_EQ(model->CountCPs(), points);
     EXPECT_TRUE(Update(kCommandUndo).enabled);
 
-    QImage before = window->grab().toImage();
+    const QImage drawn = window->grab().toImage();
     {
         ModalScript script;
         script.ChooseFile(QString::fromStdString(source));
@@ -156,7 +158,7 @@ TEST_F(ModelEditCommands, ImportsSelectWhatTheyMadeFreeTheListAndCancelChangesNo
     EXPECT_GT(model->splines->item->cpid, 16u);
     EXPECT_FALSE(Update(kCommandUndo).enabled);
     QApplication::processEvents();
-    EXPECT_NE(window->grab().toImage(), before);
+    EXPECT_NE(window->grab().toImage(), drawn);
 
     ASSERT_TRUE(PeakTop());
     {
@@ -168,6 +170,15 @@ TEST_F(ModelEditCommands, ImportsSelectWhatTheyMadeFreeTheListAndCancelChangesNo
     EXPECT_GT(made, 0);
     EXPECT_EQ(SelectedCount(), made);
     EXPECT_FALSE(Update(kCommandUndo).enabled);
+
+    // The model's own "Import > Model" in the project tree merges at the origin too.
+    const int beforeEntry = model->CountCPs();
+    {
+        ModalScript script;
+        script.ChooseFile(QString::fromStdString(source));
+        EXPECT_EQ(model->HandleCommand(kCommandModelEntryImportModel, 0), 1);
+    }
+    EXPECT_EQ(model->CountCPs(), beforeEntry + 16);
 }
 
 TEST_F(ModelEditCommands, AModelFileDroppedOnTheViewMergesThereAndNothingElseIsTaken) {

@@ -411,9 +411,11 @@ TEST_F(SculptUndoTest, DeletingOrMovingASegmentToAnotherModelFreesTheList) {
 // Hooks repaired when a window opens on the model mend the file: nothing is recorded.
 TEST_F(SculptUndoTest, AHookWithoutItsSegmentIsUnhookedUndoablyButNotWhenAWindowOpens) {
     ControlPoint* host = RigPoint(*model_, 13);
+    // The host's segment goes: its end point heads a spline of its own.
     ControlPoint* end = host->next;
     host->next = nullptr;
     end->prev = nullptr;
+    AppendListNode(model_->splines)->item = end;
     AddUndo(*model_, UndoType::Marker);
     ValidateHooks(*model_, true);
     EXPECT_FALSE(RigPoint(*model_, 12)->IsHook());
