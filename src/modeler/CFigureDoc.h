@@ -55,11 +55,12 @@ public:
     // again, it is marked modified, the figure is evaluated again and every view renders
     // afresh.
     void ModelChanged(int);
-    // Recorded on the undo list: the current hook or point leaves its stack; a hook whose host
-    // segment is gone is unhooked and detached; ValidateHooks checks every hook.
+    // Recorded on the undo list: the point leaves its stack; a hook whose host segment is gone
+    // is unhooked and detached; ValidateHooks checks every hook of the model.
     void DetachPoint(ControlPoint* point);
     void CheckHook(ControlPoint* hook);
     void ValidateHooks();
+
     // ---- the selection of control points (FigureSelection.cpp)
     // The listed points join the current group, or make a new temporary group "Untitled" that
     // becomes current; the list's nodes are freed and the list left empty. Nothing for an

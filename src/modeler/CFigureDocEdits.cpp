@@ -51,13 +51,13 @@ void CFigureDoc::SetSelectionSmooth(bool smooth) {
         return;
     AddUndo(*model, UndoType::Marker);
     AddUndoElement(*model, UndoType::Flags, GetCurrentGroupCPs());
-    // Smooth also gives each point its second bias as its first, which undo must give back.
-    if (smooth)
+    if (smooth) {
+        // Smooth also gives each point its second bias as its first, which undo must give back.
         AddUndoElement(*model, UndoType::Bias, GetCurrentGroupCPs());
-    if (smooth)
         SmoothCPList(group->controlPoints);
-    else
+    } else {
         PeakCPList(group->controlPoints);
+    }
     group->InvalidateCPs(0);
     if (VeskObject* current = project->GetCurrentObject())
         current->FillPropertyPanel(-1);
