@@ -267,7 +267,43 @@ void FreeQuadranglePool() {
     }
 #endif
 
-VESK_POOL_ENTRIES(GeneralAlloc, GeneralFree, generalPool)
+namespace {
+
+std::atomic<int> generalAllocFailures{0};
+
+// Takes one of the failures a test asked for; false when none is pending.
+bool TakeGeneralAllocFailure() {
+    int pending = generalAllocFailures.load();
+    while (pending > 0) {
+        if (generalAllocFailures.compare_exchange_weak(pending, pending - 1))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void FailNextGeneralAllocs(int count) {
+    generalAllocFailures.store(count > 0 ? count : 0);
+}
+
+void* GeneralAlloc(std::size_t size) {
+    if (TakeGeneralAllocFailure())
+        return nullptr;
+#ifdef VESK_USE_POOLS
+    return PoolAlloc(generalPool, size);
+#else
+    return SystemAllocChunk(size);
+#endif
+}
+
+void GeneralFree(void* address) {
+#ifdef VESK_USE_POOLS
+    PoolFree(generalPool, address);
+#else
+    SystemFreeChunk(address);
+#endif
+}
 VESK_POOL_ENTRIES(ObjectAlloc, ObjectFree, generalPool)
 VESK_POOL_ENTRIES(GeometryAlloc, GeometryFree, generalPool)
 VESK_POOL_ENTRIES(SceneObjectAlloc, SceneObjectFree, generalPool)

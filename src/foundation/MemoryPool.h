@@ -49,6 +49,9 @@ void FreeQuadranglePool();
 // general pool.
 void* GeneralAlloc(std::size_t size);
 void GeneralFree(void* address);
+// A test's way to run out of memory: the next `count` calls of GeneralAlloc answer null (0 or
+// less: none). The other entries of the general pool are not affected.
+void FailNextGeneralAllocs(int count);
 void* ObjectAlloc(std::size_t size);
 void ObjectFree(void* address);
 void* GeometryAlloc(std::size_t size);

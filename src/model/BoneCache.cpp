@@ -346,6 +346,10 @@ void BoneCache::MoveUnder(BoneCache* dropped, BoneCache* newParent, VeskObject* 
         ForEachBoneCache(dropped, [&](BoneCache* cache) { cache->owner = newOwner; });
         ReturnPointsToModel(dropped, oldOwner);
         ForgetMovedSegments(dropped, oldOwner);
+        // The old model's delete records may name a moved segment, which now serves another
+        // model's points.
+        if (auto* oldModel = dynamic_cast<FigureCache*>(oldOwner))
+            oldModel->FreeUndoList();
     }
     LinkUnder(dropped, newParent, sibling);
     newParent->SetModified();

@@ -400,6 +400,57 @@ bool CPIndex::HasDuplicates() const {
     return duplicates_;
 }
 
+void CPIndex::MakeSparse() {
+    entries_.clear();
+    for (std::size_t cpid = 0; cpid < table_.size(); ++cpid) {
+        if (table_[cpid])
+            entries_.push_back({static_cast<std::uint32_t>(cpid), table_[cpid]});
+    }
+    table_.clear();
+    table_.shrink_to_fit();
+    dense_ = false;
+}
+
+void CPIndex::Insert(ControlPoint* point) {
+    const std::uint32_t cpid = point->cpid;
+    if (dense_ && cpid >= table_.size()) {
+        // Identifiers come from the points' own records, which may lie anywhere below 2^32.
+        if (cpid <= 2 * table_.size() + 1024)
+            table_.resize(std::size_t{cpid} + 1, nullptr);
+        else
+            MakeSparse();
+    }
+    if (dense_) {
+        ControlPoint*& slot = table_[cpid];
+        if (slot)
+            duplicates_ = true;
+        else
+            slot = point;
+        return;
+    }
+    auto place =
+        std::lower_bound(entries_.begin(), entries_.end(), cpid,
+                         [](const Entry& entry, std::uint32_t id) { return entry.cpid < id; });
+    if (place != entries_.end() && place->cpid == cpid)
+        duplicates_ = true;
+    else
+        entries_.insert(place, {cpid, point});
+}
+
+void CPIndex::Erase(const ControlPoint* point) {
+    const std::uint32_t cpid = point->cpid;
+    if (dense_) {
+        if (cpid < table_.size() && table_[cpid] == point)
+            table_[cpid] = nullptr;
+        return;
+    }
+    auto place =
+        std::lower_bound(entries_.begin(), entries_.end(), cpid,
+                         [](const Entry& entry, std::uint32_t id) { return entry.cpid < id; });
+    if (place != entries_.end() && place->point == point)
+        entries_.erase(place);
+}
+
 ControlPoint* CPIndex::Find(std::uint32_t cpid) const {
     if (dense_)
         return cpid < table_.size() ? table_[cpid] : nullptr;

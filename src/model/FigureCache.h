@@ -6,6 +6,7 @@
 
 #include "choreography/ObjectCache.h"
 #include "materials/SurfaceAttributes.h"
+#include "model/ModelUndoList.h"
 #include "model/Patch.h"
 
 #include <cstdint>
@@ -269,6 +270,10 @@ public:
     std::unique_ptr<IconImage> icon;
     // Resolves identifiers from the spline block to the end of the after-load step.
     std::unique_ptr<CPIndex> cpIndex;
+    // The sculpt undo list, made by the first recording; null while empty.
+    std::unique_ptr<ModelUndoList> undoList;
+    // Frees the undo list: undoing or redoing then changes nothing.
+    void FreeUndoList() { undoList.reset(); }
     // The readers met something no model file holds: the model is not to be kept.
     bool loadDamaged = false;
     // While this model's own file is read.
@@ -308,8 +313,14 @@ public:
     // Null when no point has the identifier; the first of several that have it.
     ControlPoint* Find(std::uint32_t cpid) const;
     bool HasDuplicates() const;
+    // Keep the index in step with a point made or destroyed after it was built.
+    void Insert(ControlPoint* point);
+    void Erase(const ControlPoint* point);
 
 private:
+    // Turns the table into sorted entries, for an identifier far above the table's end.
+    void MakeSparse();
+
     struct Entry {
         std::uint32_t cpid;
         ControlPoint* point;

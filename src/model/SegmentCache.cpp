@@ -33,6 +33,9 @@ SegmentCache::~SegmentCache() {
             model->currentSegment = nullptr;
         if (model->importTarget == this)
             model->importTarget = nullptr;
+        // A delete record names its point's segment; applied later it would adopt the point
+        // into freed memory.
+        model->FreeUndoList();
     }
 }
 

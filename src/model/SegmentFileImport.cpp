@@ -313,6 +313,8 @@ int FigureCache::ImportSegmentFile(ListNode** selection) {
         last = last->next;
     last->next = splines;
     splines = added;
+    // The new splines go in front: undo records that name splines by place would name others.
+    FreeUndoList();
     for (ListNode* node = added; node != firstOld; node = node->next) {
         ForEachSplinePoint(node->item, [&](ControlPoint* point) {
             if (selection)

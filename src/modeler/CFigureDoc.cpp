@@ -10,6 +10,7 @@
 #include "model/FigureCache.h"
 #include "model/GroupObject.h"
 #include "model/ObjectCacheContainer.h"
+#include "modeler/HookUpkeep.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ CFigureDoc::CFigureDoc() {
         if (FigureCache* model = GetModel())
             model->SaveFileAs();
     });
+    AddEditCommands();
 }
 
 CFigureDoc::~CFigureDoc() {
@@ -82,6 +84,8 @@ bool CFigureDoc::BuildModelScene(FigureCache* model, bool addToRecentFiles) {
     figure->sceneMarks |= kScriptDocumentFigure;
     rootObject = figure;
     SetPathName(model->GetName().CStr(), addToRecentFiles);
+    // Hooks repaired on opening mend the file; they are no edit to undo.
+    ::ValidateHooks(*model, false);
     model->RecomputeTangents();
     return true;
 }

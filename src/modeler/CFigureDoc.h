@@ -5,9 +5,18 @@
 
 #include "app/ui/core/CVeskDoc.h"
 
+class ControlPoint;
 class Figure;
 class FigureCache;
+class GroupObject;
 struct ListNode;
+enum class SchemeColor;
+
+// The model document's edits: Peak and Smooth on the selection, and the two imports.
+constexpr int kCommandPeak = 32801;
+constexpr int kCommandSmooth = 32802;
+constexpr int kCommandImportSegment = 32990;
+constexpr int kCommandImportModel = 33088;
 
 class CFigureDoc : public CVeskDoc {
 public:
@@ -41,5 +50,49 @@ public:
     // command; null while the current object is no group.
     ListNode* GetCurrentGroupCPs() const;
 
+    // ---- edits (CFigureDocEdits.cpp)
+    // After a structural edit: the model's patches are found and its bone tree recomputed
+    // again, it is marked modified, the figure is evaluated again and every view renders
+    // afresh.
+    void ModelChanged(int);
+    // Recorded on the undo list: the point leaves its stack; a hook whose host segment is gone
+    // is unhooked and detached; ValidateHooks checks every hook of the model.
+    void DetachPoint(ControlPoint* point);
+    void CheckHook(ControlPoint* hook);
+    void ValidateHooks();
+
+    // ---- the selection of control points (FigureSelection.cpp)
+    // The listed points join the current group, or make a new temporary group "Untitled" that
+    // becomes current; the list's nodes are freed and the list left empty. Nothing for an
+    // empty list.
+    void MakeGroupFromCPs(ListNode*& list);
+    // The point becomes the current one (null: none). Without a current group a point makes
+    // a temporary group of its own. `direction` 0 or 1 sets the model's add-direction flag,
+    // -1 leaves it.
+    void SetCurrentControlPoint(ControlPoint* point, int direction);
+    // Takes one point out of the current group; nothing without one.
+    void RemoveFromCurrentGroup(ControlPoint* point);
+    // The stack at the current point joins the selection when whether some member of it is
+    // selected equals `flag`; otherwise it leaves the selection and no point stays current.
+    void GroupCurrentSpline(bool flag);
+    // Steps the current point through its stack, each member in both add directions.
+    void SelectNextControlPoint();
+    void SelectPreviousControlPoint();
+    // The spline being drawn from the current point, in the document's modeling and muscle
+    // views.
+    void DrawEditSplineInViews(SchemeColor color, int flags);
+    // The bones-mode views' contexts hear that the object's bone changed.
+    void NotifyBonesModeViews(VeskObject* object, int value);
+
     Figure* figure = nullptr;
+
+private:
+    // Peak, Smooth, Import Segment and Import Model.
+    void AddEditCommands();
+    // Peak or Smooth the current group's points, as one undo step.
+    void SetSelectionSmooth(bool smooth);
+    void OnImportSegment();
+    void OnImportModel();
+    // A new temporary group of the model, holding the points, made the project's current object.
+    void AdoptNewGroup(GroupObject* group);
 };

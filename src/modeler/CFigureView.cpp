@@ -10,6 +10,7 @@
 #include "model/BoneCache.h"
 #include "model/BoneTreeMark.h"
 #include "model/Figure.h"
+#include "model/FigureCache.h"
 #include "modeler/CFigureDoc.h"
 #include "render/InterfaceRenderInfo.h"
 #include "render/ModelContentBounds.h"
@@ -26,6 +27,7 @@ constexpr float kNoBound = 1e8f;
 
 CFigureView::CFigureView() : CVeskView(new ModelRenderInfo) {
     AddModeCommands();
+    AddEditCommands();
     BindRenderToFile(*this);
 }
 
@@ -40,6 +42,16 @@ Figure* CFigureView::GetFigure() const {
 
 bool CFigureView::IsInViewMode(int mode) const {
     return renderInfo && renderInfo->viewMode.IsMode(mode);
+}
+
+bool CFigureView::PrepareFigureForView() {
+    Figure* figure = GetFigure();
+    FigureCache* model = figure ? figure->GetModel() : nullptr;
+    if (!model || !renderInfo)
+        return false;
+    renderInfo->TransformBones(figure->FirstChildBone());
+    model->SetEvaluationContext(figure, renderInfo, false);
+    return true;
 }
 
 void CFigureView::OnSize(int cx, int cy) {

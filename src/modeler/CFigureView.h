@@ -9,6 +9,7 @@
 
 class CFigureDoc;
 class Figure;
+class FigureCache;
 
 // Render to a file (33065) opens the render panel over the view; the views derived from this
 // one inherit it.
@@ -43,6 +44,12 @@ public:
     void OnObjectSelected(VeskObject* object) override;
     // The add-bone mode's press adds a bone in bones mode.
     void OnLeftButtonDown(int x, int y) override;
+    // A model file (".mdl" in any case) from the library browser is merged into the model at
+    // the drop point, its points the selection; no project object is taken.
+    bool CanDropFile(const String& path) override;
+    void DropFile(const String& path, int x, int y) override;
+    bool CanDropObject(VeskObject*) override { return false; }
+    void DropObject(VeskObject*, int, int) override {}
 
     // The view-space box of the model's shown segments (their points, or their boxes when drawn
     // as bound boxes), grown into min/max; false for a figure without bones.
@@ -57,11 +64,24 @@ public:
     // The main frame remembers this view's mode and its Tools bar takes the mode's tools.
     void FillToolsBarForMode();
 
+    // The figure's bones take this view's matrices and the model is evaluated for this view, as
+    // every reading of the points' window positions needs; false without a figure or context.
+    bool PrepareFigureForView();
+    bool IsInViewMode(int mode) const;
+
     // Remembered camera and light view kinds, for the choreography view.
     std::int16_t cameraViewKind = 100;
     std::int16_t lightViewKind = 200;
 
+    // Undo and Redo: the current object is deselected first, then the model's undo list walks
+    // one step.
+    void OnUndo();
+    void OnRedo();
+
 private:
     void AddModeCommands();
-    bool IsInViewMode(int mode) const;
+    // Undo 57643 and Redo 57644 with their updates, and the states of Peak and Smooth.
+    void AddEditCommands();
+    // The document's model while the view is in modeling mode; null otherwise.
+    FigureCache* ModelInModelingMode() const;
 };

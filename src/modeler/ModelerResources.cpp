@@ -5,6 +5,7 @@
 #include "app/ui/core/ProjectMenu.h"
 #include "framework/CMDIFrameWnd.h"
 #include "framework/DialogTemplate.h"
+#include "modeler/ui/CSelectObjectDialog.h"
 
 namespace {
 
@@ -14,11 +15,15 @@ constexpr int kModelingPage = 103;
 // The main menu's pop-ups, "&File" with the model's own Save and Save As.
 const MenuTemplate& ModelWindowMenu() {
     static const MenuTemplate menu = {
-        MenuPopup("&File",
-                  {MenuCommand("&New\tCtrl+N", kCommandFileNew),
-                   MenuCommand("&Open...\tCtrl+O", kCommandFileOpen), MenuSeparator(),
-                   MenuCommand("&Save Model", 57603), MenuCommand("Save Model &As...", 57604),
-                   MenuSeparator(), MenuCommand("E&xit", kCommandAppExit)}),
+        MenuPopup("&File", {MenuCommand("&New\tCtrl+N", kCommandFileNew),
+                            MenuCommand("&Open...\tCtrl+O", kCommandFileOpen), MenuSeparator(),
+                            MenuCommand("&Save Model", 57603),
+                            MenuCommand("Save Model &As...", 57604), MenuSeparator(),
+                            MenuPopup("&Import", {MenuCommand("&Model", 33088),
+                                                  MenuCommand("V4.x &Segment", 32990)}),
+                            MenuSeparator(), MenuCommand("E&xit", kCommandAppExit)}),
+        MenuPopup("&Edit", {MenuCommand("&Undo\tCtrl+Z", kCommandUndo),
+                            MenuCommand("&Redo\tCtrl+Y", kCommandRedo)}),
         ProjectMenuPopup(),
         MenuPopup("&View", {MenuCommand("&Toolbars...", 32878),
                             MenuCommand("&Status Bar", kCommandViewStatusBar),
@@ -61,5 +66,5 @@ const MenuTemplate* FindModelerMenuResource(int id) {
 }
 
 const DialogTemplate* FindModelerDialogResource(int id) {
-    return id == kModelingPage ? &ModelingPage() : nullptr;
+    return id == kModelingPage ? &ModelingPage() : FindSelectModelDialogResource(id);
 }

@@ -32,6 +32,7 @@ constexpr StringEntry kEntries[] = {
 #include "platform/strings/options.inc"
 #include "platform/strings/render.inc"
 #include "platform/strings/render_panel.inc"
+#include "platform/strings/sculpt.inc"
 #include "platform/strings/shell.inc"
 };
 

@@ -8,6 +8,7 @@ namespace {
 
 constexpr int kShift = Qt::ShiftModifier;
 constexpr int kCtrl = Qt::ControlModifier;
+constexpr int kAlt = Qt::AltModifier;
 constexpr int kPad = Qt::KeypadModifier;
 
 // The default keys of the main window and its views.
@@ -21,6 +22,9 @@ const AcceleratorTemplate& MainFrameAccelerators() {
         {Qt::Key_V, kCtrl, kCommandPaste},
         {Qt::Key_Z, kCtrl, kCommandUndo},
         {Qt::Key_Y, kCtrl, kCommandRedo},
+        {Qt::Key_Backspace, kAlt, kCommandUndo},
+        {Qt::Key_U, 0, kCommandUndo},
+        {Qt::Key_Insert, kAlt, kCommandRedo},
         {Qt::Key_F1, kShift, kCommandContextHelp},
         {Qt::Key_Escape, 0, 32784},
         {Qt::Key_M, 0, kCommandMove},

@@ -19,10 +19,12 @@
 #include "images/BitmapViews.h"
 #include "materials/MaterialCache.h"
 #include "model/BoneCache.h"
+#include "model/ControlPointList.h"
 #include "model/FigureCache.h"
 #include "modeler/CFigureDoc.h"
 #include "modeler/CFigureView.h"
 #include "modeler/FigureDocTemplate.h"
+#include "modeler/ModelImport.h"
 #include "render/RenderInfo.h"
 
 #include <QGuiApplication>
@@ -278,6 +280,28 @@ std::vector<VeskObject*> ShellWorkspace::PrivateScenes() {
     return scenes;
 }
 
+void ShellWorkspace::MakeGroupFromCPs(VeskObject& object, ListNode* points) {
+    HeadlessWorkspace::MakeGroupFromCPs(object, points);
+    for (CVeskDoc* document : DocumentsContaining(&object))
+        if (auto* model = dynamic_cast<CFigureDoc*>(document)) {
+            std::vector<ControlPoint*> listed;
+            for (ListNode* node = points; node; node = node->next)
+                listed.push_back(node->item);
+            ListNode* copy = nullptr;
+            for (auto point = listed.rbegin(); point != listed.rend(); ++point)
+                PrependCPNode(copy, *point);
+            model->MakeGroupFromCPs(copy);
+            return;
+        }
+}
+
+void ShellWorkspace::NotifyBonesModeViews(VeskObject& object) {
+    HeadlessWorkspace::NotifyBonesModeViews(object);
+    for (CVeskDoc* document : DocumentsContaining(&object))
+        if (auto* model = dynamic_cast<CFigureDoc*>(document))
+            model->NotifyBonesModeViews(&object, 0);
+}
+
 bool ShellHost::IsShiftDown() {
     return QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
 }
@@ -297,4 +321,10 @@ bool ShellHost::IsPrimaryButtonDown() {
 
 bool ShellHost::IsSecondaryButtonDown() {
     return QGuiApplication::mouseButtons() & Qt::RightButton;
+}
+
+bool ShellWorkspace::ImportModelFile(VeskObject& model) {
+    auto* cache = dynamic_cast<FigureCache*>(&model);
+    ModelImportRequest request;
+    return cache && ::ImportModelFile(*cache, request);
 }

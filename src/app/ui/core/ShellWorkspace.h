@@ -36,6 +36,12 @@ public:
     // The open documents whose scene is their own (no project choreography).
     std::vector<VeskObject*> PrivateScenes() override;
     std::vector<SceneOfDocument> PrivateSceneDocuments() override;
+    // The model's "Import > Model": the file it asks for merged at the origin.
+    bool ImportModelFile(VeskObject& model) override;
+    // Answered by the first model document holding the object.
+    void MakeGroupFromCPs(VeskObject& object, ListNode* points) override;
+    // Answered by every model document holding the object.
+    void NotifyBonesModeViews(VeskObject& object) override;
 };
 
 // The host services with the shell's workspace; keys and buttons read from the toolkit at the

@@ -1,0 +1,51 @@
+// Detaching points from their stacks and the check of hooks.
+#include "modeler/HookUpkeep.h"
+
+#include "model/ControlPoint.h"
+#include "model/ControlPointList.h"
+#include "model/FigureCache.h"
+#include "modeler/SculptUndo.h"
+
+#include <vector>
+
+void DetachPoint(FigureCache& model, ControlPoint* point, bool record) {
+    if (!point)
+        return;
+    if (record)
+        AddUndoElement(model, UndoType::Unattach, point);
+    ControlPoint* above = point->stackPrev;
+    ControlPoint* below = point->stackNext;
+    if (above)
+        above->stackNext = below;
+    if (below)
+        below->stackPrev = above;
+    point->stackPrev = point->stackNext = nullptr;
+    UpdateSplineStartLinks(point);
+    if (ControlPoint* remaining = below ? below : above)
+        UpdateSplineStartLinks(remaining);
+}
+
+void CheckHook(FigureCache& model, ControlPoint* hook, bool record) {
+    ControlPoint* host = hook->stackPrev;
+    while (host && host->IsHook())
+        host = host->stackPrev;
+    if (host && host->next)
+        return;
+    if (record)
+        AddUndoElement(model, UndoType::Unhook, hook);
+    if (HookControlPoint* hooked = AsHook(hook))
+        hooked->hookParameter = SnapHookParameter(hooked->hookParameter);
+    hook->flags &= ~CP_HOOK;
+    DetachPoint(model, hook, record);
+}
+
+void ValidateHooks(FigureCache& model, bool record) {
+    // Collected first: a check rebuilds the owners of stacks further along the walk.
+    std::vector<ControlPoint*> hooks;
+    ForEachModelPoint(model.splines, [&](ControlPoint* point) {
+        if (point->IsHook())
+            hooks.push_back(point);
+    });
+    for (ControlPoint* hook : hooks)
+        CheckHook(model, hook, record);
+}

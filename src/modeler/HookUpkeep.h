@@ -1,0 +1,15 @@
+// Taking points out of their stacks and dropping hooks whose host segment is gone; each change
+// recorded on the model's undo list when asked.
+#pragma once
+
+class ControlPoint;
+class FigureCache;
+
+// The point leaves its stack: the members before and after it are linked to each other, and
+// the owners of both stacks are rebuilt.
+void DetachPoint(FigureCache& model, ControlPoint* point, bool record);
+// A hook whose host (the first member before it that is no hook) is missing or has no next
+// point is unhooked and detached.
+void CheckHook(FigureCache& model, ControlPoint* hook, bool record);
+// CheckHook on every hooked point of every spline.
+void ValidateHooks(FigureCache& model, bool record);
