@@ -58,6 +58,7 @@ void GroupObject::Select() {
     WorkspaceHost& workspace = Host().Workspace();
     workspace.RedrawViews(workspace.DocumentsShowing(*this));
     InvalidateCPs(kInvalidateClearRedraw);
+    workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::RefreshModelViews);
     workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::SelectInViews);
     workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::UpdateManipulators);
 }

@@ -5,7 +5,9 @@
 #include "ModalScript.h"
 #include "ProgramWindowFixture.h"
 
+#include "app/CommandModeContainer.h"
 #include "app/Project.h"
+#include "app/VeskApp.h"
 #include "app/ui/core/OpenDocuments.h"
 #include "model/ControlPointList.h"
 #include "model/ControlPointSelection.h"
@@ -18,11 +20,29 @@
 #include "modeler/CFigureView.h"
 #include "modeler/ui/CSelectObjectDialog.h"
 
+#include "framework/CMenu.h"
+#include "framework/ViewWindow.h"
+#include "manipulators/BoneCacheManipulator.h"
+#include "model/Bone.h"
+#include "model/ControlPoint.h"
+
+#include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
+
+using Ids = std::vector<std::uint32_t>;
+
+// The keys held through a press.
+struct Keys {
+    bool shift = false, control = false, alt = false;
+};
 
 class ModelViewInput : public ProgramWindowFixture {
 protected:
@@ -40,6 +60,9 @@ protected:
         view = dynamic_cast<CFigureView*>(document->GetViews().front());
         ASSERT_NE(view, nullptr);
         model = document->GetModel();
+        window = view->GetViewWindow();
+        ASSERT_NE(window, nullptr);
+        QApplication::processEvents();
     }
     ControlPoint* Point(std::uint32_t cpid) {
         ControlPoint* found = nullptr;
@@ -65,12 +88,48 @@ protected:
         return count;
     }
 
+    // The window position of a point as the view shows it now.
+    QPoint At(std::uint32_t cpid) {
+        view->PrepareFigureForView();
+        const Vec3* at = Point(cpid)->GetScreenPosition(*view->renderInfo);
+        return QPoint(int(std::lround(at->x)), int(std::lround(at->y)));
+    }
+    // A press, a move to `to` and a release of the button, the keys held throughout; the host
+    // reports the button held between press and release, as the toolkit does.
+    void Drag(Qt::MouseButton button, QPoint from, QPoint to, Keys keys = {}) {
+        const bool left = button == Qt::LeftButton;
+        host.ScriptKeyState(keys.shift, keys.control, keys.alt, left, !left);
+        QTest::mousePress(window, button, Qt::NoModifier, from);
+        if (to != from)
+            QTest::mouseMove(window, to);
+        host.ScriptKeyState(keys.shift, keys.control, keys.alt, false, false);
+        QTest::mouseRelease(window, button, Qt::NoModifier, to);
+    }
+    void Click(QPoint at, Keys keys = {}) { Drag(Qt::LeftButton, at, at, keys); }
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        window->setFocus();
+        QTest::keyClick(window, Qt::Key(key), modifiers);
+    }
+    // The points the band over them encloses, corners a pixel outside.
+    std::pair<QPoint, QPoint> Around(std::initializer_list<std::uint32_t> cpids) {
+        QPoint low(100000, 100000), high(-100000, -100000);
+        for (std::uint32_t cpid : cpids) {
+            const QPoint at = At(cpid);
+            low = QPoint(std::min(low.x(), at.x()), std::min(low.y(), at.y()));
+            high = QPoint(std::max(high.x(), at.x()), std::max(high.y(), at.y()));
+        }
+        return {low - QPoint(1, 1), high + QPoint(1, 1)};
+    }
+    void GroupMode() { view->HandleCommand(32785); }
+    static Ids Sorted(Ids ids) {
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+
     CFigureDoc* document = nullptr;
     CFigureView* view = nullptr;
     FigureCache* model = nullptr;
 };
-
-using Ids = std::vector<std::uint32_t>;
 
 TEST_F(ModelViewInput, PointsMakeATemporaryGroupThatLeavesWithItsDeselection) {
     StartOnSelection();
@@ -118,6 +177,139 @@ TEST_F(ModelViewInput, TheStackAtTheCurrentPointJoinsAndLeavesTheSelection) {
     EXPECT_EQ(GetCurrentControlPoint(), nullptr);
     for (std::uint32_t id : {8u, 11u, 14u})
         EXPECT_FALSE(Point(id)->flags & CP_IN_LIST) << id;
+}
+
+TEST_F(ModelViewInput, AClickMakesAGroupOfThePointAndShiftClicksToggleStacks) {
+    StartOnSelection();
+    Click(At(2));
+    ASSERT_NE(Group(), nullptr);
+    EXPECT_STREQ(Group()->GetName().CStr(), "Untitled");
+    EXPECT_NE(Group()->GetTreeItem(), 0u);
+    EXPECT_EQ(GetCurrentProject()->GetCurrentObject(), Group());
+    EXPECT_EQ(Selected(), Ids({2}));
+    EXPECT_EQ(GetCurrentControlPoint(), Point(2));
+
+    Click(At(8), {.shift = true});
+    EXPECT_EQ(Sorted(Selected()), Ids({2, 8, 11, 14}));
+    Click(At(5), {.shift = true});
+    Click(At(8), {.shift = true});
+    EXPECT_EQ(Sorted(Selected()), Ids({2, 5}));
+    // A plain click elsewhere starts over; one on nothing lets the group go.
+    Click(At(5));
+    EXPECT_EQ(Selected(), Ids({5}));
+    Click(QPoint(2, 2));
+    EXPECT_EQ(Group(), nullptr);
+    EXPECT_EQ(GroupsOfModel(), 0);
+}
+
+TEST_F(ModelViewInput, GroupDragsReplaceAddToAndTakeFromTheSelection) {
+    StartOnSelection();
+    const auto [openLow, openHigh] = Around({1, 2, 3});
+    const auto [loopLow, loopHigh] = Around({4, 5, 6});
+    GroupMode();
+    Drag(Qt::LeftButton, openLow, openHigh);
+    EXPECT_EQ(Selected(), Ids({1, 2, 3}));
+    EXPECT_EQ(GetApp().CommandMode.GetMode(), kCommandModeEdit);
+
+    // A plain left drag replaces; a right drag and a Ctrl drag add.
+    GroupMode();
+    Drag(Qt::LeftButton, loopLow, loopHigh);
+    EXPECT_EQ(Selected(), Ids({4, 5, 6}));
+    GroupMode();
+    Drag(Qt::RightButton, openLow, openHigh);
+    EXPECT_EQ(Sorted(Selected()), Ids({1, 2, 3, 4, 5, 6}));
+    const auto [stackLow, stackHigh] = Around({8});
+    GroupMode();
+    Drag(Qt::LeftButton, stackLow, stackHigh, {.control = true});
+    EXPECT_EQ(Sorted(Selected()), Ids({1, 2, 3, 4, 5, 6, 8, 11, 14}));
+
+    // A Shift drag takes what it encloses out, whole stacks.
+    const auto [pointLow, pointHigh] = Around({2});
+    GroupMode();
+    Drag(Qt::LeftButton, pointLow, pointHigh, {.shift = true});
+    EXPECT_EQ(Sorted(Selected()), Ids({1, 3, 4, 5, 6, 8, 11, 14}));
+    EXPECT_FALSE(Point(2)->flags & CP_IN_LIST);
+}
+
+TEST_F(ModelViewInput, AZeroSizeBandTakesThePixelAndWithAltOpensTheViewMenu) {
+    StartOnSelection();
+    int menus = 0;
+    CMenu::SetPopupRunner([&](QMenu&, QPoint) -> QAction* {
+        ++menus;
+        return nullptr;
+    });
+    GroupMode();
+    Click(At(5));
+    EXPECT_EQ(Selected(), Ids({5}));
+    EXPECT_EQ(menus, 0);
+    // Alt with the left button stands for the right: the selection stays and grows.
+    GroupMode();
+    Click(At(8), {.alt = true});
+    CMenu::SetPopupRunner(nullptr);
+    EXPECT_EQ(Sorted(Selected()), Ids({5, 8, 11, 14}));
+    EXPECT_EQ(menus, 1);
+}
+
+TEST_F(ModelViewInput, TheSelectionKeys) {
+    StartOnSelection();
+    Point(9)->flags |= CP_HIDDEN;
+    Key(Qt::Key_A, Qt::ControlModifier);
+    Ids all = Selected();
+    EXPECT_EQ(all.size(), 14u);
+    EXPECT_EQ(std::count(all.begin(), all.end(), 9u), 0);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Group(), nullptr);
+    EXPECT_EQ(GroupsOfModel(), 0);
+
+    // "." complements by stacks: one member selected keeps its whole stack out.
+    Click(At(11));
+    Key(Qt::Key_Period);
+    all = Sorted(Selected());
+    EXPECT_EQ(all, Ids({1, 2, 3, 4, 5, 6, 7, 10, 12, 13, 15}));
+
+    // "," adds the unselected rest of the current point's spline and never drops any.
+    Click(At(1));
+    Click(At(3), {.shift = true});
+    Key(Qt::Key_Comma);
+    EXPECT_EQ(Sorted(Selected()), Ids({1, 2, 3}));
+
+    // Tab spreads over the loop, and through shared stacks over every spline touching them.
+    Click(At(5));
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(Sorted(Selected()), Ids({4, 5, 6}));
+    Click(At(7));
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(Sorted(Selected()), Ids({7, 8, 10, 11, 12, 13, 14, 15}));
+}
+
+TEST_F(ModelViewInput, NextObjectVisitsEachPointOfAStackTwice) {
+    StartOnSelection();
+    Click(At(8));
+    std::vector<std::pair<std::uint32_t, bool>> visits;
+    for (int step = 0; step < 6; ++step) {
+        Key(Qt::Key_BracketRight);
+        visits.push_back(
+            {GetCurrentControlPoint()->cpid, bool(model->modelFlags & kModelSplinePicking)});
+    }
+    std::vector<std::pair<std::uint32_t, bool>> expected;
+    for (std::uint32_t cpid : {8u, 11u, 14u})
+        for (bool after : {true, false})
+            expected.push_back({cpid, after});
+    std::sort(visits.begin(), visits.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(visits, expected);
+}
+
+TEST_F(ModelViewInput, ALeftReleaseInEditModeReturnsTheManipulatorToStandardMode) {
+    StartOnSelection();
+    Bone* bone = document->figure->FirstChildBone();
+    ASSERT_NE(bone, nullptr);
+    view->SetManipulator(new BoneCacheManipulator(bone, view));
+    view->OnTranslateMode();
+    ASSERT_EQ(view->HeadManipulator()->GetMode(), kManipulatorTranslate);
+    Click(QPoint(2, 2));
+    ASSERT_NE(view->HeadManipulator(), nullptr);
+    EXPECT_EQ(view->HeadManipulator()->GetMode(), kManipulatorStandard);
 }
 
 QPushButton* DialogButton(QDialog& dialog, int id) {

@@ -24,6 +24,7 @@
 #include "modeler/CFigureDoc.h"
 #include "modeler/CFigureView.h"
 #include "modeler/FigureDocTemplate.h"
+#include "modeler/FigureRefresh.h"
 #include "render/RenderInfo.h"
 
 #include <QGuiApplication>
@@ -258,6 +259,9 @@ void ShellWorkspace::RequestViewsOfObject(VeskObject& object, ViewRequest reques
         break;
     case ViewRequest::DropFromChannelDocuments:
         DropObjectFromChannelDocuments(object);
+        break;
+    case ViewRequest::RefreshModelViews:
+        ::RefreshModelViews(&object, 1);
         break;
     }
 }
