@@ -7,6 +7,7 @@
 
 #include "app/CommandModeContainer.h"
 #include "app/Project.h"
+#include "app/SchemeItems.h"
 #include "app/VeskApp.h"
 #include "app/ui/core/OpenDocuments.h"
 #include "model/ControlPointList.h"
@@ -18,7 +19,9 @@
 #include "model/SegmentCache.h"
 #include "modeler/CFigureDoc.h"
 #include "modeler/CFigureView.h"
+#include "modeler/FigureRefresh.h"
 #include "modeler/ui/CSelectObjectDialog.h"
+#include "render/RenderInfo.h"
 
 #include "framework/CMenu.h"
 #include "framework/ViewWindow.h"
@@ -27,13 +30,16 @@
 #include "model/ControlPoint.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -310,6 +316,116 @@ TEST_F(ModelViewInput, ALeftReleaseInEditModeReturnsTheManipulatorToStandardMode
     Click(QPoint(2, 2));
     ASSERT_NE(view->HeadManipulator(), nullptr);
     EXPECT_EQ(view->HeadManipulator()->GetMode(), kManipulatorStandard);
+}
+
+// What the refresh's spline drawing saw: the thread it ran on, and whether the abort bit
+// stopped it.
+struct RefreshDrawingSeen {
+    int calls = 0;
+    bool onWorker = false;
+    bool stopped = false;
+};
+
+class ModelViewRefresh : public ModelViewInput {
+protected:
+    void SetUp() override {
+        StartOnSelection();
+        Click(At(2));
+        ASSERT_NE(Group(), nullptr);
+    }
+    void TearDown() override {
+        SetRefreshSplineDrawing(nullptr);
+        GetApp().SetFlag(kAppInterruptDrawing, false);
+        ModelViewInput::TearDown();
+    }
+    // The spline drawing replaced by one that ends at once or, `untilStopped`, only when the
+    // abort bit is set (at most 10 s).
+    void DrawBy(bool untilStopped) {
+        seen = {};
+        const std::thread::id here = std::this_thread::get_id();
+        SetRefreshSplineDrawing(
+            [this, here, untilStopped](CVeskView& drawn, ListNode*, DisplayList&, int) {
+                ++seen.calls;
+                seen.onWorker = std::this_thread::get_id() != here;
+                const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (untilStopped && !drawn.renderInfo->IsAborted() &&
+                       std::chrono::steady_clock::now() < end)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                seen.stopped = drawn.renderInfo->IsAborted();
+            });
+    }
+    void QueueKey() {
+        QCoreApplication::postEvent(window,
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier));
+    }
+
+    RefreshDrawingSeen seen;
+};
+
+TEST_F(ModelViewRefresh, OnlyInterruptDrawingRunsAWorkerAndOnlyASlowOneIsStopped) {
+    DrawBy(false);
+    QueueKey();
+    RefreshModelViews(Group(), 1);
+    EXPECT_EQ(seen.calls, 1);
+    EXPECT_FALSE(seen.onWorker);
+    EXPECT_FALSE(seen.stopped);
+
+    GetApp().SetFlag(kAppInterruptDrawing, true);
+    GetApp().InterruptLimit = 2;
+    QueueKey();
+    RefreshModelViews(Group(), 1);
+    EXPECT_TRUE(seen.onWorker);
+    EXPECT_FALSE(seen.stopped);
+    EXPECT_FALSE(view->renderInfo->IsAborted());
+
+    DrawBy(true);
+    QueueKey();
+    RefreshModelViews(Group(), 1);
+    EXPECT_EQ(seen.calls, 1);
+    EXPECT_TRUE(seen.onWorker);
+    EXPECT_TRUE(seen.stopped);
+    EXPECT_TRUE(view->renderInfo->IsAborted());
+}
+
+TEST_F(ModelViewRefresh, BonesViewsAreLeftAloneAndAViewIsPreparedOnce) {
+    DrawBy(false);
+    Bone* bone = document->figure->FirstChildBone();
+    ForgetPreparedView(view);
+    view->renderInfo->SetFlags(kRenderViewChanged);
+    RefreshModelViews(Group(), 1);
+    const Matrix34 prepared = bone->matrix5;
+    bone->matrix5 = ScaleMatrix(Vec3(3, 3, 3));
+    RefreshModelViews(Group(), 1);
+    EXPECT_FLOAT_EQ(bone->matrix5.row[0].x, 3);
+    EXPECT_EQ(seen.calls, 2);
+    bone->matrix5 = prepared;
+
+    view->OnBonesMode();
+    RefreshModelViews(Group(), 1);
+    EXPECT_EQ(seen.calls, 2);
+}
+
+// The scheme's colour of an item as the view shows it.
+QRgb SchemeRgb(int item) {
+    const std::uint32_t colour = SchemeItemTable()[item].colour;
+    return qRgb(colour & 0xff, (colour >> 8) & 0xff, (colour >> 16) & 0xff);
+}
+
+TEST_F(ModelViewInput, TheSelectedMarkerAndTheEditSplineShow) {
+    StartOnSelection();
+    Click(At(2));
+    ASSERT_TRUE(KeepPicture("one-point-group.png"));
+    const QImage& shown = window->Surface();
+    const QRgb selected = SchemeRgb(kSchemeSelectedControlPoints) & 0xffffff;
+    EXPECT_EQ(shown.pixel(At(2)) & 0xffffff, selected);
+    // The neighbours keep their markers (below the edit spline's line).
+    for (std::uint32_t neighbour : {1u, 3u})
+        EXPECT_EQ(shown.pixel(At(neighbour) + QPoint(0, 1)) & 0xffffff,
+                  SchemeRgb(kSchemeControlPoints) & 0xffffff)
+            << neighbour;
+    // The spline being drawn runs from the current point the way points are added (before it).
+    EXPECT_EQ(shown.pixel((At(1) + At(2)) / 2) & 0xffffff, selected);
+    EXPECT_NE(shown.pixel((At(2) + At(3)) / 2) & 0xffffff, selected);
 }
 
 QPushButton* DialogButton(QDialog& dialog, int id) {
