@@ -21,6 +21,7 @@
 #include "modeler/CFigureView.h"
 #include "modeler/FigureRefresh.h"
 #include "modeler/ui/CSelectObjectDialog.h"
+#include "render/ImageMapDrawing.h"
 #include "render/RenderInfo.h"
 
 #include "framework/CMenu.h"
@@ -94,11 +95,11 @@ protected:
         return count;
     }
 
-    // The window position of a point as the view shows it now.
+    // The window pixel of a point as the view shows it now.
     QPoint At(std::uint32_t cpid) {
         view->PrepareFigureForView();
         const Vec3* at = Point(cpid)->GetScreenPosition(*view->renderInfo);
-        return QPoint(int(std::lround(at->x)), int(std::lround(at->y)));
+        return QPoint(int(std::floor(at->x)), int(std::floor(at->y)));
     }
     // A press, a move to `to` and a release of the button, the keys held throughout; the host
     // reports the button held between press and release, as the toolkit does.
@@ -403,6 +404,36 @@ TEST_F(ModelViewRefresh, BonesViewsAreLeftAloneAndAViewIsPreparedOnce) {
     view->OnBonesMode();
     RefreshModelViews(Group(), 1);
     EXPECT_EQ(seen.calls, 2);
+}
+
+TEST_F(ModelViewInput, InBonesModeClicksPickBonesAndGiveThemPoints) {
+    StartOnSelection();
+    view->OnBonesMode();
+    auto* second = dynamic_cast<SegmentCache*>(model->FindChild(String("Bone2"), 0));
+    ASSERT_NE(second, nullptr);
+    view->PrepareFigureForView();
+    const Vec3 line = ProjectCorner(*view->renderInfo,
+                                    view->renderInfo->worldToView.TransformPoint(Vec3(20, -5, 0)));
+    Click(QPoint(int(std::lround(line.x)), int(std::lround(line.y))));
+    EXPECT_EQ(GetCurrentProject()->GetCurrentObject(), second);
+    EXPECT_EQ(view->GetManipulatedSegment(), second);
+
+    // Shift gives the point under the mouse, with its stack, to the bone.
+    Click(At(8), {.shift = true});
+    for (std::uint32_t cpid : {8u, 11u, 14u})
+        EXPECT_EQ(Point(cpid)->segment, second) << cpid;
+    // So does a band, every point it encloses.
+    const auto [low, high] = Around({1, 2, 3});
+    GroupMode();
+    Drag(Qt::LeftButton, low, high);
+    for (std::uint32_t cpid : {1u, 2u, 3u})
+        EXPECT_EQ(Point(cpid)->segment, second) << cpid;
+    EXPECT_NE(Point(5)->segment, second);
+    EXPECT_FALSE(Point(1)->flags & CP_IN_LIST);
+
+    // The bone let go takes its manipulator with it.
+    GetCurrentProject()->DeselectCurrentObject(true);
+    EXPECT_EQ(view->HeadManipulator(), nullptr);
 }
 
 // The scheme's colour of an item as the view shows it.
