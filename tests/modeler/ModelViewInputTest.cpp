@@ -431,9 +431,43 @@ TEST_F(ModelViewInput, InBonesModeClicksPickBonesAndGiveThemPoints) {
     EXPECT_NE(Point(5)->segment, second);
     EXPECT_FALSE(Point(1)->flags & CP_IN_LIST);
 
+    // The action view's pick looks at every object of the scene.
+    EXPECT_EQ(view->PickSceneBone(int(std::lround(line.x)), int(std::lround(line.y)))->definition,
+              second);
+
+    // "[" steps to the bone before it.
+    Key(Qt::Key_BracketLeft);
+    EXPECT_EQ(GetCurrentProject()->GetCurrentObject(), model->FindChild(String("Bone1"), 0));
+    EXPECT_EQ(view->GetManipulatedBoneCache(), GetCurrentProject()->GetCurrentObject());
+
     // The bone let go takes its manipulator with it.
     GetCurrentProject()->DeselectCurrentObject(true);
     EXPECT_EQ(view->HeadManipulator(), nullptr);
+}
+
+TEST_F(ModelViewInput, ADragMovesTheGroupInTheViewPlaneUnlessShiftIsHeld) {
+    StartOnSelection();
+    const QPoint from = At(2);
+    // The press picks the point and begins the drag there.
+    Click(from);
+    const Vec3 start = Point(2)->position, neighbour = Point(1)->position;
+    view->lastMouseX = from.x() + 30;
+    view->lastMouseY = from.y();
+    view->DragControlPoints();
+    const float step = 30 / view->renderInfo->horizontalScale;
+    EXPECT_NEAR(Point(2)->position.x, start.x + step, 1e-3f);
+    EXPECT_NEAR(Point(2)->position.y, start.y, 1e-3f);
+    EXPECT_NEAR(Point(2)->position.z, start.z, 1e-3f);
+    EXPECT_EQ(Point(1)->position.x, neighbour.x);
+
+    host.ScriptKeyState(true, false, false, true, false);
+    view->lastMouseX += 30;
+    view->DragControlPoints();
+    EXPECT_NEAR(Point(2)->position.x, start.x + step, 1e-3f);
+    host.ScriptKeyState(false, false, false, false, false);
+    model->ClearModified();
+    view->EndControlPointDrag();
+    EXPECT_TRUE(model->IsModified());
 }
 
 // The scheme's colour of an item as the view shows it.
