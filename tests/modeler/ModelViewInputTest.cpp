@@ -24,6 +24,7 @@
 #include "render/ImageMapDrawing.h"
 #include "render/RenderInfo.h"
 
+#include "display/D3DGABuffer.h"
 #include "framework/CMenu.h"
 #include "framework/ViewWindow.h"
 #include "manipulators/BoneCacheManipulator.h"
@@ -371,21 +372,44 @@ TEST_F(ModelViewRefresh, OnlyInterruptDrawingRunsAWorkerAndOnlyASlowOneIsStopped
     EXPECT_FALSE(seen.onWorker);
     EXPECT_FALSE(seen.stopped);
 
+    // The spline being drawn from the current point shows only after a drawing that ended.
+    auto* buffer = dynamic_cast<D3DGABuffer*>(view->renderInfo->renderBuffer);
+    ASSERT_NE(buffer, nullptr);
+    SurfacePlane<std::uint32_t>& picture = buffer->Picture();
+    const QPoint editSpline = (At(1) + At(2)) / 2;
     GetApp().SetFlag(kAppInterruptDrawing, true);
     GetApp().InterruptLimit = 2;
     QueueKey();
+    picture.Fill(picture.Bounds(), 0);
     RefreshModelViews(Group(), 1);
     EXPECT_TRUE(seen.onWorker);
     EXPECT_FALSE(seen.stopped);
     EXPECT_FALSE(view->renderInfo->IsAborted());
+    EXPECT_NE(picture.Row(editSpline.y())[editSpline.x()], 0u);
 
     DrawBy(true);
     QueueKey();
+    picture.Fill(picture.Bounds(), 0);
     RefreshModelViews(Group(), 1);
     EXPECT_EQ(seen.calls, 1);
     EXPECT_TRUE(seen.onWorker);
     EXPECT_TRUE(seen.stopped);
     EXPECT_TRUE(view->renderInfo->IsAborted());
+    EXPECT_EQ(picture.Row(editSpline.y())[editSpline.x()], 0u);
+}
+
+TEST_F(ModelViewRefresh, AOnePointGroupMarksItsNeighboursUnlessAskedNotTo) {
+    auto* buffer = dynamic_cast<D3DGABuffer*>(view->renderInfo->renderBuffer);
+    ASSERT_NE(buffer, nullptr);
+    SurfacePlane<std::uint32_t>& picture = buffer->Picture();
+    // Below the spline's line through them, only a marker paints the neighbours' pixels.
+    const QPoint neighbours[] = {At(1) + QPoint(0, 1), At(3) + QPoint(0, 1)};
+    for (int flags : {0, 2}) {
+        picture.Fill(picture.Bounds(), 0);
+        RedrawViewThreaded(Group(), *view, flags);
+        for (const QPoint& at : neighbours)
+            EXPECT_EQ(picture.Row(at.y())[at.x()] != 0, flags == 0) << flags;
+    }
 }
 
 TEST_F(ModelViewRefresh, BonesViewsAreLeftAloneAndAViewIsPreparedOnce) {
