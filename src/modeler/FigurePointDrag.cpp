@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kSelectedPointPage = 197;
+constexpr int kPickedPointPage = 197;
 
 struct PointDrag {
     float depth = 0;
@@ -68,7 +68,7 @@ bool CFigureView::PickAndDragControlPoint() {
     else
         project->DeselectCurrentObject(false);
     document->SetCurrentControlPoint(picked, -1);
-    SelectPropertyPage(kSelectedPointPage);
+    SelectPropertyPage(kPickedPointPage);
     if (!shift) {
         if (control)
             document->GroupCurrentSpline(true);
