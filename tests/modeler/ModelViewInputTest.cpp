@@ -290,6 +290,36 @@ TEST_F(ModelViewInput, TheSelectionKeys) {
     EXPECT_EQ(Sorted(Selected()), Ids({7, 8, 10, 11, 12, 13, 14, 15}));
 }
 
+TEST_F(ModelViewInput, TheSelectionCommandsFollowTheViewModeAndTheSelection) {
+    StartOnSelection();
+    const auto enabled = [this](int id) {
+        CommandUpdate update;
+        update.id = id;
+        EXPECT_TRUE(view->HandleUpdate(update)) << id;
+        return update.enabled;
+    };
+    // Group Mode, Select All, Complement All, Deselect All, Complement Spline.
+    const int pointCommands[] = {32785, 32835, 32934, 32834, 32875};
+    for (int id : pointCommands)
+        EXPECT_TRUE(enabled(id)) << id;
+    // Group Connected, Next and Previous Object want a group and a current point.
+    for (int id : {32874, 32837, 32838})
+        EXPECT_FALSE(enabled(id)) << id;
+    Click(At(2));
+    for (int id : {32874, 32837, 32838})
+        EXPECT_TRUE(enabled(id)) << id;
+    GetApp().CommandMode.SetMode(kCommandModeClickControlPoints);
+    EXPECT_FALSE(enabled(32834));
+    GetApp().CommandMode.SetMode(kCommandModeEdit);
+
+    // Bones mode selects no points; Group Mode and the bone steps want an edited bone.
+    view->OnBonesMode();
+    for (int id : pointCommands)
+        EXPECT_FALSE(enabled(id)) << id;
+    for (int id : {32837, 32838})
+        EXPECT_FALSE(enabled(id)) << id;
+}
+
 TEST_F(ModelViewInput, NextObjectVisitsEachPointOfAStackTwice) {
     StartOnSelection();
     Click(At(8));
