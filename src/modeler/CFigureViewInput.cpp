@@ -150,9 +150,8 @@ void CFigureView::OnMouseMove(int x, int y) {
             DragGrabbedHandle(MouseKeyFlags() | kMouseLeftButton, x, y, 0);
             return;
         }
-        if (mode == kCommandModeAddControlPoint)
-            DragControlPoints();
-        else if (mode == kCommandModeGroup)
+        // The add modes' drags step here once their presses exist.
+        if (mode == kCommandModeGroup)
             RubberBandStep();
     } else if (Host().IsSecondaryButtonDown()) {
         FlushInputMessages();
@@ -177,12 +176,10 @@ void CFigureView::OnLeftButtonUp(int x, int y) {
             return;
         }
         break;
-    case kCommandModeAddControlPoint:
-        EndControlPointDrag();
-        break;
     case kCommandModeGroup:
         EndRubberBand();
         break;
+    case kCommandModeAddControlPoint:
     case kCommandModeClickControlPoints:
     case kCommandModeLasso:
         break;
