@@ -1,5 +1,7 @@
 // Selecting on the 10,201-point rippled sheet without widgets: what Select All and Complement
-// All collect, what a band over half the view takes in, and one pick under the mouse.
+// All collect, what a band over half the view takes in, and one pick under the mouse; then the
+// same through a model document and its (windowless) view, the selection made a group, and the
+// refresh of a 1,000-point group into a 1280x720 view.
 #include "support/BenchScenes.h"
 
 #include "app/Project.h"
@@ -16,6 +18,14 @@
 #include "render/InterfaceRenderInfo.h"
 #include "render/ModelContentBounds.h"
 #include "render/SplinePick.h"
+
+#include "app/VeskApp.h"
+#include "display/D3DGADriver.h"
+#include "model/GroupObject.h"
+#include "modeler/CFigureDoc.h"
+#include "modeler/CFigureView.h"
+#include "modeler/FigureRefresh.h"
+#include "support/WindowlessView.h"
 
 #include <benchmark/benchmark.h>
 
@@ -154,5 +164,178 @@ void BM_PickSplineSegment(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PickSplineSegment)->Unit(benchmark::kMillisecond);
+
+// The sheet in a model document of the current project, its view fitted as above; a view
+// without a window (buffers made, presents counted) for the refresh.
+struct DocumentSheet {
+    DocumentSheet() {
+        InstallHostServices(&host);
+        driver.ResetDefaults();
+        ready = driver.Initialize() != 0;
+        previousDriver = GetApp().Driver;
+        GetApp().Driver = &driver;
+        project.reset(CreateProject("Project1"));
+        String path(BenchScenePath("RippledSheet.mdl").c_str());
+        model = FindOrLoadModelFile(path, project->GetObjectsFolder(), false);
+        ready = ready && model && document.BuildModelScene(model, false);
+        if (!ready)
+            return;
+        view = new CFigureView;
+        document.AddView(view);
+        redrawn = new WindowlessView(target);
+        document.AddView(redrawn);
+        redrawn->OnSize(kSelectionWidth, kSelectionHeight);
+        for (RenderInfo* context : {view->renderInfo, redrawn->renderInfo})
+            Fit(*context);
+    }
+    ~DocumentSheet() {
+        if (Project* current = GetCurrentProject())
+            current->DeselectCurrentObject(false);
+        for (CView* each : std::vector<CView*>(document.GetViews())) {
+            document.RemoveView(each);
+            delete each;
+        }
+        GetApp().Driver = previousDriver;
+        InstallHostServices(nullptr);
+    }
+    void Fit(RenderInfo& context) {
+        context.width = kSelectionWidth;
+        context.height = kSelectionHeight;
+        context.windowCenterX = kSelectionWidth / 2;
+        context.windowCenterY = kSelectionHeight / 2;
+        context.ApplyViewAngle();
+        Vec3 low(1e8f, 1e8f, 1e8f), high(-1e8f, -1e8f, -1e8f);
+        ExtendBoundsByFigure(*document.figure, context, low, high);
+        const float span = std::max(high.x - low.x, high.y - low.y);
+        context.panX = -(low.x + high.x) / 2;
+        context.panY = -(low.y + high.y) / 2;
+        context.horizontalScale = context.verticalScale = span > 0 ? kSelectionHeight / span : 1;
+        context.SetFlags(kRenderViewChanged);
+        context.TransformBones(document.figure->FirstChildBone());
+        context.ClearFlags(kRenderViewChanged);
+    }
+    // The group the last selection made becomes the project's current object, as the project
+    // tree makes it where there is one.
+    GroupObject* AdoptMadeGroup() {
+        GroupObject* made = nullptr;
+        for (VeskObject* child = model->GetFirstChild(); child; child = child->GetNextSibling())
+            if (child->GetTypeId() == kTypeGroupObject)
+                made = static_cast<GroupObject*>(child);
+        if (made) {
+            project->SetCurrentObject(made);
+            made->SetFlags(ObjectFlags::Selected);
+        }
+        return made;
+    }
+    static std::size_t Count(const GroupObject* group) {
+        std::size_t count = 0;
+        for (ListNode* node = group ? group->controlPoints : nullptr; node; node = node->next)
+            ++count;
+        return count;
+    }
+
+    HeadlessHost host;
+    D3DGADriver driver;
+    GADriver* previousDriver = nullptr;
+    RecordingTarget target;
+    std::unique_ptr<Project> project;
+    FigureCache* model = nullptr;
+    CFigureDoc document;
+    CFigureView* view = nullptr;
+    WindowlessView* redrawn = nullptr;
+    bool ready = false;
+};
+
+void DeselectAllOf(DocumentSheet& sheet) {
+    sheet.AdoptMadeGroup();
+    sheet.project->DeselectCurrentObject(true);
+}
+
+// Select All (32835) through the view: every visible point in one new temporary group.
+void BM_SelectAllDocument(benchmark::State& state) {
+    DocumentSheet sheet;
+    if (!sheet.ready) {
+        state.SkipWithError("RippledSheet.mdl did not load into a document");
+        return;
+    }
+    std::size_t selected = 0;
+    for (auto _ : state) {
+        sheet.view->HandleCommand(32835);
+        state.PauseTiming();
+        selected = DocumentSheet::Count(sheet.AdoptMadeGroup());
+        DeselectAllOf(sheet);
+        state.ResumeTiming();
+    }
+    state.counters["points"] = double(selected);
+}
+BENCHMARK(BM_SelectAllDocument)->Unit(benchmark::kMillisecond);
+
+// Complement All (32934) with the left half of the sheet selected.
+void BM_ComplementAllDocument(benchmark::State& state) {
+    DocumentSheet sheet;
+    if (!sheet.ready) {
+        state.SkipWithError("RippledSheet.mdl did not load into a document");
+        return;
+    }
+    std::size_t selected = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        sheet.view->SelectInRect(0, 0, kSelectionWidth / 2, kSelectionHeight, false);
+        sheet.AdoptMadeGroup();
+        state.ResumeTiming();
+        sheet.view->HandleCommand(32934);
+        state.PauseTiming();
+        selected = DocumentSheet::Count(sheet.AdoptMadeGroup());
+        DeselectAllOf(sheet);
+        state.ResumeTiming();
+    }
+    state.counters["points"] = double(selected);
+}
+BENCHMARK(BM_ComplementAllDocument)->Unit(benchmark::kMillisecond);
+
+// The end of a group drag over the left half: the points it encloses become a new group.
+void BM_BandOverHalfTheSheetDocument(benchmark::State& state) {
+    DocumentSheet sheet;
+    if (!sheet.ready) {
+        state.SkipWithError("RippledSheet.mdl did not load into a document");
+        return;
+    }
+    std::size_t selected = 0;
+    for (auto _ : state) {
+        sheet.view->SelectInRect(0, 0, kSelectionWidth / 2, kSelectionHeight, false);
+        state.PauseTiming();
+        selected = DocumentSheet::Count(sheet.AdoptMadeGroup());
+        DeselectAllOf(sheet);
+        state.ResumeTiming();
+    }
+    state.counters["points"] = double(selected);
+}
+BENCHMARK(BM_BandOverHalfTheSheetDocument)->Unit(benchmark::kMillisecond);
+
+// One refresh of a group of the sheet's first 1,000 points into the view: their splines and
+// markers drawn again over its image.
+void BM_RedrawViewThreaded(benchmark::State& state) {
+    DocumentSheet sheet;
+    if (!sheet.ready || !sheet.redrawn->renderInfo->HasFlag(kRenderBufferReady)) {
+        state.SkipWithError("no document or no view buffers");
+        return;
+    }
+    ListNode* first = nullptr;
+    std::size_t taken = 0;
+    ForEachModelPoint(sheet.model->splines, [&](ControlPoint* point) {
+        if (taken < 1000 && PrependCPNode(first, point))
+            ++taken;
+    });
+    sheet.document.MakeGroupFromCPs(first);
+    GroupObject* group = sheet.AdoptMadeGroup();
+    if (DocumentSheet::Count(group) != 1000) {
+        state.SkipWithError("the group was not made");
+        return;
+    }
+    for (auto _ : state)
+        RedrawViewThreaded(group, *sheet.redrawn, 1);
+    state.counters["points"] = double(DocumentSheet::Count(group));
+}
+BENCHMARK(BM_RedrawViewThreaded)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -102,11 +102,21 @@ void ViewWindow::paintEvent(QPaintEvent* event) {
     if (!band_.isNull()) {
         // Four strips of one pixel cover exactly the outline's pixels, corners included.
         const QRect& b = band_;
-        const QBrush ink(bandColour_, bandDotted_ ? Qt::Dense4Pattern : Qt::SolidPattern);
-        painter.fillRect(QRect(b.left(), b.top(), b.width(), 1), ink);
-        painter.fillRect(QRect(b.left(), b.bottom(), b.width(), 1), ink);
-        painter.fillRect(QRect(b.left(), b.top(), 1, b.height()), ink);
-        painter.fillRect(QRect(b.right(), b.top(), 1, b.height()), ink);
+        if (bandDotted_) {
+            for (int x = b.left(); x <= b.right(); x += 2) {
+                painter.fillRect(QRect(x, b.top(), 1, 1), bandColour_);
+                painter.fillRect(QRect(x, b.bottom(), 1, 1), bandColour_);
+            }
+            for (int y = b.top(); y <= b.bottom(); y += 2) {
+                painter.fillRect(QRect(b.left(), y, 1, 1), bandColour_);
+                painter.fillRect(QRect(b.right(), y, 1, 1), bandColour_);
+            }
+            return;
+        }
+        painter.fillRect(QRect(b.left(), b.top(), b.width(), 1), bandColour_);
+        painter.fillRect(QRect(b.left(), b.bottom(), b.width(), 1), bandColour_);
+        painter.fillRect(QRect(b.left(), b.top(), 1, b.height()), bandColour_);
+        painter.fillRect(QRect(b.right(), b.top(), 1, b.height()), bandColour_);
     }
 }
 
@@ -158,6 +168,15 @@ void ViewWindow::enterEvent(QEnterEvent*) {
 bool ViewWindow::event(QEvent* event) {
     if (event->type() == QEvent::ParentChange)
         FollowFrameActivation();
+    // Tab is a key of the view, not a move of the focus.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
     return QWidget::event(event);
 }
 

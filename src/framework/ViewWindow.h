@@ -24,7 +24,7 @@ public:
     const QImage& Surface() const { return surface_; }
     // A one-pixel outline from corner to corner, painted over what the buffers presented (the
     // surface itself never holds it); only the old and the new outline are repainted. A dotted
-    // outline shows every other pixel.
+    // outline paints every other pixel of it, from each corner of its top and left sides.
     void SetRubberBand(QPoint from, QPoint to, QColor colour, bool dotted = false);
     void ClearRubberBand();
     bool HasRubberBand() const { return !band_.isNull(); }

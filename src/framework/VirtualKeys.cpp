@@ -7,6 +7,11 @@ int VirtualKeyFromQt(int qtKey) {
     if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
         return qtKey; // the toolkit numbers them by their character too
     switch (qtKey) {
+    case Qt::Key_Tab:
+        return kVirtualKeyTab;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return kVirtualKeyReturn;
     case Qt::Key_Shift:
         return kVirtualKeyShift;
     case Qt::Key_Control:

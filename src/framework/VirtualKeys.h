@@ -1,6 +1,8 @@
 // The toolkit's keys as the virtual-key codes that the program's key handlers compare.
 #pragma once
 
+constexpr int kVirtualKeyTab = 9;
+constexpr int kVirtualKeyReturn = 13;
 constexpr int kVirtualKeyShift = 16;
 constexpr int kVirtualKeyControl = 17;
 constexpr int kVirtualKeyAlt = 18;

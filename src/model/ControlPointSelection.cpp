@@ -6,6 +6,7 @@
 #include "render/RenderInfo.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -100,8 +101,11 @@ void CollectPointsInRect(FigureCache& model, const RenderInfo& view, int x1, int
     ForEachPointOfModel(model, [&](ControlPoint* point) {
         if (IsHidden(point))
             return;
+        // A point lies on the pixel its marker is drawn from, so that a band of one pixel (a
+        // click in Group Mode) takes the point under it.
         const Vec3* at = point->GetScreenPosition(view);
-        if (at->x >= left && at->x <= right && at->y >= top && at->y <= bottom)
+        const float x = std::floor(at->x), y = std::floor(at->y);
+        if (x >= left && x <= right && y >= top && y <= bottom)
             list.Append(point, true);
     });
 }

@@ -20,8 +20,8 @@ bool IsStackSelected(ControlPoint* point);
 // Appends (unmarked) every visible point of the model none of whose stack is selected.
 void CollectUnselectedStacks(FigureCache& model, ListNode*& list);
 
-// Appends (marked) every visible point whose window position lies in the rectangle spanned by
-// the two corners, borders included.
+// Appends (marked) every visible point whose window pixel (its position rounded down) lies in
+// the rectangle spanned by the two corners, borders included.
 void CollectPointsInRect(FigureCache& model, const RenderInfo& view, int x1, int y1, int x2, int y2,
                          ListNode*& list);
 

@@ -58,8 +58,11 @@ void GroupObject::Select() {
     WorkspaceHost& workspace = Host().Workspace();
     workspace.RedrawViews(workspace.DocumentsShowing(*this));
     InvalidateCPs(kInvalidateClearRedraw);
-    workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::SelectInViews);
-    workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::UpdateManipulators);
+    using Request = WorkspaceHost::ViewRequest;
+    for (Request request :
+         {Request::ResetDirtyRectsFirstEmpty, Request::RefreshModelViews, Request::SelectInViews,
+          Request::UpdateManipulators, Request::RenderDirty})
+        workspace.RequestViewsOfObject(*this, request);
 }
 
 void GroupObject::Deselect() {

@@ -81,6 +81,9 @@ public:
     // The spline being drawn from the current point, in the document's modeling and muscle
     // views.
     void DrawEditSplineInViews(SchemeColor color, int flags);
+    // Every view draws the current group's points and splines again (FigureRefresh.cpp); 0
+    // without a current group or a figure, else 1.
+    int RefreshViews(int flags);
     // The bones-mode views' contexts hear that the object's bone changed.
     void NotifyBonesModeViews(VeskObject* object, int value);
 

@@ -12,6 +12,7 @@
 #include "model/Figure.h"
 #include "model/FigureCache.h"
 #include "modeler/CFigureDoc.h"
+#include "modeler/FigureRefresh.h"
 #include "render/InterfaceRenderInfo.h"
 #include "render/ModelContentBounds.h"
 #include "renderpanel/RenderToFileCommand.h"
@@ -28,7 +29,12 @@ constexpr float kNoBound = 1e8f;
 CFigureView::CFigureView() : CVeskView(new ModelRenderInfo) {
     AddModeCommands();
     AddEditCommands();
+    AddSelectionCommands();
     BindRenderToFile(*this);
+}
+
+CFigureView::~CFigureView() {
+    ForgetPreparedView(this);
 }
 
 CFigureDoc* CFigureView::GetFigureDocument() const {
@@ -142,16 +148,4 @@ void CFigureView::OnObjectSelected(VeskObject* object) {
         return;
     }
     CVeskView::OnObjectSelected(object);
-}
-
-void CFigureView::OnLeftButtonDown(int x, int y) {
-    Figure* figure = GetFigure();
-    if (figure && IsInViewMode(kViewModeBones) &&
-        GetApp().CommandMode.IsMode(kCommandModeAddBone)) {
-        lastMouseX = x;
-        lastMouseY = y;
-        OnAddBoneLButtonDown(*this, *figure);
-        return;
-    }
-    CVeskView::OnLeftButtonDown(x, y);
 }

@@ -7,9 +7,13 @@
 
 #include <cstdint>
 
+class Bone;
+class BoneCache;
 class CFigureDoc;
+class ControlPoint;
 class Figure;
 class FigureCache;
+class SegmentCache;
 
 // Render to a file (33065) opens the render panel over the view; the views derived from this
 // one inherit it.
@@ -20,6 +24,8 @@ class CFigureView : public CVeskView {
 public:
     // Its render context is a model one, in modeling mode.
     CFigureView();
+    // The refresh no longer takes this view for the one it prepared last.
+    ~CFigureView() override;
 
     CFigureDoc* GetFigureDocument() const;
     Figure* GetFigure() const;
@@ -42,7 +48,12 @@ public:
     int GetWindowKind() override { return kWindowKindFigure; }
     // In bones mode a stored bone gets its bone-cache manipulator; other objects as any view.
     void OnObjectSelected(VeskObject* object) override;
-    // The add-bone mode's press adds a bone in bones mode.
+    // The manipulator of the object, a stored bone's included, goes with its grab.
+    void OnObjectReleased(VeskObject* object) override;
+
+    // ---- mouse (CFigureViewInput.cpp): by the command mode and the view mode, a press goes to
+    // a manipulator's handle, the control-point pick, the bone pick, the rubber band or the
+    // view's own drags. Alt with the left button stands for the right, as in every view.
     void OnLeftButtonDown(int x, int y) override;
     // A model file (".mdl" in any case) from the library browser is merged into the model at
     // the drop point, its points the selection; no project object is taken.
@@ -50,6 +61,48 @@ public:
     void DropFile(const String& path, int x, int y) override;
     bool CanDropObject(VeskObject*) override { return false; }
     void DropObject(VeskObject*, int, int) override {}
+    void OnLeftButtonUp(int x, int y) override;
+    void OnRightButtonDown(int x, int y) override;
+    void OnRightButtonUp(int x, int y) override;
+    void OnMouseMove(int x, int y) override;
+    // Enter (Deselect All) and Tab (Group Connected) are the view's own keys: in the panels'
+    // fields they keep their meaning.
+    void OnKeyDown(int key) override;
+
+    // The bone of the document's figure under the point, nearest the eye, handles before lines;
+    // after a pick at the same place without a new press, the one behind it. A pick is
+    // stored in the view (view flag 0x1). Null when none.
+    Bone* PickBone(int x, int y);
+    // The same, its stored bone then selected in the project tree.
+    Bone* PickBoneAndSelect(int x, int y);
+    // The bone under the point among every object of the document's scene; nothing stored.
+    Bone* PickSceneBone(int x, int y);
+    // The bone the view's manipulator edits (a bone manipulator's, a bone-cache manipulator's),
+    // its stored bone, and that when it is a segment; null otherwise.
+    Bone* GetManipulatedBone() const;
+    BoneCache* GetManipulatedBoneCache() const;
+    SegmentCache* GetManipulatedSegment() const;
+
+    // ---- the control-point drag (FigurePointDrag.cpp)
+    // The point under the last mouse point becomes current (with Shift its stack toggles, with
+    // Ctrl it joins the selection) and, without either, a drag of the group begins; true when
+    // a point was picked.
+    bool PickAndDragControlPoint();
+    void BeginControlPointDrag();
+    // One step: the group follows the mouse in the view plane at the drag's depth.
+    void DragControlPoints();
+    void EndControlPointDrag();
+
+    // ---- Group Mode (FigureRubberBand.cpp): a band drawn from the press, selecting what it
+    // encloses at the release; in bones mode it gives the points to the edited segment.
+    void BeginRubberBand();
+    void RubberBandStep();
+    void EndRubberBand();
+    // The visible points whose window positions lie in the rectangle, borders included: a new
+    // selection, or, `additive` (Shift), taken out of the selection with their stacks.
+    void SelectInRect(int x1, int y1, int x2, int y2, bool additive);
+    // Group Connected (32874).
+    void OnGroupConnected();
 
     // The view-space box of the model's shown segments (their points, or their boxes when drawn
     // as bound boxes), grown into min/max; false for a figure without bones.
@@ -72,6 +125,9 @@ public:
     // Remembered camera and light view kinds, for the choreography view.
     std::int16_t cameraViewKind = 100;
     std::int16_t lightViewKind = 200;
+    // The last bone pick: its point and depth (valid while view flag 0x1 is set).
+    int bonePickX = 0, bonePickY = 0;
+    float bonePickDepth = 0;
 
     // Undo and Redo: the current object is deselected first, then the model's undo list walks
     // one step.
@@ -84,4 +140,14 @@ private:
     void AddEditCommands();
     // The document's model while the view is in modeling mode; null otherwise.
     FigureCache* ModelInModelingMode() const;
+    // The selection commands with their updates (FigureSelectionCommands.cpp).
+    void AddSelectionCommands();
+    // What every press begins with: the last mouse point, and the bones and the evaluation
+    // made current for this view.
+    void BeginPress(int x, int y);
+    void OnEditModeLeftButtonDown(int x, int y);
+    void OnBonesEditLeftButtonDown(int x, int y);
+    // A press that hit nothing: the current object is let go (or, where view flag 0x8 asks
+    // for it, only noted).
+    void OnEmptyClick();
 };

@@ -202,6 +202,9 @@ public:
         NotifyRenderers,
         // Every view showing the object whose render context is shaded draws now.
         RedrawShaded,
+        // The model windows holding the object draw the current group's points and splines
+        // again over their views.
+        RefreshModelViews,
     };
     virtual void RequestViewsOfObject(VeskObject& object, ViewRequest request) = 0;
     // The render context of the active document window's active view when that is a model

@@ -22,12 +22,12 @@ void OfferBoneHit(BoneCandidate& best, Bone* bone, float depth, const float* dep
     }
 }
 
-} // namespace
-
-Bone* PickBoneInTree(const RenderInfo& view, Bone* first, int x, int y, const float* depthLimit,
-                     float& depth) {
+// Handles of every bone that `forEachBone` visits before the line of any.
+template <class ForEachBone>
+Bone* PickBoneAmong(const RenderInfo& view, ForEachBone forEachBone, int x, int y,
+                    const float* depthLimit, float& depth) {
     BoneCandidate best;
-    ForEachBoneInTree(first, [&](Bone* bone) {
+    forEachBone([&](Bone* bone) {
         bone->matrix5 = MultiplyMatrix(view.worldToView, bone->matrix3);
         // A handle that leaves the depth unwritten (no shared joint, or the mouse on the far
         // side of it) competes with the handle's own depth.
@@ -39,7 +39,7 @@ Bone* PickBoneInTree(const RenderInfo& view, Bone* first, int x, int y, const fl
         }
     });
     if (!best.bone) {
-        ForEachBoneInTree(first, [&](Bone* bone) {
+        forEachBone([&](Bone* bone) {
             float hitDepth = 0;
             if (bone->HitTestScreenLine(view, x, y, hitDepth))
                 OfferBoneHit(best, bone, hitDepth, depthLimit);
@@ -48,4 +48,20 @@ Bone* PickBoneInTree(const RenderInfo& view, Bone* first, int x, int y, const fl
     if (best.bone)
         depth = best.depth;
     return best.bone;
+}
+
+} // namespace
+
+Bone* PickBoneInTree(const RenderInfo& view, Bone* first, int x, int y, const float* depthLimit,
+                     float& depth) {
+    return PickBoneAmong(
+        view, [first](auto visit) { ForEachBoneInTree(first, visit); }, x, y, depthLimit, depth);
+}
+
+Bone* PickBoneInScene(const RenderInfo& view, Bone* firstObject, int x, int y, float& depth) {
+    const auto forEachBone = [firstObject](auto visit) {
+        for (Bone* object = firstObject; object; object = object->NextSiblingBone())
+            ForEachBoneInTree(object->FirstChildBone(), visit);
+    };
+    return PickBoneAmong(view, forEachBone, x, y, nullptr, depth);
 }

@@ -11,3 +11,6 @@ class RenderInfo;
 // depth of the pick; null when nothing is hit.
 Bone* PickBoneInTree(const RenderInfo& view, Bone* first, int x, int y, const float* depthLimit,
                      float& depth);
+// The same over the bones of every object of a scene, from its first object `firstObject` along
+// its siblings; no depth limit.
+Bone* PickBoneInScene(const RenderInfo& view, Bone* firstObject, int x, int y, float& depth);

@@ -11,6 +11,7 @@
 #include "model/BoneCache.h"
 #include "model/Figure.h"
 #include "model/SegmentCache.h"
+#include "render/InterruptibleWork.h"
 #include "render/PatchPass.h"
 #include "render/RenderHost.h"
 #include "render/RenderInfo.h"
@@ -21,6 +22,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -62,60 +64,46 @@ bool KindSelects(int kind, const Bone& object, const RenderInfo& context) {
     }
 }
 
-// The scene driver's answer and whether it came back, shared with the interruptible redraw's
-// worker.
-struct RenderRecord {
-    RenderRecord(RenderInfo* c, Bone* s, int f, int k)
-        : context(c), start(s), drawFlag(f), kind(k) {}
-    RenderInfo* context;
-    Bone* start;
-    int drawFlag;
-    int kind;
-    int answer = 0;
-    bool done = false;
-    std::mutex mutex;
-    std::condition_variable ended;
-};
+} // namespace
 
-// Runs the driver on a worker that the user may stop: it runs "Interrupt Limit" x 500 ms
-// freely, then until input waits, when the abort bit stops it. The worker is joined on every
-// path; without a thread the driver runs here.
-int RenderInterruptibly(RenderRecord& record) {
+void RunInterruptibly(RenderInfo& context, const std::function<void()>& work) {
+    struct Ending {
+        bool done = false;
+        std::mutex mutex;
+        std::condition_variable ended;
+    } ending;
     std::thread worker;
     try {
-        worker = std::thread([&record] {
-            int answer = record.context->RenderScene(record.start, record.drawFlag, record.kind);
-            std::lock_guard lock(record.mutex);
-            record.answer = answer;
-            record.done = true;
-            record.ended.notify_all();
+        worker = std::thread([&] {
+            work();
+            std::lock_guard lock(ending.mutex);
+            ending.done = true;
+            ending.ended.notify_all();
         });
     } catch (const std::system_error&) {
-        return record.context->RenderScene(record.start, record.drawFlag, record.kind);
+        work();
+        return;
     }
     const RenderHost& host = GetRenderHost();
     const auto limit = std::chrono::duration<double, std::milli>(500.0 * host.InterruptLimit());
     {
-        std::unique_lock lock(record.mutex);
-        if (!record.ended.wait_for(lock, limit, [&] { return record.done; })) {
-            while (!record.done) {
+        std::unique_lock lock(ending.mutex);
+        if (!ending.ended.wait_for(lock, limit, [&] { return ending.done; })) {
+            while (!ending.done) {
                 lock.unlock();
                 bool interrupted = host.UserInterrupted();
                 lock.lock();
                 if (interrupted)
                     break;
-                record.ended.wait_for(lock, std::chrono::milliseconds(50),
-                                      [&] { return record.done; });
+                ending.ended.wait_for(lock, std::chrono::milliseconds(50),
+                                      [&] { return ending.done; });
             }
-            if (!record.done)
-                record.context->SetFlags(kRenderAbort);
+            if (!ending.done)
+                context.SetFlags(kRenderAbort);
         }
     }
     worker.join();
-    return record.answer;
 }
-
-} // namespace
 
 int RenderInfo::Render(Bone* start, int drawFlag, int kind) {
     if (flags_.fetch_or(kRenderBusy, std::memory_order_acq_rel) & kRenderBusy)
@@ -129,10 +117,9 @@ int RenderInfo::Render(Bone* start, int drawFlag, int kind) {
     ClearFlags(kRenderAbort);
 
     const bool final = HasFlag(kRenderFinal);
-    int answer;
+    int answer = 0;
     if (GetRenderHost().InterruptDrawing() && kind != 1 && kind != 4 && kind != 6 && !final) {
-        RenderRecord record{this, start, drawFlag, kind};
-        answer = RenderInterruptibly(record);
+        RunInterruptibly(*this, [&] { answer = RenderScene(start, drawFlag, kind); });
     } else {
         answer = RenderScene(start, drawFlag, kind);
     }

@@ -5,7 +5,10 @@
 #include "ModalScript.h"
 #include "ProgramWindowFixture.h"
 
+#include "app/CommandModeContainer.h"
 #include "app/Project.h"
+#include "app/SchemeItems.h"
+#include "app/VeskApp.h"
 #include "app/ui/core/OpenDocuments.h"
 #include "model/ControlPointList.h"
 #include "model/ControlPointSelection.h"
@@ -16,13 +19,38 @@
 #include "model/SegmentCache.h"
 #include "modeler/CFigureDoc.h"
 #include "modeler/CFigureView.h"
+#include "modeler/FigureRefresh.h"
 #include "modeler/ui/CSelectObjectDialog.h"
+#include "render/ImageMapDrawing.h"
+#include "render/RenderInfo.h"
 
+#include "display/D3DGABuffer.h"
+#include "framework/CMenu.h"
+#include "framework/ViewWindow.h"
+#include "manipulators/BoneCacheManipulator.h"
+#include "model/Bone.h"
+#include "model/ControlPoint.h"
+
+#include <QApplication>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
 namespace {
+
+using Ids = std::vector<std::uint32_t>;
+
+// The keys held through a press.
+struct Keys {
+    bool shift = false, control = false, alt = false;
+};
 
 class ModelViewInput : public ProgramWindowFixture {
 protected:
@@ -40,6 +68,9 @@ protected:
         view = dynamic_cast<CFigureView*>(document->GetViews().front());
         ASSERT_NE(view, nullptr);
         model = document->GetModel();
+        window = view->GetViewWindow();
+        ASSERT_NE(window, nullptr);
+        QApplication::processEvents();
     }
     ControlPoint* Point(std::uint32_t cpid) {
         ControlPoint* found = nullptr;
@@ -65,12 +96,48 @@ protected:
         return count;
     }
 
+    // The window pixel of a point as the view shows it now.
+    QPoint At(std::uint32_t cpid) {
+        view->PrepareFigureForView();
+        const Vec3* at = Point(cpid)->GetScreenPosition(*view->renderInfo);
+        return QPoint(int(std::floor(at->x)), int(std::floor(at->y)));
+    }
+    // A press, a move to `to` and a release of the button, the keys held throughout; the host
+    // reports the button held between press and release, as the toolkit does.
+    void Drag(Qt::MouseButton button, QPoint from, QPoint to, Keys keys = {}) {
+        const bool left = button == Qt::LeftButton;
+        host.ScriptKeyState(keys.shift, keys.control, keys.alt, left, !left);
+        QTest::mousePress(window, button, Qt::NoModifier, from);
+        if (to != from)
+            QTest::mouseMove(window, to);
+        host.ScriptKeyState(keys.shift, keys.control, keys.alt, false, false);
+        QTest::mouseRelease(window, button, Qt::NoModifier, to);
+    }
+    void Click(QPoint at, Keys keys = {}) { Drag(Qt::LeftButton, at, at, keys); }
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        window->setFocus();
+        QTest::keyClick(window, Qt::Key(key), modifiers);
+    }
+    // The points the band over them encloses, corners a pixel outside.
+    std::pair<QPoint, QPoint> Around(std::initializer_list<std::uint32_t> cpids) {
+        QPoint low(100000, 100000), high(-100000, -100000);
+        for (std::uint32_t cpid : cpids) {
+            const QPoint at = At(cpid);
+            low = QPoint(std::min(low.x(), at.x()), std::min(low.y(), at.y()));
+            high = QPoint(std::max(high.x(), at.x()), std::max(high.y(), at.y()));
+        }
+        return {low - QPoint(1, 1), high + QPoint(1, 1)};
+    }
+    void GroupMode() { view->HandleCommand(32785); }
+    static Ids Sorted(Ids ids) {
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+
     CFigureDoc* document = nullptr;
     CFigureView* view = nullptr;
     FigureCache* model = nullptr;
 };
-
-using Ids = std::vector<std::uint32_t>;
 
 TEST_F(ModelViewInput, PointsMakeATemporaryGroupThatLeavesWithItsDeselection) {
     StartOnSelection();
@@ -118,6 +185,366 @@ TEST_F(ModelViewInput, TheStackAtTheCurrentPointJoinsAndLeavesTheSelection) {
     EXPECT_EQ(GetCurrentControlPoint(), nullptr);
     for (std::uint32_t id : {8u, 11u, 14u})
         EXPECT_FALSE(Point(id)->flags & CP_IN_LIST) << id;
+}
+
+TEST_F(ModelViewInput, AClickMakesAGroupOfThePointAndShiftClicksToggleStacks) {
+    StartOnSelection();
+    Click(At(2));
+    ASSERT_NE(Group(), nullptr);
+    EXPECT_STREQ(Group()->GetName().CStr(), "Untitled");
+    EXPECT_NE(Group()->GetTreeItem(), 0u);
+    EXPECT_EQ(GetCurrentProject()->GetCurrentObject(), Group());
+    EXPECT_EQ(Selected(), Ids({2}));
+    EXPECT_EQ(GetCurrentControlPoint(), Point(2));
+
+    Click(At(8), {.shift = true});
+    EXPECT_EQ(Sorted(Selected()), Ids({2, 8, 11, 14}));
+    Click(At(5), {.shift = true});
+    Click(At(8), {.shift = true});
+    EXPECT_EQ(Sorted(Selected()), Ids({2, 5}));
+    // A plain click elsewhere starts over; one on nothing lets the group go.
+    Click(At(5));
+    EXPECT_EQ(Selected(), Ids({5}));
+    Click(QPoint(2, 2));
+    EXPECT_EQ(Group(), nullptr);
+    EXPECT_EQ(GroupsOfModel(), 0);
+}
+
+TEST_F(ModelViewInput, GroupDragsReplaceAddToAndTakeFromTheSelection) {
+    StartOnSelection();
+    const auto [openLow, openHigh] = Around({1, 2, 3});
+    const auto [loopLow, loopHigh] = Around({4, 5, 6});
+    GroupMode();
+    Drag(Qt::LeftButton, openLow, openHigh);
+    EXPECT_EQ(Selected(), Ids({1, 2, 3}));
+    EXPECT_EQ(GetApp().CommandMode.GetMode(), kCommandModeEdit);
+
+    // A plain left drag replaces; a right drag and a Ctrl drag add.
+    GroupMode();
+    Drag(Qt::LeftButton, loopLow, loopHigh);
+    EXPECT_EQ(Selected(), Ids({4, 5, 6}));
+    GroupMode();
+    Drag(Qt::RightButton, openLow, openHigh);
+    EXPECT_EQ(Sorted(Selected()), Ids({1, 2, 3, 4, 5, 6}));
+    const auto [stackLow, stackHigh] = Around({8});
+    GroupMode();
+    Drag(Qt::LeftButton, stackLow, stackHigh, {.control = true});
+    EXPECT_EQ(Sorted(Selected()), Ids({1, 2, 3, 4, 5, 6, 8, 11, 14}));
+
+    // A Shift drag takes what it encloses out, whole stacks.
+    const auto [pointLow, pointHigh] = Around({2});
+    GroupMode();
+    Drag(Qt::LeftButton, pointLow, pointHigh, {.shift = true});
+    EXPECT_EQ(Sorted(Selected()), Ids({1, 3, 4, 5, 6, 8, 11, 14}));
+    EXPECT_FALSE(Point(2)->flags & CP_IN_LIST);
+}
+
+TEST_F(ModelViewInput, AZeroSizeBandTakesThePixelAndWithAltOpensTheViewMenu) {
+    StartOnSelection();
+    int menus = 0;
+    CMenu::SetPopupRunner([&](QMenu&, QPoint) -> QAction* {
+        ++menus;
+        return nullptr;
+    });
+    GroupMode();
+    Click(At(5));
+    EXPECT_EQ(Selected(), Ids({5}));
+    EXPECT_EQ(menus, 0);
+    // Alt with the left button stands for the right: the selection stays and grows.
+    GroupMode();
+    Click(At(8), {.alt = true});
+    CMenu::SetPopupRunner(nullptr);
+    EXPECT_EQ(Sorted(Selected()), Ids({5, 8, 11, 14}));
+    EXPECT_EQ(menus, 1);
+}
+
+TEST_F(ModelViewInput, TheSelectionKeys) {
+    StartOnSelection();
+    Point(9)->flags |= CP_HIDDEN;
+    Key(Qt::Key_A, Qt::ControlModifier);
+    Ids all = Selected();
+    EXPECT_EQ(all.size(), 14u);
+    EXPECT_EQ(std::count(all.begin(), all.end(), 9u), 0);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Group(), nullptr);
+    EXPECT_EQ(GroupsOfModel(), 0);
+
+    // "." complements by stacks: one member selected keeps its whole stack out.
+    Click(At(11));
+    Key(Qt::Key_Period);
+    all = Sorted(Selected());
+    EXPECT_EQ(all, Ids({1, 2, 3, 4, 5, 6, 7, 10, 12, 13, 15}));
+
+    // "," adds the unselected rest of the current point's spline and never drops any.
+    Click(At(1));
+    Click(At(3), {.shift = true});
+    Key(Qt::Key_Comma);
+    EXPECT_EQ(Sorted(Selected()), Ids({1, 2, 3}));
+
+    // Tab spreads over the loop, and through shared stacks over every spline touching them.
+    Click(At(5));
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(Sorted(Selected()), Ids({4, 5, 6}));
+    Click(At(7));
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(Sorted(Selected()), Ids({7, 8, 10, 11, 12, 13, 14, 15}));
+}
+
+TEST_F(ModelViewInput, TheSelectionCommandsFollowTheViewModeAndTheSelection) {
+    StartOnSelection();
+    const auto enabled = [this](int id) {
+        CommandUpdate update;
+        update.id = id;
+        EXPECT_TRUE(view->HandleUpdate(update)) << id;
+        return update.enabled;
+    };
+    // Group Mode, Select All, Complement All, Deselect All, Complement Spline.
+    const int pointCommands[] = {32785, 32835, 32934, 32834, 32875};
+    for (int id : pointCommands)
+        EXPECT_TRUE(enabled(id)) << id;
+    // Group Connected, Next and Previous Object want a group and a current point.
+    for (int id : {32874, 32837, 32838})
+        EXPECT_FALSE(enabled(id)) << id;
+    Click(At(2));
+    for (int id : {32874, 32837, 32838})
+        EXPECT_TRUE(enabled(id)) << id;
+    GetApp().CommandMode.SetMode(kCommandModeClickControlPoints);
+    EXPECT_FALSE(enabled(32834));
+    GetApp().CommandMode.SetMode(kCommandModeEdit);
+
+    // Bones mode selects no points; Group Mode and the bone steps want an edited bone.
+    view->OnBonesMode();
+    for (int id : pointCommands)
+        EXPECT_FALSE(enabled(id)) << id;
+    for (int id : {32837, 32838})
+        EXPECT_FALSE(enabled(id)) << id;
+}
+
+TEST_F(ModelViewInput, NextObjectVisitsEachPointOfAStackTwice) {
+    StartOnSelection();
+    Click(At(8));
+    std::vector<std::pair<std::uint32_t, bool>> visits;
+    for (int step = 0; step < 6; ++step) {
+        Key(Qt::Key_BracketRight);
+        visits.push_back(
+            {GetCurrentControlPoint()->cpid, bool(model->modelFlags & kModelSplinePicking)});
+    }
+    std::vector<std::pair<std::uint32_t, bool>> expected;
+    for (std::uint32_t cpid : {8u, 11u, 14u})
+        for (bool after : {true, false})
+            expected.push_back({cpid, after});
+    std::sort(visits.begin(), visits.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(visits, expected);
+}
+
+TEST_F(ModelViewInput, ALeftReleaseInEditModeReturnsTheManipulatorToStandardMode) {
+    StartOnSelection();
+    Bone* bone = document->figure->FirstChildBone();
+    ASSERT_NE(bone, nullptr);
+    view->SetManipulator(new BoneCacheManipulator(bone, view));
+    view->OnTranslateMode();
+    ASSERT_EQ(view->HeadManipulator()->GetMode(), kManipulatorTranslate);
+    Click(QPoint(2, 2));
+    ASSERT_NE(view->HeadManipulator(), nullptr);
+    EXPECT_EQ(view->HeadManipulator()->GetMode(), kManipulatorStandard);
+}
+
+// What the refresh's spline drawing saw: the thread it ran on, and whether the abort bit
+// stopped it.
+struct RefreshDrawingSeen {
+    int calls = 0;
+    bool onWorker = false;
+    bool stopped = false;
+};
+
+class ModelViewRefresh : public ModelViewInput {
+protected:
+    void SetUp() override {
+        StartOnSelection();
+        Click(At(2));
+        ASSERT_NE(Group(), nullptr);
+    }
+    void TearDown() override {
+        SetRefreshSplineDrawing(nullptr);
+        GetApp().SetFlag(kAppInterruptDrawing, false);
+        ModelViewInput::TearDown();
+    }
+    // The spline drawing replaced by one that ends at once or, `untilStopped`, only when the
+    // abort bit is set (at most 10 s).
+    void DrawBy(bool untilStopped) {
+        seen = {};
+        const std::thread::id here = std::this_thread::get_id();
+        SetRefreshSplineDrawing(
+            [this, here, untilStopped](CVeskView& drawn, ListNode*, DisplayList&, int) {
+                ++seen.calls;
+                seen.onWorker = std::this_thread::get_id() != here;
+                const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (untilStopped && !drawn.renderInfo->IsAborted() &&
+                       std::chrono::steady_clock::now() < end)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                seen.stopped = drawn.renderInfo->IsAborted();
+            });
+    }
+    void QueueKey() {
+        QCoreApplication::postEvent(window,
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier));
+    }
+
+    RefreshDrawingSeen seen;
+};
+
+TEST_F(ModelViewRefresh, OnlyInterruptDrawingRunsAWorkerAndOnlyASlowOneIsStopped) {
+    DrawBy(false);
+    QueueKey();
+    RefreshModelViews(Group(), 1);
+    EXPECT_EQ(seen.calls, 1);
+    EXPECT_FALSE(seen.onWorker);
+    EXPECT_FALSE(seen.stopped);
+
+    // The spline being drawn from the current point shows only after a drawing that ended.
+    auto* buffer = dynamic_cast<D3DGABuffer*>(view->renderInfo->renderBuffer);
+    ASSERT_NE(buffer, nullptr);
+    SurfacePlane<std::uint32_t>& picture = buffer->Picture();
+    const QPoint editSpline = (At(1) + At(2)) / 2;
+    GetApp().SetFlag(kAppInterruptDrawing, true);
+    GetApp().InterruptLimit = 2;
+    QueueKey();
+    picture.Fill(picture.Bounds(), 0);
+    RefreshModelViews(Group(), 1);
+    EXPECT_TRUE(seen.onWorker);
+    EXPECT_FALSE(seen.stopped);
+    EXPECT_FALSE(view->renderInfo->IsAborted());
+    EXPECT_NE(picture.Row(editSpline.y())[editSpline.x()], 0u);
+
+    DrawBy(true);
+    QueueKey();
+    picture.Fill(picture.Bounds(), 0);
+    RefreshModelViews(Group(), 1);
+    EXPECT_EQ(seen.calls, 1);
+    EXPECT_TRUE(seen.onWorker);
+    EXPECT_TRUE(seen.stopped);
+    EXPECT_TRUE(view->renderInfo->IsAborted());
+    EXPECT_EQ(picture.Row(editSpline.y())[editSpline.x()], 0u);
+}
+
+TEST_F(ModelViewRefresh, AOnePointGroupMarksItsNeighboursUnlessAskedNotTo) {
+    auto* buffer = dynamic_cast<D3DGABuffer*>(view->renderInfo->renderBuffer);
+    ASSERT_NE(buffer, nullptr);
+    SurfacePlane<std::uint32_t>& picture = buffer->Picture();
+    // Below the spline's line through them, only a marker paints the neighbours' pixels.
+    const QPoint neighbours[] = {At(1) + QPoint(0, 1), At(3) + QPoint(0, 1)};
+    for (int flags : {0, 2}) {
+        picture.Fill(picture.Bounds(), 0);
+        RedrawViewThreaded(Group(), *view, flags);
+        for (const QPoint& at : neighbours)
+            EXPECT_EQ(picture.Row(at.y())[at.x()] != 0, flags == 0) << flags;
+    }
+}
+
+TEST_F(ModelViewRefresh, BonesViewsAreLeftAloneAndAViewIsPreparedOnce) {
+    DrawBy(false);
+    Bone* bone = document->figure->FirstChildBone();
+    ForgetPreparedView(view);
+    view->renderInfo->SetFlags(kRenderViewChanged);
+    RefreshModelViews(Group(), 1);
+    const Matrix34 prepared = bone->matrix5;
+    bone->matrix5 = ScaleMatrix(Vec3(3, 3, 3));
+    RefreshModelViews(Group(), 1);
+    EXPECT_FLOAT_EQ(bone->matrix5.row[0].x, 3);
+    EXPECT_EQ(seen.calls, 2);
+    bone->matrix5 = prepared;
+
+    view->OnBonesMode();
+    RefreshModelViews(Group(), 1);
+    EXPECT_EQ(seen.calls, 2);
+}
+
+TEST_F(ModelViewInput, InBonesModeClicksPickBonesAndGiveThemPoints) {
+    StartOnSelection();
+    view->OnBonesMode();
+    auto* second = dynamic_cast<SegmentCache*>(model->FindChild(String("Bone2"), 0));
+    ASSERT_NE(second, nullptr);
+    view->PrepareFigureForView();
+    const Vec3 line = ProjectCorner(*view->renderInfo,
+                                    view->renderInfo->worldToView.TransformPoint(Vec3(20, -5, 0)));
+    Click(QPoint(int(std::lround(line.x)), int(std::lround(line.y))));
+    EXPECT_EQ(GetCurrentProject()->GetCurrentObject(), second);
+    EXPECT_EQ(view->GetManipulatedSegment(), second);
+
+    // Shift gives the point under the mouse, with its stack, to the bone.
+    Click(At(8), {.shift = true});
+    for (std::uint32_t cpid : {8u, 11u, 14u})
+        EXPECT_EQ(Point(cpid)->segment, second) << cpid;
+    // So does a band, every point it encloses.
+    const auto [low, high] = Around({1, 2, 3});
+    GroupMode();
+    Drag(Qt::LeftButton, low, high);
+    for (std::uint32_t cpid : {1u, 2u, 3u})
+        EXPECT_EQ(Point(cpid)->segment, second) << cpid;
+    EXPECT_NE(Point(5)->segment, second);
+    EXPECT_FALSE(Point(1)->flags & CP_IN_LIST);
+
+    // The action view's pick looks at every object of the scene.
+    EXPECT_EQ(view->PickSceneBone(int(std::lround(line.x)), int(std::lround(line.y)))->definition,
+              second);
+
+    // "[" steps to the bone before it.
+    Key(Qt::Key_BracketLeft);
+    EXPECT_EQ(GetCurrentProject()->GetCurrentObject(), model->FindChild(String("Bone1"), 0));
+    EXPECT_EQ(view->GetManipulatedBoneCache(), GetCurrentProject()->GetCurrentObject());
+
+    // The bone let go takes its manipulator with it.
+    GetCurrentProject()->DeselectCurrentObject(true);
+    EXPECT_EQ(view->HeadManipulator(), nullptr);
+}
+
+TEST_F(ModelViewInput, ADragMovesTheGroupInTheViewPlaneUnlessShiftIsHeld) {
+    StartOnSelection();
+    const QPoint from = At(2);
+    // The press picks the point and begins the drag there.
+    Click(from);
+    const Vec3 start = Point(2)->position, neighbour = Point(1)->position;
+    view->lastMouseX = from.x() + 30;
+    view->lastMouseY = from.y();
+    view->DragControlPoints();
+    const float step = 30 / view->renderInfo->horizontalScale;
+    EXPECT_NEAR(Point(2)->position.x, start.x + step, 1e-3f);
+    EXPECT_NEAR(Point(2)->position.y, start.y, 1e-3f);
+    EXPECT_NEAR(Point(2)->position.z, start.z, 1e-3f);
+    EXPECT_EQ(Point(1)->position.x, neighbour.x);
+
+    host.ScriptKeyState(true, false, false, true, false);
+    view->lastMouseX += 30;
+    view->DragControlPoints();
+    EXPECT_NEAR(Point(2)->position.x, start.x + step, 1e-3f);
+    host.ScriptKeyState(false, false, false, false, false);
+    model->ClearModified();
+    view->EndControlPointDrag();
+    EXPECT_TRUE(model->IsModified());
+}
+
+// The scheme's colour of an item as the view shows it.
+QRgb SchemeRgb(int item) {
+    const std::uint32_t colour = SchemeItemTable()[item].colour;
+    return qRgb(colour & 0xff, (colour >> 8) & 0xff, (colour >> 16) & 0xff);
+}
+
+TEST_F(ModelViewInput, TheSelectedMarkerAndTheEditSplineShow) {
+    StartOnSelection();
+    Click(At(2));
+    ASSERT_TRUE(KeepPicture("one-point-group.png"));
+    const QImage& shown = window->Surface();
+    const QRgb selected = SchemeRgb(kSchemeSelectedControlPoints) & 0xffffff;
+    EXPECT_EQ(shown.pixel(At(2)) & 0xffffff, selected);
+    // The neighbours keep their markers (below the edit spline's line).
+    for (std::uint32_t neighbour : {1u, 3u})
+        EXPECT_EQ(shown.pixel(At(neighbour) + QPoint(0, 1)) & 0xffffff,
+                  SchemeRgb(kSchemeControlPoints) & 0xffffff)
+            << neighbour;
+    // The spline being drawn runs from the current point the way points are added (before it).
+    EXPECT_EQ(shown.pixel((At(1) + At(2)) / 2) & 0xffffff, selected);
+    EXPECT_NE(shown.pixel((At(2) + At(3)) / 2) & 0xffffff, selected);
 }
 
 QPushButton* DialogButton(QDialog& dialog, int id) {

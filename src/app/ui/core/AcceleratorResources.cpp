@@ -63,6 +63,14 @@ const AcceleratorTemplate& MainFrameAccelerators() {
         {Qt::Key_F7, 0, kCommandMuscleMode},
         {Qt::Key_F8, 0, kCommandSkeletalMode},
         {Qt::Key_F9, 0, kCommandDirectingMode},
+        // The model views' selection; Enter and Tab, which the panels' fields need, are the
+        // model views' own keys.
+        {Qt::Key_G, 0, 32785},
+        {Qt::Key_A, kCtrl, 32835},
+        {Qt::Key_Period, 0, 32934},
+        {Qt::Key_Comma, 0, 32875},
+        {Qt::Key_BracketRight, 0, 32837},
+        {Qt::Key_BracketLeft, 0, 32838},
     };
     return table;
 }

@@ -25,6 +25,7 @@
 #include "modeler/CFigureView.h"
 #include "modeler/FigureDocTemplate.h"
 #include "modeler/ModelImport.h"
+#include "modeler/FigureRefresh.h"
 #include "render/RenderInfo.h"
 
 #include <QGuiApplication>
@@ -259,6 +260,9 @@ void ShellWorkspace::RequestViewsOfObject(VeskObject& object, ViewRequest reques
         break;
     case ViewRequest::DropFromChannelDocuments:
         DropObjectFromChannelDocuments(object);
+        break;
+    case ViewRequest::RefreshModelViews:
+        ::RefreshModelViews(&object, 1);
         break;
     }
 }
