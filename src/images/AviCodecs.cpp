@@ -254,6 +254,15 @@ std::vector<CompressorChoice> AviEncoders() {
     return choices;
 }
 
+bool IsAviEncoderCodec(int codecId) {
+    for (const AviEncoder& entry : kAviEncoders) {
+        const AVCodec* codec = avcodec_find_encoder_by_name(entry.name);
+        if (codec && codec->id == codecId)
+            return true;
+    }
+    return false;
+}
+
 std::unique_ptr<MovieFile> OpenCodecMovieFile(const std::string& target, const DibBlock& format,
                                               int framesPerSecond,
                                               const CompressorSettings& settings,
