@@ -9,16 +9,21 @@
 #include "foundation/Interrupts.h"
 #include "foundation/ShellMessages.h"
 #include "foundation/VeskObject.h"
+#include "framework/CompressorDialog.h"
 #include "platform/ShellMessages.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QProgressBar>
+#include <QSlider>
 #include <QStatusBar>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -167,25 +172,90 @@ TEST_F(DesktopHostTest, TheTextDialogGivesTheEditedTextOnlyOnOk) {
     EXPECT_EQ(value, "Walk Cycle");
 }
 
-TEST_F(DesktopHostTest, TheCompressorChoiceStartsOnTheCurrentOneAndKeepsTheOtherSettings) {
-    const std::vector<CompressorChoice> choices = {
-        {1, "Full Frames (Uncompressed)"}, {2, "MPEG-4 part 2"}, {3, "Motion JPEG"}};
-    CompressorSettings settings{2, 15, 7500, 0, 0};
-    QString startedOn;
+// Full frames, an encoder of key frames only, one that takes every setting.
+const std::vector<CompressorChoice> kDialogChoices = {
+    {1, "Full Frames (Uncompressed)", false, false},
+    {2, "Motion JPEG", true, true},
+    {3, "MPEG-4 part 2", true, false},
+};
+
+TEST_F(DesktopHostTest, CompressionOptionsStartOnTheSettingsAndDisableWhatACompressorCannotUse) {
+    CompressorSettings settings{3, 15, 7500, 20480, 1};
     ModalScript script;
-    script.EnterText("Motion JPEG");
-    script.Cancel();
-    QTimer::singleShot(0, [&startedOn] {
-        if (auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget()))
-            startedOn = dialog->textValue();
+    script.Run([](QDialog& dialog) {
+        auto& options = dynamic_cast<CompressorDialog&>(dialog);
+        EXPECT_EQ(options.windowTitle().toStdString(), "Compression Options");
+        EXPECT_EQ(options.CompressorBox().currentIndex(), 2);
+        EXPECT_EQ(options.QualitySlider().value(), 75);
+        EXPECT_TRUE(options.KeyFrameCheck().isChecked());
+        EXPECT_EQ(options.KeyFrameEdit().text().toStdString(), "15");
+        EXPECT_TRUE(options.DataRateCheck().isChecked());
+        EXPECT_EQ(options.DataRateEdit().text().toStdString(), "20");
+        struct Case {
+            int choice;
+            bool quality, keyFrames, dataRate;
+        };
+        for (const Case c : {Case{0, false, false, false}, Case{1, true, false, true},
+                             Case{2, true, true, true}}) {
+            options.CompressorBox().setCurrentIndex(c.choice);
+            EXPECT_EQ(options.QualitySlider().isEnabled(), c.quality) << c.choice;
+            EXPECT_EQ(options.KeyFrameCheck().isEnabled(), c.keyFrames) << c.choice;
+            EXPECT_EQ(options.KeyFrameEdit().isEnabled(), c.keyFrames) << c.choice;
+            EXPECT_EQ(options.DataRateCheck().isEnabled(), c.dataRate) << c.choice;
+            EXPECT_EQ(options.DataRateEdit().isEnabled(), c.dataRate) << c.choice;
+        }
+        options.DataRateCheck().setChecked(false);
+        EXPECT_FALSE(options.DataRateEdit().isEnabled());
+        options.CompressorBox().setCurrentIndex(1);
+        options.QualitySlider().setValue(80);
+        options.accept();
     });
-    ASSERT_TRUE(host.ChooseCompressor(choices, settings));
-    EXPECT_EQ(startedOn.toStdString(), "MPEG-4 part 2");
-    EXPECT_EQ(settings.handler, 3u);
+    script.Cancel();
+    ASSERT_TRUE(host.ChooseCompressor(kDialogChoices, settings, 0));
+    // Key frames stay as they were set, though Motion JPEG makes nothing else.
+    EXPECT_EQ(settings.handler, 2u);
+    EXPECT_EQ(settings.quality, 8000);
     EXPECT_EQ(settings.keyFrameEvery, 15);
-    EXPECT_EQ(settings.quality, 7500);
-    EXPECT_FALSE(host.ChooseCompressor(choices, settings));
-    EXPECT_EQ(settings.handler, 3u);
+    EXPECT_EQ(settings.bytesPerSecond, 0);
+    EXPECT_EQ(settings.flags, 1);
+    EXPECT_FALSE(host.ChooseCompressor(kDialogChoices, settings, 0));
+    EXPECT_EQ(settings.handler, 2u);
+    EXPECT_EQ(settings.quality, 8000);
+}
+
+TEST_F(DesktopHostTest, CompressionOptionsRefuseACheckedSettingWithoutAWholeNumber) {
+    CompressorDialog options(nullptr, kDialogChoices, CompressorSettings{3, 0, 5000, 0, 0});
+    options.show();
+    EXPECT_FALSE(options.KeyFrameCheck().isChecked());
+    EXPECT_FALSE(options.KeyFrameEdit().isEnabled());
+    options.KeyFrameCheck().setChecked(true);
+    options.DataRateCheck().setChecked(true);
+    struct Case {
+        const char* keyFrames;
+        const char* dataRate;
+        const char* message;
+    };
+    for (const Case c : {
+             Case{"", "64", "Please enter an integer between 1 and 2147483647."},
+             Case{"ten", "64", "Please enter an integer between 1 and 2147483647."},
+             Case{"-3", "64", "Please enter an integer between 1 and 2147483647."},
+             Case{"0", "64", "Please enter an integer between 1 and 2147483647."},
+             Case{"10", "2097152", "Please enter an integer between 1 and 2097151."},
+         }) {
+        options.KeyFrameEdit().setText(c.keyFrames);
+        options.DataRateEdit().setText(c.dataRate);
+        ModalScript script;
+        script.Press(QMessageBox::Ok);
+        options.accept();
+        EXPECT_TRUE(options.isVisible()) << c.keyFrames << " " << c.dataRate;
+        ASSERT_EQ(script.Shown().size(), 1) << c.keyFrames << " " << c.dataRate;
+        EXPECT_EQ(script.Shown()[0].toStdString(), c.message);
+    }
+    options.DataRateEdit().setText("2097151");
+    options.accept();
+    EXPECT_EQ(options.result(), QDialog::Accepted);
+    EXPECT_EQ(options.Chosen().keyFrameEvery, 10);
+    EXPECT_EQ(options.Chosen().bytesPerSecond, 2097151 * 1024);
 }
 
 TEST_F(DesktopHostTest, WaitCursorsNestAndStatusTextsAndProgressReachTheStatusBar) {
