@@ -17,11 +17,11 @@
 
 namespace {
 
-constexpr int kQualityStep = 100; // "Quality" runs to 10000, the slider to 100
-constexpr int kBytesPerKilobyte = 1024;
+constexpr int kCompressorQualityStep = 100; // "Quality" runs to 10000, the slider to 100
+constexpr int kCompressorBytesPerKilobyte = 1024;
 constexpr int kMostKeyFrameEvery = 0x7FFFFFFF;
 // The most KB a second whose bytes still fit "Bytes".
-constexpr int kMostKilobytesPerSecond = 0x7FFFFFFF / kBytesPerKilobyte;
+constexpr int kMostKilobytesPerSecond = 0x7FFFFFFF / kCompressorBytesPerKilobyte;
 
 QString CompressorNumberText(int value) {
     return value > 0 ? QString::number(value) : QString();
@@ -50,14 +50,14 @@ CompressorDialog::CompressorDialog(QWidget* owner, std::vector<CompressorChoice>
     compressor_->setCurrentIndex(current);
     quality_ = new QSlider(Qt::Horizontal, this);
     quality_->setRange(0, 100);
-    quality_->setValue(std::clamp(settings.quality / kQualityStep, 0, 100));
+    quality_->setValue(std::clamp(settings.quality / kCompressorQualityStep, 0, 100));
     keyFrameCheck_ = new QCheckBox(QStringLiteral("Key Frame Every"), this);
     keyFrameCheck_->setChecked(settings.keyFrameEvery > 0);
     keyFrameEdit_ = new QLineEdit(CompressorNumberText(settings.keyFrameEvery), this);
     dataRateCheck_ = new QCheckBox(QStringLiteral("Data Rate"), this);
     dataRateCheck_->setChecked(settings.bytesPerSecond > 0);
-    dataRateEdit_ =
-        new QLineEdit(CompressorNumberText(settings.bytesPerSecond / kBytesPerKilobyte), this);
+    dataRateEdit_ = new QLineEdit(
+        CompressorNumberText(settings.bytesPerSecond / kCompressorBytesPerKilobyte), this);
 
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("Compressor:"), this), 0, 0);
@@ -100,13 +100,13 @@ CompressorSettings CompressorDialog::Chosen() const {
     const int index = compressor_->currentIndex();
     if (index >= 0 && index < static_cast<int>(choices_.size()))
         chosen.handler = choices_[index].handler;
-    chosen.quality = quality_->value() * kQualityStep;
+    chosen.quality = quality_->value() * kCompressorQualityStep;
     chosen.keyFrameEvery =
         keyFrameCheck_->isChecked() ? CompressorEditValue(*keyFrameEdit_, kMostKeyFrameEvery) : 0;
-    chosen.bytesPerSecond =
-        dataRateCheck_->isChecked()
-            ? CompressorEditValue(*dataRateEdit_, kMostKilobytesPerSecond) * kBytesPerKilobyte
-            : 0;
+    chosen.bytesPerSecond = dataRateCheck_->isChecked()
+                                ? CompressorEditValue(*dataRateEdit_, kMostKilobytesPerSecond) *
+                                      kCompressorBytesPerKilobyte
+                                : 0;
     return chosen;
 }
 

@@ -204,7 +204,7 @@ bool MovieReader::State::OpenInput(bool first) {
         scale = video->time_base.num;
         frameCount = static_cast<int>(video->nb_frames);
         if (frameCount == 0)
-            frameCount = std::min(avformat_index_get_entries_count(video), INT_MAX);
+            frameCount = avformat_index_get_entries_count(video);
     } else if (width != parameters->width || height != parameters->height) {
         return false;
     }

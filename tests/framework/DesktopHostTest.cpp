@@ -10,6 +10,10 @@
 #include "foundation/ShellMessages.h"
 #include "foundation/VeskObject.h"
 #include "framework/CompressorDialog.h"
+#include "framework/MovieWindow.h"
+#include "images/AviSettings.h"
+#include "images/AviWriter.h"
+#include "images/FourCC.h"
 #include "platform/ShellMessages.h"
 
 #include <QApplication>
@@ -256,6 +260,53 @@ TEST_F(DesktopHostTest, CompressionOptionsRefuseACheckedSettingWithoutAWholeNumb
     EXPECT_EQ(options.result(), QDialog::Accepted);
     EXPECT_EQ(options.Chosen().keyFrameEvery, 10);
     EXPECT_EQ(options.Chosen().bytesPerSecond, 2097151 * 1024);
+}
+
+TEST_F(DesktopHostTest, AMovieThatCannotBeReadOpensNoWindowAndABadFrameStopsThePlaying) {
+    QMainWindow window;
+    host.SetMainWindow(&window);
+    auto movieWindows = [&window] {
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        std::vector<MovieWindow*> movies;
+        for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (auto* movie = dynamic_cast<MovieWindow*>(child))
+                movies.push_back(movie);
+        return movies;
+    };
+    ScratchFolder scratch;
+    WriteWholeFile(scratch / "Words.avi", "no movie");
+    EXPECT_FALSE(host.PlayMovie((scratch / "Missing.avi").string()));
+    EXPECT_FALSE(host.PlayMovie((scratch / "Words.avi").string()));
+    EXPECT_TRUE(movieWindows().empty());
+
+    // Three grey frames in Motion JPEG, the second blanked.
+    const CompressorSettings kept = AviSettings();
+    AviSettings().handler = FourCC("MJPG");
+    std::unique_ptr<DibBlock, void (*)(DibBlock*)> grey(AllocDib24(16, 16), FreeDib);
+    std::fill_n(grey->Pixels(), grey->header.imageSize, std::uint8_t(128));
+    const std::string path = (scratch / "Broken.avi").string();
+    for (int frame = 1; frame <= 3; ++frame)
+        ASSERT_EQ(WriteMovieFrame(float(frame), 1, 3, 1, 25, String(path.c_str()), *grey), 1);
+    AviSettings() = kept;
+    std::string bytes = ReadWholeFile(path);
+    ASSERT_TRUE(BlankMovieFrame(bytes, 1));
+    WriteWholeFile(path, bytes);
+
+    ASSERT_TRUE(host.PlayMovie(path));
+    const std::vector<MovieWindow*> movies = movieWindows();
+    ASSERT_EQ(movies.size(), 1u);
+    MovieWindow& movie = *movies[0];
+    EXPECT_TRUE(movie.IsPlaying());
+    EXPECT_EQ(movie.windowTitle().toStdString(), "Broken.avi (playing) 1");
+    movie.Step();
+    EXPECT_FALSE(movie.IsPlaying());
+    EXPECT_EQ(movie.Frame(), 1);
+    EXPECT_EQ(movie.windowTitle().toStdString(), "Broken.avi (stopped) 1");
+    // The first frame stays, not what the blanked one would give.
+    const QRgb shown = movie.PictureArea().grab().toImage().pixel(8, 8);
+    EXPECT_NEAR(qRed(shown), 128, 4);
+    EXPECT_NEAR(qGreen(shown), 128, 4);
+    EXPECT_NEAR(qBlue(shown), 128, 4);
 }
 
 TEST_F(DesktopHostTest, WaitCursorsNestAndStatusTextsAndProgressReachTheStatusBar) {

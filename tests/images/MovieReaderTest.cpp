@@ -202,6 +202,23 @@ TEST_F(MovieReaderTest, AMovieCutInItsLastFrameGivesItsWholeFramesThenTheEnd) {
     EXPECT_EQ(headerOnly.ReadFrame(0), MovieFrameResult::End);
 }
 
+TEST_F(MovieReaderTest, AFrameThatCannotBeDecodedKeepsTheLastGoodOne) {
+    ReaderFrame first = ReaderMarkedFrame(16, 16, 0), other = ReaderMarkedFrame(16, 16, 4);
+    std::string bytes =
+        ReadWholeFile(Write("Blank.avi", FourCC("MJPG"), {first.get(), other.get(), other.get()}));
+    ASSERT_TRUE(BlankMovieFrame(bytes, 1));
+    MovieReader reader;
+    ASSERT_TRUE(
+        reader.OpenMemory(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    ASSERT_EQ(reader.ReadFrame(0), MovieFrameResult::Frame);
+    const std::vector<std::uint32_t> good = reader.Pixels();
+    EXPECT_EQ(reader.ReadFrame(1), MovieFrameResult::Error);
+    EXPECT_EQ(reader.CurrentFrame(), 0);
+    EXPECT_EQ(reader.Pixels(), good);
+    ASSERT_EQ(reader.ReadFrame(2), MovieFrameResult::Frame);
+    EXPECT_LE(ReaderWorstDifference(reader.Pixels(), ReaderPixelsOf(*other)), 64);
+}
+
 TEST_F(MovieReaderTest, WhatIsNoMovieOrDeclaresMoreThanItHoldsIsRefused) {
     const std::string golden = ReadWholeFile(TestDataPath("images/avi/two_frames.avi"));
     auto patched = [&golden](std::size_t offset, std::uint32_t value) {
