@@ -134,6 +134,51 @@ TEST_F(MovieReaderTest, MoviesDecodeToTheirSourcePictures) {
     }
 }
 
+// The fuzzing seeds were written by ffmpeg, one per codec that the writer offers: each reads as
+// ffmpeg decodes it, within what the two conversions of subsampled colour differ by.
+TEST_F(MovieReaderTest, MoviesOfAnotherWriterReadAsFfmpegDecodesThem) {
+    std::vector<std::filesystem::path> seeds;
+    for (const auto& entry : std::filesystem::directory_iterator(TestDataPath("images/avi/seeds")))
+        if (entry.path().extension() == ".avi")
+            seeds.push_back(entry.path());
+    ASSERT_EQ(seeds.size(), 10u);
+    // One run of ffmpeg decodes them all, each into a file of its own.
+    std::vector<std::string> arguments = {"ffmpeg", "-v", "error"};
+    for (const std::filesystem::path& seed : seeds)
+        arguments.insert(arguments.end(), {"-i", seed.string()});
+    for (std::size_t i = 0; i < seeds.size(); ++i)
+        arguments.insert(arguments.end(),
+                         {"-map", std::to_string(i), "-f", "rawvideo", "-pix_fmt", "bgra",
+                          (scratch_ / (seeds[i].stem().string() + ".raw")).string()});
+    bool ok = false;
+    RunProgram(arguments, ok);
+    ASSERT_TRUE(ok);
+    for (const std::filesystem::path& seed : seeds) {
+        const std::string name = seed.filename().string();
+        const std::string decoded = ReadWholeFile(scratch_ / (seed.stem().string() + ".raw"));
+        MovieReader reader;
+        ASSERT_TRUE(reader.Open(seed.string())) << name;
+        ASSERT_EQ(reader.Width(), 16) << name;
+        ASSERT_EQ(reader.Height(), 16) << name;
+        EXPECT_EQ(reader.FrameCount(), 3) << name;
+        EXPECT_EQ(reader.Rate() / reader.Scale(), 5) << name;
+        ASSERT_EQ(decoded.size(), 3u * 16 * 16 * 4) << name;
+        for (int frame = 0; frame < 3; ++frame) {
+            ASSERT_EQ(reader.ReadFrame(frame), MovieFrameResult::Frame) << name << " " << frame;
+            std::vector<std::uint32_t> theirs(16 * 16);
+            std::memcpy(theirs.data(), decoded.data() + frame * theirs.size() * 4,
+                        theirs.size() * 4);
+            long total = 0;
+            for (std::size_t i = 0; i < theirs.size(); ++i)
+                for (int shift = 0; shift < 24; shift += 8)
+                    total += std::abs(int(reader.Pixels()[i] >> shift & 0xFF) -
+                                      int(theirs[i] >> shift & 0xFF));
+            EXPECT_LE(total / (16 * 16 * 3), 6) << name << " " << frame;
+        }
+        EXPECT_EQ(reader.ReadFrame(3), MovieFrameResult::End) << name;
+    }
+}
+
 TEST_F(MovieReaderTest, PositionsAreReachedInAnyOrderThroughTheKeyFrameBefore) {
     std::vector<ReaderFrame> frames;
     std::vector<const DibBlock*> blocks;
