@@ -1,7 +1,9 @@
-// Writing 1920 x 1080 frames into movies: full frames and MJPEG, frames per second.
+// Writing 1920 x 1080 frames into movies, and reading them back as the movie window plays them
+// (each frame decoded and converted to 32-bit pixels on one thread): full frames and MJPEG.
 #include "images/AviSettings.h"
 #include "images/AviWriter.h"
 #include "images/FourCC.h"
+#include "images/MovieReader.h"
 
 #include <benchmark/benchmark.h>
 
@@ -47,6 +49,36 @@ void WriteMovie(benchmark::State& state, std::uint32_t handler) {
     std::filesystem::remove_all(folder);
 }
 
+// Plays a movie of kFramesPerMovie frames written with `handler`: one frame an iteration, the
+// first again after the last.
+void ReadMovie(benchmark::State& state, std::uint32_t handler) {
+    char folder[] = "/tmp/vesk-bench-XXXXXX";
+    if (!mkdtemp(folder))
+        std::abort();
+    const std::string path = std::string(folder) + "/bench.avi";
+    AviSettings() = {handler, 15, 7500, 0, 0};
+    for (int f = 1; f <= kFramesPerMovie; ++f)
+        WriteMovieFrame(float(f), 1, kFramesPerMovie, 1, 30, String(path.c_str()), *TestFrame());
+    MovieReader reader;
+    if (!reader.Open(path)) {
+        state.SkipWithError("the movie cannot be read");
+        return;
+    }
+    int frame = 0;
+    for (auto _ : state) {
+        MovieFrameResult result = reader.ReadFrame(frame);
+        if (result == MovieFrameResult::End)
+            result = reader.ReadFrame(frame = 0);
+        if (result != MovieFrameResult::Frame) {
+            state.SkipWithError("a frame cannot be decoded");
+            break;
+        }
+        benchmark::DoNotOptimize(reader.Pixels().data());
+        ++frame;
+    }
+    std::filesystem::remove_all(folder);
+}
+
 void FullFrames(benchmark::State& state) {
     WriteMovie(state, kHandlerFullFrames);
 }
@@ -55,7 +87,18 @@ void Mjpeg(benchmark::State& state) {
     WriteMovie(state, FourCC("MJPG"));
 }
 
+void ReadFullFrames(benchmark::State& state) {
+    ReadMovie(state, kHandlerFullFrames);
+}
+
+void ReadMjpeg(benchmark::State& state) {
+    ReadMovie(state, FourCC("MJPG"));
+}
+
 } // namespace
 
 BENCHMARK(FullFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Mjpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Targets: under 8 and 12 ms a frame, so that a 30 frames/s movie plays with room to spare.
+BENCHMARK(ReadFullFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ReadMjpeg)->Unit(benchmark::kMillisecond)->UseRealTime();

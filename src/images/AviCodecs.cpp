@@ -248,10 +248,22 @@ std::vector<CompressorChoice> AviEncoders() {
     for (const AviEncoder& entry : kAviEncoders) {
         const AVCodec* codec = avcodec_find_encoder_by_name(entry.name);
         const unsigned tag = codec ? av_codec_get_tag(RiffVideoTags(), codec->id) : 0;
+        const AVCodecDescriptor* descriptor =
+            avcodec_descriptor_get(codec ? codec->id : AV_CODEC_ID_NONE);
         if (tag)
-            choices.push_back({tag, codec->long_name ? codec->long_name : codec->name});
+            choices.push_back({tag, codec->long_name ? codec->long_name : codec->name, true,
+                               descriptor && (descriptor->props & AV_CODEC_PROP_INTRA_ONLY)});
     }
     return choices;
+}
+
+bool IsAviEncoderCodec(int codecId) {
+    for (const AviEncoder& entry : kAviEncoders) {
+        const AVCodec* codec = avcodec_find_encoder_by_name(entry.name);
+        if (codec && codec->id == codecId)
+            return true;
+    }
+    return false;
 }
 
 std::unique_ptr<MovieFile> OpenCodecMovieFile(const std::string& target, const DibBlock& format,

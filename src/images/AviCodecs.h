@@ -9,6 +9,8 @@
 // One choice, by name, per encoder that movies are written with and this build of the codec
 // library has.
 std::vector<CompressorChoice> AviEncoders();
+// Whether `codecId` (the codec library's AVCodecID) is the codec of an offered encoder.
+bool IsAviEncoderCodec(int codecId);
 
 // A movie compressed by the encoder of `settings.handler`: "Key" is the encoder's group size,
 // "Bytes" x 8 its bit rate, and without a data rate "Quality" (0 to 10000) its fixed quantiser

@@ -48,16 +48,19 @@ void SaveAviSettings() {
 }
 
 std::vector<CompressorChoice> AviCompressorChoices() {
-    std::vector<CompressorChoice> choices{{kHandlerFullFrames, "Full Frames (Uncompressed)"}};
+    std::vector<CompressorChoice> choices{
+        {kHandlerFullFrames, "Full Frames (Uncompressed)", false, false}};
     for (const CompressorChoice& encoder : AviEncoders())
         choices.push_back(encoder);
     return choices;
 }
 
-void ChooseAviCompressor() {
+void ChooseAviCompressor(HostWindow owner) {
     CompressorSettings chosen = AviSettings();
     if (chosen.handler == 0)
         chosen.handler = kHandlerFullFrames;
-    if (Host().ChooseCompressor(AviCompressorChoices(), chosen))
+    // The choice's record is marked valid, and its flags are what "Flags" keeps.
+    chosen.flags = kCompressorSettingsValid;
+    if (Host().ChooseCompressor(AviCompressorChoices(), chosen, owner))
         AviSettings() = chosen;
 }

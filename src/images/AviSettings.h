@@ -12,6 +12,9 @@
 constexpr std::uint32_t kHandlerFullFrames = FourCC("DIB ");
 static_assert(kHandlerFullFrames == 541215044);
 
+// The flag of a compressor choice's settings that marks them valid.
+constexpr std::int32_t kCompressorSettingsValid = 1;
+
 // Process-wide; read at start-up and written at shut-down.
 CompressorSettings& AviSettings();
 void LoadAviSettings();
@@ -20,5 +23,6 @@ void SaveAviSettings();
 // What the compressor choice offers: full frames, then every encoder that can be written into
 // an AVI file, by name.
 std::vector<CompressorChoice> AviCompressorChoices();
-// Lets the user choose; the settings change only when the choice is confirmed.
-void ChooseAviCompressor();
+// Lets the user choose over `owner` (0: the main frame); the settings change only when the
+// choice is confirmed.
+void ChooseAviCompressor(HostWindow owner = 0);

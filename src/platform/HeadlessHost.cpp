@@ -54,7 +54,7 @@ void HeadlessHost::PostMessage(const std::string& text, int kind, const std::str
 }
 
 bool HeadlessHost::ChooseCompressor(const std::vector<CompressorChoice>& choices,
-                                    CompressorSettings& settings) {
+                                    CompressorSettings& settings, HostWindow) {
     std::lock_guard lock(mutex_);
     compressorChoices_.push_back(choices);
     if (compressorAnswers_.empty())

@@ -45,7 +45,7 @@ public:
     bool RunStringDialog(const std::string& prompt, const std::string& caption,
                          std::string& value) override;
     bool ChooseCompressor(const std::vector<CompressorChoice>& choices,
-                          CompressorSettings& settings) override;
+                          CompressorSettings& settings, HostWindow owner) override;
     bool PlayMovie(const std::string& path) override;
     // Recorded; starts nothing.
     bool OpenInAssociatedProgram(const std::string& path) override;

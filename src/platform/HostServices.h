@@ -36,10 +36,14 @@ enum MessageAnswer {
     kAnswerIgnore = 2,
 };
 
-// A compressor of movies: its four-character code and the name the choice shows.
+// A compressor of movies: its four-character code, the name the choice shows, and which of
+// the settings it takes: full frames take no quality, key frames or data rate, and an encoder
+// that makes every frame a key frame takes no key frame setting.
 struct CompressorChoice {
     std::uint32_t handler = 0;
     std::string name;
+    bool compresses = true;
+    bool keyFramesOnly = false;
 };
 
 // A movie compressor's settings as the compressor choice edits them.
@@ -310,10 +314,11 @@ public:
     virtual bool RunStringDialog(const std::string& prompt, const std::string& caption,
                                  std::string& value) = 0;
 
-    // The compressor choice of movies: `settings` holds the current choice on entry. True when
-    // the user confirmed, with `settings` the chosen ones; otherwise `settings` is unchanged.
+    // The compressor choice of movies over `owner` (0: the main frame): `settings` holds the
+    // current choice on entry. True when the user confirmed, with `settings` the chosen ones;
+    // otherwise `settings` is unchanged.
     virtual bool ChooseCompressor(const std::vector<CompressorChoice>& choices,
-                                  CompressorSettings& settings) = 0;
+                                  CompressorSettings& settings, HostWindow owner) = 0;
     // Plays the movie repeatedly in a window of its own; false when no window could be made.
     virtual bool PlayMovie(const std::string& path) = 0;
     // Starts the program the desktop opens files of this type with, without waiting for it;

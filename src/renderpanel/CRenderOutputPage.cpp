@@ -100,7 +100,11 @@ CRenderOutputPage::CRenderOutputPage(CRenderPanel& panel)
             CheckDlgButton(radio, radio == kOutputGammaCustom);
     });
     OnCommand(kOutputBrowse, [this] { OnBrowse(); });
-    OnCommand(kOutputCompression, [] { ChooseAviCompressor(); });
+    // Over the panel, which is modal: the page is a child of it.
+    OnCommand(kOutputCompression, [this] {
+        auto* desktop = dynamic_cast<DesktopHost*>(&Host());
+        ChooseAviCompressor(desktop ? desktop->WindowHandle(window()) : 0);
+    });
 }
 
 bool CRenderOutputPage::OnInitDialog() {

@@ -19,7 +19,6 @@
 namespace {
 
 constexpr int kStringOutOfMemory = 303;
-constexpr int kStringUnableToPlay = 304;
 constexpr int kStringAbortRendering = 369;
 
 // Between two looks at the worker while waiting for its end.
@@ -94,11 +93,10 @@ void CRenderPanel::FinishRender(bool playMovie) {
     RenderFileInfo& settings = *settings_;
     const bool stoppedInFirstFrame =
         settings.time == settings.startFrame && settings.HasFlag(kRenderAbort);
+    // PlayMovie says itself when the movie cannot be played.
     if (playMovie && settings.fileFormat == kRenderFileAvi &&
-        settings.HasOption(kRenderFileSucceeded) && !stoppedInFirstFrame &&
-        !PlayMovie(settings.fileName))
-        ShowMessage(FormatString1(LoadStringCopy(kStringUnableToPlay), settings.fileName),
-                    kMessageInformation);
+        settings.HasOption(kRenderFileSucceeded) && !stoppedInFirstFrame)
+        PlayMovie(settings.fileName);
 }
 
 void CRenderPanel::ResetStatus() {

@@ -9,16 +9,25 @@
 #include "foundation/Interrupts.h"
 #include "foundation/ShellMessages.h"
 #include "foundation/VeskObject.h"
+#include "framework/CompressorDialog.h"
+#include "framework/MovieWindow.h"
+#include "images/AviSettings.h"
+#include "images/AviWriter.h"
+#include "images/FourCC.h"
 #include "platform/ShellMessages.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QProgressBar>
+#include <QSlider>
 #include <QStatusBar>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -167,25 +176,137 @@ TEST_F(DesktopHostTest, TheTextDialogGivesTheEditedTextOnlyOnOk) {
     EXPECT_EQ(value, "Walk Cycle");
 }
 
-TEST_F(DesktopHostTest, TheCompressorChoiceStartsOnTheCurrentOneAndKeepsTheOtherSettings) {
-    const std::vector<CompressorChoice> choices = {
-        {1, "Full Frames (Uncompressed)"}, {2, "MPEG-4 part 2"}, {3, "Motion JPEG"}};
-    CompressorSettings settings{2, 15, 7500, 0, 0};
-    QString startedOn;
+// Full frames, an encoder of key frames only, one that takes every setting.
+const std::vector<CompressorChoice> kDialogChoices = {
+    {1, "Full Frames (Uncompressed)", false, false},
+    {2, "Motion JPEG", true, true},
+    {3, "MPEG-4 part 2", true, false},
+};
+
+TEST_F(DesktopHostTest, CompressionOptionsStartOnTheSettingsAndDisableWhatACompressorCannotUse) {
+    CompressorSettings settings{3, 15, 7500, 20480, 1};
     ModalScript script;
-    script.EnterText("Motion JPEG");
-    script.Cancel();
-    QTimer::singleShot(0, [&startedOn] {
-        if (auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget()))
-            startedOn = dialog->textValue();
+    script.Run([](QDialog& dialog) {
+        auto& options = dynamic_cast<CompressorDialog&>(dialog);
+        EXPECT_EQ(options.windowTitle().toStdString(), "Compression Options");
+        EXPECT_EQ(options.CompressorBox().currentIndex(), 2);
+        EXPECT_EQ(options.QualitySlider().value(), 75);
+        EXPECT_TRUE(options.KeyFrameCheck().isChecked());
+        EXPECT_EQ(options.KeyFrameEdit().text().toStdString(), "15");
+        EXPECT_TRUE(options.DataRateCheck().isChecked());
+        EXPECT_EQ(options.DataRateEdit().text().toStdString(), "20");
+        struct Case {
+            int choice;
+            bool quality, keyFrames, dataRate;
+        };
+        for (const Case c : {Case{0, false, false, false}, Case{1, true, false, true},
+                             Case{2, true, true, true}}) {
+            options.CompressorBox().setCurrentIndex(c.choice);
+            EXPECT_EQ(options.QualitySlider().isEnabled(), c.quality) << c.choice;
+            EXPECT_EQ(options.KeyFrameCheck().isEnabled(), c.keyFrames) << c.choice;
+            EXPECT_EQ(options.KeyFrameEdit().isEnabled(), c.keyFrames) << c.choice;
+            EXPECT_EQ(options.DataRateCheck().isEnabled(), c.dataRate) << c.choice;
+            EXPECT_EQ(options.DataRateEdit().isEnabled(), c.dataRate) << c.choice;
+        }
+        options.DataRateCheck().setChecked(false);
+        EXPECT_FALSE(options.DataRateEdit().isEnabled());
+        options.CompressorBox().setCurrentIndex(1);
+        options.QualitySlider().setValue(80);
+        options.accept();
     });
-    ASSERT_TRUE(host.ChooseCompressor(choices, settings));
-    EXPECT_EQ(startedOn.toStdString(), "MPEG-4 part 2");
-    EXPECT_EQ(settings.handler, 3u);
+    script.Cancel();
+    ASSERT_TRUE(host.ChooseCompressor(kDialogChoices, settings, 0));
+    // Key frames stay as they were set, though Motion JPEG makes nothing else.
+    EXPECT_EQ(settings.handler, 2u);
+    EXPECT_EQ(settings.quality, 8000);
     EXPECT_EQ(settings.keyFrameEvery, 15);
-    EXPECT_EQ(settings.quality, 7500);
-    EXPECT_FALSE(host.ChooseCompressor(choices, settings));
-    EXPECT_EQ(settings.handler, 3u);
+    EXPECT_EQ(settings.bytesPerSecond, 0);
+    EXPECT_EQ(settings.flags, 1);
+    EXPECT_FALSE(host.ChooseCompressor(kDialogChoices, settings, 0));
+    EXPECT_EQ(settings.handler, 2u);
+    EXPECT_EQ(settings.quality, 8000);
+}
+
+TEST_F(DesktopHostTest, CompressionOptionsRefuseACheckedSettingWithoutAWholeNumber) {
+    CompressorDialog options(nullptr, kDialogChoices, CompressorSettings{3, 0, 5000, 0, 0});
+    options.show();
+    EXPECT_FALSE(options.KeyFrameCheck().isChecked());
+    EXPECT_FALSE(options.KeyFrameEdit().isEnabled());
+    options.KeyFrameCheck().setChecked(true);
+    options.DataRateCheck().setChecked(true);
+    struct Case {
+        const char* keyFrames;
+        const char* dataRate;
+        const char* message;
+    };
+    for (const Case c : {
+             Case{"", "64", "Please enter an integer between 1 and 2147483647."},
+             Case{"ten", "64", "Please enter an integer between 1 and 2147483647."},
+             Case{"-3", "64", "Please enter an integer between 1 and 2147483647."},
+             Case{"0", "64", "Please enter an integer between 1 and 2147483647."},
+             Case{"10", "2097152", "Please enter an integer between 1 and 2097151."},
+         }) {
+        options.KeyFrameEdit().setText(c.keyFrames);
+        options.DataRateEdit().setText(c.dataRate);
+        ModalScript script;
+        script.Press(QMessageBox::Ok);
+        options.accept();
+        EXPECT_TRUE(options.isVisible()) << c.keyFrames << " " << c.dataRate;
+        ASSERT_EQ(script.Shown().size(), 1) << c.keyFrames << " " << c.dataRate;
+        EXPECT_EQ(script.Shown()[0].toStdString(), c.message);
+    }
+    options.DataRateEdit().setText("2097151");
+    options.accept();
+    EXPECT_EQ(options.result(), QDialog::Accepted);
+    EXPECT_EQ(options.Chosen().keyFrameEvery, 10);
+    EXPECT_EQ(options.Chosen().bytesPerSecond, 2097151 * 1024);
+}
+
+TEST_F(DesktopHostTest, AMovieThatCannotBeReadOpensNoWindowAndABadFrameStopsThePlaying) {
+    QMainWindow window;
+    host.SetMainWindow(&window);
+    auto movieWindows = [&window] {
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        std::vector<MovieWindow*> movies;
+        for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (auto* movie = dynamic_cast<MovieWindow*>(child))
+                movies.push_back(movie);
+        return movies;
+    };
+    ScratchFolder scratch;
+    WriteWholeFile(scratch / "Words.avi", "no movie");
+    EXPECT_FALSE(host.PlayMovie((scratch / "Missing.avi").string()));
+    EXPECT_FALSE(host.PlayMovie((scratch / "Words.avi").string()));
+    EXPECT_TRUE(movieWindows().empty());
+
+    // Three grey frames in Motion JPEG, the second blanked.
+    const CompressorSettings kept = AviSettings();
+    AviSettings().handler = FourCC("MJPG");
+    std::unique_ptr<DibBlock, void (*)(DibBlock*)> grey(AllocDib24(16, 16), FreeDib);
+    std::fill_n(grey->Pixels(), grey->header.imageSize, std::uint8_t(128));
+    const std::string path = (scratch / "Broken.avi").string();
+    for (int frame = 1; frame <= 3; ++frame)
+        ASSERT_EQ(WriteMovieFrame(float(frame), 1, 3, 1, 25, String(path.c_str()), *grey), 1);
+    AviSettings() = kept;
+    std::string bytes = ReadWholeFile(path);
+    ASSERT_TRUE(BlankMovieFrame(bytes, 1));
+    WriteWholeFile(path, bytes);
+
+    ASSERT_TRUE(host.PlayMovie(path));
+    const std::vector<MovieWindow*> movies = movieWindows();
+    ASSERT_EQ(movies.size(), 1u);
+    MovieWindow& movie = *movies[0];
+    EXPECT_TRUE(movie.IsPlaying());
+    EXPECT_EQ(movie.windowTitle().toStdString(), "Broken.avi (playing) 1");
+    movie.Step();
+    EXPECT_FALSE(movie.IsPlaying());
+    EXPECT_EQ(movie.Frame(), 1);
+    EXPECT_EQ(movie.windowTitle().toStdString(), "Broken.avi (stopped) 1");
+    // The first frame stays, not what the blanked one would give.
+    const QRgb shown = movie.PictureArea().grab().toImage().pixel(8, 8);
+    EXPECT_NEAR(qRed(shown), 128, 4);
+    EXPECT_NEAR(qGreen(shown), 128, 4);
+    EXPECT_NEAR(qBlue(shown), 128, 4);
 }
 
 TEST_F(DesktopHostTest, WaitCursorsNestAndStatusTextsAndProgressReachTheStatusBar) {

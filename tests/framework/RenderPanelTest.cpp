@@ -14,8 +14,11 @@
 #include "choreography/Chor.h"
 #include "foundation/ProfileHelpers.h"
 #include "framework/CToolBar.h"
+#include "framework/CompressorDialog.h"
+#include "framework/MovieWindow.h"
 #include "framework/PanelControls.h"
 #include "images/AviSettings.h"
+#include "images/AviWriter.h"
 #include "images/FourCC.h"
 #include "render/InterfaceRenderInfo.h"
 #include "render/RenderFileInfo.h"
@@ -27,10 +30,16 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSlider>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -163,6 +172,25 @@ protected:
     }
     std::filesystem::path FramePath(const std::string& name, int frame) {
         return folder.Path() / (name + std::to_string(frame) + ".tga");
+    }
+    // The output: frames `start` to `end` into the movie `name`.avi in the scratch folder, with
+    // the Output page made again so that it offers the movie's controls.
+    void SetMovieRange(int start, int end, const std::string& name, int width = 160,
+                       int height = 120) {
+        ASSERT_NO_FATAL_FAILURE(SetRange(start, end, name, width, height));
+        panel->Settings().fileName = (folder.Path() / (name + ".avi")).string().c_str();
+        panel->Settings().fileFormat = kRenderFileAvi;
+        ASSERT_EQ(panel->SelectPage(kRenderPageOptions), 1);
+        ASSERT_EQ(panel->SelectPage(kRenderPageOutput), 1);
+    }
+    // The movie windows open, in the order they were made.
+    std::vector<MovieWindow*> MovieWindows() {
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        std::vector<MovieWindow*> movies;
+        for (QWidget* child : main->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (auto* movie = dynamic_cast<MovieWindow*>(child))
+                movies.push_back(movie);
+        return movies;
     }
 
     PanelShotView* view = nullptr;
@@ -611,6 +639,189 @@ TEST_F(RenderPanelTest, NoRenderBufferAtTheOutputSizeIsSaidAndStartsNothing) {
     EXPECT_EQ(script.Shown().last().toStdString(), "Not enough memory availble to complete task.");
     EXPECT_FALSE(panel->IsRendering());
     EXPECT_TRUE(PanelButton(kRenderPanelStart)->isEnabled());
+}
+
+// The frame's pixels as the window shows them, each against the full-frame movie's own bytes:
+// bottom-up rows of blue, green, red. The number of pixels that differ.
+int MovieFrameDifferences(const QImage& shown, const std::string& frame, int width, int height) {
+    int differing = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const auto* bgr = reinterpret_cast<const unsigned char*>(frame.data()) +
+                              (static_cast<std::size_t>(height - 1 - y) * width + x) * 3;
+            const QRgb pixel = shown.pixel(x, y);
+            differing += qRed(pixel) != bgr[2] || qGreen(pixel) != bgr[1] || qBlue(pixel) != bgr[0];
+        }
+    return differing;
+}
+
+TEST_F(RenderPanelTest, AFinishedMoviePlaysInAWindowOfItsOwn) {
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    ASSERT_NO_FATAL_FAILURE(SetMovieRange(1, 10, "Shot"));
+    PanelButton(kRenderPanelStart)->click();
+    ASSERT_TRUE(WaitForIdle());
+    std::vector<MovieWindow*> movies = MovieWindows();
+    ASSERT_EQ(movies.size(), 1u);
+    MovieWindow& movie = *movies[0];
+    EXPECT_TRUE(movie.isVisible());
+    EXPECT_TRUE(movie.IsPlaying());
+    EXPECT_EQ(movie.windowTitle().toStdString().rfind("Shot.avi (playing) ", 0), 0u)
+        << movie.windowTitle().toStdString();
+    EXPECT_EQ(movie.PictureArea().size(), QSize(160, 120));
+    const QRect area = movie.screen()->availableGeometry();
+    EXPECT_EQ(movie.x(), area.x() + (area.width() - movie.width()) / 2);
+    EXPECT_EQ(movie.y(), area.y() + (area.height() - movie.height()) / 2);
+
+    QTest::mouseClick(&movie.PlayButton(), Qt::LeftButton);
+    EXPECT_FALSE(movie.IsPlaying());
+    EXPECT_EQ(movie.PlayButton().text().toStdString(), "Play");
+    EXPECT_EQ(movie.windowTitle().toStdString(),
+              "Shot.avi (stopped) " + std::to_string(movie.Frame()));
+    const std::vector<std::string> frames =
+        WalkRiffMovie(ReadWholeFile(folder.Path() / "Shot.avi"));
+    ASSERT_EQ(frames.size(), 10u);
+    QSlider& slider = movie.PositionSlider();
+    EXPECT_EQ(slider.minimum(), 1);
+    EXPECT_EQ(slider.maximum(), 10);
+    slider.setFocus();
+    QTest::keyClick(&slider, Qt::Key_Home);
+    for (int k = 1; k <= 10; ++k) {
+        if (k > 1)
+            QTest::keyClick(&slider, Qt::Key_Right);
+        EXPECT_EQ(movie.Frame(), k);
+        EXPECT_EQ(
+            MovieFrameDifferences(movie.PictureArea().grab().toImage(), frames[k - 1], 160, 120), 0)
+            << "frame " << k;
+        if (k == 5) {
+            const QImage picture = movie.grab().toImage();
+            ASSERT_TRUE(picture.save(
+                QString::fromStdString((folder.Path() / "movie-window.png").string())));
+            if (const char* keep = std::getenv("VESK_KEEP_PICTURES"))
+                picture.save(QString::fromUtf8(keep) + "/movie-window.png");
+            bool twoColours = false;
+            for (int y = 0; y < picture.height() && !twoColours; y += 2)
+                for (int x = 0; x < picture.width() && !twoColours; x += 2)
+                    twoColours = picture.pixel(x, y) != picture.pixel(0, 0);
+            EXPECT_TRUE(twoColours);
+            EXPECT_EQ(movie.windowTitle().toStdString(), "Shot.avi (stopped) 5");
+        }
+    }
+    // The play timer's step after the last frame shows the first again.
+    movie.Step();
+    EXPECT_EQ(movie.Frame(), 1);
+    EXPECT_EQ(slider.value(), 1);
+    EXPECT_EQ(MovieFrameDifferences(movie.PictureArea().grab().toImage(), frames[0], 160, 120), 0);
+
+    // Each movie played has a window of its own; closing one frees it, and the main frame takes
+    // the others with it.
+    EXPECT_TRUE(PlayMovie(String((folder.Path() / "Shot.avi").string().c_str())));
+    EXPECT_TRUE(PlayMovie(String((folder.Path() / "Shot.avi").string().c_str())));
+    movies = MovieWindows();
+    ASSERT_EQ(movies.size(), 3u);
+    movies[0]->close();
+    EXPECT_EQ(MovieWindows().size(), 2u);
+    panel.reset();
+    CloseAllDocuments();
+    main->close();
+    EXPECT_TRUE(MovieWindows().empty());
+}
+
+TEST_F(RenderPanelTest, AMovieStoppedInItsFirstFrameIsNotPlayed) {
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    ASSERT_NO_FATAL_FAILURE(SetMovieRange(1, 10, "First", 320, 240));
+    ModalScript script;
+    script.Press(QMessageBox::Yes);
+    PanelButton(kRenderPanelStart)->click();
+    PanelButton(kRenderPanelStop)->click();
+    ASSERT_TRUE(WaitForIdle());
+    QApplication::processEvents();
+    EXPECT_EQ(script.Shown().size(), 1);
+    EXPECT_TRUE(MovieWindows().empty());
+}
+
+TEST_F(RenderPanelTest, AMovieThatCannotBePlayedIsSaidOnceAndOpensNoWindow) {
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    WriteWholeFile(folder.Path() / "Words.avi", "RIFF....AVI but only words follow");
+    for (const char* name : {"Missing.avi", "Words.avi"}) {
+        const std::string path = (folder.Path() / name).string();
+        RenderFileInfo& settings = panel->Settings();
+        settings.fileName = path.c_str();
+        settings.fileFormat = kRenderFileAvi;
+        settings.SetOptions(kRenderFileSucceeded, true);
+        ModalScript script;
+        script.Press(QMessageBox::Ok);
+        panel->FinishRender();
+        ASSERT_EQ(script.Shown().size(), 1) << name;
+        EXPECT_EQ(script.Shown()[0].toStdString(), "Unable to play [" + path + "] AVI.");
+        EXPECT_TRUE(MovieWindows().empty()) << name;
+    }
+}
+
+TEST_F(RenderPanelTest, CompressionOptionsChooseTheCodecOfTheNextMovie) {
+    struct KeptCompressor {
+        CompressorSettings settings = AviSettings();
+        ~KeptCompressor() { AviSettings() = settings; }
+    } kept;
+    AviSettings() = {kHandlerFullFrames, 15, 7500, 0, 0};
+    const std::vector<CompressorChoice> choices = AviCompressorChoices();
+    auto indexOf = [&choices](std::uint32_t handler) {
+        for (std::size_t i = 0; i < choices.size(); ++i)
+            if (choices[i].handler == handler)
+                return static_cast<int>(i);
+        return -1;
+    };
+    ASSERT_GE(indexOf(FourCC("MJPG")), 0);
+    ASSERT_GE(indexOf(FourCC("FMP4")), 0);
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    ASSERT_NO_FATAL_FAILURE(SetMovieRange(1, 3, "Mjpeg"));
+    QAbstractButton* compression = Button(kOutputCompression);
+    ASSERT_TRUE(compression->isEnabled());
+
+    ModalScript script;
+    script.Run([&](QDialog& dialog) {
+        auto& options = dynamic_cast<CompressorDialog&>(dialog);
+        EXPECT_EQ(options.parentWidget(), panel.get());
+        // Full frames come first, and take none of the three settings.
+        EXPECT_EQ(options.CompressorBox().currentIndex(), 0);
+        EXPECT_EQ(options.CompressorBox().itemText(0).toStdString(), "Full Frames (Uncompressed)");
+        EXPECT_FALSE(options.QualitySlider().isEnabled());
+        EXPECT_FALSE(options.KeyFrameCheck().isEnabled());
+        EXPECT_FALSE(options.DataRateCheck().isEnabled());
+        options.CompressorBox().setCurrentIndex(indexOf(FourCC("FMP4")));
+        options.KeyFrameCheck().setChecked(true);
+        options.KeyFrameEdit().setText("10");
+        options.CompressorBox().setCurrentIndex(indexOf(FourCC("MJPG")));
+        options.QualitySlider().setValue(80);
+        options.DataRateCheck().setChecked(false);
+        options.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    QTest::mouseClick(compression, Qt::LeftButton);
+    script.Run([](QDialog& dialog) {
+        auto& options = dynamic_cast<CompressorDialog&>(dialog);
+        options.CompressorBox().setCurrentIndex(0);
+        options.QualitySlider().setValue(10);
+        dialog.reject();
+    });
+    QTest::mouseClick(compression, Qt::LeftButton);
+    EXPECT_EQ(script.Shown().size(), 2);
+    SaveAviSettings();
+    EXPECT_EQ(ProfileReadInt("AVI", "Handler", 0), static_cast<int>(FourCC("MJPG")));
+    EXPECT_EQ(ProfileReadInt("AVI", "Quality", 0), 8000);
+    EXPECT_EQ(ProfileReadInt("AVI", "Key", 0), 10);
+    EXPECT_EQ(ProfileReadInt("AVI", "Bytes", -1), 0);
+
+    // The next render writes Motion JPEG, and the movie plays.
+    PanelButton(kRenderPanelStart)->click();
+    ASSERT_TRUE(WaitForIdle());
+    bool ok = false;
+    const std::string probed =
+        RunProgram({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
+                    "-show_entries", "stream=codec_name,nb_read_frames", "-of", "csv=p=0",
+                    (folder.Path() / "Mjpeg.avi").string()},
+                   ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(probed.substr(0, probed.find_first_of("\r\n")), "mjpeg,3");
+    EXPECT_EQ(MovieWindows().size(), 1u);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/ShellMessages.h"
 
+#include <algorithm>
 #include <atomic>
 #include <fcntl.h>
 #include <fstream>
@@ -39,6 +40,27 @@ HeadlessHost& FreshHost() {
     host.ClearRecords();
     ResetStatusTexts();
     return host;
+}
+
+bool BlankMovieFrame(std::string& movie, int index) {
+    std::size_t at = movie.find("movi");
+    if (at == std::string::npos)
+        return false;
+    at += 4;
+    // The chunks of the list follow one another: a code, a size, the data padded to even.
+    for (int frame = 0; at + 8 <= movie.size(); ++frame) {
+        std::uint32_t size = 0;
+        for (int i = 3; i >= 0; --i)
+            size = size << 8 | static_cast<unsigned char>(movie[at + 4 + i]);
+        if (at + 8 + size > movie.size())
+            return false;
+        if (frame == index) {
+            std::fill_n(movie.begin() + static_cast<std::ptrdiff_t>(at + 8), size, '\0');
+            return true;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return false;
 }
 
 std::string ReadWholeFile(const std::filesystem::path& path) {

@@ -34,6 +34,10 @@ HeadlessHost& FreshHost();
 std::string ReadWholeFile(const std::filesystem::path& path);
 void WriteWholeFile(const std::filesystem::path& path, const std::string& bytes);
 
+// Zeroes the data of frame `index` (from 0) of the AVI movie in `movie`, every chunk keeping its
+// size, so that the frame cannot be decoded; false when the movie has no such frame.
+bool BlankMovieFrame(std::string& movie, int index);
+
 // Runs the program with the arguments (no shell) and answers what it wrote to standard
 // output; `ok` tells whether it ran and exited with 0. Its standard error is dropped.
 std::string RunProgram(const std::vector<std::string>& arguments, bool& ok);

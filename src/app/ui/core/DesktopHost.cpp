@@ -4,7 +4,9 @@
 #include "app/ui/core/CVeskFileDialog.h"
 #include "app/ui/frame/CMainFrame.h"
 #include "foundation/FileDialogs.h"
+#include "framework/CompressorDialog.h"
 #include "framework/FileFilters.h"
+#include "framework/MovieWindow.h"
 #include "platform/UserInterfaceThread.h"
 
 #include <QApplication>
@@ -382,36 +384,29 @@ void DesktopHost::Beep() {
 }
 
 bool DesktopHost::ChooseCompressor(const std::vector<CompressorChoice>& choices,
-                                   CompressorSettings& settings) {
+                                   CompressorSettings& settings, HostWindow owner) {
     if (answerNo_ || !IsUserInterfaceThread() || choices.empty()) {
         if (answerNo_)
-            std::fprintf(stderr, "Compressor [answered Cancel]\n");
+            std::fprintf(stderr, "Compression Options [answered Cancel]\n");
         return false;
     }
-    QStringList names;
-    int current = 0;
-    for (std::size_t i = 0; i < choices.size(); ++i) {
-        names << FromText(choices[i].name);
-        if (choices[i].handler == settings.handler)
-            current = static_cast<int>(i);
-    }
-    QInputDialog dialog(Owner());
-    dialog.setWindowTitle(QStringLiteral("Compressor"));
-    dialog.setLabelText(QStringLiteral("Compressor:"));
-    dialog.setComboBoxItems(names);
-    dialog.setComboBoxEditable(false);
-    dialog.setTextValue(names[current]);
+    QWidget* window = Window(owner);
+    CompressorDialog dialog(window ? window : Owner(), choices, settings);
     ModalScope modal(queue_, waitCursorDepth_ > 0);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    const int chosen = static_cast<int>(names.indexOf(dialog.textValue()));
-    if (chosen < 0)
-        return false;
-    settings.handler = choices[chosen].handler;
+    settings = dialog.Chosen();
     return true;
 }
 
-// The desktop's own player shows the movie.
 bool DesktopHost::PlayMovie(const std::string& path) {
-    return OpenInAssociatedProgram(path);
+    if (!IsUserInterfaceThread())
+        return false;
+    auto reader = std::make_unique<MovieReader>();
+    if (!reader->Open(path) || reader->ReadFrame(0) != MovieFrameResult::Frame)
+        return false;
+    const QString name = QFileInfo(FromText(path)).fileName();
+    auto* window = new MovieWindow(mainWindow_, std::move(reader), name);
+    window->ShowCentredAndPlay();
+    return true;
 }

@@ -56,11 +56,11 @@ public:
     bool IsPrimaryButtonDown() override;
     bool IsSecondaryButtonDown() override;
     void Beep() override;
-    // A list of the compressors' names starting on the current one; OK takes the chosen
-    // compressor, its other settings stay.
+    // "Compression Options" over `owner`, or over the window that is modal now.
     bool ChooseCompressor(const std::vector<CompressorChoice>& choices,
-                          CompressorSettings& settings) override;
-    // The desktop's own movie player shows it (once, in its window).
+                          CompressorSettings& settings, HostWindow owner) override;
+    // A movie window of its own for each movie, owned by the main frame; false, opening none,
+    // when the movie cannot be read or its first frame decoded.
     bool PlayMovie(const std::string& path) override;
     // The tree control while it exists; a recording stand-in once the window that showed it
     // is gone.

@@ -19,6 +19,7 @@
 #include "foundation/ProfileHelpers.h"
 #include "framework/CMDIChildWnd.h"
 #include "framework/CommandPrompt.h"
+#include "framework/MovieWindow.h"
 #include "platform/ShellMessages.h"
 #include "render/RenderInfo.h"
 
@@ -312,6 +313,10 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     SaveBarState();
     SaveMainWindowPlacement(GetWindowPlacement());
     ProfileWriteInt(kGeneral, kWorkbookMode, IsWorkbookMode() ? 1 : 0);
+    // The movies playing are the program's windows: they go with it.
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (auto* movie = dynamic_cast<MovieWindow*>(child))
+            movie->close();
     event->accept();
 }
 
