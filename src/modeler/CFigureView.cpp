@@ -24,7 +24,9 @@ constexpr float kNoBound = 1e8f;
 
 } // namespace
 
-CFigureView::CFigureView() : CVeskView(new ModelRenderInfo) {
+CFigureView::CFigureView() : CFigureView(new ModelRenderInfo) {}
+
+CFigureView::CFigureView(RenderInfo* renderContext) : CVeskView(renderContext) {
     AddModeCommands();
     BindRenderToFile(*this);
 }

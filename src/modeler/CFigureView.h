@@ -61,6 +61,10 @@ public:
     std::int16_t cameraViewKind = 100;
     std::int16_t lightViewKind = 200;
 
+protected:
+    // A derived view's own render context (owned) in place of the model one.
+    explicit CFigureView(RenderInfo* renderContext);
+
 private:
     void AddModeCommands();
     bool IsInViewMode(int mode) const;
