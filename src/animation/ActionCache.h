@@ -91,6 +91,8 @@ public:
     bool SaveFileAs() override;
 
     // ---- the action editor (ActionEditorOpen.cpp)
+    // Edit (32903): a double click in the tree opens the action's window.
+    int GetDefaultCommand() const override { return 32903; }
     // A new window on the action, shown on the model ChooseModel gives; null without one.
     CVeskDoc* OpenDocument() override;
     // The project's only model; with several, the one the user selects; with none, a model
