@@ -2,14 +2,17 @@
 // modes with their tools, frame and keyframe stepping, Lock Bone, the manipulator a selected
 // channel gets, poses made from and dropped on the window, and the commands' updates.
 #include "ActionWindowFixture.h"
+#include "ModalScript.h"
 
 #include "animation/ActionCacheContainer.h"
+#include "animation/ActionViewPreferences.h"
 #include "animation/ChannelItem.h"
 #include "animation/Constraint.h"
 #include "animation/MuscleChannel.h"
 #include "animation/Pose.h"
 #include "app/ui/core/CommandIds.h"
 #include "app/ui/frame/CFrameBar.h"
+#include "app/ui/prefs/CVK3DPropertySheet.h"
 #include "manipulators/BoneManipulator.h"
 #include "model/Bone.h"
 #include "model/BoneCache.h"
@@ -20,6 +23,8 @@
 #include "model/SegmentCache.h"
 #include "render/RenderInfo.h"
 
+#include <QAbstractButton>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 namespace {
@@ -219,6 +224,29 @@ TEST_F(ActionWindowTest, SaveClearAndTheScrubRangeFollowTheAction) {
     EXPECT_EQ(main->GetFrameBar().Scrub().minimum(), 1);
     EXPECT_EQ(main->GetFrameBar().Scrub().maximum(), 1);
     EXPECT_NE(empty, document);
+}
+
+TEST_F(ActionWindowTest, TheActionPagesGridReachesEveryActionView) {
+    ASSERT_NO_FATAL_FAILURE(OpenLift());
+    CActionView* first = view;
+    ASSERT_NO_FATAL_FAILURE(OpenLift());
+    ASSERT_NE(view, first);
+    const bool wasOn = ActionGridOn != 0;
+    ModalScript script;
+    script.Run([&](QDialog& dialog) {
+        auto* sheet = dynamic_cast<CVK3DPropertySheet*>(&dialog);
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(sheet->SetActivePage(kOptionsActionPage));
+        CSettingsPropertyPage& page = sheet->Page(kOptionsActionPage);
+        qobject_cast<QAbstractButton*>(page.GetDlgItem(1126))->click();
+        qobject_cast<QLineEdit*>(page.GetDlgItem(1124))->setText("2.5");
+        sheet->PressOK();
+    });
+    ASSERT_TRUE(main->SendCommand(32817));
+    for (CActionView* each : {first, view}) {
+        EXPECT_EQ(each->renderInfo->IsGridOn(), !wasOn);
+        EXPECT_FLOAT_EQ(each->renderInfo->GetGridSpacing(), 2.5f);
+    }
 }
 
 } // namespace
