@@ -76,6 +76,17 @@ TEST_F(ActionWindowRecordTest, ARecordReopensItsWindowInItsModeAtItsZoom) {
     EXPECT_TRUE(views[1]->renderInfo->viewMode.IsMode(kViewModeSkeletal));
     EXPECT_EQ(views[1]->renderInfo->viewKind, 2);
 
+    // Saved, the project records both windows again, with the model they show.
+    Project* project = GetCurrentProject();
+    project->SetName(String((folder.Path() / "Saved.prj").string().c_str()));
+    project->SetFlags(ObjectFlags::HasFile);
+    ASSERT_TRUE(project->SaveFile());
+    const std::string saved = ReadWholeFile(folder.Path() / "Saved.prj");
+    EXPECT_NE(saved.find("[ACTIONWINDOW]\r\nName=Lift.act\r\nFigureName=Box.mdl\r\n"),
+              std::string::npos)
+        << saved;
+    EXPECT_NE(saved.find("\r\nMode=3\r\n"), std::string::npos);
+
     // Renaming the action renames its window.
     auto* renamed = dynamic_cast<ActionCache*>(
         GetCurrentProject()->FindInTreeByTitle(String("Lift"), ActionCache::kTypeId));
