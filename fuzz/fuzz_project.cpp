@@ -7,6 +7,7 @@
 #include "app/CommandLineDocument.h"
 #include "app/Project.h"
 #include "app/WindowRecords.h"
+#include "editors/ActionWindowRecord.h"
 #include "foundation/VeskStream.h"
 #include "materials/MaterialCacheContainer.h"
 #include "model/ObjectCacheContainer.h"
@@ -58,16 +59,13 @@ WindowRecordReader RecordReader(VeskObject* (*folder)(Project&), int typeId) {
 
 void RegisterHeadlessWindowRecords() {
     constexpr int kTypeFigureCache = 14;
-    constexpr int kTypeActionCache = 16;
     constexpr int kTypeMaterialCache = 18;
     RegisterWindowRecord(
         kWindowKindFigure, kHeaderFigureWindow,
         RecordReader([](Project& p) -> VeskObject* { return p.GetObjectsFolder(); },
                      kTypeFigureCache));
-    RegisterWindowRecord(
-        kWindowKindAction, kHeaderActionWindow,
-        RecordReader([](Project& p) -> VeskObject* { return p.GetActionsFolder(); },
-                     kTypeActionCache));
+    // The action editor's own reader is Qt-free: it asks the headless workspace to open.
+    RegisterWindowRecord(kWindowKindAction, kHeaderActionWindow, ReopenActionWindows);
     RegisterWindowRecord(kWindowKindChor, kHeaderChorWindow,
                          RecordReader([](Project& p) -> VeskObject* { return &p; }, 0));
     RegisterWindowRecord(

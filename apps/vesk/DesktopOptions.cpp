@@ -5,14 +5,18 @@ bool ParseDesktopOptions(int argc, const char* const* argv, DesktopOptions& opti
                          std::string& error) {
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        if (argument == "--profile" || argument == "--screenshot" || argument == "--edit") {
+        if (argument == "--profile" || argument == "--screenshot" || argument == "--edit" ||
+            argument == "--frame") {
             if (i + 1 >= argc) {
-                error = argument + (argument == "--edit" ? " needs a path" : " needs a file");
+                error = argument + (argument == "--edit"    ? " needs a path"
+                                    : argument == "--frame" ? " needs a frame"
+                                                            : " needs a file");
                 return false;
             }
             std::string& value = argument == "--profile"      ? options.profile
                                  : argument == "--screenshot" ? options.screenshot
-                                                              : options.edit;
+                                 : argument == "--edit"       ? options.edit
+                                                              : options.frame;
             value = argv[++i];
         } else if (argument.size() > 1 && argument[0] == '-') {
             error = "unknown option " + argument;

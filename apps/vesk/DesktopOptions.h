@@ -1,5 +1,5 @@
 // The command line of the desktop program:
-// "vesk [--profile FILE] [--screenshot OUT.png] [--edit PATH] [FILE]".
+// "vesk [--profile FILE] [--screenshot OUT.png] [--edit PATH] [--frame F] [FILE]".
 #pragma once
 
 #include <string>
@@ -9,6 +9,7 @@ struct DesktopOptions {
     std::string profile;    // the settings file; empty: the user's
     std::string screenshot; // the PNG written of the main window; empty: an ordinary run
     std::string edit;       // the tree path of an object whose window opens after FILE
+    std::string frame;      // typed into the Frame bar once that window is open; empty: none
 };
 
 // Reads the arguments after the program's name; false, with `error` saying why, when they are

@@ -5,8 +5,12 @@
 #include "app/EngineSeams.h"
 #include "app/Project.h"
 #include "app/ui/core/COstrelApp.h"
+#include "app/ui/core/CommandIds.h"
 #include "app/ui/core/DesktopHost.h"
+#include "app/ui/frame/CFrameBar.h"
 #include "app/ui/frame/CMainFrame.h"
+#include "app/ui/frame/CVeskEdit.h"
+#include "platform/PropertyDialog.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -81,6 +85,14 @@ bool OpenEditWindow(const std::string& path) {
     return true;
 }
 
+// The frame as a user types it into the Frame bar: the active window's document goes to it when
+// the edit loses the focus.
+void TypeFrame(CMainFrame& frame, const std::string& text) {
+    frame.GetFrameBar().Edit().setText(QString::fromStdString(text));
+    frame.SendNotify(kCommandFrameNumber, kNotifyKillFocus);
+    QApplication::processEvents();
+}
+
 } // namespace
 
 int RunDesktop(const DesktopOptions& options, int argc, char** argv) {
@@ -107,6 +119,8 @@ int RunDesktop(const DesktopOptions& options, int argc, char** argv) {
             SizeForScreenshot(*app.MainFrame());
         if (!options.edit.empty() && !OpenEditWindow(options.edit))
             status = 1;
+        if (status == 0 && !options.frame.empty())
+            TypeFrame(*app.MainFrame(), options.frame);
         if (screenshot) {
             if (status == 0 &&
                 !TakeScreenshot(*app.MainFrame(), QString::fromStdString(options.screenshot)))

@@ -21,10 +21,12 @@ int main(int argc, char** argv) {
     DesktopOptions options;
     std::string error;
     if (!ParseDesktopOptions(argc, argv, options, error)) {
-        std::fprintf(stderr,
-                     "%s\nusage: %s [--profile FILE] [--screenshot OUT.png] [--edit PATH] [FILE]\n"
-                     "       %s --print [--frame F] [--at X,Y,Z] FILE\n",
-                     error.c_str(), argv[0], argv[0]);
+        std::fprintf(
+            stderr,
+            "%s\nusage: %s [--profile FILE] [--screenshot OUT.png] [--edit PATH] [--frame F] "
+            "[FILE]\n"
+            "       %s --print [--frame F] [--at X,Y,Z] FILE\n",
+            error.c_str(), argv[0], argv[0]);
         return 2;
     }
     return RunDesktop(options, argc, argv);

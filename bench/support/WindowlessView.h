@@ -34,6 +34,10 @@ public:
         displayBuffer = GetApp().Driver->NewRenderBuffer();
     }
 
+    // The time the view draws at, as an animation window's document time.
+    float GetViewTime() override { return viewTime; }
+    float viewTime = 1.0f;
+
 protected:
     DisplayWindow* PresentTarget() override { return &target_; }
 

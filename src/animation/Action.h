@@ -38,6 +38,8 @@ public:
     bool IsOrRefersTo(const VeskObject* other) const override;
     // The display name: "<title> [<start>-<end>]".
     String GetTitle() const override;
+    // The action editor on the cache, shown on the model of the object it is placed on.
+    CVeskDoc* OpenDocument() override;
     // Asks, deletes the action, then binds its owner's remaining active actions again at the
     // frame bar's time. 1 when deleted.
     int Delete() override;

@@ -11,6 +11,8 @@
 
 class Action;
 class BoneCache;
+class CVeskDoc;
+class FigureCache;
 class SkeletalChannel;
 
 // Bits of ActionCache::options.
@@ -68,6 +70,9 @@ public:
     // ---- commands of the cache's tree item (ActionCacheCommands.cpp)
     // Clear (32894, the views showing the cache draw again), Save (32904) and Save As (32905).
     int HandleCommand(int id, int notificationCode) override;
+    // Save (32904, 32946) greyed with nothing modified or for an embedded cache; Clear
+    // (32894) without children.
+    void UpdateMenu(ContextMenu& menu) override;
     // Deletes the first child with every later child of its kind (skeletal channels first: a
     // muscle channel folder stays). The users are unbound while it goes and their documents
     // set to frame 1; then they bind again and the documents key their model's pose to clear
@@ -84,6 +89,16 @@ public:
     // Actions folder has; then the cache takes the path as its name and its own file, and is
     // saved. False on Cancel (the name unchanged) or when the save failed.
     bool SaveFileAs() override;
+
+    // ---- the action editor (ActionEditorOpen.cpp)
+    // Edit (32903): a double click in the tree opens the action's window.
+    int GetDefaultCommand() const override { return 32903; }
+    // A new window on the action, shown on the model ChooseModel gives; null without one.
+    CVeskDoc* OpenDocument() override;
+    // The project's only model; with several, the one the user selects; with none, a model
+    // file the user picks, found or loaded into the "Objects" folder (and entered among the
+    // recent files). Null on Cancel or when the file is no model.
+    static FigureCache* ChooseModel();
 
     // The first skeletal channel (of any kind) named like the file-name part of `name`,
     // ignoring case; null when none.
@@ -133,6 +148,10 @@ public:
 // declined to locate the file before, when the file is not an action file ("Invalid action
 // file: %1") or when it cannot be read whole. `name` may change when the file is located.
 ActionCache* FindOrLoadActionCache(String& name, VeskObject* container, bool select);
+
+// A window on the action shown on the model: the document that edits the cache, made when none
+// is open. Null without a model or when no document or window could be made.
+CVeskDoc* OpenActionEditor(ActionCache* cache, FigureCache* model);
 
 // The size of a scale bone: its length, or (byPosition) its pivot's distance from the origin.
 float ScaleBoneMeasure(const BoneCache& definition, bool byPosition);

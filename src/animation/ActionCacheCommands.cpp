@@ -3,6 +3,7 @@
 
 #include "animation/Action.h"
 #include "choreography/ScriptObject.h"
+#include "platform/ContextMenu.h"
 #include "platform/HostServices.h"
 
 #include <vector>
@@ -12,6 +13,7 @@ namespace {
 constexpr int kCommandClearAction = 32894;
 constexpr int kCommandSaveAction = 32904;
 constexpr int kCommandSaveActionAs = 32905;
+constexpr int kCommandSaveActionAlso = 32946;
 
 } // namespace
 
@@ -32,6 +34,13 @@ int ActionCache::HandleCommand(int id, int notificationCode) {
     default:
         return ActionCacheBase::HandleCommand(id, notificationCode);
     }
+}
+
+void ActionCache::UpdateMenu(ContextMenu& menu) {
+    const bool savable = IsSubtreeModified() && !IsEmbedded();
+    menu.EnableMenuItem(kCommandSaveAction, savable);
+    menu.EnableMenuItem(kCommandSaveActionAlso, savable);
+    menu.EnableMenuItem(kCommandClearAction, GetFirstChild() != nullptr);
 }
 
 void ActionCache::Clear() {

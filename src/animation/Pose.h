@@ -30,6 +30,8 @@ public:
     ~PoseCache() override;
 
     int GetTypeId() const override { return kTypeId; }
+    // A pose is edited in a pose window of its own, never in an action window.
+    CVeskDoc* OpenDocument() override { return nullptr; }
     // A pose has no file of its own: saving it saves the file that holds it, its model's file
     // or, for a model embedded in the project, the project file. The answer is that save's.
     bool SaveFile() override;

@@ -90,6 +90,12 @@ public:
     // channel page.
     int HandleCommand(int id, int notificationCode) override;
 
+    // The key time Next Keyframe goes to from `time`: the greatest of the channel's next key
+    // frame and each constraint's next key (each answering `time` when it has none). Previous
+    // Keyframe's is the smallest of the previous ones (the channel's is 1 when it has none).
+    float GetNextKeyTime(float time) const;
+    float GetPreviousKeyTime(float time) const;
+
     // The action cache the channel belongs to (its parent), or null.
     virtual ActionCache* GetActionCache() const;
 

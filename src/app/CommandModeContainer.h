@@ -14,6 +14,7 @@ enum CommandMode {
     kCommandModeClickControlPoints = 7,
     kCommandModeLasso = 9,
     kCommandModeRender = 10,
+    kCommandModeStrideLength = 11,
     kCommandModeCreatePath = 12,
     kCommandModeProgressiveRender = 13,
     kCommandModeAddBone = 14,

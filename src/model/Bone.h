@@ -150,6 +150,10 @@ public:
     // The Lock Bone state: the stop-chain flag of the bone's channel, or without a channel the
     // bone's own lock flag.
     bool IsLocked() const;
+    // Next and Previous Keyframe (animation/BoneKeyTimes.cpp): the channel's answer, or `time`
+    // for a bone without a channel.
+    float GetNextKeyTime(float time) const;
+    float GetPreviousKeyTime(float time) const;
 
     // The bone itself or its definition.
     bool IsOrRefersTo(const VeskObject* other) const override;

@@ -26,7 +26,9 @@ constexpr float kNoBound = 1e8f;
 
 } // namespace
 
-CFigureView::CFigureView() : CVeskView(new ModelRenderInfo) {
+CFigureView::CFigureView() : CFigureView(new ModelRenderInfo) {}
+
+CFigureView::CFigureView(RenderInfo* renderContext) : CVeskView(renderContext) {
     AddModeCommands();
     AddEditCommands();
     AddSelectionCommands();

@@ -134,6 +134,10 @@ public:
     void OnUndo();
     void OnRedo();
 
+protected:
+    // A derived view's own render context (owned) in place of the model one.
+    explicit CFigureView(RenderInfo* renderContext);
+
 private:
     void AddModeCommands();
     // Undo 57643 and Redo 57644 with their updates, and the states of Peak and Smooth.

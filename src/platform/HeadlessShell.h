@@ -82,6 +82,12 @@ public:
         windowsOpened_.push_back(&object);
         return nullptr;
     }
+    // Recorded as the action's window; no document is made headless.
+    CVeskDoc* OpenActionWindow(VeskObject& action, VeskObject& model) override {
+        windowsOpened_.push_back(&action);
+        actionWindowModels_.push_back(&model);
+        return nullptr;
+    }
     void ReadWindowRecordField(CVeskDoc&, std::int32_t label, VeskStream&) override {
         windowFields_.push_back(label);
     }
@@ -147,6 +153,14 @@ public:
     }
     // The objects whose windows were asked for, in order.
     const std::vector<VeskObject*>& WindowsOpened() const { return windowsOpened_; }
+    // Headless the dialog is cancelled.
+    VeskObject* SelectProjectModel() override {
+        ++modelSelections_;
+        return nullptr;
+    }
+    int ModelSelections() const { return modelSelections_; }
+    // The model of each action window asked for, in order.
+    const std::vector<VeskObject*>& ActionWindowModels() const { return actionWindowModels_; }
     // The labels of the window-record fields handed on, in order.
     const std::vector<std::int32_t>& WindowFields() const { return windowFields_; }
     const std::vector<std::pair<VeskObject*, std::string>>& DocumentRenames() const {
@@ -177,6 +191,8 @@ private:
     std::vector<std::pair<VeskObject*, ViewRequest>> viewRequests_;
     RenderInfo* activeModelView_ = nullptr;
     std::vector<VeskObject*> windowsOpened_;
+    std::vector<VeskObject*> actionWindowModels_;
+    int modelSelections_ = 0;
     std::vector<std::int32_t> windowFields_;
     std::vector<std::pair<VeskObject*, std::string>> documentRenames_;
     std::vector<std::pair<VeskObject*, float>> documentTimes_;

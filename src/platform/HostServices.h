@@ -132,6 +132,13 @@ public:
     // A new window on the object's document, the document made first when none is open (a
     // material's). The document, or null when none could be made (the user has been told).
     virtual CVeskDoc* OpenObjectWindow(VeskObject& object) = 0;
+    // A new window on the document that edits the action cache on the model, the document
+    // made (its scene built) first when none is open. The document, or null when none could be
+    // made (the user has been told).
+    virtual CVeskDoc* OpenActionWindow(VeskObject& action, VeskObject& model) = 0;
+    // The select-model dialog over the current project's models: the model chosen, null after
+    // Cancel.
+    virtual VeskObject* SelectProjectModel() = 0;
     // A field of a window record (a label line, positioned after the label) for the newest view
     // of the document, which a window record has just opened.
     virtual void ReadWindowRecordField(CVeskDoc& document, std::int32_t label,

@@ -3,6 +3,7 @@
 
 #include "animation/Action.h"
 #include "animation/ActionCache.h"
+#include "animation/ActionViewPreferences.h"
 #include "choreography/Chor.h"
 #include "choreography/ObjectCache.h"
 #include "choreography/ScriptObject.h"
@@ -88,6 +89,30 @@ bool ModelRenderInfo::ShowMarkers() const {
 VeskObject* ModelRenderInfo::GetRenderRoot() const {
     ScriptObject* top = TopObject(sceneRoot);
     return top ? top->cache : nullptr;
+}
+
+ActionRenderInfo::ActionRenderInfo() {
+    viewMode.SetMode(kViewModeSkeletal);
+}
+
+float ActionRenderInfo::GetGridSpacing() const {
+    return ActionGridSpacing;
+}
+
+bool ActionRenderInfo::IsGridOn() const {
+    return ActionGridOn != 0;
+}
+
+void ActionRenderInfo::SetGridOn() {
+    ActionGridOn = 1;
+}
+
+void ActionRenderInfo::SetGridOff() {
+    ActionGridOn = 0;
+}
+
+bool ActionRenderInfo::ShowMarkers() const {
+    return ActionDisplayMarkers != 0;
 }
 
 VeskObject* ActionRenderInfo::GetRenderRoot() const {

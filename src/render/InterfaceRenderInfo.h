@@ -40,9 +40,17 @@ public:
     VeskObject* GetRenderRoot() const override;
 };
 
-// The action view's context; its render root is the cache of the top object's current action.
+// The action view's context: it starts in skeletal mode, answers the grid, its spacing and the
+// markers from the action views' shared preferences (animation/ActionViewPreferences.h), and its
+// render root is the cache of the top object's current action.
 class ActionRenderInfo : public InterfaceRenderInfo {
 public:
+    ActionRenderInfo();
+    float GetGridSpacing() const override;
+    bool IsGridOn() const override;
+    void SetGridOn() override;
+    void SetGridOff() override;
+    bool ShowMarkers() const override;
     std::int16_t GetDocumentKind() const override { return kDocumentAction; }
     VeskObject* GetRenderRoot() const override;
 };

@@ -5,10 +5,28 @@
 #include "animation/Action.h"
 #include "animation/MuscleChannel.h"
 #include "animation/SkeletalChannel.h"
+#include "model/FigureCache.h"
+#include "model/ObjectCacheContainer.h"
+#include "platform/ContextMenu.h"
+
+#include <set>
 
 namespace {
 
 class ActionClear : public ActionFileTest {};
+
+// The items an action's menu update greyed.
+class ActionMenuGreyed : public ContextMenu {
+public:
+    bool EnableMenuItem(int id, bool enabled) override {
+        if (!enabled)
+            greyed.insert(id);
+        return true;
+    }
+    bool CheckMenuItem(int, bool) override { return true; }
+    bool SetDefaultItem(int) override { return true; }
+    std::set<int> greyed;
+};
 
 TEST_F(ActionClear, NewActionsTakeTheFirstFreeNumberAndAreMarkedAndShown) {
     auto* actions = project_->GetActionsFolder();
@@ -53,6 +71,46 @@ TEST_F(ActionClear, TheFirstChildsKindGoesTheRestStaysAndTheUsersStartAgainAtFra
     cache->Clear();
     EXPECT_TRUE(cache->IsModified());
     delete user;
+}
+
+TEST_F(ActionClear, TheMenuGreysSaveAndClearByWhatTheActionHolds) {
+    ActionCache* cache = ActionCache::ActionCacheInParent("Walk", folder_);
+    cache->ClearEmbedded();
+    cache->ClearModified();
+    ActionMenuGreyed untouched;
+    cache->UpdateMenu(untouched);
+    EXPECT_EQ(untouched.greyed, (std::set<int>{32904, 32946, 32894}));
+    cache->AppendChild(new SkeletalChannel);
+    cache->SetModified();
+    ActionMenuGreyed changed;
+    cache->UpdateMenu(changed);
+    EXPECT_TRUE(changed.greyed.empty());
+    cache->SetEmbedded();
+    ActionMenuGreyed embedded;
+    cache->UpdateMenu(embedded);
+    EXPECT_EQ(embedded.greyed, (std::set<int>{32904, 32946}));
+}
+
+TEST_F(ActionClear, TheEditorOpensOnTheOnlyModelOrTheOneTheUserChooses) {
+    ActionCache* cache = ActionCache::ActionCacheInParent("Walk", folder_);
+    // No model, and the file dialog cancelled: nothing opens.
+    EXPECT_EQ(ActionCache::ChooseModel(), nullptr);
+    EXPECT_EQ(cache->OpenDocument(), nullptr);
+    EXPECT_TRUE(host_->Workspace().WindowsOpened().empty());
+
+    FigureCache* only = project_->GetObjectsFolder()->NewModel(false);
+    ASSERT_NE(only, nullptr);
+    EXPECT_EQ(ActionCache::ChooseModel(), only);
+    cache->OpenDocument();
+    EXPECT_EQ(host_->Workspace().WindowsOpened(), std::vector<VeskObject*>{cache});
+    EXPECT_EQ(host_->Workspace().ActionWindowModels(), std::vector<VeskObject*>{only});
+
+    // Several: the user's choice, here none, so nothing more opens.
+    ASSERT_NE(project_->GetObjectsFolder()->NewModel(false), nullptr);
+    EXPECT_EQ(cache->OpenDocument(), nullptr);
+    EXPECT_EQ(host_->Workspace().ModelSelections(), 1);
+    EXPECT_EQ(host_->Workspace().WindowsOpened().size(), 1u);
+    EXPECT_EQ(OpenActionEditor(cache, nullptr), nullptr);
 }
 
 } // namespace

@@ -135,6 +135,13 @@ protected:
                 views.push_back(dynamic_cast<PlacedModelView*>(frame->GetActiveView()));
         return views;
     }
+    std::vector<CVeskView*> StackedVeskViews() const {
+        std::vector<CVeskView*> views;
+        for (QMdiSubWindow* window : main->MdiArea()->subWindowList(QMdiArea::StackingOrder))
+            if (auto* frame = dynamic_cast<CMDIChildWnd*>(window))
+                views.push_back(dynamic_cast<CVeskView*>(frame->GetActiveView()));
+        return views;
+    }
     std::string SaveAndRead(const char* name) {
         GetCurrentProject()->SetName(String((folder.Path() / name).c_str()));
         GetCurrentProject()->SetFlags(ObjectFlags::HasFile);
@@ -217,10 +224,15 @@ TEST_F(WindowPlacementsTest, StackedWindowsReopenInOrderWithTheTopOneOnTop) {
 TEST_F(WindowPlacementsTest, MissingObjectsHostileValuesAndACutSectionLeaveTheRestStanding) {
     ModalScript script;
     ASSERT_TRUE(Open("Placements.prj"));
-    // Box's first record, then Missing.mdl skipped, the next kinds unregistered, then the hostile
-    // record of Box.
-    std::vector<PlacedModelView*> views = StackedViews();
-    ASSERT_EQ(views.size(), 2u);
+    // Box's first record, then Missing.mdl skipped, Lift's action window, the next kinds
+    // unregistered, then the hostile record of Box.
+    const std::vector<CVeskView*> windows = StackedVeskViews();
+    ASSERT_EQ(windows.size(), 3u);
+    EXPECT_EQ(windows[1]->GetWindowKind(), kWindowKindAction);
+    EXPECT_EQ(windows[1]->renderInfo->viewKind, 6);
+    std::vector<PlacedModelView*> views = {dynamic_cast<PlacedModelView*>(windows[0]),
+                                           dynamic_cast<PlacedModelView*>(windows[2])};
+    ASSERT_TRUE(views[0] && views[1]);
     const RenderInfo& first = *views[0]->renderInfo;
     EXPECT_EQ(first.viewKind, 2);
     EXPECT_TRUE(first.HasFlag(kRenderWireframe));

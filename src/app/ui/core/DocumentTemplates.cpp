@@ -7,6 +7,7 @@
 #include "app/WindowRecords.h"
 #include "app/ui/channel/ChannelDocTemplate.h"
 #include "app/ui/material/MaterialDocTemplate.h"
+#include "editors/ui/ActionDocTemplate.h"
 #include "foundation/ShellMessages.h"
 #include "modeler/FigureDocTemplate.h"
 
@@ -69,6 +70,9 @@ void RegisterDocumentTemplates(DocTemplateList& templates) {
                                  [](Project& project, VeskStream& stream) {
                                      return project.ReadMaterialWindow(stream);
                                  });
+        } else if (slot == kAction) {
+            made = std::make_unique<CActionDocTemplate>();
+            RegisterActionEditor();
         } else if (slot == kChannel)
             made = std::make_unique<CChannelDocTemplate>();
         else
@@ -82,6 +86,7 @@ void ForgetDocumentTemplates() {
     registered.fill(nullptr);
     UnregisterWindowRecord(kHeaderMaterialWindow);
     UnregisterModelEditor();
+    UnregisterActionEditor();
 }
 
 CDocTemplate* GetChorDocTemplate() {

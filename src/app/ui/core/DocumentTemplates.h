@@ -22,9 +22,10 @@ public:
 };
 
 // Registers the seven templates in start-up order (choreography, model, action, material,
-// project, pose, channel) and keeps them for the accessors below. Models, materials and channels
-// open in windows of their own (modeler/FigureDocTemplate.h,
-// app/ui/material/MaterialDocTemplate.h, app/ui/channel/ChannelDocTemplate.h).
+// project, pose, channel) and keeps them for the accessors below. Models, actions, materials and
+// channels open in windows of their own (modeler/FigureDocTemplate.h,
+// editors/ui/ActionDocTemplate.h, app/ui/material/MaterialDocTemplate.h,
+// app/ui/channel/ChannelDocTemplate.h).
 void RegisterDocumentTemplates(DocTemplateList& templates);
 // The accessors answer null again (the list that owned the templates is going).
 void ForgetDocumentTemplates();

@@ -4,6 +4,7 @@
 #include "app/ui/core/ProjectMenu.h"
 #include "app/ui/material/MaterialMenus.h"
 #include "app/ui/models/ModelResources.h"
+#include "editors/ui/ActionDocTemplate.h"
 #include "framework/CMDIFrameWnd.h"
 #include "framework/MenuResource.h"
 #include "modeler/ModelerResources.h"
@@ -89,6 +90,8 @@ const MenuTemplate* FindMenuResource(int id) {
         if (const MenuTemplate* menu = FindModelMenuResource(id))
             return menu;
         if (const MenuTemplate* menu = FindModelerMenuResource(id))
+            return menu;
+        if (const MenuTemplate* menu = FindActionMenuResource(id))
             return menu;
         return FindMaterialMenuResource(id);
     }

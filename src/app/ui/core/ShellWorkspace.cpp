@@ -2,6 +2,7 @@
 // as well, as the headless workspace records it.
 #include "app/ui/core/ShellWorkspace.h"
 
+#include "animation/ActionCache.h"
 #include "animation/Channel.h"
 #include "app/ui/channel/CChannelDoc.h"
 #include "app/ui/channel/ChannelDocTemplate.h"
@@ -15,6 +16,8 @@
 #include "app/ui/material/CMaterialDoc.h"
 #include "app/ui/material/MaterialDocTemplate.h"
 #include "display/GABuffer.h"
+#include "editors/ui/ActionDocTemplate.h"
+#include "editors/ui/CActionDoc.h"
 #include "framework/CMDIChildWnd.h"
 #include "images/BitmapViews.h"
 #include "materials/MaterialCache.h"
@@ -26,6 +29,7 @@
 #include "modeler/FigureDocTemplate.h"
 #include "modeler/ModelImport.h"
 #include "modeler/FigureRefresh.h"
+#include "modeler/ui/CSelectObjectDialog.h"
 #include "render/RenderInfo.h"
 
 #include <QGuiApplication>
@@ -57,6 +61,18 @@ CVeskDoc* ShellWorkspace::OpenObjectWindow(VeskObject& object) {
     if (auto* channel = dynamic_cast<Channel*>(&object))
         return OpenChannelWindow(*channel);
     return nullptr;
+}
+
+CVeskDoc* ShellWorkspace::OpenActionWindow(VeskObject& action, VeskObject& model) {
+    auto* cache = dynamic_cast<ActionCache*>(&action);
+    auto* figureCache = dynamic_cast<FigureCache*>(&model);
+    if (!cache || !figureCache)
+        return nullptr;
+    return OpenActionEditorWindow(*cache, *figureCache);
+}
+
+VeskObject* ShellWorkspace::SelectProjectModel() {
+    return RunSelectModelDialog();
 }
 
 RenderInfo* ShellWorkspace::ActiveModelViewContext() {

@@ -19,6 +19,8 @@ public:
     // The field goes to the document's newest view.
     void ReadWindowRecordField(CVeskDoc& document, std::int32_t label, VeskStream& line) override;
     void RenameDocumentsOf(VeskObject& object, const std::string& path) override;
+    CVeskDoc* OpenActionWindow(VeskObject& action, VeskObject& model) override;
+    VeskObject* SelectProjectModel() override;
     void SetTimeOfDocumentsOf(VeskObject& object, float time) override;
     void KeyPoseToClearWith(VeskObject& cache) override;
     void RedrawViews(const std::vector<CVeskDoc*>& documents) override;

@@ -1,0 +1,39 @@
+// The action window's menu: the model window's, with the action's own file commands, Clear
+// Action and Create Pose.
+#include "app/ui/core/CommandIds.h"
+#include "app/ui/core/ProjectMenu.h"
+#include "editors/ui/ActionDocTemplate.h"
+#include "framework/CMDIFrameWnd.h"
+
+namespace {
+
+constexpr int kActionWindowMenu = 145;
+
+const MenuTemplate& ActionWindowMenu() {
+    static const MenuTemplate menu = {
+        MenuPopup("&File", {MenuCommand("&New\tCtrl+N", kCommandFileNew),
+                            MenuCommand("&Open...\tCtrl+O", kCommandFileOpen), MenuSeparator(),
+                            MenuCommand("&Save Action", 57603),
+                            MenuCommand("Save Action &As...", 57604), MenuSeparator(),
+                            MenuCommand("Clear Action", 32894), MenuCommand("Create &Pose", 33049),
+                            MenuSeparator(), MenuCommand("E&xit", kCommandAppExit)}),
+        ProjectMenuPopup(),
+        MenuPopup("&View", {MenuCommand("&Toolbars...", 32878),
+                            MenuCommand("&Status Bar", kCommandViewStatusBar),
+                            MenuCommand("&Workbook", kCommandWorkbookMode)}),
+        MenuPopup("&Tools",
+                  {MenuCommand("&Customize...", 33010), MenuCommand("&Options...", 32817)}),
+        MenuPopup("&Window", {MenuCommand("&Cascade", kCommandWindowCascade),
+                              MenuCommand("&Tile", kCommandWindowTile),
+                              MenuCommand("Close &All Windows", 33063)}),
+        MenuPopup("&Help", {MenuCommand("Ti&p of the Day...", 32949),
+                            MenuCommand("&About Vesk 3D Animation...", kCommandAppAbout)}),
+    };
+    return menu;
+}
+
+} // namespace
+
+const MenuTemplate* FindActionMenuResource(int id) {
+    return id == kActionWindowMenu ? &ActionWindowMenu() : nullptr;
+}

@@ -1,0 +1,58 @@
+// The view of an action window: the document's scene at the document's time, in the two
+// animation modes (Muscle and Skeletal) with the manipulators that key the action, frame and
+// keyframe stepping, Lock Bone, the stride-length mode, the Tools bar's tools for its mode and
+// a pose dropped from the project tree.
+#pragma once
+
+#include "modeler/CFigureView.h"
+
+class Bone;
+class CActionDoc;
+
+class CActionView : public CFigureView {
+public:
+    // Its render context is an action one, in skeletal mode.
+    CActionView();
+
+    CActionDoc* GetActionDocument() const;
+
+    // The Tools bar takes the tools of this view's mode when it holds another mode's.
+    void OnActivateView(bool activate, CView* activated, CView* deactivated) override;
+    // The stride-length mode's status text and cursor; other modes as the model view.
+    bool SetModeCursor() override;
+    // The scrub bar spans the action's frames (at least one), the frame bar shows the time.
+    void ShowFrameNumber() override;
+    float GetViewTime() override;
+    // The document's time.
+    void SetViewTime(float time);
+    int GetWindowKind() override { return kWindowKindAction; }
+    // Poses only; files never.
+    bool CanDropObject(VeskObject* object) override;
+    void DropObject(VeskObject* object, int x, int y) override;
+    // Skeletal mode: a skeletal channel shown by a bone of this document gets that bone's
+    // manipulator, an action with a stride the stride's; otherwise as the model view.
+    void OnObjectSelected(VeskObject* object) override;
+
+    // Keys the pose into the document's action at its time; the model is evaluated for this
+    // view again.
+    void ApplyPose(VeskObject* pose);
+    // The bone of the view's bone manipulator; null without one.
+    Bone* GetManipulatedBone() const;
+
+    void OnMuscleMode();
+    void OnSkeletalMode();
+    void OnNextFrame();
+    void OnPreviousFrame();
+    void OnNextKeyframe();
+    void OnPreviousKeyframe();
+    // Toggles the manipulated bone's lock: its channel's stop-chain flag, or the bone's own.
+    void OnLockBone();
+    // The main frame remembers this view's mode and its Tools bar takes the mode's tools.
+    void FillActionToolsBar();
+
+private:
+    void AddActionViewCommands();
+    void AddStepCommands();
+    void SwitchAnimationMode(int mode);
+    int ViewMode() const;
+};

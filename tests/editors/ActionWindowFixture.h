@@ -1,0 +1,78 @@
+// The program started off screen on a scratch copy of the example project, with Lift's action
+// window open on Box: what the action-window tests start from.
+#pragma once
+
+#include "ProgramWindowFixture.h"
+
+#include "animation/ActionCache.h"
+#include "animation/SkeletalChannel.h"
+#include "app/CommandModeContainer.h"
+#include "app/Project.h"
+#include "app/VeskApp.h"
+#include "editors/ui/CActionDoc.h"
+#include "editors/ui/CActionView.h"
+#include "model/FigureCache.h"
+#include "render/RenderInfo.h"
+
+#include <QAction>
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+class ActionWindowFixture : public ProgramWindowFixture {
+protected:
+    void SetUp() override {
+        CopyExamples();
+        ASSERT_NO_FATAL_FAILURE(StartProgram((folder.Path() / "Studio.prj").string()));
+        Project* project = GetCurrentProject();
+        ASSERT_NE(project, nullptr);
+        lift = dynamic_cast<ActionCache*>(project->FindInTreeByTitle(String("Lift"), 0));
+        box = dynamic_cast<FigureCache*>(project->FindInTreeByTitle(String("Box"), 0));
+        ASSERT_TRUE(lift && box);
+    }
+    void TearDown() override {
+        GetApp().CommandMode.SetMode(kCommandModeEdit);
+        // The project the test changed closes unsaved.
+        host.SetAnswerNoToEverything(true);
+        ProgramWindowFixture::TearDown();
+    }
+    // Lift's window, opened as Edit opens it.
+    void OpenLift() {
+        document = dynamic_cast<CActionDoc*>(lift->OpenDocument());
+        ASSERT_NE(document, nullptr);
+        ASSERT_TRUE(document->HasViews());
+        view = dynamic_cast<CActionView*>(document->GetViews().back());
+        ASSERT_NE(view, nullptr);
+        QApplication::processEvents();
+    }
+    SkeletalChannel* LiftChannel(const char* name) const {
+        return static_cast<SkeletalChannel*>(
+            lift->FindChild(String(name), SkeletalChannel::kTypeId));
+    }
+    // The object becomes the selection of the project tree, as a click on its item makes it.
+    void SelectInTree(VeskObject* object) {
+        object->SelectTreeItem();
+        QApplication::processEvents();
+    }
+    CommandUpdate UpdateOf(CommandTarget& target, int command) {
+        CommandUpdate update;
+        update.id = command;
+        EXPECT_TRUE(target.HandleUpdate(update)) << command;
+        return update;
+    }
+    // The Tools bar's buttons after its first: command and whether it is a check button.
+    std::vector<std::pair<int, bool>> ActionTools() const {
+        std::vector<std::pair<int, bool>> buttons;
+        const QList<QAction*> actions = main->ToolsBar().actions();
+        for (qsizetype i = 1; i < actions.size(); ++i)
+            buttons.push_back({actions[i]->data().toInt(), actions[i]->isCheckable()});
+        return buttons;
+    }
+
+    ActionCache* lift = nullptr;
+    FigureCache* box = nullptr;
+    CActionDoc* document = nullptr;
+    CActionView* view = nullptr;
+};

@@ -1,0 +1,252 @@
+// Action windows in the running program, off screen: the window on Lift, its two animation
+// modes with their tools, frame and keyframe stepping, Lock Bone, the manipulator a selected
+// channel gets, poses made from and dropped on the window, and the commands' updates.
+#include "ActionWindowFixture.h"
+#include "ModalScript.h"
+
+#include "animation/ActionCacheContainer.h"
+#include "animation/ActionViewPreferences.h"
+#include "animation/ChannelItem.h"
+#include "animation/Constraint.h"
+#include "animation/MuscleChannel.h"
+#include "animation/Pose.h"
+#include "app/ui/core/CommandIds.h"
+#include "app/ui/frame/CFrameBar.h"
+#include "app/ui/prefs/CVK3DPropertySheet.h"
+#include "manipulators/BoneManipulator.h"
+#include "model/Bone.h"
+#include "model/BoneCache.h"
+#include "model/ControlPoint.h"
+#include "model/ControlPointList.h"
+#include "model/Figure.h"
+#include "model/GroupObject.h"
+#include "model/SegmentCache.h"
+#include "render/RenderInfo.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kActionSave = 57603;
+constexpr int kActionClear = 32894;
+constexpr int kActionCreatePose = 33049;
+constexpr int kActionLockBone = 32860;
+
+class ActionWindowTest : public ActionWindowFixture {
+protected:
+    float Time() const { return document->time; }
+    BoneManipulator* PoseManipulator() const {
+        return dynamic_cast<BoneManipulator*>(view->HeadManipulator());
+    }
+    PoseCache* PoseNamed(const char* name) const {
+        return box->poseContainer ? static_cast<PoseCache*>(box->poseContainer->FindChild(
+                                        String(name), PoseCache::kTypeId))
+                                  : nullptr;
+    }
+};
+
+TEST_F(ActionWindowTest, OpensInSkeletalModeAndEachModeHasItsTools) {
+    ASSERT_NO_FATAL_FAILURE(OpenLift());
+    EXPECT_EQ(document->GetRootObject(), lift);
+    EXPECT_EQ(document->GetModel(), box);
+    EXPECT_TRUE(document->IsDocumentOf(lift));
+    EXPECT_TRUE(document->DependsOnObject(box));
+    EXPECT_EQ(view->GetWindowKind(), kWindowKindAction);
+    EXPECT_TRUE(view->renderInfo->viewMode.IsMode(kViewModeSkeletal));
+    const std::vector<std::pair<int, bool>> skeletal = {{kActionLockBone, false}};
+    const std::vector<std::pair<int, bool>> muscle = {{32785, true}, {32852, true}, {32805, true}};
+    EXPECT_EQ(ActionTools(), skeletal);
+    EXPECT_TRUE(UpdateOf(*view, kCommandSkeletalMode).checked);
+    EXPECT_FALSE(UpdateOf(*view, kCommandMuscleMode).checked);
+    for (int modelOnly : {kCommandModelingMode, kCommandBonesMode}) {
+        const CommandUpdate update = UpdateOf(*view, modelOnly);
+        EXPECT_FALSE(update.enabled || update.checked) << modelOnly;
+    }
+    EXPECT_TRUE(UpdateOf(*view, kCommandFrameNumber).enabled);
+
+    // Muscle mode and back; a root bone of no length is laid along its points on the way back.
+    SegmentCache* base = document->figure->FirstChildBone()->definition->AsSegmentCache();
+    ASSERT_NE(base, nullptr);
+    base->pivot = base->end = Vec3(0, 0, 0);
+    ASSERT_TRUE(main->SendCommand(kCommandMuscleMode));
+    EXPECT_TRUE(view->renderInfo->viewMode.IsMode(kViewModeMuscle));
+    EXPECT_EQ(ActionTools(), muscle);
+    EXPECT_TRUE(base->pivot.Equals(base->end));
+    ASSERT_TRUE(main->SendCommand(kCommandSkeletalMode));
+    EXPECT_EQ(ActionTools(), skeletal);
+    EXPECT_EQ(main->ToolsBarMode, kViewModeSkeletal);
+    EXPECT_FALSE(base->pivot.Equals(base->end));
+}
+
+TEST_F(ActionWindowTest, FramesStepWithoutAnEndAndKeyframesFollowTheManipulatedBone) {
+    ASSERT_NO_FATAL_FAILURE(OpenLift());
+    // Next Frame goes on past Lift's 30 frames; Previous Frame stops at 1 and is then disabled.
+    view->SetViewTime(30);
+    ASSERT_TRUE(main->SendCommand(kCommandNextFrame));
+    EXPECT_FLOAT_EQ(Time(), 31);
+    EXPECT_EQ(main->GetFrameBar().GetFrame(), 31);
+    EXPECT_FALSE(UpdateOf(*view, kCommandNextKeyframe).enabled);
+    view->SetViewTime(1.5f);
+    EXPECT_TRUE(UpdateOf(*view, kCommandPreviousFrame).enabled);
+    ASSERT_TRUE(main->SendCommand(kCommandPreviousFrame));
+    EXPECT_FLOAT_EQ(Time(), 1);
+    EXPECT_FALSE(UpdateOf(*view, kCommandPreviousFrame).enabled);
+    EXPECT_FALSE(UpdateOf(*view, kCommandPreviousKeyframe).enabled);
+
+    // With no bone manipulated the time stays.
+    view->SetViewTime(2);
+    ASSERT_TRUE(main->SendCommand(kCommandNextKeyframe));
+    EXPECT_FLOAT_EQ(Time(), 2);
+
+    // Lid keyed at 10, and a constraint of Lid's enforced from 5: the greater, 10.
+    SkeletalChannel* lid = LiftChannel("Lid");
+    ASSERT_NE(lid, nullptr);
+    lid->SetItemKey(kItemYOrient, 10, 40);
+    auto* aim = new AimAtConstraint;
+    lid->AppendChild(aim);
+    ASSERT_TRUE(aim->SetEnforcementKey(5, 50));
+    SelectInTree(lid);
+    ASSERT_NE(PoseManipulator(), nullptr);
+    EXPECT_STREQ(PoseManipulator()->bone->GetName().CStr(), "Lid");
+    ASSERT_TRUE(main->SendCommand(kCommandNextKeyframe));
+    EXPECT_FLOAT_EQ(Time(), 10);
+    ASSERT_TRUE(main->SendCommand(kCommandPreviousKeyframe));
+    EXPECT_FLOAT_EQ(Time(), 1);
+
+    // A channel that no bone of the window's scene shows makes no manipulator.
+    SkeletalChannel* stray = SkeletalChannel::SkeletalChannelForBone(
+        String("Nothing"), lift, Vec3(0, 0, 1), Vec3(0, 1, 0), Vec3(0, 0, 0), Vec3(0, 0, 0));
+    ASSERT_NE(stray, nullptr);
+    stray->AddToProjectTree(false);
+    stray->SetItemKey(kItemXTranslate, 1, 1);
+    SelectInTree(stray);
+    EXPECT_EQ(PoseManipulator(), nullptr);
+}
+
+TEST_F(ActionWindowTest, LockBoneNeedsAnAttachedBoneAndTogglesItsStopChain) {
+    ASSERT_NO_FATAL_FAILURE(OpenLift());
+    EXPECT_FALSE(UpdateOf(*view, kActionLockBone).enabled);
+    SelectInTree(LiftChannel("Base"));
+    ASSERT_NE(PoseManipulator(), nullptr);
+    EXPECT_FALSE(UpdateOf(*view, kActionLockBone).enabled);
+
+    SkeletalChannel* lid = LiftChannel("Lid");
+    SelectInTree(lid);
+    ASSERT_NE(PoseManipulator(), nullptr);
+    CommandUpdate update = UpdateOf(*view, kActionLockBone);
+    EXPECT_TRUE(update.enabled);
+    EXPECT_FALSE(update.checked);
+    lift->ClearModified();
+    ASSERT_TRUE(main->SendCommand(kActionLockBone));
+    EXPECT_EQ(lid->channelFlags & kChannelStopChain, kChannelStopChain);
+    EXPECT_TRUE(UpdateOf(*view, kActionLockBone).checked);
+    // The flag is saved with the channel, so the action's file is written again.
+    EXPECT_TRUE(lift->IsSubtreeModified());
+    ASSERT_TRUE(main->SendCommand(kActionLockBone));
+    EXPECT_EQ(lid->channelFlags & kChannelStopChain, 0);
+}
+
+TEST_F(ActionWindowTest, PosesTakeTheFirstFreeNameAndOnlyKeyedItemsAndDropAtTheWindowsTime) {
+    ASSERT_NO_FATAL_FAILURE(OpenLift());
+    main->GetFrameBar().SetFrame(15);
+    ASSERT_TRUE(document->HandleCommand(kActionCreatePose));
+    ASSERT_TRUE(document->HandleCommand(kActionCreatePose));
+    PoseCache* first = PoseNamed("Pose1");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(PoseNamed("Pose2"), nullptr);
+    PoseNamed("Pose2")->SetName(String("Pose3"));
+    ASSERT_TRUE(document->HandleCommand(kActionCreatePose));
+    EXPECT_NE(PoseNamed("Pose2"), nullptr);
+
+    // Lift keys Base's Y-Translate only: the pose holds it, at frame 1, with Lift's value at 15.
+    auto* base = static_cast<SkeletalChannel*>(first->FindChild(String("Base"), 28));
+    ASSERT_NE(base, nullptr);
+    bool keyed = false;
+    EXPECT_FLOAT_EQ(base->GetItemValueKeyed(kItemYTranslate, 1, keyed), 14);
+    EXPECT_TRUE(keyed);
+    for (int item = 0; item < kSkeletalItemCount; ++item)
+        EXPECT_EQ(base->FindItem(item) != nullptr, item == kItemYTranslate) << item;
+    // Without a muscle channel folder in the action the selection is no part of a pose.
+    EXPECT_EQ(first->FindChild(String("Muscle Channels"), MuscleChannelContainer::kTypeId),
+              nullptr);
+
+    // Dropped on the view at frame 20, the pose keys 14 there.
+    ASSERT_TRUE(view->CanDropObject(first));
+    EXPECT_FALSE(view->CanDropObject(lift));
+    view->SetViewTime(20);
+    view->DropObject(first, 10, 10);
+    ChannelItem* translate = LiftChannel("Base")->FindItem(kItemYTranslate);
+    ASSERT_NE(translate, nullptr);
+    ASSERT_NE(translate->FindKeyAt(20), nullptr);
+    EXPECT_FLOAT_EQ(LiftChannel("Base")->GetItemValue(kItemYTranslate, 20), 14);
+    EXPECT_EQ(LiftChannel("Base")->FindItem(kItemXTranslate), nullptr);
+
+    // With a folder, each selected point the action does not animate gets nine keys of 0.
+    auto* muscles = new MuscleChannelContainer;
+    lift->AppendChild(muscles);
+    auto* top = dynamic_cast<GroupObject*>(box->FindInTreeByTitle(String("Top"), 0));
+    ASSERT_TRUE(top && top->controlPoints);
+    GetCurrentProject()->SetCurrentObject(top);
+    ASSERT_TRUE(document->HandleCommand(kActionCreatePose));
+    PoseCache* withPoints = PoseNamed("Pose4");
+    ASSERT_NE(withPoints, nullptr);
+    ControlPoint* point = top->controlPoints->item->StackHead();
+    MuscleChannel* channel = FindMuscleChannel(withPoints, *point);
+    ASSERT_NE(channel, nullptr);
+    EXPECT_EQ(channel->GetCpid(), static_cast<std::int32_t>(point->cpid));
+    for (int item = 0; item < kMuscleItemCount; ++item) {
+        bool hasKeys = false;
+        EXPECT_EQ(channel->GetItemValueKeyed(item, 1, hasKeys), 0.0f) << item;
+        EXPECT_TRUE(hasKeys) << item;
+    }
+    GetCurrentProject()->SetCurrentObject(nullptr);
+}
+
+TEST_F(ActionWindowTest, SaveClearAndTheScrubRangeFollowTheAction) {
+    ASSERT_NO_FATAL_FAILURE(OpenLift());
+    lift->SetModified();
+    EXPECT_TRUE(UpdateOf(*document, kActionSave).enabled);
+    lift->SetEmbedded();
+    EXPECT_FALSE(UpdateOf(*document, kActionSave).enabled);
+    lift->ClearEmbedded();
+    EXPECT_TRUE(UpdateOf(*document, kActionClear).enabled);
+    view->ShowFrameNumber();
+    EXPECT_EQ(main->GetFrameBar().Scrub().maximum(), 30);
+
+    // A new action has no channels and no frames: Clear is disabled, the scrub bar spans 1..1.
+    ActionCache* fresh = GetCurrentProject()->GetActionsFolder()->NewActionCache(false);
+    ASSERT_NE(fresh, nullptr);
+    auto* empty = dynamic_cast<CActionDoc*>(fresh->OpenDocument());
+    ASSERT_NE(empty, nullptr);
+    EXPECT_FALSE(UpdateOf(*empty, kActionClear).enabled);
+    EXPECT_EQ(main->GetFrameBar().Scrub().minimum(), 1);
+    EXPECT_EQ(main->GetFrameBar().Scrub().maximum(), 1);
+    EXPECT_NE(empty, document);
+}
+
+TEST_F(ActionWindowTest, TheActionPagesGridReachesEveryActionView) {
+    ASSERT_NO_FATAL_FAILURE(OpenLift());
+    CActionView* first = view;
+    ASSERT_NO_FATAL_FAILURE(OpenLift());
+    ASSERT_NE(view, first);
+    const bool wasOn = ActionGridOn != 0;
+    ModalScript script;
+    script.Run([&](QDialog& dialog) {
+        auto* sheet = dynamic_cast<CVK3DPropertySheet*>(&dialog);
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(sheet->SetActivePage(kOptionsActionPage));
+        CSettingsPropertyPage& page = sheet->Page(kOptionsActionPage);
+        qobject_cast<QAbstractButton*>(page.GetDlgItem(1126))->click();
+        qobject_cast<QLineEdit*>(page.GetDlgItem(1124))->setText("2.5");
+        sheet->PressOK();
+    });
+    ASSERT_TRUE(main->SendCommand(32817));
+    for (CActionView* each : {first, view}) {
+        EXPECT_EQ(each->renderInfo->IsGridOn(), !wasOn);
+        EXPECT_FLOAT_EQ(each->renderInfo->GetGridSpacing(), 2.5f);
+    }
+}
+
+} // namespace
