@@ -188,7 +188,11 @@ bool ChannelCurvePainter::ComposeSplineInOneColumn(const ChannelKey& key, float 
                                                    const GAObjectRef& colour) {
     if (!IsFinitePoint(x0, y0) || !IsFinitePoint(x1, y1))
         return false;
+    // Ends in two columns already rule it out before the samples are mapped.
     float left = std::min(x0, x1), right = std::max(x0, x1);
+    const int column = ChannelLineComposer::DevicePixel(left);
+    if (ChannelLineComposer::DevicePixel(right) != column)
+        return false;
     float top = std::min(y0, y1), bottom = std::max(y0, y1);
     const int samples = key.samples ? key.SampleCount() : 0;
     for (int index = 0; index < samples; ++index) {
@@ -204,8 +208,8 @@ bool ChannelCurvePainter::ComposeSplineInOneColumn(const ChannelKey& key, float 
     }
     if (!InsideClip(left, top) || !InsideClip(right, bottom))
         return false;
-    const int column = ChannelLineComposer::DevicePixel(left);
-    if (ChannelLineComposer::DevicePixel(right) != column)
+    if (ChannelLineComposer::DevicePixel(left) != column ||
+        ChannelLineComposer::DevicePixel(right) != column)
         return false;
     // Lines joined end to end within one column cover every row between their ends.
     return composer_->AddColumnChain(column, ChannelLineComposer::DevicePixel(top),
