@@ -133,6 +133,9 @@ void ChannelCurvePainter::DrawItem(ChannelItem& item, int flags) {
     list->BeginLines();
     if (markerSize_ >= 0 && markerSize_ <= kLargestLineMarker) {
         ChannelLineComposer composer(context_, list->capacity);
+        // A segment and a marker a key, most in one column each.
+        composer.Reserve(static_cast<std::size_t>(item.GetKeyCount()) *
+                         static_cast<std::size_t>(2 * markerSize_ + 2));
         composer_ = &composer;
         DrawItemShapes(*list, item, flags);
         composer_ = nullptr;

@@ -31,10 +31,6 @@ ChannelLineComposer::ChannelLineComposer(const RenderInfo& context, int nodeCapa
       height_(std::max(context.clipBottom - context.clipTop + 1, 0)),
       linesPerNode_(std::max(nodeCapacity / 2, 1)) {}
 
-int ChannelLineComposer::DevicePixel(float coordinate) {
-    return static_cast<int>(std::floor(std::floor(coordinate * 16.0f + 0.5f) / 16.0f + 0.5f));
-}
-
 bool ChannelLineComposer::InsideClip(float x, float y) const {
     return x >= context_.clipLeft && x <= context_.clipRight && y >= context_.clipTop &&
            y <= context_.clipBottom;

@@ -12,6 +12,7 @@
 //   node first, so an earlier node's lines end up over a later one's.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -27,7 +28,9 @@ public:
 
     // The pixel column or row a window coordinate is drawn in: the device snaps to 1/16 of a
     // pixel, rounding half up, and pixel i covers i - 0.5 to i + 0.5.
-    static int DevicePixel(float coordinate);
+    static int DevicePixel(float coordinate) {
+        return static_cast<int>(std::floor(std::floor(coordinate * 16.0f + 0.5f) / 16.0f + 0.5f));
+    }
 
     // A line as the list draws it. Both ends are finite numbers.
     void AddLine(float x0, float y0, float x1, float y1, const GAObjectRef& colour);
@@ -39,6 +42,8 @@ public:
     // The list's key marker of lines (`size` 0 to 2): one from `size` above to `size` below the
     // point in each column from `size` left to `size` right of it.
     void AddMarker(float x, float y, int size, const GAObjectRef& colour);
+    // Room for the rows of `lines` lines before they come.
+    void Reserve(std::size_t lines) { spans_.reserve(lines); }
 
     // Draws the picture at `depth` in two layers of lines that never overlap within a layer:
     // DrawInto draws the lower one into `under` and keeps the upper one for DrawOverInto, into a
