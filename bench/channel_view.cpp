@@ -11,7 +11,9 @@
 #include "app/ui/channel/ChannelDocTemplate.h"
 #include "app/ui/core/DocumentTemplates.h"
 #include "app/ui/frame/CMainFrame.h"
+#include "display/D3DGABuffer.h"
 #include "display/D3DGADriver.h"
+#include "display/SoftwareDevice.h"
 #include "foundation/MemoryPool.h"
 #include "framework/CDocTemplate.h"
 #include "framework/CMDIChildWnd.h"
@@ -78,6 +80,9 @@ struct Workplace {
         QWidget* graph = view->GetViewWindow();
         frame->resize(frame->size() + QSize(kGraphWidth, kGraphHeight) - graph->size());
         QCoreApplication::processEvents();
+        // The device draws in two bands, as on the two cores the targets are set for.
+        if (auto* buffer = dynamic_cast<D3DGABuffer*>(view->renderInfo->renderBuffer))
+            buffer->Device()->SetThreadCount(2);
         view->ZoomToFit();
         // The first draw flattens every spline segment once.
         view->DrawNow();

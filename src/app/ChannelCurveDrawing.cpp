@@ -2,9 +2,11 @@
 #include "app/ChannelCurveDrawing.h"
 
 #include "animation/ChannelItem.h"
+#include "app/ChannelLineComposer.h"
 #include "display/DisplayList.h"
 #include "display/DriverSeam.h"
 #include "display/GADriver.h"
+#include "display/SchemeSizeSeam.h"
 #include "render/RenderHost.h"
 #include "render/RenderInfo.h"
 
@@ -18,6 +20,9 @@ namespace {
 constexpr float kChannelDrawDepth = 1.0f;
 // A repeating item is drawn again only while its key span is wider than this many pixels.
 constexpr float kSmallestRepeatPeriod = 4.0f;
+// The list draws markers up to this size as lines, one a column, which the composer takes;
+// larger ones are filled squares set a little behind the lines.
+constexpr int kLargestLineMarker = 2;
 
 void BlendBytes(const ColorBytes& background, const ColorBytes& objects, int backgroundParts,
                 GAObjectRef& out) {
@@ -40,12 +45,6 @@ bool IsFinitePoint(float x, float y) {
     return std::isfinite(x) && std::isfinite(y);
 }
 
-// The pixel column or row a window coordinate is drawn in: the device snaps to 1/16 of a pixel,
-// rounding half up, and pixel i covers i - 0.5 to i + 0.5.
-int DevicePixel(float coordinate) {
-    return static_cast<int>(std::floor(std::floor(coordinate * 16.0f + 0.5f) / 16.0f + 0.5f));
-}
-
 // Brings the key's tangents up to date; its flattened samples stay when the tangents did not
 // change, so that an unchanged curve is not flattened again at every draw.
 void RefreshKeyTangents(ChannelKey& key) {
@@ -64,7 +63,7 @@ void RefreshKeyTangents(ChannelKey& key) {
 ChannelCurvePainter::ChannelCurvePainter(RenderInfo& context, const ChannelGraphArea& area,
                                          const ChannelItem* currentItem)
     : context_(context), area_(area), currentItem_(currentItem), left_(area.ox - 1),
-      right_(area.ox - 1 + area.width) {
+      right_(area.ox - 1 + area.width), markerSize_(ControlPointMarkerSize()) {
     const RenderHost& host = GetRenderHost();
     const ColorBytes background = host.Scheme(SchemeColor::Background);
     const ColorBytes objects = host.Scheme(SchemeColor::Objects);
@@ -109,57 +108,65 @@ bool ChannelCurvePainter::InsideClip(float x, float y) const {
            y <= context_.clipBottom;
 }
 
-void ChannelCurvePainter::FlushRun() {
-    if (!run_.list)
-        return;
-    const float x = static_cast<float>(run_.column);
-    run_.list->DrawLineColored({x, run_.top, kChannelDrawDepth},
-                               {x, run_.bottom, kChannelDrawDepth}, run_.colour);
-    run_.list = nullptr;
-}
-
 void ChannelCurvePainter::Line(DisplayList& list, float x0, float y0, float x1, float y1,
                                const GAObjectRef& colour) {
     // A damaged key's point that is no number draws nothing; the rest is clipped by the list.
-    if (!IsFinitePoint(x0, y0) || !IsFinitePoint(x1, y1)) {
-        FlushRun();
+    if (!IsFinitePoint(x0, y0) || !IsFinitePoint(x1, y1))
         return;
-    }
-    const int column = DevicePixel(x0);
-    if (InsideClip(x0, y0) && InsideClip(x1, y1) && DevicePixel(x1) == column) {
-        // Within one column a continuous curve covers every row between its lowest and highest
-        // point, as one vertical line there does.
-        if (run_.list == &list && run_.colour == &colour && run_.column == column &&
-            run_.lastX == x0 && run_.lastY == y0) {
-            run_.top = std::min(run_.top, y1);
-            run_.bottom = std::max(run_.bottom, y1);
-        } else {
-            FlushRun();
-            run_ = {&list, &colour, column, std::min(y0, y1), std::max(y0, y1), 0, 0};
-        }
-        run_.lastX = x1;
-        run_.lastY = y1;
-        return;
-    }
-    FlushRun();
-    list.DrawLineColored({x0, y0, kChannelDrawDepth}, {x1, y1, kChannelDrawDepth}, &colour);
+    if (composer_)
+        composer_->AddLine(x0, y0, x1, y1, colour);
+    else
+        list.DrawLineColored({x0, y0, kChannelDrawDepth}, {x1, y1, kChannelDrawDepth}, &colour);
+}
+
+void ChannelCurvePainter::Mark(DisplayList& list, const Vec3& point, const GAObjectRef& colour) {
+    if (composer_)
+        composer_->AddMarker(point.x, point.y, markerSize_, colour);
+    else
+        list.DrawControlPointMarker(&point, &colour);
 }
 
 void ChannelCurvePainter::DrawItem(ChannelItem& item, int flags) {
     std::unique_ptr<DisplayList> list = NewChannelList(context_);
     if (!list)
         return;
+    list->BeginLines();
+    if (markerSize_ >= 0 && markerSize_ <= kLargestLineMarker) {
+        ChannelLineComposer composer(context_, list->capacity);
+        // A segment and a marker a key, most in one column each.
+        composer.Reserve(static_cast<std::size_t>(item.GetKeyCount()) *
+                         static_cast<std::size_t>(2 * markerSize_ + 2));
+        composer_ = &composer;
+        DrawItemShapes(*list, item, flags);
+        composer_ = nullptr;
+        if (composer.DrawInto(*list, kChannelDrawDepth)) {
+            list->End();
+            list->Execute();
+            list.reset();
+            if (std::unique_ptr<DisplayList> over = NewChannelList(context_)) {
+                over->BeginLines();
+                composer.DrawOverInto(*over, kChannelDrawDepth);
+                over->End();
+                over->Execute();
+            }
+            return;
+        }
+    }
+    DrawItemShapes(*list, item, flags);
+    list->End();
+    list->Execute();
+}
+
+void ChannelCurvePainter::DrawItemShapes(DisplayList& list, ChannelItem& item, int flags) {
     const bool erase = (flags & kChannelDrawErase) != 0;
     const GAObjectRef& unselectedMark = erase ? background_ : controlPoints_;
     const GAObjectRef& selectedMark = erase ? background_ : selected_;
     const GAObjectRef& otherMark = erase ? background_ : half_;
-    list->BeginLines();
     if (item.HasKeys()) {
         for (ChannelKey* key = item.firstKey; key; key = key->next)
             RefreshKeyTangents(*key);
         for (ChannelKey* key = item.firstKey; key; key = key->next) {
-            DrawKeySegment(*list, *key, flags);
-            FlushRun();
+            DrawKeySegment(list, *key, flags);
             const Vec3 point(GraphWindowX(context_, area_, key->frame),
                              GraphWindowY(context_, area_, key->value), kChannelDrawDepth);
             if (!IsFinitePoint(point.x, point.y))
@@ -167,19 +174,49 @@ void ChannelCurvePainter::DrawItem(ChannelItem& item, int flags) {
             const GAObjectRef* mark = &otherMark;
             if (item.IsEditable())
                 mark = (key->flags & kChannelKeySelected) ? &selectedMark : &unselectedMark;
-            list->DrawControlPointMarker(&point, mark);
+            Mark(list, point, *mark);
         }
     } else {
         const GAObjectRef& colour = erase ? background_ : &item == currentItem_ ? half_ : quarter_;
         const float product = (context_.panY + item.defaultValue) * context_.verticalScale;
         if (std::isfinite(product)) {
             const float y = static_cast<float>(area_.oy) - std::trunc(product);
-            Line(*list, static_cast<float>(left_), y, static_cast<float>(right_), y, colour);
+            Line(list, static_cast<float>(left_), y, static_cast<float>(right_), y, colour);
         }
     }
-    FlushRun();
-    list->End();
-    list->Execute();
+}
+
+bool ChannelCurvePainter::ComposeSplineInOneColumn(const ChannelKey& key, float x0, float y0,
+                                                   float x1, float y1, double shift,
+                                                   const GAObjectRef& colour) {
+    if (!IsFinitePoint(x0, y0) || !IsFinitePoint(x1, y1))
+        return false;
+    // Ends in two columns already rule it out before the samples are mapped.
+    float left = std::min(x0, x1), right = std::max(x0, x1);
+    const int column = ChannelLineComposer::DevicePixel(left);
+    if (ChannelLineComposer::DevicePixel(right) != column)
+        return false;
+    float top = std::min(y0, y1), bottom = std::max(y0, y1);
+    const int samples = key.samples ? key.SampleCount() : 0;
+    for (int index = 0; index < samples; ++index) {
+        const float x =
+            static_cast<float>(GraphWindowX(context_, area_, key.samples[index].x) + shift);
+        const float y = GraphWindowY(context_, area_, key.samples[index].y);
+        if (!IsFinitePoint(x, y))
+            return false;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+    if (!InsideClip(left, top) || !InsideClip(right, bottom))
+        return false;
+    if (ChannelLineComposer::DevicePixel(left) != column ||
+        ChannelLineComposer::DevicePixel(right) != column)
+        return false;
+    // Lines joined end to end within one column cover every row between their ends.
+    return composer_->AddColumnChain(column, ChannelLineComposer::DevicePixel(top),
+                                     ChannelLineComposer::DevicePixel(bottom), samples + 1, colour);
 }
 
 double ChannelCurvePainter::DrawSegmentPass(DisplayList& list, const ChannelKey& key,
@@ -204,6 +241,8 @@ double ChannelCurvePainter::DrawSegmentPass(DisplayList& list, const ChannelKey&
         Line(list, x1, y1, x0, y0, colour);
         break;
     default: {
+        if (composer_ && ComposeSplineInOneColumn(key, x0, y0, x1, y1, shift, colour))
+            break;
         float fromX = x0, fromY = y0;
         const int samples = key.SampleCount();
         for (int index = 0; key.samples && index < samples; ++index) {

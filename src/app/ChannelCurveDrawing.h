@@ -6,8 +6,10 @@
 
 #include "app/ChannelGraph.h"
 #include "display/GAObjectRef.h"
+#include "foundation/Vector.h"
 
 class ChannelItem;
+class ChannelLineComposer;
 class DisplayList;
 class RenderInfo;
 struct ChannelKey;
@@ -30,7 +32,8 @@ public:
     // Grid lines at every frame and value step, in the scheme's Grid colour.
     void DrawGrid();
     // The item's segments and key markers, or without keys a line at its default value across
-    // the view. Tangents are brought up to date first.
+    // the view. Tangents are brought up to date first. With markers drawn as lines the picture
+    // is composed first (app/ChannelLineComposer.h) and the device gets only what shows.
     void DrawItem(ChannelItem& item, int flags);
     // The segment from the key to the next one (the last key: a flat line to the right edge)
     // with the repetitions of a repeating item; added to the open line batch of `list`.
@@ -42,29 +45,24 @@ private:
         const GAObjectRef* copy;
     };
     Colours SegmentColours(const ChannelItem* item, int flags) const;
-    // Adds a line to the list. Lines that stay within one pixel column of the view join into
-    // one vertical run, drawn when the curve leaves the column: the same pixels, for a curve of
-    // many keys to a pixel a fraction of the lines.
+    // The segments and markers of DrawItem, into the list or, while one is set, the composer.
+    void DrawItemShapes(DisplayList& list, ChannelItem& item, int flags);
     void Line(DisplayList& list, float x0, float y0, float x1, float y1, const GAObjectRef& colour);
-    // Draws the open run, if any.
-    void FlushRun();
+    void Mark(DisplayList& list, const Vec3& point, const GAObjectRef& colour);
     bool InsideClip(float x, float y) const;
     // One pass of the segment shifted right by `shift` pixels; answers the x of its last point.
     double DrawSegmentPass(DisplayList& list, const ChannelKey& key, const ChannelKey& next,
                            double shift, const GAObjectRef& colour);
-
-    struct ColumnRun {
-        DisplayList* list = nullptr; // null: no run is open
-        const GAObjectRef* colour = nullptr;
-        int column = 0;
-        float top = 0, bottom = 0;
-        float lastX = 0, lastY = 0;
-    };
+    // A spline pass whose points all fall in one pixel column inside the clip rectangle, given to
+    // the composer as the rows between its lowest and highest point; false when it is not.
+    bool ComposeSplineInOneColumn(const ChannelKey& key, float x0, float y0, float x1, float y1,
+                                  double shift, const GAObjectRef& colour);
 
     RenderInfo& context_;
-    ColumnRun run_;
+    ChannelLineComposer* composer_ = nullptr;
     ChannelGraphArea area_;
     const ChannelItem* currentItem_;
     int left_, right_;
+    int markerSize_;
     GAObjectRef background_, grid_, controlPoints_, selected_, objects_, half_, quarter_;
 };

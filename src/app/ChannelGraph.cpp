@@ -80,14 +80,6 @@ float ChooseValueStep(float pixelsPerValue) {
     return FirstStepAbove(kValueSteps, pixelsPerValue, kValueStepPixels);
 }
 
-float GraphWindowX(const RenderInfo& mapping, const ChannelGraphArea& area, float frame) {
-    return static_cast<float>(area.ox) + (mapping.panX + frame) * mapping.horizontalScale;
-}
-
-float GraphWindowY(const RenderInfo& mapping, const ChannelGraphArea& area, float value) {
-    return static_cast<float>(area.oy) - (mapping.panY + value) * mapping.verticalScale;
-}
-
 std::vector<RulerTick> FrameRulerTicks(const RenderInfo& mapping, const ChannelGraphArea& area) {
     std::vector<RulerTick> ticks;
     const double sx = mapping.horizontalScale;

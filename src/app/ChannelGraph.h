@@ -4,12 +4,13 @@
 // numbers, so that the widgets only call them.
 #pragma once
 
+#include "render/RenderInfo.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 class ChannelItem;
-class RenderInfo;
 
 // Frames and value units of a step, and the pixels a step must exceed to be chosen.
 inline constexpr float kFrameSteps[] = {1, 2, 5, 10, 15, 20, 30, 50, 60, 100};
@@ -34,9 +35,14 @@ struct ChannelGraphArea {
     int height = 0;
 };
 
-// The window point of a key stored at frame `frame` (0-based) with `value`.
-float GraphWindowX(const RenderInfo& mapping, const ChannelGraphArea& area, float frame);
-float GraphWindowY(const RenderInfo& mapping, const ChannelGraphArea& area, float value);
+// The window point of a key stored at frame `frame` (0-based) with `value`. Inline: a dense
+// curve maps a few million points a draw.
+inline float GraphWindowX(const RenderInfo& mapping, const ChannelGraphArea& area, float frame) {
+    return static_cast<float>(area.ox) + (mapping.panX + frame) * mapping.horizontalScale;
+}
+inline float GraphWindowY(const RenderInfo& mapping, const ChannelGraphArea& area, float value) {
+    return static_cast<float>(area.oy) - (mapping.panY + value) * mapping.verticalScale;
+}
 
 // One labelled tick of a ruler, at a pixel of the view's client area.
 struct RulerTick {

@@ -24,6 +24,7 @@
 #include "render/RenderInfo.h"
 
 #include <QAbstractButton>
+#include <QPainter>
 #include <QSplitter>
 #include <QTest>
 
@@ -52,6 +53,23 @@ QRgb EditorBlend(int backgroundParts) {
     return qRgb((backgroundParts * qRed(b) + qRed(o)) / parts,
                 (backgroundParts * qGreen(b) + qGreen(o)) / parts,
                 (backgroundParts * qBlue(b) + qBlue(o)) / parts);
+}
+
+// Pixels of the picture more than 2 levels off the golden picture in some channel; every pixel
+// when the sizes differ.
+int PixelsDifferingFromGolden(const QImage& drawn, const char* name) {
+    const QImage golden(QString::fromStdString(TestDataPath(std::string("app/") + name).string()));
+    if (golden.size() != drawn.size())
+        return drawn.width() * drawn.height();
+    int differing = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QRgb a = drawn.pixel(x, y), b = golden.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(b)) > 2 || std::abs(qGreen(a) - qGreen(b)) > 2 ||
+                std::abs(qBlue(a) - qBlue(b)) > 2)
+                ++differing;
+        }
+    return differing;
 }
 
 class ChannelEditorTest : public ProgramWindowFixture {
@@ -449,18 +467,54 @@ TEST_F(ChannelEditorTest, HoldLinearAndSplineKeysOfARepeatingItemDrawAsTheGolden
     const QImage drawn = view.GetViewWindow()->Surface().convertToFormat(QImage::Format_RGB32);
     if (const char* keep = std::getenv("VESK_KEEP_PICTURES"))
         drawn.save(QString::fromStdString(std::string(keep) + "/ChannelCurves.png"), "PNG");
-    const QImage golden(QString::fromStdString(TestDataPath("app/ChannelCurves.png").string()));
-    ASSERT_FALSE(golden.isNull());
-    ASSERT_EQ(golden.size(), drawn.size());
-    int differing = 0;
-    for (int y = 0; y < drawn.height(); ++y)
-        for (int x = 0; x < drawn.width(); ++x) {
-            const QRgb a = drawn.pixel(x, y), b = golden.pixel(x, y);
-            if (std::abs(qRed(a) - qRed(b)) > 2 || std::abs(qGreen(a) - qGreen(b)) > 2 ||
-                std::abs(qBlue(a) - qBlue(b)) > 2)
-                ++differing;
-        }
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(PixelsDifferingFromGolden(drawn, "ChannelCurves.png"), 0);
+}
+
+TEST_F(ChannelEditorTest, DenseCurvesOfSeveralKeysToAPixelDrawAsTheGoldenPicture) {
+    // About three keys to a pixel column, repeating, some selected, over an item that cannot be
+    // edited: each item draws thousands of lines, more than a node of a display list holds.
+    ChannelItem* dense = first->GetItem(0);
+    dense->SetRepeat(true);
+    const int kinds[] = {kSpline, kSpline, kLinear, kSpline, kHold};
+    for (int index = 0; index < 700; ++index) {
+        const float step = static_cast<float>(index);
+        ChannelKey* key = dense->SetKey(1 + 0.25f * step,
+                                        40 * std::sin(0.37f * step) + 10 * std::sin(0.05f * step));
+        key->SetOwnInterpolation(kinds[index % 5]);
+        if (index % 7 == 0)
+            key->flags |= kChannelKeySelected;
+    }
+    ChannelItem* fixed = first->GetItem(1);
+    fixed->SetEditable(false);
+    for (int index = 0; index < 300; ++index)
+        fixed->SetKey(1 + 0.6f * static_cast<float>(index),
+                      60 + 20 * std::sin(0.9f * static_cast<float>(index)));
+    CChannelDoc* document = OpenChannelWindow(*first);
+    ASSERT_NE(document, nullptr);
+    document->AddItem(dense, 1);
+    SizeGraph(*document, 240, 160);
+    CChannelView& view = *document->GetChannelView();
+    RenderInfo& mapping = *view.renderInfo;
+    mapping.panX = 0;
+    mapping.panY = 30;
+    mapping.horizontalScale = 1.2f;
+    mapping.aspect = 1.25f;
+    mapping.verticalScale = 1.5f;
+    // Markers of size 1 above, of size 2 below.
+    QImage drawn(240, 320, QImage::Format_RGB32);
+    QPainter painter(&drawn);
+    std::int16_t& markerSize = SchemeItemTable()[kSchemeControlPoints].size;
+    const std::int16_t schemeSize = markerSize;
+    for (std::int16_t size = 1; size <= 2; ++size) {
+        markerSize = size;
+        view.DrawNow();
+        painter.drawImage(0, 160 * (size - 1), view.GetViewWindow()->Surface());
+    }
+    markerSize = schemeSize;
+    painter.end();
+    if (const char* keep = std::getenv("VESK_KEEP_PICTURES"))
+        drawn.save(QString::fromStdString(std::string(keep) + "/ChannelDenseCurves.png"), "PNG");
+    EXPECT_EQ(PixelsDifferingFromGolden(drawn, "ChannelDenseCurves.png"), 0);
 }
 
 } // namespace
