@@ -10,6 +10,7 @@
 #include "display/GADriver.h"
 #include "display/GAObjectRef.h"
 #include "foundation/Interrupts.h"
+#include "framework/SystemCursors.h"
 #include "images/Bitmap.h"
 #include "images/ImageBuffer.h"
 #include "manipulators/WindowCoordinates.h"
@@ -24,11 +25,6 @@
 namespace {
 
 // System cursors: the four size arrows and the four-way arrow.
-constexpr int kSystemCursorSizeNWSE = 32642;
-constexpr int kSystemCursorSizeNESW = 32643;
-constexpr int kSystemCursorSizeWE = 32644;
-constexpr int kSystemCursorSizeNS = 32645;
-constexpr int kSystemCursorSizeAll = 32646;
 
 constexpr int kPromptScaleXY = 33117;
 constexpr int kPromptScaleX = 33126;

@@ -12,6 +12,7 @@
 #include "display/DisplayList.h"
 #include "display/GADriver.h"
 #include "foundation/Interrupts.h"
+#include "framework/SystemCursors.h"
 #include "manipulators/WindowCoordinates.h"
 #include "platform/HostServices.h"
 #include "render/RenderInfo.h"
@@ -23,11 +24,6 @@
 
 namespace {
 
-constexpr int kSystemCursorSizeNWSE = 32642;
-constexpr int kSystemCursorSizeNESW = 32643;
-constexpr int kSystemCursorSizeWE = 32644;
-constexpr int kSystemCursorSizeNS = 32645;
-constexpr int kSystemCursorSizeAll = 32646;
 constexpr int kCursorPivot = 166;
 constexpr int kCursorTangent = 173;
 
