@@ -18,6 +18,7 @@
 #include "model/BoneCache.h"
 #include "model/ControlPoint.h"
 #include "model/ControlPointList.h"
+#include "model/ControlPointSelection.h"
 #include "model/Figure.h"
 #include "model/GroupObject.h"
 #include "model/SegmentCache.h"
@@ -250,3 +251,33 @@ TEST_F(ActionWindowTest, TheActionPagesGridReachesEveryActionView) {
 }
 
 } // namespace
+
+// In muscle mode Next and Previous Object step the current control point through its stack, as
+// the model view steps it; with no current point, or in skeletal mode without a manipulated
+// bone, they are disabled.
+TEST_F(ActionWindowTest, NextObjectInMuscleModeWalksTheCurrentPointsStack) {
+    constexpr int kNextObject = 32837;
+    constexpr int kPreviousObject = 32838;
+    ASSERT_NO_FATAL_FAILURE(OpenLift());
+    EXPECT_FALSE(UpdateOf(*view, kNextObject).enabled);
+    ASSERT_TRUE(main->SendCommand(kCommandMuscleMode));
+    EXPECT_FALSE(UpdateOf(*view, kNextObject).enabled);
+
+    ControlPoint* stacked = nullptr;
+    ForEachModelPoint(box->splines, [&](ControlPoint* point) {
+        if (!stacked && !point->stackPrev && point->stackNext)
+            stacked = point;
+    });
+    ASSERT_NE(stacked, nullptr);
+    document->SetCurrentControlPoint(stacked, 1);
+    ASSERT_EQ(GetCurrentControlPoint(), stacked);
+    EXPECT_TRUE(UpdateOf(*view, kNextObject).enabled);
+    EXPECT_TRUE(UpdateOf(*view, kPreviousObject).enabled);
+    ASSERT_TRUE(main->SendCommand(kNextObject));
+    EXPECT_TRUE(GetCurrentControlPoint() && GetCurrentControlPoint()->StackHead() == stacked);
+    ControlPoint* reached = GetCurrentControlPoint();
+    ASSERT_TRUE(main->SendCommand(kPreviousObject));
+    EXPECT_TRUE(GetCurrentControlPoint() && GetCurrentControlPoint()->StackHead() == stacked);
+    ASSERT_TRUE(main->SendCommand(kNextObject));
+    EXPECT_EQ(GetCurrentControlPoint(), reached);
+}

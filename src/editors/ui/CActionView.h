@@ -45,6 +45,10 @@ public:
     void OnPreviousFrame();
     void OnNextKeyframe();
     void OnPreviousKeyframe();
+    // Next and Previous Object: in skeletal mode the bone after or before the manipulated one in
+    // its figure; in muscle mode the current control point through its stack (a group current).
+    bool CanStepObject() const;
+    void StepObject(bool forward);
     // Toggles the manipulated bone's lock: its channel's stop-chain flag, or the bone's own.
     void OnLockBone();
     // The main frame remembers this view's mode and its Tools bar takes the mode's tools.

@@ -3,9 +3,11 @@
 #include "editors/ui/CActionView.h"
 
 #include "animation/ActionCache.h"
+#include "app/Project.h"
 #include "app/ui/core/CommandIds.h"
 #include "editors/ui/CActionDoc.h"
 #include "model/Bone.h"
+#include "model/ControlPointSelection.h"
 #include "render/RenderInfo.h"
 
 namespace {
@@ -29,21 +31,37 @@ void CActionView::AddStepCommands() {
     for (int command : {kCommandPreviousFrame, kCommandPreviousKeyframe})
         OnUpdate(command, [this](CommandUpdate& update) { update.Enable(GetViewTime() > 1.0f); });
 
-    // In skeletal mode the bones of the figure, from the manipulated one.
-    OnCommand(kCommandNextObject, [this] {
-        if (Bone* bone = GetManipulatedBone(); bone && ViewMode() == kViewModeSkeletal)
-            if (Bone* next = bone->GetNextObject())
-                next->Select();
-    });
-    OnCommand(kCommandPreviousObject, [this] {
-        if (Bone* bone = GetManipulatedBone(); bone && ViewMode() == kViewModeSkeletal)
-            if (Bone* previous = bone->GetPreviousObject())
-                previous->Select();
-    });
-    for (int command : {kCommandNextObject, kCommandPreviousObject})
-        OnUpdate(command, [this](CommandUpdate& update) {
-            update.Enable(ViewMode() == kViewModeSkeletal && GetManipulatedBone());
-        });
+    // In skeletal mode the bones of the figure, from the manipulated one; in muscle mode the
+    // current control point through its stack, as the model view steps it.
+    for (bool forward : {true, false}) {
+        OnCommand(forward ? kCommandNextObject : kCommandPreviousObject,
+                  [this, forward] { StepObject(forward); });
+        OnUpdate(forward ? kCommandNextObject : kCommandPreviousObject,
+                 [this](CommandUpdate& update) { update.Enable(CanStepObject()); });
+    }
+}
+
+bool CActionView::CanStepObject() const {
+    if (ViewMode() == kViewModeSkeletal)
+        return GetManipulatedBone();
+    if (ViewMode() == kViewModeMuscle) {
+        const Project* project = GetCurrentProject();
+        return project && project->GetCurrentGroup() && GetCurrentControlPoint();
+    }
+    return false;
+}
+
+void CActionView::StepObject(bool forward) {
+    if (!CanStepObject())
+        return;
+    if (ViewMode() == kViewModeMuscle) {
+        CActionDoc* document = GetActionDocument();
+        forward ? document->SelectNextControlPoint() : document->SelectPreviousControlPoint();
+        return;
+    }
+    Bone* bone = GetManipulatedBone();
+    if (Bone* reached = forward ? bone->GetNextObject() : bone->GetPreviousObject())
+        reached->Select();
 }
 
 // No upper limit: keying past the end grows the action.
