@@ -6,6 +6,7 @@
 #include "app/CommandModeContainer.h"
 #include "app/Project.h"
 #include "app/VeskApp.h"
+#include "app/ui/core/CommandIds.h"
 #include "model/Bone.h"
 #include "model/BoneCache.h"
 #include "model/ControlPointList.h"
@@ -26,8 +27,6 @@ constexpr int kCommandDeselectAll = 32834;
 constexpr int kCommandComplementAll = 32934;
 constexpr int kCommandComplementSpline = 32875;
 constexpr int kCommandGroupConnected = 32874;
-constexpr int kCommandNextObject = 32837;
-constexpr int kCommandPreviousObject = 32838;
 
 void DeselectAll() {
     if (Project* project = GetCurrentProject())

@@ -10,13 +10,6 @@
 #include "model/ControlPointSelection.h"
 #include "render/RenderInfo.h"
 
-namespace {
-
-constexpr int kCommandNextObject = 32837;
-constexpr int kCommandPreviousObject = 32838;
-
-} // namespace
-
 void CActionView::AddStepCommands() {
     OnCommand(kCommandNextFrame, [this] { OnNextFrame(); });
     OnUpdate(kCommandNextFrame, [](CommandUpdate& update) { update.Enable(true); });

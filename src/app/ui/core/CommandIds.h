@@ -28,6 +28,8 @@ constexpr int kCommandContextHelp = 57669;
 constexpr int kCommandModelingMode = 32780;
 constexpr int kCommandBonesMode = 32778;
 constexpr int kCommandMuscleMode = 32790;
+constexpr int kCommandNextObject = 32837;
+constexpr int kCommandPreviousObject = 32838;
 constexpr int kCommandSkeletalMode = 32791;
 constexpr int kCommandDirectingMode = 33038;
 // The action window's motion capture: a sequence and a single frame.
