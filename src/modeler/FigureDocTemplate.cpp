@@ -24,20 +24,6 @@ namespace {
 
 constexpr int kFigureTemplateString = 107;
 
-// The open document of the project's model of that file, found as the file's open finds it.
-CFigureDoc* OpenDocumentOfFile(const std::string& path) {
-    const Project* project = GetCurrentProject();
-    const VeskObject* folder = project ? project->GetObjectsFolder() : nullptr;
-    if (!folder)
-        return nullptr;
-    String name(path.c_str());
-    FindFile(name);
-    for (VeskObject* child = folder->GetFirstChild(); child; child = child->GetNextSibling())
-        if (child->GetTypeId() == kTypeFigureCache && child->GetName().Equals(name))
-            return dynamic_cast<CFigureDoc*>(FindDocumentOfObject(child));
-    return nullptr;
-}
-
 void BringUpWindowOf(CFigureDoc& document) {
     if (!document.HasViews())
         return;
@@ -52,8 +38,28 @@ void BringUpWindowOf(CFigureDoc& document) {
 } // namespace
 
 CFigureDocTemplate::CFigureDocTemplate()
-    : CDocTemplate(kFigureTemplateString, LoadStringText(kFigureTemplateString),
-                   [] { return new CFigureDoc; }) {}
+    : CFigureDocTemplate(
+          kFigureTemplateString, [] { return new CFigureDoc; },
+          [](const Project& project) -> const VeskObject* { return project.GetObjectsFolder(); },
+          kTypeFigureCache) {}
+
+CFigureDocTemplate::CFigureDocTemplate(int resourceId, DocumentFactory makeDocument,
+                                       FolderOfProject folder, std::uint32_t objectTypeId)
+    : CDocTemplate(resourceId, LoadStringText(resourceId), std::move(makeDocument)),
+      folder_(std::move(folder)), objectTypeId_(objectTypeId) {}
+
+CFigureDoc* CFigureDocTemplate::OpenDocumentOfFile(const std::string& path) const {
+    const Project* project = GetCurrentProject();
+    const VeskObject* folder = project ? folder_(*project) : nullptr;
+    if (!folder)
+        return nullptr;
+    String name(path.c_str());
+    FindFile(name);
+    for (VeskObject* child = folder->GetFirstChild(); child; child = child->GetNextSibling())
+        if (child->GetTypeId() == objectTypeId_ && child->GetName().Equals(name))
+            return dynamic_cast<CFigureDoc*>(FindDocumentOfObject(child));
+    return nullptr;
+}
 
 CDocument* CFigureDocTemplate::OpenDocumentFile(const std::string& path) {
     if (!path.empty())
@@ -72,8 +78,12 @@ CDocument* CFigureDocTemplate::OpenDocumentFile(const std::string& path) {
     return document;
 }
 
+CFigureView* CFigureDocTemplate::MakeView() const {
+    return new CFigureView;
+}
+
 bool CFigureDocTemplate::OpenFrame(CFigureDoc& document) {
-    auto* view = new CFigureView;
+    CFigureView* view = MakeView();
     if (!view->renderInfo) {
         delete view;
         return false;
@@ -89,20 +99,21 @@ bool CFigureDocTemplate::OpenFrame(CFigureDoc& document) {
     // gives its size (a workbook tab fills the area).
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     view->OnInitialUpdate();
+    AfterInitialUpdate(*view);
     return true;
 }
 
-CFigureDoc* OpenFigureWindow(FigureCache& model) {
-    auto* figureTemplate = dynamic_cast<CFigureDocTemplate*>(GetFigureDocTemplate());
+CFigureDoc* OpenWindowOnObject(CFigureDocTemplate* figureTemplate, VeskObject& object,
+                               const std::function<bool(CFigureDoc&)>& buildScene) {
     if (!figureTemplate)
         return nullptr;
     int created = 0;
     auto* document =
-        dynamic_cast<CFigureDoc*>(FindOrCreateDocument(&model, *figureTemplate, created));
+        dynamic_cast<CFigureDoc*>(FindOrCreateDocument(&object, *figureTemplate, created));
     if (!document)
         return nullptr;
     if (created) {
-        if (!document->BuildModelScene(&model, false)) {
+        if (!buildScene(*document)) {
             document->OnCloseDocument();
             return nullptr;
         }
@@ -114,6 +125,12 @@ CFigureDoc* OpenFigureWindow(FigureCache& model) {
         return nullptr;
     }
     return document;
+}
+
+CFigureDoc* OpenFigureWindow(FigureCache& model) {
+    return OpenWindowOnObject(
+        dynamic_cast<CFigureDocTemplate*>(GetFigureDocTemplate()), model,
+        [&model](CFigureDoc& document) { return document.BuildModelScene(&model, false); });
 }
 
 void RegisterModelEditor() {

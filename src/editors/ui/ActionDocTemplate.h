@@ -2,23 +2,22 @@
 // file, by an action's Edit and by a project's window records.
 #pragma once
 
-#include "framework/CDocTemplate.h"
 #include "framework/MenuResource.h"
+#include "modeler/FigureDocTemplate.h"
 
 class ActionCache;
 class CActionDoc;
+class CFigureView;
 class FigureCache;
 
-class CActionDocTemplate : public CDocTemplate {
+class CActionDocTemplate : public CFigureDocTemplate {
 public:
     CActionDocTemplate();
-    // Without a path a new action, else the action file's; in a new window either way. A file
-    // whose action is open already brings that document's window up. Null, with no document
-    // left, when neither the document nor its window could be made.
-    CDocument* OpenDocumentFile(const std::string& path) override;
-    // A new frame with a new view of the document, shown and given its first update; false
-    // (nothing made) when the view has no render context.
-    bool OpenFrame(CActionDoc& document);
+
+protected:
+    CFigureView* MakeView() const override;
+    // An action window shows the frame number from its first update.
+    void AfterInitialUpdate(CFigureView& view) override;
 };
 
 // A new window on the action's document, which is made (its scene built on `model`) and entered
