@@ -14,7 +14,7 @@ constexpr int kModelingPage = 103;
 
 // The main menu's pop-ups, "&File" with the model's own Save and Save As.
 const MenuTemplate& ModelWindowMenu() {
-    static const MenuTemplate menu = {
+    static const MenuTemplate menu = MainMenuWith(
         MenuPopup("&File", {MenuCommand("&New\tCtrl+N", kCommandFileNew),
                             MenuCommand("&Open...\tCtrl+O", kCommandFileOpen), MenuSeparator(),
                             MenuCommand("&Save Model", 57603),
@@ -22,20 +22,8 @@ const MenuTemplate& ModelWindowMenu() {
                             MenuPopup("&Import", {MenuCommand("&Model", 33088),
                                                   MenuCommand("V4.x &Segment", 32990)}),
                             MenuSeparator(), MenuCommand("E&xit", kCommandAppExit)}),
-        MenuPopup("&Edit", {MenuCommand("&Undo\tCtrl+Z", kCommandUndo),
-                            MenuCommand("&Redo\tCtrl+Y", kCommandRedo)}),
-        ProjectMenuPopup(),
-        MenuPopup("&View", {MenuCommand("&Toolbars...", 32878),
-                            MenuCommand("&Status Bar", kCommandViewStatusBar),
-                            MenuCommand("&Workbook", kCommandWorkbookMode)}),
-        MenuPopup("&Tools",
-                  {MenuCommand("&Customize...", 33010), MenuCommand("&Options...", 32817)}),
-        MenuPopup("&Window", {MenuCommand("&Cascade", kCommandWindowCascade),
-                              MenuCommand("&Tile", kCommandWindowTile),
-                              MenuCommand("Close &All Windows", 33063)}),
-        MenuPopup("&Help", {MenuCommand("Ti&p of the Day...", 32949),
-                            MenuCommand("&About Vesk 3D Animation...", kCommandAppAbout)}),
-    };
+        {MenuPopup("&Edit", {MenuCommand("&Undo\tCtrl+Z", kCommandUndo),
+                             MenuCommand("&Redo\tCtrl+Y", kCommandRedo)})});
     return menu;
 }
 

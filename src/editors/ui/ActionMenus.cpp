@@ -10,25 +10,13 @@ namespace {
 constexpr int kActionWindowMenu = 145;
 
 const MenuTemplate& ActionWindowMenu() {
-    static const MenuTemplate menu = {
+    static const MenuTemplate menu = MainMenuWith(
         MenuPopup("&File", {MenuCommand("&New\tCtrl+N", kCommandFileNew),
                             MenuCommand("&Open...\tCtrl+O", kCommandFileOpen), MenuSeparator(),
                             MenuCommand("&Save Action", 57603),
                             MenuCommand("Save Action &As...", 57604), MenuSeparator(),
                             MenuCommand("Clear Action", 32894), MenuCommand("Create &Pose", 33049),
-                            MenuSeparator(), MenuCommand("E&xit", kCommandAppExit)}),
-        ProjectMenuPopup(),
-        MenuPopup("&View", {MenuCommand("&Toolbars...", 32878),
-                            MenuCommand("&Status Bar", kCommandViewStatusBar),
-                            MenuCommand("&Workbook", kCommandWorkbookMode)}),
-        MenuPopup("&Tools",
-                  {MenuCommand("&Customize...", 33010), MenuCommand("&Options...", 32817)}),
-        MenuPopup("&Window", {MenuCommand("&Cascade", kCommandWindowCascade),
-                              MenuCommand("&Tile", kCommandWindowTile),
-                              MenuCommand("Close &All Windows", 33063)}),
-        MenuPopup("&Help", {MenuCommand("Ti&p of the Day...", 32949),
-                            MenuCommand("&About Vesk 3D Animation...", kCommandAppAbout)}),
-    };
+                            MenuSeparator(), MenuCommand("E&xit", kCommandAppExit)}));
     return menu;
 }
 

@@ -15,22 +15,10 @@ constexpr int kMenuProjectObject = 183;
 
 // The main window's menu while no document window is active.
 const MenuTemplate& MainFrameMenu() {
-    static const MenuTemplate menu = {
-        MenuPopup("&File", {MenuCommand("&New\tCtrl+N", kCommandFileNew),
-                            MenuCommand("&Open...\tCtrl+O", kCommandFileOpen), MenuSeparator(),
-                            MenuCommand("E&xit", kCommandAppExit)}),
-        ProjectMenuPopup(),
-        MenuPopup("&View", {MenuCommand("&Toolbars...", 32878),
-                            MenuCommand("&Status Bar", kCommandViewStatusBar),
-                            MenuCommand("&Workbook", kCommandWorkbookMode)}),
-        MenuPopup("&Tools",
-                  {MenuCommand("&Customize...", 33010), MenuCommand("&Options...", 32817)}),
-        MenuPopup("&Window", {MenuCommand("&Cascade", kCommandWindowCascade),
-                              MenuCommand("&Tile", kCommandWindowTile),
-                              MenuCommand("Close &All Windows", 33063)}),
-        MenuPopup("&Help", {MenuCommand("Ti&p of the Day...", 32949),
-                            MenuCommand("&About Vesk 3D Animation...", kCommandAppAbout)}),
-    };
+    static const MenuTemplate menu =
+        MainMenuWith(MenuPopup("&File", {MenuCommand("&New\tCtrl+N", kCommandFileNew),
+                                         MenuCommand("&Open...\tCtrl+O", kCommandFileOpen),
+                                         MenuSeparator(), MenuCommand("E&xit", kCommandAppExit)}));
     return menu;
 }
 
@@ -72,6 +60,25 @@ MenuItemTemplate ProjectMenuPopup() {
                                   MenuCommand("&Save\tCtrl+S", kCommandSaveProject),
                                   MenuCommand("Save &As...", kCommandSaveProjectAs),
                                   MenuSeparator(), MenuCommand("Recent Project", 34101)});
+}
+
+MenuTemplate MainMenuWith(MenuItemTemplate filePopup, MenuTemplate beforeProject) {
+    MenuTemplate menu = {std::move(filePopup)};
+    for (MenuItemTemplate& popup : beforeProject)
+        menu.push_back(std::move(popup));
+    menu.push_back(ProjectMenuPopup());
+    menu.push_back(MenuPopup("&View", {MenuCommand("&Toolbars...", 32878),
+                                       MenuCommand("&Status Bar", kCommandViewStatusBar),
+                                       MenuCommand("&Workbook", kCommandWorkbookMode)}));
+    menu.push_back(MenuPopup(
+        "&Tools", {MenuCommand("&Customize...", 33010), MenuCommand("&Options...", 32817)}));
+    menu.push_back(MenuPopup("&Window", {MenuCommand("&Cascade", kCommandWindowCascade),
+                                         MenuCommand("&Tile", kCommandWindowTile),
+                                         MenuCommand("Close &All Windows", 33063)}));
+    menu.push_back(
+        MenuPopup("&Help", {MenuCommand("Ti&p of the Day...", 32949),
+                            MenuCommand("&About Vesk 3D Animation...", kCommandAppAbout)}));
+    return menu;
 }
 
 const MenuTemplate* FindMenuResource(int id) {
