@@ -36,7 +36,8 @@ public:
     // is composed first (app/ChannelLineComposer.h) and the device gets only what shows.
     void DrawItem(ChannelItem& item, int flags);
     // The segment from the key to the next one (the last key: a flat line to the right edge)
-    // with the repetitions of a repeating item; added to the open line batch of `list`.
+    // with the repetitions of a repeating item; added to the open line batch of `list`, each line
+    // as it is made, so nothing is left to finish when the caller ends the batch.
     void DrawKeySegment(DisplayList& list, ChannelKey& key, int flags);
 
 private:

@@ -19,6 +19,11 @@ ObjectCache::ObjectCache() {
 }
 
 ObjectCache::~ObjectCache() {
+    // A definition that is a bone of a model (a light, camera or null inside it) has bones in
+    // the model's placed instances, which unregister from it as they go: they must go while it
+    // is still whole, not when the bone definition's own destructor would reach them.
+    if (owner && owner != this)
+        DeleteInstanceBones(*owner);
     while (VeskObject* child = GetFirstChild()) {
         if (dynamic_cast<BoneCache*>(child))
             DeleteChain(child->GetFirstChild());

@@ -4,8 +4,10 @@
 
 #include "animation/ActionCacheContainer.h"
 #include "app/Project.h"
+#include "choreography/Chor.h"
 #include "foundation/MemoryStream.h"
 #include "materials/MaterialCacheContainer.h"
+#include "model/Figure.h"
 #include "model/ObjectCacheContainer.h"
 #include "model/SegmentCache.h"
 
@@ -258,4 +260,34 @@ TEST_F(ProjectFileTest, FolderHeadersGiveTheReadingProjectsOwnFolders) {
         stream.Seek(0, VeskStream::kFromStart);
         EXPECT_EQ(c.reader->ResolveHeader(stream), c.expected);
     }
+}
+
+TEST_F(ProjectFileTest, AModelWithPlacedLightCameraAndNullBonesGoesBeforeItsPlacedFigure) {
+    // The model's light, camera and null are bones of the figure placed in the scene; each is
+    // deleted while its definition is still whole when the model goes before the scene, as the
+    // Objects folder does when the project closes.
+    const std::filesystem::path path = scratch / "Lamp.prj";
+    std::filesystem::copy_file(TestDataPath("app/ModelWithLightCameraNullBones.prj"), path);
+    ASSERT_TRUE(OpenProjectFile(path.c_str()));
+    Project* project = GetCurrentProject();
+    std::vector<VeskObject*> models = Children(*project->GetObjectsFolder());
+    ASSERT_EQ(models.size(), 1u);
+    Chor* scene = nullptr;
+    for (VeskObject* child : Children(*project))
+        if (auto* chor = dynamic_cast<Chor*>(child))
+            scene = chor;
+    ASSERT_NE(scene, nullptr);
+    ASSERT_NE(scene->firstFigure, nullptr);
+    int placedBones = 0;
+    for (Bone* bone = scene->firstFigure->FirstChildBone(); bone; bone = bone->NextSiblingBone())
+        placedBones += dynamic_cast<ScriptObject*>(bone) != nullptr;
+    EXPECT_EQ(placedBones, 3);
+    EXPECT_NE(scene->firstLight, nullptr);
+    EXPECT_NE(scene->firstCamera, nullptr);
+
+    // The placed figure goes with its model, and its light and camera leave the scene's lists.
+    delete models[0];
+    EXPECT_EQ(scene->firstFigure, nullptr);
+    EXPECT_EQ(scene->firstLight, nullptr);
+    EXPECT_EQ(scene->firstCamera, nullptr);
 }

@@ -15,7 +15,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <unordered_set>
 
@@ -47,14 +46,6 @@ void SchemeColour(GAObjectRef& colour, int item) {
     std::uint8_t bytes[4];
     std::memcpy(bytes, &SchemeItemTable()[item].colour, sizeof bytes);
     colour.SetColorBytes(bytes);
-}
-
-// The painter keeps a curve's last pixel column open until the next line leaves it; a segment
-// of a key that has no place on the window ends that run.
-void EndOpenRun(ChannelCurvePainter& painter, DisplayList& list) {
-    ChannelKey nowhere;
-    nowhere.frame = std::numeric_limits<float>::quiet_NaN();
-    painter.DrawKeySegment(list, nowhere, kChannelDrawPlain);
 }
 
 // A key's tangents brought up to date; its flattened segment is kept when they did not change, so
@@ -131,10 +122,8 @@ void ChannelGroupObject::DrawInView(CChannelView& view, int flags) {
                                 document ? document->currentItem : nullptr);
     const ChannelGraphArea area = view.GraphArea();
     list->BeginLines();
-    for (ChannelKey* piece : pieces) {
+    for (ChannelKey* piece : pieces)
         painter.DrawKeySegment(*list, *piece, flags & 0xff);
-        EndOpenRun(painter, *list);
-    }
     for (ChannelKey* key : members.Keys()) {
         if (!key)
             continue;
