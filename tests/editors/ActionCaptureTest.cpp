@@ -32,6 +32,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -42,6 +44,7 @@ namespace {
 
 constexpr int kCaptureSequenceCommand = 146;
 constexpr int kCaptureSingleFrameCommand = 148;
+constexpr int kSaveActionAsCommand = 57604;
 
 struct ArmCaptureKey {
     std::string bone;
@@ -85,7 +88,7 @@ class ActionCaptureTest : public ProgramWindowFixture {
 protected:
     // The model first, then the files that must lie beside it, under tests/data/capture.
     virtual std::vector<std::string> CaptureFiles() const {
-        return {"Arm.mdl", "Arm.ca2", "ArmReplay.dat"};
+        return {"Arm.mdl", "Arm.ca2", "ArmReplay.dat", "ArmReplayRate10.dat"};
     }
 
     void SetUp() override {
@@ -168,7 +171,11 @@ protected:
     }
 
     // Every key of the arm's channels is one of `keys`, and every one of `keys` is there.
-    void ExpectArmKeys(const std::vector<ArmCaptureKey>& keys) {
+    // `fromFile`: the keys were read back from an action file, which keeps six significant
+    // digits.
+    void ExpectArmKeys(const std::vector<ArmCaptureKey>& keys,
+                       const std::vector<std::string>& bones = {"Bone1", "Bone2", "Bone3"},
+                       bool fromFile = false) {
         std::map<std::pair<std::string, int>, int> counts;
         for (const ArmCaptureKey& key : keys) {
             SCOPED_TRACE(key.bone + " item " + std::to_string(key.item) + " frame " +
@@ -180,9 +187,10 @@ protected:
             ASSERT_TRUE(item);
             ChannelKey* found = item->FindKeyAt(static_cast<float>(key.frame));
             ASSERT_TRUE(found);
-            EXPECT_NEAR(found->value, key.value, 1e-4);
+            const float tolerance = fromFile ? std::max(1e-4f, std::abs(key.value) * 5e-6f) : 1e-4f;
+            EXPECT_NEAR(found->value, key.value, tolerance);
         }
-        for (const char* name : {"Bone1", "Bone2", "Bone3"}) {
+        for (const std::string& name : bones) {
             Bone* bone = ArmBone(name);
             ASSERT_TRUE(bone) << name;
             for (int item = 0; item < 10; ++item) {
@@ -193,36 +201,84 @@ protected:
         }
     }
 
+    // An Escape pressed in the window, waiting for the next poll of the input.
+    void PressEscapeInWindow() {
+        QCoreApplication::postEvent(
+            document->GetViews().front()->GetWidget(),
+            new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    }
+    // The next file dialog: the recording of that name in the scratch folder.
+    void ChooseRecording(ModalScript& modals, const std::string& name) {
+        modals.ChooseFile(QString::fromStdString((folder.Path() / name).string()));
+    }
+    // "Save Action As" into the scratch folder, the model saved, the project saved as Arms.prj,
+    // every window closed, the project read again and Action1's window opened anew.
+    void SaveAndReload(ModalScript& modals) {
+        modals.ChooseFile(QString::fromStdString((folder.Path() / "Action1.act").string()));
+        ASSERT_TRUE(main->SendCommand(kSaveActionAsCommand));
+        ASSERT_TRUE(std::filesystem::exists(folder.Path() / "Action1.act"));
+        FigureCache* model = document->GetModel();
+        if (model->IsModified()) {
+            ASSERT_TRUE(model->SaveFile());
+        }
+        const std::filesystem::path projectFile = folder.Path() / "Arms.prj";
+        modals.ChooseFile(QString::fromStdString(projectFile.string()));
+        ASSERT_TRUE(GetCurrentProject()->SaveFileAs());
+        CloseAllDocuments();
+        ASSERT_TRUE(OpenProjectFile(String(projectFile.string().c_str())));
+        ASSERT_NO_FATAL_FAILURE(OpenAction1());
+    }
+
     CActionDoc* document = nullptr;
     QProcess standIn;
     int trackerPort = 0;
 };
 
 TEST_F(ActionCaptureTest, TheReplayStartedFromTheWindowKeysTheGeneratorsValuesAndSurvivesAReload) {
+    CaptureRate = 10;
     ModalScript modals;
     std::string paneWhileChoosing;
     modals.Run([&](QDialog& dialog) {
         paneWhileChoosing = main->StatusBar().GetPaneText(0);
         auto& chooser = static_cast<QFileDialog&>(dialog);
-        chooser.selectFile(QString::fromStdString((folder.Path() / "ArmReplay.dat").string()));
+        chooser.selectFile(
+            QString::fromStdString((folder.Path() / "ArmReplayRate10.dat").string()));
         dialog.accept();
     });
     ASSERT_TRUE(main->SendCommand(kCaptureSequenceCommand));
     EXPECT_EQ(paneWhileChoosing, "Capturing Sequence");
     EXPECT_EQ(IsCapturing(), 0);
-    EXPECT_EQ(document->GetTime(), 5);
-    EXPECT_EQ(main->GetFrameBar().GetFrame(), 5);
-    const std::vector<ArmCaptureKey> expected = ReadArmCaptureKeys("ArmReplay.keys");
+    EXPECT_EQ(document->GetTime(), 9);
+    EXPECT_EQ(main->GetFrameBar().GetFrame(), 9);
+    EXPECT_TRUE(host.MessagesShown().empty());
+    const std::vector<ArmCaptureKey> expected = ReadArmCaptureKeys("ArmReplayRate10.keys");
     ExpectArmKeys(expected);
 
-    // The project saved with its action, closed and read again: the same keys.
-    const std::filesystem::path projectFile = folder.Path() / "Arms.prj";
-    modals.ChooseFile(QString::fromStdString(projectFile.string()));
-    ASSERT_TRUE(GetCurrentProject()->SaveFileAs());
-    CloseAllDocuments();
-    ASSERT_TRUE(OpenProjectFile(String(projectFile.string().c_str())));
-    ASSERT_NO_FATAL_FAILURE(OpenAction1());
-    ExpectArmKeys(expected);
+    ASSERT_NO_FATAL_FAILURE(SaveAndReload(modals));
+    ExpectArmKeys(expected, {"Bone1", "Bone2", "Bone3"}, true);
+}
+
+TEST_F(ActionCaptureTest, TheSensorBonesOfTheConstraintsReplayAreKeptByTheModelAndTheAction) {
+    CaptureDriver = String("PolhemusFileConstraints");
+    ModalScript modals;
+    ChooseRecording(modals, "ArmReplay.dat");
+    ASSERT_TRUE(main->SendCommand(kCaptureSequenceCommand));
+    EXPECT_EQ(document->GetTime(), 5);
+    const std::vector<std::string> bones = {"Sensor1", "Sensor2", "Sensor3", "Sensor4",
+                                            "Sensor5", "Bone1",   "Bone2"};
+    const std::vector<ArmCaptureKey> expected = ReadArmCaptureKeys("ArmSensors.keys");
+    ExpectArmKeys(expected, bones);
+
+    ASSERT_NO_FATAL_FAILURE(SaveAndReload(modals));
+    std::vector<std::string> children;
+    for (VeskObject* child = document->GetFigure()->GetFirstChild(); child;
+         child = child->GetNextSibling())
+        children.push_back(child->GetName().CStr());
+    ASSERT_GE(children.size(), 6u);
+    EXPECT_EQ(
+        std::vector<std::string>(children.begin(), children.begin() + 6),
+        (std::vector<std::string>{"Sensor5", "Sensor4", "Sensor3", "Sensor2", "Sensor1", "Bone1"}));
+    ExpectArmKeys(expected, bones, true);
 }
 
 TEST_F(ActionCaptureTest, EscapeAfterTheChoiceKeepsTheFirstFrameAndCancelKeysNothing) {
@@ -272,6 +328,67 @@ TEST_F(ActionCaptureTest, TheWindowsCommandsHonourTheFlagAndTheDriversSupport) {
     EXPECT_EQ(modals.Shown().size(), 1);
     EXPECT_EQ(ArmBone("Bone1")->channel, nullptr);
     EXPECT_EQ(document->GetTime(), 1);
+}
+
+// Counts the paints a widget gets.
+class CapturePaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+TEST_F(ActionCaptureTest, EachFrameIsShownAtOnceOnlyWithTheDisplayOnAndEscapeEndsTheCapture) {
+    QWidget* window = document->GetViews().front()->GetWidget();
+    ASSERT_NE(window, nullptr);
+    QApplication::processEvents();
+    CapturePaintCounter counter;
+    window->installEventFilter(&counter);
+    BeginCapturing();
+    SetCaptureDocument(document);
+    // With the display on the frame is on screen before the call returns.
+    ShowCaptureFrame();
+    EXPECT_GE(counter.paints, 1);
+    QApplication::processEvents();
+    counter.paints = 0;
+    DisplayModelWhileCapturing = 0;
+    ShowCaptureFrame();
+    QApplication::processEvents();
+    EXPECT_EQ(counter.paints, 0);
+    EXPECT_EQ(IsCapturing(), 1);
+    PressEscapeInWindow();
+    ShowCaptureFrame();
+    EXPECT_EQ(IsCapturing(), 0);
+    window->removeEventFilter(&counter);
+}
+
+TEST_F(ActionCaptureTest, TheNetworkTrackerNeedsAScriptBesideTheModelAndADottedAddress) {
+    CaptureDriver = String("UltraTrak");
+    Profile().WriteText("Action Document Prefs", "UltraTrak Address", "127.0.0.2");
+    const std::filesystem::path script = folder.Path() / "Arm.ca2";
+    std::filesystem::rename(script, folder.Path() / "Arm.kept");
+    ASSERT_NO_FATAL_FAILURE(
+        StartStandIn(VESK_TRACKER_SIM,
+                     {"--address", "127.0.0.2", "--port", QString::number(trackerPort), "--frames",
+                      QString::fromStdString(TestDataPath("capture/ArmStream.dat").string())},
+                     1));
+    ASSERT_TRUE(main->SendCommand(kCaptureSequenceCommand));
+    EXPECT_EQ(StandInOutput(), "READY\n");
+    EXPECT_EQ(ArmBone("Bone1")->channel, nullptr);
+
+    std::filesystem::rename(folder.Path() / "Arm.kept", script);
+    Profile().WriteText("Action Document Prefs", "UltraTrak Address", "tracker.local");
+    ModalScript modals;
+    modals.Press(QMessageBox::Ok);
+    ASSERT_TRUE(main->SendCommand(kCaptureSequenceCommand));
+    EXPECT_EQ(host.MessagesShown(),
+              std::vector<std::string>{"Invalid UltraTrak Address: tracker.local"});
+    EXPECT_EQ(ArmBone("Bone1")->channel, nullptr);
 }
 
 // Bone and item -> the values the network tracker's stream keys, in the order of its frames.
@@ -337,6 +454,30 @@ TEST_F(TrackerCaptureTest, TheWindowsSingleFrameKeysTheSecondDatagramAtItsTime) 
     }
 }
 
+TEST_F(TrackerCaptureTest, AnEscapeBeforeKeysOneFrameAndStopsTheTracker) {
+    PressEscapeInWindow();
+    ASSERT_TRUE(main->SendCommand(kCaptureSequenceCommand));
+    EXPECT_EQ(StandInOutput(), "READY\n[RUN]\n[STOP]\n");
+    for (const auto& [boneItem, values] : ReadArmStreamKeys()) {
+        SCOPED_TRACE(boneItem.first + " item " + std::to_string(boneItem.second));
+        const std::vector<std::pair<float, float>> keys =
+            CapturedKeys(boneItem.first, boneItem.second);
+        ASSERT_EQ(keys.size(), 1u);
+        EXPECT_NEAR(keys[0].second, values[0], 1e-4);
+    }
+}
+
+TEST_F(TrackerCaptureTest, ARateOfTenMovesTheTimeOnByThreeOrMoreAFrame) {
+    CaptureRate = 10;
+    ASSERT_TRUE(main->SendCommand(kCaptureSequenceCommand));
+    StandInOutput();
+    const std::vector<std::pair<float, float>> keys = CapturedKeys("Bone1", kItemXOrient);
+    ASSERT_EQ(keys.size(), 4u);
+    for (std::size_t i = 1; i < keys.size(); ++i)
+        EXPECT_GE(keys[i].first - keys[i - 1].first, 3) << i;
+    EXPECT_EQ(main->GetFrameBar().GetFrame(), static_cast<int>(document->GetTime()));
+}
+
 // The right hand of tests/data/capture/glove with its calibration beside it.
 class GloveCaptureTest : public ActionCaptureTest {
 protected:
@@ -348,10 +489,10 @@ protected:
         CaptureDriver = String("VTGlove");
     }
     // Starts the glove's stand-in with `options` and makes its terminal the glove's port.
-    void StartGlove(QStringList options) {
+    void StartGlove(QStringList options, int seconds = 20) {
         options << "--records"
                 << QString::fromStdString(TestDataPath("capture/glove/GloveRecords.txt").string());
-        ASSERT_NO_FATAL_FAILURE(StartStandIn(VESK_GLOVE_SIM, options, 20));
+        ASSERT_NO_FATAL_FAILURE(StartStandIn(VESK_GLOVE_SIM, options, seconds));
         const std::string device = standIn.readLine().trimmed().toStdString();
         ASSERT_EQ(device.rfind("/dev/", 0), 0u) << device;
         Profile().WriteText("Action Document Prefs", "Glove COM Port", device);
@@ -390,6 +531,46 @@ TEST_F(GloveCaptureTest, TheWindowsSingleFrameExchangesAndKeysNothing) {
     const std::string ending = QString::fromStdString(StandInOutput()).trimmed().toStdString();
     EXPECT_TRUE(ending == "hang-up after 11 requests" || ending == "hang-up after 10 requests")
         << ending;
+}
+
+TEST_F(GloveCaptureTest, AnEscapeBeforeKeysOneFrame) {
+    ASSERT_NO_FATAL_FAILURE(StartGlove({}));
+    PressEscapeInWindow();
+    ASSERT_TRUE(main->SendCommand(kCaptureSequenceCommand));
+    EXPECT_EQ(GloveKeyFrames("TipR5", kItemZOrient), std::vector<float>{1});
+    const std::string ending = QString::fromStdString(StandInOutput()).trimmed().toStdString();
+    EXPECT_TRUE(ending == "hang-up after 2 requests" || ending == "hang-up after 1 requests")
+        << ending;
+}
+
+TEST_F(GloveCaptureTest, ARateOfSevenMovesTheTimeOnByFiveOrMoreAFrame) {
+    CaptureRate = 7;
+    ASSERT_NO_FATAL_FAILURE(StartGlove({"--short", "4"}));
+    ASSERT_TRUE(main->SendCommand(kCaptureSequenceCommand));
+    const std::vector<float> frames = GloveKeyFrames("BaseR2", kItemXOrient);
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_GE(frames[1] - frames[0], 5);
+    EXPECT_GE(frames[2] - frames[1], 5);
+    StandInOutput();
+}
+
+TEST_F(GloveCaptureTest, AMissingDeviceOrCalibrationIsToldAndNothingIsKeyed) {
+    ModalScript modals;
+    modals.Press(QMessageBox::Ok);
+    Profile().WriteText("Action Document Prefs", "Glove COM Port", "/dev/no-such-glove");
+    ASSERT_TRUE(main->SendCommand(kCaptureSequenceCommand));
+    EXPECT_EQ(host.MessagesShown(), std::vector<std::string>{"Can Not Open Comm Port."});
+    // The calibration was read: the finger's channel is there, unkeyed.
+    ASSERT_NE(ArmBone("MiddleR2")->channel, nullptr);
+    EXPECT_TRUE(CapturedKeys("MiddleR2", kItemXOrient).empty());
+
+    std::filesystem::remove(folder.Path() / "default.vhc");
+    ASSERT_NO_FATAL_FAILURE(StartGlove({}, 2));
+    modals.Press(QMessageBox::Ok);
+    ASSERT_TRUE(main->SendCommand(kCaptureSequenceCommand));
+    EXPECT_EQ(host.MessagesShown().back(), "Can Not Open Glove Config File default.vhc");
+    EXPECT_EQ(QString::fromStdString(StandInOutput()).trimmed().toStdString(),
+              "time limit after 0 requests");
 }
 
 } // namespace
