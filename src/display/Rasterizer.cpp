@@ -150,6 +150,45 @@ private:
 };
 #endif
 
+// A flat-coloured, untextured line along a row or a column, which the channel graph sends by
+// the thousand: the general loop's pixels, depths and colours without its per-pixel stepping of
+// the minor axis, clipping and colour blending. The major range [first, last] is clipped already.
+void RasterizeAxisLine(const RasterTarget& target, const RasterState& state, const RasterVertex& a,
+                       const RasterVertex& b, bool xMajor, std::int64_t major0, std::int64_t minor0,
+                       std::int64_t majorStep, std::int64_t first, std::int64_t last,
+                       std::int64_t steps) {
+    const std::int64_t width = target.picture->Width();
+    if (xMajor ? minor0 < target.firstRow || minor0 >= target.endRow
+               : minor0 < 0 || minor0 >= width)
+        return;
+    const std::int64_t firstMajor = major0 + first * majorStep;
+    const int x = static_cast<int>(xMajor ? firstMajor : minor0);
+    const int y = static_cast<int>(xMajor ? minor0 : firstMajor);
+    const std::ptrdiff_t stride =
+        static_cast<std::ptrdiff_t>(xMajor ? majorStep : majorStep * width);
+    std::uint32_t* pixel = target.picture->Row(y) + x;
+    // The same depth arithmetic as the general loop, so the stored depths are the same bits.
+    const float z0 = a.z, dz = b.z - a.z;
+    const float stepFraction = 1.0f / static_cast<float>(steps);
+    const std::uint32_t color = a.color;
+    if (!target.depth) {
+        for (std::int64_t i = first; i <= last; ++i, pixel += stride)
+            *pixel = color;
+        return;
+    }
+    float* depth = target.depth->Row(y) + x;
+    const std::ptrdiff_t depthStride =
+        xMajor ? stride : static_cast<std::ptrdiff_t>(majorStep * target.depth->Width());
+    for (std::int64_t i = first; i <= last; ++i, pixel += stride, depth += depthStride) {
+        const float z = z0 + static_cast<float>(i) * stepFraction * dz;
+        if (state.depthTest && !(z <= *depth))
+            continue;
+        if (state.depthWrite)
+            *depth = z;
+        *pixel = color;
+    }
+}
+
 } // namespace
 
 RasterRows TriangleRows(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c) {
@@ -193,6 +232,11 @@ void RasterizeLine(const RasterTarget& target, const RasterState& state, const R
     const std::int64_t last = std::min(steps, majorStep > 0 ? high - major0 : major0 - low);
     if (first > last)
         return;
+    if ((dx == 0 || dy == 0) && !state.texture && a.color == b.color) {
+        RasterizeAxisLine(target, state, a, b, xMajor, major0, minor0, majorStep, first, last,
+                          steps);
+        return;
+    }
     const Gradients gradients(a, b, b);
     const float stepFraction = 1.0f / static_cast<float>(steps);
     std::int64_t numerator = 2 * first * std::abs(minorDelta) + steps;

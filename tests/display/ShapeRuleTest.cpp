@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -102,6 +104,54 @@ TEST(Rasterizer, NothingLandsOutsideTheBufferWhateverTheCoordinates) {
                 EXPECT_EQ(picture.Row(y)[x], 0u) << x << "," << y;
             }
     EXPECT_NE(picture.Row(5)[5], 0u);
+}
+
+// A white 1 x 1 texture leaves every colour as it is but sends a line through the general loop,
+// so the row and column lines' own path can be held against it bit for bit.
+TEST(Rasterizer, RowAndColumnLinesWriteWhatTheGeneralLoopWrites) {
+    TextureImage white;
+    white.width = white.height = 1;
+    white.texels = std::make_unique<std::uint32_t[]>(1);
+    white.texels[0] = kWhite;
+    struct AxisLineCase {
+        float ax, ay, az, bx, by, bz;
+        bool depthTest, depthWrite;
+    };
+    const float negativeZero = -0.0f;
+    const AxisLineCase cases[] = {
+        {2, 3, 0.2f, 14, 3, 0.9f, true, true},     // a row, depth rising
+        {14.4f, 9, 0.7f, -5, 9, 0.1f, true, true}, // a row leftwards, past the left edge
+        {6, -8, 0.3f, 6, 30, 0.6f, true, true},    // a column through the whole band
+        {9, 13, 0.5f, 9.45f, 2, 0.5f, true, true}, // upwards, snapping into one column
+        {3, 5, negativeZero, 3, 11, negativeZero, true, true},
+        {11, 1, 0.1f, 11, 15, 0.8f, false, true}, // no depth test
+        {4, 6, 0.9f, 4, 10, 0.95f, true, false},  // no depth writing
+        {5, 2, 0.4f, 5, 3.4f, 0.4f, true, true},  // outside the band
+        {-2, 4, 0.4f, -2, 12, 0.4f, true, true},  // beside the picture
+    };
+    for (const AxisLineCase& line : cases) {
+        SurfacePlane<std::uint32_t> pictures[2];
+        SurfacePlane<float> depths[2];
+        for (int path = 0; path < 2; ++path) {
+            ASSERT_TRUE(pictures[path].Allocate(16, 16, 0));
+            ASSERT_TRUE(depths[path].Allocate(16, 16, 0.5f));
+            RasterTarget target{&pictures[path], &depths[path], 4, 12};
+            RasterState state;
+            state.depthTest = line.depthTest;
+            state.depthWrite = line.depthWrite;
+            state.texture = path == 0 ? nullptr : &white;
+            RasterVertex a, b;
+            ASSERT_TRUE(SnapRasterVertex(line.ax, line.ay, line.az, 0xFF336699, 0, 0, a));
+            ASSERT_TRUE(SnapRasterVertex(line.bx, line.by, line.bz, 0xFF336699, 0, 0, b));
+            RasterizeLine(target, state, a, b);
+        }
+        for (int y = 0; y < 16; ++y) {
+            EXPECT_EQ(0, std::memcmp(pictures[0].Row(y), pictures[1].Row(y), 16 * 4))
+                << line.ax << "," << line.ay << " row " << y;
+            EXPECT_EQ(0, std::memcmp(depths[0].Row(y), depths[1].Row(y), 16 * 4))
+                << line.ax << "," << line.ay << " row " << y;
+        }
+    }
 }
 
 // Lines a circle of that radius draws.
