@@ -26,9 +26,11 @@ constexpr YuvWeights kYuvFullWeights = {0, 8192, 11485, 2819, 5850, 14516};
 // Video range: luma scaled by 255/219 from 16, colour by 255/224.
 constexpr YuvWeights kYuvVideoWeights = {16, 9539, 13075, 3209, 6660, 16525};
 
-inline std::uint32_t YuvChannel(int scaled) {
-    const int value = (scaled + (1 << (kYuvFractionBits - 1))) >> kYuvFractionBits;
-    return std::uint32_t(std::clamp(value, 0, 255));
+// The scaled value rounded to a level, narrowed before it is clamped: the narrow clamp is a
+// single vector instruction where the wide one is several.
+inline std::int16_t YuvChannel(int scaled) {
+    const auto value = std::int16_t((scaled + (1 << (kYuvFractionBits - 1))) >> kYuvFractionBits);
+    return std::min<std::int16_t>(std::max<std::int16_t>(value, 0), 255);
 }
 
 // Converts kYuvBlock pixels whose samples are all at full resolution.
@@ -40,15 +42,17 @@ void YuvBlockToPixels(const YuvWeights& w, const std::uint8_t* luma, const std::
         u[i] = std::int16_t(cb[i] - 128);
         v[i] = std::int16_t(cr[i] - 128);
     }
+    std::int16_t r[kYuvBlock], g[kYuvBlock], b[kYuvBlock];
     std::uint32_t result[kYuvBlock];
     for (int i = 0; i < kYuvBlock; ++i) {
         const int base = int(y[i]) * w.luma;
-        const std::uint32_t r = YuvChannel(base + int(v[i]) * w.redFromCr);
-        const std::uint32_t g =
-            YuvChannel(base - int(u[i]) * w.greenFromCb - int(v[i]) * w.greenFromCr);
-        const std::uint32_t b = YuvChannel(base + int(u[i]) * w.blueFromCb);
-        result[i] = 0xFF000000u | r << 16 | g << 8 | b;
+        r[i] = YuvChannel(base + int(v[i]) * w.redFromCr);
+        g[i] = YuvChannel(base - int(u[i]) * w.greenFromCb - int(v[i]) * w.greenFromCr);
+        b[i] = YuvChannel(base + int(u[i]) * w.blueFromCb);
     }
+    for (int i = 0; i < kYuvBlock; ++i)
+        result[i] = 0xFF000000u | std::uint32_t(r[i]) << 16 | std::uint32_t(g[i]) << 8 |
+                    std::uint32_t(b[i]);
     std::copy(result, result + kYuvBlock, out);
 }
 
