@@ -11,7 +11,7 @@ namespace {
 constexpr int kYuvFractionBits = 13;
 constexpr int kYuvBlock = 32;
 
-// The weights of one range, scaled by 1 << kYuvFractionBits.
+// The luma of black in one range, and its weights scaled by 1 << kYuvFractionBits.
 struct YuvWeights {
     std::int16_t lumaOffset;
     std::int16_t luma;
