@@ -6,6 +6,7 @@
 
 #include "foundation/FileAccess.h"
 #include "images/AviCodecs.h"
+#include "images/YuvPixels.h"
 
 #include <algorithm>
 #include <climits>
@@ -101,6 +102,47 @@ std::int64_t SeekMovieBytes(void* opaque, std::int64_t offset, int whence) {
 // The codecs whose movies are read: full frames, and every codec the writer offers.
 bool IsReadMovieCodec(AVCodecID id) {
     return id == AV_CODEC_ID_RAWVIDEO || IsAviEncoderCodec(id);
+}
+
+// The frame's planes when it is of a planar 8-bit YUV layout with BT.601 colours (or none
+// declared, which the conversion library takes as BT.601 too): the layouts that MJPEG and the
+// other lossy codecs decode to, converted by our own code far faster than by the library's
+// general path. False for anything else.
+bool FrameYuvPlanes(const AVFrame& frame, YuvPlanes& planes) {
+    int shiftX = 0, shiftY = 0;
+    bool fullRange = frame.color_range == AVCOL_RANGE_JPEG;
+    switch (frame.format) {
+    case AV_PIX_FMT_YUVJ444P:
+        fullRange = true;
+        [[fallthrough]];
+    case AV_PIX_FMT_YUV444P:
+        break;
+    case AV_PIX_FMT_YUVJ422P:
+        fullRange = true;
+        [[fallthrough]];
+    case AV_PIX_FMT_YUV422P:
+        shiftX = 1;
+        break;
+    case AV_PIX_FMT_YUVJ420P:
+        fullRange = true;
+        [[fallthrough]];
+    case AV_PIX_FMT_YUV420P:
+        shiftX = shiftY = 1;
+        break;
+    default:
+        return false;
+    }
+    switch (frame.colorspace) {
+    case AVCOL_SPC_UNSPECIFIED:
+    case AVCOL_SPC_BT470BG:
+    case AVCOL_SPC_SMPTE170M:
+        break;
+    default:
+        return false;
+    }
+    planes = {frame.data[0],     frame.data[1], frame.data[2], frame.linesize[0], frame.linesize[1],
+              frame.linesize[2], shiftX,        shiftY,        fullRange};
+    return true;
 }
 
 } // namespace
@@ -267,6 +309,11 @@ MovieFrameResult MovieReader::State::Convert() {
     // A frame of another size than the movie's would be shown as garbage.
     if (frame->width != width || frame->height != height || frame->format < 0)
         return MovieFrameResult::Error;
+    YuvPlanes planes;
+    if (FrameYuvPlanes(*frame, planes)) {
+        YuvToPixels(planes, width, height, pixels.data());
+        return MovieFrameResult::Frame;
+    }
     converter = sws_getCachedContext(converter, width, height,
                                      static_cast<AVPixelFormat>(frame->format), width, height,
                                      AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr);

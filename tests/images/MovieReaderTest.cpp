@@ -8,10 +8,12 @@
 #include "images/AviWriter.h"
 #include "images/FourCC.h"
 #include "images/MovieReader.h"
+#include "images/YuvPixels.h"
 #include "platform/Profile.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -296,6 +298,54 @@ TEST_F(MovieReaderTest, WhatIsNoMovieOrDeclaresMoreThanItHoldsIsRefused) {
     EXPECT_FALSE(reader.Open(scratch_.Path().string()));
     WriteWholeFile(scratch_ / "Text.avi", "RIFF but not really");
     EXPECT_FALSE(reader.Open((scratch_ / "Text.avi").string()));
+}
+
+// Every layout and range against BT.601 worked out in floating point: a width past one block of
+// the vectorised code and odd sizes, so that the last partial block and the last colour sample
+// of a row and of the picture are read; levels from end to end, so that clamping shows.
+TEST(YuvPixelsTest, PicturesOfEveryLayoutAndRangeMatchBt601) {
+    constexpr int width = 37, height = 5;
+    std::vector<std::uint8_t> luma(width * height), cb(width * height), cr(width * height);
+    for (int i = 0; i < width * height; ++i) {
+        luma[i] = std::uint8_t(i * 37 + 11);
+        cb[i] = std::uint8_t(i * 91 + 3);
+        cr[i] = std::uint8_t(i * 53 + 200);
+    }
+    for (int shift : {0, 1})
+        for (int shiftY : {0, shift})
+            for (bool fullRange : {true, false}) {
+                const int colourWidth = (width + shift) >> shift;
+                const YuvPlanes planes = {luma.data(), cb.data(), cr.data(), width,    colourWidth,
+                                          colourWidth, shift,     shiftY,    fullRange};
+                std::vector<std::uint32_t> pixels(width * height);
+                YuvToPixels(planes, width, height, pixels.data());
+                int worst = 0;
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x) {
+                        const int colour = (y >> shiftY) * colourWidth + (x >> shift);
+                        const double u = (cb[colour] - 128) * (fullRange ? 1 : 255 / 224.0);
+                        const double v = (cr[colour] - 128) * (fullRange ? 1 : 255 / 224.0);
+                        const double l = fullRange ? luma[y * width + x]
+                                                   : (luma[y * width + x] - 16) * 255 / 219.0;
+                        const double expected[] = {l + 1.772 * u, l - 0.344136 * u - 0.714136 * v,
+                                                   l + 1.402 * v};
+                        const std::uint32_t pixel = pixels[y * width + x];
+                        ASSERT_EQ(pixel >> 24, 0xFFu) << x << "," << y;
+                        for (int channel = 0; channel < 3; ++channel)
+                            worst = std::max(worst,
+                                             int(std::abs(double(pixel >> (8 * channel) & 0xFF) -
+                                                          std::clamp(std::round(expected[channel]),
+                                                                     0.0, 255.0))));
+                    }
+                EXPECT_LE(worst, 1) << shift << " " << shiftY << " " << fullRange;
+            }
+    // Video range ends at 16 and 235.
+    const std::uint8_t levels[] = {16, 235}, grey[] = {128, 128};
+    const YuvPlanes video = {levels, grey, grey, 2, 2, 2, 0, 0, false};
+    std::uint32_t ends[2];
+    YuvToPixels(video, 2, 1, ends);
+    EXPECT_EQ(ends[0], 0xFF000000u);
+    EXPECT_EQ(ends[1], 0xFFFFFFFFu);
 }
 
 } // namespace
