@@ -2,6 +2,7 @@
 // tree, a new choreography's window, Directing mode's manipulators and object stepping, the
 // views through cameras and lights, and what closing and deleting leave.
 #include "ActionWindowFixture.h"
+#include "ModalScript.h"
 
 #include "app/ui/core/CommandIds.h"
 #include "app/ui/core/OpenDocuments.h"
@@ -167,6 +168,45 @@ TEST_F(ChorWindowTest, DirectingModeManipulatesPlacedObjectsButNotTheOwnCameraAn
     chorView->SetManipulator(nullptr);
     SelectInTree(camera);
     EXPECT_EQ(chorView->HeadManipulator(), nullptr);
+}
+
+TEST_F(ChorWindowTest, WithoutLightsNoLightSeparatorAndWithoutCamerasNothingToCycle) {
+    Chor* chor = GetCurrentProject()->NewChoreography(true);
+    ASSERT_NE(chor, nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenChor(*chor));
+    ASSERT_TRUE(chor->firstLight && chor->firstCamera);
+    ModalScript script;
+    script.Press(QMessageBox::Yes);
+    EXPECT_EQ(chor->firstLight->Delete(), 1);
+    QApplication::processEvents();
+    EXPECT_EQ(ContextLists(), std::make_pair(1, std::vector<int>{30000}));
+    script.Press(QMessageBox::Yes);
+    EXPECT_EQ(chor->firstCamera->Delete(), 1);
+    QApplication::processEvents();
+    EXPECT_EQ(ContextLists(), std::make_pair(0, std::vector<int>{}));
+    main->SendCommand(kCommandCameraView);
+    main->SendCommand(kCommandLightView);
+    EXPECT_EQ(ViewKind(), 4);
+}
+
+TEST_F(ChorWindowTest, DeletingTheEditedObjectClearsTheDocumentsFigureAndAction) {
+    Chor* stage = Stage();
+    ASSERT_NE(stage, nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenChor(*stage));
+    ScriptObject* box2 = Placed(*stage, "Shortcut to Box (2)");
+    ASSERT_NE(box2, nullptr);
+    SelectInTree(box2);
+    ASSERT_EQ(chorDoc->figure, box2);
+    // Skeletal Mode's update names the figure's choreography action, chosen or not.
+    UpdateOf(*chorView, kCommandSkeletalMode);
+    EXPECT_EQ(chorDoc->action, static_cast<Action*>(chorDoc->figure->firstChorAction));
+    ModalScript script;
+    script.Press(QMessageBox::Yes);
+    EXPECT_EQ(box2->Delete(), 1);
+    QApplication::processEvents();
+    EXPECT_EQ(chorDoc->figure, nullptr);
+    EXPECT_EQ(chorDoc->action, nullptr);
+    EXPECT_FALSE(UpdateOf(*chorView, kCommandModelingMode).enabled);
 }
 
 } // namespace
