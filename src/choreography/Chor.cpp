@@ -82,6 +82,10 @@ int Chor::GetDefaultCommand() const {
     return kCommandEdit;
 }
 
+CVeskDoc* Chor::OpenDocument() {
+    return Host().Workspace().OpenObjectWindow(*this);
+}
+
 void Chor::ChildLinked(VeskObject* child) {
     ListObjectsOf(child);
     if (child->GetTypeId() != kTypeFigure)

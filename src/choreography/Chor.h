@@ -49,6 +49,8 @@ public:
     int GetTreeImage() const override;
     int GetContextMenuId() const override;
     int GetDefaultCommand() const override;
+    // A new window on the choreography's document, made first when none is open.
+    CVeskDoc* OpenDocument() override;
     // Writes the choreography as the project file would; its own file is written by Save.
     bool SaveFile() override;
     // Asks for a file name that no other object of the project has as its title (message 279

@@ -30,6 +30,7 @@ ScriptObject::ScriptObject(ObjectCache* definitionToPlace, VeskObject* parent, b
 
 ScriptObject::~ScriptObject() {
     RemoveFromSolver();
+    Host().Workspace().ClearChorDocCurrentObject(*this);
     if (Chor* scene = GetChor()) {
         if (scene->currentObject == this)
             scene->currentObject = nullptr;

@@ -116,6 +116,7 @@ public:
     void ClearChorDocActionRefs(VeskObject& action) override {
         chorActionRefsCleared_.push_back(&action);
     }
+    void ClearChorDocCurrentObject(VeskObject&) override { ++chorDocObjectsCleared_; }
     void RequestViewsOfObject(VeskObject& object, ViewRequest request) override {
         viewRequests_.push_back({&object, request});
     }
@@ -147,6 +148,7 @@ public:
     int SelectionDeletes() const { return selectionDeletes_; }
     // The choreography actions that open documents were told to forget, in order.
     const std::vector<VeskObject*>& ChorActionRefsCleared() const { return chorActionRefsCleared_; }
+    int ChorDocObjectsCleared() const { return chorDocObjectsCleared_; }
     // Every request made of the views holding an object, in order.
     const std::vector<std::pair<VeskObject*, ViewRequest>>& ViewRequests() const {
         return viewRequests_;
@@ -186,6 +188,7 @@ private:
     std::vector<VeskObject*> modelImports_;
     std::vector<VeskObject*> propertiesShown_;
     std::vector<VeskObject*> chorActionRefsCleared_;
+    int chorDocObjectsCleared_ = 0;
     float frameTime_ = 1.0f;
     std::vector<std::pair<int, int>> scrubRanges_;
     std::vector<std::pair<VeskObject*, ViewRequest>> viewRequests_;

@@ -189,6 +189,9 @@ public:
     virtual void DeleteActiveModelViewSelection() = 0;
     // Every open choreography document whose current action is `action` forgets it.
     virtual void ClearChorDocActionRefs(VeskObject& action) = 0;
+    // Every open choreography document that edits the placed object forgets it (and its
+    // action): the object is being destroyed.
+    virtual void ClearChorDocCurrentObject(VeskObject& object) = 0;
 
     // What an object placed over the views (a decal, a rotoscope) asks of every view that holds
     // it, in the order it asks.

@@ -7,6 +7,7 @@
 #include "choreography/Chor.h"
 #include "choreography/ObjectCache.h"
 #include "choreography/ScriptObject.h"
+#include "render/ChorViewPreferences.h"
 #include "render/InteractiveRenderOptions.h"
 #include "render/ModelViewPreferences.h"
 
@@ -118,6 +119,22 @@ bool ActionRenderInfo::ShowMarkers() const {
 VeskObject* ActionRenderInfo::GetRenderRoot() const {
     ScriptObject* top = TopObject(sceneRoot);
     return top && top->boundAction ? top->boundAction->cache : nullptr;
+}
+
+float ChorRenderInfo::GetGridSpacing() const {
+    return ChorGridSpacing;
+}
+
+bool ChorRenderInfo::IsGridOn() const {
+    return ChorGridOn != 0;
+}
+
+void ChorRenderInfo::SetGridOn() {
+    ChorGridOn = 1;
+}
+
+void ChorRenderInfo::SetGridOff() {
+    ChorGridOn = 0;
 }
 
 VeskObject* ChorRenderInfo::GetRenderRoot() const {

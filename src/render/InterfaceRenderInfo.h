@@ -55,9 +55,14 @@ public:
     VeskObject* GetRenderRoot() const override;
 };
 
-// The choreography view's context; its render root is the scene.
+// The choreography view's context: it answers the grid and its spacing from the choreography
+// views' shared preferences (render/ChorViewPreferences.h), and its render root is the scene.
 class ChorRenderInfo : public InterfaceRenderInfo {
 public:
+    float GetGridSpacing() const override;
+    bool IsGridOn() const override;
+    void SetGridOn() override;
+    void SetGridOff() override;
     std::int16_t GetDocumentKind() const override { return kDocumentChoreography; }
     VeskObject* GetRenderRoot() const override;
 };

@@ -36,7 +36,9 @@ Bone* BoneShowingChannel(const SkeletalChannel& channel, const CVeskDoc* documen
 
 } // namespace
 
-CActionView::CActionView() : CFigureView(new ActionRenderInfo) {
+CActionView::CActionView() : CActionView(new ActionRenderInfo) {}
+
+CActionView::CActionView(RenderInfo* renderContext) : CFigureView(renderContext) {
     AddActionViewCommands();
     AddStepCommands();
 }

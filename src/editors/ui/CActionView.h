@@ -54,6 +54,10 @@ public:
     // The main frame remembers this view's mode and its Tools bar takes the mode's tools.
     void FillActionToolsBar();
 
+protected:
+    // For views that show another document's scene through a context of their own kind.
+    explicit CActionView(RenderInfo* renderContext);
+
 private:
     void AddActionViewCommands();
     void AddStepCommands();

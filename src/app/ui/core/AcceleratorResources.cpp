@@ -44,6 +44,9 @@ const AcceleratorTemplate& MainFrameAccelerators() {
         {Qt::Key_5, kPad, 32825},
         {Qt::Key_0, kPad, 32826},
         {Qt::Key_7, kPad, 32827},
+        // The choreography views' camera and light cycling.
+        {Qt::Key_1, kPad, 30000},
+        {Qt::Key_3, kPad, 30100},
         {Qt::Key_F, kCtrl, 33064},
         {Qt::Key_Up, 0, 32935},
         {Qt::Key_Down, 0, 32936},

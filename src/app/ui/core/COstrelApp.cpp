@@ -36,6 +36,7 @@
 #include "images/AviSettings.h"
 #include "materials/Noise.h"
 #include "render/ChannelViewPrefs.h"
+#include "render/ChorViewPreferences.h"
 #include "render/InteractiveRenderOptions.h"
 #include "render/ModelViewPreferences.h"
 
@@ -144,6 +145,7 @@ bool COstrelApp::InitInstance(const StartOptions& options) {
     LoadActionViewPrefs();
     LoadRenderOptions();
     LoadChannelViewPrefs();
+    LoadChorViewPrefs();
     LoadAviSettings();
 
     recentFiles_ = std::make_unique<RecentFileList>(0, "Recent File List", "File%d", 5, 30);
@@ -244,6 +246,7 @@ int COstrelApp::ExitInstance() {
     SaveActionViewPrefs();
     SaveRenderOptions();
     SaveChannelViewPrefs();
+    SaveChorViewPrefs();
     SavePreferences();
     SaveAviSettings();
     if (recentFiles_)

@@ -8,6 +8,7 @@
 #include "app/ui/channel/ChannelDocTemplate.h"
 #include "app/ui/material/MaterialDocTemplate.h"
 #include "editors/ui/ActionDocTemplate.h"
+#include "editors/ui/ChorDocTemplate.h"
 #include "foundation/ShellMessages.h"
 #include "modeler/FigureDocTemplate.h"
 
@@ -75,6 +76,8 @@ void RegisterDocumentTemplates(DocTemplateList& templates) {
             RegisterActionEditor();
         } else if (slot == kChannel)
             made = std::make_unique<CChannelDocTemplate>();
+        else if (slot == kChor)
+            made = std::make_unique<CChorDocTemplate>();
         else
             made = std::make_unique<ProjectFolderDocTemplate>(kTemplateStrings[slot]);
         registered[slot] = made.get();

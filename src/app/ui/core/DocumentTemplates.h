@@ -25,7 +25,7 @@ public:
 // project, pose, channel) and keeps them for the accessors below. Models, actions, materials and
 // channels open in windows of their own (modeler/FigureDocTemplate.h,
 // editors/ui/ActionDocTemplate.h, app/ui/material/MaterialDocTemplate.h,
-// app/ui/channel/ChannelDocTemplate.h).
+// app/ui/channel/ChannelDocTemplate.h), and so do choreographies (editors/ui/ChorDocTemplate.h).
 void RegisterDocumentTemplates(DocTemplateList& templates);
 // The accessors answer null again (the list that owned the templates is going).
 void ForgetDocumentTemplates();

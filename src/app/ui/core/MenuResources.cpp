@@ -5,6 +5,7 @@
 #include "app/ui/material/MaterialMenus.h"
 #include "app/ui/models/ModelResources.h"
 #include "editors/ui/ActionDocTemplate.h"
+#include "editors/ui/ChorDocTemplate.h"
 #include "framework/CMDIFrameWnd.h"
 #include "framework/MenuResource.h"
 #include "modeler/ModelerResources.h"
@@ -99,6 +100,8 @@ const MenuTemplate* FindMenuResource(int id) {
         if (const MenuTemplate* menu = FindModelerMenuResource(id))
             return menu;
         if (const MenuTemplate* menu = FindActionMenuResource(id))
+            return menu;
+        if (const MenuTemplate* menu = FindChorMenuResource(id))
             return menu;
         return FindMaterialMenuResource(id);
     }

@@ -15,9 +15,12 @@
 #include "app/ui/frame/CMainFrame.h"
 #include "app/ui/material/CMaterialDoc.h"
 #include "app/ui/material/MaterialDocTemplate.h"
+#include "choreography/Chor.h"
 #include "display/GABuffer.h"
 #include "editors/ui/ActionDocTemplate.h"
 #include "editors/ui/CActionDoc.h"
+#include "editors/ui/CChorDoc.h"
+#include "editors/ui/ChorDocTemplate.h"
 #include "framework/CMDIChildWnd.h"
 #include "images/BitmapViews.h"
 #include "materials/MaterialCache.h"
@@ -27,8 +30,8 @@
 #include "modeler/CFigureDoc.h"
 #include "modeler/CFigureView.h"
 #include "modeler/FigureDocTemplate.h"
-#include "modeler/ModelImport.h"
 #include "modeler/FigureRefresh.h"
+#include "modeler/ModelImport.h"
 #include "modeler/ui/CSelectObjectDialog.h"
 #include "render/RenderInfo.h"
 
@@ -60,7 +63,18 @@ CVeskDoc* ShellWorkspace::OpenObjectWindow(VeskObject& object) {
         return OpenChannelItemWindow(static_cast<ChannelItem&>(object));
     if (auto* channel = dynamic_cast<Channel*>(&object))
         return OpenChannelWindow(*channel);
+    if (auto* chor = dynamic_cast<Chor*>(&object))
+        return OpenChorWindow(*chor);
     return nullptr;
+}
+
+void ShellWorkspace::ClearChorDocActionRefs(VeskObject& action) {
+    HeadlessWorkspace::ClearChorDocActionRefs(action);
+    ::ClearChorDocActionRefs(&action);
+}
+
+void ShellWorkspace::ClearChorDocCurrentObject(VeskObject& object) {
+    ::ClearChorDocCurrentObject(&object);
 }
 
 CVeskDoc* ShellWorkspace::OpenActionWindow(VeskObject& action, VeskObject& model) {

@@ -20,6 +20,9 @@ public:
     void ReadWindowRecordField(CVeskDoc& document, std::int32_t label, VeskStream& line) override;
     void RenameDocumentsOf(VeskObject& object, const std::string& path) override;
     CVeskDoc* OpenActionWindow(VeskObject& action, VeskObject& model) override;
+    // Every open choreography document forgets the action or the placed object.
+    void ClearChorDocActionRefs(VeskObject& action) override;
+    void ClearChorDocCurrentObject(VeskObject& object) override;
     VeskObject* SelectProjectModel() override;
     void SetTimeOfDocumentsOf(VeskObject& object, float time) override;
     void KeyPoseToClearWith(VeskObject& cache) override;

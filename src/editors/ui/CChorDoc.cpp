@@ -1,0 +1,126 @@
+// The choreography document: its choreography, made, found or loaded, and its file commands.
+#include "editors/ui/CChorDoc.h"
+
+#include "animation/Action.h"
+#include "app/Project.h"
+#include "app/ui/core/OpenDocuments.h"
+#include "choreography/Chor.h"
+#include "foundation/LocateFile.h"
+#include "foundation/ShellMessages.h"
+#include "model/Figure.h"
+
+namespace {
+
+constexpr int kCommandSaveChor = 57603;
+constexpr int kCommandSaveChorAs = 57604;
+constexpr int kStringNewChorProjectName = 234;
+
+Project* ProjectForChor() {
+    if (Project* project = GetCurrentProject())
+        return project;
+    return CreateProject(LoadStringCopy(kStringNewChorProjectName));
+}
+
+// The project's choreography whose file is `path`, else the file loaded into the project.
+Chor* OpenChoreographyFile(Project& project, const std::string& path) {
+    String name(path.c_str());
+    FindFile(name);
+    for (VeskObject* child = project.GetFirstChild(); child; child = child->GetNextSibling())
+        if (auto* chor = dynamic_cast<Chor*>(child); chor && chor->GetName().Equals(name))
+            return chor;
+    return project.LoadChoreographyFile(name);
+}
+
+template <class Visit> void ForEachChorDoc(Visit visit) {
+    for (CVeskDoc* document = GetOpenDocuments().Head(); document;
+         document = document->nextOpenDocument)
+        if (auto* chorDoc = dynamic_cast<CChorDoc*>(document))
+            visit(*chorDoc);
+}
+
+} // namespace
+
+CChorDoc::CChorDoc() {
+    AddChorCommands();
+}
+
+CChorDoc::~CChorDoc() {
+    action = nullptr;
+    figure = nullptr;
+}
+
+void CChorDoc::AddChorCommands() {
+    OnCommand(kCommandSaveChor, [this] {
+        if (Chor* chor = GetChor())
+            chor->SaveFile();
+    });
+    OnUpdate(kCommandSaveChor, [this](CommandUpdate& update) {
+        const Chor* chor = GetChor();
+        update.Enable(chor && !chor->IsEmbedded() && chor->IsSubtreeModified());
+    });
+    OnCommand(kCommandSaveChorAs, [this] {
+        if (Chor* chor = GetChor())
+            chor->SaveFileAs();
+    });
+}
+
+bool CChorDoc::OnNewDocument() {
+    Project* project = ProjectForChor();
+    Chor* chor = project ? project->NewChoreography(true) : nullptr;
+    if (!chor || !SetChor(chor, false))
+        return false;
+    GetOpenDocuments().Add(this);
+    return true;
+}
+
+bool CChorDoc::OnOpenDocument(const std::string& path) {
+    if (path.empty())
+        return OnNewDocument();
+    Project* project = ProjectForChor();
+    Chor* chor = project ? OpenChoreographyFile(*project, path) : nullptr;
+    if (!chor || !SetChor(chor, true))
+        return false;
+    GetOpenDocuments().Add(this);
+    return true;
+}
+
+bool CChorDoc::SetChor(Chor* chor, bool addToRecentFiles) {
+    scene = chor;
+    rootObject = chor;
+    SetPathName(chor->GetName().CStr(), addToRecentFiles);
+    return true;
+}
+
+Chor* CChorDoc::GetChor() const {
+    return dynamic_cast<Chor*>(scene);
+}
+
+VeskObject* CChorDoc::GetRootObject() {
+    return GetChor();
+}
+
+bool CChorDoc::IsDocumentOf(const VeskObject* object) {
+    return object && object == GetChor();
+}
+
+bool CChorDoc::DependsOnObject(const VeskObject* object) {
+    return IsDocumentOf(object);
+}
+
+void CChorDoc::ForgetObject(const VeskObject* object) {
+    if (!object || object != figure)
+        return;
+    figure = nullptr;
+    action = nullptr;
+}
+
+void ClearChorDocActionRefs(const VeskObject* action) {
+    ForEachChorDoc([action](CChorDoc& document) {
+        if (document.action && static_cast<const VeskObject*>(document.action) == action)
+            document.action = nullptr;
+    });
+}
+
+void ClearChorDocCurrentObject(const VeskObject* object) {
+    ForEachChorDoc([object](CChorDoc& document) { document.ForgetObject(object); });
+}

@@ -1,0 +1,172 @@
+// The choreography view: creation, its time and frames, the manipulators of placed objects, the
+// zoom rules of a scene and the camera and light lists of its context menu.
+#include "editors/ui/CChorView.h"
+
+#include "app/Project.h"
+#include "app/ui/frame/CFrameBar.h"
+#include "app/ui/frame/CMainFrame.h"
+#include "choreography/Camera.h"
+#include "choreography/Chor.h"
+#include "choreography/Light.h"
+#include "editors/ui/CChorDoc.h"
+#include "framework/CMenu.h"
+#include "manipulators/SobManipulator.h"
+#include "model/BoneTreeMark.h"
+#include "model/Figure.h"
+#include "model/PathFigure.h"
+#include "model/TypeCodes.h"
+#include "render/InterfaceRenderInfo.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kDirectingTopView = 4;
+// A scene of fewer objects opens at a fixed scale with its centre lowered.
+constexpr int kFewObjectsToFit = 3;
+constexpr float kFewObjectsZoomDivisor = 700.0f;
+constexpr float kFewObjectsPanY = 300.0f;
+constexpr float kNoChorBound = 1e8f;
+// A camera's frame keeps a margin inside the view.
+constexpr bool kCameraFrameMargin = true;
+// The menu item of view kind k is k + 29900: kinds 100 and up for cameras, 200 and up for
+// lights.
+constexpr int kMenuIdOfViewKind = 29900;
+
+int CountPlacedObjects(const Chor& chor) {
+    int count = 0;
+    for (VeskObject* child = chor.GetFirstChild(); child; child = child->GetNextSibling())
+        if (dynamic_cast<ScriptObject*>(child))
+            ++count;
+    return count;
+}
+
+template <class Item>
+void AppendSceneItems(QMenu& menu, Item* first, Item* Item::*next, int firstId, int most) {
+    int index = 0;
+    for (Item* item = first; item && index < most; item = item->*next, ++index) {
+        if (index == 0)
+            menu.addSeparator();
+        QAction* action = menu.addAction(QString::fromStdString(item->GetName().GetTitle().CStr()));
+        CMenu::SetCommandOf(*action, firstId + index);
+    }
+}
+
+} // namespace
+
+CChorView::CChorView() : CActionView(new ChorRenderInfo) {
+    if (renderInfo) {
+        renderInfo->viewMode.SetMode(kViewModeDirecting);
+        renderInfo->viewKind = kDirectingTopView;
+    }
+    AddChorViewCommands();
+}
+
+CChorDoc* CChorView::GetChorDocument() const {
+    return dynamic_cast<CChorDoc*>(GetDocument());
+}
+
+Chor* CChorView::GetChor() const {
+    CChorDoc* document = GetChorDocument();
+    return document ? document->GetChor() : nullptr;
+}
+
+int CChorView::Mode() const {
+    return renderInfo ? renderInfo->viewMode.GetMode() : 0;
+}
+
+void CChorView::OnDraw() {
+    if (Chor* chor = GetChor(); chor && renderInfo)
+        for (Figure* figure = chor->firstFigure; figure; figure = figure->nextFigure)
+            SetBoneTreeMark(figure->FirstChildBone(), Mode());
+    DrawView();
+}
+
+void CChorView::ShowFrameNumber() {
+    CMainFrame* frame = GetMainFrame();
+    const Chor* chor = GetChor();
+    if (!frame || !chor)
+        return;
+    frame->GetFrameBar().Scrub().SetFrameRange(1, std::max(1, static_cast<int>(chor->frameCount)));
+    frame->GetFrameBar().SetFrame(static_cast<int>(GetViewTime()));
+}
+
+void CChorView::ZoomToFit() {
+    Chor* chor = GetChor();
+    if (!renderInfo || !chor)
+        return;
+    if (renderInfo->viewKind >= 100 && renderInfo->viewKind < 200 && renderInfo->camera) {
+        renderInfo->FitCameraFrame({0, clientRight - 1, 0, clientBottom - 1},
+                                   renderInfo->camera->focusDistance, kCameraFrameMargin);
+        renderInfo->SetFlags(kRenderViewChanged);
+        viewFlags &= ~kViewFitMark;
+        return;
+    }
+    if (renderInfo->viewKind >= 200 && renderInfo->light) {
+        renderInfo->horizontalScale = renderInfo->verticalScale = 1.0f;
+        return;
+    }
+    if (CountPlacedObjects(*chor) == 0)
+        return;
+    Vec3 low(kNoChorBound, kNoChorBound, kNoChorBound);
+    Vec3 high(-kNoChorBound, -kNoChorBound, -kNoChorBound);
+    chor->AccumulateBounds(*renderInfo, low, high);
+    if (low.x > high.x || low.y > high.y)
+        return;
+    FitViewToBounds(Vec2(low.x, low.y), Vec2(high.x, high.y));
+}
+
+void CChorView::SetInitialZoom() {
+    const Chor* chor = GetChor();
+    if (!renderInfo || !chor)
+        return;
+    if (CountPlacedObjects(*chor) >= kFewObjectsToFit) {
+        ZoomToFit();
+        return;
+    }
+    renderInfo->zoom =
+        static_cast<float>(std::min(clientRight, clientBottom)) / kFewObjectsZoomDivisor;
+    renderInfo->RecomputeEffectiveScale();
+    renderInfo->panY = kFewObjectsPanY;
+}
+
+void CChorView::OnObjectSelected(VeskObject* object) {
+    auto* placed = dynamic_cast<ScriptObject*>(object);
+    if (placed && renderInfo &&
+        (placed == static_cast<ScriptObject*>(renderInfo->camera) ||
+         placed == static_cast<ScriptObject*>(renderInfo->light)))
+        return;
+    if (placed && placed->GetParent() == GetChor())
+        if (CChorDoc* document = GetChorDocument())
+            document->figure = dynamic_cast<Figure*>(placed);
+    if (placed && Mode() == kViewModeDirecting) {
+        if (placed->GetTypeId() == kTypePathFigure)
+            SetManipulator(new PathManipulator(static_cast<PathFigure*>(placed), this));
+        else
+            SetManipulator(new SobManipulator(placed, this));
+        return;
+    }
+    CActionView::OnObjectSelected(object);
+}
+
+void CChorView::AdjustContextMenu(CMenu& menu) {
+    const Chor* chor = GetChor();
+    CMenu* first = menu.GetSubMenu(0);
+    if (!chor || !first || !renderInfo)
+        return;
+    QMenu& items = *first->GetQMenu();
+    AppendSceneItems(items, chor->firstCamera, &Camera::nextCamera, kCommandCameraView,
+                     kMostListedCameras);
+    AppendSceneItems(items, chor->firstLight, &Light::nextLight, kCommandLightView,
+                     kMostListedLights);
+    const int menuId = renderInfo->viewKind + kMenuIdOfViewKind;
+    if (chor->firstCamera)
+        first->CheckMenuRadioItem(kCommandCameraView, kCommandCameraView + kMostListedCameras - 1,
+                                  menuId);
+    if (chor->firstLight)
+        first->CheckMenuRadioItem(kCommandLightView, kCommandLightView + kMostListedLights - 1,
+                                  menuId);
+}

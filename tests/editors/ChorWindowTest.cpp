@@ -1,0 +1,212 @@
+// Choreography windows in the running program, off screen: the window on Stage opened from the
+// tree, a new choreography's window, Directing mode's manipulators and object stepping, the
+// views through cameras and lights, and what closing and deleting leave.
+#include "ActionWindowFixture.h"
+#include "ModalScript.h"
+
+#include "app/ui/core/CommandIds.h"
+#include "app/ui/core/OpenDocuments.h"
+#include "choreography/Camera.h"
+#include "choreography/Chor.h"
+#include "choreography/ChorAction.h"
+#include "choreography/Light.h"
+#include "editors/ui/CChorDoc.h"
+#include "editors/ui/CChorView.h"
+#include "framework/CMenu.h"
+#include "manipulators/SobManipulator.h"
+#include "model/Figure.h"
+
+#include <QMenu>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kChorAddMode = 32781;
+constexpr int kChorNextObject = 32837;
+constexpr int kChorPreviousObject = 32838;
+
+class ChorWindowTest : public ActionWindowFixture {
+protected:
+    Chor* Stage() const {
+        for (VeskObject* child = GetCurrentProject()->GetFirstChild(); child;
+             child = child->GetNextSibling())
+            if (auto* chor = dynamic_cast<Chor*>(child);
+                chor && chor->GetTitle().Equals(String("Stage")))
+                return chor;
+        return nullptr;
+    }
+    ScriptObject* Placed(Chor& chor, const char* title) const {
+        for (VeskObject* child = chor.GetFirstChild(); child; child = child->GetNextSibling())
+            if (child->GetTitle().Equals(String(title)))
+                return dynamic_cast<ScriptObject*>(child);
+        return nullptr;
+    }
+    void OpenChor(Chor& chor) {
+        chorDoc = dynamic_cast<CChorDoc*>(chor.OpenDocument());
+        ASSERT_NE(chorDoc, nullptr);
+        chorView = dynamic_cast<CChorView*>(chorDoc->GetViews().back());
+        ASSERT_NE(chorView, nullptr);
+        QApplication::processEvents();
+    }
+    static int CountChorChildren(const Chor& chor) {
+        int count = 0;
+        for (VeskObject* child = chor.GetFirstChild(); child; child = child->GetNextSibling())
+            ++count;
+        return count;
+    }
+    int ViewKind() const { return chorView->renderInfo->viewKind; }
+    // The context menu's first sub-menu after the view added its lists: separators and items.
+    std::pair<int, std::vector<int>> ContextLists() {
+        CMenu menu(MenuTemplate{MenuPopup("View", {})});
+        chorView->AdjustContextMenu(menu);
+        std::pair<int, std::vector<int>> lists;
+        for (QAction* action : menu.GetSubMenu(0)->GetQMenu()->actions()) {
+            if (action->isSeparator())
+                ++lists.first;
+            else
+                lists.second.push_back(CMenu::CommandOf(action));
+        }
+        return lists;
+    }
+
+    CChorDoc* chorDoc = nullptr;
+    CChorView* chorView = nullptr;
+};
+
+TEST_F(ChorWindowTest, StageOpensInDirectingModeFromTheTopAndClosingKeepsTheChoreography) {
+    Chor* stage = Stage();
+    ASSERT_NE(stage, nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenChor(*stage));
+    EXPECT_EQ(chorDoc->GetRootObject(), stage);
+    EXPECT_EQ(chorDoc->scene, stage);
+    EXPECT_TRUE(chorDoc->DependsOnObject(stage));
+    EXPECT_EQ(chorView->GetWindowKind(), kWindowKindChor);
+    EXPECT_TRUE(chorView->renderInfo->viewMode.IsMode(kViewModeDirecting));
+    EXPECT_EQ(ViewKind(), 4);
+    EXPECT_TRUE(UpdateOf(*chorView, kCommandDirectingMode).checked);
+    const std::vector<std::pair<int, bool>> directing = {{kChorAddMode, true}};
+    EXPECT_EQ(ActionTools(), directing);
+    // No placed object is edited yet: the model and animation modes wait for one.
+    for (int mode :
+         {kCommandModelingMode, kCommandBonesMode, kCommandMuscleMode, kCommandSkeletalMode})
+        EXPECT_FALSE(UpdateOf(*chorView, mode).enabled) << mode;
+
+    // A second Edit is a second window on the one document.
+    EXPECT_EQ(stage->OpenDocument(), chorDoc);
+    EXPECT_EQ(chorDoc->GetViews().size(), 2u);
+    const int children = CountChorChildren(*stage);
+    chorDoc->OnCloseDocument();
+    QApplication::processEvents();
+    ASSERT_EQ(Stage(), stage);
+    EXPECT_EQ(CountChorChildren(*stage), children);
+    EXPECT_NE(Placed(*stage, "Shortcut to Box (2)"), nullptr);
+}
+
+TEST_F(ChorWindowTest, ANewChoreographyOpensAtItsFixedScaleAndCyclesThroughItsCameras) {
+    Chor* chor = GetCurrentProject()->NewChoreography(true);
+    ASSERT_NE(chor, nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenChor(*chor));
+    RenderInfo& context = *chorView->renderInfo;
+    const float side = std::min(chorView->clientRight, chorView->clientBottom);
+    EXPECT_FLOAT_EQ(context.zoom, side / 700.0f);
+    EXPECT_FLOAT_EQ(context.panY, 300.0f);
+
+    // One camera and one light, each listed after a separator of its own.
+    EXPECT_EQ(ContextLists(), std::make_pair(2, std::vector<int>{30000, 30100}));
+
+    // One camera: the first press looks through it, the next changes nothing.
+    ASSERT_TRUE(main->SendCommand(kCommandCameraView));
+    EXPECT_EQ(ViewKind(), 100);
+    ASSERT_TRUE(main->SendCommand(kCommandCameraView));
+    EXPECT_EQ(ViewKind(), 100);
+    // Two: they alternate.
+    ASSERT_NE(chor->NewCamera(), nullptr);
+    for (int expected : {101, 100, 101}) {
+        ASSERT_TRUE(main->SendCommand(kCommandCameraView));
+        EXPECT_EQ(ViewKind(), expected);
+    }
+    ASSERT_TRUE(main->SendCommand(kCommandLightView));
+    EXPECT_EQ(ViewKind(), 200);
+    // The menu item of the second camera shows it.
+    ASSERT_TRUE(main->SendCommand(kCommandCameraView + 1));
+    EXPECT_EQ(ViewKind(), 101);
+}
+
+TEST_F(ChorWindowTest, DirectingModeManipulatesPlacedObjectsButNotTheOwnCameraAndStepsWrapping) {
+    Chor* stage = Stage();
+    ASSERT_NE(stage, nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenChor(*stage));
+    ScriptObject* box2 = Placed(*stage, "Shortcut to Box (2)");
+    ScriptObject* camera = Placed(*stage, "Shortcut to Camera1");
+    ASSERT_TRUE(box2 && camera);
+
+    SelectInTree(box2);
+    EXPECT_NE(dynamic_cast<SobManipulator*>(chorView->HeadManipulator()), nullptr);
+    EXPECT_EQ(chorDoc->figure, box2);
+    EXPECT_TRUE(UpdateOf(*chorView, kCommandModelingMode).enabled);
+    EXPECT_TRUE(UpdateOf(*chorView, kChorNextObject).enabled);
+
+    // Next Object through every placed object comes back round to the box.
+    int placed = 0;
+    for (VeskObject* child = stage->GetFirstChild(); child; child = child->GetNextSibling())
+        placed += dynamic_cast<ScriptObject*>(child) != nullptr;
+    ASSERT_GT(placed, 2);
+    ASSERT_TRUE(main->SendCommand(kChorNextObject));
+    EXPECT_NE(GetCurrentProject()->GetCurrentObject(), box2);
+    for (int step = 1; step < placed; ++step)
+        main->SendCommand(kChorNextObject);
+    EXPECT_EQ(GetCurrentProject()->GetCurrentObject(), box2);
+    main->SendCommand(kChorPreviousObject);
+    main->SendCommand(kChorNextObject);
+    EXPECT_EQ(GetCurrentProject()->GetCurrentObject(), box2);
+
+    // Through the camera, selecting that camera makes no manipulator.
+    ASSERT_TRUE(main->SendCommand(kCommandCameraView));
+    ASSERT_EQ(ViewKind(), 100);
+    chorView->SetManipulator(nullptr);
+    SelectInTree(camera);
+    EXPECT_EQ(chorView->HeadManipulator(), nullptr);
+}
+
+TEST_F(ChorWindowTest, WithoutLightsNoLightSeparatorAndWithoutCamerasNothingToCycle) {
+    Chor* chor = GetCurrentProject()->NewChoreography(true);
+    ASSERT_NE(chor, nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenChor(*chor));
+    ASSERT_TRUE(chor->firstLight && chor->firstCamera);
+    ModalScript script;
+    script.Press(QMessageBox::Yes);
+    EXPECT_EQ(chor->firstLight->Delete(), 1);
+    QApplication::processEvents();
+    EXPECT_EQ(ContextLists(), std::make_pair(1, std::vector<int>{30000}));
+    script.Press(QMessageBox::Yes);
+    EXPECT_EQ(chor->firstCamera->Delete(), 1);
+    QApplication::processEvents();
+    EXPECT_EQ(ContextLists(), std::make_pair(0, std::vector<int>{}));
+    main->SendCommand(kCommandCameraView);
+    main->SendCommand(kCommandLightView);
+    EXPECT_EQ(ViewKind(), 4);
+}
+
+TEST_F(ChorWindowTest, DeletingTheEditedObjectClearsTheDocumentsFigureAndAction) {
+    Chor* stage = Stage();
+    ASSERT_NE(stage, nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenChor(*stage));
+    ScriptObject* box2 = Placed(*stage, "Shortcut to Box (2)");
+    ASSERT_NE(box2, nullptr);
+    SelectInTree(box2);
+    ASSERT_EQ(chorDoc->figure, box2);
+    // Skeletal Mode's update names the figure's choreography action, chosen or not.
+    UpdateOf(*chorView, kCommandSkeletalMode);
+    EXPECT_EQ(chorDoc->action, static_cast<Action*>(chorDoc->figure->firstChorAction));
+    ModalScript script;
+    script.Press(QMessageBox::Yes);
+    EXPECT_EQ(box2->Delete(), 1);
+    QApplication::processEvents();
+    EXPECT_EQ(chorDoc->figure, nullptr);
+    EXPECT_EQ(chorDoc->action, nullptr);
+    EXPECT_FALSE(UpdateOf(*chorView, kCommandModelingMode).enabled);
+}
+
+} // namespace
