@@ -15,6 +15,8 @@ struct SurfaceAttributes;
 // Bits of GroupObject::options.
 constexpr std::uint32_t kGroupTemporary = 0x1;
 constexpr std::uint32_t kGroupHasMatrix = 0x2;
+// The pivot was put at the box centre by a view (never saved).
+constexpr std::uint32_t kGroupPivotPlaced = 0x4;
 
 class GroupObject : public VeskObject {
 public:
