@@ -34,6 +34,7 @@ CFigureView::CFigureView(RenderInfo* renderContext) : CVeskView(renderContext) {
     AddModeCommands();
     AddEditCommands();
     AddSelectionCommands();
+    AddGroupCommands();
     BindRenderToFile(*this);
 }
 

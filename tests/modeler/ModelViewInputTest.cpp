@@ -23,6 +23,7 @@
 #include "modeler/CFigureView.h"
 #include "modeler/FigureRefresh.h"
 #include "modeler/GroupManipulator.h"
+#include "modeler/SculptUndo.h"
 #include "modeler/ui/CSelectObjectDialog.h"
 #include "render/ImageMapDrawing.h"
 #include "render/RenderInfo.h"
@@ -714,6 +715,51 @@ TEST_F(ModelViewInput, ArrowsNudgeTheGroupAPixelAUnitOrAGridStepAndWithShiftScal
     host.ScriptKeyState(false, false, false, false, false);
     EXPECT_NEAR(Point(1)->position.x, pivot.x + (before.x - pivot.x) * 1.01f, 1e-4f);
     EXPECT_NEAR(Point(1)->position.y, pivot.y + (before.y - pivot.y), 1e-4f);
+}
+
+TEST_F(ModelViewInput, ControlShiftZoomFitsTheViewToTheGroupsBox) {
+    StartOnSelection();
+    const float fullZoom = view->renderInfo->horizontalScale;
+    host.ScriptKeyState(true, true, false, false, false);
+    view->HandleCommand(kCommandZoom);
+    EXPECT_EQ(view->renderInfo->horizontalScale, fullZoom);
+
+    host.ScriptKeyState(false, false, false, false, false);
+    GroupMode();
+    const auto [low, high] = Around({1, 2, 3});
+    Drag(Qt::LeftButton, low, high);
+    ASSERT_NE(GroupHandlesOf(view), nullptr);
+    const Vec3 top = GroupHandlesOf(view)->GetCorners()[0];
+    const Vec3 bottom = GroupHandlesOf(view)->GetCorners()[6];
+    host.ScriptKeyState(true, true, false, false, false);
+    view->HandleCommand(kCommandZoom);
+    host.ScriptKeyState(false, false, false, false, false);
+    EXPECT_GT(view->renderInfo->horizontalScale, fullZoom);
+    // The box's window extent now fills the view but for the margin, centred.
+    const QPoint a = WindowPixelOf(view, top);
+    const QPoint b = WindowPixelOf(view, bottom);
+    const int width = view->clientRight + 1;
+    EXPECT_NEAR(std::abs(a.x() - b.x()), width / 1.1, 3);
+    EXPECT_NEAR((a.x() + b.x()) / 2.0, width / 2.0, 3);
+}
+
+TEST_F(ModelViewInput, SnapToGridMovesEachStackToTheGridWithoutUndoOrModifiedMark) {
+    StartOnSelection();
+    GroupMode();
+    const auto [low, high] = Around({1, 2, 3});
+    Drag(Qt::LeftButton, low, high);
+    ASSERT_EQ(Sorted(Selected()), (Ids{1, 2, 3}));
+    const float grid = view->renderInfo->GetGridSpacing();
+    Point(2)->position = Vec3(1.4f, 1.6f, -1.6f) * grid;
+    Point(3)->position = Vec3(0.5f, -0.5f, 2.5f) * grid;
+    Group()->InvalidateCPs(0);
+    model->ClearModified();
+    const bool couldUndo = CanUndo(*model);
+    Key(Qt::Key_Apostrophe);
+    ExpectNear(Point(2)->position, Vec3(1, 2, -2) * grid, 1e-4f);
+    ExpectNear(Point(3)->position, Vec3(0, 0, 2) * grid, 1e-4f);
+    EXPECT_FALSE(model->IsModified());
+    EXPECT_EQ(CanUndo(*model), couldUndo);
 }
 
 TEST(GroupBiasWarp, KeepsZeroFortyFiveAndNinetyAndBendsBetween) {
