@@ -1,6 +1,8 @@
 // Construction, destruction and cache invalidation of control points; stack upkeep.
 #include "model/ControlPoint.h"
 
+#include "model/ControlPointSelection.h"
+
 #include "model/ControlPointBlock.h"
 #include "model/ControlPointList.h"
 #include "model/FigureCache.h"
@@ -72,6 +74,10 @@ void InvalidateHookChainsAround(ControlPoint* neighbour, int request) {
 ControlPoint::ControlPoint(FigureCache& model) : serial(model.controlPointCounter++) {}
 
 ControlPoint::~ControlPoint() {
+    // A model closed while its group was current deletes the current point without a
+    // deselection; the program must not keep reading it.
+    if (GetCurrentControlPoint() == this)
+        SetCurrentControlPointReference(nullptr);
     DetachFromSpline(*this);
     DetachFromStack(*this);
     if (segment) {

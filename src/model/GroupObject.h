@@ -15,6 +15,8 @@ struct SurfaceAttributes;
 // Bits of GroupObject::options.
 constexpr std::uint32_t kGroupTemporary = 0x1;
 constexpr std::uint32_t kGroupHasMatrix = 0x2;
+// The pivot was put at the box centre by a view (never saved).
+constexpr std::uint32_t kGroupPivotPlaced = 0x4;
 
 class GroupObject : public VeskObject {
 public:
@@ -49,6 +51,27 @@ public:
     // Invalidates the group's points with their stacks, neighbours and hook chains.
     void InvalidateCPs(int request);
 
+    // ---- the group's frame (GroupGeometry.cpp). The matrix maps the group frame into world
+    // space; its translation is the pivot. A point's world position is its posed position, so
+    // the caller prepares the model's bones and evaluation for the view first.
+    Matrix34 GetInverseMatrix() const;
+    // The extent of the points in the group frame; (0,0,0) twice for an empty group.
+    void GetLocalBounds(Vec3& min, Vec3& max);
+    // The box of the points widened by 4 pixels of a view with `pixelsPerUnit` window units per
+    // world unit, its corners taken into world space: 0 the maximum, 6 the minimum.
+    void GetBoxCorners(float pixelsPerUnit, Vec3 corners[8]);
+    // Scale or turn the stored positions about the pivot along the group's axes, every point
+    // through the first point's bone; a stack moves once and all its members follow.
+    void ScaleCPs(const Vec3& factors);
+    void RotateCPs(const Matrix34& rotation);
+    // Mirrors the points by `mirror` (-1 on one axis) and turns their bias angles the other way;
+    // the model is marked modified.
+    void FlipCPs(const Vec3& mirror);
+    // Every point's stack goes to the nearest grid point in its segment's frame (halfway goes
+    // toward zero). No undo, no modified mark. False, and nothing moves, for a spacing that is
+    // not positive.
+    bool SnapCPsToGrid(float spacing);
+
     // ---- the "GROUP" section (ModelFileGroup.cpp)
     bool Save(VeskStream& stream) override;
     int ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) override;
@@ -65,4 +88,8 @@ public:
     // The group's colour swatch in the project tree's image list.
     std::int32_t swatchImage = 0;
     std::uint32_t options = 0;
+
+private:
+    // Applies a change given in the group frame to the stored positions.
+    void TransformCPs(const Matrix34& groupSpaceChange);
 };

@@ -11,8 +11,10 @@
 #include "model/BoneTreeMark.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
+#include "model/GroupObject.h"
 #include "modeler/CFigureDoc.h"
 #include "modeler/FigureRefresh.h"
+#include "modeler/GroupManipulator.h"
 #include "render/InterfaceRenderInfo.h"
 #include "render/ModelContentBounds.h"
 #include "renderpanel/RenderToFileCommand.h"
@@ -32,6 +34,7 @@ CFigureView::CFigureView(RenderInfo* renderContext) : CVeskView(renderContext) {
     AddModeCommands();
     AddEditCommands();
     AddSelectionCommands();
+    AddGroupCommands();
     BindRenderToFile(*this);
 }
 
@@ -147,6 +150,13 @@ void CFigureView::OnObjectSelected(VeskObject* object) {
     Figure* figure = GetFigure();
     if (cache && figure && IsInViewMode(kViewModeBones)) {
         MakeBoneCacheManipulator(*this, *figure, cache);
+        return;
+    }
+    auto* group = dynamic_cast<GroupObject*>(object);
+    CFigureDoc* document = GetFigureDocument();
+    if (group && document && group->GetParent() == document->GetModel()) {
+        if (IsInViewMode(kViewModeModeling))
+            SetManipulator(new GroupManipulator(group, this));
         return;
     }
     CVeskView::OnObjectSelected(object);

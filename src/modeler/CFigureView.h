@@ -19,6 +19,8 @@ class SegmentCache;
 // one inherit it.
 // Switches the model views' normals.
 constexpr int kCommandNormals = 33066;
+// Snaps the current group's points to the view's grid.
+constexpr int kCommandSnapGroupToGrid = 32960;
 
 class CFigureView : public CVeskView {
 public:
@@ -45,6 +47,14 @@ public:
     // Fits the view to the content bounds, with a tenth to spare; nothing for a figure without
     // bones or a box under 0.001 both ways.
     void ZoomToFit() override;
+    // Zoom with Ctrl and Shift fits the view to what the current manipulator edits (a bone's
+    // box, a group's box) and draws; without a manipulator the zoom stays. Otherwise as in
+    // every view.
+    void OnZoom() override;
+    void ZoomToSelection();
+    // Snap To Grid: every point of the current group to the nearest point of the view's grid;
+    // no undo step and no modified mark. Enabled in modeling and muscle modes with a group.
+    void OnSnapToGrid();
     int GetWindowKind() override { return kWindowKindFigure; }
     // In bones mode a stored bone gets its bone-cache manipulator; other objects as any view.
     void OnObjectSelected(VeskObject* object) override;
@@ -142,6 +152,8 @@ private:
     void AddModeCommands();
     // Undo 57643 and Redo 57644 with their updates, and the states of Peak and Smooth.
     void AddEditCommands();
+    // The commands of the current control-point group (FigureGroupCommands.cpp).
+    void AddGroupCommands();
     // The document's model while the view is in modeling mode; null otherwise.
     FigureCache* ModelInModelingMode() const;
     // The selection commands with their updates (FigureSelectionCommands.cpp).

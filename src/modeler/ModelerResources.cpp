@@ -5,6 +5,7 @@
 #include "app/ui/core/ProjectMenu.h"
 #include "framework/CMDIFrameWnd.h"
 #include "framework/DialogTemplate.h"
+#include "modeler/CFigureView.h"
 #include "modeler/ui/CSelectObjectDialog.h"
 
 namespace {
@@ -23,7 +24,8 @@ const MenuTemplate& ModelWindowMenu() {
                                                   MenuCommand("V4.x &Segment", 32990)}),
                             MenuSeparator(), MenuCommand("E&xit", kCommandAppExit)}),
         {MenuPopup("&Edit", {MenuCommand("&Undo\tCtrl+Z", kCommandUndo),
-                             MenuCommand("&Redo\tCtrl+Y", kCommandRedo)})});
+                             MenuCommand("&Redo\tCtrl+Y", kCommandRedo), MenuSeparator(),
+                             MenuCommand("Snap Group To Grid\t'", kCommandSnapGroupToGrid)})});
     return menu;
 }
 

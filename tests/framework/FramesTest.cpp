@@ -426,7 +426,8 @@ TEST_F(FramesTest, KeysOfTheAcceleratorTableSendTheirCommands) {
         ASSERT_TRUE(entry) << c.command;
         EXPECT_EQ(AcceleratorTable::KeyName(*entry), c.firstKey) << c.command;
     }
-    EXPECT_EQ(main->GetAccelerators().SequencesFor(kCommandZoom).size(), 2);
+    // Z, Shift+Z and Ctrl+Shift+Z (the model views' fit to the selection).
+    EXPECT_EQ(main->GetAccelerators().SequencesFor(kCommandZoom).size(), 3);
 }
 
 } // namespace

@@ -4,11 +4,13 @@
 // where three splines cross.
 #include "ModalScript.h"
 #include "ProgramWindowFixture.h"
+#include "VectorExpect.h"
 
 #include "app/CommandModeContainer.h"
 #include "app/Project.h"
 #include "app/SchemeItems.h"
 #include "app/VeskApp.h"
+#include "app/ui/core/CommandIds.h"
 #include "app/ui/core/OpenDocuments.h"
 #include "model/ControlPointList.h"
 #include "model/ControlPointSelection.h"
@@ -20,6 +22,8 @@
 #include "modeler/CFigureDoc.h"
 #include "modeler/CFigureView.h"
 #include "modeler/FigureRefresh.h"
+#include "modeler/GroupManipulator.h"
+#include "modeler/SculptUndo.h"
 #include "modeler/ui/CSelectObjectDialog.h"
 #include "render/ImageMapDrawing.h"
 #include "render/RenderInfo.h"
@@ -202,9 +206,10 @@ TEST_F(ModelViewInput, AClickMakesAGroupOfThePointAndShiftClicksToggleStacks) {
     Click(At(5), {.shift = true});
     Click(At(8), {.shift = true});
     EXPECT_EQ(Sorted(Selected()), Ids({2, 5}));
-    // A plain click elsewhere starts over; one on nothing lets the group go.
-    Click(At(5));
-    EXPECT_EQ(Selected(), Ids({5}));
+    // A plain click on a point outside the group's box starts over (inside, the box takes
+    // the press); one on nothing lets the group go.
+    Click(At(1));
+    EXPECT_EQ(Selected(), Ids({1}));
     Click(QPoint(2, 2));
     EXPECT_EQ(Group(), nullptr);
     EXPECT_EQ(GroupsOfModel(), 0);
@@ -275,16 +280,20 @@ TEST_F(ModelViewInput, TheSelectionKeys) {
     all = Sorted(Selected());
     EXPECT_EQ(all, Ids({1, 2, 3, 4, 5, 6, 7, 10, 12, 13, 15}));
 
-    // "," adds the unselected rest of the current point's spline and never drops any.
+    // "," adds the unselected rest of the current point's spline and never drops any. (A plain
+    // click inside the group's box would drag the group: Enter lets it go first.)
+    Key(Qt::Key_Return);
     Click(At(1));
     Click(At(3), {.shift = true});
     Key(Qt::Key_Comma);
     EXPECT_EQ(Sorted(Selected()), Ids({1, 2, 3}));
 
     // Tab spreads over the loop, and through shared stacks over every spline touching them.
+    Key(Qt::Key_Return);
     Click(At(5));
     Key(Qt::Key_Tab);
     EXPECT_EQ(Sorted(Selected()), Ids({4, 5, 6}));
+    Key(Qt::Key_Return);
     Click(At(7));
     Key(Qt::Key_Tab);
     EXPECT_EQ(Sorted(Selected()), Ids({7, 8, 10, 11, 12, 13, 14, 15}));
@@ -582,6 +591,187 @@ TEST_F(ModelViewInput, TheSelectModelDialogListsModelsByFileNameAndNeedsAChoice)
 
     script.Cancel();
     EXPECT_EQ(RunSelectModelDialog(), nullptr);
+}
+
+// ---- the group's handles
+
+GroupManipulator* GroupHandlesOf(CFigureView* shown) {
+    return dynamic_cast<GroupManipulator*>(shown->HeadManipulator());
+}
+
+// The window pixel of a world point in the view.
+QPoint WindowPixelOf(CFigureView* shown, const Vec3& world) {
+    Vec3 window;
+    EXPECT_TRUE(
+        ProjectHandlePoint(*shown->renderInfo, shown->renderInfo->worldToView, world, window));
+    return QPoint(int(std::lround(window.x)), int(std::lround(window.y)));
+}
+
+TEST_F(ModelViewInput, AOnePointGroupIsDraggedByItsPointAndOneUndoTakesTheDragBack) {
+    StartOnSelection();
+    const QPoint from = At(2);
+    Click(from);
+    GroupManipulator* handles = GroupHandlesOf(view);
+    ASSERT_NE(handles, nullptr);
+    EXPECT_EQ(handles->singlePoint, 1);
+    EXPECT_NE(handles->HitTest(from.x() + 5, from.y() + 5, 0), nullptr);
+    EXPECT_EQ(handles->HitTest(from.x() + 10, from.y(), 0), nullptr);
+
+    const Vec3 start = Point(2)->position, neighbour = Point(1)->position;
+    Drag(Qt::LeftButton, from, from + QPoint(30, 0));
+    const float step = 30 / view->renderInfo->horizontalScale;
+    EXPECT_NEAR(Point(2)->position.x, start.x + step, 1e-3f);
+    EXPECT_NEAR(Point(2)->position.y, start.y, 1e-3f);
+    EXPECT_TRUE(Point(1)->position.Equals(neighbour));
+    ASSERT_NE(GroupHandlesOf(view), nullptr);
+    ExpectNear(GroupHandlesOf(view)->GetGroupPivot(), Point(2)->PosedPosition(), 1e-3f);
+    EXPECT_TRUE(model->IsModified());
+
+    view->OnUndo();
+    ExpectNear(Point(2)->position, start, 1e-5f);
+}
+
+TEST_F(ModelViewInput, TheBoxOfSeveralPointsTranslatesInsideAndScalesAtACorner) {
+    StartOnSelection();
+    GroupMode();
+    const auto [low, high] = Around({1, 2, 3});
+    Drag(Qt::LeftButton, low, high);
+    ASSERT_EQ(Sorted(Selected()), (Ids{1, 2, 3}));
+    GroupManipulator* handles = GroupHandlesOf(view);
+    ASSERT_NE(handles, nullptr);
+    EXPECT_EQ(handles->singlePoint, 0);
+    Vec3 corners[8];
+    Group()->GetBoxCorners(view->renderInfo->horizontalScale, corners);
+    for (int i = 0; i < 8; ++i)
+        ExpectNear(handles->handles[std::size_t(i)].position, corners[i], 1e-4f);
+    // A group without a pivot of its own is turned about its box centre.
+    ExpectNear(handles->GetGroupPivot(), (corners[0] + corners[6]) * 0.5f, 1e-4f);
+    ASSERT_TRUE(handles->IsBoxLargeEnough());
+
+    const Vec3 before[3] = {Point(1)->position, Point(2)->position, Point(3)->position};
+    const QPoint centre = WindowPixelOf(view, handles->GetGroupPivot());
+    Drag(Qt::LeftButton, centre, centre + QPoint(0, -20));
+    const float step = 20 / view->renderInfo->verticalScale;
+    for (std::uint32_t id = 1; id <= 3; ++id) {
+        SCOPED_TRACE(id);
+        EXPECT_NEAR(Point(id)->position.x, before[id - 1].x, 1e-3f);
+        EXPECT_NEAR(Point(id)->position.y, before[id - 1].y + step, 1e-3f);
+    }
+    ASSERT_NE(GroupHandlesOf(view), nullptr);
+    ExpectNear(GroupHandlesOf(view)->handles[0].position, corners[0] + Vec3(0, step, 0), 1e-3f);
+    view->OnUndo();
+    for (std::uint32_t id = 1; id <= 3; ++id)
+        ExpectNear(Point(id)->position, before[id - 1], 1e-5f);
+
+    // Corner 0 dragged out to twice its distance from the pivot doubles the group about it.
+    GroupMode();
+    Drag(Qt::LeftButton, low, high);
+    handles = GroupHandlesOf(view);
+    ASSERT_NE(handles, nullptr);
+    const Vec3 pivot = handles->GetGroupPivot();
+    const Vec3 corner = handles->handles[0].position;
+    const QPoint grabbed = WindowPixelOf(view, corner);
+    const QPoint doubled = WindowPixelOf(view, pivot + (corner - pivot) * 2);
+    Drag(Qt::LeftButton, grabbed, doubled);
+    const float factor = view->renderInfo->horizontalScale;
+    for (std::uint32_t id = 1; id <= 3; ++id) {
+        SCOPED_TRACE(id);
+        const Vec3 expected = pivot + (before[id - 1] - pivot) * 2;
+        ExpectNear(Point(id)->position, expected, 2 / factor);
+    }
+    view->OnUndo();
+    for (std::uint32_t id = 1; id <= 3; ++id)
+        ExpectNear(Point(id)->position, before[id - 1], 1e-5f);
+}
+
+TEST_F(ModelViewInput, ArrowsNudgeTheGroupAPixelAUnitOrAGridStepAndWithShiftScaleIt) {
+    StartOnSelection();
+    Click(At(2));
+    ASSERT_NE(GroupHandlesOf(view), nullptr);
+    const float pixel = 1 / view->renderInfo->horizontalScale;
+    const float start = Point(2)->position.x;
+    view->HandleCommand(kCommandMoveRight);
+    EXPECT_NEAR(Point(2)->position.x, start + pixel, 1e-5f);
+    host.ScriptKeyState(false, true, false, false, false);
+    view->HandleCommand(kCommandMoveLeft);
+    EXPECT_NEAR(Point(2)->position.x, start + pixel - 1, 1e-5f);
+    host.ScriptKeyState(false, false, false, false, false);
+    GetApp().SetFlag(kAppSnapToGrid, true);
+    view->HandleCommand(kCommandMoveRight);
+    GetApp().SetFlag(kAppSnapToGrid, false);
+    EXPECT_NEAR(Point(2)->position.x, start + pixel - 1 + view->renderInfo->GetGridSpacing(),
+                1e-4f);
+
+    // With Shift a unit step right scales x by 1.01 about the (one point's) pivot.
+    GroupMode();
+    const auto [low, high] = Around({1, 2, 3});
+    Drag(Qt::LeftButton, low, high);
+    GroupManipulator* handles = GroupHandlesOf(view);
+    ASSERT_NE(handles, nullptr);
+    const Vec3 pivot = handles->GetGroupPivot();
+    const Vec3 before = Point(1)->position;
+    host.ScriptKeyState(true, true, false, false, false);
+    view->HandleCommand(kCommandMoveRight);
+    host.ScriptKeyState(false, false, false, false, false);
+    EXPECT_NEAR(Point(1)->position.x, pivot.x + (before.x - pivot.x) * 1.01f, 1e-4f);
+    EXPECT_NEAR(Point(1)->position.y, pivot.y + (before.y - pivot.y), 1e-4f);
+}
+
+TEST_F(ModelViewInput, ControlShiftZoomFitsTheViewToTheGroupsBox) {
+    StartOnSelection();
+    const float fullZoom = view->renderInfo->horizontalScale;
+    host.ScriptKeyState(true, true, false, false, false);
+    view->HandleCommand(kCommandZoom);
+    EXPECT_EQ(view->renderInfo->horizontalScale, fullZoom);
+
+    host.ScriptKeyState(false, false, false, false, false);
+    GroupMode();
+    const auto [low, high] = Around({1, 2, 3});
+    Drag(Qt::LeftButton, low, high);
+    ASSERT_NE(GroupHandlesOf(view), nullptr);
+    const Vec3 top = GroupHandlesOf(view)->GetCorners()[0];
+    const Vec3 bottom = GroupHandlesOf(view)->GetCorners()[6];
+    host.ScriptKeyState(true, true, false, false, false);
+    view->HandleCommand(kCommandZoom);
+    host.ScriptKeyState(false, false, false, false, false);
+    EXPECT_GT(view->renderInfo->horizontalScale, fullZoom);
+    // The box's window extent now fills the view but for the margin, centred.
+    const QPoint a = WindowPixelOf(view, top);
+    const QPoint b = WindowPixelOf(view, bottom);
+    const int width = view->clientRight + 1;
+    EXPECT_NEAR(std::abs(a.x() - b.x()), width / 1.1, 3);
+    EXPECT_NEAR((a.x() + b.x()) / 2.0, width / 2.0, 3);
+}
+
+TEST_F(ModelViewInput, SnapToGridMovesEachStackToTheGridWithoutUndoOrModifiedMark) {
+    StartOnSelection();
+    GroupMode();
+    const auto [low, high] = Around({1, 2, 3});
+    Drag(Qt::LeftButton, low, high);
+    ASSERT_EQ(Sorted(Selected()), (Ids{1, 2, 3}));
+    const float grid = view->renderInfo->GetGridSpacing();
+    Point(2)->position = Vec3(1.4f, 1.6f, -1.6f) * grid;
+    Point(3)->position = Vec3(0.5f, -0.5f, 2.5f) * grid;
+    Group()->InvalidateCPs(0);
+    model->ClearModified();
+    const bool couldUndo = CanUndo(*model);
+    Key(Qt::Key_Apostrophe);
+    ExpectNear(Point(2)->position, Vec3(1, 2, -2) * grid, 1e-4f);
+    ExpectNear(Point(3)->position, Vec3(0, 0, 2) * grid, 1e-4f);
+    EXPECT_FALSE(model->IsModified());
+    EXPECT_EQ(CanUndo(*model), couldUndo);
+}
+
+TEST(GroupBiasWarp, KeepsZeroFortyFiveAndNinetyAndBendsBetween) {
+    EXPECT_NEAR(WarpAngleBetween({1, 0, 0}, {1, 0, 0}), 0, 1e-4f);
+    EXPECT_NEAR(WarpAngleBetween({2, 0, 0}, {1, 1, 0}), 45, 1e-3f);
+    EXPECT_NEAR(WarpAngleBetween({1, 0, 0}, {0, 3, 0}), 90, 1e-4f);
+    EXPECT_NEAR(WarpAngleBetween({1, 0, 0}, {1e-8f, 1, 0}), 90, 1e-4f);
+    for (float degrees : {0.0f, 45.0f, 89.999f})
+        EXPECT_NEAR(WarpTangentAngle(degrees), degrees, 1e-2f) << degrees;
+    const float thirty = 30 / kDegreesPerRadian;
+    EXPECT_NEAR(WarpAngleBetween({1, 0, 0}, {std::cos(thirty), std::sin(thirty), 0}),
+                WarpTangentAngle(30), 1e-3f);
 }
 
 } // namespace

@@ -30,6 +30,7 @@ const AcceleratorTemplate& MainFrameAccelerators() {
         {Qt::Key_M, 0, kCommandMove},
         {Qt::Key_Z, 0, kCommandZoom},
         {Qt::Key_Z, kShift, kCommandZoom},
+        {Qt::Key_Z, kShift | kCtrl, kCommandZoom},
         {Qt::Key_T, 0, kCommandTurn},
         {Qt::Key_3, kShift, 33062},
         // Shift+3 arrives as "#" on most layouts.
@@ -71,6 +72,7 @@ const AcceleratorTemplate& MainFrameAccelerators() {
         {Qt::Key_G, 0, 32785},
         {Qt::Key_A, kCtrl, 32835},
         {Qt::Key_Period, 0, 32934},
+        {Qt::Key_Apostrophe, 0, 32960},
         {Qt::Key_Comma, 0, 32875},
         {Qt::Key_BracketRight, 0, 32837},
         {Qt::Key_BracketLeft, 0, 32838},

@@ -1,0 +1,32 @@
+// The model view's commands on the current control-point group.
+#include "modeler/CFigureView.h"
+
+#include "app/Project.h"
+#include "app/ui/core/ViewBroadcasts.h"
+#include "model/GroupObject.h"
+#include "modeler/CFigureDoc.h"
+#include "modeler/FigureRefresh.h"
+#include "render/RenderInfo.h"
+
+void CFigureView::AddGroupCommands() {
+    OnCommand(kCommandSnapGroupToGrid, [this] { OnSnapToGrid(); });
+    OnUpdate(kCommandSnapGroupToGrid, [this](CommandUpdate& update) {
+        CFigureDoc* document = GetFigureDocument();
+        update.Enable((IsInViewMode(kViewModeModeling) || IsInViewMode(kViewModeMuscle)) &&
+                      document && document->GetCurrentGroupCPs());
+    });
+}
+
+void CFigureView::OnSnapToGrid() {
+    Project* project = GetCurrentProject();
+    GroupObject* group = project ? project->GetCurrentGroup() : nullptr;
+    // A grid without a positive spacing has no points to snap to.
+    if (!group || !renderInfo || !group->SnapCPsToGrid(renderInfo->GetGridSpacing()))
+        return;
+    RecomputeAllManipulators();
+    PresentDirtyViewsOfObject(group);
+    ResetDirtyRectsOfObject(group, false);
+    RefreshModelViews(group, 1);
+    UpdateAllManipulators(1);
+    RenderDirtyViewsOfObject(group);
+}
