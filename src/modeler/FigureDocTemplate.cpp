@@ -50,7 +50,7 @@ CFigureDocTemplate::CFigureDocTemplate(int resourceId, DocumentFactory makeDocum
 
 CFigureDoc* CFigureDocTemplate::OpenDocumentOfFile(const std::string& path) const {
     const Project* project = GetCurrentProject();
-    const VeskObject* folder = project ? folder_(*project) : nullptr;
+    const VeskObject* folder = project && folder_ ? folder_(*project) : nullptr;
     if (!folder)
         return nullptr;
     String name(path.c_str());

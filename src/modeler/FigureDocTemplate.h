@@ -26,7 +26,8 @@ public:
     bool OpenFrame(CFigureDoc& document);
 
 protected:
-    // The project folder whose objects the files of these documents become.
+    // The project folder whose objects the files of these documents become; without one, every
+    // opened file gets a document of its own.
     using FolderOfProject = std::function<const VeskObject*(const Project&)>;
     CFigureDocTemplate(int resourceId, DocumentFactory makeDocument, FolderOfProject folder,
                        std::uint32_t objectTypeId);

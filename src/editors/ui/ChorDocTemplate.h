@@ -2,21 +2,21 @@
 // opening a ".cho" file, by a choreography's Edit and by a project's window records.
 #pragma once
 
-#include "framework/CDocTemplate.h"
 #include "framework/MenuResource.h"
+#include "modeler/FigureDocTemplate.h"
 
 class CChorDoc;
+class CFigureView;
 class Chor;
 
-class CChorDocTemplate : public CDocTemplate {
+class CChorDocTemplate : public CFigureDocTemplate {
 public:
     CChorDocTemplate();
-    // Without a path a new choreography, else the choreography file's; in a new window either
-    // way. Null, with no document left, when neither the document nor its window could be made.
-    CDocument* OpenDocumentFile(const std::string& path) override;
-    // A new frame with a new view of the document, shown and given its first update; false
-    // (nothing made) when the view has no render context.
-    bool OpenFrame(CChorDoc& document);
+
+protected:
+    CFigureView* MakeView() const override;
+    // A choreography window shows the frame number and fills the Tools bar for its mode.
+    void AfterInitialUpdate(CFigureView& view) override;
 };
 
 // A new window on the choreography's document, which is made and entered in the open documents
