@@ -166,4 +166,6 @@ private:
     // A press that hit nothing: the current object is let go (or, where view flag 0x8 asks
     // for it, only noted).
     void OnEmptyClick();
+    // A press that picked no point or bone: the rotoscope under it, else an empty click.
+    void OnMissedPick(FigureCache* model, int x, int y);
 };

@@ -87,6 +87,12 @@ void CFigureView::OnLeftButtonDown(int x, int y) {
     }
 }
 
+void CFigureView::OnMissedPick(FigureCache* model, int x, int y) {
+    if (!(viewFlags & kViewEmptyClickKeeps) && model && PickRotoscope(*renderInfo, *model, x, y))
+        return;
+    OnEmptyClick();
+}
+
 void CFigureView::OnEditModeLeftButtonDown(int x, int y) {
     const std::uint32_t flags = MouseKeyFlags() | kMouseLeftButton;
     HitBox* hit = HitTestManipulators(x, y, 0);
@@ -94,11 +100,7 @@ void CFigureView::OnEditModeLeftButtonDown(int x, int y) {
         hit && hit->part == kPassThroughHandlePart && (flags & (kMouseShift | kMouseControl));
     if (!hit || passOver) {
         if (!PickAndDragControlPoint()) {
-            FigureCache* model = GetFigureDocument() ? GetFigureDocument()->GetModel() : nullptr;
-            if (!(viewFlags & kViewEmptyClickKeeps) && model &&
-                PickRotoscope(*renderInfo, *model, x, y))
-                return;
-            OnEmptyClick();
+            OnMissedPick(GetFigureDocument() ? GetFigureDocument()->GetModel() : nullptr, x, y);
             return;
         }
         // The pick made the group's manipulator anew.
@@ -125,10 +127,7 @@ void CFigureView::OnBonesEditLeftButtonDown(int x, int y) {
     HitBox* hit = HitTestManipulators(x, y, 0);
     if (!hit) {
         if (!PickBoneAndSelect(x, y)) {
-            if (!(viewFlags & kViewEmptyClickKeeps) && model &&
-                PickRotoscope(*renderInfo, *model, x, y))
-                return;
-            OnEmptyClick();
+            OnMissedPick(model, x, y);
             return;
         }
         hit = HitTestManipulators(x, y, 1);
