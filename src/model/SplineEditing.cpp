@@ -217,7 +217,13 @@ HookControlPoint* ConvertToHook(ControlPoint* point, float parameter) {
     if (!hook)
         return nullptr;
     SegmentCache* segment = point->segment;
-    if (segment && !PrependCPNode(segment->controlPoints, hook)) {
+    // The hook takes the point's place in its segment's list, whose order files keep.
+    ListNode* place = segment ? segment->controlPoints : nullptr;
+    while (place && place->item != point)
+        place = place->next;
+    if (place)
+        place->item = hook;
+    else if (segment && !PrependCPNode(segment->controlPoints, hook)) {
         ControlPoint* copy = hook;
         copy->prev = copy->next = copy->stackPrev = copy->stackNext = nullptr;
         copy->segment = nullptr;
@@ -225,8 +231,10 @@ HookControlPoint* ConvertToHook(ControlPoint* point, float parameter) {
         return nullptr;
     }
     FigureCache* model = segment ? segment->GetModel() : nullptr;
-    if (!point->prev && model) {
-        if (ListNode* node = FindSplineOfControlPoint(model->splines, point))
+    // The first point of a closed spline has a previous point too.
+    if (model) {
+        ListNode* node = FindSplineOfControlPoint(model->splines, point);
+        if (node && node->item == point)
             node->item = hook;
     }
     // A path may name the point, at the start of its spline or picked anywhere on it.

@@ -40,6 +40,7 @@ CFigureDoc::CFigureDoc() {
             model->SaveFileAs();
     });
     AddEditCommands();
+    AddSplineCommands();
 }
 
 CFigureDoc::~CFigureDoc() {

@@ -9,7 +9,9 @@ class ControlPoint;
 class Figure;
 class FigureCache;
 class GroupObject;
+class SegmentCache;
 struct ListNode;
+struct Vec3;
 enum class SchemeColor;
 
 // The model document's edits: Peak and Smooth on the selection, and the two imports.
@@ -17,6 +19,9 @@ constexpr int kCommandPeak = 32801;
 constexpr int kCommandSmooth = 32802;
 constexpr int kCommandImportSegment = 32990;
 constexpr int kCommandImportModel = 33088;
+// Break cuts the spline at the current point; Detach Point takes it out of its stack.
+constexpr int kCommandBreak = 32803;
+constexpr int kCommandDetachPoint = 32951;
 
 class CFigureDoc : public CVeskDoc {
 public:
@@ -61,6 +66,21 @@ public:
     void CheckHook(ControlPoint* hook);
     void ValidateHooks();
 
+    // ---- the spline network (FigureSplineEdits.cpp)
+    // A point at `position` (model space) added to the current point, after it or before it by
+    // the add-direction flag; with `extend` 0 a new spline of two points at that place in the
+    // empty node `node`. The point that goes on becomes the only selected and current point.
+    // 1 when added; 0, the current object deselected, when nothing could be added.
+    int AddControlPoint(const Vec3& position, ListNode* node, int extend);
+    // Deletes the selected points (the caller records the step marker), deselects, and answers
+    // the model's last CPID, set back to the greatest one left.
+    std::uint32_t DeleteSelectedCPs();
+    // Break (32803) and Detach Point (32951) on the current point.
+    void OnBreak();
+    void OnDetachPoint();
+    // The figure's bones and evaluation made current for each modeling or muscle view.
+    void PrepareViewsForEdit();
+
     // ---- the selection of control points (FigureSelection.cpp)
     // The listed points join the current group, or make a new temporary group "Untitled" that
     // becomes current; the list's nodes are freed and the list left empty. Nothing for an
@@ -92,6 +112,10 @@ public:
 private:
     // Peak, Smooth, Import Segment and Import Model.
     void AddEditCommands();
+    void AddSplineCommands();
+    // The current point's segment, else the model's current segment, else (becoming the
+    // current one) the definition of the figure's first segment; null when there is none.
+    SegmentCache* SegmentForNewPoints(ControlPoint* current);
     // Peak or Smooth the current group's points, as one undo step.
     void SetSelectionSmooth(bool smooth);
     void OnImportSegment();

@@ -35,6 +35,7 @@ CFigureView::CFigureView(RenderInfo* renderContext) : CVeskView(renderContext) {
     AddEditCommands();
     AddSelectionCommands();
     AddGroupCommands();
+    AddSplineCommands();
     BindRenderToFile(*this);
 }
 

@@ -139,6 +139,31 @@ public:
     int bonePickX = 0, bonePickY = 0;
     float bonePickDepth = 0;
 
+    // ---- the spline edits (FigureSplineInput.cpp)
+    // Add Mode (32781): adding points in modeling mode, bones in bones mode.
+    void OnAddMode();
+    // Insert (32804): a point a third of a tangent from the current point, by the add direction.
+    void OnInsert();
+    // Delete (32800), which the action and choreography views inherit: in modeling mode the
+    // selected points (one undo step); in bones mode the model itself only beeps; otherwise the
+    // project's current object is deleted.
+    void OnDelete();
+    // Deletes the selected points into the step being recorded.
+    std::uint32_t DeleteSelectedCPs();
+    // The press of Add Mode: a point added where the mouse is (to the segment or spline end
+    // under it, else as a new spline of two points), then dragged by its group's translate
+    // handle in edit mode.
+    void AddModeLButtonDown();
+    // The click of Add Lock Mode: the next point of the spline being laid (the first click
+    // starts one), which then follows the mouse.
+    void AddLockClick();
+    // A move in Add Lock Mode: the floating point follows the mouse once a spline is started.
+    void AddLockStep();
+    // The dragged current point attached to what lies under it; 1 when attached.
+    int AttachCurrentPoint();
+    // Set by Add Lock Mode: the next click starts a new spline.
+    static bool startsNewSpline;
+
     // Undo and Redo: the current object is deselected first, then the model's undo list walks
     // one step.
     void OnUndo();
@@ -150,6 +175,7 @@ protected:
 
 private:
     void AddModeCommands();
+    void AddSplineCommands();
     // Undo 57643 and Redo 57644 with their updates, and the states of Peak and Smooth.
     void AddEditCommands();
     // The commands of the current control-point group (FigureGroupCommands.cpp).

@@ -29,6 +29,8 @@ namespace {
 constexpr int kPassThroughHandlePart = 1;
 constexpr int kCommandGroupConnectedKey = 32874;
 constexpr int kCommandDeselectAllKey = 32834;
+// The key left of "1", which attaches the dragged point while the left button is held.
+constexpr int kVirtualKeyAttach = 0xC0;
 // View flags of the model views.
 constexpr std::uint32_t kViewEmptyClickKeeps = 0x8;
 
@@ -75,7 +77,12 @@ void CFigureView::OnLeftButtonDown(int x, int y) {
             OnAddBoneLButtonDown(*this, *figure);
         break;
     case kCommandModeAddControlPoint:
+        AddModeLButtonDown();
+        break;
     case kCommandModeClickControlPoints:
+        if (IsInViewMode(kViewModeModeling))
+            AddLockClick();
+        break;
     case kCommandModeLasso:
     case kCommandModeRender:
     case kCommandModeProgressiveRender:
@@ -149,13 +156,21 @@ void CFigureView::OnMouseMove(int x, int y) {
             DragGrabbedHandle(MouseKeyFlags() | kMouseLeftButton, x, y, 0);
             return;
         }
-        // The add modes' drags step here once their presses exist.
+        if (mode == kCommandModeAddControlPoint)
+            DragControlPoints();
         if (mode == kCommandModeGroup)
             RubberBandStep();
+        if (mode == kCommandModeClickControlPoints) {
+            AddLockStep();
+            return;
+        }
     } else if (Host().IsSecondaryButtonDown()) {
         FlushInputMessages();
         if (mode == kCommandModeGroup)
             RubberBandStep();
+    } else if (mode == kCommandModeClickControlPoints) {
+        AddLockStep();
+        return;
     }
     CVeskView::OnMouseMove(x, y);
 }
@@ -179,6 +194,8 @@ void CFigureView::OnLeftButtonUp(int x, int y) {
         EndRubberBand();
         break;
     case kCommandModeAddControlPoint:
+        EndControlPointDrag();
+        break;
     case kCommandModeClickControlPoints:
     case kCommandModeLasso:
         break;
@@ -195,8 +212,11 @@ void CFigureView::OnLeftButtonUp(int x, int y) {
 void CFigureView::OnRightButtonDown(int x, int y) {
     BeginPress(x, y);
     if (Host().IsPrimaryButtonDown() && !Host().IsAltDown()) {
-        // Attaching the dragged point to what lies under the mouse comes with attaching.
         viewFlags |= kViewRightWhileLeft;
+        const int mode = ModelViewCommandMode();
+        if (IsInViewMode(kViewModeModeling) &&
+            (mode == kCommandModeEdit || mode == kCommandModeAddControlPoint))
+            AttachCurrentPoint();
         return;
     }
     viewFlags &= ~kViewRightWhileLeft;
@@ -237,6 +257,10 @@ void CFigureView::OnRightButtonUp(int x, int y) {
 }
 
 void CFigureView::OnKeyDown(int key) {
+    if (key == kVirtualKeyAttach && Host().IsPrimaryButtonDown() && !Host().IsAltDown()) {
+        AttachCurrentPoint();
+        return;
+    }
     const int command = key == kVirtualKeyTab      ? kCommandGroupConnectedKey
                         : key == kVirtualKeyReturn ? kCommandDeselectAllKey
                                                    : 0;

@@ -35,6 +35,7 @@ constexpr StringEntry kEntries[] = {
 #include "platform/strings/render_panel.inc"
 #include "platform/strings/sculpt.inc"
 #include "platform/strings/shell.inc"
+#include "platform/strings/splines.inc"
 };
 
 const std::vector<StringEntry>& SortedEntries() {

@@ -96,6 +96,13 @@ RenderInfo* ShellWorkspace::ActiveModelViewContext() {
     return view ? view->renderInfo : nullptr;
 }
 
+void ShellWorkspace::DeleteActiveModelViewSelection() {
+    CMainFrame* mainFrame = GetMainFrame();
+    CMDIChildWnd* frame = mainFrame ? mainFrame->MDIGetActive() : nullptr;
+    if (auto* view = frame ? dynamic_cast<CFigureView*>(frame->GetActiveView()) : nullptr)
+        view->DeleteSelectedCPs();
+}
+
 void ShellWorkspace::ReadWindowRecordField(CVeskDoc& document, std::int32_t label,
                                            VeskStream& line) {
     const std::vector<CVeskView*> views = VeskViewsOf(document);

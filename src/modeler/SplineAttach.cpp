@@ -1,0 +1,221 @@
+// Attaching a dragged control point to what lies under it: another point's stack, the other end
+// of its own spline, the end of another spline, or the middle of a segment as a hook.
+#include "modeler/SplineEdits.h"
+
+#include "model/ControlPoint.h"
+#include "model/ControlPointList.h"
+#include "model/FigureCache.h"
+#include "model/SplineEditing.h"
+#include "modeler/HookUpkeep.h"
+#include "modeler/SculptUndo.h"
+#include "modeler/SplineNodes.h"
+
+#include <utility>
+
+namespace {
+
+constexpr float kEndShare = 0.1f;
+
+bool IsStacked(const ControlPoint* point) {
+    return point->stackPrev || point->stackNext;
+}
+
+bool IsEndPoint(const ControlPoint* point) {
+    return !point->prev || !point->next;
+}
+
+// Moves the stack that starts at `base` member by member to the end of the stack whose last
+// member is `last`. Each member leaves its old stack (12) before it joins the other (11), so
+// that an undo, taking the members out newest first and putting each back, separates the two
+// stacks as they were.
+void MoveStackAfter(FigureCache& model, ControlPoint* base, ControlPoint* last) {
+    ControlPoint* at = last;
+    for (ControlPoint* member = base; member;) {
+        ControlPoint* following = member->stackNext;
+        if (following) {
+            AddUndoElement(model, UndoType::Unattach, member);
+            following->stackPrev = nullptr;
+            member->stackNext = nullptr;
+        }
+        at->stackNext = member;
+        member->stackPrev = at;
+        AddUndoElement(model, UndoType::Attach, member);
+        at = member;
+        member = following;
+    }
+    UpdateSplineStartLinks(last);
+}
+
+// Destroys a point already taken out of its spline's links and its stack.
+void DestroyUnlinked(ControlPoint* point) {
+    point->prev = point->next = nullptr;
+    DeleteControlPoint(point);
+}
+
+// The end point of the picked stack that `current` can close its spline with or join: the
+// first member from the base that is neither a hook nor inside its spline, nor `current` or
+// one of its neighbours.
+ControlPoint* FindEndInStack(ControlPoint* base, const ControlPoint* current) {
+    for (ControlPoint* member = base; member; member = member->stackNext) {
+        if (member->IsHook() || !IsEndPoint(member))
+            continue;
+        if (member == current || member == current->prev || member == current->next)
+            continue;
+        return member;
+    }
+    return nullptr;
+}
+
+int HookOntoSegment(FigureCache& model, ControlPoint*& current, ControlPoint* picked, float t,
+                    const std::function<void()>& beforeChange) {
+    if (!HasNoHookedNeighbours(current, picked))
+        return 0;
+    // A stacked point would take its stack into the host's and corrupt both.
+    if (IsStacked(current))
+        return 0;
+    ControlPoint* host = t >= 0.5f ? picked->prev : picked;
+    if (!host || !host->next || host == current || host->next == current)
+        return 0;
+    beforeChange();
+    HookControlPoint* hook = ConvertToHook(current, t);
+    if (!hook)
+        return 0;
+    current = hook;
+    MarkSplinesChanged(model);
+    InsertHookIntoStack(host, hook);
+    UpdateSplineStartLinks(hook);
+    host->InvalidateStackAndNeighbours();
+    AddUndo(model, UndoType::Marker);
+    AddUndoElement(model, UndoType::Attach, hook);
+    AddUndoElement(model, UndoType::Hook, hook);
+    return 1;
+}
+
+} // namespace
+
+void InsertHookIntoStack(ControlPoint* host, ControlPoint* hook) {
+    HookControlPoint* added = AsHook(hook);
+    if (added)
+        added->hookParameter = SnapHookParameter(added->hookParameter);
+    ControlPoint* at = host;
+    while (at->stackPrev && at->stackPrev->IsHook())
+        at = at->stackPrev;
+    while (HookControlPoint* other = AsHook(at->stackNext)) {
+        other->hookParameter = SnapHookParameter(other->hookParameter);
+        if (added && other->hookParameter > added->hookParameter)
+            break;
+        at = other;
+    }
+    hook->stackNext = at->stackNext;
+    if (at->stackNext)
+        at->stackNext->stackPrev = hook;
+    at->stackNext = hook;
+    hook->stackPrev = at;
+}
+
+bool HasNoHookedNeighbours(const ControlPoint* point, const ControlPoint* other) {
+    for (const ControlPoint* each : {point, other}) {
+        if (!each)
+            continue;
+        if ((each->prev && each->prev->IsHook()) || (each->next && each->next->IsHook()))
+            return false;
+    }
+    return true;
+}
+
+void CloseSplineAtEnds(FigureCache& model, ControlPoint* last, ControlPoint* first) {
+    AddUndo(model, UndoType::Marker);
+    // The point leaves its stack before its delete is recorded: an undo makes the point again
+    // first and then puts it back between its stack neighbours.
+    if (IsStacked(last)) {
+        ControlPoint* rest = last->stackPrev ? last->StackHead() : last->stackNext;
+        DetachPoint(model, last, true);
+        if (rest->StackHead() != first->StackHead())
+            MoveStackAfter(model, rest->StackHead(), LastOfStack(first));
+    }
+    AddUndoElement(model, UndoType::DeletePoint, last);
+    ControlPoint* before = last->prev;
+    first->prev = before;
+    before->next = first;
+    before->flags |= CP_LOOP_END;
+    AddUndoElement(model, UndoType::Join, before);
+    DestroyUnlinked(last);
+    MarkSplinesChanged(model);
+}
+
+ControlPoint* JoinSplines(FigureCache& model, ControlPoint* a, ControlPoint* b) {
+    if (IsStacked(a) && !IsStacked(b))
+        std::swap(a, b);
+    if (IsStacked(a) && IsStacked(b)) {
+        // Every way out of the stack is recorded as an unattach: an attach record would take
+        // the point out again after an undo had made it back in its place.
+        ControlPoint* rest = a->stackPrev ? a->StackHead() : a->stackNext;
+        DetachPoint(model, a, true);
+        if (rest->StackHead() != b->StackHead())
+            MoveStackAfter(model, rest->StackHead(), LastOfStack(b));
+    }
+    ListNode* nodeA = SplineNodeOf(model.splines, a);
+    ListNode* nodeB = SplineNodeOf(model.splines, b);
+    if (!b->prev) {
+        AddUndoElement(model, UndoType::Reverse, nodeB);
+        ReverseSpline(nodeB);
+    }
+    if (!a->next) {
+        AddUndoElement(model, UndoType::Reverse, nodeA);
+        ReverseSpline(nodeA);
+    }
+    ControlPoint* after = a->next;
+    b->next = after;
+    after->prev = b;
+    AddUndoElement(model, UndoType::Join, b);
+    // The first bias is b's now; undo must give b its own back.
+    ListNode biased;
+    biased.item = b;
+    AddUndoElement(model, UndoType::Bias, &biased);
+    b->bias1 = a->bias1;
+    UpdateSplineStartLinks(b);
+    AddUndoElement(model, UndoType::DeletePoint, a);
+    nodeA->item = nullptr;
+    AddUndoElement(model, UndoType::DeleteSpline, nodeA);
+    RemoveListNode(model.splines, nodeA);
+    DestroyUnlinked(a);
+    MarkSplinesChanged(model);
+    return b;
+}
+
+int AttachPoint(FigureCache& model, ControlPoint*& current, ControlPoint* picked, float t,
+                const std::function<void()>& beforeChange) {
+    if (!current || !picked)
+        return 0;
+    if (t > kEndShare && t < 1 - kEndShare)
+        return HookOntoSegment(model, current, picked, t, beforeChange);
+    if (picked == current || picked == current->prev || picked == current->next)
+        return 0;
+    ControlPoint* base = picked->StackHead();
+    if (base == current || current->StackHead() == base)
+        return 0;
+    beforeChange();
+    if (IsEndPoint(current) && !current->IsHook()) {
+        if (ControlPoint* found = FindEndInStack(base, current)) {
+            ListNode* own = SplineNodeOf(model.splines, current);
+            ControlPoint* remaining = nullptr;
+            if (own && own == SplineNodeOf(model.splines, found)) {
+                const bool foundFirst = own->item == found;
+                CloseSplineAtEnds(model, foundFirst ? current : found,
+                                  foundFirst ? found : current);
+                remaining = own->item;
+                UpdateSplineStartLinks(remaining);
+            } else {
+                remaining = JoinSplines(model, current, found);
+            }
+            remaining->InvalidateStackAndNeighbours();
+            current = nullptr;
+            return 1;
+        }
+    }
+    ControlPoint* last = LastOfStack(base);
+    AddUndo(model, UndoType::Marker);
+    MoveStackAfter(model, current->StackHead(), last);
+    MarkSplinesChanged(model);
+    return 1;
+}

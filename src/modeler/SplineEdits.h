@@ -1,0 +1,72 @@
+// The edits that change a model's spline network from the model view: adding, inserting,
+// deleting and breaking points, and attaching them to points, splines and segments. Each records
+// its changes on the model's undo list; the caller records the step marker where noted. Nothing
+// here touches a view or the selection.
+#pragma once
+
+#include "foundation/Vector.h"
+
+#include <cstdint>
+#include <functional>
+
+class ControlPoint;
+class FigureCache;
+class SegmentCache;
+struct ListNode;
+
+// Adds a point at `position` (model space) to the spline of `current`: after it when `addAfter`,
+// else before it; with no `current` a lone point. With `newSpline` (an empty node of the spline
+// list) the point heads that spline and a second point is made on it at the same place. Every
+// point goes to `segment` and is recorded (3). The point that goes on (the second of a new
+// spline) is returned; null when memory ran out, the recorded part then staying as it is, no
+// point left without its segment and a new spline that got no point removed (recorded).
+ControlPoint* AddPointToSpline(FigureCache& model, SegmentCache& segment, ControlPoint* current,
+                               const Vec3& position, ListNode* newSpline, bool addAfter);
+
+// Where Insert puts its point: a third of the current point's in-tangent back from it when the
+// add-direction flag is set, a third of its out-tangent on from it when clear.
+Vec3 InsertPosition(ControlPoint& current, bool addAfter);
+
+// Deletes the listed points (the list is read, not changed; the caller empties it): each leaves
+// its spline and stack, a closed spline left with two points opens, a spline left with one point
+// goes with it. Then the hooks are checked, the tangents computed again, and the model's last
+// CPID set back to the greatest one left, which is returned. The caller records the marker.
+std::uint32_t DeleteCPList(FigureCache& model, ListNode* list);
+
+// Break's update: a current point with enough neighbours that each piece of an open spline keeps
+// two points.
+bool CanBreakAt(const ControlPoint* current, bool addAfter);
+// Cuts the spline after `point`, which has a next point: a closed one opens there with the
+// point's next point first, an open one becomes two. Records its own marker. 0 when no node
+// could be had.
+int BreakSplineAt(FigureCache& model, ControlPoint* point);
+// Break on the current point: after it when `addAfter`, else after its previous point; then the
+// hooks are checked. 0 when nothing was cut.
+int BreakAtPoint(FigureCache& model, ControlPoint* current, bool addAfter);
+
+// Every point of the spline that holds `point`, with its stack and neighbours, computes its
+// caches again.
+void InvalidateSplineOf(ListNode* splines, ControlPoint* point);
+
+// Links `hook` into its host's stack after the host and the hooks of the host's segment with a
+// parameter not above its own; the parameters met are snapped to quarters.
+void InsertHookIntoStack(ControlPoint* host, ControlPoint* hook);
+// True unless a spline neighbour of either point is hooked.
+bool HasNoHookedNeighbours(const ControlPoint* point, const ControlPoint* other);
+// `last`, the last point of an open spline lying on its first point `first`, goes: its previous
+// point closes the loop, and its stack joins the first point's. Records its own marker.
+void CloseSplineAtEnds(FigureCache& model, ControlPoint* last, ControlPoint* first);
+// End point `a` goes and the spline of end point `b` continues through a's successors, each
+// spline reversed as needed; b's stack takes a's. Records into the step being recorded. When
+// only `a` stands in a stack the two change roles. The end point that remains is returned.
+ControlPoint* JoinSplines(FigureCache& model, ControlPoint* a, ControlPoint* b);
+
+// What an attach of `current` (dropped where a segment pick found `picked` at parameter `t`)
+// does: within the first or last tenth the point joins the picked point's stack, or closes its
+// spline, or joins another spline; between them it becomes a hook on the segment.
+// `beforeChange` runs once the attach is sure, before anything changes. `current` becomes the hook
+// that replaces the point, or null when the point went in a close or a join. 1 when something was
+// attached, 0 (nothing changed) for the point itself, a spline neighbour, its own stack, a hook
+// beside a hook, a stacked point as a hook, or a hook record that could not be had.
+int AttachPoint(FigureCache& model, ControlPoint*& current, ControlPoint* picked, float t,
+                const std::function<void()>& beforeChange);
