@@ -46,10 +46,12 @@ void MoveStackAfter(FigureCache& model, ControlPoint* base, ControlPoint* last) 
     UpdateSplineStartLinks(last);
 }
 
-// Destroys a point already taken out of its spline's links and its stack.
-void DestroyUnlinked(ControlPoint* point) {
+// Destroys a point already taken out of its spline's links and its stack. The last CPID issued
+// goes back to the greatest one left, as after a delete and as an undo and redo leave it.
+void DestroyUnlinked(FigureCache& model, ControlPoint* point) {
     point->prev = point->next = nullptr;
     DeleteControlPoint(point);
+    model.greatestCPID = GetGreatestCPID(model.splines);
 }
 
 // The end point of the picked stack that `current` can close its spline with or join: the
@@ -139,7 +141,7 @@ void CloseSplineAtEnds(FigureCache& model, ControlPoint* last, ControlPoint* fir
     before->next = first;
     before->flags |= CP_LOOP_END;
     AddUndoElement(model, UndoType::Join, before);
-    DestroyUnlinked(last);
+    DestroyUnlinked(model, last);
     MarkSplinesChanged(model);
 }
 
@@ -164,7 +166,10 @@ ControlPoint* JoinSplines(FigureCache& model, ControlPoint* a, ControlPoint* b) 
         AddUndoElement(model, UndoType::Reverse, nodeA);
         ReverseSpline(nodeA);
     }
+    // a's delete is recorded while a still leads to its successor: recorded after the join, a
+    // redo would relink the successor first and the delete, taken again, would forget it.
     ControlPoint* after = a->next;
+    AddUndoElement(model, UndoType::DeletePoint, a);
     b->next = after;
     after->prev = b;
     AddUndoElement(model, UndoType::Join, b);
@@ -174,11 +179,10 @@ ControlPoint* JoinSplines(FigureCache& model, ControlPoint* a, ControlPoint* b) 
     AddUndoElement(model, UndoType::Bias, &biased);
     b->bias1 = a->bias1;
     UpdateSplineStartLinks(b);
-    AddUndoElement(model, UndoType::DeletePoint, a);
     nodeA->item = nullptr;
     AddUndoElement(model, UndoType::DeleteSpline, nodeA);
     RemoveListNode(model.splines, nodeA);
-    DestroyUnlinked(a);
+    DestroyUnlinked(model, a);
     MarkSplinesChanged(model);
     return b;
 }
