@@ -75,8 +75,8 @@ public:
     void OnRightButtonDown(int x, int y) override;
     void OnRightButtonUp(int x, int y) override;
     void OnMouseMove(int x, int y) override;
-    // Enter (Deselect All) and Tab (Group Connected) are the view's own keys: in the panels'
-    // fields they keep their meaning.
+    // Enter (Deselect All), Tab (Group Connected) and Delete are the view's own keys: in the
+    // panels' fields, the tree and the lists they keep their meaning.
     void OnKeyDown(int key) override;
 
     // The bone of the document's figure under the point, nearest the eye, handles before lines;

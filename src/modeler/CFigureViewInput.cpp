@@ -31,6 +31,8 @@ constexpr int kCommandGroupConnectedKey = 32874;
 constexpr int kCommandDeselectAllKey = 32834;
 // The key left of "1", which attaches the dragged point while the left button is held.
 constexpr int kVirtualKeyAttach = 0xC0;
+constexpr int kVirtualKeyDelete = 0x2E;
+constexpr int kCommandDeleteKey = 32800;
 // View flags of the model views.
 constexpr std::uint32_t kViewEmptyClickKeeps = 0x8;
 
@@ -263,6 +265,7 @@ void CFigureView::OnKeyDown(int key) {
     }
     const int command = key == kVirtualKeyTab      ? kCommandGroupConnectedKey
                         : key == kVirtualKeyReturn ? kCommandDeselectAllKey
+                        : key == kVirtualKeyDelete ? kCommandDeleteKey
                                                    : 0;
     if (!command) {
         CVeskView::OnKeyDown(key);

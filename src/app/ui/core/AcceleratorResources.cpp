@@ -76,14 +76,14 @@ const AcceleratorTemplate& MainFrameAccelerators() {
         {Qt::Key_Comma, 0, 32875},
         {Qt::Key_BracketRight, 0, 32837},
         {Qt::Key_BracketLeft, 0, 32838},
-        // The model views' spline edits.
+        // The model views' spline edits; the Delete key is the model views' own, as the tree,
+        // the library windows and the channel item lists take it for themselves.
         {Qt::Key_A, 0, 32781},
         {Qt::Key_A, kShift, 33061},
         {Qt::Key_Y, 0, 32804},
         {Qt::Key_K, 0, 32803},
         {Qt::Key_K, kShift, 32951},
         {Qt::Key_D, 0, 32800},
-        {Qt::Key_Delete, 0, 32800},
     };
     return table;
 }
