@@ -106,8 +106,10 @@ public:
             }
             break;
         case 9: {
+            // The stack moves as one, every member recorded, as a drag of a selected stack does.
             ListNode* list = nullptr;
-            AddCPToList(list, a, false);
+            for (ControlPoint* member = a->StackHead(); member; member = member->stackNext)
+                AddCPToList(list, member, false);
             AddUndo(model_, UndoType::Marker);
             AddUndoElement(model_, UndoType::Move, list);
             const Vec3 place = a->StackHead()->position + Vec3(0, 0, 3);
@@ -182,8 +184,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzHost();
     CopySeedFolder();
     Project* project = CreateProject("Project1");
-    if (FigureCache* model =
-            FindOrLoadModelFile(SeedPath("Rig.mdl"), project->GetObjectsFolder(), false)) {
+    String fixture = SeedPath("Rig.mdl");
+    if (FigureCache* model = FindOrLoadModelFile(fixture, project->GetObjectsFolder(), false)) {
         // Undo gives points back to their splines, not to the groups that held them.
         while (VeskObject* group = model->FindInTreeByTitle(String("Ring"), 0))
             delete group;
