@@ -323,6 +323,7 @@ void GroupManipulator::OnMouseMove(std::uint32_t, int x, int y, int) {
         lastDragPoint = point;
         MoveGroup(step);
         dragOffset += step;
+        GroupObject::ShowOffset(dragOffset);
         return;
     }
     if (currentHandle->part != kPartCorner)
@@ -338,8 +339,12 @@ void GroupManipulator::OnMouseMove(std::uint32_t, int x, int y, int) {
 }
 
 void GroupManipulator::OnLButtonUp(std::uint32_t, int, int) {
-    if (currentHandle && currentHandle->part == kPartCorner)
+    if (currentHandle && currentHandle->part == kPartCorner) {
+        GroupObject::ShowScale(Vec3(1, 1, 1));
         FreeSavedCPPositions();
+    } else if (currentHandle && currentHandle->part == kPartTranslate) {
+        GroupObject::ShowOffset(Vec3(0, 0, 0));
+    }
     SetDragInProgress(0);
     if (FigureCache* model = Model())
         model->SetModified();
@@ -363,6 +368,7 @@ int GroupManipulator::Nudge(int commandId) {
     } else {
         MoveGroup(step);
     }
+    GroupObject::ShowOffset(Vec3(0, 0, 0));
     return 1;
 }
 
@@ -408,6 +414,7 @@ void GroupManipulator::ScaleGroup(const Vec3& factors) {
     const Matrix34 change = MultiplyMatrix(
         group->transform, MultiplyMatrix(ScaleMatrix(factors), group->GetInverseMatrix()));
     TransformHandlesInAllViews(change, 0, GetHandleCount() - 1);
+    GroupObject::ShowScale(factors);
     RedrawGroup();
 }
 
