@@ -10,6 +10,8 @@
 #include "model/Path.h"
 #include "model/SegmentCache.h"
 
+#include <unordered_set>
+
 namespace {
 
 // Joins the spline neighbours around `point`; the loop-closing mark moves to the previous point.
@@ -213,12 +215,17 @@ void InvalidateHookChain(ControlPoint* firstHook, int request) {
 }
 
 void InvalidateCPListWithNeighbours(ListNode* list, int request) {
+    // Asking the list itself whether a point above is listed would take time in the square of
+    // its length: a whole sheet's stacks took a quarter of a second.
+    std::unordered_set<const ControlPoint*> listed;
+    for (ListNode* node = list; node; node = node->next)
+        listed.insert(node->item);
     for (ListNode* node = list; node; node = node->next) {
         // A stack with several listed members is handled through its uppermost one.
         bool handledAbove = false;
         for (ControlPoint* above = node->item->stackPrev; above && !handledAbove;
              above = above->stackPrev)
-            handledAbove = above->IsInList(list);
+            handledAbove = listed.count(above) != 0;
         if (handledAbove)
             continue;
         for (ControlPoint* member = node->item->StackHead(); member; member = member->stackNext) {

@@ -20,6 +20,12 @@ constexpr std::uint32_t kGroupPivotPlaced = 0x4;
 
 class GroupObject : public VeskObject {
 public:
+    // The property pages: the current point's place, the group's transforms and bias, its
+    // own surface.
+    static constexpr int kSelectedCPPage = 197;
+    static constexpr int kGroupPage = 196;
+    static constexpr int kAttributesPage = 238;
+
     // A material dropped on the group makes a shortcut to it under the group (ModelDrops.cpp).
     int AcceptsDrop(VeskObject* dragged, VeskObject* after) override;
     void Drop(VeskObject* dragged, VeskObject* after, int kind) override;
@@ -50,6 +56,44 @@ public:
 
     // Invalidates the group's points with their stacks, neighbours and hook chains.
     void InvalidateCPs(int request);
+    // The swatch of the group's diffuse colour made or replaced in the tree's image list; the
+    // item shows the swatch, or the plain picture without attributes.
+    void UpdateTreeIcon();
+    // A path "PathN" (the first N free) along the spline of the current point; nothing without
+    // a current point.
+    void CreatePath();
+
+    // ---- the property panel (GroupPanel.cpp)
+    int GetPropertyTitleId() const override;
+    const PropertyPageEntry* GetPropertyPages() const override;
+    int GetPropertyPageCount() const override { return 3; }
+    void InitPropertyPage(int dialogId) override;
+    void FillPropertyPanel(int dialogId) override;
+    // The pages' edits, the Color check box, Flip and Create Path; the surface page's controls
+    // while the group has attributes. An Offset, Scale, Rotate or position edit acts once when
+    // it loses the focus; one whose text is no number beeps and changes nothing.
+    int HandleCommand(int id, int notificationCode) override;
+    // The page's transforms: through the active view's manipulator of the group when it has
+    // one (which also redraws), else on the points alone. Angles in degrees, turned about X,
+    // then Z, then Y.
+    void MoveByPanel(const Vec3& offset);
+    void ScaleByPanel(const Vec3& factors);
+    void RotateByPanel(const Vec3& degrees);
+    // A drag's running values, shown while the Group page (the offset also while the Selected
+    // CP page) is the one shown. The magnitude shows as a percentage.
+    static void ShowOffset(const Vec3& offset);
+    static void ShowScale(const Vec3& factors);
+    static void ShowRotate(const Vec3& degrees);
+    static void ShowAlpha(float alpha);
+    static void ShowGamma(float gamma);
+    static void ShowMagnitude(float magnitude);
+
+    // ---- the points' bias (GroupBias.cpp). In muscle mode the active view keys it; otherwise
+    // the side the add direction picks takes the value, and a smooth point's other side too.
+    // The model is marked modified.
+    void SetBiasAlpha(float alpha);
+    void SetBiasGamma(float gamma);
+    void SetBiasMagnitude(float magnitude);
 
     // ---- the group's frame (GroupGeometry.cpp). The matrix maps the group frame into world
     // space; its translation is the pivot. A point's world position is its posed position, so
@@ -92,4 +136,9 @@ public:
 private:
     // Applies a change given in the group frame to the stored positions.
     void TransformCPs(const Matrix34& groupSpaceChange);
+    // Component 0 alpha, 1 gamma, 2 magnitude.
+    void SetBias(int component, float value);
+    // The Color check box: attributes made with every value set, or removed after a question.
+    void ToggleAttributes();
+    static void ShowBiasValue(int controlId, float value);
 };

@@ -20,6 +20,7 @@ constexpr int kStringPathProperties = 228;
 constexpr int kStringGeneral = 117;
 constexpr int kDialogPathGeneral = 249;
 constexpr int kMenuPath = 249;
+constexpr int kPathTreeImage = 40;
 
 constexpr PropertyPageEntry kPathPages[] = {{kStringGeneral, kDialogPathGeneral, 0}};
 
@@ -40,6 +41,10 @@ int Path::GetPropertyTitleId() const {
 
 const PropertyPageEntry* Path::GetPropertyPages() const {
     return kPathPages;
+}
+
+int Path::GetTreeImage() const {
+    return kPathTreeImage;
 }
 
 int Path::GetContextMenuId() const {

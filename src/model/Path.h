@@ -19,6 +19,7 @@ public:
     ~Path() override;
 
     int GetTypeId() const override { return kTypePath; }
+    int GetTreeImage() const override;
     // "Path Properties", with one "General" page.
     int GetPropertyTitleId() const override;
     const PropertyPageEntry* GetPropertyPages() const override;

@@ -180,6 +180,8 @@ void GroupManipulator::LayoutHandles() {
         SetGroupPivot(*group, (corners[0] + corners[6]) * 0.5f);
         group->options |= kGroupPivotPlaced;
     }
+    HideBiasHandles();
+    PlaceBiasHandlesOfCurrentPoint();
 }
 
 Matrix34 GroupManipulator::GetHandleMatrix() const {
@@ -223,9 +225,19 @@ HitBox* GroupManipulator::HitTest(int x, int y, int pass) {
             std::hypot(window.x - float(x), window.y - float(y)) < kSinglePointHitRadius) {
             currentHandle = &handles[kTranslateHandle];
             bestDepth = window.z;
+            return currentHandle;
         }
-        return currentHandle;
     }
+    for (int index : {int(kInBiasHandle), int(kOutBiasHandle)}) {
+        float depth = 0;
+        HitBox& handle = handles[std::size_t(index)];
+        if (handle.HitTest(*context, x, y, depth) && depth > bestDepth) {
+            currentHandle = &handle;
+            bestDepth = depth;
+        }
+    }
+    if (singlePoint || currentHandle)
+        return currentHandle;
     if (IsBoxLargeEnough()) {
         if (HitBox* corner = Manipulator::HitTest(x, y, pass))
             return corner;
@@ -279,13 +291,14 @@ void GroupManipulator::DrawHandles(std::uint32_t drawFlags) {
         DrawAxisLine(drawFlags, Vec3(0, 1, 0), kSchemeYAxis);
         DrawAxisLine(drawFlags, Vec3(0, 0, 1), kSchemeZAxis);
     }
+    DrawBiasHandles(drawFlags);
     context->viewTransform = drawing;
     list->End();
     list->Execute();
     displayList = nullptr;
 }
 
-void GroupManipulator::OnLButtonDown(std::uint32_t, int x, int y) {
+void GroupManipulator::OnLButtonDown(std::uint32_t mouseFlags, int x, int y) {
     RenderInfo* context = ViewContext();
     if (!context || !currentHandle || !group)
         return;
@@ -309,11 +322,14 @@ void GroupManipulator::OnLButtonDown(std::uint32_t, int x, int y) {
         depthDrag.Begin(*context, start);
         lastDragPoint = depthDrag.PointAt(x, y);
         dragOffset = Vec3(0, 0, 0);
+    } else if (currentHandle->part == kPartInBias || currentHandle->part == kPartOutBias) {
+        BeginBiasDrag(mouseFlags);
+        SelectPropertyPage(kGroupPage);
     }
     SetDragInProgress(1);
 }
 
-void GroupManipulator::OnMouseMove(std::uint32_t, int x, int y, int) {
+void GroupManipulator::OnMouseMove(std::uint32_t mouseFlags, int x, int y, int) {
     if (!currentHandle || !group || !ViewContext())
         return;
     if (currentHandle->part == kPartTranslate) {
@@ -323,13 +339,19 @@ void GroupManipulator::OnMouseMove(std::uint32_t, int x, int y, int) {
         lastDragPoint = point;
         MoveGroup(step);
         dragOffset += step;
+        GroupObject::ShowOffset(dragOffset);
         return;
     }
-    if (currentHandle->part != kPartCorner)
+    if (currentHandle->part == kPartInBias || currentHandle->part == kPartOutBias) {
+        DragBias(mouseFlags, x, y);
+    } else if (currentHandle->part == kPartCorner) {
+        const Vec3 local = group->GetInverseMatrix().TransformPoint(axisDrag.PointOnAxis(x, y));
+        const float factor =
+            std::fabs(grabLocal.x) <= kSmallestGrabbedX ? 1.0f : local.x / grabLocal.x;
+        ScaleGroup(Vec3(factor, factor, factor));
+    } else {
         return;
-    const Vec3 local = group->GetInverseMatrix().TransformPoint(axisDrag.PointOnAxis(x, y));
-    const float factor = std::fabs(grabLocal.x) <= kSmallestGrabbedX ? 1.0f : local.x / grabLocal.x;
-    ScaleGroup(Vec3(factor, factor, factor));
+    }
     PresentDirtyViewsOfObject(group);
     ResetDirtyRectsOfObject(group, false);
     RefreshModelViews(group, 1);
@@ -338,8 +360,12 @@ void GroupManipulator::OnMouseMove(std::uint32_t, int x, int y, int) {
 }
 
 void GroupManipulator::OnLButtonUp(std::uint32_t, int, int) {
-    if (currentHandle && currentHandle->part == kPartCorner)
+    if (currentHandle && currentHandle->part == kPartCorner) {
+        GroupObject::ShowScale(Vec3(1, 1, 1));
         FreeSavedCPPositions();
+    } else if (currentHandle && currentHandle->part == kPartTranslate) {
+        GroupObject::ShowOffset(Vec3(0, 0, 0));
+    }
     SetDragInProgress(0);
     if (FigureCache* model = Model())
         model->SetModified();
@@ -363,6 +389,7 @@ int GroupManipulator::Nudge(int commandId) {
     } else {
         MoveGroup(step);
     }
+    GroupObject::ShowOffset(Vec3(0, 0, 0));
     return 1;
 }
 
@@ -376,6 +403,8 @@ void GroupManipulator::MoveGroup(const Vec3& offset) {
     }
     group->InvalidateCPs(kViewModeModeling);
     OffsetHandlesInAllViews(offset, 0, GetHandleCount() - 1);
+    if (GetCurrentControlPoint())
+        PlaceBiasHandles();
     if (FigureCache* model = Model())
         model->SetModified();
     RedrawGroup();
@@ -408,6 +437,7 @@ void GroupManipulator::ScaleGroup(const Vec3& factors) {
     const Matrix34 change = MultiplyMatrix(
         group->transform, MultiplyMatrix(ScaleMatrix(factors), group->GetInverseMatrix()));
     TransformHandlesInAllViews(change, 0, GetHandleCount() - 1);
+    GroupObject::ShowScale(factors);
     RedrawGroup();
 }
 

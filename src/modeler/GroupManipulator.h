@@ -67,6 +67,13 @@ public:
     void TransformHandlesInAllViews(const Matrix34& change, int first, int last);
     void RedrawGroup();
 
+    // ---- the bias handles (GroupBiasHandles.cpp), shown with Show Bias Handles only
+    // Handles 8 and 9 on the current point's sides that have a neighbour, 10 on the point.
+    void PlaceBiasHandles();
+    // Sets up a gamma drag, with kMouseControl an alpha drag, with kMouseShift a magnitude drag
+    // of the grabbed bias handle from the point's present state.
+    void BeginBiasDrag(std::uint32_t mouseFlags);
+
     GroupObject* group = nullptr;
     CFigureView* figureView = nullptr;
     ScreenDepthDrag depthDrag;
@@ -81,6 +88,17 @@ public:
     float minEdge = 0;
     float maxEdge = 0;
     float savedMaxEdge = 0;
+    DragProjector gammaDrag;
+    DragProjector alphaDrag;
+    Vec3 biasAxis{0, 0, 0};
+    Vec3 biasNormal{0, 0, 0};
+    Vec3 biasTangent{0, 0, 0};
+    float startMagnitude = 1;
+    float startDistance = 0;
+    Vec3 magnitudeOrigin{0, 0, 0};
+    std::uint32_t biasDragKeys = 0;
+    // World directions into the frame of the current point's bone during a bias drag.
+    Vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 
 protected:
     // The model's bones and evaluation made current for this view; false without them.
@@ -92,6 +110,12 @@ protected:
     void DrawAxisLine(std::uint32_t drawFlags, const Vec3& axis, int schemeIndex);
     // The point's world position (its bone's posed frame).
     static Vec3 WorldPositionOf(ControlPoint& point);
+    void HideBiasHandles();
+    // The bias handles placed when the current point has tangents to bias.
+    void PlaceBiasHandlesOfCurrentPoint();
+    // One step of a bias drag; a change of Shift or Ctrl starts the drag again from here.
+    void DragBias(std::uint32_t mouseFlags, int x, int y);
+    void DrawBiasHandles(std::uint32_t drawFlags);
 };
 
 // The bias-angle warp: the angle between two directions (degrees) bent so that 0, 45 and 90

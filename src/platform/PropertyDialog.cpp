@@ -17,7 +17,10 @@ bool IsBlank(char c) {
 
 } // namespace
 
-double ParseItemNumber(const std::string& text) {
+namespace {
+
+// The number at the start of the text, as ParseItemNumber reads it; false when there is none.
+bool ReadItemNumber(const std::string& text, double& result) {
     const std::string limited = text.substr(0, kItemTextLimit);
     const char* at = limited.data();
     const char* end = at + limited.size();
@@ -31,12 +34,25 @@ double ParseItemNumber(const std::string& text) {
     // Only digits and a point may start a number: the C library's infinity and NaN spellings
     // would put values into objects that nothing can draw or save.
     if (at == end || !((*at >= '0' && *at <= '9') || *at == '.'))
-        return 0.0;
+        return false;
     double value = 0.0;
     const std::from_chars_result read = std::from_chars(at, end, value, std::chars_format::general);
     if (read.ec != std::errc() || !std::isfinite(value))
-        return 0.0;
-    return negative ? -value : value;
+        return false;
+    result = negative ? -value : value;
+    return true;
+}
+
+} // namespace
+
+double ParseItemNumber(const std::string& text) {
+    double value = 0.0;
+    return ReadItemNumber(text, value) ? value : 0.0;
+}
+
+bool IsItemNumber(const std::string& text) {
+    double value = 0.0;
+    return ReadItemNumber(text, value);
 }
 
 std::string FormatItemFloat(float value) {

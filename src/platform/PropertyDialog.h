@@ -38,6 +38,8 @@ constexpr int kNotifyWellColor = 1125;
 // at the start of at most 255 characters, in the C locale. 0 for a text that does not start with
 // a number, and for one that is not finite ("inf", "nan", "1e999").
 double ParseItemNumber(const std::string& text);
+// Whether the text starts with a number that ParseItemNumber reads.
+bool IsItemNumber(const std::string& text);
 // "%.2f" and "%d" in the C locale, whatever the process locale is.
 std::string FormatItemFloat(float value);
 std::string FormatItemInt(int value);

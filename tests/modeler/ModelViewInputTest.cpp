@@ -21,10 +21,12 @@
 #include "model/SegmentCache.h"
 #include "modeler/CFigureDoc.h"
 #include "modeler/CFigureView.h"
+#include "modeler/FigureDocTemplate.h"
 #include "modeler/FigureRefresh.h"
 #include "modeler/GroupManipulator.h"
 #include "modeler/SculptUndo.h"
 #include "modeler/ui/CSelectObjectDialog.h"
+#include "platform/PropertyDialog.h"
 #include "render/ImageMapDrawing.h"
 #include "render/RenderInfo.h"
 
@@ -760,6 +762,123 @@ TEST_F(ModelViewInput, SnapToGridMovesEachStackToTheGridWithoutUndoOrModifiedMar
     ExpectNear(Point(3)->position, Vec3(0, 0, 2) * grid, 1e-4f);
     EXPECT_FALSE(model->IsModified());
     EXPECT_EQ(CanUndo(*model), couldUndo);
+}
+
+TEST_F(ModelViewInput, TheScaleFieldsShowTheRunningPercentageAndASecondViewFollows) {
+    StartOnSelection();
+    GroupMode();
+    const auto [low, high] = Around({1, 2, 3});
+    Drag(Qt::LeftButton, low, high);
+    CFigureDoc* second = OpenFigureWindow(*model);
+    ASSERT_EQ(second, document);
+    ASSERT_EQ(document->GetViews().size(), 2u);
+    auto* other = dynamic_cast<CFigureView*>(document->GetViews().back());
+    ASSERT_NE(other, nullptr);
+    GroupManipulator* handles = GroupHandlesOf(view);
+    GroupManipulator* otherHandles = GroupHandlesOf(other);
+    ASSERT_NE(handles, nullptr);
+    ASSERT_NE(otherHandles, nullptr);
+
+    const Vec3 pivot = handles->GetGroupPivot();
+    const Vec3 corner = handles->handles[0].position;
+    const QPoint grabbed = WindowPixelOf(view, corner);
+    const QPoint half = WindowPixelOf(view, pivot + (corner - pivot) * 1.5f);
+    host.ScriptKeyState(false, false, false, true, false);
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, grabbed);
+    QTest::mouseMove(window, half);
+    ASSERT_EQ(GetPropertyDialog().ShownPageId(), GroupObject::kGroupPage);
+    const float running = ParseItemNumber(GetPropertyDialog().GetItemText(1076));
+    EXPECT_NEAR(running, 150,
+                200 / (view->renderInfo->horizontalScale * (corner - pivot).Length()));
+    EXPECT_EQ(GetPropertyDialog().GetItemText(1077), GetPropertyDialog().GetItemText(1076));
+    // The other view's box grew along.
+    const float factor = running / 100;
+    ExpectNear(otherHandles->handles[0].position, pivot + (corner - pivot) * factor, 1e-2f);
+    host.ScriptKeyState(false, false, false, false, false);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, half);
+    for (int id : {1076, 1077, 1078})
+        EXPECT_EQ(GetPropertyDialog().GetItemText(id), "100.00") << id;
+
+    // A typed offset goes through the active view's manipulator: both views' handles follow.
+    const Vec3 before = GroupHandlesOf(other)->handles[6].position;
+    GroupObject* group = Group();
+    GetPropertyDialog().SetItemText(1073, "2");
+    EXPECT_EQ(group->HandleCommand(1073, kNotifyKillFocus), 1);
+    EXPECT_EQ(GetPropertyDialog().GetItemText(1073), "0");
+    ExpectNear(GroupHandlesOf(other)->handles[6].position, before + Vec3(2, 0, 0), 1e-3f);
+}
+
+TEST_F(ModelViewInput, BiasHandlesSetGammaShiftMagnitudeAndCtrlAlphaAndTheFieldsFollow) {
+    StartOnSelection();
+    GetApp().SetFlag(kAppShowBiasHandles, true);
+    // The loop of points 4-6 fills the view; then point 5 alone is the group.
+    GroupMode();
+    const auto [low, high] = Around({4, 5, 6});
+    Drag(Qt::LeftButton, low, high);
+    host.ScriptKeyState(true, true, false, false, false);
+    view->HandleCommand(kCommandZoom);
+    host.ScriptKeyState(false, false, false, false, false);
+    view->HandleCommand(32834); // Deselect All: a press inside the box would translate it
+    Click(At(5));
+    ControlPoint* point = Point(5);
+    ASSERT_EQ(GetCurrentControlPoint(), point);
+    GroupManipulator* handles = GroupHandlesOf(view);
+    ASSERT_NE(handles, nullptr);
+    const HitBox& in = handles->handles[GroupManipulator::kInBiasHandle];
+    const HitBox& out = handles->handles[GroupManipulator::kOutBiasHandle];
+    ASSERT_FALSE(in.IsPassive());
+    ASSERT_FALSE(out.IsPassive());
+    const Vec3 centre = point->PosedPosition();
+    ExpectNear(in.position, centre - *point->GetInTangent() * (1.0f / 3), 1e-4f);
+    ExpectNear(out.position, centre + *point->GetOutTangent() * (1.0f / 3), 1e-4f);
+
+    // Turned 45 degrees about the point on the screen: a gamma of 45 (the warp keeps 45), on
+    // both sides of the smooth point.
+    const QPoint middle = WindowPixelOf(view, centre);
+    const QPoint grab = WindowPixelOf(view, out.position);
+    const QPoint arm = grab - middle;
+    ASSERT_GT(std::hypot(arm.x(), arm.y()), 40);
+    const double c = std::cos(0.78539816), s = std::sin(0.78539816);
+    const QPoint turned = middle + QPoint(int(std::lround(arm.x() * c - arm.y() * s)),
+                                          int(std::lround(arm.x() * s + arm.y() * c)));
+    const float alphaBefore = point->bias2.x;
+    Drag(Qt::LeftButton, grab, turned);
+    EXPECT_NEAR(std::fabs(point->bias2.y), 45, 2);
+    EXPECT_EQ(point->bias1.y, point->bias2.y);
+    EXPECT_EQ(point->bias2.x, alphaBefore);
+    EXPECT_EQ(GetPropertyDialog().ShownPageId(), GroupObject::kGroupPage);
+    EXPECT_EQ(GetPropertyDialog().GetItemText(1083), FormatItemFloat(point->bias2.y));
+
+    // Pressed without Shift, moved with it: a magnitude drag from the present state; twice the
+    // handle's distance doubles the magnitude.
+    const float gamma = point->bias2.y;
+    const float magnitude = point->bias1.z;
+    const Vec3 handle = GroupHandlesOf(view)->handles[GroupManipulator::kOutBiasHandle].position;
+    const QPoint from = WindowPixelOf(view, handle);
+    const QPoint doubled = WindowPixelOf(view, centre + (handle - centre) * 2);
+    host.ScriptKeyState(false, false, false, true, false);
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
+    host.ScriptKeyState(true, false, false, true, false);
+    QTest::mouseMove(window, doubled);
+    host.ScriptKeyState(false, false, false, false, false);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, doubled);
+    const float pixel = 1 / (view->renderInfo->horizontalScale * (handle - centre).Length());
+    EXPECT_NEAR(point->bias2.z, 2 * magnitude, 4 * magnitude * pixel);
+    EXPECT_EQ(point->bias2.y, gamma);
+    EXPECT_EQ(GetPropertyDialog().GetItemText(1084), FormatItemFloat(point->bias2.z * 100));
+
+    // With Ctrl the same turn sets alpha and leaves gamma.
+    const QPoint again = WindowPixelOf(
+        view, GroupHandlesOf(view)->handles[GroupManipulator::kOutBiasHandle].position);
+    Drag(Qt::LeftButton, again, again + QPoint(0, -25), {false, true, false});
+    EXPECT_NE(point->bias2.x, alphaBefore);
+    EXPECT_EQ(point->bias2.y, gamma);
+    EXPECT_EQ(GetPropertyDialog().GetItemText(1082), FormatItemFloat(point->bias2.x));
+
+    // Without Show Bias Handles the handles stay hidden.
+    GetApp().SetFlag(kAppShowBiasHandles, false);
+    GroupHandlesOf(view)->LayoutHandles();
+    EXPECT_TRUE(GroupHandlesOf(view)->handles[GroupManipulator::kOutBiasHandle].IsPassive());
 }
 
 TEST(GroupBiasWarp, KeepsZeroFortyFiveAndNinetyAndBendsBetween) {

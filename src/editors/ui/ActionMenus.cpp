@@ -1,9 +1,10 @@
 // The action window's menu: the model window's, with the action's own file commands, Clear
-// Action and Create Pose.
+// Action and Create Pose, and the group's Snap To Grid.
 #include "app/ui/core/CommandIds.h"
 #include "app/ui/core/ProjectMenu.h"
 #include "editors/ui/ActionDocTemplate.h"
 #include "framework/CMDIFrameWnd.h"
+#include "modeler/CFigureView.h"
 
 namespace {
 
@@ -16,7 +17,8 @@ const MenuTemplate& ActionWindowMenu() {
                             MenuCommand("&Save Action", 57603),
                             MenuCommand("Save Action &As...", 57604), MenuSeparator(),
                             MenuCommand("Clear Action", 32894), MenuCommand("Create &Pose", 33049),
-                            MenuSeparator(), MenuCommand("E&xit", kCommandAppExit)}));
+                            MenuSeparator(), MenuCommand("E&xit", kCommandAppExit)}),
+        {MenuPopup("&Edit", {MenuCommand("Snap Group To Grid\t'", kCommandSnapGroupToGrid)})});
     return menu;
 }
 

@@ -1,9 +1,10 @@
 // The choreography window's menu: the action window's, with the choreography's own file
-// commands.
+// commands and the group's Snap To Grid.
 #include "app/ui/core/CommandIds.h"
 #include "app/ui/core/ProjectMenu.h"
 #include "editors/ui/ChorDocTemplate.h"
 #include "framework/CMDIFrameWnd.h"
+#include "modeler/CFigureView.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ const MenuTemplate& ChorWindowMenu() {
                             MenuCommand("&Save Choreography", 57603),
                             MenuCommand("Save Choreography &As...", 57604), MenuSeparator(),
                             MenuCommand("E&xit", kCommandAppExit)}),
+        MenuPopup("&Edit", {MenuCommand("Snap Group To Grid\t'", kCommandSnapGroupToGrid)}),
         ProjectMenuPopup(),
         MenuPopup("&View", {MenuCommand("&Toolbars...", 32878),
                             MenuCommand("&Status Bar", kCommandViewStatusBar),

@@ -31,6 +31,7 @@
 #include "modeler/CFigureView.h"
 #include "modeler/FigureDocTemplate.h"
 #include "modeler/FigureRefresh.h"
+#include "modeler/GroupViewAnswers.h"
 #include "modeler/ModelImport.h"
 #include "modeler/ui/CSelectObjectDialog.h"
 #include "render/RenderInfo.h"
@@ -221,6 +222,7 @@ ShellWorkspace::ShellWorkspace() {
     seam.contextsShowing = [](const VeskObject& object) { return ViewContextsOfObject(&object); };
     seam.overlayDirty = [](const VeskObject& object) { OverlayDirtyViewsOfObject(&object); };
     InstallBitmapViewSeam(seam);
+    InstallModelerGroupViewSeam();
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "framework/DialogTemplate.h"
 
 #include <map>
+#include <tuple>
 
 namespace {
 
@@ -82,6 +83,42 @@ DialogTemplate ModelGeneralPage() {
     return page;
 }
 
+// A titled box of three edits, X, Y and Z from top to bottom.
+void AddAxisBox(DialogTemplate& page, const char* title, const int (&edits)[3], int x, int y) {
+    page.controls.push_back({K::GroupBox, -1, title, x, y, 56, 60, 0});
+    const char* axes[3] = {"X:", "Y:", "Z:"};
+    for (int axis = 0; axis < 3; ++axis) {
+        const int rowY = y + 12 + axis * kModelRow;
+        page.controls.push_back({K::Static, -1, axes[axis], x + 5, rowY + 2, 10, 8, 0});
+        page.controls.push_back({K::Edit, edits[axis], "", x + 16, rowY, 34, 12, 0});
+    }
+}
+
+// A control-point group's transforms and bias.
+DialogTemplate GroupPage() {
+    DialogTemplate page{196, "", kModelPageWidth, 112, {}};
+    AddAxisBox(page, "Offset", {1073, 1074, 1075}, 4, 4);
+    AddAxisBox(page, "Scale", {1076, 1077, 1078}, 64, 4);
+    AddAxisBox(page, "Rotate", {1048, 1053, 1056}, 124, 4);
+    page.controls.push_back({K::GroupBox, -1, "Bias", 4, 68, 236, 30, 0});
+    const std::tuple<const char*, int, int> bias[] = {
+        {"Alpha:", 1082, 10}, {"Gamma:", 1083, 84}, {"Magnitude:", 1084, 158}};
+    for (const auto& [label, id, x] : bias) {
+        page.controls.push_back({K::Static, -1, label, x, 82, 36, 8, 0});
+        page.controls.push_back({K::Edit, id, "", x + 38, 80, 32, 12, 0});
+    }
+    return page;
+}
+
+// The current control point of a group: its place and its number.
+DialogTemplate SelectedCPPage() {
+    DialogTemplate page{197, "", kModelPageWidth, 72, {}};
+    AddAxisBox(page, "Position", {1055, 1058, 1060}, 4, 4);
+    page.controls.push_back({K::Static, -1, "CP #:", 70, 18, 24, 8, 0});
+    page.controls.push_back({K::Static, 1066, "", 96, 18, 50, 8, 0});
+    return page;
+}
+
 MenuItemTemplate ModelPropertiesItem() {
     return MenuCommand("Properties", kCommandModelProperties);
 }
@@ -91,6 +128,12 @@ const std::map<int, MenuTemplate>& ModelMenus() {
         {159,
          {MenuPopup("Bone", {MenuCommand("Select Control Points", 32873), MenuSeparator(),
                              MenuCommand("Properties...", kCommandModelProperties)})}},
+        {164,
+         {MenuPopup("Group",
+                    {MenuCommand("Create Path", 33039), MenuSeparator(),
+                     MenuPopup("Flip", {MenuCommand("X-Axis", 32929), MenuCommand("Y-Axis", 32930),
+                                        MenuCommand("Z-Axis", 32931)}),
+                     MenuSeparator(), MenuCommand("Properties...", kCommandModelProperties)})}},
         {168,
          {MenuPopup(
              "Placed Model",
@@ -129,8 +172,8 @@ const std::map<int, MenuTemplate>& ModelMenus() {
 const std::map<int, DialogTemplate>& ModelPages() {
     static const std::map<int, DialogTemplate> pages = [] {
         std::map<int, DialogTemplate> made;
-        for (DialogTemplate page :
-             {BonePage(), BonePositionPage(), PlacedModelPage(), ModelGeneralPage()})
+        for (DialogTemplate page : {BonePage(), BonePositionPage(), PlacedModelPage(),
+                                    ModelGeneralPage(), GroupPage(), SelectedCPPage()})
             made.emplace(page.id, std::move(page));
         return made;
     }();

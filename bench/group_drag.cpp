@@ -1,0 +1,175 @@
+// One step of each drag of the whole rippled sheet (10,201 points) as a control-point group in a
+// 1280x720 model view without a window, drawn by the software device: a translate step, a
+// corner-scale step and a turn, each with the group's redraw.
+#include "support/BenchScenes.h"
+#include "support/WindowlessView.h"
+
+#include "app/Project.h"
+#include "app/VeskApp.h"
+#include "app/ui/core/OpenDocuments.h"
+#include "display/D3DGABuffer.h"
+#include "display/D3DGADriver.h"
+#include "model/Figure.h"
+#include "model/FigureCache.h"
+#include "model/GroupObject.h"
+#include "model/ModelFile.h"
+#include "model/ObjectCacheContainer.h"
+#include "modeler/CFigureDoc.h"
+#include "modeler/CFigureView.h"
+#include "modeler/GroupManipulator.h"
+#include "modeler/GroupSavedPositions.h"
+#include "platform/HeadlessHost.h"
+#include "render/ModelContentBounds.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// A model view with its own buffer and no window: what it presents is counted.
+class WindowlessFigureView : public CFigureView {
+public:
+    explicit WindowlessFigureView(RecordingTarget& target) : target_(target) {
+        displayBuffer = GetApp().Driver->NewRenderBuffer();
+    }
+
+protected:
+    DisplayWindow* PresentTarget() override { return &target_; }
+
+private:
+    RecordingTarget& target_;
+};
+
+// The sheet in a model document, its one view fitted to it, every point in a group whose
+// manipulator is the view's.
+struct DraggedSheet {
+    DraggedSheet() {
+        InstallHostServices(&host);
+        driver.ResetDefaults();
+        ready = driver.Initialize() != 0;
+        previousDriver = GetApp().Driver;
+        GetApp().Driver = &driver;
+        project.reset(CreateProject("Project1"));
+        String path(BenchScenePath("RippledSheet.mdl").c_str());
+        model = FindOrLoadModelFile(path, project->GetObjectsFolder(), false);
+        ready = ready && model && document.BuildModelScene(model, false);
+        if (!ready)
+            return;
+        view = new WindowlessFigureView(target);
+        document.AddView(view);
+        view->OnSize(kWindowlessWidth, kWindowlessHeight);
+        Fit(*view->renderInfo);
+        view->HandleCommand(32835); // Select All
+        for (VeskObject* child = model->GetFirstChild(); child; child = child->GetNextSibling())
+            if (child->GetTypeId() == kTypeGroupObject)
+                group = static_cast<GroupObject*>(child);
+        ready = group != nullptr;
+        if (!ready)
+            return;
+        project->SetCurrentObject(group);
+        group->SetFlags(ObjectFlags::Selected);
+        // The display device draws on two threads, as on the machines the targets are set for.
+        if (auto* buffer = dynamic_cast<D3DGABuffer*>(view->renderInfo->renderBuffer))
+            buffer->Device()->SetThreadCount(2);
+        view->PresentWhole();
+        GetOpenDocuments().Add(&document);
+        view->OnObjectSelected(group);
+        handles = dynamic_cast<GroupManipulator*>(view->HeadManipulator());
+        ready = handles != nullptr;
+    }
+    ~DraggedSheet() {
+        FreeSavedCPPositions();
+        GetOpenDocuments().Remove(&document);
+        if (Project* current = GetCurrentProject())
+            current->DeselectCurrentObject(false);
+        for (CView* each : std::vector<CView*>(document.GetViews())) {
+            document.RemoveView(each);
+            delete each;
+        }
+        GetApp().Driver = previousDriver;
+        InstallHostServices(nullptr);
+    }
+    void Fit(RenderInfo& context) {
+        context.width = kWindowlessWidth;
+        context.height = kWindowlessHeight;
+        context.windowCenterX = kWindowlessWidth / 2;
+        context.windowCenterY = kWindowlessHeight / 2;
+        context.ApplyViewAngle();
+        Vec3 low(1e8f, 1e8f, 1e8f), high(-1e8f, -1e8f, -1e8f);
+        ExtendBoundsByFigure(*document.figure, context, low, high);
+        const float span = std::max(high.x - low.x, high.y - low.y);
+        context.panX = -(low.x + high.x) / 2;
+        context.panY = -(low.y + high.y) / 2;
+        context.horizontalScale = context.verticalScale = span > 0 ? kWindowlessHeight / span : 1;
+        context.SetFlags(kRenderViewChanged);
+        context.TransformBones(document.figure->FirstChildBone());
+        context.ClearFlags(kRenderViewChanged);
+    }
+
+    HeadlessHost host;
+    D3DGADriver driver;
+    GADriver* previousDriver = nullptr;
+    RecordingTarget target;
+    std::unique_ptr<Project> project;
+    FigureCache* model = nullptr;
+    CFigureDoc document;
+    WindowlessFigureView* view = nullptr;
+    GroupObject* group = nullptr;
+    GroupManipulator* handles = nullptr;
+    bool ready = false;
+};
+
+// A translate step: one pixel to the right and back, alternately.
+void BM_GroupTranslateStep(benchmark::State& state) {
+    DraggedSheet sheet;
+    if (!sheet.ready) {
+        state.SkipWithError("RippledSheet.mdl did not load into a document");
+        return;
+    }
+    const float pixel = 1 / sheet.view->renderInfo->horizontalScale;
+    float direction = 1;
+    for (auto _ : state) {
+        sheet.handles->MoveGroup(Vec3(pixel * direction, 0, 0));
+        direction = -direction;
+    }
+    state.counters["presents/step"] =
+        benchmark::Counter(double(sheet.target.presents) / double(state.iterations()));
+}
+BENCHMARK(BM_GroupTranslateStep)->Unit(benchmark::kMillisecond);
+
+// A corner-scale step: the drag began once; each step restores the saved positions and scales.
+void BM_GroupCornerScaleStep(benchmark::State& state) {
+    DraggedSheet sheet;
+    if (!sheet.ready) {
+        state.SkipWithError("RippledSheet.mdl did not load into a document");
+        return;
+    }
+    sheet.handles->savedMaxEdge = sheet.handles->maxEdge;
+    sheet.handles->BeginScale();
+    float factor = 1.01f;
+    for (auto _ : state) {
+        sheet.handles->ScaleGroup(Vec3(factor, factor, factor));
+        factor = factor > 1.005f ? 1.0f : 1.01f;
+    }
+}
+BENCHMARK(BM_GroupCornerScaleStep)->Unit(benchmark::kMillisecond);
+
+// A turn of a degree about the pivot's z axis, back and forth.
+void BM_GroupRotateStep(benchmark::State& state) {
+    DraggedSheet sheet;
+    if (!sheet.ready) {
+        state.SkipWithError("RippledSheet.mdl did not load into a document");
+        return;
+    }
+    const Matrix34 turns[2] = {RotationZ(0.017453292f), RotationZ(-0.017453292f)};
+    int which = 0;
+    for (auto _ : state) {
+        sheet.handles->Rotate(turns[which]);
+        which = 1 - which;
+    }
+}
+BENCHMARK(BM_GroupRotateStep)->Unit(benchmark::kMillisecond);
+
+} // namespace

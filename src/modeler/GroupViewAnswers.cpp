@@ -1,0 +1,52 @@
+// The active view's group manipulator runs the group page's transforms, so that muscle views key
+// them, the handles of every view follow and the views redraw.
+#include "modeler/GroupViewAnswers.h"
+
+#include "app/ui/core/CVeskView.h"
+#include "app/ui/core/ViewBroadcasts.h"
+#include "model/GroupViewSeam.h"
+#include "modeler/GroupManipulator.h"
+#include "modeler/GroupSavedPositions.h"
+
+namespace {
+
+GroupManipulator* ActiveManipulatorOf(const GroupObject& group) {
+    CVeskView* active = ActiveVeskView();
+    auto* handles = active ? dynamic_cast<GroupManipulator*>(active->HeadManipulator()) : nullptr;
+    return handles && handles->group == &group ? handles : nullptr;
+}
+
+bool MoveThroughActiveView(GroupObject& group, const Vec3& offset) {
+    GroupManipulator* handles = ActiveManipulatorOf(group);
+    if (handles)
+        handles->MoveGroup(offset);
+    return handles != nullptr;
+}
+
+bool ScaleThroughActiveView(GroupObject& group, const Vec3& factors) {
+    GroupManipulator* handles = ActiveManipulatorOf(group);
+    if (!handles)
+        return false;
+    handles->BeginScale();
+    handles->ScaleGroup(factors);
+    // A typed scale is a whole drag: nothing is left to restore from.
+    FreeSavedCPPositions();
+    return true;
+}
+
+bool RotateThroughActiveView(GroupObject& group, const Matrix34& rotation) {
+    GroupManipulator* handles = ActiveManipulatorOf(group);
+    if (handles)
+        handles->Rotate(rotation);
+    return handles != nullptr;
+}
+
+} // namespace
+
+void InstallModelerGroupViewSeam() {
+    GroupViewSeam seam = GetGroupViewSeam();
+    seam.moveGroup = MoveThroughActiveView;
+    seam.scaleGroup = ScaleThroughActiveView;
+    seam.rotateGroup = RotateThroughActiveView;
+    InstallGroupViewSeam(seam);
+}
