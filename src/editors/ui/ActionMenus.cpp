@@ -9,6 +9,12 @@ namespace {
 
 constexpr int kActionWindowMenu = 145;
 
+MenuItemTemplate ActionEditMenu() {
+    return MenuPopup("&Edit", {MenuCommand("Cu&t\tCtrl+X", kCommandCut),
+                               MenuCommand("&Copy\tCtrl+C", kCommandCopy),
+                               MenuCommand("&Paste\tCtrl+V", kCommandPaste)});
+}
+
 const MenuTemplate& ActionWindowMenu() {
     static const MenuTemplate menu = MainMenuWith(
         MenuPopup("&File", {MenuCommand("&New\tCtrl+N", kCommandFileNew),
@@ -16,7 +22,8 @@ const MenuTemplate& ActionWindowMenu() {
                             MenuCommand("&Save Action", 57603),
                             MenuCommand("Save Action &As...", 57604), MenuSeparator(),
                             MenuCommand("Clear Action", 32894), MenuCommand("Create &Pose", 33049),
-                            MenuSeparator(), MenuCommand("E&xit", kCommandAppExit)}));
+                            MenuSeparator(), MenuCommand("E&xit", kCommandAppExit)}),
+        {ActionEditMenu()});
     return menu;
 }
 
