@@ -62,8 +62,8 @@ void SnapshotBone(const ActionFrameScene& scene, const SkeletalChannel& channel,
 void SnapshotSelectedPoints(const ActionFrameScene& scene, PoseCache& pose, float muscleTime,
                             bool inTree) {
     for (ListNode* node = scene.selection; node; node = node->next) {
-        ControlPoint* point = node->item ? node->item->StackHead() : nullptr;
-        if (!point || point->IsHook())
+        ControlPoint* point = SelectedStackHead(node->item);
+        if (!point)
             continue;
         const auto cpid = static_cast<std::int32_t>(point->cpid);
         MuscleChannel* posed = inTree ? FindOrCreateChannel(&pose, *point, scene.action)
@@ -126,6 +126,13 @@ PoseCache* CreatePoseFromAction(const ActionFrameScene& scene) {
     pose->AddToProjectTree(false);
     SnapshotActionFrame(scene, *pose, scene.frame, true);
     return pose;
+}
+
+ControlPoint* SelectedStackHead(ControlPoint* selected) {
+    if (!selected || selected->IsHook())
+        return nullptr;
+    ControlPoint* head = selected->StackHead();
+    return head->IsHook() ? nullptr : head;
 }
 
 MuscleChannel* FindOrCreateUnlistedMuscleChannel(VeskObject& owner, int cpid) {

@@ -3,6 +3,7 @@
 #pragma once
 
 class Action;
+class ControlPoint;
 class ActionCache;
 class Figure;
 class FigureCache;
@@ -38,6 +39,10 @@ void SnapshotActionFrame(const ActionFrameScene& scene, PoseCache& pose, float m
 // which is made first when the model has none, holding the action at the frame bar's time. Null
 // when the scene has no action or model, or memory ran out.
 PoseCache* CreatePoseFromAction(const ActionFrameScene& scene);
+
+// The point whose stack a selected point keys: the base of its stack; null for a hook, which
+// sits in the stack of the point its segment starts at but is not that point.
+ControlPoint* SelectedStackHead(ControlPoint* selected);
 
 // The muscle channel of the control point `cpid` in the last muscle channel folder of `owner`,
 // the folder and the channel made when missing, without tree items. Null when memory ran out.

@@ -1,19 +1,19 @@
 // The action window's menu: the model window's, with the action's own file commands, Clear
-// Action and Create Pose.
+// Action and Create Pose, and the Edit menu of the action clipboard.
 #include "app/ui/core/CommandIds.h"
 #include "app/ui/core/ProjectMenu.h"
 #include "editors/ui/ActionDocTemplate.h"
 #include "framework/CMDIFrameWnd.h"
-
-namespace {
-
-constexpr int kActionWindowMenu = 145;
 
 MenuItemTemplate ActionEditMenu() {
     return MenuPopup("&Edit", {MenuCommand("Cu&t\tCtrl+X", kCommandCut),
                                MenuCommand("&Copy\tCtrl+C", kCommandCopy),
                                MenuCommand("&Paste\tCtrl+V", kCommandPaste)});
 }
+
+namespace {
+
+constexpr int kActionWindowMenu = 145;
 
 const MenuTemplate& ActionWindowMenu() {
     static const MenuTemplate menu = MainMenuWith(
