@@ -1,6 +1,6 @@
 // Pose windows in the running program, off screen: "New Pose" on Box's Poses folder, the frame
 // commands a pose window disables, Make Keyframe, a pose opened twice, names edited in the tree,
-// the File page, and a ".pos" file opened through File Open.
+// the File page, a ".pos" file opened through File Open, and a pose whose model cannot be saved.
 #include "ActionWindowFixture.h"
 #include "ModalScript.h"
 #include "TestSupport.h"
@@ -260,6 +260,31 @@ TEST_F(PoseWindowTest, APoseFileOpenedGoesTheActionFilesWayAndOpensNothing) {
         << modals.Shown().front().toStdString();
     EXPECT_EQ(GetOpenDocuments().Head(), nullptr);
     EXPECT_EQ(GetCurrentProject()->FindInTreeByTitle(String("Wave"), 0), nullptr);
+}
+
+// A pose is saved with the file of its model: when that cannot be written the save fails with
+// the message of a failed save, and the pose and its model keep their marks.
+TEST_F(PoseWindowTest, ASaveThatCannotWriteTheModelsFileFailsAndKeepsTheMarks) {
+    PoseCache* pose = box->NewPose(false);
+    ASSERT_NE(pose, nullptr);
+    auto* document = dynamic_cast<CPoseDoc*>(pose->OpenDocument());
+    ASSERT_NE(document, nullptr);
+    pose->ClearEmbedded();
+    ASSERT_TRUE(main->Route().Update(57603).enabled);
+    const std::filesystem::path boxFile = folder.Path() / "Box.mdl";
+    std::filesystem::remove(boxFile);
+    std::filesystem::create_directory(boxFile);
+
+    ModalScript modals;
+    modals.Press(QMessageBox::Ok);
+    ASSERT_TRUE(main->SendCommand(57603));
+    ASSERT_EQ(modals.Shown().size(), 1);
+    EXPECT_EQ(modals.Shown().front(),
+              QString("Unable to save %1. The file on disk was left as it was.")
+                  .arg(QString::fromStdString(boxFile.string())));
+    EXPECT_TRUE(pose->IsModified());
+    EXPECT_TRUE(box->IsSubtreeModified());
+    EXPECT_TRUE(std::filesystem::is_directory(boxFile));
 }
 
 } // namespace
