@@ -9,18 +9,18 @@
 namespace {
 
 constexpr int kPoseFolderMenu = 406;
-constexpr int kCommandNewPose = 33052;
+constexpr int kPoseFolderNewPose = 33052;
 
 constexpr int kPoseFilePage = 208;
 constexpr PropertyPageEntry kPosePages[] = {{133, kPoseFilePage, 0}};
 
 // The File page's controls.
-constexpr int kControlAscii = 1139;
-constexpr int kControlSeparateFile = 1141;
-constexpr int kControlEmbed = 1142;
-constexpr int kControlBinary = 1143;
-constexpr int kControlFileName = 1161;
-constexpr int kControlFormatGroup = 1217;
+constexpr int kPoseAsciiButton = 1139;
+constexpr int kPoseSeparateFileButton = 1141;
+constexpr int kPoseEmbedButton = 1142;
+constexpr int kPoseBinaryButton = 1143;
+constexpr int kPoseFileNameText = 1161;
+constexpr int kPoseFormatGroup = 1217;
 
 } // namespace
 
@@ -29,7 +29,7 @@ int PoseContainer::GetContextMenuId() const {
 }
 
 int PoseContainer::HandleCommand(int id, int) {
-    if (id != kCommandNewPose)
+    if (id != kPoseFolderNewPose)
         return 0;
     VeskObject* parent = GetParent();
     if (parent && parent->GetTypeId() == kTypeFigureCache)
@@ -54,14 +54,14 @@ void PoseCache::FillPropertyPanel(int dialogId) {
     if (shown == kPoseFilePage) {
         const bool embedded = IsEmbedded();
         const bool binary = HasFlags(ObjectFlags::Binary);
-        panel.CheckDlgButton(kControlEmbed, embedded ? 1 : 0);
-        panel.CheckDlgButton(kControlSeparateFile, embedded ? 0 : 1);
-        panel.CheckDlgButton(kControlAscii, binary ? 0 : 1);
-        panel.CheckDlgButton(kControlBinary, binary ? 1 : 0);
-        panel.SetItemText(kControlFileName, GetName().CStr());
-        for (int id : {kControlFileName, kControlFormatGroup, kControlAscii, kControlBinary})
+        panel.CheckDlgButton(kPoseEmbedButton, embedded ? 1 : 0);
+        panel.CheckDlgButton(kPoseSeparateFileButton, embedded ? 0 : 1);
+        panel.CheckDlgButton(kPoseAsciiButton, binary ? 0 : 1);
+        panel.CheckDlgButton(kPoseBinaryButton, binary ? 1 : 0);
+        panel.SetItemText(kPoseFileNameText, GetName().CStr());
+        for (int id : {kPoseFileNameText, kPoseFormatGroup, kPoseAsciiButton, kPoseBinaryButton})
             panel.EnableItem(id, !embedded);
-        panel.EnableItem(kControlSeparateFile, HasFlags(ObjectFlags::HasFile));
+        panel.EnableItem(kPoseSeparateFileButton, HasFlags(ObjectFlags::HasFile));
     }
     panel.RepaintNow();
 }

@@ -13,10 +13,10 @@
 namespace {
 
 constexpr float kPoseKeyFrame = 1.0f;
-constexpr int kCommandCycleFrame = 61404;
-constexpr int kCommandStartFrame = 61405;
-constexpr int kCommandEndFrame = 61406;
-constexpr int kCommandScrubFrame = 33116;
+constexpr int kPoseCycleFrame = 61404;
+constexpr int kPoseStartFrame = 61405;
+constexpr int kPoseEndFrame = 61406;
+constexpr int kPoseScrubFrame = 33116;
 
 } // namespace
 
@@ -46,9 +46,9 @@ void CPoseDoc::OnMakeKeyframe() {
 }
 
 CPoseView::CPoseView() {
-    for (int command : {kCommandFrameNumber, kCommandCycleFrame, kCommandStartFrame,
-                        kCommandEndFrame, kCommandNextFrame, kCommandPreviousFrame,
-                        kCommandNextKeyframe, kCommandPreviousKeyframe, kCommandScrubFrame})
+    for (int command :
+         {kCommandFrameNumber, kPoseCycleFrame, kPoseStartFrame, kPoseEndFrame, kCommandNextFrame,
+          kCommandPreviousFrame, kCommandNextKeyframe, kCommandPreviousKeyframe, kPoseScrubFrame})
         OnUpdate(command, [](CommandUpdate& update) { update.Enable(false); });
     // The frame bar's controls and the stepping keys do not look at these updates: the view
     // takes them itself, so that the pose is only ever keyed at its one frame.

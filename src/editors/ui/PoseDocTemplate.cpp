@@ -16,9 +16,9 @@ namespace {
 
 constexpr int kPoseTemplateString = 400;
 constexpr int kPoseWindowMenu = 400;
-constexpr int kPoseFolderMenu = 406;
-constexpr int kCommandNewPose = 33052;
-constexpr int kCommandProperties = 32861;
+constexpr int kPoseFolderMenuId = 406;
+constexpr int kPoseMenuNewPose = 33052;
+constexpr int kPoseMenuProperties = 32861;
 
 const MenuTemplate& PoseWindowMenu() {
     static const MenuTemplate menu =
@@ -34,8 +34,8 @@ const MenuTemplate& PoseWindowMenu() {
 
 const MenuTemplate& PoseFolderMenu() {
     static const MenuTemplate menu = {
-        MenuPopup("Poses", {MenuCommand("New Pose", kCommandNewPose),
-                            MenuCommand("Properties", kCommandProperties)})};
+        MenuPopup("Poses", {MenuCommand("New Pose", kPoseMenuNewPose),
+                            MenuCommand("Properties", kPoseMenuProperties)})};
     return menu;
 }
 
@@ -74,7 +74,7 @@ CPoseDoc* OpenPoseWindow(PoseCache& pose) {
 const MenuTemplate* FindPoseMenuResource(int id) {
     if (id == kPoseWindowMenu)
         return &PoseWindowMenu();
-    if (id == kPoseFolderMenu)
+    if (id == kPoseFolderMenuId)
         return &PoseFolderMenu();
     return nullptr;
 }
