@@ -212,6 +212,11 @@ TEST_F(PoseWindowTest, APoseOpenedTwiceSharesItsDocumentAndOnlyEmbeddedPosesAreR
     EXPECT_EQ(second, first);
     EXPECT_EQ(first->GetViews().size(), 2u);
     EXPECT_EQ(first->figure, scene);
+    // The project keeps no record of pose windows.
+    ASSERT_TRUE(main->SendCommand(kCommandSaveProject));
+    const std::string saved = ReadWholeFile(folder.Path() / "Studio.prj");
+    EXPECT_NE(saved.find("[WINDOWPLACEMENTS]"), std::string::npos);
+    EXPECT_EQ(saved.find(pose->GetName().CStr()), std::string::npos);
 
     EXPECT_TRUE(LabelOpensForEditing(pose));
     pose->ClearEmbedded();
