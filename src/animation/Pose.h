@@ -15,6 +15,11 @@ public:
 
     int GetTypeId() const override { return kTypeId; }
     int GetTreeImage() const override;
+    // 406: "New Pose" and "Properties".
+    int GetContextMenuId() const override;
+    // "New Pose" (33052): a new pose of the model, "Pose" and the first free number, selected in
+    // the tree and opened in its window. Other commands are not handled.
+    int HandleCommand(int id, int notificationCode) override;
     // "POSECONTAINER" ... "ENDPOSECONTAINER"; its closing header makes it the pose container
     // of the model that reads it.
     bool Save(VeskStream& stream) override;
@@ -30,8 +35,16 @@ public:
     ~PoseCache() override;
 
     int GetTypeId() const override { return kTypeId; }
-    // A pose is edited in a pose window of its own, never in an action window.
-    CVeskDoc* OpenDocument() override { return nullptr; }
+    // Only a pose kept in the file that holds its model can take another name.
+    bool CanRename() const override { return IsEmbedded(); }
+    // The pose's window, never an action window: the workspace opens it on the model the pose
+    // belongs to. Null when none could be made.
+    CVeskDoc* OpenDocument() override;
+    // The File page (208).
+    const PropertyPageEntry* GetPropertyPages() const override;
+    // The File page, when it is the page shown (or `dialogId` is -1): where the pose is kept,
+    // its format and its name, enabled as they apply.
+    void FillPropertyPanel(int dialogId) override;
     // A pose has no file of its own: saving it saves the file that holds it, its model's file
     // or, for a model embedded in the project, the project file. The answer is that save's.
     bool SaveFile() override;

@@ -30,5 +30,7 @@ CActionDoc* OpenActionEditorWindow(ActionCache& cache, FigureCache& model);
 void RegisterActionEditor();
 void UnregisterActionEditor();
 
+// The Edit menu of the action and pose windows: Cut, Copy and Paste, then `more`.
+MenuItemTemplate ActionEditMenu(MenuTemplate more = {});
 // The action window's menu (145); null for any other id.
 const MenuTemplate* FindActionMenuResource(int id);

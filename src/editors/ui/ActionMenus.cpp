@@ -1,10 +1,21 @@
 // The action window's menu: the model window's, with the action's own file commands, Clear
-// Action and Create Pose, and the group's Snap To Grid.
+// Action and Create Pose, and the Edit menu of the action clipboard and the group's Snap To Grid.
 #include "app/ui/core/CommandIds.h"
 #include "app/ui/core/ProjectMenu.h"
 #include "editors/ui/ActionDocTemplate.h"
 #include "framework/CMDIFrameWnd.h"
 #include "modeler/CFigureView.h"
+
+#include <iterator>
+
+MenuItemTemplate ActionEditMenu(MenuTemplate more) {
+    MenuTemplate items{MenuCommand("Cu&t\tCtrl+X", kCommandCut),
+                       MenuCommand("&Copy\tCtrl+C", kCommandCopy),
+                       MenuCommand("&Paste\tCtrl+V", kCommandPaste)};
+    items.insert(items.end(), std::make_move_iterator(more.begin()),
+                 std::make_move_iterator(more.end()));
+    return MenuPopup("&Edit", std::move(items));
+}
 
 namespace {
 
@@ -18,7 +29,8 @@ const MenuTemplate& ActionWindowMenu() {
                             MenuCommand("Save Action &As...", 57604), MenuSeparator(),
                             MenuCommand("Clear Action", 32894), MenuCommand("Create &Pose", 33049),
                             MenuSeparator(), MenuCommand("E&xit", kCommandAppExit)}),
-        {MenuPopup("&Edit", {MenuCommand("Snap Group To Grid\t'", kCommandSnapGroupToGrid)})});
+        {ActionEditMenu(
+            {MenuSeparator(), MenuCommand("Snap Group To Grid\t'", kCommandSnapGroupToGrid)})});
     return menu;
 }
 

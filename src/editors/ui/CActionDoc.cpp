@@ -43,6 +43,7 @@ std::int16_t CacheFrames(const ActionCache& cache) {
 
 CActionDoc::CActionDoc() {
     AddActionCommands();
+    AddClipboardCommands();
 }
 
 CActionDoc::~CActionDoc() {

@@ -7,8 +7,11 @@
 #include "capture/CaptureDocument.h"
 #include "modeler/CFigureDoc.h"
 
+#include <cstdint>
+
 class Action;
 class ActionCache;
+struct ActionFrameScene;
 
 class CActionDoc : public CFigureDoc, public CaptureDocument {
 public:
@@ -61,9 +64,22 @@ public:
     // when the action has a muscle channel folder, of every selected control point.
     void OnCreatePose();
 
+    // ---- the action clipboard (Cut 57635, Copy 57634, Paste 57637)
+    // The action as the clipboard sees it: the selection, the document's time and the frame
+    // bar's.
+    ActionFrameScene FrameScene() const;
+    void OnCopy();
+    // Copy, then the keys at the whole frame of the frame bar's time go.
+    void OnCut();
+    void OnPaste();
+    // Removes the keys at `frame` (counted from 1) from every skeletal and muscle channel of the
+    // action; the figure is bound again and the views redraw.
+    void RemoveKeysAtFrame(std::int16_t frame);
+
     Action* action = nullptr;
     float time = 1.0f;
 
 private:
     void AddActionCommands();
+    void AddClipboardCommands();
 };

@@ -2,6 +2,8 @@
 // action at the frame bar's time.
 #include "editors/ui/CActionDoc.h"
 
+#include "editors/ActionFrameSnapshot.h"
+
 #include "animation/Action.h"
 #include "animation/Constraint.h"
 #include "animation/MuscleChannel.h"
@@ -20,7 +22,6 @@
 namespace {
 
 constexpr float kPoseFrame = 1.0f;
-constexpr int kStringPose = 244;
 
 Constraint* FirstConstraint(const SkeletalChannel& channel) {
     return dynamic_cast<Constraint*>(channel.firstConstraint);
@@ -49,27 +50,6 @@ void KeyKeyedItems(const Channel& source, float from, Channel& destination, floa
 // Items `first` to `first` + 2 of the channel as a triple.
 Vec3 ItemTriple(const Channel& channel, int first, float at) {
     return channel.GetItemVec3(first, at);
-}
-
-PoseContainer* PoseFolderOf(FigureCache& model) {
-    if (model.poseContainer)
-        return model.poseContainer;
-    auto* folder = new PoseContainer;
-    if (!folder)
-        return nullptr;
-    model.AppendChild(folder);
-    model.poseContainer = folder;
-    folder->AddToProjectTree(false);
-    return folder;
-}
-
-String FreePoseName(const PoseContainer& folder) {
-    for (int n = 1;; ++n) {
-        String name = LoadStringCopy(kStringPose);
-        name.Append(String(n));
-        if (!folder.FindChildByTitle(name, PoseCache::kTypeId))
-            return name;
-    }
 }
 
 } // namespace
@@ -113,49 +93,5 @@ void CActionDoc::KeyChannelsFromObject(VeskObject* source) {
 }
 
 void CActionDoc::OnCreatePose() {
-    ActionCache* cache = GetActionCache();
-    FigureCache* model = GetModel();
-    PoseContainer* folder = model ? PoseFolderOf(*model) : nullptr;
-    if (!cache || !folder)
-        return;
-    auto* pose = new PoseCache;
-    if (!pose)
-        return;
-    pose->SetName(FreePoseName(*folder));
-    folder->AppendChild(pose);
-    pose->AddToProjectTree(false);
-
-    const float frameBarTime = Host().Workspace().GetCurrentFrameTime();
-    for (VeskObject* child = cache->GetFirstChild(); child; child = child->GetNextSibling()) {
-        if (child->GetTypeId() == SkeletalChannel::kTypeId) {
-            auto* channel = static_cast<SkeletalChannel*>(child);
-            Bone* bone = FindScriptObjectByName(figure, channel->GetName());
-            if (!bone || !bone->definition)
-                continue;
-            SkeletalChannel* posed = SkeletalChannel::SkeletalChannelForBone(
-                bone->GetName(), pose, bone->definition->GetDirection(),
-                bone->definition->GetRollDirection(), bone->GetParentDirection(),
-                bone->GetParentRollDirection());
-            if (!posed)
-                continue;
-            posed->AddToProjectTree(false);
-            KeyKeyedItems(*channel, frameBarTime, *posed, kPoseFrame);
-            CopyConstraints(*channel, *posed);
-        } else if (child->GetTypeId() == MuscleChannelContainer::kTypeId) {
-            for (ListNode* node = GetCurrentGroupCPs(); node; node = node->next) {
-                ControlPoint* point = node->item ? node->item->StackHead() : nullptr;
-                if (!point || point->IsHook())
-                    continue;
-                MuscleChannel* posed = FindOrCreateChannel(pose, *point, action);
-                if (!posed)
-                    continue;
-                posed->SetCpid(static_cast<std::int32_t>(point->cpid));
-                if (MuscleChannel* animated = FindMuscleChannel(cache, *point))
-                    KeyKeyedItems(*animated, frameBarTime, *posed, kPoseFrame);
-                else
-                    for (int item = 0; item < kMuscleItemCount; ++item)
-                        posed->SetItemKey(item, kPoseFrame, 0.0f);
-            }
-        }
-    }
+    CreatePoseFromAction(FrameScene());
 }

@@ -41,6 +41,7 @@ CActionView::CActionView() : CActionView(new ActionRenderInfo) {}
 CActionView::CActionView(RenderInfo* renderContext) : CFigureView(renderContext) {
     AddActionViewCommands();
     AddStepCommands();
+    AddClipboardUpdates();
 }
 
 CActionDoc* CActionView::GetActionDocument() const {

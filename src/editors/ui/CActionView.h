@@ -61,6 +61,8 @@ protected:
 private:
     void AddActionViewCommands();
     void AddStepCommands();
+    // Cut and Copy always, Paste once something was copied.
+    void AddClipboardUpdates();
     void SwitchAnimationMode(int mode);
     int ViewMode() const;
 };

@@ -24,6 +24,7 @@
 #include "app/ui/project/TreeImageList.h"
 #include "capture/CaptureControl.h"
 #include "display/D3DGADriver.h"
+#include "editors/ActionClipboard.h"
 #include "foundation/FileAccess.h"
 #include "foundation/FileDialogs.h"
 #include "foundation/ProfileHelpers.h"
@@ -252,6 +253,7 @@ int COstrelApp::ExitInstance() {
     if (recentFiles_)
         recentFiles_->WriteList();
     delete mainFrame_;
+    FreeActionClipboard();
     Driver = nullptr;
     driver_.reset();
     if (profile_)

@@ -1,7 +1,6 @@
 // The document templates of the application and the project template's open.
 #include "app/ui/core/DocumentTemplates.h"
 
-#include "app/CommandLineDocument.h"
 #include "app/Project.h"
 #include "app/VeskApp.h"
 #include "app/WindowRecords.h"
@@ -9,6 +8,7 @@
 #include "app/ui/material/MaterialDocTemplate.h"
 #include "editors/ui/ActionDocTemplate.h"
 #include "editors/ui/ChorDocTemplate.h"
+#include "editors/ui/PoseDocTemplate.h"
 #include "foundation/ShellMessages.h"
 #include "modeler/FigureDocTemplate.h"
 
@@ -46,17 +46,6 @@ CDocument* CProjectDocTemplate::OpenDocumentFile(const std::string& path) {
     return nullptr;
 }
 
-ProjectFolderDocTemplate::ProjectFolderDocTemplate(int stringId)
-    : CDocTemplate(stringId, LoadStringText(stringId), nullptr) {}
-
-CDocument* ProjectFolderDocTemplate::OpenDocumentFile(const std::string& path) {
-    // A new document of the kind (File New) waits for its editor.
-    if (path.empty())
-        return nullptr;
-    OpenCommandLineDocument(String(path.c_str()));
-    return nullptr;
-}
-
 void RegisterDocumentTemplates(DocTemplateList& templates) {
     for (int slot = 0; slot < kSlotCount; ++slot) {
         std::unique_ptr<CDocTemplate> made;
@@ -79,7 +68,7 @@ void RegisterDocumentTemplates(DocTemplateList& templates) {
         else if (slot == kChor)
             made = std::make_unique<CChorDocTemplate>();
         else
-            made = std::make_unique<ProjectFolderDocTemplate>(kTemplateStrings[slot]);
+            made = std::make_unique<CPoseDocTemplate>();
         registered[slot] = made.get();
         templates.Add(std::move(made));
     }

@@ -12,20 +12,12 @@ public:
     CDocument* OpenDocumentFile(const std::string& path) override;
 };
 
-// A kind whose editor does not exist yet: its files open into the current project as the
-// command line opens them, with no window; File New's request (no path) makes nothing. Always
-// answers null.
-class ProjectFolderDocTemplate : public CDocTemplate {
-public:
-    explicit ProjectFolderDocTemplate(int stringId);
-    CDocument* OpenDocumentFile(const std::string& path) override;
-};
-
 // Registers the seven templates in start-up order (choreography, model, action, material,
-// project, pose, channel) and keeps them for the accessors below. Models, actions, materials and
-// channels open in windows of their own (modeler/FigureDocTemplate.h,
-// editors/ui/ActionDocTemplate.h, app/ui/material/MaterialDocTemplate.h,
-// app/ui/channel/ChannelDocTemplate.h), and so do choreographies (editors/ui/ChorDocTemplate.h).
+// project, pose, channel) and keeps them for the accessors below. Models, actions, poses,
+// materials and channels open in windows of their own (modeler/FigureDocTemplate.h,
+// editors/ui/ActionDocTemplate.h, editors/ui/PoseDocTemplate.h,
+// app/ui/material/MaterialDocTemplate.h, app/ui/channel/ChannelDocTemplate.h), and so do
+// choreographies (editors/ui/ChorDocTemplate.h).
 void RegisterDocumentTemplates(DocTemplateList& templates);
 // The accessors answer null again (the list that owned the templates is going).
 void ForgetDocumentTemplates();

@@ -4,6 +4,7 @@
 
 #include "animation/ActionCache.h"
 #include "animation/Channel.h"
+#include "animation/Pose.h"
 #include "app/ui/channel/CChannelDoc.h"
 #include "app/ui/channel/ChannelDocTemplate.h"
 #include "app/ui/core/CVeskDoc.h"
@@ -21,6 +22,8 @@
 #include "editors/ui/CActionDoc.h"
 #include "editors/ui/CChorDoc.h"
 #include "editors/ui/ChorDocTemplate.h"
+#include "editors/ui/CPoseDoc.h"
+#include "editors/ui/PoseDocTemplate.h"
 #include "framework/CMDIChildWnd.h"
 #include "images/BitmapViews.h"
 #include "materials/MaterialCache.h"
@@ -66,6 +69,8 @@ CVeskDoc* ShellWorkspace::OpenObjectWindow(VeskObject& object) {
         return OpenChannelWindow(*channel);
     if (auto* chor = dynamic_cast<Chor*>(&object))
         return OpenChorWindow(*chor);
+    if (object.GetTypeId() == PoseCache::kTypeId)
+        return OpenPoseWindow(static_cast<PoseCache&>(object));
     return nullptr;
 }
 

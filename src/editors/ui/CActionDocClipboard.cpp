@@ -1,0 +1,56 @@
+// The action document's Cut, Copy and Paste through the action clipboard, and their updates in
+// the action view.
+#include "app/ui/core/CommandIds.h"
+#include "editors/ActionClipboard.h"
+#include "editors/ui/CActionDoc.h"
+#include "editors/ui/CActionView.h"
+#include "model/FigureCache.h"
+#include "platform/HostServices.h"
+
+void CActionDoc::AddClipboardCommands() {
+    OnCommand(kCommandCut, [this] { OnCut(); });
+    OnCommand(kCommandCopy, [this] { OnCopy(); });
+    OnCommand(kCommandPaste, [this] { OnPaste(); });
+}
+
+ActionFrameScene CActionDoc::FrameScene() const {
+    ActionFrameScene scene;
+    scene.cache = GetActionCache();
+    scene.action = action;
+    scene.figure = figure;
+    scene.model = GetModel();
+    scene.selection = GetCurrentGroupCPs();
+    scene.documentTime = time;
+    scene.frame = Host().Workspace().GetCurrentFrameTime();
+    return scene;
+}
+
+void CActionDoc::OnCopy() {
+    CopyActionFrame(FrameScene());
+}
+
+void CActionDoc::OnCut() {
+    const ActionFrameScene scene = FrameScene();
+    if (CopyActionFrame(scene))
+        RemoveKeysAtFrame(static_cast<std::int16_t>(scene.frame));
+}
+
+void CActionDoc::OnPaste() {
+    PasteActionFrame(FrameScene());
+    CVeskDoc::RedrawViews();
+}
+
+void CActionDoc::RemoveKeysAtFrame(std::int16_t frame) {
+    if (ActionCache* cache = GetActionCache())
+        RemoveActionKeysAtFrame(*cache, frame);
+    if (FigureCache* model = GetModel(); model && figure)
+        model->BindFigure(figure);
+    CVeskDoc::RedrawViews();
+}
+
+void CActionView::AddClipboardUpdates() {
+    OnUpdate(kCommandCut, [](CommandUpdate& update) { update.Enable(true); });
+    OnUpdate(kCommandCopy, [](CommandUpdate& update) { update.Enable(true); });
+    OnUpdate(kCommandPaste,
+             [](CommandUpdate& update) { update.Enable(GetActionClipboard() != nullptr); });
+}

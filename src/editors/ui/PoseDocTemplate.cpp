@@ -1,0 +1,80 @@
+// Pose documents, their windows and the pose window's menus.
+#include "editors/ui/PoseDocTemplate.h"
+
+#include "animation/Pose.h"
+#include "app/ui/core/CommandIds.h"
+#include "app/ui/core/DocumentTemplates.h"
+#include "app/ui/core/ProjectMenu.h"
+#include "editors/ui/ActionDocTemplate.h"
+#include "editors/ui/CPoseDoc.h"
+#include "editors/ui/CPoseView.h"
+#include "framework/CMDIFrameWnd.h"
+#include "model/FigureCache.h"
+#include "model/TypeCodes.h"
+
+namespace {
+
+constexpr int kPoseTemplateString = 400;
+constexpr int kPoseWindowMenu = 400;
+constexpr int kPoseFolderMenuId = 406;
+constexpr int kPoseMenuNewPose = 33052;
+constexpr int kPoseMenuProperties = 32861;
+
+const MenuTemplate& PoseWindowMenu() {
+    static const MenuTemplate menu =
+        MainMenuWith(MenuPopup("&File", {MenuCommand("&New\tCtrl+N", kCommandFileNew),
+                                         MenuCommand("&Open...\tCtrl+O", kCommandFileOpen),
+                                         MenuSeparator(), MenuCommand("&Save Pose", 57603),
+                                         MenuCommand("Save Pose &As...", 57604), MenuSeparator(),
+                                         MenuCommand("Make &Keyframe", kCommandMakeKeyframe),
+                                         MenuSeparator(), MenuCommand("E&xit", kCommandAppExit)}),
+                     {ActionEditMenu()});
+    return menu;
+}
+
+const MenuTemplate& PoseFolderMenu() {
+    static const MenuTemplate menu = {
+        MenuPopup("Poses", {MenuCommand("New Pose", kPoseMenuNewPose),
+                            MenuCommand("Properties", kPoseMenuProperties)})};
+    return menu;
+}
+
+FigureCache* ModelOfPose(const PoseCache& pose) {
+    VeskObject* folder = pose.GetParent();
+    VeskObject* model = folder ? folder->GetParent() : nullptr;
+    return model && model->GetTypeId() == kTypeFigureCache ? static_cast<FigureCache*>(model)
+                                                           : nullptr;
+}
+
+} // namespace
+
+CPoseDocTemplate::CPoseDocTemplate()
+    : CFigureDocTemplate(
+          kPoseTemplateString, [] { return new CPoseDoc; }, {}, 0) {}
+
+CFigureView* CPoseDocTemplate::MakeView() const {
+    return new CPoseView;
+}
+
+void CPoseDocTemplate::AfterInitialUpdate(CFigureView& view) {
+    static_cast<CPoseView&>(view).ShowFrameNumber();
+}
+
+CPoseDoc* OpenPoseWindow(PoseCache& pose) {
+    FigureCache* model = ModelOfPose(pose);
+    if (!model)
+        return nullptr;
+    return dynamic_cast<CPoseDoc*>(OpenWindowOnObject(
+        dynamic_cast<CPoseDocTemplate*>(GetPoseDocTemplate()), pose,
+        [&pose, model](CFigureDoc& document) {
+            return static_cast<CPoseDoc&>(document).BuildActionScene(&pose, model, false);
+        }));
+}
+
+const MenuTemplate* FindPoseMenuResource(int id) {
+    if (id == kPoseWindowMenu)
+        return &PoseWindowMenu();
+    if (id == kPoseFolderMenuId)
+        return &PoseFolderMenu();
+    return nullptr;
+}
