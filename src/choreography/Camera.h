@@ -44,6 +44,17 @@ public:
     // The pose, then the definition's settings with the keyed items of the channel over them.
     void EvaluateChannels() override;
 
+    // ---- the property panel (CameraPanel.cpp)
+    // "Attributes" (1556), then the placed object's Translate, Scale and Rotate pages.
+    const PropertyPageEntry* GetPropertyPages() const override;
+    int GetPropertyPageCount() const override { return 4; }
+    void InitPropertyPage(int dialogId) override;
+    void FillPropertyPanel(int dialogId) override;
+    // The Attributes page's controls key the typed value at the frame bar's time (the channel
+    // made when missing); "Import Rotoscope" (32948) fills the camera's frame with an image;
+    // anything else is the placed object's.
+    int HandleCommand(int id, int notificationCode) override;
+
     void SetDefaults();
     CameraCache* GetCameraCache() const;
 
