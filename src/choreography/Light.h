@@ -43,6 +43,16 @@ public:
     // then the derived cone, fall-off and shadow-map terms.
     void EvaluateChannels() override;
 
+    // ---- the property panel (LightPanel.cpp)
+    // "Attributes" (1557), then the placed object's Translate, Scale and Rotate pages.
+    const PropertyPageEntry* GetPropertyPages() const override;
+    int GetPropertyPageCount() const override { return 4; }
+    void InitPropertyPage(int dialogId) override;
+    void FillPropertyPanel(int dialogId) override;
+    // The Attributes page's colour and edits key the value at the frame bar's time (the channel
+    // made when missing); anything else is the placed object's.
+    int HandleCommand(int id, int notificationCode) override;
+
     // Grey (192), intensity 1, width 5, fall-off 500, cone 15, softness 0.5; shadow map 256
     // pixels, depth bias 3, shadow factor 0.8.
     void SetDefaults();

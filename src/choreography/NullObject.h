@@ -22,6 +22,11 @@ public:
     int ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) override;
     // The bone from the origin to (0, 0, 10), a box of 10 to each side.
     void Recompute() override;
+
+    // ---- the property panel (NullObjectPanel.cpp): the bone's "Bone" and "Position" pages
+    const PropertyPageEntry* GetPropertyPages() const override;
+    int GetPropertyPageCount() const override { return 2; }
+    void FillPropertyPanel(int dialogId) override;
 };
 
 class NullObject : public ScriptObject {
@@ -42,6 +47,14 @@ public:
     int GetTreeImage() const override { return 19; }
     int GetContextMenuId() const override;
     int GetDefaultCommand() const override;
+    // ---- the property panel (NullObjectPanel.cpp)
+    // "Attributes" (233) with the Wireframe box, then the placed object's Translate, Scale and
+    // Rotate pages; the box is the placed object's own control (ScriptObject::HandleCommand).
+    const PropertyPageEntry* GetPropertyPages() const override;
+    int GetPropertyPageCount() const override { return 4; }
+    void InitPropertyPage(int dialogId) override;
+    void FillPropertyPanel(int dialogId) override;
+
     // The "NULLOBJECTSHORTCUT" section.
     bool Save(VeskStream& stream) override;
     int ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) override;

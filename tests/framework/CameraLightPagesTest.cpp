@@ -17,6 +17,9 @@
 #include "choreography/CameraCache.h"
 #include "choreography/Chor.h"
 #include "choreography/ChorAction.h"
+#include "choreography/Light.h"
+#include "choreography/LightCache.h"
+#include "choreography/NullObject.h"
 #include "images/Rotoscope.h"
 #include "model/ObjectCacheContainer.h"
 #include "platform/Profile.h"
@@ -237,6 +240,106 @@ TEST_F(CameraLightPagesTest, ExportProposesTheKupNameAndWritesNothing) {
     }
     EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
     InstallHostServices(&host);
+}
+
+TEST_F(CameraLightPagesTest, TheLightTypeEnablesWhatItUses) {
+    Light* light = scene->NewLight();
+    ASSERT_NE(light, nullptr);
+    LightCache* definition = light->GetLightCache();
+    struct Case {
+        int radio;
+        int type;
+        bool size;
+        bool cone;
+    };
+    const Case cases[] = {{1199, kLightSun, false, false},
+                          {1198, kLightBulb, true, false},
+                          {1197, kLightKlieg, true, true}};
+    for (const Case& step : cases) {
+        ShowPage(definition, 227);
+        Click(step.radio);
+        EXPECT_EQ(definition->type, step.type);
+        for (int id : {1207, 1210, 1208, 1211})
+            EXPECT_EQ(Control(id)->isEnabled(), step.size) << step.radio << " " << id;
+        for (int id : {1209, 1212, 1433, 1432})
+            EXPECT_EQ(Control(id)->isEnabled(), step.cone) << step.radio << " " << id;
+        // Shown afresh, the page enables the same.
+        ShowPage(light, 1557);
+        for (int id : {1207, 1208})
+            EXPECT_EQ(Control(id)->isEnabled(), step.size) << step.radio << " " << id;
+        for (int id : {1209, 1433})
+            EXPECT_EQ(Control(id)->isEnabled(), step.cone) << step.radio << " " << id;
+    }
+}
+
+TEST_F(CameraLightPagesTest, AConeTypedOnTheDefinitionIsStoredAsItsHalfAngle) {
+    Light* light = scene->NewLight();
+    ASSERT_NE(light, nullptr);
+    LightCache* definition = light->GetLightCache();
+    definition->type = kLightKlieg;
+    definition->softness = 0.5f;
+    ShowPage(definition, 227);
+    Type(1209, "40");
+    EXPECT_FLOAT_EQ(definition->coneAngle, 20);
+    EXPECT_FLOAT_EQ(definition->innerConeAngle, 10);
+    EXPECT_FLOAT_EQ(light->coneAngle, 20);
+    Edit(1214)->setFocus();
+    definition->FillPropertyPanel(-1);
+    EXPECT_EQ(Edit(1209)->text(), "40.00");
+
+    // Shadow maps follow Cast Shadows and are no saved value.
+    definition->ClearModified();
+    Click(1019);
+    EXPECT_TRUE(definition->flags & kLightUseShadowMaps);
+    EXPECT_FALSE(definition->IsModified());
+    Click(1018);
+    EXPECT_FALSE(definition->flags & kLightCastShadows);
+    EXPECT_FALSE(Control(1019)->isEnabled());
+    EXPECT_TRUE(definition->IsModified());
+    Click(1018);
+    EXPECT_TRUE(Control(1019)->isEnabled());
+}
+
+TEST_F(CameraLightPagesTest, AnIntensityTypedOnAPlacedLightKeysItInPercent) {
+    Light* light = scene->NewLight();
+    ASSERT_NE(light, nullptr);
+    main->GetFrameBar().SetFrame(5);
+    ShowPage(light, 1557);
+    EXPECT_EQ(Edit(1214)->text(), "100.00");
+    Type(1214, "150");
+    EXPECT_FLOAT_EQ(KeyAt(*light, kItemIntensity, 5), 150);
+    EXPECT_FLOAT_EQ(light->intensity, 1.5f);
+    EXPECT_FLOAT_EQ(light->GetLightCache()->intensity, 1);
+
+    PickWellColor(1205, QColor(10, 20, 30));
+    EXPECT_FLOAT_EQ(KeyAt(*light, kItemRed, 5), 10);
+    EXPECT_FLOAT_EQ(KeyAt(*light, kItemBlue, 5), 30);
+    EXPECT_FLOAT_EQ(light->color[0], 30 / 255.0f);
+}
+
+TEST_F(CameraLightPagesTest, TheNullObjectsBoxSetsWireframeWhichIsSavedAndReadBack) {
+    NullObject* null = scene->NewNullObject();
+    ASSERT_NE(null, nullptr);
+    null->scriptFlags &= ~kScriptWireframe;
+    ShowPage(null, 233);
+    EXPECT_TRUE(Edit(1180)->text().startsWith("Null"));
+    EXPECT_FALSE(Button(1361)->isChecked());
+    Click(1361);
+    EXPECT_TRUE(null->scriptFlags & kScriptWireframe);
+    EXPECT_EQ(null->channel, nullptr);
+
+    const String title = null->GetTitle();
+    ScratchFolder folder;
+    const std::string path = (folder / "Nulls.prj").string();
+    project->SetName(String(path.c_str()));
+    project->SetFlags(ObjectFlags::HasFile);
+    ASSERT_TRUE(project->SaveFile());
+    ASSERT_TRUE(OpenProjectFile(String(path.c_str())));
+    Project* reopened = GetCurrentProject();
+    ASSERT_NE(reopened, nullptr);
+    auto* placed = dynamic_cast<NullObject*>(reopened->FindInTreeByTitle(title, 21));
+    ASSERT_NE(placed, nullptr);
+    EXPECT_TRUE(placed->scriptFlags & kScriptWireframe);
 }
 
 } // namespace
