@@ -43,6 +43,13 @@ public:
     // then the derived cone, fall-off and shadow-map terms.
     void EvaluateChannels() override;
 
+    // ---- drawing in the views (LightDrawing.cpp)
+    // The glyph into a display list of its own, which the walk runs and AfterDraw frees; nothing
+    // in a final render or a shadow pass. 0, or 1 when the driver gave no list.
+    int Draw(TessellationContext& context, int drawFlag, int kind) override;
+    DisplayList* GetDisplayList() const override;
+    void AfterDraw() override;
+
     // ---- the property panel (LightPanel.cpp)
     // "Attributes" (1557), then the placed object's Translate, Scale and Rotate pages.
     const PropertyPageEntry* GetPropertyPages() const override;
@@ -100,6 +107,7 @@ public:
     Vec3 direction{0, 0, -1};
 
 private:
+    DisplayList* glyphList = nullptr;
     // The definition a "ShortcutTo" named, taken at the section's end.
     String shortcutTo_;
 };

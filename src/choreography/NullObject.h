@@ -38,6 +38,8 @@ public:
     // when memory runs out.
     static NullObject* NullObjectFromCache(NullObjectCache* cache, VeskObject* parent,
                                            bool registerIt);
+    // Frees its display list.
+    ~NullObject() override;
 
     static void* operator new(std::size_t size) noexcept;
     static void operator delete(void* address) noexcept;
@@ -55,11 +57,20 @@ public:
     void InitPropertyPage(int dialogId) override;
     void FillPropertyPanel(int dialogId) override;
 
+    // ---- drawing in the views (NullObjectDrawing.cpp)
+    // The axes, and the bone when the object is current in a view showing bones, into a
+    // display list of its own, which the walk runs and AfterDraw frees; nothing in a final
+    // render. 0, or 1 when the driver gave no list.
+    int Draw(TessellationContext& context, int drawFlag, int kind) override;
+    DisplayList* GetDisplayList() const override;
+    void AfterDraw() override;
+
     // The "NULLOBJECTSHORTCUT" section.
     bool Save(VeskStream& stream) override;
     int ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) override;
 
 private:
+    DisplayList* glyphList = nullptr;
     // The definition a "ShortcutTo" named, taken at the section's end.
     String shortcutTo_;
 };
