@@ -102,6 +102,8 @@ public:
     }
     bool UserInterrupted() const override { return ::UserInterrupted(); }
     int ManipulatorSize() const override { return SchemeItemTable()[kSchemeManipulators].size; }
+    bool TVSafe() const override { return GetApp().HasFlag(kAppTVSafe); }
+    bool TitleSafe() const override { return GetApp().HasFlag(kAppTitleSafe); }
 };
 
 } // namespace

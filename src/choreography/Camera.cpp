@@ -45,6 +45,7 @@ Camera* Camera::CameraFromCache(CameraCache* cameraCache, VeskObject* parent, bo
 }
 
 Camera::~Camera() {
+    AfterDraw();
     if (listedIn)
         listedIn->UnlistCamera(this);
 }

@@ -44,6 +44,24 @@ public:
     // The pose, then the definition's settings with the keyed items of the channel over them.
     void EvaluateChannels() override;
 
+    // ---- drawing in the views (CameraDrawing.cpp)
+    // The glyph into a display list of its own, which the walk runs and AfterDraw frees; nothing
+    // in a final render or a shadow pass. 0, or 1 when the driver gave no list.
+    int Draw(TessellationContext& context, int drawFlag, int kind) override;
+    DisplayList* GetDisplayList() const override;
+    void AfterDraw() override;
+
+    // ---- the property panel (CameraPanel.cpp)
+    // "Attributes" (1556), then the placed object's Translate, Scale and Rotate pages.
+    const PropertyPageEntry* GetPropertyPages() const override;
+    int GetPropertyPageCount() const override { return 4; }
+    void InitPropertyPage(int dialogId) override;
+    void FillPropertyPanel(int dialogId) override;
+    // The Attributes page's controls key the typed value at the frame bar's time (the channel
+    // made when missing); "Import Rotoscope" (32948) fills the camera's frame with an image;
+    // anything else is the placed object's.
+    int HandleCommand(int id, int notificationCode) override;
+
     void SetDefaults();
     CameraCache* GetCameraCache() const;
 
@@ -65,6 +83,7 @@ public:
     std::uint32_t cameraFlags = kCameraConeVisible;
 
 private:
+    DisplayList* glyphList = nullptr;
     // The definition a "ShortcutTo" named, taken at the section's end.
     String shortcutTo_;
 };

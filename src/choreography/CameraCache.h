@@ -29,6 +29,19 @@ public:
     // The base orientation, then a box around the camera's glyph.
     void Recompute() override;
 
+    // ---- the property panel and the export command (CameraPanel.cpp)
+    // "Attributes" (228), then the bone's "Bone" and "Position" pages.
+    const PropertyPageEntry* GetPropertyPages() const override;
+    int GetPropertyPageCount() const override { return 3; }
+    void InitPropertyPage(int dialogId) override;
+    void FillPropertyPanel(int dialogId) override;
+    // The Attributes page's controls (a typed value counts when the user types it), the bone
+    // pages' and Export (32906); 0 for any other id.
+    int HandleCommand(int id, int notificationCode) override;
+    // The save dialog for "<name>.kup" under the key word "CAM": true when confirmed. Nothing
+    // is written either way: the motion-control format is not known.
+    bool Export() override;
+
     void SetDefaults();
     // Sets the bytes and the floats read from them.
     void SetBackgroundBytes(const std::array<std::uint8_t, 4>& bytes);

@@ -49,6 +49,7 @@ Light* Light::LightFromCache(LightCache* lightCache, VeskObject* parent, bool se
 }
 
 Light::~Light() {
+    AfterDraw();
     if (listedIn)
         listedIn->UnlistLight(this);
 }

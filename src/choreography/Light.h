@@ -43,6 +43,23 @@ public:
     // then the derived cone, fall-off and shadow-map terms.
     void EvaluateChannels() override;
 
+    // ---- drawing in the views (LightDrawing.cpp)
+    // The glyph into a display list of its own, which the walk runs and AfterDraw frees; nothing
+    // in a final render or a shadow pass. 0, or 1 when the driver gave no list.
+    int Draw(TessellationContext& context, int drawFlag, int kind) override;
+    DisplayList* GetDisplayList() const override;
+    void AfterDraw() override;
+
+    // ---- the property panel (LightPanel.cpp)
+    // "Attributes" (1557), then the placed object's Translate, Scale and Rotate pages.
+    const PropertyPageEntry* GetPropertyPages() const override;
+    int GetPropertyPageCount() const override { return 4; }
+    void InitPropertyPage(int dialogId) override;
+    void FillPropertyPanel(int dialogId) override;
+    // The Attributes page's colour and edits key the value at the frame bar's time (the channel
+    // made when missing); anything else is the placed object's.
+    int HandleCommand(int id, int notificationCode) override;
+
     // Grey (192), intensity 1, width 5, fall-off 500, cone 15, softness 0.5; shadow map 256
     // pixels, depth bias 3, shadow factor 0.8.
     void SetDefaults();
@@ -90,6 +107,7 @@ public:
     Vec3 direction{0, 0, -1};
 
 private:
+    DisplayList* glyphList = nullptr;
     // The definition a "ShortcutTo" named, taken at the section's end.
     String shortcutTo_;
 };

@@ -35,6 +35,18 @@ public:
     // The base orientation, then a box by the light's kind; a sun's width becomes 100.
     void Recompute() override;
 
+    // ---- the property panel (LightPanel.cpp)
+    // "Attributes" (227), then the bone's "Bone" and "Position" pages.
+    const PropertyPageEntry* GetPropertyPages() const override;
+    int GetPropertyPageCount() const override { return 3; }
+    void InitPropertyPage(int dialogId) override;
+    // Page 227 shows the values in percent and the cone as its full angle, and enables what the
+    // type uses: width and fall-off for bulbs and spots, cone and softness for spots alone.
+    void FillPropertyPanel(int dialogId) override;
+    // The Attributes page's controls (a typed value counts when the user types it) and the
+    // bone pages'; 0 for any other id.
+    int HandleCommand(int id, int notificationCode) override;
+
     void SetDefaults();
     // Sets the bytes and the floats read from them.
     void SetColorBytes(const std::array<std::uint8_t, 4>& bytes);

@@ -22,6 +22,11 @@ public:
     int ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) override;
     // The bone from the origin to (0, 0, 10), a box of 10 to each side.
     void Recompute() override;
+
+    // ---- the property panel (NullObjectPanel.cpp): the bone's "Bone" and "Position" pages
+    const PropertyPageEntry* GetPropertyPages() const override;
+    int GetPropertyPageCount() const override { return 2; }
+    void FillPropertyPanel(int dialogId) override;
 };
 
 class NullObject : public ScriptObject {
@@ -33,6 +38,8 @@ public:
     // when memory runs out.
     static NullObject* NullObjectFromCache(NullObjectCache* cache, VeskObject* parent,
                                            bool registerIt);
+    // Frees its display list.
+    ~NullObject() override;
 
     static void* operator new(std::size_t size) noexcept;
     static void operator delete(void* address) noexcept;
@@ -42,11 +49,28 @@ public:
     int GetTreeImage() const override { return 19; }
     int GetContextMenuId() const override;
     int GetDefaultCommand() const override;
+    // ---- the property panel (NullObjectPanel.cpp)
+    // "Attributes" (233) with the Wireframe box, then the placed object's Translate, Scale and
+    // Rotate pages; the box is the placed object's own control (ScriptObject::HandleCommand).
+    const PropertyPageEntry* GetPropertyPages() const override;
+    int GetPropertyPageCount() const override { return 4; }
+    void InitPropertyPage(int dialogId) override;
+    void FillPropertyPanel(int dialogId) override;
+
+    // ---- drawing in the views (NullObjectDrawing.cpp)
+    // The axes, and the bone when the object is current in a view showing bones, into a
+    // display list of its own, which the walk runs and AfterDraw frees; nothing in a final
+    // render. 0, or 1 when the driver gave no list.
+    int Draw(TessellationContext& context, int drawFlag, int kind) override;
+    DisplayList* GetDisplayList() const override;
+    void AfterDraw() override;
+
     // The "NULLOBJECTSHORTCUT" section.
     bool Save(VeskStream& stream) override;
     int ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) override;
 
 private:
+    DisplayList* glyphList = nullptr;
     // The definition a "ShortcutTo" named, taken at the section's end.
     String shortcutTo_;
 };

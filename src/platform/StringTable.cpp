@@ -15,6 +15,7 @@ struct StringEntry {
 constexpr StringEntry kEntries[] = {
 #include "platform/strings/animation.inc"
 #include "platform/strings/app.inc"
+#include "platform/strings/camera_light_pages.inc"
 #include "platform/strings/capture.inc"
 #include "platform/strings/channel_keys.inc"
 #include "platform/strings/choreography.inc"

@@ -37,6 +37,9 @@ public:
     virtual bool UserInterrupted() const = 0;
     // The size of the scheme's "Manipulators" item: the half-width of bone joint squares.
     virtual int ManipulatorSize() const { return 0; }
+    // The TV-safe and title-safe options: a view through a camera outlines those areas too.
+    virtual bool TVSafe() const { return false; }
+    virtual bool TitleSafe() const { return false; }
 };
 
 // The installed answers; without any: no interrupting, command mode 0, black, no input.

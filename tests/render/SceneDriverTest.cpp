@@ -147,6 +147,8 @@ TEST_F(SceneDriver, EachRenderKindDrawsItsObjectsAndPatches) {
 }
 
 TEST_F(SceneDriver, AMovingRedrawThroughAMovingCameraDrawsEverything) {
+    // The camera draws its glyph through a display list of the driver.
+    InstalledDisplayDriver driver;
     CameraCache* definition = CameraCache::CameraCacheInParent("Camera1", folder_);
     ASSERT_TRUE(definition);
     Camera* camera = Camera::CameraFromCache(definition, scene_, false, true);

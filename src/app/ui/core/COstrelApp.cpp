@@ -16,7 +16,7 @@
 #include "app/ui/core/FileDropTarget.h"
 #include "app/ui/frame/CMainFrame.h"
 #include "app/ui/library/CLibraryWnd.h"
-#include "app/ui/models/DrawModeIcons.h"
+#include "app/ui/models/ObjectTypeIcons.h"
 #include "app/ui/prefs/CTipDlg.h"
 #include "app/ui/prefs/SECShortcutTable.h"
 #include "app/ui/project/CProjectBar.h"
@@ -155,7 +155,7 @@ bool COstrelApp::InitInstance(const StartOptions& options) {
     CreateTreeImageList();
     InitNoiseTable();
     RegisterDocumentTemplates(templates_);
-    CDialog::SetIconSource(&DrawModeIcon);
+    CDialog::SetIconSource(&PanelButtonIcon);
 
     CreateMainFrame();
     if (!mainFrame_)

@@ -3,6 +3,7 @@
 #include "app/ui/core/CommandIds.h"
 #include "app/ui/core/ProjectMenu.h"
 #include "app/ui/material/MaterialMenus.h"
+#include "app/ui/models/CameraLightResources.h"
 #include "app/ui/models/ModelResources.h"
 #include "editors/ui/ActionDocTemplate.h"
 #include "editors/ui/ChorDocTemplate.h"
@@ -97,6 +98,8 @@ const MenuTemplate* FindMenuResource(int id) {
         if (const MenuTemplate* menu = FindChannelMenuResource(id))
             return menu;
         if (const MenuTemplate* menu = FindModelMenuResource(id))
+            return menu;
+        if (const MenuTemplate* menu = FindCameraLightMenuResource(id))
             return menu;
         if (const MenuTemplate* menu = FindModelerMenuResource(id))
             return menu;

@@ -1,6 +1,7 @@
 // The dialog templates of the main frame's bars and panels.
 #include "app/ui/channel/ChannelResources.h"
 #include "app/ui/frame/ViewDialogResources.h"
+#include "app/ui/models/CameraLightResources.h"
 #include "app/ui/library/CLibrariesDialog.h"
 #include "app/ui/material/MaterialDialogResources.h"
 #include "app/ui/models/ModelResources.h"
@@ -37,6 +38,8 @@ const DialogTemplate* FindDialogResource(int id) {
         if (const DialogTemplate* dialog = FindChannelDialogResource(id))
             return dialog;
         if (const DialogTemplate* dialog = FindModelDialogResource(id))
+            return dialog;
+        if (const DialogTemplate* dialog = FindCameraLightDialogResource(id))
             return dialog;
         if (const DialogTemplate* dialog = FindModelerDialogResource(id))
             return dialog;

@@ -1,0 +1,99 @@
+// Camera and light type pictures drawn with the painter: a bulb with rays, a spot lamp with its
+// beam, a sun, and the three shapes of a camera's view.
+#include "app/ui/models/ObjectTypeIcons.h"
+
+#include "app/ui/models/DrawModeIcons.h"
+
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygonF>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kTypeIconSize = 16;
+
+QIcon PaintedTypeIcon(void (*paint)(QPainter&)) {
+    QPixmap pixmap(kTypeIconSize, kTypeIconSize);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0, 0, 0), 1));
+    paint(painter);
+    painter.end();
+    return QIcon(pixmap);
+}
+
+void PaintBulb(QPainter& painter) {
+    painter.setBrush(QColor(255, 230, 90));
+    painter.drawEllipse(QPointF(8, 7), 4, 4);
+    painter.setBrush(QColor(120, 120, 120));
+    painter.drawRect(QRectF(6.5, 11.5, 3, 3));
+}
+
+void PaintKlieg(QPainter& painter) {
+    painter.setBrush(QColor(90, 90, 90));
+    painter.drawRect(QRectF(1.5, 5.5, 6, 5));
+    painter.setBrush(QColor(255, 230, 90, 160));
+    painter.setPen(Qt::NoPen);
+    painter.drawPolygon(
+        QPolygonF({QPointF(7.5, 5.5), QPointF(15, 1), QPointF(15, 15), QPointF(7.5, 10.5)}));
+}
+
+void PaintSun(QPainter& painter) {
+    painter.setBrush(QColor(255, 200, 40));
+    painter.drawEllipse(QPointF(8, 8), 3.5, 3.5);
+    for (int ray = 0; ray < 8; ++ray) {
+        const double angle = ray * 3.14159265 / 4;
+        painter.drawLine(QPointF(8 + 5 * std::cos(angle), 8 + 5 * std::sin(angle)),
+                         QPointF(8 + 7 * std::cos(angle), 8 + 7 * std::sin(angle)));
+    }
+}
+
+// The camera's view from the side: parallel, parallel one way and converging the other, and
+// converging to the eye.
+void PaintOrthogonal(QPainter& painter) {
+    painter.drawRect(QRectF(1.5, 5.5, 4, 5));
+    painter.drawLine(QPointF(5.5, 5.5), QPointF(15, 5.5));
+    painter.drawLine(QPointF(5.5, 10.5), QPointF(15, 10.5));
+}
+
+void PaintGame(QPainter& painter) {
+    painter.drawRect(QRectF(1.5, 5.5, 4, 5));
+    painter.drawLine(QPointF(5.5, 8), QPointF(15, 2));
+    painter.drawLine(QPointF(5.5, 8), QPointF(15, 14));
+    painter.drawLine(QPointF(5.5, 5.5), QPointF(15, 5.5));
+}
+
+void PaintPerspective(QPainter& painter) {
+    painter.drawRect(QRectF(1.5, 5.5, 4, 5));
+    painter.drawLine(QPointF(5.5, 8), QPointF(15, 2));
+    painter.drawLine(QPointF(5.5, 8), QPointF(15, 14));
+}
+
+} // namespace
+
+QIcon ObjectTypeIcon(int iconId) {
+    switch (iconId) {
+    case 220:
+        return PaintedTypeIcon(PaintBulb);
+    case 221:
+        return PaintedTypeIcon(PaintKlieg);
+    case 223:
+        return PaintedTypeIcon(PaintSun);
+    case 224:
+        return PaintedTypeIcon(PaintOrthogonal);
+    case 225:
+        return PaintedTypeIcon(PaintGame);
+    case 226:
+        return PaintedTypeIcon(PaintPerspective);
+    default:
+        return {};
+    }
+}
+
+QIcon PanelButtonIcon(int iconId) {
+    const QIcon drawMode = DrawModeIcon(iconId);
+    return drawMode.isNull() ? ObjectTypeIcon(iconId) : drawMode;
+}

@@ -1,0 +1,290 @@
+// Cameras on the property panel: the definition's Attributes page edits the definition and
+// updates every placed camera; the placed camera's Attributes page keys its channel at the
+// current frame. Also the definition's export command, which only proposes a file name.
+#include "animation/ObjectSkeletalChannels.h"
+#include "animation/SkeletalChannel.h"
+#include "choreography/Camera.h"
+#include "choreography/CameraCache.h"
+#include "choreography/ObjectPanelSupport.h"
+#include "foundation/FileDialogs.h"
+#include "images/ImageMapImport.h"
+#include "platform/PropertyDialog.h"
+
+#include <iterator>
+
+namespace {
+
+constexpr int kCameraCachePage = 228;
+constexpr int kPlacedCameraPage = 1556;
+
+constexpr PropertyPageEntry kCameraCachePages[] = {
+    {230, kCameraCachePage, 0}, {239, 188, 0}, {119, 191, 0}};
+constexpr PropertyPageEntry kPlacedCameraPages[] = {
+    {230, kPlacedCameraPage, 0}, {186, 230, 0}, {187, 231, 0}, {188, 232, 0}};
+
+constexpr int kControlOrthogonal = 1202;
+constexpr int kControlGame = 1203;
+constexpr int kControlPerspective = 1204;
+constexpr int kControlBackground = 1024;
+constexpr int kControlFocalLength = 1214;
+constexpr int kControlFocusDistance = 1429;
+constexpr int kControlAperture = 1427;
+constexpr int kControlFogDistance = 1416;
+constexpr int kControlGlobalAmbiance = 1420;
+constexpr int kControlConeVisible = 1018;
+constexpr int kControlCameraWireframe = 1361;
+constexpr int kControlCameraShaded = 1362;
+constexpr int kCommandImportRotoscope = 32948;
+constexpr int kCommandCameraExport = 32906;
+
+constexpr int kCameraTypeIcons[][2] = {
+    {kControlOrthogonal, 224}, {kControlGame, 225}, {kControlPerspective, 226}};
+
+constexpr int kStringExportCameraAs = 173;
+constexpr int kStringCameraExportFilter = 177;
+
+struct CameraSettings {
+    float focalLength, focusDistance, aperture, fogDistance, globalAmbiance;
+};
+
+// The five spins; a placed camera's focal length starts at 1.
+void SetCameraSpins(PropertyDialogHost& panel, const CameraSettings& values, int lowestFocal) {
+    const SpinSetting spins[] = {{1428, lowestFocal, 10000, values.focalLength},
+                                 {1426, 1, 22, values.aperture},
+                                 {1430, 0, 32767, values.focusDistance},
+                                 {1423, 0, 32767, values.fogDistance},
+                                 {1424, -100, 100, values.globalAmbiance}};
+    SetSpins(panel, spins, static_cast<int>(std::size(spins)));
+}
+
+void ShowCameraEdits(PropertyDialogHost& panel, const CameraSettings& values) {
+    panel.SetItemFloat(kControlFocalLength, values.focalLength);
+    panel.SetItemFloat(kControlAperture, values.aperture);
+    panel.SetItemFloat(kControlFocusDistance, values.focusDistance);
+    panel.SetItemFloat(kControlFogDistance, values.fogDistance);
+    panel.SetItemFloat(kControlGlobalAmbiance, values.globalAmbiance);
+}
+
+CameraSettings SettingsOf(const CameraCache& cache) {
+    return {cache.focalLength, cache.focusDistance, cache.aperture, cache.fogDistance,
+            cache.globalAmbiance};
+}
+
+CameraSettings SettingsOf(const Camera& camera) {
+    return {camera.focalLength, camera.focusDistance, camera.aperture, camera.fogDistance,
+            camera.globalAmbiance};
+}
+
+bool IsCameraEdit(int id) {
+    return id == kControlFocalLength || id == kControlFocusDistance || id == kControlAperture ||
+           id == kControlFogDistance || id == kControlGlobalAmbiance;
+}
+
+float TypedValue(int id) {
+    float value = 0;
+    GetPropertyDialog().GetItemFloat(id, value);
+    return value;
+}
+
+bool ShowsPage(PropertyDialogHost& panel, int dialogId, int page) {
+    const int shown = panel.ShownPageId();
+    return shown == page && (dialogId == -1 || dialogId == shown);
+}
+
+} // namespace
+
+const PropertyPageEntry* CameraCache::GetPropertyPages() const {
+    return kCameraCachePages;
+}
+
+void CameraCache::InitPropertyPage(int dialogId) {
+    BoneCache::InitPropertyPage(dialogId);
+    if (dialogId != kCameraCachePage)
+        return;
+    PropertyDialogHost& panel = GetPropertyDialog();
+    for (const auto& [controlId, iconId] : kCameraTypeIcons)
+        panel.SetItemIcon(controlId, iconId);
+    panel.SetWellColor(kControlBackground, WellColorOf(backgroundColor));
+    SetCameraSpins(panel, SettingsOf(*this), 0);
+}
+
+void CameraCache::FillPropertyPanel(int dialogId) {
+    PropertyDialogHost& panel = GetPropertyDialog();
+    const int shown = panel.ShownPageId();
+    if (dialogId != -1 && dialogId != shown)
+        return;
+    if (shown == kCameraCachePage) {
+        panel.CheckDlgButton(kControlOrthogonal, type == kCameraOrthogonal ? 1 : 0);
+        panel.CheckDlgButton(kControlGame, type == kCameraGame ? 1 : 0);
+        panel.CheckDlgButton(kControlPerspective, type == kCameraPerspective ? 1 : 0);
+        panel.SetWellColor(kControlBackground, WellColorOf(backgroundColor));
+        ShowCameraEdits(panel, SettingsOf(*this));
+    } else {
+        BoneCache::FillPropertyPanel(dialogId);
+    }
+    panel.RepaintNow();
+}
+
+int CameraCache::HandleCommand(int id, int notificationCode) {
+    if (id == kCommandCameraExport) {
+        Export();
+        return 1;
+    }
+    if (BoneCache::HandleCommand(id, notificationCode))
+        return 1;
+    PropertyDialogHost& panel = GetPropertyDialog();
+    switch (id) {
+    case kControlBackground:
+        SetBackgroundBytes(BytesOfWellColor(panel.GetWellColor(id)));
+        SetModified();
+        RedrawObjectViews(*this);
+        return 1;
+    case kControlOrthogonal:
+    case kControlGame:
+    case kControlPerspective:
+        type = id == kControlOrthogonal ? kCameraOrthogonal
+               : id == kControlGame     ? kCameraGame
+                                        : kCameraPerspective;
+        SetModified();
+        UpdateInstances();
+        return 1;
+    default:
+        break;
+    }
+    if (!IsCameraEdit(id))
+        return 0;
+    // Only what the user types changes the value: focus moving in or out changes nothing.
+    if (notificationCode != kNotifyTextChange)
+        return 1;
+    const float value = TypedValue(id);
+    SetModified();
+    switch (id) {
+    case kControlFocalLength:
+        focalLength = value;
+        UpdateInstances();
+        break;
+    case kControlFocusDistance:
+        focusDistance = value;
+        UpdateInstances();
+        break;
+    case kControlAperture:
+        aperture = value;
+        UpdateInstances();
+        break;
+    case kControlFogDistance:
+        fogDistance = value;
+        RedrawObjectViews(*this);
+        break;
+    default:
+        globalAmbiance = value;
+        RedrawShadedObjectViews(*this);
+        break;
+    }
+    return 1;
+}
+
+bool CameraCache::Export() {
+    String path = GetName().GetFileTitle();
+    path.Append(String(".kup"));
+    String extension("kup");
+    // The motion-control format is not written: the command offers the name and ends there.
+    return RunFileDialog(kStringExportCameraAs, kStringCameraExportFilter, path, extension,
+                         String("CAM")) != 0;
+}
+
+const PropertyPageEntry* Camera::GetPropertyPages() const {
+    return kPlacedCameraPages;
+}
+
+void Camera::InitPropertyPage(int dialogId) {
+    ScriptObject::InitPropertyPage(dialogId);
+    if (dialogId != kPlacedCameraPage)
+        return;
+    PropertyDialogHost& panel = GetPropertyDialog();
+    panel.SetItemIcon(kControlCameraWireframe, 408);
+    panel.SetItemIcon(kControlCameraShaded, 409);
+    panel.CheckDlgButton(kControlConeVisible, (cameraFlags & kCameraConeVisible) ? 1 : 0);
+    panel.SetWellColor(kControlBackground, WellColorOf(backgroundColor));
+    SetCameraSpins(panel, SettingsOf(*this), 1);
+}
+
+void Camera::FillPropertyPanel(int dialogId) {
+    PropertyDialogHost& panel = GetPropertyDialog();
+    if (!ShowsPage(panel, dialogId, kPlacedCameraPage)) {
+        ScriptObject::FillPropertyPanel(dialogId);
+        return;
+    }
+    ShowShortcutTo(panel, *this);
+    panel.SetWellColor(kControlBackground, WellColorOf(backgroundColor));
+    ShowCameraEdits(panel, SettingsOf(*this));
+    panel.CheckDlgButton(kControlCameraWireframe, (scriptFlags & kScriptWireframe) ? 1 : 0);
+    panel.CheckDlgButton(kControlCameraShaded, (scriptFlags & kScriptShaded) ? 1 : 0);
+    panel.RepaintNow();
+}
+
+int Camera::HandleCommand(int id, int notificationCode) {
+    PropertyDialogHost& panel = GetPropertyDialog();
+    switch (id) {
+    case kControlConeVisible:
+        if (panel.IsDlgButtonChecked(id))
+            cameraFlags |= kCameraConeVisible;
+        else
+            cameraFlags &= ~kCameraConeVisible;
+        SetModified();
+        RefreshViewsAfterKey(*this);
+        return 1;
+    case kControlBackground: {
+        float time = 0;
+        SkeletalChannel* keyed = ChannelForKeyNow(*this, time);
+        const std::array<std::uint8_t, 4> bytes = BytesOfWellColor(panel.GetWellColor(id));
+        float* const floats[] = {&backgroundRed, &backgroundGreen, &backgroundBlue};
+        for (int i = 0; i < 3; ++i) {
+            backgroundColor[static_cast<std::size_t>(i)] = bytes[static_cast<std::size_t>(i)];
+            *floats[i] = ColorFloatFromByte(bytes[static_cast<std::size_t>(i)]);
+            if (keyed)
+                keyed->SetItemKey(kItemRedBackground + i, time, bytes[static_cast<std::size_t>(i)]);
+        }
+        SetModified();
+        RedrawObjectViews(*this);
+        return 1;
+    }
+    case kCommandImportRotoscope:
+        ImportRotoscope(*this);
+        return 1;
+    default:
+        break;
+    }
+    if (!IsCameraEdit(id))
+        return ScriptObject::HandleCommand(id, notificationCode);
+    if (notificationCode != kNotifyTextChange)
+        return 1;
+    const float value = TypedValue(id);
+    float time = 0;
+    SkeletalChannel* keyed = ChannelForKeyNow(*this, time);
+    struct Edit {
+        int controlId;
+        float Camera::*field;
+        int item;
+    };
+    static constexpr Edit kEdits[] = {
+        {kControlFocalLength, &Camera::focalLength, kItemFocalLength},
+        {kControlFocusDistance, &Camera::focusDistance, kItemFocusDistance},
+        {kControlAperture, &Camera::aperture, kItemAperture},
+        {kControlFogDistance, &Camera::fogDistance, kItemFogDistance},
+        {kControlGlobalAmbiance, &Camera::globalAmbiance, kItemGlobalAmbiance}};
+    for (const Edit& edit : kEdits) {
+        if (edit.controlId != id)
+            continue;
+        this->*edit.field = value;
+        if (keyed)
+            keyed->SetItemKey(edit.item, time, value);
+    }
+    SetModified();
+    if (id == kControlFogDistance)
+        RedrawObjectViews(*this);
+    else if (id == kControlGlobalAmbiance)
+        RedrawShadedObjectViews(*this);
+    else
+        RefreshViewsAfterKey(*this);
+    return 1;
+}
