@@ -1,6 +1,7 @@
 // The main window's base.
 #include "framework/CMDIFrameWnd.h"
 
+#include "framework/CDocTemplate.h"
 #include "framework/CDocument.h"
 #include "framework/CMDIChildWnd.h"
 #include "framework/CMenu.h"
@@ -22,6 +23,7 @@ CMDIFrameWnd::CMDIFrameWnd() : mdiArea_(new QMdiArea(this)) {
     mdiArea_->setTabsClosable(true);
     mdiArea_->setTabsMovable(true);
     QObject::connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) {
+        ShowActiveDocumentMenu();
         OnUpdateFrameTitle(true);
         UpdateCommandUI();
     });
@@ -56,16 +58,38 @@ void CMDIFrameWnd::AddFrameworkCommands() {
 }
 
 bool CMDIFrameWnd::LoadFrame(int resourceId) {
-    std::unique_ptr<CMenu> menu = CMenu::LoadMenu(resourceId);
+    CMenu* menu = MenuResource(resourceId);
     if (!menu)
         return false;
-    menuBar()->clear();
+    frameMenuId_ = resourceId;
+    ShowMenu(menu);
+    if (const AcceleratorTemplate* keys = FindAcceleratorResource(resourceId))
+        SetAccelerators(AcceleratorTable(*keys));
+    return true;
+}
+
+CMenu* CMDIFrameWnd::GetMenu() const {
+    const auto found = menus_.find(frameMenuId_);
+    return found == menus_.end() ? nullptr : found->second.get();
+}
+
+void CMDIFrameWnd::PrepareMenus(std::function<void(CMenu&)> prepare) {
+    for (auto& [id, menu] : menus_)
+        prepare(*menu);
+    menuPreparers_.push_back(std::move(prepare));
+}
+
+CMenu* CMDIFrameWnd::MenuResource(int resourceId) {
+    if (const auto found = menus_.find(resourceId); found != menus_.end())
+        return found->second.get();
+    std::unique_ptr<CMenu> menu = CMenu::LoadMenu(resourceId);
+    if (!menu)
+        return nullptr;
     for (int i = 0; i < menu->GetMenuItemCount(); ++i) {
         CMenu* popup = menu->GetSubMenu(i);
         if (!popup)
             continue;
         QMenu* shown = popup->GetQMenu();
-        menuBar()->addMenu(shown);
         QObject::connect(shown, &QMenu::aboutToShow, this,
                          [this, popup] { popup->UpdateItems(Route()); });
         QObject::connect(shown, &QMenu::triggered, this, [this](QAction* action) {
@@ -73,10 +97,31 @@ bool CMDIFrameWnd::LoadFrame(int resourceId) {
                 SendCommand(command);
         });
     }
-    menu_ = std::move(menu);
-    if (const AcceleratorTemplate* keys = FindAcceleratorResource(resourceId))
-        SetAccelerators(AcceleratorTable(*keys));
-    return true;
+    CMenu* loaded = menus_.emplace(resourceId, std::move(menu)).first->second.get();
+    for (const auto& prepare : menuPreparers_)
+        prepare(*loaded);
+    return loaded;
+}
+
+void CMDIFrameWnd::ShowMenu(CMenu* menu) {
+    if (menu == shownMenu_)
+        return;
+    menuBar()->clear();
+    for (int i = 0; i < menu->GetMenuItemCount(); ++i)
+        if (CMenu* popup = menu->GetSubMenu(i))
+            menuBar()->addMenu(popup->GetQMenu());
+    shownMenu_ = menu;
+}
+
+void CMDIFrameWnd::ShowActiveDocumentMenu() {
+    if (!frameMenuId_)
+        return;
+    CMDIChildWnd* frame = MDIGetActive();
+    CView* view = frame ? frame->GetActiveView() : nullptr;
+    CDocument* document = view ? view->GetDocument() : nullptr;
+    CDocTemplate* documentTemplate = document ? document->GetDocTemplate() : nullptr;
+    CMenu* menu = documentTemplate ? MenuResource(documentTemplate->GetResourceId()) : nullptr;
+    ShowMenu(menu ? menu : MenuResource(frameMenuId_));
 }
 
 void CMDIFrameWnd::SetAccelerators(AcceleratorTable table) {

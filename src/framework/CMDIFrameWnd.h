@@ -9,6 +9,8 @@
 
 #include <QMainWindow>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,9 +34,15 @@ public:
     ~CMDIFrameWnd() override;
 
     // The menu bar from menu resource `resourceId` and the accelerators of the table with the
-    // same id; false when the menu resource is missing.
+    // same id; false when the menu resource is missing. While a document window is active the
+    // bar shows the menu of its document's template instead, when there is one.
     bool LoadFrame(int resourceId);
-    CMenu* GetMenu() const { return menu_.get(); }
+    // The frame's own menu, of `LoadFrame`.
+    CMenu* GetMenu() const;
+    // The menu the bar shows now.
+    CMenu* GetShownMenu() const { return shownMenu_; }
+    // Runs `prepare` on every menu of the bar: at once on those loaded, later on each as it loads.
+    void PrepareMenus(std::function<void(CMenu&)> prepare);
     // Binds the table's keys to their commands in this window, in place of the previous ones.
     void SetAccelerators(AcceleratorTable table);
     const AcceleratorTable& GetAccelerators() const { return accelerators_; }
@@ -83,9 +91,17 @@ public:
 
 private:
     void AddFrameworkCommands();
+    // Menu resource `resourceId`, loaded and connected to the route once; null when missing.
+    CMenu* MenuResource(int resourceId);
+    void ShowMenu(CMenu* menu);
+    // The active document template's menu, or the frame's own.
+    void ShowActiveDocumentMenu();
 
     QMdiArea* mdiArea_ = nullptr;
-    std::unique_ptr<CMenu> menu_;
+    std::map<int, std::unique_ptr<CMenu>> menus_;
+    int frameMenuId_ = 0;
+    CMenu* shownMenu_ = nullptr;
+    std::vector<std::function<void(CMenu&)>> menuPreparers_;
     AcceleratorTable accelerators_;
     std::vector<QAction*> acceleratorActions_;
     std::vector<CToolBar*> toolBars_;

@@ -44,7 +44,7 @@ CFigureDocTemplate::CFigureDocTemplate()
           kTypeFigureCache) {}
 
 CFigureDocTemplate::CFigureDocTemplate(int resourceId, DocumentFactory makeDocument,
-                                       FolderOfProject folder, std::uint32_t objectTypeId)
+                                       FolderOfProject folder, int objectTypeId)
     : CDocTemplate(resourceId, LoadStringText(resourceId), std::move(makeDocument)),
       folder_(std::move(folder)), objectTypeId_(objectTypeId) {}
 

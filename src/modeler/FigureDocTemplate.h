@@ -30,7 +30,7 @@ protected:
     // opened file gets a document of its own.
     using FolderOfProject = std::function<const VeskObject*(const Project&)>;
     CFigureDocTemplate(int resourceId, DocumentFactory makeDocument, FolderOfProject folder,
-                       std::uint32_t objectTypeId);
+                       int objectTypeId);
     virtual CFigureView* MakeView() const;
     // What a new view does after its first update.
     virtual void AfterInitialUpdate(CFigureView&) {}
@@ -40,7 +40,7 @@ private:
     CFigureDoc* OpenDocumentOfFile(const std::string& path) const;
 
     FolderOfProject folder_;
-    std::uint32_t objectTypeId_;
+    int objectTypeId_;
 };
 
 // A new window on the object's document, which is made, given its scene by `buildScene` and

@@ -1,6 +1,7 @@
 // Action windows in the running program, off screen: the window on Lift, its two animation
 // modes with their tools, frame and keyframe stepping, Lock Bone, the manipulator a selected
-// channel gets, poses made from and dropped on the window, and the commands' updates.
+// channel gets, poses made from and dropped on the window, the commands' updates and the menu
+// bar the window brings.
 #include "ActionWindowFixture.h"
 #include "ModalScript.h"
 
@@ -13,6 +14,7 @@
 #include "app/ui/core/CommandIds.h"
 #include "app/ui/frame/CFrameBar.h"
 #include "app/ui/prefs/CVK3DPropertySheet.h"
+#include "framework/CMenu.h"
 #include "manipulators/BoneManipulator.h"
 #include "model/Bone.h"
 #include "model/BoneCache.h"
@@ -26,6 +28,8 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -47,6 +51,37 @@ protected:
                                   : nullptr;
     }
 };
+
+TEST_F(ActionWindowTest, TheMenuBarShowsTheActionMenuWhileItsWindowIsActive) {
+    const auto barTitles = [this] {
+        QStringList titles;
+        for (QAction* popup : main->menuBar()->actions())
+            titles << popup->text();
+        return titles;
+    };
+    ASSERT_EQ(main->GetShownMenu(), main->GetMenu());
+    EXPECT_FALSE(barTitles().contains("&Edit"));
+    ASSERT_NO_FATAL_FAILURE(OpenLift());
+    ASSERT_NE(main->GetShownMenu(), main->GetMenu());
+    EXPECT_TRUE(barTitles().contains("&Edit"));
+    // The bar's items take their updates and send their commands along the active view's route.
+    QAction* paste = main->GetShownMenu()->FindItem(kCommandPaste);
+    QAction* copy = main->GetShownMenu()->FindItem(kCommandCopy);
+    ASSERT_TRUE(paste && copy);
+    QMenu* edit = qobject_cast<QMenu*>(paste->parent());
+    ASSERT_NE(edit, nullptr);
+    emit edit->aboutToShow();
+    EXPECT_FALSE(paste->isEnabled());
+    copy->trigger();
+    emit edit->aboutToShow();
+    EXPECT_TRUE(paste->isEnabled());
+    // The closed window goes at the event loop's next turn; then no window is active.
+    document->OnCloseDocument();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_EQ(main->GetShownMenu(), main->GetMenu());
+    EXPECT_FALSE(barTitles().contains("&Edit"));
+}
 
 TEST_F(ActionWindowTest, OpensInSkeletalModeAndEachModeHasItsTools) {
     ASSERT_NO_FATAL_FAILURE(OpenLift());

@@ -66,15 +66,16 @@ void AttachUserTools(CMainFrame& frame) {
         frame.OnUpdate(id, [&frame, id](CommandUpdate& update) {
             update.Enable(id - kCommandFirstUserTool < static_cast<int>(frame.UserToolList.size()));
         });
-    CMenu* menu = frame.GetMenu();
-    const QString toolsTitle = QString::fromStdString(LoadStringText(kStringToolsMenu));
-    for (int i = 0; menu && i < menu->GetMenuItemCount(); ++i) {
-        CMenu* popup = menu->GetSubMenu(i);
-        if (!popup || popup->GetQMenu()->title() != toolsTitle)
-            continue;
-        QMenu* shown = popup->GetQMenu();
-        // Connected after the frame's own update of the popup, so it runs after it.
-        QObject::connect(shown, &QMenu::aboutToShow, &frame,
-                         [&frame, shown] { UpdateToolsMenu(*shown, frame.UserToolList); });
-    }
+    frame.PrepareMenus([&frame](CMenu& menu) {
+        const QString toolsTitle = QString::fromStdString(LoadStringText(kStringToolsMenu));
+        for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+            CMenu* popup = menu.GetSubMenu(i);
+            if (!popup || popup->GetQMenu()->title() != toolsTitle)
+                continue;
+            QMenu* shown = popup->GetQMenu();
+            // Connected after the frame's own update of the popup, so it runs after it.
+            QObject::connect(shown, &QMenu::aboutToShow, &frame,
+                             [&frame, shown] { UpdateToolsMenu(*shown, frame.UserToolList); });
+        }
+    });
 }

@@ -12,7 +12,7 @@ class RecentFileList;
 // The menu text of entry `index`: its number as the mnemonic, then the shortened path.
 QString RecentProjectItemText(const RecentFileList& list, int index);
 
-// Keeps the items after the first command's item in step with the list that `list` answers (null
-// or empty: none); choosing one calls `open` with its command.
+// In every menu of the frame's bar, keeps the items after the first command's item in step with
+// the list that `list` answers (null or empty: none); choosing one calls `open` with its command.
 void AttachRecentProjectMenu(CMDIFrameWnd& frame, std::function<RecentFileList*()> list,
                              std::function<void(int command)> open);
