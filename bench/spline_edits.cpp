@@ -1,4 +1,4 @@
-// Spline edits on the 10,201-point rippled sheet through a model document and one 1280x720 view
+// Spline edits on the 10,201-point rippled sheet through a model document and its 1280x720 view
 // without a window: an Add Lock Mode click (the point added, the new selection, the refresh and
 // the start of its drag), deleting 5,000 selected points with Delete, and the Undo of that.
 #include "support/BenchScenes.h"
@@ -30,6 +30,20 @@ namespace {
 constexpr int kCommandDelete = 32800;
 constexpr std::size_t kDeletedPoints = 5000;
 
+// A model view with the buffer a window's creation would make; what it presents is counted.
+class WindowlessFigureView : public CFigureView {
+public:
+    explicit WindowlessFigureView(RecordingTarget& target) : target_(target) {
+        displayBuffer = GetApp().Driver->NewRenderBuffer();
+    }
+
+protected:
+    DisplayWindow* PresentTarget() override { return &target_; }
+
+private:
+    RecordingTarget& target_;
+};
+
 // The sheet in a model document of the current project; its model view has the window's size
 // and is fitted to the sheet.
 struct EditSheet {
@@ -45,9 +59,12 @@ struct EditSheet {
         ready = ready && model && document.BuildModelScene(model, false);
         if (!ready)
             return;
-        view = new CFigureView;
+        view = new WindowlessFigureView(target);
         document.AddView(view);
-        RenderInfo& context = *view->renderInfo;
+        view->OnSize(kWindowlessWidth, kWindowlessHeight);
+        Fit(*view->renderInfo);
+    }
+    void Fit(RenderInfo& context) {
         context.width = kWindowlessWidth;
         context.height = kWindowlessHeight;
         context.windowCenterX = kWindowlessWidth / 2;
@@ -101,6 +118,7 @@ struct EditSheet {
     HeadlessHost host;
     D3DGADriver driver;
     GADriver* previousDriver = nullptr;
+    RecordingTarget target;
     std::unique_ptr<Project> project;
     FigureCache* model = nullptr;
     CFigureDoc document;
@@ -108,7 +126,8 @@ struct EditSheet {
     bool ready = false;
 };
 
-// One click of Add Lock Mode after the first: the next point of the spline being laid.
+// One click of Add Lock Mode after the first, the next point of the spline being laid, and the
+// first step of that point after the mouse, which draws it in the view.
 void BM_AddLockClick(benchmark::State& state) {
     EditSheet sheet;
     if (!sheet.ready) {
@@ -127,9 +146,13 @@ void BM_AddLockClick(benchmark::State& state) {
         sheet.view->lastMouseY = 100 + (step / 1000) % 500;
         ++step;
         sheet.view->AddLockClick();
-        state.PauseTiming();
+        // What the project tree does when the new group joins it: it becomes current.
         sheet.AdoptMadeGroup();
-        state.ResumeTiming();
+        // The new point follows the mouse on from the click; the headless workspace finds no
+        // document to refresh, so the refresh the step asks for runs here.
+        sheet.view->lastMouseX += 3;
+        sheet.view->AddLockStep();
+        sheet.document.RefreshViews(1);
     }
     state.counters["points"] = double(sheet.model->CountCPs());
 }

@@ -20,8 +20,10 @@ bool IsStacked(const ControlPoint* point) {
     return point->stackPrev || point->stackNext;
 }
 
+// An end of a spline of two points or more: a lone point (a file may hold one) has no
+// successor to hand on in a join.
 bool IsEndPoint(const ControlPoint* point) {
-    return !point->prev || !point->next;
+    return (!point->prev || !point->next) && (point->prev || point->next);
 }
 
 // Moves the stack that starts at `base` member by member to the end of the stack whose last
