@@ -97,12 +97,12 @@ bool ShowsPage(int page) {
     return GetPropertyDialog().ShownPageId() == page;
 }
 
-void RedrawViewsShowing(VeskObject& object) {
+void RedrawViewsOfGroup(VeskObject& object) {
     WorkspaceHost& workspace = Host().Workspace();
     workspace.RedrawViews(workspace.DocumentsShowing(object));
 }
 
-void RedrawShadedViewsShowing(VeskObject& object) {
+void RedrawShadedViewsOfGroup(VeskObject& object) {
     Host().Workspace().RequestViewsOfObject(object, WorkspaceHost::ViewRequest::RedrawShaded);
 }
 
@@ -253,7 +253,7 @@ int GroupObject::HandleCommand(int id, int notificationCode) {
             else
                 SetBiasGamma(value);
         }
-        RedrawViewsShowing(*this);
+        RedrawViewsOfGroup(*this);
         panel.SetItemText(id, "");
         return 1;
     }
@@ -267,7 +267,7 @@ int GroupObject::HandleCommand(int id, int notificationCode) {
         FlipCPs(id == kCommandFlipX   ? Vec3(-1, 1, 1)
                 : id == kCommandFlipY ? Vec3(1, -1, 1)
                                       : Vec3(1, 1, -1));
-        RedrawViewsShowing(*this);
+        RedrawViewsOfGroup(*this);
         return 1;
     case kCommandCreatePath:
         CreatePath();
@@ -279,7 +279,7 @@ int GroupObject::HandleCommand(int id, int notificationCode) {
         return 0;
     UpdateTreeIcon();
     SetModified();
-    RedrawShadedViewsShowing(*this);
+    RedrawShadedViewsOfGroup(*this);
     return 1;
 }
 
@@ -295,7 +295,7 @@ void GroupObject::ToggleAttributes() {
     }
     if (FigureCache* model = ModelOfGroup(*this))
         model->AssignGroupAttributes();
-    RedrawShadedViewsShowing(*this);
+    RedrawShadedViewsOfGroup(*this);
     InitPropertyPage(kAttributesPage);
     FillPropertyPanel(kAttributesPage);
     UpdateTreeIcon();
