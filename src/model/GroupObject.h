@@ -60,6 +60,11 @@ public:
     // The swatch of the group's diffuse colour made or replaced in the tree's image list; the
     // item shows the swatch, or the plain picture without attributes.
     void UpdateTreeIcon();
+    // Mirrored across the group frame's plane through the pivot, bias angles turned the other
+    // way; the views of the group draw again.
+    void FlipX();
+    void FlipY();
+    void FlipZ();
     // A path "PathN" (the first N free) along the spline of the current point; nothing without
     // a current point.
     void CreatePath();

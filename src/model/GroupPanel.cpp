@@ -262,12 +262,13 @@ int GroupObject::HandleCommand(int id, int notificationCode) {
         ToggleAttributes();
         return 1;
     case kCommandFlipX:
+        FlipX();
+        return 1;
     case kCommandFlipY:
+        FlipY();
+        return 1;
     case kCommandFlipZ:
-        FlipCPs(id == kCommandFlipX   ? Vec3(-1, 1, 1)
-                : id == kCommandFlipY ? Vec3(1, -1, 1)
-                                      : Vec3(1, 1, -1));
-        RedrawViewsOfGroup(*this);
+        FlipZ();
         return 1;
     case kCommandCreatePath:
         CreatePath();
@@ -281,6 +282,21 @@ int GroupObject::HandleCommand(int id, int notificationCode) {
     SetModified();
     RedrawShadedViewsOfGroup(*this);
     return 1;
+}
+
+void GroupObject::FlipX() {
+    FlipCPs(Vec3(-1, 1, 1));
+    RedrawViewsOfGroup(*this);
+}
+
+void GroupObject::FlipY() {
+    FlipCPs(Vec3(1, -1, 1));
+    RedrawViewsOfGroup(*this);
+}
+
+void GroupObject::FlipZ() {
+    FlipCPs(Vec3(1, 1, -1));
+    RedrawViewsOfGroup(*this);
 }
 
 void GroupObject::ToggleAttributes() {
