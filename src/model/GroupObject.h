@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+class Action;
 struct ListNode;
 struct SurfaceAttributes;
 
@@ -59,6 +60,11 @@ public:
     // The swatch of the group's diffuse colour made or replaced in the tree's image list; the
     // item shows the swatch, or the plain picture without attributes.
     void UpdateTreeIcon();
+    // Mirrored across the group frame's plane through the pivot, bias angles turned the other
+    // way; the views of the group draw again.
+    void FlipX();
+    void FlipY();
+    void FlipZ();
     // A path "PathN" (the first N free) along the spline of the current point; nothing without
     // a current point.
     void CreatePath();
@@ -108,6 +114,11 @@ public:
     // through the first point's bone; a stack moves once and all its members follow.
     void ScaleCPs(const Vec3& factors);
     void RotateCPs(const Matrix34& rotation);
+    // The same scaling and turning in muscle mode, keyed into `action` at `frame` as offsets of
+    // each stack's head from its posed place (GroupMuscleKeys.cpp). An unturned frame or equal
+    // factors scale each axis about the pivot; otherwise along the group's own axes.
+    void ScaleMuscleKeys(const Vec3& factors, Action* action, int frame);
+    void RotateMuscleKeys(const Matrix34& rotation, Action* action, int frame);
     // Mirrors the points by `mirror` (-1 on one axis) and turns their bias angles the other way;
     // the model is marked modified.
     void FlipCPs(const Vec3& mirror);

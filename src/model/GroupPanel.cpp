@@ -97,12 +97,12 @@ bool ShowsPage(int page) {
     return GetPropertyDialog().ShownPageId() == page;
 }
 
-void RedrawViewsShowing(VeskObject& object) {
+void RedrawViewsOfGroup(VeskObject& object) {
     WorkspaceHost& workspace = Host().Workspace();
     workspace.RedrawViews(workspace.DocumentsShowing(object));
 }
 
-void RedrawShadedViewsShowing(VeskObject& object) {
+void RedrawShadedViewsOfGroup(VeskObject& object) {
     Host().Workspace().RequestViewsOfObject(object, WorkspaceHost::ViewRequest::RedrawShaded);
 }
 
@@ -253,7 +253,7 @@ int GroupObject::HandleCommand(int id, int notificationCode) {
             else
                 SetBiasGamma(value);
         }
-        RedrawViewsShowing(*this);
+        RedrawViewsOfGroup(*this);
         panel.SetItemText(id, "");
         return 1;
     }
@@ -262,12 +262,13 @@ int GroupObject::HandleCommand(int id, int notificationCode) {
         ToggleAttributes();
         return 1;
     case kCommandFlipX:
+        FlipX();
+        return 1;
     case kCommandFlipY:
+        FlipY();
+        return 1;
     case kCommandFlipZ:
-        FlipCPs(id == kCommandFlipX   ? Vec3(-1, 1, 1)
-                : id == kCommandFlipY ? Vec3(1, -1, 1)
-                                      : Vec3(1, 1, -1));
-        RedrawViewsShowing(*this);
+        FlipZ();
         return 1;
     case kCommandCreatePath:
         CreatePath();
@@ -279,8 +280,23 @@ int GroupObject::HandleCommand(int id, int notificationCode) {
         return 0;
     UpdateTreeIcon();
     SetModified();
-    RedrawShadedViewsShowing(*this);
+    RedrawShadedViewsOfGroup(*this);
     return 1;
+}
+
+void GroupObject::FlipX() {
+    FlipCPs(Vec3(-1, 1, 1));
+    RedrawViewsOfGroup(*this);
+}
+
+void GroupObject::FlipY() {
+    FlipCPs(Vec3(1, -1, 1));
+    RedrawViewsOfGroup(*this);
+}
+
+void GroupObject::FlipZ() {
+    FlipCPs(Vec3(1, 1, -1));
+    RedrawViewsOfGroup(*this);
 }
 
 void GroupObject::ToggleAttributes() {
@@ -295,7 +311,7 @@ void GroupObject::ToggleAttributes() {
     }
     if (FigureCache* model = ModelOfGroup(*this))
         model->AssignGroupAttributes();
-    RedrawShadedViewsShowing(*this);
+    RedrawShadedViewsOfGroup(*this);
     InitPropertyPage(kAttributesPage);
     FillPropertyPanel(kAttributesPage);
     UpdateTreeIcon();

@@ -86,6 +86,9 @@ int GroupObject::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t i
         return kParseTaken;
     switch (id) {
     case kHeaderEndGroup:
+        // The attributes' values are all read now: the tree shows their colour.
+        if (surfaceAttributes)
+            UpdateTreeIcon();
         return kParseEnd;
     case kLabelTemporaryGroup:
         // The value is not read: the label alone makes the group temporary.

@@ -5,6 +5,7 @@
 
 #include "app/ui/core/CVeskDoc.h"
 
+class Action;
 class ControlPoint;
 class Figure;
 class FigureCache;
@@ -51,6 +52,8 @@ public:
     VeskObject* GetWindowRecordObject() override { return GetRootObject(); }
 
     FigureCache* GetModel() const;
+    // The action that muscle-mode edits key into: none in a model window.
+    virtual Action* GetCurrentAction() const { return nullptr; }
     // The control points of the project's current group: the selection of every modeling
     // command; null while the current object is no group.
     ListNode* GetCurrentGroupCPs() const;

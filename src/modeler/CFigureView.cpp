@@ -156,7 +156,8 @@ void CFigureView::OnObjectSelected(VeskObject* object) {
     auto* group = dynamic_cast<GroupObject*>(object);
     CFigureDoc* document = GetFigureDocument();
     if (group && document && group->GetParent() == document->GetModel()) {
-        if (IsInViewMode(kViewModeModeling))
+        // Muscle mode is an action window's: its group drags key the action.
+        if (IsInViewMode(kViewModeModeling) || IsInViewMode(kViewModeMuscle))
             SetManipulator(new GroupManipulator(group, this));
         return;
     }

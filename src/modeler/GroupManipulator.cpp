@@ -1,6 +1,8 @@
 // The standard handles of a control-point group: box, corners, translate handle and axis lines.
 #include "modeler/GroupManipulator.h"
 
+#include "animation/GroupMuscleKeys.h"
+#include "animation/MuscleChannel.h"
 #include "app/SchemeItems.h"
 #include "app/VeskApp.h"
 #include "app/ui/core/CVeskDoc.h"
@@ -17,6 +19,7 @@
 #include "model/FigureCache.h"
 #include "model/GroupObject.h"
 #include "model/ModelLists.h"
+#include "modeler/CFigureDoc.h"
 #include "modeler/CFigureView.h"
 #include "modeler/FigureRefresh.h"
 #include "modeler/GroupSavedPositions.h"
@@ -117,6 +120,17 @@ bool GroupManipulator::PrepareModel() const {
 
 bool GroupManipulator::IsModeling() const {
     return figureView && figureView->IsInViewMode(kViewModeModeling);
+}
+
+Action* GroupManipulator::MuscleAction() const {
+    if (!figureView || !figureView->IsInViewMode(kViewModeMuscle))
+        return nullptr;
+    CFigureDoc* document = figureView->GetFigureDocument();
+    return document ? document->GetCurrentAction() : nullptr;
+}
+
+int GroupManipulator::MuscleFrame() const {
+    return figureView ? int(figureView->GetViewTime()) : 1;
 }
 
 bool GroupManipulator::IsActiveView() const {
@@ -400,6 +414,11 @@ void GroupManipulator::MoveGroup(const Vec3& offset) {
     if (IsModeling()) {
         TranslateCPList(group->controlPoints, offset);
         MovePivot(offset);
+    } else if (Action* action = MuscleAction()) {
+        SetMuscleKeysForList(GroupMuscleKeyOwner(action), group->controlPoints, offset,
+                             figureView->GetViewTime(), action, true);
+        if (group->options & kGroupTemporary)
+            MovePivot(offset);
     }
     group->InvalidateCPs(kViewModeModeling);
     OffsetHandlesInAllViews(offset, 0, GetHandleCount() - 1);
@@ -418,6 +437,9 @@ void GroupManipulator::BeginScale() {
         AddUndo(*model, UndoType::Marker);
         AddUndoElement(*model, UndoType::Move, group->controlPoints);
         SaveGroupCPPositions(*group);
+    } else if (MuscleAction()) {
+        PrepareModel();
+        SaveMuscleOffsets(*group);
     }
     for (int i = 0; i < GetHandleCount() && i < int(handles.size()); ++i)
         savedHandlePositions[i] = handles[std::size_t(i)].position;
@@ -431,6 +453,11 @@ void GroupManipulator::ScaleGroup(const Vec3& factors) {
         RestoreGroupCPPositions(*group);
         group->ScaleCPs(factors);
         maxEdge = savedMaxEdge * factors.x;
+    } else if (Action* action = MuscleAction()) {
+        RestoreMuscleKeys(*group, action, MuscleFrame());
+        // The points take the restored keys before they are scaled from there.
+        group->InvalidateCPs(kInvalidateEvaluateModifiers);
+        group->ScaleMuscleKeys(factors, action, MuscleFrame());
     }
     // The moved points' caches would still answer the old shape.
     group->InvalidateCPs(kViewModeModeling);
@@ -444,8 +471,12 @@ void GroupManipulator::ScaleGroup(const Vec3& factors) {
 void GroupManipulator::Rotate(const Matrix34& rotation) {
     if (!group)
         return;
-    if (IsModeling())
+    if (IsModeling()) {
         group->RotateCPs(rotation);
+    } else if (Action* action = MuscleAction()) {
+        PrepareModel();
+        group->RotateMuscleKeys(rotation, action, MuscleFrame());
+    }
     group->InvalidateCPs(kViewModeModeling);
     RecomputeAllManipulators();
     RedrawGroup();

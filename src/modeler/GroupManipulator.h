@@ -8,6 +8,7 @@
 #include "manipulators/DragGeometry.h"
 #include "manipulators/Manipulator.h"
 
+class Action;
 class CFigureView;
 class ControlPoint;
 class FigureCache;
@@ -105,6 +106,10 @@ protected:
     bool PrepareModel() const;
     FigureCache* Model() const;
     bool IsModeling() const;
+    // In muscle mode the document's action that the drags key, else null.
+    Action* MuscleAction() const;
+    // The whole frame of the view's time, at which scaling and turning key.
+    int MuscleFrame() const;
     // Whether this view is the active view of the program.
     bool IsActiveView() const;
     void DrawAxisLine(std::uint32_t drawFlags, const Vec3& axis, int schemeIndex);

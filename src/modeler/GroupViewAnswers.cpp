@@ -1,10 +1,13 @@
 // The active view's group manipulator runs the group page's transforms, so that muscle views key
-// them, the handles of every view follow and the views redraw.
+// them, the handles of every view follow and the views redraw; a muscle view keys the bias.
 #include "modeler/GroupViewAnswers.h"
 
+#include "animation/GroupMuscleKeys.h"
 #include "app/ui/core/CVeskView.h"
 #include "app/ui/core/ViewBroadcasts.h"
 #include "model/GroupViewSeam.h"
+#include "modeler/CFigureDoc.h"
+#include "modeler/CFigureView.h"
 #include "modeler/GroupManipulator.h"
 #include "modeler/GroupSavedPositions.h"
 
@@ -41,6 +44,17 @@ bool RotateThroughActiveView(GroupObject& group, const Matrix34& rotation) {
     return handles != nullptr;
 }
 
+// The active view in muscle mode keys the bias into its document's action (none in a view
+// without one: nothing is keyed).
+bool KeyBiasInActiveView(GroupObject& group, int component, float value) {
+    auto* active = dynamic_cast<CFigureView*>(ActiveVeskView());
+    if (!active || !active->IsInViewMode(kViewModeMuscle))
+        return false;
+    CFigureDoc* document = active->GetFigureDocument();
+    KeyGroupMuscleBias(group, component, value, document ? document->GetCurrentAction() : nullptr);
+    return true;
+}
+
 } // namespace
 
 void InstallModelerGroupViewSeam() {
@@ -48,5 +62,6 @@ void InstallModelerGroupViewSeam() {
     seam.moveGroup = MoveThroughActiveView;
     seam.scaleGroup = ScaleThroughActiveView;
     seam.rotateGroup = RotateThroughActiveView;
+    seam.setMuscleBias = KeyBiasInActiveView;
     InstallGroupViewSeam(seam);
 }

@@ -3,11 +3,14 @@
 #include "RigFixture.h"
 
 #include "animation/DopeSheet.h"
+#include "animation/GroupMuscleKeys.h"
 #include "animation/MuscleChannel.h"
 #include "animation/MuscleModifier.h"
 #include "animation/Pose.h"
 #include "model/ControlPoint.h"
 #include "model/ControlPointList.h"
+#include "model/GroupObject.h"
+#include "model/PointFrames.h"
 
 #include <vector>
 
@@ -287,6 +290,84 @@ TEST_F(DopeSheets, BindingKeysBonesInFrameOrderAndSumsWithAnAction) {
     EXPECT_EQ(ModifierOf<MuscleModifier>(points[1])->action, action);
     // Frame 1 of the sheet: before "Open" at 2, whose pose is held.
     ExpectNear(*points[1]->ApplyModifiers(), {1 + 7, 10, 0});
+}
+
+// ---- a control-point group keyed in muscle mode
+
+// The muscle offset a world move of the point keys: the move in the point's bone frame.
+Vec3 MuscleOffsetOfMove(ControlPoint& point, Vec3 move) {
+    SegmentFromPosed(point).RotateVector(move);
+    return move;
+}
+
+TEST_F(Muscles, GroupScalingAndTurningKeyEachStackAlongTheGroupsAxes) {
+    Action* action = PlaceAt(cache, 5);
+    GroupObject group;
+    for (ControlPoint* point : points)
+        AddCPToList(group.controlPoints, point, true);
+    std::vector<Vec3> world;
+    for (ControlPoint* point : points)
+        world.push_back(point->PosedPosition());
+    // The frame turned a quarter about z round point 1: its y axis is world -x, so unequal
+    // factors (1, 2, 1) double the distances along world x (the unturned form would not).
+    Matrix34 frame = RotationZ(1.5707964f);
+    frame.row[0].w = world[1].x;
+    frame.row[1].w = world[1].y;
+    frame.row[2].w = world[1].z;
+    group.transform = frame;
+    group.ScaleMuscleKeys(Vec3(1, 2, 1), action, 5);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        SCOPED_TRACE(i);
+        MuscleChannel* channel = FindMuscleChannel(cache, *points[i]);
+        ASSERT_NE(channel, nullptr);
+        const Vec3 move(world[i].x - world[1].x, 0, 0);
+        ExpectNear(channel->GetItemVec3(0, 5), MuscleOffsetOfMove(*points[i], move), 1e-4f);
+    }
+
+    // A quarter turn about the origin's z axis from where the keys put the point, added to
+    // what the channel holds.
+    group.transform = IdentityMatrix();
+    const Vec3 before = FindMuscleChannel(cache, *points[2])->GetItemVec3(0, 5);
+    const Vec3 keyed = points[2]->PosedPosition();
+    ExpectNear(keyed, world[2] + Vec3(world[2].x - world[1].x, 0, 0), 1e-4f);
+    group.RotateMuscleKeys(RotationZ(1.5707964f), action, 5);
+    const Vec3 turned(-keyed.y, keyed.x, keyed.z);
+    ExpectNear(FindMuscleChannel(cache, *points[2])->GetItemVec3(0, 5),
+               before + MuscleOffsetOfMove(*points[2], turned - keyed), 1e-4f);
+}
+
+TEST_F(Muscles, GroupBiasKeysThePrimarySideAndBothSidesOfASmoothPoint) {
+    Action* action = PlaceAt(cache, 3);
+    GroupObject group;
+    AddCPToList(group.controlPoints, points[0], true);
+    AddCPToList(group.controlPoints, points[1], true);
+    points[0]->flags |= CP_SMOOTH;
+    points[1]->flags &= ~CP_SMOOTH;
+    points[0]->bias1.x = 5;
+    points[0]->bias2.x = 10;
+    points[1]->bias2.x = -10;
+
+    // Without an action nothing is keyed.
+    KeyGroupMuscleBias(group, 0, 30, nullptr);
+    EXPECT_EQ(FindMuscleChannel(cache, *points[0]), nullptr);
+
+    // Added forward (the model's flag clear) the second triple is the primary one: item 6 on.
+    KeyGroupMuscleBias(group, 0, 30, action);
+    MuscleChannel* smooth = FindMuscleChannel(cache, *points[0]);
+    MuscleChannel* peaked = FindMuscleChannel(cache, *points[1]);
+    ASSERT_NE(smooth, nullptr);
+    ASSERT_NE(peaked, nullptr);
+    EXPECT_FLOAT_EQ(smooth->GetItemValueOr(kMuscleOutAlpha, 3, -1), 20);
+    EXPECT_FLOAT_EQ(smooth->GetItemValueOr(kMuscleInAlpha, 3, -1), 25);
+    EXPECT_FLOAT_EQ(peaked->GetItemValueOr(kMuscleOutAlpha, 3, -1), 40);
+    const ChannelItem* inAlpha = peaked->FindItem(kMuscleInAlpha);
+    EXPECT_TRUE(!inAlpha || inAlpha->GetKeyCount() == 0);
+    // The stored bias stays; the modifiers play the keys.
+    EXPECT_EQ(points[0]->bias2.x, 10);
+
+    // Gamma goes to the items after the alphas.
+    KeyGroupMuscleBias(group, 1, 12, action);
+    EXPECT_FLOAT_EQ(peaked->GetItemValueOr(kMuscleOutAlpha + 1, 3, -1), 12);
 }
 
 } // namespace

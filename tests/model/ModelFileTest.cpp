@@ -131,6 +131,12 @@ TEST_F(ModelFileTest, TheRigLoadsWhole) {
     EXPECT_EQ(group->surfaceAttributes->flags, kAttributeAllValues);
     EXPECT_EQ(group->surfaceAttributes->diffuseColor[2], 1);
     EXPECT_FLOAT_EQ(group->surfaceAttributes->ambiance, 0.5f);
+    // The tree shows the swatch of its red.
+    ASSERT_NE(group->swatchImage, 0);
+    EXPECT_EQ(group->GetTreeImage(), group->swatchImage);
+    const TreeImagePicture* swatch = host_->ProjectTree().FindImage(group->swatchImage);
+    ASSERT_NE(swatch, nullptr);
+    EXPECT_EQ(swatch->pixels[7 * TreeImagePicture::kSize + 7], 0xff0000u);
     // Its points hold the triangle's keys.
     EXPECT_EQ(triangle->groupAttributes, group->surfaceAttributes);
     EXPECT_EQ(hooked->groupAttributes, nullptr);

@@ -12,6 +12,8 @@
 #include "app/VeskApp.h"
 #include "app/ui/core/CommandIds.h"
 #include "app/ui/core/OpenDocuments.h"
+#include "app/ui/core/ViewBroadcasts.h"
+#include "app/ui/frame/CPropertyBar.h"
 #include "model/ControlPointList.h"
 #include "model/ControlPointSelection.h"
 #include "model/Figure.h"
@@ -39,6 +41,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -879,6 +882,42 @@ TEST_F(ModelViewInput, BiasHandlesSetGammaShiftMagnitudeAndCtrlAlphaAndTheFields
     GetApp().SetFlag(kAppShowBiasHandles, false);
     GroupHandlesOf(view)->LayoutHandles();
     EXPECT_TRUE(GroupHandlesOf(view)->handles[GroupManipulator::kOutBiasHandle].IsPassive());
+}
+
+TEST_F(ModelViewInput, TheGroupPageAppliesEachAlphaKeystrokeAndAnOffsetOnceOnLeaving) {
+    StartOnSelection();
+    Click(At(2));
+    ASSERT_NE(Group(), nullptr);
+    SelectPropertyPage(GroupObject::kGroupPage);
+    ASSERT_EQ(GetPropertyDialog().ShownPageId(), GroupObject::kGroupPage);
+    auto edit = [this](int id) {
+        auto* found = qobject_cast<QLineEdit*>(main->PropertyPanel().Dialog().GetDlgItem(id));
+        EXPECT_NE(found, nullptr) << id;
+        return found;
+    };
+    QApplication::setActiveWindow(main);
+    QLineEdit* alpha = edit(1082);
+    ASSERT_NE(alpha, nullptr);
+    alpha->setFocus();
+    alpha->clear();
+    ControlPoint* point = Point(2);
+    QTest::keyClick(alpha, Qt::Key_1);
+    EXPECT_EQ(point->bias2.x, 1);
+    QTest::keyClick(alpha, Qt::Key_2);
+    EXPECT_EQ(point->bias2.x, 12);
+    EXPECT_EQ(point->bias1.x, 12); // a smooth point: both sides
+
+    // Typing in an Offset field moves nothing; leaving it moves the group once.
+    const Vec3 before = point->position;
+    QLineEdit* offsetX = edit(1073);
+    ASSERT_NE(offsetX, nullptr);
+    offsetX->setFocus();
+    offsetX->selectAll();
+    QTest::keyClicks(offsetX, "2.5");
+    EXPECT_TRUE(point->position.Equals(before));
+    edit(1074)->setFocus();
+    ExpectNear(point->position, before + Vec3(2.5f, 0, 0), 1e-4f);
+    EXPECT_EQ(offsetX->text(), "0");
 }
 
 TEST(GroupBiasWarp, KeepsZeroFortyFiveAndNinetyAndBendsBetween) {

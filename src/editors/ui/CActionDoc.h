@@ -28,6 +28,7 @@ public:
     // The project's action of the file, else the file loaded into the Actions folder (an empty
     // path: a new action), then as File New; the file heads the recent files.
     bool OnOpenDocument(const std::string& path) override;
+    Action* GetCurrentAction() const override { return action; }
     // The scene: a placed figure of `model`, current, and a private action on `cache` without
     // a place in the tree, cropped to the cache's frames; a cache with no channels yet is keyed
     // with the model's pose to clear with. The document takes the cache's name as its path.
