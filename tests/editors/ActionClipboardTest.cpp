@@ -176,6 +176,11 @@ TEST_F(ActionClipboardTest, CutRemovesTheKeysOfTheWholeFrameOnlyAndKeepsTheChann
     EXPECT_EQ(lid->FindItem(kItemXTranslate), nullptr);
     EXPECT_EQ(LiftChannel("Lid"), lid);
     EXPECT_TRUE(KeyedAt(*lid, kItemYOrient, 30));
+    // At a frame typed beyond the 16-bit frames, Cut removes nothing.
+    ASSERT_NO_FATAL_FAILURE(TypeFrame("100000"));
+    PressInView(Qt::Key_X);
+    EXPECT_TRUE(KeyedAt(*lid, kItemYOrient, 30));
+    EXPECT_TRUE(KeyedAt(*lid, kItemYOrient, 8));
 }
 
 TEST_F(ActionClipboardTest, SelectedPointsAreCopiedAtTheDocumentsTimeAndUnanimatedOnesAsRest) {

@@ -7,6 +7,9 @@
 #include "model/FigureCache.h"
 #include "platform/HostServices.h"
 
+#include <cmath>
+#include <limits>
+
 void CActionDoc::AddClipboardCommands() {
     OnCommand(kCommandCut, [this] { OnCut(); });
     OnCommand(kCommandCopy, [this] { OnCopy(); });
@@ -31,8 +34,13 @@ void CActionDoc::OnCopy() {
 
 void CActionDoc::OnCut() {
     const ActionFrameScene scene = FrameScene();
-    if (CopyActionFrame(scene))
-        RemoveKeysAtFrame(static_cast<std::int16_t>(scene.frame));
+    // Frames are 16-bit: a time typed beyond them has no keys to remove.
+    const float whole = std::trunc(scene.frame);
+    const bool inRange = whole >= std::numeric_limits<std::int16_t>::min() &&
+                         whole <= std::numeric_limits<std::int16_t>::max();
+    // Nothing is removed unless it was copied first.
+    if (CopyActionFrame(scene) && inRange)
+        RemoveKeysAtFrame(static_cast<std::int16_t>(whole));
 }
 
 void CActionDoc::OnPaste() {
