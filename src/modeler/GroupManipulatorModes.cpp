@@ -40,3 +40,9 @@ void GroupManipulator::SetTranslateMode() {
         return new TranslateGroupManipulator(edited, shown);
     });
 }
+
+void GroupManipulator::SetScaleMode() {
+    SwitchGroupManipulators(group, [](GroupObject* edited, CFigureView* shown) {
+        return new ScaleGroupManipulator(edited, shown);
+    });
+}

@@ -31,3 +31,32 @@ public:
 
     DragPlane planeDrag;
 };
+
+// Every scaling is about the pivot: a face handle along one axis, an edge handle along two, a
+// corner along all three.
+class ScaleGroupManipulator : public PivotManipulator {
+public:
+    // Handles: 0-7 the corners (part 11, all three axes), 8-11 the pivot's, 12 the inside of the
+    // box, 13-24 the planes (part 8-10), 25-30 the axes (part 5-7).
+    enum : int { kPartInsideBox = 4, kPartAxisX = 5, kPartPlaneXY = 8, kPartAllAxes = 11 };
+
+    ScaleGroupManipulator(GroupObject* group, CFigureView* view);
+
+    // The pivot's handles, else the nearest axis handle, else the nearest plane or corner
+    // handle, else the inside of the box.
+    HitBox* HitTest(int x, int y, int pass) override;
+    void DrawHandles(std::uint32_t drawFlags) override;
+    // A press inside the box does nothing.
+    void OnLButtonDown(std::uint32_t mouseFlags, int x, int y) override;
+    // The factors are the ratios of the point under the mouse to the grabbed handle along each
+    // group axis, from the pivot; Shift keeps a plane's two factors at the larger.
+    void OnMouseMove(std::uint32_t mouseFlags, int x, int y, int chorKeys) override;
+    void OnLButtonUp(std::uint32_t mouseFlags, int x, int y) override;
+    int GetMode() const override { return kManipulatorScale; }
+    void LayoutHandles() override { PlaceHandles(); }
+    void PlaceHandles() override;
+    int GetHandleCount() const override { return 31; }
+    int GetBoxHandleCount() const override { return 8; }
+
+    DragPlane planeDrag;
+};

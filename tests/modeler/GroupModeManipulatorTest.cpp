@@ -132,9 +132,11 @@ protected:
                     HitBox* grabbed = nullptr) {
         host.ScriptKeyState(shift, false, false, true, false);
         const std::uint32_t keys = kMouseLeftButton | (shift ? kMouseShift : 0);
-        if (grabbed)
+        if (grabbed) {
+            // As the view's press does after its hit test.
+            grabbed->owner->currentHandle = grabbed;
             view->GrabHandle(grabbed, keys, from.x(), from.y());
-        else
+        } else
             ASSERT_TRUE(view->GrabHandleAt(keys, from.x(), from.y(), 0));
         QPoint last = from;
         for (QPoint to : through) {
@@ -151,14 +153,21 @@ protected:
         panel.GetItemFloat(z, shown.z);
         return shown;
     }
-    // A pixel inside the projected box at least 12 pixels from every handle of the form.
+    // A pixel halfway from the pivot to a handle that lies at least 12 pixels from every handle
+    // of the form, so inside the box on no handle.
     QPoint InsideTheBox(Manipulator* form) {
-        const QPoint inside = (HandlePixel(form, 0) + HandlePixel(form, form->handleCount - 1)) / 2;
         for (int i = 0; i < form->handleCount; ++i) {
-            const QPoint apart = HandlePixel(form, i) - inside;
-            EXPECT_GT(std::max(std::abs(apart.x()), std::abs(apart.y())), 12) << i;
+            const QPoint candidate = (Pixel(Pivot()) + HandlePixel(form, i)) / 2;
+            bool clear = true;
+            for (int j = 0; j < form->handleCount && clear; ++j) {
+                const QPoint apart = HandlePixel(form, j) - candidate;
+                clear = std::max(std::abs(apart.x()), std::abs(apart.y())) > 12;
+            }
+            if (clear)
+                return candidate;
         }
-        return inside;
+        ADD_FAILURE() << "no pixel inside the box clear of the handles";
+        return Pixel(Pivot());
     }
     Vec3 OffsetFields() { return Fields(1073, 1074, 1075); }
     Vec3 ScaleFields() { return Fields(1076, 1077, 1078); }
@@ -187,30 +196,53 @@ const BoxHandleRow kTranslateFormRows[] = {
     {11, "1m0"}, {12, "1m1"}, {13, "m11"}, {14, "m01"}, {15, "m00"}, {16, "m10"},
     {17, "0mm"}, {18, "1mm"}, {19, "m1m"}, {20, "m0m"}, {21, "mm1"}, {22, "mm0"}};
 
-TEST_F(GroupModeForms, TheTranslateFormsHandlesSitOnTheFacesAndEdgesOfTheTurnedBox) {
-    SelectAllPoints();
-    auto* form = SwitchTo<TranslateGroupManipulator>(&CVeskView::OnTranslateMode);
-    ASSERT_NE(form, nullptr);
-    Vec3 low, high;
-    LocalBox(low, high);
-    const Matrix34& g = Group()->transform;
-    for (const BoxHandleRow& row : kTranslateFormRows) {
-        SCOPED_TRACE(row.index);
+// The corners, in the order of the box's corners; the scale form's first eight handles.
+const BoxHandleRow kScaleFormCorners[] = {{0, "111"}, {1, "110"}, {2, "100"}, {3, "101"},
+                                          {4, "011"}, {5, "010"}, {6, "000"}, {7, "001"}};
+
+// Each form's box handles where the table puts them in the group's frame, its pivot handles
+// (from `pivotIndex`) at the pivot and the tips of Y, Z and X at a quarter of the longest edge.
+void ExpectFormHandlesOnTheBox(Manipulator* form, const Matrix34& g, Vec3 low, Vec3 high,
+                               int tableShift, bool corners, int pivotIndex) {
+    auto expectRow = [&](const BoxHandleRow& row, int index) {
+        SCOPED_TRACE(index);
         const Vec3 local(BoxCoordinate(row.place[0], low.x, high.x),
                          BoxCoordinate(row.place[1], low.y, high.y),
                          BoxCoordinate(row.place[2], low.z, high.z));
-        ExpectNear(form->handles[std::size_t(row.index)].position, g.TransformPoint(local), 1e-3f);
-    }
-    // The pivot, and the tips of Y, Z and X at a quarter of the longest edge.
+        ExpectNear(form->handles[std::size_t(index)].position, g.TransformPoint(local), 1e-3f);
+    };
+    for (const BoxHandleRow& row : kTranslateFormRows)
+        expectRow(row, row.index + tableShift);
+    if (corners)
+        for (const BoxHandleRow& row : kScaleFormCorners)
+            expectRow(row, row.index);
     const Vec3 extent = high - low;
     const float d = 0.25f * std::max({extent.x, extent.y, extent.z});
-    ExpectNear(form->handles[0].position, Vec3(1, 0.5f, 0.25f), 1e-5f);
-    ExpectNear(form->handles[1].position, g.TransformPoint(Vec3(0, d, 0)), 1e-3f);
-    ExpectNear(form->handles[2].position, g.TransformPoint(Vec3(0, 0, d)), 1e-3f);
-    ExpectNear(form->handles[3].position, g.TransformPoint(Vec3(d, 0, 0)), 1e-3f);
-    EXPECT_EQ(form->handles[0].part, 0);
-    EXPECT_EQ(form->handles[19].part, 6);
-    EXPECT_EQ(form->handles[13].part, 10);
+    const Vec3 tips[4] = {{0, 0, 0}, {0, d, 0}, {0, 0, d}, {d, 0, 0}};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(pivotIndex + i);
+        ExpectNear(form->handles[std::size_t(pivotIndex + i)].position, g.TransformPoint(tips[i]),
+                   1e-3f);
+        EXPECT_EQ(form->handles[std::size_t(pivotIndex + i)].part, i);
+    }
+}
+
+TEST_F(GroupModeForms, TheBoxFormsHandlesSitOnTheFacesEdgesAndCornersOfTheTurnedBox) {
+    SelectAllPoints();
+    Vec3 low, high;
+    LocalBox(low, high);
+    auto* translate = SwitchTo<TranslateGroupManipulator>(&CVeskView::OnTranslateMode);
+    ASSERT_NE(translate, nullptr);
+    ExpectFormHandlesOnTheBox(translate, Group()->transform, low, high, 0, false, 0);
+    EXPECT_EQ(translate->handles[19].part, 6);
+    EXPECT_EQ(translate->handles[13].part, 10);
+
+    auto* scale = SwitchTo<ScaleGroupManipulator>(&CVeskView::OnScaleMode);
+    ASSERT_NE(scale, nullptr);
+    ExpectFormHandlesOnTheBox(scale, Group()->transform, low, high, 8, true, 8);
+    EXPECT_EQ(scale->handles[0].part, 11);
+    EXPECT_EQ(scale->handles[27].part, 6);
+    EXPECT_EQ(scale->handles[21].part, 10);
 }
 
 TEST_F(GroupModeForms, ThePivotWinsOverAnAxisHandleAndAxesOverPlanesWhateverTheDepths) {
@@ -348,8 +380,10 @@ TEST_F(GroupModeForms, APlaneSeenEdgeOnKeepsTheGroupWhereTheDragBegan) {
     const std::vector<Vec3> start = Positions();
     // The XY plane holds X, the direction of view; its handles lie under the Y handles.
     const QPoint grab = HandlePixel(form, 5);
+    model->ClearModified();
     DragHandle(grab, {grab + QPoint(30, 0), grab + QPoint(-12, 44), grab + QPoint(5, 5)}, false,
                &form->handles[5]);
+    EXPECT_TRUE(model->IsModified());
     const std::vector<Vec3> after = Positions();
     for (std::size_t i = 0; i < start.size(); ++i)
         EXPECT_TRUE(after[i].Equals(start[i])) << i;
@@ -374,6 +408,155 @@ TEST_F(GroupModeForms, ADragInsideTheBoxEndsLikeTheAxisDrags) {
     EXPECT_EQ(GetDragInProgress(), 0);
     ExpectNear(OffsetFields(), Vec3(0, 0, 0), 0);
     EXPECT_TRUE(model->IsModified());
+}
+
+// ---- the scale form
+
+class GroupScaleForm : public GroupModeForms {
+protected:
+    // The points in the group's frame.
+    std::vector<Vec3> LocalPositions() {
+        std::vector<Vec3> local;
+        const Matrix34 inverse = Group()->GetInverseMatrix();
+        for (const Vec3& p : Positions())
+            local.push_back(inverse.TransformPoint(p));
+        return local;
+    }
+    // Each point's frame coordinates are the start's times the factors.
+    void ExpectScaledBy(const std::vector<Vec3>& start, Vec3 f, float tolerance) {
+        const std::vector<Vec3> now = LocalPositions();
+        for (std::size_t i = 0; i < start.size(); ++i) {
+            SCOPED_TRACE(i);
+            ExpectNear(now[i], Vec3(start[i].x * f.x, start[i].y * f.y, start[i].z * f.z),
+                       tolerance);
+        }
+    }
+};
+
+TEST_F(GroupScaleForm, CornersAreHitAmongTheDeepestAndAPressInsideDoesNothing) {
+    SelectAllPoints();
+    auto* form = SwitchTo<ScaleGroupManipulator>(&CVeskView::OnScaleMode);
+    ASSERT_NE(form, nullptr);
+    const Vec3 nearer(0, 0, 5);
+    // The YZ handle on the X = 1 face's middle shares its pixel with corners 0 (nearer) and 4
+    // (farther): the nearest of the three, whether corner or plane.
+    const QPoint at = HandlePixel(form, 21);
+    EXPECT_EQ(form->HitTest(at.x(), at.y(), 0), &form->handles[0]);
+    form->handles[21].position = form->handles[0].position + nearer;
+    EXPECT_EQ(form->HitTest(at.x(), at.y(), 0), &form->handles[21]);
+    RecomputeAllManipulators();
+    SculptUndoList* undo = GetSculptUndoList(*model);
+    const UndoElement* cursor = undo ? undo->cursor : nullptr;
+    const std::vector<Vec3> start = Positions();
+    const QPoint inside = InsideTheBox(form);
+    ASSERT_EQ(form->HitTest(inside.x(), inside.y(), 0), &form->handles[12]);
+    DragHandle(inside, {inside + QPoint(40, 40)});
+    EXPECT_EQ(GetDragInProgress(), 0);
+    undo = GetSculptUndoList(*model);
+    EXPECT_EQ(undo ? undo->cursor : nullptr, cursor);
+    const std::vector<Vec3> after = Positions();
+    for (std::size_t i = 0; i < start.size(); ++i)
+        EXPECT_TRUE(after[i].Equals(start[i])) << i;
+}
+
+TEST_F(GroupScaleForm, AnAxisHandleDraggedThroughThePivotMirrorsTheGroup) {
+    SelectAllPoints();
+    auto* form = SwitchTo<ScaleGroupManipulator>(&CVeskView::OnScaleMode);
+    ASSERT_NE(form, nullptr);
+    const std::vector<Vec3> start = LocalPositions(), startWorld = Positions();
+    const Vec3 grabbed = form->handles[27].position;
+    const QPoint from = HandlePixel(form, 27);
+    const QPoint mirrored = Pixel(Pivot() * 2 - grabbed);
+    host.ScriptKeyState(false, false, false, true, false);
+    ASSERT_TRUE(view->GrabHandleAt(kMouseLeftButton, from.x(), from.y(), 0));
+    view->DragGrabbedHandle(kMouseLeftButton, mirrored.x(), mirrored.y(), 0);
+    const Vec3 shown = ScaleFields();
+    EXPECT_NEAR(shown.y, -100, 2);
+    EXPECT_EQ(shown.x, 100);
+    EXPECT_EQ(shown.z, 100);
+    ExpectScaledBy(start, shown * 0.01f, 1e-3f);
+    view->ReleaseGrabbedHandle(kMouseLeftButton, mirrored.x(), mirrored.y());
+    EXPECT_EQ(ScaleFields().y, 100);
+    EXPECT_EQ(GetDragInProgress(), 0);
+    // One undo step takes the scaling back.
+    view->OnUndo();
+    for (std::size_t i = 0; i < startWorld.size(); ++i)
+        ExpectNear(Positions()[i], startWorld[i], 1e-5f);
+}
+
+TEST_F(GroupScaleForm, ACornerScalesUniformlyInTheTurnedFrame) {
+    SelectAllPoints();
+    auto* form = SwitchTo<ScaleGroupManipulator>(&CVeskView::OnScaleMode);
+    ASSERT_NE(form, nullptr);
+    const std::vector<Vec3> start = LocalPositions();
+    const Vec3 corner = form->handles[1].position;
+    DragHandle(HandlePixel(form, 1), {Pixel(Pivot() + (corner - Pivot()) * 1.5f)});
+    const std::vector<Vec3> now = LocalPositions();
+    const float f = now[0].y / start[0].y;
+    EXPECT_NEAR(f, 1.5f, 0.02f);
+    ExpectScaledBy(start, Vec3(f, f, f), 1e-3f);
+}
+
+TEST_F(GroupScaleForm, ShiftKeepsAnEdgeDragsFactorsAtTheLargerEvenBelowOne) {
+    SelectAllPoints();
+    auto* form = SwitchTo<ScaleGroupManipulator>(&CVeskView::OnScaleMode);
+    ASSERT_NE(form, nullptr);
+    const std::vector<Vec3> start = LocalPositions();
+    // The YZ plane faces the viewer: its handle (under corner 0) taken to half its Y and 0.8 of
+    // its Z.
+    const Vec3 grabbed = Group()->GetInverseMatrix().TransformPoint(form->handles[21].position);
+    const Vec3 target =
+        Group()->transform.TransformPoint(Vec3(grabbed.x, grabbed.y * 0.5f, grabbed.z * 0.8f));
+    const QPoint from = HandlePixel(form, 21);
+    host.ScriptKeyState(true, false, false, true, false);
+    form->currentHandle = &form->handles[21];
+    view->GrabHandle(&form->handles[21], kMouseLeftButton | kMouseShift, from.x(), from.y());
+    view->DragGrabbedHandle(kMouseLeftButton | kMouseShift, Pixel(target).x(), Pixel(target).y(),
+                            0);
+    const Vec3 shown = ScaleFields();
+    EXPECT_EQ(shown.x, 100);
+    EXPECT_EQ(shown.y, shown.z);
+    EXPECT_NEAR(shown.z, 80, 1);
+    ExpectScaledBy(start, shown * 0.01f, 1e-3f);
+    host.ScriptKeyState(false, false, false, false, false);
+    view->ReleaseGrabbedHandle(kMouseLeftButton, Pixel(target).x(), Pixel(target).y());
+}
+
+TEST_F(GroupScaleForm, AStartAtThePivotsLevelKeepsItsFactor) {
+    SelectAllPoints();
+    auto* form = SwitchTo<ScaleGroupManipulator>(&CVeskView::OnScaleMode);
+    ASSERT_NE(form, nullptr);
+    const std::vector<Vec3> start = LocalPositions();
+    const QPoint from = HandlePixel(form, 21);
+    host.ScriptKeyState(false, false, false, true, false);
+    form->currentHandle = &form->handles[21];
+    view->GrabHandle(&form->handles[21], kMouseLeftButton, from.x(), from.y());
+    // The grabbed YZ handle's Y exactly at the pivot's level, as no layout in floats gives it.
+    form->grabLocal.y = 0;
+    view->DragGrabbedHandle(kMouseLeftButton, from.x() + 30, from.y() + 50, 0);
+    const Vec3 shown = ScaleFields();
+    EXPECT_EQ(shown.x, 100);
+    EXPECT_EQ(shown.y, 100);
+    EXPECT_NE(shown.z, 100);
+    ExpectScaledBy(start, shown * 0.01f, 1e-3f);
+    view->ReleaseGrabbedHandle(kMouseLeftButton, from.x() + 30, from.y() + 50);
+}
+
+TEST_F(GroupScaleForm, AShiftArrowInTheTranslateFormScalesItsBoxWithThePoints) {
+    SelectAllPoints();
+    auto* form = SwitchTo<TranslateGroupManipulator>(&CVeskView::OnTranslateMode);
+    ASSERT_NE(form, nullptr);
+    Vec3 before[8];
+    std::copy(form->GetCorners(), form->GetCorners() + 8, before);
+    // Shift and Ctrl: a unit step right, a factor 1.01 along the group's X.
+    host.ScriptKeyState(true, true, false, false, false);
+    view->HandleCommand(kCommandMoveRight);
+    host.ScriptKeyState(false, false, false, false, false);
+    const Matrix34& g = Group()->transform;
+    const Matrix34 change =
+        MultiplyMatrix(g, MultiplyMatrix(ScaleMatrix(1.01f, 1, 1), Group()->GetInverseMatrix()));
+    for (int i = 0; i < 8; ++i)
+        ExpectNear(form->GetCorners()[i], change.TransformPoint(before[i]), 1e-4f);
 }
 
 TEST_F(GroupModeForms, TheModeKeysAndToolbarSwitchEveryViewOfTheGroupAndBack) {
