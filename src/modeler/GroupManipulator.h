@@ -42,11 +42,13 @@ public:
     void GetPivot(Vec3& pivot) const override { pivot = GetGroupPivot(); }
     bool CanTranslate() const override { return true; }
     bool CanScale() const override { return true; }
+    bool CanRotate() const override { return true; }
     // Every view whose manipulator edits this group gets one of the mode's kind for it. This
     // manipulator may be replaced too, so nothing of it is used once its view has the new one.
     void SetStandardMode() override;
     void SetTranslateMode() override;
     void SetScaleMode() override;
+    void SetRotateMode() override;
     // The handles placed again; in the active view a group without a pivot of its own has its
     // pivot put back at the box centre.
     void LayoutHandles() override;

@@ -46,3 +46,9 @@ void GroupManipulator::SetScaleMode() {
         return new ScaleGroupManipulator(edited, shown);
     });
 }
+
+void GroupManipulator::SetRotateMode() {
+    SwitchGroupManipulators(group, [](GroupObject* edited, CFigureView* shown) {
+        return new RotateGroupManipulator(edited, shown);
+    });
+}

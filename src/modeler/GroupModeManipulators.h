@@ -60,3 +60,42 @@ public:
 
     DragPlane planeDrag;
 };
+
+// Three circles about the pivot, one in each plane of the group's frame, with four handles each
+// that turn the group about the circle's axis; inside their radius it turns freely. Every step
+// starts again from the positions saved at the press.
+class RotateGroupManipulator : public PivotManipulator {
+public:
+    // Handles: 0-3 the pivot's, 4 none, 5-8, 9-12, 13-16 the rings about X, Y, Z (part 5-7),
+    // 17 the free turn (part 8).
+    enum : int { kPartRingX = 5, kPartRingZ = 7, kPartFree = 8, kFreeHandle = 17 };
+
+    RotateGroupManipulator(GroupObject* group, CFigureView* view);
+
+    // The pivot's handles, else the nearest ring handle, else the disc of the radius about the
+    // pivot, measured in the view plane without perspective.
+    HitBox* HitTest(int x, int y, int pass) override;
+    void DrawHandles(std::uint32_t drawFlags) override;
+    // Records the undo step in every view mode.
+    void OnLButtonDown(std::uint32_t mouseFlags, int x, int y) override;
+    void OnMouseMove(std::uint32_t mouseFlags, int x, int y, int chorKeys) override;
+    void OnLButtonUp(std::uint32_t mouseFlags, int x, int y) override;
+    int GetMode() const override { return kManipulatorRotate; }
+    // The handles placed again; the running turn ends.
+    void LayoutHandles() override;
+    // The radius reaches the box corner farthest from the pivot.
+    void PlaceHandles() override;
+    int GetHandleCount() const override { return 18; }
+    int GetBoxHandleCount() const override { return 0; }
+
+    // The handles first..last of every view's rotate form of this group become `change`
+    // applied to this one's saved positions, and take this one's running turn.
+    void RotateHandlesInAllViews(const Matrix34& change, int first, int last);
+
+    RotationSphere freeSphere;
+    float radius = 0;
+    float startAngle = 0;
+    Vec3 radiusAxes[3];
+    // The turn of the running drag in the group's frame.
+    Matrix34 currentRotation = IdentityMatrix();
+};

@@ -171,16 +171,17 @@ void PivotManipulator::OnMouseMove(std::uint32_t, int x, int y, int) {
         if (part == kPartTurnX) {
             degrees = PivotTurnDegrees(q.z, q.y);
             turn = RotationX(degrees / kDegreesPerRadian);
-            shown.x = -degrees;
+            shown.x = 0 - degrees;
         } else if (part == kPartTurnY) {
             degrees = PivotTurnDegrees(q.x, q.z);
             turn = RotationY(degrees / kDegreesPerRadian);
-            shown.y = -degrees;
+            shown.y = 0 - degrees;
         } else {
             degrees = PivotTurnDegrees(q.y, q.x);
             turn = RotationZ(degrees / kDegreesPerRadian);
-            shown.z = -degrees;
+            shown.z = 0 - degrees;
         }
+        // Shown negated; 0 minus keeps a turn of nothing from showing as -0.
         GroupObject::ShowRotate(shown);
         group->transform = MultiplyMatrix(savedMatrix, turn);
         PlaceHandlesInAllViews();

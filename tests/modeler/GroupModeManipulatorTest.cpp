@@ -13,6 +13,7 @@
 #include "app/ui/core/CommandIds.h"
 #include "app/ui/core/ViewBroadcasts.h"
 #include "foundation/Interrupts.h"
+#include "foundation/MemoryStream.h"
 #include "framework/CommandTarget.h"
 #include "manipulators/WindowCoordinates.h"
 #include "model/ControlPoint.h"
@@ -571,31 +572,190 @@ TEST_F(GroupModeForms, TheModeKeysAndToolbarSwitchEveryViewOfTheGroupAndBack) {
         EXPECT_TRUE(view->HandleUpdate(state));
         return state;
     };
-    for (int command : {kCommandStandardMode, kCommandTranslateMode}) {
-        EXPECT_FALSE(update(command).enabled) << command;
-    }
+    const struct {
+        Qt::Key key;
+        int command;
+        int mode;
+    } modes[] = {{Qt::Key_N, kCommandTranslateMode, kManipulatorTranslate},
+                 {Qt::Key_S, kCommandScaleMode, kManipulatorScale},
+                 {Qt::Key_R, kCommandRotateMode, kManipulatorRotate}};
+    EXPECT_FALSE(update(kCommandStandardMode).enabled);
+    for (const auto& m : modes)
+        EXPECT_FALSE(update(m.command).enabled) << m.command;
     SelectAllPoints(false);
     ASSERT_NE(dynamic_cast<GroupManipulator*>(other->HeadManipulator()), nullptr);
-    EXPECT_TRUE(update(kCommandTranslateMode).enabled);
     EXPECT_TRUE(update(kCommandStandardMode).checked);
 
-    window->setFocus();
-    QTest::keyClick(window, Qt::Key_N);
-    for (CFigureView* shown : {view, other}) {
-        auto* form = dynamic_cast<TranslateGroupManipulator*>(shown->HeadManipulator());
-        ASSERT_NE(form, nullptr);
-        EXPECT_EQ(form->group, Group());
-    }
-    EXPECT_TRUE(update(kCommandTranslateMode).checked);
-    QTest::keyClick(window, Qt::Key_N);
-    for (CFigureView* shown : {view, other})
-        EXPECT_EQ(shown->HeadManipulator()->GetMode(), kManipulatorStandard);
+    auto expectEveryView = [&](int mode) {
+        for (CFigureView* shown : {view, other}) {
+            auto* form = dynamic_cast<GroupManipulator*>(shown->HeadManipulator());
+            ASSERT_NE(form, nullptr);
+            EXPECT_EQ(form->GetMode(), mode);
+            EXPECT_EQ(form->group, Group());
+        }
+    };
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.command);
+        EXPECT_TRUE(update(m.command).enabled);
+        window->setFocus();
+        QTest::keyClick(window, m.key);
+        expectEveryView(m.mode);
+        EXPECT_TRUE(update(m.command).checked);
+        QTest::keyClick(window, m.key);
+        expectEveryView(kManipulatorStandard);
 
-    QAction* button = main->ManipulatorModeBar().FindButton(kCommandTranslateMode);
-    ASSERT_NE(button, nullptr);
-    button->trigger();
-    for (CFigureView* shown : {view, other})
-        EXPECT_EQ(shown->HeadManipulator()->GetMode(), kManipulatorTranslate);
+        QAction* button = main->ManipulatorModeBar().FindButton(m.command);
+        ASSERT_NE(button, nullptr);
+        button->trigger();
+        expectEveryView(m.mode);
+        button->trigger();
+        expectEveryView(kManipulatorStandard);
+    }
+}
+
+// ---- the rotate form
+
+TEST_F(GroupModeForms, TheRingsReachTheFarthestCornerAndHandleFourHasNoRole) {
+    SelectAllPoints();
+    auto* form = SwitchTo<RotateGroupManipulator>(&CVeskView::OnRotateMode);
+    ASSERT_NE(form, nullptr);
+    Vec3 low, high;
+    LocalBox(low, high);
+    float r = 0;
+    for (float x : {low.x, high.x})
+        for (float y : {low.y, high.y})
+            for (float z : {low.z, high.z})
+                r = std::max(r, Vec3(x, y, z).Length());
+    EXPECT_NEAR(form->radius, r, 1e-3f);
+    const float k = r / std::sqrt(2.0f);
+    const Vec3 rings[12] = {{0, k, k}, {0, k, -k}, {0, -k, k}, {0, -k, -k},
+                            {k, 0, k}, {k, 0, -k}, {-k, 0, k}, {-k, 0, -k},
+                            {k, k, 0}, {k, -k, 0}, {-k, k, 0}, {-k, -k, 0}};
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(5 + i);
+        ExpectNear(form->handles[std::size_t(5 + i)].position,
+                   Group()->transform.TransformPoint(rings[i]), 1e-3f);
+        EXPECT_EQ(form->handles[std::size_t(5 + i)].part, 5 + i / 4);
+    }
+    EXPECT_EQ(form->handles[17].part, 8);
+    for (const Vec3& p : Positions())
+        EXPECT_LE((p - Pivot()).Length(), form->radius);
+    // Handle 4 stays unplaced and is never hit, even where it would lie.
+    ExpectNear(form->handles[4].position, Vec3(0, 0, 0), 0);
+    const QPoint unplaced = Pixel(Vec3(0, 0, 0));
+    EXPECT_NE(form->HitTest(unplaced.x(), unplaced.y(), 0), &form->handles[4]);
+    // Inside the disc but on no handle: the free turn; outside the circles: nothing.
+    const QPoint inside = InsideTheBox(form);
+    EXPECT_EQ(form->HitTest(inside.x(), inside.y(), 0), &form->handles[17]);
+    const QPoint beyond = Pixel(Pivot() + Axis(1) * (form->radius * 1.05f)) + QPoint(0, 0);
+    EXPECT_EQ(form->HitTest(beyond.x(), beyond.y(), 0), nullptr);
+}
+
+TEST_F(GroupModeForms, TurnsComeBackToNothingAndEachDragIsOneUndoStep) {
+    SelectAllPoints();
+    auto* form = SwitchTo<RotateGroupManipulator>(&CVeskView::OnRotateMode);
+    ASSERT_NE(form, nullptr);
+    const std::vector<Vec3> start = Positions();
+    auto expectAtStart = [&](float tolerance) {
+        const std::vector<Vec3> now = Positions();
+        for (std::size_t i = 0; i < start.size(); ++i)
+            ExpectNear(now[i], start[i], tolerance);
+    };
+    // The X ring faces the viewer. Its handle put exactly under a pixel, so that coming back to
+    // the pixel is coming back to the start.
+    const QPoint grab = HandlePixel(form, 5);
+    DragPlane onRing;
+    onRing.Set(*view->renderInfo, Pivot(), Axis(0));
+    form->handles[5].position = onRing.PointUnderMouse(grab.x(), grab.y());
+    const QPoint across = HandlePixel(form, 7);
+    host.ScriptKeyState(false, false, false, true, false);
+    ASSERT_TRUE(view->GrabHandleAt(kMouseLeftButton, grab.x(), grab.y(), 0));
+    ASSERT_EQ(form->currentHandle, &form->handles[5]);
+    view->DragGrabbedHandle(kMouseLeftButton, across.x(), across.y(), 0);
+    EXPECT_NEAR(RotateFields().x, -90, 1);
+    EXPECT_EQ(RotateFields().y, 0);
+    EXPECT_EQ(RotateFields().z, 0);
+    view->DragGrabbedHandle(kMouseLeftButton, grab.x(), grab.y(), 0);
+    EXPECT_EQ(RotateFields().x, 0);
+    expectAtStart(1e-5f);
+    view->ReleaseGrabbedHandle(kMouseLeftButton, grab.x(), grab.y());
+    EXPECT_EQ(GetDragInProgress(), 0);
+
+    // Free: back to the pressed point is no turn at all.
+    ASSERT_NE(dynamic_cast<RotateGroupManipulator*>(view->HeadManipulator()), nullptr);
+    const QPoint free = InsideTheBox(form);
+    ASSERT_TRUE(view->GrabHandleAt(kMouseLeftButton, free.x(), free.y(), 0));
+    ASSERT_EQ(form->currentHandle, &form->handles[17]);
+    view->DragGrabbedHandle(kMouseLeftButton, free.x() + 25, free.y() - 15, 0);
+    EXPECT_NE(RotateFields().x, 0);
+    view->DragGrabbedHandle(kMouseLeftButton, free.x(), free.y(), 0);
+    EXPECT_TRUE(form->currentRotation.row[0].x == 1 && form->currentRotation.row[1].y == 1 &&
+                form->currentRotation.row[2].z == 1);
+    EXPECT_EQ(RotateFields().x, 0);
+    expectAtStart(1e-5f);
+    view->DragGrabbedHandle(kMouseLeftButton, free.x() - 30, free.y() + 10, 0);
+    const std::vector<Vec3> turned = Positions();
+    view->ReleaseGrabbedHandle(kMouseLeftButton, free.x() - 30, free.y() + 10);
+    host.ScriptKeyState(false, false, false, false, false);
+    EXPECT_EQ(RotateFields().x, 0);
+    EXPECT_EQ(RotateFields().z, 0);
+
+    // Two drags, two steps: the first undo goes back to the end of the first drag.
+    view->OnUndo();
+    expectAtStart(1e-5f);
+    EXPECT_GT((turned[0] - start[0]).Length(), 0.1f);
+}
+
+// The mesh section of the model file as a save writes it, the points' cache marks left out (the
+// rest holds the tree's expanded and selected marks, which the selection changes).
+std::string FormsSavedModel(FigureCache& saved) {
+    ForEachModelPoint(saved.splines, [](ControlPoint* point) {
+        point->flags &= ~(CP_POSITION_VALID | CP_IN_TANGENT_VALID | CP_OUT_TANGENT_VALID |
+                          CP_BASE_TANGENTS_VALID | CP_SCREEN_CACHE_BITS);
+    });
+    saved.SetModified();
+    MemoryStream parent;
+    EXPECT_TRUE(saved.Save(parent));
+    const std::string file = ReadWholeFile(saved.GetName().CStr());
+    const std::size_t begin = file.find("[MESH]"), end = file.find("[ENDMESH]");
+    return begin == std::string::npos || end == std::string::npos ? std::string()
+                                                                  : file.substr(begin, end - begin);
+}
+
+TEST_F(GroupModeForms, RAndAQuarterTurnOnARingTurnThePointsAboutThePivotAndCtrlZTakesItBack) {
+    const std::string before = FormsSavedModel(*model);
+    ASSERT_FALSE(before.empty());
+    SelectAllPoints();
+    const std::vector<Vec3> start = Positions();
+    window->setFocus();
+    QTest::keyClick(window, Qt::Key_R);
+    auto* form = dynamic_cast<RotateGroupManipulator*>(view->HeadManipulator());
+    ASSERT_NE(form, nullptr);
+    const QPoint from = HandlePixel(form, 5), to = HandlePixel(form, 7);
+    host.ScriptKeyState(false, false, false, true, false);
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(window, (from + to) / 2);
+    QTest::mouseMove(window, to);
+    host.ScriptKeyState(false, false, false, false, false);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to);
+
+    // About the pivot and the group's X: each point's X in the frame stays, and all turned by
+    // the angle the first one turned, a quarter turn as near as pixels allow.
+    const Matrix34 inverse = Group()->GetInverseMatrix();
+    const std::vector<Vec3> now = Positions();
+    const Vec3 a = inverse.TransformPoint(start[0]), b = inverse.TransformPoint(now[0]);
+    const float turn = std::atan2(b.z, b.y) - std::atan2(a.z, a.y);
+    EXPECT_NEAR(std::remainder(turn * 57.29578f, 360.0f), 90, 1);
+    const Matrix34 expected =
+        MultiplyMatrix(Group()->transform, MultiplyMatrix(RotationX(turn), inverse));
+    for (std::size_t i = 0; i < start.size(); ++i) {
+        SCOPED_TRACE(i);
+        ExpectNear(now[i], expected.TransformPoint(start[i]), 1e-4f);
+    }
+    EXPECT_TRUE(model->IsModified());
+
+    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(FormsSavedModel(*model), before);
 }
 
 } // namespace
