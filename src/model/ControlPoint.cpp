@@ -10,6 +10,8 @@
 #include "model/Path.h"
 #include "model/SegmentCache.h"
 
+#include <unordered_set>
+
 namespace {
 
 // Joins the spline neighbours around `point`; the loop-closing mark moves to the previous point.
@@ -213,12 +215,21 @@ void InvalidateHookChain(ControlPoint* firstHook, int request) {
 }
 
 void InvalidateCPListWithNeighbours(ListNode* list, int request) {
+    // The list's members, gathered at the first stack that asks: walking the list for every
+    // stacked member made a group of a whole stacked sheet take seconds.
+    std::unordered_set<const ControlPoint*> listed;
+    auto isListed = [&](const ControlPoint* point) {
+        if (listed.empty())
+            for (ListNode* node = list; node; node = node->next)
+                listed.insert(node->item);
+        return listed.count(point) != 0;
+    };
     for (ListNode* node = list; node; node = node->next) {
         // A stack with several listed members is handled through its uppermost one.
         bool handledAbove = false;
         for (ControlPoint* above = node->item->stackPrev; above && !handledAbove;
              above = above->stackPrev)
-            handledAbove = above->IsInList(list);
+            handledAbove = isListed(above);
         if (handledAbove)
             continue;
         for (ControlPoint* member = node->item->StackHead(); member; member = member->stackNext) {

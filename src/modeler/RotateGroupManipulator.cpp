@@ -200,8 +200,8 @@ void RotateGroupManipulator::OnMouseMove(std::uint32_t mouseFlags, int x, int y,
         // Shown negated; 0 minus keeps a turn of nothing from showing as -0.
         GroupObject::ShowRotate(Vec3(0, 0, 0) - angles);
         PrepareModel();
-        RedrawGroup();
     }
+    // The pivot base's step ends in the group's redraw, so a turn is drawn once, not twice.
     PivotManipulator::OnMouseMove(mouseFlags, x, y, chorKeys);
 }
 
