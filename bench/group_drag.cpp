@@ -1,6 +1,7 @@
 // One step of each drag of the whole rippled sheet (10,201 points) as a control-point group in a
-// 1280x720 model view without a window, drawn by the software device: a translate step, a
-// corner-scale step and a turn, each with the group's redraw.
+// 1280x720 model view without a window, drawn by the software device, each with the group's
+// redraw: the standard handles' translate, corner-scale and turn, and the mode forms' free turn
+// and plane scaling.
 #include "support/BenchScenes.h"
 #include "support/WindowlessView.h"
 
@@ -9,6 +10,8 @@
 #include "app/ui/core/OpenDocuments.h"
 #include "display/D3DGABuffer.h"
 #include "display/D3DGADriver.h"
+#include "manipulators/Manipulator.h"
+#include "model/ControlPointList.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
 #include "model/GroupObject.h"
@@ -17,6 +20,7 @@
 #include "modeler/CFigureDoc.h"
 #include "modeler/CFigureView.h"
 #include "modeler/GroupManipulator.h"
+#include "modeler/GroupModeManipulators.h"
 #include "modeler/GroupSavedPositions.h"
 #include "platform/HeadlessHost.h"
 #include "render/ModelContentBounds.h"
@@ -107,6 +111,21 @@ struct DraggedSheet {
         context.TransformBones(document.figure->FirstChildBone());
         context.ClearFlags(kRenderViewChanged);
     }
+    // The handle's window position.
+    bool WindowOf(const Vec3& world, int& x, int& y) const {
+        Vec3 window;
+        if (!ProjectHandlePoint(*view->renderInfo, view->renderInfo->worldToView, world, window))
+            return false;
+        x = int(window.x);
+        y = int(window.y);
+        return true;
+    }
+    std::size_t Points() const {
+        std::size_t count = 0;
+        for (ListNode* node = group ? group->controlPoints : nullptr; node; node = node->next)
+            ++count;
+        return count;
+    }
 
     HeadlessHost host;
     D3DGADriver driver;
@@ -171,5 +190,59 @@ void BM_GroupRotateStep(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GroupRotateStep)->Unit(benchmark::kMillisecond);
+
+// A drag held on `handle` of the form, its steps alternating between two mouse points.
+void RunDragSteps(benchmark::State& state, DraggedSheet& sheet, HitBox& handle, int x, int y,
+                  int dx, int dy) {
+    handle.owner->currentHandle = &handle;
+    sheet.view->GrabHandle(&handle, kMouseLeftButton, x, y);
+    bool away = false;
+    for (auto _ : state) {
+        away = !away;
+        sheet.view->DragGrabbedHandle(kMouseLeftButton, away ? x + dx : x, away ? y + dy : y, 0);
+    }
+    sheet.view->ReleaseGrabbedHandle(kMouseLeftButton, x, y);
+    state.counters["points"] = double(sheet.Points());
+    state.counters["presents"] = double(sheet.target.presents);
+}
+
+// A free turn: the press on the disc between the pivot and a ring handle, each step a turn of
+// about ten degrees there and back.
+void BM_FreeRotateStep(benchmark::State& state) {
+    DraggedSheet sheet;
+    if (!sheet.ready) {
+        state.SkipWithError("the sheet's group has no handles in the view");
+        return;
+    }
+    sheet.view->OnRotateMode();
+    auto* form = dynamic_cast<RotateGroupManipulator*>(sheet.view->HeadManipulator());
+    int x = 0, y = 0;
+    if (!form ||
+        !sheet.WindowOf((form->GetGroupPivot() + form->handles[13].position) * 0.5f, x, y)) {
+        state.SkipWithError("no rotate form");
+        return;
+    }
+    RunDragSteps(state, sheet, form->handles[RotateGroupManipulator::kFreeHandle], x, y, 60, -20);
+}
+BENCHMARK(BM_FreeRotateStep)->Unit(benchmark::kMillisecond);
+
+// A plane scaling: the XY handle on the box's right edge, facing the viewer, dragged out and
+// back.
+void BM_PlaneScaleStep(benchmark::State& state) {
+    DraggedSheet sheet;
+    if (!sheet.ready) {
+        state.SkipWithError("the sheet's group has no handles in the view");
+        return;
+    }
+    sheet.view->OnScaleMode();
+    auto* form = dynamic_cast<ScaleGroupManipulator*>(sheet.view->HeadManipulator());
+    int x = 0, y = 0;
+    if (!form || !sheet.WindowOf(form->handles[13].position, x, y)) {
+        state.SkipWithError("no scale form");
+        return;
+    }
+    RunDragSteps(state, sheet, form->handles[13], x, y, 40, 30);
+}
+BENCHMARK(BM_PlaneScaleStep)->Unit(benchmark::kMillisecond);
 
 } // namespace

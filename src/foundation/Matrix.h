@@ -73,6 +73,16 @@ struct Matrix34 {
         row[2] = Vec4(0, 0, 1, 0);
     }
 
+    // One element: rows 0-2, columns 0-3, column 3 the translation. Other indices change
+    // nothing.
+    void SetElement(int r, int column, float value) {
+        if (r < 0 || r > 2)
+            return;
+        float* const elements[4] = {&row[r].x, &row[r].y, &row[r].z, &row[r].w};
+        if (column >= 0 && column <= 3)
+            *elements[column] = value;
+    }
+
     // The inverse of a rotation-plus-translation matrix: (R^T, -R^T t). The output may be this
     // matrix.
     void InverseRigid(Matrix34& output) const {

@@ -215,17 +215,21 @@ void InvalidateHookChain(ControlPoint* firstHook, int request) {
 }
 
 void InvalidateCPListWithNeighbours(ListNode* list, int request) {
-    // Asking the list itself whether a point above is listed would take time in the square of
-    // its length: a whole sheet's stacks took a quarter of a second.
+    // The list's members, gathered at the first stack that asks: walking the list for every
+    // stacked member made a group of a whole stacked sheet take seconds.
     std::unordered_set<const ControlPoint*> listed;
-    for (ListNode* node = list; node; node = node->next)
-        listed.insert(node->item);
+    auto isListed = [&](const ControlPoint* point) {
+        if (listed.empty())
+            for (ListNode* node = list; node; node = node->next)
+                listed.insert(node->item);
+        return listed.count(point) != 0;
+    };
     for (ListNode* node = list; node; node = node->next) {
         // A stack with several listed members is handled through its uppermost one.
         bool handledAbove = false;
         for (ControlPoint* above = node->item->stackPrev; above && !handledAbove;
              above = above->stackPrev)
-            handledAbove = listed.count(above) != 0;
+            handledAbove = isListed(above);
         if (handledAbove)
             continue;
         for (ControlPoint* member = node->item->StackHead(); member; member = member->stackNext) {

@@ -110,6 +110,12 @@ GroupManipulator::GroupManipulator(GroupObject* edited, CFigureView* owningView)
         LayoutHandles();
 }
 
+GroupManipulator::GroupManipulator(GroupObject* edited, CFigureView* owningView, int handleRecords)
+    : Manipulator(edited, owningView), group(edited), figureView(owningView) {
+    handles.resize(std::size_t(handleRecords));
+    handleCount = handleRecords;
+}
+
 FigureCache* GroupManipulator::Model() const {
     return group ? dynamic_cast<FigureCache*>(group->GetParent()) : nullptr;
 }
@@ -443,6 +449,7 @@ void GroupManipulator::BeginScale() {
     }
     for (int i = 0; i < GetHandleCount() && i < int(handles.size()); ++i)
         savedHandlePositions[i] = handles[std::size_t(i)].position;
+    std::copy(corners, corners + 8, savedCorners);
 }
 
 void GroupManipulator::ScaleGroup(const Vec3& factors) {
@@ -509,8 +516,9 @@ void GroupManipulator::TransformHandlesInAllViews(const Matrix34& change, int fi
             return;
         for (int i = first; i <= last && i < int(other.handles.size()); ++i)
             other.handles[std::size_t(i)].position = change.TransformPoint(savedHandlePositions[i]);
+        // Not the handles 0-7: in the translate and rotate forms those are no corners.
         for (int i = 0; i < 8; ++i)
-            other.corners[i] = other.handles[std::size_t(i)].position;
+            other.corners[i] = change.TransformPoint(savedCorners[i]);
     });
 }
 

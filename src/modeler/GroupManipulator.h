@@ -41,6 +41,15 @@ public:
     // The group frame to the view's space.
     Matrix34 GetAxisMatrix() const override;
     void GetPivot(Vec3& pivot) const override { pivot = GetGroupPivot(); }
+    bool CanTranslate() const override { return true; }
+    bool CanScale() const override { return true; }
+    bool CanRotate() const override { return true; }
+    // Every view whose manipulator edits this group gets one of the mode's kind for it. This
+    // manipulator may be replaced too, so nothing of it is used once its view has the new one.
+    void SetStandardMode() override;
+    void SetTranslateMode() override;
+    void SetScaleMode() override;
+    void SetRotateMode() override;
     // The handles placed again; in the active view a group without a pivot of its own has its
     // pivot put back at the box centre.
     void LayoutHandles() override;
@@ -83,6 +92,9 @@ public:
     DragProjector axisDrag;
     Vec3 grabStart{0, 0, 0};
     Vec3 savedHandlePositions[31];
+    // The box corners when a scale began: the forms whose handles 0-7 are not the corners
+    // scale their box from these.
+    Vec3 savedCorners[8];
     Vec3 grabLocal{0, 0, 0};
     int singlePoint = 0;
     Vec3 corners[8];
@@ -102,6 +114,10 @@ public:
     Vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 
 protected:
+    // For the mode forms: the group and view kept, `handleRecords` handles of their own left
+    // for them to fill, no layout yet.
+    GroupManipulator(GroupObject* group, CFigureView* view, int handleRecords);
+
     // The model's bones and evaluation made current for this view; false without them.
     bool PrepareModel() const;
     FigureCache* Model() const;

@@ -24,6 +24,7 @@ constexpr StringEntry kEntries[] = {
 #include "platform/strings/display.inc"
 #include "platform/strings/editors.inc"
 #include "platform/strings/foundation.inc"
+#include "platform/strings/group_manipulators.inc"
 #include "platform/strings/images.inc"
 #include "platform/strings/library.inc"
 #include "platform/strings/materials.inc"

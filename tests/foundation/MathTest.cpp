@@ -112,6 +112,18 @@ TEST(Matrices, PointsTransformWithTranslationAndVectorsWithout) {
     ExpectNear(v, {14, 38, 62}, 0);
 }
 
+TEST(Matrices, SetElementWritesOneFloatWithTheTranslationInColumnThree) {
+    Matrix34 m = kCounting;
+    m.SetElement(0, 3, -1.5f);
+    m.SetElement(2, 1, 7);
+    m.SetElement(3, 0, 99);
+    m.SetElement(1, 4, 99);
+    Matrix34 expected = kCounting;
+    expected.row[0].w = -1.5f;
+    expected.row[2].y = 7;
+    EXPECT_TRUE(SameBits(m, expected));
+}
+
 TEST(Matrices, RigidInverse) {
     // Translation (1, 2, 3) after a quarter turn about Z.
     Matrix34 m = TranslationMatrix(1, 2, 3) * RotationZ(kHalfPi);

@@ -1,0 +1,54 @@
+// The group manipulator's mode switches: every view that edits the group changes kind at once.
+#include "app/ui/core/ViewBroadcasts.h"
+#include "model/GroupObject.h"
+#include "modeler/CFigureView.h"
+#include "modeler/FigureRefresh.h"
+#include "modeler/GroupModeManipulators.h"
+
+#include <functional>
+
+namespace {
+
+// The manipulator that runs the switch may be among those replaced: only the group and the views,
+// taken before, are used once the first view has its new manipulator.
+void SwitchGroupManipulators(GroupObject* group,
+                             const std::function<Manipulator*(GroupObject*, CFigureView*)>& make) {
+    if (!group)
+        return;
+    PresentDirtyViewsOfObject(group);
+    ResetDirtyRectsOfObject(group, false);
+    std::vector<CFigureView*> views;
+    for (GroupManipulator* shown : GroupManipulatorsOf(group))
+        views.push_back(shown->figureView);
+    for (CFigureView* shown : views)
+        shown->SetManipulator(make(group, shown));
+    RefreshModelViews(group, 1);
+    UpdateAllManipulators(1);
+    RenderDirtyViewsOfObject(group);
+}
+
+} // namespace
+
+void GroupManipulator::SetStandardMode() {
+    SwitchGroupManipulators(group, [](GroupObject* edited, CFigureView* shown) {
+        return new GroupManipulator(edited, shown);
+    });
+}
+
+void GroupManipulator::SetTranslateMode() {
+    SwitchGroupManipulators(group, [](GroupObject* edited, CFigureView* shown) {
+        return new TranslateGroupManipulator(edited, shown);
+    });
+}
+
+void GroupManipulator::SetScaleMode() {
+    SwitchGroupManipulators(group, [](GroupObject* edited, CFigureView* shown) {
+        return new ScaleGroupManipulator(edited, shown);
+    });
+}
+
+void GroupManipulator::SetRotateMode() {
+    SwitchGroupManipulators(group, [](GroupObject* edited, CFigureView* shown) {
+        return new RotateGroupManipulator(edited, shown);
+    });
+}
