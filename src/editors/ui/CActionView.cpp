@@ -41,6 +41,7 @@ CActionView::CActionView() : CActionView(new ActionRenderInfo) {}
 CActionView::CActionView(RenderInfo* renderContext) : CFigureView(renderContext) {
     AddActionViewCommands();
     AddStepCommands();
+    AddInputCommands();
 }
 
 CActionDoc* CActionView::GetActionDocument() const {
