@@ -24,6 +24,7 @@
 #include "app/ui/project/TreeImageList.h"
 #include "capture/CaptureControl.h"
 #include "display/D3DGADriver.h"
+#include "editors/ui/ConstraintPages.h"
 #include "foundation/FileAccess.h"
 #include "foundation/FileDialogs.h"
 #include "foundation/ProfileHelpers.h"
@@ -154,7 +155,10 @@ bool COstrelApp::InitInstance(const StartOptions& options) {
     CreateTreeImageList();
     InitNoiseTable();
     RegisterDocumentTemplates(templates_);
-    CDialog::SetIconSource(&DrawModeIcon);
+    CDialog::SetIconSource([](int iconId) {
+        const QIcon drawMode = DrawModeIcon(iconId);
+        return drawMode.isNull() ? ConstraintPickIcon(iconId) : drawMode;
+    });
 
     CreateMainFrame();
     if (!mainFrame_)

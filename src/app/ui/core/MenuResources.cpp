@@ -6,6 +6,7 @@
 #include "app/ui/models/ModelResources.h"
 #include "editors/ui/ActionDocTemplate.h"
 #include "editors/ui/ChorDocTemplate.h"
+#include "editors/ui/ConstraintPages.h"
 #include "framework/CMDIFrameWnd.h"
 #include "framework/MenuResource.h"
 #include "modeler/ModelerResources.h"
@@ -102,6 +103,8 @@ const MenuTemplate* FindMenuResource(int id) {
         if (const MenuTemplate* menu = FindActionMenuResource(id))
             return menu;
         if (const MenuTemplate* menu = FindChorMenuResource(id))
+            return menu;
+        if (const MenuTemplate* menu = FindConstraintMenuResource(id))
             return menu;
         return FindMaterialMenuResource(id);
     }
