@@ -6,6 +6,7 @@
 #include "animation/ActionCacheContainer.h"
 #include "animation/ChannelItem.h"
 #include "animation/Constraint.h"
+#include "animation/PathConstraint.h"
 #include "app/ui/core/CommandIds.h"
 #include "app/ui/core/DesktopHost.h"
 #include "choreography/ChorChannel.h"
@@ -222,6 +223,16 @@ TEST_F(ActionViewInputTest, TargetPickingSetsClearsOrRefusesTheTarget) {
     EXPECT_EQ(aim->target.object, nullptr);
     EXPECT_STREQ(aim->target.boneName.CStr(), "Base");
     EXPECT_STREQ(aim->GetName().CStr(), "Aim At \"Base\"");
+
+    // An action's scene has no path objects: a path pick finds none and clears the path only.
+    auto* ride = new PathConstraint;
+    ride->pathName = String("Track");
+    LiftChannel("Lid")->AppendChild(ride);
+    GetCurrentProject()->SetCurrentObject(ride);
+    GetApp().CommandMode.SetMode(kCommandModePickPath);
+    Click(MiddleOf("Base"));
+    EXPECT_EQ(ride->path, nullptr);
+    EXPECT_STREQ(ride->pathName.CStr(), "Track");
 
     // A constraint of a choreography channel is not targeted from an action window.
     auto chorChannel = std::make_unique<ChorChannel>();

@@ -130,6 +130,20 @@ TEST_F(ConstraintPanelTest, InAnActionTheBoneComboListsTheModelsBonesAndPickingT
     EXPECT_EQ(Combo(1176)->currentIndex(), -1);
 }
 
+TEST_F(ConstraintPanelTest, TheSecondTargetHasCombosOfItsOwn) {
+    ASSERT_NO_FATAL_FAILURE(OpenAtPanelFrame());
+    auto* aimLike = AddToLid(new AimLikeTwoConstraint);
+    ASSERT_EQ(Page().ShownPageId(), 216);
+    EXPECT_FALSE(Combo(1181)->isEnabled());
+    Choose(1182, "Base");
+    EXPECT_STREQ(aimLike->secondTarget.boneName.CStr(), "Base");
+    EXPECT_STREQ(aimLike->secondTarget.objectName.CStr(), kThisObject);
+    EXPECT_TRUE(aimLike->target.HasNoNames());
+    Choose(1176, "Base");
+    EXPECT_STREQ(aimLike->target.boneName.CStr(), "Base");
+    EXPECT_STREQ(aimLike->GetName().CStr(), "Aim Like Two \"Base\" and \"Base\"");
+}
+
 TEST_F(ConstraintPanelTest, InTheChoreographyAnObjectChosenIsTheWholeTarget) {
     Chor* stage = dynamic_cast<Chor*>(GetCurrentProject()->FindInTreeByTitle(String("Stage"), 0));
     ASSERT_NE(stage, nullptr);

@@ -21,7 +21,7 @@
 namespace {
 
 constexpr int kSaveActionCommand = 57603;
-constexpr int kLeftViewAngle = 2;
+constexpr int kScenarioLeftView = 2;
 
 // The three numbers after "<path> = " in the program's report.
 bool ReportedPoint(const std::string& report, const std::string& path, Vec3& point) {
@@ -103,7 +103,7 @@ TEST_F(ConstraintScenarioTest, LidIsAimedAtBasePickedInTheFrontViewAndKeepsItAft
     Bone* lid = BoneOf("Lid");
     EXPECT_LT(DistanceFromLine(EndOf(lid), PivotOf(lid), PivotOf(BoneOf("Base"))), 1e-3f);
     // From the left the lid's points, which follow Lid, fold back over the box.
-    view->SetViewAngle(kLeftViewAngle);
+    view->SetViewAngle(kScenarioLeftView);
     view->ZoomToFit();
     view->DrawNow();
     EXPECT_TRUE(KeepPicture("lid-aimed-at-base.png"));
