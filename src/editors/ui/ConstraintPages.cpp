@@ -33,9 +33,9 @@ void AddTargetGroup(DialogTemplate& page, const char* title, int y, int label, i
                     int boneCombo, const char* boneLabel) {
     page.controls.push_back({K::GroupBox, -1, title, 7, y, 200, 44, 0});
     page.controls.push_back({K::Static, label, "Object:", 13, y + 14, 30, 8, 0});
-    page.controls.push_back({K::DropDownList, objectCombo, "", 45, y + 12, 120, 80, 0});
+    page.controls.push_back({K::DropDownList, objectCombo, "", 45, y + 12, 120, 12, 0});
     page.controls.push_back({K::Static, -1, boneLabel, 13, y + 29, 30, 8, 0});
-    page.controls.push_back({K::DropDownList, boneCombo, "", 45, y + 27, 120, 80, 0});
+    page.controls.push_back({K::DropDownList, boneCombo, "", 45, y + 27, 120, 12, 0});
 }
 
 void AddPercentRow(DialogTemplate& page, const char* label, int edit, int y) {
