@@ -66,12 +66,21 @@ public:
     // The name and the flags word.
     void CopyObjectData(const Constraint& source);
 
+    // ---- the property panel (ConstraintPanel.cpp): "Constraint Properties", one page, menu
+    // 175; a page with the pick button shows the picking icon on it.
+    int GetPropertyTitleId() const override;
+    int GetContextMenuId() const override;
+    void InitPropertyPage(int dialogId) override;
+
 protected:
     Constraint() = default;
     // The action time of the bone, 0 without a current action.
     static float ActionTimeOf(const Bone& bone);
     // An item made on the first key of a constraint channel; null when memory runs out.
     ChannelItem* MakeItem(int nameId, float maximum, bool hold);
+    // The pick button: a running pick in `pickMode` ends; otherwise, when the constraint has a
+    // document, the pick starts there and the document's views show the picking cursor.
+    void TogglePickMode(int pickMode);
 };
 
 // A target: a placed object, or one of its bones, found by name and cached.
@@ -121,9 +130,24 @@ public:
     bool Save(VeskStream& stream) override;
     int ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) override;
 
+    // ---- the target page (ConstraintTargetPanel.cpp): object and bone combos, "Enforce:" at
+    // the frame bar's time and the pick button, which starts picking the target in the views.
+    const PropertyPageEntry* GetPropertyPages() const override;
+    void FillPropertyPanel(int dialogId) override;
+    int HandleCommand(int id, int notificationCode) override;
+
     ConstraintTarget target;
 
 protected:
+    // Fills one target's combos: `objectCombo` and its label, then the bone combo.
+    void FillTargetControls(ConstraintTarget& which, int objectCombo, int objectLabel,
+                            int boneCombo);
+    // A choice in one target's object or bone combo; true when the target changed.
+    bool ChooseTargetObject(ConstraintTarget& which, int objectCombo, int boneCombo);
+    // Answers whether the combo had a choice.
+    bool ChooseTargetBone(ConstraintTarget& which, int boneCombo);
+    // The name, the target's figure, the views and the modified mark after a target changed.
+    void AnnounceTargetChange(ConstraintTarget& which);
     virtual int PrefixId() const = 0;
     virtual std::int32_t HeaderId() const = 0;
     // The labels of the section before the generic part.
@@ -142,6 +166,11 @@ public:
     void UpdateName() override;
     bool Save(VeskStream& stream) override;
     int ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) override;
+
+    // Page 216: the first target as page 214 has it, the second beside it.
+    const PropertyPageEntry* GetPropertyPages() const override;
+    void FillPropertyPanel(int dialogId) override;
+    int HandleCommand(int id, int notificationCode) override;
 
     bool IsFirstTargetEmpty() const { return target.HasNoNames(); }
     bool IsSecondTargetEmpty() const { return secondTarget.HasNoNames(); }

@@ -41,6 +41,12 @@ public:
     bool Save(VeskStream& stream) override;
     int ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) override;
 
+    // ---- page 248 (PathConstraintPanel.cpp): the model and path combos, "Enforce:" and
+    // "Ease:" at the frame bar's time, Translate Only and the pick button.
+    const PropertyPageEntry* GetPropertyPages() const override;
+    void FillPropertyPanel(int dialogId) override;
+    int HandleCommand(int id, int notificationCode) override;
+
     // Not owned; trusted only while no path was destroyed since it was found.
     Path* path = nullptr;
     String objectName;
@@ -80,6 +86,10 @@ public:
     // Latitude 0..180, longitude and roll -180..180.
     SphericalLimits();
     int GetTypeId() const override { return kTypeId; }
+    // Its limit page (ConstraintLimitsPanel.cpp).
+    const PropertyPageEntry* GetPropertyPages() const override;
+    void FillPropertyPanel(int dialogId) override;
+    int HandleCommand(int id, int notificationCode) override;
 
 protected:
     Constraint* MakeEmpty() const override { return new SphericalLimits; }
@@ -94,6 +104,10 @@ public:
     // Each direction component -1..1, roll -180..180.
     VectorLimits();
     int GetTypeId() const override { return kTypeId; }
+    // Its limit page (ConstraintLimitsPanel.cpp).
+    const PropertyPageEntry* GetPropertyPages() const override;
+    void FillPropertyPanel(int dialogId) override;
+    int HandleCommand(int id, int notificationCode) override;
 
 protected:
     Constraint* MakeEmpty() const override { return new VectorLimits; }
@@ -108,6 +122,10 @@ public:
     // Each angle -180..180.
     EulerLimits();
     int GetTypeId() const override { return kTypeId; }
+    // Its limit page (ConstraintLimitsPanel.cpp).
+    const PropertyPageEntry* GetPropertyPages() const override;
+    void FillPropertyPanel(int dialogId) override;
+    int HandleCommand(int id, int notificationCode) override;
 
 protected:
     Constraint* MakeEmpty() const override { return new EulerLimits; }

@@ -517,6 +517,29 @@ int CDialog::GetItemCheck(int id, int index) {
     return item ? StateOfCheck(item->checkState()) : 0;
 }
 
+void CDialog::SetItemData(int id, int index, std::uintptr_t data) {
+    const QVariant value = QVariant::fromValue<qulonglong>(data);
+    if (auto* combo = qobject_cast<QComboBox*>(GetDlgItem(id))) {
+        if (index >= 0 && index < combo->count())
+            combo->setItemData(index, value);
+    } else if (auto* list = qobject_cast<QListWidget*>(GetDlgItem(id))) {
+        if (QListWidgetItem* item = list->item(index))
+            item->setData(Qt::UserRole, value);
+    }
+}
+
+std::uintptr_t CDialog::GetItemData(int id, int index) {
+    QVariant value;
+    if (auto* combo = qobject_cast<QComboBox*>(GetDlgItem(id))) {
+        if (index >= 0 && index < combo->count())
+            value = combo->itemData(index);
+    } else if (auto* list = qobject_cast<QListWidget*>(GetDlgItem(id))) {
+        if (QListWidgetItem* item = list->item(index))
+            value = item->data(Qt::UserRole);
+    }
+    return static_cast<std::uintptr_t>(value.toULongLong());
+}
+
 void CDialog::SetSpinRange(int id, int lowest, int highest) {
     if (auto* upDown = dynamic_cast<UpDownControl*>(GetDlgItem(id)))
         upDown->SetRange(lowest, highest);

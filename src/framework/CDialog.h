@@ -82,6 +82,8 @@ public:
     int GetCurSel(int id) override;
     void SetItemCheck(int id, int index, int state) override;
     int GetItemCheck(int id, int index) override;
+    void SetItemData(int id, int index, std::uintptr_t data) override;
+    std::uintptr_t GetItemData(int id, int index) override;
     void SetSpinRange(int id, int lowest, int highest) override;
     void SetSpinPos(int id, int position) override;
     int GetSpinPos(int id) override;

@@ -102,6 +102,7 @@ void PropertyDialogRecorder::ResetContent(int id) {
     Control& control = controls_[id];
     control.items.clear();
     control.itemChecks.clear();
+    control.itemData.clear();
     control.selection = -1;
 }
 
@@ -109,6 +110,7 @@ int PropertyDialogRecorder::AddString(int id, const std::string& text) {
     Control& control = controls_[id];
     control.items.push_back(text);
     control.itemChecks.push_back(0);
+    control.itemData.push_back(0);
     return static_cast<int>(control.items.size()) - 1;
 }
 
@@ -138,6 +140,19 @@ int PropertyDialogRecorder::GetItemCheck(int id, int index) {
     if (!control || index < 0 || index >= static_cast<int>(control->itemChecks.size()))
         return 0;
     return control->itemChecks[static_cast<std::size_t>(index)];
+}
+
+void PropertyDialogRecorder::SetItemData(int id, int index, std::uintptr_t data) {
+    Control& control = controls_[id];
+    if (index >= 0 && index < static_cast<int>(control.itemData.size()))
+        control.itemData[static_cast<std::size_t>(index)] = data;
+}
+
+std::uintptr_t PropertyDialogRecorder::GetItemData(int id, int index) {
+    const Control* control = Read(id);
+    if (!control || index < 0 || index >= static_cast<int>(control->itemData.size()))
+        return 0;
+    return control->itemData[static_cast<std::size_t>(index)];
 }
 
 void PropertyDialogRecorder::SetSpinRange(int id, int lowest, int highest) {

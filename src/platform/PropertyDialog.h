@@ -72,6 +72,10 @@ public:
     // The check state of a check list's item (0, 1, 2).
     virtual void SetItemCheck(int id, int index, int state) = 0;
     virtual int GetItemCheck(int id, int index) = 0;
+    // A value of the caller's that an item of a list or combo carries (an object's address);
+    // 0 for an item that has none and for an index out of range.
+    virtual void SetItemData(int id, int index, std::uintptr_t data) = 0;
+    virtual std::uintptr_t GetItemData(int id, int index) = 0;
 
     // Up-down controls: the range and the position.
     virtual void SetSpinRange(int id, int lowest, int highest) = 0;
@@ -105,6 +109,7 @@ public:
         int check = 0;
         std::vector<std::string> items;
         std::vector<int> itemChecks;
+        std::vector<std::uintptr_t> itemData;
         int selection = -1;
         int spinLowest = 0, spinHighest = 100, spinPosition = 0;
         std::uint32_t colour = 0;
@@ -128,6 +133,8 @@ public:
     int GetCurSel(int id) override;
     void SetItemCheck(int id, int index, int state) override;
     int GetItemCheck(int id, int index) override;
+    void SetItemData(int id, int index, std::uintptr_t data) override;
+    std::uintptr_t GetItemData(int id, int index) override;
     void SetSpinRange(int id, int lowest, int highest) override;
     void SetSpinPos(int id, int position) override { controls_[id].spinPosition = position; }
     int GetSpinPos(int id) override;

@@ -9,6 +9,7 @@
 #include "editors/ActionWindowRecord.h"
 #include "editors/ui/CActionDoc.h"
 #include "editors/ui/CActionView.h"
+#include "editors/ui/ConstraintPages.h"
 
 namespace {
 
@@ -40,8 +41,10 @@ CActionDoc* OpenActionEditorWindow(ActionCache& cache, FigureCache& model) {
 
 void RegisterActionEditor() {
     RegisterWindowRecord(kWindowKindAction, kHeaderActionWindow, ReopenActionWindows);
+    InstallConstraintPanelAnswers();
 }
 
 void UnregisterActionEditor() {
     UnregisterWindowRecord(kHeaderActionWindow);
+    UninstallConstraintPanelAnswers();
 }

@@ -42,6 +42,7 @@ CActionView::CActionView(RenderInfo* renderContext) : CFigureView(renderContext)
     AddActionViewCommands();
     AddStepCommands();
     AddClipboardUpdates();
+    AddInputCommands();
 }
 
 CActionDoc* CActionView::GetActionDocument() const {

@@ -6,8 +6,11 @@
 
 #include "modeler/CFigureView.h"
 
+class ActionCache;
 class Bone;
 class CActionDoc;
+class Path;
+class PathFigure;
 
 class CActionView : public CFigureView {
 public:
@@ -54,12 +57,44 @@ public:
     // The main frame remembers this view's mode and its Tools bar takes the mode's tools.
     void FillActionToolsBar();
 
+    // ---- mouse (CActionViewInput.cpp). In edit mode a press grabs a handle or picks by the
+    // view mode (Skeletal: bones and the stride; Muscle: control points); in the two
+    // target-picking modes it sets the current constraint's target; otherwise the model view's.
+    // Alt with the left button stands for the right on press and release.
+    void OnLeftButtonDown(int x, int y) override;
+    void OnMouseMove(int x, int y) override;
+    void OnLeftButtonUp(int x, int y) override;
+    void OnRightButtonDown(int x, int y) override;
+    // The release of a left button pressed with Alt.
+    void OnAltButtonUp(int x, int y);
+    // The bone under the point, selected; else the stride, which selects the action. Only a
+    // bone is answered.
+    Bone* PickBoneOrStride(int x, int y);
+    // The path of a path object of the scene whose spline has the nearest point under the
+    // mouse, with that object; null (and `pathObject` null) when none.
+    Path* PickPathSpline(int x, int y, PathFigure*& pathObject);
+    // The point under the last mouse point becomes the current one of the current group (Shift
+    // or Ctrl extend the group by its spline); false when none is there.
+    bool PickControlPoint();
+    // Tab: the bone at the last pick point again, so the one behind the last pick.
+    void OnGroupConnected();
+
 protected:
     // For views that show another document's scene through a context of their own kind.
     explicit CActionView(RenderInfo* renderContext);
 
 private:
     void AddActionViewCommands();
+    void AddInputCommands();
+    void OnSkeletalEditPress(int x, int y);
+    void OnMuscleEditPress(int x, int y);
+    // A press that picked nothing: the action's rotoscope under it, else the empty click.
+    void OnNothingPicked(int x, int y);
+    void SelectStride(ActionCache& cache);
+    void PickConstraintTarget(int x, int y);
+    void PickConstraintPath(int x, int y);
+    // The document's scene belongs to a choreography of the project.
+    bool ShowsChoreography() const;
     void AddStepCommands();
     // Cut and Copy always, Paste once something was copied.
     void AddClipboardUpdates();

@@ -25,6 +25,7 @@
 #include "capture/CaptureControl.h"
 #include "display/D3DGADriver.h"
 #include "editors/ActionClipboard.h"
+#include "editors/ui/ConstraintPages.h"
 #include "foundation/FileAccess.h"
 #include "foundation/FileDialogs.h"
 #include "foundation/ProfileHelpers.h"
@@ -155,7 +156,10 @@ bool COstrelApp::InitInstance(const StartOptions& options) {
     CreateTreeImageList();
     InitNoiseTable();
     RegisterDocumentTemplates(templates_);
-    CDialog::SetIconSource(&PanelButtonIcon);
+    CDialog::SetIconSource([](int iconId) {
+        const QIcon shell = PanelButtonIcon(iconId);
+        return shell.isNull() ? ConstraintPickIcon(iconId) : shell;
+    });
 
     CreateMainFrame();
     if (!mainFrame_)

@@ -7,6 +7,7 @@
 #include "app/ui/models/ModelResources.h"
 #include "editors/ui/ActionDocTemplate.h"
 #include "editors/ui/ChorDocTemplate.h"
+#include "editors/ui/ConstraintPages.h"
 #include "editors/ui/PoseDocTemplate.h"
 #include "framework/CMDIFrameWnd.h"
 #include "framework/MenuResource.h"
@@ -108,6 +109,8 @@ const MenuTemplate* FindMenuResource(int id) {
         if (const MenuTemplate* menu = FindChorMenuResource(id))
             return menu;
         if (const MenuTemplate* menu = FindPoseMenuResource(id))
+            return menu;
+        if (const MenuTemplate* menu = FindConstraintMenuResource(id))
             return menu;
         return FindMaterialMenuResource(id);
     }
