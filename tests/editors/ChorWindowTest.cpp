@@ -1,7 +1,7 @@
 // Choreography windows in the running program, off screen: the window on Stage opened from the
 // tree, a new choreography's window, Directing mode's manipulators and object stepping, the
 // views through cameras and lights, and what closing and deleting leave.
-#include "ActionWindowFixture.h"
+#include "ChorWindowFixture.h"
 #include "ModalScript.h"
 
 #include "app/ui/core/CommandIds.h"
@@ -27,53 +27,7 @@ constexpr int kChorAddMode = 32781;
 constexpr int kChorNextObject = 32837;
 constexpr int kChorPreviousObject = 32838;
 
-class ChorWindowTest : public ActionWindowFixture {
-protected:
-    Chor* Stage() const {
-        for (VeskObject* child = GetCurrentProject()->GetFirstChild(); child;
-             child = child->GetNextSibling())
-            if (auto* chor = dynamic_cast<Chor*>(child);
-                chor && chor->GetTitle().Equals(String("Stage")))
-                return chor;
-        return nullptr;
-    }
-    ScriptObject* Placed(Chor& chor, const char* title) const {
-        for (VeskObject* child = chor.GetFirstChild(); child; child = child->GetNextSibling())
-            if (child->GetTitle().Equals(String(title)))
-                return dynamic_cast<ScriptObject*>(child);
-        return nullptr;
-    }
-    void OpenChor(Chor& chor) {
-        chorDoc = dynamic_cast<CChorDoc*>(chor.OpenDocument());
-        ASSERT_NE(chorDoc, nullptr);
-        chorView = dynamic_cast<CChorView*>(chorDoc->GetViews().back());
-        ASSERT_NE(chorView, nullptr);
-        QApplication::processEvents();
-    }
-    static int CountChorChildren(const Chor& chor) {
-        int count = 0;
-        for (VeskObject* child = chor.GetFirstChild(); child; child = child->GetNextSibling())
-            ++count;
-        return count;
-    }
-    int ViewKind() const { return chorView->renderInfo->viewKind; }
-    // The context menu's first sub-menu after the view added its lists: separators and items.
-    std::pair<int, std::vector<int>> ContextLists() {
-        CMenu menu(MenuTemplate{MenuPopup("View", {})});
-        chorView->AdjustContextMenu(menu);
-        std::pair<int, std::vector<int>> lists;
-        for (QAction* action : menu.GetSubMenu(0)->GetQMenu()->actions()) {
-            if (action->isSeparator())
-                ++lists.first;
-            else
-                lists.second.push_back(CMenu::CommandOf(action));
-        }
-        return lists;
-    }
-
-    CChorDoc* chorDoc = nullptr;
-    CChorView* chorView = nullptr;
-};
+using ChorWindowTest = ChorWindowFixture;
 
 TEST_F(ChorWindowTest, StageOpensInDirectingModeFromTheTopAndClosingKeepsTheChoreography) {
     Chor* stage = Stage();

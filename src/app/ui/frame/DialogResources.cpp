@@ -6,6 +6,7 @@
 #include "app/ui/models/ModelResources.h"
 #include "app/ui/prefs/CustomizeTemplates.h"
 #include "app/ui/prefs/OptionDialogResources.h"
+#include "editors/ui/ChorDocTemplate.h"
 #include "framework/DialogTemplate.h"
 #include "modeler/ModelerResources.h"
 #include "renderpanel/RenderPanelResources.h"
@@ -41,6 +42,8 @@ const DialogTemplate* FindDialogResource(int id) {
         if (const DialogTemplate* dialog = FindModelerDialogResource(id))
             return dialog;
         if (const DialogTemplate* dialog = FindRenderPanelDialogResource(id))
+            return dialog;
+        if (const DialogTemplate* dialog = FindChorDialogResource(id))
             return dialog;
         return FindCustomizeDialogResource(id);
     }
