@@ -4,6 +4,9 @@
 #include "ChorWindowFixture.h"
 #include "ModalScript.h"
 
+#include "TestSupport.h"
+#include "animation/Action.h"
+#include "animation/DopeSheet.h"
 #include "app/VeskApp.h"
 #include "app/ui/core/CommandIds.h"
 #include "app/ui/frame/CPropertyBar.h"
@@ -172,6 +175,63 @@ TEST_F(ChorPanelTest, TheChoreographyPageStartsWithoutMarkersAndSetsTheGridOfEve
     EXPECT_FLOAT_EQ(chorView->renderInfo->GetGridSpacing(), 250.0f);
     ChorGridOn = gridOn;
     ChorGridSpacing = spacing;
+}
+
+} // namespace
+
+namespace {
+
+constexpr int kPlacedNewAction = 32895;
+constexpr int kPlacedImportAction = 32896;
+constexpr int kPlacedImportDopeSheet = 33059;
+
+using ChorPlacedActionsTest = ChorPanelTest;
+
+TEST_F(ChorPlacedActionsTest, NewActionOpensTheActionEditorOnItWithThePlacedModel) {
+    Chor* stage = Stage();
+    ASSERT_NE(stage, nullptr);
+    auto* box2 = dynamic_cast<Figure*>(Placed(*stage, "Shortcut to Box (2)"));
+    ASSERT_NE(box2, nullptr);
+    EXPECT_EQ(box2->HandleCommand(kPlacedNewAction, 0), 1);
+    QApplication::processEvents();
+    auto* opened = dynamic_cast<CActionDoc*>(main->MDIGetActive()->GetActiveView()->GetDocument());
+    ASSERT_NE(opened, nullptr);
+    ActionCache* made = opened->GetActionCache();
+    ASSERT_NE(made, nullptr);
+    EXPECT_STREQ(made->GetTitle().CStr(), "Action1");
+    EXPECT_NE(opened->GetRootObject(), nullptr);
+    bool placedOnBox = false;
+    for (Action* action = box2->firstAction; action; action = action->NextAction())
+        placedOnBox |= action->cache == made;
+    EXPECT_TRUE(placedOnBox);
+    EXPECT_EQ(opened->figure ? opened->figure->GetModel() : nullptr, box);
+}
+
+TEST_F(ChorPlacedActionsTest, ImportedActionsAndDopeSheetsGrowTheSceneToTheirEnd) {
+    Chor* chor = GetCurrentProject()->NewChoreography(true);
+    ASSERT_NE(chor, nullptr);
+    Figure* placed = chor->NewModel();
+    ASSERT_NE(placed, nullptr);
+    ASSERT_FLOAT_EQ(chor->frameCount, 1.0f);
+
+    ModalScript script;
+    script.Cancel();
+    EXPECT_EQ(placed->HandleCommand(kPlacedImportAction, 0), 1);
+    EXPECT_EQ(placed->firstAction, nullptr);
+
+    script.ChooseFile(QString::fromStdString(TestDataPath("animation/Blink.dps").string()));
+    EXPECT_EQ(placed->HandleCommand(kPlacedImportDopeSheet, 0), 1);
+    ASSERT_NE(dynamic_cast<DopeSheet*>(placed->firstAction), nullptr);
+    EXPECT_FLOAT_EQ(chor->frameCount, 20.0f);
+
+    script.ChooseFile(QString::fromStdString((folder.Path() / "Walk.act").string()));
+    EXPECT_EQ(placed->HandleCommand(kPlacedImportAction, 0), 1);
+    int actions = 0;
+    for (Action* action = placed->firstAction; action; action = action->NextAction())
+        ++actions;
+    EXPECT_EQ(actions, 2);
+    EXPECT_FLOAT_EQ(chor->frameCount, 30.0f);
+    EXPECT_EQ(chor->lastEvaluatedTime, 0.0f);
 }
 
 } // namespace

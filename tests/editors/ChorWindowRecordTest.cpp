@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -66,6 +67,26 @@ TEST_F(ChorWindowRecordTest, TwoRecordsGiveTwoWindowsOnOneDocumentAndMissingChor
     EXPECT_EQ(views[0]->renderInfo->viewKind, 2);
     EXPECT_EQ(CMDIChildWnd::FrameOfView(views[0])->geometry(), QRect(10, 10, 320, 240));
     EXPECT_TRUE(views[1]->renderInfo->viewMode.IsMode(kViewModeModeling));
+}
+
+// The fuzz seed of choreography-window records, beside the examples it names: only the records
+// naming Stage open, hostile values change nothing that was read well.
+TEST_F(ChorWindowRecordTest, TheSeedsHostileAndCutRecordsOpenOnlyWhatTheyNameWell) {
+    const std::filesystem::path path = folder.Path() / "ChorWindows.prj";
+    std::filesystem::copy_file(TestDataPath("app/ChorWindows.prj"), path);
+    ASSERT_TRUE(OpenProjectFile(String(path.c_str())));
+    QApplication::processEvents();
+    const std::vector<CChorView*> views = ChorViews();
+    ASSERT_EQ(views.size(), 4u);
+    EXPECT_EQ(ChorDocuments(), 1);
+    const int kinds[] = {100, 0, 0, 4};
+    for (std::size_t index = 0; index < views.size(); ++index) {
+        const RenderInfo& context = *views[index]->renderInfo;
+        EXPECT_EQ(context.viewKind, kinds[index]) << index;
+        EXPECT_TRUE(context.viewMode.IsMode(kViewModeDirecting)) << index;
+        EXPECT_TRUE(std::isfinite(context.zoom) && context.zoom > 0) << index;
+    }
+    EXPECT_TRUE(views[3]->renderInfo->HasFlag(kRenderWireframe));
 }
 
 TEST_F(ChorWindowRecordTest, AWindowSavedThroughACameraReopensThroughIt) {

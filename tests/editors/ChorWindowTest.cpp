@@ -6,6 +6,7 @@
 
 #include "app/ui/core/CommandIds.h"
 #include "app/ui/core/OpenDocuments.h"
+#include "app/ui/core/ViewCursors.h"
 #include "choreography/Camera.h"
 #include "choreography/Chor.h"
 #include "choreography/ChorAction.h"
@@ -161,6 +162,23 @@ TEST_F(ChorWindowTest, DeletingTheEditedObjectClearsTheDocumentsFigureAndAction)
     EXPECT_EQ(chorDoc->figure, nullptr);
     EXPECT_EQ(chorDoc->action, nullptr);
     EXPECT_FALSE(UpdateOf(*chorView, kCommandModelingMode).enabled);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ChorWindowTest, AddModeInDirectingModeShowsThePathPromptAndCursor) {
+    Chor* stage = Stage();
+    ASSERT_NE(stage, nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenChor(*stage));
+    ASSERT_TRUE(main->SendCommand(kChorAddMode));
+    EXPECT_TRUE(GetApp().CommandMode.IsMode(kCommandModeCreatePath));
+    EXPECT_TRUE(UpdateOf(*chorView, kChorAddMode).checked);
+    EXPECT_EQ(main->StatusBar().GetPaneText(0), "Left drag to create path.");
+    QWidget* window = chorView->GetWidget();
+    ASSERT_EQ(window->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(window->cursor().pixmap().toImage(), ProgramCursor(235).pixmap().toImage());
 }
 
 } // namespace
