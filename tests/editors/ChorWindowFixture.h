@@ -7,6 +7,7 @@
 
 #include "app/Project.h"
 #include "choreography/Chor.h"
+#include "choreography/ScriptObject.h"
 #include "editors/ui/CChorDoc.h"
 #include "editors/ui/CChorView.h"
 #include "framework/CMenu.h"
