@@ -8,6 +8,7 @@
 #include "app/Project.h"
 #include "app/WindowRecords.h"
 #include "editors/ActionWindowRecord.h"
+#include "editors/ChorWindowRecord.h"
 #include "foundation/VeskStream.h"
 #include "materials/MaterialCacheContainer.h"
 #include "model/ObjectCacheContainer.h"
@@ -64,10 +65,10 @@ void RegisterHeadlessWindowRecords() {
         kWindowKindFigure, kHeaderFigureWindow,
         RecordReader([](Project& p) -> VeskObject* { return p.GetObjectsFolder(); },
                      kTypeFigureCache));
-    // The action editor's own reader is Qt-free: it asks the headless workspace to open.
+    // The action and choreography editors' own readers are Qt-free: they ask the headless
+    // workspace to open.
     RegisterWindowRecord(kWindowKindAction, kHeaderActionWindow, ReopenActionWindows);
-    RegisterWindowRecord(kWindowKindChor, kHeaderChorWindow,
-                         RecordReader([](Project& p) -> VeskObject* { return &p; }, 0));
+    RegisterWindowRecord(kWindowKindChor, kHeaderChorWindow, ReopenChorWindows);
     RegisterWindowRecord(
         kWindowKindMaterial, kHeaderMaterialWindow,
         RecordReader([](Project& p) -> VeskObject* { return p.GetMaterialsFolder(); },

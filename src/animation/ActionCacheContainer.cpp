@@ -8,16 +8,25 @@
 #include "animation/ObjectSkeletalChannels.h"
 #include "animation/Pose.h"
 #include "choreography/ScriptObject.h"
+#include "foundation/FileDialogs.h"
 #include "foundation/KeywordIds.h"
 #include "foundation/ObjectFactory.h"
 #include "foundation/ShellMessages.h"
 #include "foundation/VeskStream.h"
+#include "platform/WaitCursor.h"
 
 namespace {
 
 constexpr std::int32_t kHeaderActions = 1450;
 constexpr std::int32_t kHeaderEndActions = 1451;
 constexpr int kStringAction = 242;
+constexpr int kStringOpenAction = 152;
+constexpr int kStringOpenActionFilter = 147;
+constexpr int kStringOpenDopeSheet = 248;
+constexpr int kStringOpenDopeSheetFilter = 247;
+constexpr int kCommandNewActionInFolder = 32895;
+constexpr int kCommandImportActionInFolder = 32896;
+constexpr int kCommandImportDopeSheetInFolder = 33059;
 
 void WriteFlagLabel(VeskStream& stream, std::int32_t labelId) {
     stream.WriteLabel(Label(labelId)).WriteBool(true).WriteLineEnd();
@@ -76,6 +85,46 @@ ActionCache* ActionCacheContainer::NewActionCache(bool select) {
         return nullptr;
     cache->SetModified();
     cache->AddToProjectTree(select);
+    return cache;
+}
+
+int ActionCacheContainer::HandleCommand(int id, int notificationCode) {
+    switch (id) {
+    case kCommandNewActionInFolder:
+        if (ActionCache* cache = NewActionCache(true))
+            cache->OpenDocument();
+        return 1;
+    case kCommandImportActionInFolder:
+        ImportActionFile(true);
+        return 1;
+    case kCommandImportDopeSheetInFolder:
+        ImportDopeSheetFile(true);
+        return 1;
+    default:
+        return ObjectCacheContainer::HandleCommand(id, notificationCode);
+    }
+}
+
+ActionCache* ActionCacheContainer::ImportActionFile(bool select) {
+    String path;
+    String extension("act");
+    if (!RunFileDialogById(kStringOpenAction, kStringOpenActionFilter, path, extension,
+                           String("ACT")))
+        return nullptr;
+    WaitCursor wait;
+    return FindOrLoadActionCache(path, this, select);
+}
+
+DopeSheetCache* ActionCacheContainer::ImportDopeSheetFile(bool select) {
+    String path;
+    String extension("dps");
+    if (!RunFileDialogById(kStringOpenDopeSheet, kStringOpenDopeSheetFilter, path, extension,
+                           String("DPS")))
+        return nullptr;
+    WaitCursor wait;
+    DopeSheetCache* cache = FindOrLoadDopeSheetCache(path, this);
+    if (cache && select)
+        cache->SelectTreeItem();
     return cache;
 }
 

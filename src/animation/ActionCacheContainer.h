@@ -4,6 +4,7 @@
 #include "model/ObjectCacheContainer.h"
 
 class ActionCache;
+class DopeSheetCache;
 
 class ActionCacheContainer : public ObjectCacheContainer {
 public:
@@ -18,6 +19,14 @@ public:
     // title, marked modified so that the project asks to keep it, and shown in the tree
     // (selected when asked). Null when memory runs out.
     ActionCache* NewActionCache(bool select);
+    // New Action (its window opens), Import Action and Import Dope Sheet.
+    int HandleCommand(int id, int notificationCode) override;
+    // An action file chosen in the open dialog ("Open Action"): the folder's cache of that file,
+    // else the file loaded into the folder (selected in the tree when asked). Null on Cancel or
+    // when the file gives no action (the user has been told).
+    ActionCache* ImportActionFile(bool select);
+    // The same for a dope-sheet file ("Open Dope Sheet").
+    DopeSheetCache* ImportDopeSheetFile(bool select);
 };
 
 // The headers of actions and poses: "ACTION", "ACTIONSHORTCUT", the three skeletal channel

@@ -142,6 +142,7 @@ Figure* Chor::NewModel() {
     // The figure is linked quietly; the choreography is what changed.
     SetModified();
     figure->SelectTreeItem();
+    Host().Workspace().RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::EnterModelingMode);
     return figure;
 }
 

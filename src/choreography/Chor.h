@@ -43,6 +43,21 @@ public:
 
     int GetTypeId() const override { return 0; }
     int GetPropertyTitleId() const override;
+
+    // ---- the property panel and the context menu (ChorPanel.cpp)
+    // "General" (193: the icon, the length) and "File" (208).
+    const PropertyPageEntry* GetPropertyPages() const override;
+    int GetPropertyPageCount() const override { return 2; }
+    // Save, Save As, Export, New Model, Camera, Light and Null Object, Import Model and
+    // Rotoscope, and the File page's buttons.
+    int HandleCommand(int id, int notificationCode) override;
+    // "Save" is greyed for an embedded choreography and one with nothing modified.
+    void UpdateMenu(ContextMenu& menu) override;
+    void FillPropertyPanel(int dialogId) override;
+    void DrawPanelItem(int controlId, const OwnerDrawItem* item) override;
+    // The windows on the choreography take the new name as their path (not a recent file).
+    void SetName(const String& name) override;
+
     bool IsFileHeader(const Header& header) const override;
     // A choreography with a file of its own is named by its path.
     bool CanRename() const override { return IsEmbedded(); }
@@ -75,7 +90,8 @@ public:
     void AfterLoad() {}
 
     // A new model in the project's Objects folder and a figure of it placed here, its tree item
-    // selected. Null when either cannot be made.
+    // selected; the first view of a window on the choreography enters Modeling mode on it. Null
+    // when either cannot be made.
     Figure* NewModel();
     // A model chosen in the model file dialog, placed here; null on Cancel or failure.
     Figure* ImportModel();

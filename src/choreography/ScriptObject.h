@@ -4,6 +4,7 @@
 
 #include "model/Bone.h"
 
+class ActionCache;
 class Chor;
 class ChorAction;
 class DopeSheet;
@@ -121,6 +122,17 @@ public:
     // After one of its actions went away: the actions active at the frame bar's time are bound
     // again and given that time.
     void RebindAfterActionRemoved();
+
+    // ---- the context menu's actions (ScriptObjectActions.cpp)
+    // A new action of the project's Actions folder placed on the object, which is drawn again
+    // unbound: the new action's cache, null when none could be made.
+    ActionCache* InsertNewAction();
+    // An action file chosen in the open dialog placed on the object, its tree item selected; the
+    // scene grows to the action's end. Null on Cancel or when the file gives no action.
+    Action* ImportAction();
+    // A dope-sheet file chosen in the open dialog placed on the object; the scene grows to its
+    // last entry. Null on Cancel or when the file gives no dope sheet.
+    DopeSheet* ImportDopeSheet();
 
     ObjectCache* cache = nullptr;
     Bone* firstBone = nullptr;

@@ -1,10 +1,13 @@
 // A placed object on the property panel: its pages are its channel's, which it makes at the
 // current frame the first time something is typed; its own draw-mode boxes and Jump; and the
 // walk to the next or previous placed object of its scene.
+#include "animation/ActionCache.h"
 #include "animation/SkeletalChannel.h"
 #include "choreography/Chor.h"
 #include "choreography/ObjectCache.h"
 #include "choreography/ScriptObject.h"
+#include "model/Figure.h"
+#include "model/TypeCodes.h"
 #include "platform/HostServices.h"
 #include "platform/PropertyDialog.h"
 
@@ -66,10 +69,15 @@ int ScriptObject::HandleCommand(int id, int notificationCode) {
             cache->SelectTreeItem();
         return 1;
     case kCommandNewAction:
+        if (ActionCache* created = InsertNewAction(); created && GetTypeId() == kTypeFigure)
+            OpenActionEditor(created, static_cast<Figure*>(this)->GetModel());
+        return 1;
     case kCommandImportAction:
+        ImportAction();
+        return 1;
     case kCommandImportDopeSheet:
-        // The choreography window's commands; a placed object does not key itself for them.
-        return 0;
+        ImportDopeSheet();
+        return 1;
     default:
         break;
     }

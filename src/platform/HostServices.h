@@ -219,6 +219,8 @@ public:
         // The model windows holding the object draw the current group's points and splines
         // again over their views.
         RefreshModelViews,
+        // The first view of each window on the object (a choreography) enters Modeling mode.
+        EnterModelingMode,
     };
     virtual void RequestViewsOfObject(VeskObject& object, ViewRequest request) = 0;
     // The render context of the active document window's active view when that is a model

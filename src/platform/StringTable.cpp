@@ -20,6 +20,7 @@ constexpr StringEntry kEntries[] = {
 #include "platform/strings/capture.inc"
 #include "platform/strings/channel_keys.inc"
 #include "platform/strings/choreography.inc"
+#include "platform/strings/chor_window.inc"
 #include "platform/strings/cp_groups.inc"
 #include "platform/strings/customize.inc"
 #include "platform/strings/display.inc"

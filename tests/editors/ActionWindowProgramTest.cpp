@@ -38,3 +38,26 @@ TEST(ActionWindowProgram, TheScreenshotShowsLiftsWindowAtTheFrameGiven) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ChorWindowProgram, TheScreenshotShowsStagesWindowAtTheFrameGiven) {
+    ScratchFolder folder;
+    const std::filesystem::path picture = folder.Path() / "Stage.png";
+    bool ok = false;
+    const std::string output =
+        RunProgram({VESK_PROGRAM, "--screenshot", picture.string(), "--profile",
+                    (folder.Path() / "profile.ini").string(), "--frame", "10", "--edit", "Stage",
+                    ExamplePath("Studio.prj").string()},
+                   ok);
+    ASSERT_TRUE(ok) << output;
+    const QImage image(QString::fromStdString(picture.string()));
+    ASSERT_EQ(image.size(), QSize(1280, 800));
+    std::set<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 3)
+        for (int x = 0; x < image.width(); x += 3)
+            colours.insert(image.pixel(x, y));
+    EXPECT_GT(colours.size(), 1u);
+}
+
+} // namespace

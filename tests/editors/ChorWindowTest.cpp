@@ -1,11 +1,12 @@
 // Choreography windows in the running program, off screen: the window on Stage opened from the
 // tree, a new choreography's window, Directing mode's manipulators and object stepping, the
 // views through cameras and lights, and what closing and deleting leave.
-#include "ActionWindowFixture.h"
+#include "ChorWindowFixture.h"
 #include "ModalScript.h"
 
 #include "app/ui/core/CommandIds.h"
 #include "app/ui/core/OpenDocuments.h"
+#include "app/ui/core/ViewCursors.h"
 #include "choreography/Camera.h"
 #include "choreography/Chor.h"
 #include "choreography/ChorAction.h"
@@ -27,53 +28,7 @@ constexpr int kChorAddMode = 32781;
 constexpr int kChorNextObject = 32837;
 constexpr int kChorPreviousObject = 32838;
 
-class ChorWindowTest : public ActionWindowFixture {
-protected:
-    Chor* Stage() const {
-        for (VeskObject* child = GetCurrentProject()->GetFirstChild(); child;
-             child = child->GetNextSibling())
-            if (auto* chor = dynamic_cast<Chor*>(child);
-                chor && chor->GetTitle().Equals(String("Stage")))
-                return chor;
-        return nullptr;
-    }
-    ScriptObject* Placed(Chor& chor, const char* title) const {
-        for (VeskObject* child = chor.GetFirstChild(); child; child = child->GetNextSibling())
-            if (child->GetTitle().Equals(String(title)))
-                return dynamic_cast<ScriptObject*>(child);
-        return nullptr;
-    }
-    void OpenChor(Chor& chor) {
-        chorDoc = dynamic_cast<CChorDoc*>(chor.OpenDocument());
-        ASSERT_NE(chorDoc, nullptr);
-        chorView = dynamic_cast<CChorView*>(chorDoc->GetViews().back());
-        ASSERT_NE(chorView, nullptr);
-        QApplication::processEvents();
-    }
-    static int CountChorChildren(const Chor& chor) {
-        int count = 0;
-        for (VeskObject* child = chor.GetFirstChild(); child; child = child->GetNextSibling())
-            ++count;
-        return count;
-    }
-    int ViewKind() const { return chorView->renderInfo->viewKind; }
-    // The context menu's first sub-menu after the view added its lists: separators and items.
-    std::pair<int, std::vector<int>> ContextLists() {
-        CMenu menu(MenuTemplate{MenuPopup("View", {})});
-        chorView->AdjustContextMenu(menu);
-        std::pair<int, std::vector<int>> lists;
-        for (QAction* action : menu.GetSubMenu(0)->GetQMenu()->actions()) {
-            if (action->isSeparator())
-                ++lists.first;
-            else
-                lists.second.push_back(CMenu::CommandOf(action));
-        }
-        return lists;
-    }
-
-    CChorDoc* chorDoc = nullptr;
-    CChorView* chorView = nullptr;
-};
+using ChorWindowTest = ChorWindowFixture;
 
 TEST_F(ChorWindowTest, StageOpensInDirectingModeFromTheTopAndClosingKeepsTheChoreography) {
     Chor* stage = Stage();
@@ -207,6 +162,23 @@ TEST_F(ChorWindowTest, DeletingTheEditedObjectClearsTheDocumentsFigureAndAction)
     EXPECT_EQ(chorDoc->figure, nullptr);
     EXPECT_EQ(chorDoc->action, nullptr);
     EXPECT_FALSE(UpdateOf(*chorView, kCommandModelingMode).enabled);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ChorWindowTest, AddModeInDirectingModeShowsThePathPromptAndCursor) {
+    Chor* stage = Stage();
+    ASSERT_NE(stage, nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenChor(*stage));
+    ASSERT_TRUE(main->SendCommand(kChorAddMode));
+    EXPECT_TRUE(GetApp().CommandMode.IsMode(kCommandModeCreatePath));
+    EXPECT_TRUE(UpdateOf(*chorView, kChorAddMode).checked);
+    EXPECT_EQ(main->StatusBar().GetPaneText(0), "Left drag to create path.");
+    QWidget* window = chorView->GetWidget();
+    ASSERT_EQ(window->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(window->cursor().pixmap().toImage(), ProgramCursor(235).pixmap().toImage());
 }
 
 } // namespace

@@ -224,10 +224,18 @@ TEST_F(WindowPlacementsTest, StackedWindowsReopenInOrderWithTheTopOneOnTop) {
 TEST_F(WindowPlacementsTest, MissingObjectsHostileValuesAndACutSectionLeaveTheRestStanding) {
     ModalScript script;
     ASSERT_TRUE(Open("Placements.prj"));
-    // Box's first record, then Missing.mdl skipped, Lift's action window, the next kinds
-    // unregistered, then the hostile record of Box.
-    const std::vector<CVeskView*> windows = StackedVeskViews();
-    ASSERT_EQ(windows.size(), 3u);
+    // Box's first record, then Missing.mdl skipped, Lift's action window, Stage's window through
+    // its camera, minimized (the pose and material records open nothing here), then the
+    // hostile record of Box.
+    std::vector<CVeskView*> windows = StackedVeskViews();
+    ASSERT_EQ(windows.size(), 4u);
+    const auto stage = std::find_if(windows.begin(), windows.end(), [](CVeskView* view) {
+        return view->GetWindowKind() == kWindowKindChor;
+    });
+    ASSERT_NE(stage, windows.end());
+    EXPECT_EQ((*stage)->renderInfo->viewKind, 100);
+    EXPECT_EQ((*stage)->renderInfo->viewMode.GetMode(), kViewModeModeling);
+    windows.erase(stage);
     EXPECT_EQ(windows[1]->GetWindowKind(), kWindowKindAction);
     EXPECT_EQ(windows[1]->renderInfo->viewKind, 6);
     std::vector<PlacedModelView*> views = {dynamic_cast<PlacedModelView*>(windows[0]),

@@ -3,12 +3,14 @@
 #include "editors/ui/CChorView.h"
 
 #include "app/Project.h"
+#include "app/WindowRecords.h"
 #include "app/ui/frame/CFrameBar.h"
 #include "app/ui/frame/CMainFrame.h"
 #include "choreography/Camera.h"
 #include "choreography/Chor.h"
 #include "choreography/Light.h"
 #include "editors/ui/CChorDoc.h"
+#include "foundation/VeskStream.h"
 #include "framework/CMenu.h"
 #include "manipulators/SobManipulator.h"
 #include "model/BoneTreeMark.h"
@@ -117,6 +119,19 @@ void CChorView::ZoomToFit() {
     if (low.x > high.x || low.y > high.y)
         return;
     FitViewToBounds(Vec2(low.x, low.y), Vec2(high.x, high.y));
+}
+
+void CChorView::ReadWindowRecordField(std::int32_t label, VeskStream& values) {
+    if (label == kLabelViewMode && renderInfo) {
+        std::uint16_t mode = 0;
+        values.ReadUShort(mode);
+        if (mode >= kViewModeModeling && mode <= kViewModeDirecting)
+            renderInfo->viewMode.SetMode(mode);
+        return;
+    }
+    CActionView::ReadWindowRecordField(label, values);
+    if (label == kLabelWindowPosition && renderInfo && renderInfo->viewKind >= 100)
+        ZoomToFit();
 }
 
 void CChorView::SetInitialZoom() {

@@ -37,6 +37,11 @@ public:
     // scale min(width, height) / 700.
     void SetInitialZoom() override;
     int GetWindowKind() override { return kWindowKindChor; }
+    // While a path is being added: "Left drag to create path." and the path cursor.
+    bool SetModeCursor() override;
+    // A record may also name Directing mode; a window reopened through a camera or light fits
+    // its frame once the record placed it.
+    void ReadWindowRecordField(std::int32_t label, VeskStream& values) override;
     // Nothing for the camera or light the view looks through. Directing mode: the object's
     // manipulator (a path's or a placed object's), and the object becomes the document's
     // figure; other modes as the action view.

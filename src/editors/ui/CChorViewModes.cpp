@@ -7,6 +7,7 @@
 #include "app/Project.h"
 #include "app/VeskApp.h"
 #include "app/ui/core/CommandIds.h"
+#include "app/ui/core/ViewCursors.h"
 #include "app/ui/frame/CMainFrame.h"
 #include "choreography/Camera.h"
 #include "choreography/Chor.h"
@@ -115,6 +116,14 @@ void CChorView::AddChorViewCommands() {
                    [this](int id) { OnCameraViewN(id); });
     OnCommandRange(kCommandLightView, kCommandLightView + kMostListedLights - 1,
                    [this](int id) { OnLightViewN(id); });
+}
+
+bool CChorView::SetModeCursor() {
+    if (!GetApp().CommandMode.IsMode(kCommandModeCreatePath))
+        return CActionView::SetModeCursor();
+    ShowModeStatusText();
+    SetResourceCursor(kCursorCreatePath);
+    return true;
 }
 
 bool CChorView::HandleCommand(int id) {

@@ -1,9 +1,12 @@
 // Choreography documents and their windows.
 #include "editors/ui/ChorDocTemplate.h"
 
+#include "app/WindowRecords.h"
 #include "app/ui/core/DocumentTemplates.h"
 #include "choreography/Chor.h"
+#include "editors/ChorWindowRecord.h"
 #include "editors/ui/CChorDoc.h"
+#include "editors/ui/CChorPropertyPage.h"
 #include "editors/ui/CChorView.h"
 
 namespace {
@@ -32,4 +35,14 @@ CChorDoc* OpenChorWindow(Chor& chor) {
             static_cast<CChorDoc&>(document).SetChor(&chor, false);
             return true;
         }));
+}
+
+void RegisterChorEditor() {
+    RegisterWindowRecord(kWindowKindChor, kHeaderChorWindow, ReopenChorWindows);
+    RegisterChorOptionsPage();
+}
+
+void UnregisterChorEditor() {
+    UnregisterWindowRecord(kHeaderChorWindow);
+    UnregisterChorOptionsPage();
 }

@@ -24,5 +24,14 @@ protected:
 // made here is then deleted again, the choreography never).
 CChorDoc* OpenChorWindow(Chor& chor);
 
-// The choreography window's menu (131); null for any other id.
+// What the choreography editor adds to the shell with the templates: the reader of CHORWINDOW
+// records and the Options sheet's Choreography page; the second takes them back.
+void RegisterChorEditor();
+void UnregisterChorEditor();
+
+// The choreography window's menu (131) and a choreography's context menu (169); null for any
+// other id.
 const MenuTemplate* FindChorMenuResource(int id);
+// A choreography's General page (193); null for any other id.
+struct DialogTemplate;
+const DialogTemplate* FindChorDialogResource(int id);

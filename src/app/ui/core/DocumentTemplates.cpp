@@ -65,9 +65,10 @@ void RegisterDocumentTemplates(DocTemplateList& templates) {
             RegisterActionEditor();
         } else if (slot == kChannel)
             made = std::make_unique<CChannelDocTemplate>();
-        else if (slot == kChor)
+        else if (slot == kChor) {
             made = std::make_unique<CChorDocTemplate>();
-        else
+            RegisterChorEditor();
+        } else
             made = std::make_unique<CPoseDocTemplate>();
         registered[slot] = made.get();
         templates.Add(std::move(made));
@@ -79,6 +80,7 @@ void ForgetDocumentTemplates() {
     UnregisterWindowRecord(kHeaderMaterialWindow);
     UnregisterModelEditor();
     UnregisterActionEditor();
+    UnregisterChorEditor();
 }
 
 CDocTemplate* GetChorDocTemplate() {

@@ -248,6 +248,17 @@ void DropObjectFromChannelDocuments(VeskObject& object) {
     }
 }
 
+void EnterModelingModeInFirstViews(VeskObject& object) {
+    for (CVeskDoc* document = GetOpenDocuments().Head(); document;
+         document = document->nextOpenDocument) {
+        if (!document->IsDocumentOf(&object))
+            continue;
+        const std::vector<CVeskView*> views = VeskViewsOf(*document);
+        if (auto* view = views.empty() ? nullptr : dynamic_cast<CFigureView*>(views.front()))
+            view->OnModelingMode();
+    }
+}
+
 } // namespace
 
 void ShellWorkspace::RequestViewsOfObject(VeskObject& object, ViewRequest request) {
@@ -307,6 +318,9 @@ void ShellWorkspace::RequestViewsOfObject(VeskObject& object, ViewRequest reques
         break;
     case ViewRequest::RefreshModelViews:
         ::RefreshModelViews(&object, 1);
+        break;
+    case ViewRequest::EnterModelingMode:
+        EnterModelingModeInFirstViews(object);
         break;
     }
 }

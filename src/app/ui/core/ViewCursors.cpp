@@ -172,6 +172,13 @@ void PickTargetFigure(QPainterPath& path) {
     path.addEllipse(QPointF(24, 24), 2, 2);
 }
 
+// A path curving away from the cross hair.
+void CreatePathFigure(QPainterPath& path) {
+    CrossHair(path);
+    path.moveTo(18, 30);
+    path.cubicTo(20, 18, 28, 28, 30, 18);
+}
+
 } // namespace
 
 QCursor ProgramCursor(int id) {
@@ -204,6 +211,8 @@ QCursor ProgramCursor(int id) {
         return DrawnCursor(RenderFigure, 10, 10);
     case kCursorPickTarget:
         return DrawnCursor(PickTargetFigure, 10, 10);
+    case kCursorCreatePath:
+        return DrawnCursor(CreatePathFigure, 10, 10);
     default:
         return QCursor(Qt::ArrowCursor);
     }

@@ -22,6 +22,8 @@ constexpr int kCursorGroup = 169;
 constexpr int kCursorLasso = 203;
 constexpr int kCursorRender = 254;
 constexpr int kCursorPickTarget = 1408;
+// A choreography's path being drawn.
+constexpr int kCursorCreatePath = 235;
 
 // The cursor of the resource id; an id the program has no cursor for gives the arrow.
 QCursor ProgramCursor(int id);

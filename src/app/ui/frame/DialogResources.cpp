@@ -7,6 +7,7 @@
 #include "app/ui/models/ModelResources.h"
 #include "app/ui/prefs/CustomizeTemplates.h"
 #include "app/ui/prefs/OptionDialogResources.h"
+#include "editors/ui/ChorDocTemplate.h"
 #include "editors/ui/ConstraintPages.h"
 #include "framework/DialogTemplate.h"
 #include "modeler/ModelerResources.h"
@@ -47,6 +48,8 @@ const DialogTemplate* FindDialogResource(int id) {
         if (const DialogTemplate* dialog = FindRenderPanelDialogResource(id))
             return dialog;
         if (const DialogTemplate* dialog = FindConstraintDialogResource(id))
+            return dialog;
+        if (const DialogTemplate* dialog = FindChorDialogResource(id))
             return dialog;
         return FindCustomizeDialogResource(id);
     }

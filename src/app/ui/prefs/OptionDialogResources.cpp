@@ -86,10 +86,20 @@ const DialogTemplate& RenderingPage() {
     return page;
 }
 
-// The page the choreography editor fills in; until it does, its tab keeps its place in the
-// sheet. The model and channel editors' pages (103, 1553) are their own.
+// The choreography editor's page; the model and channel editors' pages (103, 1553) are their
+// own.
 const DialogTemplate& ChoreographyPage() {
-    static const DialogTemplate choreography = {1554, "Choreography", 250, 118, {}};
+    static const DialogTemplate choreography = {
+        1554,
+        "Choreography",
+        250,
+        118,
+        {{K::GroupBox, -1, "Grid", 7, 7, 236, 42, 0},
+         {K::CheckBox, 1367, "Display &Grid", 14, 19, 80, 10, 0},
+         {K::Static, -1, "Grid Sp&acing:", 100, 20, 50, 8, 0},
+         {K::Edit, 1368, "", 152, 18, 50, 12, 0},
+         {K::Static, -1, "cm", 206, 20, 20, 8, 0},
+         {K::CheckBox, 1369, "Display Ma&rkers", 14, 33, 80, 10, 0}}};
     return choreography;
 }
 

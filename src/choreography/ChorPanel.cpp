@@ -1,0 +1,158 @@
+// A choreography on the property panel and in its context menu: the General page (its icon and
+// length) and File page (where it is kept), the commands that place new and imported objects,
+// and the names of the windows on it.
+#include "choreography/Chor.h"
+
+#include "choreography/Camera.h"
+#include "choreography/Light.h"
+#include "choreography/NullObject.h"
+#include "foundation/FileDialogs.h"
+#include "foundation/IconButton.h"
+#include "images/ImageMapImport.h"
+#include "platform/ContextMenu.h"
+#include "platform/HostServices.h"
+#include "platform/PropertyDialog.h"
+
+namespace {
+
+constexpr int kChorGeneralPage = 193;
+constexpr int kChorFilePage = 208;
+constexpr PropertyPageEntry kChorPages[] = {{117, kChorGeneralPage, 0}, {133, kChorFilePage, 0}};
+
+constexpr int kChorCommandSave = 32904;
+constexpr int kChorCommandSaveAs = 32905;
+constexpr int kChorCommandExport = 32906;
+constexpr int kChorCommandNewModel = 32907;
+constexpr int kChorCommandNewCamera = 32908;
+constexpr int kChorCommandNewLight = 32909;
+constexpr int kChorCommandNewNullObject = 32993;
+constexpr int kChorCommandImportModel = 32912;
+constexpr int kChorCommandImportRotoscope = 32948;
+
+// The General page.
+constexpr int kChorControlIcon = 1414;
+constexpr int kChorControlLength = 1415;
+// The File page.
+constexpr int kChorControlAscii = 1139;
+constexpr int kChorControlSeparateFile = 1141;
+constexpr int kChorControlEmbed = 1142;
+constexpr int kChorControlBinary = 1143;
+constexpr int kChorControlFileName = 1161;
+constexpr int kChorControlFormatGroup = 1217;
+constexpr int kChorControlBrowse = 1276;
+
+constexpr int kStringSaveChoreographyAs = 163;
+constexpr int kStringChoreographyFilter = 159;
+
+void FillChorFilePage(const Chor& chor, PropertyDialogHost& panel) {
+    const bool embedded = chor.IsEmbedded();
+    const bool binary = chor.HasFlags(ObjectFlags::Binary);
+    panel.CheckDlgButton(kChorControlSeparateFile, embedded ? 0 : 1);
+    panel.CheckDlgButton(kChorControlEmbed, embedded ? 1 : 0);
+    panel.CheckDlgButton(kChorControlAscii, binary ? 0 : 1);
+    panel.CheckDlgButton(kChorControlBinary, binary ? 1 : 0);
+    panel.SetItemText(kChorControlFileName, chor.GetName().CStr());
+    for (int id :
+         {kChorControlFileName, kChorControlFormatGroup, kChorControlAscii, kChorControlBinary})
+        panel.EnableItem(id, !embedded);
+    panel.EnableItem(kChorControlSeparateFile, chor.HasFlags(ObjectFlags::HasFile));
+}
+
+} // namespace
+
+const PropertyPageEntry* Chor::GetPropertyPages() const {
+    return kChorPages;
+}
+
+void Chor::FillPropertyPanel(int dialogId) {
+    PropertyDialogHost& panel = GetPropertyDialog();
+    const int shown = panel.ShownPageId();
+    if (dialogId != -1 && dialogId != shown)
+        return;
+    if (shown == kChorGeneralPage) {
+        panel.RedrawItem(kChorControlIcon);
+        panel.SetItemFloat(kChorControlLength, frameCount);
+    } else if (shown == kChorFilePage) {
+        FillChorFilePage(*this, panel);
+    }
+    panel.RepaintNow();
+}
+
+void Chor::DrawPanelItem(int controlId, const OwnerDrawItem* item) {
+    if (controlId != kChorControlIcon || !item || !item->target)
+        return;
+    // No choreography carries an icon of its own: the program's stands for the document's.
+    DrawIconButton(*item->target, item->rect, &ProgramIcon());
+}
+
+void Chor::UpdateMenu(ContextMenu& menu) {
+    menu.EnableMenuItem(kChorCommandSave, IsSubtreeModified() && !IsEmbedded());
+}
+
+int Chor::HandleCommand(int id, int notificationCode) {
+    switch (id) {
+    case kChorCommandSave:
+        SaveFile();
+        return 1;
+    case kChorCommandSaveAs:
+        SaveFileAs();
+        return 1;
+    case kChorCommandExport:
+        Export();
+        return 1;
+    case kChorCommandNewModel:
+        NewModel();
+        return 1;
+    case kChorCommandNewCamera:
+        NewCamera();
+        return 1;
+    case kChorCommandNewLight:
+        NewLight();
+        return 1;
+    case kChorCommandNewNullObject:
+        NewNullObject();
+        return 1;
+    case kChorCommandImportModel:
+        ImportModel();
+        return 1;
+    case kChorCommandImportRotoscope:
+        ImportRotoscope(*this);
+        return 1;
+    case kChorControlBrowse: {
+        // Browse only names the file; Save writes it.
+        String path = GetName();
+        String extension("cho");
+        if (RunFileDialog(kStringSaveChoreographyAs, kStringChoreographyFilter, path, extension,
+                          String("CHO"))) {
+            SetFlags(ObjectFlags::HasFile);
+            SetName(path);
+            ClearEmbedded();
+            SetModified();
+            FillPropertyPanel(-1);
+        }
+        return 1;
+    }
+    case kChorControlSeparateFile:
+        ClearEmbedded();
+        SetModified();
+        FillPropertyPanel(-1);
+        return 1;
+    case kChorControlEmbed:
+        SetEmbedded();
+        SetModified();
+        FillPropertyPanel(-1);
+        return 1;
+    case kChorControlAscii:
+    case kChorControlBinary:
+        // Documents are written as text only: the buttons show the flag and change nothing.
+        FillPropertyPanel(-1);
+        return 1;
+    default:
+        return VeskObject::HandleCommand(id, notificationCode);
+    }
+}
+
+void Chor::SetName(const String& name) {
+    VeskObject::SetName(name);
+    Host().Workspace().RenameDocumentsOf(*this, GetName().CStr());
+}
