@@ -127,14 +127,6 @@ public:
     // not positive.
     bool SnapCPsToGrid(float spacing);
 
-    // ---- a drag's running values in the group page (GroupShowFields.cpp): nothing unless the
-    // property panel shows that page; the panel paints itself at once.
-    static void ShowOffset(const Vec3& offset);
-    // Factors, shown as percentages.
-    static void ShowScale(const Vec3& factors);
-    // Angles in degrees about X, Y and Z.
-    static void ShowRotate(const Vec3& angles);
-
     // ---- the "GROUP" section (ModelFileGroup.cpp)
     bool Save(VeskStream& stream) override;
     int ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) override;
