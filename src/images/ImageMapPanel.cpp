@@ -180,11 +180,33 @@ int ShownPage(int dialogId) {
     return dialogId == -1 || dialogId == shown ? shown : 0;
 }
 
+// Takes the picture and draws nothing: the thumbnail is made while the page is filled.
+class ThumbnailMaker : public DrawingTarget {
+public:
+    bool Blit(int, int, int, int, const std::uint32_t*, int, int) override { return true; }
+    void DrawText(int, int, const std::string&) override {}
+    void DrawSunkenEdge(const DrawRect&) override {}
+};
+
+// The thumbnail's size in pixels, inside the panel's thumbnail button.
+constexpr DrawRect kThumbnailRect = {0, 0, 80, 60};
+
+// Reading, scaling and converting the image show their progress and keep the windows painted,
+// which a paint cannot allow: the thumbnail is made while the page is filled, and the paint
+// only shows it.
+void MakeThumbnail(ImageBuffer* image, const ImageSequence& sequence) {
+    if (!HasImage(image) || image->displayBitmap)
+        return;
+    ThumbnailMaker maker;
+    DrawImageThumbnail(*image, maker, kThumbnailRect,
+                       static_cast<float>(MapSequenceFrame(sequence, 1)), false);
+}
+
 void DrawMapThumbnail(ImageBuffer* image, const ImageSequence& sequence, int controlId,
                       const OwnerDrawItem* item) {
     if (controlId != kControlThumbnail || !item || !item->target)
         return;
-    if (HasImage(image))
+    if (HasImage(image) && image->displayBitmap)
         DrawImageThumbnail(*image, *item->target, item->rect,
                            static_cast<float>(MapSequenceFrame(sequence, 1)), false);
     else
@@ -249,6 +271,7 @@ void Surface::FillPropertyPanel(int dialogId) {
         panel.SetCurSel(kControlMapType, mapType);
         panel.SetItemFloat(kControlMapValue, value * 100);
         panel.CheckDlgButton(kControlSeeThrough, (mapFlags & kSurfaceSeeThrough) ? 1 : 0);
+        MakeThumbnail(image, sequence);
         panel.RedrawItem(kControlThumbnail);
         break;
     case kImagePositionPage:
@@ -352,6 +375,7 @@ void Reflect::FillPropertyPanel(int dialogId) {
         FillImageControls(panel, *this, image);
         panel.SetCurSel(kControlMapType, mapType);
         panel.SetItemFloat(kControlMapValue, value * 100);
+        MakeThumbnail(image, sequence);
         panel.RedrawItem(kControlThumbnail);
         break;
     case kImageSequencePage:
@@ -438,6 +462,7 @@ void Rotoscope::FillPropertyPanel(int dialogId) {
             panel.SetCurSel(kControlViewList, viewKind);
             panel.CheckDlgButton(kControlPickable, (rotoscopeFlags & kRotoscopePickable) ? 1 : 0);
         }
+        MakeThumbnail(image, sequence);
         panel.RedrawItem(kControlThumbnail);
         break;
     }

@@ -84,12 +84,10 @@ protected:
         DefaultMemoryProfile().Clear();
         InstallHostServices(nullptr);
     }
-    // An image record of that size and depth, without pixels.
+    // An image record of that size and depth with black pixels, as a read leaves it.
     ImageBuffer* MakeImage(int width, int height, int channels) {
         auto* image = new ImageBuffer;
-        image->width = static_cast<std::int16_t>(width);
-        image->height = static_cast<std::int16_t>(height);
-        image->channels = static_cast<std::uint8_t>(channels);
+        EXPECT_TRUE(image->Allocate(width, height, channels, nullptr));
         images.push_back(image);
         return image;
     }
@@ -172,6 +170,15 @@ TEST_F(ImageMapPagesTest, TheImageSizeAndTheTransparentColourThroughTheGamma) {
     for (int id : {1381, 1380, 1379})
         EXPECT_TRUE(Control(id)->isEnabled()) << id;
     EXPECT_EQ(GetPropertyDialog().GetWellColor(1379), 0x383838u);
+    // The thumbnail was made with the page and is only shown when the button paints.
+    ThumbnailProbe probe;
+    OwnerDrawItem item;
+    item.controlId = 1102;
+    item.rect = {0, 0, 80, 60};
+    item.target = &probe;
+    decal->DrawPanelItem(1102, &item);
+    EXPECT_EQ(probe.pictures, 1);
+    EXPECT_EQ(probe.sunkenEdges, 0);
 
     GetPropertyDialog().SetWellColor(1379, 0x383838u);
     EXPECT_EQ(decal->HandleCommand(1379, kNotifyWellColor), 1);
