@@ -33,6 +33,9 @@ public:
     // kPickHit when the point lies strictly inside the rectangle of the corners projected into
     // the view, else kPickMissed.
     float PickDistance(const RenderInfo& view, int mouseX, int mouseY) const;
+    // The Position page's four edits (ImageMapPanel.cpp): the typed value becomes a corner's
+    // coordinate, the page is filled again and the views redrawn; any other id is the object's.
+    int HandleCommand(int id, int notificationCode) override;
     void DeleteDisplayBitmap() { displayBitmap.reset(); }
 
     // Shared through the image list; not owned.

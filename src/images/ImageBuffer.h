@@ -177,6 +177,10 @@ public:
     // is corrected only with `correctBackground`, meant for a colour just read from the file,
     // so that reloading an image does not correct a stored colour again and again.
     void ApplyGamma(bool correctBackground);
+    // The colour a well picked (0x00BBGGRR) as the background colour, taken back through the
+    // gamma (each byte v becomes pow(v / 255, 1 / gamma) x 255, rounded, at most 255) so that it
+    // matches the corrected pixels it was picked from.
+    void SetTransparentColor(std::uint32_t colour);
 
     ImageBuffer* next = nullptr;
     std::uint8_t* palette = nullptr;

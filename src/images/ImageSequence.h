@@ -19,6 +19,12 @@ struct ImageSequence {
     std::int32_t playMode = kPlayHoldLastFrame;
 };
 
+class PropertyDialogHost;
+
+// The "Sequence" page: the play mode's radio button and the five numbers. Nothing reads the page
+// back (ImageMapPanel.cpp).
+void FillSequencePage(PropertyDialogHost& panel, const ImageSequence& sequence);
+
 // The image number that animation frame `frame` shows, or -1 when none does (before the wait
 // has passed, or past the end in play mode Stop).
 int MapSequenceFrame(const ImageSequence& sequence, int frame);

@@ -33,6 +33,13 @@ public:
     // Opens the image in the program the desktop opens its type with.
     CVeskDoc* OpenDocument() override;
     bool Save(VeskStream& stream) override;
+    // ---- the General and Sequence pages (ImageMapPanel.cpp)
+    void InitPropertyPage(int dialogId) override;
+    void FillPropertyPanel(int dialogId) override;
+    void DrawPanelItem(int controlId, const OwnerDrawItem* item) override;
+    // Acts on the General page's controls and reports each as not handled (0). Browse renames
+    // the map only: its image is read again when the map is next read from its file.
+    int HandleCommand(int id, int notificationCode) override;
     int ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) override;
 
     // What the image does to the surface (Surface.h names the kinds; 8 is Fractal here).

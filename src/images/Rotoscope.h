@@ -48,6 +48,14 @@ public:
     // Opens the image in the program the desktop opens its type with.
     CVeskDoc* OpenDocument() override;
     bool Save(VeskStream& stream) override;
+    // ---- the General, Position and Sequence pages (ImageMapPanel.cpp)
+    void InitPropertyPage(int dialogId) override;
+    // A camera's rotoscope shows "Front Projection Map" in place of the view list and Pickable.
+    void FillPropertyPanel(int dialogId) override;
+    void DrawPanelItem(int controlId, const OwnerDrawItem* item) override;
+    // Acts on the General page's controls and reports each as not handled (0); the Position
+    // page's edits go to the placed image's handler.
+    int HandleCommand(int id, int notificationCode) override;
     int ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) override;
 
     // Redrawn in the views, which then pick it out for the bitmap manipulator.

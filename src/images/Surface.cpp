@@ -90,9 +90,12 @@ void Surface::Deselect() {
 
 int Surface::HandleCommand(int id, int notificationCode) {
     if (id == kCommandApplyDecal) {
+        WaitCursor waitCursor;
         ApplyDecal();
         return 1;
     }
+    if (HandleGeneralPage(id, notificationCode))
+        return 1;
     return Bitmap::HandleCommand(id, notificationCode);
 }
 

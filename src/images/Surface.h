@@ -46,6 +46,17 @@ public:
     void Deselect() override;
     // "Apply" stamps the decal; the other commands are the property pages'.
     int HandleCommand(int id, int notificationCode) override;
+    // ---- the General, Position and Sequence pages (ImageMapPanel.cpp)
+    void InitPropertyPage(int dialogId) override;
+    void FillPropertyPanel(int dialogId) override;
+    // The thumbnail of the image, or a sunken frame without one.
+    void DrawPanelItem(int controlId, const OwnerDrawItem* item) override;
+    // "Apply" is greyed while the decal is placed in no view.
+    void UpdateMenu(ContextMenu& menu) override;
+    // The General page's controls; 0 for any other id. A Browse to a file that cannot be loaded
+    // tells the user and keeps the name and image; a gamma that is not a number above 0 is not
+    // stored.
+    int HandleGeneralPage(int id, int notificationCode);
     int AcceptsDrop(VeskObject* dragged, VeskObject* after) override;
     void Drop(VeskObject*, VeskObject*, int) override {}
     bool CanRename() const override { return false; }

@@ -18,7 +18,7 @@
 namespace {
 
 constexpr float kRadiansPerDegree = 0.0174533f;
-constexpr float kPi = 3.14159265f;
+constexpr float kBulbHalfTurn = 3.14159265f;
 
 struct LightColors {
     GAObjectRef glyph;
@@ -48,7 +48,7 @@ void DrawBulb(DisplayList& list, const RenderInfo& view, const Matrix34& frame, 
     frame.RotateVector(across);
     const float windowRadius = across.Length();
     for (int k = 0; k < 8; ++k) {
-        const float angle = static_cast<float>(k) * 2 * kPi / 8;
+        const float angle = static_cast<float>(k) * 2 * kBulbHalfTurn / 8;
         const float c = std::cos(angle), s = std::sin(angle);
         list.DrawLineColored(
             Vec3(origin.x + c * 1.4f * windowRadius, origin.y + s * 1.4f * windowRadius, 0),

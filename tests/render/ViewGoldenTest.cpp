@@ -36,6 +36,15 @@ ViewDrawingRequest StudioFloorView() {
     return request;
 }
 
+// The example project's choreography through its camera: nothing of the camera itself, only
+// the outline of its frame, fitted to the view.
+ViewDrawingRequest StudioCameraView() {
+    ViewDrawingRequest request;
+    request.file = ExamplePath("Studio.prj").string();
+    request.viewKind = 100;
+    return request;
+}
+
 // The box lifting its lid in an action window from above, in skeletal mode with the view's
 // grid, walking examples/Walk.act's stride, zoomed out until the whole stride shows.
 ViewDrawingRequest StrideActionView(float frame) {
@@ -94,6 +103,7 @@ TEST(ViewGolden, TheExampleViewsMatchTheirPicturesHoweverTheyAreDrawn) {
         {"view_bones_lid.ppm", BoxView(2, "Lid", false)},
         {"view_shaded_bones.ppm", BoxView(4, "", true)},
         {"view_chor_floor_grid.ppm", StudioFloorView()},
+        {"view_chor_camera_frame.ppm", StudioCameraView()},
         {"view_stride_frame1.ppm", StrideActionView(1)},
         {"view_stride_frame15.ppm", StrideActionView(15)},
     };

@@ -6,6 +6,7 @@
 # box's interactive view drawn by
 # bench/tools/draw_view (view_modeling.ppm, view_bones_lid.ppm, view_shaded_bones.ppm), of the
 # example project's choreography from above with its floor grid (view_chor_floor_grid.ppm) and
+# through its camera (view_chor_camera_frame.ppm), and
 # of the box in an action window walking a stride (view_stride_frame1.ppm,
 # view_stride_frame15.ppm)
 # from the current build, and PNG copies to look at, scaled up 8 times, in a temporary folder.
@@ -23,12 +24,14 @@ draw_view="$root/build/bench/draw_view"
 "$draw_view" "$box" "$here/view_shaded_bones.ppm" --mode skeletal --shaded --size 320x240
 "$draw_view" "$root/examples/Studio.prj" "$here/view_chor_floor_grid.ppm" --view top --grid 10 \
     --size 320x240
+"$draw_view" "$root/examples/Studio.prj" "$here/view_chor_camera_frame.ppm" --view camera \
+    --size 320x240
 for frame in 1 15; do
     "$draw_view" "$box" "$here/view_stride_frame$frame.ppm" --action "$here/LiftStride.act" \
         --mode skeletal --view top --frame "$frame" --grid 5 --zoom 0.09 --size 320x320
 done
 out="$(mktemp -d)"
-for name in view_modeling view_bones_lid view_shaded_bones view_chor_floor_grid \
+for name in view_modeling view_bones_lid view_shaded_bones view_chor_floor_grid view_chor_camera_frame \
     view_stride_frame1 view_stride_frame15; do
     pamscale 2 "$here/$name.ppm" | pnmtopng >"$out/$name.png"
 done

@@ -2,6 +2,7 @@
 #include "app/ui/channel/ChannelResources.h"
 #include "app/ui/frame/ViewDialogResources.h"
 #include "app/ui/models/CameraLightResources.h"
+#include "app/ui/models/ImageMapResources.h"
 #include "app/ui/library/CLibrariesDialog.h"
 #include "app/ui/material/MaterialDialogResources.h"
 #include "app/ui/models/ModelResources.h"
@@ -42,6 +43,8 @@ const DialogTemplate* FindDialogResource(int id) {
         if (const DialogTemplate* dialog = FindModelDialogResource(id))
             return dialog;
         if (const DialogTemplate* dialog = FindCameraLightDialogResource(id))
+            return dialog;
+        if (const DialogTemplate* dialog = FindImageMapDialogResource(id))
             return dialog;
         if (const DialogTemplate* dialog = FindModelerDialogResource(id))
             return dialog;

@@ -1,0 +1,264 @@
+// The pages of decals, environment maps and rotoscopes on the real property panel off screen:
+// what the General page shows of the image, the transparent colour through the gamma, typed
+// values, a camera's rotoscope, the Position page, Apply's menu state and a failed Browse.
+#include "TestSupport.h"
+#include "app/Project.h"
+#include "app/VeskApp.h"
+#include "app/ui/core/CommandIds.h"
+#include "app/ui/core/ShellWorkspace.h"
+#include "app/ui/frame/CMainFrame.h"
+#include "app/ui/frame/CPropertyBar.h"
+#include "choreography/Camera.h"
+#include "choreography/Chor.h"
+#include "images/ImageBuffer.h"
+#include "images/Reflect.h"
+#include "images/Rotoscope.h"
+#include "images/Surface.h"
+#include "platform/ContextMenu.h"
+#include "platform/Profile.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+// Answers which command items were greyed.
+class GreyingMenu : public ContextMenu {
+public:
+    bool EnableMenuItem(int id, bool enabled) override {
+        enabledItems[id] = enabled;
+        return true;
+    }
+    bool CheckMenuItem(int, bool) override { return true; }
+    bool SetDefaultItem(int) override { return true; }
+    std::map<int, bool> enabledItems;
+};
+
+// Records what a panel control drew.
+class ThumbnailProbe : public DrawingTarget {
+public:
+    bool Blit(int, int, int, int, const std::uint32_t*, int, int) override {
+        ++pictures;
+        return true;
+    }
+    void DrawText(int, int, const std::string&) override {}
+    void DrawSunkenEdge(const DrawRect&) override { ++sunkenEdges; }
+    int pictures = 0;
+    int sunkenEdges = 0;
+};
+
+class ImageMapPagesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FreshHost();
+        InstallHostServices(&host);
+        DefaultMemoryProfile().Clear();
+        InstallApp(&app);
+        main = std::make_unique<CMainFrame>();
+        ASSERT_TRUE(main->LoadFrame(kMainFrameResource));
+        main->resize(1000, 700);
+        main->show();
+        QApplication::setActiveWindow(main.get());
+        project = CreateProject("Project1");
+    }
+    void TearDown() override {
+        project->SetCurrentObject(nullptr);
+        main->ClearPanelObject();
+        for (VeskObject* map : maps)
+            delete map;
+        for (ImageBuffer* image : images)
+            delete image;
+        delete GetCurrentProject();
+        main.reset();
+        InstallApp(nullptr);
+        DefaultMemoryProfile().Clear();
+        InstallHostServices(nullptr);
+    }
+    // An image record of that size and depth with black pixels, as a read leaves it.
+    ImageBuffer* MakeImage(int width, int height, int channels) {
+        auto* image = new ImageBuffer;
+        EXPECT_TRUE(image->Allocate(width, height, channels, nullptr));
+        images.push_back(image);
+        return image;
+    }
+    template <class Map> Map* MakeMap(ImageBuffer* image) {
+        auto* map = new Map;
+        map->SetName("Label.tga");
+        map->image = image;
+        maps.push_back(map);
+        return map;
+    }
+    void ShowPage(VeskObject* object, int dialogId) {
+        project->SetCurrentObject(object);
+        main->ShowObjectProperties();
+        const PropertyPageEntry* pages = object->GetPropertyPages();
+        for (int index = 0; index < object->GetPropertyPageCount(); ++index)
+            if (pages[index].dialogId == dialogId)
+                main->PropertyPanel().TabCtrl().TabBar().setCurrentIndex(index);
+        ASSERT_EQ(GetPropertyDialog().ShownPageId(), dialogId);
+    }
+    QWidget* Control(int id) { return main->PropertyPanel().Dialog().GetDlgItem(id); }
+    QLineEdit* Edit(int id) { return qobject_cast<QLineEdit*>(Control(id)); }
+    QString TextOf(int id) {
+        if (auto* label = qobject_cast<QLabel*>(Control(id)))
+            return label->text();
+        if (QLineEdit* edit = Edit(id))
+            return edit->text();
+        return "<none>";
+    }
+    void Type(int id, const char* text) {
+        QLineEdit* edit = Edit(id);
+        ASSERT_NE(edit, nullptr) << id;
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+
+    ShellHost host;
+    CVeskApp app;
+    std::unique_ptr<CMainFrame> main;
+    Project* project = nullptr;
+    std::vector<VeskObject*> maps;
+    std::vector<ImageBuffer*> images;
+};
+
+TEST_F(ImageMapPagesTest, AMissingImageShowsFileNotFoundAndASunkenFrame) {
+    Surface* decal = MakeMap<Surface>(nullptr);
+    ShowPage(decal, 205);
+    EXPECT_EQ(TextOf(1110), "File Not Found");
+    EXPECT_EQ(TextOf(1103), "Label.tga");
+    for (int id : {1381, 1380, 1379})
+        EXPECT_FALSE(Control(id)->isEnabled()) << id;
+    ThumbnailProbe probe;
+    OwnerDrawItem item;
+    item.controlId = 1102;
+    item.rect = {0, 0, 40, 30};
+    item.target = &probe;
+    decal->DrawPanelItem(1102, &item);
+    EXPECT_EQ(probe.sunkenEdges, 1);
+    EXPECT_EQ(probe.pictures, 0);
+
+    // The decal's types, the environment map's without Displacement.
+    auto* types = qobject_cast<QComboBox*>(Control(1105));
+    ASSERT_NE(types, nullptr);
+    ASSERT_EQ(types->count(), 10);
+    EXPECT_EQ(types->itemText(8), "Displacement");
+    ShowPage(MakeMap<Reflect>(nullptr), 204);
+    types = qobject_cast<QComboBox*>(Control(1105));
+    ASSERT_EQ(types->count(), 9);
+    EXPECT_EQ(types->itemText(8), "Fractal");
+}
+
+TEST_F(ImageMapPagesTest, TheImageSizeAndTheTransparentColourThroughTheGamma) {
+    ImageBuffer* image = MakeImage(640, 480, 3);
+    image->gamma = 2.2f;
+    image->backgroundColor = 0x808080;
+    Surface* decal = MakeMap<Surface>(image);
+    ShowPage(decal, 205);
+    EXPECT_EQ(TextOf(1110), "640x480 24-Bit");
+    EXPECT_EQ(TextOf(1380), "2.20");
+    for (int id : {1381, 1380, 1379})
+        EXPECT_TRUE(Control(id)->isEnabled()) << id;
+    EXPECT_EQ(GetPropertyDialog().GetWellColor(1379), 0x383838u);
+    // The thumbnail was made with the page and is only shown when the button paints.
+    ThumbnailProbe probe;
+    OwnerDrawItem item;
+    item.controlId = 1102;
+    item.rect = {0, 0, 80, 60};
+    item.target = &probe;
+    decal->DrawPanelItem(1102, &item);
+    EXPECT_EQ(probe.pictures, 1);
+    EXPECT_EQ(probe.sunkenEdges, 0);
+
+    GetPropertyDialog().SetWellColor(1379, 0x383838u);
+    EXPECT_EQ(decal->HandleCommand(1379, kNotifyWellColor), 1);
+    EXPECT_EQ(image->backgroundColor, 0x808080u);
+    EXPECT_TRUE(decal->IsModified());
+
+    // A gamma that is no number above 0 is not kept.
+    for (const char* typed : {"0", "x", "-1"}) {
+        Type(1380, typed);
+        EXPECT_FLOAT_EQ(image->gamma, 2.2f) << typed;
+    }
+    Type(1380, "1.8");
+    EXPECT_FLOAT_EQ(image->gamma, 1.8f);
+}
+
+TEST_F(ImageMapPagesTest, AValueIsStoredInHundredthsAndTheTypedTextStays) {
+    Surface* decal = MakeMap<Surface>(MakeImage(64, 64, 3));
+    ShowPage(decal, 205);
+    EXPECT_EQ(TextOf(1106), "100.00");
+    Type(1106, "50");
+    EXPECT_FLOAT_EQ(decal->value, 0.5f);
+    EXPECT_EQ(TextOf(1106), "50");
+    auto* types = qobject_cast<QComboBox*>(Control(1105));
+    // As the user's pick in the list does.
+    types->setCurrentIndex(2);
+    emit types->activated(2);
+    EXPECT_EQ(decal->mapType, 2);
+
+    GreyingMenu menu;
+    decal->UpdateMenu(menu);
+    EXPECT_FALSE(menu.enabledItems.at(33067));
+}
+
+TEST_F(ImageMapPagesTest, ACamerasRotoscopeOffersFrontProjectionInPlaceOfTheViews) {
+    Chor* scene = new Chor;
+    scene->SetName("Scene");
+    project->AppendChild(scene);
+    Camera* camera = scene->NewCamera();
+    ASSERT_NE(camera, nullptr);
+    auto* own = new Rotoscope;
+    own->SetName("Plate.tga");
+    own->image = MakeImage(32, 24, 3);
+    camera->InsertChildByType(own);
+    ShowPage(own, 209);
+    EXPECT_TRUE(Control(1154)->isHidden());
+    EXPECT_TRUE(Control(1026)->isHidden());
+    EXPECT_FALSE(Control(1019)->isHidden());
+
+    Rotoscope* plain = MakeMap<Rotoscope>(MakeImage(32, 24, 3));
+    plain->viewKind = 4;
+    ShowPage(plain, 209);
+    EXPECT_FALSE(Control(1154)->isHidden());
+    EXPECT_FALSE(Control(1026)->isHidden());
+    EXPECT_TRUE(Control(1019)->isHidden());
+    EXPECT_EQ(qobject_cast<QComboBox*>(Control(1154))->currentText(), "Top");
+
+    // The Position page's edits move the corners.
+    ShowPage(plain, 1547);
+    Type(1309, "-12.5");
+    Type(1311, "7");
+    EXPECT_FLOAT_EQ(plain->cornerA.x, -12.5f);
+    EXPECT_FLOAT_EQ(plain->cornerB.y, 7);
+    EXPECT_TRUE(plain->IsModified());
+}
+
+TEST_F(ImageMapPagesTest, ABrowseToAnUnreadableFileKeepsTheNameAndTheImage) {
+    ImageBuffer* image = MakeImage(64, 64, 3);
+    Surface* decal = MakeMap<Surface>(image);
+    ScratchFolder folder;
+    const std::string broken = (folder / "Broken.tga").string();
+    WriteWholeFile(broken, "not an image at all");
+    ShowPage(decal, 205);
+    host.ScriptFileDialogAnswer(broken);
+    EXPECT_EQ(decal->HandleCommand(1276, kNotifyClicked), 1);
+    EXPECT_STREQ(decal->GetName().CStr(), "Label.tga");
+    EXPECT_EQ(decal->image, image);
+    const auto messages = host.Messages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_NE(messages.back().text.find("Broken.tga"), std::string::npos);
+    EXPECT_FALSE(decal->IsModified());
+}
+
+} // namespace
