@@ -4,6 +4,7 @@
 // silent glove, a missing device, a missing calibration, and the capture rate.
 #include "capture/GloveFixture.h"
 
+#include "BuildOutputs.h"
 #include "animation/CapturePreferences.h"
 #include "animation/SkeletalChannel.h"
 #include "framework/SerialPortLink.h"
@@ -42,7 +43,7 @@ protected:
         const std::string records = TestDataPath("capture/glove/GloveRecords.txt").string();
         options << "--records" << QString::fromStdString(records) << "--limit"
                 << QString::number(limitSeconds);
-        sim.start(QStringLiteral(VESK_GLOVE_SIM), options);
+        sim.start(QString::fromUtf8(GloveSimFile()), options);
         ASSERT_TRUE(sim.waitForStarted(5000));
         while (!sim.canReadLine())
             ASSERT_TRUE(sim.waitForReadyRead(5000));
