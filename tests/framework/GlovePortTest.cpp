@@ -10,13 +10,40 @@
 #include "framework/SerialPortLink.h"
 #include "model/Bone.h"
 #include "platform/Profile.h"
+#include "platform/SerialLink.h"
 
 #include <gmock/gmock.h>
 
 #include <QProcess>
 #include <QStringList>
 
+#include <memory>
+#include <string>
+
 namespace {
+
+// The desktop's serial link with every read's wait cut to a tenth: a silent glove still meets
+// ten empty reads in a row, in one second instead of ten.
+class ImpatientGloveLink : public SerialLink {
+public:
+    bool Open(const std::string& devicePath) override { return link_->Open(devicePath); }
+    bool Configure(int baudRate) override { return link_->Configure(baudRate); }
+    void Purge() override { link_->Purge(); }
+    int Read(char* buffer, int size, int timeoutMilliseconds) override {
+        return link_->Read(buffer, size, timeoutMilliseconds / 10);
+    }
+    int Write(const char* data, int size, int timeoutMilliseconds) override {
+        return link_->Write(data, size, timeoutMilliseconds);
+    }
+    void Close() override { link_->Close(); }
+
+private:
+    std::unique_ptr<SerialLink> link_ = CreateSerialPortLink();
+};
+
+std::unique_ptr<SerialLink> CreateImpatientGloveLink() {
+    return std::make_unique<ImpatientGloveLink>();
+}
 
 class GlovePort : public HandRig {
 protected:
@@ -109,6 +136,7 @@ TEST_F(GlovePort, ASingleFrameMakesTenExchangesAfterTheOpensRequestAndKeysNothin
 
 TEST_F(GlovePort, ASilentGloveIsReportedAfterTenEmptyReads) {
     StartGloveSim({"--silent"}, 40);
+    InstallSerialLinkFactory(&CreateImpatientGloveLink);
     EXPECT_EQ(StartCapture(document), 0);
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Glove is not receiving Data."});
     EXPECT_FALSE(HasKeys("BaseR1", kItemXOrient));
