@@ -6,28 +6,23 @@
 #include "app/ChannelKeyEditing.h"
 #include "app/ChannelKeyGroup.h"
 #include "app/Project.h"
-#include "app/SchemeItems.h"
-#include "app/VeskApp.h"
 #include "app/ui/channel/CChannelDoc.h"
 #include "app/ui/channel/CChannelView.h"
 #include "app/ui/channel/ChannelDocTemplate.h"
 #include "app/ui/channel/ChannelGroupObject.h"
 #include "app/ui/core/DocumentTemplates.h"
-#include "app/ui/frame/CMainFrame.h"
-#include "display/D3DGADriver.h"
 #include "foundation/MemoryPool.h"
 #include "framework/CDocTemplate.h"
 #include "framework/CMDIChildWnd.h"
 #include "framework/ViewWindow.h"
 #include "manipulators/ChannelGroupManipulator.h"
-#include "platform/Profile.h"
 #include "render/RenderInfo.h"
+#include "support/BenchDesktop.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -55,22 +50,8 @@ float KeyBenchValue(int slot, int key) {
 
 struct KeyWorkplace {
     KeyWorkplace() {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "channel_keys";
-        static char* argv[] = {name, nullptr};
-        application = std::make_unique<QApplication>(argc, argv);
-        InstallProfile(&profile);
-        InstallApp(&app);
-        FillDefaultSchemeItems();
-        driver.ResetDefaults();
-        driver.Initialize();
-        app.Driver = &driver;
         RegisterDocumentTemplates(templates);
-        main = std::make_unique<CMainFrame>();
-        main->LoadFrame(104);
-        main->resize(1800, 1200);
-        main->show();
+        desktop.ShowMainFrame(1800, 1200);
         SetCurrentProject(&project);
         big = MakeChannel("Big", kKeyItems, kBigKeysPerItem);
         small = MakeChannel("Small", kKeyItems + 1, kSmallKeysPerItem);
@@ -119,13 +100,9 @@ struct KeyWorkplace {
             document.currentGroup->Select();
     }
 
-    std::unique_ptr<QApplication> application;
-    MemoryProfile profile;
-    CVeskApp app;
-    D3DGADriver driver;
+    BenchDesktop desktop{"channel_keys", BenchDesktop::Settings::DefaultScheme};
     DocTemplateList templates;
     Project project;
-    std::unique_ptr<CMainFrame> main;
     KeyBenchOwner owner;
     Channel* big = nullptr;
     Channel* small = nullptr;

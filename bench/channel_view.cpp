@@ -4,28 +4,23 @@
 #include "animation/Channel.h"
 #include "app/CommandModeContainer.h"
 #include "app/Project.h"
-#include "app/SchemeItems.h"
-#include "app/VeskApp.h"
 #include "app/ui/channel/CChannelDoc.h"
 #include "app/ui/channel/CChannelView.h"
 #include "app/ui/channel/ChannelDocTemplate.h"
 #include "app/ui/core/DocumentTemplates.h"
-#include "app/ui/frame/CMainFrame.h"
 #include "display/D3DGABuffer.h"
-#include "display/D3DGADriver.h"
 #include "display/SoftwareDevice.h"
 #include "foundation/MemoryPool.h"
 #include "framework/CDocTemplate.h"
 #include "framework/CMDIChildWnd.h"
 #include "framework/ViewWindow.h"
-#include "platform/Profile.h"
 #include "render/RenderInfo.h"
+#include "support/BenchDesktop.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -46,22 +41,8 @@ public:
 
 struct Workplace {
     Workplace() {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "channel_view";
-        static char* argv[] = {name, nullptr};
-        application = std::make_unique<QApplication>(argc, argv);
-        InstallProfile(&profile);
-        InstallApp(&app);
-        FillDefaultSchemeItems();
-        driver.ResetDefaults();
-        driver.Initialize();
-        app.Driver = &driver;
         RegisterDocumentTemplates(templates);
-        main = std::make_unique<CMainFrame>();
-        main->LoadFrame(104);
-        main->resize(1800, 1200);
-        main->show();
+        desktop.ShowMainFrame(1800, 1200);
         SetCurrentProject(&project);
         channel = new Channel("Bench", kItems, kBenchItemNames, kBenchItemDefaults, GeneralAlloc,
                               GeneralFree);
@@ -89,13 +70,9 @@ struct Workplace {
         QCoreApplication::processEvents();
     }
 
-    std::unique_ptr<QApplication> application;
-    MemoryProfile profile;
-    CVeskApp app;
-    D3DGADriver driver;
+    BenchDesktop desktop{"channel_view", BenchDesktop::Settings::DefaultScheme};
     DocTemplateList templates;
     Project project;
-    std::unique_ptr<CMainFrame> main;
     BenchOwner owner;
     Channel* channel = nullptr;
     CChannelDoc* document = nullptr;

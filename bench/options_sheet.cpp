@@ -1,21 +1,17 @@
 // The Options sheet off screen: leaving its Rendering page with four open 1280 x 720 views,
 // which initialises the display driver again on the chosen device, makes every view's buffers
 // anew and draws every view.
-#include "app/VeskApp.h"
 #include "app/ui/core/CVeskDoc.h"
 #include "app/ui/core/CVeskView.h"
 #include "app/ui/core/OpenDocuments.h"
 #include "app/ui/frame/CChildFrame.h"
-#include "app/ui/frame/CMainFrame.h"
 #include "app/ui/prefs/CVK3DPropertySheet.h"
-#include "display/D3DGADriver.h"
-#include "platform/Profile.h"
 #include "render/InterfaceRenderInfo.h"
+#include "support/BenchDesktop.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -33,22 +29,7 @@ public:
 
 struct Workplace {
     Workplace() {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "options_sheet";
-        static char* argv[] = {name, nullptr};
-        application = std::make_unique<QApplication>(argc, argv);
-        InstallProfile(&profile);
-        InstallApp(&app);
-        // The Global page is left first: its limits must be the program's own.
-        app.LoadPreferences();
-        driver.ResetDefaults();
-        driver.Initialize();
-        app.Driver = &driver;
-        main = std::make_unique<CMainFrame>();
-        main->LoadFrame(104);
-        main->resize(1600, 1000);
-        main->show();
+        desktop.ShowMainFrame(1600, 1000);
         for (int index = 0; index < kViewCount; ++index) {
             auto* document = new CVeskDoc;
             GetOpenDocuments().Add(document);
@@ -56,7 +37,7 @@ struct Workplace {
             document->AddView(view);
             auto* frame = new CChildFrame;
             frame->CreateView(view);
-            main->AddChildFrame(frame);
+            desktop.main->AddChildFrame(frame);
             views.push_back(view);
         }
         QCoreApplication::processEvents();
@@ -72,11 +53,8 @@ struct Workplace {
         sheet->SetActivePage(kOptionsGlobalPage);
     }
 
-    std::unique_ptr<QApplication> application;
-    MemoryProfile profile;
-    CVeskApp app;
-    D3DGADriver driver;
-    std::unique_ptr<CMainFrame> main;
+    // The Global page is left first: its limits must be the program's own preferences.
+    BenchDesktop desktop{"options_sheet", BenchDesktop::Settings::Preferences};
     std::vector<CVeskView*> views;
     std::unique_ptr<CVK3DPropertySheet> sheet;
 };

@@ -5,24 +5,21 @@
 // Status page refresh handled).
 #include "app/CommandLineDocument.h"
 #include "app/Project.h"
-#include "app/VeskApp.h"
 #include "app/ViewNavigation.h"
 #include "app/ui/core/CVeskView.h"
 #include "choreography/Chor.h"
-#include "display/D3DGADriver.h"
 #include "display/GABuffer.h"
 #include "foundation/ProfileHelpers.h"
-#include "platform/Profile.h"
 #include "render/InterfaceRenderInfo.h"
 #include "render/RenderFileInfo.h"
 #include "renderpanel/CRenderPage.h"
 #include "renderpanel/CRenderPanel.h"
 #include "renderpanel/RenderPanelResources.h"
+#include "support/BenchDesktop.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -48,17 +45,6 @@ public:
 
 struct PanelPlace {
     PanelPlace() {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "render_panel";
-        static char* argv[] = {name, nullptr};
-        application = std::make_unique<QApplication>(argc, argv);
-        InstallProfile(&profile);
-        InstallApp(&app);
-        app.LoadPreferences();
-        driver.ResetDefaults();
-        driver.Initialize();
-        app.Driver = &driver;
         OpenCommandLineDocument(VESK_EXAMPLES_DIR "/Shot.prj");
         for (VeskObject* child = GetCurrentProject()->GetFirstChild(); child && !chor;
              child = child->GetNextSibling())
@@ -79,10 +65,7 @@ struct PanelPlace {
         return panel;
     }
 
-    std::unique_ptr<QApplication> application;
-    MemoryProfile profile;
-    CVeskApp app;
-    D3DGADriver driver;
+    BenchDesktop desktop{"render_panel", BenchDesktop::Settings::Preferences};
     Chor* chor = nullptr;
     std::unique_ptr<ShotCameraView> view;
 };
@@ -125,7 +108,7 @@ BENCHMARK(BM_PresentZoomed)->Arg(2)->Arg(-2)->Unit(benchmark::kMillisecond);
 void BM_FrameHooks(benchmark::State& state) {
     auto panel = Place().OpenPanel(1920, 1080, 1);
     panel->SelectPage(kRenderPageStatus);
-    std::unique_ptr<GABuffer> frame(Place().driver.NewRenderBuffer());
+    std::unique_ptr<GABuffer> frame(Place().desktop.driver.NewRenderBuffer());
     frame->Create(1920, 1080, true, true);
     RenderFileInfo& settings = panel->Settings();
     for (auto _ : state) {

@@ -6,7 +6,7 @@
 
 namespace {
 
-std::string Counted(int count, const char* singular, const char* plural) {
+std::string CountedMaps(int count, const char* singular, const char* plural) {
     return std::to_string(count) + " " + (count == 1 ? singular : plural);
 }
 
@@ -39,9 +39,9 @@ std::string ImageMapLine(const FigureCache& model) {
     if (decals + environmentMaps + rotoscopes == 0)
         return {};
     return "Model " + std::string(model.GetTitle().CStr()) +
-           " image maps: " + Counted(decals, "decal", "decals") + ", " +
-           Counted(stamps, "stamp", "stamps") + ", " +
-           Counted(entries, "patch entry", "patch entries") + ", " +
-           Counted(environmentMaps, "environment map", "environment maps") + ", " +
-           Counted(rotoscopes, "rotoscope", "rotoscopes") + "\n";
+           " image maps: " + CountedMaps(decals, "decal", "decals") + ", " +
+           CountedMaps(stamps, "stamp", "stamps") + ", " +
+           CountedMaps(entries, "patch entry", "patch entries") + ", " +
+           CountedMaps(environmentMaps, "environment map", "environment maps") + ", " +
+           CountedMaps(rotoscopes, "rotoscope", "rotoscopes") + "\n";
 }

@@ -5,6 +5,7 @@
 // malformed frames skipped, Escape, the single frame, and the opens that fail.
 #include "CaptureFixture.h"
 
+#include "BuildOutputs.h"
 #include "animation/CapturePreferences.h"
 #include "capture/UltraTrak.h"
 #include "framework/UdpDatagramLink.h"
@@ -41,7 +42,7 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-        std::vector<std::string> all = {VESK_TRACKER_SIM};
+        std::vector<std::string> all = {TrackerSimFile()};
         all.insert(all.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
         for (std::string& argument : all)

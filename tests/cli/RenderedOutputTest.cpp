@@ -3,6 +3,7 @@
 // the second frame keeps exactly the frames that were finished, and no temporary file.
 #include "RendererRun.h"
 
+#include "BuildOutputs.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -166,7 +167,7 @@ TEST(RenderedOutput, StopAfterTheSecondFrameKeepsTheFinishedFrames) {
 // same bytes.
 TEST(RenderedOutput, OneThreadAndAllThreadsRenderTheSameBytes) {
     ScratchFolder scratch;
-    const std::string scene = std::string(VESK_BENCH_SCENES_DIR) + "/Reference.prj";
+    const std::string scene = std::string(BenchScenesFolder()) + "/Reference.prj";
     std::vector<std::string> files;
     for (const char* threads : {"1", ""}) {
         const std::filesystem::path output = scratch / (*threads ? "One.tga" : "All.tga");

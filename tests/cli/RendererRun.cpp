@@ -1,5 +1,6 @@
 // Spawning the program and reading what it writes to standard error.
 #include "RendererRun.h"
+#include "BuildOutputs.h"
 
 #include <algorithm>
 #include <chrono>
@@ -36,7 +37,7 @@ RendererResult RunRenderer(const std::vector<std::string>& arguments, int signal
     posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, errors[0]);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> argv0 = {VESK_RENDER_PROGRAM};
+    std::vector<std::string> argv0 = {VeskRenderProgramFile()};
     argv0.insert(argv0.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& argument : argv0)

@@ -3,6 +3,7 @@
 // against the generator's, and the action kept through saving and reloading the project.
 #include "ProgramWindowFixture.h"
 
+#include "BuildOutputs.h"
 #include "ModalScript.h"
 #include "animation/ActionCache.h"
 #include "animation/ActionCacheContainer.h"
@@ -373,7 +374,7 @@ TEST_F(ActionCaptureTest, TheNetworkTrackerNeedsAScriptBesideTheModelAndADottedA
     const std::filesystem::path script = folder.Path() / "Arm.ca2";
     std::filesystem::rename(script, folder.Path() / "Arm.kept");
     ASSERT_NO_FATAL_FAILURE(
-        StartStandIn(VESK_TRACKER_SIM,
+        StartStandIn(TrackerSimFile(),
                      {"--address", "127.0.0.2", "--port", QString::number(trackerPort), "--frames",
                       QString::fromStdString(TestDataPath("capture/ArmStream.dat").string())},
                      1));
@@ -407,7 +408,7 @@ protected:
         CaptureDriver = String("UltraTrak");
         const std::string stream = TestDataPath("capture/ArmStream.dat").string();
         ASSERT_NO_FATAL_FAILURE(
-            StartStandIn(VESK_TRACKER_SIM,
+            StartStandIn(TrackerSimFile(),
                          {"--address", "127.0.0.2", "--port", QString::number(trackerPort),
                           "--frames", QString::fromStdString(stream), "--rate", "30"},
                          8));
@@ -492,7 +493,7 @@ protected:
     void StartGlove(QStringList options, int seconds = 20) {
         options << "--records"
                 << QString::fromStdString(TestDataPath("capture/glove/GloveRecords.txt").string());
-        ASSERT_NO_FATAL_FAILURE(StartStandIn(VESK_GLOVE_SIM, options, seconds));
+        ASSERT_NO_FATAL_FAILURE(StartStandIn(GloveSimFile(), options, seconds));
         const std::string device = standIn.readLine().trimmed().toStdString();
         ASSERT_EQ(device.rfind("/dev/", 0), 0u) << device;
         Profile().WriteText("Action Document Prefs", "Glove COM Port", device);

@@ -2,6 +2,7 @@
 // copied at 30 and pasted at 10, a pose made at 20 and dragged from the tree onto the window at
 // 5, the action and the project saved, and the program printing the saved project at 5 and 10.
 #include "ActionWindowFixture.h"
+#include "BuildOutputs.h"
 
 #include "animation/ChannelItem.h"
 #include "animation/Pose.h"
@@ -78,7 +79,7 @@ protected:
     std::map<std::string, float> PrintedAt(int frame) {
         bool ok = false;
         const std::string report =
-            RunProgram({std::string(VESK_PROGRAM), "--print", "--frame", std::to_string(frame),
+            RunProgram({std::string(VeskProgramFile()), "--print", "--frame", std::to_string(frame),
                         (folder.Path() / "Studio.prj").string()},
                        ok);
         EXPECT_TRUE(ok) << report;

@@ -1,4 +1,5 @@
 // The desktop program's picture of an action window at a frame, opened from the command line.
+#include "BuildOutputs.h"
 #include "TestSupport.h"
 
 #include <QImage>
@@ -15,7 +16,7 @@ TEST(ActionWindowProgram, TheScreenshotShowsLiftsWindowAtTheFrameGiven) {
     const std::filesystem::path picture = folder.Path() / "Lift.png";
     bool ok = false;
     const std::string output =
-        RunProgram({VESK_PROGRAM, "--screenshot", picture.string(), "--profile",
+        RunProgram({VeskProgramFile(), "--screenshot", picture.string(), "--profile",
                     (folder.Path() / "profile.ini").string(), "--frame", "15", "--edit", "Lift",
                     ExamplePath("Studio.prj").string()},
                    ok);
@@ -30,9 +31,9 @@ TEST(ActionWindowProgram, TheScreenshotShowsLiftsWindowAtTheFrameGiven) {
     EXPECT_GT(colours.size(), 1u);
 
     // A path that names no object fails.
-    RunProgram({VESK_PROGRAM, "--screenshot", (folder.Path() / "Bad.png").string(), "--profile",
-                (folder.Path() / "profile.ini").string(), "--frame", "15", "--edit", "Lift/None",
-                ExamplePath("Studio.prj").string()},
+    RunProgram({VeskProgramFile(), "--screenshot", (folder.Path() / "Bad.png").string(),
+                "--profile", (folder.Path() / "profile.ini").string(), "--frame", "15", "--edit",
+                "Lift/None", ExamplePath("Studio.prj").string()},
                ok);
     EXPECT_FALSE(ok);
 }
@@ -46,7 +47,7 @@ TEST(ChorWindowProgram, TheScreenshotShowsStagesWindowAtTheFrameGiven) {
     const std::filesystem::path picture = folder.Path() / "Stage.png";
     bool ok = false;
     const std::string output =
-        RunProgram({VESK_PROGRAM, "--screenshot", picture.string(), "--profile",
+        RunProgram({VeskProgramFile(), "--screenshot", picture.string(), "--profile",
                     (folder.Path() / "profile.ini").string(), "--frame", "10", "--edit", "Stage",
                     ExamplePath("Studio.prj").string()},
                    ok);

@@ -3,6 +3,7 @@
 // and the saved project printed by the program at that frame.
 #include "ActionWindowFixture.h"
 
+#include "BuildOutputs.h"
 #include "animation/ChannelItem.h"
 #include "app/ui/frame/CFrameBar.h"
 #include "app/ui/frame/CVeskEdit.h"
@@ -86,7 +87,7 @@ TEST_F(ActionWindowScenarioTest, LiftIsKeyedFromItsWindowSavedAndPrintedAsTheWin
 
     bool ok = false;
     const std::string report =
-        RunProgram({std::string(VESK_PROGRAM), "--print", "--frame",
+        RunProgram({std::string(VeskProgramFile()), "--print", "--frame",
                     std::to_string(kScenarioFrameTyped), (folder.Path() / "Studio.prj").string()},
                    ok);
     ASSERT_TRUE(ok) << report;

@@ -2,6 +2,7 @@
 // bar's thumb dragged to 10, a placed box chosen in the tree and nudged with a key, the frames
 // stepped up to 10 again, a camera looked through and the box edited, the project saved and
 // printed by the program at that frame.
+#include "BuildOutputs.h"
 #include "ChorWindowFixture.h"
 
 #include "animation/ChannelItem.h"
@@ -117,7 +118,7 @@ TEST_F(ChorWindowScenarioTest, StageIsDirectedFromItsWindowSavedAndPrintedAsTheW
 
     bool ok = false;
     const std::string report =
-        RunProgram({std::string(VESK_PROGRAM), "--print", "--frame",
+        RunProgram({std::string(VeskProgramFile()), "--print", "--frame",
                     std::to_string(kStageScenarioFrame), (folder.Path() / "Studio.prj").string()},
                    ok);
     ASSERT_TRUE(ok) << report;

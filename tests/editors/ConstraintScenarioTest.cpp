@@ -2,6 +2,7 @@
 // target, Lift's window opened, the constraint chosen in the tree, its pick button pressed and
 // Base clicked in the front view; the action saved and the project printed by the program.
 #include "ActionWindowFixture.h"
+#include "BuildOutputs.h"
 
 #include "animation/Constraint.h"
 #include "app/ui/frame/CPropertyBar.h"
@@ -110,8 +111,8 @@ TEST_F(ConstraintScenarioTest, LidIsAimedAtBasePickedInTheFrontViewAndKeepsItAft
 
     ASSERT_TRUE(main->SendCommand(kSaveActionCommand));
     bool ok = false;
-    const std::string report = RunProgram({std::string(VESK_PROGRAM), "--print", "--frame", "1",
-                                           (folder.Path() / "Studio.prj").string()},
+    const std::string report = RunProgram({std::string(VeskProgramFile()), "--print", "--frame",
+                                           "1", (folder.Path() / "Studio.prj").string()},
                                           ok);
     ASSERT_TRUE(ok) << report;
     EXPECT_NE(report.find("Aim At \"Base\""), std::string::npos) << report;

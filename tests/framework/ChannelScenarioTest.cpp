@@ -2,6 +2,7 @@
 // saved, and printed by the program at that frame.
 #include "TestSupport.h"
 
+#include "BuildOutputs.h"
 #include "animation/ActionCache.h"
 #include "animation/SkeletalChannel.h"
 #include "animation/SkeletalChannelOptions.h"
@@ -120,7 +121,7 @@ TEST_F(ChannelScenarioTest, TheLidKeyedOnItsPagesIsSavedAndPrinted) {
     ASSERT_TRUE(project->SaveFile());
 
     bool ok = false;
-    const std::string report = RunProgram({std::string(VESK_PROGRAM), "--print", "--frame",
+    const std::string report = RunProgram({std::string(VeskProgramFile()), "--print", "--frame",
                                            std::to_string(kScenarioFrame), projectPath},
                                           ok);
     ASSERT_TRUE(ok) << report;

@@ -4,6 +4,7 @@
 #include "QuietStartProfile.h"
 #include "TestSupport.h"
 
+#include "BuildOutputs.h"
 #include "app/SchemeItems.h"
 #include "app/ui/core/COstrelApp.h"
 #include "app/ui/core/DesktopHost.h"
@@ -49,7 +50,7 @@ QImage ScreenshotOf(const fs::path& folder, const fs::path& document,
     const fs::path picture = folder / "Window.png";
     std::vector<std::string> arguments = launcher;
     for (const std::string& argument :
-         {std::string(VESK_PROGRAM), std::string("--screenshot"), picture.string(),
+         {std::string(VeskProgramFile()), std::string("--screenshot"), picture.string(),
           std::string("--profile"), (folder / "profile.ini").string()})
         arguments.push_back(argument);
     arguments.insert(arguments.end(), options.begin(), options.end());
@@ -176,7 +177,7 @@ std::optional<std::string> ReadDisplayNumber(int fd) {
 }
 
 TEST(DesktopProgramTest, TheScreenshotShowsTheWindowAsTheLiveWindowLooks) {
-    const fs::path output = fs::path(VESK_TEST_OUTPUT_DIR) / "screenshot";
+    const fs::path output = fs::path(TestOutputFolder()) / "screenshot";
     const QImage image = ScreenshotOf(output, ExamplePath("Studio.prj"));
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.width(), 1280);
@@ -214,7 +215,7 @@ TEST(DesktopProgramTest, TheScreenshotShowsTheWindowAsTheLiveWindowLooks) {
 }
 
 TEST(DesktopProgramTest, TheScreenshotShowsTheMaterialWindowsAProjectRecorded) {
-    const QImage image = ScreenshotOf(fs::path(VESK_TEST_OUTPUT_DIR) / "screenshot-materials",
+    const QImage image = ScreenshotOf(fs::path(TestOutputFolder()) / "screenshot-materials",
                                       TestDataPath("app/MaterialWindows.prj"));
     ASSERT_FALSE(image.isNull());
     // The Plain material's window shows its preview: one dark red, its diffuse red alone, over
@@ -233,7 +234,7 @@ TEST(DesktopProgramTest, TheScreenshotShowsTheMaterialWindowsAProjectRecorded) {
 }
 
 TEST(DesktopProgramTest, EditOpensTheChannelWindowOfATreePathForTheScreenshot) {
-    const QImage image = ScreenshotOf(fs::path(VESK_TEST_OUTPUT_DIR) / "screenshot-channel",
+    const QImage image = ScreenshotOf(fs::path(TestOutputFolder()) / "screenshot-channel",
                                       ExamplePath("Studio.prj"), {}, {"--edit", "Lift/Lid"});
     ASSERT_FALSE(image.isNull());
     // The graph shows its grid and Lid's curve, in the default scheme's colours, over its
@@ -257,8 +258,8 @@ TEST(DesktopProgramTest, EditOpensTheChannelWindowOfATreePathForTheScreenshot) {
     EXPECT_GT(counts[curve], 200);
 
     bool ok = true;
-    const fs::path folder = fs::path(VESK_TEST_OUTPUT_DIR) / "screenshot-channel";
-    RunProgram({VESK_PROGRAM, "--screenshot", (folder / "Bad.png").string(), "--profile",
+    const fs::path folder = fs::path(TestOutputFolder()) / "screenshot-channel";
+    RunProgram({VeskProgramFile(), "--screenshot", (folder / "Bad.png").string(), "--profile",
                 (folder / "profile.ini").string(), "--edit", "Lift/Nothing",
                 ExamplePath("Studio.prj").string()},
                ok);
@@ -284,7 +285,7 @@ TEST(DesktopProgramTest, TheScreenshotWorksOnAVirtualDisplayWithAWindowManager) 
     // Gives the manager time to take the screen before the window appears.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const QImage image =
-        ScreenshotOf(fs::path(VESK_TEST_OUTPUT_DIR) / "screenshot-x11", ExamplePath("Studio.prj"),
+        ScreenshotOf(fs::path(TestOutputFolder()) / "screenshot-x11", ExamplePath("Studio.prj"),
                      {"/usr/bin/env", "-u", "QT_QPA_PLATFORM", displayVariable});
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), QSize(1280, 800));

@@ -4,18 +4,46 @@
 // silent glove, a missing device, a missing calibration, and the capture rate.
 #include "capture/GloveFixture.h"
 
+#include "BuildOutputs.h"
 #include "animation/CapturePreferences.h"
 #include "animation/SkeletalChannel.h"
 #include "framework/SerialPortLink.h"
 #include "model/Bone.h"
 #include "platform/Profile.h"
+#include "platform/SerialLink.h"
 
 #include <gmock/gmock.h>
 
 #include <QProcess>
 #include <QStringList>
 
+#include <memory>
+#include <string>
+
 namespace {
+
+// The desktop's serial link with every read's wait cut to a tenth: a silent glove still meets
+// ten empty reads in a row, in one second instead of ten.
+class ImpatientGloveLink : public SerialLink {
+public:
+    bool Open(const std::string& devicePath) override { return link_->Open(devicePath); }
+    bool Configure(int baudRate) override { return link_->Configure(baudRate); }
+    void Purge() override { link_->Purge(); }
+    int Read(char* buffer, int size, int timeoutMilliseconds) override {
+        return link_->Read(buffer, size, timeoutMilliseconds / 10);
+    }
+    int Write(const char* data, int size, int timeoutMilliseconds) override {
+        return link_->Write(data, size, timeoutMilliseconds);
+    }
+    void Close() override { link_->Close(); }
+
+private:
+    std::unique_ptr<SerialLink> link_ = CreateSerialPortLink();
+};
+
+std::unique_ptr<SerialLink> CreateImpatientGloveLink() {
+    return std::make_unique<ImpatientGloveLink>();
+}
 
 class GlovePort : public HandRig {
 protected:
@@ -42,7 +70,7 @@ protected:
         const std::string records = TestDataPath("capture/glove/GloveRecords.txt").string();
         options << "--records" << QString::fromStdString(records) << "--limit"
                 << QString::number(limitSeconds);
-        sim.start(QStringLiteral(VESK_GLOVE_SIM), options);
+        sim.start(QString::fromUtf8(GloveSimFile()), options);
         ASSERT_TRUE(sim.waitForStarted(5000));
         while (!sim.canReadLine())
             ASSERT_TRUE(sim.waitForReadyRead(5000));
@@ -108,6 +136,7 @@ TEST_F(GlovePort, ASingleFrameMakesTenExchangesAfterTheOpensRequestAndKeysNothin
 
 TEST_F(GlovePort, ASilentGloveIsReportedAfterTenEmptyReads) {
     StartGloveSim({"--silent"}, 40);
+    InstallSerialLinkFactory(&CreateImpatientGloveLink);
     EXPECT_EQ(StartCapture(document), 0);
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Glove is not receiving Data."});
     EXPECT_FALSE(HasKeys("BaseR1", kItemXOrient));

@@ -6,6 +6,7 @@
 #include "ProgramWindowFixture.h"
 #include "TestSupport.h"
 
+#include "BuildOutputs.h"
 #include "IndependentReaders.h"
 #include "app/Project.h"
 #include "app/VeskApp.h"
@@ -77,7 +78,7 @@ public:
 
 // Runs the command-line renderer; true when it exits 0.
 bool RunCommandLineRenderer(const std::vector<std::string>& arguments) {
-    std::vector<std::string> words = {VESK_RENDER_PROGRAM};
+    std::vector<std::string> words = {VeskRenderProgramFile()};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words)

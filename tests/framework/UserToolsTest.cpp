@@ -5,6 +5,7 @@
 #include "ModalScript.h"
 #include "TestSupport.h"
 
+#include "BuildOutputs.h"
 #include "app/UserTools.h"
 #include "app/ui/frame/CMainFrame.h"
 #include "app/ui/prefs/CCustomizeSheet.h"
@@ -88,7 +89,7 @@ protected:
         run->Frame().SendCommand(kCommandCustomize);
     }
     static SECUserTool Probe(const std::string& arguments, const std::string& directory = "") {
-        return SECUserTool{1, "Probe", VESK_TOOL_PROBE, arguments, directory, 1};
+        return SECUserTool{1, "Probe", ToolProbeFile(), arguments, directory, 1};
     }
 
     ScratchFolder folder;

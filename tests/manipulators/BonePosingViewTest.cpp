@@ -6,6 +6,7 @@
 #include "TestDisplayDriver.h"
 #include "TestSupport.h"
 
+#include "BuildOutputs.h"
 #include "animation/Action.h"
 #include "animation/ActionCache.h"
 #include "animation/ActionCacheContainer.h"
@@ -340,7 +341,7 @@ TEST_F(BonePosingViewTest, TheBoxIsPosedByItsBonesHandlesAndTheProjectKeepsTheKe
     }
     bool ok = false;
     const std::string report =
-        RunProgram({std::string(VESK_PROGRAM), "--print", "--frame", "10", projectPath}, ok);
+        RunProgram({std::string(VeskProgramFile()), "--print", "--frame", "10", projectPath}, ok);
     ASSERT_TRUE(ok) << report;
     const std::string line = "Stage/Shortcut to Box/Base pivot = ";
     const std::size_t at = report.find(line);

@@ -5,6 +5,7 @@
 #include "TestDisplayDriver.h"
 #include "TestSupport.h"
 
+#include "BuildOutputs.h"
 #include "animation/ChannelItem.h"
 #include "animation/SkeletalChannel.h"
 #include "app/Project.h"
@@ -238,7 +239,7 @@ TEST_F(DirectingViewTest, TheStudiosObjectsAreDirectedByTheirHandlesAndTheProjec
     ASSERT_TRUE(GetCurrentProject()->SaveFile());
     bool ok = false;
     const std::string report =
-        RunProgram({std::string(VESK_PROGRAM), "--print", "--frame", "15", projectPath}, ok);
+        RunProgram({std::string(VeskProgramFile()), "--print", "--frame", "15", projectPath}, ok);
     ASSERT_TRUE(ok) << report;
     const Vec3 printed = ReportedPoint(report, "Stage/Shortcut to Camera1 position = ");
     EXPECT_NEAR(printed.x, moved.x, 0.01f * (1 + std::fabs(moved.x))) << report;

@@ -1,5 +1,6 @@
 // The desktop program's picture with a model file opened: the model window fills the document
 // area with the model drawn in it.
+#include "BuildOutputs.h"
 #include "TestSupport.h"
 
 #include <QImage>
@@ -17,7 +18,7 @@ TEST(ModelWindowProgram, TheScreenshotOfAModelFileShowsItsWindow) {
     const std::filesystem::path picture = folder.Path() / "Box.png";
     bool ok = false;
     const std::string output =
-        RunProgram({VESK_PROGRAM, "--screenshot", picture.string(), "--profile",
+        RunProgram({VeskProgramFile(), "--screenshot", picture.string(), "--profile",
                     (folder.Path() / "profile.ini").string(), ExamplePath("Box.mdl").string()},
                    ok);
     ASSERT_TRUE(ok) << output;
