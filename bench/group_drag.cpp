@@ -2,69 +2,26 @@
 // 1280x720 model view without a window, drawn by the software device, each with the group's
 // redraw: the standard handles' translate, corner-scale and turn, and the mode forms' free turn
 // and plane scaling.
-#include "support/BenchScenes.h"
-#include "support/WindowlessView.h"
+#include "support/SheetDocument.h"
 
-#include "app/Project.h"
-#include "app/VeskApp.h"
 #include "app/ui/core/OpenDocuments.h"
 #include "display/D3DGABuffer.h"
-#include "display/D3DGADriver.h"
 #include "manipulators/Manipulator.h"
-#include "model/ControlPointList.h"
-#include "model/Figure.h"
-#include "model/FigureCache.h"
-#include "model/GroupObject.h"
-#include "model/ModelFile.h"
-#include "model/ObjectCacheContainer.h"
-#include "modeler/CFigureDoc.h"
-#include "modeler/CFigureView.h"
 #include "modeler/GroupManipulator.h"
 #include "modeler/GroupModeManipulators.h"
 #include "modeler/GroupSavedPositions.h"
-#include "platform/HeadlessHost.h"
-#include "render/ModelContentBounds.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <memory>
-
 namespace {
 
-// A model view with its own buffer and no window: what it presents is counted.
-class WindowlessFigureView : public CFigureView {
-public:
-    explicit WindowlessFigureView(RecordingTarget& target) : target_(target) {
-        displayBuffer = GetApp().Driver->NewRenderBuffer();
-    }
-
-protected:
-    DisplayWindow* PresentTarget() override { return &target_; }
-
-private:
-    RecordingTarget& target_;
-};
-
-// The sheet in a model document, its one view fitted to it, every point in a group whose
+// The sheet's document with one windowless view fitted to the sheet, every point in a group whose
 // manipulator is the view's.
-struct DraggedSheet {
+struct DraggedSheet : SheetDocument {
     DraggedSheet() {
-        InstallHostServices(&host);
-        driver.ResetDefaults();
-        ready = driver.Initialize() != 0;
-        previousDriver = GetApp().Driver;
-        GetApp().Driver = &driver;
-        project.reset(CreateProject("Project1"));
-        String path(BenchScenePath("RippledSheet.mdl").c_str());
-        model = FindOrLoadModelFile(path, project->GetObjectsFolder(), false);
-        ready = ready && model && document.BuildModelScene(model, false);
         if (!ready)
             return;
-        view = new WindowlessFigureView(target);
-        document.AddView(view);
-        view->OnSize(kWindowlessWidth, kWindowlessHeight);
-        Fit(*view->renderInfo);
+        view = AddWindowlessView();
         view->HandleCommand(32835); // Select All
         for (VeskObject* child = model->GetFirstChild(); child; child = child->GetNextSibling())
             if (child->GetTypeId() == kTypeGroupObject)
@@ -86,30 +43,6 @@ struct DraggedSheet {
     ~DraggedSheet() {
         FreeSavedCPPositions();
         GetOpenDocuments().Remove(&document);
-        if (Project* current = GetCurrentProject())
-            current->DeselectCurrentObject(false);
-        for (CView* each : std::vector<CView*>(document.GetViews())) {
-            document.RemoveView(each);
-            delete each;
-        }
-        GetApp().Driver = previousDriver;
-        InstallHostServices(nullptr);
-    }
-    void Fit(RenderInfo& context) {
-        context.width = kWindowlessWidth;
-        context.height = kWindowlessHeight;
-        context.windowCenterX = kWindowlessWidth / 2;
-        context.windowCenterY = kWindowlessHeight / 2;
-        context.ApplyViewAngle();
-        Vec3 low(1e8f, 1e8f, 1e8f), high(-1e8f, -1e8f, -1e8f);
-        ExtendBoundsByFigure(*document.figure, context, low, high);
-        const float span = std::max(high.x - low.x, high.y - low.y);
-        context.panX = -(low.x + high.x) / 2;
-        context.panY = -(low.y + high.y) / 2;
-        context.horizontalScale = context.verticalScale = span > 0 ? kWindowlessHeight / span : 1;
-        context.SetFlags(kRenderViewChanged);
-        context.TransformBones(document.figure->FirstChildBone());
-        context.ClearFlags(kRenderViewChanged);
     }
     // The handle's window position.
     bool WindowOf(const Vec3& world, int& x, int& y) const {
@@ -120,24 +53,10 @@ struct DraggedSheet {
         y = int(window.y);
         return true;
     }
-    std::size_t Points() const {
-        std::size_t count = 0;
-        for (ListNode* node = group ? group->controlPoints : nullptr; node; node = node->next)
-            ++count;
-        return count;
-    }
 
-    HeadlessHost host;
-    D3DGADriver driver;
-    GADriver* previousDriver = nullptr;
-    RecordingTarget target;
-    std::unique_ptr<Project> project;
-    FigureCache* model = nullptr;
-    CFigureDoc document;
     WindowlessFigureView* view = nullptr;
     GroupObject* group = nullptr;
     GroupManipulator* handles = nullptr;
-    bool ready = false;
 };
 
 // A translate step: one pixel to the right and back, alternately.
@@ -202,7 +121,7 @@ void RunDragSteps(benchmark::State& state, DraggedSheet& sheet, HitBox& handle, 
         sheet.view->DragGrabbedHandle(kMouseLeftButton, away ? x + dx : x, away ? y + dy : y, 0);
     }
     sheet.view->ReleaseGrabbedHandle(kMouseLeftButton, x, y);
-    state.counters["points"] = double(sheet.Points());
+    state.counters["points"] = double(SheetDocument::Count(sheet.group));
     state.counters["presents"] = double(sheet.target.presents);
 }
 

@@ -2,7 +2,7 @@
 // All collect, what a band over half the view takes in, and one pick under the mouse; then the
 // same through a model document and its (windowless) view, the selection made a group, and the
 // refresh of a 1,000-point group into a 1280x720 view.
-#include "support/BenchScenes.h"
+#include "support/SheetDocument.h"
 
 #include "app/Project.h"
 #include "choreography/Chor.h"
@@ -14,18 +14,11 @@
 #include "model/FigureCache.h"
 #include "model/ModelFile.h"
 #include "model/ObjectCacheContainer.h"
+#include "modeler/FigureRefresh.h"
 #include "platform/HeadlessHost.h"
 #include "render/InterfaceRenderInfo.h"
 #include "render/ModelContentBounds.h"
 #include "render/SplinePick.h"
-
-#include "app/VeskApp.h"
-#include "display/D3DGADriver.h"
-#include "model/GroupObject.h"
-#include "modeler/CFigureDoc.h"
-#include "modeler/CFigureView.h"
-#include "modeler/FigureRefresh.h"
-#include "support/WindowlessView.h"
 
 #include <benchmark/benchmark.h>
 
@@ -165,19 +158,10 @@ void BM_PickSplineSegment(benchmark::State& state) {
 }
 BENCHMARK(BM_PickSplineSegment)->Unit(benchmark::kMillisecond);
 
-// The sheet in a model document of the current project, its view fitted as above; a view
-// without a window (buffers made, presents counted) for the refresh.
-struct DocumentSheet {
+// The sheet in a model document of the current project, a view of it fitted as above, and a
+// view without a window (buffers made, presents counted) for the refresh.
+struct DocumentSheet : SheetDocument {
     DocumentSheet() {
-        InstallHostServices(&host);
-        driver.ResetDefaults();
-        ready = driver.Initialize() != 0;
-        previousDriver = GetApp().Driver;
-        GetApp().Driver = &driver;
-        project.reset(CreateProject("Project1"));
-        String path(BenchScenePath("RippledSheet.mdl").c_str());
-        model = FindOrLoadModelFile(path, project->GetObjectsFolder(), false);
-        ready = ready && model && document.BuildModelScene(model, false);
         if (!ready)
             return;
         view = new CFigureView;
@@ -188,62 +172,9 @@ struct DocumentSheet {
         for (RenderInfo* context : {view->renderInfo, redrawn->renderInfo})
             Fit(*context);
     }
-    ~DocumentSheet() {
-        if (Project* current = GetCurrentProject())
-            current->DeselectCurrentObject(false);
-        for (CView* each : std::vector<CView*>(document.GetViews())) {
-            document.RemoveView(each);
-            delete each;
-        }
-        GetApp().Driver = previousDriver;
-        InstallHostServices(nullptr);
-    }
-    void Fit(RenderInfo& context) {
-        context.width = kSelectionWidth;
-        context.height = kSelectionHeight;
-        context.windowCenterX = kSelectionWidth / 2;
-        context.windowCenterY = kSelectionHeight / 2;
-        context.ApplyViewAngle();
-        Vec3 low(1e8f, 1e8f, 1e8f), high(-1e8f, -1e8f, -1e8f);
-        ExtendBoundsByFigure(*document.figure, context, low, high);
-        const float span = std::max(high.x - low.x, high.y - low.y);
-        context.panX = -(low.x + high.x) / 2;
-        context.panY = -(low.y + high.y) / 2;
-        context.horizontalScale = context.verticalScale = span > 0 ? kSelectionHeight / span : 1;
-        context.SetFlags(kRenderViewChanged);
-        context.TransformBones(document.figure->FirstChildBone());
-        context.ClearFlags(kRenderViewChanged);
-    }
-    // The group the last selection made becomes the project's current object, as the project
-    // tree makes it where there is one.
-    GroupObject* AdoptMadeGroup() {
-        GroupObject* made = nullptr;
-        for (VeskObject* child = model->GetFirstChild(); child; child = child->GetNextSibling())
-            if (child->GetTypeId() == kTypeGroupObject)
-                made = static_cast<GroupObject*>(child);
-        if (made) {
-            project->SetCurrentObject(made);
-            made->SetFlags(ObjectFlags::Selected);
-        }
-        return made;
-    }
-    static std::size_t Count(const GroupObject* group) {
-        std::size_t count = 0;
-        for (ListNode* node = group ? group->controlPoints : nullptr; node; node = node->next)
-            ++count;
-        return count;
-    }
 
-    HeadlessHost host;
-    D3DGADriver driver;
-    GADriver* previousDriver = nullptr;
-    RecordingTarget target;
-    std::unique_ptr<Project> project;
-    FigureCache* model = nullptr;
-    CFigureDoc document;
     CFigureView* view = nullptr;
     WindowlessView* redrawn = nullptr;
-    bool ready = false;
 };
 
 void DeselectAllOf(DocumentSheet& sheet) {
