@@ -12,6 +12,7 @@
 #include "app/ui/core/OpenDocuments.h"
 #include "choreography/Chor.h"
 #include "choreography/ScriptObject.h"
+#include "display/D3DGABuffer.h"
 #include "display/D3DGADriver.h"
 #include "foundation/ModeContainer.h"
 #include "model/Bone.h"
@@ -162,6 +163,9 @@ public:
         view->OnSize(kWindowlessWidth, kWindowlessHeight);
         view->OnInitialUpdate();
         RenderInfo& context = *view->renderInfo;
+        // The display device draws on two threads, as on the machines the targets are set for.
+        if (auto* buffer = dynamic_cast<D3DGABuffer*>(context.renderBuffer))
+            buffer->Device()->SetThreadCount(2);
         context.viewMode.SetMode(kDirectingMode);
         context.viewKind = kChorTopView;
         context.ApplyViewAngle();

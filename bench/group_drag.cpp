@@ -2,7 +2,7 @@
 // 1280x720 model view without a window, drawn by the software device, each with the group's
 // redraw: the standard handles' translate, corner-scale and turn, and the mode forms' free turn
 // and plane scaling.
-#include "support/SheetDocument.h"
+#include "support/SheetModelDocument.h"
 
 #include "app/ui/core/OpenDocuments.h"
 #include "display/D3DGABuffer.h"
@@ -17,7 +17,7 @@ namespace {
 
 // The sheet's document with one windowless view fitted to the sheet, every point in a group whose
 // manipulator is the view's.
-struct DraggedSheet : SheetDocument {
+struct DraggedSheet : SheetModelDocument {
     DraggedSheet() {
         if (!ready)
             return;
@@ -121,7 +121,7 @@ void RunDragSteps(benchmark::State& state, DraggedSheet& sheet, HitBox& handle, 
         sheet.view->DragGrabbedHandle(kMouseLeftButton, away ? x + dx : x, away ? y + dy : y, 0);
     }
     sheet.view->ReleaseGrabbedHandle(kMouseLeftButton, x, y);
-    state.counters["points"] = double(SheetDocument::Count(sheet.group));
+    state.counters["points"] = double(SheetModelDocument::Count(sheet.group));
     state.counters["presents"] = double(sheet.target.presents);
 }
 

@@ -2,7 +2,7 @@
 // All collect, what a band over half the view takes in, and one pick under the mouse; then the
 // same through a model document and its (windowless) view, the selection made a group, and the
 // refresh of a 1,000-point group into a 1280x720 view.
-#include "support/SheetDocument.h"
+#include "support/SheetModelDocument.h"
 
 #include "app/Project.h"
 #include "choreography/Chor.h"
@@ -160,7 +160,7 @@ BENCHMARK(BM_PickSplineSegment)->Unit(benchmark::kMillisecond);
 
 // The sheet in a model document of the current project, a view of it fitted as above, and a
 // view without a window (buffers made, presents counted) for the refresh.
-struct DocumentSheet : SheetDocument {
+struct DocumentSheet : SheetModelDocument {
     DocumentSheet() {
         if (!ready)
             return;

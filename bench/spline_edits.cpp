@@ -1,7 +1,7 @@
 // Spline edits on the 10,201-point rippled sheet through a model document and its 1280x720 view
 // without a window: an Add Lock Mode click (the point added, the new selection, the refresh and
 // the start of its drag), deleting 5,000 selected points with Delete, and the Undo of that.
-#include "support/SheetDocument.h"
+#include "support/SheetModelDocument.h"
 
 #include "app/CommandModeContainer.h"
 #include "modeler/SculptUndo.h"
@@ -14,7 +14,7 @@ constexpr int kCommandDelete = 32800;
 constexpr std::size_t kDeletedPoints = 5000;
 
 // The sheet's document with one windowless view fitted to the sheet.
-struct EditSheet : SheetDocument {
+struct EditSheet : SheetModelDocument {
     EditSheet() {
         if (ready)
             view = AddWindowlessView();

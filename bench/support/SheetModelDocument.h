@@ -40,8 +40,8 @@ private:
     RecordingTarget& target_;
 };
 
-struct SheetDocument {
-    SheetDocument() {
+struct SheetModelDocument {
+    SheetModelDocument() {
         InstallHostServices(&host);
         driver.ResetDefaults();
         ready = driver.Initialize() != 0;
@@ -52,7 +52,7 @@ struct SheetDocument {
         model = FindOrLoadModelFile(path, project->GetObjectsFolder(), false);
         ready = ready && model && document.BuildModelScene(model, false);
     }
-    ~SheetDocument() {
+    ~SheetModelDocument() {
         if (Project* current = GetCurrentProject())
             current->DeselectCurrentObject(false);
         for (CView* each : std::vector<CView*>(document.GetViews())) {
@@ -62,8 +62,8 @@ struct SheetDocument {
         GetApp().Driver = previousDriver;
         InstallHostServices(nullptr);
     }
-    SheetDocument(const SheetDocument&) = delete;
-    SheetDocument& operator=(const SheetDocument&) = delete;
+    SheetModelDocument(const SheetModelDocument&) = delete;
+    SheetModelDocument& operator=(const SheetModelDocument&) = delete;
 
     // A windowless view of the document, of the window's size and fitted to the sheet.
     WindowlessFigureView* AddWindowlessView() {
