@@ -2,6 +2,7 @@
 // 500-patch model (10,000 patches in all), each playing a keyed action, with the 1280x720 view
 // drawn from the top in Directing mode; and the fit of the view round 500 placed objects (the
 // scene's box and the fit, as ZoomToFit makes them).
+#include "support/RiggedSheet.h"
 #include "support/WindowlessView.h"
 
 #include "animation/Action.h"
@@ -35,74 +36,6 @@ namespace {
 constexpr float kChorLastFrame = 30;
 constexpr int kChorTopView = 4;
 constexpr int kDirectingMode = 5;
-
-// A rippled sheet of (side - 1)^2 curved patches rigged with `chains` chains of `links` bones,
-// each bone owning the points of its cell.
-FigureCache* MakeRiggedSheet(int side, int chains, int links) {
-    auto* model = new FigureCache;
-    std::vector<ControlPoint*> grid;
-    auto at = [](int x, int y) {
-        return Vec3(float(x), float(y),
-                    0.4f * std::sin(1.3f * float(x)) * std::cos(0.9f * float(y)));
-    };
-    for (int y = 0; y < side; ++y) {
-        ListNode* node = AppendListNode(model->splines);
-        ControlPoint* last = nullptr;
-        for (int x = 0; x < side; ++x) {
-            last = model->InsertCPAfter(last, at(x, y), false);
-            if (!node->item)
-                node->item = last;
-            grid.push_back(last);
-        }
-    }
-    for (int x = 0; x < side; ++x) {
-        ListNode* node = AppendListNode(model->splines);
-        ControlPoint* last = nullptr;
-        for (int y = 0; y < side; ++y) {
-            last = model->InsertCPAfter(last, at(x, y), false);
-            if (!node->item)
-                node->item = last;
-            ControlPoint* head = grid[static_cast<std::size_t>(y * side + x)];
-            head->stackNext = last;
-            last->stackPrev = head;
-            UpdateSplineStartLinks(head);
-        }
-    }
-    MakeBoxCorners(Vec3(0, 0, -1), Vec3(float(side - 1), float(side - 1), 1), model->bounds);
-    model->modelFlags |= kModelPatchesStale;
-    model->FindPatches();
-
-    const float width = float(side) / chains, height = float(side) / links;
-    std::vector<SegmentCache*> cells;
-    for (int chain = 0; chain < chains; ++chain) {
-        BoneCache* parent = model;
-        for (int link = 0; link < links; ++link) {
-            const std::string name = "Bone" + std::to_string(chain) + "_" + std::to_string(link);
-            SegmentCache* bone = SegmentCache::SegmentCacheWithName(name.c_str());
-            bone->owner = model;
-            bone->pivot = Vec3((float(chain) + 0.5f) * width, float(link) * height, 0);
-            bone->end = bone->pivot + Vec3(0, height, 0);
-            bone->rollHandle = bone->pivot + Vec3(0, 0, 2);
-            if (link > 0)
-                bone->boneFlags |= kBoneChained;
-            Bone::ComputeBaseOrientation(*bone);
-            parent->AppendChild(bone);
-            parent = bone;
-            cells.push_back(bone);
-        }
-    }
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x) {
-            const int chain = std::min(chains - 1, int(float(x) / width));
-            const int link = std::min(links - 1, int(float(y) / height));
-            SegmentCache* owner = cells[static_cast<std::size_t>(chain * links + link)];
-            ControlPoint* spot = grid[static_cast<std::size_t>(y * side + x)];
-            owner->AssignCP(spot);
-            owner->AssignCP(spot->stackNext);
-        }
-    RecomputeBoneCacheTree(model->GetFirstChildCache());
-    return model;
-}
 
 // A choreography window's view without a window, looking from the top in Directing mode.
 class WindowlessChorView : public CVeskView {

@@ -4,6 +4,7 @@
 // and present as in the program.
 #pragma once
 
+#include "RiggedSheet.h"
 #include "WindowlessView.h"
 #include "animation/Action.h"
 #include "animation/ActionCache.h"
@@ -38,8 +39,7 @@ public:
         ready_ = driver_.Initialize() != 0;
         previousDriver_ = GetApp().Driver;
         GetApp().Driver = &driver_;
-        BuildSheet();
-        BuildBones();
+        model_.reset(MakeRiggedSheet(kPoints, kChains, kLinks));
         scene_.reset(Chor::ChorWithFlag(false));
         figure = Figure::FigureFromCache(model_.get(), scene_.get(), true);
         action_ = ActionCache::ActionCacheInParent("Pose", &actions_);
@@ -83,7 +83,7 @@ public:
     bool Ready() const { return ready_; }
 
     Bone* BoneAt(int chain, int link) {
-        return FindBoneByName(figure, String(BoneName(chain, link).c_str()));
+        return FindBoneByName(figure, String(RiggedSheetBoneName(chain, link).c_str()));
     }
     // Where a world point lies in the view's window.
     Vec3 WindowOf(const Vec3& world) const {
@@ -129,84 +129,10 @@ private:
         int GetTypeId() const override { return 0; }
     };
 
-    static std::string BoneName(int chain, int link) {
-        return "Bone" + std::to_string(chain) + "_" + std::to_string(link);
-    }
-
-    // Each spot a point of its spline along x with one of its spline along y stacked on it.
-    void BuildSheet() {
-        model_.reset(new FigureCache);
-        auto at = [](int x, int y) {
-            return Vec3(float(x), float(y),
-                        0.4f * std::sin(1.3f * float(x)) * std::cos(0.9f * float(y)));
-        };
-        for (int y = 0; y < kPoints; ++y) {
-            ListNode* node = AppendListNode(model_->splines);
-            ControlPoint* last = nullptr;
-            for (int x = 0; x < kPoints; ++x) {
-                last = model_->InsertCPAfter(last, at(x, y), false);
-                if (!node->item)
-                    node->item = last;
-                grid_.push_back(last);
-            }
-        }
-        for (int x = 0; x < kPoints; ++x) {
-            ListNode* node = AppendListNode(model_->splines);
-            ControlPoint* last = nullptr;
-            for (int y = 0; y < kPoints; ++y) {
-                last = model_->InsertCPAfter(last, at(x, y), false);
-                if (!node->item)
-                    node->item = last;
-                ControlPoint* head = grid_[static_cast<std::size_t>(y * kPoints + x)];
-                head->stackNext = last;
-                last->stackPrev = head;
-                UpdateSplineStartLinks(head);
-            }
-        }
-        MakeBoxCorners(Vec3(0, 0, -1), Vec3(float(kPoints - 1), float(kPoints - 1), 1),
-                       model_->bounds);
-        model_->modelFlags |= kModelPatchesStale;
-        model_->FindPatches();
-    }
-
-    // Chain c runs up the sheet in its band of columns; link l owns the rows of its cell.
-    void BuildBones() {
-        const float width = float(kPoints) / kChains, height = float(kPoints) / kLinks;
-        std::vector<SegmentCache*> cells;
-        for (int chain = 0; chain < kChains; ++chain) {
-            BoneCache* parent = model_.get();
-            for (int link = 0; link < kLinks; ++link) {
-                SegmentCache* bone =
-                    SegmentCache::SegmentCacheWithName(BoneName(chain, link).c_str());
-                bone->owner = model_.get();
-                bone->pivot = Vec3((float(chain) + 0.5f) * width, float(link) * height, 0);
-                bone->end = bone->pivot + Vec3(0, height, 0);
-                bone->rollHandle = bone->pivot + Vec3(0, 0, 2);
-                if (link > 0)
-                    bone->boneFlags |= kBoneChained;
-                Bone::ComputeBaseOrientation(*bone);
-                parent->AppendChild(bone);
-                parent = bone;
-                cells.push_back(bone);
-            }
-        }
-        for (int y = 0; y < kPoints; ++y)
-            for (int x = 0; x < kPoints; ++x) {
-                const int chain = std::min(kChains - 1, int(float(x) / width));
-                const int link = std::min(kLinks - 1, int(float(y) / height));
-                SegmentCache* owner = cells[static_cast<std::size_t>(chain * kLinks + link)];
-                ControlPoint* spot = grid_[static_cast<std::size_t>(y * kPoints + x)];
-                owner->AssignCP(spot);
-                owner->AssignCP(spot->stackNext);
-            }
-        RecomputeBoneCacheTree(model_->GetFirstChildCache());
-    }
-
     D3DGADriver driver_;
     GADriver* previousDriver_ = nullptr;
     bool ready_ = false;
     std::unique_ptr<FigureCache, ModelDeleter> model_;
-    std::vector<ControlPoint*> grid_;
     std::unique_ptr<Chor> scene_;
     Folder actions_;
     ActionCache* action_ = nullptr;

@@ -119,15 +119,11 @@ int Chor::HandleCommand(int id, int notificationCode) {
         ImportRotoscope(*this);
         return 1;
     case kChorControlBrowse: {
-        // Browse only names the file; Save writes it.
         String path = GetName();
         String extension("cho");
         if (RunFileDialog(kStringSaveChoreographyAs, kStringChoreographyFilter, path, extension,
                           String("CHO"))) {
-            SetFlags(ObjectFlags::HasFile);
-            SetName(path);
-            ClearEmbedded();
-            SetModified();
+            NameOwnFile(path);
             FillPropertyPanel(-1);
         }
         return 1;

@@ -148,6 +148,13 @@ void VeskObject::ClearEmbedded() {
     UpdateTreeItemIcon();
 }
 
+void VeskObject::NameOwnFile(const String& path) {
+    SetFlags(ObjectFlags::HasFile);
+    SetName(path);
+    ClearEmbedded();
+    SetModified();
+}
+
 void VeskObject::ChildRemoved(VeskObject*) {}
 void VeskObject::ChildLinked(VeskObject*) {}
 

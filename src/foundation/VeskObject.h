@@ -181,6 +181,9 @@ public:
     // Also refresh the tree item's icons, which show whether the object has a file of its own.
     void SetEmbedded();
     void ClearEmbedded();
+    // What a File page's Browse does: the object is kept in the file `path` of its own from its
+    // next save (named here, written by Save) and is marked modified.
+    void NameOwnFile(const String& path);
 
     // ---- linking (ObjectTree.cpp). The child is in no list. All but AddChildQuiet mark this
     // object modified; none touches the project tree.

@@ -142,13 +142,9 @@ int MaterialCache::HandleCommand(int id, int) {
         FillPropertyPanel(kFilePage);
         return 1;
     case kControlBrowse: {
-        // Browse only names the file; Save writes it.
         std::string path = GetName().CStr();
         if (AskMaterialFileName(path)) {
-            SetFlags(ObjectFlags::HasFile);
-            SetName(path.c_str());
-            ClearEmbedded();
-            SetModified();
+            NameOwnFile(String(path.c_str()));
             FillPropertyPanel(kFilePage);
         }
         return 1;

@@ -249,15 +249,11 @@ int FigureCache::HandleCommand(int id, int notificationCode) {
         return 1;
     }
     case kControlBrowse: {
-        // Browse only names the file; Save writes it.
         String path = GetName();
         String extension("mdl");
         if (RunFileDialog(kStringSaveModelAs, kStringModelFileFilter, path, extension,
                           String("MDL"))) {
-            SetFlags(ObjectFlags::HasFile);
-            SetName(path);
-            ClearEmbedded();
-            SetModified();
+            NameOwnFile(path);
             FillPropertyPanel(-1);
         }
         return 1;

@@ -11,8 +11,6 @@ class TranslateGroupManipulator : public PivotManipulator {
 public:
     // Handles: 0-3 the pivot's, 4 the inside of the box, 5-16 the planes (XY, XZ, YZ; part 8-10),
     // 17-22 the axes (X, Y, Z; part 5-7).
-    enum : int { kPartInsideBox = 4, kPartAxisX = 5, kPartPlaneXY = 8, kPartPlaneYZ = 10 };
-
     TranslateGroupManipulator(GroupObject* group, CFigureView* view);
 
     // The pivot's handles, else the nearest axis handle, else the nearest plane handle, else the
@@ -38,7 +36,7 @@ class ScaleGroupManipulator : public PivotManipulator {
 public:
     // Handles: 0-7 the corners (part 11, all three axes), 8-11 the pivot's, 12 the inside of the
     // box, 13-24 the planes (part 8-10), 25-30 the axes (part 5-7).
-    enum : int { kPartInsideBox = 4, kPartAxisX = 5, kPartPlaneXY = 8, kPartAllAxes = 11 };
+    enum : int { kPartAllAxes = 11 };
 
     ScaleGroupManipulator(GroupObject* group, CFigureView* view);
 

@@ -5,6 +5,7 @@
 #include "app/ui/core/CVeskDoc.h"
 #include "app/ui/core/OpenDocuments.h"
 #include "app/ui/core/ViewBroadcasts.h"
+#include "manipulators/BoneModeManipulators.h"
 #include "model/GroupObject.h"
 #include "modeler/CFigureView.h"
 #include "modeler/FigureRefresh.h"
@@ -85,6 +86,29 @@ bool PivotManipulator::HitNearerHandle(int first, int last, int x, int y) {
         }
     }
     return hit;
+}
+
+void PivotManipulator::SetUpPlaneAndAxisHandles(int firstPlane, int firstAxis, int cursor,
+                                                int firstPlanePrompt, int firstAxisPrompt) {
+    for (int i = 0; i < 12; ++i) {
+        const int part = kPartPlaneXY + i / 4;
+        handles[std::size_t(firstPlane + i)].Set(
+            this, cursor, part, firstPlanePrompt + part - kPartPlaneXY, Vec3(0, 0, 0), false);
+    }
+    for (int i = 0; i < 6; ++i) {
+        const int part = kPartAxisX + i / 2;
+        handles[std::size_t(firstAxis + i)].Set(
+            this, cursor, part, firstAxisPrompt + part - kPartAxisX, Vec3(0, 0, 0), false);
+    }
+}
+
+void PivotManipulator::PlacePlaneAndAxisHandles(int firstPlane, int firstAxis) {
+    Vec3 planes[12], axisHandles[6];
+    PlaceBoxHandlePositions(corners, planes, axisHandles);
+    for (int i = 0; i < 12; ++i)
+        handles[std::size_t(firstPlane + i)].position = planes[i];
+    for (int i = 0; i < 6; ++i)
+        handles[std::size_t(firstAxis + i)].position = axisHandles[i];
 }
 
 bool PivotManipulator::HitInsideBox(int inside, int x, int y) {

@@ -13,6 +13,9 @@ public:
     // Parts of the four pivot handles: the pivot, and the turns about the frame's X, Y and Z
     // axes, whose handles sit at the tips of Y, Z and X.
     enum : int { kPartPivot = 0, kPartTurnX = 1, kPartTurnY = 2, kPartTurnZ = 3 };
+    // The box forms' parts: the inside of the box, the axes (X, Y, Z) and the planes (XY, XZ,
+    // YZ).
+    enum : int { kPartInsideBox = 4, kPartAxisX = 5, kPartPlaneXY = 8, kPartPlaneYZ = 10 };
 
     // The pivot whatever the depths, else the nearest of the three turn handles.
     HitBox* HitTest(int x, int y, int pass) override;
@@ -41,6 +44,12 @@ protected:
     bool HitNearerHandle(int first, int last, int x, int y);
     // The inside of the box outline as the current handle `inside`, at the depth of the hit.
     bool HitInsideBox(int inside, int x, int y);
+    // The twelve plane handles (four per plane, XY first) from `firstPlane` and the six axis
+    // handles (two per axis) from `firstAxis`, with the form's cursor and its first prompt of each.
+    void SetUpPlaneAndAxisHandles(int firstPlane, int firstAxis, int cursor, int firstPlanePrompt,
+                                  int firstAxisPrompt);
+    // Those handles at the middles of the box's faces and edges.
+    void PlacePlaneAndAxisHandles(int firstPlane, int firstAxis);
     // The group's unit axis 0 (X), 1 (Y) or 2 (Z) in world space.
     Vec3 GroupAxis(int axis) const;
     // The redraw that ends every step of the pivot forms.

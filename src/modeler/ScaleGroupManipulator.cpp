@@ -35,18 +35,8 @@ ScaleGroupManipulator::ScaleGroupManipulator(GroupObject* edited, CFigureView* o
                                     Vec3(0, 0, 0), false);
     handles[kInsideScaleBox].Set(this, kCursorSystemArrow, kPartInsideBox, kNoPrompt, Vec3(0, 0, 0),
                                  false);
-    for (int i = 0; i < 12; ++i) {
-        const int part = kPartPlaneXY + i / 4;
-        handles[std::size_t(kFirstScalePlaneHandle + i)].Set(this, kCursorScaleGroupForm, part,
-                                                             kPromptScaleInXY + part - kPartPlaneXY,
-                                                             Vec3(0, 0, 0), false);
-    }
-    for (int i = 0; i < 6; ++i) {
-        const int part = kPartAxisX + i / 2;
-        handles[std::size_t(kFirstScaleAxisHandle + i)].Set(this, kCursorScaleGroupForm, part,
-                                                            kPromptScaleAlongX + part - kPartAxisX,
-                                                            Vec3(0, 0, 0), false);
-    }
+    SetUpPlaneAndAxisHandles(kFirstScalePlaneHandle, kFirstScaleAxisHandle, kCursorScaleGroupForm,
+                             kPromptScaleInXY, kPromptScaleAlongX);
     SetUpPivotHandles();
     if (group)
         LayoutHandles();
@@ -58,12 +48,7 @@ void ScaleGroupManipulator::PlaceHandles() {
     ComputeBox();
     for (int i = 0; i < 8; ++i)
         handles[std::size_t(i)].position = corners[i];
-    Vec3 planes[12], axisHandles[6];
-    PlaceBoxHandlePositions(corners, planes, axisHandles);
-    for (int i = 0; i < 12; ++i)
-        handles[std::size_t(kFirstScalePlaneHandle + i)].position = planes[i];
-    for (int i = 0; i < 6; ++i)
-        handles[std::size_t(kFirstScaleAxisHandle + i)].position = axisHandles[i];
+    PlacePlaneAndAxisHandles(kFirstScalePlaneHandle, kFirstScaleAxisHandle);
     LayoutPivotHandles();
 }
 

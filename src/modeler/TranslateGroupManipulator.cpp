@@ -25,18 +25,8 @@ TranslateGroupManipulator::TranslateGroupManipulator(GroupObject* edited, CFigur
     : PivotManipulator(edited, owningView, 23) {
     handles[kPartInsideBox].Set(this, kCursorSystemArrow, kPartInsideBox, kNoPrompt, Vec3(0, 0, 0),
                                 false);
-    for (int i = 0; i < 12; ++i) {
-        const int part = kPartPlaneXY + i / 4;
-        handles[std::size_t(kFirstTranslatePlaneHandle + i)].Set(
-            this, kCursorMoveGroup, part, kPromptTranslateInXY + part - kPartPlaneXY, Vec3(0, 0, 0),
-            false);
-    }
-    for (int i = 0; i < 6; ++i) {
-        const int part = kPartAxisX + i / 2;
-        handles[std::size_t(kFirstTranslateAxisHandle + i)].Set(
-            this, kCursorMoveGroup, part, kPromptTranslateAlongX + part - kPartAxisX, Vec3(0, 0, 0),
-            false);
-    }
+    SetUpPlaneAndAxisHandles(kFirstTranslatePlaneHandle, kFirstTranslateAxisHandle,
+                             kCursorMoveGroup, kPromptTranslateInXY, kPromptTranslateAlongX);
     SetUpPivotHandles();
     if (group)
         LayoutHandles();
@@ -46,12 +36,7 @@ void TranslateGroupManipulator::PlaceHandles() {
     if (!group)
         return;
     ComputeBox();
-    Vec3 planes[12], axisHandles[6];
-    PlaceBoxHandlePositions(corners, planes, axisHandles);
-    for (int i = 0; i < 12; ++i)
-        handles[std::size_t(kFirstTranslatePlaneHandle + i)].position = planes[i];
-    for (int i = 0; i < 6; ++i)
-        handles[std::size_t(kFirstTranslateAxisHandle + i)].position = axisHandles[i];
+    PlacePlaneAndAxisHandles(kFirstTranslatePlaneHandle, kFirstTranslateAxisHandle);
     LayoutPivotHandles();
 }
 

@@ -7,6 +7,7 @@
 #include "app/ui/core/CVeskView.h"
 #include "app/ui/core/OpenDocuments.h"
 #include "app/ui/core/ViewBroadcasts.h"
+#include "app/ui/models/DrawModeIcons.h"
 #include "choreography/Chor.h"
 #include "editors/ui/CActionDoc.h"
 #include "editors/ui/CChorDoc.h"
@@ -14,7 +15,6 @@
 #include "model/Figure.h"
 
 #include <QPainter>
-#include <QPixmap>
 
 #include <map>
 
@@ -26,7 +26,6 @@ constexpr int kConstraintPageWidth = 250;
 constexpr int kConstraintMenu = 175;
 constexpr int kCommandPropertiesOfConstraint = 32861;
 constexpr int kCommandNewChannelOfConstraint = 32868;
-constexpr int kPickIconSize = 16;
 
 // A labelled object combo and bone (or path) combo inside a group box at (x, y).
 void AddTargetGroup(DialogTemplate& page, const char* title, int y, int label, int objectCombo,
@@ -120,12 +119,7 @@ const std::map<int, DialogTemplate>& ConstraintPageTemplates() {
 }
 
 // An arrow pointing down-left onto a target's cross-hairs: click to pick.
-QIcon PaintPickIcon() {
-    QPixmap pixmap(kPickIconSize, kPickIconSize);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(0, 0, 0), 1));
+void PaintPick(QPainter& painter) {
     painter.drawEllipse(QPointF(5.5, 10.5), 3.5, 3.5);
     painter.drawLine(QPointF(5.5, 5), QPointF(5.5, 16));
     painter.drawLine(QPointF(0, 10.5), QPointF(11, 10.5));
@@ -133,8 +127,6 @@ QIcon PaintPickIcon() {
     painter.drawLine(QPointF(15, 1), QPointF(8, 8));
     painter.drawLine(QPointF(8, 8), QPointF(8, 4));
     painter.drawLine(QPointF(8, 8), QPointF(12, 8));
-    painter.end();
-    return QIcon(pixmap);
 }
 
 CVeskDoc* FindConstraintDocument(const Constraint& constraint) {
@@ -174,7 +166,7 @@ const MenuTemplate* FindConstraintMenuResource(int id) {
 }
 
 QIcon ConstraintPickIcon(int iconId) {
-    return iconId == kConstraintPickIcon ? PaintPickIcon() : QIcon();
+    return iconId == kConstraintPickIcon ? PaintedIcon(PaintPick) : QIcon();
 }
 
 void InstallConstraintPanelAnswers() {

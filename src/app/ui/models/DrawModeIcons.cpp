@@ -1,5 +1,5 @@
-// Draw-mode pictures drawn with the painter: a bone's box, its straight and curved outlines, a
-// wire mesh and a shaded ball.
+// Small pictures drawn with the painter, and the draw-mode ones among them: a bone's box, its
+// straight and curved outlines, a wire mesh and a shaded ball.
 #include "app/ui/models/DrawModeIcons.h"
 
 #include <QPainter>
@@ -7,12 +7,9 @@
 #include <QPixmap>
 #include <QRadialGradient>
 
-namespace {
-
-constexpr int kDrawModeIconSize = 16;
-
-QIcon PaintedDrawModeIcon(void (*paint)(QPainter&)) {
-    QPixmap pixmap(kDrawModeIconSize, kDrawModeIconSize);
+QIcon PaintedIcon(void (*paint)(QPainter&)) {
+    constexpr int kIconSize = 16;
+    QPixmap pixmap(kIconSize, kIconSize);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -21,6 +18,8 @@ QIcon PaintedDrawModeIcon(void (*paint)(QPainter&)) {
     painter.end();
     return QIcon(pixmap);
 }
+
+namespace {
 
 void PaintBound(QPainter& painter) {
     painter.drawRect(QRectF(3.5, 3.5, 9, 9));
@@ -60,15 +59,15 @@ void PaintShaded(QPainter& painter) {
 QIcon DrawModeIcon(int iconId) {
     switch (iconId) {
     case 212:
-        return PaintedDrawModeIcon(PaintBound);
+        return PaintedIcon(PaintBound);
     case 210:
-        return PaintedDrawModeIcon(PaintVector);
+        return PaintedIcon(PaintVector);
     case 211:
-        return PaintedDrawModeIcon(PaintCurved);
+        return PaintedIcon(PaintCurved);
     case 408:
-        return PaintedDrawModeIcon(PaintWireframe);
+        return PaintedIcon(PaintWireframe);
     case 409:
-        return PaintedDrawModeIcon(PaintShaded);
+        return PaintedIcon(PaintShaded);
     default:
         return {};
     }

@@ -4,5 +4,9 @@
 
 #include <QIcon>
 
+#include <QPainter>
+
 // A 16 by 16 picture; a null icon for any other id.
 QIcon DrawModeIcon(int iconId);
+// A 16 by 16 transparent picture that `paint` draws on with an antialiased one-pixel black pen.
+QIcon PaintedIcon(void (*paint)(QPainter&));

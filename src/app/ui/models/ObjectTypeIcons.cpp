@@ -5,25 +5,11 @@
 #include "app/ui/models/DrawModeIcons.h"
 
 #include <QPainter>
-#include <QPixmap>
 #include <QPolygonF>
 
 #include <cmath>
 
 namespace {
-
-constexpr int kTypeIconSize = 16;
-
-QIcon PaintedTypeIcon(void (*paint)(QPainter&)) {
-    QPixmap pixmap(kTypeIconSize, kTypeIconSize);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(0, 0, 0), 1));
-    paint(painter);
-    painter.end();
-    return QIcon(pixmap);
-}
 
 void PaintBulb(QPainter& painter) {
     painter.setBrush(QColor(255, 230, 90));
@@ -77,17 +63,17 @@ void PaintPerspective(QPainter& painter) {
 QIcon ObjectTypeIcon(int iconId) {
     switch (iconId) {
     case 220:
-        return PaintedTypeIcon(PaintBulb);
+        return PaintedIcon(PaintBulb);
     case 221:
-        return PaintedTypeIcon(PaintKlieg);
+        return PaintedIcon(PaintKlieg);
     case 223:
-        return PaintedTypeIcon(PaintSun);
+        return PaintedIcon(PaintSun);
     case 224:
-        return PaintedTypeIcon(PaintOrthogonal);
+        return PaintedIcon(PaintOrthogonal);
     case 225:
-        return PaintedTypeIcon(PaintGame);
+        return PaintedIcon(PaintGame);
     case 226:
-        return PaintedTypeIcon(PaintPerspective);
+        return PaintedIcon(PaintPerspective);
     default:
         return {};
     }
