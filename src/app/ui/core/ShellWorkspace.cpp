@@ -21,8 +21,8 @@
 #include "editors/ui/ActionDocTemplate.h"
 #include "editors/ui/CActionDoc.h"
 #include "editors/ui/CChorDoc.h"
-#include "editors/ui/ChorDocTemplate.h"
 #include "editors/ui/CPoseDoc.h"
+#include "editors/ui/ChorDocTemplate.h"
 #include "editors/ui/PoseDocTemplate.h"
 #include "framework/CMDIChildWnd.h"
 #include "images/BitmapViews.h"
@@ -321,6 +321,14 @@ void ShellWorkspace::RequestViewsOfObject(VeskObject& object, ViewRequest reques
         break;
     case ViewRequest::EnterModelingMode:
         EnterModelingModeInFirstViews(object);
+        break;
+    case ViewRequest::RenderWholeViews:
+        for (CVeskDoc* document : DocumentsContaining(&object))
+            document->RenderViews(nullptr, 1, 4, 0);
+        break;
+    case ViewRequest::DrawStrideGuides:
+        for (CVeskDoc* document : DocumentsContaining(&object))
+            document->DrawStrideGuides(1);
         break;
     }
 }
