@@ -30,25 +30,27 @@ DialogTemplate PlacedActionPage() {
     return page;
 }
 
+// Two columns beside the icon, short enough for the panel's height: the frames and the
+// stride on the left, the scale settings in the middle.
 DialogTemplate ActionCachePage() {
     using K = ControlKind;
     using S = ControlStyle;
-    DialogTemplate page{223, "", kActionPageWidth, 112, {}};
-    page.controls.push_back({K::Static, -1, "Frames:", 7, 10, 30, 8, 0});
-    page.controls.push_back({K::Edit, 1190, "", 40, 8, 40, 12, S::ReadOnly});
-    page.controls.push_back({K::CheckBox, 1389, "Scale Translates Based On", 7, 26, 110, 10, 0});
-    page.controls.push_back({K::RadioButton, 1019, "&Length of", 13, 38, 50, 10, S::Group});
-    page.controls.push_back({K::RadioButton, 1020, "&Position of", 13, 50, 50, 10, 0});
-    page.controls.push_back({K::DropDownList, 1364, "", 66, 42, 90, 60, 0});
-    page.controls.push_back({K::CheckBox, 1365, "Has &Stride Length", 7, 66, 90, 10, 0});
-    page.controls.push_back({K::Static, -1, "Length:", 13, 80, 26, 8, 0});
-    page.controls.push_back({K::Edit, 1435, "", 40, 78, 40, 12, 0});
-    page.controls.push_back({K::Static, -1, "cm", 83, 80, 14, 8, 0});
-    page.controls.push_back({K::Static, -1, "Start:", 13, 96, 22, 8, 0});
-    page.controls.push_back({K::Edit, 61405, "", 40, 94, 40, 12, 0});
-    page.controls.push_back({K::Static, -1, "End:", 88, 96, 18, 8, 0});
-    page.controls.push_back({K::Edit, 61406, "", 108, 94, 40, 12, 0});
-    page.controls.push_back({K::OwnerDrawButton, 1414, "", 164, 8, 48, 48, 0});
+    DialogTemplate page{223, "", kActionPageWidth, 60, {}};
+    page.controls.push_back({K::Static, -1, "Frames:", 7, 6, 28, 8, 0});
+    page.controls.push_back({K::Edit, 1190, "", 36, 4, 30, 12, S::ReadOnly});
+    page.controls.push_back({K::CheckBox, 1365, "Has &Stride Length", 7, 18, 84, 10, 0});
+    page.controls.push_back({K::Static, -1, "Length:", 13, 32, 27, 8, 0});
+    page.controls.push_back({K::Edit, 1435, "", 41, 30, 28, 12, 0});
+    page.controls.push_back({K::Static, -1, "cm", 71, 32, 12, 8, 0});
+    page.controls.push_back({K::Static, -1, "Start:", 13, 46, 20, 8, 0});
+    page.controls.push_back({K::Edit, 61405, "", 34, 44, 24, 12, 0});
+    page.controls.push_back({K::Static, -1, "End:", 60, 46, 16, 8, 0});
+    page.controls.push_back({K::Edit, 61406, "", 77, 44, 24, 12, 0});
+    page.controls.push_back({K::CheckBox, 1389, "Scale Translates Based On", 104, 4, 104, 10, 0});
+    page.controls.push_back({K::RadioButton, 1019, "&Length of", 110, 18, 48, 10, S::Group});
+    page.controls.push_back({K::RadioButton, 1020, "&Position of", 110, 30, 48, 10, 0});
+    page.controls.push_back({K::DropDownList, 1364, "", 104, 43, 96, 13, 0});
+    page.controls.push_back({K::OwnerDrawButton, 1414, "", 210, 4, 34, 44, 0});
     return page;
 }
 
