@@ -8,6 +8,7 @@
 #include "animation/MuscleChannel.h"
 #include "animation/Pose.h"
 #include "animation/SkeletalChannel.h"
+#include "choreography/ChorAction.h"
 #include "model/FigureCache.h"
 #include "model/ObjectCacheContainer.h"
 #include "platform/ContextMenu.h"
@@ -69,6 +70,7 @@ TEST_F(ActionTreePanel, EachKindAnswersTheTreeAndThePanelAsItsKind) {
     auto* muscles = new MuscleChannelContainer;
     Action* action = Action::ActionWithOwner(nullptr, embedded);
     ASSERT_NE(action, nullptr);
+    auto* chorAction = new ChorAction;
     struct Row {
         VeskObject* object;
         int caption, firstPage, pageCount, menu, defaultCommand, image;
@@ -84,6 +86,7 @@ TEST_F(ActionTreePanel, EachKindAnswersTheTreeAndThePanelAsItsKind) {
         {sheetCache, 126, 223, 2, 181, 32903, 46, true},
         {entry, 121, 192, 1, 154, -1, 46, false},
         {muscles, 121, 192, 1, 270, -1, 25, false},
+        {chorAction, 126, 192, 1, 270, 32976, 3, false},
     };
     for (const Row& row : rows) {
         VeskObject& object = *row.object;

@@ -15,11 +15,13 @@
 #include "choreography/ScriptObject.h"
 #include "foundation/IconButton.h"
 #include "foundation/IconImage.h"
+#include "framework/MenuResource.h"
 #include "model/BoneCache.h"
 #include "platform/PropertyDialog.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QTabBar>
@@ -27,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -192,6 +195,61 @@ TEST_F(ActionTreePagesTest, SelectingTheActionDrawsTheStrideGuideAndDeselectingL
 
     SelectInTree(box);
     EXPECT_EQ(view->HeadManipulator(), nullptr);
+}
+
+// The tree's menus of the Actions folder, action caches, placed actions and muscle folders.
+TEST_F(ActionTreePagesTest, TheTreesActionMenusHoldTheirCommandsInOrder) {
+    const auto flatten = [](const MenuTemplate& menu) {
+        std::string items;
+        const auto add = [&items](const auto& self, const MenuTemplate& level) -> void {
+            for (const MenuItemTemplate& item : level) {
+                items += item.text.empty() && !item.id ? "----" : item.text;
+                if (item.id)
+                    items += " " + std::to_string(item.id);
+                items += "|";
+                if (!item.popup.empty()) {
+                    items += "(";
+                    self(self, item.popup);
+                    items += ")";
+                }
+            }
+        };
+        add(add, menu.at(0).popup);
+        return items;
+    };
+    const std::pair<int, const char*> menus[] = {
+        {180, "New Action 32895|Import|(Action 32896|Dope Sheet 33059|)----|Properties 32861|"},
+        {181, "Edit 32903|----|Save 32904|Save As... 32905|Export... 32906|----|"
+              "Import Rotoscope 32948|----|Clear 32894|----|Properties 32861|"},
+        {157, "Jump To Action 32976|Edit Action 32903|----|Properties 32861|"},
+        {270, "Properties 32861|"},
+    };
+    for (const auto& [id, expected] : menus) {
+        const MenuTemplate* menu = FindMenuResource(id);
+        ASSERT_NE(menu, nullptr) << id;
+        EXPECT_EQ(flatten(*menu), expected) << id;
+    }
+}
+
+// Export offers "<name>.mot" beside the action's file and writes nothing.
+TEST_F(ActionTreePagesTest, ExportProposesTheMotionFileBesideTheActionAndWritesNothing) {
+    for (bool confirm : {true, false}) {
+        ModalScript script;
+        QString proposed;
+        QString shownFolder;
+        script.Run([&](QDialog& dialog) {
+            auto& files = dynamic_cast<QFileDialog&>(dialog);
+            auto* name = files.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            proposed = name->text();
+            shownFolder = files.directory().absolutePath();
+            confirm ? dialog.accept() : dialog.reject();
+        });
+        EXPECT_EQ(lift->HandleCommand(32906, 0), 1);
+        EXPECT_EQ(proposed, "Lift.mot");
+        EXPECT_EQ(shownFolder.toStdString(), folder.Path().string());
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "Lift.mot"));
 }
 
 // Lift's stride set on its page and its use on the stage lengthened; saved as Lift2.act and
