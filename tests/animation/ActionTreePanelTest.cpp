@@ -204,6 +204,44 @@ TEST_F(ActionTreePanel, StrideEditsHoldStartAndEndInOrderAndALengthOfZeroKeepsTh
     EXPECT_EQ(cache->strideLength, 0.0f);
 }
 
+// The scale settings are saved with the action: each change marks it, so that an action kept
+// in a file of its own is written again.
+TEST_F(ActionTreePanel, ScaleSettingsMarkTheActionAndTheBoneIsChosenFromItsChannels) {
+    ActionCache* cache = Cache("Walk", 10);
+    for (const char* name : {"Hip", "Knee"}) {
+        auto* channel = new SkeletalChannel;
+        channel->SetName(String(name));
+        cache->AppendChild(channel);
+    }
+    PropertyDialogRecorder& panel = HeadlessPropertyDialog();
+    panel.SetShownPageId(223);
+    cache->FillPropertyPanel(-1);
+    EXPECT_EQ(panel.Find(1364)->items, (std::vector<std::string>{"Hip", "Knee"}));
+    EXPECT_FALSE(panel.Find(1364)->enabled);
+    EXPECT_EQ(panel.GetCurSel(1364), -1);
+
+    cache->ClearModified();
+    EXPECT_EQ(cache->HandleCommand(1364, kNotifySelectionChange), 0) << "nothing chosen";
+    EXPECT_FALSE(cache->IsModified());
+    const std::pair<int, std::uint32_t> toggles[] = {
+        {1389, kActionCacheScale}, {1020, kActionCacheScaleByPosition}, {1019, 0}};
+    for (const auto& [id, options] : toggles) {
+        cache->ClearModified();
+        EXPECT_EQ(cache->HandleCommand(id, kNotifyClicked), 1) << id;
+        EXPECT_EQ(cache->options & (kActionCacheScale | kActionCacheScaleByPosition),
+                  kActionCacheScale | options)
+            << id;
+        EXPECT_TRUE(cache->IsModified()) << id;
+    }
+    EXPECT_TRUE(panel.Find(1364)->enabled);
+    panel.SetCurSel(1364, 1);
+    cache->ClearModified();
+    EXPECT_EQ(cache->HandleCommand(1364, kNotifySelectionChange), 1);
+    EXPECT_STREQ(cache->scaleBoneName.CStr(), "Knee");
+    EXPECT_TRUE(cache->IsModified());
+    EXPECT_EQ(cache->scaleStandard, 0.0f) << "no user to measure on";
+}
+
 TEST_F(ActionTreePanel, ThePlacedActionsPageSetsItsRangeAndRetitlesItsItem) {
     ActionCache* cache = Cache("Walk", 30);
     Action* action = Action::ActionWithOwner(nullptr, cache);
