@@ -113,7 +113,7 @@ TEST_F(ActionTreePanel, EachKindAnswersTheTreeAndThePanelAsItsKind) {
     EXPECT_EQ(item->image, 43);
     delete action;
     for (VeskObject* loose :
-         std::initializer_list<VeskObject*>{pose, sheetCache, sheet, entry, muscles})
+         std::initializer_list<VeskObject*>{pose, sheetCache, sheet, entry, muscles, chorAction})
         delete loose;
 }
 
