@@ -174,7 +174,9 @@ int DopeSheet::HandleCommand(int id, int notificationCode) {
         length = frame;
         break;
     }
-    // The sheet is saved with its choreography, which is written only when marked.
+    // The sheet is saved with its choreography, which is written only when marked; its item
+    // shows its start and end.
     SetModified();
+    UpdateTreeItemText();
     return 1;
 }

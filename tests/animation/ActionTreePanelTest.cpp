@@ -316,6 +316,7 @@ TEST_F(ActionTreePanel, ADopeSheetsPageSetsItsCacheAndRangeAndItsCacheClearsAndG
         EXPECT_EQ(sheet->*field, 7) << id;
     }
     EXPECT_TRUE(sheet->IsModified()) << "a sheet's timing is saved with its choreography";
+    EXPECT_STREQ(sheet->GetTitle().CStr(), "Shortcut to Blink [7-13]");
     EXPECT_EQ(LeaveEdit(*sheet, 1195, "9"), 0) << "a sheet has no end frame to set";
     EXPECT_EQ(sheet->HandleCommand(1026, 0), 0);
 

@@ -187,6 +187,8 @@ TEST_F(ActionTreePagesTest, SelectingTheActionDrawsTheStrideGuideAndDeselectingL
     ASSERT_NE(view->HeadManipulator(), nullptr);
     EXPECT_EQ(view->HeadManipulator()->object, lift);
     const QImage drawn = view->GetViewWindow()->grab().toImage();
+    if (const char* keep = std::getenv("VESK_KEEP_PICTURES"))
+        drawn.save(QString::fromStdString(std::string(keep) + "/LiftStrideSelected.png"), "PNG");
     std::set<QRgb> colours;
     for (int y = 0; y < drawn.height(); ++y)
         for (int x = 0; x < drawn.width(); ++x)
