@@ -1,10 +1,10 @@
 // The dialog templates of the main frame's bars and panels.
 #include "app/ui/channel/ChannelResources.h"
 #include "app/ui/frame/ViewDialogResources.h"
-#include "app/ui/library/CLibrariesDialog.h"
-#include "app/ui/material/MaterialDialogResources.h"
 #include "app/ui/models/CameraLightResources.h"
 #include "app/ui/models/ImageMapResources.h"
+#include "app/ui/library/CLibrariesDialog.h"
+#include "app/ui/material/MaterialDialogResources.h"
 #include "app/ui/models/ModelResources.h"
 #include "app/ui/prefs/CustomizeTemplates.h"
 #include "app/ui/prefs/OptionDialogResources.h"
