@@ -14,6 +14,7 @@ struct StringEntry {
 // Each subsystem keeps its entries in a file of its own, one {id, "text"} per line.
 constexpr StringEntry kEntries[] = {
 #include "platform/strings/action_input.inc"
+#include "platform/strings/action_tree.inc"
 #include "platform/strings/animation.inc"
 #include "platform/strings/app.inc"
 #include "platform/strings/camera_light_pages.inc"
