@@ -25,6 +25,9 @@ const MenuTemplate& ModelWindowMenu() {
                             MenuSeparator(), MenuCommand("E&xit", kCommandAppExit)}),
         {MenuPopup("&Edit", {MenuCommand("&Undo\tCtrl+Z", kCommandUndo),
                              MenuCommand("&Redo\tCtrl+Y", kCommandRedo), MenuSeparator(),
+                             MenuCommand("Cu&t\tCtrl+X", kCommandCut),
+                             MenuCommand("&Copy\tCtrl+C", kCommandCopy),
+                             MenuCommand("&Paste\tCtrl+V", kCommandPaste), MenuSeparator(),
                              MenuCommand("Snap Group To Grid\t'", kCommandSnapGroupToGrid)})});
     return menu;
 }
