@@ -102,6 +102,8 @@ public:
     // Copy, then the selection is deleted as one step even when the copy failed.
     void OnCut();
     void OnPaste();
+    // The font dialog, whose choice nothing uses.
+    void OnFonts();
 
     // ---- the geometry commands (FigureGeometryCommands.cpp)
     // Lathe: the current point's spline swept about the Y axis of the current group's frame

@@ -13,6 +13,7 @@
 #include "model/TypeCodes.h"
 #include "modeler/SculptUndo.h"
 #include "modeler/SplineCopies.h"
+#include "modeler/ui/CVeskFontDialog.h"
 
 #include <vector>
 
@@ -56,6 +57,7 @@ void CFigureDoc::AddClipboardCommands() {
     OnCommand(kCommandCopy, [this] { OnCopy(); });
     OnCommand(kCommandCut, [this] { OnCut(); });
     OnCommand(kCommandPaste, [this] { OnPaste(); });
+    OnCommand(kCommandFonts, [this] { OnFonts(); });
 }
 
 int CFigureDoc::CopySelectionToClipboard() {
@@ -151,4 +153,9 @@ int CFigureDoc::PasteSplines(const Vec3& offset) {
     MakeGroupFromCPs(pasted);
     RedrawViewsOfObject(model);
     return 1;
+}
+
+void CFigureDoc::OnFonts() {
+    CVeskFontDialog dialog;
+    dialog.DoModal();
 }

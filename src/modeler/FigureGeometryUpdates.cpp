@@ -34,6 +34,7 @@ void CFigureView::AddGeometryUpdates() {
     enableWhen(kCommandCut, GroupHoldsTwoPoints);
     enableWhen(kCommandExtrudeMode, GroupHoldsTwoPoints);
     enableWhen(kCommandPaste, [] { return GetSplineClipboard().splines != nullptr; });
+    enableWhen(kCommandFonts, [] { return true; });
     enableWhen(kCommandLathe, [] { return GetCurrentControlPoint() != nullptr; });
     enableWhen(kCommandFlipNormals, [] { return CurrentGroupOfProject() != nullptr; });
 }

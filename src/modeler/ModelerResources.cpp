@@ -7,6 +7,7 @@
 #include "framework/DialogTemplate.h"
 #include "modeler/CFigureView.h"
 #include "modeler/ui/CSelectObjectDialog.h"
+#include "modeler/ui/CVeskFontDialog.h"
 
 namespace {
 
@@ -59,5 +60,9 @@ const MenuTemplate* FindModelerMenuResource(int id) {
 }
 
 const DialogTemplate* FindModelerDialogResource(int id) {
-    return id == kModelingPage ? &ModelingPage() : FindSelectModelDialogResource(id);
+    if (id == kModelingPage)
+        return &ModelingPage();
+    if (const DialogTemplate* font = FindVeskFontDialogResource(id))
+        return font;
+    return FindSelectModelDialogResource(id);
 }
