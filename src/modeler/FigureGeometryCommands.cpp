@@ -80,11 +80,12 @@ void CFigureDoc::OnExtrude() {
         source->flags |= CP_IN_LIST;
     ListNode** link = end;
     SplineCopies copies;
+    std::vector<ControlPoint*> extensions;
     bool made = CopyCPsToSplines(link, sources, copies, *model);
     if (made) {
         for (ControlPoint* copy : copies.Copies())
             copy->cpid = 0;
-        made = ConnectExtrusion(link, copies, *model);
+        made = ConnectExtrusion(link, copies, *model, extensions);
     }
     for (ControlPoint* source : sources)
         source->flags &= ~CP_IN_LIST;
@@ -96,19 +97,14 @@ void CFigureDoc::OnExtrude() {
     ListNode* const firstAppended = *end;
     AssignMissingCPIDs(model->splines, model->greatestCPID);
     SegmentCache* segment = SegmentForNewPoints(nullptr);
-    for (ListNode* node = model->splines; node != firstAppended; node = node->next)
-        ForEachSplinePoint(node->item, [&](ControlPoint* point) {
-            if (!(point->flags & kNewPointMark))
-                return;
-            point->flags &= ~kNewPointMark;
-            if (segment)
-                segment->AssignCP(point);
-            AddUndoElement(*model, UndoType::AddPoint, point);
-        });
+    for (ControlPoint* point : extensions) {
+        if (segment)
+            segment->AssignCP(point);
+        AddUndoElement(*model, UndoType::AddPoint, point);
+    }
     for (ListNode* node = firstAppended; node; node = node->next) {
         AddUndoElement(*model, UndoType::AddSpline, node);
         ForEachSplinePoint(node->item, [&](ControlPoint* point) {
-            point->flags &= ~kNewPointMark;
             if (segment)
                 segment->AssignCP(point);
             UpdateSplineStartLinks(point);

@@ -30,7 +30,7 @@ void AppendCopyNode(ListNode**& link, ListNode* node) {
 
 void ForgetSource(SplineCopies& copies, std::size_t index) {
     SplineCopies::Pair& pair = copies.pairs[index];
-    pair.source->flags &= ~CP_IN_LIST;
+    pair.source->flags &= ~(CP_IN_LIST | kCopyVisited);
     copies.place.erase(pair.source);
     pair = {};
 }
@@ -161,6 +161,10 @@ int CopyCPsToSplines(ListNode**& link, const std::vector<ControlPoint*>& sources
                      SplineCopies& copies, FigureCache& model) {
     copies.pairs.reserve(sources.size());
     copies.place.reserve(sources.size());
+    // Files carry flag bits through unchanged: a mark left there must not pass for a visit.
+    for (ControlPoint* source : sources)
+        if (source)
+            source->flags &= ~kCopyVisited;
     if (!MakeCopies(sources, copies, model)) {
         DropUnplacedCopies(copies, std::vector<bool>(copies.pairs.size(), false));
         return 0;
@@ -249,19 +253,18 @@ bool AddConnectingSpline(ListNode**& link, ControlPoint* last, ControlPoint* cop
     if (!first)
         return false;
     node->item = first;
-    first->flags |= kNewPointMark;
     AppendToStack(last, first);
     ControlPoint* second = model.InsertCPAfter(first, copy->position, false);
     if (!second)
         return false;
-    second->flags |= kNewPointMark;
     AppendToStack(copy, second);
     return true;
 }
 
 } // namespace
 
-int ConnectExtrusion(ListNode**& link, const SplineCopies& copies, FigureCache& model) {
+int ConnectExtrusion(ListNode**& link, const SplineCopies& copies, FigureCache& model,
+                     std::vector<ControlPoint*>& extensions) {
     std::vector<ExtendedEnd> extended;
     bool failed = false;
     for (const SplineCopies::Pair& pair : copies.pairs) {
@@ -273,7 +276,6 @@ int ConnectExtrusion(ListNode**& link, const SplineCopies& copies, FigureCache& 
         if (last->stackNext)
             continue;
         if (ControlPoint* made = ExtendStackEnd(last, pair.copy, model, extended, failed)) {
-            made->flags |= kNewPointMark;
             AppendToStack(pair.copy, made);
             continue;
         }
@@ -282,8 +284,11 @@ int ConnectExtrusion(ListNode**& link, const SplineCopies& copies, FigureCache& 
             break;
         }
     }
-    if (!failed)
+    if (!failed) {
+        for (const ExtendedEnd& end : extended)
+            extensions.push_back(end.point);
         return 1;
+    }
     // The splines that were there before lose their new ends; the new splines are the caller's.
     for (auto end = extended.rbegin(); end != extended.rend(); ++end) {
         if (end->node)

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -49,20 +48,20 @@ int CopyCPsToSplines(ListNode**& link, const std::vector<ControlPoint*>& sources
 void AppendToStack(ControlPoint* point, ControlPoint* added);
 
 // Connects every listed source to its copy: a source whose stack holds an unlisted spline end
-// extends that spline by one point on the copy; otherwise a new spline of two points runs from
-// the stack to the copy (appended at `link`, which moves on). The points made carry 0x100 and
-// stand in the copy's stack and, for the second kind, the source's. A source with a listed
-// member below it in its stack is left to that member. 1, or 0 when memory ran out.
-int ConnectExtrusion(ListNode**& link, const SplineCopies& copies, FigureCache& model);
+// extends that spline by one point on the copy (the points so added to splines that were there
+// before go into `extensions`); otherwise a new spline of two points runs from the stack to the
+// copy (appended at `link`, which moves on). The points made stand in the copy's stack and, for
+// the second kind, the source's. A source with a listed member below it in its stack is left to
+// that member. 1; or 0 when memory ran out, the extensions then taken out again and the new
+// splines left for the caller to delete.
+int ConnectExtrusion(ListNode**& link, const SplineCopies& copies, FigureCache& model,
+                     std::vector<ControlPoint*>& extensions);
 
 // The link after the model's last spline, where commands append.
 ListNode** SplineListEnd(FigureCache& model);
 // A new list of the copies in their order, each marked CP_IN_LIST; it ends early when memory
 // runs out.
 ListNode* ListOfMarkedCopies(const std::vector<ControlPoint*>& copies);
-
-// The mark of the points an extrusion makes, while it runs.
-constexpr std::uint32_t kNewPointMark = 0x100;
 
 // The process-wide clipboard of Copy and Paste: splines of copied points owned by no model,
 // and copies of the image maps of the model copied from (linked through their siblings, in no

@@ -385,9 +385,14 @@ TEST_F(SplineClipboardTest, APasteThatRunsOutOfMemoryAppendsNothing) {
 // ---- Extrude
 
 TEST_F(SplineClipboardTest, ExtrudeExtendsASplineEndOntoItsCopyAndLeavesTheCopiesSelected) {
+    // A file may leave any flag bit on a point, the extrusion's old mark of new points too.
+    Point(8)->flags |= 0x100;
     const std::string before = Saved();
-    Select({2, 3});
+    // 10 ends the spline 9-10 without its neighbour: a run of one, not copied.
+    Select({2, 3, 10});
     document_->OnExtrude();
+    EXPECT_FALSE(Point(10)->flags & 0x100);
+    EXPECT_EQ(Point(10)->stackNext, nullptr);
     ControlPoint* current = GetCurrentControlPoint();
     ASSERT_NE(current, nullptr);
     // Headless, the tree makes no group current, so the current point then made a group of its
@@ -415,12 +420,11 @@ TEST_F(SplineClipboardTest, ExtrudeExtendsASplineEndOntoItsCopyAndLeavesTheCopie
     // 2's stack holds 9, which starts the spline 9-10: that spline starts on 2's copy now.
     EXPECT_EQ(Point(9)->prev->stackPrev, selected[0]);
     EXPECT_EQ(FindSplineOfControlPoint(model_->splines, Point(9))->item, Point(9)->prev);
-    ForEachModelPoint(model_->splines,
-                      [](ControlPoint* point) { EXPECT_FALSE(point->flags & kNewPointMark); });
 
     const std::string after = Saved();
     Undo(*model_);
     EXPECT_EQ(Saved(), before);
+    ASSERT_NE(Point(8), nullptr);
     Redo(*model_);
     EXPECT_EQ(Saved(), after);
 }
