@@ -446,6 +446,30 @@ TEST_F(SplineClipboardTest, ExtrudingAMiddlePieceConnectsEachPointByASplineOfTwo
     }
 }
 
+TEST_F(SplineClipboardTest, AnExtrusionThatRunsOutOfMemoryTakesItsSplineEndsBackOut) {
+    const std::string before = Saved();
+    const std::uint32_t counter = model_->greatestCPID;
+    std::vector<ControlPoint*> sources;
+    for (std::uint32_t cpid : {2u, 3u, 4u, 5u}) {
+        sources.push_back(Point(cpid));
+        Point(cpid)->flags |= CP_IN_LIST;
+    }
+    ListNode** end = SplineListEnd(*model_);
+    ListNode** link = end;
+    SplineCopies copies;
+    ASSERT_EQ(CopyCPsToSplines(link, sources, copies, *model_), 1);
+    // 2 and 3 extend the splines 9-10 and 1-2-3; the connector of 4 gets no node.
+    FailNextGeneralAllocs(1);
+    std::vector<ControlPoint*> extensions;
+    EXPECT_EQ(ConnectExtrusion(link, copies, *model_, extensions), 0);
+    EXPECT_TRUE(extensions.empty());
+    DeleteSplineList(*end);
+    model_->greatestCPID = counter;
+    EXPECT_EQ(FindSplineOfControlPoint(model_->splines, Point(9))->item, Point(9));
+    EXPECT_EQ(Point(3)->next, nullptr);
+    EXPECT_EQ(Saved(), before);
+}
+
 // ---- Flip Normals
 
 TEST_F(SplineClipboardTest, FlipNormalsTurnsPatchesWithFourSelectedCornersAndIsNotUndone) {
