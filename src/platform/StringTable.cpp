@@ -40,6 +40,7 @@ constexpr StringEntry kEntries[] = {
 #include "platform/strings/render_panel.inc"
 #include "platform/strings/sculpt.inc"
 #include "platform/strings/shell.inc"
+#include "platform/strings/spline_clipboard.inc"
 #include "platform/strings/splines.inc"
 };
 

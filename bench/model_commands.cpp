@@ -1,0 +1,165 @@
+// The model document's commands on the 10,201-point rippled sheet, without windows: Copy and
+// Paste of 5,000 selected points through the spline clipboard, Lathe of a 50-point profile in
+// 100 sections (10,000 new points) and its Undo, and Extrude of 1,000 selected points.
+#include "support/SheetModelDocument.h"
+
+#include "model/ControlPointSelection.h"
+#include "model/SegmentCache.h"
+#include "modeler/SculptUndo.h"
+#include "modeler/SplineCopies.h"
+#include "render/ModelViewPreferences.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr std::size_t kClipboardPoints = 5000;
+constexpr std::size_t kExtrudedPoints = 1000;
+constexpr int kProfilePoints = 50;
+constexpr int kLatheSections = 100;
+
+// The sheet's document, the first points of the sheet selected on request.
+struct CommandSheet : SheetModelDocument {
+    ~CommandSheet() { EmptySplineClipboard(); }
+    void SelectFirstPoints(std::size_t count) {
+        if (Project* current = GetCurrentProject())
+            current->DeselectCurrentObject(false);
+        ListNode* list = nullptr;
+        std::size_t taken = 0;
+        ForEachModelPoint(model->splines, [&](ControlPoint* point) {
+            if (taken < count && PrependCPNode(list, point))
+                ++taken;
+        });
+        document.MakeGroupFromCPs(list);
+        AdoptMadeGroup();
+    }
+    // A profile beside the sheet, given to the sheet's first segment; its first point.
+    ControlPoint* AddProfile() {
+        ListNode* node = AppendListNode(model->splines);
+        SegmentCache* segment = model->FindFirstSegmentCache(nullptr);
+        ControlPoint* previous = nullptr;
+        for (int i = 0; i < kProfilePoints && node && segment; ++i) {
+            ControlPoint* point = model->InsertCPAfter(
+                previous, Vec3(2 + 0.1f * float(i % 7), 0.2f * float(i), 0), false);
+            if (!point)
+                return nullptr;
+            segment->AssignCP(point);
+            if (!previous)
+                node->item = point;
+            previous = point;
+        }
+        return node ? node->item : nullptr;
+    }
+};
+
+// Copy of 5,000 selected points: the pieces rebuilt as free splines, the image maps copied.
+void BM_CopyPoints(benchmark::State& state) {
+    CommandSheet sheet;
+    if (!sheet.ready) {
+        state.SkipWithError("RippledSheet.mdl did not load into a document");
+        return;
+    }
+    sheet.SelectFirstPoints(kClipboardPoints);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sheet.document.CopySelectionToClipboard());
+    std::size_t copied = 0;
+    for (ListNode* node = GetSplineClipboard().splines; node; node = node->next)
+        ForEachSplinePoint(node->item, [&](ControlPoint*) { ++copied; });
+    state.counters["copied"] = double(copied);
+}
+BENCHMARK(BM_CopyPoints)->Unit(benchmark::kMillisecond);
+
+// Paste of those copies: one undo step, numbered, adopted and selected; taken back untimed.
+void BM_PastePoints(benchmark::State& state) {
+    CommandSheet sheet;
+    if (!sheet.ready) {
+        state.SkipWithError("RippledSheet.mdl did not load into a document");
+        return;
+    }
+    sheet.SelectFirstPoints(kClipboardPoints);
+    sheet.document.CopySelectionToClipboard();
+    int points = 0;
+    for (auto _ : state) {
+        sheet.document.PasteSplines(Vec3(0, 0, 1));
+        state.PauseTiming();
+        points = sheet.model->CountCPs();
+        sheet.project->DeselectCurrentObject(false);
+        Undo(*sheet.model);
+        state.ResumeTiming();
+    }
+    state.counters["points"] = double(points);
+}
+BENCHMARK(BM_PastePoints)->Unit(benchmark::kMillisecond);
+
+// Lathe of a 50-point profile in 100 sections; the Undo that gives the profile back is untimed
+// here and timed below.
+void BM_LatheProfile(benchmark::State& state) {
+    CommandSheet sheet;
+    ControlPoint* first = sheet.ready ? sheet.AddProfile() : nullptr;
+    if (!first) {
+        state.SkipWithError("RippledSheet.mdl did not load into a document");
+        return;
+    }
+    const std::uint32_t profile = first->cpid;
+    const std::uint16_t sections = ModelViewPreferences.LatheCrossSections;
+    ModelViewPreferences.LatheCrossSections = kLatheSections;
+    int points = 0;
+    for (auto _ : state) {
+        SetCurrentControlPointReference(FindCPByID(sheet.model->splines, profile));
+        sheet.document.OnLathe();
+        state.PauseTiming();
+        points = sheet.model->CountCPs();
+        Undo(*sheet.model);
+        state.ResumeTiming();
+    }
+    ModelViewPreferences.LatheCrossSections = sections;
+    state.counters["points"] = double(points);
+}
+BENCHMARK(BM_LatheProfile)->Unit(benchmark::kMillisecond);
+
+void BM_UndoLathe(benchmark::State& state) {
+    CommandSheet sheet;
+    ControlPoint* first = sheet.ready ? sheet.AddProfile() : nullptr;
+    if (!first) {
+        state.SkipWithError("RippledSheet.mdl did not load into a document");
+        return;
+    }
+    const std::uint32_t profile = first->cpid;
+    const std::uint16_t sections = ModelViewPreferences.LatheCrossSections;
+    ModelViewPreferences.LatheCrossSections = kLatheSections;
+    for (auto _ : state) {
+        state.PauseTiming();
+        SetCurrentControlPointReference(FindCPByID(sheet.model->splines, profile));
+        sheet.document.OnLathe();
+        state.ResumeTiming();
+        Undo(*sheet.model);
+    }
+    ModelViewPreferences.LatheCrossSections = sections;
+    state.counters["points"] = double(sheet.model->CountCPs());
+}
+BENCHMARK(BM_UndoLathe)->Unit(benchmark::kMillisecond);
+
+// Extrude of 1,000 selected points: copied, connected, numbered and selected as one step.
+void BM_ExtrudePoints(benchmark::State& state) {
+    CommandSheet sheet;
+    if (!sheet.ready) {
+        state.SkipWithError("RippledSheet.mdl did not load into a document");
+        return;
+    }
+    int points = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        sheet.SelectFirstPoints(kExtrudedPoints);
+        state.ResumeTiming();
+        sheet.document.OnExtrude();
+        state.PauseTiming();
+        points = sheet.model->CountCPs();
+        sheet.project->DeselectCurrentObject(false);
+        Undo(*sheet.model);
+        state.ResumeTiming();
+    }
+    state.counters["points"] = double(points);
+}
+BENCHMARK(BM_ExtrudePoints)->Unit(benchmark::kMillisecond);
+
+} // namespace
