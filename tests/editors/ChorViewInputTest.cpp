@@ -215,8 +215,9 @@ TEST_F(ChorViewInputTest, TheDirectingAddClickLaysDownNumberedPathsBoundToTheirF
     LookDownOn(Vec3(-100, 0, -100), Vec3(100, 0, 100));
     const QPoint start = WindowOf(Vec3(-50, 0, -50));
     for (const char* expected : {"Path2", "Path3"}) {
-        if (chorView->renderInfo->viewMode.GetMode() != kViewModeDirecting)
+        if (chorView->renderInfo->viewMode.GetMode() != kViewModeDirecting) {
             ASSERT_TRUE(main->SendCommand(kCommandDirectingMode));
+        }
         ASSERT_TRUE(main->SendCommand(kChorInputAddMode));
         ASSERT_EQ(GetApp().CommandMode.GetMode(), kCommandModeCreatePath);
         Press(start);
