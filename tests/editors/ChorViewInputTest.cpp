@@ -27,6 +27,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -237,31 +238,53 @@ TEST_F(ChorViewInputTest, TheDirectingAddClickLaysDownNumberedPathsBoundToTheirF
 
 TEST_F(ChorViewInputTest, InModelingModeAPointDraggedInTheChorViewMovesAndUndoPutsItBack) {
     ASSERT_NO_FATAL_FAILURE(OpenStage());
-    auto* path = dynamic_cast<PathFigure*>(Placed(*stage, "Path1"));
-    ASSERT_NE(path, nullptr);
-    LookDownOn(Vec3(-20, 0, -20), Vec3(80, 0, 120));
-    SelectInTree(path);
+    ASSERT_NO_FATAL_FAILURE(PlaceAt(*box2, Vec3(100, 0, 0)));
+    LookDownOn(Vec3(80, 0, -10), Vec3(120, 0, 20));
+    SelectInTree(box2);
     ASSERT_TRUE(main->SendCommand(kCommandModelingMode));
     ASSERT_EQ(chorView->renderInfo->viewMode.GetMode(), kViewModeModeling);
-    ControlPoint* middle = FindCPByID(path->EmbeddedModel().splines, 2);
-    ASSERT_NE(middle, nullptr);
-    const Vec3 before = middle->position;
-    const QPoint grab = WindowOf(path->matrix3.TransformPoint(before));
+    FigureCache* model = static_cast<Figure*>(box2)->GetModel();
+    ASSERT_NE(model, nullptr);
+    auto positions = [&] {
+        std::vector<Vec3> all;
+        for (std::uint32_t id = 1; id < 100; ++id)
+            if (ControlPoint* point = FindCPByID(model->splines, id))
+                all.push_back(point->position);
+        return all;
+    };
+    const std::vector<Vec3> before = positions();
+    ASSERT_FALSE(before.empty());
+    // The box's top corner over (10, 10): a stack of three points, picked at the nearest, which
+    // need not be the stack's base.
+    const QPoint grab = WindowOfLocal(*box2, Vec3(10, 10, 10));
 
     Press(grab);
     MoveTo(grab + QPoint(8, 0));
     MoveTo(grab + QPoint(20, 0));
     Release(grab + QPoint(20, 0));
-    const Vec3 moved = middle->position - before;
-    EXPECT_GT(std::fabs(moved.x) + std::fabs(moved.y) + std::fabs(moved.z), 1.0f);
+    const std::vector<Vec3> dragged = positions();
+    ASSERT_EQ(dragged.size(), before.size());
+    int moved = 0;
+    for (std::size_t i = 0; i < before.size(); ++i)
+        moved += std::fabs(dragged[i].x - before[i].x) > 1.0f;
+    EXPECT_GE(moved, 2);
 
     QTest::keyClick(window(), Qt::Key_Z, Qt::ControlModifier);
     QApplication::processEvents();
-    middle = FindCPByID(path->EmbeddedModel().splines, 2);
-    ASSERT_NE(middle, nullptr);
-    EXPECT_EQ(middle->position.x, before.x);
-    EXPECT_EQ(middle->position.y, before.y);
-    EXPECT_EQ(middle->position.z, before.z);
+    const std::vector<Vec3> undone = positions();
+    ASSERT_EQ(undone.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(undone[i].x, before[i].x) << i;
+        EXPECT_EQ(undone[i].y, before[i].y) << i;
+        EXPECT_EQ(undone[i].z, before[i].z) << i;
+    }
+    // Redo moves the whole stack again.
+    QTest::keyClick(window(), Qt::Key_Y, Qt::ControlModifier);
+    QApplication::processEvents();
+    const std::vector<Vec3> redone = positions();
+    ASSERT_EQ(redone.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(redone[i].x, dragged[i].x) << i;
 }
 
 TEST_F(ChorViewInputTest, ConstraintTargetsArePickedAmongTheScenesFiguresAndPaths) {
