@@ -45,9 +45,9 @@ protected:
         stage = Stage();
         ASSERT_NE(stage, nullptr);
         ASSERT_NO_FATAL_FAILURE(OpenChor(*stage));
-        box = Placed(*stage, "Shortcut to Box");
-        box2 = Placed(*stage, "Shortcut to Box (2)");
-        ASSERT_TRUE(box && box2);
+        firstBox = Placed(*stage, "Shortcut to Box");
+        secondBox = Placed(*stage, "Shortcut to Box (2)");
+        ASSERT_TRUE(firstBox && secondBox);
     }
     // The object's translation keyed at frame 1.
     void PlaceAt(ScriptObject& object, const Vec3& at) {
@@ -121,36 +121,36 @@ protected:
     }
 
     Chor* stage = nullptr;
-    ScriptObject* box = nullptr;
-    ScriptObject* box2 = nullptr;
+    ScriptObject* firstBox = nullptr;
+    ScriptObject* secondBox = nullptr;
 };
 
 TEST_F(ChorViewInputTest, ClicksPickTheNearestObjectTabStepsBehindAndEmptySpaceDeselects) {
     ASSERT_NO_FATAL_FAILURE(OpenStage());
     // Three boxes (10 wide) side by side along x at falling heights: from the top the higher
     // is the nearer. x = 208 lies over all three, x = 205 over the first two only.
-    ScriptObject* box3 = stage->PlaceShortcut(box2->cache);
-    ASSERT_NE(box3, nullptr);
-    ASSERT_NO_FATAL_FAILURE(PlaceAt(*box2, Vec3(200, 40, 0)));
-    ASSERT_NO_FATAL_FAILURE(PlaceAt(*box, Vec3(203, 0, 0)));
-    ASSERT_NO_FATAL_FAILURE(PlaceAt(*box3, Vec3(206, -40, 0)));
+    ScriptObject* thirdBox = stage->PlaceShortcut(secondBox->cache);
+    ASSERT_NE(thirdBox, nullptr);
+    ASSERT_NO_FATAL_FAILURE(PlaceAt(*secondBox, Vec3(200, 40, 0)));
+    ASSERT_NO_FATAL_FAILURE(PlaceAt(*firstBox, Vec3(203, 0, 0)));
+    ASSERT_NO_FATAL_FAILURE(PlaceAt(*thirdBox, Vec3(206, -40, 0)));
     LookDownOn(Vec3(190, 0, -10), Vec3(230, 0, 20));
     const QPoint overAll = WindowOf(Vec3(208, 0, 5));
     const QPoint overTwo = WindowOf(Vec3(205, 0, 5));
 
     Click(overAll);
-    EXPECT_EQ(Current(), box2);
+    EXPECT_EQ(Current(), secondBox);
     Tab();
-    EXPECT_EQ(Current(), box);
+    EXPECT_EQ(Current(), firstBox);
     Tab();
-    EXPECT_EQ(Current(), box3);
+    EXPECT_EQ(Current(), thirdBox);
     // Nothing lies behind the last: the pick stays.
     Tab();
-    EXPECT_EQ(Current(), box3);
+    EXPECT_EQ(Current(), thirdBox);
     // A new click forgets the last pick: over the first two, the nearer of them.
     Click(overTwo);
-    EXPECT_EQ(Current(), box2);
-    EXPECT_EQ(chorDoc->figure, box2);
+    EXPECT_EQ(Current(), secondBox);
+    EXPECT_EQ(chorDoc->figure, secondBox);
 
     Click(QPoint(4, 4));
     EXPECT_EQ(GetCurrentProject()->GetCurrentObject(), nullptr);
@@ -159,19 +159,19 @@ TEST_F(ChorViewInputTest, ClicksPickTheNearestObjectTabStepsBehindAndEmptySpaceD
 
 TEST_F(ChorViewInputTest, DraggingThePickedObjectKeysItsPositionAtTheFrameBarsTime) {
     ASSERT_NO_FATAL_FAILURE(OpenStage());
-    ASSERT_NO_FATAL_FAILURE(PlaceAt(*box2, Vec3(100, 0, 0)));
+    ASSERT_NO_FATAL_FAILURE(PlaceAt(*secondBox, Vec3(100, 0, 0)));
     chorView->SetViewTime(kChorDragFrame);
     LookDownOn(Vec3(60, 0, -40), Vec3(140, 0, 40));
     ASSERT_EQ(host.Workspace().GetCurrentFrameTime(), kChorDragFrame);
-    const QPoint grab = WindowOfLocal(*box2, Vec3(5, 5, 5));
+    const QPoint grab = WindowOfLocal(*secondBox, Vec3(5, 5, 5));
     const QPoint to = grab + QPoint(30, 0);
 
     Press(grab);
-    EXPECT_EQ(Current(), box2);
+    EXPECT_EQ(Current(), secondBox);
     MoveTo(grab + QPoint(10, 0));
     MoveTo(to);
     Release(to);
-    ChannelItem* x = box2->channel ? box2->channel->FindItem(0) : nullptr;
+    ChannelItem* x = secondBox->channel ? secondBox->channel->FindItem(0) : nullptr;
     ASSERT_NE(x, nullptr);
     EXPECT_NE(x->FindKeyAt(kChorDragFrame), nullptr);
     EXPECT_GT(x->GetValueAt(kChorDragFrame), 105.0f);
@@ -181,7 +181,7 @@ TEST_F(ChorViewInputTest, DraggingThePickedObjectKeysItsPositionAtTheFrameBarsTi
 
 TEST_F(ChorViewInputTest, DrawModeCommandsSetTheSelectedOrWithShiftEveryPlacedObject) {
     ASSERT_NO_FATAL_FAILURE(OpenStage());
-    SelectInTree(box);
+    SelectInTree(firstBox);
     ASSERT_TRUE(main->SendCommand(kCommandShowProperties));
     QApplication::processEvents();
     PropertyDialogHost& panel = GetPropertyDialog();
@@ -196,19 +196,19 @@ TEST_F(ChorViewInputTest, DrawModeCommandsSetTheSelectedOrWithShiftEveryPlacedOb
     EXPECT_EQ(panel.IsDlgButtonChecked(kChorPanelBound), 1);
 
     // Each object's own wireframe bit is inverted: a mixed scene stays mixed.
-    box->scriptFlags |= kScriptWireframe;
-    box2->scriptFlags &= ~kScriptWireframe;
+    firstBox->scriptFlags |= kScriptWireframe;
+    secondBox->scriptFlags &= ~kScriptWireframe;
     SendWithShift(kChorToggleWireframe, true);
-    EXPECT_FALSE(box->scriptFlags & kScriptWireframe);
-    EXPECT_TRUE(box2->scriptFlags & kScriptWireframe);
+    EXPECT_FALSE(firstBox->scriptFlags & kScriptWireframe);
+    EXPECT_TRUE(secondBox->scriptFlags & kScriptWireframe);
 
     // Without Shift only the selected object changes; shading is recomputed on a figure.
-    const bool shaded2 = box2->scriptFlags & kScriptShaded;
-    box->scriptFlags &= ~kScriptShaded;
+    const bool shaded2 = secondBox->scriptFlags & kScriptShaded;
+    firstBox->scriptFlags &= ~kScriptShaded;
     SendWithShift(kChorToggleShading, false);
-    EXPECT_TRUE(box->scriptFlags & kScriptShaded);
-    EXPECT_TRUE(static_cast<Figure*>(box)->figureState & kFigureShaded);
-    EXPECT_EQ(bool(box2->scriptFlags & kScriptShaded), shaded2);
+    EXPECT_TRUE(firstBox->scriptFlags & kScriptShaded);
+    EXPECT_TRUE(static_cast<Figure*>(firstBox)->figureState & kFigureShaded);
+    EXPECT_EQ(bool(secondBox->scriptFlags & kScriptShaded), shaded2);
 }
 
 TEST_F(ChorViewInputTest, TheDirectingAddClickLaysDownNumberedPathsBoundToTheirFirstSpline) {
@@ -238,12 +238,12 @@ TEST_F(ChorViewInputTest, TheDirectingAddClickLaysDownNumberedPathsBoundToTheirF
 
 TEST_F(ChorViewInputTest, InModelingModeAPointDraggedInTheChorViewMovesAndUndoPutsItBack) {
     ASSERT_NO_FATAL_FAILURE(OpenStage());
-    ASSERT_NO_FATAL_FAILURE(PlaceAt(*box2, Vec3(100, 0, 0)));
+    ASSERT_NO_FATAL_FAILURE(PlaceAt(*secondBox, Vec3(100, 0, 0)));
     LookDownOn(Vec3(80, 0, -10), Vec3(120, 0, 20));
-    SelectInTree(box2);
+    SelectInTree(secondBox);
     ASSERT_TRUE(main->SendCommand(kCommandModelingMode));
     ASSERT_EQ(chorView->renderInfo->viewMode.GetMode(), kViewModeModeling);
-    FigureCache* model = static_cast<Figure*>(box2)->GetModel();
+    FigureCache* model = static_cast<Figure*>(secondBox)->GetModel();
     ASSERT_NE(model, nullptr);
     auto positions = [&] {
         std::vector<Vec3> all;
@@ -254,9 +254,9 @@ TEST_F(ChorViewInputTest, InModelingModeAPointDraggedInTheChorViewMovesAndUndoPu
     };
     const std::vector<Vec3> before = positions();
     ASSERT_FALSE(before.empty());
-    // The box's top corner over (10, 10): a stack of three points, picked at the nearest, which
-    // need not be the stack's base.
-    const QPoint grab = WindowOfLocal(*box2, Vec3(10, 10, 10));
+    // The box's top corner over (10, 10): a stack of three points, picked at the nearest,
+    // which need not be the stack's base.
+    const QPoint grab = WindowOfLocal(*secondBox, Vec3(10, 10, 10));
 
     Press(grab);
     MoveTo(grab + QPoint(8, 0));
@@ -289,9 +289,9 @@ TEST_F(ChorViewInputTest, InModelingModeAPointDraggedInTheChorViewMovesAndUndoPu
 
 TEST_F(ChorViewInputTest, ConstraintTargetsArePickedAmongTheScenesFiguresAndPaths) {
     ASSERT_NO_FATAL_FAILURE(OpenStage());
-    ASSERT_NO_FATAL_FAILURE(PlaceAt(*box2, Vec3(100, 0, 0)));
+    ASSERT_NO_FATAL_FAILURE(PlaceAt(*secondBox, Vec3(100, 0, 0)));
     LookDownOn(Vec3(-20, 0, -20), Vec3(120, 0, 120));
-    Bone* lid = BoneOf(*box, "Lid");
+    Bone* lid = BoneOf(*firstBox, "Lid");
     ASSERT_NE(lid, nullptr);
     SkeletalChannel* channel = lid->GetOrCreateChannel(1, true, false);
     ASSERT_NE(channel, nullptr);
@@ -299,13 +299,13 @@ TEST_F(ChorViewInputTest, ConstraintTargetsArePickedAmongTheScenesFiguresAndPath
     auto* aim = new AimAtConstraint;
     channel->AppendChild(aim);
     GetCurrentProject()->SetCurrentObject(aim);
-    box->ClearFlags(ObjectFlags::Evaluated);
+    firstBox->ClearFlags(ObjectFlags::Evaluated);
     GetApp().CommandMode.SetMode(kCommandModePickTarget);
-    Click(MiddleOfBone(*box2, "Base"));
-    EXPECT_EQ(aim->target.object, BoneOf(*box2, "Base"));
+    Click(MiddleOfBone(*secondBox, "Base"));
+    EXPECT_EQ(aim->target.object, BoneOf(*secondBox, "Base"));
     EXPECT_STREQ(aim->target.boneName.CStr(), "Base");
     EXPECT_STREQ(aim->target.objectName.CStr(), "Shortcut to Box (2)");
-    EXPECT_TRUE(static_cast<Figure*>(box)->figureState & kFigureNeedsUpdate);
+    EXPECT_TRUE(static_cast<Figure*>(firstBox)->figureState & kFigureNeedsUpdate);
 
     auto* ride = new PathConstraint;
     channel->AppendChild(ride);
