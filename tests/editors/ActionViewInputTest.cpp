@@ -28,6 +28,7 @@
 #include "modeler/GroupManipulator.h"
 #include "modeler/GroupModeManipulators.h"
 #include "modeler/SculptUndo.h"
+#include "platform/PropertyDialog.h"
 #include "render/StrideGuide.h"
 
 #include <QMenu>
@@ -422,6 +423,40 @@ TEST_F(ActionViewInputTest, AMuscleRingTurnKeysTheStacksTurnedAboutThePivotAsOne
     ASSERT_NE(undo, nullptr);
     EXPECT_NE(undo->cursor, lastStep);
     EXPECT_EQ(GetDragInProgress(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ActionViewInputTest, TheGroupPageShowsTheBiasTheActionsMuscleKeysGiveAtTheFrame) {
+    ASSERT_NO_FATAL_FAILURE(OpenAtInputFrame());
+    GroupObject* group = GroupEveryPointInMuscle();
+    ASSERT_TRUE(group && group->controlPoints);
+    // Smooth points take a bias on both sides, so that the group shows one value.
+    for (ListNode* node = group->controlPoints; node; node = node->next)
+        node->item->flags |= CP_SMOOTH;
+    const Vec3 stored = group->controlPoints->item->bias1;
+    PropertyDialogRecorder page;
+    page.SetShownPageId(GroupObject::kGroupPage);
+    PropertyDialogHost* shown = &GetPropertyDialog();
+    InstallPropertyDialog(&page);
+
+    group->SetBiasAlpha(stored.x + 30);
+    group->FillPropertyPanel(-1);
+    float alpha = 0;
+    ASSERT_FALSE(page.GetItemText(1082).empty());
+    page.GetItemFloat(1082, alpha);
+    EXPECT_FLOAT_EQ(alpha, stored.x + 30);
+    EXPECT_TRUE(group->controlPoints->item->bias1.Equals(stored));
+    // Where the action keys nothing the page shows the model's own bias.
+    view->SetViewTime(1);
+    view->DrawNow();
+    group->FillPropertyPanel(-1);
+    ASSERT_FALSE(page.GetItemText(1082).empty());
+    page.GetItemFloat(1082, alpha);
+    EXPECT_FLOAT_EQ(alpha, stored.x);
+    InstallPropertyDialog(shown);
 }
 
 } // namespace
