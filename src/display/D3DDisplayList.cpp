@@ -360,6 +360,13 @@ int D3DDisplayList::AddVertex(const Vec3& point, const GAObjectRef* color) {
     return WriteVertex(point, NormalisedDepth(point.z), 0, PackedColorOf(color), 0, 0);
 }
 
+int D3DDisplayList::AddColoredVertexPacked(const Vec3& point, std::uint32_t color,
+                                           bool widenDirty) {
+    if (widenDirty)
+        WidenDirtyRect(point);
+    return WriteVertex(point, NormalisedDepth(point.z), 1.0f, color, 0, 0);
+}
+
 int D3DDisplayList::AddTexturedVertexPacked(const Vec3& point, std::uint32_t color, float u,
                                             float v) {
     WidenDirtyRect(point);

@@ -10,7 +10,9 @@
 #include "model/Path.h"
 #include "model/SegmentCache.h"
 
-#include <unordered_set>
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -215,14 +217,17 @@ void InvalidateHookChain(ControlPoint* firstHook, int request) {
 }
 
 void InvalidateCPListWithNeighbours(ListNode* list, int request) {
-    // The list's members, gathered at the first stack that asks: walking the list for every
-    // stacked member made a group of a whole stacked sheet take seconds.
-    std::unordered_set<const ControlPoint*> listed;
+    // The list's members, gathered and sorted at the first stack that asks: walking the list
+    // for every stacked member made a group of a whole stacked sheet take seconds, and a hash
+    // set's node per member still cost more than the invalidation itself.
+    std::vector<const ControlPoint*> listed;
     auto isListed = [&](const ControlPoint* point) {
-        if (listed.empty())
+        if (listed.empty()) {
             for (ListNode* node = list; node; node = node->next)
-                listed.insert(node->item);
-        return listed.count(point) != 0;
+                listed.push_back(node->item);
+            std::sort(listed.begin(), listed.end(), std::less<>());
+        }
+        return std::binary_search(listed.begin(), listed.end(), point, std::less<>());
     };
     for (ListNode* node = list; node; node = node->next) {
         // A stack with several listed members is handled through its uppermost one.
