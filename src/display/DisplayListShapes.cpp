@@ -54,6 +54,11 @@ void DisplayList::DrawClippedLine(Vec3& a, Vec3& b, std::uint32_t colorA, std::u
                                   bool widenDirty) {
     if (!renderInfo || !ClipScreenLineColored(*renderInfo, a, b, colorA, colorB))
         return;
+    AddPackedLine(a, b, colorA, colorB, widenDirty);
+}
+
+void DisplayList::AddPackedLine(const Vec3& a, const Vec3& b, std::uint32_t colorA,
+                                std::uint32_t colorB, bool widenDirty) {
     if (EnsureRoom(2))
         BeginLines();
     const int second = AddColoredVertexPacked(b, colorB, widenDirty);
