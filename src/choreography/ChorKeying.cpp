@@ -18,7 +18,7 @@ float ChorFrames(const ScriptObject& object) {
 
 // A new choreography action of the object that spans the chor, so that the first key inside
 // the chor does not count as a key past its end.
-ChorAction* MakeChorAction(ScriptObject& object) {
+ChorAction* NewSpanningChorAction(ScriptObject& object) {
     ChorAction* action = ChorAction::ChorActionWithOwner(&object);
     if (action)
         action->memberDefinition.frameCount = ClampFrame(ChorFrames(object));
@@ -28,7 +28,8 @@ ChorAction* MakeChorAction(ScriptObject& object) {
 // The object's choreography action, made when it has none, as its and the bone's current
 // action.
 ChorAction* UseChorAction(ScriptObject& object, Bone& bone) {
-    ChorAction* action = object.firstChorAction ? object.firstChorAction : MakeChorAction(object);
+    ChorAction* action =
+        object.firstChorAction ? object.firstChorAction : NewSpanningChorAction(object);
     if (!action)
         return nullptr;
     object.boundAction = action;
@@ -55,7 +56,7 @@ ChorChannel* FindOrMakeChannel(ChorAction& action, Bone& bone, bool& made) {
 ChorAction* ScriptObject::GetOrMakeChorAction() {
     if (firstChorAction)
         return firstChorAction;
-    ChorAction* action = MakeChorAction(*this);
+    ChorAction* action = NewSpanningChorAction(*this);
     if (action) {
         boundAction = action;
         currentAction = action;
