@@ -449,6 +449,15 @@ TEST_F(ActionViewInputTest, TheGroupPageShowsTheBiasTheActionsMuscleKeysGiveAtTh
     page.GetItemFloat(1082, alpha);
     EXPECT_FLOAT_EQ(alpha, stored.x + 30);
     EXPECT_TRUE(group->controlPoints->item->bias1.Equals(stored));
+    // A Shift drag of a bias handle scales the magnitude the view shows, keys included.
+    group->SetBiasMagnitude(stored.z * 2);
+    auto* handles = dynamic_cast<GroupManipulator*>(view->HeadManipulator());
+    ASSERT_NE(handles, nullptr);
+    SetCurrentControlPointReference(group->controlPoints->item);
+    handles->currentHandle = &handles->handles[GroupManipulator::kOutBiasHandle];
+    handles->BeginBiasDrag(kMouseShift);
+    SetCurrentControlPointReference(nullptr);
+    EXPECT_FLOAT_EQ(handles->startMagnitude, stored.z * 2);
     // Where the action keys nothing the page shows the model's own bias.
     view->SetViewTime(1);
     view->DrawNow();
