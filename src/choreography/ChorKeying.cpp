@@ -16,16 +16,20 @@ float ChorFrames(const ScriptObject& object) {
     return scene ? scene->frameCount : 1;
 }
 
+// A new choreography action of the object that spans the chor, so that the first key inside
+// the chor does not count as a key past its end.
+ChorAction* NewSpanningChorAction(ScriptObject& object) {
+    ChorAction* action = ChorAction::ChorActionWithOwner(&object);
+    if (action)
+        action->memberDefinition.frameCount = ClampFrame(ChorFrames(object));
+    return action;
+}
+
 // The object's choreography action, made when it has none, as its and the bone's current
-// action. A new one spans the chor, so that the first key inside the chor does not count as
-// a key past its end.
+// action.
 ChorAction* UseChorAction(ScriptObject& object, Bone& bone) {
-    ChorAction* action = object.firstChorAction;
-    if (!action) {
-        action = ChorAction::ChorActionWithOwner(&object);
-        if (action)
-            action->memberDefinition.frameCount = ClampFrame(ChorFrames(object));
-    }
+    ChorAction* action =
+        object.firstChorAction ? object.firstChorAction : NewSpanningChorAction(object);
     if (!action)
         return nullptr;
     object.boundAction = action;
@@ -48,6 +52,17 @@ ChorChannel* FindOrMakeChannel(ChorAction& action, Bone& bone, bool& made) {
 }
 
 } // namespace
+
+ChorAction* ScriptObject::GetOrMakeChorAction() {
+    if (firstChorAction)
+        return firstChorAction;
+    ChorAction* action = NewSpanningChorAction(*this);
+    if (action) {
+        boundAction = action;
+        currentAction = action;
+    }
+    return action;
+}
 
 SkeletalChannel* Bone::GetOrCreateChorChannel() {
     if (channel)

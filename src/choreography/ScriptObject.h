@@ -115,6 +115,9 @@ public:
     // Binds every active action again, in order (a later action wins a bone), then the rest
     // matrices.
     void RebindActions();
+    // The object's choreography action, made when it has none (spanning the chor); the one made
+    // becomes the object's current and bound action. Null when none could be made.
+    ChorAction* GetOrMakeChorAction();
     // UpdateActive for every action; true when any changed.
     bool UpdateActiveActions(float frame);
     // Gives every active action the scene time.

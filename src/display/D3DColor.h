@@ -33,7 +33,7 @@ public:
     std::uint8_t GetBlue() const override { return Byte(0); }
     std::uint8_t GetAlpha() const override { return Byte(3); }
 
-    std::uint32_t Packed() const { return packed_; }
+    std::uint32_t Packed() const override { return packed_; }
 
 private:
     void SetByte(int index, int value);

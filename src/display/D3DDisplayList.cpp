@@ -360,11 +360,57 @@ int D3DDisplayList::AddVertex(const Vec3& point, const GAObjectRef* color) {
     return WriteVertex(point, NormalisedDepth(point.z), 0, PackedColorOf(color), 0, 0);
 }
 
+int D3DDisplayList::AddColoredVertexPacked(const Vec3& point, std::uint32_t color,
+                                           bool widenDirty) {
+    if (widenDirty)
+        WidenDirtyRect(point);
+    return WriteVertex(point, NormalisedDepth(point.z), 1.0f, color, 0, 0);
+}
+
 int D3DDisplayList::AddTexturedVertexPacked(const Vec3& point, std::uint32_t color, float u,
                                             float v) {
     WidenDirtyRect(point);
     const float depth = std::min(NormalisedDepth(point.z) + 0.002f, 1.0f);
     return WriteVertex(point, depth, 1.0f, color, u, v);
+}
+
+void D3DDisplayList::AddPackedLine(const Vec3& a, const Vec3& b, std::uint32_t colorA,
+                                   std::uint32_t colorB, bool widenDirty) {
+    // A wireframe view sends a line for every step of every curve. While the open line run has
+    // room, both vertices and the item are written at once, as the steps one by one would
+    // write them; anything else takes those steps.
+    D3DDisplayListNode* node = CurrentNode();
+    if (run_ != Run::kLines || !node->locked || node->openCountAt < 0 ||
+        node->vertexCount + 2 > node->capacity || !InstructionsFit(kReopenBytes)) {
+        DisplayList::AddPackedLine(a, b, colorA, colorB, widenDirty);
+        return;
+    }
+    const float depthA = NormalisedDepth(a.z), depthB = NormalisedDepth(b.z);
+    if (widenDirty && renderInfo) {
+        WindowRect dirty = renderInfo->dirtyRect;
+        for (const Vec3* end : {&b, &a}) {
+            const int x = PixelOf(end->x), y = PixelOf(end->y);
+            dirty.left = std::min(dirty.left, x);
+            dirty.right = std::max(dirty.right, x);
+            dirty.top = std::min(dirty.top, y);
+            dirty.bottom = std::max(dirty.bottom, y);
+        }
+        renderInfo->dirtyRect = dirty;
+    }
+    const int first = node->vertexCount;
+    std::uint8_t* vertices = node->buffer.data() + static_cast<std::size_t>(first) * kVertexBytes;
+    PutVertex(vertices, b, depthB, 1.0f, colorB, 0, 0);
+    PutVertex(vertices + kVertexBytes, a, depthA, 1.0f, colorA, 0, 0);
+    node->vertexCount += 2;
+    if (node->vertexCountAt >= 0)
+        Put32(node->buffer.data() + node->vertexCountAt,
+              static_cast<std::uint32_t>(node->vertexCount));
+    std::uint8_t* at = node->buffer.data() + node->instructionWrite;
+    Put16(at, static_cast<std::uint32_t>(first + 1));
+    Put16(at + 2, static_cast<std::uint32_t>(first));
+    node->instructionWrite += kLineItemBytes;
+    std::uint8_t* count = node->buffer.data() + node->openCountAt;
+    Put16(count, Get16(count) + 1);
 }
 
 int D3DDisplayList::DrawPackedTriangle(const Vec3* points, const std::uint32_t* colors,
@@ -422,14 +468,6 @@ int D3DDisplayList::AddTexturedVertex(const Vec3& point, const GAObjectRef* colo
 int D3DDisplayList::AddColoredVertex(const Vec3& point, const GAObjectRef* color) {
     WidenDirtyRect(point);
     return WriteVertex(point, NormalisedDepth(point.z), 1.0f, PackedColorOf(color), 0, 0);
-}
-
-int D3DDisplayList::AddColoredVertexPacked(const Vec3& point, std::uint32_t color,
-                                           bool widenDirty) {
-    // The device's colour is the packed word itself: no colour object is made per vertex.
-    if (widenDirty)
-        WidenDirtyRect(point);
-    return WriteVertex(point, NormalisedDepth(point.z), 1.0f, color, 0, 0);
 }
 
 int D3DDisplayList::AddCurrentColorVertex(const Vec3& point) {

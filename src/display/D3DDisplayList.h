@@ -81,7 +81,10 @@ public:
 
 protected:
     int AddTexturedVertexPacked(const Vec3& point, std::uint32_t color, float u, float v) override;
+    // The packed word goes into the vertex as it is: no colour object is made for it.
     int AddColoredVertexPacked(const Vec3& point, std::uint32_t color, bool widenDirty) override;
+    void AddPackedLine(const Vec3& a, const Vec3& b, std::uint32_t colorA, std::uint32_t colorB,
+                       bool widenDirty) override;
     int DrawPackedTriangle(const Vec3* points, const std::uint32_t* colors, const float* u,
                            const float* v) override;
 

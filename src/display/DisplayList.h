@@ -122,6 +122,10 @@ protected:
     // triangle. A list may write them in one step where that gives the same bytes.
     virtual int DrawPackedTriangle(const Vec3* points, const std::uint32_t* colors, const float* u,
                                    const float* v);
+    // Two vertices of packed colours (b then a) and the line between them. A list may write
+    // them in one step where that gives the same bytes.
+    virtual void AddPackedLine(const Vec3& a, const Vec3& b, std::uint32_t colorA,
+                               std::uint32_t colorB, bool widenDirty);
     // The line shapes' common step: clip, two vertices (b then a), one line.
     void DrawClippedLine(Vec3& a, Vec3& b, std::uint32_t colorA, std::uint32_t colorB,
                          bool widenDirty);

@@ -32,6 +32,11 @@ Vec3 ProjectAlways(const RenderInfo& view, Vec3 point) {
             view.windowCenterY - (y + view.panY) * view.verticalScale, point.z};
 }
 
+bool InsideClip(const RenderInfo& view, const Vec3& point) {
+    return point.x >= view.clipLeft && point.x <= view.clipRight && point.y >= view.clipTop &&
+           point.y <= view.clipBottom;
+}
+
 // Segments of a circle of `length` pixels round, held between the bounds.
 int SegmentsFor(float length, int fewest) {
     const float segments = kTwoPi * length / 8.0f;
@@ -52,8 +57,18 @@ int DisplayList::AddColoredVertexPacked(const Vec3& point, std::uint32_t color, 
 
 void DisplayList::DrawClippedLine(Vec3& a, Vec3& b, std::uint32_t colorA, std::uint32_t colorB,
                                   bool widenDirty) {
-    if (!renderInfo || !ClipScreenLineColored(*renderInfo, a, b, colorA, colorB))
+    if (!renderInfo)
         return;
+    // Most lines of a view lie inside it, where clipping would leave ends and colours as they
+    // are.
+    if (!(InsideClip(*renderInfo, a) && InsideClip(*renderInfo, b)) &&
+        !ClipScreenLineColored(*renderInfo, a, b, colorA, colorB))
+        return;
+    AddPackedLine(a, b, colorA, colorB, widenDirty);
+}
+
+void DisplayList::AddPackedLine(const Vec3& a, const Vec3& b, std::uint32_t colorA,
+                                std::uint32_t colorB, bool widenDirty) {
     if (EnsureRoom(2))
         BeginLines();
     const int second = AddColoredVertexPacked(b, colorB, widenDirty);

@@ -16,10 +16,14 @@ public:
     virtual std::uint8_t GetGreen() const = 0;
     virtual std::uint8_t GetBlue() const = 0;
     virtual std::uint8_t GetAlpha() const = 0;
+    // The colour as the device packs it, 0xAARRGGBB. Every line and point of a view asks, so a
+    // colour that keeps that word answers it in one call.
+    virtual std::uint32_t Packed() const {
+        return std::uint32_t{GetAlpha()} << 24 | std::uint32_t{GetRed()} << 16 |
+               std::uint32_t{GetGreen()} << 8 | GetBlue();
+    }
 };
 
-// The colour as the device packs it, 0xAARRGGBB.
 inline std::uint32_t PackedColor(const GANativeColor& color) {
-    return std::uint32_t{color.GetAlpha()} << 24 | std::uint32_t{color.GetRed()} << 16 |
-           std::uint32_t{color.GetGreen()} << 8 | color.GetBlue();
+    return color.Packed();
 }

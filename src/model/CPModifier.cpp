@@ -136,6 +136,17 @@ const Vec3* ControlPoint::GetBias1() {
     return &bias1;
 }
 
+void ControlPoint::GetModifiedBias(Vec3& first, Vec3& second) {
+    first = bias1;
+    second = bias2;
+    CPModifierEntry* entry = segment && segment->EvaluatesModifiers() ? BoundEntry(*this) : nullptr;
+    for (CPModifier* modifier = entry ? entry->modifiers : nullptr; modifier;
+         modifier = modifier->next) {
+        modifier->OffsetBias1(modifier->Frame(), *this, first);
+        modifier->OffsetBias2(modifier->Frame(), *this, second);
+    }
+}
+
 const Vec3* ControlPoint::GetBias2() {
     if (segment && segment->EvaluatesModifiers()) {
         if (CPModifierEntry* entry = BoundEntry(*this))

@@ -10,9 +10,65 @@
 #include "model/Path.h"
 #include "model/SegmentCache.h"
 
-#include <unordered_set>
+#include <cstdint>
+#include <vector>
 
 namespace {
+
+// The members of a point list, for asking whether a point is one of them: a table of pointers
+// with open addressing, filled at the first question. Walking the list for every question made
+// a group of a whole stacked sheet take seconds; a hash set's node per member or a binary
+// search still cost more than the invalidation that asks.
+class ListedPoints {
+public:
+    explicit ListedPoints(ListNode* list) : list_(list) {}
+
+    bool Contains(const ControlPoint* point) {
+        if (slots_.empty())
+            Fill();
+        for (std::size_t i = SlotOf(point);; i = (i + 1) & mask_) {
+            if (slots_[i] == point)
+                return true;
+            if (!slots_[i])
+                return false;
+        }
+    }
+
+private:
+    void Fill() {
+        std::size_t count = 0;
+        for (ListNode* node = list_; node; node = node->next)
+            ++count;
+        // At most half full, so that a probe meets an empty slot soon.
+        std::size_t size = 16;
+        shift_ = 60;
+        while (size < 2 * count) {
+            size *= 2;
+            --shift_;
+        }
+        slots_.assign(size, nullptr);
+        mask_ = size - 1;
+        for (ListNode* node = list_; node; node = node->next) {
+            const ControlPoint* point = node->item;
+            if (!point)
+                continue;
+            std::size_t i = SlotOf(point);
+            while (slots_[i] && slots_[i] != point)
+                i = (i + 1) & mask_;
+            slots_[i] = point;
+        }
+    }
+    // The high bits of the address times the golden ratio: records a fixed size apart spread.
+    std::size_t SlotOf(const ControlPoint* point) const {
+        const std::uint64_t address = reinterpret_cast<std::uintptr_t>(point);
+        return static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ull) >> shift_) & mask_;
+    }
+
+    ListNode* list_;
+    std::vector<const ControlPoint*> slots_;
+    std::size_t mask_ = 0;
+    int shift_ = 60;
+};
 
 // Joins the spline neighbours around `point`; the loop-closing mark moves to the previous point.
 void DetachFromSpline(ControlPoint& point) {
@@ -215,21 +271,13 @@ void InvalidateHookChain(ControlPoint* firstHook, int request) {
 }
 
 void InvalidateCPListWithNeighbours(ListNode* list, int request) {
-    // The list's members, gathered at the first stack that asks: walking the list for every
-    // stacked member made a group of a whole stacked sheet take seconds.
-    std::unordered_set<const ControlPoint*> listed;
-    auto isListed = [&](const ControlPoint* point) {
-        if (listed.empty())
-            for (ListNode* node = list; node; node = node->next)
-                listed.insert(node->item);
-        return listed.count(point) != 0;
-    };
+    ListedPoints listed(list);
     for (ListNode* node = list; node; node = node->next) {
         // A stack with several listed members is handled through its uppermost one.
         bool handledAbove = false;
         for (ControlPoint* above = node->item->stackPrev; above && !handledAbove;
              above = above->stackPrev)
-            handledAbove = isListed(above);
+            handledAbove = listed.Contains(above);
         if (handledAbove)
             continue;
         for (ControlPoint* member = node->item->StackHead(); member; member = member->stackNext) {

@@ -132,6 +132,10 @@ public:
     // modifiers and the point has an entry, else the point's own.
     const Vec3* GetBias1();
     const Vec3* GetBias2();
+    // Both triples as the user sees them now: while the segment evaluates modifiers, the
+    // point's own plus what its modifiers give at their frames, else its own. Unlike the two
+    // above, never a value left from an earlier evaluation.
+    void GetModifiedBias(Vec3& first, Vec3& second);
 
     ControlPoint* prev = nullptr;
     ControlPoint* next = nullptr;

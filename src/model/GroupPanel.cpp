@@ -106,12 +106,17 @@ void RedrawShadedViewsOfGroup(VeskObject& object) {
     Host().Workspace().RequestViewsOfObject(object, WorkspaceHost::ViewRequest::RedrawShaded);
 }
 
-// Whether `member` of every point's two triples equals the first point's.
+// Whether `member` of every point's two triples, as the points' modifiers adjust them in the
+// view (an action's muscle keys), equals the first point's first.
 bool BiasIsUniform(ListNode* points, float Vec3::*member) {
-    const float first = points->item->bias1.*member;
-    for (ListNode* node = points; node; node = node->next)
-        if (node->item->bias1.*member != first || node->item->bias2.*member != first)
+    Vec3 first, second;
+    points->item->GetModifiedBias(first, second);
+    const float value = first.*member;
+    for (ListNode* node = points; node; node = node->next) {
+        node->item->GetModifiedBias(first, second);
+        if (first.*member != value || second.*member != value)
             return false;
+    }
     return true;
 }
 
@@ -144,7 +149,9 @@ void GroupObject::FillPropertyPanel(int dialogId) {
             panel.SetItemText(kRotateEdits[axis], "0");
             panel.SetItemText(kOffsetEdits[axis], "0");
         }
-        const Vec3 first = controlPoints ? controlPoints->item->bias1 : Vec3(0, 0, 0);
+        Vec3 first(0, 0, 0), second(0, 0, 0);
+        if (controlPoints)
+            controlPoints->item->GetModifiedBias(first, second);
         const bool alpha = controlPoints && BiasIsUniform(controlPoints, &Vec3::x);
         const bool gamma = controlPoints && BiasIsUniform(controlPoints, &Vec3::y);
         const bool magnitude = controlPoints && BiasIsUniform(controlPoints, &Vec3::z);

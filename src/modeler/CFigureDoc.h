@@ -59,6 +59,9 @@ public:
     FigureCache* GetModel() const;
     // The action that muscle-mode edits key into: none in a model window.
     virtual Action* GetCurrentAction() const { return nullptr; }
+    // The action that a muscle-mode bias change keys into: the current one, unless the
+    // document finds or makes another.
+    virtual Action* GetBiasTargetAction() { return GetCurrentAction(); }
     // The control points of the project's current group: the selection of every modeling
     // command; null while the current object is no group.
     ListNode* GetCurrentGroupCPs() const;

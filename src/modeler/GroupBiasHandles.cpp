@@ -73,7 +73,10 @@ void GroupManipulator::BeginBiasDrag(std::uint32_t mouseFlags) {
     const bool inSide = currentHandle->part == kPartInBias;
     biasTangent = inSide ? in : out;
     biasAxis = inSide ? inAxis : outAxis;
-    startMagnitude = current->bias1.z;
+    // As the view shows it: in Muscle mode with what the action keys.
+    Vec3 firstBias, secondBias;
+    current->GetModifiedBias(firstBias, secondBias);
+    startMagnitude = firstBias.z;
     biasNormal = biasTangent.Cross(biasAxis);
     // The handle is kept in world space already: only the point goes through its bone.
     const Vec3 centre = current->PosedPosition();

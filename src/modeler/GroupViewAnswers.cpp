@@ -51,7 +51,8 @@ bool KeyBiasInActiveView(GroupObject& group, int component, float value) {
     if (!active || !active->IsInViewMode(kViewModeMuscle))
         return false;
     CFigureDoc* document = active->GetFigureDocument();
-    KeyGroupMuscleBias(group, component, value, document ? document->GetCurrentAction() : nullptr);
+    KeyGroupMuscleBias(group, component, value,
+                       document ? document->GetBiasTargetAction() : nullptr);
     return true;
 }
 

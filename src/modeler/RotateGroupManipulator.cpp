@@ -7,6 +7,7 @@
 #include "display/DisplayList.h"
 #include "foundation/Interrupts.h"
 #include "manipulators/BoneModeManipulators.h"
+#include "model/ControlPoint.h"
 #include "model/FigureCache.h"
 #include "model/GroupObject.h"
 #include "modeler/CFigureView.h"
@@ -154,8 +155,12 @@ void RotateGroupManipulator::OnLButtonDown(std::uint32_t mouseFlags, int x, int 
         AddUndo(*model, UndoType::Marker);
         AddUndoElement(*model, UndoType::Move, group->controlPoints);
     }
-    if (IsModeling())
+    if (IsModeling()) {
         SaveGroupCPPositions(*group);
+    } else if (MuscleAction()) {
+        PrepareModel();
+        SaveMuscleOffsets(*group);
+    }
     for (int i = 0; i < GetHandleCount(); ++i)
         savedHandlePositions[i] = handles[std::size_t(i)].position;
     SetDragInProgress(1);
@@ -191,9 +196,15 @@ void RotateGroupManipulator::OnMouseMove(std::uint32_t mouseFlags, int x, int y,
         if (IsModeling()) {
             RestoreGroupCPPositions(*group);
             group->RotateCPs(currentRotation);
-            // The turned points' caches would still answer the old shape.
-            group->InvalidateCPs(kViewModeModeling);
+        } else if (Action* action = MuscleAction()) {
+            PrepareModel();
+            RestoreMuscleKeys(*group, action, MuscleFrame());
+            // The points take the restored keys before they are turned from there.
+            group->InvalidateCPs(kInvalidateEvaluateModifiers);
+            group->RotateMuscleKeys(currentRotation, action, MuscleFrame());
         }
+        // The turned points' caches would still answer the old shape.
+        group->InvalidateCPs(kViewModeModeling);
         const Matrix34 change = MultiplyMatrix(
             group->transform, MultiplyMatrix(currentRotation, group->GetInverseMatrix()));
         RotateHandlesInAllViews(change, kFirstRingHandle, kFreeHandle);

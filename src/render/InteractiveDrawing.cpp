@@ -30,8 +30,19 @@ void SetBytes(GAObjectRef& color, const ColorBytes& bytes) {
     color.SetColorBytes(bytes.data());
 }
 
+bool InsideClipRect(const RenderInfo& r, const Vec3& p) {
+    return p.x >= r.clipLeft && p.x <= r.clipRight && p.y >= r.clipTop && p.y <= r.clipBottom;
+}
+
 // The Liang-Barsky parameters of the line against the clip rectangle; false when it misses.
 bool ClipParameters(const RenderInfo& r, const Vec3& p0, const Vec3& p1, float& t0, float& t1) {
+    // Both ends inside (most lines of a view): the sides would give 0 and 1, without their
+    // four divisions.
+    if (InsideClipRect(r, p0) && InsideClipRect(r, p1)) {
+        t0 = 0;
+        t1 = 1;
+        return true;
+    }
     const float dx = p1.x - p0.x, dy = p1.y - p0.y;
     t0 = 0;
     t1 = 1;

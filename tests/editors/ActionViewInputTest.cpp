@@ -6,11 +6,13 @@
 #include "animation/ActionCacheContainer.h"
 #include "animation/ChannelItem.h"
 #include "animation/Constraint.h"
+#include "animation/MuscleChannel.h"
 #include "animation/PathConstraint.h"
 #include "app/ui/core/CommandIds.h"
 #include "app/ui/core/DesktopHost.h"
 #include "choreography/ChorChannel.h"
 #include "choreography/ScriptObject.h"
+#include "foundation/Interrupts.h"
 #include "foundation/ViewProjection.h"
 #include "framework/CMenu.h"
 #include "manipulators/BoneManipulator.h"
@@ -21,13 +23,18 @@
 #include "model/ControlPointList.h"
 #include "model/ControlPointSelection.h"
 #include "model/Figure.h"
+#include "model/GroupObject.h"
 #include "model/ModelLists.h"
 #include "modeler/GroupManipulator.h"
+#include "modeler/GroupModeManipulators.h"
+#include "modeler/SculptUndo.h"
+#include "platform/PropertyDialog.h"
 #include "render/StrideGuide.h"
 
 #include <QMenu>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -35,6 +42,7 @@ namespace {
 
 constexpr float kInputFrame = 10;
 constexpr int kNewAimAtCommand = 33107;
+constexpr int kSelectAllPoints = 32835;
 constexpr int kFrontViewAngle = 0;
 constexpr int kLeftViewAngle = 2;
 
@@ -84,6 +92,66 @@ protected:
         Release(at);
     }
     QWidget* window() { return view->GetViewWindow(); }
+    // Every point of the box in one group in Muscle mode, with the group's handles in the view.
+    GroupObject* GroupEveryPointInMuscle() {
+        EXPECT_TRUE(main->SendCommand(kCommandMuscleMode));
+        EXPECT_TRUE(view->HandleCommand(kSelectAllPoints));
+        GroupObject* group = GetCurrentProject()->GetCurrentGroup();
+        EXPECT_NE(group, nullptr);
+        EXPECT_NE(dynamic_cast<GroupManipulator*>(view->HeadManipulator()), nullptr);
+        return group;
+    }
+    // The box's stacks (their heads), their stored places and their places as the view poses
+    // them at its frame, muscle keys included.
+    std::vector<ControlPoint*> StackHeads() {
+        std::vector<ControlPoint*> heads;
+        ForEachModelPoint(box->splines, [&](ControlPoint* point) {
+            if (!point->stackPrev)
+                heads.push_back(point);
+        });
+        return heads;
+    }
+    std::vector<Vec3> StoredPlaces() {
+        std::vector<Vec3> places;
+        for (ControlPoint* head : StackHeads())
+            places.push_back(head->position);
+        return places;
+    }
+    bool StoredPlacesAre(const std::vector<Vec3>& places) {
+        const std::vector<Vec3> now = StoredPlaces();
+        return std::equal(now.begin(), now.end(), places.begin(), places.end(),
+                          [](const Vec3& a, const Vec3& b) { return a.Equals(b); });
+    }
+    std::vector<Vec3> PosedPlaces() {
+        view->PrepareFigureForView();
+        std::vector<Vec3> places;
+        for (ControlPoint* head : StackHeads())
+            places.push_back(head->PosedPosition());
+        return places;
+    }
+    // Whether every stack of the box has a muscle channel in Lift keying its place at `frame`.
+    bool EveryStackKeyedAt(float frame) {
+        for (ControlPoint* head : StackHeads()) {
+            MuscleChannel* channel = FindMuscleChannel(lift, *head);
+            bool keyed = false;
+            if (channel)
+                channel->GetItemValueKeyed(kMuscleXTranslate, frame, keyed);
+            if (!keyed)
+                return false;
+        }
+        return true;
+    }
+    // A press on the handle, the moves and a release through the view's handle calls.
+    void DragGroupHandle(HitBox& handle, QPoint from, std::initializer_list<QPoint> through) {
+        handle.owner->currentHandle = &handle;
+        view->GrabHandle(&handle, kMouseLeftButton, from.x(), from.y());
+        QPoint last = from;
+        for (QPoint to : through) {
+            view->DragGrabbedHandle(kMouseLeftButton, to.x(), to.y(), 0);
+            last = to;
+        }
+        view->ReleaseGrabbedHandle(kMouseLeftButton, last.x(), last.y());
+    }
     // A new Aim At constraint on Lid's channel with the given names, current in the project.
     OneTargetConstraint* AimLidAt(const char* objectName, const char* boneName) {
         auto* aim = new AimAtConstraint;
@@ -270,6 +338,134 @@ TEST_F(ActionViewInputTest, APressOnTheStrideSelectsTheActionAndMakesItsManipula
     Click(onStride);
     EXPECT_EQ(GetCurrentProject()->GetCurrentObject(), walk);
     EXPECT_NE(dynamic_cast<StrideManipulator*>(view->HeadManipulator()), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ActionViewInputTest, AMuscleTranslateKeysTheStacksAndRecordsNoStep) {
+    ASSERT_NO_FATAL_FAILURE(OpenAtInputFrame());
+    GroupObject* group = GroupEveryPointInMuscle();
+    ASSERT_NE(group, nullptr);
+    auto* handles = dynamic_cast<GroupManipulator*>(view->HeadManipulator());
+    ASSERT_NE(handles, nullptr);
+    const std::vector<Vec3> stored = StoredPlaces(), posed = PosedPlaces();
+    SculptUndoList* undo = GetSculptUndoList(*box);
+    const UndoElement* lastStep = undo ? undo->cursor : nullptr;
+
+    const QPoint from = WindowOf(handles->GetGroupPivot());
+    DragGroupHandle(handles->handles[GroupManipulator::kTranslateHandle], from,
+                    {from + QPoint(12, 0), from + QPoint(24, -10)});
+
+    // The model keeps its shape; the action moves every stack by one world offset, through the
+    // turned bones too, keyed at the view's frame.
+    EXPECT_TRUE(StoredPlacesAre(stored));
+    const std::vector<Vec3> moved = PosedPlaces();
+    const Vec3 offset = moved[0] - posed[0];
+    EXPECT_NEAR(offset.Length(), 26 / view->renderInfo->horizontalScale,
+                2 / view->renderInfo->horizontalScale);
+    for (std::size_t i = 0; i < moved.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Vec3 each = moved[i] - posed[i];
+        EXPECT_NEAR(each.x, offset.x, 1e-3f);
+        EXPECT_NEAR(each.y, offset.y, 1e-3f);
+        EXPECT_NEAR(each.z, offset.z, 1e-3f);
+    }
+    EXPECT_TRUE(EveryStackKeyedAt(kInputFrame));
+    undo = GetSculptUndoList(*box);
+    EXPECT_EQ(undo ? undo->cursor : nullptr, lastStep);
+    EXPECT_EQ(GetDragInProgress(), 0);
+}
+
+TEST_F(ActionViewInputTest, AMuscleRingTurnKeysTheStacksTurnedAboutThePivotAsOneStep) {
+    ASSERT_NO_FATAL_FAILURE(OpenAtInputFrame());
+    ASSERT_NE(GroupEveryPointInMuscle(), nullptr);
+    view->OnRotateMode();
+    auto* form = dynamic_cast<RotateGroupManipulator*>(view->HeadManipulator());
+    ASSERT_NE(form, nullptr);
+    const std::vector<Vec3> stored = StoredPlaces(), posed = PosedPlaces();
+    SculptUndoList* undo = GetSculptUndoList(*box);
+    const UndoElement* lastStep = undo ? undo->cursor : nullptr;
+
+    // From the left the ring about the group's X faces the viewer: handle 5 to handle 7 is a
+    // quarter turn.
+    const Vec3 pivot = form->GetGroupPivot();
+    const QPoint from = WindowOf(form->handles[5].position),
+                 to = WindowOf(form->handles[7].position);
+    DragGroupHandle(form->handles[5], from, {(from + to) / 2, to});
+
+    EXPECT_TRUE(StoredPlacesAre(stored));
+    const std::vector<Vec3> turned = PosedPlaces();
+    // Each stack keeps its X and its distance from the axis through the pivot; all turned by
+    // the first one's angle, a quarter turn as near as pixels allow.
+    auto angleOf = [&](const Vec3& p) { return std::atan2(p.z - pivot.z, p.y - pivot.y); };
+    std::size_t far = 0;
+    for (std::size_t i = 0; i < posed.size(); ++i)
+        if (std::hypot(posed[i].y - pivot.y, posed[i].z - pivot.z) >
+            std::hypot(posed[far].y - pivot.y, posed[far].z - pivot.z))
+            far = i;
+    const float turn = angleOf(turned[far]) - angleOf(posed[far]);
+    EXPECT_NEAR(std::remainder(turn * 57.29578f, 360.0f), 90, 2);
+    const Matrix34 expected =
+        MultiplyMatrix(TranslationMatrix(pivot),
+                       MultiplyMatrix(RotationX(turn), TranslationMatrix(Vec3(0, 0, 0) - pivot)));
+    for (std::size_t i = 0; i < posed.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Vec3 want = expected.TransformPoint(posed[i]);
+        EXPECT_NEAR(turned[i].x, want.x, 1e-3f);
+        EXPECT_NEAR(turned[i].y, want.y, 1e-3f);
+        EXPECT_NEAR(turned[i].z, want.z, 1e-3f);
+    }
+    EXPECT_TRUE(EveryStackKeyedAt(kInputFrame));
+    // A turn records its step in Muscle mode too.
+    undo = GetSculptUndoList(*box);
+    ASSERT_NE(undo, nullptr);
+    EXPECT_NE(undo->cursor, lastStep);
+    EXPECT_EQ(GetDragInProgress(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ActionViewInputTest, TheGroupPageShowsTheBiasTheActionsMuscleKeysGiveAtTheFrame) {
+    ASSERT_NO_FATAL_FAILURE(OpenAtInputFrame());
+    GroupObject* group = GroupEveryPointInMuscle();
+    ASSERT_TRUE(group && group->controlPoints);
+    // Smooth points take a bias on both sides, so that the group shows one value.
+    for (ListNode* node = group->controlPoints; node; node = node->next)
+        node->item->flags |= CP_SMOOTH;
+    const Vec3 stored = group->controlPoints->item->bias1;
+    PropertyDialogRecorder page;
+    page.SetShownPageId(GroupObject::kGroupPage);
+    PropertyDialogHost* shown = &GetPropertyDialog();
+    InstallPropertyDialog(&page);
+
+    group->SetBiasAlpha(stored.x + 30);
+    group->FillPropertyPanel(-1);
+    float alpha = 0;
+    ASSERT_FALSE(page.GetItemText(1082).empty());
+    page.GetItemFloat(1082, alpha);
+    EXPECT_FLOAT_EQ(alpha, stored.x + 30);
+    EXPECT_TRUE(group->controlPoints->item->bias1.Equals(stored));
+    // A Shift drag of a bias handle scales the magnitude the view shows, keys included.
+    group->SetBiasMagnitude(stored.z * 2);
+    auto* handles = dynamic_cast<GroupManipulator*>(view->HeadManipulator());
+    ASSERT_NE(handles, nullptr);
+    SetCurrentControlPointReference(group->controlPoints->item);
+    handles->currentHandle = &handles->handles[GroupManipulator::kOutBiasHandle];
+    handles->BeginBiasDrag(kMouseShift);
+    SetCurrentControlPointReference(nullptr);
+    EXPECT_FLOAT_EQ(handles->startMagnitude, stored.z * 2);
+    // Where the action keys nothing the page shows the model's own bias.
+    view->SetViewTime(1);
+    view->DrawNow();
+    group->FillPropertyPanel(-1);
+    ASSERT_FALSE(page.GetItemText(1082).empty());
+    page.GetItemFloat(1082, alpha);
+    EXPECT_FLOAT_EQ(alpha, stored.x);
+    InstallPropertyDialog(shown);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "ChorWindowFixture.h"
 #include "ModalScript.h"
 
+#include "animation/ChannelItem.h"
+#include "animation/MuscleChannel.h"
 #include "app/ui/core/CommandIds.h"
 #include "app/ui/core/OpenDocuments.h"
 #include "app/ui/core/ViewCursors.h"
@@ -15,7 +17,11 @@
 #include "editors/ui/CChorView.h"
 #include "framework/CMenu.h"
 #include "manipulators/SobManipulator.h"
+#include "model/ControlPoint.h"
+#include "model/ControlPointList.h"
 #include "model/Figure.h"
+#include "model/FigureCache.h"
+#include "model/GroupObject.h"
 
 #include <QMenu>
 #include <gtest/gtest.h>
@@ -179,6 +185,50 @@ TEST_F(ChorWindowTest, AddModeInDirectingModeShowsThePathPromptAndCursor) {
     QWidget* window = chorView->GetWidget();
     ASSERT_EQ(window->cursor().shape(), Qt::BitmapCursor);
     EXPECT_EQ(window->cursor().pixmap().toImage(), ProgramCursor(235).pixmap().toImage());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ChorWindowTest, AMuscleBiasOnAnObjectWithoutAChorActionMakesOneAndKeysItThere) {
+    Chor* stage = Stage();
+    ASSERT_NE(stage, nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenChor(*stage));
+    ScriptObject* box2 = Placed(*stage, "Shortcut to Box (2)");
+    ASSERT_NE(box2, nullptr);
+    SelectInTree(box2);
+    ASSERT_EQ(chorDoc->figure, box2);
+    ASSERT_EQ(box2->firstChorAction, nullptr);
+    chorView->SetViewTime(4);
+    ASSERT_TRUE(main->SendCommand(kCommandMuscleMode));
+    auto* top = dynamic_cast<GroupObject*>(box->FindInTreeByTitle(String("Top"), 0));
+    ASSERT_TRUE(top && top->controlPoints);
+    ControlPoint* point = top->controlPoints->item;
+    point->flags |= CP_SMOOTH;
+    const float stored = point->bias1.x;
+    SelectInTree(top);
+
+    top->SetBiasAlpha(stored + 20);
+    ChorAction* made = box2->firstChorAction;
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(chorDoc->action, static_cast<Action*>(made));
+    EXPECT_EQ(box2->currentAction, static_cast<Action*>(made));
+    MuscleChannel* channel = FindMuscleChannel(made->cache, *point);
+    ASSERT_NE(channel, nullptr);
+    for (int item : {int(kMuscleInAlpha), int(kMuscleOutAlpha)}) {
+        SCOPED_TRACE(item);
+        ChannelItem* keyed = channel->FindItem(item);
+        ASSERT_NE(keyed, nullptr);
+        EXPECT_NE(keyed->FindKeyAt(4), nullptr);
+        EXPECT_FLOAT_EQ(channel->GetItemValue(item, 4), 20);
+    }
+    EXPECT_EQ(point->bias1.x, stored);
+    // A second change keys the same action.
+    top->SetBiasAlpha(stored + 10);
+    EXPECT_EQ(box2->firstChorAction, made);
+    EXPECT_EQ(made->GetNextSibling(), nullptr);
+    EXPECT_FLOAT_EQ(channel->GetItemValue(kMuscleInAlpha, 4), 10);
 }
 
 } // namespace

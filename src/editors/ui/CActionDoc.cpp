@@ -17,6 +17,7 @@
 #include "foundation/ShellMessages.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
+#include "model/TypeCodes.h"
 
 #include <QWidget>
 
@@ -148,6 +149,10 @@ VeskObject* CActionDoc::GetRootObject() {
 VeskObject* CActionDoc::FindObject(const VeskObject* key) {
     if (VeskObject* found = CVeskDoc::FindObject(key))
         return found;
+    // A control-point group of the model shown is selected in these views too: in Muscle mode
+    // its handles key the action.
+    if (key && key->GetTypeId() == kTypeGroupObject && GetModel() && key->GetParent() == GetModel())
+        return const_cast<VeskObject*>(key);
     ActionCache* cache = GetActionCache();
     if (!cache || !key)
         return nullptr;

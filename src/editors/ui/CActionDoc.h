@@ -37,7 +37,8 @@ public:
 
     // The action cache.
     VeskObject* GetRootObject() override;
-    // The base's search first, then the cache (or what refers to it) and its subtree.
+    // The base's search first, then a control-point group of the model, then the cache (or
+    // what refers to it) and its subtree.
     VeskObject* FindObject(const VeskObject* key) override;
     bool IsDocumentOf(const VeskObject* object) override;
     // The window closes with its action cache or its model.

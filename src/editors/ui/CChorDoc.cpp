@@ -5,6 +5,7 @@
 #include "app/Project.h"
 #include "app/ui/core/OpenDocuments.h"
 #include "choreography/Chor.h"
+#include "choreography/ChorAction.h"
 #include "foundation/LocateFile.h"
 #include "foundation/ShellMessages.h"
 #include "model/Figure.h"
@@ -105,6 +106,20 @@ bool CChorDoc::IsDocumentOf(const VeskObject* object) {
 
 bool CChorDoc::DependsOnObject(const VeskObject* object) {
     return IsDocumentOf(object);
+}
+
+Action* CChorDoc::GetBiasTargetAction() {
+    if (!figure)
+        return nullptr;
+    const bool made = !figure->firstChorAction;
+    ChorAction* chorAction = figure->GetOrMakeChorAction();
+    if (!chorAction)
+        return nullptr;
+    // A new action plays from the frame its first keys go to.
+    if (made)
+        chorAction->SetActionTime(time);
+    action = chorAction;
+    return chorAction;
 }
 
 void CChorDoc::ForgetObject(const VeskObject* object) {

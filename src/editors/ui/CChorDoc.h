@@ -31,6 +31,9 @@ public:
     // The window closes with its choreography.
     bool DependsOnObject(const VeskObject* object) override;
     VeskObject* GetWindowRecordFigure() override { return nullptr; }
+    // The edited object's choreography action, made when it has none (at the document's time),
+    // which becomes the document's action too. Null without an edited object.
+    Action* GetBiasTargetAction() override;
 
     // The placed object leaves the document's figure (and its action with it) when the document
     // edits it, so that nothing keeps a deleted object.
