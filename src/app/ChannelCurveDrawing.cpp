@@ -3,14 +3,17 @@
 
 #include "animation/ChannelItem.h"
 #include "app/ChannelLineComposer.h"
+#include "display/D3DGABuffer.h"
 #include "display/DisplayList.h"
 #include "display/DriverSeam.h"
 #include "display/GADriver.h"
 #include "display/SchemeSizeSeam.h"
+#include "display/SoftwareDevice.h"
 #include "render/RenderHost.h"
 #include "render/RenderInfo.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 
@@ -108,7 +111,7 @@ bool ChannelCurvePainter::InsideClip(float x, float y) const {
            y <= context_.clipBottom;
 }
 
-void ChannelCurvePainter::Line(DisplayList& list, float x0, float y0, float x1, float y1,
+void ChannelCurvePainter::Line(DisplayList* list, float x0, float y0, float x1, float y1,
                                const GAObjectRef& colour) {
     // A damaged key's point that is no number draws nothing; the rest is clipped by the list.
     if (!IsFinitePoint(x0, y0) || !IsFinitePoint(x1, y1))
@@ -116,48 +119,107 @@ void ChannelCurvePainter::Line(DisplayList& list, float x0, float y0, float x1, 
     if (composer_)
         composer_->AddLine(x0, y0, x1, y1, colour);
     else
-        list.DrawLineColored({x0, y0, kChannelDrawDepth}, {x1, y1, kChannelDrawDepth}, &colour);
+        list->DrawLineColored({x0, y0, kChannelDrawDepth}, {x1, y1, kChannelDrawDepth}, &colour);
 }
 
-void ChannelCurvePainter::Mark(DisplayList& list, const Vec3& point, const GAObjectRef& colour) {
+void ChannelCurvePainter::Mark(DisplayList* list, const Vec3& point, const GAObjectRef& colour) {
     if (composer_)
         composer_->AddMarker(point.x, point.y, markerSize_, colour);
     else
-        list.DrawControlPointMarker(&point, &colour);
+        list->DrawControlPointMarker(&point, &colour);
+}
+
+bool ChannelCurvePainter::ComposesLines() const {
+    return markerSize_ >= 0 && markerSize_ <= kLargestLineMarker;
 }
 
 void ChannelCurvePainter::DrawItem(ChannelItem& item, int flags) {
+    if (!ComposesLines()) {
+        DrawItemLines(item, flags);
+        return;
+    }
+    ChannelLineComposer composer(context_, ListCapacity());
+    const bool composed = ComposeItem(item, flags, composer);
+    DrawComposedItem(item, flags, composer, composed);
+}
+
+void ChannelCurvePainter::DrawItems(const std::vector<ChannelItem*>& items,
+                                    const std::vector<int>& flags) {
+    auto* buffer = dynamic_cast<D3DGABuffer*>(context_.renderBuffer);
+    SoftwareDevice* device = buffer ? buffer->Device() : nullptr;
+    const std::size_t parts =
+        device ? std::min(static_cast<std::size_t>(device->ThreadCount()), items.size()) : 1;
+    if (parts < 2 || !ComposesLines()) {
+        for (std::size_t index = 0; index < items.size(); ++index)
+            DrawItem(*items[index], flags[index]);
+        return;
+    }
+    // Items are composed on the drawing threads, each by a painter of its thread, whose colours
+    // the composed lines name until they are drawn; the lists then run in the items' order.
+    const int capacity = ListCapacity();
+    std::vector<std::unique_ptr<ChannelCurvePainter>> painters;
+    for (std::size_t part = 0; part < parts; ++part)
+        painters.push_back(std::make_unique<ChannelCurvePainter>(context_, area_, currentItem_));
+    std::vector<std::unique_ptr<ChannelLineComposer>> composers;
+    for (std::size_t index = 0; index < items.size(); ++index)
+        composers.push_back(std::make_unique<ChannelLineComposer>(context_, capacity));
+    std::vector<char> composed(items.size(), 0);
+    std::atomic<std::size_t> nextItem{0};
+    device->RunParts(parts, [&](std::size_t part) {
+        for (std::size_t index = nextItem++; index < items.size(); index = nextItem++)
+            composed[index] =
+                painters[part]->ComposeItem(*items[index], flags[index], *composers[index]);
+    });
+    for (std::size_t index = 0; index < items.size(); ++index)
+        DrawComposedItem(*items[index], flags[index], *composers[index], composed[index] != 0);
+}
+
+int ChannelCurvePainter::ListCapacity() {
+    std::unique_ptr<DisplayList> probe = NewChannelList(context_);
+    return probe ? probe->capacity : DisplayList::kNodeCapacity;
+}
+
+bool ChannelCurvePainter::ComposeItem(ChannelItem& item, int flags, ChannelLineComposer& composer) {
+    // A segment and a marker a key, most in one column each.
+    composer.Reserve(static_cast<std::size_t>(item.GetKeyCount()) *
+                     static_cast<std::size_t>(2 * markerSize_ + 2));
+    composer_ = &composer;
+    DrawItemShapes(nullptr, item, flags);
+    composer_ = nullptr;
+    return composer.Compose();
+}
+
+void ChannelCurvePainter::DrawComposedItem(ChannelItem& item, int flags,
+                                           ChannelLineComposer& composer, bool composed) {
+    if (!composed) {
+        DrawItemLines(item, flags);
+        return;
+    }
+    if (std::unique_ptr<DisplayList> under = NewChannelList(context_)) {
+        under->BeginLines();
+        composer.DrawUnderInto(*under, kChannelDrawDepth);
+        under->End();
+        under->Execute();
+    }
+    if (std::unique_ptr<DisplayList> over = NewChannelList(context_)) {
+        over->BeginLines();
+        composer.DrawOverInto(*over, kChannelDrawDepth);
+        over->End();
+        over->Execute();
+    }
+}
+
+void ChannelCurvePainter::DrawItemLines(ChannelItem& item, int flags) {
     std::unique_ptr<DisplayList> list = NewChannelList(context_);
     if (!list)
         return;
     list->BeginLines();
-    if (markerSize_ >= 0 && markerSize_ <= kLargestLineMarker) {
-        ChannelLineComposer composer(context_, list->capacity);
-        // A segment and a marker a key, most in one column each.
-        composer.Reserve(static_cast<std::size_t>(item.GetKeyCount()) *
-                         static_cast<std::size_t>(2 * markerSize_ + 2));
-        composer_ = &composer;
-        DrawItemShapes(*list, item, flags);
-        composer_ = nullptr;
-        if (composer.DrawInto(*list, kChannelDrawDepth)) {
-            list->End();
-            list->Execute();
-            list.reset();
-            if (std::unique_ptr<DisplayList> over = NewChannelList(context_)) {
-                over->BeginLines();
-                composer.DrawOverInto(*over, kChannelDrawDepth);
-                over->End();
-                over->Execute();
-            }
-            return;
-        }
-    }
-    DrawItemShapes(*list, item, flags);
+    DrawItemShapes(list.get(), item, flags);
     list->End();
     list->Execute();
 }
 
-void ChannelCurvePainter::DrawItemShapes(DisplayList& list, ChannelItem& item, int flags) {
+void ChannelCurvePainter::DrawItemShapes(DisplayList* list, ChannelItem& item, int flags) {
     const bool erase = (flags & kChannelDrawErase) != 0;
     const GAObjectRef& unselectedMark = erase ? background_ : controlPoints_;
     const GAObjectRef& selectedMark = erase ? background_ : selected_;
@@ -166,7 +228,7 @@ void ChannelCurvePainter::DrawItemShapes(DisplayList& list, ChannelItem& item, i
         for (ChannelKey* key = item.firstKey; key; key = key->next)
             RefreshKeyTangents(*key);
         for (ChannelKey* key = item.firstKey; key; key = key->next) {
-            DrawKeySegment(list, *key, flags);
+            DrawSegments(list, *key, flags);
             const Vec3 point(GraphWindowX(context_, area_, key->frame),
                              GraphWindowY(context_, area_, key->value), kChannelDrawDepth);
             if (!IsFinitePoint(point.x, point.y))
@@ -219,7 +281,7 @@ bool ChannelCurvePainter::ComposeSplineInOneColumn(const ChannelKey& key, float 
                                      ChannelLineComposer::DevicePixel(bottom), samples + 1, colour);
 }
 
-double ChannelCurvePainter::DrawSegmentPass(DisplayList& list, const ChannelKey& key,
+double ChannelCurvePainter::DrawSegmentPass(DisplayList* list, const ChannelKey& key,
                                             const ChannelKey& next, double shift,
                                             const GAObjectRef& colour) {
     auto windowX = [&](float frame) {
@@ -260,6 +322,10 @@ double ChannelCurvePainter::DrawSegmentPass(DisplayList& list, const ChannelKey&
 }
 
 void ChannelCurvePainter::DrawKeySegment(DisplayList& list, ChannelKey& key, int flags) {
+    DrawSegments(&list, key, flags);
+}
+
+void ChannelCurvePainter::DrawSegments(DisplayList* list, ChannelKey& key, int flags) {
     ChannelItem* item = key.owner;
     const Colours colours = SegmentColours(item, flags);
     const bool repeats = item && item->IsRepeat();

@@ -8,6 +8,8 @@
 #include "display/GAObjectRef.h"
 #include "foundation/Vector.h"
 
+#include <vector>
+
 class ChannelItem;
 class ChannelLineComposer;
 class DisplayList;
@@ -35,6 +37,9 @@ public:
     // the view. Tangents are brought up to date first. With markers drawn as lines the picture
     // is composed first (app/ChannelLineComposer.h) and the device gets only what shows.
     void DrawItem(ChannelItem& item, int flags);
+    // The items in order, each with its flags, as DrawItem draws them one by one; their pictures
+    // are composed on the device's drawing threads first. The painter's thread draws.
+    void DrawItems(const std::vector<ChannelItem*>& items, const std::vector<int>& flags);
     // The segment from the key to the next one (the last key: a flat line to the right edge)
     // with the repetitions of a repeating item; added to the open line batch of `list`, each line
     // as it is made, so nothing is left to finish when the caller ends the batch.
@@ -46,13 +51,25 @@ private:
         const GAObjectRef* copy;
     };
     Colours SegmentColours(const ChannelItem* item, int flags) const;
-    // The segments and markers of DrawItem, into the list or, while one is set, the composer.
-    void DrawItemShapes(DisplayList& list, ChannelItem& item, int flags);
-    void Line(DisplayList& list, float x0, float y0, float x1, float y1, const GAObjectRef& colour);
-    void Mark(DisplayList& list, const Vec3& point, const GAObjectRef& colour);
+    // Markers of the scheme's size are drawn as lines, so the pictures can be composed.
+    bool ComposesLines() const;
+    // The vertex capacity of the channel view's list nodes.
+    int ListCapacity();
+    // The item's shapes composed; false when the composer cannot follow them.
+    bool ComposeItem(ChannelItem& item, int flags, ChannelLineComposer& composer);
+    // The composed picture drawn, or, when there is none, the item's shapes line by line.
+    void DrawComposedItem(ChannelItem& item, int flags, ChannelLineComposer& composer,
+                          bool composed);
+    void DrawItemLines(ChannelItem& item, int flags);
+    // The segments and markers of DrawItem, into the list or, while one is set, the composer
+    // (the list may be null then).
+    void DrawItemShapes(DisplayList* list, ChannelItem& item, int flags);
+    void DrawSegments(DisplayList* list, ChannelKey& key, int flags);
+    void Line(DisplayList* list, float x0, float y0, float x1, float y1, const GAObjectRef& colour);
+    void Mark(DisplayList* list, const Vec3& point, const GAObjectRef& colour);
     bool InsideClip(float x, float y) const;
     // One pass of the segment shifted right by `shift` pixels; answers the x of its last point.
-    double DrawSegmentPass(DisplayList& list, const ChannelKey& key, const ChannelKey& next,
+    double DrawSegmentPass(DisplayList* list, const ChannelKey& key, const ChannelKey& next,
                            double shift, const GAObjectRef& colour);
     // A spline pass whose points all fall in one pixel column inside the clip rectangle, given to
     // the composer as the rows between its lowest and highest point; false when it is not.

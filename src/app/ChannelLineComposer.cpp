@@ -13,9 +13,9 @@ namespace {
 
 // One colour index per pixel of the clip rectangle, column by column. Kept from draw to draw and
 // cleared where it was painted, so that a draw does not fault in a fresh picture-sized block for
-// each item; the channel views draw on the user-interface thread only.
+// each item; one for each thread that composes.
 std::vector<std::uint8_t>& ComposerCanvas(std::size_t pixels) {
-    static std::vector<std::uint8_t> canvas;
+    thread_local std::vector<std::uint8_t> canvas;
     if (canvas.size() < pixels)
         canvas.resize(pixels);
     return canvas;
@@ -153,7 +153,9 @@ void ChannelLineComposer::AddMarker(float x, float y, int size, const GAObjectRe
         AddLine(x + static_cast<float>(i), top, x + static_cast<float>(i), bottom, colour);
 }
 
-bool ChannelLineComposer::DrawInto(DisplayList& under, float depth) {
+bool ChannelLineComposer::Compose() {
+    underLines_.clear();
+    overLines_.clear();
     if (lost_)
         return false;
     const std::size_t rows = static_cast<std::size_t>(height_);
@@ -183,8 +185,8 @@ bool ChannelLineComposer::DrawInto(DisplayList& under, float depth) {
         const Touched column = touched[slot];
         if (column.top > column.bottom)
             continue;
-        DrawColumn(under, static_cast<int>(slot), canvas.data() + slot * rows, column.top,
-                   column.bottom, depth);
+        ComposeColumn(static_cast<int>(slot), canvas.data() + slot * rows, column.top,
+                      column.bottom);
         std::memset(canvas.data() + slot * rows + column.top, 0,
                     static_cast<std::size_t>(column.bottom - column.top + 1));
     }
@@ -194,9 +196,7 @@ bool ChannelLineComposer::DrawInto(DisplayList& under, float depth) {
     return true;
 }
 
-void ChannelLineComposer::DrawColumn(DisplayList& under, int slot, const std::uint8_t* pixels,
-                                     int top, int bottom, float depth) {
-    const float x = static_cast<float>(left_ + slot);
+void ChannelLineComposer::ComposeColumn(int slot, const std::uint8_t* pixels, int top, int bottom) {
     for (int row = top; row <= bottom;) {
         if (pixels[row] == 0) {
             ++row;
@@ -220,11 +220,18 @@ void ChannelLineComposer::DrawColumn(DisplayList& under, int slot, const std::ui
                 if (++runCounts_[run.colour] > runCounts_[commonest])
                     commonest = run.colour;
         }
-        DrawColumnLine(under, x, runs_.front().top, runs_.back().bottom, commonest, depth);
+        underLines_.push_back({left_ + slot, runs_.front().top, runs_.back().bottom, commonest});
         for (const Run& run : runs_)
             if (run.colour != commonest)
                 overLines_.push_back({left_ + slot, run.top, run.bottom, run.colour});
     }
+}
+
+void ChannelLineComposer::DrawUnderInto(DisplayList& under, float depth) {
+    for (const Span& line : underLines_)
+        DrawColumnLine(under, static_cast<float>(line.column), line.top, line.bottom,
+                       static_cast<std::uint8_t>(line.colour), depth);
+    underLines_.clear();
 }
 
 void ChannelLineComposer::DrawOverInto(DisplayList& over, float depth) {

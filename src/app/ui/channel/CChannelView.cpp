@@ -88,10 +88,15 @@ void CChannelView::OnDraw() {
     renderInfo->ClearBuffer();
     if (renderInfo->IsGridOn())
         DrawGrid();
-    if (CChannelDoc* document = GetChannelDocument())
-        for (ChannelItem* item : document->ListedItems())
-            DrawItem(*item,
-                     item == document->currentItem ? kChannelDrawCurrent : kChannelDrawPlain);
+    if (CChannelDoc* document = GetChannelDocument()) {
+        const std::vector<ChannelItem*> items = document->ListedItems();
+        std::vector<int> flags;
+        for (ChannelItem* item : items)
+            flags.push_back(item == document->currentItem ? kChannelDrawCurrent
+                                                          : kChannelDrawPlain);
+        ChannelCurvePainter(*renderInfo, GraphArea(), document->currentItem)
+            .DrawItems(items, flags);
+    }
     UpdateViewManipulator(*this, 1);
     PresentRect(GARect{0, 0, clientRight + 1, clientBottom + 1});
 }
