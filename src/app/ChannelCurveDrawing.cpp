@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -61,7 +62,59 @@ void RefreshKeyTangents(ChannelKey& key) {
     key.UpdateTangents();
 }
 
+std::uint32_t ChannelFloatBits(float number) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &number, sizeof bits);
+    return bits;
+}
+
+bool KeyStayedInPlace(const ChannelTangentMemory::KeyRecord& record, const ChannelKey& key) {
+    return record.frame == ChannelFloatBits(key.frame) &&
+           record.value == ChannelFloatBits(key.value);
+}
+
+bool KeyKeptBias(const ChannelTangentMemory::KeyRecord& record, const ChannelKey& key) {
+    for (int index = 0; index < 4; ++index)
+        if (record.parameters[index] != ChannelFloatBits(key.tangentParameters[index]))
+            return false;
+    return record.smooth == (key.flags & KeyFlags::Smooth);
+}
+
+// Compared as numbers: tangents that are no number are worked out again, as before.
+bool KeyKeptTangents(const ChannelTangentMemory::KeyRecord& record, const ChannelKey& key) {
+    return record.nextTangent.x == key.nextTangent.x && record.nextTangent.y == key.nextTangent.y &&
+           record.previousTangent.x == key.previousTangent.x &&
+           record.previousTangent.y == key.previousTangent.y;
+}
+
+void RememberKeyTangents(ChannelTangentMemory::KeyRecord& record, const ChannelKey& key) {
+    record.key = &key;
+    record.frame = ChannelFloatBits(key.frame);
+    record.value = ChannelFloatBits(key.value);
+    record.smooth = key.flags & KeyFlags::Smooth;
+    for (int index = 0; index < 4; ++index)
+        record.parameters[index] = ChannelFloatBits(key.tangentParameters[index]);
+    record.nextTangent = key.nextTangent;
+    record.previousTangent = key.previousTangent;
+}
+
 } // namespace
+
+void ChannelTangentMemory::KeepOnly(const std::vector<ChannelItem*>& items) {
+    if (items_.size() <= items.size()) {
+        bool allListed = true;
+        for (const auto& entry : items_)
+            allListed =
+                allListed && std::find(items.begin(), items.end(), entry.first) != items.end();
+        if (allListed)
+            return;
+    }
+    std::unordered_map<const ChannelItem*, ItemRecords> kept;
+    for (ChannelItem* item : items)
+        if (auto found = items_.find(item); found != items_.end())
+            kept.emplace(item, std::move(found->second));
+    items_ = std::move(kept);
+}
 
 ChannelCurvePainter::ChannelCurvePainter(RenderInfo& context, const ChannelGraphArea& area,
                                          const ChannelItem* currentItem)
@@ -139,7 +192,7 @@ void ChannelCurvePainter::DrawItem(ChannelItem& item, int flags) {
         return;
     }
     ChannelLineComposer composer(context_, ListCapacity());
-    const bool composed = ComposeItem(item, flags, composer);
+    const bool composed = ComposeItem(item, flags, composer, RecordsOf(item));
     DrawComposedItem(item, flags, composer, composed);
 }
 
@@ -163,12 +216,15 @@ void ChannelCurvePainter::DrawItems(const std::vector<ChannelItem*>& items,
     std::vector<std::unique_ptr<ChannelLineComposer>> composers;
     for (std::size_t index = 0; index < items.size(); ++index)
         composers.push_back(std::make_unique<ChannelLineComposer>(context_, capacity));
+    std::vector<ChannelTangentMemory::ItemRecords*> records;
+    for (ChannelItem* item : items)
+        records.push_back(RecordsOf(*item));
     std::vector<char> composed(items.size(), 0);
     std::atomic<std::size_t> nextItem{0};
     device->RunParts(parts, [&](std::size_t part) {
         for (std::size_t index = nextItem++; index < items.size(); index = nextItem++)
-            composed[index] =
-                painters[part]->ComposeItem(*items[index], flags[index], *composers[index]);
+            composed[index] = painters[part]->ComposeItem(*items[index], flags[index],
+                                                          *composers[index], records[index]);
     });
     for (std::size_t index = 0; index < items.size(); ++index)
         DrawComposedItem(*items[index], flags[index], *composers[index], composed[index] != 0);
@@ -179,12 +235,22 @@ int ChannelCurvePainter::ListCapacity() {
     return probe ? probe->capacity : DisplayList::kNodeCapacity;
 }
 
-bool ChannelCurvePainter::ComposeItem(ChannelItem& item, int flags, ChannelLineComposer& composer) {
-    // A segment and a marker a key, most in one column each.
-    composer.Reserve(static_cast<std::size_t>(item.GetKeyCount()) *
-                     static_cast<std::size_t>(2 * markerSize_ + 2));
+ChannelTangentMemory::ItemRecords* ChannelCurvePainter::RecordsOf(const ChannelItem& item) {
+    return tangentMemory_ ? &tangentMemory_->Of(item) : nullptr;
+}
+
+bool ChannelCurvePainter::ComposeItem(ChannelItem& item, int flags, ChannelLineComposer& composer,
+                                      ChannelTangentMemory::ItemRecords* records) {
+    // A segment and a marker a key, most in one column each; the keys of the last draw are
+    // counted already.
+    const std::size_t keys = records && !records->empty()
+                                 ? records->size()
+                                 : static_cast<std::size_t>(item.GetKeyCount());
+    composer.Reserve(keys * static_cast<std::size_t>(2 * markerSize_ + 2));
     composer_ = &composer;
+    itemRecords_ = records;
     DrawItemShapes(nullptr, item, flags);
+    itemRecords_ = nullptr;
     composer_ = nullptr;
     return composer.Compose();
 }
@@ -214,7 +280,9 @@ void ChannelCurvePainter::DrawItemLines(ChannelItem& item, int flags) {
     if (!list)
         return;
     list->BeginLines();
+    itemRecords_ = RecordsOf(item);
     DrawItemShapes(list.get(), item, flags);
+    itemRecords_ = nullptr;
     list->End();
     list->Execute();
 }
@@ -225,8 +293,7 @@ void ChannelCurvePainter::DrawItemShapes(DisplayList* list, ChannelItem& item, i
     const GAObjectRef& selectedMark = erase ? background_ : selected_;
     const GAObjectRef& otherMark = erase ? background_ : half_;
     if (item.HasKeys()) {
-        for (ChannelKey* key = item.firstKey; key; key = key->next)
-            RefreshKeyTangents(*key);
+        RefreshItemTangents(item);
         for (ChannelKey* key = item.firstKey; key; key = key->next) {
             DrawSegments(list, *key, flags);
             const Vec3 point(GraphWindowX(context_, area_, key->frame),
@@ -246,6 +313,38 @@ void ChannelCurvePainter::DrawItemShapes(DisplayList* list, ChannelItem& item, i
             Line(list, static_cast<float>(left_), y, static_cast<float>(right_), y, colour);
         }
     }
+}
+
+void ChannelCurvePainter::RefreshItemTangents(ChannelItem& item) {
+    if (!itemRecords_) {
+        for (ChannelKey* key = item.firstKey; key; key = key->next)
+            RefreshKeyTangents(*key);
+        return;
+    }
+    ChannelTangentMemory::ItemRecords& records = *itemRecords_;
+    std::size_t index = 0;
+    const ChannelKey* previous = nullptr;
+    // Whether the previous key is where it was, with the frame and value it had.
+    bool previousStayed = true;
+    for (ChannelKey* key = item.firstKey; key; previous = key, key = key->next, ++index) {
+        const bool remembered = index < records.size();
+        const bool stayed = remembered && records[index].key == key && key->previous == previous &&
+                            KeyStayedInPlace(records[index], *key);
+        const ChannelKey* next = key->next;
+        const bool nextStayed = next ? index + 1 < records.size() &&
+                                           records[index + 1].key == next &&
+                                           KeyStayedInPlace(records[index + 1], *next)
+                                     : index + 1 == records.size();
+        if (!(stayed && previousStayed && nextStayed && KeyKeptBias(records[index], *key) &&
+              KeyKeptTangents(records[index], *key))) {
+            RefreshKeyTangents(*key);
+            if (!remembered)
+                records.emplace_back();
+            RememberKeyTangents(records[index], *key);
+        }
+        previousStayed = stayed;
+    }
+    records.resize(index);
 }
 
 bool ChannelCurvePainter::ComposeSplineInOneColumn(const ChannelKey& key, float x0, float y0,

@@ -94,8 +94,10 @@ void CChannelView::OnDraw() {
         for (ChannelItem* item : items)
             flags.push_back(item == document->currentItem ? kChannelDrawCurrent
                                                           : kChannelDrawPlain);
-        ChannelCurvePainter(*renderInfo, GraphArea(), document->currentItem)
-            .DrawItems(items, flags);
+        tangentMemory_.KeepOnly(items);
+        ChannelCurvePainter painter(*renderInfo, GraphArea(), document->currentItem);
+        painter.RememberTangentsIn(&tangentMemory_);
+        painter.DrawItems(items, flags);
     }
     UpdateViewManipulator(*this, 1);
     PresentRect(GARect{0, 0, clientRight + 1, clientBottom + 1});
@@ -113,8 +115,10 @@ void CChannelView::DrawItem(ChannelItem& item, int flags) {
     if (!renderInfo)
         return;
     CChannelDoc* document = GetChannelDocument();
-    ChannelCurvePainter(*renderInfo, GraphArea(), document ? document->currentItem : nullptr)
-        .DrawItem(item, flags);
+    ChannelCurvePainter painter(*renderInfo, GraphArea(),
+                                document ? document->currentItem : nullptr);
+    painter.RememberTangentsIn(&tangentMemory_);
+    painter.DrawItem(item, flags);
 }
 
 void CChannelView::ZoomToFit() {
