@@ -567,8 +567,8 @@ TEST_F(ChannelEditorTest, KeysWrittenDirectlyBetweenDrawsDrawAsInAWindowDrawingT
         edit.apply(*key);
         view->DrawNow();
         const QImage drawn = view->GetViewWindow()->Surface().copy();
+        // Closed and opened in one go: the old frame still waits for the event loop then.
         view->GetDocument()->OnCloseDocument();
-        QApplication::processEvents();
         view = openView();
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(drawn, view->GetViewWindow()->Surface()) << edit.edit;
