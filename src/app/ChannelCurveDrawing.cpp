@@ -241,12 +241,12 @@ ChannelTangentMemory::ItemRecords* ChannelCurvePainter::RecordsOf(const ChannelI
 
 bool ChannelCurvePainter::ComposeItem(ChannelItem& item, int flags, ChannelLineComposer& composer,
                                       ChannelTangentMemory::ItemRecords* records) {
-    // A segment and a marker a key, most in one column each; the keys of the last draw are
-    // counted already.
+    // A marker's columns and about three rows for the segment a key (a segment crossing
+    // columns takes a row each); the keys of the last draw are counted already.
     const std::size_t keys = records && !records->empty()
                                  ? records->size()
                                  : static_cast<std::size_t>(item.GetKeyCount());
-    composer.Reserve(keys * static_cast<std::size_t>(2 * markerSize_ + 2));
+    composer.Reserve(keys * static_cast<std::size_t>(2 * markerSize_ + 4));
     composer_ = &composer;
     itemRecords_ = records;
     DrawItemShapes(nullptr, item, flags);

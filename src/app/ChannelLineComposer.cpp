@@ -23,6 +23,27 @@ std::vector<std::uint8_t>& ComposerCanvas(std::size_t pixels) {
 
 constexpr std::size_t kMostComposedColours = 255;
 
+// Most spans cover one to three rows, for which a call to memset costs more than the stores (a
+// loop would be turned into that call).
+void PaintCanvasRows(std::uint8_t* rows, std::uint8_t colour, std::size_t count) {
+    switch (count) {
+    case 4:
+        rows[3] = colour;
+        [[fallthrough]];
+    case 3:
+        rows[2] = colour;
+        [[fallthrough]];
+    case 2:
+        rows[1] = colour;
+        [[fallthrough]];
+    case 1:
+        rows[0] = colour;
+        return;
+    default:
+        std::memset(rows, colour, count);
+    }
+}
+
 } // namespace
 
 ChannelLineComposer::ChannelLineComposer(const RenderInfo& context, int nodeCapacity)
@@ -173,8 +194,9 @@ bool ChannelLineComposer::Compose() {
             const Span& span = spans_[k];
             const std::size_t slot = static_cast<std::size_t>(span.column - left_);
             const int top = span.top - top_, bottom = span.bottom - top_;
-            std::memset(canvas.data() + slot * rows + static_cast<std::size_t>(top),
-                        static_cast<int>(span.colour), static_cast<std::size_t>(bottom - top + 1));
+            PaintCanvasRows(canvas.data() + slot * rows + static_cast<std::size_t>(top),
+                            static_cast<std::uint8_t>(span.colour),
+                            static_cast<std::size_t>(bottom - top + 1));
             Touched& column = touched[slot];
             column.top = std::min(column.top, top);
             column.bottom = std::max(column.bottom, bottom);
