@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <unordered_set>
 
 namespace {
 
@@ -202,7 +203,10 @@ void ChannelCurvePainter::DrawItems(const std::vector<ChannelItem*>& items,
     SoftwareDevice* device = buffer ? buffer->Device() : nullptr;
     const std::size_t parts =
         device ? std::min(static_cast<std::size_t>(device->ThreadCount()), items.size()) : 1;
-    if (parts < 2 || !ComposesLines()) {
+    // An item's keys are written while it is composed: one listed twice is drawn in turn.
+    const bool distinct =
+        std::unordered_set<const ChannelItem*>(items.begin(), items.end()).size() == items.size();
+    if (parts < 2 || !distinct || !ComposesLines()) {
         for (std::size_t index = 0; index < items.size(); ++index)
             DrawItem(*items[index], flags[index]);
         return;
