@@ -24,10 +24,9 @@
 #include "model/BoneCache.h"
 #include "model/Figure.h"
 
+#include <QMdiArea>
 #include <QTest>
 #include <gtest/gtest.h>
-
-#include <QMdiArea>
 
 #include <algorithm>
 #include <cmath>
