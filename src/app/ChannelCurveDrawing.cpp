@@ -3,16 +3,21 @@
 
 #include "animation/ChannelItem.h"
 #include "app/ChannelLineComposer.h"
+#include "display/D3DGABuffer.h"
 #include "display/DisplayList.h"
 #include "display/DriverSeam.h"
 #include "display/GADriver.h"
 #include "display/SchemeSizeSeam.h"
+#include "display/SoftwareDevice.h"
 #include "render/RenderHost.h"
 #include "render/RenderInfo.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <unordered_set>
 
 namespace {
 
@@ -58,7 +63,59 @@ void RefreshKeyTangents(ChannelKey& key) {
     key.UpdateTangents();
 }
 
+std::uint32_t ChannelFloatBits(float number) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &number, sizeof bits);
+    return bits;
+}
+
+bool KeyStayedInPlace(const ChannelTangentMemory::KeyRecord& record, const ChannelKey& key) {
+    return record.frame == ChannelFloatBits(key.frame) &&
+           record.value == ChannelFloatBits(key.value);
+}
+
+bool KeyKeptBias(const ChannelTangentMemory::KeyRecord& record, const ChannelKey& key) {
+    for (int index = 0; index < 4; ++index)
+        if (record.parameters[index] != ChannelFloatBits(key.tangentParameters[index]))
+            return false;
+    return record.smooth == (key.flags & KeyFlags::Smooth);
+}
+
+// Compared as numbers: tangents that are no number are worked out again, as before.
+bool KeyKeptTangents(const ChannelTangentMemory::KeyRecord& record, const ChannelKey& key) {
+    return record.nextTangent.x == key.nextTangent.x && record.nextTangent.y == key.nextTangent.y &&
+           record.previousTangent.x == key.previousTangent.x &&
+           record.previousTangent.y == key.previousTangent.y;
+}
+
+void RememberKeyTangents(ChannelTangentMemory::KeyRecord& record, const ChannelKey& key) {
+    record.key = &key;
+    record.frame = ChannelFloatBits(key.frame);
+    record.value = ChannelFloatBits(key.value);
+    record.smooth = key.flags & KeyFlags::Smooth;
+    for (int index = 0; index < 4; ++index)
+        record.parameters[index] = ChannelFloatBits(key.tangentParameters[index]);
+    record.nextTangent = key.nextTangent;
+    record.previousTangent = key.previousTangent;
+}
+
 } // namespace
+
+void ChannelTangentMemory::KeepOnly(const std::vector<ChannelItem*>& items) {
+    if (items_.size() <= items.size()) {
+        bool allListed = true;
+        for (const auto& entry : items_)
+            allListed =
+                allListed && std::find(items.begin(), items.end(), entry.first) != items.end();
+        if (allListed)
+            return;
+    }
+    std::unordered_map<const ChannelItem*, ItemRecords> kept;
+    for (ChannelItem* item : items)
+        if (auto found = items_.find(item); found != items_.end())
+            kept.emplace(item, std::move(found->second));
+    items_ = std::move(kept);
+}
 
 ChannelCurvePainter::ChannelCurvePainter(RenderInfo& context, const ChannelGraphArea& area,
                                          const ChannelItem* currentItem)
@@ -108,7 +165,7 @@ bool ChannelCurvePainter::InsideClip(float x, float y) const {
            y <= context_.clipBottom;
 }
 
-void ChannelCurvePainter::Line(DisplayList& list, float x0, float y0, float x1, float y1,
+void ChannelCurvePainter::Line(DisplayList* list, float x0, float y0, float x1, float y1,
                                const GAObjectRef& colour) {
     // A damaged key's point that is no number draws nothing; the rest is clipped by the list.
     if (!IsFinitePoint(x0, y0) || !IsFinitePoint(x1, y1))
@@ -116,57 +173,133 @@ void ChannelCurvePainter::Line(DisplayList& list, float x0, float y0, float x1, 
     if (composer_)
         composer_->AddLine(x0, y0, x1, y1, colour);
     else
-        list.DrawLineColored({x0, y0, kChannelDrawDepth}, {x1, y1, kChannelDrawDepth}, &colour);
+        list->DrawLineColored({x0, y0, kChannelDrawDepth}, {x1, y1, kChannelDrawDepth}, &colour);
 }
 
-void ChannelCurvePainter::Mark(DisplayList& list, const Vec3& point, const GAObjectRef& colour) {
+void ChannelCurvePainter::Mark(DisplayList* list, const Vec3& point, const GAObjectRef& colour) {
     if (composer_)
         composer_->AddMarker(point.x, point.y, markerSize_, colour);
     else
-        list.DrawControlPointMarker(&point, &colour);
+        list->DrawControlPointMarker(&point, &colour);
+}
+
+bool ChannelCurvePainter::ComposesLines() const {
+    return markerSize_ >= 0 && markerSize_ <= kLargestLineMarker;
 }
 
 void ChannelCurvePainter::DrawItem(ChannelItem& item, int flags) {
+    if (!ComposesLines()) {
+        DrawItemLines(item, flags);
+        return;
+    }
+    ChannelLineComposer composer(context_, ListCapacity());
+    const bool composed = ComposeItem(item, flags, composer, RecordsOf(item));
+    DrawComposedItem(item, flags, composer, composed);
+}
+
+void ChannelCurvePainter::DrawItems(const std::vector<ChannelItem*>& items,
+                                    const std::vector<int>& flags) {
+    auto* buffer = dynamic_cast<D3DGABuffer*>(context_.renderBuffer);
+    SoftwareDevice* device = buffer ? buffer->Device() : nullptr;
+    const std::size_t parts =
+        device ? std::min(static_cast<std::size_t>(device->ThreadCount()), items.size()) : 1;
+    // An item's keys are written while it is composed: one listed twice is drawn in turn.
+    const bool distinct =
+        std::unordered_set<const ChannelItem*>(items.begin(), items.end()).size() == items.size();
+    if (parts < 2 || !distinct || !ComposesLines()) {
+        for (std::size_t index = 0; index < items.size(); ++index)
+            DrawItem(*items[index], flags[index]);
+        return;
+    }
+    // Items are composed on the drawing threads, each by a painter of its thread, whose colours
+    // the composed lines name until they are drawn; the lists then run in the items' order.
+    const int capacity = ListCapacity();
+    std::vector<std::unique_ptr<ChannelCurvePainter>> painters;
+    for (std::size_t part = 0; part < parts; ++part)
+        painters.push_back(std::make_unique<ChannelCurvePainter>(context_, area_, currentItem_));
+    std::vector<std::unique_ptr<ChannelLineComposer>> composers;
+    for (std::size_t index = 0; index < items.size(); ++index)
+        composers.push_back(std::make_unique<ChannelLineComposer>(context_, capacity));
+    std::vector<ChannelTangentMemory::ItemRecords*> records;
+    for (ChannelItem* item : items)
+        records.push_back(RecordsOf(*item));
+    std::vector<char> composed(items.size(), 0);
+    std::atomic<std::size_t> nextItem{0};
+    device->RunParts(parts, [&](std::size_t part) {
+        for (std::size_t index = nextItem++; index < items.size(); index = nextItem++)
+            composed[index] = painters[part]->ComposeItem(*items[index], flags[index],
+                                                          *composers[index], records[index]);
+    });
+    for (std::size_t index = 0; index < items.size(); ++index)
+        DrawComposedItem(*items[index], flags[index], *composers[index], composed[index] != 0);
+}
+
+int ChannelCurvePainter::ListCapacity() {
+    std::unique_ptr<DisplayList> probe = NewChannelList(context_);
+    return probe ? probe->capacity : DisplayList::kNodeCapacity;
+}
+
+ChannelTangentMemory::ItemRecords* ChannelCurvePainter::RecordsOf(const ChannelItem& item) {
+    return tangentMemory_ ? &tangentMemory_->Of(item) : nullptr;
+}
+
+bool ChannelCurvePainter::ComposeItem(ChannelItem& item, int flags, ChannelLineComposer& composer,
+                                      ChannelTangentMemory::ItemRecords* records) {
+    // A marker's columns and about three rows for the segment a key (a segment crossing
+    // columns takes a row each); the keys of the last draw are counted already.
+    const std::size_t keys = records && !records->empty()
+                                 ? records->size()
+                                 : static_cast<std::size_t>(item.GetKeyCount());
+    composer.Reserve(keys * static_cast<std::size_t>(2 * markerSize_ + 4));
+    composer_ = &composer;
+    itemRecords_ = records;
+    DrawItemShapes(nullptr, item, flags);
+    itemRecords_ = nullptr;
+    composer_ = nullptr;
+    return composer.Compose();
+}
+
+void ChannelCurvePainter::DrawComposedItem(ChannelItem& item, int flags,
+                                           ChannelLineComposer& composer, bool composed) {
+    if (!composed) {
+        DrawItemLines(item, flags);
+        return;
+    }
+    if (std::unique_ptr<DisplayList> under = NewChannelList(context_)) {
+        under->BeginLines();
+        composer.DrawUnderInto(*under, kChannelDrawDepth);
+        under->End();
+        under->Execute();
+    }
+    if (std::unique_ptr<DisplayList> over = NewChannelList(context_)) {
+        over->BeginLines();
+        composer.DrawOverInto(*over, kChannelDrawDepth);
+        over->End();
+        over->Execute();
+    }
+}
+
+void ChannelCurvePainter::DrawItemLines(ChannelItem& item, int flags) {
     std::unique_ptr<DisplayList> list = NewChannelList(context_);
     if (!list)
         return;
     list->BeginLines();
-    if (markerSize_ >= 0 && markerSize_ <= kLargestLineMarker) {
-        ChannelLineComposer composer(context_, list->capacity);
-        // A segment and a marker a key, most in one column each.
-        composer.Reserve(static_cast<std::size_t>(item.GetKeyCount()) *
-                         static_cast<std::size_t>(2 * markerSize_ + 2));
-        composer_ = &composer;
-        DrawItemShapes(*list, item, flags);
-        composer_ = nullptr;
-        if (composer.DrawInto(*list, kChannelDrawDepth)) {
-            list->End();
-            list->Execute();
-            list.reset();
-            if (std::unique_ptr<DisplayList> over = NewChannelList(context_)) {
-                over->BeginLines();
-                composer.DrawOverInto(*over, kChannelDrawDepth);
-                over->End();
-                over->Execute();
-            }
-            return;
-        }
-    }
-    DrawItemShapes(*list, item, flags);
+    itemRecords_ = RecordsOf(item);
+    DrawItemShapes(list.get(), item, flags);
+    itemRecords_ = nullptr;
     list->End();
     list->Execute();
 }
 
-void ChannelCurvePainter::DrawItemShapes(DisplayList& list, ChannelItem& item, int flags) {
+void ChannelCurvePainter::DrawItemShapes(DisplayList* list, ChannelItem& item, int flags) {
     const bool erase = (flags & kChannelDrawErase) != 0;
     const GAObjectRef& unselectedMark = erase ? background_ : controlPoints_;
     const GAObjectRef& selectedMark = erase ? background_ : selected_;
     const GAObjectRef& otherMark = erase ? background_ : half_;
     if (item.HasKeys()) {
-        for (ChannelKey* key = item.firstKey; key; key = key->next)
-            RefreshKeyTangents(*key);
+        RefreshItemTangents(item);
         for (ChannelKey* key = item.firstKey; key; key = key->next) {
-            DrawKeySegment(list, *key, flags);
+            DrawSegments(list, *key, flags);
             const Vec3 point(GraphWindowX(context_, area_, key->frame),
                              GraphWindowY(context_, area_, key->value), kChannelDrawDepth);
             if (!IsFinitePoint(point.x, point.y))
@@ -184,6 +317,38 @@ void ChannelCurvePainter::DrawItemShapes(DisplayList& list, ChannelItem& item, i
             Line(list, static_cast<float>(left_), y, static_cast<float>(right_), y, colour);
         }
     }
+}
+
+void ChannelCurvePainter::RefreshItemTangents(ChannelItem& item) {
+    if (!itemRecords_) {
+        for (ChannelKey* key = item.firstKey; key; key = key->next)
+            RefreshKeyTangents(*key);
+        return;
+    }
+    ChannelTangentMemory::ItemRecords& records = *itemRecords_;
+    std::size_t index = 0;
+    const ChannelKey* previous = nullptr;
+    // Whether the previous key is where it was, with the frame and value it had.
+    bool previousStayed = true;
+    for (ChannelKey* key = item.firstKey; key; previous = key, key = key->next, ++index) {
+        const bool remembered = index < records.size();
+        const bool stayed = remembered && records[index].key == key && key->previous == previous &&
+                            KeyStayedInPlace(records[index], *key);
+        const ChannelKey* next = key->next;
+        const bool nextStayed = next ? index + 1 < records.size() &&
+                                           records[index + 1].key == next &&
+                                           KeyStayedInPlace(records[index + 1], *next)
+                                     : index + 1 == records.size();
+        if (!(stayed && previousStayed && nextStayed && KeyKeptBias(records[index], *key) &&
+              KeyKeptTangents(records[index], *key))) {
+            RefreshKeyTangents(*key);
+            if (!remembered)
+                records.emplace_back();
+            RememberKeyTangents(records[index], *key);
+        }
+        previousStayed = stayed;
+    }
+    records.resize(index);
 }
 
 bool ChannelCurvePainter::ComposeSplineInOneColumn(const ChannelKey& key, float x0, float y0,
@@ -219,7 +384,7 @@ bool ChannelCurvePainter::ComposeSplineInOneColumn(const ChannelKey& key, float 
                                      ChannelLineComposer::DevicePixel(bottom), samples + 1, colour);
 }
 
-double ChannelCurvePainter::DrawSegmentPass(DisplayList& list, const ChannelKey& key,
+double ChannelCurvePainter::DrawSegmentPass(DisplayList* list, const ChannelKey& key,
                                             const ChannelKey& next, double shift,
                                             const GAObjectRef& colour) {
     auto windowX = [&](float frame) {
@@ -260,6 +425,10 @@ double ChannelCurvePainter::DrawSegmentPass(DisplayList& list, const ChannelKey&
 }
 
 void ChannelCurvePainter::DrawKeySegment(DisplayList& list, ChannelKey& key, int flags) {
+    DrawSegments(&list, key, flags);
+}
+
+void ChannelCurvePainter::DrawSegments(DisplayList* list, ChannelKey& key, int flags) {
     ChannelItem* item = key.owner;
     const Colours colours = SegmentColours(item, flags);
     const bool repeats = item && item->IsRepeat();

@@ -2,6 +2,11 @@
 #include "app/ChannelKeyEditing.h"
 
 #include "animation/ChannelItem.h"
+#include "animation/SkeletalChannel.h"
+#include "app/Project.h"
+#include "choreography/Chor.h"
+#include "choreography/ScriptObject.h"
+#include "platform/HostServices.h"
 #include "render/RenderInfo.h"
 
 #include <algorithm>
@@ -113,6 +118,30 @@ void DeleteChannelKey(ChannelKey& key) {
 void NoteChannelKeyChanged(ChannelKey& key) {
     if (key.owner)
         MarkItemChanged(*key.owner);
+}
+
+std::vector<VeskObject*> ReevaluateBonesPlayingChannel(const VeskObject& channel) {
+    std::vector<VeskObject*> scenes = Host().Workspace().PrivateScenes();
+    if (Project* project = GetCurrentProject())
+        for (VeskObject* child = project->GetFirstChild(); child; child = child->GetNextSibling())
+            if (dynamic_cast<Chor*>(child))
+                scenes.push_back(child);
+    std::vector<VeskObject*> playing;
+    for (VeskObject* scene : scenes) {
+        bool plays = false;
+        for (ScriptObject* object = ScriptObject::FirstChildObject(scene); object;
+             object = ScriptObject::NextSiblingObject(object))
+            ForEachBoneOfObject(*object, [&](Bone* bone) {
+                if (static_cast<const VeskObject*>(bone->channel) != &channel)
+                    return;
+                bone->ClearFlags(ObjectFlags::Evaluated);
+                bone->InvalidateFigure();
+                plays = true;
+            });
+        if (plays)
+            playing.push_back(scene);
+    }
+    return playing;
 }
 
 std::vector<ChannelKey*> ChannelKeysInRect(const RenderInfo& mapping, const ChannelGraphArea& area,

@@ -10,6 +10,7 @@
 
 class ChannelItem;
 class RenderInfo;
+class VeskObject;
 struct ChannelKey;
 
 // The stored frame and the value at a window point: GraphWindowX and GraphWindowY turned round.
@@ -41,6 +42,11 @@ void DeleteChannelKey(ChannelKey& key);
 
 // The key's item evaluates afresh and is marked modified, as is every key change.
 void NoteChannelKeyChanged(ChannelKey& key);
+
+// The bones bound to the channel in the project's choreographies and in the open windows' own
+// scenes evaluate afresh, at their scenes' times as well: a changed key shows at once where the
+// time stays. The scenes holding such a bone, each once.
+std::vector<VeskObject*> ReevaluateBonesPlayingChannel(const VeskObject& channel);
 
 // The keys whose window points lie inside the rectangle (corners in any order, borders
 // included), item by item, in key order.

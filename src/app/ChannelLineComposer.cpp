@@ -13,15 +13,36 @@ namespace {
 
 // One colour index per pixel of the clip rectangle, column by column. Kept from draw to draw and
 // cleared where it was painted, so that a draw does not fault in a fresh picture-sized block for
-// each item; the channel views draw on the user-interface thread only.
+// each item; one for each thread that composes.
 std::vector<std::uint8_t>& ComposerCanvas(std::size_t pixels) {
-    static std::vector<std::uint8_t> canvas;
+    thread_local std::vector<std::uint8_t> canvas;
     if (canvas.size() < pixels)
         canvas.resize(pixels);
     return canvas;
 }
 
 constexpr std::size_t kMostComposedColours = 255;
+
+// Most spans cover one to three rows, for which a call to memset costs more than the stores (a
+// loop would be turned into that call).
+void PaintCanvasRows(std::uint8_t* rows, std::uint8_t colour, std::size_t count) {
+    switch (count) {
+    case 4:
+        rows[3] = colour;
+        [[fallthrough]];
+    case 3:
+        rows[2] = colour;
+        [[fallthrough]];
+    case 2:
+        rows[1] = colour;
+        [[fallthrough]];
+    case 1:
+        rows[0] = colour;
+        return;
+    default:
+        std::memset(rows, colour, count);
+    }
+}
 
 } // namespace
 
@@ -153,7 +174,9 @@ void ChannelLineComposer::AddMarker(float x, float y, int size, const GAObjectRe
         AddLine(x + static_cast<float>(i), top, x + static_cast<float>(i), bottom, colour);
 }
 
-bool ChannelLineComposer::DrawInto(DisplayList& under, float depth) {
+bool ChannelLineComposer::Compose() {
+    underLines_.clear();
+    overLines_.clear();
     if (lost_)
         return false;
     const std::size_t rows = static_cast<std::size_t>(height_);
@@ -171,8 +194,9 @@ bool ChannelLineComposer::DrawInto(DisplayList& under, float depth) {
             const Span& span = spans_[k];
             const std::size_t slot = static_cast<std::size_t>(span.column - left_);
             const int top = span.top - top_, bottom = span.bottom - top_;
-            std::memset(canvas.data() + slot * rows + static_cast<std::size_t>(top),
-                        static_cast<int>(span.colour), static_cast<std::size_t>(bottom - top + 1));
+            PaintCanvasRows(canvas.data() + slot * rows + static_cast<std::size_t>(top),
+                            static_cast<std::uint8_t>(span.colour),
+                            static_cast<std::size_t>(bottom - top + 1));
             Touched& column = touched[slot];
             column.top = std::min(column.top, top);
             column.bottom = std::max(column.bottom, bottom);
@@ -183,8 +207,8 @@ bool ChannelLineComposer::DrawInto(DisplayList& under, float depth) {
         const Touched column = touched[slot];
         if (column.top > column.bottom)
             continue;
-        DrawColumn(under, static_cast<int>(slot), canvas.data() + slot * rows, column.top,
-                   column.bottom, depth);
+        ComposeColumn(static_cast<int>(slot), canvas.data() + slot * rows, column.top,
+                      column.bottom);
         std::memset(canvas.data() + slot * rows + column.top, 0,
                     static_cast<std::size_t>(column.bottom - column.top + 1));
     }
@@ -194,9 +218,7 @@ bool ChannelLineComposer::DrawInto(DisplayList& under, float depth) {
     return true;
 }
 
-void ChannelLineComposer::DrawColumn(DisplayList& under, int slot, const std::uint8_t* pixels,
-                                     int top, int bottom, float depth) {
-    const float x = static_cast<float>(left_ + slot);
+void ChannelLineComposer::ComposeColumn(int slot, const std::uint8_t* pixels, int top, int bottom) {
     for (int row = top; row <= bottom;) {
         if (pixels[row] == 0) {
             ++row;
@@ -220,11 +242,18 @@ void ChannelLineComposer::DrawColumn(DisplayList& under, int slot, const std::ui
                 if (++runCounts_[run.colour] > runCounts_[commonest])
                     commonest = run.colour;
         }
-        DrawColumnLine(under, x, runs_.front().top, runs_.back().bottom, commonest, depth);
+        underLines_.push_back({left_ + slot, runs_.front().top, runs_.back().bottom, commonest});
         for (const Run& run : runs_)
             if (run.colour != commonest)
                 overLines_.push_back({left_ + slot, run.top, run.bottom, run.colour});
     }
+}
+
+void ChannelLineComposer::DrawUnderInto(DisplayList& under, float depth) {
+    for (const Span& line : underLines_)
+        DrawColumnLine(under, static_cast<float>(line.column), line.top, line.bottom,
+                       static_cast<std::uint8_t>(line.colour), depth);
+    underLines_.clear();
 }
 
 void ChannelLineComposer::DrawOverInto(DisplayList& over, float depth) {

@@ -45,13 +45,16 @@ public:
     // Room for the rows of `lines` lines before they come.
     void Reserve(std::size_t lines) { spans_.reserve(lines); }
 
-    // Draws the picture at `depth` in two layers of lines that never overlap within a layer:
-    // DrawInto draws the lower one into `under` and keeps the upper one for DrawOverInto, into a
-    // list run after `under`. Each stretch of painted rows of a column is one line of its
-    // commonest colour below the runs of the others. False, with nothing drawn, when a line left
-    // the clip rectangle where the composer cannot follow it (the clipping of a line from far
-    // outside may round a pixel past the edge): the caller draws the lines themselves then.
-    bool DrawInto(DisplayList& under, float depth);
+    // Works out the picture in two layers of lines that never overlap within a layer: each
+    // stretch of painted rows of a column is one line of its commonest colour, in the lower
+    // layer, below the runs of the others, in the upper one. False, nothing kept, when a line
+    // left the clip rectangle where the composer cannot follow it (the clipping of a line from
+    // far outside may round a pixel past the edge): the caller draws the lines themselves then.
+    // Any thread may compose, one composer on one thread at a time.
+    bool Compose();
+    // The composed layers at `depth`: the lower one into `under`, the upper one into `over`, a
+    // list run after `under`.
+    void DrawUnderInto(DisplayList& under, float depth);
     void DrawOverInto(DisplayList& over, float depth);
 
 private:
@@ -69,9 +72,8 @@ private:
     bool InsideClip(float x, float y) const;
     void AddSpan(std::int64_t column, std::int64_t top, std::int64_t bottom, std::uint32_t colour);
     std::uint32_t ColourIndex(const GAObjectRef& colour);
-    // The painted rows `top` to `bottom` of a column of the canvas.
-    void DrawColumn(DisplayList& under, int slot, const std::uint8_t* pixels, int top, int bottom,
-                    float depth);
+    // The lines of the painted rows `top` to `bottom` of a column of the canvas.
+    void ComposeColumn(int slot, const std::uint8_t* pixels, int top, int bottom);
     void DrawColumnLine(DisplayList& list, float x, int top, int bottom, std::uint8_t colour,
                         float depth);
 
@@ -92,6 +94,7 @@ private:
     std::vector<std::size_t> nodeStarts_{0};
     std::vector<const GAObjectRef*> colours_; // by index - 1
     std::vector<Run> runs_;
-    std::vector<Span> overLines_; // rows in the canvas
+    std::vector<Span> underLines_; // rows in the canvas
+    std::vector<Span> overLines_;
     std::vector<int> runCounts_;
 };

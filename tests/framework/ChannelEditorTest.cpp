@@ -517,4 +517,62 @@ TEST_F(ChannelEditorTest, DenseCurvesOfSeveralKeysToAPixelDrawAsTheGoldenPicture
     EXPECT_EQ(PixelsDifferingFromGolden(drawn, "ChannelDenseCurves.png"), 0);
 }
 
+TEST_F(ChannelEditorTest, KeysWrittenDirectlyBetweenDrawsDrawAsInAWindowDrawingThemAfresh) {
+    // Keys are written in many places without their tangents being updated; a window that drew
+    // them before must show each edit as a window that never drew them does.
+    ChannelItem* item = first->GetItem(0);
+    for (int index = 0; index < 12; ++index)
+        item->SetKey(1 + 3 * static_cast<float>(index), 30 * std::sin(0.9f * index));
+    ChannelItem* other = first->GetItem(1);
+    for (int index = 0; index < 5; ++index)
+        other->SetKey(1 + 7 * static_cast<float>(index), 20 + 10 * static_cast<float>(index % 2));
+    auto openView = [&]() -> CChannelView* {
+        CChannelDoc* document = OpenChannelWindow(*first);
+        if (!document)
+            return nullptr;
+        SizeGraph(*document, 240, 160);
+        CChannelView* view = document->GetChannelView();
+        RenderInfo& mapping = *view->renderInfo;
+        mapping.panX = 0;
+        mapping.panY = 40;
+        mapping.horizontalScale = 6;
+        mapping.aspect = 0.25f;
+        mapping.verticalScale = 1.5f;
+        view->DrawNow();
+        return view;
+    };
+    CChannelView* view = openView();
+    ASSERT_NE(view, nullptr);
+    ChannelKey* key = item->firstKey;
+    for (int index = 0; index < 5; ++index)
+        key = key->next;
+    const struct {
+        const char* edit;
+        void (*apply)(ChannelKey& key);
+    } edits[] = {
+        {"value", [](ChannelKey& key) { key.value += 25; }},
+        {"previous key's value", [](ChannelKey& key) { key.previous->value -= 20; }},
+        {"frame", [](ChannelKey& key) { key.frame += 1.5f; }},
+        {"gamma", [](ChannelKey& key) { key.tangentParameters[2] = 45; }},
+        {"magnitude", [](ChannelKey& key) { key.tangentParameters[1] = 2.5f; }},
+        {"smooth flag", [](ChannelKey& key) { key.flags &= ~KeyFlags::Smooth; }},
+        {"tangents set",
+         [](ChannelKey& key) {
+             key.nextTangent = Vec2{4, -9};
+         }},
+    };
+    // Each edit is drawn by the window that drew the keys before it, which then makes way for a
+    // new one: that draws the edit afresh and the next edit in its turn.
+    for (const auto& edit : edits) {
+        edit.apply(*key);
+        view->DrawNow();
+        const QImage drawn = view->GetViewWindow()->Surface().copy();
+        // Closed and opened in one go: the old frame still waits for the event loop then.
+        view->GetDocument()->OnCloseDocument();
+        view = openView();
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(drawn, view->GetViewWindow()->Surface()) << edit.edit;
+    }
+}
+
 } // namespace

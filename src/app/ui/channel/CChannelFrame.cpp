@@ -5,6 +5,7 @@
 #include "app/ui/channel/CChannelView.h"
 #include "app/ui/channel/CRulerWnd.h"
 
+#include <QPointer>
 #include <QResizeEvent>
 #include <QSplitter>
 
@@ -17,7 +18,8 @@ constexpr int kItemListHeight = 50;
 // strips above and to the left to its rulers.
 class ChannelGraphPane : public QWidget {
 public:
-    ChannelGraphPane(CChannelView& view, QWidget* viewWindow) : view_(view) {
+    ChannelGraphPane(CChannelView& view, QWidget* viewWindow)
+        : view_(view), viewWindow_(viewWindow) {
         viewWindow->setParent(this);
         view.FrameRuler().setParent(this);
         view.ValueRuler().setParent(this);
@@ -26,11 +28,15 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
-        view_.PlaceInPane(event->size().width(), event->size().height());
+        // A closed window's frame lives on until the event loop deletes it, and the MDI area
+        // may still lay it out when another window opens: its view has gone with its window.
+        if (viewWindow_)
+            view_.PlaceInPane(event->size().width(), event->size().height());
     }
 
 private:
     CChannelView& view_;
+    QPointer<QWidget> viewWindow_;
 };
 
 } // namespace

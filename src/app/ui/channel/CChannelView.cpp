@@ -88,10 +88,17 @@ void CChannelView::OnDraw() {
     renderInfo->ClearBuffer();
     if (renderInfo->IsGridOn())
         DrawGrid();
-    if (CChannelDoc* document = GetChannelDocument())
-        for (ChannelItem* item : document->ListedItems())
-            DrawItem(*item,
-                     item == document->currentItem ? kChannelDrawCurrent : kChannelDrawPlain);
+    if (CChannelDoc* document = GetChannelDocument()) {
+        const std::vector<ChannelItem*> items = document->ListedItems();
+        std::vector<int> flags;
+        for (ChannelItem* item : items)
+            flags.push_back(item == document->currentItem ? kChannelDrawCurrent
+                                                          : kChannelDrawPlain);
+        tangentMemory_.KeepOnly(items);
+        ChannelCurvePainter painter(*renderInfo, GraphArea(), document->currentItem);
+        painter.RememberTangentsIn(&tangentMemory_);
+        painter.DrawItems(items, flags);
+    }
     UpdateViewManipulator(*this, 1);
     PresentRect(GARect{0, 0, clientRight + 1, clientBottom + 1});
 }
@@ -108,8 +115,10 @@ void CChannelView::DrawItem(ChannelItem& item, int flags) {
     if (!renderInfo)
         return;
     CChannelDoc* document = GetChannelDocument();
-    ChannelCurvePainter(*renderInfo, GraphArea(), document ? document->currentItem : nullptr)
-        .DrawItem(item, flags);
+    ChannelCurvePainter painter(*renderInfo, GraphArea(),
+                                document ? document->currentItem : nullptr);
+    painter.RememberTangentsIn(&tangentMemory_);
+    painter.DrawItem(item, flags);
 }
 
 void CChannelView::ZoomToFit() {

@@ -111,6 +111,9 @@ private:
 
     std::unique_ptr<CHRulerWnd> frameRuler_;
     std::unique_ptr<CVRulerWnd> valueRuler_;
+    // The keys' tangents as the last draws left them, so that unchanged keys are not worked out
+    // again at every draw.
+    ChannelTangentMemory tangentMemory_;
 };
 
 // Every channel view of the document draws the item with the flags.

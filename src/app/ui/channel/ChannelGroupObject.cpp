@@ -2,6 +2,7 @@
 #include "app/ui/channel/ChannelGroupObject.h"
 
 #include "animation/ChannelItem.h"
+#include "app/ChannelKeyEditing.h"
 #include "app/SchemeItems.h"
 #include "app/ui/channel/CChannelDoc.h"
 #include "app/ui/channel/CChannelView.h"
@@ -160,15 +161,24 @@ void ChannelGroupObject::RedrawScenesOfMembers() {
 void RedrawScenesOfItems(const std::vector<ChannelItem*>& items) {
     if (items.empty())
         return;
+    // Bones playing the items evaluate again even at an unchanged time; the windows showing
+    // their scenes redraw, as do those whose document holds an item.
+    std::unordered_set<const VeskObject*> channels;
+    std::unordered_set<const VeskObject*> scenes;
+    for (ChannelItem* item : items)
+        if (const VeskObject* channel = item->GetParent();
+            channel && channels.insert(channel).second)
+            for (VeskObject* scene : ReevaluateBonesPlayingChannel(*channel))
+                scenes.insert(scene);
     for (CVeskDoc* document = GetOpenDocuments().Head(); document;
          document = document->nextOpenDocument) {
         if (dynamic_cast<CChannelDoc*>(document))
             continue;
+        bool shows = scenes.count(document->scene) != 0;
         for (ChannelItem* item : items)
-            if (document->FindObject(item)) {
-                document->RedrawViews();
-                break;
-            }
+            shows = shows || document->FindObject(item);
+        if (shows)
+            document->RedrawViews();
     }
 }
 
