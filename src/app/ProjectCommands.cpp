@@ -2,10 +2,14 @@
 // page, and the current object read as a group or a placed object.
 #include "app/Project.h"
 
+#include "animation/ChannelUserLink.h"
+#include "animation/SkeletalChannel.h"
 #include "choreography/Chor.h"
 #include "choreography/ScriptObject.h"
 #include "foundation/FileDialogs.h"
 #include "foundation/ShellMessages.h"
+#include "model/Bone.h"
+#include "model/BoneCache.h"
 #include "model/GroupObject.h"
 #include "platform/ContextMenu.h"
 #include "platform/PropertyDialog.h"
@@ -68,6 +72,15 @@ void Project::FillPropertyPanel(int dialogId) {
 
 GroupObject* Project::GetCurrentGroup() const {
     return dynamic_cast<GroupObject*>(currentObject_);
+}
+
+BoneCache* Project::GetCurrentBoneCache() const {
+    if (auto* cache = dynamic_cast<BoneCache*>(currentObject_))
+        return cache;
+    auto* channel = dynamic_cast<SkeletalChannel*>(currentObject_);
+    if (!channel || !channel->users || !channel->users->bone)
+        return nullptr;
+    return dynamic_cast<BoneCache*>(channel->users->bone->definition);
 }
 
 ScriptObject* Project::GetCurrentScriptObject() const {

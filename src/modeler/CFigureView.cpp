@@ -36,6 +36,9 @@ CFigureView::CFigureView(RenderInfo* renderContext) : CVeskView(renderContext) {
     AddSelectionCommands();
     AddGroupCommands();
     AddSplineCommands();
+    AddHidingCommands();
+    AddRenderModeCommands();
+    AddCreateIconCommand();
     BindRenderToFile(*this);
 }
 
