@@ -82,8 +82,8 @@ public:
     // choreography; null otherwise.
     GroupObject* GetCurrentGroup() const;
     ScriptObject* GetCurrentScriptObject() const;
-    // The current object when it is a bone definition, else the definition of the first bone
-    // that shows the current skeletal channel; null otherwise.
+    // The current object when it is a bone definition (not a model), else the definition of the
+    // first bone that shows the current skeletal channel; null otherwise.
     BoneCache* GetCurrentBoneCache() const;
     // Clears the current object (its Selected flag, its Deselect), the panel's object and the
     // tree's selection; with refresh the panel shows that nothing is selected.

@@ -5,6 +5,7 @@
 #include "animation/ChannelUserLink.h"
 #include "animation/SkeletalChannel.h"
 #include "choreography/Chor.h"
+#include "choreography/ObjectCache.h"
 #include "choreography/ScriptObject.h"
 #include "foundation/FileDialogs.h"
 #include "foundation/ShellMessages.h"
@@ -75,8 +76,9 @@ GroupObject* Project::GetCurrentGroup() const {
 }
 
 BoneCache* Project::GetCurrentBoneCache() const {
+    // A model is the root of its bones but not one of them: its draw modes show nowhere.
     if (auto* cache = dynamic_cast<BoneCache*>(currentObject_))
-        return cache;
+        return dynamic_cast<ObjectCache*>(cache) ? nullptr : cache;
     auto* channel = dynamic_cast<SkeletalChannel*>(currentObject_);
     if (!channel || !channel->users || !channel->users->bone)
         return nullptr;

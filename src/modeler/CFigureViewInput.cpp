@@ -208,6 +208,10 @@ void CFigureView::OnLeftButtonUp(int x, int y) {
     case kCommandModeClickControlPoints:
     case kCommandModeLasso:
         break;
+    case kCommandModeRender:
+    case kCommandModeProgressiveRender:
+        // The render modes stay until another mode is chosen.
+        return;
     default:
         CVeskView::OnLeftButtonUp(x, y);
         return;

@@ -77,13 +77,19 @@ void Figure::DrawControlPointsQuick(RenderInfo& context) {
 
 int Figure::Draw(TessellationContext& context, int /*drawFlag*/, int kind) {
     RenderInfo& r = context.renderInfo;
+    const bool interactive =
+        !r.HasFlag(kRenderFinal) && !r.HasFlag(kRenderBoundPass) && !r.IsShadowPass();
+    // A bone's Shaded switch changes in several places (its page, the draw-mode keys, a file
+    // read); the flag is taken afresh here rather than trusted to each of them.
+    if (interactive)
+        UpdateShadedFlag();
     const bool shaded = UsesShadedDrawing(r);
     if (GetRenderHost().InterruptDrawing() && kind != 1 && kind != 4 && kind != 6 &&
         !r.HasFlag(kRenderFinal) && r.ShowControlPoints())
         DrawControlPointsQuick(r);
     if (r.HasFlag(kRenderAbort))
         return 2;
-    if (r.HasFlag(kRenderFinal) || r.HasFlag(kRenderBoundPass) || r.IsShadowPass())
+    if (!interactive)
         return context.DrawFigurePatches(*this, kind);
     if (!shaded)
         return 0;

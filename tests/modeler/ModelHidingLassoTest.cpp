@@ -216,6 +216,7 @@ protected:
     void Key(int key, HeldKeys keys = {}) {
         host.ScriptKeyState(keys.shift, keys.control, keys.alt, false, false);
         window->setFocus();
+        QApplication::processEvents();
         QTest::keyClick(window, Qt::Key(key), keys.shift ? Qt::ShiftModifier : Qt::NoModifier);
         host.ScriptKeyState(false, false, false, false, false);
     }
@@ -385,10 +386,9 @@ TEST_F(HidingLassoView, DrawModeKeysSetTheBitsAndPatchModesOfTheBoneOrItsSubtree
         {Qt::Key_X, (kDrawModeCurved << kBoneDrawModeShift) | kBoneShaded, kPatchShaded},
         {Qt::Key_I, kDrawModeCurved << kBoneDrawModeShift, 0},
     };
-    // The model itself is a bone, current once its window opens; with nothing current the
-    // model's first segment is the target.
-    EXPECT_EQ(view->GetDrawModeTarget(), model);
-    GetCurrentProject()->DeselectCurrentObject(true);
+    // The model, current once its window opens, is no bone to draw: its first segment is the
+    // target.
+    EXPECT_EQ(GetCurrentProject()->GetCurrentObject(), model);
     ASSERT_EQ(view->GetDrawModeTarget(), base);
     for (const Step& step : steps) {
         Key(step.key);
