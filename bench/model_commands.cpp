@@ -3,6 +3,7 @@
 // Create Icon.
 #include "support/SheetModelDocument.h"
 
+#include "choreography/Chor.h"
 #include "foundation/IconImage.h"
 #include "model/ControlPointHiding.h"
 #include "modeler/LassoSelection.h"
@@ -19,8 +20,11 @@ constexpr int kLassoVertices = 200;
 // The sheet fitted into a 1280x720 view of a model document.
 struct CommandSheet : SheetModelDocument {
     CommandSheet() {
-        if (ready)
-            view = AddWindowlessView();
+        if (!ready)
+            return;
+        view = AddWindowlessView();
+        // What the view's first update gives it in a window.
+        view->renderInfo->sceneRoot = dynamic_cast<Chor*>(document.scene);
     }
     void DeselectAll() {
         AdoptMadeGroup();
