@@ -346,6 +346,32 @@ TEST_F(HidingLassoView, HideShowsOnlyTheGroupUntilChosenAgainAndHiddenPointsAreN
     EXPECT_EQ(Hidden(), PointIds());
 }
 
+TEST_F(HidingLassoView, InBonesModeTheLassoGivesThePointsToTheEditedSegment) {
+    StartOn(ExamplePath("Box.mdl").string());
+    auto* base = dynamic_cast<SegmentCache*>(model->FindFirstSegmentCache(nullptr));
+    ASSERT_NE(base, nullptr);
+    auto* lid = base->GetFirstChildCache() ? base->GetFirstChildCache()->AsSegmentCache() : nullptr;
+    ASSERT_NE(lid, nullptr);
+    view->OnBonesMode();
+    lid->SelectTreeItem();
+    ASSERT_EQ(view->GetManipulatedSegment(), lid);
+    model->ClearModified();
+    int ownedByBase = 0;
+    for (ControlPoint* point : AllPoints())
+        ownedByBase += point->segment == base;
+    ASSERT_GT(ownedByBase, 0);
+    Key(Qt::Key_G, {.shift = true});
+    ASSERT_EQ(GetApp().CommandMode.GetMode(), kCommandModeLasso);
+    // Round the whole model; Ctrl means nothing in bones mode.
+    for (QPoint corner : {QPoint(5, 5), QPoint(634, 5), QPoint(634, 474), QPoint(5, 474)})
+        Click(corner, {.control = true});
+    Click(QPoint(6, 6), {.control = true});
+    for (ControlPoint* point : AllPoints())
+        EXPECT_EQ(point->segment, lid) << point->cpid;
+    EXPECT_TRUE(model->IsModified());
+    EXPECT_EQ(Group(), nullptr);
+}
+
 // The segment that draws a patch: the deepest owner of its corners.
 SegmentCache* DrawingSegmentOfPatch(const Patch& patch) {
     SegmentCache* deepest = nullptr;
