@@ -44,6 +44,21 @@ public:
     // frame bar's time. 1 when deleted.
     int Delete() override;
 
+    // ---- the tree and the property panel (ActionPanel.cpp)
+    // "Action Properties" and the General page (222), menu 157, picture 16.
+    int GetPropertyTitleId() const override;
+    const PropertyPageEntry* GetPropertyPages() const override;
+    int GetContextMenuId() const override;
+    int GetTreeImage() const override;
+    // Jump (32976): a double click in the tree selects the action's cache.
+    int GetDefaultCommand() const override { return 32976; }
+    // The General page's crop range, timing and the two check boxes, and Jump. An edit's value
+    // is taken when the edit is left; frames are held to 16 bits.
+    int HandleCommand(int id, int notificationCode) override;
+    void FillPropertyPanel(int dialogId) override;
+    // Selects the cache's item in the project tree.
+    virtual void JumpToCache();
+
     // ---- the time map and the active test; choreography actions replace them
     // The action time for the scene time.
     virtual void SetSceneTime(float sceneTime);

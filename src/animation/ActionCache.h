@@ -21,12 +21,30 @@ constexpr std::uint32_t kActionCacheScale = 0x1;
 constexpr std::uint32_t kActionCacheScaleByPosition = 0x2;
 constexpr std::uint32_t kActionCacheHasStride = 0x4;
 
-// The common base of action caches and dope-sheet caches.
+// The common base of action caches and dope-sheet caches: both answer the tree and the panel
+// alike (ActionCachePanel.cpp).
 class ActionCacheBase : public VeskObject {
 public:
     // The name, and the path of every open document that edits the cache (not entered among
     // the recent files). Defined with the action's own file commands.
     void SetName(const String& name) override;
+
+    // "Action Properties", the General (223) and File (208) pages, menu 181.
+    int GetPropertyTitleId() const override;
+    const PropertyPageEntry* GetPropertyPages() const override;
+    int GetPropertyPageCount() const override { return 2; }
+    int GetContextMenuId() const override;
+    // Edit (32903): a double click in the tree opens the cache's window.
+    int GetDefaultCommand() const override { return 32903; }
+    // A cache kept in a file of its own is named by that file's path.
+    bool CanRename() const override { return IsEmbedded(); }
+
+protected:
+    // The File page's radio buttons: where the cache is kept (marked modified) and its format,
+    // which only shows (documents are written as text). 0 for any other control.
+    int HandleFilePageControl(int id);
+    // The File page (208), filled when it is the page shown.
+    void FillFilePage();
 };
 
 // One record of a cache's user list.
@@ -54,6 +72,19 @@ public:
     int GetTypeId() const override { return kTypeId; }
     // Only "ACTIONFILE" starts an action file.
     bool IsFileHeader(const Header& header) const override;
+    // 3 embedded, 43 with a file of its own.
+    int GetTreeImage() const override;
+
+    // ---- the property panel (ActionCachePanel.cpp)
+    // The General page: the frames (recomputed from the keys first), the stride and the
+    // scale settings; the File page: where the cache is kept. Filled when `dialogId` is the
+    // page shown, or -1.
+    void FillPropertyPanel(int dialogId) override;
+    // The General page's picture button (1414): the action icon in a sunken frame.
+    void DrawPanelItem(int controlId, const OwnerDrawItem* item) override;
+    // The menu commands of the cache's tree item (Clear, Save, Save As, Export, Import
+    // Rotoscope) and the controls of its pages. An edit's value is taken when the edit is left.
+    int HandleCommand(int id, int notificationCode) override;
 
     // ---- the file sections (ActionFile.cpp)
     // The "ACTION" section: embedded, the whole cache; otherwise a reference to the action
@@ -68,8 +99,6 @@ public:
     bool ReadActionFile(VeskStream& stream);
 
     // ---- commands of the cache's tree item (ActionCacheCommands.cpp)
-    // Clear (32894, the views showing the cache draw again), Save (32904) and Save As (32905).
-    int HandleCommand(int id, int notificationCode) override;
     // Save (32904, 32946) greyed with nothing modified or for an embedded cache; Clear
     // (32894) without children.
     void UpdateMenu(ContextMenu& menu) override;
@@ -90,9 +119,18 @@ public:
     // saved. False on Cancel (the name unchanged) or when the save failed.
     bool SaveFileAs() override;
 
+    // Asks for the name of a motion file ("<name>.mot" proposed); nothing is written. True on
+    // OK.
+    bool Export() override;
+
+    // ---- selection (ActionCacheCommands.cpp)
+    // Every open document holding the cache renders its views again and draws its stride
+    // guides over them; the views hear of the selection.
+    void Select() override;
+    // The views show what was drawn over them, draw the stride guides and let the cache go.
+    void Deselect() override;
+
     // ---- the action editor (ActionEditorOpen.cpp)
-    // Edit (32903): a double click in the tree opens the action's window.
-    int GetDefaultCommand() const override { return 32903; }
     // A new window on the action, shown on the model ChooseModel gives; null without one.
     CVeskDoc* OpenDocument() override;
     // The project's only model; with several, the one the user selects; with none, a model

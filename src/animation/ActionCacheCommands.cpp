@@ -1,10 +1,12 @@
-// The commands of an action cache's tree item that reach the cache itself.
+// The commands of an action cache's tree item that reach the cache itself: the menu's greyed
+// items, Clear, and what the views show while the cache is selected.
 #include "animation/ActionCache.h"
 
 #include "animation/Action.h"
 #include "choreography/ScriptObject.h"
 #include "platform/ContextMenu.h"
 #include "platform/HostServices.h"
+#include "platform/WaitCursor.h"
 
 #include <vector>
 
@@ -12,29 +14,11 @@ namespace {
 
 constexpr int kCommandClearAction = 32894;
 constexpr int kCommandSaveAction = 32904;
-constexpr int kCommandSaveActionAs = 32905;
 constexpr int kCommandSaveActionAlso = 32946;
 
-} // namespace
+using CacheViewRequest = WorkspaceHost::ViewRequest;
 
-int ActionCache::HandleCommand(int id, int notificationCode) {
-    switch (id) {
-    case kCommandClearAction: {
-        Clear();
-        WorkspaceHost& workspace = Host().Workspace();
-        workspace.RedrawViews(workspace.DocumentsShowing(*this));
-        return 1;
-    }
-    case kCommandSaveAction:
-        SaveFile();
-        return 1;
-    case kCommandSaveActionAs:
-        SaveFileAs();
-        return 1;
-    default:
-        return ActionCacheBase::HandleCommand(id, notificationCode);
-    }
-}
+} // namespace
 
 void ActionCache::UpdateMenu(ContextMenu& menu) {
     const bool savable = IsSubtreeModified() && !IsEmbedded();
@@ -72,4 +56,28 @@ void ActionCache::Clear() {
     }
     workspace.KeyPoseToClearWith(*this);
     SetModified();
+}
+
+void ActionCache::Select() {
+    WaitCursor wait;
+    WorkspaceHost& workspace = Host().Workspace();
+    for (CacheViewRequest request :
+         {CacheViewRequest::NotifyRenderers, CacheViewRequest::RenderWholeViews,
+          CacheViewRequest::Present, CacheViewRequest::ResetDirtyRects,
+          CacheViewRequest::DrawStrideGuides})
+        workspace.RequestViewsOfObject(*this, request);
+    SelectTreeItem();
+    for (CacheViewRequest request :
+         {CacheViewRequest::SelectInViews, CacheViewRequest::UpdateManipulators,
+          CacheViewRequest::RenderDirty})
+        workspace.RequestViewsOfObject(*this, request);
+}
+
+void ActionCache::Deselect() {
+    WorkspaceHost& workspace = Host().Workspace();
+    for (CacheViewRequest request :
+         {CacheViewRequest::Present, CacheViewRequest::ResetDirtyRects,
+          CacheViewRequest::DrawStrideGuides, CacheViewRequest::ReleaseInViews,
+          CacheViewRequest::RenderDirty})
+        workspace.RequestViewsOfObject(*this, request);
 }

@@ -1,10 +1,11 @@
-// An action's own file: Save, Save As and the name that follows the file.
+// An action's own file: Save, Save As, the name that follows the file, and Export.
 #include "animation/ActionCache.h"
 
 #include "animation/ActionCacheContainer.h"
 #include "app/OwnFile.h"
 #include "app/Project.h"
 #include "app/VeskApp.h"
+#include "foundation/FileDialogs.h"
 #include "platform/HostServices.h"
 
 namespace {
@@ -12,6 +13,8 @@ namespace {
 constexpr int kStringActionFileFilter = 158;
 constexpr int kStringSaveActionAs = 162;
 constexpr int kActionFilePage = 208;
+constexpr int kStringExportActionAs = 174;
+constexpr int kStringMotionFileFilter = 176;
 
 // The folder whose actions share the project's file titles: the project's Actions folder, or
 // the cache's own parent outside a project.
@@ -60,4 +63,12 @@ bool ActionCache::SaveFileAs() {
     if (GetParent())
         GetParent()->SetModified();
     return SaveFile();
+}
+
+bool ActionCache::Export() {
+    String path = String::Concat(GetName().WithoutExtension(), ".mot");
+    String extension("mot");
+    // No motion format is written: the command offers the name and ends there.
+    return RunFileDialog(kStringExportActionAs, kStringMotionFileFilter, path, extension,
+                         String("EXP")) != 0;
 }

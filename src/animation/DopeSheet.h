@@ -48,6 +48,14 @@ public:
 
     int GetTypeId() const override { return kTypeId; }
     int GetTreeImage() const override;
+    // Save greyed with nothing modified or for an embedded cache; Clear without entries.
+    void UpdateMenu(ContextMenu& menu) override;
+    // Where the cache is kept (File page) and Clear (32894), which binds each user's sheets
+    // again. Other commands are not handled.
+    int HandleCommand(int id, int notificationCode) override;
+    // The General page shows the frame count, recomputed from the entries; the File page where
+    // the cache is kept.
+    void FillPropertyPanel(int dialogId) override;
     // Only "DOPESHEETFILE" starts a dope-sheet file.
     bool IsFileHeader(const Header& header) const override;
     void ChildLinked(VeskObject* child) override;
@@ -114,6 +122,13 @@ public:
     int GetTypeId() const override { return kTypeId; }
     bool IsOrRefersTo(const VeskObject* other) const override;
     int GetTreeImage() const override;
+    // The General page's Out Of (the cache's frame count, which its entries give again at the
+    // next recount), crop range, start frame and length, and Jump.
+    int HandleCommand(int id, int notificationCode) override;
+    // The General page, but for its end frame and check boxes.
+    void FillPropertyPanel(int dialogId) override;
+    // Selects the dope-sheet cache's item in the project tree.
+    void JumpToCache() override;
     // "DOPESHEETSHORTCUT" ... "ENDDOPESHEETSHORTCUT" (DopeSheetShortcutFile.cpp).
     bool Save(VeskStream& stream) override;
     int ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) override;

@@ -20,6 +20,7 @@ constexpr int kStringFirstSkeletalItem = 520;
 constexpr int kStringFirstBiasItem = 600;
 constexpr int kStringMuscleChannels = 606;
 constexpr int kTreeImageMuscleChannels = 25;
+constexpr int kMuscleFolderMenu = 270;
 constexpr std::int32_t kHeaderMuscleChannelContainer = 1550;
 constexpr std::int32_t kHeaderEndMuscleChannelContainer = 1551;
 constexpr std::int32_t kHeaderMuscleChannel = 1552;
@@ -126,6 +127,10 @@ MuscleChannelContainer::~MuscleChannelContainer() {
 
 int MuscleChannelContainer::GetTreeImage() const {
     return kTreeImageMuscleChannels;
+}
+
+int MuscleChannelContainer::GetContextMenuId() const {
+    return kMuscleFolderMenu;
 }
 
 bool MuscleChannelContainer::Save(VeskStream& stream) {

@@ -62,6 +62,8 @@ public:
     int GetTypeId() const override { return kTypeId; }
     bool CanRename() const override { return false; }
     int GetTreeImage() const override;
+    // 270: "Properties" alone.
+    int GetContextMenuId() const override;
     // "MUSCLECHANNELCONTAINER" ... "ENDMUSCLECHANNELCONTAINER".
     bool Save(VeskStream& stream) override;
     int ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) override;

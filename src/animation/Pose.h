@@ -40,11 +40,6 @@ public:
     // The pose's window, never an action window: the workspace opens it on the model the pose
     // belongs to. Null when none could be made.
     CVeskDoc* OpenDocument() override;
-    // The File page (208).
-    const PropertyPageEntry* GetPropertyPages() const override;
-    // The File page, when it is the page shown (or `dialogId` is -1): where the pose is kept,
-    // its format and its name, enabled as they apply.
-    void FillPropertyPanel(int dialogId) override;
     // A pose has no file of its own: saving it saves the file that holds it, its model's file
     // or, for a model embedded in the project, the project file. The answer is that save's.
     bool SaveFile() override;

@@ -96,6 +96,19 @@ public:
     // A model chosen in the model file dialog, placed here; null on Cancel or failure.
     Figure* ImportModel();
 
+    // ---- drops from the project tree (ChorDrops.cpp)
+    // 3 for a model, camera, light or null-object definition; 2 for a placed one while Ctrl is
+    // held; 0 for anything else.
+    int AcceptsDrop(VeskObject* dragged, VeskObject* after) override;
+    // A definition becomes a new shortcut here at its default position: a figure is selected
+    // in the tree, a camera, light or null object redraws the scene's windows. A placed
+    // object is left to the tree.
+    void Drop(VeskObject* dragged, VeskObject* after, int kind) override;
+    // A new shortcut here of the definition (a model, camera, light or null-object
+    // definition), named "Shortcut to " and its name, registered, in the tree and unselected;
+    // the scene is marked modified. Null for any other object or when memory runs out.
+    ScriptObject* PlaceShortcut(VeskObject* definition);
+
     // Placing new cameras, lights and null objects (ChorLists.cpp): a new definition in the
     // project's Objects folder ("Camera", "Light" or "Null" and the first free number) and a
     // shortcut of it placed here and registered. Null when either cannot be made.

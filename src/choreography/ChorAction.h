@@ -28,6 +28,10 @@ public:
     bool CanRename() const override { return false; }
     int GetTreeImage() const override { return 3; }
     int GetContextMenuId() const override { return 270; }
+    // Its range lives in its channels: no page of a placed action's.
+    const PropertyPageEntry* GetPropertyPages() const override {
+        return VeskBaseObject::GetPropertyPages();
+    }
     void Select() override {}
     void Deselect() override {}
     // The member definition's first child follows this action's.

@@ -424,6 +424,14 @@ int D3DDisplayList::AddColoredVertex(const Vec3& point, const GAObjectRef* color
     return WriteVertex(point, NormalisedDepth(point.z), 1.0f, PackedColorOf(color), 0, 0);
 }
 
+int D3DDisplayList::AddColoredVertexPacked(const Vec3& point, std::uint32_t color,
+                                           bool widenDirty) {
+    // The device's colour is the packed word itself: no colour object is made per vertex.
+    if (widenDirty)
+        WidenDirtyRect(point);
+    return WriteVertex(point, NormalisedDepth(point.z), 1.0f, color, 0, 0);
+}
+
 int D3DDisplayList::AddCurrentColorVertex(const Vec3& point) {
     return AddColoredVertex(point, &currentColor);
 }

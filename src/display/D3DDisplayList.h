@@ -81,6 +81,7 @@ public:
 
 protected:
     int AddTexturedVertexPacked(const Vec3& point, std::uint32_t color, float u, float v) override;
+    int AddColoredVertexPacked(const Vec3& point, std::uint32_t color, bool widenDirty) override;
     int DrawPackedTriangle(const Vec3* points, const std::uint32_t* colors, const float* u,
                            const float* v) override;
 

@@ -282,6 +282,13 @@ const std::array<std::uint32_t, SoftwareDevice::kRenderStates> kSortRenderStates
 const std::array<std::uint32_t, SoftwareDevice::kLightStates> kSortLightStates{};
 const std::vector<const TextureImage*> kSortTextures;
 
+std::size_t VertexCount(const std::vector<ExecuteData>& batches) {
+    std::size_t count = 0;
+    for (const ExecuteData& batch : batches)
+        count += batch.vertexCount;
+    return count;
+}
+
 // Threads that prepare buffers while a list fills, besides the filling one: one keeps up with the
 // filling, and more would only take turns on the processors with the thread that fills. The
 // others sleep until their bands are drawn.
@@ -363,10 +370,8 @@ PreparedBuffer SoftwareDevice::PrepareBuffer(std::size_t thread, const ExecuteDa
 
 DeviceResult SoftwareDevice::RunOneBand(const std::vector<ExecuteData>& batches,
                                         const RasterTarget& target) {
-    // The stores are used for one buffer at a time: what was prepared is gone.
-    preparation_.reset();
-    ResetStores(1);
-    PreparedStore& store = stores_[0];
+    // A store of its own, used for one buffer at a time: what a preparation made is kept.
+    PreparedStore& store = oneBandStore_;
     StreamRunner runner(renderStates_, lightStates_, textures_, &target);
     bool ok = true;
     for (std::size_t i = 0; i < batches.size() && ok; ++i) {
@@ -402,6 +407,12 @@ DeviceResult SoftwareDevice::ExecuteBatches(const std::vector<ExecuteData>& batc
     const std::size_t bands =
         static_cast<std::size_t>(std::clamp(threads_, 1, std::max(1, height)));
     if (bands == 1) {
+        FinishPreparing();
+        // A preparation made for more bands no longer fits this run.
+        preparation_.reset();
+        return RunOneBand(batches, {&picture, depth, 0, height});
+    }
+    if (!preparation && VertexCount(batches) < bandedRunVertices_) {
         FinishPreparing();
         return RunOneBand(batches, {&picture, depth, 0, height});
     }
@@ -503,6 +514,10 @@ std::uint32_t SoftwareDevice::TextureHandle(const TextureImage* texture) {
 
 int SoftwareDevice::DefaultThreadCount() {
     return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
+}
+
+void SoftwareDevice::SetBandedRunVertices(std::size_t count) {
+    bandedRunVertices_ = count;
 }
 
 void SoftwareDevice::SetThreadCount(int count) {

@@ -34,8 +34,10 @@ public:
 
     // Runs the buffers in order, drawing into the picture and the depth plane (null: none).
     // The picture is drawn in horizontal bands, one per thread: the buffers' primitives are
-    // first sorted to the bands their rows meet, then each thread runs its band's share. The run
-    // starts without texture. Stops at the first buffer that cannot be run: kDeviceExecuteFailed,
+    // first sorted to the bands their rows meet, then each thread runs its band's share; a run of
+    // a few vertices without a preparation is drawn on the calling thread alone (see
+    // SetBandedRunVertices). Every banding gives the same picture. The run starts without
+    // texture. Stops at the first buffer that cannot be run: kDeviceExecuteFailed,
     // with what the earlier ones drew kept. A primitive naming a vertex the buffer does not hold is
     // skipped. Buffers that `preparation` (null: none) had prepared for this picture's bands are
     // not sorted again.
@@ -61,6 +63,9 @@ public:
     // Threads that draw (1 to 64); at first the machine's hardware threads, at most 8.
     void SetThreadCount(int count);
     int ThreadCount() const { return threads_; }
+    // Runs of fewer vertices than `count`, without a preparation, are drawn on the calling
+    // thread alone; 0 draws every run in bands.
+    void SetBandedRunVertices(std::size_t count);
 
     // 0 for a state never set or out of range.
     std::uint32_t RenderState(std::uint32_t state) const;
@@ -84,18 +89,24 @@ private:
     // Snaps and sorts one buffer into the store of drawing thread `thread`.
     PreparedBuffer PrepareBuffer(std::size_t thread, const ExecuteData& buffer,
                                  const std::vector<int>& bandOfRow);
-    // Draws every buffer on this thread; what was prepared is gone.
+    // Draws every buffer on this thread.
     DeviceResult RunOneBand(const std::vector<ExecuteData>& batches, const RasterTarget& target);
 
     std::array<std::uint32_t, kRenderStates> renderStates_{};
     std::array<std::uint32_t, kLightStates> lightStates_{};
     std::vector<const TextureImage*> textures_;
     std::vector<PreparedStore> stores_;
+    PreparedStore oneBandStore_;
     // The last preparation begun, whose buffers the stores hold, and whether the drawing
     // threads still work on it.
     std::shared_ptr<BufferPreparation> preparation_;
     bool preparing_ = false;
     int threads_ = DefaultThreadCount();
+    // Waking the drawing threads and waiting for them takes tens of microseconds, more than the
+    // lines and small shapes of a run of fewer vertices take to draw on one (a view of many
+    // small segments runs a list for each); lists of more than one node, patches mostly, are
+    // drawn in bands.
+    std::size_t bandedRunVertices_ = 1024;
     // The threads the bands are drawn on, kept while the device lives.
     BandWorkers workers_;
 

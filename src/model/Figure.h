@@ -100,6 +100,17 @@ public:
     // The model's window (model/ModelWindowOpen.cpp).
     CVeskDoc* OpenDocument() override;
 
+    // ---- actions and poses dropped on the placed model in the project tree
+    // (choreography/FigureDrops.cpp)
+    // 3 for an action, 1 for a pose, 0 for anything else.
+    int AcceptsDrop(VeskObject* dragged, VeskObject* after) override;
+    // An action is placed on the figure ahead of its choreography action, a pose keyed into
+    // the choreography action at the frame bar's time; either grows the scene to its end.
+    void Drop(VeskObject* dragged, VeskObject* after, int kind) override;
+    // Keys the bones and control points the pose holds into the choreography action (made
+    // when the figure has none) at the frame bar's time; nothing else is keyed.
+    void ApplyPose(VeskObject* pose);
+
     FigureCache* GetModel() const;
     // The first Segment of the bone tree, children before the bone, the bone before its
     // following siblings; null when none.

@@ -3,6 +3,7 @@
 
 #include "choreography/Chor.h"
 #include "foundation/ShellMessages.h"
+#include "model/ControlPointList.h"
 #include "model/Path.h"
 #include "model/SegmentCache.h"
 
@@ -77,4 +78,14 @@ PathFigure* PathFigure::CreateInChoreography(Chor* choreography) {
     figure->AddToProjectTree(true);
     figure->UpdateTransforms();
     return figure;
+}
+
+void PathFigure::BindPathToFirstSpline() {
+    for (VeskObject* child = model_.firstPath; child; child = child->GetNextSibling()) {
+        if (child->GetTypeId() != kTypePath)
+            continue;
+        static_cast<Path*>(child)->spline = model_.splines ? model_.splines->item : nullptr;
+        SetModified();
+        return;
+    }
 }

@@ -37,6 +37,10 @@ public:
     // tree, selected. Null when memory runs out.
     static PathFigure* CreateInChoreography(Chor* choreography);
 
+    // The path of the embedded model follows the model's first spline (none without one): a
+    // path laid down in a choreography view follows the spline drawn first.
+    void BindPathToFirstSpline();
+
     FigureCache& EmbeddedModel() { return model_; }
 
 private:

@@ -41,6 +41,8 @@ CFigureDoc::CFigureDoc() {
     });
     AddEditCommands();
     AddSplineCommands();
+    AddClipboardCommands();
+    AddGeometryCommands();
 }
 
 CFigureDoc::~CFigureDoc() {

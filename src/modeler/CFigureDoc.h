@@ -23,6 +23,11 @@ constexpr int kCommandImportModel = 33088;
 // Break cuts the spline at the current point; Detach Point takes it out of its stack.
 constexpr int kCommandBreak = 32803;
 constexpr int kCommandDetachPoint = 32951;
+// The geometry commands and the font dialog.
+constexpr int kCommandLathe = 32782;
+constexpr int kCommandExtrudeMode = 32806;
+constexpr int kCommandFlipNormals = 32941;
+constexpr int kCommandFonts = 32853;
 
 class CFigureDoc : public CVeskDoc {
 public:
@@ -84,6 +89,32 @@ public:
     // The figure's bones and evaluation made current for each modeling or muscle view.
     void PrepareViewsForEdit();
 
+    // ---- the spline clipboard (FigureClipboardCommands.cpp)
+    // Copy: the current group's pieces of spline as the clipboard's splines, with copies of the
+    // model's image maps. 1 when copied; 0, the clipboard empty, when memory ran out.
+    int CopySelectionToClipboard();
+    // Paste: copies of the clipboard's splines moved by `offset` join the model as one undo
+    // step and become the selection. Into a model without splines they keep their identifiers
+    // and bring the clipboard's image maps; otherwise they are numbered after the model's
+    // greatest. 0, nothing appended and the step left empty, when memory ran out.
+    int PasteSplines(const Vec3& offset);
+    void OnCopy();
+    // Copy, then the selection is deleted as one step even when the copy failed.
+    void OnCut();
+    void OnPaste();
+    // The font dialog, whose choice nothing uses.
+    void OnFonts();
+
+    // ---- the geometry commands (FigureGeometryCommands.cpp)
+    // Lathe: the current point's spline swept about the Y axis of the current group's frame
+    // (of the world for a group of one point) into "Lathe Precision" sections, one undo step.
+    void OnLathe();
+    // Extrude: the selection's pieces copied and connected to their sources, one undo step;
+    // the copies become the selection with the first of them current.
+    void OnExtrude();
+    // Flip Normals: every patch whose four corners are selected is turned round; not undone.
+    void OnFlipNormals();
+
     // ---- the selection of control points (FigureSelection.cpp)
     // The listed points join the current group, or make a new temporary group "Untitled" that
     // becomes current; the list's nodes are freed and the list left empty. Nothing for an
@@ -116,6 +147,8 @@ private:
     // Peak, Smooth, Import Segment and Import Model.
     void AddEditCommands();
     void AddSplineCommands();
+    void AddClipboardCommands();
+    void AddGeometryCommands();
     // The current point's segment, else the model's current segment, else (becoming the
     // current one) the definition of the figure's first segment; null when there is none.
     SegmentCache* SegmentForNewPoints(ControlPoint* current);

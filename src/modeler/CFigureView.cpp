@@ -36,6 +36,7 @@ CFigureView::CFigureView(RenderInfo* renderContext) : CVeskView(renderContext) {
     AddSelectionCommands();
     AddGroupCommands();
     AddSplineCommands();
+    AddGeometryUpdates();
     AddHidingCommands();
     AddRenderModeCommands();
     AddCreateIconCommand();

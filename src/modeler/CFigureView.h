@@ -244,6 +244,9 @@ private:
     void FinishDrawModeChange(BoneCache& target, int code);
     // The document's model while the view is in modeling mode; null otherwise.
     FigureCache* ModelInModelingMode() const;
+    // The states of Cut, Copy, Paste, Fonts, Lathe, Extrude Mode and Flip Normals
+    // (FigureGeometryUpdates.cpp).
+    void AddGeometryUpdates();
     // The selection commands with their updates (FigureSelectionCommands.cpp).
     void AddSelectionCommands();
     // What every press begins with: the last mouse point, and the bones and the evaluation

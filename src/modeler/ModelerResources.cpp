@@ -7,6 +7,7 @@
 #include "framework/DialogTemplate.h"
 #include "modeler/CFigureView.h"
 #include "modeler/ui/CSelectObjectDialog.h"
+#include "modeler/ui/CVeskFontDialog.h"
 
 namespace {
 
@@ -26,6 +27,9 @@ const MenuTemplate& ModelWindowMenu() {
                             MenuCommand("E&xit", kCommandAppExit)}),
         {MenuPopup("&Edit", {MenuCommand("&Undo\tCtrl+Z", kCommandUndo),
                              MenuCommand("&Redo\tCtrl+Y", kCommandRedo), MenuSeparator(),
+                             MenuCommand("Cu&t\tCtrl+X", kCommandCut),
+                             MenuCommand("&Copy\tCtrl+C", kCommandCopy),
+                             MenuCommand("&Paste\tCtrl+V", kCommandPaste), MenuSeparator(),
                              MenuCommand("Snap Group To Grid\t'", kCommandSnapGroupToGrid)})});
     return menu;
 }
@@ -57,5 +61,9 @@ const MenuTemplate* FindModelerMenuResource(int id) {
 }
 
 const DialogTemplate* FindModelerDialogResource(int id) {
-    return id == kModelingPage ? &ModelingPage() : FindSelectModelDialogResource(id);
+    if (id == kModelingPage)
+        return &ModelingPage();
+    if (const DialogTemplate* font = FindVeskFontDialogResource(id))
+        return font;
+    return FindSelectModelDialogResource(id);
 }

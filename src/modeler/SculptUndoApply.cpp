@@ -10,6 +10,7 @@
 #include "platform/HostServices.h"
 
 #include <cstdlib>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -81,14 +82,23 @@ void Refresh(ControlPoint* point) {
 }
 
 void UndoWalk::ApplyMove(UndoSculptMove& record) {
+    // A stack has one place. The first entry of a stack in the record gives it, whichever
+    // member it names: a drag picked at a member other than the base moved the whole stack
+    // but recorded that member only. Later entries of the same stack take that place.
+    std::unordered_map<ControlPoint*, Vec3> placed;
     for (std::int32_t i = 0; i < record.count; ++i) {
         ControlPoint* point = Find(record.entries[i].cpid);
         if (!point)
             continue;
         std::swap(point->position, record.entries[i].position);
-        // A stack has one place, its base's: every member after the point takes it.
-        const Vec3 place = point->StackHead()->position;
-        for (ControlPoint* member = point; member; member = member->stackNext) {
+        ControlPoint* base = point->StackHead();
+        if (!base->stackNext) {
+            point->InvalidateStackAndNeighbours();
+            continue;
+        }
+        const auto [found, first] = placed.try_emplace(base, point->position);
+        const Vec3 place = found->second;
+        for (ControlPoint* member = first ? base : point; member; member = member->stackNext) {
             member->position = place;
             member->InvalidateStackAndNeighbours();
         }

@@ -221,6 +221,10 @@ public:
         RefreshModelViews,
         // The first view of each window on the object (a choreography) enters Modeling mode.
         EnterModelingMode,
+        // Each document holding the object renders all its views again, without presenting.
+        RenderWholeViews,
+        // Each document holding the object draws its stride guides over its views.
+        DrawStrideGuides,
     };
     virtual void RequestViewsOfObject(VeskObject& object, ViewRequest request) = 0;
     // The render context of the active document window's active view when that is a model

@@ -14,6 +14,7 @@ struct StringEntry {
 // Each subsystem keeps its entries in a file of its own, one {id, "text"} per line.
 constexpr StringEntry kEntries[] = {
 #include "platform/strings/action_input.inc"
+#include "platform/strings/action_tree.inc"
 #include "platform/strings/animation.inc"
 #include "platform/strings/app.inc"
 #include "platform/strings/camera_light_pages.inc"
@@ -40,6 +41,7 @@ constexpr StringEntry kEntries[] = {
 #include "platform/strings/render_panel.inc"
 #include "platform/strings/sculpt.inc"
 #include "platform/strings/shell.inc"
+#include "platform/strings/spline_clipboard.inc"
 #include "platform/strings/splines.inc"
 };
 

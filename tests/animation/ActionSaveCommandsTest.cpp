@@ -91,6 +91,29 @@ TEST_F(ActionSaveCommands, SaveWritesTheFileAgainOnlyForAnActionInAFileOfItsOwn)
     EXPECT_STREQ(GetApp().RecentFiles->GetEntry(0).CStr(), path.CStr());
 }
 
+// Menu 181's Save As and Save, as the tree hands them to the cache.
+TEST_F(ActionSaveCommands, TheMenusSaveAsAsksAgainForATakenTitleAndItsSaveWritesTheFile) {
+    EmbeddedAction("Walk");
+    ActionCache* cache = EmbeddedAction("Action2");
+    const std::string taken = (scratch_ / "walk.act").string();
+    const std::string chosen = (scratch_ / "Stroll.act").string();
+    host_->ScriptFileDialogAnswer(taken);
+    host_->ScriptFileDialogAnswer(chosen);
+    EXPECT_EQ(cache->HandleCommand(32905, 0), 1);
+    ASSERT_EQ(host_->Messages().size(), 1u);
+    EXPECT_EQ(host_->Messages()[0].text.rfind("Invalid file name [", 0), 0u);
+    EXPECT_EQ(host_->FileDialogs().size(), 2u);
+    ASSERT_TRUE(std::filesystem::exists(chosen));
+    EXPECT_FALSE(std::filesystem::exists(taken));
+
+    std::filesystem::remove(chosen);
+    GetApp().RecentFiles->Add("elsewhere.act");
+    cache->SetModified();
+    EXPECT_EQ(cache->HandleCommand(32904, 0), 1);
+    EXPECT_TRUE(std::filesystem::exists(chosen));
+    EXPECT_STREQ(GetApp().RecentFiles->GetEntry(0).CStr(), chosen.c_str());
+}
+
 TEST_F(ActionSaveCommands, SetNameRetitlesEveryDocumentOfTheCache) {
     ActionCache* cache = EmbeddedAction("Walk");
     host_->Workspace().Clear();

@@ -18,17 +18,29 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+// Runs the test in the scratch folder, so that the model's maps named relative to the working
+// folder are missing wherever the tests are started (from the repository, examples/ would hold
+// them).
+class ModelSaveWorkingFolder {
+public:
+    explicit ModelSaveWorkingFolder(const fs::path& folder) { fs::current_path(folder); }
+    ~ModelSaveWorkingFolder() { fs::current_path(before_); }
+
+private:
+    fs::path before_ = fs::current_path();
+};
+
 TEST(ModelSaveTest, AModelThatLostItsImageMapsWhileLoadingIsNotRewrittenByAProjectSave) {
     HeadlessHost& host = FreshHost(); // Cancel to Locate File, Yes to "Continue loading?"
     ScratchFolder scratch;
+    const ModelSaveWorkingFolder workingFolder(scratch.Path());
     fs::create_directories(scratch / "project");
     fs::create_directories(scratch / "elsewhere");
     for (const fs::directory_entry& example :
          fs::directory_iterator(ExamplePath("Studio.prj").parent_path()))
         if (example.path().stem() != "Labels" && example.path().stem() != "Label")
             fs::copy_file(example.path(), scratch / "project" / example.path().filename());
-    // Without its image beside it, and its other maps named relative to a folder this test
-    // does not run in.
+    // Without its image beside it, and its other maps named relative to the working folder.
     const fs::path model = scratch / "elsewhere" / "Labels.mdl";
     fs::copy_file(ExamplePath("Labels.mdl"), model);
     fs::last_write_time(model, fs::file_time_type::clock::now() - 1h);

@@ -69,6 +69,7 @@ struct BandedResult {
 BandedResult RunInBands(const std::vector<ExecuteData>& batches, int threads) {
     SoftwareDevice device;
     device.SetThreadCount(threads);
+    device.SetBandedRunVertices(0);
     SurfacePlane<std::uint32_t> picture;
     SurfacePlane<float> depth;
     picture.Allocate(40, 37, 0xFF000000);

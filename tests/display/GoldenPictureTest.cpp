@@ -21,6 +21,7 @@ std::vector<std::uint32_t> Draw(const GoldenPicture& picture, int threads) {
         static_cast<int>((picture.cells.size() + picture.columns - 1) / picture.columns);
     ListView view(picture.columns * kCell, rows * kCell);
     view.Buffer().Device()->SetThreadCount(threads);
+    view.Buffer().Device()->SetBandedRunVertices(0);
     for (std::size_t i = 0; i < picture.cells.size(); ++i) {
         const int left = static_cast<int>(i % picture.columns) * kCell;
         const int top = static_cast<int>(i / picture.columns) * kCell;

@@ -21,7 +21,7 @@ constexpr int kTrianglesPerPart = 800;
 
 // Overlapping shaded triangles at scattered depths, so that order and depth both show; some
 // cross the band edges of every thread count.
-void FillPart(DisplayList& list, unsigned seed) {
+void FillPart(DisplayList& list, unsigned seed, int triangles = kTrianglesPerPart) {
     std::mt19937 random(seed);
     std::uniform_real_distribution<float> x(-20, kPreparedWidth + 20);
     std::uniform_real_distribution<float> y(-20, kPreparedHeight + 20);
@@ -29,7 +29,7 @@ void FillPart(DisplayList& list, unsigned seed) {
     std::uniform_int_distribution<int> channel(0, 255);
     ScreenTriangle triangle;
     list.BeginTriangles();
-    for (int i = 0; i < kTrianglesPerPart; ++i) {
+    for (int i = 0; i < triangles; ++i) {
         const float cx = x(random), cy = y(random);
         for (int k = 0; k < 3; ++k) {
             triangle.vertices[k] = Vec3(cx + offset(random), cy + offset(random), depth(random));
@@ -126,6 +126,18 @@ const std::vector<PreparationCase>& PreparationCases() {
              FillPart(*list, 13);
              list->End();
              EXPECT_EQ(list->Execute(), 0);
+         }},
+        {"a list of a few triangles run while another fills",
+         [](ListView& view, int) {
+             auto filling = view.NewList();
+             FillPart(*filling, 16);
+             auto few = view.NewList();
+             FillPart(*few, 17, 30);
+             few->End();
+             EXPECT_EQ(few->Execute(), 0);
+             FillPart(*filling, 18);
+             filling->End();
+             EXPECT_EQ(filling->Execute(), 0);
          }},
         {"the buffer made again part way",
          [](ListView& view, int threads) {

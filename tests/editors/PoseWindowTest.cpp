@@ -11,6 +11,7 @@
 #include "app/ui/core/DocumentTemplates.h"
 #include "app/ui/core/OpenDocuments.h"
 #include "app/ui/frame/CFrameBar.h"
+#include "app/ui/frame/CPropertyBar.h"
 #include "app/ui/frame/CVeskEdit.h"
 #include "app/ui/project/CProjectBar.h"
 #include "app/ui/project/CVeskTree.h"
@@ -24,6 +25,7 @@
 
 #include <QLineEdit>
 #include <QMenu>
+#include <QTabBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -229,6 +231,8 @@ TEST_F(PoseWindowTest, TheFilePageFollowsTheEmbeddedAndBinaryFlags) {
     SelectInTree(pose);
     ASSERT_TRUE(main->SendCommand(kCommandShowProperties));
     QApplication::processEvents();
+    // A pose has an action's pages: General first, then File.
+    main->PropertyPanel().TabCtrl().TabBar().setCurrentIndex(1);
     PropertyDialogHost& panel = GetPropertyDialog();
     ASSERT_EQ(panel.ShownPageId(), kPoseFilePageId);
     struct Case {

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -181,6 +182,23 @@ TEST_F(PropertyPanelTest, AnObjectsTabsAndPageReplaceTheEmptyPanelAndTheFloating
     EXPECT_TRUE(Tabs().empty());
     EXPECT_EQ(Page().GetDlgItem(kEditTyped), nullptr);
     EXPECT_EQ(first.deselects, 0);
+}
+
+TEST_F(PropertyPanelTest, APageTallerThanTheEmptyOneScrollsWithinThePanelWhichKeepsItsSize) {
+    QApplication::processEvents();
+    const int emptyHeight = Panel().TabCtrl().height();
+    auto* scroller = qobject_cast<QScrollArea*>(Panel().widget());
+    ASSERT_NE(scroller, nullptr);
+    EXPECT_GE(scroller->viewport()->height(), emptyHeight); // the empty page shows whole
+
+    Show(&first); // 80 units tall, the empty page 60
+    EXPECT_GT(Panel().TabCtrl().height(), emptyHeight);
+    EXPECT_GE(Panel().TabCtrl().height(), Page().geometry().bottom() + 1);
+    EXPECT_EQ(scroller->minimumHeight(), emptyHeight);
+
+    project.SetCurrentObject(nullptr);
+    main->ShowObjectProperties();
+    EXPECT_EQ(Panel().TabCtrl().height(), emptyHeight);
 }
 
 TEST_F(PropertyPanelTest, ASecondObjectOfTheSameClassOnlyRefreshesTheValues) {

@@ -9,6 +9,7 @@ class ActionCache;
 class CActionDoc;
 class CFigureView;
 class FigureCache;
+struct DialogTemplate;
 
 class CActionDocTemplate : public CFigureDocTemplate {
 public:
@@ -32,5 +33,8 @@ void UnregisterActionEditor();
 
 // The Edit menu of the action and pose windows: Cut, Copy and Paste, then `more`.
 MenuItemTemplate ActionEditMenu(MenuTemplate more = {});
-// The action window's menu (145); null for any other id.
+// The action window's menu (145) and the tree's menus of the Actions folder (180), action
+// caches (181), placed actions (157) and muscle channel folders (270); null for any other id.
 const MenuTemplate* FindActionMenuResource(int id);
+// The General pages of placed actions (222) and action caches (223); null for any other id.
+const DialogTemplate* FindActionDialogResource(int id);

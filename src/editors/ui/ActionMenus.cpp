@@ -1,5 +1,7 @@
 // The action window's menu: the model window's, with the action's own file commands, Clear
-// Action and Create Pose, and the Edit menu of the action clipboard and the group's Snap To Grid.
+// Action and Create Pose, and the Edit menu of the action clipboard and the group's Snap To Grid;
+// and the context menus of the Actions folder, of action caches, of placed actions and of muscle
+// channel folders in the project tree.
 #include "app/ui/core/CommandIds.h"
 #include "app/ui/core/ProjectMenu.h"
 #include "editors/ui/ActionDocTemplate.h"
@@ -20,6 +22,11 @@ MenuItemTemplate ActionEditMenu(MenuTemplate more) {
 namespace {
 
 constexpr int kActionWindowMenu = 145;
+constexpr int kPlacedActionMenuId = 157;
+constexpr int kActionFolderMenuId = 180;
+constexpr int kActionCacheMenuId = 181;
+constexpr int kMuscleFolderMenuId = 270;
+constexpr int kMenuProperties = 32861;
 
 const MenuTemplate& ActionWindowMenu() {
     static const MenuTemplate menu = MainMenuWith(
@@ -34,8 +41,53 @@ const MenuTemplate& ActionWindowMenu() {
     return menu;
 }
 
+const MenuTemplate& ActionFolderMenu() {
+    static const MenuTemplate menu = {MenuPopup(
+        "Actions",
+        {MenuCommand("New Action", 32895),
+         MenuPopup("Import", {MenuCommand("Action", 32896), MenuCommand("Dope Sheet", 33059)}),
+         MenuSeparator(), MenuCommand("Properties", kMenuProperties)})};
+    return menu;
+}
+
+const MenuTemplate& ActionCacheMenu() {
+    static const MenuTemplate menu = {MenuPopup(
+        "Action",
+        {MenuCommand("Edit", 32903), MenuSeparator(), MenuCommand("Save", 32904),
+         MenuCommand("Save As...", 32905), MenuCommand("Export...", 32906), MenuSeparator(),
+         MenuCommand("Import Rotoscope", 32948), MenuSeparator(), MenuCommand("Clear", 32894),
+         MenuSeparator(), MenuCommand("Properties", kMenuProperties)})};
+    return menu;
+}
+
+const MenuTemplate& PlacedActionMenu() {
+    static const MenuTemplate menu = {MenuPopup(
+        "Shortcut", {MenuCommand("Jump To Action", 32976), MenuCommand("Edit Action", 32903),
+                     MenuSeparator(), MenuCommand("Properties", kMenuProperties)})};
+    return menu;
+}
+
+const MenuTemplate& MuscleFolderMenu() {
+    static const MenuTemplate menu = {
+        MenuPopup("Muscle Channels", {MenuCommand("Properties", kMenuProperties)})};
+    return menu;
+}
+
 } // namespace
 
 const MenuTemplate* FindActionMenuResource(int id) {
-    return id == kActionWindowMenu ? &ActionWindowMenu() : nullptr;
+    switch (id) {
+    case kActionWindowMenu:
+        return &ActionWindowMenu();
+    case kPlacedActionMenuId:
+        return &PlacedActionMenu();
+    case kActionFolderMenuId:
+        return &ActionFolderMenu();
+    case kActionCacheMenuId:
+        return &ActionCacheMenu();
+    case kMuscleFolderMenuId:
+        return &MuscleFolderMenu();
+    default:
+        return nullptr;
+    }
 }

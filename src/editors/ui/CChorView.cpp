@@ -64,7 +64,11 @@ CChorView::CChorView() : CActionView(new ChorRenderInfo) {
         renderInfo->viewMode.SetMode(kViewModeDirecting);
         renderInfo->viewKind = kDirectingTopView;
     }
+    // Presses that the model and action views find nothing for are left to the scene pick.
+    viewFlags |= kViewOfChoreographyScene;
     AddChorViewCommands();
+    AddChorInputCommands();
+    AddDrawModeCommands();
 }
 
 CChorDoc* CChorView::GetChorDocument() const {

@@ -8,6 +8,7 @@
 
 class CChorDoc;
 class Chor;
+class ScriptObject;
 
 // The first ids of the camera and light items of the context menu, which are also the cycling
 // commands, and how many of each fit their id ranges (and their view kinds).
@@ -15,6 +16,9 @@ constexpr int kCommandCameraView = 30000;
 constexpr int kCommandLightView = 30100;
 constexpr int kMostListedCameras = 100;
 constexpr int kMostListedLights = 400;
+// View flag of a choreography view: a press the model or action view finds nothing for is
+// left to the scene-object pick.
+constexpr std::uint32_t kViewOfChoreographyScene = 0x8;
 
 class CChorView : public CActionView {
 public:
@@ -63,9 +67,66 @@ public:
     void OnLightViewN(int id);
     // The main frame remembers this view's mode and its Tools bar takes the mode's tools.
     void FillChorToolsBar();
+    // Files dragged from the desktop are offered to the view as library drags are.
+    void OnCreate() override;
+
+    // ---- mouse (CChorViewInput.cpp). Directing mode picks, grabs and drags whole placed
+    // objects and, in Add mode, starts a new path; Modeling and Bones modes go to the model
+    // view, Muscle and Skeletal modes to the action view, and a press that found nothing there
+    // picks a whole placed object. Alt with the left button stands for the right.
+    void OnLeftButtonDown(int x, int y) override;
+    void OnMouseMove(int x, int y) override;
+    void OnLeftButtonUp(int x, int y) override;
+    void OnRightButtonDown(int x, int y) override;
+    // The release of a left button pressed with Alt.
+    void OnAltButtonUp(int x, int y);
+    // The placed object under the point nearest the viewer, never the camera or light the view
+    // looks through, selected in the project tree; while the last pick is kept (view flag
+    // 0x1), the nearest one behind it. Null, nothing changed, when none is there.
+    ScriptObject* PickSceneObject(int x, int y);
+    // Tab: the model view's Group Connected in Modeling, Bones and Muscle modes; otherwise the
+    // placed object behind the last pick.
+    void OnChorGroupConnected();
+
+    // ---- draw modes of placed objects (CChorViewDrawModes.cpp)
+    // Draw-mode kinds: 1 Vector, 2 Bound, 3 Curved, 4 Invisible, 5 toggle shading, 6 toggle
+    // wireframe. Every placed object of the scene takes the kind (a toggle inverts each
+    // object's own bit) and its own draw mode; the current one's page is refilled.
+    void SetDrawModeOfAll(int kind);
+
+    // ---- drops (CChorViewDrops.cpp)
+    // Model files (".mdl" in any case) only.
+    bool CanDropFile(const String& path) override;
+    // The project's model of the file, else the file loaded into the Objects folder, placed at
+    // the point and selected; a file that is no model file places nothing.
+    void DropFile(const String& path, int x, int y) override;
+    // Placed objects and their definitions (models, cameras, lights, null objects).
+    bool CanDropObject(VeskObject* object) override;
+    // A new shortcut of the definition (of a placed object's definition) placed at the point.
+    void DropObject(VeskObject* object, int x, int y) override;
+    // Where the mouse ray meets the ground plane y = 0 in world space; where the ground is seen
+    // edge-on, the point under the mouse at view depth 0. Always finite.
+    Vec3 GetDropPoint(int x, int y);
+    // Keys the object's position at the frame bar's time (and at frame 1 as well past it) to
+    // the drop point, then the object is evaluated again with its constraints.
+    void PlaceAtDropPoint(ScriptObject* object, int x, int y);
 
 private:
     void AddChorViewCommands();
+    void AddChorInputCommands();
+    void AddDrawModeCommands();
+    void OnDrawModeCommand(int kind);
+    // Directing edit mode: a handle, else a placed object and its handle, else a rotoscope,
+    // else the document's figure and the selection are cleared.
+    void OnDirectingEditPress(int x, int y);
+    // Add mode in Directing mode: a new path placed at the click, drawn in Modeling mode.
+    void AddPathAt(int x, int y);
+    // A press the model or action view passed on: a placed object's handle pressed, else a
+    // rotoscope, else the selection cleared.
+    void PickPassedOnPress(int x, int y);
+    // No placed object at the point: a rotoscope of the scene is tried, else the current
+    // object is deselected. True when a rotoscope was picked.
+    bool PickRotoscopeOrDeselect(int x, int y);
     void StepPlacedObject(bool forward);
     int Mode() const;
 };

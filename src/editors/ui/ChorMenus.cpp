@@ -3,6 +3,7 @@
 // General page.
 #include "app/ui/core/CommandIds.h"
 #include "app/ui/core/ProjectMenu.h"
+#include "editors/ui/ActionDocTemplate.h"
 #include "editors/ui/ChorDocTemplate.h"
 #include "framework/CMDIFrameWnd.h"
 #include "framework/DialogTemplate.h"
@@ -15,13 +16,14 @@ constexpr int kChorObjectMenu = 169;
 constexpr int kChorGeneralPageId = 193;
 
 const MenuTemplate& ChorWindowMenu() {
-    static const MenuTemplate menu = MainMenuWith(
-        MenuPopup("&File", {MenuCommand("&New\tCtrl+N", kCommandFileNew),
-                            MenuCommand("&Open...\tCtrl+O", kCommandFileOpen), MenuSeparator(),
-                            MenuCommand("&Save Choreography", 57603),
-                            MenuCommand("Save Choreography &As...", 57604), MenuSeparator(),
-                            MenuCommand("E&xit", kCommandAppExit)}),
-        {MenuPopup("&Edit", {MenuCommand("Snap Group To Grid\t'", kCommandSnapGroupToGrid)})});
+    static const MenuTemplate menu =
+        MainMenuWith(MenuPopup("&File", {MenuCommand("&New\tCtrl+N", kCommandFileNew),
+                                         MenuCommand("&Open...\tCtrl+O", kCommandFileOpen),
+                                         MenuSeparator(), MenuCommand("&Save Choreography", 57603),
+                                         MenuCommand("Save Choreography &As...", 57604),
+                                         MenuSeparator(), MenuCommand("E&xit", kCommandAppExit)}),
+                     {ActionEditMenu({MenuSeparator(), MenuCommand("Snap Group To Grid\t'",
+                                                                   kCommandSnapGroupToGrid)})});
     return menu;
 }
 

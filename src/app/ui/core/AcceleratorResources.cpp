@@ -20,6 +20,13 @@ const AcceleratorTemplate& MainFrameAccelerators() {
         {Qt::Key_X, kCtrl, kCommandCut},
         {Qt::Key_C, kCtrl, kCommandCopy},
         {Qt::Key_V, kCtrl, kCommandPaste},
+        {Qt::Key_Insert, kCtrl, kCommandCopy},
+        {Qt::Key_Delete, kShift, kCommandCut},
+        {Qt::Key_Insert, kShift, kCommandPaste},
+        // The model views' Lathe, Extrude Mode and Flip Normals.
+        {Qt::Key_L, 0, 32782},
+        {Qt::Key_E, 0, 32806},
+        {Qt::Key_F, 0, 32941},
         {Qt::Key_Z, kCtrl, kCommandUndo},
         {Qt::Key_Y, kCtrl, kCommandRedo},
         {Qt::Key_Backspace, kAlt, kCommandUndo},

@@ -322,6 +322,14 @@ void ShellWorkspace::RequestViewsOfObject(VeskObject& object, ViewRequest reques
     case ViewRequest::EnterModelingMode:
         EnterModelingModeInFirstViews(object);
         break;
+    case ViewRequest::RenderWholeViews:
+        for (CVeskDoc* document : DocumentsContaining(&object))
+            document->RenderViews(nullptr, 1, 4, 0);
+        break;
+    case ViewRequest::DrawStrideGuides:
+        for (CVeskDoc* document : DocumentsContaining(&object))
+            document->DrawStrideGuides(1);
+        break;
     }
 }
 

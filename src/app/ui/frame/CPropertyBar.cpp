@@ -5,7 +5,10 @@
 #include "app/ui/frame/CMainFrame.h"
 #include "platform/ShellMessages.h"
 
+#include <QScrollArea>
 #include <QTabBar>
+
+#include <algorithm>
 
 const PropertyPageEntry* LastPageTable = nullptr;
 int FocusedPanelEditId = 0;
@@ -14,6 +17,17 @@ namespace {
 
 constexpr int kStringProperties = 121;
 constexpr int kDialogNoProperties = 192;
+
+// Holds the tab control at the fixed size the empty page decides; a taller page scrolls, its
+// scroll bar over the page's right margin.
+class PanelScrollArea : public QScrollArea {
+public:
+    PanelScrollArea(QWidget* parent, QSize emptyPanel) : QScrollArea(parent) {
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setFixedSize(emptyPanel);
+    }
+};
 
 } // namespace
 
@@ -102,6 +116,10 @@ void CPropertyTabCtrl::DeleteAllItems() {
     settingByCode_ = false;
 }
 
+void CPropertyTabCtrl::FitPage() {
+    setFixedHeight(pageY + std::max(emptyPageHeight_, dialog.height()) + 3);
+}
+
 std::string CPropertyTabCtrl::GetItemText(int index) const {
     return tabs_->tabText(index).toStdString();
 }
@@ -142,11 +160,14 @@ CPropertyBar* CPropertyBar::CreatePanel(QWidget* parentFrame, int toolTipsSettin
     tabCtrl->pageY = tabSize.height() + 2;
     tabCtrl->DeleteAllItems();
     tabCtrl->TabBar().setGeometry(0, 0, page.width() + 2 * tabCtrl->pageX, tabSize.height());
-    tabCtrl->setFixedSize(page.width() + 2 * tabCtrl->pageX + 1,
-                          tabCtrl->pageY + page.height() + 3);
+    tabCtrl->emptyPageHeight_ = page.height();
+    tabCtrl->setFixedWidth(page.width() + 2 * tabCtrl->pageX + 1);
+    tabCtrl->FitPage();
     page.move(tabCtrl->pageX, tabCtrl->pageY);
     page.show();
-    bar->setWidget(tabCtrl);
+    auto* scroller = new PanelScrollArea(bar, tabCtrl->size());
+    scroller->setWidget(tabCtrl);
+    bar->setWidget(scroller);
     QObject::connect(bar, &QDockWidget::topLevelChanged, bar, [bar](bool floating) {
         bar->setWindowTitle(QString::fromStdString(floating && !bar->objectCaption_.empty()
                                                        ? bar->objectCaption_

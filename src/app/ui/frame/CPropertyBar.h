@@ -57,21 +57,26 @@ public:
     void DeleteAllItems();
     std::string GetItemText(int index) const;
     QTabBar& TabBar() { return *tabs_; }
+    // As tall as the page shown, and never less than the empty page.
+    void FitPage();
 
     // When the current object has a page of that dialog id that is not the selected tab, that
     // tab comes to the front with its page.
     void SelectPageByKey(int dialogId);
 
 private:
+    friend class CPropertyBar;
+
     QTabBar* tabs_;
     bool settingByCode_ = false;
+    int emptyPageHeight_ = 0;
 };
 
 class CPropertyBar : public CControlBar {
 public:
     // The bar with caption 121 "Properties" and id 59400, its tab control filling it, the page
-    // sized by template 192 at the tab control's display area. The page becomes the panel that
-    // object code fills (GetPropertyDialog).
+    // sized by template 192 at the tab control's display area; a taller page scrolls within the
+    // bar. The page becomes the panel that object code fills (GetPropertyDialog).
     static CPropertyBar* CreatePanel(QWidget* parentFrame, int toolTipsSetting);
     ~CPropertyBar() override;
 

@@ -8,6 +8,7 @@
 #include "app/ui/models/ModelResources.h"
 #include "app/ui/prefs/CustomizeTemplates.h"
 #include "app/ui/prefs/OptionDialogResources.h"
+#include "editors/ui/ActionDocTemplate.h"
 #include "editors/ui/ChorDocTemplate.h"
 #include "editors/ui/ConstraintPages.h"
 #include "framework/DialogTemplate.h"
@@ -53,6 +54,8 @@ const DialogTemplate* FindDialogResource(int id) {
         if (const DialogTemplate* dialog = FindConstraintDialogResource(id))
             return dialog;
         if (const DialogTemplate* dialog = FindChorDialogResource(id))
+            return dialog;
+        if (const DialogTemplate* dialog = FindActionDialogResource(id))
             return dialog;
         return FindCustomizeDialogResource(id);
     }

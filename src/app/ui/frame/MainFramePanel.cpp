@@ -97,6 +97,7 @@ void CMainFrame::ShowSelectedPropertyPage() {
         if (object)
             object->InitPropertyPage(dialogId);
         dialog.move(tabs.pageX, tabs.pageY);
+        tabs.FitPage();
         dialog.show();
     }
     propertiesBar_->SetObjectCaption(LoadStringText(captionId));

@@ -1,0 +1,65 @@
+// The General pages of actions in the property panel: a placed action's crop range and timing
+// (222), and an action cache's frames, scale and stride settings (223).
+#include "editors/ui/ActionDocTemplate.h"
+
+#include "framework/DialogTemplate.h"
+
+namespace {
+
+constexpr int kActionPageWidth = 250;
+
+DialogTemplate PlacedActionPage() {
+    using K = ControlKind;
+    DialogTemplate page{222, "", kActionPageWidth, 90, {}};
+    page.controls.push_back({K::GroupBox, -1, "Crop Range", 7, 4, 236, 30, 0});
+    page.controls.push_back({K::Static, -1, "Start:", 13, 18, 22, 8, 0});
+    page.controls.push_back({K::Edit, 1192, "", 36, 16, 34, 12, 0});
+    page.controls.push_back({K::Static, -1, "End:", 78, 18, 18, 8, 0});
+    page.controls.push_back({K::Edit, 1193, "", 97, 16, 34, 12, 0});
+    page.controls.push_back({K::Static, -1, "Out Of:", 142, 18, 28, 8, 0});
+    page.controls.push_back({K::Edit, 1190, "", 171, 16, 34, 12, 0});
+    page.controls.push_back({K::GroupBox, -1, "How To Execute", 7, 38, 236, 30, 0});
+    page.controls.push_back({K::Static, -1, "Start Frame:", 13, 52, 42, 8, 0});
+    page.controls.push_back({K::Edit, 1194, "", 56, 50, 30, 12, 0});
+    page.controls.push_back({K::Static, -1, "End Frame:", 92, 52, 38, 8, 0});
+    page.controls.push_back({K::Edit, 1195, "", 131, 50, 30, 12, 0});
+    page.controls.push_back({K::Static, -1, "Length:", 168, 52, 26, 8, 0});
+    page.controls.push_back({K::Edit, 1191, "", 196, 50, 30, 12, 0});
+    page.controls.push_back({K::CheckBox, 1363, "&Use Stride Length", 7, 74, 90, 10, 0});
+    page.controls.push_back({K::CheckBox, 1026, "&Overlapping", 110, 74, 70, 10, 0});
+    return page;
+}
+
+// Two columns beside the icon, short enough for the panel's height: the frames and the
+// stride on the left, the scale settings in the middle.
+DialogTemplate ActionCachePage() {
+    using K = ControlKind;
+    using S = ControlStyle;
+    DialogTemplate page{223, "", kActionPageWidth, 60, {}};
+    page.controls.push_back({K::Static, -1, "Frames:", 7, 6, 28, 8, 0});
+    page.controls.push_back({K::Edit, 1190, "", 36, 4, 30, 12, S::ReadOnly});
+    page.controls.push_back({K::CheckBox, 1365, "Has &Stride Length", 7, 18, 84, 10, 0});
+    page.controls.push_back({K::Static, -1, "Length:", 13, 32, 27, 8, 0});
+    page.controls.push_back({K::Edit, 1435, "", 41, 30, 28, 12, 0});
+    page.controls.push_back({K::Static, -1, "cm", 71, 32, 12, 8, 0});
+    page.controls.push_back({K::Static, -1, "Start:", 13, 46, 20, 8, 0});
+    page.controls.push_back({K::Edit, 61405, "", 34, 44, 24, 12, 0});
+    page.controls.push_back({K::Static, -1, "End:", 60, 46, 16, 8, 0});
+    page.controls.push_back({K::Edit, 61406, "", 77, 44, 24, 12, 0});
+    page.controls.push_back({K::CheckBox, 1389, "Scale Translates Based On", 104, 4, 104, 10, 0});
+    page.controls.push_back({K::RadioButton, 1019, "&Length of", 110, 18, 48, 10, S::Group});
+    page.controls.push_back({K::RadioButton, 1020, "&Position of", 110, 30, 48, 10, 0});
+    page.controls.push_back({K::DropDownList, 1364, "", 104, 43, 96, 13, 0});
+    page.controls.push_back({K::OwnerDrawButton, 1414, "", 210, 4, 34, 44, 0});
+    return page;
+}
+
+} // namespace
+
+const DialogTemplate* FindActionDialogResource(int id) {
+    static const DialogTemplate placed = PlacedActionPage();
+    static const DialogTemplate cache = ActionCachePage();
+    if (id == placed.id)
+        return &placed;
+    return id == cache.id ? &cache : nullptr;
+}
