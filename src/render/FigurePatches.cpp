@@ -91,8 +91,16 @@ int Figure::Draw(TessellationContext& context, int /*drawFlag*/, int kind) {
         return 2;
     if (!interactive)
         return context.DrawFigurePatches(*this, kind);
-    if (!shaded)
+    if (!shaded) {
+        // Every draw finds the patches and binds the figure, shaded or not: the patch count
+        // and the saved file read what the last draw found.
+        if (FigureCache* model = GetModel()) {
+            model->FindPatches();
+            if (!IsBoundTo(*model, *this))
+                model->BindFigure(this);
+        }
         return 0;
+    }
     GADriver* driver = GetGADriver();
     delete displayList;
     displayList = driver ? driver->NewDisplayList(&r, 0) : nullptr;
