@@ -5,14 +5,18 @@
 #include "app/EngineSeams.h"
 #include "app/Project.h"
 #include "app/ui/core/COstrelApp.h"
+#include "app/ui/core/CVeskView.h"
 #include "app/ui/core/CommandIds.h"
 #include "app/ui/core/DesktopHost.h"
+#include "app/ui/core/ViewBroadcasts.h"
 #include "app/ui/frame/CFrameBar.h"
 #include "app/ui/frame/CMainFrame.h"
 #include "app/ui/frame/CVeskEdit.h"
+#include "framework/ViewWindow.h"
 #include "platform/PropertyDialog.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPixmap>
 
 #include <clocale>
@@ -93,6 +97,43 @@ void TypeFrame(CMainFrame& frame, const std::string& text) {
     QApplication::processEvents();
 }
 
+// Each command runs on the active view, then each click goes to its client area; false, with a
+// message, for a command no one handles or a point outside the view.
+bool DriveActiveView(CMainFrame& frame, const DesktopOptions& options) {
+    if (options.commands.empty() && options.clicks.empty())
+        return true;
+    CVeskView* view = ActiveVeskView();
+    ViewWindow* window = view ? view->GetViewWindow() : nullptr;
+    if (!window) {
+        std::fprintf(stderr, "no active view for --command or --click\n");
+        return false;
+    }
+    for (int id : options.commands) {
+        if (!frame.Route().Dispatch(id)) {
+            std::fprintf(stderr, "unknown command %d\n", id);
+            return false;
+        }
+        QApplication::processEvents();
+    }
+    for (const auto& [x, y] : options.clicks) {
+        if (x < 0 || y < 0 || x >= window->width() || y >= window->height()) {
+            std::fprintf(stderr, "%d,%d lies outside the view (%d x %d)\n", x, y, window->width(),
+                         window->height());
+            return false;
+        }
+        const QPointF at(x, y);
+        const QPointF global = window->mapToGlobal(at);
+        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(window, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(window, &release);
+        QApplication::processEvents();
+    }
+    return true;
+}
+
 } // namespace
 
 int RunDesktop(const DesktopOptions& options, int argc, char** argv) {
@@ -121,6 +162,8 @@ int RunDesktop(const DesktopOptions& options, int argc, char** argv) {
             status = 1;
         if (status == 0 && !options.frame.empty())
             TypeFrame(*app.MainFrame(), options.frame);
+        if (status == 0 && !DriveActiveView(*app.MainFrame(), options))
+            status = 1;
         if (screenshot) {
             if (status == 0 &&
                 !TakeScreenshot(*app.MainFrame(), QString::fromStdString(options.screenshot)))

@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
         std::fprintf(
             stderr,
             "%s\nusage: %s [--profile FILE] [--screenshot OUT.png] [--edit PATH] [--frame F] "
-            "[FILE]\n"
+            "[--command ID]... [--click X,Y]... [FILE]\n"
             "       %s --print [--frame F] [--at X,Y,Z] FILE\n",
             error.c_str(), argv[0], argv[0]);
         return 2;

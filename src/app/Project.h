@@ -8,6 +8,7 @@
 #include <array>
 #include <vector>
 
+class BoneCache;
 class Chor;
 class ContextMenu;
 class GroupObject;
@@ -81,6 +82,9 @@ public:
     // choreography; null otherwise.
     GroupObject* GetCurrentGroup() const;
     ScriptObject* GetCurrentScriptObject() const;
+    // The current object when it is a bone definition (not a model), else the definition of the
+    // first bone that shows the current skeletal channel; null otherwise.
+    BoneCache* GetCurrentBoneCache() const;
     // Clears the current object (its Selected flag, its Deselect), the panel's object and the
     // tree's selection; with refresh the panel shows that nothing is selected.
     void DeselectCurrentObject(bool refresh);

@@ -2,10 +2,15 @@
 // page, and the current object read as a group or a placed object.
 #include "app/Project.h"
 
+#include "animation/ChannelUserLink.h"
+#include "animation/SkeletalChannel.h"
 #include "choreography/Chor.h"
+#include "choreography/ObjectCache.h"
 #include "choreography/ScriptObject.h"
 #include "foundation/FileDialogs.h"
 #include "foundation/ShellMessages.h"
+#include "model/Bone.h"
+#include "model/BoneCache.h"
 #include "model/GroupObject.h"
 #include "platform/ContextMenu.h"
 #include "platform/PropertyDialog.h"
@@ -68,6 +73,16 @@ void Project::FillPropertyPanel(int dialogId) {
 
 GroupObject* Project::GetCurrentGroup() const {
     return dynamic_cast<GroupObject*>(currentObject_);
+}
+
+BoneCache* Project::GetCurrentBoneCache() const {
+    // A model is the root of its bones but not one of them: its draw modes show nowhere.
+    if (auto* cache = dynamic_cast<BoneCache*>(currentObject_))
+        return dynamic_cast<ObjectCache*>(cache) ? nullptr : cache;
+    auto* channel = dynamic_cast<SkeletalChannel*>(currentObject_);
+    if (!channel || !channel->users || !channel->users->bone)
+        return nullptr;
+    return dynamic_cast<BoneCache*>(channel->users->bone->definition);
 }
 
 ScriptObject* Project::GetCurrentScriptObject() const {

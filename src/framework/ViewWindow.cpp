@@ -55,6 +55,14 @@ QRegion BandPixels(const QRect& band) {
     return QRegion(band).subtracted(QRegion(band.adjusted(1, 1, -1, -1)));
 }
 
+// The pixels the lines can touch, a pixel to spare each way.
+QRect LinesBounds(const std::vector<QLine>& lines) {
+    QRect bounds;
+    for (const QLine& line : lines)
+        bounds |= QRect(line.p1(), line.p2()).normalized().adjusted(-1, -1, 1, 1);
+    return bounds;
+}
+
 } // namespace
 
 void ViewWindow::SetRubberBand(QPoint from, QPoint to, QColor colour, bool dotted) {
@@ -73,6 +81,19 @@ void ViewWindow::ClearRubberBand() {
         return;
     update(BandPixels(band_));
     band_ = QRect();
+}
+
+void ViewWindow::SetOverlayLines(std::vector<QLine> lines, QColor colour) {
+    update(LinesBounds(overlayLines_).united(LinesBounds(lines)));
+    overlayLines_ = std::move(lines);
+    overlayColour_ = colour;
+}
+
+void ViewWindow::ClearOverlayLines() {
+    if (overlayLines_.empty())
+        return;
+    update(LinesBounds(overlayLines_));
+    overlayLines_.clear();
 }
 
 void ViewWindow::resizeEvent(QResizeEvent* event) {
@@ -99,6 +120,11 @@ void ViewWindow::paintEvent(QPaintEvent* event) {
     // enclose.
     for (const QRect& part : event->region())
         painter.drawImage(part, surface_, part);
+    if (!overlayLines_.empty()) {
+        QPen pen(overlayColour_, 0, Qt::DotLine);
+        painter.setPen(pen);
+        painter.drawLines(overlayLines_.data(), static_cast<int>(overlayLines_.size()));
+    }
     if (!band_.isNull()) {
         // Four strips of one pixel cover exactly the outline's pixels, corners included.
         const QRect& b = band_;

@@ -5,7 +5,10 @@
 #include "display/DisplayWindow.h"
 
 #include <QImage>
+#include <QLine>
 #include <QWidget>
+
+#include <vector>
 
 class CView;
 
@@ -28,6 +31,11 @@ public:
     void SetRubberBand(QPoint from, QPoint to, QColor colour, bool dotted = false);
     void ClearRubberBand();
     bool HasRubberBand() const { return !band_.isNull(); }
+    // Dotted one-pixel lines painted over what the buffers presented (the lasso's edges), never
+    // into the surface; clearing them repaints what they covered from the surface.
+    void SetOverlayLines(std::vector<QLine> lines, QColor colour);
+    void ClearOverlayLines();
+    const std::vector<QLine>& OverlayLines() const { return overlayLines_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -52,4 +60,6 @@ private:
     QRect band_;
     QColor bandColour_;
     bool bandDotted_ = false;
+    std::vector<QLine> overlayLines_;
+    QColor overlayColour_;
 };

@@ -81,6 +81,12 @@ public:
     // buffer or a shadow map in the final passes, into a display list of the view otherwise.
     int Draw(TessellationContext& context, int drawFlag, int kind) override;
     DisplayList* GetDisplayList() const override { return displayList; }
+    // Whether an interactive draw shows the patches shaded: always in a shaded view, never in a
+    // wireframe one, otherwise by the figure's own override or by a bone drawn shaded.
+    bool UsesShadedDrawing(const RenderInfo& context) const;
+    // Every visible stack's point as one pixel, selected ones in their colour, at once: what
+    // a view shows first while its drawing can be interrupted.
+    void DrawControlPointsQuick(RenderInfo& context);
     // Deletes the display list of the last interactive draw.
     void AfterDraw() override;
     // The "FIGURESHORTCUT" section: the name, the model's file as a reference, the display and

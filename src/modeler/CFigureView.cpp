@@ -37,6 +37,9 @@ CFigureView::CFigureView(RenderInfo* renderContext) : CVeskView(renderContext) {
     AddGroupCommands();
     AddSplineCommands();
     AddGeometryUpdates();
+    AddHidingCommands();
+    AddRenderModeCommands();
+    AddCreateIconCommand();
     BindRenderToFile(*this);
 }
 

@@ -6,6 +6,7 @@
 #include "app/ui/core/CVeskView.h"
 
 #include <cstdint>
+#include <memory>
 
 class Bone;
 class BoneCache;
@@ -13,6 +14,7 @@ class CFigureDoc;
 class ControlPoint;
 class Figure;
 class FigureCache;
+struct IconImage;
 class SegmentCache;
 
 // Render to a file (33065) opens the render panel over the view; the views derived from this
@@ -164,6 +166,59 @@ public:
     // Set by Add Lock Mode: the next click starts a new spline.
     static bool startsNewSpline;
 
+    // ---- hiding and draw modes (FigureHiding.cpp)
+    // Hide (32805): with hiding on and without Shift every point shows again; otherwise every
+    // point outside the current group and its stacks is hidden and the group let go.
+    void OnHide();
+    // Hide More (33071): always hides around the current group.
+    void OnHideMore();
+    // Lasso Mode (32852): command mode 9; the next click starts a new lasso.
+    void OnLassoMode();
+    // ---- the lasso (FigureLasso.cpp)
+    // A left click in Lasso Mode at the last mouse point: the first of a new lasso lets the
+    // selection go (not with Ctrl, Alt or in bones mode); a click within 3 pixels of the first
+    // vertex, once another vertex exists, closes the lasso and selects.
+    void LassoClick();
+    // A move without buttons: the rubber line from the latest click follows the mouse.
+    void TrackLassoLine();
+    // The visible points the closed lasso encloses become the current group (remove mode:
+    // leave it, whole stacks; bones mode: go to the edited segment). The lasso is freed,
+    // also when its table cannot be made (nothing selected). Answers 0.
+    int LassoSelect(int removeMode);
+
+    // ---- the render modes (FigureRegionRender.cpp)
+    // Render Mode (33057) and Progressive Render Mode (33097): command modes 10 and 13.
+    void OnRenderMode();
+    void OnProgressiveRenderMode();
+    // The right drag of the render modes: a dotted band from the press; at the release the
+    // region it spans is rendered, or, with Alt and no drag, the view's menu opens.
+    void BeginRenderRegion();
+    void TrackRenderRegion();
+    void EndRenderRegion();
+    // The context takes the inclusive rectangle of the view as its buffer and the view's time,
+    // scene and viewpoint; progressive in command mode 13. 0 when its buffer cannot be made.
+    int SetupRegionRender(RenderInfo& context, int left, int top, int right, int bottom);
+    // Renders the inclusive rectangle with the final renderer on a worker, Escape stopping it;
+    // a finished render that was not progressive is presented at the rectangle. Nothing when a
+    // context cannot be made.
+    void RenderRegion(int left, int top, int right, int bottom);
+
+    // ---- Create Icon (FigureCreateIcon.cpp)
+    // The model's icon is made anew from the view (none when the render fails) and the model
+    // marked modified in every case.
+    void OnCreateIcon();
+    // The view, fitted into 32 by 32 pixels, rendered with the final renderer on white into
+    // `icon`; left null when the context cannot be made or the render fails.
+    void BuildModelIcon(std::unique_ptr<IconImage>& icon);
+
+    // The bone the draw-mode commands change: the current bone definition, the bone of the
+    // current skeletal channel, else the model's first segment.
+    BoneCache* GetDrawModeTarget() const;
+    // A draw-mode command by its code (1 Vector, 2 Bound, 3 Curved, 4 Invisible, 5 Toggle
+    // Shading, 6 Toggle Wireframe); with Shift the whole subtree of the target.
+    void SetDrawModeOfTarget(int code);
+    void SetDrawModeOfSubtree(int code);
+
     // Undo and Redo: the current object is deselected first, then the model's undo list walks
     // one step.
     void OnUndo();
@@ -180,6 +235,13 @@ private:
     void AddEditCommands();
     // The commands of the current control-point group (FigureGroupCommands.cpp).
     void AddGroupCommands();
+    void AddHidingCommands();
+    void AddRenderModeCommands();
+    void AddCreateIconCommand();
+    // The lasso's edges, and with `withRubberLine` the line to the mouse, over the picture.
+    void ShowLassoLines(bool withRubberLine);
+    // The page refresh, the figure's shaded flag after Toggle Shading, and the redraw.
+    void FinishDrawModeChange(BoneCache& target, int code);
     // The document's model while the view is in modeling mode; null otherwise.
     FigureCache* ModelInModelingMode() const;
     // The states of Cut, Copy, Paste, Fonts, Lathe, Extrude Mode and Flip Normals

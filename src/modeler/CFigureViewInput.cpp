@@ -86,9 +86,11 @@ void CFigureView::OnLeftButtonDown(int x, int y) {
             AddLockClick();
         break;
     case kCommandModeLasso:
+        LassoClick();
+        break;
     case kCommandModeRender:
     case kCommandModeProgressiveRender:
-        // The tools of these modes press here once they exist.
+        RenderRegion(0, 0, clientRight, clientBottom);
         break;
     default:
         CVeskView::OnLeftButtonDown(x, y);
@@ -170,8 +172,13 @@ void CFigureView::OnMouseMove(int x, int y) {
         FlushInputMessages();
         if (mode == kCommandModeGroup)
             RubberBandStep();
+        if (mode == kCommandModeRender || mode == kCommandModeProgressiveRender)
+            TrackRenderRegion();
     } else if (mode == kCommandModeClickControlPoints) {
         AddLockStep();
+        return;
+    } else if (mode == kCommandModeLasso) {
+        TrackLassoLine();
         return;
     }
     CVeskView::OnMouseMove(x, y);
@@ -201,6 +208,10 @@ void CFigureView::OnLeftButtonUp(int x, int y) {
     case kCommandModeClickControlPoints:
     case kCommandModeLasso:
         break;
+    case kCommandModeRender:
+    case kCommandModeProgressiveRender:
+        // The render modes stay until another mode is chosen.
+        return;
     default:
         CVeskView::OnLeftButtonUp(x, y);
         return;
@@ -226,6 +237,10 @@ void CFigureView::OnRightButtonDown(int x, int y) {
     case kCommandModeGroup:
         BeginRubberBand();
         break;
+    case kCommandModeRender:
+    case kCommandModeProgressiveRender:
+        BeginRenderRegion();
+        break;
     case kCommandModeClickControlPoints:
     case kCommandModeLasso:
         break;
@@ -247,6 +262,10 @@ void CFigureView::OnRightButtonUp(int x, int y) {
         case kCommandModeClickControlPoints:
             OnEditMode();
             break;
+        case kCommandModeRender:
+        case kCommandModeProgressiveRender:
+            EndRenderRegion();
+            return;
         case kCommandModeLasso:
             break;
         default:

@@ -16,6 +16,7 @@
 #include "model/GroupObject.h"
 #include "model/SegmentCache.h"
 #include "modeler/CFigureDoc.h"
+#include "modeler/GroupStackRemoval.h"
 #include "platform/HostServices.h"
 #include "render/RenderInfo.h"
 
@@ -39,7 +40,17 @@ QColor ColourOf(std::uint32_t colour) {
     return QColor(colour & 0xff, (colour >> 8) & 0xff, (colour >> 16) & 0xff);
 }
 
-// Takes the points out of the current group, whole stacks, in one pass over its list.
+// The bone gets the point and every point of its stack that it does not own yet; true when
+// one changed hands.
+bool GiveToSegment(SegmentCache& segment, ControlPoint* point) {
+    if (point->segment == &segment)
+        return false;
+    segment.AssignCP(point);
+    return true;
+}
+
+} // namespace
+
 void RemoveStacksFromGroup(GroupObject& group, const std::vector<ControlPoint*>& inside) {
     std::unordered_set<ControlPoint*> leaving;
     for (ControlPoint* point : inside)
@@ -64,17 +75,6 @@ void RemoveStacksFromGroup(GroupObject& group, const std::vector<ControlPoint*>&
             model->AssignGroupAttributes();
     group.Select();
 }
-
-// The bone gets the point and every point of its stack that it does not own yet; true when
-// one changed hands.
-bool GiveToSegment(SegmentCache& segment, ControlPoint* point) {
-    if (point->segment == &segment)
-        return false;
-    segment.AssignCP(point);
-    return true;
-}
-
-} // namespace
 
 void CFigureView::BeginRubberBand() {
     ViewWindow* window = GetViewWindow();

@@ -32,6 +32,7 @@ constexpr StringEntry kEntries[] = {
 #include "platform/strings/library.inc"
 #include "platform/strings/materials.inc"
 #include "platform/strings/model.inc"
+#include "platform/strings/model_hiding.inc"
 #include "platform/strings/modeler.inc"
 #include "platform/strings/modeler_input.inc"
 #include "platform/strings/models.inc"

@@ -4,15 +4,20 @@
 #include "display/DisplayList.h"
 #include "display/DriverSeam.h"
 #include "display/GADriver.h"
+#include "display/GAObjectRef.h"
 #include "model/ControlPoint.h"
+#include "model/ControlPointList.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
 #include "model/Patch.h"
 #include "model/Segment.h"
 #include "model/SegmentCache.h"
 #include "render/PatchPass.h"
+#include "render/RenderHost.h"
 #include "render/RenderInfo.h"
 #include "render/TessellationContext.h"
+
+#include <memory>
 
 namespace {
 
@@ -35,10 +40,67 @@ bool IsBoundTo(const FigureCache& model, Figure& figure) {
 
 } // namespace
 
+bool Figure::UsesShadedDrawing(const RenderInfo& context) const {
+    if (context.HasFlag(kRenderShaded))
+        return true;
+    if (context.HasFlag(kRenderWireframe))
+        return false;
+    if (scriptFlags & kScriptOverridesDrawing)
+        return (scriptFlags & kScriptShaded) != 0;
+    return (figureState & kFigureShaded) != 0;
+}
+
+void Figure::DrawControlPointsQuick(RenderInfo& context) {
+    FigureCache* model = GetModel();
+    GADriver* driver = GetGADriver();
+    if (!model || !driver)
+        return;
+    const RenderHost& host = GetRenderHost();
+    GAObjectRef plain, selected;
+    plain.SetColorBytes(host.Scheme(SchemeColor::ControlPoints).data());
+    selected.SetColorBytes(host.Scheme(SchemeColor::SelectedControlPoints).data());
+    std::unique_ptr<DisplayList> list(driver->NewDisplayList(&context, 0));
+    if (!list)
+        return;
+    list->BeginPoints();
+    ForEachModelPoint(model->splines, [&](ControlPoint* point) {
+        if ((point->flags & (CP_HIDDEN | CP_REDRAW)) || point->stackPrev)
+            return;
+        bool inList = false;
+        for (ControlPoint* member = point; member && !inList; member = member->stackNext)
+            inList = (member->flags & CP_IN_LIST) != 0;
+        list->AddScreenPointColored(point->GetScreenPosition(context), inList ? &selected : &plain);
+    });
+    list->End();
+    list->Execute();
+}
+
 int Figure::Draw(TessellationContext& context, int /*drawFlag*/, int kind) {
     RenderInfo& r = context.renderInfo;
-    if (r.HasFlag(kRenderFinal) || r.HasFlag(kRenderBoundPass) || r.IsShadowPass())
+    const bool interactive =
+        !r.HasFlag(kRenderFinal) && !r.HasFlag(kRenderBoundPass) && !r.IsShadowPass();
+    // A bone's Shaded switch changes in several places (its page, the draw-mode keys, a file
+    // read); the flag is taken afresh here rather than trusted to each of them.
+    if (interactive)
+        UpdateShadedFlag();
+    const bool shaded = UsesShadedDrawing(r);
+    if (GetRenderHost().InterruptDrawing() && kind != 1 && kind != 4 && kind != 6 &&
+        !r.HasFlag(kRenderFinal) && r.ShowControlPoints())
+        DrawControlPointsQuick(r);
+    if (r.HasFlag(kRenderAbort))
+        return 2;
+    if (!interactive)
         return context.DrawFigurePatches(*this, kind);
+    if (!shaded) {
+        // Every draw finds the patches and binds the figure, shaded or not: the patch count
+        // and the saved file read what the last draw found.
+        if (FigureCache* model = GetModel()) {
+            model->FindPatches();
+            if (!IsBoundTo(*model, *this))
+                model->BindFigure(this);
+        }
+        return 0;
+    }
     GADriver* driver = GetGADriver();
     delete displayList;
     displayList = driver ? driver->NewDisplayList(&r, 0) : nullptr;

@@ -93,8 +93,9 @@ TEST_F(SceneDriver, EachRenderKindDrawsItsObjectsAndPatches) {
     InstalledLoggingDriver driver;
     TestRenderHost host;
     FigureCache& model = LoadModel(TestDataPath("render/TwoCurvedPatches.mdl"));
+    // Placed figures draw by their own switches: shaded, so that their patches are drawn.
     for (Figure* figure : {Place(model, -3), Place(model, 0), Place(model, 3)})
-        (void)figure;
+        figure->scriptFlags |= kScriptShaded;
     Figure* moved = scene_->firstFigure;
     CountingObject* still = PlaceObject();
     CountingObject* changed = PlaceObject();

@@ -246,9 +246,9 @@ TEST_F(SegmentDrawing, ThroughTheWalkEachSegmentsListRunsOnce) {
     figure_->scriptFlags |= kScriptCurrent;
     view_.viewMode.SetMode(kViewModeModeling);
     ASSERT_EQ(view_.RenderScene(nullptr, 1, 0), 0);
-    // The figure's list and one per segment, each executed, none kept.
-    EXPECT_EQ(log_().lists, 3);
-    EXPECT_EQ(log_().executed, 3);
+    // One list per segment, each executed, none kept; the figure, shaded nowhere, has none.
+    EXPECT_EQ(log_().lists, 2);
+    EXPECT_EQ(log_().executed, 2);
     EXPECT_GT(log_().Count(DrawnKind::Spline), 0);
     EXPECT_EQ(base_->GetDisplayList(), nullptr);
 }

@@ -91,6 +91,23 @@ const AcceleratorTemplate& MainFrameAccelerators() {
         {Qt::Key_K, 0, 32803},
         {Qt::Key_K, kShift, 32951},
         {Qt::Key_D, 0, 32800},
+        // The model views' hiding, lasso and draw modes; with Shift a draw mode reaches the
+        // whole bone subtree (the views read Shift themselves).
+        {Qt::Key_H, 0, 32805},
+        {Qt::Key_H, kShift, 33071},
+        {Qt::Key_G, kShift, 32852},
+        {Qt::Key_B, 0, 32831},
+        {Qt::Key_B, kShift, 32831},
+        {Qt::Key_V, 0, 32832},
+        {Qt::Key_V, kShift, 32832},
+        {Qt::Key_C, 0, 32819},
+        {Qt::Key_C, kShift, 32819},
+        {Qt::Key_W, 0, 32830},
+        {Qt::Key_W, kShift, 32830},
+        {Qt::Key_X, 0, 32845},
+        {Qt::Key_X, kShift, 32845},
+        {Qt::Key_I, 0, 32833},
+        {Qt::Key_I, kShift, 32833},
     };
     return table;
 }
