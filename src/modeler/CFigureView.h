@@ -23,6 +23,8 @@ class SegmentCache;
 constexpr int kCommandNormals = 33066;
 // Snaps the current group's points to the view's grid.
 constexpr int kCommandSnapGroupToGrid = 32960;
+// Renders the view into the model's icon.
+constexpr int kCommandCreateIcon = 33500;
 
 class CFigureView : public CVeskView {
 public:

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kCommandCreateIcon = 33500;
 // The General page of a model, refreshed to show the new icon.
 constexpr int kModelGeneralPage = 224;
 

@@ -23,7 +23,7 @@ const MenuTemplate& ModelWindowMenu() {
                             MenuCommand("Save Model &As...", 57604), MenuSeparator(),
                             MenuPopup("&Import", {MenuCommand("&Model", 33088),
                                                   MenuCommand("V4.x &Segment", 32990)}),
-                            MenuCommand("C&reate Icon", 33500), MenuSeparator(),
+                            MenuCommand("C&reate Icon", kCommandCreateIcon), MenuSeparator(),
                             MenuCommand("E&xit", kCommandAppExit)}),
         {MenuPopup("&Edit", {MenuCommand("&Undo\tCtrl+Z", kCommandUndo),
                              MenuCommand("&Redo\tCtrl+Y", kCommandRedo), MenuSeparator(),

@@ -75,6 +75,15 @@ TEST_F(ActionWindowTest, TheMenuBarShowsTheActionMenuWhileItsWindowIsActive) {
     copy->trigger();
     emit edit->aboutToShow();
     EXPECT_TRUE(paste->isEnabled());
+    // File's Create Icon renders the view into the icon of the model the action moves.
+    QAction* createIcon = main->GetShownMenu()->FindItem(kCommandCreateIcon);
+    ASSERT_NE(createIcon, nullptr);
+    EXPECT_EQ(createIcon->text(), "C&reate Icon");
+    box->icon.reset();
+    box->ClearModified();
+    createIcon->trigger();
+    EXPECT_NE(box->icon, nullptr);
+    EXPECT_TRUE(box->IsModified());
     // The closed window goes at the event loop's next turn; then no window is active.
     document->OnCloseDocument();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -35,7 +35,8 @@ const MenuTemplate& ActionWindowMenu() {
                             MenuCommand("&Save Action", 57603),
                             MenuCommand("Save Action &As...", 57604), MenuSeparator(),
                             MenuCommand("Clear Action", 32894), MenuCommand("Create &Pose", 33049),
-                            MenuSeparator(), MenuCommand("E&xit", kCommandAppExit)}),
+                            MenuCommand("C&reate Icon", kCommandCreateIcon), MenuSeparator(),
+                            MenuCommand("E&xit", kCommandAppExit)}),
         {ActionEditMenu(
             {MenuSeparator(), MenuCommand("Snap Group To Grid\t'", kCommandSnapGroupToGrid)})});
     return menu;

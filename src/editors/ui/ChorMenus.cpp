@@ -21,6 +21,7 @@ const MenuTemplate& ChorWindowMenu() {
                                          MenuCommand("&Open...\tCtrl+O", kCommandFileOpen),
                                          MenuSeparator(), MenuCommand("&Save Choreography", 57603),
                                          MenuCommand("Save Choreography &As...", 57604),
+                                         MenuCommand("C&reate Icon", kCommandCreateIcon),
                                          MenuSeparator(), MenuCommand("E&xit", kCommandAppExit)}),
                      {ActionEditMenu({MenuSeparator(), MenuCommand("Snap Group To Grid\t'",
                                                                    kCommandSnapGroupToGrid)})});
