@@ -8,8 +8,6 @@
 #include "animation/ConstraintPanel.h"
 #include "animation/SkeletalChannel.h"
 #include "app/Project.h"
-#include "app/ui/core/COstrelApp.h"
-#include "app/ui/core/DesktopHost.h"
 #include "app/ui/frame/CMainFrame.h"
 #include "app/ui/frame/CPropertyBar.h"
 #include "choreography/ScriptObject.h"
@@ -23,6 +21,7 @@
 #include "model/Figure.h"
 #include "platform/PropertyDialog.h"
 #include "render/RenderInfo.h"
+#include "support/BenchProgram.h"
 
 #include <QApplication>
 #include <QDir>
@@ -65,26 +64,8 @@ std::string WriteManyBonesModel(const QString& folder) {
 // constraint of the model's first bone on the property panel.
 struct Workplace {
     Workplace() {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "action_pick";
-        static char* argv[] = {name, nullptr};
-        application = std::make_unique<QApplication>(argc, argv);
-        const QString folder = QDir::temp().filePath(
-            QStringLiteral("vesk-bench-action-pick-%1").arg(QCoreApplication::applicationPid()));
-        QDir().mkpath(folder);
-        host = std::make_unique<DesktopHost>();
-        host->SetAnswerNoToEverything(true);
-        host->ScriptKeyState(false, false, false, false, false);
-        app = std::make_unique<COstrelApp>(*host);
-        COstrelApp::StartOptions options;
-        options.profilePath = QDir(folder).filePath(QStringLiteral("profile.ini"));
-        options.automation = true;
-        options.document = WriteManyBonesModel(folder);
-        if (!app->InitInstance(options) || !app->MainFrame())
+        if (!program.Start(WriteManyBonesModel(program.folder)))
             return;
-        app->MainFrame()->resize(1600, 1000);
-        app->MainFrame()->show();
         Project* project = GetCurrentProject();
         ActionCache* cache =
             project ? ActionCache::ActionCacheInParent(String("Pick"), project->GetActionsFolder())
@@ -118,9 +99,7 @@ struct Workplace {
         int x, y;
         Bone* bone;
     };
-    std::unique_ptr<QApplication> application;
-    std::unique_ptr<DesktopHost> host;
-    std::unique_ptr<COstrelApp> app;
+    BenchProgram program{"action-pick"};
     CActionDoc* document = nullptr;
     CActionView* view = nullptr;
     std::vector<BonePoint> points;
@@ -150,9 +129,9 @@ void BM_PressPicksABoneAndMakesItsManipulator(benchmark::State& state) {
         // Every press picks another bone, so that each one makes its manipulator anew.
         const Workplace::BonePoint& at = workplace.points[next];
         next = (next + 7) % workplace.points.size();
-        workplace.host->ScriptKeyState(false, false, false, true, false);
+        workplace.program.host->ScriptKeyState(false, false, false, true, false);
         view.OnLeftButtonDown(at.x, at.y);
-        workplace.host->ScriptKeyState(false, false, false, false, false);
+        workplace.program.host->ScriptKeyState(false, false, false, false, false);
         view.OnLeftButtonUp(at.x, at.y);
         missed += ManipulatedBone(view) != at.bone;
     }
@@ -172,7 +151,7 @@ void BM_FillTheBoneComboOfTheModel(benchmark::State& state) {
     auto* aim = new AimAtConstraint;
     channel->AppendChild(aim);
     GetCurrentProject()->SetCurrentObject(aim);
-    workplace.app->MainFrame()->ShowObjectProperties();
+    workplace.program.app->MainFrame()->ShowObjectProperties();
     if (GetPropertyDialog().ShownPageId() != 214) {
         state.SkipWithError("the target page is not shown");
         return;

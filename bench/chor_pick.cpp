@@ -6,8 +6,6 @@
 // constraint pass).
 #include "animation/SkeletalChannel.h"
 #include "app/Project.h"
-#include "app/ui/core/COstrelApp.h"
-#include "app/ui/core/DesktopHost.h"
 #include "app/ui/frame/CMainFrame.h"
 #include "choreography/Chor.h"
 #include "choreography/ScriptObject.h"
@@ -17,6 +15,7 @@
 #include "framework/ViewWindow.h"
 #include "model/Figure.h"
 #include "render/RenderInfo.h"
+#include "support/BenchProgram.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,28 +38,10 @@ constexpr int kPickTopView = 4;
 // The program on the example project with Stage's window open and filled to 500 placed objects.
 struct ChorPickWorkplace {
     ChorPickWorkplace() {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "chor_pick";
-        static char* argv[] = {name, nullptr};
-        application = std::make_unique<QApplication>(argc, argv);
-        const QString folder = QDir::temp().filePath(
-            QStringLiteral("vesk-bench-chor-pick-%1").arg(QCoreApplication::applicationPid()));
-        QDir().mkpath(folder);
-        host = std::make_unique<DesktopHost>();
-        host->SetAnswerNoToEverything(true);
-        host->ScriptKeyState(false, false, false, false, false);
-        app = std::make_unique<COstrelApp>(*host);
-        COstrelApp::StartOptions options;
-        options.profilePath = QDir(folder).filePath(QStringLiteral("profile.ini"));
-        options.automation = true;
-        options.document = QDir(QStringLiteral(VESK_EXAMPLES_DIR))
+        if (!program.Start(QDir(QStringLiteral(VESK_EXAMPLES_DIR))
                                .filePath(QStringLiteral("Studio.prj"))
-                               .toStdString();
-        if (!app->InitInstance(options) || !app->MainFrame())
+                               .toStdString()))
             return;
-        app->MainFrame()->resize(1600, 1000);
-        app->MainFrame()->show();
         Project* project = GetCurrentProject();
         Chor* stage = nullptr;
         for (VeskObject* child = project ? project->GetFirstChild() : nullptr; child;
@@ -107,9 +88,7 @@ struct ChorPickWorkplace {
         int x, y;
         ScriptObject* object;
     };
-    std::unique_ptr<QApplication> application;
-    std::unique_ptr<DesktopHost> host;
-    std::unique_ptr<COstrelApp> app;
+    BenchProgram program{"chor-pick"};
     CChorDoc* document = nullptr;
     CChorView* view = nullptr;
     std::vector<ScriptObject*> boxes;
