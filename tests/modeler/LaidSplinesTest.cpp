@@ -3,7 +3,7 @@
 // on a segment, Undo and Redo by their keys, and the model saved through Save Model As equal to
 // tests/data/modeler/LaidSplines.mdl and saved again the same after a reload.
 #include "ModalScript.h"
-#include "ProgramWindowFixture.h"
+#include "ModelWindowFixture.h"
 
 #include "app/CommandModeContainer.h"
 #include "app/Project.h"
@@ -28,57 +28,8 @@
 
 namespace {
 
-constexpr int kLaidSaveModelAs = 57604;
-
-class LaidSplinesScenario : public ProgramWindowFixture {
+class LaidSplinesScenario : public ModelWindowFixture {
 protected:
-    void TearDown() override {
-        host.SetAnswerNoToEverything(true);
-        ProgramWindowFixture::TearDown();
-    }
-    // File > New > Model, its window's view made 640x480.
-    void NewModelWindow() {
-        ModalScript script;
-        script.EnterText("Model");
-        ASSERT_TRUE(main->SendCommand(kCommandFileNew));
-        ASSERT_NO_FATAL_FAILURE(TakeModelWindow());
-    }
-    // The open model window becomes the one the test works in.
-    void TakeModelWindow() {
-        document = nullptr;
-        for (CVeskDoc* open = GetOpenDocuments().Head(); open; open = open->nextOpenDocument)
-            if ((document = dynamic_cast<CFigureDoc*>(open)))
-                break;
-        ASSERT_NE(document, nullptr);
-        view = dynamic_cast<CFigureView*>(document->GetViews().front());
-        ASSERT_NE(view, nullptr);
-        model = document->GetModel();
-        window = view->GetViewWindow();
-        QWidget* child = window;
-        while (child && !dynamic_cast<CMDIChildWnd*>(child))
-            child = child->parentWidget();
-        ASSERT_NE(child, nullptr);
-        child->resize(child->size() + QSize(640, 480) - window->size());
-        QApplication::processEvents();
-        ASSERT_EQ(window->size(), QSize(640, 480));
-    }
-    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        window->setFocus();
-        QTest::keyClick(window, Qt::Key(key), modifiers);
-        QApplication::processEvents();
-    }
-    void Move(QPoint to, bool left = false) {
-        host.ScriptKeyState(false, false, false, left, false);
-        QTest::mouseMove(window, to);
-    }
-    void Click(QPoint at, Qt::MouseButton button = Qt::LeftButton) {
-        Move(at);
-        const bool left = button == Qt::LeftButton;
-        host.ScriptKeyState(false, false, false, left, !left);
-        QTest::mousePress(window, button, Qt::NoModifier, at);
-        host.ScriptKeyState(false, false, false, false, false);
-        QTest::mouseRelease(window, button, Qt::NoModifier, at);
-    }
     // A left drag from `from` to `to`, and there a right press and release before the left
     // button comes up: the dragged point is attached to what lies under it.
     void DragAndAttach(QPoint from, QPoint to) {
@@ -131,17 +82,6 @@ protected:
         ForEachSplinePoint(node->item, [&](ControlPoint* point) { run.push_back(point->cpid); });
         return run;
     }
-    std::string SaveAs(const std::string& name) {
-        const std::filesystem::path path = folder.Path() / name;
-        ModalScript script;
-        script.ChooseFile(QString::fromStdString(path.string()));
-        EXPECT_TRUE(main->SendCommand(kLaidSaveModelAs));
-        return ReadWholeFile(path);
-    }
-
-    CFigureDoc* document = nullptr;
-    CFigureView* view = nullptr;
-    FigureCache* model = nullptr;
 };
 
 TEST_F(LaidSplinesScenario, ClicksJoinsALoopAndAnAddedPointSaveAsTheFixture) {

@@ -4,7 +4,7 @@
 // Ctrl+Y, the model saved through Save Model As equal to tests/data/modeler/Scenario.mdl, and
 // opened in a new project with the same splines.
 #include "ModalScript.h"
-#include "ProgramWindowFixture.h"
+#include "ModelWindowFixture.h"
 
 #include "app/CommandModeContainer.h"
 #include "app/Project.h"
@@ -31,101 +31,13 @@
 
 namespace {
 
-constexpr int kScenarioSaveModelAs = 57604;
-
-class LassoScenario : public ProgramWindowFixture {
+class LassoScenario : public ModelWindowFixture {
 protected:
-    void TearDown() override {
-        host.SetAnswerNoToEverything(true);
-        ProgramWindowFixture::TearDown();
-    }
-    // The open model window becomes the one the test works in, its view 640x480.
-    void TakeModelWindow() {
-        document = nullptr;
-        for (CVeskDoc* open = GetOpenDocuments().Head(); open; open = open->nextOpenDocument)
-            if ((document = dynamic_cast<CFigureDoc*>(open)))
-                break;
-        ASSERT_NE(document, nullptr);
-        view = dynamic_cast<CFigureView*>(document->GetViews().front());
-        ASSERT_NE(view, nullptr);
-        model = document->GetModel();
-        window = view->GetViewWindow();
-        QWidget* child = window;
-        while (child && !dynamic_cast<CMDIChildWnd*>(child))
-            child = child->parentWidget();
-        ASSERT_NE(child, nullptr);
-        child->resize(child->size() + QSize(640, 480) - window->size());
-        QApplication::processEvents();
-        ASSERT_EQ(window->size(), QSize(640, 480));
-    }
-    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        window->setFocus();
-        QApplication::processEvents();
-        QTest::keyClick(window, Qt::Key(key), modifiers);
-        QApplication::processEvents();
-    }
-    void Click(QPoint at, Qt::MouseButton button = Qt::LeftButton) {
-        host.ScriptKeyState(false, false, false, false, false);
-        QTest::mouseMove(window, at);
-        const bool left = button == Qt::LeftButton;
-        host.ScriptKeyState(false, false, false, left, !left);
-        QTest::mousePress(window, button, Qt::NoModifier, at);
-        host.ScriptKeyState(false, false, false, false, false);
-        QTest::mouseRelease(window, button, Qt::NoModifier, at);
-    }
-    void Drag(QPoint from, QPoint to) {
-        host.ScriptKeyState(false, false, false, true, false);
-        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
-        QTest::mouseMove(window, (from + to) / 2);
-        QTest::mouseMove(window, to);
-        host.ScriptKeyState(false, false, false, false, false);
-        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to);
-        QApplication::processEvents();
-    }
-    QPoint At(ControlPoint* point) {
-        view->PrepareFigureForView();
-        const Vec3* at = point->GetScreenPosition(*view->renderInfo);
-        return QPoint(int(std::lround(at->x)), int(std::lround(at->y)));
-    }
-    std::vector<ListNode*> Splines() {
-        std::vector<ListNode*> nodes;
-        for (ListNode* node = model->splines; node; node = node->next)
-            nodes.push_back(node);
-        return nodes;
-    }
-    std::vector<ControlPoint*> Run(ListNode* node) {
-        std::vector<ControlPoint*> run;
-        ForEachSplinePoint(node->item, [&](ControlPoint* point) { run.push_back(point); });
-        return run;
-    }
-    std::vector<ControlPoint*> Selected() {
-        std::vector<ControlPoint*> points;
-        GroupObject* group = GetCurrentProject()->GetCurrentGroup();
-        for (ListNode* node = group ? group->controlPoints : nullptr; node; node = node->next)
-            points.push_back(node->item);
-        return points;
-    }
-    std::string SaveAs(const std::string& name) {
-        const std::filesystem::path path = folder.Path() / name;
-        ModalScript script;
-        script.ChooseFile(QString::fromStdString(path.string()));
-        EXPECT_TRUE(main->SendCommand(kScenarioSaveModelAs));
-        return ReadWholeFile(path);
-    }
-
-    CFigureDoc* document = nullptr;
-    CFigureView* view = nullptr;
-    FigureCache* model = nullptr;
 };
 
 TEST_F(LassoScenario, AProfileLathedItsTopRingLassoedAndDraggedSavesAsTheFixture) {
     ASSERT_NO_FATAL_FAILURE(StartProgram(""));
-    {
-        ModalScript script;
-        script.EnterText("Model");
-        ASSERT_TRUE(main->SendCommand(kCommandFileNew));
-    }
-    ASSERT_NO_FATAL_FAILURE(TakeModelWindow());
+    ASSERT_NO_FATAL_FAILURE(NewModelWindow());
 
     // Five clicks lay a profile right of the view's vertical axis; the right click ends it.
     Key(Qt::Key_A, Qt::ShiftModifier);
