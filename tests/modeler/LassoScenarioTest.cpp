@@ -31,9 +31,7 @@
 
 namespace {
 
-class LassoScenario : public ModelWindowFixture {
-protected:
-};
+class LassoScenario : public ModelWindowFixture {};
 
 TEST_F(LassoScenario, AProfileLathedItsTopRingLassoedAndDraggedSavesAsTheFixture) {
     ASSERT_NO_FATAL_FAILURE(StartProgram(""));
