@@ -386,16 +386,9 @@ void D3DDisplayList::AddPackedLine(const Vec3& a, const Vec3& b, std::uint32_t c
         return;
     }
     const float depthA = NormalisedDepth(a.z), depthB = NormalisedDepth(b.z);
-    if (widenDirty && renderInfo) {
-        WindowRect dirty = renderInfo->dirtyRect;
-        for (const Vec3* end : {&b, &a}) {
-            const int x = PixelOf(end->x), y = PixelOf(end->y);
-            dirty.left = std::min(dirty.left, x);
-            dirty.right = std::max(dirty.right, x);
-            dirty.top = std::min(dirty.top, y);
-            dirty.bottom = std::max(dirty.bottom, y);
-        }
-        renderInfo->dirtyRect = dirty;
+    if (widenDirty) {
+        WidenDirtyRect(b);
+        WidenDirtyRect(a);
     }
     const int first = node->vertexCount;
     std::uint8_t* vertices = node->buffer.data() + static_cast<std::size_t>(first) * kVertexBytes;
