@@ -1,33 +1,15 @@
-// Vesk 3D Animation: the desktop program, or with --print the report of a document without a
-// window.
-#include "DesktopOptions.h"
-#include "DesktopRun.h"
+// Vesk 3D Animation: with --print the report of a document without a window; otherwise the
+// desktop program, which this one hands its command line over to. The report's program links
+// neither the widget toolkit nor the codec libraries, whose loading alone took longer than
+// reading a large model.
+#include "DesktopHandOver.h"
 #include "PrintReport.h"
 
-#include <cstdio>
 #include <cstring>
-#include <string>
-
-// Leaks the system's font and platform libraries keep until exit are theirs, not ours (on a
-// display, the message bus library's too); the leak checker reads this before main runs.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig\nleak:libqoffscreen\nleak:libQt6Gui\nleak:libdbus-1\n";
-}
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--print") == 0)
             return RunPrintReport(argc, argv);
-    DesktopOptions options;
-    std::string error;
-    if (!ParseDesktopOptions(argc, argv, options, error)) {
-        std::fprintf(
-            stderr,
-            "%s\nusage: %s [--profile FILE] [--screenshot OUT.png] [--edit PATH] [--frame F] "
-            "[--command ID]... [--click X,Y]... [FILE]\n"
-            "       %s --print [--frame F] [--at X,Y,Z] FILE\n",
-            error.c_str(), argv[0], argv[0]);
-        return 2;
-    }
-    return RunDesktop(options, argc, argv);
+    return HandOverToDesktop(argv);
 }

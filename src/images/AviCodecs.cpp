@@ -3,17 +3,11 @@
 #include "images/AviCodecs.h"
 
 #include "foundation/FileAccess.h"
+#include "images/CodecCalls.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <unistd.h>
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
-}
 
 namespace {
 
@@ -50,17 +44,17 @@ const AviEncoder kAviEncoders[] = {
 };
 
 const AVCodecTag* const* RiffVideoTags() {
-    static const AVCodecTag* const tags[] = {avformat_get_riff_video_tags(), nullptr};
+    static const AVCodecTag* const tags[] = {Codec().avformat_get_riff_video_tags(), nullptr};
     return tags;
 }
 
 // The offered encoder that writes movies of `handler`, with its entry; null when none does.
 const AVCodec* FindAviEncoder(std::uint32_t handler, const AviEncoder*& entry) {
-    const AVCodecID id = av_codec_get_id(RiffVideoTags(), handler);
+    const AVCodecID id = Codec().av_codec_get_id(RiffVideoTags(), handler);
     if (id == AV_CODEC_ID_NONE)
         return nullptr;
     for (const AviEncoder& candidate : kAviEncoders) {
-        const AVCodec* codec = avcodec_find_encoder_by_name(candidate.name);
+        const AVCodec* codec = Codec().avcodec_find_encoder_by_name(candidate.name);
         if (codec && codec->id == id) {
             entry = &candidate;
             return codec;
@@ -73,7 +67,8 @@ const AVCodec* FindAviEncoder(std::uint32_t handler, const AviEncoder*& entry) {
 AVPixelFormat EncoderPixelFormat(const AVCodec* encoder) {
     if (!encoder->pix_fmts)
         return AV_PIX_FMT_BGR24;
-    return avcodec_find_best_pix_fmt_of_list(encoder->pix_fmts, AV_PIX_FMT_BGR24, 0, nullptr);
+    return Codec().avcodec_find_best_pix_fmt_of_list(encoder->pix_fmts, AV_PIX_FMT_BGR24, 0,
+                                                     nullptr);
 }
 
 class CodecMovieFile : public MovieFile {
@@ -114,12 +109,12 @@ CodecMovieFile::~CodecMovieFile() {
 bool CodecMovieFile::Begin(const DibBlock& format, int framesPerSecond,
                            const CompressorSettings& settings, MovieOpenError& error) {
     // The library's own notes would go to the terminal; failures are reported as messages.
-    av_log_set_level(AV_LOG_ERROR);
+    Codec().av_log_set_level(AV_LOG_ERROR);
     auto fail = [&](MovieOpenStep step, int code) {
         error = {step, code};
         return false;
     };
-    int code = avformat_alloc_output_context2(&output_, nullptr, "avi", temporary_.c_str());
+    int code = Codec().avformat_alloc_output_context2(&output_, nullptr, "avi", temporary_.c_str());
     if (code < 0)
         return fail(MovieOpenStep::File, code);
     const AviEncoder* entry = nullptr;
@@ -129,10 +124,10 @@ bool CodecMovieFile::Begin(const DibBlock& format, int framesPerSecond,
     // Checked here because some encoders take any size when opened and fail only inside.
     if (!entry->Accepts(format.Width(), format.Height()))
         return fail(MovieOpenStep::Compressor, AVERROR(EINVAL));
-    stream_ = avformat_new_stream(output_, nullptr);
-    encoder_ = avcodec_alloc_context3(codec);
-    picture_ = av_frame_alloc();
-    packet_ = av_packet_alloc();
+    stream_ = Codec().avformat_new_stream(output_, nullptr);
+    encoder_ = Codec().avcodec_alloc_context3(codec);
+    picture_ = Codec().av_frame_alloc();
+    packet_ = Codec().av_packet_alloc();
     if (!stream_ || !encoder_ || !picture_ || !packet_)
         return fail(MovieOpenStep::Stream, AVERROR(ENOMEM));
 
@@ -153,40 +148,40 @@ bool CodecMovieFile::Begin(const DibBlock& format, int framesPerSecond,
     }
     if (output_->oformat->flags & AVFMT_GLOBALHEADER)
         encoder_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if ((code = avcodec_open2(encoder_, codec, nullptr)) < 0)
+    if ((code = Codec().avcodec_open2(encoder_, codec, nullptr)) < 0)
         return fail(MovieOpenStep::Compressor, code);
-    if ((code = avcodec_parameters_from_context(stream_->codecpar, encoder_)) < 0)
+    if ((code = Codec().avcodec_parameters_from_context(stream_->codecpar, encoder_)) < 0)
         return fail(MovieOpenStep::Stream, code);
     stream_->time_base = encoder_->time_base;
 
-    converter_ =
-        sws_getContext(format.Width(), format.Height(), AV_PIX_FMT_BGR24, format.Width(),
-                       format.Height(), encoder_->pix_fmt, SWS_POINT, nullptr, nullptr, nullptr);
+    converter_ = Codec().sws_getContext(format.Width(), format.Height(), AV_PIX_FMT_BGR24,
+                                        format.Width(), format.Height(), encoder_->pix_fmt,
+                                        SWS_POINT, nullptr, nullptr, nullptr);
     picture_->format = encoder_->pix_fmt;
     picture_->width = format.Width();
     picture_->height = format.Height();
-    if (!converter_ || av_frame_get_buffer(picture_, 0) < 0)
+    if (!converter_ || Codec().av_frame_get_buffer(picture_, 0) < 0)
         return fail(MovieOpenStep::Format, AVERROR(ENOMEM));
 
-    if ((code = avio_open(&output_->pb, temporary_.c_str(), AVIO_FLAG_WRITE)) < 0)
+    if ((code = Codec().avio_open(&output_->pb, temporary_.c_str(), AVIO_FLAG_WRITE)) < 0)
         return fail(MovieOpenStep::File, code);
-    if ((code = avformat_write_header(output_, nullptr)) < 0)
+    if ((code = Codec().avformat_write_header(output_, nullptr)) < 0)
         return fail(MovieOpenStep::Format, code);
     headerWritten_ = true;
     return true;
 }
 
 int CodecMovieFile::Encode(const AVFrame* frame) {
-    int code = avcodec_send_frame(encoder_, frame);
+    int code = Codec().avcodec_send_frame(encoder_, frame);
     while (code >= 0) {
-        code = avcodec_receive_packet(encoder_, packet_);
+        code = Codec().avcodec_receive_packet(encoder_, packet_);
         if (code == AVERROR(EAGAIN) || code == AVERROR_EOF)
             return 0;
         if (code < 0)
             return code;
-        av_packet_rescale_ts(packet_, encoder_->time_base, stream_->time_base);
+        Codec().av_packet_rescale_ts(packet_, encoder_->time_base, stream_->time_base);
         packet_->stream_index = stream_->index;
-        code = av_interleaved_write_frame(output_, packet_);
+        code = Codec().av_interleaved_write_frame(output_, packet_);
     }
     return code;
 }
@@ -196,7 +191,7 @@ long CodecMovieFile::WriteFrame(const DibBlock& frame) {
         return AVERROR(EBADF);
     if (frame.Width() != encoder_->width || frame.Height() != encoder_->height)
         return AVERROR(EINVAL);
-    int code = av_frame_make_writable(picture_);
+    int code = Codec().av_frame_make_writable(picture_);
     if (code < 0)
         return code;
     // The bitmap's rows run bottom-up: start at its last row and step backwards.
@@ -204,7 +199,8 @@ long CodecMovieFile::WriteFrame(const DibBlock& frame) {
     const std::uint8_t* top[] = {frame.Pixels() +
                                  static_cast<std::size_t>(frame.Height() - 1) * stride};
     const int strides[] = {-stride};
-    sws_scale(converter_, top, strides, 0, frame.Height(), picture_->data, picture_->linesize);
+    Codec().sws_scale(converter_, top, strides, 0, frame.Height(), picture_->data,
+                      picture_->linesize);
     picture_->pts = frames_;
     if ((code = Encode(picture_)) < 0)
         return code;
@@ -213,14 +209,14 @@ long CodecMovieFile::WriteFrame(const DibBlock& frame) {
 }
 
 void CodecMovieFile::Release() {
-    sws_freeContext(converter_);
+    Codec().sws_freeContext(converter_);
     converter_ = nullptr;
-    av_frame_free(&picture_);
-    av_packet_free(&packet_);
-    avcodec_free_context(&encoder_);
+    Codec().av_frame_free(&picture_);
+    Codec().av_packet_free(&packet_);
+    Codec().avcodec_free_context(&encoder_);
     if (output_) {
-        avio_closep(&output_->pb);
-        avformat_free_context(output_);
+        Codec().avio_closep(&output_->pb);
+        Codec().avformat_free_context(output_);
         output_ = nullptr;
     }
 }
@@ -233,8 +229,8 @@ void CodecMovieFile::Close() {
     if (headerWritten_ && frames_ > 0) {
         // The frames the encoder still holds, then the index.
         Encode(nullptr);
-        keep = av_write_trailer(output_) == 0;
-        keep = avio_closep(&output_->pb) == 0 && keep;
+        keep = Codec().av_write_trailer(output_) == 0;
+        keep = Codec().avio_closep(&output_->pb) == 0 && keep;
     }
     Release();
     if (!keep || std::rename(temporary_.c_str(), target_.c_str()) != 0)
@@ -245,11 +241,13 @@ void CodecMovieFile::Close() {
 
 std::vector<CompressorChoice> AviEncoders() {
     std::vector<CompressorChoice> choices;
+    if (!CodecLibraryLoaded())
+        return choices;
     for (const AviEncoder& entry : kAviEncoders) {
-        const AVCodec* codec = avcodec_find_encoder_by_name(entry.name);
-        const unsigned tag = codec ? av_codec_get_tag(RiffVideoTags(), codec->id) : 0;
+        const AVCodec* codec = Codec().avcodec_find_encoder_by_name(entry.name);
+        const unsigned tag = codec ? Codec().av_codec_get_tag(RiffVideoTags(), codec->id) : 0;
         const AVCodecDescriptor* descriptor =
-            avcodec_descriptor_get(codec ? codec->id : AV_CODEC_ID_NONE);
+            Codec().avcodec_descriptor_get(codec ? codec->id : AV_CODEC_ID_NONE);
         if (tag)
             choices.push_back({tag, codec->long_name ? codec->long_name : codec->name, true,
                                descriptor && (descriptor->props & AV_CODEC_PROP_INTRA_ONLY)});
@@ -258,8 +256,10 @@ std::vector<CompressorChoice> AviEncoders() {
 }
 
 bool IsAviEncoderCodec(int codecId) {
+    if (!CodecLibraryLoaded())
+        return false;
     for (const AviEncoder& entry : kAviEncoders) {
-        const AVCodec* codec = avcodec_find_encoder_by_name(entry.name);
+        const AVCodec* codec = Codec().avcodec_find_encoder_by_name(entry.name);
         if (codec && codec->id == codecId)
             return true;
     }
@@ -270,6 +270,10 @@ std::unique_ptr<MovieFile> OpenCodecMovieFile(const std::string& target, const D
                                               int framesPerSecond,
                                               const CompressorSettings& settings,
                                               MovieOpenError& error) {
+    if (!CodecLibraryLoaded()) {
+        error = {MovieOpenStep::Compressor, AVERROR_ENCODER_NOT_FOUND};
+        return nullptr;
+    }
     std::string temporary;
     errno = 0;
     const int handle = CreateTemporaryBeside(target, temporary);

@@ -6,17 +6,11 @@
 
 #include "foundation/FileAccess.h"
 #include "images/AviCodecs.h"
+#include "images/CodecCalls.h"
 #include "images/YuvPixels.h"
 
 #include <algorithm>
 #include <climits>
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
-}
 
 namespace {
 
@@ -151,18 +145,18 @@ struct MovieReader::State {
     ~State() { Close(); }
 
     void CloseInput() {
-        avcodec_free_context(&decoder);
-        avformat_close_input(&format);
+        Codec().avcodec_free_context(&decoder);
+        Codec().avformat_close_input(&format);
         if (io)
-            av_freep(&io->buffer);
-        avio_context_free(&io);
+            Codec().av_freep(&io->buffer);
+        Codec().avio_context_free(&io);
     }
     void Close() {
         CloseInput();
-        sws_freeContext(converter);
+        Codec().sws_freeContext(converter);
         converter = nullptr;
-        av_frame_free(&frame);
-        av_packet_free(&packet);
+        Codec().av_frame_free(&frame);
+        Codec().av_packet_free(&packet);
         source.reset();
     }
     // Opens the demuxer and the decoder on the source from its start, checking what the
@@ -200,25 +194,26 @@ bool MovieReader::State::OpenInput(bool first) {
     CloseInput();
     if (source->Seek(0, SEEK_SET) != 0)
         return false;
-    auto* buffer = static_cast<std::uint8_t*>(av_malloc(kMovieReadBufferBytes));
+    auto* buffer = static_cast<std::uint8_t*>(Codec().av_malloc(kMovieReadBufferBytes));
     if (!buffer)
         return false;
-    io = avio_alloc_context(buffer, kMovieReadBufferBytes, 0, source.get(), ReadMovieBytes, nullptr,
-                            SeekMovieBytes);
+    io = Codec().avio_alloc_context(buffer, kMovieReadBufferBytes, 0, source.get(), ReadMovieBytes,
+                                    nullptr, SeekMovieBytes);
     if (!io) {
-        av_free(buffer);
+        Codec().av_free(buffer);
         return false;
     }
-    format = avformat_alloc_context();
+    format = Codec().avformat_alloc_context();
     if (!format)
         return false;
     format->pb = io;
     format->flags |= AVFMT_FLAG_CUSTOM_IO;
     // Only the AVI demuxer: the bytes are never handed to another format's reader.
-    if (avformat_open_input(&format, nullptr, av_find_input_format("avi"), nullptr) < 0)
+    if (Codec().avformat_open_input(&format, nullptr, Codec().av_find_input_format("avi"),
+                                    nullptr) < 0)
         return false; // the library has freed the format context
     const AVCodec* codec = nullptr;
-    stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+    stream = Codec().av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
     if (stream < 0 || !codec)
         return false;
     const AVStream* video = format->streams[stream];
@@ -227,7 +222,7 @@ bool MovieReader::State::OpenInput(bool first) {
         return false;
     const std::int64_t pixelCount = std::int64_t(parameters->width) * parameters->height;
     if (parameters->width <= 0 || parameters->height <= 0 || pixelCount > kMovieMaxPixels ||
-        av_image_check_size(parameters->width, parameters->height, 0, nullptr) < 0)
+        Codec().av_image_check_size(parameters->width, parameters->height, 0, nullptr) < 0)
         return false;
     const std::int64_t bytes = source->Size();
     // Full frames are stored whole: the data must hold at least one.
@@ -246,17 +241,17 @@ bool MovieReader::State::OpenInput(bool first) {
         scale = video->time_base.num;
         frameCount = static_cast<int>(video->nb_frames);
         if (frameCount == 0)
-            frameCount = avformat_index_get_entries_count(video);
+            frameCount = Codec().avformat_index_get_entries_count(video);
     } else if (width != parameters->width || height != parameters->height) {
         return false;
     }
 
-    decoder = avcodec_alloc_context3(codec);
-    if (!decoder || avcodec_parameters_to_context(decoder, parameters) < 0)
+    decoder = Codec().avcodec_alloc_context3(codec);
+    if (!decoder || Codec().avcodec_parameters_to_context(decoder, parameters) < 0)
         return false;
     decoder->thread_count = 1;
     decoder->max_pixels = kMovieMaxPixels;
-    if (avcodec_open2(decoder, codec, nullptr) < 0)
+    if (Codec().avcodec_open2(decoder, codec, nullptr) < 0)
         return false;
     nextFrame = 0;
     demuxerEnded = false;
@@ -265,7 +260,7 @@ bool MovieReader::State::OpenInput(bool first) {
 
 MovieFrameResult MovieReader::State::DecodeNext() {
     for (;;) {
-        int code = avcodec_receive_frame(decoder, frame);
+        int code = Codec().avcodec_receive_frame(decoder, frame);
         if (code == 0) {
             if (nextFrame < 0) {
                 const std::int64_t stamp = frame->best_effort_timestamp;
@@ -281,25 +276,25 @@ MovieFrameResult MovieReader::State::DecodeNext() {
             return MovieFrameResult::Error;
         if (demuxerEnded)
             return MovieFrameResult::End;
-        code = av_read_frame(format, packet);
+        code = Codec().av_read_frame(format, packet);
         if (code == 0 && packet->stream_index != stream) {
-            av_packet_unref(packet);
+            Codec().av_packet_unref(packet);
             continue;
         }
         // A frame that the end of the data cuts short is no frame: the movie ends before it.
         const bool cut = code == 0 && (packet->flags & AV_PKT_FLAG_CORRUPT);
         if (code < 0 || cut) {
-            av_packet_unref(packet);
+            Codec().av_packet_unref(packet);
             demuxerEnded = true;
             if (code < 0 && code != AVERROR_EOF)
                 return MovieFrameResult::Error;
             // The decoder hands over the frames it still holds.
-            if (avcodec_send_packet(decoder, nullptr) < 0)
+            if (Codec().avcodec_send_packet(decoder, nullptr) < 0)
                 return MovieFrameResult::End;
             continue;
         }
-        code = avcodec_send_packet(decoder, packet);
-        av_packet_unref(packet);
+        code = Codec().avcodec_send_packet(decoder, packet);
+        Codec().av_packet_unref(packet);
         if (code < 0 && code != AVERROR(EAGAIN))
             return MovieFrameResult::Error;
     }
@@ -314,23 +309,24 @@ MovieFrameResult MovieReader::State::Convert() {
         YuvToPixels(planes, width, height, pixels.data());
         return MovieFrameResult::Frame;
     }
-    converter = sws_getCachedContext(converter, width, height,
-                                     static_cast<AVPixelFormat>(frame->format), width, height,
-                                     AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    converter = Codec().sws_getCachedContext(
+        converter, width, height, static_cast<AVPixelFormat>(frame->format), width, height,
+        AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!converter)
         return MovieFrameResult::Error;
     std::uint8_t* target[] = {reinterpret_cast<std::uint8_t*>(pixels.data())};
     const int strides[] = {width * 4};
-    if (sws_scale(converter, frame->data, frame->linesize, 0, height, target, strides) != height)
+    if (Codec().sws_scale(converter, frame->data, frame->linesize, 0, height, target, strides) !=
+        height)
         return MovieFrameResult::Error;
     return MovieFrameResult::Frame;
 }
 
 MovieFrameResult MovieReader::State::SeekTo(int index) {
-    avcodec_flush_buffers(decoder);
+    Codec().avcodec_flush_buffers(decoder);
     demuxerEnded = false;
     nextFrame = -1;
-    if (index == 0 || av_seek_frame(format, stream, index, AVSEEK_FLAG_BACKWARD) < 0) {
+    if (index == 0 || Codec().av_seek_frame(format, stream, index, AVSEEK_FLAG_BACKWARD) < 0) {
         // Without an index the movie is read again from its start.
         if (!OpenInput(false))
             return MovieFrameResult::Error;
@@ -347,7 +343,7 @@ MovieFrameResult MovieReader::State::SeekTo(int index) {
                 return MovieFrameResult::Error;
             continue;
         }
-        av_frame_unref(frame);
+        Codec().av_frame_unref(frame);
         ++nextFrame;
     }
 }
@@ -356,6 +352,8 @@ MovieReader::MovieReader() = default;
 MovieReader::~MovieReader() = default;
 
 bool MovieReader::Open(const std::string& path) {
+    if (!CodecLibraryLoaded())
+        return false;
     const int handle = OpenFileHandle(String(path.c_str()), kFileRead);
     if (handle < 0)
         return false;
@@ -370,6 +368,8 @@ bool MovieReader::Open(const std::string& path) {
 }
 
 bool MovieReader::OpenMemory(const std::uint8_t* bytes, std::size_t size) {
+    if (!CodecLibraryLoaded())
+        return false;
     state_ = std::make_unique<State>();
     state_->source = std::make_unique<MovieMemorySource>(bytes, size);
     return OpenSource();
@@ -377,10 +377,10 @@ bool MovieReader::OpenMemory(const std::uint8_t* bytes, std::size_t size) {
 
 bool MovieReader::OpenSource() {
     // The library's own notes on a damaged movie would go to the terminal.
-    av_log_set_level(AV_LOG_QUIET);
+    Codec().av_log_set_level(AV_LOG_QUIET);
     State& state = *state_;
-    state.frame = av_frame_alloc();
-    state.packet = av_packet_alloc();
+    state.frame = Codec().av_frame_alloc();
+    state.packet = Codec().av_packet_alloc();
     if (!state.frame || !state.packet || !state.OpenInput(true)) {
         state_.reset();
         return false;
@@ -430,7 +430,7 @@ MovieFrameResult MovieReader::ReadFrame(int index) {
         index == state.nextFrame && state.nextFrame >= 0 ? state.DecodeNext() : state.SeekTo(index);
     if (result == MovieFrameResult::Frame)
         result = state.Convert();
-    av_frame_unref(state.frame);
+    Codec().av_frame_unref(state.frame);
     switch (result) {
     case MovieFrameResult::Frame:
         state.current = index;

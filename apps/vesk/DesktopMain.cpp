@@ -1,0 +1,28 @@
+// The desktop program: the main window, or with --screenshot a picture of it. `vesk` starts it
+// with the user's command line, so it is run as "vesk" and its messages name that.
+#include "DesktopOptions.h"
+#include "DesktopRun.h"
+
+#include <cstdio>
+#include <string>
+
+// Leaks the system's font and platform libraries keep until exit are theirs, not ours (on a
+// display, the message bus library's too); the leak checker reads this before main runs.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\nleak:libqoffscreen\nleak:libQt6Gui\nleak:libdbus-1\n";
+}
+
+int main(int argc, char** argv) {
+    DesktopOptions options;
+    std::string error;
+    if (!ParseDesktopOptions(argc, argv, options, error)) {
+        std::fprintf(
+            stderr,
+            "%s\nusage: %s [--profile FILE] [--screenshot OUT.png] [--edit PATH] [--frame F] "
+            "[--command ID]... [--click X,Y]... [FILE]\n"
+            "       %s --print [--frame F] [--at X,Y,Z] FILE\n",
+            error.c_str(), argv[0], argv[0]);
+        return 2;
+    }
+    return RunDesktop(options, argc, argv);
+}
