@@ -1,5 +1,5 @@
-// Zero-filled memory for the pools from huge pages: shared pages cut into slots for chunks,
-// whole pages for large requests.
+// Zero-filled memory for the pools from huge pages: shared pages cut into slots for chunks up to
+// nearly a huge page, whole pages for larger requests.
 #include "foundation/SystemMemory.h"
 
 #include <cstdint>
@@ -55,9 +55,20 @@ struct SlotPage {
 };
 
 constexpr std::size_t kPageHeaderBytes = RoundUpToMultiple(sizeof(SlotPage), 64);
-// The pools' standard chunk with its prefix fits the first; the model's patch blocks the second.
-constexpr std::size_t kSlotSizes[] = {32 * 1024 + 64, 64 * 1024};
+
+// The size of the slots when a page is cut into `count`, on a cache line.
+constexpr std::size_t SlotBytesFor(std::size_t count) {
+    return (kHugePageBytes - kPageHeaderBytes) / count / 64 * 64;
+}
+
+// The pools' standard chunk with its prefix fits the first; the model's patch blocks (682 records
+// of 80 bytes) the second. The larger ones are for the blocks and tables of large models: memory
+// in ordinary pages costs a page fault per 4 KiB touched, which on some machines costs more than
+// zero-filling a whole huge page.
+constexpr std::size_t kSlotSizes[] = {32 * 1024 + 64,  SlotBytesFor(38), SlotBytesFor(15),
+                                      SlotBytesFor(7), SlotBytesFor(3),  SlotBytesFor(1)};
 constexpr std::size_t kClasses = std::size(kSlotSizes);
+static_assert(kSlotSizes[0] <= SlotBytesFor(63) && kSlotSizes[1] >= 54592);
 
 struct SlotPages {
     SlotPage* withRoom[kClasses] = {};
@@ -89,35 +100,39 @@ void LinkSlotPageFirst(SlotPage* page) {
     head = page;
 }
 
-void* TakeSlot(std::size_t sizeClass) {
-    std::lock_guard guard(slotPages.lock);
-    SlotPage* page = slotPages.withRoom[sizeClass];
-    if (!page) {
-        page = static_cast<SlotPage*>(MapHugePages(kHugePageBytes));
-        if (!page)
-            return nullptr;
-        *page = {nullptr,  nullptr,
-                 nullptr,  reinterpret_cast<char*>(page) + kPageHeaderBytes,
-                 0,        kSlotSizes[sizeClass],
-                 sizeClass};
-        ++slotPages.pages[sizeClass];
-        LinkSlotPageFirst(page);
-    }
+// A slot of the class for `amount` bytes, the first `amount` of them zero-filled.
+void* TakeSlot(std::size_t sizeClass, std::size_t amount) {
     void* slot;
     bool reused = false;
-    if (page->firstFree) {
-        slot = page->firstFree;
-        page->firstFree = *static_cast<void**>(slot);
-        reused = true;
-    } else {
-        slot = page->fresh;
-        page->fresh += page->slotBytes;
+    {
+        std::lock_guard guard(slotPages.lock);
+        SlotPage* page = slotPages.withRoom[sizeClass];
+        if (!page) {
+            page = static_cast<SlotPage*>(MapHugePages(kHugePageBytes));
+            if (!page)
+                return nullptr;
+            *page = {nullptr,  nullptr,
+                     nullptr,  reinterpret_cast<char*>(page) + kPageHeaderBytes,
+                     0,        kSlotSizes[sizeClass],
+                     sizeClass};
+            ++slotPages.pages[sizeClass];
+            LinkSlotPageFirst(page);
+        }
+        if (page->firstFree) {
+            slot = page->firstFree;
+            page->firstFree = *static_cast<void**>(slot);
+            reused = true;
+        } else {
+            slot = page->fresh;
+            page->fresh += page->slotBytes;
+        }
+        if (++page->used == SlotsPerPage(page->slotBytes))
+            UnlinkSlotPage(page);
     }
-    if (++page->used == SlotsPerPage(page->slotBytes))
-        UnlinkSlotPage(page);
     // A fresh slot is as the system zero-filled it; a reused one holds its last chunk's bytes.
+    // The slot is the caller's alone now: large ones are cleared without holding up the others.
     if (reused)
-        std::memset(slot, 0, page->slotBytes);
+        std::memset(slot, 0, amount);
     return slot;
 }
 
@@ -158,10 +173,8 @@ void* TakeSystemMemory(std::size_t amount) {
     if (!kUseHugePages)
         return std::calloc(1, amount);
     if (const std::size_t sizeClass = ClassOf(amount); sizeClass < kClasses)
-        return TakeSlot(sizeClass);
-    if (amount >= kHugePageBytes)
-        return MapHugePages(RoundUpToMultiple(amount, kHugePageBytes));
-    return std::calloc(1, amount);
+        return TakeSlot(sizeClass, amount);
+    return MapHugePages(RoundUpToMultiple(amount, kHugePageBytes));
 }
 
 void GiveBackSystemMemory(void* memory, std::size_t amount) {
@@ -171,8 +184,6 @@ void GiveBackSystemMemory(void* memory, std::size_t amount) {
         std::free(memory);
     else if (ClassOf(amount) < kClasses)
         GiveBackSlot(memory);
-    else if (amount >= kHugePageBytes)
-        munmap(memory, RoundUpToMultiple(amount, kHugePageBytes));
     else
-        std::free(memory);
+        munmap(memory, RoundUpToMultiple(amount, kHugePageBytes));
 }

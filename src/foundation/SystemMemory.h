@@ -2,14 +2,47 @@
 // pages, so that touching a model's or a picture's worth of fresh memory takes one page fault
 // per 2 MiB instead of one per 4 KiB, which on some machines costs more than filling it.
 //
-// Chunks of up to 64 KiB share huge pages, cut into slots of two sizes; 2 MiB and more get huge
-// pages of their own; the sizes between come from the runtime library. Without the pools every
-// request goes to the runtime library, where memory checkers see it. Safe from any thread.
+// Chunks of up to nearly 2 MiB share huge pages, cut into slots of a few sizes; larger ones get
+// huge pages of their own. Without the pools every request goes to the runtime library, where
+// memory checkers see it. Safe from any thread.
 #pragma once
 
 #include <cstddef>
+#include <new>
 
 // `amount` zero-filled bytes, 16-byte aligned, or null when there is no memory.
 void* TakeSystemMemory(std::size_t amount);
 // Gives back memory from TakeSystemMemory with the amount it was taken with.
 void GiveBackSystemMemory(void* memory, std::size_t amount);
+
+// A standard container's allocator for the large tables that reading a model builds: from
+// `amount` of 32 KiB up they come from these pages, touched in a few page faults; smaller ones
+// from the runtime library. Throws std::bad_alloc as the standard allocator does.
+template <typename T> struct SystemMemoryAllocator {
+    using value_type = T;
+    static constexpr std::size_t kLeastSystemBytes = 32 * 1024;
+
+    SystemMemoryAllocator() = default;
+    template <typename U> SystemMemoryAllocator(const SystemMemoryAllocator<U>&) noexcept {}
+
+    T* allocate(std::size_t count) {
+        if (count > static_cast<std::size_t>(-1) / sizeof(T))
+            throw std::bad_array_new_length();
+        const std::size_t amount = count * sizeof(T);
+        if (amount < kLeastSystemBytes)
+            return static_cast<T*>(::operator new(amount));
+        if (void* memory = TakeSystemMemory(amount))
+            return static_cast<T*>(memory);
+        throw std::bad_alloc();
+    }
+    void deallocate(T* memory, std::size_t count) noexcept {
+        const std::size_t amount = count * sizeof(T);
+        if (amount < kLeastSystemBytes)
+            ::operator delete(memory);
+        else
+            GiveBackSystemMemory(memory, amount);
+    }
+    friend bool operator==(const SystemMemoryAllocator&, const SystemMemoryAllocator&) {
+        return true;
+    }
+};

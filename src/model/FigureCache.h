@@ -5,6 +5,7 @@
 #pragma once
 
 #include "choreography/ObjectCache.h"
+#include "foundation/SystemMemory.h"
 #include "materials/SurfaceAttributes.h"
 #include "model/ModelUndoList.h"
 #include "model/Patch.h"
@@ -325,9 +326,9 @@ private:
         std::uint32_t cpid;
         ControlPoint* point;
     };
-    std::vector<Entry> entries_;
+    std::vector<Entry, SystemMemoryAllocator<Entry>> entries_;
     // Used instead of the entries when `dense_`.
-    std::vector<ControlPoint*> table_;
+    std::vector<ControlPoint*, SystemMemoryAllocator<ControlPoint*>> table_;
     bool dense_ = false;
     bool duplicates_ = false;
 };

@@ -81,7 +81,7 @@ private:
     std::uint32_t pointsRead_ = 0;
     Vec3 lastPosition_{0, 0, 0};
     ListNode* splines_ = nullptr;
-    std::vector<PendingStackLink> pendingStackLinks_;
+    PendingStackLinks pendingStackLinks_;
 };
 
 SegmentFileReader::~SegmentFileReader() {

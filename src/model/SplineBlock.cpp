@@ -57,8 +57,8 @@ void WritePoint(VeskStream& stream, ControlPoint* point) {
 
 // The links pending while a spline block is read, kept from read to read on each thread so
 // that a large model's list is not grown again from nothing in fresh memory.
-std::vector<PendingStackLink>& PendingStackLinkStore() {
-    thread_local std::vector<PendingStackLink> links;
+PendingStackLinks& PendingStackLinkStore() {
+    thread_local PendingStackLinks links;
     links.clear();
     return links;
 }
@@ -88,7 +88,7 @@ private:
     std::uint32_t greatest_ = 0;
     Vec3 lastPosition_{0, 0, 0};
     // The points read as attached, with the identifier of the point below them.
-    std::vector<PendingStackLink>& pendingStackLinks_ = PendingStackLinkStore();
+    PendingStackLinks& pendingStackLinks_ = PendingStackLinkStore();
     // Where the points read are made, a spline's points in one block.
     ControlPointBlock pointBlocks_;
 };

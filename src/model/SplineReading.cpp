@@ -72,7 +72,7 @@ void AppendReadPoint(ListNode* node, ControlPoint* previous, ControlPoint* point
     }
 }
 
-bool LinkPendingStacks(const std::vector<PendingStackLink>& links, const CPIndex& index) {
+bool LinkPendingStacks(const PendingStackLinks& links, const CPIndex& index) {
     bool sound = true;
     for (const PendingStackLink& link : links) {
         ControlPoint* found = index.Find(link.below);

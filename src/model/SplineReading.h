@@ -2,6 +2,7 @@
 // attached points linked from the identifiers that the files name them by.
 #pragma once
 
+#include "foundation/SystemMemory.h"
 #include "foundation/Vector.h"
 
 #include <cstdint>
@@ -38,13 +39,15 @@ struct PendingStackLink {
     ControlPoint* point;
     std::uint32_t below;
 };
+// A large model has one for each of its attached points.
+using PendingStackLinks = std::vector<PendingStackLink, SystemMemoryAllocator<PendingStackLink>>;
 
 // Puts each point under the point that `index` finds for its identifier; one that names no
 // point becomes a stack head. A link that names the point itself, or a point that already has
 // another above it, is left out, and links that name each other round in a ring are cut open,
 // since a stack without a head would have every walk up it circle for ever. False when a link
 // was left out or a ring cut.
-bool LinkPendingStacks(const std::vector<PendingStackLink>& links, const CPIndex& index);
+bool LinkPendingStacks(const PendingStackLinks& links, const CPIndex& index);
 
 // For the head of each stack in `splines`: the owners and hook marks of its members rebuilt,
 // and every member that is not a hook given the head's position.

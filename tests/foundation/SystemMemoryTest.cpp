@@ -1,5 +1,6 @@
 // The pools' system memory: every size comes zero-filled and 16-byte aligned, also where it
-// reuses memory given back written all over, and pages shared by many chunks are given back.
+// reuses memory given back written all over, and pages shared by many chunks are given back;
+// containers on it.
 #include "foundation/SystemMemory.h"
 
 #include <gtest/gtest.h>
@@ -18,13 +19,17 @@ bool ZeroFilled(const void* memory, std::size_t amount) {
 }
 
 TEST(SystemMemory, EverySizeComesZeroFilledAlsoWhenItReusesMemory) {
-    // Standard chunks, large pool blocks, a patch block's worth, between the slots and whole
-    // huge pages, and more than one huge page.
-    for (std::size_t amount : {std::size_t{100}, std::size_t{32784}, std::size_t{40000},
-                               std::size_t{54608}, std::size_t{300000}, std::size_t{3} << 20}) {
+    // Each size taken more often than a huge page holds of it, so that pages fill and empty:
+    // standard chunks, large pool blocks, a patch block's worth, the larger slots at and past
+    // their ends, a whole page's slot, just more than it, and more than one huge page.
+    const struct {
+        std::size_t amount;
+        int count;
+    } cases[] = {{100, 150},  {32784, 150}, {40000, 150}, {54608, 150},
+                 {55168, 80}, {55169, 40},  {139776, 40}, {299584, 20},
+                 {699000, 8}, {2097088, 3}, {2097089, 3}, {std::size_t{3} << 20, 3}};
+    for (const auto& [amount, count] : cases) {
         SCOPED_TRACE("amount " + std::to_string(amount));
-        // More than a huge page holds of the smaller sizes, so that pages fill and empty.
-        const int count = amount < 65536 ? 150 : 3;
         for (int round = 0; round < 2; ++round) {
             std::vector<void*> chunks;
             for (int i = 0; i < count; ++i) {
@@ -42,6 +47,19 @@ TEST(SystemMemory, EverySizeComesZeroFilledAlsoWhenItReusesMemory) {
             }
         }
     }
+}
+
+// A table growing from the runtime library's memory into huge pages and back keeps its values:
+// each block goes back to where it came from (the memory checkers' build sees a mismatch).
+TEST(SystemMemory, ContainerGrowsAcrossItsSourcesKeepingItsValues) {
+    std::vector<std::uint32_t, SystemMemoryAllocator<std::uint32_t>> values;
+    for (std::uint32_t i = 0; i < 700000; ++i)
+        values.push_back(i * 7);
+    for (std::uint32_t i = 0; i < values.size(); i += 997)
+        ASSERT_EQ(values[i], i * 7) << "at " << i;
+    values.resize(100);
+    values.shrink_to_fit();
+    EXPECT_EQ(values.back(), 99u * 7);
 }
 
 } // namespace
