@@ -28,6 +28,16 @@ std::size_t WidenExponent(char* text, std::size_t length, std::size_t size) {
     return length + pad;
 }
 
+// A parsed magnitude with its sign, as a float: past the float range it is infinite.
+float SignedFloat(double value, bool negative) {
+    if (negative)
+        value = -value;
+    if (std::isfinite(value) && std::fabs(value) > std::numeric_limits<float>::max())
+        return value < 0 ? -std::numeric_limits<float>::infinity()
+                         : std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
+}
+
 } // namespace
 
 std::size_t FormatFloatG(double value, char* buffer, std::size_t size) {
@@ -75,12 +85,7 @@ float ParseDecimalFloat(const char* text) {
     } else if (result.ec != std::errc()) {
         return 0.0f;
     }
-    if (negative)
-        value = -value;
-    if (std::isfinite(value) && std::fabs(value) > std::numeric_limits<float>::max())
-        return value < 0 ? -std::numeric_limits<float>::infinity()
-                         : std::numeric_limits<float>::infinity();
-    return static_cast<float>(value);
+    return SignedFloat(value, negative);
 }
 
 namespace {
@@ -113,11 +118,13 @@ bool ScanDecimalFloat(const char*& text, float& value) {
     const char* start = SkipToNumber(text, p);
     if (*p == '-' || *p == '+')
         return false;
-    double ignored = 0.0;
-    auto result = std::from_chars(p, p + std::strlen(p), ignored, std::chars_format::general);
+    double parsed = 0.0;
+    auto result = std::from_chars(p, p + std::strlen(p), parsed, std::chars_format::general);
     if (result.ec == std::errc::invalid_argument)
         return false;
-    value = ParseDecimalFloat(start);
+    // The conversion is ParseDecimalFloat's own, not done twice where it went through.
+    value =
+        result.ec == std::errc() ? SignedFloat(parsed, *start == '-') : ParseDecimalFloat(start);
     text = result.ptr;
     return true;
 }

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 TEST(NumberScan, IntegersAndFloatsTakeOneNumberAndMovePastIt) {
     struct Case {
@@ -16,12 +19,21 @@ TEST(NumberScan, IntegersAndFloatsTakeOneNumberAndMovePastIt) {
         const char* rest;
     };
     const Case cases[] = {
-        {"  -12 7", false, true, -12, " 7"}, {"+5x", false, true, 5, "x"},
+        {"  -12 7", false, true, -12, " 7"},
+        {"+5x", false, true, 5, "x"},
         {"4294967295", false, true, -1, ""}, // wraps modulo 2^32, as unsigned fields need
-        {"- 5", false, false, 0, nullptr},   {"x5", false, false, 0, nullptr},
-        {"", false, false, 0, nullptr},      {" 1e+006 2", true, true, 1e6, " 2"},
-        {".5", true, true, 0.5, ""},         {"-2.25e-1z", true, true, -0.225, "z"},
-        {"+-1", true, false, 0, nullptr},    {"abc", true, false, 0, nullptr},
+        {"- 5", false, false, 0, nullptr},
+        {"x5", false, false, 0, nullptr},
+        {"", false, false, 0, nullptr},
+        {" 1e+006 2", true, true, 1e6, " 2"},
+        {".5", true, true, 0.5, ""},
+        {"-2.25e-1z", true, true, -0.225, "z"},
+        {"+-1", true, false, 0, nullptr},
+        {"abc", true, false, 0, nullptr},
+        // Past the float range, and past the double range, where another conversion decides.
+        {"-1e39 3", true, true, -kInfinity, " 3"},
+        {"1e400", true, true, kInfinity, ""},
+        {"-1e-400,", true, true, 0, ","},
     };
     for (const Case& test : cases) {
         const char* text = test.text;
