@@ -17,9 +17,14 @@ constexpr std::size_t RoundUpToMultiple(std::size_t value, std::size_t multiple)
     return (value + multiple - 1) / multiple * multiple;
 }
 
+// Less than this in a request's last huge page stays in ordinary pages: a huge page's first
+// touch zero-fills all 2 MiB of it, a few ordinary page faults cost less.
+constexpr std::size_t kLeastHugeTail = 64 * 1024;
+
 // `length` bytes (whole huge pages) starting on a huge-page boundary, so that the system can
-// back all of them with huge pages; null when it has no memory. The system zero-fills them.
-void* MapHugePages(std::size_t length) {
+// back with huge pages those that the first `used` bytes fill; null when it has no memory. The
+// system zero-fills them.
+void* MapHugePages(std::size_t length, std::size_t used) {
     if (length > SIZE_MAX - kHugePageBytes)
         return nullptr;
     const std::size_t reserved = length + kHugePageBytes;
@@ -35,8 +40,12 @@ void* MapHugePages(std::size_t length) {
     char* end = aligned + length;
     if (end < start + reserved)
         munmap(end, static_cast<std::size_t>(start + reserved - end));
+    std::size_t advised = used / kHugePageBytes * kHugePageBytes;
+    if (used - advised >= kLeastHugeTail)
+        advised += kHugePageBytes;
     // Only advice: where the system has no huge pages the memory is still there.
-    madvise(aligned, length, MADV_HUGEPAGE);
+    if (advised > 0)
+        madvise(aligned, advised, MADV_HUGEPAGE);
     return aligned;
 }
 
@@ -108,7 +117,7 @@ void* TakeSlot(std::size_t sizeClass, std::size_t amount) {
         std::lock_guard guard(slotPages.lock);
         SlotPage* page = slotPages.withRoom[sizeClass];
         if (!page) {
-            page = static_cast<SlotPage*>(MapHugePages(kHugePageBytes));
+            page = static_cast<SlotPage*>(MapHugePages(kHugePageBytes, kHugePageBytes));
             if (!page)
                 return nullptr;
             *page = {nullptr,  nullptr,
@@ -174,7 +183,7 @@ void* TakeSystemMemory(std::size_t amount) {
         return std::calloc(1, amount);
     if (const std::size_t sizeClass = ClassOf(amount); sizeClass < kClasses)
         return TakeSlot(sizeClass, amount);
-    return MapHugePages(RoundUpToMultiple(amount, kHugePageBytes));
+    return MapHugePages(RoundUpToMultiple(amount, kHugePageBytes), amount);
 }
 
 void GiveBackSystemMemory(void* memory, std::size_t amount) {

@@ -3,8 +3,9 @@
 // per 2 MiB instead of one per 4 KiB, which on some machines costs more than filling it.
 //
 // Chunks of up to nearly 2 MiB share huge pages, cut into slots of a few sizes; larger ones get
-// huge pages of their own. Without the pools every request goes to the runtime library, where
-// memory checkers see it. Safe from any thread.
+// huge pages of their own, but for a last page little of which they use, which comes in
+// ordinary pages. Without the pools every request goes to the runtime library, where memory
+// checkers see it. Safe from any thread.
 #pragma once
 
 #include <cstddef>

@@ -51,31 +51,46 @@ int FigureCache::ReadPatchBlock(VeskStream& stream) {
         return 0;
     }
     // The count only grows by the records read whole, so that a block that stops early leaves
-    // no record in the count that was never filled.
+    // no record in the count that was never filled. A record's keys are taken from its corners
+    // once the next record is read: the corners are fetched from memory meanwhile, which
+    // reading them at once waited for, point after point.
     PatchBlock* last = nullptr;
+    Patch* keysPending = nullptr;
+    auto recordPendingKeys = [&keysPending] {
+        if (keysPending)
+            RecordFoundOrderKeys(*keysPending);
+        keysPending = nullptr;
+    };
     for (std::int32_t i = 0; i < count; ++i) {
         Patch* patch = AppendPatchSlot(patches.head, last, i);
-        if (!patch)
+        if (!patch) {
+            recordPendingKeys();
             return 0;
+        }
         std::uint32_t flags = 0;
         std::array<std::uint32_t, 4> cpids{};
         stream.ReadULong(flags).ReadULong4(cpids);
         if (stream.IsFailed()) {
             stream.ClearFailed();
+            recordPendingKeys();
             return 0;
         }
         for (int k = 0; k < 4; ++k) {
             patch->corners[k] = cpIndex ? cpIndex->Find(cpids[k]) : nullptr;
             if (!patch->corners[k]) {
                 std::memset(static_cast<void*>(patch), 0, sizeof *patch);
+                recordPendingKeys();
                 return 0;
             }
+            __builtin_prefetch(patch->corners[k]);
         }
         patch->flags = flags;
         // The file holds the corners in their final order; the keys must stay those of the
         // order the patch was found in, or the next finding would turn a reversed patch back.
-        RecordFoundOrderKeys(*patch);
+        recordPendingKeys();
+        keysPending = patch;
         patches.count = i + 1;
     }
+    recordPendingKeys();
     return 1;
 }

@@ -9,6 +9,7 @@
 #include "model/SplineReading.h"
 
 #include "foundation/KeywordIds.h"
+#include <new>
 #include <vector>
 
 namespace {
@@ -72,6 +73,10 @@ public:
     int Read();
 
 private:
+    // Room for as many links as the data left can hold, so that the table never moves and
+    // passes through no memory of smaller sizes: only the pages that the links fill are
+    // touched.
+    void ReserveLinks();
     // The count that follows the version, or false when no spline is to be read.
     bool ReadSplineCount(std::int32_t& count);
     // False (the model marked damaged) when the count is not one the data left can hold.
@@ -94,6 +99,7 @@ private:
 };
 
 int SplineBlockReader::Read() {
+    ReserveLinks();
     greatest_ = GetGreatestCPID(model_.splines);
     std::int32_t splineCount = 0;
     if (ReadSplineCount(splineCount)) {
@@ -114,6 +120,17 @@ int SplineBlockReader::Read() {
         MarkModelDamaged(&model_);
     RebuildStacks(model_.splines);
     return 1;
+}
+
+void SplineBlockReader::ReserveLinks() {
+    const std::int64_t most = stream_.BytesLeft() / kLeastBlockPointBytes;
+    if (most <= 0 || static_cast<std::uint64_t>(most) > pendingStackLinks_.max_size())
+        return;
+    try {
+        pendingStackLinks_.reserve(static_cast<std::size_t>(most));
+    } catch (const std::bad_alloc&) {
+        // The table grows as links come instead.
+    }
 }
 
 bool SplineBlockReader::ReadSplineCount(std::int32_t& count) {

@@ -2,6 +2,7 @@
 // the project; the alterations that the readers recover from; and saves that cannot write.
 #include "ModelFileTestSupport.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -83,8 +84,15 @@ TEST_F(ModelFileTest, DamageToThePatchesOnlyMakesThemFoundAgain) {
         ASSERT_TRUE(model) << test.alteration.what;
         EXPECT_TRUE(model->modelFlags & kModelPatchesStale) << test.alteration.what;
         EXPECT_EQ(model->patches.count, test.patchesKept) << test.alteration.what;
-        for (std::int32_t i = 0; i < model->patches.count; ++i)
-            EXPECT_NE(model->GetPatch(i)->corners[3], nullptr);
+        // Every patch kept has its corners and the keys they give.
+        for (std::int32_t i = 0; i < model->patches.count; ++i) {
+            const Patch& kept = *model->GetPatch(i);
+            EXPECT_NE(kept.corners[3], nullptr);
+            Patch recomputed = kept;
+            RecordFoundOrderKeys(recomputed);
+            EXPECT_TRUE(std::equal(kept.keys, kept.keys + 4, recomputed.keys))
+                << test.alteration.what << ", patch " << i;
+        }
     }
     EXPECT_TRUE(host_->Messages().empty());
 }
