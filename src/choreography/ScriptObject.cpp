@@ -100,17 +100,20 @@ void ScriptObject::Select() {
 
 void ScriptObject::Deselect() {
     WorkspaceHost& workspace = Host().Workspace();
+    // Selecting another object of the scene next clears these views, draws them whole and
+    // shows them at once: redrawing and showing them for this object first would go unseen.
+    const bool redrawnNext = SelectionNextRedrawsViewsOf(*this);
     // The clean copy goes back over the manipulator's handles, which the redraw below then
     // leaves off the screen.
-    workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::PresentDirty);
+    if (!redrawnNext)
+        workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::PresentDirty);
     // Every record goes: one is pushed on each selection.
     if (channel)
         FreeChannelUsers(*channel);
     workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::ReleaseInViews);
-    // Selecting another object of the scene clears these views and draws them whole at once:
-    // this object's own redraw would not be seen.
-    if (!SelectionNextRedrawsViewsOf(*this))
-        workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::RenderDragChange);
+    if (redrawnNext)
+        return;
+    workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::RenderDragChange);
     workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::RenderDirty);
 }
 
