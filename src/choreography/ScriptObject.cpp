@@ -51,6 +51,16 @@ ScriptObject* FirstPlacedFrom(VeskObject* child) {
     return nullptr;
 }
 
+// Whether the object that the panel selects next is another placed object of the same scene
+// in the same documents, whose selection clears and draws all their views again.
+bool SelectionNextRedrawsViewsOf(ScriptObject& object) {
+    WorkspaceHost& workspace = Host().Workspace();
+    auto* next = dynamic_cast<ScriptObject*>(workspace.ObjectSelectedNext());
+    return next && next != &object && next->GetParent() == object.GetParent() &&
+           dynamic_cast<Chor*>(object.GetParent()) &&
+           workspace.DocumentsShowing(*next) == workspace.DocumentsShowing(object);
+}
+
 } // namespace
 
 ScriptObject* ScriptObject::FirstChildObject(const VeskObject* object) {
@@ -90,11 +100,19 @@ void ScriptObject::Select() {
 
 void ScriptObject::Deselect() {
     WorkspaceHost& workspace = Host().Workspace();
-    workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::Present);
+    // Selecting another object of the scene next clears these views, draws them whole and
+    // shows them at once: redrawing and showing them for this object first would go unseen.
+    const bool redrawnNext = SelectionNextRedrawsViewsOf(*this);
+    // The clean copy goes back over the manipulator's handles, which the redraw below then
+    // leaves off the screen.
+    if (!redrawnNext)
+        workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::PresentDirty);
     // Every record goes: one is pushed on each selection.
     if (channel)
         FreeChannelUsers(*channel);
     workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::ReleaseInViews);
+    if (redrawnNext)
+        return;
     workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::RenderDragChange);
     workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::RenderDirty);
 }

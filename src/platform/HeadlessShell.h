@@ -106,6 +106,7 @@ public:
     void ReleaseViewBuffers() override { ++viewBufferReleases_; }
     void ShowObjectProperties(VeskObject* object) override { propertiesShown_.push_back(object); }
     void ClearPanelObject() override {}
+    VeskObject* ObjectSelectedNext() override { return nullptr; }
     float GetCurrentFrameTime() override { return frameTime_; }
     void SetScrubRange(int first, int last) override { scrubRanges_.push_back({first, last}); }
     // No document is open headless.

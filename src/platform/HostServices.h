@@ -168,6 +168,9 @@ public:
     virtual void ShowObjectProperties(VeskObject* object) = 0;
     // The property panel forgets its object without refreshing.
     virtual void ClearPanelObject() = 0;
+    // While the property panel moves from one object to another, the object it selects right
+    // after the deselection now running; null at any other time.
+    virtual VeskObject* ObjectSelectedNext() = 0;
 
     // The frame bar: its current time (a frame number counted from 1) and the range of its
     // scrub control.
@@ -198,7 +201,8 @@ public:
     enum class ViewRequest {
         SelectInViews,   // the views hear that the object is selected
         ReleaseInViews,  // ... and released
-        Present,         // each view presents its buffer again
+        Present,         // each view keeps its whole picture as its clean copy
+        PresentDirty,    // ... puts its clean copy back over its dirty rectangle
         ResetDirtyRects, // each view empties its dirty rectangles
         ResetDirtyRectsFirstEmpty,
         UpdateManipulators, // every view's manipulator gets update code 1

@@ -9,12 +9,14 @@
 #include "animation/Constraint.h"
 #include "animation/PathConstraint.h"
 #include "animation/SkeletalChannel.h"
+#include "app/DirtyRects.h"
 #include "app/ui/core/CVeskDoc.h"
 #include "app/ui/core/CommandIds.h"
 #include "choreography/Chor.h"
 #include "editors/ui/CChorDoc.h"
 #include "editors/ui/CChorView.h"
 #include "foundation/ViewProjection.h"
+#include "framework/ViewWindow.h"
 #include "model/Bone.h"
 #include "model/BoneCache.h"
 #include "model/ControlPoint.h"
@@ -24,6 +26,7 @@
 #include "model/PathFigure.h"
 #include "platform/PropertyDialog.h"
 
+#include <QPainter>
 #include <QTest>
 
 #include <cmath>
@@ -38,6 +41,13 @@ constexpr int kChorToggleShading = 32845;
 constexpr int kChorPanelBound = 1169;
 constexpr int kChorTopView = 4;
 constexpr float kChorDragFrame = 12;
+
+QImage ChorPictureWithoutAxisCorner(CChorView& view) {
+    QImage picture = view.GetViewWindow()->Surface().copy();
+    QPainter(&picture).fillRect(0, picture.height() - kAxisCornerSize, kAxisCornerSize,
+                                kAxisCornerSize, Qt::black);
+    return picture;
+}
 
 class ChorViewInputTest : public ChorWindowFixture {
 protected:
@@ -155,6 +165,11 @@ TEST_F(ChorViewInputTest, ClicksPickTheNearestObjectTabStepsBehindAndEmptySpaceD
     Click(QPoint(4, 4));
     EXPECT_EQ(GetCurrentProject()->GetCurrentObject(), nullptr);
     EXPECT_EQ(chorDoc->figure, nullptr);
+    // The deselected object's handles are gone from the window: it shows what a whole redraw
+    // of the scene shows (but for the axes in the corner, which only that draws).
+    const QImage afterDeselect = ChorPictureWithoutAxisCorner(*chorView);
+    Redraw();
+    EXPECT_TRUE(ChorPictureWithoutAxisCorner(*chorView) == afterDeselect);
 }
 
 TEST_F(ChorViewInputTest, DraggingThePickedObjectKeysItsPositionAtTheFrameBarsTime) {

@@ -161,6 +161,15 @@ VeskObject* CActionDoc::FindObject(const VeskObject* key) {
     return FindObjectInTree(cache->GetFirstChild(), key);
 }
 
+bool CActionDoc::ContainsObject(const VeskObject* key) {
+    // The base's search, which comes first, finds every object of the root's tree.
+    const VeskObject* root = GetRootObject();
+    for (const VeskObject* above = key; above && root; above = above->GetParent())
+        if (above == root)
+            return true;
+    return FindObject(key) != nullptr;
+}
+
 bool CActionDoc::IsDocumentOf(const VeskObject* object) {
     return object && object == GetActionCache();
 }

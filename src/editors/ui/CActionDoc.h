@@ -40,6 +40,9 @@ public:
     // The base's search first, then a control-point group of the model, then the cache (or
     // what refers to it) and its subtree.
     VeskObject* FindObject(const VeskObject* key) override;
+    // An object inside the root's tree is known without searching the tree, which a scene of
+    // hundreds of placed objects makes long.
+    bool ContainsObject(const VeskObject* key) override;
     bool IsDocumentOf(const VeskObject* object) override;
     // The window closes with its action cache or its model.
     bool DependsOnObject(const VeskObject* object) override;

@@ -28,6 +28,8 @@ public:
     virtual VeskObject* GetRootObject() { return rootObject; }
     // The document's object that is or stands for the key; null when there is none.
     virtual VeskObject* FindObject(const VeskObject* key);
+    // Whether FindObject finds anything for the key.
+    virtual bool ContainsObject(const VeskObject* key) { return FindObject(key) != nullptr; }
     // True when this document is the editor of that very object.
     virtual bool IsDocumentOf(const VeskObject*) { return false; }
     // True when the document must close together with the object.

@@ -51,7 +51,7 @@ std::vector<CVeskDoc*> DocumentsContaining(const VeskObject* object) {
     std::vector<CVeskDoc*> documents;
     for (CVeskDoc* document = GetOpenDocuments().Head(); document;
          document = document->nextOpenDocument)
-        if (document->FindObject(object))
+        if (document->ContainsObject(object))
             documents.push_back(document);
     return documents;
 }

@@ -21,8 +21,8 @@
 #include "editors/ui/ActionDocTemplate.h"
 #include "editors/ui/CActionDoc.h"
 #include "editors/ui/CChorDoc.h"
-#include "editors/ui/ChorDocTemplate.h"
 #include "editors/ui/CPoseDoc.h"
+#include "editors/ui/ChorDocTemplate.h"
 #include "editors/ui/PoseDocTemplate.h"
 #include "framework/CMDIChildWnd.h"
 #include "images/BitmapViews.h"
@@ -210,6 +210,11 @@ void ShellWorkspace::ClearPanelObject() {
         mainFrame->ClearPanelObject();
 }
 
+VeskObject* ShellWorkspace::ObjectSelectedNext() {
+    CMainFrame* mainFrame = GetMainFrame();
+    return mainFrame ? mainFrame->ObjectSelectedNext() : nullptr;
+}
+
 float ShellWorkspace::GetCurrentFrameTime() {
     if (CMainFrame* mainFrame = GetMainFrame())
         return mainFrame->GetCurrentFrameTime();
@@ -272,6 +277,9 @@ void ShellWorkspace::RequestViewsOfObject(VeskObject& object, ViewRequest reques
         break;
     case ViewRequest::Present:
         PresentViewsOfObject(&object);
+        break;
+    case ViewRequest::PresentDirty:
+        PresentDirtyViewsOfObject(&object);
         break;
     case ViewRequest::ResetDirtyRects:
         ResetDirtyRectsOfObject(&object, false);

@@ -38,6 +38,7 @@ public:
     // The property panel and the Frame bar of the main frame; recorded only while there is none.
     void ShowObjectProperties(VeskObject* object) override;
     void ClearPanelObject() override;
+    VeskObject* ObjectSelectedNext() override;
     float GetCurrentFrameTime() override;
     void SetScrubRange(int first, int last) override;
     void RequestViewsOfObject(VeskObject& object, ViewRequest request) override;

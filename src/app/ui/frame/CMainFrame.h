@@ -23,6 +23,7 @@
 // The program's toolbars; the bar context menu of each will be theirs.
 class CFrameBar;
 class CPropertyBar;
+class VeskObject;
 
 class CVeskToolBar : public CToolBar {
 public:
@@ -57,6 +58,8 @@ public:
     void ShowSelectedPropertyPage();
     // The panel forgets its object without refreshing.
     void ClearPanelObject();
+    // While the panel deselects the object it showed to show another, that other object.
+    VeskObject* ObjectSelectedNext() const { return objectSelectedNext_; }
     CPropertyBar& PropertyPanel();
 
     // Renews the caption: "Vesk 3D Animation - " the project's title, " - " the active
@@ -183,6 +186,7 @@ private:
     CControlBar* librariesBar_ = nullptr;
     CControlBar* projectWorkspaceBar_ = nullptr;
     CVeskStatusBar* statusBar_ = nullptr;
+    VeskObject* objectSelectedNext_ = nullptr;
 };
 
 // The main frame; null before it is made and after it is gone.

@@ -74,6 +74,13 @@ void CPropertyDialog::OnCancel() {
     OnOK();
 }
 
+void CPropertyDialog::RepaintNow() {
+    if (repaintsWithWindow > 0)
+        update();
+    else
+        repaint();
+}
+
 CPropertyTabCtrl::CPropertyTabCtrl(QWidget* parent)
     : QWidget(parent), dialog(this), tabs_(new QTabBar(this)) {
     tabs_->setDrawBase(true);

@@ -33,6 +33,14 @@ public:
     // Enter and Escape leave the page open; the focus goes to the frame.
     void OnOK() override;
     void OnCancel() override;
+    // At once, except while `repaintsWithWindow` is above 0: then with the rest of the main
+    // window when the event loop next paints it.
+    void RepaintNow() override;
+
+    // Raised while the panel changes to another object: that runs in an input event, after
+    // which the event loop paints anyway, and painting at once would also paint every other
+    // part of the main window that the change leaves to be painted (the tree, the views).
+    int repaintsWithWindow = 0;
 
 protected:
     // A new page does not take the focus.

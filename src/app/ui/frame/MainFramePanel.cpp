@@ -6,6 +6,7 @@
 #include "platform/ShellMessages.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 
 namespace {
 
@@ -29,6 +30,8 @@ void CMainFrame::ShowObjectProperties() {
     CPropertyDialog& dialog = propertiesBar_->Dialog();
     if (object == dialog.objectShown)
         return;
+    ++dialog.repaintsWithWindow;
+    const auto paintLater = qScopeGuard([&dialog] { --dialog.repaintsWithWindow; });
     // What is being typed in belongs to the object shown so far: it is committed there first.
     if (QWidget* focused = QApplication::focusWidget(); focused && dialog.isAncestorOf(focused))
         focused->clearFocus();
@@ -36,7 +39,9 @@ void CMainFrame::ShowObjectProperties() {
     if (object && dialog.objectShown) {
         if (auto* shown = dynamic_cast<VeskObject*>(dialog.objectShown))
             shown->ClearFlags(ObjectFlags::Selected);
+        objectSelectedNext_ = object;
         dialog.objectShown->Deselect();
+        objectSelectedNext_ = nullptr;
     }
     dialog.objectShown = object;
     const PropertyPageEntry* table = kNoObjectPages;
