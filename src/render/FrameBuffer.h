@@ -198,9 +198,26 @@ private:
     // edge) RecordSize() apart; null when the tile was never made.
     PixelRecord* TileRowRecords(int row, int tileColumn) const;
     void NormalizeRow(int row);
-    // `gammaBytes`: the output byte of each dithered 11-bit value; null without dithering.
-    void WriteRow(int row, bool makeImage, ImageBuffer* output, bool accumulate,
-                  const std::uint8_t* gammaBytes, int* errors);
+    // The record at column `column` of region row `row`; null when its tile was never made.
+    const PixelRecord* RowPixel(int row, int column) const;
+    // The pixels of region row `row` that are not background in the image.
+    int CountDrawnPixels(int row, bool accumulate) const;
+    // Where the resolve writes. `gammaBytes`: the output byte of each dithered 11-bit value;
+    // null without dithering. `errors`: three rows of errors carried down the columns.
+    struct SpanTarget {
+        bool makeImage;
+        ImageBuffer* output;
+        bool accumulate;
+        const std::uint8_t* gammaBytes;
+        int* errors;
+    };
+    // Columns `first` to `end` (exclusive) of region row `row`. Dithered, `carry` holds the
+    // errors carried to the right within the row, and `noisePosition` the table position of
+    // the last noise value taken, moved on once per drawn pixel.
+    void WriteSpan(int row, int first, int end, const SpanTarget& target, int carry[3],
+                   std::uint32_t& noisePosition);
+    // Every row dithered, on `workers` threads, each row a span behind the one above.
+    void WriteDitheredRows(const SpanTarget& target, int workers);
 
     int width_ = 0, height_ = 0;
     int tilesPerRow_ = 0, tileRows_ = 0;

@@ -9,8 +9,12 @@
 #include "render/RowWorkers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
+#include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -49,6 +53,38 @@ void StoreOutputPixel(ImageBuffer& image, int x, int y, const ColorBytes& bytes)
         return;
     for (int c = 0; c < image.channels; ++c)
         image.Row(y, c)[x] = bytes[static_cast<std::size_t>(c)];
+}
+
+// The colour, opacity and coverage that a pixel record gives the image; false where the
+// background shows.
+bool DrawnColor(const PixelRecord* pixel, bool streakRecords, std::uint32_t& color, int& opacity,
+                float& coverage) {
+    if (!pixel)
+        return false;
+    auto* streak = streakRecords ? static_cast<const LongPixelRecord*>(pixel) : nullptr;
+    if (streak && streak->streakOpacity != 0) {
+        color = streak->streakColor;
+        opacity = streak->streakOpacity;
+        coverage = streak->streakColor != pixel->color ? 1.0f : pixel->coverage;
+        return true;
+    }
+    if ((pixel->opacity & 0xFF) != 0 && pixel->coverage > 0.0f) {
+        color = pixel->color;
+        opacity = static_cast<int>(pixel->opacity & 0xFF);
+        coverage = pixel->coverage;
+        return true;
+    }
+    return false;
+}
+
+// Columns a dithering worker writes before it tells the row below how far it got: each row's
+// errors go down to the next, so rows follow one another across the image a span apart.
+constexpr int kDitherSpan = 128;
+
+// Waits until the row above has written its errors up to `column`.
+void WaitForColumns(const std::atomic<int>& progress, int column) {
+    while (progress.load(std::memory_order_acquire) < column)
+        std::this_thread::yield();
 }
 
 // Output byte of each 11-bit dithered value under the gamma.
@@ -176,63 +212,62 @@ void FrameBuffer::NormalizeRow(int row) {
     }
 }
 
-void FrameBuffer::WriteRow(int row, bool makeImage, ImageBuffer* output, bool accumulate,
-                           const std::uint8_t* gammaBytes, int* errors) {
+const PixelRecord* FrameBuffer::RowPixel(int row, int column) const {
+    const PixelRecord* records = TileRowRecords(row, column / kTileSide);
+    if (!records)
+        return nullptr;
+    return reinterpret_cast<const PixelRecord*>(reinterpret_cast<const std::uint8_t*>(records) +
+                                                (column % kTileSide) * RecordSize());
+}
+
+int FrameBuffer::CountDrawnPixels(int row, bool accumulate) const {
+    const bool streakRecords = accumulate && longRecords_;
+    int drawn = 0;
+    for (int column = 0; column < width_; ++column) {
+        std::uint32_t color;
+        int opacity;
+        float coverage;
+        if (DrawnColor(RowPixel(row, column), streakRecords, color, opacity, coverage))
+            ++drawn;
+    }
+    return drawn;
+}
+
+void FrameBuffer::WriteSpan(int row, int first, int end, const SpanTarget& target, int carry[3],
+                            std::uint32_t& noisePosition) {
     static constexpr float kDitherWeights[3] = {0.67f, 0.2f, 0.13f};
     const Channels background = FromBytes(backgroundColor);
     std::uint8_t* imageRow = image_ ? image_->TopDownRow(row) : nullptr;
     std::uint8_t* alphaRow = alpha_ ? alpha_ + static_cast<std::size_t>(row) * width_ : nullptr;
-    int carry[3] = {0, 0, 0};
-    const std::size_t recordSize = RecordSize();
-    std::uint8_t* records = nullptr;
-    for (int column = 0; column < width_; ++column) {
-        if (column % kTileSide == 0)
-            records = reinterpret_cast<std::uint8_t*>(TileRowRecords(row, column / kTileSide));
-        PixelRecord* pixel =
-            records ? reinterpret_cast<PixelRecord*>(records + (column % kTileSide) * recordSize)
-                    : nullptr;
+    const bool streakRecords = target.accumulate && longRecords_;
+    for (int column = first; column < end; ++column) {
         ColorBytes out = backgroundColor;
-        bool isBackground = true;
         std::uint32_t color = 0;
         int opacity = 0;
         float coverage = 0;
-        if (pixel) {
-            auto* streak =
-                accumulate && longRecords_ ? static_cast<LongPixelRecord*>(pixel) : nullptr;
-            if (streak && streak->streakOpacity != 0) {
-                color = streak->streakColor;
-                opacity = streak->streakOpacity;
-                coverage = streak->streakColor != pixel->color ? 1.0f : pixel->coverage;
-                isBackground = false;
-            } else if ((pixel->opacity & 0xFF) != 0 && pixel->coverage > 0.0f) {
-                color = pixel->color;
-                opacity = static_cast<int>(pixel->opacity & 0xFF);
-                coverage = pixel->coverage;
-                isBackground = false;
-            }
-        }
-        if (!isBackground) {
+        if (DrawnColor(RowPixel(row, column), streakRecords, color, opacity, coverage)) {
             const int alpha = static_cast<int>(static_cast<float>(opacity) * coverage);
             Channels c = Unpack(color);
             if (alpha != 255) {
                 const float t = static_cast<float>(alpha) / 255.0f;
                 const Channels under =
-                    accumulate ? FromBytes(GetImagePixel(column, row)) : background;
+                    target.accumulate ? FromBytes(GetImagePixel(column, row)) : background;
                 c = SaturatedSum({RoundHalfUp(c.red * t), RoundHalfUp(c.green * t),
                                   RoundHalfUp(c.blueField * t)},
                                  {RoundHalfUp(under.red * (1 - t)),
                                   RoundHalfUp(under.green * (1 - t)),
                                   RoundHalfUp(under.blueField * (1 - t))});
             }
-            if (!gammaBytes) {
+            if (!target.gammaBytes) {
                 out = {static_cast<std::uint8_t>(c.red >> 3),
                        static_cast<std::uint8_t>(c.green >> 3),
                        static_cast<std::uint8_t>(c.blueField >> 2), 0};
             } else {
-                const int noise = static_cast<int>((0.5f - NextTableRandom()) * 64.0f);
+                noisePosition = (noisePosition + 1) % kRandomTableSize;
+                const int noise = static_cast<int>((0.5f - RandomTable[noisePosition]) * 64.0f);
                 const int values[3] = {c.red, c.green, c.blueField * 2};
                 for (int channel = 0; channel < 3; ++channel) {
-                    int& error = errors[channel * width_ + column];
+                    int& error = target.errors[channel * width_ + column];
                     const int v = values[channel];
                     const int s = std::clamp(
                         static_cast<int>(static_cast<float>(noise) * kDitherWeights[channel] +
@@ -241,12 +276,12 @@ void FrameBuffer::WriteRow(int row, bool makeImage, ImageBuffer* output, bool ac
                     const int e = (s - (v & ~7)) % 8;
                     error = e - (e >> 1);
                     carry[channel] = e >> 1;
-                    out[static_cast<std::size_t>(channel)] = gammaBytes[s];
+                    out[static_cast<std::size_t>(channel)] = target.gammaBytes[s];
                 }
             }
             out[3] = static_cast<std::uint8_t>(alpha);
         }
-        if (makeImage && imageRow) {
+        if (target.makeImage && imageRow) {
             std::uint8_t* bytes = imageRow + 3 * column;
             bytes[0] = out[2];
             bytes[1] = out[1];
@@ -254,9 +289,50 @@ void FrameBuffer::WriteRow(int row, bool makeImage, ImageBuffer* output, bool ac
             if (alphaRow)
                 alphaRow[column] = out[3];
         }
-        if (output)
-            StoreOutputPixel(*output, column, row, out);
+        if (target.output)
+            StoreOutputPixel(*target.output, column, row, out);
     }
+}
+
+void FrameBuffer::WriteDitheredRows(const SpanTarget& target, int workers) {
+    // Each drawn pixel takes the next table value in row order: a row's first value follows
+    // from the drawn pixels of the rows above, counted first.
+    std::vector<std::uint32_t> drawnAbove(static_cast<std::size_t>(height_) + 1, 0);
+    ForEachRowBand(height_, workers, [&](int first, int end) {
+        for (int row = first; row < end; ++row)
+            drawnAbove[static_cast<std::size_t>(row) + 1] =
+                static_cast<std::uint32_t>(CountDrawnPixels(row, target.accumulate));
+    });
+    for (int row = 0; row < height_; ++row) {
+        const std::size_t next = static_cast<std::size_t>(row) + 1;
+        drawnAbove[next] = (drawnAbove[next] + drawnAbove[next - 1]) % kRandomTableSize;
+    }
+    const std::uint32_t position = TakeTableRandoms(drawnAbove[static_cast<std::size_t>(height_)]);
+
+    // Errors carried down the columns: a row's span waits for the row above to pass it.
+    // Release and acquire on the progress make the errors written above visible below.
+    std::unique_ptr<std::atomic<int>[]> progress(
+        new std::atomic<int>[static_cast<std::size_t>(height_)]);
+    for (int row = 0; row < height_; ++row)
+        progress[static_cast<std::size_t>(row)].store(0, std::memory_order_relaxed);
+    std::atomic<int> nextRow{0};
+    workers = std::clamp(workers, 1, height_);
+    // Rows are taken in order, so the row a worker waits for is always being written by a
+    // worker that does not wait for it.
+    ForEachRowBand(workers, workers, [&](int, int) {
+        for (int row = nextRow++; row < height_; row = nextRow++) {
+            int carry[3] = {0, 0, 0};
+            std::uint32_t noisePosition =
+                (position + drawnAbove[static_cast<std::size_t>(row)]) % kRandomTableSize;
+            for (int first = 0; first < width_; first += kDitherSpan) {
+                const int end = std::min(first + kDitherSpan, width_);
+                if (row > 0)
+                    WaitForColumns(progress[static_cast<std::size_t>(row) - 1], end);
+                WriteSpan(row, first, end, target, carry, noisePosition);
+                progress[static_cast<std::size_t>(row)].store(end, std::memory_order_release);
+            }
+        }
+    });
 }
 
 bool FrameBuffer::Resolve(bool makeImage, ImageBuffer* output, bool dither, bool accumulate,
@@ -289,15 +365,18 @@ bool FrameBuffer::Resolve(bool makeImage, ImageBuffer* output, bool dither, bool
     }
 
     if (dither) {
-        // One noise value per pixel in row order and errors carried down the columns: the
+        // One noise value per drawn pixel in row order and errors carried down the columns: the
         // image must not depend on how many workers there are.
         const GammaTable table(gamma);
-        for (int row = 0; row < height_; ++row)
-            WriteRow(row, makeImage, output, accumulate, table.byteOf, errors);
+        WriteDitheredRows({makeImage, output, accumulate, table.byteOf, errors}, workers);
     } else {
+        const SpanTarget target{makeImage, output, accumulate, nullptr, errors};
         ForEachRowBand(height_, workers, [&](int first, int end) {
-            for (int row = first; row < end; ++row)
-                WriteRow(row, makeImage, output, accumulate, nullptr, errors);
+            for (int row = first; row < end; ++row) {
+                int carry[3] = {0, 0, 0};
+                std::uint32_t noisePosition = 0;
+                WriteSpan(row, 0, width_, target, carry, noisePosition);
+            }
         });
     }
     GeneralFree(errors);

@@ -100,6 +100,9 @@ public:
     // at that size, with a depth plane unless `depth` is false (nothing is drawn into it with
     // depth); false when there is no buffer or it could not be made.
     bool SetViewRect(int left, int top, int right, int bottom, bool depth = true);
+    // Stores the inclusive clip rectangle and its width and height; the render buffer keeps the
+    // size it has.
+    void SetClipRect(int left, int top, int right, int bottom);
     // Clears the render buffer in the clip rectangle as far as the clear rectangle (the
     // rectangle presented last) reaches; false without a buffer.
     bool ClearBuffer();
