@@ -5,6 +5,7 @@
 #include "foundation/MemoryPool.h"
 #include "images/DibBlock.h"
 #include "render/FragmentBlock.h"
+#include "render/RowWorkers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,14 +53,15 @@ PixelRecord* FrameBuffer::TileRowRecords(int row, int tileColumn) const {
     return tiles_[tileIndex] ? Record(tileIndex, (row % kTileSide) * kTileSide) : nullptr;
 }
 
-bool FrameBuffer::SetRegion(int left, int top, int right, int bottom, bool longRecords) {
+bool FrameBuffer::SetRegion(int left, int top, int right, int bottom, bool longRecords,
+                            int workers) {
     FreeIdList();
     // The same region again (the next frame of a render) keeps its tiles, emptied: giving
     // thousands of tiles back to the pool and taking them again costs more than the render's
     // own use of them.
     if (tiles_ && left == left_ && top == top_ && right == right_ && bottom == bottom_ &&
         longRecords == longRecords_) {
-        EmptyTiles();
+        EmptyTiles(workers);
         nextPatchNumber = 1;
         patchCursor = nullptr;
         return true;
@@ -136,16 +138,18 @@ void FrameBuffer::ReleaseTiles() {
     tiles_ = nullptr;
 }
 
-void FrameBuffer::EmptyTiles() {
+void FrameBuffer::EmptyTiles(int workers) {
     ReleaseFragments();
-    const int count = tilesPerRow_ * tileRows_;
-    for (int i = 0; i < count; ++i) {
-        if (!tiles_[i])
-            continue;
-        std::memset(tiles_[i], 0, RecordSize() * kTilePixels);
-        for (int entry = 0; entry < kTilePixels; ++entry)
-            Record(i, entry)->depth = kEmptyDepth;
-    }
+    // A whole frame's tiles are tens of megabytes: each worker empties rows of tiles of its own.
+    ForEachRowBand(tileRows_, workers, [this](int firstRow, int endRow) {
+        for (int i = firstRow * tilesPerRow_; i < endRow * tilesPerRow_; ++i) {
+            if (!tiles_[i])
+                continue;
+            std::memset(tiles_[i], 0, RecordSize() * kTilePixels);
+            for (int entry = 0; entry < kTilePixels; ++entry)
+                Record(i, entry)->depth = kEmptyDepth;
+        }
+    });
 }
 
 std::size_t FrameBuffer::TileBytes() const {

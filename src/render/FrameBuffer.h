@@ -102,7 +102,8 @@ public:
     // long records when `longRecords`; the same region again keeps its tiles, emptied. False, with
     // no region, when the rectangle is empty, a coordinate does not fit 16 bits, or its image could
     // not be held in a 32-bit size.
-    bool SetRegion(int left, int top, int right, int bottom, bool longRecords);
+    // `workers` threads share the emptying.
+    bool SetRegion(int left, int top, int right, int bottom, bool longRecords, int workers = 1);
     // The record at window pixel (x, y); null outside the region, or when the pixel's tile was
     // never made and `create` is false, or when making it fails.
     PixelRecord* PixelAt(int x, int y, bool create);
@@ -191,8 +192,8 @@ public:
 
 private:
     std::size_t RecordSize() const;
-    // Every record of every tile made as a new tile has it.
-    void EmptyTiles();
+    // Every record of every tile made as a new tile has it, on `workers` threads.
+    void EmptyTiles(int workers);
     PixelRecord* Record(int tileIndex, int entry) const;
     // The records of region row `row` in tile column `tileColumn`, eight (fewer at the right
     // edge) RecordSize() apart; null when the tile was never made.

@@ -130,5 +130,5 @@ int RunShadingPass(RenderInfo& context, Bone* top, int drawFlag, int kind,
             band.firstLight = firstLight;
             band.fragments = &frame.WorkerFragments(band.worker);
         },
-        kShadingBandRows);
+        kShadingBandRows, &context.shadingBandSeconds);
 }
