@@ -311,9 +311,9 @@ public:
     FrameBuffer frameBuffer;
     // Workers of the final passes; 0 for one per core.
     int passWorkers = 0;
-    // How long each band of the last shading pass took, so that the next frame's workers take
-    // the dear bands first instead of meeting one at the end of the frame.
-    std::vector<double> shadingBandSeconds;
+    // How long each band of the last visibility and shading passes took, so that the next
+    // frame's workers take the dear bands first instead of meeting one at the end of the pass.
+    std::vector<double> visibilityBandSeconds, shadingBandSeconds;
     // Whose abort bit also stops this context's walks; not owned.
     const RenderInfo* abortSource = nullptr;
     // The pause the abort tests honour; none for views that are never paused. Not owned.

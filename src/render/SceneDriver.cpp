@@ -324,7 +324,7 @@ int RenderInfo::RunBoundPass(Bone* start, int drawFlag, int kind) {
     // dear rows among more workers.
     if (int answer = pass.Run(
             *this, clipLeft, clipTop, clipRight, clipBottom, PassWorkerCount(*this),
-            [](TessellationContext&) {}, kTileSide))
+            [](TessellationContext&) {}, kTileSide, &visibilityBandSeconds))
         return restore(answer);
 
     if (HasFlag(kRenderFinal) && !frameBuffer.CollectIds())
