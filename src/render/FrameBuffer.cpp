@@ -16,6 +16,9 @@
 
 namespace {
 
+// Tiles per slab: large enough that a whole frame's tiles take some hundred slabs.
+constexpr std::size_t kTilesPerSlab = 256;
+
 bool Fits16Bits(int value) {
     return value >= std::numeric_limits<std::int16_t>::min() &&
            value <= std::numeric_limits<std::int16_t>::max();
@@ -129,13 +132,30 @@ std::size_t FrameBuffer::FragmentBytes() const {
 
 void FrameBuffer::ReleaseTiles() {
     ReleaseFragments();
-    if (!tiles_)
-        return;
-    const int count = tilesPerRow_ * tileRows_;
-    for (int i = 0; i < count; ++i)
-        GeneralFree(tiles_[i]);
+    for (std::uint8_t* slab : slabs_)
+        GeneralFree(slab);
+    slabs_.clear();
+    slabBytesUsed_ = 0;
     GeneralFree(tiles_);
     tiles_ = nullptr;
+}
+
+std::uint8_t* FrameBuffer::TakeTileRoom() {
+    const std::size_t tileBytes = RecordSize() * kTilePixels;
+    const std::size_t slabBytes = tileBytes * kTilesPerSlab;
+    std::lock_guard guard(slabLock_);
+    if (slabs_.empty() || slabBytesUsed_ + tileBytes > slabBytes) {
+        // Reserved first: a slab taken must be in the list to be freed.
+        slabs_.reserve(slabs_.size() + 1);
+        auto* slab = static_cast<std::uint8_t*>(GeneralAlloc(slabBytes));
+        if (!slab)
+            return nullptr;
+        slabs_.push_back(slab);
+        slabBytesUsed_ = 0;
+    }
+    std::uint8_t* room = slabs_.back() + slabBytesUsed_;
+    slabBytesUsed_ += tileBytes;
+    return room;
 }
 
 void FrameBuffer::EmptyTiles(int workers) {
@@ -174,7 +194,7 @@ PixelRecord* FrameBuffer::PixelAt(int x, int y, bool create) {
     if (!tile) {
         if (!create)
             return nullptr;
-        tile = static_cast<std::uint8_t*>(GeneralAlloc(RecordSize() * kTilePixels));
+        tile = TakeTileRoom();
         if (!tile)
             return nullptr;
         for (int i = 0; i < kTilePixels; ++i)

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 class FragmentBlock;
 class ImageBuffer;
@@ -195,6 +197,9 @@ private:
     // Every record of every tile made as a new tile has it, on `workers` threads.
     void EmptyTiles(int workers);
     PixelRecord* Record(int tileIndex, int entry) const;
+    // Room for one more tile, from the slab being cut up; null when no slab can be had. Any
+    // thread.
+    std::uint8_t* TakeTileRoom();
     // The records of region row `row` in tile column `tileColumn`, eight (fewer at the right
     // edge) RecordSize() apart; null when the tile was never made.
     PixelRecord* TileRowRecords(int row, int tileColumn) const;
@@ -228,6 +233,12 @@ private:
     IdListNode* patchList_ = nullptr;
     std::uint8_t* alpha_ = nullptr;
     std::uint8_t** tiles_ = nullptr;
+    // Tiles are cut from slabs of many: the visibility pass's workers make tens of thousands
+    // of tiles, and taking each from the general pool on its own meant as many turns at the
+    // pool's lock and a pool of thousands of chunks for every other allocation to walk.
+    std::mutex slabLock_;
+    std::vector<std::uint8_t*> slabs_;
+    std::size_t slabBytesUsed_ = 0;
     DibBlock* image_ = nullptr;
     std::unique_ptr<FragmentBlock[]> workerFragments_;
     int workerCount_ = 0;
