@@ -206,8 +206,9 @@ private:
     void NormalizeRow(int row);
     // The record at column `column` of region row `row`; null when its tile was never made.
     const PixelRecord* RowPixel(int row, int column) const;
-    // The pixels of region row `row` that are not background in the image.
-    int CountDrawnPixels(int row, bool accumulate) const;
+    // The pixels of region row `row`, columns `first` to `end` (exclusive), that are not
+    // background in the image.
+    int CountDrawnPixels(int row, int first, int end, bool accumulate) const;
     // Where the resolve writes. `gammaBytes`: the output byte of each dithered 11-bit value;
     // null without dithering. `errors`: three rows of errors carried down the columns.
     struct SpanTarget {
@@ -222,7 +223,7 @@ private:
     // the last noise value taken, moved on once per drawn pixel.
     void WriteSpan(int row, int first, int end, const SpanTarget& target, int carry[3],
                    std::uint32_t& noisePosition);
-    // Every row dithered, on `workers` threads, each row a span behind the one above.
+    // Every row dithered, on `workers` threads, each with a strip of columns.
     void WriteDitheredRows(const SpanTarget& target, int workers);
 
     int width_ = 0, height_ = 0;

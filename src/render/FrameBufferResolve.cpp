@@ -9,11 +9,11 @@
 #include "render/RowWorkers.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cmath>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -77,14 +77,31 @@ bool DrawnColor(const PixelRecord* pixel, bool streakRecords, std::uint32_t& col
     return false;
 }
 
-// Columns a dithering worker writes before it tells the row below how far it got: each row's
-// errors go down to the next, so rows follow one another across the image a span apart.
-constexpr int kDitherSpan = 128;
+// A dithering worker's strip of columns carries its errors down its own columns and hands
+// each row's carry to the strip on its right. Strips widen to the right, so that each worker
+// runs ahead of the next and a worker that is held up rarely holds up the one after it.
+std::vector<int> DitherStripStarts(int width, int workers) {
+    const int strips = std::clamp(std::min(workers, width / 64), 1, width);
+    // Strip k's share is k + 2.
+    const long long shares = static_cast<long long>(strips) * (strips + 3) / 2;
+    std::vector<int> starts(static_cast<std::size_t>(strips) + 1, width);
+    long long before = 0;
+    for (int k = 0; k < strips; ++k) {
+        starts[static_cast<std::size_t>(k)] = static_cast<int>(width * before / shares);
+        before += k + 2;
+    }
+    return starts;
+}
 
-// Waits until the row above has written its errors up to `column`.
-void WaitForColumns(const std::atomic<int>& progress, int column) {
-    while (progress.load(std::memory_order_acquire) < column)
-        std::this_thread::yield();
+// Waits until the strip on the left has finished rows up to and including `row`.
+void WaitForRow(const std::atomic<int>& rowsDone, int row) {
+    for (int spins = 0;; ++spins) {
+        const int done = rowsDone.load(std::memory_order_acquire);
+        if (done > row)
+            return;
+        if (spins >= 64)
+            rowsDone.wait(done, std::memory_order_acquire);
+    }
 }
 
 // Output byte of each 11-bit dithered value under the gamma.
@@ -220,10 +237,10 @@ const PixelRecord* FrameBuffer::RowPixel(int row, int column) const {
                                                 (column % kTileSide) * RecordSize());
 }
 
-int FrameBuffer::CountDrawnPixels(int row, bool accumulate) const {
+int FrameBuffer::CountDrawnPixels(int row, int first, int end, bool accumulate) const {
     const bool streakRecords = accumulate && longRecords_;
     int drawn = 0;
-    for (int column = 0; column < width_; ++column) {
+    for (int column = first; column < end; ++column) {
         std::uint32_t color;
         int opacity;
         float coverage;
@@ -295,41 +312,47 @@ void FrameBuffer::WriteSpan(int row, int first, int end, const SpanTarget& targe
 }
 
 void FrameBuffer::WriteDitheredRows(const SpanTarget& target, int workers) {
-    // Each drawn pixel takes the next table value in row order: a row's first value follows
-    // from the drawn pixels of the rows above, counted first.
-    std::vector<std::uint32_t> drawnAbove(static_cast<std::size_t>(height_) + 1, 0);
+    const std::vector<int> starts = DitherStripStarts(width_, workers);
+    const std::size_t strips = starts.size() - 1;
+    auto at = [strips](int row, std::size_t strip) {
+        return static_cast<std::size_t>(row) * strips + strip;
+    };
+    // Each drawn pixel takes the next table value in row order: a strip's first value in a row
+    // follows from the drawn pixels before it, counted first.
+    std::vector<std::uint32_t> drawnBefore(static_cast<std::size_t>(height_) * strips + 1, 0);
     ForEachRowBand(height_, workers, [&](int first, int end) {
         for (int row = first; row < end; ++row)
-            drawnAbove[static_cast<std::size_t>(row) + 1] =
-                static_cast<std::uint32_t>(CountDrawnPixels(row, target.accumulate));
+            for (std::size_t strip = 0; strip < strips; ++strip)
+                drawnBefore[at(row, strip) + 1] = static_cast<std::uint32_t>(
+                    CountDrawnPixels(row, starts[strip], starts[strip + 1], target.accumulate));
     });
-    for (int row = 0; row < height_; ++row) {
-        const std::size_t next = static_cast<std::size_t>(row) + 1;
-        drawnAbove[next] = (drawnAbove[next] + drawnAbove[next - 1]) % kRandomTableSize;
-    }
-    const std::uint32_t position = TakeTableRandoms(drawnAbove[static_cast<std::size_t>(height_)]);
+    for (std::size_t i = 1; i < drawnBefore.size(); ++i)
+        drawnBefore[i] = (drawnBefore[i] + drawnBefore[i - 1]) % kRandomTableSize;
+    const std::uint32_t position = TakeTableRandoms(drawnBefore.back());
 
-    // Errors carried down the columns: a row's span waits for the row above to pass it.
-    // Release and acquire on the progress make the errors written above visible below.
-    std::unique_ptr<std::atomic<int>[]> progress(
-        new std::atomic<int>[static_cast<std::size_t>(height_)]);
-    for (int row = 0; row < height_; ++row)
-        progress[static_cast<std::size_t>(row)].store(0, std::memory_order_relaxed);
-    std::atomic<int> nextRow{0};
-    workers = std::clamp(workers, 1, height_);
-    // Rows are taken in order, so the row a worker waits for is always being written by a
-    // worker that does not wait for it.
-    ForEachRowBand(workers, workers, [&](int, int) {
-        for (int row = nextRow++; row < height_; row = nextRow++) {
-            int carry[3] = {0, 0, 0};
-            std::uint32_t noisePosition =
-                (position + drawnAbove[static_cast<std::size_t>(row)]) % kRandomTableSize;
-            for (int first = 0; first < width_; first += kDitherSpan) {
-                const int end = std::min(first + kDitherSpan, width_);
-                if (row > 0)
-                    WaitForColumns(progress[static_cast<std::size_t>(row) - 1], end);
-                WriteSpan(row, first, end, target, carry, noisePosition);
-                progress[static_cast<std::size_t>(row)].store(end, std::memory_order_release);
+    // Each strip's carry out of every row, and how many rows each strip has finished: release
+    // and acquire on the count make the carries visible to the strip on the right.
+    std::vector<std::array<int, 3>> carries(static_cast<std::size_t>(height_) * strips);
+    std::unique_ptr<std::atomic<int>[]> rowsDone(new std::atomic<int>[strips]);
+    for (std::size_t strip = 0; strip < strips; ++strip)
+        rowsDone[strip].store(0, std::memory_order_relaxed);
+    const int count = static_cast<int>(strips);
+    ForEachRowBand(count, count, [&](int first, int end) {
+        for (auto strip = static_cast<std::size_t>(first); strip < static_cast<std::size_t>(end);
+             ++strip) {
+            for (int row = 0; row < height_; ++row) {
+                std::array<int, 3> carry{0, 0, 0};
+                if (strip > 0) {
+                    WaitForRow(rowsDone[strip - 1], row);
+                    carry = carries[at(row, strip - 1)];
+                }
+                std::uint32_t noisePosition =
+                    (position + drawnBefore[at(row, strip)]) % kRandomTableSize;
+                WriteSpan(row, starts[strip], starts[strip + 1], target, carry.data(),
+                          noisePosition);
+                carries[at(row, strip)] = carry;
+                rowsDone[strip].store(row + 1, std::memory_order_release);
+                rowsDone[strip].notify_all();
             }
         }
     });
