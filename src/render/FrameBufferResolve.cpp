@@ -77,6 +77,9 @@ bool DrawnColor(const PixelRecord* pixel, bool streakRecords, std::uint32_t& col
     return false;
 }
 
+// Rows a resolve worker takes at a time.
+constexpr int kResolveChunkRows = 8;
+
 // A dithering worker's strip of columns carries its errors down its own columns and hands
 // each row's carry to the strip on its right. Strips widen to the right, so that each worker
 // runs ahead of the next and a worker that is held up rarely holds up the one after it.
@@ -320,7 +323,7 @@ void FrameBuffer::WriteDitheredRows(const SpanTarget& target, int workers) {
     // Each drawn pixel takes the next table value in row order: a strip's first value in a row
     // follows from the drawn pixels before it, counted first.
     std::vector<std::uint32_t> drawnBefore(static_cast<std::size_t>(height_) * strips + 1, 0);
-    ForEachRowBand(height_, workers, [&](int first, int end) {
+    ForEachRowChunk(height_, workers, kResolveChunkRows, [&](int first, int end) {
         for (int row = first; row < end; ++row)
             for (std::size_t strip = 0; strip < strips; ++strip)
                 drawnBefore[at(row, strip) + 1] = static_cast<std::uint32_t>(
@@ -376,7 +379,8 @@ bool FrameBuffer::Resolve(bool makeImage, ImageBuffer* output, bool dither, bool
         return false;
     }
 
-    ForEachRowBand(height_, workers, [this](int first, int end) {
+    // Edge pixels with many fragments crowd into the rows of detailed surfaces.
+    ForEachRowChunk(height_, workers, kResolveChunkRows, [this](int first, int end) {
         for (int row = first; row < end; ++row)
             NormalizeRow(row);
     });
@@ -394,7 +398,7 @@ bool FrameBuffer::Resolve(bool makeImage, ImageBuffer* output, bool dither, bool
         WriteDitheredRows({makeImage, output, accumulate, table.byteOf, errors}, workers);
     } else {
         const SpanTarget target{makeImage, output, accumulate, nullptr, errors};
-        ForEachRowBand(height_, workers, [&](int first, int end) {
+        ForEachRowChunk(height_, workers, kResolveChunkRows, [&](int first, int end) {
             for (int row = first; row < end; ++row) {
                 int carry[3] = {0, 0, 0};
                 std::uint32_t noisePosition = 0;
