@@ -1,10 +1,10 @@
 // Whole frames of the reference scene (bench/scenes/Reference.prj, its spot light given the
 // 1024-pixel shadow map of the scene's description), final, anti-aliased, with reflections and
 // shadows, rendered and written as vesk-render does: frames per second at 640 x 480 and at
-// 1920 x 1080 on 1, 2 and all threads, with the scaling over one thread. Then where a 640 x 480
-// frame's time goes, on one and on all threads: evaluation with the ray hierarchy, the shadow
-// pass, the visibility pass, the resolve and the write; shading is what the frame takes beyond
-// them.
+// 1920 x 1080 on 1, 2 and all threads after a first frame, with the scaling over one thread.
+// Then where a 640 x 480 frame's time goes, on one and on all threads: evaluation with the ray
+// hierarchy, the shadow pass, the visibility pass, the resolve and the write; shading is what
+// the frame takes beyond them.
 #include "animation/FigureUpdate.h"
 #include "app/Project.h"
 #include "app/VeskApp.h"
@@ -133,8 +133,11 @@ void BM_Frame(benchmark::State& state) {
     const int threads = static_cast<int>(state.range(0));
     const int width = static_cast<int>(state.range(1));
     ReferenceShot shot(width, width == kFullWidth ? kFullHeight : kHeight);
-    if (!shot.Usable()) {
-        state.SkipWithError("the reference project did not open");
+    // One frame first, untimed: the first finds the patches, builds the ray hierarchy and
+    // takes its memory fresh, which a single timed frame (all one thread gets in the time)
+    // would count and many would spread.
+    if (!shot.Usable() || !shot.RenderFrame(threads)) {
+        state.SkipWithError("the reference project did not open or render");
         return;
     }
     const auto start = std::chrono::steady_clock::now();

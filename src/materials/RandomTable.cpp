@@ -21,3 +21,12 @@ float NextTableRandom() {
     } while (!randomPosition.compare_exchange_weak(current, next, std::memory_order_relaxed));
     return RandomTable[next];
 }
+
+std::uint32_t TakeTableRandoms(std::uint32_t count) {
+    const std::uint32_t step = count % kRandomTableSize;
+    std::uint32_t current = randomPosition.load(std::memory_order_relaxed);
+    while (!randomPosition.compare_exchange_weak(current, (current + step) % kRandomTableSize,
+                                                 std::memory_order_relaxed)) {
+    }
+    return current;
+}

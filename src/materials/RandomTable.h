@@ -18,3 +18,7 @@ void SeedTableRandom(std::uint32_t position);
 // Moves the counter one entry on and answers the entry there. Safe from any thread: each call
 // takes an entry of its own, though the order in which threads get them is not fixed.
 float NextTableRandom();
+// Moves the counter `count` entries on at once and answers the position before them: the
+// entries taken are those that `count` calls of NextTableRandom would have answered, entry
+// (position + 1) mod 500 first, for a caller that hands them out itself.
+std::uint32_t TakeTableRandoms(std::uint32_t count);

@@ -5,6 +5,7 @@
 #include "foundation/MemoryPool.h"
 #include "images/DibBlock.h"
 #include "render/FragmentBlock.h"
+#include "render/RowWorkers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +15,9 @@
 #include <vector>
 
 namespace {
+
+// Tiles per slab: large enough that a whole frame's tiles take some hundred slabs.
+constexpr std::size_t kTilesPerSlab = 256;
 
 bool Fits16Bits(int value) {
     return value >= std::numeric_limits<std::int16_t>::min() &&
@@ -52,14 +56,15 @@ PixelRecord* FrameBuffer::TileRowRecords(int row, int tileColumn) const {
     return tiles_[tileIndex] ? Record(tileIndex, (row % kTileSide) * kTileSide) : nullptr;
 }
 
-bool FrameBuffer::SetRegion(int left, int top, int right, int bottom, bool longRecords) {
+bool FrameBuffer::SetRegion(int left, int top, int right, int bottom, bool longRecords,
+                            int workers) {
     FreeIdList();
     // The same region again (the next frame of a render) keeps its tiles, emptied: giving
     // thousands of tiles back to the pool and taking them again costs more than the render's
     // own use of them.
     if (tiles_ && left == left_ && top == top_ && right == right_ && bottom == bottom_ &&
         longRecords == longRecords_) {
-        EmptyTiles();
+        EmptyTiles(workers);
         nextPatchNumber = 1;
         patchCursor = nullptr;
         return true;
@@ -127,25 +132,44 @@ std::size_t FrameBuffer::FragmentBytes() const {
 
 void FrameBuffer::ReleaseTiles() {
     ReleaseFragments();
-    if (!tiles_)
-        return;
-    const int count = tilesPerRow_ * tileRows_;
-    for (int i = 0; i < count; ++i)
-        GeneralFree(tiles_[i]);
+    for (std::uint8_t* slab : slabs_)
+        GeneralFree(slab);
+    slabs_.clear();
+    slabBytesUsed_ = 0;
     GeneralFree(tiles_);
     tiles_ = nullptr;
 }
 
-void FrameBuffer::EmptyTiles() {
-    ReleaseFragments();
-    const int count = tilesPerRow_ * tileRows_;
-    for (int i = 0; i < count; ++i) {
-        if (!tiles_[i])
-            continue;
-        std::memset(tiles_[i], 0, RecordSize() * kTilePixels);
-        for (int entry = 0; entry < kTilePixels; ++entry)
-            Record(i, entry)->depth = kEmptyDepth;
+std::uint8_t* FrameBuffer::TakeTileRoom() {
+    const std::size_t tileBytes = RecordSize() * kTilePixels;
+    const std::size_t slabBytes = tileBytes * kTilesPerSlab;
+    std::lock_guard guard(slabLock_);
+    if (slabs_.empty() || slabBytesUsed_ + tileBytes > slabBytes) {
+        // Reserved first: a slab taken must be in the list to be freed.
+        slabs_.reserve(slabs_.size() + 1);
+        auto* slab = static_cast<std::uint8_t*>(GeneralAlloc(slabBytes));
+        if (!slab)
+            return nullptr;
+        slabs_.push_back(slab);
+        slabBytesUsed_ = 0;
     }
+    std::uint8_t* room = slabs_.back() + slabBytesUsed_;
+    slabBytesUsed_ += tileBytes;
+    return room;
+}
+
+void FrameBuffer::EmptyTiles(int workers) {
+    ReleaseFragments();
+    // A whole frame's tiles are tens of megabytes: each worker empties rows of tiles of its own.
+    ForEachRowBand(tileRows_, workers, [this](int firstRow, int endRow) {
+        for (int i = firstRow * tilesPerRow_; i < endRow * tilesPerRow_; ++i) {
+            if (!tiles_[i])
+                continue;
+            std::memset(tiles_[i], 0, RecordSize() * kTilePixels);
+            for (int entry = 0; entry < kTilePixels; ++entry)
+                Record(i, entry)->depth = kEmptyDepth;
+        }
+    });
 }
 
 std::size_t FrameBuffer::TileBytes() const {
@@ -170,7 +194,7 @@ PixelRecord* FrameBuffer::PixelAt(int x, int y, bool create) {
     if (!tile) {
         if (!create)
             return nullptr;
-        tile = static_cast<std::uint8_t*>(GeneralAlloc(RecordSize() * kTilePixels));
+        tile = TakeTileRoom();
         if (!tile)
             return nullptr;
         for (int i = 0; i < kTilePixels; ++i)

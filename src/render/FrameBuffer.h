@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 class FragmentBlock;
 class ImageBuffer;
@@ -102,7 +104,8 @@ public:
     // long records when `longRecords`; the same region again keeps its tiles, emptied. False, with
     // no region, when the rectangle is empty, a coordinate does not fit 16 bits, or its image could
     // not be held in a 32-bit size.
-    bool SetRegion(int left, int top, int right, int bottom, bool longRecords);
+    // `workers` threads share the emptying.
+    bool SetRegion(int left, int top, int right, int bottom, bool longRecords, int workers = 1);
     // The record at window pixel (x, y); null outside the region, or when the pixel's tile was
     // never made and `create` is false, or when making it fails.
     PixelRecord* PixelAt(int x, int y, bool create);
@@ -191,16 +194,37 @@ public:
 
 private:
     std::size_t RecordSize() const;
-    // Every record of every tile made as a new tile has it.
-    void EmptyTiles();
+    // Every record of every tile made as a new tile has it, on `workers` threads.
+    void EmptyTiles(int workers);
     PixelRecord* Record(int tileIndex, int entry) const;
+    // Room for one more tile, from the slab being cut up; null when no slab can be had. Any
+    // thread.
+    std::uint8_t* TakeTileRoom();
     // The records of region row `row` in tile column `tileColumn`, eight (fewer at the right
     // edge) RecordSize() apart; null when the tile was never made.
     PixelRecord* TileRowRecords(int row, int tileColumn) const;
     void NormalizeRow(int row);
-    // `gammaBytes`: the output byte of each dithered 11-bit value; null without dithering.
-    void WriteRow(int row, bool makeImage, ImageBuffer* output, bool accumulate,
-                  const std::uint8_t* gammaBytes, int* errors);
+    // The record at column `column` of region row `row`; null when its tile was never made.
+    const PixelRecord* RowPixel(int row, int column) const;
+    // The pixels of region row `row`, columns `first` to `end` (exclusive), that are not
+    // background in the image.
+    int CountDrawnPixels(int row, int first, int end, bool accumulate) const;
+    // Where the resolve writes. `gammaBytes`: the output byte of each dithered 11-bit value;
+    // null without dithering. `errors`: three rows of errors carried down the columns.
+    struct SpanTarget {
+        bool makeImage;
+        ImageBuffer* output;
+        bool accumulate;
+        const std::uint8_t* gammaBytes;
+        int* errors;
+    };
+    // Columns `first` to `end` (exclusive) of region row `row`. Dithered, `carry` holds the
+    // errors carried to the right within the row, and `noisePosition` the table position of
+    // the last noise value taken, moved on once per drawn pixel.
+    void WriteSpan(int row, int first, int end, const SpanTarget& target, int carry[3],
+                   std::uint32_t& noisePosition);
+    // Every row dithered, on `workers` threads, each with a strip of columns.
+    void WriteDitheredRows(const SpanTarget& target, int workers);
 
     int width_ = 0, height_ = 0;
     int tilesPerRow_ = 0, tileRows_ = 0;
@@ -210,6 +234,12 @@ private:
     IdListNode* patchList_ = nullptr;
     std::uint8_t* alpha_ = nullptr;
     std::uint8_t** tiles_ = nullptr;
+    // Tiles are cut from slabs of many: the visibility pass's workers make tens of thousands
+    // of tiles, and taking each from the general pool on its own meant as many turns at the
+    // pool's lock and a pool of thousands of chunks for every other allocation to walk.
+    std::mutex slabLock_;
+    std::vector<std::uint8_t*> slabs_;
+    std::size_t slabBytesUsed_ = 0;
     DibBlock* image_ = nullptr;
     std::unique_ptr<FragmentBlock[]> workerFragments_;
     int workerCount_ = 0;

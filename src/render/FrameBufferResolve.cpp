@@ -9,8 +9,12 @@
 #include "render/RowWorkers.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -49,6 +53,58 @@ void StoreOutputPixel(ImageBuffer& image, int x, int y, const ColorBytes& bytes)
         return;
     for (int c = 0; c < image.channels; ++c)
         image.Row(y, c)[x] = bytes[static_cast<std::size_t>(c)];
+}
+
+// The colour, opacity and coverage that a pixel record gives the image; false where the
+// background shows.
+bool DrawnColor(const PixelRecord* pixel, bool streakRecords, std::uint32_t& color, int& opacity,
+                float& coverage) {
+    if (!pixel)
+        return false;
+    auto* streak = streakRecords ? static_cast<const LongPixelRecord*>(pixel) : nullptr;
+    if (streak && streak->streakOpacity != 0) {
+        color = streak->streakColor;
+        opacity = streak->streakOpacity;
+        coverage = streak->streakColor != pixel->color ? 1.0f : pixel->coverage;
+        return true;
+    }
+    if ((pixel->opacity & 0xFF) != 0 && pixel->coverage > 0.0f) {
+        color = pixel->color;
+        opacity = static_cast<int>(pixel->opacity & 0xFF);
+        coverage = pixel->coverage;
+        return true;
+    }
+    return false;
+}
+
+// Rows a resolve worker takes at a time.
+constexpr int kResolveChunkRows = 8;
+
+// A dithering worker's strip of columns carries its errors down its own columns and hands
+// each row's carry to the strip on its right. Strips widen to the right, so that each worker
+// runs ahead of the next and a worker that is held up rarely holds up the one after it.
+std::vector<int> DitherStripStarts(int width, int workers) {
+    const int strips = std::clamp(std::min(workers, width / 64), 1, width);
+    // Strip k's share is k + 2.
+    const long long shares = static_cast<long long>(strips) * (strips + 3) / 2;
+    std::vector<int> starts(static_cast<std::size_t>(strips) + 1, width);
+    long long before = 0;
+    for (int k = 0; k < strips; ++k) {
+        starts[static_cast<std::size_t>(k)] = static_cast<int>(width * before / shares);
+        before += k + 2;
+    }
+    return starts;
+}
+
+// Waits until the strip on the left has finished rows up to and including `row`.
+void WaitForRow(const std::atomic<int>& rowsDone, int row) {
+    for (int spins = 0;; ++spins) {
+        const int done = rowsDone.load(std::memory_order_acquire);
+        if (done > row)
+            return;
+        if (spins >= 64)
+            rowsDone.wait(done, std::memory_order_acquire);
+    }
 }
 
 // Output byte of each 11-bit dithered value under the gamma.
@@ -176,63 +232,62 @@ void FrameBuffer::NormalizeRow(int row) {
     }
 }
 
-void FrameBuffer::WriteRow(int row, bool makeImage, ImageBuffer* output, bool accumulate,
-                           const std::uint8_t* gammaBytes, int* errors) {
+const PixelRecord* FrameBuffer::RowPixel(int row, int column) const {
+    const PixelRecord* records = TileRowRecords(row, column / kTileSide);
+    if (!records)
+        return nullptr;
+    return reinterpret_cast<const PixelRecord*>(reinterpret_cast<const std::uint8_t*>(records) +
+                                                (column % kTileSide) * RecordSize());
+}
+
+int FrameBuffer::CountDrawnPixels(int row, int first, int end, bool accumulate) const {
+    const bool streakRecords = accumulate && longRecords_;
+    int drawn = 0;
+    for (int column = first; column < end; ++column) {
+        std::uint32_t color;
+        int opacity;
+        float coverage;
+        if (DrawnColor(RowPixel(row, column), streakRecords, color, opacity, coverage))
+            ++drawn;
+    }
+    return drawn;
+}
+
+void FrameBuffer::WriteSpan(int row, int first, int end, const SpanTarget& target, int carry[3],
+                            std::uint32_t& noisePosition) {
     static constexpr float kDitherWeights[3] = {0.67f, 0.2f, 0.13f};
     const Channels background = FromBytes(backgroundColor);
     std::uint8_t* imageRow = image_ ? image_->TopDownRow(row) : nullptr;
     std::uint8_t* alphaRow = alpha_ ? alpha_ + static_cast<std::size_t>(row) * width_ : nullptr;
-    int carry[3] = {0, 0, 0};
-    const std::size_t recordSize = RecordSize();
-    std::uint8_t* records = nullptr;
-    for (int column = 0; column < width_; ++column) {
-        if (column % kTileSide == 0)
-            records = reinterpret_cast<std::uint8_t*>(TileRowRecords(row, column / kTileSide));
-        PixelRecord* pixel =
-            records ? reinterpret_cast<PixelRecord*>(records + (column % kTileSide) * recordSize)
-                    : nullptr;
+    const bool streakRecords = target.accumulate && longRecords_;
+    for (int column = first; column < end; ++column) {
         ColorBytes out = backgroundColor;
-        bool isBackground = true;
         std::uint32_t color = 0;
         int opacity = 0;
         float coverage = 0;
-        if (pixel) {
-            auto* streak =
-                accumulate && longRecords_ ? static_cast<LongPixelRecord*>(pixel) : nullptr;
-            if (streak && streak->streakOpacity != 0) {
-                color = streak->streakColor;
-                opacity = streak->streakOpacity;
-                coverage = streak->streakColor != pixel->color ? 1.0f : pixel->coverage;
-                isBackground = false;
-            } else if ((pixel->opacity & 0xFF) != 0 && pixel->coverage > 0.0f) {
-                color = pixel->color;
-                opacity = static_cast<int>(pixel->opacity & 0xFF);
-                coverage = pixel->coverage;
-                isBackground = false;
-            }
-        }
-        if (!isBackground) {
+        if (DrawnColor(RowPixel(row, column), streakRecords, color, opacity, coverage)) {
             const int alpha = static_cast<int>(static_cast<float>(opacity) * coverage);
             Channels c = Unpack(color);
             if (alpha != 255) {
                 const float t = static_cast<float>(alpha) / 255.0f;
                 const Channels under =
-                    accumulate ? FromBytes(GetImagePixel(column, row)) : background;
+                    target.accumulate ? FromBytes(GetImagePixel(column, row)) : background;
                 c = SaturatedSum({RoundHalfUp(c.red * t), RoundHalfUp(c.green * t),
                                   RoundHalfUp(c.blueField * t)},
                                  {RoundHalfUp(under.red * (1 - t)),
                                   RoundHalfUp(under.green * (1 - t)),
                                   RoundHalfUp(under.blueField * (1 - t))});
             }
-            if (!gammaBytes) {
+            if (!target.gammaBytes) {
                 out = {static_cast<std::uint8_t>(c.red >> 3),
                        static_cast<std::uint8_t>(c.green >> 3),
                        static_cast<std::uint8_t>(c.blueField >> 2), 0};
             } else {
-                const int noise = static_cast<int>((0.5f - NextTableRandom()) * 64.0f);
+                noisePosition = (noisePosition + 1) % kRandomTableSize;
+                const int noise = static_cast<int>((0.5f - RandomTable[noisePosition]) * 64.0f);
                 const int values[3] = {c.red, c.green, c.blueField * 2};
                 for (int channel = 0; channel < 3; ++channel) {
-                    int& error = errors[channel * width_ + column];
+                    int& error = target.errors[channel * width_ + column];
                     const int v = values[channel];
                     const int s = std::clamp(
                         static_cast<int>(static_cast<float>(noise) * kDitherWeights[channel] +
@@ -241,12 +296,12 @@ void FrameBuffer::WriteRow(int row, bool makeImage, ImageBuffer* output, bool ac
                     const int e = (s - (v & ~7)) % 8;
                     error = e - (e >> 1);
                     carry[channel] = e >> 1;
-                    out[static_cast<std::size_t>(channel)] = gammaBytes[s];
+                    out[static_cast<std::size_t>(channel)] = target.gammaBytes[s];
                 }
             }
             out[3] = static_cast<std::uint8_t>(alpha);
         }
-        if (makeImage && imageRow) {
+        if (target.makeImage && imageRow) {
             std::uint8_t* bytes = imageRow + 3 * column;
             bytes[0] = out[2];
             bytes[1] = out[1];
@@ -254,9 +309,56 @@ void FrameBuffer::WriteRow(int row, bool makeImage, ImageBuffer* output, bool ac
             if (alphaRow)
                 alphaRow[column] = out[3];
         }
-        if (output)
-            StoreOutputPixel(*output, column, row, out);
+        if (target.output)
+            StoreOutputPixel(*target.output, column, row, out);
     }
+}
+
+void FrameBuffer::WriteDitheredRows(const SpanTarget& target, int workers) {
+    const std::vector<int> starts = DitherStripStarts(width_, workers);
+    const std::size_t strips = starts.size() - 1;
+    auto at = [strips](int row, std::size_t strip) {
+        return static_cast<std::size_t>(row) * strips + strip;
+    };
+    // Each drawn pixel takes the next table value in row order: a strip's first value in a row
+    // follows from the drawn pixels before it, counted first.
+    std::vector<std::uint32_t> drawnBefore(static_cast<std::size_t>(height_) * strips + 1, 0);
+    ForEachRowChunk(height_, workers, kResolveChunkRows, [&](int first, int end) {
+        for (int row = first; row < end; ++row)
+            for (std::size_t strip = 0; strip < strips; ++strip)
+                drawnBefore[at(row, strip) + 1] = static_cast<std::uint32_t>(
+                    CountDrawnPixels(row, starts[strip], starts[strip + 1], target.accumulate));
+    });
+    for (std::size_t i = 1; i < drawnBefore.size(); ++i)
+        drawnBefore[i] = (drawnBefore[i] + drawnBefore[i - 1]) % kRandomTableSize;
+    const std::uint32_t position = TakeTableRandoms(drawnBefore.back());
+
+    // Each strip's carry out of every row, and how many rows each strip has finished: release
+    // and acquire on the count make the carries visible to the strip on the right.
+    std::vector<std::array<int, 3>> carries(static_cast<std::size_t>(height_) * strips);
+    std::unique_ptr<std::atomic<int>[]> rowsDone(new std::atomic<int>[strips]);
+    for (std::size_t strip = 0; strip < strips; ++strip)
+        rowsDone[strip].store(0, std::memory_order_relaxed);
+    const int count = static_cast<int>(strips);
+    ForEachRowBand(count, count, [&](int first, int end) {
+        for (auto strip = static_cast<std::size_t>(first); strip < static_cast<std::size_t>(end);
+             ++strip) {
+            for (int row = 0; row < height_; ++row) {
+                std::array<int, 3> carry{0, 0, 0};
+                if (strip > 0) {
+                    WaitForRow(rowsDone[strip - 1], row);
+                    carry = carries[at(row, strip - 1)];
+                }
+                std::uint32_t noisePosition =
+                    (position + drawnBefore[at(row, strip)]) % kRandomTableSize;
+                WriteSpan(row, starts[strip], starts[strip + 1], target, carry.data(),
+                          noisePosition);
+                carries[at(row, strip)] = carry;
+                rowsDone[strip].store(row + 1, std::memory_order_release);
+                rowsDone[strip].notify_all();
+            }
+        }
+    });
 }
 
 bool FrameBuffer::Resolve(bool makeImage, ImageBuffer* output, bool dither, bool accumulate,
@@ -277,7 +379,8 @@ bool FrameBuffer::Resolve(bool makeImage, ImageBuffer* output, bool dither, bool
         return false;
     }
 
-    ForEachRowBand(height_, workers, [this](int first, int end) {
+    // Edge pixels with many fragments crowd into the rows of detailed surfaces.
+    ForEachRowChunk(height_, workers, kResolveChunkRows, [this](int first, int end) {
         for (int row = first; row < end; ++row)
             NormalizeRow(row);
     });
@@ -289,15 +392,18 @@ bool FrameBuffer::Resolve(bool makeImage, ImageBuffer* output, bool dither, bool
     }
 
     if (dither) {
-        // One noise value per pixel in row order and errors carried down the columns: the
+        // One noise value per drawn pixel in row order and errors carried down the columns: the
         // image must not depend on how many workers there are.
         const GammaTable table(gamma);
-        for (int row = 0; row < height_; ++row)
-            WriteRow(row, makeImage, output, accumulate, table.byteOf, errors);
+        WriteDitheredRows({makeImage, output, accumulate, table.byteOf, errors}, workers);
     } else {
-        ForEachRowBand(height_, workers, [&](int first, int end) {
-            for (int row = first; row < end; ++row)
-                WriteRow(row, makeImage, output, accumulate, nullptr, errors);
+        const SpanTarget target{makeImage, output, accumulate, nullptr, errors};
+        ForEachRowChunk(height_, workers, kResolveChunkRows, [&](int first, int end) {
+            for (int row = first; row < end; ++row) {
+                int carry[3] = {0, 0, 0};
+                std::uint32_t noisePosition = 0;
+                WriteSpan(row, 0, width_, target, carry, noisePosition);
+            }
         });
     }
     GeneralFree(errors);

@@ -12,9 +12,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <numeric>
 #include <system_error>
 #include <thread>
 
@@ -83,6 +85,25 @@ struct PointExtent {
     }
 };
 
+// Stores the seconds from its making to its end, where it is given a place for them.
+class BandClock {
+public:
+    explicit BandClock(double* seconds)
+        : seconds_(seconds), start_(seconds ? std::chrono::steady_clock::now()
+                                            : std::chrono::steady_clock::time_point()) {}
+    ~BandClock() {
+        if (seconds_)
+            *seconds_ =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    }
+    BandClock(const BandClock&) = delete;
+    BandClock& operator=(const BandClock&) = delete;
+
+private:
+    double* seconds_;
+    std::chrono::steady_clock::time_point start_;
+};
+
 // The bands whose clip a patch's first cull in SubdividePatch does not reject, by the very
 // tests it makes there, so that a band skips exactly the patches that would end at once.
 class BandBinning {
@@ -146,7 +167,8 @@ private:
 } // namespace
 
 int PatchPass::Run(RenderInfo& context, int left, int top, int right, int bottom, int workers,
-                   const std::function<void(TessellationContext&)>& prepare, int bandRows) const {
+                   const std::function<void(TessellationContext&)>& prepare, int bandRows,
+                   std::vector<double>* bandSeconds) const {
     if (right < left || bottom < top || patches.empty())
         return 0;
     const int bands = (bottom - top) / bandRows + 1;
@@ -154,15 +176,29 @@ int PatchPass::Run(RenderInfo& context, int left, int top, int right, int bottom
     const bool vectorMode = context.HasFlag(kRenderVectorMode);
     for (std::size_t i = 0; i < patches.size(); ++i)
         binning.Add(patches[i], static_cast<std::uint32_t>(i), vectorMode);
+    std::vector<int> order(static_cast<std::size_t>(bands));
+    std::iota(order.begin(), order.end(), 0);
+    if (bandSeconds && bandSeconds->size() == order.size()) {
+        const std::vector<double>& before = *bandSeconds;
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return before[static_cast<std::size_t>(a)] > before[static_cast<std::size_t>(b)];
+        });
+    }
+    if (bandSeconds)
+        bandSeconds->assign(order.size(), 0.0);
     std::atomic<int> nextBand{0};
     std::atomic<bool> aborted{false};
 
     auto work = [&](int worker) {
-        for (int band = nextBand++; band < bands && !aborted; band = nextBand++) {
+        for (int taken = nextBand++; taken < bands && !aborted; taken = nextBand++) {
             if (context.IsAborted()) {
                 aborted = true;
                 return;
             }
+            const int band = order[static_cast<std::size_t>(taken)];
+            // Each worker writes the times of its own bands only; the join hands them over.
+            const BandClock clock(bandSeconds ? &(*bandSeconds)[static_cast<std::size_t>(band)]
+                                              : nullptr);
             TessellationContext tessellation(context);
             tessellation.worker = worker;
             tessellation.clipLeft = left;

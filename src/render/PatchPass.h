@@ -48,10 +48,12 @@ public:
     // told its worker's index. 2 when the render
     // context's abort bit stopped it (tested before each patch), else 0.
     // Bands are `bandRows` pixel rows high: a multiple of the tile side when the workers may
-    // make tiles.
+    // make tiles. With `bandSeconds`, bands are handed out dearest first by the times it holds
+    // when it has one per band (the order never changes the result), and it is given this
+    // run's times.
     int Run(RenderInfo& context, int left, int top, int right, int bottom, int workers,
             const std::function<void(TessellationContext&)>& prepare,
-            int bandRows = kBandTileRows * 8) const;
+            int bandRows = kBandTileRows * 8, std::vector<double>* bandSeconds = nullptr) const;
 
     std::vector<PassPatch> patches;
 };

@@ -63,10 +63,16 @@ int RenderFileInfo::RenderToFiles(const RenderInfo& source, float viewTime) {
 bool RenderFileInfo::PrepareRenderToFiles(const RenderInfo& source, float viewTime) {
     // A failure before the range starts must not leave an earlier render's success behind.
     SetOptions(kRenderFileSucceeded, false);
-    // A final frame is made in the frame buffer: the render buffer's depth plane would only
-    // cost its memory and its clearing.
-    if (!SetViewRect(0, 0, width - 1, height - 1, !HasFlag(kRenderFinal)))
+    // A final frame is made in the frame buffer and shown and written from there: the render
+    // buffer's picture would only cost its memory and its clearing. Without a buffer the
+    // device is not there and nothing starts, as for any other frame.
+    if (HasFlag(kRenderFinal)) {
+        if (!renderBuffer)
+            return false;
+        SetClipRect(0, 0, width - 1, height - 1);
+    } else if (!SetViewRect(0, 0, width - 1, height - 1)) {
         return false;
+    }
     CopySourceView(source, viewTime);
     return true;
 }

@@ -29,13 +29,17 @@ RenderInfo::~RenderInfo() {
         device->DeleteRenderBuffer(renderBuffer);
 }
 
-bool RenderInfo::SetViewRect(int left, int top, int right, int bottom, bool depth) {
+void RenderInfo::SetClipRect(int left, int top, int right, int bottom) {
     clipLeft = static_cast<std::int16_t>(left);
     clipTop = static_cast<std::int16_t>(top);
     clipRight = static_cast<std::int16_t>(right);
     clipBottom = static_cast<std::int16_t>(bottom);
     width = right - left + 1;
     height = bottom - top + 1;
+}
+
+bool RenderInfo::SetViewRect(int left, int top, int right, int bottom, bool depth) {
+    SetClipRect(left, top, right, bottom);
     RenderBufferSeam* device = GetRenderBufferSeam();
     return renderBuffer && device &&
            device->CreateRenderBuffer(*renderBuffer, width, height, depth);

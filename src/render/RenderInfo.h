@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class Bone;
 class Camera;
@@ -100,6 +101,9 @@ public:
     // at that size, with a depth plane unless `depth` is false (nothing is drawn into it with
     // depth); false when there is no buffer or it could not be made.
     bool SetViewRect(int left, int top, int right, int bottom, bool depth = true);
+    // Stores the inclusive clip rectangle and its width and height; the render buffer keeps the
+    // size it has.
+    void SetClipRect(int left, int top, int right, int bottom);
     // Clears the render buffer in the clip rectangle as far as the clear rectangle (the
     // rectangle presented last) reaches; false without a buffer.
     bool ClearBuffer();
@@ -307,6 +311,9 @@ public:
     FrameBuffer frameBuffer;
     // Workers of the final passes; 0 for one per core.
     int passWorkers = 0;
+    // How long each band of the last visibility and shading passes took, so that the next
+    // frame's workers take the dear bands first instead of meeting one at the end of the pass.
+    std::vector<double> visibilityBandSeconds, shadingBandSeconds;
     // Whose abort bit also stops this context's walks; not owned.
     const RenderInfo* abortSource = nullptr;
     // The pause the abort tests honour; none for views that are never paused. Not owned.

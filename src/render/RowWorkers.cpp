@@ -2,6 +2,7 @@
 #include "render/RowWorkers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -31,4 +32,16 @@ void ForEachRowBand(int rowCount, int workers, const std::function<void(int, int
         band(bandStart(doneHere), rowCount);
     for (std::thread& thread : threads)
         thread.join();
+}
+
+void ForEachRowChunk(int rowCount, int workers, int chunkRows,
+                     const std::function<void(int, int)>& chunk) {
+    chunkRows = std::max(chunkRows, 1);
+    const int chunks = (std::max(rowCount, 0) + chunkRows - 1) / chunkRows;
+    std::atomic<int> next{0};
+    workers = std::clamp(workers, 1, std::max(chunks, 1));
+    ForEachRowBand(workers, workers, [&](int, int) {
+        for (int taken = next++; taken < chunks; taken = next++)
+            chunk(taken * chunkRows, std::min((taken + 1) * chunkRows, rowCount));
+    });
 }

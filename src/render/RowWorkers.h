@@ -8,3 +8,9 @@
 // calling thread does the first band and waits for the others. One worker or fewer, or a
 // worker that cannot be started, leaves the work on the calling thread.
 void ForEachRowBand(int rowCount, int workers, const std::function<void(int, int)>& band);
+
+// Calls `chunk` (first row, row past the last) over rows 0 .. rowCount - 1 in chunks of
+// `chunkRows`, handed out in order to whichever worker is free: for passes whose dear rows
+// lie together, which contiguous bands would leave to one worker. Falls back as ForEachRowBand.
+void ForEachRowChunk(int rowCount, int workers, int chunkRows,
+                     const std::function<void(int, int)>& chunk);

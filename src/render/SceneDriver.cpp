@@ -195,7 +195,8 @@ int RenderInfo::RenderScene(Bone* start, int drawFlag, int kind) {
             if (int answer = shadows->RenderShadowMaps(*this, top, drawFlag, kind))
                 return end(answer);
         }
-        if (!frameBuffer.SetRegion(clipLeft, clipTop, clipRight, clipBottom, GetBlurType() == 1))
+        if (!frameBuffer.SetRegion(clipLeft, clipTop, clipRight, clipBottom, GetBlurType() == 1,
+                                   PassWorkerCount(*this)))
             return end(1);
         if (final && top)
             top->InvalidateFigure();
@@ -323,7 +324,7 @@ int RenderInfo::RunBoundPass(Bone* start, int drawFlag, int kind) {
     // dear rows among more workers.
     if (int answer = pass.Run(
             *this, clipLeft, clipTop, clipRight, clipBottom, PassWorkerCount(*this),
-            [](TessellationContext&) {}, kTileSide))
+            [](TessellationContext&) {}, kTileSide, &visibilityBandSeconds))
         return restore(answer);
 
     if (HasFlag(kRenderFinal) && !frameBuffer.CollectIds())

@@ -13,9 +13,12 @@
 #include "model/Figure.h"
 #include "model/FigureCache.h"
 #include "model/Patch.h"
+#include "model/Segment.h"
+#include "model/SegmentCache.h"
 #include "render/PatchPass.h"
 #include "render/RayMapLookup.h"
 #include "render/RenderInfo.h"
+#include "render/RowWorkers.h"
 #include "render/ShadeContext.h"
 #include "render/SubdivisionStore.h"
 #include "render/TessellationContext.h"
@@ -28,6 +31,8 @@
 namespace {
 
 constexpr int kShadingBandRows = 2;
+constexpr float kMirrorPixelWeight = 8.0f;
+constexpr float kClearPixelWeight = 16.0f;
 
 class MicroTriangleShader : public TriangleConsumer {
 public:
@@ -61,6 +66,56 @@ struct FrameReadiness {
         images.emplace_back(image, &sequence);
     }
 };
+
+// How much dearer than a plain pixel one of a patch's pixels is to shade, as far as the patch's
+// own surface tells: mirrors and see-through surfaces trace further rays, from several samples.
+float PixelWeight(const PassPatch& entry) {
+    const SurfaceAttributes* surface = entry.patch->groupAttributes;
+    if (!surface) {
+        const SegmentCache* definition = entry.segment ? entry.segment->GetSegmentCache() : nullptr;
+        const FigureCache* model = definition ? definition->GetModel() : nullptr;
+        surface = model ? &model->surfaceAttributes : nullptr;
+    }
+    if (!surface)
+        return 1.0f;
+    float weight = 1.0f;
+    if (surface->reflectivity > 0)
+        weight += kMirrorPixelWeight;
+    if (std::max({surface->transparency[0], surface->transparency[1], surface->transparency[2]}) >
+        0)
+        weight += kClearPixelWeight;
+    return weight;
+}
+
+// A first guess at each band's cost for a frame with no times of its own yet: the weights of
+// the visible patches over every other pixel of the band's first row.
+std::vector<double> GuessBandCosts(const RenderInfo& context, const PatchPass& pass, int workers) {
+    std::vector<float> weightOfNumber;
+    for (const PassPatch& entry : pass.patches) {
+        if (entry.number >= weightOfNumber.size())
+            weightOfNumber.resize(entry.number + 1, 1.0f);
+        weightOfNumber[entry.number] = PixelWeight(entry);
+    }
+    const FrameBuffer& frame = context.frameBuffer;
+    const int top = context.clipTop, bottom = context.clipBottom;
+    const int bands = (bottom - top) / kShadingBandRows + 1;
+    std::vector<double> costs(static_cast<std::size_t>(bands), 0.0);
+    ForEachRowBand(bands, workers, [&](int first, int end) {
+        for (int band = first; band < end; ++band) {
+            double cost = 0;
+            const int y = top + band * kShadingBandRows;
+            for (int x = context.clipLeft; x <= context.clipRight; x += 2) {
+                const PixelRecord* pixel = frame.PixelAt(x, y);
+                if (!pixel)
+                    continue;
+                const std::uint32_t number = pixel->flags & kPixelPatchMask;
+                cost += number < weightOfNumber.size() ? weightOfNumber[number] : 1.0f;
+            }
+            costs[static_cast<std::size_t>(band)] = cost;
+        }
+    });
+    return costs;
+}
 
 } // namespace
 
@@ -116,6 +171,11 @@ int RunShadingPass(RenderInfo& context, Bone* top, int drawFlag, int kind,
     FrameBuffer& frame = context.frameBuffer;
     if (!frame.PrepareWorkerFragments(workers))
         return 1;
+    const int bands = (context.clipBottom - context.clipTop) / kShadingBandRows + 1;
+    // A first frame has no times of its own: a guess from the visible surfaces keeps the dear
+    // bands from coming last. One worker takes the bands in any order.
+    if (workers > 1 && context.shadingBandSeconds.size() != static_cast<std::size_t>(bands))
+        context.shadingBandSeconds = GuessBandCosts(context, pass, workers);
     MicroTriangleShader shader;
     // No purge may free a leaf that a worker's rays stand on while the pass runs.
     RayQueryScope scope;
@@ -130,5 +190,5 @@ int RunShadingPass(RenderInfo& context, Bone* top, int drawFlag, int kind,
             band.firstLight = firstLight;
             band.fragments = &frame.WorkerFragments(band.worker);
         },
-        kShadingBandRows);
+        kShadingBandRows, &context.shadingBandSeconds);
 }

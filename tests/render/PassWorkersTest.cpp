@@ -146,6 +146,41 @@ TEST_F(PassWorkers, EveryBandHeightGivesTheSameBuffersAsThePassWithoutBands) {
     }
 }
 
+// The bands go dearest first by the times given (row order without a time per band), the
+// buffers are the same either way, and the times are replaced by the run's own.
+TEST_F(PassWorkers, BandsAreTakenDearestFirstByTheGivenTimes) {
+    BuildScene();
+    ModelRenderInfo unbanded;
+    SetUpView(unbanded, 1);
+    DrawWhole(unbanded);
+    const std::vector<PixelState> expected = Pixels(unbanded);
+
+    constexpr int kRows = 40; // three bands
+    const std::vector<double> wrongCount{1.0, 2.0};
+    for (const auto& [given, order] : {std::pair{std::vector<double>{0.2, 0.1, 0.3}, "2 0 1 "},
+                                       std::pair{wrongCount, "0 1 2 "}}) {
+        SCOPED_TRACE(order);
+        ModelRenderInfo view;
+        SetUpView(view, 1);
+        PatchPass pass;
+        DrawWhole(view, &pass);
+        std::vector<double> seconds = given;
+        std::string taken;
+        EXPECT_EQ(pass.Run(
+                      view, 0, 0, kWorkersWidth - 1, kWorkersHeight - 1, 1,
+                      [&](TessellationContext& band) {
+                          taken += std::to_string(band.clipTop / kRows) + " ";
+                      },
+                      kRows, &seconds),
+                  0);
+        EXPECT_EQ(taken, order);
+        EXPECT_TRUE(Pixels(view) == expected);
+        ASSERT_EQ(seconds.size(), 3u);
+        for (double time : seconds)
+            EXPECT_GE(time, 0.0);
+    }
+}
+
 TEST_F(PassWorkers, AnAbortStopsEveryWorkerAndTheDriverAnswersTwo) {
     BuildScene();
     ModelRenderInfo view;

@@ -459,8 +459,8 @@ TEST_F(RenderFrames, AModelsFramesAreWrittenAsTheyWereShown) {
 }
 
 // A final frame is made in the frame buffer; only frames drawn in the render buffer need its
-// depth plane.
-TEST_F(RenderFrames, OnlyFramesDrawnInTheRenderBufferGiveItADepthPlane) {
+// picture and depth plane.
+TEST_F(RenderFrames, OnlyFramesDrawnInTheRenderBufferGiveItAPictureAndDepthPlane) {
     FigureCache* model =
         Load(WriteScratch("model.mdl", ReadWholeFile(TestDataPath("render/TwoCurvedPatches.mdl"))));
     ASSERT_TRUE(model);
@@ -475,6 +475,7 @@ TEST_F(RenderFrames, OnlyFramesDrawnInTheRenderBufferGiveItADepthPlane) {
         ASSERT_EQ(settings->RenderToFiles(source_, 1.0f), 1);
         auto* buffer = dynamic_cast<D3DGABuffer*>(settings->renderBuffer);
         ASSERT_TRUE(buffer);
+        EXPECT_EQ(buffer->HasPicture(), depth);
         EXPECT_EQ(buffer->HasDepth(), depth);
         EXPECT_EQ(DecodedTarga("Depth1.tga"), panel.shown.at(0));
     }

@@ -250,17 +250,19 @@ TEST_F(Resolve, AccumulatingNeedsTheImageOfTheFramesBefore) {
     EXPECT_EQ(Pixel(0, 0), kBackground);
 }
 
+// Wide enough for several dithering strips, each handing its carry to the next.
 TEST_F(Resolve, TheImageDoesNotDependOnTheWorkerCount) {
+    constexpr int kWide = 330, kHigh = 61;
     auto build = [](FrameBuffer& frame, FragmentBlock& block) {
-        ASSERT_TRUE(frame.SetRegion(0, 0, 149, 60, false));
+        ASSERT_TRUE(frame.SetRegion(0, 0, kWide - 1, kHigh - 1, false));
         frame.backgroundColor = kBackground;
-        for (int y = 0; y < 61; ++y)
-            for (int x = 0; x < 150; ++x) {
+        for (int y = 0; y < kHigh; ++y)
+            for (int x = 0; x < kWide; ++x) {
                 if ((x * 7 + y * 3) % 11 == 0)
                     continue;
                 const bool edge = (x + y) % 5 == 0;
                 frame.SetDepthAndId(x, y, -1, 1 + x / 10, edge);
-                const std::uint32_t colour = PackColor(x * 20, y * 30, (x + y) * 5);
+                const std::uint32_t colour = PackColor(x % 100 * 20, y * 30, (x + y) % 200 * 5);
                 for (int k = 0; k < (edge ? 3 : 1); ++k)
                     frame.AddSample({x + 0.5f, y + 0.5f, -1.0f - k},
                                     {colour + std::uint32_t(k), std::uint8_t(150 + k * 40)},
@@ -268,19 +270,26 @@ TEST_F(Resolve, TheImageDoesNotDependOnTheWorkerCount) {
             }
     };
     for (bool dither : {false, true}) {
-        FrameBuffer one, many;
-        FragmentBlock oneBlock, manyBlock;
+        FrameBuffer one;
+        FragmentBlock oneBlock;
         build(one, oneBlock);
-        build(many, manyBlock);
         SeedTableRandom(17);
         ASSERT_TRUE(one.Resolve(true, nullptr, dither, false, 1));
         const float nextAfterOne = NextTableRandom();
-        SeedTableRandom(17);
-        ASSERT_TRUE(many.Resolve(true, nullptr, dither, false, 4));
-        // The workers take as many noise values as one thread, whatever the order they run in.
-        EXPECT_EQ(NextTableRandom(), nextAfterOne) << "dither " << dither;
-        EXPECT_EQ(std::memcmp(one.Image(), many.Image(), 40 + one.Image()->header.imageSize), 0);
-        EXPECT_EQ(std::memcmp(one.AlphaPlane(), many.AlphaPlane(), 150 * 61), 0);
+        for (int workers : {2, 4, 8}) {
+            SCOPED_TRACE(std::to_string(workers) + " workers, dither " + std::to_string(dither));
+            FrameBuffer many;
+            FragmentBlock manyBlock;
+            build(many, manyBlock);
+            SeedTableRandom(17);
+            ASSERT_TRUE(many.Resolve(true, nullptr, dither, false, workers));
+            // The workers take as many noise values as one thread, whatever the order they run
+            // in.
+            EXPECT_EQ(NextTableRandom(), nextAfterOne);
+            EXPECT_EQ(std::memcmp(one.Image(), many.Image(), 40 + one.Image()->header.imageSize),
+                      0);
+            EXPECT_EQ(std::memcmp(one.AlphaPlane(), many.AlphaPlane(), kWide * kHigh), 0);
+        }
     }
 }
 
