@@ -5,8 +5,11 @@
 #include "display/D3DGATexture.h"
 #include "display/ExecuteBufferPool.h"
 #include "display/ExecuteFormat.h"
+#include "display/ShadeTriangle.h"
 #include "foundation/ViewProjection.h"
+#include "materials/SurfaceAttributes.h"
 #include "render/RenderInfo.h"
+#include "render/ShadeContext.h"
 
 #include <algorithm>
 #include <bit>
@@ -406,15 +409,48 @@ void D3DDisplayList::AddPackedLine(const Vec3& a, const Vec3& b, std::uint32_t c
     Put16(count, Get16(count) + 1);
 }
 
+bool D3DDisplayList::TriangleFitsInOneStep() const {
+    const D3DDisplayListNode* node = CurrentNode();
+    return run_ == Run::kTriangles && node->locked && node->openCountAt >= 0 &&
+           node->vertexCount + 3 <= node->capacity && InstructionsFit(kReopenBytes);
+}
+
 int D3DDisplayList::DrawPackedTriangle(const Vec3* points, const std::uint32_t* colors,
                                        const float* u, const float* v) {
     // The shaded views send hundreds of thousands of triangles a frame. While the open triangle
     // run has room, the three vertices and the item are written at once, as the steps one by
     // one would write them; anything else takes those steps.
-    D3DDisplayListNode* node = CurrentNode();
-    if (run_ != Run::kTriangles || !node->locked || node->openCountAt < 0 ||
-        node->vertexCount + 3 > node->capacity || !InstructionsFit(kReopenBytes))
+    if (!TriangleFitsInOneStep())
         return DisplayList::DrawPackedTriangle(points, colors, u, v);
+    WriteTriangle(points, colors, u, v);
+    return 1;
+}
+
+int D3DDisplayList::DrawClippedShadeTriangle(ShadeContext* shade) {
+    // Nearly every triangle of a shaded view lies inside it: those go from the record straight
+    // into the buffer, with the bytes the clipping steps would write for them.
+    if (!renderInfo || !TriangleFitsInOneStep())
+        return DisplayList::DrawClippedShadeTriangle(shade);
+    const float left = renderInfo->clipLeft, right = renderInfo->clipRight;
+    const float top = renderInfo->clipTop, bottom = renderInfo->clipBottom;
+    Vec3 points[3];
+    for (int i = 0; i < 3; ++i) {
+        const ShadeVertex& vertex = shade->vertices[i];
+        if (!(left <= vertex.x && vertex.x <= right && top <= vertex.y && vertex.y <= bottom))
+            return DisplayList::DrawClippedShadeTriangle(shade);
+        points[i] = {vertex.x, vertex.y, vertex.z};
+    }
+    const float* scale = shade->attributes ? shade->attributes->diffuseColor : nullptr;
+    std::uint32_t colors[3];
+    for (int i = 0; i < 3; ++i)
+        colors[i] = ShadeColor(shade->vertexColors[i], scale, shade->ambient);
+    WriteTriangle(points, colors, shade->s, shade->t);
+    return 1;
+}
+
+void D3DDisplayList::WriteTriangle(const Vec3* points, const std::uint32_t* colors, const float* u,
+                                   const float* v) {
+    D3DDisplayListNode* node = CurrentNode();
     // Everything is read before the buffer is written: the compiler must take any byte written
     // to touch the context too.
     float depths[3];
@@ -450,7 +486,6 @@ int D3DDisplayList::DrawPackedTriangle(const Vec3* points, const std::uint32_t* 
     node->instructionWrite += kTriangleItemBytes;
     std::uint8_t* count = node->buffer.data() + node->openCountAt;
     Put16(count, Get16(count) + 1);
-    return 1;
 }
 
 int D3DDisplayList::AddTexturedVertex(const Vec3& point, const GAObjectRef* color, float u,
