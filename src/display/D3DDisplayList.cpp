@@ -18,6 +18,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr std::uint32_t kPointFirstPending = 0x1;
@@ -451,8 +455,50 @@ int D3DDisplayList::DrawClippedShadeTriangle(ShadeContext* shade) {
 void D3DDisplayList::WriteTriangle(const Vec3* points, const std::uint32_t* colors, const float* u,
                                    const float* v) {
     D3DDisplayListNode* node = CurrentNode();
+#if defined(__SSE2__)
+    // Four lanes at once, the same bytes: the depths' division, the minimum with 1 and the
+    // held pixel range are all exact lane by lane, and since truncation keeps order, the
+    // truncated least and greatest corner are the least and greatest truncated ones.
     // Everything is read before the buffer is written: the compiler must take any byte written
     // to touch the context too.
+    const __m128 z = _mm_setr_ps(points[2].z, points[1].z, points[0].z, 0);
+    __m128 depths = _mm_setzero_ps();
+    if (renderInfo && renderInfo->depthSpan != 0)
+        depths = _mm_div_ps(_mm_sub_ps(z, _mm_set1_ps(renderInfo->depthUpperBound)),
+                            _mm_set1_ps(renderInfo->depthSpan));
+    depths = _mm_min_ps(_mm_set1_ps(1.0f), _mm_add_ps(depths, _mm_set1_ps(0.002f)));
+    alignas(16) float depth[4];
+    _mm_store_ps(depth, depths);
+    if (renderInfo) {
+        auto held = [](const Vec3& point) {
+            const __m128 xy = _mm_setr_ps(point.x, point.y, 0, 0);
+            return _mm_min_ps(_mm_max_ps(xy, _mm_set1_ps(-1.0e9f)), _mm_set1_ps(1.0e9f));
+        };
+        const __m128 a = held(points[0]), b = held(points[1]), c = held(points[2]);
+        alignas(16) std::int32_t least[4], greatest[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(least),
+                        _mm_cvttps_epi32(_mm_min_ps(_mm_min_ps(a, b), c)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(greatest),
+                        _mm_cvttps_epi32(_mm_max_ps(_mm_max_ps(a, b), c)));
+        WindowRect& dirty = renderInfo->dirtyRect;
+        dirty.left = std::min(dirty.left, least[0]);
+        dirty.right = std::max(dirty.right, greatest[0]);
+        dirty.top = std::min(dirty.top, least[1]);
+        dirty.bottom = std::max(dirty.bottom, greatest[1]);
+    }
+    const int first = node->vertexCount;
+    std::uint8_t* vertices = node->buffer.data() + static_cast<std::size_t>(first) * kVertexBytes;
+    for (int k = 0; k < 3; ++k) {
+        const int corner = 2 - k;
+        const Vec3& point = points[corner];
+        std::uint8_t* at = vertices + k * kVertexBytes;
+        _mm_storeu_ps(reinterpret_cast<float*>(at), _mm_setr_ps(point.x, point.y, depth[k], 1.0f));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at + kVertexColorOffset),
+                         _mm_setr_epi32(static_cast<int>(colors[corner]), 0,
+                                        std::bit_cast<int>(u[corner]),
+                                        std::bit_cast<int>(v[corner])));
+    }
+#else
     float depths[3];
     for (int corner = 0; corner < 3; ++corner)
         depths[corner] = std::min(NormalisedDepth(points[corner].z) + 0.002f, 1.0f);
@@ -474,6 +520,7 @@ void D3DDisplayList::WriteTriangle(const Vec3* points, const std::uint32_t* colo
         PutVertex(vertices + k * kVertexBytes, points[corner], depths[corner], 1.0f, colors[corner],
                   u[corner], v[corner]);
     }
+#endif
     node->vertexCount += 3;
     if (node->vertexCountAt >= 0)
         Put32(node->buffer.data() + node->vertexCountAt,
