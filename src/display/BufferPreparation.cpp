@@ -2,12 +2,47 @@
 #include "display/BufferPreparation.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
 // A sleeping thread is woken when this many buffers wait: waking it costs the filling thread a
 // system call, which one buffer's filling hardly outweighs.
 constexpr std::size_t kBuffersPerWake = 16;
+
+// How long a thread out of work polls for more before it sleeps. The filling hands in a buffer
+// every ten microseconds or so and the drawing follows the preparation at once, while a sleeping
+// thread takes from tens of microseconds to milliseconds to run again once woken: a preparing
+// thread that slept between buffers fell behind the filling, and a drawing thread woken late held
+// up its band.
+constexpr auto kPollTime = std::chrono::microseconds(200);
+
+void RelaxProcessor() {
+#if defined(__SSE2__)
+    _mm_pause();
+#endif
+}
+
+// Returns as soon as `ready` answers true, or when the poll time is up.
+template <typename Ready> void PollBriefly(const Ready& ready) {
+    const auto until = std::chrono::steady_clock::now() + kPollTime;
+    for (;;) {
+        for (int i = 0; i < 64; ++i) {
+            if (ready())
+                return;
+            RelaxProcessor();
+        }
+        if (std::chrono::steady_clock::now() >= until)
+            return;
+        // A busy machine may run the thread being waited for on this very processor.
+        std::this_thread::yield();
+    }
+}
 
 } // namespace
 
@@ -26,6 +61,7 @@ void BufferPreparation::Submit(const ExecuteData& buffer) {
         if (closed_)
             return;
         handedIn_.push_back(buffer);
+        handedInCount_.store(handedIn_.size(), std::memory_order_relaxed);
         wake = sleeping_ > 0 && handedIn_.size() - next_ >= kBuffersPerWake;
     }
     if (wake)
@@ -36,6 +72,7 @@ void BufferPreparation::Close() {
     {
         std::lock_guard guard(lock_);
         closed_ = true;
+        closedHint_.store(true, std::memory_order_relaxed);
     }
     ready_.notify_all();
 }
@@ -50,11 +87,16 @@ void BufferPreparation::Then(std::function<void(std::size_t)> next) {
         std::lock_guard guard(lock_);
         then_ = std::move(next);
         thenPosted_ = true;
+        postedHint_.store(true, std::memory_order_relaxed);
     }
     posted_.notify_all();
 }
 
 void BufferPreparation::RunThen(std::size_t thread) {
+    // A thread that prepared until the preparation closed has its drawing posted in a moment; the
+    // others wait for the whole filling and sleep at once.
+    if (closedHint_.load(std::memory_order_relaxed))
+        PollBriefly([&] { return postedHint_.load(std::memory_order_relaxed); });
     std::unique_lock hold(lock_);
     posted_.wait(hold, [&] { return thenPosted_; });
     // Posted once: it stays while the threads run it.
@@ -67,6 +109,7 @@ void BufferPreparation::RunThen(std::size_t thread) {
 void BufferPreparation::Abandon() {
     std::unique_lock hold(lock_);
     closed_ = abandoned_ = true;
+    closedHint_.store(true, std::memory_order_relaxed);
     ready_.notify_all();
     idle_.wait(hold, [&] { return busy_ == 0; });
 }
@@ -89,6 +132,15 @@ void BufferPreparation::Work(std::size_t thread, const Prepare& prepare) {
         }
         if (closed_)
             return;
+        const std::size_t seen = handedIn_.size();
+        hold.unlock();
+        PollBriefly([&] {
+            return handedInCount_.load(std::memory_order_relaxed) != seen ||
+                   closedHint_.load(std::memory_order_relaxed);
+        });
+        hold.lock();
+        if (next_ < handedIn_.size() || closed_)
+            continue;
         ++sleeping_;
         ready_.wait(hold);
         --sleeping_;

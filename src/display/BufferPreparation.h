@@ -3,6 +3,7 @@
 // follows then only draws. Shared by the list and the device, since either may go first.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -75,6 +76,12 @@ private:
     std::vector<int> bandOfRow_;
 
     std::mutex lock_;
+    // What the threads poll for a moment before they sleep, outside the lock: buffers handed
+    // in, the preparation closed and the drawing posted. Only hints: what they count is read
+    // under the lock.
+    std::atomic<std::size_t> handedInCount_{0};
+    std::atomic<bool> closedHint_{false};
+    std::atomic<bool> postedHint_{false};
     std::condition_variable ready_;
     std::condition_variable idle_;
     std::condition_variable posted_;

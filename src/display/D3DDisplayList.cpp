@@ -5,8 +5,11 @@
 #include "display/D3DGATexture.h"
 #include "display/ExecuteBufferPool.h"
 #include "display/ExecuteFormat.h"
+#include "display/ShadeTriangle.h"
 #include "foundation/ViewProjection.h"
+#include "materials/SurfaceAttributes.h"
 #include "render/RenderInfo.h"
+#include "render/ShadeContext.h"
 
 #include <algorithm>
 #include <bit>
@@ -14,6 +17,10 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -406,17 +413,92 @@ void D3DDisplayList::AddPackedLine(const Vec3& a, const Vec3& b, std::uint32_t c
     Put16(count, Get16(count) + 1);
 }
 
+bool D3DDisplayList::TriangleFitsInOneStep() const {
+    const D3DDisplayListNode* node = CurrentNode();
+    return run_ == Run::kTriangles && node->locked && node->openCountAt >= 0 &&
+           node->vertexCount + 3 <= node->capacity && InstructionsFit(kReopenBytes);
+}
+
 int D3DDisplayList::DrawPackedTriangle(const Vec3* points, const std::uint32_t* colors,
                                        const float* u, const float* v) {
     // The shaded views send hundreds of thousands of triangles a frame. While the open triangle
     // run has room, the three vertices and the item are written at once, as the steps one by
     // one would write them; anything else takes those steps.
-    D3DDisplayListNode* node = CurrentNode();
-    if (run_ != Run::kTriangles || !node->locked || node->openCountAt < 0 ||
-        node->vertexCount + 3 > node->capacity || !InstructionsFit(kReopenBytes))
+    if (!TriangleFitsInOneStep())
         return DisplayList::DrawPackedTriangle(points, colors, u, v);
+    WriteTriangle(points, colors, u, v);
+    return 1;
+}
+
+int D3DDisplayList::DrawClippedShadeTriangle(ShadeContext* shade) {
+    // Nearly every triangle of a shaded view lies inside it: those go from the record straight
+    // into the buffer, with the bytes the clipping steps would write for them.
+    if (!renderInfo || !TriangleFitsInOneStep())
+        return DisplayList::DrawClippedShadeTriangle(shade);
+    const float left = renderInfo->clipLeft, right = renderInfo->clipRight;
+    const float top = renderInfo->clipTop, bottom = renderInfo->clipBottom;
+    Vec3 points[3];
+    for (int i = 0; i < 3; ++i) {
+        const ShadeVertex& vertex = shade->vertices[i];
+        if (!(left <= vertex.x && vertex.x <= right && top <= vertex.y && vertex.y <= bottom))
+            return DisplayList::DrawClippedShadeTriangle(shade);
+        points[i] = {vertex.x, vertex.y, vertex.z};
+    }
+    const float* scale = shade->attributes ? shade->attributes->diffuseColor : nullptr;
+    std::uint32_t colors[3];
+    for (int i = 0; i < 3; ++i)
+        colors[i] = ShadeColor(shade->vertexColors[i], scale, shade->ambient);
+    WriteTriangle(points, colors, shade->s, shade->t);
+    return 1;
+}
+
+void D3DDisplayList::WriteTriangle(const Vec3* points, const std::uint32_t* colors, const float* u,
+                                   const float* v) {
+    D3DDisplayListNode* node = CurrentNode();
+#if defined(__SSE2__)
+    // Four lanes at once, the same bytes: the depths' division, the minimum with 1 and the
+    // held pixel range are all exact lane by lane, and since truncation keeps order, the
+    // truncated least and greatest corner are the least and greatest truncated ones.
     // Everything is read before the buffer is written: the compiler must take any byte written
     // to touch the context too.
+    const __m128 z = _mm_setr_ps(points[2].z, points[1].z, points[0].z, 0);
+    __m128 depths = _mm_setzero_ps();
+    if (renderInfo && renderInfo->depthSpan != 0)
+        depths = _mm_div_ps(_mm_sub_ps(z, _mm_set1_ps(renderInfo->depthUpperBound)),
+                            _mm_set1_ps(renderInfo->depthSpan));
+    depths = _mm_min_ps(_mm_set1_ps(1.0f), _mm_add_ps(depths, _mm_set1_ps(0.002f)));
+    alignas(16) float depth[4];
+    _mm_store_ps(depth, depths);
+    if (renderInfo) {
+        auto held = [](const Vec3& point) {
+            const __m128 xy = _mm_setr_ps(point.x, point.y, 0, 0);
+            return _mm_min_ps(_mm_max_ps(xy, _mm_set1_ps(-1.0e9f)), _mm_set1_ps(1.0e9f));
+        };
+        const __m128 a = held(points[0]), b = held(points[1]), c = held(points[2]);
+        alignas(16) std::int32_t least[4], greatest[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(least),
+                        _mm_cvttps_epi32(_mm_min_ps(_mm_min_ps(a, b), c)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(greatest),
+                        _mm_cvttps_epi32(_mm_max_ps(_mm_max_ps(a, b), c)));
+        WindowRect& dirty = renderInfo->dirtyRect;
+        dirty.left = std::min(dirty.left, least[0]);
+        dirty.right = std::max(dirty.right, greatest[0]);
+        dirty.top = std::min(dirty.top, least[1]);
+        dirty.bottom = std::max(dirty.bottom, greatest[1]);
+    }
+    const int first = node->vertexCount;
+    std::uint8_t* vertices = node->buffer.data() + static_cast<std::size_t>(first) * kVertexBytes;
+    for (int k = 0; k < 3; ++k) {
+        const int corner = 2 - k;
+        const Vec3& point = points[corner];
+        std::uint8_t* at = vertices + k * kVertexBytes;
+        _mm_storeu_ps(reinterpret_cast<float*>(at), _mm_setr_ps(point.x, point.y, depth[k], 1.0f));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at + kVertexColorOffset),
+                         _mm_setr_epi32(static_cast<int>(colors[corner]), 0,
+                                        std::bit_cast<int>(u[corner]),
+                                        std::bit_cast<int>(v[corner])));
+    }
+#else
     float depths[3];
     for (int corner = 0; corner < 3; ++corner)
         depths[corner] = std::min(NormalisedDepth(points[corner].z) + 0.002f, 1.0f);
@@ -438,6 +520,7 @@ int D3DDisplayList::DrawPackedTriangle(const Vec3* points, const std::uint32_t* 
         PutVertex(vertices + k * kVertexBytes, points[corner], depths[corner], 1.0f, colors[corner],
                   u[corner], v[corner]);
     }
+#endif
     node->vertexCount += 3;
     if (node->vertexCountAt >= 0)
         Put32(node->buffer.data() + node->vertexCountAt,
@@ -450,7 +533,6 @@ int D3DDisplayList::DrawPackedTriangle(const Vec3* points, const std::uint32_t* 
     node->instructionWrite += kTriangleItemBytes;
     std::uint8_t* count = node->buffer.data() + node->openCountAt;
     Put16(count, Get16(count) + 1);
-    return 1;
 }
 
 int D3DDisplayList::AddTexturedVertex(const Vec3& point, const GAObjectRef* color, float u,

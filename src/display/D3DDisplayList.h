@@ -71,6 +71,8 @@ public:
     void AddPoint(int index) override;
     void BeginTriangles() override;
     int AddTriangle(int a, int b, int c) override;
+    // Triangles inside the view are written in one step while the triangle run has room.
+    int DrawClippedShadeTriangle(ShadeContext* shade) override;
     void End() override;
     int Execute() override;
 
@@ -92,6 +94,12 @@ private:
     // Opens the next node when fewer than `vertices` vertices or too few instruction bytes are
     // left; true when it did.
     bool MakeRoom(int vertices);
+    // Whether the open triangle run takes three more vertices and an item as they are.
+    bool TriangleFitsInOneStep() const;
+    // Writes them, with the bytes the vertex and triangle steps would write; only where
+    // TriangleFitsInOneStep.
+    void WriteTriangle(const Vec3* points, const std::uint32_t* colors, const float* u,
+                       const float* v);
     void OpenNextNode();
     // Writes an instruction header and makes it the open instruction; false, writing nothing,
     // when it and `itemBytes` more would not leave room for the exit.

@@ -6,6 +6,7 @@
 #include "display/Rasterizer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -480,24 +481,33 @@ DeviceResult SoftwareDevice::ExecuteBatches(const std::vector<ExecuteData>& batc
     for (const RasterTarget& target : targets)
         runners.emplace_back(renderStates_, lightStates_, textures_, &target);
     std::vector<char> ran(bands, 0);
-    const std::function<void(std::size_t)> runBand = [&](std::size_t band) {
-        bool ok = true;
-        for (std::size_t i = 0; i < batches.size() && ok; ++i) {
-            const PreparedBuffer& buffer = prepared[preparedOf[i]];
-            const PreparedStore& store = stores_[buffer.store];
-            const BandSpan& span = store.spans[buffer.firstSpan + band];
-            ok = runners[band].Run(
-                store.bands[band].data() + span.offset, span.length, buffer.buffer.vertexCount,
-                store.snapped.data() + buffer.firstVertex, store.valid.data() + buffer.firstVertex);
+    // Each thread draws the bands that no thread has taken yet, so that a thread that starts late
+    // (its processor busy with another) does not hold up the run: the others draw its band. A
+    // band's runner and result are used by the thread that took it alone, and reach this thread
+    // through the workers' hand-over when every thread is done.
+    std::atomic<std::size_t> nextBand{0};
+    const std::function<void(std::size_t)> runBands = [&](std::size_t) {
+        for (std::size_t band = nextBand.fetch_add(1, std::memory_order_relaxed); band < bands;
+             band = nextBand.fetch_add(1, std::memory_order_relaxed)) {
+            bool ok = true;
+            for (std::size_t i = 0; i < batches.size() && ok; ++i) {
+                const PreparedBuffer& buffer = prepared[preparedOf[i]];
+                const PreparedStore& store = stores_[buffer.store];
+                const BandSpan& span = store.spans[buffer.firstSpan + band];
+                ok = runners[band].Run(store.bands[band].data() + span.offset, span.length,
+                                       buffer.buffer.vertexCount,
+                                       store.snapped.data() + buffer.firstVertex,
+                                       store.valid.data() + buffer.firstVertex);
+            }
+            ran[band] = ok;
         }
-        ran[band] = ok;
     };
     if (continuing) {
-        preparation_->Then(runBand);
-        runBand(0);
+        preparation_->Then(runBands);
+        runBands(0);
         workers_.Wait();
     } else {
-        workers_.Run(bands, runBand);
+        workers_.Run(bands, runBands);
     }
     renderStates_ = runners[0].RenderStates();
     lightStates_ = runners[0].LightStates();

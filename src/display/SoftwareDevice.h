@@ -34,7 +34,8 @@ public:
 
     // Runs the buffers in order, drawing into the picture and the depth plane (null: none).
     // The picture is drawn in horizontal bands, one per thread: the buffers' primitives are
-    // first sorted to the bands their rows meet, then each thread runs its band's share; a run of
+    // first sorted to the bands their rows meet, then each band is run by the first thread free
+    // to take it (a thread that starts late leaves its band to the others); a run of
     // a few vertices without a preparation is drawn on the calling thread alone (see
     // SetBandedRunVertices). Every banding gives the same picture. The run starts without
     // texture. Stops at the first buffer that cannot be run: kDeviceExecuteFailed,

@@ -1,6 +1,7 @@
 // Shaded triangles: the shade colour rule, fans, software clipping and the lit box.
 #include "DisplayListSupport.h"
 #include "display/ShadeTriangle.h"
+#include "materials/SurfaceAttributes.h"
 #include "render/ShadeContext.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +150,68 @@ TEST(ClippedShadeTriangle, WhollyOutsideOrWithoutAreaDrawsNothing) {
         list->BeginTriangles();
         EXPECT_EQ(list->DrawClippedShadeTriangle(&shade), 1);
         EXPECT_EQ(list->CurrentNode()->vertexCount, 0);
+    }
+}
+
+// A list that takes every step of the shaded triangles one at a time, to hold the one-step
+// writing against.
+class StepwiseShadeList : public D3DDisplayList {
+public:
+    using D3DDisplayList::D3DDisplayList;
+    int DrawClippedShadeTriangle(ShadeContext* shade) override {
+        return DisplayList::DrawClippedShadeTriangle(shade);
+    }
+
+protected:
+    int DrawPackedTriangle(const Vec3* points, const std::uint32_t* colors, const float* u,
+                           const float* v) override {
+        return DisplayList::DrawPackedTriangle(points, colors, u, v);
+    }
+};
+
+// Triangles over three nodes, most inside the view, some cut by its edges or lying outside,
+// with shaded and unshaded corners, with and without a colour scale.
+void FillShadedStrip(DisplayList& list, const SurfaceAttributes& attributes) {
+    list.BeginTriangles();
+    for (int i = 0; i < 1100; ++i) {
+        const float x = static_cast<float>(i % 70) - 3.5f, y = static_cast<float>(i % 61) * 1.03f;
+        ShadeContext shade = Triangle({x, y, -10.0f - i % 90}, {x + 6.25f, y + 0.5f, -40.5f},
+                                      {x + 2.0f, y + 5.75f, -70.0f - i % 13});
+        shade.vertexColors[i % 3] = {i % 7 == 0 ? -1.0f : 300.0f, 17.5f, 99.9f};
+        shade.attributes = i % 2 ? &attributes : nullptr;
+        shade.ambient = {3.5f, 7.0f, 11.25f};
+        for (int k = 0; k < 3; ++k) {
+            shade.s[k] = 0.25f * k + i;
+            shade.t[k] = 1.0f - 0.5f * k;
+        }
+        list.DrawClippedShadeTriangle(&shade);
+    }
+    list.End();
+}
+
+TEST(ClippedShadeTriangle, WrittenInOneStepAsTheStepsWouldWriteIt) {
+    SurfaceAttributes attributes;
+    attributes.diffuseColor[0] = 0.5f;
+    attributes.diffuseColor[1] = 1.25f;
+    attributes.diffuseColor[2] = 0.75f;
+    for (const float span : {kDepthSpan, 0.0f}) {
+        ListView view(64, 64);
+        view.view.depthSpan = span;
+        StepwiseShadeList stepwise(&view.view, 0);
+        FillShadedStrip(stepwise, attributes);
+        const WindowRect stepwiseDirty = view.view.dirtyRect;
+        view.view.dirtyRect = kEmptyDirtyRect;
+        auto list = view.NewList();
+        FillShadedStrip(*list, attributes);
+        const auto expected = NodesOldestFirst(stepwise), written = NodesOldestFirst(*list);
+        ASSERT_EQ(written.size(), expected.size()) << span;
+        ASSERT_GE(written.size(), 3u);
+        for (std::size_t k = 0; k < written.size(); ++k)
+            EXPECT_TRUE(written[k]->buffer == expected[k]->buffer) << "node " << k << " " << span;
+        EXPECT_EQ(view.view.dirtyRect.left, stepwiseDirty.left);
+        EXPECT_EQ(view.view.dirtyRect.right, stepwiseDirty.right);
+        EXPECT_EQ(view.view.dirtyRect.top, stepwiseDirty.top);
+        EXPECT_EQ(view.view.dirtyRect.bottom, stepwiseDirty.bottom);
     }
 }
 
