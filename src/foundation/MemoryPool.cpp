@@ -73,7 +73,10 @@ char* Bytes(void* address) {
     return static_cast<char*>(address);
 }
 
-PoolChunk* AddChunk(MemoryPool& pool, std::size_t blockSize) {
+// A chunk able to hold a block of `blockSize` bytes, not yet in any pool. Callers make it
+// before taking the pool's lock: the first touch of fresh system memory may fault in and
+// zero-fill a whole huge page, and the other threads of the pool should not wait for that.
+PoolChunk* MakeChunk(std::size_t blockSize) {
     if (blockSize > SIZE_MAX - kChunkHeaderSize - kSystemChunkPrefix)
         return nullptr;
     std::size_t chunkSize = kPoolChunkSize;
@@ -96,9 +99,14 @@ PoolChunk* AddChunk(MemoryPool& pool, std::size_t blockSize) {
     whole->size = chunk->capacity;
     whole->nextFree = nullptr;
     chunk->firstFree = whole;
+    chunk->next = nullptr;
+    return chunk;
+}
+
+// Under the pool's lock.
+void LinkChunk(MemoryPool& pool, PoolChunk* chunk) {
     chunk->next = pool.firstChunk;
     pool.firstChunk = chunk;
-    return chunk;
 }
 
 // Takes `block` (reached through `link`) for an allocation of `blockSize` bytes, cutting off
@@ -116,6 +124,19 @@ void* TakeBlock(PoolChunk* chunk, PoolBlock** link, PoolBlock* block, std::size_
     block->size = blockSize;
     block->nextFree = nullptr;
     return Bytes(block) + kBlockHeaderSize;
+}
+
+// First fit among the chunks of `pool`, under its lock; null when no chunk has room.
+void* TakeFirstFit(MemoryPool& pool, std::size_t blockSize) {
+    for (PoolChunk* chunk = pool.firstChunk; chunk; chunk = chunk->next) {
+        if (chunk->freeBytes < blockSize)
+            continue;
+        for (PoolBlock** link = &chunk->firstFree; *link; link = &(*link)->nextFree) {
+            if ((*link)->size >= blockSize)
+                return TakeBlock(chunk, link, *link, blockSize);
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -142,27 +163,39 @@ void SystemFreeChunk(void* address) {
 }
 
 PoolChunk* NewPoolChunk(MemoryPool& pool, std::size_t blockSize) {
+    PoolChunk* chunk = MakeChunk(blockSize);
+    if (!chunk)
+        return nullptr;
     std::lock_guard guard(pool.lock);
-    return AddChunk(pool, blockSize);
+    LinkChunk(pool, chunk);
+    return chunk;
 }
 
 void* PoolAlloc(MemoryPool& pool, std::size_t size) {
     if (size > SIZE_MAX - kBlockHeaderSize - kPoolAlignment)
         return nullptr;
     std::size_t blockSize = RoundUp(size + kBlockHeaderSize, kPoolAlignment);
-    std::lock_guard guard(pool.lock);
-    for (PoolChunk* chunk = pool.firstChunk; chunk; chunk = chunk->next) {
-        if (chunk->freeBytes < blockSize)
-            continue;
-        for (PoolBlock** link = &chunk->firstFree; *link; link = &(*link)->nextFree) {
-            if ((*link)->size >= blockSize)
-                return TakeBlock(chunk, link, *link, blockSize);
-        }
+    {
+        std::lock_guard guard(pool.lock);
+        if (void* block = TakeFirstFit(pool, blockSize))
+            return block;
     }
-    PoolChunk* chunk = AddChunk(pool, blockSize);
+    PoolChunk* chunk = MakeChunk(blockSize);
     if (!chunk)
         return nullptr;
-    return TakeBlock(chunk, &chunk->firstFree, chunk->firstFree, blockSize);
+    void* block;
+    {
+        std::lock_guard guard(pool.lock);
+        // Another thread may have added room while the chunk was made: use that first, so that
+        // the pool holds no more chunks than one thread at a time would have added.
+        block = TakeFirstFit(pool, blockSize);
+        if (!block) {
+            LinkChunk(pool, chunk);
+            return TakeBlock(chunk, &chunk->firstFree, chunk->firstFree, blockSize);
+        }
+    }
+    SystemFreeChunk(chunk);
+    return block;
 }
 
 bool PoolAllocInNewChunk(MemoryPool& pool, std::size_t size, void* blocks[], int count) {
@@ -172,12 +205,13 @@ bool PoolAllocInNewChunk(MemoryPool& pool, std::size_t size, void* blocks[], int
     const auto blocksWanted = static_cast<std::size_t>(count);
     if (blockSize > (SIZE_MAX - kChunkHeaderSize - kSystemChunkPrefix) / blocksWanted)
         return false;
-    std::lock_guard guard(pool.lock);
-    PoolChunk* chunk = AddChunk(pool, blockSize * blocksWanted);
+    PoolChunk* chunk = MakeChunk(blockSize * blocksWanted);
     if (!chunk)
         return false;
     for (int i = 0; i < count; ++i)
         blocks[i] = TakeBlock(chunk, &chunk->firstFree, chunk->firstFree, blockSize);
+    std::lock_guard guard(pool.lock);
+    LinkChunk(pool, chunk);
     return true;
 }
 

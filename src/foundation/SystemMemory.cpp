@@ -2,6 +2,7 @@
 // nearly a huge page, whole pages for larger requests.
 #include "foundation/SystemMemory.h"
 
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -82,9 +83,19 @@ static_assert(kSlotSizes[0] <= SlotBytesFor(63) && kSlotSizes[1] >= 54592);
 struct SlotPages {
     SlotPage* withRoom[kClasses] = {};
     std::size_t pages[kClasses] = {};
+    // Classes whose next page a thread is mapping and faulting in, without the lock; the
+    // others that need a slot of that class wait for it rather than map one more page.
+    bool making[kClasses] = {};
     std::mutex lock;
 };
 SlotPages slotPages;
+
+// Made on first use: its constructor is not constant, and slots may be taken while the
+// program's statics are still being made.
+std::condition_variable& PageMade() {
+    static std::condition_variable pageMade;
+    return pageMade;
+}
 
 std::size_t SlotsPerPage(std::size_t slotBytes) {
     return (kHugePageBytes - kPageHeaderBytes) / slotBytes;
@@ -109,23 +120,43 @@ void LinkSlotPageFirst(SlotPage* page) {
     head = page;
 }
 
+// A new page of `sizeClass` with all its slots fresh, or null when the system has no memory.
+// Writing its header is the first touch that faults in and zero-fills the whole huge page, so
+// it is made without the lock: the threads taking or giving back slots of other classes, or
+// of pages that have room, go on meanwhile.
+SlotPage* MakeSlotPage(std::size_t sizeClass) {
+    auto* page = static_cast<SlotPage*>(MapHugePages(kHugePageBytes, kHugePageBytes));
+    if (!page)
+        return nullptr;
+    *page = {nullptr,  nullptr,
+             nullptr,  reinterpret_cast<char*>(page) + kPageHeaderBytes,
+             0,        kSlotSizes[sizeClass],
+             sizeClass};
+    return page;
+}
+
 // A slot of the class for `amount` bytes, the first `amount` of them zero-filled.
 void* TakeSlot(std::size_t sizeClass, std::size_t amount) {
     void* slot;
     bool reused = false;
     {
-        std::lock_guard guard(slotPages.lock);
-        SlotPage* page = slotPages.withRoom[sizeClass];
-        if (!page) {
-            page = static_cast<SlotPage*>(MapHugePages(kHugePageBytes, kHugePageBytes));
-            if (!page)
+        std::unique_lock guard(slotPages.lock);
+        SlotPage* page;
+        while (!(page = slotPages.withRoom[sizeClass])) {
+            if (slotPages.making[sizeClass]) {
+                PageMade().wait(guard);
+                continue;
+            }
+            slotPages.making[sizeClass] = true;
+            guard.unlock();
+            SlotPage* made = MakeSlotPage(sizeClass);
+            guard.lock();
+            slotPages.making[sizeClass] = false;
+            PageMade().notify_all();
+            if (!made)
                 return nullptr;
-            *page = {nullptr,  nullptr,
-                     nullptr,  reinterpret_cast<char*>(page) + kPageHeaderBytes,
-                     0,        kSlotSizes[sizeClass],
-                     sizeClass};
             ++slotPages.pages[sizeClass];
-            LinkSlotPageFirst(page);
+            LinkSlotPageFirst(made);
         }
         if (page->firstFree) {
             slot = page->firstFree;

@@ -272,6 +272,34 @@ TEST(MemoryPool, ManyThreadsAllocateAndFreeInOnePoolAtOnce) {
     EXPECT_EQ(GetPoolTotal(), baseline);
 }
 
+TEST(MemoryPool, ThreadsThatFindAnEmptyPoolAtOnceLeaveItOneChunk) {
+    // Each makes a chunk before taking the pool's lock; all but the first to come back find
+    // room in that one and give theirs back.
+    constexpr int kThreads = 8;
+    MemoryPool pool;
+    const std::size_t baseline = GetPoolTotal();
+    std::atomic<int> waiting{kThreads};
+    std::vector<void*> blocks(kThreads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([&, i] {
+            for (--waiting; waiting > 0;)
+                std::this_thread::yield();
+            blocks[i] = PoolAlloc(pool, 100);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(GetPoolTotal(), baseline + kChunkCost);
+    std::sort(blocks.begin(), blocks.end());
+    EXPECT_EQ(std::adjacent_find(blocks.begin(), blocks.end()), blocks.end());
+    for (void* block : blocks) {
+        EXPECT_NE(block, nullptr);
+        PoolFree(pool, block);
+    }
+    EXPECT_EQ(pool.firstChunk, nullptr);
+    EXPECT_EQ(GetPoolTotal(), baseline);
+}
+
 TEST(Arena, RoundsRequestsAndStartsAgainAfterAReset) {
     ResetArena();
     char* first = static_cast<char*>(ArenaAlloc(5));

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -51,6 +52,38 @@ TEST(SystemMemory, EverySizeComesZeroFilledAlsoWhenItReusesMemory) {
 
 // A table growing from the runtime library's memory into huge pages and back keeps its values:
 // each block goes back to where it came from (the memory checkers' build sees a mismatch).
+TEST(SystemMemory, ThreadsTakingSlotsWhilePagesAreMadeGetEachTheirOwn) {
+    // Two sizes that share no page, taken by eight threads at once for many pages' worth:
+    // every slot comes zero-filled and keeps its owner's mark until it is given back.
+    constexpr int kThreads = 8;
+    constexpr int kSlotsEach = 40;
+    std::vector<int> spoiled(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&spoiled, t] {
+            const std::size_t amount = t % 2 == 0 ? 32784 : 139776;
+            const auto mark = static_cast<unsigned char>(t + 1);
+            std::vector<unsigned char*> taken;
+            for (int i = 0; i < kSlotsEach; ++i) {
+                auto* bytes = static_cast<unsigned char*>(TakeSystemMemory(amount));
+                if (!bytes || !ZeroFilled(bytes, amount)) {
+                    ++spoiled[t];
+                    continue;
+                }
+                std::memset(bytes, mark, amount);
+                taken.push_back(bytes);
+            }
+            for (unsigned char* bytes : taken) {
+                if (!std::all_of(bytes, bytes + amount, [&](unsigned char b) { return b == mark; }))
+                    ++spoiled[t];
+                GiveBackSystemMemory(bytes, amount);
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(spoiled, std::vector<int>(kThreads, 0));
+}
+
 TEST(SystemMemory, ContainerGrowsAcrossItsSourcesKeepingItsValues) {
     std::vector<std::uint32_t, SystemMemoryAllocator<std::uint32_t>> values;
     for (std::uint32_t i = 0; i < 700000; ++i)
