@@ -179,6 +179,7 @@ TEST(DisplayBuffer, AClearAfterAnyDrawingClearsAgain) {
         {"display list",
          [&] {
              auto list = view.NewList();
+             list->BeginLines();
              list->DrawLineColored(Vec3(2, 2, -50), Vec3(60, 40, -50), &red);
              list->End();
              EXPECT_EQ(list->Execute(), 0);
