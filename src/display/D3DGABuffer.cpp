@@ -34,6 +34,7 @@ int D3DGABuffer::Create(int width, int height, bool plain, bool depth) {
     width = std::max(width, kMinBufferSide);
     height = std::max(height, kMinBufferSide);
     // A depth plane or device left from another size would not match the new picture.
+    MarkDrawn();
     depth_.Release();
     device_.reset();
     hasViewport_ = false;
@@ -134,6 +135,7 @@ int D3DGABuffer::SetBackground() {
 }
 
 int D3DGABuffer::Release() {
+    MarkDrawn();
     hasViewport_ = false;
     device_.reset();
     depth_.Release();
@@ -161,6 +163,9 @@ int D3DGABuffer::Clear(RenderInfo* view) {
                           view->clipLeft + kAxisCornerSide, view->clipBottom};
     }
     const bool clearDepth = driver_.RenderStateDefaults().depthBuffering && depth_.Exists();
+    const ClearedArea area{{rects[0], rects[1]}, count, background_, clearDepth};
+    if (cleared_ == area)
+        return 1;
     for (int i = 0; i < count; ++i) {
         const GARect rect = Intersect(rects[i], picture_.Bounds());
         if (rect.IsEmpty())
@@ -182,6 +187,7 @@ int D3DGABuffer::Clear(RenderInfo* view) {
         else
             fillPart(0);
     }
+    cleared_ = area;
     return 1;
 }
 

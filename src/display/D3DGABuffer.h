@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class D3DGADriver;
@@ -73,15 +74,23 @@ public:
     int Height() const { return picture_.Height(); }
     bool HasPicture() const { return picture_.Exists(); }
     bool HasDepth() const { return depth_.Exists(); }
-    SurfacePlane<std::uint32_t>& Picture() { return picture_; }
+    // Whoever holds a plane may write it: the next Clear fills again.
+    SurfacePlane<std::uint32_t>& Picture() {
+        MarkDrawn();
+        return picture_;
+    }
     const SurfacePlane<std::uint32_t>& Picture() const { return picture_; }
-    SurfacePlane<float>& Depth() { return depth_; }
+    SurfacePlane<float>& Depth() {
+        MarkDrawn();
+        return depth_;
+    }
     const SurfacePlane<float>& Depth() const { return depth_; }
     SoftwareDevice* Device() { return device_.get(); }
     // Runs display-list buffers on the device into the picture (and depth); fails without a
     // device.
     DeviceResult ExecuteBatches(const std::vector<ExecuteData>& batches,
                                 BufferPreparation* preparation = nullptr) {
+        MarkDrawn();
         return device_ ? device_->ExecuteBatches(batches, picture_,
                                                  depth_.Exists() ? &depth_ : nullptr, preparation)
                        : kDeviceExecuteFailed;
@@ -96,6 +105,17 @@ public:
     DisplayWindow* ClipperWindow() const { return clipper_; }
 
 private:
+    // What the last Clear filled, kept while nothing has been drawn since: a selection clears
+    // the view and its redraw clears the same area again, megabytes written for nothing.
+    struct ClearedArea {
+        GARect rects[2];
+        int count = 0;
+        std::uint32_t background = 0;
+        bool depth = false;
+        bool operator==(const ClearedArea&) const = default;
+    };
+    void MarkDrawn() { cleared_.reset(); }
+
     bool CreatePicture(int width, int height);
     bool CreateDepth(int width, int height);
     bool CreateDevice();
@@ -111,4 +131,5 @@ private:
     std::unique_ptr<SoftwareDevice> device_;
     bool hasViewport_ = false;
     std::uint32_t background_ = 0;
+    std::optional<ClearedArea> cleared_;
 };

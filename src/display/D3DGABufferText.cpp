@@ -10,6 +10,7 @@
 
 int D3DGABuffer::DrawText(int x, int y, const String* text, const GAObjectRef* color,
                           RenderInfo* view) {
+    MarkDrawn();
     if (!picture_.Exists())
         return 0;
     if (!text || text->IsEmpty())

@@ -39,6 +39,7 @@ void ShowClipped(const SurfacePlane<std::uint32_t>& picture, GARect source, int 
 } // namespace
 
 int D3DGABuffer::CopyRect(const GARect& rect, GABuffer* source) {
+    MarkDrawn();
     auto* from = dynamic_cast<D3DGABuffer*>(source);
     if (!from || !from->picture_.Exists() || !picture_.Exists())
         return 0;
@@ -62,6 +63,7 @@ int D3DGABuffer::CopyRect(const GARect& rect, GABuffer* source) {
 
 int D3DGABuffer::BlitImage(const GARect& destination, GABuffer* source, const GARect& sourceRect,
                            const GAObjectRef* key, float opacity) {
+    MarkDrawn();
     auto* from = dynamic_cast<D3DGABuffer*>(source);
     if (!from || !from->picture_.Exists() || !picture_.Exists())
         return 0;

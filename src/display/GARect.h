@@ -17,6 +17,7 @@ struct GARect {
         return inner.left >= left && inner.top >= top && inner.right <= right &&
                inner.bottom <= bottom;
     }
+    bool operator==(const GARect&) const = default;
 };
 
 inline GARect Intersect(const GARect& a, const GARect& b) {

@@ -1,4 +1,5 @@
 // Display buffers: sizes, clearing a view, copies, blits, presents, text and depth.
+#include "DisplayListSupport.h"
 #include "TestDisplayDriver.h"
 #include "display/D3DGABuffer.h"
 #include "display/DeviceBitmap.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -144,6 +146,64 @@ TEST(DisplayBuffer, ALargeClearSharedByThreadsClearsExactlyItsRectangle) {
         cleared = ClearedPixels(view, buffer);
         EXPECT_EQ(std::count(cleared.begin(), cleared.end(), true), 300 * 281 + 60 * 60);
         EXPECT_FALSE(cleared[281 * 400 + 399]);
+    }
+}
+
+// The pixels and depths of a view's buffer that are not cleared, read through the const
+// planes: the writable ones would count as drawing on the buffer.
+int UnclearedPixelsOfView(const D3DGABuffer& buffer) {
+    int uncleared = 0;
+    for (int y = 0; y < buffer.Height(); ++y)
+        for (int x = 0; x < buffer.Width(); ++x)
+            uncleared += buffer.Picture().Row(y)[x] != buffer.Background() ||
+                         buffer.Depth().Row(y)[x] != 1.0f;
+    return uncleared;
+}
+
+// A clear repeated with nothing drawn since may be left out; whatever drew in between, the
+// clear still leaves the whole of its area cleared.
+TEST(DisplayBuffer, AClearAfterAnyDrawingClearsAgain) {
+    ListView view(100, 80);
+    view.view.presentedRect = {0, 99, 0, 79};
+    D3DGABuffer& buffer = view.Buffer();
+    auto source = MakeBuffer(view.display.Driver(), 50, 50, 0xAABBCCDD);
+    source->Depth().Fill(source->Depth().Bounds(), 0.25f);
+    GAObjectRef red;
+    SetPacked(red, 0xFFFF0000);
+    const String text("AB");
+    struct Case {
+        const char* name;
+        std::function<void()> draw;
+    };
+    const Case cases[] = {
+        {"display list",
+         [&] {
+             auto list = view.NewList();
+             list->BeginLines();
+             list->DrawLineColored(Vec3(2, 2, -50), Vec3(60, 40, -50), &red);
+             list->End();
+             EXPECT_EQ(list->Execute(), 0);
+         }},
+        {"text", [&] { EXPECT_EQ(buffer.DrawText(30, 30, &text, &red, nullptr), 1); }},
+        {"copy",
+         [&] {
+             EXPECT_EQ(buffer.CopyRect({0, 0, 10, 10}, source.get()), 1);
+         }},
+        {"blit",
+         [&] {
+             EXPECT_EQ(buffer.BlitImage({0, 0, 10, 10}, source.get(), {0, 0, 10, 10}, nullptr, 1),
+                       1);
+         }},
+        {"written plane", [&] { buffer.Depth().Row(3)[3] = 0.5f; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(view.view.ClearBuffer());
+        ASSERT_TRUE(view.view.ClearBuffer());
+        c.draw();
+        ASSERT_GT(UnclearedPixelsOfView(buffer), 0);
+        ASSERT_TRUE(view.view.ClearBuffer());
+        EXPECT_EQ(UnclearedPixelsOfView(buffer), 0);
     }
 }
 
