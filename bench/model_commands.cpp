@@ -61,6 +61,24 @@ struct CommandSheet : SheetModelDocument {
     }
 };
 
+// The sheet with a profile added and the preference set to 100 sections, given back after.
+struct LatheSheet : CommandSheet {
+    LatheSheet() {
+        ControlPoint* first = ready ? AddProfile() : nullptr;
+        ready = first != nullptr;
+        profile = first ? first->cpid : 0;
+        ModelViewPreferences.LatheCrossSections = kLatheSections;
+    }
+    ~LatheSheet() { ModelViewPreferences.LatheCrossSections = sections; }
+    void Lathe() {
+        SetCurrentControlPointReference(FindCPByID(model->splines, profile));
+        document.OnLathe();
+    }
+
+    const std::uint16_t sections = ModelViewPreferences.LatheCrossSections;
+    std::uint32_t profile = 0;
+};
+
 // Copy of 5,000 selected points: the pieces rebuilt as free splines, the image maps copied.
 void BM_CopyPoints(benchmark::State& state) {
     CommandSheet sheet;
@@ -103,47 +121,35 @@ BENCHMARK(BM_PastePoints)->Unit(benchmark::kMillisecond);
 // Lathe of a 50-point profile in 100 sections; the Undo that gives the profile back is untimed
 // here and timed below.
 void BM_LatheProfile(benchmark::State& state) {
-    CommandSheet sheet;
-    ControlPoint* first = sheet.ready ? sheet.AddProfile() : nullptr;
-    if (!first) {
+    LatheSheet sheet;
+    if (!sheet.ready) {
         state.SkipWithError("RippledSheet.mdl did not load into a document");
         return;
     }
-    const std::uint32_t profile = first->cpid;
-    const std::uint16_t sections = ModelViewPreferences.LatheCrossSections;
-    ModelViewPreferences.LatheCrossSections = kLatheSections;
     int points = 0;
     for (auto _ : state) {
-        SetCurrentControlPointReference(FindCPByID(sheet.model->splines, profile));
-        sheet.document.OnLathe();
+        sheet.Lathe();
         state.PauseTiming();
         points = sheet.model->CountCPs();
         Undo(*sheet.model);
         state.ResumeTiming();
     }
-    ModelViewPreferences.LatheCrossSections = sections;
     state.counters["points"] = double(points);
 }
 BENCHMARK(BM_LatheProfile)->Unit(benchmark::kMillisecond);
 
 void BM_UndoLathe(benchmark::State& state) {
-    CommandSheet sheet;
-    ControlPoint* first = sheet.ready ? sheet.AddProfile() : nullptr;
-    if (!first) {
+    LatheSheet sheet;
+    if (!sheet.ready) {
         state.SkipWithError("RippledSheet.mdl did not load into a document");
         return;
     }
-    const std::uint32_t profile = first->cpid;
-    const std::uint16_t sections = ModelViewPreferences.LatheCrossSections;
-    ModelViewPreferences.LatheCrossSections = kLatheSections;
     for (auto _ : state) {
         state.PauseTiming();
-        SetCurrentControlPointReference(FindCPByID(sheet.model->splines, profile));
-        sheet.document.OnLathe();
+        sheet.Lathe();
         state.ResumeTiming();
         Undo(*sheet.model);
     }
-    ModelViewPreferences.LatheCrossSections = sections;
     state.counters["points"] = double(sheet.model->CountCPs());
 }
 BENCHMARK(BM_UndoLathe)->Unit(benchmark::kMillisecond);

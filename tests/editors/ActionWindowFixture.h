@@ -9,6 +9,8 @@
 #include "app/CommandModeContainer.h"
 #include "app/Project.h"
 #include "app/VeskApp.h"
+#include "app/ui/project/CProjectBar.h"
+#include "app/ui/project/CVeskTree.h"
 #include "editors/ui/CActionDoc.h"
 #include "editors/ui/CActionView.h"
 #include "model/FigureCache.h"
@@ -16,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -54,6 +57,17 @@ protected:
     // The object becomes the selection of the project tree, as a click on its item makes it.
     void SelectInTree(VeskObject* object) {
         object->SelectTreeItem();
+        QApplication::processEvents();
+    }
+    // A double click on the object's row of the project tree, scrolled into sight first.
+    void DoubleClickInTree(VeskObject* object) {
+        CVeskTree* tree = GetProjectTree();
+        ASSERT_NE(tree, nullptr);
+        QTreeWidgetItem* row = tree->WidgetItem(object->GetTreeItem());
+        ASSERT_NE(row, nullptr);
+        tree->scrollToItem(row);
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                           tree->visualItemRect(row).center());
         QApplication::processEvents();
     }
     CommandUpdate UpdateOf(CommandTarget& target, int command) {

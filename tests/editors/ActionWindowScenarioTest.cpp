@@ -22,19 +22,7 @@ namespace {
 
 constexpr int kScenarioFrameTyped = 15;
 
-class ActionWindowScenarioTest : public ActionWindowFixture {
-protected:
-    void DoubleClickInTree(VeskObject* object) {
-        CVeskTree* tree = GetProjectTree();
-        ASSERT_NE(tree, nullptr);
-        QTreeWidgetItem* row = tree->WidgetItem(object->GetTreeItem());
-        ASSERT_NE(row, nullptr);
-        tree->scrollToItem(row);
-        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
-                           tree->visualItemRect(row).center());
-        QApplication::processEvents();
-    }
-};
+class ActionWindowScenarioTest : public ActionWindowFixture {};
 
 TEST_F(ActionWindowScenarioTest, LiftIsKeyedFromItsWindowSavedAndPrintedAsTheWindowHeldIt) {
     DoubleClickInTree(lift);

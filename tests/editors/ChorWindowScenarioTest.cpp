@@ -26,16 +26,6 @@ constexpr int kStageScenarioFrame = 10;
 
 class ChorWindowScenarioTest : public ChorWindowFixture {
 protected:
-    void DoubleClickChorInTree(VeskObject* object) {
-        CVeskTree* tree = GetProjectTree();
-        ASSERT_NE(tree, nullptr);
-        QTreeWidgetItem* row = tree->WidgetItem(object->GetTreeItem());
-        ASSERT_NE(row, nullptr);
-        tree->scrollToItem(row);
-        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
-                           tree->visualItemRect(row).center());
-        QApplication::processEvents();
-    }
     void DragThumbTo(int frame) {
         CVeskScrub& scrub = main->GetFrameBar().Scrub();
         scrub.setSliderDown(true);
@@ -56,7 +46,7 @@ protected:
 TEST_F(ChorWindowScenarioTest, StageIsDirectedFromItsWindowSavedAndPrintedAsTheWindowHeldIt) {
     Chor* stage = Stage();
     ASSERT_NE(stage, nullptr);
-    DoubleClickChorInTree(stage);
+    DoubleClickInTree(stage);
     chorDoc = dynamic_cast<CChorDoc*>(GetOpenDocuments().Head());
     ASSERT_NE(chorDoc, nullptr);
     chorView = dynamic_cast<CChorView*>(chorDoc->GetViews().front());

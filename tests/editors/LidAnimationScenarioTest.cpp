@@ -45,16 +45,6 @@ constexpr int kLidSaveAction = 57603;
 
 class LidAnimationScenarioTest : public ChorWindowFixture {
 protected:
-    void DoubleClickRow(VeskObject* object) {
-        CVeskTree* tree = GetProjectTree();
-        ASSERT_NE(tree, nullptr);
-        QTreeWidgetItem* row = tree->WidgetItem(object->GetTreeItem());
-        ASSERT_NE(row, nullptr);
-        tree->scrollToItem(row);
-        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
-                           tree->visualItemRect(row).center());
-        QApplication::processEvents();
-    }
     // The document of the kind that the last double click opened.
     template <class Document> Document* NewestDocument() {
         for (CVeskDoc* open = GetOpenDocuments().Head(); open; open = open->nextOpenDocument)
@@ -153,13 +143,13 @@ protected:
 TEST_F(LidAnimationScenarioTest, LidKeyedInTheActionMovedInItsChannelPlaysInStageAndPrints) {
     // Stage from the tree, the frame bar scrubbed to 15, then Lift from the tree. Each window
     // keeps its own time: Lift starts at 1 and is scrubbed to 15 too.
-    DoubleClickRow(Stage());
+    DoubleClickInTree(Stage());
     chorDoc = NewestDocument<CChorDoc>();
     ASSERT_NE(chorDoc, nullptr);
     chorView = dynamic_cast<CChorView*>(chorDoc->GetViews().front());
     ScrubTo(kLidKeyedFrame);
     ASSERT_FLOAT_EQ(chorDoc->time, kLidKeyedFrame);
-    DoubleClickRow(lift);
+    DoubleClickInTree(lift);
     document = NewestDocument<CActionDoc>();
     ASSERT_NE(document, nullptr);
     view = dynamic_cast<CActionView*>(document->GetViews().front());
@@ -196,7 +186,7 @@ TEST_F(LidAnimationScenarioTest, LidKeyedInTheActionMovedInItsChannelPlaysInStag
     ASSERT_EQ(keyed.size(), 3u);
 
     // Lid's channel from the tree; the windows side by side, the graph fitted (Shift+Zoom).
-    DoubleClickRow(lid);
+    DoubleClickInTree(lid);
     channelDoc = NewestDocument<CChannelDoc>();
     ASSERT_NE(channelDoc, nullptr);
     channelView = channelDoc->GetChannelView();

@@ -2,7 +2,7 @@
 // polygons, then the real window off screen on tests/data/modeler/Selection.mdl (an open spline
 // 1-3, a closed one 4-6 and a stack of 8, 11 and 14) and on examples/Box.mdl (Base with Lid
 // attached below it).
-#include "ProgramWindowFixture.h"
+#include "ModelWindowFixture.h"
 
 #include "app/Project.h"
 #include "app/VeskApp.h"
@@ -146,24 +146,12 @@ struct HeldKeys {
     bool shift = false, control = false, alt = false;
 };
 
-class HidingLassoView : public ProgramWindowFixture {
+// Its keys and clicks take the held keys the lasso's tests need.
+class HidingLassoView : public ModelWindowFixture {
 protected:
-    void TearDown() override {
-        host.SetAnswerNoToEverything(true);
-        ProgramWindowFixture::TearDown();
-    }
     void StartOn(const std::string& path) {
         StartProgram(path);
-        for (CVeskDoc* open = GetOpenDocuments().Head(); open; open = open->nextOpenDocument)
-            if ((document = dynamic_cast<CFigureDoc*>(open)))
-                break;
-        ASSERT_NE(document, nullptr);
-        view = dynamic_cast<CFigureView*>(document->GetViews().front());
-        ASSERT_NE(view, nullptr);
-        model = document->GetModel();
-        window = view->GetViewWindow();
-        ASSERT_NE(window, nullptr);
-        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(FindModelWindow());
     }
     ControlPoint* Point(std::uint32_t cpid) {
         ControlPoint* found = nullptr;
@@ -251,10 +239,6 @@ protected:
             stacks.insert(Point(id)->StackHead());
         return stacks;
     }
-
-    CFigureDoc* document = nullptr;
-    CFigureView* view = nullptr;
-    FigureCache* model = nullptr;
 };
 
 TEST_F(HidingLassoView, ALassoClickedRoundPointsSelectsThemAndCtrlTakesThemOut) {

@@ -2,7 +2,7 @@
 // examples/Box.mdl: renders of the whole view and of dragged regions, Escape during a render that
 // a hook holds, the progressive preview, the view's menu on an Alt right click, and the icon's
 // transparency and its round trip through the model file.
-#include "ProgramWindowFixture.h"
+#include "ModelWindowFixture.h"
 
 #include "app/CommandModeContainer.h"
 #include "app/Project.h"
@@ -53,28 +53,18 @@ bool MaskBit(const IconImage& icon, int x, int y) {
     return (icon.mask[y * IconImage::kMaskRowBytes + x / 8] & (0x80 >> (x % 8))) != 0;
 }
 
-class RenderModesView : public ProgramWindowFixture {
+class RenderModesView : public ModelWindowFixture {
 protected:
     void SetUp() override {
         CopyExamples();
         StartProgram((folder.Path() / "Box.mdl").string());
-        for (CVeskDoc* open = GetOpenDocuments().Head(); open; open = open->nextOpenDocument)
-            if ((document = dynamic_cast<CFigureDoc*>(open)))
-                break;
-        ASSERT_NE(document, nullptr);
-        view = dynamic_cast<CFigureView*>(document->GetViews().front());
-        ASSERT_NE(view, nullptr);
-        model = document->GetModel();
-        window = view->GetViewWindow();
-        ASSERT_NE(window, nullptr);
-        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(FindModelWindow());
         GetRegionRenderHooks().presented = [this] { ++presents; };
     }
     void TearDown() override {
         GetRegionRenderHooks() = {};
         CMenu::SetPopupRunner(nullptr);
-        host.SetAnswerNoToEverything(true);
-        ProgramWindowFixture::TearDown();
+        ModelWindowFixture::TearDown();
     }
     QImage Picture() {
         QApplication::processEvents();
@@ -114,9 +104,6 @@ protected:
         return count;
     }
 
-    CFigureDoc* document = nullptr;
-    CFigureView* view = nullptr;
-    FigureCache* model = nullptr;
     int presents = 0;
 };
 

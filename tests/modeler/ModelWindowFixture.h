@@ -40,8 +40,8 @@ protected:
         ASSERT_TRUE(main->SendCommand(kCommandFileNew));
         ASSERT_NO_FATAL_FAILURE(TakeModelWindow());
     }
-    // The open model window becomes the one the test works in, its view 640x480.
-    void TakeModelWindow() {
+    // The open model window becomes the one the test works in, at the size it opened with.
+    void FindModelWindow() {
         document = nullptr;
         for (CVeskDoc* open = GetOpenDocuments().Head(); open; open = open->nextOpenDocument)
             if ((document = dynamic_cast<CFigureDoc*>(open)))
@@ -51,6 +51,12 @@ protected:
         ASSERT_NE(view, nullptr);
         model = document->GetModel();
         window = view->GetViewWindow();
+        ASSERT_NE(window, nullptr);
+        QApplication::processEvents();
+    }
+    // The open model window becomes the one the test works in, its view 640x480.
+    void TakeModelWindow() {
+        ASSERT_NO_FATAL_FAILURE(FindModelWindow());
         QWidget* child = window;
         while (child && !dynamic_cast<CMDIChildWnd*>(child))
             child = child->parentWidget();
