@@ -2,6 +2,7 @@
 // down, the developer block, the extension area and the TGA 2.0 footer. The file is written
 // under a temporary name beside the target and renamed over it only when every write worked.
 #include "foundation/FileAccess.h"
+#include "foundation/WorkerThreads.h"
 #include "images/ImageBuffer.h"
 #include "images/ImageRegion.h"
 #include "images/Targa.h"
@@ -13,8 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include <system_error>
-#include <thread>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -134,25 +134,35 @@ std::size_t EncodeTargaRow(const std::uint32_t* pixels, int n, int depth, std::u
 
 namespace {
 
-// Rows first .. end - 1 coded one after another into `coded`; false when memory ran out.
-bool CodeTargaRows(const ImageBuffer& image, int depth, int first, int end,
-                   std::vector<std::uint8_t>& coded) {
-    const std::size_t width = std::size_t(image.width);
-    const std::size_t largestRow = width * (1 + depth / 8);
-    try {
-        std::vector<std::uint32_t> pixels(width);
-        coded.resize(largestRow * std::size_t(end - first));
-        std::size_t length = 0;
-        for (int y = first; y < end; ++y) {
-            GatherRow(image, y, pixels.data());
-            length += EncodeTargaRow(pixels.data(), image.width, depth, coded.data() + length);
+// Codes rows into bands of their own, each worker with one row's room to gather and code in;
+// a band holds only the bytes its rows came to.
+class TargaBandCoder {
+public:
+    TargaBandCoder(const ImageBuffer& image, int depth)
+        : image_(image), depth_(depth), pixels_(std::size_t(image.width)),
+          row_(std::size_t(image.width) * (1 + std::size_t(depth) / 8)) {}
+
+    // Rows first .. end - 1 coded one after another into `coded`; false when memory ran out.
+    bool Code(int first, int end, std::vector<std::uint8_t>& coded) {
+        try {
+            for (int y = first; y < end; ++y) {
+                GatherRow(image_, y, pixels_.data());
+                const std::size_t length =
+                    EncodeTargaRow(pixels_.data(), image_.width, depth_, row_.data());
+                coded.insert(coded.end(), row_.data(), row_.data() + length);
+            }
+            return true;
+        } catch (const std::bad_alloc&) {
+            return false;
         }
-        coded.resize(length);
-        return true;
-    } catch (const std::bad_alloc&) {
-        return false;
     }
-}
+
+private:
+    const ImageBuffer& image_;
+    int depth_;
+    std::vector<std::uint32_t> pixels_;
+    std::vector<std::uint8_t> row_;
+};
 
 // The rows are coded in bands of their own, on the workers, and written in order: a write per
 // row cost as much as its coding.
@@ -162,25 +172,19 @@ bool WriteTargaRows(TargaOutput& out, const ImageBuffer& image, int depth, int w
     std::vector<std::vector<std::uint8_t>> coded(std::size_t(std::max(bands, 0)));
     std::vector<char> codedWell(coded.size(), 0);
     std::atomic<int> nextBand{0};
-    auto work = [&] {
+    ForEachTask(std::clamp(workers, 1, std::max(bands, 1)), [&](int) {
+        std::optional<TargaBandCoder> coder;
+        try {
+            coder.emplace(image, depth);
+        } catch (const std::bad_alloc&) {
+            return; // the other workers take the bands; one that none coded fails the write
+        }
         for (int band = nextBand++; band < bands; band = nextBand++) {
             const int first = band * kBandRows;
-            codedWell[std::size_t(band)] =
-                CodeTargaRows(image, depth, first, std::min<int>(first + kBandRows, image.height),
-                              coded[std::size_t(band)]);
+            codedWell[std::size_t(band)] = coder->Code(
+                first, std::min<int>(first + kBandRows, image.height), coded[std::size_t(band)]);
         }
-    };
-    std::vector<std::thread> threads;
-    for (int i = 1; i < std::min(workers, bands); ++i) {
-        try {
-            threads.emplace_back(work);
-        } catch (const std::system_error&) {
-            break; // the threads already started and this one share the bands
-        }
-    }
-    work();
-    for (std::thread& thread : threads)
-        thread.join();
+    });
     for (std::size_t band = 0; band < coded.size(); ++band) {
         if (!codedWell[band] || !out.Write(coded[band].data(), coded[band].size()))
             return false;

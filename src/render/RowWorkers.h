@@ -4,9 +4,10 @@
 
 #include <functional>
 
-// Calls `band` (first row, row past the last) once per band over rows 0 .. rowCount - 1; the
-// calling thread does the first band and waits for the others. One worker or fewer, or a
-// worker that cannot be started, leaves the work on the calling thread.
+// Calls `band` (first row, row past the last) once per band over rows 0 .. rowCount - 1 on the
+// calling thread and the waiting workers (see ForEachTask), and returns when all are done. Bands
+// start in order, so a band may wait for rows of the one before it. One worker or fewer, or no
+// thread to be had, leaves the work on the calling thread.
 void ForEachRowBand(int rowCount, int workers, const std::function<void(int, int)>& band);
 
 // Calls `chunk` (first row, row past the last) over rows 0 .. rowCount - 1 in chunks of
