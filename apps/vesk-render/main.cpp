@@ -71,7 +71,12 @@ int main(int argc, char** argv) {
 
     const int status = Run(options, host);
 
+    // With the pools, the project's memory goes back to the system with the process, all at
+    // once: taking the project apart block by block cost as much as resolving its frame. The
+    // memory checkers' builds, which have no pools, take it apart to see every block given back.
+#ifndef VESK_USE_POOLS
     delete GetCurrentProject();
+#endif
     GetApp().Driver = nullptr;
     InstallProfile(nullptr);
     InstallHostServices(nullptr);
