@@ -135,6 +135,7 @@ void FrameBuffer::ReleaseTiles() {
     for (std::uint8_t* slab : slabs_)
         GeneralFree(slab);
     slabs_.clear();
+    currentSlab_ = 0;
     slabBytesUsed_ = 0;
     GeneralFree(tiles_);
     tiles_ = nullptr;
@@ -143,19 +144,32 @@ void FrameBuffer::ReleaseTiles() {
 std::uint8_t* FrameBuffer::TakeTileRoom() {
     const std::size_t tileBytes = RecordSize() * kTilePixels;
     const std::size_t slabBytes = tileBytes * kTilesPerSlab;
-    std::lock_guard guard(slabLock_);
-    if (slabs_.empty() || slabBytesUsed_ + tileBytes > slabBytes) {
-        // Reserved first: a slab taken must be in the list to be freed.
-        slabs_.reserve(slabs_.size() + 1);
+    for (;;) {
+        {
+            std::lock_guard guard(slabLock_);
+            if (currentSlab_ + 1 < slabs_.size() && slabBytesUsed_ + tileBytes > slabBytes) {
+                ++currentSlab_;
+                slabBytesUsed_ = 0;
+            }
+            if (currentSlab_ < slabs_.size() && slabBytesUsed_ + tileBytes <= slabBytes) {
+                std::uint8_t* room = slabs_[currentSlab_] + slabBytesUsed_;
+                slabBytesUsed_ += tileBytes;
+                return room;
+            }
+        }
+        // A fresh slab is faulted in as it is made, without the lock: the other workers go on
+        // making tiles meanwhile. Two workers that make one at once keep the second for later.
         auto* slab = static_cast<std::uint8_t*>(GeneralAlloc(slabBytes));
         if (!slab)
             return nullptr;
-        slabs_.push_back(slab);
-        slabBytesUsed_ = 0;
+        std::lock_guard guard(slabLock_);
+        try {
+            slabs_.push_back(slab);
+        } catch (const std::bad_alloc&) {
+            GeneralFree(slab);
+            return nullptr;
+        }
     }
-    std::uint8_t* room = slabs_.back() + slabBytesUsed_;
-    slabBytesUsed_ += tileBytes;
-    return room;
 }
 
 void FrameBuffer::EmptyTiles(int workers) {

@@ -239,6 +239,8 @@ private:
     // pool's lock and a pool of thousands of chunks for every other allocation to walk.
     std::mutex slabLock_;
     std::vector<std::uint8_t*> slabs_;
+    // The slab tiles are cut from; those after it wait, made, for their turn.
+    std::size_t currentSlab_ = 0;
     std::size_t slabBytesUsed_ = 0;
     DibBlock* image_ = nullptr;
     std::unique_ptr<FragmentBlock[]> workerFragments_;

@@ -74,30 +74,8 @@ void KeepForReuse(Store& store, PieceBlock* block) {
     POISON(reinterpret_cast<char*>(block) + kBlockHeader, kPieceBlockBytes - kBlockHeader);
 }
 
-PieceBlock* AcquireBlock() {
-    Store& store = TheStore();
-    std::lock_guard guard(store.lock);
-    void* memory;
-    // A test's source decides alone whether memory can be had.
-    if (store.firstFree && !store.source) {
-        PieceBlock* reused = store.firstFree;
-        store.firstFree = reused->next;
-        store.cached -= kPieceBlockBytes;
-        UNPOISON(reused, kPieceBlockBytes);
-        reused->~PieceBlock();
-        memory = reused;
-    } else if (store.source) {
-        memory = store.source(kPieceBlockBytes);
-    } else {
-        // Blocks are never freed one by one, so a chunk of two skips the pool's first-fit walk
-        // through every chunk taken so far; the second waits with the blocks kept for reuse.
-        void* pair[2];
-        memory = PoolAllocInNewChunk(quadranglePool, kPieceBlockBytes, pair, 2) ? pair[0] : nullptr;
-        if (memory)
-            KeepForReuse(store, new (pair[1]) PieceBlock);
-    }
-    if (!memory)
-        return nullptr;
+// With the store's lock held: `memory` becomes a block in use.
+PieceBlock* StartBlock(Store& store, void* memory) {
     PieceBlock* block = new (memory) PieceBlock;
     block->used = kBlockHeader;
     block->next = store.first;
@@ -106,6 +84,35 @@ PieceBlock* AcquireBlock() {
     store.first = block;
     store.held += kPieceBlockBytes;
     return block;
+}
+
+PieceBlock* AcquireBlock() {
+    Store& store = TheStore();
+    {
+        std::lock_guard guard(store.lock);
+        // A test's source decides alone whether memory can be had.
+        if (store.source) {
+            void* memory = store.source(kPieceBlockBytes);
+            return memory ? StartBlock(store, memory) : nullptr;
+        }
+        if (PieceBlock* reused = store.firstFree) {
+            store.firstFree = reused->next;
+            store.cached -= kPieceBlockBytes;
+            UNPOISON(reused, kPieceBlockBytes);
+            reused->~PieceBlock();
+            return StartBlock(store, reused);
+        }
+    }
+    // Blocks are never freed one by one, so a chunk of two skips the pool's first-fit walk
+    // through every chunk taken so far; the second waits with the blocks kept for reuse. The
+    // chunk's fresh pages are faulted in without the store's lock, which every ray worker's
+    // carver takes.
+    void* pair[2];
+    if (!PoolAllocInNewChunk(quadranglePool, kPieceBlockBytes, pair, 2))
+        return nullptr;
+    std::lock_guard guard(store.lock);
+    KeepForReuse(store, new (pair[1]) PieceBlock);
+    return StartBlock(store, pair[0]);
 }
 
 // With the store's lock held: the block leaves the blocks in use and is kept for reuse.
