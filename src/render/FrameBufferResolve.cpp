@@ -80,18 +80,38 @@ bool DrawnColor(const PixelRecord* pixel, bool streakRecords, std::uint32_t& col
 // Rows a resolve worker takes at a time.
 constexpr int kResolveChunkRows = 8;
 
+// Columns of a block, the unit in which drawn pixels are counted and strips are cut.
+constexpr int kDitherBlockColumns = 64;
+// The relative cost of dithering a drawn pixel and of writing the background.
+constexpr long long kDrawnPixelCost = 4;
+constexpr long long kBackgroundPixelCost = 1;
+
 // A dithering worker's strip of columns carries its errors down its own columns and hands
-// each row's carry to the strip on its right. Strips widen to the right, so that each worker
-// runs ahead of the next and a worker that is held up rarely holds up the one after it.
-std::vector<int> DitherStripStarts(int width, int workers) {
-    const int strips = std::clamp(std::min(workers, width / 64), 1, width);
+// each row's carry to the strip on its right. Strips are cut at blocks so that their costs
+// widen to the right, so that each worker runs ahead of the next and a worker that is held up
+// rarely holds up the one after it; the cost counts drawn pixels, which crowd into parts of the
+// frame. `blockCosts`: the cost of each block's columns over all rows.
+std::vector<int> DitherStripStarts(int width, int workers, const std::vector<long long>& blockCosts) {
+    const int blocks = static_cast<int>(blockCosts.size());
+    const int strips = std::clamp(std::min(workers, blocks), 1, std::max(blocks, 1));
+    long long total = 0;
+    for (long long cost : blockCosts)
+        total += cost;
     // Strip k's share is k + 2.
     const long long shares = static_cast<long long>(strips) * (strips + 3) / 2;
     std::vector<int> starts(static_cast<std::size_t>(strips) + 1, width);
-    long long before = 0;
-    for (int k = 0; k < strips; ++k) {
-        starts[static_cast<std::size_t>(k)] = static_cast<int>(width * before / shares);
-        before += k + 2;
+    starts[0] = 0;
+    long long before = 0, costBefore = 0;
+    int block = 0;
+    for (int k = 1; k < strips; ++k) {
+        before += k + 1;
+        const long long target = total * before / shares;
+        // At least one block for the strip before and for this one and each after it.
+        const int least = block + 1;
+        while (block < blocks - (strips - k) &&
+               (block < least || costBefore + blockCosts[static_cast<std::size_t>(block)] <= target))
+            costBefore += blockCosts[static_cast<std::size_t>(block++)];
+        starts[static_cast<std::size_t>(k)] = block * kDitherBlockColumns;
     }
     return starts;
 }
@@ -315,20 +335,46 @@ void FrameBuffer::WriteSpan(int row, int first, int end, const SpanTarget& targe
 }
 
 void FrameBuffer::WriteDitheredRows(const SpanTarget& target, int workers) {
-    const std::vector<int> starts = DitherStripStarts(width_, workers);
+    // Each drawn pixel takes the next table value in row order: a strip's first value in a row
+    // follows from the drawn pixels before it, counted first, block by block.
+    const int blocks = (width_ + kDitherBlockColumns - 1) / kDitherBlockColumns;
+    auto block = [blocks](int row, int b) {
+        return static_cast<std::size_t>(row) * static_cast<std::size_t>(blocks) +
+               static_cast<std::size_t>(b);
+    };
+    std::vector<std::uint8_t> drawnInBlock(block(height_, 0));
+    ForEachRowChunk(height_, workers, kResolveChunkRows, [&](int first, int end) {
+        for (int row = first; row < end; ++row)
+            for (int b = 0; b < blocks; ++b)
+                drawnInBlock[block(row, b)] = static_cast<std::uint8_t>(
+                    CountDrawnPixels(row, b * kDitherBlockColumns,
+                                     std::min((b + 1) * kDitherBlockColumns, width_),
+                                     target.accumulate));
+    });
+    std::vector<long long> blockCosts(static_cast<std::size_t>(blocks), 0);
+    for (int b = 0; b < blocks; ++b) {
+        const int columns = std::min((b + 1) * kDitherBlockColumns, width_) - b * kDitherBlockColumns;
+        long long drawn = 0;
+        for (int row = 0; row < height_; ++row)
+            drawn += drawnInBlock[block(row, b)];
+        blockCosts[static_cast<std::size_t>(b)] =
+            drawn * kDrawnPixelCost +
+            (static_cast<long long>(columns) * height_ - drawn) * kBackgroundPixelCost;
+    }
+    const std::vector<int> starts = DitherStripStarts(width_, workers, blockCosts);
     const std::size_t strips = starts.size() - 1;
     auto at = [strips](int row, std::size_t strip) {
         return static_cast<std::size_t>(row) * strips + strip;
     };
-    // Each drawn pixel takes the next table value in row order: a strip's first value in a row
-    // follows from the drawn pixels before it, counted first.
     std::vector<std::uint32_t> drawnBefore(static_cast<std::size_t>(height_) * strips + 1, 0);
-    ForEachRowChunk(height_, workers, kResolveChunkRows, [&](int first, int end) {
-        for (int row = first; row < end; ++row)
-            for (std::size_t strip = 0; strip < strips; ++strip)
-                drawnBefore[at(row, strip) + 1] = static_cast<std::uint32_t>(
-                    CountDrawnPixels(row, starts[strip], starts[strip + 1], target.accumulate));
-    });
+    for (int row = 0; row < height_; ++row)
+        for (std::size_t strip = 0; strip < strips; ++strip) {
+            std::uint32_t drawn = 0;
+            for (int b = starts[strip] / kDitherBlockColumns;
+                 b < (starts[strip + 1] + kDitherBlockColumns - 1) / kDitherBlockColumns; ++b)
+                drawn += drawnInBlock[block(row, b)];
+            drawnBefore[at(row, strip) + 1] = drawn;
+        }
     for (std::size_t i = 1; i < drawnBefore.size(); ++i)
         drawnBefore[i] = (drawnBefore[i] + drawnBefore[i - 1]) % kRandomTableSize;
     const std::uint32_t position = TakeTableRandoms(drawnBefore.back());
