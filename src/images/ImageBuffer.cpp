@@ -29,7 +29,9 @@ void ImageBuffer::operator delete(void* block) {
 void ImageBuffer::FreeRows() {
     if (!rows)
         return;
-    for (int i = 0; i < RowCount(); ++i)
+    // Last row first: the pool looks for a block's chunk from the newest chunk on, which holds
+    // the last rows; first row first walked past every other row's chunk for each row.
+    for (int i = RowCount() - 1; i >= 0; --i)
         ImageFree(rows[i]);
     ImageFree(rows);
     rows = nullptr;

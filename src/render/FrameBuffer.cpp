@@ -132,8 +132,9 @@ std::size_t FrameBuffer::FragmentBytes() const {
 
 void FrameBuffer::ReleaseTiles() {
     ReleaseFragments();
-    for (std::uint8_t* slab : slabs_)
-        GeneralFree(slab);
+    // Newest first, as the pool looks for a block's chunk.
+    for (auto slab = slabs_.rbegin(); slab != slabs_.rend(); ++slab)
+        GeneralFree(*slab);
     slabs_.clear();
     currentSlab_ = 0;
     slabBytesUsed_ = 0;
