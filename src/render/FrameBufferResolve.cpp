@@ -91,7 +91,8 @@ constexpr long long kBackgroundPixelCost = 1;
 // widen to the right, so that each worker runs ahead of the next and a worker that is held up
 // rarely holds up the one after it; the cost counts drawn pixels, which crowd into parts of the
 // frame. `blockCosts`: the cost of each block's columns over all rows.
-std::vector<int> DitherStripStarts(int width, int workers, const std::vector<long long>& blockCosts) {
+std::vector<int> DitherStripStarts(int width, int workers,
+                                   const std::vector<long long>& blockCosts) {
     const int blocks = static_cast<int>(blockCosts.size());
     const int strips = std::clamp(std::min(workers, blocks), 1, std::max(blocks, 1));
     long long total = 0;
@@ -107,10 +108,14 @@ std::vector<int> DitherStripStarts(int width, int workers, const std::vector<lon
         before += k + 1;
         const long long target = total * before / shares;
         // At least one block for the strip before and for this one and each after it.
-        const int least = block + 1;
-        while (block < blocks - (strips - k) &&
-               (block < least || costBefore + blockCosts[static_cast<std::size_t>(block)] <= target))
-            costBefore += blockCosts[static_cast<std::size_t>(block++)];
+        const int least = block + 1, most = blocks - (strips - k);
+        while (block < most) {
+            const long long cost = blockCosts[static_cast<std::size_t>(block)];
+            if (block >= least && costBefore + cost > target)
+                break;
+            costBefore += cost;
+            ++block;
+        }
         starts[static_cast<std::size_t>(k)] = block * kDitherBlockColumns;
     }
     return starts;
@@ -342,18 +347,17 @@ void FrameBuffer::WriteDitheredRows(const SpanTarget& target, int workers) {
         return static_cast<std::size_t>(row) * static_cast<std::size_t>(blocks) +
                static_cast<std::size_t>(b);
     };
+    auto blockEnd = [this](int b) { return std::min((b + 1) * kDitherBlockColumns, width_); };
     std::vector<std::uint8_t> drawnInBlock(block(height_, 0));
     ForEachRowChunk(height_, workers, kResolveChunkRows, [&](int first, int end) {
         for (int row = first; row < end; ++row)
             for (int b = 0; b < blocks; ++b)
                 drawnInBlock[block(row, b)] = static_cast<std::uint8_t>(
-                    CountDrawnPixels(row, b * kDitherBlockColumns,
-                                     std::min((b + 1) * kDitherBlockColumns, width_),
-                                     target.accumulate));
+                    CountDrawnPixels(row, b * kDitherBlockColumns, blockEnd(b), target.accumulate));
     });
     std::vector<long long> blockCosts(static_cast<std::size_t>(blocks), 0);
     for (int b = 0; b < blocks; ++b) {
-        const int columns = std::min((b + 1) * kDitherBlockColumns, width_) - b * kDitherBlockColumns;
+        const int columns = blockEnd(b) - b * kDitherBlockColumns;
         long long drawn = 0;
         for (int row = 0; row < height_; ++row)
             drawn += drawnInBlock[block(row, b)];
