@@ -204,8 +204,6 @@ private:
     // edge) RecordSize() apart; null when the tile was never made.
     PixelRecord* TileRowRecords(int row, int tileColumn) const;
     void NormalizeRow(int row);
-    // The record at column `column` of region row `row`; null when its tile was never made.
-    const PixelRecord* RowPixel(int row, int column) const;
     // The pixels of region row `row`, columns `first` to `end` (exclusive), that are not
     // background in the image.
     int CountDrawnPixels(int row, int first, int end, bool accumulate) const;

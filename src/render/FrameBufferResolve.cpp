@@ -46,14 +46,30 @@ Channels FromBytes(const ColorBytes& bytes) {
     return {bytes[0] * 8, bytes[1] * 8, bytes[2] * 4};
 }
 
-void StoreOutputPixel(ImageBuffer& image, int x, int y, const ColorBytes& bytes) {
-    if (!image.rows || (image.flags & kImagePacked) || x >= image.width || y >= image.height)
-        return;
-    if (image.channels != 3 && image.channels != 4)
-        return;
-    for (int c = 0; c < image.channels; ++c)
-        image.Row(y, c)[x] = bytes[static_cast<std::size_t>(c)];
-}
+// The rows of `image` that the resolve's row `y` goes to, one per channel, and how many columns
+// they take; none where the image takes no pixels.
+struct OutputRows {
+    std::uint8_t* channel[4] = {};
+    int channels = 0;
+    int width = 0;
+
+    OutputRows(ImageBuffer* image, int y) {
+        if (!image || !image->rows || (image->flags & kImagePacked) || y >= image->height)
+            return;
+        if (image->channels != 3 && image->channels != 4)
+            return;
+        channels = image->channels;
+        width = image->width;
+        for (int c = 0; c < channels; ++c)
+            channel[c] = image->Row(y, c);
+    }
+    void Store(int x, const ColorBytes& bytes) const {
+        if (x >= width)
+            return;
+        for (int c = 0; c < channels; ++c)
+            channel[c][x] = bytes[static_cast<std::size_t>(c)];
+    }
+};
 
 // The colour, opacity and coverage that a pixel record gives the image; false where the
 // background shows.
@@ -257,23 +273,26 @@ void FrameBuffer::NormalizeRow(int row) {
     }
 }
 
-const PixelRecord* FrameBuffer::RowPixel(int row, int column) const {
-    const PixelRecord* records = TileRowRecords(row, column / kTileSide);
-    if (!records)
-        return nullptr;
-    return reinterpret_cast<const PixelRecord*>(reinterpret_cast<const std::uint8_t*>(records) +
-                                                (column % kTileSide) * RecordSize());
-}
-
 int FrameBuffer::CountDrawnPixels(int row, int first, int end, bool accumulate) const {
     const bool streakRecords = accumulate && longRecords_;
+    const std::size_t recordSize = RecordSize();
     int drawn = 0;
-    for (int column = first; column < end; ++column) {
-        std::uint32_t color;
-        int opacity;
-        float coverage;
-        if (DrawnColor(RowPixel(row, column), streakRecords, color, opacity, coverage))
-            ++drawn;
+    for (int column = first; column < end;) {
+        const int tileEnd = std::min(end, (column / kTileSide + 1) * kTileSide);
+        // Where no tile was made nothing was drawn.
+        if (const auto* records =
+                reinterpret_cast<const std::uint8_t*>(TileRowRecords(row, column / kTileSide))) {
+            for (; column < tileEnd; ++column) {
+                std::uint32_t color;
+                int opacity;
+                float coverage;
+                const auto* pixel = reinterpret_cast<const PixelRecord*>(
+                    records + (column % kTileSide) * recordSize);
+                if (DrawnColor(pixel, streakRecords, color, opacity, coverage))
+                    ++drawn;
+            }
+        }
+        column = tileEnd;
     }
     return drawn;
 }
@@ -285,12 +304,23 @@ void FrameBuffer::WriteSpan(int row, int first, int end, const SpanTarget& targe
     std::uint8_t* imageRow = image_ ? image_->TopDownRow(row) : nullptr;
     std::uint8_t* alphaRow = alpha_ ? alpha_ + static_cast<std::size_t>(row) * width_ : nullptr;
     const bool streakRecords = target.accumulate && longRecords_;
+    const OutputRows output(target.output, row);
+    const std::size_t recordSize = RecordSize();
+    const std::uint8_t* records = nullptr;
     for (int column = first; column < end; ++column) {
+        // A tile's records of the row lie together: its tile is looked up once.
+        if (column == first || column % kTileSide == 0)
+            records =
+                reinterpret_cast<const std::uint8_t*>(TileRowRecords(row, column / kTileSide));
+        const auto* pixel =
+            records
+                ? reinterpret_cast<const PixelRecord*>(records + (column % kTileSide) * recordSize)
+                : nullptr;
         ColorBytes out = backgroundColor;
         std::uint32_t color = 0;
         int opacity = 0;
         float coverage = 0;
-        if (DrawnColor(RowPixel(row, column), streakRecords, color, opacity, coverage)) {
+        if (DrawnColor(pixel, streakRecords, color, opacity, coverage)) {
             const int alpha = static_cast<int>(static_cast<float>(opacity) * coverage);
             Channels c = Unpack(color);
             if (alpha != 255) {
@@ -334,8 +364,7 @@ void FrameBuffer::WriteSpan(int row, int first, int end, const SpanTarget& targe
             if (alphaRow)
                 alphaRow[column] = out[3];
         }
-        if (target.output)
-            StoreOutputPixel(*target.output, column, row, out);
+        output.Store(column, out);
     }
 }
 
