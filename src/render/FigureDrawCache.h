@@ -49,6 +49,8 @@ public:
     // read.
     void EndKeeping(Figure& figure);
     void Drop();
+    // How many figures' drawings are kept.
+    std::size_t KeptCount() const { return figures_.size(); }
 
 private:
     // The exact contents of a model that its figures' lines are drawn from.
