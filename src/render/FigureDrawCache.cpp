@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <typeinfo>
 
 namespace {
@@ -48,25 +49,21 @@ public:
         words_.push_back(static_cast<std::uint32_t>(value));
         words_.push_back(static_cast<std::uint32_t>(static_cast<std::uint64_t>(value) >> 32));
     }
-    void Point(const Vec3& p) {
-        Float(p.x);
-        Float(p.y);
-        Float(p.z);
-    }
-    void Matrix(const Matrix34& m) {
-        for (const Vec4& row : m.row) {
-            Float(row.x);
-            Float(row.y);
-            Float(row.z);
-            Float(row.w);
-        }
-    }
+    void Point(const Vec3& p) { Floats(&p, 3); }
+    void Matrix(const Matrix34& m) { Floats(m.row, 12); }
     void Color(const ColorBytes& bytes) {
         Word(std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 |
              std::uint32_t{bytes[2]} << 16 | std::uint32_t{bytes[3]} << 24);
     }
 
 private:
+    // The bits of `count` floats laid out one after another from `first`.
+    void Floats(const void* first, std::size_t count) {
+        const std::size_t at = words_.size();
+        words_.resize(at + count);
+        std::memcpy(words_.data() + at, first, count * sizeof(float));
+    }
+
     std::vector<std::uint32_t>& words_;
 };
 
@@ -250,7 +247,6 @@ bool FigureDrawCache::FigureReads(Figure& figure, std::vector<std::uint32_t>& re
     FigureCache* definition = figure.GetModel();
     if (!definition || HasModifierEntries(figure.modifierTable))
         return false;
-    reads.clear();
     ReadsWriter out(reads);
     out.Pointer(&figure);
     out.Word(figure.scriptFlags);
@@ -277,17 +273,17 @@ FigureDrawCache::Visit FigureDrawCache::VisitFigure(Figure& figure, Tessellation
         return Visit::kDrawn;
     }
     figure.PrepareModelForDrawing();
-    auto kept = std::make_unique<Kept>();
+    reads_ = viewReads_;
+    std::shared_ptr<const ModelContents> contents;
     Bone* last = nullptr;
-    if (!FigureReads(figure, kept->reads, kept->model, last)) {
+    if (!FigureReads(figure, reads_, contents, last)) {
         ModelDrawn(model);
         return Visit::kDrawn;
     }
-    kept->reads.insert(kept->reads.begin(), viewReads_.begin(), viewReads_.end());
     if (auto found = figures_.find(&figure); found != figures_.end()) {
         Kept& before = found->second;
         before.seen = true;
-        if (before.model == kept->model && before.reads == kept->reads) {
+        if (before.model == contents && before.reads == reads_) {
             walk.objectToView = &last->matrix5;
             WindowRect& dirty = view.dirtyRect;
             dirty.left = std::min(dirty.left, before.area.left);
@@ -299,7 +295,9 @@ FigureDrawCache::Visit FigureDrawCache::VisitFigure(Figure& figure, Tessellation
         }
     }
     ModelDrawn(model);
-    kept_ = std::move(kept);
+    kept_ = std::make_unique<Kept>();
+    kept_->reads = reads_;
+    kept_->model = std::move(contents);
     return Visit::kKeeping;
 }
 

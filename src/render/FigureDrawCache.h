@@ -76,13 +76,15 @@ private:
     // Whatever draws the model's figures may change it: it is compared again before the next
     // replay.
     void ModelDrawn(const FigureCache* model);
-    // What the figure's drawing reads besides its model; false when it is not kept. `last` is
-    // its last bone in walk order.
+    // Appends what the figure's drawing reads besides its model; false when it is not kept.
+    // `last` is its last bone in walk order.
     bool FigureReads(Figure& figure, std::vector<std::uint32_t>& reads,
                      std::shared_ptr<const ModelContents>& model, Bone*& last);
 
     RenderInfo* view_ = nullptr;
     std::vector<std::uint32_t> viewReads_;
+    // What the figure met last reads, the view's first.
+    std::vector<std::uint32_t> reads_;
     std::unordered_map<const FigureCache*, ModelState> models_;
     std::unordered_map<const Figure*, Kept> figures_;
     std::vector<ExecuteData> queued_;

@@ -7,13 +7,9 @@
 #include "model/FigureCache.h"
 #include "render/RenderInfo.h"
 
-#include <bit>
+#include <cstring>
 
 namespace {
-
-void PutBoundsWord(std::vector<std::uint32_t>& words, float value) {
-    words.push_back(std::bit_cast<std::uint32_t>(value));
-}
 
 void PutBoundsPointer(std::vector<std::uint32_t>& words, const void* pointer) {
     const auto value = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(pointer));
@@ -21,10 +17,15 @@ void PutBoundsPointer(std::vector<std::uint32_t>& words, const void* pointer) {
     words.push_back(static_cast<std::uint32_t>(value >> 32));
 }
 
+// The bits of `count` floats laid out one after another from `first`.
+void PutBoundsFloats(std::vector<std::uint32_t>& words, const void* first, std::size_t count) {
+    const std::size_t at = words.size();
+    words.resize(at + count);
+    std::memcpy(words.data() + at, first, count * sizeof(float));
+}
+
 void PutBoundsMatrix(std::vector<std::uint32_t>& words, const Matrix34& matrix) {
-    for (const Vec4& row : matrix.row)
-        for (float value : {row.x, row.y, row.z, row.w})
-            PutBoundsWord(words, value);
+    PutBoundsFloats(words, matrix.row, 12);
 }
 
 } // namespace
@@ -53,9 +54,7 @@ bool KeptFigureBounds::FigureReads(const Figure& figure, const RenderInfo& view,
         PutBoundsPointer(reads, bone);
         PutBoundsPointer(reads, bone->definition);
         if (bone->definition)
-            for (const Vec3& corner : bone->definition->bounds)
-                for (float value : {corner.x, corner.y, corner.z})
-                    PutBoundsWord(reads, value);
+            PutBoundsFloats(reads, bone->definition->bounds, 24);
         PutBoundsMatrix(reads, bone->matrix3);
         PutBoundsMatrix(reads, bone->matrix5);
         PutBoundsMatrix(reads, bone->matrix6);

@@ -11,6 +11,7 @@
 #include "model/BoneCache.h"
 #include "model/Figure.h"
 #include "model/SegmentCache.h"
+#include "model/TypeCodes.h"
 #include "render/FigureDrawCache.h"
 #include "render/InterfaceRenderInfo.h"
 #include "render/InterruptibleWork.h"
@@ -392,7 +393,9 @@ int TessellationContext::DrawObjects(Bone* object, int drawFlag, int kind) {
             objectToView = &bone->matrix5;
             if (KindSelects(kind, *bone, renderInfo)) {
                 if (keptFigures) {
-                    auto* figure = dynamic_cast<Figure*>(bone);
+                    // Only plain placed models are kept (a path's model is its own).
+                    auto* figure =
+                        bone->GetTypeId() == kTypeFigure ? static_cast<Figure*>(bone) : nullptr;
                     const FigureDrawCache::Visit visit =
                         figure ? keptFigures->VisitFigure(*figure, *this)
                                : FigureDrawCache::Visit::kDrawn;
