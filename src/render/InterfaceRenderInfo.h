@@ -3,7 +3,6 @@
 #pragma once
 
 #include "render/FigureDrawCache.h"
-#include "render/KeptFigureBounds.h"
 #include "render/RenderInfo.h"
 
 class PreviewSink;
@@ -24,10 +23,8 @@ public:
     int GetBlurType() const override;
     int GetStrobePasses() const override;
 
-    // The placed models this view drew last, kept to be replayed where nothing changed, and
-    // their boxes as its depth range last measured them.
+    // The placed models this view drew last, kept to be replayed where nothing changed.
     FigureDrawCache keptFigures;
-    KeptFigureBounds keptBounds;
 };
 
 // The model view's context: it starts in modeling mode, answers the grid, normals and markers

@@ -67,7 +67,6 @@ protected:
     // The window as a redraw that keeps nothing from before shows it.
     QImage WindowDrawnAfresh() {
         Context().keptFigures = FigureDrawCache();
-        Context().keptBounds = KeptFigureBounds();
         Redraw();
         return Window();
     }
