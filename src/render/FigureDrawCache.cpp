@@ -242,8 +242,7 @@ void FigureDrawCache::ModelDrawn(const FigureCache* model) {
         found->second.current = false;
 }
 
-bool FigureDrawCache::FigureReads(Figure& figure, std::vector<std::uint32_t>& reads,
-                                  std::shared_ptr<const ModelContents>& model, Bone*& last) {
+bool FigureDrawCache::FigureReads(Figure& figure, std::vector<std::uint32_t>& reads, Bone*& last) {
     FigureCache* definition = figure.GetModel();
     if (!definition || HasModifierEntries(figure.modifierTable))
         return false;
@@ -254,10 +253,7 @@ bool FigureDrawCache::FigureReads(Figure& figure, std::vector<std::uint32_t>& re
     out.Matrix(figure.matrix4);
     out.Matrix(figure.matrix5);
     last = &figure;
-    if (!WriteFigureBones(out, figure, figure.FirstChildBone(), last))
-        return false;
-    model = ModelNow(*definition);
-    return true;
+    return WriteFigureBones(out, figure, figure.FirstChildBone(), last);
 }
 
 FigureDrawCache::Visit FigureDrawCache::VisitFigure(Figure& figure, TessellationContext& walk) {
@@ -274,25 +270,31 @@ FigureDrawCache::Visit FigureDrawCache::VisitFigure(Figure& figure, Tessellation
     }
     figure.PrepareModelForDrawing();
     reads_ = viewReads_;
-    std::shared_ptr<const ModelContents> contents;
     Bone* last = nullptr;
-    if (!FigureReads(figure, reads_, contents, last)) {
+    if (!FigureReads(figure, reads_, last)) {
         ModelDrawn(model);
         return Visit::kDrawn;
     }
-    if (auto found = figures_.find(&figure); found != figures_.end()) {
-        Kept& before = found->second;
-        before.seen = true;
-        if (before.model == contents && before.reads == reads_) {
-            walk.objectToView = &last->matrix5;
-            WindowRect& dirty = view.dirtyRect;
-            dirty.left = std::min(dirty.left, before.area.left);
-            dirty.right = std::max(dirty.right, before.area.right);
-            dirty.top = std::min(dirty.top, before.area.top);
-            dirty.bottom = std::max(dirty.bottom, before.area.bottom);
-            before.drawing.AppendTo(queued_);
-            return Visit::kReplayed;
-        }
+    Kept& before = figures_[&figure];
+    before.seen = true;
+    // A figure whose pose, flags or view changed since the last walk is drawn without even
+    // comparing its model: one that changes on every redraw (playing an action) would only pay
+    // for keeping what is never replayed. It is kept once a walk finds it as the last one did.
+    if (before.reads != reads_) {
+        before = Kept{reads_, nullptr, KeptDrawing(), kEmptyDirtyRect, true, false};
+        ModelDrawn(model);
+        return Visit::kDrawn;
+    }
+    std::shared_ptr<const ModelContents> contents = ModelNow(*model);
+    if (before.drawn && before.model == contents) {
+        walk.objectToView = &last->matrix5;
+        WindowRect& dirty = view.dirtyRect;
+        dirty.left = std::min(dirty.left, before.area.left);
+        dirty.right = std::max(dirty.right, before.area.right);
+        dirty.top = std::min(dirty.top, before.area.top);
+        dirty.bottom = std::max(dirty.bottom, before.area.bottom);
+        before.drawing.AppendTo(queued_);
+        return Visit::kReplayed;
     }
     ModelDrawn(model);
     kept_ = std::make_unique<Kept>();
@@ -325,15 +327,15 @@ void FigureDrawCache::EndKeeping(Figure& figure) {
         return;
     std::unique_ptr<Kept> kept = std::move(kept_);
     std::vector<std::uint32_t> after;
-    std::shared_ptr<const ModelContents> model;
     Bone* last = nullptr;
     // A draw that changed what it read (a cache of the model it filled, a matrix it set) would
     // not be repeated by running its bytes.
-    if (view_ && !view_->HasFlag(kRenderAbort) && FigureReads(figure, after, model, last) &&
-        model == kept->model &&
+    if (view_ && !view_->HasFlag(kRenderAbort) && FigureReads(figure, after, last) &&
+        ModelNow(*figure.GetModel()) == kept->model &&
         std::equal(after.begin(), after.end(), kept->reads.begin() + viewReads_.size(),
                    kept->reads.end())) {
         kept->seen = true;
+        kept->drawn = true;
         figures_[&figure] = std::move(*kept);
     } else {
         figures_.erase(&figure);

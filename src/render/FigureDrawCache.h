@@ -8,6 +8,7 @@
 #include "display/KeptDrawing.h"
 #include "render/RenderInfo.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -50,7 +51,11 @@ public:
     void EndKeeping(Figure& figure);
     void Drop();
     // How many figures' drawings are kept.
-    std::size_t KeptCount() const { return figures_.size(); }
+    std::size_t KeptCount() const {
+        return static_cast<std::size_t>(
+            std::count_if(figures_.begin(), figures_.end(),
+                          [](const auto& entry) { return entry.second.drawn; }));
+    }
 
 private:
     // The exact contents of a model that its figures' lines are drawn from.
@@ -69,6 +74,8 @@ private:
         KeptDrawing drawing;
         WindowRect area = kEmptyDirtyRect;
         bool seen = false;
+        // The drawing is kept; otherwise only what the last walk read.
+        bool drawn = false;
     };
 
     // The model's contents as they are now: the last ones taken while they did not change.
@@ -78,8 +85,7 @@ private:
     void ModelDrawn(const FigureCache* model);
     // Appends what the figure's drawing reads besides its model; false when it is not kept.
     // `last` is its last bone in walk order.
-    bool FigureReads(Figure& figure, std::vector<std::uint32_t>& reads,
-                     std::shared_ptr<const ModelContents>& model, Bone*& last);
+    bool FigureReads(Figure& figure, std::vector<std::uint32_t>& reads, Bone*& last);
 
     RenderInfo* view_ = nullptr;
     std::vector<std::uint32_t> viewReads_;
