@@ -338,7 +338,9 @@ void FigureDrawCache::EndKeeping(Figure& figure) {
         kept->drawn = true;
         figures_[&figure] = std::move(*kept);
     } else {
-        figures_.erase(&figure);
+        // Tried again at the next walk that finds the figure as this one did.
+        figures_[&figure] =
+            Kept{std::move(kept->reads), nullptr, KeptDrawing(), kEmptyDirtyRect, true, false};
     }
 }
 
