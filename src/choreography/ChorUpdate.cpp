@@ -14,6 +14,8 @@
 #include "model/SegmentCache.h"
 #include "model/TypeCodes.h"
 
+#include <unordered_map>
+
 namespace {
 
 constexpr int kMaximumPasses = 10;
@@ -72,20 +74,16 @@ void PropagateMoving(Bone* first, const Bone* parent, bool placedObjects, bool& 
 }
 
 void MarkSharedModels(const Chor& scene) {
-    ForEachPlacedObject(scene,
-                        [](ScriptObject& placed) { placed.sceneMarks &= ~kScriptSharedModel; });
+    // Counted in one walk: a scene of many models would otherwise walk itself once per model.
+    std::unordered_map<const BoneCache*, int> users;
     ForEachPlacedObject(scene, [&](ScriptObject& placed) {
-        if ((placed.sceneMarks & kScriptSharedModel) || !placed.cache)
-            return;
-        int users = 0;
-        ForEachPlacedObject(scene,
-                            [&](ScriptObject& other) { users += other.cache == placed.cache; });
-        if (users < 2)
-            return;
-        ForEachPlacedObject(scene, [&](ScriptObject& other) {
-            if (other.cache == placed.cache)
-                other.sceneMarks |= kScriptSharedModel;
-        });
+        if (placed.cache)
+            ++users[placed.cache];
+    });
+    ForEachPlacedObject(scene, [&](ScriptObject& placed) {
+        placed.sceneMarks &= ~kScriptSharedModel;
+        if (placed.cache && users[placed.cache] >= 2)
+            placed.sceneMarks |= kScriptSharedModel;
     });
 }
 

@@ -5,12 +5,15 @@
 #include "display/GAObjectRef.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
 namespace {
 
 constexpr std::uint32_t kColorBits = 0xFFFFFF;
+// Pixels below which a copy is not worth waking the drawing threads for.
+constexpr std::int64_t kLeastSharedCopy = 256 * 256;
 
 // The source column or row of a destination one when `sourceSpan` pixels are scaled onto
 // `destinationSpan`, counted from the start of each.
@@ -50,14 +53,29 @@ int D3DGABuffer::CopyRect(const GARect& rect, GABuffer* source) {
         area = Intersect(Intersect(area, depth_.Bounds()), from->depth_.Bounds());
     if (area.IsEmpty())
         return 1;
-    for (int y = area.top; y < area.bottom; ++y) {
-        const std::uint32_t* row = from->picture_.Row(y);
-        std::copy(row + area.left, row + area.right, picture_.Row(y) + area.left);
-        if (depth_.Exists()) {
-            const float* depths = from->depth_.Row(y);
-            std::copy(depths + area.left, depths + area.right, depth_.Row(y) + area.left);
+    const int height = area.bottom - area.top;
+    auto copyPart = [&](std::size_t part, int parts) {
+        const int top = area.top + height * static_cast<int>(part) / parts;
+        const int bottom = area.top + height * (static_cast<int>(part) + 1) / parts;
+        for (int y = top; y < bottom; ++y) {
+            const std::uint32_t* row = from->picture_.Row(y);
+            std::copy(row + area.left, row + area.right, picture_.Row(y) + area.left);
+            if (depth_.Exists()) {
+                const float* depths = from->depth_.Row(y);
+                std::copy(depths + area.left, depths + area.right, depth_.Row(y) + area.left);
+            }
         }
-    }
+    };
+    // A whole view is megabytes to copy: its rows are shared by the drawing threads of either
+    // buffer.
+    SoftwareDevice* workers = device_ ? device_.get() : from->device_.get();
+    const bool large = std::int64_t{area.right - area.left} * height >= kLeastSharedCopy;
+    const int parts = workers && large ? std::min(workers->ThreadCount(), height) : 1;
+    if (parts > 1)
+        workers->RunParts(static_cast<std::size_t>(parts),
+                          [&](std::size_t part) { copyPart(part, parts); });
+    else
+        copyPart(0, 1);
     return 1;
 }
 

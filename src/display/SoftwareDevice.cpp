@@ -12,6 +12,8 @@
 #include <memory>
 #include <thread>
 
+#include <sched.h>
+
 namespace {
 
 std::uint32_t ReadWord(const std::uint8_t* bytes) {
@@ -523,7 +525,13 @@ std::uint32_t SoftwareDevice::TextureHandle(const TextureImage* texture) {
 }
 
 int SoftwareDevice::DefaultThreadCount() {
-    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
+    // The processors this process may run on: a process held to a few of the machine's cores
+    // would only make its bands wait for each other with a thread per core.
+    int processors = static_cast<int>(std::thread::hardware_concurrency());
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        processors = CPU_COUNT(&allowed);
+    return std::clamp(processors, 1, 8);
 }
 
 void SoftwareDevice::SetBandedRunVertices(std::size_t count) {

@@ -89,6 +89,9 @@ public:
     void DrawControlPointsQuick(RenderInfo& context);
     // Deletes the display list of the last interactive draw.
     void AfterDraw() override;
+    // What every interactive draw of the figure that is not shaded does: the model's patches
+    // found and the model bound to this figure.
+    void PrepareModelForDrawing();
     // The "FIGURESHORTCUT" section: the name, the model's file as a reference, the display and
     // render switches, then the placed actions.
     bool Save(VeskStream& stream) override;

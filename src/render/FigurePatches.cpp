@@ -92,13 +92,7 @@ int Figure::Draw(TessellationContext& context, int /*drawFlag*/, int kind) {
     if (!interactive)
         return context.DrawFigurePatches(*this, kind);
     if (!shaded) {
-        // Every draw finds the patches and binds the figure, shaded or not: the patch count
-        // and the saved file read what the last draw found.
-        if (FigureCache* model = GetModel()) {
-            model->FindPatches();
-            if (!IsBoundTo(*model, *this))
-                model->BindFigure(this);
-        }
+        PrepareModelForDrawing();
         return 0;
     }
     GADriver* driver = GetGADriver();
@@ -112,6 +106,16 @@ int Figure::Draw(TessellationContext& context, int /*drawFlag*/, int kind) {
     context.displayList = nullptr;
     displayList->End();
     return answer;
+}
+
+void Figure::PrepareModelForDrawing() {
+    // Every draw finds the patches and binds the figure, shaded or not: the patch count and the
+    // saved file read what the last draw found.
+    if (FigureCache* model = GetModel()) {
+        model->FindPatches();
+        if (!IsBoundTo(*model, *this))
+            model->BindFigure(this);
+    }
 }
 
 void Figure::AfterDraw() {

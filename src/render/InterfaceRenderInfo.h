@@ -2,6 +2,7 @@
 // from the one set of interactive render options, so a change through one view reaches all.
 #pragma once
 
+#include "render/FigureDrawCache.h"
 #include "render/RenderInfo.h"
 
 class PreviewSink;
@@ -21,6 +22,9 @@ public:
     void SetAntiAliasOff() override;
     int GetBlurType() const override;
     int GetStrobePasses() const override;
+
+    // The placed models this view drew last, kept to be replayed where nothing changed.
+    FigureDrawCache keptFigures;
 };
 
 // The model view's context: it starts in modeling mode, answers the grid, normals and markers

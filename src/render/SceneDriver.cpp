@@ -11,6 +11,9 @@
 #include "model/BoneCache.h"
 #include "model/Figure.h"
 #include "model/SegmentCache.h"
+#include "model/TypeCodes.h"
+#include "render/FigureDrawCache.h"
+#include "render/InterfaceRenderInfo.h"
 #include "render/InterruptibleWork.h"
 #include "render/PatchPass.h"
 #include "render/RenderHost.h"
@@ -20,6 +23,7 @@
 #include "render/StrideGuide.h"
 #include "render/TessellationContext.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -298,7 +302,17 @@ int RenderInfo::RenderScene(Bone* start, int drawFlag, int kind) {
         return end(tessellation->RenderProgressive());
     if (final)
         return end(RunShadingPass(*this, top, drawFlag, kind, tessellation->firstLight));
-    return end(tessellation->DrawObjects(top, drawFlag, kind));
+    FigureDrawCache* kept = nullptr;
+    if (auto* interactiveView = dynamic_cast<InterfaceRenderInfo*>(this)) {
+        kept = &interactiveView->keptFigures;
+        if (!kept->BeginWalk(*this, drawFlag, kind))
+            kept = nullptr;
+    }
+    tessellation->keptFigures = kept;
+    const int answer = tessellation->DrawObjects(top, drawFlag, kind);
+    if (kept)
+        kept->EndWalk();
+    return end(answer);
 }
 
 int RenderInfo::RunBoundPass(Bone* start, int drawFlag, int kind) {
@@ -374,23 +388,66 @@ void RenderInfo::TransformBones(Bone* object) {
 
 int TessellationContext::DrawObjects(Bone* object, int drawFlag, int kind) {
     for (Bone* bone = object; bone; bone = BoneFrom(bone->GetNextSibling())) {
+        bool keeping = false;
         if (bone->IsDrawable()) {
             objectToView = &bone->matrix5;
             if (KindSelects(kind, *bone, renderInfo)) {
-                int answer = bone->Draw(*this, drawFlag, kind);
-                if (DisplayList* list = bone->GetDisplayList())
-                    list->Execute();
-                bone->AfterDraw();
-                if (answer != 0)
+                if (keptFigures) {
+                    // Only plain placed models are kept (a path's model is its own).
+                    auto* figure =
+                        bone->GetTypeId() == kTypeFigure ? static_cast<Figure*>(bone) : nullptr;
+                    const FigureDrawCache::Visit visit =
+                        figure ? keptFigures->VisitFigure(*figure, *this)
+                               : FigureDrawCache::Visit::kDrawn;
+                    if (visit == FigureDrawCache::Visit::kReplayed) {
+                        if (renderInfo.IsAborted())
+                            return 2;
+                        continue;
+                    }
+                    keptFigures->RunQueued();
+                    keeping = visit == FigureDrawCache::Visit::kKeeping;
+                }
+                if (int answer = DrawBone(*bone, drawFlag, kind)) {
+                    if (keeping)
+                        keptFigures->Drop();
                     return answer;
+                }
             }
         }
-        if (renderInfo.IsAborted())
+        if (renderInfo.IsAborted()) {
+            if (keeping)
+                keptFigures->Drop();
             return 2;
-        if (Bone* child = bone->FirstChildBone()) {
-            if (int answer = DrawObjects(child, drawFlag, kind))
-                return answer;
         }
+        if (Bone* child = bone->FirstChildBone()) {
+            if (int answer = DrawObjects(child, drawFlag, kind)) {
+                if (keeping)
+                    keptFigures->Drop();
+                return answer;
+            }
+        }
+        if (keeping)
+            keptFigures->EndKeeping(static_cast<Figure&>(*bone));
     }
     return 0;
+}
+
+int TessellationContext::DrawBone(Bone& bone, int drawFlag, int kind) {
+    const bool keeping = keptFigures && keptFigures->Keeping();
+    // The area the draw adds to the dirty rectangle is kept with its bytes.
+    const WindowRect dirty = renderInfo.dirtyRect;
+    if (keeping)
+        renderInfo.dirtyRect = kEmptyDirtyRect;
+    const int answer = bone.Draw(*this, drawFlag, kind);
+    DisplayList* list = bone.GetDisplayList();
+    if (keeping) {
+        const WindowRect area = renderInfo.dirtyRect;
+        keptFigures->KeepDrawn(list, area);
+        renderInfo.dirtyRect = {std::min(dirty.left, area.left), std::max(dirty.right, area.right),
+                                std::min(dirty.top, area.top), std::max(dirty.bottom, area.bottom)};
+    }
+    if (list)
+        list->Execute();
+    bone.AfterDraw();
+    return answer;
 }

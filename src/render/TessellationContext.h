@@ -21,6 +21,7 @@ class Light;
 class RenderInfo;
 class Segment;
 class FigureCache;
+class FigureDrawCache;
 class FragmentBlock;
 class ShadeContext;
 class TriangleConsumer;
@@ -168,6 +169,9 @@ public:
     const Matrix34* objectToView = nullptr;
     // The visibility and shadow passes list their patches here for the band workers.
     PatchPass* pass = nullptr;
+    // Interactive walks: the view's kept figure drawings, replayed where nothing they read
+    // changed; null to draw every object.
+    FigureDrawCache* keptFigures = nullptr;
 
     // ---- micro-triangle shading of final renders (MicroShading.cpp, SampleEvaluation.cpp)
     // Shades every pixel of the triangle that it shows in: a settled pixel only when its depth
@@ -261,6 +265,9 @@ public:
     std::int16_t pathRefractions = 0;
 
 private:
+    // One object's draw, its list run and let go; kept when its figure is being kept.
+    int DrawBone(Bone& bone, int drawFlag, int kind);
+
     PatchMapSample* spareMapSamples_ = nullptr;
     // The model of the segment whose attributes were last looked up.
     const Segment* shadedSegment_ = nullptr;

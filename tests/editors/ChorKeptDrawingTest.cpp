@@ -1,0 +1,148 @@
+// A choreography window replays the kept lines of the placed models that did not change: after
+// picks and after every kind of change to what a placed model's drawing reads (its keys, the
+// time, the draw modes, its model's points, the view), the window shows what a redraw that
+// keeps nothing shows.
+#include "ChorWindowFixture.h"
+
+#include "animation/SkeletalChannel.h"
+#include "choreography/Chor.h"
+#include "editors/ui/CChorView.h"
+#include "foundation/ViewProjection.h"
+#include "framework/ViewWindow.h"
+#include "model/ControlPoint.h"
+#include "model/FigureCache.h"
+#include "render/InterfaceRenderInfo.h"
+
+#include <QTest>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kKeptTopView = 4;
+constexpr int kKeptBoxes = 8;
+constexpr int kKeptBoundMode = 2;
+
+class ChorKeptDrawingTest : public ChorWindowFixture {
+protected:
+    // Stage's window from the top over a row of eight more boxes.
+    void OpenStageWithBoxes() {
+        stage = Stage();
+        ASSERT_NE(stage, nullptr);
+        ASSERT_NO_FATAL_FAILURE(OpenChor(*stage));
+        ScriptObject* first = Placed(*stage, "Shortcut to Box");
+        ASSERT_NE(first, nullptr);
+        for (int i = 0; i < kKeptBoxes; ++i) {
+            ScriptObject* placed = stage->PlaceShortcut(first->cache);
+            ASSERT_NE(placed, nullptr);
+            ASSERT_NO_FATAL_FAILURE(KeyPosition(*placed, 1, Vec3(100 + 15.0f * i, 0, 0)));
+            boxes.push_back(placed);
+        }
+        chorView->SetViewAngle(kKeptTopView);
+        const Vec3 a = chorView->renderInfo->worldToView.TransformPoint(Vec3(90, 0, -20));
+        const Vec3 b = chorView->renderInfo->worldToView.TransformPoint(Vec3(230, 0, 30));
+        chorView->FitViewToBounds(Vec2(std::min(a.x, b.x), std::min(a.y, b.y)),
+                                  Vec2(std::max(a.x, b.x), std::max(a.y, b.y)));
+    }
+    void KeyPosition(ScriptObject& object, float frame, const Vec3& at) {
+        SkeletalChannel* channel = object.GetOrCreateChannel(1, true, false);
+        ASSERT_NE(channel, nullptr);
+        channel->SetItemKey(0, frame, at.x);
+        channel->SetItemKey(1, frame, at.y);
+        channel->SetItemKey(2, frame, at.z);
+        object.InvalidateFigure();
+    }
+    void Redraw() {
+        stage->lastEvaluatedTime = 0;
+        chorView->DrawNow();
+        QApplication::processEvents();
+    }
+    QImage Window() { return chorView->GetViewWindow()->Surface().copy(); }
+    InterfaceRenderInfo& Context() {
+        return dynamic_cast<InterfaceRenderInfo&>(*chorView->renderInfo);
+    }
+    // The window as a redraw that keeps nothing from before shows it.
+    QImage WindowDrawnAfresh() {
+        Context().keptFigures = FigureDrawCache();
+        Redraw();
+        return Window();
+    }
+    QPoint WindowOf(const Vec3& world) {
+        Vec3 point = chorView->renderInfo->worldToView.TransformPoint(world);
+        ProjectViewPoint(*chorView->renderInfo, point);
+        return QPoint(int(std::lround(point.x)), int(std::lround(point.y)));
+    }
+    void Click(QPoint at) {
+        host.ScriptKeyState(false, false, false, true, false);
+        QTest::mousePress(chorView->GetViewWindow(), Qt::LeftButton, Qt::NoModifier, at);
+        host.ScriptKeyState(false, false, false, false, false);
+        QTest::mouseRelease(chorView->GetViewWindow(), Qt::LeftButton, Qt::NoModifier, at);
+        QApplication::processEvents();
+    }
+
+    Chor* stage = nullptr;
+    std::vector<ScriptObject*> boxes;
+};
+
+TEST_F(ChorKeptDrawingTest, PicksAmongKeptBoxesShowWhatAWholeRedrawShows) {
+    ASSERT_NO_FATAL_FAILURE(OpenStageWithBoxes());
+    Redraw();
+    Redraw();
+    ASSERT_GE(Context().keptFigures.KeptCount(), std::size_t{kKeptBoxes} / 2);
+    for (int index : {2, 5, 0, 7, 5}) {
+        SCOPED_TRACE("box " + std::to_string(index));
+        Click(WindowOf(boxes[index]->matrix3.TransformPoint(Vec3(5, 10, 5))));
+        ASSERT_EQ(GetCurrentProject()->GetCurrentScriptObject(), boxes[index]);
+        Redraw();
+        const QImage replayed = Window();
+        EXPECT_TRUE(replayed == WindowDrawnAfresh());
+        Redraw();
+    }
+}
+
+TEST_F(ChorKeptDrawingTest, EveryChangeToWhatABoxDrawsFromIsDrawnAnew) {
+    ASSERT_NO_FATAL_FAILURE(OpenStageWithBoxes());
+    // The last box moves between frames 1 and 20.
+    ASSERT_NO_FATAL_FAILURE(KeyPosition(*boxes.back(), 20, Vec3(200, 0, 20)));
+    auto* model = dynamic_cast<FigureCache*>(boxes.front()->cache);
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model->splines, nullptr);
+    ControlPoint* point = model->splines->item;
+    ASSERT_NE(point, nullptr);
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+    } changes[] = {
+        {"a key of a placed box", [&] { KeyPosition(*boxes[3], 1, Vec3(145, 0, 12)); }},
+        {"the time", [&] { chorView->SetViewTime(20); }},
+        {"a point of the model",
+         [&] {
+             point->position.x += 3;
+             point->InvalidateStackAndNeighbours();
+         }},
+        {"a hidden point", [&] { point->flags |= CP_HIDDEN; }},
+        {"the draw mode", [&] { chorView->SetDrawModeOfAll(kKeptBoundMode); }},
+        {"the view",
+         [&] {
+             chorView->renderInfo->panX += 7;
+             chorView->renderInfo->SetFlags(kRenderViewChanged);
+         }},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.change);
+        Redraw();
+        Redraw();
+        ASSERT_GE(Context().keptFigures.KeptCount(), std::size_t{kKeptBoxes} / 2);
+        const QImage before = Window();
+        change.apply();
+        Redraw();
+        const QImage replayed = Window();
+        EXPECT_FALSE(replayed == before);
+        EXPECT_TRUE(replayed == WindowDrawnAfresh());
+    }
+}
+
+} // namespace
