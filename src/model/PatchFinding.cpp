@@ -14,7 +14,13 @@
 #include "images/Surface.h"
 #include "platform/WaitCursor.h"
 
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -123,54 +129,43 @@ bool HostsHookAfter(const ControlPoint* point) {
     return point && point->stackNext && point->stackNext->IsHook();
 }
 
-// One rebuild of a model's patch list. The new list is kept here until both passes are done.
-class PatchSearch {
+bool WalkMayEnter(const ControlPoint* point, std::uint32_t walkFlags) {
+    return (walkFlags & kWalkStartedAtHook) || !point->IsHook();
+}
+
+using PatchSplineIndex = std::unordered_map<ControlPoint*, ListNode*>;
+
+// A loop the walk closed that passed every test needing nothing recorded before it: its
+// opposite corners lie apart, its corners on more than one spline, and a four-sided one has no
+// corner twice. Whether it becomes a patch depends on the loops recorded before it.
+struct FoundPatchLoop {
+    ControlPoint* corners[4];
+    std::uint32_t key[4];
+    std::uint32_t walkFlags;
+    bool fourSided;
+};
+
+// The walk from the points of one spline, up to `maximumDepth` edges, listing the loops it
+// closes in the order it closes them. It reads the network and writes nothing else, so
+// several splines may be walked at once.
+class PatchLoopWalk {
 public:
-    explicit PatchSearch(FigureCache& model) : model_(model) {
-        // The spline of each point, as a search of the spline list from its start finds it.
-        for (ListNode* node = model.splines; node; node = node->next)
-            ForEachSplinePoint(node->item,
-                               [&](ControlPoint* point) { splineOf_.try_emplace(point, node); });
-    }
-    ~PatchSearch() { FreePatchBlocks(head_); }
-    PatchSearch(const PatchSearch&) = delete;
-    PatchSearch& operator=(const PatchSearch&) = delete;
+    PatchLoopWalk(const PatchSplineIndex& splineOf, int maximumDepth, std::vector<FoundPatchLoop>& found)
+        : splineOf_(splineOf), maximumDepth_(maximumDepth), found_(found) {}
 
-    // Both passes: three-sided loops, then four-sided ones. False when memory ran out.
-    bool SearchPatches() {
-        for (int maximumDepth : {3, 4}) {
-            for (ListNode* node = model_.splines; node && !failed_; node = node->next) {
-                ForEachSplinePoint(node->item, [&](ControlPoint* point) {
-                    ControlPoint* empty[4] = {};
-                    SearchLoop(empty, point, 0, maximumDepth,
-                               point->IsHook() ? kWalkStartedAtHook : 0);
-                });
-            }
-        }
-        return !failed_;
-    }
-
-    // Hands the new list to `list`, whose own records the caller has taken aside.
-    void MoveInto(PatchList& list) {
-        list.head = head_;
-        list.count = count_;
-        head_ = nullptr;
-        if (count_ != 0)
-            TrimLastBlock(list.head, list.count);
+    void FromSpline(ControlPoint* first) {
+        ForEachSplinePoint(first, [&](ControlPoint* point) {
+            ControlPoint* empty[4] = {};
+            Step(empty, point, 0, point->IsHook() ? kWalkStartedAtHook : 0);
+        });
     }
 
 private:
-    static bool Allowed(const ControlPoint* point, std::uint32_t walkFlags) {
-        return (walkFlags & kWalkStartedAtHook) || !point->IsHook();
-    }
-
     // One step: `path` holds the corners chosen so far (the newest last), `reached` the point
     // the last edge arrived at and `depth` the number of edges walked.
-    void SearchLoop(ControlPoint* const path[4], ControlPoint* reached, int depth, int maximumDepth,
-                    std::uint32_t walkFlags) {
-        if (failed_)
-            return;
-        if (Allowed(reached, walkFlags) &&
+    void Step(ControlPoint* const path[4], ControlPoint* reached, int depth,
+              std::uint32_t walkFlags) {
+        if (WalkMayEnter(reached, walkFlags) &&
             ((depth == 3 && IsStackedWith(path[1], reached)) || IsStackedWith(path[0], reached))) {
             if (depth == 3)
                 CloseThreeSided(path, reached, walkFlags);
@@ -178,14 +173,14 @@ private:
                 CloseFourSided(path, walkFlags);
             return;
         }
-        if (depth == maximumDepth)
+        if (depth == maximumDepth_)
             return;
         if (depth == 0) {
             ControlPoint* start[4] = {nullptr, nullptr, nullptr, reached};
-            if (reached->prev && Allowed(reached->prev, walkFlags))
-                SearchLoop(start, reached->prev, 1, maximumDepth, walkFlags);
-            if (reached->next && Allowed(reached->next, walkFlags))
-                SearchLoop(start, reached->next, 1, maximumDepth, walkFlags | kPatchEdgeAlongNext);
+            if (reached->prev && WalkMayEnter(reached->prev, walkFlags))
+                Step(start, reached->prev, 1, walkFlags);
+            if (reached->next && WalkMayEnter(reached->next, walkFlags))
+                Step(start, reached->next, 1, walkFlags | kPatchEdgeAlongNext);
             return;
         }
         const std::uint32_t alongNext = kPatchEdgeAlongNext << depth;
@@ -194,49 +189,31 @@ private:
                 continue;
             ControlPoint* shifted[4] = {path[1], path[2], path[3], member};
             ControlPoint* previous = member->prev;
-            if (previous && previous != path[3] && Allowed(previous, walkFlags))
-                SearchLoop(shifted, previous, depth + 1, maximumDepth, walkFlags);
+            if (previous && previous != path[3] && WalkMayEnter(previous, walkFlags))
+                Step(shifted, previous, depth + 1, walkFlags);
             ControlPoint* next = member->next;
-            if (next && next != path[3] && Allowed(next, walkFlags))
-                SearchLoop(shifted, next, depth + 1, maximumDepth, walkFlags | alongNext);
+            if (next && next != path[3] && WalkMayEnter(next, walkFlags))
+                Step(shifted, next, depth + 1, walkFlags | alongNext);
         }
     }
 
     void CloseThreeSided(ControlPoint* const path[4], ControlPoint* closing,
                          std::uint32_t walkFlags) {
-        ControlPoint* corners[4] = {path[1], path[2], path[3], closing};
-        if (IsDegenerateLoop(corners[0], corners[1], corners[2], corners[3]))
+        FoundPatchLoop loop{{path[1], path[2], path[3], closing}, {}, walkFlags, false};
+        if (IsDegenerateLoop(loop.corners[0], loop.corners[1], loop.corners[2], loop.corners[3]))
             return;
-        std::uint32_t key[4];
-        MakeLoopKey(corners, key);
-        if (IsDuplicatePatch(key) || IsSingleSpline(corners, 3))
-            return;
-        AddPatch(walkFlags, corners, false);
+        MakeLoopKey(loop.corners, loop.key);
+        if (!IsSingleSpline(loop.corners, 3))
+            found_.push_back(loop);
     }
 
     void CloseFourSided(ControlPoint* const path[4], std::uint32_t walkFlags) {
-        ControlPoint* corners[4] = {path[0], path[1], path[2], path[3]};
-        if (IsDegenerateLoop(corners[0], corners[1], corners[2], corners[3]))
+        FoundPatchLoop loop{{path[0], path[1], path[2], path[3]}, {}, walkFlags, true};
+        if (IsDegenerateLoop(loop.corners[0], loop.corners[1], loop.corners[2], loop.corners[3]))
             return;
-        std::uint32_t key[4];
         // A fourth corner on the start's point makes the loop a triangle.
-        if (MakeLoopKey(corners, key) || IsDuplicatePatch(key) || IsSplitByTriangle(key) ||
-            IsSingleSpline(corners, 4))
-            return;
-        AddPatch(walkFlags, corners, true);
-    }
-
-    // A loop of four with a segment across it, such as a pole and three points of the ring
-    // round it, is two triangles already found. The duplicate test sees the half on the corner
-    // with the smallest key; the half across the other diagonal is looked for here, so the
-    // answer does not depend on which corner happens to have the smallest key.
-    bool IsSplitByTriangle(const std::uint32_t key[4]) const {
-        return recorded_.HasThreeSided(key[1], key[2], key[3]);
-    }
-
-    // The same loop is recorded already, walked either way.
-    bool IsDuplicatePatch(const std::uint32_t key[4]) const {
-        return recorded_.FindFirst(key) >= 0;
+        if (!MakeLoopKey(loop.corners, loop.key) && !IsSingleSpline(loop.corners, 4))
+            found_.push_back(loop);
     }
 
     // All of the first `count` corners lie on one spline.
@@ -252,6 +229,113 @@ private:
     ListNode* SplineOf(ControlPoint* point) const {
         auto found = splineOf_.find(point);
         return found != splineOf_.end() ? found->second : nullptr;
+    }
+
+    const PatchSplineIndex& splineOf_;
+    const int maximumDepth_;
+    std::vector<FoundPatchLoop>& found_;
+};
+
+// One rebuild of a model's patch list. The new list is kept here until both passes are done.
+class PatchSearch {
+public:
+    explicit PatchSearch(FigureCache& model) {
+        // The spline of each point, as a search of the spline list from its start finds it.
+        for (ListNode* node = model.splines; node; node = node->next) {
+            splines_.push_back(node);
+            ForEachSplinePoint(node->item,
+                               [&](ControlPoint* point) { splineOf_.try_emplace(point, node); });
+        }
+    }
+    ~PatchSearch() { FreePatchBlocks(head_); }
+    PatchSearch(const PatchSearch&) = delete;
+    PatchSearch& operator=(const PatchSearch&) = delete;
+
+    // Both passes: three-sided loops, then four-sided ones, each walking the splines in list
+    // order. The walks of all splines in both passes run on up to `workers` threads; this
+    // thread records the loops of each walk, in that order, once the walk is done, so the
+    // patches come out as one thread would find them. False when memory ran out.
+    bool SearchPatches(int workers) {
+        const std::size_t walks = 2 * splines_.size();
+        std::vector<std::vector<FoundPatchLoop>> found(walks);
+        std::unique_ptr<std::atomic<bool>[]> done(new std::atomic<bool>[walks]);
+        for (std::size_t i = 0; i < walks; ++i)
+            done[i].store(false, std::memory_order_relaxed);
+        std::atomic<std::size_t> nextWalk{0};
+        std::atomic<bool> stop{false};
+        // Takes the next walk nobody has taken; false when none is left.
+        auto walkOne = [&] {
+            const std::size_t i = nextWalk.fetch_add(1, std::memory_order_relaxed);
+            if (i >= walks)
+                return false;
+            if (!stop.load(std::memory_order_relaxed)) {
+                const int maximumDepth = i < splines_.size() ? 3 : 4;
+                PatchLoopWalk(splineOf_, maximumDepth, found[i])
+                    .FromSpline(splines_[i % splines_.size()]->item);
+            }
+            done[i].store(true, std::memory_order_release);
+            done[i].notify_one();
+            return true;
+        };
+
+        std::vector<std::thread> helpers;
+        const std::size_t helperCount =
+            std::min<std::size_t>(static_cast<std::size_t>(std::max(workers, 1)) - 1, walks);
+        for (std::size_t i = 0; i < helperCount; ++i) {
+            try {
+                helpers.emplace_back([&] {
+                    while (walkOne()) {
+                    }
+                });
+            } catch (const std::system_error&) {
+                break; // this thread walks what the others leave
+            }
+        }
+        for (std::size_t i = 0; i < walks && !failed_; ++i) {
+            // Walks on while the walk to be recorded next is still under way elsewhere.
+            while (!done[i].load(std::memory_order_acquire) && walkOne()) {
+            }
+            done[i].wait(false, std::memory_order_acquire);
+            Record(found[i]);
+            std::vector<FoundPatchLoop>().swap(found[i]);
+        }
+        stop.store(true, std::memory_order_relaxed);
+        for (std::thread& helper : helpers)
+            helper.join();
+        return !failed_;
+    }
+
+    // Hands the new list to `list`, whose own records the caller has taken aside.
+    void MoveInto(PatchList& list) {
+        list.head = head_;
+        list.count = count_;
+        head_ = nullptr;
+        if (count_ != 0)
+            TrimLastBlock(list.head, list.count);
+    }
+
+private:
+    void Record(const std::vector<FoundPatchLoop>& loops) {
+        for (const FoundPatchLoop& loop : loops) {
+            if (failed_)
+                return;
+            if (IsDuplicatePatch(loop.key) || (loop.fourSided && IsSplitByTriangle(loop.key)))
+                continue;
+            AddPatch(loop.walkFlags, loop.corners, loop.fourSided);
+        }
+    }
+
+    // A loop of four with a segment across it, such as a pole and three points of the ring
+    // round it, is two triangles already found. The duplicate test sees the half on the corner
+    // with the smallest key; the half across the other diagonal is looked for here, so the
+    // answer does not depend on which corner happens to have the smallest key.
+    bool IsSplitByTriangle(const std::uint32_t key[4]) const {
+        return recorded_.HasThreeSided(key[1], key[2], key[3]);
+    }
+
+    // The same loop is recorded already, walked either way.
+    bool IsDuplicatePatch(const std::uint32_t key[4]) const {
+        return recorded_.FindFirst(key) >= 0;
     }
 
     void AddPatch(std::uint32_t walkFlags, ControlPoint* const c[4], bool fourSided) {
@@ -288,8 +372,8 @@ private:
         ++count_;
     }
 
-    FigureCache& model_;
-    std::unordered_map<ControlPoint*, ListNode*> splineOf_;
+    std::vector<ListNode*> splines_;
+    PatchSplineIndex splineOf_;
     LoopMatchIndex recorded_;
     PatchBlock* head_ = nullptr;
     PatchBlock* last_ = nullptr;
@@ -307,14 +391,14 @@ bool HasWholeSurfaceDisplacement(const FigureCache& model) {
 
 } // namespace
 
-int FigureCache::FindPatches() {
+int FigureCache::FindPatches(int workers) {
     if (!(modelFlags & kModelPatchesStale))
         return 1;
     DetachSurfacesFromPatches();
     WaitCursor waitCursor;
     ModelStatusText status(kStringFindingPatches, *this);
     PatchSearch search(*this);
-    if (!search.SearchPatches()) {
+    if (!search.SearchPatches(workers)) {
         // The previous patches stay, still stale, so that a later search can take their
         // orientation over.
         ShowMessage(kOutOfMemory, kMessageInformation);

@@ -3,7 +3,9 @@
 #include "PatchTestSupport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -230,4 +232,78 @@ TEST(PatchFinding, AFanRoundAPoleGivesItsTrianglesOnlyWhicheverKeyIsSmallest) {
         for (Patch* patch : patches)
             EXPECT_TRUE(patch->IsThreeSided()) << "ring first " << ringFirst;
     }
+}
+
+namespace {
+
+// What a search leaves in each patch record, corners named by their serials.
+std::vector<std::array<std::uint32_t, 9>> PatchRecords(FigureCache& model) {
+    std::vector<std::array<std::uint32_t, 9>> records;
+    for (Patch* patch : PatchesOf(model)) {
+        records.push_back({patch->corners[0]->cpid, patch->corners[1]->cpid,
+                           patch->corners[2]->cpid, patch->corners[3]->cpid, patch->flags,
+                           patch->keys[0], patch->keys[1], patch->keys[2], patch->keys[3]});
+    }
+    return records;
+}
+
+// A pole with eight spokes through two closed rings: eight triangles round the pole, each
+// pair of which also closes a loop of four across a spoke, and eight quads between the rings.
+struct DomeModel {
+    TestModel fixture;
+
+    DomeModel() {
+        std::vector<ControlPoint*> spokes[8];
+        std::vector<Vec3> inner, outer;
+        for (int k = 0; k < 8; ++k) {
+            const float angle = 0.7853982f * float(k);
+            const Vec3 across(std::cos(angle), std::sin(angle), 0);
+            inner.push_back(across + Vec3(0, 0, 1));
+            outer.push_back(across * 2);
+            spokes[k] = fixture.AddSpline({Vec3(0, 0, 2), inner.back(), outer.back()});
+        }
+        auto innerRing = fixture.AddSpline(inner, true);
+        auto outerRing = fixture.AddSpline(outer, true);
+        Stack({spokes[0][0], spokes[1][0], spokes[2][0], spokes[3][0], spokes[4][0],
+               spokes[5][0], spokes[6][0], spokes[7][0]});
+        for (int k = 0; k < 8; ++k) {
+            Stack({innerRing[k], spokes[k][1]});
+            Stack({outerRing[k], spokes[k][2]});
+        }
+        MakeBoxCorners(Vec3(-2, -2, 0), Vec3(2, 2, 2), fixture.Model().bounds);
+        MarkStale(fixture.Model());
+    }
+};
+
+FigureCache& ModelOf(BoxModel& box) {
+    return box.Model();
+}
+template <class Fixture> FigureCache& ModelOf(Fixture& fixture) {
+    return fixture.fixture.Model();
+}
+
+// The patches that `make`'s networks give on one thread, and again on more.
+template <class Make> void ExpectSamePatchesOnAnyThreads(const char* name, Make make) {
+    auto reference = make();
+    ASSERT_EQ(ModelOf(*reference).FindPatches(1), 1) << name;
+    const auto expected = PatchRecords(ModelOf(*reference));
+    EXPECT_FALSE(expected.empty()) << name;
+    for (int workers : {2, 3, 8}) {
+        auto fixture = make();
+        ASSERT_EQ(ModelOf(*fixture).FindPatches(workers), 1) << name << ", " << workers;
+        EXPECT_EQ(PatchRecords(ModelOf(*fixture)), expected) << name << ", " << workers;
+    }
+}
+
+} // namespace
+
+TEST(PatchFinding, AnyNumberOfThreadsFindsTheSamePatchesInTheSameOrder) {
+    ExpectSamePatchesOnAnyThreads("two boxes", [] {
+        auto box = std::make_unique<BoxModel>();
+        box->AddBox(Vec3(3, 0, 0));
+        return box;
+    });
+    ExpectSamePatchesOnAnyThreads("hooked quad", [] { return std::make_unique<HookedQuadModel>(); });
+    ExpectSamePatchesOnAnyThreads("dome", [] { return std::make_unique<DomeModel>(); });
+    ExpectSamePatchesOnAnyThreads("grid", [] { return std::make_unique<GridModel>(9); });
 }
