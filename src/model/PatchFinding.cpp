@@ -30,6 +30,8 @@ constexpr const char* kOutOfMemory = "Not enough memory availble to complete tas
 // Bits of the search's flags word: edge 0 to 3 left its corner along the point's next link
 // (the patch's own direction bits), and the search started at a hook point.
 constexpr std::uint32_t kWalkStartedAtHook = 0x1000;
+// The least number of points for each thread that walks the splines.
+constexpr std::size_t kPointsPerWalkThread = 1024;
 
 // The key a loop's corner is compared by: a hook's own identifier, else its stack head's.
 std::uint32_t LoopKey(ControlPoint* point) {
@@ -269,18 +271,24 @@ public:
             if (i >= walks)
                 return false;
             if (!stop.load(std::memory_order_relaxed)) {
+                // Filled apart and moved in whole: the lists of neighbouring walks share
+                // cache lines, which every addition would pass between the threads.
+                std::vector<FoundPatchLoop> loops;
                 const int maximumDepth = i < splines_.size() ? 3 : 4;
-                PatchLoopWalk(splineOf_, maximumDepth, found[i])
+                PatchLoopWalk(splineOf_, maximumDepth, loops)
                     .FromSpline(splines_[i % splines_.size()]->item);
+                found[i] = std::move(loops);
             }
             done[i].store(true, std::memory_order_release);
             done[i].notify_one();
             return true;
         };
 
+        // A thread costs more to start than a small model's whole walk.
         std::vector<std::thread> helpers;
         const std::size_t helperCount =
-            std::min<std::size_t>(static_cast<std::size_t>(std::max(workers, 1)) - 1, walks);
+            std::min<std::size_t>(static_cast<std::size_t>(std::max(workers, 1)) - 1,
+                                  splineOf_.size() / kPointsPerWalkThread);
         for (std::size_t i = 0; i < helperCount; ++i) {
             try {
                 helpers.emplace_back([&] {
