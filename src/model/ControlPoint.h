@@ -204,6 +204,13 @@ inline HookControlPoint* AsHook(ControlPoint* point) {
     return point && point->IsHook() ? static_cast<HookControlPoint*>(point) : nullptr;
 }
 
+// Fills the position and tangent caches of every point of the model as they stand now. True
+// when afterwards each point's GetWorldPosition, GetInTangent and GetOutTangent only read what
+// the caches hold, so that any number of threads may call them at once until the model, its
+// pose or its bound placed model changes; false when some point evaluates modifiers or shares
+// its position with a point of a segment at another generation, whose getters keep writing.
+bool FillWorldCaches(FigureCache& model);
+
 // Destroys a point of either kind and returns it to the pool; null does nothing.
 void DeleteControlPoint(ControlPoint* point);
 

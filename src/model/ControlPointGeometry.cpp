@@ -3,7 +3,9 @@
 // stamps compared with the segment's generation counters.
 #include "foundation/ViewProjection.h"
 #include "model/CPModifier.h"
+#include "model/ControlPointList.h"
 #include "model/CurveEvaluation.h"
+#include "model/FigureCache.h"
 #include "model/PointFrames.h"
 
 const Matrix34& RestFrame() {
@@ -214,6 +216,30 @@ Vec3* ControlPoint::GetPreviousViewPosition() {
         return nullptr;
     std::uint32_t slot = OwnerOf(*this).serial;
     return slot < segment->previousPositionCount ? &segment->previousPositions[slot] : nullptr;
+}
+
+bool FillWorldCaches(FigureCache& model) {
+    auto fill = [](ControlPoint* point) {
+        point->GetWorldPosition();
+        point->GetInTangent();
+        point->GetOutTangent();
+    };
+    // Placing a host's hooks drops the tangents that the hooks took before; the second round
+    // takes them again from settled positions.
+    ForEachModelPoint(model.splines, fill);
+    ForEachModelPoint(model.splines, fill);
+    bool settled = true;
+    ForEachModelPoint(model.splines, [&](ControlPoint* point) {
+        const ControlPoint& owner = OwnerOf(*point);
+        const std::uint32_t counter = WorldGenerationOf(*point);
+        const bool modified = (point->flags & CP_MODIFIED) || HasModifierEntry(*point) ||
+                              (point->segment && point->segment->EvaluatesModifiers());
+        settled = settled && !modified && owner.worldStamp == counter &&
+                  (owner.flags & CP_POSITION_VALID) && point->worldStamp == counter &&
+                  (point->flags & (CP_IN_TANGENT_VALID | CP_OUT_TANGENT_VALID)) ==
+                      (CP_IN_TANGENT_VALID | CP_OUT_TANGENT_VALID);
+    });
+    return settled;
 }
 
 Vec3 ControlPoint::PosedPosition() {

@@ -6,6 +6,7 @@
 #include "model/ControlPoint.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
+#include "model/Patch.h"
 #include "model/Segment.h"
 #include "model/SegmentCache.h"
 #include "render/FractalPatchBound.h"
@@ -13,7 +14,11 @@
 #include "render/PatchBounds.h"
 #include "render/PatchPass.h"
 #include "render/RenderInfo.h"
+#include "render/RowWorkers.h"
 #include "render/SubdivisionStore.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -23,6 +28,63 @@ constexpr std::int16_t kBuildNoPatches = 2000;
 constexpr float kEmptyBox = 1e8f;
 // Box centres closer than this (in doubled units) are dealt alternately.
 constexpr float kSmallestSplitSpread = 10.0f;
+// Starting a thread costs about as much as filling this many patch bounds.
+constexpr std::size_t kPatchBoundsPerThread = 1024;
+
+// A patch bound to be filled from its patch, with the displacement scale of its level.
+struct BoundToFill {
+    PatchBound* bound;
+    float displacementScale;
+};
+
+// Fills each bound's geometry and box from the model's points as posed now. The bounds are
+// filled on up to `workers` threads when there are enough of them and the model's caches,
+// filled first, can be read from several threads at once; else on this one.
+void FillPatchBounds(FigureCache& model, const std::vector<BoundToFill>& bounds, int workers) {
+    const int threads = static_cast<int>(
+        std::min<std::size_t>(std::max(workers, 1), bounds.size() / kPatchBoundsPerThread));
+    if (threads > 1 && FillWorldCaches(model)) {
+        ForEachRowChunk(static_cast<int>(bounds.size()), threads, kPatchBoundsPerThread / 4,
+                        [&](int first, int end) {
+                            for (int i = first; i < end; ++i)
+                                bounds[i].bound->Update(bounds[i].displacementScale);
+                        });
+        return;
+    }
+    for (const BoundToFill& entry : bounds)
+        entry.bound->Update(entry.displacementScale);
+}
+
+// The patch bounds below the list with the displacement scale each is updated with, in the
+// order of the walk; sets each segment's subdivision keeping on the way.
+void CollectPatchBounds(BinNode* list, float displacementScale, std::vector<BoundToFill>& bounds) {
+    for (BinNode* node = list; node; node = node->nextNode) {
+        if (node->GetType() == kRenderTypeSegment) {
+            auto* segment = static_cast<Segment*>(node);
+            if (SegmentCache* cache = segment->GetSegmentCache())
+                displacementScale = cache->displacementFactor;
+            segment->keepsRaySubdivisions = KeepsRaySubdivisions(*segment);
+        }
+        if (node->firstNode)
+            CollectPatchBounds(node->firstNode, displacementScale, bounds);
+        if (node->GetType() == kRenderTypePatchBound)
+            bounds.push_back({static_cast<PatchBound*>(node), displacementScale});
+    }
+}
+
+// Every box but the patch bounds' own, bottom-up, once those are filled.
+void UpdateLevelBoxes(BinNode* list, float displacementScale) {
+    for (BinNode* node = list; node; node = node->nextNode) {
+        if (node->GetType() == kRenderTypeSegment) {
+            if (SegmentCache* cache = static_cast<Segment*>(node)->GetSegmentCache())
+                displacementScale = cache->displacementFactor;
+        }
+        if (node->firstNode)
+            UpdateLevelBoxes(node->firstNode, displacementScale);
+        if (node->GetType() != kRenderTypePatchBound)
+            node->Update(displacementScale);
+    }
+}
 
 } // namespace
 
@@ -110,32 +172,41 @@ std::int16_t BuildBoundHierarchy(BinNode& node) {
     return kBuildDone;
 }
 
-std::int16_t BuildPatchBounds(FigureCache& model) {
+std::int16_t BuildPatchBounds(FigureCache& model, int workers) {
     if (model.patches.count == 0)
         return kBuildNoPatches;
-    for (std::int32_t i = 0; i < model.patches.count; ++i) {
-        PatchBound* bound = new PatchBound;
-        if (!bound)
-            return kBuildOutOfMemory;
-        bound->geometry = new PatchGeometry;
-        if (!bound->geometry) {
-            delete bound;
-            return kBuildOutOfMemory;
-        }
-        bound->geometry->patch = model.GetPatch(i);
-        bound->geometry->Update();
-        SegmentCache* cache = bound->geometry->patch->corners[0]->segment;
+    // Made and linked in patch order here; filled on the workers.
+    std::vector<BoundToFill> made;
+    std::vector<Segment*> levels;
+    made.reserve(static_cast<std::size_t>(model.patches.count));
+    levels.reserve(static_cast<std::size_t>(model.patches.count));
+    bool outOfMemory = false;
+    ForEachPatch(model.patches.head, model.patches.count, [&](Patch& patch) {
+        SegmentCache* cache = patch.corners[0]->segment;
         Segment* segment = cache ? cache->GetBoundSegment() : nullptr;
         // A patch whose first corner belongs to no placed segment has no level to join.
-        if (!segment) {
+        if (outOfMemory || !segment)
+            return;
+        PatchBound* bound = new PatchBound;
+        if (bound)
+            bound->geometry = new PatchGeometry;
+        if (!bound || !bound->geometry) {
             delete bound;
-            continue;
+            outOfMemory = true;
+            return;
         }
-        PushRenderChild(segment->firstNode, bound, segment->childCount);
-        PatchPiece::GetBounds(bound->geometry->piece, bound->minimum, bound->maximum);
-        GrowBoundsForPatchDisplacement(*bound->geometry->patch, bound->geometry->piece,
-                                       cache->displacementFactor, bound->minimum, bound->maximum);
+        bound->geometry->patch = &patch;
+        made.push_back({bound, cache->displacementFactor});
+        levels.push_back(segment);
+    });
+    if (outOfMemory) {
+        for (const BoundToFill& entry : made)
+            delete entry.bound;
+        return kBuildOutOfMemory;
     }
+    FillPatchBounds(model, made, workers);
+    for (std::size_t i = 0; i < made.size(); ++i)
+        PushRenderChild(levels[i]->firstNode, made[i].bound, levels[i]->childCount);
     return kBuildDone;
 }
 
@@ -162,18 +233,15 @@ std::int16_t LinkSegmentBounds(Bone* first, std::int32_t& childCount, BinNode**&
     return kBuildDone;
 }
 
-void UpdateRayTree(BinNode* list, float displacementScale) {
-    for (BinNode* node = list; node; node = node->nextNode) {
-        if (node->GetType() == kRenderTypeSegment) {
-            auto* segment = static_cast<Segment*>(node);
-            if (SegmentCache* cache = segment->GetSegmentCache())
-                displacementScale = cache->displacementFactor;
-            segment->keepsRaySubdivisions = KeepsRaySubdivisions(*segment);
-        }
-        if (node->firstNode)
-            UpdateRayTree(node->firstNode, displacementScale);
-        node->Update(displacementScale);
-    }
+void UpdateRayTree(BinNode* list, float displacementScale, FigureCache* model, int workers) {
+    std::vector<BoundToFill> bounds;
+    CollectPatchBounds(list, displacementScale, bounds);
+    if (model)
+        FillPatchBounds(*model, bounds, workers);
+    else
+        for (const BoundToFill& entry : bounds)
+            entry.bound->Update(entry.displacementScale);
+    UpdateLevelBoxes(list, displacementScale);
 }
 
 void DeleteRayChildren(BinNode*& link) {
@@ -230,11 +298,11 @@ void PurgeRayCaches() {
     });
 }
 
-std::int16_t Figure::BuildRayHierarchy() {
+std::int16_t Figure::BuildRayHierarchy(int workers) {
     FigureCache* model = GetModel();
     if (!model)
         return kBuildDone;
-    model->FindPatches();
+    model->FindPatches(workers);
     model->BindFigure(this);
     // A build starts from bare segments: one that ran out of memory may have left bounds on
     // segments it never linked.
@@ -245,7 +313,7 @@ std::int16_t Figure::BuildRayHierarchy() {
             segment->childCount = 0;
         }
     });
-    if (BuildPatchBounds(*model) == kBuildDone) {
+    if (BuildPatchBounds(*model, workers) == kBuildDone) {
         BinNode** tail = &firstNode;
         if (std::int16_t answer = LinkSegmentBounds(FirstChildBone(), childCount, tail))
             return answer;
@@ -258,11 +326,12 @@ std::int16_t Figure::BuildRayHierarchy() {
     return kBuildDone;
 }
 
-void Figure::UpdateRayBounds() {
+void Figure::UpdateRayBounds(int workers) {
     ResetRaySubdivisions(firstNode);
-    if (FigureCache* model = GetModel())
+    FigureCache* model = GetModel();
+    if (model)
         model->BindFigure(this);
-    UpdateRayTree(firstNode, 1.0f);
+    UpdateRayTree(firstNode, 1.0f, model, workers);
     ComputeListBounds(firstNode, minimum, maximum);
 }
 
@@ -270,11 +339,12 @@ void Figure::FindPatchesAndRayBounds(const RenderInfo& context) {
     FigureCache* model = GetModel();
     if (!model || !context.HasFlag(kRenderFinal))
         return;
-    model->FindPatches(PassWorkerCount(context));
+    const int workers = PassWorkerCount(context);
+    model->FindPatches(workers);
     if (firstNode)
-        UpdateRayBounds();
+        UpdateRayBounds(workers);
     else
-        BuildRayHierarchy();
+        BuildRayHierarchy(workers);
 }
 
 void Figure::ReleaseRayObjects() {
