@@ -242,6 +242,34 @@ bool FillWorldCaches(FigureCache& model) {
     return settled;
 }
 
+bool FillScreenCaches(FigureCache& model, const RenderInfo& context) {
+    // Filling a point's screen cache keeps its last screen position where a buffer takes it:
+    // only the points that patches being drawn reach may do that.
+    const bool storesPrevious = context.HasFlag(kRenderStorePreviousPositions);
+    bool refused = false;
+    ForEachModelPoint(model.splines, [&](ControlPoint* point) {
+        refused = refused || point->IsHook() || (point->flags & CP_HOSTS_HOOKS) ||
+                  (storesPrevious && point->GetPreviousViewPosition());
+    });
+    if (refused)
+        return false;
+    bool settled = true;
+    ForEachModelPoint(model.splines, [&](ControlPoint* point) {
+        point->GetScreenPosition(context);
+        point->GetInHandleScreenPosition(context);
+        point->GetOutHandleScreenPosition(context);
+    });
+    ForEachModelPoint(model.splines, [&](ControlPoint* point) {
+        const ControlPoint& owner = OwnerOf(*point);
+        const std::uint32_t counter = ScreenGenerationOf(*point);
+        settled = settled && owner.screenStamp == counter && (owner.flags & CP_SCREEN_VALID) &&
+                  point->screenStamp == counter &&
+                  (point->flags & (CP_IN_HANDLE_SCREEN_VALID | CP_OUT_HANDLE_SCREEN_VALID)) ==
+                      (CP_IN_HANDLE_SCREEN_VALID | CP_OUT_HANDLE_SCREEN_VALID);
+    });
+    return settled;
+}
+
 Vec3 ControlPoint::PosedPosition() {
     return PosedFromSegment(*this).TransformPoint(*GetWorldPosition());
 }

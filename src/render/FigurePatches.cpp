@@ -147,13 +147,15 @@ int TessellationContext::DrawFigurePatches(Figure& figure, int kind) {
             if (HasHiddenCorner(*patch))
                 continue;
             if (pass) {
-                pass->Add(*patch, number, r);
+                pass->Add(*patch, number);
                 continue;
             }
             currentPatch = patch;
             patchNumber = number;
             SubdividePatch();
         }
+        if (pass)
+            pass->FetchScreenPoints(*model, r, PassWorkerCount(r));
         return 0;
     }
 
@@ -168,7 +170,7 @@ int TessellationContext::DrawFigurePatches(Figure& figure, int kind) {
             if (number < first)
                 continue;
             if (pass) {
-                pass->Add(*model->GetPatch(static_cast<std::int32_t>(number - first)), number, r);
+                pass->Add(*model->GetPatch(static_cast<std::int32_t>(number - first)), number);
                 continue;
             }
             currentPatch = model->GetPatch(static_cast<std::int32_t>(number - first));
@@ -176,6 +178,8 @@ int TessellationContext::DrawFigurePatches(Figure& figure, int kind) {
             SubdividePatch();
         }
         frame.nextPatchNumber = past;
+        if (pass)
+            pass->FetchScreenPoints(*model, r, PassWorkerCount(r));
         return 0;
     }
 
