@@ -204,21 +204,6 @@ inline HookControlPoint* AsHook(ControlPoint* point) {
     return point && point->IsHook() ? static_cast<HookControlPoint*>(point) : nullptr;
 }
 
-// Fills the position and tangent caches of every point of the model as they stand now. True
-// when afterwards each point's GetWorldPosition, GetInTangent and GetOutTangent only read what
-// the caches hold, so that any number of threads may call them at once until the model, its
-// pose or its bound placed model changes; false when some point evaluates modifiers or shares
-// its position with a point of a segment at another generation, whose getters keep writing.
-bool FillWorldCaches(FigureCache& model);
-
-// Fills the screen position and handle caches of every point of the model for `context`. True
-// when afterwards GetScreenPosition, GetInHandleScreenPosition and GetOutHandleScreenPosition
-// of each point only read what the caches hold, until the model, its pose or the view
-// changes; false, leaving the caches as they were, for a model with hooks (whose handles
-// share a scratch slot) or whose last screen positions a buffer keeps, and false when some
-// point shares its position with a point of a segment at another generation.
-bool FillScreenCaches(FigureCache& model, const RenderInfo& context);
-
 // Destroys a point of either kind and returns it to the pool; null does nothing.
 void DeleteControlPoint(ControlPoint* point);
 

@@ -3,9 +3,7 @@
 // stamps compared with the segment's generation counters.
 #include "foundation/ViewProjection.h"
 #include "model/CPModifier.h"
-#include "model/ControlPointList.h"
 #include "model/CurveEvaluation.h"
-#include "model/FigureCache.h"
 #include "model/PointFrames.h"
 
 const Matrix34& RestFrame() {
@@ -216,58 +214,6 @@ Vec3* ControlPoint::GetPreviousViewPosition() {
         return nullptr;
     std::uint32_t slot = OwnerOf(*this).serial;
     return slot < segment->previousPositionCount ? &segment->previousPositions[slot] : nullptr;
-}
-
-bool FillWorldCaches(FigureCache& model) {
-    auto fill = [](ControlPoint* point) {
-        point->GetWorldPosition();
-        point->GetInTangent();
-        point->GetOutTangent();
-    };
-    // Placing a host's hooks drops the tangents that the hooks took before; the second round
-    // takes them again from settled positions.
-    ForEachModelPoint(model.splines, fill);
-    ForEachModelPoint(model.splines, fill);
-    bool settled = true;
-    ForEachModelPoint(model.splines, [&](ControlPoint* point) {
-        const ControlPoint& owner = OwnerOf(*point);
-        const std::uint32_t counter = WorldGenerationOf(*point);
-        const bool modified = (point->flags & CP_MODIFIED) || HasModifierEntry(*point) ||
-                              (point->segment && point->segment->EvaluatesModifiers());
-        settled = settled && !modified && owner.worldStamp == counter &&
-                  (owner.flags & CP_POSITION_VALID) && point->worldStamp == counter &&
-                  (point->flags & (CP_IN_TANGENT_VALID | CP_OUT_TANGENT_VALID)) ==
-                      (CP_IN_TANGENT_VALID | CP_OUT_TANGENT_VALID);
-    });
-    return settled;
-}
-
-bool FillScreenCaches(FigureCache& model, const RenderInfo& context) {
-    // Filling a point's screen cache keeps its last screen position where a buffer takes it:
-    // only the points that patches being drawn reach may do that.
-    const bool storesPrevious = context.HasFlag(kRenderStorePreviousPositions);
-    bool refused = false;
-    ForEachModelPoint(model.splines, [&](ControlPoint* point) {
-        refused = refused || point->IsHook() || (point->flags & CP_HOSTS_HOOKS) ||
-                  (storesPrevious && point->GetPreviousViewPosition());
-    });
-    if (refused)
-        return false;
-    bool settled = true;
-    ForEachModelPoint(model.splines, [&](ControlPoint* point) {
-        point->GetScreenPosition(context);
-        point->GetInHandleScreenPosition(context);
-        point->GetOutHandleScreenPosition(context);
-    });
-    ForEachModelPoint(model.splines, [&](ControlPoint* point) {
-        const ControlPoint& owner = OwnerOf(*point);
-        const std::uint32_t counter = ScreenGenerationOf(*point);
-        settled = settled && owner.screenStamp == counter && (owner.flags & CP_SCREEN_VALID) &&
-                  point->screenStamp == counter &&
-                  (point->flags & (CP_IN_HANDLE_SCREEN_VALID | CP_OUT_HANDLE_SCREEN_VALID)) ==
-                      (CP_IN_HANDLE_SCREEN_VALID | CP_OUT_HANDLE_SCREEN_VALID);
-    });
-    return settled;
 }
 
 Vec3 ControlPoint::PosedPosition() {

@@ -63,11 +63,11 @@ public:
     // ---- the ray-trace hierarchy (render/RayScene.cpp)
     // Finds the patches, makes a bound per patch below its segment, splits large levels and
     // boxes them: 0, or 3 when memory ran out. A model without patches leaves the figure
-    // without children. Up to `workers` threads share the finding and the filling of bounds.
-    std::int16_t BuildRayHierarchy(int workers = 1);
+    // without children.
+    std::int16_t BuildRayHierarchy();
     // Drops the subdivisions (but those of "PRM" segments) and recomputes every box for the
-    // pose of the frame, the patch bounds' on up to `workers` threads.
-    void UpdateRayBounds(int workers = 1);
+    // pose of the frame.
+    void UpdateRayBounds();
     // In a final render: finds the model's patches, then builds the hierarchy, or refreshes
     // it when it is built. The per-frame update calls it for every figure it evaluated.
     void FindPatchesAndRayBounds(const RenderInfo& context);

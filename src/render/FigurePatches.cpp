@@ -147,15 +147,13 @@ int TessellationContext::DrawFigurePatches(Figure& figure, int kind) {
             if (HasHiddenCorner(*patch))
                 continue;
             if (pass) {
-                pass->Add(*patch, number);
+                pass->Add(*patch, number, r);
                 continue;
             }
             currentPatch = patch;
             patchNumber = number;
             SubdividePatch();
         }
-        if (pass)
-            pass->FetchScreenPoints(*model, r, PassWorkerCount(r));
         return 0;
     }
 
@@ -170,7 +168,7 @@ int TessellationContext::DrawFigurePatches(Figure& figure, int kind) {
             if (number < first)
                 continue;
             if (pass) {
-                pass->Add(*model->GetPatch(static_cast<std::int32_t>(number - first)), number);
+                pass->Add(*model->GetPatch(static_cast<std::int32_t>(number - first)), number, r);
                 continue;
             }
             currentPatch = model->GetPatch(static_cast<std::int32_t>(number - first));
@@ -178,8 +176,6 @@ int TessellationContext::DrawFigurePatches(Figure& figure, int kind) {
             SubdividePatch();
         }
         frame.nextPatchNumber = past;
-        if (pass)
-            pass->FetchScreenPoints(*model, r, PassWorkerCount(r));
         return 0;
     }
 

@@ -7,7 +7,6 @@
 #include "model/Patch.h"
 #include "model/SegmentCache.h"
 #include "render/RenderInfo.h"
-#include "render/RowWorkers.h"
 #include "render/TessellationContext.h"
 #include "render/TessellationProjection.h"
 
@@ -21,33 +20,12 @@
 #include <system_error>
 #include <thread>
 
-namespace {
-
-// Starting a thread costs about as much as fetching the screen points of this many patches.
-constexpr std::size_t kPatchesPerFetchThread = 1024;
-
-} // namespace
-
-void PatchPass::Add(Patch& patch, std::uint32_t number) {
+void PatchPass::Add(Patch& patch, std::uint32_t number, const RenderInfo& context) {
+    PassPatch entry{&patch, nullptr, number, {}};
     SegmentCache* segment = patch.corners[0]->segment;
-    patches.push_back({&patch, segment ? segment->GetBoundSegment() : nullptr, number, {}});
-}
-
-void PatchPass::FetchScreenPoints(FigureCache& model, const RenderInfo& context, int workers) {
-    const std::size_t first = fetched_, count = patches.size() - first;
-    fetched_ = patches.size();
-    auto fetch = [&](int begin, int end) {
-        for (int i = begin; i < end; ++i) {
-            PassPatch& entry = patches[first + static_cast<std::size_t>(i)];
-            FetchPatchScreenPoints(*entry.patch, context, false, entry.screen);
-        }
-    };
-    const int threads = static_cast<int>(
-        std::min<std::size_t>(std::max(workers, 1), count / kPatchesPerFetchThread));
-    if (threads > 1 && FillScreenCaches(model, context))
-        ForEachRowChunk(static_cast<int>(count), threads, kPatchesPerFetchThread / 4, fetch);
-    else
-        fetch(0, static_cast<int>(count));
+    entry.segment = segment ? segment->GetBoundSegment() : nullptr;
+    FetchPatchScreenPoints(patch, context, false, entry.screen);
+    patches.push_back(entry);
 }
 
 void PatchPass::Reserve(std::size_t more) {

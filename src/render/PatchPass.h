@@ -12,7 +12,6 @@
 #include <functional>
 #include <vector>
 
-class FigureCache;
 class RenderInfo;
 class Segment;
 class TessellationContext;
@@ -31,15 +30,9 @@ struct PassPatch {
 
 class PatchPass {
 public:
-    // Lists the patch with the number; its screen points come with the next FetchScreenPoints.
-    // Driver thread only.
-    void Add(Patch& patch, std::uint32_t number);
-    // Gives every patch listed since the last call its screen points as the control points'
-    // caches give them now, for `context`: those of `model`, the model whose patches they all
-    // are, bound to the figure being listed. The points are fetched on up to `workers` threads
-    // when there are enough of them and the model's caches, filled first, can be read from
-    // several threads at once.
-    void FetchScreenPoints(FigureCache& model, const RenderInfo& context, int workers);
+    // Lists the patch with the number: its screen points as the control points' caches give
+    // them now, for `context`. Driver thread only.
+    void Add(Patch& patch, std::uint32_t number, const RenderInfo& context);
     // Makes room for `more` patches beyond those listed, growing at least twofold: a model's
     // thousands of entries are large, and growing the list entry by entry moved them again
     // and again.
@@ -63,9 +56,6 @@ public:
             int bandRows = kBandTileRows * 8, std::vector<double>* bandSeconds = nullptr) const;
 
     std::vector<PassPatch> patches;
-
-private:
-    std::size_t fetched_ = 0;
 };
 
 // The number of workers for a final pass of the context: its own count, or one per core.

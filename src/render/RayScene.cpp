@@ -6,7 +6,6 @@
 #include "model/ControlPoint.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
-#include "model/Patch.h"
 #include "model/Segment.h"
 #include "model/SegmentCache.h"
 #include "render/FractalPatchBound.h"
@@ -14,11 +13,7 @@
 #include "render/PatchBounds.h"
 #include "render/PatchPass.h"
 #include "render/RenderInfo.h"
-#include "render/RowWorkers.h"
 #include "render/SubdivisionStore.h"
-
-#include <algorithm>
-#include <vector>
 
 namespace {
 
@@ -28,63 +23,6 @@ constexpr std::int16_t kBuildNoPatches = 2000;
 constexpr float kEmptyBox = 1e8f;
 // Box centres closer than this (in doubled units) are dealt alternately.
 constexpr float kSmallestSplitSpread = 10.0f;
-// Starting a thread costs about as much as filling this many patch bounds.
-constexpr std::size_t kPatchBoundsPerThread = 1024;
-
-// A patch bound to be filled from its patch, with the displacement scale of its level.
-struct BoundToFill {
-    PatchBound* bound;
-    float displacementScale;
-};
-
-// Fills each bound's geometry and box from the model's points as posed now. The bounds are
-// filled on up to `workers` threads when there are enough of them and the model's caches,
-// filled first, can be read from several threads at once; else on this one.
-void FillPatchBounds(FigureCache& model, const std::vector<BoundToFill>& bounds, int workers) {
-    const int threads = static_cast<int>(
-        std::min<std::size_t>(std::max(workers, 1), bounds.size() / kPatchBoundsPerThread));
-    if (threads > 1 && FillWorldCaches(model)) {
-        ForEachRowChunk(static_cast<int>(bounds.size()), threads, kPatchBoundsPerThread / 4,
-                        [&](int first, int end) {
-                            for (int i = first; i < end; ++i)
-                                bounds[i].bound->Update(bounds[i].displacementScale);
-                        });
-        return;
-    }
-    for (const BoundToFill& entry : bounds)
-        entry.bound->Update(entry.displacementScale);
-}
-
-// The patch bounds below the list with the displacement scale each is updated with, in the
-// order of the walk; sets each segment's subdivision keeping on the way.
-void CollectPatchBounds(BinNode* list, float displacementScale, std::vector<BoundToFill>& bounds) {
-    for (BinNode* node = list; node; node = node->nextNode) {
-        if (node->GetType() == kRenderTypeSegment) {
-            auto* segment = static_cast<Segment*>(node);
-            if (SegmentCache* cache = segment->GetSegmentCache())
-                displacementScale = cache->displacementFactor;
-            segment->keepsRaySubdivisions = KeepsRaySubdivisions(*segment);
-        }
-        if (node->firstNode)
-            CollectPatchBounds(node->firstNode, displacementScale, bounds);
-        if (node->GetType() == kRenderTypePatchBound)
-            bounds.push_back({static_cast<PatchBound*>(node), displacementScale});
-    }
-}
-
-// Every box but the patch bounds' own, bottom-up, once those are filled.
-void UpdateLevelBoxes(BinNode* list, float displacementScale) {
-    for (BinNode* node = list; node; node = node->nextNode) {
-        if (node->GetType() == kRenderTypeSegment) {
-            if (SegmentCache* cache = static_cast<Segment*>(node)->GetSegmentCache())
-                displacementScale = cache->displacementFactor;
-        }
-        if (node->firstNode)
-            UpdateLevelBoxes(node->firstNode, displacementScale);
-        if (node->GetType() != kRenderTypePatchBound)
-            node->Update(displacementScale);
-    }
-}
 
 } // namespace
 
@@ -172,41 +110,32 @@ std::int16_t BuildBoundHierarchy(BinNode& node) {
     return kBuildDone;
 }
 
-std::int16_t BuildPatchBounds(FigureCache& model, int workers) {
+std::int16_t BuildPatchBounds(FigureCache& model) {
     if (model.patches.count == 0)
         return kBuildNoPatches;
-    // Made and linked in patch order here; filled on the workers.
-    std::vector<BoundToFill> made;
-    std::vector<Segment*> levels;
-    made.reserve(static_cast<std::size_t>(model.patches.count));
-    levels.reserve(static_cast<std::size_t>(model.patches.count));
-    bool outOfMemory = false;
-    ForEachPatch(model.patches.head, model.patches.count, [&](Patch& patch) {
-        SegmentCache* cache = patch.corners[0]->segment;
+    for (std::int32_t i = 0; i < model.patches.count; ++i) {
+        PatchBound* bound = new PatchBound;
+        if (!bound)
+            return kBuildOutOfMemory;
+        bound->geometry = new PatchGeometry;
+        if (!bound->geometry) {
+            delete bound;
+            return kBuildOutOfMemory;
+        }
+        bound->geometry->patch = model.GetPatch(i);
+        bound->geometry->Update();
+        SegmentCache* cache = bound->geometry->patch->corners[0]->segment;
         Segment* segment = cache ? cache->GetBoundSegment() : nullptr;
         // A patch whose first corner belongs to no placed segment has no level to join.
-        if (outOfMemory || !segment)
-            return;
-        PatchBound* bound = new PatchBound;
-        if (bound)
-            bound->geometry = new PatchGeometry;
-        if (!bound || !bound->geometry) {
+        if (!segment) {
             delete bound;
-            outOfMemory = true;
-            return;
+            continue;
         }
-        bound->geometry->patch = &patch;
-        made.push_back({bound, cache->displacementFactor});
-        levels.push_back(segment);
-    });
-    if (outOfMemory) {
-        for (const BoundToFill& entry : made)
-            delete entry.bound;
-        return kBuildOutOfMemory;
+        PushRenderChild(segment->firstNode, bound, segment->childCount);
+        PatchPiece::GetBounds(bound->geometry->piece, bound->minimum, bound->maximum);
+        GrowBoundsForPatchDisplacement(*bound->geometry->patch, bound->geometry->piece,
+                                       cache->displacementFactor, bound->minimum, bound->maximum);
     }
-    FillPatchBounds(model, made, workers);
-    for (std::size_t i = 0; i < made.size(); ++i)
-        PushRenderChild(levels[i]->firstNode, made[i].bound, levels[i]->childCount);
     return kBuildDone;
 }
 
@@ -233,15 +162,18 @@ std::int16_t LinkSegmentBounds(Bone* first, std::int32_t& childCount, BinNode**&
     return kBuildDone;
 }
 
-void UpdateRayTree(BinNode* list, float displacementScale, FigureCache* model, int workers) {
-    std::vector<BoundToFill> bounds;
-    CollectPatchBounds(list, displacementScale, bounds);
-    if (model)
-        FillPatchBounds(*model, bounds, workers);
-    else
-        for (const BoundToFill& entry : bounds)
-            entry.bound->Update(entry.displacementScale);
-    UpdateLevelBoxes(list, displacementScale);
+void UpdateRayTree(BinNode* list, float displacementScale) {
+    for (BinNode* node = list; node; node = node->nextNode) {
+        if (node->GetType() == kRenderTypeSegment) {
+            auto* segment = static_cast<Segment*>(node);
+            if (SegmentCache* cache = segment->GetSegmentCache())
+                displacementScale = cache->displacementFactor;
+            segment->keepsRaySubdivisions = KeepsRaySubdivisions(*segment);
+        }
+        if (node->firstNode)
+            UpdateRayTree(node->firstNode, displacementScale);
+        node->Update(displacementScale);
+    }
 }
 
 void DeleteRayChildren(BinNode*& link) {
@@ -298,11 +230,11 @@ void PurgeRayCaches() {
     });
 }
 
-std::int16_t Figure::BuildRayHierarchy(int workers) {
+std::int16_t Figure::BuildRayHierarchy() {
     FigureCache* model = GetModel();
     if (!model)
         return kBuildDone;
-    model->FindPatches(workers);
+    model->FindPatches();
     model->BindFigure(this);
     // A build starts from bare segments: one that ran out of memory may have left bounds on
     // segments it never linked.
@@ -313,7 +245,7 @@ std::int16_t Figure::BuildRayHierarchy(int workers) {
             segment->childCount = 0;
         }
     });
-    if (BuildPatchBounds(*model, workers) == kBuildDone) {
+    if (BuildPatchBounds(*model) == kBuildDone) {
         BinNode** tail = &firstNode;
         if (std::int16_t answer = LinkSegmentBounds(FirstChildBone(), childCount, tail))
             return answer;
@@ -326,12 +258,11 @@ std::int16_t Figure::BuildRayHierarchy(int workers) {
     return kBuildDone;
 }
 
-void Figure::UpdateRayBounds(int workers) {
+void Figure::UpdateRayBounds() {
     ResetRaySubdivisions(firstNode);
-    FigureCache* model = GetModel();
-    if (model)
+    if (FigureCache* model = GetModel())
         model->BindFigure(this);
-    UpdateRayTree(firstNode, 1.0f, model, workers);
+    UpdateRayTree(firstNode, 1.0f);
     ComputeListBounds(firstNode, minimum, maximum);
 }
 
@@ -339,12 +270,11 @@ void Figure::FindPatchesAndRayBounds(const RenderInfo& context) {
     FigureCache* model = GetModel();
     if (!model || !context.HasFlag(kRenderFinal))
         return;
-    const int workers = PassWorkerCount(context);
-    model->FindPatches(workers);
+    model->FindPatches(PassWorkerCount(context));
     if (firstNode)
-        UpdateRayBounds(workers);
+        UpdateRayBounds();
     else
-        BuildRayHierarchy(workers);
+        BuildRayHierarchy();
 }
 
 void Figure::ReleaseRayObjects() {

@@ -1,7 +1,6 @@
 // The levels of the ray-trace hierarchy: a scene over its figures, a figure over its segments,
 // a segment over its patch bounds, each level of more than eight objects split into a binary
-// tree of nodes; built on one thread (which may share the filling of the patch bounds with
-// others), refreshed every frame, released with what it names.
+// tree of nodes; built on one thread, refreshed every frame, released with what it names.
 #pragma once
 
 #include "render/RenderObject.h"
@@ -16,9 +15,8 @@ class Segment;
 constexpr std::int32_t kLargestListLevel = 8;
 
 // Makes a patch bound per patch of the model below the placed segment of its first corner
-// (the figure bound to the model), filled on up to `workers` threads: 0, 3 when memory ran
-// out (no bound is left), 2000 when there are no patches.
-std::int16_t BuildPatchBounds(FigureCache& model, int workers = 1);
+// (the figure bound to the model): 0, 3 when memory ran out, 2000 when there are no patches.
+std::int16_t BuildPatchBounds(FigureCache& model);
 // Chains the segments of the bone tree, depth first, at `tail`, splitting and boxing each
 // one's level: 0, or 3 when memory ran out.
 std::int16_t LinkSegmentBounds(Bone* first, std::int32_t& childCount, BinNode**& tail);
@@ -30,11 +28,8 @@ int ChooseSplitAxis(BinNode* list, float& splitValue);
 // The union of the list's boxes; an empty list gives the inverted box no ray enters.
 void ComputeListBounds(BinNode* list, float minimum[3], float maximum[3]);
 void PushRenderChild(BinNode*& link, BinNode* object, std::int32_t& childCount);
-// Recomputes the boxes bottom-up; below a segment the scale is its displacement factor. With
-// `model`, the model whose points the list's patch bounds read, those are refilled on up to
-// `workers` threads.
-void UpdateRayTree(BinNode* list, float displacementScale, FigureCache* model = nullptr,
-                   int workers = 1);
+// Recomputes the boxes bottom-up; below a segment the scale is its displacement factor.
+void UpdateRayTree(BinNode* list, float displacementScale);
 // Releases every node of the list and what lies below it; render parts of models and
 // segments stay, without children.
 void DeleteRayHierarchy(BinNode* list);

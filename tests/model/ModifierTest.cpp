@@ -187,25 +187,3 @@ TEST_F(Modifiers, ReleasingTheTable) {
 }
 
 } // namespace
-
-TEST_F(Modifiers, FilledWorldCachesAreOnlyReadWhereNoModifierEvaluates) {
-    // Each evaluation of a modifier writes its entry again.
-    EXPECT_FALSE(FillWorldCaches(fixture.Model()));
-
-    fixture.segment->options &= ~kSegmentEvaluatesModifiers;
-    ASSERT_TRUE(FillWorldCaches(fixture.Model()));
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> before;
-    for (ControlPoint* point : points)
-        before.emplace_back(point->flags, point->worldStamp);
-    for (ControlPoint* point : points) {
-        point->GetWorldPosition();
-        point->GetInTangent();
-        point->GetOutTangent();
-    }
-    for (std::size_t i = 0; i < points.size(); ++i)
-        EXPECT_EQ(std::make_pair(points[i]->flags, points[i]->worldStamp), before[i]) << i;
-
-    // A point with an entry drops its modified state at every read.
-    Attach(points[1]);
-    EXPECT_FALSE(FillWorldCaches(fixture.Model()));
-}

@@ -275,8 +275,8 @@ struct NetworkFarm {
         }
         auto innerRing = fixture.AddSpline(inner, true);
         auto outerRing = fixture.AddSpline(outer, true);
-        Stack({spokes[0][0], spokes[1][0], spokes[2][0], spokes[3][0], spokes[4][0], spokes[5][0],
-               spokes[6][0], spokes[7][0]});
+        Stack({spokes[0][0], spokes[1][0], spokes[2][0], spokes[3][0], spokes[4][0],
+               spokes[5][0], spokes[6][0], spokes[7][0]});
         for (int k = 0; k < 8; ++k) {
             Stack({innerRing[k], spokes[k][1]});
             Stack({outerRing[k], spokes[k][2]});
@@ -316,7 +316,6 @@ template <class Make> void ExpectSamePatchesOnAnyThreads(const char* name, Make 
 } // namespace
 
 TEST(PatchFinding, AnyNumberOfThreadsFindsTheSamePatchesInTheSameOrder) {
-    ExpectSamePatchesOnAnyThreads("domes and hooks",
-                                  [] { return std::make_unique<NetworkFarm>(); });
+    ExpectSamePatchesOnAnyThreads("domes and hooks", [] { return std::make_unique<NetworkFarm>(); });
     ExpectSamePatchesOnAnyThreads("grid", [] { return std::make_unique<GridModel>(33); });
 }

@@ -3,7 +3,6 @@
 #include "ModelTestSupport.h"
 #include "TestSupport.h"
 
-#include "model/SplineEditing.h"
 #include "render/InterfaceRenderInfo.h"
 
 namespace {
@@ -115,43 +114,6 @@ TEST_F(PosedSpline, AStackedPointUsesItsHead) {
     ExpectNear(*crossing[0]->GetWorldPosition(), {1, 0, 0});
     ExpectNear(*crossing[0]->GetScreenPosition(view), {320, 40, -10});
     EXPECT_EQ(crossing[0]->GetScreenPosition(view), points[1]->GetScreenPosition(view));
-}
-
-TEST_F(PosedSpline, FilledScreenCachesAreOnlyReadUnlessAPositionIsKeptOrAHookShares) {
-    auto crossing = fixture.AddSpline({{5, 5, 5}, {1, 3, 0}});
-    Stack({points[1], crossing[0]});
-    ASSERT_TRUE(FillScreenCaches(fixture.Model(), view));
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> before;
-    for (ControlPoint* point : {points[0], points[1], points[2], crossing[0], crossing[1]})
-        before.emplace_back(point->flags, point->screenStamp);
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> after;
-    for (ControlPoint* point : {points[0], points[1], points[2], crossing[0], crossing[1]}) {
-        point->GetScreenPosition(view);
-        point->GetInHandleScreenPosition(view);
-        point->GetOutHandleScreenPosition(view);
-        after.emplace_back(point->flags, point->screenStamp);
-    }
-    EXPECT_EQ(after, before);
-
-    // Filling a point's cache would keep its last position, drawn or not.
-    Vec3 previous[8] = {};
-    figure->previousPositions = previous;
-    figure->previousPositionCount = 8;
-    fixture.Model().BindFigure(figure);
-    view.SetFlags(kRenderStorePreviousPositions);
-    fixture.segment->screenGeneration += 1;
-    EXPECT_FALSE(FillScreenCaches(fixture.Model(), view));
-    for (const Vec3& kept : previous)
-        ExpectNear(kept, {0, 0, 0});
-    view.ClearFlags(kRenderStorePreviousPositions);
-    EXPECT_TRUE(FillScreenCaches(fixture.Model(), view));
-
-    // A hook's handles share one scratch slot.
-    auto tail = fixture.AddSpline({{3, 3, 3}, {0.5f, 0, 0}});
-    HookControlPoint* hook = ConvertToHook(tail[1], 0.5f);
-    ASSERT_TRUE(hook);
-    Stack({points[0], hook});
-    EXPECT_FALSE(FillScreenCaches(fixture.Model(), view));
 }
 
 } // namespace

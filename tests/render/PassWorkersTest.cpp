@@ -1,7 +1,6 @@
 // The visibility pass on band workers: every worker count, and the pass without bands, leave
 // the same depths, patch numbers and edge bits; an abort stops every worker; and the buffers of
 // the example box match their golden Targa files.
-#include "RayTestSupport.h"
 #include "SceneTestSupport.h"
 
 #include "animation/FigureUpdate.h"
@@ -125,36 +124,6 @@ TEST_F(PassWorkers, EveryWorkerCountGivesTheSameBuffersAsThePassWithoutBands) {
 
 // Each band walks only the patches its clip can reach, which must be every patch that draws
 // in it, whatever the band height.
-// The screen points of a model's many patches, fetched on several threads from caches filled
-// first, are those the caches give one patch at a time.
-TEST_F(PassWorkers, ScreenPointsListedOnSeveralThreadsAreThoseListedOnOne) {
-    TestModel sheet;
-    AddSheet(sheet, 47, 0.3f, 0.4f, Vec3(-7, -7, 0));
-    sheet.Place(*scene_);
-    auto listed = [&](int workers) {
-        ModelRenderInfo view;
-        SetUpView(view, workers);
-        PatchPass pass;
-        DrawWhole(view, &pass);
-        EXPECT_EQ(pass.patches.size(), 46u * 46u);
-        std::vector<float> figures;
-        for (const PassPatch& entry : pass.patches) {
-            const float* piece = reinterpret_cast<const float*>(&entry.screen);
-            figures.push_back(float(entry.number));
-            figures.insert(figures.end(), piece, piece + sizeof(PatchPiece) / sizeof(float));
-        }
-        // The next listing fills the caches again.
-        ++sheet.segment->screenGeneration;
-        return figures;
-    };
-    const std::vector<float> one = listed(1);
-    EXPECT_TRUE(listed(4) == one);
-    // Else the points were fetched on one thread after all.
-    ModelRenderInfo view;
-    SetUpView(view, 4);
-    EXPECT_TRUE(FillScreenCaches(sheet.Model(), view));
-}
-
 TEST_F(PassWorkers, EveryBandHeightGivesTheSameBuffersAsThePassWithoutBands) {
     BuildScene();
     ModelRenderInfo unbanded;

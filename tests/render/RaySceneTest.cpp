@@ -323,47 +323,4 @@ TEST(RayHierarchy, RefreshFollowsThePoseAndDropsSubdivisionsButThoseOfPrmSegment
     }
 }
 
-// The boxes of every node below the list, depth first, with each patch bound's twelve points.
-std::vector<float> TreeFigures(BinNode* list) {
-    std::vector<float> figures;
-    for (BinNode* node = list; node; node = node->nextNode) {
-        figures.push_back(float(node->GetType()));
-        figures.push_back(float(node->childCount));
-        figures.insert(figures.end(), node->minimum, node->minimum + 3);
-        figures.insert(figures.end(), node->maximum, node->maximum + 3);
-        if (node->GetType() == kRenderTypePatchBound) {
-            const PatchPiece& piece = static_cast<PatchBound*>(node)->geometry->piece;
-            for (const Vec3* point :
-                 {&piece.P00, &piece.P01, &piece.P02, &piece.P03, &piece.P10, &piece.P13,
-                  &piece.P20, &piece.P23, &piece.P30, &piece.P31, &piece.P32, &piece.P33})
-                figures.insert(figures.end(), {point->x, point->y, point->z});
-        }
-        const std::vector<float> below = TreeFigures(node->firstNode);
-        figures.insert(figures.end(), below.begin(), below.end());
-    }
-    return figures;
-}
-
-TEST(RayHierarchy, BoundsFilledOnSeveralThreadsAreThoseFilledOnOne) {
-    // Enough patches that the bounds are filled on more than one thread.
-    RayScene one(47), several(47);
-    ASSERT_EQ(one.figure->BuildRayHierarchy(1), 0);
-    ASSERT_EQ(several.figure->BuildRayHierarchy(4), 0);
-    ASSERT_EQ(one.Model().patches.count, 46 * 46);
-    // Else the bounds were filled on one thread after all.
-    ASSERT_TRUE(FillWorldCaches(several.Model()));
-    const std::vector<float> built = TreeFigures(one.figure->firstNode);
-    EXPECT_EQ(TreeFigures(several.figure->firstNode), built);
-
-    for (RayScene* s : {&one, &several}) {
-        s->figure->GetFirstSegment()->matrix3 =
-            TranslationMatrix(0, 0, 2) * RotationMatrix(17, Vec3(1, 0, 0));
-    }
-    one.figure->UpdateRayBounds(1);
-    several.figure->UpdateRayBounds(4);
-    const std::vector<float> refreshed = TreeFigures(one.figure->firstNode);
-    EXPECT_NE(refreshed, built);
-    EXPECT_EQ(TreeFigures(several.figure->firstNode), refreshed);
-}
-
 } // namespace
