@@ -152,7 +152,8 @@ struct FoundPatchLoop {
 // several splines may be walked at once.
 class PatchLoopWalk {
 public:
-    PatchLoopWalk(const PatchSplineIndex& splineOf, int maximumDepth, std::vector<FoundPatchLoop>& found)
+    PatchLoopWalk(const PatchSplineIndex& splineOf, int maximumDepth,
+                  std::vector<FoundPatchLoop>& found)
         : splineOf_(splineOf), maximumDepth_(maximumDepth), found_(found) {}
 
     void FromSpline(ControlPoint* first) {

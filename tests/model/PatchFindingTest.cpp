@@ -247,10 +247,10 @@ std::vector<std::array<std::uint32_t, 9>> PatchRecords(FigureCache& model) {
     return records;
 }
 
-// Enough small networks in one model that the walk takes several threads: domes (a pole with
-// eight spokes through two closed rings: eight triangles round the pole, each pair of which
-// also closes a loop of four across a spoke, and eight quads between the rings) and quads
-// split by a spline ending in a hook.
+// Enough small networks in one model that the walk takes more than one thread: domes (a pole
+// with eight spokes through two closed rings: eight triangles round the pole, each pair of
+// which also closes a loop of four across a spoke, and eight quads between the rings) and
+// quads split by a spline ending in a hook.
 struct NetworkFarm {
     TestModel fixture;
 
@@ -275,8 +275,8 @@ struct NetworkFarm {
         }
         auto innerRing = fixture.AddSpline(inner, true);
         auto outerRing = fixture.AddSpline(outer, true);
-        Stack({spokes[0][0], spokes[1][0], spokes[2][0], spokes[3][0], spokes[4][0],
-               spokes[5][0], spokes[6][0], spokes[7][0]});
+        Stack({spokes[0][0], spokes[1][0], spokes[2][0], spokes[3][0], spokes[4][0], spokes[5][0],
+               spokes[6][0], spokes[7][0]});
         for (int k = 0; k < 8; ++k) {
             Stack({innerRing[k], spokes[k][1]});
             Stack({outerRing[k], spokes[k][2]});
@@ -316,6 +316,7 @@ template <class Make> void ExpectSamePatchesOnAnyThreads(const char* name, Make 
 } // namespace
 
 TEST(PatchFinding, AnyNumberOfThreadsFindsTheSamePatchesInTheSameOrder) {
-    ExpectSamePatchesOnAnyThreads("domes and hooks", [] { return std::make_unique<NetworkFarm>(); });
+    ExpectSamePatchesOnAnyThreads("domes and hooks",
+                                  [] { return std::make_unique<NetworkFarm>(); });
     ExpectSamePatchesOnAnyThreads("grid", [] { return std::make_unique<GridModel>(33); });
 }
