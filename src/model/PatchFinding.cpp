@@ -266,6 +266,11 @@ public:
             done[i].store(false, std::memory_order_relaxed);
         std::atomic<std::size_t> nextWalk{0};
         std::atomic<bool> stop{false};
+        auto walk = [&](std::size_t i, std::vector<FoundPatchLoop>& loops) {
+            const int maximumDepth = i < splines_.size() ? 3 : 4;
+            PatchLoopWalk(splineOf_, maximumDepth, loops)
+                .FromSpline(splines_[i % splines_.size()]->item);
+        };
         // Takes the next walk nobody has taken; false when none is left.
         auto walkOne = [&] {
             const std::size_t i = nextWalk.fetch_add(1, std::memory_order_relaxed);
@@ -275,13 +280,10 @@ public:
                 // Filled apart and moved in whole: the lists of neighbouring walks share
                 // cache lines, which every addition would pass between the threads.
                 std::vector<FoundPatchLoop> loops;
-                const int maximumDepth = i < splines_.size() ? 3 : 4;
-                PatchLoopWalk(splineOf_, maximumDepth, loops)
-                    .FromSpline(splines_[i % splines_.size()]->item);
+                walk(i, loops);
                 found[i] = std::move(loops);
             }
             done[i].store(true, std::memory_order_release);
-            done[i].notify_one();
             return true;
         };
 
@@ -304,9 +306,17 @@ public:
             // Walks on while the walk to be recorded next is still under way elsewhere.
             while (!done[i].load(std::memory_order_acquire) && walkOne()) {
             }
-            done[i].wait(false, std::memory_order_acquire);
-            Record(found[i]);
-            std::vector<FoundPatchLoop>().swap(found[i]);
+            if (done[i].load(std::memory_order_acquire)) {
+                Record(found[i]);
+                std::vector<FoundPatchLoop>().swap(found[i]);
+            } else {
+                // Nothing is left to take and the thread on this walk is not done: the walk
+                // only reads, so this thread walks it again rather than wait for a thread that
+                // a busy machine may have set aside.
+                std::vector<FoundPatchLoop> loops;
+                walk(i, loops);
+                Record(loops);
+            }
         }
         stop.store(true, std::memory_order_relaxed);
         for (std::thread& helper : helpers)
