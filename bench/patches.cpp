@@ -1,7 +1,7 @@
 // Patch finding and normal alignment on square grids of n splines along x and n along y, for
 // n = 50, 100 and 180 ((n - 1)^2 patches): a whole rebuild after an edit (the patches found
-// before passing their orientation on), a first finding (on one thread, and on 2 and 8 for
-// n = 100), and the alignment alone both ways.
+// before passing their orientation on), a first finding (on one thread, and on 2, 4 and 8
+// for n = 100), and the alignment alone both ways.
 #include "model/ControlPoint.h"
 #include "model/ControlPointList.h"
 #include "model/FigureCache.h"
@@ -131,6 +131,7 @@ BENCHMARK(BM_FirstFinding)
     ->Args({100, 1})
     ->Args({180, 1})
     ->Args({100, 2})
+    ->Args({100, 4})
     ->Args({100, 8})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

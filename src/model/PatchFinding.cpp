@@ -30,8 +30,11 @@ constexpr const char* kOutOfMemory = "Not enough memory availble to complete tas
 // Bits of the search's flags word: edge 0 to 3 left its corner along the point's next link
 // (the patch's own direction bits), and the search started at a hook point.
 constexpr std::uint32_t kWalkStartedAtHook = 0x1000;
-// The least number of points for each thread that walks the splines.
+// The least number of points for each thread that walks the splines, and the most threads:
+// beyond four the recording on one thread bounds the search, and more walkers only take
+// cores from the rest of the machine.
 constexpr std::size_t kPointsPerWalkThread = 1024;
+constexpr int kMostWalkThreads = 4;
 
 // The key a loop's corner is compared by: a hook's own identifier, else its stack head's.
 std::uint32_t LoopKey(ControlPoint* point) {
@@ -289,9 +292,9 @@ public:
 
         // A thread costs more to start than a small model's whole walk.
         std::vector<std::thread> helpers;
-        const std::size_t helperCount =
-            std::min<std::size_t>(static_cast<std::size_t>(std::max(workers, 1)) - 1,
-                                  splineOf_.size() / kPointsPerWalkThread);
+        const std::size_t helperCount = std::min<std::size_t>(
+            static_cast<std::size_t>(std::clamp(workers, 1, kMostWalkThreads)) - 1,
+            splineOf_.size() / kPointsPerWalkThread);
         for (std::size_t i = 0; i < helperCount; ++i) {
             try {
                 helpers.emplace_back([&] {
