@@ -10,6 +10,7 @@
 #include "model/PatchKeyIndex.h"
 
 #include "foundation/ShellMessages.h"
+#include "foundation/WorkerThreads.h"
 #include "images/Reflect.h"
 #include "images/Surface.h"
 #include "platform/WaitCursor.h"
@@ -17,8 +18,6 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -258,8 +257,8 @@ public:
     PatchSearch& operator=(const PatchSearch&) = delete;
 
     // Both passes: three-sided loops, then four-sided ones, each walking the splines in list
-    // order. The walks of all splines in both passes run on up to `workers` threads; this
-    // thread records the loops of each walk, in that order, once the walk is done, so the
+    // order. The walks of all splines in both passes run on up to `workers` threads; one of
+    // them records the loops of each walk, in that order, once the walk is done, so the
     // patches come out as one thread would find them. False when memory ran out.
     bool SearchPatches(int workers) {
         const std::size_t walks = 2 * splines_.size();
@@ -290,40 +289,35 @@ public:
             return true;
         };
 
-        // A thread costs more to start than a small model's whole walk.
-        std::vector<std::thread> helpers;
-        const std::size_t helperCount = std::min<std::size_t>(
+        // Recording takes one task; walking takes the others. A small model's whole walk costs
+        // less than handing it out.
+        const int walkers = static_cast<int>(std::min<std::size_t>(
             static_cast<std::size_t>(std::clamp(workers, 1, kMostWalkThreads)) - 1,
-            splineOf_.size() / kPointsPerWalkThread);
-        for (std::size_t i = 0; i < helperCount; ++i) {
-            try {
-                helpers.emplace_back([&] {
-                    while (walkOne()) {
-                    }
-                });
-            } catch (const std::system_error&) {
-                break; // this thread walks what the others leave
+            splineOf_.size() / kPointsPerWalkThread));
+        ForEachTask(walkers + 1, [&](int task) {
+            if (task != 0) {
+                while (walkOne()) {
+                }
+                return;
             }
-        }
-        for (std::size_t i = 0; i < walks && !failed_; ++i) {
-            // Walks on while the walk to be recorded next is still under way elsewhere.
-            while (!done[i].load(std::memory_order_acquire) && walkOne()) {
+            for (std::size_t i = 0; i < walks && !failed_; ++i) {
+                // Walks on while the walk to be recorded next is still under way elsewhere.
+                while (!done[i].load(std::memory_order_acquire) && walkOne()) {
+                }
+                if (done[i].load(std::memory_order_acquire)) {
+                    Record(found[i]);
+                    std::vector<FoundPatchLoop>().swap(found[i]);
+                } else {
+                    // Nothing is left to take and the thread on this walk is not done: the walk
+                    // only reads, so it is walked again here rather than waited for on a thread
+                    // that a busy machine may have set aside.
+                    std::vector<FoundPatchLoop> loops;
+                    walk(i, loops);
+                    Record(loops);
+                }
             }
-            if (done[i].load(std::memory_order_acquire)) {
-                Record(found[i]);
-                std::vector<FoundPatchLoop>().swap(found[i]);
-            } else {
-                // Nothing is left to take and the thread on this walk is not done: the walk
-                // only reads, so this thread walks it again rather than wait for a thread that
-                // a busy machine may have set aside.
-                std::vector<FoundPatchLoop> loops;
-                walk(i, loops);
-                Record(loops);
-            }
-        }
-        stop.store(true, std::memory_order_relaxed);
-        for (std::thread& helper : helpers)
-            helper.join();
+            stop.store(true, std::memory_order_relaxed);
+        });
         return !failed_;
     }
 
