@@ -1,6 +1,7 @@
 // Patch finding and normal alignment on square grids of n splines along x and n along y, for
 // n = 50, 100 and 180 ((n - 1)^2 patches): a whole rebuild after an edit (the patches found
-// before passing their orientation on), a first finding, and the alignment alone both ways.
+// before passing their orientation on), a first finding (on one thread, and on 2, 4 and 8
+// for n = 100), and the alignment alone both ways.
 #include "model/ControlPoint.h"
 #include "model/ControlPointList.h"
 #include "model/FigureCache.h"
@@ -85,12 +86,13 @@ void BM_RebuildAfterEdit(benchmark::State& state) {
 
 void BM_FirstFinding(benchmark::State& state) {
     auto model = GridModel(static_cast<int>(state.range(0)));
+    const int workers = static_cast<int>(state.range(1));
     for (auto _ : state) {
         state.PauseTiming();
         model->patches.Release();
         model->modelFlags |= kModelPatchesStale;
         state.ResumeTiming();
-        model->FindPatches();
+        model->FindPatches(workers);
     }
     CountPatches(state, *model);
 }
@@ -123,6 +125,15 @@ void BM_AlignInheriting(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_RebuildAfterEdit)->Arg(50)->Arg(100)->Arg(180)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FirstFinding)->Arg(50)->Arg(100)->Arg(180)->Unit(benchmark::kMillisecond);
+// Grid size and threads.
+BENCHMARK(BM_FirstFinding)
+    ->Args({50, 1})
+    ->Args({100, 1})
+    ->Args({180, 1})
+    ->Args({100, 2})
+    ->Args({100, 4})
+    ->Args({100, 8})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AlignSpreading)->Arg(50)->Arg(100)->Arg(180)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AlignInheriting)->Arg(50)->Arg(100)->Arg(180)->Unit(benchmark::kMillisecond);

@@ -171,8 +171,10 @@ public:
     // When the patches are stale: finds every loop of three or four spline segments again,
     // orients the new patches from the ones they replace, and puts the image-map entries and
     // group attributes on them. 1 when the patches are current; 0 when memory ran out in the
-    // middle (the user is told, the previous patches stay and are still stale).
-    int FindPatches();
+    // middle (the user is told, the previous patches stay and are still stale). The walk over
+    // the splines runs on up to `workers` threads; the patches and their order do not depend
+    // on how many.
+    int FindPatches(int workers = 1);
     // Gives every patch the surface attributes of the last group (in child order) whose points
     // hold the patch's four keys, or none; finds the patches first when they are stale.
     void AssignGroupAttributes();

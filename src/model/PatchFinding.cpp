@@ -10,11 +10,16 @@
 #include "model/PatchKeyIndex.h"
 
 #include "foundation/ShellMessages.h"
+#include "foundation/WorkerThreads.h"
 #include "images/Reflect.h"
 #include "images/Surface.h"
 #include "platform/WaitCursor.h"
 
+#include <algorithm>
+#include <atomic>
+#include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -24,6 +29,11 @@ constexpr const char* kOutOfMemory = "Not enough memory availble to complete tas
 // Bits of the search's flags word: edge 0 to 3 left its corner along the point's next link
 // (the patch's own direction bits), and the search started at a hook point.
 constexpr std::uint32_t kWalkStartedAtHook = 0x1000;
+// The least number of points for each thread that walks the splines, and the most threads:
+// beyond four the recording on one thread bounds the search, and more walkers only take
+// cores from the rest of the machine.
+constexpr std::size_t kPointsPerWalkThread = 1024;
+constexpr int kMostWalkThreads = 4;
 
 // The key a loop's corner is compared by: a hook's own identifier, else its stack head's.
 std::uint32_t LoopKey(ControlPoint* point) {
@@ -123,54 +133,44 @@ bool HostsHookAfter(const ControlPoint* point) {
     return point && point->stackNext && point->stackNext->IsHook();
 }
 
-// One rebuild of a model's patch list. The new list is kept here until both passes are done.
-class PatchSearch {
+bool WalkMayEnter(const ControlPoint* point, std::uint32_t walkFlags) {
+    return (walkFlags & kWalkStartedAtHook) || !point->IsHook();
+}
+
+using PatchSplineIndex = std::unordered_map<ControlPoint*, ListNode*>;
+
+// A loop the walk closed that passed every test needing nothing recorded before it: its
+// opposite corners lie apart, its corners on more than one spline, and a four-sided one has no
+// corner twice. Whether it becomes a patch depends on the loops recorded before it.
+struct FoundPatchLoop {
+    ControlPoint* corners[4];
+    std::uint32_t key[4];
+    std::uint32_t walkFlags;
+    bool fourSided;
+};
+
+// The walk from the points of one spline, up to `maximumDepth` edges, listing the loops it
+// closes in the order it closes them. It reads the network and writes nothing else, so
+// several splines may be walked at once.
+class PatchLoopWalk {
 public:
-    explicit PatchSearch(FigureCache& model) : model_(model) {
-        // The spline of each point, as a search of the spline list from its start finds it.
-        for (ListNode* node = model.splines; node; node = node->next)
-            ForEachSplinePoint(node->item,
-                               [&](ControlPoint* point) { splineOf_.try_emplace(point, node); });
-    }
-    ~PatchSearch() { FreePatchBlocks(head_); }
-    PatchSearch(const PatchSearch&) = delete;
-    PatchSearch& operator=(const PatchSearch&) = delete;
+    PatchLoopWalk(const PatchSplineIndex& splineOf, int maximumDepth,
+                  std::vector<FoundPatchLoop>& found)
+        : splineOf_(splineOf), maximumDepth_(maximumDepth), found_(found) {}
 
-    // Both passes: three-sided loops, then four-sided ones. False when memory ran out.
-    bool SearchPatches() {
-        for (int maximumDepth : {3, 4}) {
-            for (ListNode* node = model_.splines; node && !failed_; node = node->next) {
-                ForEachSplinePoint(node->item, [&](ControlPoint* point) {
-                    ControlPoint* empty[4] = {};
-                    SearchLoop(empty, point, 0, maximumDepth,
-                               point->IsHook() ? kWalkStartedAtHook : 0);
-                });
-            }
-        }
-        return !failed_;
-    }
-
-    // Hands the new list to `list`, whose own records the caller has taken aside.
-    void MoveInto(PatchList& list) {
-        list.head = head_;
-        list.count = count_;
-        head_ = nullptr;
-        if (count_ != 0)
-            TrimLastBlock(list.head, list.count);
+    void FromSpline(ControlPoint* first) {
+        ForEachSplinePoint(first, [&](ControlPoint* point) {
+            ControlPoint* empty[4] = {};
+            Step(empty, point, 0, point->IsHook() ? kWalkStartedAtHook : 0);
+        });
     }
 
 private:
-    static bool Allowed(const ControlPoint* point, std::uint32_t walkFlags) {
-        return (walkFlags & kWalkStartedAtHook) || !point->IsHook();
-    }
-
     // One step: `path` holds the corners chosen so far (the newest last), `reached` the point
     // the last edge arrived at and `depth` the number of edges walked.
-    void SearchLoop(ControlPoint* const path[4], ControlPoint* reached, int depth, int maximumDepth,
-                    std::uint32_t walkFlags) {
-        if (failed_)
-            return;
-        if (Allowed(reached, walkFlags) &&
+    void Step(ControlPoint* const path[4], ControlPoint* reached, int depth,
+              std::uint32_t walkFlags) {
+        if (WalkMayEnter(reached, walkFlags) &&
             ((depth == 3 && IsStackedWith(path[1], reached)) || IsStackedWith(path[0], reached))) {
             if (depth == 3)
                 CloseThreeSided(path, reached, walkFlags);
@@ -178,14 +178,14 @@ private:
                 CloseFourSided(path, walkFlags);
             return;
         }
-        if (depth == maximumDepth)
+        if (depth == maximumDepth_)
             return;
         if (depth == 0) {
             ControlPoint* start[4] = {nullptr, nullptr, nullptr, reached};
-            if (reached->prev && Allowed(reached->prev, walkFlags))
-                SearchLoop(start, reached->prev, 1, maximumDepth, walkFlags);
-            if (reached->next && Allowed(reached->next, walkFlags))
-                SearchLoop(start, reached->next, 1, maximumDepth, walkFlags | kPatchEdgeAlongNext);
+            if (reached->prev && WalkMayEnter(reached->prev, walkFlags))
+                Step(start, reached->prev, 1, walkFlags);
+            if (reached->next && WalkMayEnter(reached->next, walkFlags))
+                Step(start, reached->next, 1, walkFlags | kPatchEdgeAlongNext);
             return;
         }
         const std::uint32_t alongNext = kPatchEdgeAlongNext << depth;
@@ -194,49 +194,31 @@ private:
                 continue;
             ControlPoint* shifted[4] = {path[1], path[2], path[3], member};
             ControlPoint* previous = member->prev;
-            if (previous && previous != path[3] && Allowed(previous, walkFlags))
-                SearchLoop(shifted, previous, depth + 1, maximumDepth, walkFlags);
+            if (previous && previous != path[3] && WalkMayEnter(previous, walkFlags))
+                Step(shifted, previous, depth + 1, walkFlags);
             ControlPoint* next = member->next;
-            if (next && next != path[3] && Allowed(next, walkFlags))
-                SearchLoop(shifted, next, depth + 1, maximumDepth, walkFlags | alongNext);
+            if (next && next != path[3] && WalkMayEnter(next, walkFlags))
+                Step(shifted, next, depth + 1, walkFlags | alongNext);
         }
     }
 
     void CloseThreeSided(ControlPoint* const path[4], ControlPoint* closing,
                          std::uint32_t walkFlags) {
-        ControlPoint* corners[4] = {path[1], path[2], path[3], closing};
-        if (IsDegenerateLoop(corners[0], corners[1], corners[2], corners[3]))
+        FoundPatchLoop loop{{path[1], path[2], path[3], closing}, {}, walkFlags, false};
+        if (IsDegenerateLoop(loop.corners[0], loop.corners[1], loop.corners[2], loop.corners[3]))
             return;
-        std::uint32_t key[4];
-        MakeLoopKey(corners, key);
-        if (IsDuplicatePatch(key) || IsSingleSpline(corners, 3))
-            return;
-        AddPatch(walkFlags, corners, false);
+        MakeLoopKey(loop.corners, loop.key);
+        if (!IsSingleSpline(loop.corners, 3))
+            found_.push_back(loop);
     }
 
     void CloseFourSided(ControlPoint* const path[4], std::uint32_t walkFlags) {
-        ControlPoint* corners[4] = {path[0], path[1], path[2], path[3]};
-        if (IsDegenerateLoop(corners[0], corners[1], corners[2], corners[3]))
+        FoundPatchLoop loop{{path[0], path[1], path[2], path[3]}, {}, walkFlags, true};
+        if (IsDegenerateLoop(loop.corners[0], loop.corners[1], loop.corners[2], loop.corners[3]))
             return;
-        std::uint32_t key[4];
         // A fourth corner on the start's point makes the loop a triangle.
-        if (MakeLoopKey(corners, key) || IsDuplicatePatch(key) || IsSplitByTriangle(key) ||
-            IsSingleSpline(corners, 4))
-            return;
-        AddPatch(walkFlags, corners, true);
-    }
-
-    // A loop of four with a segment across it, such as a pole and three points of the ring
-    // round it, is two triangles already found. The duplicate test sees the half on the corner
-    // with the smallest key; the half across the other diagonal is looked for here, so the
-    // answer does not depend on which corner happens to have the smallest key.
-    bool IsSplitByTriangle(const std::uint32_t key[4]) const {
-        return recorded_.HasThreeSided(key[1], key[2], key[3]);
-    }
-
-    // The same loop is recorded already, walked either way.
-    bool IsDuplicatePatch(const std::uint32_t key[4]) const {
-        return recorded_.FindFirst(key) >= 0;
+        if (!MakeLoopKey(loop.corners, loop.key) && !IsSingleSpline(loop.corners, 4))
+            found_.push_back(loop);
     }
 
     // All of the first `count` corners lie on one spline.
@@ -252,6 +234,124 @@ private:
     ListNode* SplineOf(ControlPoint* point) const {
         auto found = splineOf_.find(point);
         return found != splineOf_.end() ? found->second : nullptr;
+    }
+
+    const PatchSplineIndex& splineOf_;
+    const int maximumDepth_;
+    std::vector<FoundPatchLoop>& found_;
+};
+
+// One rebuild of a model's patch list. The new list is kept here until both passes are done.
+class PatchSearch {
+public:
+    explicit PatchSearch(FigureCache& model) {
+        // The spline of each point, as a search of the spline list from its start finds it.
+        for (ListNode* node = model.splines; node; node = node->next) {
+            splines_.push_back(node);
+            ForEachSplinePoint(node->item,
+                               [&](ControlPoint* point) { splineOf_.try_emplace(point, node); });
+        }
+    }
+    ~PatchSearch() { FreePatchBlocks(head_); }
+    PatchSearch(const PatchSearch&) = delete;
+    PatchSearch& operator=(const PatchSearch&) = delete;
+
+    // Both passes: three-sided loops, then four-sided ones, each walking the splines in list
+    // order. The walks of all splines in both passes run on up to `workers` threads; one of
+    // them records the loops of each walk, in that order, once the walk is done, so the
+    // patches come out as one thread would find them. False when memory ran out.
+    bool SearchPatches(int workers) {
+        const std::size_t walks = 2 * splines_.size();
+        std::vector<std::vector<FoundPatchLoop>> found(walks);
+        std::unique_ptr<std::atomic<bool>[]> done(new std::atomic<bool>[walks]);
+        for (std::size_t i = 0; i < walks; ++i)
+            done[i].store(false, std::memory_order_relaxed);
+        std::atomic<std::size_t> nextWalk{0};
+        std::atomic<bool> stop{false};
+        auto walk = [&](std::size_t i, std::vector<FoundPatchLoop>& loops) {
+            const int maximumDepth = i < splines_.size() ? 3 : 4;
+            PatchLoopWalk(splineOf_, maximumDepth, loops)
+                .FromSpline(splines_[i % splines_.size()]->item);
+        };
+        // Takes the next walk nobody has taken; false when none is left.
+        auto walkOne = [&] {
+            const std::size_t i = nextWalk.fetch_add(1, std::memory_order_relaxed);
+            if (i >= walks)
+                return false;
+            if (!stop.load(std::memory_order_relaxed)) {
+                // Filled apart and moved in whole: the lists of neighbouring walks share
+                // cache lines, which every addition would pass between the threads.
+                std::vector<FoundPatchLoop> loops;
+                walk(i, loops);
+                found[i] = std::move(loops);
+            }
+            done[i].store(true, std::memory_order_release);
+            return true;
+        };
+
+        // Recording takes one task; walking takes the others. A small model's whole walk costs
+        // less than handing it out.
+        const int walkers = static_cast<int>(std::min<std::size_t>(
+            static_cast<std::size_t>(std::clamp(workers, 1, kMostWalkThreads)) - 1,
+            splineOf_.size() / kPointsPerWalkThread));
+        ForEachTask(walkers + 1, [&](int task) {
+            if (task != 0) {
+                while (walkOne()) {
+                }
+                return;
+            }
+            for (std::size_t i = 0; i < walks && !failed_; ++i) {
+                // Walks on while the walk to be recorded next is still under way elsewhere.
+                while (!done[i].load(std::memory_order_acquire) && walkOne()) {
+                }
+                if (done[i].load(std::memory_order_acquire)) {
+                    Record(found[i]);
+                    std::vector<FoundPatchLoop>().swap(found[i]);
+                } else {
+                    // Nothing is left to take and the thread on this walk is not done: the walk
+                    // only reads, so it is walked again here rather than waited for on a thread
+                    // that a busy machine may have set aside.
+                    std::vector<FoundPatchLoop> loops;
+                    walk(i, loops);
+                    Record(loops);
+                }
+            }
+            stop.store(true, std::memory_order_relaxed);
+        });
+        return !failed_;
+    }
+
+    // Hands the new list to `list`, whose own records the caller has taken aside.
+    void MoveInto(PatchList& list) {
+        list.head = head_;
+        list.count = count_;
+        head_ = nullptr;
+        if (count_ != 0)
+            TrimLastBlock(list.head, list.count);
+    }
+
+private:
+    void Record(const std::vector<FoundPatchLoop>& loops) {
+        for (const FoundPatchLoop& loop : loops) {
+            if (failed_)
+                return;
+            if (IsDuplicatePatch(loop.key) || (loop.fourSided && IsSplitByTriangle(loop.key)))
+                continue;
+            AddPatch(loop.walkFlags, loop.corners, loop.fourSided);
+        }
+    }
+
+    // A loop of four with a segment across it, such as a pole and three points of the ring
+    // round it, is two triangles already found. The duplicate test sees the half on the corner
+    // with the smallest key; the half across the other diagonal is looked for here, so the
+    // answer does not depend on which corner happens to have the smallest key.
+    bool IsSplitByTriangle(const std::uint32_t key[4]) const {
+        return recorded_.HasThreeSided(key[1], key[2], key[3]);
+    }
+
+    // The same loop is recorded already, walked either way.
+    bool IsDuplicatePatch(const std::uint32_t key[4]) const {
+        return recorded_.FindFirst(key) >= 0;
     }
 
     void AddPatch(std::uint32_t walkFlags, ControlPoint* const c[4], bool fourSided) {
@@ -288,8 +388,8 @@ private:
         ++count_;
     }
 
-    FigureCache& model_;
-    std::unordered_map<ControlPoint*, ListNode*> splineOf_;
+    std::vector<ListNode*> splines_;
+    PatchSplineIndex splineOf_;
     LoopMatchIndex recorded_;
     PatchBlock* head_ = nullptr;
     PatchBlock* last_ = nullptr;
@@ -307,14 +407,14 @@ bool HasWholeSurfaceDisplacement(const FigureCache& model) {
 
 } // namespace
 
-int FigureCache::FindPatches() {
+int FigureCache::FindPatches(int workers) {
     if (!(modelFlags & kModelPatchesStale))
         return 1;
     DetachSurfacesFromPatches();
     WaitCursor waitCursor;
     ModelStatusText status(kStringFindingPatches, *this);
     PatchSearch search(*this);
-    if (!search.SearchPatches()) {
+    if (!search.SearchPatches(workers)) {
         // The previous patches stay, still stale, so that a later search can take their
         // orientation over.
         ShowMessage(kOutOfMemory, kMessageInformation);

@@ -11,6 +11,7 @@
 #include "render/FractalPatchBound.h"
 #include "render/ParticleSystems.h"
 #include "render/PatchBounds.h"
+#include "render/PatchPass.h"
 #include "render/RenderInfo.h"
 #include "render/SubdivisionStore.h"
 
@@ -269,7 +270,7 @@ void Figure::FindPatchesAndRayBounds(const RenderInfo& context) {
     FigureCache* model = GetModel();
     if (!model || !context.HasFlag(kRenderFinal))
         return;
-    model->FindPatches();
+    model->FindPatches(PassWorkerCount(context));
     if (firstNode)
         UpdateRayBounds();
     else

@@ -3,7 +3,9 @@
 #include "PatchTestSupport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -230,4 +232,91 @@ TEST(PatchFinding, AFanRoundAPoleGivesItsTrianglesOnlyWhicheverKeyIsSmallest) {
         for (Patch* patch : patches)
             EXPECT_TRUE(patch->IsThreeSided()) << "ring first " << ringFirst;
     }
+}
+
+namespace {
+
+// What a search leaves in each patch record, corners named by their serials.
+std::vector<std::array<std::uint32_t, 9>> PatchRecords(FigureCache& model) {
+    std::vector<std::array<std::uint32_t, 9>> records;
+    for (Patch* patch : PatchesOf(model)) {
+        records.push_back({patch->corners[0]->cpid, patch->corners[1]->cpid,
+                           patch->corners[2]->cpid, patch->corners[3]->cpid, patch->flags,
+                           patch->keys[0], patch->keys[1], patch->keys[2], patch->keys[3]});
+    }
+    return records;
+}
+
+// Enough small networks in one model that the walk takes more than one thread: domes (a pole
+// with eight spokes through two closed rings: eight triangles round the pole, each pair of
+// which also closes a loop of four across a spoke, and eight quads between the rings) and
+// quads split by a spline ending in a hook.
+struct NetworkFarm {
+    TestModel fixture;
+
+    NetworkFarm() {
+        for (int k = 0; k < 30; ++k) {
+            AddDome(Vec3(5.0f * float(k), 0, 0));
+            AddHookedQuad(Vec3(5.0f * float(k), 5, 0));
+        }
+        MakeBoxCorners(Vec3(-2, -2, 0), Vec3(150, 7, 2), fixture.Model().bounds);
+        MarkStale(fixture.Model());
+    }
+
+    void AddDome(const Vec3& centre) {
+        std::vector<ControlPoint*> spokes[8];
+        std::vector<Vec3> inner, outer;
+        for (int k = 0; k < 8; ++k) {
+            const float angle = 0.7853982f * float(k);
+            const Vec3 across(std::cos(angle), std::sin(angle), 0);
+            inner.push_back(centre + across + Vec3(0, 0, 1));
+            outer.push_back(centre + across * 2);
+            spokes[k] = fixture.AddSpline({centre + Vec3(0, 0, 2), inner.back(), outer.back()});
+        }
+        auto innerRing = fixture.AddSpline(inner, true);
+        auto outerRing = fixture.AddSpline(outer, true);
+        Stack({spokes[0][0], spokes[1][0], spokes[2][0], spokes[3][0], spokes[4][0], spokes[5][0],
+               spokes[6][0], spokes[7][0]});
+        for (int k = 0; k < 8; ++k) {
+            Stack({innerRing[k], spokes[k][1]});
+            Stack({outerRing[k], spokes[k][2]});
+        }
+    }
+
+    // As HookedQuadModel, from `corner`.
+    void AddHookedQuad(const Vec3& corner) {
+        auto at = [&](float x, float y) { return corner + Vec3(x, y, 0); };
+        auto bottom = fixture.AddSpline({at(0, 0), at(4, 0)});
+        auto top = fixture.AddSpline({at(0, 2), at(2, 2), at(4, 2)});
+        auto left = fixture.AddSpline({at(0, 0), at(0, 2)});
+        auto right = fixture.AddSpline({at(4, 0), at(4, 2)});
+        auto middle = fixture.AddSpline({at(2, 2), at(2, 0)});
+        HookControlPoint* hook = ConvertToHook(middle[1], 0.5f);
+        Stack({bottom[0], hook, left[0]});
+        Stack({bottom[1], right[0]});
+        Stack({top[0], left[1]});
+        Stack({top[1], middle[0]});
+        Stack({top[2], right[1]});
+    }
+};
+
+// The patches that `make`'s networks give on one thread, and again on more.
+template <class Make> void ExpectSamePatchesOnAnyThreads(const char* name, Make make) {
+    auto reference = make();
+    ASSERT_EQ(reference->fixture.Model().FindPatches(1), 1) << name;
+    const auto expected = PatchRecords(reference->fixture.Model());
+    EXPECT_FALSE(expected.empty()) << name;
+    for (int workers : {2, 3, 8}) {
+        auto fixture = make();
+        ASSERT_EQ(fixture->fixture.Model().FindPatches(workers), 1) << name << ", " << workers;
+        EXPECT_EQ(PatchRecords(fixture->fixture.Model()), expected) << name << ", " << workers;
+    }
+}
+
+} // namespace
+
+TEST(PatchFinding, AnyNumberOfThreadsFindsTheSamePatchesInTheSameOrder) {
+    ExpectSamePatchesOnAnyThreads("domes and hooks",
+                                  [] { return std::make_unique<NetworkFarm>(); });
+    ExpectSamePatchesOnAnyThreads("grid", [] { return std::make_unique<GridModel>(33); });
 }
