@@ -1,6 +1,7 @@
 // Band workers of the final passes.
 #include "render/PatchPass.h"
 
+#include "foundation/WorkerThreads.h"
 #include "images/ImageBuffer.h"
 #include "images/Surface.h"
 #include "model/ControlPoint.h"
@@ -17,7 +18,6 @@
 #include <cstddef>
 #include <limits>
 #include <numeric>
-#include <system_error>
 #include <thread>
 
 void PatchPass::Add(Patch& patch, std::uint32_t number, const RenderInfo& context) {
@@ -221,18 +221,8 @@ int PatchPass::Run(RenderInfo& context, int left, int top, int right, int bottom
         }
     };
 
-    workers = std::clamp(workers, 1, bands);
-    std::vector<std::thread> threads;
-    for (int i = 1; i < workers; ++i) {
-        try {
-            threads.emplace_back(work, i);
-        } catch (const std::system_error&) {
-            break; // the threads already started and this one share the bands
-        }
-    }
-    work(0);
-    for (std::thread& thread : threads)
-        thread.join();
+    // Each task is one worker, run once on one thread: its per-worker state is its own.
+    ForEachTask(std::clamp(workers, 1, bands), work);
     return aborted ? 2 : 0;
 }
 
