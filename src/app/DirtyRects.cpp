@@ -3,11 +3,6 @@
 
 #include <algorithm>
 
-WindowRect UnionOf(const WindowRect& a, const WindowRect& b) {
-    return {std::min(a.left, b.left), std::max(a.right, b.right), std::min(a.top, b.top),
-            std::max(a.bottom, b.bottom)};
-}
-
 GARect ClampToClient(const WindowRect& rect, int clientWidth, int clientHeight) {
     GARect clamped{std::max(rect.left, 0), std::max(rect.top, 0),
                    std::min(rect.right + 1, clientWidth), std::min(rect.bottom + 1, clientHeight)};

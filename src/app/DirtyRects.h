@@ -8,9 +8,6 @@
 // The side of the square in the lower left corner where the axis gizmo is drawn.
 constexpr int kAxisCornerSize = 60;
 
-// The bounding box of both rectangles.
-WindowRect UnionOf(const WindowRect& a, const WindowRect& b);
-
 // An inclusive dirty rectangle as the exclusive rectangle of the client area it covers; an empty
 // or inverted one comes out empty.
 GARect ClampToClient(const WindowRect& rect, int clientWidth, int clientHeight);

@@ -288,11 +288,7 @@ FigureDrawCache::Visit FigureDrawCache::VisitFigure(Figure& figure, Tessellation
     std::shared_ptr<const ModelContents> contents = ModelNow(*model);
     if (before.drawn && before.model == contents) {
         walk.objectToView = &last->matrix5;
-        WindowRect& dirty = view.dirtyRect;
-        dirty.left = std::min(dirty.left, before.area.left);
-        dirty.right = std::max(dirty.right, before.area.right);
-        dirty.top = std::min(dirty.top, before.area.top);
-        dirty.bottom = std::max(dirty.bottom, before.area.bottom);
+        view.dirtyRect = UnionOf(view.dirtyRect, before.area);
         before.drawing.AppendTo(queued_);
         return Visit::kReplayed;
     }
@@ -316,10 +312,7 @@ void FigureDrawCache::KeepDrawn(const DisplayList* list, const WindowRect& area)
         kept_.reset();
         return;
     }
-    kept_->area.left = std::min(kept_->area.left, area.left);
-    kept_->area.right = std::max(kept_->area.right, area.right);
-    kept_->area.top = std::min(kept_->area.top, area.top);
-    kept_->area.bottom = std::max(kept_->area.bottom, area.bottom);
+    kept_->area = UnionOf(kept_->area, area);
 }
 
 void FigureDrawCache::EndKeeping(Figure& figure) {

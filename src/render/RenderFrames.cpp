@@ -38,11 +38,6 @@ struct DibDeleter {
 };
 using Dib = std::unique_ptr<DibBlock, DibDeleter>;
 
-WindowRect Union(const WindowRect& a, const WindowRect& b) {
-    return {std::min(a.left, b.left), std::max(a.right, b.right), std::min(a.top, b.top),
-            std::max(a.bottom, b.bottom)};
-}
-
 // One colour byte under the output gamma. A gamma that gives no number (or an endless one at
 // byte 0) saturates instead of overflowing the conversion.
 std::uint8_t GammaCorrected(std::uint8_t byte, float gamma) {
@@ -141,8 +136,8 @@ int RenderFileInfo::RenderFrames(int writeFiles, int redrawWindow) {
         panel->BeginFrameStatus(*this);
         time = frame;
         if (!final) {
-            dirtyRect = Union(dirtyRect, {clipLeft, clipRight, clipTop, clipBottom});
-            previousDirtyRect = Union(previousDirtyRect, dirtyRect);
+            dirtyRect = UnionOf(dirtyRect, {clipLeft, clipRight, clipTop, clipBottom});
+            previousDirtyRect = UnionOf(previousDirtyRect, dirtyRect);
             presentedRect = dirtyRect;
             dirtyRect = {kEmptyRectLow, kEmptyRectHigh, kEmptyRectLow, kEmptyRectHigh};
             ClearBuffer();

@@ -8,6 +8,7 @@
 #include "render/FrameBuffer.h"
 #include "render/RenderPause.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -64,6 +65,12 @@ struct WindowRect {
 
 // Left and top far right and down, right and bottom far left and up: any union replaces it.
 constexpr WindowRect kEmptyDirtyRect{32000, -32000, 32000, -32000};
+
+// The bounding box of both rectangles.
+constexpr WindowRect UnionOf(const WindowRect& a, const WindowRect& b) {
+    return {std::min(a.left, b.left), std::max(a.right, b.right), std::min(a.top, b.top),
+            std::max(a.bottom, b.bottom)};
+}
 
 class RenderInfo {
 public:

@@ -23,7 +23,6 @@
 #include "render/StrideGuide.h"
 #include "render/TessellationContext.h"
 
-#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -443,8 +442,7 @@ int TessellationContext::DrawBone(Bone& bone, int drawFlag, int kind) {
     if (keeping) {
         const WindowRect area = renderInfo.dirtyRect;
         keptFigures->KeepDrawn(list, area);
-        renderInfo.dirtyRect = {std::min(dirty.left, area.left), std::max(dirty.right, area.right),
-                                std::min(dirty.top, area.top), std::max(dirty.bottom, area.bottom)};
+        renderInfo.dirtyRect = UnionOf(dirty, area);
     }
     if (list)
         list->Execute();
