@@ -72,13 +72,13 @@ class UserToolsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("VESK_TOOL_PROBE_OUT", (folder / "probe.txt").c_str(), 1);
-        unsetenv("VESK_TOOL_PROBE_SLEEP_MS");
+        unsetenv("VESK_TOOL_PROBE_WAIT_FOR");
     }
     void TearDown() override {
         if (run)
             EndDesktop(std::move(run));
         unsetenv("VESK_TOOL_PROBE_OUT");
-        unsetenv("VESK_TOOL_PROBE_SLEEP_MS");
+        unsetenv("VESK_TOOL_PROBE_WAIT_FOR");
     }
     void Start(const fs::path& profile) {
         run = StartDesktop(QString::fromStdString(profile.string()));
@@ -197,17 +197,19 @@ TEST_F(UserToolsTest, WaitingLetsTheWindowPaintAndEndsWithTheProgram) {
     Start();
     CMainFrame& frame = run->Frame();
     frame.UserToolList = {Probe("done")};
-    setenv("VESK_TOOL_PROBE_SLEEP_MS", "700", 1);
-    // Paints while the program still runs (it writes its file just before it ends); a last
-    // tick may fall between its end and the wait noticing it.
+    // The program runs until the window has painted twice while waiting for it.
+    const fs::path letItEnd = folder / "end";
+    setenv("VESK_TOOL_PROBE_WAIT_FOR", letItEnd.c_str(), 1);
     int paintsWhileItRan = 0;
     QTimer painter;
     QObject::connect(&painter, &QTimer::timeout, [&] {
         frame.repaint();
-        if (!fs::exists(folder / "probe.txt"))
-            ++paintsWhileItRan;
+        if (fs::exists(folder / "probe.txt"))
+            return;
+        if (++paintsWhileItRan == 2)
+            std::ofstream(letItEnd).put('\n');
     });
-    painter.start(100);
+    painter.start(50);
     frame.SendCommand(kCommandFirstUserTool);
     painter.stop();
     EXPECT_GE(paintsWhileItRan, 2);
