@@ -82,7 +82,8 @@ private:
     // False (the model marked damaged) when the count is not one the data left can hold.
     bool CheckCount(std::int32_t count, std::int64_t leastBytes);
     bool Stop();
-    bool ReadSpline(std::int32_t count);
+    // One spline of `count` points, with `splinesLeft` splines to read, this one included.
+    bool ReadSpline(std::int32_t count, std::int32_t splinesLeft);
     ControlPoint* NewPoint(const PointLine& values);
 
     FigureCache& model_;
@@ -106,7 +107,7 @@ int SplineBlockReader::Read() {
         for (std::int32_t i = 0; i < splineCount; ++i) {
             std::int32_t pointCount = 0;
             stream_.ReadLabel(label_).ReadInt(pointCount);
-            if (stream_.IsFailed() || !ReadSpline(pointCount)) {
+            if (stream_.IsFailed() || !ReadSpline(pointCount, splineCount - i)) {
                 Stop();
                 break;
             }
@@ -157,7 +158,7 @@ bool SplineBlockReader::Stop() {
     return false;
 }
 
-bool SplineBlockReader::ReadSpline(std::int32_t count) {
+bool SplineBlockReader::ReadSpline(std::int32_t count, std::int32_t splinesLeft) {
     if (count == 0)
         return true;
     if (!CheckCount(count, kLeastBlockPointBytes))
@@ -167,7 +168,9 @@ bool SplineBlockReader::ReadSpline(std::int32_t count) {
         return Stop();
     node->next = model_.splines;
     model_.splines = node;
-    pointBlocks_.Reserve(static_cast<std::size_t>(count));
+    // Splines of a model tend to be alike: the rest are taken to be as long as this one.
+    pointBlocks_.Reserve(static_cast<std::size_t>(count),
+                         static_cast<std::size_t>(count) * static_cast<std::size_t>(splinesLeft));
 
     ControlPoint* previous = nullptr;
     for (std::int32_t i = 0; i < count; ++i) {
