@@ -246,11 +246,17 @@ class PatchSearch {
 public:
     explicit PatchSearch(FigureCache& model) {
         // The spline of each point, as a search of the spline list from its start finds it.
+        // The index is sized once: grown point by point, a large model's was built over again
+        // a dozen times.
+        std::size_t points = 0;
         for (ListNode* node = model.splines; node; node = node->next) {
             splines_.push_back(node);
+            ForEachSplinePoint(node->item, [&](ControlPoint*) { ++points; });
+        }
+        splineOf_.reserve(points);
+        for (ListNode* node : splines_)
             ForEachSplinePoint(node->item,
                                [&](ControlPoint* point) { splineOf_.try_emplace(point, node); });
-        }
     }
     ~PatchSearch() { FreePatchBlocks(head_); }
     PatchSearch(const PatchSearch&) = delete;
