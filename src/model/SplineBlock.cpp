@@ -9,6 +9,7 @@
 #include "model/SplineReading.h"
 
 #include "foundation/KeywordIds.h"
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -73,10 +74,10 @@ public:
     int Read();
 
 private:
-    // Room for as many links as the data left can hold, so that the table never moves and
-    // passes through no memory of smaller sizes: only the pages that the links fill are
-    // touched.
-    void ReserveLinks();
+    // Room for as many links as the points expected, no more than the data left can hold, so
+    // that the table seldom moves and passes through no memory of smaller sizes: only the
+    // pages that the links fill are touched.
+    void ReserveLinks(std::size_t expected);
     // The count that follows the version, or false when no spline is to be read.
     bool ReadSplineCount(std::int32_t& count);
     // False (the model marked damaged) when the count is not one the data left can hold.
@@ -97,10 +98,10 @@ private:
     PendingStackLinks& pendingStackLinks_ = PendingStackLinkStore();
     // Where the points read are made, a spline's points in one block.
     ControlPointBlock pointBlocks_;
+    bool linksReserved_ = false;
 };
 
 int SplineBlockReader::Read() {
-    ReserveLinks();
     greatest_ = GetGreatestCPID(model_.splines);
     std::int32_t splineCount = 0;
     if (ReadSplineCount(splineCount)) {
@@ -123,12 +124,12 @@ int SplineBlockReader::Read() {
     return 1;
 }
 
-void SplineBlockReader::ReserveLinks() {
+void SplineBlockReader::ReserveLinks(std::size_t expected) {
     const std::int64_t most = stream_.BytesLeft() / kLeastBlockPointBytes;
     if (most <= 0 || static_cast<std::uint64_t>(most) > pendingStackLinks_.max_size())
         return;
     try {
-        pendingStackLinks_.reserve(static_cast<std::size_t>(most));
+        pendingStackLinks_.reserve(std::min(expected, static_cast<std::size_t>(most)));
     } catch (const std::bad_alloc&) {
         // The table grows as links come instead.
     }
@@ -169,8 +170,13 @@ bool SplineBlockReader::ReadSpline(std::int32_t count, std::int32_t splinesLeft)
     node->next = model_.splines;
     model_.splines = node;
     // Splines of a model tend to be alike: the rest are taken to be as long as this one.
-    pointBlocks_.Reserve(static_cast<std::size_t>(count),
-                         static_cast<std::size_t>(count) * static_cast<std::size_t>(splinesLeft));
+    const std::size_t expected =
+        static_cast<std::size_t>(count) * static_cast<std::size_t>(splinesLeft);
+    if (!linksReserved_) {
+        ReserveLinks(expected);
+        linksReserved_ = true;
+    }
+    pointBlocks_.Reserve(static_cast<std::size_t>(count), expected);
 
     ControlPoint* previous = nullptr;
     for (std::int32_t i = 0; i < count; ++i) {
