@@ -419,23 +419,27 @@ int FigureCache::FindPatches(int workers) {
     DetachSurfacesFromPatches();
     WaitCursor waitCursor;
     ModelStatusText status(kStringFindingPatches, *this);
-    PatchSearch search(*this);
-    if (!search.SearchPatches(workers)) {
-        // The previous patches stay, still stale, so that a later search can take their
-        // orientation over.
-        ShowMessage(kOutOfMemory, kMessageInformation);
-        return 0;
-    }
-    // The figures' ray-trace hierarchies name the patches that go; the next final render
-    // builds them again.
-    for (Figure* figure : FigureInstances())
-        figure->ReleaseRayObjects();
     PatchList previous;
-    previous.head = patches.head;
-    previous.count = patches.count;
-    patches.head = nullptr;
-    patches.count = 0;
-    search.MoveInto(patches);
+    // The search and its indexes end before the alignment starts: the tables the alignment
+    // builds then take the memory they leave, already touched, rather than fresh pages.
+    {
+        PatchSearch search(*this);
+        if (!search.SearchPatches(workers)) {
+            // The previous patches stay, still stale, so that a later search can take their
+            // orientation over.
+            ShowMessage(kOutOfMemory, kMessageInformation);
+            return 0;
+        }
+        // The figures' ray-trace hierarchies name the patches that go; the next final render
+        // builds them again.
+        for (Figure* figure : FigureInstances())
+            figure->ReleaseRayObjects();
+        previous.head = patches.head;
+        previous.count = patches.count;
+        patches.head = nullptr;
+        patches.count = 0;
+        search.MoveInto(patches);
+    }
     AlignNormals(*this, previous);
     modelFlags &= ~kModelPatchesStale;
     AttachSurfacesToPatches(true);
