@@ -279,17 +279,20 @@ public:
             PatchLoopWalk(splineOf_, maximumDepth, loops)
                 .FromSpline(splines_[i % splines_.size()]->item);
         };
-        // Takes the next walk nobody has taken; false when none is left.
-        auto walkOne = [&] {
+        // Takes the next walk nobody has taken; false when none is left. The walk fills the
+        // thread's `scratch`, whose room stays from walk to walk, and its list is kept at its
+        // size: a list grown loop by loop passed through fresh memory of every size on the
+        // way, for every walk.
+        auto walkOne = [&](std::vector<FoundPatchLoop>& scratch) {
             const std::size_t i = nextWalk.fetch_add(1, std::memory_order_relaxed);
             if (i >= walks)
                 return false;
             if (!stop.load(std::memory_order_relaxed)) {
-                // Filled apart and moved in whole: the lists of neighbouring walks share
+                // Filled apart and copied in whole: the lists of neighbouring walks share
                 // cache lines, which every addition would pass between the threads.
-                std::vector<FoundPatchLoop> loops;
-                walk(i, loops);
-                found[i] = std::move(loops);
+                scratch.clear();
+                walk(i, scratch);
+                found[i].assign(scratch.begin(), scratch.end());
             }
             done[i].store(true, std::memory_order_release);
             return true;
@@ -301,14 +304,15 @@ public:
             static_cast<std::size_t>(std::clamp(workers, 1, kMostWalkThreads)) - 1,
             splineOf_.size() / kPointsPerWalkThread));
         ForEachTask(walkers + 1, [&](int task) {
+            std::vector<FoundPatchLoop> scratch;
             if (task != 0) {
-                while (walkOne()) {
+                while (walkOne(scratch)) {
                 }
                 return;
             }
             for (std::size_t i = 0; i < walks && !failed_; ++i) {
                 // Walks on while the walk to be recorded next is still under way elsewhere.
-                while (!done[i].load(std::memory_order_acquire) && walkOne()) {
+                while (!done[i].load(std::memory_order_acquire) && walkOne(scratch)) {
                 }
                 if (done[i].load(std::memory_order_acquire)) {
                     Record(found[i]);
@@ -317,9 +321,9 @@ public:
                     // Nothing is left to take and the thread on this walk is not done: the walk
                     // only reads, so it is walked again here rather than waited for on a thread
                     // that a busy machine may have set aside.
-                    std::vector<FoundPatchLoop> loops;
-                    walk(i, loops);
-                    Record(loops);
+                    scratch.clear();
+                    walk(i, scratch);
+                    Record(scratch);
                 }
             }
             stop.store(true, std::memory_order_relaxed);
