@@ -71,7 +71,7 @@ void ControlPointBlock::Close() {
     header_ = nullptr;
 }
 
-void ControlPointBlock::Reserve(std::size_t count) {
+void ControlPointBlock::Reserve(std::size_t count, std::size_t expected) {
     static_assert(sizeof(Header) <= kBlockHeaderBytes);
 #ifndef VESK_USE_POOLS
     // Without the pools memory checkers are to see every point as a block of its own.
@@ -81,7 +81,7 @@ void ControlPointBlock::Reserve(std::size_t count) {
         return;
     Close();
     const std::size_t capacity =
-        std::max(count, std::clamp(4 * lastCapacity_, kLeastSlots, kMostSlots));
+        std::max(count, std::clamp(std::max(4 * lastCapacity_, expected), kLeastSlots, kMostSlots));
     if (capacity > (SIZE_MAX - kBlockHeaderBytes) / kSlotBytes)
         return;
     void* memory = GeometryAlloc(kBlockHeaderBytes + capacity * kSlotBytes);

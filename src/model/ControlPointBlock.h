@@ -20,9 +20,12 @@ public:
 
     // Makes room for the next `count` points in the open block, or opens a new one when it has
     // fewer slots left. Each new block is four times the last, up to a few megabytes, so
-    // that a large model takes few allocations and a small one little memory. With no memory
-    // for a block, points come from the pool one by one as usual.
-    void Reserve(std::size_t count);
+    // that a large model takes few allocations and a small one little memory; `expected`, the
+    // points the caller looks like making from here on in all, lets a new block take room for
+    // them at once, up to the same few megabytes: a large model's points then fill the fewest
+    // fresh pages, where a run of growing blocks would touch a page of each size. With no
+    // memory for a block, points come from the pool one by one as usual.
+    void Reserve(std::size_t count, std::size_t expected = 0);
 
     // Memory for a point of `size` bytes: a slot of the thread's open block, else the pool's.
     // Zero-filled; null when the pool has none.

@@ -246,11 +246,17 @@ class PatchSearch {
 public:
     explicit PatchSearch(FigureCache& model) {
         // The spline of each point, as a search of the spline list from its start finds it.
+        // The index is sized once: grown point by point, a large model's was built over again
+        // a dozen times.
+        std::size_t points = 0;
         for (ListNode* node = model.splines; node; node = node->next) {
             splines_.push_back(node);
+            ForEachSplinePoint(node->item, [&](ControlPoint*) { ++points; });
+        }
+        splineOf_.reserve(points);
+        for (ListNode* node : splines_)
             ForEachSplinePoint(node->item,
                                [&](ControlPoint* point) { splineOf_.try_emplace(point, node); });
-        }
     }
     ~PatchSearch() { FreePatchBlocks(head_); }
     PatchSearch(const PatchSearch&) = delete;
@@ -273,17 +279,20 @@ public:
             PatchLoopWalk(splineOf_, maximumDepth, loops)
                 .FromSpline(splines_[i % splines_.size()]->item);
         };
-        // Takes the next walk nobody has taken; false when none is left.
-        auto walkOne = [&] {
+        // Takes the next walk nobody has taken; false when none is left. The walk fills the
+        // thread's `scratch`, whose room stays from walk to walk, and its list is kept at its
+        // size: a list grown loop by loop passed through fresh memory of every size on the
+        // way, for every walk.
+        auto walkOne = [&](std::vector<FoundPatchLoop>& scratch) {
             const std::size_t i = nextWalk.fetch_add(1, std::memory_order_relaxed);
             if (i >= walks)
                 return false;
             if (!stop.load(std::memory_order_relaxed)) {
-                // Filled apart and moved in whole: the lists of neighbouring walks share
+                // Filled apart and copied in whole: the lists of neighbouring walks share
                 // cache lines, which every addition would pass between the threads.
-                std::vector<FoundPatchLoop> loops;
-                walk(i, loops);
-                found[i] = std::move(loops);
+                scratch.clear();
+                walk(i, scratch);
+                found[i].assign(scratch.begin(), scratch.end());
             }
             done[i].store(true, std::memory_order_release);
             return true;
@@ -295,14 +304,15 @@ public:
             static_cast<std::size_t>(std::clamp(workers, 1, kMostWalkThreads)) - 1,
             splineOf_.size() / kPointsPerWalkThread));
         ForEachTask(walkers + 1, [&](int task) {
+            std::vector<FoundPatchLoop> scratch;
             if (task != 0) {
-                while (walkOne()) {
+                while (walkOne(scratch)) {
                 }
                 return;
             }
             for (std::size_t i = 0; i < walks && !failed_; ++i) {
                 // Walks on while the walk to be recorded next is still under way elsewhere.
-                while (!done[i].load(std::memory_order_acquire) && walkOne()) {
+                while (!done[i].load(std::memory_order_acquire) && walkOne(scratch)) {
                 }
                 if (done[i].load(std::memory_order_acquire)) {
                     Record(found[i]);
@@ -311,9 +321,9 @@ public:
                     // Nothing is left to take and the thread on this walk is not done: the walk
                     // only reads, so it is walked again here rather than waited for on a thread
                     // that a busy machine may have set aside.
-                    std::vector<FoundPatchLoop> loops;
-                    walk(i, loops);
-                    Record(loops);
+                    scratch.clear();
+                    walk(i, scratch);
+                    Record(scratch);
                 }
             }
             stop.store(true, std::memory_order_relaxed);
@@ -413,23 +423,27 @@ int FigureCache::FindPatches(int workers) {
     DetachSurfacesFromPatches();
     WaitCursor waitCursor;
     ModelStatusText status(kStringFindingPatches, *this);
-    PatchSearch search(*this);
-    if (!search.SearchPatches(workers)) {
-        // The previous patches stay, still stale, so that a later search can take their
-        // orientation over.
-        ShowMessage(kOutOfMemory, kMessageInformation);
-        return 0;
-    }
-    // The figures' ray-trace hierarchies name the patches that go; the next final render
-    // builds them again.
-    for (Figure* figure : FigureInstances())
-        figure->ReleaseRayObjects();
     PatchList previous;
-    previous.head = patches.head;
-    previous.count = patches.count;
-    patches.head = nullptr;
-    patches.count = 0;
-    search.MoveInto(patches);
+    // The search and its indexes end before the alignment starts: the tables the alignment
+    // builds then take the memory they leave, already touched, rather than fresh pages.
+    {
+        PatchSearch search(*this);
+        if (!search.SearchPatches(workers)) {
+            // The previous patches stay, still stale, so that a later search can take their
+            // orientation over.
+            ShowMessage(kOutOfMemory, kMessageInformation);
+            return 0;
+        }
+        // The figures' ray-trace hierarchies name the patches that go; the next final render
+        // builds them again.
+        for (Figure* figure : FigureInstances())
+            figure->ReleaseRayObjects();
+        previous.head = patches.head;
+        previous.count = patches.count;
+        patches.head = nullptr;
+        patches.count = 0;
+        search.MoveInto(patches);
+    }
     AlignNormals(*this, previous);
     modelFlags &= ~kModelPatchesStale;
     AttachSurfacesToPatches(true);

@@ -9,6 +9,7 @@
 #include "model/SplineReading.h"
 
 #include "foundation/KeywordIds.h"
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -73,16 +74,17 @@ public:
     int Read();
 
 private:
-    // Room for as many links as the data left can hold, so that the table never moves and
-    // passes through no memory of smaller sizes: only the pages that the links fill are
-    // touched.
-    void ReserveLinks();
+    // Room for as many links as the points expected, no more than the data left can hold, so
+    // that the table seldom moves and passes through no memory of smaller sizes: only the
+    // pages that the links fill are touched.
+    void ReserveLinks(std::size_t expected);
     // The count that follows the version, or false when no spline is to be read.
     bool ReadSplineCount(std::int32_t& count);
     // False (the model marked damaged) when the count is not one the data left can hold.
     bool CheckCount(std::int32_t count, std::int64_t leastBytes);
     bool Stop();
-    bool ReadSpline(std::int32_t count);
+    // One spline of `count` points, with `splinesLeft` splines to read, this one included.
+    bool ReadSpline(std::int32_t count, std::int32_t splinesLeft);
     ControlPoint* NewPoint(const PointLine& values);
 
     FigureCache& model_;
@@ -96,17 +98,17 @@ private:
     PendingStackLinks& pendingStackLinks_ = PendingStackLinkStore();
     // Where the points read are made, a spline's points in one block.
     ControlPointBlock pointBlocks_;
+    bool linksReserved_ = false;
 };
 
 int SplineBlockReader::Read() {
-    ReserveLinks();
     greatest_ = GetGreatestCPID(model_.splines);
     std::int32_t splineCount = 0;
     if (ReadSplineCount(splineCount)) {
         for (std::int32_t i = 0; i < splineCount; ++i) {
             std::int32_t pointCount = 0;
             stream_.ReadLabel(label_).ReadInt(pointCount);
-            if (stream_.IsFailed() || !ReadSpline(pointCount)) {
+            if (stream_.IsFailed() || !ReadSpline(pointCount, splineCount - i)) {
                 Stop();
                 break;
             }
@@ -122,12 +124,12 @@ int SplineBlockReader::Read() {
     return 1;
 }
 
-void SplineBlockReader::ReserveLinks() {
+void SplineBlockReader::ReserveLinks(std::size_t expected) {
     const std::int64_t most = stream_.BytesLeft() / kLeastBlockPointBytes;
     if (most <= 0 || static_cast<std::uint64_t>(most) > pendingStackLinks_.max_size())
         return;
     try {
-        pendingStackLinks_.reserve(static_cast<std::size_t>(most));
+        pendingStackLinks_.reserve(std::min(expected, static_cast<std::size_t>(most)));
     } catch (const std::bad_alloc&) {
         // The table grows as links come instead.
     }
@@ -157,7 +159,7 @@ bool SplineBlockReader::Stop() {
     return false;
 }
 
-bool SplineBlockReader::ReadSpline(std::int32_t count) {
+bool SplineBlockReader::ReadSpline(std::int32_t count, std::int32_t splinesLeft) {
     if (count == 0)
         return true;
     if (!CheckCount(count, kLeastBlockPointBytes))
@@ -167,7 +169,14 @@ bool SplineBlockReader::ReadSpline(std::int32_t count) {
         return Stop();
     node->next = model_.splines;
     model_.splines = node;
-    pointBlocks_.Reserve(static_cast<std::size_t>(count));
+    // Splines of a model tend to be alike: the rest are taken to be as long as this one.
+    const std::size_t expected =
+        static_cast<std::size_t>(count) * static_cast<std::size_t>(splinesLeft);
+    if (!linksReserved_) {
+        ReserveLinks(expected);
+        linksReserved_ = true;
+    }
+    pointBlocks_.Reserve(static_cast<std::size_t>(count), expected);
 
     ControlPoint* previous = nullptr;
     for (std::int32_t i = 0; i < count; ++i) {

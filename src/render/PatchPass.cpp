@@ -20,6 +20,24 @@
 #include <numeric>
 #include <thread>
 
+namespace {
+
+// The list of the last pass to end on this thread, emptied; the largest stays.
+thread_local PassPatchList sparePassPatches;
+
+} // namespace
+
+PatchPass::PatchPass() {
+    patches.swap(sparePassPatches);
+}
+
+PatchPass::~PatchPass() {
+    if (patches.capacity() <= sparePassPatches.capacity())
+        return;
+    patches.clear();
+    patches.swap(sparePassPatches);
+}
+
 void PatchPass::Add(Patch& patch, std::uint32_t number, const RenderInfo& context) {
     PassPatch entry{&patch, nullptr, number, {}};
     SegmentCache* segment = patch.corners[0]->segment;

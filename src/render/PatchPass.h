@@ -6,6 +6,7 @@
 // patches go in list order: every worker count gives the same image.
 #pragma once
 
+#include "foundation/SystemMemory.h"
 #include "model/PatchPiece.h"
 
 #include <cstdint>
@@ -28,8 +29,19 @@ struct PassPatch {
     PatchPiece screen;
 };
 
+// A frame's list runs to thousands of entries: it lives in huge pages, touched in a few faults.
+using PassPatchList = std::vector<PassPatch, SystemMemoryAllocator<PassPatch>>;
+
 class PatchPass {
 public:
+    // Starts from the emptied list that the last pass on this thread ended with, so that the
+    // shading pass lists its patches in the memory the visibility pass already touched.
+    PatchPass();
+    // Leaves the list, emptied, for the next pass on this thread.
+    ~PatchPass();
+    PatchPass(const PatchPass&) = delete;
+    PatchPass& operator=(const PatchPass&) = delete;
+
     // Lists the patch with the number: its screen points as the control points' caches give
     // them now, for `context`. Driver thread only.
     void Add(Patch& patch, std::uint32_t number, const RenderInfo& context);
@@ -55,7 +67,7 @@ public:
             const std::function<void(TessellationContext&)>& prepare,
             int bandRows = kBandTileRows * 8, std::vector<double>* bandSeconds = nullptr) const;
 
-    std::vector<PassPatch> patches;
+    PassPatchList patches;
 };
 
 // The number of workers for a final pass of the context: its own count, or one per core.

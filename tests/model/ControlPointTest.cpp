@@ -77,6 +77,41 @@ TEST(ControlPoint, AScopeOpensGrowingBlocksAndGivesEveryOneBack) {
     EXPECT_EQ(GetPoolTotal(), before);
 }
 
+// A reader that expects its splines to be alike takes one block for all of them, and a guess
+// beyond the largest block takes no more than that block.
+TEST(ControlPoint, AnExpectedCountOpensOneBlockForAllThePointsUpToTheLargest) {
+#ifndef VESK_USE_POOLS
+    GTEST_SKIP() << "without the pools every point is a block of its own";
+#endif
+    FigureCache model;
+    const std::size_t before = GetPoolTotal();
+    std::vector<ControlPoint*> points;
+    {
+        ControlPointBlock scope;
+        constexpr std::size_t kSplines = 30, kPointsEach = 100;
+        for (std::size_t left = kSplines; left > 0; --left) {
+            scope.Reserve(kPointsEach, kPointsEach * left);
+            for (std::size_t i = 0; i < kPointsEach; ++i)
+                points.push_back(new ControlPoint(model));
+        }
+    }
+    const std::ptrdiff_t stride =
+        reinterpret_cast<char*>(points[1]) - reinterpret_cast<char*>(points[0]);
+    for (std::size_t i = 1; i < points.size(); ++i)
+        ASSERT_EQ(reinterpret_cast<char*>(points[i]) - reinterpret_cast<char*>(points[i - 1]),
+                  stride)
+            << "point " << i;
+    {
+        ControlPointBlock scope;
+        scope.Reserve(5, std::size_t{1} << 40);
+        points.push_back(new ControlPoint(model));
+        EXPECT_LT(GetPoolTotal() - before, std::size_t{16} << 20);
+    }
+    for (ControlPoint* point : points)
+        DeleteControlPoint(point);
+    EXPECT_EQ(GetPoolTotal(), before);
+}
+
 TEST(ControlPoint, StaleCachesStayStaleAfterManyAdvances) {
     TestModel fixture;
     auto points = fixture.AddSpline({{1, 2, 0}});
