@@ -217,6 +217,14 @@ void* TakeSystemMemory(std::size_t amount) {
     return MapHugePages(RoundUpToMultiple(amount, kHugePageBytes), amount);
 }
 
+std::size_t SystemMemoryRoom(std::size_t amount) {
+    if (!kUseHugePages)
+        return amount;
+    if (const std::size_t sizeClass = ClassOf(amount); sizeClass < kClasses)
+        return kSlotSizes[sizeClass];
+    return amount > SIZE_MAX - kHugePageBytes ? amount : RoundUpToMultiple(amount, kHugePageBytes);
+}
+
 void GiveBackSystemMemory(void* memory, std::size_t amount) {
     if (!memory)
         return;

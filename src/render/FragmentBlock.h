@@ -15,9 +15,13 @@ public:
 
     // A zero-filled fragment, or null when memory runs out.
     Fragment* Make();
+    // Takes back the fragments of `list` (linked through `next`), which nothing reads any more,
+    // for the next ones Make hands out. They may come from another worker's block of the same
+    // frame: every worker's block is released at once.
+    void Recycle(Fragment* list);
     // Gives back every fragment made; the lists that hold them must no longer be read.
     void Release();
-    // Bytes taken from the general pool.
+    // Bytes taken from the system.
     std::size_t BytesHeld() const { return bytesHeld_; }
 
 private:
@@ -25,4 +29,5 @@ private:
     Chunk* chunks_ = nullptr;
     std::size_t used_ = 0;
     std::size_t bytesHeld_ = 0;
+    Fragment* recycled_ = nullptr;
 };

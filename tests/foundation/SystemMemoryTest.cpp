@@ -50,6 +50,25 @@ TEST(SystemMemory, EverySizeComesZeroFilledAlsoWhenItReusesMemory) {
     }
 }
 
+// A client that asks for the room of its amount can use all of it, and asking again for that
+// room sets aside no more.
+TEST(SystemMemory, TheRoomOfAnAmountIsAllUsable) {
+    for (std::size_t amount : {std::size_t{1}, std::size_t{32784}, std::size_t{196632},
+                               std::size_t{393296}, std::size_t{2097089}, std::size_t{3} << 20}) {
+        SCOPED_TRACE("amount " + std::to_string(amount));
+        const std::size_t room = SystemMemoryRoom(amount);
+        EXPECT_GE(room, amount);
+        EXPECT_EQ(SystemMemoryRoom(room), room);
+        for (int round = 0; round < 2; ++round) {
+            void* memory = TakeSystemMemory(room);
+            ASSERT_NE(memory, nullptr);
+            EXPECT_TRUE(ZeroFilled(memory, room)) << "round " << round;
+            std::memset(memory, 0x5A, room);
+            GiveBackSystemMemory(memory, room);
+        }
+    }
+}
+
 // A table growing from the runtime library's memory into huge pages and back keeps its values:
 // each block goes back to where it came from (the memory checkers' build sees a mismatch).
 TEST(SystemMemory, ThreadsTakingSlotsWhilePagesAreMadeGetEachTheirOwn) {
