@@ -6,7 +6,9 @@
 
 #include <cstddef>
 
-class FragmentBlock {
+// Each on a cache line of its own: the workers' blocks lie side by side, and each worker
+// writes its own at every fragment.
+class alignas(64) FragmentBlock {
 public:
     FragmentBlock() = default;
     ~FragmentBlock() { Release(); }
