@@ -20,7 +20,8 @@ bool ZeroFilled(const void* memory, std::size_t amount) {
 }
 
 TEST(SystemMemory, EverySizeComesZeroFilledAlsoWhenItReusesMemory) {
-    // Each size taken more often than a huge page holds of it, so that pages fill and empty:
+    // Each size taken more often than a huge page holds of it, so that pages fill and empty,
+    // and the pages one size left empty are cut anew for the next:
     // standard chunks, large pool blocks, a patch block's worth, the larger slots at and past
     // their ends, a whole page's slot, just more than it, and more than one huge page.
     const struct {
