@@ -1,4 +1,4 @@
-// Handing out, recycling and releasing a worker's fragments.
+// Chunks of a worker's fragments: taking, recycling and releasing them.
 #include "render/FragmentBlock.h"
 
 #include "foundation/MemoryPool.h"
@@ -15,38 +15,24 @@ constexpr std::size_t kLeastFragmentChunkBytes = 256 * 1024;
 
 } // namespace
 
+// Followed by the fragments.
 struct FragmentBlock::Chunk {
     Chunk* next;
-    Fragment* end;
-
-    Fragment* First() { return reinterpret_cast<Fragment*>(this + 1); }
-    static std::size_t Bytes() {
-        static const std::size_t bytes = SystemChunkRoom(kLeastFragmentChunkBytes);
-        return bytes;
-    }
 };
 
-Fragment* FragmentBlock::Make() {
+bool FragmentBlock::AddChunk() {
     static_assert(sizeof(Chunk) % alignof(Fragment) == 0);
-    if (Fragment* fragment = recycled_) {
-        recycled_ = fragment->next;
-        *fragment = {};
-        return fragment;
-    }
-    if (!chunks_ || chunks_->First() + used_ == chunks_->end) {
-        const std::size_t bytes = Chunk::Bytes();
-        void* memory = SystemAllocChunk(bytes);
-        if (!memory)
-            return nullptr;
-        // The chunk comes zero-filled.
-        auto* chunk = new (memory) Chunk;
-        chunk->next = chunks_;
-        chunk->end = chunk->First() + (bytes - sizeof(Chunk)) / sizeof(Fragment);
-        chunks_ = chunk;
-        used_ = 0;
-        bytesHeld_ += bytes;
-    }
-    return chunks_->First() + used_++;
+    static const std::size_t bytes = SystemChunkRoom(kLeastFragmentChunkBytes);
+    void* memory = SystemAllocChunk(bytes);
+    if (!memory)
+        return false;
+    // The chunk comes zero-filled.
+    auto* chunk = new (memory) Chunk{chunks_};
+    chunks_ = chunk;
+    next_ = reinterpret_cast<Fragment*>(chunk + 1);
+    end_ = next_ + (bytes - sizeof(Chunk)) / sizeof(Fragment);
+    bytesHeld_ += bytes;
+    return true;
 }
 
 void FragmentBlock::Recycle(Fragment* list) {
@@ -64,7 +50,6 @@ void FragmentBlock::Release() {
         SystemFreeChunk(chunks_);
         chunks_ = next;
     }
-    used_ = 0;
+    next_ = end_ = recycled_ = nullptr;
     bytesHeld_ = 0;
-    recycled_ = nullptr;
 }

@@ -16,7 +16,16 @@ public:
     FragmentBlock& operator=(const FragmentBlock&) = delete;
 
     // A zero-filled fragment, or null when memory runs out.
-    Fragment* Make();
+    Fragment* Make() {
+        if (Fragment* fragment = recycled_) {
+            recycled_ = fragment->next;
+            *fragment = {};
+            return fragment;
+        }
+        if (next_ == end_ && !AddChunk())
+            return nullptr;
+        return next_++;
+    }
     // Takes back the fragments of `list` (linked through `next`), which nothing reads any more,
     // for the next ones Make hands out. They may come from another worker's block of the same
     // frame: every worker's block is released at once.
@@ -28,8 +37,13 @@ public:
 
 private:
     struct Chunk;
+    // Starts a new chunk; false when memory runs out.
+    bool AddChunk();
+
     Chunk* chunks_ = nullptr;
-    std::size_t used_ = 0;
-    std::size_t bytesHeld_ = 0;
+    // The chunk's fragments not yet handed out.
+    Fragment* next_ = nullptr;
+    Fragment* end_ = nullptr;
     Fragment* recycled_ = nullptr;
+    std::size_t bytesHeld_ = 0;
 };
