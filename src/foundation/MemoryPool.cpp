@@ -153,6 +153,12 @@ void* SystemAllocChunk(std::size_t size) {
     return Bytes(memory) + kSystemChunkPrefix;
 }
 
+std::size_t SystemChunkRoom(std::size_t size) {
+    if (size > SIZE_MAX / 2)
+        return size;
+    return SystemMemoryRoom(size + kSystemChunkPrefix) - kSystemChunkPrefix;
+}
+
 void SystemFreeChunk(void* address) {
     if (!address)
         return;

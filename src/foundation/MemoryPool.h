@@ -77,6 +77,9 @@ void ResetArena();
 // failure.
 void* SystemAllocChunk(std::size_t size);
 void SystemFreeChunk(void* address);
+// The size, at least `size`, that takes all of the system memory that SystemAllocChunk(size)
+// sets aside (see SystemMemoryRoom); `size` itself when it is too large to be had.
+std::size_t SystemChunkRoom(std::size_t size);
 
 std::size_t GetPoolTotal();
 // The limit becomes kilobytes x 1024 (in 64 bits). Until it is first set there is none.

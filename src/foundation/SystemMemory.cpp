@@ -51,8 +51,8 @@ void* MapHugePages(std::size_t length, std::size_t used) {
 }
 
 // One huge page cut into equal slots after this header. Pages of a slot size that have a free
-// slot are linked; a page whose slots are all free goes back to the system, unless it is the
-// only one of its size, which stays for the next chunk.
+// slot are linked; a page whose slots are all free is kept, up to a few, for the next page of
+// any size (see kSparePages), or goes back to the system.
 struct SlotPage {
     SlotPage* previous;
     SlotPage* next;
@@ -62,6 +62,8 @@ struct SlotPage {
     std::size_t used;
     std::size_t slotBytes;
     std::size_t sizeClass;
+    // The slots after `fresh` still hold what the page held before it was cut anew.
+    bool freshWritten;
 };
 
 constexpr std::size_t kPageHeaderBytes = RoundUpToMultiple(sizeof(SlotPage), 64);
@@ -80,9 +82,17 @@ constexpr std::size_t kSlotSizes[] = {32 * 1024 + 64,  SlotBytesFor(38), SlotByt
 constexpr std::size_t kClasses = std::size(kSlotSizes);
 static_assert(kSlotSizes[0] <= SlotBytesFor(63) && kSlotSizes[1] >= 54592);
 
+// Empty pages kept for the next page of any size: a program that gives back all of one size
+// (a table that grew past it, a frame's chunks) takes others soon, and a page it already
+// touched costs a clearing of what is used of it, where a fresh one costs a page fault that
+// zero-fills all 2 MiB of it.
+constexpr std::size_t kSparePages = 4;
+
 struct SlotPages {
     SlotPage* withRoom[kClasses] = {};
-    std::size_t pages[kClasses] = {};
+    // Linked through `next`.
+    SlotPage* spare = nullptr;
+    std::size_t spareCount = 0;
     // Classes whose next page a thread is mapping and faulting in, without the lock; the
     // others that need a slot of that class wait for it rather than map one more page.
     bool making[kClasses] = {};
@@ -120,6 +130,18 @@ void LinkSlotPageFirst(SlotPage* page) {
     head = page;
 }
 
+// `page` cut anew into slots of `sizeClass`, all of them fresh.
+void CutSlotPage(SlotPage* page, std::size_t sizeClass, bool freshWritten) {
+    *page = {nullptr,
+             nullptr,
+             nullptr,
+             reinterpret_cast<char*>(page) + kPageHeaderBytes,
+             0,
+             kSlotSizes[sizeClass],
+             sizeClass,
+             freshWritten};
+}
+
 // A new page of `sizeClass` with all its slots fresh, or null when the system has no memory.
 // Writing its header is the first touch that faults in and zero-fills the whole huge page, so
 // it is made without the lock: the threads taking or giving back slots of other classes, or
@@ -128,10 +150,18 @@ SlotPage* MakeSlotPage(std::size_t sizeClass) {
     auto* page = static_cast<SlotPage*>(MapHugePages(kHugePageBytes, kHugePageBytes));
     if (!page)
         return nullptr;
-    *page = {nullptr,  nullptr,
-             nullptr,  reinterpret_cast<char*>(page) + kPageHeaderBytes,
-             0,        kSlotSizes[sizeClass],
-             sizeClass};
+    CutSlotPage(page, sizeClass, false);
+    return page;
+}
+
+// With the lock held: a spare page cut into slots of `sizeClass`, or null when none is kept.
+SlotPage* TakeSparePage(std::size_t sizeClass) {
+    SlotPage* page = slotPages.spare;
+    if (!page)
+        return nullptr;
+    slotPages.spare = page->next;
+    --slotPages.spareCount;
+    CutSlotPage(page, sizeClass, true);
     return page;
 }
 
@@ -143,6 +173,10 @@ void* TakeSlot(std::size_t sizeClass, std::size_t amount) {
         std::unique_lock guard(slotPages.lock);
         SlotPage* page;
         while (!(page = slotPages.withRoom[sizeClass])) {
+            if (SlotPage* spare = TakeSparePage(sizeClass)) {
+                LinkSlotPageFirst(spare);
+                continue;
+            }
             if (slotPages.making[sizeClass]) {
                 PageMade().wait(guard);
                 continue;
@@ -155,7 +189,6 @@ void* TakeSlot(std::size_t sizeClass, std::size_t amount) {
             PageMade().notify_all();
             if (!made)
                 return nullptr;
-            ++slotPages.pages[sizeClass];
             LinkSlotPageFirst(made);
         }
         if (page->firstFree) {
@@ -165,11 +198,13 @@ void* TakeSlot(std::size_t sizeClass, std::size_t amount) {
         } else {
             slot = page->fresh;
             page->fresh += page->slotBytes;
+            reused = page->freshWritten;
         }
         if (++page->used == SlotsPerPage(page->slotBytes))
             UnlinkSlotPage(page);
     }
-    // A fresh slot is as the system zero-filled it; a reused one holds its last chunk's bytes.
+    // A fresh slot of a page from the system is as the system zero-filled it; a reused one, or
+    // one of a spare page, holds what was written there last.
     // The slot is the caller's alone now: large ones are cleared without holding up the others.
     if (reused)
         std::memset(slot, 0, amount);
@@ -186,9 +221,14 @@ void GiveBackSlot(void* slot) {
     --page->used;
     if (wasFull)
         LinkSlotPageFirst(page);
-    if (page->used == 0 && slotPages.pages[page->sizeClass] > 1) {
-        UnlinkSlotPage(page);
-        --slotPages.pages[page->sizeClass];
+    if (page->used != 0)
+        return;
+    UnlinkSlotPage(page);
+    if (slotPages.spareCount < kSparePages) {
+        page->next = slotPages.spare;
+        slotPages.spare = page;
+        ++slotPages.spareCount;
+    } else {
         munmap(page, kHugePageBytes);
     }
 }
@@ -215,6 +255,14 @@ void* TakeSystemMemory(std::size_t amount) {
     if (const std::size_t sizeClass = ClassOf(amount); sizeClass < kClasses)
         return TakeSlot(sizeClass, amount);
     return MapHugePages(RoundUpToMultiple(amount, kHugePageBytes), amount);
+}
+
+std::size_t SystemMemoryRoom(std::size_t amount) {
+    if (!kUseHugePages)
+        return amount;
+    if (const std::size_t sizeClass = ClassOf(amount); sizeClass < kClasses)
+        return kSlotSizes[sizeClass];
+    return amount > SIZE_MAX - kHugePageBytes ? amount : RoundUpToMultiple(amount, kHugePageBytes);
 }
 
 void GiveBackSystemMemory(void* memory, std::size_t amount) {

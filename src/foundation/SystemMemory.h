@@ -15,6 +15,10 @@
 void* TakeSystemMemory(std::size_t amount);
 // Gives back memory from TakeSystemMemory with the amount it was taken with.
 void GiveBackSystemMemory(void* memory, std::size_t amount);
+// The bytes that taking `amount` sets aside, at least `amount`: a client that cuts many small
+// records from one piece asks for this much and leaves no part of its slot unused. Taking the
+// room itself sets aside the same.
+std::size_t SystemMemoryRoom(std::size_t amount);
 
 // A standard container's allocator for the large tables that reading a model builds: from
 // `amount` of 32 KiB up they come from these pages, touched in a few page faults; smaller ones

@@ -1,4 +1,4 @@
-// Handing out and releasing a worker's fragments.
+// Chunks of a worker's fragments: taking, recycling and releasing them.
 #include "render/FragmentBlock.h"
 
 #include "foundation/MemoryPool.h"
@@ -7,31 +7,41 @@
 
 namespace {
 
-// Large enough that taking a chunk is rare while a frame fills. Chunks come straight from the
-// runtime library (counted in the pool total): the general pool's first-fit walk, under its one
-// lock, held every shading worker up at once on a full-size frame.
-constexpr std::size_t kFragmentsPerChunk = 8192;
+// Large enough that taking a chunk is rare while a frame fills; rounded up to all of the
+// memory the chunk occupies. Chunks come straight from the system (counted in the pool total):
+// the general pool's first-fit walk, under its one lock, held every shading worker up at once
+// on a full-size frame.
+constexpr std::size_t kLeastFragmentChunkBytes = 256 * 1024;
 
 } // namespace
 
+// Followed by the fragments.
 struct FragmentBlock::Chunk {
     Chunk* next;
-    Fragment fragments[kFragmentsPerChunk];
 };
 
-Fragment* FragmentBlock::Make() {
-    if (!chunks_ || used_ == kFragmentsPerChunk) {
-        void* memory = SystemAllocChunk(sizeof(Chunk));
-        if (!memory)
-            return nullptr;
-        // The chunk comes zero-filled.
-        Chunk* chunk = new (memory) Chunk;
-        chunk->next = chunks_;
-        chunks_ = chunk;
-        used_ = 0;
-        bytesHeld_ += sizeof(Chunk);
+bool FragmentBlock::AddChunk() {
+    static_assert(sizeof(Chunk) % alignof(Fragment) == 0);
+    static const std::size_t bytes = SystemChunkRoom(kLeastFragmentChunkBytes);
+    void* memory = SystemAllocChunk(bytes);
+    if (!memory)
+        return false;
+    // The chunk comes zero-filled.
+    auto* chunk = new (memory) Chunk{chunks_};
+    chunks_ = chunk;
+    next_ = reinterpret_cast<Fragment*>(chunk + 1);
+    end_ = next_ + (bytes - sizeof(Chunk)) / sizeof(Fragment);
+    bytesHeld_ += bytes;
+    return true;
+}
+
+void FragmentBlock::Recycle(Fragment* list) {
+    while (list) {
+        Fragment* next = list->next;
+        list->next = recycled_;
+        recycled_ = list;
+        list = next;
     }
-    return &chunks_->fragments[used_++];
 }
 
 void FragmentBlock::Release() {
@@ -40,6 +50,6 @@ void FragmentBlock::Release() {
         SystemFreeChunk(chunks_);
         chunks_ = next;
     }
-    used_ = 0;
+    next_ = end_ = recycled_ = nullptr;
     bytesHeld_ = 0;
 }

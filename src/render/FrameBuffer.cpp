@@ -16,8 +16,9 @@
 
 namespace {
 
-// Tiles per slab: large enough that a whole frame's tiles take some hundred slabs.
-constexpr std::size_t kTilesPerSlab = 256;
+// The fewest tiles per slab: enough that a whole frame's tiles take some ten slabs. A slab
+// holds as many more as fit the memory it occupies.
+constexpr std::size_t kLeastTilesPerSlab = 128;
 
 bool Fits16Bits(int value) {
     return value >= std::numeric_limits<std::int16_t>::min() &&
@@ -132,9 +133,8 @@ std::size_t FrameBuffer::FragmentBytes() const {
 
 void FrameBuffer::ReleaseTiles() {
     ReleaseFragments();
-    // Newest first, as the pool looks for a block's chunk.
-    for (auto slab = slabs_.rbegin(); slab != slabs_.rend(); ++slab)
-        GeneralFree(*slab);
+    for (std::uint8_t* slab : slabs_)
+        SystemFreeChunk(slab);
     slabs_.clear();
     currentSlab_ = 0;
     slabBytesUsed_ = 0;
@@ -144,7 +144,8 @@ void FrameBuffer::ReleaseTiles() {
 
 std::uint8_t* FrameBuffer::TakeTileRoom() {
     const std::size_t tileBytes = RecordSize() * kTilePixels;
-    const std::size_t slabBytes = tileBytes * kTilesPerSlab;
+    const std::size_t slabBytes =
+        SystemChunkRoom(tileBytes * kLeastTilesPerSlab) / tileBytes * tileBytes;
     for (;;) {
         {
             std::lock_guard guard(slabLock_);
@@ -160,14 +161,14 @@ std::uint8_t* FrameBuffer::TakeTileRoom() {
         }
         // A fresh slab is faulted in as it is made, without the lock: the other workers go on
         // making tiles meanwhile. Two workers that make one at once keep the second for later.
-        auto* slab = static_cast<std::uint8_t*>(GeneralAlloc(slabBytes));
+        auto* slab = static_cast<std::uint8_t*>(SystemAllocChunk(slabBytes));
         if (!slab)
             return nullptr;
         std::lock_guard guard(slabLock_);
         try {
             slabs_.push_back(slab);
         } catch (const std::bad_alloc&) {
-            GeneralFree(slab);
+            SystemFreeChunk(slab);
             return nullptr;
         }
     }
@@ -352,6 +353,17 @@ bool FrameBuffer::AddSample(const Vec3& point, const FragmentTemplate& sample, C
         pixel->opacity = (pixel->opacity & ~0xFFu) | sample.opacity;
         return true;
     }
+    // Nearest first; among equal depths the newest first. The resolve reads a list only as far
+    // as its fragments first cover the whole pixel: a fragment behind that point never shows,
+    // and stays behind it whatever comes later, so it is not kept.
+    Fragment** link = &pixel->fragments;
+    CoverageMask covered = 0;
+    while (*link && (*link)->depth > point.z) {
+        covered |= (*link)->mask;
+        link = &(*link)->next;
+    }
+    if (covered == kFullCoverage)
+        return true;
     Fragment* fragment = fragments.Make();
     if (!fragment)
         return false;
@@ -361,12 +373,18 @@ bool FrameBuffer::AddSample(const Vec3& point, const FragmentTemplate& sample, C
     fragment->blue = static_cast<std::uint8_t>(sample.color >> 24);
     fragment->opacity = sample.opacity;
     fragment->mask = mask;
-    // Nearest first; among equal depths the newest first.
-    Fragment** link = &pixel->fragments;
-    while (*link && (*link)->depth > point.z)
-        link = &(*link)->next;
     fragment->next = *link;
     *link = fragment;
+    // Those that the new one puts behind full coverage serve the worker's next fragments.
+    covered |= mask;
+    for (link = &fragment->next; *link; link = &(*link)->next) {
+        if (covered == kFullCoverage) {
+            fragments.Recycle(*link);
+            *link = nullptr;
+            break;
+        }
+        covered |= (*link)->mask;
+    }
     return true;
 }
 

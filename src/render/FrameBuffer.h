@@ -159,12 +159,19 @@ public:
     bool AllocImage();
     void FreeImage();
     // Reduces every pixel to one colour and writes the image (with `makeImage`) and `output`
-    // (when given). Fragments are not freed here: their blocks go as a whole afterwards.
-    // `workers` threads share the passes that do not depend on row order. False when the image
-    // or the dithering rows cannot be had, or when accumulating without an image; nothing is
-    // written then.
+    // (when given). `workers` threads share the passes that do not depend on row order. False
+    // when the image or the dithering rows cannot be had, or when accumulating without an
+    // image; nothing is written or reduced then. Once the pixels are reduced, every worker's
+    // fragments are given back.
     bool Resolve(bool makeImage, ImageBuffer* output, bool dither, bool accumulate,
                  int workers = 1);
+    // The two halves of Resolve, for a caller that takes memory in between: the fragments'
+    // memory is free then. ReduceFragments, once per frame, leaves every edge pixel's colour and
+    // coverage in its record and gives the fragments back; WriteResolved then writes as
+    // Resolve does, failing, with nothing written, as Resolve does.
+    void ReduceFragments(int workers = 1);
+    bool WriteResolved(bool makeImage, ImageBuffer* output, bool dither, bool accumulate,
+                       int workers = 1);
     // The coverage of an edge pixel's fragments; their colour goes into the record.
     float ResolveFragments(PixelRecord& pixel);
     void SmearPixel(int x, int y);
@@ -223,6 +230,13 @@ private:
                    std::uint32_t& noisePosition);
     // Every row dithered, on `workers` threads, each with a strip of columns.
     void WriteDitheredRows(const SpanTarget& target, int workers);
+    // The memory that writing the resolved image needs: the dithering rows (into `errors`, for
+    // GeneralFree) and the image when it is made anew. False, with nothing taken, when it
+    // cannot be had, or when accumulating without an image.
+    bool TakeWriteMemory(bool makeImage, bool accumulate, int*& errors);
+    // Writes from the reduced records with the dithering rows `errors`.
+    void WriteReduced(bool makeImage, ImageBuffer* output, bool dither, bool accumulate,
+                      int workers, int* errors);
 
     int width_ = 0, height_ = 0;
     int tilesPerRow_ = 0, tileRows_ = 0;
@@ -234,7 +248,8 @@ private:
     std::uint8_t** tiles_ = nullptr;
     // Tiles are cut from slabs of many: the visibility pass's workers make tens of thousands
     // of tiles, and taking each from the general pool on its own meant as many turns at the
-    // pool's lock and a pool of thousands of chunks for every other allocation to walk.
+    // pool's lock and a pool of thousands of chunks for every other allocation to walk. Slabs
+    // come straight from the system (counted in the pool total), each filling its slot.
     std::mutex slabLock_;
     std::vector<std::uint8_t*> slabs_;
     // The slab tiles are cut from; those after it wait, made, for their turn.

@@ -440,29 +440,37 @@ void FrameBuffer::WriteDitheredRows(const SpanTarget& target, int workers) {
     });
 }
 
-bool FrameBuffer::Resolve(bool makeImage, ImageBuffer* output, bool dither, bool accumulate,
-                          int workers) {
-    float gamma = output ? output->gamma : 1.0f;
-    // As the image buffer's own gamma correction: a gamma it would not apply is 1.
-    if (!(gamma > 0.0f && gamma <= 10.0f))
-        gamma = 1.0f;
-    // The dithering rows come first, so that failing for want of them writes nothing.
+bool FrameBuffer::TakeWriteMemory(bool makeImage, bool accumulate, int*& errors) {
+    // The dithering rows come first, so that failing for want of them takes no image.
     const std::size_t columns = static_cast<std::size_t>(std::max(width_, 1));
-    auto* errors = static_cast<int*>(GeneralAlloc(3 * columns * sizeof(int)));
+    errors = static_cast<int*>(GeneralAlloc(3 * columns * sizeof(int)));
     if (!errors)
         return false;
     // The streak blur blends each frame over the image the frames before it left.
     const bool imageReady = accumulate ? image_ != nullptr : !makeImage || AllocImage();
     if (!imageReady) {
         GeneralFree(errors);
+        errors = nullptr;
         return false;
     }
+    return true;
+}
 
+void FrameBuffer::ReduceFragments(int workers) {
     // Edge pixels with many fragments crowd into the rows of detailed surfaces.
     ForEachRowChunk(height_, workers, kResolveChunkRows, [this](int first, int end) {
         for (int row = first; row < end; ++row)
             NormalizeRow(row);
     });
+    ReleaseFragments();
+}
+
+void FrameBuffer::WriteReduced(bool makeImage, ImageBuffer* output, bool dither, bool accumulate,
+                               int workers, int* errors) {
+    float gamma = output ? output->gamma : 1.0f;
+    // As the image buffer's own gamma correction: a gamma it would not apply is 1.
+    if (!(gamma > 0.0f && gamma <= 10.0f))
+        gamma = 1.0f;
 
     if (accumulate && longRecords_) {
         for (int y = top_; y <= bottom_; ++y)
@@ -485,6 +493,25 @@ bool FrameBuffer::Resolve(bool makeImage, ImageBuffer* output, bool dither, bool
             }
         });
     }
+}
+
+bool FrameBuffer::Resolve(bool makeImage, ImageBuffer* output, bool dither, bool accumulate,
+                          int workers) {
+    int* errors = nullptr;
+    if (!TakeWriteMemory(makeImage, accumulate, errors))
+        return false;
+    ReduceFragments(workers);
+    WriteReduced(makeImage, output, dither, accumulate, workers, errors);
+    GeneralFree(errors);
+    return true;
+}
+
+bool FrameBuffer::WriteResolved(bool makeImage, ImageBuffer* output, bool dither, bool accumulate,
+                                int workers) {
+    int* errors = nullptr;
+    if (!TakeWriteMemory(makeImage, accumulate, errors))
+        return false;
+    WriteReduced(makeImage, output, dither, accumulate, workers, errors);
     GeneralFree(errors);
     return true;
 }

@@ -97,16 +97,24 @@ int RenderFileInfo::RenderFrames(int writeFiles, int redrawWindow) {
     OutputImage output;
     if (targa) {
         output.reset(new ImageBuffer);
-        if (!output || !output->Allocate(width, height, 4, nullptr)) {
+        if (!output) {
             Report(LoadStringCopy(kStringOutOfMemory));
             answer = 0;
-            output.reset();
         } else {
             if (final)
                 output->gamma = gammaCorrection;
             output->flags |= kImagePremultiplied;
         }
     }
+    // The output's rows are taken when the first frame is written, not before it is rendered: a
+    // final frame's rows then take the memory its fragments gave back instead of fresh pages.
+    // False, reported, when they cannot be had.
+    auto takeOutputRows = [&] {
+        if (output->rows || output->Allocate(width, height, 4, nullptr))
+            return true;
+        Report(LoadStringCopy(kStringOutOfMemory));
+        return false;
+    };
 
     // Writes the output image under the frame's numbered name; false, reported, when it could
     // not be written.
@@ -154,11 +162,13 @@ int RenderFileInfo::RenderFrames(int writeFiles, int redrawWindow) {
         if (final) {
             const bool accumulate = streak && frame != startFrame;
             const bool makeImage = show || movie || streak;
-            const bool resolved = frameBuffer.Resolve(makeImage, output.get(), IsDithered(),
-                                                      accumulate, PassWorkerCount(*this));
-            // The shading pass's fragments live until the frame is resolved, no longer.
-            frameBuffer.ReleaseFragments();
-            if (!resolved) {
+            frameBuffer.ReduceFragments(PassWorkerCount(*this));
+            if (output && !takeOutputRows()) {
+                answer = 0;
+                break;
+            }
+            if (!frameBuffer.WriteResolved(makeImage, output.get(), IsDithered(), accumulate,
+                                           PassWorkerCount(*this))) {
                 answer = 0;
                 break;
             }
@@ -192,6 +202,10 @@ int RenderFileInfo::RenderFrames(int writeFiles, int redrawWindow) {
                 break;
             }
             if (output) {
+                if (!takeOutputRows()) {
+                    answer = 0;
+                    break;
+                }
                 renderBuffer->ReadToChannels(output.get());
                 if (!writeTarga(frame)) {
                     answer = 0;

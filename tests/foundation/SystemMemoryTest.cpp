@@ -20,7 +20,8 @@ bool ZeroFilled(const void* memory, std::size_t amount) {
 }
 
 TEST(SystemMemory, EverySizeComesZeroFilledAlsoWhenItReusesMemory) {
-    // Each size taken more often than a huge page holds of it, so that pages fill and empty:
+    // Each size taken more often than a huge page holds of it, so that pages fill and empty,
+    // and the pages one size left empty are cut anew for the next:
     // standard chunks, large pool blocks, a patch block's worth, the larger slots at and past
     // their ends, a whole page's slot, just more than it, and more than one huge page.
     const struct {
@@ -46,6 +47,25 @@ TEST(SystemMemory, EverySizeComesZeroFilledAlsoWhenItReusesMemory) {
                 std::memset(chunk, 0xA5, amount);
                 GiveBackSystemMemory(chunk, amount);
             }
+        }
+    }
+}
+
+// A client that asks for the room of its amount can use all of it, and asking again for that
+// room sets aside no more.
+TEST(SystemMemory, TheRoomOfAnAmountIsAllUsable) {
+    for (std::size_t amount : {std::size_t{1}, std::size_t{32784}, std::size_t{196632},
+                               std::size_t{393296}, std::size_t{2097089}, std::size_t{3} << 20}) {
+        SCOPED_TRACE("amount " + std::to_string(amount));
+        const std::size_t room = SystemMemoryRoom(amount);
+        EXPECT_GE(room, amount);
+        EXPECT_EQ(SystemMemoryRoom(room), room);
+        for (int round = 0; round < 2; ++round) {
+            void* memory = TakeSystemMemory(room);
+            ASSERT_NE(memory, nullptr);
+            EXPECT_TRUE(ZeroFilled(memory, room)) << "round " << round;
+            std::memset(memory, 0x5A, room);
+            GiveBackSystemMemory(memory, room);
         }
     }
 }

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -163,6 +166,82 @@ TEST(FrameBuffer, FragmentsNearestFirstAndNewestFirstAtEqualDepth) {
         order.push_back(f->opacity);
     EXPECT_EQ(order, (std::vector<int>{5, 2, 4, 1, 3}));
     EXPECT_GT(fragments.BytesHeld(), 5 * sizeof(Fragment));
+}
+
+// The resolve stops at the first fragments that cover the whole pixel: what lies behind them is
+// not kept, and its room serves the next fragment made.
+TEST(FrameBuffer, FragmentsBehindFullCoverageAreNotKept) {
+    FrameBuffer buffer;
+    FragmentBlock fragments;
+    ASSERT_TRUE(buffer.SetRegion(0, 0, 7, 7, false));
+    buffer.SetDepthAndId(2, 2, -1, 1, true);
+    buffer.SetDepthAndId(3, 2, -1, 1, true);
+    auto add = [&](int x, float depth, CoverageMask mask) {
+        ASSERT_TRUE(buffer.AddSample({x + 0.5f, 2.5f, depth}, kRed, mask, nullptr, fragments));
+    };
+    const PixelRecord& pixel = *buffer.PixelAt(2, 2, false);
+    add(2, -2, 0x0000FFFF);
+    add(2, -4, 0xFFFF0000);
+    const Fragment* farthest = pixel.fragments->next;
+    add(2, -6, 1);
+    EXPECT_EQ(FragmentDepths(pixel), (std::vector<float>{-2, -4}));
+    // Between the two, covering what the far one covers: the far one drops out.
+    add(2, -3, 0xFFFF0000);
+    EXPECT_EQ(FragmentDepths(pixel), (std::vector<float>{-2, -3}));
+    add(3, -1, 0xF0);
+    EXPECT_EQ(buffer.PixelAt(3, 2, false)->fragments, farthest);
+    // Equal depths: the newest goes in front and covers for the older one.
+    add(2, -2, kFullCoverage);
+    EXPECT_EQ(FragmentDepths(pixel), (std::vector<float>{-2}));
+}
+
+// Whatever comes in whatever order, a pixel resolves as it would with every fragment kept.
+TEST(FrameBuffer, DroppingHiddenFragmentsNeverChangesTheResolvedPixel) {
+    const CoverageMask masks[] = {kFullCoverage, 0x0000FFFF, 0xFFFF0000, 0x00FF00FF, 0xFF00FF00,
+                                  0x0F0F0F0F,    0xF0F0F0F0, 0x000000FF, 0x80000001};
+    std::size_t added = 0, kept = 0;
+    for (std::uint32_t seed = 1; seed <= 200; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        FrameBuffer buffer;
+        FragmentBlock fragments;
+        ASSERT_TRUE(buffer.SetRegion(0, 0, 0, 0, false));
+        buffer.SetDepthAndId(0, 0, -1, 1, true);
+        // Every fragment, kept in a list of its own in the resolve's order.
+        std::vector<Fragment> all(2 + random() % 12);
+        Fragment* everyOne = nullptr;
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const float depth = -1.0f - static_cast<float>(random() % 5);
+            const std::uint32_t red = random() % 2048, green = random() % 2048;
+            const std::uint32_t blue = random() % 1024;
+            const FragmentTemplate sample{PackColor(red, green, blue),
+                                          static_cast<std::uint8_t>(random() % 256)};
+            const CoverageMask mask = masks[random() % std::size(masks)];
+            ASSERT_TRUE(buffer.AddSample({0.5f, 0.5f, depth}, sample, mask, nullptr, fragments));
+            all[i] = {nullptr,
+                      depth,
+                      static_cast<std::uint8_t>(sample.color >> 3),
+                      static_cast<std::uint8_t>(sample.color >> 14),
+                      static_cast<std::uint8_t>(sample.color >> 24),
+                      sample.opacity,
+                      mask};
+            Fragment** link = &everyOne;
+            while (*link && (*link)->depth > depth)
+                link = &(*link)->next;
+            all[i].next = *link;
+            *link = &all[i];
+        }
+        PixelRecord reference{};
+        reference.fragments = everyOne;
+        PixelRecord& pixel = *buffer.PixelAt(0, 0, false);
+        added += all.size();
+        kept += FragmentDepths(pixel).size();
+        EXPECT_EQ(buffer.ResolveFragments(pixel), buffer.ResolveFragments(reference));
+        EXPECT_EQ(pixel.color, reference.color);
+        EXPECT_EQ(pixel.opacity, reference.opacity);
+    }
+    // Many were dropped, so the cases say something.
+    EXPECT_LT(kept, added * 3 / 4);
 }
 
 TEST(FrameBuffer, MotionIsTruncatedAndHeldToASignedByte) {

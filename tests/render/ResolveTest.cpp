@@ -250,8 +250,9 @@ TEST_F(Resolve, AccumulatingNeedsTheImageOfTheFramesBefore) {
     EXPECT_EQ(Pixel(0, 0), kBackground);
 }
 
-// Wide enough for several dithering strips, each handing its carry to the next.
-TEST_F(Resolve, TheImageDoesNotDependOnTheWorkerCount) {
+// Wide enough for several dithering strips, each handing its carry to the next. Resolving in
+// two halves, with memory taken between them, makes the same image.
+TEST_F(Resolve, TheImageDoesNotDependOnTheWorkerCountNorOnResolvingInHalves) {
     constexpr int kWide = 330, kHigh = 61;
     auto build = [](FrameBuffer& frame, FragmentBlock& block) {
         ASSERT_TRUE(frame.SetRegion(0, 0, kWide - 1, kHigh - 1, false));
@@ -276,13 +277,20 @@ TEST_F(Resolve, TheImageDoesNotDependOnTheWorkerCount) {
         SeedTableRandom(17);
         ASSERT_TRUE(one.Resolve(true, nullptr, dither, false, 1));
         const float nextAfterOne = NextTableRandom();
-        for (int workers : {2, 4, 8}) {
-            SCOPED_TRACE(std::to_string(workers) + " workers, dither " + std::to_string(dither));
+        for (int workers : {1, 2, 4, 8}) {
+            const bool halves = workers == 1 || workers == 4;
+            SCOPED_TRACE(std::to_string(workers) + " workers, dither " + std::to_string(dither) +
+                         ", halves " + std::to_string(halves));
             FrameBuffer many;
             FragmentBlock manyBlock;
             build(many, manyBlock);
             SeedTableRandom(17);
-            ASSERT_TRUE(many.Resolve(true, nullptr, dither, false, workers));
+            if (halves) {
+                many.ReduceFragments(workers);
+                ASSERT_TRUE(many.WriteResolved(true, nullptr, dither, false, workers));
+            } else {
+                ASSERT_TRUE(many.Resolve(true, nullptr, dither, false, workers));
+            }
             // The workers take as many noise values as one thread, whatever the order they run
             // in.
             EXPECT_EQ(NextTableRandom(), nextAfterOne);
