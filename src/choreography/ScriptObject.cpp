@@ -73,15 +73,14 @@ ScriptObject* ScriptObject::NextSiblingObject(const VeskObject* object) {
 
 void ScriptObject::Select() {
     WaitCursor wait;
+    // Which object is current changes how it and the one before it are drawn, which the
+    // renders below draw again, and no pose, key or time: the scene is not evaluated anew.
     Chor* scene = dynamic_cast<Chor*>(GetParent());
-    if (scene && scene->currentObject) {
+    if (scene && scene->currentObject)
         scene->currentObject->scriptFlags &= ~kScriptCurrent;
-        scene->currentObject->InvalidateFigure();
-    }
     scriptFlags |= kScriptCurrent;
     if (scene)
         scene->currentObject = this;
-    InvalidateFigure();
     WorkspaceHost& workspace = Host().Workspace();
     workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::NotifyRenderers);
     workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::RenderChange);

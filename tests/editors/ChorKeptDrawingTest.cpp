@@ -4,11 +4,13 @@
 // keeps nothing shows.
 #include "ChorWindowFixture.h"
 
+#include "animation/Constraint.h"
 #include "animation/SkeletalChannel.h"
 #include "choreography/Chor.h"
 #include "editors/ui/CChorView.h"
 #include "foundation/ViewProjection.h"
 #include "framework/ViewWindow.h"
+#include "model/Bone.h"
 #include "model/ControlPoint.h"
 #include "model/FigureCache.h"
 #include "render/InterfaceRenderInfo.h"
@@ -100,6 +102,51 @@ TEST_F(ChorKeptDrawingTest, PicksAmongKeptBoxesShowWhatAWholeRedrawShows) {
         const QImage replayed = Window();
         EXPECT_TRUE(replayed == WindowDrawnAfresh());
         Redraw();
+    }
+}
+
+// Each pick draws the window at once. The same picks run twice: first as they come, then each
+// after the kept drawings are dropped and the scene is made to evaluate anew; the windows must
+// agree, with a box that moves at the view's time and another whose lid aims at it.
+TEST_F(ChorKeptDrawingTest, EachPickShowsWhatItShowsWhenNothingIsKeptOrEvaluated) {
+    ASSERT_NO_FATAL_FAILURE(OpenStageWithBoxes());
+    ASSERT_NO_FATAL_FAILURE(KeyPosition(*boxes[6], 20, Vec3(190, 0, 20)));
+    Bone* lid = FindBoneByName(boxes[1], String("Lid"));
+    Bone* base = FindBoneByName(boxes[6], String("Base"));
+    ASSERT_NE(lid, nullptr);
+    ASSERT_NE(base, nullptr);
+    SkeletalChannel* channel = lid->GetOrCreateChannel(1, true, false);
+    ASSERT_NE(channel, nullptr);
+    auto* aim = new AimAtConstraint;
+    channel->AppendChild(aim);
+    aim->target.object = base;
+    aim->target.objectName = boxes[6]->GetTitle();
+    aim->target.boneName = String("Base");
+    lid->InvalidateFigure();
+    chorView->SetViewTime(10);
+    Redraw();
+    Redraw();
+    // Both runs start with the last box of the list current.
+    const std::vector<int> picks = {1, 6, 3, 1, 0, 6, 1};
+    auto pickAll = [&](bool afresh) {
+        std::vector<QImage> windows;
+        for (int index : picks) {
+            if (afresh) {
+                Context().keptFigures = FigureDrawCache();
+                stage->lastEvaluatedTime = 0;
+            }
+            Click(WindowOf(boxes[index]->matrix3.TransformPoint(Vec3(5, 10, 5))));
+            EXPECT_EQ(GetCurrentProject()->GetCurrentScriptObject(), boxes[index]);
+            windows.push_back(Window());
+        }
+        return windows;
+    };
+    const std::vector<QImage> kept = pickAll(false);
+    const std::vector<QImage> afresh = pickAll(true);
+    for (std::size_t i = 1; i < picks.size(); ++i) {
+        SCOPED_TRACE("pick " + std::to_string(i) + " of box " + std::to_string(picks[i]));
+        EXPECT_FALSE(kept[i] == kept[i - 1]);
+        EXPECT_TRUE(kept[i] == afresh[i]);
     }
 }
 
