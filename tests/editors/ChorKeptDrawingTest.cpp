@@ -69,6 +69,7 @@ protected:
     // The window as a redraw that keeps nothing from before shows it.
     QImage WindowDrawnAfresh() {
         Context().keptFigures = FigureDrawCache();
+        Context().sceneBox = SceneBoxCache();
         Redraw();
         return Window();
     }
@@ -133,6 +134,7 @@ TEST_F(ChorKeptDrawingTest, EachPickShowsWhatItShowsWhenNothingIsKeptOrEvaluated
         for (int index : picks) {
             if (afresh) {
                 Context().keptFigures = FigureDrawCache();
+                Context().sceneBox = SceneBoxCache();
                 stage->lastEvaluatedTime = 0;
             }
             Click(WindowOf(boxes[index]->matrix3.TransformPoint(Vec3(5, 10, 5))));
@@ -189,6 +191,53 @@ TEST_F(ChorKeptDrawingTest, EveryChangeToWhatABoxDrawsFromIsDrawnAnew) {
         const QImage replayed = Window();
         EXPECT_FALSE(replayed == before);
         EXPECT_TRUE(replayed == WindowDrawnAfresh());
+    }
+}
+
+// The depth range comes from the scene's box, which a redraw takes again while nothing it is
+// found from changed: after each change that grows the box the range is the one a redraw that
+// keeps nothing finds.
+TEST_F(ChorKeptDrawingTest, TheDepthRangeFollowsEveryChangeToTheScenesBox) {
+    ASSERT_NO_FATAL_FAILURE(OpenStageWithBoxes());
+    // Without the floor grid, which would hold the range wider than the boxes.
+    ASSERT_TRUE(chorView->renderInfo->IsGridOn());
+    chorView->renderInfo->SetGridOff();
+    struct GridBackOn {
+        RenderInfo& view;
+        ~GridBackOn() { view.SetGridOn(); }
+    } gridBackOn{*chorView->renderInfo};
+    ASSERT_NO_FATAL_FAILURE(KeyPosition(*boxes.back(), 20, Vec3(200, 0, 400)));
+    Bone* lid = FindBoneByName(boxes[2], String("Lid"));
+    ASSERT_NE(lid, nullptr);
+    ASSERT_NE(lid->definition, nullptr);
+    auto range = [&] {
+        return std::vector<float>{chorView->renderInfo->depthUpperBound,
+                                  chorView->renderInfo->depthLowerBound};
+    };
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+    } changes[] = {
+        {"the time", [&] { chorView->SetViewTime(20); }},
+        {"a key of a placed box", [&] { KeyPosition(*boxes[3], 1, Vec3(145, 0, 600)); }},
+        {"a bone's definition",
+         [&] {
+             for (Vec3& corner : lid->definition->bounds)
+                 corner = corner * 60.0f;
+         }},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.change);
+        Redraw();
+        Redraw();
+        const std::vector<float> before = range();
+        change.apply();
+        Redraw();
+        const std::vector<float> kept = range();
+        Context().sceneBox = SceneBoxCache();
+        Redraw();
+        EXPECT_NE(kept, before);
+        EXPECT_EQ(kept, range());
     }
 }
 
