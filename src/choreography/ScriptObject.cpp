@@ -8,6 +8,7 @@
 #include "choreography/Chor.h"
 #include "choreography/ChorAction.h"
 #include "choreography/ObjectCache.h"
+#include "model/Figure.h"
 #include "model/Segment.h"
 #include "platform/HostServices.h"
 #include "platform/WaitCursor.h"
@@ -51,6 +52,11 @@ ScriptObject* FirstPlacedFrom(VeskObject* child) {
     return nullptr;
 }
 
+void MarkFigureForUpdate(ScriptObject& object) {
+    if (auto* figure = dynamic_cast<Figure*>(&object))
+        figure->figureState |= kFigureNeedsUpdate;
+}
+
 // Whether the object that the panel selects next is another placed object of the same scene
 // in the same documents, whose selection clears and draws all their views again.
 bool SelectionNextRedrawsViewsOf(ScriptObject& object) {
@@ -74,16 +80,20 @@ ScriptObject* ScriptObject::NextSiblingObject(const VeskObject* object) {
 void ScriptObject::Select() {
     WaitCursor wait;
     // Which object is current changes how it and the one before it are drawn, which the
-    // renders below draw again, and no pose, key or time: the scene is not evaluated anew.
+    // renders below draw again, and no pose, key or time: the two figures are marked for update
+    // but the scene keeps the time it was evaluated at.
     Chor* scene = dynamic_cast<Chor*>(GetParent());
-    if (scene && scene->currentObject)
+    if (scene && scene->currentObject) {
         scene->currentObject->scriptFlags &= ~kScriptCurrent;
+        MarkFigureForUpdate(*scene->currentObject);
+    }
     scriptFlags |= kScriptCurrent;
+    MarkFigureForUpdate(*this);
     if (scene)
         scene->currentObject = this;
     WorkspaceHost& workspace = Host().Workspace();
     workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::NotifyRenderers);
-    workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::RenderChange);
+    workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::RenderSelectionChange);
     workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::Present);
     workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::ResetDirtyRects);
     workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::RenderDragChange);

@@ -236,7 +236,8 @@ int RenderInfo::RenderScene(Bone* start, int drawFlag, int kind) {
     if (kind == 1) {
         if (sceneRoot)
             sceneRoot->MarkMovingObjects(start);
-        ApplyConstraintsAndReport(top, animate, this);
+        if (!selectionChange || timeStale)
+            ApplyConstraintsAndReport(top, animate, this);
     } else if (commandMode != kHostCommandTurn && commandMode != kHostCommandPan &&
                commandMode != kHostCommandZoom && timeStale) {
         top->SetSceneTime(time);

@@ -151,7 +151,8 @@ TEST_F(ChorSceneTest, SelectingMovesTheCurrentFlagAndDeselectingFreesEveryUserRe
     EXPECT_TRUE(second->scriptFlags & kScriptCurrent);
     EXPECT_TRUE(first->figureState & kFigureNeedsUpdate);
     EXPECT_TRUE(second->figureState & kFigureNeedsUpdate);
-    EXPECT_EQ(chor_->lastEvaluatedTime, 0);
+    // No pose, key or time changed: the scene is not evaluated again for it.
+    EXPECT_EQ(chor_->lastEvaluatedTime, 5);
 
     // Each selection in a shown scene adds a record; one deselection frees them all.
     SkeletalChannel channel;
