@@ -7,6 +7,7 @@
 #include "animation/SkeletalChannel.h"
 #include "choreography/Chor.h"
 #include "choreography/ChorAction.h"
+#include "choreography/KnownCasts.h"
 #include "choreography/ObjectCache.h"
 #include "model/Figure.h"
 #include "model/Segment.h"
@@ -47,7 +48,7 @@ namespace {
 // them rather than stopping there.
 ScriptObject* FirstPlacedFrom(VeskObject* child) {
     for (; child; child = child->GetNextSibling())
-        if (ScriptObject* placed = dynamic_cast<ScriptObject*>(child))
+        if (ScriptObject* placed = KnownCast<ScriptObject>(child))
             return placed;
     return nullptr;
 }

@@ -2,6 +2,7 @@
 #include "render/SceneBoxCache.h"
 
 #include "choreography/Chor.h"
+#include "choreography/KnownCasts.h"
 #include "choreography/ScriptObject.h"
 #include "model/BoneCache.h"
 #include "model/Figure.h"
@@ -36,6 +37,19 @@ private:
     std::vector<std::uint32_t>& words_;
 };
 
+// The bones from `first` on and below them in the pass's order, each with its world matrix
+// and its definition's box.
+void WriteSceneBoxBones(SceneBoxReads& out, Bone* first) {
+    for (Bone* bone = first; bone; bone = KnownCast<Bone>(bone->GetNextSibling())) {
+        out.Pointer(bone);
+        out.Pointer(bone->definition);
+        out.Matrix(bone->matrix3);
+        if (bone->definition)
+            out.Points(bone->definition->bounds, 8);
+        WriteSceneBoxBones(out, bone->FirstChildBone());
+    }
+}
+
 // What the pass reads of the scene: the view's matrix, and of each placed object its box's
 // definition and matrix; of each placed model also its bones, their matrices and definitions'
 // boxes, from which the pass measures the model's box for that figure.
@@ -47,7 +61,7 @@ void WriteSceneBoxInputs(SceneBoxReads& out, const Chor& scene, const RenderInfo
         out.Pointer(object);
         out.Pointer(object->cache);
         out.Matrix(object->matrix3);
-        auto* figure = dynamic_cast<Figure*>(object);
+        auto* figure = KnownCast<Figure>(object);
         FigureCache* model = figure ? figure->GetModel() : nullptr;
         out.Pointer(model);
         if (!figure) {
@@ -58,13 +72,7 @@ void WriteSceneBoxInputs(SceneBoxReads& out, const Chor& scene, const RenderInfo
         if (model && std::find(models.begin(), models.end(), model) == models.end())
             models.push_back(model);
         out.Matrix(figure->matrix4);
-        ForEachBoneInTree(figure->FirstChildBone(), [&](Bone* bone) {
-            out.Pointer(bone);
-            out.Pointer(bone->definition);
-            out.Matrix(bone->matrix3);
-            if (bone->definition)
-                out.Points(bone->definition->bounds, 8);
-        });
+        WriteSceneBoxBones(out, figure->FirstChildBone());
         out.Word(0xFFFFFFFFu);
     }
 }
