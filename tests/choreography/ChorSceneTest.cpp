@@ -8,6 +8,7 @@
 #include "app/Project.h"
 #include "app/VeskApp.h"
 #include "choreography/Chor.h"
+#include "choreography/KnownCasts.h"
 #include "foundation/MemoryStream.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
@@ -132,6 +133,28 @@ TEST_F(ChorSceneTest, WalksPassOverChildrenThatAreNotPlacedObjects) {
          object = ScriptObject::NextSiblingObject(object))
         walked.push_back(object);
     EXPECT_EQ(walked, (std::vector<ScriptObject*>{first, second}));
+}
+
+// The walks' class test answers as dynamic_cast does, for the first object of a class and for
+// the ones after it, whatever it was asked before.
+TEST_F(ChorSceneTest, KnownCastsAnswerAsDynamicCastDoes) {
+    Figure* figure = Place();
+    auto* image = new SceneImage;
+    chor_->AppendChild(image);
+    std::vector<VeskObject*> objects = {chor_, image, figure, model_, project_};
+    ForEachBoneInTree(figure->FirstChildBone(), [&](Bone* bone) { objects.push_back(bone); });
+    ASSERT_GT(objects.size(), 5u);
+    Bone lone;
+    objects.push_back(&lone);
+    for (int round = 0; round < 2; ++round) {
+        for (VeskObject* object : objects) {
+            SCOPED_TRACE(object->GetTypeId());
+            EXPECT_EQ(KnownCast<Bone>(object), dynamic_cast<Bone*>(object));
+            EXPECT_EQ(KnownCast<ScriptObject>(object), dynamic_cast<ScriptObject*>(object));
+            EXPECT_EQ(KnownCast<Figure>(object), dynamic_cast<Figure*>(object));
+        }
+    }
+    EXPECT_EQ(KnownCast<Bone>(static_cast<VeskObject*>(nullptr)), nullptr);
 }
 
 TEST_F(ChorSceneTest, SelectingMovesTheCurrentFlagAndDeselectingFreesEveryUserRecord) {
