@@ -10,7 +10,7 @@
 #include "render/RenderInfo.h"
 
 #include <algorithm>
-#include <cstring>
+#include <bit>
 
 namespace {
 
@@ -24,16 +24,24 @@ public:
         words_.push_back(static_cast<std::uint32_t>(value >> 32));
     }
     void Word(std::uint32_t value) { words_.push_back(value); }
-    void Points(const Vec3* points, std::size_t count) { Floats(points, count * 3); }
-    void Matrix(const Matrix34& m) { Floats(m.row, 12); }
-
-private:
-    void Floats(const void* first, std::size_t count) {
-        const std::size_t at = words_.size();
-        words_.resize(at + count);
-        std::memcpy(words_.data() + at, first, count * sizeof(float));
+    void Float(float value) { words_.push_back(std::bit_cast<std::uint32_t>(value)); }
+    void Points(const Vec3* points, std::size_t count) {
+        for (const Vec3* point = points; point != points + count; ++point) {
+            Float(point->x);
+            Float(point->y);
+            Float(point->z);
+        }
+    }
+    void Matrix(const Matrix34& m) {
+        for (const Vec4& row : m.row) {
+            Float(row.x);
+            Float(row.y);
+            Float(row.z);
+            Float(row.w);
+        }
     }
 
+private:
     std::vector<std::uint32_t>& words_;
 };
 
