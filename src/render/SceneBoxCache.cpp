@@ -10,7 +10,7 @@
 #include "render/RenderInfo.h"
 
 #include <algorithm>
-#include <bit>
+#include <cstring>
 
 namespace {
 
@@ -24,24 +24,18 @@ public:
         words_.push_back(static_cast<std::uint32_t>(value >> 32));
     }
     void Word(std::uint32_t value) { words_.push_back(value); }
-    void Float(float value) { words_.push_back(std::bit_cast<std::uint32_t>(value)); }
-    void Points(const Vec3* points, std::size_t count) {
-        for (const Vec3* point = points; point != points + count; ++point) {
-            Float(point->x);
-            Float(point->y);
-            Float(point->z);
-        }
-    }
-    void Matrix(const Matrix34& m) {
-        for (const Vec4& row : m.row) {
-            Float(row.x);
-            Float(row.y);
-            Float(row.z);
-            Float(row.w);
-        }
-    }
+    void Points(const Vec3* points, std::size_t count) { Bytes(points, count * sizeof(Vec3)); }
+    void Matrix(const Matrix34& m) { Bytes(m.row, sizeof m.row); }
 
 private:
+    // The bits of a run of floats.
+    void Bytes(const void* first, std::size_t size) {
+        static_assert(sizeof(Vec3) == 3 * sizeof(float) && sizeof(Vec4) == 4 * sizeof(float));
+        const std::size_t at = words_.size();
+        words_.resize(at + size / sizeof(std::uint32_t));
+        std::memcpy(words_.data() + at, first, size);
+    }
+
     std::vector<std::uint32_t>& words_;
 };
 
