@@ -3,6 +3,7 @@
 #include "animation/Constraint.h"
 #include "animation/SkeletalChannel.h"
 #include "choreography/Chor.h"
+#include "choreography/KnownCasts.h"
 #include "choreography/ScriptObject.h"
 #include "foundation/MemoryPool.h"
 #include "model/ControlPoint.h"
@@ -37,7 +38,7 @@ void ClearMovingMarks(const Chor& scene) {
     constexpr std::uint32_t kMarks = kBoneStateLit | kBoneStateMoving | kBoneStateSettled;
     ForEachPlacedObject(scene, [](ScriptObject& placed) {
         ForEachBoneOfObject(placed, [](Bone* bone) { bone->state &= ~kMarks; });
-        if (auto* figure = dynamic_cast<Figure*>(&placed))
+        if (auto* figure = KnownCast<Figure>(&placed))
             figure->figureState &= ~kFigureGeometryFlagged;
     });
 }
@@ -58,8 +59,8 @@ bool MarkFromConstraints(Bone& bone) {
 }
 
 void PropagateMoving(Bone* first, const Bone* parent, bool placedObjects, bool& blocked) {
-    for (Bone* bone = first; bone;
-         bone = placedObjects ? ScriptObject::NextSiblingObject(bone) : bone->NextSiblingBone()) {
+    for (Bone* bone = first; bone; bone = placedObjects ? ScriptObject::NextSiblingObject(bone)
+                                                        : KnownCast<Bone>(bone->GetNextSibling())) {
         if (!(bone->state & kBoneStateSettled)) {
             if (!MarkFromConstraints(*bone)) {
                 blocked = true;

@@ -7,7 +7,9 @@
 #include "animation/SkeletalChannel.h"
 #include "choreography/Chor.h"
 #include "choreography/ChorAction.h"
+#include "choreography/KnownCasts.h"
 #include "choreography/ObjectCache.h"
+#include "model/Figure.h"
 #include "model/Segment.h"
 #include "platform/HostServices.h"
 #include "platform/WaitCursor.h"
@@ -46,9 +48,14 @@ namespace {
 // them rather than stopping there.
 ScriptObject* FirstPlacedFrom(VeskObject* child) {
     for (; child; child = child->GetNextSibling())
-        if (ScriptObject* placed = dynamic_cast<ScriptObject*>(child))
+        if (ScriptObject* placed = KnownCast<ScriptObject>(child))
             return placed;
     return nullptr;
+}
+
+void MarkFigureForUpdate(ScriptObject& object) {
+    if (auto* figure = dynamic_cast<Figure*>(&object))
+        figure->figureState |= kFigureNeedsUpdate;
 }
 
 // Whether the object that the panel selects next is another placed object of the same scene
@@ -73,18 +80,21 @@ ScriptObject* ScriptObject::NextSiblingObject(const VeskObject* object) {
 
 void ScriptObject::Select() {
     WaitCursor wait;
+    // Which object is current changes how it and the one before it are drawn, which the
+    // renders below draw again, and no pose, key or time: the two figures are marked for update
+    // but the scene keeps the time it was evaluated at.
     Chor* scene = dynamic_cast<Chor*>(GetParent());
     if (scene && scene->currentObject) {
         scene->currentObject->scriptFlags &= ~kScriptCurrent;
-        scene->currentObject->InvalidateFigure();
+        MarkFigureForUpdate(*scene->currentObject);
     }
     scriptFlags |= kScriptCurrent;
+    MarkFigureForUpdate(*this);
     if (scene)
         scene->currentObject = this;
-    InvalidateFigure();
     WorkspaceHost& workspace = Host().Workspace();
     workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::NotifyRenderers);
-    workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::RenderChange);
+    workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::RenderSelectionChange);
     workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::Present);
     workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::ResetDirtyRects);
     workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::RenderDragChange);

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <vector>
 
+struct KeptPreparation;
+
 // One execute buffer as the device runs it: vertices from the start of the data, then the
 // instructions.
 struct ExecuteData {
@@ -19,6 +21,9 @@ struct ExecuteData {
     std::uint32_t vertexCount;
     std::uint32_t instructionOffset;
     std::uint32_t instructionLength;
+    // Where the buffer's owner keeps its preparation for the runs that follow (null: nowhere);
+    // the device fills it when it does not fit the run's bands.
+    KeptPreparation* kept = nullptr;
 
     bool operator==(const ExecuteData&) const = default;
 };

@@ -26,6 +26,7 @@ bool KeptDrawing::Keep(const DisplayList& list) {
         kept.vertexCount = static_cast<std::uint32_t>(node->vertexCount);
         kept.instructionLength =
             static_cast<std::uint32_t>(node->instructionEnd - node->instructionStart);
+        kept.prepared = std::make_unique<KeptPreparation>();
         nodes_.push_back(std::move(kept));
     }
     return true;
@@ -35,7 +36,7 @@ void KeptDrawing::AppendTo(std::vector<ExecuteData>& batches) const {
     for (const Node& node : nodes_) {
         const auto vertexBytes = static_cast<std::uint32_t>(node.vertexCount * kVertexBytes);
         batches.push_back({node.bytes.data(), node.bytes.size(), node.vertexCount, vertexBytes,
-                           node.instructionLength});
+                           node.instructionLength, node.prepared.get()});
     }
 }
 

@@ -4,8 +4,10 @@
 #pragma once
 
 #include "display/BufferPreparation.h"
+#include "display/KeptPreparation.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class DisplayList;
@@ -17,16 +19,18 @@ public:
     // it, when the list is not one of the device's.
     bool Keep(const DisplayList& list);
     // Appends the kept nodes, in the order they were kept, to `batches`; they point into this
-    // record, which must outlive their run.
+    // record, which must outlive their run, and the device keeps their preparation in it.
     void AppendTo(std::vector<ExecuteData>& batches) const;
     bool Empty() const { return nodes_.empty(); }
 
 private:
-    // The node's vertices followed by its instructions.
+    // The node's vertices followed by its instructions, and their preparation for the bands
+    // of the last run.
     struct Node {
         std::vector<std::uint8_t> bytes;
         std::uint32_t vertexCount;
         std::uint32_t instructionLength;
+        std::unique_ptr<KeptPreparation> prepared;
     };
     std::vector<Node> nodes_;
 };

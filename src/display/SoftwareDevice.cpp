@@ -316,16 +316,19 @@ void SoftwareDevice::FinishPreparing() {
     workers_.Wait();
 }
 
+void PreparedStore::Reset(std::size_t bandCount) {
+    snapped.clear();
+    valid.clear();
+    spans.clear();
+    bands.resize(bandCount);
+    for (BandStream& stream : bands)
+        stream.clear();
+}
+
 void SoftwareDevice::ResetStores(std::size_t bands) {
     stores_.resize(bands);
-    for (PreparedStore& store : stores_) {
-        store.snapped.clear();
-        store.valid.clear();
-        store.spans.clear();
-        store.bands.resize(bands);
-        for (BandStream& stream : store.bands)
-            stream.clear();
-    }
+    for (PreparedStore& store : stores_)
+        store.Reset(bands);
 }
 
 std::shared_ptr<BufferPreparation> SoftwareDevice::BeginPreparing(int height) {
@@ -347,9 +350,16 @@ std::shared_ptr<BufferPreparation> SoftwareDevice::BeginPreparing(int height) {
     return preparation_;
 }
 
-PreparedBuffer SoftwareDevice::PrepareBuffer(std::size_t thread, const ExecuteData& buffer,
-                                             const std::vector<int>& bandOfRow) {
-    PreparedStore& store = stores_[thread];
+namespace {
+
+// Where a buffer prepared onto the end of a store begins there.
+struct PreparedAt {
+    std::size_t firstVertex;
+    std::size_t firstSpan;
+};
+
+PreparedAt PrepareOnto(PreparedStore& store, const ExecuteData& buffer,
+                       const std::vector<int>& bandOfRow) {
     const bool fits = LayoutFits(buffer);
     const std::size_t count = fits ? buffer.vertexCount : 0;
     const std::size_t firstVertex = store.snapped.size();
@@ -368,7 +378,21 @@ PreparedBuffer SoftwareDevice::PrepareBuffer(std::size_t thread, const ExecuteDa
                            buffer.vertexCount, store.snapped.data() + firstVertex,
                            store.valid.data() + firstVertex);
     sorter.Finish(sorted, store.spans.data() + firstSpan);
-    return {buffer, thread, firstVertex, firstSpan};
+    return {firstVertex, firstSpan};
+}
+
+} // namespace
+
+PreparedBuffer SoftwareDevice::PrepareBuffer(std::size_t thread, const ExecuteData& buffer,
+                                             const std::vector<int>& bandOfRow) {
+    const PreparedAt at = PrepareOnto(stores_[thread], buffer, bandOfRow);
+    return {buffer, thread, at.firstVertex, at.firstSpan};
+}
+
+void SoftwareDevice::PrepareKept(KeptPreparation& kept, const ExecuteData& buffer,
+                                 const std::vector<int>& bandOfRow) {
+    kept.store.Reset(kept.bands);
+    PrepareOnto(kept.store, buffer, bandOfRow);
 }
 
 DeviceResult SoftwareDevice::RunOneBand(const std::vector<ExecuteData>& batches,
@@ -446,30 +470,55 @@ DeviceResult SoftwareDevice::ExecuteBatches(const std::vector<ExecuteData>& batc
     std::sort(byData.begin(), byData.end(), [&](std::size_t a, std::size_t b) {
         return std::less<>()(prepared[a].buffer.data, prepared[b].buffer.data);
     });
-    constexpr std::size_t kNotPrepared = static_cast<std::size_t>(-1);
-    std::vector<std::size_t> preparedOf(batches.size(), kNotPrepared);
-    std::vector<std::size_t> missing;
+    // What each buffer is drawn from: the store that holds it prepared, and where.
+    struct BandSource {
+        const PreparedStore* store = nullptr;
+        PreparedAt at{0, 0};
+    };
+    std::vector<BandSource> sources(batches.size());
+    // Buffers to prepare into the threads' stores, and buffers whose kept preparation is made
+    // anew (each once, however often it runs).
+    std::vector<std::size_t> missing, keptMissing;
     for (std::size_t i = 0; i < batches.size(); ++i) {
+        if (KeptPreparation* kept = batches[i].kept) {
+            if (!kept->Fits(bands, height)) {
+                kept->bands = bands;
+                kept->height = height;
+                keptMissing.push_back(i);
+            }
+            sources[i].store = &kept->store;
+            continue;
+        }
         const auto found = std::lower_bound(byData.begin(), byData.end(), batches[i].data,
                                             [&](std::size_t k, const std::uint8_t* data) {
                                                 return std::less<>()(prepared[k].buffer.data, data);
                                             });
-        if (found != byData.end() && prepared[*found].buffer == batches[i])
-            preparedOf[i] = *found;
-        else
+        if (found != byData.end() && prepared[*found].buffer == batches[i]) {
+            const PreparedBuffer& buffer = prepared[*found];
+            sources[i] = {&stores_[buffer.store], {buffer.firstVertex, buffer.firstSpan}};
+        } else {
             missing.push_back(i);
+        }
     }
-    if (!missing.empty()) {
+    if (!missing.empty() || !keptMissing.empty()) {
         std::vector<PreparedBuffer> made(missing.size());
         const std::vector<int>& bandOfRow = preparation_->BandOfRow();
         // The threads of a preparation under way wait for their bands.
         const std::size_t sharing = continuing ? 1 : bands;
+        const std::size_t count = missing.size() + keptMissing.size();
         workers_.Run(sharing, [&](std::size_t thread) {
-            for (std::size_t k = thread; k < missing.size(); k += sharing)
-                made[k] = PrepareBuffer(thread, batches[missing[k]], bandOfRow);
+            for (std::size_t k = thread; k < count; k += sharing) {
+                if (k < missing.size()) {
+                    made[k] = PrepareBuffer(thread, batches[missing[k]], bandOfRow);
+                } else {
+                    const ExecuteData& buffer = batches[keptMissing[k - missing.size()]];
+                    PrepareKept(*buffer.kept, buffer, bandOfRow);
+                }
+            }
         });
         for (std::size_t k = 0; k < missing.size(); ++k) {
-            preparedOf[missing[k]] = prepared.size();
+            sources[missing[k]] = {&stores_[made[k].store],
+                                   {made[k].firstVertex, made[k].firstSpan}};
             prepared.push_back(made[k]);
         }
     }
@@ -493,13 +542,12 @@ DeviceResult SoftwareDevice::ExecuteBatches(const std::vector<ExecuteData>& batc
              band = nextBand.fetch_add(1, std::memory_order_relaxed)) {
             bool ok = true;
             for (std::size_t i = 0; i < batches.size() && ok; ++i) {
-                const PreparedBuffer& buffer = prepared[preparedOf[i]];
-                const PreparedStore& store = stores_[buffer.store];
-                const BandSpan& span = store.spans[buffer.firstSpan + band];
-                ok = runners[band].Run(store.bands[band].data() + span.offset, span.length,
-                                       buffer.buffer.vertexCount,
-                                       store.snapped.data() + buffer.firstVertex,
-                                       store.valid.data() + buffer.firstVertex);
+                const PreparedStore& store = *sources[i].store;
+                const PreparedAt& at = sources[i].at;
+                const BandSpan& span = store.spans[at.firstSpan + band];
+                ok = runners[band].Run(
+                    store.bands[band].data() + span.offset, span.length, batches[i].vertexCount,
+                    store.snapped.data() + at.firstVertex, store.valid.data() + at.firstVertex);
             }
             ran[band] = ok;
         }

@@ -7,6 +7,7 @@
 #include "display/BandWorkers.h"
 #include "display/BufferPreparation.h"
 #include "display/DeviceResult.h"
+#include "display/KeptPreparation.h"
 #include "display/Rasterizer.h"
 #include "display/SurfacePlane.h"
 #include "display/TextureImage.h"
@@ -40,8 +41,9 @@ public:
     // SetBandedRunVertices). Every banding gives the same picture. The run starts without
     // texture. Stops at the first buffer that cannot be run: kDeviceExecuteFailed,
     // with what the earlier ones drew kept. A primitive naming a vertex the buffer does not hold is
-    // skipped. Buffers that `preparation` (null: none) had prepared for this picture's bands are
-    // not sorted again.
+    // skipped. Buffers that `preparation` (null: none) had prepared for this picture's bands, and
+    // buffers whose kept preparation fits them, are not sorted again; a kept preparation that
+    // does not fit is made anew.
     DeviceResult ExecuteBatches(const std::vector<ExecuteData>& batches,
                                 SurfacePlane<std::uint32_t>& picture, SurfacePlane<float>* depth,
                                 BufferPreparation* preparation = nullptr);
@@ -73,15 +75,6 @@ public:
     std::uint32_t LightState(std::uint32_t state) const;
 
 private:
-    // One drawing thread's prepared buffers: their snapped vertices, one stream per band and
-    // each buffer's spans in them. Kept from run to run so that runs reuse the storage.
-    struct PreparedStore {
-        std::vector<RasterVertex, UninitializedAllocator<RasterVertex>> snapped;
-        std::vector<std::uint8_t, UninitializedAllocator<std::uint8_t>> valid;
-        std::vector<BandStream> bands;
-        std::vector<BandSpan> spans;
-    };
-
     // Closes the preparation under way, prepares what it was handed and has not prepared on
     // this thread too, and waits for the drawing threads.
     void FinishPreparing();
@@ -90,12 +83,17 @@ private:
     // Snaps and sorts one buffer into the store of drawing thread `thread`.
     PreparedBuffer PrepareBuffer(std::size_t thread, const ExecuteData& buffer,
                                  const std::vector<int>& bandOfRow);
+    // Snaps and sorts one buffer into the preparation its owner keeps.
+    static void PrepareKept(KeptPreparation& kept, const ExecuteData& buffer,
+                            const std::vector<int>& bandOfRow);
     // Draws every buffer on this thread.
     DeviceResult RunOneBand(const std::vector<ExecuteData>& batches, const RasterTarget& target);
 
     std::array<std::uint32_t, kRenderStates> renderStates_{};
     std::array<std::uint32_t, kLightStates> lightStates_{};
     std::vector<const TextureImage*> textures_;
+    // One drawing thread's prepared buffers each, kept from run to run so that runs reuse the
+    // storage.
     std::vector<PreparedStore> stores_;
     PreparedStore oneBandStore_;
     // The last preparation begun, whose buffers the stores hold, and whether the drawing

@@ -213,6 +213,9 @@ public:
         RefreshBoneCache,   // after a bone definition changed: restore, bones again, show
         RenderChange,       // each document holding a bone renders it into its views (kind 1)
         RenderDragChange,   // the same with the drag's render kind 2
+        // The same as RenderChange for a change of the current object, which moves nothing: a
+        // scene evaluated at the view's time keeps its poses.
+        RenderSelectionChange,
 
         // Open channel documents let go of a channel or item.
         DropFromChannelDocuments,

@@ -6,6 +6,7 @@
 #include "model/BoneCache.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
+#include "render/InterfaceRenderInfo.h"
 #include "render/RenderInfo.h"
 
 #include <algorithm>
@@ -48,7 +49,10 @@ void RenderInfo::UpdateDepthRange() {
     if (HasFlag(kRenderFinal) || HasFlag(kRenderBoundPass))
         return;
     Vec3 min(kEmptyBound, kEmptyBound, kEmptyBound), max(-kEmptyBound, -kEmptyBound, -kEmptyBound);
-    if (sceneRoot)
+    auto* interactive = dynamic_cast<InterfaceRenderInfo*>(this);
+    if (sceneRoot && interactive)
+        interactive->sceneBox.Accumulate(*sceneRoot, *this, min, max);
+    else if (sceneRoot)
         sceneRoot->AccumulateBounds(*this, min, max);
     if (GetDocumentKind() == kDocumentChoreography && IsGridOn())
         ExtendBoundsByGrid(min, max);

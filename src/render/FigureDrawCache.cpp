@@ -2,6 +2,7 @@
 // bit for bit, and the device bytes it gave.
 #include "render/FigureDrawCache.h"
 
+#include "choreography/KnownCasts.h"
 #include "choreography/ScriptObject.h"
 #include "display/DisplayList.h"
 #include "model/BoneCache.h"
@@ -103,7 +104,7 @@ void WriteBoneCache(ReadsWriter& out, const BoneCache& cache) {
 // The first sibling from `object` on that is a bone, as the scene walk steps.
 Bone* KeptDrawingBoneFrom(VeskObject* object) {
     for (; object; object = object->GetNextSibling()) {
-        if (Bone* bone = dynamic_cast<Bone*>(object))
+        if (Bone* bone = KnownCast<Bone>(object))
             return bone;
     }
     return nullptr;
@@ -149,8 +150,9 @@ bool FigureDrawCache::BeginWalk(RenderInfo& view, int drawFlag, int kind) {
         view.IsShadowPass() || view.IsPolygonOutput() || view.ShowControlPoints() ||
         view.ShowNormals() || !view.renderBuffer)
         return false;
-    viewReads_.clear();
-    ReadsWriter out(viewReads_);
+    std::vector<std::uint32_t> viewReads;
+    viewReads.reserve(viewReads_.size());
+    ReadsWriter out(viewReads);
     out.Word(static_cast<std::uint32_t>(view.contextSerial));
     out.Word(static_cast<std::uint32_t>(view.contextSerial >> 32));
     out.Pointer(view.renderBuffer);
@@ -175,6 +177,12 @@ bool FigureDrawCache::BeginWalk(RenderInfo& view, int drawFlag, int kind) {
                              SchemeColor::ControlPoints, SchemeColor::SelectedControlPoints})
         out.Color(host.Scheme(item));
     out.Word(static_cast<std::uint32_t>(InteractiveRenderOptions.Subdivisions.load()));
+    // A view that reads otherwise than in the last walk starts a new series: no figure kept
+    // under another is replayed.
+    if (viewReads != viewReads_) {
+        viewReads_ = std::move(viewReads);
+        ++viewSeries_;
+    }
     for (auto& [model, state] : models_) {
         state.current = false;
         state.seen = false;
@@ -269,7 +277,7 @@ FigureDrawCache::Visit FigureDrawCache::VisitFigure(Figure& figure, Tessellation
         return Visit::kDrawn;
     }
     figure.PrepareModelForDrawing();
-    reads_ = viewReads_;
+    reads_.clear();
     Bone* last = nullptr;
     if (!FigureReads(figure, reads_, last)) {
         ModelDrawn(model);
@@ -280,8 +288,8 @@ FigureDrawCache::Visit FigureDrawCache::VisitFigure(Figure& figure, Tessellation
     // A figure whose pose, flags or view changed since the last walk is drawn without even
     // comparing its model: one that changes on every redraw (playing an action) would only pay
     // for keeping what is never replayed. It is kept once a walk finds it as the last one did.
-    if (before.reads != reads_) {
-        before = Kept{reads_, nullptr, KeptDrawing(), kEmptyDirtyRect, true, false};
+    if (before.viewSeries != viewSeries_ || before.reads != reads_) {
+        before = Kept{reads_, viewSeries_, nullptr, KeptDrawing(), kEmptyDirtyRect, true, false};
         ModelDrawn(model);
         return Visit::kDrawn;
     }
@@ -295,6 +303,7 @@ FigureDrawCache::Visit FigureDrawCache::VisitFigure(Figure& figure, Tessellation
     ModelDrawn(model);
     kept_ = std::make_unique<Kept>();
     kept_->reads = reads_;
+    kept_->viewSeries = viewSeries_;
     kept_->model = std::move(contents);
     return Visit::kKeeping;
 }
@@ -324,16 +333,14 @@ void FigureDrawCache::EndKeeping(Figure& figure) {
     // A draw that changed what it read (a cache of the model it filled, a matrix it set) would
     // not be repeated by running its bytes.
     if (view_ && !view_->HasFlag(kRenderAbort) && FigureReads(figure, after, last) &&
-        ModelNow(*figure.GetModel()) == kept->model &&
-        std::equal(after.begin(), after.end(), kept->reads.begin() + viewReads_.size(),
-                   kept->reads.end())) {
+        ModelNow(*figure.GetModel()) == kept->model && after == kept->reads) {
         kept->seen = true;
         kept->drawn = true;
         figures_[&figure] = std::move(*kept);
     } else {
         // Tried again at the next walk that finds the figure as this one did.
-        figures_[&figure] =
-            Kept{std::move(kept->reads), nullptr, KeptDrawing(), kEmptyDirtyRect, true, false};
+        figures_[&figure] = Kept{std::move(kept->reads), viewSeries_, nullptr, KeptDrawing(),
+                                 kEmptyDirtyRect,        true,        false};
     }
 }
 

@@ -69,7 +69,9 @@ private:
         bool seen = false;
     };
     struct Kept {
+        // What the figure's drawing read besides its model, and the series of view reads then.
         std::vector<std::uint32_t> reads;
+        std::uint64_t viewSeries = 0;
         std::shared_ptr<const ModelContents> model;
         KeptDrawing drawing;
         WindowRect area = kEmptyDirtyRect;
@@ -88,8 +90,10 @@ private:
     bool FigureReads(Figure& figure, std::vector<std::uint32_t>& reads, Bone*& last);
 
     RenderInfo* view_ = nullptr;
+    // What the view's drawing reads, and how many times that changed from one walk to the next.
     std::vector<std::uint32_t> viewReads_;
-    // What the figure met last reads, the view's first.
+    std::uint64_t viewSeries_ = 1;
+    // What the figure met last reads.
     std::vector<std::uint32_t> reads_;
     std::unordered_map<const FigureCache*, ModelState> models_;
     std::unordered_map<const Figure*, Kept> figures_;

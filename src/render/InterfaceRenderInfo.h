@@ -4,6 +4,7 @@
 
 #include "render/FigureDrawCache.h"
 #include "render/RenderInfo.h"
+#include "render/SceneBoxCache.h"
 
 class PreviewSink;
 
@@ -25,6 +26,8 @@ public:
 
     // The placed models this view drew last, kept to be replayed where nothing changed.
     FigureDrawCache keptFigures;
+    // The scene's box for the depth range, kept while nothing it is found from changes.
+    SceneBoxCache sceneBox;
 };
 
 // The model view's context: it starts in modeling mode, answers the grid, normals and markers

@@ -272,6 +272,10 @@ public:
     Light* light = nullptr;
     Manipulator* manipulators = nullptr; // head of the view's chain
     float time = 1.0f;
+    // Set for a render of a change of the current object alone: its kind 1 marks what moves
+    // with the start object but, with the scene evaluated at this time, applies no constraints,
+    // as nothing moved.
+    bool selectionChange = false;
     // The user's magnification, and the window units per view unit it multiplies.
     float zoom = 1.0f;
     float unitScale = 1.0f;

@@ -3,6 +3,7 @@
 #include "animation/FigureUpdate.h"
 #include "choreography/Camera.h"
 #include "choreography/Chor.h"
+#include "choreography/KnownCasts.h"
 #include "choreography/Light.h"
 #include "choreography/ScriptObject.h"
 #include "display/DisplayList.h"
@@ -42,7 +43,7 @@ bool IsFigure(const Bone& object) {
 // over.
 Bone* BoneFrom(VeskObject* object) {
     for (; object; object = object->GetNextSibling()) {
-        if (Bone* bone = dynamic_cast<Bone*>(object))
+        if (Bone* bone = KnownCast<Bone>(object))
             return bone;
     }
     return nullptr;
@@ -236,7 +237,8 @@ int RenderInfo::RenderScene(Bone* start, int drawFlag, int kind) {
     if (kind == 1) {
         if (sceneRoot)
             sceneRoot->MarkMovingObjects(start);
-        ApplyConstraintsAndReport(top, animate, this);
+        if (!selectionChange || timeStale)
+            ApplyConstraintsAndReport(top, animate, this);
     } else if (commandMode != kHostCommandTurn && commandMode != kHostCommandPan &&
                commandMode != kHostCommandZoom && timeStale) {
         top->SetSceneTime(time);

@@ -8,6 +8,7 @@
 #include "app/Project.h"
 #include "app/VeskApp.h"
 #include "choreography/Chor.h"
+#include "choreography/KnownCasts.h"
 #include "foundation/MemoryStream.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
@@ -134,6 +135,28 @@ TEST_F(ChorSceneTest, WalksPassOverChildrenThatAreNotPlacedObjects) {
     EXPECT_EQ(walked, (std::vector<ScriptObject*>{first, second}));
 }
 
+// The walks' class test answers as dynamic_cast does, for the first object of a class and for
+// the ones after it, whatever it was asked before.
+TEST_F(ChorSceneTest, KnownCastsAnswerAsDynamicCastDoes) {
+    Figure* figure = Place();
+    auto* image = new SceneImage;
+    chor_->AppendChild(image);
+    std::vector<VeskObject*> objects = {chor_, image, figure, model_, project_};
+    ForEachBoneInTree(figure->FirstChildBone(), [&](Bone* bone) { objects.push_back(bone); });
+    ASSERT_GT(objects.size(), 5u);
+    Bone lone;
+    objects.push_back(&lone);
+    for (int round = 0; round < 2; ++round) {
+        for (VeskObject* object : objects) {
+            SCOPED_TRACE(object->GetTypeId());
+            EXPECT_EQ(KnownCast<Bone>(object), dynamic_cast<Bone*>(object));
+            EXPECT_EQ(KnownCast<ScriptObject>(object), dynamic_cast<ScriptObject*>(object));
+            EXPECT_EQ(KnownCast<Figure>(object), dynamic_cast<Figure*>(object));
+        }
+    }
+    EXPECT_EQ(KnownCast<Bone>(static_cast<VeskObject*>(nullptr)), nullptr);
+}
+
 TEST_F(ChorSceneTest, SelectingMovesTheCurrentFlagAndDeselectingFreesEveryUserRecord) {
     Figure* first = Place();
     Figure* second = Place();
@@ -151,7 +174,8 @@ TEST_F(ChorSceneTest, SelectingMovesTheCurrentFlagAndDeselectingFreesEveryUserRe
     EXPECT_TRUE(second->scriptFlags & kScriptCurrent);
     EXPECT_TRUE(first->figureState & kFigureNeedsUpdate);
     EXPECT_TRUE(second->figureState & kFigureNeedsUpdate);
-    EXPECT_EQ(chor_->lastEvaluatedTime, 0);
+    // No pose, key or time changed: the scene is not evaluated again for it.
+    EXPECT_EQ(chor_->lastEvaluatedTime, 5);
 
     // Each selection in a shown scene adds a record; one deselection frees them all.
     SkeletalChannel channel;

@@ -85,7 +85,7 @@ TEST_F(PlacedObjectPanel, SelectingTellsTheViewsInOrder) {
     using Request = WorkspaceHost::ViewRequest;
     const std::vector<std::pair<VeskObject*, Request>> expected = {
         {figure, Request::NotifyRenderers},
-        {figure, Request::RenderChange},
+        {figure, Request::RenderSelectionChange},
         {figure, Request::Present},
         {figure, Request::ResetDirtyRects},
         {figure, Request::RenderDragChange},

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -66,14 +67,13 @@ struct BandedResult {
     bool operator==(const BandedResult&) const = default;
 };
 
-BandedResult RunInBands(const std::vector<ExecuteData>& batches, int threads) {
-    SoftwareDevice device;
-    device.SetThreadCount(threads);
-    device.SetBandedRunVertices(0);
+// The run on a fresh picture `height` rows high.
+BandedResult RunOn(SoftwareDevice& device, const std::vector<ExecuteData>& batches,
+                   int height = 37) {
     SurfacePlane<std::uint32_t> picture;
     SurfacePlane<float> depth;
-    picture.Allocate(40, 37, 0xFF000000);
-    depth.Allocate(40, 37, 1.0f);
+    picture.Allocate(40, height, 0xFF000000);
+    depth.Allocate(40, height, 1.0f);
     BandedResult out{device.ExecuteBatches(batches, picture, &depth), {}, {}, 0};
     for (int y = 0; y < picture.Height(); ++y) {
         out.pixels.insert(out.pixels.end(), picture.Row(y), picture.Row(y) + picture.Width());
@@ -81,6 +81,13 @@ BandedResult RunInBands(const std::vector<ExecuteData>& batches, int threads) {
     }
     out.depthWriteState = device.RenderState(kStateDepthWrite);
     return out;
+}
+
+BandedResult RunInBands(const std::vector<ExecuteData>& batches, int threads) {
+    SoftwareDevice device;
+    device.SetThreadCount(threads);
+    device.SetBandedRunVertices(0);
+    return RunOn(device, batches);
 }
 
 void ExpectSameInEveryBanding(const std::vector<ExecuteData>& batches, DeviceResult expected) {
@@ -145,6 +152,36 @@ TEST(BandedRun, ARunThatFailsStopsEveryBandWhereOneThreadStops) {
     ExecuteData reaching = failing.Data(3);
     reaching.vertexCount = 9;
     ExpectSameInEveryBanding({moving.Data(8), reaching}, kDeviceExecuteFailed);
+}
+
+// Buffers whose owner keeps their preparation: the run that makes it, the runs that draw from
+// it and the runs after the banding changed (another thread count, another height) draw what
+// buffers prepared for each run draw, one of them failing and one kept buffer run twice.
+TEST(BandedRun, KeptPreparationsDrawWhatPreparationsMadeForTheRunDraw) {
+    const HandBuffer moving = MovingStream();
+    HandBuffer failing(1);
+    failing.Header(5, 8, 0);
+    failing.Header(kOpExit, 0, 0);
+    const std::vector<ExecuteData> prepared = {moving.Data(8), moving.Data(8), failing.Data(1)};
+    KeptPreparation movingKept, failingKept;
+    std::vector<ExecuteData> kept = prepared;
+    kept[0].kept = kept[1].kept = &movingKept;
+    kept[2].kept = &failingKept;
+    // Runs on one device keep its render states: each side has its own, run alike.
+    SoftwareDevice keeping, preparing;
+    for (SoftwareDevice* device : {&keeping, &preparing})
+        device->SetBandedRunVertices(0);
+    for (int threads : {3, 3, 5, 1, 5}) {
+        for (int height : {37, 37, 20, 37}) {
+            SCOPED_TRACE(std::to_string(threads) + " threads, " + std::to_string(height) + " rows");
+            keeping.SetThreadCount(threads);
+            preparing.SetThreadCount(threads);
+            EXPECT_TRUE(RunOn(keeping, kept, height) == RunOn(preparing, prepared, height));
+            EXPECT_TRUE(RunOn(keeping, {kept[0]}, height) ==
+                        RunOn(preparing, {prepared[0]}, height));
+        }
+    }
+    EXPECT_EQ(movingKept.bands, 5u);
 }
 
 } // namespace

@@ -4,11 +4,13 @@
 // keeps nothing shows.
 #include "ChorWindowFixture.h"
 
+#include "animation/Constraint.h"
 #include "animation/SkeletalChannel.h"
 #include "choreography/Chor.h"
 #include "editors/ui/CChorView.h"
 #include "foundation/ViewProjection.h"
 #include "framework/ViewWindow.h"
+#include "model/Bone.h"
 #include "model/ControlPoint.h"
 #include "model/FigureCache.h"
 #include "render/InterfaceRenderInfo.h"
@@ -67,6 +69,7 @@ protected:
     // The window as a redraw that keeps nothing from before shows it.
     QImage WindowDrawnAfresh() {
         Context().keptFigures = FigureDrawCache();
+        Context().sceneBox = SceneBoxCache();
         Redraw();
         return Window();
     }
@@ -100,6 +103,52 @@ TEST_F(ChorKeptDrawingTest, PicksAmongKeptBoxesShowWhatAWholeRedrawShows) {
         const QImage replayed = Window();
         EXPECT_TRUE(replayed == WindowDrawnAfresh());
         Redraw();
+    }
+}
+
+// Each pick draws the window at once. The same picks run twice: first as they come, then each
+// after the kept drawings are dropped and the scene is made to evaluate anew; the windows must
+// agree, with a box that moves at the view's time and another whose lid aims at it.
+TEST_F(ChorKeptDrawingTest, EachPickShowsWhatItShowsWhenNothingIsKeptOrEvaluated) {
+    ASSERT_NO_FATAL_FAILURE(OpenStageWithBoxes());
+    ASSERT_NO_FATAL_FAILURE(KeyPosition(*boxes[6], 20, Vec3(190, 0, 20)));
+    Bone* lid = FindBoneByName(boxes[1], String("Lid"));
+    Bone* base = FindBoneByName(boxes[6], String("Base"));
+    ASSERT_NE(lid, nullptr);
+    ASSERT_NE(base, nullptr);
+    SkeletalChannel* channel = lid->GetOrCreateChannel(1, true, false);
+    ASSERT_NE(channel, nullptr);
+    auto* aim = new AimAtConstraint;
+    channel->AppendChild(aim);
+    aim->target.object = base;
+    aim->target.objectName = boxes[6]->GetTitle();
+    aim->target.boneName = String("Base");
+    lid->InvalidateFigure();
+    chorView->SetViewTime(10);
+    Redraw();
+    Redraw();
+    // Both runs start with the last box of the list current.
+    const std::vector<int> picks = {1, 6, 3, 1, 0, 6, 1};
+    auto pickAll = [&](bool afresh) {
+        std::vector<QImage> windows;
+        for (int index : picks) {
+            if (afresh) {
+                Context().keptFigures = FigureDrawCache();
+                Context().sceneBox = SceneBoxCache();
+                stage->lastEvaluatedTime = 0;
+            }
+            Click(WindowOf(boxes[index]->matrix3.TransformPoint(Vec3(5, 10, 5))));
+            EXPECT_EQ(GetCurrentProject()->GetCurrentScriptObject(), boxes[index]);
+            windows.push_back(Window());
+        }
+        return windows;
+    };
+    const std::vector<QImage> kept = pickAll(false);
+    const std::vector<QImage> afresh = pickAll(true);
+    for (std::size_t i = 1; i < picks.size(); ++i) {
+        SCOPED_TRACE("pick " + std::to_string(i) + " of box " + std::to_string(picks[i]));
+        EXPECT_FALSE(kept[i] == kept[i - 1]);
+        EXPECT_TRUE(kept[i] == afresh[i]);
     }
 }
 
@@ -142,6 +191,53 @@ TEST_F(ChorKeptDrawingTest, EveryChangeToWhatABoxDrawsFromIsDrawnAnew) {
         const QImage replayed = Window();
         EXPECT_FALSE(replayed == before);
         EXPECT_TRUE(replayed == WindowDrawnAfresh());
+    }
+}
+
+// The depth range comes from the scene's box, which a redraw takes again while nothing it is
+// found from changed: after each change that grows the box the range is the one a redraw that
+// keeps nothing finds.
+TEST_F(ChorKeptDrawingTest, TheDepthRangeFollowsEveryChangeToTheScenesBox) {
+    ASSERT_NO_FATAL_FAILURE(OpenStageWithBoxes());
+    // Without the floor grid, which would hold the range wider than the boxes.
+    ASSERT_TRUE(chorView->renderInfo->IsGridOn());
+    chorView->renderInfo->SetGridOff();
+    struct GridBackOn {
+        RenderInfo& view;
+        ~GridBackOn() { view.SetGridOn(); }
+    } gridBackOn{*chorView->renderInfo};
+    ASSERT_NO_FATAL_FAILURE(KeyPosition(*boxes.back(), 20, Vec3(200, 0, 400)));
+    Bone* lid = FindBoneByName(boxes[2], String("Lid"));
+    ASSERT_NE(lid, nullptr);
+    ASSERT_NE(lid->definition, nullptr);
+    auto range = [&] {
+        return std::vector<float>{chorView->renderInfo->depthUpperBound,
+                                  chorView->renderInfo->depthLowerBound};
+    };
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+    } changes[] = {
+        {"the time", [&] { chorView->SetViewTime(20); }},
+        {"a key of a placed box", [&] { KeyPosition(*boxes[3], 1, Vec3(145, 0, 600)); }},
+        {"a bone's definition",
+         [&] {
+             for (Vec3& corner : lid->definition->bounds)
+                 corner = corner * 60.0f;
+         }},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.change);
+        Redraw();
+        Redraw();
+        const std::vector<float> before = range();
+        change.apply();
+        Redraw();
+        const std::vector<float> kept = range();
+        Context().sceneBox = SceneBoxCache();
+        Redraw();
+        EXPECT_NE(kept, before);
+        EXPECT_EQ(kept, range());
     }
 }
 

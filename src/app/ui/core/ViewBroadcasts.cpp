@@ -204,6 +204,20 @@ void NotifyViewsOfObjectChange(VeskObject* object, int renderKind) {
         document->RenderViews(bone, 1, renderKind, 0);
 }
 
+void NotifyViewsOfSelectionChange(VeskObject* object) {
+    auto* bone = dynamic_cast<Bone*>(object);
+    if (!bone)
+        return;
+    for (CVeskDoc* document : DocumentsContaining(object))
+        for (CVeskView* view : VeskViewsOf(*document)) {
+            if (!view->renderInfo)
+                continue;
+            view->renderInfo->selectionChange = true;
+            view->renderInfo->Render(bone, 1, 1);
+            view->renderInfo->selectionChange = false;
+        }
+}
+
 std::vector<RenderInfo*> ViewContextsOfObject(const VeskObject* object) {
     std::vector<RenderInfo*> contexts;
     ForEachViewShowing(object, [&contexts](CVeskView& view) {

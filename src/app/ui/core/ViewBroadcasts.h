@@ -66,6 +66,9 @@ void NotifySpaceChangedInViews();
 // for manipulator drags, 0 for camera and light updates). Only bones and the objects placed
 // like them are rendered alone.
 void NotifyViewsOfObjectChange(VeskObject* object, int renderKind);
+// The same with render kind 1 for a change of the current object to `object` (see
+// RenderInfo::selectionChange).
+void NotifyViewsOfSelectionChange(VeskObject* object);
 // The render contexts of every view of every open document that holds the object.
 std::vector<RenderInfo*> ViewContextsOfObject(const VeskObject* object);
 // When the current object has a property page of that dialog id, the panel shows it.
