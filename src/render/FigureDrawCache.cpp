@@ -14,12 +14,11 @@
 #include "model/Segment.h"
 #include "model/SegmentCache.h"
 #include "render/InteractiveRenderOptions.h"
+#include "render/ReadsWriter.h"
 #include "render/RenderHost.h"
 #include "render/TessellationContext.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
 #include <typeinfo>
 
 namespace {
@@ -39,34 +38,6 @@ constexpr std::size_t kRecentModelStates = 4;
 constexpr std::uint32_t kKeptDrawingIgnoredPointBits = CP_MOVING | CP_IN_TANGENT_VALID |
                                                        CP_OUT_TANGENT_VALID | CP_POSITION_VALID |
                                                        CP_SCREEN_CACHE_BITS;
-
-class ReadsWriter {
-public:
-    explicit ReadsWriter(std::vector<std::uint32_t>& words) : words_(words) {}
-    void Word(std::uint32_t value) { words_.push_back(value); }
-    void Float(float value) { words_.push_back(std::bit_cast<std::uint32_t>(value)); }
-    void Pointer(const void* pointer) {
-        const auto value = reinterpret_cast<std::uintptr_t>(pointer);
-        words_.push_back(static_cast<std::uint32_t>(value));
-        words_.push_back(static_cast<std::uint32_t>(static_cast<std::uint64_t>(value) >> 32));
-    }
-    void Point(const Vec3& p) { Floats(&p, 3); }
-    void Matrix(const Matrix34& m) { Floats(m.row, 12); }
-    void Color(const ColorBytes& bytes) {
-        Word(std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 |
-             std::uint32_t{bytes[2]} << 16 | std::uint32_t{bytes[3]} << 24);
-    }
-
-private:
-    // The bits of `count` floats laid out one after another from `first`.
-    void Floats(const void* first, std::size_t count) {
-        const std::size_t at = words_.size();
-        words_.resize(at + count);
-        std::memcpy(words_.data() + at, first, count * sizeof(float));
-    }
-
-    std::vector<std::uint32_t>& words_;
-};
 
 void WriteControlPoint(ReadsWriter& out, const ControlPoint& point) {
     out.Pointer(&point);

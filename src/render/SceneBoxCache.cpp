@@ -7,41 +7,16 @@
 #include "model/BoneCache.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
+#include "render/ReadsWriter.h"
 #include "render/RenderInfo.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
-// Values written down as words, to be compared bit for bit.
-class SceneBoxReads {
-public:
-    explicit SceneBoxReads(std::vector<std::uint32_t>& words) : words_(words) {}
-    void Pointer(const void* pointer) {
-        const auto value = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(pointer));
-        words_.push_back(static_cast<std::uint32_t>(value));
-        words_.push_back(static_cast<std::uint32_t>(value >> 32));
-    }
-    void Word(std::uint32_t value) { words_.push_back(value); }
-    void Points(const Vec3* points, std::size_t count) { Bytes(points, count * sizeof(Vec3)); }
-    void Matrix(const Matrix34& m) { Bytes(m.row, sizeof m.row); }
-
-private:
-    // The bits of a run of floats.
-    void Bytes(const void* first, std::size_t size) {
-        static_assert(sizeof(Vec3) == 3 * sizeof(float) && sizeof(Vec4) == 4 * sizeof(float));
-        const std::size_t at = words_.size();
-        words_.resize(at + size / sizeof(std::uint32_t));
-        std::memcpy(words_.data() + at, first, size);
-    }
-
-    std::vector<std::uint32_t>& words_;
-};
-
 // The bones from `first` on and below them in the pass's order, each with its world matrix
 // and its definition's box.
-void WriteSceneBoxBones(SceneBoxReads& out, Bone* first) {
+void WriteSceneBoxBones(ReadsWriter& out, Bone* first) {
     for (Bone* bone = first; bone; bone = KnownCast<Bone>(bone->GetNextSibling())) {
         out.Pointer(bone);
         out.Pointer(bone->definition);
@@ -55,7 +30,7 @@ void WriteSceneBoxBones(SceneBoxReads& out, Bone* first) {
 // What the pass reads of the scene: the view's matrix, and of each placed object its box's
 // definition and matrix; of each placed model also its bones, their matrices and definitions'
 // boxes, from which the pass measures the model's box for that figure.
-void WriteSceneBoxInputs(SceneBoxReads& out, const Chor& scene, const RenderInfo& view,
+void WriteSceneBoxInputs(ReadsWriter& out, const Chor& scene, const RenderInfo& view,
                          std::vector<const FigureCache*>& models) {
     out.Matrix(view.worldToView);
     for (ScriptObject* object = ScriptObject::FirstChildObject(&scene); object;
@@ -82,7 +57,7 @@ void WriteSceneBoxInputs(SceneBoxReads& out, const Chor& scene, const RenderInfo
 // What the pass leaves in a model: the box, end, roll handle and orientation it measured for
 // the last of its figures. The pass binds each figure on its way, but whatever draws or
 // evaluates a figure binds it again first.
-void WriteModelState(SceneBoxReads& out, const FigureCache& model) {
+void WriteModelState(ReadsWriter& out, const FigureCache& model) {
     out.Pointer(&model);
     out.Word(model.modelFlags);
     out.Points(model.bounds, 8);
@@ -96,7 +71,7 @@ void WriteModelState(SceneBoxReads& out, const FigureCache& model) {
 void SceneBoxCache::Accumulate(Chor& scene, const RenderInfo& view, Vec3& min, Vec3& max) {
     std::vector<std::uint32_t> reads;
     reads.reserve(reads_.size());
-    SceneBoxReads out(reads);
+    ReadsWriter out(reads);
     out.Points(&min, 1);
     out.Points(&max, 1);
     std::vector<const FigureCache*> models;
