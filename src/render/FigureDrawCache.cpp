@@ -2,9 +2,9 @@
 // bit for bit, and the device bytes it gave.
 #include "render/FigureDrawCache.h"
 
-#include "choreography/KnownCasts.h"
 #include "choreography/ScriptObject.h"
 #include "display/DisplayList.h"
+#include "foundation/KnownCast.h"
 #include "model/BoneCache.h"
 #include "model/CPModifier.h"
 #include "model/ControlPoint.h"

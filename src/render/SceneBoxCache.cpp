@@ -2,8 +2,8 @@
 #include "render/SceneBoxCache.h"
 
 #include "choreography/Chor.h"
-#include "choreography/KnownCasts.h"
 #include "choreography/ScriptObject.h"
+#include "foundation/KnownCast.h"
 #include "model/BoneCache.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"

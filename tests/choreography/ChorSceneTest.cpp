@@ -8,7 +8,7 @@
 #include "app/Project.h"
 #include "app/VeskApp.h"
 #include "choreography/Chor.h"
-#include "choreography/KnownCasts.h"
+#include "foundation/KnownCast.h"
 #include "foundation/MemoryStream.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"

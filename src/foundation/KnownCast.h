@@ -1,4 +1,4 @@
-// dynamic_cast for the scene walks that test every object they pass: whether an object's class
+// dynamic_cast for walks that test every object they pass: whether an object's class
 // derives from the one asked for is found once per class and then looked up by the class's
 // type_info, which costs far less than a dynamic_cast through a deep hierarchy.
 #pragma once
