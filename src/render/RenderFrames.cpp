@@ -2,6 +2,7 @@
 // panel's image window and written as a numbered Targa file or appended to one AVI movie.
 #include "display/GABuffer.h"
 #include "foundation/ShellMessages.h"
+#include "foundation/SystemMemory.h"
 #include "images/AviWriter.h"
 #include "images/DibBlock.h"
 #include "images/FrameFileName.h"
@@ -21,6 +22,8 @@ constexpr int kStringOutOfMemory = 303;
 constexpr const char* kUnableToWrite = "Unable to write %1.";
 constexpr int kEmptyRectLow = 32000;
 constexpr int kEmptyRectHigh = -32000;
+// Fresh pages kept faulted in for the pools while several workers render.
+constexpr std::size_t kPagesKeptReady = 8;
 
 // The loop runs on the render worker, which must never wait for the user-interface thread: its
 // messages are handed over and shown there.
@@ -84,6 +87,9 @@ int RenderFileInfo::RenderFrames(int writeFiles, int redrawWindow) {
     if (!PrepareStreakBlur())
         return 0;
 
+    // Several workers fill the pools faster than some machines fault fresh pages in: a thread
+    // of its own keeps a few ready, so that the workers seldom wait on one.
+    const FreshPageReserve pagesReady(PassWorkerCount(*this) > 1 ? kPagesKeptReady : 0);
     const bool final = HasFlag(kRenderFinal);
     const bool streak = GetBlurType() == 1;
     const bool targa = writeFiles && fileFormat == kRenderFileTarga;
