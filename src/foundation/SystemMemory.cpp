@@ -10,6 +10,8 @@
 #include <system_error>
 #include <utility>
 
+#include <pthread.h>
+#include <sched.h>
 #include <sys/mman.h>
 
 namespace {
@@ -306,6 +308,10 @@ namespace {
 // The reserve's thread: faults pages in until the wanted number is ready, then waits for one to
 // be taken. Its page faults are those a render's workers would otherwise wait on.
 void KeepPagesReady() {
+    // Faulting pages in ahead is worth a core only while it has nothing else to do: on the
+    // core of the thread that made the reserve it would take half that thread's time.
+    const sched_param idle{};
+    pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
     std::unique_lock guard(slotPages.lock);
     while (!slotPages.reserveStopping) {
         if (slotPages.readyCount >= slotPages.readyWanted) {
@@ -354,6 +360,10 @@ FreshPageReserve::~FreshPageReserve() {
         slotPages.reserveStopping = true;
         ReadyPageTaken().notify_one();
     }
+    // On cores kept busy by others the thread might wait long for its turn to end; where the
+    // system lets it, it ends at the ordinary priority.
+    const sched_param ordinary{};
+    pthread_setschedparam(worker.native_handle(), SCHED_OTHER, &ordinary);
     worker.join();
     SlotPage* left;
     {

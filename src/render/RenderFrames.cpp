@@ -22,8 +22,6 @@ constexpr int kStringOutOfMemory = 303;
 constexpr const char* kUnableToWrite = "Unable to write %1.";
 constexpr int kEmptyRectLow = 32000;
 constexpr int kEmptyRectHigh = -32000;
-// Fresh pages kept faulted in for the pools while several workers render.
-constexpr std::size_t kPagesKeptReady = 8;
 
 // The loop runs on the render worker, which must never wait for the user-interface thread: its
 // messages are handed over and shown there.
@@ -89,7 +87,8 @@ int RenderFileInfo::RenderFrames(int writeFiles, int redrawWindow) {
 
     // Several workers fill the pools faster than some machines fault fresh pages in: a thread
     // of its own keeps a few ready, so that the workers seldom wait on one.
-    const FreshPageReserve pagesReady(PassWorkerCount(*this) > 1 ? kPagesKeptReady : 0);
+    const FreshPageReserve pagesReady(PassWorkerCount(*this) > 1 ? FreshPageReserve::kForWorkers
+                                                                 : 0);
     const bool final = HasFlag(kRenderFinal);
     const bool streak = GetBlurType() == 1;
     const bool targa = writeFiles && fileFormat == kRenderFileTarga;
