@@ -13,6 +13,7 @@
 #include "app/Project.h"
 #include "app/VeskApp.h"
 #include "display/D3DGADriver.h"
+#include "foundation/SystemMemory.h"
 #include "platform/Profile.h"
 
 #include <clocale>
@@ -69,6 +70,9 @@ int main(int argc, char** argv) {
     driver.Initialize();
     GetApp().Driver = &driver;
 
+    // A run on several threads has pages faulted in ahead from the start, while the project
+    // loads, for the render's pools.
+    const FreshPageReserve pagesReady(options.threads != 1 ? FreshPageReserve::kForWorkers : 0);
     const int status = Run(options, host);
 
     // With the pools, the project's memory goes back to the system with the process, all at

@@ -7,7 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <system_error>
+#include <utility>
 
+#include <pthread.h>
+#include <sched.h>
 #include <sys/mman.h>
 
 namespace {
@@ -93,6 +97,13 @@ struct SlotPages {
     // Linked through `next`.
     SlotPage* spare = nullptr;
     std::size_t spareCount = 0;
+    // Pages a FreshPageReserve faulted in ahead of need, zero-filled but for their header;
+    // linked through `next`.
+    SlotPage* ready = nullptr;
+    std::size_t readyCount = 0;
+    // How many ready pages the reserve keeps; 0 while there is none.
+    std::size_t readyWanted = 0;
+    bool reserveStopping = false;
     // Classes whose next page a thread is mapping and faulting in, without the lock; the
     // others that need a slot of that class wait for it rather than map one more page.
     bool making[kClasses] = {};
@@ -105,6 +116,12 @@ SlotPages slotPages;
 std::condition_variable& PageMade() {
     static std::condition_variable pageMade;
     return pageMade;
+}
+
+// Wakes the reserve's thread when a ready page was taken or the reserve ends.
+std::condition_variable& ReadyPageTaken() {
+    static std::condition_variable readyPageTaken;
+    return readyPageTaken;
 }
 
 std::size_t SlotsPerPage(std::size_t slotBytes) {
@@ -154,14 +171,22 @@ SlotPage* MakeSlotPage(std::size_t sizeClass) {
     return page;
 }
 
-// With the lock held: a spare page cut into slots of `sizeClass`, or null when none is kept.
+// With the lock held: a spare page cut into slots of `sizeClass`, or else a ready one; null
+// when neither is kept.
 SlotPage* TakeSparePage(std::size_t sizeClass) {
-    SlotPage* page = slotPages.spare;
+    if (SlotPage* page = slotPages.spare) {
+        slotPages.spare = page->next;
+        --slotPages.spareCount;
+        CutSlotPage(page, sizeClass, true);
+        return page;
+    }
+    SlotPage* page = slotPages.ready;
     if (!page)
         return nullptr;
-    slotPages.spare = page->next;
-    --slotPages.spareCount;
-    CutSlotPage(page, sizeClass, true);
+    slotPages.ready = page->next;
+    --slotPages.readyCount;
+    ReadyPageTaken().notify_one();
+    CutSlotPage(page, sizeClass, false);
     return page;
 }
 
@@ -275,3 +300,85 @@ void GiveBackSystemMemory(void* memory, std::size_t amount) {
     else
         munmap(memory, RoundUpToMultiple(amount, kHugePageBytes));
 }
+
+#ifdef VESK_USE_POOLS
+
+namespace {
+
+// The reserve's thread: faults pages in until the wanted number is ready, then waits for one to
+// be taken. Its page faults are those a render's workers would otherwise wait on.
+void KeepPagesReady() {
+    // Faulting pages in ahead is worth a core only while it has nothing else to do: on the
+    // core of the thread that made the reserve it would take half that thread's time.
+    const sched_param idle{};
+    pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
+    std::unique_lock guard(slotPages.lock);
+    while (!slotPages.reserveStopping) {
+        if (slotPages.readyCount >= slotPages.readyWanted) {
+            ReadyPageTaken().wait(guard);
+            continue;
+        }
+        guard.unlock();
+        auto* page = static_cast<SlotPage*>(MapHugePages(kHugePageBytes, kHugePageBytes));
+        // The first write faults the whole page in, without holding up those taking slots.
+        if (page)
+            CutSlotPage(page, 0, false);
+        guard.lock();
+        if (!page)
+            break;
+        page->next = slotPages.ready;
+        slotPages.ready = page;
+        ++slotPages.readyCount;
+        PageMade().notify_all();
+    }
+}
+
+} // namespace
+
+FreshPageReserve::FreshPageReserve(std::size_t pagesAhead) {
+    {
+        std::lock_guard guard(slotPages.lock);
+        // One reserve at a time: a second one, made while the first runs, leaves it as it is.
+        if (pagesAhead == 0 || slotPages.readyWanted != 0)
+            return;
+        slotPages.readyWanted = pagesAhead;
+        slotPages.reserveStopping = false;
+    }
+    try {
+        worker = std::thread(KeepPagesReady);
+    } catch (const std::system_error&) {
+        std::lock_guard guard(slotPages.lock);
+        slotPages.readyWanted = 0;
+    }
+}
+
+FreshPageReserve::~FreshPageReserve() {
+    if (!worker.joinable())
+        return;
+    {
+        std::lock_guard guard(slotPages.lock);
+        slotPages.reserveStopping = true;
+        ReadyPageTaken().notify_one();
+    }
+    // On cores kept busy by others the thread might wait long for its turn to end; where the
+    // system lets it, it ends at the ordinary priority.
+    const sched_param ordinary{};
+    pthread_setschedparam(worker.native_handle(), SCHED_OTHER, &ordinary);
+    worker.join();
+    SlotPage* left;
+    {
+        std::lock_guard guard(slotPages.lock);
+        slotPages.readyWanted = 0;
+        left = std::exchange(slotPages.ready, nullptr);
+        slotPages.readyCount = 0;
+    }
+    while (left)
+        munmap(std::exchange(left, left->next), kHugePageBytes);
+}
+
+#else
+
+FreshPageReserve::FreshPageReserve(std::size_t) {}
+FreshPageReserve::~FreshPageReserve() = default;
+
+#endif

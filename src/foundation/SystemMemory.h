@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <new>
+#include <thread>
 
 // `amount` zero-filled bytes, 16-byte aligned, or null when there is no memory.
 void* TakeSystemMemory(std::size_t amount);
@@ -19,6 +20,26 @@ void GiveBackSystemMemory(void* memory, std::size_t amount);
 // records from one piece asks for this much and leaves no part of its slot unused. Taking the
 // room itself sets aside the same.
 std::size_t SystemMemoryRoom(std::size_t amount);
+
+// While it lives, a thread of its own keeps `pagesAhead` fresh pages faulted in for the pools,
+// taking a new one as each is used, on cores that have nothing else to do: on machines where a
+// page's first touch costs milliseconds the threads that fill the pools then seldom wait on it. For work spread over several threads,
+// whose pools fill fast; one at a time (a second made meanwhile does nothing), and nothing
+// without the pools. The pages it made that were not used go back to the system when it ends.
+class FreshPageReserve {
+public:
+    // What a render on several workers keeps ready: about what they take in the time it takes
+    // to fault in as many.
+    static constexpr std::size_t kForWorkers = 8;
+
+    explicit FreshPageReserve(std::size_t pagesAhead);
+    ~FreshPageReserve();
+    FreshPageReserve(const FreshPageReserve&) = delete;
+    FreshPageReserve& operator=(const FreshPageReserve&) = delete;
+
+private:
+    std::thread worker;
+};
 
 // A standard container's allocator for the large tables that reading a model builds: from
 // `amount` of 32 KiB up they come from these pages, touched in a few page faults; smaller ones

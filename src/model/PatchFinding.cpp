@@ -257,6 +257,8 @@ public:
         for (ListNode* node : splines_)
             ForEachSplinePoint(node->item,
                                [&](ControlPoint* point) { splineOf_.try_emplace(point, node); });
+        // A network of quadrangles has about one patch per point.
+        recorded_.Reserve(points);
     }
     ~PatchSearch() { FreePatchBlocks(head_); }
     PatchSearch(const PatchSearch&) = delete;

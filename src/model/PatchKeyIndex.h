@@ -3,11 +3,12 @@
 // its square.
 #pragma once
 
+#include "foundation/FlatFirstMap.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 
 using KeyTuple = std::array<std::uint32_t, 4>;
 
@@ -40,38 +41,33 @@ inline bool IsThreeSidedKey(const std::uint32_t keys[4]) {
 class LoopMatchIndex {
 public:
     void Reserve(std::size_t patches) {
-        threeSided_.reserve(patches);
-        fourSided_.reserve(patches);
+        threeSided_.Reserve(patches);
+        fourSided_.Reserve(patches);
     }
     // Records the patch at `index`; the first index recorded for a loop is the one kept.
     void Add(const std::uint32_t recorded[4], std::int32_t index) {
         if (IsThreeSidedKey(recorded))
-            threeSided_.try_emplace(ThreeSidedForm(recorded), index);
+            threeSided_.AddFirst(ThreeSidedForm(recorded), index);
         else
-            fourSided_.try_emplace(FourSidedForm(recorded), index);
+            fourSided_.AddFirst(FourSidedForm(recorded), index);
     }
     // The lowest recorded index that is the same loop as `key`; -1 when none is.
     std::int32_t FindFirst(const std::uint32_t key[4]) const {
         std::int32_t found = -1;
-        if (!threeSided_.empty()) {
-            auto three = threeSided_.find(ThreeSidedForm(key));
-            if (three != threeSided_.end())
-                found = three->second;
-        }
-        if (!fourSided_.empty()) {
-            auto four = fourSided_.find(FourSidedForm(key));
-            if (four != fourSided_.end() && (found < 0 || four->second < found))
-                found = four->second;
-        }
+        if (const std::int32_t* three = threeSided_.Find(ThreeSidedForm(key)))
+            found = *three;
+        if (const std::int32_t* four = fourSided_.Find(FourSidedForm(key));
+            four && (found < 0 || *four < found))
+            found = *four;
         return found;
     }
     // True when three corners with these keys, in any order, are a recorded three-sided patch.
     bool HasThreeSided(std::uint32_t a, std::uint32_t b, std::uint32_t c) const {
-        if (threeSided_.empty())
+        if (threeSided_.Empty())
             return false;
         KeyTuple sorted = {a, b, c, 0};
         std::sort(sorted.begin(), sorted.begin() + 3);
-        return threeSided_.contains(sorted);
+        return threeSided_.Find(sorted) != nullptr;
     }
 
 private:
@@ -82,8 +78,8 @@ private:
         return {k[0], k[2], std::min(k[1], k[3]), std::max(k[1], k[3])};
     }
 
-    std::unordered_map<KeyTuple, std::int32_t, KeyTupleHash> threeSided_;
-    std::unordered_map<KeyTuple, std::int32_t, KeyTupleHash> fourSided_;
+    FlatFirstMap<KeyTuple, std::int32_t, KeyTupleHash> threeSided_;
+    FlatFirstMap<KeyTuple, std::int32_t, KeyTupleHash> fourSided_;
 };
 
 // For a recorded patch that is the same loop as `key`: true when it walks the loop in the same

@@ -2,6 +2,7 @@
 // panel's image window and written as a numbered Targa file or appended to one AVI movie.
 #include "display/GABuffer.h"
 #include "foundation/ShellMessages.h"
+#include "foundation/SystemMemory.h"
 #include "images/AviWriter.h"
 #include "images/DibBlock.h"
 #include "images/FrameFileName.h"
@@ -84,6 +85,10 @@ int RenderFileInfo::RenderFrames(int writeFiles, int redrawWindow) {
     if (!PrepareStreakBlur())
         return 0;
 
+    // Several workers fill the pools faster than some machines fault fresh pages in: a thread
+    // of its own keeps a few ready, so that the workers seldom wait on one.
+    const FreshPageReserve pagesReady(PassWorkerCount(*this) > 1 ? FreshPageReserve::kForWorkers
+                                                                 : 0);
     const bool final = HasFlag(kRenderFinal);
     const bool streak = GetBlurType() == 1;
     const bool targa = writeFiles && fileFormat == kRenderFileTarga;

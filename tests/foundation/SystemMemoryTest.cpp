@@ -1,11 +1,12 @@
 // The pools' system memory: every size comes zero-filled and 16-byte aligned, also where it
-// reuses memory given back written all over, and pages shared by many chunks are given back;
-// containers on it.
+// reuses memory given back written all over or pages made ahead, and pages shared by many
+// chunks are given back; containers on it.
 #include "foundation/SystemMemory.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -70,40 +71,55 @@ TEST(SystemMemory, TheRoomOfAnAmountIsAllUsable) {
     }
 }
 
-// A table growing from the runtime library's memory into huge pages and back keeps its values:
-// each block goes back to where it came from (the memory checkers' build sees a mismatch).
 TEST(SystemMemory, ThreadsTakingSlotsWhilePagesAreMadeGetEachTheirOwn) {
     // Two sizes that share no page, taken by eight threads at once for many pages' worth:
-    // every slot comes zero-filled and keeps its owner's mark until it is given back.
+    // every slot comes zero-filled and keeps its owner's mark until it is given back. Without
+    // pages made ahead, with a few made ahead on a thread of their own (a second reserve made
+    // meanwhile leaves the first as it is), and after the reserve ended with pages unused.
     constexpr int kThreads = 8;
     constexpr int kSlotsEach = 40;
-    std::vector<int> spoiled(kThreads, 0);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([&spoiled, t] {
-            const std::size_t amount = t % 2 == 0 ? 32784 : 139776;
-            const auto mark = static_cast<unsigned char>(t + 1);
-            std::vector<unsigned char*> taken;
-            for (int i = 0; i < kSlotsEach; ++i) {
-                auto* bytes = static_cast<unsigned char*>(TakeSystemMemory(amount));
-                if (!bytes || !ZeroFilled(bytes, amount)) {
-                    ++spoiled[t];
-                    continue;
+    auto takeOnEightThreads = [] {
+        std::vector<int> spoiled(kThreads, 0);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&spoiled, t] {
+                const std::size_t amount = t % 2 == 0 ? 32784 : 139776;
+                const auto mark = static_cast<unsigned char>(t + 1);
+                std::vector<unsigned char*> taken;
+                for (int i = 0; i < kSlotsEach; ++i) {
+                    auto* bytes = static_cast<unsigned char*>(TakeSystemMemory(amount));
+                    if (!bytes || !ZeroFilled(bytes, amount)) {
+                        ++spoiled[t];
+                        continue;
+                    }
+                    std::memset(bytes, mark, amount);
+                    taken.push_back(bytes);
                 }
-                std::memset(bytes, mark, amount);
-                taken.push_back(bytes);
-            }
-            for (unsigned char* bytes : taken) {
-                if (!std::all_of(bytes, bytes + amount, [&](unsigned char b) { return b == mark; }))
-                    ++spoiled[t];
-                GiveBackSystemMemory(bytes, amount);
-            }
-        });
-    for (std::thread& thread : threads)
-        thread.join();
-    EXPECT_EQ(spoiled, std::vector<int>(kThreads, 0));
+                for (unsigned char* bytes : taken) {
+                    if (!std::all_of(bytes, bytes + amount,
+                                     [&](unsigned char b) { return b == mark; }))
+                        ++spoiled[t];
+                    GiveBackSystemMemory(bytes, amount);
+                }
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        return spoiled;
+    };
+    const std::vector<int> none(kThreads, 0);
+    EXPECT_EQ(takeOnEightThreads(), none) << "no reserve";
+    {
+        const FreshPageReserve reserve(3);
+        const FreshPageReserve second(5);
+        EXPECT_EQ(takeOnEightThreads(), none) << "with a reserve";
+        // Time for the reserve to fault pages in that nobody takes before it ends.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(takeOnEightThreads(), none) << "after the reserve";
 }
 
+// A table growing from the runtime library's memory into huge pages and back keeps its values:
+// each block goes back to where it came from (the memory checkers' build sees a mismatch).
 TEST(SystemMemory, ContainerGrowsAcrossItsSourcesKeepingItsValues) {
     std::vector<std::uint32_t, SystemMemoryAllocator<std::uint32_t>> values;
     for (std::uint32_t i = 0; i < 700000; ++i)
