@@ -124,7 +124,7 @@ bool FigureDrawCache::BeginWalk(RenderInfo& view, int drawFlag, int kind) {
         // A walk that clears the view and is not recorded leaves nothing to build on; one that
         // draws over it is recorded as drawn over the last.
         if (kind != 2 && kind != 5)
-            record_.Forget();
+            record_.Forget(view);
         return false;
     }
     std::vector<std::uint32_t> viewReads;
@@ -170,11 +170,18 @@ bool FigureDrawCache::BeginWalk(RenderInfo& view, int drawFlag, int kind) {
     return true;
 }
 
+void FigureDrawCache::BeginSelectionRedraw() {
+    if (view_)
+        record_.BeginSelectionRedraw(*view_, viewSeries_,
+                                     view_->sceneRoot ? view_->sceneRoot->currentObject : nullptr);
+}
+
 bool FigureDrawCache::EndWalk(bool complete) {
     if (!view_)
         return true;
+    record_.EndObjects();
     RunQueued();
-    const bool whole = record_.EndWalk(*view_, complete);
+    const bool whole = record_.EndWalk(*view_, complete, viewSeries_);
     kept_.reset();
     // Figures and models this walk did not meet are gone or hidden: what was kept of them
     // would only be found again by chance.

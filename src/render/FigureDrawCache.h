@@ -33,6 +33,9 @@ public:
     bool EndWalk(bool complete);
     // What the walks drew, object by object.
     WalkRecord& Record() { return record_; }
+    const WalkRecord& Record() const { return record_; }
+    // Before the clear of a walk for a change of the current object (see WalkRecord).
+    void BeginSelectionRedraw();
 
     enum class Visit {
         // Drawn as before.

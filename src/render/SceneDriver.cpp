@@ -300,7 +300,7 @@ int RenderInfo::RenderScene(Bone* start, int drawFlag, int kind) {
         const WindowRect dirtyBefore = dirtyRect;
         if (selectionRedraw) {
             if (keeps)
-                kept->Record().BeginSelectionRedraw(*this);
+                kept->BeginSelectionRedraw();
             clearView();
         }
         drawGuides();

@@ -33,7 +33,9 @@ WalkRecord::ClearKey WalkRecord::ClearKeyOf(const RenderInfo& view) {
             view.clipBottom, view.width, view.height};
 }
 
-std::optional<GARect> WalkRecord::BeginSelectionRedraw(RenderInfo& view) {
+std::optional<GARect> WalkRecord::BeginSelectionRedraw(RenderInfo& view,
+                                                       std::uint64_t viewSeries,
+                                                       const void* current) {
     redrawing_.reset();
     D3DGABuffer* buffer = WalkBufferOf(view);
     if (!buffer)
@@ -41,11 +43,10 @@ std::optional<GARect> WalkRecord::BeginSelectionRedraw(RenderInfo& view) {
     const bool recorded = buffer->Recording();
     const Drawn since = buffer->TakeRecord();
     if (!lastValid_ || !recorded || since.opaque || lastFirst_.opaque || buffer != lastBuffer_ ||
-        ClearKeyOf(view) != lastClearKey_ || !view.sceneRoot)
+        viewSeries != lastViewSeries_ || ClearKeyOf(view) != lastClearKey_)
         return std::nullopt;
     // What the old and the new current object drew, and what was drawn over the walk since.
     GARect area = since.bounds;
-    const void* current = view.sceneRoot->currentObject;
     for (const Item& item : lastItems_) {
         // A drawing the record cannot tell would not be found the same.
         if (item.drawn.opaque)
@@ -65,6 +66,12 @@ std::optional<GARect> WalkRecord::BeginSelectionRedraw(RenderInfo& view) {
     redrawing_ = area;
     buffer->SetClip(area);
     return redrawing_;
+}
+
+void WalkRecord::Forget(RenderInfo& view) {
+    lastValid_ = false;
+    if (D3DGABuffer* buffer = WalkBufferOf(view))
+        buffer->StopRecording();
 }
 
 void WalkRecord::Cleared(RenderInfo& view) {
@@ -102,6 +109,15 @@ void WalkRecord::AddObject(const void* object, bool current, const Drawn& drawn)
     items_.push_back({object, current, drawn});
 }
 
+void WalkRecord::EndObjects() {
+    // Nothing the walk drew may be left out of its items.
+    if (buffer_) {
+        const Drawn left = buffer_->TakeRecord();
+        if (left.opaque || !left.bounds.IsEmpty())
+            matched_ = false;
+    }
+}
+
 WalkRecord::Drawn WalkRecord::LastObjectDrawn(const void* object) const {
     if (!items_.empty() && items_.back().object == object)
         return items_.back().drawn;
@@ -120,7 +136,7 @@ bool WalkRecord::SameOutside(const Drawn& before, const Drawn& now) const {
     return before == now || (inside(before.bounds) && inside(now.bounds));
 }
 
-bool WalkRecord::EndWalk(RenderInfo& view, bool complete) {
+bool WalkRecord::EndWalk(RenderInfo& view, bool complete, std::uint64_t viewSeries) {
     D3DGABuffer* buffer = WalkBufferOf(view);
     const bool valid = complete && matched_ && buffer && buffer == buffer_;
     bool whole = true;
@@ -132,12 +148,14 @@ bool WalkRecord::EndWalk(RenderInfo& view, bool complete) {
         if (buffer)
             buffer->ClearClip();
         redrawing_.reset();
+        rectangleRedraws_ += whole;
     }
     lastValid_ = valid && whole;
     if (lastValid_) {
         lastItems_.swap(items_);
         lastFirst_ = first_;
         lastClearKey_ = clearKey_;
+        lastViewSeries_ = viewSeries;
         lastBuffer_ = buffer_;
         // From here on the buffer records what is drawn over the walk.
         buffer->TakeRecord();

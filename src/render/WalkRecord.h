@@ -8,6 +8,8 @@
 #include "display/D3DGABuffer.h"
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -20,7 +22,10 @@ public:
     // Before the clear of a change of the current object: the rectangle to redraw, set as the
     // buffer's clip, or none (no clip) when the view is to be drawn whole. Takes what the buffer
     // was drawn with since the last walk.
-    std::optional<GARect> BeginSelectionRedraw(RenderInfo& view);
+    // `viewSeries` tells the view's reads apart (see FigureDrawCache): under other ones every
+    // object draws otherwise. `current` is the current object now (null: none).
+    std::optional<GARect> BeginSelectionRedraw(RenderInfo& view, std::uint64_t viewSeries,
+                                               const void* current);
     // The whole walk's clear is done: what the buffer is drawn with from here on is the walk's.
     void Cleared(RenderInfo& view);
     // The placed objects' walk begins: what was drawn since the clear is the walk's first item.
@@ -34,14 +39,19 @@ public:
     void Unmatched() { matched_ = false; }
     // What the last object's item holds.
     Drawn LastObjectDrawn(const void* object) const;
+    // The placed objects are walked; what is drawn after (the drawings still queued) belongs to
+    // their items.
+    void EndObjects();
     // The walk ended, complete or not. False when it redrew a rectangle and something outside
     // it drew otherwise than in the last walk: the view must then be drawn whole. The clip is
     // gone either way.
-    bool EndWalk(RenderInfo& view, bool complete);
-    // The last walk is not to be built on.
-    void Forget() { lastValid_ = false; }
+    bool EndWalk(RenderInfo& view, bool complete, std::uint64_t viewSeries);
+    // The last walk is not to be built on, and the view's buffer no longer records.
+    void Forget(RenderInfo& view);
     // The rectangle being redrawn, if any.
     const std::optional<GARect>& Redrawing() const { return redrawing_; }
+    // How many changes of the current object were redrawn as a rectangle.
+    std::size_t RectangleRedraws() const { return rectangleRedraws_; }
 
 private:
     struct Item {
@@ -60,7 +70,9 @@ private:
     ClearKey clearKey_{}, lastClearKey_{};
     D3DGABuffer* buffer_ = nullptr;
     D3DGABuffer* lastBuffer_ = nullptr;
+    std::uint64_t lastViewSeries_ = 0;
     bool lastValid_ = false;
+    std::size_t rectangleRedraws_ = 0;
     bool matched_ = true;
     std::optional<GARect> redrawing_;
 };
