@@ -14,17 +14,27 @@ std::uint64_t MixDigest(std::uint64_t digest, std::uint64_t word) {
     return std::rotl(digest, 29) * 0xBF58476D1CE4E5B9ull;
 }
 
+// Four words at a time in four lanes, so that the multiplies of a long buffer overlap.
 std::uint64_t DigestBytes(std::uint64_t digest, const std::uint8_t* bytes, std::size_t length) {
-    digest = MixDigest(digest, length);
+    std::uint64_t lanes[4] = {MixDigest(digest, length), 1, 2, 3};
     std::size_t at = 0;
+    for (; at + 32 <= length; at += 32) {
+        std::uint64_t words[4];
+        std::memcpy(words, bytes + at, 32);
+        for (int lane = 0; lane < 4; ++lane)
+            lanes[lane] = MixDigest(lanes[lane], words[lane]);
+    }
     for (; at + 8 <= length; at += 8) {
         std::uint64_t word;
         std::memcpy(&word, bytes + at, 8);
-        digest = MixDigest(digest, word);
+        lanes[0] = MixDigest(lanes[0], word);
     }
     std::uint64_t tail = 0;
     std::memcpy(&tail, bytes + at, length - at);
-    return MixDigest(digest, tail);
+    lanes[0] = MixDigest(lanes[0], tail);
+    for (int lane = 1; lane < 4; ++lane)
+        lanes[0] = MixDigest(lanes[0], lanes[lane]);
+    return lanes[0];
 }
 
 // A run's buffers: each one's vertices and instructions, or the kept preparation that stands
@@ -48,15 +58,6 @@ std::uint64_t DigestOfBatches(const std::vector<ExecuteData>& batches) {
         digest = DigestBytes(digest, batch.data + batch.instructionOffset, batch.instructionLength);
     }
     return digest;
-}
-
-GARect UnionOfRects(const GARect& a, const GARect& b) {
-    if (a.IsEmpty())
-        return b;
-    if (b.IsEmpty())
-        return a;
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-            std::max(a.bottom, b.bottom)};
 }
 
 } // namespace
@@ -108,16 +109,16 @@ void D3DGABuffer::MarkOpaque() {
     if (!recording_)
         return;
     record_.opaque = true;
-    record_.bounds = UnionOfRects(record_.bounds, picture_.Bounds());
+    record_.bounds = UnionOf(record_.bounds, picture_.Bounds());
 }
 
 void D3DGABuffer::RecordDrawn(const GARect& bounds, std::uint64_t digest) {
     if (!recording_)
         return;
-    record_.bounds = UnionOfRects(record_.bounds, bounds);
-    record_.digest = MixDigest(MixDigest(record_.digest, digest),
-                               std::uint64_t(std::uint32_t(bounds.left)) << 32 |
-                                   std::uint32_t(bounds.top));
+    record_.bounds = UnionOf(record_.bounds, bounds);
+    record_.digest =
+        MixDigest(MixDigest(record_.digest, digest),
+                  std::uint64_t(std::uint32_t(bounds.left)) << 32 | std::uint32_t(bounds.top));
     record_.digest = MixDigest(record_.digest, std::uint64_t(std::uint32_t(bounds.right)) << 32 |
                                                    std::uint32_t(bounds.bottom));
 }

@@ -405,8 +405,8 @@ void SoftwareDevice::PrepareKept(KeptPreparation& kept, const ExecuteData& buffe
                                  const std::vector<int>& bandOfRow) {
     kept.store.Reset(kept.bands);
     PrepareOnto(kept.store, buffer, bandOfRow);
-    kept.bounds =
-        VertexPixelBounds(kept.store.snapped.data(), kept.store.valid.data(), kept.store.snapped.size());
+    kept.bounds = VertexPixelBounds(kept.store.snapped.data(), kept.store.valid.data(),
+                                    kept.store.snapped.size());
 }
 
 RasterTarget SoftwareDevice::ClippedTarget(SurfacePlane<std::uint32_t>& picture,
@@ -414,8 +414,10 @@ RasterTarget SoftwareDevice::ClippedTarget(SurfacePlane<std::uint32_t>& picture,
     RasterTarget target{&picture, depth, first, end};
     if (clip_) {
         target.firstRow = static_cast<int>(std::clamp<std::int64_t>(clip_->top, first, end));
-        target.endRow = static_cast<int>(std::clamp<std::int64_t>(clip_->bottom, target.firstRow, end));
-        target.firstColumn = static_cast<int>(std::clamp<std::int64_t>(clip_->left, 0, picture.Width()));
+        target.endRow =
+            static_cast<int>(std::clamp<std::int64_t>(clip_->bottom, target.firstRow, end));
+        target.firstColumn =
+            static_cast<int>(std::clamp<std::int64_t>(clip_->left, 0, picture.Width()));
         target.endColumn = static_cast<int>(
             std::clamp<std::int64_t>(clip_->right, target.firstColumn, picture.Width()));
     }
@@ -448,8 +450,7 @@ DeviceResult SoftwareDevice::RunOneBand(const std::vector<ExecuteData>& batches,
 DeviceResult SoftwareDevice::ExecuteBatches(const std::vector<ExecuteData>& batches,
                                             SurfacePlane<std::uint32_t>& picture,
                                             SurfacePlane<float>* depth,
-                                            BufferPreparation* preparation,
-                                            RasterBounds* drawn) {
+                                            BufferPreparation* preparation, RasterBounds* drawn) {
     if (!picture.Exists()) {
         FinishPreparing();
         return kDeviceExecuteFailed;

@@ -275,7 +275,8 @@ FigureDrawCache::Visit FigureDrawCache::VisitFigure(Figure& figure, Tessellation
     // comparing its model: one that changes on every redraw (playing an action) would only pay
     // for keeping what is never replayed. It is kept once a walk finds it as the last one did.
     if (before.viewSeries != viewSeries_ || before.reads != reads_) {
-        before = Kept{reads_, viewSeries_, nullptr, KeptDrawing(), kEmptyDirtyRect, true, false, {}};
+        before =
+            Kept{reads_, viewSeries_, nullptr, KeptDrawing(), kEmptyDirtyRect, true, false, {}};
         ModelDrawn(model);
         return Visit::kDrawn;
     }
@@ -335,7 +336,7 @@ void FigureDrawCache::EndKeeping(Figure& figure) {
     } else {
         // Tried again at the next walk that finds the figure as this one did.
         figures_[&figure] = Kept{std::move(kept->reads), viewSeries_, nullptr, KeptDrawing(),
-                                 kEmptyDirtyRect,        true,        false,       {}};
+                                 kEmptyDirtyRect,        true,        false,   {}};
     }
 }
 

@@ -211,8 +211,8 @@ int RenderInfo::RenderScene(Bone* start, int drawFlag, int kind) {
     const bool timeStale = top && top->IsSceneTimeStale(time);
     auto* interactiveView = dynamic_cast<InterfaceRenderInfo*>(this);
     FigureDrawCache* kept = interactiveView ? &interactiveView->keptFigures : nullptr;
-    const bool clears = !HasFlag(kRenderProgressive) && !final && !boundPass && kind != 2 &&
-                        kind != 5;
+    const bool clears =
+        !HasFlag(kRenderProgressive) && !final && !boundPass && kind != 2 && kind != 5;
     // A change of the current object at the time the scene was evaluated moves nothing: its
     // clear waits until the walk's record tells whether a rectangle of the view is enough.
     const bool selectionRedraw =
@@ -304,8 +304,8 @@ int RenderInfo::RenderScene(Bone* start, int drawFlag, int kind) {
             clearView();
         }
         drawGuides();
-        std::unique_ptr<TessellationContext> tessellation(
-            new (std::nothrow) TessellationContext(*this));
+        std::unique_ptr<TessellationContext> tessellation(new (std::nothrow)
+                                                              TessellationContext(*this));
         if (!tessellation) {
             if (keeps)
                 kept->EndWalk(false);
@@ -431,8 +431,8 @@ int TessellationContext::DrawObjects(Bone* object, int drawFlag, int kind) {
         bool keeping = false;
         // Each placed object's drawing, with what is drawn below it, is one item of the walk's
         // record.
-        const bool placed = keptFigures && renderInfo.sceneRoot &&
-                            bone->GetParent() == renderInfo.sceneRoot;
+        const bool placed =
+            keptFigures && renderInfo.sceneRoot && bone->GetParent() == renderInfo.sceneRoot;
         bool itemBegun = false;
         if (bone->IsDrawable()) {
             objectToView = &bone->matrix5;
@@ -468,10 +468,10 @@ int TessellationContext::DrawObjects(Bone* object, int drawFlag, int kind) {
                 keptFigures->Drop();
             return 2;
         }
-        if (placed && !itemBegun) {
-            keptFigures->RunQueued();
+        // An object not drawn itself: what its children draw is its item's (replays queued
+        // before run there, as they would anyway).
+        if (placed && !itemBegun)
             keptFigures->Record().BeginObject();
-        }
         if (Bone* child = bone->FirstChildBone()) {
             if (int answer = DrawObjects(child, drawFlag, kind)) {
                 if (keeping)
@@ -479,11 +479,8 @@ int TessellationContext::DrawObjects(Bone* object, int drawFlag, int kind) {
                 return answer;
             }
         }
-        if (placed) {
-            // What was replayed below it last is its own too.
-            keptFigures->RunQueued();
+        if (placed)
             keptFigures->Record().EndObject(bone, renderInfo.sceneRoot->currentObject == bone);
-        }
         if (keeping)
             keptFigures->EndKeeping(static_cast<Figure&>(*bone));
     }

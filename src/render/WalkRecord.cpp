@@ -12,29 +12,26 @@ D3DGABuffer* WalkBufferOf(RenderInfo& view) {
     return dynamic_cast<D3DGABuffer*>(view.renderBuffer);
 }
 
-GARect WalkRectUnion(const GARect& a, const GARect& b) {
-    if (a.IsEmpty())
-        return b;
-    if (b.IsEmpty())
-        return a;
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-            std::max(a.bottom, b.bottom)};
-}
-
-// A rectangle over more than this share of the view is drawn whole: the walk that checks the
-// rest would save little.
+// A rectangle over more than 1 / kLargestRedrawShare of the view is not tried: the view is
+// drawn whole, which saves the checks of a walk that would redraw most of it anyway.
 constexpr std::int64_t kLargestRedrawShare = 2;
 
 } // namespace
 
 WalkRecord::ClearKey WalkRecord::ClearKeyOf(const RenderInfo& view) {
-    return {view.presentedRect.left, view.presentedRect.right, view.presentedRect.top,
-            view.presentedRect.bottom, view.clipLeft, view.clipRight, view.clipTop,
-            view.clipBottom, view.width, view.height};
+    return {view.presentedRect.left,
+            view.presentedRect.right,
+            view.presentedRect.top,
+            view.presentedRect.bottom,
+            view.clipLeft,
+            view.clipRight,
+            view.clipTop,
+            view.clipBottom,
+            view.width,
+            view.height};
 }
 
-std::optional<GARect> WalkRecord::BeginSelectionRedraw(RenderInfo& view,
-                                                       std::uint64_t viewSeries,
+std::optional<GARect> WalkRecord::BeginSelectionRedraw(RenderInfo& view, std::uint64_t viewSeries,
                                                        const void* current) {
     redrawing_.reset();
     D3DGABuffer* buffer = WalkBufferOf(view);
@@ -52,7 +49,7 @@ std::optional<GARect> WalkRecord::BeginSelectionRedraw(RenderInfo& view,
         if (item.drawn.opaque)
             return std::nullopt;
         if (item.current || item.object == current)
-            area = WalkRectUnion(area, item.drawn.bounds);
+            area = UnionOf(area, item.drawn.bounds);
     }
     area = Intersect(area, {0, 0, buffer->Width(), buffer->Height()});
     if (area.IsEmpty())
@@ -83,6 +80,12 @@ void WalkRecord::Cleared(RenderInfo& view) {
     first_ = Drawn();
     if (!buffer)
         return;
+    // Only a choreography's views change their current object by a pick.
+    if (view.GetDocumentKind() != kDocumentChoreography) {
+        matched_ = false;
+        buffer->StopRecording();
+        return;
+    }
     if (!buffer->Recording())
         buffer->StartRecording();
     // The clear is the walk's ground, not one of its drawings.

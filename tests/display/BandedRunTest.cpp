@@ -71,8 +71,8 @@ struct BandedResult {
 constexpr std::uint32_t kBandedBackground = 0xFF000000;
 
 // The run on a fresh picture `height` rows high.
-BandedResult RunOn(SoftwareDevice& device, const std::vector<ExecuteData>& batches,
-                   int height = 37, RasterBounds* drawn = nullptr) {
+BandedResult RunOn(SoftwareDevice& device, const std::vector<ExecuteData>& batches, int height = 37,
+                   RasterBounds* drawn = nullptr) {
     SurfacePlane<std::uint32_t> picture;
     SurfacePlane<float> depth;
     picture.Allocate(40, height, kBandedBackground);
@@ -200,7 +200,7 @@ TEST(BandedRun, AClippedRunDrawsInsideItsRectangleWhatTheWholeRunDraws) {
     std::vector<ExecuteData> kept = whole;
     kept[0].kept = kept[1].kept = &movingKept;
     const std::vector<ExecuteData> failingRun = {moving.Data(8), failing.Data(1)};
-    const GARect clips[] = {{5, 4, 30, 20},   {0, 0, 40, 37}, {-10, 18, 12, 60},
+    const GARect clips[] = {{5, 4, 30, 20},   {0, 0, 40, 37},   {-10, 18, 12, 60},
                             {20, 36, 40, 37}, {10, 10, 10, 20}, {50, 50, 60, 60}};
     for (const std::vector<ExecuteData>* batches :
          std::initializer_list<const std::vector<ExecuteData>*>{&whole, &kept, &failingRun}) {

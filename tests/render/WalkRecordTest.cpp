@@ -2,8 +2,8 @@
 // the old and the new current object drew and what was drawn over the walk since, gives the
 // picture of a whole walk when everything else drew as before, and answers that the view must
 // be drawn whole when something outside the rectangle drew otherwise or cannot be told.
-#include "display/DisplayListSupport.h"
 #include "render/WalkRecord.h"
+#include "display/DisplayListSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -24,17 +24,23 @@ struct WalkObject {
     std::uint32_t color;
 };
 
-class WalkView : public ListView {
+// A choreography view's context on a depth-buffered render buffer.
+class WalkView {
 public:
-    WalkView() : ListView(kWalkWidth, kWalkHeight) {
+    WalkView() {
+        EXPECT_TRUE(view.SetViewRect(0, 0, kWalkWidth - 1, kWalkHeight - 1));
+        view.depthUpperBound = 0;
+        view.depthSpan = kDepthSpan;
         view.presentedRect = {0, kWalkWidth - 1, 0, kWalkHeight - 1};
     }
 
+    D3DGABuffer& Buffer() { return dynamic_cast<D3DGABuffer&>(*view.renderBuffer); }
     // A whole walk, or the rectangle's when the record gives one; what EndWalk answers.
     bool Walk(WalkRecord& record, const std::vector<WalkObject>& objects, int current,
               bool selection) {
         if (selection)
-            record.BeginSelectionRedraw(view, kWalkSeries, current >= 0 ? &objects[current] : nullptr);
+            record.BeginSelectionRedraw(view, kWalkSeries,
+                                        current >= 0 ? &objects[current] : nullptr);
         view.ClearBuffer();
         record.Cleared(view);
         record.BeginObjects();
@@ -49,7 +55,8 @@ public:
     void Draw(const WalkObject& object, bool current) {
         GAObjectRef color;
         SetPacked(color, current ? object.color | 0xFF808080 : object.color);
-        auto list = NewList();
+        std::unique_ptr<D3DDisplayList> list(
+            static_cast<D3DDisplayList*>(display.Driver().NewDisplayList(&view, 0)));
         list->BeginLines();
         list->DrawLineColored(object.from, object.to, &color);
         list->End();
@@ -62,6 +69,9 @@ public:
             pixels.insert(pixels.end(), picture.Row(y), picture.Row(y) + picture.Width());
         return pixels;
     }
+
+    InstalledDisplayDriver display;
+    ChorRenderInfo view;
 };
 
 std::vector<WalkObject> ThreeObjects() {
