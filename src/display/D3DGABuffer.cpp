@@ -35,6 +35,9 @@ int D3DGABuffer::Create(int width, int height, bool plain, bool depth) {
     height = std::max(height, kMinBufferSide);
     // A depth plane or device left from another size would not match the new picture.
     MarkDrawn();
+    MarkOpaque();
+    pendingClear_.reset();
+    clip_.reset();
     depth_.Release();
     device_.reset();
     hasViewport_ = false;
@@ -136,12 +139,35 @@ int D3DGABuffer::SetBackground() {
 
 int D3DGABuffer::Release() {
     MarkDrawn();
+    MarkOpaque();
+    pendingClear_.reset();
+    clip_.reset();
     hasViewport_ = false;
     device_.reset();
     depth_.Release();
     picture_.Release();
     clipper_ = nullptr;
     return 1;
+}
+
+D3DGABuffer::ClearedArea D3DGABuffer::ClearAreaOf(const RenderInfo& view, bool clipped) const {
+    const WindowRect& clear = view.presentedRect;
+    const GARect first{std::max<int>(view.clipLeft, clear.left),
+                       std::max<int>(view.clipTop, clear.top),
+                       std::min(view.clipRight + 1, clear.right + 1),
+                       std::min(view.clipBottom + 1, clear.bottom + 1)};
+    GARect rects[2] = {first, {}};
+    int count = 1;
+    if (first.left != view.clipLeft || first.bottom != view.clipBottom + 1) {
+        rects[count++] = {view.clipLeft, view.clipBottom - kAxisCornerSide,
+                          view.clipLeft + kAxisCornerSide, view.clipBottom};
+    }
+    if (clipped && clip_) {
+        for (int i = 0; i < count; ++i)
+            rects[i] = Intersect(rects[i], *clip_);
+    }
+    const bool clearDepth = driver_.RenderStateDefaults().depthBuffering && depth_.Exists();
+    return {{rects[0], rects[1]}, count, background_, clearDepth};
 }
 
 int D3DGABuffer::Clear(RenderInfo* view) {
@@ -151,25 +177,38 @@ int D3DGABuffer::Clear(RenderInfo* view) {
         driver_.RecordFailure("Viewport clear failed.\n%s", kDeviceFailed);
         return 0;
     }
-    const WindowRect& clear = view->presentedRect;
-    const GARect first{std::max<int>(view->clipLeft, clear.left),
-                       std::max<int>(view->clipTop, clear.top),
-                       std::min(view->clipRight + 1, clear.right + 1),
-                       std::min(view->clipBottom + 1, clear.bottom + 1)};
-    GARect rects[2] = {first, {}};
-    int count = 1;
-    if (first.left != view->clipLeft || first.bottom != view->clipBottom + 1) {
-        rects[count++] = {view->clipLeft, view->clipBottom - kAxisCornerSide,
-                          view->clipLeft + kAxisCornerSide, view->clipBottom};
-    }
-    const bool clearDepth = driver_.RenderStateDefaults().depthBuffering && depth_.Exists();
-    const ClearedArea area{{rects[0], rects[1]}, count, background_, clearDepth};
+    const ClearedArea area = ClearAreaOf(*view, true);
     if (cleared_ == area)
         return 1;
-    for (int i = 0; i < count; ++i) {
-        const GARect rect = Intersect(rects[i], picture_.Bounds());
+    // The fill waits for the next use of the picture: a redraw that follows may find that only
+    // a part of it needs clearing.
+    Settle();
+    pendingClear_ = area;
+    cleared_ = area;
+    return 1;
+}
+
+bool D3DGABuffer::DropPendingClear(const RenderInfo& view) {
+    if (!pendingClear_)
+        return true;
+    if (*pendingClear_ != ClearAreaOf(view, false))
+        return false;
+    pendingClear_.reset();
+    cleared_.reset();
+    return true;
+}
+
+void D3DGABuffer::Settle() const {
+    if (!pendingClear_)
+        return;
+    const ClearedArea area = *pendingClear_;
+    pendingClear_.reset();
+    auto& self = const_cast<D3DGABuffer&>(*this);
+    for (int i = 0; i < area.count; ++i) {
+        const GARect rect = Intersect(area.rects[i], picture_.Bounds());
         if (rect.IsEmpty())
             continue;
+        self.RecordDrawn(rect, std::uint64_t{area.background} << 1 | (area.depth ? 1 : 0));
         // A whole view is megabytes to write: its rows are shared by the drawing threads.
         const int height = rect.bottom - rect.top;
         const bool large = std::int64_t{rect.right - rect.left} * height >= kLeastSharedClear;
@@ -178,17 +217,15 @@ int D3DGABuffer::Clear(RenderInfo* view) {
             GARect rows = rect;
             rows.top = rect.top + height * static_cast<int>(part) / parts;
             rows.bottom = rect.top + height * (static_cast<int>(part) + 1) / parts;
-            picture_.Fill(rows, background_);
-            if (clearDepth)
-                depth_.Fill(rows, 1.0f);
+            self.picture_.Fill(rows, area.background);
+            if (area.depth)
+                self.depth_.Fill(rows, 1.0f);
         };
         if (parts > 1)
             device_->RunParts(static_cast<std::size_t>(parts), fillPart);
         else
             fillPart(0);
     }
-    cleared_ = area;
-    return 1;
 }
 
 int D3DGABuffer::SetClipperWindow(DisplayWindow* window) {

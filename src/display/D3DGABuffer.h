@@ -36,6 +36,7 @@ public:
     // The view's clip rectangle intersected with its clear rectangle (the rectangle presented
     // last); when that does not start at the clip rectangle's left edge or does not reach its
     // bottom, the 60-pixel square at the clip rectangle's lower left as well.
+    // The fill itself waits for the next use of the picture (see Settle).
     int Clear(RenderInfo* view) override;
     int SetClipperWindow(DisplayWindow* window) override;
     // Copies only the pixels that the frame's picture, its bitmap and this picture all have.
@@ -69,32 +70,64 @@ public:
     // A plain picture holding the bitmap; false, with no picture, when that cannot be had.
     bool CopyBitmap(const DeviceBitmap& bitmap);
 
+    // ---- drawing inside a rectangle, and what was drawn where
+    // Clears and runs draw only inside `clip` (cut to the picture), each pixel there as it
+    // comes without a clip; texts are cut to it as well. Copies, blits and bitmaps are not.
+    void SetClip(const GARect& clip);
+    void ClearClip();
+    // What the buffer was drawn with while it records: where, and a digest of what (the same
+    // drawing in the same place gives the same digest). `opaque` when something was drawn
+    // whose content the digest does not tell (a copy, a blit, a bitmap, a new picture, a plane
+    // handed out): the bounds are then the whole picture.
+    struct DrawnRecord {
+        GARect bounds;
+        std::uint64_t digest = 0;
+        bool opaque = false;
+        bool operator==(const DrawnRecord&) const = default;
+    };
+    // Forgets a clear not yet filled when it is the one `view` would ask for without a clip:
+    // the redraw that follows clears what it needs. False, keeping it, for another clear.
+    bool DropPendingClear(const RenderInfo& view);
+    // Records from now on, from an empty record.
+    void StartRecording();
+    void StopRecording() { recording_ = false; }
+    bool Recording() const { return recording_; }
+    // What was recorded since the last take (or the start); the record starts empty again.
+    DrawnRecord TakeRecord();
+
     // ---- what display lists and the desktop's view read
+    // Fills a clear asked for and not yet filled: every use of the planes comes after it.
+    void Settle() const;
     int Width() const { return picture_.Width(); }
     int Height() const { return picture_.Height(); }
     bool HasPicture() const { return picture_.Exists(); }
     bool HasDepth() const { return depth_.Exists(); }
     // Whoever holds a plane may write it: the next Clear fills again.
     SurfacePlane<std::uint32_t>& Picture() {
+        Settle();
         MarkDrawn();
+        MarkOpaque();
         return picture_;
     }
-    const SurfacePlane<std::uint32_t>& Picture() const { return picture_; }
+    const SurfacePlane<std::uint32_t>& Picture() const {
+        Settle();
+        return picture_;
+    }
     SurfacePlane<float>& Depth() {
+        Settle();
         MarkDrawn();
+        MarkOpaque();
         return depth_;
     }
-    const SurfacePlane<float>& Depth() const { return depth_; }
+    const SurfacePlane<float>& Depth() const {
+        Settle();
+        return depth_;
+    }
     SoftwareDevice* Device() { return device_.get(); }
     // Runs display-list buffers on the device into the picture (and depth); fails without a
     // device.
     DeviceResult ExecuteBatches(const std::vector<ExecuteData>& batches,
-                                BufferPreparation* preparation = nullptr) {
-        MarkDrawn();
-        return device_ ? device_->ExecuteBatches(batches, picture_,
-                                                 depth_.Exists() ? &depth_ : nullptr, preparation)
-                       : kDeviceExecuteFailed;
-    }
+                                BufferPreparation* preparation = nullptr);
     // The device's threads start preparing a filling list's buffers for a run on this picture;
     // null without a device or picture, or with one drawing thread.
     std::shared_ptr<BufferPreparation> BeginPreparing() {
@@ -115,6 +148,11 @@ private:
         bool operator==(const ClearedArea&) const = default;
     };
     void MarkDrawn() { cleared_.reset(); }
+    // The area Clear fills for the view, cut to the clip or not.
+    ClearedArea ClearAreaOf(const RenderInfo& view, bool clipped) const;
+    // Something was drawn whose content is not recorded.
+    void MarkOpaque();
+    void RecordDrawn(const GARect& bounds, std::uint64_t digest);
 
     bool CreatePicture(int width, int height);
     bool CreateDepth(int width, int height);
@@ -132,4 +170,9 @@ private:
     bool hasViewport_ = false;
     std::uint32_t background_ = 0;
     std::optional<ClearedArea> cleared_;
+    // A clear asked for and not filled yet.
+    mutable std::optional<ClearedArea> pendingClear_;
+    std::optional<GARect> clip_;
+    bool recording_ = false;
+    DrawnRecord record_;
 };

@@ -24,7 +24,9 @@ template <typename Byte> Byte* DibRow(Byte* pixels, const DibHeader& header, int
 } // namespace
 
 int D3DGABuffer::DrawDIB(const FrameBuffer* frame) {
+    Settle();
     MarkDrawn();
+    MarkOpaque();
     if (!frame || !picture_.Exists())
         return 0;
     const DibBlock* block = frame->Image();
@@ -43,6 +45,7 @@ int D3DGABuffer::DrawDIB(const FrameBuffer* frame) {
 }
 
 int D3DGABuffer::ReadToDIB(DibBlock* bitmap) {
+    Settle();
     if (!bitmap || !picture_.Exists() || bitmap->header.width <= 0 || bitmap->header.height <= 0)
         return 0;
     const int width = std::min(bitmap->header.width, picture_.Width());
@@ -60,6 +63,7 @@ int D3DGABuffer::ReadToDIB(DibBlock* bitmap) {
 }
 
 int D3DGABuffer::ReadToChannels(ImageBuffer* image) {
+    Settle();
     if (!image || !picture_.Exists() || !image->rows || (image->flags & kImagePacked) ||
         image->channels < 3)
         return 0;
@@ -89,6 +93,7 @@ int D3DGABuffer::ReadToChannels(ImageBuffer* image) {
 }
 
 float D3DGABuffer::ReadDepth(RenderInfo* view, int x, int y) {
+    Settle();
     if (!view || !depth_.Exists() || x < 0 || y < 0 || x >= depth_.Width() || y >= depth_.Height())
         return 0;
     return depth_.Row(y)[x] * view->depthSpan + view->depthUpperBound;

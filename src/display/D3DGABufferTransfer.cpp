@@ -42,8 +42,12 @@ void ShowClipped(const SurfacePlane<std::uint32_t>& picture, GARect source, int 
 } // namespace
 
 int D3DGABuffer::CopyRect(const GARect& rect, GABuffer* source) {
+    Settle();
     MarkDrawn();
+    MarkOpaque();
     auto* from = dynamic_cast<D3DGABuffer*>(source);
+    if (from)
+        from->Settle();
     if (!from || !from->picture_.Exists() || !picture_.Exists())
         return 0;
     if (depth_.Exists() && !from->depth_.Exists())
@@ -81,8 +85,12 @@ int D3DGABuffer::CopyRect(const GARect& rect, GABuffer* source) {
 
 int D3DGABuffer::BlitImage(const GARect& destination, GABuffer* source, const GARect& sourceRect,
                            const GAObjectRef* key, float opacity) {
+    Settle();
     MarkDrawn();
+    MarkOpaque();
     auto* from = dynamic_cast<D3DGABuffer*>(source);
+    if (from)
+        from->Settle();
     if (!from || !from->picture_.Exists() || !picture_.Exists())
         return 0;
     GARect target = destination;
@@ -121,6 +129,7 @@ int D3DGABuffer::BlitImage(const GARect& destination, GABuffer* source, const GA
 
 int D3DGABuffer::PresentRect(const GARect& source, DisplayWindow* window,
                              const GARect& destination) {
+    Settle();
     if (!picture_.Exists())
         return 1;
     if (!window || source.IsEmpty() || destination.IsEmpty() || !picture_.Bounds().Contains(source))
@@ -150,6 +159,7 @@ int D3DGABuffer::PresentRect(const GARect& source, DisplayWindow* window,
 }
 
 int D3DGABuffer::Present(const GARect& rect, DisplayWindow* window, int xOffset, int yOffset) {
+    Settle();
     if (!picture_.Exists())
         return 1;
     if (!window)

@@ -20,6 +20,16 @@ struct GARect {
     bool operator==(const GARect&) const = default;
 };
 
+// The bounding box of both; an empty rectangle adds nothing.
+inline GARect UnionOf(const GARect& a, const GARect& b) {
+    if (a.IsEmpty())
+        return b;
+    if (b.IsEmpty())
+        return a;
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
 inline GARect Intersect(const GARect& a, const GARect& b) {
     return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
             std::min(a.bottom, b.bottom)};

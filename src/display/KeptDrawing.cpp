@@ -6,6 +6,13 @@
 #include "display/ExecuteFormat.h"
 #include "render/RenderInfo.h"
 
+#include <atomic>
+
+std::uint64_t NewKeptPreparationSerial() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 bool KeptDrawing::Keep(const DisplayList& list) {
     const auto* deviceList = dynamic_cast<const D3DDisplayList*>(&list);
     if (!deviceList)

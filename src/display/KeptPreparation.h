@@ -22,12 +22,19 @@ struct PreparedStore {
     void Reset(std::size_t bandCount);
 };
 
+// A number that no other kept preparation of this process is given.
+std::uint64_t NewKeptPreparationSerial();
+
 // One buffer prepared for a picture `height` rows high drawn in `bands` bands (none yet while
 // `bands` is 0). Whoever keeps it keeps the buffer's bytes unchanged while it lives.
 struct KeptPreparation {
     std::size_t bands = 0;
     int height = 0;
     PreparedStore store;
+    // The pixels the buffer can draw in, found with its first preparation.
+    RasterBounds bounds{0, 0, 0, 0};
+    // Stands for the buffer's bytes in records of what was drawn.
+    std::uint64_t serial = NewKeptPreparationSerial();
 
     bool Fits(std::size_t bandCount, int rows) const {
         return bands == bandCount && height == rows;

@@ -61,6 +61,15 @@ std::uint32_t Modulate(std::uint32_t color, const TextureImage& texture, float u
     return result;
 }
 
+// The target's columns cut to its picture.
+std::int64_t FirstColumn(const RasterTarget& target) {
+    return std::max(target.firstColumn, 0);
+}
+
+std::int64_t EndColumn(const RasterTarget& target) {
+    return std::min(target.endColumn, target.picture->Width());
+}
+
 // Writes one pixel after the depth test; (x, y) lie inside the target.
 inline void Plot(const RasterTarget& target, const RasterState& state, int x, int y, float z,
                  std::uint32_t color) {
@@ -159,7 +168,7 @@ void RasterizeAxisLine(const RasterTarget& target, const RasterState& state, con
                        std::int64_t steps) {
     const std::int64_t width = target.picture->Width();
     if (xMajor ? minor0 < target.firstRow || minor0 >= target.endRow
-               : minor0 < 0 || minor0 >= width)
+               : minor0 < FirstColumn(target) || minor0 >= EndColumn(target))
         return;
     const std::int64_t firstMajor = major0 + first * majorStep;
     const int x = static_cast<int>(xMajor ? firstMajor : minor0);
@@ -200,9 +209,35 @@ RasterRows LineRows(const RasterVertex& a, const RasterVertex& b) {
     return {std::min(first, last), std::max(first, last)};
 }
 
+RasterBounds VertexPixelBounds(const RasterVertex* vertices, const std::uint8_t* valid,
+                               std::size_t count) {
+    std::int32_t minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool any = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!valid[i])
+            continue;
+        const RasterVertex& vertex = vertices[i];
+        if (!any) {
+            minX = maxX = vertex.x;
+            minY = maxY = vertex.y;
+            any = true;
+            continue;
+        }
+        minX = std::min(minX, vertex.x);
+        maxX = std::max(maxX, vertex.x);
+        minY = std::min(minY, vertex.y);
+        maxY = std::max(maxY, vertex.y);
+    }
+    if (!any)
+        return {0, 0, 0, 0};
+    // A point or line end rounds to its pixel; a triangle covers centres inside its vertices.
+    return {PixelOfGrid(minX), PixelOfGrid(minY), PixelOfGrid(maxX) + 1, PixelOfGrid(maxY) + 1};
+}
+
 void RasterizePoint(const RasterTarget& target, const RasterState& state, const RasterVertex& a) {
     const std::int64_t x = PixelOfGrid(a.x), y = PixelOfGrid(a.y);
-    if (x < 0 || x >= target.picture->Width() || y < target.firstRow || y >= target.endRow)
+    if (x < FirstColumn(target) || x >= EndColumn(target) || y < target.firstRow ||
+        y >= target.endRow)
         return;
     const std::uint32_t color =
         state.texture ? Modulate(a.color, *state.texture, a.u, a.v) : a.color;
@@ -225,8 +260,9 @@ void RasterizeLine(const RasterTarget& target, const RasterState& state, const R
     const std::int64_t minorStep = minorDelta >= 0 ? 1 : -1;
     const std::int64_t minorRise = 2 * std::abs(minorDelta);
     // The rows or columns the major axis may take.
-    const std::int64_t low = xMajor ? 0 : target.firstRow;
-    const std::int64_t high = xMajor ? target.picture->Width() - 1 : target.endRow - 1;
+    const std::int64_t firstColumn = FirstColumn(target), endColumn = EndColumn(target);
+    const std::int64_t low = xMajor ? firstColumn : target.firstRow;
+    const std::int64_t high = xMajor ? endColumn - 1 : target.endRow - 1;
     const std::int64_t first =
         std::max<std::int64_t>(0, majorStep > 0 ? low - major0 : major0 - high);
     const std::int64_t last = std::min(steps, majorStep > 0 ? high - major0 : major0 - low);
@@ -246,7 +282,7 @@ void RasterizeLine(const RasterTarget& target, const RasterState& state, const R
         const std::int64_t major = major0 + i * majorStep;
         const std::int64_t minor = minor0 + minorOffset * minorStep;
         const std::int64_t x = xMajor ? major : minor, y = xMajor ? minor : major;
-        if (x >= 0 && x < target.picture->Width() && y >= target.firstRow && y < target.endRow) {
+        if (x >= firstColumn && x < endColumn && y >= target.firstRow && y < target.endRow) {
             const float t = static_cast<float>(i) * stepFraction;
             std::uint32_t color = gradients.ColorAt(a.color, t, 0);
             if (state.texture)
@@ -270,9 +306,10 @@ void RasterizeTriangle(const RasterTarget& target, const RasterState& state, con
     const std::int64_t bottom = std::min<std::int64_t>(rows.last, target.endRow - 1);
     if (top > bottom)
         return;
-    const std::int64_t left = std::max<std::int64_t>(CeilDiv(std::min({a.x, b.x, c.x}), kGrid), 0);
-    const std::int64_t right = std::min<std::int64_t>(FloorDiv(std::max({a.x, b.x, c.x}), kGrid),
-                                                      target.picture->Width() - 1);
+    const std::int64_t left =
+        std::max<std::int64_t>(CeilDiv(std::min({a.x, b.x, c.x}), kGrid), FirstColumn(target));
+    const std::int64_t right =
+        std::min<std::int64_t>(FloorDiv(std::max({a.x, b.x, c.x}), kGrid), EndColumn(target) - 1);
     if (left > right)
         return;
     const std::int64_t area = (std::int64_t{b.x} - a.x) * (std::int64_t{c.y} - a.y) -

@@ -18,7 +18,8 @@
 //   one (LESSEQUAL), and with depth writing on its depth is then stored.
 // - A texture is sampled at the nearest texel, wrapped in both directions, and modulates the
 //   colour: each channel is texel × colour / 255, rounded.
-// - Every pixel written lies inside the picture and inside the band of rows being drawn.
+// - Every pixel written lies inside the picture, inside the band of rows being drawn and inside
+//   the target's columns: a pixel inside them comes out as it does without them.
 // - Every pixel is computed from the primitive and its own position only, so drawing the
 //   picture in bands on several threads gives the same picture as one thread.
 #pragma once
@@ -27,7 +28,9 @@
 #include "display/TextureImage.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 
 // One vertex as the device draws it.
 struct RasterVertex {
@@ -70,6 +73,9 @@ struct RasterTarget {
     // The band of rows drawn, [firstRow, endRow).
     int firstRow;
     int endRow;
+    // The columns drawn, [firstColumn, endColumn), cut to the picture.
+    int firstColumn = 0;
+    int endColumn = std::numeric_limits<int>::max();
 };
 
 struct RasterState {
@@ -86,6 +92,14 @@ struct RasterRows {
 };
 RasterRows TriangleRows(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c);
 RasterRows LineRows(const RasterVertex& a, const RasterVertex& b);
+
+// The pixels the vertices can draw in, as [left, right) × [top, bottom) (empty when left >= right):
+// every primitive of these vertices draws inside.
+struct RasterBounds {
+    std::int64_t left, top, right, bottom;
+};
+RasterBounds VertexPixelBounds(const RasterVertex* vertices, const std::uint8_t* valid,
+                               std::size_t count);
 
 void RasterizePoint(const RasterTarget& target, const RasterState& state, const RasterVertex& a);
 void RasterizeLine(const RasterTarget& target, const RasterState& state, const RasterVertex& a,

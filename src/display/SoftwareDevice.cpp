@@ -55,6 +55,18 @@ void SnapVertices(const std::uint8_t* data, std::size_t count, RasterVertex* out
     }
 }
 
+// Widens `into` by `bounds`; an empty rectangle widens nothing.
+void WidenBounds(RasterBounds& into, const RasterBounds& bounds) {
+    if (bounds.left >= bounds.right || bounds.top >= bounds.bottom)
+        return;
+    if (into.left >= into.right || into.top >= into.bottom) {
+        into = bounds;
+        return;
+    }
+    into = {std::min(into.left, bounds.left), std::min(into.top, bounds.top),
+            std::max(into.right, bounds.right), std::max(into.bottom, bounds.bottom)};
+}
+
 // One thread's run over the buffers: its own copy of the states, drawing only its band.
 class StreamRunner {
 public:
@@ -393,10 +405,27 @@ void SoftwareDevice::PrepareKept(KeptPreparation& kept, const ExecuteData& buffe
                                  const std::vector<int>& bandOfRow) {
     kept.store.Reset(kept.bands);
     PrepareOnto(kept.store, buffer, bandOfRow);
+    kept.bounds = VertexPixelBounds(kept.store.snapped.data(), kept.store.valid.data(),
+                                    kept.store.snapped.size());
+}
+
+RasterTarget SoftwareDevice::ClippedTarget(SurfacePlane<std::uint32_t>& picture,
+                                           SurfacePlane<float>* depth, int first, int end) const {
+    RasterTarget target{&picture, depth, first, end};
+    if (clip_) {
+        target.firstRow = static_cast<int>(std::clamp<std::int64_t>(clip_->top, first, end));
+        target.endRow =
+            static_cast<int>(std::clamp<std::int64_t>(clip_->bottom, target.firstRow, end));
+        target.firstColumn =
+            static_cast<int>(std::clamp<std::int64_t>(clip_->left, 0, picture.Width()));
+        target.endColumn = static_cast<int>(
+            std::clamp<std::int64_t>(clip_->right, target.firstColumn, picture.Width()));
+    }
+    return target;
 }
 
 DeviceResult SoftwareDevice::RunOneBand(const std::vector<ExecuteData>& batches,
-                                        const RasterTarget& target) {
+                                        const RasterTarget& target, RasterBounds* drawn) {
     // A store of its own, used for one buffer at a time: what a preparation made is kept.
     PreparedStore& store = oneBandStore_;
     StreamRunner runner(renderStates_, lightStates_, textures_, &target);
@@ -408,6 +437,8 @@ DeviceResult SoftwareDevice::RunOneBand(const std::vector<ExecuteData>& batches,
         store.snapped.resize(count);
         store.valid.resize(count);
         SnapVertices(batch.data, count, store.snapped.data(), store.valid.data());
+        if (drawn)
+            WidenBounds(*drawn, VertexPixelBounds(store.snapped.data(), store.valid.data(), count));
         ok = fits && runner.Run(batch.data + batch.instructionOffset, batch.instructionLength,
                                 batch.vertexCount, store.snapped.data(), store.valid.data());
     }
@@ -419,7 +450,7 @@ DeviceResult SoftwareDevice::RunOneBand(const std::vector<ExecuteData>& batches,
 DeviceResult SoftwareDevice::ExecuteBatches(const std::vector<ExecuteData>& batches,
                                             SurfacePlane<std::uint32_t>& picture,
                                             SurfacePlane<float>* depth,
-                                            BufferPreparation* preparation) {
+                                            BufferPreparation* preparation, RasterBounds* drawn) {
     if (!picture.Exists()) {
         FinishPreparing();
         return kDeviceExecuteFailed;
@@ -437,11 +468,11 @@ DeviceResult SoftwareDevice::ExecuteBatches(const std::vector<ExecuteData>& batc
         FinishPreparing();
         // A preparation made for more bands no longer fits this run.
         preparation_.reset();
-        return RunOneBand(batches, {&picture, depth, 0, height});
+        return RunOneBand(batches, ClippedTarget(picture, depth, 0, height), drawn);
     }
     if (!preparation && VertexCount(batches) < bandedRunVertices_) {
         FinishPreparing();
-        return RunOneBand(batches, {&picture, depth, 0, height});
+        return RunOneBand(batches, ClippedTarget(picture, depth, 0, height), drawn);
     }
 
     // The list's own preparation under way: its threads go straight on to drawing their bands.
@@ -523,10 +554,38 @@ DeviceResult SoftwareDevice::ExecuteBatches(const std::vector<ExecuteData>& batc
         }
     }
 
+    if (drawn) {
+        for (std::size_t i = 0; i < batches.size(); ++i) {
+            if (const KeptPreparation* kept = batches[i].kept) {
+                WidenBounds(*drawn, kept->bounds);
+                continue;
+            }
+            const PreparedStore& store = *sources[i].store;
+            const std::size_t first = sources[i].at.firstVertex;
+            WidenBounds(*drawn,
+                        VertexPixelBounds(store.snapped.data() + first, store.valid.data() + first,
+                                          LayoutFits(batches[i]) ? batches[i].vertexCount : 0));
+        }
+    }
+
     std::vector<RasterTarget> targets;
     for (std::size_t band = 0; band < bands; ++band)
-        targets.push_back({&picture, depth, BandFirstRow(height, band, bands),
-                           BandFirstRow(height, band + 1, bands)});
+        targets.push_back(ClippedTarget(picture, depth, BandFirstRow(height, band, bands),
+                                        BandFirstRow(height, band + 1, bands)));
+    // A band with no row inside the clip is not run; the first that is run answers for the
+    // run and its states (band 0, drawing nothing, when none is).
+    std::vector<char> runs(bands, 0);
+    std::size_t answering = bands;
+    for (std::size_t band = 0; band < bands; ++band) {
+        runs[band] = targets[band].firstRow < targets[band].endRow &&
+                     targets[band].firstColumn < targets[band].endColumn;
+        if (runs[band] && answering == bands)
+            answering = band;
+    }
+    if (answering == bands) {
+        answering = 0;
+        runs[0] = 1;
+    }
     std::vector<StreamRunner> runners;
     runners.reserve(targets.size());
     for (const RasterTarget& target : targets)
@@ -540,6 +599,8 @@ DeviceResult SoftwareDevice::ExecuteBatches(const std::vector<ExecuteData>& batc
     const std::function<void(std::size_t)> runBands = [&](std::size_t) {
         for (std::size_t band = nextBand.fetch_add(1, std::memory_order_relaxed); band < bands;
              band = nextBand.fetch_add(1, std::memory_order_relaxed)) {
+            if (!runs[band])
+                continue;
             bool ok = true;
             for (std::size_t i = 0; i < batches.size() && ok; ++i) {
                 const PreparedStore& store = *sources[i].store;
@@ -559,9 +620,9 @@ DeviceResult SoftwareDevice::ExecuteBatches(const std::vector<ExecuteData>& batc
     } else {
         workers_.Run(bands, runBands);
     }
-    renderStates_ = runners[0].RenderStates();
-    lightStates_ = runners[0].LightStates();
-    return ran[0] ? kDeviceOk : kDeviceExecuteFailed;
+    renderStates_ = runners[answering].RenderStates();
+    lightStates_ = runners[answering].LightStates();
+    return ran[answering] ? kDeviceOk : kDeviceExecuteFailed;
 }
 
 std::uint32_t SoftwareDevice::TextureHandle(const TextureImage* texture) {

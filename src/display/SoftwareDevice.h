@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class SoftwareDevice {
@@ -44,9 +45,17 @@ public:
     // skipped. Buffers that `preparation` (null: none) had prepared for this picture's bands, and
     // buffers whose kept preparation fits them, are not sorted again; a kept preparation that
     // does not fit is made anew.
+    // Only the pixels inside the clip rectangle are drawn (see SetClip); bands that do not meet it
+    // are not run. `drawn` (null: not wanted) is widened by the pixels the buffers can draw in,
+    // clip or not.
     DeviceResult ExecuteBatches(const std::vector<ExecuteData>& batches,
                                 SurfacePlane<std::uint32_t>& picture, SurfacePlane<float>* depth,
-                                BufferPreparation* preparation = nullptr);
+                                BufferPreparation* preparation = nullptr,
+                                RasterBounds* drawn = nullptr);
+    // Runs draw only inside `clip` (columns left to right, rows top to bottom, exclusive ends),
+    // each pixel there as it comes without a clip; ClearClip draws everywhere again.
+    void SetClip(int left, int top, int right, int bottom) { clip_ = {left, top, right, bottom}; }
+    void ClearClip() { clip_.reset(); }
     // Starts a drawing thread preparing the buffers a display list hands in as it fills, for a
     // run on a picture `height` rows high, the others waiting to draw their bands; null when the
     // device draws on one thread. A
@@ -87,7 +96,11 @@ private:
     static void PrepareKept(KeptPreparation& kept, const ExecuteData& buffer,
                             const std::vector<int>& bandOfRow);
     // Draws every buffer on this thread.
-    DeviceResult RunOneBand(const std::vector<ExecuteData>& batches, const RasterTarget& target);
+    DeviceResult RunOneBand(const std::vector<ExecuteData>& batches, const RasterTarget& target,
+                            RasterBounds* drawn);
+    // The rows [first, end) of a picture `height` high, and the columns, that a run draws.
+    RasterTarget ClippedTarget(SurfacePlane<std::uint32_t>& picture, SurfacePlane<float>* depth,
+                               int first, int end) const;
 
     std::array<std::uint32_t, kRenderStates> renderStates_{};
     std::array<std::uint32_t, kLightStates> lightStates_{};
@@ -108,6 +121,7 @@ private:
     std::size_t bandedRunVertices_ = 1024;
     // The threads the bands are drawn on, kept while the device lives.
     BandWorkers workers_;
+    std::optional<RasterBounds> clip_;
 
     static int DefaultThreadCount();
 };

@@ -2,6 +2,7 @@
 // bit for bit, and the device bytes it gave.
 #include "render/FigureDrawCache.h"
 
+#include "choreography/Chor.h"
 #include "choreography/ScriptObject.h"
 #include "display/DisplayList.h"
 #include "foundation/KnownCast.h"
@@ -119,8 +120,13 @@ bool FigureDrawCache::BeginWalk(RenderInfo& view, int drawFlag, int kind) {
     kept_.reset();
     if (!KeepsKind(kind) || view.HasFlag(kRenderFinal) || view.HasFlag(kRenderBoundPass) ||
         view.IsShadowPass() || view.IsPolygonOutput() || view.ShowControlPoints() ||
-        view.ShowNormals() || !view.renderBuffer)
+        view.ShowNormals() || !view.renderBuffer) {
+        // A walk that clears the view and is not recorded leaves nothing to build on; one that
+        // draws over it is recorded as drawn over the last.
+        if (kind != 2 && kind != 5)
+            record_.Forget(view);
         return false;
+    }
     std::vector<std::uint32_t> viewReads;
     viewReads.reserve(viewReads_.size());
     ReadsWriter out(viewReads);
@@ -164,16 +170,25 @@ bool FigureDrawCache::BeginWalk(RenderInfo& view, int drawFlag, int kind) {
     return true;
 }
 
-void FigureDrawCache::EndWalk() {
+void FigureDrawCache::BeginSelectionRedraw() {
+    if (view_)
+        record_.BeginSelectionRedraw(*view_, viewSeries_,
+                                     view_->sceneRoot ? view_->sceneRoot->currentObject : nullptr);
+}
+
+bool FigureDrawCache::EndWalk(bool complete) {
     if (!view_)
-        return;
+        return true;
+    record_.EndObjects();
     RunQueued();
+    const bool whole = record_.EndWalk(*view_, complete, viewSeries_);
     kept_.reset();
     // Figures and models this walk did not meet are gone or hidden: what was kept of them
     // would only be found again by chance.
     std::erase_if(figures_, [](const auto& entry) { return !entry.second.seen; });
     std::erase_if(models_, [](const auto& entry) { return !entry.second.seen; });
     view_ = nullptr;
+    return whole;
 }
 
 std::shared_ptr<const FigureDrawCache::ModelContents>
@@ -260,7 +275,8 @@ FigureDrawCache::Visit FigureDrawCache::VisitFigure(Figure& figure, Tessellation
     // comparing its model: one that changes on every redraw (playing an action) would only pay
     // for keeping what is never replayed. It is kept once a walk finds it as the last one did.
     if (before.viewSeries != viewSeries_ || before.reads != reads_) {
-        before = Kept{reads_, viewSeries_, nullptr, KeptDrawing(), kEmptyDirtyRect, true, false};
+        before =
+            Kept{reads_, viewSeries_, nullptr, KeptDrawing(), kEmptyDirtyRect, true, false, {}};
         ModelDrawn(model);
         return Visit::kDrawn;
     }
@@ -268,7 +284,15 @@ FigureDrawCache::Visit FigureDrawCache::VisitFigure(Figure& figure, Tessellation
     if (before.drawn && before.model == contents) {
         walk.objectToView = &last->matrix5;
         view.dirtyRect = UnionOf(view.dirtyRect, before.area);
-        before.drawing.AppendTo(queued_);
+        // A redraw of a rectangle runs only the drawings that reach into it.
+        const std::optional<GARect>& redrawing = record_.Redrawing();
+        if (!redrawing || before.recorded.opaque ||
+            !Intersect(*redrawing, before.recorded.bounds).IsEmpty())
+            before.drawing.AppendTo(queued_);
+        if (view.sceneRoot && figure.GetParent() == view.sceneRoot)
+            record_.AddObject(&figure, view.sceneRoot->currentObject == &figure, before.recorded);
+        else
+            record_.Unmatched();
         return Visit::kReplayed;
     }
     ModelDrawn(model);
@@ -307,11 +331,12 @@ void FigureDrawCache::EndKeeping(Figure& figure) {
         ModelNow(*figure.GetModel()) == kept->model && after == kept->reads) {
         kept->seen = true;
         kept->drawn = true;
+        kept->recorded = record_.LastObjectDrawn(&figure);
         figures_[&figure] = std::move(*kept);
     } else {
         // Tried again at the next walk that finds the figure as this one did.
         figures_[&figure] = Kept{std::move(kept->reads), viewSeries_, nullptr, KeptDrawing(),
-                                 kEmptyDirtyRect,        true,        false};
+                                 kEmptyDirtyRect,        true,        false,   {}};
     }
 }
 

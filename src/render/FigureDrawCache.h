@@ -7,6 +7,7 @@
 
 #include "display/KeptDrawing.h"
 #include "render/RenderInfo.h"
+#include "render/WalkRecord.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -27,7 +28,14 @@ public:
     // control points.
     bool BeginWalk(RenderInfo& view, int drawFlag, int kind);
     // Runs the replayed drawing not yet run and forgets the figures the walk did not meet.
-    void EndWalk();
+    // False when the walk redrew a rectangle for a change of the current object and found
+    // that something outside it drew otherwise: the view must be drawn whole.
+    bool EndWalk(bool complete);
+    // What the walks drew, object by object.
+    WalkRecord& Record() { return record_; }
+    const WalkRecord& Record() const { return record_; }
+    // Before the clear of a walk for a change of the current object (see WalkRecord).
+    void BeginSelectionRedraw();
 
     enum class Visit {
         // Drawn as before.
@@ -78,6 +86,8 @@ private:
         bool seen = false;
         // The drawing is kept; otherwise only what the last walk read.
         bool drawn = false;
+        // What its drawing drew into the buffer, as the buffer recorded it.
+        WalkRecord::Drawn recorded;
     };
 
     // The model's contents as they are now: the last ones taken while they did not change.
@@ -100,4 +110,5 @@ private:
     std::vector<ExecuteData> queued_;
     // What the figure being kept gave so far.
     std::unique_ptr<Kept> kept_;
+    WalkRecord record_;
 };

@@ -204,16 +204,29 @@ int RenderInfo::RenderScene(Bone* start, int drawFlag, int kind) {
             return end(1);
         if (final && top)
             top->InvalidateFigure();
-    } else if (kind != 2 && kind != 5) {
-        ClearBuffer();
-        if (HasFlag(kRenderRotoscopes))
-            DrawRotoscopes(camera ? static_cast<VeskObject*>(camera) : GetRenderRoot());
-        PerFrameHook();
     }
 
     // The scene's evaluation and the constraint step share the scene's last evaluated time:
     // whether it was another one is asked once, before the evaluation records the new one.
     const bool timeStale = top && top->IsSceneTimeStale(time);
+    auto* interactiveView = dynamic_cast<InterfaceRenderInfo*>(this);
+    FigureDrawCache* kept = interactiveView ? &interactiveView->keptFigures : nullptr;
+    const bool clears =
+        !HasFlag(kRenderProgressive) && !final && !boundPass && kind != 2 && kind != 5;
+    // A change of the current object at the time the scene was evaluated moves nothing: its
+    // clear waits until the walk's record tells whether a rectangle of the view is enough.
+    const bool selectionRedraw =
+        clears && kind == 1 && selectionChange && !timeStale && top && kept;
+    auto clearView = [&] {
+        ClearBuffer();
+        if (kept)
+            kept->Record().Cleared(*this);
+        if (HasFlag(kRenderRotoscopes))
+            DrawRotoscopes(camera ? static_cast<VeskObject*>(camera) : GetRenderRoot());
+        PerFrameHook();
+    };
+    if (clears && !selectionRedraw)
+        clearView();
     if (sceneRoot)
         sceneRoot->SetTime(time);
 
@@ -269,17 +282,55 @@ int RenderInfo::RenderScene(Bone* start, int drawFlag, int kind) {
     // an action and the view's grid; then an action's stride guide.
     const bool interactive = !final && !boundPass;
     const bool actionView = GetDocumentKind() == kDocumentAction;
-    if (interactive && kind != 2 && kind != 5 && IsGridOn()) {
-        if (GetDocumentKind() == kDocumentChoreography) {
-            DrawChorFloorGrid();
-        } else {
-            if (actionView && kind != 4)
-                DrawStrideGrid(*this);
-            DrawGrid();
+    auto drawGuides = [&] {
+        if (interactive && kind != 2 && kind != 5 && IsGridOn()) {
+            if (GetDocumentKind() == kDocumentChoreography) {
+                DrawChorFloorGrid();
+            } else {
+                if (actionView && kind != 4)
+                    DrawStrideGrid(*this);
+                DrawGrid();
+            }
         }
+        if (interactive && actionView && kind != 4 && kind != 5)
+            DrawStrideGuide(*this, 1);
+    };
+    if (interactive) {
+        bool keeps = kept && kept->BeginWalk(*this, drawFlag, kind);
+        const WindowRect dirtyBefore = dirtyRect;
+        if (selectionRedraw) {
+            if (keeps)
+                kept->BeginSelectionRedraw();
+            clearView();
+        }
+        drawGuides();
+        std::unique_ptr<TessellationContext> tessellation(new (std::nothrow)
+                                                              TessellationContext(*this));
+        if (!tessellation) {
+            if (keeps)
+                kept->EndWalk(false);
+            return end(1);
+        }
+        tessellation->firstLight = sceneRoot ? sceneRoot->GetFirstLightOrDefault() : nullptr;
+        if (keeps)
+            kept->Record().BeginObjects();
+        tessellation->keptFigures = keeps ? kept : nullptr;
+        int answer = tessellation->DrawObjects(top, drawFlag, kind);
+        if (keeps && !kept->EndWalk(answer == 0 && !IsAborted())) {
+            // Something outside the redrawn rectangle drew otherwise: the view is drawn whole.
+            dirtyRect = dirtyBefore;
+            clearView();
+            drawGuides();
+            keeps = kept->BeginWalk(*this, drawFlag, kind);
+            if (keeps)
+                kept->Record().BeginObjects();
+            tessellation->keptFigures = keeps ? kept : nullptr;
+            answer = tessellation->DrawObjects(top, drawFlag, kind);
+            if (keeps)
+                kept->EndWalk(answer == 0 && !IsAborted());
+        }
+        return end(answer);
     }
-    if (interactive && actionView && kind != 4 && kind != 5)
-        DrawStrideGuide(*this, 1);
 
     if ((final && !HasFlag(kRenderProgressive)) || boundPass) {
         if (int answer = RunBoundPass(start ? start : top, drawFlag, kind))
@@ -301,19 +352,7 @@ int RenderInfo::RenderScene(Bone* start, int drawFlag, int kind) {
     tessellation->firstLight = sceneRoot ? sceneRoot->GetFirstLightOrDefault() : nullptr;
     if (final && HasFlag(kRenderProgressive))
         return end(tessellation->RenderProgressive());
-    if (final)
-        return end(RunShadingPass(*this, top, drawFlag, kind, tessellation->firstLight));
-    FigureDrawCache* kept = nullptr;
-    if (auto* interactiveView = dynamic_cast<InterfaceRenderInfo*>(this)) {
-        kept = &interactiveView->keptFigures;
-        if (!kept->BeginWalk(*this, drawFlag, kind))
-            kept = nullptr;
-    }
-    tessellation->keptFigures = kept;
-    const int answer = tessellation->DrawObjects(top, drawFlag, kind);
-    if (kept)
-        kept->EndWalk();
-    return end(answer);
+    return end(RunShadingPass(*this, top, drawFlag, kind, tessellation->firstLight));
 }
 
 int RenderInfo::RunBoundPass(Bone* start, int drawFlag, int kind) {
@@ -390,6 +429,11 @@ void RenderInfo::TransformBones(Bone* object) {
 int TessellationContext::DrawObjects(Bone* object, int drawFlag, int kind) {
     for (Bone* bone = object; bone; bone = BoneFrom(bone->GetNextSibling())) {
         bool keeping = false;
+        // Each placed object's drawing, with what is drawn below it, is one item of the walk's
+        // record.
+        const bool placed =
+            keptFigures && renderInfo.sceneRoot && bone->GetParent() == renderInfo.sceneRoot;
+        bool itemBegun = false;
         if (bone->IsDrawable()) {
             objectToView = &bone->matrix5;
             if (KindSelects(kind, *bone, renderInfo)) {
@@ -408,6 +452,10 @@ int TessellationContext::DrawObjects(Bone* object, int drawFlag, int kind) {
                     keptFigures->RunQueued();
                     keeping = visit == FigureDrawCache::Visit::kKeeping;
                 }
+                if (placed) {
+                    keptFigures->Record().BeginObject();
+                    itemBegun = true;
+                }
                 if (int answer = DrawBone(*bone, drawFlag, kind)) {
                     if (keeping)
                         keptFigures->Drop();
@@ -420,6 +468,10 @@ int TessellationContext::DrawObjects(Bone* object, int drawFlag, int kind) {
                 keptFigures->Drop();
             return 2;
         }
+        // An object not drawn itself: what its children draw is its item's (replays queued
+        // before run there, as they would anyway).
+        if (placed && !itemBegun)
+            keptFigures->Record().BeginObject();
         if (Bone* child = bone->FirstChildBone()) {
             if (int answer = DrawObjects(child, drawFlag, kind)) {
                 if (keeping)
@@ -427,6 +479,8 @@ int TessellationContext::DrawObjects(Bone* object, int drawFlag, int kind) {
                 return answer;
             }
         }
+        if (placed)
+            keptFigures->Record().EndObject(bone, renderInfo.sceneRoot->currentObject == bone);
         if (keeping)
             keptFigures->EndKeeping(static_cast<Figure&>(*bone));
     }

@@ -1,7 +1,8 @@
 // Execute buffers run in bands by several threads: the same picture, depths, states and result
 // as one thread, for streams that move vertices, switch states, draw every kind of primitive
-// across band edges, and fail part way.
+// across band edges, and fail part way; and held to a rectangle, the same inside it.
 #include "display/ExecuteFormat.h"
+#include "display/GARect.h"
 #include "display/SoftwareDevice.h"
 
 #include <gtest/gtest.h>
@@ -67,14 +68,16 @@ struct BandedResult {
     bool operator==(const BandedResult&) const = default;
 };
 
+constexpr std::uint32_t kBandedBackground = 0xFF000000;
+
 // The run on a fresh picture `height` rows high.
-BandedResult RunOn(SoftwareDevice& device, const std::vector<ExecuteData>& batches,
-                   int height = 37) {
+BandedResult RunOn(SoftwareDevice& device, const std::vector<ExecuteData>& batches, int height = 37,
+                   RasterBounds* drawn = nullptr) {
     SurfacePlane<std::uint32_t> picture;
     SurfacePlane<float> depth;
-    picture.Allocate(40, height, 0xFF000000);
+    picture.Allocate(40, height, kBandedBackground);
     depth.Allocate(40, height, 1.0f);
-    BandedResult out{device.ExecuteBatches(batches, picture, &depth), {}, {}, 0};
+    BandedResult out{device.ExecuteBatches(batches, picture, &depth, nullptr, drawn), {}, {}, 0};
     for (int y = 0; y < picture.Height(); ++y) {
         out.pixels.insert(out.pixels.end(), picture.Row(y), picture.Row(y) + picture.Width());
         out.depths.insert(out.depths.end(), depth.Row(y), depth.Row(y) + depth.Width());
@@ -182,6 +185,57 @@ TEST(BandedRun, KeptPreparationsDrawWhatPreparationsMadeForTheRunDraw) {
         }
     }
     EXPECT_EQ(movingKept.bands, 5u);
+}
+
+// A run held to a rectangle draws inside it what the run without one draws there, and nothing
+// outside it, with the same result and states, in any banding and from kept preparations too;
+// every pixel the run changes lies inside the bounds it reports.
+TEST(BandedRun, AClippedRunDrawsInsideItsRectangleWhatTheWholeRunDraws) {
+    const HandBuffer moving = MovingStream();
+    HandBuffer failing(1);
+    failing.Header(5, 8, 0);
+    failing.Header(kOpExit, 0, 0);
+    const std::vector<ExecuteData> whole = {moving.Data(8), moving.Data(8)};
+    KeptPreparation movingKept;
+    std::vector<ExecuteData> kept = whole;
+    kept[0].kept = kept[1].kept = &movingKept;
+    const std::vector<ExecuteData> failingRun = {moving.Data(8), failing.Data(1)};
+    const GARect clips[] = {{5, 4, 30, 20},   {0, 0, 40, 37},   {-10, 18, 12, 60},
+                            {20, 36, 40, 37}, {10, 10, 10, 20}, {50, 50, 60, 60}};
+    for (const std::vector<ExecuteData>* batches :
+         std::initializer_list<const std::vector<ExecuteData>*>{&whole, &kept, &failingRun}) {
+        for (int threads : {1, 2, 5}) {
+            for (const GARect& clip : clips) {
+                SCOPED_TRACE(std::to_string(threads) + " threads, clip " +
+                             std::to_string(clip.left) + "," + std::to_string(clip.top) + " " +
+                             std::to_string(clip.right) + "," + std::to_string(clip.bottom));
+                SoftwareDevice device;
+                device.SetThreadCount(threads);
+                device.SetBandedRunVertices(0);
+                RasterBounds drawn{0, 0, 0, 0};
+                const BandedResult all = RunOn(device, *batches, 37, &drawn);
+                device.SetClip(clip.left, clip.top, clip.right, clip.bottom);
+                const BandedResult held = RunOn(device, *batches);
+                EXPECT_EQ(held.result, all.result);
+                EXPECT_EQ(held.depthWriteState, all.depthWriteState);
+                for (int y = 0; y < 37; ++y) {
+                    for (int x = 0; x < 40; ++x) {
+                        const std::size_t at = static_cast<std::size_t>(y) * 40 + x;
+                        const bool inside =
+                            x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
+                        EXPECT_EQ(held.pixels[at], inside ? all.pixels[at] : kBandedBackground)
+                            << x << "," << y;
+                        EXPECT_EQ(held.depths[at], inside ? all.depths[at] : 1.0f) << x << "," << y;
+                        if (all.pixels[at] != kBandedBackground || all.depths[at] != 1.0f) {
+                            EXPECT_TRUE(x >= drawn.left && x < drawn.right && y >= drawn.top &&
+                                        y < drawn.bottom)
+                                << x << "," << y;
+                        }
+                    }
+                }
+            }
+        }
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
-// A choreography window replays the kept lines of the placed models that did not change: after
+// A choreography window replays the kept lines of the placed models that did not change, and
+// a pick redraws only the rectangle where the old and the new current object drew: after
 // picks and after every kind of change to what a placed model's drawing reads (its keys, the
 // time, the draw modes, its model's points, the view), the window shows what a redraw that
 // keeps nothing shows.
@@ -20,11 +21,15 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
+constexpr int kKeptFrontView = 0;
 constexpr int kKeptTopView = 4;
+constexpr int kKeptTurnedView = 6;
+constexpr int kKeptCameraView = 100;
 constexpr int kKeptBoxes = 8;
 constexpr int kKeptBoundMode = 2;
 
@@ -239,6 +244,119 @@ TEST_F(ChorKeptDrawingTest, TheDepthRangeFollowsEveryChangeToTheScenesBox) {
         EXPECT_NE(kept, before);
         EXPECT_EQ(kept, range());
     }
+}
+
+// Picks among boxes that overlap and are drawn after one another, between changes of what the
+// boxes draw from, in the front, top, turned and camera views: the window after every step is
+// the one that the same steps show when nothing is kept, and picks redraw a rectangle only.
+TEST_F(ChorKeptDrawingTest, PicksRedrawingARectangleShowWhatRedrawsKeepingNothingShow) {
+    ASSERT_NO_FATAL_FAILURE(OpenStageWithBoxes());
+    // Two more boxes, each over two of the row and drawn after them.
+    for (const Vec3& at : {Vec3(107, 0, 3), Vec3(160, 2, -2)}) {
+        ScriptObject* placed = stage->PlaceShortcut(boxes.front()->cache);
+        ASSERT_NE(placed, nullptr);
+        ASSERT_NO_FATAL_FAILURE(KeyPosition(*placed, 1, at));
+        boxes.push_back(placed);
+    }
+    ASSERT_NO_FATAL_FAILURE(KeyPosition(*boxes[6], 20, Vec3(200, 0, 20)));
+    auto* model = dynamic_cast<FigureCache*>(boxes.front()->cache);
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model->splines, nullptr);
+    ControlPoint* point = model->splines->item;
+    ASSERT_NE(point, nullptr);
+    const Vec3 pointAt = point->position;
+    const float startTime = chorView->GetViewTime();
+    std::vector<std::pair<ScriptObject*, std::uint32_t>> drawFlags;
+    for (ScriptObject* object = ScriptObject::FirstChildObject(stage); object;
+         object = ScriptObject::NextSiblingObject(object))
+        drawFlags.push_back({object, object->scriptFlags & ~kScriptCurrent});
+    auto pick = [&](int index) {
+        return [this, index] {
+            boxes[static_cast<std::size_t>(index)]->SelectTreeItem();
+            QApplication::processEvents();
+            EXPECT_EQ(GetCurrentProject()->GetCurrentScriptObject(),
+                      boxes[static_cast<std::size_t>(index)]);
+        };
+    };
+    float panX = 0;
+    // Each change undone, for the next run to start where the first did.
+    auto undoChanges = [&] {
+        KeyPosition(*boxes[3], 1, Vec3(145, 0, 0));
+        chorView->SetViewTime(startTime);
+        point->position = pointAt;
+        point->InvalidateStackAndNeighbours();
+        for (const auto& [object, flags] : drawFlags)
+            object->scriptFlags = flags | (object->scriptFlags & kScriptCurrent);
+        chorView->renderInfo->panX = panX;
+        chorView->renderInfo->SetFlags(kRenderViewChanged);
+    };
+    const std::vector<std::function<void()>> steps = {
+        pick(2),
+        pick(8),
+        pick(0),
+        [&] { KeyPosition(*boxes[3], 1, Vec3(148, 4, 12)); },
+        pick(5),
+        pick(9),
+        [&] { chorView->SetViewTime(20); },
+        pick(4),
+        pick(6),
+        [&] {
+            point->position.x += 3;
+            point->InvalidateStackAndNeighbours();
+        },
+        pick(1),
+        pick(8),
+        [&] { chorView->SetDrawModeOfAll(kKeptBoundMode); },
+        pick(5),
+        [&] {
+            chorView->renderInfo->panX += 7;
+            chorView->renderInfo->SetFlags(kRenderViewChanged);
+        },
+        pick(8),
+        pick(7),
+    };
+    const struct {
+        const char* view;
+        int kind;
+        float angles[3];
+    } views[] = {{"front", kKeptFrontView, {0, 0, 0}},
+                 {"top", kKeptTopView, {0, 0, 0}},
+                 {"turned", kKeptTurnedView, {30, 40, 0}},
+                 {"camera", kKeptCameraView, {0, 0, 0}}};
+    for (const auto& view : views) {
+        SCOPED_TRACE(view.view);
+        for (int i = 0; i < 3; ++i)
+            chorView->renderInfo->userViewAngles[i] = view.angles[i];
+        chorView->SetViewAngle(view.kind);
+        ASSERT_EQ(chorView->renderInfo->viewKind, view.kind);
+        panX = chorView->renderInfo->panX;
+        auto run = [&](bool afresh) {
+            undoChanges();
+            pick(7)();
+            Redraw();
+            Redraw();
+            std::vector<QImage> windows;
+            for (const auto& step : steps) {
+                if (afresh) {
+                    Context().keptFigures = FigureDrawCache();
+                    Context().sceneBox = SceneBoxCache();
+                }
+                step();
+                windows.push_back(Window());
+            }
+            return windows;
+        };
+        const std::size_t before = Context().keptFigures.Record().RectangleRedraws();
+        const std::vector<QImage> kept = run(false);
+        EXPECT_GE(Context().keptFigures.Record().RectangleRedraws(), before + 4);
+        const std::vector<QImage> afresh = run(true);
+        EXPECT_EQ(Context().keptFigures.Record().RectangleRedraws(), 0u);
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            SCOPED_TRACE("step " + std::to_string(i));
+            EXPECT_TRUE(kept[i] == afresh[i]);
+        }
+    }
+    undoChanges();
 }
 
 } // namespace
