@@ -23,9 +23,10 @@ std::size_t SystemMemoryRoom(std::size_t amount);
 
 // While it lives, a thread of its own keeps `pagesAhead` fresh pages faulted in for the pools,
 // taking a new one as each is used, on cores that have nothing else to do: on machines where a
-// page's first touch costs milliseconds the threads that fill the pools then seldom wait on it. For work spread over several threads,
-// whose pools fill fast; one at a time (a second made meanwhile does nothing), and nothing
-// without the pools. The pages it made that were not used go back to the system when it ends.
+// page's first touch costs milliseconds the threads that fill the pools then seldom wait on it.
+// For work spread over several threads, whose pools fill fast; one at a time (a second made
+// meanwhile does nothing), and nothing without the pools. The pages it made that were not used
+// go back to the system when it ends.
 class FreshPageReserve {
 public:
     // What a render on several workers keeps ready: about what they take in the time it takes
