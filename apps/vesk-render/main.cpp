@@ -70,9 +70,10 @@ int main(int argc, char** argv) {
     driver.Initialize();
     GetApp().Driver = &driver;
 
-    // A run on several threads has pages faulted in ahead from the start, while the project
-    // loads, for the render's pools.
-    const FreshPageReserve pagesReady(options.threads != 1 ? FreshPageReserve::kForWorkers : 0);
+    // A render on several threads has pages faulted in ahead from the start, while the project
+    // loads, for its pools; an export renders nothing.
+    const bool rendersOnThreads = !options.dxf && options.threads != 1;
+    const FreshPageReserve pagesReady(rendersOnThreads ? FreshPageReserve::kForWorkers : 0);
     const int status = Run(options, host);
 
     // With the pools, the project's memory goes back to the system with the process, all at

@@ -34,10 +34,7 @@ int D3DGABuffer::Create(int width, int height, bool plain, bool depth) {
     width = std::max(width, kMinBufferSide);
     height = std::max(height, kMinBufferSide);
     // A depth plane or device left from another size would not match the new picture.
-    MarkDrawn();
-    MarkOpaque();
-    pendingClear_.reset();
-    clip_.reset();
+    ForgetPlanes();
     depth_.Release();
     device_.reset();
     hasViewport_ = false;
@@ -138,10 +135,7 @@ int D3DGABuffer::SetBackground() {
 }
 
 int D3DGABuffer::Release() {
-    MarkDrawn();
-    MarkOpaque();
-    pendingClear_.reset();
-    clip_.reset();
+    ForgetPlanes();
     hasViewport_ = false;
     device_.reset();
     depth_.Release();

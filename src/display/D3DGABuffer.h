@@ -104,9 +104,7 @@ public:
     bool HasDepth() const { return depth_.Exists(); }
     // Whoever holds a plane may write it: the next Clear fills again.
     SurfacePlane<std::uint32_t>& Picture() {
-        Settle();
-        MarkDrawn();
-        MarkOpaque();
+        BeginUnrecordedDrawing();
         return picture_;
     }
     const SurfacePlane<std::uint32_t>& Picture() const {
@@ -114,9 +112,7 @@ public:
         return picture_;
     }
     SurfacePlane<float>& Depth() {
-        Settle();
-        MarkDrawn();
-        MarkOpaque();
+        BeginUnrecordedDrawing();
         return depth_;
     }
     const SurfacePlane<float>& Depth() const {
@@ -148,6 +144,24 @@ private:
         bool operator==(const ClearedArea&) const = default;
     };
     void MarkDrawn() { cleared_.reset(); }
+    // Before drawing on the planes: the clear still to fill comes first, and the area the last
+    // clear filled is no longer clean.
+    void BeginDrawing() {
+        Settle();
+        MarkDrawn();
+    }
+    // The same for a drawing whose content the record cannot tell.
+    void BeginUnrecordedDrawing() {
+        BeginDrawing();
+        MarkOpaque();
+    }
+    // The planes are made anew or let go: nothing that was asked of the old ones holds.
+    void ForgetPlanes() {
+        MarkDrawn();
+        MarkOpaque();
+        pendingClear_.reset();
+        clip_.reset();
+    }
     // The area Clear fills for the view, cut to the clip or not.
     ClearedArea ClearAreaOf(const RenderInfo& view, bool clipped) const;
     // Something was drawn whose content is not recorded.

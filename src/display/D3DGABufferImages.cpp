@@ -24,9 +24,7 @@ template <typename Byte> Byte* DibRow(Byte* pixels, const DibHeader& header, int
 } // namespace
 
 int D3DGABuffer::DrawDIB(const FrameBuffer* frame) {
-    Settle();
-    MarkDrawn();
-    MarkOpaque();
+    BeginUnrecordedDrawing();
     if (!frame || !picture_.Exists())
         return 0;
     const DibBlock* block = frame->Image();

@@ -64,8 +64,7 @@ std::uint64_t DigestOfBatches(const std::vector<ExecuteData>& batches) {
 
 DeviceResult D3DGABuffer::ExecuteBatches(const std::vector<ExecuteData>& batches,
                                          BufferPreparation* preparation) {
-    Settle();
-    MarkDrawn();
+    BeginDrawing();
     if (!device_)
         return kDeviceExecuteFailed;
     SurfacePlane<float>* depth = depth_.Exists() ? &depth_ : nullptr;

@@ -10,8 +10,7 @@
 
 int D3DGABuffer::DrawText(int x, int y, const String* text, const GAObjectRef* color,
                           RenderInfo* view) {
-    Settle();
-    MarkDrawn();
+    BeginDrawing();
     if (!picture_.Exists())
         return 0;
     if (!text || text->IsEmpty())

@@ -42,9 +42,7 @@ void ShowClipped(const SurfacePlane<std::uint32_t>& picture, GARect source, int 
 } // namespace
 
 int D3DGABuffer::CopyRect(const GARect& rect, GABuffer* source) {
-    Settle();
-    MarkDrawn();
-    MarkOpaque();
+    BeginUnrecordedDrawing();
     auto* from = dynamic_cast<D3DGABuffer*>(source);
     if (from)
         from->Settle();
@@ -85,9 +83,7 @@ int D3DGABuffer::CopyRect(const GARect& rect, GABuffer* source) {
 
 int D3DGABuffer::BlitImage(const GARect& destination, GABuffer* source, const GARect& sourceRect,
                            const GAObjectRef* key, float opacity) {
-    Settle();
-    MarkDrawn();
-    MarkOpaque();
+    BeginUnrecordedDrawing();
     auto* from = dynamic_cast<D3DGABuffer*>(source);
     if (from)
         from->Settle();

@@ -98,7 +98,7 @@ private:
     // Draws every buffer on this thread.
     DeviceResult RunOneBand(const std::vector<ExecuteData>& batches, const RasterTarget& target,
                             RasterBounds* drawn);
-    // The rows [first, end) of a picture `height` high, and the columns, that a run draws.
+    // What a run draws of `picture`: the rows [first, end) and every column, cut to the clip.
     RasterTarget ClippedTarget(SurfacePlane<std::uint32_t>& picture, SurfacePlane<float>* depth,
                                int first, int end) const;
 

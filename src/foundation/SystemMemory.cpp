@@ -149,14 +149,10 @@ void LinkSlotPageFirst(SlotPage* page) {
 
 // `page` cut anew into slots of `sizeClass`, all of them fresh.
 void CutSlotPage(SlotPage* page, std::size_t sizeClass, bool freshWritten) {
-    *page = {nullptr,
-             nullptr,
-             nullptr,
-             reinterpret_cast<char*>(page) + kPageHeaderBytes,
-             0,
-             kSlotSizes[sizeClass],
-             sizeClass,
-             freshWritten};
+    *page = {nullptr,   nullptr,
+             nullptr,   reinterpret_cast<char*>(page) + kPageHeaderBytes,
+             0,         kSlotSizes[sizeClass],
+             sizeClass, freshWritten};
 }
 
 // A new page of `sizeClass` with all its slots fresh, or null when the system has no memory.
@@ -318,11 +314,10 @@ void KeepPagesReady() {
             ReadyPageTaken().wait(guard);
             continue;
         }
+        // Made without the lock, not to hold up those taking slots meanwhile; its class is
+        // set anew when it is taken.
         guard.unlock();
-        auto* page = static_cast<SlotPage*>(MapHugePages(kHugePageBytes, kHugePageBytes));
-        // The first write faults the whole page in, without holding up those taking slots.
-        if (page)
-            CutSlotPage(page, 0, false);
+        SlotPage* page = MakeSlotPage(0);
         guard.lock();
         if (!page)
             break;

@@ -9,6 +9,7 @@
 #include "model/ModelStatusText.h"
 #include "model/PatchKeyIndex.h"
 
+#include <algorithm>
 #include <functional>
 #include <queue>
 #include <unordered_map>
@@ -81,9 +82,12 @@ public:
 
     // A new patch that is the same loop as a previous one faces the same way as that one.
     void InheritFrom(PatchList& previous) {
-        LoopMatchIndex old;
-        old.Reserve(static_cast<std::size_t>(previous.count));
         std::vector<Patch*> oldPatches = PatchesInOrder(previous.head, previous.count);
+        const auto threeSided = static_cast<std::size_t>(
+            std::count_if(oldPatches.begin(), oldPatches.end(),
+                          [](const Patch* patch) { return IsThreeSidedKey(patch->keys); }));
+        LoopMatchIndex old;
+        old.Reserve(threeSided, oldPatches.size() - threeSided);
         for (std::size_t i = 0; i < oldPatches.size(); ++i)
             old.Add(oldPatches[i]->keys, static_cast<std::int32_t>(i));
         for (Patch* patch : patches_) {

@@ -257,8 +257,9 @@ public:
         for (ListNode* node : splines_)
             ForEachSplinePoint(node->item,
                                [&](ControlPoint* point) { splineOf_.try_emplace(point, node); });
-        // A network of quadrangles has about one patch per point.
-        recorded_.Reserve(points);
+        // A network of quadrangles has about one patch per point; three-sided ones are few,
+        // and their table grows as they come.
+        recorded_.Reserve(0, points);
     }
     ~PatchSearch() { FreePatchBlocks(head_); }
     PatchSearch(const PatchSearch&) = delete;

@@ -40,9 +40,11 @@ inline bool IsThreeSidedKey(const std::uint32_t keys[4]) {
 // key asked with.
 class LoopMatchIndex {
 public:
-    void Reserve(std::size_t patches) {
-        threeSided_.Reserve(patches);
-        fourSided_.Reserve(patches);
+    // Room for so many of each kind: a table is one block of slots, and one kind is often
+    // missing altogether.
+    void Reserve(std::size_t threeSidedPatches, std::size_t fourSidedPatches) {
+        threeSided_.Reserve(threeSidedPatches);
+        fourSided_.Reserve(fourSidedPatches);
     }
     // Records the patch at `index`; the first index recorded for a loop is the one kept.
     void Add(const std::uint32_t recorded[4], std::int32_t index) {

@@ -275,8 +275,7 @@ FigureDrawCache::Visit FigureDrawCache::VisitFigure(Figure& figure, Tessellation
     // comparing its model: one that changes on every redraw (playing an action) would only pay
     // for keeping what is never replayed. It is kept once a walk finds it as the last one did.
     if (before.viewSeries != viewSeries_ || before.reads != reads_) {
-        before =
-            Kept{reads_, viewSeries_, nullptr, KeptDrawing(), kEmptyDirtyRect, true, false, {}};
+        before = Kept::ReadsOnly(reads_, viewSeries_);
         ModelDrawn(model);
         return Visit::kDrawn;
     }
@@ -335,8 +334,7 @@ void FigureDrawCache::EndKeeping(Figure& figure) {
         figures_[&figure] = std::move(*kept);
     } else {
         // Tried again at the next walk that finds the figure as this one did.
-        figures_[&figure] = Kept{std::move(kept->reads), viewSeries_, nullptr, KeptDrawing(),
-                                 kEmptyDirtyRect,        true,        false,   {}};
+        figures_[&figure] = Kept::ReadsOnly(std::move(kept->reads), viewSeries_);
     }
 }
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class Bone;
@@ -88,6 +89,15 @@ private:
         bool drawn = false;
         // What its drawing drew into the buffer, as the buffer recorded it.
         WalkRecord::Drawn recorded;
+
+        // Only what a walk that met the figure read, under `series`: no drawing is kept.
+        static Kept ReadsOnly(std::vector<std::uint32_t> reads, std::uint64_t series) {
+            Kept kept;
+            kept.reads = std::move(reads);
+            kept.viewSeries = series;
+            kept.seen = true;
+            return kept;
+        }
     };
 
     // The model's contents as they are now: the last ones taken while they did not change.
