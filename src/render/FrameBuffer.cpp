@@ -267,30 +267,45 @@ bool FrameBuffer::AddId(std::uint32_t patch) {
     return true;
 }
 
-bool FrameBuffer::CollectIds() {
+bool FrameBuffer::CollectIds(int workers) {
     if (!tiles_)
         return true;
-    // Sorted first and merged in one walk: inserting pixel by pixel walks the list each time,
-    // which grows with the number of visible patches.
-    std::vector<std::uint32_t> ids;
-    std::uint32_t last = 0;
-    const int count = tilesPerRow_ * tileRows_;
-    for (int tile = 0; tile < count; ++tile) {
-        if (!tiles_[tile])
-            continue;
-        for (int i = 0; i < kTilePixels; ++i) {
-            const std::uint32_t patch = Record(tile, i)->flags & kPixelPatchMask;
-            // Neighbouring pixels mostly share a patch.
-            if (patch == 0 || patch == last)
+    // Each worker lists the numbers of its rows of tiles; the numbers are then marked in one
+    // table and merged into the list in increasing order, which is quicker than sorting them.
+    const int bands = std::clamp(workers, 1, std::max(tileRows_, 1));
+    std::vector<std::vector<std::uint32_t>> found(static_cast<std::size_t>(bands));
+    std::vector<std::uint32_t> largest(static_cast<std::size_t>(bands), 0);
+    auto collect = [&](int band) {
+        const int firstRow = tileRows_ * band / bands, endRow = tileRows_ * (band + 1) / bands;
+        std::vector<std::uint32_t>& ids = found[static_cast<std::size_t>(band)];
+        std::uint32_t last = 0, most = 0;
+        for (int tile = firstRow * tilesPerRow_; tile < endRow * tilesPerRow_; ++tile) {
+            if (!tiles_[tile])
                 continue;
-            ids.push_back(patch);
-            last = patch;
+            for (int i = 0; i < kTilePixels; ++i) {
+                const std::uint32_t patch = Record(tile, i)->flags & kPixelPatchMask;
+                // Neighbouring pixels mostly share a patch.
+                if (patch == 0 || patch == last)
+                    continue;
+                ids.push_back(patch);
+                last = patch;
+                most = std::max(most, patch);
+            }
         }
-    }
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+        largest[static_cast<std::size_t>(band)] = most;
+    };
+    ForEachRowBand(bands, bands, [&](int first, int end) {
+        for (int band = first; band < end; ++band)
+            collect(band);
+    });
+    std::vector<bool> seen(*std::max_element(largest.begin(), largest.end()) + std::size_t{1});
+    for (const std::vector<std::uint32_t>& ids : found)
+        for (std::uint32_t patch : ids)
+            seen[patch] = true;
     IdListNode** link = &patchList_;
-    for (std::uint32_t patch : ids) {
+    for (std::uint32_t patch = 1; patch < seen.size(); ++patch) {
+        if (!seen[patch])
+            continue;
         while (*link && (*link)->patch < patch)
             link = &(*link)->next;
         if (*link && (*link)->patch == patch)

@@ -124,8 +124,9 @@ public:
     // kEmptyDepth and 0 for a pixel that does not exist; nothing is made.
     float GetStoredDepth(int x, int y) const;
     std::uint32_t GetId(int x, int y) const;
-    // Adds every patch number of the region to the list; false when a node cannot be had.
-    bool CollectIds();
+    // Adds every patch number of the region to the list, reading the tiles on `workers`
+    // threads; false when a node cannot be had.
+    bool CollectIds(int workers);
     bool AddId(std::uint32_t patch);
     void FreeIdList();
 

@@ -381,7 +381,7 @@ int RenderInfo::RunBoundPass(Bone* start, int drawFlag, int kind) {
             [](TessellationContext&) {}, kTileSide, &visibilityBandSeconds))
         return restore(answer);
 
-    if (HasFlag(kRenderFinal) && !frameBuffer.CollectIds())
+    if (HasFlag(kRenderFinal) && !frameBuffer.CollectIds(PassWorkerCount(*this)))
         return restore(1);
     frameBuffer.nextPatchNumber = 1;
     frameBuffer.patchCursor = frameBuffer.PatchList();

@@ -288,24 +288,30 @@ TEST(FrameBuffer, TheSameRegionAgainStartsEmpty) {
 }
 
 TEST(FrameBuffer, CollectIdsListsEachPatchOnceAscending) {
-    FrameBuffer buffer;
-    ASSERT_TRUE(buffer.SetRegion(0, 0, 39, 19, false));
-    for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 40; ++x)
-            if ((x + y) % 3)
-                buffer.SetDepthAndId(x, y, -1, x < 20 ? 70u : (y < 10 ? 3u : 500u), false);
-    buffer.SetDepthAndId(39, 0, -1, 12, true);
-    // Numbers already listed stay, once each, among those collected.
-    ASSERT_TRUE(buffer.AddId(70));
-    ASSERT_TRUE(buffer.AddId(5));
-    ASSERT_TRUE(buffer.AddId(600));
-    ASSERT_TRUE(buffer.CollectIds());
-    std::vector<std::uint32_t> patches;
-    for (const IdListNode* node = buffer.PatchList(); node; node = node->next)
-        patches.push_back(node->patch);
-    EXPECT_EQ(patches, (std::vector<std::uint32_t>{3, 5, 12, 70, 500, 600}));
-    buffer.FreeIdList();
-    EXPECT_EQ(buffer.PatchList(), nullptr);
+    // Rows of tiles apart, so that several workers each read some of them.
+    for (int workers : {1, 3, 8}) {
+        FrameBuffer buffer;
+        ASSERT_TRUE(buffer.SetRegion(0, 0, 39, 4 * kTileSide - 1, false));
+        for (int y = 0; y < 4 * kTileSide; ++y)
+            for (int x = 0; x < 40; ++x)
+                if ((x + y) % 3)
+                    buffer.SetDepthAndId(x, y, -1, x < 20 ? 70u : (y < 2 * kTileSide ? 3u : 500u),
+                                         false);
+        buffer.SetDepthAndId(39, 0, -1, 12, true);
+        buffer.SetDepthAndId(0, 4 * kTileSide - 1, -1, 9, false);
+        // Numbers already listed stay, once each, among those collected.
+        ASSERT_TRUE(buffer.AddId(70));
+        ASSERT_TRUE(buffer.AddId(5));
+        ASSERT_TRUE(buffer.AddId(600));
+        ASSERT_TRUE(buffer.CollectIds(workers));
+        std::vector<std::uint32_t> patches;
+        for (const IdListNode* node = buffer.PatchList(); node; node = node->next)
+            patches.push_back(node->patch);
+        EXPECT_EQ(patches, (std::vector<std::uint32_t>{3, 5, 9, 12, 70, 500, 600}))
+            << workers << " workers";
+        buffer.FreeIdList();
+        EXPECT_EQ(buffer.PatchList(), nullptr);
+    }
 }
 
 TEST(FrameBuffer, ShadowFlagDiffersLooksLeftUpAndUpLeft) {
