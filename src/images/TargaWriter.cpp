@@ -13,6 +13,8 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <vector>
@@ -134,8 +136,7 @@ std::size_t EncodeTargaRow(const std::uint32_t* pixels, int n, int depth, std::u
 
 namespace {
 
-// Codes rows into bands of their own, each worker with one row's room to gather and code in;
-// a band holds only the bytes its rows came to.
+// Codes rows into bands of their own, each worker with one row's room to gather and code in.
 class TargaBandCoder {
 public:
     TargaBandCoder(const ImageBuffer& image, int depth)
@@ -164,32 +165,98 @@ private:
     std::vector<std::uint8_t> row_;
 };
 
-// The rows are coded in bands of their own, on the workers, and written in order: a write per
-// row cost as much as its coding.
+// The bands of one image: coded by any worker, written in order by one of them while the
+// others code on. A written band's room goes to the band coded next, so that the bands in
+// flight, not the whole image, take memory.
+class TargaBandQueue {
+public:
+    static constexpr int kBandRows = 16;
+
+    explicit TargaBandQueue(const ImageBuffer& image)
+        : image_(image), bands_((image.height + kBandRows - 1) / kBandRows),
+          coded_(std::size_t(std::max(bands_, 0))), state_(new std::atomic<int>[coded_.size()]) {
+        for (std::size_t band = 0; band < coded_.size(); ++band)
+            state_[band].store(kWaiting, std::memory_order_relaxed);
+        // Room for every band's buffer, so that handing one back never allocates.
+        spare_.reserve(coded_.size());
+    }
+
+    int Bands() const { return bands_; }
+
+    // Codes the next band nobody has taken; false when none is left.
+    bool CodeNext(TargaBandCoder& coder) {
+        const int band = nextBand_.fetch_add(1, std::memory_order_relaxed);
+        if (band >= bands_)
+            return false;
+        std::vector<std::uint8_t>& coded = coded_[std::size_t(band)];
+        {
+            std::lock_guard guard(spareLock_);
+            if (!spare_.empty()) {
+                coded.swap(spare_.back());
+                spare_.pop_back();
+            }
+        }
+        const int first = band * kBandRows;
+        const bool well = coder.Code(first, std::min<int>(first + kBandRows, image_.height), coded);
+        state_[std::size_t(band)].store(well ? kCoded : kFailed, std::memory_order_release);
+        state_[std::size_t(band)].notify_all();
+        return true;
+    }
+
+    // Writes every band in order, coding bands itself while the next to write is not ready;
+    // false when a band could not be coded or written.
+    bool WriteAll(TargaOutput& out, TargaBandCoder& coder) {
+        for (std::size_t band = 0; band < coded_.size(); ++band) {
+            std::atomic<int>& state = state_[band];
+            while (state.load(std::memory_order_acquire) == kWaiting) {
+                if (!CodeNext(coder))
+                    state.wait(kWaiting, std::memory_order_acquire);
+            }
+            std::vector<std::uint8_t>& coded = coded_[band];
+            if (state.load(std::memory_order_relaxed) != kCoded ||
+                !out.Write(coded.data(), coded.size()))
+                return false;
+            coded.clear();
+            std::lock_guard guard(spareLock_);
+            spare_.emplace_back().swap(coded);
+        }
+        return true;
+    }
+
+private:
+    static constexpr int kWaiting = 0, kCoded = 1, kFailed = 2;
+
+    const ImageBuffer& image_;
+    const int bands_;
+    std::vector<std::vector<std::uint8_t>> coded_;
+    std::unique_ptr<std::atomic<int>[]> state_;
+    std::atomic<int> nextBand_{0};
+    std::mutex spareLock_;
+    std::vector<std::vector<std::uint8_t>> spare_;
+};
+
+// The rows are coded in bands on the workers and written in order as they come: a write per
+// row cost as much as its coding, and writing only after the last band was coded left the
+// workers idle meanwhile. The writer stops taking bands at the first failure; the others code
+// what is left, which nobody writes.
 bool WriteTargaRows(TargaOutput& out, const ImageBuffer& image, int depth, int workers) {
-    constexpr int kBandRows = 64;
-    const int bands = (image.height + kBandRows - 1) / kBandRows;
-    std::vector<std::vector<std::uint8_t>> coded(std::size_t(std::max(bands, 0)));
-    std::vector<char> codedWell(coded.size(), 0);
-    std::atomic<int> nextBand{0};
-    ForEachTask(std::clamp(workers, 1, std::max(bands, 1)), [&](int) {
+    TargaBandQueue queue(image);
+    bool written = false;
+    ForEachTask(std::clamp(workers, 1, std::max(queue.Bands(), 1)), [&](int task) {
         std::optional<TargaBandCoder> coder;
         try {
             coder.emplace(image, depth);
         } catch (const std::bad_alloc&) {
-            return; // the other workers take the bands; one that none coded fails the write
+            return; // the other workers take the bands; without the writer nothing is written
         }
-        for (int band = nextBand++; band < bands; band = nextBand++) {
-            const int first = band * kBandRows;
-            codedWell[std::size_t(band)] = coder->Code(
-                first, std::min<int>(first + kBandRows, image.height), coded[std::size_t(band)]);
+        if (task == 0) {
+            written = queue.WriteAll(out, *coder);
+            return;
+        }
+        while (queue.CodeNext(*coder)) {
         }
     });
-    for (std::size_t band = 0; band < coded.size(); ++band) {
-        if (!codedWell[band] || !out.Write(coded[band].data(), coded[band].size()))
-            return false;
-    }
-    return true;
+    return written;
 }
 
 bool WriteTargaDeveloperBlock(TargaOutput& out, const ImageBuffer& image) {

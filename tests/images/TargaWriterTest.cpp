@@ -97,7 +97,7 @@ TEST(TargaWriterTest, BytesEqualTheFileBuiltByHand) {
 }
 
 TEST(TargaWriterTest, WorkersWriteTheBytesOfOne) {
-    // Bands of 64 rows: two whole ones and a short last one, rows of every packet kind.
+    // Bands of 16 rows: nine whole ones and a short last one, rows of every packet kind.
     ScratchFolder folder;
     ImageBuffer image;
     ASSERT_TRUE(image.Allocate(300, 150, 4, nullptr));
