@@ -201,6 +201,11 @@ int PatchPass::Run(RenderInfo& context, int left, int top, int right, int bottom
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
             return before[static_cast<std::size_t>(a)] > before[static_cast<std::size_t>(b)];
         });
+    } else if (bandSeconds && workers > 1) {
+        // No times yet: the bands that the most patches reach go first.
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return binning.Band(a).size() > binning.Band(b).size();
+        });
     }
     if (bandSeconds)
         bandSeconds->assign(order.size(), 0.0);

@@ -61,8 +61,8 @@ public:
     // context's abort bit stopped it (tested before each patch), else 0.
     // Bands are `bandRows` pixel rows high: a multiple of the tile side when the workers may
     // make tiles. With `bandSeconds`, bands are handed out dearest first by the times it holds
-    // when it has one per band (the order never changes the result), and it is given this
-    // run's times.
+    // when it has one per band, else (on several workers) by the number of patches reaching
+    // them (the order never changes the result), and it is given this run's times.
     int Run(RenderInfo& context, int left, int top, int right, int bottom, int workers,
             const std::function<void(TessellationContext&)>& prepare,
             int bandRows = kBandTileRows * 8, std::vector<double>* bandSeconds = nullptr) const;
