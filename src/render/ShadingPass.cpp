@@ -90,12 +90,17 @@ float PixelWeight(const PassPatch& entry) {
 // A first guess at each band's cost for a frame with no times of its own yet: the weights of
 // the visible patches over every other pixel of the band's first row.
 std::vector<double> GuessBandCosts(const RenderInfo& context, const PatchPass& pass, int workers) {
-    std::vector<float> weightOfNumber;
-    for (const PassPatch& entry : pass.patches) {
-        if (entry.number >= weightOfNumber.size())
-            weightOfNumber.resize(entry.number + 1, 1.0f);
-        weightOfNumber[entry.number] = PixelWeight(entry);
-    }
+    std::uint32_t largest = 0;
+    for (const PassPatch& entry : pass.patches)
+        largest = std::max(largest, entry.number);
+    std::vector<float> weightOfNumber(std::size_t{largest} + 1, 1.0f);
+    const int entries = static_cast<int>(pass.patches.size());
+    ForEachRowBand(entries, workers, [&](int first, int end) {
+        for (int i = first; i < end; ++i) {
+            const PassPatch& entry = pass.patches[static_cast<std::size_t>(i)];
+            weightOfNumber[entry.number] = PixelWeight(entry);
+        }
+    });
     const FrameBuffer& frame = context.frameBuffer;
     const int top = context.clipTop, bottom = context.clipBottom;
     const int bands = (bottom - top) / kShadingBandRows + 1;
