@@ -1,13 +1,10 @@
 // The hand-over of closed execute buffers to the threads that prepare them.
 #include "display/BufferPreparation.h"
 
+#include "foundation/PollBriefly.h"
+
 #include <algorithm>
 #include <chrono>
-#include <thread>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -21,28 +18,6 @@ constexpr std::size_t kBuffersPerWake = 16;
 // thread that slept between buffers fell behind the filling, and a drawing thread woken late held
 // up its band.
 constexpr auto kPollTime = std::chrono::microseconds(200);
-
-void RelaxProcessor() {
-#if defined(__SSE2__)
-    _mm_pause();
-#endif
-}
-
-// Returns as soon as `ready` answers true, or when the poll time is up.
-template <typename Ready> void PollBriefly(const Ready& ready) {
-    const auto until = std::chrono::steady_clock::now() + kPollTime;
-    for (;;) {
-        for (int i = 0; i < 64; ++i) {
-            if (ready())
-                return;
-            RelaxProcessor();
-        }
-        if (std::chrono::steady_clock::now() >= until)
-            return;
-        // A busy machine may run the thread being waited for on this very processor.
-        std::this_thread::yield();
-    }
-}
 
 } // namespace
 
@@ -96,7 +71,7 @@ void BufferPreparation::RunThen(std::size_t thread) {
     // A thread that prepared until the preparation closed has its drawing posted in a moment; the
     // others wait for the whole filling and sleep at once.
     if (closedHint_.load(std::memory_order_relaxed))
-        PollBriefly([&] { return postedHint_.load(std::memory_order_relaxed); });
+        PollBriefly([&] { return postedHint_.load(std::memory_order_relaxed); }, kPollTime);
     std::unique_lock hold(lock_);
     posted_.wait(hold, [&] { return thenPosted_; });
     // Posted once: it stays while the threads run it.
@@ -134,10 +109,12 @@ void BufferPreparation::Work(std::size_t thread, const Prepare& prepare) {
             return;
         const std::size_t seen = handedIn_.size();
         hold.unlock();
-        PollBriefly([&] {
-            return handedInCount_.load(std::memory_order_relaxed) != seen ||
-                   closedHint_.load(std::memory_order_relaxed);
-        });
+        PollBriefly(
+            [&] {
+                return handedInCount_.load(std::memory_order_relaxed) != seen ||
+                       closedHint_.load(std::memory_order_relaxed);
+            },
+            kPollTime);
         hold.lock();
         if (next_ < handedIn_.size() || closed_)
             continue;

@@ -3,6 +3,7 @@
 #include "render/FrameBuffer.h"
 
 #include "foundation/MemoryPool.h"
+#include "foundation/PollBriefly.h"
 #include "images/DibBlock.h"
 #include "images/ImageBuffer.h"
 #include "materials/RandomTable.h"
@@ -12,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -103,10 +105,9 @@ constexpr long long kDrawnPixelCost = 4;
 constexpr long long kBackgroundPixelCost = 1;
 
 // A dithering worker's strip of columns carries its errors down its own columns and hands
-// each row's carry to the strip on its right. Strips are cut at blocks so that their costs
-// widen to the right, so that each worker runs ahead of the next and a worker that is held up
-// rarely holds up the one after it; the cost counts drawn pixels, which crowd into parts of the
-// frame. `blockCosts`: the cost of each block's columns over all rows.
+// each row's carry to the strip on its right. Strips are cut at blocks into equal shares of the
+// cost, which counts drawn pixels, since they crowd into parts of the frame. `blockCosts`: the
+// cost of each block's columns over all rows.
 std::vector<int> DitherStripStarts(int width, int workers,
                                    const std::vector<long long>& blockCosts) {
     const int blocks = static_cast<int>(blockCosts.size());
@@ -114,15 +115,12 @@ std::vector<int> DitherStripStarts(int width, int workers,
     long long total = 0;
     for (long long cost : blockCosts)
         total += cost;
-    // Strip k's share is k + 2.
-    const long long shares = static_cast<long long>(strips) * (strips + 3) / 2;
     std::vector<int> starts(static_cast<std::size_t>(strips) + 1, width);
     starts[0] = 0;
-    long long before = 0, costBefore = 0;
+    long long costBefore = 0;
     int block = 0;
     for (int k = 1; k < strips; ++k) {
-        before += k + 1;
-        const long long target = total * before / shares;
+        const long long target = total * k / strips;
         // At least one block for the strip before and for this one and each after it.
         const int least = block + 1, most = blocks - (strips - k);
         while (block < most) {
@@ -137,15 +135,18 @@ std::vector<int> DitherStripStarts(int width, int workers,
     return starts;
 }
 
+// How long a strip polls for the row of the strip on its left before it sleeps: a row of a
+// strip takes a microsecond or two.
+constexpr std::chrono::microseconds kRowSpin{100};
+
 // Waits until the strip on the left has finished rows up to and including `row`.
 void WaitForRow(const std::atomic<int>& rowsDone, int row) {
-    for (int spins = 0;; ++spins) {
-        const int done = rowsDone.load(std::memory_order_acquire);
-        if (done > row)
-            return;
-        if (spins >= 64)
-            rowsDone.wait(done, std::memory_order_acquire);
-    }
+    auto finished = [&] { return rowsDone.load(std::memory_order_acquire) > row; };
+    if (PollBriefly(finished, kRowSpin))
+        return;
+    for (int done = rowsDone.load(std::memory_order_acquire); done <= row;
+         done = rowsDone.load(std::memory_order_acquire))
+        rowsDone.wait(done, std::memory_order_acquire);
 }
 
 // Output byte of each 11-bit dithered value under the gamma.
