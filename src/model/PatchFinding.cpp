@@ -36,9 +36,17 @@ constexpr std::uint32_t kWalkStartedAtHook = 0x1000;
 constexpr std::size_t kPointsPerWalkThread = 1024;
 constexpr int kMostWalkThreads = 4;
 
+// The member of the point's stack that has no stackPrev, as ControlPoint::StackHead finds it;
+// here in line, as the walks ask for it at every step.
+ControlPoint* HeadOfStack(ControlPoint* point) {
+    while (point->stackPrev)
+        point = point->stackPrev;
+    return point;
+}
+
 // The key a loop's corner is compared by: a hook's own identifier, else its stack head's.
 std::uint32_t LoopKey(ControlPoint* point) {
-    return point->IsHook() ? point->cpid : point->StackHead()->cpid;
+    return point->IsHook() ? point->cpid : HeadOfStack(point)->cpid;
 }
 
 // True when `b` is reached from `a` along its stack links either way; `a` itself is not.
@@ -247,15 +255,7 @@ private:
     // the last edge arrived at and `depth` the number of edges walked.
     void Step(ControlPoint* const path[4], ControlPoint* reached, int depth,
               std::uint32_t walkFlags) {
-        if (WalkMayEnter(reached, walkFlags) &&
-            ((depth == 3 && IsStackedWith(path[1], reached)) || IsStackedWith(path[0], reached))) {
-            if (depth == 3)
-                CloseThreeSided(path, reached, walkFlags);
-            else
-                CloseFourSided(path, walkFlags);
-            return;
-        }
-        if (depth == maximumDepth_)
+        if (CloseIfLoop(path, reached, depth, walkFlags) || depth == maximumDepth_)
             return;
         if (depth == 0) {
             ControlPoint* start[4] = {nullptr, nullptr, nullptr, reached};
@@ -266,17 +266,41 @@ private:
             return;
         }
         const std::uint32_t alongNext = kPatchEdgeAlongNext << depth;
-        for (ControlPoint* member = reached->StackHead(); member; member = member->stackNext) {
+        // The last edge only closes loops: its steps are taken here rather than called.
+        const bool lastEdge = depth + 1 == maximumDepth_;
+        for (ControlPoint* member = HeadOfStack(reached); member; member = member->stackNext) {
             if (member->IsHook() && !(walkFlags & kWalkStartedAtHook))
                 continue;
             ControlPoint* shifted[4] = {path[1], path[2], path[3], member};
             ControlPoint* previous = member->prev;
-            if (previous && previous != path[3] && WalkMayEnter(previous, walkFlags))
-                Step(shifted, previous, depth + 1, walkFlags);
+            if (previous && previous != path[3] && WalkMayEnter(previous, walkFlags)) {
+                if (lastEdge)
+                    CloseIfLoop(shifted, previous, depth + 1, walkFlags);
+                else
+                    Step(shifted, previous, depth + 1, walkFlags);
+            }
             ControlPoint* next = member->next;
-            if (next && next != path[3] && WalkMayEnter(next, walkFlags))
-                Step(shifted, next, depth + 1, walkFlags | alongNext);
+            if (next && next != path[3] && WalkMayEnter(next, walkFlags)) {
+                if (lastEdge)
+                    CloseIfLoop(shifted, next, depth + 1, walkFlags | alongNext);
+                else
+                    Step(shifted, next, depth + 1, walkFlags | alongNext);
+            }
         }
+    }
+
+    // Lists the loop when `reached` closes one, and answers whether it did: back on a point of
+    // the start's stack after four edges, or of the first corner's after three.
+    bool CloseIfLoop(ControlPoint* const path[4], ControlPoint* reached, int depth,
+                     std::uint32_t walkFlags) {
+        if (!WalkMayEnter(reached, walkFlags) ||
+            !((depth == 3 && IsStackedWith(path[1], reached)) || IsStackedWith(path[0], reached)))
+            return false;
+        if (depth == 3)
+            CloseThreeSided(path, reached, walkFlags);
+        else
+            CloseFourSided(path, walkFlags);
+        return true;
     }
 
     void CloseThreeSided(ControlPoint* const path[4], ControlPoint* closing,
