@@ -273,28 +273,30 @@ private:
                 continue;
             ControlPoint* shifted[4] = {path[1], path[2], path[3], member};
             ControlPoint* previous = member->prev;
-            if (previous && previous != path[3] && WalkMayEnter(previous, walkFlags)) {
+            if (previous && previous != path[3]) {
                 if (lastEdge)
                     CloseIfLoop(shifted, previous, depth + 1, walkFlags);
-                else
+                else if (WalkMayEnter(previous, walkFlags))
                     Step(shifted, previous, depth + 1, walkFlags);
             }
             ControlPoint* next = member->next;
-            if (next && next != path[3] && WalkMayEnter(next, walkFlags)) {
+            if (next && next != path[3]) {
                 if (lastEdge)
                     CloseIfLoop(shifted, next, depth + 1, walkFlags | alongNext);
-                else
+                else if (WalkMayEnter(next, walkFlags))
                     Step(shifted, next, depth + 1, walkFlags | alongNext);
             }
         }
     }
 
     // Lists the loop when `reached` closes one, and answers whether it did: back on a point of
-    // the start's stack after four edges, or of the first corner's after three.
+    // the start's stack after four edges, or of the first corner's after three. The stack tells
+    // that by its links alone, so a point reached by the last edge is read only when it closes
+    // a loop.
     bool CloseIfLoop(ControlPoint* const path[4], ControlPoint* reached, int depth,
                      std::uint32_t walkFlags) {
-        if (!WalkMayEnter(reached, walkFlags) ||
-            !((depth == 3 && IsStackedWith(path[1], reached)) || IsStackedWith(path[0], reached)))
+        if (!((depth == 3 && IsStackedWith(path[1], reached)) || IsStackedWith(path[0], reached)) ||
+            !WalkMayEnter(reached, walkFlags))
             return false;
         if (depth == 3)
             CloseThreeSided(path, reached, walkFlags);
