@@ -10,9 +10,11 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
-template <typename Key, typename Value, typename Hash> class FlatFirstMap {
+template <typename Key, typename Value, typename Hash, typename Equal = std::equal_to<Key>>
+class FlatFirstMap {
 public:
     bool Empty() const { return count_ == 0; }
     std::size_t Size() const { return count_; }
@@ -52,7 +54,7 @@ private:
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t i = Hash{}(key)&mask;; i = (i + 1) & mask) {
             const Slot& slot = slots_[i];
-            if (!slot.used || slot.key == key)
+            if (!slot.used || Equal{}(slot.key, key))
                 return i;
         }
     }

@@ -4,15 +4,16 @@
 #include "model/NormalAlignment.h"
 
 #include "foundation/Interrupts.h"
+#include "foundation/SystemMemory.h"
 #include "model/ControlPoint.h"
 #include "model/FigureCache.h"
 #include "model/ModelStatusText.h"
 #include "model/PatchKeyIndex.h"
 
 #include <algorithm>
+#include <bit>
 #include <functional>
 #include <queue>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -28,43 +29,65 @@ std::vector<Patch*> PatchesInOrder(PatchBlock* head, std::int32_t count) {
 }
 
 // The patches that hold each edge, an edge being two keys next to each other in a patch's
-// recorded keys (the fourth next to the first), in either order.
+// recorded keys (the fourth next to the first), in either order. The holders of the edges that
+// hash alike stand together in one block, found by the hash alone: no table of lists, nothing
+// allocated per edge.
 class EdgeIndex {
 public:
     explicit EdgeIndex(const std::vector<Patch*>& patches) {
-        entries_.reserve(patches.size() * 4);
-        firstEntry_.reserve(patches.size() * 2);
+        const std::size_t holdings = patches.size() * 4;
+        // Between one and two buckets for every edge on a network of quadrangles, where every
+        // edge but those on a border is held twice.
+        bucketBits_ = std::max(static_cast<int>(std::bit_width(holdings / 2)), 1);
+        firstHolder_.assign((std::size_t{1} << bucketBits_) + 1, 0);
+        for (const Patch* patch : patches) {
+            for (int e = 0; e < 4; ++e)
+                ++firstHolder_[Bucket(EdgeOf(*patch, e)) + 1];
+        }
+        for (std::size_t b = 1; b < firstHolder_.size(); ++b)
+            firstHolder_[b] += firstHolder_[b - 1];
+        holders_.resize(holdings);
+        std::vector<std::int32_t, SystemMemoryAllocator<std::int32_t>> filled(
+            firstHolder_.begin(), firstHolder_.end() - 1);
         for (std::size_t i = 0; i < patches.size(); ++i) {
-            const std::uint32_t* keys = patches[i]->keys;
             for (int e = 0; e < 4; ++e) {
-                auto [slot, added] =
-                    firstEntry_.try_emplace(EdgeKey(keys[e], keys[(e + 1) % 4]), -1);
-                entries_.push_back({static_cast<std::int32_t>(i), slot->second});
-                slot->second = static_cast<std::int32_t>(entries_.size() - 1);
+                const std::uint64_t edge = EdgeOf(*patches[i], e);
+                holders_[filled[Bucket(edge)]++] = {edge, static_cast<std::int32_t>(i)};
             }
         }
     }
 
-    // Calls `visit` with the index of every patch that holds the edge, possibly more than once.
+    // Calls `visit` with the index of every patch that holds the edge, possibly more than once,
+    // in no particular order.
     template <class Visit> void ForEachHolder(std::uint32_t a, std::uint32_t b, Visit visit) const {
-        auto found = firstEntry_.find(EdgeKey(a, b));
-        if (found == firstEntry_.end())
-            return;
-        for (std::int32_t entry = found->second; entry >= 0; entry = entries_[entry].next)
-            visit(entries_[entry].patch);
+        const std::uint64_t edge = EdgeKey(a, b);
+        const std::size_t bucket = Bucket(edge);
+        const std::int32_t end = firstHolder_[bucket + 1];
+        for (std::int32_t h = firstHolder_[bucket]; h < end; ++h) {
+            if (holders_[h].edge == edge)
+                visit(holders_[h].patch);
+        }
     }
 
 private:
     static std::uint64_t EdgeKey(std::uint32_t a, std::uint32_t b) {
         return a < b ? (std::uint64_t(a) << 32) | b : (std::uint64_t(b) << 32) | a;
     }
+    static std::uint64_t EdgeOf(const Patch& patch, int e) {
+        return EdgeKey(patch.keys[e], patch.keys[(e + 1) % 4]);
+    }
+    std::size_t Bucket(std::uint64_t edge) const {
+        return static_cast<std::size_t>((edge * 0x9E3779B97F4A7C15ull) >> (64 - bucketBits_));
+    }
 
-    struct Entry {
+    struct Holder {
+        std::uint64_t edge;
         std::int32_t patch;
-        std::int32_t next;
     };
-    std::unordered_map<std::uint64_t, std::int32_t> firstEntry_;
-    std::vector<Entry> entries_;
+    int bucketBits_ = 1;
+    // Holders of the edges of bucket b are holders_[firstHolder_[b] .. firstHolder_[b + 1]).
+    std::vector<std::int32_t, SystemMemoryAllocator<std::int32_t>> firstHolder_;
+    std::vector<Holder, SystemMemoryAllocator<Holder>> holders_;
 };
 
 // The keys of a new patch's corners now. Nothing changes its corners or the stacks between
@@ -154,6 +177,8 @@ private:
 
     // Queues every untouched patch that shares an edge with the patch, reversed when it walks
     // the shared edge the same way as the patch faces now.
+    // The order the holders come in changes nothing: a neighbour's direction depends on its
+    // keys alone, and the scans take queued patches by index.
     void PropagateOrientation(std::int32_t index) {
         const Patch& patch = *patches_[index];
         const int sign = (patch.flags & kPatchReversed) ? -1 : 1;

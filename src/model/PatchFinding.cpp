@@ -10,6 +10,7 @@
 #include "model/PatchKeyIndex.h"
 
 #include "foundation/ShellMessages.h"
+#include "foundation/SystemMemory.h"
 #include "foundation/WorkerThreads.h"
 #include "images/Reflect.h"
 #include "images/Surface.h"
@@ -35,9 +36,17 @@ constexpr std::uint32_t kWalkStartedAtHook = 0x1000;
 constexpr std::size_t kPointsPerWalkThread = 1024;
 constexpr int kMostWalkThreads = 4;
 
+// The member of the point's stack that has no stackPrev, as ControlPoint::StackHead finds it;
+// here in line, as the walks ask for it at every step.
+ControlPoint* HeadOfStack(ControlPoint* point) {
+    while (point->stackPrev)
+        point = point->stackPrev;
+    return point;
+}
+
 // The key a loop's corner is compared by: a hook's own identifier, else its stack head's.
 std::uint32_t LoopKey(ControlPoint* point) {
-    return point->IsHook() ? point->cpid : point->StackHead()->cpid;
+    return point->IsHook() ? point->cpid : HeadOfStack(point)->cpid;
 }
 
 // True when `b` is reached from `a` along its stack links either way; `a` itself is not.
@@ -137,7 +146,83 @@ bool WalkMayEnter(const ControlPoint* point, std::uint32_t walkFlags) {
     return (walkFlags & kWalkStartedAtHook) || !point->IsHook();
 }
 
-using PatchSplineIndex = std::unordered_map<ControlPoint*, ListNode*>;
+// The spline of each point: the first spline of the list that holds it, null for a point that
+// none holds. While the points' identifiers are distinct and no larger than a few times their
+// number, as in every model this program saves, a point's slot is found by its identifier and
+// tells the point it belongs to; a damaged file's repeated or far-flung identifiers send the
+// points to a hash table.
+class PointSplineIndex {
+public:
+    explicit PointSplineIndex(const std::vector<ListNode*>& splines) {
+        std::size_t points = 0;
+        std::uint32_t greatest = 0;
+        for (ListNode* node : splines) {
+            ForEachSplinePoint(node->item, [&](ControlPoint* point) {
+                ++points;
+                greatest = std::max(greatest, point->cpid);
+            });
+        }
+        listedPoints_ = points;
+        if (greatest < points * kMostSlotsPerPoint + kLeastSlots &&
+            FillByIdentifier(splines, greatest))
+            return;
+        decltype(byIdentifier_)().swap(byIdentifier_);
+        byPoint_.reserve(points);
+        for (ListNode* node : splines)
+            ForEachSplinePoint(node->item,
+                               [&](ControlPoint* point) { byPoint_.try_emplace(point, node); });
+        distinctPoints_ = byPoint_.size();
+    }
+
+    ListNode* SplineOf(const ControlPoint* point) const {
+        if (byIdentifier_.empty()) {
+            auto found = byPoint_.find(point);
+            return found != byPoint_.end() ? found->second : nullptr;
+        }
+        if (point->cpid >= byIdentifier_.size())
+            return nullptr;
+        const Slot& slot = byIdentifier_[point->cpid];
+        return slot.point == point ? slot.spline : nullptr;
+    }
+
+    // The points the splines list, a point on two splines counted twice.
+    std::size_t ListedPoints() const { return listedPoints_; }
+    // The points the splines hold.
+    std::size_t DistinctPoints() const { return distinctPoints_; }
+
+private:
+    static constexpr std::size_t kMostSlotsPerPoint = 4;
+    static constexpr std::size_t kLeastSlots = 1024;
+
+    // False when two points share an identifier.
+    bool FillByIdentifier(const std::vector<ListNode*>& splines, std::uint32_t greatest) {
+        byIdentifier_.resize(std::size_t{greatest} + 1);
+        bool distinct = true;
+        for (ListNode* node : splines) {
+            ForEachSplinePoint(node->item, [&](ControlPoint* point) {
+                Slot& slot = byIdentifier_[point->cpid];
+                if (!slot.point) {
+                    slot = {point, node};
+                    ++distinctPoints_;
+                } else if (slot.point != point) {
+                    distinct = false;
+                }
+            });
+            if (!distinct)
+                return false;
+        }
+        return true;
+    }
+
+    struct Slot {
+        const ControlPoint* point = nullptr;
+        ListNode* spline = nullptr;
+    };
+    std::vector<Slot, SystemMemoryAllocator<Slot>> byIdentifier_;
+    std::unordered_map<const ControlPoint*, ListNode*> byPoint_;
+    std::size_t listedPoints_ = 0;
+    std::size_t distinctPoints_ = 0;
+};
 
 // A loop the walk closed that passed every test needing nothing recorded before it: its
 // opposite corners lie apart, its corners on more than one spline, and a four-sided one has no
@@ -154,7 +239,7 @@ struct FoundPatchLoop {
 // several splines may be walked at once.
 class PatchLoopWalk {
 public:
-    PatchLoopWalk(const PatchSplineIndex& splineOf, int maximumDepth,
+    PatchLoopWalk(const PointSplineIndex& splineOf, int maximumDepth,
                   std::vector<FoundPatchLoop>& found)
         : splineOf_(splineOf), maximumDepth_(maximumDepth), found_(found) {}
 
@@ -170,15 +255,7 @@ private:
     // the last edge arrived at and `depth` the number of edges walked.
     void Step(ControlPoint* const path[4], ControlPoint* reached, int depth,
               std::uint32_t walkFlags) {
-        if (WalkMayEnter(reached, walkFlags) &&
-            ((depth == 3 && IsStackedWith(path[1], reached)) || IsStackedWith(path[0], reached))) {
-            if (depth == 3)
-                CloseThreeSided(path, reached, walkFlags);
-            else
-                CloseFourSided(path, walkFlags);
-            return;
-        }
-        if (depth == maximumDepth_)
+        if (CloseIfLoop(path, reached, depth, walkFlags) || depth == maximumDepth_)
             return;
         if (depth == 0) {
             ControlPoint* start[4] = {nullptr, nullptr, nullptr, reached};
@@ -189,17 +266,43 @@ private:
             return;
         }
         const std::uint32_t alongNext = kPatchEdgeAlongNext << depth;
-        for (ControlPoint* member = reached->StackHead(); member; member = member->stackNext) {
+        // The last edge only closes loops: its steps are taken here rather than called.
+        const bool lastEdge = depth + 1 == maximumDepth_;
+        for (ControlPoint* member = HeadOfStack(reached); member; member = member->stackNext) {
             if (member->IsHook() && !(walkFlags & kWalkStartedAtHook))
                 continue;
             ControlPoint* shifted[4] = {path[1], path[2], path[3], member};
             ControlPoint* previous = member->prev;
-            if (previous && previous != path[3] && WalkMayEnter(previous, walkFlags))
-                Step(shifted, previous, depth + 1, walkFlags);
+            if (previous && previous != path[3]) {
+                if (lastEdge)
+                    CloseIfLoop(shifted, previous, depth + 1, walkFlags);
+                else if (WalkMayEnter(previous, walkFlags))
+                    Step(shifted, previous, depth + 1, walkFlags);
+            }
             ControlPoint* next = member->next;
-            if (next && next != path[3] && WalkMayEnter(next, walkFlags))
-                Step(shifted, next, depth + 1, walkFlags | alongNext);
+            if (next && next != path[3]) {
+                if (lastEdge)
+                    CloseIfLoop(shifted, next, depth + 1, walkFlags | alongNext);
+                else if (WalkMayEnter(next, walkFlags))
+                    Step(shifted, next, depth + 1, walkFlags | alongNext);
+            }
         }
+    }
+
+    // Lists the loop when `reached` closes one, and answers whether it did: back on a point of
+    // the start's stack after four edges, or of the first corner's after three. The stack tells
+    // that by its links alone, so a point reached by the last edge is read only when it closes
+    // a loop.
+    bool CloseIfLoop(ControlPoint* const path[4], ControlPoint* reached, int depth,
+                     std::uint32_t walkFlags) {
+        if (!((depth == 3 && IsStackedWith(path[1], reached)) || IsStackedWith(path[0], reached)) ||
+            !WalkMayEnter(reached, walkFlags))
+            return false;
+        if (depth == 3)
+            CloseThreeSided(path, reached, walkFlags);
+        else
+            CloseFourSided(path, walkFlags);
+        return true;
     }
 
     void CloseThreeSided(ControlPoint* const path[4], ControlPoint* closing,
@@ -223,20 +326,15 @@ private:
 
     // All of the first `count` corners lie on one spline.
     bool IsSingleSpline(ControlPoint* const corners[4], int count) const {
-        ListNode* first = SplineOf(corners[0]);
+        ListNode* first = splineOf_.SplineOf(corners[0]);
         for (int k = 1; k < count; ++k) {
-            if (SplineOf(corners[k]) != first)
+            if (splineOf_.SplineOf(corners[k]) != first)
                 return false;
         }
         return true;
     }
 
-    ListNode* SplineOf(ControlPoint* point) const {
-        auto found = splineOf_.find(point);
-        return found != splineOf_.end() ? found->second : nullptr;
-    }
-
-    const PatchSplineIndex& splineOf_;
+    const PointSplineIndex& splineOf_;
     const int maximumDepth_;
     std::vector<FoundPatchLoop>& found_;
 };
@@ -244,22 +342,10 @@ private:
 // One rebuild of a model's patch list. The new list is kept here until both passes are done.
 class PatchSearch {
 public:
-    explicit PatchSearch(FigureCache& model) {
-        // The spline of each point, as a search of the spline list from its start finds it.
-        // The index is sized once: grown point by point, a large model's was built over again
-        // a dozen times.
-        std::size_t points = 0;
-        for (ListNode* node = model.splines; node; node = node->next) {
-            splines_.push_back(node);
-            ForEachSplinePoint(node->item, [&](ControlPoint*) { ++points; });
-        }
-        splineOf_.reserve(points);
-        for (ListNode* node : splines_)
-            ForEachSplinePoint(node->item,
-                               [&](ControlPoint* point) { splineOf_.try_emplace(point, node); });
+    explicit PatchSearch(FigureCache& model) : splines_(SplinesOf(model)), splineOf_(splines_) {
         // A network of quadrangles has about one patch per point; three-sided ones are few,
         // and their table grows as they come.
-        recorded_.Reserve(0, points);
+        recorded_.Reserve(0, splineOf_.ListedPoints());
     }
     ~PatchSearch() { FreePatchBlocks(head_); }
     PatchSearch(const PatchSearch&) = delete;
@@ -305,7 +391,7 @@ public:
         // less than handing it out.
         const int walkers = static_cast<int>(std::min<std::size_t>(
             static_cast<std::size_t>(std::clamp(workers, 1, kMostWalkThreads)) - 1,
-            splineOf_.size() / kPointsPerWalkThread));
+            splineOf_.DistinctPoints() / kPointsPerWalkThread));
         ForEachTask(walkers + 1, [&](int task) {
             std::vector<FoundPatchLoop> scratch;
             if (task != 0) {
@@ -344,6 +430,13 @@ public:
     }
 
 private:
+    static std::vector<ListNode*> SplinesOf(const FigureCache& model) {
+        std::vector<ListNode*> splines;
+        for (ListNode* node = model.splines; node; node = node->next)
+            splines.push_back(node);
+        return splines;
+    }
+
     void Record(const std::vector<FoundPatchLoop>& loops) {
         for (const FoundPatchLoop& loop : loops) {
             if (failed_)
@@ -402,7 +495,7 @@ private:
     }
 
     std::vector<ListNode*> splines_;
-    PatchSplineIndex splineOf_;
+    PointSplineIndex splineOf_;
     LoopMatchIndex recorded_;
     PatchBlock* head_ = nullptr;
     PatchBlock* last_ = nullptr;

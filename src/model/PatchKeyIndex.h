@@ -24,6 +24,14 @@ struct KeyTupleHash {
     }
 };
 
+// Key by key: the library's comparison of whole arrays calls out to compare their bytes, on
+// every probe of the tables below.
+struct KeyTupleEqual {
+    bool operator()(const KeyTuple& a, const KeyTuple& b) const {
+        return a[0] == b[0] && a[1] == b[1] && a[2] == b[2] && a[3] == b[3];
+    }
+};
+
 inline KeyTuple ToTuple(const std::uint32_t keys[4]) {
     return {keys[0], keys[1], keys[2], keys[3]};
 }
@@ -80,8 +88,8 @@ private:
         return {k[0], k[2], std::min(k[1], k[3]), std::max(k[1], k[3])};
     }
 
-    FlatFirstMap<KeyTuple, std::int32_t, KeyTupleHash> threeSided_;
-    FlatFirstMap<KeyTuple, std::int32_t, KeyTupleHash> fourSided_;
+    FlatFirstMap<KeyTuple, std::int32_t, KeyTupleHash, KeyTupleEqual> threeSided_;
+    FlatFirstMap<KeyTuple, std::int32_t, KeyTupleHash, KeyTupleEqual> fourSided_;
 };
 
 // For a recorded patch that is the same loop as `key`: true when it walks the loop in the same

@@ -320,3 +320,77 @@ TEST(PatchFinding, AnyNumberOfThreadsFindsTheSamePatchesInTheSameOrder) {
                                   [] { return std::make_unique<NetworkFarm>(); });
     ExpectSamePatchesOnAnyThreads("grid", [] { return std::make_unique<GridModel>(33); });
 }
+
+namespace {
+
+// Renumbers every point the splines list by `renumber`, a point on two splines once.
+template <class Renumber> void RenumberPoints(FigureCache& model, Renumber renumber) {
+    std::set<ControlPoint*> seen;
+    for (ListNode* node = model.splines; node; node = node->next) {
+        ForEachSplinePoint(node->item, [&](ControlPoint* point) {
+            if (seen.insert(point).second)
+                point->cpid = renumber(point->cpid);
+        });
+    }
+}
+
+} // namespace
+
+TEST(PatchFinding, IdentifiersFarApartFindTheSamePatches) {
+    // Identifiers that keep their order but lie far beyond the number of points, as a damaged
+    // file's may.
+    constexpr std::uint32_t kFar = 0xF0000000;
+    for (int workers : {1, 8}) {
+        GridModel reference(33);
+        ASSERT_EQ(reference.fixture.Model().FindPatches(workers), 1);
+        auto expected = PatchRecords(reference.fixture.Model());
+        for (auto& record : expected) {
+            for (std::uint32_t& value : record)
+                value = &value == &record[4] ? value : value + kFar;
+        }
+        GridModel far(33);
+        RenumberPoints(far.fixture.Model(), [](std::uint32_t cpid) { return cpid + kFar; });
+        ASSERT_EQ(far.fixture.Model().FindPatches(workers), 1);
+        EXPECT_EQ(PatchRecords(far.fixture.Model()), expected) << workers << " workers";
+    }
+}
+
+TEST(PatchFinding, ALoopAlongOneSplineIsNoPatchWhateverItsIdentifiers) {
+    // One spline walked round a square, its fifth point stacked on its first, and an apart
+    // spline listed before or after it. However the points are numbered, the square's corners
+    // all lie on one spline: a point that shares its identifier with the other spline's, or
+    // identifiers too far apart to be counted off, do not move it to another spline.
+    struct Case {
+        const char* name;
+        bool squareFirst;
+        std::function<void(std::vector<ControlPoint*>&, std::vector<ControlPoint*>&)> renumber;
+    };
+    const Case cases[] = {
+        {"shared with a later spline", true,
+         [](auto& square, auto& apart) { square[1]->cpid = apart[0]->cpid; }},
+        {"shared with an earlier spline", false,
+         [](auto& square, auto& apart) { square[1]->cpid = apart[0]->cpid; }},
+        {"shared within the square", true,
+         [](auto& square, auto&) { square[2]->cpid = square[4]->cpid; }},
+        {"far apart", true,
+         [](auto& square, auto&) {
+             for (std::size_t k = 0; k < square.size(); ++k)
+                 square[k]->cpid = 0xFFFFFF00u + std::uint32_t(k);
+         }},
+    };
+    for (const Case& c : cases) {
+        TestModel fixture;
+        const std::vector<Vec3> corners = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}};
+        std::vector<ControlPoint*> square, apart;
+        if (!c.squareFirst)
+            apart = fixture.AddSpline({{5, 0, 0}, {6, 0, 0}});
+        square = fixture.AddSpline(corners);
+        if (c.squareFirst)
+            apart = fixture.AddSpline({{5, 0, 0}, {6, 0, 0}});
+        Stack({square[0], square[4]});
+        c.renumber(square, apart);
+        MarkStale(fixture.Model());
+        ASSERT_EQ(fixture.Model().FindPatches(), 1) << c.name;
+        EXPECT_EQ(fixture.Model().patches.count, 0) << c.name;
+    }
+}
