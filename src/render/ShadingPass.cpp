@@ -113,7 +113,10 @@ std::vector<double> GuessBandCosts(const RenderInfo& context, const PatchPass& p
                 const PixelRecord* pixel = frame.PixelAt(x, y);
                 if (!pixel)
                     continue;
+                // The background costs nothing to shade.
                 const std::uint32_t number = pixel->flags & kPixelPatchMask;
+                if (number == 0)
+                    continue;
                 cost += number < weightOfNumber.size() ? weightOfNumber[number] : 1.0f;
             }
             costs[static_cast<std::size_t>(band)] = cost;
