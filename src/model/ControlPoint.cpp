@@ -191,13 +191,6 @@ void DeleteControlPoint(ControlPoint* point) {
         delete point;
 }
 
-ControlPoint* ControlPoint::StackHead() {
-    ControlPoint* head = this;
-    while (head->stackPrev)
-        head = head->stackPrev;
-    return head;
-}
-
 ControlPoint* ControlPoint::HookHost() {
     ControlPoint* host = this;
     while (host->IsHook() && host->stackPrev)

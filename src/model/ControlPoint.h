@@ -68,8 +68,14 @@ public:
     static void operator delete(void* address) noexcept;
 
     bool IsHook() const { return (flags & CP_HOOK) != 0; }
-    // The member of this point's stack that has no stackPrev.
-    ControlPoint* StackHead();
+    // The member of this point's stack that has no stackPrev. In line: searches ask for it at
+    // every step.
+    ControlPoint* StackHead() {
+        ControlPoint* head = this;
+        while (head->stackPrev)
+            head = head->stackPrev;
+        return head;
+    }
     // The first point of this stack chain, walking stackPrev over hooks, that is not a hook:
     // the host of a hook, or the point itself.
     ControlPoint* HookHost();

@@ -36,17 +36,9 @@ constexpr std::uint32_t kWalkStartedAtHook = 0x1000;
 constexpr std::size_t kPointsPerWalkThread = 1024;
 constexpr int kMostWalkThreads = 4;
 
-// The member of the point's stack that has no stackPrev, as ControlPoint::StackHead finds it;
-// here in line, as the walks ask for it at every step.
-ControlPoint* HeadOfStack(ControlPoint* point) {
-    while (point->stackPrev)
-        point = point->stackPrev;
-    return point;
-}
-
 // The key a loop's corner is compared by: a hook's own identifier, else its stack head's.
 std::uint32_t LoopKey(ControlPoint* point) {
-    return point->IsHook() ? point->cpid : HeadOfStack(point)->cpid;
+    return point->IsHook() ? point->cpid : point->StackHead()->cpid;
 }
 
 // True when `b` is reached from `a` along its stack links either way; `a` itself is not.
@@ -268,7 +260,7 @@ private:
         const std::uint32_t alongNext = kPatchEdgeAlongNext << depth;
         // The last edge only closes loops: its steps are taken here rather than called.
         const bool lastEdge = depth + 1 == maximumDepth_;
-        for (ControlPoint* member = HeadOfStack(reached); member; member = member->stackNext) {
+        for (ControlPoint* member = reached->StackHead(); member; member = member->stackNext) {
             if (member->IsHook() && !(walkFlags & kWalkStartedAtHook))
                 continue;
             ControlPoint* shifted[4] = {path[1], path[2], path[3], member};

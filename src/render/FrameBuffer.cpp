@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -252,8 +253,7 @@ std::uint32_t FrameBuffer::GetId(int x, int y) const {
     return pixel ? pixel->flags & kPixelPatchMask : 0;
 }
 
-bool FrameBuffer::AddId(std::uint32_t patch) {
-    IdListNode** link = &patchList_;
+bool FrameBuffer::InsertId(IdListNode**& link, std::uint32_t patch) {
     while (*link && (*link)->patch < patch)
         link = &(*link)->next;
     if (*link && (*link)->patch == patch)
@@ -264,7 +264,13 @@ bool FrameBuffer::AddId(std::uint32_t patch) {
     node->patch = patch;
     node->next = *link;
     *link = node;
+    link = &node->next;
     return true;
+}
+
+bool FrameBuffer::AddId(std::uint32_t patch) {
+    IdListNode** link = &patchList_;
+    return InsertId(link, patch);
 }
 
 bool FrameBuffer::CollectIds(int workers) {
@@ -272,12 +278,11 @@ bool FrameBuffer::CollectIds(int workers) {
         return true;
     // Each worker lists the numbers of its rows of tiles; the numbers are then marked in one
     // table and merged into the list in increasing order, which is quicker than sorting them.
-    const int bands = std::clamp(workers, 1, std::max(tileRows_, 1));
-    std::vector<std::vector<std::uint32_t>> found(static_cast<std::size_t>(bands));
-    std::vector<std::uint32_t> largest(static_cast<std::size_t>(bands), 0);
-    auto collect = [&](int band) {
-        const int firstRow = tileRows_ * band / bands, endRow = tileRows_ * (band + 1) / bands;
-        std::vector<std::uint32_t>& ids = found[static_cast<std::size_t>(band)];
+    std::mutex foundLock;
+    std::vector<std::vector<std::uint32_t>> found;
+    std::uint32_t largest = 0;
+    ForEachRowBand(tileRows_, workers, [&](int firstRow, int endRow) {
+        std::vector<std::uint32_t> ids;
         std::uint32_t last = 0, most = 0;
         for (int tile = firstRow * tilesPerRow_; tile < endRow * tilesPerRow_; ++tile) {
             if (!tiles_[tile])
@@ -292,31 +297,18 @@ bool FrameBuffer::CollectIds(int workers) {
                 most = std::max(most, patch);
             }
         }
-        largest[static_cast<std::size_t>(band)] = most;
-    };
-    ForEachRowBand(bands, bands, [&](int first, int end) {
-        for (int band = first; band < end; ++band)
-            collect(band);
+        std::lock_guard guard(foundLock);
+        found.push_back(std::move(ids));
+        largest = std::max(largest, most);
     });
-    std::vector<bool> seen(*std::max_element(largest.begin(), largest.end()) + std::size_t{1});
+    std::vector<bool> seen(std::size_t{largest} + 1);
     for (const std::vector<std::uint32_t>& ids : found)
         for (std::uint32_t patch : ids)
             seen[patch] = true;
     IdListNode** link = &patchList_;
     for (std::uint32_t patch = 1; patch < seen.size(); ++patch) {
-        if (!seen[patch])
-            continue;
-        while (*link && (*link)->patch < patch)
-            link = &(*link)->next;
-        if (*link && (*link)->patch == patch)
-            continue;
-        auto* node = static_cast<IdListNode*>(GeneralAlloc(sizeof(IdListNode)));
-        if (!node)
+        if (seen[patch] && !InsertId(link, patch))
             return false;
-        node->patch = patch;
-        node->next = *link;
-        *link = node;
-        link = &node->next;
     }
     return true;
 }

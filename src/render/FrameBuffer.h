@@ -208,6 +208,9 @@ private:
     // Room for one more tile, from the slab being cut up; null when no slab can be had. Any
     // thread.
     std::uint8_t* TakeTileRoom();
+    // Inserts the number into the ascending list at or after `link` unless it is there, and
+    // moves `link` past it; false when a node cannot be had.
+    bool InsertId(IdListNode**& link, std::uint32_t patch);
     // The records of region row `row` in tile column `tileColumn`, eight (fewer at the right
     // edge) RecordSize() apart; null when the tile was never made.
     PixelRecord* TileRowRecords(int row, int tileColumn) const;
