@@ -9,6 +9,7 @@
 #include "render/RenderObject.h"
 
 #include <atomic>
+#include <vector>
 
 class PieceCarver;
 class Segment;
@@ -59,18 +60,22 @@ public:
     // Builds the children and publishes them: 1, or 0 when memory ran out (no children).
     // `kept`: carved with what a "PRM" segment keeps.
     int Split(float displacementScale, float tolerance, PieceCarver& carver, bool kept);
-    // Forgets the subdivision without giving it back: its blocks were freed as a whole.
-    void ForgetSubdivision() { child_.store(nullptr, std::memory_order_relaxed); }
+    // Forgets the subdivision without giving it back: its blocks go back as a whole.
+    void ForgetSubdivision();
 
     // Owned; null only while the bound is being built.
     PatchGeometry* geometry = nullptr;
 
 private:
     std::atomic<RObject*> child_{nullptr};
+    // The subdivision was carved with what a "PRM" segment keeps; written by the worker that
+    // published it.
+    bool subdivisionKept_ = false;
     PatchBound* nextBound_ = nullptr;
     PatchBound* previousBound_ = nullptr;
 
     friend void ForgetAllSubdivisions();
+    friend bool ForgetEveryDroppedSubdivision(const std::vector<PatchBound*>& bounds);
 };
 
 // One piece of a patch below its bound; carved by a ray worker.
@@ -104,3 +109,8 @@ private:
 void ReleaseSubdivision(RObject* first);
 // Every patch bound forgets its subdivision (the blocks go as a whole after this).
 void ForgetAllSubdivisions();
+// When the subdivisions of `bounds` are all that pieces that a reset drops belong to, forgets
+// them and gives those pieces' blocks back whole, with no query in flight; answers false and
+// changes nothing otherwise (another bound holds such pieces, one of `bounds` holds kept ones
+// or none, or this runs inside a query), and the bounds are then reset one by one.
+bool ForgetEveryDroppedSubdivision(const std::vector<PatchBound*>& bounds);

@@ -15,6 +15,8 @@
 #include "render/RenderInfo.h"
 #include "render/SubdivisionStore.h"
 
+#include <vector>
+
 namespace {
 
 constexpr std::int16_t kBuildDone = 0;
@@ -211,15 +213,36 @@ void DeleteNodesNotOfType(BinNode* list, int type) {
     }
 }
 
-void ResetRaySubdivisions(BinNode* list) {
+namespace {
+
+// The patch bounds with a subdivision below the list, but for segments that keep theirs and go
+// on keeping them: a segment no longer named "PRM" gives its kept subdivision up now, before
+// pieces that a reset drops could be carved below kept ones.
+void CollectSubdividedBounds(BinNode* list, std::vector<PatchBound*>& bounds) {
     for (BinNode* node = list; node; node = node->nextNode) {
-        if (node->GetType() == kRenderTypeSegment &&
-            static_cast<Segment*>(node)->keepsRaySubdivisions)
-            continue;
-        node->Reset();
-        if (node->firstNode)
-            ResetRaySubdivisions(node->firstNode);
+        if (node->GetType() == kRenderTypeSegment) {
+            auto* segment = static_cast<Segment*>(node);
+            if (segment->keepsRaySubdivisions && KeepsRaySubdivisions(*segment))
+                continue;
+        }
+        if (node->GetType() == kRenderTypePatchBound) {
+            if (node->FirstChild())
+                bounds.push_back(static_cast<PatchBound*>(node));
+        } else if (node->firstNode) {
+            CollectSubdividedBounds(node->firstNode, bounds);
+        }
     }
+}
+
+} // namespace
+
+void ResetRaySubdivisions(BinNode* list) {
+    std::vector<PatchBound*> bounds;
+    CollectSubdividedBounds(list, bounds);
+    if (bounds.empty() || ForgetEveryDroppedSubdivision(bounds))
+        return;
+    for (PatchBound* bound : bounds)
+        bound->Reset();
 }
 
 void PurgeRayCaches() {

@@ -35,7 +35,8 @@ void UpdateRayTree(BinNode* list, float displacementScale);
 void DeleteRayHierarchy(BinNode* list);
 // Releases every node not of `type`, after what lies below it; nodes of `type` stay whole.
 void DeleteNodesNotOfType(BinNode* list, int type);
-// Drops the subdivisions below the list, but those of "PRM" segments.
+// Drops the subdivisions below the list, but those of "PRM" segments still so named; when they
+// are all the dropped pieces there are, their blocks go back whole.
 void ResetRaySubdivisions(BinNode* list);
 // A segment named with the extension "PRM" keeps the subdivisions of its patches.
 bool KeepsRaySubdivisions(const Segment& segment);
