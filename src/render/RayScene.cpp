@@ -12,10 +12,9 @@
 #include "render/ParticleSystems.h"
 #include "render/PatchBounds.h"
 #include "render/PatchPass.h"
+#include "render/RayTreeRefresh.h"
 #include "render/RenderInfo.h"
 #include "render/SubdivisionStore.h"
-
-#include <vector>
 
 namespace {
 
@@ -164,20 +163,6 @@ std::int16_t LinkSegmentBounds(Bone* first, std::int32_t& childCount, BinNode**&
     return kBuildDone;
 }
 
-void UpdateRayTree(BinNode* list, float displacementScale) {
-    for (BinNode* node = list; node; node = node->nextNode) {
-        if (node->GetType() == kRenderTypeSegment) {
-            auto* segment = static_cast<Segment*>(node);
-            if (SegmentCache* cache = segment->GetSegmentCache())
-                displacementScale = cache->displacementFactor;
-            segment->keepsRaySubdivisions = KeepsRaySubdivisions(*segment);
-        }
-        if (node->firstNode)
-            UpdateRayTree(node->firstNode, displacementScale);
-        node->Update(displacementScale);
-    }
-}
-
 void DeleteRayChildren(BinNode*& link) {
     if (!link)
         return;
@@ -211,38 +196,6 @@ void DeleteNodesNotOfType(BinNode* list, int type) {
         }
         node = next;
     }
-}
-
-namespace {
-
-// The patch bounds with a subdivision below the list, but for segments that keep theirs and go
-// on keeping them: a segment no longer named "PRM" gives its kept subdivision up now, before
-// pieces that a reset drops could be carved below kept ones.
-void CollectSubdividedBounds(BinNode* list, std::vector<PatchBound*>& bounds) {
-    for (BinNode* node = list; node; node = node->nextNode) {
-        if (node->GetType() == kRenderTypeSegment) {
-            auto* segment = static_cast<Segment*>(node);
-            if (segment->keepsRaySubdivisions && KeepsRaySubdivisions(*segment))
-                continue;
-        }
-        if (node->GetType() == kRenderTypePatchBound) {
-            if (node->FirstChild())
-                bounds.push_back(static_cast<PatchBound*>(node));
-        } else if (node->firstNode) {
-            CollectSubdividedBounds(node->firstNode, bounds);
-        }
-    }
-}
-
-} // namespace
-
-void ResetRaySubdivisions(BinNode* list) {
-    std::vector<PatchBound*> bounds;
-    CollectSubdividedBounds(list, bounds);
-    if (bounds.empty() || ForgetEveryDroppedSubdivision(bounds))
-        return;
-    for (PatchBound* bound : bounds)
-        bound->Reset();
 }
 
 void PurgeRayCaches() {
@@ -281,21 +234,29 @@ std::int16_t Figure::BuildRayHierarchy() {
     return kBuildDone;
 }
 
+namespace {
+
+void RefreshFigureRayBounds(Figure& figure, int workers) {
+    if (FigureCache* model = figure.GetModel())
+        model->BindFigure(&figure);
+    RefreshRayTree(figure.firstNode, workers);
+    ComputeListBounds(figure.firstNode, figure.minimum, figure.maximum);
+}
+
+} // namespace
+
 void Figure::UpdateRayBounds() {
-    ResetRaySubdivisions(firstNode);
-    if (FigureCache* model = GetModel())
-        model->BindFigure(this);
-    UpdateRayTree(firstNode, 1.0f);
-    ComputeListBounds(firstNode, minimum, maximum);
+    RefreshFigureRayBounds(*this, 1);
 }
 
 void Figure::FindPatchesAndRayBounds(const RenderInfo& context) {
     FigureCache* model = GetModel();
     if (!model || !context.HasFlag(kRenderFinal))
         return;
-    model->FindPatches(PassWorkerCount(context));
+    const int workers = PassWorkerCount(context);
+    model->FindPatches(workers);
     if (firstNode)
-        UpdateRayBounds();
+        RefreshFigureRayBounds(*this, workers);
     else
         BuildRayHierarchy();
 }
