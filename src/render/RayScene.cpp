@@ -3,6 +3,7 @@
 
 #include "choreography/Chor.h"
 #include "foundation/MemoryPool.h"
+#include "foundation/WorkerThreads.h"
 #include "model/ControlPoint.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
@@ -16,6 +17,10 @@
 #include "render/RenderInfo.h"
 #include "render/SubdivisionStore.h"
 
+#include <algorithm>
+#include <atomic>
+#include <vector>
+
 namespace {
 
 constexpr std::int16_t kBuildDone = 0;
@@ -24,6 +29,33 @@ constexpr std::int16_t kBuildNoPatches = 2000;
 constexpr float kEmptyBox = 1e8f;
 // Box centres closer than this (in doubled units) are dealt alternately.
 constexpr float kSmallestSplitSpread = 10.0f;
+// A large model's new bounds are boxed on the workers in shares of this many.
+constexpr std::size_t kBuiltBoundsPerShare = 256;
+
+// A patch bound that has read its patch's points, with the displacement factor of its segment.
+struct BuiltPatchBound {
+    PatchBound* bound;
+    float displacementScale;
+};
+
+// Poses the points the bounds read and boxes them, on up to `workers` threads, a share of
+// kBuiltBoundsPerShare bounds at a time.
+void FinishBuiltBounds(const std::vector<BuiltPatchBound>& built, int workers) {
+    const std::size_t shareCount = (built.size() + kBuiltBoundsPerShare - 1) / kBuiltBoundsPerShare;
+    std::atomic<std::size_t> nextShare{0};
+    auto finish = [&](int) {
+        for (std::size_t share = nextShare++; share < shareCount; share = nextShare++) {
+            const std::size_t end = std::min(built.size(), (share + 1) * kBuiltBoundsPerShare);
+            for (std::size_t i = share * kBuiltBoundsPerShare; i < end; ++i)
+                built[i].bound->FinishUpdate(built[i].displacementScale);
+        }
+    };
+    workers = std::clamp(workers, 1, std::max(static_cast<int>(shareCount), 1));
+    if (workers == 1)
+        finish(0);
+    else
+        ForEachTask(workers, finish);
+}
 
 } // namespace
 
@@ -111,20 +143,26 @@ std::int16_t BuildBoundHierarchy(BinNode& node) {
     return kBuildDone;
 }
 
-std::int16_t BuildPatchBounds(FigureCache& model) {
+std::int16_t BuildPatchBounds(FigureCache& model, int workers) {
     if (model.patches.count == 0)
         return kBuildNoPatches;
+    std::vector<BuiltPatchBound> built;
+    built.reserve(static_cast<std::size_t>(model.patches.count));
+    std::int16_t answer = kBuildDone;
     for (std::int32_t i = 0; i < model.patches.count; ++i) {
         PatchBound* bound = new PatchBound;
-        if (!bound)
-            return kBuildOutOfMemory;
+        if (!bound) {
+            answer = kBuildOutOfMemory;
+            break;
+        }
         bound->geometry = new PatchGeometry;
         if (!bound->geometry) {
             delete bound;
-            return kBuildOutOfMemory;
+            answer = kBuildOutOfMemory;
+            break;
         }
         bound->geometry->patch = model.GetPatch(i);
-        bound->geometry->Update();
+        bound->geometry->ReadSegmentPoints();
         SegmentCache* cache = bound->geometry->patch->corners[0]->segment;
         Segment* segment = cache ? cache->GetBoundSegment() : nullptr;
         // A patch whose first corner belongs to no placed segment has no level to join.
@@ -133,11 +171,10 @@ std::int16_t BuildPatchBounds(FigureCache& model) {
             continue;
         }
         PushRenderChild(segment->firstNode, bound, segment->childCount);
-        PatchPiece::GetBounds(bound->geometry->piece, bound->minimum, bound->maximum);
-        GrowBoundsForPatchDisplacement(*bound->geometry->patch, bound->geometry->piece,
-                                       cache->displacementFactor, bound->minimum, bound->maximum);
+        built.push_back({bound, cache->displacementFactor});
     }
-    return kBuildDone;
+    FinishBuiltBounds(built, workers);
+    return answer;
 }
 
 bool KeepsRaySubdivisions(const Segment& segment) {
@@ -206,35 +243,36 @@ void PurgeRayCaches() {
     });
 }
 
-std::int16_t Figure::BuildRayHierarchy() {
-    FigureCache* model = GetModel();
+namespace {
+
+std::int16_t BuildFigureRayHierarchy(Figure& figure, int workers) {
+    FigureCache* model = figure.GetModel();
     if (!model)
         return kBuildDone;
     model->FindPatches();
-    model->BindFigure(this);
+    model->BindFigure(&figure);
     // A build starts from bare segments: one that ran out of memory may have left bounds on
     // segments it never linked.
-    ReleaseRayObjects();
-    ForEachBoneInTree(FirstChildBone(), [](Bone* bone) {
+    figure.ReleaseRayObjects();
+    ForEachBoneInTree(figure.FirstChildBone(), [](Bone* bone) {
         if (auto* segment = dynamic_cast<Segment*>(bone)) {
             DeleteRayChildren(segment->firstNode);
             segment->childCount = 0;
         }
     });
-    if (BuildPatchBounds(*model) == kBuildDone) {
-        BinNode** tail = &firstNode;
-        if (std::int16_t answer = LinkSegmentBounds(FirstChildBone(), childCount, tail))
+    if (BuildPatchBounds(*model, workers) == kBuildDone) {
+        BinNode** tail = &figure.firstNode;
+        if (std::int16_t answer =
+                LinkSegmentBounds(figure.FirstChildBone(), figure.childCount, tail))
             return answer;
     }
-    if (std::int16_t answer = BuildBoundHierarchy(*this))
+    if (std::int16_t answer = BuildBoundHierarchy(figure))
         return answer;
-    ComputeListBounds(firstNode, minimum, maximum);
-    if (Chor* scene = dynamic_cast<Chor*>(GetParent()))
-        BuildParticleSystems(*scene, *this);
+    ComputeListBounds(figure.firstNode, figure.minimum, figure.maximum);
+    if (Chor* scene = dynamic_cast<Chor*>(figure.GetParent()))
+        BuildParticleSystems(*scene, figure);
     return kBuildDone;
 }
-
-namespace {
 
 void RefreshFigureRayBounds(Figure& figure, int workers) {
     if (FigureCache* model = figure.GetModel())
@@ -244,6 +282,10 @@ void RefreshFigureRayBounds(Figure& figure, int workers) {
 }
 
 } // namespace
+
+std::int16_t Figure::BuildRayHierarchy() {
+    return BuildFigureRayHierarchy(*this, 1);
+}
 
 void Figure::UpdateRayBounds() {
     RefreshFigureRayBounds(*this, 1);
@@ -258,7 +300,7 @@ void Figure::FindPatchesAndRayBounds(const RenderInfo& context) {
     if (firstNode)
         RefreshFigureRayBounds(*this, workers);
     else
-        BuildRayHierarchy();
+        BuildFigureRayHierarchy(*this, workers);
 }
 
 void Figure::ReleaseRayObjects() {

@@ -16,7 +16,9 @@ constexpr std::int32_t kLargestListLevel = 8;
 
 // Makes a patch bound per patch of the model below the placed segment of its first corner
 // (the figure bound to the model): 0, 3 when memory ran out, 2000 when there are no patches.
-std::int16_t BuildPatchBounds(FigureCache& model);
+// The patches' points are read on this thread; posing them and the boxes take up to `workers`
+// threads.
+std::int16_t BuildPatchBounds(FigureCache& model, int workers = 1);
 // Chains the segments of the bone tree, depth first, at `tail`, splitting and boxing each
 // one's level: 0, or 3 when memory ran out.
 std::int16_t LinkSegmentBounds(Bone* first, std::int32_t& childCount, BinNode**& tail);

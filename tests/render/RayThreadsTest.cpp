@@ -294,31 +294,40 @@ std::uint8_t RefreshBumps(int x, int y) {
     return std::uint8_t((x * 53 + y * 97) % 256);
 }
 
-TEST(RayThreads, OneAndManyWorkersRefreshTheBoundsAlike) {
+TEST(RayThreads, OneAndManyWorkersBuildAndRefreshTheBoundsAlike) {
     struct Posed {
         RayScene s{31, 1.0f, 0.6f};
         DisplacementDecal decal{kMapDisplacement, 0.4f, RefreshBumps};
+        int workers;
     };
-    Posed one, many;
+    Posed one{.workers = 1}, many{.workers = 8};
+    ModelRenderInfo context;
+    context.SetFlags(kRenderFinal);
     for (Posed* posed : {&one, &many}) {
-        ASSERT_EQ(posed->s.Build(), 0);
+        ASSERT_EQ(posed->s.Model().FindPatches(), 1);
         // Every other patch displaced: the boxes of some grow, of others not.
         for (std::int32_t i = 0; i < posed->s.Model().patches.count; i += 2)
             posed->decal.LayOn(*posed->s.Model().GetPatch(i));
         DisplacementFactorOf(*posed->s.figure) = 3.0f / 255;
-        TraceAll(*posed->s.scene, MakeRays(9, 500, 30), 2);
-        posed->s.figure->GetFirstSegment()->matrix3 =
-            MultiplyMatrix(TranslationMatrix(0.5f, -2, 1), RotationMatrix(20, Vec3(1, 2, 3)));
+        context.passWorkers = posed->workers;
+        posed->s.figure->FindPatchesAndRayBounds(context);
+        ASSERT_EQ(posed->s.scene->BuildRayScene(), 0);
     }
     // Enough patches for several workers' shares.
     ASSERT_GT(one.s.Model().patches.count, 512);
-    ModelRenderInfo context;
-    context.SetFlags(kRenderFinal);
-    context.passWorkers = 1;
-    one.s.figure->FindPatchesAndRayBounds(context);
-    context.passWorkers = 8;
-    many.s.figure->FindPatchesAndRayBounds(context);
+    {
+        SCOPED_TRACE("built");
+        ExpectSameTree(one.s.figure->firstNode, many.s.figure->firstNode);
+    }
+    for (Posed* posed : {&one, &many}) {
+        TraceAll(*posed->s.scene, MakeRays(9, 500, 30), 2);
+        posed->s.figure->GetFirstSegment()->matrix3 =
+            MultiplyMatrix(TranslationMatrix(0.5f, -2, 1), RotationMatrix(20, Vec3(1, 2, 3)));
+        context.passWorkers = posed->workers;
+        posed->s.figure->FindPatchesAndRayBounds(context);
+    }
     EXPECT_TRUE(SubdividedBoundsOf(*many.s.figure).empty());
+    SCOPED_TRACE("refreshed");
     ExpectSameTree(one.s.figure->firstNode, many.s.figure->firstNode);
     EXPECT_EQ(std::memcmp(one.s.figure->minimum, many.s.figure->minimum, 3 * sizeof(float)), 0);
     EXPECT_EQ(std::memcmp(one.s.figure->maximum, many.s.figure->maximum, 3 * sizeof(float)), 0);
