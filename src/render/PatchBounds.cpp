@@ -89,45 +89,22 @@ void PatchGeometry::operator delete(void* address) noexcept {
 }
 
 void PatchGeometry::Update() {
-    ReadSegmentPoints();
-    PoseSegmentPoints();
-}
-
-void PatchGeometry::ReadSegmentPoints() {
     Patch& p = *patch;
     ControlPoint* const* c = p.corners;
-    piece.P00 = *c[0]->GetWorldPosition();
-    piece.P03 = *c[1]->GetWorldPosition();
-    piece.P33 = *c[2]->GetWorldPosition();
-    piece.P30 = *c[3]->GetWorldPosition();
-    piece.P01 = p.GetEdgeNearHandleModel(0);
-    piece.P02 = p.GetEdgeFarHandleModel(0);
-    piece.P13 = p.GetEdgeNearHandleModel(1);
-    piece.P23 = p.GetEdgeFarHandleModel(1);
-    piece.P32 = p.GetEdgeNearHandleModel(2);
-    piece.P31 = p.GetEdgeFarHandleModel(2);
-    if (!p.IsThreeSided()) {
-        piece.P20 = p.GetEdgeNearHandleModel(3);
-        piece.P10 = p.GetEdgeFarHandleModel(3);
-    }
-}
-
-void PatchGeometry::PoseSegmentPoints() {
-    ControlPoint* const* c = patch->corners;
-    const bool threeSided = patch->IsThreeSided();
-    piece.P00 = Posed(c[0], piece.P00);
-    piece.P03 = Posed(c[1], piece.P03);
-    piece.P33 = Posed(c[2], piece.P33);
-    piece.P30 = Posed(c[3], piece.P30);
-    piece.P01 = Posed(c[0], piece.P01);
-    piece.P02 = Posed(c[1], piece.P02);
-    piece.P13 = Posed(c[1], piece.P13);
-    piece.P23 = Posed(c[2], piece.P23);
-    piece.P32 = Posed(c[2], piece.P32);
-    piece.P31 = Posed(c[3], piece.P31);
+    const bool threeSided = p.IsThreeSided();
+    piece.P00 = Posed(c[0], *c[0]->GetWorldPosition());
+    piece.P03 = Posed(c[1], *c[1]->GetWorldPosition());
+    piece.P33 = Posed(c[2], *c[2]->GetWorldPosition());
+    piece.P30 = Posed(c[3], *c[3]->GetWorldPosition());
+    piece.P01 = Posed(c[0], p.GetEdgeNearHandleModel(0));
+    piece.P02 = Posed(c[1], p.GetEdgeFarHandleModel(0));
+    piece.P13 = Posed(c[1], p.GetEdgeNearHandleModel(1));
+    piece.P23 = Posed(c[2], p.GetEdgeFarHandleModel(1));
+    piece.P32 = Posed(c[2], p.GetEdgeNearHandleModel(2));
+    piece.P31 = Posed(c[3], p.GetEdgeFarHandleModel(2));
     if (!threeSided) {
-        piece.P20 = Posed(c[3], piece.P20);
-        piece.P10 = Posed(c[0], piece.P10);
+        piece.P20 = Posed(c[3], p.GetEdgeNearHandleModel(3));
+        piece.P10 = Posed(c[0], p.GetEdgeFarHandleModel(3));
     }
     piece.s0 = piece.t0 = 0;
     piece.s1 = threeSided ? 3.0f : 1.0f;
@@ -212,12 +189,7 @@ void PatchBound::Intersect(const Vec3& origin, const Vec3& direction, RayQuery& 
 }
 
 void PatchBound::Update(float displacementScale) {
-    geometry->ReadSegmentPoints();
-    FinishUpdate(displacementScale);
-}
-
-void PatchBound::FinishUpdate(float displacementScale) {
-    geometry->PoseSegmentPoints();
+    geometry->Update();
     PatchPiece::GetBounds(geometry->piece, minimum, maximum);
     GrowBoundsForPatchDisplacement(*geometry->patch, geometry->piece, displacementScale, minimum,
                                    maximum);

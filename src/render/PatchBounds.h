@@ -28,11 +28,6 @@ struct PatchGeometry {
     // Takes the corners and edge handles of the patch, each in the posed frame of the segment
     // of the corner it belongs to or lies next to.
     void Update();
-    // The two halves of Update. Reading the points in their segments' frames fills control
-    // point caches, which only one thread at a time may do; posing what was read reads nothing
-    // but the segments' posed frames, so any thread may do it then.
-    void ReadSegmentPoints();
-    void PoseSegmentPoints();
 
     PatchPiece piece{};
     Patch* patch = nullptr;
@@ -58,9 +53,6 @@ public:
     void Intersect(const Vec3& origin, const Vec3& direction, RayQuery& query) override;
     // Refills the geometry from the patch and recomputes the box.
     void Update(float displacementScale) override;
-    // The part of Update after the geometry read its points (PatchGeometry::ReadSegmentPoints):
-    // poses them and recomputes the box, on any thread.
-    void FinishUpdate(float displacementScale);
     // Gives the subdivision back; only while no query runs.
     void Reset() override;
     RObject* FirstChild() const override { return child_.load(std::memory_order_acquire); }

@@ -3,7 +3,6 @@
 
 #include "choreography/Chor.h"
 #include "foundation/MemoryPool.h"
-#include "foundation/WorkerThreads.h"
 #include "model/ControlPoint.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
@@ -13,12 +12,9 @@
 #include "render/ParticleSystems.h"
 #include "render/PatchBounds.h"
 #include "render/PatchPass.h"
-#include "render/RayTreeRefresh.h"
 #include "render/RenderInfo.h"
 #include "render/SubdivisionStore.h"
 
-#include <algorithm>
-#include <atomic>
 #include <vector>
 
 namespace {
@@ -29,33 +25,6 @@ constexpr std::int16_t kBuildNoPatches = 2000;
 constexpr float kEmptyBox = 1e8f;
 // Box centres closer than this (in doubled units) are dealt alternately.
 constexpr float kSmallestSplitSpread = 10.0f;
-// A large model's new bounds are boxed on the workers in shares of this many.
-constexpr std::size_t kBuiltBoundsPerShare = 256;
-
-// A patch bound that has read its patch's points, with the displacement factor of its segment.
-struct BuiltPatchBound {
-    PatchBound* bound;
-    float displacementScale;
-};
-
-// Poses the points the bounds read and boxes them, on up to `workers` threads, a share of
-// kBuiltBoundsPerShare bounds at a time.
-void FinishBuiltBounds(const std::vector<BuiltPatchBound>& built, int workers) {
-    const std::size_t shareCount = (built.size() + kBuiltBoundsPerShare - 1) / kBuiltBoundsPerShare;
-    std::atomic<std::size_t> nextShare{0};
-    auto finish = [&](int) {
-        for (std::size_t share = nextShare++; share < shareCount; share = nextShare++) {
-            const std::size_t end = std::min(built.size(), (share + 1) * kBuiltBoundsPerShare);
-            for (std::size_t i = share * kBuiltBoundsPerShare; i < end; ++i)
-                built[i].bound->FinishUpdate(built[i].displacementScale);
-        }
-    };
-    workers = std::clamp(workers, 1, std::max(static_cast<int>(shareCount), 1));
-    if (workers == 1)
-        finish(0);
-    else
-        ForEachTask(workers, finish);
-}
 
 } // namespace
 
@@ -143,26 +112,20 @@ std::int16_t BuildBoundHierarchy(BinNode& node) {
     return kBuildDone;
 }
 
-std::int16_t BuildPatchBounds(FigureCache& model, int workers) {
+std::int16_t BuildPatchBounds(FigureCache& model) {
     if (model.patches.count == 0)
         return kBuildNoPatches;
-    std::vector<BuiltPatchBound> built;
-    built.reserve(static_cast<std::size_t>(model.patches.count));
-    std::int16_t answer = kBuildDone;
     for (std::int32_t i = 0; i < model.patches.count; ++i) {
         PatchBound* bound = new PatchBound;
-        if (!bound) {
-            answer = kBuildOutOfMemory;
-            break;
-        }
+        if (!bound)
+            return kBuildOutOfMemory;
         bound->geometry = new PatchGeometry;
         if (!bound->geometry) {
             delete bound;
-            answer = kBuildOutOfMemory;
-            break;
+            return kBuildOutOfMemory;
         }
         bound->geometry->patch = model.GetPatch(i);
-        bound->geometry->ReadSegmentPoints();
+        bound->geometry->Update();
         SegmentCache* cache = bound->geometry->patch->corners[0]->segment;
         Segment* segment = cache ? cache->GetBoundSegment() : nullptr;
         // A patch whose first corner belongs to no placed segment has no level to join.
@@ -171,10 +134,11 @@ std::int16_t BuildPatchBounds(FigureCache& model, int workers) {
             continue;
         }
         PushRenderChild(segment->firstNode, bound, segment->childCount);
-        built.push_back({bound, cache->displacementFactor});
+        PatchPiece::GetBounds(bound->geometry->piece, bound->minimum, bound->maximum);
+        GrowBoundsForPatchDisplacement(*bound->geometry->patch, bound->geometry->piece,
+                                       cache->displacementFactor, bound->minimum, bound->maximum);
     }
-    FinishBuiltBounds(built, workers);
-    return answer;
+    return kBuildDone;
 }
 
 bool KeepsRaySubdivisions(const Segment& segment) {
@@ -235,6 +199,49 @@ void DeleteNodesNotOfType(BinNode* list, int type) {
     }
 }
 
+namespace {
+
+// Recomputes the boxes below the list bottom-up, as they were built: below a segment the
+// displacement scale is its factor (and stays for the nodes after it in its list). Collects the
+// bounds whose subdivisions go on the way: all but those below segments that keep theirs and go
+// on keeping them (a segment no longer named "PRM" gives its kept subdivision up now, before
+// pieces that a reset drops could be carved below kept ones).
+void UpdateRayTree(BinNode* list, float displacementScale, bool dropping,
+                   std::vector<PatchBound*>& subdivided) {
+    for (BinNode* node = list; node; node = node->nextNode) {
+        bool nodeDropping = dropping;
+        if (node->GetType() == kRenderTypeSegment) {
+            auto* segment = static_cast<Segment*>(node);
+            if (SegmentCache* cache = segment->GetSegmentCache())
+                displacementScale = cache->displacementFactor;
+            const bool keeps = KeepsRaySubdivisions(*segment);
+            nodeDropping = !(segment->keepsRaySubdivisions && keeps);
+            segment->keepsRaySubdivisions = keeps;
+        }
+        if (nodeDropping && node->GetType() == kRenderTypePatchBound &&
+            static_cast<PatchBound*>(node)->FirstChild())
+            subdivided.push_back(static_cast<PatchBound*>(node));
+        if (node->firstNode)
+            UpdateRayTree(node->firstNode, displacementScale, nodeDropping, subdivided);
+        node->Update(displacementScale);
+    }
+}
+
+void DropSubdivisions(const std::vector<PatchBound*>& bounds) {
+    if (bounds.empty() || ForgetEveryDroppedSubdivision(bounds))
+        return;
+    for (PatchBound* bound : bounds)
+        bound->Reset();
+}
+
+} // namespace
+
+void RefreshRayTree(BinNode* list) {
+    std::vector<PatchBound*> subdivided;
+    UpdateRayTree(list, 1.0f, true, subdivided);
+    DropSubdivisions(subdivided);
+}
+
 void PurgeRayCaches() {
     RunWithoutQueries([] {
         ForgetAllSubdivisions();
@@ -243,64 +250,50 @@ void PurgeRayCaches() {
     });
 }
 
-namespace {
-
-std::int16_t BuildFigureRayHierarchy(Figure& figure, int workers) {
-    FigureCache* model = figure.GetModel();
+std::int16_t Figure::BuildRayHierarchy() {
+    FigureCache* model = GetModel();
     if (!model)
         return kBuildDone;
     model->FindPatches();
-    model->BindFigure(&figure);
+    model->BindFigure(this);
     // A build starts from bare segments: one that ran out of memory may have left bounds on
     // segments it never linked.
-    figure.ReleaseRayObjects();
-    ForEachBoneInTree(figure.FirstChildBone(), [](Bone* bone) {
+    ReleaseRayObjects();
+    ForEachBoneInTree(FirstChildBone(), [](Bone* bone) {
         if (auto* segment = dynamic_cast<Segment*>(bone)) {
             DeleteRayChildren(segment->firstNode);
             segment->childCount = 0;
         }
     });
-    if (BuildPatchBounds(*model, workers) == kBuildDone) {
-        BinNode** tail = &figure.firstNode;
-        if (std::int16_t answer =
-                LinkSegmentBounds(figure.FirstChildBone(), figure.childCount, tail))
+    if (BuildPatchBounds(*model) == kBuildDone) {
+        BinNode** tail = &firstNode;
+        if (std::int16_t answer = LinkSegmentBounds(FirstChildBone(), childCount, tail))
             return answer;
     }
-    if (std::int16_t answer = BuildBoundHierarchy(figure))
+    if (std::int16_t answer = BuildBoundHierarchy(*this))
         return answer;
-    ComputeListBounds(figure.firstNode, figure.minimum, figure.maximum);
-    if (Chor* scene = dynamic_cast<Chor*>(figure.GetParent()))
-        BuildParticleSystems(*scene, figure);
+    ComputeListBounds(firstNode, minimum, maximum);
+    if (Chor* scene = dynamic_cast<Chor*>(GetParent()))
+        BuildParticleSystems(*scene, *this);
     return kBuildDone;
 }
 
-void RefreshFigureRayBounds(Figure& figure, int workers) {
-    if (FigureCache* model = figure.GetModel())
-        model->BindFigure(&figure);
-    RefreshRayTree(figure.firstNode, workers);
-    ComputeListBounds(figure.firstNode, figure.minimum, figure.maximum);
-}
-
-} // namespace
-
-std::int16_t Figure::BuildRayHierarchy() {
-    return BuildFigureRayHierarchy(*this, 1);
-}
-
 void Figure::UpdateRayBounds() {
-    RefreshFigureRayBounds(*this, 1);
+    if (FigureCache* model = GetModel())
+        model->BindFigure(this);
+    RefreshRayTree(firstNode);
+    ComputeListBounds(firstNode, minimum, maximum);
 }
 
 void Figure::FindPatchesAndRayBounds(const RenderInfo& context) {
     FigureCache* model = GetModel();
     if (!model || !context.HasFlag(kRenderFinal))
         return;
-    const int workers = PassWorkerCount(context);
-    model->FindPatches(workers);
+    model->FindPatches(PassWorkerCount(context));
     if (firstNode)
-        RefreshFigureRayBounds(*this, workers);
+        UpdateRayBounds();
     else
-        BuildFigureRayHierarchy(*this, workers);
+        BuildRayHierarchy();
 }
 
 void Figure::ReleaseRayObjects() {

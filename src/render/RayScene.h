@@ -16,9 +16,7 @@ constexpr std::int32_t kLargestListLevel = 8;
 
 // Makes a patch bound per patch of the model below the placed segment of its first corner
 // (the figure bound to the model): 0, 3 when memory ran out, 2000 when there are no patches.
-// The patches' points are read on this thread; posing them and the boxes take up to `workers`
-// threads.
-std::int16_t BuildPatchBounds(FigureCache& model, int workers = 1);
+std::int16_t BuildPatchBounds(FigureCache& model);
 // Chains the segments of the bone tree, depth first, at `tail`, splitting and boxing each
 // one's level: 0, or 3 when memory ran out.
 std::int16_t LinkSegmentBounds(Bone* first, std::int32_t& childCount, BinNode**& tail);
@@ -35,6 +33,10 @@ void PushRenderChild(BinNode*& link, BinNode* object, std::int32_t& childCount);
 void DeleteRayHierarchy(BinNode* list);
 // Releases every node not of `type`, after what lies below it; nodes of `type` stay whole.
 void DeleteNodesNotOfType(BinNode* list, int type);
+// Recomputes the boxes bottom-up in one walk (below a segment the displacement scale is its
+// factor), then drops the subdivisions below the list, but those of "PRM" segments still so
+// named; when they are all the dropped pieces there are, their blocks go back whole.
+void RefreshRayTree(BinNode* list);
 // A segment named with the extension "PRM" keeps the subdivisions of its patches.
 bool KeepsRaySubdivisions(const Segment& segment);
 

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <atomic>
 #include <barrier>
-#include <cstring>
 #include <string>
 #include <thread>
 
@@ -270,67 +269,6 @@ TEST(RayThreads, ASegmentNoLongerNamedPrmGivesItsSubdivisionsUpAtTheNextReset) {
     b.figure->UpdateRayBounds();
     a.figure->UpdateRayBounds();
     EXPECT_EQ(HeldPieceBytes(), 0u);
-}
-
-// The two hierarchies have the same nodes in the same order, and every box and patch boundary
-// holds the same bytes.
-void ExpectSameTree(BinNode* one, BinNode* other) {
-    for (; one || other; one = one->nextNode, other = other->nextNode) {
-        ASSERT_TRUE(one && other);
-        ASSERT_EQ(one->GetType(), other->GetType());
-        ASSERT_EQ(one->childCount, other->childCount);
-        ASSERT_EQ(std::memcmp(one->minimum, other->minimum, sizeof one->minimum), 0);
-        ASSERT_EQ(std::memcmp(one->maximum, other->maximum, sizeof one->maximum), 0);
-        if (one->GetType() == kRenderTypePatchBound) {
-            const PatchPiece& a = static_cast<PatchBound*>(one)->geometry->piece;
-            const PatchPiece& b = static_cast<PatchBound*>(other)->geometry->piece;
-            ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0);
-        }
-        ExpectSameTree(one->firstNode, other->firstNode);
-    }
-}
-
-std::uint8_t RefreshBumps(int x, int y) {
-    return std::uint8_t((x * 53 + y * 97) % 256);
-}
-
-TEST(RayThreads, OneAndManyWorkersBuildAndRefreshTheBoundsAlike) {
-    struct Posed {
-        RayScene s{31, 1.0f, 0.6f};
-        DisplacementDecal decal{kMapDisplacement, 0.4f, RefreshBumps};
-        int workers;
-    };
-    Posed one{.workers = 1}, many{.workers = 8};
-    ModelRenderInfo context;
-    context.SetFlags(kRenderFinal);
-    for (Posed* posed : {&one, &many}) {
-        ASSERT_EQ(posed->s.Model().FindPatches(), 1);
-        // Every other patch displaced: the boxes of some grow, of others not.
-        for (std::int32_t i = 0; i < posed->s.Model().patches.count; i += 2)
-            posed->decal.LayOn(*posed->s.Model().GetPatch(i));
-        DisplacementFactorOf(*posed->s.figure) = 3.0f / 255;
-        context.passWorkers = posed->workers;
-        posed->s.figure->FindPatchesAndRayBounds(context);
-        ASSERT_EQ(posed->s.scene->BuildRayScene(), 0);
-    }
-    // Enough patches for several workers' shares.
-    ASSERT_GT(one.s.Model().patches.count, 512);
-    {
-        SCOPED_TRACE("built");
-        ExpectSameTree(one.s.figure->firstNode, many.s.figure->firstNode);
-    }
-    for (Posed* posed : {&one, &many}) {
-        TraceAll(*posed->s.scene, MakeRays(9, 500, 30), 2);
-        posed->s.figure->GetFirstSegment()->matrix3 =
-            MultiplyMatrix(TranslationMatrix(0.5f, -2, 1), RotationMatrix(20, Vec3(1, 2, 3)));
-        context.passWorkers = posed->workers;
-        posed->s.figure->FindPatchesAndRayBounds(context);
-    }
-    EXPECT_TRUE(SubdividedBoundsOf(*many.s.figure).empty());
-    SCOPED_TRACE("refreshed");
-    ExpectSameTree(one.s.figure->firstNode, many.s.figure->firstNode);
-    EXPECT_EQ(std::memcmp(one.s.figure->minimum, many.s.figure->minimum, 3 * sizeof(float)), 0);
-    EXPECT_EQ(std::memcmp(one.s.figure->maximum, many.s.figure->maximum, 3 * sizeof(float)), 0);
 }
 
 } // namespace
