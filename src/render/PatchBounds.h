@@ -43,6 +43,11 @@ float LeafSag(const PatchPiece& piece, bool threeSided, float tolerance);
 void SplitPieceInHalves(const PatchPiece& piece, bool inS, PatchPiece halves[2]);
 
 class PatchBound : public BaseObject {
+    // The subdivision was carved with what a "PRM" segment keeps; written by the worker that
+    // published it. First, so that it takes room left over at the end of the base and a
+    // sheet's thousands of bounds stay as large as they were.
+    bool subdivisionKept_ = false;
+
 public:
     // Joins the list of every patch bound, which a purge walks.
     PatchBound();
@@ -68,9 +73,6 @@ public:
 
 private:
     std::atomic<RObject*> child_{nullptr};
-    // The subdivision was carved with what a "PRM" segment keeps; written by the worker that
-    // published it.
-    bool subdivisionKept_ = false;
     PatchBound* nextBound_ = nullptr;
     PatchBound* previousBound_ = nullptr;
 
