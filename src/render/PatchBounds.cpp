@@ -23,6 +23,9 @@ namespace {
 // hierarchy, and walked by a purge.
 std::mutex boundListLock;
 PatchBound* firstBound = nullptr;
+// Patch bounds whose published subdivision a reset drops (none of it kept): when one figure's
+// bounds are all of them, its reset gives their blocks back whole.
+std::atomic<std::size_t> droppedSubdivisions{0};
 
 Vec3 Posed(ControlPoint* point, const Vec3& local) {
     return PosedFromSegment(*point).TransformPoint(local);
@@ -65,12 +68,14 @@ SubPatchBound* MakePieces(PieceCarver& carver, bool kept, const PatchPiece* piec
 }
 
 // Makes `made` the subdivision unless another worker was first; then ours goes back at once,
-// since no other worker ever saw it.
-void Publish(std::atomic<RObject*>& child, RObject* made) {
+// since no other worker ever saw it. True when `made` was published.
+bool Publish(std::atomic<RObject*>& child, RObject* made) {
     RObject* expected = nullptr;
-    if (!child.compare_exchange_strong(expected, made, std::memory_order_acq_rel,
-                                       std::memory_order_acquire))
-        ReleaseSubdivision(made);
+    if (child.compare_exchange_strong(expected, made, std::memory_order_acq_rel,
+                                      std::memory_order_acquire))
+        return true;
+    ReleaseSubdivision(made);
+    return false;
 }
 
 } // namespace
@@ -193,7 +198,15 @@ void PatchBound::Update(float displacementScale) {
 void PatchBound::Reset() {
     // A purge asked for on another thread must not free the blocks under the walk.
     RayQueryScope scope;
-    ReleaseSubdivision(child_.exchange(nullptr, std::memory_order_acq_rel));
+    RObject* subdivision = child_.exchange(nullptr, std::memory_order_acq_rel);
+    if (subdivision && !subdivisionKept_)
+        --droppedSubdivisions;
+    ReleaseSubdivision(subdivision);
+}
+
+void PatchBound::ForgetSubdivision() {
+    if (child_.exchange(nullptr, std::memory_order_relaxed) && !subdivisionKept_)
+        --droppedSubdivisions;
 }
 
 int PatchBound::Split(float displacementScale, float tolerance, PieceCarver& carver, bool kept) {
@@ -244,7 +257,11 @@ int PatchBound::Split(float displacementScale, float tolerance, PieceCarver& car
     }
     if (!made)
         return 0;
-    Publish(child_, made);
+    if (Publish(child_, made)) {
+        subdivisionKept_ = kept;
+        if (!kept)
+            ++droppedSubdivisions;
+    }
     return 1;
 }
 
@@ -317,4 +334,21 @@ void ForgetAllSubdivisions() {
     std::lock_guard guard(boundListLock);
     for (PatchBound* bound = firstBound; bound; bound = bound->nextBound_)
         bound->ForgetSubdivision();
+}
+
+bool ForgetEveryDroppedSubdivision(const std::vector<PatchBound*>& bounds) {
+    bool forgotten = false;
+    auto forget = [&] {
+        std::size_t dropped = 0;
+        for (const PatchBound* bound : bounds)
+            dropped += bound->FirstChild() && !bound->subdivisionKept_;
+        if (dropped != bounds.size() || dropped != droppedSubdivisions.load())
+            return;
+        for (PatchBound* bound : bounds)
+            bound->child_.store(nullptr, std::memory_order_relaxed);
+        droppedSubdivisions -= dropped;
+        GiveBackDroppedBlocks();
+        forgotten = true;
+    };
+    return RunNowWithoutQueries(forget) && forgotten;
 }

@@ -9,6 +9,7 @@
 #include "render/RenderObject.h"
 
 #include <atomic>
+#include <vector>
 
 class PieceCarver;
 class Segment;
@@ -42,6 +43,11 @@ float LeafSag(const PatchPiece& piece, bool threeSided, float tolerance);
 void SplitPieceInHalves(const PatchPiece& piece, bool inS, PatchPiece halves[2]);
 
 class PatchBound : public BaseObject {
+    // The subdivision was carved with what a "PRM" segment keeps; written by the worker that
+    // published it. First, so that it takes room left over at the end of the base and a
+    // sheet's thousands of bounds stay as large as they were.
+    bool subdivisionKept_ = false;
+
 public:
     // Joins the list of every patch bound, which a purge walks.
     PatchBound();
@@ -59,8 +65,8 @@ public:
     // Builds the children and publishes them: 1, or 0 when memory ran out (no children).
     // `kept`: carved with what a "PRM" segment keeps.
     int Split(float displacementScale, float tolerance, PieceCarver& carver, bool kept);
-    // Forgets the subdivision without giving it back: its blocks were freed as a whole.
-    void ForgetSubdivision() { child_.store(nullptr, std::memory_order_relaxed); }
+    // Forgets the subdivision without giving it back: its blocks go back as a whole.
+    void ForgetSubdivision();
 
     // Owned; null only while the bound is being built.
     PatchGeometry* geometry = nullptr;
@@ -71,6 +77,7 @@ private:
     PatchBound* previousBound_ = nullptr;
 
     friend void ForgetAllSubdivisions();
+    friend bool ForgetEveryDroppedSubdivision(const std::vector<PatchBound*>& bounds);
 };
 
 // One piece of a patch below its bound; carved by a ray worker.
@@ -104,3 +111,8 @@ private:
 void ReleaseSubdivision(RObject* first);
 // Every patch bound forgets its subdivision (the blocks go as a whole after this).
 void ForgetAllSubdivisions();
+// When the subdivisions of `bounds` are all that pieces that a reset drops belong to, forgets
+// them and gives those pieces' blocks back whole, with no query in flight; answers false and
+// changes nothing otherwise (another bound holds such pieces, one of `bounds` holds kept ones
+// or none, or this runs inside a query), and the bounds are then reset one by one.
+bool ForgetEveryDroppedSubdivision(const std::vector<PatchBound*>& bounds);

@@ -15,6 +15,8 @@
 #include "render/RenderInfo.h"
 #include "render/SubdivisionStore.h"
 
+#include <vector>
+
 namespace {
 
 constexpr std::int16_t kBuildDone = 0;
@@ -162,20 +164,6 @@ std::int16_t LinkSegmentBounds(Bone* first, std::int32_t& childCount, BinNode**&
     return kBuildDone;
 }
 
-void UpdateRayTree(BinNode* list, float displacementScale) {
-    for (BinNode* node = list; node; node = node->nextNode) {
-        if (node->GetType() == kRenderTypeSegment) {
-            auto* segment = static_cast<Segment*>(node);
-            if (SegmentCache* cache = segment->GetSegmentCache())
-                displacementScale = cache->displacementFactor;
-            segment->keepsRaySubdivisions = KeepsRaySubdivisions(*segment);
-        }
-        if (node->firstNode)
-            UpdateRayTree(node->firstNode, displacementScale);
-        node->Update(displacementScale);
-    }
-}
-
 void DeleteRayChildren(BinNode*& link) {
     if (!link)
         return;
@@ -211,15 +199,47 @@ void DeleteNodesNotOfType(BinNode* list, int type) {
     }
 }
 
-void ResetRaySubdivisions(BinNode* list) {
+namespace {
+
+// Recomputes the boxes below the list bottom-up, as they were built: below a segment the
+// displacement scale is its factor (and stays for the nodes after it in its list). Collects the
+// bounds whose subdivisions go on the way: all but those below segments that keep theirs and go
+// on keeping them (a segment no longer named "PRM" gives its kept subdivision up now, before
+// pieces that a reset drops could be carved below kept ones).
+void UpdateRayTree(BinNode* list, float displacementScale, bool dropping,
+                   std::vector<PatchBound*>& subdivided) {
     for (BinNode* node = list; node; node = node->nextNode) {
-        if (node->GetType() == kRenderTypeSegment &&
-            static_cast<Segment*>(node)->keepsRaySubdivisions)
-            continue;
-        node->Reset();
+        bool nodeDropping = dropping;
+        if (node->GetType() == kRenderTypeSegment) {
+            auto* segment = static_cast<Segment*>(node);
+            if (SegmentCache* cache = segment->GetSegmentCache())
+                displacementScale = cache->displacementFactor;
+            const bool keeps = KeepsRaySubdivisions(*segment);
+            nodeDropping = !(segment->keepsRaySubdivisions && keeps);
+            segment->keepsRaySubdivisions = keeps;
+        }
+        if (nodeDropping && node->GetType() == kRenderTypePatchBound &&
+            static_cast<PatchBound*>(node)->FirstChild())
+            subdivided.push_back(static_cast<PatchBound*>(node));
         if (node->firstNode)
-            ResetRaySubdivisions(node->firstNode);
+            UpdateRayTree(node->firstNode, displacementScale, nodeDropping, subdivided);
+        node->Update(displacementScale);
     }
+}
+
+void DropSubdivisions(const std::vector<PatchBound*>& bounds) {
+    if (bounds.empty() || ForgetEveryDroppedSubdivision(bounds))
+        return;
+    for (PatchBound* bound : bounds)
+        bound->Reset();
+}
+
+} // namespace
+
+void RefreshRayTree(BinNode* list) {
+    std::vector<PatchBound*> subdivided;
+    UpdateRayTree(list, 1.0f, true, subdivided);
+    DropSubdivisions(subdivided);
 }
 
 void PurgeRayCaches() {
@@ -259,10 +279,9 @@ std::int16_t Figure::BuildRayHierarchy() {
 }
 
 void Figure::UpdateRayBounds() {
-    ResetRaySubdivisions(firstNode);
     if (FigureCache* model = GetModel())
         model->BindFigure(this);
-    UpdateRayTree(firstNode, 1.0f);
+    RefreshRayTree(firstNode);
     ComputeListBounds(firstNode, minimum, maximum);
 }
 

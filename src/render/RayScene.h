@@ -28,15 +28,15 @@ int ChooseSplitAxis(BinNode* list, float& splitValue);
 // The union of the list's boxes; an empty list gives the inverted box no ray enters.
 void ComputeListBounds(BinNode* list, float minimum[3], float maximum[3]);
 void PushRenderChild(BinNode*& link, BinNode* object, std::int32_t& childCount);
-// Recomputes the boxes bottom-up; below a segment the scale is its displacement factor.
-void UpdateRayTree(BinNode* list, float displacementScale);
 // Releases every node of the list and what lies below it; render parts of models and
 // segments stay, without children.
 void DeleteRayHierarchy(BinNode* list);
 // Releases every node not of `type`, after what lies below it; nodes of `type` stay whole.
 void DeleteNodesNotOfType(BinNode* list, int type);
-// Drops the subdivisions below the list, but those of "PRM" segments.
-void ResetRaySubdivisions(BinNode* list);
+// Recomputes the boxes bottom-up in one walk (below a segment the displacement scale is its
+// factor), then drops the subdivisions below the list, but those of "PRM" segments still so
+// named; when they are all the dropped pieces there are, their blocks go back whole.
+void RefreshRayTree(BinNode* list);
 // A segment named with the extension "PRM" keeps the subdivisions of its patches.
 bool KeepsRaySubdivisions(const Segment& segment);
 

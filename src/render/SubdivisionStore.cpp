@@ -30,6 +30,8 @@ struct PieceBlock {
     std::atomic<std::uint32_t> live{0};
     // Its carver is done with it: it goes once nothing in it lives.
     std::atomic<bool> retired{false};
+    // Carved for pieces that "PRM" segments keep.
+    bool kept = false;
     // Bytes in use from the block's start; only its carver moves it.
     std::size_t used = 0;
 };
@@ -75,9 +77,10 @@ void KeepForReuse(Store& store, PieceBlock* block) {
 }
 
 // With the store's lock held: `memory` becomes a block in use.
-PieceBlock* StartBlock(Store& store, void* memory) {
+PieceBlock* StartBlock(Store& store, void* memory, bool kept) {
     PieceBlock* block = new (memory) PieceBlock;
     block->used = kBlockHeader;
+    block->kept = kept;
     block->next = store.first;
     if (store.first)
         store.first->previous = block;
@@ -86,21 +89,21 @@ PieceBlock* StartBlock(Store& store, void* memory) {
     return block;
 }
 
-PieceBlock* AcquireBlock() {
+PieceBlock* AcquireBlock(bool kept) {
     Store& store = TheStore();
     {
         std::lock_guard guard(store.lock);
         // A test's source decides alone whether memory can be had.
         if (store.source) {
             void* memory = store.source(kPieceBlockBytes);
-            return memory ? StartBlock(store, memory) : nullptr;
+            return memory ? StartBlock(store, memory, kept) : nullptr;
         }
         if (PieceBlock* reused = store.firstFree) {
             store.firstFree = reused->next;
             store.cached -= kPieceBlockBytes;
             UNPOISON(reused, kPieceBlockBytes);
             reused->~PieceBlock();
-            return StartBlock(store, reused);
+            return StartBlock(store, reused, kept);
         }
     }
     // Blocks are never freed one by one, so a chunk of two skips the pool's first-fit walk
@@ -112,7 +115,7 @@ PieceBlock* AcquireBlock() {
         return nullptr;
     std::lock_guard guard(store.lock);
     KeepForReuse(store, new (pair[1]) PieceBlock);
-    return StartBlock(store, pair[0]);
+    return StartBlock(store, pair[0], kept);
 }
 
 // With the store's lock held: the block leaves the blocks in use and is kept for reuse.
@@ -224,7 +227,7 @@ void* PieceCarver::Carve(std::size_t size, bool kept) {
     PieceBlock*& block = current_[kept ? 1 : 0];
     if (!block || block->used + need > kPieceBlockBytes) {
         Retire(block);
-        block = AcquireBlock();
+        block = AcquireBlock(kept);
         if (!block)
             return nullptr;
     }
@@ -280,6 +283,25 @@ void FreeAllPieceBlocks() {
     store.generation.fetch_add(1);
 }
 
+void GiveBackDroppedBlocks() {
+    Store& store = TheStore();
+    std::lock_guard guard(store.lock);
+    for (PieceBlock* block = store.first; block;) {
+        PieceBlock* next = block->next;
+        if (!block->kept) {
+            if (block->retired.load()) {
+                FreeBlock(store, block);
+            } else {
+                // Its carver goes on filling it; it goes back once retired with nothing new in
+                // it alive.
+                block->live.store(0);
+                POISON(reinterpret_cast<char*>(block) + kBlockHeader, block->used - kBlockHeader);
+            }
+        }
+        block = next;
+    }
+}
+
 void EnterRayQuery() {
     if (queryDepth++ > 0)
         return;
@@ -305,17 +327,25 @@ void LeaveRayQuery() {
     }
 }
 
-void RunWithoutQueries(void (*purge)()) {
-    if (queryDepth > 0) {
-        deferredPurge = purge;
-        return;
-    }
+bool RunNowWithoutQueries(void (*work)(void*), void* data) {
+    if (queryDepth > 0)
+        return false;
     std::lock_guard guard(purgeLock);
     purgesWaiting.fetch_add(1);
     for (QuerySlot* slot = querySlots.load(); slot; slot = slot->next) {
         while (slot->inQuery.load())
             std::this_thread::yield();
     }
-    purge();
+    work(data);
     purgesWaiting.fetch_sub(1);
+    return true;
+}
+
+void RunWithoutQueries(void (*purge)()) {
+    if (queryDepth > 0) {
+        deferredPurge = purge;
+        return;
+    }
+    auto run = [purge] { purge(); };
+    RunNowWithoutQueries(run);
 }

@@ -1,7 +1,8 @@
 // Where the lazy subdivisions below patch bounds live: blocks of the quadrangle pool that each
 // ray worker carves from on its own, given back once everything carved from them was released
-// and the worker is done with them, and kept for the next frame until a purge; and the gate that
-// lets a purge run only while no ray query is in flight.
+// and the worker is done with them (or all at once when a reset drops every piece in them), and
+// kept for the next frame until a purge; and the gate that lets a purge run only while no ray
+// query is in flight.
 #pragma once
 
 #include <atomic>
@@ -68,6 +69,11 @@ std::size_t CachedPieceBytes();
 // at their next query. Only with no query in flight, after every bound has forgotten its
 // subdivision.
 void FreeAllPieceBlocks();
+// Gives every block of the pieces that a reset drops back at once, without a look at a piece:
+// each one is kept for reuse, but the ones carvers are filling, which stay with them emptied of
+// pieces. Kept pieces stay. Only with no query in flight, after every bound that names a
+// dropped piece has forgotten its subdivision.
+void GiveBackDroppedBlocks();
 
 // Every query runs between EnterRayQuery and LeaveRayQuery. A purge waits until none is in
 // flight and holds new ones back until it is done; asked for from inside a query it runs when
@@ -76,6 +82,12 @@ void EnterRayQuery();
 void LeaveRayQuery();
 // Runs `purge` with no query in flight.
 void RunWithoutQueries(void (*purge)());
+// Runs `work` at once with no query in flight and answers true; from inside a query, where it
+// would wait for itself, answers false without running it.
+bool RunNowWithoutQueries(void (*work)(void*), void* data);
+template <class Work> bool RunNowWithoutQueries(Work& work) {
+    return RunNowWithoutQueries([](void* data) { (*static_cast<Work*>(data))(); }, &work);
+}
 
 // Holds the gate open for longer than one query: a hit names a leaf of the subdivision, which
 // a purge frees, so whoever shades a hit (its normal, its neighbours' rays) keeps a scope open

@@ -1,6 +1,7 @@
 // Many workers tracing one hierarchy: identical answers from one and from many threads through
 // a cold hierarchy, purges between rays, frames of a moving scene without growing memory, and
-// "PRM" segments whose patches are found again between frames; displaced and fractal sheets too.
+// "PRM" segments whose patches are found again between frames; displaced and fractal sheets too;
+// a figure's reset beside another figure's pieces, and a segment that stops keeping its own.
 #include "DisplacedTestSupport.h"
 
 #include "render/InterfaceRenderInfo.h"
@@ -212,6 +213,62 @@ TEST(RayThreads, PatchesFoundAgainBetweenFramesWithAPrmSegment) {
             ASSERT_EQ(answers[i].t, first[i].t) << "ray " << i;
         }
     }
+}
+
+// The patch bounds of the figure that hold a subdivision now.
+std::vector<PatchBound*> SubdividedBoundsOf(Figure& figure) {
+    std::vector<PatchBound*> subdivided;
+    for (PatchBound* bound : PatchBoundsOf(figure))
+        if (bound->FirstChild())
+            subdivided.push_back(bound);
+    return subdivided;
+}
+
+TEST(RayThreads, AFiguresResetLeavesTheSubdivisionsOfAnotherFigureAlone) {
+    RayScene a(8, 1.0f, 0.6f), b(8, 1.0f, 0.6f);
+    ASSERT_EQ(a.Build(), 0);
+    ASSERT_EQ(b.Build(), 0);
+    const auto rays = MakeRays(77, 2000, 7);
+    TraceAll(*a.scene, rays, Workers());
+    const auto before = TraceAll(*b.scene, rays, Workers());
+    const auto subdivided = SubdividedBoundsOf(*b.figure);
+    ASSERT_FALSE(subdivided.empty());
+
+    // The pieces of both share blocks: this reset gives back only its own pieces, and tracing
+    // the first figure again reuses what it gave back.
+    a.figure->UpdateRayBounds();
+    EXPECT_TRUE(SubdividedBoundsOf(*a.figure).empty());
+    EXPECT_EQ(SubdividedBoundsOf(*b.figure), subdivided);
+    TraceAll(*a.scene, MakeRays(78, 2000, 7), Workers());
+    const auto after = TraceAll(*b.scene, rays, Workers());
+    for (std::size_t i = 0; i < rays.size(); ++i)
+        ASSERT_TRUE(before[i] == after[i]) << "ray " << i;
+
+    b.figure->UpdateRayBounds();
+    a.figure->UpdateRayBounds();
+    EXPECT_EQ(HeldPieceBytes(), 0u);
+}
+
+TEST(RayThreads, ASegmentNoLongerNamedPrmGivesItsSubdivisionsUpAtTheNextReset) {
+    RayScene a(6, 1.0f, 0.6f), b(6, 1.0f, 0.6f);
+    Segment* segment = a.figure->GetFirstSegment();
+    segment->SetName("Rock.PRM");
+    ASSERT_EQ(a.Build(), 0);
+    ASSERT_EQ(b.Build(), 0);
+    const auto rays = MakeRays(12, 1000, 5);
+    TraceAll(*a.scene, rays, 2);
+    ASSERT_FALSE(SubdividedBoundsOf(*a.figure).empty());
+
+    segment->SetName("Rock");
+    a.figure->UpdateRayBounds();
+    EXPECT_TRUE(SubdividedBoundsOf(*a.figure).empty());
+    EXPECT_FALSE(segment->keepsRaySubdivisions);
+    // Then its pieces are dropped ones, given back with the rest whichever figure goes first.
+    TraceAll(*a.scene, rays, 2);
+    TraceAll(*b.scene, rays, 2);
+    b.figure->UpdateRayBounds();
+    a.figure->UpdateRayBounds();
+    EXPECT_EQ(HeldPieceBytes(), 0u);
 }
 
 } // namespace
