@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -169,10 +170,13 @@ public:
     // The two halves of Resolve, for a caller that takes memory in between: the fragments'
     // memory is free then. ReduceFragments, once per frame, leaves every edge pixel's colour and
     // coverage in its record and gives the fragments back; WriteResolved then writes as
-    // Resolve does, failing, with nothing written, as Resolve does.
+    // Resolve does, failing, with nothing written, as Resolve does. Dithered, it calls
+    // `rowsFinal(n)` (when given) as soon as `output`'s rows 0 .. n - 1 hold their final bytes,
+    // on the worker that finished them while the others write on: calls may overlap, and a
+    // smaller n may come after a larger one.
     void ReduceFragments(int workers = 1);
     bool WriteResolved(bool makeImage, ImageBuffer* output, bool dither, bool accumulate,
-                       int workers = 1);
+                       int workers = 1, const std::function<void(int)>& rowsFinal = {});
     // The coverage of an edge pixel's fragments; their colour goes into the record.
     float ResolveFragments(PixelRecord& pixel);
     void SmearPixel(int x, int y);
@@ -232,15 +236,17 @@ private:
     // the last noise value taken, moved on once per drawn pixel.
     void WriteSpan(int row, int first, int end, const SpanTarget& target, int carry[3],
                    std::uint32_t& noisePosition);
-    // Every row dithered, on `workers` threads, each with a strip of columns.
-    void WriteDitheredRows(const SpanTarget& target, int workers);
+    // Every row dithered, on `workers` threads sharing tiles of strips of columns; `rowsFinal`
+    // as WriteResolved's.
+    void WriteDitheredRows(const SpanTarget& target, int workers,
+                           const std::function<void(int)>& rowsFinal);
     // The memory that writing the resolved image needs: the dithering rows (into `errors`, for
     // GeneralFree) and the image when it is made anew. False, with nothing taken, when it
     // cannot be had, or when accumulating without an image.
     bool TakeWriteMemory(bool makeImage, bool accumulate, int*& errors);
     // Writes from the reduced records with the dithering rows `errors`.
     void WriteReduced(bool makeImage, ImageBuffer* output, bool dither, bool accumulate,
-                      int workers, int* errors);
+                      int workers, int* errors, const std::function<void(int)>& rowsFinal);
 
     int width_ = 0, height_ = 0;
     int tilesPerRow_ = 0, tileRows_ = 0;

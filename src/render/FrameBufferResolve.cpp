@@ -3,18 +3,17 @@
 #include "render/FrameBuffer.h"
 
 #include "foundation/MemoryPool.h"
-#include "foundation/PollBriefly.h"
 #include "images/DibBlock.h"
 #include "images/ImageBuffer.h"
 #include "materials/RandomTable.h"
 #include "render/RowWorkers.h"
+#include "render/TileWavefront.h"
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <bit>
-#include <chrono>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -104,14 +103,14 @@ constexpr int kDitherBlockColumns = 64;
 constexpr long long kDrawnPixelCost = 4;
 constexpr long long kBackgroundPixelCost = 1;
 
-// A dithering worker's strip of columns carries its errors down its own columns and hands
-// each row's carry to the strip on its right. Strips are cut at blocks into equal shares of the
-// cost, which counts drawn pixels, since they crowd into parts of the frame. `blockCosts`: the
-// cost of each block's columns over all rows.
-std::vector<int> DitherStripStarts(int width, int workers,
+// A strip of columns carries its errors down its own columns and hands each row's carry to the
+// strip on its right. Up to `wanted` strips are cut at blocks into equal shares of the cost,
+// which counts drawn pixels, since they crowd into parts of the frame. `blockCosts`: the cost of
+// each block's columns over all rows.
+std::vector<int> DitherStripStarts(int width, int wanted,
                                    const std::vector<long long>& blockCosts) {
     const int blocks = static_cast<int>(blockCosts.size());
-    const int strips = std::clamp(std::min(workers, blocks), 1, std::max(blocks, 1));
+    const int strips = std::clamp(std::min(wanted, blocks), 1, std::max(blocks, 1));
     long long total = 0;
     for (long long cost : blockCosts)
         total += cost;
@@ -135,19 +134,11 @@ std::vector<int> DitherStripStarts(int width, int workers,
     return starts;
 }
 
-// How long a strip polls for the row of the strip on its left before it sleeps: a row of a
-// strip takes a microsecond or two.
-constexpr std::chrono::microseconds kRowSpin{100};
-
-// Waits until the strip on the left has finished rows up to and including `row`.
-void WaitForRow(const std::atomic<int>& rowsDone, int row) {
-    auto finished = [&] { return rowsDone.load(std::memory_order_acquire) > row; };
-    if (PollBriefly(finished, kRowSpin))
-        return;
-    for (int done = rowsDone.load(std::memory_order_acquire); done <= row;
-         done = rowsDone.load(std::memory_order_acquire))
-        rowsDone.wait(done, std::memory_order_acquire);
-}
+// Strips per worker: the workers take the strips' tiles as they become ready, and with more
+// strips than workers none waits long for the strip on its left.
+constexpr int kDitherStripsPerWorker = 3;
+// Rows of a tile of a strip.
+constexpr int kDitherBandRows = 16;
 
 // Output byte of each 11-bit dithered value under the gamma.
 struct GammaTable {
@@ -369,7 +360,8 @@ void FrameBuffer::WriteSpan(int row, int first, int end, const SpanTarget& targe
     }
 }
 
-void FrameBuffer::WriteDitheredRows(const SpanTarget& target, int workers) {
+void FrameBuffer::WriteDitheredRows(const SpanTarget& target, int workers,
+                                    const std::function<void(int)>& rowsFinal) {
     // Each drawn pixel takes the next table value in row order: a strip's first value in a row
     // follows from the drawn pixels before it, counted first, block by block.
     const int blocks = (width_ + kDitherBlockColumns - 1) / kDitherBlockColumns;
@@ -395,7 +387,8 @@ void FrameBuffer::WriteDitheredRows(const SpanTarget& target, int workers) {
             drawn * kDrawnPixelCost +
             (static_cast<long long>(columns) * height_ - drawn) * kBackgroundPixelCost;
     }
-    const std::vector<int> starts = DitherStripStarts(width_, workers, blockCosts);
+    const std::vector<int> starts =
+        DitherStripStarts(width_, workers > 1 ? workers * kDitherStripsPerWorker : 1, blockCosts);
     const std::size_t strips = starts.size() - 1;
     auto at = [strips](int row, std::size_t strip) {
         return static_cast<std::size_t>(row) * strips + strip;
@@ -413,32 +406,27 @@ void FrameBuffer::WriteDitheredRows(const SpanTarget& target, int workers) {
         drawnBefore[i] = (drawnBefore[i] + drawnBefore[i - 1]) % kRandomTableSize;
     const std::uint32_t position = TakeTableRandoms(drawnBefore.back());
 
-    // Each strip's carry out of every row, and how many rows each strip has finished: release
-    // and acquire on the count make the carries visible to the strip on the right.
+    // Each strip's carry out of every row, for the strip on its right.
     std::vector<std::array<int, 3>> carries(static_cast<std::size_t>(height_) * strips);
-    std::unique_ptr<std::atomic<int>[]> rowsDone(new std::atomic<int>[strips]);
-    for (std::size_t strip = 0; strip < strips; ++strip)
-        rowsDone[strip].store(0, std::memory_order_relaxed);
-    const int count = static_cast<int>(strips);
-    ForEachRowBand(count, count, [&](int first, int end) {
-        for (auto strip = static_cast<std::size_t>(first); strip < static_cast<std::size_t>(end);
-             ++strip) {
-            for (int row = 0; row < height_; ++row) {
-                std::array<int, 3> carry{0, 0, 0};
-                if (strip > 0) {
-                    WaitForRow(rowsDone[strip - 1], row);
-                    carry = carries[at(row, strip - 1)];
-                }
-                std::uint32_t noisePosition =
-                    (position + drawnBefore[at(row, strip)]) % kRandomTableSize;
-                WriteSpan(row, starts[strip], starts[strip + 1], target, carry.data(),
-                          noisePosition);
-                carries[at(row, strip)] = carry;
-                rowsDone[strip].store(row + 1, std::memory_order_release);
-                rowsDone[strip].notify_all();
-            }
+    auto tile = [&](int band, int strip) {
+        const int end = std::min(height_, (band + 1) * kDitherBandRows);
+        const auto s = static_cast<std::size_t>(strip);
+        for (int row = band * kDitherBandRows; row < end; ++row) {
+            std::array<int, 3> carry{0, 0, 0};
+            if (s > 0)
+                carry = carries[at(row, s - 1)];
+            std::uint32_t noisePosition = (position + drawnBefore[at(row, s)]) % kRandomTableSize;
+            WriteSpan(row, starts[s], starts[s + 1], target, carry.data(), noisePosition);
+            carries[at(row, s)] = carry;
         }
-    });
+    };
+    std::function<void(int)> bandFinished;
+    if (rowsFinal)
+        bandFinished = [&](int band) {
+            rowsFinal(std::min(height_, (band + 1) * kDitherBandRows));
+        };
+    ForEachWavefrontTile((height_ + kDitherBandRows - 1) / kDitherBandRows,
+                         static_cast<int>(strips), workers, tile, bandFinished);
 }
 
 bool FrameBuffer::TakeWriteMemory(bool makeImage, bool accumulate, int*& errors) {
@@ -467,7 +455,8 @@ void FrameBuffer::ReduceFragments(int workers) {
 }
 
 void FrameBuffer::WriteReduced(bool makeImage, ImageBuffer* output, bool dither, bool accumulate,
-                               int workers, int* errors) {
+                               int workers, int* errors,
+                               const std::function<void(int)>& rowsFinal) {
     float gamma = output ? output->gamma : 1.0f;
     // As the image buffer's own gamma correction: a gamma it would not apply is 1.
     if (!(gamma > 0.0f && gamma <= 10.0f))
@@ -483,7 +472,8 @@ void FrameBuffer::WriteReduced(bool makeImage, ImageBuffer* output, bool dither,
         // One noise value per drawn pixel in row order and errors carried down the columns: the
         // image must not depend on how many workers there are.
         const GammaTable table(gamma);
-        WriteDitheredRows({makeImage, output, accumulate, table.byteOf, errors}, workers);
+        WriteDitheredRows({makeImage, output, accumulate, table.byteOf, errors}, workers,
+                          rowsFinal);
     } else {
         const SpanTarget target{makeImage, output, accumulate, nullptr, errors};
         ForEachRowChunk(height_, workers, kResolveChunkRows, [&](int first, int end) {
@@ -502,17 +492,17 @@ bool FrameBuffer::Resolve(bool makeImage, ImageBuffer* output, bool dither, bool
     if (!TakeWriteMemory(makeImage, accumulate, errors))
         return false;
     ReduceFragments(workers);
-    WriteReduced(makeImage, output, dither, accumulate, workers, errors);
+    WriteReduced(makeImage, output, dither, accumulate, workers, errors, {});
     GeneralFree(errors);
     return true;
 }
 
 bool FrameBuffer::WriteResolved(bool makeImage, ImageBuffer* output, bool dither, bool accumulate,
-                                int workers) {
+                                int workers, const std::function<void(int)>& rowsFinal) {
     int* errors = nullptr;
     if (!TakeWriteMemory(makeImage, accumulate, errors))
         return false;
-    WriteReduced(makeImage, output, dither, accumulate, workers, errors);
+    WriteReduced(makeImage, output, dither, accumulate, workers, errors, rowsFinal);
     GeneralFree(errors);
     return true;
 }

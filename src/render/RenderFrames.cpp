@@ -7,13 +7,14 @@
 #include "images/DibBlock.h"
 #include "images/FrameFileName.h"
 #include "images/ImageBuffer.h"
-#include "images/Targa.h"
+#include "images/TargaStreamWriter.h"
 #include "render/PatchPass.h"
 #include "render/RenderFileInfo.h"
 #include "render/RenderFilePanel.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -121,9 +122,14 @@ int RenderFileInfo::RenderFrames(int writeFiles, int redrawWindow) {
         return false;
     };
 
-    // Writes the output image under the frame's numbered name; false, reported, when it could
-    // not be written.
-    auto writeTarga = [&](float frame) {
+    // The output image's file under the frame's numbered name, to be written as its rows are
+    // made.
+    auto startTarga = [&](float frame) {
+        return std::make_unique<TargaStreamWriter>(
+            *output, MakeFrameFileName(fileName, static_cast<int>(frame)), withAlpha);
+    };
+    // Writes the rest of the output image's file; false, reported, when it could not be written.
+    auto writeTarga = [&](float frame, TargaStreamWriter& file) {
         const ColorBytes background = backgroundColor;
         std::uint8_t bytes[3] = {background[0], background[1], background[2]};
         if (final && gammaCorrection != 1.0f) {
@@ -132,10 +138,9 @@ int RenderFileInfo::RenderFrames(int writeFiles, int redrawWindow) {
         }
         output->backgroundColor = bytes[0] | bytes[1] << 8 | bytes[2] << 16 |
                                   static_cast<std::uint32_t>(background[3]) << 24;
-        const String name = MakeFrameFileName(fileName, static_cast<int>(frame));
-        if (WriteTargaFile(*output, name, withAlpha, PassWorkerCount(*this)))
+        if (file.Finish(PassWorkerCount(*this)))
             return true;
-        Report(FormatString1(kUnableToWrite, name));
+        Report(FormatString1(kUnableToWrite, MakeFrameFileName(fileName, static_cast<int>(frame))));
         return false;
     };
     auto writeMovieFrame = [&](float frame, const DibBlock& block) {
@@ -172,8 +177,15 @@ int RenderFileInfo::RenderFrames(int writeFiles, int redrawWindow) {
                 answer = 0;
                 break;
             }
+            // The file is coded and written as the resolve finishes its rows, on its workers.
+            std::unique_ptr<TargaStreamWriter> file;
+            std::function<void(int)> rowsFinal;
+            if (output) {
+                file = startTarga(frame);
+                rowsFinal = [&file](int rows) { file->RowsFinal(rows); };
+            }
             if (!frameBuffer.WriteResolved(makeImage, output.get(), IsDithered(), accumulate,
-                                           PassWorkerCount(*this))) {
+                                           PassWorkerCount(*this), rowsFinal)) {
                 answer = 0;
                 break;
             }
@@ -182,7 +194,7 @@ int RenderFileInfo::RenderFrames(int writeFiles, int redrawWindow) {
                     [this](GABuffer& buffer) { buffer.DrawDIB(&frameBuffer); });
                 panel->InvalidateImageWindow();
             }
-            if (output && !writeTarga(frame)) {
+            if (output && !writeTarga(frame, *file)) {
                 answer = 0;
                 break;
             }
@@ -212,7 +224,7 @@ int RenderFileInfo::RenderFrames(int writeFiles, int redrawWindow) {
                     break;
                 }
                 renderBuffer->ReadToChannels(output.get());
-                if (!writeTarga(frame)) {
+                if (!writeTarga(frame, *startTarga(frame))) {
                     answer = 0;
                     break;
                 }
