@@ -5,6 +5,7 @@
 
 #include "foundation/String.h"
 
+#include <cstdint>
 #include <memory>
 
 class ImageBuffer;
@@ -15,6 +16,11 @@ public:
     // image's size, channels and rows stay as they are until Finish; its rows are filled as
     // RowsFinal reports.
     TargaStreamWriter(const ImageBuffer& image, const String& path, bool withAlpha);
+    // The file of a `width` x `height` picture given as `rows` of 0xAABBGGRR values, as a
+    // four-channel image with those pixels would be written; `settings` gives the rest (gamma,
+    // key colour, premultiplied alpha, reference values and regions).
+    TargaStreamWriter(const ImageBuffer& settings, const std::uint32_t* const* rows, int width,
+                      int height, const String& path, bool withAlpha);
     // Deletes the temporary file unless Finish put it in place.
     ~TargaStreamWriter();
     TargaStreamWriter(const TargaStreamWriter&) = delete;

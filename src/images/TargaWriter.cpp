@@ -62,7 +62,7 @@ struct TargaOutput {
     }
 };
 
-bool WriteTargaHeader(TargaOutput& out, const ImageBuffer& image, int depth) {
+bool WriteTargaHeader(TargaOutput& out, int width, int height, int depth) {
     ByteWriter header;
     header.Byte(0);  // no image ID
     header.Byte(0);  // no colour map
@@ -70,8 +70,8 @@ bool WriteTargaHeader(TargaOutput& out, const ImageBuffer& image, int depth) {
     header.Zeros(5); // colour-map origin, length and entry size
     header.U16(0);   // x origin
     header.U16(0);   // y origin
-    header.U16(std::uint16_t(image.width));
-    header.U16(std::uint16_t(image.height));
+    header.U16(std::uint16_t(width));
+    header.U16(std::uint16_t(height));
     header.Byte(std::uint8_t(depth));
     header.Byte(depth == 32 ? 0x28 : 0x20); // first line on top; 8 alpha bits at depth 32
     return out.Write(header);
@@ -137,20 +137,32 @@ std::size_t EncodeTargaRow(const std::uint32_t* pixels, int n, int depth, std::u
 
 namespace {
 
+// The pixels a file is written from: an image's rows, or rows of 0xAABBGGRR values.
+struct TargaPicture {
+    const ImageBuffer& image;
+    const std::uint32_t* const* packedRows;
+    int width, height;
+};
+
 // Codes rows into bands of their own, each worker with one row's room to gather and code in.
 class TargaBandCoder {
 public:
-    TargaBandCoder(const ImageBuffer& image, int depth)
-        : image_(image), depth_(depth), pixels_(std::size_t(image.width)),
-          row_(std::size_t(image.width) * (1 + std::size_t(depth) / 8)) {}
+    TargaBandCoder(const TargaPicture& picture, int depth)
+        : picture_(picture), depth_(depth),
+          pixels_(picture.packedRows ? 0 : std::size_t(picture.width)),
+          row_(std::size_t(picture.width) * (1 + std::size_t(depth) / 8)) {}
 
     // Rows first .. end - 1 coded one after another into `coded`; false when memory ran out.
     bool Code(int first, int end, std::vector<std::uint8_t>& coded) {
         try {
             for (int y = first; y < end; ++y) {
-                GatherRow(image_, y, pixels_.data());
+                const std::uint32_t* pixels = pixels_.data();
+                if (picture_.packedRows)
+                    pixels = picture_.packedRows[y];
+                else
+                    GatherRow(picture_.image, y, pixels_.data());
                 const std::size_t length =
-                    EncodeTargaRow(pixels_.data(), image_.width, depth_, row_.data());
+                    EncodeTargaRow(pixels, picture_.width, depth_, row_.data());
                 coded.insert(coded.end(), row_.data(), row_.data() + length);
             }
             return true;
@@ -160,7 +172,7 @@ public:
     }
 
 private:
-    const ImageBuffer& image_;
+    const TargaPicture& picture_;
     int depth_;
     std::vector<std::uint32_t> pixels_;
     std::vector<std::uint8_t> row_;
@@ -234,9 +246,9 @@ struct TargaStreamWriter::Bands {
     static constexpr int kBandRows = 16;
     static constexpr int kWaiting = 0, kCoded = 1, kFailed = 2;
 
-    Bands(const ImageBuffer& image, const String& path, bool withAlpha)
-        : image(image), path(path), depth(image.channels == 4 && withAlpha ? 32 : 24),
-          count(image.height > 0 ? (image.height + kBandRows - 1) / kBandRows : 0),
+    Bands(const TargaPicture& picture, const String& path, int depth)
+        : picture(picture), image(picture.image), path(path), depth(depth),
+          count(picture.height > 0 ? (picture.height + kBandRows - 1) / kBandRows : 0),
           coded(std::size_t(count)), state(new std::atomic<int>[coded.size()]) {
         for (std::size_t band = 0; band < coded.size(); ++band)
             state[band].store(kWaiting, std::memory_order_relaxed);
@@ -245,10 +257,12 @@ struct TargaStreamWriter::Bands {
     }
 
     bool Writable() const {
+        if (picture.packedRows)
+            return !path.IsEmpty() && IsImageSizeAcceptable(picture.width, picture.height, 4);
         return !path.IsEmpty() && image.rows && IsImageComplete(&image) &&
                IsImageSizeAcceptable(image.width, image.height, image.channels);
     }
-    int BandEnd(int band) const { return std::min((band + 1) * kBandRows, int(image.height)); }
+    int BandEnd(int band) const { return std::min((band + 1) * kBandRows, picture.height); }
 
     void Code(int band, TargaBandCoder& coder) {
         std::vector<std::uint8_t>& buffer = coded[std::size_t(band)];
@@ -275,7 +289,7 @@ struct TargaStreamWriter::Bands {
         return band;
     }
     bool CodeNext(TargaBandCoder& coder) {
-        const int band = Claim(image.height);
+        const int band = Claim(picture.height);
         if (band < 0)
             return false;
         Code(band, coder);
@@ -290,7 +304,7 @@ struct TargaStreamWriter::Bands {
                 temporary = String::Concat(path, ".tmp");
                 out.handle =
                     OpenFileHandle(temporary, kFileReadWrite | kFileCreate | kFileTruncate);
-                if (out.handle >= 0 && !WriteTargaHeader(out, image, depth))
+                if (out.handle >= 0 && !WriteTargaHeader(out, picture.width, picture.height, depth))
                     failed = true;
             }
         }
@@ -338,6 +352,7 @@ struct TargaStreamWriter::Bands {
         }
     }
 
+    const TargaPicture picture;
     const ImageBuffer& image;
     const String path;
     const int depth;
@@ -358,7 +373,12 @@ struct TargaStreamWriter::Bands {
 };
 
 TargaStreamWriter::TargaStreamWriter(const ImageBuffer& image, const String& path, bool withAlpha)
-    : bands_(new Bands(image, path, withAlpha)) {}
+    : bands_(new Bands({image, nullptr, image.width, image.height}, path,
+                       image.channels == 4 && withAlpha ? 32 : 24)) {}
+
+TargaStreamWriter::TargaStreamWriter(const ImageBuffer& settings, const std::uint32_t* const* rows,
+                                     int width, int height, const String& path, bool withAlpha)
+    : bands_(new Bands({settings, rows, width, height}, path, withAlpha ? 32 : 24)) {}
 
 TargaStreamWriter::~TargaStreamWriter() {
     if (bands_->out.handle >= 0)
@@ -370,10 +390,10 @@ TargaStreamWriter::~TargaStreamWriter() {
 void TargaStreamWriter::RowsFinal(int rows) {
     Bands& bands = *bands_;
     std::optional<TargaBandCoder> coder;
-    for (int band; (band = bands.Claim(std::min(rows, int(bands.image.height)))) >= 0;) {
+    for (int band; (band = bands.Claim(std::min(rows, bands.picture.height))) >= 0;) {
         try {
             if (!coder)
-                coder.emplace(bands.image, bands.depth);
+                coder.emplace(bands.picture, bands.depth);
         } catch (const std::bad_alloc&) {
             bands.state[std::size_t(band)].store(Bands::kFailed);
             bands.state[std::size_t(band)].notify_all();
@@ -394,7 +414,7 @@ bool TargaStreamWriter::Finish(int workers) {
     ForEachTask(std::clamp(workers, 1, std::max(left, 1)), [&](int task) {
         std::optional<TargaBandCoder> coder;
         try {
-            coder.emplace(bands.image, bands.depth);
+            coder.emplace(bands.picture, bands.depth);
         } catch (const std::bad_alloc&) {
             return; // the other workers take the bands; without the writer nothing is written
         }

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -94,6 +95,23 @@ bool DrawnColor(const PixelRecord* pixel, bool streakRecords, std::uint32_t& col
     return false;
 }
 
+// Rows of packed pixels in one chunk of memory: a chunk of a 1920-pixel frame fits a slot of
+// the pages that the frame's fragments gave back.
+constexpr int kPackedBandRows = 16;
+
+// The dithering rows of errors carried down the columns: each on a cache line, a row of
+// `ErrorRowStride` ints apart, so that the strips, whose columns start at blocks, share no line
+// of them while each carries its errors from row to row.
+constexpr std::size_t kCacheLine = 64;
+std::size_t ErrorRowStride(int width) {
+    constexpr std::size_t perLine = kCacheLine / sizeof(int);
+    return (static_cast<std::size_t>(std::max(width, 1)) + perLine - 1) / perLine * perLine;
+}
+int* LineAligned(int* errors) {
+    const auto address = reinterpret_cast<std::uintptr_t>(errors);
+    return reinterpret_cast<int*>((address + kCacheLine - 1) / kCacheLine * kCacheLine);
+}
+
 // Rows a resolve worker takes at a time.
 constexpr int kResolveChunkRows = 8;
 
@@ -163,6 +181,38 @@ bool FrameBuffer::AllocImage() {
     alpha_ = static_cast<std::uint8_t*>(
         GeneralAlloc(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)));
     return alpha_ != nullptr;
+}
+
+const std::uint32_t* const* FrameBuffer::TakePackedRows() {
+    if (packedRows_ || width_ <= 0 || height_ <= 0)
+        return packedRows_;
+    packedRows_ = static_cast<std::uint32_t**>(
+        GeneralAlloc(static_cast<std::size_t>(height_) * sizeof(std::uint32_t*)));
+    if (!packedRows_)
+        return nullptr;
+    const std::size_t width = static_cast<std::size_t>(width_);
+    for (int first = 0; first < height_; first += kPackedBandRows) {
+        const int rows = std::min(kPackedBandRows, height_ - first);
+        auto* band = static_cast<std::uint32_t*>(
+            SystemAllocChunk(static_cast<std::size_t>(rows) * width * sizeof(std::uint32_t)));
+        if (!band) {
+            FreePackedRows();
+            return nullptr;
+        }
+        for (int row = 0; row < rows; ++row)
+            packedRows_[first + row] = band + static_cast<std::size_t>(row) * width;
+    }
+    return packedRows_;
+}
+
+void FrameBuffer::FreePackedRows() {
+    if (!packedRows_)
+        return;
+    // A band's rows lie in one chunk, made in order: a band that could not be had ends them.
+    for (int first = 0; first < height_ && packedRows_[first]; first += kPackedBandRows)
+        SystemFreeChunk(packedRows_[first]);
+    GeneralFree(packedRows_);
+    packedRows_ = nullptr;
 }
 
 void FrameBuffer::FreeImage() {
@@ -289,6 +339,12 @@ int FrameBuffer::CountDrawnPixels(int row, int first, int end, bool accumulate) 
     return drawn;
 }
 
+void FrameBuffer::CountDrawnBlocks(int row, bool accumulate, std::uint8_t* counts) const {
+    for (int first = 0, b = 0; first < width_; first += kDitherBlockColumns, ++b)
+        counts[b] = static_cast<std::uint8_t>(CountDrawnPixels(
+            row, first, std::min(first + kDitherBlockColumns, width_), accumulate));
+}
+
 void FrameBuffer::WriteSpan(int row, int first, int end, const SpanTarget& target, int carry[3],
                             std::uint32_t& noisePosition) {
     static constexpr float kDitherWeights[3] = {0.67f, 0.2f, 0.13f};
@@ -334,7 +390,9 @@ void FrameBuffer::WriteSpan(int row, int first, int end, const SpanTarget& targe
                 const int noise = static_cast<int>((0.5f - RandomTable[noisePosition]) * 64.0f);
                 const int values[3] = {c.red, c.green, c.blueField * 2};
                 for (int channel = 0; channel < 3; ++channel) {
-                    int& error = target.errors[channel * width_ + column];
+                    int& error =
+                        target.errors[static_cast<std::size_t>(channel) * ErrorRowStride(width_) +
+                                      static_cast<std::size_t>(column)];
                     const int v = values[channel];
                     const int s = std::clamp(
                         static_cast<int>(static_cast<float>(noise) * kDitherWeights[channel] +
@@ -357,6 +415,10 @@ void FrameBuffer::WriteSpan(int row, int first, int end, const SpanTarget& targe
                 alphaRow[column] = out[3];
         }
         output.Store(column, out);
+        if (target.packedRows)
+            target.packedRows[row][column] = std::uint32_t{out[0]} | std::uint32_t{out[1]} << 8 |
+                                             std::uint32_t{out[2]} << 16 |
+                                             std::uint32_t{out[3]} << 24;
     }
 }
 
@@ -370,13 +432,18 @@ void FrameBuffer::WriteDitheredRows(const SpanTarget& target, int workers,
                static_cast<std::size_t>(b);
     };
     auto blockEnd = [this](int b) { return std::min((b + 1) * kDitherBlockColumns, width_); };
-    std::vector<std::uint8_t> drawnInBlock(block(height_, 0));
-    ForEachRowChunk(height_, workers, kResolveChunkRows, [&](int first, int end) {
-        for (int row = first; row < end; ++row)
-            for (int b = 0; b < blocks; ++b)
-                drawnInBlock[block(row, b)] = static_cast<std::uint8_t>(
-                    CountDrawnPixels(row, b * kDitherBlockColumns, blockEnd(b), target.accumulate));
-    });
+    // Counted while the fragments were reduced, unless streaks were smeared over the records
+    // since.
+    std::vector<std::uint8_t> drawnInBlock;
+    if (!(target.accumulate && longRecords_) && drawnInBlock_.size() == block(height_, 0))
+        drawnInBlock.swap(drawnInBlock_);
+    else {
+        drawnInBlock.resize(block(height_, 0));
+        ForEachRowChunk(height_, workers, kResolveChunkRows, [&](int first, int end) {
+            for (int row = first; row < end; ++row)
+                CountDrawnBlocks(row, target.accumulate, &drawnInBlock[block(row, 0)]);
+        });
+    }
     std::vector<long long> blockCosts(static_cast<std::size_t>(blocks), 0);
     for (int b = 0; b < blocks; ++b) {
         const int columns = blockEnd(b) - b * kDitherBlockColumns;
@@ -406,18 +473,21 @@ void FrameBuffer::WriteDitheredRows(const SpanTarget& target, int workers,
         drawnBefore[i] = (drawnBefore[i] + drawnBefore[i - 1]) % kRandomTableSize;
     const std::uint32_t position = TakeTableRandoms(drawnBefore.back());
 
-    // Each strip's carry out of every row, for the strip on its right.
-    std::vector<std::array<int, 3>> carries(static_cast<std::size_t>(height_) * strips);
+    // Each strip's carry out of every row, for the strip on its right: half an error below 8,
+    // held in bytes so that a frame's carries stay small enough for memory already in use.
+    std::vector<std::array<std::int8_t, 3>> carries(static_cast<std::size_t>(height_) * strips);
     auto tile = [&](int band, int strip) {
         const int end = std::min(height_, (band + 1) * kDitherBandRows);
         const auto s = static_cast<std::size_t>(strip);
         for (int row = band * kDitherBandRows; row < end; ++row) {
-            std::array<int, 3> carry{0, 0, 0};
+            int carry[3] = {0, 0, 0};
             if (s > 0)
-                carry = carries[at(row, s - 1)];
+                std::copy_n(carries[at(row, s - 1)].begin(), 3, carry);
             std::uint32_t noisePosition = (position + drawnBefore[at(row, s)]) % kRandomTableSize;
-            WriteSpan(row, starts[s], starts[s + 1], target, carry.data(), noisePosition);
-            carries[at(row, s)] = carry;
+            WriteSpan(row, starts[s], starts[s + 1], target, carry, noisePosition);
+            for (int channel = 0; channel < 3; ++channel)
+                carries[at(row, s)][static_cast<std::size_t>(channel)] =
+                    static_cast<std::int8_t>(carry[channel]);
         }
     };
     std::function<void(int)> bandFinished;
@@ -431,8 +501,7 @@ void FrameBuffer::WriteDitheredRows(const SpanTarget& target, int workers,
 
 bool FrameBuffer::TakeWriteMemory(bool makeImage, bool accumulate, int*& errors) {
     // The dithering rows come first, so that failing for want of them takes no image.
-    const std::size_t columns = static_cast<std::size_t>(std::max(width_, 1));
-    errors = static_cast<int*>(GeneralAlloc(3 * columns * sizeof(int)));
+    errors = static_cast<int*>(GeneralAlloc(3 * ErrorRowStride(width_) * sizeof(int) + kCacheLine));
     if (!errors)
         return false;
     // The streak blur blends each frame over the image the frames before it left.
@@ -446,17 +515,32 @@ bool FrameBuffer::TakeWriteMemory(bool makeImage, bool accumulate, int*& errors)
 }
 
 void FrameBuffer::ReduceFragments(int workers) {
+    // The dithering counts the drawn pixels of every row first: counted here, each row's records
+    // are read once more while they are still at hand.
+    const std::size_t blocks =
+        static_cast<std::size_t>((width_ + kDitherBlockColumns - 1) / kDitherBlockColumns);
+    std::vector<std::uint8_t> drawnInBlock;
+    try {
+        drawnInBlock.resize(static_cast<std::size_t>(height_) * blocks);
+    } catch (const std::bad_alloc&) {
+        drawnInBlock.clear();
+    }
     // Edge pixels with many fragments crowd into the rows of detailed surfaces.
-    ForEachRowChunk(height_, workers, kResolveChunkRows, [this](int first, int end) {
-        for (int row = first; row < end; ++row)
+    ForEachRowChunk(height_, workers, kResolveChunkRows, [&](int first, int end) {
+        for (int row = first; row < end; ++row) {
             NormalizeRow(row);
+            if (!drawnInBlock.empty())
+                CountDrawnBlocks(row, false, &drawnInBlock[static_cast<std::size_t>(row) * blocks]);
+        }
     });
     ReleaseFragments();
+    drawnInBlock_.swap(drawnInBlock);
 }
 
 void FrameBuffer::WriteReduced(bool makeImage, ImageBuffer* output, bool dither, bool accumulate,
-                               int workers, int* errors,
-                               const std::function<void(int)>& rowsFinal) {
+                               int workers, int* errors, const std::function<void(int)>& rowsFinal,
+                               bool packPixels) {
+    std::uint32_t* const* packed = packPixels ? packedRows_ : nullptr;
     float gamma = output ? output->gamma : 1.0f;
     // As the image buffer's own gamma correction: a gamma it would not apply is 1.
     if (!(gamma > 0.0f && gamma <= 10.0f))
@@ -472,10 +556,12 @@ void FrameBuffer::WriteReduced(bool makeImage, ImageBuffer* output, bool dither,
         // One noise value per drawn pixel in row order and errors carried down the columns: the
         // image must not depend on how many workers there are.
         const GammaTable table(gamma);
-        WriteDitheredRows({makeImage, output, accumulate, table.byteOf, errors}, workers,
-                          rowsFinal);
+        WriteDitheredRows(
+            {makeImage, output, packed, accumulate, table.byteOf, LineAligned(errors)}, workers,
+            rowsFinal);
     } else {
-        const SpanTarget target{makeImage, output, accumulate, nullptr, errors};
+        const SpanTarget target{makeImage,  output,  packed,
+                                accumulate, nullptr, LineAligned(errors)};
         ForEachRowChunk(height_, workers, kResolveChunkRows, [&](int first, int end) {
             for (int row = first; row < end; ++row) {
                 int carry[3] = {0, 0, 0};
@@ -484,6 +570,8 @@ void FrameBuffer::WriteReduced(bool makeImage, ImageBuffer* output, bool dither,
             }
         });
     }
+    // Counts are for the resolve right after the reduce only.
+    drawnInBlock_.clear();
 }
 
 bool FrameBuffer::Resolve(bool makeImage, ImageBuffer* output, bool dither, bool accumulate,
@@ -492,17 +580,18 @@ bool FrameBuffer::Resolve(bool makeImage, ImageBuffer* output, bool dither, bool
     if (!TakeWriteMemory(makeImage, accumulate, errors))
         return false;
     ReduceFragments(workers);
-    WriteReduced(makeImage, output, dither, accumulate, workers, errors, {});
+    WriteReduced(makeImage, output, dither, accumulate, workers, errors, {}, false);
     GeneralFree(errors);
     return true;
 }
 
 bool FrameBuffer::WriteResolved(bool makeImage, ImageBuffer* output, bool dither, bool accumulate,
-                                int workers, const std::function<void(int)>& rowsFinal) {
+                                int workers, const std::function<void(int)>& rowsFinal,
+                                bool packPixels) {
     int* errors = nullptr;
     if (!TakeWriteMemory(makeImage, accumulate, errors))
         return false;
-    WriteReduced(makeImage, output, dither, accumulate, workers, errors, rowsFinal);
+    WriteReduced(makeImage, output, dither, accumulate, workers, errors, rowsFinal, packPixels);
     GeneralFree(errors);
     return true;
 }

@@ -112,9 +112,9 @@ int RenderFileInfo::RenderFrames(int writeFiles, int redrawWindow) {
             output->flags |= kImagePremultiplied;
         }
     }
-    // The output's rows are taken when the first frame is written, not before it is rendered: a
-    // final frame's rows then take the memory its fragments gave back instead of fresh pages.
-    // False, reported, when they cannot be had.
+    // The output's rows are taken when the first frame is written, not before it is rendered.
+    // A final frame's file is written from the frame buffer's packed pixels instead: the output
+    // then holds only the file's settings. False, reported, when they cannot be had.
     auto takeOutputRows = [&] {
         if (output->rows || output->Allocate(width, height, 4, nullptr))
             return true;
@@ -122,8 +122,7 @@ int RenderFileInfo::RenderFrames(int writeFiles, int redrawWindow) {
         return false;
     };
 
-    // The output image's file under the frame's numbered name, to be written as its rows are
-    // made.
+    // The output image's file under the frame's numbered name.
     auto startTarga = [&](float frame) {
         return std::make_unique<TargaStreamWriter>(
             *output, MakeFrameFileName(fileName, static_cast<int>(frame)), withAlpha);
@@ -173,19 +172,23 @@ int RenderFileInfo::RenderFrames(int writeFiles, int redrawWindow) {
             const bool accumulate = streak && frame != startFrame;
             const bool makeImage = show || movie || streak;
             frameBuffer.ReduceFragments(PassWorkerCount(*this));
-            if (output && !takeOutputRows()) {
-                answer = 0;
-                break;
-            }
             // The file is coded and written as the resolve finishes its rows, on its workers.
             std::unique_ptr<TargaStreamWriter> file;
             std::function<void(int)> rowsFinal;
             if (output) {
-                file = startTarga(frame);
+                const std::uint32_t* const* pixels = frameBuffer.TakePackedRows();
+                if (!pixels) {
+                    Report(LoadStringCopy(kStringOutOfMemory));
+                    answer = 0;
+                    break;
+                }
+                file = std::make_unique<TargaStreamWriter>(
+                    *output, pixels, frameBuffer.Width(), frameBuffer.Height(),
+                    MakeFrameFileName(fileName, static_cast<int>(frame)), withAlpha);
                 rowsFinal = [&file](int rows) { file->RowsFinal(rows); };
             }
             if (!frameBuffer.WriteResolved(makeImage, output.get(), IsDithered(), accumulate,
-                                           PassWorkerCount(*this), rowsFinal)) {
+                                           PassWorkerCount(*this), rowsFinal, output != nullptr)) {
                 answer = 0;
                 break;
             }

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -312,8 +313,9 @@ TEST_F(Resolve, TheImageDoesNotDependOnTheWorkerCountNorOnResolvingInHalves) {
     }
 }
 
-// The file coded and written while the dithering finishes its rows holds the bytes of the file
-// of the finished image, however many workers share the rows.
+// The file coded and written while the dithering finishes its rows, from the output image or
+// from the packed pixels, holds the bytes of the file of the finished image, however many
+// workers share the rows.
 TEST_F(Resolve, TheFileWrittenAsTheRowsAreFinishedIsTheFinishedImagesFile) {
     ScratchFolder folder;
     const std::string expectedPath = (folder / "finished.tga").string();
@@ -328,29 +330,40 @@ TEST_F(Resolve, TheFileWrittenAsTheRowsAreFinishedIsTheFinishedImagesFile) {
         ASSERT_TRUE(WriteTargaFile(output, expectedPath.c_str(), true));
     }
     const std::string expected = ReadWholeFile(expectedPath);
-    for (int workers : {1, 3, 8}) {
-        SCOPED_TRACE(std::to_string(workers) + " workers");
-        FrameBuffer frame;
-        FragmentBlock block;
-        BuildMixedFrame(frame, block);
-        frame.ReduceFragments(workers);
-        ImageBuffer output;
-        ASSERT_TRUE(output.Allocate(kWide, kHigh, 4, nullptr));
-        const std::string path =
-            (folder / ("streamed" + std::to_string(workers) + ".tga")).string();
-        TargaStreamWriter file(output, path.c_str(), true);
-        std::atomic<int> mostRows{0};
-        SeedTableRandom(5);
-        ASSERT_TRUE(frame.WriteResolved(false, &output, true, false, workers, [&](int rows) {
-            file.RowsFinal(rows);
-            int most = mostRows.load();
-            while (rows > most && !mostRows.compare_exchange_weak(most, rows)) {
+    for (bool packed : {false, true})
+        for (int workers : {1, 3, 8}) {
+            SCOPED_TRACE(std::to_string(workers) + " workers, packed " + std::to_string(packed));
+            FrameBuffer frame;
+            FragmentBlock block;
+            BuildMixedFrame(frame, block);
+            frame.ReduceFragments(workers);
+            ImageBuffer output;
+            std::unique_ptr<TargaStreamWriter> file;
+            const std::string path = (folder / "streamed.tga").string();
+            if (packed) {
+                const std::uint32_t* const* rows = frame.TakePackedRows();
+                ASSERT_TRUE(rows);
+                file = std::make_unique<TargaStreamWriter>(output, rows, kWide, kHigh, path.c_str(),
+                                                           true);
+            } else {
+                ASSERT_TRUE(output.Allocate(kWide, kHigh, 4, nullptr));
+                file = std::make_unique<TargaStreamWriter>(output, path.c_str(), true);
             }
-        }));
-        EXPECT_EQ(mostRows.load(), kHigh);
-        ASSERT_TRUE(file.Finish(workers));
-        EXPECT_TRUE(ReadWholeFile(path) == expected);
-    }
+            std::atomic<int> mostRows{0};
+            SeedTableRandom(5);
+            ASSERT_TRUE(frame.WriteResolved(
+                false, &output, true, false, workers,
+                [&](int rows) {
+                    file->RowsFinal(rows);
+                    int most = mostRows.load();
+                    while (rows > most && !mostRows.compare_exchange_weak(most, rows)) {
+                    }
+                },
+                packed));
+            EXPECT_EQ(mostRows.load(), kHigh);
+            ASSERT_TRUE(file->Finish(workers));
+            EXPECT_TRUE(ReadWholeFile(path) == expected);
+        }
 }
 
 } // namespace
