@@ -181,9 +181,9 @@ public:
                        bool packPixels = false);
     // The rows of the resolved pixels as 0xAABBGGRR values, as a four-channel output image
     // would hold them: room for them taken for the region, in bands of rows that fit pages the
-    // frame's fragments gave back, and kept with its tiles for the next frame. Null when it
-    // cannot be had.
-    const std::uint32_t* const* TakePackedRows();
+    // frame's fragments gave back, and kept with its tiles for the next frame; `workers` threads
+    // share the taking. Null when it cannot be had.
+    const std::uint32_t* const* TakePackedRows(int workers = 1);
     // The coverage of an edge pixel's fragments; their colour goes into the record.
     float ResolveFragments(PixelRecord& pixel);
     void SmearPixel(int x, int y);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <functional>
@@ -183,33 +184,36 @@ bool FrameBuffer::AllocImage() {
     return alpha_ != nullptr;
 }
 
-const std::uint32_t* const* FrameBuffer::TakePackedRows() {
+const std::uint32_t* const* FrameBuffer::TakePackedRows(int workers) {
     if (packedRows_ || width_ <= 0 || height_ <= 0)
         return packedRows_;
     packedRows_ = static_cast<std::uint32_t**>(
         GeneralAlloc(static_cast<std::size_t>(height_) * sizeof(std::uint32_t*)));
     if (!packedRows_)
         return nullptr;
+    // Reused pages are cleared as they are taken: the workers share the clearing.
     const std::size_t width = static_cast<std::size_t>(width_);
-    for (int first = 0; first < height_; first += kPackedBandRows) {
-        const int rows = std::min(kPackedBandRows, height_ - first);
-        auto* band = static_cast<std::uint32_t*>(
-            SystemAllocChunk(static_cast<std::size_t>(rows) * width * sizeof(std::uint32_t)));
+    std::atomic<bool> failed{false};
+    ForEachRowChunk(height_, workers, kPackedBandRows, [&](int first, int end) {
+        auto* band = static_cast<std::uint32_t*>(SystemAllocChunk(
+            static_cast<std::size_t>(end - first) * width * sizeof(std::uint32_t)));
         if (!band) {
-            FreePackedRows();
-            return nullptr;
+            failed = true;
+            return;
         }
-        for (int row = 0; row < rows; ++row)
-            packedRows_[first + row] = band + static_cast<std::size_t>(row) * width;
-    }
+        for (int row = first; row < end; ++row)
+            packedRows_[row] = band + static_cast<std::size_t>(row - first) * width;
+    });
+    if (failed)
+        FreePackedRows();
     return packedRows_;
 }
 
 void FrameBuffer::FreePackedRows() {
     if (!packedRows_)
         return;
-    // A band's rows lie in one chunk, made in order: a band that could not be had ends them.
-    for (int first = 0; first < height_ && packedRows_[first]; first += kPackedBandRows)
+    // A band's rows lie in one chunk; a band that could not be had has none.
+    for (int first = 0; first < height_; first += kPackedBandRows)
         SystemFreeChunk(packedRows_[first]);
     GeneralFree(packedRows_);
     packedRows_ = nullptr;

@@ -176,7 +176,8 @@ int RenderFileInfo::RenderFrames(int writeFiles, int redrawWindow) {
             std::unique_ptr<TargaStreamWriter> file;
             std::function<void(int)> rowsFinal;
             if (output) {
-                const std::uint32_t* const* pixels = frameBuffer.TakePackedRows();
+                const std::uint32_t* const* pixels =
+                    frameBuffer.TakePackedRows(PassWorkerCount(*this));
                 if (!pixels) {
                     Report(LoadStringCopy(kStringOutOfMemory));
                     answer = 0;
