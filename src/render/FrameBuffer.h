@@ -171,7 +171,7 @@ public:
     // memory is free then. ReduceFragments, once per frame, leaves every edge pixel's colour and
     // coverage in its record and gives the fragments back; WriteResolved then writes as
     // Resolve does, failing, with nothing written, as Resolve does. With `packPixels` it also
-    // writes the packed pixels (see TakePackedPixels). Dithered, it calls `rowsFinal(n)` (when
+    // writes the packed pixels (see TakePackedRows). Dithered, it calls `rowsFinal(n)` (when
     // given) as soon as the rows 0 .. n - 1 of `output` and of the packed pixels hold their final
     // bytes, on the worker that finished them while the others write on: calls may overlap, and
     // a smaller n may come after a larger one.
@@ -254,6 +254,8 @@ private:
     // GeneralFree) and the image when it is made anew. False, with nothing taken, when it
     // cannot be had, or when accumulating without an image.
     bool TakeWriteMemory(bool makeImage, bool accumulate, int*& errors);
+    // Gives back the packed pixels' rows and their table.
+    void FreePackedRows();
     // Writes from the reduced records with the dithering rows `errors`.
     void WriteReduced(bool makeImage, ImageBuffer* output, bool dither, bool accumulate,
                       int workers, int* errors, const std::function<void(int)>& rowsFinal,
@@ -279,7 +281,6 @@ private:
     DibBlock* image_ = nullptr;
     // Row table of the packed pixels; null until taken.
     std::uint32_t** packedRows_ = nullptr;
-    void FreePackedRows();
     std::unique_ptr<FragmentBlock[]> workerFragments_;
     // The drawn pixels of each block of each row, counted by ReduceFragments while the rows
     // were at hand, for the next resolve without streaks; empty when not counted for the
