@@ -7,6 +7,7 @@
 #include "images/ImageRegion.h"
 #include "images/Targa.h"
 #include "images/TargaFormat.h"
+#include "images/TargaStreamWriter.h"
 
 #include <algorithm>
 #include <atomic>
@@ -61,7 +62,7 @@ struct TargaOutput {
     }
 };
 
-bool WriteTargaHeader(TargaOutput& out, const ImageBuffer& image, int depth) {
+bool WriteTargaHeader(TargaOutput& out, int width, int height, int depth) {
     ByteWriter header;
     header.Byte(0);  // no image ID
     header.Byte(0);  // no colour map
@@ -69,8 +70,8 @@ bool WriteTargaHeader(TargaOutput& out, const ImageBuffer& image, int depth) {
     header.Zeros(5); // colour-map origin, length and entry size
     header.U16(0);   // x origin
     header.U16(0);   // y origin
-    header.U16(std::uint16_t(image.width));
-    header.U16(std::uint16_t(image.height));
+    header.U16(std::uint16_t(width));
+    header.U16(std::uint16_t(height));
     header.Byte(std::uint8_t(depth));
     header.Byte(depth == 32 ? 0x28 : 0x20); // first line on top; 8 alpha bits at depth 32
     return out.Write(header);
@@ -136,20 +137,32 @@ std::size_t EncodeTargaRow(const std::uint32_t* pixels, int n, int depth, std::u
 
 namespace {
 
+// The pixels a file is written from: an image's rows, or rows of 0xAABBGGRR values.
+struct TargaPicture {
+    const ImageBuffer& image;
+    const std::uint32_t* const* packedRows;
+    int width, height;
+};
+
 // Codes rows into bands of their own, each worker with one row's room to gather and code in.
 class TargaBandCoder {
 public:
-    TargaBandCoder(const ImageBuffer& image, int depth)
-        : image_(image), depth_(depth), pixels_(std::size_t(image.width)),
-          row_(std::size_t(image.width) * (1 + std::size_t(depth) / 8)) {}
+    TargaBandCoder(const TargaPicture& picture, int depth)
+        : picture_(picture), depth_(depth),
+          pixels_(picture.packedRows ? 0 : std::size_t(picture.width)),
+          row_(std::size_t(picture.width) * (1 + std::size_t(depth) / 8)) {}
 
     // Rows first .. end - 1 coded one after another into `coded`; false when memory ran out.
     bool Code(int first, int end, std::vector<std::uint8_t>& coded) {
         try {
             for (int y = first; y < end; ++y) {
-                GatherRow(image_, y, pixels_.data());
+                const std::uint32_t* pixels = pixels_.data();
+                if (picture_.packedRows)
+                    pixels = picture_.packedRows[y];
+                else
+                    GatherRow(picture_.image, y, pixels_.data());
                 const std::size_t length =
-                    EncodeTargaRow(pixels_.data(), image_.width, depth_, row_.data());
+                    EncodeTargaRow(pixels, picture_.width, depth_, row_.data());
                 coded.insert(coded.end(), row_.data(), row_.data() + length);
             }
             return true;
@@ -159,105 +172,11 @@ public:
     }
 
 private:
-    const ImageBuffer& image_;
+    const TargaPicture& picture_;
     int depth_;
     std::vector<std::uint32_t> pixels_;
     std::vector<std::uint8_t> row_;
 };
-
-// The bands of one image: coded by any worker, written in order by one of them while the
-// others code on. A written band's room goes to the band coded next, so that the bands in
-// flight, not the whole image, take memory.
-class TargaBandQueue {
-public:
-    static constexpr int kBandRows = 16;
-
-    explicit TargaBandQueue(const ImageBuffer& image)
-        : image_(image), bands_((image.height + kBandRows - 1) / kBandRows),
-          coded_(std::size_t(std::max(bands_, 0))), state_(new std::atomic<int>[coded_.size()]) {
-        for (std::size_t band = 0; band < coded_.size(); ++band)
-            state_[band].store(kWaiting, std::memory_order_relaxed);
-        // Room for every band's buffer, so that handing one back never allocates.
-        spare_.reserve(coded_.size());
-    }
-
-    int Bands() const { return bands_; }
-
-    // Codes the next band nobody has taken; false when none is left.
-    bool CodeNext(TargaBandCoder& coder) {
-        const int band = nextBand_.fetch_add(1, std::memory_order_relaxed);
-        if (band >= bands_)
-            return false;
-        std::vector<std::uint8_t>& coded = coded_[std::size_t(band)];
-        {
-            std::lock_guard guard(spareLock_);
-            if (!spare_.empty()) {
-                coded.swap(spare_.back());
-                spare_.pop_back();
-            }
-        }
-        const int first = band * kBandRows;
-        const bool well = coder.Code(first, std::min<int>(first + kBandRows, image_.height), coded);
-        state_[std::size_t(band)].store(well ? kCoded : kFailed, std::memory_order_release);
-        state_[std::size_t(band)].notify_all();
-        return true;
-    }
-
-    // Writes every band in order, coding bands itself while the next to write is not ready;
-    // false when a band could not be coded or written.
-    bool WriteAll(TargaOutput& out, TargaBandCoder& coder) {
-        for (std::size_t band = 0; band < coded_.size(); ++band) {
-            std::atomic<int>& state = state_[band];
-            while (state.load(std::memory_order_acquire) == kWaiting) {
-                if (!CodeNext(coder))
-                    state.wait(kWaiting, std::memory_order_acquire);
-            }
-            std::vector<std::uint8_t>& coded = coded_[band];
-            if (state.load(std::memory_order_relaxed) != kCoded ||
-                !out.Write(coded.data(), coded.size()))
-                return false;
-            coded.clear();
-            std::lock_guard guard(spareLock_);
-            spare_.emplace_back().swap(coded);
-        }
-        return true;
-    }
-
-private:
-    static constexpr int kWaiting = 0, kCoded = 1, kFailed = 2;
-
-    const ImageBuffer& image_;
-    const int bands_;
-    std::vector<std::vector<std::uint8_t>> coded_;
-    std::unique_ptr<std::atomic<int>[]> state_;
-    std::atomic<int> nextBand_{0};
-    std::mutex spareLock_;
-    std::vector<std::vector<std::uint8_t>> spare_;
-};
-
-// The rows are coded in bands on the workers and written in order as they come: a write per
-// row cost as much as its coding, and writing only after the last band was coded left the
-// workers idle meanwhile. The writer stops taking bands at the first failure; the others code
-// what is left, which nobody writes.
-bool WriteTargaRows(TargaOutput& out, const ImageBuffer& image, int depth, int workers) {
-    TargaBandQueue queue(image);
-    bool written = false;
-    ForEachTask(std::clamp(workers, 1, std::max(queue.Bands(), 1)), [&](int task) {
-        std::optional<TargaBandCoder> coder;
-        try {
-            coder.emplace(image, depth);
-        } catch (const std::bad_alloc&) {
-            return; // the other workers take the bands; without the writer nothing is written
-        }
-        if (task == 0) {
-            written = queue.WriteAll(out, *coder);
-            return;
-        }
-        while (queue.CodeNext(*coder)) {
-        }
-    });
-    return written;
-}
 
 bool WriteTargaDeveloperBlock(TargaOutput& out, const ImageBuffer& image) {
     static constexpr int kStoredOrder[10] = {0, 1, 2, 3, 4, 5, 8, 7, 6, 9};
@@ -317,34 +236,215 @@ bool WriteTargaExtension(TargaOutput& out, const ImageBuffer& image, int depth,
     return out.Write(area);
 }
 
-bool WriteTargaContents(TargaOutput& out, const ImageBuffer& image, int depth, int workers) {
-    if (!WriteTargaHeader(out, image, depth) || !WriteTargaRows(out, image, depth, workers))
-        return false;
-    std::uint32_t developerOffset = out.position;
-    return WriteTargaDeveloperBlock(out, image) &&
-           WriteTargaExtension(out, image, depth, developerOffset);
-}
-
 } // namespace
 
-bool WriteTargaFile(const ImageBuffer& image, const String& path, bool withAlpha, int workers) {
-    if (path.IsEmpty() || !image.rows || !IsImageComplete(&image) ||
-        !IsImageSizeAcceptable(image.width, image.height, image.channels))
-        return false;
-    int depth = image.channels == 4 && withAlpha ? 32 : 24;
-    if (!MakeDirectories(path))
-        return false;
+// The rows are coded in bands and written in order as they come: a write per row cost as much
+// as its coding, and writing only after the last band was coded left the other threads idle
+// meanwhile. A written band's room goes to the band coded next, so that the bands in flight,
+// not the whole image, take memory. One thread at a time writes; the others code on.
+struct TargaStreamWriter::Bands {
+    static constexpr int kBandRows = 16;
+    static constexpr int kWaiting = 0, kCoded = 1, kFailed = 2;
 
-    String temporary = String::Concat(path, ".tmp");
+    Bands(const TargaPicture& picture, const String& path, int depth)
+        : picture(picture), image(picture.image), path(path), depth(depth),
+          count(picture.height > 0 ? (picture.height + kBandRows - 1) / kBandRows : 0),
+          coded(std::size_t(count)), state(new std::atomic<int>[coded.size()]) {
+        for (std::size_t band = 0; band < coded.size(); ++band)
+            state[band].store(kWaiting, std::memory_order_relaxed);
+        // Room for every band's buffer, so that handing one back never allocates.
+        spare.reserve(coded.size());
+    }
+
+    bool Writable() const {
+        if (picture.packedRows)
+            return !path.IsEmpty() && IsImageSizeAcceptable(picture.width, picture.height, 4);
+        return !path.IsEmpty() && image.rows && IsImageComplete(&image) &&
+               IsImageSizeAcceptable(image.width, image.height, image.channels);
+    }
+    int BandEnd(int band) const { return std::min((band + 1) * kBandRows, picture.height); }
+
+    void Code(int band, TargaBandCoder& coder) {
+        std::vector<std::uint8_t>& buffer = coded[std::size_t(band)];
+        {
+            std::lock_guard guard(spareLock);
+            if (!spare.empty()) {
+                buffer.swap(spare.back());
+                spare.pop_back();
+            }
+        }
+        const bool well = coder.Code(band * kBandRows, BandEnd(band), buffer);
+        state[std::size_t(band)].store(well ? kCoded : kFailed);
+        state[std::size_t(band)].notify_all();
+    }
+
+    // Takes the next band nobody has taken if its rows are below `rows`; -1 when there is none
+    // (or the file has failed).
+    int Claim(int rows) {
+        int band = nextBand.load(std::memory_order_relaxed);
+        do {
+            if (band >= count || BandEnd(band) > rows || failed.load(std::memory_order_relaxed))
+                return -1;
+        } while (!nextBand.compare_exchange_weak(band, band + 1, std::memory_order_relaxed));
+        return band;
+    }
+    bool CodeNext(TargaBandCoder& coder) {
+        const int band = Claim(picture.height);
+        if (band < 0)
+            return false;
+        Code(band, coder);
+        return true;
+    }
+
+    // By the writing thread: the temporary file made and its header written, once.
+    bool Open() {
+        if (!opened) {
+            opened = true;
+            if (Writable() && MakeDirectories(path)) {
+                temporary = String::Concat(path, ".tmp");
+                out.handle =
+                    OpenFileHandle(temporary, kFileReadWrite | kFileCreate | kFileTruncate);
+                if (out.handle >= 0 && !WriteTargaHeader(out, picture.width, picture.height, depth))
+                    failed = true;
+            }
+        }
+        if (out.handle < 0)
+            failed = true;
+        return !failed;
+    }
+
+    // By the writing thread: writes the coded bands that come next; with `wait`, waits for every
+    // band, coding bands itself meanwhile.
+    void WriteBands(bool wait, TargaBandCoder* coder) {
+        if (!Open())
+            return;
+        for (int band = written.load(std::memory_order_relaxed); band < count; ++band) {
+            std::atomic<int>& bandState = state[std::size_t(band)];
+            while (bandState.load() == kWaiting) {
+                if (!wait)
+                    return;
+                if (!coder || !CodeNext(*coder))
+                    bandState.wait(kWaiting);
+            }
+            std::vector<std::uint8_t>& buffer = coded[std::size_t(band)];
+            if (bandState.load() != kCoded || !out.Write(buffer.data(), buffer.size())) {
+                failed = true;
+                return;
+            }
+            buffer.clear();
+            {
+                std::lock_guard guard(spareLock);
+                spare.emplace_back().swap(buffer);
+            }
+            written.store(band + 1);
+        }
+    }
+
+    // Writes what is ready unless another thread is writing: that one looks again, after it
+    // lets go, for bands coded meanwhile.
+    void WriteReady() {
+        while (!writing.exchange(true)) {
+            WriteBands(false, nullptr);
+            writing.store(false);
+            const int next = written.load();
+            if (failed || next >= count || state[std::size_t(next)].load() == kWaiting)
+                return;
+        }
+    }
+
+    const TargaPicture picture;
+    const ImageBuffer& image;
+    const String path;
+    const int depth;
+    const int count;
+    std::vector<std::vector<std::uint8_t>> coded;
+    std::unique_ptr<std::atomic<int>[]> state;
+    std::atomic<int> nextBand{0};
+    std::atomic<bool> failed{false};
+    // Held by the thread that writes; it alone touches the file and moves `written`.
+    std::atomic<bool> writing{false};
+    std::atomic<int> written{0};
+    bool opened = false;
+    bool finished = false;
+    String temporary;
     TargaOutput out;
-    out.handle = OpenFileHandle(temporary, kFileReadWrite | kFileCreate | kFileTruncate);
-    if (out.handle < 0)
+    std::mutex spareLock;
+    std::vector<std::vector<std::uint8_t>> spare;
+};
+
+TargaStreamWriter::TargaStreamWriter(const ImageBuffer& image, const String& path, bool withAlpha)
+    : bands_(new Bands({image, nullptr, image.width, image.height}, path,
+                       image.channels == 4 && withAlpha ? 32 : 24)) {}
+
+TargaStreamWriter::TargaStreamWriter(const ImageBuffer& settings, const std::uint32_t* const* rows,
+                                     int width, int height, const String& path, bool withAlpha)
+    : bands_(new Bands({settings, rows, width, height}, path, withAlpha ? 32 : 24)) {}
+
+TargaStreamWriter::~TargaStreamWriter() {
+    if (bands_->out.handle >= 0)
+        CloseFileHandle(bands_->out.handle);
+    if (bands_->out.handle >= 0 && !bands_->finished)
+        DeleteFileByName(bands_->temporary);
+}
+
+void TargaStreamWriter::RowsFinal(int rows) {
+    Bands& bands = *bands_;
+    std::optional<TargaBandCoder> coder;
+    for (int band; (band = bands.Claim(std::min(rows, bands.picture.height))) >= 0;) {
+        try {
+            if (!coder)
+                coder.emplace(bands.picture, bands.depth);
+        } catch (const std::bad_alloc&) {
+            bands.state[std::size_t(band)].store(Bands::kFailed);
+            bands.state[std::size_t(band)].notify_all();
+            break;
+        }
+        bands.Code(band, *coder);
+    }
+    bands.WriteReady();
+}
+
+bool TargaStreamWriter::Finish(int workers) {
+    Bands& bands = *bands_;
+    if (bands.failed || !bands.Writable())
         return false;
-    bool written = WriteTargaContents(out, image, depth, workers);
-    CloseFileHandle(out.handle);
-    if (written)
-        written = std::rename(NativePath(temporary).CStr(), NativePath(path).CStr()) == 0;
+    bool written = false;
+    const int left = bands.count - std::min(bands.nextBand.load(), bands.count);
+    // The writer stops taking bands at the first failure; the others then stop coding.
+    ForEachTask(std::clamp(workers, 1, std::max(left, 1)), [&](int task) {
+        std::optional<TargaBandCoder> coder;
+        try {
+            coder.emplace(bands.picture, bands.depth);
+        } catch (const std::bad_alloc&) {
+            return; // the other workers take the bands; without the writer nothing is written
+        }
+        if (task == 0) {
+            bands.writing = true;
+            bands.WriteBands(true, &*coder);
+            written = !bands.failed && bands.written.load() == bands.count;
+            return;
+        }
+        while (bands.CodeNext(*coder)) {
+        }
+    });
+    TargaOutput& out = bands.out;
     if (!written)
-        DeleteFileByName(temporary);
-    return written;
+        return false;
+    const std::uint32_t developerOffset = out.position;
+    if (!WriteTargaDeveloperBlock(out, bands.image) ||
+        !WriteTargaExtension(out, bands.image, bands.depth, developerOffset))
+        return false;
+    CloseFileHandle(out.handle);
+    out.handle = -1;
+    if (std::rename(NativePath(bands.temporary).CStr(), NativePath(bands.path).CStr()) != 0) {
+        DeleteFileByName(bands.temporary);
+        return false;
+    }
+    bands.finished = true;
+    return true;
+}
+
+bool WriteTargaFile(const ImageBuffer& image, const String& path, bool withAlpha, int workers) {
+    TargaStreamWriter writer(image, path, withAlpha);
+    return writer.Finish(workers);
 }

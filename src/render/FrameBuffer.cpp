@@ -121,6 +121,7 @@ FragmentBlock& FrameBuffer::WorkerFragments(int worker) {
 }
 
 void FrameBuffer::ReleaseFragments() {
+    drawnInBlock_.clear();
     for (int i = 0; i < workerCount_; ++i)
         workerFragments_[i].Release();
 }
@@ -141,6 +142,7 @@ void FrameBuffer::ReleaseTiles() {
     slabBytesUsed_ = 0;
     GeneralFree(tiles_);
     tiles_ = nullptr;
+    FreePackedRows();
 }
 
 std::uint8_t* FrameBuffer::TakeTileRoom() {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -169,10 +170,20 @@ public:
     // The two halves of Resolve, for a caller that takes memory in between: the fragments'
     // memory is free then. ReduceFragments, once per frame, leaves every edge pixel's colour and
     // coverage in its record and gives the fragments back; WriteResolved then writes as
-    // Resolve does, failing, with nothing written, as Resolve does.
+    // Resolve does, failing, with nothing written, as Resolve does. With `packPixels` it also
+    // writes the packed pixels (see TakePackedRows). Dithered, it calls `rowsFinal(n)` (when
+    // given) as soon as the rows 0 .. n - 1 of `output` and of the packed pixels hold their final
+    // bytes, on the worker that finished them while the others write on: calls may overlap, and
+    // a smaller n may come after a larger one.
     void ReduceFragments(int workers = 1);
     bool WriteResolved(bool makeImage, ImageBuffer* output, bool dither, bool accumulate,
-                       int workers = 1);
+                       int workers = 1, const std::function<void(int)>& rowsFinal = {},
+                       bool packPixels = false);
+    // The rows of the resolved pixels as 0xAABBGGRR values, as a four-channel output image
+    // would hold them: room for them taken for the region, in bands of rows that fit pages the
+    // frame's fragments gave back, and kept with its tiles for the next frame; `workers` threads
+    // share the taking. Null when it cannot be had.
+    const std::uint32_t* const* TakePackedRows(int workers = 1);
     // The coverage of an edge pixel's fragments; their colour goes into the record.
     float ResolveFragments(PixelRecord& pixel);
     void SmearPixel(int x, int y);
@@ -218,11 +229,14 @@ private:
     // The pixels of region row `row`, columns `first` to `end` (exclusive), that are not
     // background in the image.
     int CountDrawnPixels(int row, int first, int end, bool accumulate) const;
+    // The drawn pixels of each block of dithering columns of row `row` into `counts`.
+    void CountDrawnBlocks(int row, bool accumulate, std::uint8_t* counts) const;
     // Where the resolve writes. `gammaBytes`: the output byte of each dithered 11-bit value;
     // null without dithering. `errors`: three rows of errors carried down the columns.
     struct SpanTarget {
         bool makeImage;
         ImageBuffer* output;
+        std::uint32_t* const* packedRows;
         bool accumulate;
         const std::uint8_t* gammaBytes;
         int* errors;
@@ -232,15 +246,20 @@ private:
     // the last noise value taken, moved on once per drawn pixel.
     void WriteSpan(int row, int first, int end, const SpanTarget& target, int carry[3],
                    std::uint32_t& noisePosition);
-    // Every row dithered, on `workers` threads, each with a strip of columns.
-    void WriteDitheredRows(const SpanTarget& target, int workers);
+    // Every row dithered, on `workers` threads sharing tiles of strips of columns; `rowsFinal`
+    // as WriteResolved's.
+    void WriteDitheredRows(const SpanTarget& target, int workers,
+                           const std::function<void(int)>& rowsFinal);
     // The memory that writing the resolved image needs: the dithering rows (into `errors`, for
     // GeneralFree) and the image when it is made anew. False, with nothing taken, when it
     // cannot be had, or when accumulating without an image.
     bool TakeWriteMemory(bool makeImage, bool accumulate, int*& errors);
+    // Gives back the packed pixels' rows and their table.
+    void FreePackedRows();
     // Writes from the reduced records with the dithering rows `errors`.
     void WriteReduced(bool makeImage, ImageBuffer* output, bool dither, bool accumulate,
-                      int workers, int* errors);
+                      int workers, int* errors, const std::function<void(int)>& rowsFinal,
+                      bool packPixels);
 
     int width_ = 0, height_ = 0;
     int tilesPerRow_ = 0, tileRows_ = 0;
@@ -260,6 +279,12 @@ private:
     std::size_t currentSlab_ = 0;
     std::size_t slabBytesUsed_ = 0;
     DibBlock* image_ = nullptr;
+    // Row table of the packed pixels; null until taken.
+    std::uint32_t** packedRows_ = nullptr;
     std::unique_ptr<FragmentBlock[]> workerFragments_;
+    // The drawn pixels of each block of each row, counted by ReduceFragments while the rows
+    // were at hand, for the next resolve without streaks; empty when not counted for the
+    // records as they are.
+    std::vector<std::uint8_t> drawnInBlock_;
     int workerCount_ = 0;
 };

@@ -3,19 +3,20 @@
 #include "render/FrameBuffer.h"
 
 #include "foundation/MemoryPool.h"
-#include "foundation/PollBriefly.h"
 #include "images/DibBlock.h"
 #include "images/ImageBuffer.h"
 #include "materials/RandomTable.h"
 #include "render/RowWorkers.h"
+#include "render/TileWavefront.h"
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <bit>
-#include <chrono>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -95,6 +96,23 @@ bool DrawnColor(const PixelRecord* pixel, bool streakRecords, std::uint32_t& col
     return false;
 }
 
+// Rows of packed pixels in one chunk of memory: a chunk of a 1920-pixel frame fits a slot of
+// the pages that the frame's fragments gave back.
+constexpr int kPackedBandRows = 16;
+
+// The dithering rows of errors carried down the columns: each on a cache line, a row of
+// `ErrorRowStride` ints apart, so that the strips, whose columns start at blocks, share no line
+// of them while each carries its errors from row to row.
+constexpr std::size_t kCacheLine = 64;
+std::size_t ErrorRowStride(int width) {
+    constexpr std::size_t perLine = kCacheLine / sizeof(int);
+    return (static_cast<std::size_t>(std::max(width, 1)) + perLine - 1) / perLine * perLine;
+}
+int* LineAligned(int* errors) {
+    const auto address = reinterpret_cast<std::uintptr_t>(errors);
+    return reinterpret_cast<int*>((address + kCacheLine - 1) / kCacheLine * kCacheLine);
+}
+
 // Rows a resolve worker takes at a time.
 constexpr int kResolveChunkRows = 8;
 
@@ -104,14 +122,14 @@ constexpr int kDitherBlockColumns = 64;
 constexpr long long kDrawnPixelCost = 4;
 constexpr long long kBackgroundPixelCost = 1;
 
-// A dithering worker's strip of columns carries its errors down its own columns and hands
-// each row's carry to the strip on its right. Strips are cut at blocks into equal shares of the
-// cost, which counts drawn pixels, since they crowd into parts of the frame. `blockCosts`: the
-// cost of each block's columns over all rows.
-std::vector<int> DitherStripStarts(int width, int workers,
+// A strip of columns carries its errors down its own columns and hands each row's carry to the
+// strip on its right. Up to `wanted` strips are cut at blocks into equal shares of the cost,
+// which counts drawn pixels, since they crowd into parts of the frame. `blockCosts`: the cost of
+// each block's columns over all rows.
+std::vector<int> DitherStripStarts(int width, int wanted,
                                    const std::vector<long long>& blockCosts) {
     const int blocks = static_cast<int>(blockCosts.size());
-    const int strips = std::clamp(std::min(workers, blocks), 1, std::max(blocks, 1));
+    const int strips = std::clamp(std::min(wanted, blocks), 1, std::max(blocks, 1));
     long long total = 0;
     for (long long cost : blockCosts)
         total += cost;
@@ -135,19 +153,11 @@ std::vector<int> DitherStripStarts(int width, int workers,
     return starts;
 }
 
-// How long a strip polls for the row of the strip on its left before it sleeps: a row of a
-// strip takes a microsecond or two.
-constexpr std::chrono::microseconds kRowSpin{100};
-
-// Waits until the strip on the left has finished rows up to and including `row`.
-void WaitForRow(const std::atomic<int>& rowsDone, int row) {
-    auto finished = [&] { return rowsDone.load(std::memory_order_acquire) > row; };
-    if (PollBriefly(finished, kRowSpin))
-        return;
-    for (int done = rowsDone.load(std::memory_order_acquire); done <= row;
-         done = rowsDone.load(std::memory_order_acquire))
-        rowsDone.wait(done, std::memory_order_acquire);
-}
+// Strips per worker: the workers take the strips' tiles as they become ready, and with more
+// strips than workers none waits long for the strip on its left.
+constexpr int kDitherStripsPerWorker = 3;
+// Rows of a tile of a strip.
+constexpr int kDitherBandRows = 16;
 
 // Output byte of each 11-bit dithered value under the gamma.
 struct GammaTable {
@@ -172,6 +182,41 @@ bool FrameBuffer::AllocImage() {
     alpha_ = static_cast<std::uint8_t*>(
         GeneralAlloc(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)));
     return alpha_ != nullptr;
+}
+
+const std::uint32_t* const* FrameBuffer::TakePackedRows(int workers) {
+    if (packedRows_ || width_ <= 0 || height_ <= 0)
+        return packedRows_;
+    packedRows_ = static_cast<std::uint32_t**>(
+        GeneralAlloc(static_cast<std::size_t>(height_) * sizeof(std::uint32_t*)));
+    if (!packedRows_)
+        return nullptr;
+    // Reused pages are cleared as they are taken: the workers share the clearing.
+    const std::size_t width = static_cast<std::size_t>(width_);
+    std::atomic<bool> failed{false};
+    ForEachRowChunk(height_, workers, kPackedBandRows, [&](int first, int end) {
+        auto* band = static_cast<std::uint32_t*>(SystemAllocChunk(
+            static_cast<std::size_t>(end - first) * width * sizeof(std::uint32_t)));
+        if (!band) {
+            failed = true;
+            return;
+        }
+        for (int row = first; row < end; ++row)
+            packedRows_[row] = band + static_cast<std::size_t>(row - first) * width;
+    });
+    if (failed)
+        FreePackedRows();
+    return packedRows_;
+}
+
+void FrameBuffer::FreePackedRows() {
+    if (!packedRows_)
+        return;
+    // A band's rows lie in one chunk; a band that could not be had has none.
+    for (int first = 0; first < height_; first += kPackedBandRows)
+        SystemFreeChunk(packedRows_[first]);
+    GeneralFree(packedRows_);
+    packedRows_ = nullptr;
 }
 
 void FrameBuffer::FreeImage() {
@@ -298,6 +343,12 @@ int FrameBuffer::CountDrawnPixels(int row, int first, int end, bool accumulate) 
     return drawn;
 }
 
+void FrameBuffer::CountDrawnBlocks(int row, bool accumulate, std::uint8_t* counts) const {
+    for (int first = 0, b = 0; first < width_; first += kDitherBlockColumns, ++b)
+        counts[b] = static_cast<std::uint8_t>(CountDrawnPixels(
+            row, first, std::min(first + kDitherBlockColumns, width_), accumulate));
+}
+
 void FrameBuffer::WriteSpan(int row, int first, int end, const SpanTarget& target, int carry[3],
                             std::uint32_t& noisePosition) {
     static constexpr float kDitherWeights[3] = {0.67f, 0.2f, 0.13f};
@@ -343,7 +394,9 @@ void FrameBuffer::WriteSpan(int row, int first, int end, const SpanTarget& targe
                 const int noise = static_cast<int>((0.5f - RandomTable[noisePosition]) * 64.0f);
                 const int values[3] = {c.red, c.green, c.blueField * 2};
                 for (int channel = 0; channel < 3; ++channel) {
-                    int& error = target.errors[channel * width_ + column];
+                    int& error =
+                        target.errors[static_cast<std::size_t>(channel) * ErrorRowStride(width_) +
+                                      static_cast<std::size_t>(column)];
                     const int v = values[channel];
                     const int s = std::clamp(
                         static_cast<int>(static_cast<float>(noise) * kDitherWeights[channel] +
@@ -366,10 +419,15 @@ void FrameBuffer::WriteSpan(int row, int first, int end, const SpanTarget& targe
                 alphaRow[column] = out[3];
         }
         output.Store(column, out);
+        if (target.packedRows)
+            target.packedRows[row][column] = std::uint32_t{out[0]} | std::uint32_t{out[1]} << 8 |
+                                             std::uint32_t{out[2]} << 16 |
+                                             std::uint32_t{out[3]} << 24;
     }
 }
 
-void FrameBuffer::WriteDitheredRows(const SpanTarget& target, int workers) {
+void FrameBuffer::WriteDitheredRows(const SpanTarget& target, int workers,
+                                    const std::function<void(int)>& rowsFinal) {
     // Each drawn pixel takes the next table value in row order: a strip's first value in a row
     // follows from the drawn pixels before it, counted first, block by block.
     const int blocks = (width_ + kDitherBlockColumns - 1) / kDitherBlockColumns;
@@ -378,13 +436,18 @@ void FrameBuffer::WriteDitheredRows(const SpanTarget& target, int workers) {
                static_cast<std::size_t>(b);
     };
     auto blockEnd = [this](int b) { return std::min((b + 1) * kDitherBlockColumns, width_); };
-    std::vector<std::uint8_t> drawnInBlock(block(height_, 0));
-    ForEachRowChunk(height_, workers, kResolveChunkRows, [&](int first, int end) {
-        for (int row = first; row < end; ++row)
-            for (int b = 0; b < blocks; ++b)
-                drawnInBlock[block(row, b)] = static_cast<std::uint8_t>(
-                    CountDrawnPixels(row, b * kDitherBlockColumns, blockEnd(b), target.accumulate));
-    });
+    // Counted while the fragments were reduced, unless streaks were smeared over the records
+    // since.
+    std::vector<std::uint8_t> drawnInBlock;
+    if (!(target.accumulate && longRecords_) && drawnInBlock_.size() == block(height_, 0))
+        drawnInBlock.swap(drawnInBlock_);
+    else {
+        drawnInBlock.resize(block(height_, 0));
+        ForEachRowChunk(height_, workers, kResolveChunkRows, [&](int first, int end) {
+            for (int row = first; row < end; ++row)
+                CountDrawnBlocks(row, target.accumulate, &drawnInBlock[block(row, 0)]);
+        });
+    }
     std::vector<long long> blockCosts(static_cast<std::size_t>(blocks), 0);
     for (int b = 0; b < blocks; ++b) {
         const int columns = blockEnd(b) - b * kDitherBlockColumns;
@@ -395,7 +458,8 @@ void FrameBuffer::WriteDitheredRows(const SpanTarget& target, int workers) {
             drawn * kDrawnPixelCost +
             (static_cast<long long>(columns) * height_ - drawn) * kBackgroundPixelCost;
     }
-    const std::vector<int> starts = DitherStripStarts(width_, workers, blockCosts);
+    const std::vector<int> starts =
+        DitherStripStarts(width_, workers > 1 ? workers * kDitherStripsPerWorker : 1, blockCosts);
     const std::size_t strips = starts.size() - 1;
     auto at = [strips](int row, std::size_t strip) {
         return static_cast<std::size_t>(row) * strips + strip;
@@ -413,38 +477,35 @@ void FrameBuffer::WriteDitheredRows(const SpanTarget& target, int workers) {
         drawnBefore[i] = (drawnBefore[i] + drawnBefore[i - 1]) % kRandomTableSize;
     const std::uint32_t position = TakeTableRandoms(drawnBefore.back());
 
-    // Each strip's carry out of every row, and how many rows each strip has finished: release
-    // and acquire on the count make the carries visible to the strip on the right.
-    std::vector<std::array<int, 3>> carries(static_cast<std::size_t>(height_) * strips);
-    std::unique_ptr<std::atomic<int>[]> rowsDone(new std::atomic<int>[strips]);
-    for (std::size_t strip = 0; strip < strips; ++strip)
-        rowsDone[strip].store(0, std::memory_order_relaxed);
-    const int count = static_cast<int>(strips);
-    ForEachRowBand(count, count, [&](int first, int end) {
-        for (auto strip = static_cast<std::size_t>(first); strip < static_cast<std::size_t>(end);
-             ++strip) {
-            for (int row = 0; row < height_; ++row) {
-                std::array<int, 3> carry{0, 0, 0};
-                if (strip > 0) {
-                    WaitForRow(rowsDone[strip - 1], row);
-                    carry = carries[at(row, strip - 1)];
-                }
-                std::uint32_t noisePosition =
-                    (position + drawnBefore[at(row, strip)]) % kRandomTableSize;
-                WriteSpan(row, starts[strip], starts[strip + 1], target, carry.data(),
-                          noisePosition);
-                carries[at(row, strip)] = carry;
-                rowsDone[strip].store(row + 1, std::memory_order_release);
-                rowsDone[strip].notify_all();
-            }
+    // Each strip's carry out of every row, for the strip on its right: half an error below 8,
+    // held in bytes so that a frame's carries stay small enough for memory already in use.
+    std::vector<std::array<std::int8_t, 3>> carries(static_cast<std::size_t>(height_) * strips);
+    auto tile = [&](int band, int strip) {
+        const int end = std::min(height_, (band + 1) * kDitherBandRows);
+        const auto s = static_cast<std::size_t>(strip);
+        for (int row = band * kDitherBandRows; row < end; ++row) {
+            int carry[3] = {0, 0, 0};
+            if (s > 0)
+                std::copy_n(carries[at(row, s - 1)].begin(), 3, carry);
+            std::uint32_t noisePosition = (position + drawnBefore[at(row, s)]) % kRandomTableSize;
+            WriteSpan(row, starts[s], starts[s + 1], target, carry, noisePosition);
+            for (int channel = 0; channel < 3; ++channel)
+                carries[at(row, s)][static_cast<std::size_t>(channel)] =
+                    static_cast<std::int8_t>(carry[channel]);
         }
-    });
+    };
+    std::function<void(int)> bandFinished;
+    if (rowsFinal)
+        bandFinished = [&](int band) {
+            rowsFinal(std::min(height_, (band + 1) * kDitherBandRows));
+        };
+    ForEachWavefrontTile((height_ + kDitherBandRows - 1) / kDitherBandRows,
+                         static_cast<int>(strips), workers, tile, bandFinished);
 }
 
 bool FrameBuffer::TakeWriteMemory(bool makeImage, bool accumulate, int*& errors) {
     // The dithering rows come first, so that failing for want of them takes no image.
-    const std::size_t columns = static_cast<std::size_t>(std::max(width_, 1));
-    errors = static_cast<int*>(GeneralAlloc(3 * columns * sizeof(int)));
+    errors = static_cast<int*>(GeneralAlloc(3 * ErrorRowStride(width_) * sizeof(int) + kCacheLine));
     if (!errors)
         return false;
     // The streak blur blends each frame over the image the frames before it left.
@@ -458,16 +519,32 @@ bool FrameBuffer::TakeWriteMemory(bool makeImage, bool accumulate, int*& errors)
 }
 
 void FrameBuffer::ReduceFragments(int workers) {
+    // The dithering counts the drawn pixels of every row first: counted here, each row's records
+    // are read once more while they are still at hand.
+    const std::size_t blocks =
+        static_cast<std::size_t>((width_ + kDitherBlockColumns - 1) / kDitherBlockColumns);
+    std::vector<std::uint8_t> drawnInBlock;
+    try {
+        drawnInBlock.resize(static_cast<std::size_t>(height_) * blocks);
+    } catch (const std::bad_alloc&) {
+        drawnInBlock.clear();
+    }
     // Edge pixels with many fragments crowd into the rows of detailed surfaces.
-    ForEachRowChunk(height_, workers, kResolveChunkRows, [this](int first, int end) {
-        for (int row = first; row < end; ++row)
+    ForEachRowChunk(height_, workers, kResolveChunkRows, [&](int first, int end) {
+        for (int row = first; row < end; ++row) {
             NormalizeRow(row);
+            if (!drawnInBlock.empty())
+                CountDrawnBlocks(row, false, &drawnInBlock[static_cast<std::size_t>(row) * blocks]);
+        }
     });
     ReleaseFragments();
+    drawnInBlock_.swap(drawnInBlock);
 }
 
 void FrameBuffer::WriteReduced(bool makeImage, ImageBuffer* output, bool dither, bool accumulate,
-                               int workers, int* errors) {
+                               int workers, int* errors, const std::function<void(int)>& rowsFinal,
+                               bool packPixels) {
+    std::uint32_t* const* packed = packPixels ? packedRows_ : nullptr;
     float gamma = output ? output->gamma : 1.0f;
     // As the image buffer's own gamma correction: a gamma it would not apply is 1.
     if (!(gamma > 0.0f && gamma <= 10.0f))
@@ -483,9 +560,12 @@ void FrameBuffer::WriteReduced(bool makeImage, ImageBuffer* output, bool dither,
         // One noise value per drawn pixel in row order and errors carried down the columns: the
         // image must not depend on how many workers there are.
         const GammaTable table(gamma);
-        WriteDitheredRows({makeImage, output, accumulate, table.byteOf, errors}, workers);
+        WriteDitheredRows(
+            {makeImage, output, packed, accumulate, table.byteOf, LineAligned(errors)}, workers,
+            rowsFinal);
     } else {
-        const SpanTarget target{makeImage, output, accumulate, nullptr, errors};
+        const SpanTarget target{makeImage,  output,  packed,
+                                accumulate, nullptr, LineAligned(errors)};
         ForEachRowChunk(height_, workers, kResolveChunkRows, [&](int first, int end) {
             for (int row = first; row < end; ++row) {
                 int carry[3] = {0, 0, 0};
@@ -494,6 +574,8 @@ void FrameBuffer::WriteReduced(bool makeImage, ImageBuffer* output, bool dither,
             }
         });
     }
+    // Counts are for the resolve right after the reduce only.
+    drawnInBlock_.clear();
 }
 
 bool FrameBuffer::Resolve(bool makeImage, ImageBuffer* output, bool dither, bool accumulate,
@@ -502,17 +584,18 @@ bool FrameBuffer::Resolve(bool makeImage, ImageBuffer* output, bool dither, bool
     if (!TakeWriteMemory(makeImage, accumulate, errors))
         return false;
     ReduceFragments(workers);
-    WriteReduced(makeImage, output, dither, accumulate, workers, errors);
+    WriteReduced(makeImage, output, dither, accumulate, workers, errors, {}, false);
     GeneralFree(errors);
     return true;
 }
 
 bool FrameBuffer::WriteResolved(bool makeImage, ImageBuffer* output, bool dither, bool accumulate,
-                                int workers) {
+                                int workers, const std::function<void(int)>& rowsFinal,
+                                bool packPixels) {
     int* errors = nullptr;
     if (!TakeWriteMemory(makeImage, accumulate, errors))
         return false;
-    WriteReduced(makeImage, output, dither, accumulate, workers, errors);
+    WriteReduced(makeImage, output, dither, accumulate, workers, errors, rowsFinal, packPixels);
     GeneralFree(errors);
     return true;
 }

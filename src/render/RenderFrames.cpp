@@ -7,13 +7,14 @@
 #include "images/DibBlock.h"
 #include "images/FrameFileName.h"
 #include "images/ImageBuffer.h"
-#include "images/Targa.h"
+#include "images/TargaStreamWriter.h"
 #include "render/PatchPass.h"
 #include "render/RenderFileInfo.h"
 #include "render/RenderFilePanel.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -111,9 +112,9 @@ int RenderFileInfo::RenderFrames(int writeFiles, int redrawWindow) {
             output->flags |= kImagePremultiplied;
         }
     }
-    // The output's rows are taken when the first frame is written, not before it is rendered: a
-    // final frame's rows then take the memory its fragments gave back instead of fresh pages.
-    // False, reported, when they cannot be had.
+    // The output's rows are taken when the first frame is written, not before it is rendered.
+    // A final frame's file is written from the frame buffer's packed pixels instead: the output
+    // then holds only the file's settings. False, reported, when they cannot be had.
     auto takeOutputRows = [&] {
         if (output->rows || output->Allocate(width, height, 4, nullptr))
             return true;
@@ -121,9 +122,13 @@ int RenderFileInfo::RenderFrames(int writeFiles, int redrawWindow) {
         return false;
     };
 
-    // Writes the output image under the frame's numbered name; false, reported, when it could
-    // not be written.
-    auto writeTarga = [&](float frame) {
+    // The output image's file under the frame's numbered name.
+    auto startTarga = [&](float frame) {
+        return std::make_unique<TargaStreamWriter>(
+            *output, MakeFrameFileName(fileName, static_cast<int>(frame)), withAlpha);
+    };
+    // Writes the rest of the output image's file; false, reported, when it could not be written.
+    auto writeTarga = [&](float frame, TargaStreamWriter& file) {
         const ColorBytes background = backgroundColor;
         std::uint8_t bytes[3] = {background[0], background[1], background[2]};
         if (final && gammaCorrection != 1.0f) {
@@ -132,10 +137,9 @@ int RenderFileInfo::RenderFrames(int writeFiles, int redrawWindow) {
         }
         output->backgroundColor = bytes[0] | bytes[1] << 8 | bytes[2] << 16 |
                                   static_cast<std::uint32_t>(background[3]) << 24;
-        const String name = MakeFrameFileName(fileName, static_cast<int>(frame));
-        if (WriteTargaFile(*output, name, withAlpha, PassWorkerCount(*this)))
+        if (file.Finish(PassWorkerCount(*this)))
             return true;
-        Report(FormatString1(kUnableToWrite, name));
+        Report(FormatString1(kUnableToWrite, MakeFrameFileName(fileName, static_cast<int>(frame))));
         return false;
     };
     auto writeMovieFrame = [&](float frame, const DibBlock& block) {
@@ -168,12 +172,24 @@ int RenderFileInfo::RenderFrames(int writeFiles, int redrawWindow) {
             const bool accumulate = streak && frame != startFrame;
             const bool makeImage = show || movie || streak;
             frameBuffer.ReduceFragments(PassWorkerCount(*this));
-            if (output && !takeOutputRows()) {
-                answer = 0;
-                break;
+            // The file is coded and written as the resolve finishes its rows, on its workers.
+            std::unique_ptr<TargaStreamWriter> file;
+            std::function<void(int)> rowsFinal;
+            if (output) {
+                const std::uint32_t* const* pixels =
+                    frameBuffer.TakePackedRows(PassWorkerCount(*this));
+                if (!pixels) {
+                    Report(LoadStringCopy(kStringOutOfMemory));
+                    answer = 0;
+                    break;
+                }
+                file = std::make_unique<TargaStreamWriter>(
+                    *output, pixels, frameBuffer.Width(), frameBuffer.Height(),
+                    MakeFrameFileName(fileName, static_cast<int>(frame)), withAlpha);
+                rowsFinal = [&file](int rows) { file->RowsFinal(rows); };
             }
             if (!frameBuffer.WriteResolved(makeImage, output.get(), IsDithered(), accumulate,
-                                           PassWorkerCount(*this))) {
+                                           PassWorkerCount(*this), rowsFinal, output != nullptr)) {
                 answer = 0;
                 break;
             }
@@ -182,7 +198,7 @@ int RenderFileInfo::RenderFrames(int writeFiles, int redrawWindow) {
                     [this](GABuffer& buffer) { buffer.DrawDIB(&frameBuffer); });
                 panel->InvalidateImageWindow();
             }
-            if (output && !writeTarga(frame)) {
+            if (output && !writeTarga(frame, *file)) {
                 answer = 0;
                 break;
             }
@@ -212,7 +228,7 @@ int RenderFileInfo::RenderFrames(int writeFiles, int redrawWindow) {
                     break;
                 }
                 renderBuffer->ReadToChannels(output.get());
-                if (!writeTarga(frame)) {
+                if (!writeTarga(frame, *startTarga(frame))) {
                     answer = 0;
                     break;
                 }

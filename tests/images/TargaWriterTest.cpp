@@ -1,11 +1,13 @@
-// The Targa writer: its bytes against a file built by hand, read-back by our reader and by
-// netpbm and PIL, run-length packets, and failures that must keep the old file.
+// The Targa writer: its bytes against a file built by hand, rows written as they are finished,
+// read-back by our reader and by netpbm and PIL, run-length packets, and failures that must keep
+// the old file.
 #include "foundation/MemoryPool.h"
 #include "images/ImageBuffer.h"
 #include "images/ImageLoadCodes.h"
 #include "images/ImageRegion.h"
 #include "images/Targa.h"
 #include "images/TargaFormat.h"
+#include "images/TargaStreamWriter.h"
 
 #include "ImageTestSupport.h"
 #include "TestSupport.h"
@@ -15,7 +17,10 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <sys/resource.h>
+#include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -107,6 +112,39 @@ TEST(TargaWriterTest, WorkersWriteTheBytesOfOne) {
     ASSERT_TRUE(WriteTargaFile(image, Text(folder / "one.tga"), true, 1));
     ASSERT_TRUE(WriteTargaFile(image, Text(folder / "many.tga"), true, 5));
     EXPECT_EQ(ReadWholeFile(folder / "many.tga"), ReadWholeFile(folder / "one.tga"));
+}
+
+// Rows reported final in any order, from several threads at once, give the file of the whole
+// image; a file left unfinished leaves the old one as it was.
+TEST(TargaWriterTest, RowsReportedAsTheyAreFinishedGiveTheFileOfTheImage) {
+    ScratchFolder folder;
+    ImageBuffer image;
+    ASSERT_TRUE(image.Allocate(300, 150, 4, nullptr));
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 300; ++x)
+            SetPixel(image, x, y, y % 3 == 0 ? 0xFF405060 : std::uint32_t(x / (1 + y % 4) * 7919));
+    ASSERT_TRUE(WriteTargaFile(image, Text(folder / "whole.tga"), true));
+    const std::string whole = ReadWholeFile(folder / "whole.tga");
+    for (int threads : {1, 4}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        TargaStreamWriter file(image, Text(folder / "streamed.tga"), true);
+        std::vector<std::thread> reporters;
+        for (int t = 0; t < threads; ++t)
+            reporters.emplace_back([&file, t] {
+                for (int rows : {40, 17, 150 - 7 * t, 3, 64})
+                    file.RowsFinal(rows);
+            });
+        for (std::thread& reporter : reporters)
+            reporter.join();
+        ASSERT_TRUE(file.Finish(3));
+        EXPECT_TRUE(ReadWholeFile(folder / "streamed.tga") == whole);
+    }
+    {
+        TargaStreamWriter file(image, Text(folder / "whole.tga"), true);
+        file.RowsFinal(100);
+    }
+    EXPECT_TRUE(ReadWholeFile(folder / "whole.tga") == whole);
+    EXPECT_FALSE(fs::exists(folder / "whole.tga.tmp"));
 }
 
 TEST(TargaWriterTest, RowPackets) {

@@ -1,15 +1,23 @@
 // The resolve: background, fragment resolution, crack repair, blending, dithering with its
-// noise and gamma, streak blur, the image layout and independence of the worker count.
+// noise and gamma, streak blur, the image layout, independence of the worker count and the file
+// written while the rows are finished.
 #include "images/DibBlock.h"
 #include "images/ImageBuffer.h"
+#include "images/Targa.h"
+#include "images/TargaStreamWriter.h"
 #include "materials/RandomTable.h"
 #include "render/FragmentBlock.h"
 #include "render/FrameBuffer.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -250,30 +258,34 @@ TEST_F(Resolve, AccumulatingNeedsTheImageOfTheFramesBefore) {
     EXPECT_EQ(Pixel(0, 0), kBackground);
 }
 
-// Wide enough for several dithering strips, each handing its carry to the next. Resolving in
-// two halves, with memory taken between them, makes the same image.
+// Wide enough for several dithering strips, each handing its carry to the next, and a height
+// that is no multiple of the bands the rows are finished in.
+constexpr int kWide = 330, kHigh = 61;
+
+// Solid and edge pixels of many patches and colours, with holes.
+void BuildMixedFrame(FrameBuffer& frame, FragmentBlock& block) {
+    ASSERT_TRUE(frame.SetRegion(0, 0, kWide - 1, kHigh - 1, false));
+    frame.backgroundColor = kBackground;
+    for (int y = 0; y < kHigh; ++y)
+        for (int x = 0; x < kWide; ++x) {
+            if ((x * 7 + y * 3) % 11 == 0)
+                continue;
+            const bool edge = (x + y) % 5 == 0;
+            frame.SetDepthAndId(x, y, -1, 1 + x / 10, edge);
+            const std::uint32_t colour = PackColor(x % 100 * 20, y * 30, (x + y) % 200 * 5);
+            for (int k = 0; k < (edge ? 3 : 1); ++k)
+                frame.AddSample({x + 0.5f, y + 0.5f, -1.0f - k},
+                                {colour + std::uint32_t(k), std::uint8_t(150 + k * 40)},
+                                edge ? 0x00FF00FFu << k : kFullCoverage, nullptr, block);
+        }
+}
+
+// Resolving in two halves, with memory taken between them, makes the same image.
 TEST_F(Resolve, TheImageDoesNotDependOnTheWorkerCountNorOnResolvingInHalves) {
-    constexpr int kWide = 330, kHigh = 61;
-    auto build = [](FrameBuffer& frame, FragmentBlock& block) {
-        ASSERT_TRUE(frame.SetRegion(0, 0, kWide - 1, kHigh - 1, false));
-        frame.backgroundColor = kBackground;
-        for (int y = 0; y < kHigh; ++y)
-            for (int x = 0; x < kWide; ++x) {
-                if ((x * 7 + y * 3) % 11 == 0)
-                    continue;
-                const bool edge = (x + y) % 5 == 0;
-                frame.SetDepthAndId(x, y, -1, 1 + x / 10, edge);
-                const std::uint32_t colour = PackColor(x % 100 * 20, y * 30, (x + y) % 200 * 5);
-                for (int k = 0; k < (edge ? 3 : 1); ++k)
-                    frame.AddSample({x + 0.5f, y + 0.5f, -1.0f - k},
-                                    {colour + std::uint32_t(k), std::uint8_t(150 + k * 40)},
-                                    edge ? 0x00FF00FFu << k : kFullCoverage, nullptr, block);
-            }
-    };
     for (bool dither : {false, true}) {
         FrameBuffer one;
         FragmentBlock oneBlock;
-        build(one, oneBlock);
+        BuildMixedFrame(one, oneBlock);
         SeedTableRandom(17);
         ASSERT_TRUE(one.Resolve(true, nullptr, dither, false, 1));
         const float nextAfterOne = NextTableRandom();
@@ -283,7 +295,7 @@ TEST_F(Resolve, TheImageDoesNotDependOnTheWorkerCountNorOnResolvingInHalves) {
                          ", halves " + std::to_string(halves));
             FrameBuffer many;
             FragmentBlock manyBlock;
-            build(many, manyBlock);
+            BuildMixedFrame(many, manyBlock);
             SeedTableRandom(17);
             if (halves) {
                 many.ReduceFragments(workers);
@@ -299,6 +311,59 @@ TEST_F(Resolve, TheImageDoesNotDependOnTheWorkerCountNorOnResolvingInHalves) {
             EXPECT_EQ(std::memcmp(one.AlphaPlane(), many.AlphaPlane(), kWide * kHigh), 0);
         }
     }
+}
+
+// The file coded and written while the dithering finishes its rows, from the output image or
+// from the packed pixels, holds the bytes of the file of the finished image, however many
+// workers share the rows.
+TEST_F(Resolve, TheFileWrittenAsTheRowsAreFinishedIsTheFinishedImagesFile) {
+    ScratchFolder folder;
+    const std::string expectedPath = (folder / "finished.tga").string();
+    {
+        FrameBuffer frame;
+        FragmentBlock block;
+        BuildMixedFrame(frame, block);
+        ImageBuffer output;
+        ASSERT_TRUE(output.Allocate(kWide, kHigh, 4, nullptr));
+        SeedTableRandom(5);
+        ASSERT_TRUE(frame.Resolve(false, &output, true, false, 1));
+        ASSERT_TRUE(WriteTargaFile(output, expectedPath.c_str(), true));
+    }
+    const std::string expected = ReadWholeFile(expectedPath);
+    for (bool packed : {false, true})
+        for (int workers : {1, 3, 8}) {
+            SCOPED_TRACE(std::to_string(workers) + " workers, packed " + std::to_string(packed));
+            FrameBuffer frame;
+            FragmentBlock block;
+            BuildMixedFrame(frame, block);
+            frame.ReduceFragments(workers);
+            ImageBuffer output;
+            std::unique_ptr<TargaStreamWriter> file;
+            const std::string path = (folder / "streamed.tga").string();
+            if (packed) {
+                const std::uint32_t* const* rows = frame.TakePackedRows();
+                ASSERT_TRUE(rows);
+                file = std::make_unique<TargaStreamWriter>(output, rows, kWide, kHigh, path.c_str(),
+                                                           true);
+            } else {
+                ASSERT_TRUE(output.Allocate(kWide, kHigh, 4, nullptr));
+                file = std::make_unique<TargaStreamWriter>(output, path.c_str(), true);
+            }
+            std::atomic<int> mostRows{0};
+            SeedTableRandom(5);
+            ASSERT_TRUE(frame.WriteResolved(
+                false, &output, true, false, workers,
+                [&](int rows) {
+                    file->RowsFinal(rows);
+                    int most = mostRows.load();
+                    while (rows > most && !mostRows.compare_exchange_weak(most, rows)) {
+                    }
+                },
+                packed));
+            EXPECT_EQ(mostRows.load(), kHigh);
+            ASSERT_TRUE(file->Finish(workers));
+            EXPECT_TRUE(ReadWholeFile(path) == expected);
+        }
 }
 
 } // namespace
