@@ -40,12 +40,17 @@ public:
     }
 
     void Run(TaskRun& run) {
+        int wanted;
         {
             std::lock_guard guard(lock_);
-            StartThreads(run.wanted);
+            wanted = run.wanted;
             waiting_.push_back(&run);
         }
         arrived_.notify_all();
+        // Threads that are wanted for the first time start after the run is posted, so that
+        // those already waiting, and each new one as it comes up, take tasks meanwhile: a
+        // thread takes a few hundred microseconds to start.
+        StartThreads(wanted);
         run.TakeTasks();
         // Every task is taken: the run is finished once the threads that joined it have left.
         std::unique_lock guard(lock_);
@@ -55,8 +60,8 @@ public:
     }
 
 private:
-    // Under the lock.
     void StartThreads(int wanted) {
+        std::lock_guard guard(startLock_);
         while (static_cast<int>(threads_.size()) < wanted) {
             try {
                 threads_.emplace_back([this] { Serve(); });
@@ -85,6 +90,8 @@ private:
     }
 
     std::mutex lock_;
+    // Held while threads are started; `threads_` changes under it alone.
+    std::mutex startLock_;
     std::condition_variable arrived_;
     std::condition_variable left_;
     std::deque<TaskRun*> waiting_;
