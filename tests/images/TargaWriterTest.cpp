@@ -90,6 +90,14 @@ std::string Coded(std::initializer_list<std::uint32_t> pixels, int depth) {
     return std::string(out.begin(), out.begin() + length);
 }
 
+// 300 x 150: nine whole bands of 16 rows and a short last one, rows of every packet kind.
+void MakeBandedImage(ImageBuffer& image) {
+    ASSERT_TRUE(image.Allocate(300, 150, 4, nullptr));
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 300; ++x)
+            SetPixel(image, x, y, y % 3 == 0 ? 0xFF405060 : std::uint32_t(x / (1 + y % 4) * 7919));
+}
+
 } // namespace
 
 TEST(TargaWriterTest, BytesEqualTheFileBuiltByHand) {
@@ -102,13 +110,9 @@ TEST(TargaWriterTest, BytesEqualTheFileBuiltByHand) {
 }
 
 TEST(TargaWriterTest, WorkersWriteTheBytesOfOne) {
-    // Bands of 16 rows: nine whole ones and a short last one, rows of every packet kind.
     ScratchFolder folder;
     ImageBuffer image;
-    ASSERT_TRUE(image.Allocate(300, 150, 4, nullptr));
-    for (int y = 0; y < 150; ++y)
-        for (int x = 0; x < 300; ++x)
-            SetPixel(image, x, y, y % 3 == 0 ? 0xFF405060 : std::uint32_t(x / (1 + y % 4) * 7919));
+    ASSERT_NO_FATAL_FAILURE(MakeBandedImage(image));
     ASSERT_TRUE(WriteTargaFile(image, Text(folder / "one.tga"), true, 1));
     ASSERT_TRUE(WriteTargaFile(image, Text(folder / "many.tga"), true, 5));
     EXPECT_EQ(ReadWholeFile(folder / "many.tga"), ReadWholeFile(folder / "one.tga"));
@@ -119,10 +123,7 @@ TEST(TargaWriterTest, WorkersWriteTheBytesOfOne) {
 TEST(TargaWriterTest, RowsReportedAsTheyAreFinishedGiveTheFileOfTheImage) {
     ScratchFolder folder;
     ImageBuffer image;
-    ASSERT_TRUE(image.Allocate(300, 150, 4, nullptr));
-    for (int y = 0; y < 150; ++y)
-        for (int x = 0; x < 300; ++x)
-            SetPixel(image, x, y, y % 3 == 0 ? 0xFF405060 : std::uint32_t(x / (1 + y % 4) * 7919));
+    ASSERT_NO_FATAL_FAILURE(MakeBandedImage(image));
     ASSERT_TRUE(WriteTargaFile(image, Text(folder / "whole.tga"), true));
     const std::string whole = ReadWholeFile(folder / "whole.tga");
     for (int threads : {1, 4}) {
