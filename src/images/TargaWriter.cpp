@@ -365,7 +365,6 @@ struct TargaStreamWriter::Bands {
     std::atomic<bool> writing{false};
     std::atomic<int> written{0};
     bool opened = false;
-    bool finished = false;
     String temporary;
     TargaOutput out;
     std::mutex spareLock;
@@ -381,10 +380,11 @@ TargaStreamWriter::TargaStreamWriter(const ImageBuffer& settings, const std::uin
     : bands_(new Bands({settings, rows, width, height}, path, withAlpha ? 32 : 24)) {}
 
 TargaStreamWriter::~TargaStreamWriter() {
-    if (bands_->out.handle >= 0)
+    // Finish closes the file it puts in place: one still open was left unfinished.
+    if (bands_->out.handle >= 0) {
         CloseFileHandle(bands_->out.handle);
-    if (bands_->out.handle >= 0 && !bands_->finished)
         DeleteFileByName(bands_->temporary);
+    }
 }
 
 void TargaStreamWriter::RowsFinal(int rows) {
@@ -440,7 +440,6 @@ bool TargaStreamWriter::Finish(int workers) {
         DeleteFileByName(bands.temporary);
         return false;
     }
-    bands.finished = true;
     return true;
 }
 

@@ -175,7 +175,9 @@ public:
     // given) as soon as the rows 0 .. n - 1 of `output` and of the packed pixels hold their final
     // bytes, on the worker that finished them while the others write on: calls may overlap, and
     // a smaller n may come after a larger one.
-    void ReduceFragments(int workers = 1);
+    // `forDither`: a dithered WriteResolved follows, whose counts of drawn pixels are made
+    // while the rows are at hand.
+    void ReduceFragments(int workers = 1, bool forDither = false);
     bool WriteResolved(bool makeImage, ImageBuffer* output, bool dither, bool accumulate,
                        int workers = 1, const std::function<void(int)>& rowsFinal = {},
                        bool packPixels = false);

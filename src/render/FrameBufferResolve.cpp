@@ -518,16 +518,18 @@ bool FrameBuffer::TakeWriteMemory(bool makeImage, bool accumulate, int*& errors)
     return true;
 }
 
-void FrameBuffer::ReduceFragments(int workers) {
+void FrameBuffer::ReduceFragments(int workers, bool forDither) {
     // The dithering counts the drawn pixels of every row first: counted here, each row's records
     // are read once more while they are still at hand.
     const std::size_t blocks =
         static_cast<std::size_t>((width_ + kDitherBlockColumns - 1) / kDitherBlockColumns);
     std::vector<std::uint8_t> drawnInBlock;
-    try {
-        drawnInBlock.resize(static_cast<std::size_t>(height_) * blocks);
-    } catch (const std::bad_alloc&) {
-        drawnInBlock.clear();
+    if (forDither) {
+        try {
+            drawnInBlock.resize(static_cast<std::size_t>(height_) * blocks);
+        } catch (const std::bad_alloc&) {
+            drawnInBlock.clear();
+        }
     }
     // Edge pixels with many fragments crowd into the rows of detailed surfaces.
     ForEachRowChunk(height_, workers, kResolveChunkRows, [&](int first, int end) {
@@ -583,7 +585,7 @@ bool FrameBuffer::Resolve(bool makeImage, ImageBuffer* output, bool dither, bool
     int* errors = nullptr;
     if (!TakeWriteMemory(makeImage, accumulate, errors))
         return false;
-    ReduceFragments(workers);
+    ReduceFragments(workers, dither);
     WriteReduced(makeImage, output, dither, accumulate, workers, errors, {}, false);
     GeneralFree(errors);
     return true;

@@ -171,7 +171,7 @@ int RenderFileInfo::RenderFrames(int writeFiles, int redrawWindow) {
         if (final) {
             const bool accumulate = streak && frame != startFrame;
             const bool makeImage = show || movie || streak;
-            frameBuffer.ReduceFragments(PassWorkerCount(*this));
+            frameBuffer.ReduceFragments(PassWorkerCount(*this), IsDithered());
             // The file is coded and written as the resolve finishes its rows, on its workers.
             std::unique_ptr<TargaStreamWriter> file;
             std::function<void(int)> rowsFinal;

@@ -298,7 +298,7 @@ TEST_F(Resolve, TheImageDoesNotDependOnTheWorkerCountNorOnResolvingInHalves) {
             BuildMixedFrame(many, manyBlock);
             SeedTableRandom(17);
             if (halves) {
-                many.ReduceFragments(workers);
+                many.ReduceFragments(workers, dither);
                 ASSERT_TRUE(many.WriteResolved(true, nullptr, dither, false, workers));
             } else {
                 ASSERT_TRUE(many.Resolve(true, nullptr, dither, false, workers));
@@ -336,7 +336,7 @@ TEST_F(Resolve, TheFileWrittenAsTheRowsAreFinishedIsTheFinishedImagesFile) {
             FrameBuffer frame;
             FragmentBlock block;
             BuildMixedFrame(frame, block);
-            frame.ReduceFragments(workers);
+            frame.ReduceFragments(workers, true);
             ImageBuffer output;
             std::unique_ptr<TargaStreamWriter> file;
             const std::string path = (folder / "streamed.tga").string();
