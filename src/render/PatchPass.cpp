@@ -19,6 +19,7 @@
 #include <limits>
 #include <numeric>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -29,6 +30,11 @@ thread_local PassPatchList sparePassPatches;
 
 PatchPass::PatchPass() {
     patches.swap(sparePassPatches);
+}
+
+PatchPass::PatchPass(PatchPass& earlier) : holdsEarlier_(true) {
+    patches.swap(earlier.patches);
+    listedFigures_.swap(earlier.listedFigures_);
 }
 
 PatchPass::~PatchPass() {
@@ -43,11 +49,56 @@ void PatchPass::Add(Patch& patch, std::uint32_t number, const RenderInfo& contex
     SegmentCache* segment = patch.corners[0]->segment;
     entry.segment = segment ? segment->GetBoundSegment() : nullptr;
     FetchPatchScreenPoints(patch, context, false, entry.screen);
+    if (holdsEarlier_) {
+        // The earlier entry for the number, and those for numbers before it, are passed over:
+        // they leave room before the rest.
+        while (earlierNext_ < patches.size() && patches[earlierNext_].number <= number)
+            ++earlierNext_;
+        if (listed_ < earlierNext_) {
+            patches[listed_++] = entry;
+            return;
+        }
+        DropEarlierEntries();
+    }
     patches.push_back(entry);
 }
 
+void PatchPass::NoteListedFigure(const Figure& figure,
+                                 std::vector<std::uint32_t> screenGenerations) {
+    listedFigures_.push_back({&figure, std::move(screenGenerations)});
+}
+
+bool PatchPass::ListedAtGenerations(const Figure& figure,
+                                    const std::vector<std::uint32_t>& screenGenerations) const {
+    return std::any_of(listedFigures_.begin(), listedFigures_.end(), [&](const ListedFigure& f) {
+        return f.figure == &figure && f.screenGenerations == screenGenerations;
+    });
+}
+
+bool PatchPass::AddAsListed(const Patch& patch, std::uint32_t number) {
+    if (!holdsEarlier_)
+        return false;
+    while (earlierNext_ < patches.size() && patches[earlierNext_].number < number)
+        ++earlierNext_;
+    if (earlierNext_ == patches.size() || patches[earlierNext_].number != number ||
+        patches[earlierNext_].patch != &patch)
+        return false;
+    if (listed_ != earlierNext_)
+        patches[listed_] = patches[earlierNext_];
+    ++listed_;
+    ++earlierNext_;
+    return true;
+}
+
+void PatchPass::DropEarlierEntries() {
+    if (!holdsEarlier_)
+        return;
+    patches.resize(listed_);
+    holdsEarlier_ = false;
+}
+
 void PatchPass::Reserve(std::size_t more) {
-    const std::size_t wanted = patches.size() + more;
+    const std::size_t wanted = (holdsEarlier_ ? listed_ : patches.size()) + more;
     if (wanted > patches.capacity())
         patches.reserve(std::max(wanted, 2 * patches.capacity()));
 }

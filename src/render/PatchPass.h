@@ -32,11 +32,17 @@ struct PassPatch {
 // A frame's list runs to thousands of entries: it lives in huge pages, touched in a few faults.
 using PassPatchList = std::vector<PassPatch, SystemMemoryAllocator<PassPatch>>;
 
+class Figure;
+
 class PatchPass {
 public:
     // Starts from the emptied list that the last pass on this thread ended with, so that the
     // shading pass lists its patches in the memory the visibility pass already touched.
     PatchPass();
+    // Takes over the list of `earlier`, the visibility pass of the same frame, leaving it
+    // empty: the shading pass lists some of its patches, in the same order, and AddAsListed
+    // moves their entries forward in place instead of fetching their screen points again.
+    explicit PatchPass(PatchPass& earlier);
     // Leaves the list, emptied, for the next pass on this thread.
     ~PatchPass();
     PatchPass(const PatchPass&) = delete;
@@ -45,6 +51,19 @@ public:
     // Lists the patch with the number: its screen points as the control points' caches give
     // them now, for `context`. Driver thread only.
     void Add(Patch& patch, std::uint32_t number, const RenderInfo& context);
+    // Notes that the figure's patches were listed while its segments' screen generations
+    // stayed at `screenGenerations`, so that their entries hold what the control
+    // points' caches give as long as the generations stay there.
+    void NoteListedFigure(const Figure& figure, std::vector<std::uint32_t> screenGenerations);
+    // Whether the earlier pass listed the figure's patches at these screen generations.
+    bool ListedAtGenerations(const Figure& figure,
+                             const std::vector<std::uint32_t>& screenGenerations) const;
+    // Lists the patch with the number by the earlier pass's entry for them, when it has one;
+    // false, with nothing listed, when it has none. Numbers must come in increasing order.
+    bool AddAsListed(const Patch& patch, std::uint32_t number);
+    // Drops the earlier pass's entries that were not listed again: once the walk is over,
+    // before Run.
+    void DropEarlierEntries();
     // Makes room for `more` patches beyond those listed, growing at least twofold: a model's
     // thousands of entries are large, and growing the list entry by entry moved them again
     // and again.
@@ -68,6 +87,18 @@ public:
             int bandRows = kBandTileRows * 8, std::vector<double>* bandSeconds = nullptr) const;
 
     PassPatchList patches;
+
+private:
+    struct ListedFigure {
+        const Figure* figure;
+        std::vector<std::uint32_t> screenGenerations;
+    };
+    std::vector<ListedFigure> listedFigures_;
+    // While the earlier pass's entries are held: this pass's own come first, `listed_` of
+    // them, and the earlier ones not yet passed over start at `earlierNext_`.
+    bool holdsEarlier_ = false;
+    std::size_t listed_ = 0;
+    std::size_t earlierNext_ = 0;
 };
 
 // The number of workers for a final pass of the context: its own count, or one per core.

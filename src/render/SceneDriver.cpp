@@ -68,6 +68,43 @@ bool KindSelects(int kind, const Bone& object, const RenderInfo& context) {
     }
 }
 
+// RenderInfo::RunBoundPass, leaving the patches it listed in `pass`.
+int RunVisibilityPass(RenderInfo& context, PatchPass& pass, Bone* start, int drawFlag, int kind) {
+    const bool wasBoundPass = context.HasFlag(kRenderBoundPass);
+    context.SetFlags(kRenderBoundPass);
+    auto restore = [&](int answer) {
+        if (!wasBoundPass)
+            context.ClearFlags(kRenderBoundPass);
+        return answer;
+    };
+
+    FrameBuffer& frame = context.frameBuffer;
+    std::unique_ptr<TessellationContext> walk(new (std::nothrow) TessellationContext(context));
+    if (!walk || !frame.MakeTileTable())
+        return restore(1);
+    walk->pass = &pass;
+    frame.nextPatchNumber = 1;
+    if (int answer = walk->DrawObjects(start, drawFlag, kind))
+        return restore(answer);
+    pass.BringDisplacementMapsToFrame(static_cast<int>(context.time));
+    // A pixel's depth and number depend only on the patches drawn over it, in list order, so
+    // bands of one tile row give the same frame buffer as any other height and share the few
+    // dear rows among more workers.
+    const int workers = PassWorkerCount(context);
+    if (int answer = pass.Run(
+            context, context.clipLeft, context.clipTop, context.clipRight, context.clipBottom,
+            workers, [](TessellationContext&) {}, kTileSide, &context.visibilityBandSeconds))
+        return restore(answer);
+
+    if (context.HasFlag(kRenderFinal) && !frame.CollectIds(workers))
+        return restore(1);
+    frame.nextPatchNumber = 1;
+    frame.patchCursor = frame.PatchList();
+    if (context.clipLeft == 0 && context.clipTop == 0)
+        context.ClearFlags(kRenderFrameBufferReleased);
+    return restore(0);
+}
+
 } // namespace
 
 void RunInterruptibly(RenderInfo& context, const std::function<void()>& work) {
@@ -332,8 +369,10 @@ int RenderInfo::RenderScene(Bone* start, int drawFlag, int kind) {
         return end(answer);
     }
 
+    // The shading pass takes over the visibility pass's list of patches.
+    PatchPass listed;
     if ((final && !HasFlag(kRenderProgressive)) || boundPass) {
-        if (int answer = RunBoundPass(start ? start : top, drawFlag, kind))
+        if (int answer = RunVisibilityPass(*this, listed, start ? start : top, drawFlag, kind))
             return end(answer);
     }
     if (boundPass)
@@ -352,42 +391,12 @@ int RenderInfo::RenderScene(Bone* start, int drawFlag, int kind) {
     tessellation->firstLight = sceneRoot ? sceneRoot->GetFirstLightOrDefault() : nullptr;
     if (final && HasFlag(kRenderProgressive))
         return end(tessellation->RenderProgressive());
-    return end(RunShadingPass(*this, top, drawFlag, kind, tessellation->firstLight));
+    return end(RunShadingPass(*this, listed, top, drawFlag, kind, tessellation->firstLight));
 }
 
 int RenderInfo::RunBoundPass(Bone* start, int drawFlag, int kind) {
-    const bool wasBoundPass = HasFlag(kRenderBoundPass);
-    SetFlags(kRenderBoundPass);
-    auto restore = [&](int answer) {
-        if (!wasBoundPass)
-            ClearFlags(kRenderBoundPass);
-        return answer;
-    };
-
-    std::unique_ptr<TessellationContext> walk(new (std::nothrow) TessellationContext(*this));
-    if (!walk || !frameBuffer.MakeTileTable())
-        return restore(1);
-    PatchPass pass;
-    walk->pass = &pass;
-    frameBuffer.nextPatchNumber = 1;
-    if (int answer = walk->DrawObjects(start, drawFlag, kind))
-        return restore(answer);
-    pass.BringDisplacementMapsToFrame(static_cast<int>(time));
-    // A pixel's depth and number depend only on the patches drawn over it, in list order, so
-    // bands of one tile row give the same frame buffer as any other height and share the few
-    // dear rows among more workers.
-    if (int answer = pass.Run(
-            *this, clipLeft, clipTop, clipRight, clipBottom, PassWorkerCount(*this),
-            [](TessellationContext&) {}, kTileSide, &visibilityBandSeconds))
-        return restore(answer);
-
-    if (HasFlag(kRenderFinal) && !frameBuffer.CollectIds(PassWorkerCount(*this)))
-        return restore(1);
-    frameBuffer.nextPatchNumber = 1;
-    frameBuffer.patchCursor = frameBuffer.PatchList();
-    if (clipLeft == 0 && clipTop == 0)
-        ClearFlags(kRenderFrameBufferReleased);
-    return restore(0);
+    PatchPass listed;
+    return RunVisibilityPass(*this, listed, start, drawFlag, kind);
 }
 
 void RenderInfo::PlaceLights() {

@@ -163,16 +163,17 @@ void PrepareSceneForShading(RenderInfo& context) {
     }
 }
 
-int RunShadingPass(RenderInfo& context, Bone* top, int drawFlag, int kind,
+int RunShadingPass(RenderInfo& context, PatchPass& visibility, Bone* top, int drawFlag, int kind,
                    const Light* firstLight) {
     std::unique_ptr<TessellationContext> walk(new (std::nothrow) TessellationContext(context));
     if (!walk)
         return 1;
-    PatchPass pass;
+    PatchPass pass(visibility);
     walk->pass = &pass;
     if (int answer = walk->DrawObjects(top, drawFlag, kind))
         return answer;
     walk.reset();
+    pass.DropEarlierEntries();
 
     PrepareSceneForShading(context);
     const int workers = PassWorkerCount(context);
