@@ -221,9 +221,8 @@ public:
                 counts[band] = place;
                 place += count;
             }
-            forEachReached([&](std::size_t band, std::uint32_t index) {
-                list[counts[band]++] = index;
-            });
+            forEachReached(
+                [&](std::size_t band, std::uint32_t index) { list[counts[band]++] = index; });
         });
     }
 
@@ -291,7 +290,8 @@ private:
 
 int PatchPass::Run(RenderInfo& context, int left, int top, int right, int bottom, int workers,
                    const std::function<void(TessellationContext&)>& prepare, int bandRows,
-                   std::vector<double>* bandSeconds) const {
+                   std::vector<double>* bandSeconds,
+                   const std::function<void(TessellationContext&)>& finish) const {
     if (right < left || bottom < top || patches.empty())
         return 0;
     const int bands = (bottom - top) / bandRows + 1;
@@ -344,6 +344,8 @@ int PatchPass::Run(RenderInfo& context, int left, int top, int right, int bottom
                 tessellation.screenPoints = &entry.screen;
                 tessellation.SubdividePatch();
             }
+            if (finish)
+                finish(tessellation);
         }
     };
 

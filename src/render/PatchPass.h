@@ -81,10 +81,13 @@ public:
     // Bands are `bandRows` pixel rows high: a multiple of the tile side when the workers may
     // make tiles. With `bandSeconds`, bands are handed out dearest first by the times it holds
     // when it has one per band, else (on several workers) by the number of patches reaching
-    // them (the order never changes the result), and it is given this run's times.
+    // them (the order never changes the result), and it is given this run's times. `finish`
+    // (when given) is called with each band's context once all its patches are drawn, on the
+    // worker that drew them.
     int Run(RenderInfo& context, int left, int top, int right, int bottom, int workers,
             const std::function<void(TessellationContext&)>& prepare,
-            int bandRows = kBandTileRows * 8, std::vector<double>* bandSeconds = nullptr) const;
+            int bandRows = kBandTileRows * 8, std::vector<double>* bandSeconds = nullptr,
+            const std::function<void(TessellationContext&)>& finish = {}) const;
 
     PassPatchList patches;
 

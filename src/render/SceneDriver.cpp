@@ -24,6 +24,7 @@
 #include "render/StrideGuide.h"
 #include "render/TessellationContext.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -87,16 +88,29 @@ int RunVisibilityPass(RenderInfo& context, PatchPass& pass, Bone* start, int dra
     if (int answer = walk->DrawObjects(start, drawFlag, kind))
         return restore(answer);
     pass.BringDisplacementMapsToFrame(static_cast<int>(context.time));
+    // A final render lists the visible numbers: each worker marks those of a band it finished
+    // while the band's tiles are at hand. Numbers are below the next one to be given, or the
+    // whole buffer is read again.
+    const std::uint32_t past = frame.nextPatchNumber;
+    std::unique_ptr<std::atomic<bool>[]> seen(
+        context.HasFlag(kRenderFinal) ? new (std::nothrow) std::atomic<bool>[past]() : nullptr);
+    std::atomic<bool> allMarked{seen != nullptr};
+    auto markIds = [&](TessellationContext& band) {
+        if (seen && !frame.MarkIdsOfRows(band.clipTop, band.clipBottom, seen.get(), past))
+            allMarked.store(false, std::memory_order_relaxed);
+    };
     // A pixel's depth and number depend only on the patches drawn over it, in list order, so
     // bands of one tile row give the same frame buffer as any other height and share the few
     // dear rows among more workers.
     const int workers = PassWorkerCount(context);
     if (int answer = pass.Run(
             context, context.clipLeft, context.clipTop, context.clipRight, context.clipBottom,
-            workers, [](TessellationContext&) {}, kTileSide, &context.visibilityBandSeconds))
+            workers, [](TessellationContext&) {}, kTileSide, &context.visibilityBandSeconds,
+            markIds))
         return restore(answer);
 
-    if (context.HasFlag(kRenderFinal) && !frame.CollectIds(workers))
+    if (context.HasFlag(kRenderFinal) &&
+        !(allMarked ? frame.AddMarkedIds(seen.get(), past) : frame.CollectIds(workers)))
         return restore(1);
     frame.nextPatchNumber = 1;
     frame.patchCursor = frame.PatchList();
