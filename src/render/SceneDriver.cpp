@@ -95,19 +95,22 @@ int RunVisibilityPass(RenderInfo& context, PatchPass& pass, Bone* start, int dra
     std::unique_ptr<std::atomic<bool>[]> seen(
         context.HasFlag(kRenderFinal) ? new (std::nothrow) std::atomic<bool>[past]() : nullptr);
     std::atomic<bool> allMarked{seen != nullptr};
-    auto markIds = [&](TessellationContext& band) {
+    const int workers = PassWorkerCount(context);
+    ShadingCostGuess guess(context, pass, workers);
+    auto finishBand = [&](TessellationContext& band) {
         if (seen && !frame.MarkIdsOfRows(band.clipTop, band.clipBottom, seen.get(), past))
             allMarked.store(false, std::memory_order_relaxed);
+        guess.AddRows(band.clipTop, band.clipBottom);
     };
     // A pixel's depth and number depend only on the patches drawn over it, in list order, so
     // bands of one tile row give the same frame buffer as any other height and share the few
     // dear rows among more workers.
-    const int workers = PassWorkerCount(context);
     if (int answer = pass.Run(
             context, context.clipLeft, context.clipTop, context.clipRight, context.clipBottom,
             workers, [](TessellationContext&) {}, kTileSide, &context.visibilityBandSeconds,
-            markIds))
+            finishBand))
         return restore(answer);
+    guess.Store(context);
 
     if (context.HasFlag(kRenderFinal) &&
         !(allMarked ? frame.AddMarkedIds(seen.get(), past) : frame.CollectIds(workers)))
