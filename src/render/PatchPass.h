@@ -1,7 +1,7 @@
 // The shadow and visibility passes of final renders on every core: the driver thread lists
 // each patch to draw with its number and its window-space corners and handles, then workers
 // take bands of the target from a shared counter and tessellate, clipped to their band, every
-// listed patch that the band's clip does not reject at once (binned once on the driver thread).
+// listed patch that the band's clip does not reject at once (binned once, by the workers).
 // Subdivision does not depend on the clip, and every pixel belongs to one band, in which the
 // patches go in list order: every worker count gives the same image.
 #pragma once
