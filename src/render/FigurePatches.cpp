@@ -18,6 +18,8 @@
 #include "render/TessellationContext.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -36,6 +38,19 @@ bool IsBoundTo(const FigureCache& model, Figure& figure) {
     const SegmentCache* definition =
         segment && segment->definition ? segment->definition->AsSegmentCache() : nullptr;
     return !definition || definition->previousPositions == figure.previousPositions;
+}
+
+// The screen generations of the figure's segments, in tree order: the control points' screen
+// caches stay as they are while these do.
+std::vector<std::uint32_t> ScreenGenerationsOf(Figure& figure) {
+    std::vector<std::uint32_t> generations;
+    ForEachBoneInTree(figure.FirstChildBone(), [&](Bone* bone) {
+        const SegmentCache* segment =
+            bone->definition ? bone->definition->AsSegmentCache() : nullptr;
+        if (segment)
+            generations.push_back(segment->screenGeneration);
+    });
+    return generations;
 }
 
 } // namespace
@@ -140,6 +155,9 @@ int TessellationContext::DrawFigurePatches(Figure& figure, int kind) {
     if (pass)
         pass->Reserve(static_cast<std::size_t>(count));
     if (r.IsShadowPass() || r.HasFlag(kRenderBoundPass)) {
+        std::vector<std::uint32_t> generations;
+        if (pass)
+            generations = ScreenGenerationsOf(figure);
         for (std::int32_t i = 0; i < count; ++i) {
             if (r.IsAborted())
                 return 2;
@@ -158,12 +176,17 @@ int TessellationContext::DrawFigurePatches(Figure& figure, int kind) {
             patchNumber = number;
             SubdividePatch();
         }
+        if (pass && ScreenGenerationsOf(figure) == generations)
+            pass->NoteListedFigure(figure, std::move(generations));
         return 0;
     }
 
     if (r.HasFlag(kRenderFinal)) {
         const std::uint32_t first = frame.nextPatchNumber;
         const std::uint32_t past = first + static_cast<std::uint32_t>(count);
+        // The visibility pass listed these patches with the screen points their caches still
+        // hold: its entries serve as they are.
+        const bool listed = pass && pass->ListedAtGenerations(figure, ScreenGenerationsOf(figure));
         for (; frame.patchCursor && frame.patchCursor->patch < past;
              frame.patchCursor = frame.patchCursor->next) {
             if (r.IsAborted())
@@ -172,7 +195,9 @@ int TessellationContext::DrawFigurePatches(Figure& figure, int kind) {
             if (number < first)
                 continue;
             if (pass) {
-                pass->Add(*model->GetPatch(static_cast<std::int32_t>(number - first)), number, r);
+                Patch& patch = *model->GetPatch(static_cast<std::int32_t>(number - first));
+                if (!listed || !pass->AddAsListed(patch, number))
+                    pass->Add(patch, number, r);
                 continue;
             }
             currentPatch = model->GetPatch(static_cast<std::int32_t>(number - first));

@@ -315,6 +315,47 @@ bool FrameBuffer::CollectIds(int workers) {
     return true;
 }
 
+bool FrameBuffer::MarkIdsOfRows(int top, int bottom, std::atomic<bool>* seen,
+                                std::uint32_t past) const {
+    if (!tiles_)
+        return true;
+    const int first = std::max(top - top_, 0), last = std::min(bottom - top_, height_ - 1);
+    const std::size_t recordSize = RecordSize();
+    bool fits = true;
+    std::uint32_t previous = 0;
+    for (int row = first; row <= last; ++row) {
+        for (int column = 0; column < tilesPerRow_; ++column) {
+            const auto* records =
+                reinterpret_cast<const std::uint8_t*>(TileRowRecords(row, column));
+            if (!records)
+                continue;
+            for (int i = 0; i < kTileSide; ++i) {
+                const std::uint32_t patch =
+                    reinterpret_cast<const PixelRecord*>(records + i * recordSize)->flags &
+                    kPixelPatchMask;
+                // Neighbouring pixels mostly share a patch.
+                if (patch == 0 || patch == previous)
+                    continue;
+                previous = patch;
+                if (patch < past)
+                    seen[patch].store(true, std::memory_order_relaxed);
+                else
+                    fits = false;
+            }
+        }
+    }
+    return fits;
+}
+
+bool FrameBuffer::AddMarkedIds(const std::atomic<bool>* seen, std::uint32_t past) {
+    IdListNode** link = &patchList_;
+    for (std::uint32_t patch = 1; patch < past; ++patch) {
+        if (seen[patch].load(std::memory_order_relaxed) && !InsertId(link, patch))
+            return false;
+    }
+    return true;
+}
+
 void FrameBuffer::FreeIdList() {
     while (patchList_) {
         IdListNode* next = patchList_->next;

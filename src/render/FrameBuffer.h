@@ -6,6 +6,7 @@
 #include "foundation/Vector.h"
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -128,6 +129,13 @@ public:
     // Adds every patch number of the region to the list, reading the tiles on `workers`
     // threads; false when a node cannot be had.
     bool CollectIds(int workers);
+    // Marks in `seen`, a table of `past` entries, the numbers that the pixels of window rows
+    // `top` to `bottom` (inclusive) hold; false when one of them is `past` or more. Several
+    // threads may mark rows of tiles of their own at once.
+    bool MarkIdsOfRows(int top, int bottom, std::atomic<bool>* seen, std::uint32_t past) const;
+    // Adds every number marked in `seen` (`past` entries) to the list; false when a node cannot
+    // be had.
+    bool AddMarkedIds(const std::atomic<bool>* seen, std::uint32_t past);
     bool AddId(std::uint32_t patch);
     void FreeIdList();
 

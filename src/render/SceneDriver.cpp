@@ -24,6 +24,7 @@
 #include "render/StrideGuide.h"
 #include "render/TessellationContext.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -66,6 +67,59 @@ bool KindSelects(int kind, const Bone& object, const RenderInfo& context) {
     default:
         return shaded && IsFigure(object);
     }
+}
+
+// RenderInfo::RunBoundPass, leaving the patches it listed in `pass`.
+int RunVisibilityPass(RenderInfo& context, PatchPass& pass, Bone* start, int drawFlag, int kind) {
+    const bool wasBoundPass = context.HasFlag(kRenderBoundPass);
+    context.SetFlags(kRenderBoundPass);
+    auto restore = [&](int answer) {
+        if (!wasBoundPass)
+            context.ClearFlags(kRenderBoundPass);
+        return answer;
+    };
+
+    FrameBuffer& frame = context.frameBuffer;
+    std::unique_ptr<TessellationContext> walk(new (std::nothrow) TessellationContext(context));
+    if (!walk || !frame.MakeTileTable())
+        return restore(1);
+    walk->pass = &pass;
+    frame.nextPatchNumber = 1;
+    if (int answer = walk->DrawObjects(start, drawFlag, kind))
+        return restore(answer);
+    pass.BringDisplacementMapsToFrame(static_cast<int>(context.time));
+    // A final render lists the visible numbers: each worker marks those of a band it finished
+    // while the band's tiles are at hand. Numbers are below the next one to be given, or the
+    // whole buffer is read again.
+    const std::uint32_t past = frame.nextPatchNumber;
+    std::unique_ptr<std::atomic<bool>[]> seen(
+        context.HasFlag(kRenderFinal) ? new (std::nothrow) std::atomic<bool>[past]() : nullptr);
+    std::atomic<bool> allMarked{seen != nullptr};
+    const int workers = PassWorkerCount(context);
+    ShadingCostGuess guess(context, pass, workers);
+    auto finishBand = [&](TessellationContext& band) {
+        if (seen && !frame.MarkIdsOfRows(band.clipTop, band.clipBottom, seen.get(), past))
+            allMarked.store(false, std::memory_order_relaxed);
+        guess.AddRows(band.clipTop, band.clipBottom);
+    };
+    // A pixel's depth and number depend only on the patches drawn over it, in list order, so
+    // bands of one tile row give the same frame buffer as any other height and share the few
+    // dear rows among more workers.
+    if (int answer = pass.Run(
+            context, context.clipLeft, context.clipTop, context.clipRight, context.clipBottom,
+            workers, [](TessellationContext&) {}, kTileSide, &context.visibilityBandSeconds,
+            finishBand))
+        return restore(answer);
+    guess.Store(context);
+
+    if (context.HasFlag(kRenderFinal) &&
+        !(allMarked ? frame.AddMarkedIds(seen.get(), past) : frame.CollectIds(workers)))
+        return restore(1);
+    frame.nextPatchNumber = 1;
+    frame.patchCursor = frame.PatchList();
+    if (context.clipLeft == 0 && context.clipTop == 0)
+        context.ClearFlags(kRenderFrameBufferReleased);
+    return restore(0);
 }
 
 } // namespace
@@ -332,8 +386,10 @@ int RenderInfo::RenderScene(Bone* start, int drawFlag, int kind) {
         return end(answer);
     }
 
+    // The shading pass takes over the visibility pass's list of patches.
+    PatchPass listed;
     if ((final && !HasFlag(kRenderProgressive)) || boundPass) {
-        if (int answer = RunBoundPass(start ? start : top, drawFlag, kind))
+        if (int answer = RunVisibilityPass(*this, listed, start ? start : top, drawFlag, kind))
             return end(answer);
     }
     if (boundPass)
@@ -352,42 +408,12 @@ int RenderInfo::RenderScene(Bone* start, int drawFlag, int kind) {
     tessellation->firstLight = sceneRoot ? sceneRoot->GetFirstLightOrDefault() : nullptr;
     if (final && HasFlag(kRenderProgressive))
         return end(tessellation->RenderProgressive());
-    return end(RunShadingPass(*this, top, drawFlag, kind, tessellation->firstLight));
+    return end(RunShadingPass(*this, listed, top, drawFlag, kind, tessellation->firstLight));
 }
 
 int RenderInfo::RunBoundPass(Bone* start, int drawFlag, int kind) {
-    const bool wasBoundPass = HasFlag(kRenderBoundPass);
-    SetFlags(kRenderBoundPass);
-    auto restore = [&](int answer) {
-        if (!wasBoundPass)
-            ClearFlags(kRenderBoundPass);
-        return answer;
-    };
-
-    std::unique_ptr<TessellationContext> walk(new (std::nothrow) TessellationContext(*this));
-    if (!walk || !frameBuffer.MakeTileTable())
-        return restore(1);
-    PatchPass pass;
-    walk->pass = &pass;
-    frameBuffer.nextPatchNumber = 1;
-    if (int answer = walk->DrawObjects(start, drawFlag, kind))
-        return restore(answer);
-    pass.BringDisplacementMapsToFrame(static_cast<int>(time));
-    // A pixel's depth and number depend only on the patches drawn over it, in list order, so
-    // bands of one tile row give the same frame buffer as any other height and share the few
-    // dear rows among more workers.
-    if (int answer = pass.Run(
-            *this, clipLeft, clipTop, clipRight, clipBottom, PassWorkerCount(*this),
-            [](TessellationContext&) {}, kTileSide, &visibilityBandSeconds))
-        return restore(answer);
-
-    if (HasFlag(kRenderFinal) && !frameBuffer.CollectIds(PassWorkerCount(*this)))
-        return restore(1);
-    frameBuffer.nextPatchNumber = 1;
-    frameBuffer.patchCursor = frameBuffer.PatchList();
-    if (clipLeft == 0 && clipTop == 0)
-        ClearFlags(kRenderFrameBufferReleased);
-    return restore(0);
+    PatchPass listed;
+    return RunVisibilityPass(*this, listed, start, drawFlag, kind);
 }
 
 void RenderInfo::PlaceLights() {

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -87,45 +88,58 @@ float PixelWeight(const PassPatch& entry) {
     return weight;
 }
 
-// A first guess at each band's cost for a frame with no times of its own yet: the weights of
-// the visible patches over every other pixel of the band's first row.
-std::vector<double> GuessBandCosts(const RenderInfo& context, const PatchPass& pass, int workers) {
+} // namespace
+
+ShadingCostGuess::ShadingCostGuess(const RenderInfo& context, const PatchPass& visibility,
+                                   int workers)
+    : frame_(context.frameBuffer), left_(context.clipLeft), right_(context.clipRight),
+      top_(context.clipTop) {
+    const int bands = (context.clipBottom - context.clipTop) / kShadingBandRows + 1;
+    if (!context.HasFlag(kRenderFinal) || workers <= 1 ||
+        context.shadingBandSeconds.size() == static_cast<std::size_t>(bands))
+        return;
+    costs_.assign(static_cast<std::size_t>(bands), 0.0);
     std::uint32_t largest = 0;
-    for (const PassPatch& entry : pass.patches)
+    for (const PassPatch& entry : visibility.patches)
         largest = std::max(largest, entry.number);
-    std::vector<float> weightOfNumber(std::size_t{largest} + 1, 1.0f);
-    const int entries = static_cast<int>(pass.patches.size());
+    weightOfNumber_.assign(std::size_t{largest} + 1, 1.0f);
+    const int entries = static_cast<int>(visibility.patches.size());
     ForEachRowBand(entries, workers, [&](int first, int end) {
         for (int i = first; i < end; ++i) {
-            const PassPatch& entry = pass.patches[static_cast<std::size_t>(i)];
-            weightOfNumber[entry.number] = PixelWeight(entry);
+            const PassPatch& entry = visibility.patches[static_cast<std::size_t>(i)];
+            weightOfNumber_[entry.number] = PixelWeight(entry);
         }
     });
-    const FrameBuffer& frame = context.frameBuffer;
-    const int top = context.clipTop, bottom = context.clipBottom;
-    const int bands = (bottom - top) / kShadingBandRows + 1;
-    std::vector<double> costs(static_cast<std::size_t>(bands), 0.0);
-    ForEachRowBand(bands, workers, [&](int first, int end) {
-        for (int band = first; band < end; ++band) {
-            double cost = 0;
-            const int y = top + band * kShadingBandRows;
-            for (int x = context.clipLeft; x <= context.clipRight; x += 2) {
-                const PixelRecord* pixel = frame.PixelAt(x, y);
-                if (!pixel)
-                    continue;
-                // The background costs nothing to shade.
-                const std::uint32_t number = pixel->flags & kPixelPatchMask;
-                if (number == 0)
-                    continue;
-                cost += number < weightOfNumber.size() ? weightOfNumber[number] : 1.0f;
-            }
-            costs[static_cast<std::size_t>(band)] = cost;
-        }
-    });
-    return costs;
 }
 
-} // namespace
+void ShadingCostGuess::AddRows(int top, int bottom) {
+    if (costs_.empty())
+        return;
+    for (auto band =
+             static_cast<std::size_t>((top - top_ + kShadingBandRows - 1) / kShadingBandRows);
+         band < costs_.size(); ++band) {
+        const int y = top_ + static_cast<int>(band) * kShadingBandRows;
+        if (y > bottom)
+            break;
+        double cost = 0;
+        for (int x = left_; x <= right_; x += 2) {
+            const PixelRecord* pixel = frame_.PixelAt(x, y);
+            if (!pixel)
+                continue;
+            // The background costs nothing to shade.
+            const std::uint32_t number = pixel->flags & kPixelPatchMask;
+            if (number == 0)
+                continue;
+            cost += number < weightOfNumber_.size() ? weightOfNumber_[number] : 1.0f;
+        }
+        costs_[band] = cost;
+    }
+}
+
+void ShadingCostGuess::Store(RenderInfo& context) {
+    if (!costs_.empty())
+        context.shadingBandSeconds = std::move(costs_);
+}
 
 void PrepareSceneForShading(RenderInfo& context) {
     FrameReadiness ready;
@@ -163,27 +177,23 @@ void PrepareSceneForShading(RenderInfo& context) {
     }
 }
 
-int RunShadingPass(RenderInfo& context, Bone* top, int drawFlag, int kind,
+int RunShadingPass(RenderInfo& context, PatchPass& visibility, Bone* top, int drawFlag, int kind,
                    const Light* firstLight) {
     std::unique_ptr<TessellationContext> walk(new (std::nothrow) TessellationContext(context));
     if (!walk)
         return 1;
-    PatchPass pass;
+    PatchPass pass(visibility);
     walk->pass = &pass;
     if (int answer = walk->DrawObjects(top, drawFlag, kind))
         return answer;
     walk.reset();
+    pass.DropEarlierEntries();
 
     PrepareSceneForShading(context);
     const int workers = PassWorkerCount(context);
     FrameBuffer& frame = context.frameBuffer;
     if (!frame.PrepareWorkerFragments(workers))
         return 1;
-    const int bands = (context.clipBottom - context.clipTop) / kShadingBandRows + 1;
-    // A first frame has no times of its own: a guess from the visible surfaces keeps the dear
-    // bands from coming last. One worker takes the bands in any order.
-    if (workers > 1 && context.shadingBandSeconds.size() != static_cast<std::size_t>(bands))
-        context.shadingBandSeconds = GuessBandCosts(context, pass, workers);
     MicroTriangleShader shader;
     // No purge may free a leaf that a worker's rays stand on while the pass runs.
     RayQueryScope scope;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -311,6 +312,42 @@ TEST(FrameBuffer, CollectIdsListsEachPatchOnceAscending) {
             << workers << " workers";
         buffer.FreeIdList();
         EXPECT_EQ(buffer.PatchList(), nullptr);
+    }
+}
+
+// The numbers of the given rows only are marked, and a number the table cannot hold is told
+// of; marked numbers join those listed already, once each, in increasing order.
+TEST(FrameBuffer, MarkIdsOfRowsMarksTheNumbersOfThoseRows) {
+    FrameBuffer buffer;
+    ASSERT_TRUE(buffer.SetRegion(10, 20, 49, 20 + 3 * kTileSide - 1, false));
+    for (int x = 10; x < 50; ++x) {
+        buffer.SetDepthAndId(x, 21, -1, x < 30 ? 7u : 4u, false);
+        buffer.SetDepthAndId(x, 20 + kTileSide + 1, -1, 9, x == 49);
+    }
+    buffer.SetDepthAndId(12, 20 + 3 * kTileSide - 1, -1, 40, false);
+    // 5 and 7 are listed before the marked numbers are added.
+    struct Case {
+        int top, bottom;
+        std::uint32_t past;
+        bool fits;
+        std::vector<std::uint32_t> listed;
+    };
+    for (const Case& c :
+         {Case{20, 20 + kTileSide - 1, 10, true, {4, 5, 7}},
+          Case{21, 21 + kTileSide, 10, true, {4, 5, 7, 9}},
+          Case{22, 20 + 2 * kTileSide - 1, 10, true, {5, 7, 9}},
+          Case{0, 100, 10, false, {4, 5, 7, 9}}, Case{0, 100, 41, true, {4, 5, 7, 9, 40}}}) {
+        SCOPED_TRACE("rows " + std::to_string(c.top) + " to " + std::to_string(c.bottom));
+        std::unique_ptr<std::atomic<bool>[]> seen(new std::atomic<bool>[c.past]());
+        EXPECT_EQ(buffer.MarkIdsOfRows(c.top, c.bottom, seen.get(), c.past), c.fits);
+        ASSERT_TRUE(buffer.AddId(5));
+        ASSERT_TRUE(buffer.AddId(7));
+        ASSERT_TRUE(buffer.AddMarkedIds(seen.get(), c.past));
+        std::vector<std::uint32_t> listed;
+        for (const IdListNode* node = buffer.PatchList(); node; node = node->next)
+            listed.push_back(node->patch);
+        EXPECT_EQ(listed, c.listed);
+        buffer.FreeIdList();
     }
 }
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -179,6 +180,63 @@ TEST_F(PassWorkers, BandsAreTakenDearestFirstByTheGivenTimes) {
         for (double time : seconds)
             EXPECT_GE(time, 0.0);
     }
+}
+
+// The shading walk lists the visible patches of a figure whose screen caches stayed as the
+// visibility pass left them with that pass's entries, and fetches those of a figure bound
+// again since (a model placed twice) afresh; either way the list is the one a walk of its
+// own makes.
+TEST_F(PassWorkers, TheShadingWalkTakesTheVisibilityEntriesOfFiguresWhoseCachesStayed) {
+    FigureCache& box = LoadModel("Box.mdl", TestDataPath("../../examples/Box.mdl"));
+    FigureCache& sheets = LoadModel("Four.mdl", TestDataPath("render/FourCurvedPatches.mdl"));
+    Place(sheets, {-4, 4, 3});
+    Place(box, {-5, -5, -5});
+    Place(sheets, {3, -3, 4});
+    ModelRenderInfo view;
+    SetUpView(view, 1);
+    PatchPass visibility;
+    DrawWhole(view, &visibility);
+    ASSERT_EQ(visibility.Run(view, 0, 0, kWorkersWidth - 1, kWorkersHeight - 1, 1,
+                             [](TessellationContext&) {}),
+              0);
+    ASSERT_TRUE(view.frameBuffer.CollectIds(1));
+    view.ClearFlags(kRenderBoundPass);
+
+    ScriptObject* top = ScriptObject::FirstChildObject(scene_);
+    auto walkVisible = [&](PatchPass& pass) {
+        view.frameBuffer.nextPatchNumber = 1;
+        view.frameBuffer.patchCursor = view.frameBuffer.PatchList();
+        TessellationContext walk(view);
+        walk.pass = &pass;
+        EXPECT_EQ(walk.DrawObjects(top, 1, 0), 0);
+        pass.DropEarlierEntries();
+    };
+    // A mark on every listed entry tells the taken ones from those fetched again.
+    constexpr float kMark = 12345.0f;
+    for (PassPatch& entry : visibility.patches)
+        entry.screen.s0 = kMark;
+    PatchPass shading(visibility);
+    walkVisible(shading);
+    PatchPass fresh;
+    walkVisible(fresh);
+
+    ASSERT_EQ(shading.patches.size(), fresh.patches.size());
+    int taken = 0, fetched = 0;
+    for (std::size_t i = 0; i < fresh.patches.size(); ++i) {
+        SCOPED_TRACE("entry " + std::to_string(i));
+        PassPatch entry = shading.patches[i];
+        const PassPatch& expected = fresh.patches[i];
+        const bool fromBox = expected.patch->corners[0]->segment->GetModel() == &box;
+        EXPECT_EQ(entry.screen.s0 == kMark, fromBox);
+        (fromBox ? taken : fetched) += 1;
+        entry.screen.s0 = expected.screen.s0;
+        EXPECT_EQ(entry.patch, expected.patch);
+        EXPECT_EQ(entry.segment, expected.segment);
+        EXPECT_EQ(entry.number, expected.number);
+        EXPECT_EQ(std::memcmp(&entry.screen, &expected.screen, sizeof(PatchPiece)), 0);
+    }
+    EXPECT_GT(taken, 0);
+    EXPECT_GT(fetched, 0);
 }
 
 TEST_F(PassWorkers, AnAbortStopsEveryWorkerAndTheDriverAnswersTwo) {
