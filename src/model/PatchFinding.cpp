@@ -17,8 +17,11 @@
 #include "platform/WaitCursor.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -35,31 +38,16 @@ constexpr std::uint32_t kWalkStartedAtHook = 0x1000;
 // cores from the rest of the machine.
 constexpr std::size_t kPointsPerWalkThread = 1024;
 constexpr int kMostWalkThreads = 4;
+// The most walks that a walking thread starts ahead of the recording: walks done far ahead
+// hasten nothing, the recording bounds the search, and their loops would wait in memory
+// touched for them alone.
+constexpr std::size_t kMostWalksAhead = 16;
+// The loops whose lookups the recording makes together.
+constexpr std::size_t kLoopsLookedUpTogether = 16;
 
 // The key a loop's corner is compared by: a hook's own identifier, else its stack head's.
 std::uint32_t LoopKey(ControlPoint* point) {
     return point->IsHook() ? point->cpid : point->StackHead()->cpid;
-}
-
-// True when `b` is reached from `a` along its stack links either way; `a` itself is not.
-bool IsStackedWith(const ControlPoint* a, const ControlPoint* b) {
-    if (!a)
-        return false;
-    for (const ControlPoint* member = a->stackPrev; member; member = member->stackPrev) {
-        if (member == b)
-            return true;
-    }
-    for (const ControlPoint* member = a->stackNext; member; member = member->stackNext) {
-        if (member == b)
-            return true;
-    }
-    return false;
-}
-
-// Opposite corners on one point. The same point twice counts too: two splines between the
-// same two points are otherwise walked twice round as a loop that encloses nothing.
-bool IsDegenerateLoop(ControlPoint* w, ControlPoint* x, ControlPoint* y, ControlPoint* z) {
-    return w == y || x == z || IsStackedWith(w, y) || IsStackedWith(x, z);
 }
 
 // The position of the smallest key; the earliest of equal ones.
@@ -72,13 +60,10 @@ int SmallestKeyPosition(const std::uint32_t keys[4]) {
     return smallest;
 }
 
-// The loop's keys turned so that the smallest comes first; a three-sided loop (fourth key
-// equal to the first) turns its first three and repeats the new first as the fourth, and
-// answers 1.
-int MakeLoopKey(ControlPoint* const corners[4], std::uint32_t key[4]) {
-    std::uint32_t keys[4];
-    for (int k = 0; k < 4; ++k)
-        keys[k] = LoopKey(corners[k]);
+// The keys of a loop's corners turned so that the smallest comes first; a three-sided loop
+// (fourth key equal to the first) turns its first three and repeats the new first as the
+// fourth, and answers 1.
+int MakeLoopKey(const std::uint32_t keys[4], std::uint32_t key[4]) {
     int smallest = SmallestKeyPosition(keys);
     if (keys[3] == keys[0]) {
         for (int k = 0; k < 3; ++k)
@@ -92,11 +77,11 @@ int MakeLoopKey(ControlPoint* const corners[4], std::uint32_t key[4]) {
 }
 
 // Puts the corner with the smallest key first and gives the patch the direction bits of the
-// walk, turned with the corners; a four-sided patch turns its hook bits with them too.
-void NormalizePatchCorners(Patch& patch, std::uint32_t walkFlags) {
-    std::uint32_t keys[4];
-    for (int k = 0; k < 4; ++k)
-        keys[k] = LoopKey(patch.corners[k]);
+// walk, turned with the corners; a four-sided patch turns its hook bits with them too. `keys`
+// are the corners' LoopKey and `cornerKeys` their PatchCornerKey, which become the patch's
+// recorded keys in the new order: a new patch is not reversed.
+void NormalizePatchCorners(Patch& patch, const std::uint32_t keys[4],
+                           const std::uint32_t cornerKeys[4], std::uint32_t walkFlags) {
     const int first = SmallestKeyPosition(keys);
     ControlPoint* corners[4] = {patch.corners[0], patch.corners[1], patch.corners[2],
                                 patch.corners[3]};
@@ -106,10 +91,12 @@ void NormalizePatchCorners(Patch& patch, std::uint32_t walkFlags) {
         for (int j = 0; j < 3; ++j) {
             int old = (j + first) % 3;
             patch.corners[j] = corners[old];
+            patch.keys[j] = cornerKeys[old];
             if (walkFlags & (kPatchEdgeAlongNext << old))
                 patch.flags |= kPatchEdgeAlongNext << j;
         }
         patch.corners[3] = patch.corners[0];
+        patch.keys[3] = patch.keys[0];
         return;
     }
     constexpr std::uint32_t kGroups[] = {kPatchHookEdge, kPatchComputedEdge, kPatchHookQuadCorner,
@@ -120,6 +107,7 @@ void NormalizePatchCorners(Patch& patch, std::uint32_t walkFlags) {
     for (int j = 0; j < 4; ++j) {
         int old = (j + first) % 4;
         patch.corners[j] = corners[old];
+        patch.keys[j] = cornerKeys[old];
         if (walkFlags & (kPatchEdgeAlongNext << old))
             turned |= kPatchEdgeAlongNext << j;
         for (std::uint32_t group : kGroups) {
@@ -130,55 +118,110 @@ void NormalizePatchCorners(Patch& patch, std::uint32_t walkFlags) {
     patch.flags = turned;
 }
 
-bool HostsHookAfter(const ControlPoint* point) {
-    return point && point->stackNext && point->stackNext->IsHook();
+constexpr std::int32_t kNoPlace = -1;
+constexpr std::int32_t kUnplaced = -2;
+// The points that one thread reads into the walk's table at a time.
+constexpr std::size_t kPointsReadTogether = 1024;
+
+// The threads that search a network of `points`: a small network is searched in less time
+// than handing it out takes.
+int SearchThreads(int workers, std::size_t points) {
+    return 1 + static_cast<int>(std::min<std::size_t>(
+                   static_cast<std::size_t>(std::clamp(workers, 1, kMostWalkThreads)) - 1,
+                   points / kPointsPerWalkThread));
 }
 
-bool WalkMayEnter(const ControlPoint* point, std::uint32_t walkFlags) {
-    return (walkFlags & kWalkStartedAtHook) || !point->IsHook();
-}
+// What the walk reads of one point, its links given as places in the walk's table.
+struct alignas(32) WalkPoint {
+    std::int32_t prev = kNoPlace;
+    std::int32_t next = kNoPlace;
+    std::int32_t stackNext = kNoPlace;
+    std::int32_t stackHead = kNoPlace;
+    // The key the point is compared by as a loop's corner, and its PatchCornerKey.
+    std::uint32_t key = 0;
+    std::uint32_t cornerKey = 0;
+    // The number of the first spline of the list that holds the point; kNoPlace when none does.
+    std::int32_t spline = kNoPlace;
+    bool isHook = false;
+};
+static_assert(sizeof(WalkPoint) == 32, "two points to a cache line");
 
-// The spline of each point: the first spline of the list that holds it, null for a point that
-// none holds. While the points' identifiers are distinct and no larger than a few times their
-// number, as in every model this program saves, a point's slot is found by its identifier and
-// tells the point it belongs to; a damaged file's repeated or far-flung identifiers send the
-// points to a hash table.
-class PointSplineIndex {
+// The network as the search walks it: a place in one table for every point the splines list,
+// in list order, and for any other point their links reach. The walk visits each point many
+// times over, and finds the few words it reads of it here, side by side, instead of in the
+// point's whole record. Built once for a search, before its walks start.
+class WalkNetwork {
 public:
-    explicit PointSplineIndex(const std::vector<ListNode*>& splines) {
-        std::size_t points = 0;
+    // Reads the points on up to SearchThreads(workers, ...) threads.
+    WalkNetwork(const std::vector<ListNode*>& splines, int workers) {
+        std::size_t listed = 0;
         std::uint32_t greatest = 0;
         for (ListNode* node : splines) {
             ForEachSplinePoint(node->item, [&](ControlPoint* point) {
-                ++points;
+                ++listed;
                 greatest = std::max(greatest, point->cpid);
             });
         }
-        listedPoints_ = points;
-        if (greatest < points * kMostSlotsPerPoint + kLeastSlots &&
-            FillByIdentifier(splines, greatest))
-            return;
-        decltype(byIdentifier_)().swap(byIdentifier_);
-        byPoint_.reserve(points);
-        for (ListNode* node : splines)
-            ForEachSplinePoint(node->item,
-                               [&](ControlPoint* point) { byPoint_.try_emplace(point, node); });
-        distinctPoints_ = byPoint_.size();
-    }
-
-    ListNode* SplineOf(const ControlPoint* point) const {
-        if (byIdentifier_.empty()) {
-            auto found = byPoint_.find(point);
-            return found != byPoint_.end() ? found->second : nullptr;
+        // While the identifiers are no larger than a few times the number of points, as in
+        // every model this program saves, a point's place is found by its identifier; a point
+        // whose identifier is far-flung or already taken, as a damaged file's may be, is found
+        // through a hash table.
+        if (greatest < listed * kMostSlotsPerPoint + kLeastSlots)
+            placeById_.assign(std::size_t{greatest} + 1, kNoPlace);
+        points_.reserve(listed);
+        records_.reserve(listed);
+        walkOrder_.reserve(listed);
+        splineStarts_.reserve(splines.size() + 1);
+        for (std::size_t s = 0; s < splines.size(); ++s) {
+            splineStarts_.push_back(walkOrder_.size());
+            ForEachSplinePoint(splines[s]->item, [&](ControlPoint* point) {
+                walkOrder_.push_back(PlaceOf(point, static_cast<std::int32_t>(s)));
+            });
         }
-        if (point->cpid >= byIdentifier_.size())
-            return nullptr;
-        const Slot& slot = byIdentifier_[point->cpid];
-        return slot.point == point ? slot.spline : nullptr;
+        splineStarts_.push_back(walkOrder_.size());
+        distinctPoints_ = points_.size();
+        // The points are read on several threads while each link leads to a listed point, as
+        // in every model whose splines are all in its list. Otherwise they are read again one
+        // by one, and a point that only links reach is placed when it is met and read in its
+        // turn.
+        std::atomic<bool> linksListed{true};
+        std::atomic<std::size_t> nextRun{0};
+        ForEachTask(SearchThreads(workers, distinctPoints_), [&](int) {
+            for (std::size_t first = nextRun.fetch_add(kPointsReadTogether);
+                 first < distinctPoints_; first = nextRun.fetch_add(kPointsReadTogether)) {
+                const std::size_t end = std::min(first + kPointsReadTogether, distinctPoints_);
+                for (std::size_t place = first; place < end; ++place) {
+                    if (!Describe(place, [this](const ControlPoint* point) {
+                            return FindPlace(point);
+                        }))
+                        linksListed.store(false, std::memory_order_relaxed);
+                }
+            }
+        });
+        if (!linksListed.load(std::memory_order_relaxed)) {
+            for (std::size_t place = 0; place < points_.size(); ++place)
+                Describe(place, [this](ControlPoint* point) { return PlaceOf(point); });
+        }
+        for (std::size_t place = 0; place < records_.size(); ++place) {
+            if (records_[place].stackHead == static_cast<std::int32_t>(place))
+                ++stacks_;
+        }
     }
 
-    // The points the splines list, a point on two splines counted twice.
-    std::size_t ListedPoints() const { return listedPoints_; }
+    const WalkPoint* Records() const { return records_.data(); }
+    ControlPoint* PointAt(std::int32_t place) const {
+        return points_[static_cast<std::size_t>(place)];
+    }
+    // The places of the points of spline `s`, as ForEachSplinePoint visits them.
+    const std::int32_t* SplineBegin(std::size_t s) const {
+        return walkOrder_.data() + splineStarts_[s];
+    }
+    const std::int32_t* SplineEnd(std::size_t s) const {
+        return walkOrder_.data() + splineStarts_[s + 1];
+    }
+
+    // The stacks of the points placed, a point on no stack counted as one.
+    std::size_t Stacks() const { return stacks_; }
     // The points the splines hold.
     std::size_t DistinctPoints() const { return distinctPoints_; }
 
@@ -186,109 +229,286 @@ private:
     static constexpr std::size_t kMostSlotsPerPoint = 4;
     static constexpr std::size_t kLeastSlots = 1024;
 
-    // False when two points share an identifier.
-    bool FillByIdentifier(const std::vector<ListNode*>& splines, std::uint32_t greatest) {
-        byIdentifier_.resize(std::size_t{greatest} + 1);
-        bool distinct = true;
-        for (ListNode* node : splines) {
-            ForEachSplinePoint(node->item, [&](ControlPoint* point) {
-                Slot& slot = byIdentifier_[point->cpid];
-                if (!slot.point) {
-                    slot = {point, node};
-                    ++distinctPoints_;
-                } else if (slot.point != point) {
-                    distinct = false;
-                }
-            });
-            if (!distinct)
-                return false;
+    // The place of `point`; kNoPlace for no point, kUnplaced for a point that has none.
+    std::int32_t FindPlace(const ControlPoint* point) const {
+        if (!point)
+            return kNoPlace;
+        if (point->cpid < placeById_.size()) {
+            const std::int32_t byId = placeById_[point->cpid];
+            if (byId != kNoPlace && PointAt(byId) == point)
+                return byId;
         }
+        const auto found = placeByPoint_.find(point);
+        return found != placeByPoint_.end() ? found->second : kUnplaced;
+    }
+
+    // The place of `point`, which a point met for the first time takes at the end, as a point
+    // of spline `spline`; kNoPlace for no point.
+    std::int32_t PlaceOf(ControlPoint* point, std::int32_t spline = kNoPlace) {
+        const std::int32_t found = FindPlace(point);
+        if (found != kUnplaced)
+            return found;
+        const auto place = static_cast<std::int32_t>(points_.size());
+        if (point->cpid < placeById_.size() && placeById_[point->cpid] == kNoPlace)
+            placeById_[point->cpid] = place;
+        else
+            placeByPoint_.emplace(point, place);
+        points_.push_back(point);
+        WalkPoint record;
+        record.spline = spline;
+        records_.push_back(record);
+        return place;
+    }
+
+    // Fills in the record at `place` from its point and answers true, or answers false when
+    // `placeOf` gives a linked point no place.
+    template <class PlaceOf> bool Describe(std::size_t place, PlaceOf placeOf) {
+        ControlPoint* point = points_[place];
+        const std::int32_t prev = placeOf(point->prev);
+        const std::int32_t next = placeOf(point->next);
+        const std::int32_t stackNext = placeOf(point->stackNext);
+        const std::int32_t stackHead = placeOf(point->StackHead());
+        if (prev == kUnplaced || next == kUnplaced || stackNext == kUnplaced ||
+            stackHead == kUnplaced)
+            return false;
+        WalkPoint& record = records_[place];
+        record.prev = prev;
+        record.next = next;
+        record.stackNext = stackNext;
+        record.stackHead = stackHead;
+        record.key = LoopKey(point);
+        record.cornerKey = PatchCornerKey(point);
+        record.isHook = point->IsHook();
         return true;
     }
 
-    struct Slot {
-        const ControlPoint* point = nullptr;
-        ListNode* spline = nullptr;
-    };
-    std::vector<Slot, SystemMemoryAllocator<Slot>> byIdentifier_;
-    std::unordered_map<const ControlPoint*, ListNode*> byPoint_;
-    std::size_t listedPoints_ = 0;
+    std::vector<ControlPoint*, SystemMemoryAllocator<ControlPoint*>> points_;
+    std::vector<WalkPoint, SystemMemoryAllocator<WalkPoint>> records_;
+    std::vector<std::int32_t, SystemMemoryAllocator<std::int32_t>> placeById_;
+    std::unordered_map<const ControlPoint*, std::int32_t> placeByPoint_;
+    // The places of the splines' points, spline after spline from splineStarts_[s].
+    std::vector<std::int32_t, SystemMemoryAllocator<std::int32_t>> walkOrder_;
+    std::vector<std::size_t> splineStarts_;
+    std::size_t stacks_ = 0;
     std::size_t distinctPoints_ = 0;
 };
 
 // A loop the walk closed that passed every test needing nothing recorded before it: its
 // opposite corners lie apart, its corners on more than one spline, and a four-sided one has no
-// corner twice. Whether it becomes a patch depends on the loops recorded before it.
+// corner twice. Whether it becomes a patch depends on the loops recorded before it. Corners are
+// places in the walk's table.
 struct FoundPatchLoop {
-    ControlPoint* corners[4];
+    std::int32_t corners[4];
     std::uint32_t key[4];
     std::uint32_t walkFlags;
     bool fourSided;
 };
+
+// Room for found loops: blocks of system memory that stay where they are, filled by the thread
+// that walks and read by the one that records. The size of the system memory's smallest slot.
+constexpr std::size_t kFoundLoopBlockBytes = 32 * 1024;
+struct FoundLoopBlock {
+    // The block that the loops go on in; the next spare one while the block is spare.
+    FoundLoopBlock* next;
+    // Every block of the search, from the last one taken.
+    FoundLoopBlock* taken;
+    static constexpr std::size_t kLoops =
+        (kFoundLoopBlockBytes - 2 * sizeof(FoundLoopBlock*)) / sizeof(FoundPatchLoop);
+    FoundPatchLoop loops[kLoops];
+};
+
+// The blocks of one search. A block that the recording has read to its end is handed back and
+// filled again, so that the search's loops pass through a few blocks whose pages are touched
+// already. Safe from any thread.
+class FoundLoopBlocks {
+public:
+    FoundLoopBlocks() = default;
+    FoundLoopBlocks(const FoundLoopBlocks&) = delete;
+    FoundLoopBlocks& operator=(const FoundLoopBlocks&) = delete;
+    ~FoundLoopBlocks() {
+        while (FoundLoopBlock* block = taken_) {
+            taken_ = block->taken;
+            GiveBackSystemMemory(block, sizeof(FoundLoopBlock));
+        }
+    }
+
+    // An empty block; null when memory ran out.
+    FoundLoopBlock* Take() {
+        std::lock_guard guard(lock_);
+        FoundLoopBlock* block = spare_;
+        if (block) {
+            spare_ = block->next;
+        } else {
+            block = static_cast<FoundLoopBlock*>(TakeSystemMemory(sizeof(FoundLoopBlock)));
+            if (!block)
+                return nullptr;
+            block->taken = taken_;
+            taken_ = block;
+        }
+        block->next = nullptr;
+        return block;
+    }
+    void GiveBack(FoundLoopBlock* block) {
+        std::lock_guard guard(lock_);
+        block->next = spare_;
+        spare_ = block;
+    }
+
+private:
+    std::mutex lock_;
+    FoundLoopBlock* spare_ = nullptr;
+    FoundLoopBlock* taken_ = nullptr;
+};
+
+// The loops one walk found: `count` of them from loops[first] of `block` on, along the blocks'
+// next links. Incomplete when memory ran out during the walk.
+struct WalkLoops {
+    FoundLoopBlock* block = nullptr;
+    std::size_t first = 0;
+    std::size_t count = 0;
+    bool complete = true;
+};
+
+// Where one thread's walks put their loops, walk after walk.
+class FoundLoopLog {
+public:
+    explicit FoundLoopLog(FoundLoopBlocks& blocks) : blocks_(blocks) {}
+
+    void BeginWalk() {
+        walk_ = {};
+        if (!last_ || used_ == FoundLoopBlock::kLoops)
+            walk_.complete = NextBlock();
+        walk_.block = last_;
+        walk_.first = used_;
+    }
+    void Append(const FoundPatchLoop& loop) {
+        if (!walk_.complete)
+            return;
+        if (used_ == FoundLoopBlock::kLoops && !NextBlock()) {
+            walk_.complete = false;
+            return;
+        }
+        last_->loops[used_++] = loop;
+        ++walk_.count;
+    }
+    const WalkLoops& EndWalk() const { return walk_; }
+
+private:
+    bool NextBlock() {
+        FoundLoopBlock* block = blocks_.Take();
+        if (!block)
+            return false;
+        if (last_)
+            last_->next = block;
+        last_ = block;
+        used_ = 0;
+        return true;
+    }
+
+    FoundLoopBlocks& blocks_;
+    FoundLoopBlock* last_ = nullptr;
+    std::size_t used_ = 0;
+    WalkLoops walk_;
+};
+
+// Calls `visit` with each loop of the walk in order while it answers true. A block read to its
+// end goes back to `blocks`: the walks that filled it are recorded, or were walked again.
+template <class Visit>
+void ReadWalkLoops(const WalkLoops& walk, FoundLoopBlocks& blocks, Visit visit) {
+    FoundLoopBlock* block = walk.block;
+    std::size_t at = walk.first;
+    for (std::size_t n = 0; n < walk.count; ++n) {
+        if (at == FoundLoopBlock::kLoops) {
+            FoundLoopBlock* following = block->next;
+            blocks.GiveBack(block);
+            block = following;
+            at = 0;
+        }
+        if (!visit(block->loops[at++]))
+            return;
+    }
+}
 
 // The walk from the points of one spline, up to `maximumDepth` edges, listing the loops it
 // closes in the order it closes them. It reads the network and writes nothing else, so
 // several splines may be walked at once.
 class PatchLoopWalk {
 public:
-    PatchLoopWalk(const PointSplineIndex& splineOf, int maximumDepth,
-                  std::vector<FoundPatchLoop>& found)
-        : splineOf_(splineOf), maximumDepth_(maximumDepth), found_(found) {}
+    PatchLoopWalk(const WalkNetwork& network, int maximumDepth, FoundLoopLog& found)
+        : network_(network), points_(network.Records()), maximumDepth_(maximumDepth),
+          found_(found) {}
 
-    void FromSpline(ControlPoint* first) {
-        ForEachSplinePoint(first, [&](ControlPoint* point) {
-            ControlPoint* empty[4] = {};
-            Step(empty, point, 0, point->IsHook() ? kWalkStartedAtHook : 0);
-        });
+    void FromSpline(std::size_t spline) {
+        for (const std::int32_t* point = network_.SplineBegin(spline);
+             point != network_.SplineEnd(spline); ++point) {
+            const std::int32_t empty[4] = {kNoPlace, kNoPlace, kNoPlace, kNoPlace};
+            Step(empty, *point, 0, points_[*point].isHook ? kWalkStartedAtHook : 0);
+        }
     }
 
 private:
+    bool MayEnter(std::int32_t point, std::uint32_t walkFlags) const {
+        return (walkFlags & kWalkStartedAtHook) || !points_[point].isHook;
+    }
+
+    // True when `b` lies on the stack of `a` and is not `a` itself; false for no `a`. A stack's
+    // links run both ways along one chain, so its members are the points with its head.
+    bool IsStackedWith(std::int32_t a, std::int32_t b) const {
+        return a != kNoPlace && a != b && points_[a].stackHead == points_[b].stackHead;
+    }
+
+    // Opposite corners on one stack. The same point twice counts too: two splines between the
+    // same two points are otherwise walked twice round as a loop that encloses nothing.
+    bool IsDegenerateLoop(const std::int32_t corners[4]) const {
+        return points_[corners[0]].stackHead == points_[corners[2]].stackHead ||
+               points_[corners[1]].stackHead == points_[corners[3]].stackHead;
+    }
+
     // One step: `path` holds the corners chosen so far (the newest last), `reached` the point
     // the last edge arrived at and `depth` the number of edges walked.
-    void Step(ControlPoint* const path[4], ControlPoint* reached, int depth,
+    void Step(const std::int32_t path[4], std::int32_t reached, int depth,
               std::uint32_t walkFlags) {
         if (CloseIfLoop(path, reached, depth, walkFlags) || depth == maximumDepth_)
             return;
         if (depth == 0) {
-            ControlPoint* start[4] = {nullptr, nullptr, nullptr, reached};
-            if (reached->prev && WalkMayEnter(reached->prev, walkFlags))
-                Step(start, reached->prev, 1, walkFlags);
-            if (reached->next && WalkMayEnter(reached->next, walkFlags))
-                Step(start, reached->next, 1, walkFlags | kPatchEdgeAlongNext);
+            const std::int32_t start[4] = {kNoPlace, kNoPlace, kNoPlace, reached};
+            const WalkPoint& at = points_[reached];
+            if (at.prev != kNoPlace && MayEnter(at.prev, walkFlags))
+                Step(start, at.prev, 1, walkFlags);
+            if (at.next != kNoPlace && MayEnter(at.next, walkFlags))
+                Step(start, at.next, 1, walkFlags | kPatchEdgeAlongNext);
             return;
         }
         const std::uint32_t alongNext = kPatchEdgeAlongNext << depth;
         // The last edge only closes loops: its steps are taken here rather than called.
         const bool lastEdge = depth + 1 == maximumDepth_;
-        for (ControlPoint* member = reached->StackHead(); member; member = member->stackNext) {
-            if (member->IsHook() && !(walkFlags & kWalkStartedAtHook))
+        for (std::int32_t member = points_[reached].stackHead; member != kNoPlace;
+             member = points_[member].stackNext) {
+            const WalkPoint& at = points_[member];
+            if (at.isHook && !(walkFlags & kWalkStartedAtHook))
                 continue;
-            ControlPoint* shifted[4] = {path[1], path[2], path[3], member};
-            ControlPoint* previous = member->prev;
-            if (previous && previous != path[3]) {
+            const std::int32_t shifted[4] = {path[1], path[2], path[3], member};
+            if (at.prev != kNoPlace && at.prev != path[3]) {
                 if (lastEdge)
-                    CloseIfLoop(shifted, previous, depth + 1, walkFlags);
-                else if (WalkMayEnter(previous, walkFlags))
-                    Step(shifted, previous, depth + 1, walkFlags);
+                    CloseIfLoop(shifted, at.prev, depth + 1, walkFlags);
+                else if (MayEnter(at.prev, walkFlags))
+                    Step(shifted, at.prev, depth + 1, walkFlags);
             }
-            ControlPoint* next = member->next;
-            if (next && next != path[3]) {
+            if (at.next != kNoPlace && at.next != path[3]) {
                 if (lastEdge)
-                    CloseIfLoop(shifted, next, depth + 1, walkFlags | alongNext);
-                else if (WalkMayEnter(next, walkFlags))
-                    Step(shifted, next, depth + 1, walkFlags | alongNext);
+                    CloseIfLoop(shifted, at.next, depth + 1, walkFlags | alongNext);
+                else if (MayEnter(at.next, walkFlags))
+                    Step(shifted, at.next, depth + 1, walkFlags | alongNext);
             }
         }
     }
 
     // Lists the loop when `reached` closes one, and answers whether it did: back on a point of
-    // the start's stack after four edges, or of the first corner's after three. The stack tells
-    // that by its links alone, so a point reached by the last edge is read only when it closes
-    // a loop.
-    bool CloseIfLoop(ControlPoint* const path[4], ControlPoint* reached, int depth,
+    // the start's stack after four edges, or of the first corner's after three.
+    bool CloseIfLoop(const std::int32_t path[4], std::int32_t reached, int depth,
                      std::uint32_t walkFlags) {
         if (!((depth == 3 && IsStackedWith(path[1], reached)) || IsStackedWith(path[0], reached)) ||
-            !WalkMayEnter(reached, walkFlags))
+            !MayEnter(reached, walkFlags))
             return false;
         if (depth == 3)
             CloseThreeSided(path, reached, walkFlags);
@@ -297,47 +517,56 @@ private:
         return true;
     }
 
-    void CloseThreeSided(ControlPoint* const path[4], ControlPoint* closing,
+    void CloseThreeSided(const std::int32_t path[4], std::int32_t closing,
                          std::uint32_t walkFlags) {
         FoundPatchLoop loop{{path[1], path[2], path[3], closing}, {}, walkFlags, false};
-        if (IsDegenerateLoop(loop.corners[0], loop.corners[1], loop.corners[2], loop.corners[3]))
+        if (IsDegenerateLoop(loop.corners) || IsSingleSpline(loop.corners, 3))
             return;
-        MakeLoopKey(loop.corners, loop.key);
-        if (!IsSingleSpline(loop.corners, 3))
-            found_.push_back(loop);
+        MakeLoopKey(KeysOf(loop.corners).data(), loop.key);
+        found_.Append(loop);
     }
 
-    void CloseFourSided(ControlPoint* const path[4], std::uint32_t walkFlags) {
+    void CloseFourSided(const std::int32_t path[4], std::uint32_t walkFlags) {
         FoundPatchLoop loop{{path[0], path[1], path[2], path[3]}, {}, walkFlags, true};
-        if (IsDegenerateLoop(loop.corners[0], loop.corners[1], loop.corners[2], loop.corners[3]))
+        if (IsDegenerateLoop(loop.corners))
             return;
         // A fourth corner on the start's point makes the loop a triangle.
-        if (!MakeLoopKey(loop.corners, loop.key) && !IsSingleSpline(loop.corners, 4))
-            found_.push_back(loop);
+        if (!MakeLoopKey(KeysOf(loop.corners).data(), loop.key) &&
+            !IsSingleSpline(loop.corners, 4))
+            found_.Append(loop);
+    }
+
+    std::array<std::uint32_t, 4> KeysOf(const std::int32_t corners[4]) const {
+        return {points_[corners[0]].key, points_[corners[1]].key, points_[corners[2]].key,
+                points_[corners[3]].key};
     }
 
     // All of the first `count` corners lie on one spline.
-    bool IsSingleSpline(ControlPoint* const corners[4], int count) const {
-        ListNode* first = splineOf_.SplineOf(corners[0]);
+    bool IsSingleSpline(const std::int32_t corners[4], int count) const {
+        const std::int32_t first = points_[corners[0]].spline;
         for (int k = 1; k < count; ++k) {
-            if (splineOf_.SplineOf(corners[k]) != first)
+            if (points_[corners[k]].spline != first)
                 return false;
         }
         return true;
     }
 
-    const PointSplineIndex& splineOf_;
+    const WalkNetwork& network_;
+    const WalkPoint* points_;
     const int maximumDepth_;
-    std::vector<FoundPatchLoop>& found_;
+    FoundLoopLog& found_;
 };
 
 // One rebuild of a model's patch list. The new list is kept here until both passes are done.
 class PatchSearch {
 public:
-    explicit PatchSearch(FigureCache& model) : splines_(SplinesOf(model)), splineOf_(splines_) {
-        // A network of quadrangles has about one patch per point; three-sided ones are few,
-        // and their table grows as they come.
-        recorded_.Reserve(0, splineOf_.ListedPoints());
+    PatchSearch(FigureCache& model, int workers)
+        : splines_(SplinesOf(model)), network_(splines_, workers) {
+        // A network of quadrangles has about one patch per stack; three-sided ones are few,
+        // and their table grows as they come. Room for more would spread the lookups of the
+        // recording, which follow each other from patch to neighbouring patch, over more
+        // memory than stays near the processor.
+        recorded_.Reserve(0, network_.Stacks());
     }
     ~PatchSearch() { FreePatchBlocks(head_); }
     PatchSearch(const PatchSearch&) = delete;
@@ -349,63 +578,57 @@ public:
     // patches come out as one thread would find them. False when memory ran out.
     bool SearchPatches(int workers) {
         const std::size_t walks = 2 * splines_.size();
-        std::vector<std::vector<FoundPatchLoop>> found(walks);
+        std::vector<WalkLoops> found(walks);
         std::unique_ptr<std::atomic<bool>[]> done(new std::atomic<bool>[walks]);
         for (std::size_t i = 0; i < walks; ++i)
             done[i].store(false, std::memory_order_relaxed);
         std::atomic<std::size_t> nextWalk{0};
         std::atomic<bool> stop{false};
-        auto walk = [&](std::size_t i, std::vector<FoundPatchLoop>& loops) {
+        FoundLoopBlocks blocks;
+        auto walk = [&](std::size_t i, FoundLoopLog& log) {
             const int maximumDepth = i < splines_.size() ? 3 : 4;
-            PatchLoopWalk(splineOf_, maximumDepth, loops)
-                .FromSpline(splines_[i % splines_.size()]->item);
+            log.BeginWalk();
+            PatchLoopWalk(network_, maximumDepth, log).FromSpline(i % splines_.size());
+            return log.EndWalk();
         };
-        // Takes the next walk nobody has taken; false when none is left. The walk fills the
-        // thread's `scratch`, whose room stays from walk to walk, and its list is kept at its
-        // size: a list grown loop by loop passed through fresh memory of every size on the
-        // way, for every walk.
-        auto walkOne = [&](std::vector<FoundPatchLoop>& scratch) {
+        // Walks before this one are recorded.
+        std::atomic<std::size_t> recorded{0};
+        // Takes the next walk nobody has taken; false when none is left. A walking thread
+        // (`waits`) holds the walk back while it is too far ahead of the recording.
+        auto walkOne = [&](FoundLoopLog& log, bool waits) {
             const std::size_t i = nextWalk.fetch_add(1, std::memory_order_relaxed);
             if (i >= walks)
                 return false;
-            if (!stop.load(std::memory_order_relaxed)) {
-                // Filled apart and copied in whole: the lists of neighbouring walks share
-                // cache lines, which every addition would pass between the threads.
-                scratch.clear();
-                walk(i, scratch);
-                found[i].assign(scratch.begin(), scratch.end());
-            }
+            while (waits && i >= recorded.load(std::memory_order_acquire) + kMostWalksAhead &&
+                   !stop.load(std::memory_order_relaxed))
+                std::this_thread::yield();
+            if (!stop.load(std::memory_order_relaxed))
+                found[i] = walk(i, log);
             done[i].store(true, std::memory_order_release);
             return true;
         };
 
-        // Recording takes one task; walking takes the others. A small model's whole walk costs
-        // less than handing it out.
-        const int walkers = static_cast<int>(std::min<std::size_t>(
-            static_cast<std::size_t>(std::clamp(workers, 1, kMostWalkThreads)) - 1,
-            splineOf_.DistinctPoints() / kPointsPerWalkThread));
-        ForEachTask(walkers + 1, [&](int task) {
-            std::vector<FoundPatchLoop> scratch;
+        // Recording takes one task; walking takes the others.
+        ForEachTask(SearchThreads(workers, network_.DistinctPoints()), [&](int task) {
+            FoundLoopLog log(blocks);
             if (task != 0) {
-                while (walkOne(scratch)) {
+                while (walkOne(log, true)) {
                 }
                 return;
             }
             for (std::size_t i = 0; i < walks && !failed_; ++i) {
                 // Walks on while the walk to be recorded next is still under way elsewhere.
-                while (!done[i].load(std::memory_order_acquire) && walkOne(scratch)) {
+                while (!done[i].load(std::memory_order_acquire) && walkOne(log, false)) {
                 }
                 if (done[i].load(std::memory_order_acquire)) {
-                    Record(found[i]);
-                    std::vector<FoundPatchLoop>().swap(found[i]);
+                    Record(found[i], blocks);
                 } else {
                     // Nothing is left to take and the thread on this walk is not done: the walk
                     // only reads, so it is walked again here rather than waited for on a thread
                     // that a busy machine may have set aside.
-                    scratch.clear();
-                    walk(i, scratch);
-                    Record(scratch);
+                    Record(walk(i, log), blocks);
                 }
+                recorded.store(i + 1, std::memory_order_release);
             }
             stop.store(true, std::memory_order_relaxed);
         });
@@ -429,14 +652,40 @@ private:
         return splines;
     }
 
-    void Record(const std::vector<FoundPatchLoop>& loops) {
-        for (const FoundPatchLoop& loop : loops) {
-            if (failed_)
-                return;
-            if (IsDuplicatePatch(loop.key) || (loop.fourSided && IsSplitByTriangle(loop.key)))
-                continue;
-            AddPatch(loop.walkFlags, loop.corners, loop.fourSided);
+    void Record(const WalkLoops& walk, FoundLoopBlocks& blocks) {
+        if (!walk.complete) {
+            failed_ = true;
+            return;
         }
+        // A few loops are looked up before any of them is recorded: the lookups do not wait
+        // for each other, so their fetches from memory overlap. A loop that matched nothing is
+        // looked up again in its turn, since the loops recorded before it may match it.
+        FoundPatchLoop batch[kLoopsLookedUpTogether];
+        bool matched[kLoopsLookedUpTogether];
+        std::size_t size = 0;
+        auto recordBatch = [&] {
+            for (std::size_t j = 0; j < size; ++j)
+                matched[j] = IsDuplicatePatch(batch[j].key);
+            for (std::size_t j = 0; j < size && !failed_; ++j) {
+                if (!matched[j])
+                    RecordUnlessFound(batch[j]);
+            }
+            size = 0;
+        };
+        ReadWalkLoops(walk, blocks, [&](const FoundPatchLoop& loop) {
+            batch[size++] = loop;
+            if (size == kLoopsLookedUpTogether)
+                recordBatch();
+            return !failed_;
+        });
+        if (!failed_)
+            recordBatch();
+    }
+
+    void RecordUnlessFound(const FoundPatchLoop& loop) {
+        if (IsDuplicatePatch(loop.key) || (loop.fourSided && IsSplitByTriangle(loop.key)))
+            return;
+        AddPatch(loop);
     }
 
     // A loop of four with a segment across it, such as a pole and three points of the ring
@@ -452,20 +701,36 @@ private:
         return recorded_.FindFirst(key) >= 0;
     }
 
-    void AddPatch(std::uint32_t walkFlags, ControlPoint* const c[4], bool fourSided) {
+    void AddPatch(const FoundPatchLoop& loop) {
         Patch* patch = AppendPatchSlot(head_, last_, count_);
         if (!patch) {
             failed_ = true;
             return;
         }
+        const WalkPoint* points = network_.Records();
+        ControlPoint* c[4];
+        std::uint32_t keys[4];
+        std::uint32_t cornerKeys[4];
+        for (int k = 0; k < 4; ++k) {
+            c[k] = network_.PointAt(loop.corners[k]);
+            keys[k] = points[loop.corners[k]].key;
+            cornerKeys[k] = points[loop.corners[k]].cornerKey;
+        }
+        const std::uint32_t walkFlags = loop.walkFlags;
         for (int k = 0; k < 4; ++k)
             patch->corners[k] = c[k];
+        // A point hosts a hook after it when the next member of its stack is one.
+        auto hostsHookAfter = [&](std::int32_t point) {
+            return point != kNoPlace && points[point].stackNext != kNoPlace &&
+                   points[points[point].stackNext].isHook;
+        };
         for (int e = 0; e < 4; ++e) {
-            bool hooked = (walkFlags & (kPatchEdgeAlongNext << e)) ? HostsHookAfter(c[e])
-                                                                   : HostsHookAfter(c[e]->prev);
-            if (hooked)
+            const std::int32_t corner = loop.corners[e];
+            if (hostsHookAfter((walkFlags & (kPatchEdgeAlongNext << e)) ? corner
+                                                                       : points[corner].prev))
                 patch->flags |= kPatchHookEdge << e;
         }
+        const bool fourSided = loop.fourSided;
         if (c[0]->IsHook()) {
             if (fourSided)
                 patch->flags |= kPatchHookQuadCorner;
@@ -480,14 +745,13 @@ private:
             else
                 patch->flags |= kPatchComputedEdge;
         }
-        NormalizePatchCorners(*patch, walkFlags);
-        RecordFoundOrderKeys(*patch);
+        NormalizePatchCorners(*patch, keys, cornerKeys, walkFlags);
         recorded_.Add(patch->keys, count_);
         ++count_;
     }
 
     std::vector<ListNode*> splines_;
-    PointSplineIndex splineOf_;
+    WalkNetwork network_;
     LoopMatchIndex recorded_;
     PatchBlock* head_ = nullptr;
     PatchBlock* last_ = nullptr;
@@ -515,7 +779,7 @@ int FigureCache::FindPatches(int workers) {
     // The search and its indexes end before the alignment starts: the tables the alignment
     // builds then take the memory they leave, already touched, rather than fresh pages.
     {
-        PatchSearch search(*this);
+        PatchSearch search(*this, workers);
         if (!search.SearchPatches(workers)) {
             // The previous patches stay, still stale, so that a later search can take their
             // orientation over.
