@@ -429,20 +429,20 @@ void ReadWalkLoops(const WalkLoops& walk, FoundLoopBlocks& blocks, Visit visit) 
     }
 }
 
-// The walk from the points of one spline, up to `maximumDepth` edges, listing the loops it
+// The walk from the points of one spline, up to `kMaximumDepth` edges, listing the loops it
 // closes in the order it closes them. It reads the network and writes nothing else, so
-// several splines may be walked at once.
-class PatchLoopWalk {
+// several splines may be walked at once. Each depth is a step of its own, so that what a
+// depth cannot do is left out of it.
+template <int kMaximumDepth> class PatchLoopWalk {
 public:
-    PatchLoopWalk(const WalkNetwork& network, int maximumDepth, FoundLoopLog& found)
-        : network_(network), points_(network.Records()), maximumDepth_(maximumDepth),
-          found_(found) {}
+    PatchLoopWalk(const WalkNetwork& network, FoundLoopLog& found)
+        : network_(network), points_(network.Records()), found_(found) {}
 
     void FromSpline(std::size_t spline) {
         for (const std::int32_t* point = network_.SplineBegin(spline);
              point != network_.SplineEnd(spline); ++point) {
             const std::int32_t empty[4] = {kNoPlace, kNoPlace, kNoPlace, kNoPlace};
-            Step(empty, *point, 0, points_[*point].isHook ? kWalkStartedAtHook : 0);
+            Step<0>(empty, *point, points_[*point].isHook ? kWalkStartedAtHook : 0);
         }
     }
 
@@ -451,10 +451,10 @@ private:
         return (walkFlags & kWalkStartedAtHook) || !points_[point].isHook;
     }
 
-    // True when `b` lies on the stack of `a` and is not `a` itself; false for no `a`. A stack's
-    // links run both ways along one chain, so its members are the points with its head.
+    // True when `b` lies on the stack of `a` and is not `a` itself. A stack's links run both
+    // ways along one chain, so its members are the points with its head.
     bool IsStackedWith(std::int32_t a, std::int32_t b) const {
-        return a != kNoPlace && a != b && points_[a].stackHead == points_[b].stackHead;
+        return a != b && points_[a].stackHead == points_[b].stackHead;
     }
 
     // Opposite corners on one stack. The same point twice counts too: two splines between the
@@ -464,57 +464,62 @@ private:
                points_[corners[1]].stackHead == points_[corners[3]].stackHead;
     }
 
-    // One step: `path` holds the corners chosen so far (the newest last), `reached` the point
-    // the last edge arrived at and `depth` the number of edges walked.
-    void Step(const std::int32_t path[4], std::int32_t reached, int depth,
-              std::uint32_t walkFlags) {
-        if (CloseIfLoop(path, reached, depth, walkFlags) || depth == maximumDepth_)
+    // One step: `path` holds the corners chosen so far (the newest last) and `reached` the
+    // point the last of kDepth edges arrived at.
+    template <int kDepth>
+    void Step(const std::int32_t path[4], std::int32_t reached, std::uint32_t walkFlags) {
+        if (CloseIfLoop<kDepth>(path, reached, walkFlags))
             return;
-        if (depth == 0) {
+        if constexpr (kDepth == 0) {
             const std::int32_t start[4] = {kNoPlace, kNoPlace, kNoPlace, reached};
             const WalkPoint& at = points_[reached];
             if (at.prev != kNoPlace && MayEnter(at.prev, walkFlags))
-                Step(start, at.prev, 1, walkFlags);
+                Step<1>(start, at.prev, walkFlags);
             if (at.next != kNoPlace && MayEnter(at.next, walkFlags))
-                Step(start, at.next, 1, walkFlags | kPatchEdgeAlongNext);
-            return;
-        }
-        const std::uint32_t alongNext = kPatchEdgeAlongNext << depth;
-        // The last edge only closes loops: its steps are taken here rather than called.
-        const bool lastEdge = depth + 1 == maximumDepth_;
-        for (std::int32_t member = points_[reached].stackHead; member != kNoPlace;
-             member = points_[member].stackNext) {
-            const WalkPoint& at = points_[member];
-            if (at.isHook && !(walkFlags & kWalkStartedAtHook))
-                continue;
-            const std::int32_t shifted[4] = {path[1], path[2], path[3], member};
-            if (at.prev != kNoPlace && at.prev != path[3]) {
-                if (lastEdge)
-                    CloseIfLoop(shifted, at.prev, depth + 1, walkFlags);
-                else if (MayEnter(at.prev, walkFlags))
-                    Step(shifted, at.prev, depth + 1, walkFlags);
-            }
-            if (at.next != kNoPlace && at.next != path[3]) {
-                if (lastEdge)
-                    CloseIfLoop(shifted, at.next, depth + 1, walkFlags | alongNext);
-                else if (MayEnter(at.next, walkFlags))
-                    Step(shifted, at.next, depth + 1, walkFlags | alongNext);
+                Step<1>(start, at.next, walkFlags | kPatchEdgeAlongNext);
+        } else if constexpr (kDepth < kMaximumDepth) {
+            const std::uint32_t alongNext = kPatchEdgeAlongNext << kDepth;
+            for (std::int32_t member = points_[reached].stackHead; member != kNoPlace;
+                 member = points_[member].stackNext) {
+                const WalkPoint& at = points_[member];
+                if (at.isHook && !(walkFlags & kWalkStartedAtHook))
+                    continue;
+                const std::int32_t shifted[4] = {path[1], path[2], path[3], member};
+                if (at.prev != kNoPlace && at.prev != path[3])
+                    Edge<kDepth + 1>(shifted, at.prev, walkFlags);
+                if (at.next != kNoPlace && at.next != path[3])
+                    Edge<kDepth + 1>(shifted, at.next, walkFlags | alongNext);
             }
         }
     }
 
+    // The edge that arrives at `reached` as the kDepth-th. The last edge only closes loops:
+    // the point it reaches is looked at only for that.
+    template <int kDepth>
+    void Edge(const std::int32_t path[4], std::int32_t reached, std::uint32_t walkFlags) {
+        if constexpr (kDepth == kMaximumDepth)
+            CloseIfLoop<kDepth>(path, reached, walkFlags);
+        else if (MayEnter(reached, walkFlags))
+            Step<kDepth>(path, reached, walkFlags);
+    }
+
     // Lists the loop when `reached` closes one, and answers whether it did: back on a point of
-    // the start's stack after four edges, or of the first corner's after three.
-    bool CloseIfLoop(const std::int32_t path[4], std::int32_t reached, int depth,
-                     std::uint32_t walkFlags) {
-        if (!((depth == 3 && IsStackedWith(path[1], reached)) || IsStackedWith(path[0], reached)) ||
-            !MayEnter(reached, walkFlags))
-            return false;
-        if (depth == 3)
+    // the first corner's stack after three edges, or of the start's after four.
+    template <int kDepth>
+    bool CloseIfLoop(const std::int32_t path[4], std::int32_t reached, std::uint32_t walkFlags) {
+        if constexpr (kDepth == 3) {
+            if (!IsStackedWith(path[1], reached) || !MayEnter(reached, walkFlags))
+                return false;
             CloseThreeSided(path, reached, walkFlags);
-        else
+            return true;
+        } else if constexpr (kDepth == 4) {
+            if (!IsStackedWith(path[0], reached) || !MayEnter(reached, walkFlags))
+                return false;
             CloseFourSided(path, walkFlags);
-        return true;
+            return true;
+        } else {
+            return false;
+        }
     }
 
     void CloseThreeSided(const std::int32_t path[4], std::int32_t closing,
@@ -553,7 +558,6 @@ private:
 
     const WalkNetwork& network_;
     const WalkPoint* points_;
-    const int maximumDepth_;
     FoundLoopLog& found_;
 };
 
@@ -586,9 +590,11 @@ public:
         std::atomic<bool> stop{false};
         FoundLoopBlocks blocks;
         auto walk = [&](std::size_t i, FoundLoopLog& log) {
-            const int maximumDepth = i < splines_.size() ? 3 : 4;
             log.BeginWalk();
-            PatchLoopWalk(network_, maximumDepth, log).FromSpline(i % splines_.size());
+            if (i < splines_.size())
+                PatchLoopWalk<3>(network_, log).FromSpline(i);
+            else
+                PatchLoopWalk<4>(network_, log).FromSpline(i - splines_.size());
             return log.EndWalk();
         };
         // Walks before this one are recorded.
