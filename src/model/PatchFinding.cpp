@@ -118,14 +118,15 @@ void NormalizePatchCorners(Patch& patch, const std::uint32_t keys[4],
     patch.flags = turned;
 }
 
-constexpr std::int32_t kNoPlace = -1;
-constexpr std::int32_t kUnplaced = -2;
+// A link that leads to no point, and to a point that has no place in the walk's table yet.
+constexpr std::int32_t kNoWalkPlace = -1;
+constexpr std::int32_t kUnplacedPoint = -2;
 // The points that one thread reads into the walk's table at a time.
 constexpr std::size_t kPointsReadTogether = 1024;
 
 // The threads that search a network of `points`: a small network is searched in less time
 // than handing it out takes.
-int SearchThreads(int workers, std::size_t points) {
+int PatchSearchThreads(int workers, std::size_t points) {
     return 1 + static_cast<int>(std::min<std::size_t>(
                    static_cast<std::size_t>(std::clamp(workers, 1, kMostWalkThreads)) - 1,
                    points / kPointsPerWalkThread));
@@ -133,15 +134,16 @@ int SearchThreads(int workers, std::size_t points) {
 
 // What the walk reads of one point, its links given as places in the walk's table.
 struct alignas(32) WalkPoint {
-    std::int32_t prev = kNoPlace;
-    std::int32_t next = kNoPlace;
-    std::int32_t stackNext = kNoPlace;
-    std::int32_t stackHead = kNoPlace;
+    std::int32_t prev = kNoWalkPlace;
+    std::int32_t next = kNoWalkPlace;
+    std::int32_t stackNext = kNoWalkPlace;
+    std::int32_t stackHead = kNoWalkPlace;
     // The key the point is compared by as a loop's corner, and its PatchCornerKey.
     std::uint32_t key = 0;
     std::uint32_t cornerKey = 0;
-    // The number of the first spline of the list that holds the point; kNoPlace when none does.
-    std::int32_t spline = kNoPlace;
+    // The number of the first spline of the list that holds the point; kNoWalkPlace when none
+    // does.
+    std::int32_t spline = kNoWalkPlace;
     bool isHook = false;
 };
 static_assert(sizeof(WalkPoint) == 32, "two points to a cache line");
@@ -152,7 +154,7 @@ static_assert(sizeof(WalkPoint) == 32, "two points to a cache line");
 // point's whole record. Built once for a search, before its walks start.
 class WalkNetwork {
 public:
-    // Reads the points on up to SearchThreads(workers, ...) threads.
+    // Reads the points on up to PatchSearchThreads(workers, ...) threads.
     WalkNetwork(const std::vector<ListNode*>& splines, int workers) {
         std::size_t listed = 0;
         std::uint32_t greatest = 0;
@@ -167,7 +169,7 @@ public:
         // whose identifier is far-flung or already taken, as a damaged file's may be, is found
         // through a hash table.
         if (greatest < listed * kMostSlotsPerPoint + kLeastSlots)
-            placeById_.assign(std::size_t{greatest} + 1, kNoPlace);
+            placeById_.assign(std::size_t{greatest} + 1, kNoWalkPlace);
         points_.reserve(listed);
         records_.reserve(listed);
         walkOrder_.reserve(listed);
@@ -186,14 +188,13 @@ public:
         // turn.
         std::atomic<bool> linksListed{true};
         std::atomic<std::size_t> nextRun{0};
-        ForEachTask(SearchThreads(workers, distinctPoints_), [&](int) {
+        auto findPlace = [this](const ControlPoint* point) { return FindPlace(point); };
+        ForEachTask(PatchSearchThreads(workers, distinctPoints_), [&](int) {
             for (std::size_t first = nextRun.fetch_add(kPointsReadTogether);
                  first < distinctPoints_; first = nextRun.fetch_add(kPointsReadTogether)) {
                 const std::size_t end = std::min(first + kPointsReadTogether, distinctPoints_);
                 for (std::size_t place = first; place < end; ++place) {
-                    if (!Describe(place, [this](const ControlPoint* point) {
-                            return FindPlace(point);
-                        }))
+                    if (!Describe(place, findPlace))
                         linksListed.store(false, std::memory_order_relaxed);
                 }
             }
@@ -229,27 +230,27 @@ private:
     static constexpr std::size_t kMostSlotsPerPoint = 4;
     static constexpr std::size_t kLeastSlots = 1024;
 
-    // The place of `point`; kNoPlace for no point, kUnplaced for a point that has none.
+    // The place of `point`; kNoWalkPlace for no point, kUnplacedPoint for a point that has none.
     std::int32_t FindPlace(const ControlPoint* point) const {
         if (!point)
-            return kNoPlace;
+            return kNoWalkPlace;
         if (point->cpid < placeById_.size()) {
             const std::int32_t byId = placeById_[point->cpid];
-            if (byId != kNoPlace && PointAt(byId) == point)
+            if (byId != kNoWalkPlace && PointAt(byId) == point)
                 return byId;
         }
         const auto found = placeByPoint_.find(point);
-        return found != placeByPoint_.end() ? found->second : kUnplaced;
+        return found != placeByPoint_.end() ? found->second : kUnplacedPoint;
     }
 
     // The place of `point`, which a point met for the first time takes at the end, as a point
-    // of spline `spline`; kNoPlace for no point.
-    std::int32_t PlaceOf(ControlPoint* point, std::int32_t spline = kNoPlace) {
+    // of spline `spline`; kNoWalkPlace for no point.
+    std::int32_t PlaceOf(ControlPoint* point, std::int32_t spline = kNoWalkPlace) {
         const std::int32_t found = FindPlace(point);
-        if (found != kUnplaced)
+        if (found != kUnplacedPoint)
             return found;
         const auto place = static_cast<std::int32_t>(points_.size());
-        if (point->cpid < placeById_.size() && placeById_[point->cpid] == kNoPlace)
+        if (point->cpid < placeById_.size() && placeById_[point->cpid] == kNoWalkPlace)
             placeById_[point->cpid] = place;
         else
             placeByPoint_.emplace(point, place);
@@ -268,8 +269,8 @@ private:
         const std::int32_t next = placeOf(point->next);
         const std::int32_t stackNext = placeOf(point->stackNext);
         const std::int32_t stackHead = placeOf(point->StackHead());
-        if (prev == kUnplaced || next == kUnplaced || stackNext == kUnplaced ||
-            stackHead == kUnplaced)
+        if (prev == kUnplacedPoint || next == kUnplacedPoint || stackNext == kUnplacedPoint ||
+            stackHead == kUnplacedPoint)
             return false;
         WalkPoint& record = records_[place];
         record.prev = prev;
@@ -441,7 +442,7 @@ public:
     void FromSpline(std::size_t spline) {
         for (const std::int32_t* point = network_.SplineBegin(spline);
              point != network_.SplineEnd(spline); ++point) {
-            const std::int32_t empty[4] = {kNoPlace, kNoPlace, kNoPlace, kNoPlace};
+            const std::int32_t empty[4] = {kNoWalkPlace, kNoWalkPlace, kNoWalkPlace, kNoWalkPlace};
             Step<0>(empty, *point, points_[*point].isHook ? kWalkStartedAtHook : 0);
         }
     }
@@ -471,23 +472,23 @@ private:
         if (CloseIfLoop<kDepth>(path, reached, walkFlags))
             return;
         if constexpr (kDepth == 0) {
-            const std::int32_t start[4] = {kNoPlace, kNoPlace, kNoPlace, reached};
+            const std::int32_t start[4] = {kNoWalkPlace, kNoWalkPlace, kNoWalkPlace, reached};
             const WalkPoint& at = points_[reached];
-            if (at.prev != kNoPlace && MayEnter(at.prev, walkFlags))
+            if (at.prev != kNoWalkPlace && MayEnter(at.prev, walkFlags))
                 Step<1>(start, at.prev, walkFlags);
-            if (at.next != kNoPlace && MayEnter(at.next, walkFlags))
+            if (at.next != kNoWalkPlace && MayEnter(at.next, walkFlags))
                 Step<1>(start, at.next, walkFlags | kPatchEdgeAlongNext);
         } else if constexpr (kDepth < kMaximumDepth) {
             const std::uint32_t alongNext = kPatchEdgeAlongNext << kDepth;
-            for (std::int32_t member = points_[reached].stackHead; member != kNoPlace;
+            for (std::int32_t member = points_[reached].stackHead; member != kNoWalkPlace;
                  member = points_[member].stackNext) {
                 const WalkPoint& at = points_[member];
                 if (at.isHook && !(walkFlags & kWalkStartedAtHook))
                     continue;
                 const std::int32_t shifted[4] = {path[1], path[2], path[3], member};
-                if (at.prev != kNoPlace && at.prev != path[3])
+                if (at.prev != kNoWalkPlace && at.prev != path[3])
                     Edge<kDepth + 1>(shifted, at.prev, walkFlags);
-                if (at.next != kNoPlace && at.next != path[3])
+                if (at.next != kNoWalkPlace && at.next != path[3])
                     Edge<kDepth + 1>(shifted, at.next, walkFlags | alongNext);
             }
         }
@@ -536,8 +537,7 @@ private:
         if (IsDegenerateLoop(loop.corners))
             return;
         // A fourth corner on the start's point makes the loop a triangle.
-        if (!MakeLoopKey(KeysOf(loop.corners).data(), loop.key) &&
-            !IsSingleSpline(loop.corners, 4))
+        if (!MakeLoopKey(KeysOf(loop.corners).data(), loop.key) && !IsSingleSpline(loop.corners, 4))
             found_.Append(loop);
     }
 
@@ -615,7 +615,7 @@ public:
         };
 
         // Recording takes one task; walking takes the others.
-        ForEachTask(SearchThreads(workers, network_.DistinctPoints()), [&](int task) {
+        ForEachTask(PatchSearchThreads(workers, network_.DistinctPoints()), [&](int task) {
             FoundLoopLog log(blocks);
             if (task != 0) {
                 while (walkOne(log, true)) {
@@ -727,13 +727,13 @@ private:
             patch->corners[k] = c[k];
         // A point hosts a hook after it when the next member of its stack is one.
         auto hostsHookAfter = [&](std::int32_t point) {
-            return point != kNoPlace && points[point].stackNext != kNoPlace &&
+            return point != kNoWalkPlace && points[point].stackNext != kNoWalkPlace &&
                    points[points[point].stackNext].isHook;
         };
         for (int e = 0; e < 4; ++e) {
             const std::int32_t corner = loop.corners[e];
             if (hostsHookAfter((walkFlags & (kPatchEdgeAlongNext << e)) ? corner
-                                                                       : points[corner].prev))
+                                                                        : points[corner].prev))
                 patch->flags |= kPatchHookEdge << e;
         }
         const bool fourSided = loop.fourSided;
