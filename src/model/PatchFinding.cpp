@@ -600,14 +600,17 @@ public:
         // Walks before this one are recorded.
         std::atomic<std::size_t> recorded{0};
         // Takes the next walk nobody has taken; false when none is left. A walking thread
-        // (`waits`) holds the walk back while it is too far ahead of the recording.
+        // (`waits`) takes none while the next is too far ahead of the recording: a walk it
+        // held meanwhile might be the one the recording waits for.
         auto walkOne = [&](FoundLoopLog& log, bool waits) {
+            while (waits &&
+                   nextWalk.load(std::memory_order_relaxed) >=
+                       recorded.load(std::memory_order_acquire) + kMostWalksAhead &&
+                   !stop.load(std::memory_order_relaxed))
+                std::this_thread::yield();
             const std::size_t i = nextWalk.fetch_add(1, std::memory_order_relaxed);
             if (i >= walks)
                 return false;
-            while (waits && i >= recorded.load(std::memory_order_acquire) + kMostWalksAhead &&
-                   !stop.load(std::memory_order_relaxed))
-                std::this_thread::yield();
             if (!stop.load(std::memory_order_relaxed))
                 found[i] = walk(i, log);
             done[i].store(true, std::memory_order_release);
