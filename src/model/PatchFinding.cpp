@@ -599,11 +599,15 @@ public:
         };
         // Walks before this one are recorded.
         std::atomic<std::size_t> recorded{0};
+        // The calling thread records: the patches it adds are then at hand for the steps
+        // that follow the search on it.
+        const std::thread::id caller = std::this_thread::get_id();
+        std::atomic<bool> recording{false};
         // Takes the next walk nobody has taken; false when none is left. A walking thread
         // (`waits`) takes none while the next is too far ahead of the recording: a walk it
         // held meanwhile might be the one the recording waits for.
         auto walkOne = [&](FoundLoopLog& log, bool waits) {
-            while (waits &&
+            while (waits && recording.load(std::memory_order_relaxed) &&
                    nextWalk.load(std::memory_order_relaxed) >=
                        recorded.load(std::memory_order_acquire) + kMostWalksAhead &&
                    !stop.load(std::memory_order_relaxed))
@@ -616,15 +620,7 @@ public:
             done[i].store(true, std::memory_order_release);
             return true;
         };
-
-        // Recording takes one task; walking takes the others.
-        ForEachTask(PatchSearchThreads(workers, network_.DistinctPoints()), [&](int task) {
-            FoundLoopLog log(blocks);
-            if (task != 0) {
-                while (walkOne(log, true)) {
-                }
-                return;
-            }
+        auto recordAll = [&](FoundLoopLog& log) {
             for (std::size_t i = 0; i < walks && !failed_; ++i) {
                 // Walks on while the walk to be recorded next is still under way elsewhere.
                 while (!done[i].load(std::memory_order_acquire) && walkOne(log, false)) {
@@ -640,7 +636,24 @@ public:
                 recorded.store(i + 1, std::memory_order_release);
             }
             stop.store(true, std::memory_order_relaxed);
+        };
+
+        // The calling thread's first task records; every other task walks.
+        ForEachTask(PatchSearchThreads(workers, network_.DistinctPoints()), [&](int) {
+            FoundLoopLog log(blocks);
+            if (std::this_thread::get_id() == caller &&
+                !recording.exchange(true, std::memory_order_relaxed)) {
+                recordAll(log);
+                return;
+            }
+            while (walkOne(log, true)) {
+            }
         });
+        // The other threads took every task, and every walk with them.
+        if (!recording.load(std::memory_order_relaxed)) {
+            FoundLoopLog log(blocks);
+            recordAll(log);
+        }
         return !failed_;
     }
 
