@@ -31,14 +31,17 @@ std::vector<Patch*> PatchesInOrder(PatchBlock* head, std::int32_t count) {
 // The patches that hold each edge, an edge being two keys next to each other in a patch's
 // recorded keys (the fourth next to the first), in either order. The holders of the edges that
 // hash alike stand together in one block, found by the hash alone: no table of lists, nothing
-// allocated per edge.
+// allocated per edge. Edges whose smaller keys are close numbers share a group of four blocks,
+// so that neighbouring patches, which the spreading takes one after another, find their edges
+// in a few cache lines; the group is a hash of the key, so that no numbering of the points
+// crowds the blocks.
 class EdgeIndex {
 public:
     explicit EdgeIndex(const std::vector<Patch*>& patches) {
         const std::size_t holdings = patches.size() * 4;
         // Between one and two buckets for every edge on a network of quadrangles, where every
         // edge but those on a border is held twice.
-        bucketBits_ = std::max(static_cast<int>(std::bit_width(holdings / 2)), 1);
+        bucketBits_ = std::max(static_cast<int>(std::bit_width(holdings / 2)), kLeastBucketBits);
         firstHolder_.assign((std::size_t{1} << bucketBits_) + 1, 0);
         for (const Patch* patch : patches) {
             for (int e = 0; e < 4; ++e)
@@ -77,14 +80,20 @@ private:
         return EdgeKey(patch.keys[e], patch.keys[(e + 1) % 4]);
     }
     std::size_t Bucket(std::uint64_t edge) const {
-        return static_cast<std::size_t>((edge * 0x9E3779B97F4A7C15ull) >> (64 - bucketBits_));
+        const auto smaller = static_cast<std::uint32_t>(edge >> 32);
+        const auto larger = static_cast<std::uint32_t>(edge);
+        const std::uint64_t group =
+            (std::uint64_t{smaller >> 2} * 0x9E3779B97F4A7C15ull) >> (64 - bucketBits_ + 2);
+        return static_cast<std::size_t>((group << 2) | ((smaller ^ larger) & 3));
     }
 
     struct Holder {
         std::uint64_t edge;
         std::int32_t patch;
     };
-    int bucketBits_ = 1;
+    // Groups of four blocks, and at least two groups.
+    static constexpr int kLeastBucketBits = 3;
+    int bucketBits_ = kLeastBucketBits;
     // Holders of the edges of bucket b are holders_[firstHolder_[b] .. firstHolder_[b + 1]).
     std::vector<std::int32_t, SystemMemoryAllocator<std::int32_t>> firstHolder_;
     std::vector<Holder, SystemMemoryAllocator<Holder>> holders_;

@@ -355,6 +355,35 @@ TEST(PatchFinding, IdentifiersFarApartFindTheSamePatches) {
     }
 }
 
+TEST(PatchFinding, ASplineMissingFromTheListIsWalkedThroughItsStacks) {
+    // A square of four one-segment splines, the last of which the list has lost: the walks
+    // from the others still go round it, and find the patch they find with it listed.
+    auto square = [](TestModel& fixture) {
+        const Vec3 spots[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+        std::vector<std::vector<ControlPoint*>> sides;
+        for (int k = 0; k < 4; ++k)
+            sides.push_back(fixture.AddSpline({spots[k], spots[(k + 1) % 4]}));
+        for (int k = 0; k < 4; ++k)
+            Stack({sides[k][1], sides[(k + 1) % 4][0]});
+        MarkStale(fixture.Model());
+        return sides.back().front();
+    };
+    TestModel listed;
+    square(listed);
+    ASSERT_EQ(listed.Model().FindPatches(), 1);
+    const auto expected = PatchRecords(listed.Model());
+    ASSERT_EQ(expected.size(), 1u);
+
+    TestModel lost;
+    ControlPoint* lastSide = square(lost);
+    FigureCache& model = lost.Model();
+    RemoveListNode(model.splines, lost.NodeOf(lastSide));
+    EXPECT_EQ(model.FindPatches(), 1);
+    EXPECT_EQ(PatchRecords(model), expected);
+    // Listed again, so that the model frees its points.
+    AppendListNode(model.splines)->item = lastSide;
+}
+
 TEST(PatchFinding, ALoopAlongOneSplineIsNoPatchWhateverItsIdentifiers) {
     // One spline walked round a square, its fifth point stacked on its first, and an apart
     // spline listed before or after it. However the points are numbered, the square's corners
