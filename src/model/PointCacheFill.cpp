@@ -1,13 +1,15 @@
 // The parallel fill of the caches behind the patches' boundary points. Taking a patch's twelve
 // points through the getters validates positions (writing the position owner's flags) and
 // computes tangents (writing the point's own), so patches that share points cannot be taken on
-// several threads as they come. The fill does the same work in passes whose writes never meet:
-//   1. each spline's stacks are judged plain or not (one task per group of splines);
+// several threads as they come. The fill does the same work in passes whose writes never meet,
+// each handed out over the workers:
+//   1. each spline's stacks are judged plain or not, then each of its points: whether its
+//      position reads only plain stacks, and whether its tangents read only plain positions;
 //   2. each patch of plain points records which sides of which points it asks, and which
-//      position owners that asking validates (one task per group of patches, marks or-ed);
+//      position owners that asking validates (marks or-ed together, indexed by serial);
 //   3. each spline's points validate the positions they own and compute the asked tangents,
 //      reading their neighbours' positions straight from the owners' records, which no task of
-//      this pass writes (one task per group of splines).
+//      this pass writes.
 // What the getters would also have done for a point, they then find done.
 #include "model/PointCacheFill.h"
 
@@ -36,6 +38,11 @@ constexpr std::uint8_t kFillPlainStack = 0x8;
 constexpr std::uint8_t kFillOnSpline = 0x10;
 // Two points of the splines carry the serial: neither is filled.
 constexpr std::uint8_t kFillSharedSerial = 0x20;
+// The getters read the point's position without writing anything but its owner's cache.
+constexpr std::uint8_t kFillPlainPosition = 0x40;
+// FillTangents may compute the point's tangents: every position the tangent rule can read is
+// plain, and the point is filled by the spline walk.
+constexpr std::uint8_t kFillTangentsPlain = 0x80;
 
 class PatchPointFill {
 public:
@@ -52,37 +59,47 @@ public:
 
     void Run(std::vector<std::uint8_t>& filled) {
         filled.assign(static_cast<std::size_t>(std::max(model_.patches.count, 0)), 0);
-        ForEachTask(workers_, [&](int task) {
-            ForSplinesOf(task, [&](ControlPoint* point) { JudgeStack(point); });
+        const auto splines = static_cast<std::int32_t>(splineStarts_.size());
+        ShareOut(splines, [&](std::int32_t i) {
+            ForEachSplinePoint(SplineStart(i), [&](ControlPoint* point) { JudgeStack(point); });
         });
-        ForEachTask(workers_, [&](int task) {
-            const std::int32_t count = model_.patches.count;
-            const std::int32_t begin = ShareStart(count, task), end = ShareStart(count, task + 1);
-            for (std::int32_t i = begin; i < end; ++i)
-                filled[static_cast<std::size_t>(i)] = AskPatch(*model_.GetPatch(i));
+        ShareOut(splines, [&](std::int32_t i) { JudgePoints(SplineStart(i)); });
+        ShareOut(model_.patches.count, [&](std::int32_t i) {
+            filled[static_cast<std::size_t>(i)] = AskPatch(*model_.GetPatch(i));
         });
-        ForEachTask(workers_, [&](int task) {
-            ForSplinesOf(task, [&](ControlPoint* point) { FillPoint(point); });
+        ShareOut(splines, [&](std::int32_t i) {
+            ForEachSplinePoint(SplineStart(i), [&](ControlPoint* point) { FillPoint(point); });
         });
     }
 
 private:
-    std::int32_t ShareStart(std::int32_t count, int task) const {
-        return static_cast<std::int32_t>(static_cast<std::int64_t>(count) * task / workers_);
+    // Calls `work` with each of 0 .. count - 1 on the workers, handed out in runs of a few to
+    // whichever worker is free: the workers come up at different times.
+    template <class Work> void ShareOut(std::int32_t count, Work work) {
+        const std::int32_t run = std::max<std::int32_t>(1, count / (workers_ * 8));
+        std::atomic<std::int32_t> next{0};
+        ForEachTask(workers_, [&](int) {
+            for (std::int32_t begin = next.fetch_add(run, std::memory_order_relaxed); begin < count;
+                 begin = next.fetch_add(run, std::memory_order_relaxed)) {
+                const std::int32_t end = std::min(begin + run, count);
+                for (std::int32_t i = begin; i < end; ++i)
+                    work(i);
+            }
+        });
     }
 
-    template <class Visit> void ForSplinesOf(int task, Visit visit) {
-        const auto count = static_cast<std::int32_t>(splineStarts_.size());
-        const std::int32_t begin = ShareStart(count, task), end = ShareStart(count, task + 1);
-        for (std::int32_t i = begin; i < end; ++i)
-            ForEachSplinePoint(splineStarts_[static_cast<std::size_t>(i)], visit);
+    ControlPoint* SplineStart(std::int32_t i) const {
+        return splineStarts_[static_cast<std::size_t>(i)];
     }
 
     std::uint8_t Mark(const ControlPoint& point) const {
         return point.serial < serials_ ? marks_[point.serial].load(std::memory_order_relaxed) : 0;
     }
+    // Most marks are asked for by several patches: only the first writes.
     void AddMark(const ControlPoint& point, std::uint8_t bits) {
-        marks_[point.serial].fetch_or(bits, std::memory_order_relaxed);
+        std::atomic<std::uint8_t>& mark = marks_[point.serial];
+        if ((mark.load(std::memory_order_relaxed) & bits) != bits)
+            mark.fetch_or(bits, std::memory_order_relaxed);
     }
 
     static bool HasEntry(const ControlPoint& point) {
@@ -111,15 +128,13 @@ private:
         }
         if (point->serial >= serials_)
             return;
-        const std::uint8_t before =
-            marks_[point->serial].fetch_or(bits, std::memory_order_relaxed);
+        const std::uint8_t before = marks_[point->serial].fetch_or(bits, std::memory_order_relaxed);
         if (before & kFillOnSpline)
             AddMark(*point, kFillSharedSerial);
     }
 
-    // The getters read the point's position without writing anything but its owner's cache.
     bool PositionIsPlain(ControlPoint* point) const {
-        if (!point || (point->flags & (CP_HOOK | CP_HOSTS_HOOKS)))
+        if (point->flags & (CP_HOOK | CP_HOSTS_HOOKS))
             return false;
         ControlPoint& owner = OwnerOf(*point);
         const std::uint8_t mark = Mark(owner);
@@ -127,16 +142,28 @@ private:
                WorldGenerationOf(*point) == WorldGenerationOf(owner);
     }
 
-    // FillTangents may compute the point's tangents: every position the tangent rule can read
-    // is plain, and the point is filled by the spline walk.
-    bool TangentsCanFill(ControlPoint* point) const {
-        const std::uint8_t mark = Mark(*point);
-        if (!(mark & kFillOnSpline) || (mark & kFillSharedSerial) || !PositionIsPlain(point))
-            return false;
-        ControlPoint* prev = point->prev;
-        ControlPoint* next = point->next;
-        return (!prev || (PositionIsPlain(prev) && (!prev->prev || PositionIsPlain(prev->prev)))) &&
-               (!next || (PositionIsPlain(next) && (!next->next || PositionIsPlain(next->next))));
+    // Pass 1, second half: whether each point's position is plain, then whether its
+    // tangents are, from its neighbours' (on its own spline).
+    void JudgePoints(ControlPoint* start) {
+        ForEachSplinePoint(start, [&](ControlPoint* point) {
+            const std::uint8_t mark = Mark(*point);
+            if ((mark & kFillOnSpline) && !(mark & kFillSharedSerial) && PositionIsPlain(point))
+                AddMark(*point, kFillPlainPosition);
+        });
+        ForEachSplinePoint(start, [&](ControlPoint* point) {
+            if (NeighboursArePlain(point))
+                AddMark(*point, kFillTangentsPlain);
+        });
+    }
+
+    bool IsPlain(const ControlPoint* point) const {
+        return !point || (Mark(*point) & kFillPlainPosition);
+    }
+    bool NeighboursArePlain(const ControlPoint* point) const {
+        const ControlPoint* prev = point->prev;
+        const ControlPoint* next = point->next;
+        return IsPlain(point) && (!prev || (IsPlain(prev) && IsPlain(prev->prev))) &&
+               (!next || (IsPlain(next) && IsPlain(next->next)));
     }
 
     // The point whose position the end-point rule reads besides the point's neighbour.
@@ -181,7 +208,7 @@ private:
         if (patch.flags & kEveryComputedEdge)
             return 0;
         for (ControlPoint* corner : patch.corners) {
-            if (!PositionIsPlain(corner))
+            if (!(Mark(*corner) & kFillPlainPosition))
                 return 0;
         }
         struct Asked {
@@ -202,7 +229,7 @@ private:
                 asked[count++] = {far, towardNext ? kFillOut : kFillIn};
         }
         for (int i = 0; i < count; ++i) {
-            if (!TangentsCanFill(asked[i].point))
+            if (!(Mark(*asked[i].point) & kFillTangentsPlain))
                 return 0;
         }
         for (ControlPoint* corner : patch.corners)

@@ -54,8 +54,8 @@ Vec3 PosedFromOwnerRecord(ControlPoint& point) {
 }
 
 template <class PosedOf>
-int BaseTangents(ControlPoint& point, PosedOf posedOf, Vec3& first, Vec3& second,
-                 Vec3* firstAxis, Vec3* secondAxis) {
+int BaseTangents(ControlPoint& point, PosedOf posedOf, Vec3& first, Vec3& second, Vec3* firstAxis,
+                 Vec3* secondAxis) {
     ControlPoint* const prev = point.prev;
     ControlPoint* const next = point.next;
     const bool smooth = (point.flags & CP_SMOOTH) != 0;

@@ -16,8 +16,10 @@
 #include "render/PatchBounds.h"
 #include "render/PatchPass.h"
 #include "render/RenderInfo.h"
+#include "render/RowWorkers.h"
 #include "render/SubdivisionStore.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -76,7 +78,14 @@ int ChooseSplitAxis(BinNode* list, float& splitValue) {
     return spread < kSmallestSplitSpread ? 0 : chosen + 1;
 }
 
-std::int16_t BuildBoundHierarchy(BinNode& node) {
+namespace {
+
+// Below this many objects a level's two halves are split on one thread.
+constexpr std::int32_t kObjectsWorthTwoThreads = 1024;
+
+} // namespace
+
+std::int16_t BuildBoundHierarchy(BinNode& node, int workers) {
     if (node.childCount <= kLargestListLevel)
         return kBuildDone;
     BinNode* left = new BinNode;
@@ -107,10 +116,24 @@ std::int16_t BuildBoundHierarchy(BinNode& node) {
     }
     ComputeListBounds(left->firstNode, left->minimum, left->maximum);
     ComputeListBounds(right->firstNode, right->minimum, right->maximum);
-    if (std::int16_t answer = BuildBoundHierarchy(*left))
-        return answer;
-    if (std::int16_t answer = BuildBoundHierarchy(*right))
-        return answer;
+    // The halves share nothing: each makes its own tree, the same on any thread.
+    if (workers > 1 && left->childCount >= kObjectsWorthTwoThreads &&
+        right->childCount >= kObjectsWorthTwoThreads) {
+        std::int16_t answers[2] = {kBuildDone, kBuildDone};
+        ForEachTask(2, [&](int half) {
+            answers[half] = half == 0 ? BuildBoundHierarchy(*left, workers / 2)
+                                      : BuildBoundHierarchy(*right, workers - workers / 2);
+        });
+        for (std::int16_t answer : answers) {
+            if (answer)
+                return answer;
+        }
+    } else {
+        if (std::int16_t answer = BuildBoundHierarchy(*left))
+            return answer;
+        if (std::int16_t answer = BuildBoundHierarchy(*right))
+            return answer;
+    }
     node.childCount = 2;
     return kBuildDone;
 }
@@ -123,13 +146,11 @@ Segment* BoundSegmentOf(const Patch& patch) {
     return cache ? cache->GetBoundSegment() : nullptr;
 }
 
-// Takes the patch's boundary points into its bound and boxes the bound, when it has a level to
-// join.
+// Takes the patch's boundary points into the bound of a patch that has a level to join, and
+// boxes the bound.
 void BoxPatchBound(PatchBound& bound) {
     bound.geometry->Update();
     const Patch& patch = *bound.geometry->patch;
-    if (!BoundSegmentOf(patch))
-        return;
     PatchPiece::GetBounds(bound.geometry->piece, bound.minimum, bound.maximum);
     GrowBoundsForPatchDisplacement(patch, bound.geometry->piece,
                                    patch.corners[0]->segment->displacementFactor, bound.minimum,
@@ -157,35 +178,50 @@ std::vector<PatchBound*> MakePatchBounds(FigureCache& model) {
     return bounds;
 }
 
-// The boxing on several threads: the patches whose points the fill made safe to read at once
-// are boxed on the workers, the others after them in patch order on this thread; the bounds
-// then join their levels in patch order.
+// The boxing on several threads. While one thread makes the bounds and joins them to their
+// levels in patch order (boxes are not read before the levels are split), the others fill the
+// points' caches; then the patches whose points the fill made safe to read at once are boxed
+// on the workers, and the others after them in patch order on this thread.
 std::int16_t BuildPatchBoundsOnWorkers(FigureCache& model, int workers) {
-    std::vector<PatchBound*> bounds = MakePatchBounds(model);
+    std::vector<PatchBound*> bounds;
+    // 0 for the bound of a patch whose first corner belongs to no placed segment: it has no
+    // level to join, but taking its points fills their caches as for the others.
+    std::vector<std::uint8_t> linked;
+    std::vector<std::uint8_t> filled;
+    ForEachTask(2, [&](int task) {
+        if (task == 1) {
+            FillPatchPointCaches(model, workers - 1, filled);
+            return;
+        }
+        bounds = MakePatchBounds(model);
+        linked.assign(bounds.size(), 1);
+        for (std::size_t i = 0; i < bounds.size(); ++i) {
+            if (Segment* segment = BoundSegmentOf(*bounds[i]->geometry->patch))
+                PushRenderChild(segment->firstNode, bounds[i], segment->childCount);
+            else
+                linked[i] = 0;
+        }
+    });
     if (bounds.empty())
         return kBuildOutOfMemory;
-    std::vector<std::uint8_t> filled;
-    FillPatchPointCaches(model, workers, filled);
-    const auto count = static_cast<std::int64_t>(bounds.size());
-    ForEachTask(workers, [&](int task) {
-        const std::int64_t end = count * (task + 1) / workers;
-        for (std::int64_t i = count * task / workers; i < end; ++i) {
-            if (filled[static_cast<std::size_t>(i)])
-                BoxPatchBound(*bounds[static_cast<std::size_t>(i)]);
+    const auto count = static_cast<int>(bounds.size());
+    ForEachRowChunk(count, workers, std::max(1, count / (workers * 8)), [&](int begin, int end) {
+        for (auto i = static_cast<std::size_t>(begin); i < static_cast<std::size_t>(end); ++i) {
+            if (filled[i] && linked[i])
+                BoxPatchBound(*bounds[i]);
         }
     });
     for (std::size_t i = 0; i < bounds.size(); ++i) {
-        if (!filled[i])
-            BoxPatchBound(*bounds[i]);
-    }
-    for (PatchBound* bound : bounds) {
-        // A patch whose first corner belongs to no placed segment has no level to join.
-        Segment* segment = BoundSegmentOf(*bound->geometry->patch);
-        if (!segment) {
-            delete bound;
+        if (filled[i])
             continue;
-        }
-        PushRenderChild(segment->firstNode, bound, segment->childCount);
+        if (linked[i])
+            BoxPatchBound(*bounds[i]);
+        else
+            bounds[i]->geometry->Update();
+    }
+    for (std::size_t i = 0; i < bounds.size(); ++i) {
+        if (!linked[i])
+            delete bounds[i];
     }
     return kBuildDone;
 }
@@ -228,7 +264,8 @@ bool KeepsRaySubdivisions(const Segment& segment) {
     return !extension.IsNull() && CompareNoCase(extension.Text(), "PRM") == 0;
 }
 
-std::int16_t LinkSegmentBounds(Bone* first, std::int32_t& childCount, BinNode**& tail) {
+std::int16_t LinkSegmentBounds(Bone* first, std::int32_t& childCount, BinNode**& tail,
+                               int workers) {
     for (Bone* bone = first; bone; bone = bone->NextSiblingBone()) {
         if (auto* segment = dynamic_cast<Segment*>(bone)) {
             segment->nextNode = nullptr;
@@ -236,11 +273,12 @@ std::int16_t LinkSegmentBounds(Bone* first, std::int32_t& childCount, BinNode**&
             tail = &segment->nextNode;
             ++childCount;
             segment->keepsRaySubdivisions = KeepsRaySubdivisions(*segment);
-            if (std::int16_t answer = BuildBoundHierarchy(*segment))
+            if (std::int16_t answer = BuildBoundHierarchy(*segment, workers))
                 return answer;
             ComputeListBounds(segment->firstNode, segment->minimum, segment->maximum);
         }
-        if (std::int16_t answer = LinkSegmentBounds(bone->FirstChildBone(), childCount, tail))
+        if (std::int16_t answer =
+                LinkSegmentBounds(bone->FirstChildBone(), childCount, tail, workers))
             return answer;
     }
     return kBuildDone;
@@ -357,7 +395,7 @@ std::int16_t BuildFigureRayHierarchy(Figure& figure, int workers) {
     if (BuildPatchBounds(*model, boxingWorkers) == kBuildDone) {
         BinNode** tail = &figure.firstNode;
         if (std::int16_t answer =
-                LinkSegmentBounds(figure.FirstChildBone(), figure.childCount, tail))
+                LinkSegmentBounds(figure.FirstChildBone(), figure.childCount, tail, boxingWorkers))
             return answer;
     }
     if (std::int16_t answer = BuildBoundHierarchy(figure))

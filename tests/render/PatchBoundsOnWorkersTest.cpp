@@ -31,7 +31,8 @@ public:
 
 // The same mixed model each time it is made: a rippled 8 by 8 stacked sheet, some of whose
 // points are biased, peaked, in a second segment or modified, and beside it a quad split by a
-// hook (two patches with the hook as a corner), and a quad whose spline runs on past it.
+// hook (two patches with the hook as a corner), a quad whose spline runs on past it, and a
+// grid of points in no segment.
 struct MixedModel {
     MixedModel() {
         FreshHost();
@@ -68,6 +69,27 @@ struct MixedModel {
         Stack({base[1], side[0]});
         Stack({roof[1], side[1]});
         Stack({roof[0], back[1]});
+
+        // A 3 by 3 grid of points in no segment: its four patches join no level.
+        std::vector<std::vector<ControlPoint*>> grid(3);
+        for (int along = 0; along < 2; ++along) {
+            for (int line = 0; line < 3; ++line) {
+                ListNode* node = AppendListNode(fixture.Model().splines);
+                ControlPoint* last = nullptr;
+                for (int k = 0; k < 3; ++k) {
+                    const Vec3 at =
+                        along ? Vec3(float(line), float(k), 0) : Vec3(float(k), float(line), 0);
+                    last = fixture.Model().InsertCPAfter(last, Vec3(40, 0, 0) + at, false);
+                    if (!node->item)
+                        node->item = last;
+                    if (along)
+                        Stack({grid[static_cast<std::size_t>(k)][static_cast<std::size_t>(line)],
+                               last});
+                    else
+                        grid[static_cast<std::size_t>(line)].push_back(last);
+                }
+            }
+        }
         fixture.Model().modelFlags |= kModelPatchesStale;
 
         scene.reset(new Chor);
@@ -145,8 +167,8 @@ void ExpectSameCaches(MixedModel& lazy, MixedModel& filled, const char* when) {
 }
 
 void ExpectSameBounds(const std::vector<PatchBound*>& one, const std::vector<PatchBound*>& other,
-                      const std::vector<Patch*>& patchesOne, const std::vector<Patch*>& patchesOther,
-                      const char* when) {
+                      const std::vector<Patch*>& patchesOne,
+                      const std::vector<Patch*>& patchesOther, const char* when) {
     ASSERT_EQ(one.size(), other.size()) << when;
     for (std::size_t i = 0; i < one.size(); ++i) {
         const std::size_t patchA =
@@ -158,9 +180,9 @@ void ExpectSameBounds(const std::vector<PatchBound*>& one, const std::vector<Pat
         EXPECT_EQ(patchA, patchB) << when << ": bound " << i;
         EXPECT_TRUE(SameBits(one[i]->minimum, other[i]->minimum)) << when << ": bound " << i;
         EXPECT_TRUE(SameBits(one[i]->maximum, other[i]->maximum)) << when << ": bound " << i;
-        EXPECT_EQ(std::memcmp(&one[i]->geometry->piece, &other[i]->geometry->piece,
-                              sizeof(PatchPiece)),
-                  0)
+        EXPECT_EQ(
+            std::memcmp(&one[i]->geometry->piece, &other[i]->geometry->piece, sizeof(PatchPiece)),
+            0)
             << when << ": bound " << i;
     }
 }
@@ -169,7 +191,7 @@ TEST(PatchBoundsOnWorkers, BoundsAndPointCachesMatchTheOneThreadBuild) {
     MixedModel lazy, filled;
     const std::vector<Patch*> patchesLazy = PatchesOf(lazy.fixture.Model());
     const std::vector<Patch*> patchesFilled = PatchesOf(filled.fixture.Model());
-    ASSERT_EQ(patchesLazy.size(), 52u);
+    ASSERT_EQ(patchesLazy.size(), 56u);
 
     ExpectSameBounds(lazy.Build(1), filled.Build(4), patchesLazy, patchesFilled, "first build");
     ExpectSameCaches(lazy, filled, "first build");
@@ -186,8 +208,8 @@ TEST(PatchBoundsOnWorkers, BoundsAndPointCachesMatchTheOneThreadBuild) {
             lazy.base[static_cast<std::size_t>(i)]->Invalidate(0);
             filled.base[static_cast<std::size_t>(i)]->Invalidate(0);
         }
-        ExpectSameBounds(lazy.Build(1, false), filled.Build(2, false), patchesLazy,
-                         patchesFilled, round.when);
+        ExpectSameBounds(lazy.Build(1, false), filled.Build(2, false), patchesLazy, patchesFilled,
+                         round.when);
         ExpectSameCaches(lazy, filled, round.when);
     }
     std::vector<ControlPoint*> pointsLazy = lazy.Points(), pointsFilled = filled.Points();
@@ -240,8 +262,8 @@ TEST(PatchBoundsOnWorkers, TheFillLeavesHooksAndModifiedPointsToTheGetters) {
     }
     // Of the sheet's 7 by 7 patches those whose points read the modified stack (at 3, 3) are
     // left out: the cells of rows and columns 2 and 3 whose points lie within two of it along
-    // their splines, 20 of 49. The quad with the tail is taken.
-    EXPECT_EQ(taken, 30);
+    // their splines, 20 of 49. The quad with the tail and the grid in no segment are taken.
+    EXPECT_EQ(taken, 34);
 }
 
 } // namespace
