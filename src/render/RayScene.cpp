@@ -78,14 +78,7 @@ int ChooseSplitAxis(BinNode* list, float& splitValue) {
     return spread < kSmallestSplitSpread ? 0 : chosen + 1;
 }
 
-namespace {
-
-// Below this many objects a level's two halves are split on one thread.
-constexpr std::int32_t kObjectsWorthTwoThreads = 1024;
-
-} // namespace
-
-std::int16_t BuildBoundHierarchy(BinNode& node, int workers) {
+std::int16_t BuildBoundHierarchy(BinNode& node) {
     if (node.childCount <= kLargestListLevel)
         return kBuildDone;
     BinNode* left = new BinNode;
@@ -116,24 +109,10 @@ std::int16_t BuildBoundHierarchy(BinNode& node, int workers) {
     }
     ComputeListBounds(left->firstNode, left->minimum, left->maximum);
     ComputeListBounds(right->firstNode, right->minimum, right->maximum);
-    // The halves share nothing: each makes its own tree, the same on any thread.
-    if (workers > 1 && left->childCount >= kObjectsWorthTwoThreads &&
-        right->childCount >= kObjectsWorthTwoThreads) {
-        std::int16_t answers[2] = {kBuildDone, kBuildDone};
-        ForEachTask(2, [&](int half) {
-            answers[half] = half == 0 ? BuildBoundHierarchy(*left, workers / 2)
-                                      : BuildBoundHierarchy(*right, workers - workers / 2);
-        });
-        for (std::int16_t answer : answers) {
-            if (answer)
-                return answer;
-        }
-    } else {
-        if (std::int16_t answer = BuildBoundHierarchy(*left))
-            return answer;
-        if (std::int16_t answer = BuildBoundHierarchy(*right))
-            return answer;
-    }
+    if (std::int16_t answer = BuildBoundHierarchy(*left))
+        return answer;
+    if (std::int16_t answer = BuildBoundHierarchy(*right))
+        return answer;
     node.childCount = 2;
     return kBuildDone;
 }
@@ -264,8 +243,7 @@ bool KeepsRaySubdivisions(const Segment& segment) {
     return !extension.IsNull() && CompareNoCase(extension.Text(), "PRM") == 0;
 }
 
-std::int16_t LinkSegmentBounds(Bone* first, std::int32_t& childCount, BinNode**& tail,
-                               int workers) {
+std::int16_t LinkSegmentBounds(Bone* first, std::int32_t& childCount, BinNode**& tail) {
     for (Bone* bone = first; bone; bone = bone->NextSiblingBone()) {
         if (auto* segment = dynamic_cast<Segment*>(bone)) {
             segment->nextNode = nullptr;
@@ -273,12 +251,11 @@ std::int16_t LinkSegmentBounds(Bone* first, std::int32_t& childCount, BinNode**&
             tail = &segment->nextNode;
             ++childCount;
             segment->keepsRaySubdivisions = KeepsRaySubdivisions(*segment);
-            if (std::int16_t answer = BuildBoundHierarchy(*segment, workers))
+            if (std::int16_t answer = BuildBoundHierarchy(*segment))
                 return answer;
             ComputeListBounds(segment->firstNode, segment->minimum, segment->maximum);
         }
-        if (std::int16_t answer =
-                LinkSegmentBounds(bone->FirstChildBone(), childCount, tail, workers))
+        if (std::int16_t answer = LinkSegmentBounds(bone->FirstChildBone(), childCount, tail))
             return answer;
     }
     return kBuildDone;
@@ -395,7 +372,7 @@ std::int16_t BuildFigureRayHierarchy(Figure& figure, int workers) {
     if (BuildPatchBounds(*model, boxingWorkers) == kBuildDone) {
         BinNode** tail = &figure.firstNode;
         if (std::int16_t answer =
-                LinkSegmentBounds(figure.FirstChildBone(), figure.childCount, tail, boxingWorkers))
+                LinkSegmentBounds(figure.FirstChildBone(), figure.childCount, tail))
             return answer;
     }
     if (std::int16_t answer = BuildBoundHierarchy(figure))

@@ -21,13 +21,10 @@ constexpr std::int32_t kLargestListLevel = 8;
 // the same.
 std::int16_t BuildPatchBounds(FigureCache& model, int workers = 1);
 // Chains the segments of the bone tree, depth first, at `tail`, splitting and boxing each
-// one's level on up to `workers` threads: 0, or 3 when memory ran out.
-std::int16_t LinkSegmentBounds(Bone* first, std::int32_t& childCount, BinNode**& tail,
-                               int workers = 1);
-// Splits a level of more than eight objects into two nodes, and those again: 0, or 3. With
-// more than one worker, the halves of large levels are split on threads of their own; the
-// tree is the same.
-std::int16_t BuildBoundHierarchy(BinNode& node, int workers = 1);
+// one's level: 0, or 3 when memory ran out.
+std::int16_t LinkSegmentBounds(Bone* first, std::int32_t& childCount, BinNode**& tail);
+// Splits a level of more than eight objects into two nodes, and those again: 0, or 3.
+std::int16_t BuildBoundHierarchy(BinNode& node);
 // The axis along which the box centres spread most (1 x, 2 y, 3 z; ties keep the earlier),
 // with the middle of that spread in doubled units; 0 when they lie within 5 units.
 int ChooseSplitAxis(BinNode* list, float& splitValue);

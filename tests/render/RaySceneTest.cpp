@@ -11,10 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <map>
 #include <memory>
-#include <random>
 
 namespace {
 
@@ -105,49 +103,6 @@ TEST(RayHierarchy, CentresWithinFiveUnitsAreDealtAlternatelyFirstToTheRight) {
     auto left = Children(*sides[0]);
     EXPECT_EQ(left.back(), list.nodes[1].get());
     DeleteNodesNotOfType(parent.firstNode, kRenderTypeBaseObject);
-}
-
-// Large levels split their halves on several threads: the tree is the one a single thread
-// makes, node for node.
-TEST(RayHierarchy, LargeLevelsSplitOnWorkersIntoTheSameTree) {
-    std::mt19937 random(92);
-    std::uniform_real_distribution<float> spot(-500, 500);
-    std::vector<Vec3> centres;
-    for (int i = 0; i < 5000; ++i)
-        centres.push_back(Vec3(spot(random), spot(random), 0.01f * spot(random)));
-    BinNode one, several;
-    NodeList oneNodes(one, centres), severalNodes(several, centres);
-    ASSERT_EQ(BuildBoundHierarchy(one, 1), 0);
-    ASSERT_EQ(BuildBoundHierarchy(several, 8), 0);
-
-    std::map<BinNode*, std::size_t> leafIndex;
-    for (std::size_t i = 0; i < centres.size(); ++i) {
-        leafIndex[oneNodes.nodes[i].get()] = i;
-        leafIndex[severalNodes.nodes[i].get()] = i;
-    }
-    int compared = 0;
-    std::function<void(BinNode*, BinNode*)> expectSame = [&](BinNode* a, BinNode* b) {
-        for (; a && b; a = a->nextNode, b = b->nextNode) {
-            ++compared;
-            ASSERT_EQ(a->childCount, b->childCount);
-            for (int axis = 0; axis < 3; ++axis) {
-                ASSERT_EQ(a->minimum[axis], b->minimum[axis]);
-                ASSERT_EQ(a->maximum[axis], b->maximum[axis]);
-            }
-            const bool leafA = leafIndex.count(a) != 0, leafB = leafIndex.count(b) != 0;
-            ASSERT_EQ(leafA, leafB);
-            if (leafA)
-                ASSERT_EQ(leafIndex[a], leafIndex[b]);
-            else
-                expectSame(a->firstNode, b->firstNode);
-        }
-        ASSERT_EQ(a, nullptr);
-        ASSERT_EQ(b, nullptr);
-    };
-    expectSame(one.firstNode, several.firstNode);
-    EXPECT_GT(compared, 5000);
-    DeleteNodesNotOfType(one.firstNode, kRenderTypeBaseObject);
-    DeleteNodesNotOfType(several.firstNode, kRenderTypeBaseObject);
 }
 
 TEST(RayHierarchy, SplitAxisTable) {
