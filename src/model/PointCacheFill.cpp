@@ -95,11 +95,13 @@ private:
     std::uint8_t Mark(const ControlPoint& point) const {
         return point.serial < serials_ ? marks_[point.serial].load(std::memory_order_relaxed) : 0;
     }
-    // Most marks are asked for by several patches: only the first writes.
-    void AddMark(const ControlPoint& point, std::uint8_t bits) {
+    // Most marks are asked for by several patches: only the first writes. True when this call
+    // set the last of the bits.
+    bool AddMark(const ControlPoint& point, std::uint8_t bits) {
         std::atomic<std::uint8_t>& mark = marks_[point.serial];
-        if ((mark.load(std::memory_order_relaxed) & bits) != bits)
-            mark.fetch_or(bits, std::memory_order_relaxed);
+        if ((mark.load(std::memory_order_relaxed) & bits) == bits)
+            return false;
+        return (mark.fetch_or(bits, std::memory_order_relaxed) & bits) != bits;
     }
 
     static bool HasEntry(const ControlPoint& point) {
@@ -185,14 +187,15 @@ private:
     // What asking the point's tangent on `side` and then its position does: the tangent getter
     // validates the neighbours' positions when the side is not valid, and computes the tangents
     // (reading the point's own position and the end-point rule's far one) when the base
-    // tangents are not valid either.
+    // tangents are not valid either. The patch that asks first records it all.
     void AskTangent(ControlPoint* point, std::uint8_t side) {
+        if (!AddMark(*point, side))
+            return;
+        MarkOwner(point);
         const std::uint32_t validBit = side == kFillIn ? CP_IN_TANGENT_VALID : CP_OUT_TANGENT_VALID;
         std::uint32_t flags = point->flags;
         if (point->worldStamp != WorldGenerationOf(*point))
             flags &= ~(CP_IN_TANGENT_VALID | CP_OUT_TANGENT_VALID | CP_POSITION_VALID);
-        AddMark(*point, side);
-        MarkOwner(point);
         if (flags & validBit)
             return;
         MarkOwner(point->next);
@@ -232,8 +235,7 @@ private:
             if (!(Mark(*asked[i].point) & kFillTangentsPlain))
                 return 0;
         }
-        for (ControlPoint* corner : patch.corners)
-            MarkOwner(corner);
+        // Each corner is the near end of an edge: asking it records its position too.
         for (int i = 0; i < count; ++i)
             AskTangent(asked[i].point, asked[i].side);
         return 1;
