@@ -101,6 +101,12 @@ public:
     const Vec3* GetWorldPosition();
     const Vec3* GetInTangent();
     const Vec3* GetOutTangent();
+    // What GetInTangent (CP_IN_TANGENT_VALID in `sides`) and GetOutTangent
+    // (CP_OUT_TANGENT_VALID) leave in this point, for a point that is no hook and whose spline
+    // neighbours' positions, and those the tangent rule reads, are valid and plain (no hook
+    // host, no modifier state): it writes this point's stamp, flags and tangents and nothing
+    // else, so that points of different splines can be filled on several threads at once.
+    void FillTangents(std::uint32_t sides);
     const Vec3* GetScreenPosition(const RenderInfo& context);
     const Vec3* GetInHandleScreenPosition(const RenderInfo& context);
     const Vec3* GetOutHandleScreenPosition(const RenderInfo& context);
@@ -117,6 +123,10 @@ public:
     // scaled by the bias triples; a hook blends the tangents of the splines crossing the ends
     // of its host segment. Sets and clears no flags.
     void ComputeTangents();
+    // The same rule for a point that is no hook, taking each position it reads from its owner's
+    // record as it stands, as FillTangents needs: the same values when those positions are
+    // valid and plain.
+    void ComputeTangentsFromValidPositions();
     // The unbiased tangents; 1 when the axes are meaningful (a smooth point with enough
     // neighbours). A hook answers 0 and writes nothing.
     int ComputeBaseTangents(Vec3& first, Vec3& second, Vec3* firstAxis, Vec3* secondAxis);

@@ -180,6 +180,18 @@ const Vec3* ControlPoint::GetOutTangent() {
     return GetTangent(*this, outTangent, CP_OUT_TANGENT_VALID);
 }
 
+void ControlPoint::FillTangents(std::uint32_t sides) {
+    CheckWorldStamp(*this, *this);
+    const std::uint32_t missing = sides & ~flags;
+    if (!missing)
+        return;
+    flags |= missing;
+    if (!(flags & CP_BASE_TANGENTS_VALID)) {
+        flags |= CP_BASE_TANGENTS_VALID;
+        ComputeTangentsFromValidPositions();
+    }
+}
+
 const Vec3* ControlPoint::GetScreenPosition(const RenderInfo& context) {
     ControlPoint& owner = OwnerOf(*this);
     CheckScreenStamp(*this, owner);

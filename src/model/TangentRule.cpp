@@ -41,6 +41,119 @@ Vec3 TangentAlong(ControlPoint* crossing, const Vec3& direction) {
     return -*crossing->GetOutTangent();
 }
 
+// The posed position as the getters answer it, validating and resolving on the way.
+Vec3 PosedThroughGetters(ControlPoint& point) {
+    return point.PosedPosition();
+}
+
+// The posed position of a point whose owner's position is valid and its own record: what
+// PosedPosition answers then, read without touching any cache.
+Vec3 PosedFromOwnerRecord(ControlPoint& point) {
+    const ControlPoint& owner = point.positionOwner ? *point.positionOwner : point;
+    return PosedFromSegment(point).TransformPoint(owner.position);
+}
+
+template <class PosedOf>
+int BaseTangents(ControlPoint& point, PosedOf posedOf, Vec3& first, Vec3& second, Vec3* firstAxis,
+                 Vec3* secondAxis) {
+    ControlPoint* const prev = point.prev;
+    ControlPoint* const next = point.next;
+    const bool smooth = (point.flags & CP_SMOOTH) != 0;
+    const Vec3 p = posedOf(point);
+    auto setAxes = [&](const Vec3& axis) {
+        if (firstAxis)
+            *firstAxis = axis;
+        if (secondAxis)
+            *secondAxis = axis;
+    };
+
+    if (smooth && prev && next) {
+        const Vec3 pp = posedOf(*prev), pn = posedOf(*next);
+        Vec3 c = pp - pn;
+        float length = c.Length();
+        if (length == 0) {
+            first = Vec3(0, 0, 0);
+            second = Vec3(0, 0, 0);
+            return 0;
+        }
+        if (length != 1)
+            c = DividedBy(c, length);
+        float dn = (p - pn).Length(), dp = (pp - p).Length();
+        float k = (dp + dn) / length;
+        first = c * (dn / k);
+        second = c * (dp / k);
+        // A previous point on the same spot gives no direction to turn about.
+        Vec3 u = dp != 0 ? DividedBy(pp - p, dp) : Vec3(0, 0, 0);
+        setAxes(u.Cross(c));
+        return 1;
+    }
+
+    // An end point of an open spline of three or more points: the chord to the point after
+    // next reflected about the chord to the neighbour, kept from turning back past the
+    // neighbour's side.
+    const bool atStart = smooth && !prev && next && next->next;
+    const bool atEnd = smooth && !next && prev && prev->prev;
+    if (atStart || atEnd) {
+        ControlPoint* nearPoint = atStart ? next : prev;
+        ControlPoint* farPoint = atStart ? next->next : prev->prev;
+        const Vec3 pNear = posedOf(*nearPoint), pFar = posedOf(*farPoint);
+        Vec3 l = NormalizedOrSame(atStart ? p - pNear : pNear - p);
+        Vec3 v = NormalizedOrSame(atStart ? p - pFar : pFar - p) * (pNear - p).Length();
+        Vec3 t = l * (2 * v.Dot(l)) - v;
+        float size = t.Length();
+        if (size != 0) {
+            Vec3 direction = DividedBy(t, size);
+            Vec3 middle = (p + pFar) * 0.5f;
+            Vec3 m = NormalizedOrSame(atStart ? middle - pNear : pNear - middle);
+            setAxes(direction.Cross(l));
+            if (direction.Dot(l) < m.Dot(l))
+                t = m * size;
+        } else {
+            setAxes(Vec3(0, 0, 0));
+        }
+        first = t;
+        second = t;
+        return 1;
+    }
+
+    if (next)
+        first = (p - posedOf(*next)) * 0.5f;
+    if (prev) {
+        second = (posedOf(*prev) - p) * 0.5f;
+        if (!next)
+            first = second;
+    }
+    if (!prev)
+        second = first;
+    return 0;
+}
+
+// A point's tangents in the posed frame from its base tangents bent and scaled by its bias
+// triples.
+template <class PosedOf> void BiasedTangents(ControlPoint& point, PosedOf posedOf) {
+    const Vec3 first = *point.GetBias1(), second = *point.GetBias2();
+    if (first.x != 0 || first.y != 0 || second.x != 0 || second.y != 0) {
+        Vec3 firstAxis, secondAxis;
+        if (BaseTangents(point, posedOf, point.inTangent, point.outTangent, &firstAxis,
+                         &secondAxis) == 1) {
+            ApplyTangentBias(point.inTangent, first.x, first.y, first.z, firstAxis);
+            ApplyTangentBias(point.outTangent, second.x, second.y, second.z, secondAxis);
+        }
+    } else {
+        BaseTangents(point, posedOf, point.inTangent, point.outTangent, nullptr, nullptr);
+        if (first.z != 1)
+            point.inTangent *= first.z;
+        if (second.z != 1)
+            point.outTangent *= second.z;
+    }
+}
+
+void RotateTangentsToSegment(ControlPoint& point) {
+    const Matrix34& back = SegmentFromPosed(point);
+    back.RotateVector(point.inTangent);
+    back.RotateVector(point.outTangent);
+}
+
 } // namespace
 
 void ControlPoint::ComputeTangents() {
@@ -69,98 +182,21 @@ void ControlPoint::ComputeTangents() {
         outTangent = blended;
         inTangent = blended;
     } else {
-        const Vec3 first = *GetBias1(), second = *GetBias2();
-        if (first.x != 0 || first.y != 0 || second.x != 0 || second.y != 0) {
-            Vec3 firstAxis, secondAxis;
-            if (ComputeBaseTangents(inTangent, outTangent, &firstAxis, &secondAxis) == 1) {
-                ApplyTangentBias(inTangent, first.x, first.y, first.z, firstAxis);
-                ApplyTangentBias(outTangent, second.x, second.y, second.z, secondAxis);
-            }
-        } else {
-            ComputeBaseTangents(inTangent, outTangent, nullptr, nullptr);
-            if (first.z != 1)
-                inTangent *= first.z;
-            if (second.z != 1)
-                outTangent *= second.z;
-        }
+        BiasedTangents(*this, PosedThroughGetters);
     }
-    const Matrix34& back = SegmentFromPosed(*this);
-    back.RotateVector(inTangent);
-    back.RotateVector(outTangent);
+    RotateTangentsToSegment(*this);
+}
+
+void ControlPoint::ComputeTangentsFromValidPositions() {
+    BiasedTangents(*this, PosedFromOwnerRecord);
+    RotateTangentsToSegment(*this);
 }
 
 int ControlPoint::ComputeBaseTangents(Vec3& first, Vec3& second, Vec3* firstAxis,
                                       Vec3* secondAxis) {
     if (IsHook())
         return 0;
-    const bool smooth = (flags & CP_SMOOTH) != 0;
-    const Vec3 p = PosedPosition();
-    auto setAxes = [&](const Vec3& axis) {
-        if (firstAxis)
-            *firstAxis = axis;
-        if (secondAxis)
-            *secondAxis = axis;
-    };
-
-    if (smooth && prev && next) {
-        const Vec3 pp = prev->PosedPosition(), pn = next->PosedPosition();
-        Vec3 c = pp - pn;
-        float length = c.Length();
-        if (length == 0) {
-            first = Vec3(0, 0, 0);
-            second = Vec3(0, 0, 0);
-            return 0;
-        }
-        if (length != 1)
-            c = DividedBy(c, length);
-        float dn = (p - pn).Length(), dp = (pp - p).Length();
-        float k = (dp + dn) / length;
-        first = c * (dn / k);
-        second = c * (dp / k);
-        // A previous point on the same spot gives no direction to turn about.
-        Vec3 u = dp != 0 ? DividedBy(pp - p, dp) : Vec3(0, 0, 0);
-        setAxes(u.Cross(c));
-        return 1;
-    }
-
-    // An end point of an open spline of three or more points: the chord to the point after
-    // next reflected about the chord to the neighbour, kept from turning back past the
-    // neighbour's side.
-    const bool atStart = smooth && !prev && next && next->next;
-    const bool atEnd = smooth && !next && prev && prev->prev;
-    if (atStart || atEnd) {
-        ControlPoint* nearPoint = atStart ? next : prev;
-        ControlPoint* farPoint = atStart ? next->next : prev->prev;
-        const Vec3 pNear = nearPoint->PosedPosition(), pFar = farPoint->PosedPosition();
-        Vec3 l = NormalizedOrSame(atStart ? p - pNear : pNear - p);
-        Vec3 v = NormalizedOrSame(atStart ? p - pFar : pFar - p) * (pNear - p).Length();
-        Vec3 t = l * (2 * v.Dot(l)) - v;
-        float size = t.Length();
-        if (size != 0) {
-            Vec3 direction = DividedBy(t, size);
-            Vec3 middle = (p + pFar) * 0.5f;
-            Vec3 m = NormalizedOrSame(atStart ? middle - pNear : pNear - middle);
-            setAxes(direction.Cross(l));
-            if (direction.Dot(l) < m.Dot(l))
-                t = m * size;
-        } else {
-            setAxes(Vec3(0, 0, 0));
-        }
-        first = t;
-        second = t;
-        return 1;
-    }
-
-    if (next)
-        first = (p - next->PosedPosition()) * 0.5f;
-    if (prev) {
-        second = (prev->PosedPosition() - p) * 0.5f;
-        if (!next)
-            first = second;
-    }
-    if (!prev)
-        second = first;
-    return 0;
+    return BaseTangents(*this, PosedThroughGetters, first, second, firstAxis, secondAxis);
 }
 
 void ApplyTangentBias(Vec3& tangent, float firstAngle, float secondAngle, float magnitude,

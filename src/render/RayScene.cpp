@@ -3,9 +3,12 @@
 
 #include "choreography/Chor.h"
 #include "foundation/MemoryPool.h"
+#include "foundation/WorkerThreads.h"
 #include "model/ControlPoint.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
+#include "model/Patch.h"
+#include "model/PointCacheFill.h"
 #include "model/Segment.h"
 #include "model/SegmentCache.h"
 #include "render/FractalPatchBound.h"
@@ -13,8 +16,10 @@
 #include "render/PatchBounds.h"
 #include "render/PatchPass.h"
 #include "render/RenderInfo.h"
+#include "render/RowWorkers.h"
 #include "render/SubdivisionStore.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -112,9 +117,101 @@ std::int16_t BuildBoundHierarchy(BinNode& node) {
     return kBuildDone;
 }
 
-std::int16_t BuildPatchBounds(FigureCache& model) {
+namespace {
+
+// The segment whose level a patch's bound joins: that of its first corner, when placed.
+Segment* BoundSegmentOf(const Patch& patch) {
+    SegmentCache* cache = patch.corners[0]->segment;
+    return cache ? cache->GetBoundSegment() : nullptr;
+}
+
+// Takes the patch's boundary points into the bound of a patch that has a level to join, and
+// boxes the bound.
+void BoxPatchBound(PatchBound& bound) {
+    bound.geometry->Update();
+    const Patch& patch = *bound.geometry->patch;
+    PatchPiece::GetBounds(bound.geometry->piece, bound.minimum, bound.maximum);
+    GrowBoundsForPatchDisplacement(patch, bound.geometry->piece,
+                                   patch.corners[0]->segment->displacementFactor, bound.minimum,
+                                   bound.maximum);
+}
+
+// A bound per patch, in patch order, with its geometry record naming the patch; empty when
+// memory ran out.
+std::vector<PatchBound*> MakePatchBounds(FigureCache& model) {
+    std::vector<PatchBound*> bounds;
+    bounds.reserve(static_cast<std::size_t>(model.patches.count));
+    for (std::int32_t i = 0; i < model.patches.count; ++i) {
+        PatchBound* bound = new PatchBound;
+        if (bound)
+            bound->geometry = new PatchGeometry;
+        if (!bound || !bound->geometry) {
+            delete bound;
+            for (PatchBound* made : bounds)
+                delete made;
+            return {};
+        }
+        bound->geometry->patch = model.GetPatch(i);
+        bounds.push_back(bound);
+    }
+    return bounds;
+}
+
+// The boxing on several threads. While one thread makes the bounds and joins them to their
+// levels in patch order (boxes are not read before the levels are split), the others fill the
+// points' caches; then the patches whose points the fill made safe to read at once are boxed
+// on the workers, and the others after them in patch order on this thread.
+std::int16_t BuildPatchBoundsOnWorkers(FigureCache& model, int workers) {
+    std::vector<PatchBound*> bounds;
+    // 0 for the bound of a patch whose first corner belongs to no placed segment: it has no
+    // level to join, but taking its points fills their caches as for the others.
+    std::vector<std::uint8_t> linked;
+    std::vector<std::uint8_t> filled;
+    ForEachTask(2, [&](int task) {
+        if (task == 1) {
+            FillPatchPointCaches(model, workers - 1, filled);
+            return;
+        }
+        bounds = MakePatchBounds(model);
+        linked.assign(bounds.size(), 1);
+        for (std::size_t i = 0; i < bounds.size(); ++i) {
+            if (Segment* segment = BoundSegmentOf(*bounds[i]->geometry->patch))
+                PushRenderChild(segment->firstNode, bounds[i], segment->childCount);
+            else
+                linked[i] = 0;
+        }
+    });
+    if (bounds.empty())
+        return kBuildOutOfMemory;
+    const auto count = static_cast<int>(bounds.size());
+    ForEachRowChunk(count, workers, std::max(1, count / (workers * 8)), [&](int begin, int end) {
+        for (auto i = static_cast<std::size_t>(begin); i < static_cast<std::size_t>(end); ++i) {
+            if (filled[i] && linked[i])
+                BoxPatchBound(*bounds[i]);
+        }
+    });
+    for (std::size_t i = 0; i < bounds.size(); ++i) {
+        if (filled[i])
+            continue;
+        if (linked[i])
+            BoxPatchBound(*bounds[i]);
+        else
+            bounds[i]->geometry->Update();
+    }
+    for (std::size_t i = 0; i < bounds.size(); ++i) {
+        if (!linked[i])
+            delete bounds[i];
+    }
+    return kBuildDone;
+}
+
+} // namespace
+
+std::int16_t BuildPatchBounds(FigureCache& model, int workers) {
     if (model.patches.count == 0)
         return kBuildNoPatches;
+    if (workers > 1)
+        return BuildPatchBoundsOnWorkers(model, workers);
     for (std::int32_t i = 0; i < model.patches.count; ++i) {
         PatchBound* bound = new PatchBound;
         if (!bound)
@@ -250,32 +347,46 @@ void PurgeRayCaches() {
     });
 }
 
-std::int16_t Figure::BuildRayHierarchy() {
-    FigureCache* model = GetModel();
+namespace {
+
+// Below this many patches the boxing stays on one thread: handing it out costs more than it
+// saves.
+constexpr std::int32_t kPatchesWorthWorkers = 1000;
+
+std::int16_t BuildFigureRayHierarchy(Figure& figure, int workers) {
+    FigureCache* model = figure.GetModel();
     if (!model)
         return kBuildDone;
     model->FindPatches();
-    model->BindFigure(this);
+    model->BindFigure(&figure);
     // A build starts from bare segments: one that ran out of memory may have left bounds on
     // segments it never linked.
-    ReleaseRayObjects();
-    ForEachBoneInTree(FirstChildBone(), [](Bone* bone) {
+    figure.ReleaseRayObjects();
+    ForEachBoneInTree(figure.FirstChildBone(), [](Bone* bone) {
         if (auto* segment = dynamic_cast<Segment*>(bone)) {
             DeleteRayChildren(segment->firstNode);
             segment->childCount = 0;
         }
     });
-    if (BuildPatchBounds(*model) == kBuildDone) {
-        BinNode** tail = &firstNode;
-        if (std::int16_t answer = LinkSegmentBounds(FirstChildBone(), childCount, tail))
+    const int boxingWorkers = model->patches.count >= kPatchesWorthWorkers ? workers : 1;
+    if (BuildPatchBounds(*model, boxingWorkers) == kBuildDone) {
+        BinNode** tail = &figure.firstNode;
+        if (std::int16_t answer =
+                LinkSegmentBounds(figure.FirstChildBone(), figure.childCount, tail))
             return answer;
     }
-    if (std::int16_t answer = BuildBoundHierarchy(*this))
+    if (std::int16_t answer = BuildBoundHierarchy(figure))
         return answer;
-    ComputeListBounds(firstNode, minimum, maximum);
-    if (Chor* scene = dynamic_cast<Chor*>(GetParent()))
-        BuildParticleSystems(*scene, *this);
+    ComputeListBounds(figure.firstNode, figure.minimum, figure.maximum);
+    if (Chor* scene = dynamic_cast<Chor*>(figure.GetParent()))
+        BuildParticleSystems(*scene, figure);
     return kBuildDone;
+}
+
+} // namespace
+
+std::int16_t Figure::BuildRayHierarchy() {
+    return BuildFigureRayHierarchy(*this, 1);
 }
 
 void Figure::UpdateRayBounds() {
@@ -289,11 +400,12 @@ void Figure::FindPatchesAndRayBounds(const RenderInfo& context) {
     FigureCache* model = GetModel();
     if (!model || !context.HasFlag(kRenderFinal))
         return;
-    model->FindPatches(PassWorkerCount(context));
+    const int workers = PassWorkerCount(context);
+    model->FindPatches(workers);
     if (firstNode)
         UpdateRayBounds();
     else
-        BuildRayHierarchy();
+        BuildFigureRayHierarchy(*this, workers);
 }
 
 void Figure::ReleaseRayObjects() {

@@ -1,6 +1,6 @@
 // The levels of the ray-trace hierarchy: a scene over its figures, a figure over its segments,
 // a segment over its patch bounds, each level of more than eight objects split into a binary
-// tree of nodes; built on one thread, refreshed every frame, released with what it names.
+// tree of nodes; refreshed every frame, released with what it names.
 #pragma once
 
 #include "render/RenderObject.h"
@@ -15,8 +15,11 @@ class Segment;
 constexpr std::int32_t kLargestListLevel = 8;
 
 // Makes a patch bound per patch of the model below the placed segment of its first corner
-// (the figure bound to the model): 0, 3 when memory ran out, 2000 when there are no patches.
-std::int16_t BuildPatchBounds(FigureCache& model);
+// (the figure bound to the model), in patch order: 0, 3 when memory ran out, 2000 when there
+// are no patches. With more than one worker the patches' points are filled and the bounds
+// boxed on up to `workers` threads; the bounds, their lists and the points' caches come out
+// the same.
+std::int16_t BuildPatchBounds(FigureCache& model, int workers = 1);
 // Chains the segments of the bone tree, depth first, at `tail`, splitting and boxing each
 // one's level: 0, or 3 when memory ran out.
 std::int16_t LinkSegmentBounds(Bone* first, std::int32_t& childCount, BinNode**& tail);
