@@ -222,18 +222,16 @@ std::int16_t BuildPatchBounds(FigureCache& model, int workers) {
             return kBuildOutOfMemory;
         }
         bound->geometry->patch = model.GetPatch(i);
-        bound->geometry->Update();
-        SegmentCache* cache = bound->geometry->patch->corners[0]->segment;
-        Segment* segment = cache ? cache->GetBoundSegment() : nullptr;
-        // A patch whose first corner belongs to no placed segment has no level to join.
+        Segment* segment = BoundSegmentOf(*bound->geometry->patch);
+        // A patch whose first corner belongs to no placed segment has no level to join; taking
+        // its points still fills their caches.
         if (!segment) {
+            bound->geometry->Update();
             delete bound;
             continue;
         }
+        BoxPatchBound(*bound);
         PushRenderChild(segment->firstNode, bound, segment->childCount);
-        PatchPiece::GetBounds(bound->geometry->piece, bound->minimum, bound->maximum);
-        GrowBoundsForPatchDisplacement(*bound->geometry->patch, bound->geometry->piece,
-                                       cache->displacementFactor, bound->minimum, bound->maximum);
     }
     return kBuildDone;
 }
