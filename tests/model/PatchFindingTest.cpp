@@ -257,7 +257,7 @@ struct NetworkFarm {
     NetworkFarm() {
         for (int k = 0; k < 30; ++k) {
             AddDome(Vec3(5.0f * float(k), 0, 0));
-            AddHookedQuad(Vec3(5.0f * float(k), 5, 0));
+            AddHookedQuad(fixture, Vec3(5.0f * float(k), 5, 0));
         }
         MakeBoxCorners(Vec3(-2, -2, 0), Vec3(150, 7, 2), fixture.Model().bounds);
         MarkStale(fixture.Model());
@@ -281,22 +281,6 @@ struct NetworkFarm {
             Stack({innerRing[k], spokes[k][1]});
             Stack({outerRing[k], spokes[k][2]});
         }
-    }
-
-    // As HookedQuadModel, from `corner`.
-    void AddHookedQuad(const Vec3& corner) {
-        auto at = [&](float x, float y) { return corner + Vec3(x, y, 0); };
-        auto bottom = fixture.AddSpline({at(0, 0), at(4, 0)});
-        auto top = fixture.AddSpline({at(0, 2), at(2, 2), at(4, 2)});
-        auto left = fixture.AddSpline({at(0, 0), at(0, 2)});
-        auto right = fixture.AddSpline({at(4, 0), at(4, 2)});
-        auto middle = fixture.AddSpline({at(2, 2), at(2, 0)});
-        HookControlPoint* hook = ConvertToHook(middle[1], 0.5f);
-        Stack({bottom[0], hook, left[0]});
-        Stack({bottom[1], right[0]});
-        Stack({top[0], left[1]});
-        Stack({top[1], middle[0]});
-        Stack({top[2], right[1]});
     }
 };
 

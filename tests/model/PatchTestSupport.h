@@ -147,6 +147,22 @@ struct HookedQuadModel {
     }
 };
 
+// The splines and stacks of HookedQuadModel's two patches, with A at `corner`.
+inline void AddHookedQuad(TestModel& fixture, const Vec3& corner) {
+    auto at = [&](float x, float y) { return corner + Vec3(x, y, 0); };
+    auto bottom = fixture.AddSpline({at(0, 0), at(4, 0)});
+    auto top = fixture.AddSpline({at(0, 2), at(2, 2), at(4, 2)});
+    auto left = fixture.AddSpline({at(0, 0), at(0, 2)});
+    auto right = fixture.AddSpline({at(4, 0), at(4, 2)});
+    auto middle = fixture.AddSpline({at(2, 2), at(2, 0)});
+    HookControlPoint* hook = ConvertToHook(middle[1], 0.5f);
+    Stack({bottom[0], hook, left[0]});
+    Stack({bottom[1], right[0]});
+    Stack({top[0], left[1]});
+    Stack({top[1], middle[0]});
+    Stack({top[2], right[1]});
+}
+
 // n splines along x and n along y, crossing at every one of n by n spots: (n - 1)^2 patches.
 struct GridModel {
     TestModel fixture;

@@ -46,17 +46,7 @@ struct MixedModel {
         second->AssignCP(rows[7]);
 
         const Vec3 o(20, 0, 0);
-        auto bottom = fixture.AddSpline({o + Vec3(0, 0, 0), o + Vec3(4, 0, 0)});
-        auto top = fixture.AddSpline({o + Vec3(0, 2, 0), o + Vec3(2, 2, 0), o + Vec3(4, 2, 0)});
-        auto left = fixture.AddSpline({o + Vec3(0, 0, 0), o + Vec3(0, 2, 0)});
-        auto right = fixture.AddSpline({o + Vec3(4, 0, 0), o + Vec3(4, 2, 0)});
-        auto middle = fixture.AddSpline({o + Vec3(2, 2, 0), o + Vec3(2, 0, 0)});
-        HookControlPoint* hook = ConvertToHook(middle[1], 0.5f);
-        Stack({bottom[0], hook, left[0]});
-        Stack({bottom[1], right[0]});
-        Stack({top[0], left[1]});
-        Stack({top[1], middle[0]});
-        Stack({top[2], right[1]});
+        AddHookedQuad(fixture, o);
 
         // A quad whose bottom spline runs on past it to a point that only the tangent rule
         // reads: the neighbour of one corner and the far point of the other's end-point rule.
