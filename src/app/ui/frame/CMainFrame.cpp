@@ -203,13 +203,14 @@ void CMainFrame::AddOptionCommands() {
                                                      {kCommandKeyRotate, kAppKeyRotate},
                                                      {kCommandKeyMuscle, kAppKeyMuscle}};
     for (const auto& [command, bit] : toggles) {
-        OnCommand(command, [bit] {
+        OnCommand(command, [bit = bit] {
             GetApp().SetFlag(bit, !GetApp().HasFlag(bit));
             // The manipulators whose axes follow the space rebuild them.
             if (bit == kAppWorldSpace)
                 NotifySpaceChangedInViews();
         });
-        OnUpdate(command, [bit](CommandUpdate& update) { update.SetCheck(GetApp().HasFlag(bit)); });
+        OnUpdate(command,
+                 [bit = bit](CommandUpdate& update) { update.SetCheck(GetApp().HasFlag(bit)); });
     }
     // The key modes are one choice shown as four checks.
     const std::pair<int, int> keyModes[] = {{kCommandKeyBone, kKeyModeBone},
@@ -217,9 +218,10 @@ void CMainFrame::AddOptionCommands() {
                                             {kCommandKeyModel, kKeyModeModel},
                                             {kCommandKeyScene, kKeyModeScene}};
     for (const auto& [command, mode] : keyModes) {
-        OnCommand(command, [mode] { GetApp().SetKeyMode(mode); });
-        OnUpdate(command,
-                 [mode](CommandUpdate& update) { update.SetCheck(GetApp().GetKeyMode() == mode); });
+        OnCommand(command, [mode = mode] { GetApp().SetKeyMode(mode); });
+        OnUpdate(command, [mode = mode](CommandUpdate& update) {
+            update.SetCheck(GetApp().GetKeyMode() == mode);
+        });
     }
     OnCommand(kCommandWorkbookMode, [this] { SetWorkbookMode(!IsWorkbookMode()); });
     OnUpdate(kCommandWorkbookMode,
