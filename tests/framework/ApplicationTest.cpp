@@ -6,8 +6,8 @@
 #include "QuietStartProfile.h"
 #include "TestSupport.h"
 
-#include "app/Project.h"
 #include "app/OptionSettings.h"
+#include "app/Project.h"
 #include "app/SchemeItems.h"
 #include "app/ui/core/COstrelApp.h"
 #include "app/ui/core/CVeskView.h"
@@ -19,6 +19,7 @@
 #include "framework/IniProfile.h"
 #include "framework/ViewWindow.h"
 #include "model/ObjectCacheContainer.h"
+#include "platform/Profile.h"
 #include "platform/ShellMessages.h"
 #include "render/InterfaceRenderInfo.h"
 
@@ -76,6 +77,7 @@ protected:
                                COstrelApp::StartOptions options = {}) {
         auto run = std::make_unique<Run>();
         run->host.ScriptKeyState(shiftHeld, false, false, false, false);
+        run->host.SetAnswerNoToEverything(answerEveryMessage);
         run->app = std::make_unique<COstrelApp>(run->host);
         options.profilePath = ProfilePath();
         WithoutTipAtStartUp(options.profilePath);
@@ -83,6 +85,9 @@ protected:
         EXPECT_TRUE(run->app->InitInstance(options));
         return run;
     }
+    // Messages are recorded and answered without a box.
+    bool answerEveryMessage = false;
+
     // Closes the window as the user does; false when it stayed open.
     static bool Close(Run& run) { return run.app->MainFrame()->close(); }
     static void End(std::unique_ptr<Run> run) {
@@ -271,10 +276,15 @@ TEST_F(ApplicationTest, AModelOnTheCommandLineOpensAndThenTheLastProject) {
     End(std::move(run));
 }
 
-TEST_F(ApplicationTest, TheStoredPlacementPutsTheWindowBackAndABrokenLayoutIsIgnored) {
+TEST_F(ApplicationTest, TheStoredPlacementPutsTheWindowBackAndABrokenLayoutIsDropped) {
     Store("Settings", "WindowPos", "0,1,-1,-1,-1,-1,40,30,840,630");
-    Store("General", "Bar Layout", "bm90IGEgbGF5b3V0"); // not a layout: ignored
+    Store("General", "Bar Layout", "bm90IGEgbGF5b3V0"); // not a layout: dropped
+    answerEveryMessage = true;
     auto run = Start();
+    EXPECT_EQ(run->host.MessagesShown(),
+              std::vector<std::string>{"The stored bar layout is damaged and was dropped; the "
+                                       "bars take their default places."});
+    EXPECT_EQ(Profile().ReadText("General", "Bar Layout"), "");
     EXPECT_EQ(run->app->MainFrame()->geometry(), QRect(40, 30, 800, 600));
     EXPECT_TRUE(run->app->MainFrame()->ProjectWorkspaceBar().isVisible());
     EXPECT_FALSE(run->app->MainFrame()->isMaximized());

@@ -1,6 +1,7 @@
 // The main window of the program.
 #include "app/ui/frame/CMainFrame.h"
 
+#include "app/BarLayoutCheck.h"
 #include "app/Project.h"
 #include "app/VeskApp.h"
 #include "app/ui/core/CVeskDoc.h"
@@ -39,6 +40,8 @@ constexpr const char* kToolTips = "ToolTips";
 constexpr const char* kLastProject = "Last Project";
 // Where the bar layout is kept; the text is the toolkit's own layout record in base 64.
 constexpr const char* kBarLayout = "Bar Layout";
+constexpr const char* kBarLayoutDropped =
+    "The stored bar layout is damaged and was dropped; the bars take their default places.";
 constexpr int kStringHelpPrompt = 57345;
 
 constexpr int kValuePaneWidth = 48;
@@ -301,8 +304,16 @@ void CMainFrame::SaveBarState() const {
 bool CMainFrame::LoadBarState() {
     String stored;
     ProfileReadString(stored, kGeneral, kBarLayout, "");
+    if (stored.IsEmpty())
+        return false;
     const QByteArray layout = QByteArray::fromBase64(QByteArray(stored.CStr()));
-    return !layout.isEmpty() && restoreState(layout);
+    // The toolkit trusts the record it restores: a damaged one could stop every start.
+    if (IsRestorableBarLayout(std::string_view(layout.constData(), std::size_t(layout.size()))) &&
+        restoreState(layout))
+        return true;
+    ProfileWriteString(kGeneral, kBarLayout, "");
+    ShowMessageText(kBarLayoutDropped, kMessageInformation);
+    return false;
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
