@@ -208,6 +208,29 @@ TEST_F(ApplicationTest, TheNextStartReopensTheLastProjectButNotWithShiftHeld) {
     End(std::move(run));
 }
 
+// A project whose name is not UTF-8 is reopened by its bytes; one that is gone is said.
+TEST_F(ApplicationTest, TheLastProjectIsFoundByItsBytesAndAMissingOneIsSaid) {
+    const fs::path project = folder / "Caf\xe9.prj";
+    fs::copy_file(TestDataPath("app/ModelWithLightCameraNullBones.prj"), project);
+    answerEveryMessage = true;
+    Store("General", "Last Project", project.string());
+    auto run = Start();
+    ASSERT_NE(GetCurrentProject(), nullptr);
+    EXPECT_EQ(std::string(GetCurrentProject()->GetName().CStr()), project.string());
+    EXPECT_TRUE(run->host.MessagesShown().empty());
+    ASSERT_TRUE(Close(*run));
+    End(std::move(run));
+    EXPECT_EQ(Stored("General", "Last Project"), project.string());
+
+    fs::remove(project);
+    run = Start();
+    EXPECT_EQ(GetCurrentProject(), nullptr);
+    EXPECT_EQ(run->host.MessagesShown(),
+              std::vector<std::string>{"The project you worked on last, " + project.string() +
+                                       ", cannot be found."});
+    End(std::move(run));
+}
+
 TEST_F(ApplicationTest, TheActionPageShowsTheStoredActionPreferencesAndExitStoresItsEdits) {
     Store("Action Document Prefs", "Grid Spacing", "0.25");
     Store("Action Document Prefs", "Capture Rate", "29.97");
