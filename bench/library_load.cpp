@@ -110,6 +110,8 @@ struct LibraryLoadPlace {
         frame.reset();
         InstallProfile(nullptr);
         fs::remove_all(folder);
+        // Made once and ended with the program: by now the toolkit's own statics may be gone.
+        static_cast<void>(application.release());
     }
 
     std::unique_ptr<QApplication> application;
