@@ -107,10 +107,11 @@ struct LibraryLoadPlace {
                                  (folder / ("Library" + std::to_string(library) + ".lbr")).c_str());
     }
     ~LibraryLoadPlace() {
-        frame.reset();
         InstallProfile(nullptr);
         fs::remove_all(folder);
-        // Made once and ended with the program: by now the toolkit's own statics may be gone.
+        // Made once and ended with the program, when the toolkit's own statics may be gone
+        // already: the window and the application are left to the system.
+        static_cast<void>(frame.release());
         static_cast<void>(application.release());
     }
 
