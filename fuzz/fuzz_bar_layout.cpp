@@ -60,6 +60,11 @@ ScratchWindow& Scratch() {
 
 } // namespace
 
+// The system's font configuration keeps what it caches for the life of the program.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     ScratchWindow& scratch = Scratch();
     const QByteArray record(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
