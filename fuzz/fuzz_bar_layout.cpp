@@ -53,9 +53,10 @@ struct ScratchWindow {
     QByteArray initial;
 };
 
+// Never destroyed: the toolkit's own statics are gone by the time the program's are.
 ScratchWindow& Scratch() {
-    static ScratchWindow scratch;
-    return scratch;
+    static ScratchWindow* scratch = new ScratchWindow;
+    return *scratch;
 }
 
 } // namespace
