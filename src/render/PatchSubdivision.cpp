@@ -239,7 +239,6 @@ int TessellationContext::SubdivideTriangularPatch(PatchPiece& piece, const Corne
     PatchPiece subPatches[3];
     Vec3 centreNormal;
     PatchPiece::SplitTriangle(piece, subPatches[0], subPatches[1], subPatches[2], centreNormal);
-    centreNormal = -centreNormal;
     for (int i = 0; i < 3; ++i) {
         subPatches[i].s0 = float(i);
         subPatches[i].s1 = float(i + 1);
