@@ -93,8 +93,9 @@ float LeafTwistPixels(const RenderInfo& context, const PatchPiece& p) {
 }
 
 float TwistAllowance(const PatchPiece& p, float tolerance) {
-    const float longer = std::max((p.P33 - p.P00).Length(), (p.P30 - p.P03).Length());
-    return longer * BendTangent(tolerance) / 4;
+    const float longest = std::max({(p.P03 - p.P00).Length(), (p.P33 - p.P03).Length(),
+                                    (p.P30 - p.P33).Length(), (p.P00 - p.P30).Length()});
+    return longest * BendTangent(tolerance) / 4;
 }
 
 bool LongerAlongT(const PatchPiece& p) {

@@ -26,8 +26,8 @@ float PieceTwist(const PatchPiece& piece);
 // the eye plane.
 float LeafTwistPixels(const RenderInfo& context, const PatchPiece& piece);
 // The twist a leaf may keep at a subdivision tolerance, where no pixel tells what shows: as far
-// from the surface, for its longer diagonal, as a chord may stray from an edge that bends by
-// the tolerance (a quarter of its length times the tangent of that angle).
+// from the surface as the chord of its longest edge may stray from that edge when it bends by
+// the tolerance (a quarter of the chord's length times the tangent of that angle).
 float TwistAllowance(const PatchPiece& piece, float tolerance);
 // Whether the piece's edges along t (columns 0 and 3) are longer together than those along s:
 // halving a twisted piece the longer way takes the most twist out of it.
