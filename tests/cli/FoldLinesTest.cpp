@@ -8,12 +8,12 @@
 #include "RenderSource.h"
 #include "RendererRun.h"
 
+#include "PatchSurface.h"
 #include "TestSupport.h"
 #include "app/CommandLineDocument.h"
 #include "app/Project.h"
 #include "choreography/Chor.h"
 #include "model/ControlPoint.h"
-#include "model/CurveEvaluation.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
 #include "model/Patch.h"
@@ -49,8 +49,9 @@ FoldCell CellAt(const Vec3& point) {
     return (sum & 1) ? kFoldOrange : kFoldBlue;
 }
 
-// The cell each pixel of the view shows, from every patch sampled at about two points a pixel
-// each way: the nearest sample's cell, or a wall where samples of another cell lie as near.
+// The cell each pixel of the view shows, from every patch's surface sampled at about two points
+// a pixel each way: the nearest sample's cell, or a wall where samples of another cell lie as
+// near.
 std::vector<FoldCell> ExactCells(const RenderInfo& view, FigureCache& model) {
     const std::size_t count = std::size_t(kFoldSceneWidth) * kFoldSceneHeight;
     std::vector<FoldCell> cells(count, kFoldUnknown);
@@ -76,14 +77,9 @@ std::vector<FoldCell> ExactCells(const RenderInfo& view, FigureCache& model) {
         const int steps =
             std::clamp(static_cast<int>(2 * std::max(right - left, bottom - top)) + 16, 16, 1000);
         for (int a = 0; a <= steps; ++a) {
-            // The column through s: its inner points are the boundary handles blended across s.
             const float s = float(a) / float(steps);
-            const Vec3 row0 = BezierPoint(p.P00, p.P01, p.P02, p.P03, s);
-            const Vec3 row3 = BezierPoint(p.P30, p.P31, p.P32, p.P33, s);
-            const Vec3 inner1 = row0 + (p.P10 - p.P00) + ((p.P13 - p.P03) - (p.P10 - p.P00)) * s;
-            const Vec3 inner2 = row3 + (p.P20 - p.P30) + ((p.P23 - p.P33) - (p.P20 - p.P30)) * s;
             for (int b = 0; b <= steps; ++b) {
-                const Vec3 world = BezierPoint(row0, inner1, inner2, row3, float(b) / float(steps));
+                const Vec3 world = PatchSurfacePoint(p, s, float(b) / float(steps));
                 const Vec3 screen = toView(world);
                 const int x = static_cast<int>(std::floor(screen.x));
                 const int y = static_cast<int>(std::floor(screen.y));
