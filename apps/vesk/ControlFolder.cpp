@@ -3,6 +3,7 @@
 
 #include "FullRedraw.h"
 #include "ProjectReport.h"
+#include "SelectionReport.h"
 #include "WidgetGeometry.h"
 
 #include "app/Project.h"
@@ -62,6 +63,11 @@ QString ControlFolder::Answer(const QString& command, const QString& argument,
         if (isNumber)
             options.frame = frame;
         return QString::fromStdString(ProjectReport(*project, options));
+    }
+    if (command == QLatin1String("selection")) {
+        const Project* project = GetCurrentProject();
+        return project ? QString::fromStdString(SelectionReport(*project))
+                       : QStringLiteral("no project\n");
     }
     return QStringLiteral("unknown command ") + command + QLatin1Char('\n');
 }

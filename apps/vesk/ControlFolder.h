@@ -9,6 +9,7 @@
 //   geometry          WidgetGeometry()'s lines
 //   redraw            every view drawn from scratch, RedrawEveryViewFromScratch()'s lines
 //   report [FRAME]    the open project as `vesk --print [--frame FRAME]` reports it
+//   selection         SelectionReport()'s lines
 #pragma once
 
 #include <QObject>

@@ -41,12 +41,18 @@ QString RedrawEveryViewFromScratch(const QString& folder, const QString& prefix)
             auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
             const QString title = frame ? frame->windowTitle() : window->window()->windowTitle();
             const QPoint corner = window->mapToGlobal(QPoint(0, 0));
-            lines += QStringLiteral("view\t%1\t%2 %3 %4 %5\t%6\n")
+            // Windows over it hide part of it, which the screen shows instead.
+            const QRect seen = window->visibleRegion().boundingRect().translated(corner);
+            lines += QStringLiteral("view\t%1\t%2 %3 %4 %5\t%6 %7 %8 %9\t%10\n")
                          .arg(title)
                          .arg(corner.x())
                          .arg(corner.y())
                          .arg(window->width())
                          .arg(window->height())
+                         .arg(seen.x())
+                         .arg(seen.y())
+                         .arg(seen.width())
+                         .arg(seen.height())
                          .arg(file);
         }
     }

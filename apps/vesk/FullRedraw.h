@@ -8,5 +8,6 @@
 // Draws every visible view of every open document as a view of its size drawn for the first
 // time (new buffers, the whole client dirty, no kept drawings), writes each picture to
 // "<folder>/<prefix>-<n>.png" and answers one line per view:
-// "view\t<title>\t<x> <y> <width> <height>\t<file>", in screen coordinates.
+// "view\t<title>\t<x> <y> <width> <height>\t<x> <y> <width> <height>\t<file>", the view and
+// the part of it no other window covers, in screen coordinates.
 QString RedrawEveryViewFromScratch(const QString& folder, const QString& prefix);

@@ -3,18 +3,21 @@
 // ids the program gives them (a command, a control), never by their place in the widget tree.
 #include "WidgetGeometry.h"
 
+#include "app/ui/core/CVeskView.h"
 #include "framework/CControlBar.h"
 #include "framework/CDialog.h"
 #include "framework/CMenu.h"
 #include "framework/CStatusBar.h"
 #include "framework/ViewWindow.h"
+#include "manipulators/Manipulator.h"
+#include "render/RenderInfo.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -114,6 +117,29 @@ QString ControlText(const QWidget& control) {
     return {};
 }
 
+// The handles of the view's manipulators where they lie in the window, each keyed by the view's
+// title and its index: "handle\t<title>#<index>\t...\t<flags, p when passive>\t<part> <mode>".
+void AddHandles(GeometryLines& lines, const QString& title, ViewWindow& window) {
+    auto* view = dynamic_cast<CVeskView*>(&window.View());
+    if (!view || !view->renderInfo)
+        return;
+    for (Manipulator* manipulator = view->HeadManipulator(); manipulator;
+         manipulator = manipulator->next) {
+        for (std::size_t i = 0; i < manipulator->handles.size(); ++i) {
+            const HitBox& handle = manipulator->handles[i];
+            Vec3 at;
+            if (!handle.owner || !ProjectHandlePoint(*view->renderInfo, manipulator->GetHandleMatrix(),
+                                                     handle.position, at))
+                continue;
+            const QPoint centre(static_cast<int>(at.x), static_cast<int>(at.y));
+            lines.Add("handle", title + QLatin1Char('#') + QString::number(i), window,
+                      QRect(centre - QPoint(2, 2), QSize(5, 5)),
+                      handle.IsPassive() ? QStringLiteral("p") : QStringLiteral("e"),
+                      QStringLiteral("%1 %2").arg(handle.part).arg(manipulator->GetMode()));
+        }
+    }
+}
+
 void AddWidget(GeometryLines& lines, QWidget& widget, const std::map<QWidget*, int>& controlIds) {
     if (!widget.isVisible())
         return;
@@ -131,14 +157,17 @@ void AddWidget(GeometryLines& lines, QWidget& widget, const std::map<QWidget*, i
     } else if (auto* tree = qobject_cast<QTreeWidget*>(&widget)) {
         for (int i = 0; i < tree->topLevelItemCount(); ++i)
             AddTreeItems(lines, *tree, tree->topLevelItem(i));
-    } else if (auto* list = qobject_cast<QListWidget*>(&widget)) {
-        for (int i = 0; i < list->count(); ++i) {
-            QListWidgetItem* item = list->item(i);
-            const QRect shown = list->visualItemRect(item);
+    } else if (auto* list = qobject_cast<QListView*>(&widget); list && list->model()) {
+        const QAbstractItemModel& model = *list->model();
+        for (int row = 0; row < model.rowCount(list->rootIndex()); ++row) {
+            const QModelIndex index = model.index(row, 0, list->rootIndex());
+            const QRect shown = list->visualRect(index);
             if (!shown.isEmpty() && shown.intersects(list->viewport()->rect()))
-                lines.Add("list", item->text(), *list->viewport(), shown,
-                          Flags(true, item->checkState() == Qt::Checked,
-                                list->currentItem() == item, item->isSelected()));
+                lines.Add("list", model.data(index).toString(), *list->viewport(), shown,
+                          Flags(true, model.data(index, Qt::CheckStateRole).toInt() == Qt::Checked,
+                                list->currentIndex() == index,
+                                list->selectionModel() &&
+                                    list->selectionModel()->isSelected(index)));
         }
     } else if (auto* tabs = qobject_cast<QTabBar*>(&widget)) {
         for (int i = 0; i < tabs->count(); ++i)
@@ -152,6 +181,7 @@ void AddWidget(GeometryLines& lines, QWidget& widget, const std::map<QWidget*, i
                                          frame->mdiArea() &&
                                          frame->mdiArea()->activeSubWindow() == frame,
                         false, view->hasFocus()));
+        AddHandles(lines, title, *view);
     } else if (auto* frame = qobject_cast<QMdiSubWindow*>(&widget)) {
         lines.Add("subwindow", frame->windowTitle(), widget, whole,
                   Flags(true, frame->isMaximized(),

@@ -26,6 +26,10 @@ ScreenGeometry ScreenGeometry::Parse(const std::string& text) {
         ScreenWidget widget;
         widget.kind = fields[0];
         widget.key = fields[1];
+        // A modified object's tree item ends in " *": the walks find items by their names.
+        if (widget.kind == "tree")
+            for (std::size_t mark; (mark = widget.key.find(" *")) != std::string::npos;)
+                widget.key.erase(mark, 2);
         int x = 0, y = 0, width = 0, height = 0;
         std::istringstream(fields[2]) >> x >> y >> width >> height;
         widget.rect = QRect(x, y, width, height);

@@ -20,7 +20,8 @@ struct ScreenWidget {
 class ScreenGeometry {
 public:
     // Lines of tab-separated fields: kind, key, "x y width height", then any further fields,
-    // of which the first two are the flags and the text.
+    // of which the first two are the flags and the text. Tree items are keyed by their path
+    // without the " *" of modified objects.
     static ScreenGeometry Parse(const std::string& text);
     // The first widget of the kind with that key; null when none is shown.
     const ScreenWidget* Find(const std::string& kind, const std::string& key) const;

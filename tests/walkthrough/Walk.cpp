@@ -145,6 +145,10 @@ ScreenGeometry Walk::Geometry() {
     return text ? ScreenGeometry::Parse(*text) : ScreenGeometry();
 }
 
+bool Walk::Shows(const std::string& kind, const std::string& key) {
+    return Geometry().Find(kind, key) != nullptr;
+}
+
 std::optional<ScreenWidget> Walk::WaitFor(const std::string& kind, const std::string& key,
                                           double seconds, bool prefix) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(static_cast<long>(seconds * 1000));
@@ -172,6 +176,38 @@ bool Walk::WaitGone(const std::string& kind, const std::string& key, double seco
         Sleep(50);
     } while (Clock::now() < deadline);
     return false;
+}
+
+std::optional<ScreenWidget> Walk::WaitForDialog(double seconds) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(static_cast<long>(seconds * 1000));
+    do {
+        if (!Alive())
+            return std::nullopt;
+        const ScreenGeometry geometry = Geometry();
+        for (const ScreenWidget* window : geometry.All("window"))
+            // The main window's title is the program's name, a dash and what it shows.
+            if (window->Active() && window->key.rfind("Vesk 3D Animation -", 0) != 0)
+                return *window;
+        Sleep(50);
+    } while (Clock::now() < deadline);
+    Picture("missing");
+    ADD_FAILURE() << "step \"" << step_ << "\": no dialog came up";
+    return std::nullopt;
+}
+
+std::vector<ScreenWidget> Walk::Handles(const std::string& title) {
+    std::vector<ScreenWidget> handles;
+    const ScreenGeometry geometry = Geometry();
+    for (const ScreenWidget* handle : geometry.All("handle")) {
+        const std::size_t hash = handle->key.rfind('#');
+        if (handle->key.rfind(title, 0) != 0 || hash == std::string::npos)
+            continue;
+        const std::size_t index = std::stoul(handle->key.substr(hash + 1));
+        if (handles.size() <= index)
+            handles.resize(index + 1);
+        handles[index] = *handle;
+    }
+    return handles;
 }
 
 bool Walk::Click(const std::string& kind, const std::string& key, int button) {
@@ -273,7 +309,9 @@ int Walk::ExpectViewsEqualFullRedraw(const std::vector<QRect>& ignored) {
             }
         if (differing == 0)
             continue;
-        const std::string label = "view-" + std::to_string(compared);
+        // Named after the step's picture they were taken with.
+        const std::string label =
+            std::to_string(pictureNumber_) + "-view-" + std::to_string(compared);
         shown.save(QString::fromStdString(StepFile(label + "-screen", ".png").string()));
         redraw.save(QString::fromStdString(StepFile(label + "-redraw", ".png").string()));
         difference.save(QString::fromStdString(StepFile(label + "-difference", ".png").string()));
@@ -288,6 +326,13 @@ int Walk::ExpectViewsEqualFullRedraw(const std::vector<QRect>& ignored) {
         fs::remove(view.text, ignoredError);
     }
     return compared;
+}
+
+std::string Walk::Selection() {
+    const std::optional<std::string> text = program_ ? program_->Request("selection") : std::nullopt;
+    if (!text)
+        Alive();
+    return text.value_or("");
 }
 
 std::string Walk::Report(const std::string& frame) {

@@ -50,6 +50,8 @@ public:
     bool Alive();
 
     ScreenGeometry Geometry();
+    // Whether the widget is shown now, without waiting or reporting.
+    bool Shows(const std::string& kind, const std::string& key);
     // Waits a few seconds for the widget to be shown; reported and nullopt when it is not.
     std::optional<ScreenWidget> WaitFor(const std::string& kind, const std::string& key,
                                         double seconds = 5, bool prefix = false);
@@ -64,6 +66,12 @@ public:
     // Clicks into an edit, selects all that it holds, types the text and presses Return.
     bool TypeInto(const std::string& kind, const std::string& key, const std::string& text);
 
+    // The window in front that is not the main window (a dialog or a message box); reported
+    // and nullopt when none comes up.
+    std::optional<ScreenWidget> WaitForDialog(double seconds = 5);
+    // The handles of the manipulators of the view whose title starts with `title`, by index.
+    std::vector<ScreenWidget> Handles(const std::string& title);
+
     // Grabs the whole screen and writes it as the step's picture, labelled.
     QImage Picture(const std::string& label = {});
     // Every visible view equals the program's full redraw of it, outside the `ignored` screen
@@ -74,6 +82,9 @@ public:
     // The view whose window title starts with `title`.
     std::optional<ScreenWidget> View(const std::string& title);
 
+    // The current object and the current group's points: "current = <kind> <path>", then
+    // "point <id> = x y z" each.
+    std::string Selection();
     // The open project as `vesk --print [--frame F]` reports it, from the live program.
     std::string Report(const std::string& frame = {});
     // `vesk --print [--frame F] FILE` of a file.
