@@ -237,6 +237,8 @@ int TessellationContext::SubdivideTriangularPatch(PatchPiece& piece, const Corne
                                                   GATexture* texture) {
     const RenderInfo& r = renderInfo;
     PatchPiece subPatches[3];
+    // The centre normal faces the way the pieces' own (dS x dT) normals do at the centre, as
+    // every other corner normal here does; turned round, each centre shaded as facing away.
     Vec3 centreNormal;
     PatchPiece::SplitTriangle(piece, subPatches[0], subPatches[1], subPatches[2], centreNormal);
     for (int i = 0; i < 3; ++i) {

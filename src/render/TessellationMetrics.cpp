@@ -1,4 +1,4 @@
-// Edge bend, straightening and the one-pixel test of the tessellator.
+// Edge bend, straightening and the one-pixel test of the tessellator, and the twist of a piece.
 #include "render/TessellationMetrics.h"
 
 #include "model/PatchPiece.h"
