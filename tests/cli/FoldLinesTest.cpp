@@ -3,8 +3,9 @@
 // slant; a solid checker of 50-unit cells, one of whose walls is the plane y = 0, colours it. A
 // saddle of the sheet near a fold line has four straight edges: drawn as two flat triangles it
 // put the checker's far side in wedges, tens of pixels across, into the near side's cells. The
-// picture vesk-render writes is held against the cells of the exact surface, sampled densely
-// through the patches' own Bezier form, and the visibility pass against the sheet's rows.
+// picture vesk-render writes (without shadows and reflections, which the wedges showed through
+// alike) is held against the cells of the exact surface, sampled densely through the patches'
+// own Bezier form, and the visibility pass against the sheet's rows.
 #include "RenderSource.h"
 #include "RendererRun.h"
 
@@ -100,7 +101,7 @@ std::vector<FoldCell> ExactCells(const RenderInfo& view, FigureCache& model) {
 }
 
 // The cell colour a rendered pixel plainly shows, or unknown for the dome's greys and the
-// blends along cell walls. Shadow darkens a cell but keeps its hue.
+// blends along cell walls. Shading darkens a cell but keeps its hue.
 FoldCell RenderedCell(const std::string& ppm, int x, int y) {
     const std::size_t pixels = std::size_t(kFoldSceneWidth) * kFoldSceneHeight * 3;
     const std::size_t at = ppm.size() - pixels + (std::size_t(y) * kFoldSceneWidth + x) * 3;
@@ -138,8 +139,8 @@ TEST_F(FoldLines, EachPixelShowsTheCellOfTheExactSurfaceAndRowsKeepTheirOrder) {
     ScratchFolder scratch;
     RendererResult result = RunRenderer(
         {"--width", std::to_string(kFoldSceneWidth), "--height", std::to_string(kFoldSceneHeight),
-         "--start", "1", "--end", "1", "--quality", "final", "--antialias", "--reflections",
-         "--shadows", "--output", (scratch / "Fold.tga").string(), scene});
+         "--start", "1", "--end", "1", "--quality", "final", "--antialias", "--output",
+         (scratch / "Fold.tga").string(), scene});
     ASSERT_EQ(result.status, 0) << result.AllLines();
     bool read = false;
     const std::string ppm = RunProgram({"tgatoppm", (scratch / "Fold1.tga").string()}, read);
