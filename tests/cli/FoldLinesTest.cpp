@@ -137,10 +137,10 @@ protected:
 TEST_F(FoldLines, EachPixelShowsTheCellOfTheExactSurfaceAndRowsKeepTheirOrder) {
     const std::string scene = TestDataPath("render/refscene10/refscene10.prj").string();
     ScratchFolder scratch;
-    RendererResult result = RunRenderer(
-        {"--width", std::to_string(kFoldSceneWidth), "--height", std::to_string(kFoldSceneHeight),
-         "--start", "1", "--end", "1", "--quality", "final", "--antialias", "--output",
-         (scratch / "Fold.tga").string(), scene});
+    RendererResult result =
+        RunRenderer({"--width", std::to_string(kFoldSceneWidth), "--height",
+                     std::to_string(kFoldSceneHeight), "--start", "1", "--end", "1", "--quality",
+                     "final", "--antialias", "--output", (scratch / "Fold.tga").string(), scene});
     ASSERT_EQ(result.status, 0) << result.AllLines();
     bool read = false;
     const std::string ppm = RunProgram({"tgatoppm", (scratch / "Fold1.tga").string()}, read);
