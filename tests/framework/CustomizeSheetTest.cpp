@@ -163,6 +163,25 @@ TEST_F(CustomizeSheetTest, CurrentKeysListInTableOrderAndTheButtonsGuardTheirSel
     sheet.PressCancel();
 }
 
+// Every command of the list, whichever menu brings it, shows a description of what it does.
+TEST_F(CustomizeSheetTest, EveryCommandShowsItsPromptAsItsDescription) {
+    SECCommandList commands = BuildCommandList();
+    SECShortcutTable table(run->Frame().GetAccelerators().Entries(), {});
+    CCustomizeSheet sheet(&commands, &table, &run->Frame().UserToolList);
+    ASSERT_TRUE(sheet.SetActivePage(1));
+    CKeyboardPropertyPage& page = sheet.KeyboardPage();
+    ASSERT_GT(commands.Commands().size(), 40u);
+    for (std::size_t row = 0; row < commands.Commands().size(); ++row) {
+        const CommandListEntry& command = commands.Commands()[row];
+        page.SetCurSel(kControlCommands, static_cast<int>(row));
+        page.SendNotify(kControlCommands, kNotifySelectionChange);
+        const std::string shown = page.GetItemText(kControlDescription);
+        EXPECT_FALSE(shown.empty()) << command.id << " " << command.name;
+        EXPECT_EQ(shown, command.description) << command.id;
+    }
+    sheet.PressCancel();
+}
+
 TEST_F(CustomizeSheetTest, OkWithoutAKeyboardChangeKeepsTheKeysAndWritesNoFile) {
     const AcceleratorTemplate before = run->Frame().GetAccelerators().Entries();
     const QAction* firstKeyAction =
