@@ -245,12 +245,5 @@ void CRenderOutputPage::OnBrowse() {
 }
 
 void CRenderOutputPage::ShowFileName() {
-    auto* desktop = dynamic_cast<DesktopHost*>(&Host());
-    QWidget* label = GetDlgItem(kOutputFileName);
-    if (!desktop || !label) {
-        SetItemText(kOutputFileName, Settings().fileName.CStr());
-        return;
-    }
-    SetItemText(kOutputFileName,
-                FitTextToWindow(Settings().fileName, desktop->WindowHandle(label)).CStr());
+    SetItemPath(kOutputFileName, Settings().fileName.CStr());
 }

@@ -49,12 +49,9 @@ SECCommandList BuildCommandList() {
         if (docTemplate)
             commands.AddMenu(docTemplate->GetResourceId());
     // The action window's capture commands are on no menu, toolbar or default key: listed here
-    // so that keys can be bound to them. The string table's texts of their numbers belong to
-    // other uses, so their descriptions are their own.
-    commands.AddCommand(kCommandCaptureSequence, "Capture Sequence",
-                        "Record a sequence from the capture device onto the model's bones");
-    commands.AddCommand(kCommandCaptureSingleFrame, "Capture Single Frame",
-                        "Record one frame from the capture device onto the model's bones");
+    // so that keys can be bound to them. Their prompts in the string table belong to other uses.
+    commands.AddCommand(kCommandCaptureSequence, "Capture Sequence");
+    commands.AddCommand(kCommandCaptureSingleFrame, "Capture Single Frame");
     return commands;
 }
 

@@ -38,9 +38,9 @@ void SECCommandList::AddMenu(const MenuTemplate& menu) {
     }
 }
 
-void SECCommandList::AddCommand(int id, const std::string& name, const std::string& description) {
+void SECCommandList::AddCommand(int id, const std::string& name) {
     if (!Find(id))
-        commands_.push_back({id, name, description});
+        commands_.push_back({id, name, std::string()});
 }
 
 const CommandListEntry* SECCommandList::Find(int id) const {
