@@ -179,7 +179,7 @@ void MaterialCache::FillPropertyPanel(int dialogId) {
 void MaterialCache::DrawPanelItem(int controlId, const OwnerDrawItem* item) {
     if (controlId != kControlIcon || !item || !item->target)
         return;
-    DrawIconButton(*item->target, item->rect, thumbnail);
+    DrawIconButton(*item->target, item->rect, thumbnail ? thumbnail : &MaterialDocumentIcon());
 }
 
 void MaterialCache::SetName(const String& name) {
