@@ -398,10 +398,8 @@ void CDialog::SetItemText(int id, const std::string& text) {
 
 void CDialog::SetItemPath(int id, const std::string& path) {
     const QWidget* control = GetDlgItem(id);
-    if (!control) {
-        SetItemText(id, path);
+    if (!control)
         return;
-    }
     const QFontMetrics metrics = control->fontMetrics();
     const String fitted =
         FitTextToWidth(path.c_str(), TextRoomOf(*control), [&metrics](const String& text) {

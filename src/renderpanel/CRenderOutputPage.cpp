@@ -245,5 +245,12 @@ void CRenderOutputPage::OnBrowse() {
 }
 
 void CRenderOutputPage::ShowFileName() {
-    SetItemPath(kOutputFileName, Settings().fileName.CStr());
+    auto* desktop = dynamic_cast<DesktopHost*>(&Host());
+    QWidget* label = GetDlgItem(kOutputFileName);
+    if (!desktop || !label) {
+        SetItemText(kOutputFileName, Settings().fileName.CStr());
+        return;
+    }
+    SetItemText(kOutputFileName,
+                FitTextToWindow(Settings().fileName, desktop->WindowHandle(label)).CStr());
 }
