@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -52,4 +54,37 @@ TEST(SelectionMenuWalkTest, TheEditMenuSelectsAndTheToolsBarOpensTheFontDialog) 
     walk.Picture();
     ASSERT_TRUE(walk.Key("Escape"));
     EXPECT_TRUE(walk.WaitGone("window", "Font"));
+}
+
+TEST(SelectionMenuWalkTest, TheRollFieldFollowsARollDragInBonesMode) {
+    Walk walk("roll-field", {"{files}/Box.mdl"});
+    if (!walk.SkipReason().empty())
+        GTEST_SKIP() << walk.SkipReason();
+    ASSERT_TRUE(walk.Started());
+    ASSERT_TRUE(walk.View("Box"));
+
+    walk.Step("bones mode, the model's own bone");
+    ASSERT_TRUE(walk.Click("button", "32778"));
+    ASSERT_TRUE(walk.Click("tree", "Project1/Objects/Box"));
+    const std::vector<ScreenWidget> handles = walk.Handles("Box");
+    ASSERT_GE(handles.size(), 3u);
+    const QPoint roll = handles[2].Center();
+    walk.Picture();
+
+    walk.Step("drag the roll handle");
+    walk.Input().MoveTo(roll);
+    walk.Input().Press(1);
+    for (int step = 1; step <= 6; ++step)
+        walk.Input().MoveTo(roll + QPoint(-6 * step, 4 * step));
+    ASSERT_TRUE(walk.Settle());
+    const std::optional<ScreenWidget> during = walk.WaitFor("control", "256");
+    ASSERT_TRUE(during);
+    walk.Picture("dragging");
+    EXPECT_NE(during->text, "0");
+    EXPECT_NE(during->text, "");
+    walk.Input().Release(1);
+    ASSERT_TRUE(walk.Settle());
+    const std::optional<ScreenWidget> after = walk.WaitFor("control", "256");
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->text, "0") << "the bone's page is shown afresh at the button up";
 }
