@@ -1,6 +1,6 @@
-// The model window's Edit menu and Tools bar used by mouse on the virtual display: the
-// selection commands chosen from the menu change the selected points, and the Fonts button
-// opens the font dialog.
+// The model window used by mouse on the virtual display: the selection commands chosen from
+// the Edit menu change the selected points, the Tools bar's Fonts button opens the font dialog,
+// and the Roll field follows a drag of the roll handle in bones mode.
 #include "Walk.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ int SelectedPoints(const std::string& selection) {
 
 } // namespace
 
-TEST(SelectionMenuWalkTest, TheEditMenuSelectsAndTheToolsBarOpensTheFontDialog) {
+TEST(ModelWindowToolsWalkTest, TheEditMenuSelectsAndTheToolsBarOpensTheFontDialog) {
     Walk walk("selection-menu", {"{files}/Box.mdl"});
     if (!walk.SkipReason().empty())
         GTEST_SKIP() << walk.SkipReason();
@@ -56,7 +56,7 @@ TEST(SelectionMenuWalkTest, TheEditMenuSelectsAndTheToolsBarOpensTheFontDialog) 
     EXPECT_TRUE(walk.WaitGone("window", "Font"));
 }
 
-TEST(SelectionMenuWalkTest, TheRollFieldFollowsARollDragInBonesMode) {
+TEST(ModelWindowToolsWalkTest, TheRollFieldFollowsARollDragInBonesMode) {
     Walk walk("roll-field", {"{files}/Box.mdl"});
     if (!walk.SkipReason().empty())
         GTEST_SKIP() << walk.SkipReason();
