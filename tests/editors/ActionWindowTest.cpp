@@ -40,6 +40,7 @@ constexpr int kActionSave = 57603;
 constexpr int kActionClear = 32894;
 constexpr int kActionCreatePose = 33049;
 constexpr int kActionLockBone = 32860;
+constexpr int kActionStrideLengthMode = 32858;
 
 class ActionWindowTest : public ActionWindowFixture {
 protected:
@@ -129,10 +130,9 @@ TEST_F(ActionWindowTest, OpensInSkeletalModeAndEachModeHasItsTools) {
 
 // Stride Length Mode shows a cursor of its own, drawn as the program's other cursors are.
 TEST_F(ActionWindowTest, StrideLengthModeShowsItsOwnCursor) {
-    constexpr int kStrideLengthMode = 32858;
     ASSERT_NO_FATAL_FAILURE(OpenLift());
-    ASSERT_TRUE(main->SendCommand(kStrideLengthMode));
-    EXPECT_TRUE(UpdateOf(*view, kStrideLengthMode).checked);
+    ASSERT_TRUE(main->SendCommand(kActionStrideLengthMode));
+    EXPECT_TRUE(UpdateOf(*view, kActionStrideLengthMode).checked);
     EXPECT_EQ(view->CursorId(), kCursorStrideLength);
     const QWidget* window = view->GetViewWindow();
     ASSERT_NE(window, nullptr);
