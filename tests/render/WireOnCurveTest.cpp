@@ -31,48 +31,73 @@ constexpr float kWireReach = 2;
 constexpr int kBirdsEye = 6;
 const char* const kViewNames[] = {"front", "back", "left", "right", "top", "bottom", "bird's eye"};
 
-// The pixels of a view's picture that lie within reach of the lines laid into the mask.
+// The pixels of a view's picture that lie within reach of the lines laid into the mask. A line
+// is laid as the pixels its points fall on, half a pixel apart, then widened by the reach.
 class NearMask {
 public:
-    NearMask() : near_(std::size_t{kWireViewWidth} * kWireViewHeight, 0) {}
+    explicit NearMask(float reach = kWireReach)
+        : reach_(reach), pad_(static_cast<int>(std::ceil(reach))),
+          seeds_(std::size_t(kWireViewWidth + 2 * pad_) * (kWireViewHeight + 2 * pad_), 0),
+          near_(std::size_t{kWireViewWidth} * kWireViewHeight, 0) {}
 
-    void AddPoint(const Vec3& at, float reach) {
-        if (!IsFinite(at))
+    void AddPoint(const Vec3& at) {
+        if (!(std::fabs(at.x) < 1e6f && std::fabs(at.y) < 1e6f))
             return;
-        const int r = static_cast<int>(std::ceil(reach));
-        const int cx = static_cast<int>(std::lround(at.x)),
-                  cy = static_cast<int>(std::lround(at.y));
-        for (int y = std::max(cy - r - 1, 0); y <= std::min(cy + r + 1, kWireViewHeight - 1); ++y)
-            for (int x = std::max(cx - r - 1, 0); x <= std::min(cx + r + 1, kWireViewWidth - 1);
-                 ++x)
-                if ((x - at.x) * (x - at.x) + (y - at.y) * (y - at.y) <= reach * reach)
-                    near_[static_cast<std::size_t>(y) * kWireViewWidth + x] = 1;
+        const long x = std::lround(at.x) + pad_, y = std::lround(at.y) + pad_;
+        if (x >= 0 && y >= 0 && x < kWireViewWidth + 2 * pad_ && y < kWireViewHeight + 2 * pad_)
+            seeds_[std::size_t(y) * (kWireViewWidth + 2 * pad_) + std::size_t(x)] = 1;
+        widened_ = false;
     }
-    // The straight line, in steps of at most half a pixel.
-    void AddLine(const Vec3& a, const Vec3& b, float reach) {
+    void AddLine(const Vec3& a, const Vec3& b) {
         const float length = std::hypot(b.x - a.x, b.y - a.y);
         if (!(length < 1e5f))
             return;
         const int steps = std::max(1, static_cast<int>(std::ceil(length * 2)));
         for (int i = 0; i <= steps; ++i)
-            AddPoint(a + (b - a) * (static_cast<float>(i) / steps), reach);
+            AddPoint(a + (b - a) * (static_cast<float>(i) / steps));
     }
     // The cubic through its four control points; with `chords` only the straight lines between
     // its points at each of that many equal parameter steps.
-    void AddCurve(const Vec3 (&c)[4], int chords, float reach) {
+    void AddCurve(const Vec3 (&c)[4], int chords) {
         const int steps = chords > 0 ? chords : 64;
         Vec3 from = c[0];
         for (int i = 1; i <= steps; ++i) {
             const Vec3 to = BezierPoint(c[0], c[1], c[2], c[3], static_cast<float>(i) / steps);
-            AddLine(from, to, reach);
+            AddLine(from, to);
             from = to;
         }
     }
+    // A pixel that counts as near whatever the reach.
     void AddPixel(std::size_t pixel) { near_[pixel] = 1; }
-    bool Near(std::size_t pixel) const { return near_[pixel] != 0; }
+    bool Near(std::size_t pixel) {
+        if (!widened_)
+            Widen();
+        return near_[pixel] != 0;
+    }
 
 private:
+    void Widen() {
+        const int stride = kWireViewWidth + 2 * pad_;
+        for (int sy = 0; sy < kWireViewHeight + 2 * pad_; ++sy)
+            for (int sx = 0; sx < stride; ++sx) {
+                if (!seeds_[std::size_t(sy) * stride + sx])
+                    continue;
+                for (int dy = -pad_; dy <= pad_; ++dy)
+                    for (int dx = -pad_; dx <= pad_; ++dx) {
+                        const int x = sx - pad_ + dx, y = sy - pad_ + dy;
+                        if (dx * dx + dy * dy <= reach_ * reach_ && x >= 0 && y >= 0 &&
+                            x < kWireViewWidth && y < kWireViewHeight)
+                            near_[std::size_t(y) * kWireViewWidth + x] = 1;
+                    }
+            }
+        widened_ = true;
+    }
+
+    float reach_;
+    int pad_;
+    std::vector<unsigned char> seeds_;
     std::vector<unsigned char> near_;
+    bool widened_ = true;
 };
 
 // The edges of the shown model's patches as the view projects them: the curves, or the chords
@@ -89,7 +114,7 @@ NearMask PatchEdges(InteractiveView& view, int chords) {
                                       *patch.GetEdgeNearHandle(edge, context),
                                       *patch.GetEdgeFarHandle(edge, context),
                                       *patch.GetCornerScreenPosition((edge + 1) % 4, context)};
-            mask.AddCurve(controls, chords, kWireReach);
+            mask.AddCurve(controls, chords);
         }
     }
     return mask;
@@ -106,11 +131,11 @@ void AddOutline(NearMask& mask, const ViewPicture& shaded) {
         for (int x = 0; x < shaded.width; ++x)
             if (!isBackground(x, y) && (isBackground(x - 1, y) || isBackground(x + 1, y) ||
                                         isBackground(x, y - 1) || isBackground(x, y + 1)))
-                mask.AddPoint(Vec3(static_cast<float>(x), static_cast<float>(y), 0), kWireReach);
+                mask.AddPoint(Vec3(static_cast<float>(x), static_cast<float>(y), 0));
 }
 
 // Checks that every pixel `drawn` picks lies in the mask; answers how many it picked.
-int ExpectAllNear(const ViewPicture& picture, const NearMask& mask,
+int ExpectAllNear(const ViewPicture& picture, NearMask& mask,
                   const std::function<bool(std::size_t)>& drawn) {
     int count = 0, astray = 0;
     std::string first;
@@ -222,9 +247,9 @@ TEST_F(WireOnCurve, ATwoPointSplineIsDrawnAsTheStraightLineBetweenItsPoints) {
                 ForEachModelPoint(Model().splines,
                                   [&](ControlPoint* point) { point->flags = flags[k++]; });
                 // The marks at its ends reach a pixel and a half from its points.
-                NearMask line;
+                NearMask line(1.5f);
                 line.AddLine(*first->GetScreenPosition(view_->View()),
-                             *first->next->GetScreenPosition(view_->View()), 1.5f);
+                             *first->next->GetScreenPosition(view_->View()));
                 EXPECT_GT(
                     ExpectAllNear(alone, line,
                                   [&](std::size_t i) { return alone.pixels[i] != background; }),
@@ -256,7 +281,7 @@ TEST_F(WireOnCurve, PointsOrTangentsThatAreNotNumbersDrawTheRestAndNoStrayLines)
             const ViewPicture whole = Draw(kRenderWireframe);
             const ViewPicture shadedWhole = Draw(kRenderShaded);
             const std::uint32_t background = whole.pixels[0];
-            const NearMask edges = PatchEdges(*view_, 0);
+            NearMask edges = PatchEdges(*view_, 0);
             NearMask surface;
             AddOutline(surface, shadedWhole);
             for (std::size_t i = 0; i < shadedWhole.pixels.size(); ++i)
