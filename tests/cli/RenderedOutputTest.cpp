@@ -1,6 +1,7 @@
-// The program's outputs read by independent programs: Targa frames by netpbm's tgatoppm, a
-// movie's frames counted by ffprobe, a DXF file read and audited by Debian's ezdxf. A stop after
-// the second frame keeps exactly the frames that were finished, and no temporary file.
+// The program's outputs read by independent programs: Targa frames by netpbm's tgatoppm (the
+// bundled example project's among them), a movie's frames counted by ffprobe, a DXF file read
+// and audited by Debian's ezdxf. A stop after the second frame keeps exactly the frames that
+// were finished, and no temporary file.
 #include "RendererRun.h"
 
 #include "BuildOutputs.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <string>
 #include <vector>
@@ -98,6 +100,52 @@ TEST(RenderedOutput, AModelFromTheFront) {
     EXPECT_EQ(PixelAt(picture, 160, 120, 159, 119), corner);
     for (auto [x, y] : {std::pair{80, 60}, std::pair{30, 10}, std::pair{129, 109}})
         EXPECT_NE(PixelAt(picture, 160, 120, x, y), corner) << x << ", " << y;
+}
+
+// The bundled example project, rendered as a new user first renders it: at its first frame and
+// at its last the camera shows the boxes lit, whole inside the picture, and at the last the
+// lifted box stands clear above the one left below.
+TEST(RenderedOutput, TheExampleProjectShowsItsBoxesLitAtEveryEnd) {
+    constexpr int kWidth = 160, kHeight = 120, kMargin = 4;
+    const std::string background("\x20\x40\x80", 3);
+    for (int frame : {1, 30}) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        ScratchFolder scratch;
+        const std::string at = std::to_string(frame);
+        RendererResult result =
+            RunRenderer({"--width", std::to_string(kWidth), "--height", std::to_string(kHeight),
+                         "--start", at, "--end", at, "--output", (scratch / "Studio.tga").string(),
+                         ExamplePath("Studio.prj").string()});
+        ASSERT_EQ(result.status, 0) << result.AllLines();
+        const std::string picture = TargaAsPpm(scratch / ("Studio" + at + ".tga"));
+        ASSERT_TRUE(IsPicture(picture, kWidth, kHeight));
+        int shown = 0, lit = 0, left = kWidth, right = -1, top = kHeight, bottom = -1;
+        std::vector<bool> rowShows(kHeight, false);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const std::string pixel = PixelAt(picture, kWidth, kHeight, x, y);
+                if (pixel == background)
+                    continue;
+                ++shown;
+                int brightest = 0;
+                for (char channel : pixel)
+                    brightest = std::max(brightest, int(static_cast<unsigned char>(channel)));
+                lit += brightest > 160;
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+                rowShows[std::size_t(y)] = true;
+            }
+        EXPECT_GT(shown, kWidth * kHeight / 50);
+        EXPECT_GT(lit, shown / 4);
+        EXPECT_TRUE(left >= kMargin && top >= kMargin && right < kWidth - kMargin &&
+                    bottom < kHeight - kMargin)
+            << left << ", " << top << " to " << right << ", " << bottom;
+        if (frame == 30) {
+            EXPECT_NE(std::find(rowShows.begin() + top, rowShows.begin() + bottom, false),
+                      rowShows.begin() + bottom)
+                << "no gap between the boxes";
+        }
+    }
 }
 
 // The example box given the example material instead of its coloured group: its front face, ten
