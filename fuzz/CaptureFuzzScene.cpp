@@ -3,6 +3,7 @@
 #include "animation/Action.h"
 #include "animation/ActionCache.h"
 #include "animation/ActionCacheContainer.h"
+#include "animation/SkeletalChannel.h"
 #include "app/Project.h"
 #include "choreography/Chor.h"
 #include "model/Bone.h"
@@ -10,6 +11,8 @@
 #include "model/FigureCache.h"
 #include "model/ObjectCacheContainer.h"
 #include "model/SegmentCache.h"
+
+#include <cmath>
 
 SegmentCache* AddFuzzBone(const char* name, BoneCache* parent, Vec3 pivot, Vec3 end,
                           Vec3 rollOffset) {
@@ -48,4 +51,16 @@ Project* MakeCaptureFuzzProject(FuzzCaptureDocument& document,
     document.figure->RebindActions();
     document.figure->SetActionTimes(1);
     return project;
+}
+
+bool AllKeysFinite(Figure* figure) {
+    bool finite = true;
+    ForEachBoneInTree(figure->FirstChildBone(), [&](Bone* bone) {
+        for (int item = 0; bone->channel && item < kSkeletalItemCount; ++item) {
+            const ChannelItem* keyed = bone->channel->FindItem(item);
+            for (const ChannelKey* key = keyed ? keyed->firstKey : nullptr; key; key = key->next)
+                finite = finite && std::isfinite(key->value);
+        }
+    });
+    return finite;
 }

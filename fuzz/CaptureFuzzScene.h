@@ -8,6 +8,7 @@
 #include <functional>
 
 class BoneCache;
+class Figure;
 class FigureCache;
 class Project;
 class SegmentCache;
@@ -31,6 +32,9 @@ SegmentCache* AddFuzzBone(const char* name, BoneCache* parent, Vec3 pivot, Vec3 
 
 // The three-bone arm (Bone1 to Bone3 along Z) named "Arm" in `objects`.
 FigureCache* MakeFuzzArm(VeskObject& objects);
+
+// Whether every key of the figure's bones is a finite number.
+bool AllKeysFinite(Figure* figure);
 
 // A new project with the model `makeModel` builds in its Objects folder, placed in a
 // choreography with "Action1" of 30 frames at frame 1; `document` records into that figure.

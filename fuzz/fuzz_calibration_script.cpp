@@ -1,8 +1,8 @@
 // libFuzzer target: calibration scripts, read for a small figure (Bone1 to Bone3 in a chain)
 // while a capture runs, then applied and keyed for one frame when they were read whole. A
 // script never names a sample outside the table, an offset outside transmitters 1 to 9 or a bone
-// outside the figure, never leaves a capture scale that is 0 or not finite, and a failed one
-// keys nothing.
+// outside the figure, never leaves a capture scale that is 0 or not finite, a failed one keys
+// nothing, and no key is ever NaN or infinite.
 #include "CaptureFuzzScene.h"
 #include "app/Project.h"
 #include "capture/CalibrationOperations.h"
@@ -86,6 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (result) {
         ApplyCalibration(ops, samples);
         ApplyCaptureFrame();
+        if (!AllKeysFinite(document.figure))
+            std::abort();
     } else if (AnyBoneHasAChannel(document.figure)) {
         std::abort();
     }

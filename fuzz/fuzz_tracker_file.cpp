@@ -1,7 +1,7 @@
 // libFuzzer target: recorded tracker data files, replayed by both file drivers on a small arm
 // (Bone1 to Bone3) with its calibration script. Whatever the file holds, a replay answers 0 or
-// 1, never makes more sensor bones than the file has room for records, and reads nothing
-// outside its buffers or the sample table.
+// 1, never makes more sensor bones than the file has room for records, keys no NaN or
+// infinity, and reads nothing outside its buffers or the sample table.
 #include "CaptureFuzzScene.h"
 #include "animation/CapturePreferences.h"
 #include "app/Project.h"
@@ -84,6 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     // A record line takes at least ten bytes.
     if (static_cast<std::size_t>(CountSensors(document.figure)) > size / 10)
+        std::abort();
+    if (!AllKeysFinite(document.figure))
         std::abort();
     SetCaptureDocument(nullptr);
     delete project;

@@ -5,12 +5,18 @@
 #include "foundation/FileReference.h"
 #include "foundation/FileStream.h"
 #include "foundation/Keywords.h"
+#include "foundation/ShellMessages.h"
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
+
+constexpr const char* kTooManyEntries =
+    "The library %1 has more than 65536 entries: the first 65536 are shown, and the library "
+    "is not written to.";
 
 constexpr std::int32_t kLabelDescription = 18;
 constexpr std::int32_t kLabelObject = 19;
@@ -104,8 +110,14 @@ bool ReadLibraryFile(LibraryEntryList& library) {
     LibraryContents contents = ParseLibraryText(bytes, library.fileName);
     if (!contents.description.IsNull())
         library.description = contents.description;
-    for (const String& path : contents.paths)
-        library.AddFile(path);
+    const std::size_t shown = std::min(contents.paths.size(), kLibraryEntryLimit);
+    for (std::size_t i = 0; i < shown; ++i)
+        library.AddFile(contents.paths[i]);
+    if (shown < contents.paths.size()) {
+        // Writing the library back would lose the entries past the limit.
+        library.flags |= LibraryEntryList::kReadOnly;
+        ShowMessage(FormatString1(String(kTooManyEntries), library.fileName), kMessageInformation);
+    }
     return true;
 }
 

@@ -47,6 +47,10 @@ public:
 
 // True when the file's mode gives nobody the right to write it.
 bool IsReadOnlyFile(const String& path);
+// The most entries a library file is read with: past it the first ones are shown, the user is
+// told, and the library is taken as read-only so that none of the others is lost.
+constexpr std::size_t kLibraryEntryLimit = 65536;
+
 // Reads the library's file into it: the read-only flag from the file's mode, the description,
 // and each entry through AddFile. False when the file cannot be read; then nothing changes but
 // the flag. A file in the stream's binary encoding is not read, and is marked read-only so

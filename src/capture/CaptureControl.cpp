@@ -20,10 +20,20 @@ constexpr int kStringCapturingSequence = 352;
 
 CaptureDocument* captureDocument = nullptr;
 int capturing = 0;
+int refusedFrames = 0;
 
 void RedrawAfterCapture(CaptureDocument& document) {
     if (DisplayModelWhileCapturing)
         document.RedrawViews();
+}
+
+void TellRefusedFrames() {
+    if (refusedFrames == 0)
+        return;
+    ShowMessage(FormatString1(String("Captured frames skipped, their values out of range: %1"),
+                              String(refusedFrames)),
+                kMessageInformation, kStringFrameworkAppTitle);
+    refusedFrames = 0;
 }
 
 } // namespace
@@ -33,6 +43,7 @@ int StartCapture(CaptureDocument& document) {
         return 1;
     BeginCapturing();
     SetCaptureDocument(&document);
+    refusedFrames = 0;
     WaitCursor wait;
     StatusMessage status(kStringCapturingSequence);
     int result = 0;
@@ -44,6 +55,7 @@ int StartCapture(CaptureDocument& document) {
     }
     EndCapturing();
     RedrawAfterCapture(document);
+    TellRefusedFrames();
     return result;
 }
 
@@ -52,6 +64,7 @@ int CaptureSingleFrame(CaptureDocument& document) {
         return 1;
     BeginCapturing();
     SetCaptureDocument(&document);
+    refusedFrames = 0;
     int result = 1;
     CaptureDriverEntry* driver = FindCaptureDriver(CaptureDriver);
     if (driver && driver->captureSingleFrame)
@@ -60,6 +73,7 @@ int CaptureSingleFrame(CaptureDocument& document) {
         ShowMessage("No Single Frame Support", kMessageInformation, kStringFrameworkAppTitle);
     RedrawAfterCapture(document);
     EndCapturing();
+    TellRefusedFrames();
     return result;
 }
 
@@ -132,6 +146,10 @@ Bone* FindCaptureBone(const String& name) {
         ShowMessage(String::Concat("Can't Find Segment: ", name), kMessageInformation,
                     kStringFrameworkAppTitle);
     return bone;
+}
+
+void RefuseCaptureFrame() {
+    ++refusedFrames;
 }
 
 void ShowCaptureFrame() {

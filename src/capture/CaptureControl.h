@@ -52,6 +52,11 @@ String GetCaptureModelName();
 // "Can't Find Segment: " and the name.
 Bone* FindCaptureBone(const String& name);
 
+// A reader skips a frame whose keys would not be finite numbers (vast numbers of a tracker or a
+// calibration overflow on the way) and counts it here; the capture says once, as it ends, how
+// many it skipped.
+void RefuseCaptureFrame();
+
 // Called by a reader after each frame it applied: draws every view of the capture document now
 // when the display switch is on, then ends the capture when an Escape key-down waits.
 void ShowCaptureFrame();

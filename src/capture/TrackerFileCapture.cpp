@@ -13,7 +13,9 @@
 #include "model/Bone.h"
 #include "platform/HostServices.h"
 
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -108,20 +110,56 @@ bool KeyPosition(SkeletalChannel* channel, int firstItem, float time, const Vec3
            channel->SetItemKey(firstItem + 2, time, value.z);
 }
 
-bool KeySensorRecord(const TrackerRecord& record, float time, Bone* bone) {
-    SkeletalChannel* channel =
-        bone->GetOrCreateChannel(Host().Workspace().GetCurrentFrameTime(), false, false);
-    if (!channel)
-        return false;
+// What one used record of a frame keys on its sensor bone; the position and the axis only
+// from a record of 7 numbers.
+struct SensorKeys {
+    Bone* bone = nullptr;
+    bool keyed = false;
+    Vec3 position{0, 0, 0};
+    Vec3 axis{1, 0, 0};
+
+    bool Finite() const { return IsFinite(position) && IsFinite(axis); }
+};
+
+SensorKeys SensorKeysOf(const TrackerRecord& record, Bone* bone) {
+    SensorKeys keys;
+    keys.bone = bone;
     if (record.numberCount != 7)
-        return true;
+        return keys;
     const float* n = record.numbers;
-    const Vec3 position(n[0] * kConstraintsPositionScale, n[1] * kConstraintsPositionScale,
-                        n[2] * kConstraintsPositionScale);
-    Vec3 axis(1, 0, 0);
-    QuaternionToMatrix34(n[3], n[4], n[5], n[6]).RotateVector(axis);
-    return KeyPosition(channel, kItemXTranslate, time, position) &&
-           KeyPosition(channel, kItemXOrient, time, axis);
+    keys.keyed = true;
+    keys.position = Vec3(n[0] * kConstraintsPositionScale, n[1] * kConstraintsPositionScale,
+                         n[2] * kConstraintsPositionScale);
+    QuaternionToMatrix34(n[3], n[4], n[5], n[6]).RotateVector(keys.axis);
+    return keys;
+}
+
+bool KeySensorRecords(const std::vector<SensorKeys>& frame, float time) {
+    for (const SensorKeys& keys : frame) {
+        SkeletalChannel* channel =
+            keys.bone->GetOrCreateChannel(Host().Workspace().GetCurrentFrameTime(), false, false);
+        if (!channel)
+            return false;
+        if (keys.keyed && !(KeyPosition(channel, kItemXTranslate, time, keys.position) &&
+                            KeyPosition(channel, kItemXOrient, time, keys.axis)))
+            return false;
+    }
+    return true;
+}
+
+bool AllFinite(const std::vector<SensorKeys>& frame) {
+    return std::all_of(frame.begin(), frame.end(),
+                       [](const SensorKeys& keys) { return keys.Finite(); });
+}
+
+// Keys the frame, or skips it whole when a value is not finite. Every used record of the frame
+// gets its bone's channel, even one that keys nothing; false when a key failed.
+bool KeySensorFrame(const std::vector<SensorKeys>& frame, float time) {
+    if (!AllFinite(frame)) {
+        RefuseCaptureFrame();
+        return true;
+    }
+    return KeySensorRecords(frame, time);
 }
 
 // Bytes left in the file from where it is read now.
@@ -200,22 +238,26 @@ int ReadPolhemusFrame(TrackerDataFile& data) {
 }
 
 int ReadConstraintsFrame(TrackerDataFile& data, float time, Bone** bones, std::int64_t boneCount) {
+    // Vast numbers overflow on the way to keys: such a frame is skipped whole, so its records
+    // are all read before any is keyed.
+    std::vector<SensorKeys> frame;
     for (int block = 0; block < 2; ++block) {
         std::int64_t count = 0;
-        if (!ReadBlockHeader(data, block == 0, count))
-            return 0;
-        for (std::int64_t i = 0; i < count; ++i) {
+        bool read = ReadBlockHeader(data, block == 0, count);
+        for (std::int64_t i = 0; read && i < count; ++i) {
             TrackerRecord record;
-            if (!ReadRecord(data, record))
-                return 0;
+            read = ReadRecord(data, record);
             // A sensor beyond the bones made from the first header has no bone to key.
-            if (!record.IsUsed() || record.SampleIndex() >= boneCount)
-                continue;
-            if (!KeySensorRecord(record, time, bones[record.SampleIndex()]))
-                return 0;
+            if (read && record.IsUsed() && record.SampleIndex() < boneCount)
+                frame.push_back(SensorKeysOf(record, bones[record.SampleIndex()]));
+        }
+        // A damaged frame keys the records read before the damage, and ends the replay.
+        if (!read) {
+            KeySensorFrame(frame, time);
+            return 0;
         }
     }
-    return 1;
+    return KeySensorFrame(frame, time) ? 1 : 0;
 }
 
 int PolhemusFileCapture(const String& modelName) {

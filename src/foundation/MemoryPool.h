@@ -21,6 +21,8 @@ struct MemoryPool {
 // every block. Headers hold pointers, so their sizes follow the host.
 constexpr std::size_t kPoolChunkSize = 32768;
 constexpr std::size_t kPoolAlignment = 16;
+// The class-level allocation operators over the pools serve types of the default alignment.
+static_assert(kPoolAlignment >= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
 constexpr std::size_t kBlockHeaderSize = 16;
 constexpr std::size_t kChunkHeaderSize = 48;
 // Bytes that SystemAllocChunk keeps in front of the caller's memory for the chunk's size.

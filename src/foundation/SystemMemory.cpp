@@ -70,11 +70,13 @@ struct SlotPage {
     bool freshWritten;
 };
 
-constexpr std::size_t kPageHeaderBytes = RoundUpToMultiple(sizeof(SlotPage), 64);
+constexpr std::size_t kPageHeaderBytes =
+    RoundUpToMultiple(sizeof(SlotPage), kSystemMemoryAlignment);
 
 // The size of the slots when a page is cut into `count`, on a cache line.
 constexpr std::size_t SlotBytesFor(std::size_t count) {
-    return (kHugePageBytes - kPageHeaderBytes) / count / 64 * 64;
+    return (kHugePageBytes - kPageHeaderBytes) / count / kSystemMemoryAlignment *
+           kSystemMemoryAlignment;
 }
 
 // The pools' standard chunk with its prefix fits the first; the model's patch blocks (682 records
@@ -85,6 +87,7 @@ constexpr std::size_t kSlotSizes[] = {32 * 1024 + 64,  SlotBytesFor(38), SlotByt
                                       SlotBytesFor(7), SlotBytesFor(3),  SlotBytesFor(1)};
 constexpr std::size_t kClasses = std::size(kSlotSizes);
 static_assert(kSlotSizes[0] <= SlotBytesFor(63) && kSlotSizes[1] >= 54592);
+static_assert(kSlotSizes[0] % kSystemMemoryAlignment == 0);
 
 // Empty pages kept for the next page of any size: a program that gives back all of one size
 // (a table that grew past it, a frame's chunks) takes others soon, and a page it already
@@ -271,8 +274,16 @@ std::size_t ClassOf(std::size_t amount) {
 } // namespace
 
 void* TakeSystemMemory(std::size_t amount) {
-    if (!kUseHugePages)
-        return std::calloc(1, amount);
+    if (!kUseHugePages) {
+        // The runtime library aligns only to 16 bytes unless asked.
+        if (amount > SIZE_MAX - kSystemMemoryAlignment)
+            return nullptr;
+        void* memory = std::aligned_alloc(kSystemMemoryAlignment,
+                                          RoundUpToMultiple(amount, kSystemMemoryAlignment));
+        if (memory)
+            std::memset(memory, 0, amount);
+        return memory;
+    }
     if (const std::size_t sizeClass = ClassOf(amount); sizeClass < kClasses)
         return TakeSlot(sizeClass, amount);
     return MapHugePages(RoundUpToMultiple(amount, kHugePageBytes), amount);

@@ -12,7 +12,11 @@
 #include <new>
 #include <thread>
 
-// `amount` zero-filled bytes, 16-byte aligned, or null when there is no memory.
+// What TakeSystemMemory's memory is aligned to: a cache line.
+constexpr std::size_t kSystemMemoryAlignment = 64;
+
+// `amount` zero-filled bytes, aligned to kSystemMemoryAlignment, or null when there is no
+// memory.
 void* TakeSystemMemory(std::size_t amount);
 // Gives back memory from TakeSystemMemory with the amount it was taken with.
 void GiveBackSystemMemory(void* memory, std::size_t amount);
@@ -44,7 +48,8 @@ private:
 
 // A standard container's allocator for the large tables that reading a model builds: from
 // `amount` of 32 KiB up they come from these pages, touched in a few page faults; smaller ones
-// from the runtime library. Throws std::bad_alloc as the standard allocator does.
+// from the runtime library. Either way aligned as T asks. Throws std::bad_alloc as the standard
+// allocator does.
 template <typename T> struct SystemMemoryAllocator {
     using value_type = T;
     static constexpr std::size_t kLeastSystemBytes = 32 * 1024;
@@ -56,20 +61,33 @@ template <typename T> struct SystemMemoryAllocator {
         if (count > static_cast<std::size_t>(-1) / sizeof(T))
             throw std::bad_array_new_length();
         const std::size_t amount = count * sizeof(T);
-        if (amount < kLeastSystemBytes)
-            return static_cast<T*>(::operator new(amount));
+        if (!FromSystem(amount)) {
+            if constexpr (kOverAligned)
+                return static_cast<T*>(::operator new (amount, std::align_val_t{alignof(T)}));
+            else
+                return static_cast<T*>(::operator new(amount));
+        }
         if (void* memory = TakeSystemMemory(amount))
             return static_cast<T*>(memory);
         throw std::bad_alloc();
     }
     void deallocate(T* memory, std::size_t count) noexcept {
         const std::size_t amount = count * sizeof(T);
-        if (amount < kLeastSystemBytes)
-            ::operator delete(memory);
-        else
+        if (FromSystem(amount))
             GiveBackSystemMemory(memory, amount);
+        else if constexpr (kOverAligned)
+            ::operator delete (memory, std::align_val_t{alignof(T)});
+        else
+            ::operator delete(memory);
     }
     friend bool operator==(const SystemMemoryAllocator&, const SystemMemoryAllocator&) {
         return true;
+    }
+
+private:
+    static constexpr bool kOverAligned = alignof(T) > __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+
+    static constexpr bool FromSystem(std::size_t amount) {
+        return amount >= kLeastSystemBytes && alignof(T) <= kSystemMemoryAlignment;
     }
 };

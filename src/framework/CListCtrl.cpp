@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kItemDataRole = Qt::UserRole + 1;
 constexpr int kItemImageRole = Qt::UserRole + 2;
+constexpr int kItemLateRole = Qt::UserRole + 3;
 
 } // namespace
 
@@ -116,6 +117,8 @@ void CListCtrl::ApplyView() {
         list_->setGridSize(QSize(76, 60));
     else
         list_->setGridSize(QSize());
+    // Every icon takes a cell of the grid: the layout need not measure each row's text.
+    list_->setUniformItemSizes(view_ == kIconView);
 }
 
 void CListCtrl::SetImageList(CImageList* images, int which) {
@@ -124,29 +127,56 @@ void CListCtrl::SetImageList(CImageList* images, int which) {
 }
 
 void CListCtrl::RefreshIcons() {
-    for (int row = 0; row < model_->rowCount(); ++row) {
-        QStandardItem* item = model_->item(row, 0);
-        const int image = item->data(kItemImageRole).toInt();
-        QIcon icon;
-        for (CImageList* images : {normalImages_, smallImages_})
-            if (images && image >= 0 && image < images->GetImageCount())
-                icon.addPixmap(QPixmap::fromImage(images->GetImage(image)));
-        item->setIcon(icon);
+    for (int row = 0; row < model_->rowCount(); ++row)
+        if (!model_->item(row, 0)->data(kItemLateRole).toBool())
+            SetItemIcon(row, model_->item(row, 0)->data(kItemImageRole).toInt());
+}
+
+void CListCtrl::SetItemIcon(int row, int image) const {
+    QIcon icon;
+    for (CImageList* images : {normalImages_, smallImages_})
+        if (images && image >= 0 && image < images->GetImageCount())
+            icon.addPixmap(QPixmap::fromImage(images->GetImage(image)));
+    model_->item(row, 0)->setIcon(icon);
+}
+
+void CListCtrl::SetLateImageSource(std::function<int(int row)> source) {
+    lateImages_ = std::move(source);
+}
+
+void CListCtrl::ResolveLateImage(int row) const {
+    QStandardItem* item = row >= 0 ? model_->item(row, 0) : nullptr;
+    if (!item || !item->data(kItemLateRole).toBool())
+        return;
+    item->setData(false, kItemLateRole);
+    --lateRows_;
+    const int image = lateImages_ ? lateImages_(row) : -1;
+    item->setData(image, kItemImageRole);
+    SetItemIcon(row, image);
+}
+
+void CListCtrl::ResolveShownImages(QAbstractItemView* view) const {
+    const QRect shown = view->viewport()->rect();
+    for (int row = 0; row < model_->rowCount() && lateRows_ > 0; ++row) {
+        if (model_->item(row, 0)->data(kItemLateRole).toBool() &&
+            view->visualRect(model_->index(row, 0)).intersects(shown))
+            ResolveLateImage(row);
     }
 }
 
 int CListCtrl::InsertItem(int row, const std::string& text, int image) {
     row = std::clamp(row, 0, model_->rowCount());
     auto* item = new QStandardItem(QString::fromStdString(text));
-    item->setData(image, kItemImageRole);
+    const bool late = image == kLateImage;
+    item->setData(late ? -1 : image, kItemImageRole);
+    item->setData(late, kItemLateRole);
     item->setData(QVariant::fromValue<qulonglong>(0), kItemDataRole);
     item->setEditable(false);
     model_->insertRow(row, item);
-    QIcon icon;
-    for (CImageList* images : {normalImages_, smallImages_})
-        if (images && image >= 0 && image < images->GetImageCount())
-            icon.addPixmap(QPixmap::fromImage(images->GetImage(image)));
-    item->setIcon(icon);
+    if (late)
+        ++lateRows_;
+    else
+        SetItemIcon(row, image);
     if (view_ == kReportView)
         ApplyView();
     return row;
@@ -155,6 +185,8 @@ int CListCtrl::InsertItem(int row, const std::string& text, int image) {
 bool CListCtrl::DeleteItem(int row) {
     if (row < 0 || row >= model_->rowCount())
         return false;
+    if (model_->item(row, 0)->data(kItemLateRole).toBool())
+        --lateRows_;
     model_->removeRow(row);
     return true;
 }
@@ -183,6 +215,7 @@ std::string CListCtrl::GetItemText(int row, int column) const {
 }
 
 int CListCtrl::GetItemImage(int row) const {
+    ResolveLateImage(row);
     QStandardItem* item = row >= 0 ? model_->item(row, 0) : nullptr;
     return item ? item->data(kItemImageRole).toInt() : -1;
 }
@@ -246,6 +279,7 @@ QRect CListCtrl::GetItemRect(int row) const {
 }
 
 QImage CListCtrl::CreateDragImage(int row, QPoint& origin) const {
+    ResolveLateImage(row);
     const QRect rect = GetItemRect(row);
     origin = rect.topLeft();
     QImage image(rect.size(), QImage::Format_ARGB32);
@@ -330,6 +364,11 @@ bool CListCtrl::OnDropEvent(QEvent&) {
 bool CListCtrl::eventFilter(QObject* watched, QEvent* event) {
     const bool viewport = watched == list_->viewport() || watched == report_->viewport();
     switch (event->type()) {
+    case QEvent::Paint:
+        if (viewport && lateRows_ > 0)
+            ResolveShownImages(watched == list_->viewport() ? static_cast<QAbstractItemView*>(list_)
+                                                            : report_);
+        break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:

@@ -57,7 +57,10 @@ public:
     // The lists are not owned; they must outlive the control's use of them.
     void SetImageList(CImageList* images, int which);
 
-    // Rows.
+    // Rows. A row inserted with kLateImage takes its image from the late image source when it
+    // is first shown or its image is asked for: a list of thousands draws only those it shows.
+    static constexpr int kLateImage = -2;
+    void SetLateImageSource(std::function<int(int row)> source);
     int InsertItem(int row, const std::string& text, int image);
     bool DeleteItem(int row);
     int GetItemCount() const;
@@ -108,6 +111,10 @@ protected:
 private:
     void ApplyView();
     void RefreshIcons();
+    void SetItemIcon(int row, int image) const;
+    // The image of a late row, from the source; the row is late no more.
+    void ResolveLateImage(int row) const;
+    void ResolveShownImages(QAbstractItemView* view) const;
 
     QStandardItemModel* model_;
     QListView* list_;
@@ -121,4 +128,6 @@ private:
     bool acceptDrops_ = false;
     int pressRow_ = -1;
     QPoint pressPoint_;
+    std::function<int(int row)> lateImages_;
+    mutable int lateRows_ = 0;
 };

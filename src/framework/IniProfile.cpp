@@ -23,6 +23,15 @@ QString KeyOf(const std::string& section, const std::string& entry) {
     return group + QLatin1Char('/') + name;
 }
 
+// File names are bytes, not always UTF-8: a text that is not is kept as the bytes it is (the
+// file shows them escaped), so that every byte comes back as it was written.
+QVariant StoredValue(const std::string& value) {
+    const QString text = QString::fromStdString(value);
+    if (text.toStdString() == value)
+        return text;
+    return QByteArray(value.data(), static_cast<qsizetype>(value.size()));
+}
+
 std::optional<std::int32_t> ParseInteger(const std::string& text) {
     const char* start = text.c_str();
     char* end = nullptr;
@@ -54,6 +63,10 @@ std::optional<std::string> IniProfile::ReadText(const std::string& section,
     const QVariant value = settings_->value(KeyOf(section, entry));
     if (!value.isValid())
         return std::nullopt;
+    if (value.typeId() == QMetaType::QByteArray) {
+        const QByteArray bytes = value.toByteArray();
+        return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    }
     // An unquoted text with commas, edited in by hand, comes back as a list.
     if (value.typeId() == QMetaType::QStringList)
         return value.toStringList().join(QLatin1Char(',')).toStdString();
@@ -73,7 +86,7 @@ bool IniProfile::WriteText(const std::string& section, const std::string& entry,
     std::lock_guard lock(mutex_);
     if (!settings_->isWritable())
         return false;
-    settings_->setValue(KeyOf(section, entry), QString::fromStdString(value));
+    settings_->setValue(KeyOf(section, entry), StoredValue(value));
     return true;
 }
 

@@ -105,6 +105,37 @@ TEST(LibraryFileTest, HeadersOtherLabelsAndLinesWithoutLabelsArePassedOver) {
     EXPECT_EQ(std::string(longLine.paths[0].CStr()), "/tmp/libs/" + longName + ".mdl");
 }
 
+// A library of more entries than the limit shows the first ones, says so, and is never written
+// back, which would lose the others; one at the limit reads whole and quietly.
+TEST(LibraryFileTest, EntriesPastTheLimitAreSaidAndTheFileKeptAsItIs) {
+    HeadlessHost& host = FreshHost();
+    ScratchFolder scratch;
+    for (const std::size_t entries : {kLibraryEntryLimit, kLibraryEntryLimit + 2}) {
+        SCOPED_TRACE(entries);
+        host.ClearRecords();
+        std::string text = "Description=Huge\r\n";
+        for (std::size_t i = 0; i < entries; ++i)
+            text += "Object=m" + std::to_string(i) + ".mdl\r\n";
+        const fs::path file = scratch / "Huge.lbr";
+        WriteWholeFile(file, text);
+        TakeAllLibrary library;
+        library.fileName = file.c_str();
+        ASSERT_TRUE(ReadLibraryFile(library));
+        EXPECT_EQ(library.paths.size(), kLibraryEntryLimit);
+        const bool past = entries > kLibraryEntryLimit;
+        EXPECT_EQ((library.flags & LibraryEntryList::kReadOnly) != 0, past);
+        ASSERT_EQ(host.Messages().size(), past ? 1u : 0u);
+        if (past)
+            EXPECT_EQ(host.Messages()[0].text,
+                      "The library " + file.string() +
+                          " has more than 65536 entries: the first 65536 are shown, and the "
+                          "library is not written to.");
+        library.paths.pop_back();
+        EXPECT_TRUE(WriteLibraryFile(library));
+        EXPECT_EQ(ReadWholeFile(file) == text, past);
+    }
+}
+
 TEST(LibraryFileTest, ReadOnlyBinaryAndUnwritableFilesAreNeverReplaced) {
     ScratchFolder scratch;
     const fs::path locked = scratch / "Locked.lbr";

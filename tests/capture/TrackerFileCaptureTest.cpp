@@ -12,8 +12,10 @@
 #include "model/SegmentCache.h"
 #include "platform/Profile.h"
 
+#include <cmath>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -213,6 +215,81 @@ TEST_F(TrackerFileReplay, CancelMissingFilesAndTheSingleFrame) {
     EXPECT_NEAR(keyed->FindKeyAt(4)->value, 20.7688476, 1e-4);
     // The rest direction at frame 1 below a first key further on.
     EXPECT_EQ(keyed->GetKeyCount(), 2);
+}
+
+// The recording with one line's text replaced; the line must be there.
+std::string RecordingWith(const std::string& line, const std::string& replacement) {
+    std::string text = ReadWholeFile(TestDataPath("capture/ArmReplay.dat"));
+    const std::size_t at = text.find(line);
+    EXPECT_NE(at, std::string::npos) << line;
+    return at == std::string::npos ? text : text.replace(at, line.size(), replacement);
+}
+
+std::string SkippedMessage(int frames) {
+    return "Captured frames skipped, their values out of range: " + std::to_string(frames);
+}
+
+// Finite numbers vast enough to overflow on the way to a key: a quaternion whose square is
+// infinite, a transmitter offset that takes a midpoint past the float range, a position that
+// the sensor bones' scale takes there. Such a frame is skipped whole and said once; the others
+// are keyed, and no key is ever NaN or infinite (one NaN roll made every later roll NaN).
+TEST_F(TrackerFileReplay, FramesWhoseKeysWouldNotBeFiniteAreSkippedAndSaidOnce) {
+    struct Case {
+        const char* name;
+        const char* driver;
+        std::string recording;
+        const char* offsets; // added to the arm's script
+        int skipped;
+        std::vector<int> keyedFrames;
+    };
+    const Case cases[] = {
+        {"huge quaternion in frame 2",
+         "PolhemusFile",
+         RecordingWith("0110 0.906307789", "0110 3e38"),
+         "",
+         1,
+         {1, 3}},
+        {"huge transmitter offset",
+         "PolhemusFile",
+         ReadWholeFile(TestDataPath("capture/ArmReplay.dat")),
+         "transmitoffset 3 3e38\n",
+         3,
+         {}},
+        {"huge sensor position in frame 3",
+         "PolhemusFileConstraints",
+         RecordingWith("0110 4.5 ", "0110 3e38 "),
+         "",
+         1,
+         {1}},
+    };
+    ScratchFolder scratch;
+    const std::string script = ReadWholeFile(TestDataPath("capture/Arm.ca2"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        CaptureDriver = String(c.driver);
+        WriteWholeFile(scratch / "Arm.ca2", script + c.offsets);
+        model->SetName(String((scratch / "Arm.mdl").string().c_str()));
+        WriteWholeFile(scratch / "Arm.dat", c.recording);
+        ChooseRecording(scratch / "Arm.dat");
+        EXPECT_EQ(StartCapture(document), 1);
+        ASSERT_EQ(host->Messages().size(), 1u);
+        EXPECT_EQ(host->Messages()[0].text, SkippedMessage(c.skipped));
+        std::set<int> keyedFrames;
+        for (VeskObject* child = figure->GetFirstChild(); child; child = child->GetNextSibling()) {
+            auto* bone = dynamic_cast<Bone*>(child);
+            for (int item = 0; bone && bone->channel && item < 10; ++item) {
+                ChannelItem* keyed = bone->channel->FindItem(item);
+                for (ChannelKey* key = keyed ? keyed->firstKey : nullptr; key; key = key->next) {
+                    EXPECT_TRUE(std::isfinite(key->value))
+                        << bone->GetName().CStr() << " item " << item << " frame " << key->Frame();
+                    keyedFrames.insert(static_cast<int>(key->Frame()));
+                }
+            }
+        }
+        EXPECT_EQ(keyedFrames, std::set<int>(c.keyedFrames.begin(), c.keyedFrames.end()));
+    }
 }
 
 TEST(TrackerRecordLineReader, ByteRulesLineFeedsAndTheEnd) {

@@ -1,4 +1,4 @@
-// The pools' system memory: every size comes zero-filled and 16-byte aligned, also where it
+// The pools' system memory: every size comes zero-filled and aligned to a cache line, also where it
 // reuses memory given back written all over or pages made ahead, and pages shared by many
 // chunks are given back; containers on it.
 #include "foundation/SystemMemory.h"
@@ -38,7 +38,7 @@ TEST(SystemMemory, EverySizeComesZeroFilledAlsoWhenItReusesMemory) {
             for (int i = 0; i < count; ++i) {
                 void* chunk = TakeSystemMemory(amount);
                 ASSERT_NE(chunk, nullptr);
-                EXPECT_EQ(reinterpret_cast<std::uintptr_t>(chunk) % 16, 0u);
+                EXPECT_EQ(reinterpret_cast<std::uintptr_t>(chunk) % kSystemMemoryAlignment, 0u);
                 EXPECT_TRUE(ZeroFilled(chunk, amount)) << "chunk " << i << ", round " << round;
                 chunks.push_back(chunk);
             }

@@ -6,8 +6,8 @@
 #include "QuietStartProfile.h"
 #include "TestSupport.h"
 
-#include "app/Project.h"
 #include "app/OptionSettings.h"
+#include "app/Project.h"
 #include "app/SchemeItems.h"
 #include "app/ui/core/COstrelApp.h"
 #include "app/ui/core/CVeskView.h"
@@ -19,6 +19,7 @@
 #include "framework/IniProfile.h"
 #include "framework/ViewWindow.h"
 #include "model/ObjectCacheContainer.h"
+#include "platform/Profile.h"
 #include "platform/ShellMessages.h"
 #include "render/InterfaceRenderInfo.h"
 
@@ -76,6 +77,7 @@ protected:
                                COstrelApp::StartOptions options = {}) {
         auto run = std::make_unique<Run>();
         run->host.ScriptKeyState(shiftHeld, false, false, false, false);
+        run->host.SetAnswerNoToEverything(answerEveryMessage);
         run->app = std::make_unique<COstrelApp>(run->host);
         options.profilePath = ProfilePath();
         WithoutTipAtStartUp(options.profilePath);
@@ -83,6 +85,9 @@ protected:
         EXPECT_TRUE(run->app->InitInstance(options));
         return run;
     }
+    // Messages are recorded and answered without a box.
+    bool answerEveryMessage = false;
+
     // Closes the window as the user does; false when it stayed open.
     static bool Close(Run& run) { return run.app->MainFrame()->close(); }
     static void End(std::unique_ptr<Run> run) {
@@ -203,6 +208,29 @@ TEST_F(ApplicationTest, TheNextStartReopensTheLastProjectButNotWithShiftHeld) {
     End(std::move(run));
 }
 
+// A project whose name is not UTF-8 is reopened by its bytes; one that is gone is said.
+TEST_F(ApplicationTest, TheLastProjectIsFoundByItsBytesAndAMissingOneIsSaid) {
+    const fs::path project = folder / "Caf\xe9.prj";
+    fs::copy_file(TestDataPath("app/ModelWithLightCameraNullBones.prj"), project);
+    answerEveryMessage = true;
+    Store("General", "Last Project", project.string());
+    auto run = Start();
+    ASSERT_NE(GetCurrentProject(), nullptr);
+    EXPECT_EQ(std::string(GetCurrentProject()->GetName().CStr()), project.string());
+    EXPECT_TRUE(run->host.MessagesShown().empty());
+    ASSERT_TRUE(Close(*run));
+    End(std::move(run));
+    EXPECT_EQ(Stored("General", "Last Project"), project.string());
+
+    fs::remove(project);
+    run = Start();
+    EXPECT_EQ(GetCurrentProject(), nullptr);
+    EXPECT_EQ(run->host.MessagesShown(),
+              std::vector<std::string>{"The project you worked on last, " + project.string() +
+                                       ", cannot be found."});
+    End(std::move(run));
+}
+
 TEST_F(ApplicationTest, TheActionPageShowsTheStoredActionPreferencesAndExitStoresItsEdits) {
     Store("Action Document Prefs", "Grid Spacing", "0.25");
     Store("Action Document Prefs", "Capture Rate", "29.97");
@@ -271,10 +299,15 @@ TEST_F(ApplicationTest, AModelOnTheCommandLineOpensAndThenTheLastProject) {
     End(std::move(run));
 }
 
-TEST_F(ApplicationTest, TheStoredPlacementPutsTheWindowBackAndABrokenLayoutIsIgnored) {
+TEST_F(ApplicationTest, TheStoredPlacementPutsTheWindowBackAndABrokenLayoutIsDropped) {
     Store("Settings", "WindowPos", "0,1,-1,-1,-1,-1,40,30,840,630");
-    Store("General", "Bar Layout", "bm90IGEgbGF5b3V0"); // not a layout: ignored
+    Store("General", "Bar Layout", "bm90IGEgbGF5b3V0"); // not a layout: dropped
+    answerEveryMessage = true;
     auto run = Start();
+    EXPECT_EQ(run->host.MessagesShown(),
+              std::vector<std::string>{"The stored bar layout is damaged and was dropped; the "
+                                       "bars take their default places."});
+    EXPECT_EQ(Profile().ReadText("General", "Bar Layout"), "");
     EXPECT_EQ(run->app->MainFrame()->geometry(), QRect(40, 30, 800, 600));
     EXPECT_TRUE(run->app->MainFrame()->ProjectWorkspaceBar().isVisible());
     EXPECT_FALSE(run->app->MainFrame()->isMaximized());

@@ -272,6 +272,41 @@ TEST_F(LibraryBarTest, DetailsColumnsAreStoredWhenDetailsIsLeft) {
     EXPECT_EQ(window->GetView(), CListCtrl::kSmallIconView);
 }
 
+// A library of thousands of entries reads the thumbnails of the rows it shows, not of every
+// entry: a row scrolled into view, or whose image is asked for, gets its own then.
+TEST_F(LibraryBarTest, ALargeLibraryReadsTheThumbnailsOfTheRowsItShowsOnly) {
+    constexpr int kEntries = 2000;
+    const fs::path models = scratch / "many";
+    fs::create_directories(models);
+    fs::copy_file(TestDataPath("app/library/Icon.mdl"), models / "Icon.mdl");
+    std::string text = "Description=Many\r\n";
+    for (int i = 0; i < kEntries; ++i) {
+        const std::string name = "Model" + std::to_string(i) + ".mdl";
+        fs::create_hard_link(models / "Icon.mdl", models / name);
+        text += "Object=../many/" + name + "\r\n";
+    }
+    StoreLibraries({Library("Many.lbr", text).string()});
+    Start();
+    CLibraryWnd* window = Window(0);
+    ASSERT_EQ(window->GetItemCount(), kEntries);
+    const int read = window->LargeImages().GetImageCount();
+    EXPECT_GT(read, 0);
+    EXPECT_LT(read, kEntries / 4);
+    std::uint8_t colors[kThumbnailColorBytes];
+    std::uint8_t mask[kThumbnailMaskBytes];
+    ASSERT_TRUE(ReadFileThumbnail((models / "Icon.mdl").c_str(), 32, colors, mask));
+    const QImage thumbnail = ThumbnailIcon(colors, mask);
+    EXPECT_EQ(window->LargeImages().GetImage(window->GetItemImage(0)), thumbnail);
+
+    window->ItemView()->scrollToBottom();
+    QCoreApplication::processEvents();
+    const int afterScroll = window->LargeImages().GetImageCount();
+    EXPECT_GT(afterScroll, read);
+    EXPECT_LT(afterScroll, kEntries / 2);
+    EXPECT_EQ(window->LargeImages().GetImage(window->GetItemImage(kEntries / 2)), thumbnail);
+    EXPECT_EQ(window->LargeImages().GetImageCount(), afterScroll + 1);
+}
+
 TEST_F(LibraryBarTest, EntriesAreAddedDroppedRemovedAndWrittenAtOnce) {
     const fs::path library = Library("Kit.lbr", "Description=Kit\r\n");
     const fs::path robot = scratch / "parts" / "ROBOT.mdl";

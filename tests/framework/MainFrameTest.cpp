@@ -2,6 +2,7 @@
 // commands, its caption, and what closing it keeps in the profile.
 #include "TestSupport.h"
 
+#include "app/BarLayoutCheck.h"
 #include "app/Project.h"
 #include "app/VeskApp.h"
 #include "app/ui/core/CommandIds.h"
@@ -380,6 +381,43 @@ TEST_F(MainFrameTest, TheBarLayoutComesBackAndABrokenOneIsIgnored) {
     third.show();
     EXPECT_FALSE(third.LoadBarState());
     EXPECT_FALSE(third.LibrariesBar().isHidden());
+}
+
+// One changed byte of a stored layout could crash the toolkit's restore, or keep it looping,
+// at every start. Every value of every byte of the program's own layout that is taken must
+// restore; a damaged entry is dropped with a message and the bars keep their default places.
+TEST_F(MainFrameTest, EveryOneByteDamageOfTheLayoutIsRestoredOrDropped) {
+    CMainFrame& first = MakeFrame();
+    const QByteArray layout = first.saveState();
+    ASSERT_TRUE(IsRestorableBarLayout(std::string_view(layout.constData(), layout.size())));
+    int taken = 0;
+    for (int at = 0; at < layout.size(); ++at) {
+        for (char value : {'\x7f', '\xff'}) {
+            QByteArray damaged = layout;
+            damaged[at] = value;
+            if (!IsRestorableBarLayout(std::string_view(damaged.constData(), damaged.size())))
+                continue;
+            ++taken;
+            first.restoreState(damaged);
+        }
+    }
+    EXPECT_GT(taken, 0);
+
+    // The area of the first dock's side out of range, and the record cut short.
+    QByteArray outOfRange = layout;
+    outOfRange[13] = '\x7f';
+    for (const QByteArray& damaged : {outOfRange, layout.left(layout.size() / 2)}) {
+        HeadlessHost& host = FreshHost();
+        Profile().WriteText("General", "Bar Layout", damaged.toBase64().toStdString());
+        CMainFrame& next = MakeFrame();
+        next.show();
+        EXPECT_FALSE(next.LoadBarState());
+        EXPECT_EQ(Text("General", "Bar Layout"), "");
+        ASSERT_EQ(host.Messages().size(), 1u);
+        EXPECT_EQ(host.Messages()[0].text, "The stored bar layout is damaged and was dropped; "
+                                           "the bars take their default places.");
+        EXPECT_FALSE(next.LibrariesBar().isHidden());
+    }
 }
 
 } // namespace

@@ -41,6 +41,29 @@ TEST(IniProfileTest, ValuesSurviveAFreshReadAndGeneralLivesAtTheTop) {
     EXPECT_EQ(profile.ReadText("Files", "Missing"), std::nullopt);
 }
 
+// A file name is bytes: one that is not UTF-8 (Latin-1's e acute, a lone continuation byte, a
+// cut sequence) comes back byte for byte from the file, and so does a text that looks like the
+// file's own escapes.
+TEST(IniProfileTest, TextsThatAreNotUtf8ComeBackByteForByte) {
+    const std::string texts[] = {"/home/me/Caf\xe9.prj", "/tmp/\x80\xbf odd,name.prj",
+                                 "/tmp/cut\xe2\x82", "@ByteArray(/tmp/x.prj)",
+                                 "/home/me/Caf\xc3\xa9.prj"};
+    ScratchFolder folder;
+    {
+        IniProfile profile(PathOf(folder, "settings.ini"));
+        for (std::size_t i = 0; i < std::size(texts); ++i)
+            EXPECT_TRUE(
+                profile.WriteText("Recent File List", "File" + std::to_string(i + 1), texts[i]));
+        EXPECT_TRUE(profile.WriteText("General", "Last Project", texts[0]));
+        EXPECT_TRUE(profile.Flush());
+    }
+    IniProfile profile(PathOf(folder, "settings.ini"));
+    for (std::size_t i = 0; i < std::size(texts); ++i)
+        EXPECT_EQ(profile.ReadText("Recent File List", "File" + std::to_string(i + 1)), texts[i])
+            << i;
+    EXPECT_EQ(profile.ReadText("General", "Last Project"), texts[0]);
+}
+
 TEST(IniProfileTest, IntegersAreReadFromWholeDecimalTexts) {
     ScratchFolder folder;
     IniProfile profile(PathOf(folder, "settings.ini"));

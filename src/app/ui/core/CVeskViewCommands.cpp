@@ -66,7 +66,8 @@ void CVeskView::AddCommands() {
     for (const auto& [command, mode] :
          {std::pair{kCommandMove, kCommandModeMove}, std::pair{kCommandZoom, kCommandModeZoom},
           std::pair{kCommandTurn, kCommandModeTurn}})
-        OnUpdate(command, [mode](CommandUpdate& update) { update.SetCheck(IsCommandMode(mode)); });
+        OnUpdate(command,
+                 [mode = mode](CommandUpdate& update) { update.SetCheck(IsCommandMode(mode)); });
 
     OnCommand(kCommandToggleGrid, [this] {
         if (!renderInfo)

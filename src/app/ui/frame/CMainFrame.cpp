@@ -1,6 +1,7 @@
 // The main window of the program.
 #include "app/ui/frame/CMainFrame.h"
 
+#include "app/BarLayoutCheck.h"
 #include "app/Project.h"
 #include "app/VeskApp.h"
 #include "app/ui/core/CVeskDoc.h"
@@ -39,6 +40,8 @@ constexpr const char* kToolTips = "ToolTips";
 constexpr const char* kLastProject = "Last Project";
 // Where the bar layout is kept; the text is the toolkit's own layout record in base 64.
 constexpr const char* kBarLayout = "Bar Layout";
+constexpr const char* kBarLayoutDropped =
+    "The stored bar layout is damaged and was dropped; the bars take their default places.";
 constexpr int kStringHelpPrompt = 57345;
 
 constexpr int kValuePaneWidth = 48;
@@ -203,13 +206,14 @@ void CMainFrame::AddOptionCommands() {
                                                      {kCommandKeyRotate, kAppKeyRotate},
                                                      {kCommandKeyMuscle, kAppKeyMuscle}};
     for (const auto& [command, bit] : toggles) {
-        OnCommand(command, [bit] {
+        OnCommand(command, [bit = bit] {
             GetApp().SetFlag(bit, !GetApp().HasFlag(bit));
             // The manipulators whose axes follow the space rebuild them.
             if (bit == kAppWorldSpace)
                 NotifySpaceChangedInViews();
         });
-        OnUpdate(command, [bit](CommandUpdate& update) { update.SetCheck(GetApp().HasFlag(bit)); });
+        OnUpdate(command,
+                 [bit = bit](CommandUpdate& update) { update.SetCheck(GetApp().HasFlag(bit)); });
     }
     // The key modes are one choice shown as four checks.
     const std::pair<int, int> keyModes[] = {{kCommandKeyBone, kKeyModeBone},
@@ -217,9 +221,10 @@ void CMainFrame::AddOptionCommands() {
                                             {kCommandKeyModel, kKeyModeModel},
                                             {kCommandKeyScene, kKeyModeScene}};
     for (const auto& [command, mode] : keyModes) {
-        OnCommand(command, [mode] { GetApp().SetKeyMode(mode); });
-        OnUpdate(command,
-                 [mode](CommandUpdate& update) { update.SetCheck(GetApp().GetKeyMode() == mode); });
+        OnCommand(command, [mode = mode] { GetApp().SetKeyMode(mode); });
+        OnUpdate(command, [mode = mode](CommandUpdate& update) {
+            update.SetCheck(GetApp().GetKeyMode() == mode);
+        });
     }
     OnCommand(kCommandWorkbookMode, [this] { SetWorkbookMode(!IsWorkbookMode()); });
     OnUpdate(kCommandWorkbookMode,
@@ -299,8 +304,16 @@ void CMainFrame::SaveBarState() const {
 bool CMainFrame::LoadBarState() {
     String stored;
     ProfileReadString(stored, kGeneral, kBarLayout, "");
+    if (stored.IsEmpty())
+        return false;
     const QByteArray layout = QByteArray::fromBase64(QByteArray(stored.CStr()));
-    return !layout.isEmpty() && restoreState(layout);
+    // The toolkit trusts the record it restores: a damaged one could stop every start.
+    if (IsRestorableBarLayout(std::string_view(layout.constData(), std::size_t(layout.size()))) &&
+        restoreState(layout))
+        return true;
+    ProfileWriteString(kGeneral, kBarLayout, "");
+    ShowMessageText(kBarLayoutDropped, kMessageInformation);
+    return false;
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

@@ -72,8 +72,8 @@ public:
     // control shows it.
     std::string GetToolTipText(int id) override;
 
-    // The bar layout, kept under "General" in the profile; a stored layout that does not
-    // restore is ignored.
+    // The bar layout, kept under "General" in the profile; a stored layout that is damaged or
+    // does not restore is dropped with a message, and the bars keep their default places.
     void SaveBarState() const;
     bool LoadBarState();
 

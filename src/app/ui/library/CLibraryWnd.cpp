@@ -7,6 +7,7 @@
 #include "app/ui/library/CLibraryTab.h"
 #include "app/ui/library/LibraryIcons.h"
 #include "app/ui/project/DragCursor.h"
+#include "foundation/CharClass.h"
 #include "foundation/FileAccess.h"
 #include "foundation/ShellMessages.h"
 #include "foundation/VeskObject.h"
@@ -41,6 +42,14 @@ public:
     }
 };
 
+// Paths compare without regard to the case of ASCII letters: equal paths share a key.
+std::string EntryKey(const String& path) {
+    std::string key = path.CStr();
+    for (char& c : key)
+        c = LowerAscii(c);
+    return key;
+}
+
 bool HoldsLocalFileUrls(const QMimeData* data) {
     if (!data || !data->hasUrls())
         return false;
@@ -67,6 +76,11 @@ bool CLibraryWnd::CreateList(QWidget* parent, std::uint32_t styles) {
     }
     SetImageList(&largeImages_, kNormalImages);
     SetImageList(&smallImages_, kSmallImages);
+    // An entry's thumbnail is read when its row first shows.
+    SetLateImageSource([this](int row) {
+        const LibraryItem* entry = EntryOfRow(row);
+        return entry ? AddEntryImage(*entry) : -1;
+    });
     // Files dragged from the desktop land here.
     SetAcceptDrops(true);
     // The entry menu is the window's own; a click elsewhere opens no other.
@@ -81,17 +95,17 @@ int CLibraryWnd::AddFile(const String& path) {
     const LibraryFileKind kind = GetLibraryFileKind(path);
     if (kind == LibraryFileKind::None)
         return 0;
-    for (const auto& entry : entries_)
-        if (entry->path.Equals(path))
-            return 1;
+    if (!entryKeys_.insert(EntryKey(path)).second)
+        return 1;
     auto entry = std::make_unique<LibraryItem>();
     entry->path = path;
     entry->fileExists = FileExists(path) ? 1 : 0;
-    const int image = AddEntryImage(*entry);
-    entry->row = InsertItem(GetItemCount(), path.GetFileTitle().CStr(), image);
+    entry->row = InsertItem(GetItemCount(), path.GetFileTitle().CStr(), kLateImage);
     SetItemData(entry->row, reinterpret_cast<std::uintptr_t>(entry.get()));
     entries_.push_back(std::move(entry));
-    FillDetails(*entries_.back());
+    // Only the Details view shows the size and date; ShowDetails fills them for every entry.
+    if (GetView() == kReportView)
+        FillDetails(*entries_.back());
     SelectAndFocus(entries_.back()->row);
     return 2;
 }
@@ -185,6 +199,7 @@ void CLibraryWnd::OnRemoveFromLibrary() {
     if (!entry)
         return;
     DeleteItem(row);
+    entryKeys_.erase(EntryKey(entry->path));
     for (const auto& other : entries_)
         if (other->row > row)
             --other->row;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class DragImageWindow;
@@ -88,6 +89,8 @@ private:
     CImageList largeImages_{32};
     CImageList smallImages_{16};
     std::vector<std::unique_ptr<LibraryItem>> entries_;
+    // The entries' paths as AddFile compares them, without regard to case.
+    std::unordered_set<std::string> entryKeys_;
     LibraryItem* dragEntry_ = nullptr;
     std::unique_ptr<DragImageWindow> dragImage_;
     QPoint grabPoint_;
