@@ -1,17 +1,20 @@
 // One step of each drag of the whole rippled sheet (10,201 points) as a control-point group in a
 // 1280x720 model view without a window, drawn by the software device, each with the group's
 // redraw: the standard handles' translate, corner-scale and turn, and the mode forms' free turn
-// and plane scaling.
+// and plane scaling; and one step of a single point's drag in the same view.
 #include "support/SheetModelDocument.h"
 
 #include "app/ui/core/OpenDocuments.h"
 #include "display/D3DGABuffer.h"
 #include "manipulators/Manipulator.h"
+#include "model/ControlPoint.h"
 #include "modeler/GroupManipulator.h"
 #include "modeler/GroupModeManipulators.h"
 #include "modeler/GroupSavedPositions.h"
 
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 namespace {
 
@@ -163,5 +166,63 @@ void BM_PlaneScaleStep(benchmark::State& state) {
     RunDragSteps(state, sheet, form->handles[13], x, y, 40, 30);
 }
 BENCHMARK(BM_PlaneScaleStep)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// The middle point of the sheet's middle spline, picked as a click on it would and dragged a
+// pixel to the right and back at each step, as the model view does while the button is held:
+// the point's splines move and the view shows them where they are.
+void BM_SinglePointDragStep(benchmark::State& state) {
+    SheetModelDocument sheet;
+    if (!sheet.ready) {
+        state.SkipWithError("RippledSheet.mdl did not load into a document");
+        return;
+    }
+    WindowlessFigureView* view = sheet.AddWindowlessView();
+    if (auto* buffer = dynamic_cast<D3DGABuffer*>(view->renderInfo->renderBuffer))
+        buffer->Device()->SetThreadCount(2);
+    GetOpenDocuments().Add(&sheet.document);
+    view->DrawNow();
+    std::vector<ListNode*> splines;
+    for (ListNode* node = sheet.model->splines; node; node = node->next)
+        splines.push_back(node);
+    std::vector<ControlPoint*> run;
+    if (!splines.empty())
+        ForEachSplinePoint(splines[splines.size() / 2]->item,
+                           [&](ControlPoint* point) { run.push_back(point); });
+    if (run.empty()) {
+        state.SkipWithError("the sheet has no splines");
+        GetOpenDocuments().Remove(&sheet.document);
+        return;
+    }
+    ControlPoint* point = run[run.size() / 2];
+    view->PrepareFigureForView();
+    const Vec3* at = point->GetScreenPosition(*view->renderInfo);
+    view->lastMouseX = int(at->x);
+    view->lastMouseY = int(at->y);
+    sheet.document.SetCurrentControlPoint(point, -1);
+    if (SheetModelDocument::Count(sheet.AdoptMadeGroup()) != 1) {
+        state.SkipWithError("the click made no group of the point");
+        GetOpenDocuments().Remove(&sheet.document);
+        return;
+    }
+    view->BeginControlPointDrag();
+    const int x = view->lastMouseX;
+    bool away = false;
+    for (auto _ : state) {
+        away = !away;
+        view->lastMouseX = away ? x + 1 : x;
+        view->DragControlPoints();
+    }
+    view->EndControlPointDrag();
+    state.counters["presents/step"] =
+        benchmark::Counter(double(sheet.target.presents) / double(state.iterations()));
+    state.counters["pixels/step"] =
+        benchmark::Counter(double(sheet.target.pixels) / double(state.iterations()));
+    GetOpenDocuments().Remove(&sheet.document);
+}
+BENCHMARK(BM_SinglePointDragStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
