@@ -171,9 +171,9 @@ BENCHMARK(BM_PlaneScaleStep)->Unit(benchmark::kMillisecond);
 
 namespace {
 
-// The middle point of the sheet's middle spline, picked as a click on it would and dragged a
-// pixel to the right and back at each step, as the model view does while the button is held:
-// the point's splines move and the view shows them where they are.
+// The middle point of the sheet's middle spline, clicked, and its handle dragged a pixel to the
+// right and back at each step as the model view drags a one-point group: its splines move and
+// the view shows them where they are.
 void BM_SinglePointDragStep(benchmark::State& state) {
     SheetModelDocument sheet;
     if (!sheet.ready) {
@@ -192,35 +192,35 @@ void BM_SinglePointDragStep(benchmark::State& state) {
     if (!splines.empty())
         ForEachSplinePoint(splines[splines.size() / 2]->item,
                            [&](ControlPoint* point) { run.push_back(point); });
-    if (run.empty()) {
-        state.SkipWithError("the sheet has no splines");
+    HitBox* handle = nullptr;
+    int x = 0, y = 0;
+    if (!run.empty()) {
+        ControlPoint* point = run[run.size() / 2];
+        view->PrepareFigureForView();
+        const Vec3* at = point->GetScreenPosition(*view->renderInfo);
+        x = int(at->x);
+        y = int(at->y);
+        sheet.document.SetCurrentControlPoint(point, -1);
+        if (GroupObject* group = sheet.AdoptMadeGroup())
+            view->OnObjectSelected(group);
+        handle = view->HitTestManipulators(x, y, 0);
+    }
+    if (!handle) {
+        state.SkipWithError("the point's group has no handle under it");
         GetOpenDocuments().Remove(&sheet.document);
         return;
     }
-    ControlPoint* point = run[run.size() / 2];
-    view->PrepareFigureForView();
-    const Vec3* at = point->GetScreenPosition(*view->renderInfo);
-    view->lastMouseX = int(at->x);
-    view->lastMouseY = int(at->y);
-    sheet.document.SetCurrentControlPoint(point, -1);
-    if (SheetModelDocument::Count(sheet.AdoptMadeGroup()) != 1) {
-        state.SkipWithError("the click made no group of the point");
-        GetOpenDocuments().Remove(&sheet.document);
-        return;
-    }
-    view->BeginControlPointDrag();
-    const int x = view->lastMouseX;
+    view->GrabHandle(handle, kMouseLeftButton, x, y);
+    const long presentsBefore = sheet.target.presents, pixelsBefore = sheet.target.pixels;
     bool away = false;
     for (auto _ : state) {
         away = !away;
-        view->lastMouseX = away ? x + 1 : x;
-        view->DragControlPoints();
+        view->DragGrabbedHandle(kMouseLeftButton, away ? x + 1 : x, y, 0);
     }
-    view->EndControlPointDrag();
-    state.counters["presents/step"] =
-        benchmark::Counter(double(sheet.target.presents) / double(state.iterations()));
-    state.counters["pixels/step"] =
-        benchmark::Counter(double(sheet.target.pixels) / double(state.iterations()));
+    view->ReleaseGrabbedHandle(kMouseLeftButton, x, y);
+    const double steps = double(state.iterations());
+    state.counters["presents/step"] = double(sheet.target.presents - presentsBefore) / steps;
+    state.counters["pixels/step"] = double(sheet.target.pixels - pixelsBefore) / steps;
     GetOpenDocuments().Remove(&sheet.document);
 }
 BENCHMARK(BM_SinglePointDragStep)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -178,6 +178,8 @@ void CVeskView::DrawView() {
     const double start = processClock();
     renderInfo->time = GetViewTime();
     renderInfo->Render(nullptr, 1, 0);
+    // What was drawn over the picture since (handles) is erased by copying this back.
+    PresentWhole();
     DrawOverlays();
     PresentAndRollDirtyRect();
     PresentAxisCorner();
@@ -195,6 +197,15 @@ void CVeskView::DrawView() {
 
     renderInfo->ReleaseRenderCaches();
     renderInfo->ClearFlags(kRenderViewChanged);
+}
+
+void CVeskView::DrawAfterStep() {
+    if (renderInfo) {
+        RenderInfo& view = *renderInfo;
+        view.presentedRect =
+            UnionOf(UnionOf(view.presentedRect, view.dirtyRect), view.previousDirtyRect);
+    }
+    DrawNow();
 }
 
 void CVeskView::DrawOverlays() {

@@ -70,6 +70,10 @@ void RedrawViewsOfObject(const VeskObject* object) {
         document->RedrawViews();
 }
 
+void RedrawViewsAfterStep(const VeskObject* object) {
+    ForEachViewShowing(object, [](CVeskView& view) { view.DrawAfterStep(); });
+}
+
 void RedrawShadedViewsOfObject(const VeskObject* object) {
     ForEachViewShowing(object, [](CVeskView& view) {
         if (view.renderInfo && view.renderInfo->HasFlag(kRenderShaded))

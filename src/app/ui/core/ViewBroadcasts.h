@@ -19,6 +19,9 @@ CVeskView* ActiveVeskView();
 
 // Draw now, every such view.
 void RedrawViewsOfObject(const VeskObject* object);
+// A step of an edit or a drag changed the object or its handles: every such view is drawn
+// whole with its handles, and shows just what a redraw of it would.
+void RedrawViewsAfterStep(const VeskObject* object);
 // Draw now, every such view whose render context is shaded.
 void RedrawShadedViewsOfObject(const VeskObject* object);
 // previous = current, current = empty; with `emptyFirst` both end empty.
