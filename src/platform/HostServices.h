@@ -232,6 +232,9 @@ public:
         RenderWholeViews,
         // Each document holding the object draws its stride guides over its views.
         DrawStrideGuides,
+        // Keys of the object were set at the views' time: every view showing it evaluates its
+        // scene again and is drawn whole with its handles.
+        RedrawAfterKeying,
     };
     virtual void RequestViewsOfObject(VeskObject& object, ViewRequest request) = 0;
     // The render context of the active document window's active view when that is a model

@@ -162,10 +162,11 @@ VeskObject* CActionDoc::FindObject(const VeskObject* key) {
 }
 
 bool CActionDoc::ContainsObject(const VeskObject* key) {
-    // The base's search, which comes first, finds every object of the root's tree.
+    // The base's search, which comes first, finds every object of the root's tree; the bones
+    // that its views pose belong to the figure of its own scene.
     const VeskObject* root = GetRootObject();
-    for (const VeskObject* above = key; above && root; above = above->GetParent())
-        if (above == root)
+    for (const VeskObject* above = key; above; above = above->GetParent())
+        if ((root && above == root) || (scene && above == scene))
             return true;
     return FindObject(key) != nullptr;
 }

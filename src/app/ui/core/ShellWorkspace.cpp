@@ -315,6 +315,9 @@ void ShellWorkspace::RequestViewsOfObject(VeskObject& object, ViewRequest reques
     case ViewRequest::RenderDragChange:
         NotifyViewsOfObjectChange(&object, 2);
         break;
+    case ViewRequest::RedrawAfterKeying:
+        RedrawViewsAfterKeying(&object);
+        break;
     case ViewRequest::RenderSelectionChange:
         NotifyViewsOfSelectionChange(&object);
         break;

@@ -74,6 +74,14 @@ void RedrawViewsAfterStep(const VeskObject* object) {
     ForEachViewShowing(object, [](CVeskView& view) { view.DrawAfterStep(); });
 }
 
+void RedrawViewsAfterKeying(const VeskObject* object) {
+    ForEachViewShowing(object, [](CVeskView& view) {
+        if (view.renderInfo && view.renderInfo->sceneRoot)
+            view.renderInfo->sceneRoot->lastEvaluatedTime = 0;
+        view.DrawAfterStep();
+    });
+}
+
 void RedrawShadedViewsOfObject(const VeskObject* object) {
     ForEachViewShowing(object, [](CVeskView& view) {
         if (view.renderInfo && view.renderInfo->HasFlag(kRenderShaded))

@@ -22,6 +22,9 @@ void RedrawViewsOfObject(const VeskObject* object);
 // A step of an edit or a drag changed the object or its handles: every such view is drawn
 // whole with its handles, and shows just what a redraw of it would.
 void RedrawViewsAfterStep(const VeskObject* object);
+// The same after keys of the object were set at the views' time: the scenes they show are
+// evaluated again first, so that the new pose is what they draw.
+void RedrawViewsAfterKeying(const VeskObject* object);
 // Draw now, every such view whose render context is shaded.
 void RedrawShadedViewsOfObject(const VeskObject* object);
 // previous = current, current = empty; with `emptyFirst` both end empty.
