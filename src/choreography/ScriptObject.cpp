@@ -98,11 +98,7 @@ void ScriptObject::Select() {
     workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::Present);
     workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::ResetDirtyRects);
     workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::RenderDragChange);
-    if (scene) {
-        std::vector<CVeskDoc*> documents = workspace.DocumentsShowing(*scene);
-        if (!documents.empty() && channel)
-            ChannelUserLink::Attach(*channel, this, documents.front());
-    }
+    AttachPlacedObjectUser(*this);
     workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::SelectInViews);
     workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::UpdateManipulators);
     workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::RenderDirty);

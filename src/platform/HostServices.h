@@ -207,7 +207,7 @@ public:
         ResetDirtyRectsFirstEmpty,
         UpdateManipulators, // every view's manipulator gets update code 1
         EraseManipulators,  // ... update code 2
-        RenderDirty,        // each view renders its dirty region
+        RenderDirty,        // each view shows the change: it is drawn whole with its handles
         RedrawBones,        // bones and skeletal views draw their figure's bones again
         RenderObject,       // each view draws the object's own figure now
         RefreshBoneCache,   // after a bone definition changed: restore, bones again, show

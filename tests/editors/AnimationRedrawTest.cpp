@@ -6,6 +6,7 @@
 #include "ChorWindowFixture.h"
 #include "FullRedrawComparison.h"
 
+#include "app/SchemeItems.h"
 #include "app/ui/frame/CFrameBar.h"
 #include "app/ui/frame/CPropertyBar.h"
 #include "manipulators/BoneModeManipulators.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -97,6 +99,16 @@ protected:
         QTest::keyClick(&edit, Qt::Key_Tab);
         QApplication::processEvents();
     }
+    // The pixels of the rectangle in the colour models are drawn in.
+    static int ObjectPixels(const QImage& picture, const QRect& rect) {
+        const std::uint32_t colour = SchemeItemTable()[kSchemeObjects].colour;
+        const QRgb objects = qRgb(colour & 0xff, (colour >> 8) & 0xff, (colour >> 16) & 0xff);
+        int count = 0;
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                count += picture.rect().contains(x, y) && picture.pixel(x, y) == objects;
+        return count;
+    }
     // The box's top corners, where its model's bounds put them, in the window.
     std::vector<QPoint> TopCornersOf(ScriptObject& placed) {
         Vec3 low(1e8f, 1e8f, 1e8f), high(-1e8f, -1e8f, -1e8f);
@@ -141,15 +153,15 @@ TEST_F(AnimationRedraw, AMoveKeyedAtFrameThirtyIsDrawnWhereTheBoxNowStands) {
     EXPECT_FLOAT_EQ(box->matrix3.TransformPoint(Vec3(0, 0, 0)).x, 40);
     ExpectAsDrawnWhole(*chorView, "keyed-at-30");
 
-    // Without its handles, the box is drawn at its new place, where the view showed nothing
-    // but the floor before.
+    // Without its handles, the box is drawn in the models' colour at its new place, where the
+    // view showed none before.
     GetCurrentProject()->DeselectCurrentObject(true);
     ExpectAsDrawnWhole(*chorView, "keyed-at-30-released");
     const QImage& moved = chorView->GetViewWindow()->Surface();
     for (const QPoint& corner : TopCornersOf(*box)) {
         const QRect around(corner - QPoint(2, 2), QSize(5, 5));
-        EXPECT_GT(DifferenceOf(before.copy(around), moved.copy(around)).pixels, 0)
-            << corner.x() << ", " << corner.y();
+        EXPECT_EQ(ObjectPixels(before, around), 0) << corner.x() << ", " << corner.y();
+        EXPECT_GT(ObjectPixels(moved, around), 0) << corner.x() << ", " << corner.y();
     }
 }
 
