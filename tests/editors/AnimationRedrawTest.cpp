@@ -133,8 +133,12 @@ TEST_F(AnimationRedraw, StagesTopViewAndEachStepOfAPlacedBoxsDragShowWhatAWholeR
     auto* handles = dynamic_cast<SobManipulator*>(chorView->HeadManipulator());
     ASSERT_NE(handles, nullptr);
     ExpectAsDrawnWhole(*chorView, "stage-selected");
-    const QPoint pivot = HandlePixel(*chorView, *handles, SobManipulator::kPivotHandle);
-    CheckedDrag(*chorView, pivot, pivot + QPoint(60, 30), 3, "stage-drag");
+    // Pressed inside its box, away from the corner handles, the box is moved.
+    const std::vector<QPoint> corners = TopCornersOf(*box);
+    const QPoint inside = (corners.front() + corners.back()) / 2;
+    const Vec3 before = box->matrix3.TransformPoint(Vec3(0, 0, 0));
+    CheckedDrag(*chorView, inside, inside + QPoint(60, 30), 3, "stage-drag");
+    EXPECT_GT(box->matrix3.TransformPoint(Vec3(0, 0, 0)).x, before.x + 1);
 }
 
 TEST_F(AnimationRedraw, AMoveKeyedAtFrameThirtyIsDrawnWhereTheBoxNowStands) {
