@@ -200,10 +200,18 @@ void CVeskView::DrawView() {
 }
 
 void CVeskView::DrawAfterStep() {
+    // A draw clears only what the last whole draw drew: what the step drew beyond it is
+    // cleared first, the region itself kept for the next draws to compare their clears with.
     if (renderInfo) {
         RenderInfo& view = *renderInfo;
-        view.presentedRect =
-            UnionOf(UnionOf(view.presentedRect, view.dirtyRect), view.previousDirtyRect);
+        const WindowRect presented = view.presentedRect;
+        const WindowRect reach = UnionOf(presented, view.dirtyRect);
+        if (reach.left < presented.left || reach.right > presented.right ||
+            reach.top < presented.top || reach.bottom > presented.bottom) {
+            view.presentedRect = reach;
+            view.ClearBuffer();
+            view.presentedRect = presented;
+        }
     }
     DrawNow();
 }
