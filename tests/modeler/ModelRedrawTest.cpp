@@ -5,6 +5,7 @@
 #include "FullRedrawComparison.h"
 #include "ModelWindowFixture.h"
 
+#include "foundation/ViewProjection.h"
 #include "manipulators/Manipulator.h"
 #include "modeler/GroupModeManipulators.h"
 
@@ -82,6 +83,23 @@ TEST_F(ModelRedraw, TurningAndScalingAGroupWithTheFormsHandlesLeaveTheWholeViews
     ASSERT_NE(scale, nullptr);
     const QPoint edge = HandlePixel(scale, 13);
     CheckedDrag(edge, edge + QPoint(30, 20), 3, "scale");
+}
+
+TEST_F(ModelRedraw, BonesModeShowsTheBonesAtOnceAndABoneAddedByADrag) {
+    const QImage modeling = window->Surface().copy();
+    Key(Qt::Key_F6);
+    ASSERT_TRUE(view->renderInfo->viewMode.IsMode(kViewModeBones));
+    ExpectAsDrawnWhole("bones-mode");
+    // The bones are drawn over the model without one being picked first: round the pivot of
+    // Lid, in the middle of the box where the model draws nothing.
+    Vec3 lidPivot = view->renderInfo->worldToView.TransformPoint(Vec3(5, 5, 5));
+    ProjectViewPoint(*view->renderInfo, lidPivot);
+    const QRect aroundLid(int(lidPivot.x) - 4, int(lidPivot.y) - 4, 9, 9);
+    EXPECT_GT(DifferenceOf(modeling.copy(aroundLid), window->Surface().copy(aroundLid)).pixels, 0);
+
+    Key(Qt::Key_A);
+    const QPoint corner = At(Corner());
+    CheckedDrag(corner + QPoint(20, -20), corner + QPoint(80, -80), 2, "bone-added");
 }
 
 } // namespace

@@ -162,13 +162,12 @@ VeskObject* CActionDoc::FindObject(const VeskObject* key) {
 }
 
 bool CActionDoc::ContainsObject(const VeskObject* key) {
-    // The base's search, which comes first, finds every object of the root's tree; the bones
-    // that its views pose belong to the figure of its own scene.
+    // The base's search, which comes first, finds every object of the root's tree.
     const VeskObject* root = GetRootObject();
-    for (const VeskObject* above = key; above; above = above->GetParent())
-        if ((root && above == root) || (scene && above == scene))
+    for (const VeskObject* above = key; above && root; above = above->GetParent())
+        if (above == root)
             return true;
-    return FindObject(key) != nullptr;
+    return CVeskDoc::ContainsObject(key);
 }
 
 bool CActionDoc::IsDocumentOf(const VeskObject* object) {
