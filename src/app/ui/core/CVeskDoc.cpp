@@ -92,7 +92,7 @@ bool CVeskDoc::ContainsObject(const VeskObject* key) {
 
 void CVeskDoc::RedrawViews() {
     for (CVeskView* view : VeskViewsOf(*this)) {
-        view->DrawNow();
+        view->DrawAfterStep();
         view->RefreshManipulators();
     }
 }

@@ -46,7 +46,8 @@ public:
     virtual VeskObject* GetWindowRecordObject() { return rootObject; }
     virtual VeskObject* GetWindowRecordFigure() { return nullptr; }
 
-    // Every view of ours draws now.
+    // Every view of ours draws now, whole, clearing whatever was drawn over it since it was
+    // last drawn whole; then its manipulators refresh.
     void RedrawViews();
     // Every view whose view mode is `viewMode` draws.
     void RedrawViewsInMode(int viewMode);
