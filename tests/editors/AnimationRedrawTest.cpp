@@ -53,8 +53,7 @@ protected:
     // A press on the view's window at `from`, moves through `steps` points to `to`, each step
     // held against a whole redraw and against the picture before it (the step shows), and the
     // release.
-    void CheckedDrag(CVeskView& shown, QPoint from, QPoint to, int steps,
-                     const std::string& name) {
+    void CheckedDrag(CVeskView& shown, QPoint from, QPoint to, int steps, const std::string& name) {
         ViewWindow* window = shown.GetViewWindow();
         host.ScriptKeyState(false, false, false, true, false);
         QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
