@@ -107,10 +107,6 @@ void RenderDirtyViewsOfObject(const VeskObject* object) {
     ForEachViewShowing(object, [](CVeskView& view) { view.RenderDirtyRect(); });
 }
 
-void RenderChannelViewsOfObject(const VeskObject* object) {
-    ForEachViewShowing(object, [](CVeskView& view) { view.PresentAndRollDirtyRect(); });
-}
-
 void PresentViewsOfObject(const VeskObject* object) {
     ForEachViewShowing(object, [](CVeskView& view) { view.PresentWhole(); });
 }

@@ -33,8 +33,6 @@ void ResetDirtyRectsOfObject(const VeskObject* object, bool emptyFirst);
 void NotifyRenderersOfObject(const VeskObject* object);
 // Presents the current with the previous dirty rectangle.
 void RenderDirtyViewsOfObject(const VeskObject* object);
-// Presents and rolls the dirty rectangles.
-void RenderChannelViewsOfObject(const VeskObject* object);
 // Renews each such view's clean copy.
 void PresentViewsOfObject(const VeskObject* object);
 // Erases what was drawn over the clean copy in the current dirty rectangle.
