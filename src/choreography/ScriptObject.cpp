@@ -10,6 +10,7 @@
 #include "choreography/ObjectCache.h"
 #include "foundation/KnownCast.h"
 #include "model/Figure.h"
+#include "model/FigureCache.h"
 #include "model/Segment.h"
 #include "platform/HostServices.h"
 #include "platform/WaitCursor.h"
@@ -99,6 +100,14 @@ void ScriptObject::Select() {
     workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::ResetDirtyRects);
     workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::RenderDragChange);
     AttachPlacedObjectUser(*this);
+    if (scene && !workspace.DocumentsShowing(*scene).empty()) {
+        // Point edits in the model's own window leave its bones' boxes to be made again by the
+        // next window that shows the model.
+        const auto* figure = dynamic_cast<Figure*>(owner);
+        FigureCache* model = figure ? figure->GetModel() : nullptr;
+        if (model && (model->modelFlags & kModelBoneTreeStale))
+            model->RecomputeBoneTree();
+    }
     workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::SelectInViews);
     workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::UpdateManipulators);
     workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::RenderDirty);
