@@ -1,17 +1,20 @@
 // One step of each drag of the whole rippled sheet (10,201 points) as a control-point group in a
 // 1280x720 model view without a window, drawn by the software device, each with the group's
 // redraw: the standard handles' translate, corner-scale and turn, and the mode forms' free turn
-// and plane scaling.
+// and plane scaling; and one step of a single point's drag in the same view.
 #include "support/SheetModelDocument.h"
 
 #include "app/ui/core/OpenDocuments.h"
 #include "display/D3DGABuffer.h"
 #include "manipulators/Manipulator.h"
+#include "model/ControlPoint.h"
 #include "modeler/GroupManipulator.h"
 #include "modeler/GroupModeManipulators.h"
 #include "modeler/GroupSavedPositions.h"
 
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 namespace {
 
@@ -163,5 +166,63 @@ void BM_PlaneScaleStep(benchmark::State& state) {
     RunDragSteps(state, sheet, form->handles[13], x, y, 40, 30);
 }
 BENCHMARK(BM_PlaneScaleStep)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// The middle point of the sheet's middle spline, clicked, and its handle dragged a pixel to the
+// right and back at each step as the model view drags a one-point group: its splines move and
+// the view shows them where they are.
+void BM_SinglePointDragStep(benchmark::State& state) {
+    SheetModelDocument sheet;
+    if (!sheet.ready) {
+        state.SkipWithError("RippledSheet.mdl did not load into a document");
+        return;
+    }
+    WindowlessFigureView* view = sheet.AddWindowlessView();
+    if (auto* buffer = dynamic_cast<D3DGABuffer*>(view->renderInfo->renderBuffer))
+        buffer->Device()->SetThreadCount(2);
+    GetOpenDocuments().Add(&sheet.document);
+    view->DrawNow();
+    std::vector<ListNode*> splines;
+    for (ListNode* node = sheet.model->splines; node; node = node->next)
+        splines.push_back(node);
+    std::vector<ControlPoint*> run;
+    if (!splines.empty())
+        ForEachSplinePoint(splines[splines.size() / 2]->item,
+                           [&](ControlPoint* point) { run.push_back(point); });
+    HitBox* handle = nullptr;
+    int x = 0, y = 0;
+    if (!run.empty()) {
+        ControlPoint* point = run[run.size() / 2];
+        view->PrepareFigureForView();
+        const Vec3* at = point->GetScreenPosition(*view->renderInfo);
+        x = int(at->x);
+        y = int(at->y);
+        sheet.document.SetCurrentControlPoint(point, -1);
+        if (GroupObject* group = sheet.AdoptMadeGroup())
+            view->OnObjectSelected(group);
+        handle = view->HitTestManipulators(x, y, 0);
+    }
+    if (!handle) {
+        state.SkipWithError("the point's group has no handle under it");
+        GetOpenDocuments().Remove(&sheet.document);
+        return;
+    }
+    view->GrabHandle(handle, kMouseLeftButton, x, y);
+    const long presentsBefore = sheet.target.presents, pixelsBefore = sheet.target.pixels;
+    bool away = false;
+    for (auto _ : state) {
+        away = !away;
+        view->DragGrabbedHandle(kMouseLeftButton, away ? x + 1 : x, y, 0);
+    }
+    view->ReleaseGrabbedHandle(kMouseLeftButton, x, y);
+    const double steps = double(state.iterations());
+    state.counters["presents/step"] = double(sheet.target.presents - presentsBefore) / steps;
+    state.counters["pixels/step"] = double(sheet.target.pixels - pixelsBefore) / steps;
+    GetOpenDocuments().Remove(&sheet.document);
+}
+BENCHMARK(BM_SinglePointDragStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -34,6 +34,8 @@ public:
         displayBuffer = GetApp().Driver->NewRenderBuffer();
     }
 
+    // Draws as the program's model, action and choreography views do.
+    void OnDraw() override { DrawView(); }
     // The time the view draws at, as an animation window's document time.
     float GetViewTime() override { return viewTime; }
     float viewTime = 1.0f;

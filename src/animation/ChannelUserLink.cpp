@@ -4,7 +4,10 @@
 #include "animation/ChannelUserLink.h"
 
 #include "animation/SkeletalChannel.h"
+#include "choreography/Chor.h"
+#include "choreography/ScriptObject.h"
 #include "foundation/MemoryPool.h"
+#include "platform/HostServices.h"
 
 #include <algorithm>
 #include <vector>
@@ -66,4 +69,13 @@ void ForgetChannelUser(const Bone& bone) {
         if (!channel->users)
             ForgetChannel(*channel);
     }
+}
+
+void AttachPlacedObjectUser(ScriptObject& placed) {
+    Chor* scene = dynamic_cast<Chor*>(placed.GetParent());
+    if (!scene || !placed.channel)
+        return;
+    const std::vector<CVeskDoc*> documents = Host().Workspace().DocumentsShowing(*scene);
+    if (!documents.empty())
+        ChannelUserLink::Attach(*placed.channel, &placed, documents.front());
 }

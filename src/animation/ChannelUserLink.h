@@ -6,6 +6,7 @@
 
 class Bone;
 class CVeskDoc;
+class ScriptObject;
 class SkeletalChannel;
 
 struct ChannelUserLink {
@@ -22,6 +23,9 @@ struct ChannelUserLink {
     static void Attach(SkeletalChannel& channel, Bone* bone, CVeskDoc* document);
 };
 
+// A placed object with a channel of its own is linked into it for the first window that shows
+// its scene, so that what its pages key there is shown; nothing without a channel or a window.
+void AttachPlacedObjectUser(ScriptObject& placed);
 // Frees every user link of the channel.
 void FreeChannelUsers(SkeletalChannel& channel);
 // Unlinks and frees every link that names `bone`, in every channel.

@@ -273,17 +273,13 @@ bool SkeletalChannel::KeyFromPanel(int id) {
 
 void SkeletalChannel::ShowKeyedPose() {
     WorkspaceHost& workspace = Host().Workspace();
-    workspace.RequestViewsOfObject(*this, PanelViewRequest::Present);
-    workspace.RequestViewsOfObject(*this, PanelViewRequest::ResetDirtyRects);
     for (ChannelUserLink* link = users; link; link = link->next) {
         Bone& bone = *link->bone;
         bone.state &= ~kBoneStateEvaluated;
         bone.InvalidateFigure();
         MarkFiguresWithDirtyBones(bone);
-        workspace.RequestViewsOfObject(bone, PanelViewRequest::RenderDragChange);
+        workspace.RequestViewsOfObject(bone, PanelViewRequest::RedrawAfterKeying);
     }
-    workspace.RequestViewsOfObject(*this, PanelViewRequest::UpdateManipulators);
-    workspace.RequestViewsOfObject(*this, PanelViewRequest::RenderDirty);
 }
 
 Constraint* SkeletalChannel::MakeConstraint(int command) {

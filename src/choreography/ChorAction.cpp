@@ -24,7 +24,15 @@ ChorAction* ChorAction::ChorActionWithOwner(ScriptObject* owner) {
     if (!action)
         return nullptr;
     if (owner) {
-        owner->AppendChild(action);
+        // After the object's other actions: the walk of its actions, which binds and times
+        // them, goes from one to the next and would not reach it past the object's bones.
+        VeskObject* last = owner->firstAction;
+        while (last && dynamic_cast<Action*>(last->GetNextSibling()))
+            last = last->GetNextSibling();
+        if (last)
+            owner->InsertChildAfter(action, last);
+        else
+            owner->AppendChild(action);
         action->AddToProjectTree(false);
     }
     return action;

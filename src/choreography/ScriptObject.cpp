@@ -99,18 +99,14 @@ void ScriptObject::Select() {
     workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::Present);
     workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::ResetDirtyRects);
     workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::RenderDragChange);
-    if (scene) {
-        std::vector<CVeskDoc*> documents = workspace.DocumentsShowing(*scene);
-        if (!documents.empty()) {
-            if (channel)
-                ChannelUserLink::Attach(*channel, this, documents.front());
-            // Point edits in the model's own window leave its bones' boxes to be made again by
-            // the next window that shows the model.
-            const auto* figure = dynamic_cast<Figure*>(owner);
-            FigureCache* model = figure ? figure->GetModel() : nullptr;
-            if (model && (model->modelFlags & kModelBoneTreeStale))
-                model->RecomputeBoneTree();
-        }
+    AttachPlacedObjectUser(*this);
+    if (scene && !workspace.DocumentsShowing(*scene).empty()) {
+        // Point edits in the model's own window leave its bones' boxes to be made again by the
+        // next window that shows the model.
+        const auto* figure = dynamic_cast<Figure*>(owner);
+        FigureCache* model = figure ? figure->GetModel() : nullptr;
+        if (model && (model->modelFlags & kModelBoneTreeStale))
+            model->RecomputeBoneTree();
     }
     workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::SelectInViews);
     workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::UpdateManipulators);

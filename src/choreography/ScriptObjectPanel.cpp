@@ -2,6 +2,7 @@
 // current frame the first time something is typed; its own draw-mode boxes and Jump; and the
 // walk to the next or previous placed object of its scene.
 #include "animation/ActionCache.h"
+#include "animation/ChannelUserLink.h"
 #include "animation/SkeletalChannel.h"
 #include "choreography/Chor.h"
 #include "choreography/ObjectCache.h"
@@ -84,6 +85,10 @@ int ScriptObject::HandleCommand(int id, int notificationCode) {
     const Chor* scene = GetChor();
     const bool inChoreography = scene && (scene->chorFlags & kChorOfProject);
     GetOrCreateChannel(Host().Workspace().GetCurrentFrameTime(), inChoreography, false);
+    // A channel made by this first key is not yet linked to the object, whose new pose would
+    // then go unshown.
+    if (channel && !channel->users)
+        AttachPlacedObjectUser(*this);
     if (channel)
         channel->HandleCommand(id, notificationCode);
     return 0;

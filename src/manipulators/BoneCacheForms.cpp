@@ -82,13 +82,8 @@ BoneCacheFormManipulator::BoneCacheFormManipulator(Bone* manipulated, CVeskView*
     : BoneCacheManipulator(manipulated, owningView, handleRecords) {}
 
 void BoneCacheFormManipulator::RedrawStep() {
-    PresentDirtyViewsOfObject(bone);
-    ResetDirtyRectsOfObject(bone, false);
-    if (CVeskDoc* document = view ? view->GetVeskDocument() : nullptr)
-        RedrawBonesInViews(*document);
     RecomputeAllManipulators();
-    UpdateAllManipulators(kDrawHandles);
-    RenderDirtyViewsOfObject(bone);
+    RedrawViewsAfterStep(bone);
     Cache()->FillPropertyPanel(kBonePositionPage);
 }
 
@@ -100,13 +95,8 @@ void BoneCacheFormManipulator::OnLButtonUp(std::uint32_t, int, int) {
         // The bones' rest placements follow their moved definitions.
         bone->ComputeTransform();
         ForEachBoneInTree(bone->FirstChildBone(), [](Bone* each) { each->ComputeTransform(); });
-        PresentDirtyViewsOfObject(bone);
-        ResetDirtyRectsOfObject(bone, false);
-        if (CVeskDoc* document = view ? view->GetVeskDocument() : nullptr)
-            RedrawBonesInViews(*document);
         RecomputeAllManipulators();
-        UpdateAllManipulators(kDrawHandles);
-        RenderDirtyViewsOfObject(bone);
+        RedrawViewsAfterStep(bone);
         cache->FillPropertyPanel(kBonePositionPage);
         if (state & kBoneCachePointsMoved) {
             bone->InvalidateFigure();

@@ -226,14 +226,9 @@ void BoneCacheManipulator::OnMouseMove(std::uint32_t, int x, int y, int) {
         DragBone(x, y);
         cache->FillPropertyPanel(kBonePositionPage);
     }
-    PresentDirtyViewsOfObject(bone);
-    ResetDirtyRectsOfObject(bone, false);
     bone->UpdateChainedJoints(part);
-    if (CVeskDoc* document = view ? view->GetVeskDocument() : nullptr)
-        RedrawBonesInViews(*document);
     LayoutHandles();
-    UpdateAllManipulators(kDrawHandles);
-    RenderDirtyViewsOfObject(bone);
+    RedrawViewsAfterStep(bone);
 }
 
 void BoneCacheManipulator::OnLButtonUp(std::uint32_t, int, int) {
@@ -300,16 +295,12 @@ int BoneCacheManipulator::Nudge(int commandId) {
     cache->FillPropertyPanel(-1);
     cache->SetModified();
     LayoutHandles();
-    PresentDirtyViewsOfObject(bone);
-    ResetDirtyRectsOfObject(bone, false);
-    UpdateAllManipulators(kDrawHandles);
-    RenderDirtyViewsOfObject(bone);
+    RedrawViewsAfterStep(bone);
     return 1;
 }
 
 template <class Make> void BoneCacheManipulator::SwitchEveryView(Make make) {
     BoneCache* cache = Cache();
-    PresentDirtyViewsOfObject(bone);
     std::vector<CVeskView*> editing;
     if (view)
         editing.push_back(view);
@@ -324,10 +315,7 @@ template <class Make> void BoneCacheManipulator::SwitchEveryView(Make make) {
     Bone* edited = bone;
     for (CVeskView* each : editing)
         each->SetManipulator(make(edited, each));
-    if (cache)
-        RefreshViewsOfBoneCache(*cache);
-    UpdateAllManipulators(kDrawHandles);
-    RenderChannelViewsOfObject(edited);
+    RedrawViewsAfterStep(edited);
 }
 
 void BoneCacheManipulator::SetStandardMode() {

@@ -214,12 +214,8 @@ bool BoneManipulator::KeyItems(int first, const float* values, int count) {
 }
 
 void BoneManipulator::RedrawAfterStep() {
-    PresentDirtyViewsOfObject(bone);
-    ResetDirtyRectsOfObject(bone, false);
     MarkFiguresWithDirtyBones(*bone);
-    NotifyViewsOfObjectChange(bone, 2);
-    UpdateAllManipulators(kDrawHandles);
-    RenderDirtyViewsOfObject(bone);
+    RedrawViewsAfterKeying(bone);
 }
 
 float BoneManipulator::TranslationScale() const {

@@ -13,7 +13,6 @@ class GroupObject;
 class SegmentCache;
 struct ListNode;
 struct Vec3;
-enum class SchemeColor;
 
 // The model document's edits: Peak and Smooth on the selection, and the two imports.
 constexpr int kCommandPeak = 32801;
@@ -135,9 +134,6 @@ public:
     // Steps the current point through its stack, each member in both add directions.
     void SelectNextControlPoint();
     void SelectPreviousControlPoint();
-    // The spline being drawn from the current point, in the document's modeling and muscle
-    // views.
-    void DrawEditSplineInViews(SchemeColor color, int flags);
     // Every view draws the current group's points and splines again (FigureRefresh.cpp); 0
     // without a current group or a figure, else 1.
     int RefreshViews(int flags);

@@ -9,6 +9,7 @@
 #include "model/Figure.h"
 #include "model/FigureCache.h"
 #include "model/GroupObject.h"
+#include "modeler/FigureRefresh.h"
 #include "modeler/HookUpkeep.h"
 #include "modeler/ModelImport.h"
 #include "modeler/SculptUndo.h"
@@ -62,11 +63,7 @@ void CFigureDoc::SetSelectionSmooth(bool smooth) {
     if (VeskObject* current = project->GetCurrentObject())
         current->FillPropertyPanel(-1);
     figure->SetModified();
-    PresentDirtyViewsOfObject(group);
-    ResetDirtyRectsOfObject(group, false);
-    RedrawViews();
-    UpdateAllManipulators(1);
-    RenderDirtyViewsOfObject(group);
+    RedrawGroupViews(group);
 }
 
 void CFigureDoc::OnImportSegment() {

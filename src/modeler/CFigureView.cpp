@@ -88,6 +88,12 @@ void CFigureView::OnDraw() {
     DrawView();
 }
 
+void CFigureView::DrawOverlays() {
+    if (Figure* figure = GetFigure(); figure && renderInfo && IsInViewMode(kViewModeBones))
+        renderInfo->DrawFigureBones(*figure);
+    CVeskView::DrawOverlays();
+}
+
 bool CFigureView::SetModeCursor() {
     int cursor = 0;
     switch (GetApp().CommandMode.GetMode()) {

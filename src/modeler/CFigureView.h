@@ -47,6 +47,8 @@ public:
     void OnSize(int cx, int cy) override;
     // The posed-segment marks follow the view mode, then the view draws.
     void OnDraw() override;
+    // In bones mode the model's bones are drawn over its picture, before the handles.
+    void DrawOverlays() override;
     // An activated view whose mode is not the one the Tools bar was filled for fills it again.
     void OnActivateView(bool activate, CView* activated, CView* deactivated) override;
     // The cursors of adding (points, locked points, bones), grouping, the lasso, rendering and

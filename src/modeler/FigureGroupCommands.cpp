@@ -24,9 +24,5 @@ void CFigureView::OnSnapToGrid() {
     if (!group || !renderInfo || !group->SnapCPsToGrid(renderInfo->GetGridSpacing()))
         return;
     RecomputeAllManipulators();
-    PresentDirtyViewsOfObject(group);
-    ResetDirtyRectsOfObject(group, false);
-    RefreshModelViews(group, 1);
-    UpdateAllManipulators(1);
-    RenderDirtyViewsOfObject(group);
+    RedrawGroupViews(group);
 }

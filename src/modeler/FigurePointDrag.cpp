@@ -127,10 +127,7 @@ void CFigureView::DragControlPoints() {
     if (!group)
         return;
     TranslateCPList(group->controlPoints, offset);
-    PresentDirtyViewsOfObject(group);
-    ResetDirtyRectsOfObject(group, false);
-    RefreshModelViews(group, 1);
-    RenderDirtyViewsOfObject(group);
+    RedrawGroupViews(group);
 }
 
 void CFigureView::EndControlPointDrag() {

@@ -80,6 +80,13 @@ void SetRefreshSplineDrawing(RefreshSplineDrawing drawing) {
     refreshDrawing = std::move(drawing);
 }
 
+void RedrawGroupViews(GroupObject* group) {
+    if (!group)
+        return;
+    group->InvalidateCPs(kInvalidateClearRedraw);
+    RedrawViewsAfterStep(group);
+}
+
 void RefreshModelViews(VeskObject* object, int flags) {
     for (CVeskDoc* document : DocumentsContaining(object))
         if (auto* model = dynamic_cast<CFigureDoc*>(document))

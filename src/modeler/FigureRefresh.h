@@ -13,6 +13,9 @@ struct ListNode;
 
 // Every open model document holding the object refreshes its views for the current group.
 void RefreshModelViews(VeskObject* object, int flags);
+// After a step of an edit or a drag of the group's points, or of its handles alone: the points
+// forget what they cached and every view showing the group is drawn whole with its handles.
+void RedrawGroupViews(GroupObject* group);
 // The group's points and their splines drawn again into the view (modeling and muscle views
 // only); flags bit 0x2 leaves out the neighbour markers of a one-point group, and the flags go
 // on to the spline drawing. Answers 1.

@@ -11,7 +11,6 @@
 #include "model/GroupObject.h"
 #include "model/TypeCodes.h"
 #include "modeler/CFigureView.h"
-#include "render/RenderHost.h"
 #include "render/RenderInfo.h"
 
 #include <unordered_set>
@@ -112,12 +111,12 @@ void CFigureDoc::MakeGroupFromCPs(ListNode*& list) {
 }
 
 void CFigureDoc::SetCurrentControlPoint(ControlPoint* point, int direction) {
-    if (CurrentGroup()) {
-        DrawEditSplineInViews(SchemeColor::SelectedControlPoints, 1);
+    if (GroupObject* current = CurrentGroup()) {
         SetCurrentControlPointReference(point);
         SelectPropertyPage(kSelectedPointPage);
         SetAddDirection(GetModel(), direction);
-        DrawEditSplineInViews(SchemeColor::SelectedControlPoints, 1);
+        // The current point's marker and the spline drawn from it move to the new point.
+        RedrawViewsAfterStep(current);
     } else if (point) {
         GroupObject* group = GetModel() ? NewTemporaryGroup() : nullptr;
         if (!group)
@@ -179,19 +178,6 @@ void CFigureDoc::SelectPreviousControlPoint() {
         return;
     const StackStep step = PreviousInStack(current, model->modelFlags & kModelSplinePicking);
     SetCurrentControlPoint(step.point, step.direction);
-}
-
-void CFigureDoc::DrawEditSplineInViews(SchemeColor color, int flags) {
-    if (!GetCurrentControlPoint())
-        return;
-    for (CVeskView* each : VeskViewsOf(*this)) {
-        auto* view = dynamic_cast<CFigureView*>(each);
-        if (!view ||
-            !(view->IsInViewMode(kViewModeModeling) || view->IsInViewMode(kViewModeMuscle)))
-            continue;
-        if (view->PrepareFigureForView())
-            view->renderInfo->DrawEditSpline(color, static_cast<std::uint32_t>(flags));
-    }
 }
 
 void CFigureDoc::NotifyBonesModeViews(VeskObject* object, int) {

@@ -364,19 +364,14 @@ void GroupManipulator::OnMouseMove(std::uint32_t mouseFlags, int x, int y, int) 
     }
     if (currentHandle->part == kPartInBias || currentHandle->part == kPartOutBias) {
         DragBias(mouseFlags, x, y);
+        RedrawGroupViews(group);
     } else if (currentHandle->part == kPartCorner) {
         const Vec3 local = group->GetInverseMatrix().TransformPoint(axisDrag.PointOnAxis(x, y));
         const float factor =
             std::fabs(grabLocal.x) <= kSmallestGrabbedX ? 1.0f : local.x / grabLocal.x;
+        // The scaling draws the views.
         ScaleGroup(Vec3(factor, factor, factor));
-    } else {
-        return;
     }
-    PresentDirtyViewsOfObject(group);
-    ResetDirtyRectsOfObject(group, false);
-    RefreshModelViews(group, 1);
-    UpdateAllManipulators(1);
-    RenderDirtyViewsOfObject(group);
 }
 
 void GroupManipulator::OnLButtonUp(std::uint32_t, int, int) {
@@ -523,8 +518,5 @@ void GroupManipulator::TransformHandlesInAllViews(const Matrix34& change, int fi
 }
 
 void GroupManipulator::RedrawGroup() {
-    PresentDirtyViewsOfObject(group);
-    RefreshModelViews(group, 1);
-    UpdateAllManipulators(1);
-    RenderDirtyViewsOfObject(group);
+    RedrawGroupViews(group);
 }

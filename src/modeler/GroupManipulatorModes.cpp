@@ -15,16 +15,12 @@ void SwitchGroupManipulators(GroupObject* group,
                              const std::function<Manipulator*(GroupObject*, CFigureView*)>& make) {
     if (!group)
         return;
-    PresentDirtyViewsOfObject(group);
-    ResetDirtyRectsOfObject(group, false);
     std::vector<CFigureView*> views;
     for (GroupManipulator* shown : GroupManipulatorsOf(group))
         views.push_back(shown->figureView);
     for (CFigureView* shown : views)
         shown->SetManipulator(make(group, shown));
-    RefreshModelViews(group, 1);
-    UpdateAllManipulators(1);
-    RenderDirtyViewsOfObject(group);
+    RedrawGroupViews(group);
 }
 
 } // namespace

@@ -232,9 +232,5 @@ void PivotManipulator::PlaceHandlesInAllViews() {
 }
 
 void PivotManipulator::RedrawGroupStep() {
-    PresentDirtyViewsOfObject(group);
-    ResetDirtyRectsOfObject(group, false);
-    RefreshModelViews(group, 1);
-    UpdateAllManipulators(1);
-    RenderDirtyViewsOfObject(group);
+    RedrawGroupViews(group);
 }

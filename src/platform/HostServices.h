@@ -207,7 +207,7 @@ public:
         ResetDirtyRectsFirstEmpty,
         UpdateManipulators, // every view's manipulator gets update code 1
         EraseManipulators,  // ... update code 2
-        RenderDirty,        // each view renders its dirty region
+        RenderDirty,        // each view shows the change: it is drawn whole with its handles
         RedrawBones,        // bones and skeletal views draw their figure's bones again
         RenderObject,       // each view draws the object's own figure now
         RefreshBoneCache,   // after a bone definition changed: restore, bones again, show
@@ -232,6 +232,9 @@ public:
         RenderWholeViews,
         // Each document holding the object draws its stride guides over its views.
         DrawStrideGuides,
+        // Keys of the object were set at the views' time: every view showing it evaluates its
+        // scene again and is drawn whole with its handles.
+        RedrawAfterKeying,
     };
     virtual void RequestViewsOfObject(VeskObject& object, ViewRequest request) = 0;
     // The render context of the active document window's active view when that is a model

@@ -164,11 +164,7 @@ TEST_F(SkeletalPanelTest, WorldValuesGoThroughTheFirstUserAndBackToTheSameLocalK
 
     using Request = WorkspaceHost::ViewRequest;
     const std::vector<std::pair<VeskObject*, Request>> expected = {
-        {channel.get(), Request::Present},
-        {channel.get(), Request::ResetDirtyRects},
-        {userBone, Request::RenderDragChange},
-        {channel.get(), Request::UpdateManipulators},
-        {channel.get(), Request::RenderDirty}};
+        {userBone, Request::RedrawAfterKeying}};
     const auto& requests = host->Workspace().ViewRequests();
     ASSERT_GE(requests.size(), before);
     EXPECT_EQ(std::vector(requests.begin() + static_cast<std::ptrdiff_t>(before), requests.end()),

@@ -167,7 +167,7 @@ bool CActionDoc::ContainsObject(const VeskObject* key) {
     for (const VeskObject* above = key; above && root; above = above->GetParent())
         if (above == root)
             return true;
-    return FindObject(key) != nullptr;
+    return CVeskDoc::ContainsObject(key);
 }
 
 bool CActionDoc::IsDocumentOf(const VeskObject* object) {

@@ -83,9 +83,16 @@ VeskObject* CVeskDoc::FindObject(const VeskObject* key) {
     return FindObjectInTree(root->GetFirstChild(), key);
 }
 
+bool CVeskDoc::ContainsObject(const VeskObject* key) {
+    for (const VeskObject* above = key; above && scene; above = above->GetParent())
+        if (above == scene)
+            return true;
+    return FindObject(key) != nullptr;
+}
+
 void CVeskDoc::RedrawViews() {
     for (CVeskView* view : VeskViewsOf(*this)) {
-        view->DrawNow();
+        view->DrawAfterStep();
         view->RefreshManipulators();
     }
 }

@@ -29,7 +29,9 @@ public:
     // The document's object that is or stands for the key; null when there is none.
     virtual VeskObject* FindObject(const VeskObject* key);
     // Whether FindObject finds anything for the key.
-    virtual bool ContainsObject(const VeskObject* key) { return FindObject(key) != nullptr; }
+    // Besides its root's tree, a document holds the objects of its own scene: the figure that
+    // its views show and pose, with its bones.
+    virtual bool ContainsObject(const VeskObject* key);
     // True when this document is the editor of that very object.
     virtual bool IsDocumentOf(const VeskObject*) { return false; }
     // True when the document must close together with the object.
@@ -44,7 +46,8 @@ public:
     virtual VeskObject* GetWindowRecordObject() { return rootObject; }
     virtual VeskObject* GetWindowRecordFigure() { return nullptr; }
 
-    // Every view of ours draws now.
+    // Every view of ours draws now, whole, clearing whatever was drawn over it since it was
+    // last drawn whole; then its manipulators refresh.
     void RedrawViews();
     // Every view whose view mode is `viewMode` draws.
     void RedrawViewsInMode(int viewMode);

@@ -178,6 +178,8 @@ void CVeskView::DrawView() {
     const double start = processClock();
     renderInfo->time = GetViewTime();
     renderInfo->Render(nullptr, 1, 0);
+    // What was drawn over the picture since (handles) is erased by copying this back.
+    PresentWhole();
     DrawOverlays();
     PresentAndRollDirtyRect();
     PresentAxisCorner();
@@ -195,6 +197,23 @@ void CVeskView::DrawView() {
 
     renderInfo->ReleaseRenderCaches();
     renderInfo->ClearFlags(kRenderViewChanged);
+}
+
+void CVeskView::DrawAfterStep() {
+    // A draw clears only what the last whole draw drew: what the step drew beyond it is
+    // cleared first, the region itself kept for the next draws to compare their clears with.
+    if (renderInfo) {
+        RenderInfo& view = *renderInfo;
+        const WindowRect presented = view.presentedRect;
+        const WindowRect reach = UnionOf(presented, view.dirtyRect);
+        if (reach.left < presented.left || reach.right > presented.right ||
+            reach.top < presented.top || reach.bottom > presented.bottom) {
+            view.presentedRect = reach;
+            view.ClearBuffer();
+            view.presentedRect = presented;
+        }
+    }
+    DrawNow();
 }
 
 void CVeskView::DrawOverlays() {

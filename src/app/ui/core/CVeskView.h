@@ -61,9 +61,12 @@ public:
     void DrawNow() { OnDraw(); }
     // Draws the view; the views of the program draw through DrawView.
     virtual void OnDraw() {}
-    // The shared draw body of the views: render, overlays, present, and the "FPS: " status
-    // text from the processor time it took; without a ready buffer, "Error".
+    // The shared draw body of the views: render, the clean copy renewed, overlays, present, and
+    // the "FPS: " status text from the processor time it took; without a ready buffer, "Error".
     void DrawView();
+    // Draws the view whole after a step of an edit or a drag: its clear reaches whatever was
+    // drawn since the last whole draw, so the window shows just what a redraw of the view would.
+    void DrawAfterStep();
     // While a render to files moves the scene's objects on its worker no view draws: a draw
     // asked for meanwhile keeps the view's picture and runs when the last hold ends.
     static void HoldSceneDraws();

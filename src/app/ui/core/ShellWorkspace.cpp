@@ -295,7 +295,10 @@ void ShellWorkspace::RequestViewsOfObject(VeskObject& object, ViewRequest reques
         break;
 
     case ViewRequest::RenderDirty:
-        RenderDirtyViewsOfObject(&object);
+        // The end of a change shown step by step: what the steps drew over the views' pictures
+        // is not all that changed (the current object's look, the axes turned by new handles),
+        // so each view is drawn whole.
+        RedrawViewsAfterStep(&object);
         break;
     case ViewRequest::RedrawBones:
         for (CVeskDoc* document : DocumentsContaining(&object))
@@ -314,6 +317,9 @@ void ShellWorkspace::RequestViewsOfObject(VeskObject& object, ViewRequest reques
         break;
     case ViewRequest::RenderDragChange:
         NotifyViewsOfObjectChange(&object, 2);
+        break;
+    case ViewRequest::RedrawAfterKeying:
+        RedrawViewsAfterKeying(&object);
         break;
     case ViewRequest::RenderSelectionChange:
         NotifyViewsOfSelectionChange(&object);

@@ -70,6 +70,18 @@ void RedrawViewsOfObject(const VeskObject* object) {
         document->RedrawViews();
 }
 
+void RedrawViewsAfterStep(const VeskObject* object) {
+    ForEachViewShowing(object, [](CVeskView& view) { view.DrawAfterStep(); });
+}
+
+void RedrawViewsAfterKeying(const VeskObject* object) {
+    ForEachViewShowing(object, [](CVeskView& view) {
+        if (view.renderInfo && view.renderInfo->sceneRoot)
+            view.renderInfo->sceneRoot->lastEvaluatedTime = 0;
+        view.DrawAfterStep();
+    });
+}
+
 void RedrawShadedViewsOfObject(const VeskObject* object) {
     ForEachViewShowing(object, [](CVeskView& view) {
         if (view.renderInfo && view.renderInfo->HasFlag(kRenderShaded))
@@ -93,10 +105,6 @@ void NotifyRenderersOfObject(const VeskObject* object) {
 
 void RenderDirtyViewsOfObject(const VeskObject* object) {
     ForEachViewShowing(object, [](CVeskView& view) { view.RenderDirtyRect(); });
-}
-
-void RenderChannelViewsOfObject(const VeskObject* object) {
-    ForEachViewShowing(object, [](CVeskView& view) { view.PresentAndRollDirtyRect(); });
 }
 
 void PresentViewsOfObject(const VeskObject* object) {

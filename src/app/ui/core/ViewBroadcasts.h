@@ -19,6 +19,12 @@ CVeskView* ActiveVeskView();
 
 // Draw now, every such view.
 void RedrawViewsOfObject(const VeskObject* object);
+// A step of an edit or a drag changed the object or its handles: every such view is drawn
+// whole with its handles, and shows just what a redraw of it would.
+void RedrawViewsAfterStep(const VeskObject* object);
+// The same after keys of the object were set at the views' time: the scenes they show are
+// evaluated again first, so that the new pose is what they draw.
+void RedrawViewsAfterKeying(const VeskObject* object);
 // Draw now, every such view whose render context is shaded.
 void RedrawShadedViewsOfObject(const VeskObject* object);
 // previous = current, current = empty; with `emptyFirst` both end empty.
@@ -27,8 +33,6 @@ void ResetDirtyRectsOfObject(const VeskObject* object, bool emptyFirst);
 void NotifyRenderersOfObject(const VeskObject* object);
 // Presents the current with the previous dirty rectangle.
 void RenderDirtyViewsOfObject(const VeskObject* object);
-// Presents and rolls the dirty rectangles.
-void RenderChannelViewsOfObject(const VeskObject* object);
 // Renews each such view's clean copy.
 void PresentViewsOfObject(const VeskObject* object);
 // Erases what was drawn over the clean copy in the current dirty rectangle.
