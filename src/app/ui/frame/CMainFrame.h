@@ -58,6 +58,9 @@ public:
     void ShowSelectedPropertyPage();
     // The panel forgets its object without refreshing.
     void ClearPanelObject();
+    // The object is being destroyed: a page showing it sends it nothing more, and is replaced
+    // by the page of the current object once the destruction is over.
+    void ForgetPanelObject(const VeskObject& object);
     // While the panel deselects the object it showed to show another, that other object.
     VeskObject* ObjectSelectedNext() const { return objectSelectedNext_; }
     CPropertyBar& PropertyPanel();
