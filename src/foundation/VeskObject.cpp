@@ -159,6 +159,7 @@ void VeskObject::NameOwnFile(const String& path) {
 
 void VeskObject::ChildRemoved(VeskObject*) {}
 void VeskObject::ChildLinked(VeskObject*) {}
+void VeskObject::KeepDroppedSection(const VeskObject&, std::string) {}
 
 bool VeskObject::CanDelete(bool ask) {
     if (!WarnIfModified())

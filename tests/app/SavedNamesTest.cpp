@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -19,9 +20,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using NamesByFile = std::map<std::string, std::vector<std::string>>;
+
 // Every "Name=" line of every document file in the folder, sorted, by file name.
-std::map<std::string, std::vector<std::string>> NameLines(const fs::path& folder) {
-    std::map<std::string, std::vector<std::string>> names;
+NamesByFile NameLines(const fs::path& folder) {
+    NamesByFile names;
     for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string extension = entry.path().extension().string();
         if (extension != ".prj" && extension != ".cho" && extension != ".act" &&
@@ -29,12 +32,38 @@ std::map<std::string, std::vector<std::string>> NameLines(const fs::path& folder
             continue;
         std::istringstream text(ReadWholeFile(entry.path()));
         std::vector<std::string>& lines = names[entry.path().filename().string()];
-        for (std::string line; std::getline(text, line);)
+        for (std::string line; std::getline(text, line);) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
             if (line.rfind("Name=", 0) == 0)
                 lines.push_back(line);
+        }
         std::sort(lines.begin(), lines.end());
     }
     return names;
+}
+
+// "file: line" for each name line of `before` that `after` lacks (counted, as names repeat), and
+// for each of `after` that holds the folder's path.
+std::vector<std::string> LostOrMachineNames(const NamesByFile& before, const NamesByFile& after,
+                                            const fs::path& folder) {
+    std::vector<std::string> faults;
+    for (const auto& [file, names] : before) {
+        const auto found = after.find(file);
+        std::vector<std::string> missing;
+        if (found != after.end())
+            std::set_difference(names.begin(), names.end(), found->second.begin(),
+                                found->second.end(), std::back_inserter(missing));
+        else
+            missing = names;
+        for (const std::string& name : missing)
+            faults.push_back(file + " lost " + name);
+    }
+    for (const auto& [file, names] : after)
+        for (const std::string& name : names)
+            if (name.find(folder.string()) != std::string::npos)
+                faults.push_back(file + " holds " + name);
+    return faults;
 }
 
 // The names of the objects below `object`, in tree order.
@@ -92,14 +121,17 @@ TEST_P(SavedNamesTest, EveryNameIsWrittenAndReadBackUnchanged) {
     CollectNames(*GetCurrentProject(), opened);
     ASSERT_NO_FATAL_FAILURE(SaveEverything());
     delete GetCurrentProject();
-    EXPECT_EQ(NameLines(folder), written);
+    // A project may list more than it did (the model and action its choreography brought), but
+    // nothing of what was written goes.
+    const NamesByFile saved = NameLines(folder);
+    EXPECT_EQ(LostOrMachineNames(written, saved, folder), std::vector<std::string>{});
 
     ASSERT_TRUE(OpenCommandLineDocument(String(document.c_str())));
     std::vector<std::string> reopened;
     CollectNames(*GetCurrentProject(), reopened);
     EXPECT_EQ(reopened, opened);
     ASSERT_NO_FATAL_FAILURE(SaveEverything());
-    EXPECT_EQ(NameLines(folder), written);
+    EXPECT_EQ(NameLines(folder), saved);
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, SavedNamesTest,
