@@ -13,6 +13,7 @@
 #include "app/ui/project/TreeImageList.h"
 
 #include <QAction>
+#include <QMdiArea>
 #include <QApplication>
 #include <QImage>
 #include <QPixmap>
@@ -174,6 +175,36 @@ std::optional<std::string> ReadDisplayNumber(int fd) {
         number += c;
     }
     return std::nullopt;
+}
+
+// A model named on the command line opens in a window of a new project, which the project
+// reloaded at start-up then closes: the picture shows the document area as the live program
+// does, without the window.
+TEST(DesktopProgramTest, TheScreenshotLeavesOutWindowsClosedAtStartUp) {
+    ScratchFolder files;
+    for (const auto& entry : fs::directory_iterator(ExamplePath("")))
+        fs::copy(entry.path(), files.Path() / entry.path().filename());
+    fs::copy(files.Path() / "Box.mdl", files.Path() / "Crate.mdl");
+    const fs::path output = fs::path(TestOutputFolder()) / "screenshot-reloaded";
+    fs::remove_all(output);
+    fs::create_directories(output);
+    WriteWholeFile(output / "profile.ini",
+                   "[General]\nLast%20Project=" + (files.Path() / "Studio.prj").string() + "\n");
+    const fs::path picture = output / "Window.png";
+    bool ok = false;
+    RunProgram({std::string(VeskProgramFile()), "--screenshot", picture.string(), "--profile",
+                (output / "profile.ini").string(), (files.Path() / "Crate.mdl").string()},
+               ok);
+    ASSERT_TRUE(ok);
+    const QImage image(QString::fromStdString(picture.string()));
+    ASSERT_FALSE(image.isNull());
+
+    ScratchFolder folder;
+    LiveWindow live(files.Path() / "Studio.prj", folder / "profile.ini");
+    ASSERT_TRUE(live.started);
+    ASSERT_TRUE(live.app->MainFrame()->ChildFrames().empty());
+    const QRect area = live.InWindow(*live.app->MainFrame()->MdiArea());
+    EXPECT_EQ(image.convertToFormat(live.picture.format()).copy(area), live.picture.copy(area));
 }
 
 TEST(DesktopProgramTest, TheScreenshotShowsTheWindowAsTheLiveWindowLooks) {
