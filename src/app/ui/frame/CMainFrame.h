@@ -68,6 +68,8 @@ public:
     // Renews the caption: "Vesk 3D Animation - " the project's title, " - " the active
     // document's title, " *" while the project is modified.
     void OnUpdateFrameTitle(bool addToTitle) override;
+    // Its view draws for the size it has now.
+    void OnWorkbookWindowShown(CMDIChildWnd& frame) override;
     // The caption when the project's modified state and the caption's mark disagree, then the
     // caption of every document window.
     void UpdateFrameTitles();
