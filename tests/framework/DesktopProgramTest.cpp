@@ -45,9 +45,12 @@ namespace fs = std::filesystem;
 // image when it failed.
 QImage ScreenshotOf(const fs::path& folder, const fs::path& document,
                     const std::vector<std::string>& launcher = {},
-                    const std::vector<std::string>& options = {}) {
+                    const std::vector<std::string>& options = {},
+                    const std::string& profile = {}) {
     fs::remove_all(folder);
     fs::create_directories(folder);
+    if (!profile.empty())
+        WriteWholeFile(folder / "profile.ini", profile);
     const fs::path picture = folder / "Window.png";
     std::vector<std::string> arguments = launcher;
     for (const std::string& argument :
@@ -246,8 +249,10 @@ TEST(DesktopProgramTest, TheScreenshotShowsTheWindowAsTheLiveWindowLooks) {
 }
 
 TEST(DesktopProgramTest, TheScreenshotShowsTheMaterialWindowsAProjectRecorded) {
+    // Overlapping windows, as the project placed them: a workbook would show only the last.
     const QImage image = ScreenshotOf(fs::path(TestOutputFolder()) / "screenshot-materials",
-                                      TestDataPath("app/MaterialWindows.prj"));
+                                      TestDataPath("app/MaterialWindows.prj"), {}, {},
+                                      "[General]\nWorkbook%20Mode=0\n");
     ASSERT_FALSE(image.isNull());
     // The Plain material's window shows its preview: one dark red, its diffuse red alone, over
     // what the windows reopened after it leave uncovered.
