@@ -61,6 +61,8 @@ public:
 
     // The control with that id, or null.
     QWidget* GetDlgItem(int id) const;
+    // Every control by its id.
+    const std::map<int, QWidget*>& Controls() const { return controls_; }
     // Dialog units of the dialog's font to pixels.
     int DialogUnitsToPixelsX(int units) const;
     int DialogUnitsToPixelsY(int units) const;
@@ -69,6 +71,8 @@ public:
     void SetItemFloat(int id, float value) override;
     void SetItemInt(int id, int value) override;
     void SetItemText(int id, const std::string& text) override;
+    // Measured in the control's font against the room its text has.
+    void SetItemPath(int id, const std::string& path) override;
     void GetItemFloat(int id, float& result) override;
     std::string GetItemText(int id) override;
     void EnableItem(int id, bool enable) override;

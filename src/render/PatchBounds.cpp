@@ -45,6 +45,12 @@ float DisplacementScaleOf(const BaseObject* owner) {
     return cache ? cache->displacementFactor : 1.0f;
 }
 
+// A piece whose edges are flat enough but whose corners twist out of one plane by more than
+// the tolerance allows: its two triangles would stand off the surface between them.
+bool Twisted(const PatchPiece& piece, float tolerance) {
+    return PieceTwist(piece) > TwistAllowance(piece, tolerance);
+}
+
 bool KeepsSubdivision(const RayQuery& query) {
     return query.currentOwner && query.currentOwner->keepsRaySubdivisions;
 }
@@ -124,15 +130,16 @@ float LeafSag(const PatchPiece& g, bool threeSided, float tolerance) {
     float sag = 0;
     auto edge = [&](const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3) {
         const float bend = std::min(EdgeBend(p0, p1, p2, p3), worstBend);
-        const float cosine = 1 - bend;
-        const float tangent = std::sqrt(std::max(0.0f, 1 - cosine * cosine)) / cosine;
-        sag = std::max(sag, (p3 - p0).Length() * tangent / 4);
+        sag = std::max(sag, (p3 - p0).Length() * BendTangent(bend) / 4);
     };
     edge(g.P00, g.P01, g.P02, g.P03);
     edge(g.P30, g.P31, g.P32, g.P33);
     edge(g.P03, g.P13, g.P23, g.P33);
-    if (!threeSided)
+    if (!threeSided) {
         edge(g.P00, g.P10, g.P20, g.P30);
+        // Leaves are split until they twist no more than allowed, or than the piece does.
+        sag = std::max(sag, std::min(PieceTwist(g), TwistAllowance(g, worstBend)));
+    }
     return std::isfinite(sag) ? sag : 0;
 }
 
@@ -215,8 +222,10 @@ int PatchBound::Split(float displacementScale, float tolerance, PieceCarver& car
     float columnBend, rowBend;
     MeasureBends(g, columnBend, rowBend);
 
+    const bool flat = tolerance >= columnBend && tolerance >= rowBend;
+    const bool twisted = flat && !geometry->patch->IsThreeSided() && Twisted(g, tolerance);
     RObject* made;
-    if (tolerance >= columnBend && tolerance >= rowBend && !displaced) {
+    if (flat && !twisted && !displaced) {
         made = carver.Make<Quadrangle>(kept, g.P00, g.P03, g.P33, g.P30, 0.0f, 1.0f, 0.0f, 1.0f);
     } else if (geometry->patch->IsThreeSided()) {
         PatchPiece pieces[3];
@@ -234,7 +243,7 @@ int PatchBound::Split(float displacementScale, float tolerance, PieceCarver& car
     } else {
         PatchPiece copy = g;
         PatchPiece pieces[2];
-        if (!displaced && columnBend <= rowBend) {
+        if (!displaced && (twisted ? !LongerAlongT(g) : columnBend <= rowBend)) {
             StraightenIfAllowed(copy.P00, copy.P01, copy.P02, copy.P03,
                                 EdgeBend(copy.P00, copy.P01, copy.P02, copy.P03), tolerance);
             StraightenIfAllowed(copy.P30, copy.P31, copy.P32, copy.P33,
@@ -298,12 +307,14 @@ int SubPatchBound::Subdivide(float, float tolerance, PieceCarver& carver, bool k
     const float columnBend = std::max(column0, column3);
     const float rowBend = std::max(row0, row3);
 
+    const bool flat = columnBend <= tolerance && rowBend <= tolerance;
+    const bool twisted = flat && Twisted(p, tolerance);
     RObject* made;
-    if ((columnBend <= tolerance && rowBend <= tolerance) || level >= kMaxRaySubdivisionDepth) {
+    if ((flat && !twisted) || level >= kMaxRaySubdivisionDepth) {
         made = carver.Make<Quadrangle>(kept, p.P00, p.P03, p.P33, p.P30, p.s0, p.s1, p.t0, p.t1);
     } else {
         PatchPiece pieces[2];
-        SplitPieceInHalves(p, columnBend <= rowBend, pieces);
+        SplitPieceInHalves(p, twisted ? !LongerAlongT(p) : columnBend <= rowBend, pieces);
         made = MakePieces(carver, kept, pieces, 2, level + 1);
     }
     if (!made)

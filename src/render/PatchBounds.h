@@ -37,7 +37,8 @@ struct PatchGeometry {
 void MeasureBends(const PatchPiece& piece, float& columnBend, float& rowBend);
 // How far the flat leaves that rays subdivide the piece into can lie from its surface, at the
 // subdivision tolerance `tolerance`: every leaf's edges bend no more than the tolerance, or
-// than the piece's own edges when these bend less. A three-sided piece has no column 0.
+// than the piece's own edges when these bend less, and a four-sided leaf twists no more than
+// the tolerance allows it or the piece twists. A three-sided piece has no column 0.
 float LeafSag(const PatchPiece& piece, bool threeSided, float tolerance);
 // The piece cut in two across s (`inS`) or t, each half carrying its part of the range.
 void SplitPieceInHalves(const PatchPiece& piece, bool inS, PatchPiece halves[2]);

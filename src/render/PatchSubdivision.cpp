@@ -237,9 +237,10 @@ int TessellationContext::SubdivideTriangularPatch(PatchPiece& piece, const Corne
                                                   GATexture* texture) {
     const RenderInfo& r = renderInfo;
     PatchPiece subPatches[3];
+    // The centre normal faces the way the pieces' own (dS x dT) normals do at the centre, as
+    // every other corner normal here does; turned round, each centre shaded as facing away.
     Vec3 centreNormal;
     PatchPiece::SplitTriangle(piece, subPatches[0], subPatches[1], subPatches[2], centreNormal);
-    centreNormal = -centreNormal;
     for (int i = 0; i < 3; ++i) {
         subPatches[i].s0 = float(i);
         subPatches[i].s1 = float(i + 1);

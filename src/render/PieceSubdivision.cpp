@@ -1,6 +1,7 @@
-// The recursion of the tessellator: culling each piece, choosing a split by edge bends (final
-// renders), by the uniform depth (interactive renders and pieces straddling the eye plane) or by
-// hook counters, and handing leaves on. Pieces live on the stack; nothing is allocated here.
+// The recursion of the tessellator: culling each piece, choosing a split by edge bends and
+// twist (final renders), by the uniform depth (interactive renders and pieces straddling the eye
+// plane) or by hook counters, and handing leaves on. Pieces live on the stack; nothing is
+// allocated here.
 #include "render/RenderInfo.h"
 #include "render/TessellationContext.h"
 #include "render/TessellationMetrics.h"
@@ -10,6 +11,11 @@
 namespace {
 
 enum class Split { None, InT, InS };
+
+// How far a leaf's triangles may miss a twisted piece's middle. Straight edges do not make a
+// piece flat: a saddle of a sheet is drawn as two triangles many pixels across, and a solid
+// material whose cell wall runs through the saddle shows the wrong cell over wedges of them.
+constexpr float kLeafTwistPixels = 0.25f;
 
 void CountDown(std::uint8_t& counter) {
     if (counter != 0)
@@ -40,9 +46,13 @@ int TessellationContext::SubdividePiece(PatchPiece& piece, const CornerShading& 
 
     // An edge that fits in a pixel counts as straight.
     float bend3 = 0, bend1 = 0, bend0 = 0, bend2 = 0;
+    bool overAPixel = false;
     if (level < 0) {
         auto bend = [&](const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3) {
-            return r.EdgeIsSubPixel(p0, p1, p2, p3) ? 0.0f : EdgeBend(p0, p1, p2, p3);
+            if (r.EdgeIsSubPixel(p0, p1, p2, p3))
+                return 0.0f;
+            overAPixel = true;
+            return EdgeBend(p0, p1, p2, p3);
         };
         bend3 = bend(piece.P00, piece.P10, piece.P20, piece.P30);
         bend1 = bend(piece.P03, piece.P13, piece.P23, piece.P33);
@@ -57,6 +67,8 @@ int TessellationContext::SubdividePiece(PatchPiece& piece, const CornerShading& 
         float acrossT = std::max(bend1, bend3), acrossS = std::max(bend0, bend2);
         if (tolerance < acrossT || tolerance < acrossS)
             split = acrossS < acrossT ? Split::InT : Split::InS;
+        else if (overAPixel && LeafTwistPixels(r, piece) > kLeafTwistPixels)
+            split = LongerAlongT(piece) ? Split::InT : Split::InS;
     } else if (uniformDepthLimit > level || straddles) {
         split = level % 2 == 0 ? Split::InS : Split::InT;
     }

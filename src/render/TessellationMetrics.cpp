@@ -1,8 +1,10 @@
-// Edge bend, straightening and the one-pixel test of the tessellator.
+// Edge bend, straightening and the one-pixel test of the tessellator, and the twist of a piece.
 #include "render/TessellationMetrics.h"
 
+#include "model/PatchPiece.h"
 #include "render/RenderInfo.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -70,4 +72,39 @@ void StraightenEdge(const Vec3& p0, Vec3& p1, Vec3& p2, const Vec3& p3) {
     float startLength = (p1 - p0).Length(), endLength = (p2 - p3).Length();
     p1 = p0 + u * startLength;
     p2 = p3 - u * endLength;
+}
+
+float PieceTwist(const PatchPiece& p) {
+    const Vec3 normal = (p.P33 - p.P00).Cross(p.P30 - p.P03);
+    const float length = normal.Length();
+    if (length == 0)
+        return 0;
+    const Vec3 apart = (p.P00 + p.P33) - (p.P03 + p.P30);
+    return std::fabs(apart.Dot(normal)) / length / 4;
+}
+
+float LeafTwistPixels(const RenderInfo& context, const PatchPiece& p) {
+    float pixelsPerUnit = std::max(context.horizontalScale, context.verticalScale);
+    if (context.focalFactor != 0) {
+        const float nearest = std::max({p.P00.z, p.P03.z, p.P33.z, p.P30.z});
+        pixelsPerUnit *= std::fabs(context.focalFactor / nearest);
+    }
+    return PieceTwist(p) * pixelsPerUnit;
+}
+
+float TwistAllowance(const PatchPiece& p, float tolerance) {
+    const float longest = std::max({(p.P03 - p.P00).Length(), (p.P33 - p.P03).Length(),
+                                    (p.P30 - p.P33).Length(), (p.P00 - p.P30).Length()});
+    return longest * BendTangent(tolerance) / 4;
+}
+
+bool LongerAlongT(const PatchPiece& p) {
+    const float alongS = (p.P03 - p.P00).Length() + (p.P33 - p.P30).Length();
+    const float alongT = (p.P30 - p.P00).Length() + (p.P33 - p.P03).Length();
+    return alongT > alongS;
+}
+
+float BendTangent(float bend) {
+    const float cosine = 1 - bend;
+    return std::sqrt(std::max(0.0f, 1 - cosine * cosine)) / cosine;
 }

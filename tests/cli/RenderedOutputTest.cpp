@@ -1,6 +1,7 @@
-// The program's outputs read by independent programs: Targa frames by netpbm's tgatoppm, a
-// movie's frames counted by ffprobe, a DXF file read and audited by Debian's ezdxf. A stop after
-// the second frame keeps exactly the frames that were finished, and no temporary file.
+// The program's outputs read by independent programs: Targa frames by netpbm's tgatoppm (the
+// bundled example project's among them), a movie's frames counted by ffprobe, a DXF file read
+// and audited by Debian's ezdxf. A stop after the second frame keeps exactly the frames that
+// were finished, and no temporary file.
 #include "RendererRun.h"
 
 #include "BuildOutputs.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <string>
 #include <vector>
@@ -98,6 +100,84 @@ TEST(RenderedOutput, AModelFromTheFront) {
     EXPECT_EQ(PixelAt(picture, 160, 120, 159, 119), corner);
     for (auto [x, y] : {std::pair{80, 60}, std::pair{30, 10}, std::pair{129, 109}})
         EXPECT_NE(PixelAt(picture, 160, 120, x, y), corner) << x << ", " << y;
+}
+
+// The bundled example project, rendered as a new user first renders it: at its first frame and
+// at its last the camera shows the boxes lit, whole inside the picture, and at the last the
+// lifted box stands clear above the one left below.
+TEST(RenderedOutput, TheExampleProjectShowsItsBoxesLitAtEveryEnd) {
+    constexpr int kWidth = 160, kHeight = 120, kMargin = 4;
+    const std::string background("\x20\x40\x80", 3);
+    for (int frame : {1, 30}) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        ScratchFolder scratch;
+        const std::string at = std::to_string(frame);
+        RendererResult result =
+            RunRenderer({"--width", std::to_string(kWidth), "--height", std::to_string(kHeight),
+                         "--start", at, "--end", at, "--output", (scratch / "Studio.tga").string(),
+                         ExamplePath("Studio.prj").string()});
+        ASSERT_EQ(result.status, 0) << result.AllLines();
+        const std::string picture = TargaAsPpm(scratch / ("Studio" + at + ".tga"));
+        ASSERT_TRUE(IsPicture(picture, kWidth, kHeight));
+        int shown = 0, lit = 0, left = kWidth, right = -1, top = kHeight, bottom = -1;
+        std::vector<bool> rowShows(kHeight, false);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const std::string pixel = PixelAt(picture, kWidth, kHeight, x, y);
+                if (pixel == background)
+                    continue;
+                ++shown;
+                int brightest = 0;
+                for (char channel : pixel)
+                    brightest = std::max(brightest, int(static_cast<unsigned char>(channel)));
+                lit += brightest > 160;
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+                rowShows[std::size_t(y)] = true;
+            }
+        EXPECT_GT(shown, kWidth * kHeight / 50);
+        EXPECT_GT(lit, shown / 4);
+        EXPECT_TRUE(left >= kMargin && top >= kMargin && right < kWidth - kMargin &&
+                    bottom < kHeight - kMargin)
+            << left << ", " << top << " to " << right << ", " << bottom;
+        if (frame == 30) {
+            EXPECT_NE(std::find(rowShows.begin() + top, rowShows.begin() + bottom, false),
+                      rowShows.begin() + bottom)
+                << "no gap between the boxes";
+        }
+    }
+}
+
+// The example box given the example material instead of its coloured group: its front face, ten
+// units square, holds a corner of each of four of the material's cells, light and dark in turn.
+TEST(RenderedOutput, AModelGivenTheExampleMaterialShowsItsCells) {
+    ScratchFolder scratch;
+    const std::filesystem::path material = scratch / "Marble.mat";
+    WriteWholeFile(material, ReadWholeFile(ExamplePath("Marble.mat")));
+    std::string box = ReadWholeFile(ExamplePath("Box.mdl"));
+    const auto group = box.find("[GROUP]"), groupEnd = box.find("[ENDGROUP]\r\n");
+    ASSERT_TRUE(group != std::string::npos && groupEnd != std::string::npos);
+    box.erase(group, groupEnd + 12 - group);
+    box.insert(box.find("[PATCHES]"),
+               "[MATERIALSHORTCUT]\r\nName=Shortcut to Marble\r\nShortcutTo=" + material.string() +
+                   "\r\n[ENDMATERIALSHORTCUT]\r\n");
+    WriteWholeFile(scratch / "MarbleBox.mdl", box);
+    RendererResult result =
+        RunRenderer({"--width", "160", "--height", "120", "--end", "1", "--output",
+                     (scratch / "MarbleBox.tga").string(), (scratch / "MarbleBox.mdl").string()});
+    ASSERT_EQ(result.status, 0) << result.AllLines();
+    const std::string picture = TargaAsPpm(scratch / "MarbleBox1.tga");
+    ASSERT_TRUE(IsPicture(picture, 160, 120));
+    auto brightness = [&](int x, int y) {
+        const std::string rgb = PixelAt(picture, 160, 120, x, y);
+        return static_cast<unsigned char>(rgb[0]) + static_cast<unsigned char>(rgb[1]) +
+               static_cast<unsigned char>(rgb[2]);
+    };
+    // The middles of the face's quarters: the lower left and upper right are the light cells.
+    const int lowerLeft = brightness(55, 85), upperRight = brightness(105, 35);
+    const int upperLeft = brightness(55, 35), lowerRight = brightness(105, 85);
+    EXPECT_GT(std::min(lowerLeft, upperRight), std::max(upperLeft, lowerRight) + 150)
+        << lowerLeft << " " << upperRight << " " << upperLeft << " " << lowerRight;
 }
 
 TEST(RenderedOutput, ThreeFrameMovieCountedByFfprobe) {

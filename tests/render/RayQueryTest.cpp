@@ -4,10 +4,12 @@
 #include "RayTestSupport.h"
 
 #include "../model/PatchTestSupport.h"
+#include "PatchSurface.h"
 #include "render/ShadeSample.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -295,6 +297,39 @@ TEST(PatchSplits, ThreeSidedPatchesFlatAndBent) {
     }
     EXPECT_EQ(count, 3);
     EXPECT_EQ(ranges, (std::vector<float>{0, 1, 0, 1, 1, 2, 0, 1, 2, 3, 0, 1}));
+}
+
+// A saddle of four straight edges, which the edges' bends alone call flat: every leaf rays meet
+// it on stands off the surface at its middle by no more than the sag that shadow rays start off
+// the surface by (one flat leaf missed it by a quarter of the saddle's height).
+TEST(PatchSplits, TheLeavesOfATwistedPatchFollowItWithinItsLeafSag) {
+    FreshHost();
+    TestModel fixture;
+    const Vec3 a(0, 0, 0), b(2, 0, 1), c(2, 2, 0), d(0, 2, 1);
+    auto ab = fixture.AddSpline({a, b}), bc = fixture.AddSpline({b, c});
+    auto cd = fixture.AddSpline({c, d}), da = fixture.AddSpline({d, a});
+    Stack({ab[1], bc[0]});
+    Stack({bc[1], cd[0]});
+    Stack({cd[1], da[0]});
+    Stack({da[1], ab[0]});
+    MarkStale(fixture.Model());
+    Owned<Chor> scene(new Chor);
+    Figure* figure = fixture.Place(*scene);
+    ASSERT_EQ(figure->BuildRayHierarchy(), 0);
+    ASSERT_EQ(scene->BuildRayScene(), 0);
+    RayQuery query;
+    const std::vector<const Quadrangle*> leaves = AllLeaves(*figure, query);
+    const PatchPiece& patch = PatchBoundsOf(*figure).at(0)->geometry->piece;
+    const float sag = LeafSag(patch, false, query.tolerance);
+    float worst = 0;
+    for (const Quadrangle* leaf : leaves) {
+        // Both triangles hold the diagonal from p1 to p3; its middle is the leaf's.
+        const float s = (leaf->u0 + leaf->u1) / 2, t = (leaf->v0 + leaf->v1) / 2;
+        const Vec3 off = (leaf->p1 + leaf->p3) * 0.5f - PatchSurfacePoint(patch, s, t);
+        worst = std::max(worst, std::fabs(off.Dot(PatchPiece::GetNormal(patch, s, t))));
+    }
+    EXPECT_GT(leaves.size(), 1u);
+    EXPECT_LE(worst, sag);
 }
 
 TEST(PatchSplits, AFailedAllocationLeavesTheBoundChildless) {

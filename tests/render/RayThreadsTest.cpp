@@ -180,10 +180,11 @@ TEST(RayThreads, FramesOfAMovingSceneKeepTheQuadranglePoolFlat) {
     EXPECT_GT(early, 0u);
     EXPECT_LE(late, early + 2 * kPieceBlockBytes);
     // Once the last frame's subdivision is dropped, every block has gone back, kept for the
-    // next frame, and a purge frees those too.
+    // next frame, and a purge frees those too. Which frame needs the most blocks turns on how
+    // the threads share the rays: the pool holds no more than that frame.
     s.figure->UpdateRayBounds();
     EXPECT_EQ(HeldPieceBytes(), 0u);
-    EXPECT_LE(CachedPieceBytes(), early);
+    EXPECT_LE(CachedPieceBytes(), std::max(early, late));
     PurgeRayCaches();
     EXPECT_EQ(CachedPieceBytes(), 0u);
 }

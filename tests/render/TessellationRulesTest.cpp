@@ -1,9 +1,12 @@
 // The tessellator's rules seen from outside: culling of bulging and straddling patches, the
-// hook counters, the winding and data of reversed and degenerate leaves.
+// hook counters, the winding and data of reversed and degenerate leaves, the normal at a
+// three-sided patch's centre and the splitting of twisted patches.
+#include "PatchSurface.h"
 #include "TessellationTestSupport.h"
 
 #include "choreography/Light.h"
 #include "render/InterfaceRenderInfo.h"
+#include "render/TessellationProjection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -185,15 +188,20 @@ std::array<int, 3> Corners(const ShadeContext& triangle) {
             CornerOf(triangle.s[2], triangle.t[2])};
 }
 
-// The shading pass's triangles of one flat patch in a parallel final render.
-std::vector<ShadeContext> FinalTriangles(FigureCache& model, float horizontalScale) {
-    ModelRenderInfo view;
+// A parallel final render at ten pixels a unit down and `horizontalScale` across.
+void SetParallelFinalView(ModelRenderInfo& view, float horizontalScale) {
     view.clipLeft = view.clipTop = -100;
     view.clipRight = view.clipBottom = 100;
     view.horizontalScale = horizontalScale;
     view.verticalScale = 10;
     view.SetFlags(kRenderFinal);
     view.subdivisionTolerance = 0.002f;
+}
+
+// The shading pass's triangles of one patch in a parallel final render.
+std::vector<ShadeContext> FinalTriangles(FigureCache& model, float horizontalScale) {
+    ModelRenderInfo view;
+    SetParallelFinalView(view, horizontalScale);
     CapturingTriangles shading;
     TessellationContext context(view);
     context.shadingConsumer = &shading;
@@ -291,4 +299,57 @@ TEST(TessellationLeaves, CollinearCornersKeepTheUnreversedOrder) {
     for (const ShadeContext& triangle : triangles)
         for (const ShadeVertex& vertex : triangle.vertices)
             ExpectNear(vertex.normal, normal);
+}
+
+// A three-sided patch is cut into three pieces that meet at its centre: the normal there faces
+// the way the pieces' own normals do, so a flat one shades with one normal everywhere.
+TEST(TessellationLeaves, AFlatThreeSidedPatchFacesOneWayAtItsCentreToo) {
+    TriangleModel triangle;
+    const std::vector<ShadeContext> triangles = FinalTriangles(triangle.fixture.Model(), 10);
+    ASSERT_GE(triangles.size(), 6u);
+    // The corner normals are products of unit tangents, as long as the sine of their angle.
+    const float facing = triangles[0].vertices[0].normal.z;
+    for (const ShadeContext& shade : triangles)
+        for (int v = 0; v < 3; ++v) {
+            const Vec3& normal = shade.vertices[v].normal;
+            EXPECT_TRUE(normal.z * facing > 0 && normal.x == 0 && normal.y == 0)
+                << "at s " << shade.s[v] << ", t " << shade.t[v] << ": " << normal.x << " "
+                << normal.y << " " << normal.z;
+        }
+}
+
+// The bends of a saddle's straight edges call it flat, yet two triangles would miss its middle
+// by a quarter of its height: its leaves are split until every triangle's middle lies within a
+// quarter of a pixel of the surface.
+TEST(TessellationLeaves, ATwistedPatchIsSplitUntilItsTrianglesFollowIt) {
+    constexpr float kHeight = 1, kPixelsPerUnit = 10;
+    QuadModel saddle({0, 0, 0}, {1, 0, kHeight}, {1, 1, 0}, {0, 1, kHeight});
+    FigureCache& model = saddle.Model();
+    const std::vector<ShadeContext> triangles = FinalTriangles(model, kPixelsPerUnit);
+    ASSERT_FALSE(triangles.empty());
+
+    // The patch in the view's space.
+    ModelRenderInfo view;
+    SetParallelFinalView(view, kPixelsPerUnit);
+    PatchPiece p{};
+    FetchPatchScreenPoints(*model.GetPatch(0), view, false, p);
+    for (Vec3* point : {&p.P00, &p.P01, &p.P02, &p.P03, &p.P10, &p.P13, &p.P20, &p.P23, &p.P30,
+                        &p.P31, &p.P32, &p.P33})
+        UnprojectFromScreen(view, *point);
+    float worst = 0;
+    for (const ShadeContext& shade : triangles) {
+        Vec3 middle(0, 0, 0);
+        float s = 0, t = 0;
+        for (int v = 0; v < 3; ++v) {
+            Vec3 vertex(shade.vertices[v].x, shade.vertices[v].y, shade.vertices[v].z);
+            UnprojectFromScreen(view, vertex);
+            middle += vertex * (1.0f / 3);
+            s += shade.s[v] / 3;
+            t += shade.t[v] / 3;
+        }
+        // Across the surface: how far the middle stands off it, not where along it it lies.
+        const Vec3 off = middle - PatchSurfacePoint(p, s, t);
+        worst = std::max(worst, std::fabs(off.Dot(PatchPiece::GetNormal(p, s, t))));
+    }
+    EXPECT_LE(worst * kPixelsPerUnit, 0.25f);
 }
