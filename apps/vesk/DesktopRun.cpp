@@ -49,6 +49,10 @@ void SizeForScreenshot(CMainFrame& frame) {
 // the window the usual way, so that the settings are written as after any run.
 bool TakeScreenshot(CMainFrame& frame, const QString& path) {
     QApplication::processEvents();
+    // Windows closed meanwhile (a project reopened at start-up closes the windows of the one
+    // before) go when the event loop next runs, which these runs never reach by themselves.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
     // The buttons and panes take their commands' states when the event loop goes idle, which a
     // run that never waits for the user does not reach by itself.
     frame.UpdateCommandUI();

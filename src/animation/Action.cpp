@@ -28,6 +28,14 @@ std::int16_t ClampFrame(double frame) {
     return static_cast<std::int16_t>(whole > 32767 ? 32767 : whole);
 }
 
+String ShortcutNameToWrite(const String& name, const VeskObject& cache) {
+    const String& cacheName = cache.GetName();
+    const int kept = name.GetLength() - cacheName.GetLength();
+    if (cache.IsEmbedded() || kept < 0 || !name.Right(cacheName.GetLength()).Equals(cacheName))
+        return name;
+    return String::Concat(name.Left(kept), cacheName.GetTitle());
+}
+
 Action::Action() = default;
 
 Action* Action::ActionWithOwner(ScriptObject* owner, ActionCache* cache) {

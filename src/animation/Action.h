@@ -21,6 +21,11 @@ constexpr std::uint32_t kActionUseStride = 0x8;
 // nearest end, never wrapped.
 std::int16_t ClampFrame(double frame);
 
+// The name a shortcut is written with. A shortcut takes its name from its cache's, which holds
+// the cache file's path when the cache has a file of its own: that path, which belongs to this
+// machine's folders, is written as the file's title. Any other name is written as it is.
+String ShortcutNameToWrite(const String& name, const VeskObject& cache);
+
 class Action : public VeskObject {
 public:
     static constexpr int kTypeId = 5;

@@ -37,7 +37,9 @@ void WriteShortcutFlag(VeskStream& stream, std::int32_t label, bool value) {
 
 bool Action::Save(VeskStream& stream) {
     stream.WriteHeader(Header(kHeaderActionShortcut)).WriteLineEnd();
-    stream.WriteLabel(Label(kLabelName)).WriteString(GetName()).WriteLineEnd();
+    stream.WriteLabel(Label(kLabelName))
+        .WriteString(cache ? ShortcutNameToWrite(GetName(), *cache) : GetName())
+        .WriteLineEnd();
     if (cache)
         stream.WriteLabel(Label(kLabelShortcutTo))
             .WriteString(cache->GetStoredName())

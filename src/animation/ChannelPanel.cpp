@@ -171,6 +171,7 @@ int Channel::HandleCommand(int id, int notificationCode) {
 int Channel::Delete() {
     if (!CanDelete(true))
         return 0;
+    Host().Workspace().CloseDependentDocuments(*this);
     TellChannelDocuments(*this);
     ClearParentEvaluated(*this);
     WorkspaceHost& workspace = Host().Workspace();
@@ -254,6 +255,7 @@ int ChannelItem::Delete() {
         Host().ProjectTree().ExpandItem(item, false);
     // Deleting empties the channel's slot (Channel::ChildRemoved).
     VeskObject* channel = GetParent();
+    Host().Workspace().CloseDependentDocuments(*this);
     TellChannelDocuments(*this);
     std::vector<CVeskDoc*> documents;
     if (channel) {

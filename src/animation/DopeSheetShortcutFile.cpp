@@ -2,6 +2,7 @@
 // make dope-sheet objects.
 #include "animation/DopeSheet.h"
 
+#include "animation/Action.h"
 #include "animation/ActionCacheContainer.h"
 #include "app/Project.h"
 #include "choreography/ScriptObject.h"
@@ -61,7 +62,9 @@ void RegisterDopeSheetKinds(ObjectRegistry& registry) {
 
 bool DopeSheet::Save(VeskStream& stream) {
     stream.WriteHeader(Header(kHeaderDopeSheetShortcut)).WriteLineEnd();
-    stream.WriteLabel(Label(kLabelName)).WriteString(GetName()).WriteLineEnd();
+    stream.WriteLabel(Label(kLabelName))
+        .WriteString(dopeCache ? ShortcutNameToWrite(GetName(), *dopeCache) : GetName())
+        .WriteLineEnd();
     if (dopeCache)
         stream.WriteLabel(Label(kLabelShortcutTo))
             .WriteString(dopeCache->GetStoredName())

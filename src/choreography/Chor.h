@@ -7,6 +7,8 @@
 #include "render/RenderObject.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class Bone;
 class Camera;
@@ -190,6 +192,10 @@ public:
     std::uint32_t chorFlags = kChorOfProject;
     // The "Name" of the section as written, before it was taken as a file reference.
     String nameAsRead;
+    // The sections of placed objects left out when the scene was read (their definitions are
+    // another project's), as the file held them: a save writes them back.
+    void KeepDroppedSection(const VeskObject& child, std::string section) override;
+    const std::vector<std::string>& KeptSections() const { return keptSections_; }
 
 private:
     // Lists the cameras and lights in the bones of a placed object linked here; unlists those
@@ -198,6 +204,7 @@ private:
     void UnlistObjectsOf(const VeskObject* placed);
 
     bool readingOwnFile_ = false;
+    std::vector<std::string> keptSections_;
 };
 
 // The headers that make choreographies and the models placed in them.

@@ -3,6 +3,7 @@
 // the models placed in them.
 #include "choreography/Chor.h"
 #include "choreography/ChorAction.h"
+#include "choreography/ScriptObject.h"
 
 #include "foundation/FileReference.h"
 #include "foundation/FileStream.h"
@@ -27,6 +28,8 @@ constexpr const char* kInvalidChorFile = "Invalid choreography file: %1";
 void WriteBody(Chor& chor, VeskStream& stream) {
     stream.WriteLabel(Label(kLabelFrames)).WriteFloat(chor.frameCount).WriteLineEnd();
     chor.VeskObject::Save(stream);
+    for (const std::string& section : chor.KeptSections())
+        stream.Write(section.data(), section.size());
 }
 
 // The closing header of a "CHOR" section: a choreography with a file of its own reads it.
@@ -70,6 +73,11 @@ template <class Kind> VeskObject* MakePlacedFromFile(VeskObject& reader) {
 
 bool Chor::IsFileHeader(const Header& header) const {
     return header.id == kHeaderChorFile;
+}
+
+void Chor::KeepDroppedSection(const VeskObject& child, std::string section) {
+    if (dynamic_cast<const ScriptObject*>(&child) && !section.empty())
+        keptSections_.push_back(std::move(section));
 }
 
 bool Chor::Save(VeskStream& stream) {

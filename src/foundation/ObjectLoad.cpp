@@ -86,7 +86,7 @@ VeskObject::SectionEnd VeskObject::ReadSection(VeskStream& stream, const Header&
     // Each running load keeps its own: a nested load of another file must not move it.
     Header lastHeaderRead = openingHeader;
     MemoryStream line;
-    while (stream.GetLine(line)) {
+    for (std::int64_t lineStart = stream.Tell(); stream.GetLine(line); lineStart = stream.Tell()) {
         if (line.HasLabel()) {
             Label label;
             line.ReadLabel(label);
@@ -120,8 +120,8 @@ VeskObject::SectionEnd VeskObject::ReadSection(VeskStream& stream, const Header&
             ObjectForHeader child = TheObjectRegistry().ObjectFor(*this, header.id);
             if (!child.object)
                 stream.SkipToEnd(header);
-            else if (ReadChildSection(this, child.object, child.isNew, stream, header) ==
-                     SectionEnd::Failed)
+            else if (ReadChildSection(this, child.object, child.isNew, stream, header,
+                                      lineStart) == SectionEnd::Failed)
                 return SectionEnd::Failed;
         }
     }
@@ -129,7 +129,8 @@ VeskObject::SectionEnd VeskObject::ReadSection(VeskStream& stream, const Header&
 }
 
 VeskObject::SectionEnd VeskObject::ReadChildSection(VeskObject* into, VeskObject* child, bool isNew,
-                                                    VeskStream& stream, const Header& header) {
+                                                    VeskStream& stream, const Header& header,
+                                                    std::int64_t sectionStart) {
     // Linking an object that is already in a list again would cut or loop that list (a file
     // that names one folder twice); its section is read into it where it is.
     if (!child->IsLinked())
@@ -138,6 +139,13 @@ VeskObject::SectionEnd VeskObject::ReadChildSection(VeskObject* into, VeskObject
     if (end != SectionEnd::Discarded)
         return end;
     if (isNew) {
+        const std::int64_t sectionEnd = stream.Tell();
+        if (sectionStart >= 0 && sectionEnd > sectionStart && stream.Seek(sectionStart, VeskStream::kFromStart)) {
+            std::string section(static_cast<std::size_t>(sectionEnd - sectionStart), '\0');
+            section.resize(stream.Read(section.data(), section.size()));
+            stream.Seek(sectionEnd, VeskStream::kFromStart);
+            into->KeepDroppedSection(*child, std::move(section));
+        }
         // The holder was told of the link (ChildLinked); it hears of the removal too, so that
         // nothing it keeps (a group's material, say) points at the dropped object.
         into->ChildRemoved(child);
@@ -159,7 +167,8 @@ int VeskObject::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id
         if (!child.object)
             return kParseTaken;
         // Not taken after a load: the loader then skips to the wrapper's closing header.
-        return ReadChildSection(into, child.object, child.isNew, stream, wrapped) ==
+        // The wrapper's lines are not the object's section: nothing of it is kept.
+        return ReadChildSection(into, child.object, child.isNew, stream, wrapped, -1) ==
                        SectionEnd::Failed
                    ? kParseTaken
                    : kParseNotTaken;

@@ -65,6 +65,8 @@ VeskObject::~VeskObject() {
     // with it, and they forget those handles before they move up into the parent.
     if (ProjectSeam* project = GetProjectSeam())
         project->RemoveObjectItem(*this);
+    // Windows and pages may still point at the object: they let go before it is gone.
+    Host().Workspace().ForgetObject(*this);
     Detach();
 }
 
@@ -157,6 +159,7 @@ void VeskObject::NameOwnFile(const String& path) {
 
 void VeskObject::ChildRemoved(VeskObject*) {}
 void VeskObject::ChildLinked(VeskObject*) {}
+void VeskObject::KeepDroppedSection(const VeskObject&, std::string) {}
 
 bool VeskObject::CanDelete(bool ask) {
     if (!WarnIfModified())

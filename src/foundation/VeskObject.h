@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 class VeskStream;
 class MemoryStream;
@@ -162,6 +163,9 @@ public:
     virtual bool CanBeModified() const { return true; }
     virtual void ChildRemoved(VeskObject* child);
     virtual void ChildLinked(VeskObject* child);
+    // A child section that its object dropped while this object was being read, as the file
+    // held it, header lines included; called before the child goes. Nothing by default.
+    virtual void KeepDroppedSection(const VeskObject& child, std::string section);
 
     // ---- links and flags
     VeskObject* GetParent() const { return parent_; }
@@ -260,8 +264,9 @@ private:
     // Links `child`, made or found for `header`, as the last child of `into` unless it is
     // linked already, and reads its section. A child that was made for this section and asks
     // to be dropped is unlinked and deleted here.
+    // `sectionStart` is where the header's line began in the stream.
     SectionEnd ReadChildSection(VeskObject* into, VeskObject* child, bool isNew, VeskStream& stream,
-                                const Header& header);
+                                const Header& header, std::int64_t sectionStart);
     // The link of this object's child list that points to `object`; null when it is not there.
     VeskObject** FindLinkTo(const VeskObject* object);
     // Unlinks the object from its parent without marking or telling anyone.

@@ -22,7 +22,16 @@ CMDIFrameWnd::CMDIFrameWnd() : mdiArea_(new QMdiArea(this)) {
     mdiArea_->setDocumentMode(true);
     mdiArea_->setTabsClosable(true);
     mdiArea_->setTabsMovable(true);
-    QObject::connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) {
+    QObject::connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
+        // A workbook shows its window filling the document area. The area forgets that when
+        // the window it showed closes (a closed window stays listed until it is deleted) and
+        // would show the next one at its own small size.
+        if (window && IsWorkbookMode()) {
+            if (!window->isMaximized())
+                window->showMaximized();
+            if (auto* frame = dynamic_cast<CMDIChildWnd*>(window))
+                OnWorkbookWindowShown(*frame);
+        }
         ShowActiveDocumentMenu();
         OnUpdateFrameTitle(true);
         UpdateCommandUI();

@@ -75,6 +75,9 @@ public:
     virtual std::string GetToolTipText(int id);
     // Renews the caption; `addToTitle` asks for the active document's title in it.
     virtual void OnUpdateFrameTitle(bool addToTitle);
+    // The workbook shows a document window, filling the document area; the window may have been
+    // given that size while another covered it. Nothing here.
+    virtual void OnWorkbookWindowShown(CMDIChildWnd&) {}
     // The caption "application title - text", or the application title alone without a text;
     // replaced only when it differs.
     void UpdateFrameTitleForDocument(const std::string* text);

@@ -17,7 +17,8 @@
 
 namespace {
 
-// Draws the reader's last frame, unscaled.
+// Draws the reader's last frame over the whole area: at the movie's size, or smaller when the
+// window is fitted to its screen.
 class MoviePictureArea : public QWidget {
 public:
     MoviePictureArea(const MovieReader& reader, QWidget* parent)
@@ -31,7 +32,13 @@ protected:
         const QImage picture(reinterpret_cast<const uchar*>(reader_.Pixels().data()),
                              reader_.Width(), reader_.Height(), reader_.Width() * 4,
                              QImage::Format_RGB32);
-        QPainter(this).drawImage(0, 0, picture);
+        QPainter painter(this);
+        if (size() == picture.size()) {
+            painter.drawImage(0, 0, picture);
+            return;
+        }
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(rect(), picture);
     }
 
 private:
@@ -87,10 +94,31 @@ void MovieWindow::ShowCentredAndPlay() {
         screen = QGuiApplication::primaryScreen();
     if (screen) {
         const QRect area = screen->availableGeometry();
+        FitInto(area.size());
         move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
     }
     show();
+    raise();
+    activateWindow();
     Play();
+}
+
+void MovieWindow::FitInto(const QSize& area) {
+    // The caption and borders the window manager adds are not known before the window shows;
+    // they are kept free as the usual title bar and frame.
+    constexpr int kFrameWidth = 16;
+    constexpr int kFrameHeight = 48;
+    const QSize picture(reader_->Width(), reader_->Height());
+    const int barHeight = height() - picture_->height();
+    const double scale =
+        std::min({1.0, static_cast<double>(area.width() - kFrameWidth) / picture.width(),
+                  static_cast<double>(area.height() - kFrameHeight - barHeight) /
+                      picture.height()});
+    if (scale >= 1.0)
+        return;
+    picture_->setFixedSize(std::max(1, static_cast<int>(picture.width() * scale)),
+                           std::max(1, static_cast<int>(picture.height() * scale)));
+    adjustSize();
 }
 
 void MovieWindow::Play() {

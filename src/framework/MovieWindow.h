@@ -22,8 +22,11 @@ public:
     MovieWindow(QWidget* owner, std::unique_ptr<MovieReader> reader, const QString& fileName);
     ~MovieWindow() override;
 
-    // Shows the window centred on the available area of its screen and starts playing.
+    // Shows the window in front, centred on the available area of its screen and fitted to it
+    // (a larger picture is scaled down, keeping its shape), and starts playing.
     void ShowCentredAndPlay();
+    // The picture made smaller, when needed, for the whole window to fit into `area`.
+    void FitInto(const QSize& area);
     void Play();
     void Stop();
     bool IsPlaying() const;

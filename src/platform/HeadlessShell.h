@@ -118,6 +118,8 @@ public:
         chorActionRefsCleared_.push_back(&action);
     }
     void ClearChorDocCurrentObject(VeskObject&) override { ++chorDocObjectsCleared_; }
+    // Nothing keeps objects headless.
+    void ForgetObject(const VeskObject&) override {}
     void RequestViewsOfObject(VeskObject& object, ViewRequest request) override {
         viewRequests_.push_back({&object, request});
     }

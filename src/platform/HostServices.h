@@ -190,6 +190,10 @@ public:
     // The active view of the main frame, when it is a model view, deletes its selected control
     // points. Nothing without a main frame.
     virtual void DeleteActiveModelViewSelection() = 0;
+    // The object is being destroyed (its own parts may be gone already): no document, view,
+    // manipulator or property page keeps it, and nothing of it is touched. Documents that listed
+    // it draw again once the destruction is over.
+    virtual void ForgetObject(const VeskObject& object) = 0;
     // Every open choreography document whose current action is `action` forgets it.
     virtual void ClearChorDocActionRefs(VeskObject& action) = 0;
     // Every open choreography document that edits the placed object forgets it (and its

@@ -25,6 +25,10 @@ std::string TimeText(unsigned int seconds) {
     return FormatTimeHMS(seconds).CStr();
 }
 
+std::string MeasuredTimeText(unsigned int seconds) {
+    return FormatMeasuredTimeHMS(seconds).CStr();
+}
+
 int Percent(double share) {
     const double percent = std::trunc(share * 100 + 0.5);
     return percent > 0 ? static_cast<int>(std::min(percent, 100.0)) : 0;
@@ -64,13 +68,25 @@ RenderStatusValues StatusValuesAt(double clock, const RenderStatistics::Counts& 
     char number[32];
     std::snprintf(number, sizeof number, "%g", static_cast<double>(time));
     values.currentFrame = number;
+    // The clock stands still while the render is paused.
+    if (counts.paused && counts.pausedAt < clock)
+        clock = counts.pausedAt;
     const double elapsed = clock - counts.renderStart;
     const double done = counts.framesDone + static_cast<double>(frameProgress);
     values.currentTime = TimeText(RoundedSecondsOf(clock - counts.frameStart));
-    values.averageTime = TimeText(counts.average > 0 ? counts.average : 0);
     values.elapsedTime = TimeText(RoundedSecondsOf(elapsed));
-    values.estimatedLeft = TimeText(
-        done > 0 ? TruncatedSecondsOf(counts.framesInRange * elapsed / done - elapsed) : 0);
+    // Once a frame is done the average and the estimate are measured times, whole seconds
+    // however short.
+    if (counts.framesDone > 0) {
+        values.averageTime = MeasuredTimeText(RoundedSecondsOf(counts.average));
+        values.estimatedLeft =
+            MeasuredTimeText(TruncatedSecondsOf(counts.framesInRange * elapsed / done - elapsed));
+    } else {
+        values.averageTime = TimeText(0);
+        values.estimatedLeft =
+            TimeText(done > 0 ? TruncatedSecondsOf(counts.framesInRange * elapsed / done - elapsed)
+                              : 0);
+    }
     values.framePercent = Percent(frameProgress);
     values.rangePercent = counts.framesInRange > 0 ? Percent(done / counts.framesInRange) : 0;
     return values;

@@ -12,13 +12,8 @@ namespace {
 
 constexpr int kStringFrameLine = 270;
 
-// The whole seconds of a clock reading.
-std::int32_t WholeSeconds(double clock) {
-    return static_cast<std::int32_t>(clock);
-}
-
 // Seconds from `start` to `clock`, rounded to the nearest whole second; never negative.
-unsigned int RoundedSeconds(double clock, std::int32_t start) {
+unsigned int RoundedSeconds(double clock, double start) {
     const double seconds = std::trunc(clock - start + 0.5);
     return seconds > 0 ? static_cast<unsigned int>(seconds) : 0;
 }
@@ -36,7 +31,7 @@ String FrameLine(float frame, unsigned int seconds) {
     std::snprintf(number, sizeof number, "%hd\t",
                   static_cast<short>(static_cast<std::int32_t>(std::trunc(frame))));
     String line = FormatString1(LoadStringCopy(kStringFrameLine), number);
-    line.ReplaceAll("%2", FormatTimeHMS(seconds));
+    line.ReplaceAll("%2", FormatMeasuredTimeHMS(seconds));
     return line;
 }
 
@@ -50,14 +45,33 @@ double RenderClockSeconds() {
 void RenderStatistics::Reset(double clock, int startFrame, int endFrame, int stepFrame) {
     std::lock_guard<std::mutex> lock(mutex_);
     counts_ = Counts{};
-    counts_.renderStart = WholeSeconds(clock);
+    counts_.renderStart = clock;
+    counts_.frameStart = clock;
     counts_.framesInRange = FramesInRange(startFrame, endFrame, stepFrame);
     lines_.clear();
 }
 
 void RenderStatistics::BeginFrame(double clock) {
     std::lock_guard<std::mutex> lock(mutex_);
-    counts_.frameStart = WholeSeconds(clock);
+    counts_.frameStart = clock;
+}
+
+void RenderStatistics::Pause(double clock) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (counts_.paused)
+        return;
+    counts_.paused = true;
+    counts_.pausedAt = clock;
+}
+
+void RenderStatistics::Resume(double clock) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!counts_.paused)
+        return;
+    const double paused = clock > counts_.pausedAt ? clock - counts_.pausedAt : 0;
+    counts_.renderStart += paused;
+    counts_.frameStart += paused;
+    counts_.paused = false;
 }
 
 String RenderStatistics::EndFrame(double clock, float frame, int startFrame, int stepFrame) {
@@ -65,8 +79,7 @@ String RenderStatistics::EndFrame(double clock, float frame, int startFrame, int
     if (stepFrame >= 1)
         counts_.framesDone = static_cast<std::int32_t>((frame - startFrame) / stepFrame + 1);
     if (counts_.framesDone > 0)
-        counts_.average = static_cast<std::int32_t>(
-            std::trunc((clock - counts_.renderStart + 0.5) / counts_.framesDone));
+        counts_.average = (clock - counts_.renderStart) / counts_.framesDone;
     String line = FrameLine(frame, RoundedSeconds(clock, counts_.frameStart));
     lines_.push_back(line);
     return line;

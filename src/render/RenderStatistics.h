@@ -13,7 +13,8 @@
 int FramesInRange(int startFrame, int endFrame, int stepFrame);
 
 // The line of a finished frame: string 270, the frame truncated to a 16-bit number and a tab
-// for "%1", its time in hours, minutes and seconds for "%2".
+// for "%1", its time in hours, minutes and seconds for "%2" (a frame of under half a second
+// reads 0:00:00).
 String FrameLine(float frame, unsigned int seconds);
 
 // Seconds on a clock that runs at the same pace whatever the number of threads busy.
@@ -23,17 +24,26 @@ double RenderClockSeconds();
 // while another reads; none waits for anything else.
 class RenderStatistics {
 public:
+    // Times are clock readings in seconds. While the render is paused the starts stay where
+    // they were and `pausedAt` holds the clock of the pause; the pause's length is then taken
+    // off, so that no time of a pause counts.
     struct Counts {
-        std::int32_t renderStart = 0; // whole seconds of the clock at the start
-        std::int32_t frameStart = 0;  // whole seconds at the start of the current frame
-        std::int32_t average = 0;     // seconds per finished frame
+        double renderStart = 0; // at the start
+        double frameStart = 0;  // at the start of the current frame
+        double average = 0;     // seconds per finished frame
         std::int32_t framesDone = 0;
         std::int32_t framesInRange = 0;
+        bool paused = false;
+        double pausedAt = 0;
     };
 
     // At the start of a render of the range, at `clock` seconds.
     void Reset(double clock, int startFrame, int endFrame, int stepFrame);
     void BeginFrame(double clock);
+    // The render waits (for the user's answer to the Stop question) from `clock` on, until
+    // Resume; the time between counts neither for the render nor for its frame.
+    void Pause(double clock);
+    void Resume(double clock);
     // After frame `frame` of the range was written: the counts, then the frame's line, which is
     // kept and answered.
     String EndFrame(double clock, float frame, int startFrame, int stepFrame);

@@ -5,7 +5,10 @@
 #include "render/RenderFileInfo.h"
 #include "renderpanel/RenderPanelResources.h"
 
+#include <QScreen>
 #include <QScrollBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -90,6 +93,14 @@ void CRenderPanel::FitToImage() {
     int panelWidth = 0, panelHeight = 0;
     FitPanelToImage(showRender, Settings().width, Settings().height, zoom,
                     WindowMetrics(marginX_, marginY_, imageTop_), fit, panelWidth, panelHeight);
+    // Never past the screen the panel is on: a larger image scrolls in the image window.
+    if (const QScreen* shown = screen()) {
+        const QRect area = shown->availableGeometry();
+        const QSize frame = frameGeometry().size() - size();
+        panelWidth = std::min(panelWidth, std::max(area.width() - frame.width(), minimumWidth_));
+        panelHeight =
+            std::min(panelHeight, std::max(area.height() - frame.height(), minimumHeight_));
+    }
     resize(panelWidth, panelHeight);
 }
 

@@ -59,7 +59,11 @@ int CRenderPanel::ConfirmStop() {
     if (!worker_)
         return 1;
     pause_.Request();
-    if (ShowMessageById(kStringAbortRendering, kMessageYesNo) != kAnswerYes) {
+    // The time the question stands open is no render time.
+    statistics_.Pause(RenderClockSeconds());
+    const bool stop = ShowMessageById(kStringAbortRendering, kMessageYesNo) == kAnswerYes;
+    statistics_.Resume(RenderClockSeconds());
+    if (!stop) {
         pause_.Release();
         return 0;
     }

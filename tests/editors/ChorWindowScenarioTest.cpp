@@ -17,8 +17,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -114,6 +116,39 @@ TEST_F(ChorWindowScenarioTest, StageIsDirectedFromItsWindowSavedAndPrintedAsTheW
     ASSERT_TRUE(ok) << report;
     const std::string line = "Stage/Shortcut to Box (2) position = " + PositionText(nudged);
     EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
+}
+
+// The names Stage.cho holds, one "Name=" line each, in file order.
+std::vector<std::string> NamesIn(const std::string& text) {
+    std::vector<std::string> names;
+    for (std::size_t at = text.find("Name="); at != std::string::npos;
+         at = text.find("Name=", at + 1))
+        names.push_back(text.substr(at, text.find_first_of("\r\n", at) - at));
+    return names;
+}
+
+TEST_F(ChorWindowScenarioTest, SaveChoreographyAfterWorkInOtherWindowsKeepsEveryName) {
+    const std::vector<std::string> written = NamesIn(ReadWholeFile(folder.Path() / "Stage.cho"));
+    DoubleClickInTree(lift);
+    DoubleClickInTree(LiftChannel("Lid"));
+    Chor* stage = Stage();
+    ASSERT_NE(stage, nullptr);
+    DoubleClickInTree(stage);
+    chorDoc = dynamic_cast<CChorDoc*>(GetOpenDocuments().Head());
+    ASSERT_NE(chorDoc, nullptr);
+    chorView = dynamic_cast<CChorView*>(chorDoc->GetViews().front());
+    ASSERT_NE(chorView, nullptr);
+    // The box moved and keyed, then Save Choreography from the window's menu command.
+    SelectInTree(Placed(*stage, "Shortcut to Box (2)"));
+    QTest::keyClick(chorView->GetViewWindow(), Qt::Key_Right);
+    QApplication::processEvents();
+    ASSERT_TRUE(main->SendCommand(57603));
+
+    const std::vector<std::string> saved = NamesIn(ReadWholeFile(folder.Path() / "Stage.cho"));
+    for (const std::string& name : written)
+        EXPECT_NE(std::find(saved.begin(), saved.end(), name), saved.end()) << name;
+    for (const std::string& name : saved)
+        EXPECT_EQ(name.find(folder.Path().string()), std::string::npos) << name;
 }
 
 } // namespace

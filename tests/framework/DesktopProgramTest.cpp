@@ -14,6 +14,7 @@
 #include "app/ui/project/TreeImageList.h"
 
 #include <QAction>
+#include <QMdiArea>
 #include <QApplication>
 #include <QImage>
 #include <QPixmap>
@@ -33,9 +34,12 @@ namespace fs = std::filesystem;
 // image when it failed.
 QImage ScreenshotOf(const fs::path& folder, const fs::path& document,
                     const std::vector<std::string>& launcher = {},
-                    const std::vector<std::string>& options = {}) {
+                    const std::vector<std::string>& options = {},
+                    const std::string& profile = {}) {
     fs::remove_all(folder);
     fs::create_directories(folder);
+    if (!profile.empty())
+        WriteWholeFile(folder / "profile.ini", profile);
     const fs::path picture = folder / "Window.png";
     std::vector<std::string> arguments = launcher;
     for (const std::string& argument :
@@ -102,6 +106,36 @@ struct LiveWindow {
     QImage picture;
 };
 
+// A model named on the command line opens in a window of a new project, which the project
+// reloaded at start-up then closes: the picture shows the document area as the live program
+// does, without the window.
+TEST(DesktopProgramTest, TheScreenshotLeavesOutWindowsClosedAtStartUp) {
+    ScratchFolder files;
+    for (const auto& entry : fs::directory_iterator(ExamplePath("")))
+        fs::copy(entry.path(), files.Path() / entry.path().filename());
+    fs::copy(files.Path() / "Box.mdl", files.Path() / "Crate.mdl");
+    const fs::path output = fs::path(TestOutputFolder()) / "screenshot-reloaded";
+    fs::remove_all(output);
+    fs::create_directories(output);
+    WriteWholeFile(output / "profile.ini",
+                   "[General]\nLast%20Project=" + (files.Path() / "Studio.prj").string() + "\n");
+    const fs::path picture = output / "Window.png";
+    bool ok = false;
+    RunProgram({std::string(VeskProgramFile()), "--screenshot", picture.string(), "--profile",
+                (output / "profile.ini").string(), (files.Path() / "Crate.mdl").string()},
+               ok);
+    ASSERT_TRUE(ok);
+    const QImage image(QString::fromStdString(picture.string()));
+    ASSERT_FALSE(image.isNull());
+
+    ScratchFolder folder;
+    LiveWindow live(files.Path() / "Studio.prj", folder / "profile.ini");
+    ASSERT_TRUE(live.started);
+    ASSERT_TRUE(live.app->MainFrame()->ChildFrames().empty());
+    const QRect area = live.InWindow(*live.app->MainFrame()->MdiArea());
+    EXPECT_EQ(image.convertToFormat(live.picture.format()).copy(area), live.picture.copy(area));
+}
+
 TEST(DesktopProgramTest, TheScreenshotShowsTheWindowAsTheLiveWindowLooks) {
     const fs::path output = fs::path(TestOutputFolder()) / "screenshot";
     const QImage image = ScreenshotOf(output, ExamplePath("Studio.prj"));
@@ -141,8 +175,10 @@ TEST(DesktopProgramTest, TheScreenshotShowsTheWindowAsTheLiveWindowLooks) {
 }
 
 TEST(DesktopProgramTest, TheScreenshotShowsTheMaterialWindowsAProjectRecorded) {
+    // Overlapping windows, as the project placed them: a workbook would show only the last.
     const QImage image = ScreenshotOf(fs::path(TestOutputFolder()) / "screenshot-materials",
-                                      TestDataPath("app/MaterialWindows.prj"));
+                                      TestDataPath("app/MaterialWindows.prj"), {}, {},
+                                      "[General]\nWorkbook%20Mode=0\n");
     ASSERT_FALSE(image.isNull());
     // The Plain material's window shows its preview: one dark red, its diffuse red alone, over
     // what the windows reopened after it leave uncovered.

@@ -184,6 +184,34 @@ TEST_F(PropertyPanelTest, AnObjectsTabsAndPageReplaceTheEmptyPanelAndTheFloating
     EXPECT_EQ(first.deselects, 0);
 }
 
+// The project's deselection first lets the panel forget its object, then shows no object: the
+// page goes rather than stay, typeable, with nothing behind it. A page whose object is being
+// destroyed sends it nothing more and goes too.
+TEST_F(PropertyPanelTest, APageNeverOutlivesItsObject) {
+    Show(&first);
+    ASSERT_NE(Edit(kEditTyped), nullptr);
+    project.SetCurrentObject(nullptr);
+    main->ClearPanelObject();
+    main->ShowObjectProperties();
+    EXPECT_TRUE(Tabs().empty());
+    EXPECT_EQ(Edit(kEditTyped), nullptr);
+
+    auto* doomed = new PanelObject(kTwoPages, 2, 2.0f);
+    Show(doomed);
+    QLineEdit* edit = Edit(kEditTyped);
+    ASSERT_NE(edit, nullptr);
+    project.SetCurrentObject(nullptr);
+    main->ForgetPanelObject(*doomed);
+    delete doomed;
+    EXPECT_EQ(Page().objectShown, nullptr);
+    // Typing in the page left for this moment reaches nobody.
+    edit->setFocus();
+    QTest::keyClicks(edit, "7");
+    QApplication::processEvents();
+    EXPECT_TRUE(Tabs().empty());
+    EXPECT_EQ(Edit(kEditTyped), nullptr);
+}
+
 TEST_F(PropertyPanelTest, APageTallerThanTheEmptyOneScrollsWithinThePanelWhichKeepsItsSize) {
     QApplication::processEvents();
     const int emptyHeight = Panel().TabCtrl().height();

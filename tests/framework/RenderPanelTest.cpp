@@ -20,6 +20,7 @@
 #include "framework/PanelControls.h"
 #include "images/AviSettings.h"
 #include "images/AviWriter.h"
+#include "images/DibBlock.h"
 #include "images/FourCC.h"
 #include "render/InterfaceRenderInfo.h"
 #include "render/RenderFileInfo.h"
@@ -33,6 +34,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -42,6 +44,7 @@
 #include <QScreen>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -400,6 +403,25 @@ TEST_F(RenderPanelTest, ShowRenderPreviewAndZoom) {
     EXPECT_TRUE(PanelButton(kRenderPanelZoomOut)->isEnabled());
 }
 
+// An output larger than the screen: Show Render grows the panel only as far as the screen goes,
+// and the image scrolls.
+TEST_F(RenderPanelTest, ShowRenderOfAnImageLargerThanTheScreenKeepsThePanelOnIt) {
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    const QRect screen = panel->screen()->availableGeometry();
+    PanelButton(kRenderPanelShowRender)->click();
+    ASSERT_FALSE(panel->IsShowingRender());
+    Edit(kOutputWidth)->setText(QString::number(screen.width() * 2));
+    Edit(kOutputHeight)->setText(QString::number(screen.height() * 2));
+    PanelButton(kRenderPanelShowRender)->click();
+    ASSERT_TRUE(panel->IsShowingRender());
+    QApplication::processEvents();
+    EXPECT_LE(panel->frameGeometry().width(), screen.width());
+    EXPECT_LE(panel->frameGeometry().height(), screen.height());
+    EXPECT_EQ(panel->ImageWindow().scaledWidth, screen.width() * 2);
+    EXPECT_TRUE(panel->ImageWindow().horizontalBar);
+    EXPECT_TRUE(panel->ImageWindow().verticalBar);
+}
+
 TEST_F(RenderPanelTest, StartWithAWidthOfZeroStartsNothing) {
     ASSERT_NO_FATAL_FAILURE(OpenPanel());
     ModalScript script;
@@ -725,6 +747,41 @@ TEST_F(RenderPanelTest, AFinishedMoviePlaysInAWindowOfItsOwn) {
     CloseAllDocuments();
     main->close();
     EXPECT_TRUE(MovieWindows().empty());
+}
+
+// A movie larger than the screen, played while a modal dialog is open (as the render panel
+// plays what it rendered): the window fits the screen with its picture scaled down, stands in
+// front of the dialog without being shut out by it, and stays when the dialog closes.
+TEST_F(RenderPanelTest, AMovieLargerThanTheScreenFitsItAndShowsOverTheModalPanel) {
+    const QRect screen = main->screen()->availableGeometry();
+    const int width = screen.width() * 2, height = screen.height() * 2;
+    std::unique_ptr<DibBlock, void (*)(DibBlock*)> frame(AllocDib24(width, height), FreeDib);
+    ASSERT_TRUE(frame);
+    std::fill_n(frame->Pixels(), static_cast<std::size_t>(width) * height * 3, 0x80);
+    const std::string path = (folder.Path() / "Large.avi").string();
+    ASSERT_EQ(WriteMovieFrame(1, 1, 1, 1, 25, String(path.c_str()), *frame), 1);
+
+    QDialog modal(nullptr);
+    MovieWindow* movie = nullptr;
+    QTimer::singleShot(0, &modal, [&] {
+        EXPECT_TRUE(PlayMovie(String(path.c_str())));
+        movie = modal.findChild<MovieWindow*>();
+        ASSERT_NE(movie, nullptr);
+        EXPECT_TRUE(movie->isVisible());
+        // Under the dialog's modality, as its own windows are.
+        EXPECT_EQ(movie->parentWidget(), &modal);
+        EXPECT_TRUE(movie->frameGeometry().width() <= screen.width() &&
+                    movie->frameGeometry().height() <= screen.height())
+            << movie->frameGeometry().width() << " x " << movie->frameGeometry().height();
+        const QSize shown = movie->PictureArea().size();
+        EXPECT_LT(shown.width(), width);
+        EXPECT_NEAR(double(shown.width()) / shown.height(), double(width) / height, 0.01);
+        modal.accept();
+    });
+    modal.exec();
+    ASSERT_NE(movie, nullptr);
+    EXPECT_EQ(MovieWindows(), std::vector<MovieWindow*>{movie});
+    EXPECT_TRUE(movie->isVisible());
 }
 
 TEST_F(RenderPanelTest, AMovieStoppedInItsFirstFrameIsNotPlayed) {

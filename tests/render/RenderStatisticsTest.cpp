@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -26,7 +27,8 @@ TEST(RenderStatistics, FrameLines) {
         const char* line;
     } cases[] = {
         {12, 75, "Frame: 12\t Time:  0:01:15"},
-        {12.75f, 0, "Frame: 12\t Time: - - : - - : - -"},
+        // A frame of under half a second has a time too.
+        {12.75f, 0, "Frame: 12\t Time:  0:00:00"},
         {1, 3725, "Frame: 1\t Time:  1:02:05"},
         // The frame is written as a 16-bit number.
         {32768, 1, "Frame: -32768\t Time:  0:00:01"},
@@ -39,27 +41,53 @@ TEST(RenderStatistics, CountsFollowTheFramesOfTheRange) {
     RenderStatistics statistics;
     statistics.Reset(100.7, 1, 6, 2);
     EXPECT_EQ(statistics.GetCounts().framesInRange, 3);
-    EXPECT_EQ(statistics.GetCounts().renderStart, 100);
+    EXPECT_EQ(statistics.GetCounts().renderStart, 100.7);
 
-    // The first frame took 75 seconds: the average is that frame's time.
+    // The first frame took 75.1 seconds: the average is that frame's time.
     statistics.BeginFrame(100.7);
-    String line = statistics.EndFrame(175.2, 1, 1, 2);
+    String line = statistics.EndFrame(175.8, 1, 1, 2);
     EXPECT_STREQ(line.CStr(), "Frame: 1\t Time:  0:01:15");
     RenderStatistics::Counts counts = statistics.GetCounts();
     EXPECT_EQ(counts.framesDone, 1);
-    EXPECT_EQ(counts.average, 75);
+    EXPECT_NEAR(counts.average, 75.1, 1e-9);
 
-    statistics.BeginFrame(175.2);
-    statistics.EndFrame(185.0, 3, 1, 2);
+    statistics.BeginFrame(175.8);
+    statistics.EndFrame(185.8, 3, 1, 2);
     counts = statistics.GetCounts();
     EXPECT_EQ(counts.framesDone, 2);
-    EXPECT_EQ(counts.average, 42); // trunc((185 - 100 + 0.5) / 2)
+    EXPECT_NEAR(counts.average, 42.55, 1e-9);
     ASSERT_EQ(statistics.FrameLines().size(), 2u);
     EXPECT_STREQ(statistics.FrameLines()[1].CStr(), "Frame: 3\t Time:  0:00:10");
 
     statistics.Reset(200, 1, 30, 1);
     EXPECT_TRUE(statistics.FrameLines().empty());
     EXPECT_EQ(statistics.GetCounts().framesDone, 0);
+}
+
+// Frames of a fraction of a second each have their own times, and the seconds the Stop question
+// stood open count for neither the frame nor the render.
+TEST(RenderStatistics, ShortFramesAndAPauseAreTimedAsTheyRan) {
+    RenderStatistics statistics;
+    statistics.Reset(10.9, 1, 30, 1);
+    const double frames[][2] = {{10.9, 11.1}, {11.1, 11.4}, {11.4, 12.3}};
+    std::vector<std::string> lines;
+    for (const auto& frame : frames) {
+        statistics.BeginFrame(frame[0]);
+        lines.push_back(statistics.EndFrame(frame[1], static_cast<float>(lines.size() + 1), 1, 1)
+                            .CStr());
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"Frame: 1\t Time:  0:00:00",
+                                               "Frame: 2\t Time:  0:00:00",
+                                               "Frame: 3\t Time:  0:00:01"}));
+    EXPECT_NEAR(statistics.GetCounts().average, 0.4667, 1e-3);
+
+    // Frame 4 renders 2 seconds, waits 40 for the answer, then renders 3 more.
+    statistics.BeginFrame(12.3);
+    statistics.Pause(14.3);
+    EXPECT_TRUE(statistics.GetCounts().paused);
+    statistics.Resume(54.3);
+    EXPECT_STREQ(statistics.EndFrame(57.3, 4, 1, 1).CStr(), "Frame: 4\t Time:  0:00:05");
+    EXPECT_NEAR(statistics.GetCounts().average, 6.4 / 4, 1e-9);
 }
 
 } // namespace

@@ -37,7 +37,7 @@ public:
 
     // The placed object leaves the document's figure (and its action with it) when the document
     // edits it, so that nothing keeps a deleted object.
-    void ForgetObject(const VeskObject* object);
+    void ForgetObject(const VeskObject* object) override;
 
 private:
     void AddChorCommands();

@@ -145,7 +145,37 @@ VeskObject* CChannelDoc::FindObject(const VeskObject* key) {
 }
 
 bool CChannelDoc::DependsOnObject(const VeskObject* object) {
-    return object && object->GetTypeId() == Project::kTypeId;
+    if (!object)
+        return false;
+    if (object->GetTypeId() == Project::kTypeId)
+        return true;
+    return !rows_.empty() && std::all_of(rows_.begin(), rows_.end(), [object](const auto& row) {
+               return row->object == object || object->HasDescendant(row->object);
+           });
+}
+
+void CChannelDoc::ForgetObject(const VeskObject* object) {
+    ChannelRow* row = object ? FindRow(object) : nullptr;
+    if (!row)
+        return;
+    QTreeWidgetItem* treeItem = row->treeItem;
+    std::vector<ChannelRow*> gone{row};
+    for (const std::unique_ptr<ChannelRow>& held : rows_)
+        for (QTreeWidgetItem* above = held->treeItem ? held->treeItem->parent() : nullptr;
+             treeItem && above; above = above->parent())
+            if (above == treeItem)
+                gone.push_back(held.get());
+    for (ChannelRow* each : gone)
+        FreeRow(each);
+    if (CChannelItemList* list = GetItemList())
+        list->ForgetRowItem(treeItem);
+}
+
+void CChannelDoc::SettleAfterForgetting() {
+    if (rows_.empty())
+        OnCloseDocument();
+    else
+        RedrawViews();
 }
 
 void CChannelDoc::SetTime(float frame) {

@@ -42,8 +42,15 @@ public:
 
     // The current group, or the object when a row holds it; null otherwise.
     VeskObject* FindObject(const VeskObject* key) override;
-    // The project's channels are shown here: a project that goes closes the window first.
+    // The project's channels are shown here: a project that goes closes the window first, and so
+    // does an object whose subtree holds everything listed.
     bool DependsOnObject(const VeskObject* object) override;
+    // A row of the object goes with the rows listed under it; once the destruction is over the
+    // list reports its selection and the views draw again, or the window closes when nothing is
+    // listed any more.
+    void ForgetObject(const VeskObject* object) override;
+    // After rows were forgotten: the window closes when it lists nothing, else it draws again.
+    void SettleAfterForgetting();
     // Keeps the time and shows its whole part in the frame bar.
     void SetTime(float frame) override;
     // The rows go with the document; a current key group of the window ends.

@@ -10,8 +10,11 @@
 #include "framework/CMenu.h"
 #include "framework/MenuResource.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -78,6 +81,23 @@ void CChannelItemList::DeleteRowItem(QTreeWidgetItem* item) {
     }
     // The tree has let go of a selected row without saying so.
     OnSelChanged();
+}
+
+void CChannelItemList::ForgetRowItem(QTreeWidgetItem* item) {
+    {
+        const QSignalBlocker quiet(this);
+        delete item;
+    }
+    // The timer belongs to the application, not to the list: settling may close the window.
+    QTimer::singleShot(0, qApp, [list = QPointer<CChannelItemList>(this)] {
+        if (!list)
+            return;
+        {
+            ProgramSelection byProgram(list->selectingByProgram_);
+            list->OnSelChanged();
+        }
+        list->document_.SettleAfterForgetting();
+    });
 }
 
 void CChannelItemList::SelectRowItem(QTreeWidgetItem* item) {

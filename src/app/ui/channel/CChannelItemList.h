@@ -17,6 +17,9 @@ public:
     QTreeWidgetItem* InsertRowItem(ChannelRow& row, QTreeWidgetItem* parent);
     // Deletes the item with its children; the selection left behind is reported to the document.
     void DeleteRowItem(QTreeWidgetItem* item);
+    // The same while an object the rows showed is being destroyed: the selection left behind is
+    // reported, and the document settles, only once the destruction is over.
+    void ForgetRowItem(QTreeWidgetItem* item);
     // Selects the item as the program does (the project tree's selection stays).
     void SelectRowItem(QTreeWidgetItem* item);
     void ExpandRowItem(QTreeWidgetItem* item);

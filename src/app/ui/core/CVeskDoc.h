@@ -36,6 +36,8 @@ public:
     virtual bool IsDocumentOf(const VeskObject*) { return false; }
     // True when the document must close together with the object.
     virtual bool DependsOnObject(const VeskObject*) { return false; }
+    // The object is being destroyed: the document lets go of it without touching it.
+    virtual void ForgetObject(const VeskObject*) {}
     virtual void SetTime(float) {}
     // An action document keys the pose its model clears with into its action; the other
     // documents have no action to key.

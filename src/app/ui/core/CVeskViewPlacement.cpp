@@ -7,6 +7,8 @@
 #include "foundation/KeywordIds.h"
 #include "foundation/VeskStream.h"
 #include "framework/CMDIChildWnd.h"
+
+#include <QMdiArea>
 #include "render/RenderInfo.h"
 
 #include <cmath>
@@ -110,6 +112,10 @@ void CVeskView::ReadWindowRecordField(std::int32_t label, VeskStream& values) {
         context.ApplyViewAngle();
         if (CMDIChildWnd* frame = CMDIChildWnd::FrameOfView(this)) {
             ApplyFramePlacement(*frame, placement);
+            // A workbook keeps the placement as the window's own size and shows it filling the
+            // document area, as it shows every window.
+            if (frame->mdiArea() && frame->mdiArea()->viewMode() == QMdiArea::TabbedView)
+                frame->showMaximized();
             frame->OnUpdateFrameTitle(true);
         }
         return;

@@ -10,6 +10,7 @@
 #include "platform/UserInterfaceThread.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -406,7 +407,21 @@ bool DesktopHost::PlayMovie(const std::string& path) {
     if (!reader->Open(path) || reader->ReadFrame(0) != MovieFrameResult::Frame)
         return false;
     const QString name = QFileInfo(FromText(path)).fileName();
-    auto* window = new MovieWindow(mainWindow_, std::move(reader), name);
+    // A modal dialog (the render panel a movie comes from) would keep the window behind it and
+    // shut out its buttons: the window belongs to the dialog while it is open, then to the main
+    // window, where it stays as it is.
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    QWidget* owner = dialog ? static_cast<QWidget*>(dialog) : mainWindow_.data();
+    auto* window = new MovieWindow(owner, std::move(reader), name);
+    if (dialog)
+        QObject::connect(dialog, &QDialog::finished, window, [window, main = mainWindow_] {
+            const QRect placed = window->geometry();
+            const bool shown = window->isVisible();
+            window->setParent(main, Qt::Window);
+            window->setGeometry(placed);
+            if (shown)
+                window->show();
+        });
     window->ShowCentredAndPlay();
     return true;
 }

@@ -227,6 +227,14 @@ void ShellWorkspace::SetScrubRange(int first, int last) {
         mainFrame->GetFrameBar().Scrub().SetFrameRange(first, last);
 }
 
+void ShellWorkspace::ForgetObject(const VeskObject& object) {
+    for (CVeskDoc* document = GetOpenDocuments().Head(); document;
+         document = document->nextOpenDocument)
+        document->ForgetObject(&object);
+    if (CMainFrame* mainFrame = GetMainFrame())
+        mainFrame->ForgetPanelObject(object);
+}
+
 ShellWorkspace::ShellWorkspace() {
     BitmapViewSeam seam;
     seam.contextsShowing = [](const VeskObject& object) { return ViewContextsOfObject(&object); };

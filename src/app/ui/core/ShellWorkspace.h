@@ -26,6 +26,8 @@ public:
     // Every open choreography document forgets the action or the placed object.
     void ClearChorDocActionRefs(VeskObject& action) override;
     void ClearChorDocCurrentObject(VeskObject& object) override;
+    // The open documents and the property panel let go of the object.
+    void ForgetObject(const VeskObject& object) override;
     VeskObject* SelectProjectModel() override;
     void SetTimeOfDocumentsOf(VeskObject& object, float time) override;
     void KeyPoseToClearWith(VeskObject& cache) override;

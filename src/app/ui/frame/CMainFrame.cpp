@@ -29,6 +29,7 @@
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMouseEvent>
+#include <QTimer>
 
 namespace {
 
@@ -238,6 +239,14 @@ bool CMainFrame::IsActiveViewMode(int mode) const {
     CMDIChildWnd* frame = MDIGetActive();
     auto* view = frame ? dynamic_cast<CVeskView*>(frame->GetActiveView()) : nullptr;
     return view && view->renderInfo && view->renderInfo->viewMode.IsMode(mode);
+}
+
+void CMainFrame::OnWorkbookWindowShown(CMDIChildWnd& frame) {
+    // Once the window's panes have taken their new sizes.
+    QTimer::singleShot(0, &frame, [window = &frame] {
+        if (auto* view = dynamic_cast<CVeskView*>(window->GetActiveView()))
+            view->DrawNow();
+    });
 }
 
 void CMainFrame::OnUpdateFrameTitle(bool addToTitle) {

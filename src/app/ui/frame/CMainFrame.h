@@ -58,6 +58,9 @@ public:
     void ShowSelectedPropertyPage();
     // The panel forgets its object without refreshing.
     void ClearPanelObject();
+    // The object is being destroyed: a page showing it sends it nothing more, and is replaced
+    // by the page of the current object once the destruction is over.
+    void ForgetPanelObject(const VeskObject& object);
     // While the panel deselects the object it showed to show another, that other object.
     VeskObject* ObjectSelectedNext() const { return objectSelectedNext_; }
     CPropertyBar& PropertyPanel();
@@ -65,6 +68,8 @@ public:
     // Renews the caption: "Vesk 3D Animation - " the project's title, " - " the active
     // document's title, " *" while the project is modified.
     void OnUpdateFrameTitle(bool addToTitle) override;
+    // Its view draws for the size it has now.
+    void OnWorkbookWindowShown(CMDIChildWnd& frame) override;
     // The caption when the project's modified state and the caption's mark disagree, then the
     // caption of every document window.
     void UpdateFrameTitles();

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QScopeGuard>
+#include <QTimer>
 
 namespace {
 
@@ -28,7 +29,8 @@ void CMainFrame::ShowObjectProperties() {
         return;
     VeskObject* object = CurrentObject();
     CPropertyDialog& dialog = propertiesBar_->Dialog();
-    if (object == dialog.objectShown)
+    // With no object behind it, the page of the last one shown gives way to the empty page.
+    if (object == dialog.objectShown && (object || LastPageTable == kNoObjectPages))
         return;
     ++dialog.repaintsWithWindow;
     const auto paintLater = qScopeGuard([&dialog] { --dialog.repaintsWithWindow; });
@@ -113,6 +115,16 @@ void CMainFrame::ShowSelectedPropertyPage() {
 void CMainFrame::ClearPanelObject() {
     if (propertiesBar_)
         propertiesBar_->Dialog().objectShown = nullptr;
+}
+
+void CMainFrame::ForgetPanelObject(const VeskObject& object) {
+    if (objectSelectedNext_ == &object)
+        objectSelectedNext_ = nullptr;
+    if (!propertiesBar_ || propertiesBar_->Dialog().objectShown != &object)
+        return;
+    propertiesBar_->Dialog().objectShown = nullptr;
+    // The page may be the one whose control deleted the object: it is rebuilt later.
+    QTimer::singleShot(0, this, [this] { ShowObjectProperties(); });
 }
 
 CPropertyBar& CMainFrame::PropertyPanel() {

@@ -1,0 +1,250 @@
+// Each kind of object that has windows, deleted from the project tree while a window that shows
+// it, or shows one of its children, is open: the windows of what went close, the windows left
+// take a click, a drag and a key, and neither they nor the property panel keep anything of it.
+#include "ModalScript.h"
+#include "ProgramWindowFixture.h"
+
+#include "animation/ActionCache.h"
+#include "animation/Channel.h"
+#include "animation/Pose.h"
+#include "app/Project.h"
+#include "app/ui/channel/CChannelDoc.h"
+#include "app/ui/channel/CChannelItemList.h"
+#include "app/ui/frame/CPropertyBar.h"
+#include "app/ui/project/CVeskTree.h"
+#include "choreography/Chor.h"
+#include "framework/CMDIChildWnd.h"
+#include "images/Bitmap.h"
+#include "materials/MaterialCache.h"
+#include "model/FigureCache.h"
+#include "platform/HostServices.h"
+
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What the event loop does between two inputs: posted work, then the windows closed meanwhile.
+void LetTheEventLoopRun() {
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+enum class Window { Model, Action, Pose, Chor, Material, ChannelOf };
+
+// A window to open: its kind and, for a channel window, the path of the channel it lists or of
+// the object whose first channel it lists.
+struct OpenWindow {
+    Window kind;
+    const char* channel = nullptr;
+};
+
+struct DeletionCase {
+    const char* name;
+    // The path of the object deleted, titles joined by "/", or "decal" for Box's first decal.
+    const char* deleted;
+    std::vector<OpenWindow> windows;
+};
+
+// The first object of the subtree below `root` (not `root` itself) that `wanted` accepts.
+template <class Wanted> VeskObject* FirstBelow(VeskObject* root, const Wanted& wanted) {
+    for (VeskObject* child = root ? root->GetFirstChild() : nullptr; child;
+         child = child->GetNextSibling()) {
+        if (wanted(child))
+            return child;
+        if (VeskObject* found = FirstBelow(child, wanted))
+            return found;
+    }
+    return nullptr;
+}
+
+void PrintTo(const DeletionCase& deletion, std::ostream* out) {
+    *out << deletion.name;
+}
+
+class DeletedObjectWindowsTest : public ProgramWindowFixture,
+                                 public ::testing::WithParamInterface<DeletionCase> {
+protected:
+    void SetUp() override {
+        CopyExamples();
+        // Box with two decals and two poses, the first keyed on a channel of its own.
+        std::filesystem::copy_file(TestDataPath("model/Labelled.mdl"), folder.Path() / "Box.mdl",
+                                   std::filesystem::copy_options::overwrite_existing);
+        ASSERT_NO_FATAL_FAILURE(StartProgram((folder.Path() / "Studio.prj").string()));
+        app->OpenDocumentFile((folder.Path() / "Marble.mat").string());
+        LetTheEventLoopRun();
+        project = GetCurrentProject();
+        ASSERT_NE(project, nullptr);
+        box = dynamic_cast<FigureCache*>(Find("Box"));
+        lift = dynamic_cast<ActionCache*>(Find("Lift"));
+        ASSERT_TRUE(box && lift && Find("Marble") && Find("Stage") && Find("Rest pose"));
+        CloseAllDocuments();
+        LetTheEventLoopRun();
+    }
+    void TearDown() override {
+        host.SetAnswerNoToEverything(true);
+        ProgramWindowFixture::TearDown();
+    }
+    // The object at the path: each title looked for below the one before.
+    VeskObject* Find(const std::string& path) {
+        VeskObject* found = project;
+        for (std::size_t start = 0; found && start <= path.size();) {
+            const std::size_t end = std::min(path.find('/', start), path.size());
+            VeskObject* below = found->GetFirstChild();
+            found = below ? below->FindInTreeByTitle(String(path.substr(start, end - start).c_str()), 0)
+                          : nullptr;
+            start = end + 1;
+        }
+        return found;
+    }
+    VeskObject* Deleted(const std::string& what) {
+        if (what == "decal")
+            return FirstBelow(box, [](VeskObject* o) { return dynamic_cast<Bitmap*>(o); });
+        return Find(what);
+    }
+    void Open(const OpenWindow& window) {
+        WorkspaceHost& workspace = Host().Workspace();
+        switch (window.kind) {
+        case Window::Model:
+            ASSERT_TRUE(workspace.OpenObjectWindow(*box));
+            break;
+        case Window::Action:
+            ASSERT_TRUE(workspace.OpenActionWindow(*lift, *box));
+            break;
+        case Window::Pose:
+            ASSERT_TRUE(workspace.OpenObjectWindow(*Find("Rest pose")));
+            break;
+        case Window::Chor:
+            ASSERT_TRUE(workspace.OpenObjectWindow(*Find("Stage")));
+            break;
+        case Window::Material:
+            ASSERT_TRUE(workspace.OpenObjectWindow(*Find("Marble")));
+            break;
+        case Window::ChannelOf: {
+            VeskObject* channel = Find(window.channel);
+            if (!dynamic_cast<Channel*>(channel))
+                channel = FirstBelow(channel, [](VeskObject* o) { return dynamic_cast<Channel*>(o); });
+            ASSERT_NE(channel, nullptr) << window.channel;
+            ASSERT_TRUE(workspace.OpenObjectWindow(*channel));
+            break;
+        }
+        }
+        LetTheEventLoopRun();
+    }
+    // The object selected in the tree, Delete, and Yes to every question.
+    void DeleteFromTree(VeskObject* object) {
+        object->SelectTreeItem();
+        LetTheEventLoopRun();
+        CVeskTree* tree = GetProjectTree();
+        ASSERT_NE(tree, nullptr);
+        tree->setFocus();
+        ModalScript modals;
+        modals.Press(QMessageBox::Yes);
+        QTest::keyClick(tree, Qt::Key_Delete);
+        LetTheEventLoopRun();
+    }
+    // A click, a drag and Delete in each pane of every document window left.
+    void UseEveryWindowLeft() {
+        for (QMdiSubWindow* window : main->MdiArea()->subWindowList()) {
+            std::vector<QWidget*> panes;
+            for (QWidget* pane : window->findChildren<QWidget*>())
+                if (dynamic_cast<ViewWindow*>(pane) || dynamic_cast<CChannelItemList*>(pane))
+                    panes.push_back(pane);
+            for (QWidget* pane : panes) {
+                QWidget* target = pane;
+                QPoint point = pane->rect().center();
+                if (auto* list = dynamic_cast<CChannelItemList*>(pane)) {
+                    target = list->viewport();
+                    if (list->topLevelItemCount() > 0) {
+                        QTreeWidgetItem* last = list->topLevelItem(list->topLevelItemCount() - 1);
+                        if (last->childCount() > 0)
+                            last = last->child(last->childCount() - 1);
+                        point = list->visualItemRect(last).center();
+                    }
+                }
+                QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, point);
+                LetTheEventLoopRun();
+                const QPoint from = target->rect().center() - QPoint(40, 30);
+                QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, from);
+                QTest::mouseMove(target, from + QPoint(30, 20));
+                QTest::mouseMove(target, from + QPoint(80, 60));
+                QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, from + QPoint(80, 60));
+                LetTheEventLoopRun();
+                target->setFocus();
+                QTest::keyClick(target, Qt::Key_Delete);
+                LetTheEventLoopRun();
+            }
+        }
+    }
+
+    Project* project = nullptr;
+    FigureCache* box = nullptr;
+    ActionCache* lift = nullptr;
+};
+
+TEST_P(DeletedObjectWindowsTest, LeavesNothingThatShowsIt) {
+    const DeletionCase& deletion = GetParam();
+    for (const OpenWindow& window : deletion.windows)
+        ASSERT_NO_FATAL_FAILURE(Open(window));
+    VeskObject* object = Deleted(deletion.deleted);
+    ASSERT_NE(object, nullptr);
+    // What the object and its subtree are, to look for afterwards without touching them.
+    std::vector<const VeskObject*> gone{object};
+    FirstBelow(object, [&](VeskObject* o) {
+        gone.push_back(o);
+        return false;
+    });
+    object->SelectTreeItem();
+    LetTheEventLoopRun();
+
+    ASSERT_NO_FATAL_FAILURE(DeleteFromTree(object));
+    EXPECT_FALSE(project->HasDescendant(object));
+    for (CVeskDoc* document = GetOpenDocuments().Head(); document;
+         document = document->nextOpenDocument)
+        for (const VeskObject* removed : gone) {
+            EXPECT_FALSE(document->IsDocumentOf(removed)) << document->GetTitle();
+            if (auto* channels = dynamic_cast<CChannelDoc*>(document))
+                EXPECT_EQ(channels->FindObject(removed), nullptr) << document->GetTitle();
+        }
+    CPropertyDialog& panel = main->PropertyPanel().Dialog();
+    EXPECT_EQ(panel.objectShown, nullptr);
+    EXPECT_EQ(panel.GetTemplateId(), 192);
+    EXPECT_TRUE(panel.findChildren<QLineEdit*>().isEmpty());
+
+    UseEveryWindowLeft();
+}
+
+const DeletionCase kDeletions[] = {
+    {"ModelWithItsWindow", "Box", {{Window::Model}}},
+    {"ModelUnderAnAction", "Box", {{Window::Action}}},
+    {"ModelWithAPoseWindow", "Box", {{Window::Pose}}},
+    {"ModelPlacedInAChoreography", "Box", {{Window::Chor}}},
+    {"ModelWithAPoseChannel", "Box", {{Window::ChannelOf, "Rest pose"}}},
+    {"ActionWithItsWindow", "Lift", {{Window::Action}}},
+    {"ActionWithAChannelWindow", "Lift", {{Window::ChannelOf, "Lift/Lid"}, {Window::Action}}},
+    {"ActionPlacedInAChoreography", "Lift", {{Window::Chor}}},
+    {"ChoreographyWithItsWindow", "Stage", {{Window::Chor}}},
+    {"ChoreographyWithAChorChannel", "Stage", {{Window::ChannelOf, "Stage"}}},
+    {"MaterialWithItsWindow", "Marble", {{Window::Material}}},
+    {"MaterialWithANodeChannel", "Marble", {{Window::ChannelOf, "Marble"}}},
+    {"ChannelWithItsWindow", "Lift/Lid", {{Window::ChannelOf, "Lift/Lid"}}},
+    {"ChannelInAnActionWindow", "Lift/Lid", {{Window::Action}}},
+    {"PoseWithItsWindow", "Rest pose", {{Window::Pose}}},
+    {"PoseWithItsChannel", "Rest pose", {{Window::ChannelOf, "Rest pose"}}},
+    {"ImageInTheModelWindow", "decal", {{Window::Model}}},
+    {"ImageInAnActionWindow", "decal", {{Window::Action}}},
+    {"ImageInAChoreography", "decal", {{Window::Chor}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(EachObjectAndWindow, DeletedObjectWindowsTest,
+                         ::testing::ValuesIn(kDeletions),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
