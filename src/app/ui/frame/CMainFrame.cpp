@@ -251,7 +251,8 @@ void CMainFrame::OnUpdateFrameTitle(bool addToTitle) {
     } else {
         titleFlags &= ~kTitleShowsModified;
     }
-    UpdateFrameTitleForDocument(&text);
+    // Without a project or a document there is nothing to name after the separator.
+    UpdateFrameTitleForDocument(text.empty() ? nullptr : &text);
 }
 
 void CMainFrame::UpdateFrameTitles() {
