@@ -261,6 +261,10 @@ void CMDIFrameWnd::SetFrameStatusBar(CStatusBar* bar) {
 
 void CMDIFrameWnd::AddFrameToolBar(CToolBar* bar, Qt::ToolBarArea area) {
     addToolBar(area, bar);
+    AddCommandBar(bar);
+}
+
+void CMDIFrameWnd::AddCommandBar(CToolBar* bar) {
     toolBars_.push_back(bar);
     bar->RenewToolTips([this](int id) { return GetToolTipText(id); });
     QObject::connect(bar, &QToolBar::actionTriggered, this, [this](QAction* action) {

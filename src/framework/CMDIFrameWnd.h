@@ -85,6 +85,9 @@ public:
 
     // A toolbar of this frame: its buttons send their commands and take their updates here.
     void AddFrameToolBar(CToolBar* bar, Qt::ToolBarArea area);
+    // A bar that lives inside a dock bar of its own: its buttons send their commands along the
+    // route and show their updates, as those of the frame's toolbars do.
+    void AddCommandBar(CToolBar* bar);
     std::vector<CToolBar*> ToolBars() const { return toolBars_; }
     // The status bar; its panes with an id take their commands' updates (text, enabled).
     void SetFrameStatusBar(CStatusBar* bar);

@@ -9,6 +9,9 @@
 #include "app/ui/core/CommandIds.h"
 #include "app/ui/core/OpenDocuments.h"
 #include "app/ui/core/ViewCursors.h"
+#include "app/ui/frame/CFrameBar.h"
+#include "app/ui/prefs/CCustomizeSheet.h"
+#include "app/ui/prefs/SECCommandList.h"
 #include "choreography/Camera.h"
 #include "choreography/Chor.h"
 #include "choreography/ChorAction.h"
@@ -23,7 +26,9 @@
 #include "model/FigureCache.h"
 #include "model/GroupObject.h"
 
+#include <QMdiArea>
 #include <QMenu>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -229,6 +234,60 @@ TEST_F(ChorWindowTest, AMuscleBiasOnAnObjectWithoutAChorActionMakesOneAndKeysItT
     EXPECT_EQ(box2->firstChorAction, made);
     EXPECT_EQ(made->GetNextSibling(), nullptr);
     EXPECT_FLOAT_EQ(channel->GetItemValue(kMuscleInAlpha, 4), 10);
+}
+
+} // namespace
+
+namespace {
+
+// The Frame bar's buttons clicked as the user clicks them, in an action window and in a
+// choreography window: each steps the time of the active window's document and shows it back.
+TEST_F(ChorWindowTest, TheFrameBarsStepButtonsStepTheActiveWindowAndAreOnTheKeyboardPage) {
+    CFrameBar& bar = main->GetFrameBar();
+    const auto click = [&bar](int command) {
+        QAction* button = bar.FindButton(command);
+        ASSERT_NE(button, nullptr) << command;
+        QWidget* shown = bar.widgetForAction(button);
+        ASSERT_NE(shown, nullptr) << command;
+        QTest::mouseClick(shown, Qt::LeftButton);
+        QApplication::processEvents();
+    };
+    ASSERT_NO_FATAL_FAILURE(OpenLift());
+    Chor* stage = Stage();
+    ASSERT_NE(stage, nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenChor(*stage));
+    for (CActionDoc* stepped : {static_cast<CActionDoc*>(chorDoc), document}) {
+        auto* shownView = dynamic_cast<CActionView*>(stepped->GetViews().front());
+        ASSERT_NE(shownView, nullptr);
+        main->MdiArea()->setActiveSubWindow(CMDIChildWnd::FrameOfView(shownView));
+        QApplication::processEvents();
+        shownView->SetViewTime(5);
+        for (const auto& [command, frame] : {std::pair{kCommandNextFrame, 6},
+                                             {kCommandNextFrame, 7},
+                                             {kCommandPreviousFrame, 6},
+                                             {kCommandPreviousKeyframe, 6}}) {
+            ASSERT_NO_FATAL_FAILURE(click(command));
+            EXPECT_FLOAT_EQ(stepped->time, float(frame)) << command;
+            EXPECT_EQ(bar.GetFrame(), float(frame)) << command;
+        }
+    }
+    // With nothing to step, the buttons are greyed as their commands are.
+    document->SetTime(1);
+    main->MdiArea()->setActiveSubWindow(CMDIChildWnd::FrameOfView(view));
+    main->UpdateCommandUI();
+    EXPECT_FALSE(bar.FindButton(kCommandPreviousFrame)->isEnabled());
+    EXPECT_TRUE(bar.FindButton(kCommandNextFrame)->isEnabled());
+
+    // The Keyboard page lists them by their buttons' names, so that keys can be bound to them.
+    const SECCommandList commands = BuildCommandList();
+    for (const auto& [command, name] : {std::pair{kCommandPreviousKeyframe, "Previous Keyframe"},
+                                        {kCommandPreviousFrame, "Previous Frame"},
+                                        {kCommandNextFrame, "Next Frame"},
+                                        {kCommandNextKeyframe, "Next Keyframe"}}) {
+        const CommandListEntry* listed = commands.Find(command);
+        ASSERT_NE(listed, nullptr) << command;
+        EXPECT_EQ(listed->name, name);
+    }
 }
 
 } // namespace

@@ -182,6 +182,7 @@ void CMainFrame::DockBars() {
         AddFrameToolBar(bar, Qt::TopToolBarArea);
     AddFrameToolBar(toolsBar_, Qt::RightToolBarArea);
 
+    AddCommandBar(frameToolBar_);
     frameBar_->setAllowedAreas(Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea);
     addDockWidget(Qt::BottomDockWidgetArea, librariesBar_);
     splitDockWidget(librariesBar_, propertiesBar_, Qt::Horizontal);
