@@ -1,6 +1,7 @@
 // Running the desktop program.
 #include "DesktopRun.h"
 
+#include "ControlFolder.h"
 #include "StateReport.h"
 #include "app/EngineSeams.h"
 #include "app/Project.h"
@@ -144,6 +145,8 @@ int RunDesktop(const DesktopOptions& options, int argc, char** argv) {
     // Files are read and written with the C library's number formats.
     std::setlocale(LC_ALL, "C");
     InstallEngineSeams();
+    // Answers a test that drives the program from outside, from the first question on.
+    const ControlFolder control;
 
     DesktopHost host;
     host.SetAnswerNoToEverything(screenshot);

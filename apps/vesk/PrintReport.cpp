@@ -3,17 +3,8 @@
 // and, with --frame and --at, the state at that frame and what the materials give at that point.
 #include "PrintReport.h"
 
-#include "ActionReport.h"
-#include "CameraLightLines.h"
-#include "ChannelItemLines.h"
-#include "ChorChannelLines.h"
-#include "MaterialLines.h"
-#include "ModelReport.h"
-#include "MuscleChannelLines.h"
-#include "ObjectTreeText.h"
-#include "PlacedObjectLines.h"
 #include "PrintOptions.h"
-#include "StateReport.h"
+#include "ProjectReport.h"
 
 #include "app/CommandLineDocument.h"
 #include "app/EngineSeams.h"
@@ -39,17 +30,8 @@ int RunPrintReport(int argc, char** argv) {
 
     int status = 1;
     if (OpenCommandLineDocument(options.file.c_str())) {
-        if (Project* project = GetCurrentProject()) {
-            std::fputs(ObjectTreeText(*project).c_str(), stdout);
-            std::fputs(ModelReport(*project).c_str(), stdout);
-            std::fputs(ActionReport(*project).c_str(), stdout);
-            if (options.frame || options.at)
-                std::fputs(StateReport(*project, options,
-                                       {ChorChannelLines, ChannelItemLines, MuscleChannelLines,
-                                        PlacedObjectLines, CameraLightLines, MaterialLines})
-                               .c_str(),
-                           stdout);
-        }
+        if (Project* project = GetCurrentProject())
+            std::fputs(ProjectReport(*project, options).c_str(), stdout);
         status = 0;
     }
     delete GetCurrentProject();

@@ -61,6 +61,8 @@ public:
 
     // The control with that id, or null.
     QWidget* GetDlgItem(int id) const;
+    // Every control by its id.
+    const std::map<int, QWidget*>& Controls() const { return controls_; }
     // Dialog units of the dialog's font to pixels.
     int DialogUnitsToPixelsX(int units) const;
     int DialogUnitsToPixelsY(int units) const;

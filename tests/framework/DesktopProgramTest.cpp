@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include "BuildOutputs.h"
+#include "VirtualDisplay.h"
 #include "app/SchemeItems.h"
 #include "app/ui/core/COstrelApp.h"
 #include "app/ui/core/DesktopHost.h"
@@ -19,22 +20,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <csignal>
-#include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <optional>
-#include <poll.h>
 #include <set>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -112,69 +101,6 @@ struct LiveWindow {
     bool started = false;
     QImage picture;
 };
-
-std::optional<std::string> FindProgram(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::string folders = path ? path : "";
-    for (std::size_t start = 0; start <= folders.size();) {
-        std::size_t colon = folders.find(':', start);
-        if (colon == std::string::npos)
-            colon = folders.size();
-        const fs::path candidate = fs::path(folders.substr(start, colon - start)) / name;
-        if (::access(candidate.c_str(), X_OK) == 0)
-            return candidate.string();
-        start = colon + 1;
-    }
-    return std::nullopt;
-}
-
-// A program of the test that runs beside it and is stopped at the end.
-class BackgroundProgram {
-public:
-    // Its output goes nowhere; the descriptors of this process stay open in it.
-    explicit BackgroundProgram(const std::vector<std::string>& arguments) {
-        std::vector<char*> argv;
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-            pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~BackgroundProgram() {
-        if (pid_ <= 0)
-            return;
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-    }
-    BackgroundProgram(const BackgroundProgram&) = delete;
-    BackgroundProgram& operator=(const BackgroundProgram&) = delete;
-    bool Running() const { return pid_ > 0; }
-
-private:
-    pid_t pid_ = -1;
-};
-
-// The display number a virtual X server writes into `fd` once it accepts clients; nullopt when
-// it does not within a few seconds.
-std::optional<std::string> ReadDisplayNumber(int fd) {
-    std::string number;
-    pollfd ready{fd, POLLIN, 0};
-    while (::poll(&ready, 1, 10000) > 0) {
-        char c;
-        if (::read(fd, &c, 1) != 1)
-            break;
-        if (c == '\n')
-            return number;
-        number += c;
-    }
-    return std::nullopt;
-}
 
 TEST(DesktopProgramTest, TheScreenshotShowsTheWindowAsTheLiveWindowLooks) {
     const fs::path output = fs::path(TestOutputFolder()) / "screenshot";
@@ -267,26 +193,13 @@ TEST(DesktopProgramTest, EditOpensTheChannelWindowOfATreePathForTheScreenshot) {
 }
 
 TEST(DesktopProgramTest, TheScreenshotWorksOnAVirtualDisplayWithAWindowManager) {
-    const std::optional<std::string> server = FindProgram("Xvfb");
-    const std::optional<std::string> manager = FindProgram("matchbox-window-manager");
-    if (!server || !manager)
-        GTEST_SKIP() << "needs Xvfb and matchbox-window-manager";
-    int numberPipe[2];
-    ASSERT_EQ(::pipe(numberPipe), 0);
-    BackgroundProgram xvfb({*server, "-displayfd", std::to_string(numberPipe[1]), "-screen", "0",
-                            "1280x1024x24", "-nolisten", "tcp"});
-    ::close(numberPipe[1]);
-    const std::optional<std::string> display = ReadDisplayNumber(numberPipe[0]);
-    ::close(numberPipe[0]);
-    ASSERT_TRUE(xvfb.Running() && display) << "the virtual display did not start";
-    const std::string displayVariable = "DISPLAY=:" + *display;
-    BackgroundProgram windowManager({"/usr/bin/env", displayVariable, *manager});
-    ASSERT_TRUE(windowManager.Running());
-    // Gives the manager time to take the screen before the window appears.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const VirtualDisplay display;
+    if (!display.SkipReason().empty())
+        GTEST_SKIP() << display.SkipReason();
+    ASSERT_TRUE(display.Ready()) << "the virtual display did not start";
     const QImage image =
         ScreenshotOf(fs::path(TestOutputFolder()) / "screenshot-x11", ExamplePath("Studio.prj"),
-                     {"/usr/bin/env", "-u", "QT_QPA_PLATFORM", displayVariable});
+                     {"/usr/bin/env", "-u", "QT_QPA_PLATFORM", "DISPLAY=" + display.Name()});
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), QSize(1280, 800));
 }

@@ -1,0 +1,359 @@
+// The walk-throughs' driver.
+#include "Walk.h"
+
+#include "BuildOutputs.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <sstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void Sleep(int milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+QRect ParseRect(const std::string& text) {
+    int x = 0, y = 0, width = 0, height = 0;
+    std::istringstream(text) >> x >> y >> width >> height;
+    return QRect(x, y, width, height);
+}
+
+} // namespace
+
+Walk::Walk(const std::string& name, const std::vector<std::string>& arguments)
+    : output_(fs::path(TestOutputFolder()) / "walkthrough" / name), start_(Clock::now()) {
+    if (!display_.SkipReason().empty())
+        return;
+    fs::remove_all(output_);
+    fs::create_directories(output_);
+    if (!display_.Ready()) {
+        ADD_FAILURE() << "the virtual display did not start";
+        return;
+    }
+    input_ = std::make_unique<XSession>(display_.Name());
+    if (!input_->Ready()) {
+        ADD_FAILURE() << "no XTest on the virtual display " << display_.Name();
+        return;
+    }
+    // The user's files are copies of the examples, which the walk may change.
+    const fs::path folder =
+        fs::temp_directory_path() / ("vesk-walk-" + name + "-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "files");
+    for (const fs::directory_entry& example : fs::directory_iterator(ExamplePath("")))
+        fs::copy_file(example.path(), folder / "files" / example.path().filename());
+    std::vector<std::string> resolved;
+    for (const std::string& argument : arguments)
+        resolved.push_back(argument.rfind("{files}/", 0) == 0
+                               ? (folder / "files" / argument.substr(8)).string()
+                               : argument);
+    program_ = std::make_unique<DrivenProgram>(folder, display_.Name(), resolved);
+    // The sanitizer build takes a while to show its window.
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < deadline && program_->Running()) {
+        const std::optional<std::string> geometry = program_->Request("geometry", 5);
+        if (geometry && ScreenGeometry::Parse(*geometry).FindPrefix("window", "Vesk 3D Animation")) {
+            started_ = Settle();
+            break;
+        }
+        Sleep(100);
+    }
+    if (!started_)
+        Alive();
+    EXPECT_TRUE(started_) << "the program's window did not come up";
+}
+
+Walk::~Walk() {
+    if (program_) {
+        std::error_code ignored;
+        fs::copy_file(program_->Folder() / "program.log", output_ / "program.log",
+                      fs::copy_options::overwrite_existing, ignored);
+        program_->Stop();
+        fs::remove_all(program_->Folder(), ignored);
+    }
+}
+
+double Walk::Seconds() const {
+    return std::chrono::duration<double>(Clock::now() - start_).count();
+}
+
+void Walk::Step(const std::string& name) {
+    step_ = name;
+    ++stepNumber_;
+    pictureNumber_ = 0;
+}
+
+std::string Walk::Slug() const {
+    std::string slug;
+    for (char c : step_)
+        slug += std::isalnum(static_cast<unsigned char>(c)) ? c : '-';
+    char number[8];
+    std::snprintf(number, sizeof number, "%02d", stepNumber_);
+    return number + std::string("-") + slug;
+}
+
+fs::path Walk::StepFile(const std::string& label, const char* extension) const {
+    return output_ / (Slug() + (label.empty() ? "" : "-" + label) + extension);
+}
+
+bool Walk::Alive() {
+    if (program_ && program_->Running() && program_->Request("ping", 20))
+        return true;
+    if (!reportedDeath_ && program_) {
+        reportedDeath_ = true;
+        ADD_FAILURE() << "step \"" << step_ << "\": the program "
+                      << (program_->Running() ? "stopped answering" : program_->Ended())
+                      << "; last picture " << lastPicture_ << "; its last output:\n"
+                      << program_->OutputTail();
+    }
+    return false;
+}
+
+bool Walk::Settle() {
+    if (!input_ || !program_)
+        return false;
+    input_->Sync();
+    // Two answers in turn: the events sent before the first reached the program's queue
+    // before it answered the second.
+    if (!program_->Request("ping", 20) || !program_->Request("ping", 20))
+        return Alive();
+    // Then the screen holds still: what the program asked the server to show is shown.
+    QImage last = input_->Grab(input_->Screen());
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (Clock::now() < deadline) {
+        Sleep(30);
+        QImage now = input_->Grab(input_->Screen());
+        if (now == last)
+            return true;
+        last = std::move(now);
+    }
+    return true;
+}
+
+ScreenGeometry Walk::Geometry() {
+    if (!program_)
+        return {};
+    const std::optional<std::string> text = program_->Request("geometry");
+    return text ? ScreenGeometry::Parse(*text) : ScreenGeometry();
+}
+
+bool Walk::Shows(const std::string& kind, const std::string& key) {
+    return Geometry().Find(kind, key) != nullptr;
+}
+
+std::optional<ScreenWidget> Walk::WaitFor(const std::string& kind, const std::string& key,
+                                          double seconds, bool prefix) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(static_cast<long>(seconds * 1000));
+    do {
+        if (!Alive())
+            return std::nullopt;
+        const ScreenGeometry geometry = Geometry();
+        const ScreenWidget* widget = prefix ? geometry.FindPrefix(kind, key) : geometry.Find(kind, key);
+        if (widget)
+            return *widget;
+        Sleep(50);
+    } while (Clock::now() < deadline);
+    Picture("missing");
+    ADD_FAILURE() << "step \"" << step_ << "\": no " << kind << " \"" << key << "\" on the screen";
+    return std::nullopt;
+}
+
+bool Walk::WaitGone(const std::string& kind, const std::string& key, double seconds) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(static_cast<long>(seconds * 1000));
+    do {
+        if (!Alive())
+            return false;
+        if (!Geometry().Find(kind, key))
+            return true;
+        Sleep(50);
+    } while (Clock::now() < deadline);
+    return false;
+}
+
+std::optional<ScreenWidget> Walk::WaitForDialog(double seconds) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(static_cast<long>(seconds * 1000));
+    do {
+        if (!Alive())
+            return std::nullopt;
+        const ScreenGeometry geometry = Geometry();
+        for (const ScreenWidget* window : geometry.All("window"))
+            // The main window's title is the program's name, a dash and what it shows.
+            if (window->Active() && window->key.rfind("Vesk 3D Animation -", 0) != 0)
+                return *window;
+        Sleep(50);
+    } while (Clock::now() < deadline);
+    Picture("missing");
+    ADD_FAILURE() << "step \"" << step_ << "\": no dialog came up";
+    return std::nullopt;
+}
+
+std::vector<ScreenWidget> Walk::Handles(const std::string& title) {
+    std::vector<ScreenWidget> handles;
+    const ScreenGeometry geometry = Geometry();
+    for (const ScreenWidget* handle : geometry.All("handle")) {
+        const std::size_t hash = handle->key.rfind('#');
+        if (handle->key.rfind(title, 0) != 0 || hash == std::string::npos)
+            continue;
+        const std::size_t index = std::stoul(handle->key.substr(hash + 1));
+        if (handles.size() <= index)
+            handles.resize(index + 1);
+        handles[index] = *handle;
+    }
+    return handles;
+}
+
+bool Walk::Click(const std::string& kind, const std::string& key, int button) {
+    const std::optional<ScreenWidget> widget = WaitFor(kind, key);
+    if (!widget)
+        return false;
+    input_->Click(widget->Center(), button);
+    return Settle();
+}
+
+bool Walk::DoubleClick(const std::string& kind, const std::string& key) {
+    const std::optional<ScreenWidget> widget = WaitFor(kind, key);
+    if (!widget)
+        return false;
+    input_->DoubleClick(widget->Center());
+    return Settle();
+}
+
+bool Walk::Menu(const std::string& path) {
+    std::size_t start = 0;
+    std::string kind = "menubar";
+    for (;;) {
+        const std::size_t slash = path.find('/', start);
+        const std::string name = path.substr(start, slash == std::string::npos ? std::string::npos
+                                                                                : slash - start);
+        if (!Click(kind, name))
+            return false;
+        if (slash == std::string::npos)
+            return true;
+        kind = "menu";
+        start = slash + 1;
+    }
+}
+
+bool Walk::Key(const std::string& key, std::initializer_list<const char*> modifiers) {
+    if (!input_)
+        return false;
+    EXPECT_TRUE(input_->Tap(key, modifiers)) << "step \"" << step_ << "\": no key " << key;
+    return Settle();
+}
+
+bool Walk::TypeInto(const std::string& kind, const std::string& key, const std::string& text) {
+    if (!Click(kind, key))
+        return false;
+    input_->Tap("a", {"Control_L"});
+    input_->Type(text);
+    input_->Tap("Return");
+    return Settle();
+}
+
+QImage Walk::Picture(const std::string& label) {
+    if (!input_)
+        return {};
+    QImage picture = input_->Grab(input_->Screen());
+    lastPicture_ = StepFile(label.empty() ? std::to_string(++pictureNumber_) : label, ".png");
+    picture.save(QString::fromStdString(lastPicture_.string()), "PNG");
+    return picture;
+}
+
+std::optional<ScreenWidget> Walk::View(const std::string& title) {
+    return WaitFor("view", title, 5, true);
+}
+
+int Walk::ExpectViewsEqualFullRedraw(const std::vector<QRect>& ignored) {
+    if (!Settle())
+        return 0;
+    const QImage screen = Picture();
+    const std::optional<std::string> reply = program_->Request("redraw", 60);
+    if (!reply) {
+        Alive();
+        return 0;
+    }
+    const ScreenGeometry views = ScreenGeometry::Parse(*reply);
+    int compared = 0;
+    for (const ScreenWidget& view : views.Widgets()) {
+        const QRect seen = ParseRect(view.flags) & view.rect;
+        const QImage redraw(QString::fromStdString(view.text));
+        if (seen.isEmpty() || redraw.isNull())
+            continue;
+        ++compared;
+        const QImage shown = screen.copy(view.rect);
+        QImage difference(view.rect.size(), QImage::Format_RGB32);
+        difference.fill(Qt::black);
+        int differing = 0;
+        QRect where;
+        for (int y = 0; y < view.rect.height(); ++y)
+            for (int x = 0; x < view.rect.width(); ++x) {
+                const QPoint at = view.rect.topLeft() + QPoint(x, y);
+                if (!seen.contains(at))
+                    continue;
+                bool skip = false;
+                for (const QRect& area : ignored)
+                    skip = skip || area.contains(at);
+                if (skip || (shown.pixel(x, y) | 0xff000000u) == (redraw.pixel(x, y) | 0xff000000u))
+                    continue;
+                ++differing;
+                where |= QRect(x, y, 1, 1);
+                difference.setPixel(x, y, qRgb(255, 0, 255));
+            }
+        if (differing == 0)
+            continue;
+        // Named after the step's picture they were taken with.
+        const std::string label =
+            std::to_string(pictureNumber_) + "-view-" + std::to_string(compared);
+        shown.save(QString::fromStdString(StepFile(label + "-screen", ".png").string()));
+        redraw.save(QString::fromStdString(StepFile(label + "-redraw", ".png").string()));
+        difference.save(QString::fromStdString(StepFile(label + "-difference", ".png").string()));
+        ADD_FAILURE() << "step \"" << step_ << "\": the view \"" << view.key << "\" differs from a "
+                      << "full redraw in " << differing << " pixels within (" << where.x() << ", "
+                      << where.y() << ") " << where.width() << "x" << where.height()
+                      << "; see " << StepFile(label + "-*", ".png");
+    }
+    // The redraw's pictures were read; they are not the step's.
+    for (const ScreenWidget& view : views.Widgets()) {
+        std::error_code ignoredError;
+        fs::remove(view.text, ignoredError);
+    }
+    return compared;
+}
+
+std::string Walk::Selection() {
+    const std::optional<std::string> text = program_ ? program_->Request("selection") : std::nullopt;
+    if (!text)
+        Alive();
+    return text.value_or("");
+}
+
+std::string Walk::Report(const std::string& frame) {
+    if (!program_)
+        return {};
+    const std::optional<std::string> text =
+        program_->Request(frame.empty() ? "report" : "report " + frame, 30);
+    if (!text)
+        Alive();
+    return text.value_or("");
+}
+
+std::string Walk::Print(const fs::path& file, const std::string& frame) {
+    std::vector<std::string> arguments = {VeskProgramFile(), "--print"};
+    if (!frame.empty()) {
+        arguments.push_back("--frame");
+        arguments.push_back(frame);
+    }
+    arguments.push_back(file.string());
+    bool ok = false;
+    std::string text = RunProgram(arguments, ok);
+    EXPECT_TRUE(ok) << "step \"" << step_ << "\": vesk --print " << file << " failed:\n" << text;
+    return text;
+}

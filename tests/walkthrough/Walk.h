@@ -1,0 +1,111 @@
+// A walk-through of the desktop program as a person makes it: the program on a virtual display
+// with a window manager, driven by real input events at points it reports, each step's
+// picture written to the build folder and its views compared with a full redraw.
+//
+// Steps name every failure. A step's checks are EXPECTs so the walk goes on while the program
+// still answers; once it died or stopped answering, Alive() is false and the walk ends, with the
+// last picture, the way it ended and the tail of its output in the failure.
+#pragma once
+
+#include "DrivenProgram.h"
+#include "ScreenGeometry.h"
+#include "VirtualDisplay.h"
+#include "XSession.h"
+
+#include <QImage>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class Walk {
+public:
+    // Starts the display and the program with `arguments`, where "{files}/NAME" names a copy
+    // of the example NAME in Files(); pictures go to the build folder's walkthrough/<name>.
+    Walk(const std::string& name, const std::vector<std::string>& arguments);
+    ~Walk();
+
+    // Non-empty: the test skips with it.
+    std::string SkipReason() const { return display_.SkipReason(); }
+    // The program's main window is up and answers.
+    bool Started() const { return started_; }
+
+    // The step that the next failures name, and whose pictures follow.
+    void Step(const std::string& name);
+    const std::string& StepName() const { return step_; }
+    // Where the walk writes its pictures and files.
+    const std::filesystem::path& Output() const { return output_; }
+    // A folder of the walk for the user's files, with copies of the examples.
+    std::filesystem::path Files() const { return program_->Folder() / "files"; }
+
+    XSession& Input() { return *input_; }
+    // Once the program handled every event sent and its screen holds still; false (reported)
+    // when it died or stopped answering.
+    bool Settle();
+    // False, with the step, the last picture, how the program ended and its last output, once
+    // the program no longer runs or answers; the first time only it is reported.
+    bool Alive();
+
+    ScreenGeometry Geometry();
+    // Whether the widget is shown now, without waiting or reporting.
+    bool Shows(const std::string& kind, const std::string& key);
+    // Waits a few seconds for the widget to be shown; reported and nullopt when it is not.
+    std::optional<ScreenWidget> WaitFor(const std::string& kind, const std::string& key,
+                                        double seconds = 5, bool prefix = false);
+    // Waits until no widget of the kind has that key.
+    bool WaitGone(const std::string& kind, const std::string& key, double seconds = 5);
+    bool Click(const std::string& kind, const std::string& key, int button = 1);
+    bool DoubleClick(const std::string& kind, const std::string& key);
+    // Opens the menu bar's menu and its items by mouse: "File/New".
+    bool Menu(const std::string& path);
+    // A key as Input().Tap, then Settle.
+    bool Key(const std::string& key, std::initializer_list<const char*> modifiers = {});
+    // Clicks into an edit, selects all that it holds, types the text and presses Return.
+    bool TypeInto(const std::string& kind, const std::string& key, const std::string& text);
+
+    // The window in front that is not the main window (a dialog or a message box); reported
+    // and nullopt when none comes up.
+    std::optional<ScreenWidget> WaitForDialog(double seconds = 5);
+    // The handles of the manipulators of the view whose title starts with `title`, by index.
+    std::vector<ScreenWidget> Handles(const std::string& title);
+
+    // Grabs the whole screen and writes it as the step's picture, labelled.
+    QImage Picture(const std::string& label = {});
+    // Every visible view equals the program's full redraw of it, outside the `ignored` screen
+    // rectangles (a manipulator or a rubber band while a drag is on); each difference fails the
+    // step, with the screen's view, the redraw and their difference written beside the
+    // pictures. Answers the number of views compared.
+    int ExpectViewsEqualFullRedraw(const std::vector<QRect>& ignored = {});
+    // The view whose window title starts with `title`.
+    std::optional<ScreenWidget> View(const std::string& title);
+
+    // The current object and the current group's points: "current = <kind> <path>", then
+    // "point <id> = x y z" each.
+    std::string Selection();
+    // The open project as `vesk --print [--frame F]` reports it, from the live program.
+    std::string Report(const std::string& frame = {});
+    // `vesk --print [--frame F] FILE` of a file.
+    std::string Print(const std::filesystem::path& file, const std::string& frame = {});
+
+    // Seconds since the walk started.
+    double Seconds() const;
+
+private:
+    std::string Slug() const;
+    std::filesystem::path StepFile(const std::string& label, const char* extension) const;
+
+    VirtualDisplay display_;
+    std::unique_ptr<XSession> input_;
+    std::unique_ptr<DrivenProgram> program_;
+    std::filesystem::path output_;
+    std::string step_ = "start";
+    int stepNumber_ = 0;
+    int pictureNumber_ = 0;
+    bool started_ = false;
+    bool reportedDeath_ = false;
+    std::filesystem::path lastPicture_;
+    std::chrono::steady_clock::time_point start_;
+};

@@ -1,0 +1,193 @@
+// Real input events through the X server, and its picture of the screen.
+#include "XSession.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+// A failed request (a grab partly off screen) is the test's to report, not a reason to end
+// the test program, which the library's default handler would do.
+int IgnoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+} // namespace
+
+XSession::XSession(const std::string& display) {
+    display_ = XOpenDisplay(display.c_str());
+    if (!display_)
+        return;
+    XSetErrorHandler(IgnoreXError);
+    int event = 0, error = 0, major = 0, minor = 0;
+    hasXTest_ = XTestQueryExtension(display_, &event, &error, &major, &minor);
+}
+
+XSession::~XSession() {
+    if (display_)
+        XCloseDisplay(display_);
+}
+
+QRect XSession::Screen() const {
+    if (!display_)
+        return {};
+    const int screen = DefaultScreen(display_);
+    return QRect(0, 0, DisplayWidth(display_, screen), DisplayHeight(display_, screen));
+}
+
+// The program reads each event as it comes; a short gap lets a press and its release, or two
+// moves of a drag, reach it as separate events, as a hand makes them.
+void XSession::Pause() const {
+    XSync(display_, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+}
+
+void XSession::MoveTo(QPoint point) {
+    XTestFakeMotionEvent(display_, -1, point.x(), point.y(), CurrentTime);
+    Pause();
+}
+
+void XSession::Press(int button) {
+    XTestFakeButtonEvent(display_, static_cast<unsigned>(button), True, CurrentTime);
+    Pause();
+}
+
+void XSession::Release(int button) {
+    XTestFakeButtonEvent(display_, static_cast<unsigned>(button), False, CurrentTime);
+    Pause();
+}
+
+void XSession::Click(QPoint point, int button) {
+    MoveTo(point);
+    Press(button);
+    Release(button);
+}
+
+void XSession::DoubleClick(QPoint point) {
+    MoveTo(point);
+    for (int i = 0; i < 2; ++i) {
+        XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+        XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+        XSync(display_, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+}
+
+void XSession::Drag(QPoint from, QPoint to, int steps, int button) {
+    MoveTo(from);
+    Press(button);
+    for (int step = 1; step <= steps; ++step)
+        MoveTo(from + (to - from) * step / steps);
+    Release(button);
+}
+
+unsigned XSession::CodeOf(const std::string& key, bool& shifted) const {
+    shifted = false;
+    const KeySym symbol = XStringToKeysym(key.c_str());
+    if (symbol == NoSymbol)
+        return 0;
+    const unsigned code = XKeysymToKeycode(display_, symbol);
+    if (code == 0)
+        return 0;
+    // A symbol that is not the key's first level needs Shift.
+    shifted = XkbKeycodeToKeysym(display_, static_cast<::KeyCode>(code), 0, 0) != symbol &&
+              XkbKeycodeToKeysym(display_, static_cast<::KeyCode>(code), 0, 1) == symbol;
+    return code;
+}
+
+bool XSession::KeyDown(const std::string& key) {
+    bool shifted = false;
+    const unsigned code = CodeOf(key, shifted);
+    if (code == 0)
+        return false;
+    XTestFakeKeyEvent(display_, code, True, CurrentTime);
+    Pause();
+    return true;
+}
+
+bool XSession::KeyUp(const std::string& key) {
+    bool shifted = false;
+    const unsigned code = CodeOf(key, shifted);
+    if (code == 0)
+        return false;
+    XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    Pause();
+    return true;
+}
+
+bool XSession::Tap(const std::string& key, std::initializer_list<const char*> modifiers) {
+    bool shifted = false;
+    const unsigned code = CodeOf(key, shifted);
+    if (code == 0)
+        return false;
+    for (const char* modifier : modifiers)
+        KeyDown(modifier);
+    if (shifted)
+        KeyDown("Shift_L");
+    XTestFakeKeyEvent(display_, code, True, CurrentTime);
+    Pause();
+    XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    Pause();
+    if (shifted)
+        KeyUp("Shift_L");
+    for (auto modifier = std::rbegin(modifiers); modifier != std::rend(modifiers); ++modifier)
+        KeyUp(*modifier);
+    return true;
+}
+
+void XSession::Type(const std::string& text) {
+    for (char c : text) {
+        // The printable ASCII characters are their own key symbols, named by these words.
+        static const char* const names[] = {
+            "space",       "exclam",     "quotedbl", "numbersign", "dollar",     "percent",
+            "ampersand",   "apostrophe", "parenleft", "parenright", "asterisk",  "plus",
+            "comma",       "minus",      "period",   "slash"};
+        std::string name;
+        if (c >= ' ' && c <= '/')
+            name = names[c - ' '];
+        else if (c == '_')
+            name = "underscore";
+        else if (c == ':')
+            name = "colon";
+        else
+            name = std::string(1, c);
+        Tap(name);
+    }
+}
+
+void XSession::Sync() {
+    XSync(display_, False);
+}
+
+QImage XSession::Grab(QRect area) const {
+    area &= Screen();
+    if (!display_ || area.isEmpty())
+        return {};
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), area.x(), area.y(),
+                              static_cast<unsigned>(area.width()),
+                              static_cast<unsigned>(area.height()), AllPlanes, ZPixmap);
+    if (!image)
+        return {};
+    QImage picture(area.size(), QImage::Format_RGB32);
+    // A 24-bit screen keeps each pixel in 32 bits as the picture does; any other is read
+    // pixel by pixel.
+    const bool direct = image->bits_per_pixel == 32 && image->red_mask == 0xff0000 &&
+                        image->green_mask == 0xff00 && image->blue_mask == 0xff &&
+                        image->byte_order == LSBFirst;
+    for (int y = 0; y < area.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        if (direct)
+            std::memcpy(line, image->data + static_cast<std::size_t>(y) * image->bytes_per_line,
+                        static_cast<std::size_t>(area.width()) * 4);
+        for (int x = 0; x < area.width(); ++x)
+            line[x] = 0xff000000u | (direct ? line[x] : static_cast<QRgb>(XGetPixel(image, x, y)));
+    }
+    XDestroyImage(image);
+    return picture;
+}

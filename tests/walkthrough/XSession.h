@@ -1,0 +1,53 @@
+// A connection to the X server that moves the mouse, presses its buttons and types keys through
+// the XTest extension, as the hardware would, and reads the screen as the server shows it.
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+
+#include <string>
+
+struct _XDisplay;
+
+class XSession {
+public:
+    explicit XSession(const std::string& display);
+    ~XSession();
+    XSession(const XSession&) = delete;
+    XSession& operator=(const XSession&) = delete;
+
+    // The server answers and has the XTest extension.
+    bool Ready() const { return display_ && hasXTest_; }
+    QRect Screen() const;
+
+    void MoveTo(QPoint point);
+    // Button 1 left, 2 middle, 3 right.
+    void Press(int button);
+    void Release(int button);
+    void Click(QPoint point, int button = 1);
+    void DoubleClick(QPoint point);
+    // Presses at `from`, moves there in `steps` even steps, releases at `to`.
+    void Drag(QPoint from, QPoint to, int steps = 8, int button = 1);
+
+    // Keys by their X names ("Escape", "F2", "KP_1", "Delete", "a"), pressed and released with
+    // the modifiers ("Control_L", "Shift_L", "Alt_L") held; false for a name the server's
+    // keyboard has no key for.
+    bool Tap(const std::string& key, std::initializer_list<const char*> modifiers = {});
+    bool KeyDown(const std::string& key);
+    bool KeyUp(const std::string& key);
+    // Types printable ASCII text, with Shift where the character needs it.
+    void Type(const std::string& text);
+
+    // Waits until the server has handled every request sent so far.
+    void Sync();
+    // The pixels the server shows in the rectangle (clipped to the screen), opaque RGB32.
+    QImage Grab(QRect area) const;
+
+private:
+    unsigned CodeOf(const std::string& key, bool& shifted) const;
+    void Pause() const;
+
+    _XDisplay* display_ = nullptr;
+    bool hasXTest_ = false;
+};
