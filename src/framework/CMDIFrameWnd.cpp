@@ -296,9 +296,9 @@ int CMDIFrameWnd::KeypadCommand(const QKeyEvent& key) const {
             digit = i;
     if (digit < 0)
         return 0;
-    const int held = int(key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier |
-                                            Qt::AltModifier)) |
-                     int(Qt::KeypadModifier);
+    const int held =
+        int(key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) |
+        int(Qt::KeypadModifier);
     for (const Accelerator& entry : accelerators_.Entries())
         if (entry.key == Qt::Key_0 + digit && entry.modifiers == held)
             return entry.command;

@@ -223,8 +223,8 @@ void BoneManipulator::OnMouseMove(std::uint32_t, int x, int y, int chorKeys) {
             percent[i] = std::fabs(grabs[i]) > kNoScaleComponent ? 100 * offsets[i] / grabs[i] : 0;
             finite = finite && std::isfinite(percent[i]);
             if (std::fabs(percent[i]) < kSmallestScalePercent)
-                percent[i] = std::copysign(kSmallestScalePercent,
-                                           percent[i] != 0 ? percent[i] : current[i]);
+                percent[i] =
+                    std::copysign(kSmallestScalePercent, percent[i] != 0 ? percent[i] : current[i]);
         }
         if (!finite || !channel)
             break;

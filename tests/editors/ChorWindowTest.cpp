@@ -6,8 +6,10 @@
 
 #include "animation/ChannelItem.h"
 #include "animation/MuscleChannel.h"
+#include "animation/SkeletalChannel.h"
 #include "app/ui/core/CommandIds.h"
 #include "app/ui/core/OpenDocuments.h"
+#include "app/ui/core/ViewBroadcasts.h"
 #include "app/ui/core/ViewCursors.h"
 #include "app/ui/frame/CFrameBar.h"
 #include "app/ui/prefs/CCustomizeSheet.h"
@@ -21,8 +23,6 @@
 #include "framework/CMenu.h"
 #include "manipulators/Manipulator.h"
 #include "manipulators/SobManipulator.h"
-#include "animation/SkeletalChannel.h"
-#include "app/ui/core/ViewBroadcasts.h"
 #include "model/BoneCache.h"
 #include "model/ControlPoint.h"
 #include "model/ControlPointList.h"
@@ -351,8 +351,9 @@ TEST_F(ChorWindowTest, ACornerScalesOnlyTheAxesTheTopViewShowsAndNeverToZero) {
     };
     int grown = 0;
     for (int corner = 0; corner < 8; ++corner) {
-        ASSERT_TRUE(drag(corner, [](QPoint from, QPoint pivot) { return from + (from - pivot) / 2; }))
-            << corner;
+        ASSERT_TRUE(drag(corner, [](QPoint from, QPoint pivot) {
+            return from + (from - pivot) / 2;
+        })) << corner;
         const Vec3 after = scales();
         EXPECT_FLOAT_EQ(after.y, 100) << "corner " << corner;
         EXPECT_GE(after.x, 100) << "corner " << corner;

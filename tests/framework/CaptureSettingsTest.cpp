@@ -83,10 +83,10 @@ TEST_F(CaptureSettingsTest, AFileWrittenWhileTheProgramRunsIsReadAtTheNextUseInB
         const char* text;
         int baud;
         int port;
-    } files[] = {{"[Action Document Prefs]\r\nGlove Baud Rate=9600\r\nUltraTrak Port=6200\r\n",
-                  9600, 6200},
-                 {"[Action%20Document%20Prefs]\nGlove%20Baud%20Rate=19200\nUltraTrak%20Port=6300\n",
-                  19200, 6300}};
+    } files[] = {
+        {"[Action Document Prefs]\r\nGlove Baud Rate=9600\r\nUltraTrak Port=6200\r\n", 9600, 6200},
+        {"[Action%20Document%20Prefs]\nGlove%20Baud%20Rate=19200\nUltraTrak%20Port=6300\n", 19200,
+         6300}};
     for (const auto& file : files) {
         WriteWholeFile(DevicesFile(), file.text);
         EXPECT_EQ(ReadGloveBaudRate(), file.baud) << file.text;

@@ -54,8 +54,8 @@ SECCommandList BuildCommandList() {
     commands.AddCommand(kCommandCaptureSequence, "Capture Sequence");
     commands.AddCommand(kCommandCaptureSingleFrame, "Capture Single Frame");
     // The Frame bar's steps are on no menu either; their names are their buttons'.
-    for (int step : {kCommandPreviousKeyframe, kCommandPreviousFrame, kCommandNextFrame,
-                     kCommandNextKeyframe})
+    for (int step :
+         {kCommandPreviousKeyframe, kCommandPreviousFrame, kCommandNextFrame, kCommandNextKeyframe})
         commands.AddCommand(step, CommandShortName(step));
     return commands;
 }
