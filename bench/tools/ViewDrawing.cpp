@@ -230,6 +230,10 @@ bool InteractiveView::Open(const ViewDrawingRequest& request, std::string& error
     view.presentedRect = {0, request.width - 1, 0, request.height - 1};
     view.viewMode.SetMode(request.viewMode);
     view.viewKind = static_cast<std::int16_t>(request.viewKind);
+    // The bird's eye angles a new document window starts with.
+    view.userViewAngles[0] = 30;
+    view.userViewAngles[1] = 0;
+    view.userViewAngles[2] = 30;
     view.ApplyViewAngle();
     if (request.shaded)
         view.SetFlags(kRenderShaded);

@@ -223,7 +223,7 @@ void ActionCacheBase::FillFilePage() {
     panel.CheckDlgButton(kControlCacheSeparateFile, embedded ? 0 : 1);
     panel.CheckDlgButton(kControlCacheAscii, binary ? 0 : 1);
     panel.CheckDlgButton(kControlCacheBinary, binary ? 1 : 0);
-    panel.SetItemText(kControlCacheFileName, GetName().CStr());
+    panel.SetItemPath(kControlCacheFileName, GetName().CStr());
     for (int id :
          {kControlCacheFileName, kControlCacheFormatGroup, kControlCacheAscii, kControlCacheBinary})
         panel.EnableItem(id, !embedded);

@@ -51,7 +51,7 @@ void FillChorFilePage(const Chor& chor, PropertyDialogHost& panel) {
     panel.CheckDlgButton(kChorControlEmbed, embedded ? 1 : 0);
     panel.CheckDlgButton(kChorControlAscii, binary ? 0 : 1);
     panel.CheckDlgButton(kChorControlBinary, binary ? 1 : 0);
-    panel.SetItemText(kChorControlFileName, chor.GetName().CStr());
+    panel.SetItemPath(kChorControlFileName, chor.GetName().CStr());
     for (int id :
          {kChorControlFileName, kChorControlFormatGroup, kChorControlAscii, kChorControlBinary})
         panel.EnableItem(id, !embedded);

@@ -65,7 +65,7 @@ void RefreshViewsAfterKey(ScriptObject& object) {
 }
 
 void ShowShortcutTo(PropertyDialogHost& panel, const ScriptObject& object) {
-    panel.SetItemText(kControlShortcutTo, object.cache ? object.cache->GetName().CStr() : "");
+    panel.SetItemPath(kControlShortcutTo, object.cache ? object.cache->GetName().CStr() : "");
 }
 
 SkeletalChannel* ChannelForKeyNow(ScriptObject& object, float& time) {

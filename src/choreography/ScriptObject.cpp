@@ -10,6 +10,7 @@
 #include "choreography/ObjectCache.h"
 #include "foundation/KnownCast.h"
 #include "model/Figure.h"
+#include "model/FigureCache.h"
 #include "model/Segment.h"
 #include "platform/HostServices.h"
 #include "platform/WaitCursor.h"
@@ -100,8 +101,16 @@ void ScriptObject::Select() {
     workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::RenderDragChange);
     if (scene) {
         std::vector<CVeskDoc*> documents = workspace.DocumentsShowing(*scene);
-        if (!documents.empty() && channel)
-            ChannelUserLink::Attach(*channel, this, documents.front());
+        if (!documents.empty()) {
+            if (channel)
+                ChannelUserLink::Attach(*channel, this, documents.front());
+            // Point edits in the model's own window leave its bones' boxes to be made again by
+            // the next window that shows the model.
+            const auto* figure = dynamic_cast<Figure*>(owner);
+            FigureCache* model = figure ? figure->GetModel() : nullptr;
+            if (model && (model->modelFlags & kModelBoneTreeStale))
+                model->RecomputeBoneTree();
+        }
     }
     workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::SelectInViews);
     workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::UpdateManipulators);

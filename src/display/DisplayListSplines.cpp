@@ -23,19 +23,22 @@ constexpr std::uint32_t kSegmentFixedSteps = 0x20;
 constexpr std::uint32_t kPendingWalkBit = 0x10;
 
 struct SegmentPoints {
-    // The cubic runs from Q to P: Q, Q's in-handle, P's out-handle, P.
+    // The cubic runs from Q to P: Q, Q's handle toward P (its out-handle), P's handle toward Q
+    // (its in-handle), P: the same curve as the patch edge between them.
     Vec3 q, qHandle, pHandle, p;
 };
 
+// False without a next point, or when a point or handle is not a finite number (a model with
+// such positions or tangents): no part of that curve can be placed in the view.
 bool ScreenPointsOf(ControlPoint& point, const RenderInfo& view, SegmentPoints& out) {
     ControlPoint* next = point.next;
     if (!next)
         return false;
     out.p = *point.GetScreenPosition(view);
     out.q = *next->GetScreenPosition(view);
-    out.pHandle = *point.GetOutHandleScreenPosition(view);
-    out.qHandle = *next->GetInHandleScreenPosition(view);
-    return true;
+    out.pHandle = *point.GetInHandleScreenPosition(view);
+    out.qHandle = *next->GetOutHandleScreenPosition(view);
+    return IsFinite(out.p) && IsFinite(out.q) && IsFinite(out.pHandle) && IsFinite(out.qHandle);
 }
 
 // The view point that projects to the screen point at its own depth.

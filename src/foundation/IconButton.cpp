@@ -3,6 +3,7 @@
 #include "foundation/IconImage.h"
 #include "platform/DrawingTarget.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -41,6 +42,42 @@ IconImage MakeProgramIcon() {
     return icon;
 }
 
+IconImage MakeMaterialDocumentIcon() {
+    constexpr std::uint32_t kEdge = 0x404040;
+    IconImage icon;
+    // The page, its top right corner folded over.
+    for (int y = 1; y <= 30; ++y)
+        for (int x = 6; x <= 26; ++x) {
+            const bool folded = x - 20 > y - 1;
+            if (folded)
+                continue;
+            const bool edge = x == 6 || x == 26 || y == 1 || y == 30 || x - 20 == y - 1;
+            PutIconPixel(icon, x, y, edge ? kEdge : 0xffffff);
+        }
+    for (int i = 1; i <= 6; ++i) {
+        PutIconPixel(icon, 20, i, kEdge);
+        PutIconPixel(icon, 20 + i, 7, kEdge);
+    }
+    // The ball, lit from the upper left.
+    for (int y = 10; y <= 26; ++y)
+        for (int x = 8; x <= 24; ++x) {
+            const double distance = std::hypot(x - 16.0, y - 18.0);
+            if (distance > 7.5)
+                continue;
+            if (distance > 6.5) {
+                PutIconPixel(icon, x, y, 0x802020);
+                continue;
+            }
+            const double light = std::max(0.0, 1 - std::hypot(x - 13.0, y - 15.0) / 9);
+            const auto mix = [light](int shade) {
+                return static_cast<std::uint32_t>(shade + (255 - shade) * light);
+            };
+            PutIconPixel(icon, x, y, mix(0xd0) << 16 | mix(0x30) << 8 | mix(0x30));
+        }
+    icon.BuildMask();
+    return icon;
+}
+
 } // namespace
 
 std::vector<std::uint32_t> IconButtonPixels(const IconImage& icon) {
@@ -74,5 +111,10 @@ void DrawIconButton(DrawingTarget& target, const DrawRect& rect, const IconImage
 
 const IconImage& ProgramIcon() {
     static const IconImage icon = MakeProgramIcon();
+    return icon;
+}
+
+const IconImage& MaterialDocumentIcon() {
+    static const IconImage icon = MakeMaterialDocumentIcon();
     return icon;
 }

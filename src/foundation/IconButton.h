@@ -1,5 +1,6 @@
-// The owner-drawn icon button of the model and material pages, and the program's own icon that
-// stands in for a model without one.
+// The owner-drawn icon button of the model and material pages, the program's own icon that
+// stands in for a model without one and the material document's icon for a material without a
+// thumbnail.
 #pragma once
 
 #include <cstdint>
@@ -17,3 +18,6 @@ void DrawIconButton(DrawingTarget& target, const DrawRect& rect, const IconImage
 
 // The program's icon: a white spline with its control points on a blue disc.
 const IconImage& ProgramIcon();
+
+// The material document's icon: a shaded red ball on a page with a folded corner.
+const IconImage& MaterialDocumentIcon();

@@ -19,12 +19,11 @@ int ShowMessageById(int textId, int kind, int captionId) {
     return ShowMessageText(LoadStringText(textId), kind, captionId);
 }
 
-String FitTextToWindow(const String& text, HostWindow window) {
-    HostServices& host = Host();
-    int width = host.ClientWidth(window) + 1;
+String FitTextToWidth(const String& text, int width,
+                      const std::function<int(const String&)>& measure) {
     String name = text.GetFileName();
     String current(text);
-    while (host.TextWidth(window, current.CStr()) > width && !current.Equals(name)) {
+    while (measure(current) > width && !current.Equals(name)) {
         int length = current.GetLength();
         String shorter = text.AbbreviatePath(length - 1, true);
         // A path whose folders are already gone cannot shrink further.
@@ -33,4 +32,11 @@ String FitTextToWindow(const String& text, HostWindow window) {
         current = shorter;
     }
     return current;
+}
+
+String FitTextToWindow(const String& text, HostWindow window) {
+    HostServices& host = Host();
+    return FitTextToWidth(text, host.ClientWidth(window) + 1, [&](const String& shown) {
+        return host.TextWidth(window, shown.CStr());
+    });
 }

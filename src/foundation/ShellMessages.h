@@ -5,6 +5,8 @@
 #include "platform/HostServices.h"
 #include "platform/ShellMessages.h"
 
+#include <functional>
+
 // The string table's text; "Error Loading String: " and the id (as a signed 16-bit number) when
 // the table has none.
 String LoadStringCopy(int id);
@@ -16,7 +18,10 @@ int ShowMessage(const String& text, int kind, int captionId = kStringAppTitle);
 // ShowMessage with the text of string `textId`.
 int ShowMessageById(int textId, int kind, int captionId = kStringAppTitle);
 
-// A copy of the path short enough for the window's client area: the folders give way to "..."
-// one character at a time until it fits, only the file name is left, or abbreviating shortens
-// it no further.
+// A copy of the path no wider than `width` as `measure` gives widths: the folders give way to
+// "..." one character at a time until it fits, only the file name is left, or abbreviating
+// shortens it no further.
+String FitTextToWidth(const String& text, int width,
+                      const std::function<int(const String&)>& measure);
+// FitTextToWidth in the window's font for its client area.
 String FitTextToWindow(const String& text, HostWindow window);

@@ -1,6 +1,7 @@
 // Dialogs from templates.
 #include "framework/CDialog.h"
 
+#include "foundation/ShellMessages.h"
 #include "framework/CControlBar.h"
 #include "framework/DataExchange.h"
 #include "framework/DialogControls.h"
@@ -20,6 +21,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <cmath>
 #include <vector>
@@ -32,6 +35,26 @@ Qt::CheckState CheckStateOf(int state) {
 
 int StateOfCheck(Qt::CheckState state) {
     return state == Qt::Checked ? 1 : state == Qt::PartiallyChecked ? 2 : 0;
+}
+
+// The width a control's text can take without being cut: an edit keeps its frame, its margins
+// and two pixels on each side clear.
+int TextRoomOf(const QWidget& control) {
+    const auto* edit = qobject_cast<const QLineEdit*>(&control);
+    if (!edit)
+        return control.contentsRect().width();
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = edit->contentsRect();
+    option.lineWidth = edit->hasFrame()
+                           ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit)
+                           : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    const QRect contents =
+        edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+    const QMargins margins = edit->textMargins();
+    return contents.width() - margins.left() - margins.right() - 4;
 }
 
 } // namespace
@@ -379,6 +402,18 @@ void CDialog::SetItemInt(int id, int value) {
 void CDialog::SetItemText(int id, const std::string& text) {
     if (id != FocusedEditId())
         SetControlText(id, text);
+}
+
+void CDialog::SetItemPath(int id, const std::string& path) {
+    const QWidget* control = GetDlgItem(id);
+    if (!control)
+        return;
+    const QFontMetrics metrics = control->fontMetrics();
+    const String fitted =
+        FitTextToWidth(path.c_str(), TextRoomOf(*control), [&metrics](const String& text) {
+            return metrics.horizontalAdvance(QString::fromStdString(text.CStr()));
+        });
+    SetItemText(id, fitted.CStr());
 }
 
 void CDialog::SetControlText(int id, const std::string& text) {

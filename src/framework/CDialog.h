@@ -71,6 +71,8 @@ public:
     void SetItemFloat(int id, float value) override;
     void SetItemInt(int id, int value) override;
     void SetItemText(int id, const std::string& text) override;
+    // Measured in the control's font against the room its text has.
+    void SetItemPath(int id, const std::string& path) override;
     void GetItemFloat(int id, float& result) override;
     std::string GetItemText(int id) override;
     void EnableItem(int id, bool enable) override;

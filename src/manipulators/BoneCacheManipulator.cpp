@@ -23,6 +23,7 @@
 #include "render/BoneDrawing.h"
 #include "render/RenderInfo.h"
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -34,6 +35,16 @@ constexpr int kBoneCachePromptRoll = 33125;
 constexpr int kBoneCacheCursorRotate = 173;
 constexpr int kBoneCacheCursorTranslate = 177;
 constexpr int kBoneCacheCursorRoll = 256;
+
+// How far a roll drag has turned the roll handle about the bone, in the whole degrees of the
+// Roll field: the handle seen in the bone's frame at the start of the drag, measured from that
+// frame's +Y as a typed roll turns it.
+int RollDegreesSinceStart(const Matrix34& startFrame, const Vec3& rollHandle) {
+    const Vec3 seen = startFrame.TransformPoint(rollHandle);
+    if (seen.x == 0 && seen.y == 0)
+        return 0;
+    return static_cast<int>(-(57.29578f * std::atan2(-seen.x, seen.y)));
+}
 
 // The cache's inverse base matrix in the bone (its rest placement) made again.
 void RefreshBoneRestMatrix(Bone& bone) {
@@ -210,6 +221,7 @@ void BoneCacheManipulator::OnMouseMove(std::uint32_t, int x, int y, int) {
         if (!IsFinite(roll))
             return;
         cache->rollHandle = roll;
+        cache->ShowRoll(RollDegreesSinceStart(baseCopy, roll));
     } else {
         DragBone(x, y);
         cache->FillPropertyPanel(kBonePositionPage);

@@ -169,7 +169,7 @@ void MaterialCache::FillPropertyPanel(int dialogId) {
     panel.CheckDlgButton(kControlSeparateFile, embedded ? 0 : 1);
     panel.CheckDlgButton(kControlAscii, binary ? 0 : 1);
     panel.CheckDlgButton(kControlBinary, binary ? 1 : 0);
-    panel.SetItemText(kControlFileName, GetName().CStr());
+    panel.SetItemPath(kControlFileName, GetName().CStr());
     for (int id : {kControlFileName, kControlFormatGroup, kControlAscii, kControlBinary})
         panel.EnableItem(id, !embedded);
     panel.EnableItem(kControlSeparateFile, HasFlags(ObjectFlags::HasFile));
@@ -179,7 +179,7 @@ void MaterialCache::FillPropertyPanel(int dialogId) {
 void MaterialCache::DrawPanelItem(int controlId, const OwnerDrawItem* item) {
     if (controlId != kControlIcon || !item || !item->target)
         return;
-    DrawIconButton(*item->target, item->rect, thumbnail);
+    DrawIconButton(*item->target, item->rect, thumbnail ? thumbnail : &MaterialDocumentIcon());
 }
 
 void MaterialCache::SetName(const String& name) {

@@ -77,7 +77,7 @@ void Material::FillPropertyPanel(int dialogId) {
     if (dialogId != kShortcutPage && dialogId != -1)
         return;
     PropertyDialogHost& panel = GetPropertyDialog();
-    panel.SetItemText(kControlShortcutTo, cache ? cache->GetName().CStr() : "");
+    panel.SetItemPath(kControlShortcutTo, cache ? cache->GetName().CStr() : "");
     panel.SetItemFloat(kControlCentreX, offset.x);
     panel.SetItemFloat(kControlCentreY, offset.y);
     panel.SetItemFloat(kControlCentreZ, offset.z);

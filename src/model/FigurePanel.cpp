@@ -106,7 +106,7 @@ void Figure::FillPropertyPanel(int dialogId) {
     panel.CheckDlgButton(kPlacedControlShaded, (scriptFlags & kScriptShaded) ? 1 : 0);
     EnablePlacedDrawModeControls(panel, override);
     FigureCache* model = GetModel();
-    panel.SetItemText(kPlacedControlShortcutTo, model ? model->GetName().CStr() : "");
+    panel.SetItemPath(kPlacedControlShortcutTo, model ? model->GetName().CStr() : "");
     panel.RepaintNow();
 }
 

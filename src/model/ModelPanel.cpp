@@ -98,7 +98,7 @@ void FillFilePage(const FigureCache& model, PropertyDialogHost& panel) {
     panel.CheckDlgButton(kControlSeparateFile, embedded ? 0 : 1);
     panel.CheckDlgButton(kControlAscii, binary ? 0 : 1);
     panel.CheckDlgButton(kControlBinary, binary ? 1 : 0);
-    panel.SetItemText(kControlFileName, model.GetName().CStr());
+    panel.SetItemPath(kControlFileName, model.GetName().CStr());
     for (int id : {kControlFileName, kControlFormatGroup, kControlAscii, kControlBinary})
         panel.EnableItem(id, !embedded);
     panel.EnableItem(kControlSeparateFile, model.HasFlags(ObjectFlags::HasFile));

@@ -27,8 +27,6 @@ namespace {
 
 // The part of a group manipulator's handle that Shift or Ctrl passes over to the point pick.
 constexpr int kPassThroughHandlePart = 1;
-constexpr int kCommandGroupConnectedKey = 32874;
-constexpr int kCommandDeselectAllKey = 32834;
 // The key left of "1", which attaches the dragged point while the left button is held.
 constexpr int kVirtualKeyAttach = 0xC0;
 constexpr int kVirtualKeyDelete = 0x2E;
@@ -282,8 +280,8 @@ void CFigureView::OnKeyDown(int key) {
         AttachCurrentPoint();
         return;
     }
-    const int command = key == kVirtualKeyTab      ? kCommandGroupConnectedKey
-                        : key == kVirtualKeyReturn ? kCommandDeselectAllKey
+    const int command = key == kVirtualKeyTab      ? kCommandGroupConnected
+                        : key == kVirtualKeyReturn ? kCommandDeselectAll
                         : key == kVirtualKeyDelete ? kCommandDeleteKey
                                                    : 0;
     if (!command) {

@@ -22,11 +22,6 @@
 namespace {
 
 constexpr int kCommandGroupMode = 32785;
-constexpr int kCommandSelectAll = 32835;
-constexpr int kCommandDeselectAll = 32834;
-constexpr int kCommandComplementAll = 32934;
-constexpr int kCommandComplementSpline = 32875;
-constexpr int kCommandGroupConnected = 32874;
 
 void DeselectAll() {
     if (Project* project = GetCurrentProject())

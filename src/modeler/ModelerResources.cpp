@@ -14,6 +14,20 @@ namespace {
 constexpr int kModelWindowMenu = 107;
 constexpr int kModelingPage = 103;
 
+MenuItemTemplate ModelEditMenu() {
+    MenuTemplate items{MenuCommand("&Undo\tCtrl+Z", kCommandUndo),
+                       MenuCommand("&Redo\tCtrl+Y", kCommandRedo),
+                       MenuSeparator(),
+                       MenuCommand("Cu&t\tCtrl+X", kCommandCut),
+                       MenuCommand("&Copy\tCtrl+C", kCommandCopy),
+                       MenuCommand("&Paste\tCtrl+V", kCommandPaste),
+                       MenuSeparator()};
+    AppendSelectionMenuItems(items);
+    items.push_back(MenuSeparator());
+    items.push_back(MenuCommand("Snap Group To Grid\t'", kCommandSnapGroupToGrid));
+    return MenuPopup("&Edit", std::move(items));
+}
+
 // The main menu's pop-ups, "&File" with the model's own Save and Save As.
 const MenuTemplate& ModelWindowMenu() {
     static const MenuTemplate menu = MainMenuWith(
@@ -25,12 +39,7 @@ const MenuTemplate& ModelWindowMenu() {
                                                   MenuCommand("V4.x &Segment", 32990)}),
                             MenuCommand("C&reate Icon", kCommandCreateIcon), MenuSeparator(),
                             MenuCommand("E&xit", kCommandAppExit)}),
-        {MenuPopup("&Edit", {MenuCommand("&Undo\tCtrl+Z", kCommandUndo),
-                             MenuCommand("&Redo\tCtrl+Y", kCommandRedo), MenuSeparator(),
-                             MenuCommand("Cu&t\tCtrl+X", kCommandCut),
-                             MenuCommand("&Copy\tCtrl+C", kCommandCopy),
-                             MenuCommand("&Paste\tCtrl+V", kCommandPaste), MenuSeparator(),
-                             MenuCommand("Snap Group To Grid\t'", kCommandSnapGroupToGrid)})});
+        {ModelEditMenu()});
     return menu;
 }
 
@@ -55,6 +64,16 @@ const DialogTemplate& ModelingPage() {
 }
 
 } // namespace
+
+void AppendSelectionMenuItems(MenuTemplate& items) {
+    for (MenuItemTemplate& item :
+         MenuTemplate{MenuCommand("Select &All\tCtrl+A", kCommandSelectAll),
+                      MenuCommand("&Deselect All\tEnter", kCommandDeselectAll),
+                      MenuCommand("Co&mplement All\t.", kCommandComplementAll),
+                      MenuCommand("Complement &Spline\t,", kCommandComplementSpline),
+                      MenuCommand("&Group Connected\tTab", kCommandGroupConnected)})
+        items.push_back(std::move(item));
+}
 
 const MenuTemplate* FindModelerMenuResource(int id) {
     return id == kModelWindowMenu ? &ModelWindowMenu() : nullptr;

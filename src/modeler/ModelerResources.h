@@ -7,4 +7,7 @@ struct DialogTemplate;
 
 // Null for any other id.
 const MenuTemplate* FindModelerMenuResource(int id);
+// Appends the Edit menu's selection commands, which the menus of the model, action, pose and
+// choreography windows list alike.
+void AppendSelectionMenuItems(MenuTemplate& items);
 const DialogTemplate* FindModelerDialogResource(int id);

@@ -27,6 +27,7 @@ constexpr int kLathe = 32782;
 constexpr int kFlipNormals = 32941;
 constexpr int kAttachBone = 32795;
 constexpr int kDetachBone = 32793;
+constexpr int kFonts = 32853;
 
 } // namespace
 
@@ -36,7 +37,7 @@ const std::vector<ToolButtonInfo>& ModelingToolButtons() {
         PushTool(3, kDelete),     PushTool(4, kBreak),         PushTool(5, kDetachPoint),
         CheckTool(6, kPeak),      CheckTool(7, kSmooth),       CheckTool(8, kGroupMode),
         CheckTool(9, kLassoMode), CheckTool(10, kHide),        CheckTool(15, kExtrudeMode),
-        PushTool(16, kLathe),     PushTool(17, kFlipNormals)};
+        PushTool(16, kLathe),     PushTool(17, kFlipNormals),  PushTool(11, kFonts)};
     return buttons;
 }
 

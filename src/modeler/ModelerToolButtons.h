@@ -7,7 +7,7 @@
 #include <vector>
 
 // Add Mode, Add Lock Mode, Insert, Delete, Break, Detach Point, Peak, Smooth, Group Mode, Lasso
-// Mode, Hide, Extrude Mode, Lathe, Flip Normals.
+// Mode, Hide, Extrude Mode, Lathe, Flip Normals, Fonts (the font dialog is on no other bar).
 const std::vector<ToolButtonInfo>& ModelingToolButtons();
 // Add Mode, Delete, Attach Bone, Detach Bone, Group Mode, Lasso Mode.
 const std::vector<ToolButtonInfo>& BonesToolButtons();

@@ -52,6 +52,9 @@ public:
     virtual void SetItemFloat(int id, float value) = 0;
     virtual void SetItemInt(int id, int value) = 0;
     virtual void SetItemText(int id, const std::string& text) = 0;
+    // A file path shortened from the front to fit the control: its leading folders give way to
+    // "..." first, its file name last. A panel without widths to measure shows it whole.
+    virtual void SetItemPath(int id, const std::string& path) { SetItemText(id, path); }
     // The control's text read as ParseItemNumber reads it; 0 when there is no such control.
     virtual void GetItemFloat(int id, float& result) = 0;
     virtual std::string GetItemText(int id) = 0;

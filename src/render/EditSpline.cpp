@@ -10,7 +10,6 @@
 #include "render/RenderHost.h"
 #include "render/RenderInfo.h"
 
-#include <cmath>
 #include <memory>
 
 namespace {
@@ -20,7 +19,7 @@ ControlPoint* EditPointFor(const RenderInfo& view) {
     return view.HasFlag(kRenderShaded) ? nullptr : CurrentEditSplinePoint();
 }
 
-void DrawEditPiece(DisplayList& list, RenderInfo& view, ControlPoint& point) {
+void DrawEditPiece(DisplayList& list, ControlPoint& point) {
     const SegmentCache* segment = point.segment;
     const FigureCache* model = segment ? segment->GetModel() : nullptr;
     // The model's add-direction bit: new points go after the current one.
@@ -29,11 +28,6 @@ void DrawEditPiece(DisplayList& list, RenderInfo& view, ControlPoint& point) {
     if (!neighbour || (neighbour->flags & CP_HIDDEN))
         return;
     ControlPoint* from = forward ? &point : neighbour;
-    ControlPoint* to = from->next;
-    if (!IsFinite(*from->GetScreenPosition(view)) || !IsFinite(*to->GetScreenPosition(view)) ||
-        !IsFinite(*from->GetOutHandleScreenPosition(view)) ||
-        !IsFinite(*to->GetInHandleScreenPosition(view)))
-        return;
     list.DrawSplineSegment(from, segment && (segment->boneFlags & kBoneShaded));
 }
 
@@ -52,7 +46,7 @@ int RenderInfo::DrawEditSpline(SchemeColor item, std::uint32_t flags) {
     color.SetColorBytes(host.Scheme((flags & 0x2) ? SchemeColor::Background : item).data());
     list->SetColor(&color);
     list->BeginLines();
-    DrawEditPiece(*list, *this, *point);
+    DrawEditPiece(*list, *point);
     list->End();
     list->Execute();
     return 1;
@@ -66,6 +60,6 @@ int RenderInfo::DrawEditSplineInto(DisplayList& list) {
     color.SetColorBytes(GetRenderHost().Scheme(SchemeColor::SelectedControlPoints).data());
     list.SetColor(&color);
     list.BeginLines();
-    DrawEditPiece(list, *this, *point);
+    DrawEditPiece(list, *point);
     return 1;
 }

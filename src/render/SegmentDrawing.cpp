@@ -73,23 +73,19 @@ public:
         : list_(list), view_(view), curved_(curved), shaded_(shaded) {}
 
     // The piece from the point to its next point: the curve in curved mode, else the chord.
-    // A piece with an end (or, curved, a handle) that is not a finite number is left out, and
-    // so is a chord with an end behind the eye; the curve clips itself at the eye.
+    // A chord with an end behind the eye or not a finite number is left out; the curve clips
+    // itself at the eye and leaves itself out when it cannot be placed.
     void Piece(ControlPoint* from) {
         ControlPoint* to = from->next;
         if (!to)
             return;
-        const Vec3 a = *from->GetScreenPosition(view_);
-        const Vec3 b = *to->GetScreenPosition(view_);
-        if (!curved_) {
-            if (IsDrawable(view_, a) && IsDrawable(view_, b))
-                list_.DrawSegmentChord(from);
+        if (curved_) {
+            list_.DrawSplineSegment(from, shaded_);
             return;
         }
-        if (!IsFinite(a) || !IsFinite(b) || !IsFinite(*from->GetOutHandleScreenPosition(view_)) ||
-            !IsFinite(*to->GetInHandleScreenPosition(view_)))
-            return;
-        list_.DrawSplineSegment(from, shaded_);
+        if (IsDrawable(view_, *from->GetScreenPosition(view_)) &&
+            IsDrawable(view_, *to->GetScreenPosition(view_)))
+            list_.DrawSegmentChord(from);
     }
 
     void Mark(ControlPoint* point, const GAObjectRef& color) {

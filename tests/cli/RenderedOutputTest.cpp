@@ -100,6 +100,38 @@ TEST(RenderedOutput, AModelFromTheFront) {
         EXPECT_NE(PixelAt(picture, 160, 120, x, y), corner) << x << ", " << y;
 }
 
+// The example box given the example material instead of its coloured group: its front face, ten
+// units square, holds a corner of each of four of the material's cells, light and dark in turn.
+TEST(RenderedOutput, AModelGivenTheExampleMaterialShowsItsCells) {
+    ScratchFolder scratch;
+    const std::filesystem::path material = scratch / "Marble.mat";
+    WriteWholeFile(material, ReadWholeFile(ExamplePath("Marble.mat")));
+    std::string box = ReadWholeFile(ExamplePath("Box.mdl"));
+    const auto group = box.find("[GROUP]"), groupEnd = box.find("[ENDGROUP]\r\n");
+    ASSERT_TRUE(group != std::string::npos && groupEnd != std::string::npos);
+    box.erase(group, groupEnd + 12 - group);
+    box.insert(box.find("[PATCHES]"),
+               "[MATERIALSHORTCUT]\r\nName=Shortcut to Marble\r\nShortcutTo=" + material.string() +
+                   "\r\n[ENDMATERIALSHORTCUT]\r\n");
+    WriteWholeFile(scratch / "MarbleBox.mdl", box);
+    RendererResult result =
+        RunRenderer({"--width", "160", "--height", "120", "--end", "1", "--output",
+                     (scratch / "MarbleBox.tga").string(), (scratch / "MarbleBox.mdl").string()});
+    ASSERT_EQ(result.status, 0) << result.AllLines();
+    const std::string picture = TargaAsPpm(scratch / "MarbleBox1.tga");
+    ASSERT_TRUE(IsPicture(picture, 160, 120));
+    auto brightness = [&](int x, int y) {
+        const std::string rgb = PixelAt(picture, 160, 120, x, y);
+        return static_cast<unsigned char>(rgb[0]) + static_cast<unsigned char>(rgb[1]) +
+               static_cast<unsigned char>(rgb[2]);
+    };
+    // The middles of the face's quarters: the lower left and upper right are the light cells.
+    const int lowerLeft = brightness(55, 85), upperRight = brightness(105, 35);
+    const int upperLeft = brightness(55, 35), lowerRight = brightness(105, 85);
+    EXPECT_GT(std::min(lowerLeft, upperRight), std::max(upperLeft, lowerRight) + 150)
+        << lowerLeft << " " << upperRight << " " << upperLeft << " " << lowerRight;
+}
+
 TEST(RenderedOutput, ThreeFrameMovieCountedByFfprobe) {
     ScratchFolder scratch;
     RendererResult result = RunRenderer(ShotArguments(scratch / "Shot.avi", {"--end", "3"}));

@@ -40,8 +40,8 @@ struct Segment : testing::Test {
 
 TEST_F(Segment, AStraightShortSegmentIsTwoHalvesMeetingAtTheMidpoint) {
     // A control polygon folded back on its chord: no step estimate.
-    Place(p, {10, 10, -50}, {10, 10, -50}, {12, 10, -50});
-    Place(q, {14, 10, -50}, {10, 10, -50}, {14, 10, -50});
+    Place(p, {10, 10, -50}, {12, 10, -50}, {10, 10, -50});
+    Place(q, {14, 10, -50}, {14, 10, -50}, {10, 10, -50});
     auto list = view.NewList();
     list->BeginLines();
     list->DrawSplineSegment(&p, false);
@@ -53,9 +53,30 @@ TEST_F(Segment, AStraightShortSegmentIsTwoHalvesMeetingAtTheMidpoint) {
     EXPECT_FLOAT_EQ(ends[3].x, 12);
 }
 
+// The segment is the curve of the handles that face each other: the point's handle toward its
+// next point and the next point's handle back toward it. On a straight two-point spline both
+// sit on the chord, and the handles facing away must not bend the line drawn.
+TEST_F(Segment, ASegmentIsTheCurveOfTheHandlesFacingEachOther) {
+    Place(p, {10, 40, -50}, {20, 40, -50}, {0, 52, -50});
+    Place(q, {40, 40, -50}, {55, 25, -50}, {30, 40, -50});
+    for (bool fixed : {false, true}) {
+        SCOPED_TRACE(fixed ? "fixed steps" : "estimated steps");
+        auto list = view.NewList();
+        list->BeginLines();
+        list->DrawSplineSegment(&p, fixed);
+        const auto ends = LineEnds(*list);
+        ASSERT_GE(ends.size(), 4u);
+        for (const Vec3& end : ends) {
+            EXPECT_NEAR(end.y, 40, 1e-3f);
+            EXPECT_GE(end.x, 10 - 1e-3f);
+            EXPECT_LE(end.x, 40 + 1e-3f);
+        }
+    }
+}
+
 TEST_F(Segment, FixedStepsComeFromTheSubdivisionsOption) {
-    Place(p, {10, 40, -50}, {10, 40, -50}, {20, 10, -50});
-    Place(q, {50, 40, -50}, {40, 10, -50}, {50, 40, -50});
+    Place(p, {10, 40, -50}, {20, 10, -50}, {10, 40, -50});
+    Place(q, {50, 40, -50}, {50, 40, -50}, {40, 10, -50});
     InteractiveRenderOptions.Subdivisions = 4;
     auto list = view.NewList();
     list->BeginLines();
@@ -69,22 +90,22 @@ TEST_F(Segment, FixedStepsComeFromTheSubdivisionsOption) {
 }
 
 TEST_F(Segment, ASegmentOutsideTheViewOrWithoutANextPointDrawsNothing) {
-    Place(p, {-10, 10, -50}, {-10, 10, -50}, {-20, 10, -50});
-    Place(q, {-40, 30, -50}, {-30, 30, -50}, {-40, 30, -50});
+    Place(p, {-10, 10, -50}, {-20, 10, -50}, {-10, 10, -50});
+    Place(q, {-40, 30, -50}, {-40, 30, -50}, {-30, 30, -50});
     auto list = view.NewList();
     list->BeginLines();
     list->DrawSplineSegment(&p, false);
     list->DrawSplineSegment(&q, false);
     list->DrawSegmentChord(&q);
     EXPECT_EQ(list->CurrentNode()->vertexCount, 0);
-    Place(q, {40, 30, -50}, {30, 30, -50}, {40, 30, -50});
+    Place(q, {40, 30, -50}, {40, 30, -50}, {30, 30, -50});
     list->DrawSegmentChord(&p);
     EXPECT_EQ(list->CurrentNode()->vertexCount, 2);
 }
 
 TEST_F(Segment, AHalfSegmentDrawsOnlyTheStepsNextToItsPoint) {
-    Place(p, {10, 40, -50}, {10, 40, -50}, {20, 10, -50});
-    Place(q, {50, 40, -50}, {40, 10, -50}, {50, 40, -50});
+    Place(p, {10, 40, -50}, {20, 10, -50}, {10, 40, -50});
+    Place(q, {50, 40, -50}, {50, 40, -50}, {40, 10, -50});
     auto whole = view.NewList();
     whole->BeginLines();
     whole->DrawSplineSegmentHalf(&p, false);
@@ -103,7 +124,7 @@ TEST_F(Segment, AnEndBehindTheCameraStepsTheCurveInViewSpaceInsideTheView) {
     view.view.focalFactor = -1;
     view.view.horizontalScale = view.view.verticalScale = 10;
     view.view.windowCenterX = view.view.windowCenterY = 32;
-    Place(p, {32, 32, -2}, {32, 32, -2}, {36, 30, -1.8f});
+    Place(p, {32, 32, -2}, {36, 30, -1.8f}, {32, 32, -2});
     Place(q, {1, 1, -0.2f}, {1, 1, -0.2f}, {1, 1, -0.2f});
     auto list = view.NewList();
     list->BeginLines();
@@ -117,7 +138,7 @@ TEST_F(Segment, AnEndBehindTheCameraStepsTheCurveInViewSpaceInsideTheView) {
         EXPECT_GE(end.y, 0);
         EXPECT_LE(end.y, 63);
     }
-    Place(p, {32, 32, -0.5f}, {32, 32, -0.5f}, {36, 30, -0.5f});
+    Place(p, {32, 32, -0.5f}, {36, 30, -0.5f}, {32, 32, -0.5f});
     auto behind = view.NewList();
     behind->BeginLines();
     behind->DrawSplineSegment(&p, false);

@@ -12,6 +12,7 @@
 #include "animation/MuscleChannel.h"
 #include "animation/Pose.h"
 #include "app/ui/core/CommandIds.h"
+#include "app/ui/core/ViewCursors.h"
 #include "app/ui/frame/CFrameBar.h"
 #include "app/ui/prefs/CVK3DPropertySheet.h"
 #include "framework/CMenu.h"
@@ -27,6 +28,7 @@
 #include "render/RenderInfo.h"
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -38,6 +40,7 @@ constexpr int kActionSave = 57603;
 constexpr int kActionClear = 32894;
 constexpr int kActionCreatePose = 33049;
 constexpr int kActionLockBone = 32860;
+constexpr int kActionStrideLengthMode = 32858;
 
 class ActionWindowTest : public ActionWindowFixture {
 protected:
@@ -123,6 +126,22 @@ TEST_F(ActionWindowTest, OpensInSkeletalModeAndEachModeHasItsTools) {
     EXPECT_EQ(ActionTools(), skeletal);
     EXPECT_EQ(main->ToolsBarMode, kViewModeSkeletal);
     EXPECT_FALSE(base->pivot.Equals(base->end));
+}
+
+// Stride Length Mode shows a cursor of its own, drawn as the program's other cursors are.
+TEST_F(ActionWindowTest, StrideLengthModeShowsItsOwnCursor) {
+    ASSERT_NO_FATAL_FAILURE(OpenLift());
+    ASSERT_TRUE(main->SendCommand(kActionStrideLengthMode));
+    EXPECT_TRUE(UpdateOf(*view, kActionStrideLengthMode).checked);
+    EXPECT_EQ(view->CursorId(), kCursorStrideLength);
+    const QWidget* window = view->GetViewWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->cursor().shape(), Qt::BitmapCursor);
+    const QImage shown = window->cursor().pixmap().toImage();
+    EXPECT_EQ(shown, ProgramCursor(kCursorStrideLength).pixmap().toImage());
+    for (int other : {kCursorZoom, kCursorMove, kCursorTurn, kCursorAdd, kCursorGroup, kCursorLasso,
+                      kCursorRender, kCursorPickTarget, kCursorCreatePath})
+        EXPECT_NE(shown, ProgramCursor(other).pixmap().toImage()) << other;
 }
 
 TEST_F(ActionWindowTest, FramesStepWithoutAnEndAndKeyframesFollowTheManipulatedBone) {

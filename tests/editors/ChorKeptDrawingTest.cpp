@@ -172,9 +172,11 @@ TEST_F(ChorKeptDrawingTest, EveryChangeToWhatABoxDrawsFromIsDrawnAnew) {
     } changes[] = {
         {"a key of a placed box", [&] { KeyPosition(*boxes[3], 1, Vec3(145, 0, 12)); }},
         {"the time", [&] { chorView->SetViewTime(20); }},
+        // Off the box's bottom face, so that the top view shows its pieces apart from the
+        // edges above them, and hiding it shows too.
         {"a point of the model",
          [&] {
-             point->position.x += 3;
+             point->position.z += 3;
              point->InvalidateStackAndNeighbours();
          }},
         {"a hidden point", [&] { point->flags |= CP_HIDDEN; }},

@@ -145,7 +145,7 @@ TEST_F(ChorPanelTest, NewModelPlacesAFigureAndSwitchesTheOpenWindowToModelingMod
     ASSERT_NE(placed, nullptr);
     EXPECT_EQ(chorDoc->figure, placed);
     EXPECT_TRUE(chorView->renderInfo->viewMode.IsMode(kViewModeModeling));
-    EXPECT_EQ(ActionTools().size(), 14u);
+    EXPECT_EQ(ActionTools().size(), 15u); // the modeling tools, Fonts the last
 }
 
 TEST_F(ChorPanelTest, TheChoreographyPageStartsWithoutMarkersAndSetsTheGridOfEveryView) {

@@ -97,7 +97,7 @@ TEST_F(ChorWindowScenarioTest, StageIsDirectedFromItsWindowSavedAndPrintedAsTheW
     SelectInTree(box2);
     QTest::keyClick(window, Qt::Key_F5);
     EXPECT_TRUE(chorView->renderInfo->viewMode.IsMode(kViewModeModeling));
-    EXPECT_EQ(ActionTools().size(), 14u);
+    EXPECT_EQ(ActionTools().size(), 15u);
 
     // Save Project writes Stage.cho again and leaves Box.mdl as it was.
     const std::string stageBefore = ReadWholeFile(folder.Path() / "Stage.cho");

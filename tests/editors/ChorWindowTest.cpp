@@ -29,6 +29,7 @@
 #include "model/Figure.h"
 #include "model/FigureCache.h"
 #include "model/GroupObject.h"
+#include "model/SegmentCache.h"
 
 #include <QMdiArea>
 #include <QMenu>
@@ -38,6 +39,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -140,6 +143,33 @@ TEST_F(ChorWindowTest, DirectingModeManipulatesPlacedObjectsButNotTheOwnCameraAn
     chorView->SetManipulator(nullptr);
     SelectInTree(camera);
     EXPECT_EQ(chorView->HeadManipulator(), nullptr);
+}
+
+// Point edits in a model's window leave its bones' boxes stale; selecting a placed copy of the
+// model in a choreography window makes them again.
+TEST_F(ChorWindowTest, SelectingAPlacedModelRebuildsTheBoneBoxesItsModelLeftStale) {
+    Chor* stage = Stage();
+    ASSERT_NE(stage, nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenChor(*stage));
+    auto* box2 = dynamic_cast<Figure*>(Placed(*stage, "Shortcut to Box (2)"));
+    ASSERT_NE(box2, nullptr);
+    FigureCache* model = box2->GetModel();
+    ASSERT_NE(model, nullptr);
+    SegmentCache* segment = nullptr;
+    ForEachBoneCache(model->GetFirstChildCache(), [&](BoneCache* cache) {
+        if (SegmentCache* owning = cache->AsSegmentCache(); owning && owning->controlPoints)
+            segment = owning;
+    });
+    ASSERT_NE(segment, nullptr);
+    model->RecomputeBoneTree();
+    const std::vector<Vec3> made(std::begin(segment->bounds), std::end(segment->bounds));
+    std::fill(std::begin(segment->bounds), std::end(segment->bounds), Vec3(0, 0, 0));
+    model->modelFlags |= kModelBoneTreeStale;
+
+    SelectInTree(box2);
+    EXPECT_FALSE(model->modelFlags & kModelBoneTreeStale);
+    for (std::size_t corner = 0; corner < made.size(); ++corner)
+        EXPECT_TRUE(segment->bounds[corner].Equals(made[corner])) << corner;
 }
 
 TEST_F(ChorWindowTest, WithoutLightsNoLightSeparatorAndWithoutCamerasNothingToCycle) {

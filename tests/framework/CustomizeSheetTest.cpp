@@ -10,6 +10,7 @@
 #include "app/SchemeItems.h"
 #include "app/ui/core/CVeskDoc.h"
 #include "app/ui/core/CVeskView.h"
+#include "app/ui/core/CommandIds.h"
 #include "app/ui/core/OpenDocuments.h"
 #include "app/ui/frame/CMainFrame.h"
 #include "app/ui/prefs/CCustomizeSheet.h"
@@ -160,6 +161,28 @@ TEST_F(CustomizeSheetTest, CurrentKeysListInTableOrderAndTheButtonsGuardTheirSel
     page.SendNotify(kControlResetAll, kNotifyClicked);
     EXPECT_EQ(table.GetCount(), 0);
     EXPECT_TRUE(ListTexts(page, kControlCurrentKeys).isEmpty());
+    sheet.PressCancel();
+}
+
+// Every command a menu brings to the list shows its prompt as its description. (The capture
+// commands, on no menu, have no prompt of their own.)
+TEST_F(CustomizeSheetTest, EveryCommandOfTheMenusShowsItsPromptAsItsDescription) {
+    SECCommandList commands = BuildCommandList();
+    SECShortcutTable table(run->Frame().GetAccelerators().Entries(), {});
+    CCustomizeSheet sheet(&commands, &table, &run->Frame().UserToolList);
+    ASSERT_TRUE(sheet.SetActivePage(1));
+    CKeyboardPropertyPage& page = sheet.KeyboardPage();
+    ASSERT_GT(commands.Commands().size(), 40u);
+    for (std::size_t row = 0; row < commands.Commands().size(); ++row) {
+        const CommandListEntry& command = commands.Commands()[row];
+        if (command.id == kCommandCaptureSequence || command.id == kCommandCaptureSingleFrame)
+            continue;
+        page.SetCurSel(kControlCommands, static_cast<int>(row));
+        page.SendNotify(kControlCommands, kNotifySelectionChange);
+        const std::string shown = page.GetItemText(kControlDescription);
+        EXPECT_FALSE(shown.empty()) << command.id << " " << command.name;
+        EXPECT_EQ(shown, command.description) << command.id;
+    }
     sheet.PressCancel();
 }
 

@@ -111,6 +111,17 @@ TEST_F(FrameBarTest, TheButtonsStandInOrderWithTheScrubBarAndTheEditInTheirPlace
     EXPECT_EQ(CControlBar::GetControlId(&Bar().Scrub()), 33116);
 }
 
+TEST_F(FrameBarTest, TheEditAndTheScrubBarSayInTheStatusBarWhatTheyDo) {
+    const auto pointAt = [this](QWidget& control) {
+        QTest::mouseMove(&control, control.rect().center());
+        QApplication::processEvents();
+        return main->StatusBar().currentMessage().toStdString();
+    };
+    EXPECT_EQ(pointAt(Edit()), "Enter the frame number to jump to.");
+    EXPECT_EQ(pointAt(Bar().Scrub()), "Slide to set the current frame.");
+    EXPECT_EQ(pointAt(*main->centralWidget()), "") << "the prompt goes with the pointer";
+}
+
 TEST_F(FrameBarTest, TypedFramesBelowOneOrNoNumberGiveFrameOne) {
     EXPECT_EQ(main->GetCurrentFrameTime(), 0.0f); // nothing shown yet
     AnimatedDoc& document = OpenAnimated();

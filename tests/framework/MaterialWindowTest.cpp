@@ -133,6 +133,47 @@ TEST_F(MaterialWindowTest, ThePreviewShowsTheMaterialsColourAtFrameOneAndStaysOn
     EXPECT_GT(ColoursShown(*view).size(), 1u);
 }
 
+// The example material is a checker of a light and a dark attribute, cells ten units wide whose
+// centres lie on the view plane's whole tens: the window shows each cell centre in its
+// attribute's colour, the light one where the cell indices add up to an odd number. A window
+// made larger shows the pattern over all of it at once.
+TEST_F(MaterialWindowTest, TheExampleMarbleShowsItsTwoAttributesInCellsAcrossTheWholeWindow) {
+    const std::filesystem::path copy = scratch / "Marble.mat";
+    std::filesystem::copy_file(ExamplePath("Marble.mat"), copy);
+    auto* document =
+        dynamic_cast<CMaterialDoc*>(GetMaterialDocTemplate()->OpenDocumentFile(copy.string()));
+    ASSERT_NE(document, nullptr);
+    CMaterialView* view = ViewOf(*document);
+    CMDIChildWnd* frame = CMDIChildWnd::FrameOfView(view);
+    QWidget* window = view->GetViewWindow();
+    ASSERT_NE(frame, nullptr);
+    frame->resize(frame->size() + QSize(200, 160) - window->size());
+    QApplication::processEvents();
+    ASSERT_EQ(window->size(), QSize(200, 160));
+
+    const QImage& surface = view->GetViewWindow()->Surface();
+    const QRgb light = qRgb(235, 230, 220), dark = qRgb(90, 96, 110);
+    const int centreX = view->renderInfo->windowCenterX, centreY = view->renderInfo->windowCenterY;
+    int cells[2] = {0, 0};
+    for (int x = centreX % 10; x < surface.width(); x += 10)
+        for (int y = centreY % 10; y < surface.height(); y += 10) {
+            const int i = (x - centreX) / 10, j = (centreY - y) / 10;
+            const bool odd = ((i + j) & 1) != 0;
+            ++cells[odd];
+            EXPECT_EQ(surface.pixel(x, y) | 0xff000000u, odd ? light : dark)
+                << "cell " << i << ", " << j;
+        }
+    EXPECT_GE(cells[0], 100);
+    EXPECT_GE(cells[1], 100);
+    // Between the cells the checker's blur mixes the two; nothing of the window stays unshaded.
+    const QColor black(Qt::black);
+    int unshaded = 0;
+    for (int y = 0; y < surface.height(); ++y)
+        for (int x = 0; x < surface.width(); ++x)
+            unshaded += surface.pixelColor(x, y) == black;
+    EXPECT_EQ(unshaded, 0);
+}
+
 TEST_F(MaterialWindowTest, EditAddsWindowsToOneDocumentThatClosesWithTheMaterial) {
     MaterialCache* material = folder->NewMaterial(false);
     CVeskDoc* first = material->OpenDocument();

@@ -1,15 +1,23 @@
 // The model's and the placed model's pages on the real property panel off screen: the patch
 // count and Calculate, the pose list, the File page's enabling, the render switches and the
-// draw modes under the override, and the bone pages' templates.
+// draw modes under the override, the bone pages' templates, and the file names that the File
+// pages and the "Shortcut To:" fields of every kind shorten from the front to fit.
 #include "ModalScript.h"
 #include "TestSupport.h"
+#include "animation/ActionCache.h"
+#include "animation/ActionCacheContainer.h"
 #include "app/Project.h"
 #include "app/VeskApp.h"
 #include "app/ui/core/CommandIds.h"
 #include "app/ui/core/ShellWorkspace.h"
 #include "app/ui/frame/CMainFrame.h"
 #include "app/ui/frame/CPropertyBar.h"
+#include "choreography/Camera.h"
+#include "choreography/CameraCache.h"
 #include "choreography/Chor.h"
+#include "materials/Material.h"
+#include "materials/MaterialCache.h"
+#include "materials/MaterialCacheContainer.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
 #include "model/ObjectCacheContainer.h"
@@ -27,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -163,6 +172,57 @@ TEST_F(ModelPagesTest, APlacedModelsRenderSwitchesMarkNothingAndTheOverrideEnabl
     Click(1371);
     for (int id : {1169, 1170, 1171, 1361, 1362})
         EXPECT_FALSE(Control(id)->isEnabled()) << id;
+}
+
+// Deep enough that no page is wide enough for it.
+const std::string kDeepFolder = "/home/animator/the first folder with a long name/the second "
+                                "folder with a long name/the third folder with a long name/";
+
+TEST_F(ModelPagesTest, ALongPathLosesItsLeadingFoldersAndAShortOneShowsWhole) {
+    box->SetName(String((kDeepFolder + "Walker.mdl").c_str()));
+    auto* scene = new Chor;
+    scene->SetName(String((kDeepFolder + "Stage.cho").c_str()));
+    project->AppendChild(scene);
+    Figure* figure = Figure::FigureFromCache(box, scene, true);
+    Camera* camera = scene->NewCamera();
+    ASSERT_TRUE(figure && camera && camera->cache);
+    camera->cache->SetName(String((kDeepFolder + "Lens.cam").c_str()));
+    MaterialCache* material = project->GetMaterialsFolder()->NewMaterial(false);
+    ASSERT_NE(material, nullptr);
+    material->SetName(String((kDeepFolder + "Marble.mat").c_str()));
+    Material* shortcut = Material::ConstructShortcut(material, nullptr);
+    ASSERT_NE(shortcut, nullptr);
+    project->AppendChild(shortcut);
+    ActionCache* action = project->GetActionsFolder()->NewActionCache(false);
+    ASSERT_NE(action, nullptr);
+    action->SetName(String((kDeepFolder + "Walk.act").c_str()));
+
+    const struct {
+        VeskObject* object;
+        int page;
+        int control;
+        const char* fileName;
+    } fields[] = {{box, 208, 1161, "Walker.mdl"},      {figure, 210, 1180, "Walker.mdl"},
+                  {scene, 208, 1161, "Stage.cho"},     {camera, 1556, 1180, "Lens.cam"},
+                  {material, 208, 1161, "Marble.mat"}, {shortcut, 250, 1180, "Marble.mat"},
+                  {action, 208, 1161, "Walk.act"}};
+    for (const auto& field : fields) {
+        SCOPED_TRACE(field.fileName);
+        ShowPage(field.object, field.page);
+        const QString text = TextOf(field.control);
+        EXPECT_TRUE(text.startsWith("/home/")) << text.toStdString();
+        EXPECT_TRUE(text.contains("...")) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QString("/") + field.fileName)) << text.toStdString();
+        const QWidget* control = Control(field.control);
+        EXPECT_LE(control->fontMetrics().horizontalAdvance(text), control->contentsRect().width())
+            << text.toStdString();
+    }
+
+    material->SetName("/tmp/Marble.mat");
+    ShowPage(material, 208);
+    EXPECT_EQ(TextOf(1161), "/tmp/Marble.mat");
+    ShowPage(shortcut, 250);
+    EXPECT_EQ(TextOf(1180), "/tmp/Marble.mat");
 }
 
 TEST_F(ModelPagesTest, ABonesPositionPageShowsItsCoordinatesAndTakesATypedEnd) {

@@ -11,6 +11,7 @@
 #include "app/ui/core/OpenDocuments.h"
 #include "app/ui/frame/CMainFrame.h"
 #include "app/ui/frame/CPropertyBar.h"
+#include "app/ui/project/CProjectBar.h"
 #include "app/ui/project/CVeskTree.h"
 #include "framework/CMenu.h"
 #include "framework/CNewTypeDlg.h"

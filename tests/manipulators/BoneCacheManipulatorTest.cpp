@@ -6,6 +6,7 @@
 #include "app/VeskApp.h"
 #include "app/ui/core/CommandIds.h"
 #include "platform/HeadlessHost.h"
+#include "platform/PropertyDialog.h"
 
 #include <cmath>
 
@@ -57,6 +58,37 @@ TEST_F(BoneCacheManipulatorFixture, EndDragTurnsTheRollHandleAndCarriesTheAttach
     EXPECT_TRUE(figure->figureState & kFigureModelChanged);
     // The handles follow the bone.
     ExpectNear(m->handles[1].position, upper->end);
+}
+
+// The Roll field follows a roll drag with the turn since the press, which typed there would
+// turn the handle the same way; the button up shows the bone's page afresh.
+TEST_F(BoneCacheManipulatorFixture, ARollDragShowsItsTurnInTheRollField) {
+    PropertyDialogRecorder& panel = HeadlessPropertyDialog();
+    panel.Clear();
+    panel.SetShownPageId(kBonePositionPage);
+    BoneCacheManipulator* m = Manipulate(upper);
+    m->currentHandle = &m->handles[2];
+    m->OnLButtonDown(0, At(16, 0).x, At(16, 0).y);
+    // The handle starts on +x; the drag swings it over the front of the bone to -x.
+    const struct {
+        float x;
+        const char* shown;
+    } moves[] = {{16, "0"}, {8, "60"}, {0, "90"}, {-8, "120"}, {-16, "180"}};
+    for (const auto& move : moves) {
+        m->OnMouseMove(0, At(move.x, 0).x, At(move.x, 0).y, 0);
+        const PropertyDialogRecorder::Control* roll = panel.Find(256);
+        ASSERT_NE(roll, nullptr);
+        EXPECT_EQ(roll->text, move.shown) << move.x;
+    }
+    m->OnLButtonUp(0, At(-16, 0).x, At(-16, 0).y);
+    EXPECT_EQ(panel.Find(256)->text, "0");
+
+    // 90 typed turns the handle to where the drag showed 90: in front of the bone.
+    PlaceStoredBone(*upper, {0, 0, 0}, {0, 40, 0}, {16, 0, 0});
+    panel.SetItemText(256, "90");
+    upper->ApplyRoll();
+    ExpectNear(upper->rollHandle, {0, 0, 16});
+    panel.Clear();
 }
 
 TEST_F(BoneCacheManipulatorFixture, PivotAndWholeBoneDragsMoveTheParentEndToo) {

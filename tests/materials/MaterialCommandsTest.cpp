@@ -2,12 +2,15 @@
 // tree pictures, and saving a material to a file of its own.
 #include "app/Project.h"
 #include "app/VeskApp.h"
+#include "foundation/IconButton.h"
+#include "foundation/IconImage.h"
 #include "materials/BlobbyNode.h"
 #include "materials/CheckerNode.h"
 #include "materials/GradientNode.h"
 #include "materials/MaterialCache.h"
 #include "materials/MaterialCacheContainer.h"
 #include "materials/TurbulenceNode.h"
+#include "platform/MemoryDrawingTarget.h"
 #include "platform/PropertyDialog.h"
 
 #include "MaterialTestSupport.h"
@@ -15,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -232,6 +236,36 @@ TEST_F(MaterialCommands, TreePicturesShowTheAttributeColourAndTheCheckerPattern)
     blobby->UpdateTreeIcon();
     EXPECT_EQ(blobby->iconIndex, 0);
     EXPECT_EQ(TreeItemOf(*blobby)->image, 38);
+}
+
+TEST_F(MaterialCommands, TheIconButtonShowsTheThumbnailOrElseTheMaterialDocumentIcon) {
+    MaterialCache* material = folder->NewMaterial(false);
+    ASSERT_NE(material, nullptr);
+    // The 32 x 32 pixels centred in a 64 x 40 button.
+    const auto shown = [material] {
+        MemoryDrawingTarget canvas(64, 40);
+        OwnerDrawItem item;
+        item.controlId = 1414;
+        item.rect = {0, 0, 64, 40};
+        item.target = &canvas;
+        material->DrawPanelItem(1414, &item);
+        std::vector<std::uint32_t> pixels;
+        for (int y = 4; y < 36; ++y)
+            for (int x = 16; x < 48; ++x)
+                pixels.push_back(canvas.PixelAt(x, y));
+        return pixels;
+    };
+    const std::vector<std::uint32_t> documentIcon = shown();
+    EXPECT_EQ(documentIcon, IconButtonPixels(MaterialDocumentIcon()));
+    EXPECT_GT(std::count_if(documentIcon.begin(), documentIcon.end(),
+                            [](std::uint32_t pixel) { return pixel != 0xffffffffu; }),
+              200)
+        << "the icon shows a picture, not the button's blank face";
+
+    material->thumbnail = new IconImage;
+    material->thumbnail->colors[0] = 0x40;
+    material->thumbnail->BuildMask();
+    EXPECT_EQ(shown(), IconButtonPixels(*material->thumbnail));
 }
 
 TEST_F(MaterialCommands, SaveAsRefusesAnotherMaterialsTitleAndSaveWritesTheFile) {

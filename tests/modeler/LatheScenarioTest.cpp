@@ -11,6 +11,7 @@
 #include "app/VeskApp.h"
 #include "app/ui/core/CommandIds.h"
 #include "app/ui/core/OpenDocuments.h"
+#include "app/ui/frame/CMainFrame.h"
 #include "framework/CFontDialog.h"
 #include "framework/CMDIChildWnd.h"
 #include "model/ControlPointList.h"
@@ -23,6 +24,7 @@
 #include "modeler/ui/CVeskFontDialog.h"
 #include "render/RenderInfo.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -156,11 +158,16 @@ TEST_F(LatheScenario, TheFontDialogShowsItsListsAndNoChoiceChangesTheModel) {
             QTest::mouseClick(qobject_cast<QPushButton*>(font->GetDlgItem(close)), Qt::LeftButton);
         };
     };
+    // The font dialog is on no menu: the Tools bar's button in modeling mode opens it.
+    QAction* fonts = main->ToolsBar().FindButton(kCommandFonts);
+    ASSERT_NE(fonts, nullptr);
+    QApplication::processEvents();
+    ASSERT_TRUE(fonts->isEnabled());
     for (const char* action : {"OK", "Apply", "Cancel"}) {
         SCOPED_TRACE(action);
         ModalScript script;
         script.Run(answer(action));
-        ASSERT_TRUE(document->HandleCommand(kCommandFonts));
+        fonts->trigger();
         EXPECT_FALSE(model->IsSubtreeModified());
         undo = GetSculptUndoList(*model);
         EXPECT_EQ(undo ? undo->cursor : nullptr, cursor);

@@ -14,6 +14,9 @@
 #include "app/ui/core/OpenDocuments.h"
 #include "app/ui/core/ViewBroadcasts.h"
 #include "app/ui/frame/CPropertyBar.h"
+#include "app/ui/prefs/CCustomizeSheet.h"
+#include "app/ui/prefs/SECCommandList.h"
+#include "app/ui/prefs/SECShortcutTable.h"
 #include "model/ControlPointList.h"
 #include "model/ControlPointSelection.h"
 #include "model/Figure.h"
@@ -332,6 +335,39 @@ TEST_F(ModelViewInput, TheSelectionCommandsFollowTheViewModeAndTheSelection) {
         EXPECT_FALSE(enabled(id)) << id;
     for (int id : {32837, 32838})
         EXPECT_FALSE(enabled(id)) << id;
+}
+
+// The Edit menu carries the selection commands, so the Keyboard page lists them and a key it
+// binds to one runs it.
+TEST_F(ModelViewInput, TheEditMenuCarriesTheSelectionCommandsForTheKeyboardPage) {
+    StartOnSelection();
+    const struct {
+        int id;
+        const char* menuText;
+        const char* name;
+    } commands[] = {{32835, "Select &All\tCtrl+A", "Select All"},
+                    {32834, "&Deselect All\tEnter", "Deselect All"},
+                    {32934, "Co&mplement All\t.", "Complement All"},
+                    {32875, "Complement &Spline\t,", "Complement Spline"},
+                    {32874, "&Group Connected\tTab", "Group Connected"}};
+    const SECCommandList listed = BuildCommandList();
+    for (const auto& c : commands) {
+        QAction* item = main->GetShownMenu()->FindItem(c.id);
+        ASSERT_NE(item, nullptr) << c.id;
+        EXPECT_EQ(item->text().toStdString(), c.menuText);
+        const CommandListEntry* entry = listed.Find(c.id);
+        ASSERT_NE(entry, nullptr) << c.id;
+        EXPECT_EQ(entry->name, c.name);
+        EXPECT_FALSE(entry->description.empty()) << c.id;
+    }
+    main->GetShownMenu()->FindItem(32835)->trigger();
+    EXPECT_EQ(Selected().size(), 15u);
+
+    SECShortcutTable table(main->GetAccelerators().Entries(), {});
+    table.Add({Qt::Key_F12, 0, 32834});
+    table.Apply(*main);
+    Key(Qt::Key_F12);
+    EXPECT_EQ(Group(), nullptr);
 }
 
 TEST_F(ModelViewInput, NextObjectVisitsEachPointOfAStackTwice) {

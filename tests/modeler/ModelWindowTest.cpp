@@ -219,7 +219,7 @@ TEST_F(ModelWindowTest, BonesModePlacesANeverPlacedFirstBoneOnceAndEachModeHasIt
     const std::vector<ToolButton> modeling = {
         {32781, true},  {33061, true}, {32804, false}, {32800, false}, {32803, false},
         {32951, false}, {32801, true}, {32802, true},  {32785, true},  {32852, true},
-        {32805, true},  {32806, true}, {32782, false}, {32941, false}};
+        {32805, true},  {32806, true}, {32782, false}, {32941, false}, {32853, false}};
     const std::vector<ToolButton> bones = {{32781, true},  {32800, false}, {32795, false},
                                            {32793, false}, {32785, true},  {32852, true}};
     EXPECT_EQ(ToolsAfterTheFirst(*main), modeling);

@@ -1,19 +1,21 @@
 // The action window's menu: the model window's, with the action's own file commands, Clear
-// Action and Create Pose, and the Edit menu of the action clipboard and the group's Snap To Grid;
-// and the context menus of the Actions folder, of action caches, of placed actions and of muscle
-// channel folders in the project tree.
+// Action and Create Pose, and the Edit menu of the action clipboard, the selection commands and
+// the group's Snap To Grid; and the context menus of the Actions folder, of action caches, of
+// placed actions and of muscle channel folders in the project tree.
 #include "app/ui/core/CommandIds.h"
 #include "app/ui/core/ProjectMenu.h"
 #include "editors/ui/ActionDocTemplate.h"
 #include "framework/CMDIFrameWnd.h"
 #include "modeler/CFigureView.h"
+#include "modeler/ModelerResources.h"
 
 #include <iterator>
 
 MenuItemTemplate ActionEditMenu(MenuTemplate more) {
     MenuTemplate items{MenuCommand("Cu&t\tCtrl+X", kCommandCut),
                        MenuCommand("&Copy\tCtrl+C", kCommandCopy),
-                       MenuCommand("&Paste\tCtrl+V", kCommandPaste)};
+                       MenuCommand("&Paste\tCtrl+V", kCommandPaste), MenuSeparator()};
+    AppendSelectionMenuItems(items);
     items.insert(items.end(), std::make_move_iterator(more.begin()),
                  std::make_move_iterator(more.end()));
     return MenuPopup("&Edit", std::move(items));

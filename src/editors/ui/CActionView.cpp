@@ -7,6 +7,7 @@
 #include "animation/SkeletalChannel.h"
 #include "app/CommandModeContainer.h"
 #include "app/VeskApp.h"
+#include "app/ui/core/ViewCursors.h"
 #include "app/ui/frame/CFrameBar.h"
 #include "editors/ui/CActionDoc.h"
 #include "manipulators/BoneManipulator.h"
@@ -18,8 +19,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr int kStrideLengthCursor = 182;
 
 // The bone that shows the channel in `document`, else in a scene of no document; null when
 // neither holds one.
@@ -79,7 +78,7 @@ bool CActionView::SetModeCursor() {
     if (!GetApp().CommandMode.IsMode(kCommandModeStrideLength))
         return CFigureView::SetModeCursor();
     ShowModeStatusText();
-    SetResourceCursor(kStrideLengthCursor);
+    SetResourceCursor(kCursorStrideLength);
     return true;
 }
 

@@ -179,6 +179,17 @@ void CreatePathFigure(QPainterPath& path) {
     path.cubicTo(20, 18, 28, 28, 30, 18);
 }
 
+// A span between two ticks beside the cross hair: the length of one stride.
+void StrideLengthFigure(QPainterPath& path) {
+    CrossHair(path);
+    path.moveTo(16, 25);
+    path.lineTo(30, 25);
+    path.moveTo(16, 21);
+    path.lineTo(16, 29);
+    path.moveTo(30, 21);
+    path.lineTo(30, 29);
+}
+
 } // namespace
 
 QCursor ProgramCursor(int id) {
@@ -213,6 +224,8 @@ QCursor ProgramCursor(int id) {
         return DrawnCursor(PickTargetFigure, 10, 10);
     case kCursorCreatePath:
         return DrawnCursor(CreatePathFigure, 10, 10);
+    case kCursorStrideLength:
+        return DrawnCursor(StrideLengthFigure, 10, 10);
     default:
         return QCursor(Qt::ArrowCursor);
     }

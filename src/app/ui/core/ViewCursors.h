@@ -24,6 +24,8 @@ constexpr int kCursorRender = 254;
 constexpr int kCursorPickTarget = 1408;
 // A choreography's path being drawn.
 constexpr int kCursorCreatePath = 235;
+// An action's stride length being marked.
+constexpr int kCursorStrideLength = 182;
 
 // The cursor of the resource id; an id the program has no cursor for gives the arrow.
 QCursor ProgramCursor(int id);

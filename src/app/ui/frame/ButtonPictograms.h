@@ -50,6 +50,6 @@ void DrawPictogram(QPainter& painter, const QRect& box, Pictogram pictogram);
 // in a colour, no two alike for the first 33 indices.
 void DrawPlainMark(QPainter& painter, const QRect& box, int index);
 
-// Draws the Tools bar's image `index` of an editor's tool (1-10, 15-17, 20-23, 27, 33: the spline,
-// selection, shape and bone tools); false, nothing drawn, for any other index.
+// Draws the Tools bar's image `index` of an editor's tool (1-11, 15-17, 20-23, 27, 33: the spline,
+// selection, shape and bone tools and the font dialog); false, nothing drawn, for any other index.
 bool DrawToolsPictogram(QPainter& painter, const QRect& box, int index);

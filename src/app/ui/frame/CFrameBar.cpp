@@ -10,6 +10,7 @@
 #include "app/ui/frame/CVeskEdit.h"
 #include "framework/CControlBar.h"
 #include "framework/CDialog.h"
+#include "framework/CommandPrompt.h"
 #include "platform/PropertyDialog.h"
 
 #include <QEvent>
@@ -71,6 +72,12 @@ CFrameBar* CFrameBar::CreateBar(CControlBar& dock, int toolTipsSetting) {
     });
     connect(bar->scrub_, &QAbstractSlider::sliderReleased, bar,
             [bar] { bar->OnScrub(kScrollEnd, bar->scrub_->sliderPosition()); });
+    // Like the buttons, the two controls say in the status bar what they do while the pointer is
+    // over them.
+    if (bar->ToolTipsEnabled()) {
+        bar->edit_->setStatusTip(QString::fromStdString(CommandPromptText(kCommandFrameNumber)));
+        bar->scrub_->setStatusTip(QString::fromStdString(CommandPromptText(kControlScrub)));
+    }
 
     const auto check = [](int image, int command) {
         return ToolButtonInfo{image, command, ButtonStyle::Check, true};

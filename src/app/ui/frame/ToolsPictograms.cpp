@@ -215,6 +215,18 @@ void DrawShapeTool(QPainter& painter, int index) {
     }
 }
 
+// Fonts: a capital A standing on a line.
+void DrawFontsTool(QPainter& painter, int index) {
+    if (index != 11)
+        return;
+    painter.setPen(ToolPen(kToolInk, 1.6));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPolyline(QPolygonF({{2.5, 12.5}, {8.0, 1.5}, {13.5, 12.5}}));
+    painter.drawLine(QPointF(5.0, 8.5), QPointF(11.0, 8.5));
+    painter.setPen(ToolPen(kToolSpline, 1.2));
+    painter.drawLine(QPointF(0.5, 14.0), QPointF(15.5, 14.0));
+}
+
 void DrawBoneTool(QPainter& painter, int index) {
     switch (index) {
     case 20: // Add Mode (bones)
@@ -250,8 +262,8 @@ void DrawBoneTool(QPainter& painter, int index) {
 } // namespace
 
 bool DrawToolsPictogram(QPainter& painter, const QRect& box, int index) {
-    static constexpr int kDrawn[] = {1,  2,  3,  4,  5,  6,  7,  8,  9, 10,
-                                     15, 16, 17, 20, 21, 22, 23, 27, 33};
+    static constexpr int kDrawn[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
+                                     11, 15, 16, 17, 20, 21, 22, 23, 27, 33};
     if (std::find(std::begin(kDrawn), std::end(kDrawn), index) == std::end(kDrawn))
         return false;
     painter.save();
@@ -261,6 +273,7 @@ bool DrawToolsPictogram(QPainter& painter, const QRect& box, int index) {
     DrawSplineTool(painter, index);
     DrawSelectionTool(painter, index);
     DrawShapeTool(painter, index);
+    DrawFontsTool(painter, index);
     DrawBoneTool(painter, index);
     painter.restore();
     return true;

@@ -4,6 +4,7 @@
 #include "app/MaterialPreview.h"
 #include "app/ui/material/CMaterialDoc.h"
 #include "display/D3DGABuffer.h"
+#include "framework/ViewWindow.h"
 #include "materials/MaterialCache.h"
 #include "platform/WaitCursor.h"
 #include "render/InterfaceRenderInfo.h"
@@ -34,6 +35,12 @@ void CMaterialView::OnDraw() {
                                          : GARect{0, row, clientRight, row + 1};
             buffer->Present(shown, window, 0, 0);
         });
+}
+
+void CMaterialView::OnSize(int cx, int cy) {
+    CVeskView::OnSize(cx, cy);
+    if (ViewWindow* window = GetViewWindow(); window && window->isVisible())
+        DrawNow();
 }
 
 void CMaterialView::ZoomToFit() {
