@@ -21,6 +21,7 @@
 #include "editors/ui/CChorDoc.h"
 #include "editors/ui/CChorView.h"
 #include "framework/CMenu.h"
+#include "framework/CommandPrompt.h"
 #include "manipulators/Manipulator.h"
 #include "manipulators/SobManipulator.h"
 #include "model/BoneCache.h"
@@ -323,6 +324,7 @@ TEST_F(ChorWindowTest, TheFrameBarsStepButtonsStepTheActiveWindowAndAreOnTheKeyb
         const CommandListEntry* listed = commands.Find(command);
         ASSERT_NE(listed, nullptr) << command;
         EXPECT_EQ(listed->name, name);
+        EXPECT_EQ(listed->description, CommandPromptText(command));
     }
 }
 
