@@ -25,7 +25,7 @@ void CommandModeContainer::OnLeave(int oldMode, int) {
     switch (oldMode) {
     case kCommandModeClickControlPoints:
         if (Host().HasMainFrame())
-            Host().Workspace().DeleteActiveModelViewSelection();
+            Host().Workspace().EndActiveModelViewAddLock();
         break;
     case kCommandModePickTarget:
     case kCommandModePickPath: {

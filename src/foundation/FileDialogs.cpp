@@ -39,6 +39,30 @@ std::vector<std::string> FilterPatterns(const String& filter) {
     return patterns;
 }
 
+// The entry (from 1) of the filter whose patterns name the extension that ends the file name
+// typed, "movie.avi" for "*.avi"; 0 without an extension or when no entry lists it.
+int ListedEntryOfTypedName(const String& filter, const std::string& path) {
+    const std::size_t nameStart = path.find_last_of("/\\") + 1;
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || dot < nameStart || dot + 1 == path.size())
+        return 0;
+    const std::string wanted = "*" + Lowered(path.substr(dot));
+    const std::vector<std::string> patterns = FilterPatterns(filter);
+    for (std::size_t index = 0; index < patterns.size(); ++index) {
+        const std::string listed = Lowered(patterns[index]);
+        std::size_t start = 0;
+        for (;;) {
+            const std::size_t end = listed.find(';', start);
+            if (listed.substr(start, end - start) == wanted)
+                return static_cast<int>(index) + 1;
+            if (end == std::string::npos)
+                break;
+            start = end + 1;
+        }
+    }
+    return 0;
+}
+
 bool HasText(const String& text) {
     return !text.IsNull() && !text.IsEmpty();
 }
@@ -103,6 +127,10 @@ int RunFileDialog(int titleId, int filterId, String& path, String& extension, co
     if (!Host().RunFileDialog(request, chosen))
         return 0;
     path = String(chosen.c_str());
+    // A typed extension that names a type of the list is that type, whatever the type box
+    // says: "movie.avi" typed over Targa is a movie.
+    if (const int typed = ListedEntryOfTypedName(filter, chosen); typed > 0)
+        request.filterIndex = typed;
     TakeChosenExtension(request, filter, extension);
     if (!MakeDirectories(path))
         return 0;

@@ -25,6 +25,7 @@
 #include <QStyleOptionFrame>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -93,6 +94,7 @@ bool CDialog::Build() {
     setFixedSize(DialogUnitsToPixelsX(dialog->cx), DialogUnitsToPixelsY(dialog->cy));
     QButtonGroup* radioGroup = nullptr;
     QWidget* previous = nullptr;
+    std::vector<QLabel*> mnemonicLabels;
     for (const DialogControl& record : dialog->controls) {
         QWidget* control = MakeControl(record);
         if (auto* radio = qobject_cast<QRadioButton*>(control)) {
@@ -104,11 +106,17 @@ bool CDialog::Build() {
         } else {
             radioGroup = nullptr;
         }
-        // A label's mnemonic moves the focus to the control after it, which shows the "&" as
-        // the underline it stands for.
-        if (auto* label = qobject_cast<QLabel*>(previous);
-            label && label->text().contains('&') && !qobject_cast<QLabel*>(control))
-            label->setBuddy(control);
+        // A label's mnemonic moves the focus to the next control that can take it, which shows
+        // the "&" as the underline it stands for; labels that share places (one form of a page
+        // shown at a time) come in a row before their fields.
+        if (auto* label = qobject_cast<QLabel*>(control)) {
+            if (label->text().contains('&'))
+                mnemonicLabels.push_back(label);
+        } else if (!qobject_cast<QGroupBox*>(control)) {
+            for (QLabel* waiting : mnemonicLabels)
+                waiting->setBuddy(control);
+            mnemonicLabels.clear();
+        }
         if (auto* upDown = dynamic_cast<UpDownControl*>(control))
             if (auto* buddy = qobject_cast<QLineEdit*>(previous);
                 buddy && (record.style & ControlStyle::AutoBuddy))

@@ -32,6 +32,10 @@ void CDocument::SetPathName(const std::string& path, bool) {
     title_ = slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+bool CDocument::OnNewDocument() {
+    return true;
+}
+
 bool CDocument::OnOpenDocument(const std::string&) {
     return true;
 }

@@ -28,6 +28,9 @@ public:
     const std::string& GetTitle() const { return title_; }
     void SetTitle(const std::string& title) { title_ = title; }
 
+    // Makes the document's new object (File New); false leaves it to the caller to discard the
+    // document.
+    virtual bool OnNewDocument();
     // Reads the document from the file; false leaves it to the caller to discard the document.
     virtual bool OnOpenDocument(const std::string& path);
     // Destroys the views and the document itself: nothing of it may be used afterwards.

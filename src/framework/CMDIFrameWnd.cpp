@@ -11,6 +11,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -226,7 +227,9 @@ void CMDIFrameWnd::UpdateCommandUI() {
                 bar->SetPaneText(i, update.text);
         }
     }
-    for (CToolBar* bar : toolBars_) {
+    std::vector<CToolBar*> bars = toolBars_;
+    bars.insert(bars.end(), commandBars_.begin(), commandBars_.end());
+    for (CToolBar* bar : bars) {
         for (QAction* action : bar->actions()) {
             const int command = action->data().toInt();
             if (command == 0)
@@ -272,8 +275,61 @@ void CMDIFrameWnd::AddFrameToolBar(CToolBar* bar, Qt::ToolBarArea area) {
     addToolBar(area, bar);
     toolBars_.push_back(bar);
     bar->RenewToolTips([this](int id) { return GetToolTipText(id); });
+    SendCommandsOf(bar);
+}
+
+void CMDIFrameWnd::AddCommandBar(CToolBar* bar) {
+    commandBars_.push_back(bar);
+    SendCommandsOf(bar);
+}
+
+void CMDIFrameWnd::SendCommandsOf(CToolBar* bar) {
     QObject::connect(bar, &QToolBar::actionTriggered, this, [this](QAction* action) {
         if (const int command = action->data().toInt())
             SendCommand(command);
     });
+}
+
+int CMDIFrameWnd::KeypadCommand(const QKeyEvent& key) const {
+    if (!(key.modifiers() & Qt::KeypadModifier))
+        return 0;
+    // The keypad's keys in the order of the digits they carry.
+    static constexpr int kWithoutNumLock[10] = {
+        Qt::Key_Insert, Qt::Key_End,   Qt::Key_Down, Qt::Key_PageDown, Qt::Key_Left,
+        Qt::Key_Clear,  Qt::Key_Right, Qt::Key_Home, Qt::Key_Up,       Qt::Key_PageUp};
+    int digit = -1;
+    if (key.key() >= Qt::Key_0 && key.key() <= Qt::Key_9)
+        digit = key.key() - Qt::Key_0;
+    for (int i = 0; i < 10 && digit < 0; ++i)
+        if (key.key() == kWithoutNumLock[i])
+            digit = i;
+    if (digit < 0)
+        return 0;
+    const int held =
+        int(key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) |
+        int(Qt::KeypadModifier);
+    for (const Accelerator& entry : accelerators_.Entries())
+        if (entry.key == Qt::Key_0 + digit && entry.modifiers == held)
+            return entry.command;
+    return 0;
+}
+
+bool CMDIFrameWnd::event(QEvent* event) {
+    // Reached when no field claimed the key: the keypress then comes to this frame's
+    // keyPressEvent, through any widget that does not use it, instead of a toolkit shortcut.
+    if (event->type() == QEvent::ShortcutOverride &&
+        KeypadCommand(*static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void CMDIFrameWnd::keyPressEvent(QKeyEvent* event) {
+    if (const int command = KeypadCommand(*event)) {
+        event->accept();
+        SendCommand(command);
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }

@@ -20,6 +20,7 @@ class CMenu;
 class CStatusBar;
 class CToolBar;
 class CView;
+class QKeyEvent;
 class QMdiArea;
 
 // Commands every main window answers.
@@ -71,6 +72,12 @@ public:
     // Every toolbar button takes its command's update along the route.
     void UpdateCommandUI();
 
+    // The command the accelerators bind to a key of the numeric keypad, with Num Lock on or off
+    // (without it the keypad's digits arrive as the arrows, Home, End, Page Up, Page Down, Insert
+    // and Clear); 0 for any other key. The toolkit's own shortcuts never match keypad keys on
+    // every platform, so the frame takes them itself: a field that types them claims them first.
+    int KeypadCommand(const QKeyEvent& key) const;
+
     // The text a control's tool tip shows; the frame's answer for every control id.
     virtual std::string GetToolTipText(int id);
     // Renews the caption; `addToTitle` asks for the active document's title in it.
@@ -88,12 +95,20 @@ public:
 
     // A toolbar of this frame: its buttons send their commands and take their updates here.
     void AddFrameToolBar(CToolBar* bar, Qt::ToolBarArea area);
+    // A bar that lives inside a dock bar of its own, with tips of its own: its buttons send their
+    // commands along the route and show their updates, as those of the frame's toolbars do.
+    void AddCommandBar(CToolBar* bar);
     std::vector<CToolBar*> ToolBars() const { return toolBars_; }
     // The status bar; its panes with an id take their commands' updates (text, enabled).
     void SetFrameStatusBar(CStatusBar* bar);
 
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void AddFrameworkCommands();
+    void SendCommandsOf(CToolBar* bar);
     // Menu resource `resourceId`, loaded and connected to the route once; null when missing.
     CMenu* MenuResource(int resourceId);
     void ShowMenu(CMenu* menu);
@@ -108,6 +123,7 @@ private:
     AcceleratorTable accelerators_;
     std::vector<QAction*> acceleratorActions_;
     std::vector<CToolBar*> toolBars_;
+    std::vector<CToolBar*> commandBars_;
     CStatusBar* statusBar_ = nullptr;
     CommandTarget* application_ = nullptr;
 };

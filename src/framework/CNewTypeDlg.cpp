@@ -2,6 +2,7 @@
 #include "framework/CNewTypeDlg.h"
 
 #include <QInputDialog>
+#include <QListView>
 
 std::vector<CDocTemplate*> NewFileTemplates(const DocTemplateList& templates) {
     std::vector<CDocTemplate*> offered;
@@ -24,6 +25,13 @@ CDocTemplate* ChooseNewDocumentTemplate(const DocTemplateList& templates, QWidge
     dialog.setOption(QInputDialog::UseListViewForComboBoxItems);
     dialog.setComboBoxItems(names);
     dialog.setTextValue(names.front());
+    // A double click on a kind is OK on that kind.
+    if (auto* list = dialog.findChild<QListView*>())
+        QObject::connect(list, &QListView::doubleClicked, &dialog,
+                         [&dialog, list](const QModelIndex& item) {
+                             dialog.setTextValue(list->model()->data(item).toString());
+                             dialog.accept();
+                         });
     if (dialog.exec() != QDialog::Accepted)
         return nullptr;
     const auto chosen = static_cast<std::size_t>(names.indexOf(dialog.textValue()));

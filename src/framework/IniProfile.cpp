@@ -48,8 +48,9 @@ std::optional<std::int32_t> ParseInteger(const std::string& text) {
 
 } // namespace
 
-IniProfile::IniProfile(const QString& path)
-    : settings_(std::make_unique<QSettings>(path, QSettings::IniFormat)) {}
+IniProfile::IniProfile(const QString& path, bool readAtEveryUse)
+    : settings_(std::make_unique<QSettings>(path, QSettings::IniFormat)),
+      readAtEveryUse_(readAtEveryUse) {}
 
 IniProfile::~IniProfile() {
     Flush();
@@ -60,6 +61,12 @@ std::optional<std::string> IniProfile::ReadText(const std::string& section,
     if (entry.empty())
         return std::nullopt;
     std::lock_guard lock(mutex_);
+    // The settings library would answer from what it read before; a fresh reader sees the file.
+    if (readAtEveryUse_) {
+        const QString file = settings_->fileName();
+        settings_.reset(); // what was written goes to the file first
+        settings_ = std::make_unique<QSettings>(file, QSettings::IniFormat);
+    }
     const QVariant value = settings_->value(KeyOf(section, entry));
     if (!value.isValid())
         return std::nullopt;

@@ -12,7 +12,9 @@
 
 class IniProfile : public ProfileStore {
 public:
-    explicit IniProfile(const QString& path);
+    // With `readAtEveryUse`, every read takes the file as it is then (a file edited or made by
+    // hand while the program runs); without, the file is read once.
+    explicit IniProfile(const QString& path, bool readAtEveryUse = false);
     ~IniProfile() override;
 
     // The text as stored; integers are stored as their decimal text and read back as text too.
@@ -34,6 +36,7 @@ public:
 private:
     std::mutex mutex_;
     std::unique_ptr<QSettings> settings_;
+    bool readAtEveryUse_ = false;
 };
 
 // "Vesk, Inc./<product title>.ini" in the user's configuration folder (XDG_CONFIG_HOME, else

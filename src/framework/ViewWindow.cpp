@@ -1,6 +1,7 @@
 // The window of a view.
 #include "framework/ViewWindow.h"
 
+#include "framework/CMDIFrameWnd.h"
 #include "framework/CView.h"
 #include "framework/VirtualKeys.h"
 
@@ -180,6 +181,12 @@ void ViewWindow::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void ViewWindow::keyPressEvent(QKeyEvent* event) {
+    // A keypad key bound to a command is the frame's, not a key of the view.
+    if (auto* frame = dynamic_cast<CMDIFrameWnd*>(window()))
+        if (const int command = frame->KeypadCommand(*event)) {
+            frame->SendCommand(command);
+            return;
+        }
     view_.OnKeyDown(VirtualKeyFromQt(event->key()));
 }
 

@@ -18,6 +18,12 @@ namespace {
 
 // Below this a grab has no component on an axis, which then keeps its scale.
 constexpr float kNoScaleComponent = 1e-8f;
+// An axis whose direction keeps less than this share of its length across the screen is seen
+// end-on: a drag in the view cannot tell how far along it the mouse went.
+constexpr float kEndOnShare = 1e-3f;
+// A corner dragged onto the pivot would scale to nothing, which no later drag could undo: the
+// scale stops at this many percent, on the side it came from.
+constexpr float kSmallestScalePercent = 1;
 // An orientation shorter than this is the pivot itself, whose rounding leaves no direction.
 constexpr float kNoOrientation = 1e-5f;
 // Below this the world's up axis lies in the screen of a parallel view.
@@ -51,10 +57,34 @@ void BoneManipulator::OnLButtonDown(std::uint32_t, int x, int y) {
     case kBonePartScale: {
         grabPoint = world.TransformPoint(currentHandle->position);
         pivot = world.TransformPoint(cache.pivot);
-        scaleDrag.BeginAxis(*context, pivot, grabPoint - pivot);
         axes =
             MultiplyMat3(Mat3::FromMatrix34(cache.baseMatrix), Mat3::FromMatrix34(bone->matrix4));
-        grabVector = Mat3Times(axes, grabPoint - pivot);
+        // Only the axes the view shows are scaled: the corner is dragged along the part of its
+        // offset from the pivot that lies in them. A row of the working matrix is the world
+        // direction of its axis.
+        Vec3 dragged = grabPoint - pivot;
+        bool shown[3] = {true, true, true};
+        for (int i = 0; i < 3; ++i) {
+            Vec3 direction = axes.row[i];
+            const float length = direction.Length();
+            if (length <= 0)
+                continue;
+            direction = direction * (1 / length);
+            Vec3 seen = direction;
+            context->worldToView.RotateVector(seen);
+            if (std::sqrt(seen.x * seen.x + seen.y * seen.y) < kEndOnShare) {
+                shown[i] = false;
+                dragged -= direction * direction.Dot(dragged);
+            }
+        }
+        scaleDrag.BeginAxis(*context, pivot, dragged);
+        grabVector = Mat3Times(axes, dragged);
+        if (dragged.Length() <= kEndOnShare * (grabPoint - pivot).Length())
+            grabVector = Vec3(0, 0, 0); // the corner lies over the pivot here: nothing to scale
+        float* components[3] = {&grabVector.x, &grabVector.y, &grabVector.z};
+        for (int i = 0; i < 3; ++i)
+            if (!shown[i])
+                *components[i] = 0;
         const Mat3 scaling({bone->scale.x, 0, 0}, {0, bone->scale.y, 0}, {0, 0, bone->scale.z});
         axes = MultiplyMat3(scaling, axes);
         SelectPropertyPage(kBoneScalePage);
@@ -188,9 +218,13 @@ void BoneManipulator::OnMouseMove(std::uint32_t, int x, int y, int chorKeys) {
         const float grabs[3] = {grabVector.x, grabVector.y, grabVector.z};
         float percent[3];
         bool finite = true;
+        const float current[3] = {bone->scale.x, bone->scale.y, bone->scale.z};
         for (int i = 0; i < 3; ++i) {
             percent[i] = std::fabs(grabs[i]) > kNoScaleComponent ? 100 * offsets[i] / grabs[i] : 0;
             finite = finite && std::isfinite(percent[i]);
+            if (std::fabs(percent[i]) < kSmallestScalePercent)
+                percent[i] =
+                    std::copysign(kSmallestScalePercent, percent[i] != 0 ? percent[i] : current[i]);
         }
         if (!finite || !channel)
             break;

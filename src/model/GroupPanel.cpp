@@ -15,6 +15,7 @@
 #include "platform/PropertyDialog.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -176,10 +177,9 @@ void GroupObject::FillPropertyPanel(int dialogId) {
         for (int axis = 0; axis < 3; ++axis)
             panel.SetItemFloat(kPositionEdits[axis], current ? Component(world, axis) : 0.0f);
         if (current) {
-            const FigureCache* model = ModelOfGroup(*this);
-            const bool backward = model && (model->modelFlags & kModelSplinePicking);
-            const int cpid = int(current->cpid);
-            panel.SetItemInt(kControlCPNumber, backward ? -cpid : cpid);
+            // The point's own number, whichever way points are being added: a negated one named
+            // no point of the model.
+            panel.SetItemText(kControlCPNumber, std::to_string(current->cpid));
         } else {
             panel.SetItemText(kControlCPNumber, "");
         }

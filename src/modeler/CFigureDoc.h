@@ -37,7 +37,7 @@ public:
 
     // A new model "Model<n>" of the current project (a new "Project1" when none is open) in a
     // new scene; false, nothing linked, when no model or scene could be made.
-    bool OnNewDocument();
+    bool OnNewDocument() override;
     // The model of the file, found in the current project (a new "Project1" when none is open)
     // or loaded into its "Objects" folder, in a new scene; the file heads the recent files.
     // False, nothing linked, when the file is no model ("Invalid model file: %1") or no scene

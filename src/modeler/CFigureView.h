@@ -173,8 +173,13 @@ public:
     void AddLockStep();
     // The dragged current point attached to what lies under it; 1 when attached.
     int AttachCurrentPoint();
+    // Leaving Add Lock Mode: the point that followed the mouse since the last click goes, when
+    // it is still the one selected; nothing else does.
+    void EndAddLock();
     // Set by Add Lock Mode: the next click starts a new spline.
     static bool startsNewSpline;
+    // The point the last Add Lock click made to follow the mouse; only compared, never read.
+    static const ControlPoint* addLockFollower;
 
     // ---- hiding and draw modes (FigureHiding.cpp)
     // Hide (32805): with hiding on and without Shift every point shows again; otherwise every

@@ -46,6 +46,7 @@ ControlPoint* CurrentPointOfGroup() {
 } // namespace
 
 bool CFigureView::startsNewSpline = false;
+const ControlPoint* CFigureView::addLockFollower = nullptr;
 
 void CFigureView::AddSplineCommands() {
     OnCommand(kCommandAddMode, [this] { OnAddMode(); });
@@ -64,6 +65,7 @@ void CFigureView::AddSplineCommands() {
         GetApp().CommandMode.SetMode(kCommandModeClickControlPoints);
         SetModeCursor();
         startsNewSpline = true;
+        addLockFollower = nullptr;
     });
     OnUpdate(kCommandAddLockMode, [this](CommandUpdate& update) {
         update.Enable(IsInViewMode(kViewModeModeling));
@@ -207,7 +209,20 @@ void CFigureView::AddLockClick() {
         return;
     }
     startsNewSpline = false;
+    addLockFollower = GetCurrentControlPoint();
     BeginControlPointDrag();
+}
+
+void CFigureView::EndAddLock() {
+    const ControlPoint* follower = addLockFollower;
+    addLockFollower = nullptr;
+    CFigureDoc* document = GetFigureDocument();
+    const ListNode* selected = document ? document->GetCurrentGroupCPs() : nullptr;
+    // A selection the user made, before the mode or instead of the follower, is theirs.
+    if (!follower || GetCurrentControlPoint() != follower || !selected || selected->next ||
+        selected->item != follower)
+        return;
+    DeleteSelectedCPs();
 }
 
 void CFigureView::AddLockStep() {

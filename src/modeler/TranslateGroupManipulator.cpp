@@ -3,6 +3,7 @@
 
 #include "foundation/Interrupts.h"
 #include "manipulators/BoneModeManipulators.h"
+#include "manipulators/Manipulator.h"
 #include "model/ControlPointSelection.h"
 #include "model/FigureCache.h"
 #include "model/GroupObject.h"
@@ -11,6 +12,8 @@
 #include "render/RenderInfo.h"
 #include "render/WireBox.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr int kCursorMoveGroup = 177;
@@ -18,6 +21,16 @@ constexpr int kPromptTranslateAlongX = 33133;
 constexpr int kPromptTranslateInXY = 33136;
 constexpr int kFirstTranslatePlaneHandle = 5;
 constexpr int kFirstTranslateAxisHandle = 17;
+
+// How far the window point lies from the handle's centre on the screen; a handle without a
+// window position is as far as can be.
+float ScreenDistance(const RenderInfo& view, const HitBox& handle, int x, int y) {
+    Vec3 window;
+    if (!handle.owner ||
+        !ProjectHandlePoint(view, handle.owner->GetHandleMatrix(), handle.position, window))
+        return 1e30f;
+    return std::hypot(window.x - float(x), window.y - float(y));
+}
 
 } // namespace
 
@@ -41,12 +54,26 @@ void TranslateGroupManipulator::PlaceHandles() {
 }
 
 HitBox* TranslateGroupManipulator::HitTest(int x, int y, int pass) {
-    if (PivotManipulator::HitTest(x, y, pass))
+    HitBox* pivotHit = PivotManipulator::HitTest(x, y, pass);
+    const float pivotDepth = bestDepth;
+    const RenderInfo* context = ViewContext();
+    if (!group || !context)
+        return pivotHit;
+    currentHandle = nullptr;
+    bestDepth = -1e8f;
+    const bool boxHit =
+        HitNearerHandle(kFirstTranslateAxisHandle, kFirstTranslateAxisHandle + 5, x, y) ||
+        HitNearerHandle(kFirstTranslatePlaneHandle, kFirstTranslatePlaneHandle + 11, x, y);
+    // The pivot's handles come first, unless a knob of the box that the mouse is nearer to lies
+    // among them: the box of one point or of a flat group puts its knobs a few pixels from the
+    // pivot, where they could otherwise never be grabbed.
+    if (pivotHit && (!boxHit || ScreenDistance(*context, *pivotHit, x, y) <=
+                                    ScreenDistance(*context, *currentHandle, x, y))) {
+        currentHandle = pivotHit;
+        bestDepth = pivotDepth;
         return currentHandle;
-    if (!group || !ViewContext())
-        return nullptr;
-    if (!HitNearerHandle(kFirstTranslateAxisHandle, kFirstTranslateAxisHandle + 5, x, y) &&
-        !HitNearerHandle(kFirstTranslatePlaneHandle, kFirstTranslatePlaneHandle + 11, x, y))
+    }
+    if (!boxHit)
         HitInsideBox(kPartInsideBox, x, y);
     return currentHandle;
 }

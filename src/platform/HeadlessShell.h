@@ -113,7 +113,7 @@ public:
     std::vector<VeskObject*> PrivateScenes() override { return {}; }
     std::vector<SceneOfDocument> PrivateSceneDocuments() override { return {}; }
     void SetActiveViewModeCursor(int mode) override { cursorModes_.push_back(mode); }
-    void DeleteActiveModelViewSelection() override { ++selectionDeletes_; }
+    void EndActiveModelViewAddLock() override { ++addLockEnds_; }
     void ClearChorDocActionRefs(VeskObject& action) override {
         chorActionRefsCleared_.push_back(&action);
     }
@@ -148,7 +148,7 @@ public:
     const std::vector<std::pair<int, int>>& ScrubRanges() const { return scrubRanges_; }
     // The command modes the active view set its cursor for, in order.
     const std::vector<int>& CursorModes() const { return cursorModes_; }
-    int SelectionDeletes() const { return selectionDeletes_; }
+    int AddLockEnds() const { return addLockEnds_; }
     // The choreography actions that open documents were told to forget, in order.
     const std::vector<VeskObject*>& ChorActionRefsCleared() const { return chorActionRefsCleared_; }
     int ChorDocObjectsCleared() const { return chorDocObjectsCleared_; }
@@ -184,7 +184,7 @@ private:
     int allViewRedraws_ = 0;
     int viewBufferReleases_ = 0;
     std::vector<int> cursorModes_;
-    int selectionDeletes_ = 0;
+    int addLockEnds_ = 0;
     std::vector<VeskObject*> closedFor_;
     std::vector<VeskObject*> groupsFromPoints_;
     std::vector<VeskObject*> bonesModeNotices_;

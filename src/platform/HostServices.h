@@ -187,9 +187,9 @@ public:
     // The active view of the main frame, when it is a view of ours, sets its cursor for the
     // command mode `mode`. Nothing without a main frame.
     virtual void SetActiveViewModeCursor(int mode) = 0;
-    // The active view of the main frame, when it is a model view, deletes its selected control
-    // points. Nothing without a main frame.
-    virtual void DeleteActiveModelViewSelection() = 0;
+    // The active view of the main frame, when it is a model view, leaves Add Lock Mode: the point
+    // that followed the mouse goes, the user's selection stays. Nothing without a main frame.
+    virtual void EndActiveModelViewAddLock() = 0;
     // The object is being destroyed (its own parts may be gone already): no document, view,
     // manipulator or property page keeps it, and nothing of it is touched. Documents that listed
     // it draw again once the destruction is over.

@@ -144,14 +144,14 @@ TEST_F(ModeContainerTest, TheActiveViewHooksRunOnlyWithAMainFrame) {
     app.CommandMode.SetMode(kCommandModeClickControlPoints);
     app.CommandMode.SetMode(kCommandModeEdit);
     EXPECT_TRUE(host->Workspace().CursorModes().empty());
-    EXPECT_EQ(host->Workspace().SelectionDeletes(), 0);
+    EXPECT_EQ(host->Workspace().AddLockEnds(), 0);
 
     host->SetHasMainFrame(true);
     app.CommandMode.SetMode(kCommandModeClickControlPoints);
     app.CommandMode.SetMode(kCommandModeZoom);
     EXPECT_EQ(host->Workspace().CursorModes(),
               (std::vector<int>{kCommandModeClickControlPoints, kCommandModeZoom}));
-    EXPECT_EQ(host->Workspace().SelectionDeletes(), 1);
+    EXPECT_EQ(host->Workspace().AddLockEnds(), 1);
 }
 
 TEST_F(ModeContainerTest, TheModePromptFollowsTheCommandMode) {

@@ -6,9 +6,14 @@
 
 #include "animation/ChannelItem.h"
 #include "animation/MuscleChannel.h"
+#include "animation/SkeletalChannel.h"
 #include "app/ui/core/CommandIds.h"
 #include "app/ui/core/OpenDocuments.h"
+#include "app/ui/core/ViewBroadcasts.h"
 #include "app/ui/core/ViewCursors.h"
+#include "app/ui/frame/CFrameBar.h"
+#include "app/ui/prefs/CCustomizeSheet.h"
+#include "app/ui/prefs/SECCommandList.h"
 #include "choreography/Camera.h"
 #include "choreography/Chor.h"
 #include "choreography/ChorAction.h"
@@ -16,7 +21,10 @@
 #include "editors/ui/CChorDoc.h"
 #include "editors/ui/CChorView.h"
 #include "framework/CMenu.h"
+#include "framework/CommandPrompt.h"
+#include "manipulators/Manipulator.h"
 #include "manipulators/SobManipulator.h"
+#include "model/BoneCache.h"
 #include "model/ControlPoint.h"
 #include "model/ControlPointList.h"
 #include "model/Figure.h"
@@ -24,10 +32,14 @@
 #include "model/GroupObject.h"
 #include "model/SegmentCache.h"
 
+#include <QMdiArea>
 #include <QMenu>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <iterator>
 #include <vector>
 
@@ -259,6 +271,138 @@ TEST_F(ChorWindowTest, AMuscleBiasOnAnObjectWithoutAChorActionMakesOneAndKeysItT
     EXPECT_EQ(box2->firstChorAction, made);
     EXPECT_EQ(made->GetNextSibling(), nullptr);
     EXPECT_FLOAT_EQ(channel->GetItemValue(kMuscleInAlpha, 4), 10);
+}
+
+} // namespace
+
+namespace {
+
+// The Frame bar's buttons clicked as the user clicks them, in an action window and in a
+// choreography window: each steps the time of the active window's document and shows it back.
+TEST_F(ChorWindowTest, TheFrameBarsStepButtonsStepTheActiveWindowAndAreOnTheKeyboardPage) {
+    CFrameBar& bar = main->GetFrameBar();
+    const auto click = [&bar](int command) {
+        QAction* button = bar.FindButton(command);
+        ASSERT_NE(button, nullptr) << command;
+        QWidget* shown = bar.widgetForAction(button);
+        ASSERT_NE(shown, nullptr) << command;
+        QTest::mouseClick(shown, Qt::LeftButton);
+        QApplication::processEvents();
+    };
+    ASSERT_NO_FATAL_FAILURE(OpenLift());
+    Chor* stage = Stage();
+    ASSERT_NE(stage, nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenChor(*stage));
+    for (CActionDoc* stepped : {static_cast<CActionDoc*>(chorDoc), document}) {
+        auto* shownView = dynamic_cast<CActionView*>(stepped->GetViews().front());
+        ASSERT_NE(shownView, nullptr);
+        main->MdiArea()->setActiveSubWindow(CMDIChildWnd::FrameOfView(shownView));
+        QApplication::processEvents();
+        shownView->SetViewTime(5);
+        for (const auto& [command, frame] : {std::pair{kCommandNextFrame, 6},
+                                             {kCommandNextFrame, 7},
+                                             {kCommandPreviousFrame, 6},
+                                             {kCommandPreviousKeyframe, 6}}) {
+            ASSERT_NO_FATAL_FAILURE(click(command));
+            EXPECT_FLOAT_EQ(stepped->time, float(frame)) << command;
+            EXPECT_EQ(bar.GetFrame(), float(frame)) << command;
+        }
+    }
+    // With nothing to step, the buttons are greyed as their commands are.
+    document->SetTime(1);
+    main->MdiArea()->setActiveSubWindow(CMDIChildWnd::FrameOfView(view));
+    main->UpdateCommandUI();
+    EXPECT_FALSE(bar.FindButton(kCommandPreviousFrame)->isEnabled());
+    EXPECT_TRUE(bar.FindButton(kCommandNextFrame)->isEnabled());
+
+    // The Keyboard page lists them by their buttons' names, so that keys can be bound to them.
+    const SECCommandList commands = BuildCommandList();
+    for (const auto& [command, name] : {std::pair{kCommandPreviousKeyframe, "Previous Keyframe"},
+                                        {kCommandPreviousFrame, "Previous Frame"},
+                                        {kCommandNextFrame, "Next Frame"},
+                                        {kCommandNextKeyframe, "Next Keyframe"}}) {
+        const CommandListEntry* listed = commands.Find(command);
+        ASSERT_NE(listed, nullptr) << command;
+        EXPECT_EQ(listed->name, name);
+        EXPECT_EQ(listed->description, CommandPromptText(command));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A corner of a placed model's box dragged in the top view, each corner in turn: the axes the
+// view shows grow with an outward drag, the axis that points at the viewer keeps its scale, and
+// a corner dragged onto the pivot stops short of 0 (a scale of 0 flattened the model for good:
+// no later drag could bring it back).
+TEST_F(ChorWindowTest, ACornerScalesOnlyTheAxesTheTopViewShowsAndNeverToZero) {
+    Chor* stage = Stage();
+    ASSERT_NE(stage, nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenChor(*stage));
+    ASSERT_EQ(ViewKind(), 4); // from the top: the placed model's Y axis points at the viewer
+    ScriptObject* box = Placed(*stage, "Shortcut to Box (2)");
+    ASSERT_NE(box, nullptr);
+    QWidget* shown = chorView->GetViewWindow();
+    const float frame = main->GetCurrentFrameTime();
+    const auto pixel = [&](const Vec3& local) {
+        Vec3 at;
+        EXPECT_TRUE(ProjectHandlePoint(*chorView->renderInfo, chorView->renderInfo->worldToView,
+                                       box->matrix3.TransformPoint(local), at));
+        return QPoint(int(std::lround(at.x)), int(std::lround(at.y)));
+    };
+    const auto scales = [&] {
+        return Vec3(box->channel->GetItemValue(kItemXScale, frame),
+                    box->channel->GetItemValue(kItemYScale, frame),
+                    box->channel->GetItemValue(kItemZScale, frame));
+    };
+    // Drags corner `corner` to where `to` gives; false when the corner is not what is hit.
+    const auto drag = [&](int corner, const std::function<QPoint(QPoint, QPoint)>& to) {
+        SelectInTree(box);
+        auto* manipulator = dynamic_cast<SobManipulator*>(chorView->HeadManipulator());
+        if (!manipulator)
+            return false;
+        const QPoint from = pixel(manipulator->handles[std::size_t(corner)].position);
+        const QPoint end = to(from, pixel(box->definition->pivot));
+        HitBox* grabbed = chorView->HitTestManipulators(from.x(), from.y(), 0);
+        if (!grabbed || grabbed->part != 0)
+            return false;
+        host.ScriptKeyState(false, false, false, true, false);
+        QTest::mousePress(shown, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(shown, (from + end) / 2);
+        QTest::mouseMove(shown, end);
+        host.ScriptKeyState(false, false, false, false, false);
+        QTest::mouseRelease(shown, Qt::LeftButton, Qt::NoModifier, end);
+        QApplication::processEvents();
+        return box->channel != nullptr;
+    };
+    const auto reset = [&] {
+        for (int item : {kItemXScale, kItemYScale, kItemZScale})
+            box->channel->SetItemKey(item, frame, 100);
+        RedrawViewsOfObject(box);
+    };
+    int grown = 0;
+    for (int corner = 0; corner < 8; ++corner) {
+        ASSERT_TRUE(drag(corner, [](QPoint from, QPoint pivot) {
+            return from + (from - pivot) / 2;
+        })) << corner;
+        const Vec3 after = scales();
+        EXPECT_FLOAT_EQ(after.y, 100) << "corner " << corner;
+        EXPECT_GE(after.x, 100) << "corner " << corner;
+        EXPECT_GE(after.z, 100) << "corner " << corner;
+        grown += after.x > 100.5f || after.z > 100.5f;
+        reset();
+    }
+    EXPECT_GE(grown, 4) << "the corners away from the pivot on the screen scale the box";
+    // Onto the pivot: small, never 0.
+    for (int corner = 0; corner < 8; ++corner) {
+        ASSERT_TRUE(drag(corner, [](QPoint, QPoint pivot) { return pivot; })) << corner;
+        const Vec3 after = scales();
+        EXPECT_FLOAT_EQ(after.y, 100) << "corner " << corner;
+        EXPECT_GE(std::fabs(after.x), 1) << "corner " << corner;
+        EXPECT_GE(std::fabs(after.z), 1) << "corner " << corner;
+        reset();
+    }
 }
 
 } // namespace

@@ -187,7 +187,7 @@ TEST_F(ApplicationTest, TheNextStartReopensTheLastProjectButNotWithShiftHeld) {
     auto run = Start("", true); // Shift held at start: the entry stays, nothing opens
     EXPECT_EQ(GetCurrentProject(), nullptr);
     EXPECT_EQ(Profile().ReadText("General", "Last Project"), studio);
-    EXPECT_EQ(run->app->MainFrame()->windowTitle().toStdString(), "Vesk 3D Animation - ");
+    EXPECT_EQ(run->app->MainFrame()->windowTitle().toStdString(), "Vesk 3D Animation");
     ASSERT_TRUE(Close(*run));
     End(std::move(run));
     EXPECT_EQ(Stored("General", "Last Project"), ""); // closed with no project

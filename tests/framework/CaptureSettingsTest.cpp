@@ -74,6 +74,28 @@ TEST_F(CaptureSettingsTest, DeviceSettingsComeFromTheInitialisationFileBesideThe
     EXPECT_EQ(ReadWholeFile(DevicesFile()), text);
 }
 
+TEST_F(CaptureSettingsTest, AFileWrittenWhileTheProgramRunsIsReadAtTheNextUseInBothSpellings) {
+    ASSERT_TRUE(run.Start());
+    EXPECT_EQ(ReadUltraTrakPort(), 5100);
+    // Written by hand after start-up: names with plain spaces, as the README gives them, and
+    // as the settings library writes them, each space escaped.
+    const struct {
+        const char* text;
+        int baud;
+        int port;
+    } files[] = {
+        {"[Action Document Prefs]\r\nGlove Baud Rate=9600\r\nUltraTrak Port=6200\r\n", 9600, 6200},
+        {"[Action%20Document%20Prefs]\nGlove%20Baud%20Rate=19200\nUltraTrak%20Port=6300\n", 19200,
+         6300}};
+    for (const auto& file : files) {
+        WriteWholeFile(DevicesFile(), file.text);
+        EXPECT_EQ(ReadGloveBaudRate(), file.baud) << file.text;
+        EXPECT_EQ(ReadUltraTrakPort(), file.port) << file.text;
+    }
+    std::filesystem::remove(DevicesFile());
+    EXPECT_EQ(ReadUltraTrakPort(), 5100);
+}
+
 TEST(CaptureCommandList, TheKeyboardPageListsBothCaptureCommands) {
     SECCommandList commands = BuildCommandList();
     const CommandListEntry* sequence = commands.Find(146);

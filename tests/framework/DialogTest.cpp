@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -427,3 +428,26 @@ TEST_F(DialogTest, SheetsValidateThePageLeftAndApplyOnlyAfterOk) {
 }
 
 } // namespace
+
+TEST(DialogMnemonicsTest, EveryLabelsMnemonicLeadsToAControlInEveryTemplate) {
+    // A label without a buddy shows its "&" literally ("&X:" on the bone's Rotate page, whose
+    // labels of the three angle forms come in a row before their fields).
+    FreshHost();
+    QWidget holder;
+    int templates = 0;
+    for (int id = 1; id < 0x10000; ++id) {
+        if (!FindDialogTemplate(id))
+            continue;
+        ++templates;
+        CDialog dialog(id);
+        dialog.Create(&holder);
+        for (QLabel* label : dialog.findChildren<QLabel*>()) {
+            QString text = label->text();
+            text.remove(QStringLiteral("&&"));
+            if (text.contains('&'))
+                EXPECT_NE(label->buddy(), nullptr)
+                    << "template " << id << ": " << label->text().toStdString();
+        }
+    }
+    EXPECT_GT(templates, 50);
+}

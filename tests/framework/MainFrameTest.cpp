@@ -300,7 +300,8 @@ TEST_F(MainFrameTest, TheMainWindowsOwnCommands) {
 
 TEST_F(MainFrameTest, TheCaptionShowsTheProjectAndItsModifiedMark) {
     CMainFrame& main = MakeFrame();
-    EXPECT_EQ(main.windowTitle().toStdString(), "Vesk 3D Animation - ");
+    // Nothing open: the program's name alone, no separator left hanging.
+    EXPECT_EQ(main.windowTitle().toStdString(), "Vesk 3D Animation");
 
     Project project;
     project.SetName("/projects/Studio.prj");
@@ -319,6 +320,8 @@ TEST_F(MainFrameTest, TheCaptionShowsTheProjectAndItsModifiedMark) {
     main.UpdateFrameTitles();
     EXPECT_EQ(main.windowTitle().toStdString(), "Vesk 3D Animation - Studio");
     SetCurrentProject(nullptr);
+    main.OnUpdateFrameTitle(true);
+    EXPECT_EQ(main.windowTitle().toStdString(), "Vesk 3D Animation");
 }
 
 TEST_F(MainFrameTest, ClosingKeepsLayoutPlacementAndWorkbookMode) {

@@ -19,7 +19,9 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QListView>
 #include <QMenu>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -200,14 +202,35 @@ TEST_F(ProjectCommandsUiTest, FileNewOffersTheKindsWithANewFileNameAndMakesTheCh
         EXPECT_EQ(ChooseNewDocumentTemplate(app->Templates(), main), GetFigureDocTemplate());
         EXPECT_EQ(script.Shown(), QStringList({"New"}));
     }
-    {
-        // Through the command: the model kind opens no file and leaves the project as it was.
+    // Through the command, each kind chosen by a double click on its line of the list: a
+    // window of that kind on a new object of the project, which stays the one open.
+    const struct {
+        int row;
+        CDocTemplate* made;
+    } kinds[] = {{2, GetActionDocTemplate()}, // while the project has one model to take
+                 {0, GetChorDocTemplate()},
+                 {1, GetFigureDocTemplate()},
+                 {3, GetMaterialDocTemplate()}};
+    for (const auto& kind : kinds) {
         ModalScript script;
-        script.EnterText("Model");
+        script.Run([row = kind.row](QDialog& dialog) {
+            auto* list = dialog.findChild<QListView*>();
+            ASSERT_NE(list, nullptr);
+            const QRect line = list->visualRect(list->model()->index(row, 0));
+            ASSERT_TRUE(list->viewport()->rect().contains(line.center())) << row;
+            // A user's double click: a click, then the second press that the toolkit reports
+            // as the double click.
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, line.center());
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, line.center());
+        });
         Project* project = GetCurrentProject();
         EXPECT_TRUE(main->SendCommand(kFileNewCommand));
+        QApplication::processEvents();
         EXPECT_EQ(GetCurrentProject(), project);
-        EXPECT_EQ(script.Shown(), QStringList({"New"}));
+        CMDIChildWnd* window = main->MDIGetActive();
+        CDocument* document = window ? window->GetActiveDocument() : nullptr;
+        ASSERT_NE(document, nullptr) << kind.row;
+        EXPECT_EQ(document->GetDocTemplate(), kind.made) << offered[std::size_t(kind.row)];
     }
 }
 

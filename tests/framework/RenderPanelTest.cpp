@@ -300,6 +300,35 @@ TEST_F(RenderPanelTest, OutputPageTakesPresetsTypedValuesAndBrowse) {
     EXPECT_TRUE(Edit(kOutputFps)->isEnabled());
     EXPECT_TRUE(Button(kOutputCompression)->isEnabled());
     EXPECT_FALSE(Button(kOutputAlphaBuffer)->isEnabled());
+
+    // A typed extension that names a type of the list is that type, whatever the type box
+    // says; any other keeps the box's type and gets its extension.
+    const struct {
+        const char* typeBox;
+        const char* typed;
+        const char* saved;
+        int format;
+    } typedNames[] = {{"Targa", "movie.avi", "movie.avi", kRenderFileAvi},
+                      {"Targa", "Shot.TGA", "Shot.tga", kRenderFileTarga},
+                      {"AVI", "frame.tga", "frame.tga", kRenderFileTarga},
+                      {"Targa", "take.two", "take.tga", kRenderFileTarga},
+                      {"AVI", "Walk", "Walk.avi", kRenderFileAvi}};
+    for (const auto& c : typedNames) {
+        const std::string typed = (folder.Path() / c.typed).string();
+        script.Run([&](QDialog& dialog) {
+            auto& files = dynamic_cast<QFileDialog&>(dialog);
+            for (const QString& filter : files.nameFilters())
+                if (filter.contains(c.typeBox))
+                    files.selectNameFilter(filter);
+            files.selectFile(QString::fromStdString(typed));
+            dialog.accept();
+        });
+        QTest::mouseClick(Button(kOutputBrowse), Qt::LeftButton);
+        EXPECT_EQ(std::string(panel->Settings().fileName.CStr()),
+                  (folder.Path() / c.saved).string())
+            << c.typed;
+        EXPECT_EQ(panel->Settings().fileFormat, c.format) << c.typed;
+    }
 }
 
 TEST_F(RenderPanelTest, OptionsFollowTheQuality) {

@@ -114,10 +114,11 @@ TEST_F(GroupPanelTest, TheSelectedCPPageShowsTheCurrentPointAndItsNumber) {
     EXPECT_TRUE(HeadlessPropertyDialog().Find(1060)->enabled);
     EXPECT_EQ(PanelText(1055), "2.00");
     EXPECT_EQ(PanelText(1066), std::to_string(points[1]->cpid));
-    // Added backward, the number shows negated.
+    // While points are added after the current one (Add Lock Mode sets that), the number is still
+    // the point's own, never negated.
     fixture.Model().modelFlags |= kModelSplinePicking;
     group->FillPropertyPanel(-1);
-    EXPECT_EQ(PanelText(1066), "-" + std::to_string(points[1]->cpid));
+    EXPECT_EQ(PanelText(1066), std::to_string(points[1]->cpid));
 
     // A typed position moves the whole group by the difference.
     TypeAndLeave(*group, 1058, "3");

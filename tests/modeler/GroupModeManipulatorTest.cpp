@@ -759,3 +759,37 @@ TEST_F(GroupModeForms, RAndAQuarterTurnOnARingTurnThePointsAboutThePivotAndCtrlZ
 }
 
 } // namespace
+
+namespace {
+
+// One point selected: its box is the 4 pixels around it on every side, so the Y axis's knob lies
+// 4 pixels above the pivot, among the pivot's own handles. The first drag on that knob moves
+// the point along Y, and leaves the group's frame as it was.
+TEST_F(GroupModeForms, TheYKnobOfOnePointsBoxMovesThePointNotTheFrame) {
+    const std::vector<Vec3> start = Positions();
+    const QPoint point = Pixel(start[0]);
+    host.ScriptKeyState(false, false, false, true, false);
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, point);
+    host.ScriptKeyState(false, false, false, false, false);
+    ASSERT_NE(Group(), nullptr);
+    auto* form = SwitchTo<TranslateGroupManipulator>(&CVeskView::OnTranslateMode);
+    ASSERT_NE(form, nullptr);
+    const Matrix34 frame = Group()->transform;
+    for (int knob : {19, 20}) {
+        const QPoint grab = HandlePixel(form, knob);
+        HitBox* hit = view->HitTestManipulators(grab.x(), grab.y(), 0);
+        ASSERT_NE(hit, nullptr) << knob;
+        EXPECT_EQ(hit, &form->handles[std::size_t(knob)]) << "part " << hit->part;
+    }
+    const QPoint grab = HandlePixel(form, 19);
+    DragHandle(grab, {grab + QPoint(0, -10), grab + QPoint(0, -30)});
+    const Vec3 moved = Positions()[0] - start[0];
+    EXPECT_GT(moved.Dot(Axis(1)), 20 / view->renderInfo->horizontalScale);
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_FLOAT_EQ(Group()->transform.row[row].x, frame.row[row].x) << row;
+        EXPECT_FLOAT_EQ(Group()->transform.row[row].y, frame.row[row].y) << row;
+        EXPECT_FLOAT_EQ(Group()->transform.row[row].z, frame.row[row].z) << row;
+    }
+}
+
+} // namespace

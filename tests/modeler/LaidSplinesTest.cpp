@@ -12,6 +12,7 @@
 #include "app/ui/core/OpenDocuments.h"
 #include "framework/CMDIChildWnd.h"
 #include "model/ControlPointList.h"
+#include "model/ControlPointSelection.h"
 #include "model/FigureCache.h"
 #include "modeler/CFigureDoc.h"
 #include "modeler/CFigureView.h"
@@ -165,6 +166,38 @@ TEST_F(LaidSplinesScenario, ClicksJoinsALoopAndAnAddedPointSaveAsTheFixture) {
     // lets it go, as it was when first saved.
     Click(QPoint(10, 10));
     EXPECT_EQ(SaveAs("Again.mdl"), saved);
+}
+
+TEST_F(LaidSplinesScenario, LeavingAddLockKeepsThePointsTheUserSelected) {
+    ASSERT_NO_FATAL_FAILURE(StartProgram(""));
+    ASSERT_NO_FATAL_FAILURE(NewModelWindow());
+    Key(Qt::Key_A, Qt::ShiftModifier);
+    const std::vector<QPoint> laid = {{120, 300}, {240, 180}, {360, 300}};
+    for (const QPoint& at : laid)
+        Click(at);
+    Click(laid.back(), Qt::RightButton); // the follower goes, as the mode's own end
+    const auto pointCount = [this] {
+        int count = 0;
+        ForEachModelPoint(model->splines, [&](ControlPoint*) { ++count; });
+        return count;
+    };
+    ASSERT_EQ(pointCount(), 3);
+
+    // The middle point selected, then Add Lock left without a click: by Escape, and by the
+    // Edit Mode command of the tools bar.
+    for (bool byEscape : {true, false}) {
+        Click(At(2));
+        ASSERT_EQ(GetCurrentControlPoint(), Point(2)) << byEscape;
+        Key(Qt::Key_A, Qt::ShiftModifier);
+        ASSERT_TRUE(GetApp().CommandMode.IsMode(kCommandModeClickControlPoints));
+        if (byEscape)
+            Key(Qt::Key_Escape);
+        else
+            main->SendCommand(kCommandEditMode);
+        EXPECT_TRUE(GetApp().CommandMode.IsMode(kCommandModeEdit)) << byEscape;
+        EXPECT_EQ(pointCount(), 3) << byEscape;
+        EXPECT_NE(Point(2), nullptr) << byEscape;
+    }
 }
 
 } // namespace

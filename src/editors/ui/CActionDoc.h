@@ -24,7 +24,7 @@ public:
     // File New: a new action of the current project (a new "Project1" when none is open) shown
     // on the model ChooseModel gives. False, nothing linked, when no action, model or scene
     // could be had.
-    bool OnNewDocument();
+    bool OnNewDocument() override;
     // The project's action of the file, else the file loaded into the Actions folder (an empty
     // path: a new action), then as File New; the file heads the recent files.
     bool OnOpenDocument(const std::string& path) override;

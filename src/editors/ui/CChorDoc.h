@@ -16,7 +16,7 @@ public:
 
     // File New: a new choreography of the current project (a new "Project1" when none is open)
     // with a new camera and a new light. False, nothing linked, when none could be made.
-    bool OnNewDocument();
+    bool OnNewDocument() override;
     // The project's choreography of the file, else the file loaded into the project; the file
     // heads the recent files. False, nothing linked, when the file gives none (the loader has
     // told the user).

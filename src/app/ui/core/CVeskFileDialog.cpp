@@ -78,3 +78,14 @@ void CVeskFileDialog::OnTypeChange() {
     if (auto* box = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
         box->setText(QString::fromLocal8Bit(renamed.CStr()));
 }
+
+void CVeskFileDialog::accept() {
+    const int index = SelectedFilterIndex();
+    if (acceptMode() == QFileDialog::AcceptSave && !defaultSuffix().isEmpty() && index >= 1 &&
+        index <= static_cast<int>(entries_.size())) {
+        const std::string extension = TypeTextExtension(entries_[index - 1].description);
+        if (!extension.empty())
+            setDefaultSuffix(QString::fromLocal8Bit(extension.substr(1).c_str()));
+    }
+    QFileDialog::accept();
+}

@@ -26,6 +26,9 @@ public:
     // names no one concrete extension ("All Files (*.*)") leaves the name as it is.
     void OnTypeChange();
 
+    // A name typed without an extension takes the chosen type's, not the type first shown.
+    void accept() override;
+
 private:
     std::vector<FileFilterEntry> entries_;
     QStringList lines_;

@@ -102,11 +102,11 @@ RenderInfo* ShellWorkspace::ActiveModelViewContext() {
     return view ? view->renderInfo : nullptr;
 }
 
-void ShellWorkspace::DeleteActiveModelViewSelection() {
+void ShellWorkspace::EndActiveModelViewAddLock() {
     CMainFrame* mainFrame = GetMainFrame();
     CMDIChildWnd* frame = mainFrame ? mainFrame->MDIGetActive() : nullptr;
     if (auto* view = frame ? dynamic_cast<CFigureView*>(frame->GetActiveView()) : nullptr)
-        view->DeleteSelectedCPs();
+        view->EndAddLock();
 }
 
 void ShellWorkspace::ReadWindowRecordField(CVeskDoc& document, std::int32_t label,

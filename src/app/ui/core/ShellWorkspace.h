@@ -16,9 +16,9 @@ public:
     // The render context of the active document window's view when that is a model view (an
     // action or choreography view derives from it).
     RenderInfo* ActiveModelViewContext() override;
-    // The active model view's selected points, deleted into the step being recorded (leaving
-    // Add Lock Mode takes the point that followed the mouse away).
-    void DeleteActiveModelViewSelection() override;
+    // The active model view leaves Add Lock Mode: the point that followed the mouse is deleted
+    // into the step being recorded.
+    void EndActiveModelViewAddLock() override;
     // The field goes to the document's newest view.
     void ReadWindowRecordField(CVeskDoc& document, std::int32_t label, VeskStream& line) override;
     void RenameDocumentsOf(VeskObject& object, const std::string& path) override;

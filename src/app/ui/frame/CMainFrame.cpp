@@ -186,6 +186,7 @@ void CMainFrame::DockBars() {
         AddFrameToolBar(bar, Qt::TopToolBarArea);
     AddFrameToolBar(toolsBar_, Qt::RightToolBarArea);
 
+    AddCommandBar(frameToolBar_);
     frameBar_->setAllowedAreas(Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea);
     addDockWidget(Qt::BottomDockWidgetArea, librariesBar_);
     splitDockWidget(librariesBar_, propertiesBar_, Qt::Horizontal);
@@ -265,7 +266,8 @@ void CMainFrame::OnUpdateFrameTitle(bool addToTitle) {
     } else {
         titleFlags &= ~kTitleShowsModified;
     }
-    UpdateFrameTitleForDocument(&text);
+    // Without a project or a document there is nothing to name after the separator.
+    UpdateFrameTitleForDocument(text.empty() ? nullptr : &text);
 }
 
 void CMainFrame::UpdateFrameTitles() {

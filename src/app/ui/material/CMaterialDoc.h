@@ -13,7 +13,7 @@ public:
 
     // A new material "Material<n>" of the current project (a new "Project1" when none is
     // open), selected in the tree; false when none could be made.
-    bool OnNewDocument();
+    bool OnNewDocument() override;
     // The material file joins the current project (or a new "Project1"); a file the project
     // holds already gives its material. False when it cannot be read (the user has been told).
     bool OnOpenDocument(const std::string& path) override;

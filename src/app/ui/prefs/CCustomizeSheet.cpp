@@ -12,6 +12,7 @@
 #include "app/ui/prefs/SECShortcutTable.h"
 #include "display/GABuffer.h"
 #include "foundation/ProfileHelpers.h"
+#include "framework/CommandPrompt.h"
 #include "platform/ShellMessages.h"
 #include "render/RenderInfo.h"
 
@@ -52,6 +53,11 @@ SECCommandList BuildCommandList() {
     // so that keys can be bound to them. Their prompts in the string table belong to other uses.
     commands.AddCommand(kCommandCaptureSequence, "Capture Sequence");
     commands.AddCommand(kCommandCaptureSingleFrame, "Capture Single Frame");
+    // The Frame bar's steps are on no menu either; their names and descriptions are their
+    // buttons'.
+    for (int step :
+         {kCommandPreviousKeyframe, kCommandPreviousFrame, kCommandNextFrame, kCommandNextKeyframe})
+        commands.AddCommand(step, CommandShortName(step), CommandPromptText(step));
     return commands;
 }
 

@@ -38,9 +38,9 @@ void SECCommandList::AddMenu(const MenuTemplate& menu) {
     }
 }
 
-void SECCommandList::AddCommand(int id, const std::string& name) {
+void SECCommandList::AddCommand(int id, const std::string& name, const std::string& description) {
     if (!Find(id))
-        commands_.push_back({id, name, std::string()});
+        commands_.push_back({id, name, description});
 }
 
 const CommandListEntry* SECCommandList::Find(int id) const {

@@ -21,8 +21,9 @@ public:
     // nothing.
     void AddMenu(int menuId);
     void AddMenu(const MenuTemplate& menu);
-    // Adds a command that no menu carries, without a description, unless it is listed.
-    void AddCommand(int id, const std::string& name);
+    // Adds a command that no menu carries, unless it is listed; without a description unless
+    // one is given.
+    void AddCommand(int id, const std::string& name, const std::string& description = {});
 
     const std::vector<CommandListEntry>& Commands() const { return commands_; }
     // The entry of the command, or null.
