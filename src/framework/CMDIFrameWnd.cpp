@@ -31,7 +31,7 @@ CMDIFrameWnd::CMDIFrameWnd() : mdiArea_(new QMdiArea(this)) {
             if (!window->isMaximized())
                 window->showMaximized();
             if (auto* frame = dynamic_cast<CMDIChildWnd*>(window))
-                OnWorkbookWindowShown(*frame);
+                OnDocumentWindowShown(*frame);
         }
         ShowActiveDocumentMenu();
         OnUpdateFrameTitle(true);
@@ -54,8 +54,14 @@ CMDIFrameWnd::~CMDIFrameWnd() {
 }
 
 void CMDIFrameWnd::AddFrameworkCommands() {
-    OnCommand(kCommandWindowCascade, [this] { mdiArea_->cascadeSubWindows(); });
-    OnCommand(kCommandWindowTile, [this] { mdiArea_->tileSubWindows(); });
+    OnCommand(kCommandWindowCascade, [this] {
+        mdiArea_->cascadeSubWindows();
+        ShowArrangedWindows();
+    });
+    OnCommand(kCommandWindowTile, [this] {
+        mdiArea_->tileSubWindows();
+        ShowArrangedWindows();
+    });
     OnCommand(kCommandAppExit, [this] { close(); });
     OnCommand(kCommandViewStatusBar, [this] {
         if (statusBar_)
@@ -65,6 +71,11 @@ void CMDIFrameWnd::AddFrameworkCommands() {
         update.Enable(statusBar_ != nullptr);
         update.SetCheck(statusBar_ && !statusBar_->isHidden());
     });
+}
+
+void CMDIFrameWnd::ShowArrangedWindows() {
+    for (CMDIChildWnd* frame : ChildFrames())
+        OnDocumentWindowShown(*frame);
 }
 
 bool CMDIFrameWnd::LoadFrame(int resourceId) {

@@ -82,9 +82,9 @@ public:
     virtual std::string GetToolTipText(int id);
     // Renews the caption; `addToTitle` asks for the active document's title in it.
     virtual void OnUpdateFrameTitle(bool addToTitle);
-    // The workbook shows a document window, filling the document area; the window may have been
-    // given that size while another covered it. Nothing here.
-    virtual void OnWorkbookWindowShown(CMDIChildWnd&) {}
+    // A document window is shown at a size it may have been given while another covered it:
+    // chosen in the workbook, or placed by Tile or Cascade. Nothing here.
+    virtual void OnDocumentWindowShown(CMDIChildWnd&) {}
     // The caption "application title - text", or the application title alone without a text;
     // replaced only when it differs.
     void UpdateFrameTitleForDocument(const std::string* text);
@@ -108,6 +108,8 @@ protected:
 
 private:
     void AddFrameworkCommands();
+    // Every document window after Tile or Cascade gave it a new place and size.
+    void ShowArrangedWindows();
     void SendCommandsOf(CToolBar* bar);
     // Menu resource `resourceId`, loaded and connected to the route once; null when missing.
     CMenu* MenuResource(int resourceId);
