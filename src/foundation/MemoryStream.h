@@ -41,6 +41,8 @@ public:
     bool GetLine(MemoryStream& line) override;
     bool ReadLine(String& line) override;
     bool ReadLineInto(std::string& line) override;
+    // The line's characters in the stream's own block.
+    bool ReadLineText(const char*& text, std::size_t& length) override;
     bool ReadUntil(String& text, char delimiter) override;
     bool Seek(std::int64_t offset, int origin) override;
     std::int64_t Tell() override { return static_cast<std::int64_t>(position_); }
@@ -48,6 +50,8 @@ public:
 
 protected:
     bool TakeWord(std::string& word) override;
+    // The word's characters in the stream's own block.
+    bool TakeWordText(const char*& text, std::size_t& length) override;
 
 private:
     struct Token {
