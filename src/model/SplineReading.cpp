@@ -28,6 +28,11 @@ bool ReadBiasLine(VeskStream& stream, Vec3& bias) {
     std::size_t length = 0;
     if (!stream.ReadLineText(text, length))
         return false;
+    // The neutral triple, as the writer puts it and most points have it.
+    if (length == 1 && text[0] == '0') {
+        bias = kNeutralBias;
+        return true;
+    }
     const char* last = text + length;
     float values[3];
     int count = 0;
