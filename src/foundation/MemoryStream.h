@@ -23,6 +23,10 @@ public:
     // when all were stored. Such a stream never shows loading progress.
     bool SetText(const char* bytes, std::size_t n, std::uint32_t mode);
 
+    // Empties the stream and gives its block back, keeping the mode: a reader done with a
+    // whole file lets the file's bytes go before the work that follows the reading.
+    void ReleaseContents() { FreeBuffer(); }
+
     // True when the contents hold "=" anywhere: a label line.
     bool HasLabel() const;
     // True when the byte at the position is "[": a header line.
