@@ -1,99 +1,54 @@
-// Reading and writing a model of 100,000 control points: a grid of 200 row splines of 250
-// points and 250 column splines stacked on them, with its 49,551 patches, two segments and a
-// group. Reading parses the model file from memory and runs the after-load step; writing
-// formats the whole model into memory.
+// Reading and writing the grid models: 100,000 control points (200 row splines of 250 points
+// and 250 column splines stacked on them, 49,551 patches) and 900,000 (600 rows of 750, 448,651
+// patches), each with two segments and a group. Reading parses the model file from memory and
+// runs the after-load step; opening does what `vesk --print` does with the file on disk: reads
+// it into a new project, counts what the model holds and deletes the project; writing formats
+// the whole model into memory.
+#include "support/BenchScenes.h"
+#include "support/GridModel.h"
+
+#include "app/CommandLineDocument.h"
+#include "app/Project.h"
 #include "foundation/MemoryStream.h"
 #include "model/FigureCache.h"
+#include "model/ObjectCacheContainer.h"
+#include "platform/HeadlessHost.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <map>
 #include <string>
 
 namespace {
 
-constexpr int kRows = 200;
-constexpr int kColumns = 250;
-
-std::uint32_t RowPoint(int row, int column) {
-    return static_cast<std::uint32_t>(row * kColumns + column + 1);
+void GridSizes(benchmark::internal::Benchmark* benchmark) {
+    for (GridModelSize size : {kGridModel100k, kGridModel900k})
+        benchmark->Args({size.rows, size.columns});
 }
 
-std::uint32_t ColumnPoint(int row, int column) {
-    return static_cast<std::uint32_t>(kRows * kColumns + column * kRows + row + 1);
+GridModelSize SizeOf(const benchmark::State& state) {
+    return {static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
 }
 
-void Append(std::string& text, const std::string& line) {
-    text += line;
-    text += "\r\n";
-}
-
-// The model file in the writer's form.
-std::string GridModelFile() {
-    std::string text;
-    Append(text, "[FIGUREFILE]");
-    Append(text, "GreatestCPID=" + std::to_string(2 * kRows * kColumns));
-    Append(text, "[MESH]");
-    Append(text, "Version=1");
-    Append(text, "Splines=" + std::to_string(kRows + kColumns));
-    for (int row = 0; row < kRows; ++row) {
-        Append(text, "CPs=" + std::to_string(kColumns));
-        for (int column = 0; column < kColumns; ++column) {
-            Append(text, "1 0 " + std::to_string(RowPoint(row, column)));
-            Append(text, std::to_string(column) + " " + std::to_string(row) + " 0.5");
-            Append(text, "0");
-            Append(text, "0");
-        }
-    }
-    for (int column = 0; column < kColumns; ++column) {
-        Append(text, "CPs=" + std::to_string(kRows));
-        for (int row = 0; row < kRows; ++row) {
-            Append(text, "1 1 " + std::to_string(ColumnPoint(row, column)));
-            Append(text, std::to_string(RowPoint(row, column)));
-            Append(text, "0");
-            Append(text, "0");
-        }
-    }
-    Append(text, "[ENDMESH]");
-    Append(text, "[PATCHES]");
-    Append(text, "Version=1");
-    Append(text, "Count=" + std::to_string((kRows - 1) * (kColumns - 1)));
-    for (int row = 0; row + 1 < kRows; ++row) {
-        for (int column = 0; column + 1 < kColumns; ++column) {
-            Append(text, "26");
-            Append(text, std::to_string(RowPoint(row, column)) + " " +
-                             std::to_string(ColumnPoint(row, column + 1)) + " " +
-                             std::to_string(RowPoint(row + 1, column + 1)) + " " +
-                             std::to_string(ColumnPoint(row + 1, column)));
-        }
-    }
-    Append(text, "[ENDPATCHES]");
-    Append(text, "[SEGMENT]");
-    Append(text, "Name=Body");
-    Append(text, "End=0 0 10");
-    Append(text, "[ENDSEGMENT]");
-    Append(text, "[SEGMENT]");
-    Append(text, "Name=Top");
-    Append(text, "[NONSKINNEDCPS]");
-    Append(text, "Count=" + std::to_string(kRows / 2 * kColumns));
-    for (int row = kRows / 2; row < kRows; ++row) {
-        for (int column = 0; column < kColumns; ++column)
-            Append(text, std::to_string(RowPoint(row, column)));
-    }
-    Append(text, "[ENDNONSKINNEDCPS]");
-    Append(text, "[ENDSEGMENT]");
-    Append(text, "[GROUP]");
-    Append(text, "Name=Edge");
-    Append(text, "Count=" + std::to_string(kColumns));
-    for (int column = 0; column < kColumns; ++column)
-        Append(text, std::to_string(RowPoint(0, column)));
-    Append(text, "[ENDGROUP]");
-    Append(text, "[ENDFIGUREFILE]");
+const std::string& ModelText(GridModelSize size) {
+    static std::map<int, std::string> texts;
+    std::string& text = texts[size.ControlPoints()];
+    if (text.empty())
+        text = GridModelFile(size);
     return text;
 }
 
-const std::string& ModelText() {
-    static const std::string text = GridModelFile();
-    return text;
+// The model file on disk, written once per run; empty when it cannot be written.
+std::string ModelFilePath(GridModelSize size) {
+    const std::string path =
+        BenchOutputPath("Grid" + std::to_string(size.ControlPoints()) + ".mdl");
+    const std::string& text = ModelText(size);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return {};
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    return std::fclose(file) == 0 && written ? path : std::string();
 }
 
 FigureCache* ReadModel(const std::string& text) {
@@ -112,10 +67,11 @@ FigureCache* ReadModel(const std::string& text) {
 }
 
 void BM_ReadModelFile(benchmark::State& state) {
-    const std::string& text = ModelText();
+    const GridModelSize size = SizeOf(state);
+    const std::string& text = ModelText(size);
     for (auto _ : state) {
         FigureCache* model = ReadModel(text);
-        if (!model || model->CountCPs() != 2 * kRows * kColumns) {
+        if (!model || model->CountCPs() != size.ControlPoints()) {
             state.SkipWithError("the model did not load whole");
             delete model;
             break;
@@ -124,10 +80,41 @@ void BM_ReadModelFile(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
-BENCHMARK(BM_ReadModelFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadModelFile)->Apply(GridSizes)->Unit(benchmark::kMillisecond);
+
+void BM_OpenModelFileAsPrinted(benchmark::State& state) {
+    const GridModelSize size = SizeOf(state);
+    const std::string path = ModelFilePath(size);
+    if (path.empty()) {
+        state.SkipWithError("the model file could not be written");
+        return;
+    }
+    for (auto _ : state) {
+        HeadlessHost host;
+        InstallHostServices(&host);
+        bool whole = false;
+        if (OpenCommandLineDocument(String(path.c_str()))) {
+            VeskObject* object = GetCurrentProject()->GetObjectsFolder()->GetFirstChild();
+            if (object && object->GetTypeId() == kTypeFigureCache) {
+                auto& model = static_cast<FigureCache&>(*object);
+                model.FindPatches();
+                whole = model.CountCPs() == size.ControlPoints() &&
+                        model.patches.count == size.Patches();
+            }
+        }
+        delete GetCurrentProject();
+        InstallHostServices(nullptr);
+        if (!whole) {
+            state.SkipWithError("the model did not load whole");
+            break;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(ModelText(size).size()));
+}
+BENCHMARK(BM_OpenModelFileAsPrinted)->Apply(GridSizes)->Unit(benchmark::kMillisecond);
 
 void BM_WriteModel(benchmark::State& state) {
-    FigureCache* model = ReadModel(ModelText());
+    FigureCache* model = ReadModel(ModelText(kGridModel100k));
     if (!model) {
         state.SkipWithError("the model did not load");
         return;

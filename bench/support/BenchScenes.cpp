@@ -4,3 +4,7 @@
 std::string BenchScenePath(const std::string& name) {
     return std::string(VESK_BENCH_SCENES) + "/" + name;
 }
+
+std::string BenchOutputPath(const std::string& name) {
+    return std::string(VESK_BENCH_OUTPUT) + "/" + name;
+}

@@ -187,6 +187,15 @@ bool MemoryStream::TakeWord(std::string& word) {
     return true;
 }
 
+bool MemoryStream::TakeWordText(const char*& text, std::size_t& length) {
+    Token token;
+    if (!TakeToken(IsWordSeparator(), token))
+        return false;
+    text = token.text;
+    length = token.length;
+    return true;
+}
+
 bool MemoryStream::ReadLine(String& line) {
     Token token;
     if (!TakeToken(IsLineSeparator(), token))
@@ -201,6 +210,16 @@ bool MemoryStream::ReadLineInto(std::string& line) {
     if (!TakeToken(IsLineSeparator(), token))
         return false;
     line.assign(token.text, token.length);
+    StepProgress();
+    return true;
+}
+
+bool MemoryStream::ReadLineText(const char*& text, std::size_t& length) {
+    Token token;
+    if (!TakeToken(IsLineSeparator(), token))
+        return false;
+    text = token.text;
+    length = token.length;
     StepProgress();
     return true;
 }

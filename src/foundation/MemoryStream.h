@@ -23,6 +23,10 @@ public:
     // when all were stored. Such a stream never shows loading progress.
     bool SetText(const char* bytes, std::size_t n, std::uint32_t mode);
 
+    // Empties the stream and gives its block back, keeping the mode: a reader done with a
+    // whole file lets the file's bytes go before the work that follows the reading.
+    void ReleaseContents() { FreeBuffer(); }
+
     // True when the contents hold "=" anywhere: a label line.
     bool HasLabel() const;
     // True when the byte at the position is "[": a header line.
@@ -41,6 +45,8 @@ public:
     bool GetLine(MemoryStream& line) override;
     bool ReadLine(String& line) override;
     bool ReadLineInto(std::string& line) override;
+    // The line's characters in the stream's own block.
+    bool ReadLineText(const char*& text, std::size_t& length) override;
     bool ReadUntil(String& text, char delimiter) override;
     bool Seek(std::int64_t offset, int origin) override;
     std::int64_t Tell() override { return static_cast<std::int64_t>(position_); }
@@ -48,6 +54,8 @@ public:
 
 protected:
     bool TakeWord(std::string& word) override;
+    // The word's characters in the stream's own block.
+    bool TakeWordText(const char*& text, std::size_t& length) override;
 
 private:
     struct Token {

@@ -73,6 +73,22 @@ bool VeskStream::ReadLineInto(std::string& line) {
     return true;
 }
 
+bool VeskStream::ReadLineText(const char*& text, std::size_t& length) {
+    if (!ReadLineInto(line_))
+        return false;
+    text = line_.data();
+    length = line_.size();
+    return true;
+}
+
+bool VeskStream::TakeWordText(const char*& text, std::size_t& length) {
+    if (!TakeWord(word_))
+        return false;
+    text = word_.data();
+    length = word_.size();
+    return true;
+}
+
 bool VeskStream::ReadWord(String& word) {
     if (!TakeWord(word_))
         return false;
@@ -293,8 +309,17 @@ bool VeskStream::NextWord() {
     return false;
 }
 
+bool VeskStream::NextWordText(const char*& text, std::size_t& length) {
+    if (TakeWordText(text, length))
+        return true;
+    SetFailed();
+    return false;
+}
+
 std::int32_t VeskStream::ReadTextInteger() {
-    return NextWord() ? ParseDecimalInteger(word_.c_str()) : 0;
+    const char* text = nullptr;
+    std::size_t length = 0;
+    return NextWordText(text, length) ? ParseDecimalInteger(text, text + length) : 0;
 }
 
 template <typename T> VeskStream& VeskStream::ReadInteger(T& value) {
@@ -335,7 +360,9 @@ VeskStream& VeskStream::ReadFloat(float& value) {
         ReadBinary(bits);
         std::memcpy(&value, &bits, sizeof value);
     } else {
-        value = NextWord() ? ParseDecimalFloat(word_.c_str()) : 0.0f;
+        const char* text = nullptr;
+        std::size_t length = 0;
+        value = NextWordText(text, length) ? ParseDecimalFloat(text, text + length) : 0.0f;
     }
     return *this;
 }

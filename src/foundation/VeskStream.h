@@ -50,6 +50,9 @@ public:
     virtual bool ReadLine(String& line) = 0;
     // The same into a buffer that a reader of many lines keeps from line to line.
     virtual bool ReadLineInto(std::string& line);
+    // The same as characters that stay valid until the stream is next read or changed: a
+    // stream over memory hands out its own, others a buffer of the stream's.
+    virtual bool ReadLineText(const char*& text, std::size_t& length);
     // The characters up to `delimiter`, which is consumed and not stored; false (and `text`
     // unchanged) when the data has ended.
     virtual bool ReadUntil(String& text, char delimiter) = 0;
@@ -147,6 +150,9 @@ public:
 protected:
     // The next word into a buffer that the stream reuses; false at the end of the data.
     virtual bool TakeWord(std::string& word) = 0;
+    // The next word as characters that stay valid until the stream is next read or changed
+    // (by default word_ through TakeWord); false at the end of the data.
+    virtual bool TakeWordText(const char*& text, std::size_t& length);
 
     void SetMode(std::uint32_t mode) { mode_ = mode; }
     // The length of the file that the stream was opened on for reading.
@@ -170,6 +176,8 @@ private:
     template <typename T> bool ReadBinary(T& value);
     // Text: the next word in word_, or false (failed flag set) when none is left.
     bool NextWord();
+    // The same as characters (see TakeWordText).
+    bool NextWordText(const char*& text, std::size_t& length);
     std::int32_t ReadTextInteger();
     bool ReadIconRows(IconImage& icon);
     bool ReadBinaryIconRows(IconImage& icon);
@@ -181,6 +189,7 @@ private:
     int progressStepsTaken_ = 0;
     bool progressBegun_ = false;
     std::string word_;
+    std::string line_;
 };
 
 // Reads a "TRUE"/"FALSE" value into one bit of a flags word.

@@ -361,6 +361,40 @@ void CPIndex::Build(FigureCache& model) {
     Build(model.splines);
 }
 
+void CPIndex::Build(FigureCache& model, std::size_t countExpected, std::uint32_t greatestExpected) {
+    if (greatestExpected > 4 * countExpected + 1024) {
+        Build(model.splines);
+        return;
+    }
+    entries_.clear();
+    table_.assign(std::size_t{greatestExpected} + 1, nullptr);
+    std::size_t count = 0;
+    std::uint32_t greatest = 0;
+    bool duplicates = false;
+    bool fits = true;
+    ForEachModelPoint(model.splines, [&](ControlPoint* point) {
+        ++count;
+        greatest = std::max(greatest, point->cpid);
+        if (point->cpid > greatestExpected) {
+            fits = false;
+            return;
+        }
+        ControlPoint*& slot = table_[point->cpid];
+        if (slot)
+            duplicates = true;
+        else
+            slot = point;
+    });
+    // The table must be the one the two walks make, to its size.
+    if (fits && greatest <= 4 * count + 1024) {
+        table_.resize(std::size_t{greatest} + 1);
+        dense_ = true;
+        duplicates_ = duplicates;
+        return;
+    }
+    Build(model.splines);
+}
+
 void CPIndex::Build(ListNode* splines) {
     entries_.clear();
     table_.clear();

@@ -313,6 +313,10 @@ public:
     void Build(FigureCache& model);
     // Over the points of a spline list that belongs to no model yet.
     void Build(ListNode* splines);
+    // The same for a caller that knows how many points there are and their greatest identifier
+    // (a reader, of the points it has just made): the table is then filled in one walk over the
+    // points instead of two. Any other figures give the same index at the cost of that walk.
+    void Build(FigureCache& model, std::size_t countExpected, std::uint32_t greatestExpected);
     // Null when no point has the identifier; the first of several that have it.
     ControlPoint* Find(std::uint32_t cpid) const;
     bool HasDuplicates() const;

@@ -81,6 +81,7 @@ int EndFigureSection(FigureCache& model) {
         model.SetName(path);
         if (!model.ReadModelFile(file))
             return RefuseModel(path);
+        file.ReleaseContents();
         if (!SameName(path, kept))
             model.SetModified();
     }
@@ -274,6 +275,8 @@ FigureCache* FindOrLoadModelFile(String& path, VeskObject* folder, bool select) 
     model->SetName(path);
     if (!model->ReadModelFile(file))
         return refuse(true);
+    // The after-load step of a large model takes the memory the file's bytes held.
+    file.ReleaseContents();
     model->FinishLoad();
     folder->AppendChild(model);
     model->AddToProjectTree(select);

@@ -93,6 +93,8 @@ private:
     Label label_;
     std::uint32_t counter_ = 1;
     std::uint32_t greatest_ = 0;
+    // The greatest identifier given to a point read.
+    std::uint32_t greatestMade_ = 0;
     Vec3 lastPosition_{0, 0, 0};
     // The points read as attached, with the identifier of the point below them.
     PendingStackLinks& pendingStackLinks_ = PendingStackLinkStore();
@@ -117,7 +119,7 @@ int SplineBlockReader::Read() {
     stream_.ClearFailed();
 
     model_.cpIndex = std::make_unique<CPIndex>();
-    model_.cpIndex->Build(model_);
+    model_.cpIndex->Build(model_, counter_ - 1, std::max(greatest_, greatestMade_));
     if (!LinkPendingStacks(pendingStackLinks_, *model_.cpIndex))
         MarkModelDamaged(&model_);
     RebuildStacks(model_.splines);
@@ -191,6 +193,7 @@ bool SplineBlockReader::ReadSpline(std::int32_t count, std::int32_t splinesLeft)
             return Stop();
         std::uint32_t fileCPID = static_cast<std::uint32_t>(values.cpid);
         point->cpid = fileCPID != 0 && greatest_ == 0 ? fileCPID : counter_ + greatest_;
+        greatestMade_ = std::max(greatestMade_, point->cpid);
         point->flags = static_cast<std::uint32_t>(values.flags);
         AppendReadPoint(node, previous, point);
         previous = point;

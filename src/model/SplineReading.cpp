@@ -7,40 +7,36 @@
 #include "model/FigureCache.h"
 
 #include <algorithm>
-#include <string>
-
-namespace {
-
-// One line buffer per reading thread, so that the lines of a model take no allocation each.
-std::string& LineBuffer() {
-    thread_local std::string line;
-    return line;
-}
-
-} // namespace
 
 bool ReadPointLine(VeskStream& stream, PointLine& values) {
-    std::string& line = LineBuffer();
-    if (!stream.ReadLineInto(line))
+    const char* text = nullptr;
+    std::size_t length = 0;
+    if (!stream.ReadLineText(text, length))
         return false;
-    const char* text = line.c_str();
+    const char* last = text + length;
     std::int32_t attached = 0;
-    if (!ScanDecimalInteger(text, values.flags) || !ScanDecimalInteger(text, attached) ||
-        !ScanDecimalInteger(text, values.cpid))
+    if (!ScanDecimalInteger(text, last, values.flags) ||
+        !ScanDecimalInteger(text, last, attached) || !ScanDecimalInteger(text, last, values.cpid))
         return false;
     values.attached = static_cast<std::int16_t>(attached);
-    values.hasFourth = ScanDecimalFloat(text, values.fourth);
+    values.hasFourth = ScanDecimalFloat(text, last, values.fourth);
     return true;
 }
 
 bool ReadBiasLine(VeskStream& stream, Vec3& bias) {
-    std::string& line = LineBuffer();
-    if (!stream.ReadLineInto(line))
+    const char* text = nullptr;
+    std::size_t length = 0;
+    if (!stream.ReadLineText(text, length))
         return false;
-    const char* text = line.c_str();
+    // The neutral triple, as the writer puts it and most points have it.
+    if (length == 1 && text[0] == '0') {
+        bias = kNeutralBias;
+        return true;
+    }
+    const char* last = text + length;
     float values[3];
     int count = 0;
-    while (count < 3 && ScanDecimalFloat(text, values[count]))
+    while (count < 3 && ScanDecimalFloat(text, last, values[count]))
         ++count;
     if (count == 0)
         return false;

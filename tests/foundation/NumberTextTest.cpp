@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -64,6 +68,65 @@ TEST(NumberText, FloatsReadWithEitherExponentWidthAndLeniently) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(ParseDecimalFloat(c.text), c.value) << c.text;
+}
+
+// The float, and where the number ends, as the general conversion of the standard library
+// reads a text without sign.
+float GeneralConversion(const std::string& text, std::size_t& length) {
+    double value = 0;
+    auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    length = static_cast<std::size_t>(result.ptr - text.data());
+    return static_cast<float>(value);
+}
+
+TEST(NumberText, DecimalsOfEveryLengthReadAsTheGeneralConversionRoundsThem) {
+    // Where plain digits stop being exact, points without digits, exponents and trailing text.
+    std::vector<std::string> texts = {
+        "0",
+        "7",
+        "0.1",
+        "0.3",
+        "2.675",
+        "123456789012345",
+        "1234567890123456",
+        "999999999999999.9",
+        "0.000000000000001",
+        "0.0000000000000001",
+        "9007199254740993",
+        "16777217",
+        "33554431.5",
+        "1.",
+        "5.x",
+        "12.5e1",
+        "1.5E2",
+        "0.1x",
+        "2.5e-7",
+        "00000000000000000001.5",
+        "1.5.5",
+    };
+    // And decimals of 1 to 18 digits with the point anywhere in them.
+    std::mt19937 random(20261216);
+    for (int i = 0; i < 4000; ++i) {
+        const int digits = 1 + static_cast<int>(random() % 18);
+        std::string text;
+        for (int d = 0; d < digits; ++d)
+            text += static_cast<char>('0' + random() % 10);
+        const int point = static_cast<int>(random() % (digits + 1));
+        if (point > 0 && point < digits)
+            text.insert(static_cast<std::size_t>(point), ".");
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        std::size_t length = 0;
+        const float expected = GeneralConversion(text, length);
+        EXPECT_EQ(ParseDecimalFloat(text.c_str()), expected) << text;
+        EXPECT_EQ(ParseDecimalFloat(("-" + text).c_str()), -expected) << text;
+        const char* rest = text.c_str();
+        float scanned = 0;
+        ASSERT_TRUE(ScanDecimalFloat(rest, scanned)) << text;
+        EXPECT_EQ(scanned, expected) << text;
+        EXPECT_EQ(static_cast<std::size_t>(rest - text.c_str()), length) << text;
+    }
 }
 
 TEST(NumberText, IntegersWrapLikeTheRuntimeConversion) {

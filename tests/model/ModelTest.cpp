@@ -9,6 +9,7 @@
 #include "model/ObjectCacheContainer.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -258,19 +259,33 @@ TEST(Model, PointsByIdentifierDenseOrScatteredAndDuplicated) {
         for (std::size_t i = 0; i < walked.size(); ++i)
             walked[i]->cpid = c.ids[i];
 
-        CPIndex index;
-        index.Build(fixture.Model());
-        bool duplicated = false;
-        for (std::size_t i = 0; i < walked.size(); ++i) {
-            const auto first = std::find_if(walked.begin(), walked.end(),
-                                            [&](ControlPoint* p) { return p->cpid == c.ids[i]; });
-            duplicated = duplicated || *first != walked[i];
-            EXPECT_EQ(index.Find(c.ids[i]), *first) << c.ids[i];
+        // A reader's figures of the points it made, right, too low or past any table, give
+        // the index that the walks alone give.
+        struct Expected {
+            std::size_t count;
+            std::uint32_t greatest;
+        };
+        const std::optional<Expected> figures[] = {std::nullopt, Expected{5, 4000000},
+                                                   Expected{5, 50}, Expected{2, 3}, Expected{0, 0}};
+        for (const std::optional<Expected>& expected : figures) {
+            CPIndex index;
+            if (expected)
+                index.Build(fixture.Model(), expected->count, expected->greatest);
+            else
+                index.Build(fixture.Model());
+            bool duplicated = false;
+            for (std::size_t i = 0; i < walked.size(); ++i) {
+                const auto first = std::find_if(walked.begin(), walked.end(), [&](ControlPoint* p) {
+                    return p->cpid == c.ids[i];
+                });
+                duplicated = duplicated || *first != walked[i];
+                EXPECT_EQ(index.Find(c.ids[i]), *first) << c.ids[i];
+            }
+            EXPECT_EQ(index.HasDuplicates(), duplicated);
+            EXPECT_EQ(index.Find(0), nullptr);
+            EXPECT_EQ(index.Find(8), nullptr);
+            EXPECT_EQ(index.Find(4000001), nullptr);
         }
-        EXPECT_EQ(index.HasDuplicates(), duplicated);
-        EXPECT_EQ(index.Find(0), nullptr);
-        EXPECT_EQ(index.Find(8), nullptr);
-        EXPECT_EQ(index.Find(4000001), nullptr);
     }
 }
 
