@@ -3,7 +3,6 @@
 // a cache by the path of its file.
 #include "animation/ActionCache.h"
 
-#include "foundation/FileReference.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/OwnFileLoad.h"
 
@@ -72,22 +71,6 @@ void FinishAction(ActionCache& cache) {
 const OwnFileKind<ActionCache> kActionFile{kInvalidActionFile, &ActionCache::ReadActionFile, true,
                                            true, FinishAction};
 
-// The closing header of an "ACTION" section: the action file of a referring section is read.
-int EndActionSection(ActionCache& cache) {
-    if (cache.loadDamaged) {
-        const String& file = GetReferenceDocumentPath();
-        return RefuseOwnFile(kInvalidActionFile, !file.IsEmpty() ? file : cache.GetName());
-    }
-    // Only the referring form stores a file reference; an embedded name stays as written.
-    if (!cache.IsEmbedded() && !cache.GetName().IsEmpty()) {
-        if (int refused = ReadReferredFile(kActionFile, cache, cache.GetName().FromReference());
-            refused != kParseEnd)
-            return refused;
-    }
-    FinishAction(cache);
-    return kParseEnd;
-}
-
 } // namespace
 
 bool ActionCache::IsFileHeader(const Header& header) const {
@@ -123,7 +106,7 @@ int ActionCache::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t i
             loadDamaged = true;
             return kParseTaken;
         }
-        return EndActionSection(*this);
+        return EndReferringSection(kActionFile, *this);
     case kLabelName: {
         // An action file is named by its path; a name inside it would move the cache's file.
         String name;

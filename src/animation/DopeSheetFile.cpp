@@ -2,7 +2,6 @@
 // refers to, the "DOPEFRAME" entries, and finding or loading a cache by the path of its file.
 #include "animation/DopeSheet.h"
 
-#include "foundation/FileReference.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/OwnFileLoad.h"
 
@@ -32,22 +31,6 @@ void FinishLoad(DopeSheetCache& cache) {
 
 const OwnFileKind<DopeSheetCache> kDopeSheetFile{
     kInvalidDopeSheetFile, &DopeSheetCache::ReadDopeSheetFile, true, true, FinishLoad};
-
-// The closing header of a "DOPESHEET" section: the file of a referring section is read.
-int EndDopeSheetSection(DopeSheetCache& cache) {
-    if (cache.loadDamaged) {
-        const String& file = GetReferenceDocumentPath();
-        return RefuseOwnFile(kInvalidDopeSheetFile, !file.IsEmpty() ? file : cache.GetName());
-    }
-    // Only the referring form stores a file reference; an embedded name stays as written.
-    if (!cache.IsEmbedded() && !cache.GetName().IsEmpty()) {
-        if (int refused = ReadReferredFile(kDopeSheetFile, cache, cache.GetName().FromReference());
-            refused != kParseEnd)
-            return refused;
-    }
-    FinishLoad(cache);
-    return kParseEnd;
-}
 
 } // namespace
 
@@ -100,7 +83,7 @@ int DopeSheetCache::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_
             loadDamaged = true;
             return kParseTaken;
         }
-        return EndDopeSheetSection(*this);
+        return EndReferringSection(kDopeSheetFile, *this);
     case kLabelName: {
         // A dope-sheet file is named by its path; a name inside it would move the cache's file.
         String name;

@@ -3,6 +3,7 @@
 // names it or the user opens it.
 #pragma once
 
+#include "foundation/FileReference.h"
 #include "foundation/LocateFile.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/OwnFile.h"
@@ -96,6 +97,25 @@ int ReadReferredFile(const OwnFileKind<Object>& kind, Object& object, String pat
         ClearModifiedMarks(object);
     if (!SameName(path, kept))
         object.SetModified();
+    return kParseEnd;
+}
+
+// The closing header of a section that holds an object kept in a file of its own, for kinds
+// that mark sections damaged on the way (`loadDamaged`): a damaged section is refused, naming
+// the file that held it; a referring section reads its file, named as a reference; then
+// `kind.finish` runs, whichever form the section had.
+template <class Object> int EndReferringSection(const OwnFileKind<Object>& kind, Object& object) {
+    if (object.loadDamaged) {
+        const String& file = GetReferenceDocumentPath();
+        return RefuseOwnFile(kind.invalidText, !file.IsEmpty() ? file : object.GetName());
+    }
+    // Only the referring form stores a file reference; an embedded name stays as written.
+    if (!object.IsEmbedded() && !object.GetName().IsEmpty()) {
+        if (int refused = ReadReferredFile(kind, object, object.GetName().FromReference());
+            refused != kParseEnd)
+            return refused;
+    }
+    kind.finish(object);
     return kParseEnd;
 }
 
