@@ -5,10 +5,10 @@
 #include "animation/ActionCache.h"
 #include "animation/PathConstraint.h"
 #include "animation/SkeletalChannel.h"
-#include "app/Project.h"
 #include "choreography/Chor.h"
 #include "choreography/ChorChannel.h"
 #include "choreography/ScriptObject.h"
+#include "foundation/ProjectSeam.h"
 #include "foundation/ShellMessages.h"
 #include "model/Path.h"
 
@@ -102,7 +102,7 @@ int Action::Delete() {
     WorkspaceHost& workspace = Host().Workspace();
     workspace.CloseDependentDocuments(*this);
     std::vector<CVeskDoc*> documents = workspace.DocumentsShowing(*this);
-    if (Project* project = GetCurrentProject())
+    if (ProjectSeam* project = GetProjectSeam())
         project->DeselectCurrentObject(true);
     ScriptObject* owner = GetOwner();
     delete this;

@@ -11,6 +11,7 @@
 #include "foundation/FileDialogs.h"
 #include "foundation/KeywordIds.h"
 #include "foundation/ObjectFactory.h"
+#include "foundation/ProjectSeam.h"
 #include "foundation/ShellMessages.h"
 #include "foundation/VeskStream.h"
 #include "platform/WaitCursor.h"
@@ -138,4 +139,8 @@ void RegisterActionKinds(ObjectRegistry& registry) {
     registry.AddMaker(kHeaderPose, Make<PoseCache>);
     RegisterMuscleKinds(registry);
     RegisterDopeSheetKinds(registry);
+}
+
+ActionCacheContainer* GetProjectActionsFolder() {
+    return static_cast<ActionCacheContainer*>(FindProjectFolder(ProjectFolder::Actions));
 }

@@ -29,6 +29,9 @@ public:
     DopeSheetCache* ImportDopeSheetFile(bool select);
 };
 
+// The open project's Actions folder; null without a project.
+ActionCacheContainer* GetProjectActionsFolder();
+
 // The headers of actions and poses: "ACTION", "ACTIONSHORTCUT", the three skeletal channel
 // forms, "POSECONTAINER" and "POSE".
 class ObjectRegistry;

@@ -1,7 +1,6 @@
 // Opening the action editor: the model an action is shown on, and the window of the action.
 #include "animation/Action.h"
 #include "animation/ActionCache.h"
-#include "app/Project.h"
 #include "app/VeskApp.h"
 #include "choreography/ScriptObject.h"
 #include "foundation/FileDialogs.h"
@@ -43,8 +42,7 @@ CVeskDoc* Action::OpenDocument() {
 }
 
 FigureCache* ActionCache::ChooseModel() {
-    Project* project = GetCurrentProject();
-    ObjectCacheContainer* folder = project ? project->GetObjectsFolder() : nullptr;
+    ObjectCacheContainer* folder = GetProjectObjectsFolder();
     if (!folder)
         return nullptr;
     FigureCache* only = nullptr;

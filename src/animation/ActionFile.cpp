@@ -2,18 +2,11 @@
 // refers to: writing the embedded and the referring forms, reading both, and finding or loading
 // a cache by the path of its file.
 #include "animation/ActionCache.h"
-#include "animation/CacheFileLoad.h"
 
-#include "app/Project.h"
-#include "foundation/FileReference.h"
-#include "foundation/FileStream.h"
-#include "foundation/LocateFile.h"
 #include "foundation/MemoryStream.h"
-#include "foundation/OwnFile.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/OwnFileLoad.h"
 
 #include "foundation/KeywordIds.h"
-#include <vector>
 
 namespace {
 
@@ -71,42 +64,12 @@ void WriteActionBody(ActionCache& cache, VeskStream& stream) {
     cache.VeskObject::Save(stream);
 }
 
-int RefuseAction(const String& path) {
-    ShowMessage(FormatString1(kInvalidActionFile, path), kMessageInformation);
-    return DropOrStopLoading();
-}
-
-// The closing header of an "ACTION" section: the action file of a referring section is read.
-int EndActionSection(ActionCache& cache) {
-    if (cache.loadDamaged) {
-        const String& file = GetReferenceDocumentPath();
-        return RefuseAction(!file.IsEmpty() ? file : cache.GetName());
-    }
-    if (!cache.IsEmbedded() && !cache.GetName().IsEmpty()) {
-        // Only the referring form stores a file reference; an embedded name stays as written.
-        String kept = cache.GetName().FromReference();
-        String path = kept;
-        MemoryStream file;
-        if (!file.OpenFile(path, VeskStream::kRead | VeskStream::kBinaryMarker))
-            return DropOrStopLoading();
-        cache.SetFlags(ObjectFlags::HasFile);
-        cache.SetName(path);
-        if (!cache.IsFileOfKind(path) || !cache.ReadActionFile(file))
-            return RefuseAction(path);
-        ClearModifiedMarks(cache);
-        if (!SameName(path, kept))
-            cache.SetModified();
-    }
+void FinishAction(ActionCache& cache) {
     cache.UpdateStride();
-    return kParseEnd;
 }
 
-// The caches whose files are being read, outermost first. Files are read on the user-interface
-// thread only.
-std::vector<ActionCache*>& CachesBeingRead() {
-    static std::vector<ActionCache*> caches;
-    return caches;
-}
+const OwnFileKind<ActionCache> kActionFile{kInvalidActionFile, &ActionCache::ReadActionFile, true,
+                                           true, FinishAction};
 
 } // namespace
 
@@ -143,7 +106,7 @@ int ActionCache::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t i
             loadDamaged = true;
             return kParseTaken;
         }
-        return EndActionSection(*this);
+        return EndReferringSection(kActionFile, *this);
     case kLabelName: {
         // An action file is named by its path; a name inside it would move the cache's file.
         String name;
@@ -208,29 +171,18 @@ int ActionCache::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t i
 }
 
 bool ActionCache::ReadActionFile(VeskStream& stream) {
-    // A file that names itself, directly or through another action file, would be read without
-    // end; every file of the chain is refused.
-    std::vector<ActionCache*>& reading = CachesBeingRead();
-    for (ActionCache* cache : reading) {
-        if (cache->GetName().Equals(GetName())) {
-            for (ActionCache* each : reading)
-                each->loadDamaged = true;
-            return false;
-        }
+    // A file that names itself, directly or through another action file, refuses every file of
+    // the chain.
+    OwnFileChain<ActionCache> chain(*this);
+    if (!chain.Entered()) {
+        chain.ForEach([](ActionCache& each) { each.loadDamaged = true; });
+        return false;
     }
-    reading.push_back(this);
-    ReferenceFolderScope folder(GetName());
     loadDamaged = false;
-    readingOwnFile = true;
     fileHeaderRead = false;
-    bool complete = LoadComplete(stream);
-    readingOwnFile = false;
-    reading.pop_back();
-    return complete && !loadDamaged;
+    return LoadOwnFile(*this, stream, readingOwnFile) && !loadDamaged;
 }
 
 ActionCache* FindOrLoadActionCache(String& name, VeskObject* container, bool select) {
-    return FindOrLoadCacheFile<ActionCache>(name, container, select, kInvalidActionFile,
-                                            &ActionCache::ReadActionFile,
-                                            [](ActionCache& cache) { cache.UpdateStride(); });
+    return FindOrLoadOwnFile(kActionFile, name, *container, select);
 }

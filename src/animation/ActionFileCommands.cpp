@@ -3,7 +3,6 @@
 
 #include "animation/ActionCacheContainer.h"
 #include "app/OwnFile.h"
-#include "app/Project.h"
 #include "app/VeskApp.h"
 #include "foundation/FileDialogs.h"
 #include "platform/HostServices.h"
@@ -19,8 +18,8 @@ constexpr int kStringMotionFileFilter = 176;
 // The folder whose actions share the project's file titles: the project's Actions folder, or
 // the cache's own parent outside a project.
 const VeskObject* ActionFolderOf(const ActionCache& cache) {
-    if (Project* project = GetCurrentProject(); project && project->GetActionsFolder())
-        return project->GetActionsFolder();
+    if (const VeskObject* folder = GetProjectActionsFolder())
+        return folder;
     return cache.GetParent();
 }
 

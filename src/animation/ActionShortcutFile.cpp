@@ -3,31 +3,14 @@
 #include "animation/Action.h"
 
 #include "animation/ActionCache.h"
-#include "animation/ActionCacheContainer.h"
-#include "app/Project.h"
 #include "foundation/KeywordIds.h"
 #include "foundation/MemoryStream.h"
+#include "foundation/OwnFileLoad.h"
 
 namespace {
 
 constexpr std::int32_t kHeaderEndActionShortcut = 153;
 constexpr std::int32_t kLabelUseStride = 154;
-
-// The cache a "ShortcutTo" names: an embedded cache by its name as written, otherwise the
-// cache of the action file the reference leads to, loaded when the folder lacks it.
-ActionCache* FindShortcutCache(const String& written) {
-    Project* project = GetCurrentProject();
-    if (!project || !project->GetActionsFolder() || written.IsEmpty())
-        return nullptr;
-    VeskObject* folder = project->GetActionsFolder();
-    for (VeskObject* child = folder->GetFirstChild(); child; child = child->GetNextSibling()) {
-        if (child->GetTypeId() == ActionCache::kTypeId && child->IsEmbedded() &&
-            SameName(child->GetName(), written))
-            return static_cast<ActionCache*>(child);
-    }
-    String path = written.FromReference();
-    return FindOrLoadActionCache(path, folder, false);
-}
 
 void WriteShortcutFlag(VeskStream& stream, std::int32_t label, bool value) {
     stream.WriteLabel(Label(label)).WriteBool(value).WriteNewline();
@@ -67,7 +50,10 @@ int Action::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
     case kLabelShortcutTo: {
         String written;
         line.ReadLine(written);
-        cacheNamed = FindShortcutCache(written);
+        cacheNamed = FindShortcutDefinition<ActionCache>(
+            written, ProjectFolder::Actions, [](String& path, VeskObject* folder) {
+                return FindOrLoadActionCache(path, folder, false);
+            });
         return cacheNamed ? kParseTaken : kParseDiscard;
     }
     case kLabelActionSequence:

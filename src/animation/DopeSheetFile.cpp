@@ -1,18 +1,11 @@
 // The "DOPESHEET" section of a dope-sheet cache in the project, the dope-sheet file (".dps") it
 // refers to, the "DOPEFRAME" entries, and finding or loading a cache by the path of its file.
-#include "animation/CacheFileLoad.h"
 #include "animation/DopeSheet.h"
 
-#include "app/Project.h"
-#include "foundation/FileReference.h"
-#include "foundation/FileStream.h"
-#include "foundation/LocateFile.h"
 #include "foundation/MemoryStream.h"
-#include "foundation/OwnFile.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/OwnFileLoad.h"
 
 #include "foundation/KeywordIds.h"
-#include <vector>
 
 namespace {
 
@@ -31,40 +24,13 @@ void WriteBody(DopeSheetCache& cache, VeskStream& stream) {
     cache.VeskObject::Save(stream);
 }
 
-int RefuseDopeSheet(const String& path) {
-    ShowMessage(FormatString1(kInvalidDopeSheetFile, path), kMessageInformation);
-    return DropOrStopLoading();
-}
-
 void FinishLoad(DopeSheetCache& cache) {
     cache.ResetEvaluation();
     cache.UpdateFrameCount();
 }
 
-// The closing header of a "DOPESHEET" section: the file of a referring section is read.
-int EndDopeSheetSection(DopeSheetCache& cache) {
-    if (cache.loadDamaged) {
-        const String& file = GetReferenceDocumentPath();
-        return RefuseDopeSheet(!file.IsEmpty() ? file : cache.GetName());
-    }
-    if (!cache.IsEmbedded() && !cache.GetName().IsEmpty()) {
-        // Only the referring form stores a file reference; an embedded name stays as written.
-        String kept = cache.GetName().FromReference();
-        String path = kept;
-        MemoryStream file;
-        if (!file.OpenFile(path, VeskStream::kRead | VeskStream::kBinaryMarker))
-            return DropOrStopLoading();
-        cache.SetFlags(ObjectFlags::HasFile);
-        cache.SetName(path);
-        if (!cache.IsFileOfKind(path) || !cache.ReadDopeSheetFile(file))
-            return RefuseDopeSheet(path);
-        ClearModifiedMarks(cache);
-        if (!SameName(path, kept))
-            cache.SetModified();
-    }
-    FinishLoad(cache);
-    return kParseEnd;
-}
+const OwnFileKind<DopeSheetCache> kDopeSheetFile{
+    kInvalidDopeSheetFile, &DopeSheetCache::ReadDopeSheetFile, true, true, FinishLoad};
 
 } // namespace
 
@@ -117,7 +83,7 @@ int DopeSheetCache::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_
             loadDamaged = true;
             return kParseTaken;
         }
-        return EndDopeSheetSection(*this);
+        return EndReferringSection(kDopeSheetFile, *this);
     case kLabelName: {
         // A dope-sheet file is named by its path; a name inside it would move the cache's file.
         String name;
@@ -142,16 +108,11 @@ int DopeSheetCache::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_
 }
 
 bool DopeSheetCache::ReadDopeSheetFile(VeskStream& stream) {
-    ReferenceFolderScope folder(GetName());
     loadDamaged = false;
-    readingOwnFile = true;
     fileHeaderRead = false;
-    bool complete = LoadComplete(stream);
-    readingOwnFile = false;
-    return complete && !loadDamaged && fileHeaderRead;
+    return LoadOwnFile(*this, stream, readingOwnFile) && !loadDamaged && fileHeaderRead;
 }
 
 DopeSheetCache* FindOrLoadDopeSheetCache(String& name, VeskObject* folder) {
-    return FindOrLoadCacheFile<DopeSheetCache>(name, folder, false, kInvalidDopeSheetFile,
-                                               &DopeSheetCache::ReadDopeSheetFile, FinishLoad);
+    return FindOrLoadOwnFile(kDopeSheetFile, name, *folder, false);
 }

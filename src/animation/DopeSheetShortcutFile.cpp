@@ -3,12 +3,11 @@
 #include "animation/DopeSheet.h"
 
 #include "animation/Action.h"
-#include "animation/ActionCacheContainer.h"
-#include "app/Project.h"
 #include "choreography/ScriptObject.h"
 #include "foundation/KeywordIds.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/ObjectFactory.h"
+#include "foundation/OwnFileLoad.h"
 
 namespace {
 
@@ -17,22 +16,6 @@ constexpr std::int32_t kHeaderEndDopeSheetShortcut = 1569;
 constexpr std::int32_t kLabelDopeOffset = 1562;
 constexpr std::int32_t kLabelDopeScale = 1563;
 constexpr std::int32_t kLabelDopeType = 1567;
-
-// The cache a "ShortcutTo" names: an embedded cache by its name as written, otherwise the
-// cache of the dope-sheet file the reference leads to, loaded when the folder lacks it.
-DopeSheetCache* FindDopeSheetShortcutCache(const String& written) {
-    Project* project = GetCurrentProject();
-    if (!project || !project->GetActionsFolder() || written.IsEmpty())
-        return nullptr;
-    VeskObject* folder = project->GetActionsFolder();
-    for (VeskObject* child = folder->GetFirstChild(); child; child = child->GetNextSibling()) {
-        if (child->GetTypeId() == DopeSheetCache::kTypeId && child->IsEmbedded() &&
-            SameName(child->GetName(), written))
-            return static_cast<DopeSheetCache*>(child);
-    }
-    String path = written.FromReference();
-    return FindOrLoadDopeSheetCache(path, folder);
-}
 
 // A section either says that the cache is embedded or names its file.
 VeskObject* MakeDopeSheetCache(VeskObject&) {
@@ -97,7 +80,8 @@ int DopeSheet::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id)
     case kLabelShortcutTo: {
         String written;
         line.ReadLine(written);
-        DopeSheetCache* found = FindDopeSheetShortcutCache(written);
+        DopeSheetCache* found = FindShortcutDefinition<DopeSheetCache>(
+            written, ProjectFolder::Actions, FindOrLoadDopeSheetCache);
         if (!found)
             return kParseDiscard;
         dopeCacheNamed = found;

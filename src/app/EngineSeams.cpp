@@ -20,10 +20,12 @@
 #include "foundation/ProjectSeam.h"
 #include "images/ImageMapKinds.h"
 #include "images/Rotoscope.h"
+#include "materials/MaterialCacheContainer.h"
 #include "materials/MaterialSections.h"
 #include "model/ControlPointSelection.h"
 #include "model/EditSplineSeam.h"
 #include "model/ModelFile.h"
+#include "model/ObjectCacheContainer.h"
 #include "render/RenderBufferSeam.h"
 #include "render/RenderHost.h"
 #include "render/RenderMemory.h"
@@ -53,6 +55,20 @@ public:
     }
     void RemoveObjectItem(VeskObject& object) override { ::RemoveObjectItem(object); }
     void ReinsertObjectItem(VeskObject& object) override { ::ReinsertObjectItem(object); }
+    VeskObject* GetFolder(ProjectFolder which) override {
+        Project* project = GetCurrentProject();
+        if (!project)
+            return nullptr;
+        switch (which) {
+        case ProjectFolder::Objects:
+            return project->GetObjectsFolder();
+        case ProjectFolder::Actions:
+            return project->GetActionsFolder();
+        case ProjectFolder::Materials:
+            return project->GetMaterialsFolder();
+        }
+        return nullptr;
+    }
 };
 
 ColorBytes SchemeBackground() {

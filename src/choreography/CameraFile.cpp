@@ -3,10 +3,8 @@
 #include "choreography/Camera.h"
 #include "choreography/CameraCache.h"
 
-#include "app/Project.h"
+#include "choreography/SettingFields.h"
 #include "choreography/Shortcuts.h"
-#include "foundation/KeywordIds.h"
-#include "foundation/MemoryStream.h"
 #include "model/ObjectCacheContainer.h"
 
 namespace {
@@ -21,46 +19,25 @@ constexpr std::int32_t kLabelAperture = 1212;
 constexpr std::int32_t kLabelFogDistance = 1213;
 constexpr std::int32_t kLabelGlobalAmbiance = 1214;
 
-const char* TypeWord(std::int32_t type) {
-    switch (type) {
-    case kCameraOrthogonal:
-        return "ORTHOGONAL";
-    case kCameraGame:
-        return "GAME";
-    default:
-        return "PERSPECTIVE";
-    }
-}
+constexpr TypeWord kCameraTypes[] = {
+    {kCameraOrthogonal, "ORTHOGONAL"}, {kCameraGame, "GAME"}, {kCameraPerspective, "PERSPECTIVE"}};
 
-std::int32_t TypeOfWord(const String& word) {
-    if (word.Equals("ORTHOGONAL"))
-        return kCameraOrthogonal;
-    if (word.Equals("GAME"))
-        return kCameraGame;
-    return kCameraPerspective;
-}
-
-void WriteFloatLine(VeskStream& stream, std::int32_t label, float value) {
-    stream.WriteLabel(Label(label)).WriteFloat(value).WriteNewline();
-}
-
-const VeskObject* ObjectsFolder() {
-    Project* project = GetCurrentProject();
-    return project ? project->GetObjectsFolder() : nullptr;
-}
+constexpr NumberSetting<CameraCache> kCameraNumbers[] = {
+    {kLabelFocalLength, &CameraCache::focalLength},
+    {kLabelFocalDistance, &CameraCache::focusDistance},
+    {kLabelAperture, &CameraCache::aperture},
+    {kLabelFogDistance, &CameraCache::fogDistance},
+    {kLabelGlobalAmbiance, &CameraCache::globalAmbiance},
+};
 
 } // namespace
 
 bool CameraCache::Save(VeskStream& stream) {
     stream.WriteHeader(Header(kHeaderCamera)).WriteLineEnd();
     stream.WriteLabel(Label(kLabelName)).WriteString(GetName()).WriteLineEnd();
-    stream.WriteLabel(Label(kLabelType)).WriteString(TypeWord(type)).WriteLineEnd();
+    stream.WriteLabel(Label(kLabelType)).WriteString(WordOfType(kCameraTypes, type)).WriteLineEnd();
     stream.WriteLabel(Label(kLabelBackgroundColor)).WriteBytes4(backgroundColor).WriteNewline();
-    WriteFloatLine(stream, kLabelFocalLength, focalLength);
-    WriteFloatLine(stream, kLabelFocalDistance, focusDistance);
-    WriteFloatLine(stream, kLabelAperture, aperture);
-    WriteFloatLine(stream, kLabelFogDistance, fogDistance);
-    WriteFloatLine(stream, kLabelGlobalAmbiance, globalAmbiance);
+    WriteNumberSettings<CameraCache>(stream, *this, kCameraNumbers);
     const bool saved = BoneCache::Save(stream);
     stream.WriteHeader(Header(kHeaderEndCamera)).WriteNewline();
     return saved;
@@ -68,40 +45,21 @@ bool CameraCache::Save(VeskStream& stream) {
 
 int CameraCache::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
     VeskStream& values = line;
+    if (ReadNumberSetting<CameraCache>(values, *this, kCameraNumbers, id))
+        return kParseTaken;
     switch (id) {
-    case kLabelName: {
-        String name("");
-        line.ReadLine(name);
-        SetName(name);
+    case kLabelName:
+        SetName(ReadRestOfLine(line));
         return kParseTaken;
-    }
-    case kLabelType: {
-        String word("");
-        line.ReadLine(word);
-        type = TypeOfWord(word);
+    case kLabelType:
+        type = TypeOfWord(kCameraTypes, ReadRestOfLine(line));
         return kParseTaken;
-    }
     case kLabelBackgroundColor: {
         std::array<std::uint8_t, 4> bytes{};
         values.ReadBytes4(bytes);
         SetBackgroundBytes(bytes);
         return kParseTaken;
     }
-    case kLabelFocalLength:
-        values.ReadFloat(focalLength);
-        return kParseTaken;
-    case kLabelFocalDistance:
-        values.ReadFloat(focusDistance);
-        return kParseTaken;
-    case kLabelAperture:
-        values.ReadFloat(aperture);
-        return kParseTaken;
-    case kLabelFogDistance:
-        values.ReadFloat(fogDistance);
-        return kParseTaken;
-    case kLabelGlobalAmbiance:
-        values.ReadFloat(globalAmbiance);
-        return kParseTaken;
     case kHeaderEndCamera:
         return kParseEnd;
     default:
@@ -138,8 +96,8 @@ int Camera::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
     case kHeaderEndCameraShortcut: {
         // The definition is looked up only now: nothing keeps a pointer into the Objects
         // folder from a section that never ends.
-        return TakeShortcutDefinition(*this, FindCameraCacheByName(shortcutTo_, ObjectsFolder()),
-                                      shortcutTo_);
+        return TakeShortcutDefinition(
+            *this, FindCameraCacheByName(shortcutTo_, GetProjectObjectsFolder()), shortcutTo_);
     }
     default:
         return VeskObject::ParseArg(stream, line, id) == kParseTaken ? kParseTaken : kParseNotTaken;

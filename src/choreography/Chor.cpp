@@ -23,11 +23,6 @@ constexpr int kTreeImageChorFile = 41;
 constexpr int kMenuChor = 169;
 constexpr int kCommandEdit = 32903;
 
-ObjectCacheContainer* ChorObjectsFolder() {
-    Project* project = GetCurrentProject();
-    return project ? project->GetObjectsFolder() : nullptr;
-}
-
 // Another child of the project whose title is the path's title (folder and extension left
 // out, case ignored).
 bool IsTitleTakenByOther(const VeskObject& chor, const String& path) {
@@ -132,7 +127,7 @@ bool Chor::SaveFileAs() {
 }
 
 Figure* Chor::NewModel() {
-    ObjectCacheContainer* folder = ChorObjectsFolder();
+    ObjectCacheContainer* folder = GetProjectObjectsFolder();
     FigureCache* model = folder ? folder->NewModel(false) : nullptr;
     if (!model)
         return nullptr;
@@ -147,7 +142,7 @@ Figure* Chor::NewModel() {
 }
 
 Figure* Chor::ImportModel() {
-    ObjectCacheContainer* folder = ChorObjectsFolder();
+    ObjectCacheContainer* folder = GetProjectObjectsFolder();
     FigureCache* model = folder ? folder->ImportModel(false) : nullptr;
     if (!model)
         return nullptr;

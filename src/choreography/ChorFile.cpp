@@ -5,16 +5,12 @@
 #include "choreography/ChorAction.h"
 #include "choreography/ScriptObject.h"
 
-#include "foundation/FileReference.h"
-#include "foundation/FileStream.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/ObjectFactory.h"
-#include "foundation/OwnFile.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/OwnFileLoad.h"
 #include "model/PathFigure.h"
 
 #include "foundation/KeywordIds.h"
-#include <vector>
 
 namespace {
 
@@ -32,25 +28,13 @@ void WriteBody(Chor& chor, VeskStream& stream) {
         stream.Write(section.data(), section.size());
 }
 
+const OwnFileKind<Chor> kChorFile{kInvalidChorFile, &Chor::ReadChorFile};
+
 // The closing header of a "CHOR" section: a choreography with a file of its own reads it.
 int EndChorSection(Chor& chor) {
     if (chor.IsEmbedded() || chor.GetName().IsEmpty())
         return kParseEnd;
-    String path = chor.GetName();
-    const String kept = path;
-    MemoryStream file;
-    if (!file.OpenFile(path, VeskStream::kRead | VeskStream::kBinaryMarker))
-        return DropOrStopLoading();
-    chor.SetFlags(ObjectFlags::HasFile);
-    chor.SetName(path);
-    if (!chor.ReadChorFile(file)) {
-        ShowMessage(FormatString1(kInvalidChorFile, path), kMessageInformation);
-        return DropOrStopLoading();
-    }
-    // Found elsewhere: the new reference is to be saved.
-    if (!SameName(path, kept))
-        chor.SetModified();
-    return kParseEnd;
+    return ReadReferredFile(kChorFile, chor, chor.GetName());
 }
 
 // Choreographies belong to the project; anywhere else the section is skipped. A section either
@@ -127,19 +111,7 @@ int Chor::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
 }
 
 bool Chor::ReadChorFile(VeskStream& stream) {
-    // A file that holds a choreography section naming itself, directly or through another
-    // choreography file, would be read without end. Files are read on the user-interface
-    // thread only.
-    static std::vector<String> filesBeingRead;
-    for (const String& path : filesBeingRead)
-        if (path.Equals(GetName()))
-            return false;
-    filesBeingRead.push_back(GetName());
-    ReferenceFolderScope folder(GetName());
-    readingOwnFile_ = true;
-    const bool complete = LoadComplete(stream);
-    readingOwnFile_ = false;
-    filesBeingRead.pop_back();
+    const bool complete = LoadOwnFileInChain(*this, stream, readingOwnFile_);
     if (complete)
         ClearModifiedMarks(*this);
     return complete;

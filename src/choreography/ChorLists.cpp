@@ -7,17 +7,11 @@
 #include "choreography/LightCache.h"
 #include "choreography/NullObject.h"
 
-#include "app/Project.h"
 #include "model/ObjectCacheContainer.h"
 
 #include <type_traits>
 
 namespace {
-
-ObjectCacheContainer* ListedObjectsFolder() {
-    Project* project = GetCurrentProject();
-    return project ? project->GetObjectsFolder() : nullptr;
-}
 
 template <class Kind> void Unlink(Kind*& head, Kind* item, Kind* Kind::*next) {
     for (Kind** link = &head; *link; link = &((*link)->*next)) {
@@ -99,7 +93,7 @@ Light* Chor::GetFirstLightOrDefault() {
 }
 
 Camera* Chor::NewCamera() {
-    ObjectCacheContainer* folder = ListedObjectsFolder();
+    ObjectCacheContainer* folder = GetProjectObjectsFolder();
     CameraCache* cache = folder ? folder->NewCamera(false) : nullptr;
     Camera* camera = cache ? Camera::CameraFromCache(cache, this, false, true) : nullptr;
     // The shortcut is linked quietly; the scene is what changed.
@@ -109,7 +103,7 @@ Camera* Chor::NewCamera() {
 }
 
 Light* Chor::NewLight() {
-    ObjectCacheContainer* folder = ListedObjectsFolder();
+    ObjectCacheContainer* folder = GetProjectObjectsFolder();
     LightCache* cache = folder ? folder->NewLight(false) : nullptr;
     Light* light = cache ? Light::LightFromCache(cache, this, false, true) : nullptr;
     if (light)
@@ -118,7 +112,7 @@ Light* Chor::NewLight() {
 }
 
 NullObject* Chor::NewNullObject() {
-    ObjectCacheContainer* folder = ListedObjectsFolder();
+    ObjectCacheContainer* folder = GetProjectObjectsFolder();
     NullObjectCache* cache = folder ? folder->NewNullObject(false) : nullptr;
     NullObject* null = cache ? NullObject::NullObjectFromCache(cache, this, true) : nullptr;
     if (null)

@@ -3,10 +3,8 @@
 #include "choreography/Light.h"
 #include "choreography/LightCache.h"
 
-#include "app/Project.h"
+#include "choreography/SettingFields.h"
 #include "choreography/Shortcuts.h"
-#include "foundation/KeywordIds.h"
-#include "foundation/MemoryStream.h"
 #include "model/ObjectCacheContainer.h"
 
 namespace {
@@ -21,54 +19,26 @@ constexpr std::int32_t kLabelFallOff = 1311;
 constexpr std::int32_t kLabelConeAngle = 1312;
 constexpr std::int32_t kLabelSoftness = 1313;
 
-const char* TypeWord(std::uint8_t type) {
-    switch (type) {
-    case kLightSun:
-        return "SUN";
-    case kLightKlieg:
-        return "KLIEG";
-    default:
-        return "BULB";
-    }
-}
+constexpr TypeWord kLightTypes[] = {
+    {kLightSun, "SUN"}, {kLightKlieg, "KLIEG"}, {kLightBulb, "BULB"}};
 
-std::uint8_t LightTypeOfWord(const String& word) {
-    if (word.Equals("SUN"))
-        return kLightSun;
-    if (word.Equals("KLIEG"))
-        return kLightKlieg;
-    return kLightBulb;
-}
-
-void WriteLightFloatLine(VeskStream& stream, std::int32_t label, float value) {
-    stream.WriteLabel(Label(label)).WriteFloat(value).WriteNewline();
-}
-
-float ReadScaled(VeskStream& values, float divisor) {
-    float value = 0;
-    values.ReadFloat(value);
-    return value / divisor;
-}
-
-const VeskObject* LightObjectsFolder() {
-    Project* project = GetCurrentProject();
-    return project ? project->GetObjectsFolder() : nullptr;
-}
+// Intensity and softness are percentages in the section, the cone its full angle.
+constexpr NumberSetting<LightCache> kLightNumbers[] = {
+    {kLabelIntensity, &LightCache::intensity, 100}, {kLabelWidth, &LightCache::width},
+    {kLabelFallOff, &LightCache::falloff},          {kLabelConeAngle, &LightCache::coneAngle, 2},
+    {kLabelSoftness, &LightCache::softness, 100},
+};
 
 } // namespace
 
 bool LightCache::Save(VeskStream& stream) {
     stream.WriteHeader(Header(kHeaderLight)).WriteLineEnd();
     stream.WriteLabel(Label(kLabelName)).WriteString(GetName()).WriteLineEnd();
-    stream.WriteLabel(Label(kLabelType)).WriteString(TypeWord(type)).WriteLineEnd();
+    stream.WriteLabel(Label(kLabelType)).WriteString(WordOfType(kLightTypes, type)).WriteLineEnd();
     stream.WriteLabel(Label(kLabelCastShadows)).WriteBool(flags & kLightCastShadows);
     stream.WriteNewline();
     stream.WriteLabel(Label(kLabelColor)).WriteBytes4(colorBytes).WriteNewline();
-    WriteLightFloatLine(stream, kLabelIntensity, intensity * 100);
-    WriteLightFloatLine(stream, kLabelWidth, width);
-    WriteLightFloatLine(stream, kLabelFallOff, falloff);
-    WriteLightFloatLine(stream, kLabelConeAngle, coneAngle * 2);
-    WriteLightFloatLine(stream, kLabelSoftness, softness * 100);
+    WriteNumberSettings<LightCache>(stream, *this, kLightNumbers);
     const bool saved = BoneCache::Save(stream);
     stream.WriteHeader(Header(kHeaderEndLight)).WriteLineEnd();
     return saved;
@@ -76,19 +46,15 @@ bool LightCache::Save(VeskStream& stream) {
 
 int LightCache::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
     VeskStream& values = line;
+    if (ReadNumberSetting<LightCache>(values, *this, kLightNumbers, id))
+        return kParseTaken;
     switch (id) {
-    case kLabelName: {
-        String name("");
-        line.ReadLine(name);
-        SetName(name);
+    case kLabelName:
+        SetName(ReadRestOfLine(line));
         return kParseTaken;
-    }
-    case kLabelType: {
-        String word("");
-        line.ReadLine(word);
-        type = LightTypeOfWord(word);
+    case kLabelType:
+        type = static_cast<std::uint8_t>(TypeOfWord(kLightTypes, ReadRestOfLine(line)));
         return kParseTaken;
-    }
     case kLabelCastShadows:
         ReadBit(values, flags, kLightCastShadows);
         return kParseTaken;
@@ -98,21 +64,6 @@ int LightCache::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id
         SetColorBytes(bytes);
         return kParseTaken;
     }
-    case kLabelIntensity:
-        intensity = ReadScaled(values, 100);
-        return kParseTaken;
-    case kLabelWidth:
-        values.ReadFloat(width);
-        return kParseTaken;
-    case kLabelFallOff:
-        values.ReadFloat(falloff);
-        return kParseTaken;
-    case kLabelConeAngle:
-        coneAngle = ReadScaled(values, 2);
-        return kParseTaken;
-    case kLabelSoftness:
-        softness = ReadScaled(values, 100);
-        return kParseTaken;
     case kHeaderEndLight:
         return kParseEnd;
     default:
@@ -145,7 +96,7 @@ int Light::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
         // The definition is looked up only now: nothing keeps a pointer into the Objects
         // folder from a section that never ends.
         return TakeShortcutDefinition(
-            *this, FindLightCacheByName(shortcutTo_, LightObjectsFolder()), shortcutTo_);
+            *this, FindLightCacheByName(shortcutTo_, GetProjectObjectsFolder()), shortcutTo_);
     }
     default:
         return VeskObject::ParseArg(stream, line, id) == kParseTaken ? kParseTaken : kParseNotTaken;

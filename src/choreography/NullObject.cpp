@@ -1,7 +1,6 @@
 // Null-object definitions and placements, and their sections.
 #include "choreography/NullObject.h"
 
-#include "app/Project.h"
 #include "choreography/Shortcuts.h"
 #include "foundation/KeywordIds.h"
 #include "foundation/MemoryPool.h"
@@ -17,11 +16,6 @@ constexpr int kMenuNullObjectCache = 231;
 constexpr int kMenuNullObject = 233;
 constexpr std::int32_t kHeaderEndNullObject = 1651;
 constexpr std::int32_t kHeaderEndNullObjectShortcut = 1655;
-
-const VeskObject* NullObjectsFolder() {
-    Project* project = GetCurrentProject();
-    return project ? project->GetObjectsFolder() : nullptr;
-}
 
 } // namespace
 
@@ -129,8 +123,8 @@ int NullObject::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id
     case kHeaderEndNullObjectShortcut: {
         // The definition is looked up only now: nothing keeps a pointer into the Objects
         // folder from a section that never ends.
-        return TakeShortcutDefinition(*this, FindNullObjectCache(shortcutTo_, NullObjectsFolder()),
-                                      shortcutTo_);
+        return TakeShortcutDefinition(
+            *this, FindNullObjectCache(shortcutTo_, GetProjectObjectsFolder()), shortcutTo_);
     }
     default:
         return VeskObject::ParseArg(stream, line, id) == kParseTaken ? kParseTaken : kParseNotTaken;

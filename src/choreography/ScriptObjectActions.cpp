@@ -3,17 +3,11 @@
 #include "animation/ActionCache.h"
 #include "animation/ActionCacheContainer.h"
 #include "animation/DopeSheet.h"
-#include "app/Project.h"
 #include "choreography/Chor.h"
 #include "choreography/ScriptObject.h"
 #include "platform/HostServices.h"
 
 namespace {
-
-ActionCacheContainer* PlacedActionsFolder() {
-    Project* project = GetCurrentProject();
-    return project ? project->GetActionsFolder() : nullptr;
-}
 
 // The scene evaluates again and its windows draw the object's new state.
 void ReevaluateScene(ScriptObject& object) {
@@ -28,7 +22,7 @@ void ReevaluateScene(ScriptObject& object) {
 } // namespace
 
 ActionCache* ScriptObject::InsertNewAction() {
-    ActionCacheContainer* folder = PlacedActionsFolder();
+    ActionCacheContainer* folder = GetProjectActionsFolder();
     ActionCache* cache = folder ? folder->NewActionCache(false) : nullptr;
     if (!cache || !Action::ActionWithOwner(this, cache))
         return nullptr;
@@ -39,7 +33,7 @@ ActionCache* ScriptObject::InsertNewAction() {
 }
 
 Action* ScriptObject::ImportAction() {
-    ActionCacheContainer* folder = PlacedActionsFolder();
+    ActionCacheContainer* folder = GetProjectActionsFolder();
     ActionCache* cache = folder ? folder->ImportActionFile(false) : nullptr;
     Action* action = cache ? Action::ActionWithOwner(this, cache) : nullptr;
     if (!action)
@@ -56,7 +50,7 @@ Action* ScriptObject::ImportAction() {
 }
 
 DopeSheet* ScriptObject::ImportDopeSheet() {
-    ActionCacheContainer* folder = PlacedActionsFolder();
+    ActionCacheContainer* folder = GetProjectActionsFolder();
     DopeSheetCache* cache = folder ? folder->ImportDopeSheetFile(false) : nullptr;
     DopeSheet* sheet = cache ? DopeSheet::DopeSheetWithOwner(this, cache) : nullptr;
     if (!sheet)

@@ -14,3 +14,7 @@ ProjectSeam* GetProjectSeam() {
 void InstallProjectSeam(ProjectSeam* seam) {
     installedSeam = seam;
 }
+
+VeskObject* FindProjectFolder(ProjectFolder which) {
+    return installedSeam ? installedSeam->GetFolder(which) : nullptr;
+}

@@ -6,6 +6,9 @@
 class String;
 class VeskObject;
 
+// The open project's folders of definitions.
+enum class ProjectFolder { Objects, Actions, Materials };
+
 class ProjectSeam {
 public:
     virtual ~ProjectSeam() = default;
@@ -21,9 +24,13 @@ public:
     // ReinsertObjectItem of the project bar).
     virtual void RemoveObjectItem(VeskObject& object) = 0;
     virtual void ReinsertObjectItem(VeskObject& object) = 0;
+    // The open project's folder; null without a project.
+    virtual VeskObject* GetFolder(ProjectFolder which) = 0;
 };
 
 // The installed answers, or null.
 ProjectSeam* GetProjectSeam();
 // Installs `seam` (not owned; must outlive its use); null removes it.
 void InstallProjectSeam(ProjectSeam* seam);
+// The open project's folder; null without a project or without installed answers.
+VeskObject* FindProjectFolder(ProjectFolder which);

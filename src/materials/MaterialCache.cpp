@@ -1,7 +1,6 @@
 // The material definition: its tree and the animation of the tree at a time.
 #include "materials/MaterialCache.h"
 
-#include "app/Project.h"
 #include "foundation/IconImage.h"
 #include "materials/MaterialCacheContainer.h"
 #include "materials/MaterialNode.h"
@@ -11,9 +10,8 @@ MaterialCache::MaterialCache() = default;
 
 MaterialCache::MaterialCache(const String& path) {
     SetName(path);
-    if (Project* project = GetCurrentProject())
-        if (MaterialCacheContainer* folder = project->GetMaterialsFolder())
-            folder->AppendChild(this);
+    if (MaterialCacheContainer* folder = GetProjectMaterialsFolder())
+        folder->AppendChild(this);
 }
 
 MaterialCache::~MaterialCache() {

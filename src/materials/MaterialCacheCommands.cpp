@@ -3,7 +3,6 @@
 #include "materials/MaterialCache.h"
 #include "materials/MaterialCacheContainer.h"
 
-#include "app/Project.h"
 #include "app/VeskApp.h"
 #include "foundation/FileDialogs.h"
 #include "foundation/IconButton.h"

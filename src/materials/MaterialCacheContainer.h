@@ -22,3 +22,6 @@ public:
     // lacks it. Null on Cancel or when the file cannot be read (the user has been told).
     MaterialCache* ImportMaterial(bool select);
 };
+
+// The open project's Materials folder; null without a project.
+MaterialCacheContainer* GetProjectMaterialsFolder();

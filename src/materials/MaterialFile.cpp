@@ -2,18 +2,10 @@
 // (".mat") that a bound material is kept in, and finding or loading a material file by path.
 #include "materials/MaterialCache.h"
 
-#include "app/Project.h"
-#include "foundation/FileReference.h"
-#include "foundation/FileStream.h"
 #include "foundation/IconImage.h"
-#include "foundation/LocateFile.h"
 #include "foundation/MemoryStream.h"
-#include "foundation/OwnFile.h"
-#include "foundation/ShellMessages.h"
-#include "materials/MaterialCacheContainer.h"
+#include "foundation/OwnFileLoad.h"
 #include "materials/MaterialSections.h"
-
-#include <vector>
 
 namespace {
 
@@ -32,6 +24,9 @@ bool WriteMaterialFile(MaterialCache& cache) {
                         [&](VeskStream& stream) { WriteBody(cache, stream); });
 }
 
+const OwnFileKind<MaterialCache> kMaterialFile{kInvalidMaterialFile,
+                                               &MaterialCache::ReadMaterialFile};
+
 // The closing header of a "MATERIAL" section: a bound material reads its file.
 int EndMaterialSection(MaterialCache& cache) {
     if (cache.IsEmbedded()) {
@@ -43,20 +38,7 @@ int EndMaterialSection(MaterialCache& cache) {
     if (cache.GetName().IsEmpty())
         return kParseEnd;
     // The section holds the file as a reference relative to the project file.
-    String path = cache.GetName().FromReference();
-    const String kept = path;
-    MemoryStream file;
-    if (!file.OpenFile(path, VeskStream::kRead | VeskStream::kBinaryMarker))
-        return DropOrStopLoading();
-    cache.SetFlags(ObjectFlags::HasFile);
-    cache.SetName(path);
-    if (!cache.ReadMaterialFile(file)) {
-        ShowMessage(FormatString1(kInvalidMaterialFile, path), kMessageInformation);
-        return DropOrStopLoading();
-    }
-    if (!SameName(path, kept))
-        cache.SetModified();
-    return kParseEnd;
+    return ReadReferredFile(kMaterialFile, cache, cache.GetName().FromReference());
 }
 
 MaterialCache* AsMaterialCache(VeskObject* object) {
@@ -122,65 +104,26 @@ int MaterialCache::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t
 }
 
 bool MaterialCache::ReadMaterialFile(VeskStream& stream) {
-    // A file that holds a material section naming itself, directly or through another material
-    // file, would be read without end. Materials are read on the user-interface thread only.
-    static std::vector<String> filesBeingRead;
-    for (const String& path : filesBeingRead)
-        if (path.Equals(GetName()))
-            return false;
-    filesBeingRead.push_back(GetName());
-    ReferenceFolderScope folder(GetName());
-    readingOwnFile_ = true;
-    const bool complete = LoadComplete(stream);
-    readingOwnFile_ = false;
-    filesBeingRead.pop_back();
+    const bool complete = LoadOwnFileInChain(*this, stream, readingOwnFile_);
     if (complete)
         ClearModifiedMarks(*this);
     return complete;
 }
 
 MaterialCache* FindOrLoadMaterialFile(const String& name, bool addToTree, bool select) {
-    Project* project = GetCurrentProject();
-    MaterialCacheContainer* folder = project ? project->GetMaterialsFolder() : nullptr;
+    VeskObject* folder = FindProjectFolder(ProjectFolder::Materials);
     if (!folder)
         return nullptr;
     String path(name);
-    FindFile(path);
-    for (VeskObject* child = folder->GetFirstChild(); child; child = child->GetNextSibling())
-        if (MaterialCache* cache = AsMaterialCache(child);
-            cache && SameName(cache->GetName(), path))
-            return cache;
+    if (MaterialCache* cache = FindOwnFileObject<MaterialCache>(path, *folder))
+        return cache;
     // Files written before materials were named by their paths hold the Name text instead.
     for (VeskObject* child = folder->GetFirstChild(); child; child = child->GetNextSibling())
         if (MaterialCache* cache = AsMaterialCache(child);
             cache && !cache->nameAsRead.IsEmpty() && SameName(cache->nameAsRead, name))
             return cache;
-    if (project->IsFileListed(path))
-        return nullptr;
-    // The cache joins the folder only once it is whole, so a file that fails leaves the folder
-    // as it was.
-    auto* cache = new MaterialCache;
-    if (!cache)
-        return nullptr;
-    auto refuse = [&](bool tellUser) -> MaterialCache* {
-        if (tellUser)
-            ShowMessage(FormatString1(kInvalidMaterialFile, path), kMessageInformation);
-        delete cache;
-        return nullptr;
-    };
-    cache->SetName(path);
-    if (!cache->IsFileOfKind(path))
-        return refuse(true);
-    cache->ClearEmbedded();
-    cache->SetFlags(ObjectFlags::HasFile);
-    MemoryStream file;
-    if (!file.OpenFile(path, VeskStream::kRead | VeskStream::kBinaryMarker))
-        return refuse(false);
-    cache->SetName(path);
-    if (!cache->ReadMaterialFile(file))
-        return refuse(true);
-    folder->AppendChild(cache);
-    if (addToTree) {
+    MaterialCache* cache = LoadOwnFileObject(kMaterialFile, path, *folder);
+    if (cache && addToTree) {
         cache->AddToProjectTree(select);
         cache->UpdateTreeIcons();
     }

@@ -51,6 +51,7 @@ public:
     // children and the placed instances.
     ~FigureCache() override;
 
+    static constexpr int kTypeId = kTypeFigureCache;
     int GetTypeId() const override { return kTypeFigureCache; }
     bool IsFileHeader(const Header& header) const override;
     void ChildRemoved(VeskObject* child) override;

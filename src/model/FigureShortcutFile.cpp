@@ -2,11 +2,10 @@
 // its model by file reference, and "PATHFIGURE" of a placed path, which carries its model.
 #include "model/Figure.h"
 
-#include "app/Project.h"
 #include "foundation/KeywordIds.h"
 #include "foundation/MemoryStream.h"
+#include "foundation/OwnFileLoad.h"
 #include "model/FigureCache.h"
-#include "model/ObjectCacheContainer.h"
 #include "model/PathFigure.h"
 
 namespace {
@@ -54,22 +53,6 @@ std::uint32_t DrawModeOfWord(const String& word) {
     return kShortcutDrawModeCurved;
 }
 
-// The model a "ShortcutTo" names: an embedded model by its name as written, otherwise the
-// model of the file the reference leads to, loaded into the Objects folder when it lacks it.
-FigureCache* FindShortcutModel(const String& written) {
-    Project* project = GetCurrentProject();
-    ObjectCacheContainer* folder = project ? project->GetObjectsFolder() : nullptr;
-    if (!folder || written.IsEmpty())
-        return nullptr;
-    for (VeskObject* child = folder->GetFirstChild(); child; child = child->GetNextSibling()) {
-        if (child->GetTypeId() == kTypeFigureCache && child->IsEmbedded() &&
-            SameName(child->GetName(), written))
-            return static_cast<FigureCache*>(child);
-    }
-    String path = written.FromReference();
-    return FindOrLoadModelFile(path, folder, false);
-}
-
 } // namespace
 
 bool Figure::Save(VeskStream& stream) {
@@ -96,7 +79,10 @@ int Figure::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
     case kLabelShortcutTo: {
         String written("");
         line.ReadLine(written);
-        modelNamed_ = FindShortcutModel(written);
+        modelNamed_ = FindShortcutDefinition<FigureCache>(
+            written, ProjectFolder::Objects, [](String& path, VeskObject* folder) {
+                return FindOrLoadModelFile(path, folder, false);
+            });
         return modelNamed_ ? kParseTaken : kParseDiscard;
     }
     case kLabelDrawModeOverride:

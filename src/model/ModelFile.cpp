@@ -3,19 +3,14 @@
 // step that rebuilds what files do not hold.
 #include "model/FigureCache.h"
 
-#include "app/Project.h"
 #include "foundation/FileReference.h"
-#include "foundation/FileStream.h"
 #include "foundation/IconImage.h"
-#include "foundation/LocateFile.h"
 #include "foundation/MemoryStream.h"
-#include "foundation/OwnFile.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/OwnFileLoad.h"
 #include "model/ModelFile.h"
 #include "model/SegmentCache.h"
 
 #include "foundation/KeywordIds.h"
-#include <vector>
 
 namespace {
 
@@ -59,31 +54,21 @@ bool WriteModelFile(FigureCache& model) {
     });
 }
 
-int RefuseModel(const String& path) {
-    ShowMessage(FormatString1(kInvalidModelFile, path), kMessageInformation);
-    return DropOrStopLoading();
-}
+const OwnFileKind<FigureCache> kModelFile{kInvalidModelFile, &FigureCache::ReadModelFile, false,
+                                          false, [](FigureCache& model) { model.FinishLoad(); }};
 
 // The closing header of a "FIGURE" section: the model file of a referring section is read,
 // then the after-load step runs.
 int EndFigureSection(FigureCache& model) {
     if (model.loadDamaged) {
         const String& file = GetReferenceDocumentPath();
-        return RefuseModel(model.IsEmbedded() && !file.IsEmpty() ? file : model.GetName());
+        return RefuseOwnFile(kInvalidModelFile,
+                             model.IsEmbedded() && !file.IsEmpty() ? file : model.GetName());
     }
     if (!model.IsEmbedded() && !model.GetName().IsEmpty()) {
-        String kept = model.GetName();
-        String path = kept;
-        MemoryStream file;
-        if (!file.OpenFile(path, VeskStream::kRead | VeskStream::kBinaryMarker))
-            return DropOrStopLoading();
-        model.SetFlags(ObjectFlags::HasFile);
-        model.SetName(path);
-        if (!model.ReadModelFile(file))
-            return RefuseModel(path);
-        file.ReleaseContents();
-        if (!SameName(path, kept))
-            model.SetModified();
+        if (int refused = ReadReferredFile(kModelFile, model, model.GetName());
+            refused != kParseEnd)
+            return refused;
     }
     model.FinishLoad();
     return kParseEnd;
@@ -208,21 +193,8 @@ int FigureCache::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t i
 }
 
 bool FigureCache::ReadModelFile(VeskStream& stream) {
-    // A file that names itself, directly or through another model file, would be read
-    // without end. Models are read on the user-interface thread only.
-    static std::vector<String> filesBeingRead;
-    for (const String& path : filesBeingRead) {
-        if (path.Equals(GetName()))
-            return false;
-    }
-    filesBeingRead.push_back(GetName());
-    ReferenceFolderScope folder(GetName());
     loadDamaged = false;
-    readingOwnFile = true;
-    bool complete = LoadComplete(stream);
-    readingOwnFile = false;
-    filesBeingRead.pop_back();
-    return complete && !loadDamaged;
+    return LoadOwnFileInChain(*this, stream, readingOwnFile) && !loadDamaged;
 }
 
 void FigureCache::FinishLoad() {
@@ -245,40 +217,5 @@ void FigureCache::FinishLoad() {
 }
 
 FigureCache* FindOrLoadModelFile(String& path, VeskObject* folder, bool select) {
-    FindFile(path);
-    for (VeskObject* child = folder->GetFirstChild(); child; child = child->GetNextSibling()) {
-        if (child->GetTypeId() == kTypeFigureCache && child->GetName().Equals(path))
-            return static_cast<FigureCache*>(child);
-    }
-    Project* project = GetCurrentProject();
-    if (project && project->IsFileListed(path))
-        return nullptr;
-    // The model joins the folder only once it is whole, so a file that fails leaves the
-    // folder as it was.
-    FigureCache* model = new FigureCache;
-    if (!model)
-        return nullptr;
-    auto refuse = [&](bool tellUser) -> FigureCache* {
-        if (tellUser)
-            ShowMessage(FormatString1(kInvalidModelFile, path), kMessageInformation);
-        delete model;
-        return nullptr;
-    };
-    model->SetName(path);
-    if (!model->IsFileOfKind(path))
-        return refuse(true);
-    model->ClearEmbedded();
-    model->SetFlags(ObjectFlags::HasFile);
-    MemoryStream file;
-    if (!file.OpenFile(path, VeskStream::kRead | VeskStream::kBinaryMarker))
-        return refuse(false);
-    model->SetName(path);
-    if (!model->ReadModelFile(file))
-        return refuse(true);
-    // The after-load step of a large model takes the memory the file's bytes held.
-    file.ReleaseContents();
-    model->FinishLoad();
-    folder->AppendChild(model);
-    model->AddToProjectTree(select);
-    return model;
+    return FindOrLoadOwnFile(kModelFile, path, *folder, select);
 }

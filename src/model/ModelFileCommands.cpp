@@ -2,7 +2,6 @@
 #include "model/FigureCache.h"
 
 #include "app/OwnFile.h"
-#include "app/Project.h"
 #include "app/VeskApp.h"
 #include "model/ObjectCacheContainer.h"
 
@@ -15,8 +14,8 @@ constexpr int kSaveAsFilePage = 208;
 // The folder whose models share the project's file titles: the project's Objects folder, or
 // the model's own parent outside a project.
 const VeskObject* ModelFolderOf(const FigureCache& model) {
-    if (Project* project = GetCurrentProject(); project && project->GetObjectsFolder())
-        return project->GetObjectsFolder();
+    if (const VeskObject* folder = GetProjectObjectsFolder())
+        return folder;
     return model.GetParent();
 }
 

@@ -6,6 +6,7 @@
 #include "choreography/LightCache.h"
 #include "choreography/NullObject.h"
 #include "foundation/FileDialogs.h"
+#include "foundation/ProjectSeam.h"
 #include "foundation/ShellMessages.h"
 #include "foundation/VeskStream.h"
 #include "model/FigureCache.h"
@@ -111,4 +112,8 @@ FigureCache* ObjectCacheContainer::ImportModel(bool select) {
         return nullptr;
     WaitCursor wait;
     return FindOrLoadModelFile(path, this, select);
+}
+
+ObjectCacheContainer* GetProjectObjectsFolder() {
+    return static_cast<ObjectCacheContainer*>(FindProjectFolder(ProjectFolder::Objects));
 }

@@ -64,3 +64,6 @@ protected:
 private:
     FolderKind kind_;
 };
+
+// The open project's Objects folder; null without a project.
+ObjectCacheContainer* GetProjectObjectsFolder();

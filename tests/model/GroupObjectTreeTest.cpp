@@ -127,6 +127,7 @@ public:
     }
     void RemoveObjectItem(VeskObject&) override {}
     void ReinsertObjectItem(VeskObject&) override {}
+    VeskObject* GetFolder(ProjectFolder) override { return nullptr; }
 
     VeskObject* current = nullptr;
 };

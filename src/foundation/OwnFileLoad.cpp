@@ -1,0 +1,17 @@
+// The steps of reading an own file that do not depend on the object's kind.
+#include "foundation/OwnFileLoad.h"
+
+#include "foundation/FileReference.h"
+
+bool LoadOwnFile(VeskObject& object, VeskStream& stream, bool& reading) {
+    ReferenceFolderScope folder(object.GetName());
+    reading = true;
+    const bool complete = object.LoadComplete(stream);
+    reading = false;
+    return complete;
+}
+
+int RefuseOwnFile(const char* invalidText, const String& path) {
+    ShowMessage(FormatString1(invalidText, path), kMessageInformation);
+    return DropOrStopLoading();
+}
