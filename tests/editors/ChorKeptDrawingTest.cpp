@@ -1,5 +1,5 @@
 // A choreography window replays the kept lines of the placed models that did not change, and
-// a pick may redraw only the rectangle where the old and the new current object drew: after
+// a pick redraws only the rectangle where the old and the new current object drew: after
 // picks and after every kind of change to what a placed model's drawing reads (its keys, the
 // time, the draw modes, its model's points, the view), the window shows what a redraw that
 // keeps nothing shows.
@@ -348,10 +348,9 @@ TEST_F(ChorKeptDrawingTest, PicksRedrawingARectangleShowWhatRedrawsKeepingNothin
             }
             return windows;
         };
-        // A pick ends with the view drawn whole (its axes turn with the new handles), so a
-        // rectangle is redrawn first only where the handles, the axes and both objects lie in
-        // a small part of the view; kept or not, the pictures are the same.
+        const std::size_t before = Context().keptFigures.Record().RectangleRedraws();
         const std::vector<QImage> kept = run(false);
+        EXPECT_GE(Context().keptFigures.Record().RectangleRedraws(), before + 4);
         const std::vector<QImage> afresh = run(true);
         EXPECT_EQ(Context().keptFigures.Record().RectangleRedraws(), 0u);
         for (std::size_t i = 0; i < steps.size(); ++i) {

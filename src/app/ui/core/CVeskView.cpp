@@ -216,6 +216,18 @@ void CVeskView::DrawAfterStep() {
     DrawNow();
 }
 
+void CVeskView::ShowSelectionChange() {
+    if (sceneDrawHolds > 0 || !renderInfo || !renderInfo->HasFlag(kRenderBufferReady)) {
+        DrawAfterStep();
+        return;
+    }
+    RenderInfo& view = *renderInfo;
+    view.dirtyRect = UnionOf(view.dirtyRect, view.previousDirtyRect);
+    DrawOverlays();
+    PresentAndRollDirtyRect();
+    PresentAxisCorner();
+}
+
 void CVeskView::DrawOverlays() {
     if (!renderInfo)
         return;
