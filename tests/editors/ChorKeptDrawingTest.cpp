@@ -4,6 +4,7 @@
 // time, the draw modes, its model's points, the view), the window shows what a redraw that
 // keeps nothing shows.
 #include "ChorWindowFixture.h"
+#include "FullRedrawComparison.h"
 
 #include "animation/Constraint.h"
 #include "animation/SkeletalChannel.h"
@@ -104,10 +105,33 @@ TEST_F(ChorKeptDrawingTest, PicksAmongKeptBoxesShowWhatAWholeRedrawShows) {
         SCOPED_TRACE("box " + std::to_string(index));
         Click(WindowOf(boxes[index]->matrix3.TransformPoint(Vec3(5, 10, 5))));
         ASSERT_EQ(GetCurrentProject()->GetCurrentScriptObject(), boxes[index]);
+        // What the pick itself shows, handles and axes included.
+        const RedrawDifference picked = DifferenceFromFullRedraw(*chorView);
+        EXPECT_EQ(picked.pixels, 0) << picked;
         Redraw();
         const QImage replayed = Window();
         EXPECT_TRUE(replayed == WindowDrawnAfresh());
         Redraw();
+    }
+}
+
+// A pick right after another redraws a rectangle of the view (after a whole draw the view
+// reads otherwise than a pick's walk): the window shows what a whole redraw shows, the axes
+// turned by the new handles and the old handles gone.
+TEST_F(ChorKeptDrawingTest, APickRightAfterAnotherShowsWhatAWholeRedrawShows) {
+    ASSERT_NO_FATAL_FAILURE(OpenStageWithBoxes());
+    Redraw();
+    Redraw();
+    const std::pair<int, int> picks[] = {{2, 5}, {0, 7}, {5, 6}, {7, 0}};
+    for (const auto& [first, second] : picks) {
+        SCOPED_TRACE("box " + std::to_string(first) + " then " + std::to_string(second));
+        Click(WindowOf(boxes[first]->matrix3.TransformPoint(Vec3(5, 10, 5))));
+        const std::size_t rectangles = Context().keptFigures.Record().RectangleRedraws();
+        Click(WindowOf(boxes[second]->matrix3.TransformPoint(Vec3(5, 10, 5))));
+        ASSERT_EQ(GetCurrentProject()->GetCurrentScriptObject(), boxes[second]);
+        EXPECT_EQ(Context().keptFigures.Record().RectangleRedraws(), rectangles + 1);
+        const RedrawDifference picked = DifferenceFromFullRedraw(*chorView);
+        EXPECT_EQ(picked.pixels, 0) << picked;
     }
 }
 
