@@ -242,7 +242,7 @@ bool CMainFrame::IsActiveViewMode(int mode) const {
     return view && view->renderInfo && view->renderInfo->viewMode.IsMode(mode);
 }
 
-void CMainFrame::OnWorkbookWindowShown(CMDIChildWnd& frame) {
+void CMainFrame::OnDocumentWindowShown(CMDIChildWnd& frame) {
     // Once the window's panes have taken their new sizes.
     QTimer::singleShot(0, &frame, [window = &frame] {
         if (auto* view = dynamic_cast<CVeskView*>(window->GetActiveView()))

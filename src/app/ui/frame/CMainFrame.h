@@ -69,7 +69,7 @@ public:
     // document's title, " *" while the project is modified.
     void OnUpdateFrameTitle(bool addToTitle) override;
     // Its view draws for the size it has now.
-    void OnWorkbookWindowShown(CMDIChildWnd& frame) override;
+    void OnDocumentWindowShown(CMDIChildWnd& frame) override;
     // The caption when the project's modified state and the caption's mark disagree, then the
     // caption of every document window.
     void UpdateFrameTitles();
