@@ -6,7 +6,7 @@
 #include "display/D3DDisplayList.h"
 #include "display/D3DGABuffer.h"
 #include "display/D3DGADriver.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 #include "render/ShadeContext.h"
 
 #include <benchmark/benchmark.h>

@@ -7,7 +7,7 @@
 #include "support/ReferenceScene.h"
 
 #include "foundation/MemoryPool.h"
-#include "render/PatchPass.h"
+#include "render/final/PatchPass.h"
 #include "render/TessellationContext.h"
 #include "render/TriangleConsumer.h"
 

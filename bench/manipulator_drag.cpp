@@ -34,7 +34,7 @@
 #include "model/ControlPointList.h"
 #include "model/FigureCache.h"
 #include "model/SegmentCache.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 #include "support/PosedSheetScene.h"
 #include "support/ReferenceScene.h"
 #include "support/WindowlessView.h"

@@ -11,7 +11,7 @@
 #include "model/FigureCache.h"
 #include "model/ObjectCacheContainer.h"
 #include "platform/HeadlessHost.h"
-#include "render/RayScene.h"
+#include "render/ray/RayScene.h"
 #include "render/RenderInfo.h"
 #include "render/TessellationContext.h"
 #include "support/BenchScenes.h"

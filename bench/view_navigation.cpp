@@ -16,7 +16,7 @@
 #include "model/FigureCache.h"
 #include "model/SegmentCache.h"
 #include "platform/HeadlessHost.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 #include "render/ShadeContext.h"
 
 #include <QApplication>

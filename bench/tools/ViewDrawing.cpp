@@ -19,7 +19,7 @@
 #include "model/FigureCache.h"
 #include "model/ModelFile.h"
 #include "model/ObjectCacheContainer.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 #include "render/RenderInfo.h"
 
 #include <algorithm>

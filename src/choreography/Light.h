@@ -6,7 +6,7 @@
 
 #include "choreography/ScriptObject.h"
 #include "foundation/Vector.h"
-#include "render/ShadowDepthMap.h"
+#include "render/final/ShadowDepthMap.h"
 
 #include <array>
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include "model/CurveEvaluation.h"
 #include "model/ScreenSegments.h"
 #include "model/SegmentCache.h"
-#include "render/InteractiveRenderOptions.h"
+#include "render/interactive/InteractiveRenderOptions.h"
 #include "render/RenderInfo.h"
 
 #include <algorithm>

@@ -20,7 +20,7 @@
 #include "model/FigureCache.h"
 #include "model/Segment.h"
 #include "platform/HostServices.h"
-#include "render/BoneDrawing.h"
+#include "render/interactive/BoneDrawing.h"
 #include "render/RenderInfo.h"
 
 #include <cmath>

@@ -22,7 +22,7 @@
 #include "model/PathFigure.h"
 #include "model/TypeCodes.h"
 #include "platform/HostServices.h"
-#include "render/BoneDrawing.h"
+#include "render/interactive/BoneDrawing.h"
 #include "render/RenderInfo.h"
 
 #include <cmath>

@@ -12,7 +12,7 @@
 #include "model/SegmentCache.h"
 #include "modeler/CFigureDoc.h"
 #include "modeler/ModelerToolButtons.h"
-#include "render/ModelViewPreferences.h"
+#include "render/interactive/ModelViewPreferences.h"
 #include "render/RenderInfo.h"
 
 namespace {

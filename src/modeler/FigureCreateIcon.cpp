@@ -10,7 +10,7 @@
 #include "modeler/CFigureDoc.h"
 #include "modeler/ModelIcon.h"
 #include "platform/HostServices.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <memory>
 

@@ -13,7 +13,7 @@
 #include "modeler/RegionPreviewSink.h"
 #include "modeler/RegionRender.h"
 #include "platform/HostServices.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -12,7 +12,7 @@
 #include "model/Patch.h"
 #include "model/Segment.h"
 #include "model/SegmentCache.h"
-#include "render/PatchPass.h"
+#include "render/final/PatchPass.h"
 #include "render/RenderHost.h"
 #include "render/RenderInfo.h"
 #include "render/TessellationContext.h"

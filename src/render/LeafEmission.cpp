@@ -8,7 +8,7 @@
 #include "model/Patch.h"
 #include "model/PatchMapCoordinates.h"
 #include "model/SegmentCache.h"
-#include "render/PolyRenderInfo.h"
+#include "render/output/PolyRenderInfo.h"
 #include "render/RenderInfo.h"
 #include "render/ShadeContext.h"
 #include "render/TessellationContext.h"

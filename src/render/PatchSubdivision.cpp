@@ -5,7 +5,7 @@
 #include "model/ControlPoint.h"
 #include "model/Patch.h"
 #include "model/SegmentCache.h"
-#include "render/InteractiveRenderOptions.h"
+#include "render/interactive/InteractiveRenderOptions.h"
 #include "render/RenderInfo.h"
 #include "render/TessellationContext.h"
 #include "render/TessellationMetrics.h"

@@ -5,7 +5,7 @@
 
 #include "foundation/Matrix.h"
 #include "foundation/ModeContainer.h"
-#include "render/FrameBuffer.h"
+#include "render/final/FrameBuffer.h"
 #include "render/RenderPause.h"
 
 #include <algorithm>

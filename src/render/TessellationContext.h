@@ -7,8 +7,8 @@
 #include "foundation/Matrix.h"
 #include "model/PatchPiece.h"
 #include "render/CornerShading.h"
-#include "render/FrameBuffer.h"
-#include "render/RayQuery.h"
+#include "render/final/FrameBuffer.h"
+#include "render/ray/RayQuery.h"
 
 #include <cstdint>
 

@@ -20,7 +20,7 @@
 #include "foundation/MemoryPool.h"
 #include "framework/CMDIChildWnd.h"
 #include "framework/CMenu.h"
-#include "render/ChannelViewPrefs.h"
+#include "render/interactive/ChannelViewPrefs.h"
 #include "render/RenderInfo.h"
 
 #include <QAbstractButton>

@@ -19,7 +19,7 @@
 #include "app/ui/frame/CPropertyBar.h"
 #include "foundation/MemoryPool.h"
 #include "manipulators/ChannelGroupManipulator.h"
-#include "render/ChannelViewPrefs.h"
+#include "render/interactive/ChannelViewPrefs.h"
 #include "render/RenderInfo.h"
 
 #include <QLineEdit>

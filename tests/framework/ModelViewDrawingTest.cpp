@@ -10,7 +10,7 @@
 #include "display/GADriver.h"
 #include "framework/ViewWindow.h"
 #include "model/BoneCache.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 #include "render/TessellationContext.h"
 
 #include <QImage>

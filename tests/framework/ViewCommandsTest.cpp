@@ -24,7 +24,7 @@
 #include "framework/SystemCursors.h"
 #include "framework/ViewWindow.h"
 #include "platform/Profile.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <QApplication>
 #include <QKeyEvent>

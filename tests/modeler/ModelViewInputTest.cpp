@@ -32,7 +32,7 @@
 #include "modeler/SculptUndo.h"
 #include "modeler/ui/CSelectObjectDialog.h"
 #include "platform/PropertyDialog.h"
-#include "render/ImageMapDrawing.h"
+#include "render/interactive/ImageMapDrawing.h"
 #include "render/RenderInfo.h"
 
 #include "display/D3DGABuffer.h"

@@ -18,7 +18,7 @@
 #include "modeler/CFigureDoc.h"
 #include "modeler/CFigureView.h"
 #include "platform/ShellMessages.h"
-#include "render/ModelViewPreferences.h"
+#include "render/interactive/ModelViewPreferences.h"
 #include "render/RenderInfo.h"
 
 #include <QAction>

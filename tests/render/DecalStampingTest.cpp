@@ -4,7 +4,7 @@
 #include "SceneTestSupport.h"
 
 #include "images/ImageBuffer.h"
-#include "render/DecalStamping.h"
+#include "render/interactive/DecalStamping.h"
 
 #include <gtest/gtest.h>
 

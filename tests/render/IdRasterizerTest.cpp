@@ -1,6 +1,6 @@
 // The visibility pass's scan conversion of micro-triangles into depths, patch numbers and
 // edge bits.
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 #include "render/TessellationContext.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "animation/FigureUpdate.h"
 #include "images/ImageBuffer.h"
 #include "images/Targa.h"
-#include "render/PatchPass.h"
+#include "render/final/PatchPass.h"
 
 #include <algorithm>
 #include <atomic>

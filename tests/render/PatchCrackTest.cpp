@@ -3,7 +3,7 @@
 #include "../model/ModelFileTestSupport.h"
 
 #include "model/ControlPointList.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 #include "render/TessellationContext.h"
 #include "render/TessellationProjection.h"
 

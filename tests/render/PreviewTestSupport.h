@@ -2,7 +2,7 @@
 // asked to paint.
 #pragma once
 
-#include "render/PreviewSink.h"
+#include "render/final/PreviewSink.h"
 #include "render/RenderInfo.h"
 
 #include <cstddef>

@@ -8,7 +8,7 @@
 #include "choreography/Camera.h"
 #include "images/ImageBuffer.h"
 #include "images/Rotoscope.h"
-#include "render/ProgressivePreview.h"
+#include "render/final/ProgressivePreview.h"
 #include "render/TessellationContext.h"
 
 #include <gtest/gtest.h>

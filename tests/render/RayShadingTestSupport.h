@@ -6,7 +6,7 @@
 #include "choreography/LightCache.h"
 #include "render/RenderInfo.h"
 #include "render/RenderObject.h"
-#include "render/ShadeSample.h"
+#include "render/final/ShadeSample.h"
 #include "render/TessellationContext.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // a figure's reset beside another figure's pieces, and a segment that stops keeping its own.
 #include "DisplacedTestSupport.h"
 
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 #include "render/RenderInfo.h"
 
 #include <gtest/gtest.h>

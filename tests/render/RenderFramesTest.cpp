@@ -13,8 +13,8 @@
 #include "images/AviWriter.h"
 #include "images/DibBlock.h"
 #include "platform/Profile.h"
-#include "render/RenderFileInfo.h"
-#include "render/RenderFilePanel.h"
+#include "render/output/RenderFileInfo.h"
+#include "render/output/RenderFilePanel.h"
 
 #include <gtest/gtest.h>
 

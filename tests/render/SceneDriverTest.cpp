@@ -8,7 +8,7 @@
 #include "model/BoneCache.h"
 #include "model/ControlPoint.h"
 #include "model/Patch.h"
-#include "render/PatchPass.h"
+#include "render/final/PatchPass.h"
 #include "render/TessellationProjection.h"
 
 #include <chrono>

@@ -9,7 +9,7 @@
 #include "choreography/Chor.h"
 #include "display/D3DGADriver.h"
 #include "model/Figure.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 #include "render/RenderHost.h"
 
 #include <array>

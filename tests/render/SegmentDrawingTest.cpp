@@ -7,7 +7,7 @@
 #include "model/EditSplineSeam.h"
 #include "model/FigureCache.h"
 #include "render/TessellationContext.h"
-#include "render/WireBox.h"
+#include "render/interactive/WireBox.h"
 
 #include <cmath>
 #include <limits>

@@ -5,7 +5,7 @@
 #include "animation/FigureUpdate.h"
 #include "choreography/Light.h"
 #include "choreography/LightCache.h"
-#include "render/ShadowPass.h"
+#include "render/final/ShadowPass.h"
 
 #include <cmath>
 

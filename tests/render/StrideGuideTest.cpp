@@ -7,7 +7,7 @@
 #include "animation/ActionCache.h"
 #include "animation/ActionCacheContainer.h"
 #include "app/Project.h"
-#include "render/StrideGuide.h"
+#include "render/interactive/StrideGuide.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include "TessellationTestSupport.h"
 
 #include "choreography/Light.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 #include "render/TessellationProjection.h"
 
 #include <algorithm>

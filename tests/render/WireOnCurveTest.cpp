@@ -11,7 +11,7 @@
 #include "model/Figure.h"
 #include "model/FigureCache.h"
 #include "model/Patch.h"
-#include "render/InteractiveRenderOptions.h"
+#include "render/interactive/InteractiveRenderOptions.h"
 #include "render/RenderInfo.h"
 
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 #include "foundation/VeskObject.h"
 #include "platform/HostServices.h"
 #include "render/RenderInfo.h"
-#include "render/StrideGuide.h"
+#include "render/interactive/StrideGuide.h"
 
 #include <QLineEdit>
 
