@@ -7,9 +7,9 @@
 #include "support/ReferenceScene.h"
 
 #include "foundation/MemoryPool.h"
-#include "render/final/PatchPass.h"
 #include "render/TessellationContext.h"
 #include "render/TriangleConsumer.h"
+#include "render/final/PatchPass.h"
 
 #include <benchmark/benchmark.h>
 

@@ -18,10 +18,10 @@
 #include "model/Figure.h"
 #include "platform/HeadlessHost.h"
 #include "platform/Profile.h"
+#include "render/final/ShadowPass.h"
 #include "render/interactive/InterfaceRenderInfo.h"
 #include "render/output/RenderFileInfo.h"
 #include "render/output/RenderFilePanel.h"
-#include "render/final/ShadowPass.h"
 #include "support/BenchScenes.h"
 
 #include <benchmark/benchmark.h>

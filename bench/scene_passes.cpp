@@ -3,8 +3,8 @@
 // 4 and all workers: milliseconds per pass.
 #include "support/ReferenceScene.h"
 
-#include "render/interactive/InterfaceRenderInfo.h"
 #include "render/final/ShadowPass.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <benchmark/benchmark.h>
 

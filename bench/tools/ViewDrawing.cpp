@@ -19,8 +19,8 @@
 #include "model/FigureCache.h"
 #include "model/ModelFile.h"
 #include "model/ObjectCacheContainer.h"
-#include "render/interactive/InterfaceRenderInfo.h"
 #include "render/RenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <algorithm>
 #include <cstdio>

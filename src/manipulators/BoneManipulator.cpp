@@ -22,8 +22,8 @@
 #include "model/PathFigure.h"
 #include "model/TypeCodes.h"
 #include "platform/HostServices.h"
-#include "render/interactive/BoneDrawing.h"
 #include "render/RenderInfo.h"
+#include "render/interactive/BoneDrawing.h"
 
 #include <cmath>
 #include <cstring>

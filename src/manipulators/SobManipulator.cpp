@@ -15,8 +15,8 @@
 #include "model/BoneCache.h"
 #include "model/PathFigure.h"
 #include "model/Segment.h"
-#include "render/interactive/BoneDrawing.h"
 #include "render/RenderInfo.h"
+#include "render/interactive/BoneDrawing.h"
 #include "render/interactive/ViewRays.h"
 
 #include <cstring>

@@ -163,7 +163,7 @@ public:
     // time (selected as it is made) when the bone has none.
     void Select() override;
 
-    // ---- picking (render/BoneScreenLine.cpp)
+    // ---- picking (render/interactive/BoneScreenLine.cpp)
     // Whether the window point lies on the bone's line from pivot to end, placed by the bone's
     // view matrix (matrix 5): strictly between the ends along the line and within the larger
     // of 0.06 of the line's window length and the "Manipulators" size of it. A hit writes the

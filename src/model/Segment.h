@@ -36,7 +36,7 @@ public:
     // The tangent refresh over the definition's own points, then its border points.
     void RecomputeTangents();
 
-    // ---- interactive drawing (render/SegmentDrawing.cpp)
+    // ---- interactive drawing (render/interactive/SegmentDrawing.cpp)
     // The splines starting at the segment's points, their marks, its bone and its box, as
     // the pass (the walk's render kind) asks, into a new display list that becomes the draw
     // record; a mode override of 2 forces bound mode. 0 when done or nothing is drawn, 2 when
@@ -46,7 +46,7 @@ public:
     // Deletes the draw record.
     void AfterDraw() override;
     // Outlines the bounds of the bone's definition: the bone's view matrix is stored in it and
-    // made the context's current drawing matrix (render/WireBox.cpp). Always 0.
+    // made the context's current drawing matrix (render/interactive/WireBox.cpp). Always 0.
     static int DrawBounds(Bone& bone, DisplayList& list);
 
     // The list of the last draw, until the walk's after-draw; owned.

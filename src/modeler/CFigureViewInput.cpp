@@ -18,9 +18,9 @@
 #include "model/SegmentCache.h"
 #include "modeler/CFigureDoc.h"
 #include "platform/HostServices.h"
+#include "render/RenderInfo.h"
 #include "render/interactive/BonePick.h"
 #include "render/interactive/ImageMapDrawing.h"
-#include "render/RenderInfo.h"
 #include "render/interactive/SplinePick.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include "model/Patch.h"
 #include "model/Segment.h"
 #include "model/SegmentCache.h"
-#include "render/final/PatchPass.h"
 #include "render/RenderHost.h"
 #include "render/RenderInfo.h"
 #include "render/TessellationContext.h"
+#include "render/final/PatchPass.h"
 
 #include <memory>
 #include <utility>

@@ -13,16 +13,16 @@
 #include "model/Figure.h"
 #include "model/SegmentCache.h"
 #include "model/TypeCodes.h"
-#include "render/interactive/FigureDrawCache.h"
-#include "render/interactive/InterfaceRenderInfo.h"
 #include "render/InterruptibleWork.h"
-#include "render/final/PatchPass.h"
 #include "render/RenderHost.h"
 #include "render/RenderInfo.h"
+#include "render/TessellationContext.h"
+#include "render/final/PatchPass.h"
 #include "render/final/ShadingPass.h"
 #include "render/final/ShadowPass.h"
+#include "render/interactive/FigureDrawCache.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 #include "render/interactive/StrideGuide.h"
-#include "render/TessellationContext.h"
 
 #include <atomic>
 #include <chrono>

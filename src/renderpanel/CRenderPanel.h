@@ -4,8 +4,8 @@
 #pragma once
 
 #include "framework/CDialog.h"
-#include "render/output/RenderFilePanel.h"
 #include "render/RenderPause.h"
+#include "render/output/RenderFilePanel.h"
 #include "render/output/RenderStatistics.h"
 #include "renderpanel/CBitmapWnd.h"
 

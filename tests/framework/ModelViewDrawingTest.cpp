@@ -10,8 +10,8 @@
 #include "display/GADriver.h"
 #include "framework/ViewWindow.h"
 #include "model/BoneCache.h"
-#include "render/interactive/InterfaceRenderInfo.h"
 #include "render/TessellationContext.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <QImage>
 #include <QPixmap>

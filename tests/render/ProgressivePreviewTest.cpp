@@ -8,8 +8,8 @@
 #include "choreography/Camera.h"
 #include "images/ImageBuffer.h"
 #include "images/Rotoscope.h"
-#include "render/final/ProgressivePreview.h"
 #include "render/TessellationContext.h"
+#include "render/final/ProgressivePreview.h"
 
 #include <gtest/gtest.h>
 

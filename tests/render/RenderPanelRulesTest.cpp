@@ -2,10 +2,10 @@
 // steps, the presented part of the image, the Status page's values, the Options page's enable
 // rules and Browse's names; and the pause a render honours at its abort tests.
 #include "render/output/RenderPanelRules.h"
-#include "render/output/ImageWindowLayout.h"
-#include "render/interactive/InterfaceRenderInfo.h"
-#include "render/output/RenderFileInfo.h"
 #include "render/RenderPause.h"
+#include "render/interactive/InterfaceRenderInfo.h"
+#include "render/output/ImageWindowLayout.h"
+#include "render/output/RenderFileInfo.h"
 
 #include <gtest/gtest.h>
 

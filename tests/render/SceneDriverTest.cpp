@@ -8,8 +8,8 @@
 #include "model/BoneCache.h"
 #include "model/ControlPoint.h"
 #include "model/Patch.h"
-#include "render/final/PatchPass.h"
 #include "render/TessellationProjection.h"
+#include "render/final/PatchPass.h"
 
 #include <chrono>
 #include <set>

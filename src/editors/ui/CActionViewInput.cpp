@@ -28,8 +28,8 @@
 #include "model/TargetLifetimes.h"
 #include "model/TypeCodes.h"
 #include "platform/HostServices.h"
-#include "render/interactive/ImageMapDrawing.h"
 #include "render/RenderInfo.h"
+#include "render/interactive/ImageMapDrawing.h"
 #include "render/interactive/SplinePick.h"
 
 #include <utility>

@@ -16,8 +16,8 @@
 #include "model/FigureCache.h"
 #include "model/PathFigure.h"
 #include "platform/HostServices.h"
-#include "render/interactive/ImageMapDrawing.h"
 #include "render/RenderInfo.h"
+#include "render/interactive/ImageMapDrawing.h"
 #include "render/interactive/SplinePick.h"
 #include "render/interactive/ViewRays.h"
 

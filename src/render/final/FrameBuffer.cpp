@@ -4,8 +4,8 @@
 
 #include "foundation/MemoryPool.h"
 #include "images/DibBlock.h"
-#include "render/final/FragmentBlock.h"
 #include "render/RowWorkers.h"
+#include "render/final/FragmentBlock.h"
 
 #include <algorithm>
 #include <cmath>

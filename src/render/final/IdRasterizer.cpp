@@ -1,8 +1,8 @@
 // The visibility pass's scan conversion: micro-triangles walked in quarter-pixel sub-rows into
 // the frame buffer's depths, patch numbers and edge bits.
 #include "render/RenderInfo.h"
-#include "render/final/SpanInterpolation.h"
 #include "render/TessellationContext.h"
+#include "render/final/SpanInterpolation.h"
 
 #include <algorithm>
 #include <cmath>

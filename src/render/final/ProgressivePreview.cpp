@@ -1,8 +1,8 @@
 // The progressive preview's passes and the camera image origin of a view.
 #include "render/final/ProgressivePreview.h"
 
-#include "render/interactive/InterfaceRenderInfo.h"
 #include "render/TessellationContext.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <cstdint>
 

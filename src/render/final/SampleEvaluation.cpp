@@ -8,11 +8,11 @@
 #include "model/FigureCache.h"
 #include "model/PatchMapCoordinates.h"
 #include "model/Segment.h"
-#include "render/ray/RayMapLookup.h"
 #include "render/RenderInfo.h"
 #include "render/ShadeContext.h"
 #include "render/TessellationContext.h"
 #include "render/TessellationProjection.h"
+#include "render/ray/RayMapLookup.h"
 
 #include <algorithm>
 #include <cmath>

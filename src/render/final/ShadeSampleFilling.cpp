@@ -6,8 +6,8 @@
 #include "materials/MaterialCache.h"
 #include "materials/MaterialNode.h"
 #include "materials/Noise.h"
-#include "render/ray/ProjectionMapLookup.h"
 #include "render/final/ShadeSample.h"
+#include "render/ray/ProjectionMapLookup.h"
 
 #include <algorithm>
 #include <cmath>

@@ -15,14 +15,14 @@
 #include "model/Patch.h"
 #include "model/Segment.h"
 #include "model/SegmentCache.h"
-#include "render/final/PatchPass.h"
-#include "render/ray/RayMapLookup.h"
 #include "render/RenderInfo.h"
 #include "render/RowWorkers.h"
 #include "render/ShadeContext.h"
-#include "render/ray/SubdivisionStore.h"
 #include "render/TessellationContext.h"
 #include "render/TriangleConsumer.h"
+#include "render/final/PatchPass.h"
+#include "render/ray/RayMapLookup.h"
+#include "render/ray/SubdivisionStore.h"
 
 #include <algorithm>
 #include <memory>

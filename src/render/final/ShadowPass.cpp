@@ -5,10 +5,10 @@
 #include "choreography/Chor.h"
 #include "choreography/Light.h"
 #include "choreography/LightCache.h"
-#include "render/final/PatchPass.h"
 #include "render/ShadeContext.h"
 #include "render/TessellationContext.h"
 #include "render/TriangleConsumer.h"
+#include "render/final/PatchPass.h"
 
 #include <memory>
 

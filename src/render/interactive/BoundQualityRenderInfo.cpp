@@ -1,7 +1,7 @@
 // How a quick-preview context paints its window: sample points counted from the projection
 // centre, y upwards, turned into window pixels and colours.
-#include "render/interactive/InterfaceRenderInfo.h"
 #include "render/final/PreviewSink.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 namespace {
 

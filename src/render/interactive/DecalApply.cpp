@@ -7,8 +7,8 @@
 #include "images/Surface.h"
 #include "model/FigureCache.h"
 #include "platform/WaitCursor.h"
-#include "render/interactive/DecalStamping.h"
 #include "render/RenderInfo.h"
+#include "render/interactive/DecalStamping.h"
 
 namespace {
 

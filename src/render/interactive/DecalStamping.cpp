@@ -8,8 +8,8 @@
 #include "model/Figure.h"
 #include "model/FigureCache.h"
 #include "model/Patch.h"
-#include "render/interactive/ImageMapDrawing.h"
 #include "render/RenderInfo.h"
+#include "render/interactive/ImageMapDrawing.h"
 
 #include <unordered_set>
 

@@ -6,8 +6,8 @@
 #include "model/BoneCache.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
-#include "render/interactive/InterfaceRenderInfo.h"
 #include "render/RenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <algorithm>
 #include <cmath>

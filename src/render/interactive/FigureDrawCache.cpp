@@ -14,10 +14,10 @@
 #include "model/FigureCache.h"
 #include "model/Segment.h"
 #include "model/SegmentCache.h"
-#include "render/interactive/InteractiveRenderOptions.h"
-#include "render/interactive/ReadsWriter.h"
 #include "render/RenderHost.h"
 #include "render/TessellationContext.h"
+#include "render/interactive/InteractiveRenderOptions.h"
+#include "render/interactive/ReadsWriter.h"
 
 #include <algorithm>
 #include <typeinfo>

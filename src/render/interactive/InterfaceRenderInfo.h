@@ -2,8 +2,8 @@
 // from the one set of interactive render options, so a change through one view reaches all.
 #pragma once
 
-#include "render/interactive/FigureDrawCache.h"
 #include "render/RenderInfo.h"
+#include "render/interactive/FigureDrawCache.h"
 #include "render/interactive/SceneBoxCache.h"
 
 class PreviewSink;
@@ -31,9 +31,9 @@ public:
 };
 
 // The model view's context: it starts in modeling mode, answers the grid, normals and markers
-// from the model views' shared preferences (render/ModelViewPreferences.h), so switching the grid
-// in one model view switches it in all, and its render root is the model of the scene's top
-// object.
+// from the model views' shared preferences (render/interactive/ModelViewPreferences.h), so
+// switching the grid in one model view switches it in all, and its render root is the model of
+// the scene's top object.
 class ModelRenderInfo : public InterfaceRenderInfo {
 public:
     ModelRenderInfo();
@@ -63,7 +63,8 @@ public:
 };
 
 // The choreography view's context: it answers the grid and its spacing from the choreography
-// views' shared preferences (render/ChorViewPreferences.h), and its render root is the scene.
+// views' shared preferences (render/interactive/ChorViewPreferences.h), and its render root is
+// the scene.
 class ChorRenderInfo : public InterfaceRenderInfo {
 public:
     float GetGridSpacing() const override;

@@ -7,11 +7,11 @@
 #include "display/DriverSeam.h"
 #include "display/GADriver.h"
 #include "foundation/ViewProjection.h"
-#include "render/interactive/BoneDrawing.h"
-#include "render/interactive/ObjectGlyphs.h"
 #include "render/RenderHost.h"
 #include "render/RenderInfo.h"
 #include "render/TessellationContext.h"
+#include "render/interactive/BoneDrawing.h"
+#include "render/interactive/ObjectGlyphs.h"
 
 #include <cmath>
 

@@ -5,11 +5,11 @@
 #include "display/DisplayList.h"
 #include "display/DriverSeam.h"
 #include "display/GADriver.h"
-#include "render/interactive/BoneDrawing.h"
-#include "render/interactive/ObjectGlyphs.h"
 #include "render/RenderHost.h"
 #include "render/RenderInfo.h"
 #include "render/TessellationContext.h"
+#include "render/interactive/BoneDrawing.h"
+#include "render/interactive/ObjectGlyphs.h"
 
 namespace {
 

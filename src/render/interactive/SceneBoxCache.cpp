@@ -7,8 +7,8 @@
 #include "model/BoneCache.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
-#include "render/interactive/ReadsWriter.h"
 #include "render/RenderInfo.h"
+#include "render/interactive/ReadsWriter.h"
 
 #include <algorithm>
 

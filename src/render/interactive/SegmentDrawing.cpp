@@ -11,10 +11,10 @@
 #include "model/FigureCache.h"
 #include "model/Segment.h"
 #include "model/SegmentCache.h"
-#include "render/interactive/BoneDrawing.h"
 #include "render/RenderHost.h"
 #include "render/RenderInfo.h"
 #include "render/TessellationContext.h"
+#include "render/interactive/BoneDrawing.h"
 
 #include <cmath>
 

@@ -5,9 +5,9 @@
 #include "choreography/Camera.h"
 #include "foundation/ProfileHelpers.h"
 #include "foundation/ShellMessages.h"
+#include "render/SchemeBackground.h"
 #include "render/output/ImageWindowLayout.h"
 #include "render/output/RenderFilePanel.h"
-#include "render/SchemeBackground.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,10 +5,10 @@
 #include "images/Surface.h"
 #include "model/Patch.h"
 #include "model/PatchMapCoordinates.h"
-#include "render/ray/Quadrangle.h"
-#include "render/ray/RayMapLookup.h"
 #include "render/TessellationContext.h"
 #include "render/TessellationMetrics.h"
+#include "render/ray/Quadrangle.h"
+#include "render/ray/RayMapLookup.h"
 
 namespace {
 

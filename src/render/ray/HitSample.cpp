@@ -10,13 +10,13 @@
 #include "model/Patch.h"
 #include "model/Segment.h"
 #include "model/SegmentCache.h"
+#include "render/RenderInfo.h"
+#include "render/TessellationContext.h"
+#include "render/final/ShadeSample.h"
 #include "render/ray/PatchBounds.h"
 #include "render/ray/ProjectionMapLookup.h"
 #include "render/ray/Quadrangle.h"
 #include "render/ray/RayMapLookup.h"
-#include "render/RenderInfo.h"
-#include "render/final/ShadeSample.h"
-#include "render/TessellationContext.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,10 +8,10 @@
 #include "model/PointFrames.h"
 #include "model/Segment.h"
 #include "model/SegmentCache.h"
+#include "render/TessellationMetrics.h"
 #include "render/ray/FractalPatchBound.h"
 #include "render/ray/Quadrangle.h"
 #include "render/ray/RayQuery.h"
-#include "render/TessellationMetrics.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,12 +11,12 @@
 #include "model/PointCacheFill.h"
 #include "model/Segment.h"
 #include "model/SegmentCache.h"
+#include "render/RenderInfo.h"
+#include "render/RowWorkers.h"
+#include "render/final/PatchPass.h"
 #include "render/ray/FractalPatchBound.h"
 #include "render/ray/ParticleSystems.h"
 #include "render/ray/PatchBounds.h"
-#include "render/final/PatchPass.h"
-#include "render/RenderInfo.h"
-#include "render/RowWorkers.h"
 #include "render/ray/SubdivisionStore.h"
 
 #include <algorithm>
