@@ -167,7 +167,7 @@ void BoneManipulator::Refresh() {
         if (bone->chainLink && bone->chainLink->end && bone->chainLink->end->root)
             drawn = bone->chainLink->end->root;
     }
-    context->Render(drawn, 1, 1);
+    context->Render(drawn, 1, RenderKind::kStill);
     view->PresentWhole();
 }
 

@@ -79,7 +79,7 @@ public:
     void ReleaseModifiers() override { ReleaseModifierTable(); }
     // The figure's patches through the tessellator (render/FigurePatches.cpp): into the frame
     // buffer or a shadow map in the final passes, into a display list of the view otherwise.
-    int Draw(TessellationContext& context, int drawFlag, int kind) override;
+    int Draw(TessellationContext& context, int drawFlag, RenderKind kind) override;
     DisplayList* GetDisplayList() const override { return displayList; }
     // Whether an interactive draw shows the patches shaded: always in a shaded view, never in a
     // wireframe one, otherwise by the figure's own override or by a bone drawn shaded.

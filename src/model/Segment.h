@@ -41,7 +41,7 @@ public:
     // the pass (the walk's render kind) asks, into a new display list that becomes the draw
     // record; a mode override of 2 forces bound mode. 0 when done or nothing is drawn, 2 when
     // the abort bit stopped it, 1 when no display list could be had.
-    int Draw(TessellationContext& context, int modeOverride, int pass) override;
+    int Draw(TessellationContext& context, int modeOverride, RenderKind pass) override;
     DisplayList* GetDisplayList() const override { return drawRecord; }
     // Deletes the draw record.
     void AfterDraw() override;

@@ -161,7 +161,7 @@ TEST_F(FoldLines, EachPixelShowsTheCellOfTheExactSurfaceAndRowsKeepTheirOrder) {
         << error;
     RenderInfo& view = *source.view;
     view.SetFlags(kRenderFinal | kRenderViewChanged | kRenderBoundPass);
-    ASSERT_EQ(view.RenderScene(nullptr, 1, 0), 0);
+    ASSERT_EQ(view.RenderScene(nullptr, 1, RenderKind::kWhole), kRenderDrawn);
     FigureCache& model = *source.scene->firstFigure->GetModel();
 
     // Up every column the sheet goes farther off: a row once passed never shows again above.

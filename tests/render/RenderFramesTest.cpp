@@ -33,7 +33,7 @@ constexpr int kFramesWidth = 24, kFramesHeight = 18;
 // scene driver tests the abort bit after it.
 class QuietObject : public ScriptObject {
 public:
-    int Draw(TessellationContext& context, int, int) override {
+    int Draw(TessellationContext& context, int, RenderKind) override {
         if (times.empty() || times.back() != context.renderInfo.time)
             times.push_back(context.renderInfo.time);
         return 0;

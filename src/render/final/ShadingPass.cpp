@@ -177,11 +177,11 @@ void PrepareSceneForShading(RenderInfo& context) {
     }
 }
 
-int RunShadingPass(RenderInfo& context, PatchPass& visibility, Bone* top, int drawFlag, int kind,
-                   const Light* firstLight) {
+int RunShadingPass(RenderInfo& context, PatchPass& visibility, Bone* top, int drawFlag,
+                   RenderKind kind, const Light* firstLight) {
     std::unique_ptr<TessellationContext> walk(new (std::nothrow) TessellationContext(context));
     if (!walk)
-        return 1;
+        return kRenderFailed;
     PatchPass pass(visibility);
     walk->pass = &pass;
     if (int answer = walk->DrawObjects(top, drawFlag, kind))
@@ -193,7 +193,7 @@ int RunShadingPass(RenderInfo& context, PatchPass& visibility, Bone* top, int dr
     const int workers = PassWorkerCount(context);
     FrameBuffer& frame = context.frameBuffer;
     if (!frame.PrepareWorkerFragments(workers))
-        return 1;
+        return kRenderFailed;
     MicroTriangleShader shader;
     // No purge may free a leaf that a worker's rays stand on while the pass runs.
     RayQueryScope scope;

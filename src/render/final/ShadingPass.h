@@ -11,6 +11,7 @@ class FrameBuffer;
 class Light;
 class PatchPass;
 class RenderInfo;
+enum class RenderKind;
 
 // A first guess at the costs of the shading pass's bands for a frame with no times of its own
 // yet, which keeps the dear bands from coming last: the weights of the visible patches over
@@ -43,8 +44,8 @@ void PrepareSceneForShading(RenderInfo& context);
 
 // Walks the objects from `top` to list their visible patches, taking over the list of the
 // frame's visibility pass `visibility` (left empty) for the entries it still holds good, then
-// shades them on the pass's workers, each band lit by the lights from `firstLight` on. 0 done,
-// 2 stopped by the abort bit, 1 when the workers' fragment blocks cannot be had, or the walk's
-// first non-zero answer.
-int RunShadingPass(RenderInfo& context, PatchPass& visibility, Bone* top, int drawFlag, int kind,
-                   const Light* firstLight);
+// shades them on the pass's workers, each band lit by the lights from `firstLight` on.
+// kRenderDrawn, kRenderStopped by the abort bit, kRenderFailed when the workers' fragment blocks
+// cannot be had, or the walk's first non-zero answer.
+int RunShadingPass(RenderInfo& context, PatchPass& visibility, Bone* top, int drawFlag,
+                   RenderKind kind, const Light* firstLight);

@@ -33,16 +33,16 @@ private:
 
 } // namespace
 
-int ShadowRenderInfo::RenderShadowMaps(RenderInfo& main, Bone* top, int drawFlag, int kind) {
+int ShadowRenderInfo::RenderShadowMaps(RenderInfo& main, Bone* top, int drawFlag, RenderKind kind) {
     sceneRoot = main.sceneRoot;
     passWorkers = main.passWorkers;
     abortSource = &main;
     time = main.time;
     if (!sceneRoot)
-        return 0;
+        return kRenderDrawn;
     std::unique_ptr<TessellationContext> walk(new (std::nothrow) TessellationContext(*this));
     if (!walk)
-        return 1;
+        return kRenderFailed;
     viewKind = 200;
     for (Light* light = sceneRoot->GetFirstLightOrDefault(); light;
          light = light->nextLight, ++viewKind) {
@@ -83,5 +83,5 @@ int ShadowRenderInfo::RenderShadowMaps(RenderInfo& main, Bone* top, int drawFlag
             return answer;
         map.Filter(PassWorkerCount(*this));
     }
-    return 0;
+    return kRenderDrawn;
 }

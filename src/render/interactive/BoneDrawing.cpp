@@ -134,7 +134,7 @@ void RenderInfo::DrawBoneTree(DisplayList& list, Bone* first, bool ancestorSelec
                                                              TessellationContext(*this));
             if (!context)
                 continue;
-            bone->Draw(*context, 1, 2);
+            bone->Draw(*context, 1, RenderKind::kMoving);
             if (DisplayList* own = bone->GetDisplayList())
                 own->Execute();
             bone->AfterDraw();

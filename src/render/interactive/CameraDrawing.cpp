@@ -115,10 +115,10 @@ void DrawFrameOutline(DisplayList& list, const RenderInfo& view, float x, float 
 
 } // namespace
 
-int Camera::Draw(TessellationContext& context, int /*drawFlag*/, int kind) {
+int Camera::Draw(TessellationContext& context, int /*drawFlag*/, RenderKind kind) {
     RenderInfo& view = context.renderInfo;
     if (view.HasFlag(kRenderFinal) || view.IsShadowPass() ||
-        (view.viewMode.IsMode(kViewModeBones) && kind != 2))
+        (view.viewMode.IsMode(kViewModeBones) && kind != RenderKind::kMoving))
         return 0;
     delete glyphList;
     GADriver* driver = GetGADriver();

@@ -34,7 +34,7 @@ int Surface::ApplyDecal() {
     view->clipRight = std::int16_t(view->width - 1);
     view->clipBottom = std::int16_t(view->height - 1);
     view->SetFlags(kRenderBoundPass);
-    view->RenderScene(nullptr, 0, 0);
+    view->RenderScene(nullptr, 0, RenderKind::kWhole);
     view->ClearFlags(kRenderBoundPass);
     Stamp* stamp = new Stamp(*this);
     if (!stamp)

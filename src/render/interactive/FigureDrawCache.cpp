@@ -26,8 +26,9 @@ namespace {
 
 // Render kinds whose walk draws every object that is not moving in its own pass: whole
 // redraws and the still part of a drag.
-bool KeepsKind(int kind) {
-    return kind == 0 || kind == 1 || kind == 4 || kind == 6;
+bool KeepsKind(RenderKind kind) {
+    return kind == RenderKind::kWhole || kind == RenderKind::kStill ||
+           kind == RenderKind::kWithoutStride || kind == RenderKind::kAwayFromSelection;
 }
 
 // The states of a model whose drawings are kept at once.
@@ -114,7 +115,7 @@ bool WriteFigureBones(ReadsWriter& out, const Figure& figure, Bone* first, Bone*
 
 } // namespace
 
-bool FigureDrawCache::BeginWalk(RenderInfo& view, int drawFlag, int kind) {
+bool FigureDrawCache::BeginWalk(RenderInfo& view, int drawFlag, RenderKind kind) {
     view_ = nullptr;
     queued_.clear();
     kept_.reset();
@@ -123,7 +124,7 @@ bool FigureDrawCache::BeginWalk(RenderInfo& view, int drawFlag, int kind) {
         view.ShowNormals() || !view.renderBuffer) {
         // A walk that clears the view and is not recorded leaves nothing to build on; one that
         // draws over it is recorded as drawn over the last.
-        if (kind != 2 && kind != 5)
+        if (kind != RenderKind::kMoving && kind != RenderKind::kNearSelection)
             record_.Forget(view);
         return false;
     }

@@ -27,7 +27,7 @@ public:
     // A walk of the view's objects begins; true when its figures can be kept or replayed in it:
     // an interactive line drawing of a whole or still redraw, outside the modes that show
     // control points.
-    bool BeginWalk(RenderInfo& view, int drawFlag, int kind);
+    bool BeginWalk(RenderInfo& view, int drawFlag, RenderKind kind);
     // Runs the replayed drawing not yet run and forgets the figures the walk did not meet.
     // False when the walk redrew a rectangle for a change of the current object and found
     // that something outside it drew otherwise: the view must be drawn whole.

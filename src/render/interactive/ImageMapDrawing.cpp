@@ -95,7 +95,7 @@ void Surface::Refresh(RenderInfo*) {
     // the decal again.
     shownFlags &= ~1u;
     if (view)
-        view->Render(nullptr, 1, 0);
+        view->Render(nullptr, 1, RenderKind::kWhole);
     shownFlags |= 1u;
     Host().Workspace().RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::Present);
 }
@@ -121,7 +121,7 @@ void Rotoscope::Refresh(RenderInfo*) {
             continue;
         context->ClearBuffer();
         context->ClearFlags(kRenderRotoscopes);
-        context->Render(nullptr, 1, 0);
+        context->Render(nullptr, 1, RenderKind::kWhole);
         context->SetFlags(kRenderRotoscopes);
     }
     workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::Present);

@@ -129,7 +129,7 @@ void DrawKlieg(DisplayList& list, const RenderInfo& view, const Matrix34& frame,
 
 } // namespace
 
-int Light::Draw(TessellationContext& context, int /*drawFlag*/, int /*kind*/) {
+int Light::Draw(TessellationContext& context, int /*drawFlag*/, RenderKind /*kind*/) {
     RenderInfo& view = context.renderInfo;
     if (view.HasFlag(kRenderFinal) || view.IsShadowPass())
         return 0;

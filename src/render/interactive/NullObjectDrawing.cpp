@@ -21,7 +21,7 @@ NullObject::~NullObject() {
     AfterDraw();
 }
 
-int NullObject::Draw(TessellationContext& context, int /*drawFlag*/, int /*kind*/) {
+int NullObject::Draw(TessellationContext& context, int /*drawFlag*/, RenderKind /*kind*/) {
     RenderInfo& view = context.renderInfo;
     const Matrix34 frame = GlyphFrameOf(*this);
     if (view.HasFlag(kRenderFinal))

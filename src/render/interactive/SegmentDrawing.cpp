@@ -24,12 +24,6 @@ constexpr float kNearLimit = -0.99f;
 // A mark is placed at whole pixels; beyond this it lies far outside any view.
 constexpr float kSegmentFarPixel = 1.0e9f;
 
-// The passes of an interactive redraw that a segment tells apart.
-constexpr int kPassStill = 1;
-constexpr int kPassMoving = 2;
-constexpr int kPassNothing = 5;
-constexpr int kPassUnselectedMarks = 6;
-
 bool IsHidden(const ControlPoint* point) {
     return (point->flags & CP_HIDDEN) != 0;
 }
@@ -106,11 +100,11 @@ private:
 
 } // namespace
 
-int Segment::Draw(TessellationContext& context, int modeOverride, int pass) {
+int Segment::Draw(TessellationContext& context, int modeOverride, RenderKind pass) {
     RenderInfo& r = context.renderInfo;
     // Final renders and their passes draw the patches alone.
-    if (r.HasFlag(kRenderFinal) || r.HasFlag(kRenderBoundPass) || pass == kPassNothing ||
-        r.IsShadowPass())
+    if (r.HasFlag(kRenderFinal) || r.HasFlag(kRenderBoundPass) ||
+        pass == RenderKind::kNearSelection || r.IsShadowPass())
         return 0;
     SegmentCache* definition = GetSegmentCache();
     if (!definition)
@@ -171,7 +165,8 @@ int Segment::Draw(TessellationContext& context, int modeOverride, int pass) {
     list.BeginLines();
 
     int answer = 0;
-    const bool drawsPoints = wireframe || (modeling && pass != kPassStill && pass != kPassMoving);
+    const bool drawsPoints =
+        wireframe || (modeling && pass != RenderKind::kStill && pass != RenderKind::kMoving);
     if (drawsPoints && bound) {
         DrawBounds(*this, list);
     } else if (drawsPoints) {
@@ -190,11 +185,11 @@ int Segment::Draw(TessellationContext& context, int modeOverride, int pass) {
                 continue;
             ControlPoint* n = d->next;
             const bool hasNext = n && !IsHidden(n);
-            if (pass == kPassStill) {
+            if (pass == RenderKind::kStill) {
                 if (hasNext && !IsMoving(n) && !(n->next && IsMoving(n->next)) &&
                     !(d->prev && IsMoving(d->prev)))
                     draw.Piece(d);
-            } else if (pass == kPassMoving) {
+            } else if (pass == RenderKind::kMoving) {
                 // The pieces before the point are this pass's too when it ends its spline:
                 // the still pass left them out, and nothing else would draw them.
                 if (hasNext)
@@ -215,7 +210,7 @@ int Segment::Draw(TessellationContext& context, int modeOverride, int pass) {
                     if (ControlPoint* q = p->prev; q && !IsMoving(q))
                         draw.Piece(q);
                 }
-            } else if (pass == kPassUnselectedMarks) {
+            } else if (pass == RenderKind::kAwayFromSelection) {
                 if (marks && !d->stackPrev && !StackInList(d))
                     draw.Mark(d, pointColor);
                 if (hasNext && wireframe && !(d->flags & CP_REDRAW))

@@ -159,10 +159,10 @@ int RenderFileInfo::RenderFrames(int writeFiles, int redrawWindow) {
             dirtyRect = {kEmptyRectLow, kEmptyRectHigh, kEmptyRectLow, kEmptyRectHigh};
             ClearBuffer();
         }
-        const int rendered = RenderScene(nullptr, 1, 0);
-        if (rendered != 0) {
+        const int rendered = RenderScene(nullptr, 1, RenderKind::kWhole);
+        if (rendered != kRenderDrawn) {
             // A frame stopped part way is neither shown nor written.
-            answer = rendered == 2 ? 1 : 0;
+            answer = rendered == kRenderStopped ? 1 : 0;
             break;
         }
 
