@@ -11,7 +11,7 @@
 #include "app/ui/prefs/CCustomizeSheet.h"
 #include "foundation/ProfileHelpers.h"
 #include "framework/ViewWindow.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <QApplication>
 #include <QDir>

@@ -13,10 +13,10 @@
 #include "model/Segment.h"
 #include "model/SegmentCache.h"
 #include "platform/HeadlessHost.h"
-#include "render/FractalPatchBound.h"
-#include "render/Quadrangle.h"
-#include "render/RayQuery.h"
-#include "render/RayScene.h"
+#include "render/ray/FractalPatchBound.h"
+#include "render/ray/Quadrangle.h"
+#include "render/ray/RayQuery.h"
+#include "render/ray/RayScene.h"
 
 #include "support/RayTiming.h"
 

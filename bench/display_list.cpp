@@ -6,8 +6,8 @@
 #include "display/D3DDisplayList.h"
 #include "display/D3DGABuffer.h"
 #include "display/D3DGADriver.h"
-#include "render/InterfaceRenderInfo.h"
 #include "render/ShadeContext.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <benchmark/benchmark.h>
 

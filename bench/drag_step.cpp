@@ -13,7 +13,7 @@
 #include "display/GADriver.h"
 #include "model/FigureCache.h"
 #include "model/SegmentCache.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 #include "support/WindowlessView.h"
 
 #include <benchmark/benchmark.h>

@@ -7,9 +7,9 @@
 #include "support/ReferenceScene.h"
 
 #include "foundation/MemoryPool.h"
-#include "render/PatchPass.h"
 #include "render/TessellationContext.h"
 #include "render/TriangleConsumer.h"
+#include "render/final/PatchPass.h"
 
 #include <benchmark/benchmark.h>
 
@@ -51,12 +51,12 @@ long long ShadedTriangles(FrameView& view) {
     view.SetFlags(kRenderFinal);
     if (!view.frameBuffer.SetRegion(view.clipLeft, view.clipTop, view.clipRight, view.clipBottom,
                                     false) ||
-        view.RunBoundPass(top, 1, 0) != 0)
+        view.RunBoundPass(top, 1, RenderKind::kWhole) != kRenderDrawn)
         return 0;
     TriangleCounter counter;
     TessellationContext walk(view);
     walk.shadingConsumer = &counter;
-    walk.DrawObjects(top, 1, 0);
+    walk.DrawObjects(top, 1, RenderKind::kWhole);
     view.frameBuffer.FreeIdList();
     return counter.triangles;
 }
@@ -81,13 +81,13 @@ void BM_FinalFrame(benchmark::State& state) {
     for (auto _ : state) {
         view.SetFlags(kRenderFinal | kRenderBoundPass);
         const auto start = Clock::now();
-        if (view.RenderScene(nullptr, 1, 0) != 0) {
+        if (view.RenderScene(nullptr, 1, RenderKind::kWhole) != kRenderDrawn) {
             state.SkipWithError("the visibility pass failed");
             return;
         }
         const auto bounded = Clock::now();
         view.ClearFlags(kRenderBoundPass);
-        if (view.RenderScene(nullptr, 1, 0) != 0) {
+        if (view.RenderScene(nullptr, 1, RenderKind::kWhole) != kRenderDrawn) {
             state.SkipWithError("the frame failed");
             return;
         }

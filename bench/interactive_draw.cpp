@@ -15,7 +15,7 @@
 #include "model/FigureCache.h"
 #include "model/SegmentCache.h"
 #include "platform/HeadlessHost.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <benchmark/benchmark.h>
 

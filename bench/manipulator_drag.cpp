@@ -34,7 +34,7 @@
 #include "model/ControlPointList.h"
 #include "model/FigureCache.h"
 #include "model/SegmentCache.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 #include "support/PosedSheetScene.h"
 #include "support/ReferenceScene.h"
 #include "support/WindowlessView.h"
@@ -174,7 +174,7 @@ void DragBoneHandle(benchmark::State& state, PosedSheetScene& scene, Bone* bone,
     scene.view->SetManipulator(new BoneManipulator(bone, scene.view));
     // As the selection of the bone's channel does: the moving part (the chain from its top)
     // is marked and drawn, so that each step draws it alone.
-    NotifyViewsOfObjectChange(movingTop, 1);
+    NotifyViewsOfObjectChange(movingTop, RenderKind::kStill);
     const Vec3 at = scene.WindowOf(bone->matrix3.TransformPoint(handle));
     const int x0 = int(std::lround(at.x)), y0 = int(std::lround(at.y));
     if (!scene.view->GrabHandleAt(kMouseLeftButton, x0, y0, 0)) {
@@ -295,7 +295,7 @@ void BM_SceneObjectDragStep(benchmark::State& state) {
         buffer->Device()->SetThreadCount(static_cast<int>(state.range(0)));
     auto* manipulator = new SobManipulator(ball, scene.view);
     scene.view->SetManipulator(manipulator);
-    NotifyViewsOfObjectChange(ball, 1);
+    NotifyViewsOfObjectChange(ball, RenderKind::kStill);
     Vec3 pivot;
     manipulator->GetPivot(pivot);
     Vec3 at = scene.view->renderInfo->worldToView.TransformPoint(pivot);

@@ -12,7 +12,7 @@
 #include "materials/MaterialNodeChannel.h"
 #include "materials/NoiseNode.h"
 #include "materials/SphericalNode.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 #include "support/BenchScenes.h"
 
 #include <benchmark/benchmark.h>

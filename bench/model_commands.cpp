@@ -13,7 +13,7 @@
 #include "modeler/LassoSelection.h"
 #include "modeler/SculptUndo.h"
 #include "modeler/SplineCopies.h"
-#include "render/ModelViewPreferences.h"
+#include "render/interactive/ModelViewPreferences.h"
 
 #include <benchmark/benchmark.h>
 

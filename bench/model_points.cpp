@@ -9,7 +9,7 @@
 #include "model/FigureCache.h"
 #include "model/Segment.h"
 #include "model/SegmentCache.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <benchmark/benchmark.h>
 

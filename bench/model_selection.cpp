@@ -16,9 +16,9 @@
 #include "model/ObjectCacheContainer.h"
 #include "modeler/FigureRefresh.h"
 #include "platform/HeadlessHost.h"
-#include "render/InterfaceRenderInfo.h"
-#include "render/ModelContentBounds.h"
-#include "render/SplinePick.h"
+#include "render/interactive/InterfaceRenderInfo.h"
+#include "render/interactive/ModelContentBounds.h"
+#include "render/interactive/SplinePick.h"
 
 #include <benchmark/benchmark.h>
 

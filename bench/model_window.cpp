@@ -11,8 +11,8 @@
 #include "model/ModelFile.h"
 #include "model/ObjectCacheContainer.h"
 #include "platform/HeadlessHost.h"
-#include "render/InterfaceRenderInfo.h"
-#include "render/ModelContentBounds.h"
+#include "render/interactive/InterfaceRenderInfo.h"
+#include "render/interactive/ModelContentBounds.h"
 
 #include <benchmark/benchmark.h>
 

@@ -13,7 +13,7 @@
 #include "display/D3DGADriver.h"
 #include "model/ObjectCacheContainer.h"
 #include "platform/HeadlessHost.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <benchmark/benchmark.h>
 
@@ -72,7 +72,7 @@ void BM_GlyphsOfFiveHundredObjects(benchmark::State& state) {
                 buffer->Device()->SetThreadCount(static_cast<int>(state.range(0)));
             for (auto _ : state) {
                 view.SetFlags(kRenderViewChanged);
-                if (view.Render(nullptr, 1, 0) != 1) {
+                if (view.Render(nullptr, 1, RenderKind::kWhole) != 1) {
                     state.SkipWithError("the view did not draw");
                     break;
                 }

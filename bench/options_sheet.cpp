@@ -6,7 +6,7 @@
 #include "app/ui/core/OpenDocuments.h"
 #include "app/ui/frame/CChildFrame.h"
 #include "app/ui/prefs/CVK3DPropertySheet.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 #include "support/BenchDesktop.h"
 
 #include <QApplication>

@@ -14,7 +14,7 @@
 #include "app/ui/frame/CPropertyBar.h"
 #include "framework/DialogTemplate.h"
 #include "platform/PropertyDialog.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

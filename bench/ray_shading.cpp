@@ -11,9 +11,9 @@
 #include "model/FigureCache.h"
 #include "model/ObjectCacheContainer.h"
 #include "platform/HeadlessHost.h"
-#include "render/RayScene.h"
 #include "render/RenderInfo.h"
 #include "render/TessellationContext.h"
+#include "render/ray/RayScene.h"
 #include "support/BenchScenes.h"
 
 #include <benchmark/benchmark.h>

@@ -9,9 +9,9 @@
 #include "model/FigureCache.h"
 #include "model/ObjectCacheContainer.h"
 #include "platform/HeadlessHost.h"
-#include "render/Quadrangle.h"
-#include "render/RayQuery.h"
-#include "render/RayScene.h"
+#include "render/ray/Quadrangle.h"
+#include "render/ray/RayQuery.h"
+#include "render/ray/RayScene.h"
 #include "support/BenchScenes.h"
 
 #include "support/RayTiming.h"

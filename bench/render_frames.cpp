@@ -18,10 +18,10 @@
 #include "model/Figure.h"
 #include "platform/HeadlessHost.h"
 #include "platform/Profile.h"
-#include "render/InterfaceRenderInfo.h"
-#include "render/RenderFileInfo.h"
-#include "render/RenderFilePanel.h"
-#include "render/ShadowPass.h"
+#include "render/final/ShadowPass.h"
+#include "render/interactive/InterfaceRenderInfo.h"
+#include "render/output/RenderFileInfo.h"
+#include "render/output/RenderFilePanel.h"
 #include "support/BenchScenes.h"
 
 #include <benchmark/benchmark.h>
@@ -184,7 +184,7 @@ void BM_FramePart(benchmark::State& state) {
     // The frame's image, for the write.
     ImageBuffer image;
     image.Allocate(kWidth, kHeight, 4, nullptr);
-    if (settings.RenderScene(nullptr, 1, 0) != 0 ||
+    if (settings.RenderScene(nullptr, 1, RenderKind::kWhole) != kRenderDrawn ||
         !settings.frameBuffer.Resolve(false, &image, true, false, threads)) {
         state.SkipWithError("the reference frame did not resolve");
         return;
@@ -203,18 +203,18 @@ void BM_FramePart(benchmark::State& state) {
             break;
         case kShadowPass: {
             ShadowRenderInfo shadows;
-            shadows.RenderShadowMaps(settings, top, 1, 0);
+            shadows.RenderShadowMaps(settings, top, 1, RenderKind::kWhole);
             break;
         }
         case kVisibilityPass:
             settings.SetFlags(kRenderBoundPass);
-            settings.RenderScene(nullptr, 1, 0);
+            settings.RenderScene(nullptr, 1, RenderKind::kWhole);
             settings.ClearFlags(kRenderBoundPass);
             break;
         case kResolve:
             // A resolve uses up the frame's fragments: each one resolves a frame of its own.
             state.PauseTiming();
-            settings.RenderScene(nullptr, 1, 0);
+            settings.RenderScene(nullptr, 1, RenderKind::kWhole);
             state.ResumeTiming();
             settings.frameBuffer.Resolve(false, &image, true, false, threads);
             break;

@@ -3,8 +3,8 @@
 // 4 and all workers: milliseconds per pass.
 #include "support/ReferenceScene.h"
 
-#include "render/InterfaceRenderInfo.h"
-#include "render/ShadowPass.h"
+#include "render/final/ShadowPass.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,7 +24,7 @@ void BM_BoundPass(benchmark::State& state) {
     view.sceneRoot = scene.Scene();
     view.passWorkers = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        if (view.RenderScene(nullptr, 1, 0) != 0) {
+        if (view.RenderScene(nullptr, 1, RenderKind::kWhole) != kRenderDrawn) {
             state.SkipWithError("the pass failed");
             return;
         }
@@ -54,7 +54,7 @@ void BM_ShadowPass(benchmark::State& state) {
     ScriptObject* top = ScriptObject::FirstChildObject(scene.Scene());
     for (auto _ : state) {
         ShadowRenderInfo shadows;
-        if (shadows.RenderShadowMaps(view, top, 1, 0) != 0 ||
+        if (shadows.RenderShadowMaps(view, top, 1, RenderKind::kWhole) != kRenderDrawn ||
             !scene.Spot()->shadowDepthMap.HasTiles()) {
             state.SkipWithError("the pass failed");
             return;

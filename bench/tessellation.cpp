@@ -8,10 +8,10 @@
 #include "model/FigureCache.h"
 #include "model/ObjectCacheContainer.h"
 #include "platform/HeadlessHost.h"
-#include "render/InterfaceRenderInfo.h"
 #include "render/ShadeContext.h"
 #include "render/TessellationContext.h"
 #include "render/TriangleConsumer.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 #include "support/BenchScenes.h"
 
 #include <benchmark/benchmark.h>

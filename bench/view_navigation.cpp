@@ -16,8 +16,8 @@
 #include "model/FigureCache.h"
 #include "model/SegmentCache.h"
 #include "platform/HeadlessHost.h"
-#include "render/InterfaceRenderInfo.h"
 #include "render/ShadeContext.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <QApplication>
 

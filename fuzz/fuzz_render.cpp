@@ -83,7 +83,7 @@ void RenderFrame(Project& project, FigureCache& model) {
     view.panX = -(low.x + high.x) / 2;
     view.panY = -(low.y + high.y) / 2;
     view.SetFlags(kRenderFinal | kRenderViewChanged);
-    if (view.RenderScene(nullptr, 1, 0) == 0)
+    if (view.RenderScene(nullptr, 1, RenderKind::kWhole) == kRenderDrawn)
         view.frameBuffer.Resolve(true, nullptr, false, false);
 }
 

@@ -5,9 +5,9 @@
 #include "RenderSource.h"
 #include "StopSignal.h"
 
-#include "render/RenderFileInfo.h"
-#include "render/RenderFilePanel.h"
-#include "render/RenderStatistics.h"
+#include "render/output/RenderFileInfo.h"
+#include "render/output/RenderFilePanel.h"
+#include "render/output/RenderStatistics.h"
 
 #include <cstdio>
 #include <filesystem>

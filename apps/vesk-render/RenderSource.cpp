@@ -9,8 +9,8 @@
 #include "model/Figure.h"
 #include "model/FigureCache.h"
 #include "model/ObjectCacheContainer.h"
-#include "render/InterfaceRenderInfo.h"
-#include "render/ModelContentBounds.h"
+#include "render/interactive/InterfaceRenderInfo.h"
+#include "render/interactive/ModelContentBounds.h"
 
 #include <algorithm>
 #include <cstdint>

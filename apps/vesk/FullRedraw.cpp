@@ -6,7 +6,7 @@
 #include "app/ui/core/OpenDocuments.h"
 #include "app/ui/core/ViewBroadcasts.h"
 #include "framework/ViewWindow.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <QMdiSubWindow>
 

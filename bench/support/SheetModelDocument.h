@@ -19,7 +19,7 @@
 #include "modeler/CFigureDoc.h"
 #include "modeler/CFigureView.h"
 #include "platform/HeadlessHost.h"
-#include "render/ModelContentBounds.h"
+#include "render/interactive/ModelContentBounds.h"
 
 #include <algorithm>
 #include <cstddef>

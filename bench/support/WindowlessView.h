@@ -6,7 +6,7 @@
 #include "app/ui/core/CVeskView.h"
 #include "display/DisplayWindow.h"
 #include "display/GADriver.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <cstdint>
 

@@ -19,8 +19,8 @@
 #include "model/FigureCache.h"
 #include "model/ModelFile.h"
 #include "model/ObjectCacheContainer.h"
-#include "render/InterfaceRenderInfo.h"
 #include "render/RenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -241,7 +241,7 @@ bool InteractiveView::Open(const ViewDrawingRequest& request, std::string& error
     // Fitted to the scene as it stands at the frame; a camera's frame fills the view. A first
     // render brings it there: actions, channels and constraints are evaluated, the camera
     // placed. (Setting the scene's time alone would mark it evaluated with none of that done.)
-    if (view.Render(nullptr, 1, 0) != 1) {
+    if (view.Render(nullptr, 1, RenderKind::kWhole) != 1) {
         error = "the view did not draw";
         return false;
     }
@@ -282,7 +282,7 @@ bool InteractiveView::Draw(ViewPicture& picture, std::string& error) {
     picture.width = view.width;
     picture.height = view.height;
     picture.pixels.assign(static_cast<std::size_t>(view.width) * view.height, 0);
-    if (view.Render(nullptr, 1, 0) != 1) {
+    if (view.Render(nullptr, 1, RenderKind::kWhole) != 1) {
         error = "the view did not draw";
         return false;
     }

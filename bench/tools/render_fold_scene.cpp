@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     SetFoldCameraView(view, width, height);
     view.sceneRoot = scene.Scene();
     view.SetFlags(kRenderFinal | kRenderViewChanged);
-    if (view.RenderScene(nullptr, 1, 0) != 0)
+    if (view.RenderScene(nullptr, 1, RenderKind::kWhole) != kRenderDrawn)
         return Fail("the render failed");
     ImageBuffer image;
     if (!image.Allocate(width, height, 4, nullptr) ||

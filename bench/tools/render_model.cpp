@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
     view.panX = -(low.x + high.x) / 2;
     view.panY = -(low.y + high.y) / 2;
     view.SetFlags(kRenderFinal | kRenderViewChanged);
-    if (view.RenderScene(nullptr, 1, 0) != 0)
+    if (view.RenderScene(nullptr, 1, RenderKind::kWhole) != kRenderDrawn)
         return Fail("the render failed");
 
     ImageBuffer image;

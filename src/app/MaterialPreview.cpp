@@ -4,7 +4,7 @@
 #include "materials/AttributeNode.h"
 #include "materials/MaterialCache.h"
 #include "materials/SurfaceAttributes.h"
-#include "render/ViewRays.h"
+#include "render/interactive/ViewRays.h"
 
 #include <algorithm>
 

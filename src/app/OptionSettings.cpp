@@ -5,7 +5,7 @@
 #include "display/D3DGADriver.h"
 #include "foundation/ProfileHelpers.h"
 #include "foundation/String.h"
-#include "render/InteractiveRenderOptions.h"
+#include "render/interactive/InteractiveRenderOptions.h"
 
 #include <cmath>
 #include <limits>

@@ -47,7 +47,7 @@ public:
     // ---- drawing in the views (CameraDrawing.cpp)
     // The glyph into a display list of its own, which the walk runs and AfterDraw frees; nothing
     // in a final render or a shadow pass. 0, or 1 when the driver gave no list.
-    int Draw(TessellationContext& context, int drawFlag, int kind) override;
+    int Draw(TessellationContext& context, int drawFlag, RenderKind kind) override;
     DisplayList* GetDisplayList() const override;
     void AfterDraw() override;
 

@@ -141,7 +141,7 @@ public:
 
     // Widens min and max by the box of every placed object in the context's view space; a
     // figure first binds its model and brings the model's box up to date. A box with a
-    // coordinate that is not a finite number is left out (render/DepthRange.cpp).
+    // coordinate that is not a finite number is left out (render/interactive/DepthRange.cpp).
     void AccumulateBounds(const RenderInfo& context, Vec3& min, Vec3& max);
 
     // ---- the scene at a frame (ChorUpdate.cpp)
@@ -159,7 +159,7 @@ public:
     bool AllocateFigureBuffers();
     void ReleaseFigureBuffers();
 
-    // ---- the ray-trace scene (render/RayScene.cpp)
+    // ---- the ray-trace scene (render/ray/RayScene.cpp)
     // The render part belongs to the scene.
     void Release() override {}
     // Rebuilds the scene's level of the ray-trace hierarchy over its figures' parts: 0, or 3
@@ -169,7 +169,7 @@ public:
     void ReleaseRayLevel();
     // Some figure of the scene's level belongs to a model with a Boolean Cutter segment.
     bool rayHoldsCutter = false;
-    // Particle systems (render/ParticleSystems.cpp): one joins the end of the root chain that
+    // Particle systems (render/ray/ParticleSystems.cpp): one joins the end of the root chain that
     // starts at the scene's render part, and leaves it (left alone when not in it).
     void AddParticleSystem(ParticleSystem* system);
     void RemoveParticleSystem(ParticleSystem* system);

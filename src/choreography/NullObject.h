@@ -61,7 +61,7 @@ public:
     // The axes, and the bone when the object is current in a view showing bones, into a
     // display list of its own, which the walk runs and AfterDraw frees; nothing in a final
     // render. 0, or 1 when the driver gave no list.
-    int Draw(TessellationContext& context, int drawFlag, int kind) override;
+    int Draw(TessellationContext& context, int drawFlag, RenderKind kind) override;
     DisplayList* GetDisplayList() const override;
     void AfterDraw() override;
 

@@ -7,8 +7,8 @@
 #include "model/CurveEvaluation.h"
 #include "model/ScreenSegments.h"
 #include "model/SegmentCache.h"
-#include "render/InteractiveRenderOptions.h"
 #include "render/RenderInfo.h"
+#include "render/interactive/InteractiveRenderOptions.h"
 
 #include <algorithm>
 #include <cmath>

@@ -62,9 +62,9 @@ public:
     void Select() override;
     void Deselect() override;
 
-    // Drawing in views (render/ImageMapDrawing.cpp). The views of its kind render the scene
-    // without it and keep that as their clean copy; it is then drawn behind what they show,
-    // so that it can move without the scene being rendered again.
+    // Drawing in views (render/interactive/ImageMapDrawing.cpp). The views of its kind render
+    // the scene without it and keep that as their clean copy; it is then drawn behind what they
+    // show, so that it can move without the scene being rendered again.
     void Update() override;
     bool IsShownIn(const RenderInfo* view) const override;
     void Refresh(RenderInfo* view) override;

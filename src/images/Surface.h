@@ -68,7 +68,7 @@ public:
     bool Save(VeskStream& stream) override;
     int ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) override;
 
-    // Drawing over the decal's view (render/DecalDrawing.cpp).
+    // Drawing over the decal's view (render/interactive/ImageMapDrawing.cpp).
     void Update() override;
     bool IsShownIn(const RenderInfo* view) const override;
     void Refresh(RenderInfo* view) override;
@@ -79,10 +79,10 @@ public:
     // 1 when the mask marks the pixel transparent; reads outside the image are transparent.
     bool IsMaskTransparent(int x, int y) const;
 
-    // "Apply" (render/DecalApply.cpp): the view's bound pass, then a new stamp holding an entry
-    // for every patch that an opaque pixel of the decal covers. 1 when done; 0 without a view,
-    // an image or a model, or when memory ran out (the entries made so far stay, and the user
-    // is told).
+    // "Apply" (render/interactive/DecalApply.cpp): the view's bound pass, then a new stamp
+    // holding an entry for every patch that an opaque pixel of the decal covers. 1 when done; 0
+    // without a view, an image or a model, or when memory ran out (the entries made so far
+    // stay, and the user is told).
     int ApplyDecal();
 
     // The entries' x and y times, or over, the image's width and height; nothing without an

@@ -15,7 +15,7 @@
 #include "model/FigureCache.h"
 #include "model/Segment.h"
 #include "render/RenderInfo.h"
-#include "render/ViewRays.h"
+#include "render/interactive/ViewRays.h"
 
 #include <cmath>
 

@@ -20,8 +20,8 @@
 #include "model/FigureCache.h"
 #include "model/Segment.h"
 #include "platform/HostServices.h"
-#include "render/BoneDrawing.h"
 #include "render/RenderInfo.h"
+#include "render/interactive/BoneDrawing.h"
 
 #include <cmath>
 #include <cstring>

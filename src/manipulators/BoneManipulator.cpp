@@ -22,8 +22,8 @@
 #include "model/PathFigure.h"
 #include "model/TypeCodes.h"
 #include "platform/HostServices.h"
-#include "render/BoneDrawing.h"
 #include "render/RenderInfo.h"
+#include "render/interactive/BoneDrawing.h"
 
 #include <cmath>
 #include <cstring>
@@ -167,7 +167,7 @@ void BoneManipulator::Refresh() {
         if (bone->chainLink && bone->chainLink->end && bone->chainLink->end->root)
             drawn = bone->chainLink->end->root;
     }
-    context->Render(drawn, 1, 1);
+    context->Render(drawn, 1, RenderKind::kStill);
     view->PresentWhole();
 }
 

@@ -5,7 +5,7 @@
 
 #include "foundation/Matrix.h"
 #include "foundation/Vector.h"
-#include "render/ViewRays.h"
+#include "render/interactive/ViewRays.h"
 
 class RenderInfo;
 

@@ -199,7 +199,7 @@ void Manipulator::SwitchTo(Manipulator* replacement, VeskObject* rendered) {
     // From here on this manipulator may be gone at any moment after the call returns.
     owningView->SetManipulator(replacement);
     if (edited)
-        NotifyViewsOfObjectChange(edited, 2);
+        NotifyViewsOfObjectChange(edited, RenderKind::kMoving);
     if (replacement)
         replacement->DrawHandles(kDrawHandles);
     owningView->RenderDirtyRect();

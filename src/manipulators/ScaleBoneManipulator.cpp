@@ -10,7 +10,7 @@
 #include "model/BoneCache.h"
 #include "model/Segment.h"
 #include "render/RenderInfo.h"
-#include "render/ViewRays.h"
+#include "render/interactive/ViewRays.h"
 
 #include <algorithm>
 #include <cmath>

@@ -15,9 +15,9 @@
 #include "model/BoneCache.h"
 #include "model/PathFigure.h"
 #include "model/Segment.h"
-#include "render/BoneDrawing.h"
 #include "render/RenderInfo.h"
-#include "render/ViewRays.h"
+#include "render/interactive/BoneDrawing.h"
+#include "render/interactive/ViewRays.h"
 
 #include <cstring>
 #include <memory>

@@ -14,7 +14,7 @@
 #include "manipulators/WindowCoordinates.h"
 #include "model/Figure.h"
 #include "render/RenderInfo.h"
-#include "render/StrideGuide.h"
+#include "render/interactive/StrideGuide.h"
 
 #include <cmath>
 #include <cstring>

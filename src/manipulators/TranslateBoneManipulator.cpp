@@ -9,8 +9,8 @@
 #include "model/Bone.h"
 #include "model/BoneCache.h"
 #include "render/RenderInfo.h"
-#include "render/ViewRays.h"
-#include "render/WireBox.h"
+#include "render/interactive/ViewRays.h"
+#include "render/interactive/WireBox.h"
 
 namespace {
 

@@ -19,6 +19,7 @@ class RenderInfo;
 class ScriptObject;
 class SkeletalChannel;
 class TessellationContext;
+enum class RenderKind;
 
 // Bits of Bone::state. Evaluated: channels read and constraints applied in the running update.
 // Settled: the bone's matrices are final in the running pass (the marking passes use it as
@@ -86,7 +87,9 @@ public:
     virtual bool IsDrawable() const { return true; }
     // Draws the object through the tessellation context; 0, or an error or abort code. A plain
     // bone draws nothing.
-    virtual int Draw(TessellationContext& /*context*/, int /*drawFlag*/, int /*kind*/) { return 0; }
+    virtual int Draw(TessellationContext& /*context*/, int /*drawFlag*/, RenderKind /*kind*/) {
+        return 0;
+    }
     // The object's own display list, executed by the walk after the object drew; null when none.
     virtual DisplayList* GetDisplayList() const { return nullptr; }
     // Called by the walk after the display list ran.
@@ -163,7 +166,7 @@ public:
     // time (selected as it is made) when the bone has none.
     void Select() override;
 
-    // ---- picking (render/BoneScreenLine.cpp)
+    // ---- picking (render/interactive/BoneScreenLine.cpp)
     // Whether the window point lies on the bone's line from pivot to end, placed by the bone's
     // view matrix (matrix 5): strictly between the ends along the line and within the larger
     // of 0.06 of the line's window length and the "Manipulators" size of it. A hit writes the

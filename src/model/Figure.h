@@ -60,7 +60,7 @@ public:
     // The render part belongs to the figure.
     void Release() override {}
 
-    // ---- the ray-trace hierarchy (render/RayScene.cpp)
+    // ---- the ray-trace hierarchy (render/ray/RayScene.cpp)
     // Finds the patches, makes a bound per patch below its segment, splits large levels and
     // boxes them: 0, or 3 when memory ran out. A model without patches leaves the figure
     // without children.
@@ -77,9 +77,9 @@ public:
     // Recomputes the model's bounds from the posed bones.
     void UpdateDefinition() override { UpdateModelBounds(); }
     void ReleaseModifiers() override { ReleaseModifierTable(); }
-    // The figure's patches through the tessellator (render/FigureDrawing.cpp): into the frame
+    // The figure's patches through the tessellator (render/FigurePatches.cpp): into the frame
     // buffer or a shadow map in the final passes, into a display list of the view otherwise.
-    int Draw(TessellationContext& context, int drawFlag, int kind) override;
+    int Draw(TessellationContext& context, int drawFlag, RenderKind kind) override;
     DisplayList* GetDisplayList() const override { return displayList; }
     // Whether an interactive draw shows the patches shaded: always in a shaded view, never in a
     // wireframe one, otherwise by the figure's own override or by a bone drawn shaded.

@@ -36,17 +36,17 @@ public:
     // The tangent refresh over the definition's own points, then its border points.
     void RecomputeTangents();
 
-    // ---- interactive drawing (render/SegmentDrawing.cpp)
+    // ---- interactive drawing (render/interactive/SegmentDrawing.cpp)
     // The splines starting at the segment's points, their marks, its bone and its box, as
     // the pass (the walk's render kind) asks, into a new display list that becomes the draw
     // record; a mode override of 2 forces bound mode. 0 when done or nothing is drawn, 2 when
     // the abort bit stopped it, 1 when no display list could be had.
-    int Draw(TessellationContext& context, int modeOverride, int pass) override;
+    int Draw(TessellationContext& context, int modeOverride, RenderKind pass) override;
     DisplayList* GetDisplayList() const override { return drawRecord; }
     // Deletes the draw record.
     void AfterDraw() override;
     // Outlines the bounds of the bone's definition: the bone's view matrix is stored in it and
-    // made the context's current drawing matrix (render/WireBox.cpp). Always 0.
+    // made the context's current drawing matrix (render/interactive/WireBox.cpp). Always 0.
     static int DrawBounds(Bone& bone, DisplayList& list);
 
     // The list of the last draw, until the walk's after-draw; owned.

@@ -2,7 +2,7 @@
 #include "modeler/CFigurePropertyPage.h"
 
 #include "framework/DataExchange.h"
-#include "render/ModelViewPreferences.h"
+#include "render/interactive/ModelViewPreferences.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "modeler/CFigureDoc.h"
 #include "modeler/FigureRefresh.h"
 #include "modeler/GroupManipulator.h"
-#include "render/InterfaceRenderInfo.h"
-#include "render/ModelContentBounds.h"
+#include "render/interactive/InterfaceRenderInfo.h"
+#include "render/interactive/ModelContentBounds.h"
 #include "renderpanel/RenderToFileCommand.h"
 
 #include <algorithm>

@@ -11,7 +11,7 @@
 #include "modeler/ModelImport.h"
 #include "modeler/SculptUndo.h"
 #include "render/RenderInfo.h"
-#include "render/ViewRays.h"
+#include "render/interactive/ViewRays.h"
 
 void CFigureView::AddEditCommands() {
     OnCommand(kCommandUndo, [this] { OnUndo(); });

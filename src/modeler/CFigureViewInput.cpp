@@ -18,10 +18,10 @@
 #include "model/SegmentCache.h"
 #include "modeler/CFigureDoc.h"
 #include "platform/HostServices.h"
-#include "render/BonePick.h"
-#include "render/ImageMapDrawing.h"
 #include "render/RenderInfo.h"
-#include "render/SplinePick.h"
+#include "render/interactive/BonePick.h"
+#include "render/interactive/ImageMapDrawing.h"
+#include "render/interactive/SplinePick.h"
 
 namespace {
 

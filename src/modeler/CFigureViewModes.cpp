@@ -12,8 +12,8 @@
 #include "model/SegmentCache.h"
 #include "modeler/CFigureDoc.h"
 #include "modeler/ModelerToolButtons.h"
-#include "render/ModelViewPreferences.h"
 #include "render/RenderInfo.h"
+#include "render/interactive/ModelViewPreferences.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "modeler/CFigureDoc.h"
 #include "modeler/ModelIcon.h"
 #include "platform/HostServices.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <memory>
 
@@ -76,7 +76,7 @@ void CFigureView::BuildModelIcon(std::unique_ptr<IconImage>& icon) {
     context->CopyViewSettings(*renderInfo, GetViewTime());
     Bone* first = context->sceneRoot ? ScriptObject::FirstChildObject(context->sceneRoot) : nullptr;
     FrameBuffer& frame = context->frameBuffer;
-    if (first && context->RenderScene(first, 1, 0) == 0 &&
+    if (first && context->RenderScene(first, 1, RenderKind::kWhole) == kRenderDrawn &&
         frame.Resolve(true, nullptr, context->IsDithered(), false) && frame.Image()) {
         IconFromPicture(*frame.Image(), *made);
         icon = std::move(made);

@@ -13,7 +13,7 @@
 #include "modeler/Lathe.h"
 #include "modeler/SculptUndo.h"
 #include "modeler/SplineCopies.h"
-#include "render/ModelViewPreferences.h"
+#include "render/interactive/ModelViewPreferences.h"
 
 #include <vector>
 

@@ -16,7 +16,7 @@
 #include "modeler/FigureRefresh.h"
 #include "platform/HostServices.h"
 #include "render/RenderInfo.h"
-#include "render/SplinePick.h"
+#include "render/interactive/SplinePick.h"
 
 namespace {
 

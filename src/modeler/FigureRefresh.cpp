@@ -31,7 +31,7 @@ constexpr int kRefreshMuscleRequest = 8;
 constexpr int kRefreshNoNeighbourMarkers = 0x2;
 // The scene render of a refresh: from the first object, drawn, of the shaded kind.
 constexpr int kRefreshRenderDraw = 1;
-constexpr int kRefreshRenderKind = 5;
+constexpr RenderKind kRefreshRenderKind = RenderKind::kNearSelection;
 
 const CVeskView* lastPreparedView = nullptr;
 RefreshSplineDrawing refreshDrawing;

@@ -13,7 +13,7 @@
 #include "modeler/RegionPreviewSink.h"
 #include "modeler/RegionRender.h"
 #include "platform/HostServices.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -57,7 +57,7 @@ void RegionRenderWorker(RenderInfo& context, WorkerEnd& end) {
         hook(context);
     // An abort asked for before the render starts would be cleared by its start.
     if (!context.HasFlag(kRenderAbort))
-        context.Render(nullptr, 1, 0);
+        context.Render(nullptr, 1, RenderKind::kWhole);
     std::lock_guard guard(end.mutex);
     end.done = true;
     end.ended.notify_all();

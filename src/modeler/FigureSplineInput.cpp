@@ -19,8 +19,8 @@
 #include "modeler/SplineEdits.h"
 #include "platform/HostServices.h"
 #include "render/RenderInfo.h"
-#include "render/SplinePick.h"
-#include "render/ViewRays.h"
+#include "render/interactive/SplinePick.h"
+#include "render/interactive/ViewRays.h"
 
 namespace {
 

@@ -26,8 +26,8 @@
 #include "modeler/SculptUndo.h"
 #include "platform/HostServices.h"
 #include "render/RenderInfo.h"
-#include "render/ViewRays.h"
-#include "render/WireBox.h"
+#include "render/interactive/ViewRays.h"
+#include "render/interactive/WireBox.h"
 
 #include <algorithm>
 #include <cmath>

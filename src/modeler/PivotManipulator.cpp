@@ -10,7 +10,7 @@
 #include "modeler/CFigureView.h"
 #include "modeler/FigureRefresh.h"
 #include "render/RenderInfo.h"
-#include "render/ViewRays.h"
+#include "render/interactive/ViewRays.h"
 
 namespace {
 

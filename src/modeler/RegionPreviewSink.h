@@ -3,7 +3,7 @@
 // (the worker never touches a window).
 #pragma once
 
-#include "render/PreviewSink.h"
+#include "render/final/PreviewSink.h"
 
 #include <cstdint>
 #include <mutex>

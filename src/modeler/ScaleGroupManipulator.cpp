@@ -9,7 +9,7 @@
 #include "modeler/GroupSavedPositions.h"
 #include "platform/HostServices.h"
 #include "render/RenderInfo.h"
-#include "render/WireBox.h"
+#include "render/interactive/WireBox.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,7 +10,7 @@
 #include "modeler/CFigureView.h"
 #include "modeler/SculptUndo.h"
 #include "render/RenderInfo.h"
-#include "render/WireBox.h"
+#include "render/interactive/WireBox.h"
 
 #include <cmath>
 

@@ -12,10 +12,10 @@
 #include "model/Patch.h"
 #include "model/Segment.h"
 #include "model/SegmentCache.h"
-#include "render/PatchPass.h"
 #include "render/RenderHost.h"
 #include "render/RenderInfo.h"
 #include "render/TessellationContext.h"
+#include "render/final/PatchPass.h"
 
 #include <memory>
 #include <utility>
@@ -90,7 +90,7 @@ void Figure::DrawControlPointsQuick(RenderInfo& context) {
     list->Execute();
 }
 
-int Figure::Draw(TessellationContext& context, int /*drawFlag*/, int kind) {
+int Figure::Draw(TessellationContext& context, int /*drawFlag*/, RenderKind kind) {
     RenderInfo& r = context.renderInfo;
     const bool interactive =
         !r.HasFlag(kRenderFinal) && !r.HasFlag(kRenderBoundPass) && !r.IsShadowPass();
@@ -99,22 +99,23 @@ int Figure::Draw(TessellationContext& context, int /*drawFlag*/, int kind) {
     if (interactive)
         UpdateShadedFlag();
     const bool shaded = UsesShadedDrawing(r);
-    if (GetRenderHost().InterruptDrawing() && kind != 1 && kind != 4 && kind != 6 &&
+    if (GetRenderHost().InterruptDrawing() && kind != RenderKind::kStill &&
+        kind != RenderKind::kWithoutStride && kind != RenderKind::kAwayFromSelection &&
         !r.HasFlag(kRenderFinal) && r.ShowControlPoints())
         DrawControlPointsQuick(r);
     if (r.HasFlag(kRenderAbort))
-        return 2;
+        return kRenderStopped;
     if (!interactive)
         return context.DrawFigurePatches(*this, kind);
     if (!shaded) {
         PrepareModelForDrawing();
-        return 0;
+        return kRenderDrawn;
     }
     GADriver* driver = GetGADriver();
     delete displayList;
     displayList = driver ? driver->NewDisplayList(&r, 0) : nullptr;
     if (!displayList)
-        return 0;
+        return kRenderDrawn;
     displayList->BeginTriangles();
     context.displayList = displayList;
     int answer = context.DrawFigurePatches(*this, kind);
@@ -138,10 +139,10 @@ void Figure::AfterDraw() {
     displayList = nullptr;
 }
 
-int TessellationContext::DrawFigurePatches(Figure& figure, int kind) {
+int TessellationContext::DrawFigurePatches(Figure& figure, RenderKind kind) {
     FigureCache* model = figure.GetModel();
     if (!model)
-        return 0;
+        return kRenderDrawn;
     model->FindPatches();
     // Figures of one model share its points: they show this figure's pose, and keep its
     // previous positions, only while bound to it.
@@ -160,10 +161,10 @@ int TessellationContext::DrawFigurePatches(Figure& figure, int kind) {
             generations = ScreenGenerationsOf(figure);
         for (std::int32_t i = 0; i < count; ++i) {
             if (r.IsAborted())
-                return 2;
+                return kRenderStopped;
             const std::uint32_t number = frame.nextPatchNumber;
             if (number > kLargestPixelPatch)
-                return 1;
+                return kRenderFailed;
             ++frame.nextPatchNumber;
             Patch* patch = model->GetPatch(i);
             if (HasHiddenCorner(*patch))
@@ -178,7 +179,7 @@ int TessellationContext::DrawFigurePatches(Figure& figure, int kind) {
         }
         if (pass && ScreenGenerationsOf(figure) == generations)
             pass->NoteListedFigure(figure, std::move(generations));
-        return 0;
+        return kRenderDrawn;
     }
 
     if (r.HasFlag(kRenderFinal)) {
@@ -190,7 +191,7 @@ int TessellationContext::DrawFigurePatches(Figure& figure, int kind) {
         for (; frame.patchCursor && frame.patchCursor->patch < past;
              frame.patchCursor = frame.patchCursor->next) {
             if (r.IsAborted())
-                return 2;
+                return kRenderStopped;
             const std::uint32_t number = frame.patchCursor->patch;
             if (number < first)
                 continue;
@@ -205,7 +206,7 @@ int TessellationContext::DrawFigurePatches(Figure& figure, int kind) {
             SubdividePatch();
         }
         frame.nextPatchNumber = past;
-        return 0;
+        return kRenderDrawn;
     }
 
     const std::uint32_t mode = figure.scriptFlags;
@@ -213,10 +214,12 @@ int TessellationContext::DrawFigurePatches(Figure& figure, int kind) {
     const std::uint32_t overrideMode = (mode & kScriptDrawModeMask) >> 1;
     if (overrides)
         vectorModeBit = overrideMode == 1;
-    int answer = 0;
+    const bool awayOnly = kind == RenderKind::kStill || kind == RenderKind::kAwayFromSelection;
+    const bool nearOnly = kind == RenderKind::kMoving || kind == RenderKind::kNearSelection;
+    int answer = kRenderDrawn;
     for (std::int32_t i = 0; i < count; ++i) {
         if (r.IsAborted()) {
-            answer = 2;
+            answer = kRenderStopped;
             break;
         }
         Patch* patch = model->GetPatch(i);
@@ -228,7 +231,7 @@ int TessellationContext::DrawFigurePatches(Figure& figure, int kind) {
         if (!overrides && (bits & kPatchBoundMode))
             continue;
         const bool near = (bits & kPatchNearSelection) != 0;
-        if (((kind == 1 || kind == 6) && near) || ((kind == 2 || kind == 5) && !near))
+        if ((awayOnly && near) || (nearOnly && !near))
             continue;
         if (!overrides)
             vectorModeBit = (bits & kPatchVectorMode) != 0;

@@ -8,12 +8,12 @@
 #include "model/Patch.h"
 #include "model/PatchMapCoordinates.h"
 #include "model/SegmentCache.h"
-#include "render/PolyRenderInfo.h"
 #include "render/RenderInfo.h"
 #include "render/ShadeContext.h"
 #include "render/TessellationContext.h"
 #include "render/TessellationProjection.h"
 #include "render/TriangleConsumer.h"
+#include "render/output/PolyRenderInfo.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include "model/ControlPoint.h"
 #include "model/Patch.h"
 #include "model/SegmentCache.h"
-#include "render/InteractiveRenderOptions.h"
 #include "render/RenderInfo.h"
 #include "render/TessellationContext.h"
 #include "render/TessellationMetrics.h"
 #include "render/TessellationProjection.h"
+#include "render/interactive/InteractiveRenderOptions.h"
 
 namespace {
 

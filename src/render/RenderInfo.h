@@ -5,8 +5,8 @@
 
 #include "foundation/Matrix.h"
 #include "foundation/ModeContainer.h"
-#include "render/FrameBuffer.h"
 #include "render/RenderPause.h"
+#include "render/final/FrameBuffer.h"
 
 #include <algorithm>
 #include <atomic>
@@ -56,6 +56,37 @@ enum DocumentKind : std::int16_t {
     kDocumentChoreography = 3,
     kDocumentMaterial = 5,
     kDocumentChannel = 6,
+};
+
+// What a render draws, chosen by the view or manipulator that asks for it and handed on to
+// every object's draw.
+enum class RenderKind {
+    // Everything on a cleared buffer.
+    kWhole = 0,
+    // A change of the start object: it is marked as moving and the constraints are applied
+    // around it; on a cleared buffer everything but the moving objects is drawn (figures always),
+    // and of the patches those away from the selection. Never interruptible.
+    kStill = 1,
+    // Drawn over what is there: the moving objects (every figure in a shaded view) and the
+    // patches near the selection; no grid.
+    kMoving = 2,
+    // On a cleared buffer only figures, and only in a shaded view.
+    kShadedFigures = 3,
+    // Everything on a cleared buffer without the action's ground lines and stride guide. Never
+    // interruptible.
+    kWithoutStride = 4,
+    // Drawn over what is there: the patches near the selection of every object; no guides.
+    kNearSelection = 5,
+    // Everything on a cleared buffer but the patches near the selection. Never interruptible.
+    kAwayFromSelection = 6,
+};
+
+// The scene driver's and the object walk's answers. An object's own draw may answer other
+// non-zero values; the walk stops and passes them on.
+enum RenderAnswer : int {
+    kRenderDrawn = 0,
+    kRenderFailed = 1,
+    kRenderStopped = 2,
 };
 
 // Left, right, top, bottom in window pixels.
@@ -136,15 +167,16 @@ public:
     // input may stop when the "Interrupt Drawing" preference asks for it; a final render is
     // resolved into the render buffer. 1 when the render completed; 0 when the context was busy,
     // the streak-blur buffers could not be had, the driver failed or the render was stopped.
-    int Render(Bone* start, int drawFlag, int kind);
-    // The scene driver: 0 drawn (or nothing to draw), 2 stopped by the abort bit, 1 when the
-    // frame buffer's region, the shadow context, a tessellation context or the patch list could
-    // not be had (also past the largest patch number), else an object's first non-zero answer.
-    int RenderScene(Bone* start, int drawFlag, int kind);
+    int Render(Bone* start, int drawFlag, RenderKind kind);
+    // The scene driver: kRenderDrawn (also with nothing to draw), kRenderStopped by the abort
+    // bit, kRenderFailed when the frame buffer's region, the shadow context, a tessellation
+    // context or the patch list could not be had (also past the largest patch number), else an
+    // object's first non-zero answer.
+    int RenderScene(Bone* start, int drawFlag, RenderKind kind);
     // The visibility pass on every worker: patch numbers and depths of every figure's patches
     // into the frame buffer, then the list of the visible numbers. The bound-pass bit is
     // restored on every path.
-    int RunBoundPass(Bone* start, int drawFlag, int kind);
+    int RunBoundPass(Bone* start, int drawFlag, RenderKind kind);
     // The streak-blur buffers of a final render; false when they cannot be had.
     bool PrepareStreakBlur();
     void ReleaseRenderCaches();
@@ -272,7 +304,7 @@ public:
     Light* light = nullptr;
     Manipulator* manipulators = nullptr; // head of the view's chain
     float time = 1.0f;
-    // Set for a render of a change of the current object alone: its kind 1 marks what moves
+    // Set for a render of a change of the current object alone: its kStill marks what moves
     // with the start object but, with the scene evaluated at this time, applies no constraints,
     // as nothing moved.
     bool selectionChange = false;

@@ -2,7 +2,7 @@
 #include "render/RenderMemory.h"
 
 #include "images/ImageCache.h"
-#include "render/RayScene.h"
+#include "render/ray/RayScene.h"
 
 void ReleaseImageAndRayCaches() {
     TrimImageCache();

@@ -13,16 +13,16 @@
 #include "model/Figure.h"
 #include "model/SegmentCache.h"
 #include "model/TypeCodes.h"
-#include "render/FigureDrawCache.h"
-#include "render/InterfaceRenderInfo.h"
 #include "render/InterruptibleWork.h"
-#include "render/PatchPass.h"
 #include "render/RenderHost.h"
 #include "render/RenderInfo.h"
-#include "render/ShadingPass.h"
-#include "render/ShadowPass.h"
-#include "render/StrideGuide.h"
 #include "render/TessellationContext.h"
+#include "render/final/PatchPass.h"
+#include "render/final/ShadingPass.h"
+#include "render/final/ShadowPass.h"
+#include "render/interactive/FigureDrawCache.h"
+#include "render/interactive/InterfaceRenderInfo.h"
+#include "render/interactive/StrideGuide.h"
 
 #include <atomic>
 #include <chrono>
@@ -51,18 +51,18 @@ Bone* BoneFrom(VeskObject* object) {
 }
 
 // Whether the render kind lets the object draw.
-bool KindSelects(int kind, const Bone& object, const RenderInfo& context) {
+bool KindSelects(RenderKind kind, const Bone& object, const RenderInfo& context) {
     const bool changed = (object.state & kBoneStateMoving) != 0;
     const bool shaded = context.HasFlag(kRenderShaded);
     switch (kind) {
-    case 0:
-    case 4:
-    case 5:
-    case 6:
+    case RenderKind::kWhole:
+    case RenderKind::kWithoutStride:
+    case RenderKind::kNearSelection:
+    case RenderKind::kAwayFromSelection:
         return true;
-    case 1:
+    case RenderKind::kStill:
         return !changed || IsFigure(object);
-    case 2:
+    case RenderKind::kMoving:
         return changed || (shaded && IsFigure(object));
     default:
         return shaded && IsFigure(object);
@@ -70,7 +70,8 @@ bool KindSelects(int kind, const Bone& object, const RenderInfo& context) {
 }
 
 // RenderInfo::RunBoundPass, leaving the patches it listed in `pass`.
-int RunVisibilityPass(RenderInfo& context, PatchPass& pass, Bone* start, int drawFlag, int kind) {
+int RunVisibilityPass(RenderInfo& context, PatchPass& pass, Bone* start, int drawFlag,
+                      RenderKind kind) {
     const bool wasBoundPass = context.HasFlag(kRenderBoundPass);
     context.SetFlags(kRenderBoundPass);
     auto restore = [&](int answer) {
@@ -82,7 +83,7 @@ int RunVisibilityPass(RenderInfo& context, PatchPass& pass, Bone* start, int dra
     FrameBuffer& frame = context.frameBuffer;
     std::unique_ptr<TessellationContext> walk(new (std::nothrow) TessellationContext(context));
     if (!walk || !frame.MakeTileTable())
-        return restore(1);
+        return restore(kRenderFailed);
     walk->pass = &pass;
     frame.nextPatchNumber = 1;
     if (int answer = walk->DrawObjects(start, drawFlag, kind))
@@ -114,12 +115,12 @@ int RunVisibilityPass(RenderInfo& context, PatchPass& pass, Bone* start, int dra
 
     if (context.HasFlag(kRenderFinal) &&
         !(allMarked ? frame.AddMarkedIds(seen.get(), past) : frame.CollectIds(workers)))
-        return restore(1);
+        return restore(kRenderFailed);
     frame.nextPatchNumber = 1;
     frame.patchCursor = frame.PatchList();
     if (context.clipLeft == 0 && context.clipTop == 0)
         context.ClearFlags(kRenderFrameBufferReleased);
-    return restore(0);
+    return restore(kRenderDrawn);
 }
 
 } // namespace
@@ -163,7 +164,7 @@ void RunInterruptibly(RenderInfo& context, const std::function<void()>& work) {
     worker.join();
 }
 
-int RenderInfo::Render(Bone* start, int drawFlag, int kind) {
+int RenderInfo::Render(Bone* start, int drawFlag, RenderKind kind) {
     if (flags_.fetch_or(kRenderBusy, std::memory_order_acq_rel) & kRenderBusy)
         return 0;
     if (!start)
@@ -176,14 +177,15 @@ int RenderInfo::Render(Bone* start, int drawFlag, int kind) {
 
     const bool final = HasFlag(kRenderFinal);
     int answer = 0;
-    if (GetRenderHost().InterruptDrawing() && kind != 1 && kind != 4 && kind != 6 && !final) {
+    if (GetRenderHost().InterruptDrawing() && kind != RenderKind::kStill &&
+        kind != RenderKind::kWithoutStride && kind != RenderKind::kAwayFromSelection && !final) {
         RunInterruptibly(*this, [&] { answer = RenderScene(start, drawFlag, kind); });
     } else {
         answer = RenderScene(start, drawFlag, kind);
     }
 
     int result = 0;
-    if (answer == 0) {
+    if (answer == kRenderDrawn) {
         result = 1;
         if (final && !HasFlag(kRenderProgressive)) {
             if (!frameBuffer.Resolve(true, nullptr, IsDithered(), false, PassWorkerCount(*this))) {
@@ -224,7 +226,7 @@ void RenderInfo::ReleaseRenderCaches() {
     frameBuffer.FreeImage();
 }
 
-int RenderInfo::RenderScene(Bone* start, int drawFlag, int kind) {
+int RenderInfo::RenderScene(Bone* start, int drawFlag, RenderKind kind) {
     ScriptObject* top = sceneRoot ? ScriptObject::FirstChildObject(sceneRoot) : nullptr;
     const int commandMode = GetRenderHost().CommandMode();
     const bool final = HasFlag(kRenderFinal);
@@ -237,9 +239,9 @@ int RenderInfo::RenderScene(Bone* start, int drawFlag, int kind) {
     };
 
     // A redraw of the moving part while the view's own camera or light moves is a whole one.
-    if (kind == 2 && ((camera && (camera->state & kBoneStateMoving)) ||
-                      (light && (light->state & kBoneStateMoving))))
-        kind = 0;
+    if (kind == RenderKind::kMoving && ((camera && (camera->state & kBoneStateMoving)) ||
+                                        (light && (light->state & kBoneStateMoving))))
+        kind = RenderKind::kWhole;
 
     if (HasFlag(kRenderProgressive)) {
         if (top)
@@ -249,13 +251,13 @@ int RenderInfo::RenderScene(Bone* start, int drawFlag, int kind) {
         if (ShowShadows() && !boundPass) {
             std::unique_ptr<ShadowRenderInfo> shadows(new ShadowRenderInfo);
             if (!shadows)
-                return end(1);
+                return end(kRenderFailed);
             if (int answer = shadows->RenderShadowMaps(*this, top, drawFlag, kind))
                 return end(answer);
         }
         if (!frameBuffer.SetRegion(clipLeft, clipTop, clipRight, clipBottom, GetBlurType() == 1,
                                    PassWorkerCount(*this)))
-            return end(1);
+            return end(kRenderFailed);
         if (final && top)
             top->InvalidateFigure();
     }
@@ -265,12 +267,12 @@ int RenderInfo::RenderScene(Bone* start, int drawFlag, int kind) {
     const bool timeStale = top && top->IsSceneTimeStale(time);
     auto* interactiveView = dynamic_cast<InterfaceRenderInfo*>(this);
     FigureDrawCache* kept = interactiveView ? &interactiveView->keptFigures : nullptr;
-    const bool clears =
-        !HasFlag(kRenderProgressive) && !final && !boundPass && kind != 2 && kind != 5;
+    const bool clears = !HasFlag(kRenderProgressive) && !final && !boundPass &&
+                        kind != RenderKind::kMoving && kind != RenderKind::kNearSelection;
     // A change of the current object at the time the scene was evaluated moves nothing: its
     // clear waits until the walk's record tells whether a rectangle of the view is enough.
     const bool selectionRedraw =
-        clears && kind == 1 && selectionChange && !timeStale && top && kept;
+        clears && kind == RenderKind::kStill && selectionChange && !timeStale && top && kept;
     auto clearView = [&] {
         ClearBuffer();
         if (kept)
@@ -295,13 +297,13 @@ int RenderInfo::RenderScene(Bone* start, int drawFlag, int kind) {
 
     if (!top) {
         takeBackground();
-        return end(0);
+        return end(kRenderDrawn);
     }
     if (final && !boundPass)
         ReleaseAllImagePixels();
 
     const bool animate = !viewMode.IsMode(1) && !viewMode.IsMode(2);
-    if (kind == 1) {
+    if (kind == RenderKind::kStill) {
         if (sceneRoot)
             sceneRoot->MarkMovingObjects(start);
         if (!selectionChange || timeStale)
@@ -337,16 +339,18 @@ int RenderInfo::RenderScene(Bone* start, int drawFlag, int kind) {
     const bool interactive = !final && !boundPass;
     const bool actionView = GetDocumentKind() == kDocumentAction;
     auto drawGuides = [&] {
-        if (interactive && kind != 2 && kind != 5 && IsGridOn()) {
+        if (interactive && kind != RenderKind::kMoving && kind != RenderKind::kNearSelection &&
+            IsGridOn()) {
             if (GetDocumentKind() == kDocumentChoreography) {
                 DrawChorFloorGrid();
             } else {
-                if (actionView && kind != 4)
+                if (actionView && kind != RenderKind::kWithoutStride)
                     DrawStrideGrid(*this);
                 DrawGrid();
             }
         }
-        if (interactive && actionView && kind != 4 && kind != 5)
+        if (interactive && actionView && kind != RenderKind::kWithoutStride &&
+            kind != RenderKind::kNearSelection)
             DrawStrideGuide(*this, 1);
     };
     if (interactive) {
@@ -363,14 +367,14 @@ int RenderInfo::RenderScene(Bone* start, int drawFlag, int kind) {
         if (!tessellation) {
             if (keeps)
                 kept->EndWalk(false);
-            return end(1);
+            return end(kRenderFailed);
         }
         tessellation->firstLight = sceneRoot ? sceneRoot->GetFirstLightOrDefault() : nullptr;
         if (keeps)
             kept->Record().BeginObjects();
         tessellation->keptFigures = keeps ? kept : nullptr;
         int answer = tessellation->DrawObjects(top, drawFlag, kind);
-        if (keeps && !kept->EndWalk(answer == 0 && !IsAborted())) {
+        if (keeps && !kept->EndWalk(answer == kRenderDrawn && !IsAborted())) {
             // Something outside the redrawn rectangle drew otherwise: the view is drawn whole.
             dirtyRect = dirtyBefore;
             clearView();
@@ -381,7 +385,7 @@ int RenderInfo::RenderScene(Bone* start, int drawFlag, int kind) {
             tessellation->keptFigures = keeps ? kept : nullptr;
             answer = tessellation->DrawObjects(top, drawFlag, kind);
             if (keeps)
-                kept->EndWalk(answer == 0 && !IsAborted());
+                kept->EndWalk(answer == kRenderDrawn && !IsAborted());
         }
         return end(answer);
     }
@@ -393,15 +397,15 @@ int RenderInfo::RenderScene(Bone* start, int drawFlag, int kind) {
             return end(answer);
     }
     if (boundPass)
-        return end(0);
+        return end(kRenderDrawn);
 
     std::unique_ptr<TessellationContext> tessellation(new (std::nothrow)
                                                           TessellationContext(*this));
     if (!tessellation)
-        return end(1);
+        return end(kRenderFailed);
     // Without the scene's level of the ray-trace hierarchy rays would miss whole figures.
     if (final && sceneRoot && sceneRoot->BuildRayScene() != 0)
-        return end(1);
+        return end(kRenderFailed);
     if (final)
         PlaceRotoscopes();
     // Set here, before any worker starts: the default light is re-set on every lookup.
@@ -411,7 +415,7 @@ int RenderInfo::RenderScene(Bone* start, int drawFlag, int kind) {
     return end(RunShadingPass(*this, listed, top, drawFlag, kind, tessellation->firstLight));
 }
 
-int RenderInfo::RunBoundPass(Bone* start, int drawFlag, int kind) {
+int RenderInfo::RunBoundPass(Bone* start, int drawFlag, RenderKind kind) {
     PatchPass listed;
     return RunVisibilityPass(*this, listed, start, drawFlag, kind);
 }
@@ -452,7 +456,7 @@ void RenderInfo::TransformBones(Bone* object) {
     }
 }
 
-int TessellationContext::DrawObjects(Bone* object, int drawFlag, int kind) {
+int TessellationContext::DrawObjects(Bone* object, int drawFlag, RenderKind kind) {
     for (Bone* bone = object; bone; bone = BoneFrom(bone->GetNextSibling())) {
         bool keeping = false;
         // Each placed object's drawing, with what is drawn below it, is one item of the walk's
@@ -472,7 +476,7 @@ int TessellationContext::DrawObjects(Bone* object, int drawFlag, int kind) {
                                : FigureDrawCache::Visit::kDrawn;
                     if (visit == FigureDrawCache::Visit::kReplayed) {
                         if (renderInfo.IsAborted())
-                            return 2;
+                            return kRenderStopped;
                         continue;
                     }
                     keptFigures->RunQueued();
@@ -492,7 +496,7 @@ int TessellationContext::DrawObjects(Bone* object, int drawFlag, int kind) {
         if (renderInfo.IsAborted()) {
             if (keeping)
                 keptFigures->Drop();
-            return 2;
+            return kRenderStopped;
         }
         // An object not drawn itself: what its children draw is its item's (replays queued
         // before run there, as they would anyway).
@@ -510,10 +514,10 @@ int TessellationContext::DrawObjects(Bone* object, int drawFlag, int kind) {
         if (keeping)
             keptFigures->EndKeeping(static_cast<Figure&>(*bone));
     }
-    return 0;
+    return kRenderDrawn;
 }
 
-int TessellationContext::DrawBone(Bone& bone, int drawFlag, int kind) {
+int TessellationContext::DrawBone(Bone& bone, int drawFlag, RenderKind kind) {
     const bool keeping = keptFigures && keptFigures->Keeping();
     // The area the draw adds to the dirty rectangle is kept with its bytes.
     const WindowRect dirty = renderInfo.dirtyRect;

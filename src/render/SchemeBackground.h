@@ -2,7 +2,7 @@
 // how render contexts read the scheme's "Background" colour.
 #pragma once
 
-#include "render/FrameBuffer.h"
+#include "render/final/FrameBuffer.h"
 
 using SchemeBackgroundQuery = ColorBytes (*)();
 

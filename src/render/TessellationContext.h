@@ -7,12 +7,13 @@
 #include "foundation/Matrix.h"
 #include "model/PatchPiece.h"
 #include "render/CornerShading.h"
-#include "render/FrameBuffer.h"
-#include "render/RayQuery.h"
+#include "render/final/FrameBuffer.h"
+#include "render/ray/RayQuery.h"
 
 #include <cstdint>
 
 class Bone;
+enum class RenderKind;
 class DisplayList;
 class Figure;
 class GATexture;
@@ -68,14 +69,14 @@ public:
 
     // ---- the object walk (SceneDriver.cpp, FigurePatches.cpp)
     // Lets `object` and its following sibling bones, each after its descendants' parent, draw
-    // themselves as the render kind selects them; 2 when the abort bit is set, else the first
-    // non-zero answer of a draw, else 0.
-    int DrawObjects(Bone* object, int drawFlag, int kind);
+    // themselves as the render kind selects them; kRenderStopped when the abort bit is set, else
+    // the first non-zero answer of a draw, else kRenderDrawn.
+    int DrawObjects(Bone* object, int drawFlag, RenderKind kind);
     // The figure's patches. Visibility and shadow passes number every patch and list the drawn
     // ones in `pass`; the shading pass draws the listed visible ones; interactive renders follow
-    // the figure's draw mode, the patches' display bits and the kind. 2 on abort; 1 when a
-    // number would pass the largest a pixel holds.
-    int DrawFigurePatches(Figure& figure, int kind);
+    // the figure's draw mode, the patches' display bits and the kind. kRenderStopped on abort;
+    // kRenderFailed when a number would pass the largest a pixel holds.
+    int DrawFigurePatches(Figure& figure, RenderKind kind);
 
     // ---- subdivision
     // Tessellates the current patch (set with its number by the caller). Always 0: the caller
@@ -266,7 +267,7 @@ public:
 
 private:
     // One object's draw, its list run and let go; kept when its figure is being kept.
-    int DrawBone(Bone& bone, int drawFlag, int kind);
+    int DrawBone(Bone& bone, int drawFlag, RenderKind kind);
 
     PatchMapSample* spareMapSamples_ = nullptr;
     // The model of the segment whose attributes were last looked up.

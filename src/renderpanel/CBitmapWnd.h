@@ -4,7 +4,7 @@
 // guards the buffer: drawing, presenting, resizing and deleting it each hold it.
 #pragma once
 
-#include "render/ImageWindowLayout.h"
+#include "render/output/ImageWindowLayout.h"
 
 #include <QPointer>
 

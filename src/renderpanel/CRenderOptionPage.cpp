@@ -2,8 +2,8 @@
 #include "renderpanel/CRenderPage.h"
 
 #include "framework/DataExchange.h"
-#include "render/RenderFileInfo.h"
-#include "render/RenderPanelRules.h"
+#include "render/output/RenderFileInfo.h"
+#include "render/output/RenderPanelRules.h"
 #include "renderpanel/CRenderPanel.h"
 #include "renderpanel/RenderPanelResources.h"
 

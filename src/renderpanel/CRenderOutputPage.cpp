@@ -7,8 +7,8 @@
 #include "foundation/ShellMessages.h"
 #include "framework/DataExchange.h"
 #include "images/AviSettings.h"
-#include "render/RenderFileInfo.h"
-#include "render/RenderPanelRules.h"
+#include "render/output/RenderFileInfo.h"
+#include "render/output/RenderPanelRules.h"
 #include "renderpanel/CRenderPanel.h"
 #include "renderpanel/RenderPanelResources.h"
 

@@ -6,7 +6,7 @@
 #include "framework/DataExchange.h"
 #include "framework/PanelControls.h"
 #include "platform/ShellMessages.h"
-#include "render/RenderFileInfo.h"
+#include "render/output/RenderFileInfo.h"
 #include "renderpanel/CRenderPage.h"
 #include "renderpanel/FilmReelClip.h"
 #include "renderpanel/RenderPanelResources.h"

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "framework/CDialog.h"
-#include "render/RenderFilePanel.h"
 #include "render/RenderPause.h"
-#include "render/RenderStatistics.h"
+#include "render/output/RenderFilePanel.h"
+#include "render/output/RenderStatistics.h"
 #include "renderpanel/CBitmapWnd.h"
 
 #include <QRect>

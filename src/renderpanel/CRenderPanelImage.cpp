@@ -2,7 +2,7 @@
 // large the panel grows around it.
 #include "renderpanel/CRenderPanel.h"
 
-#include "render/RenderFileInfo.h"
+#include "render/output/RenderFileInfo.h"
 #include "renderpanel/RenderPanelResources.h"
 
 #include <QScreen>

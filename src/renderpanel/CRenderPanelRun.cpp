@@ -7,8 +7,8 @@
 #include "framework/PanelControls.h"
 #include "images/AviWriter.h"
 #include "platform/HostServices.h"
-#include "render/RenderFileInfo.h"
-#include "render/RenderPanelRules.h"
+#include "render/output/RenderFileInfo.h"
+#include "render/output/RenderPanelRules.h"
 #include "renderpanel/CRenderPage.h"
 #include "renderpanel/RenderPanelResources.h"
 

@@ -1,7 +1,7 @@
 // The Status page: the finished frames' lines and the times and progress of the render.
 #include "renderpanel/CRenderPage.h"
 
-#include "render/RenderPanelRules.h"
+#include "render/output/RenderPanelRules.h"
 #include "renderpanel/CRenderPanel.h"
 #include "renderpanel/RenderPanelResources.h"
 

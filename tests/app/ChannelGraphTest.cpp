@@ -5,8 +5,8 @@
 #include "animation/ChannelItem.h"
 #include "app/ChannelGraph.h"
 #include "platform/Profile.h"
-#include "render/ChannelViewPrefs.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/ChannelViewPrefs.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <gtest/gtest.h>
 

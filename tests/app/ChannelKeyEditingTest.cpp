@@ -6,7 +6,7 @@
 #include "app/ChannelCurveDrawing.h"
 #include "app/ChannelKeyEditing.h"
 #include "app/ChannelKeyGroup.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // A view's dirty rectangles: unions, clamping to the client area, the roll after a full draw,
 // the reset of a drag step and the axis corner.
 #include "app/DirtyRects.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <gtest/gtest.h>
 

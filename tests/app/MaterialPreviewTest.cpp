@@ -5,7 +5,7 @@
 #include "materials/MaterialCache.h"
 #include "materials/MaterialCacheContainer.h"
 #include "materials/MaterialNodeChannel.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include "TestSupport.h"
 

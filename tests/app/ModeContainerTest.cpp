@@ -4,7 +4,7 @@
 
 #include "app/Project.h"
 #include "app/VeskApp.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "foundation/MemoryPool.h"
 #include "foundation/String.h"
 #include "platform/Profile.h"
-#include "render/InteractiveRenderOptions.h"
+#include "render/interactive/InteractiveRenderOptions.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "app/VeskApp.h"
 #include "foundation/MemoryPool.h"
 #include "platform/Profile.h"
-#include "render/InteractiveRenderOptions.h"
+#include "render/interactive/InteractiveRenderOptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The arithmetic of moving a view: switching angles with a remembered zoom and pan, the pan and
 // zoom drags, the zoom box, fitting to bounds, turns of the view and of a camera, and snapping.
 #include "app/ViewNavigation.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <gtest/gtest.h>
 

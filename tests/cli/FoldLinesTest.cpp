@@ -18,9 +18,9 @@
 #include "model/Figure.h"
 #include "model/FigureCache.h"
 #include "model/Patch.h"
-#include "render/PatchBounds.h"
 #include "render/RenderInfo.h"
 #include "render/TessellationProjection.h"
+#include "render/ray/PatchBounds.h"
 
 #include <gtest/gtest.h>
 
@@ -161,7 +161,7 @@ TEST_F(FoldLines, EachPixelShowsTheCellOfTheExactSurfaceAndRowsKeepTheirOrder) {
         << error;
     RenderInfo& view = *source.view;
     view.SetFlags(kRenderFinal | kRenderViewChanged | kRenderBoundPass);
-    ASSERT_EQ(view.RenderScene(nullptr, 1, 0), 0);
+    ASSERT_EQ(view.RenderScene(nullptr, 1, RenderKind::kWhole), kRenderDrawn);
     FigureCache& model = *source.scene->firstFigure->GetModel();
 
     // Up every column the sheet goes farther off: a row once passed never shows again above.

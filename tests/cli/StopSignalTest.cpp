@@ -5,7 +5,7 @@
 #include "RunHost.h"
 
 #include "foundation/Interrupts.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "display/GAObjectRef.h"
 #include "foundation/String.h"
 #include "images/ImageBuffer.h"
-#include "render/InterfaceRenderInfo.h"
 #include "render/SchemeBackground.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <gtest/gtest.h>
 

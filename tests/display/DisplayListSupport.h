@@ -5,7 +5,7 @@
 #include "TestDisplayDriver.h"
 #include "display/D3DDisplayList.h"
 #include "display/D3DGABuffer.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Spline segments of display lists from the screen positions their control points hold.
 #include "DisplayListSupport.h"
 #include "model/ControlPoint.h"
-#include "render/InteractiveRenderOptions.h"
+#include "render/interactive/InteractiveRenderOptions.h"
 
 #include <gtest/gtest.h>
 

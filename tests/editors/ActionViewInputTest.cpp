@@ -29,7 +29,7 @@
 #include "modeler/GroupModeManipulators.h"
 #include "modeler/SculptUndo.h"
 #include "platform/PropertyDialog.h"
-#include "render/StrideGuide.h"
+#include "render/interactive/StrideGuide.h"
 
 #include <QMenu>
 #include <QTest>

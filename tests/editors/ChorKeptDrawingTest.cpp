@@ -15,7 +15,7 @@
 #include "model/Bone.h"
 #include "model/ControlPoint.h"
 #include "model/FigureCache.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <QTest>
 

@@ -15,7 +15,7 @@
 #include "model/Figure.h"
 #include "platform/ContextMenu.h"
 #include "platform/PropertyDialog.h"
-#include "render/ChorViewPreferences.h"
+#include "render/interactive/ChorViewPreferences.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

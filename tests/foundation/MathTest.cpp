@@ -2,7 +2,7 @@
 #include "foundation/Matrix.h"
 #include "foundation/OwnedPtr.h"
 #include "foundation/ViewProjection.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <gtest/gtest.h>
 

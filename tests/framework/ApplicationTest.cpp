@@ -21,7 +21,7 @@
 #include "model/ObjectCacheContainer.h"
 #include "platform/Profile.h"
 #include "platform/ShellMessages.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <QAction>
 #include <QApplication>

@@ -20,8 +20,8 @@
 #include "foundation/MemoryPool.h"
 #include "framework/CMDIChildWnd.h"
 #include "framework/CMenu.h"
-#include "render/ChannelViewPrefs.h"
 #include "render/RenderInfo.h"
+#include "render/interactive/ChannelViewPrefs.h"
 
 #include <QAbstractButton>
 #include <QPainter>

@@ -19,8 +19,8 @@
 #include "app/ui/frame/CPropertyBar.h"
 #include "foundation/MemoryPool.h"
 #include "manipulators/ChannelGroupManipulator.h"
-#include "render/ChannelViewPrefs.h"
 #include "render/RenderInfo.h"
+#include "render/interactive/ChannelViewPrefs.h"
 
 #include <QLineEdit>
 #include <QSet>

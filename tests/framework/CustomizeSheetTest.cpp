@@ -20,7 +20,7 @@
 #include "framework/DialogControls.h"
 #include "framework/IniProfile.h"
 #include "framework/ViewWindow.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <QComboBox>
 #include <QLabel>

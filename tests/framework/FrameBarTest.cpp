@@ -14,7 +14,7 @@
 #include "app/ui/frame/CVeskEdit.h"
 #include "foundation/VeskObject.h"
 #include "platform/Profile.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <QAction>
 #include <QApplication>

@@ -17,7 +17,7 @@
 #include "foundation/VeskObject.h"
 #include "framework/CMenu.h"
 #include "platform/Profile.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <QAction>
 #include <QApplication>

@@ -24,7 +24,7 @@
 #include "framework/IniProfile.h"
 #include "model/ObjectCacheContainer.h"
 #include "platform/Profile.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

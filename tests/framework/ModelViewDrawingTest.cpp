@@ -10,8 +10,8 @@
 #include "display/GADriver.h"
 #include "framework/ViewWindow.h"
 #include "model/BoneCache.h"
-#include "render/InterfaceRenderInfo.h"
 #include "render/TessellationContext.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -59,7 +59,7 @@ int PixelsOfColour(const QImage& image, std::uint32_t schemeColour) {
 // line across the view in the "Manipulators" colour.
 class ObjectWithOwnList : public ScriptObject {
 public:
-    int Draw(TessellationContext& context, int, int) override {
+    int Draw(TessellationContext& context, int, RenderKind) override {
         list_ = GetApp().Driver->NewDisplayList(&context.renderInfo, 0);
         GAObjectRef color;
         color.SetColorComponents(255, 255, 0, 0);

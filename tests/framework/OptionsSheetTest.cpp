@@ -10,7 +10,7 @@
 #include "app/ui/prefs/CVK3DPropertySheet.h"
 #include "foundation/MemoryPool.h"
 #include "foundation/String.h"
-#include "render/InteractiveRenderOptions.h"
+#include "render/interactive/InteractiveRenderOptions.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

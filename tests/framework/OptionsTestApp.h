@@ -17,7 +17,7 @@
 #include "display/D3DGADriver.h"
 #include "display/DisplayDeviceSource.h"
 #include "framework/IniProfile.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -14,7 +14,7 @@
 #include "app/ui/frame/CFrameBar.h"
 #include "app/ui/frame/CPropertyBar.h"
 #include "app/ui/frame/CVeskEdit.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <QApplication>
 #include <QStyle>

@@ -18,7 +18,7 @@
 #include "app/ui/project/DragCursor.h"
 #include "app/ui/project/TreeImageList.h"
 #include "framework/CMenu.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <QAction>
 #include <QApplication>

@@ -19,7 +19,7 @@
 #include "choreography/Chor.h"
 #include "framework/CMenu.h"
 #include "framework/ViewWindow.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <QAction>
 #include <QApplication>

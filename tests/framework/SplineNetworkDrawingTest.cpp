@@ -12,7 +12,7 @@
 #include "display/GANativeColor.h"
 #include "display/GAObjectRef.h"
 #include "model/SplineEditing.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <gtest/gtest.h>
 

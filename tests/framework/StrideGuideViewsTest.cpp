@@ -6,7 +6,7 @@
 #include "animation/ActionCache.h"
 #include "animation/ActionCacheContainer.h"
 #include "framework/ViewWindow.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <QImage>
 #include <QPixmap>

@@ -24,7 +24,7 @@
 #include "framework/SystemCursors.h"
 #include "framework/ViewWindow.h"
 #include "platform/Profile.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -385,10 +385,10 @@ TEST_F(ViewCommandsTest, DocumentsRenderTheViewsOfAModeOrAll) {
     document.AddView(&view);
     document.AddView(&other);
     other.renderInfo->viewMode.SetMode(kViewModeBones);
-    document.RenderViews(nullptr, 1, 0, kViewModeBones);
+    document.RenderViews(nullptr, 1, RenderKind::kWhole, kViewModeBones);
     EXPECT_EQ(view.Context().renders, 0);
     EXPECT_EQ(other.Context().renders, 1);
-    document.RenderViews(nullptr, 1, 0, 0);
+    document.RenderViews(nullptr, 1, RenderKind::kWhole, 0);
     EXPECT_EQ(view.Context().renders, 1);
     EXPECT_EQ(other.Context().renders, 2);
     document.RemoveView(&view);

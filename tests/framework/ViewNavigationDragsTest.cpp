@@ -24,7 +24,7 @@
 #include "framework/CMenu.h"
 #include "framework/ViewWindow.h"
 #include "platform/ShellMessages.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <QAction>
 #include <QApplication>

@@ -15,7 +15,7 @@
 #include "foundation/VeskObject.h"
 #include "framework/ViewWindow.h"
 #include "platform/ShellMessages.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -15,7 +15,7 @@
 #include "app/ui/frame/CChildFrame.h"
 #include "model/FigureCache.h"
 #include "model/ObjectCacheContainer.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <QApplication>
 #include <QMdiArea>

@@ -5,8 +5,8 @@
 #include "TestDisplayDriver.h"
 #include "display/GABuffer.h"
 #include "images/ImageBuffer.h"
-#include "render/ImageMapDrawing.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/ImageMapDrawing.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -29,7 +29,7 @@
 #include "model/FigureCache.h"
 #include "model/ObjectCacheContainer.h"
 #include "platform/ShellMessages.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <QApplication>
 #include <QImage>

@@ -13,7 +13,7 @@
 #include "manipulators/BoneCacheForms.h"
 #include "model/Bone.h"
 #include "platform/HeadlessHost.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <cmath>
 #include <memory>

@@ -12,7 +12,7 @@
 #include "foundation/ViewProjection.h"
 #include "manipulators/BoneManipulator.h"
 #include "platform/HeadlessHost.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include "choreography/ChainFixture.h"
 

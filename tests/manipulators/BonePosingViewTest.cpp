@@ -31,7 +31,7 @@
 #include "model/BoneCache.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <QApplication>
 #include <QImage>

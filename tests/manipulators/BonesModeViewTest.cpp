@@ -28,7 +28,7 @@
 #include "model/FigureCache.h"
 #include "model/ObjectCacheContainer.h"
 #include "model/SegmentCache.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <QApplication>
 #include <QImage>

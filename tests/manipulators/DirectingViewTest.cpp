@@ -25,7 +25,7 @@
 #include "framework/ViewWindow.h"
 #include "manipulators/SobManipulator.h"
 #include "model/PathFigure.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <QApplication>
 #include <QImage>

@@ -5,7 +5,7 @@
 #include "foundation/ViewProjection.h"
 #include "manipulators/DragGeometry.h"
 #include "model/BoneCache.h"
-#include "render/ViewRays.h"
+#include "render/interactive/ViewRays.h"
 
 #include <cmath>
 

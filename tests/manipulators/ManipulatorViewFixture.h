@@ -9,8 +9,8 @@
 #include "app/SchemeItems.h"
 #include "app/ui/core/CVeskView.h"
 #include "platform/HeadlessHost.h"
-#include "render/InterfaceRenderInfo.h"
 #include "render/RenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -24,7 +24,7 @@
 #include "manipulators/StrideManipulator.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <QApplication>
 #include <QImage>

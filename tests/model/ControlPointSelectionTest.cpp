@@ -4,7 +4,7 @@
 #include "TestSupport.h"
 
 #include "model/ControlPointSelection.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <algorithm>
 

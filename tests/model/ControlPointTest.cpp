@@ -6,7 +6,7 @@
 #include "model/ControlPointBlock.h"
 #include "model/GroupObject.h"
 #include "model/SplineEditing.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "app/SchemeItems.h"
 #include "model/Bone.h"
 #include "model/BoneCache.h"
-#include "render/BonePick.h"
-#include "render/InterfaceRenderInfo.h"
-#include "render/SplinePick.h"
+#include "render/interactive/BonePick.h"
+#include "render/interactive/InterfaceRenderInfo.h"
+#include "render/interactive/SplinePick.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // frame, along the corners' own splines and along a host segment split by a hook.
 #include "PatchTestSupport.h"
 
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "ModelTestSupport.h"
 #include "TestSupport.h"
 
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 namespace {
 

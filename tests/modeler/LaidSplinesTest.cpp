@@ -17,7 +17,7 @@
 #include "modeler/CFigureDoc.h"
 #include "modeler/CFigureView.h"
 #include "render/RenderInfo.h"
-#include "render/SplinePick.h"
+#include "render/interactive/SplinePick.h"
 
 #include <QApplication>
 #include <QTest>

@@ -16,7 +16,7 @@
 #include "model/ModelFile.h"
 #include "model/ObjectCacheContainer.h"
 #include "model/SegmentCache.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <gtest/gtest.h>
 

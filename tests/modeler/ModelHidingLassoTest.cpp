@@ -19,7 +19,7 @@
 #include "modeler/CFigureDoc.h"
 #include "modeler/CFigureView.h"
 #include "modeler/LassoSelection.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <QApplication>
 #include <QTest>

@@ -32,8 +32,8 @@
 #include "modeler/SculptUndo.h"
 #include "modeler/ui/CSelectObjectDialog.h"
 #include "platform/PropertyDialog.h"
-#include "render/ImageMapDrawing.h"
 #include "render/RenderInfo.h"
+#include "render/interactive/ImageMapDrawing.h"
 
 #include "display/D3DGABuffer.h"
 #include "framework/CMenu.h"

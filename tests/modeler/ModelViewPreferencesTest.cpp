@@ -4,7 +4,7 @@
 
 #include "foundation/ProfileHelpers.h"
 #include "platform/Profile.h"
-#include "render/ModelViewPreferences.h"
+#include "render/interactive/ModelViewPreferences.h"
 
 #include <gtest/gtest.h>
 

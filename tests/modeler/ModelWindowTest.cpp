@@ -18,8 +18,8 @@
 #include "modeler/CFigureDoc.h"
 #include "modeler/CFigureView.h"
 #include "platform/ShellMessages.h"
-#include "render/ModelViewPreferences.h"
 #include "render/RenderInfo.h"
+#include "render/interactive/ModelViewPreferences.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -15,7 +15,7 @@
 #include "modeler/Lathe.h"
 #include "modeler/SculptUndo.h"
 #include "modeler/SplineCopies.h"
-#include "render/ModelViewPreferences.h"
+#include "render/interactive/ModelViewPreferences.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // by view mode and flags, points without a window position, and the walk over a bone tree.
 #include "ModelDrawingTestSupport.h"
 
-#include "render/BoneDrawing.h"
+#include "render/interactive/BoneDrawing.h"
 
 #include <limits>
 

@@ -1,5 +1,5 @@
 // The choreography views' preferences: what hand-edited entries read as, and what exit writes.
-#include "render/ChorViewPreferences.h"
+#include "render/interactive/ChorViewPreferences.h"
 #include "platform/Profile.h"
 
 #include <gtest/gtest.h>

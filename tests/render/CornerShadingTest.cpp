@@ -4,7 +4,7 @@
 
 #include "choreography/Light.h"
 #include "choreography/LightCache.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 #include "SceneTestSupport.h"
 
 #include "images/ImageBuffer.h"
-#include "render/DecalStamping.h"
+#include "render/interactive/DecalStamping.h"
 
 #include <gtest/gtest.h>
 
@@ -200,14 +200,14 @@ TEST_F(DecalStamping, TheDriverDrawsTheRotoscopesOfTheViewsKind) {
         view_.ClearFlags(kRenderRotoscopes);
         view_.SetFlags(step.flags);
         front->DeleteDisplayBitmap();
-        EXPECT_EQ(view_.Render(nullptr, 1, 0), 1);
+        EXPECT_EQ(view_.Render(nullptr, 1, RenderKind::kWhole), 1);
         EXPECT_EQ(front->displayBitmap != nullptr, step.drawn);
         EXPECT_EQ(left->displayBitmap, nullptr);
     }
     EXPECT_EQ(front->screenRect.left, 60);
     front->screenRect = ScreenRect();
     view_.SetFlags(kRenderFinal);
-    EXPECT_EQ(view_.Render(nullptr, 1, 0), 1);
+    EXPECT_EQ(view_.Render(nullptr, 1, RenderKind::kWhole), 1);
     EXPECT_EQ(front->screenRect.left, 60);
     EXPECT_EQ(front->screenRect.top, 80);
     EXPECT_EQ(front->screenRect.width, 80);

@@ -7,7 +7,7 @@
 #include "images/ImageBuffer.h"
 #include "images/Surface.h"
 #include "model/SegmentCache.h"
-#include "render/FractalPatchBound.h"
+#include "render/ray/FractalPatchBound.h"
 
 #include <functional>
 #include <memory>

@@ -68,7 +68,7 @@ TEST_F(FinalRender, ShadesTheVisiblePatchesTheSameOnAnyNumberOfWorkers) {
             SetUpParallelView(view, kFinalViewSize, 12);
             view.sceneRoot = scene_;
             view.SetFlags(kRenderFinal);
-            ASSERT_EQ(view.RenderScene(nullptr, 1, 0), 0);
+            ASSERT_EQ(view.RenderScene(nullptr, 1, RenderKind::kWhole), kRenderDrawn);
             std::vector<ColorBytes> pixels = ResolvedPixels(view.frameBuffer);
             int red = 0;
             for (const ColorBytes& pixel : pixels)
@@ -99,7 +99,7 @@ TEST_F(FinalRender, TheEntryShowsTheResolvedFrameAndLetsItsFragmentsGo) {
     SetUpParallelView(view, kFinalViewSize, 12);
     view.sceneRoot = scene_;
     view.SetFlags(kRenderFinal);
-    ASSERT_EQ(view.Render(nullptr, 1, 0), 1);
+    ASSERT_EQ(view.Render(nullptr, 1, RenderKind::kWhole), 1);
     EXPECT_EQ(view.frameBuffer.Image(), nullptr);
     EXPECT_EQ(view.frameBuffer.FragmentBytes(), 0u);
     ImageBuffer shown;
@@ -133,7 +133,7 @@ TEST_F(FinalRender, ShadowEdgesGiveTheSameImageOnAnyNumberOfWorkers) {
         SetUpParallelView(view, kFinalViewSize, 12);
         view.sceneRoot = scene_;
         view.SetFlags(kRenderFinal);
-        ASSERT_EQ(view.RenderScene(nullptr, 1, 0), 0);
+        ASSERT_EQ(view.RenderScene(nullptr, 1, RenderKind::kWhole), kRenderDrawn);
         std::vector<ColorBytes> pixels = ResolvedPixels(view.frameBuffer);
         if (first.empty()) {
             first = pixels;
@@ -177,7 +177,7 @@ TEST_F(FinalRender, TheRigWithItsCutterFinishesWithShadowsAndReflections) {
         view.panY = -(low.y + high.y) / 2;
         view.sceneRoot = scene_;
         view.SetFlags(kRenderFinal);
-        ASSERT_EQ(view.RenderScene(nullptr, 1, 0), 0);
+        ASSERT_EQ(view.RenderScene(nullptr, 1, RenderKind::kWhole), kRenderDrawn);
         int covered = 0;
         for (const ColorBytes& pixel : ResolvedPixels(view.frameBuffer))
             covered += pixel[0] != 0 || pixel[1] != 0 || pixel[2] != 0;

@@ -10,7 +10,7 @@
 #include "images/Targa.h"
 #include "model/ControlPoint.h"
 #include "model/Patch.h"
-#include "render/RayQuery.h"
+#include "render/ray/RayQuery.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -43,7 +43,7 @@ std::vector<std::uint32_t> RenderFold(FoldScene& scene, bool shadows, ImageBuffe
     SetFoldCameraView(view, kFoldWidth, kFoldHeight);
     view.sceneRoot = scene.Scene();
     view.SetFlags(kRenderFinal | kRenderViewChanged);
-    EXPECT_EQ(view.RenderScene(nullptr, 1, 0), 0);
+    EXPECT_EQ(view.RenderScene(nullptr, 1, RenderKind::kWhole), kRenderDrawn);
     EXPECT_TRUE(image.Allocate(kFoldWidth, kFoldHeight, 4, nullptr));
     EXPECT_TRUE(view.frameBuffer.Resolve(true, &image, false, false));
     std::vector<std::uint32_t> pixels;
@@ -200,7 +200,7 @@ TEST(FoldSceneRender, RowsFoldingBehindOneAnotherMeetInCleanEdges) {
     SetFoldCameraView(view, kFoldWidth, kFoldHeight);
     view.sceneRoot = scene.Scene();
     view.SetFlags(kRenderFinal | kRenderViewChanged | kRenderBoundPass);
-    ASSERT_EQ(view.RenderScene(nullptr, 1, 0), 0);
+    ASSERT_EQ(view.RenderScene(nullptr, 1, RenderKind::kWhole), kRenderDrawn);
     const std::vector<int> rows = FoldPatchRows(*scene.Sheet());
 
     // Down every column the sheet comes nearer: a row once passed never shows again below,

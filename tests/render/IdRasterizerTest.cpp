@@ -1,7 +1,7 @@
 // The visibility pass's scan conversion of micro-triangles into depths, patch numbers and
 // edge bits.
-#include "render/InterfaceRenderInfo.h"
 #include "render/TessellationContext.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <gtest/gtest.h>
 

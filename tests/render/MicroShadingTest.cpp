@@ -8,9 +8,9 @@
 #include "images/Surface.h"
 #include "model/Patch.h"
 #include "model/Segment.h"
-#include "render/FragmentBlock.h"
-#include "render/SampleEvaluation.h"
 #include "render/ShadeContext.h"
+#include "render/final/FragmentBlock.h"
+#include "render/final/SampleEvaluation.h"
 
 #include <gtest/gtest.h>
 

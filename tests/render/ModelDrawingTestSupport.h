@@ -145,7 +145,9 @@ protected:
         return figure;
     }
     // Evaluates the scene and places its bones for the view, drawing nothing.
-    void Prepare() { ASSERT_EQ(view_.RenderScene(nullptr, 1, 5), 0); }
+    void Prepare() {
+        ASSERT_EQ(view_.RenderScene(nullptr, 1, RenderKind::kNearSelection), kRenderDrawn);
+    }
     static std::vector<ControlPoint*> PointsOf(const Segment& segment) {
         std::vector<ControlPoint*> points;
         for (ListNode* node = segment.GetSegmentCache()->controlPoints; node; node = node->next)

@@ -116,7 +116,7 @@ protected:
         ModelFileTest::TearDown();
     }
     // Draws the object alone, placed at its rest, and answers what it drew.
-    const GlyphLog& DrawAlone(Bone& object, int kind = 1,
+    const GlyphLog& DrawAlone(Bone& object, RenderKind kind = RenderKind::kStill,
                               const Matrix34& placed = IdentityMatrix()) {
         driver_.log = GlyphLog();
         object.matrix5 = placed;
@@ -231,9 +231,9 @@ TEST_F(ObjectGlyphs, NothingInAFinalRenderAndNoCameraInBonesModeUnlessAsked) {
     view_.ClearFlags(kRenderFinal);
 
     view_.viewMode.SetMode(kViewModeBones);
-    EXPECT_EQ(DrawAlone(*camera, 1).lists, 0);
-    EXPECT_EQ(DrawAlone(*camera, 2).lists, 1);
-    EXPECT_EQ(DrawAlone(*light, 1).lists, 1);
+    EXPECT_EQ(DrawAlone(*camera, RenderKind::kStill).lists, 0);
+    EXPECT_EQ(DrawAlone(*camera, RenderKind::kMoving).lists, 1);
+    EXPECT_EQ(DrawAlone(*light, RenderKind::kStill).lists, 1);
 }
 
 TEST_F(ObjectGlyphs, ABulbDrawsItsSizeAndFallOffCirclesWithEightRays) {
@@ -256,7 +256,7 @@ TEST_F(ObjectGlyphs, ASpotShowsItsConeSidesASunItsRaysAndNeitherBehindTheEye) {
     Light* spot = PlaceLight(kLightKlieg, 10, 100);
     // Turned to shine across the view, to the right: its sides show.
     const Matrix34 across(Vec4(0, 0, 1, 0), Vec4(0, 1, 0, 0), Vec4(-1, 0, 0, 0));
-    const GlyphLog& spotLog = DrawAlone(*spot, 1, across);
+    const GlyphLog& spotLog = DrawAlone(*spot, RenderKind::kStill, across);
     // Housing 12, doors 6; the lens, the outer and the inner cone circles; two sides.
     EXPECT_EQ(spotLog.Of(GlyphShape::WorldLine).size(), 18u);
     ASSERT_EQ(spotLog.Of(GlyphShape::Ellipse).size(), 3u);
@@ -282,7 +282,7 @@ TEST_F(ObjectGlyphs, ASpotShowsItsConeSidesASunItsRaysAndNeitherBehindTheEye) {
     driver_.log = GlyphLog();
     spot->matrix5 = Matrix34(Vec4(1, 0, 0, 0), Vec4(0, 1, 0, 0), Vec4(0, 0, 1, 10));
     TessellationContext context(view_);
-    EXPECT_EQ(spot->Draw(context, 1, 1), 0);
+    EXPECT_EQ(spot->Draw(context, 1, RenderKind::kStill), 0);
     spot->AfterDraw();
     EXPECT_EQ(driver_.log.lists, 0);
     EXPECT_EQ(view_.viewTransform, &spot->matrix5);

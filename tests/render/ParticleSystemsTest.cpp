@@ -6,7 +6,7 @@
 #include "materials/CheckerNode.h"
 #include "materials/Material.h"
 #include "materials/MaterialCache.h"
-#include "render/ParticleSystems.h"
+#include "render/ray/ParticleSystems.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "animation/FigureUpdate.h"
 #include "images/ImageBuffer.h"
 #include "images/Targa.h"
-#include "render/PatchPass.h"
+#include "render/final/PatchPass.h"
 
 #include <algorithm>
 #include <atomic>
@@ -98,7 +98,7 @@ protected:
         scene_->lastDrawnContext = &view;
         TessellationContext walk(view);
         walk.pass = pass;
-        ASSERT_EQ(walk.DrawObjects(top, 1, 0), 0);
+        ASSERT_EQ(walk.DrawObjects(top, 1, RenderKind::kWhole), kRenderDrawn);
     }
 
     Chor* scene_ = nullptr;
@@ -118,7 +118,7 @@ TEST_F(PassWorkers, EveryWorkerCountGivesTheSameBuffersAsThePassWithoutBands) {
         SCOPED_TRACE(std::to_string(workers) + " workers");
         ModelRenderInfo view;
         SetUpView(view, workers);
-        ASSERT_EQ(view.RenderScene(nullptr, 1, 0), 0);
+        ASSERT_EQ(view.RenderScene(nullptr, 1, RenderKind::kWhole), kRenderDrawn);
         EXPECT_TRUE(Pixels(view) == expected);
     }
 }
@@ -208,7 +208,7 @@ TEST_F(PassWorkers, TheShadingWalkTakesTheVisibilityEntriesOfFiguresWhoseCachesS
         view.frameBuffer.patchCursor = view.frameBuffer.PatchList();
         TessellationContext walk(view);
         walk.pass = &pass;
-        EXPECT_EQ(walk.DrawObjects(top, 1, 0), 0);
+        EXPECT_EQ(walk.DrawObjects(top, 1, RenderKind::kWhole), kRenderDrawn);
         pass.DropEarlierEntries();
     };
     // A mark on every listed entry tells the taken ones from those fetched again.
@@ -251,7 +251,7 @@ TEST_F(PassWorkers, AnAbortStopsEveryWorkerAndTheDriverAnswersTwo) {
     view.TransformBones(top);
     TessellationContext walk(view);
     walk.pass = &pass;
-    ASSERT_EQ(walk.DrawObjects(top, 1, 0), 0);
+    ASSERT_EQ(walk.DrawObjects(top, 1, RenderKind::kWhole), kRenderDrawn);
     ASSERT_FALSE(pass.patches.empty());
     // 32 bands; the first band taken sets the abort bit, and no worker takes another after it.
     std::atomic<int> bands{0};
@@ -266,7 +266,7 @@ TEST_F(PassWorkers, AnAbortStopsEveryWorkerAndTheDriverAnswersTwo) {
     ModelRenderInfo aborted;
     SetUpView(aborted, 4);
     aborted.SetFlags(kRenderAbort);
-    EXPECT_EQ(aborted.RenderScene(nullptr, 1, 0), 2);
+    EXPECT_EQ(aborted.RenderScene(nullptr, 1, RenderKind::kWhole), kRenderStopped);
     EXPECT_FALSE(aborted.HasFlag(kRenderBusy));
 }
 
@@ -304,7 +304,7 @@ TEST_F(PassWorkers, TheExampleBoxMatchesItsGoldenDepthAndPatchNumberFiles) {
     ModelRenderInfo view;
     SetUpView(view, 0);
     view.horizontalScale = view.verticalScale = 7;
-    ASSERT_EQ(view.RenderScene(nullptr, 1, 0), 0);
+    ASSERT_EQ(view.RenderScene(nullptr, 1, RenderKind::kWhole), kRenderDrawn);
     ImageBuffer depths, numbers;
     WriteBuffers(view, depths, numbers);
 

@@ -3,9 +3,9 @@
 #include "../model/ModelFileTestSupport.h"
 
 #include "model/ControlPointList.h"
-#include "render/InterfaceRenderInfo.h"
 #include "render/TessellationContext.h"
 #include "render/TessellationProjection.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <string>
 

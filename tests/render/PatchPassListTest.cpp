@@ -1,6 +1,6 @@
 // The list of a final pass: each pass starts empty, in the memory that the last pass on its
 // thread left, and a pass made while another lives starts empty too.
-#include "render/PatchPass.h"
+#include "render/final/PatchPass.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // asked to paint.
 #pragma once
 
-#include "render/PreviewSink.h"
 #include "render/RenderInfo.h"
+#include "render/final/PreviewSink.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -8,8 +8,8 @@
 #include "choreography/Camera.h"
 #include "images/ImageBuffer.h"
 #include "images/Rotoscope.h"
-#include "render/ProgressivePreview.h"
 #include "render/TessellationContext.h"
+#include "render/final/ProgressivePreview.h"
 
 #include <gtest/gtest.h>
 
@@ -303,7 +303,7 @@ TEST_F(PreviewThroughTheDriver, PaintsTheWholeClipWithoutTheFrameBuffer) {
     view.previewWindow = &window;
     view.SetFlags(kRenderFinal | kRenderProgressive);
 
-    EXPECT_EQ(view.Render(nullptr, 1, 0), 1);
+    EXPECT_EQ(view.Render(nullptr, 1, RenderKind::kWhole), 1);
     const std::uint32_t background = Packed(40, 80, 120);
     EXPECT_EQ(window.At(0, 0), background);
     EXPECT_EQ(window.At(kSize - 1, kSize - 1), background);

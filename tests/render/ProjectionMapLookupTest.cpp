@@ -5,7 +5,7 @@
 
 #include "images/ImageBuffer.h"
 #include "images/ImageSequence.h"
-#include "render/ProjectionMapLookup.h"
+#include "render/ray/ProjectionMapLookup.h"
 
 #include <gtest/gtest.h>
 

@@ -10,10 +10,10 @@
 #include "model/Figure.h"
 #include "model/FigureCache.h"
 #include "model/Segment.h"
-#include "render/PatchBounds.h"
-#include "render/Quadrangle.h"
-#include "render/RayQuery.h"
-#include "render/RayScene.h"
+#include "render/ray/PatchBounds.h"
+#include "render/ray/Quadrangle.h"
+#include "render/ray/RayQuery.h"
+#include "render/ray/RayScene.h"
 
 #include <cmath>
 #include <random>

@@ -4,8 +4,8 @@
 // a figure's reset beside another figure's pieces, and a segment that stops keeping its own.
 #include "DisplacedTestSupport.h"
 
-#include "render/InterfaceRenderInfo.h"
 #include "render/RenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <gtest/gtest.h>
 

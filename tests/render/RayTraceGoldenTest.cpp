@@ -12,8 +12,8 @@
 
 #include "images/ImageBuffer.h"
 #include "images/Targa.h"
-#include "render/InteractiveRenderOptions.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InteractiveRenderOptions.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "display/GABuffer.h"
 #include "foundation/ViewProjection.h"
 #include "platform/Profile.h"
-#include "render/InteractiveRenderOptions.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InteractiveRenderOptions.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include "choreography/CameraCache.h"
 #include "foundation/ProfileHelpers.h"
 #include "platform/Profile.h"
-#include "render/RenderFileInfo.h"
-#include "render/RenderFilePanel.h"
+#include "render/output/RenderFileInfo.h"
+#include "render/output/RenderFilePanel.h"
 
 #include <gtest/gtest.h>
 

@@ -13,8 +13,8 @@
 #include "images/AviWriter.h"
 #include "images/DibBlock.h"
 #include "platform/Profile.h"
-#include "render/RenderFileInfo.h"
-#include "render/RenderFilePanel.h"
+#include "render/output/RenderFileInfo.h"
+#include "render/output/RenderFilePanel.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ constexpr int kFramesWidth = 24, kFramesHeight = 18;
 // scene driver tests the abort bit after it.
 class QuietObject : public ScriptObject {
 public:
-    int Draw(TessellationContext& context, int, int) override {
+    int Draw(TessellationContext& context, int, RenderKind) override {
         if (times.empty() || times.back() != context.renderInfo.time)
             times.push_back(context.renderInfo.time);
         return 0;

@@ -1,11 +1,11 @@
 // The render panel's arithmetic without its widgets: zoom steps, scaled sizes, scroll bars and
 // steps, the presented part of the image, the Status page's values, the Options page's enable
 // rules and Browse's names; and the pause a render honours at its abort tests.
-#include "render/RenderPanelRules.h"
-#include "render/ImageWindowLayout.h"
-#include "render/InterfaceRenderInfo.h"
-#include "render/RenderFileInfo.h"
+#include "render/output/RenderPanelRules.h"
 #include "render/RenderPause.h"
+#include "render/interactive/InterfaceRenderInfo.h"
+#include "render/output/ImageWindowLayout.h"
+#include "render/output/RenderFileInfo.h"
 
 #include <gtest/gtest.h>
 

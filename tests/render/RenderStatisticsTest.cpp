@@ -1,5 +1,5 @@
 // The frame counts, average time and frame lines of a render to files.
-#include "render/RenderStatistics.h"
+#include "render/output/RenderStatistics.h"
 
 #include <gtest/gtest.h>
 

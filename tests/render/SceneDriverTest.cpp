@@ -8,8 +8,8 @@
 #include "model/BoneCache.h"
 #include "model/ControlPoint.h"
 #include "model/Patch.h"
-#include "render/PatchPass.h"
 #include "render/TessellationProjection.h"
+#include "render/final/PatchPass.h"
 
 #include <chrono>
 #include <set>
@@ -22,7 +22,7 @@ constexpr int kDriverViewSize = 200;
 // A placed object that is not a model: it counts its draws and may wait for the abort bit.
 class CountingObject : public ScriptObject {
 public:
-    int Draw(TessellationContext& context, int, int) override {
+    int Draw(TessellationContext& context, int, RenderKind) override {
         ++draws;
         if (waitForAbort) {
             const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -113,20 +113,25 @@ TEST_F(SceneDriver, EachRenderKindDrawsItsObjectsAndPatches) {
     });
 
     struct Case {
-        int kind;
+        RenderKind kind;
         int figures, patches, still, changed;
         bool cleared, grid;
         // Whether the kind lets the segments of the still figures draw.
         bool segmentLists;
     };
+    // A kind past the named ones draws as kShadedFigures does.
+    const auto unnamedKind = static_cast<RenderKind>(7);
     const Case cases[] = {
-        {0, 3, 6, 1, 1, true, true, true},    {1, 3, 3, 1, 0, true, true, true},
-        {2, 1, 1, 0, 1, false, false, false}, {4, 3, 6, 1, 1, true, true, true},
-        {5, 3, 3, 1, 1, false, false, false}, {6, 3, 3, 1, 1, true, true, true},
-        {7, 0, 0, 0, 0, true, true, false},
+        {RenderKind::kWhole, 3, 6, 1, 1, true, true, true},
+        {RenderKind::kStill, 3, 3, 1, 0, true, true, true},
+        {RenderKind::kMoving, 1, 1, 0, 1, false, false, false},
+        {RenderKind::kWithoutStride, 3, 6, 1, 1, true, true, true},
+        {RenderKind::kNearSelection, 3, 3, 1, 1, false, false, false},
+        {RenderKind::kAwayFromSelection, 3, 3, 1, 1, true, true, true},
+        {unnamedKind, 0, 0, 0, 0, true, true, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("kind " + std::to_string(c.kind));
+        SCOPED_TRACE("kind " + std::to_string(static_cast<int>(c.kind)));
         CountingView view;
         SetUpParallelView(view, kDriverViewSize, 20);
         view.sceneRoot = scene_;
@@ -135,8 +140,9 @@ TEST_F(SceneDriver, EachRenderKindDrawsItsObjectsAndPatches) {
         still->draws = changed->draws = 0;
         moved->state |= kBoneStateMoving;
         changed->state |= kBoneStateMoving;
-        // Kind 1 marks the object it starts from as the one that changed.
-        EXPECT_EQ(view.RenderScene(c.kind == 1 ? changed : nullptr, 1, c.kind), 0);
+        // kStill marks the object it starts from as the one that changed.
+        EXPECT_EQ(view.RenderScene(c.kind == RenderKind::kStill ? changed : nullptr, 1, c.kind),
+                  kRenderDrawn);
         const bool gridDrawn = !log.lines.empty();
         EXPECT_EQ(log.lists - (gridDrawn ? 1 : 0) - (c.segmentLists ? 3 * segments : 0), c.figures);
         EXPECT_EQ(log.triangles, 2 * c.patches);
@@ -162,10 +168,10 @@ TEST_F(SceneDriver, AMovingRedrawThroughAMovingCameraDrawsEverything) {
     view.ApplyViewAngle();
     ASSERT_EQ(view.camera, camera);
     EXPECT_TRUE(view.HasFlag(kRenderCameraOrLightView));
-    EXPECT_EQ(view.RenderScene(nullptr, 1, 2), 0);
+    EXPECT_EQ(view.RenderScene(nullptr, 1, RenderKind::kMoving), kRenderDrawn);
     EXPECT_EQ(still->draws, 0);
     camera->state |= kBoneStateMoving;
-    EXPECT_EQ(view.RenderScene(nullptr, 1, 2), 0);
+    EXPECT_EQ(view.RenderScene(nullptr, 1, RenderKind::kMoving), kRenderDrawn);
     EXPECT_EQ(still->draws, 1);
 }
 
@@ -174,12 +180,12 @@ TEST_F(SceneDriver, ABusyContextAnswersAtOnceAndAnEmptySceneShowsTheBackground) 
     SetUpParallelView(view, 16, 1);
     view.sceneRoot = scene_;
     view.SetFlags(kRenderBusy);
-    EXPECT_EQ(view.Render(nullptr, 1, 0), 0);
+    EXPECT_EQ(view.Render(nullptr, 1, RenderKind::kWhole), 0);
     EXPECT_TRUE(view.HasFlag(kRenderBusy));
     view.ClearFlags(kRenderBusy);
 
-    EXPECT_EQ(view.RenderScene(nullptr, 1, 0), 0);
-    EXPECT_EQ(view.Render(nullptr, 1, 0), 1);
+    EXPECT_EQ(view.RenderScene(nullptr, 1, RenderKind::kWhole), kRenderDrawn);
+    EXPECT_EQ(view.Render(nullptr, 1, RenderKind::kWhole), 1);
     EXPECT_FALSE(view.HasFlag(kRenderBusy));
     EXPECT_EQ(view.backgroundColor, view.GetBackgroundColor());
     EXPECT_EQ(view.frameBuffer.backgroundColor, view.GetBackgroundColor());
@@ -189,7 +195,7 @@ TEST_F(SceneDriver, ABusyContextAnswersAtOnceAndAnEmptySceneShowsTheBackground) 
 TEST_F(SceneDriver, AContextWithoutASceneShowsTheBackground) {
     ModelRenderInfo view;
     SetUpParallelView(view, 16, 1);
-    EXPECT_EQ(view.Render(nullptr, 1, 0), 1);
+    EXPECT_EQ(view.Render(nullptr, 1, RenderKind::kWhole), 1);
     EXPECT_FALSE(view.HasFlag(kRenderBusy));
     EXPECT_EQ(view.frameBuffer.backgroundColor, view.GetBackgroundColor());
 }
@@ -204,14 +210,14 @@ TEST_F(SceneDriver, UserInputStopsAnInterruptibleRedrawAfterItsLimit) {
     ModelRenderInfo view;
     SetUpParallelView(view, 16, 1);
     view.sceneRoot = scene_;
-    EXPECT_EQ(view.Render(nullptr, 1, 0), 0);
+    EXPECT_EQ(view.Render(nullptr, 1, RenderKind::kWhole), 0);
     EXPECT_EQ(object->draws, 1);
     EXPECT_TRUE(view.HasFlag(kRenderAbort));
     EXPECT_FALSE(view.HasFlag(kRenderBusy));
 
     // Kinds 1, 4 and 6 never run on a worker: without an interrupt the object would wait.
     object->waitForAbort = false;
-    EXPECT_EQ(view.Render(nullptr, 1, 4), 1);
+    EXPECT_EQ(view.Render(nullptr, 1, RenderKind::kWithoutStride), 1);
     EXPECT_EQ(object->draws, 2);
 }
 
@@ -226,11 +232,13 @@ TEST_F(SceneDriver, AnAbortedBoundPassRestoresItsBitAndTheNextRenderDraws) {
     ApplyConstraintsIteratively(ScriptObject::FirstChildObject(scene_), true, &view);
     view.TransformBones(ScriptObject::FirstChildObject(scene_));
     view.SetFlags(kRenderAbort);
-    EXPECT_EQ(view.RunBoundPass(ScriptObject::FirstChildObject(scene_), 1, 0), 2);
+    EXPECT_EQ(view.RunBoundPass(ScriptObject::FirstChildObject(scene_), 1, RenderKind::kWhole),
+              kRenderStopped);
     EXPECT_FALSE(view.HasFlag(kRenderBoundPass));
 
     view.ClearFlags(kRenderAbort);
-    EXPECT_EQ(view.RunBoundPass(ScriptObject::FirstChildObject(scene_), 1, 0), 0);
+    EXPECT_EQ(view.RunBoundPass(ScriptObject::FirstChildObject(scene_), 1, RenderKind::kWhole),
+              kRenderDrawn);
     EXPECT_FALSE(view.HasFlag(kRenderBoundPass));
     EXPECT_NE(view.frameBuffer.GetId(kDriverViewSize / 2, kDriverViewSize / 2), 0u);
 }
@@ -256,7 +264,7 @@ TEST_F(SceneDriver, FiguresAreNumberedInTurnAndShadeTheirVisiblePatchesInOrder) 
     SetUpParallelView(view, kDriverViewSize, 30);
     view.sceneRoot = scene_;
     view.SetFlags(kRenderFinal | kRenderBoundPass);
-    EXPECT_EQ(view.RenderScene(nullptr, 1, 0), 0);
+    EXPECT_EQ(view.RenderScene(nullptr, 1, RenderKind::kWhole), kRenderDrawn);
     std::set<std::uint32_t> seen;
     for (int y = 0; y < kDriverViewSize; ++y)
         for (int x = 0; x < kDriverViewSize; ++x)
@@ -267,11 +275,11 @@ TEST_F(SceneDriver, FiguresAreNumberedInTurnAndShadeTheirVisiblePatchesInOrder) 
     // The shading pass: the visible numbers, figure by figure, in ascending order.
     view.ClearFlags(kRenderBoundPass);
     ScriptObject* top = ScriptObject::FirstChildObject(scene_);
-    ASSERT_EQ(view.RunBoundPass(top, 1, 0), 0);
+    ASSERT_EQ(view.RunBoundPass(top, 1, RenderKind::kWhole), kRenderDrawn);
     PatchNumbers numbers;
     TessellationContext shading(view);
     shading.shadingConsumer = &numbers;
-    EXPECT_EQ(shading.DrawObjects(top, 1, 0), 0);
+    EXPECT_EQ(shading.DrawObjects(top, 1, RenderKind::kWhole), kRenderDrawn);
     EXPECT_EQ(numbers.numbers, (std::vector<std::uint32_t>{1, 3}));
     EXPECT_EQ(view.frameBuffer.nextPatchNumber, 5u);
 }
@@ -294,7 +302,7 @@ TEST_F(SceneDriver, StreakBlurKeepsEachPointsPreviousPositionForOneRender) {
     EXPECT_NE(view.frameBuffer.Image(), nullptr);
 
     view.SetFlags(kRenderBoundPass);
-    ASSERT_EQ(view.RenderScene(nullptr, 1, 0), 0);
+    ASSERT_EQ(view.RenderScene(nullptr, 1, RenderKind::kWhole), kRenderDrawn);
     ControlPoint* point = model.GetPatch(0)->corners[2];
     Vec3 before = *point->GetScreenPosition(view);
     UnprojectFromScreen(view, before);
@@ -302,7 +310,7 @@ TEST_F(SceneDriver, StreakBlurKeepsEachPointsPreviousPositionForOneRender) {
     figure->restMatrix.row[0].w = 1;
     figure->lastTranslate = {1, 1, 1}; // so that its pose is composed again
 
-    ASSERT_EQ(view.RenderScene(nullptr, 1, 0), 0);
+    ASSERT_EQ(view.RenderScene(nullptr, 1, RenderKind::kWhole), kRenderDrawn);
     const Vec3* previous = point->GetPreviousViewPosition();
     ASSERT_NE(previous, nullptr);
     EXPECT_NEAR(previous->x, before.x, 1e-3f);
@@ -320,7 +328,7 @@ TEST_F(SceneDriver, StreakBlurKeepsEachPointsPreviousPositionForOneRender) {
     SetUpParallelView(fresh, kDriverViewSize, 30);
     fresh.sceneRoot = scene_;
     fresh.SetFlags(kRenderFinal);
-    EXPECT_EQ(fresh.Render(nullptr, 1, 0), 1);
+    EXPECT_EQ(fresh.Render(nullptr, 1, RenderKind::kWhole), 1);
     EXPECT_EQ(figure->previousPositions, nullptr);
     // The shading pass had the scene's level of the ray-trace hierarchy built.
     EXPECT_NE(scene_->firstNode, nullptr);
@@ -334,7 +342,7 @@ TEST_F(SceneDriver, APassPastTheLargestPatchNumberAnswersOne) {
     view.SetFlags(kRenderFinal | kRenderBoundPass);
     TessellationContext context(view);
     view.frameBuffer.nextPatchNumber = kLargestPixelPatch;
-    EXPECT_EQ(context.DrawFigurePatches(*figure, 0), 1);
+    EXPECT_EQ(context.DrawFigurePatches(*figure, RenderKind::kWhole), kRenderFailed);
 }
 
 } // namespace

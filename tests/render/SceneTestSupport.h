@@ -9,8 +9,8 @@
 #include "choreography/Chor.h"
 #include "display/D3DGADriver.h"
 #include "model/Figure.h"
-#include "render/InterfaceRenderInfo.h"
 #include "render/RenderHost.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <array>
 #include <atomic>

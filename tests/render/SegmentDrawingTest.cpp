@@ -7,7 +7,7 @@
 #include "model/EditSplineSeam.h"
 #include "model/FigureCache.h"
 #include "render/TessellationContext.h"
-#include "render/WireBox.h"
+#include "render/interactive/WireBox.h"
 
 #include <cmath>
 #include <limits>
@@ -51,10 +51,10 @@ ControlPoint* AnswerEditPoint() {
 
 class SegmentDrawing : public BoxSceneTest {
 protected:
-    int DrawBase(int pass, int modeOverride = kSegmentOverride) {
+    int DrawBase(RenderKind pass, int modeOverride = kSegmentOverride) {
         return Draw(*base_, pass, modeOverride);
     }
-    int Draw(Segment& segment, int pass, int modeOverride = kSegmentOverride) {
+    int Draw(Segment& segment, RenderKind pass, int modeOverride = kSegmentOverride) {
         TessellationContext context(view_);
         log_().primitives.clear();
         int answer = segment.Draw(context, modeOverride, pass);
@@ -121,7 +121,7 @@ TEST_F(SegmentDrawing, SettingsDecideBoxesSplinesChordsAndMarks) {
         figure_->scriptFlags = kScriptCurrent | c.ownerSettings;
         view_.ClearFlags(kRenderShaded | kRenderWireframe);
         view_.SetFlags(c.viewFlags);
-        EXPECT_EQ(DrawBase(c.pass, c.modeOverride), 0);
+        EXPECT_EQ(DrawBase(static_cast<RenderKind>(c.pass), c.modeOverride), 0);
         const DrawnLog& log = log_();
         EXPECT_EQ(log.Count(DrawnKind::LitBox), c.litBoxes);
         EXPECT_EQ(log.Count(DrawnKind::Line), c.boxLines);
@@ -140,7 +140,7 @@ TEST_F(SegmentDrawing, PiecesTouchingAMovingSegmentWaitForItsOwnPass) {
     lid_->state |= kBoneStateMoving;
     auto moving = [&](ControlPoint* point) { return point && point->segment == lid_->definition; };
 
-    ASSERT_EQ(DrawBase(1), 0);
+    ASSERT_EQ(DrawBase(RenderKind::kStill), 0);
     std::set<ControlPoint*> still;
     for (const DrawnPrimitive& piece : log_().Of(DrawnKind::Spline)) {
         still.insert(piece.point);
@@ -154,7 +154,7 @@ TEST_F(SegmentDrawing, PiecesTouchingAMovingSegmentWaitForItsOwnPass) {
     }
     ASSERT_FALSE(left.empty());
 
-    ASSERT_EQ(Draw(*lid_, 2), 0);
+    ASSERT_EQ(Draw(*lid_, RenderKind::kMoving), 0);
     std::set<ControlPoint*> moved;
     for (const DrawnPrimitive& piece : log_().Of(DrawnKind::Spline))
         moved.insert(piece.point);
@@ -187,25 +187,25 @@ TEST_F(SegmentDrawing, MarksShowTheSelectionAndTheObjectBeingEdited) {
     const std::uint32_t points = SchemePacked(SchemeColor::ControlPoints);
     const std::uint32_t chosen = SchemePacked(SchemeColor::SelectedControlPoints);
 
-    ASSERT_EQ(DrawBase(0), 0);
+    ASSERT_EQ(DrawBase(RenderKind::kWhole), 0);
     EXPECT_EQ(marksAt(selectedAt, chosen), 1);
     EXPECT_EQ(log_().Count(DrawnKind::Mark), static_cast<int>(heads.size()));
     EXPECT_EQ(marksAt(*heads.back()->GetScreenPosition(view_), points), 1);
     for (const DrawnPrimitive& spline : log_().Of(DrawnKind::Spline))
         EXPECT_EQ(spline.color, SchemePacked(SchemeColor::Objects));
 
-    ASSERT_EQ(DrawBase(6), 0);
+    ASSERT_EQ(DrawBase(RenderKind::kAwayFromSelection), 0);
     EXPECT_EQ(marksAt(selectedAt, chosen) + marksAt(selectedAt, points), 0);
     EXPECT_EQ(log_().Count(DrawnKind::Mark), static_cast<int>(heads.size()) - 1);
 
     view_.viewMode.SetMode(kViewModeBones);
-    ASSERT_EQ(DrawBase(0), 0);
+    ASSERT_EQ(DrawBase(RenderKind::kWhole), 0);
     EXPECT_EQ(marksAt(selectedAt, 0x00FF0000u), 1) << "the bone's own colour in bones mode";
 
     // Not edited: halfway to the background, and no marks.
     figure_->scriptFlags &= ~kScriptCurrent;
     view_.viewMode.SetMode(kViewModeModeling);
-    ASSERT_EQ(DrawBase(0), 0);
+    ASSERT_EQ(DrawBase(RenderKind::kWhole), 0);
     EXPECT_EQ(log_().Count(DrawnKind::Mark), 0);
     const std::uint32_t halfway = ((SchemePacked(SchemeColor::Objects) >> 16) +
                                    (SchemePacked(SchemeColor::Background) >> 16)) /
@@ -221,23 +221,23 @@ TEST_F(SegmentDrawing, AnswersForAbortsRendersAndMissingLists) {
     view_.viewMode.SetMode(kViewModeModeling);
     Prepare();
     view_.SetFlags(kRenderAbort);
-    EXPECT_EQ(DrawBase(0), 2);
+    EXPECT_EQ(DrawBase(RenderKind::kWhole), 2);
     view_.ClearFlags(kRenderAbort);
 
     const int listsBefore = log_().lists;
-    EXPECT_EQ(DrawBase(5), 0);
+    EXPECT_EQ(DrawBase(RenderKind::kNearSelection), 0);
     view_.SetFlags(kRenderFinal);
-    EXPECT_EQ(DrawBase(0), 0);
+    EXPECT_EQ(DrawBase(RenderKind::kWhole), 0);
     view_.ClearFlags(kRenderFinal);
     ShadowPassView shadow;
     SetUpParallelView(shadow, kViewSize, 10);
     TessellationContext shadowContext(shadow);
-    EXPECT_EQ(base_->Draw(shadowContext, 1, 0), 0);
+    EXPECT_EQ(base_->Draw(shadowContext, 1, RenderKind::kWhole), 0);
     EXPECT_EQ(log_().lists, listsBefore);
     EXPECT_TRUE(log_().primitives.empty());
 
     InstalledPrimitiveDriver noLists(false);
-    EXPECT_EQ(DrawBase(0), 1);
+    EXPECT_EQ(DrawBase(RenderKind::kWhole), 1);
     EXPECT_EQ(base_->GetDisplayList(), nullptr);
 }
 
@@ -245,7 +245,7 @@ TEST_F(SegmentDrawing, ThroughTheWalkEachSegmentsListRunsOnce) {
     const ModelViewPreferenceScope noGrid(false, 5.0f);
     figure_->scriptFlags |= kScriptCurrent;
     view_.viewMode.SetMode(kViewModeModeling);
-    ASSERT_EQ(view_.RenderScene(nullptr, 1, 0), 0);
+    ASSERT_EQ(view_.RenderScene(nullptr, 1, RenderKind::kWhole), kRenderDrawn);
     // One list per segment, each executed, none kept; the figure, shaded nowhere, has none.
     EXPECT_EQ(log_().lists, 2);
     EXPECT_EQ(log_().executed, 2);
@@ -266,7 +266,7 @@ TEST_F(SegmentDrawing, PointsThatAreNotNumbersOrBehindTheEyeDrawNothing) {
     ASSERT_TRUE(broken);
     broken->position = Vec3(std::numeric_limits<float>::quiet_NaN(), 0, 0);
     broken->InvalidateStackAndNeighbours();
-    ASSERT_EQ(DrawBase(0), 0);
+    ASSERT_EQ(DrawBase(RenderKind::kWhole), 0);
     for (const DrawnPrimitive& chord : log_().Of(DrawnKind::Chord))
         EXPECT_TRUE(chord.point->StackHead() != broken && chord.point->next->StackHead() != broken);
     for (const DrawnPrimitive& mark : log_().Of(DrawnKind::Mark))
@@ -278,7 +278,7 @@ TEST_F(SegmentDrawing, PointsThatAreNotNumbersOrBehindTheEyeDrawNothing) {
     view_.worldToView = TranslationMatrix(Vec3(-5, -5, -5));
     view_.SetFlags(kRenderViewChanged);
     Prepare();
-    ASSERT_EQ(DrawBase(0), 0);
+    ASSERT_EQ(DrawBase(RenderKind::kWhole), 0);
     for (const DrawnPrimitive& chord : log_().Of(DrawnKind::Chord)) {
         EXPECT_LE(chord.point->GetScreenPosition(view_)->z, -0.99f);
         EXPECT_LE(chord.point->next->GetScreenPosition(view_)->z, -0.99f);
@@ -340,7 +340,7 @@ TEST_F(EditSpline, DrawsThePieceOnTheSideNewPointsGo) {
 
     // Into a segment's list of a modeling view, in the selection's colour.
     figure_->scriptFlags &= ~kScriptCurrent;
-    ASSERT_EQ(DrawBase(0), 0);
+    ASSERT_EQ(DrawBase(RenderKind::kWhole), 0);
     const std::vector<DrawnPrimitive> pieces = log_().Of(DrawnKind::Spline);
     ASSERT_FALSE(pieces.empty());
     EXPECT_EQ(pieces.back().point, middle);
@@ -368,7 +368,7 @@ TEST_F(DepthRange, TheSceneBoxGivesTheBoundsAndBonesLieAtTheUpperOne) {
     Place(-25);
     figure_->restMatrix.row[0].w = 15; // the box spans x 15 to 25 there
     view_.viewMode.SetMode(kViewModeSkeletal);
-    ASSERT_EQ(view_.RenderScene(nullptr, 1, 0), 0);
+    ASSERT_EQ(view_.RenderScene(nullptr, 1, RenderKind::kWhole), kRenderDrawn);
     EXPECT_EQ(view_.depthUpperBound, 25);
     EXPECT_EQ(view_.depthLowerBound, -25);
     EXPECT_EQ(view_.depthSpan, -50);
@@ -386,7 +386,7 @@ TEST_F(DepthRange, TheSceneBoxGivesTheBoundsAndBonesLieAtTheUpperOne) {
     Figure* broken = Place(0);
     broken->restMatrix.row[1].w = std::numeric_limits<float>::infinity();
     view_.SetFlags(kRenderViewChanged);
-    ASSERT_EQ(view_.RenderScene(nullptr, 1, 0), 0);
+    ASSERT_EQ(view_.RenderScene(nullptr, 1, RenderKind::kWhole), kRenderDrawn);
     EXPECT_EQ(view_.depthUpperBound, 25);
 }
 

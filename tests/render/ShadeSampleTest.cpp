@@ -7,8 +7,8 @@
 #include "images/Rotoscope.h"
 #include "images/Surface.h"
 #include "model/Patch.h"
-#include "render/Quadrangle.h"
-#include "render/RayMapLookup.h"
+#include "render/ray/Quadrangle.h"
+#include "render/ray/RayMapLookup.h"
 
 #include <gtest/gtest.h>
 

@@ -113,7 +113,7 @@ protected:
         view.sceneRoot = scene_;
         view.camera = camera_.get();
         view.SetFlags(kRenderFinal | kRenderViewChanged);
-        EXPECT_EQ(view.RenderScene(nullptr, 1, 0), 0);
+        EXPECT_EQ(view.RenderScene(nullptr, 1, RenderKind::kWhole), kRenderDrawn);
         ImageBuffer image;
         EXPECT_TRUE(image.Allocate(kShadedWidth, kShadedHeight, 4, nullptr));
         EXPECT_TRUE(view.frameBuffer.Resolve(true, &image, false, false));

@@ -1,6 +1,6 @@
 // A light's depth map: storing and reading depths, the scan conversion of the shadow pass's
 // triangles, the filter and the lookup, for spot lights and for the parallel maps of suns.
-#include "render/ShadowDepthMap.h"
+#include "render/final/ShadowDepthMap.h"
 #include "choreography/Light.h"
 #include "render/TessellationContext.h"
 

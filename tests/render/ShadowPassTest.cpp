@@ -5,7 +5,7 @@
 #include "animation/FigureUpdate.h"
 #include "choreography/Light.h"
 #include "choreography/LightCache.h"
-#include "render/ShadowPass.h"
+#include "render/final/ShadowPass.h"
 
 #include <cmath>
 
@@ -65,7 +65,7 @@ protected:
 TEST_F(ShadowPass, ASunsMapDarkensTheFloorUnderTheBoxOnly) {
     ShadowedView view;
     SetUpView(view, 0);
-    ASSERT_EQ(view.RenderScene(nullptr, 1, 0), 0);
+    ASSERT_EQ(view.RenderScene(nullptr, 1, RenderKind::kWhole), kRenderDrawn);
     const ShadowDepthMap& map = sun_->shadowDepthMap;
     ASSERT_TRUE(map.HasTiles());
     EXPECT_EQ(map.focalFactor, 0);
@@ -81,7 +81,7 @@ TEST_F(ShadowPass, ASpotLightsMapIsDrawnInPerspective) {
     ApplyConstraintsIteratively(ScriptObject::FirstChildObject(scene_), true);
     ShadowedView view;
     SetUpView(view, 3);
-    ASSERT_EQ(view.RenderScene(nullptr, 1, 0), 0);
+    ASSERT_EQ(view.RenderScene(nullptr, 1, RenderKind::kWhole), kRenderDrawn);
     const ShadowDepthMap& map = spot->shadowDepthMap;
     ASSERT_TRUE(map.HasTiles());
     // Half the map over the tangent of the 15-degree half cone.
@@ -97,7 +97,7 @@ TEST_F(ShadowPass, EveryWorkerCountDrawsTheSameMap) {
     for (int workers : {1, 2, 5}) {
         ShadowedView view;
         SetUpView(view, workers);
-        ASSERT_EQ(view.RenderScene(nullptr, 1, 0), 0);
+        ASSERT_EQ(view.RenderScene(nullptr, 1, RenderKind::kWhole), kRenderDrawn);
         std::vector<float> depths;
         const ShadowDepthMap& map = sun_->shadowDepthMap;
         for (int y = 0; y < map.size; ++y)
@@ -115,7 +115,7 @@ TEST_F(ShadowPass, ALightWithoutAMapKeepsNoOldOne) {
     ASSERT_TRUE(bulb->shadowDepthMap.WriteDepth(1, 1, -5));
     ShadowedView view;
     SetUpView(view, 2);
-    ASSERT_EQ(view.RenderScene(nullptr, 1, 0), 0);
+    ASSERT_EQ(view.RenderScene(nullptr, 1, RenderKind::kWhole), kRenderDrawn);
     EXPECT_FALSE(bulb->shadowDepthMap.HasTiles());
     EXPECT_EQ(bulb->shadowDepthMap.Lookup({5, 5, 0}), 1);
     EXPECT_TRUE(sun_->shadowDepthMap.HasTiles());
@@ -126,7 +126,9 @@ TEST_F(ShadowPass, AnAbortOfTheMainRenderStopsThePass) {
     SetUpView(view, 2);
     view.SetFlags(kRenderAbort);
     ShadowRenderInfo shadow;
-    EXPECT_EQ(shadow.RenderShadowMaps(view, ScriptObject::FirstChildObject(scene_), 1, 0), 2);
+    EXPECT_EQ(shadow.RenderShadowMaps(view, ScriptObject::FirstChildObject(scene_), 1,
+                                      RenderKind::kWhole),
+              kRenderStopped);
 }
 
 } // namespace

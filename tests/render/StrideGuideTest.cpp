@@ -7,7 +7,7 @@
 #include "animation/ActionCache.h"
 #include "animation/ActionCacheContainer.h"
 #include "app/Project.h"
-#include "render/StrideGuide.h"
+#include "render/interactive/StrideGuide.h"
 
 #include <algorithm>
 #include <cmath>
@@ -165,7 +165,7 @@ TEST_F(StrideGuideScene, WithoutAStrideThereIsNoGuideButTheDriverStillDrawsTheGr
     EXPECT_TRUE(alone.gridLines.empty() && alone.strideLines.empty() && alone.squares == 0);
 
     driver_.Log() = DrawingLog();
-    ASSERT_EQ(view_->Render(nullptr, 1, 0), 1);
+    ASSERT_EQ(view_->Render(nullptr, 1, RenderKind::kWhole), 1);
     const StrideDrawing rendered = SplitStrideLog(driver_.Log());
     EXPECT_EQ(rendered.gridLines.size(), 27u);
     EXPECT_EQ(rendered.squares, 0u);
@@ -250,7 +250,7 @@ struct DrawnGuides {
 };
 
 template <class Context>
-DrawnGuides RenderGuides(Chor& scene, DrawingLog& log, int kind, std::uint32_t flags = 0,
+DrawnGuides RenderGuides(Chor& scene, DrawingLog& log, RenderKind kind, std::uint32_t flags = 0,
                          bool gridOn = true) {
     GuidedView<Context> view;
     EXPECT_TRUE(view.SetViewRect(0, 0, kStrideViewSize - 1, kStrideViewSize - 1));
@@ -260,7 +260,7 @@ DrawnGuides RenderGuides(Chor& scene, DrawingLog& log, int kind, std::uint32_t f
     view.SetFlags(flags);
     log = DrawingLog();
     if (flags & kRenderBoundPass)
-        EXPECT_EQ(view.RenderScene(nullptr, 1, kind), 0);
+        EXPECT_EQ(view.RenderScene(nullptr, 1, kind), kRenderDrawn);
     else
         EXPECT_EQ(view.Render(nullptr, 1, kind), 1);
     DrawnGuides drawn;
@@ -281,27 +281,33 @@ TEST_F(StrideGuideScene, TheDriverDrawsEachGuideInTheKindsAndDocumentsThatShowIt
     const DrawnGuides floor{102, false, false};
     const DrawnGuides viewGrid{0, true, false};
     struct Case {
-        int kind;
+        RenderKind kind;
         DrawnGuides action, chor, model;
     };
     const Case cases[] = {
-        {0, actionAll, floor, viewGrid}, {1, actionAll, floor, viewGrid},
-        {2, actionMoving, none, none},   {4, actionWhole, floor, viewGrid},
-        {5, none, none, none},           {6, actionAll, floor, viewGrid},
+        {RenderKind::kWhole, actionAll, floor, viewGrid},
+        {RenderKind::kStill, actionAll, floor, viewGrid},
+        {RenderKind::kMoving, actionMoving, none, none},
+        {RenderKind::kWithoutStride, actionWhole, floor, viewGrid},
+        {RenderKind::kNearSelection, none, none, none},
+        {RenderKind::kAwayFromSelection, actionAll, floor, viewGrid},
     };
     DrawingLog& log = driver_.Log();
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(static_cast<int>(c.kind));
         EXPECT_EQ(RenderGuides<ActionRenderInfo>(*scene_, log, c.kind), c.action);
         EXPECT_EQ(RenderGuides<ChorRenderInfo>(*scene_, log, c.kind), c.chor);
         EXPECT_EQ(RenderGuides<ModelRenderInfo>(*scene_, log, c.kind), c.model);
     }
     // Without the grid only the guide, with its own grid; never in final renders or bound passes.
-    EXPECT_EQ(RenderGuides<ActionRenderInfo>(*scene_, log, 0, 0, false), actionMoving);
-    EXPECT_EQ(RenderGuides<ChorRenderInfo>(*scene_, log, 0, 0, false), none);
-    EXPECT_EQ(RenderGuides<ActionRenderInfo>(*scene_, log, 0, kRenderBoundPass), none);
-    EXPECT_EQ(RenderGuides<ChorRenderInfo>(*scene_, log, 0, kRenderBoundPass), none);
-    EXPECT_EQ(RenderGuides<ActionRenderInfo>(*scene_, log, 0, kRenderFinal), none);
+    EXPECT_EQ(RenderGuides<ActionRenderInfo>(*scene_, log, RenderKind::kWhole, 0, false),
+              actionMoving);
+    EXPECT_EQ(RenderGuides<ChorRenderInfo>(*scene_, log, RenderKind::kWhole, 0, false), none);
+    EXPECT_EQ(RenderGuides<ActionRenderInfo>(*scene_, log, RenderKind::kWhole, kRenderBoundPass),
+              none);
+    EXPECT_EQ(RenderGuides<ChorRenderInfo>(*scene_, log, RenderKind::kWhole, kRenderBoundPass),
+              none);
+    EXPECT_EQ(RenderGuides<ActionRenderInfo>(*scene_, log, RenderKind::kWhole, kRenderFinal), none);
 }
 
 } // namespace

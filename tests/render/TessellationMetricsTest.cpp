@@ -1,6 +1,6 @@
 // The edge measures of the tessellator: bend, straightening and the one-pixel test.
 #include "render/TessellationMetrics.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <gtest/gtest.h>
 

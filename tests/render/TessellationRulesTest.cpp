@@ -5,8 +5,8 @@
 #include "TessellationTestSupport.h"
 
 #include "choreography/Light.h"
-#include "render/InterfaceRenderInfo.h"
 #include "render/TessellationProjection.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <algorithm>
 #include <cmath>

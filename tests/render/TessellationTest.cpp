@@ -3,12 +3,12 @@
 #include "TessellationTestSupport.h"
 
 #include "foundation/MemoryStream.h"
-#include "render/InteractiveRenderOptions.h"
-#include "render/InterfaceRenderInfo.h"
-#include "render/PolyRenderInfo.h"
 #include "render/ShadeContext.h"
 #include "render/TessellationContext.h"
 #include "render/TriangleConsumer.h"
+#include "render/interactive/InteractiveRenderOptions.h"
+#include "render/interactive/InterfaceRenderInfo.h"
+#include "render/output/PolyRenderInfo.h"
 
 #include <cmath>
 

@@ -5,11 +5,11 @@
 #include "../model/PatchTestSupport.h"
 
 #include "display/DisplayList.h"
-#include "render/InteractiveRenderOptions.h"
-#include "render/PolyRenderInfo.h"
 #include "render/ShadeContext.h"
 #include "render/TessellationContext.h"
 #include "render/TriangleConsumer.h"
+#include "render/interactive/InteractiveRenderOptions.h"
+#include "render/output/PolyRenderInfo.h"
 
 #include <array>
 #include <vector>

@@ -2,7 +2,7 @@
 // the old and the new current object drew and what was drawn over the walk since, gives the
 // picture of a whole walk when everything else drew as before, and answers that the view must
 // be drawn whole when something outside the rectangle drew otherwise or cannot be told.
-#include "render/WalkRecord.h"
+#include "render/interactive/WalkRecord.h"
 #include "display/DisplayListSupport.h"
 
 #include <gtest/gtest.h>

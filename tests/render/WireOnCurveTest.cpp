@@ -11,8 +11,8 @@
 #include "model/Figure.h"
 #include "model/FigureCache.h"
 #include "model/Patch.h"
-#include "render/InteractiveRenderOptions.h"
 #include "render/RenderInfo.h"
+#include "render/interactive/InteractiveRenderOptions.h"
 
 #include <gtest/gtest.h>
 

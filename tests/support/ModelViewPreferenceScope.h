@@ -2,7 +2,7 @@
 // draw through model-view contexts and count what the grid adds.
 #pragma once
 
-#include "render/ModelViewPreferences.h"
+#include "render/interactive/ModelViewPreferences.h"
 
 class ModelViewPreferenceScope {
 public:

@@ -14,7 +14,7 @@
 #include "manipulators/StrideManipulator.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <algorithm>
 

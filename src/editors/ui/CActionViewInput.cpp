@@ -28,9 +28,9 @@
 #include "model/TargetLifetimes.h"
 #include "model/TypeCodes.h"
 #include "platform/HostServices.h"
-#include "render/ImageMapDrawing.h"
 #include "render/RenderInfo.h"
-#include "render/SplinePick.h"
+#include "render/interactive/ImageMapDrawing.h"
+#include "render/interactive/SplinePick.h"
 
 #include <utility>
 

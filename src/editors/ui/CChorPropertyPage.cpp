@@ -4,7 +4,7 @@
 #include "app/OptionSettings.h"
 #include "app/ui/prefs/CVK3DPropertySheet.h"
 #include "framework/DataExchange.h"
-#include "render/ChorViewPreferences.h"
+#include "render/interactive/ChorViewPreferences.h"
 
 namespace {
 

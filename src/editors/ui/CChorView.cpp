@@ -17,7 +17,7 @@
 #include "model/Figure.h"
 #include "model/PathFigure.h"
 #include "model/TypeCodes.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <QAction>
 #include <QMenu>

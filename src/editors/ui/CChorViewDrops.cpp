@@ -14,7 +14,7 @@
 #include "model/ObjectCacheContainer.h"
 #include "platform/HostServices.h"
 #include "render/RenderInfo.h"
-#include "render/ViewRays.h"
+#include "render/interactive/ViewRays.h"
 
 namespace {
 

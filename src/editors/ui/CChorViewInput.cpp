@@ -16,10 +16,10 @@
 #include "model/FigureCache.h"
 #include "model/PathFigure.h"
 #include "platform/HostServices.h"
-#include "render/ImageMapDrawing.h"
 #include "render/RenderInfo.h"
-#include "render/SplinePick.h"
-#include "render/ViewRays.h"
+#include "render/interactive/ImageMapDrawing.h"
+#include "render/interactive/SplinePick.h"
+#include "render/interactive/ViewRays.h"
 
 #include <utility>
 

@@ -3,7 +3,7 @@
 
 #include "app/ui/prefs/CVK3DPropertySheet.h"
 #include "framework/DataExchange.h"
-#include "render/ChannelViewPrefs.h"
+#include "render/interactive/ChannelViewPrefs.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "app/ui/frame/CMainFrame.h"
 #include "display/GARect.h"
 #include "framework/ViewWindow.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 CChannelView::CChannelView() : CVeskView(new ChannelRenderInfo) {
     OnUpdate(kCommandChannelTurn, [](CommandUpdate& update) { update.Enable(false); });

@@ -37,10 +37,10 @@
 #include "framework/UdpDatagramLink.h"
 #include "images/AviSettings.h"
 #include "materials/Noise.h"
-#include "render/ChannelViewPrefs.h"
-#include "render/ChorViewPreferences.h"
-#include "render/InteractiveRenderOptions.h"
-#include "render/ModelViewPreferences.h"
+#include "render/interactive/ChannelViewPrefs.h"
+#include "render/interactive/ChorViewPreferences.h"
+#include "render/interactive/InteractiveRenderOptions.h"
+#include "render/interactive/ModelViewPreferences.h"
 
 #include <QDir>
 #include <QFileInfo>

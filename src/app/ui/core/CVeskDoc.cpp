@@ -12,7 +12,7 @@
 #include "foundation/VeskObject.h"
 #include "platform/HostServices.h"
 #include "render/RenderInfo.h"
-#include "render/StrideGuide.h"
+#include "render/interactive/StrideGuide.h"
 
 #include <QLineEdit>
 
@@ -103,7 +103,7 @@ void CVeskDoc::RedrawViewsInMode(int viewMode) {
             view->OnDraw();
 }
 
-void CVeskDoc::RenderViews(Bone* start, int drawFlag, int kind, int viewMode) {
+void CVeskDoc::RenderViews(Bone* start, int drawFlag, RenderKind kind, int viewMode) {
     for (CVeskView* view : VeskViewsOf(*this))
         if (view->renderInfo && (viewMode == 0 || view->renderInfo->viewMode.GetMode() == viewMode))
             view->renderInfo->Render(start, drawFlag, kind);

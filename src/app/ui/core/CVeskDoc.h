@@ -9,6 +9,7 @@
 class Bone;
 class CDocTemplate;
 class VeskObject;
+enum class RenderKind;
 
 // Command ids the document base answers.
 constexpr int kCommandShowProperties = 32861;
@@ -55,7 +56,7 @@ public:
     void RedrawViewsInMode(int viewMode);
     // The render contexts of the views in view mode `viewMode` (0: of every view) render with
     // the arguments, without presenting.
-    void RenderViews(Bone* start, int drawFlag, int kind, int viewMode);
+    void RenderViews(Bone* start, int drawFlag, RenderKind kind, int viewMode);
     // The stride guide of the scene's first figure's action over every view, widening each
     // view's dirty rectangle; `flag` is handed to the guide.
     void DrawStrideGuides(int flag);

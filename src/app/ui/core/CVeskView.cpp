@@ -179,7 +179,7 @@ void CVeskView::DrawView() {
     }
     const double start = processClock();
     renderInfo->time = GetViewTime();
-    renderInfo->Render(nullptr, 1, 0);
+    renderInfo->Render(nullptr, 1, RenderKind::kWhole);
     // What was drawn over the picture since (handles) is erased by copying this back.
     PresentWhole();
     DrawOverlays();

@@ -11,7 +11,7 @@
 #include "manipulators/Manipulator.h"
 #include "model/TypeCodes.h"
 #include "render/RenderInfo.h"
-#include "render/ViewRays.h"
+#include "render/interactive/ViewRays.h"
 
 #include <utility>
 

@@ -321,10 +321,10 @@ void ShellWorkspace::RequestViewsOfObject(VeskObject& object, ViewRequest reques
             RefreshViewsOfBoneCache(*definition);
         break;
     case ViewRequest::RenderChange:
-        NotifyViewsOfObjectChange(&object, 1);
+        NotifyViewsOfObjectChange(&object, RenderKind::kStill);
         break;
     case ViewRequest::RenderDragChange:
-        NotifyViewsOfObjectChange(&object, 2);
+        NotifyViewsOfObjectChange(&object, RenderKind::kMoving);
         break;
     case ViewRequest::RedrawAfterKeying:
         RedrawViewsAfterKeying(&object);
@@ -352,7 +352,7 @@ void ShellWorkspace::RequestViewsOfObject(VeskObject& object, ViewRequest reques
         break;
     case ViewRequest::RenderWholeViews:
         for (CVeskDoc* document : DocumentsContaining(&object))
-            document->RenderViews(nullptr, 1, 4, 0);
+            document->RenderViews(nullptr, 1, RenderKind::kWithoutStride, 0);
         break;
     case ViewRequest::DrawStrideGuides:
         for (CVeskDoc* document : DocumentsContaining(&object))

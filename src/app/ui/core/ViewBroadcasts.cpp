@@ -160,7 +160,7 @@ void RenderObjectInViews(VeskObject& object, CVeskDoc& document) {
         if (!view->renderInfo)
             continue;
         TessellationContext context(*view->renderInfo);
-        bone->Draw(context, 1, 0);
+        bone->Draw(context, 1, RenderKind::kWhole);
         // The draw leaves its list with the object, as in the scene's walk: run it, then let
         // the object let it go.
         if (DisplayList* list = bone->GetDisplayList())
@@ -208,7 +208,7 @@ void NotifySpaceChangedInViews() {
     });
 }
 
-void NotifyViewsOfObjectChange(VeskObject* object, int renderKind) {
+void NotifyViewsOfObjectChange(VeskObject* object, RenderKind renderKind) {
     auto* bone = dynamic_cast<Bone*>(object);
     if (!bone)
         return;
@@ -225,7 +225,7 @@ void NotifyViewsOfSelectionChange(VeskObject* object) {
             if (!view->renderInfo)
                 continue;
             view->renderInfo->selectionChange = true;
-            view->renderInfo->Render(bone, 1, 1);
+            view->renderInfo->Render(bone, 1, RenderKind::kStill);
             view->renderInfo->selectionChange = false;
         }
 }

@@ -11,6 +11,7 @@ class RenderInfo;
 class CVeskDoc;
 class CVeskView;
 class VeskObject;
+enum class RenderKind;
 
 // The document's views that are views of ours, in order.
 std::vector<CVeskView*> VeskViewsOf(const CDocument& document);
@@ -68,10 +69,10 @@ void UpdateAllManipulators(int code);
 void RecomputeAllManipulators();
 // Every head manipulator hears that the manipulation space (world or local) changed.
 void NotifySpaceChangedInViews();
-// Every open document that holds the object renders it into its views with the render kind (2
-// for manipulator drags, 0 for camera and light updates). Only bones and the objects placed
-// like them are rendered alone.
-void NotifyViewsOfObjectChange(VeskObject* object, int renderKind);
+// Every open document that holds the object renders it into its views with the render kind
+// (kMoving for manipulator drags, kWhole for camera and light updates). Only bones and the
+// objects placed like them are rendered alone.
+void NotifyViewsOfObjectChange(VeskObject* object, RenderKind renderKind);
 // The same with render kind 1 for a change of the current object to `object` (see
 // RenderInfo::selectionChange).
 void NotifyViewsOfSelectionChange(VeskObject* object);

@@ -7,7 +7,7 @@
 #include "framework/ViewWindow.h"
 #include "materials/MaterialCache.h"
 #include "platform/WaitCursor.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 CMaterialView::CMaterialView() : CVeskView(new MaterialRenderInfo) {}
 

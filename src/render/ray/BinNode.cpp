@@ -1,0 +1,72 @@
+// The nodes of the bounding hierarchy: their memory, their box, and how the ray query walks
+// the levels of scenes, models and segments.
+#include "render/RenderObject.h"
+
+#include "foundation/MemoryPool.h"
+#include "model/Figure.h"
+#include "model/FigureCache.h"
+#include "model/Segment.h"
+#include "render/ray/RayQuery.h"
+
+void RObject::Intersect(const Vec3&, const Vec3&, RayQuery&) {}
+
+void RObject::GetHitNormal(const RayHit&, Vec3&, const Vec3&) const {}
+
+void* BinNode::operator new(std::size_t size) noexcept {
+    return ObjectAlloc(size);
+}
+
+void BinNode::operator delete(void* address) noexcept {
+    ObjectFree(address);
+}
+
+void BinNode::Update(float) {
+    if (!firstNode)
+        return;
+    for (int axis = 0; axis < 3; ++axis) {
+        minimum[axis] = firstNode->minimum[axis];
+        maximum[axis] = firstNode->maximum[axis];
+    }
+    for (BinNode* node = firstNode->nextNode; node; node = node->nextNode) {
+        for (int axis = 0; axis < 3; ++axis) {
+            if (node->minimum[axis] < minimum[axis])
+                minimum[axis] = node->minimum[axis];
+            if (node->maximum[axis] > maximum[axis])
+                maximum[axis] = node->maximum[axis];
+        }
+    }
+}
+
+void BinNode::Intersect(const Vec3& origin, const Vec3& direction, RayQuery& query) {
+    float entry, exit;
+    if (RayBoxTest(origin, direction, minimum, maximum, entry, exit))
+        query.PushCandidate(this, entry, exit);
+    if (nextNode &&
+        RayBoxTest(origin, direction, nextNode->minimum, nextNode->maximum, entry, exit))
+        query.PushCandidate(nextNode, entry, exit);
+}
+
+void Segment::Intersect(const Vec3& origin, const Vec3& direction, RayQuery& query) {
+    for (BinNode* node = this; node; node = node->nextNode) {
+        float entry, exit;
+        if (!RayBoxTest(origin, direction, node->minimum, node->maximum, entry, exit))
+            continue;
+        query.currentOwner = static_cast<Segment*>(node);
+        query.PushCandidate(node, entry, exit);
+    }
+}
+
+void Figure::Intersect(const Vec3& origin, const Vec3& direction, RayQuery& query) {
+    for (BinNode* node = this; node; node = node->nextNode) {
+        float entry, exit;
+        if (!RayBoxTest(origin, direction, node->minimum, node->maximum, entry, exit))
+            continue;
+        FigureCache* model = static_cast<Figure*>(node)->GetModel();
+        // The limit only ever comes nearer: a cutter entered before 0.666 lowers it, so a hit
+        // at 0.2 counts behind one entered before 0.533.
+        if (model && (model->modelFlags & kModelHasBooleans) &&
+            query.nearLimit > entry - kRayNearLimit)
+            query.nearLimit = entry - kRayNearLimit;
+        query.PushCandidate(node, entry, exit);
+    }
+}

@@ -1,0 +1,121 @@
+// The ray query: which surface of the ray-trace scene a ray meets first. Each worker that
+// traces rays owns one query state (its candidates, hits, limits, carving blocks), so many
+// rays run at once through one hierarchy without a lock.
+#pragma once
+
+#include "foundation/Vector.h"
+#include "render/ray/SubdivisionStore.h"
+
+#include <cstdint>
+#include <vector>
+
+class BaseObject;
+class BinNode;
+class Chor;
+class RObject;
+struct PatchGeometry;
+
+// Distance that means nothing was hit, and the near limit of every query.
+constexpr float kNoHitDistance = 1e8f;
+constexpr float kRayNearLimit = 0.333f;
+
+// A hit as the shaders receive it.
+struct RayHit {
+    float t = 0;
+    Vec3 point{0, 0, 0};
+    // The leaf that was hit.
+    RObject* object = nullptr;
+    // The render part of the segment that owns the hit patch.
+    BaseObject* owner = nullptr;
+    PatchGeometry* geometry = nullptr;
+    // Barycentric weights inside the hit triangle of the quadrangle.
+    float a = 0;
+    float b = 0;
+    std::uint8_t triangle = 0;
+};
+
+// True when the ray's line meets the box; entry and exit are its distances along the
+// direction, boxes behind the origin included. A direction of all zeros meets a box that holds
+// the origin, from -1e8 to 1e8.
+int RayBoxTest(const Vec3& origin, const Vec3& direction, const float minimum[3],
+               const float maximum[3], float& entry, float& exit);
+
+class RayQuery {
+public:
+    RayQuery() = default;
+    RayQuery(const RayQuery&) = delete;
+    RayQuery& operator=(const RayQuery&) = delete;
+
+    // The nearest hit of the ray beyond its origin within `lengthLimit` (plus the near limit),
+    // copied to `hit`: 1, or 0 with `hit` untouched. Nothing of the query survives but the copy,
+    // whose leaf stays valid only while the caller holds a RayQueryScope (a purge may free it
+    // otherwise).
+    int FindNearestHit(const Vec3& origin, const Vec3& direction, RayHit& hit, float lengthLimit);
+
+    // ---- what the nodes call while the query runs
+    // Queues a node met at [entry, exit] unless the limits rule it out; 0 when the query's
+    // records are exhausted.
+    int PushCandidate(BinNode* node, float entry, float exit);
+    // The nearest queued node (equal entries: the later queued first), making its geometry and
+    // owner current again; null when none is left.
+    BinNode* PopCandidate(float& entry);
+    // Keeps a hit at or beyond the near limit; 0 when the records are exhausted.
+    int AddHit(const RayHit& hit);
+    void SetCurrentGeometry(PatchGeometry* geometry) { currentGeometry = geometry; }
+
+    // ---- set by whoever runs the queries
+    // The scene whose render part, followed by its next links, is the root chain.
+    Chor* scene = nullptr;
+    float tolerance = 0.002f;
+    float time = 1.0f;
+    // Bit 0: the medium flag of refraction.
+    std::uint32_t flags = 0;
+    std::int16_t samplePixelY = 0;
+    std::int16_t samplePixelX = 0;
+    // The hit that the micro-quadrangle shader hands to the lighting.
+    RayHit primaryHit;
+
+    // ---- state of the running query
+    BaseObject* currentOwner = nullptr;
+    PatchGeometry* currentGeometry = nullptr;
+    float nearLimit = kRayNearLimit;
+    float farLimit = kNoHitDistance;
+    // Hits at or nearer than this are never kept, however far a cutting model lowered the
+    // near limit: shadow rays set it to 0, so that the surface they leave, behind them, cannot
+    // pair with a surface ahead and hide it.
+    float minimumHitDistance = -kNoHitDistance;
+    // Where this worker's subdivisions are carved.
+    PieceCarver carver;
+
+private:
+    // The heap orders small keys only (the entry, then the later queued first, as one
+    // integer), four children to a cache line; what a candidate carries waits in a slot.
+    struct CandidateKey {
+        std::uint64_t key;
+        std::uint32_t slot;
+    };
+    struct Candidate {
+        float entry;
+        BinNode* node;
+        PatchGeometry* geometry;
+        BaseObject* owner;
+    };
+    struct HitRecord {
+        RayHit hit;
+        std::uint32_t order;
+        bool considered;
+    };
+    const HitRecord* ResolveBehindHits();
+    void Clear();
+
+    std::vector<CandidateKey> heap_;
+    std::vector<Candidate> candidates_;
+    std::vector<std::uint32_t> freeSlots_;
+    std::vector<HitRecord> hits_;
+    std::uint32_t order_ = 0;
+    // Index of the nearest hit so far, or -1.
+    int nearest_ = -1;
+    // No Boolean Cutter model was entered: hits behind the nearest can never be reported, so
+    // boxes beyond it need not be opened.
+    bool pruneBeyondNearest_ = true;
+};
