@@ -19,7 +19,7 @@
 #include "model/TypeCodes.h"
 #include "platform/HostServices.h"
 #include "platform/ShellMessages.h"
-#include "render/InterfaceRenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 #include "render/RenderHost.h"
 #include "render/RenderInfo.h"
 
