@@ -178,10 +178,10 @@ PatchBound::~PatchBound() {
         nextBound_->previousBound_ = previousBound_;
 }
 
-void PatchBound::Intersect(const Vec3& origin, const Vec3& direction, RayQuery& query) {
+void PatchBound::Intersect(const Vec3&, const Vec3&, RayQuery& query) {
     for (PatchBound* bound = this; bound; bound = static_cast<PatchBound*>(bound->nextNode)) {
         float entry, exit;
-        if (!RayBoxTest(origin, direction, bound->minimum, bound->maximum, entry, exit))
+        if (!query.MeetsBox(*bound, entry, exit))
             continue;
         // A box the query would not queue is not worth splitting.
         if (query.farLimit < entry || query.nearLimit > exit)
@@ -279,10 +279,10 @@ SubPatchBound::SubPatchBound(const PatchPiece& piece_, int level_) : piece(piece
     PatchPiece::GetBounds(piece, minimum, maximum);
 }
 
-void SubPatchBound::Intersect(const Vec3& origin, const Vec3& direction, RayQuery& query) {
+void SubPatchBound::Intersect(const Vec3&, const Vec3&, RayQuery& query) {
     for (SubPatchBound* bound = this; bound; bound = static_cast<SubPatchBound*>(bound->nextNode)) {
         float entry, exit;
-        if (!RayBoxTest(origin, direction, bound->minimum, bound->maximum, entry, exit))
+        if (!query.MeetsBox(*bound, entry, exit))
             continue;
         if (query.farLimit < entry || query.nearLimit > exit)
             continue;

@@ -90,6 +90,7 @@ int RayQuery::FindNearestHit(const Vec3& origin, const Vec3& direction, RayHit& 
                              float lengthLimit) {
     EnterRayQuery();
     carver.Revalidate();
+    AimBoxTests(origin, direction);
     nearLimit = kRayNearLimit;
     farLimit = kNoHitDistance;
     pruneBeyondNearest_ = scene && !scene->rayHoldsCutter;
@@ -98,7 +99,7 @@ int RayQuery::FindNearestHit(const Vec3& origin, const Vec3& direction, RayHit& 
 
     float entry, exit;
     for (BinNode* node = scene; node; node = node->nextNode) {
-        if (RayBoxTest(origin, direction, node->minimum, node->maximum, entry, exit))
+        if (MeetsBox(*node, entry, exit))
             PushCandidate(node, entry, exit);
     }
     const float raisedLimit = lengthLimit + kRayNearLimit;
@@ -128,22 +129,72 @@ int RayQuery::FindNearestHit(const Vec3& origin, const Vec3& direction, RayHit& 
     return found;
 }
 
+void RayQuery::AimBoxTests(const Vec3& origin, const Vec3& direction) {
+    slabs_.origin = origin;
+    slabs_.direction = direction;
+    slabs_.from = Float4{origin.x, origin.y, origin.z, 0};
+    slabs_.everyAxisMoves = direction.x != 0 && direction.y != 0 && direction.z != 0;
+    slabs_.divisor = Float4{direction.x, direction.y, direction.z, 1};
+    slabs_.towardsSmaller = Float4{direction.x, direction.y, direction.z, 1} < Float4{0, 0, 0, 0};
+}
+
+int RayQuery::MeetsBox(const BinNode& node, float& entry, float& exit) const {
+    if (!slabs_.everyAxisMoves)
+        return RayBoxTest(slabs_.origin, slabs_.direction, node.minimum, node.maximum, entry, exit);
+    const Float4 low = {node.minimum[0], node.minimum[1], node.minimum[2], 0};
+    const Float4 high = {node.maximum[0], node.maximum[1], node.maximum[2], 0};
+    // Each lane divides exactly as RayBoxTest does, so the distances are the same.
+    const Float4 nearFace = slabs_.towardsSmaller ? high : low;
+    const Float4 farFace = slabs_.towardsSmaller ? low : high;
+    const Float4 in = (nearFace - slabs_.from) / slabs_.divisor;
+    const Float4 out = (farFace - slabs_.from) / slabs_.divisor;
+    // With every axis entered no later than it is left, the latest entry and the earliest exit
+    // decide as RayBoxTest's axis by axis comparisons do; a box inside out on an axis, or a
+    // NaN, takes those comparisons themselves.
+    if (!(in[0] <= out[0] && in[1] <= out[1] && in[2] <= out[2]))
+        return RayBoxTest(slabs_.origin, slabs_.direction, node.minimum, node.maximum, entry, exit);
+    const float latestEntry = std::max(std::max(in[0], in[1]), in[2]);
+    const float earliestExit = std::min(std::min(out[0], out[1]), out[2]);
+    if (latestEntry > earliestExit)
+        return 0;
+    entry = latestEntry;
+    exit = earliestExit;
+    return 1;
+}
+
 int RayQuery::PushCandidate(BinNode* node, float entry, float exit) {
     // A NaN entry (a broken box) is never met.
     if (!(entry <= farLimit) || nearLimit > exit)
         return 1;
-    if (heap_.size() >= kMaxQueryRecords)
+    if (heap_.size() + (holding_ ? 1 : 0) >= kMaxQueryRecords)
         return 0;
+    const Candidate candidate{entry, node, currentGeometry, currentOwner};
+    const CandidateKey added{CandidateOrderKey(entry, order_++), 0};
+    if (!holding_) {
+        holding_ = true;
+        heldKey_ = added;
+        held_ = candidate;
+    } else if (added.key < heldKey_.key) {
+        QueueInHeap(heldKey_, held_);
+        heldKey_ = added;
+        held_ = candidate;
+    } else {
+        QueueInHeap(added, candidate);
+    }
+    return 1;
+}
+
+void RayQuery::QueueInHeap(const CandidateKey& key, const Candidate& candidate) {
     std::uint32_t slot;
     if (freeSlots_.empty()) {
         slot = static_cast<std::uint32_t>(candidates_.size());
-        candidates_.push_back({entry, node, currentGeometry, currentOwner});
+        candidates_.push_back(candidate);
     } else {
         slot = freeSlots_.back();
         freeSlots_.pop_back();
-        candidates_[slot] = {entry, node, currentGeometry, currentOwner};
+        candidates_[slot] = candidate;
     }
-    const CandidateKey added{CandidateOrderKey(entry, order_++), slot};
+    const CandidateKey added{key.key, slot};
     heap_.push_back(added);
     std::size_t at = heap_.size() - 1;
     while (at > 0) {
@@ -154,10 +205,16 @@ int RayQuery::PushCandidate(BinNode* node, float entry, float exit) {
         at = parent;
     }
     heap_[at] = added;
-    return 1;
 }
 
 BinNode* RayQuery::PopCandidate(float& entry) {
+    if (holding_ && (heap_.empty() || heldKey_.key < heap_.front().key)) {
+        holding_ = false;
+        entry = held_.entry;
+        currentGeometry = held_.geometry;
+        currentOwner = held_.owner;
+        return held_.node;
+    }
     if (heap_.empty())
         return nullptr;
     const std::uint32_t slot = heap_.front().slot;
@@ -240,5 +297,6 @@ void RayQuery::Clear() {
     candidates_.clear();
     freeSlots_.clear();
     hits_.clear();
+    holding_ = false;
     nearest_ = -1;
 }

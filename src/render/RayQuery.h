@@ -53,6 +53,11 @@ public:
     int FindNearestHit(const Vec3& origin, const Vec3& direction, RayHit& hit, float lengthLimit);
 
     // ---- what the nodes call while the query runs
+    // RayBoxTest of the ray the query is aimed along against the node's box, with the same
+    // answer and distances; the ray's constant parts are worked out once, when aimed.
+    int MeetsBox(const BinNode& node, float& entry, float& exit) const;
+    // Aims the box tests along a ray; FindNearestHit aims them along its own.
+    void AimBoxTests(const Vec3& origin, const Vec3& direction);
     // Queues a node met at [entry, exit] unless the limits rule it out; 0 when the query's
     // records are exhausted.
     int PushCandidate(BinNode* node, float entry, float exit);
@@ -88,6 +93,21 @@ public:
     PieceCarver carver;
 
 private:
+    using Float4 = float __attribute__((vector_size(16)));
+    using Int4 = std::int32_t __attribute__((vector_size(16)));
+    // The ray of the running query as the box test wants it: the origin, the direction with
+    // 1 where it is 0 (and in the fourth lane), which lanes run towards smaller values, and
+    // whether every axis of the direction is nonzero (otherwise each test takes RayBoxTest's
+    // own way).
+    struct Slabs {
+        Vec3 origin{0, 0, 0};
+        Vec3 direction{0, 0, 0};
+        Float4 from{0, 0, 0, 0};
+        Float4 divisor{1, 1, 1, 1};
+        Int4 towardsSmaller{0, 0, 0, 0};
+        bool everyAxisMoves = false;
+    };
+
     // The heap orders small keys only (the entry, then the later queued first, as one
     // integer), four children to a cache line; what a candidate carries waits in a slot.
     struct CandidateKey {
@@ -107,6 +127,14 @@ private:
     };
     const HitRecord* ResolveBehindHits();
     void Clear();
+    void QueueInHeap(const CandidateKey& added, const Candidate& candidate);
+
+    Slabs slabs_;
+    // The nearest candidate queued since the last pop, held out of the heap: most pops take
+    // the node that the one before queued, and then it never goes through the heap at all.
+    bool holding_ = false;
+    CandidateKey heldKey_{0, 0};
+    Candidate held_{0, nullptr, nullptr, nullptr};
 
     std::vector<CandidateKey> heap_;
     std::vector<Candidate> candidates_;
