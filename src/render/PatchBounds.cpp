@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -141,6 +142,20 @@ float LeafSag(const PatchPiece& g, bool threeSided, float tolerance) {
         sag = std::max(sag, std::min(PieceTwist(g), TwistAllowance(g, worstBend)));
     }
     return std::isfinite(sag) ? sag : 0;
+}
+
+float LeafSagMemo::Sag(const PatchPiece& piece, bool threeSided, float tolerance) {
+    // Compared bit for bit, so that the answer is always the one LeafSag gives.
+    if (known_ && threeSided == threeSided_ &&
+        std::memcmp(&tolerance, &tolerance_, sizeof tolerance) == 0 &&
+        std::memcmp(&piece, &piece_, sizeof piece) == 0)
+        return sag_;
+    piece_ = piece;
+    threeSided_ = threeSided;
+    tolerance_ = tolerance;
+    sag_ = LeafSag(piece, threeSided, tolerance);
+    known_ = true;
+    return sag_;
 }
 
 void SplitPieceInHalves(const PatchPiece& p, bool inS, PatchPiece halves[2]) {

@@ -417,6 +417,47 @@ TEST(PatchSplits, TheLeavesOfATwistedPatchFollowItWithinItsLeafSag) {
     EXPECT_LE(worst, sag);
 }
 
+// The memo answers what LeafSag answers as piece, sides and tolerance change and come back.
+TEST(PatchSplits, TheSagMemoAnswersAsLeafSag) {
+    PatchPiece bent{};
+    Vec3* points[12] = {&bent.P00, &bent.P01, &bent.P02, &bent.P03, &bent.P10, &bent.P13,
+                        &bent.P20, &bent.P23, &bent.P30, &bent.P31, &bent.P32, &bent.P33};
+    const float rows[4] = {0, 1, 2, 3};
+    const int at[12][2] = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}, {1, 3},
+                           {2, 0}, {2, 3}, {3, 0}, {3, 1}, {3, 2}, {3, 3}};
+    for (int i = 0; i < 12; ++i)
+        *points[i] = Vec3(rows[at[i][1]], rows[at[i][0]], 0);
+    // Column 0 bends most (three-sided pieces have none), row 0 a little, both less than the
+    // larger tolerance allows.
+    bent.P10.z = bent.P20.z = 0.3f;
+    bent.P01.z = 0.1f;
+    bent.s1 = bent.t1 = 1;
+    PatchPiece moved = bent;
+    moved.P10.z += 0.1f;
+    struct Case {
+        const char* name;
+        const PatchPiece* piece;
+        bool threeSided;
+        float tolerance;
+    };
+    const std::vector<Case> cases = {
+        {"first", &bent, false, 0.3f},           {"again", &bent, false, 0.3f},
+        {"a handle moved", &moved, false, 0.3f}, {"back", &bent, false, 0.3f},
+        {"three-sided", &bent, true, 0.3f},      {"another tolerance", &bent, false, 0.02f},
+        {"back again", &bent, false, 0.3f},
+    };
+    LeafSagMemo memo;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(memo.Sag(*c.piece, c.threeSided, c.tolerance),
+                  LeafSag(*c.piece, c.threeSided, c.tolerance));
+    }
+    // Each change matters to the sag, so a stale answer would show.
+    EXPECT_NE(LeafSag(moved, false, 0.3f), LeafSag(bent, false, 0.3f));
+    EXPECT_NE(LeafSag(bent, true, 0.3f), LeafSag(bent, false, 0.3f));
+    EXPECT_NE(LeafSag(bent, false, 0.02f), LeafSag(bent, false, 0.3f));
+}
+
 TEST(PatchSplits, AFailedAllocationLeavesTheBoundChildless) {
     RayScene s(2, 2.0f, 0.0f);
     ASSERT_EQ(s.Build(), 0);
