@@ -192,33 +192,40 @@ int RayQuery::PushCandidate(BinNode* node, float entry, float exit) {
         return 1;
     if (heap_.size() + (holding_ ? 1 : 0) >= kMaxQueryRecords)
         return 0;
-    const Candidate candidate{entry, node, currentGeometry, currentOwner};
-    const CandidateKey added{CandidateOrderKey(entry, order_++), 0};
-    if (!holding_) {
-        holding_ = true;
-        heldKey_ = added;
-        held_ = candidate;
-    } else if (added.key < heldKey_.key) {
-        QueueInHeap(heldKey_, held_);
-        heldKey_ = added;
-        held_ = candidate;
-    } else {
-        QueueInHeap(added, candidate);
+    const std::uint64_t key = CandidateOrderKey(entry, order_++);
+    if (holding_) {
+        if (!(key < heldKey_)) {
+            QueueInHeap(key, entry, node, currentGeometry, currentOwner);
+            return 1;
+        }
+        QueueInHeap(heldKey_, held_.entry, held_.node, held_.geometry, held_.owner);
     }
+    // Field by field: a whole candidate built on the stack and copied stalls on its reload.
+    holding_ = true;
+    heldKey_ = key;
+    held_.entry = entry;
+    held_.node = node;
+    held_.geometry = currentGeometry;
+    held_.owner = currentOwner;
     return 1;
 }
 
-void RayQuery::QueueInHeap(const CandidateKey& key, const Candidate& candidate) {
+void RayQuery::QueueInHeap(std::uint64_t key, float entry, BinNode* node, PatchGeometry* geometry,
+                           BaseObject* owner) {
     std::uint32_t slot;
     if (freeSlots_.empty()) {
         slot = static_cast<std::uint32_t>(candidates_.size());
-        candidates_.push_back(candidate);
+        candidates_.emplace_back();
     } else {
         slot = freeSlots_.back();
         freeSlots_.pop_back();
-        candidates_[slot] = candidate;
     }
-    const CandidateKey added{key.key, slot};
+    Candidate& stored = candidates_[slot];
+    stored.entry = entry;
+    stored.node = node;
+    stored.geometry = geometry;
+    stored.owner = owner;
+    const CandidateKey added{key, slot};
     heap_.push_back(added);
     std::size_t at = heap_.size() - 1;
     while (at > 0) {
@@ -232,7 +239,7 @@ void RayQuery::QueueInHeap(const CandidateKey& key, const Candidate& candidate) 
 }
 
 BinNode* RayQuery::PopCandidate(float& entry) {
-    if (holding_ && (heap_.empty() || heldKey_.key < heap_.front().key)) {
+    if (holding_ && (heap_.empty() || heldKey_ < heap_.front().key)) {
         holding_ = false;
         entry = held_.entry;
         currentGeometry = held_.geometry;

@@ -127,13 +127,14 @@ private:
     };
     const HitRecord* ResolveBehindHits();
     void Clear();
-    void QueueInHeap(const CandidateKey& added, const Candidate& candidate);
+    void QueueInHeap(std::uint64_t key, float entry, BinNode* node, PatchGeometry* geometry,
+                     BaseObject* owner);
 
     Slabs slabs_;
     // The nearest candidate queued since the last pop, held out of the heap: most pops take
     // the node that the one before queued, and then it never goes through the heap at all.
     bool holding_ = false;
-    CandidateKey heldKey_{0, 0};
+    std::uint64_t heldKey_ = 0;
     Candidate held_{0, nullptr, nullptr, nullptr};
 
     std::vector<CandidateKey> heap_;
