@@ -36,29 +36,6 @@ std::uint64_t CandidateOrderKey(float entry, std::uint32_t order) {
 using Float4 = float __attribute__((vector_size(16)));
 using Int4 = std::int32_t __attribute__((vector_size(16)));
 
-// Lane by lane without branches; the lanes compared are never NaN.
-bool EveryLane(Int4 mask) {
-    mask &= __builtin_shufflevector(mask, mask, 2, 3, 0, 1);
-    mask &= __builtin_shufflevector(mask, mask, 1, 0, 3, 2);
-    return mask[0] != 0;
-}
-
-float LargestLane(Float4 v) {
-    Float4 swapped = __builtin_shufflevector(v, v, 2, 3, 0, 1);
-    v = v > swapped ? v : swapped;
-    swapped = __builtin_shufflevector(v, v, 1, 0, 3, 2);
-    v = v > swapped ? v : swapped;
-    return v[0];
-}
-
-float SmallestLane(Float4 v) {
-    Float4 swapped = __builtin_shufflevector(v, v, 2, 3, 0, 1);
-    v = v < swapped ? v : swapped;
-    swapped = __builtin_shufflevector(v, v, 1, 0, 3, 2);
-    v = v < swapped ? v : swapped;
-    return v[0];
-}
-
 } // namespace
 
 int RayBoxTest(const Vec3& origin, const Vec3& direction, const float minimum[3],
@@ -159,31 +136,6 @@ void RayQuery::AimBoxTests(const Vec3& origin, const Vec3& direction) {
     slabs_.everyAxisMoves = direction.x != 0 && direction.y != 0 && direction.z != 0;
     slabs_.divisor = Float4{direction.x, direction.y, direction.z, 1};
     slabs_.towardsSmaller = Float4{direction.x, direction.y, direction.z, 1} < Float4{0, 0, 0, 0};
-}
-
-int RayQuery::MeetsBox(const BinNode& node, float& entry, float& exit) const {
-    if (!slabs_.everyAxisMoves)
-        return RayBoxTest(slabs_.origin, slabs_.direction, node.minimum, node.maximum, entry, exit);
-    // The fourth lane is entered at -infinity and left at +infinity: it never decides.
-    const Float4 low = {node.minimum[0], node.minimum[1], node.minimum[2], -INFINITY};
-    const Float4 high = {node.maximum[0], node.maximum[1], node.maximum[2], INFINITY};
-    // Each lane divides exactly as RayBoxTest does, so the distances are the same.
-    const Float4 nearFace = slabs_.towardsSmaller ? high : low;
-    const Float4 farFace = slabs_.towardsSmaller ? low : high;
-    const Float4 in = (nearFace - slabs_.from) / slabs_.divisor;
-    const Float4 out = (farFace - slabs_.from) / slabs_.divisor;
-    // With every axis entered no later than it is left, the latest entry and the earliest exit
-    // decide as RayBoxTest's axis by axis comparisons do; a box inside out on an axis, or a
-    // NaN, takes those comparisons themselves.
-    if (!EveryLane(in <= out))
-        return RayBoxTest(slabs_.origin, slabs_.direction, node.minimum, node.maximum, entry, exit);
-    const float latestEntry = LargestLane(in);
-    const float earliestExit = SmallestLane(out);
-    if (latestEntry > earliestExit)
-        return 0;
-    entry = latestEntry;
-    exit = earliestExit;
-    return 1;
 }
 
 int RayQuery::PushCandidate(BinNode* node, float entry, float exit) {

@@ -4,13 +4,14 @@
 #pragma once
 
 #include "foundation/Vector.h"
+#include "render/RenderObject.h"
 #include "render/SubdivisionStore.h"
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 class BaseObject;
-class BinNode;
 class Chor;
 class RObject;
 struct PatchGeometry;
@@ -95,6 +96,7 @@ public:
 private:
     using Float4 = float __attribute__((vector_size(16)));
     using Int4 = std::int32_t __attribute__((vector_size(16)));
+    static constexpr float kUnbounded = std::numeric_limits<float>::infinity();
     // The ray of the running query as the box test wants it: the origin, the direction with
     // 1 where it is 0 (and in the fourth lane), which lanes run towards smaller values, and
     // whether every axis of the direction is nonzero (otherwise each test takes RayBoxTest's
@@ -125,6 +127,26 @@ private:
         std::uint32_t order;
         bool considered;
     };
+    // Lane by lane without branches; the lanes compared are never NaN.
+    static bool EveryLane(Int4 mask) {
+        mask &= __builtin_shufflevector(mask, mask, 2, 3, 0, 1);
+        mask &= __builtin_shufflevector(mask, mask, 1, 0, 3, 2);
+        return mask[0] != 0;
+    }
+    static float LargestLane(Float4 v) {
+        Float4 swapped = __builtin_shufflevector(v, v, 2, 3, 0, 1);
+        v = v > swapped ? v : swapped;
+        swapped = __builtin_shufflevector(v, v, 1, 0, 3, 2);
+        v = v > swapped ? v : swapped;
+        return v[0];
+    }
+    static float SmallestLane(Float4 v) {
+        Float4 swapped = __builtin_shufflevector(v, v, 2, 3, 0, 1);
+        v = v < swapped ? v : swapped;
+        swapped = __builtin_shufflevector(v, v, 1, 0, 3, 2);
+        v = v < swapped ? v : swapped;
+        return v[0];
+    }
     const HitRecord* ResolveBehindHits();
     void Clear();
     void QueueInHeap(std::uint64_t key, float entry, BinNode* node, PatchGeometry* geometry,
@@ -148,3 +170,29 @@ private:
     // boxes beyond it need not be opened.
     bool pruneBeyondNearest_ = true;
 };
+
+// Inline, so that the tests of a node's siblings run side by side.
+inline int RayQuery::MeetsBox(const BinNode& node, float& entry, float& exit) const {
+    if (!slabs_.everyAxisMoves)
+        return RayBoxTest(slabs_.origin, slabs_.direction, node.minimum, node.maximum, entry, exit);
+    // The fourth lane is entered at -infinity and left at +infinity: it never decides.
+    const Float4 low = {node.minimum[0], node.minimum[1], node.minimum[2], -kUnbounded};
+    const Float4 high = {node.maximum[0], node.maximum[1], node.maximum[2], kUnbounded};
+    // Each lane divides exactly as RayBoxTest does, so the distances are the same.
+    const Float4 nearFace = slabs_.towardsSmaller ? high : low;
+    const Float4 farFace = slabs_.towardsSmaller ? low : high;
+    const Float4 in = (nearFace - slabs_.from) / slabs_.divisor;
+    const Float4 out = (farFace - slabs_.from) / slabs_.divisor;
+    // With every axis entered no later than it is left, the latest entry and the earliest exit
+    // decide as RayBoxTest's axis by axis comparisons do; a box inside out on an axis, or a
+    // NaN, takes those comparisons themselves.
+    if (!EveryLane(in <= out))
+        return RayBoxTest(slabs_.origin, slabs_.direction, node.minimum, node.maximum, entry, exit);
+    const float latestEntry = LargestLane(in);
+    const float earliestExit = SmallestLane(out);
+    if (latestEntry > earliestExit)
+        return 0;
+    entry = latestEntry;
+    exit = earliestExit;
+    return 1;
+}
