@@ -11,9 +11,6 @@
 
 namespace {
 
-// Records one query may hold of each kind; beyond them it goes on with what it has.
-constexpr std::size_t kMaxQueryRecords = std::size_t{1} << 20;
-
 // Beyond a hit at t, boxes entered more than this much further cannot hold a nearer hit: a
 // leaf lies inside the boxes above it, up to rounding.
 float PruneMargin(float t) {
@@ -22,16 +19,6 @@ float PruneMargin(float t) {
 
 // Children of one heap node; their keys share a cache line.
 constexpr std::size_t kHeapArity = 4;
-
-// A key that orders candidates as integers: the nearer entry first and, between equal entries,
-// the later queued. Entries are never NaN; both zeros are one entry.
-std::uint64_t CandidateOrderKey(float entry, std::uint32_t order) {
-    std::uint32_t bits;
-    const float same = entry == 0 ? 0.0f : entry;
-    std::memcpy(&bits, &same, sizeof bits);
-    bits = (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
-    return (std::uint64_t{bits} << 32) | ~order;
-}
 
 using Float4 = float __attribute__((vector_size(16)));
 using Int4 = std::int32_t __attribute__((vector_size(16)));
@@ -138,30 +125,6 @@ void RayQuery::AimBoxTests(const Vec3& origin, const Vec3& direction) {
     slabs_.towardsSmaller = Float4{direction.x, direction.y, direction.z, 1} < Float4{0, 0, 0, 0};
 }
 
-int RayQuery::PushCandidate(BinNode* node, float entry, float exit) {
-    // A NaN entry (a broken box) is never met.
-    if (!(entry <= farLimit) || nearLimit > exit)
-        return 1;
-    if (heap_.size() + (holding_ ? 1 : 0) >= kMaxQueryRecords)
-        return 0;
-    const std::uint64_t key = CandidateOrderKey(entry, order_++);
-    if (holding_) {
-        if (!(key < heldKey_)) {
-            QueueInHeap(key, entry, node, currentGeometry, currentOwner);
-            return 1;
-        }
-        QueueInHeap(heldKey_, held_.entry, held_.node, held_.geometry, held_.owner);
-    }
-    // Field by field: a whole candidate built on the stack and copied stalls on its reload.
-    holding_ = true;
-    heldKey_ = key;
-    held_.entry = entry;
-    held_.node = node;
-    held_.geometry = currentGeometry;
-    held_.owner = currentOwner;
-    return 1;
-}
-
 void RayQuery::QueueInHeap(std::uint64_t key, float entry, BinNode* node, PatchGeometry* geometry,
                            BaseObject* owner) {
     std::uint32_t slot;
@@ -235,7 +198,7 @@ int RayQuery::AddHit(const RayHit& hit) {
     // Nearer than the near limit, or a NaN distance from broken geometry: no hit.
     if (!(hit.t >= nearLimit) || hit.t <= minimumHitDistance)
         return 1;
-    if (hits_.size() >= kMaxQueryRecords)
+    if (hits_.size() >= kMaxRecords)
         return 0;
     HitRecord record{hit, order_++, false};
     if (!record.hit.owner)

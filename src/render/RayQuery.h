@@ -7,7 +7,9 @@
 #include "render/RenderObject.h"
 #include "render/SubdivisionStore.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -97,6 +99,17 @@ private:
     using Float4 = float __attribute__((vector_size(16)));
     using Int4 = std::int32_t __attribute__((vector_size(16)));
     static constexpr float kUnbounded = std::numeric_limits<float>::infinity();
+    // Records one query may hold of each kind; beyond them it goes on with what it has.
+    static constexpr std::size_t kMaxRecords = std::size_t{1} << 20;
+    // A key that orders candidates as integers: the nearer entry first and, between equal
+    // entries, the later queued. Entries are never NaN; both zeros are one entry.
+    static std::uint64_t CandidateOrderKey(float entry, std::uint32_t order) {
+        std::uint32_t bits;
+        const float same = entry == 0 ? 0.0f : entry;
+        std::memcpy(&bits, &same, sizeof bits);
+        bits = (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
+        return (std::uint64_t{bits} << 32) | ~order;
+    }
     // The ray of the running query as the box test wants it: the origin, the direction with
     // 1 where it is 0 (and in the fourth lane), which lanes run towards smaller values, and
     // whether every axis of the direction is nonzero (otherwise each test takes RayBoxTest's
@@ -194,5 +207,30 @@ inline int RayQuery::MeetsBox(const BinNode& node, float& entry, float& exit) co
         return 0;
     entry = latestEntry;
     exit = earliestExit;
+    return 1;
+}
+
+// Inline too: most candidates are held, not queued in the heap.
+inline int RayQuery::PushCandidate(BinNode* node, float entry, float exit) {
+    // A NaN entry (a broken box) is never met.
+    if (!(entry <= farLimit) || nearLimit > exit)
+        return 1;
+    if (heap_.size() + (holding_ ? 1 : 0) >= kMaxRecords)
+        return 0;
+    const std::uint64_t key = CandidateOrderKey(entry, order_++);
+    if (holding_) {
+        if (!(key < heldKey_)) {
+            QueueInHeap(key, entry, node, currentGeometry, currentOwner);
+            return 1;
+        }
+        QueueInHeap(heldKey_, held_.entry, held_.node, held_.geometry, held_.owner);
+    }
+    // Field by field: a whole candidate built on the stack and copied stalls on its reload.
+    holding_ = true;
+    heldKey_ = key;
+    held_.entry = entry;
+    held_.node = node;
+    held_.geometry = currentGeometry;
+    held_.owner = currentOwner;
     return 1;
 }
