@@ -13,9 +13,7 @@
 #include <limits>
 #include <vector>
 
-class BaseObject;
 class Chor;
-class RObject;
 struct PatchGeometry;
 
 // Distance that means nothing was hit, and the near limit of every query.
@@ -110,10 +108,9 @@ private:
         bits = (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
         return (std::uint64_t{bits} << 32) | ~order;
     }
-    // The ray of the running query as the box test wants it: the origin, the direction with
-    // 1 where it is 0 (and in the fourth lane), which lanes run towards smaller values, and
-    // whether every axis of the direction is nonzero (otherwise each test takes RayBoxTest's
-    // own way).
+    // The ray of the running query as the box test wants it: the origin, the direction as the
+    // divisor (1 in the fourth lane), which lanes run towards smaller values, and whether every
+    // axis of the direction is nonzero (otherwise each test takes RayBoxTest's own way).
     struct Slabs {
         Vec3 origin{0, 0, 0};
         Vec3 direction{0, 0, 0};
