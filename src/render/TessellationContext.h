@@ -8,6 +8,7 @@
 #include "model/PatchPiece.h"
 #include "render/CornerShading.h"
 #include "render/final/FrameBuffer.h"
+#include "render/ray/PatchBounds.h"
 #include "render/ray/RayQuery.h"
 
 #include <cstdint>
@@ -251,7 +252,7 @@ public:
     // How far off the surface at `hit` its shadow rays start: past what the ray leaves of its
     // patch may stand above it. `onShadedPatch`: the point lies on the patch being shaded by
     // micro-quadrangles, not on a leaf that a ray met.
-    float ShadowRayLift(const RayHit& hit, bool onShadedPatch) const;
+    float ShadowRayLift(const RayHit& hit, bool onShadedPatch);
     // 1 when the surface at `hit` lets light through, with its filter colour.
     int GetHitTransmission(const Vec3& direction, Vec3& normal, const RayHit& hit, Vec3& filter,
                            float footprint);
@@ -273,6 +274,10 @@ private:
     // The model of the segment whose attributes were last looked up.
     const Segment* shadedSegment_ = nullptr;
     const FigureCache* shadedModel_ = nullptr;
+    // The sags that shadow rays are lifted by, of the patch being shaded and of the patch that
+    // a traced ray met last.
+    LeafSagMemo shadedPatchSag_;
+    LeafSagMemo hitPatchSag_;
 };
 
 // Refractions a camera ray's path may make: a ray caught by total internal reflection would

@@ -75,6 +75,91 @@ TEST(RayBox, SlabTable) {
     }
 }
 
+// The query's own box test against RayBoxTest on seeded rays and boxes: whole-number
+// coordinates (rays along faces and edges, zero distances), directions with zero axes, boxes
+// inside out on an axis, infinite and NaN coordinates.
+TEST(RayBox, TheQuerysBoxTestAnswersAsRayBoxTest) {
+    const unsigned seed = 20261216;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> unit(0, 1);
+    auto coordinate = [&](bool whole) {
+        const float value = unit(random) * 8 - 4;
+        return whole ? std::round(value) : value;
+    };
+    auto oddity = [&](float value) {
+        const float roll = unit(random);
+        if (roll < 0.01f)
+            return std::nanf("");
+        if (roll < 0.02f)
+            return roll < 0.015f ? INFINITY : -INFINITY;
+        return value;
+    };
+    auto same = [](float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    RayQuery query;
+    for (int ray = 0; ray < 2000; ++ray) {
+        const bool whole = ray % 2 == 0;
+        const Vec3 origin(coordinate(whole), coordinate(whole), coordinate(whole));
+        float d[3];
+        for (float& axis : d)
+            axis = oddity(unit(random) < 0.15f ? 0.0f : coordinate(whole));
+        const Vec3 direction(d[0], d[1], d[2]);
+        query.AimBoxTests(origin, direction);
+        for (int box = 0; box < 20; ++box) {
+            BinNode node;
+            for (int axis = 0; axis < 3; ++axis) {
+                float a = oddity(coordinate(whole)), b = coordinate(whole);
+                // Mostly proper boxes, some inside out.
+                if (unit(random) < 0.9f && a > b)
+                    std::swap(a, b);
+                node.minimum[axis] = a;
+                node.maximum[axis] = b;
+            }
+            float entry = 0, exit = 0, expectedEntry = 0, expectedExit = 0;
+            const int expected = RayBoxTest(origin, direction, node.minimum, node.maximum,
+                                            expectedEntry, expectedExit);
+            ASSERT_EQ(query.MeetsBox(node, entry, exit), expected)
+                << "ray " << ray << " box " << box;
+            if (expected) {
+                EXPECT_TRUE(same(entry, expectedEntry)) << entry << " " << expectedEntry;
+                EXPECT_TRUE(same(exit, expectedExit)) << exit << " " << expectedExit;
+            }
+        }
+    }
+}
+
+// Pushes and pops interleaved at random come out nearest entry first, the newest first
+// between equal entries, however the nodes queued by one pop and those queued earlier mix.
+TEST(RayQueryOrder, InterleavedPushesAndPopsFollowTheOrder) {
+    const unsigned seed = 20261217;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::vector<BinNode> nodes(400);
+    RayQuery query;
+    // Entry, then the push count negated, for each queued node.
+    std::vector<std::pair<std::pair<float, int>, BinNode*>> expected;
+    std::size_t next = 0;
+    int pushes = 0;
+    while (next < nodes.size() || !expected.empty()) {
+        const int queued = next < nodes.size() ? int(random() % 4) : 0;
+        for (int i = 0; i < queued && next < nodes.size(); ++i, ++next) {
+            const float entry = float(random() % 12);
+            ASSERT_EQ(query.PushCandidate(&nodes[next], entry, 100), 1);
+            expected.push_back({{entry, -pushes++}, &nodes[next]});
+        }
+        const int popped = int(random() % 4);
+        for (int i = 0; i < popped && !expected.empty(); ++i) {
+            const auto nearest = std::min_element(expected.begin(), expected.end());
+            float entry = -1;
+            ASSERT_EQ(query.PopCandidate(entry), nearest->second) << "after push " << pushes;
+            EXPECT_EQ(entry, nearest->first.first);
+            expected.erase(nearest);
+        }
+    }
+    float entry;
+    EXPECT_EQ(query.PopCandidate(entry), nullptr);
+}
+
 TEST(RayQueryOrder, EqualEntriesAndEqualDistancesTakeTheNewestFirst) {
     BinNode a, b, c;
     RayQuery query;
@@ -330,6 +415,47 @@ TEST(PatchSplits, TheLeavesOfATwistedPatchFollowItWithinItsLeafSag) {
     }
     EXPECT_GT(leaves.size(), 1u);
     EXPECT_LE(worst, sag);
+}
+
+// The memo answers what LeafSag answers as piece, sides and tolerance change and come back.
+TEST(PatchSplits, TheSagMemoAnswersAsLeafSag) {
+    PatchPiece bent{};
+    Vec3* points[12] = {&bent.P00, &bent.P01, &bent.P02, &bent.P03, &bent.P10, &bent.P13,
+                        &bent.P20, &bent.P23, &bent.P30, &bent.P31, &bent.P32, &bent.P33};
+    const float rows[4] = {0, 1, 2, 3};
+    const int at[12][2] = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}, {1, 3},
+                           {2, 0}, {2, 3}, {3, 0}, {3, 1}, {3, 2}, {3, 3}};
+    for (int i = 0; i < 12; ++i)
+        *points[i] = Vec3(rows[at[i][1]], rows[at[i][0]], 0);
+    // Column 0 bends most (three-sided pieces have none), row 0 a little, both less than the
+    // larger tolerance allows.
+    bent.P10.z = bent.P20.z = 0.3f;
+    bent.P01.z = 0.1f;
+    bent.s1 = bent.t1 = 1;
+    PatchPiece moved = bent;
+    moved.P10.z += 0.1f;
+    struct Case {
+        const char* name;
+        const PatchPiece* piece;
+        bool threeSided;
+        float tolerance;
+    };
+    const std::vector<Case> cases = {
+        {"first", &bent, false, 0.3f},           {"again", &bent, false, 0.3f},
+        {"a handle moved", &moved, false, 0.3f}, {"back", &bent, false, 0.3f},
+        {"three-sided", &bent, true, 0.3f},      {"another tolerance", &bent, false, 0.02f},
+        {"back again", &bent, false, 0.3f},
+    };
+    LeafSagMemo memo;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(memo.Sag(*c.piece, c.threeSided, c.tolerance),
+                  LeafSag(*c.piece, c.threeSided, c.tolerance));
+    }
+    // Each change matters to the sag, so a stale answer would show.
+    EXPECT_NE(LeafSag(moved, false, 0.3f), LeafSag(bent, false, 0.3f));
+    EXPECT_NE(LeafSag(bent, true, 0.3f), LeafSag(bent, false, 0.3f));
+    EXPECT_NE(LeafSag(bent, false, 0.02f), LeafSag(bent, false, 0.3f));
 }
 
 TEST(PatchSplits, AFailedAllocationLeavesTheBoundChildless) {

@@ -52,17 +52,18 @@ int Refract(float ratio, const Vec3& direction, const Vec3& normal, Vec3& refrac
     return 1;
 }
 
-float TessellationContext::ShadowRayLift(const RayHit& hit, bool onShadedPatch) const {
+float TessellationContext::ShadowRayLift(const RayHit& hit, bool onShadedPatch) {
     // Twice the sag covers the shaded surface's own departure from the patch as well.
     constexpr float kSagMargin = 2.0f;
     if (onShadedPatch)
-        return currentPatch ? kSagMargin * LeafSag(currentBoundary, currentPatch->IsThreeSided(),
-                                                   rayQuery.tolerance)
-                            : 0.0f;
+        return currentPatch
+                   ? kSagMargin * shadedPatchSag_.Sag(currentBoundary, currentPatch->IsThreeSided(),
+                                                      rayQuery.tolerance)
+                   : 0.0f;
     if (!hit.geometry || !hit.geometry->patch)
         return 0;
-    return kSagMargin *
-           LeafSag(hit.geometry->piece, hit.geometry->patch->IsThreeSided(), rayQuery.tolerance);
+    return kSagMargin * hitPatchSag_.Sag(hit.geometry->piece, hit.geometry->patch->IsThreeSided(),
+                                         rayQuery.tolerance);
 }
 
 int TessellationContext::ShadePoint(std::int16_t depth, float weight, Vec3& normal,

@@ -37,29 +37,28 @@ void BinNode::Update(float) {
     }
 }
 
-void BinNode::Intersect(const Vec3& origin, const Vec3& direction, RayQuery& query) {
+void BinNode::Intersect(const Vec3&, const Vec3&, RayQuery& query) {
     float entry, exit;
-    if (RayBoxTest(origin, direction, minimum, maximum, entry, exit))
+    if (query.MeetsBox(*this, entry, exit))
         query.PushCandidate(this, entry, exit);
-    if (nextNode &&
-        RayBoxTest(origin, direction, nextNode->minimum, nextNode->maximum, entry, exit))
+    if (nextNode && query.MeetsBox(*nextNode, entry, exit))
         query.PushCandidate(nextNode, entry, exit);
 }
 
-void Segment::Intersect(const Vec3& origin, const Vec3& direction, RayQuery& query) {
+void Segment::Intersect(const Vec3&, const Vec3&, RayQuery& query) {
     for (BinNode* node = this; node; node = node->nextNode) {
         float entry, exit;
-        if (!RayBoxTest(origin, direction, node->minimum, node->maximum, entry, exit))
+        if (!query.MeetsBox(*node, entry, exit))
             continue;
         query.currentOwner = static_cast<Segment*>(node);
         query.PushCandidate(node, entry, exit);
     }
 }
 
-void Figure::Intersect(const Vec3& origin, const Vec3& direction, RayQuery& query) {
+void Figure::Intersect(const Vec3&, const Vec3&, RayQuery& query) {
     for (BinNode* node = this; node; node = node->nextNode) {
         float entry, exit;
-        if (!RayBoxTest(origin, direction, node->minimum, node->maximum, entry, exit))
+        if (!query.MeetsBox(*node, entry, exit))
             continue;
         FigureCache* model = static_cast<Figure*>(node)->GetModel();
         // The limit only ever comes nearer: a cutter entered before 0.666 lowers it, so a hit

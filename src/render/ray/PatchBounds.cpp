@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -143,6 +144,20 @@ float LeafSag(const PatchPiece& g, bool threeSided, float tolerance) {
     return std::isfinite(sag) ? sag : 0;
 }
 
+float LeafSagMemo::Sag(const PatchPiece& piece, bool threeSided, float tolerance) {
+    // Compared bit for bit, so that the answer is always the one LeafSag gives.
+    if (known_ && threeSided == threeSided_ &&
+        std::memcmp(&tolerance, &tolerance_, sizeof tolerance) == 0 &&
+        std::memcmp(&piece, &piece_, sizeof piece) == 0)
+        return sag_;
+    piece_ = piece;
+    threeSided_ = threeSided;
+    tolerance_ = tolerance;
+    sag_ = LeafSag(piece, threeSided, tolerance);
+    known_ = true;
+    return sag_;
+}
+
 void SplitPieceInHalves(const PatchPiece& p, bool inS, PatchPiece halves[2]) {
     if (inS) {
         PatchPiece::SplitInS(p, halves[0], halves[1]);
@@ -178,10 +193,10 @@ PatchBound::~PatchBound() {
         nextBound_->previousBound_ = previousBound_;
 }
 
-void PatchBound::Intersect(const Vec3& origin, const Vec3& direction, RayQuery& query) {
+void PatchBound::Intersect(const Vec3&, const Vec3&, RayQuery& query) {
     for (PatchBound* bound = this; bound; bound = static_cast<PatchBound*>(bound->nextNode)) {
         float entry, exit;
-        if (!RayBoxTest(origin, direction, bound->minimum, bound->maximum, entry, exit))
+        if (!query.MeetsBox(*bound, entry, exit))
             continue;
         // A box the query would not queue is not worth splitting.
         if (query.farLimit < entry || query.nearLimit > exit)
@@ -279,10 +294,10 @@ SubPatchBound::SubPatchBound(const PatchPiece& piece_, int level_) : piece(piece
     PatchPiece::GetBounds(piece, minimum, maximum);
 }
 
-void SubPatchBound::Intersect(const Vec3& origin, const Vec3& direction, RayQuery& query) {
+void SubPatchBound::Intersect(const Vec3&, const Vec3&, RayQuery& query) {
     for (SubPatchBound* bound = this; bound; bound = static_cast<SubPatchBound*>(bound->nextNode)) {
         float entry, exit;
-        if (!RayBoxTest(origin, direction, bound->minimum, bound->maximum, entry, exit))
+        if (!query.MeetsBox(*bound, entry, exit))
             continue;
         if (query.farLimit < entry || query.nearLimit > exit)
             continue;

@@ -40,6 +40,19 @@ void MeasureBends(const PatchPiece& piece, float& columnBend, float& rowBend);
 // than the piece's own edges when these bend less, and a four-sided leaf twists no more than
 // the tolerance allows it or the piece twists. A three-sided piece has no column 0.
 float LeafSag(const PatchPiece& piece, bool threeSided, float tolerance);
+// LeafSag answered again without the work while the same piece, sides and tolerance come back,
+// as they do for every point shaded on one patch.
+class LeafSagMemo {
+public:
+    float Sag(const PatchPiece& piece, bool threeSided, float tolerance);
+
+private:
+    PatchPiece piece_{};
+    bool threeSided_ = false;
+    float tolerance_ = 0;
+    float sag_ = 0;
+    bool known_ = false;
+};
 // The piece cut in two across s (`inS`) or t, each half carrying its part of the range.
 void SplitPieceInHalves(const PatchPiece& piece, bool inS, PatchPiece halves[2]);
 

@@ -7,12 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace {
-
-// Records one query may hold of each kind; beyond them it goes on with what it has.
-constexpr std::size_t kMaxQueryRecords = std::size_t{1} << 20;
 
 // Beyond a hit at t, boxes entered more than this much further cannot hold a nearer hit: a
 // leaf lies inside the boxes above it, up to rounding.
@@ -22,16 +18,6 @@ float PruneMargin(float t) {
 
 // Children of one heap node; their keys share a cache line.
 constexpr std::size_t kHeapArity = 4;
-
-// A key that orders candidates as integers: the nearer entry first and, between equal entries,
-// the later queued. Entries are never NaN; both zeros are one entry.
-std::uint64_t CandidateOrderKey(float entry, std::uint32_t order) {
-    std::uint32_t bits;
-    const float same = entry == 0 ? 0.0f : entry;
-    std::memcpy(&bits, &same, sizeof bits);
-    bits = (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
-    return (std::uint64_t{bits} << 32) | ~order;
-}
 
 using Float4 = float __attribute__((vector_size(16)));
 using Int4 = std::int32_t __attribute__((vector_size(16)));
@@ -90,6 +76,7 @@ int RayQuery::FindNearestHit(const Vec3& origin, const Vec3& direction, RayHit& 
                              float lengthLimit) {
     EnterRayQuery();
     carver.Revalidate();
+    AimBoxTests(origin, direction);
     nearLimit = kRayNearLimit;
     farLimit = kNoHitDistance;
     pruneBeyondNearest_ = scene && !scene->rayHoldsCutter;
@@ -98,7 +85,7 @@ int RayQuery::FindNearestHit(const Vec3& origin, const Vec3& direction, RayHit& 
 
     float entry, exit;
     for (BinNode* node = scene; node; node = node->nextNode) {
-        if (RayBoxTest(origin, direction, node->minimum, node->maximum, entry, exit))
+        if (MeetsBox(*node, entry, exit))
             PushCandidate(node, entry, exit);
     }
     const float raisedLimit = lengthLimit + kRayNearLimit;
@@ -128,22 +115,31 @@ int RayQuery::FindNearestHit(const Vec3& origin, const Vec3& direction, RayHit& 
     return found;
 }
 
-int RayQuery::PushCandidate(BinNode* node, float entry, float exit) {
-    // A NaN entry (a broken box) is never met.
-    if (!(entry <= farLimit) || nearLimit > exit)
-        return 1;
-    if (heap_.size() >= kMaxQueryRecords)
-        return 0;
+void RayQuery::AimBoxTests(const Vec3& origin, const Vec3& direction) {
+    slabs_.origin = origin;
+    slabs_.direction = direction;
+    slabs_.from = Float4{origin.x, origin.y, origin.z, 0};
+    slabs_.everyAxisMoves = direction.x != 0 && direction.y != 0 && direction.z != 0;
+    slabs_.divisor = Float4{direction.x, direction.y, direction.z, 1};
+    slabs_.towardsSmaller = Float4{direction.x, direction.y, direction.z, 1} < Float4{0, 0, 0, 0};
+}
+
+void RayQuery::QueueInHeap(std::uint64_t key, float entry, BinNode* node, PatchGeometry* geometry,
+                           BaseObject* owner) {
     std::uint32_t slot;
     if (freeSlots_.empty()) {
         slot = static_cast<std::uint32_t>(candidates_.size());
-        candidates_.push_back({entry, node, currentGeometry, currentOwner});
+        candidates_.emplace_back();
     } else {
         slot = freeSlots_.back();
         freeSlots_.pop_back();
-        candidates_[slot] = {entry, node, currentGeometry, currentOwner};
     }
-    const CandidateKey added{CandidateOrderKey(entry, order_++), slot};
+    Candidate& stored = candidates_[slot];
+    stored.entry = entry;
+    stored.node = node;
+    stored.geometry = geometry;
+    stored.owner = owner;
+    const CandidateKey added{key, slot};
     heap_.push_back(added);
     std::size_t at = heap_.size() - 1;
     while (at > 0) {
@@ -154,10 +150,16 @@ int RayQuery::PushCandidate(BinNode* node, float entry, float exit) {
         at = parent;
     }
     heap_[at] = added;
-    return 1;
 }
 
 BinNode* RayQuery::PopCandidate(float& entry) {
+    if (holding_ && (heap_.empty() || heldKey_ < heap_.front().key)) {
+        holding_ = false;
+        entry = held_.entry;
+        currentGeometry = held_.geometry;
+        currentOwner = held_.owner;
+        return held_.node;
+    }
     if (heap_.empty())
         return nullptr;
     const std::uint32_t slot = heap_.front().slot;
@@ -195,7 +197,7 @@ int RayQuery::AddHit(const RayHit& hit) {
     // Nearer than the near limit, or a NaN distance from broken geometry: no hit.
     if (!(hit.t >= nearLimit) || hit.t <= minimumHitDistance)
         return 1;
-    if (hits_.size() >= kMaxQueryRecords)
+    if (hits_.size() >= kMaxRecords)
         return 0;
     HitRecord record{hit, order_++, false};
     if (!record.hit.owner)
@@ -240,5 +242,6 @@ void RayQuery::Clear() {
     candidates_.clear();
     freeSlots_.clear();
     hits_.clear();
+    holding_ = false;
     nearest_ = -1;
 }

@@ -4,15 +4,16 @@
 #pragma once
 
 #include "foundation/Vector.h"
+#include "render/RenderObject.h"
 #include "render/ray/SubdivisionStore.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <vector>
 
-class BaseObject;
-class BinNode;
 class Chor;
-class RObject;
 struct PatchGeometry;
 
 // Distance that means nothing was hit, and the near limit of every query.
@@ -53,6 +54,11 @@ public:
     int FindNearestHit(const Vec3& origin, const Vec3& direction, RayHit& hit, float lengthLimit);
 
     // ---- what the nodes call while the query runs
+    // RayBoxTest of the ray the query is aimed along against the node's box, with the same
+    // answer and distances; the ray's constant parts are worked out once, when aimed.
+    int MeetsBox(const BinNode& node, float& entry, float& exit) const;
+    // Aims the box tests along a ray; FindNearestHit aims them along its own.
+    void AimBoxTests(const Vec3& origin, const Vec3& direction);
     // Queues a node met at [entry, exit] unless the limits rule it out; 0 when the query's
     // records are exhausted.
     int PushCandidate(BinNode* node, float entry, float exit);
@@ -88,6 +94,32 @@ public:
     PieceCarver carver;
 
 private:
+    using Float4 = float __attribute__((vector_size(16)));
+    using Int4 = std::int32_t __attribute__((vector_size(16)));
+    static constexpr float kUnbounded = std::numeric_limits<float>::infinity();
+    // Records one query may hold of each kind; beyond them it goes on with what it has.
+    static constexpr std::size_t kMaxRecords = std::size_t{1} << 20;
+    // A key that orders candidates as integers: the nearer entry first and, between equal
+    // entries, the later queued. Entries are never NaN; both zeros are one entry.
+    static std::uint64_t CandidateOrderKey(float entry, std::uint32_t order) {
+        std::uint32_t bits;
+        const float same = entry == 0 ? 0.0f : entry;
+        std::memcpy(&bits, &same, sizeof bits);
+        bits = (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
+        return (std::uint64_t{bits} << 32) | ~order;
+    }
+    // The ray of the running query as the box test wants it: the origin, the direction as the
+    // divisor (1 in the fourth lane), which lanes run towards smaller values, and whether every
+    // axis of the direction is nonzero (otherwise each test takes RayBoxTest's own way).
+    struct Slabs {
+        Vec3 origin{0, 0, 0};
+        Vec3 direction{0, 0, 0};
+        Float4 from{0, 0, 0, 0};
+        Float4 divisor{1, 1, 1, 1};
+        Int4 towardsSmaller{0, 0, 0, 0};
+        bool everyAxisMoves = false;
+    };
+
     // The heap orders small keys only (the entry, then the later queued first, as one
     // integer), four children to a cache line; what a candidate carries waits in a slot.
     struct CandidateKey {
@@ -105,8 +137,37 @@ private:
         std::uint32_t order;
         bool considered;
     };
+    // Lane by lane without branches; the lanes compared are never NaN.
+    static bool EveryLane(Int4 mask) {
+        mask &= __builtin_shufflevector(mask, mask, 2, 3, 0, 1);
+        mask &= __builtin_shufflevector(mask, mask, 1, 0, 3, 2);
+        return mask[0] != 0;
+    }
+    static float LargestLane(Float4 v) {
+        Float4 swapped = __builtin_shufflevector(v, v, 2, 3, 0, 1);
+        v = v > swapped ? v : swapped;
+        swapped = __builtin_shufflevector(v, v, 1, 0, 3, 2);
+        v = v > swapped ? v : swapped;
+        return v[0];
+    }
+    static float SmallestLane(Float4 v) {
+        Float4 swapped = __builtin_shufflevector(v, v, 2, 3, 0, 1);
+        v = v < swapped ? v : swapped;
+        swapped = __builtin_shufflevector(v, v, 1, 0, 3, 2);
+        v = v < swapped ? v : swapped;
+        return v[0];
+    }
     const HitRecord* ResolveBehindHits();
     void Clear();
+    void QueueInHeap(std::uint64_t key, float entry, BinNode* node, PatchGeometry* geometry,
+                     BaseObject* owner);
+
+    Slabs slabs_;
+    // The nearest candidate queued since the last pop, held out of the heap: most pops take
+    // the node that the one before queued, and then it never goes through the heap at all.
+    bool holding_ = false;
+    std::uint64_t heldKey_ = 0;
+    Candidate held_{0, nullptr, nullptr, nullptr};
 
     std::vector<CandidateKey> heap_;
     std::vector<Candidate> candidates_;
@@ -119,3 +180,54 @@ private:
     // boxes beyond it need not be opened.
     bool pruneBeyondNearest_ = true;
 };
+
+// Inline, so that the tests of a node's siblings run side by side.
+inline int RayQuery::MeetsBox(const BinNode& node, float& entry, float& exit) const {
+    if (!slabs_.everyAxisMoves)
+        return RayBoxTest(slabs_.origin, slabs_.direction, node.minimum, node.maximum, entry, exit);
+    // The fourth lane is entered at -infinity and left at +infinity: it never decides.
+    const Float4 low = {node.minimum[0], node.minimum[1], node.minimum[2], -kUnbounded};
+    const Float4 high = {node.maximum[0], node.maximum[1], node.maximum[2], kUnbounded};
+    // Each lane divides exactly as RayBoxTest does, so the distances are the same.
+    const Float4 nearFace = slabs_.towardsSmaller ? high : low;
+    const Float4 farFace = slabs_.towardsSmaller ? low : high;
+    const Float4 in = (nearFace - slabs_.from) / slabs_.divisor;
+    const Float4 out = (farFace - slabs_.from) / slabs_.divisor;
+    // With every axis entered no later than it is left, the latest entry and the earliest exit
+    // decide as RayBoxTest's axis by axis comparisons do; a box inside out on an axis, or a
+    // NaN, takes those comparisons themselves.
+    if (!EveryLane(in <= out))
+        return RayBoxTest(slabs_.origin, slabs_.direction, node.minimum, node.maximum, entry, exit);
+    const float latestEntry = LargestLane(in);
+    const float earliestExit = SmallestLane(out);
+    if (latestEntry > earliestExit)
+        return 0;
+    entry = latestEntry;
+    exit = earliestExit;
+    return 1;
+}
+
+// Inline too: most candidates are held, not queued in the heap.
+inline int RayQuery::PushCandidate(BinNode* node, float entry, float exit) {
+    // A NaN entry (a broken box) is never met.
+    if (!(entry <= farLimit) || nearLimit > exit)
+        return 1;
+    if (heap_.size() + (holding_ ? 1 : 0) >= kMaxRecords)
+        return 0;
+    const std::uint64_t key = CandidateOrderKey(entry, order_++);
+    if (holding_) {
+        if (!(key < heldKey_)) {
+            QueueInHeap(key, entry, node, currentGeometry, currentOwner);
+            return 1;
+        }
+        QueueInHeap(heldKey_, held_.entry, held_.node, held_.geometry, held_.owner);
+    }
+    // Field by field: a whole candidate built on the stack and copied stalls on its reload.
+    holding_ = true;
+    heldKey_ = key;
+    held_.entry = entry;
+    held_.node = node;
+    held_.geometry = currentGeometry;
+    held_.owner = currentOwner;
+    return 1;
+}
