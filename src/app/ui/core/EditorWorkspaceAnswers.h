@@ -7,6 +7,7 @@
 #include "platform/HostServices.h"
 
 #include <memory>
+#include <vector>
 
 class EditorWorkspaceAnswers {
 public:
