@@ -17,8 +17,7 @@ constexpr int kStringNewProjectName = 234;
 
 constexpr int kKindCount = static_cast<int>(TemplateKind::Channel) + 1;
 
-// The string id of each kind's template.
-constexpr std::array<int, kKindCount> kTemplateStrings = {131, 107, 145, 229, 111, 400, 401};
+constexpr int kProjectTemplateString = 111;
 
 std::array<CDocTemplate*, kKindCount> registered{};
 std::array<EditorTemplate, kKindCount> editors{};
@@ -36,8 +35,7 @@ void RunEach(std::function<void()> EditorTemplate::*step) {
 } // namespace
 
 CProjectDocTemplate::CProjectDocTemplate()
-    : CDocTemplate(kTemplateStrings[Slot(TemplateKind::Project)],
-                   LoadStringText(kTemplateStrings[Slot(TemplateKind::Project)]), nullptr) {}
+    : CDocTemplate(kProjectTemplateString, LoadStringText(kProjectTemplateString), nullptr) {}
 
 CDocument* CProjectDocTemplate::OpenDocumentFile(const std::string& path) {
     Project* current = GetCurrentProject();
