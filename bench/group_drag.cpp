@@ -4,9 +4,9 @@
 // and plane scaling; and one step of a single point's drag in the same view.
 #include "support/SheetModelDocument.h"
 
+#include "app/ui/core/Manipulator.h"
 #include "app/ui/core/OpenDocuments.h"
 #include "display/D3DGABuffer.h"
-#include "manipulators/Manipulator.h"
 #include "model/ControlPoint.h"
 #include "modeler/GroupManipulator.h"
 #include "modeler/GroupModeManipulators.h"

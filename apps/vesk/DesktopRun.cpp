@@ -13,6 +13,7 @@
 #include "app/ui/frame/CFrameBar.h"
 #include "app/ui/frame/CMainFrame.h"
 #include "app/ui/frame/CVeskEdit.h"
+#include "desktop/DesktopEditors.h"
 #include "framework/ViewWindow.h"
 #include "platform/PropertyDialog.h"
 
@@ -149,6 +150,7 @@ int RunDesktop(const DesktopOptions& options, int argc, char** argv) {
     // Files are read and written with the C library's number formats.
     std::setlocale(LC_ALL, "C");
     InstallEngineSeams();
+    InstallDesktopEditors();
     // Answers a test that drives the program from outside, from the first question on.
     const ControlFolder control;
 

@@ -4,12 +4,12 @@
 #include "WidgetGeometry.h"
 
 #include "app/ui/core/CVeskView.h"
+#include "app/ui/core/Manipulator.h"
 #include "framework/CControlBar.h"
 #include "framework/CDialog.h"
 #include "framework/CMenu.h"
 #include "framework/CStatusBar.h"
 #include "framework/ViewWindow.h"
-#include "manipulators/Manipulator.h"
 #include "render/RenderInfo.h"
 
 #include <QAbstractButton>

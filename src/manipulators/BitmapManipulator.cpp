@@ -6,6 +6,7 @@
 #include "app/VeskApp.h"
 #include "app/ui/core/CVeskView.h"
 #include "app/ui/core/ViewBroadcasts.h"
+#include "app/ui/core/WindowCoordinates.h"
 #include "display/DisplayList.h"
 #include "display/GADriver.h"
 #include "display/GAObjectRef.h"
@@ -13,7 +14,6 @@
 #include "framework/SystemCursors.h"
 #include "images/Bitmap.h"
 #include "images/ImageBuffer.h"
-#include "manipulators/WindowCoordinates.h"
 #include "platform/HostServices.h"
 #include "render/RenderInfo.h"
 

@@ -4,9 +4,9 @@
 // scale and rotate forms derive from it.
 #pragma once
 
+#include "app/ui/core/Manipulator.h"
 #include "foundation/Matrix.h"
 #include "manipulators/DragGeometry.h"
-#include "manipulators/Manipulator.h"
 #include "model/CacheInstances.h"
 
 #include <cstdint>

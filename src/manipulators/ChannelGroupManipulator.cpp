@@ -9,11 +9,11 @@
 #include "app/ui/channel/CChannelView.h"
 #include "app/ui/channel/ChannelGroupObject.h"
 #include "app/ui/core/ViewBroadcasts.h"
+#include "app/ui/core/WindowCoordinates.h"
 #include "display/DisplayList.h"
 #include "display/GADriver.h"
 #include "foundation/Interrupts.h"
 #include "framework/SystemCursors.h"
-#include "manipulators/WindowCoordinates.h"
 #include "platform/HostServices.h"
 #include "render/RenderInfo.h"
 

@@ -1,9 +1,9 @@
 // The group's translate form: along one of the group's axes, in one of its planes, or freely.
 #include "modeler/GroupModeManipulators.h"
 
+#include "app/ui/core/Manipulator.h"
 #include "foundation/Interrupts.h"
 #include "manipulators/BoneModeManipulators.h"
-#include "manipulators/Manipulator.h"
 #include "model/ControlPointSelection.h"
 #include "model/FigureCache.h"
 #include "model/GroupObject.h"

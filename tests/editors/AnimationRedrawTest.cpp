@@ -7,10 +7,10 @@
 #include "FullRedrawComparison.h"
 
 #include "app/SchemeItems.h"
+#include "app/ui/core/Manipulator.h"
 #include "app/ui/frame/CFrameBar.h"
 #include "app/ui/frame/CPropertyBar.h"
 #include "manipulators/BoneModeManipulators.h"
-#include "manipulators/Manipulator.h"
 #include "model/Bone.h"
 #include "model/BoneCache.h"
 #include "model/ControlPoint.h"

@@ -1,6 +1,8 @@
 // The main of the user-interface tests: Qt draws off screen, a Qt warning fails the running
-// test, and the application object exists only when tests run (not while they are listed).
+// test, the editors are installed as the desktop program installs them, and the application
+// object exists only when tests run (not while they are listed).
 #include "app/EngineSeams.h"
+#include "desktop/DesktopEditors.h"
 
 #include <QApplication>
 #include <QString>
@@ -51,6 +53,7 @@ int main(int argc, char** argv) {
         ::setenv("XDG_CONFIG_HOME", runtimeDir, 1);
     }
     InstallEngineSeams();
+    InstallDesktopEditors();
     ::testing::InitGoogleTest(&argc, argv);
     int result = 0;
     if (ListingOnly(argc, argv)) {

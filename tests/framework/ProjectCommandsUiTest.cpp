@@ -13,6 +13,8 @@
 #include "app/ui/frame/CPropertyBar.h"
 #include "app/ui/project/CProjectBar.h"
 #include "app/ui/project/CVeskTree.h"
+#include "framework/CDocument.h"
+#include "framework/CMDIChildWnd.h"
 #include "framework/CMenu.h"
 #include "framework/CNewTypeDlg.h"
 #include "model/ObjectCacheContainer.h"

@@ -7,9 +7,9 @@
 #include "app/VeskApp.h"
 #include "app/ui/core/CVeskDoc.h"
 #include "app/ui/core/CommandIds.h"
+#include "app/ui/core/Manipulator.h"
 #include "display/DisplayList.h"
 #include "display/GADriver.h"
-#include "manipulators/Manipulator.h"
 #include "platform/ShellMessages.h"
 
 #include <vector>

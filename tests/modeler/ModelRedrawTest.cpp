@@ -5,8 +5,8 @@
 #include "FullRedrawComparison.h"
 #include "ModelWindowFixture.h"
 
+#include "app/ui/core/Manipulator.h"
 #include "foundation/ViewProjection.h"
-#include "manipulators/Manipulator.h"
 #include "modeler/GroupModeManipulators.h"
 
 #include <QApplication>

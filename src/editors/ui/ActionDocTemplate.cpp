@@ -3,9 +3,13 @@
 
 #include "animation/ActionCache.h"
 #include "animation/ActionCacheContainer.h"
+#include "animation/ActionViewPreferences.h"
+#include "animation/CapturePreferences.h"
+#include "app/OptionSettings.h"
 #include "app/Project.h"
 #include "app/WindowRecords.h"
 #include "app/ui/core/DocumentTemplates.h"
+#include "capture/CaptureControl.h"
 #include "editors/ActionWindowRecord.h"
 #include "editors/ui/CActionDoc.h"
 #include "editors/ui/CActionView.h"
@@ -42,9 +46,16 @@ CActionDoc* OpenActionEditorWindow(ActionCache& cache, FigureCache& model) {
 void RegisterActionEditor() {
     RegisterWindowRecord(kWindowKindAction, kHeaderActionWindow, ReopenActionWindows);
     InstallConstraintPanelAnswers();
+    // The Action page's display switch belongs to the capture control and is never stored; the
+    // rest is the action and capture preferences loaded at start-up.
+    static const ActionPreferenceBinding actionPreferences{
+        &ActionGridOn, &ActionGridSpacing, &ActionDisplayMarkers, &DisplayModelWhileCapturing,
+        &CaptureRate,  &CaptureDriver};
+    BindActionPreferences(&actionPreferences);
 }
 
 void UnregisterActionEditor() {
     UnregisterWindowRecord(kHeaderActionWindow);
     UninstallConstraintPanelAnswers();
+    BindActionPreferences(nullptr);
 }

@@ -27,7 +27,8 @@ protected:
 CActionDoc* OpenActionEditorWindow(ActionCache& cache, FigureCache& model);
 
 // What the action editor adds to the shell with the templates: the reader of ACTIONWINDOW
-// records; the second takes it back.
+// records, the constraint panel's answers and the settings the Options sheet's Action page
+// edits; the second takes them back.
 void RegisterActionEditor();
 void UnregisterActionEditor();
 

@@ -8,9 +8,9 @@
 #include "app/VeskApp.h"
 #include "app/ui/channel/CRulerWnd.h"
 #include "app/ui/channel/ChannelCommands.h"
+#include "app/ui/core/Manipulator.h"
 #include "foundation/Interrupts.h"
 #include "framework/ViewWindow.h"
-#include "manipulators/Manipulator.h"
 #include "platform/HostServices.h"
 #include "render/RenderInfo.h"
 

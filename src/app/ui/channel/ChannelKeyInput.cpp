@@ -12,10 +12,11 @@
 #include "app/ui/channel/CChannelItemList.h"
 #include "app/ui/channel/ChannelCommands.h"
 #include "app/ui/channel/ChannelGroupObject.h"
+#include "app/ui/core/Manipulator.h"
+#include "app/ui/core/ManipulatorMakers.h"
 #include "app/ui/core/ViewBroadcasts.h"
 #include "foundation/Interrupts.h"
 #include "framework/ViewWindow.h"
-#include "manipulators/ChannelGroupManipulator.h"
 #include "platform/HostServices.h"
 #include "render/RenderInfo.h"
 
@@ -73,10 +74,11 @@ void CChannelView::OnDelete() {
 }
 
 void CChannelView::OnObjectSelected(VeskObject* object) {
-    if (object && object->GetTypeId() == ChannelGroupObject::kTypeId) {
-        SetManipulator(new ChannelGroupManipulator(static_cast<ChannelGroupObject*>(object), this));
-        return;
-    }
+    if (object && object->GetTypeId() == ChannelGroupObject::kTypeId)
+        if (Manipulator* made = MakeManipulator(*object, *this)) {
+            SetManipulator(made);
+            return;
+        }
     CVeskView::OnObjectSelected(object);
 }
 

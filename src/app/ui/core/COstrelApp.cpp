@@ -13,6 +13,7 @@
 #include "app/ui/core/CommandIds.h"
 #include "app/ui/core/DesktopHost.h"
 #include "app/ui/core/DocumentTemplates.h"
+#include "app/ui/core/EditorResources.h"
 #include "app/ui/core/FileDropTarget.h"
 #include "app/ui/frame/CMainFrame.h"
 #include "app/ui/library/CLibraryWnd.h"
@@ -22,10 +23,7 @@
 #include "app/ui/project/CProjectBar.h"
 #include "app/ui/project/RecentProjectMenu.h"
 #include "app/ui/project/TreeImageList.h"
-#include "capture/CaptureControl.h"
 #include "display/D3DGADriver.h"
-#include "editors/ActionClipboard.h"
-#include "editors/ui/ConstraintPages.h"
 #include "foundation/FileAccess.h"
 #include "foundation/FileDialogs.h"
 #include "foundation/ProfileHelpers.h"
@@ -113,7 +111,6 @@ COstrelApp::~COstrelApp() {
         InstallInitialisationFile(nullptr);
     InstallSerialLinkFactory(nullptr);
     InstallDatagramLinkMaker(nullptr);
-    BindActionPreferences(nullptr);
 }
 
 bool COstrelApp::InitInstance(const StartOptions& options) {
@@ -130,12 +127,6 @@ bool COstrelApp::InitInstance(const StartOptions& options) {
     InstallInitialisationFile(initialisationFile_.get());
     InstallSerialLinkFactory(&CreateSerialPortLink);
     InstallDatagramLinkMaker(&UdpDatagramLink::Make);
-    // The Action page's display switch belongs to the capture control and is never stored; the
-    // rest is the action and capture preferences loaded below.
-    static ActionPreferenceBinding actionPreferences{
-        &ActionGridOn, &ActionGridSpacing, &ActionDisplayMarkers, &DisplayModelWhileCapturing,
-        &CaptureRate,  &CaptureDriver};
-    BindActionPreferences(&actionPreferences);
 
     auto splash = std::make_unique<CSplashWnd>();
     splash->ShowNow();
@@ -159,7 +150,7 @@ bool COstrelApp::InitInstance(const StartOptions& options) {
     RegisterDocumentTemplates(templates_);
     CDialog::SetIconSource([](int iconId) {
         const QIcon shell = PanelButtonIcon(iconId);
-        return shell.isNull() ? ConstraintPickIcon(iconId) : shell;
+        return shell.isNull() ? FindEditorIcon(iconId) : shell;
     });
 
     CreateMainFrame();
@@ -262,7 +253,7 @@ int COstrelApp::ExitInstance() {
     if (recentFiles_)
         recentFiles_->WriteList();
     delete mainFrame_;
-    FreeActionClipboard();
+    ReleaseEditorsAtExit();
     Driver = nullptr;
     driver_.reset();
     if (profile_)

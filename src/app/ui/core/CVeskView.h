@@ -145,7 +145,7 @@ public:
     // The protocol of a drag, for this view's mouse handlers and those of derived views: a hit
     // handle is grabbed and its drag begins (true); each move is one step of the grabbed
     // handle's drag; the release ends it and forgets the grab. `flags` are the mouse key flags
-    // (manipulators/Manipulator.h).
+    // (Manipulator.h).
     bool GrabHandleAt(std::uint32_t flags, int x, int y, int pass);
     void DragGrabbedHandle(std::uint32_t flags, int x, int y, int chorKeys);
     void ReleaseGrabbedHandle(std::uint32_t flags, int x, int y);

@@ -5,10 +5,9 @@
 
 #include "app/ui/core/CVeskDoc.h"
 #include "app/ui/core/CommandIds.h"
-#include "images/Bitmap.h"
+#include "app/ui/core/Manipulator.h"
+#include "app/ui/core/ManipulatorMakers.h"
 #include "images/Rotoscope.h"
-#include "manipulators/BitmapManipulator.h"
-#include "manipulators/Manipulator.h"
 #include "model/TypeCodes.h"
 #include "render/RenderInfo.h"
 #include "render/interactive/ViewRays.h"
@@ -147,7 +146,8 @@ void CVeskView::OnObjectSelected(VeskObject* object) {
     const bool ownKindRotoscope =
         type == kTypeRotoscope && static_cast<Rotoscope*>(object)->viewKind == renderInfo->viewKind;
     if (ownKindRotoscope || type == kTypeSurface)
-        SetManipulator(new BitmapManipulator(static_cast<Bitmap*>(object), this));
+        if (Manipulator* made = MakeManipulator(*object, *this))
+            SetManipulator(made);
 }
 
 void CVeskView::OnObjectReleased(VeskObject* object) {

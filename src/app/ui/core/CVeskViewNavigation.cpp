@@ -2,7 +2,7 @@
 // lights, draw modes, the pan, zoom and turn drags, fitting and grid snapping. The arithmetic is
 // in app/ViewNavigation; this file applies it to the view and draws.
 #include "app/ui/core/CVeskView.h"
-#include "manipulators/Manipulator.h"
+#include "app/ui/core/Manipulator.h"
 
 #include "animation/FigureUpdate.h"
 #include "animation/ObjectSkeletalChannels.h"

@@ -6,11 +6,7 @@
 #include "app/WindowRecords.h"
 #include "app/ui/channel/ChannelDocTemplate.h"
 #include "app/ui/material/MaterialDocTemplate.h"
-#include "editors/ui/ActionDocTemplate.h"
-#include "editors/ui/ChorDocTemplate.h"
-#include "editors/ui/PoseDocTemplate.h"
 #include "foundation/ShellMessages.h"
-#include "modeler/FigureDocTemplate.h"
 
 #include <array>
 #include <memory>
@@ -19,18 +15,27 @@ namespace {
 
 constexpr int kStringNewProjectName = 234;
 
-enum TemplateSlot { kChor, kFigure, kAction, kMaterial, kProject, kPose, kChannel, kSlotCount };
+constexpr int kKindCount = static_cast<int>(TemplateKind::Channel) + 1;
 
-// Registration order and string ids.
-constexpr std::array<int, kSlotCount> kTemplateStrings = {131, 107, 145, 229, 111, 400, 401};
+constexpr int kProjectTemplateString = 111;
 
-std::array<CDocTemplate*, kSlotCount> registered{};
+std::array<CDocTemplate*, kKindCount> registered{};
+std::array<EditorTemplate, kKindCount> editors{};
+
+int Slot(TemplateKind kind) {
+    return static_cast<int>(kind);
+}
+
+void RunEach(std::function<void()> EditorTemplate::*step) {
+    for (const EditorTemplate& editor : editors)
+        if (editor.*step)
+            (editor.*step)();
+}
 
 } // namespace
 
 CProjectDocTemplate::CProjectDocTemplate()
-    : CDocTemplate(kTemplateStrings[kProject], LoadStringText(kTemplateStrings[kProject]),
-                   nullptr) {}
+    : CDocTemplate(kProjectTemplateString, LoadStringText(kProjectTemplateString), nullptr) {}
 
 CDocument* CProjectDocTemplate::OpenDocumentFile(const std::string& path) {
     Project* current = GetCurrentProject();
@@ -46,30 +51,31 @@ CDocument* CProjectDocTemplate::OpenDocumentFile(const std::string& path) {
     return nullptr;
 }
 
+void InstallEditorTemplate(TemplateKind kind, EditorTemplate editor) {
+    editors[Slot(kind)] = std::move(editor);
+}
+
 void RegisterDocumentTemplates(DocTemplateList& templates) {
-    for (int slot = 0; slot < kSlotCount; ++slot) {
+    for (int slot = 0; slot < kKindCount; ++slot) {
         std::unique_ptr<CDocTemplate> made;
-        if (slot == kProject)
+        const auto kind = static_cast<TemplateKind>(slot);
+        if (kind == TemplateKind::Project)
             made = std::make_unique<CProjectDocTemplate>();
-        else if (slot == kFigure) {
-            made = std::make_unique<CFigureDocTemplate>();
-            RegisterModelEditor();
-        } else if (slot == kMaterial) {
+        else if (kind == TemplateKind::Material) {
             made = std::make_unique<CMaterialDocTemplate>();
             RegisterWindowRecord(kWindowKindMaterial, kHeaderMaterialWindow,
                                  [](Project& project, VeskStream& stream) {
                                      return project.ReadMaterialWindow(stream);
                                  });
-        } else if (slot == kAction) {
-            made = std::make_unique<CActionDocTemplate>();
-            RegisterActionEditor();
-        } else if (slot == kChannel)
+        } else if (kind == TemplateKind::Channel)
             made = std::make_unique<CChannelDocTemplate>();
-        else if (slot == kChor) {
-            made = std::make_unique<CChorDocTemplate>();
-            RegisterChorEditor();
-        } else
-            made = std::make_unique<CPoseDocTemplate>();
+        else if (editors[slot].make) {
+            made = editors[slot].make();
+            if (editors[slot].attach)
+                editors[slot].attach();
+        }
+        if (!made)
+            continue;
         registered[slot] = made.get();
         templates.Add(std::move(made));
     }
@@ -78,37 +84,39 @@ void RegisterDocumentTemplates(DocTemplateList& templates) {
 void ForgetDocumentTemplates() {
     registered.fill(nullptr);
     UnregisterWindowRecord(kHeaderMaterialWindow);
-    UnregisterModelEditor();
-    UnregisterActionEditor();
-    UnregisterChorEditor();
+    RunEach(&EditorTemplate::detach);
+}
+
+void ReleaseEditorsAtExit() {
+    RunEach(&EditorTemplate::atExit);
 }
 
 CDocTemplate* GetChorDocTemplate() {
-    return registered[kChor];
+    return registered[Slot(TemplateKind::Chor)];
 }
 
 CDocTemplate* GetFigureDocTemplate() {
-    return registered[kFigure];
+    return registered[Slot(TemplateKind::Figure)];
 }
 
 CDocTemplate* GetActionDocTemplate() {
-    return registered[kAction];
+    return registered[Slot(TemplateKind::Action)];
 }
 
 CDocTemplate* GetMaterialDocTemplate() {
-    return registered[kMaterial];
+    return registered[Slot(TemplateKind::Material)];
 }
 
 CDocTemplate* GetProjectDocTemplate() {
-    return registered[kProject];
+    return registered[Slot(TemplateKind::Project)];
 }
 
 CDocTemplate* GetPoseDocTemplate() {
-    return registered[kPose];
+    return registered[Slot(TemplateKind::Pose)];
 }
 
 CDocTemplate* GetChannelDocTemplate() {
-    return registered[kChannel];
+    return registered[Slot(TemplateKind::Channel)];
 }
 
 void NewProject() {

@@ -1,17 +1,13 @@
 // The program's menus by resource id.
 #include "app/ui/channel/ChannelResources.h"
 #include "app/ui/core/CommandIds.h"
+#include "app/ui/core/EditorResources.h"
 #include "app/ui/core/ProjectMenu.h"
 #include "app/ui/material/MaterialMenus.h"
 #include "app/ui/models/CameraLightResources.h"
 #include "app/ui/models/ModelResources.h"
-#include "editors/ui/ActionDocTemplate.h"
-#include "editors/ui/ChorDocTemplate.h"
-#include "editors/ui/ConstraintPages.h"
-#include "editors/ui/PoseDocTemplate.h"
 #include "framework/CMDIFrameWnd.h"
 #include "framework/MenuResource.h"
-#include "modeler/ModelerResources.h"
 
 namespace {
 
@@ -102,15 +98,7 @@ const MenuTemplate* FindMenuResource(int id) {
             return menu;
         if (const MenuTemplate* menu = FindCameraLightMenuResource(id))
             return menu;
-        if (const MenuTemplate* menu = FindModelerMenuResource(id))
-            return menu;
-        if (const MenuTemplate* menu = FindActionMenuResource(id))
-            return menu;
-        if (const MenuTemplate* menu = FindChorMenuResource(id))
-            return menu;
-        if (const MenuTemplate* menu = FindPoseMenuResource(id))
-            return menu;
-        if (const MenuTemplate* menu = FindConstraintMenuResource(id))
+        if (const MenuTemplate* menu = FindEditorMenu(id))
             return menu;
         return FindMaterialMenuResource(id);
     }

@@ -2,13 +2,12 @@
 // as well, as the headless workspace records it.
 #include "app/ui/core/ShellWorkspace.h"
 
-#include "animation/ActionCache.h"
 #include "animation/Channel.h"
-#include "animation/Pose.h"
 #include "app/ui/channel/CChannelDoc.h"
 #include "app/ui/channel/ChannelDocTemplate.h"
 #include "app/ui/core/CVeskDoc.h"
 #include "app/ui/core/CVeskView.h"
+#include "app/ui/core/EditorWorkspaceAnswers.h"
 #include "app/ui/core/FramePlacement.h"
 #include "app/ui/core/OpenDocuments.h"
 #include "app/ui/core/ViewBroadcasts.h"
@@ -18,25 +17,10 @@
 #include "app/ui/material/MaterialDocTemplate.h"
 #include "choreography/Chor.h"
 #include "display/GABuffer.h"
-#include "editors/ui/ActionDocTemplate.h"
-#include "editors/ui/CActionDoc.h"
-#include "editors/ui/CChorDoc.h"
-#include "editors/ui/CPoseDoc.h"
-#include "editors/ui/ChorDocTemplate.h"
-#include "editors/ui/PoseDocTemplate.h"
 #include "framework/CMDIChildWnd.h"
 #include "images/BitmapViews.h"
 #include "materials/MaterialCache.h"
 #include "model/BoneCache.h"
-#include "model/ControlPointList.h"
-#include "model/FigureCache.h"
-#include "modeler/CFigureDoc.h"
-#include "modeler/CFigureView.h"
-#include "modeler/FigureDocTemplate.h"
-#include "modeler/FigureRefresh.h"
-#include "modeler/GroupViewAnswers.h"
-#include "modeler/ModelImport.h"
-#include "modeler/ui/CSelectObjectDialog.h"
 #include "render/RenderInfo.h"
 
 #include <QGuiApplication>
@@ -58,55 +42,61 @@ std::vector<CVeskDoc*> ShellWorkspace::DocumentsShowing(VeskObject& object) {
     return DocumentsContaining(&object);
 }
 
+namespace {
+
+// The first editor's answer that is not null (false).
+template <typename Question> auto FirstEditorAnswer(Question ask) {
+    using Answer = decltype(ask(std::declval<EditorWorkspaceAnswers&>()));
+    for (const auto& answers : RegisteredWorkspaceAnswers())
+        if (Answer answer = ask(*answers))
+            return answer;
+    return Answer{};
+}
+
+template <typename Tell> void TellEditors(Tell tell) {
+    for (const auto& answers : RegisteredWorkspaceAnswers())
+        tell(*answers);
+}
+
+} // namespace
+
 CVeskDoc* ShellWorkspace::OpenObjectWindow(VeskObject& object) {
-    if (auto* model = dynamic_cast<FigureCache*>(&object))
-        return OpenFigureWindow(*model);
     if (object.GetTypeId() == MaterialCache::kTypeId)
         return OpenMaterialWindow(static_cast<MaterialCache&>(object));
     if (object.GetTypeId() == ChannelItem::kTypeId)
         return OpenChannelItemWindow(static_cast<ChannelItem&>(object));
     if (auto* channel = dynamic_cast<Channel*>(&object))
         return OpenChannelWindow(*channel);
-    if (auto* chor = dynamic_cast<Chor*>(&object))
-        return OpenChorWindow(*chor);
-    if (object.GetTypeId() == PoseCache::kTypeId)
-        return OpenPoseWindow(static_cast<PoseCache&>(object));
-    return nullptr;
+    return FirstEditorAnswer(
+        [&](EditorWorkspaceAnswers& editor) { return editor.OpenObjectWindow(object); });
 }
 
 void ShellWorkspace::ClearChorDocActionRefs(VeskObject& action) {
     HeadlessWorkspace::ClearChorDocActionRefs(action);
-    ::ClearChorDocActionRefs(&action);
+    TellEditors([&](EditorWorkspaceAnswers& editor) { editor.ClearChorDocActionRefs(action); });
 }
 
 void ShellWorkspace::ClearChorDocCurrentObject(VeskObject& object) {
-    ::ClearChorDocCurrentObject(&object);
+    TellEditors([&](EditorWorkspaceAnswers& editor) { editor.ClearChorDocCurrentObject(object); });
 }
 
 CVeskDoc* ShellWorkspace::OpenActionWindow(VeskObject& action, VeskObject& model) {
-    auto* cache = dynamic_cast<ActionCache*>(&action);
-    auto* figureCache = dynamic_cast<FigureCache*>(&model);
-    if (!cache || !figureCache)
-        return nullptr;
-    return OpenActionEditorWindow(*cache, *figureCache);
+    return FirstEditorAnswer(
+        [&](EditorWorkspaceAnswers& editor) { return editor.OpenActionWindow(action, model); });
 }
 
 VeskObject* ShellWorkspace::SelectProjectModel() {
-    return RunSelectModelDialog();
+    return FirstEditorAnswer(
+        [](EditorWorkspaceAnswers& editor) { return editor.SelectProjectModel(); });
 }
 
 RenderInfo* ShellWorkspace::ActiveModelViewContext() {
-    CMainFrame* mainFrame = GetMainFrame();
-    CMDIChildWnd* frame = mainFrame ? mainFrame->MDIGetActive() : nullptr;
-    auto* view = frame ? dynamic_cast<CFigureView*>(frame->GetActiveView()) : nullptr;
-    return view ? view->renderInfo : nullptr;
+    return FirstEditorAnswer(
+        [](EditorWorkspaceAnswers& editor) { return editor.ActiveModelViewContext(); });
 }
 
 void ShellWorkspace::EndActiveModelViewAddLock() {
-    CMainFrame* mainFrame = GetMainFrame();
-    CMDIChildWnd* frame = mainFrame ? mainFrame->MDIGetActive() : nullptr;
-    if (auto* view = frame ? dynamic_cast<CFigureView*>(frame->GetActiveView()) : nullptr)
-        view->EndAddLock();
+    TellEditors([](EditorWorkspaceAnswers& editor) { editor.EndActiveModelViewAddLock(); });
 }
 
 void ShellWorkspace::ReadWindowRecordField(CVeskDoc& document, std::int32_t label,
@@ -240,7 +230,6 @@ ShellWorkspace::ShellWorkspace() {
     seam.contextsShowing = [](const VeskObject& object) { return ViewContextsOfObject(&object); };
     seam.overlayDirty = [](const VeskObject& object) { OverlayDirtyViewsOfObject(&object); };
     InstallBitmapViewSeam(seam);
-    InstallModelerGroupViewSeam();
 }
 
 namespace {
@@ -258,17 +247,6 @@ void DropObjectFromChannelDocuments(VeskObject& object) {
             document->RemoveItem(static_cast<ChannelItem*>(&object));
         else if (auto* channel = dynamic_cast<Channel*>(&object))
             document->RemoveChannel(channel);
-    }
-}
-
-void EnterModelingModeInFirstViews(VeskObject& object) {
-    for (CVeskDoc* document = GetOpenDocuments().Head(); document;
-         document = document->nextOpenDocument) {
-        if (!document->IsDocumentOf(&object))
-            continue;
-        const std::vector<CVeskView*> views = VeskViewsOf(*document);
-        if (auto* view = views.empty() ? nullptr : dynamic_cast<CFigureView*>(views.front()))
-            view->OnModelingMode();
     }
 }
 
@@ -345,10 +323,10 @@ void ShellWorkspace::RequestViewsOfObject(VeskObject& object, ViewRequest reques
         DropObjectFromChannelDocuments(object);
         break;
     case ViewRequest::RefreshModelViews:
-        ::RefreshModelViews(&object, 1);
-        break;
     case ViewRequest::EnterModelingMode:
-        EnterModelingModeInFirstViews(object);
+        // The model editor's.
+        TellEditors(
+            [&](EditorWorkspaceAnswers& editor) { editor.RequestViewsOfObject(object, request); });
         break;
     case ViewRequest::RenderWholeViews:
         for (CVeskDoc* document : DocumentsContaining(&object))
@@ -380,24 +358,12 @@ std::vector<VeskObject*> ShellWorkspace::PrivateScenes() {
 
 void ShellWorkspace::MakeGroupFromCPs(VeskObject& object, ListNode* points) {
     HeadlessWorkspace::MakeGroupFromCPs(object, points);
-    for (CVeskDoc* document : DocumentsContaining(&object))
-        if (auto* model = dynamic_cast<CFigureDoc*>(document)) {
-            std::vector<ControlPoint*> listed;
-            for (ListNode* node = points; node; node = node->next)
-                listed.push_back(node->item);
-            ListNode* copy = nullptr;
-            for (auto point = listed.rbegin(); point != listed.rend(); ++point)
-                PrependCPNode(copy, *point);
-            model->MakeGroupFromCPs(copy);
-            return;
-        }
+    TellEditors([&](EditorWorkspaceAnswers& editor) { editor.MakeGroupFromCPs(object, points); });
 }
 
 void ShellWorkspace::NotifyBonesModeViews(VeskObject& object) {
     HeadlessWorkspace::NotifyBonesModeViews(object);
-    for (CVeskDoc* document : DocumentsContaining(&object))
-        if (auto* model = dynamic_cast<CFigureDoc*>(document))
-            model->NotifyBonesModeViews(&object, 0);
+    TellEditors([&](EditorWorkspaceAnswers& editor) { editor.NotifyBonesModeViews(object); });
 }
 
 bool ShellHost::IsShiftDown() {
@@ -422,7 +388,6 @@ bool ShellHost::IsSecondaryButtonDown() {
 }
 
 bool ShellWorkspace::ImportModelFile(VeskObject& model) {
-    auto* cache = dynamic_cast<FigureCache*>(&model);
-    ModelImportRequest request;
-    return cache && ::ImportModelFile(*cache, request);
+    return FirstEditorAnswer(
+        [&](EditorWorkspaceAnswers& editor) { return editor.ImportModelFile(model); });
 }

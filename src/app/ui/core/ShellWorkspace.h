@@ -1,5 +1,7 @@
 // The workspace as engine code reaches it, answered by the main frame with its property panel
-// and Frame bar, the open documents and their views, and the live key state.
+// and Frame bar, the open documents and their views, and the live key state; what concerns an
+// editor's own documents and views goes to the answers the editors registered
+// (EditorWorkspaceAnswers.h).
 #pragma once
 
 #include "platform/HeadlessHost.h"
@@ -11,13 +13,10 @@ public:
     void UpdateFrameTitles() override;
     void CloseDependentDocuments(VeskObject& object) override;
     std::vector<CVeskDoc*> DocumentsShowing(VeskObject& object) override;
-    // A model's or a material's window; other objects open none here.
+    // A material's or a channel's window, else the first editor's that shows the object.
     CVeskDoc* OpenObjectWindow(VeskObject& object) override;
-    // The render context of the active document window's view when that is a model view (an
-    // action or choreography view derives from it).
+    // The editors'.
     RenderInfo* ActiveModelViewContext() override;
-    // The active model view leaves Add Lock Mode: the point that followed the mouse is deleted
-    // into the step being recorded.
     void EndActiveModelViewAddLock() override;
     // The field goes to the document's newest view.
     void ReadWindowRecordField(CVeskDoc& document, std::int32_t label, VeskStream& line) override;
@@ -47,11 +46,10 @@ public:
     // The open documents whose scene is their own (no project choreography).
     std::vector<VeskObject*> PrivateScenes() override;
     std::vector<SceneOfDocument> PrivateSceneDocuments() override;
-    // The model's "Import > Model": the file it asks for merged at the origin.
+    // The editors'.
     bool ImportModelFile(VeskObject& model) override;
-    // Answered by the first model document holding the object.
+    // The editors', recorded as the headless workspace records them.
     void MakeGroupFromCPs(VeskObject& object, ListNode* points) override;
-    // Answered by every model document holding the object.
     void NotifyBonesModeViews(VeskObject& object) override;
 };
 

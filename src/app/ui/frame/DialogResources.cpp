@@ -1,19 +1,15 @@
 // The dialog templates of the main frame's bars and panels.
 #include "app/ui/channel/ChannelResources.h"
+#include "app/ui/core/EditorResources.h"
 #include "app/ui/frame/ViewDialogResources.h"
-#include "app/ui/models/CameraLightResources.h"
-#include "app/ui/models/ImageMapResources.h"
 #include "app/ui/library/CLibrariesDialog.h"
 #include "app/ui/material/MaterialDialogResources.h"
+#include "app/ui/models/CameraLightResources.h"
+#include "app/ui/models/ImageMapResources.h"
 #include "app/ui/models/ModelResources.h"
 #include "app/ui/prefs/CustomizeTemplates.h"
 #include "app/ui/prefs/OptionDialogResources.h"
-#include "editors/ui/ActionDocTemplate.h"
-#include "editors/ui/ChorDocTemplate.h"
-#include "editors/ui/ConstraintPages.h"
 #include "framework/DialogTemplate.h"
-#include "modeler/ModelerResources.h"
-#include "renderpanel/RenderPanelResources.h"
 
 namespace {
 
@@ -47,15 +43,7 @@ const DialogTemplate* FindDialogResource(int id) {
             return dialog;
         if (const DialogTemplate* dialog = FindImageMapDialogResource(id))
             return dialog;
-        if (const DialogTemplate* dialog = FindModelerDialogResource(id))
-            return dialog;
-        if (const DialogTemplate* dialog = FindRenderPanelDialogResource(id))
-            return dialog;
-        if (const DialogTemplate* dialog = FindConstraintDialogResource(id))
-            return dialog;
-        if (const DialogTemplate* dialog = FindChorDialogResource(id))
-            return dialog;
-        if (const DialogTemplate* dialog = FindActionDialogResource(id))
+        if (const DialogTemplate* dialog = FindEditorDialog(id))
             return dialog;
         return FindCustomizeDialogResource(id);
     }

@@ -1,16 +1,16 @@
 // The manipulator base: projecting, hitting and drawing handles, and the mode switch.
-#include "manipulators/Manipulator.h"
+#include "app/ui/core/Manipulator.h"
 
 #include "app/DirtyRects.h"
 #include "app/SchemeItems.h"
 #include "app/ui/core/CVeskView.h"
 #include "app/ui/core/CommandIds.h"
 #include "app/ui/core/ViewBroadcasts.h"
+#include "app/ui/core/WindowCoordinates.h"
 #include "display/DisplayList.h"
 #include "display/GAObjectRef.h"
 #include "display/ScreenTriangle.h"
 #include "foundation/ViewProjection.h"
-#include "manipulators/WindowCoordinates.h"
 #include "render/RenderInfo.h"
 
 #include <cmath>
@@ -20,7 +20,7 @@
 namespace {
 
 // A scheme item's colour as the graphics layer takes it.
-void SetSchemeColour(GAObjectRef& colour, int item) {
+void SetHandleSchemeColour(GAObjectRef& colour, int item) {
     std::uint8_t bytes[4];
     std::memcpy(bytes, &SchemeItemTable()[item].colour, sizeof bytes);
     colour.SetColorBytes(bytes);
@@ -94,7 +94,7 @@ void HitBox::DrawColoredBox(DisplayList& list, std::uint32_t drawFlags, int sche
     if (!list.renderInfo || !WindowSquare(*list.renderInfo, left, top, right, bottom, depth))
         return;
     GAObjectRef colour;
-    SetSchemeColour(colour, schemeIndex);
+    SetHandleSchemeColour(colour, schemeIndex);
     if (IsPassive()) {
         list.DrawRectColored(left, top, right, bottom, depth, &colour);
         return;
@@ -119,8 +119,8 @@ void HitBox::DrawAxisHandle(DisplayList& list, std::uint32_t drawFlags, int sche
         bottom > view->clipBottom)
         return;
     GAObjectRef colourA, colourB;
-    SetSchemeColour(colourA, schemeA);
-    SetSchemeColour(colourB, schemeB);
+    SetHandleSchemeColour(colourA, schemeA);
+    SetHandleSchemeColour(colourB, schemeB);
     const float l = float(left), t = float(top), r = float(right), b = float(bottom);
     const Vec3 upperLeft(l, t, depth), upperRight(r, t, depth), lowerRight(r, b, depth),
         lowerLeft(l, b, depth);
@@ -139,7 +139,7 @@ void HitBox::DrawAxisHandle(DisplayList& list, std::uint32_t drawFlags, int sche
         ScreenTriangle triangle;
         for (int i = 0; i < 3; ++i) {
             triangle.vertices[i] = halves[half][i];
-            SetSchemeColour(triangle.colors[i], items[half]);
+            SetHandleSchemeColour(triangle.colors[i], items[half]);
         }
         list.DrawTriangle(&triangle);
     }

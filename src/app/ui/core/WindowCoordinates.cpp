@@ -1,5 +1,5 @@
 // Window positions of handles as whole pixels and the handles' size.
-#include "manipulators/WindowCoordinates.h"
+#include "app/ui/core/WindowCoordinates.h"
 
 #include "app/SchemeItems.h"
 

@@ -1,0 +1,102 @@
+// The desktop program's editors, installed into the shell's registration points.
+#include "desktop/DesktopEditors.h"
+
+#include "app/ui/channel/CChannelView.h"
+#include "app/ui/channel/ChannelGroupObject.h"
+#include "app/ui/core/DocumentTemplates.h"
+#include "app/ui/core/EditorResources.h"
+#include "app/ui/core/EditorWorkspaceAnswers.h"
+#include "app/ui/core/ManipulatorMakers.h"
+#include "editors/ActionClipboard.h"
+#include "editors/ui/ActionDocTemplate.h"
+#include "editors/ui/ActionWorkspaceAnswers.h"
+#include "editors/ui/ChorDocTemplate.h"
+#include "editors/ui/ChorWorkspaceAnswers.h"
+#include "editors/ui/ConstraintPages.h"
+#include "editors/ui/PoseDocTemplate.h"
+#include "editors/ui/PoseWorkspaceAnswers.h"
+#include "images/Bitmap.h"
+#include "manipulators/BitmapManipulator.h"
+#include "manipulators/ChannelGroupManipulator.h"
+#include "model/TypeCodes.h"
+#include "modeler/FigureDocTemplate.h"
+#include "modeler/GroupViewAnswers.h"
+#include "modeler/ModelWorkspaceAnswers.h"
+#include "modeler/ModelerResources.h"
+#include "renderpanel/RenderPanelResources.h"
+
+#include <memory>
+
+namespace {
+
+template <typename Template> std::unique_ptr<CDocTemplate> MakeTemplate() {
+    return std::make_unique<Template>();
+}
+
+void InstallTemplates() {
+    InstallEditorTemplate(TemplateKind::Chor, {.make = MakeTemplate<CChorDocTemplate>,
+                                               .attach = RegisterChorEditor,
+                                               .detach = UnregisterChorEditor});
+    InstallEditorTemplate(TemplateKind::Figure, {.make = MakeTemplate<CFigureDocTemplate>,
+                                                 .attach = RegisterModelEditor,
+                                                 .detach = UnregisterModelEditor});
+    InstallEditorTemplate(TemplateKind::Action, {.make = MakeTemplate<CActionDocTemplate>,
+                                                 .attach = RegisterActionEditor,
+                                                 .detach = UnregisterActionEditor,
+                                                 .atExit = FreeActionClipboard});
+    InstallEditorTemplate(TemplateKind::Pose, {.make = MakeTemplate<CPoseDocTemplate>});
+}
+
+// Looked up after the shell's own, in this order.
+void InstallResources() {
+    RegisterEditorMenus(FindModelerMenuResource);
+    RegisterEditorMenus(FindActionMenuResource);
+    RegisterEditorMenus(FindChorMenuResource);
+    RegisterEditorMenus(FindPoseMenuResource);
+    RegisterEditorMenus(FindConstraintMenuResource);
+    RegisterEditorDialogs(FindModelerDialogResource);
+    RegisterEditorDialogs(FindRenderPanelDialogResource);
+    RegisterEditorDialogs(FindConstraintDialogResource);
+    RegisterEditorDialogs(FindChorDialogResource);
+    RegisterEditorDialogs(FindActionDialogResource);
+    RegisterEditorIcons(ConstraintPickIcon);
+}
+
+Manipulator* MakeBitmapManipulator(VeskObject& object, CVeskView& view) {
+    return new BitmapManipulator(static_cast<Bitmap*>(&object), &view);
+}
+
+// Only a channel view takes a channel group's handles.
+Manipulator* MakeChannelGroupManipulator(VeskObject& object, CVeskView& view) {
+    auto* channelView = dynamic_cast<CChannelView*>(&view);
+    if (!channelView)
+        return nullptr;
+    return new ChannelGroupManipulator(static_cast<ChannelGroupObject*>(&object), channelView);
+}
+
+void InstallManipulators() {
+    RegisterManipulatorMaker(kTypeRotoscope, MakeBitmapManipulator);
+    RegisterManipulatorMaker(kTypeSurface, MakeBitmapManipulator);
+    RegisterManipulatorMaker(ChannelGroupObject::kTypeId, MakeChannelGroupManipulator);
+}
+
+void InstallWorkspaceAnswers() {
+    RegisterWorkspaceAnswers(std::make_unique<ModelWorkspaceAnswers>());
+    RegisterWorkspaceAnswers(std::make_unique<ActionWorkspaceAnswers>());
+    RegisterWorkspaceAnswers(std::make_unique<ChorWorkspaceAnswers>());
+    RegisterWorkspaceAnswers(std::make_unique<PoseWorkspaceAnswers>());
+    InstallModelerGroupViewSeam();
+}
+
+} // namespace
+
+void InstallDesktopEditors() {
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    InstallTemplates();
+    InstallResources();
+    InstallManipulators();
+    InstallWorkspaceAnswers();
+}

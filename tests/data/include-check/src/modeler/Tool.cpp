@@ -1,0 +1,2 @@
+#include "app/ui/Shell.h"
+#include "render/Engine.h"

@@ -1,0 +1,2 @@
+#include "framework/Frame.h"
+#include "render/Engine.h"
