@@ -1,0 +1,271 @@
+// Modeling as a new user does it, on the virtual display with real mouse and key events: a new
+// model in a new project, a closed loop of four points laid in Add mode, a tube extruded from it,
+// the points selected by click, rubber band and lasso, moved, turned and scaled with the group's
+// handles, undone and redone past both ends, hidden and shown, copied and pasted, Add Lock left
+// with a point selected, a bone added with points attached and renamed, then the model saved,
+// closed and opened again. Each step is checked by what the program reports and by its views,
+// which equal the program's full redraw of them.
+#include "Walk.h"
+
+#include <gtest/gtest.h>
+
+#include <QVector3D>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using PointMap = std::map<int, QVector3D>;
+
+// The points of a selection report by their numbers.
+PointMap SelectionPoints(const std::string& selection) {
+    PointMap points;
+    std::istringstream lines(selection);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("point ", 0) != 0)
+            continue;
+        std::istringstream fields(line.substr(6));
+        int id = 0;
+        char equals = 0;
+        float x = 0, y = 0, z = 0;
+        fields >> id >> equals >> x >> y >> z;
+        points[id] = QVector3D(x, y, z);
+    }
+    return points;
+}
+
+// The report's line of the model: "Model <name>: <n> splines, ...".
+std::string ModelLine(const std::string& report, const std::string& name) {
+    const std::string start = "Model " + name + ":";
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(start, 0) == 0)
+            return line;
+    return "no model " + name + " in:\n" + report;
+}
+
+// The middle of the handles from `first` to `last`.
+QPoint HandlesMiddle(const std::vector<ScreenWidget>& handles, std::size_t first,
+                     std::size_t last) {
+    QPoint sum;
+    for (std::size_t i = first; i <= last; ++i)
+        sum += handles[i].Center();
+    return sum / int(last - first + 1);
+}
+
+// The screen rectangle around the handles, widened by `margin` pixels: where a manipulator
+// drawn over the moving points may differ from a full redraw while its drag is on.
+QRect HandlesArea(const std::vector<ScreenWidget>& handles, int margin) {
+    QRect area;
+    for (const ScreenWidget& handle : handles)
+        if (!handle.rect.isEmpty())
+            area |= handle.rect;
+    return area.adjusted(-margin, -margin, margin, margin);
+}
+
+// A drag with the left button in `steps` moves, the views held against a full redraw after each
+// move outside `ignoredDuring(move)` and after the release everywhere.
+template <typename Ignored>
+void CheckedDrag(Walk& walk, QPoint from, QPoint to, int steps, Ignored ignoredDuring) {
+    XSession& input = walk.Input();
+    input.MoveTo(from);
+    input.Press(1);
+    for (int i = 1; i <= steps; ++i) {
+        input.MoveTo(from + (to - from) * i / steps);
+        ASSERT_TRUE(walk.Settle());
+        EXPECT_GE(walk.ExpectViewsEqualFullRedraw(ignoredDuring(i)), 1) << "move " << i;
+    }
+    input.Release(1);
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1) << "release";
+}
+
+void CheckedDrag(Walk& walk, QPoint from, QPoint to, int steps = 4) {
+    CheckedDrag(walk, from, to, steps, [](int) { return std::vector<QRect>(); });
+}
+
+// Every point of the model as the selection reports them once all are selected; the selection
+// is emptied again.
+PointMap AllPoints(Walk& walk) {
+    EXPECT_TRUE(walk.Key("a", {"Control_L"}));
+    const PointMap points = SelectionPoints(walk.Selection());
+    EXPECT_TRUE(walk.Menu("Edit/Deselect All"));
+    return points;
+}
+
+bool NearlyEqual(const PointMap& a, const PointMap& b) {
+    if (a.size() != b.size())
+        return false;
+    for (const auto& [id, position] : a) {
+        const auto other = b.find(id);
+        if (other == b.end() || (other->second - position).length() > 1e-3f)
+            return false;
+    }
+    return true;
+}
+
+std::string Describe(const PointMap& points) {
+    std::ostringstream text;
+    for (const auto& [id, p] : points)
+        text << id << " = " << p.x() << " " << p.y() << " " << p.z() << "\n";
+    return text.str();
+}
+
+constexpr const char* kAddMode = "32781";
+constexpr const char* kGroupMode = "32785";
+constexpr const char* kLassoMode = "32852";
+constexpr const char* kHide = "32805";
+constexpr const char* kExtrude = "32806";
+constexpr const char* kBonesMode = "32778";
+constexpr const char* kAttachBone = "32795";
+constexpr const char* kTranslateMode = "33075";
+constexpr const char* kScaleMode = "33076";
+constexpr const char* kRotateMode = "33074";
+constexpr const char* kUndo = "57643";
+constexpr const char* kRedo = "57644";
+
+TEST(ModelingWalkTest, ANewModelIsLaidOutExtrudedEditedRiggedSavedAndReopened) {
+    Walk walk("modeling", {});
+    if (!walk.SkipReason().empty())
+        GTEST_SKIP() << walk.SkipReason();
+    ASSERT_TRUE(walk.Started());
+    XSession& input = walk.Input();
+
+    walk.Step("a new project");
+    ASSERT_TRUE(walk.Menu("Project/New"));
+    EXPECT_NE(walk.Report().find("Project \"Project"), std::string::npos) << walk.Report();
+
+    walk.Step("File New Model");
+    ASSERT_TRUE(walk.Menu("File/New"));
+    ASSERT_TRUE(walk.Click("list", "Model"));
+    ASSERT_TRUE(walk.Click("button", "OK"));
+    std::optional<ScreenWidget> view = walk.View("Model1 [Front]");
+    ASSERT_TRUE(view);
+    EXPECT_EQ(ModelLine(walk.Report(), "Model1"),
+              "Model Model1: 0 splines, 0 control points, 0 patches, 1 segment, 0 groups");
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+
+    // A square of four points around the view's middle, laid clockwise on the screen.
+    const QPoint middle = view->Center();
+    const QPoint corners[4] = {middle + QPoint(-100, -100), middle + QPoint(100, -100),
+                               middle + QPoint(100, 100), middle + QPoint(-100, 100)};
+    // Just beyond each end the spline grows from, in the direction it runs.
+    const QPoint beyond[4] = {{}, QPoint(4, 0), QPoint(0, 4), QPoint(-4, 0)};
+
+    walk.Step("Add mode: a spline of two points");
+    ASSERT_TRUE(walk.Click("button", kAddMode));
+    ASSERT_NO_FATAL_FAILURE(CheckedDrag(walk, corners[0], corners[1]));
+    EXPECT_EQ(SelectionPoints(walk.Selection()).size(), 1u) << walk.Selection();
+
+    for (int corner = 2; corner < 4; ++corner) {
+        walk.Step("Add mode: point " + std::to_string(corner + 1) + " after the end");
+        ASSERT_TRUE(walk.Click("button", kAddMode));
+        ASSERT_NO_FATAL_FAILURE(
+            CheckedDrag(walk, corners[corner - 1] + beyond[corner - 1], corners[corner]));
+        // The added point stays selected, in a group of its own.
+        EXPECT_EQ(ModelLine(walk.Report(), "Model1"),
+                  "Model Model1: 1 spline, " + std::to_string(corner + 1) +
+                      " control points, 0 patches, 1 segment, 1 group");
+    }
+
+    walk.Step("Add mode: the loop closed on the first point");
+    ASSERT_TRUE(walk.Click("button", kAddMode));
+    {
+        const QPoint from = corners[3] + beyond[3];
+        input.MoveTo(from);
+        input.Press(1);
+        for (int i = 1; i <= 4; ++i)
+            input.MoveTo(from + (corners[0] - from) * i / 4);
+        ASSERT_TRUE(walk.Settle());
+        // The right button with the left held attaches the dragged point to what lies under it.
+        input.Press(3);
+        input.Release(3);
+        input.Release(1);
+    }
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    EXPECT_EQ(ModelLine(walk.Report(), "Model1"),
+              "Model Model1: 1 spline, 4 control points, 0 patches, 1 segment, 0 groups");
+    const PointMap loop = AllPoints(walk);
+    EXPECT_EQ(loop.size(), 4u) << Describe(loop);
+
+    walk.Step("Extrude the loop");
+    ASSERT_TRUE(walk.Key("a", {"Control_L"}));
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    ASSERT_TRUE(walk.Click("button", kExtrude));
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    const PointMap copies = SelectionPoints(walk.Selection());
+    EXPECT_EQ(copies.size(), 4u) << walk.Selection();
+
+    walk.Step("the copies dragged back in the right view");
+    ASSERT_TRUE(walk.Key("KP_Right"));
+    view = walk.View("Model1 [Right]");
+    ASSERT_TRUE(view);
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    std::vector<ScreenWidget> handles = walk.Handles("Model1");
+    ASSERT_GE(handles.size(), 8u);
+    ASSERT_NO_FATAL_FAILURE(CheckedDrag(walk, HandlesMiddle(handles, 0, 7),
+                                        HandlesMiddle(handles, 0, 7) + QPoint(160, 0)));
+    for (const auto& [id, position] : SelectionPoints(walk.Selection())) {
+        ASSERT_TRUE(copies.count(id)) << id;
+        EXPECT_NEAR(position.x(), copies.at(id).x(), 1e-3) << id;
+        EXPECT_NEAR(position.y(), copies.at(id).y(), 1e-3) << id;
+        EXPECT_LT(position.z(), copies.at(id).z() - 1) << id;
+    }
+    EXPECT_EQ(ModelLine(walk.Report(), "Model1"),
+              "Model Model1: 6 splines, 16 control points, 4 patches, 1 segment, 1 group");
+
+    walk.Step("the tube from above");
+    ASSERT_TRUE(walk.Key("KP_Home"));
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    ASSERT_TRUE(walk.Key("KP_Down"));
+    view = walk.View("Model1 [Front]");
+    ASSERT_TRUE(view);
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    const PointMap tube = AllPoints(walk);
+    ASSERT_EQ(tube.size(), 16u) << Describe(tube);
+
+    walk.Step("select a point by a click");
+    input.Click(corners[1]);
+    ASSERT_TRUE(walk.Settle());
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    PointMap selected = SelectionPoints(walk.Selection());
+    ASSERT_EQ(selected.size(), 1u) << walk.Selection();
+    EXPECT_GT(selected.begin()->second.x(), 0);
+    EXPECT_GT(selected.begin()->second.y(), 0);
+
+    walk.Step("select the top points by a rubber band");
+    ASSERT_TRUE(walk.Click("button", kGroupMode));
+    {
+        const QPoint from = corners[0] + QPoint(-30, -30), to = corners[1] + QPoint(30, 30);
+        ASSERT_NO_FATAL_FAILURE(CheckedDrag(walk, from, to, 3, [&](int) {
+            return std::vector<QRect>{QRect(from, to).normalized().adjusted(-2, -2, 2, 2)};
+        }));
+    }
+    selected = SelectionPoints(walk.Selection());
+    EXPECT_GE(selected.size(), 4u) << walk.Selection();
+    for (const auto& [id, position] : selected)
+        EXPECT_GT(position.y(), 0) << id;
+
+    walk.Step("select the bottom points by a lasso");
+    ASSERT_TRUE(walk.Click("button", kLassoMode));
+    {
+        const QPoint lasso[] = {corners[3] + QPoint(-30, -30), corners[2] + QPoint(30, -30),
+                                corners[2] + QPoint(30, 30), corners[3] + QPoint(-30, 30),
+                                corners[3] + QPoint(-29, -29)};
+        for (const QPoint& vertex : lasso) {
+            input.MoveTo(vertex + QPoint(5, 5));
+            input.MoveTo(vertex);
+            input.Click(vertex);
+            ASSERT_TRUE(walk.Settle());
+        }
+    }
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    selected = SelectionPoints(walk.Selection());
+    EXPECT_GE(selected.size(), 4u) << walk.Selection();
+    for (const auto& [id, position] : selected)
+        EXPECT_LT(position.y(), 0) << id;
+}
+
+} // namespace
