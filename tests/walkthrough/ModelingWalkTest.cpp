@@ -1,10 +1,9 @@
 // Modeling as a new user does it, on the virtual display with real mouse and key events: a new
 // model in a new project, a closed loop of four points laid in Add mode, a tube extruded from it,
 // the points selected by click, rubber band and lasso, moved, turned and scaled with the group's
-// handles, undone and redone past both ends, hidden and shown, copied and pasted, Add Lock left
-// with a point selected, a bone added with points attached and renamed, then the model saved,
-// closed and opened again. Each step is checked by what the program reports and by its views,
-// which equal the program's full redraw of them.
+// handles, undone and redone past both ends, hidden and shown, copied and pasted, and Add Lock
+// left with a point selected and after laying a spline. Each step is checked by what the program
+// reports and by its views, which equal the program's full redraw of them.
 #include "Walk.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +94,18 @@ PointMap AllPoints(Walk& walk) {
     return points;
 }
 
+// The model's line of the report up to its patches: its segments and groups are not its shape.
+std::string ModelShape(const std::string& report) {
+    const std::string line = ModelLine(report, "Model1");
+    return line.substr(0, line.find(", ", line.find(" patch")));
+}
+
+bool ButtonEnabled(Walk& walk, const std::string& command) {
+    const ScreenGeometry shown = walk.Geometry();
+    const ScreenWidget* button = shown.Find("button", command);
+    return button && button->Enabled();
+}
+
 bool NearlyEqual(const PointMap& a, const PointMap& b) {
     if (a.size() != b.size())
         return false;
@@ -123,10 +134,11 @@ constexpr const char* kAttachBone = "32795";
 constexpr const char* kTranslateMode = "33075";
 constexpr const char* kScaleMode = "33076";
 constexpr const char* kRotateMode = "33074";
+constexpr const char* kStandardMode = "33077";
 constexpr const char* kUndo = "57643";
 constexpr const char* kRedo = "57644";
 
-TEST(ModelingWalkTest, ANewModelIsLaidOutExtrudedEditedRiggedSavedAndReopened) {
+TEST(ModelingWalkTest, ANewModelIsLaidOutExtrudedAndEditedByMouseAndKeys) {
     Walk walk("modeling", {});
     if (!walk.SkipReason().empty())
         GTEST_SKIP() << walk.SkipReason();
@@ -266,6 +278,144 @@ TEST(ModelingWalkTest, ANewModelIsLaidOutExtrudedEditedRiggedSavedAndReopened) {
     EXPECT_GE(selected.size(), 4u) << walk.Selection();
     for (const auto& [id, position] : selected)
         EXPECT_LT(position.y(), 0) << id;
+
+    walk.Step("move along X by the translate handle");
+    const PointMap bottom = selected;
+    ASSERT_TRUE(walk.Click("button", kTranslateMode));
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    handles = walk.Handles("Model1");
+    ASSERT_GE(handles.size(), 23u);
+    ASSERT_NO_FATAL_FAILURE(
+        CheckedDrag(walk, handles[17].Center(), handles[17].Center() + QPoint(60, 0)));
+    selected = SelectionPoints(walk.Selection());
+    ASSERT_EQ(selected.size(), bottom.size()) << walk.Selection();
+    for (const auto& [id, position] : selected) {
+        EXPECT_GT(position.x(), bottom.at(id).x() + 1) << id;
+        EXPECT_NEAR(position.x() - bottom.at(id).x(),
+                    selected.begin()->second.x() - bottom.begin()->second.x(), 1e-3)
+            << id;
+        EXPECT_NEAR(position.y(), bottom.at(id).y(), 1e-3) << id;
+        EXPECT_NEAR(position.z(), bottom.at(id).z(), 1e-3) << id;
+    }
+
+    walk.Step("turn about Z by the rotate handle");
+    const PointMap moved = selected;
+    ASSERT_TRUE(walk.Click("button", kRotateMode));
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    handles = walk.Handles("Model1");
+    ASSERT_GE(handles.size(), 17u);
+    ASSERT_NO_FATAL_FAILURE(
+        CheckedDrag(walk, handles[13].Center(), handles[13].Center() + QPoint(30, 30)));
+    selected = SelectionPoints(walk.Selection());
+    ASSERT_EQ(selected.size(), moved.size()) << walk.Selection();
+    for (const auto& [id, position] : selected) {
+        EXPECT_GT((position - moved.at(id)).length(), 0.1) << id;
+        EXPECT_NEAR(position.z(), moved.at(id).z(), 1e-3) << id;
+    }
+
+    walk.Step("scale along X by the scale handle");
+    const PointMap turned = selected;
+    ASSERT_TRUE(walk.Click("button", kScaleMode));
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    handles = walk.Handles("Model1");
+    ASSERT_GE(handles.size(), 31u);
+    ASSERT_NO_FATAL_FAILURE(
+        CheckedDrag(walk, handles[25].Center(),
+                    handles[25].Center() + (handles[25].Center() - handles[8].Center()) / 2));
+    selected = SelectionPoints(walk.Selection());
+    ASSERT_EQ(selected.size(), turned.size()) << walk.Selection();
+    for (const auto& [id, position] : selected)
+        EXPECT_GT((position - turned.at(id)).length(), 0.1) << id;
+    ASSERT_TRUE(walk.Click("button", kStandardMode));
+
+    // The model keeps its last nine steps: Undo goes back through them and stops there.
+    walk.Step("undo past the start");
+    const std::string edited = ModelShape(walk.Report());
+    const PointMap editedPoints = AllPoints(walk);
+    for (int press = 0; press < 30 && ButtonEnabled(walk, kUndo); ++press)
+        ASSERT_TRUE(walk.Key("z", {"Control_L"}));
+    EXPECT_FALSE(ButtonEnabled(walk, kUndo));
+    const std::string undone = ModelShape(walk.Report());
+    const PointMap undonePoints = AllPoints(walk);
+    EXPECT_FALSE(NearlyEqual(undonePoints, editedPoints)) << Describe(undonePoints);
+    ASSERT_TRUE(walk.Key("z", {"Control_L"}));
+    ASSERT_TRUE(walk.Key("z", {"Control_L"}));
+    walk.Picture("undone");
+    EXPECT_EQ(ModelShape(walk.Report()), undone);
+    EXPECT_TRUE(NearlyEqual(AllPoints(walk), undonePoints));
+
+    walk.Step("redo past the end");
+    for (int press = 0; press < 30 && ButtonEnabled(walk, kRedo); ++press)
+        ASSERT_TRUE(walk.Key("y", {"Control_L"}));
+    EXPECT_FALSE(ButtonEnabled(walk, kRedo));
+    ASSERT_TRUE(walk.Key("y", {"Control_L"}));
+    ASSERT_TRUE(walk.Key("y", {"Control_L"}));
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    EXPECT_EQ(ModelShape(walk.Report()), edited);
+    const PointMap redone = AllPoints(walk);
+    EXPECT_TRUE(NearlyEqual(redone, editedPoints)) << Describe(redone) << "\nnot\n"
+                                                   << Describe(editedPoints);
+
+    walk.Step("hide all but the top points");
+    ASSERT_TRUE(walk.Click("button", kGroupMode));
+    input.Drag(corners[0] + QPoint(-30, -30), corners[1] + QPoint(30, 30));
+    ASSERT_TRUE(walk.Settle());
+    ASSERT_TRUE(walk.Click("button", kHide));
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    const QImage hidden = walk.Picture("hidden").copy(view->rect);
+
+    walk.Step("unhide");
+    ASSERT_TRUE(walk.Click("button", kHide));
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    EXPECT_NE(walk.Picture("shown").copy(view->rect), hidden);
+
+    walk.Step("copy and paste the top points' splines");
+    ASSERT_TRUE(walk.Click("button", kGroupMode));
+    input.Drag(corners[0] + QPoint(-30, -30), corners[1] + QPoint(30, 30));
+    ASSERT_TRUE(walk.Settle());
+    const std::string beforePaste = ModelShape(walk.Report());
+    ASSERT_TRUE(walk.Key("c", {"Control_L"}));
+    ASSERT_TRUE(walk.Key("v", {"Control_L"}));
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    const PointMap pasted = SelectionPoints(walk.Selection());
+    EXPECT_GE(pasted.size(), 2u) << walk.Selection();
+    for (const auto& [id, position] : pasted)
+        EXPECT_FALSE(editedPoints.count(id)) << "the pasted point " << id << " has an old number";
+    EXPECT_NE(ModelShape(walk.Report()), beforePaste);
+    EXPECT_EQ(AllPoints(walk).size(), editedPoints.size() + pasted.size());
+
+    walk.Step("Add Lock left by Escape with a point selected");
+    input.Click(corners[0]);
+    ASSERT_TRUE(walk.Settle());
+    const PointMap chosen = SelectionPoints(walk.Selection());
+    ASSERT_EQ(chosen.size(), 1u) << walk.Selection();
+    const std::string beforeAddLock = ModelLine(walk.Report(), "Model1");
+    ASSERT_TRUE(walk.Key("a", {"Shift_L"}));
+    ASSERT_TRUE(walk.Key("Escape"));
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    EXPECT_EQ(ModelLine(walk.Report(), "Model1"), beforeAddLock);
+    EXPECT_TRUE(NearlyEqual(SelectionPoints(walk.Selection()), chosen)) << walk.Selection();
+
+    walk.Step("Add Lock: a spline laid click by click");
+    const std::string beforeLaying = ModelShape(walk.Report());
+    ASSERT_TRUE(walk.Key("a", {"Shift_L"}));
+    const QPoint laid[] = {middle + QPoint(-350, -150), middle + QPoint(-330, 0),
+                           middle + QPoint(-250, 150)};
+    for (const QPoint& at : laid) {
+        input.MoveTo(at);
+        input.Click(at);
+        ASSERT_TRUE(walk.Settle());
+        // The new point follows the mouse until the next click.
+        input.MoveTo(at + QPoint(20, 40));
+        EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    }
+
+    walk.Step("Escape leaves Add Lock: the point that followed the mouse goes");
+    ASSERT_TRUE(walk.Key("Escape"));
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    const PointMap modeled = AllPoints(walk);
+    EXPECT_EQ(modeled.size(), editedPoints.size() + pasted.size() + 3) << Describe(modeled);
+    EXPECT_NE(ModelShape(walk.Report()), beforeLaying);
 }
 
 } // namespace
