@@ -85,6 +85,16 @@ TEST_F(ModelRedraw, TurningAndScalingAGroupWithTheFormsHandlesLeaveTheWholeViews
     CheckedDrag(edge, edge + QPoint(30, 20), 3, "scale");
 }
 
+// Emptying the selection takes the group's handles off the view with it.
+TEST_F(ModelRedraw, DeselectingAllLeavesNoHandlesBehind) {
+    view->HandleCommand(32835); // Select All
+    ASSERT_NE(view->HeadManipulator(), nullptr);
+    ExpectAsDrawnWhole("all-selected");
+    view->HandleCommand(32834); // Deselect All
+    EXPECT_EQ(view->HeadManipulator(), nullptr);
+    ExpectAsDrawnWhole("deselected");
+}
+
 TEST_F(ModelRedraw, BonesModeShowsTheBonesAtOnceAndABoneAddedByADrag) {
     const QImage modeling = window->Surface().copy();
     Key(Qt::Key_F6);

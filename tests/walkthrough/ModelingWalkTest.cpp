@@ -91,6 +91,7 @@ PointMap AllPoints(Walk& walk) {
     EXPECT_TRUE(walk.Key("a", {"Control_L"}));
     const PointMap points = SelectionPoints(walk.Selection());
     EXPECT_TRUE(walk.Menu("Edit/Deselect All"));
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
     return points;
 }
 
@@ -340,7 +341,7 @@ TEST(ModelingWalkTest, ANewModelIsLaidOutExtrudedAndEditedByMouseAndKeys) {
     EXPECT_FALSE(NearlyEqual(undonePoints, editedPoints)) << Describe(undonePoints);
     ASSERT_TRUE(walk.Key("z", {"Control_L"}));
     ASSERT_TRUE(walk.Key("z", {"Control_L"}));
-    walk.Picture("undone");
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
     EXPECT_EQ(ModelShape(walk.Report()), undone);
     EXPECT_TRUE(NearlyEqual(AllPoints(walk), undonePoints));
 
