@@ -5,8 +5,12 @@
 #include "FullRedrawComparison.h"
 #include "ModelWindowFixture.h"
 
+#include "app/ui/core/ViewBroadcasts.h"
 #include "foundation/ViewProjection.h"
 #include "manipulators/Manipulator.h"
+#include "model/Bone.h"
+#include "model/BoneCache.h"
+#include "model/Figure.h"
 #include "modeler/GroupModeManipulators.h"
 
 #include <QApplication>
@@ -110,6 +114,33 @@ TEST_F(ModelRedraw, BonesModeShowsTheBonesAtOnceAndABoneAddedByADrag) {
     Key(Qt::Key_A);
     const QPoint corner = At(Corner());
     CheckedDrag(corner + QPoint(20, -20), corner + QPoint(80, -80), 2, "bone-added");
+}
+
+// A bone changed at once, by its page or by Attach, has no drag step whose dirty rectangle
+// holds its old picture: the view is drawn whole and the handles follow the bone.
+TEST_F(ModelRedraw, ABoneChangedAtOnceIsDrawnAndHandledWhereItIsNow) {
+    Key(Qt::Key_F6);
+    Figure* figure = view->GetFigure();
+    ASSERT_NE(figure, nullptr);
+    Bone* base = figure->FirstChildBone();
+    Bone* lid = base ? base->FirstChildBone() : nullptr;
+    ASSERT_TRUE(lid && lid->definition && base->definition);
+    lid->definition->SelectTreeItem();
+    ASSERT_NE(view->HeadManipulator(), nullptr);
+    ExpectAsDrawnWhole("lid-picked");
+
+    view->HandleCommand(32793); // Detach Bone
+    BoneCache& lidBone = *lid->definition;
+    lidBone.pivot = lidBone.pivot + Vec3(3, -2, 0);
+    RefreshViewsOfBoneCache(lidBone);
+    ExpectAsDrawnWhole("moved");
+    EXPECT_LT((view->HeadManipulator()->handles[0].position - lidBone.pivot).Length(), 1e-4f);
+
+    view->HandleCommand(32795); // Attach Bone
+    EXPECT_LT((lidBone.pivot - base->definition->end).Length(), 1e-4f);
+    ExpectAsDrawnWhole("attached");
+    EXPECT_LT((view->HeadManipulator()->handles[0].position - base->definition->end).Length(),
+              1e-4f);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <QVector3D>
 
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -95,10 +96,22 @@ PointMap AllPoints(Walk& walk) {
     return points;
 }
 
-// The model's line of the report up to its patches: its segments and groups are not its shape.
-std::string ModelShape(const std::string& report) {
-    const std::string line = ModelLine(report, "Model1");
-    return line.substr(0, line.find(", ", line.find(" patch")));
+// The model's line of the report from its splines up to its patches: its segments and groups
+// are not its shape.
+std::string ModelShape(const std::string& report, const std::string& name = "Model1") {
+    const std::string line = ModelLine(report, name);
+    const std::size_t colon = line.find(':');
+    return line.substr(colon, line.find(", ", line.find(" patch")) - colon);
+}
+
+// The report's lines of the model's bones, "SegmentCache" lines indented by their depth.
+std::string BoneLines(const std::string& report) {
+    std::string bones;
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("SegmentCache \"") != std::string::npos)
+            bones += line + "\n";
+    return bones;
 }
 
 bool ButtonEnabled(Walk& walk, const std::string& command) {
@@ -125,12 +138,43 @@ std::string Describe(const PointMap& points) {
     return text.str();
 }
 
+// The tree item whose path ends with `tail` ("/Objects/Walked/Upper"), whatever the project.
+std::string TreePath(Walk& walk, const std::string& tail) {
+    const ScreenGeometry shown = walk.Geometry();
+    for (const ScreenWidget* item : shown.All("tree"))
+        if (item->key.size() >= tail.size() &&
+            item->key.compare(item->key.size() - tail.size(), tail.size(), tail) == 0)
+            return item->key;
+    ADD_FAILURE() << "no tree item ending with " << tail;
+    return tail;
+}
+
+// The pivot and the end of each bone of the model, by its path below the model, as its Position
+// page shows them, each bone picked in the tree; the views are held against a full redraw after
+// each pick.
+std::map<std::string, std::string> BonePositions(Walk& walk, const std::string& model,
+                                                 const std::vector<std::string>& bones) {
+    std::map<std::string, std::string> positions;
+    for (const std::string& bone : bones) {
+        EXPECT_TRUE(walk.Click("tree", TreePath(walk, "/Objects/" + model + "/" + bone)));
+        EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1) << bone;
+        const ScreenGeometry shown = walk.Geometry();
+        // Pivot x, y, z and end x, y, z.
+        for (const char* control : {"1035", "1036", "1037", "1038", "1040", "1043"}) {
+            const ScreenWidget* field = shown.Find("control", control);
+            positions[bone] += (field ? field->text : std::string("none")) + " ";
+        }
+    }
+    return positions;
+}
+
 constexpr const char* kAddMode = "32781";
 constexpr const char* kGroupMode = "32785";
 constexpr const char* kLassoMode = "32852";
 constexpr const char* kHide = "32805";
 constexpr const char* kExtrude = "32806";
 constexpr const char* kBonesMode = "32778";
+constexpr const char* kModelingMode = "32780";
 constexpr const char* kAttachBone = "32795";
 constexpr const char* kTranslateMode = "33075";
 constexpr const char* kScaleMode = "33076";
@@ -417,6 +461,121 @@ TEST(ModelingWalkTest, ANewModelIsLaidOutExtrudedAndEditedByMouseAndKeys) {
     const PointMap modeled = AllPoints(walk);
     EXPECT_EQ(modeled.size(), editedPoints.size() + pasted.size() + 3) << Describe(modeled);
     EXPECT_NE(ModelShape(walk.Report()), beforeLaying);
+
+    // A new model has a bone of its own, Bone1, which holds every point.
+    walk.Step("bones mode: a bone added by a drag");
+    ASSERT_TRUE(walk.Click("button", kBonesMode));
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    ASSERT_TRUE(walk.Click("button", kAddMode));
+    const QPoint boneEnd = middle + QPoint(0, -120);
+    ASSERT_NO_FATAL_FAILURE(CheckedDrag(walk, middle + QPoint(0, 40), boneEnd));
+    EXPECT_EQ(BoneLines(walk.Report()), "      SegmentCache \"Bone1\"\n"
+                                        "      SegmentCache \"Bone2\"\n");
+    EXPECT_EQ(walk.Selection(), "current = SegmentCache Model1/Bone2\n");
+    handles = walk.Handles("Model1");
+    ASSERT_GE(handles.size(), 2u);
+    EXPECT_LE((handles[1].Center() - boneEnd).manhattanLength(), 4) << "the bone's end";
+
+    walk.Step("bones mode: the top points given to the bone by a rubber band");
+    ASSERT_TRUE(walk.Click("button", kGroupMode));
+    const QImage beforeBand = walk.Picture("before").copy(view->rect);
+    {
+        const QPoint from = corners[0] + QPoint(-30, -30), to = corners[1] + QPoint(30, 30);
+        ASSERT_NO_FATAL_FAILURE(CheckedDrag(walk, from, to, 3, [&](int) {
+            return std::vector<QRect>{QRect(from, to).normalized().adjusted(-2, -2, 2, 2)};
+        }));
+    }
+    // The points taken are drawn in the bone's colour.
+    EXPECT_NE(walk.Picture("given").copy(view->rect), beforeBand);
+
+    walk.Step("bones mode: a second bone attached to the first");
+    ASSERT_TRUE(walk.Click("button", kAddMode));
+    ASSERT_NO_FATAL_FAILURE(
+        CheckedDrag(walk, middle + QPoint(150, -150), middle + QPoint(250, -250)));
+    EXPECT_EQ(walk.Selection(), "current = SegmentCache Model1/Bone2/Bone3\n");
+    handles = walk.Handles("Model1");
+    ASSERT_GE(handles.size(), 1u);
+    EXPECT_GT((handles[0].Center() - boneEnd).manhattanLength(), 100);
+    ASSERT_TRUE(walk.Click("button", kAttachBone));
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    // Its start moved to the first bone's end, and its handle with it.
+    handles = walk.Handles("Model1");
+    ASSERT_GE(handles.size(), 1u);
+    EXPECT_LE((handles[0].Center() - boneEnd).manhattanLength(), 4) << "the bone's start";
+
+    walk.Step("rename the bone with F2 in the tree");
+    ASSERT_TRUE(walk.Click("tree", "Project1/Objects/Model1/Bone2"));
+    ASSERT_TRUE(walk.Key("F2"));
+    walk.Input().Type("Upper");
+    ASSERT_TRUE(walk.Key("Return"));
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    EXPECT_TRUE(walk.Shows("tree", "Project1/Objects/Model1/Upper/Bone3"));
+    const std::string bones = BoneLines(walk.Report());
+    EXPECT_EQ(bones, "      SegmentCache \"Bone1\"\n"
+                     "      SegmentCache \"Upper\"\n"
+                     "        SegmentCache \"Bone3\"\n");
+    const std::vector<std::string> boneNames = {"Bone1", "Upper", "Upper/Bone3"};
+    const std::map<std::string, std::string> bonePositions =
+        BonePositions(walk, "Model1", boneNames);
+    ASSERT_TRUE(walk.Click("button", kModelingMode));
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    const std::string shape = ModelShape(walk.Report());
+    const PointMap points = AllPoints(walk);
+
+    walk.Step("Save Model As by the file dialog");
+    const std::filesystem::path saved = walk.Files() / "Walked.mdl";
+    ASSERT_TRUE(walk.Menu("File/Save Model As..."));
+    std::optional<ScreenWidget> dialog = walk.WaitForDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->key, "Save Model As");
+    // The name field has the keys.
+    ASSERT_TRUE(walk.Key("a", {"Control_L"}));
+    input.Type(saved.string());
+    ASSERT_TRUE(walk.Key("Return"));
+    EXPECT_TRUE(walk.WaitGone("window", "Save Model As"));
+    ASSERT_TRUE(walk.View("Walked.mdl [Front]"));
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    ASSERT_TRUE(std::filesystem::exists(saved));
+    const std::string printed = walk.Print(saved);
+    EXPECT_EQ(ModelShape(printed, "Walked"), shape) << printed;
+    EXPECT_EQ(BoneLines(printed), bones) << printed;
+
+    walk.Step("Project Close, its changes not saved");
+    ASSERT_TRUE(walk.Menu("Project/Close"));
+    dialog = walk.WaitForDialog();
+    ASSERT_TRUE(dialog);
+    walk.Picture("question");
+    ASSERT_TRUE(walk.Click("button", "No"));
+    EXPECT_TRUE(walk.WaitGone("view", "Walked.mdl [Front]"));
+    walk.Picture();
+    EXPECT_EQ(walk.Report(), "no project\n");
+
+    walk.Step("File Open the saved model");
+    ASSERT_TRUE(walk.Menu("File/Open..."));
+    dialog = walk.WaitForDialog();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(walk.Key("a", {"Control_L"}));
+    input.Type(saved.string());
+    ASSERT_TRUE(walk.Key("Return"));
+    view = walk.View("Walked.mdl [Front]");
+    ASSERT_TRUE(view);
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    const std::string reopened = walk.Report();
+    EXPECT_EQ(ModelShape(reopened, "Walked"), shape) << reopened;
+    EXPECT_EQ(BoneLines(reopened), bones) << reopened;
+    EXPECT_EQ(reopened.substr(reopened.find("Model Walked")),
+              printed.substr(printed.find("Model Walked")));
+    const PointMap reopenedPoints = AllPoints(walk);
+    EXPECT_TRUE(NearlyEqual(reopenedPoints, points)) << Describe(reopenedPoints) << "\nnot\n"
+                                                     << Describe(points);
+
+    walk.Step("the reopened model's bones");
+    ASSERT_TRUE(walk.Click("button", kBonesMode));
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    // The tree shows the bones below Upper once it is opened by the arrow key.
+    ASSERT_TRUE(walk.Click("tree", TreePath(walk, "/Objects/Walked/Upper")));
+    ASSERT_TRUE(walk.Key("Right"));
+    EXPECT_EQ(BonePositions(walk, "Walked", boneNames), bonePositions);
 }
 
 } // namespace
