@@ -106,9 +106,10 @@ void GroupObject::Deselect() {
     SetCurrentControlPointReference(nullptr);
     for (ListNode* node = controlPoints; node; node = node->next)
         node->item->flags &= ~CP_IN_LIST;
+    // The views drop the group's handles before they redraw, or the redraw draws them again.
     WorkspaceHost& workspace = Host().Workspace();
-    workspace.RedrawViews(workspace.DocumentsShowing(*this));
     workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::ReleaseInViews);
+    workspace.RedrawViews(workspace.DocumentsShowing(*this));
     if (options & kGroupTemporary)
         delete this;
 }

@@ -101,6 +101,8 @@ std::uint32_t DeleteCPList(FigureCache& model, ListNode* list) {
         // Recorded while the point still stands in its segment's list, whose order files keep.
         AddUndoElement(model, UndoType::DeletePoint, point);
         gone.insert(point);
+        // The neighbours' curves change with the point gone: their cached screen handles too.
+        point->InvalidateStackAndNeighbours();
         UnlinkCPFromSpline(node, point);
         ControlPoint* first = node->item;
         if (!first)

@@ -41,8 +41,15 @@ public:
     }
     // The whole render buffer into the window.
     void ShowWhole() { PresentRect({0, 0, clientRight, clientBottom}); }
-    // The axis gizmo is not what these tests look at.
-    void DrawOverlays() override {}
+    // As every view of the program, drawn whole when asked to draw.
+    void OnDraw() override { DrawView(); }
+    // As a model window's view, the bones over the picture in bones mode; the axis gizmo is
+    // not what these tests look at.
+    void DrawOverlays() override {
+        auto* scene = dynamic_cast<Chor*>(renderInfo->sceneRoot);
+        if (scene && scene->firstFigure && renderInfo->viewMode.IsMode(kViewModeBones))
+            renderInfo->DrawFigureBones(*scene->firstFigure);
+    }
 };
 
 int PixelsOfColour(const QImage& image, std::uint32_t schemeColour) {
@@ -139,8 +146,14 @@ TEST_F(ModelViewDrawing, BoneRefreshesAndObjectDrawsReachTheRightViews) {
     const std::uint32_t lidColour = lid->definition->color;
     const int before = PixelsOfColour(bones_->GetViewWindow()->Surface(), lidColour);
     lid->definition->end = Vec3(5, 12, 5);
+    // The bones view is drawn whole with the lid where it is now, not over its old picture.
     RefreshViewsOfBoneCache(*lid->definition);
-    EXPECT_GT(PixelsOfColour(bones_->GetViewWindow()->Surface(), lidColour), before + 10);
+    bones_->ShowWhole();
+    const QImage refreshed = bones_->GetViewWindow()->Surface().copy();
+    EXPECT_GT(PixelsOfColour(refreshed, lidColour), before + 10);
+    bones_->DrawView();
+    bones_->ShowWhole();
+    EXPECT_EQ(bones_->GetViewWindow()->Surface(), refreshed);
     EXPECT_EQ(PixelsOfColour(modeling_->GetViewWindow()->Surface(), lidColour), 0);
 
     // An object's own list is run and let go in every view; a segment draws with its model.

@@ -6,7 +6,11 @@
 #include "ModelWindowFixture.h"
 
 #include "app/ui/core/Manipulator.h"
+#include "app/ui/core/ViewBroadcasts.h"
 #include "foundation/ViewProjection.h"
+#include "model/Bone.h"
+#include "model/BoneCache.h"
+#include "model/Figure.h"
 #include "modeler/GroupModeManipulators.h"
 
 #include <QApplication>
@@ -85,6 +89,16 @@ TEST_F(ModelRedraw, TurningAndScalingAGroupWithTheFormsHandlesLeaveTheWholeViews
     CheckedDrag(edge, edge + QPoint(30, 20), 3, "scale");
 }
 
+// Emptying the selection takes the group's handles off the view with it.
+TEST_F(ModelRedraw, DeselectingAllLeavesNoHandlesBehind) {
+    view->HandleCommand(32835); // Select All
+    ASSERT_NE(view->HeadManipulator(), nullptr);
+    ExpectAsDrawnWhole("all-selected");
+    view->HandleCommand(32834); // Deselect All
+    EXPECT_EQ(view->HeadManipulator(), nullptr);
+    ExpectAsDrawnWhole("deselected");
+}
+
 TEST_F(ModelRedraw, BonesModeShowsTheBonesAtOnceAndABoneAddedByADrag) {
     const QImage modeling = window->Surface().copy();
     Key(Qt::Key_F6);
@@ -100,6 +114,33 @@ TEST_F(ModelRedraw, BonesModeShowsTheBonesAtOnceAndABoneAddedByADrag) {
     Key(Qt::Key_A);
     const QPoint corner = At(Corner());
     CheckedDrag(corner + QPoint(20, -20), corner + QPoint(80, -80), 2, "bone-added");
+}
+
+// A bone changed at once, by its page or by Attach, has no drag step whose dirty rectangle
+// holds its old picture: the view is drawn whole and the handles follow the bone.
+TEST_F(ModelRedraw, ABoneChangedAtOnceIsDrawnAndHandledWhereItIsNow) {
+    Key(Qt::Key_F6);
+    Figure* figure = view->GetFigure();
+    ASSERT_NE(figure, nullptr);
+    Bone* base = figure->FirstChildBone();
+    Bone* lid = base ? base->FirstChildBone() : nullptr;
+    ASSERT_TRUE(lid && lid->definition && base->definition);
+    lid->definition->SelectTreeItem();
+    ASSERT_NE(view->HeadManipulator(), nullptr);
+    ExpectAsDrawnWhole("lid-picked");
+
+    view->HandleCommand(32793); // Detach Bone
+    BoneCache& lidBone = *lid->definition;
+    lidBone.pivot = lidBone.pivot + Vec3(3, -2, 0);
+    RefreshViewsOfBoneCache(lidBone);
+    ExpectAsDrawnWhole("moved");
+    EXPECT_LT((view->HeadManipulator()->handles[0].position - lidBone.pivot).Length(), 1e-4f);
+
+    view->HandleCommand(32795); // Attach Bone
+    EXPECT_LT((lidBone.pivot - base->definition->end).Length(), 1e-4f);
+    ExpectAsDrawnWhole("attached");
+    EXPECT_LT((view->HeadManipulator()->handles[0].position - base->definition->end).Length(),
+              1e-4f);
 }
 
 } // namespace

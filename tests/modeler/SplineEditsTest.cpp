@@ -205,6 +205,20 @@ TEST_F(SplineEditsTest, DeletingOpensAClosedSplineOfThreeAndRemovesASplineOfTwo)
         });
 }
 
+TEST_F(SplineEditsTest, DeletingAnEndPointLeavesItsNeighboursNoCachedScreenHandles) {
+    // A view drew the spline 1-2-3 and kept its points' screen handles; without 3 the curve
+    // of 2 ends there, and a view that trusted the kept handles would draw the old curve.
+    for (std::uint32_t cpid : {1u, 2u})
+        SplinesPoint(*model_, cpid)->flags |= CP_SCREEN_CACHE_BITS | CP_BASE_TANGENTS_VALID;
+    ListNode* list = nullptr;
+    AddCPToList(list, SplinesPoint(*model_, 3), false);
+    AddUndo(*model_, UndoType::Marker);
+    DeleteCPList(*model_, list);
+    FreeCPList(list);
+    for (std::uint32_t cpid : {1u, 2u})
+        EXPECT_EQ(SplinesPoint(*model_, cpid)->flags & CP_SCREEN_CACHE_BITS, 0u) << cpid;
+}
+
 TEST_F(SplineEditsTest, AfterDeletingTheHighestIdentifiersTheNextPointReusesTheFirstFreed) {
     ListNode* list = nullptr;
     AddCPToList(list, SplinesPoint(*model_, 14), false);

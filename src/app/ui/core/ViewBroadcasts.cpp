@@ -170,19 +170,15 @@ void RenderObjectInViews(VeskObject& object, CVeskDoc& document) {
 }
 
 void RefreshViewsOfBoneCache(BoneCache& definition) {
-    for (CVeskDoc* document : DocumentsContaining(&definition)) {
-        Figure* figure = DocumentFigure(*document);
-        for (CVeskView* view : VeskViewsOf(*document)) {
-            if (!view->renderInfo)
-                continue;
-            view->PresentDirtyRect();
-            ResetDirtyRects(*view->renderInfo, false);
-            if (figure && ShowsBones(*view->renderInfo))
-                view->renderInfo->DrawFigureBones(*figure);
-            UpdateViewManipulator(*view, 1);
-            view->RenderDirtyRect();
-        }
-    }
+    // A change made at once (a typed value, Attach) has no drag step whose dirty rectangle
+    // holds the bone's old picture: each view is drawn whole, its handles where the bone is now.
+    ForEachViewShowing(&definition, [](CVeskView& view) {
+        if (!view.renderInfo)
+            return;
+        if (Manipulator* head = view.HeadManipulator())
+            head->LayoutHandles();
+        view.DrawAfterStep();
+    });
 }
 
 void UpdateViewManipulator(CVeskView& view, int code) {

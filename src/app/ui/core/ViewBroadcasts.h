@@ -50,8 +50,8 @@ void RedrawBonesInViews(CVeskDoc& document);
 // The object's own figure (a camera's, a light's) drawn now over each view of the document;
 // nothing for a segment, which draws with its model.
 void RenderObjectInViews(VeskObject& object, CVeskDoc& document);
-// After a bone definition changed: each view of every open document holding it restores what
-// was drawn over it, draws the bones again in bones and skeletal modes, and shows the change.
+// After a bone definition changed at once: each view of every open document holding it lays out
+// its handles again and is drawn whole.
 void RefreshViewsOfBoneCache(BoneCache& definition);
 
 // The active view first, when its document holds the object, then every other view of every
