@@ -2,6 +2,7 @@
 // copied into a scratch folder, and sections read into a holder object.
 #pragma once
 
+#include "ResavedFile.h"
 #include "TestSupport.h"
 
 #include "StreamText.h"
@@ -68,13 +69,6 @@ protected:
     }
     // The action file read into the Actions folder; null when it was refused.
     ActionCache* Load(String path) { return FindOrLoadActionCache(path, folder_, false); }
-    // Writes the cache's own file again and answers its bytes.
-    std::string Resave(ActionCache& cache) {
-        cache.SetModified();
-        MemoryStream parent;
-        EXPECT_TRUE(cache.Save(parent));
-        return ReadWholeFile(cache.GetName().CStr());
-    }
     int CacheCount() const {
         int count = 0;
         for (VeskObject* child = folder_->GetFirstChild(); child; child = child->GetNextSibling())

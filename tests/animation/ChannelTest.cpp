@@ -102,11 +102,6 @@ protected:
         ReadFrom(stream, text);
         return channel.Load(stream);
     }
-    std::string Save() {
-        MemoryStream stream;
-        channel.Save(stream);
-        return TextOf(stream);
-    }
 };
 
 TEST_F(ChannelFileTest, GoldenSectionsFillTheSlotsAndWriteBackTheSameBytes) {
@@ -133,7 +128,7 @@ TEST_F(ChannelFileTest, GoldenSectionsFillTheSlotsAndWriteBackTheSameBytes) {
     EXPECT_EQ(y->lastKey->tangentParameters[2], -45);
     EXPECT_EQ(y->lastKey->tangentParameters[3], 0.5f);
 
-    EXPECT_EQ(Save(), golden);
+    EXPECT_EQ(SavedSection(channel), golden);
     for (ChannelItem* item : {x, y})
         for (ChannelKey* key = item->firstKey; key; key = key->next)
             EXPECT_EQ(key->flags & KeyFlags::FileInterpolation, 0u);

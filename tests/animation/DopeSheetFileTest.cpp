@@ -18,12 +18,6 @@ namespace fs = std::filesystem;
 class DopeSheetFileTest : public ActionFileTest {
 protected:
     DopeSheetCache* LoadSheet(String path) { return FindOrLoadDopeSheetCache(path, folder_); }
-    std::string ResaveSheet(DopeSheetCache& cache) {
-        cache.SetModified();
-        MemoryStream parent;
-        EXPECT_TRUE(cache.Save(parent));
-        return ReadWholeFile(cache.GetName().CStr());
-    }
 };
 
 TEST_F(DopeSheetFileTest, AHandWrittenFileRoundTripsAndChainsItsEntriesInFrameOrder) {
@@ -54,7 +48,7 @@ TEST_F(DopeSheetFileTest, AHandWrittenFileRoundTripsAndChainsItsEntriesInFrameOr
     }
     EXPECT_EQ(TextOf(parent), Crlf("[DOPESHEET]\nName=Blink.dps\n[ENDDOPESHEET]\n"));
     EXPECT_EQ(fs::last_write_time(path.CStr()), before - std::chrono::hours(1));
-    EXPECT_EQ(ResaveSheet(*cache), original);
+    EXPECT_EQ(Resave(*cache), original);
 }
 
 TEST_F(DopeSheetFileTest, OtherFilesAndCutFilesAreRefusedAndChangeNothing) {

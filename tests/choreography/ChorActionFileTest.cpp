@@ -2,6 +2,7 @@
 // read and written back byte for byte, the parent directions that keep a channel's base matrix,
 // older files without them, and the frame count a choreography action takes from its chor.
 #include "RigFixture.h"
+#include "StreamText.h"
 
 #include "choreography/ChorAction.h"
 #include "choreography/ChorChannel.h"
@@ -90,11 +91,6 @@ protected:
         EXPECT_TRUE(action->LoadComplete(stream));
         return action;
     }
-    static std::string Written(VeskObject& object) {
-        MemoryStream stream;
-        EXPECT_TRUE(object.Save(stream));
-        return std::string(stream.Data(), stream.Size());
-    }
 };
 
 } // namespace
@@ -162,7 +158,7 @@ TEST_F(ChorActionSections, AReloadedChannelKeepsItsBaseMatrixRangesAndChainStop)
     thigh->AddFrameRange(1, 50);
     thigh->AddFrameRange(60, 100);
     thigh->SetItemKey(kItemXOrient, 10, 45);
-    const std::string section = Written(*made);
+    const std::string section = SavedSection(*made);
     EXPECT_EQ(section.find("Name="), section.find("Name=Thigh")); // the action writes no name
 
     ChorAction* read = Read(section);
@@ -175,7 +171,7 @@ TEST_F(ChorActionSections, AReloadedChannelKeepsItsBaseMatrixRangesAndChainStop)
         EXPECT_NEAR(again->baseMatrix.row[r].z, thigh->baseMatrix.row[r].z, 1e-5f) << r;
     }
     EXPECT_TRUE(again->channelFlags & kChannelStopChain);
-    EXPECT_EQ(Written(*read), section);
+    EXPECT_EQ(SavedSection(*read), section);
 }
 
 TEST_F(ChorActionSections, TheFrameCountComesFromTheChorClampedOrStaysWithoutOne) {

@@ -1,6 +1,7 @@
 // The scene object and its placed objects: the sections a placed model writes and reads, the
 // walks over a scene, selecting placed objects, new and imported models, saving a choreography
 // under a new name and the box of a node of the bounding hierarchy.
+#include "StreamText.h"
 #include "TestSupport.h"
 
 #include "animation/ChannelUserLink.h"
@@ -47,12 +48,6 @@ protected:
     void TearDown() override { delete project_; }
 
     Figure* Place() { return Figure::FigureFromCache(model_, chor_, true); }
-    static std::string Text(VeskObject& object, std::uint32_t mode = 0) {
-        MemoryStream stream;
-        stream.Open(mode);
-        object.Save(stream);
-        return std::string(stream.Data(), stream.Size());
-    }
     // Reads a choreography file's body into the scene.
     bool Read(const std::string& bytes, std::uint32_t mode = VeskStream::kRead) {
         MemoryStream stream;
@@ -79,11 +74,12 @@ protected:
 TEST_F(ChorSceneTest, ANewFigureWritesTheDefaults) {
     Figure* figure = Place();
     ASSERT_TRUE(figure);
-    EXPECT_EQ(Text(*figure), "[FIGURESHORTCUT]\r\nName=Shortcut to Model1\r\nShortcutTo=Model1\r\n"
-                             "DrawModeOverride=TRUE\r\nDrawMode=Curved\r\nWireframe=TRUE\r\n"
-                             "Shaded=FALSE\r\nFrontProjectionTarget=FALSE\r\n"
-                             "LabelNotFound:121=TRUE\r\nCastReflections=TRUE\r\n"
-                             "CastShadows=TRUE\r\nReceiveShadows=TRUE\r\n[ENDFIGURESHORTCUT]\r\n");
+    EXPECT_EQ(SavedSection(*figure),
+              "[FIGURESHORTCUT]\r\nName=Shortcut to Model1\r\nShortcutTo=Model1\r\n"
+              "DrawModeOverride=TRUE\r\nDrawMode=Curved\r\nWireframe=TRUE\r\n"
+              "Shaded=FALSE\r\nFrontProjectionTarget=FALSE\r\n"
+              "LabelNotFound:121=TRUE\r\nCastReflections=TRUE\r\n"
+              "CastShadows=TRUE\r\nReceiveShadows=TRUE\r\n[ENDFIGURESHORTCUT]\r\n");
 }
 
 TEST_F(ChorSceneTest, DrawModeWordsAreReadIgnoringCase) {
@@ -105,9 +101,9 @@ TEST_F(ChorSceneTest, TheUnnamedShadeSwitchIsPassedOverInTextAndWrittenByNumberI
     Figure* figure = Place();
     figure->renderFlags &= ~0x2u;
     figure->scriptFlags |= kScriptShaded;
-    const std::string text = Text(*figure);
+    const std::string text = SavedSection(*figure);
     EXPECT_NE(text.find("LabelNotFound:121=FALSE\r\n"), std::string::npos);
-    const std::string binary = Text(*figure, VeskStream::kBinary);
+    const std::string binary = SavedSection(*figure, VeskStream::kBinary);
     delete figure;
 
     ASSERT_TRUE(Read("[CHORFILE]\r\n" + text + "[ENDCHORFILE]\r\n"));

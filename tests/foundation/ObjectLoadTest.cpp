@@ -1,5 +1,6 @@
 // The section protocol: what the VeskObject part writes and reads, children made by the factory,
 // skipped sections, the wrappers, and the results of ParseArg.
+#include "StreamText.h"
 #include "TestObjects.h"
 #include "TestSupport.h"
 
@@ -67,12 +68,6 @@ bool LoadText(VeskObject& object, const std::string& text) {
     return object.Load(stream);
 }
 
-std::string SavedText(VeskObject& object) {
-    MemoryStream stream;
-    object.Save(stream);
-    return std::string(stream.Data(), stream.Size());
-}
-
 class ObjectLoadTest : public ::testing::Test {
 protected:
     void SetUp() override { host = &FreshHost(); }
@@ -101,11 +96,11 @@ TEST_F(ObjectLoadTest, SaveWritesSetFlagsAndTheChildrenThatCanBeModified) {
     object.AddChildQuiet(new Bone);
     object.GetFirstChild()->SetFlags(ObjectFlags::Modified | ObjectFlags::Expanded);
     object.SetFlags(ObjectFlags::Modified);
-    EXPECT_EQ(SavedText(object), "child\r\nExpanded=TRUE\r\n");
+    EXPECT_EQ(SavedSection(object), "child\r\nExpanded=TRUE\r\n");
     EXPECT_FALSE(object.IsSubtreeModified());
 
     object.SetFlags(ObjectFlags::Selected | ObjectFlags::Expanded);
-    EXPECT_EQ(SavedText(object), "Selected=TRUE\r\nExpanded=TRUE\r\nchild\r\nExpanded=TRUE\r\n");
+    EXPECT_EQ(SavedSection(object), "Selected=TRUE\r\nExpanded=TRUE\r\nchild\r\nExpanded=TRUE\r\n");
 }
 
 TEST_F(ObjectLoadTest, TheVeskObjectPartReadsNamesAndFlags) {

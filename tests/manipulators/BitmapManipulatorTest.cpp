@@ -2,7 +2,7 @@
 // edge and inside drags with and without Shift, the arrow keys, another kind's rotoscope, and
 // corners from a file that are huge, inverted or no numbers.
 #include "ManipulatorViewFixture.h"
-#include "framework/PlainObject.h"
+#include "PlainObject.h"
 
 #include "app/CommandModeContainer.h"
 #include "app/VeskApp.h"

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ModelTestSupport.h"
+#include "ResavedFile.h"
 #include "TestSupport.h"
 
 #include "StreamText.h"
@@ -44,14 +45,6 @@ protected:
     String CopyFixture(const char* name) { return WriteScratch(name, FixtureText(name)); }
     // The model file read into the Objects folder; null when it was refused.
     FigureCache* Load(String path) { return FindOrLoadModelFile(path, folder_, false); }
-    // Writes the model's own file again and answers its bytes.
-    std::string Resave(FigureCache& model) {
-        model.SetModified();
-        MemoryStream parent;
-        EXPECT_TRUE(model.Save(parent));
-        return ReadWholeFile(model.GetName().CStr());
-    }
-
     HeadlessHost* host_ = nullptr;
     Project* project_ = nullptr;
     VeskObject* folder_ = nullptr;

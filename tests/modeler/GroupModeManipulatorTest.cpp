@@ -4,6 +4,7 @@
 // Z turned 30 degrees in the screen plane, and drive the forms through the view's own handle
 // calls at window pixels; the values the forms show go to a recorder standing in for the panel.
 #include "ProgramWindowFixture.h"
+#include "ResavedFile.h"
 
 #include "VectorExpect.h"
 #include "app/ui/frame/CChildFrame.h"
@@ -14,7 +15,6 @@
 #include "app/ui/core/ViewBroadcasts.h"
 #include "app/ui/core/WindowCoordinates.h"
 #include "foundation/Interrupts.h"
-#include "foundation/MemoryStream.h"
 #include "framework/CommandTarget.h"
 #include "model/ControlPoint.h"
 #include "model/ControlPointList.h"
@@ -713,10 +713,7 @@ std::string FormsSavedModel(FigureCache& saved) {
         point->flags &= ~(CP_POSITION_VALID | CP_IN_TANGENT_VALID | CP_OUT_TANGENT_VALID |
                           CP_BASE_TANGENTS_VALID | CP_SCREEN_CACHE_BITS);
     });
-    saved.SetModified();
-    MemoryStream parent;
-    EXPECT_TRUE(saved.Save(parent));
-    const std::string file = ReadWholeFile(saved.GetName().CStr());
+    const std::string file = Resave(saved);
     const std::size_t begin = file.find("[MESH]"), end = file.find("[ENDMESH]");
     return begin == std::string::npos || end == std::string::npos ? std::string()
                                                                   : file.substr(begin, end - begin);

@@ -4,6 +4,11 @@
 #include "foundation/MemoryStream.h"
 #include "foundation/VeskStream.h"
 
+#include "foundation/VeskObject.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
 #include <string>
 
 inline std::string TextOf(const MemoryStream& stream) {
@@ -14,4 +19,13 @@ inline std::string TextOf(const MemoryStream& stream) {
 inline void ReadFrom(MemoryStream& stream, const std::string& text) {
     stream.SetText(text.data(), text.size(), VeskStream::kRead);
     stream.Open(VeskStream::kRead);
+}
+
+// The object's section as a save writes it into its parent's file, in the stream mode given
+// (text by default).
+inline std::string SavedSection(VeskObject& object, std::uint32_t mode = 0) {
+    MemoryStream stream;
+    stream.Open(mode);
+    EXPECT_TRUE(object.Save(stream));
+    return TextOf(stream);
 }

@@ -2,6 +2,7 @@
 // of item slots, keying from the value field, the item's interpolation, repeat and Hidden, and
 // the deletions that tell the channel documents.
 #include "PlainObject.h"
+#include "PropertyPanelFixture.h"
 #include "TestSupport.h"
 #include "animation/Channel.h"
 #include "app/Project.h"
@@ -28,19 +29,12 @@ namespace {
 const String kPanelChannelNames[3] = {String("Alpha"), String("Beta"), String("Gamma")};
 constexpr float kPanelChannelDefaults[3] = {0, 1, 2};
 
-class ChannelPanelTest : public ::testing::Test {
+class ChannelPanelTest : public PropertyPanelFixture {
 protected:
     void SetUp() override {
-        FreshHost();
-        InstallHostServices(&host);
-        DefaultMemoryProfile().Clear();
-        InstallApp(&app);
-        main = std::make_unique<CMainFrame>();
-        ASSERT_TRUE(main->LoadFrame(kMainFrameResource));
-        main->resize(1000, 700);
-        main->show();
-        QApplication::setActiveWindow(main.get());
-        project = CreateProject("Project1");
+        PropertyPanelFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         owner = new PlainObject;
         channel = new Channel("Lid", 3, kPanelChannelNames, kPanelChannelDefaults, GeneralAlloc,
                               GeneralFree);
@@ -48,20 +42,13 @@ protected:
     }
     void TearDown() override {
         // An object's children outlive it (they move up to its parent): they go first.
-        while (VeskObject* child = owner->GetFirstChild())
-            delete child;
-        delete owner;
-        delete GetCurrentProject();
-        main.reset();
-        InstallApp(nullptr);
-        DefaultMemoryProfile().Clear();
-        InstallHostServices(nullptr);
+        if (owner) {
+            while (VeskObject* child = owner->GetFirstChild())
+                delete child;
+            delete owner;
+        }
+        PropertyPanelFixture::TearDown();
     }
-    void Show(VeskObject* object) {
-        project->SetCurrentObject(object);
-        main->ShowObjectProperties();
-    }
-    QWidget* Control(int id) { return main->PropertyPanel().Dialog().GetDlgItem(id); }
     QListWidget* List() { return qobject_cast<QListWidget*>(Control(Channel::kControlItemList)); }
     QLineEdit* ValueEdit() { return qobject_cast<QLineEdit*>(Control(Channel::kControlValue)); }
     // The rows' check states as the object reads them: 1 checked, 2 indeterminate.
@@ -82,10 +69,6 @@ protected:
         return count;
     }
 
-    ShellHost host;
-    CVeskApp app;
-    std::unique_ptr<CMainFrame> main;
-    Project* project = nullptr;
     PlainObject* owner = nullptr;
     Channel* channel = nullptr;
 };

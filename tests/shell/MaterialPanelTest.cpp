@@ -1,6 +1,7 @@
 // The material nodes' pages on the real property panel off screen: typing, focus, the frame
 // bar's refresh and a colour chosen in a well.
 #include "ModalScript.h"
+#include "PropertyPanelFixture.h"
 #include "TestSupport.h"
 #include "app/Project.h"
 #include "app/VeskApp.h"
@@ -29,43 +30,19 @@
 
 namespace {
 
-class MaterialPanelTest : public ::testing::Test {
+class MaterialPanelTest : public PropertyPanelFixture {
 protected:
     void SetUp() override {
-        FreshHost();
-        InstallHostServices(&host);
-        DefaultMemoryProfile().Clear();
-        InstallApp(&app);
-        main = std::make_unique<CMainFrame>();
-        ASSERT_TRUE(main->LoadFrame(kMainFrameResource));
-        main->resize(1000, 700);
-        main->show();
-        QApplication::setActiveWindow(main.get());
-        project = CreateProject("Project1");
+        PropertyPanelFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         material = project->GetMaterialsFolder()->NewMaterial(false);
-    }
-    void TearDown() override {
-        delete GetCurrentProject();
-        main.reset();
-        InstallApp(nullptr);
-        DefaultMemoryProfile().Clear();
-        InstallHostServices(nullptr);
-    }
-    void Show(VeskObject* object) {
-        project->SetCurrentObject(object);
-        main->ShowObjectProperties();
-    }
-    QLineEdit* Edit(int id) {
-        return qobject_cast<QLineEdit*>(main->PropertyPanel().Dialog().GetDlgItem(id));
     }
     // Types into the edit, then moves the focus to another one.
     void Type(int id, const char* text, int next) {
-        QLineEdit* edit = Edit(id);
-        ASSERT_NE(edit, nullptr) << id;
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-        Edit(next)->setFocus();
+        PropertyPanelFixture::Type(id, text);
+        if (!HasFatalFailure())
+            Edit(next)->setFocus();
     }
     static float KeyOf(MaterialNode& node, int item, float frame) {
         bool keyed = false;
@@ -74,10 +51,6 @@ protected:
         return keyed ? value : -1;
     }
 
-    ShellHost host;
-    CVeskApp app;
-    std::unique_ptr<CMainFrame> main;
-    Project* project = nullptr;
     MaterialCache* material = nullptr;
 };
 

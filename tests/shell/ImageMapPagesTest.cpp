@@ -1,6 +1,7 @@
 // The pages of decals, environment maps and rotoscopes on the real property panel off screen:
 // what the General page shows of the image, the transparent colour through the gamma, typed
 // values, a camera's rotoscope, the Position page, Apply's menu state and a failed Browse.
+#include "PropertyPanelFixture.h"
 #include "TestSupport.h"
 #include "app/Project.h"
 #include "app/VeskApp.h"
@@ -57,20 +58,8 @@ public:
     int sunkenEdges = 0;
 };
 
-class ImageMapPagesTest : public ::testing::Test {
+class ImageMapPagesTest : public PropertyPanelFixture {
 protected:
-    void SetUp() override {
-        FreshHost();
-        InstallHostServices(&host);
-        DefaultMemoryProfile().Clear();
-        InstallApp(&app);
-        main = std::make_unique<CMainFrame>();
-        ASSERT_TRUE(main->LoadFrame(kMainFrameResource));
-        main->resize(1000, 700);
-        main->show();
-        QApplication::setActiveWindow(main.get());
-        project = CreateProject("Project1");
-    }
     void TearDown() override {
         project->SetCurrentObject(nullptr);
         main->ClearPanelObject();
@@ -78,11 +67,7 @@ protected:
             delete map;
         for (ImageBuffer* image : images)
             delete image;
-        delete GetCurrentProject();
-        main.reset();
-        InstallApp(nullptr);
-        DefaultMemoryProfile().Clear();
-        InstallHostServices(nullptr);
+        PropertyPanelFixture::TearDown();
     }
     // An image record of that size and depth with black pixels, as a read leaves it.
     ImageBuffer* MakeImage(int width, int height, int channels) {
@@ -98,36 +83,7 @@ protected:
         maps.push_back(map);
         return map;
     }
-    void ShowPage(VeskObject* object, int dialogId) {
-        project->SetCurrentObject(object);
-        main->ShowObjectProperties();
-        const PropertyPageEntry* pages = object->GetPropertyPages();
-        for (int index = 0; index < object->GetPropertyPageCount(); ++index)
-            if (pages[index].dialogId == dialogId)
-                main->PropertyPanel().TabCtrl().TabBar().setCurrentIndex(index);
-        ASSERT_EQ(GetPropertyDialog().ShownPageId(), dialogId);
-    }
-    QWidget* Control(int id) { return main->PropertyPanel().Dialog().GetDlgItem(id); }
-    QLineEdit* Edit(int id) { return qobject_cast<QLineEdit*>(Control(id)); }
-    QString TextOf(int id) {
-        if (auto* label = qobject_cast<QLabel*>(Control(id)))
-            return label->text();
-        if (QLineEdit* edit = Edit(id))
-            return edit->text();
-        return "<none>";
-    }
-    void Type(int id, const char* text) {
-        QLineEdit* edit = Edit(id);
-        ASSERT_NE(edit, nullptr) << id;
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-    }
 
-    ShellHost host;
-    CVeskApp app;
-    std::unique_ptr<CMainFrame> main;
-    Project* project = nullptr;
     std::vector<VeskObject*> maps;
     std::vector<ImageBuffer*> images;
 };

@@ -3,6 +3,7 @@
 // draw modes under the override, the bone pages' templates, and the file names that the File
 // pages and the "Shortcut To:" fields of every kind shorten from the front to fit.
 #include "ModalScript.h"
+#include "PropertyPanelFixture.h"
 #include "TestSupport.h"
 #include "animation/ActionCache.h"
 #include "animation/ActionCacheContainer.h"
@@ -39,59 +40,17 @@
 
 namespace {
 
-class ModelPagesTest : public ::testing::Test {
+class ModelPagesTest : public PropertyPanelFixture {
 protected:
     void SetUp() override {
-        FreshHost();
-        InstallHostServices(&host);
-        DefaultMemoryProfile().Clear();
-        InstallApp(&app);
-        main = std::make_unique<CMainFrame>();
-        ASSERT_TRUE(main->LoadFrame(kMainFrameResource));
-        main->resize(1000, 700);
-        main->show();
-        QApplication::setActiveWindow(main.get());
-        project = CreateProject("Project1");
+        PropertyPanelFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         String path(ExamplePath("Box.mdl").c_str());
         box = FindOrLoadModelFile(path, project->GetObjectsFolder(), false);
         ASSERT_NE(box, nullptr);
     }
-    void TearDown() override {
-        delete GetCurrentProject();
-        main.reset();
-        InstallApp(nullptr);
-        DefaultMemoryProfile().Clear();
-        InstallHostServices(nullptr);
-    }
-    // Shows the object's pages with the tab of `dialogId` selected.
-    void ShowPage(VeskObject* object, int dialogId) {
-        project->SetCurrentObject(object);
-        main->ShowObjectProperties();
-        const PropertyPageEntry* pages = object->GetPropertyPages();
-        for (int index = 0; index < object->GetPropertyPageCount(); ++index)
-            if (pages[index].dialogId == dialogId)
-                main->PropertyPanel().TabCtrl().TabBar().setCurrentIndex(index);
-        ASSERT_EQ(GetPropertyDialog().ShownPageId(), dialogId);
-    }
-    QWidget* Control(int id) { return main->PropertyPanel().Dialog().GetDlgItem(id); }
-    QString TextOf(int id) {
-        QWidget* control = Control(id);
-        if (auto* label = qobject_cast<QLabel*>(control))
-            return label->text();
-        if (auto* edit = qobject_cast<QLineEdit*>(control))
-            return edit->text();
-        return "<none>";
-    }
-    void Click(int id) {
-        auto* button = qobject_cast<QAbstractButton*>(Control(id));
-        ASSERT_NE(button, nullptr) << id;
-        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
-    }
 
-    ShellHost host;
-    CVeskApp app;
-    std::unique_ptr<CMainFrame> main;
-    Project* project = nullptr;
     FigureCache* box = nullptr;
 };
 

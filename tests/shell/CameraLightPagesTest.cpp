@@ -2,6 +2,7 @@
 // definition's edits reach every placed copy, a placed object's edits key its channel at the
 // frame bar's frame, and the pages enable and show what the object holds.
 #include "ModalScript.h"
+#include "PropertyPanelFixture.h"
 #include "TestSupport.h"
 #include "animation/ObjectSkeletalChannels.h"
 #include "animation/SkeletalChannel.h"
@@ -39,56 +40,16 @@
 
 namespace {
 
-class CameraLightPagesTest : public ::testing::Test {
+class CameraLightPagesTest : public PropertyPanelFixture {
 protected:
     void SetUp() override {
-        FreshHost();
-        InstallHostServices(&host);
-        DefaultMemoryProfile().Clear();
-        InstallApp(&app);
-        main = std::make_unique<CMainFrame>();
-        ASSERT_TRUE(main->LoadFrame(kMainFrameResource));
-        main->resize(1000, 700);
-        main->show();
-        QApplication::setActiveWindow(main.get());
-        project = CreateProject("Project1");
+        PropertyPanelFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         scene = new Chor;
         scene->SetName("Scene");
         scene->frameCount = 30;
         project->AppendChild(scene);
-    }
-    void TearDown() override {
-        delete GetCurrentProject();
-        main.reset();
-        InstallApp(nullptr);
-        DefaultMemoryProfile().Clear();
-        InstallHostServices(nullptr);
-    }
-    // Shows the object's pages with the tab of `dialogId` selected.
-    void ShowPage(VeskObject* object, int dialogId) {
-        project->SetCurrentObject(object);
-        main->ShowObjectProperties();
-        const PropertyPageEntry* pages = object->GetPropertyPages();
-        for (int index = 0; index < object->GetPropertyPageCount(); ++index)
-            if (pages[index].dialogId == dialogId)
-                main->PropertyPanel().TabCtrl().TabBar().setCurrentIndex(index);
-        ASSERT_EQ(GetPropertyDialog().ShownPageId(), dialogId);
-    }
-    QWidget* Control(int id) { return main->PropertyPanel().Dialog().GetDlgItem(id); }
-    QLineEdit* Edit(int id) { return qobject_cast<QLineEdit*>(Control(id)); }
-    QAbstractButton* Button(int id) { return qobject_cast<QAbstractButton*>(Control(id)); }
-    void Click(int id) {
-        QAbstractButton* button = Button(id);
-        ASSERT_NE(button, nullptr) << id;
-        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
-    }
-    // Types into the edit as the user does, replacing its text.
-    void Type(int id, const char* text) {
-        QLineEdit* edit = Edit(id);
-        ASSERT_NE(edit, nullptr) << id;
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
     }
     // Picks (r, g, b) in the well's colour dialog.
     void PickWellColor(int id, const QColor& colour) {
@@ -107,10 +68,6 @@ protected:
         return keyed ? value : -1;
     }
 
-    ShellHost host;
-    CVeskApp app;
-    std::unique_ptr<CMainFrame> main;
-    Project* project = nullptr;
     Chor* scene = nullptr;
 };
 
