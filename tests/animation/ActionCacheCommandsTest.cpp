@@ -1,32 +1,19 @@
 // A new action in the Actions folder, and clearing an action cache from its tree item: what
 // goes, what stays, and what its users and the documents that edit it are told.
 #include "ActionFileTestSupport.h"
+#include "MenuStateRecorder.h"
 
 #include "animation/Action.h"
 #include "animation/MuscleChannel.h"
 #include "animation/SkeletalChannel.h"
 #include "model/FigureCache.h"
 #include "model/ObjectCacheContainer.h"
-#include "platform/ContextMenu.h"
 
 #include <set>
 
 namespace {
 
 class ActionClear : public ActionFileTest {};
-
-// The items an action's menu update greyed.
-class ActionMenuGreyed : public ContextMenu {
-public:
-    bool EnableMenuItem(int id, bool enabled) override {
-        if (!enabled)
-            greyed.insert(id);
-        return true;
-    }
-    bool CheckMenuItem(int, bool) override { return true; }
-    bool SetDefaultItem(int) override { return true; }
-    std::set<int> greyed;
-};
 
 TEST_F(ActionClear, NewActionsTakeTheFirstFreeNumberAndAreMarkedAndShown) {
     auto* actions = project_->GetActionsFolder();
@@ -77,16 +64,16 @@ TEST_F(ActionClear, TheMenuGreysSaveAndClearByWhatTheActionHolds) {
     ActionCache* cache = ActionCache::ActionCacheInParent("Walk", folder_);
     cache->ClearEmbedded();
     cache->ClearModified();
-    ActionMenuGreyed untouched;
+    MenuStateRecorder untouched;
     cache->UpdateMenu(untouched);
     EXPECT_EQ(untouched.greyed, (std::set<int>{32904, 32946, 32894}));
     cache->AppendChild(new SkeletalChannel);
     cache->SetModified();
-    ActionMenuGreyed changed;
+    MenuStateRecorder changed;
     cache->UpdateMenu(changed);
     EXPECT_TRUE(changed.greyed.empty());
     cache->SetEmbedded();
-    ActionMenuGreyed embedded;
+    MenuStateRecorder embedded;
     cache->UpdateMenu(embedded);
     EXPECT_EQ(embedded.greyed, (std::set<int>{32904, 32946}));
 }

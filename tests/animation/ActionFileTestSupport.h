@@ -16,17 +16,6 @@
 
 #include <string>
 
-// Lines given with "\n" as the files hold them, with "\r\n".
-inline std::string Crlf(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\n')
-            out += '\r';
-        out += c;
-    }
-    return out;
-}
-
 // An object that holds what the sections read into it make and ends at "[ENDPROJECT]". It is a
 // placed object, the only kind that action shortcut sections are read into.
 class SectionHolder : public ScriptObject {

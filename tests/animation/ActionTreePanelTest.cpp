@@ -2,6 +2,7 @@
 // and the panel, the folder's New Action and Import, and the commands of the pages of caches,
 // placed actions and dope sheets as the panel hands them over.
 #include "ActionFileTestSupport.h"
+#include "MenuStateRecorder.h"
 
 #include "animation/Action.h"
 #include "animation/DopeSheet.h"
@@ -11,7 +12,6 @@
 #include "choreography/ChorAction.h"
 #include "model/FigureCache.h"
 #include "model/ObjectCacheContainer.h"
-#include "platform/ContextMenu.h"
 #include "platform/HeadlessShell.h"
 #include "platform/PropertyDialog.h"
 #include "platform/ShellMessages.h"
@@ -22,19 +22,6 @@
 #include <set>
 
 namespace {
-
-// The items a cache's menu update greyed.
-class TreeMenuGreyed : public ContextMenu {
-public:
-    bool EnableMenuItem(int id, bool enabled) override {
-        if (!enabled)
-            greyed.insert(id);
-        return true;
-    }
-    bool CheckMenuItem(int, bool) override { return true; }
-    bool SetDefaultItem(int) override { return true; }
-    std::set<int> greyed;
-};
 
 class ActionTreePanel : public ActionFileTest {
 protected:
@@ -324,12 +311,12 @@ TEST_F(ActionTreePanel, ADopeSheetsPageSetsItsCacheAndRangeAndItsCacheClearsAndG
     cache->FillPropertyPanel(-1);
     EXPECT_EQ(HeadlessPropertyDialog().GetItemText(1190), "0") << "counted from its entries";
 
-    TreeMenuGreyed empty;
+    MenuStateRecorder empty;
     cache->ClearEmbedded();
     cache->UpdateMenu(empty);
     EXPECT_EQ(empty.greyed, (std::set<int>{32904, 32946, 32894}));
     cache->AppendChild(new DopeFrame);
-    TreeMenuGreyed filled;
+    MenuStateRecorder filled;
     cache->UpdateMenu(filled);
     EXPECT_TRUE(filled.greyed.empty());
     cache->ClearModified();

@@ -1,13 +1,13 @@
 // The project's own commands headless: Save without a file, Revert, Import Choreography, the
 // greyed items of its menu, its panel page, and the current object read as a group or a placed
 // object.
+#include "MenuStateRecorder.h"
 #include "TestSupport.h"
 
 #include "app/Project.h"
 #include "choreography/ScriptObject.h"
 #include "model/GroupObject.h"
 #include "model/ObjectCacheContainer.h"
-#include "platform/ContextMenu.h"
 #include "platform/Profile.h"
 #include "platform/PropertyDialog.h"
 
@@ -31,19 +31,6 @@ int ChildCountOf(const VeskObject& parent) {
         ++count;
     return count;
 }
-
-// The items a menu update greyed.
-class GreyedItems : public ContextMenu {
-public:
-    bool EnableMenuItem(int id, bool enabled) override {
-        if (!enabled)
-            greyed.insert(id);
-        return true;
-    }
-    bool CheckMenuItem(int, bool) override { return true; }
-    bool SetDefaultItem(int) override { return true; }
-    std::set<int> greyed;
-};
 
 class ProjectCommandsTest : public ::testing::Test {
 protected:
@@ -142,7 +129,7 @@ TEST_F(ProjectCommandsTest, NewChoreographyFromTheMenuAddsTheNextNumberedOne) {
 
 TEST_F(ProjectCommandsTest, TheMenuGreysRevertAndSaveUntilTheProjectHasAFileAndAChange) {
     const auto greyedOf = [](Project& project) {
-        GreyedItems menu;
+        MenuStateRecorder menu;
         project.UpdateMenu(menu);
         return menu.greyed;
     };

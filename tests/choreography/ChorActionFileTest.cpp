@@ -14,16 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Crlf(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\n')
-            out += '\r';
-        out += c;
-    }
-    return out;
-}
-
 // The fixtures refer to the example model three folders up, as they lie in the source tree;
 // the scratch copies keep that layout.
 class KeyedChorFile : public ::testing::Test {

@@ -2,6 +2,7 @@
 // the General and File pages, Save greyed and Save's recent file, the windows renamed with it, a
 // new model switching the window to Modeling mode, and the Options sheet's Choreography page.
 #include "ChorWindowFixture.h"
+#include "MenuStateRecorder.h"
 #include "ModalScript.h"
 
 #include "TestSupport.h"
@@ -13,7 +14,6 @@
 #include "app/ui/prefs/CVK3DPropertySheet.h"
 #include "framework/CMDIChildWnd.h"
 #include "model/Figure.h"
-#include "platform/ContextMenu.h"
 #include "platform/PropertyDialog.h"
 #include "render/interactive/ChorViewPreferences.h"
 
@@ -28,18 +28,6 @@ namespace {
 
 constexpr int kChorPanelSave = 32904;
 constexpr int kChorPanelNewModel = 32907;
-
-// What object code marks in a context menu.
-class MarkedChorMenu : public ContextMenu {
-public:
-    bool EnableMenuItem(int id, bool enabled) override {
-        enabledItems[id] = enabled;
-        return true;
-    }
-    bool CheckMenuItem(int, bool) override { return true; }
-    bool SetDefaultItem(int) override { return true; }
-    std::map<int, bool> enabledItems;
-};
 
 class ChorPanelTest : public ChorWindowFixture {
 protected:
@@ -65,7 +53,7 @@ protected:
         QApplication::processEvents();
     }
     bool SaveEnabled(Chor& chor) {
-        MarkedChorMenu menu;
+        MenuStateRecorder menu;
         chor.UpdateMenu(menu);
         return menu.enabledItems.at(kChorPanelSave);
     }

@@ -5,9 +5,9 @@
 #include "model/BoneCache.h"
 #include "model/CacheInstances.h"
 #include "model/ObjectCacheContainer.h"
-#include "platform/ContextMenu.h"
 #include "platform/PropertyDialog.h"
 
+#include "MenuStateRecorder.h"
 #include "ModelTestSupport.h"
 #include "TestSupport.h"
 
@@ -30,18 +30,6 @@ void PlaceBoneDefinition(BoneCache& cache, const Vec3& pivot, const Vec3& end, c
 float DistanceOf(const Vec3& a, const Vec3& b) {
     return (a - b).Length();
 }
-
-class BoneMenuGreyed : public ContextMenu {
-public:
-    bool EnableMenuItem(int id, bool enabled) override {
-        if (!enabled)
-            greyed.insert(id);
-        return true;
-    }
-    bool CheckMenuItem(int, bool) override { return true; }
-    bool SetDefaultItem(int) override { return true; }
-    std::set<int> greyed;
-};
 
 // "Upper" from the origin up to (0,40,0), "Lower" attached above it, "Tip" attached above
 // Lower, "Side" beside them; the model placed in a scene and bound.
@@ -250,10 +238,10 @@ TEST_F(BoneWorkspace, SelectControlPointsSendsTheSegmentsPointsAndIsGreyedWithou
     EXPECT_EQ(upper->GetDefaultCommand(), 32873);
     EXPECT_EQ(upper->HandleCommand(32873, 0), 1);
     EXPECT_EQ(host->Workspace().GroupsFromPoints(), std::vector<VeskObject*>{upper});
-    BoneMenuGreyed withPoints;
+    MenuStateRecorder withPoints;
     upper->UpdateMenu(withPoints);
     EXPECT_EQ(withPoints.greyed, std::set<int>{33070});
-    BoneMenuGreyed without;
+    MenuStateRecorder without;
     side->UpdateMenu(without);
     EXPECT_EQ(without.greyed, (std::set<int>{32873, 33070}));
     EXPECT_EQ(side->HandleCommand(33069, 0), 1);

@@ -25,6 +25,17 @@ inline std::vector<ControlPoint*> ModelPoints(FigureCache& model) {
     return points;
 }
 
+// The model's file as a save writes it without what the next draw finds again: the patches and
+// the points' cache marks (with the point flags in `alsoCleared`).
+inline std::string ResaveWithoutCaches(FigureCache& model, std::uint32_t alsoCleared = 0) {
+    model.modelFlags |= kModelPatchesStale;
+    ForEachModelPoint(model.splines, [alsoCleared](ControlPoint* point) {
+        point->flags &= ~(CP_POSITION_VALID | CP_IN_TANGENT_VALID | CP_OUT_TANGENT_VALID |
+                          CP_BASE_TANGENTS_VALID | CP_SCREEN_CACHE_BITS | alsoCleared);
+    });
+    return Resave(model);
+}
+
 class ModelFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -45,6 +56,7 @@ protected:
     String CopyFixture(const char* name) { return WriteScratch(name, FixtureText(name)); }
     // The model file read into the Objects folder; null when it was refused.
     FigureCache* Load(String path) { return FindOrLoadModelFile(path, folder_, false); }
+
     HeadlessHost* host_ = nullptr;
     Project* project_ = nullptr;
     VeskObject* folder_ = nullptr;

@@ -9,9 +9,9 @@
 #include "model/FigureCache.h"
 #include "model/ObjectCacheContainer.h"
 #include "model/SegmentCache.h"
-#include "platform/ContextMenu.h"
 #include "platform/PropertyDialog.h"
 
+#include "MenuStateRecorder.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -22,19 +22,6 @@
 #include <vector>
 
 namespace {
-
-// The items a menu update greyed.
-class ModelMenuGreyed : public ContextMenu {
-public:
-    bool EnableMenuItem(int id, bool enabled) override {
-        if (!enabled)
-            greyed.insert(id);
-        return true;
-    }
-    bool CheckMenuItem(int, bool) override { return true; }
-    bool SetDefaultItem(int) override { return true; }
-    std::set<int> greyed;
-};
 
 std::vector<std::string> ModelChildNames(const VeskObject& parent) {
     std::vector<std::string> names;
@@ -177,7 +164,7 @@ TEST_F(ModelWorkspace, ImportModelAsksTheModelWindowAndSegmentImportCancelledCha
 
 TEST_F(ModelWorkspace, SaveIsGreyedWhileEmbeddedOrUnmodifiedAndTheFilePageFollowsTheFlags) {
     FigureCache* model = folder->NewModel(false);
-    ModelMenuGreyed embedded;
+    MenuStateRecorder embedded;
     model->UpdateMenu(embedded);
     EXPECT_EQ(embedded.greyed, (std::set<int>{32904, 32946}));
     EXPECT_EQ(model->GetTreeImage(), 1);
@@ -199,12 +186,12 @@ TEST_F(ModelWorkspace, SaveIsGreyedWhileEmbeddedOrUnmodifiedAndTheFilePageFollow
     EXPECT_EQ(panel.Find(1141)->check, 1);
     EXPECT_TRUE(panel.Find(1141)->enabled);
     EXPECT_TRUE(panel.Find(1161)->enabled);
-    ModelMenuGreyed modified;
+    MenuStateRecorder modified;
     model->UpdateMenu(modified);
     EXPECT_TRUE(modified.greyed.empty());
     model->ClearModified();
     model->GetFirstChild()->ClearModified();
-    ModelMenuGreyed saved;
+    MenuStateRecorder saved;
     model->UpdateMenu(saved);
     EXPECT_EQ(saved.greyed, (std::set<int>{32904, 32946}));
 

@@ -76,14 +76,9 @@ protected:
     // The model's file as a save writes it; its patches are left out (they are found again from
     // the network at the next draw, so undo does not keep them).
     std::string Saved() {
-        model_->modelFlags |= kModelPatchesStale;
+        ForEachModelPoint(model_->splines, [](ControlPoint* point) { --point->worldStamp; });
         // The flag words carry the cache marks as they are at the moment of saving.
-        ForEachModelPoint(model_->splines, [](ControlPoint* point) {
-            point->flags &= ~(CP_POSITION_VALID | CP_IN_TANGENT_VALID | CP_OUT_TANGENT_VALID |
-                              CP_BASE_TANGENTS_VALID | CP_SCREEN_CACHE_BITS);
-            --point->worldStamp;
-        });
-        return Resave(*model_);
+        return ResaveWithoutCaches(*model_);
     }
     // One step: a marker, then the edit with its records.
     void Step(const std::function<void(FigureCache&)>& edit) {

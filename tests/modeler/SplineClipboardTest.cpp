@@ -106,13 +106,8 @@ protected:
     // The file as a save writes it; caches are found again at the next draw, so their marks
     // are left out, and so are the groups.
     std::string Saved() {
-        model_->modelFlags |= kModelPatchesStale;
-        ForEachModelPoint(model_->splines, [](ControlPoint* point) {
-            point->flags &= ~(CP_POSITION_VALID | CP_IN_TANGENT_VALID | CP_OUT_TANGENT_VALID |
-                              CP_BASE_TANGENTS_VALID | CP_SCREEN_CACHE_BITS | CP_IN_LIST);
-        });
         // Undo keeps no group's membership; the selections the tests make are left out.
-        std::string saved = Resave(*model_);
+        std::string saved = ResaveWithoutCaches(*model_, CP_IN_LIST);
         for (std::size_t group; (group = saved.find("[GROUP]")) != std::string::npos;)
             saved.erase(group, saved.find("[ENDGROUP]\r\n", group) + 12 - group);
         return saved;

@@ -72,14 +72,7 @@ protected:
     }
     // The file as a save writes it; caches are found again at the next draw, so their marks
     // are left out.
-    std::string Saved() {
-        model_->modelFlags |= kModelPatchesStale;
-        ForEachModelPoint(model_->splines, [](ControlPoint* point) {
-            point->flags &= ~(CP_POSITION_VALID | CP_IN_TANGENT_VALID | CP_OUT_TANGENT_VALID |
-                              CP_BASE_TANGENTS_VALID | CP_SCREEN_CACHE_BITS);
-        });
-        return Resave(*model_);
-    }
+    std::string Saved() { return ResaveWithoutCaches(*model_); }
     // The edit as one step (its marker first unless it records its own), checked, then taken
     // back and made again: the saves must equal those before and after it.
     void ExpectUndoRedo(const std::function<void(FigureCache&)>& edit, bool ownMarker,

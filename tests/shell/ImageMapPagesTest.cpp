@@ -1,6 +1,7 @@
 // The pages of decals, environment maps and rotoscopes on the real property panel off screen:
 // what the General page shows of the image, the transparent colour through the gamma, typed
 // values, a camera's rotoscope, the Position page, Apply's menu state and a failed Browse.
+#include "MenuStateRecorder.h"
 #include "PropertyPanelFixture.h"
 #include "TestSupport.h"
 #include "app/Project.h"
@@ -15,7 +16,6 @@
 #include "images/Reflect.h"
 #include "images/Rotoscope.h"
 #include "images/Surface.h"
-#include "platform/ContextMenu.h"
 #include "platform/Profile.h"
 
 #include <QAbstractButton>
@@ -32,18 +32,6 @@
 #include <memory>
 
 namespace {
-
-// Answers which command items were greyed.
-class GreyingMenu : public ContextMenu {
-public:
-    bool EnableMenuItem(int id, bool enabled) override {
-        enabledItems[id] = enabled;
-        return true;
-    }
-    bool CheckMenuItem(int, bool) override { return true; }
-    bool SetDefaultItem(int) override { return true; }
-    std::map<int, bool> enabledItems;
-};
 
 // Records what a panel control drew.
 class ThumbnailProbe : public DrawingTarget {
@@ -163,7 +151,7 @@ TEST_F(ImageMapPagesTest, AValueIsStoredInHundredthsAndTheTypedTextStays) {
     emit types->activated(2);
     EXPECT_EQ(decal->mapType, 2);
 
-    GreyingMenu menu;
+    MenuStateRecorder menu;
     decal->UpdateMenu(menu);
     EXPECT_FALSE(menu.enabledItems.at(33067));
 }

@@ -2,9 +2,8 @@
 #pragma once
 
 #include "foundation/MemoryStream.h"
-#include "foundation/VeskStream.h"
-
 #include "foundation/VeskObject.h"
+#include "foundation/VeskStream.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +12,17 @@
 
 inline std::string TextOf(const MemoryStream& stream) {
     return std::string(stream.Data() ? stream.Data() : "", stream.Size());
+}
+
+// Lines given with "\n" as the files hold them, with "\r\n".
+inline std::string Crlf(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
 }
 
 // Makes `stream` a read stream over `text`.
