@@ -8,6 +8,7 @@
 #include "animation/SkeletalChannel.h"
 #include "choreography/Chor.h"
 #include "editors/ActionClipboard.h"
+#include "foundation/Angles.h"
 #include "model/Bone.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
@@ -31,7 +32,7 @@ FigureCache* ChainModel() {
         BoneCache* parent = model;
         Vec3 pivot(0, 0, 0);
         for (int i = 0; i < kBonesPerChain; ++i) {
-            const float angle = 6.2831853f * chain / kChains + 0.05f * i;
+            const float angle = 2 * kPi * chain / kChains + 0.05f * i;
             const Vec3 end(pivot.x + 10 * std::cos(angle), pivot.y + 10 * std::sin(angle),
                            pivot.z + 2);
             const std::string name = "Chain" + std::to_string(chain) + "Bone" + std::to_string(i);

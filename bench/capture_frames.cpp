@@ -16,6 +16,7 @@
 #include "capture/CaptureDocument.h"
 #include "capture/CaptureKeying.h"
 #include "choreography/Chor.h"
+#include "foundation/Angles.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
 #include "model/ObjectCacheContainer.h"
@@ -66,7 +67,7 @@ struct CaptureScene {
             BoneCache* parent = model;
             Vec3 pivot(0, 0, 0);
             for (int i = 0; i < kBonesPerLimb; ++i) {
-                const float angle = 6.2831853f * limb / kLimbs + 0.1f * i;
+                const float angle = 2 * kPi * limb / kLimbs + 0.1f * i;
                 Vec3 end(pivot.x + 10 * std::cos(angle), pivot.y + 10 * std::sin(angle),
                          pivot.z + 2);
                 SegmentCache* segment =

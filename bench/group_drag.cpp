@@ -7,6 +7,7 @@
 #include "app/ui/core/Manipulator.h"
 #include "app/ui/core/OpenDocuments.h"
 #include "display/D3DGABuffer.h"
+#include "foundation/Angles.h"
 #include "model/ControlPoint.h"
 #include "modeler/GroupManipulator.h"
 #include "modeler/GroupModeManipulators.h"
@@ -104,7 +105,7 @@ void BM_GroupRotateStep(benchmark::State& state) {
         state.SkipWithError("RippledSheet.mdl did not load into a document");
         return;
     }
-    const Matrix34 turns[2] = {RotationZ(0.017453292f), RotationZ(-0.017453292f)};
+    const Matrix34 turns[2] = {RotationZ(1 / kDegreesPerRadian), RotationZ(-1 / kDegreesPerRadian)};
     int which = 0;
     for (auto _ : state) {
         sheet.handles->Rotate(turns[which]);

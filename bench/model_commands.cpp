@@ -6,6 +6,7 @@
 #include "support/SheetModelDocument.h"
 
 #include "choreography/Chor.h"
+#include "foundation/Angles.h"
 #include "foundation/IconImage.h"
 #include "model/ControlPointHiding.h"
 #include "model/ControlPointSelection.h"
@@ -199,7 +200,7 @@ struct ViewCommandSheet : SheetModelDocument {
 void ClickLassoRoundTheView(Lasso& lasso) {
     lasso.Free();
     for (int i = 0; i <= kLassoVertices; ++i) {
-        const double angle = 2 * M_PI * (i % kLassoVertices) / kLassoVertices;
+        const double angle = 2 * kPiDouble * (i % kLassoVertices) / kLassoVertices;
         lasso.Append(int(kWindowlessWidth / 2 + 0.45 * kWindowlessWidth * std::cos(angle)),
                      int(kWindowlessHeight / 2 + 0.45 * kWindowlessHeight * std::sin(angle)));
     }

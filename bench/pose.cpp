@@ -10,6 +10,7 @@
 #include "animation/SkeletalChannel.h"
 #include "choreography/Chor.h"
 #include "choreography/ScriptObject.h"
+#include "foundation/Angles.h"
 #include "model/ControlPoint.h"
 #include "model/ControlPointList.h"
 #include "model/Figure.h"
@@ -40,7 +41,7 @@ FigureCache* LimbModel() {
         BoneCache* parent = model;
         Vec3 pivot(0, 0, 0);
         for (int i = 0; i < kBonesPerLimb; ++i) {
-            float angle = 6.2831853f * limb / kLimbs + 0.1f * i;
+            float angle = 2 * kPi * limb / kLimbs + 0.1f * i;
             Vec3 end(pivot.x + 10 * std::cos(angle), pivot.y + 10 * std::sin(angle), pivot.z + 2);
             SegmentCache* segment =
                 SegmentCache::SegmentCacheWithName(LimbBoneName(limb, i).c_str());

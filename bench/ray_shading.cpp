@@ -6,6 +6,7 @@
 #include "choreography/Chor.h"
 #include "choreography/Light.h"
 #include "choreography/LightCache.h"
+#include "foundation/Angles.h"
 #include "foundation/MemoryPool.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
@@ -88,7 +89,7 @@ private:
         view_.subdivisionTolerance = 0.002f;
         view_.horizontalScale = 1;
         view_.aspect = 1;
-        view_.focalFactor = -(kWidth / 2) / std::tan(3.14159265f / 8);
+        view_.focalFactor = -(kWidth / 2) / std::tan(kPi / 8);
         const Vec3 eye(0, -24, 10);
         Vec3 forward = Vec3(0, 0, 1) - eye;
         forward.Normalize();
@@ -107,8 +108,8 @@ private:
         spot_.direction = Vec3(0, -2, 0) - spot_.position;
         spot_.direction.Normalize();
         spot_.falloffSquared = 1600;
-        spot_.coneCosine = std::cos(20 * 3.14159265f / 180);
-        spot_.innerCosine = std::cos(10 * 3.14159265f / 180);
+        spot_.coneCosine = std::cos(20 * kPi / 180);
+        spot_.innerCosine = std::cos(10 * kPi / 180);
         spot_.cosineDifference = spot_.innerCosine - spot_.coneCosine;
         sunCache_.type = kLightSun;
         sunCache_.flags = 0;

@@ -28,9 +28,13 @@ void FillActionIconRect(IconImage& icon, int left, int top, int right, int botto
             PutActionIconPixel(icon, x, y, rgb);
 }
 
+// Pi to eight places, not kPiDouble: the swing ends a pixel above where it starts, as the icon
+// has always been drawn.
+constexpr double kSwingHalfTurn = 3.14159265;
+
 // The curve's height over the frame at column x: one swing up and back down.
 double ActionCurveY(double x) {
-    return 21 - 9 * std::sin((x - 4) / 24 * 3.14159265);
+    return 21 - 9 * std::sin((x - 4) / 24 * kSwingHalfTurn);
 }
 
 IconImage MakeActionIcon() {

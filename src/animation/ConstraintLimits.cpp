@@ -2,6 +2,7 @@
 // sections.
 #include "animation/PathConstraint.h"
 #include "animation/SphericalAngles.h"
+#include "foundation/Angles.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/ShellMessages.h"
 #include "model/Bone.h"
@@ -23,7 +24,7 @@ float Limited(float value, float minimum, float maximum) {
 float RollFrom(const Vec3& v) {
     if (v.x == 0 && v.y == 0)
         return 0;
-    return static_cast<float>(std::atan2(-v.x, v.y) * 57.29578);
+    return static_cast<float>(std::atan2(-v.x, v.y) * kDegreesPerRadianDouble);
 }
 
 const float kSphericalMinimum[3] = {0, -180, -180};
@@ -60,7 +61,7 @@ void SphericalLimits::Limit(Vec3& orient, float& roll) const {
     float planar = std::sqrt(orient.x * orient.x + orient.y * orient.y);
     float theta = planar == 0 && orient.z == 0
                       ? 0
-                      : static_cast<float>(std::atan2(planar, orient.z) * 57.29578);
+                      : static_cast<float>(std::atan2(planar, orient.z) * kDegreesPerRadianDouble);
     float phi = RollFrom(orient);
     ClampSphericalAngles(theta, phi, minimum[0], maximum[0], minimum[1], maximum[1]);
     roll = Limited(roll, minimum[2], maximum[2]);

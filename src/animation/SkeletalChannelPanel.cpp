@@ -7,6 +7,7 @@
 #include "animation/PathConstraint.h"
 #include "animation/SkeletalChannel.h"
 #include "animation/SkeletalChannelOptions.h"
+#include "foundation/Angles.h"
 #include "foundation/Matrix.h"
 #include "model/Bone.h"
 #include "model/Figure.h"
@@ -42,8 +43,6 @@ constexpr int kVectorRollLabel = 1223;
 
 constexpr int kTargetButton = 1408;
 
-constexpr float kDegrees = 57.29578f;
-
 constexpr PropertyPageEntry kSkeletalChannelPages[] = {{117, Channel::kChannelPage, 0},
                                                        {186, kTranslatePage, 0},
                                                        {187, kScalePage, 0},
@@ -60,7 +59,7 @@ float TypedFloat(int control) {
 }
 
 float AtanDegrees(float y, float x) {
-    return y == 0 && x == 0 ? 0.0f : std::atan2(y, x) * kDegrees;
+    return y == 0 && x == 0 ? 0.0f : std::atan2(y, x) * kDegreesPerRadian;
 }
 
 // The bone's frame into the world: its parent bone's world matrix times its placement. Null
@@ -172,7 +171,7 @@ void SkeletalChannel::FillPropertyPanel(int dialogId) {
         case PanelBits::Euler: {
             Matrix34 r = RotationBetween(Vec3(0, 0, 1), o);
             if (roll != 0)
-                r = r * RotationZ(roll / kDegrees);
+                r = r * RotationZ(roll / kDegreesPerRadian);
             Vec3 angles;
             angles.SetEulerFromMatrix(r);
             panel.SetItemFloat(kRotateEdits[0], angles.x);
@@ -239,8 +238,8 @@ bool SkeletalChannel::KeyFromPanel(int id) {
         if (rotateEdit == 2) {
             key(kItemRoll, TypedFloat(id));
         } else if (rotateEdit < 2) {
-            const float latitude = TypedFloat(kRotateEdits[0]) / kDegrees;
-            const float longitude = TypedFloat(kRotateEdits[1]) / kDegrees;
+            const float latitude = TypedFloat(kRotateEdits[0]) / kDegreesPerRadian;
+            const float longitude = TypedFloat(kRotateEdits[1]) / kDegreesPerRadian;
             keyOrient({-std::sin(longitude) * std::sin(latitude),
                        std::cos(longitude) * std::sin(latitude), std::cos(latitude)});
         } else {

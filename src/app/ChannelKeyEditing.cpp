@@ -6,6 +6,7 @@
 #include "app/Project.h"
 #include "choreography/Chor.h"
 #include "choreography/ScriptObject.h"
+#include "foundation/Angles.h"
 #include "platform/HostServices.h"
 #include "render/RenderInfo.h"
 
@@ -16,7 +17,6 @@ namespace {
 
 // A click picks a key closer than this, in squared pixels.
 constexpr float kKeyPickDistance = 64;
-constexpr float kTangentDegreesPerRadian = 57.29578f;
 
 float Length(Vec2 v) {
     return std::sqrt(v.x * v.x + v.y * v.y);
@@ -29,7 +29,7 @@ Vec2 UnitOrZero(Vec2 v) {
 
 // Spreads angles near 0 and 90 degrees so that a small turn of the handle there is a fine one.
 float WarpTangentAngle(float angle) {
-    return 90 - 90 / (std::tan(angle / kTangentDegreesPerRadian) + 1);
+    return 90 - 90 / (std::tan(angle / kDegreesPerRadian) + 1);
 }
 
 void MarkItemChanged(ChannelItem& item) {
@@ -174,7 +174,7 @@ TangentBias BiasFromTangentHandle(const ChannelKey& key, float frame, float valu
     const float tangentLength = Length(tangent);
     tangent = UnitOrZero(tangent);
     const float cosine = std::clamp(tangent.x * direction.x + tangent.y * direction.y, -1.0f, 1.0f);
-    float angle = std::acos(cosine) * kTangentDegreesPerRadian;
+    float angle = std::acos(cosine) * kDegreesPerRadian;
     float quarter = 0;
     if (angle > 90) {
         angle -= 90;

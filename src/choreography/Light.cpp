@@ -12,6 +12,7 @@
 #include "choreography/LightCache.h"
 #include "choreography/ObjectChorChannels.h"
 #include "choreography/Shortcuts.h"
+#include "foundation/Angles.h"
 #include "foundation/MemoryPool.h"
 
 #include <cmath>
@@ -20,7 +21,6 @@ namespace {
 
 constexpr int kStringLightShortcutProperties = 193;
 constexpr int kMenuLight = 187;
-constexpr float kDegreesPerRadianAsWritten = 57.29578f;
 
 } // namespace
 
@@ -156,8 +156,8 @@ void Light::EvaluateChannels() {
                   ColorByteFromFloat(color[0])};
     innerConeAngle = (1 - softness) * coneAngle;
     falloffSquared = falloff * falloff;
-    innerCosine = std::cos(innerConeAngle / kDegreesPerRadianAsWritten);
-    coneCosine = std::cos(coneAngle / kDegreesPerRadianAsWritten);
+    innerCosine = std::cos(innerConeAngle / kDegreesPerRadian);
+    coneCosine = std::cos(coneAngle / kDegreesPerRadian);
     cosineDifference = innerCosine - coneCosine;
     shadowMapSoftExtent = shadowMapSize / 2.0f * softness;
     shadowMapInnerExtent = shadowMapSize - shadowMapSoftExtent;

@@ -3,6 +3,7 @@
 
 #include "display/SchemeSizeSeam.h"
 #include "display/ScreenClip.h"
+#include "foundation/Angles.h"
 #include "foundation/ViewProjection.h"
 #include "render/RenderInfo.h"
 
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.28318530717958647692f;
 // Where the near-plane clipping puts an end behind the camera.
 constexpr float kNearClipDepth = -1.01f;
 constexpr float kNearLimit = -0.99f;
@@ -39,7 +39,7 @@ bool InsideClip(const RenderInfo& view, const Vec3& point) {
 
 // Segments of a circle of `length` pixels round, held between the bounds.
 int SegmentsFor(float length, int fewest) {
-    const float segments = kTwoPi * length / 8.0f;
+    const float segments = 2 * kPi * length / 8.0f;
     if (!(segments >= static_cast<float>(fewest)))
         return fewest;
     return segments > 36.0f ? 36 : static_cast<int>(segments);
@@ -191,7 +191,7 @@ void DisplayList::DrawWorldEllipseWith(const Vec3& center, const Vec3& axisA, co
     };
     Vec3 previous = projected(0);
     for (int i = 1; i <= segments; ++i) {
-        Vec3 next = projected(kTwoPi * static_cast<float>(i) / static_cast<float>(segments));
+        Vec3 next = projected(2 * kPi * static_cast<float>(i) / static_cast<float>(segments));
         Vec3 from = previous, to = next;
         DrawClippedLine(from, to, color, color, true);
         previous = next;
@@ -210,7 +210,7 @@ void DisplayList::DrawWorldEllipse(const Vec3& center, const Vec3& axisA, const 
 void DisplayList::DrawScreenCircle(const Vec3& center, float radius, int segments,
                                    std::uint32_t color) {
     auto at = [&](int i) {
-        const float angle = kTwoPi * static_cast<float>(i) / static_cast<float>(segments);
+        const float angle = 2 * kPi * static_cast<float>(i) / static_cast<float>(segments);
         return Vec3(center.x + radius * std::sin(angle), center.y + radius * std::cos(angle),
                     center.z);
     };

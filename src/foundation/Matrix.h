@@ -3,10 +3,8 @@
 // the operations named for degrees.
 #pragma once
 
+#include "foundation/Angles.h"
 #include "foundation/Vector.h"
-
-// Degrees per radian as the program has always divided by (not the exact value of 180/pi).
-constexpr float kDegreesPerRadian = 57.29578f;
 
 struct Matrix34;
 

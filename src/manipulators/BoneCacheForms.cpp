@@ -8,6 +8,7 @@
 #include "app/ui/core/CVeskView.h"
 #include "app/ui/core/ViewBroadcasts.h"
 #include "display/DisplayList.h"
+#include "foundation/Angles.h"
 #include "foundation/Interrupts.h"
 #include "manipulators/BoneModeManipulators.h"
 #include "model/Bone.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr float kDegreesPerRadianForm = 57.29578f;
 constexpr float kNoScaleAxis = 1e-8f;
 
 // The handle pairs of the box, as corner indices: the plane handles (XY, XZ, YZ edges) and
@@ -59,7 +59,7 @@ float AngleAboutPart(int part, const Vec3& l) {
         a = l.y;
         b = l.x;
     }
-    return a == 0 && b == 0 ? 0.0f : kDegreesPerRadianForm * std::atan2(a, b);
+    return a == 0 && b == 0 ? 0.0f : kDegreesPerRadian * std::atan2(a, b);
 }
 
 } // namespace
@@ -430,7 +430,7 @@ void RotateBoneCacheManipulator::OnMouseMove(std::uint32_t mouseFlags, int x, in
     if (part <= 3) {
         const Vec3 l =
             baseCopy.TransformPoint(bone->matrix4.TransformPoint(rollDrag.SpherePoint(x, y)));
-        const float radians = (AngleAboutPart(part, l) - startAngle) / kDegreesPerRadianForm;
+        const float radians = (AngleAboutPart(part, l) - startAngle) / kDegreesPerRadian;
         turn = part == 1 ? RotationX(radians) : part == 2 ? RotationY(radians) : RotationZ(radians);
     } else {
         const Vec3 l =

@@ -11,6 +11,7 @@
 #include "display/DisplayList.h"
 #include "display/GADriver.h"
 #include "display/GAObjectRef.h"
+#include "foundation/Angles.h"
 #include "foundation/Interrupts.h"
 #include "manipulators/BoneCacheForms.h"
 #include "manipulators/BoneModeManipulators.h"
@@ -43,7 +44,7 @@ int RollDegreesSinceStart(const Matrix34& startFrame, const Vec3& rollHandle) {
     const Vec3 seen = startFrame.TransformPoint(rollHandle);
     if (seen.x == 0 && seen.y == 0)
         return 0;
-    return static_cast<int>(-(57.29578f * std::atan2(-seen.x, seen.y)));
+    return static_cast<int>(-(kDegreesPerRadian * std::atan2(-seen.x, seen.y)));
 }
 
 // The cache's inverse base matrix in the bone (its rest placement) made again.

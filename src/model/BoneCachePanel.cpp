@@ -4,6 +4,7 @@
 #include "model/BoneCache.h"
 
 #include "choreography/ScriptObject.h"
+#include "foundation/Angles.h"
 #include "model/Bone.h"
 #include "model/CacheInstances.h"
 #include "model/FigureCache.h"
@@ -273,7 +274,7 @@ void BoneCache::UpdateJointsInDocuments(int mode) {
 void BoneCache::ApplyRoll() {
     float degrees = 0;
     GetPropertyDialog().GetItemFloat(kControlRoll, degrees);
-    const Matrix34 turn = RotationZ(-degrees / 57.29578f);
+    const Matrix34 turn = RotationZ(-degrees / kDegreesPerRadian);
     const Vec3 inBoneFrame = baseMatrix.TransformPoint(rollHandle);
     rollHandle = baseMatrix.InverseRigid().TransformPoint(turn.TransformPoint(inBoneFrame));
     Bone::ComputeBaseOrientation(*this);

@@ -3,6 +3,7 @@
 // on the model's undo list. Nothing here touches a view or the selection.
 #pragma once
 
+#include "foundation/Angles.h"
 #include "foundation/Matrix.h"
 
 class ControlPoint;
@@ -10,8 +11,8 @@ class FigureCache;
 class SegmentCache;
 struct ListNode;
 
-// The full turn the lathe sweeps, as the program has always written it.
-constexpr float kLatheFullTurn = 6.2831855f;
+// The full turn the lathe sweeps.
+constexpr float kLatheFullTurn = 2 * kPi;
 
 // The bias magnitude that makes `sections` ring segments bulge into a circle: 1 above 16.
 float LatheTangentMagnitude(int sections);

@@ -6,6 +6,7 @@
 #include "animation/PathConstraint.h"
 #include "animation/SkeletalChannel.h"
 #include "animation/SkeletalChannelOptions.h"
+#include "foundation/Angles.h"
 #include "model/Bone.h"
 #include "platform/HeadlessHost.h"
 #include "platform/PropertyDialog.h"
@@ -116,7 +117,7 @@ TEST_F(SkeletalPanelTest, TheAngleFormsShowAndKeyTheOrientation) {
     // Euler 30, 20, 10: Rz(10) Ry(20) Rx(30) worked out by hand.
     channel->HandleCommand(1020, kNotifyClicked);
     Type({{1227, "30"}, {1228, "20"}, {1229, "10"}});
-    const float r = 3.14159265f / 180;
+    const float r = kPi / 180;
     const float cx = std::cos(30 * r), sx = std::sin(30 * r), cy = std::cos(20 * r),
                 sy = std::sin(20 * r), cz = std::cos(10 * r), sz = std::sin(10 * r);
     ExpectVecNear(Keyed(kItemXOrient), {cz * sy * cx + sz * sx, sz * sy * cx - cz * sx, cy * cx},
@@ -149,7 +150,7 @@ TEST_F(SkeletalPanelTest, TranslationAndScaleKeyLocallyWithoutAUser) {
 }
 
 TEST_F(SkeletalPanelTest, WorldValuesGoThroughTheFirstUserAndBackToTheSameLocalKeys) {
-    const Matrix34 parentWorld = TranslationMatrix(10, 0, 0) * RotationZ(3.14159265f / 2);
+    const Matrix34 parentWorld = TranslationMatrix(10, 0, 0) * RotationZ(kPi / 2);
     AttachUser(parentWorld, parentWorld.InverseRigid(), TranslationMatrix(0, 5, 0));
     channel->SetItemKey(kItemXTranslate, 5, 1);
     channel->SetItemKey(kItemYTranslate, 5, 2);

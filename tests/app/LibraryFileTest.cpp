@@ -125,11 +125,12 @@ TEST(LibraryFileTest, EntriesPastTheLimitAreSaidAndTheFileKeptAsItIs) {
         const bool past = entries > kLibraryEntryLimit;
         EXPECT_EQ((library.flags & LibraryEntryList::kReadOnly) != 0, past);
         ASSERT_EQ(host.Messages().size(), past ? 1u : 0u);
-        if (past)
+        if (past) {
             EXPECT_EQ(host.Messages()[0].text,
                       "The library " + file.string() +
                           " has more than 65536 entries: the first 65536 are shown, and the "
                           "library is not written to.");
+        }
         library.paths.pop_back();
         EXPECT_TRUE(WriteLibraryFile(library));
         EXPECT_EQ(ReadWholeFile(file) == text, past);

@@ -97,8 +97,9 @@ void SaveEverything() {
     }
     for (VeskObject* owner : owners)
         EXPECT_TRUE(owner->SaveFile()) << owner->GetName().CStr();
-    if (project->HasFlags(ObjectFlags::HasFile))
+    if (project->HasFlags(ObjectFlags::HasFile)) {
         EXPECT_TRUE(project->SaveFile());
+    }
 }
 
 class SavedNamesTest : public ::testing::TestWithParam<const char*> {

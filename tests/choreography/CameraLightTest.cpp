@@ -10,6 +10,7 @@
 #include "choreography/LightCache.h"
 #include "choreography/NullObject.h"
 #include "choreography/ObjectChorChannels.h"
+#include "foundation/Angles.h"
 #include "foundation/MemoryStream.h"
 #include "platform/HeadlessHost.h"
 
@@ -347,8 +348,8 @@ TEST_F(Scene, ALightDerivesItsConeFallOffAndShadowMapTerms) {
     Light* light = Light::LightFromCache(definition, scene, false, true);
     light->EvaluateChannels();
     EXPECT_FLOAT_EQ(light->innerConeAngle, 7.5f);
-    EXPECT_FLOAT_EQ(light->innerCosine, std::cos(7.5f / 57.29578f));
-    EXPECT_FLOAT_EQ(light->coneCosine, std::cos(15 / 57.29578f));
+    EXPECT_FLOAT_EQ(light->innerCosine, std::cos(7.5f / kDegreesPerRadian));
+    EXPECT_FLOAT_EQ(light->coneCosine, std::cos(15 / kDegreesPerRadian));
     EXPECT_FLOAT_EQ(light->cosineDifference, light->innerCosine - light->coneCosine);
     EXPECT_FLOAT_EQ(light->falloffSquared, 250000);
     EXPECT_FLOAT_EQ(light->shadowMapSoftExtent, 64);

@@ -7,6 +7,7 @@
 #include "animation/MuscleChannel.h"
 #include "animation/MuscleModifier.h"
 #include "animation/Pose.h"
+#include "foundation/Angles.h"
 #include "model/ControlPoint.h"
 #include "model/ControlPointList.h"
 #include "model/GroupObject.h"
@@ -310,7 +311,7 @@ TEST_F(Muscles, GroupScalingAndTurningKeyEachStackAlongTheGroupsAxes) {
         world.push_back(point->PosedPosition());
     // The frame turned a quarter about z round point 1: its y axis is world -x, so unequal
     // factors (1, 2, 1) double the distances along world x (the unturned form would not).
-    Matrix34 frame = RotationZ(1.5707964f);
+    Matrix34 frame = RotationZ(kPi / 2);
     frame.row[0].w = world[1].x;
     frame.row[1].w = world[1].y;
     frame.row[2].w = world[1].z;
@@ -330,7 +331,7 @@ TEST_F(Muscles, GroupScalingAndTurningKeyEachStackAlongTheGroupsAxes) {
     const Vec3 before = FindMuscleChannel(cache, *points[2])->GetItemVec3(0, 5);
     const Vec3 keyed = points[2]->PosedPosition();
     ExpectNear(keyed, world[2] + Vec3(world[2].x - world[1].x, 0, 0), 1e-4f);
-    group.RotateMuscleKeys(RotationZ(1.5707964f), action, 5);
+    group.RotateMuscleKeys(RotationZ(kPi / 2), action, 5);
     const Vec3 turned(-keyed.y, keyed.x, keyed.z);
     ExpectNear(FindMuscleChannel(cache, *points[2])->GetItemVec3(0, 5),
                before + MuscleOffsetOfMove(*points[2], turned - keyed), 1e-4f);

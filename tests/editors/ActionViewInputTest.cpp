@@ -12,6 +12,7 @@
 #include "app/ui/core/DesktopHost.h"
 #include "choreography/ChorChannel.h"
 #include "choreography/ScriptObject.h"
+#include "foundation/Angles.h"
 #include "foundation/Interrupts.h"
 #include "foundation/ViewProjection.h"
 #include "framework/CMenu.h"
@@ -406,7 +407,7 @@ TEST_F(ActionViewInputTest, AMuscleRingTurnKeysTheStacksTurnedAboutThePivotAsOne
             std::hypot(posed[far].y - pivot.y, posed[far].z - pivot.z))
             far = i;
     const float turn = angleOf(turned[far]) - angleOf(posed[far]);
-    EXPECT_NEAR(std::remainder(turn * 57.29578f, 360.0f), 90, 2);
+    EXPECT_NEAR(std::remainder(turn * kDegreesPerRadian, 360.0f), 90, 2);
     const Matrix34 expected =
         MultiplyMatrix(TranslationMatrix(pivot),
                        MultiplyMatrix(RotationX(turn), TranslationMatrix(Vec3(0, 0, 0) - pivot)));

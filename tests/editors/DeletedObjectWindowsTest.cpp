@@ -210,8 +210,9 @@ TEST_P(DeletedObjectWindowsTest, LeavesNothingThatShowsIt) {
          document = document->nextOpenDocument)
         for (const VeskObject* removed : gone) {
             EXPECT_FALSE(document->IsDocumentOf(removed)) << document->GetTitle();
-            if (auto* channels = dynamic_cast<CChannelDoc*>(document))
+            if (auto* channels = dynamic_cast<CChannelDoc*>(document)) {
                 EXPECT_EQ(channels->FindObject(removed), nullptr) << document->GetTitle();
+            }
         }
     CPropertyDialog& panel = main->PropertyPanel().Dialog();
     EXPECT_EQ(panel.objectShown, nullptr);

@@ -1,4 +1,5 @@
 // Vectors, matrices, rotations and the view projection against hand-computed values.
+#include "foundation/Angles.h"
 #include "foundation/Matrix.h"
 #include "foundation/OwnedPtr.h"
 #include "foundation/ViewProjection.h"
@@ -9,12 +10,11 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <numbers>
 #include <string>
 
 namespace {
 
-constexpr float kHalfPi = std::numbers::pi_v<float> / 2;
+constexpr float kHalfPi = kPi / 2;
 constexpr float kTolerance = 1e-5f;
 
 std::string Show(const Vec3& v) {
@@ -148,7 +148,7 @@ TEST(Matrices, RotationsTurnPointsRightHanded) {
         {"X quarter", RotationX(kHalfPi), {0, 1, 0}, {0, 0, 1}},
         {"Y quarter", RotationY(kHalfPi), {0, 0, 1}, {1, 0, 0}},
         {"Z quarter", RotationZ(kHalfPi), {1, 0, 0}, {0, 1, 0}},
-        {"Z 30 degrees", RotationZ(std::numbers::pi_v<float> / 6), {1, 0, 0}, {c30, 0.5f, 0}},
+        {"Z 30 degrees", RotationZ(kPi / 6), {1, 0, 0}, {c30, 0.5f, 0}},
         {"axis degrees", RotationMatrix(90, {0, 0, 2}), {1, 0, 0}, {0, 1, 0}},
         {"diagonal axis", RotationMatrix(120, {1, 1, 1}), {1, 0, 0}, {0, 1, 0}},
         {"axis radians", RotationMatrixRadians(-kHalfPi, {1, 0, 0}), {0, 1, 0}, {0, 0, -1}},
@@ -168,9 +168,9 @@ TEST(Matrices, RotationsTurnPointsRightHanded) {
 }
 
 TEST(Matrices, DegreeFormsDivideByTheProgramsConstant) {
-    // The axis is normalised, and the degrees become exactly 90 / 57.29578 radians.
-    ExpectNear(RotationMatrix(90, {0, 0, 2}), RotationZ(90 / 57.29578f), 1e-7f);
-    ExpectNear(EulerRotationZYX(10, 0, 0), RotationZ(10 / 57.29578f), 0);
+    // The axis is normalised, and the degrees become exactly 90 / kDegreesPerRadian radians.
+    ExpectNear(RotationMatrix(90, {0, 0, 2}), RotationZ(90 / kDegreesPerRadian), 1e-7f);
+    ExpectNear(EulerRotationZYX(10, 0, 0), RotationZ(10 / kDegreesPerRadian), 0);
 }
 
 TEST(Matrices, EulerConstructorsEqualTheProductsOfSingleAxisRotations) {

@@ -444,9 +444,10 @@ TEST(DialogMnemonicsTest, EveryLabelsMnemonicLeadsToAControlInEveryTemplate) {
         for (QLabel* label : dialog.findChildren<QLabel*>()) {
             QString text = label->text();
             text.remove(QStringLiteral("&&"));
-            if (text.contains('&'))
+            if (text.contains('&')) {
                 EXPECT_NE(label->buddy(), nullptr)
                     << "template " << id << ": " << label->text().toStdString();
+            }
         }
     }
     EXPECT_GT(templates, 50);

@@ -5,6 +5,7 @@
 
 #include "app/VeskApp.h"
 #include "app/ui/core/CommandIds.h"
+#include "foundation/Angles.h"
 #include "platform/HeadlessHost.h"
 #include "platform/PropertyDialog.h"
 
@@ -198,7 +199,7 @@ TEST_F(BoneCacheManipulatorFixture, RotateAboutAnAxisFollowsTheAngleFromTheStart
     const float r = grab.Length();
     const float start = std::atan2(grab.y, grab.x);
     auto around = [&](float degrees) {
-        const float a = start + degrees / 57.29578f;
+        const float a = start + degrees / kDegreesPerRadian;
         return At(r * std::cos(a), r * std::sin(a));
     };
     DragHandle(*m, 1, {around(-60), around(-120), around(-200), around(-270)}, kMouseControl);

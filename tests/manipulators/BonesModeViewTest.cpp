@@ -15,6 +15,7 @@
 #include "app/ui/frame/CMainFrame.h"
 #include "choreography/Chor.h"
 #include "choreography/ScriptObject.h"
+#include "foundation/Angles.h"
 #include "foundation/ModeContainer.h"
 #include "foundation/ViewProjection.h"
 #include "framework/ViewWindow.h"
@@ -250,7 +251,7 @@ TEST_F(BonesModeViewTest, LidIsEditedABoneAddedAndTheModelKeepsThem) {
     const QPoint grab = WindowOf(rotate->handles[1].position);
     const float dx = float(grab.x() - centre.x()), dy = float(grab.y() - centre.y());
     auto turned = [&](float degrees) {
-        const float a = degrees / 57.29578f;
+        const float a = degrees / kDegreesPerRadian;
         return centre + QPoint(int(std::lround(dx * std::cos(a) - dy * std::sin(a))),
                                int(std::lround(dx * std::sin(a) + dy * std::cos(a))));
     };

@@ -3,6 +3,7 @@
 #include "ModelTestSupport.h"
 #include "TestSupport.h"
 
+#include "foundation/Angles.h"
 #include "model/GroupObject.h"
 
 namespace {
@@ -44,7 +45,7 @@ TEST(GroupGeometry, BoxCornersArePaddedByFourPixelsInTheGroupFrame) {
 
     // A turned and moved frame: the extent is measured along the group's axes and the corners
     // come back into world space.
-    group->transform = MultiplyMatrix(GroupTranslation({10, 0, 0}), RotationZ(1.5707964f));
+    group->transform = MultiplyMatrix(GroupTranslation({10, 0, 0}), RotationZ(kPi / 2));
     group->GetLocalBounds(min, max);
     ExpectNear(min, {0, 8, -1}, 1e-4f);
     ExpectNear(max, {3, 10, 0}, 1e-4f);
@@ -107,7 +108,7 @@ TEST(GroupGeometry, AStackMovesOnceAndEveryMemberFollows) {
     ExpectNear(b[1]->position, {2, 2, 0});
 
     // A quarter turn about the pivot's z axis.
-    group->RotateCPs(RotationZ(1.5707964f));
+    group->RotateCPs(RotationZ(kPi / 2));
     for (ControlPoint* member : {a[0], b[0], c[0]})
         ExpectNear(member->position, {1, 3, 0}, 1e-5f);
     ExpectNear(a[1]->position, {1, 9, 0}, 1e-5f);

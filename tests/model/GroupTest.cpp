@@ -3,6 +3,7 @@
 #include "ModelTestSupport.h"
 #include "TestSupport.h"
 
+#include "foundation/Angles.h"
 #include "model/GroupObject.h"
 #include "model/ModelLists.h"
 
@@ -80,7 +81,7 @@ TEST(ControlPointLists, TranslatingMovesEveryStackOnce) {
     Owned<Chor> scene(new Chor);
     Figure* figure = fixture.Place(*scene);
     // The offset is turned into the segment's frame: a quarter turn about z.
-    figure->FindByCache(fixture.segment)->matrix4 = RotationZ(1.5707964f);
+    figure->FindByCache(fixture.segment)->matrix4 = RotationZ(kPi / 2);
 
     ListNode* list = nullptr;
     AddCPToList(list, b[0], true);

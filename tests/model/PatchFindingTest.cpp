@@ -2,6 +2,8 @@
 // the networks that yield none, and what a search shows and leaves behind.
 #include "PatchTestSupport.h"
 
+#include "foundation/Angles.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -267,7 +269,7 @@ struct NetworkFarm {
         std::vector<ControlPoint*> spokes[8];
         std::vector<Vec3> inner, outer;
         for (int k = 0; k < 8; ++k) {
-            const float angle = 0.7853982f * float(k);
+            const float angle = kPi / 4 * float(k);
             const Vec3 across(std::cos(angle), std::sin(angle), 0);
             inner.push_back(centre + across + Vec3(0, 0, 1));
             outer.push_back(centre + across * 2);

@@ -3,6 +3,7 @@
 // model file; paths without a spline; path figures in a choreography.
 #include "ModelFileTestSupport.h"
 
+#include "foundation/Angles.h"
 #include "model/Path.h"
 #include "model/PathFigure.h"
 #include "model/SplineEditing.h"
@@ -108,7 +109,7 @@ TEST(Path, APosedSplineIsMeasuredInThePosedFrame) {
     Owned<Chor> scene(new Chor);
     Figure* figure = fixture.Place(*scene);
     figure->FindByCache(fixture.segment)->matrix3 =
-        MultiplyMatrix(TranslationMatrix(0, 0, 5), RotationZ(1.5707964f));
+        MultiplyMatrix(TranslationMatrix(0, 0, 5), RotationZ(kPi / 2));
     StraightTangents(points);
     Path* path = AddPath(fixture, points[0]);
     EXPECT_NEAR(path->GetLength(), 3, 1e-4f);

@@ -3,6 +3,7 @@
 #include "ModelTestSupport.h"
 #include "TestSupport.h"
 
+#include "foundation/Angles.h"
 #include "render/interactive/InterfaceRenderInfo.h"
 
 namespace {
@@ -17,7 +18,7 @@ protected:
         scene.reset(new Chor);
         figure = fixture.Place(*scene);
         bone = figure->FindByCache(fixture.segment);
-        Pose(MultiplyMatrix(RotationZ(1.5707964f), ScaleMatrix(2, 2, 2)));
+        Pose(MultiplyMatrix(RotationZ(kPi / 2), ScaleMatrix(2, 2, 2)));
         view.horizontalScale = 100;
         view.verticalScale = 100;
         view.windowCenterX = 320;
@@ -27,7 +28,7 @@ protected:
     void Pose(const Matrix34& posedFromSegment) {
         bone->matrix3 = posedFromSegment;
         bone->matrix4 = MultiplyMatrix(ScaleMatrix(0.5f, 0.5f, 0.5f),
-                                       RotationZ(-1.5707964f)); // its inverse, for this pose
+                                       RotationZ(-kPi / 2)); // its inverse, for this pose
         bone->matrix5 = MultiplyMatrix(TranslationMatrix(0, 0, -10), posedFromSegment);
         fixture.Model().BindFigure(figure);
     }

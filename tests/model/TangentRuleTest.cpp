@@ -2,6 +2,7 @@
 // rotation, and the tangent of a hook from the splines crossing its host segment.
 #include "ModelTestSupport.h"
 
+#include "foundation/Angles.h"
 #include "model/SplineEditing.h"
 
 #include <cmath>
@@ -47,7 +48,7 @@ TEST(TangentRule, QuadrantRotation) {
     }
     Vec3 thirty;
     QuadrantRotate(v, w, thirty, 30);
-    EXPECT_NEAR(std::atan2(thirty.y, thirty.x) * 57.29578f, 26.57f, 0.01f);
+    EXPECT_NEAR(std::atan2(thirty.y, thirty.x) * kDegreesPerRadian, 26.57f, 0.01f);
 }
 
 TEST(TangentRule, BiasTurnsAndScales) {

@@ -14,6 +14,7 @@
 #include "app/ui/core/CommandIds.h"
 #include "app/ui/core/ViewBroadcasts.h"
 #include "app/ui/core/WindowCoordinates.h"
+#include "foundation/Angles.h"
 #include "foundation/Interrupts.h"
 #include "framework/CommandTarget.h"
 #include "model/ControlPoint.h"
@@ -41,7 +42,7 @@ namespace {
 
 constexpr int kFormsGroupPage = 196;
 constexpr int kFormsSelectAll = 32835;
-constexpr float kFormsTurn = 30 / 57.29578f;
+constexpr float kFormsTurn = 30 / kDegreesPerRadian;
 
 class GroupModeForms : public ProgramWindowFixture {
 protected:
@@ -742,7 +743,7 @@ TEST_F(GroupModeForms, RAndAQuarterTurnOnARingTurnThePointsAboutThePivotAndCtrlZ
     const std::vector<Vec3> now = Positions();
     const Vec3 a = inverse.TransformPoint(start[0]), b = inverse.TransformPoint(now[0]);
     const float turn = std::atan2(b.z, b.y) - std::atan2(a.z, a.y);
-    EXPECT_NEAR(std::remainder(turn * 57.29578f, 360.0f), 90, 1);
+    EXPECT_NEAR(std::remainder(turn * kDegreesPerRadian, 360.0f), 90, 1);
     const Matrix34 expected =
         MultiplyMatrix(Group()->transform, MultiplyMatrix(RotationX(turn), inverse));
     for (std::size_t i = 0; i < start.size(); ++i) {

@@ -36,6 +36,7 @@
 #include "render/interactive/ImageMapDrawing.h"
 
 #include "display/D3DGABuffer.h"
+#include "foundation/Angles.h"
 #include "framework/CMenu.h"
 #include "framework/ViewWindow.h"
 #include "manipulators/BoneCacheManipulator.h"
@@ -877,7 +878,7 @@ TEST_F(ModelViewInput, BiasHandlesSetGammaShiftMagnitudeAndCtrlAlphaAndTheFields
     const QPoint grab = WindowPixelOf(view, out.position);
     const QPoint arm = grab - middle;
     ASSERT_GT(std::hypot(arm.x(), arm.y()), 40);
-    const double c = std::cos(0.78539816), s = std::sin(0.78539816);
+    const double c = std::cos(kPiDouble / 4), s = std::sin(kPiDouble / 4);
     const QPoint turned = middle + QPoint(int(std::lround(arm.x() * c - arm.y() * s)),
                                           int(std::lround(arm.x() * s + arm.y() * c)));
     const float alphaBefore = point->bias2.x;

@@ -8,6 +8,7 @@
 #include "choreography/Light.h"
 #include "choreography/LightCache.h"
 #include "choreography/NullObject.h"
+#include "foundation/Angles.h"
 #include "render/TessellationContext.h"
 
 #include <cmath>
@@ -261,8 +262,8 @@ TEST_F(ObjectGlyphs, ASpotShowsItsConeSidesASunItsRaysAndNeitherBehindTheEye) {
     EXPECT_EQ(spotLog.Of(GlyphShape::WorldLine).size(), 18u);
     ASSERT_EQ(spotLog.Of(GlyphShape::Ellipse).size(), 3u);
     const GlyphPrimitive outer = spotLog.Of(GlyphShape::Ellipse)[1];
-    EXPECT_NEAR(outer.a.z, std::cos(30 * 0.0174533f) * 100, 1e-3f);
-    EXPECT_NEAR(outer.b.x, std::sin(30 * 0.0174533f) * 100 + 5, 1e-3f);
+    EXPECT_NEAR(outer.a.z, std::cos(30 * kRadiansPerDegreeRounded) * 100, 1e-3f);
+    EXPECT_NEAR(outer.b.x, std::sin(30 * kRadiansPerDegreeRounded) * 100 + 5, 1e-3f);
     const std::vector<GlyphPrimitive> sides = spotLog.Of(GlyphShape::ShadedLine);
     ASSERT_EQ(sides.size(), 2u);
     // From the lens's edges (5 across the axis) towards the far circle, away from each other.

@@ -2,6 +2,8 @@
 // the refracted ray, the refraction formula and the medium flag, and rays that end at once.
 #include "RayShadingTestSupport.h"
 
+#include "foundation/Angles.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -172,7 +174,7 @@ TEST(ShadePoint, AReflectionThatMeetsNothingShowsTheBackground) {
 }
 
 TEST(Refract, Table) {
-    const float c30 = std::cos(3.14159265f / 6), c45 = std::sqrt(0.5f);
+    const float c30 = std::cos(kPi / 6), c45 = std::sqrt(0.5f);
     struct Case {
         const char* name;
         float ratio;

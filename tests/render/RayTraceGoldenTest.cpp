@@ -10,6 +10,7 @@
 #include "RayShadingTestSupport.h"
 #include "RayTestSupport.h"
 
+#include "foundation/Angles.h"
 #include "images/ImageBuffer.h"
 #include "images/Targa.h"
 #include "render/interactive/InteractiveRenderOptions.h"
@@ -76,7 +77,7 @@ protected:
         view_.shadows = view_.reflections = true;
         view_.horizontalScale = 1;
         view_.aspect = 1;
-        view_.focalFactor = -(kTracedWidth / 2) / std::tan(3.14159265f / 8);
+        view_.focalFactor = -(kTracedWidth / 2) / std::tan(kPi / 8);
         view_.backgroundFloats[0] = 0.35f;
         view_.backgroundFloats[1] = 0.2f;
         view_.backgroundFloats[2] = 0.1f;
@@ -100,8 +101,8 @@ protected:
         spot_.direction = Vec3(0, -2, 0) - spot_.position;
         spot_.direction.Normalize();
         spot_.falloffSquared = 40 * 40;
-        spot_.coneCosine = std::cos(20 * 3.14159265f / 180);
-        spot_.innerCosine = std::cos(10 * 3.14159265f / 180);
+        spot_.coneCosine = std::cos(20 * kPi / 180);
+        spot_.innerCosine = std::cos(10 * kPi / 180);
         spot_.cosineDifference = spot_.innerCosine - spot_.coneCosine;
         sunCache_.type = kLightSun;
         sunCache_.flags = 0;

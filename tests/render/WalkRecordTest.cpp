@@ -107,9 +107,10 @@ TEST(WalkRecord, AChangeOfTheCurrentObjectRedrawsItsRectangleAsAWholeWalkDraws) 
         const std::vector<std::uint32_t> after = walks.Pixels();
         for (int y = 0; y < kWalkHeight; ++y)
             for (int x = 0; x < kWalkWidth; ++x)
-                if (!redrawn->Contains({x, y, x + 1, y + 1}))
+                if (!redrawn->Contains({x, y, x + 1, y + 1})) {
                     EXPECT_EQ(after[y * kWalkWidth + x], before[y * kWalkWidth + x])
                         << x << "," << y;
+                }
     }
     EXPECT_EQ(record.RectangleRedraws(), 4u);
 }

@@ -6,6 +6,7 @@
 #include "display/DisplayList.h"
 #include "display/DriverSeam.h"
 #include "display/GADriver.h"
+#include "foundation/Angles.h"
 #include "foundation/ViewProjection.h"
 #include "render/RenderHost.h"
 #include "render/RenderInfo.h"
@@ -16,9 +17,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr float kRadiansPerDegree = 0.0174533f;
-constexpr float kBulbHalfTurn = 3.14159265f;
 
 struct LightColors {
     GAObjectRef glyph;
@@ -48,7 +46,7 @@ void DrawBulb(DisplayList& list, const RenderInfo& view, const Matrix34& frame, 
     frame.RotateVector(across);
     const float windowRadius = across.Length();
     for (int k = 0; k < 8; ++k) {
-        const float angle = static_cast<float>(k) * 2 * kBulbHalfTurn / 8;
+        const float angle = static_cast<float>(k) * 2 * kPi / 8;
         const float c = std::cos(angle), s = std::sin(angle);
         list.DrawLineColored(
             Vec3(origin.x + c * 1.4f * windowRadius, origin.y + s * 1.4f * windowRadius, 0),
@@ -76,8 +74,8 @@ void DrawPolyline(DisplayList& list, const Vec3* points, int count, const GAObje
 // the lens to the background at the far end.
 void DrawConeSilhouette(DisplayList& list, const RenderInfo& view, const Matrix34& frame,
                         float width, float falloff, float cone, const LightColors& colors) {
-    const float sinCone = std::sin(cone * kRadiansPerDegree);
-    const float cosCone = std::cos(cone * kRadiansPerDegree);
+    const float sinCone = std::sin(cone * kRadiansPerDegreeRounded);
+    const float cosCone = std::cos(cone * kRadiansPerDegreeRounded);
     Vec3 c0, c1, n, f;
     if (!WindowPointOfGlyph(view, frame, Vec3(0, 0, 0), c0) ||
         !WindowPointOfGlyph(view, frame, Vec3(0, 0, falloff), c1) ||
@@ -119,12 +117,13 @@ void DrawKlieg(DisplayList& list, const RenderInfo& view, const Matrix34& frame,
 
     list.DrawWorldEllipseColored(Vec3(0, 0, 0), Vec3(h, 0, 0), Vec3(0, h, 0), &colors.light);
     DrawConeSilhouette(list, view, frame, width, falloff, cone, colors);
-    const float outer = std::sin(cone * kRadiansPerDegree) * falloff + h;
-    list.DrawWorldEllipseColored(Vec3(0, 0, std::cos(cone * kRadiansPerDegree) * falloff),
+    const float outer = std::sin(cone * kRadiansPerDegreeRounded) * falloff + h;
+    list.DrawWorldEllipseColored(Vec3(0, 0, std::cos(cone * kRadiansPerDegreeRounded) * falloff),
                                  Vec3(outer, 0, 0), Vec3(0, outer, 0), &colors.light);
-    const float inner = std::sin(innerCone * kRadiansPerDegree) * falloff + h;
-    list.DrawWorldEllipseColored(Vec3(0, 0, std::cos(innerCone * kRadiansPerDegree) * falloff),
-                                 Vec3(inner, 0, 0), Vec3(0, inner, 0), &colors.light);
+    const float inner = std::sin(innerCone * kRadiansPerDegreeRounded) * falloff + h;
+    list.DrawWorldEllipseColored(
+        Vec3(0, 0, std::cos(innerCone * kRadiansPerDegreeRounded) * falloff), Vec3(inner, 0, 0),
+        Vec3(0, inner, 0), &colors.light);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // or from its direction round the owner's origin, then one filtered image lookup.
 #include "render/ray/ProjectionMapLookup.h"
 
+#include "foundation/Angles.h"
 #include "images/ImageBuffer.h"
 #include "images/ImageSequence.h"
 #include "render/ray/RayMapLookup.h"
@@ -12,8 +13,6 @@
 namespace {
 
 constexpr std::uint8_t kProjectionMapBump = 2;
-constexpr float kPi = 3.1415926535898f;
-constexpr float kTwoPi = 6.2831853071796f;
 
 float AngleAround(const Vec3& direction) {
     return std::acos(std::clamp(-direction.x, -1.0f, 1.0f));
@@ -98,7 +97,7 @@ int SampleSphericalMap(const ProjectionOwner& owner, Vec3& normal, const Vec3& w
     d.y = 0;
     d.Normalize();
     const float angle = AngleAround(d);
-    u = angle / (screen ? kPi : kTwoPi);
+    u = angle / (screen ? kPi : 2 * kPi);
     if (d.z > 0)
         u = 1 - u;
     float repeated = 0;
@@ -132,7 +131,7 @@ int SampleCylindricalMap(const ProjectionOwner& owner, Vec3& normal, const Vec3&
         u = angle / kPi;
         v = map.repeatT * rotoscopeV;
     } else {
-        u = angle / kTwoPi;
+        u = angle / (2 * kPi);
         v = (h - owner.minimum[1] + 1) / boxHeight * map.repeatT;
     }
     if (!Fract16(v, v))

@@ -19,9 +19,9 @@
 #include "model/TypeCodes.h"
 #include "platform/HostServices.h"
 #include "platform/ShellMessages.h"
-#include "render/interactive/InterfaceRenderInfo.h"
 #include "render/RenderHost.h"
 #include "render/RenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,6 +1,8 @@
 // Toolbar pictograms drawn with the painter, in the 16 by 15 pixels of a button image.
 #include "app/ui/frame/ButtonPictograms.h"
 
+#include "foundation/Angles.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -53,7 +55,7 @@ void ArcArrow(QPainter& painter, QPointF centre, qreal radius, qreal startDegree
     painter.setBrush(Qt::NoBrush);
     painter.drawArc(circle, static_cast<int>(startDegrees * 16),
                     static_cast<int>(spanDegrees * 16));
-    const qreal end = (startDegrees + spanDegrees) * M_PI / 180.0;
+    const qreal end = (startDegrees + spanDegrees) * kPiDouble / 180.0;
     const QPointF tip = centre + QPointF(std::cos(end), -std::sin(end)) * radius;
     // The head points along the arc's direction of travel.
     const qreal sign = spanDegrees > 0 ? 1.0 : -1.0;
@@ -498,7 +500,7 @@ void DrawPlainMark(QPainter& painter, const QRect& box, int index) {
     default: {
         QPolygonF star;
         for (int corner = 0; corner < 10; ++corner) {
-            const qreal angle = corner * M_PI / 5 - M_PI / 2;
+            const qreal angle = corner * kPiDouble / 5 - kPiDouble / 2;
             const qreal radius = corner % 2 == 0 ? 6.5 : 2.8;
             star << centre + QPointF(std::cos(angle), std::sin(angle)) * radius;
         }

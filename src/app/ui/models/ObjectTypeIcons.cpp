@@ -3,6 +3,7 @@
 #include "app/ui/models/ObjectTypeIcons.h"
 
 #include "app/ui/models/DrawModeIcons.h"
+#include "foundation/Angles.h"
 
 #include <QPainter>
 #include <QPolygonF>
@@ -31,7 +32,7 @@ void PaintSun(QPainter& painter) {
     painter.setBrush(QColor(255, 200, 40));
     painter.drawEllipse(QPointF(8, 8), 3.5, 3.5);
     for (int ray = 0; ray < 8; ++ray) {
-        const double angle = ray * 3.14159265 / 4;
+        const double angle = ray * kPiDouble / 4;
         painter.drawLine(QPointF(8 + 5 * std::cos(angle), 8 + 5 * std::sin(angle)),
                          QPointF(8 + 7 * std::cos(angle), 8 + 7 * std::sin(angle)));
     }
