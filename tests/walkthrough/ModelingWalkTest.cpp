@@ -56,16 +56,6 @@ QPoint HandlesMiddle(const std::vector<ScreenWidget>& handles, std::size_t first
     return sum / int(last - first + 1);
 }
 
-// The screen rectangle around the handles, widened by `margin` pixels: where a manipulator
-// drawn over the moving points may differ from a full redraw while its drag is on.
-QRect HandlesArea(const std::vector<ScreenWidget>& handles, int margin) {
-    QRect area;
-    for (const ScreenWidget& handle : handles)
-        if (!handle.rect.isEmpty())
-            area |= handle.rect;
-    return area.adjusted(-margin, -margin, margin, margin);
-}
-
 // A drag with the left button in `steps` moves, the views held against a full redraw after each
 // move outside `ignoredDuring(move)` and after the release everywhere.
 template <typename Ignored>
