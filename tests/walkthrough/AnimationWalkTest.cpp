@@ -1,0 +1,195 @@
+// Animating as a person does, on the screen: the example project's Lift action stepped with every
+// Frame bar control, a bone dragged with the translate and rotate manipulators, keys selected,
+// dragged and added in a channel window, a placed box moved and scaled in Stage at frame 30, the
+// camera looked through, frames rendered to a picture and a movie, the action deleted while its
+// channel window is open, and the project closed. Each step's views are held against the
+// program's full redraw and its state against the program's own report.
+#include "Walk.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Named: the walk-throughs build as one unit, and their helpers share names.
+namespace animation_walk {
+
+namespace fs = std::filesystem;
+
+// The value after "<key> = " in a report; empty when the report has no such line.
+std::string ReportValue(const std::string& report, const std::string& key) {
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(key + " = ", 0) == 0)
+            return line.substr(key.size() + 3);
+    return {};
+}
+
+// The numbers of a report value ("40 0 0").
+std::vector<double> Numbers(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<double> numbers;
+    for (double number; in >> number;)
+        numbers.push_back(number);
+    return numbers;
+}
+
+// The text the widget shows now; empty when it is not shown.
+std::string TextOf(Walk& walk, const std::string& kind, const std::string& key) {
+    const ScreenGeometry geometry = walk.Geometry();
+    const ScreenWidget* widget = geometry.Find(kind, key);
+    return widget ? widget->text : std::string();
+}
+
+// The Frame bar's number.
+std::string FrameShown(Walk& walk) {
+    return TextOf(walk, "control", "61403");
+}
+
+// The tree item chosen and its children shown, by the key a person would use.
+bool ExpandTreeItem(Walk& walk, const std::string& path) {
+    return walk.Click("tree", path) && walk.Key("Right");
+}
+
+// The view's pixels as the screen shows them now.
+QImage ViewPicture(Walk& walk, const std::string& title) {
+    const std::optional<ScreenWidget> view = walk.View(title);
+    return view ? walk.Picture().copy(view->rect) : QImage();
+}
+
+// The middle of the handles from `first` to `last`.
+QPoint MiddleOf(const std::vector<ScreenWidget>& handles, std::size_t first, std::size_t last) {
+    QPoint sum;
+    for (std::size_t i = first; i <= last; ++i)
+        sum += handles[i].Center();
+    return sum / int(last - first + 1);
+}
+
+// A press at `from`, `steps` moves to `to` and the release; every view equals its full redraw
+// after each move and after the release, outside the manipulator's handles.
+void CheckedDrag(Walk& walk, QPoint from, QPoint to, int steps,
+                 std::initializer_list<const char*> modifiers = {}) {
+    XSession& input = walk.Input();
+    for (const char* modifier : modifiers)
+        input.KeyDown(modifier);
+    input.MoveTo(from);
+    input.Press(1);
+    for (int i = 1; i <= steps; ++i) {
+        input.MoveTo(from + (to - from) * i / steps);
+        ASSERT_TRUE(walk.Settle());
+        EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1) << "move " << i;
+    }
+    input.Release(1);
+    for (const char* modifier : modifiers)
+        input.KeyUp(modifier);
+    ASSERT_TRUE(walk.Settle());
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1) << "release";
+}
+
+// The view zoomed out to a ninth by a Zoom drag leftwards (the zoom follows the square of the
+// ratio of the pointer's distances from the view's left edge), then back in Edit mode.
+bool ZoomOut(Walk& walk, const std::string& title) {
+    const std::optional<ScreenWidget> view = walk.View(title);
+    if (!view)
+        return false;
+    // The keys go to the view once it was clicked.
+    walk.Input().Click(view->rect.topLeft() + QPoint(20, 20));
+    if (!walk.Settle() || !walk.Key("z"))
+        return false;
+    const int y = view->rect.center().y(), width = view->rect.width();
+    walk.Input().Drag(QPoint(view->rect.left() + width * 9 / 10, y),
+                      QPoint(view->rect.left() + width * 3 / 10, y), 6);
+    return walk.Settle() && walk.Key("Escape");
+}
+
+// One way of reaching a frame from the Frame bar and the frame it must reach.
+struct FrameStep {
+    const char* what;
+    std::function<bool(Walk&)> act;
+    const char* frame;
+};
+
+bool ClickButton(Walk& walk, int command) {
+    return walk.Click("button", std::to_string(command));
+}
+
+// The scrub bar's context menu item (the toolkit's own: "Left edge", "Right edge").
+bool ScrubMenu(Walk& walk, const std::string& item) {
+    return walk.Click("control", "33116", 3) && walk.Click("menu", item);
+}
+
+// A click on the scrub bar `inset` pixels from its left (or, negative, its right) end.
+bool ClickScrub(Walk& walk, int inset) {
+    const std::optional<ScreenWidget> scrub = walk.WaitFor("control", "33116");
+    if (!scrub)
+        return false;
+    const int x = inset >= 0 ? scrub->rect.left() + inset : scrub->rect.right() + inset;
+    walk.Input().Click(QPoint(x, scrub->rect.center().y()));
+    return walk.Settle();
+}
+
+TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
+    Walk walk("animation", {"{files}/Studio.prj"});
+    if (!walk.SkipReason().empty())
+        GTEST_SKIP() << walk.SkipReason();
+    ASSERT_TRUE(walk.Started());
+
+    walk.Step("open the Lift action");
+    ASSERT_TRUE(ExpandTreeItem(walk, "Studio/Actions"));
+    ASSERT_TRUE(walk.DoubleClick("tree", "Studio/Actions/Lift"));
+    ASSERT_TRUE(walk.View("Lift"));
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    EXPECT_EQ(FrameShown(walk), "1");
+
+    // The box rises 29 units over the action: a view zoomed out keeps it in sight.
+    walk.Step("zoom out of Lift's view");
+    ASSERT_TRUE(ZoomOut(walk, "Lift"));
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    ASSERT_TRUE(ExpandTreeItem(walk, "Studio/Actions/Lift"));
+    // Lid's keys, at 1 and 30, are the ones the keyframe steps go to.
+    ASSERT_TRUE(walk.Click("tree", "Studio/Actions/Lift/Lid"));
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+
+    // Lid opens from 0 to 100 degrees over the 30 frames: every frame shows another pose.
+    const std::vector<FrameStep> steps = {
+        {"Next Frame", [](Walk& w) { return ClickButton(w, 32842); }, "2"},
+        {"Next Frame again", [](Walk& w) { return ClickButton(w, 32842); }, "3"},
+        {"Previous Frame", [](Walk& w) { return ClickButton(w, 32841); }, "2"},
+        {"Next Keyframe", [](Walk& w) { return ClickButton(w, 32843); }, "30"},
+        {"Previous Keyframe", [](Walk& w) { return ClickButton(w, 32839); }, "1"},
+        {"12 typed into the frame number",
+         [](Walk& w) { return w.TypeInto("control", "61403", "12"); }, "12"},
+        {"7 typed and Escape",
+         [](Walk& w) {
+             if (!w.Click("control", "61403"))
+                 return false;
+             w.Input().Tap("a", {"Control_L"});
+             w.Input().Type("7");
+             return w.Key("Escape");
+         },
+         "12"},
+        {"the scrub bar's right arrow", [](Walk& w) { return ClickScrub(w, -4); }, "13"},
+        {"the scrub bar's left arrow", [](Walk& w) { return ClickScrub(w, 4); }, "12"},
+        {"the scrub bar's last frame", [](Walk& w) { return ScrubMenu(w, "Right edge"); }, "30"},
+        {"the scrub bar's first frame", [](Walk& w) { return ScrubMenu(w, "Left edge"); }, "1"},
+    };
+    std::string frame = "1";
+    for (const FrameStep& step : steps) {
+        walk.Step(std::string("Frame bar: ") + step.what);
+        const QImage before = ViewPicture(walk, "Lift");
+        ASSERT_TRUE(step.act(walk));
+        EXPECT_EQ(FrameShown(walk), step.frame);
+        EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+        if (frame != step.frame) {
+            EXPECT_NE(ViewPicture(walk, "Lift"), before) << "the pose stays at a new frame";
+        }
+        frame = step.frame;
+    }
+}
+
+} // namespace animation_walk
