@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -107,6 +108,23 @@ bool ZoomOut(Walk& walk, const std::string& title) {
     return walk.Settle() && walk.Key("Escape");
 }
 
+// The report's lines of the action's channels and their keys.
+std::string ChannelLines(const std::string& report) {
+    std::istringstream lines(report);
+    std::string channels;
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("  Channel ", 0) == 0)
+            channels += line + "\n";
+    return channels;
+}
+
+void DumpHandles(Walk& walk, const std::vector<ScreenWidget>& handles, const std::string& name) {
+    std::string text;
+    for (const ScreenWidget& h : handles)
+        text += h.key + " " + std::to_string(h.Center().x()) + "," + std::to_string(h.Center().y()) + " " + h.flags + " " + h.text + "\n";
+    std::ofstream(walk.Output() / ("handles-" + name + ".txt")) << text;
+}
+
 // One way of reaching a frame from the Frame bar and the frame it must reach.
 struct FrameStep {
     const char* what;
@@ -190,6 +208,29 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
         }
         frame = step.frame;
     }
+
+    walk.Step("Lid dragged with the translate manipulator at frame 10");
+    ASSERT_TRUE(walk.TypeInto("control", "61403", "10"));
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    ASSERT_TRUE(walk.Click("tree", "Studio/Actions/Lift/Lid"));
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    ASSERT_TRUE(walk.Click("button", "33075")); // Translate Mode
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    const std::string channelsBefore = ChannelLines(walk.Report());
+    std::vector<ScreenWidget> handles = walk.Handles("Lift");
+    DumpHandles(walk, handles, "translate");
+    ASSERT_GE(handles.size(), 13u);
+    QPoint arrow = handles[12].Center();
+    ASSERT_NO_FATAL_FAILURE(CheckedDrag(walk, arrow, arrow + QPoint(40, 0), 4));
+    std::string channels = ChannelLines(walk.Report());
+    EXPECT_NE(channels, channelsBefore);
+    EXPECT_NE(channels.find("X-Translate"), std::string::npos) << channels;
+
+    walk.Step("Lid dragged with the rotate manipulator at frame 10");
+    ASSERT_TRUE(walk.Click("button", "33074")); // Rotate Mode
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    handles = walk.Handles("Lift");
+    DumpHandles(walk, handles, "rotate");
 }
 
 } // namespace animation_walk
