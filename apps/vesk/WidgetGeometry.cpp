@@ -149,8 +149,8 @@ void AddHandles(GeometryLines& lines, const QString& title, ViewWindow& window) 
 }
 
 // The keys of the items a channel view lists where they lie in the window, keyed by the view's
-// title, the item's name and the key's index: "key\t<title>#<item>#<index>\t...\t<flags, s
-// when in the selected group>\t<frame> <value>".
+// title, the item's row among the listed items and the key's index:
+// "key\t<title>#<row>#<index>\t...\t<flags, s when in the selected group>\t<frame> <value>".
 void AddChannelKeys(GeometryLines& lines, const QString& title, ViewWindow& window) {
     auto* view = dynamic_cast<CChannelView*>(&window.View());
     CChannelDoc* document = view ? view->GetChannelDocument() : nullptr;
@@ -159,17 +159,17 @@ void AddChannelKeys(GeometryLines& lines, const QString& title, ViewWindow& wind
     const std::vector<ChannelKey*> noKeys;
     const std::vector<ChannelKey*>& grouped =
         document->currentGroup ? document->currentGroup->members.Keys() : noKeys;
+    int row = 0;
     for (ChannelItem* item : document->ListedItems()) {
+        const QString prefix = title + QStringLiteral("#%1#").arg(row++);
         int index = 0;
         for (ChannelKey* key = item->firstKey; key; key = key->next, ++index) {
             const QPoint centre(
                 static_cast<int>(GraphWindowX(*view->renderInfo, view->GraphArea(), key->frame)),
                 static_cast<int>(GraphWindowY(*view->renderInfo, view->GraphArea(), key->value)));
             const bool selected = std::find(grouped.begin(), grouped.end(), key) != grouped.end();
-            lines.Add("key",
-                      title + QLatin1Char('#') + QString::fromUtf8(item->GetName().Text()) +
-                          QLatin1Char('#') + QString::number(index),
-                      window, QRect(centre - QPoint(2, 2), QSize(5, 5)),
+            lines.Add("key", prefix + QString::number(index), window,
+                      QRect(centre - QPoint(2, 2), QSize(5, 5)),
                       Flags(true, false, false, selected),
                       QStringLiteral("%1 %2").arg(key->Frame()).arg(key->value));
         }
@@ -210,7 +210,11 @@ void AddWidget(GeometryLines& lines, QWidget& widget, const std::map<QWidget*, i
             lines.Add("tab", tabs->tabText(i), widget, tabs->tabRect(i),
                       Flags(tabs->isTabEnabled(i), false, tabs->currentIndex() == i));
     } else if (auto* view = dynamic_cast<ViewWindow*>(&widget)) {
-        auto* frame = qobject_cast<QMdiSubWindow*>(view->parentWidget());
+        // A channel window's graph lies in a splitter within its frame.
+        QMdiSubWindow* frame = nullptr;
+        for (QWidget* parent = view->parentWidget(); parent && !frame;
+             parent = parent->parentWidget())
+            frame = qobject_cast<QMdiSubWindow*>(parent);
         const QString title = frame ? frame->windowTitle() : view->window()->windowTitle();
         lines.Add("view", title, widget, whole,
                   Flags(true, false,
