@@ -309,6 +309,35 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
     EXPECT_NE(ChannelLines(walk.Report()).find("Y-Orient 4 keys"), std::string::npos)
         << ChannelLines(walk.Report());
     ASSERT_TRUE(walk.Key("Escape"));
+
+    walk.Step("delete the Lift action while its channel window is open");
+    ASSERT_TRUE(walk.Click("tree", "Studio/Actions/Lift"));
+    ASSERT_TRUE(walk.Key("Delete"));
+    ASSERT_TRUE(walk.WaitForDialog());
+    ASSERT_TRUE(walk.Click("button", "Yes"));
+    EXPECT_TRUE(walk.WaitGone("subwindow", " Channel"));
+    EXPECT_TRUE(walk.WaitGone("subwindow", "Lift.act [Front]"));
+    EXPECT_EQ(walk.Report().find("Lift"), std::string::npos) << walk.Report();
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 0);
+
+    walk.Step("click in every window that is left");
+    for (const ScreenWidget* window : walk.Geometry().All("window")) {
+        walk.Input().Click(window->rect.center());
+        ASSERT_TRUE(walk.Settle()) << window->key;
+    }
+    for (const ScreenWidget* view : walk.Geometry().All("view")) {
+        walk.Input().Click(view->rect.center());
+        ASSERT_TRUE(walk.Settle()) << view->key;
+    }
+    walk.Picture();
+
+    walk.Step("close the project");
+    ASSERT_TRUE(walk.Menu("Project/Close"));
+    if (walk.Shows("button", "No"))
+        ASSERT_TRUE(walk.Click("button", "No"));
+    ASSERT_TRUE(walk.Settle());
+    EXPECT_EQ(walk.Report(), "no project\n");
+    walk.Picture();
 }
 
 } // namespace animation_walk
