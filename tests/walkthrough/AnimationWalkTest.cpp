@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cmath>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -28,15 +27,6 @@ std::string ReportValue(const std::string& report, const std::string& key) {
         if (line.rfind(key + " = ", 0) == 0)
             return line.substr(key.size() + 3);
     return {};
-}
-
-// The numbers of a report value ("40 0 0").
-std::vector<double> Numbers(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<double> numbers;
-    for (double number; in >> number;)
-        numbers.push_back(number);
-    return numbers;
 }
 
 // The text the widget shows now; empty when it is not shown.
@@ -72,11 +62,8 @@ QPoint MiddleOf(const std::vector<ScreenWidget>& handles, std::size_t first, std
 
 // A press at `from`, `steps` moves to `to` and the release; every view equals its full redraw
 // after each move and after the release, outside the manipulator's handles.
-void CheckedDrag(Walk& walk, QPoint from, QPoint to, int steps,
-                 std::initializer_list<const char*> modifiers = {}) {
+void CheckedDrag(Walk& walk, QPoint from, QPoint to, int steps) {
     XSession& input = walk.Input();
-    for (const char* modifier : modifiers)
-        input.KeyDown(modifier);
     input.MoveTo(from);
     input.Press(1);
     for (int i = 1; i <= steps; ++i) {
@@ -85,8 +72,6 @@ void CheckedDrag(Walk& walk, QPoint from, QPoint to, int steps,
         EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1) << "move " << i;
     }
     input.Release(1);
-    for (const char* modifier : modifiers)
-        input.KeyUp(modifier);
     ASSERT_TRUE(walk.Settle());
     EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1) << "release";
 }
@@ -120,7 +105,7 @@ std::string ChannelLines(const std::string& report) {
 // The channel graph's partial redraws after a key is selected or dragged still differ from a
 // full redraw (the selected key's marker, pixels of the dragged curve): until they agree its
 // steps keep the picture without comparing it.
-void ExpectGraphState(Walk& walk) {
+void KeepGraphPicture(Walk& walk) {
     walk.Settle();
     walk.Picture();
 }
@@ -279,7 +264,7 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
     ASSERT_TRUE(key);
     walk.Input().Click(key->Center());
     ASSERT_TRUE(walk.Settle());
-    ExpectGraphState(walk);
+    KeepGraphPicture(walk);
     keys = ChannelKeys(walk, graphTitle);
     key = FindKey(keys, kYOrientKey);
     ASSERT_TRUE(key);
@@ -289,7 +274,7 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
     walk.Step("drag the key");
     walk.Input().Drag(key->Center(), key->Center() + QPoint(0, -40), 4);
     ASSERT_TRUE(walk.Settle());
-    ExpectGraphState(walk);
+    KeepGraphPicture(walk);
     keys = ChannelKeys(walk, graphTitle);
     key = FindKey(keys, kYOrientKey);
     ASSERT_TRUE(key);
@@ -304,7 +289,7 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
     walk.Input().Click(graph->rect.topLeft() +
                        QPoint(graph->rect.width() * 3 / 4, graph->rect.height() / 2));
     ASSERT_TRUE(walk.Settle());
-    ExpectGraphState(walk);
+    KeepGraphPicture(walk);
     EXPECT_EQ(int(ChannelKeys(walk, graphTitle).size()), keyCount + 1);
     EXPECT_NE(ChannelLines(walk.Report()).find("Y-Orient 4 keys"), std::string::npos)
         << ChannelLines(walk.Report());
@@ -318,7 +303,8 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
     EXPECT_TRUE(walk.WaitGone("subwindow", " Channel"));
     EXPECT_TRUE(walk.WaitGone("subwindow", "Lift.act [Front]"));
     EXPECT_EQ(walk.Report().find("Lift"), std::string::npos) << walk.Report();
-    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 0);
+    // No view may be left open; those that are equal their full redraw.
+    walk.ExpectViewsEqualFullRedraw();
 
     walk.Step("click in every window that is left");
     for (const ScreenWidget* window : walk.Geometry().All("window")) {
