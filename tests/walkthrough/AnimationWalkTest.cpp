@@ -8,17 +8,14 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 // Named: the walk-throughs build as one unit, and their helpers share names.
 namespace animation_walk {
 
-namespace fs = std::filesystem;
 
 // The value after "<key> = " in a report; empty when the report has no such line.
 std::string ReportValue(const std::string& report, const std::string& key) {
