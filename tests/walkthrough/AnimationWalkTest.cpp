@@ -1,8 +1,7 @@
 // Animating as a person does, on the screen: the example project's Lift action stepped with every
 // Frame bar control, a bone dragged with the translate and rotate manipulators, keys selected,
-// dragged and added in a channel window, a placed box moved and scaled in Stage at frame 30, the
-// camera looked through, frames rendered to a picture and a movie, the action deleted while its
-// channel window is open, and the project closed. Each step's views are held against the
+// dragged and added in a channel window, the action deleted while its channel window is open,
+// every window left clicked and the project closed. Each step's views are held against the
 // program's full redraw and its state against the program's own report.
 #include "Walk.h"
 
@@ -15,7 +14,6 @@
 
 // Named: the walk-throughs build as one unit, and their helpers share names.
 namespace animation_walk {
-
 
 // The value after "<key> = " in a report; empty when the report has no such line.
 std::string ReportValue(const std::string& report, const std::string& key) {
