@@ -3,6 +3,8 @@
 // ids the program gives them (a command, a control), never by their place in the widget tree.
 #include "WidgetGeometry.h"
 
+#include "ViewTitle.h"
+
 #include "animation/ChannelItem.h"
 #include "animation/ChannelKey.h"
 #include "app/ChannelGraph.h"
@@ -210,12 +212,8 @@ void AddWidget(GeometryLines& lines, QWidget& widget, const std::map<QWidget*, i
             lines.Add("tab", tabs->tabText(i), widget, tabs->tabRect(i),
                       Flags(tabs->isTabEnabled(i), false, tabs->currentIndex() == i));
     } else if (auto* view = dynamic_cast<ViewWindow*>(&widget)) {
-        // A channel window's graph lies in a splitter within its frame.
-        QMdiSubWindow* frame = nullptr;
-        for (QWidget* parent = view->parentWidget(); parent && !frame;
-             parent = parent->parentWidget())
-            frame = qobject_cast<QMdiSubWindow*>(parent);
-        const QString title = frame ? frame->windowTitle() : view->window()->windowTitle();
+        const QMdiSubWindow* frame = FrameAround(*view);
+        const QString title = ViewTitle(*view);
         lines.Add("view", title, widget, whole,
                   Flags(true, false,
                         frame && frame->isActiveWindow() && frame->mdiArea() &&

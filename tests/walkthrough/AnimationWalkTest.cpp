@@ -247,9 +247,12 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
     walk.Step("open Lid's channel window");
     ASSERT_TRUE(walk.Click("button", "33077")); // Standard Mode
     ASSERT_TRUE(walk.DoubleClick("tree", "Studio/Actions/Lift/Lid"));
-    const std::optional<ScreenWidget> graph = walk.View(" Channel");
+    // The window is named after its channel, and so is the main window's caption.
+    const std::optional<ScreenWidget> graph = walk.View("Lid Channel");
     ASSERT_TRUE(graph);
     const std::string graphTitle = graph->key;
+    EXPECT_TRUE(walk.Geometry().Find("window", "Vesk 3D Animation - Studio - Lid Channel *"))
+        << "no such caption";
     EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
     std::vector<ScreenWidget> keys = ChannelKeys(walk, graphTitle);
     ASSERT_FALSE(keys.empty());
@@ -295,7 +298,7 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
     ASSERT_TRUE(walk.Key("Delete"));
     ASSERT_TRUE(walk.WaitForDialog());
     ASSERT_TRUE(walk.Click("button", "Yes"));
-    EXPECT_TRUE(walk.WaitGone("subwindow", " Channel"));
+    EXPECT_TRUE(walk.WaitGone("subwindow", "Lid Channel"));
     EXPECT_TRUE(walk.WaitGone("subwindow", "Lift.act [Front]"));
     EXPECT_EQ(walk.Report().find("Lift"), std::string::npos) << walk.Report();
     // No view may be left open; those that are equal their full redraw.
