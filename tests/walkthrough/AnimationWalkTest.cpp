@@ -97,14 +97,6 @@ std::string ChannelLines(const std::string& report) {
     return channels;
 }
 
-// The channel graph's partial redraws after a key is selected or dragged still differ from a
-// full redraw (the selected key's marker, pixels of the dragged curve): until they agree its
-// steps keep the picture without comparing it.
-void KeepGraphPicture(Walk& walk) {
-    walk.Settle();
-    walk.Picture();
-}
-
 // Lid's Y-Orient, the fifth item listed, its key at frame 10.
 constexpr const char* kYOrientKey = "#4#1";
 
@@ -262,7 +254,7 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
     ASSERT_TRUE(key);
     walk.Input().Click(key->Center());
     ASSERT_TRUE(walk.Settle());
-    KeepGraphPicture(walk);
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
     keys = ChannelKeys(walk, graphTitle);
     key = FindKey(keys, kYOrientKey);
     ASSERT_TRUE(key);
@@ -270,9 +262,7 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
     const std::string keyBefore = key->text;
 
     walk.Step("drag the key");
-    walk.Input().Drag(key->Center(), key->Center() + QPoint(0, -40), 4);
-    ASSERT_TRUE(walk.Settle());
-    KeepGraphPicture(walk);
+    ASSERT_NO_FATAL_FAILURE(CheckedDrag(walk, key->Center(), key->Center() + QPoint(0, -40), 4));
     keys = ChannelKeys(walk, graphTitle);
     key = FindKey(keys, kYOrientKey);
     ASSERT_TRUE(key);
@@ -287,7 +277,7 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
     walk.Input().Click(graph->rect.topLeft() +
                        QPoint(graph->rect.width() * 3 / 4, graph->rect.height() / 2));
     ASSERT_TRUE(walk.Settle());
-    KeepGraphPicture(walk);
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
     EXPECT_EQ(int(ChannelKeys(walk, graphTitle).size()), keyCount + 1);
     EXPECT_NE(ChannelLines(walk.Report()).find("Y-Orient 4 keys"), std::string::npos)
         << ChannelLines(walk.Report());
