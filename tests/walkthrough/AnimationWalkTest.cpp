@@ -7,9 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Named: the walk-throughs build as one unit, and their helpers share names.
@@ -147,6 +154,97 @@ bool ClickScrub(Walk& walk, int inset) {
     return walk.Settle();
 }
 
+// The point "x y z" the report gives after "<key> = ".
+struct ReportPoint {
+    std::string x, y, z;
+};
+ReportPoint PointOf(const std::string& report, const std::string& key) {
+    ReportPoint point;
+    std::istringstream(ReportValue(report, key)) >> point.x >> point.y >> point.z;
+    return point;
+}
+
+// Waits a few seconds for the view's title to name `angle` (" [Top]").
+bool WaitForAngle(Walk& walk, const std::string& document, const std::string& angle) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    std::string title;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const ScreenGeometry shown = walk.Geometry();
+        if (const ScreenWidget* view = shown.FindPrefix("view", document)) {
+            title = view->key;
+            // A modified document's title ends in " *" after the angle.
+            if (title.find(angle) != std::string::npos)
+                return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ADD_FAILURE() << walk.StepName() << ": the view shows \"" << title << "\", not" << angle;
+    return false;
+}
+
+// The pixels of `area` that differ between two pictures of the same size.
+int ChangedPixels(const QImage& before, const QImage& after, const QRect& area) {
+    int changed = 0;
+    const QRect inside = area & before.rect() & after.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            changed += before.pixel(x, y) != after.pixel(x, y);
+    return changed;
+}
+
+// The rectangle the handles from `first` to `last` span.
+QRect SpanOf(const std::vector<ScreenWidget>& handles, std::size_t first, std::size_t last) {
+    QRect span;
+    for (std::size_t i = first; i <= last; ++i)
+        span |= QRect(handles[i].Center(), QSize(1, 1));
+    return span;
+}
+
+// Clicks into a dialog's field, selects what it holds and types the text; the field is left
+// with Tab, so that no default button answers.
+bool TypeField(Walk& walk, const std::string& control, const std::string& text) {
+    if (!walk.Click("control", control))
+        return false;
+    walk.Input().Tap("a", {"Control_L"});
+    walk.Input().Type(text);
+    return walk.Key("Tab");
+}
+
+// The render panel's Browse opens the Save dialog in front of the panel, where the file's name
+// is typed; the panel's output then names it.
+void ChooseOutput(Walk& walk, const std::filesystem::path& file) {
+    ASSERT_TRUE(walk.Click("control", "1295")); // Browse
+    const std::optional<ScreenWidget> save = walk.WaitForDialog();
+    ASSERT_TRUE(save);
+    EXPECT_EQ(save->key.find("Render"), std::string::npos)
+        << "the Save dialog is not in front: " << save->key;
+    walk.Input().Tap("a", {"Control_L"});
+    walk.Input().Type(file.string());
+    ASSERT_TRUE(walk.Key("Return"));
+    ASSERT_TRUE(walk.WaitGone("window", save->key));
+    EXPECT_NE(TextOf(walk, "control", "1298").find(file.stem().string()), std::string::npos)
+        << TextOf(walk, "control", "1298");
+}
+
+// Frames `first` to `last` rendered from the panel's Start; true once the panel's Start answers
+// again and `done` exists.
+bool RenderRange(Walk& walk, int first, int last, const std::filesystem::path& done) {
+    if (!TypeField(walk, "1027", std::to_string(first)) ||
+        !TypeField(walk, "1028", std::to_string(last)) || !walk.Click("control", "1291"))
+        return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (!walk.Alive())
+            return false;
+        const ScreenWidget* start = walk.Geometry().Find("control", "1291");
+        if (start && start->Enabled() && std::filesystem::exists(done))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ADD_FAILURE() << walk.StepName() << ": no " << done << " after a minute";
+    return false;
+}
+
 TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
     Walk walk("animation", {"{files}/Studio.prj"});
     if (!walk.SkipReason().empty())
@@ -282,6 +380,129 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
     EXPECT_NE(ChannelLines(walk.Report()).find("Y-Orient 4 keys"), std::string::npos)
         << ChannelLines(walk.Report());
     ASSERT_TRUE(walk.Key("Escape"));
+
+    walk.Step("open the Stage choreography at frame 30");
+    ASSERT_TRUE(walk.DoubleClick("tree", "Studio/Stage"));
+    const std::optional<ScreenWidget> stage = walk.View("Stage");
+    ASSERT_TRUE(stage);
+    ASSERT_TRUE(walk.TypeInto("control", "61403", "30"));
+    EXPECT_EQ(FrameShown(walk), "30");
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    ASSERT_TRUE(ExpandTreeItem(walk, "Studio/Stage"));
+    // With the other box current, Shortcut to Box is drawn without handles.
+    ASSERT_TRUE(walk.Click("tree", "Studio/Stage/Shortcut to Box (2)"));
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    const QImage boxAtOrigin = ViewPicture(walk, "Stage");
+
+    walk.Step("move Shortcut to Box by its handle at frame 30");
+    ASSERT_TRUE(walk.Click("tree", "Studio/Stage/Shortcut to Box"));
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    handles = walk.Handles("Stage");
+    ASSERT_GE(handles.size(), 8u);
+    const QPoint box = MiddleOf(handles, 0, 7);
+    ASSERT_NO_FATAL_FAILURE(CheckedDrag(walk, box, box + QPoint(30, 0), 3));
+    const std::string kBoxPosition = "Stage/Shortcut to Box position";
+    EXPECT_NE(ReportValue(walk.Report("30"), kBoxPosition), "0 0 0");
+
+    walk.Step("type 40 into Shortcut to Box's Translate X at frame 30");
+    ASSERT_TRUE(walk.Click("tab", "Translate"));
+    ASSERT_TRUE(walk.TypeInto("control", "1265", "40"));
+    EXPECT_EQ(ReportValue(walk.Report("30"), kBoxPosition), "40 0 0");
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    // The box is drawn where the view projects its new place, which its handles span.
+    handles = walk.Handles("Stage");
+    ASSERT_GE(handles.size(), 8u);
+    const QRect placed = SpanOf(handles, 0, 7).translated(-stage->rect.topLeft());
+    ASSERT_TRUE(walk.Click("tree", "Studio/Stage/Shortcut to Box (2)"));
+    EXPECT_GE(ChangedPixels(boxAtOrigin, ViewPicture(walk, "Stage"), placed), placed.width())
+        << "nothing drawn at the box's new place " << placed.x() << ", " << placed.y() << " "
+        << placed.width() << "x" << placed.height();
+
+    walk.Step("save the choreography");
+    ASSERT_TRUE(walk.Menu("File/Save Choreography"));
+    EXPECT_EQ(ReportValue(walk.Print(walk.Files() / "Stage.cho", "30"), kBoxPosition), "40 0 0");
+    {
+        std::ifstream file(walk.Files() / "Stage.cho");
+        const std::string saved((std::istreambuf_iterator<char>(file)),
+                                std::istreambuf_iterator<char>());
+        // The file's lines end in CR LF.
+        EXPECT_NE(saved.find("Name=Shortcut to Lift\r\n"), std::string::npos) << saved;
+    }
+
+    walk.Step("scale Shortcut to Box by a corner handle in the top view");
+    walk.Input().Click(stage->rect.topLeft() + QPoint(8, 8));
+    ASSERT_TRUE(walk.Settle());
+    ASSERT_TRUE(walk.Key("KP_Begin"));
+    ASSERT_TRUE(WaitForAngle(walk, "Stage", " [Top]"));
+    ASSERT_TRUE(walk.Click("tree", "Studio/Stage/Shortcut to Box"));
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    const std::string kLidEnd = "Stage/Shortcut to Box/Base/Lid end";
+    const ReportPoint lidBefore = PointOf(walk.Report("30"), kLidEnd);
+    handles = walk.Handles("Stage");
+    ASSERT_GE(handles.size(), 8u);
+    const QPoint middle = MiddleOf(handles, 0, 7);
+    // The corner across from the pivot, where the translate handle (part 2) lies, so that the
+    // drag reaches both axes the view shows.
+    QPoint pivot = middle;
+    for (std::size_t i = 8; i < handles.size(); ++i)
+        if (handles[i].text.rfind("2 ", 0) == 0)
+            pivot = handles[i].Center();
+    QPoint corner = handles[0].Center();
+    for (std::size_t i = 0; i < 8; ++i) {
+        const QPoint offset = handles[i].Center() - pivot, best = corner - pivot;
+        if (std::min(std::abs(offset.x()), std::abs(offset.y())) >
+            std::min(std::abs(best.x()), std::abs(best.y())))
+            corner = handles[i].Center();
+    }
+    ASSERT_NO_FATAL_FAILURE(CheckedDrag(walk, corner, corner + (corner - middle) / 2, 3));
+    // The view shows X and Z: Y, which points at the viewer, keeps its scale.
+    const ReportPoint lidAfter = PointOf(walk.Report("30"), kLidEnd);
+    EXPECT_EQ(lidAfter.y, lidBefore.y);
+    EXPECT_NE(lidAfter.x, lidBefore.x);
+    EXPECT_NE(lidAfter.z, lidBefore.z);
+    EXPECT_NE(lidAfter.z, "0");
+
+    walk.Step("look through the camera with Numpad 1");
+    walk.Input().Click(stage->rect.topLeft() + QPoint(8, 8));
+    ASSERT_TRUE(walk.Settle());
+    ASSERT_TRUE(walk.Key("KP_End"));
+    ASSERT_TRUE(WaitForAngle(walk, "Stage", " [Camera]"));
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+
+    walk.Step("render frame 1 to Targa from the render panel");
+    ASSERT_TRUE(walk.Click("button", "33065")); // Render to a file
+    ASSERT_TRUE(walk.WaitForDialog());
+    ASSERT_TRUE(walk.Click("control", "1019")); // Mini
+    ASSERT_NO_FATAL_FAILURE(ChooseOutput(walk, walk.Files() / "still.tga"));
+    ASSERT_TRUE(RenderRange(walk, 1, 1, walk.Files() / "still1.tga"));
+    walk.Picture();
+
+    walk.Step("render frames 1 to 5 to a movie from the render panel");
+    ASSERT_TRUE(walk.Click("tab", "Output"));
+    ASSERT_NO_FATAL_FAILURE(ChooseOutput(walk, walk.Files() / "movie.avi"));
+    ASSERT_TRUE(RenderRange(walk, 1, 5, walk.Files() / "movie.avi"));
+    // The movie plays in a window of its own, in front of the panel.
+    const std::optional<ScreenWidget> movie =
+        walk.WaitFor("window", "movie.avi (playing)", 10, true);
+    ASSERT_TRUE(movie);
+    EXPECT_TRUE(movie->Active()) << "the movie window is not in front";
+    walk.Picture();
+
+    walk.Step("close the movie window and the render panel");
+    ASSERT_TRUE(walk.Key("F4", {"Alt_L"}));
+    EXPECT_TRUE(walk.WaitGone("window", movie->key));
+    ASSERT_TRUE(walk.Key("Escape"));
+    EXPECT_FALSE(walk.Geometry().Find("control", "1291")) << "the render panel stays";
+    walk.Picture();
+
+    walk.Step("File > New > Action by mouse");
+    ASSERT_TRUE(walk.Menu("File/New"));
+    ASSERT_TRUE(walk.WaitForDialog());
+    ASSERT_TRUE(walk.Click("list", "Action"));
+    ASSERT_TRUE(walk.Click("button", "OK"));
+    ASSERT_TRUE(walk.View("Action1"));
+    EXPECT_NE(walk.Report().find("Action Action1"), std::string::npos) << walk.Report();
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
 
     walk.Step("delete the Lift action while its channel window is open");
     ASSERT_TRUE(walk.Click("tree", "Studio/Actions/Lift"));
