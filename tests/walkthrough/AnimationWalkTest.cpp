@@ -1,7 +1,10 @@
 // Animating as a person does, on the screen: the example project's Lift action stepped with every
 // Frame bar control, a bone dragged with the translate and rotate manipulators, keys selected,
-// dragged and added in a channel window, the action deleted while its channel window is open,
-// every window left clicked and the project closed. Each step's views are held against the
+// dragged and added in a channel window; in the Stage choreography at frame 30 a placed box moved
+// by its handle and its Translate page, saved, scaled by a corner in the top view and seen through
+// the camera; a frame rendered to Targa and a movie from the render panel, the movie seen in front
+// and closed; a new action made from File > New; the action deleted while its channel window is
+// open, every window left clicked and the project closed. Each step's views are held against the
 // program's full redraw and its state against the program's own report.
 #include "Walk.h"
 
@@ -485,11 +488,15 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
     const std::optional<ScreenWidget> movie =
         walk.WaitFor("window", "movie.avi (playing)", 10, true);
     ASSERT_TRUE(movie);
-    EXPECT_TRUE(movie->Active()) << "the movie window is not in front";
+    EXPECT_TRUE(movie->Active()) << "the movie window is not active";
+    QRect movieFrame;
+    const std::string shown = walk.Input().TopWindowAt(movie->Center(), &movieFrame);
+    EXPECT_EQ(shown.rfind("movie.avi", 0), 0u) << "a window covers the movie: " << shown;
     walk.Picture();
 
     walk.Step("close the movie window and the render panel");
-    ASSERT_TRUE(walk.Key("F4", {"Alt_L"}));
+    // The close button at the right end of the window manager's title bar.
+    walk.Input().Click(movieFrame.topRight() + QPoint(-8, 8));
     EXPECT_TRUE(walk.WaitGone("window", movie->key));
     ASSERT_TRUE(walk.Key("Escape"));
     EXPECT_FALSE(walk.Geometry().Find("control", "1291")) << "the render panel stays";
