@@ -7,12 +7,17 @@
 #include "renderpanel/CRenderPanel.h"
 #include "renderpanel/RenderPanelResources.h"
 
+#include <QWindow>
+
 void RunRenderPanel(CVeskView& view) {
-    // Owned by the window of the view, as every dialog of the program is by its main window:
-    // a dialog without an owner leaves the window manager no window to stack it and the
-    // dialogs it opens in turn on.
-    ViewWindow* window = view.GetViewWindow();
-    CRenderPanel panel(kDialogRenderPanel, window ? window->window() : nullptr);
+    CRenderPanel panel(kDialogRenderPanel, nullptr);
+    // Without a parent the panel still stands over the view's window for the window manager:
+    // a dialog the manager cannot stack on a window of the program fights over the focus with
+    // the dialogs it opens in turn (its Save dialog), and the program stops answering.
+    if (ViewWindow* window = view.GetViewWindow(); window && window->window()->windowHandle()) {
+        panel.winId();
+        panel.windowHandle()->setTransientParent(window->window()->windowHandle());
+    }
     panel.SetSourceView(&view);
     panel.DoModal();
 }
