@@ -149,9 +149,6 @@ void CChannelView::AddKeyAtMouse() {
     ChannelKey* key = AddChannelKey(*document->currentItem, frame, value);
     if (!key)
         return;
-    // The new key splits a segment and bends its neighbours': the views draw the item's new
-    // shape whole before the key is picked up.
-    document->RedrawViews();
     document->AddKeyToGroup(key);
     BeginKeyDrag();
 }
