@@ -113,7 +113,8 @@ constexpr const char* kYOrientKey = "#4#1";
 // The keys the channel window's graph shows, each keyed "<title>#<row>#<index>".
 std::vector<ScreenWidget> ChannelKeys(Walk& walk, const std::string& title) {
     std::vector<ScreenWidget> keys;
-    for (const ScreenWidget* key : walk.Geometry().All("key"))
+    const ScreenGeometry geometry = walk.Geometry();
+    for (const ScreenWidget* key : geometry.All("key"))
         if (key->key.rfind(title + "#", 0) == 0)
             keys.push_back(*key);
     return keys;
@@ -239,7 +240,8 @@ bool RenderRange(Walk& walk, int first, int last, const std::filesystem::path& d
     while (std::chrono::steady_clock::now() < deadline) {
         if (!walk.Alive())
             return false;
-        const ScreenWidget* start = walk.Geometry().Find("control", "1291");
+        const ScreenGeometry geometry = walk.Geometry();
+        const ScreenWidget* start = geometry.Find("control", "1291");
         if (start && start->Enabled() && std::filesystem::exists(done))
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -523,11 +525,13 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
     walk.ExpectViewsEqualFullRedraw();
 
     walk.Step("click in every window that is left");
-    for (const ScreenWidget* window : walk.Geometry().All("window")) {
+    // The pointers live as long as the geometry they point into.
+    const ScreenGeometry left = walk.Geometry();
+    for (const ScreenWidget* window : left.All("window")) {
         walk.Input().Click(window->rect.center());
         ASSERT_TRUE(walk.Settle()) << window->key;
     }
-    for (const ScreenWidget* view : walk.Geometry().All("view")) {
+    for (const ScreenWidget* view : left.All("view")) {
         walk.Input().Click(view->rect.center());
         ASSERT_TRUE(walk.Settle()) << view->key;
     }
