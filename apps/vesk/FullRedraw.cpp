@@ -1,14 +1,14 @@
 // A full redraw of every view, for comparison with what partial redraws left on the screen.
 #include "FullRedraw.h"
 
+#include "ViewTitle.h"
+
 #include "app/ui/core/CVeskDoc.h"
 #include "app/ui/core/CVeskView.h"
 #include "app/ui/core/OpenDocuments.h"
 #include "app/ui/core/ViewBroadcasts.h"
 #include "framework/ViewWindow.h"
 #include "render/interactive/InterfaceRenderInfo.h"
-
-#include <QMdiSubWindow>
 
 namespace {
 
@@ -38,8 +38,7 @@ QString RedrawEveryViewFromScratch(const QString& folder, const QString& prefix)
             DrawFromScratch(*view, *window);
             const QString file = QStringLiteral("%1/%2-%3.png").arg(folder, prefix).arg(++count);
             window->Surface().save(file, "PNG");
-            auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
-            const QString title = frame ? frame->windowTitle() : window->window()->windowTitle();
+            const QString title = ViewTitle(*window);
             const QPoint corner = window->mapToGlobal(QPoint(0, 0));
             // Windows over it hide part of it, which the screen shows instead.
             const QRect seen = window->visibleRegion().boundingRect().translated(corner);

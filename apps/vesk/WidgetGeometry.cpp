@@ -3,6 +3,14 @@
 // ids the program gives them (a command, a control), never by their place in the widget tree.
 #include "WidgetGeometry.h"
 
+#include "ViewTitle.h"
+
+#include "animation/ChannelItem.h"
+#include "animation/ChannelKey.h"
+#include "app/ChannelGraph.h"
+#include "app/ui/channel/CChannelDoc.h"
+#include "app/ui/channel/CChannelView.h"
+#include "app/ui/channel/ChannelGroupObject.h"
 #include "app/ui/core/CVeskView.h"
 #include "app/ui/core/Manipulator.h"
 #include "framework/CControlBar.h"
@@ -26,6 +34,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -128,14 +137,43 @@ void AddHandles(GeometryLines& lines, const QString& title, ViewWindow& window) 
         for (std::size_t i = 0; i < manipulator->handles.size(); ++i) {
             const HitBox& handle = manipulator->handles[i];
             Vec3 at;
-            if (!handle.owner || !ProjectHandlePoint(*view->renderInfo, manipulator->GetHandleMatrix(),
-                                                     handle.position, at))
+            if (!handle.owner ||
+                !ProjectHandlePoint(*view->renderInfo, manipulator->GetHandleMatrix(),
+                                    handle.position, at))
                 continue;
             const QPoint centre(static_cast<int>(at.x), static_cast<int>(at.y));
             lines.Add("handle", title + QLatin1Char('#') + QString::number(i), window,
                       QRect(centre - QPoint(2, 2), QSize(5, 5)),
                       handle.IsPassive() ? QStringLiteral("p") : QStringLiteral("e"),
                       QStringLiteral("%1 %2").arg(handle.part).arg(manipulator->GetMode()));
+        }
+    }
+}
+
+// The keys of the items a channel view lists where they lie in the window, keyed by the view's
+// title, the item's row among the listed items and the key's index:
+// "key\t<title>#<row>#<index>\t...\t<flags, s when in the selected group>\t<frame> <value>".
+void AddChannelKeys(GeometryLines& lines, const QString& title, ViewWindow& window) {
+    auto* view = dynamic_cast<CChannelView*>(&window.View());
+    CChannelDoc* document = view ? view->GetChannelDocument() : nullptr;
+    if (!document || !view->renderInfo)
+        return;
+    const std::vector<ChannelKey*> noKeys;
+    const std::vector<ChannelKey*>& grouped =
+        document->currentGroup ? document->currentGroup->members.Keys() : noKeys;
+    int row = 0;
+    for (ChannelItem* item : document->ListedItems()) {
+        const QString prefix = title + QStringLiteral("#%1#").arg(row++);
+        int index = 0;
+        for (ChannelKey* key = item->firstKey; key; key = key->next, ++index) {
+            const QPoint centre(
+                static_cast<int>(GraphWindowX(*view->renderInfo, view->GraphArea(), key->frame)),
+                static_cast<int>(GraphWindowY(*view->renderInfo, view->GraphArea(), key->value)));
+            const bool selected = std::find(grouped.begin(), grouped.end(), key) != grouped.end();
+            lines.Add("key", prefix + QString::number(index), window,
+                      QRect(centre - QPoint(2, 2), QSize(5, 5)),
+                      Flags(true, false, false, selected),
+                      QStringLiteral("%1 %2").arg(key->Frame()).arg(key->value));
         }
     }
 }
@@ -163,25 +201,26 @@ void AddWidget(GeometryLines& lines, QWidget& widget, const std::map<QWidget*, i
             const QModelIndex index = model.index(row, 0, list->rootIndex());
             const QRect shown = list->visualRect(index);
             if (!shown.isEmpty() && shown.intersects(list->viewport()->rect()))
-                lines.Add("list", model.data(index).toString(), *list->viewport(), shown,
-                          Flags(true, model.data(index, Qt::CheckStateRole).toInt() == Qt::Checked,
-                                list->currentIndex() == index,
-                                list->selectionModel() &&
-                                    list->selectionModel()->isSelected(index)));
+                lines.Add(
+                    "list", model.data(index).toString(), *list->viewport(), shown,
+                    Flags(true, model.data(index, Qt::CheckStateRole).toInt() == Qt::Checked,
+                          list->currentIndex() == index,
+                          list->selectionModel() && list->selectionModel()->isSelected(index)));
         }
     } else if (auto* tabs = qobject_cast<QTabBar*>(&widget)) {
         for (int i = 0; i < tabs->count(); ++i)
             lines.Add("tab", tabs->tabText(i), widget, tabs->tabRect(i),
                       Flags(tabs->isTabEnabled(i), false, tabs->currentIndex() == i));
     } else if (auto* view = dynamic_cast<ViewWindow*>(&widget)) {
-        auto* frame = qobject_cast<QMdiSubWindow*>(view->parentWidget());
-        const QString title = frame ? frame->windowTitle() : view->window()->windowTitle();
+        const QMdiSubWindow* frame = FrameAround(*view);
+        const QString title = ViewTitle(*view);
         lines.Add("view", title, widget, whole,
-                  Flags(true, false, frame && frame->isActiveWindow() &&
-                                         frame->mdiArea() &&
-                                         frame->mdiArea()->activeSubWindow() == frame,
+                  Flags(true, false,
+                        frame && frame->isActiveWindow() && frame->mdiArea() &&
+                            frame->mdiArea()->activeSubWindow() == frame,
                         false, view->hasFocus()));
         AddHandles(lines, title, *view);
+        AddChannelKeys(lines, title, *view);
     } else if (auto* frame = qobject_cast<QMdiSubWindow*>(&widget)) {
         lines.Add("subwindow", frame->windowTitle(), widget, whole,
                   Flags(true, frame->isMaximized(),
@@ -209,7 +248,8 @@ void AddWidget(GeometryLines& lines, QWidget& widget, const std::map<QWidget*, i
                   Flags(button->isEnabled(), button->isChecked()), button->toolTip());
     }
     for (QObject* child : widget.children())
-        if (auto* childWidget = qobject_cast<QWidget*>(child); childWidget && !childWidget->isWindow())
+        if (auto* childWidget = qobject_cast<QWidget*>(child);
+            childWidget && !childWidget->isWindow())
             AddWidget(lines, *childWidget, controlIds);
 }
 

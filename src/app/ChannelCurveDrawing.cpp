@@ -424,10 +424,6 @@ double ChannelCurvePainter::DrawSegmentPass(DisplayList* list, const ChannelKey&
     return endX;
 }
 
-void ChannelCurvePainter::DrawKeySegment(DisplayList& list, ChannelKey& key, int flags) {
-    DrawSegments(&list, key, flags);
-}
-
 void ChannelCurvePainter::DrawSegments(DisplayList* list, ChannelKey& key, int flags) {
     ChannelItem* item = key.owner;
     const Colours colours = SegmentColours(item, flags);

@@ -71,10 +71,6 @@ public:
     // The items in order, each with its flags, as DrawItem draws them one by one; their pictures
     // are composed on the device's drawing threads first. The painter's thread draws.
     void DrawItems(const std::vector<ChannelItem*>& items, const std::vector<int>& flags);
-    // The segment from the key to the next one (the last key: a flat line to the right edge)
-    // with the repetitions of a repeating item; added to the open line batch of `list`, each line
-    // as it is made, so nothing is left to finish when the caller ends the batch.
-    void DrawKeySegment(DisplayList& list, ChannelKey& key, int flags);
 
 private:
     struct Colours {
@@ -98,6 +94,8 @@ private:
     // (the list may be null then).
     void DrawItemShapes(DisplayList* list, ChannelItem& item, int flags);
     void RefreshItemTangents(ChannelItem& item);
+    // The segment from the key to the next one (the last key: a flat line to the right edge)
+    // with the repetitions of a repeating item.
     void DrawSegments(DisplayList* list, ChannelKey& key, int flags);
     void Line(DisplayList* list, float x0, float y0, float x1, float y1, const GAObjectRef& colour);
     void Mark(DisplayList* list, const Vec3& point, const GAObjectRef& colour);

@@ -35,6 +35,10 @@ void ResetDirtyRects(RenderInfo& view, bool emptyFirst) {
 GARect AxisCornerToPresent(const RenderInfo& view, int clientWidth, int clientHeight) {
     if (view.dirtyRect.left <= 0 && view.dirtyRect.bottom >= clientHeight)
         return {};
+    return AxisCornerRect(clientWidth, clientHeight);
+}
+
+GARect AxisCornerRect(int clientWidth, int clientHeight) {
     GARect corner{0, clientHeight - kAxisCornerSize, std::min(kAxisCornerSize, clientWidth),
                   clientHeight};
     corner.top = std::max(corner.top, 0);

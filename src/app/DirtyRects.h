@@ -23,6 +23,8 @@ GARect DirtyStepRect(const RenderInfo& view, int clientWidth, int clientHeight);
 // rectangle is emptied first, so both end empty.
 void ResetDirtyRects(RenderInfo& view, bool emptyFirst);
 
+// Where the axis gizmo is drawn: the client's lower left corner.
+GARect AxisCornerRect(int clientWidth, int clientHeight);
 // The axis corner, when the current dirty rectangle leaves it out; empty otherwise.
 GARect AxisCornerToPresent(const RenderInfo& view, int clientWidth, int clientHeight);
 

@@ -245,8 +245,6 @@ void ChannelGroupManipulator::OnLButtonDown(std::uint32_t, int x, int y) {
     drag.moved[0] = drag.moved[1] = 0;
     SetDragInProgress(1);
     SelectPropertyPage(kDragPageKey);
-    // Each step draws the group over a picture without it.
-    Refresh();
 }
 
 void ChannelGroupManipulator::DragTangent(bool inSide, float frame, float value) {
@@ -330,15 +328,8 @@ void ChannelGroupManipulator::OnMouseMove(std::uint32_t mouseFlags, int x, int y
 }
 
 void ChannelGroupManipulator::ShowStep() {
-    RenderInfo* context = ViewContext();
-    if (!channelView || !context)
-        return;
-    channelView->PresentDirtyRect();
-    context->previousDirtyRect = context->dirtyRect;
-    context->dirtyRect = kEmptyDirtyRect;
-    group->DrawInView(*channelView, kChannelDrawCurrent);
-    DrawHandles(kDrawHandles);
-    channelView->RenderDirtyRect();
+    if (group)
+        group->DrawViewsWhole();
 }
 
 void ChannelGroupManipulator::OnLButtonUp(std::uint32_t, int, int) {
@@ -356,7 +347,6 @@ int ChannelGroupManipulator::Nudge(int commandId) {
     const RenderInfo* context = ViewContext();
     if (!group || !context)
         return 1;
-    Refresh();
     const Vec3 direction = NudgeDirection(commandId);
     float step[2] = {direction.x, direction.y};
     if (GetApp().HasFlag(kAppSnapToGrid)) {
@@ -389,12 +379,4 @@ Matrix34 ChannelGroupManipulator::GetAxisMatrix() const {
 
 void ChannelGroupManipulator::GetPivot(Vec3& pivot) const {
     pivot = group ? Vec3(group->pivot[0], group->pivot[1], 1) : Vec3(0, 0, 1);
-}
-
-void ChannelGroupManipulator::Refresh() {
-    if (!group || !channelView)
-        return;
-    group->DrawInView(*channelView, kChannelDrawErase);
-    DrawHandles(kDrawErase);
-    channelView->PresentWhole();
 }

@@ -35,7 +35,6 @@ public:
     Matrix34 GetAxisMatrix() const override;
     void GetPivot(Vec3& pivot) const override;
     // Erases the group and the handles from the picture and keeps it as the clean copy.
-    void Refresh() override;
     // Bounds and handles from the group; tangent handles are hidden, never shown again.
     void LayoutHandles() override;
 
@@ -51,6 +50,6 @@ private:
     // The mouse point in graph units, snapped to the grid while Snap To Grid is on.
     void GraphPoint(int x, int y, float& frame, float& value) const;
     void DragTangent(bool inSide, float frame, float value);
-    // Shows the step: the clean copy over the old look, then the group and the handles.
+    // Shows the step: the views that hold the group draw whole.
     void ShowStep();
 };

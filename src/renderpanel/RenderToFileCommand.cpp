@@ -3,11 +3,21 @@
 
 #include "app/ui/core/CVeskView.h"
 #include "app/ui/core/CommandIds.h"
+#include "framework/ViewWindow.h"
 #include "renderpanel/CRenderPanel.h"
 #include "renderpanel/RenderPanelResources.h"
 
+#include <QWindow>
+
 void RunRenderPanel(CVeskView& view) {
     CRenderPanel panel(kDialogRenderPanel, nullptr);
+    // Without a parent the panel still stands over the view's window for the window manager:
+    // a dialog the manager cannot stack on a window of the program fights over the focus with
+    // the dialogs it opens in turn (its Save dialog), and the program stops answering.
+    if (ViewWindow* window = view.GetViewWindow(); window && window->window()->windowHandle()) {
+        panel.winId();
+        panel.windowHandle()->setTransientParent(window->window()->windowHandle());
+    }
     panel.SetSourceView(&view);
     panel.DoModal();
 }

@@ -45,6 +45,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -210,6 +211,10 @@ TEST_F(RenderPanelTest, RenderToFileOpensThePanelOverItsView) {
         EXPECT_EQ(seen->SourceView(), view);
         EXPECT_TRUE(dialog.isModal());
         EXPECT_EQ(dialog.parentWidget(), nullptr);
+        // The window manager stacks it over the view's window all the same.
+        ASSERT_NE(dialog.windowHandle(), nullptr);
+        EXPECT_EQ(dialog.windowHandle()->transientParent(),
+                  view->GetViewWindow()->window()->windowHandle());
         dialog.close();
     };
     script.Run(closePanel);

@@ -202,7 +202,8 @@ TEST_F(ChannelEditorTest, TheListsKeysGoToTheGraphAndRemoveRowsAndOnlyItemsOpenT
     first->GetItem(1);
     CChannelDoc* document = OpenChannelWindow(*first);
     ASSERT_NE(document, nullptr);
-    EXPECT_EQ(document->GetPathName(), " Channel");
+    EXPECT_EQ(document->GetPathName(), "Lid Channel");
+    EXPECT_EQ(document->GetTitle(), "Lid Channel");
     CChannelItemList& list = ListOf(*document);
     QSplitter* split = qobject_cast<QSplitter*>(list.parentWidget());
     ASSERT_NE(split, nullptr);

@@ -18,6 +18,27 @@ int IgnoreXError(Display*, XErrorEvent*) {
     return 0;
 }
 
+// The title of the window or, under a window manager's frame, of the first window within it
+// that has one; empty when none has.
+std::string TitleWithin(Display* display, Window window) {
+    char* name = nullptr;
+    if (XFetchName(display, window, &name) && name) {
+        std::string title = name;
+        XFree(name);
+        return title;
+    }
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    std::string title;
+    if (XQueryTree(display, window, &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && title.empty(); ++i)
+            title = TitleWithin(display, children[i]);
+        if (children)
+            XFree(children);
+    }
+    return title;
+}
+
 } // namespace
 
 XSession::XSession(const std::string& display) {
@@ -144,10 +165,10 @@ bool XSession::Tap(const std::string& key, std::initializer_list<const char*> mo
 void XSession::Type(const std::string& text) {
     for (char c : text) {
         // The printable ASCII characters are their own key symbols, named by these words.
-        static const char* const names[] = {
-            "space",       "exclam",     "quotedbl", "numbersign", "dollar",     "percent",
-            "ampersand",   "apostrophe", "parenleft", "parenright", "asterisk",  "plus",
-            "comma",       "minus",      "period",   "slash"};
+        static const char* const names[] = {"space",     "exclam",     "quotedbl",  "numbersign",
+                                            "dollar",    "percent",    "ampersand", "apostrophe",
+                                            "parenleft", "parenright", "asterisk",  "plus",
+                                            "comma",     "minus",      "period",    "slash"};
         std::string name;
         if (c >= ' ' && c <= '/')
             name = names[c - ' '];
@@ -190,4 +211,29 @@ QImage XSession::Grab(QRect area) const {
     }
     XDestroyImage(image);
     return picture;
+}
+
+std::string XSession::TopWindowAt(QPoint point, QRect* frame) const {
+    if (!display_)
+        return {};
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
+        return {};
+    std::string title;
+    // The root's children come from the bottom of the stack to the top.
+    for (unsigned i = count; i > 0 && title.empty(); --i) {
+        XWindowAttributes attributes;
+        const bool shown = XGetWindowAttributes(display_, children[i - 1], &attributes) &&
+                           attributes.map_state == IsViewable;
+        const QRect area(attributes.x, attributes.y, attributes.width, attributes.height);
+        if (!shown || !area.contains(point))
+            continue;
+        title = TitleWithin(display_, children[i - 1]);
+        if (frame)
+            *frame = area;
+    }
+    if (children)
+        XFree(children);
+    return title;
 }

@@ -43,6 +43,9 @@ public:
     void Sync();
     // The pixels the server shows in the rectangle (clipped to the screen), opaque RGB32.
     QImage Grab(QRect area) const;
+    // The title of the uppermost window the server shows at the point, and where the window
+    // manager's frame around it lies; empty over none.
+    std::string TopWindowAt(QPoint point, QRect* frame = nullptr) const;
 
 private:
     unsigned CodeOf(const std::string& key, bool& shifted) const;

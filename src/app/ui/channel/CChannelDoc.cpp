@@ -150,8 +150,8 @@ bool CChannelDoc::DependsOnObject(const VeskObject* object) {
     if (object->GetTypeId() == Project::kTypeId)
         return true;
     return !rows_.empty() && std::all_of(rows_.begin(), rows_.end(), [object](const auto& row) {
-               return row->object == object || object->HasDescendant(row->object);
-           });
+        return row->object == object || object->HasDescendant(row->object);
+    });
 }
 
 void CChannelDoc::ForgetObject(const VeskObject* object) {
@@ -200,21 +200,15 @@ void CChannelDoc::OnCloseDocument() {
 
 void CChannelDoc::SetCurrentRow(ChannelRow* row) {
     currentRow = row;
-    CChannelView* view = GetChannelView();
-    if (view && view->renderInfo) {
-        view->renderInfo->dirtyRect = kEmptyDirtyRect;
-        view->renderInfo->previousDirtyRect = kEmptyDirtyRect;
-    }
     ChannelItem* oldItem = currentItem;
     currentItem = row && row->object && row->object->GetTypeId() == ChannelItem::kTypeId
                       ? static_cast<ChannelItem*>(row->object)
                       : nullptr;
-    if (currentItem)
-        DrawInChannelViews(*currentItem, *this, kChannelDrawPlain);
-    if (oldItem && oldItem != currentItem)
-        DrawInChannelViews(*oldItem, *this, kChannelDrawPlain);
-    if (view)
-        view->RenderDirtyRect();
+    // The items change colours; drawn alone over the picture they would end up over the items
+    // listed after them where they cross.
+    if (currentItem != oldItem)
+        if (CChannelView* view = GetChannelView())
+            view->DrawAfterStep();
 }
 
 void CChannelDoc::OnEditMode() {

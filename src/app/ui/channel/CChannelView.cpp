@@ -111,16 +111,6 @@ void CChannelView::DrawGrid() {
         .DrawGrid();
 }
 
-void CChannelView::DrawItem(ChannelItem& item, int flags) {
-    if (!renderInfo)
-        return;
-    CChannelDoc* document = GetChannelDocument();
-    ChannelCurvePainter painter(*renderInfo, GraphArea(),
-                                document ? document->currentItem : nullptr);
-    painter.RememberTangentsIn(&tangentMemory_);
-    painter.DrawItem(item, flags);
-}
-
 void CChannelView::ZoomToFit() {
     CChannelDoc* document = GetChannelDocument();
     if (!renderInfo || !document)
@@ -145,8 +135,7 @@ void CChannelView::DropObject(VeskObject* object, int, int) {
     DrawNow();
 }
 
-void DrawInChannelViews(ChannelItem& item, CChannelDoc& document, int flags) {
-    for (CView* view : document.GetViews())
-        if (auto* channelView = dynamic_cast<CChannelView*>(view))
-            channelView->DrawItem(item, flags);
+void DrawChannelViewsWhole(const std::vector<CChannelView*>& views) {
+    for (CChannelView* view : views)
+        view->DrawAfterStep();
 }

@@ -8,6 +8,7 @@
 #include "app/ui/core/CVeskView.h"
 
 #include <memory>
+#include <vector>
 
 class CChannelDoc;
 class CHRulerWnd;
@@ -45,7 +46,6 @@ public:
     // Grid, every listed item (the current one in its own colours), the manipulators; presents.
     void OnDraw() override;
     void DrawGrid();
-    void DrawItem(ChannelItem& item, int flags);
     // Both rulers follow the mapping.
     void RedrawRulerScales();
 
@@ -116,5 +116,5 @@ private:
     ChannelTangentMemory tangentMemory_;
 };
 
-// Every channel view of the document draws the item with the flags.
-void DrawInChannelViews(ChannelItem& item, CChannelDoc& document, int flags);
+// Each view draws whole, its picture cleared of whatever was drawn since its last whole draw.
+void DrawChannelViewsWhole(const std::vector<CChannelView*>& views);

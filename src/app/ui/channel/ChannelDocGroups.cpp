@@ -5,18 +5,11 @@
 #include "animation/ChannelItem.h"
 #include "app/ChannelKeyEditing.h"
 #include "app/Project.h"
-#include "app/SchemeItems.h"
 #include "app/ui/channel/CChannelView.h"
 #include "app/ui/channel/ChannelGroupObject.h"
 #include "app/ui/core/ViewBroadcasts.h"
-#include "display/DisplayList.h"
-#include "display/DriverSeam.h"
-#include "display/GADriver.h"
 #include "platform/HostServices.h"
 #include "render/RenderInfo.h"
-
-#include <cstring>
-#include <memory>
 
 namespace {
 
@@ -25,27 +18,6 @@ void EraseGroupHandles(CChannelView* view) {
         return;
     view->renderInfo->dirtyRect = view->renderInfo->previousDirtyRect = kEmptyDirtyRect;
     UpdateViewManipulator(*view, 2);
-}
-
-// A key that left the group shows its plain marker at once.
-void DrawPlainKeyMarker(CChannelView* view, const ChannelKey& key) {
-    GADriver* driver = GetGADriver();
-    if (!view || !driver || !view->renderInfo || !view->renderInfo->HasFlag(kRenderBufferReady))
-        return;
-    std::unique_ptr<DisplayList> list(driver->NewDisplayList(view->renderInfo, 0));
-    if (!list)
-        return;
-    std::uint8_t bytes[4];
-    std::memcpy(bytes, &SchemeItemTable()[kSchemeControlPoints].colour, sizeof bytes);
-    GAObjectRef colour;
-    colour.SetColorBytes(bytes);
-    const ChannelGraphArea area = view->GraphArea();
-    const Vec3 point(GraphWindowX(*view->renderInfo, area, key.frame),
-                     GraphWindowY(*view->renderInfo, area, key.value), 1.0f);
-    list->BeginLines();
-    list->DrawControlPointMarker(&point, &colour);
-    list->End();
-    list->Execute();
 }
 
 } // namespace
@@ -120,8 +92,8 @@ void CChannelDoc::RemoveKeyFromGroup(ChannelKey* key) {
         return;
     CChannelView* view = GetChannelView();
     EraseGroupHandles(view);
+    // Selecting the rest draws the views whole, the key's marker plain.
     currentGroup->members.Remove(key);
-    DrawPlainKeyMarker(view, *key);
     currentGroup->Select();
 }
 

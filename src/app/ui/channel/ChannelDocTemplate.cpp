@@ -36,6 +36,8 @@ CChannelDoc* OpenFilledChannelWindow(VeskObject& object, const std::string& path
     if (!document)
         return nullptr;
     document->SetPathName(pathName, false);
+    // A name holds no folders: all of it is the title.
+    document->SetTitle(pathName);
     if (!channelTemplate->OpenFrame(*document)) {
         document->OnCloseDocument();
         return nullptr;
@@ -90,8 +92,10 @@ bool CChannelDocTemplate::OpenFrame(CChannelDoc& document) {
 }
 
 CChannelDoc* OpenChannelWindow(Channel& channel) {
-    return OpenFilledChannelWindow(channel, LoadStringText(kStringChannelPathName),
-                                   [&](CChannelDoc& document) { document.AddChannel(&channel); });
+    // The window is named after its channel: "Lid Channel".
+    return OpenFilledChannelWindow(
+        channel, std::string(channel.GetName().CStr()) + LoadStringText(kStringChannelPathName),
+        [&](CChannelDoc& document) { document.AddChannel(&channel); });
 }
 
 CChannelDoc* OpenChannelItemWindow(ChannelItem& item) {

@@ -3,20 +3,13 @@
 
 #include "animation/ChannelItem.h"
 #include "app/ChannelKeyEditing.h"
-#include "app/SchemeItems.h"
 #include "app/ui/channel/CChannelDoc.h"
 #include "app/ui/channel/CChannelView.h"
 #include "app/ui/core/OpenDocuments.h"
 #include "app/ui/core/ViewBroadcasts.h"
-#include "display/DisplayList.h"
-#include "display/DriverSeam.h"
-#include "display/GADriver.h"
+#include "manipulators/Manipulator.h"
 #include "platform/PropertyDialog.h"
-#include "render/RenderInfo.h"
 
-#include <cmath>
-#include <cstring>
-#include <memory>
 #include <unordered_set>
 
 namespace {
@@ -42,12 +35,6 @@ constexpr int kCommandSnapToGrid = 32960;
 // The interpolation buttons by kind: 0 default, 1 hold, 2 linear, 3 spline.
 constexpr int kInterpolationButtons[4] = {kControlDefault, kControlHold, kControlLinear,
                                           kControlSpline};
-
-void SchemeColour(GAObjectRef& colour, int item) {
-    std::uint8_t bytes[4];
-    std::memcpy(bytes, &SchemeItemTable()[item].colour, sizeof bytes);
-    colour.SetColorBytes(bytes);
-}
 
 // A key's tangents brought up to date; its flattened segment is kept when they did not change, so
 // that selecting a large group does not flatten every segment again.
@@ -85,29 +72,10 @@ std::vector<CChannelView*> ChannelGroupObject::ChannelViews() {
     return views;
 }
 
-void ChannelGroupObject::DrawInChannelViews(int flags) {
-    for (CChannelView* view : ChannelViews())
-        DrawInView(*view, flags);
-}
-
-void ChannelGroupObject::DrawInView(CChannelView& view, int flags) {
-    GADriver* driver = GetGADriver();
-    RenderInfo* context = view.renderInfo;
-    CChannelDoc* document = view.GetChannelDocument();
-    if (!driver || !context || !context->HasFlag(kRenderBufferReady))
-        return;
-    std::unique_ptr<DisplayList> list(driver->NewDisplayList(context, 0));
-    if (!list)
-        return;
-    const bool erase = (flags & kChannelDrawErase) != 0;
-    GAObjectRef plainMark, selectedMark;
-    SchemeColour(plainMark, erase ? kSchemeBackground : kSchemeControlPoints);
-    SchemeColour(selectedMark, erase ? kSchemeBackground : kSchemeSelectedControlPoints);
+void ChannelGroupObject::RefreshTangentsOfPieces() {
     // The curve pieces a member shapes: two segments before it and two after. Neighbouring
-    // members share pieces, which are brought up to date and drawn once.
-    std::vector<ChannelKey*> pieces;
+    // members share pieces, which are brought up to date once.
     std::unordered_set<ChannelKey*> seen;
-    pieces.reserve(members.Keys().size() * 2);
     for (ChannelKey* key : members.Keys()) {
         if (!key)
             continue;
@@ -115,27 +83,8 @@ void ChannelGroupObject::DrawInView(CChannelView& view, int flags) {
                                  key, key->next};
         for (ChannelKey* piece : around)
             if (piece && seen.insert(piece).second)
-                pieces.push_back(piece);
+                RefreshPieceTangents(*piece);
     }
-    for (ChannelKey* piece : pieces)
-        RefreshPieceTangents(*piece);
-    ChannelCurvePainter painter(*context, view.GraphArea(),
-                                document ? document->currentItem : nullptr);
-    const ChannelGraphArea area = view.GraphArea();
-    list->BeginLines();
-    for (ChannelKey* piece : pieces)
-        painter.DrawKeySegment(*list, *piece, flags & 0xff);
-    for (ChannelKey* key : members.Keys()) {
-        if (!key)
-            continue;
-        const Vec3 point(GraphWindowX(*context, area, key->frame),
-                         GraphWindowY(*context, area, key->value), 1.0f);
-        if (std::isfinite(point.x) && std::isfinite(point.y))
-            list->DrawControlPointMarker(&point, (key->flags & kChannelKeySelected) ? &selectedMark
-                                                                                    : &plainMark);
-    }
-    list->End();
-    list->Execute();
 }
 
 void ChannelGroupObject::RedrawViewsShowingGroup() {
@@ -184,14 +133,7 @@ void RedrawScenesOfItems(const std::vector<ChannelItem*>& items) {
 
 void ChannelGroupObject::SetInterpolation(int kind) {
     SetMemberInterpolation(kind);
-    const std::vector<CChannelView*> views = ChannelViews();
-    for (CChannelView* view : views)
-        view->PresentDirtyRect();
-    ResetDirtyRectsOfObject(this, false);
-    DrawInChannelViews(kChannelDrawPlain);
-    UpdateAllManipulators(1);
-    for (CChannelView* view : views)
-        view->RenderDirtyRect();
+    DrawViewsWhole();
     RedrawScenesOfMembers();
 }
 
@@ -336,30 +278,23 @@ void ChannelGroupObject::SnapToGrid() {
 
 void ChannelGroupObject::Select() {
     members.SetMarks(true);
-    const std::vector<CChannelView*> views = ChannelViews();
-    // The members' old look goes from the clean copy, so that each drag step draws them anew
-    // over it.
-    DrawInChannelViews(kChannelDrawErase);
-    for (CChannelView* view : views) {
-        view->PresentWhole();
-        if (view->renderInfo)
-            view->renderInfo->dirtyRect = view->renderInfo->previousDirtyRect = kEmptyDirtyRect;
-    }
-    DrawInChannelViews(kChannelDrawCurrent);
     SelectObjectInViews(this);
-    UpdateAllManipulators(1);
+    DrawViewsWhole();
+}
+
+void ChannelGroupObject::DrawViewsWhole() {
+    // The tangent handles follow the members' tangents as the draw leaves them.
+    RefreshTangentsOfPieces();
+    const std::vector<CChannelView*> views = ChannelViews();
     for (CChannelView* view : views)
-        view->RenderDirtyRect();
+        if (Manipulator* handles = view->HeadManipulator())
+            handles->LayoutHandles();
+    DrawChannelViewsWhole(views);
 }
 
 void ChannelGroupObject::Deselect() {
     members.SetMarks(false);
     const std::vector<CChannelView*> views = ChannelViews();
-    for (CChannelView* view : views) {
-        view->PresentDirtyRect();
-        DrawInView(*view, kChannelDrawPlain);
-        view->RenderDirtyRect();
-    }
     for (CVeskDoc* document = GetOpenDocuments().Head(); document;
          document = document->nextOpenDocument)
         if (auto* channelDocument = dynamic_cast<CChannelDoc*>(document);
@@ -367,5 +302,6 @@ void ChannelGroupObject::Deselect() {
             channelDocument->currentGroup = nullptr;
     ReleaseObjectInViews(this);
     singleKey = nullptr;
+    DrawChannelViewsWhole(views);
     delete this;
 }

@@ -26,11 +26,11 @@ public:
     // The page: the single key's place, each bias field and the interpolation when all members
     // agree, empty fields where they differ (and for a group without members).
     void FillPropertyPanel(int dialogId) override;
-    // Marks the members and draws them in the selection colours; the channel views make their
-    // manipulators.
+    // Marks the members; the channel views make their manipulators and draw whole, the members
+    // in the selection colours.
     void Select() override;
-    // Clears the marks, draws the members plainly, lets the views drop the manipulators and
-    // deletes the group.
+    // Clears the marks, lets the views drop the manipulators, draws them whole and deletes the
+    // group.
     void Deselect() override;
     int GetTreeImage() const override { return 4; }
     int GetContextMenuId() const override { return 405; }
@@ -48,17 +48,20 @@ public:
     void FlipY();
     void SnapToGrid();
 
-    // The members' markers and the curve pieces they shape: two segments before and after each.
-    void DrawInView(CChannelView& view, int flags);
-    // In every channel view of every channel window that holds the group.
-    void DrawInChannelViews(int flags);
+    // The channel views of every channel window that holds the group.
     std::vector<CChannelView*> ChannelViews();
+    // The channel views that hold the group draw whole: a piece drawn alone over the last
+    // picture would not leave what a whole draw does where it crosses the grid, other curves
+    // and neighbouring keys.
+    void DrawViewsWhole();
     // Every window but the channel windows that shows a member's item draws again, so that
     // scenes evaluate the changed keys.
     void RedrawScenesOfMembers();
 
 private:
     void RedrawViewsShowingGroup();
+    // The tangents of the curve pieces the members shape: two segments before and after each.
+    void RefreshTangentsOfPieces();
 };
 
 // Every window but the channel windows that shows one of the items draws again.

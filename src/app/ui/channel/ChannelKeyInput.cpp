@@ -191,17 +191,8 @@ void CChannelView::DragKeys() {
     group->Translate(offset[0], offset[1]);
     drag.applied[0] = offset[0];
     drag.applied[1] = offset[1];
-    const std::vector<CChannelView*> views = group->ChannelViews();
-    for (CChannelView* view : views)
-        view->PresentDirtyRect();
-    ResetDirtyRectsOfObject(group, false);
-    group->DrawInView(*this, kChannelDrawCurrent);
     // The new key's tangent handles go with it.
-    if (Manipulator* handles = HeadManipulator())
-        handles->LayoutHandles();
-    UpdateViewManipulator(*this, 1);
-    for (CChannelView* view : views)
-        view->RenderDirtyRect();
+    group->DrawViewsWhole();
     group->UpdatePositionFields();
     group->RedrawScenesOfMembers();
 }

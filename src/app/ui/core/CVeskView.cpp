@@ -300,6 +300,20 @@ void CVeskView::PresentAxisCorner() {
         PresentRect(AxisCornerToPresent(*renderInfo, clientRight, clientBottom));
 }
 
+void CVeskView::RedrawAxisCorner() {
+    if (!renderInfo || !renderInfo->renderBuffer || !displayBuffer)
+        return;
+    const GARect corner = AxisCornerRect(clientRight, clientBottom);
+    if (corner.IsEmpty())
+        return;
+    renderInfo->renderBuffer->CopyRect(corner, displayBuffer);
+    if (Manipulator* head = HeadManipulator())
+        DrawAxisGizmoTurnedBy(*renderInfo, head->GetAxisMatrix());
+    else
+        renderInfo->DrawAxisGizmo();
+    PresentRect(corner);
+}
+
 void CVeskView::PresentRect(const GARect& rect) {
     // An empty rectangle has nothing to show; the buffer is not asked.
     if (rect.IsEmpty() || !renderInfo || !renderInfo->renderBuffer)

@@ -226,6 +226,9 @@ public:
     void RenderDirtyRect();
     void PresentAndRollDirtyRect();
     void PresentAxisCorner();
+    // The axis gizmo drawn again over the clean picture and shown, turned for the manipulator
+    // now at the head: a manipulator switched without a whole draw changes or erases it.
+    void RedrawAxisCorner();
     void PresentRect(const GARect& rect);
 
     RenderInfo* renderInfo = nullptr;

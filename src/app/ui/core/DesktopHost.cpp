@@ -413,6 +413,10 @@ bool DesktopHost::PlayMovie(const std::string& path) {
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     QWidget* owner = dialog ? static_cast<QWidget*>(dialog) : mainWindow_.data();
     auto* window = new MovieWindow(owner, std::move(reader), name);
+    // Window managers stack a plain window under the dialogs of the program, whoever owns it;
+    // a dialog's own dialog goes over it.
+    if (dialog)
+        window->setWindowFlags(Qt::Dialog);
     if (dialog)
         QObject::connect(dialog, &QDialog::finished, window, [window, main = mainWindow_] {
             const QRect placed = window->geometry();

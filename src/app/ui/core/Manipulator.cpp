@@ -200,6 +200,7 @@ void Manipulator::SwitchTo(Manipulator* replacement, VeskObject* rendered) {
     owningView->SetManipulator(replacement);
     if (edited)
         NotifyViewsOfObjectChange(edited, RenderKind::kMoving);
+    owningView->RedrawAxisCorner();
     if (replacement)
         replacement->DrawHandles(kDrawHandles);
     owningView->RenderDirtyRect();

@@ -1,0 +1,549 @@
+// Animating as a person does, on the screen: the example project's Lift action stepped with every
+// Frame bar control, a bone dragged with the translate and rotate manipulators, keys selected,
+// dragged and added in a channel window; in the Stage choreography at frame 30 a placed box moved
+// by its handle and its Translate page, saved, scaled by a corner in the top view and seen through
+// the camera; a frame rendered to Targa and a movie from the render panel, the movie seen in front
+// and closed; a new action made from File > New; the action deleted while its channel window is
+// open, every window left clicked and the project closed. Each step's views are held against the
+// program's full redraw and its state against the program's own report.
+#include "Walk.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Named: the walk-throughs build as one unit, and their helpers share names.
+namespace animation_walk {
+
+// The value after "<key> = " in a report; empty when the report has no such line.
+std::string ReportValue(const std::string& report, const std::string& key) {
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(key + " = ", 0) == 0)
+            return line.substr(key.size() + 3);
+    return {};
+}
+
+// The text the widget shows now; empty when it is not shown.
+std::string TextOf(Walk& walk, const std::string& kind, const std::string& key) {
+    const ScreenGeometry geometry = walk.Geometry();
+    const ScreenWidget* widget = geometry.Find(kind, key);
+    return widget ? widget->text : std::string();
+}
+
+// The Frame bar's number.
+std::string FrameShown(Walk& walk) {
+    return TextOf(walk, "control", "61403");
+}
+
+// The tree item chosen and its children shown, by the key a person would use.
+bool ExpandTreeItem(Walk& walk, const std::string& path) {
+    return walk.Click("tree", path) && walk.Key("Right");
+}
+
+// The view's pixels as the screen shows them now.
+QImage ViewPicture(Walk& walk, const std::string& title) {
+    const std::optional<ScreenWidget> view = walk.View(title);
+    return view ? walk.Picture().copy(view->rect) : QImage();
+}
+
+// The middle of the handles from `first` to `last`.
+QPoint MiddleOf(const std::vector<ScreenWidget>& handles, std::size_t first, std::size_t last) {
+    QPoint sum;
+    for (std::size_t i = first; i <= last; ++i)
+        sum += handles[i].Center();
+    return sum / int(last - first + 1);
+}
+
+// A press at `from`, `steps` moves to `to` and the release; every view equals its full redraw
+// after each move and after the release, outside the manipulator's handles.
+void CheckedDrag(Walk& walk, QPoint from, QPoint to, int steps) {
+    XSession& input = walk.Input();
+    input.MoveTo(from);
+    input.Press(1);
+    for (int i = 1; i <= steps; ++i) {
+        input.MoveTo(from + (to - from) * i / steps);
+        ASSERT_TRUE(walk.Settle());
+        EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1) << "move " << i;
+    }
+    input.Release(1);
+    ASSERT_TRUE(walk.Settle());
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1) << "release";
+}
+
+// The view zoomed out to a ninth by a Zoom drag leftwards (the zoom follows the square of the
+// ratio of the pointer's distances from the view's left edge), then back in Edit mode.
+bool ZoomOut(Walk& walk, const std::string& title) {
+    const std::optional<ScreenWidget> view = walk.View(title);
+    if (!view)
+        return false;
+    // The keys go to the view once it was clicked.
+    walk.Input().Click(view->rect.topLeft() + QPoint(20, 20));
+    if (!walk.Settle() || !walk.Key("z"))
+        return false;
+    const int y = view->rect.center().y(), width = view->rect.width();
+    walk.Input().Drag(QPoint(view->rect.left() + width * 9 / 10, y),
+                      QPoint(view->rect.left() + width * 3 / 10, y), 6);
+    return walk.Settle() && walk.Key("Escape");
+}
+
+// The report's lines of the action's channels and their keys.
+std::string ChannelLines(const std::string& report) {
+    std::istringstream lines(report);
+    std::string channels;
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("  Channel ", 0) == 0)
+            channels += line + "\n";
+    return channels;
+}
+
+// Lid's Y-Orient, the fifth item listed, its key at frame 10.
+constexpr const char* kYOrientKey = "#4#1";
+
+// The keys the channel window's graph shows, each keyed "<title>#<row>#<index>".
+std::vector<ScreenWidget> ChannelKeys(Walk& walk, const std::string& title) {
+    std::vector<ScreenWidget> keys;
+    const ScreenGeometry geometry = walk.Geometry();
+    for (const ScreenWidget* key : geometry.All("key"))
+        if (key->key.rfind(title + "#", 0) == 0)
+            keys.push_back(*key);
+    return keys;
+}
+
+const ScreenWidget* FindKey(const std::vector<ScreenWidget>& keys, const std::string& suffix) {
+    std::string shown;
+    for (const ScreenWidget& key : keys) {
+        if (key.key.size() >= suffix.size() &&
+            key.key.compare(key.key.size() - suffix.size(), suffix.size(), suffix) == 0)
+            return &key;
+        shown += " \"" + key.key + "\"";
+    }
+    ADD_FAILURE() << "no key " << suffix << " among" << shown;
+    return nullptr;
+}
+
+// One way of reaching a frame from the Frame bar and the frame it must reach.
+struct FrameStep {
+    const char* what;
+    std::function<bool(Walk&)> act;
+    const char* frame;
+};
+
+bool ClickButton(Walk& walk, int command) {
+    return walk.Click("button", std::to_string(command));
+}
+
+// The scrub bar's context menu item (the toolkit's own: "Left edge", "Right edge").
+bool ScrubMenu(Walk& walk, const std::string& item) {
+    return walk.Click("control", "33116", 3) && walk.Click("menu", item);
+}
+
+// A click on the scrub bar `inset` pixels from its left (or, negative, its right) end.
+bool ClickScrub(Walk& walk, int inset) {
+    const std::optional<ScreenWidget> scrub = walk.WaitFor("control", "33116");
+    if (!scrub)
+        return false;
+    const int x = inset >= 0 ? scrub->rect.left() + inset : scrub->rect.right() + inset;
+    walk.Input().Click(QPoint(x, scrub->rect.center().y()));
+    return walk.Settle();
+}
+
+// The point "x y z" the report gives after "<key> = ".
+struct ReportPoint {
+    std::string x, y, z;
+};
+ReportPoint PointOf(const std::string& report, const std::string& key) {
+    ReportPoint point;
+    std::istringstream(ReportValue(report, key)) >> point.x >> point.y >> point.z;
+    return point;
+}
+
+// Waits a few seconds for the view's title to name `angle` (" [Top]").
+bool WaitForAngle(Walk& walk, const std::string& document, const std::string& angle) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    std::string title;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const ScreenGeometry shown = walk.Geometry();
+        if (const ScreenWidget* view = shown.FindPrefix("view", document)) {
+            title = view->key;
+            // A modified document's title ends in " *" after the angle.
+            if (title.find(angle) != std::string::npos)
+                return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ADD_FAILURE() << walk.StepName() << ": the view shows \"" << title << "\", not" << angle;
+    return false;
+}
+
+// The pixels of `area` that differ between two pictures of the same size.
+int ChangedPixels(const QImage& before, const QImage& after, const QRect& area) {
+    int changed = 0;
+    const QRect inside = area & before.rect() & after.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            changed += before.pixel(x, y) != after.pixel(x, y);
+    return changed;
+}
+
+// The rectangle the handles from `first` to `last` span.
+QRect SpanOf(const std::vector<ScreenWidget>& handles, std::size_t first, std::size_t last) {
+    QRect span;
+    for (std::size_t i = first; i <= last; ++i)
+        span |= QRect(handles[i].Center(), QSize(1, 1));
+    return span;
+}
+
+// Clicks into a dialog's field, selects what it holds and types the text; the field is left
+// with Tab, so that no default button answers.
+bool TypeField(Walk& walk, const std::string& control, const std::string& text) {
+    if (!walk.Click("control", control))
+        return false;
+    walk.Input().Tap("a", {"Control_L"});
+    walk.Input().Type(text);
+    return walk.Key("Tab");
+}
+
+// The render panel's Browse opens the Save dialog in front of the panel, where the file's name
+// is typed; the panel's output then names it.
+void ChooseOutput(Walk& walk, const std::filesystem::path& file) {
+    ASSERT_TRUE(walk.Click("control", "1295")); // Browse
+    const std::optional<ScreenWidget> save = walk.WaitForDialog();
+    ASSERT_TRUE(save);
+    EXPECT_EQ(save->key.find("Render"), std::string::npos)
+        << "the Save dialog is not in front: " << save->key;
+    walk.Input().Tap("a", {"Control_L"});
+    walk.Input().Type(file.string());
+    ASSERT_TRUE(walk.Key("Return"));
+    ASSERT_TRUE(walk.WaitGone("window", save->key));
+    EXPECT_NE(TextOf(walk, "control", "1298").find(file.stem().string()), std::string::npos)
+        << TextOf(walk, "control", "1298");
+}
+
+// Frames `first` to `last` rendered from the panel's Start; true once the panel's Start answers
+// again and `done` exists.
+bool RenderRange(Walk& walk, int first, int last, const std::filesystem::path& done) {
+    if (!TypeField(walk, "1027", std::to_string(first)) ||
+        !TypeField(walk, "1028", std::to_string(last)) || !walk.Click("control", "1291"))
+        return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (!walk.Alive())
+            return false;
+        const ScreenGeometry geometry = walk.Geometry();
+        const ScreenWidget* start = geometry.Find("control", "1291");
+        if (start && start->Enabled() && std::filesystem::exists(done))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ADD_FAILURE() << walk.StepName() << ": no " << done << " after a minute";
+    return false;
+}
+
+TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
+    Walk walk("animation", {"{files}/Studio.prj"});
+    if (!walk.SkipReason().empty())
+        GTEST_SKIP() << walk.SkipReason();
+    ASSERT_TRUE(walk.Started());
+
+    walk.Step("open the Lift action");
+    ASSERT_TRUE(ExpandTreeItem(walk, "Studio/Actions"));
+    ASSERT_TRUE(walk.DoubleClick("tree", "Studio/Actions/Lift"));
+    ASSERT_TRUE(walk.View("Lift"));
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    EXPECT_EQ(FrameShown(walk), "1");
+
+    // The box rises 29 units over the action: a view zoomed out keeps it in sight.
+    walk.Step("zoom out of Lift's view");
+    ASSERT_TRUE(ZoomOut(walk, "Lift"));
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    ASSERT_TRUE(ExpandTreeItem(walk, "Studio/Actions/Lift"));
+    // Lid's keys, at 1 and 30, are the ones the keyframe steps go to.
+    ASSERT_TRUE(walk.Click("tree", "Studio/Actions/Lift/Lid"));
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+
+    // Lid opens from 0 to 100 degrees over the 30 frames: every frame shows another pose.
+    const std::vector<FrameStep> steps = {
+        {"Next Frame", [](Walk& w) { return ClickButton(w, 32842); }, "2"},
+        {"Next Frame again", [](Walk& w) { return ClickButton(w, 32842); }, "3"},
+        {"Previous Frame", [](Walk& w) { return ClickButton(w, 32841); }, "2"},
+        {"Next Keyframe", [](Walk& w) { return ClickButton(w, 32843); }, "30"},
+        {"Previous Keyframe", [](Walk& w) { return ClickButton(w, 32839); }, "1"},
+        {"12 typed into the frame number",
+         [](Walk& w) { return w.TypeInto("control", "61403", "12"); }, "12"},
+        {"7 typed and Escape",
+         [](Walk& w) {
+             if (!w.Click("control", "61403"))
+                 return false;
+             w.Input().Tap("a", {"Control_L"});
+             w.Input().Type("7");
+             return w.Key("Escape");
+         },
+         "12"},
+        {"the scrub bar's right arrow", [](Walk& w) { return ClickScrub(w, -4); }, "13"},
+        {"the scrub bar's left arrow", [](Walk& w) { return ClickScrub(w, 4); }, "12"},
+        {"the scrub bar's last frame", [](Walk& w) { return ScrubMenu(w, "Right edge"); }, "30"},
+        {"the scrub bar's first frame", [](Walk& w) { return ScrubMenu(w, "Left edge"); }, "1"},
+    };
+    std::string frame = "1";
+    for (const FrameStep& step : steps) {
+        walk.Step(std::string("Frame bar: ") + step.what);
+        const QImage before = ViewPicture(walk, "Lift");
+        ASSERT_TRUE(step.act(walk));
+        EXPECT_EQ(FrameShown(walk), step.frame);
+        EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+        if (frame != step.frame) {
+            EXPECT_NE(ViewPicture(walk, "Lift"), before) << "the pose stays at a new frame";
+        }
+        frame = step.frame;
+    }
+
+    walk.Step("Lid dragged with the translate manipulator at frame 10");
+    ASSERT_TRUE(walk.TypeInto("control", "61403", "10"));
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    ASSERT_TRUE(walk.Click("tree", "Studio/Actions/Lift/Lid"));
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    ASSERT_TRUE(walk.Click("button", "33075")); // Translate Mode
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    const std::string channelsBefore = ChannelLines(walk.Report());
+    std::vector<ScreenWidget> handles = walk.Handles("Lift");
+    ASSERT_GE(handles.size(), 13u);
+    QPoint arrow = handles[12].Center();
+    ASSERT_NO_FATAL_FAILURE(CheckedDrag(walk, arrow, arrow + QPoint(40, 0), 4));
+    // The move keys Lid's translations at frame 10.
+    std::string channels = ChannelLines(walk.Report());
+    EXPECT_NE(channels, channelsBefore);
+    EXPECT_NE(channels.find("X-Translate 2 keys"), std::string::npos) << channels;
+    EXPECT_NE(ReportValue(walk.Report("10"), "Lift/Lid/X-Translate"), "0");
+
+    walk.Step("Lid dragged with the rotate manipulator at frame 10");
+    ASSERT_TRUE(walk.Click("button", "33074")); // Rotate Mode
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    handles = walk.Handles("Lift");
+    ASSERT_GE(handles.size(), 2u);
+    const std::string beforeRotate = ChannelLines(walk.Report());
+    const QPoint ring = handles[1].Center();
+    ASSERT_NO_FATAL_FAILURE(CheckedDrag(walk, ring, ring + QPoint(30, 10), 4));
+    // A key at frame 10 joins Y-Orient's two.
+    channels = ChannelLines(walk.Report());
+    EXPECT_NE(channels, beforeRotate);
+    EXPECT_NE(channels.find("Y-Orient 3 keys"), std::string::npos) << channels;
+
+    walk.Step("open Lid's channel window");
+    ASSERT_TRUE(walk.Click("button", "33077")); // Standard Mode
+    ASSERT_TRUE(walk.DoubleClick("tree", "Studio/Actions/Lift/Lid"));
+    // The window is named after its channel, and so is the main window's caption.
+    const std::optional<ScreenWidget> graph = walk.View("Lid Channel");
+    ASSERT_TRUE(graph);
+    const std::string graphTitle = graph->key;
+    EXPECT_TRUE(walk.Geometry().Find("window", "Vesk 3D Animation - Studio - Lid Channel *"))
+        << "no such caption";
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    std::vector<ScreenWidget> keys = ChannelKeys(walk, graphTitle);
+    ASSERT_FALSE(keys.empty());
+
+    walk.Step("select a key of the channel window");
+    const ScreenWidget* key = FindKey(keys, kYOrientKey);
+    ASSERT_TRUE(key);
+    walk.Input().Click(key->Center());
+    ASSERT_TRUE(walk.Settle());
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    keys = ChannelKeys(walk, graphTitle);
+    key = FindKey(keys, kYOrientKey);
+    ASSERT_TRUE(key);
+    EXPECT_TRUE(key->Selected()) << key->key;
+    const std::string keyBefore = key->text;
+
+    walk.Step("drag the key");
+    ASSERT_NO_FATAL_FAILURE(CheckedDrag(walk, key->Center(), key->Center() + QPoint(0, -40), 4));
+    keys = ChannelKeys(walk, graphTitle);
+    key = FindKey(keys, kYOrientKey);
+    ASSERT_TRUE(key);
+    EXPECT_NE(key->text, keyBefore) << "the key stayed";
+
+    walk.Step("add a key in Add mode");
+    const int keyCount = int(keys.size());
+    walk.Input().Click(graph->rect.topLeft() +
+                       QPoint(graph->rect.width() * 3 / 4, graph->rect.height() / 2));
+    ASSERT_TRUE(walk.Settle());
+    ASSERT_TRUE(walk.Key("a"));
+    walk.Input().Click(graph->rect.topLeft() +
+                       QPoint(graph->rect.width() * 3 / 4, graph->rect.height() / 2));
+    ASSERT_TRUE(walk.Settle());
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    EXPECT_EQ(int(ChannelKeys(walk, graphTitle).size()), keyCount + 1);
+    EXPECT_NE(ChannelLines(walk.Report()).find("Y-Orient 4 keys"), std::string::npos)
+        << ChannelLines(walk.Report());
+    ASSERT_TRUE(walk.Key("Escape"));
+
+    walk.Step("open the Stage choreography at frame 30");
+    ASSERT_TRUE(walk.DoubleClick("tree", "Studio/Stage"));
+    const std::optional<ScreenWidget> stage = walk.View("Stage");
+    ASSERT_TRUE(stage);
+    ASSERT_TRUE(walk.TypeInto("control", "61403", "30"));
+    EXPECT_EQ(FrameShown(walk), "30");
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    ASSERT_TRUE(ExpandTreeItem(walk, "Studio/Stage"));
+    // With the other box current, Shortcut to Box is drawn without handles.
+    ASSERT_TRUE(walk.Click("tree", "Studio/Stage/Shortcut to Box (2)"));
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    const QImage boxAtOrigin = ViewPicture(walk, "Stage");
+
+    walk.Step("move Shortcut to Box by its handle at frame 30");
+    ASSERT_TRUE(walk.Click("tree", "Studio/Stage/Shortcut to Box"));
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    handles = walk.Handles("Stage");
+    ASSERT_GE(handles.size(), 8u);
+    const QPoint box = MiddleOf(handles, 0, 7);
+    ASSERT_NO_FATAL_FAILURE(CheckedDrag(walk, box, box + QPoint(30, 0), 3));
+    const std::string kBoxPosition = "Stage/Shortcut to Box position";
+    EXPECT_NE(ReportValue(walk.Report("30"), kBoxPosition), "0 0 0");
+
+    walk.Step("type 40 into Shortcut to Box's Translate X at frame 30");
+    ASSERT_TRUE(walk.Click("tab", "Translate"));
+    ASSERT_TRUE(walk.TypeInto("control", "1265", "40"));
+    EXPECT_EQ(ReportValue(walk.Report("30"), kBoxPosition), "40 0 0");
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    // The box is drawn where the view projects its new place, which its handles span.
+    handles = walk.Handles("Stage");
+    ASSERT_GE(handles.size(), 8u);
+    const QRect placed = SpanOf(handles, 0, 7).translated(-stage->rect.topLeft());
+    ASSERT_TRUE(walk.Click("tree", "Studio/Stage/Shortcut to Box (2)"));
+    EXPECT_GE(ChangedPixels(boxAtOrigin, ViewPicture(walk, "Stage"), placed), placed.width())
+        << "nothing drawn at the box's new place " << placed.x() << ", " << placed.y() << " "
+        << placed.width() << "x" << placed.height();
+
+    walk.Step("save the choreography");
+    ASSERT_TRUE(walk.Menu("File/Save Choreography"));
+    EXPECT_EQ(ReportValue(walk.Print(walk.Files() / "Stage.cho", "30"), kBoxPosition), "40 0 0");
+    {
+        std::ifstream file(walk.Files() / "Stage.cho");
+        const std::string saved((std::istreambuf_iterator<char>(file)),
+                                std::istreambuf_iterator<char>());
+        // The file's lines end in CR LF.
+        EXPECT_NE(saved.find("Name=Shortcut to Lift\r\n"), std::string::npos) << saved;
+    }
+
+    walk.Step("scale Shortcut to Box by a corner handle in the top view");
+    walk.Input().Click(stage->rect.topLeft() + QPoint(8, 8));
+    ASSERT_TRUE(walk.Settle());
+    ASSERT_TRUE(walk.Key("KP_Begin"));
+    ASSERT_TRUE(WaitForAngle(walk, "Stage", " [Top]"));
+    ASSERT_TRUE(walk.Click("tree", "Studio/Stage/Shortcut to Box"));
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    const std::string kLidEnd = "Stage/Shortcut to Box/Base/Lid end";
+    const ReportPoint lidBefore = PointOf(walk.Report("30"), kLidEnd);
+    handles = walk.Handles("Stage");
+    ASSERT_GE(handles.size(), 8u);
+    const QPoint middle = MiddleOf(handles, 0, 7);
+    // The corner across from the pivot, where the translate handle (part 2) lies, so that the
+    // drag reaches both axes the view shows.
+    QPoint pivot = middle;
+    for (std::size_t i = 8; i < handles.size(); ++i)
+        if (handles[i].text.rfind("2 ", 0) == 0)
+            pivot = handles[i].Center();
+    QPoint corner = handles[0].Center();
+    for (std::size_t i = 0; i < 8; ++i) {
+        const QPoint offset = handles[i].Center() - pivot, best = corner - pivot;
+        if (std::min(std::abs(offset.x()), std::abs(offset.y())) >
+            std::min(std::abs(best.x()), std::abs(best.y())))
+            corner = handles[i].Center();
+    }
+    ASSERT_NO_FATAL_FAILURE(CheckedDrag(walk, corner, corner + (corner - middle) / 2, 3));
+    // The view shows X and Z: Y, which points at the viewer, keeps its scale.
+    const ReportPoint lidAfter = PointOf(walk.Report("30"), kLidEnd);
+    EXPECT_EQ(lidAfter.y, lidBefore.y);
+    EXPECT_NE(lidAfter.x, lidBefore.x);
+    EXPECT_NE(lidAfter.z, lidBefore.z);
+    EXPECT_NE(lidAfter.z, "0");
+
+    walk.Step("look through the camera with Numpad 1");
+    walk.Input().Click(stage->rect.topLeft() + QPoint(8, 8));
+    ASSERT_TRUE(walk.Settle());
+    ASSERT_TRUE(walk.Key("KP_End"));
+    ASSERT_TRUE(WaitForAngle(walk, "Stage", " [Camera]"));
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+
+    walk.Step("render frame 1 to Targa from the render panel");
+    ASSERT_TRUE(walk.Click("button", "33065")); // Render to a file
+    ASSERT_TRUE(walk.WaitForDialog());
+    ASSERT_TRUE(walk.Click("control", "1019")); // Mini
+    ASSERT_NO_FATAL_FAILURE(ChooseOutput(walk, walk.Files() / "still.tga"));
+    ASSERT_TRUE(RenderRange(walk, 1, 1, walk.Files() / "still1.tga"));
+    walk.Picture();
+
+    walk.Step("render frames 1 to 5 to a movie from the render panel");
+    ASSERT_TRUE(walk.Click("tab", "Output"));
+    ASSERT_NO_FATAL_FAILURE(ChooseOutput(walk, walk.Files() / "movie.avi"));
+    ASSERT_TRUE(RenderRange(walk, 1, 5, walk.Files() / "movie.avi"));
+    // The movie plays in a window of its own, in front of the panel.
+    const std::optional<ScreenWidget> movie =
+        walk.WaitFor("window", "movie.avi (playing)", 10, true);
+    ASSERT_TRUE(movie);
+    EXPECT_TRUE(movie->Active()) << "the movie window is not active";
+    QRect movieFrame;
+    const std::string shown = walk.Input().TopWindowAt(movie->Center(), &movieFrame);
+    EXPECT_EQ(shown.rfind("movie.avi", 0), 0u) << "a window covers the movie: " << shown;
+    walk.Picture();
+
+    walk.Step("close the movie window and the render panel");
+    // The close button at the right end of the window manager's title bar.
+    walk.Input().Click(movieFrame.topRight() + QPoint(-8, 8));
+    EXPECT_TRUE(walk.WaitGone("window", movie->key));
+    ASSERT_TRUE(walk.Key("Escape"));
+    EXPECT_FALSE(walk.Geometry().Find("control", "1291")) << "the render panel stays";
+    walk.Picture();
+
+    walk.Step("File > New > Action by mouse");
+    ASSERT_TRUE(walk.Menu("File/New"));
+    ASSERT_TRUE(walk.WaitForDialog());
+    ASSERT_TRUE(walk.Click("list", "Action"));
+    ASSERT_TRUE(walk.Click("button", "OK"));
+    ASSERT_TRUE(walk.View("Action1"));
+    EXPECT_NE(walk.Report().find("Action Action1"), std::string::npos) << walk.Report();
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+
+    walk.Step("delete the Lift action while its channel window is open");
+    ASSERT_TRUE(walk.Click("tree", "Studio/Actions/Lift"));
+    ASSERT_TRUE(walk.Key("Delete"));
+    ASSERT_TRUE(walk.WaitForDialog());
+    ASSERT_TRUE(walk.Click("button", "Yes"));
+    EXPECT_TRUE(walk.WaitGone("subwindow", "Lid Channel"));
+    EXPECT_TRUE(walk.WaitGone("subwindow", "Lift.act [Front]"));
+    EXPECT_EQ(walk.Report().find("Lift"), std::string::npos) << walk.Report();
+    // No view may be left open; those that are equal their full redraw.
+    walk.ExpectViewsEqualFullRedraw();
+
+    walk.Step("click in every window that is left");
+    // The pointers live as long as the geometry they point into.
+    const ScreenGeometry left = walk.Geometry();
+    for (const ScreenWidget* window : left.All("window")) {
+        walk.Input().Click(window->rect.center());
+        ASSERT_TRUE(walk.Settle()) << window->key;
+    }
+    for (const ScreenWidget* view : left.All("view")) {
+        walk.Input().Click(view->rect.center());
+        ASSERT_TRUE(walk.Settle()) << view->key;
+    }
+    walk.Picture();
+
+    walk.Step("close the project");
+    ASSERT_TRUE(walk.Menu("Project/Close"));
+    if (walk.Shows("button", "No"))
+        ASSERT_TRUE(walk.Click("button", "No"));
+    ASSERT_TRUE(walk.Settle());
+    EXPECT_EQ(walk.Report(), "no project\n");
+    walk.Picture();
+}
+
+} // namespace animation_walk
