@@ -539,8 +539,9 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
 
     walk.Step("close the project");
     ASSERT_TRUE(walk.Menu("Project/Close"));
-    if (walk.Shows("button", "No"))
+    if (walk.Shows("button", "No")) {
         ASSERT_TRUE(walk.Click("button", "No"));
+    }
     ASSERT_TRUE(walk.Settle());
     EXPECT_EQ(walk.Report(), "no project\n");
     walk.Picture();

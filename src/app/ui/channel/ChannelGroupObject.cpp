@@ -5,9 +5,9 @@
 #include "app/ChannelKeyEditing.h"
 #include "app/ui/channel/CChannelDoc.h"
 #include "app/ui/channel/CChannelView.h"
+#include "app/ui/core/Manipulator.h"
 #include "app/ui/core/OpenDocuments.h"
 #include "app/ui/core/ViewBroadcasts.h"
-#include "manipulators/Manipulator.h"
 #include "platform/PropertyDialog.h"
 
 #include <unordered_set>
