@@ -310,9 +310,6 @@ void ShellWorkspace::RequestViewsOfObject(VeskObject& object, ViewRequest reques
     case ViewRequest::RenderSelectionChange:
         NotifyViewsOfSelectionChange(&object);
         break;
-    case ViewRequest::ShowSelectionChange:
-        ShowSelectionChangeInViews(&object);
-        break;
     case ViewRequest::NotifyRenderers:
         NotifyRenderersOfObject(&object);
         break;

@@ -82,10 +82,6 @@ void RedrawViewsAfterKeying(const VeskObject* object) {
     });
 }
 
-void ShowSelectionChangeInViews(const VeskObject* object) {
-    ForEachViewShowing(object, [](CVeskView& view) { view.ShowSelectionChange(); });
-}
-
 void RedrawShadedViewsOfObject(const VeskObject* object) {
     ForEachViewShowing(object, [](CVeskView& view) {
         if (view.renderInfo && view.renderInfo->HasFlag(kRenderShaded))
