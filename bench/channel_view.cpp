@@ -4,10 +4,6 @@
 #include "animation/Channel.h"
 #include "app/CommandModeContainer.h"
 #include "app/Project.h"
-#include "app/ui/channel/CChannelDoc.h"
-#include "app/ui/channel/CChannelView.h"
-#include "app/ui/channel/ChannelDocTemplate.h"
-#include "app/ui/core/DocumentTemplates.h"
 #include "display/D3DGABuffer.h"
 #include "display/SoftwareDevice.h"
 #include "foundation/MemoryPool.h"
@@ -15,6 +11,10 @@
 #include "framework/CMDIChildWnd.h"
 #include "framework/ViewWindow.h"
 #include "render/RenderInfo.h"
+#include "shell/channel/CChannelDoc.h"
+#include "shell/channel/CChannelView.h"
+#include "shell/channel/ChannelDocTemplate.h"
+#include "shell/core/DocumentTemplates.h"
 #include "support/BenchDesktop.h"
 
 #include <QApplication>

@@ -8,17 +8,17 @@
 #include "animation/ChannelItem.h"
 #include "animation/ChannelKey.h"
 #include "app/ChannelGraph.h"
-#include "app/ui/channel/CChannelDoc.h"
-#include "app/ui/channel/CChannelView.h"
-#include "app/ui/channel/ChannelGroupObject.h"
-#include "app/ui/core/CVeskView.h"
-#include "app/ui/core/Manipulator.h"
 #include "framework/CControlBar.h"
 #include "framework/CDialog.h"
 #include "framework/CMenu.h"
 #include "framework/CStatusBar.h"
 #include "framework/ViewWindow.h"
 #include "render/RenderInfo.h"
+#include "shell/channel/CChannelDoc.h"
+#include "shell/channel/CChannelView.h"
+#include "shell/channel/ChannelGroupObject.h"
+#include "shell/core/CVeskView.h"
+#include "shell/core/Manipulator.h"
 
 #include <QAbstractButton>
 #include <QApplication>

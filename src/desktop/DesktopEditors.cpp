@@ -1,12 +1,6 @@
 // The desktop program's editors, installed into the shell's registration points.
 #include "desktop/DesktopEditors.h"
 
-#include "app/ui/channel/CChannelView.h"
-#include "app/ui/channel/ChannelGroupObject.h"
-#include "app/ui/core/DocumentTemplates.h"
-#include "app/ui/core/EditorResources.h"
-#include "app/ui/core/EditorWorkspaceAnswers.h"
-#include "app/ui/core/ManipulatorMakers.h"
 #include "editors/ActionClipboard.h"
 #include "editors/ui/ActionDocTemplate.h"
 #include "editors/ui/ActionWorkspaceAnswers.h"
@@ -24,6 +18,12 @@
 #include "modeler/ModelWorkspaceAnswers.h"
 #include "modeler/ModelerResources.h"
 #include "renderpanel/RenderPanelResources.h"
+#include "shell/channel/CChannelView.h"
+#include "shell/channel/ChannelGroupObject.h"
+#include "shell/core/DocumentTemplates.h"
+#include "shell/core/EditorResources.h"
+#include "shell/core/EditorWorkspaceAnswers.h"
+#include "shell/core/ManipulatorMakers.h"
 
 #include <memory>
 

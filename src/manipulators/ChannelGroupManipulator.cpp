@@ -5,17 +5,17 @@
 #include "app/ChannelKeyEditing.h"
 #include "app/SchemeItems.h"
 #include "app/VeskApp.h"
-#include "app/ui/channel/CChannelDoc.h"
-#include "app/ui/channel/CChannelView.h"
-#include "app/ui/channel/ChannelGroupObject.h"
-#include "app/ui/core/ViewBroadcasts.h"
-#include "app/ui/core/WindowCoordinates.h"
 #include "display/DisplayList.h"
 #include "display/GADriver.h"
 #include "foundation/Interrupts.h"
 #include "framework/SystemCursors.h"
 #include "platform/HostServices.h"
 #include "render/RenderInfo.h"
+#include "shell/channel/CChannelDoc.h"
+#include "shell/channel/CChannelView.h"
+#include "shell/channel/ChannelGroupObject.h"
+#include "shell/core/ViewBroadcasts.h"
+#include "shell/core/WindowCoordinates.h"
 
 #include <algorithm>
 #include <cmath>

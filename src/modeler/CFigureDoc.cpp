@@ -3,7 +3,6 @@
 #include "modeler/CFigureDoc.h"
 
 #include "app/Project.h"
-#include "app/ui/core/OpenDocuments.h"
 #include "choreography/Chor.h"
 #include "foundation/ShellMessages.h"
 #include "model/Figure.h"
@@ -11,6 +10,7 @@
 #include "model/GroupObject.h"
 #include "model/ObjectCacheContainer.h"
 #include "modeler/HookUpkeep.h"
+#include "shell/core/OpenDocuments.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // scene and its figure belong to the document.
 #pragma once
 
-#include "app/ui/core/CVeskDoc.h"
+#include "shell/core/CVeskDoc.h"
 
 class Action;
 class ControlPoint;

@@ -3,8 +3,6 @@
 #include "modeler/CFigureDoc.h"
 
 #include "app/Project.h"
-#include "app/ui/core/CVeskView.h"
-#include "app/ui/core/ViewBroadcasts.h"
 #include "model/ControlPointList.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
@@ -14,6 +12,8 @@
 #include "modeler/ModelImport.h"
 #include "modeler/SculptUndo.h"
 #include "render/RenderInfo.h"
+#include "shell/core/CVeskView.h"
+#include "shell/core/ViewBroadcasts.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // command's cross sections.
 #pragma once
 
-#include "app/ui/prefs/CSettingsPropertyPage.h"
+#include "shell/prefs/CSettingsPropertyPage.h"
 
 class CFigurePropertyPage : public CSettingsPropertyPage {
 public:

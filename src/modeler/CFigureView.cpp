@@ -4,7 +4,6 @@
 
 #include "app/CommandModeContainer.h"
 #include "app/VeskApp.h"
-#include "app/ui/core/ViewCursors.h"
 #include "framework/ViewWindow.h"
 #include "manipulators/BonesMode.h"
 #include "model/BoneCache.h"
@@ -18,6 +17,7 @@
 #include "render/interactive/InterfaceRenderInfo.h"
 #include "render/interactive/ModelContentBounds.h"
 #include "renderpanel/RenderToFileCommand.h"
+#include "shell/core/ViewCursors.h"
 
 #include <algorithm>
 

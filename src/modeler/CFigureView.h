@@ -3,7 +3,7 @@
 // with the active view's mode, and makes the manipulator of the object that becomes current.
 #pragma once
 
-#include "app/ui/core/CVeskView.h"
+#include "shell/core/CVeskView.h"
 
 #include <cstdint>
 #include <memory>

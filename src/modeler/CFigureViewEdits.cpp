@@ -3,7 +3,6 @@
 #include "modeler/CFigureView.h"
 
 #include "app/Project.h"
-#include "app/ui/core/CommandIds.h"
 #include "model/ControlPoint.h"
 #include "model/ControlPointSelection.h"
 #include "model/FigureCache.h"
@@ -12,6 +11,7 @@
 #include "modeler/SculptUndo.h"
 #include "render/RenderInfo.h"
 #include "render/interactive/ViewRays.h"
+#include "shell/core/CommandIds.h"
 
 void CFigureView::AddEditCommands() {
     OnCommand(kCommandUndo, [this] { OnUndo(); });

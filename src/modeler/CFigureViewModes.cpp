@@ -2,9 +2,6 @@
 // switch a preference or say what a model has no use for.
 #include "modeler/CFigureView.h"
 
-#include "app/ui/core/CVeskDoc.h"
-#include "app/ui/core/CommandIds.h"
-#include "app/ui/frame/CMainFrame.h"
 #include "choreography/Chor.h"
 #include "manipulators/BonesMode.h"
 #include "model/Bone.h"
@@ -14,6 +11,9 @@
 #include "modeler/ModelerToolButtons.h"
 #include "render/RenderInfo.h"
 #include "render/interactive/ModelViewPreferences.h"
+#include "shell/core/CVeskDoc.h"
+#include "shell/core/CommandIds.h"
+#include "shell/frame/CMainFrame.h"
 
 namespace {
 

@@ -3,8 +3,6 @@
 #include "modeler/CFigureDoc.h"
 
 #include "app/Project.h"
-#include "app/ui/core/CommandIds.h"
-#include "app/ui/core/ViewBroadcasts.h"
 #include "images/Surface.h"
 #include "model/ControlPointList.h"
 #include "model/FigureCache.h"
@@ -14,6 +12,8 @@
 #include "modeler/SculptUndo.h"
 #include "modeler/SplineCopies.h"
 #include "modeler/ui/CVeskFontDialog.h"
+#include "shell/core/CommandIds.h"
+#include "shell/core/ViewBroadcasts.h"
 
 #include <vector>
 

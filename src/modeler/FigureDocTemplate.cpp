@@ -3,11 +3,6 @@
 
 #include "app/Project.h"
 #include "app/WindowRecords.h"
-#include "app/ui/core/DocumentTemplates.h"
-#include "app/ui/core/OpenDocuments.h"
-#include "app/ui/frame/CChildFrame.h"
-#include "app/ui/frame/CMainFrame.h"
-#include "app/ui/prefs/CVK3DPropertySheet.h"
 #include "foundation/LocateFile.h"
 #include "model/FigureCache.h"
 #include "model/ObjectCacheContainer.h"
@@ -16,6 +11,11 @@
 #include "modeler/CFigurePropertyPage.h"
 #include "modeler/CFigureView.h"
 #include "platform/ShellMessages.h"
+#include "shell/core/DocumentTemplates.h"
+#include "shell/core/OpenDocuments.h"
+#include "shell/frame/CChildFrame.h"
+#include "shell/frame/CMainFrame.h"
+#include "shell/prefs/CVK3DPropertySheet.h"
 
 #include <QCoreApplication>
 #include <QMdiArea>

@@ -2,7 +2,6 @@
 #include "modeler/CFigureDoc.h"
 
 #include "app/Project.h"
-#include "app/ui/core/ViewBroadcasts.h"
 #include "model/ControlPointList.h"
 #include "model/ControlPointSelection.h"
 #include "model/FigureCache.h"
@@ -14,6 +13,7 @@
 #include "modeler/SculptUndo.h"
 #include "modeler/SplineCopies.h"
 #include "render/interactive/ModelViewPreferences.h"
+#include "shell/core/ViewBroadcasts.h"
 
 #include <vector>
 

@@ -3,12 +3,12 @@
 #include "modeler/CFigureView.h"
 
 #include "app/Project.h"
-#include "app/ui/core/CommandIds.h"
 #include "model/ControlPointList.h"
 #include "model/ControlPointSelection.h"
 #include "model/GroupObject.h"
 #include "modeler/CFigureDoc.h"
 #include "modeler/SplineCopies.h"
+#include "shell/core/CommandIds.h"
 
 namespace {
 

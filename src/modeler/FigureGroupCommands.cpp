@@ -2,11 +2,11 @@
 #include "modeler/CFigureView.h"
 
 #include "app/Project.h"
-#include "app/ui/core/ViewBroadcasts.h"
 #include "model/GroupObject.h"
 #include "modeler/CFigureDoc.h"
 #include "modeler/FigureRefresh.h"
 #include "render/RenderInfo.h"
+#include "shell/core/ViewBroadcasts.h"
 
 void CFigureView::AddGroupCommands() {
     OnCommand(kCommandSnapGroupToGrid, [this] { OnSnapToGrid(); });

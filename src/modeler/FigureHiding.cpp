@@ -6,8 +6,6 @@
 #include "app/CommandModeContainer.h"
 #include "app/Project.h"
 #include "app/VeskApp.h"
-#include "app/ui/core/CVeskDoc.h"
-#include "app/ui/core/ViewBroadcasts.h"
 #include "model/BoneCache.h"
 #include "model/ControlPointHiding.h"
 #include "model/Figure.h"
@@ -17,6 +15,8 @@
 #include "modeler/CFigureDoc.h"
 #include "modeler/LassoSelection.h"
 #include "platform/HostServices.h"
+#include "shell/core/CVeskDoc.h"
+#include "shell/core/ViewBroadcasts.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include "app/Project.h"
 #include "app/SchemeItems.h"
 #include "app/VeskApp.h"
-#include "app/ui/core/CVeskDoc.h"
 #include "framework/ViewWindow.h"
 #include "model/BoneTreeMark.h"
 #include "model/ControlPointList.h"
@@ -22,6 +21,7 @@
 #include "modeler/LassoSelection.h"
 #include "platform/HostServices.h"
 #include "render/RenderInfo.h"
+#include "shell/core/CVeskDoc.h"
 
 #include <cstdlib>
 

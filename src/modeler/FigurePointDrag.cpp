@@ -5,7 +5,6 @@
 #include "app/CommandModeContainer.h"
 #include "app/Project.h"
 #include "app/VeskApp.h"
-#include "app/ui/core/ViewBroadcasts.h"
 #include "model/ControlPoint.h"
 #include "model/ControlPointSelection.h"
 #include "model/Figure.h"
@@ -17,6 +16,7 @@
 #include "platform/HostServices.h"
 #include "render/RenderInfo.h"
 #include "render/interactive/SplinePick.h"
+#include "shell/core/ViewBroadcasts.h"
 
 namespace {
 

@@ -2,9 +2,6 @@
 #include "modeler/FigureRefresh.h"
 
 #include "app/Project.h"
-#include "app/ui/core/CVeskView.h"
-#include "app/ui/core/OpenDocuments.h"
-#include "app/ui/core/ViewBroadcasts.h"
 #include "choreography/Chor.h"
 #include "choreography/ScriptObject.h"
 #include "display/DisplayList.h"
@@ -21,6 +18,9 @@
 #include "render/InterruptibleWork.h"
 #include "render/RenderHost.h"
 #include "render/RenderInfo.h"
+#include "shell/core/CVeskView.h"
+#include "shell/core/OpenDocuments.h"
+#include "shell/core/ViewBroadcasts.h"
 
 #include <memory>
 

@@ -7,13 +7,13 @@
 #include "app/CommandModeContainer.h"
 #include "app/SchemeItems.h"
 #include "app/VeskApp.h"
-#include "app/ui/core/ViewCursors.h"
 #include "foundation/Interrupts.h"
 #include "framework/ViewWindow.h"
 #include "modeler/RegionPreviewSink.h"
 #include "modeler/RegionRender.h"
 #include "platform/HostServices.h"
 #include "render/interactive/InterfaceRenderInfo.h"
+#include "shell/core/ViewCursors.h"
 
 #include <chrono>
 #include <condition_variable>

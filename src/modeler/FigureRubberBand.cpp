@@ -5,8 +5,6 @@
 
 #include "app/Project.h"
 #include "app/SchemeItems.h"
-#include "app/ui/core/CVeskDoc.h"
-#include "app/ui/core/ViewBroadcasts.h"
 #include "framework/ViewWindow.h"
 #include "model/BoneTreeMark.h"
 #include "model/ControlPointList.h"
@@ -19,6 +17,8 @@
 #include "modeler/GroupStackRemoval.h"
 #include "platform/HostServices.h"
 #include "render/RenderInfo.h"
+#include "shell/core/CVeskDoc.h"
+#include "shell/core/ViewBroadcasts.h"
 
 #include <unordered_set>
 

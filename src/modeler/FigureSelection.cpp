@@ -3,7 +3,6 @@
 #include "modeler/CFigureDoc.h"
 
 #include "app/Project.h"
-#include "app/ui/core/ViewBroadcasts.h"
 #include "model/ControlPointList.h"
 #include "model/ControlPointSelection.h"
 #include "model/Figure.h"
@@ -12,6 +11,7 @@
 #include "model/TypeCodes.h"
 #include "modeler/CFigureView.h"
 #include "render/RenderInfo.h"
+#include "shell/core/ViewBroadcasts.h"
 
 #include <unordered_set>
 

@@ -6,7 +6,6 @@
 #include "app/CommandModeContainer.h"
 #include "app/Project.h"
 #include "app/VeskApp.h"
-#include "app/ui/core/CommandIds.h"
 #include "model/Bone.h"
 #include "model/BoneCache.h"
 #include "model/ControlPointList.h"
@@ -18,6 +17,7 @@
 #include "model/SegmentCache.h"
 #include "modeler/CFigureDoc.h"
 #include "render/RenderInfo.h"
+#include "shell/core/CommandIds.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include "modeler/CFigureDoc.h"
 
 #include "app/Project.h"
-#include "app/ui/core/ViewBroadcasts.h"
 #include "model/ControlPoint.h"
 #include "model/ControlPointList.h"
 #include "model/ControlPointSelection.h"
@@ -15,6 +14,7 @@
 #include "modeler/SculptUndo.h"
 #include "modeler/SplineEdits.h"
 #include "render/RenderInfo.h"
+#include "shell/core/ViewBroadcasts.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include "app/CommandModeContainer.h"
 #include "app/Project.h"
 #include "app/VeskApp.h"
-#include "app/ui/core/ViewBroadcasts.h"
 #include "foundation/VeskObject.h"
 #include "model/ControlPoint.h"
 #include "model/ControlPointList.h"
@@ -21,6 +20,7 @@
 #include "render/RenderInfo.h"
 #include "render/interactive/SplinePick.h"
 #include "render/interactive/ViewRays.h"
+#include "shell/core/ViewBroadcasts.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include "modeler/GroupManipulator.h"
 
 #include "app/VeskApp.h"
-#include "app/ui/core/ViewBroadcasts.h"
 #include "display/DisplayList.h"
 #include "model/ControlPoint.h"
 #include "model/ControlPointSelection.h"
@@ -11,6 +10,7 @@
 #include "model/PointFrames.h"
 #include "modeler/FigureRefresh.h"
 #include "render/RenderInfo.h"
+#include "shell/core/ViewBroadcasts.h"
 
 namespace {
 

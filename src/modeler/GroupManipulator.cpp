@@ -5,10 +5,6 @@
 #include "animation/MuscleChannel.h"
 #include "app/SchemeItems.h"
 #include "app/VeskApp.h"
-#include "app/ui/core/CVeskDoc.h"
-#include "app/ui/core/OpenDocuments.h"
-#include "app/ui/core/ViewBroadcasts.h"
-#include "app/ui/core/WindowCoordinates.h"
 #include "display/DisplayList.h"
 #include "display/GADriver.h"
 #include "display/GAObjectRef.h"
@@ -28,6 +24,10 @@
 #include "render/RenderInfo.h"
 #include "render/interactive/ViewRays.h"
 #include "render/interactive/WireBox.h"
+#include "shell/core/CVeskDoc.h"
+#include "shell/core/OpenDocuments.h"
+#include "shell/core/ViewBroadcasts.h"
+#include "shell/core/WindowCoordinates.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,8 +5,8 @@
 // the points in modeling mode.
 #pragma once
 
-#include "app/ui/core/Manipulator.h"
 #include "manipulators/DragGeometry.h"
+#include "shell/core/Manipulator.h"
 
 class Action;
 class CFigureView;

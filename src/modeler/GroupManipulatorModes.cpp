@@ -1,9 +1,9 @@
 // The group manipulator's mode switches: every view that edits the group changes kind at once.
-#include "app/ui/core/ViewBroadcasts.h"
 #include "model/GroupObject.h"
 #include "modeler/CFigureView.h"
 #include "modeler/FigureRefresh.h"
 #include "modeler/GroupModeManipulators.h"
+#include "shell/core/ViewBroadcasts.h"
 
 #include <functional>
 

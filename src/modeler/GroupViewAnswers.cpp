@@ -3,13 +3,13 @@
 #include "modeler/GroupViewAnswers.h"
 
 #include "animation/GroupMuscleKeys.h"
-#include "app/ui/core/CVeskView.h"
-#include "app/ui/core/ViewBroadcasts.h"
 #include "model/GroupViewSeam.h"
 #include "modeler/CFigureDoc.h"
 #include "modeler/CFigureView.h"
 #include "modeler/GroupManipulator.h"
 #include "modeler/GroupSavedPositions.h"
+#include "shell/core/CVeskView.h"
+#include "shell/core/ViewBroadcasts.h"
 
 namespace {
 

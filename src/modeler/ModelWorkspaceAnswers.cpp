@@ -1,11 +1,6 @@
 // The model editor's answers to the workspace.
 #include "modeler/ModelWorkspaceAnswers.h"
 
-#include "app/ui/core/CVeskDoc.h"
-#include "app/ui/core/CVeskView.h"
-#include "app/ui/core/OpenDocuments.h"
-#include "app/ui/core/ViewBroadcasts.h"
-#include "app/ui/frame/CMainFrame.h"
 #include "framework/CMDIChildWnd.h"
 #include "model/ControlPointList.h"
 #include "model/FigureCache.h"
@@ -15,6 +10,11 @@
 #include "modeler/FigureRefresh.h"
 #include "modeler/ModelImport.h"
 #include "modeler/ui/CSelectObjectDialog.h"
+#include "shell/core/CVeskDoc.h"
+#include "shell/core/CVeskView.h"
+#include "shell/core/OpenDocuments.h"
+#include "shell/core/ViewBroadcasts.h"
+#include "shell/frame/CMainFrame.h"
 
 #include <vector>
 

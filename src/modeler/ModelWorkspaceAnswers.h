@@ -3,7 +3,7 @@
 // documents.
 #pragma once
 
-#include "app/ui/core/EditorWorkspaceAnswers.h"
+#include "shell/core/EditorWorkspaceAnswers.h"
 
 class ModelWorkspaceAnswers : public EditorWorkspaceAnswers {
 public:

@@ -1,13 +1,13 @@
 // The modeler's menu and page templates.
 #include "modeler/ModelerResources.h"
 
-#include "app/ui/core/CommandIds.h"
-#include "app/ui/core/ProjectMenu.h"
 #include "framework/CMDIFrameWnd.h"
 #include "framework/DialogTemplate.h"
 #include "modeler/CFigureView.h"
 #include "modeler/ui/CSelectObjectDialog.h"
 #include "modeler/ui/CVeskFontDialog.h"
+#include "shell/core/CommandIds.h"
+#include "shell/core/ProjectMenu.h"
 
 namespace {
 

@@ -2,15 +2,15 @@
 #include "modeler/PivotManipulator.h"
 
 #include "app/SchemeItems.h"
-#include "app/ui/core/CVeskDoc.h"
-#include "app/ui/core/OpenDocuments.h"
-#include "app/ui/core/ViewBroadcasts.h"
 #include "manipulators/BoneModeManipulators.h"
 #include "model/GroupObject.h"
 #include "modeler/CFigureView.h"
 #include "modeler/FigureRefresh.h"
 #include "render/RenderInfo.h"
 #include "render/interactive/ViewRays.h"
+#include "shell/core/CVeskDoc.h"
+#include "shell/core/OpenDocuments.h"
+#include "shell/core/ViewBroadcasts.h"
 
 namespace {
 

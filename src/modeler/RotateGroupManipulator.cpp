@@ -3,7 +3,6 @@
 #include "modeler/GroupModeManipulators.h"
 
 #include "app/SchemeItems.h"
-#include "app/ui/core/ViewBroadcasts.h"
 #include "display/DisplayList.h"
 #include "foundation/Interrupts.h"
 #include "manipulators/BoneModeManipulators.h"
@@ -14,6 +13,7 @@
 #include "modeler/GroupSavedPositions.h"
 #include "modeler/SculptUndo.h"
 #include "render/RenderInfo.h"
+#include "shell/core/ViewBroadcasts.h"
 
 #include <algorithm>
 #include <cmath>

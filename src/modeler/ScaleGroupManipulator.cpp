@@ -1,7 +1,6 @@
 // The group's scale form: along one, two or all three of the group's axes about its pivot.
 #include "modeler/GroupModeManipulators.h"
 
-#include "app/ui/core/ViewBroadcasts.h"
 #include "foundation/Interrupts.h"
 #include "manipulators/BoneModeManipulators.h"
 #include "model/FigureCache.h"
@@ -10,6 +9,7 @@
 #include "platform/HostServices.h"
 #include "render/RenderInfo.h"
 #include "render/interactive/WireBox.h"
+#include "shell/core/ViewBroadcasts.h"
 
 #include <algorithm>
 #include <cmath>

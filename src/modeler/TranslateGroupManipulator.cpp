@@ -1,7 +1,6 @@
 // The group's translate form: along one of the group's axes, in one of its planes, or freely.
 #include "modeler/GroupModeManipulators.h"
 
-#include "app/ui/core/Manipulator.h"
 #include "foundation/Interrupts.h"
 #include "manipulators/BoneModeManipulators.h"
 #include "model/ControlPointSelection.h"
@@ -11,6 +10,7 @@
 #include "modeler/SculptUndo.h"
 #include "render/RenderInfo.h"
 #include "render/interactive/WireBox.h"
+#include "shell/core/Manipulator.h"
 
 #include <cmath>
 

@@ -8,8 +8,6 @@
 #include "animation/Constraint.h"
 #include "animation/MuscleChannel.h"
 #include "animation/PathConstraint.h"
-#include "app/ui/core/CommandIds.h"
-#include "app/ui/core/DesktopHost.h"
 #include "choreography/ChorChannel.h"
 #include "choreography/ScriptObject.h"
 #include "foundation/Angles.h"
@@ -31,6 +29,8 @@
 #include "modeler/SculptUndo.h"
 #include "platform/PropertyDialog.h"
 #include "render/interactive/StrideGuide.h"
+#include "shell/core/CommandIds.h"
+#include "shell/core/DesktopHost.h"
 
 #include <QMenu>
 #include <QTest>

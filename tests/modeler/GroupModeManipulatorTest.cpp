@@ -7,13 +7,10 @@
 #include "ResavedFile.h"
 
 #include "VectorExpect.h"
-#include "app/ui/frame/CChildFrame.h"
+#include "shell/frame/CChildFrame.h"
 
 #include "app/Project.h"
 #include "app/VeskApp.h"
-#include "app/ui/core/CommandIds.h"
-#include "app/ui/core/ViewBroadcasts.h"
-#include "app/ui/core/WindowCoordinates.h"
 #include "foundation/Angles.h"
 #include "foundation/Interrupts.h"
 #include "framework/CommandTarget.h"
@@ -28,6 +25,9 @@
 #include "modeler/SculptUndo.h"
 #include "platform/PropertyDialog.h"
 #include "render/RenderInfo.h"
+#include "shell/core/CommandIds.h"
+#include "shell/core/ViewBroadcasts.h"
+#include "shell/core/WindowCoordinates.h"
 
 #include <QApplication>
 #include <QTest>

@@ -8,8 +8,6 @@
 #include "app/CommandModeContainer.h"
 #include "app/Project.h"
 #include "app/VeskApp.h"
-#include "app/ui/core/CommandIds.h"
-#include "app/ui/core/OpenDocuments.h"
 #include "framework/CMDIChildWnd.h"
 #include "model/ControlPointList.h"
 #include "model/ControlPointSelection.h"
@@ -18,6 +16,8 @@
 #include "modeler/CFigureView.h"
 #include "render/RenderInfo.h"
 #include "render/interactive/SplinePick.h"
+#include "shell/core/CommandIds.h"
+#include "shell/core/OpenDocuments.h"
 
 #include <QApplication>
 #include <QTest>

@@ -9,9 +9,6 @@
 #include "app/CommandModeContainer.h"
 #include "app/Project.h"
 #include "app/VeskApp.h"
-#include "app/ui/core/CommandIds.h"
-#include "app/ui/core/OpenDocuments.h"
-#include "app/ui/frame/CMainFrame.h"
 #include "framework/CFontDialog.h"
 #include "framework/CMDIChildWnd.h"
 #include "model/ControlPointList.h"
@@ -23,6 +20,9 @@
 #include "modeler/SculptUndo.h"
 #include "modeler/ui/CVeskFontDialog.h"
 #include "render/RenderInfo.h"
+#include "shell/core/CommandIds.h"
+#include "shell/core/OpenDocuments.h"
+#include "shell/frame/CMainFrame.h"
 
 #include <QAction>
 #include <QApplication>

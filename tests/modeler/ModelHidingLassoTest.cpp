@@ -6,7 +6,6 @@
 
 #include "app/Project.h"
 #include "app/VeskApp.h"
-#include "app/ui/core/CommandIds.h"
 #include "choreography/ScriptObject.h"
 #include "foundation/MemoryPool.h"
 #include "model/BoneCache.h"
@@ -20,6 +19,7 @@
 #include "modeler/CFigureView.h"
 #include "modeler/LassoSelection.h"
 #include "render/interactive/InterfaceRenderInfo.h"
+#include "shell/core/CommandIds.h"
 
 #include <QApplication>
 #include <QTest>

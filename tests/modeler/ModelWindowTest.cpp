@@ -7,9 +7,6 @@
 #include "app/CommandModeContainer.h"
 #include "app/Project.h"
 #include "app/VeskApp.h"
-#include "app/ui/core/CommandIds.h"
-#include "app/ui/core/DocumentTemplates.h"
-#include "app/ui/prefs/CVK3DPropertySheet.h"
 #include "choreography/Chor.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
@@ -20,6 +17,9 @@
 #include "platform/ShellMessages.h"
 #include "render/RenderInfo.h"
 #include "render/interactive/ModelViewPreferences.h"
+#include "shell/core/CommandIds.h"
+#include "shell/core/DocumentTemplates.h"
+#include "shell/prefs/CVK3DPropertySheet.h"
 
 #include <QAction>
 #include <QCoreApplication>

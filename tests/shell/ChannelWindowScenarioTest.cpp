@@ -5,13 +5,13 @@
 #include "animation/Channel.h"
 #include "app/Project.h"
 #include "app/SchemeItems.h"
-#include "app/ui/channel/CChannelDoc.h"
-#include "app/ui/channel/CChannelItemList.h"
-#include "app/ui/channel/CChannelView.h"
-#include "app/ui/channel/ChannelCommands.h"
-#include "app/ui/project/CProjectBar.h"
-#include "app/ui/project/CVeskTree.h"
 #include "render/RenderInfo.h"
+#include "shell/channel/CChannelDoc.h"
+#include "shell/channel/CChannelItemList.h"
+#include "shell/channel/CChannelView.h"
+#include "shell/channel/ChannelCommands.h"
+#include "shell/project/CProjectBar.h"
+#include "shell/project/CVeskTree.h"
 
 #include <QTest>
 

@@ -1,7 +1,6 @@
 // The editors as the desktop program installs them: their templates among the shell's in
 // start-up order, and every menu and dialog of theirs found by the shell's lookups.
 #include "desktop/DesktopEditors.h"
-#include "app/ui/core/DocumentTemplates.h"
 #include "editors/ui/ActionDocTemplate.h"
 #include "editors/ui/ChorDocTemplate.h"
 #include "editors/ui/ConstraintPages.h"
@@ -10,6 +9,7 @@
 #include "framework/MenuResource.h"
 #include "modeler/ModelerResources.h"
 #include "renderpanel/RenderPanelResources.h"
+#include "shell/core/DocumentTemplates.h"
 
 #include <gtest/gtest.h>
 

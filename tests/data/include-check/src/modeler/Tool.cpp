@@ -1,2 +1,2 @@
-#include "app/ui/Shell.h"
+#include "shell/Shell.h"
 #include "render/Engine.h"
