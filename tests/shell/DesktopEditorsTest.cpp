@@ -2,6 +2,7 @@
 // start-up order, and every menu and dialog of theirs found by the shell's lookups.
 #include "desktop/DesktopEditors.h"
 #include "editors/ui/ActionDocTemplate.h"
+#include "editors/ui/ChannelResources.h"
 #include "editors/ui/ChorDocTemplate.h"
 #include "editors/ui/ConstraintPages.h"
 #include "editors/ui/PoseDocTemplate.h"
@@ -56,15 +57,14 @@ TEST(DesktopEditorsTest, EveryEditorResourceIsTheOneTheShellFinds) {
     const struct {
         const char* editor;
         const MenuTemplate* (*find)(int);
-    } menus[] = {{"modeler", FindModelerMenuResource},
-                 {"action", FindActionMenuResource},
-                 {"choreography", FindChorMenuResource},
-                 {"pose", FindPoseMenuResource},
-                 {"constraint", FindConstraintMenuResource}};
+    } menus[] = {{"channel", FindChannelMenuResource}, {"modeler", FindModelerMenuResource},
+                 {"action", FindActionMenuResource},   {"choreography", FindChorMenuResource},
+                 {"pose", FindPoseMenuResource},       {"constraint", FindConstraintMenuResource}};
     const struct {
         const char* editor;
         const DialogTemplate* (*find)(int);
-    } dialogs[] = {{"modeler", FindModelerDialogResource},
+    } dialogs[] = {{"channel", FindChannelDialogResource},
+                   {"modeler", FindModelerDialogResource},
                    {"render panel", FindRenderPanelDialogResource},
                    {"constraint", FindConstraintDialogResource},
                    {"choreography", FindChorDialogResource},

@@ -5,7 +5,6 @@
 #include "app/VeskApp.h"
 #include "app/WindowRecords.h"
 #include "foundation/ShellMessages.h"
-#include "shell/channel/ChannelDocTemplate.h"
 #include "shell/material/MaterialDocTemplate.h"
 
 #include <array>
@@ -67,9 +66,7 @@ void RegisterDocumentTemplates(DocTemplateList& templates) {
                                  [](Project& project, VeskStream& stream) {
                                      return project.ReadMaterialWindow(stream);
                                  });
-        } else if (kind == TemplateKind::Channel)
-            made = std::make_unique<CChannelDocTemplate>();
-        else if (editors[slot].make) {
+        } else if (editors[slot].make) {
             made = editors[slot].make();
             if (editors[slot].attach)
                 editors[slot].attach();

@@ -19,7 +19,7 @@ public:
 enum class TemplateKind { Chor, Figure, Action, Material, Project, Pose, Channel };
 
 // The template of a kind of document that an editor above the shell shows (choreographies,
-// models, actions, poses), and what the editor adds to the shell beside it.
+// models, actions, poses, channels), and what the editor adds to the shell beside it.
 struct EditorTemplate {
     std::function<std::unique_ptr<CDocTemplate>()> make = {};
     // Run when the templates are registered and when they are forgotten (window records,
@@ -36,9 +36,8 @@ struct EditorTemplate {
 void InstallEditorTemplate(TemplateKind kind, EditorTemplate editor);
 
 // Registers the templates in start-up order (choreography, model, action, material, project,
-// pose, channel) and keeps them for the accessors below. Materials and channels open in windows
-// of the shell's own (shell/material/MaterialDocTemplate.h, shell/channel/ChannelDocTemplate.h),
-// the other kinds in their editors' windows.
+// pose, channel) and keeps them for the accessors below. Materials open in windows of the
+// shell's own (shell/material/MaterialDocTemplate.h), the other kinds in their editors' windows.
 void RegisterDocumentTemplates(DocTemplateList& templates);
 // The accessors answer null again (the list that owned the templates is going).
 void ForgetDocumentTemplates();

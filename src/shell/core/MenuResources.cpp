@@ -1,7 +1,6 @@
 // The program's menus by resource id.
 #include "framework/CMDIFrameWnd.h"
 #include "framework/MenuResource.h"
-#include "shell/channel/ChannelResources.h"
 #include "shell/core/CommandIds.h"
 #include "shell/core/EditorResources.h"
 #include "shell/core/ProjectMenu.h"
@@ -92,8 +91,6 @@ const MenuTemplate* FindMenuResource(int id) {
     case 403:
         return &LibraryEntryMenu();
     default:
-        if (const MenuTemplate* menu = FindChannelMenuResource(id))
-            return menu;
         if (const MenuTemplate* menu = FindModelMenuResource(id))
             return menu;
         if (const MenuTemplate* menu = FindCameraLightMenuResource(id))

@@ -2,7 +2,6 @@
 // as well, as the headless workspace records it.
 #include "shell/core/ShellWorkspace.h"
 
-#include "animation/Channel.h"
 #include "choreography/Chor.h"
 #include "display/GABuffer.h"
 #include "framework/CMDIChildWnd.h"
@@ -10,8 +9,6 @@
 #include "materials/MaterialCache.h"
 #include "model/BoneCache.h"
 #include "render/RenderInfo.h"
-#include "shell/channel/CChannelDoc.h"
-#include "shell/channel/ChannelDocTemplate.h"
 #include "shell/core/CVeskDoc.h"
 #include "shell/core/CVeskView.h"
 #include "shell/core/EditorWorkspaceAnswers.h"
@@ -63,10 +60,6 @@ template <typename Tell> void TellEditors(Tell tell) {
 CVeskDoc* ShellWorkspace::OpenObjectWindow(VeskObject& object) {
     if (object.GetTypeId() == MaterialCache::kTypeId)
         return OpenMaterialWindow(static_cast<MaterialCache&>(object));
-    if (object.GetTypeId() == ChannelItem::kTypeId)
-        return OpenChannelItemWindow(static_cast<ChannelItem&>(object));
-    if (auto* channel = dynamic_cast<Channel*>(&object))
-        return OpenChannelWindow(*channel);
     return FirstEditorAnswer(
         [&](EditorWorkspaceAnswers& editor) { return editor.OpenObjectWindow(object); });
 }
@@ -232,26 +225,6 @@ ShellWorkspace::ShellWorkspace() {
     InstallBitmapViewSeam(seam);
 }
 
-namespace {
-
-// Every open channel document that lists the channel or item lets go of it.
-void DropObjectFromChannelDocuments(VeskObject& object) {
-    std::vector<CChannelDoc*> documents;
-    for (CVeskDoc* document = GetOpenDocuments().Head(); document;
-         document = document->nextOpenDocument)
-        if (auto* channelDocument = dynamic_cast<CChannelDoc*>(document))
-            if (channelDocument->FindObject(&object))
-                documents.push_back(channelDocument);
-    for (CChannelDoc* document : documents) {
-        if (object.GetTypeId() == ChannelItem::kTypeId)
-            document->RemoveItem(static_cast<ChannelItem*>(&object));
-        else if (auto* channel = dynamic_cast<Channel*>(&object))
-            document->RemoveChannel(channel);
-    }
-}
-
-} // namespace
-
 void ShellWorkspace::RequestViewsOfObject(VeskObject& object, ViewRequest request) {
     HeadlessWorkspace::RequestViewsOfObject(object, request);
     switch (request) {
@@ -317,11 +290,9 @@ void ShellWorkspace::RequestViewsOfObject(VeskObject& object, ViewRequest reques
         RedrawShadedViewsOfObject(&object);
         break;
     case ViewRequest::DropFromChannelDocuments:
-        DropObjectFromChannelDocuments(object);
-        break;
     case ViewRequest::RefreshModelViews:
     case ViewRequest::EnterModelingMode:
-        // The model editor's.
+        // The channel and model editors'.
         TellEditors(
             [&](EditorWorkspaceAnswers& editor) { editor.RequestViewsOfObject(object, request); });
         break;

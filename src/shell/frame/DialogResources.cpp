@@ -1,6 +1,5 @@
 // The dialog templates of the main frame's bars and panels.
 #include "framework/DialogTemplate.h"
-#include "shell/channel/ChannelResources.h"
 #include "shell/core/EditorResources.h"
 #include "shell/frame/ViewDialogResources.h"
 #include "shell/library/CLibrariesDialog.h"
@@ -34,8 +33,6 @@ const DialogTemplate* FindDialogResource(int id) {
         if (const DialogTemplate* dialog = FindMaterialDialogResource(id))
             return dialog;
         if (const DialogTemplate* dialog = FindLibraryDialogResource(id))
-            return dialog;
-        if (const DialogTemplate* dialog = FindChannelDialogResource(id))
             return dialog;
         if (const DialogTemplate* dialog = FindModelDialogResource(id))
             return dialog;

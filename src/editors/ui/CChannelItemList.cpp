@@ -1,12 +1,12 @@
 // The channel window's item list.
-#include "shell/channel/CChannelItemList.h"
+#include "editors/ui/CChannelItemList.h"
 
+#include "editors/ui/CChannelDoc.h"
+#include "editors/ui/CChannelView.h"
+#include "editors/ui/ChannelCommands.h"
 #include "foundation/VeskObject.h"
 #include "framework/CMenu.h"
 #include "framework/MenuResource.h"
-#include "shell/channel/CChannelDoc.h"
-#include "shell/channel/CChannelView.h"
-#include "shell/channel/ChannelCommands.h"
 #include "shell/frame/CMainFrame.h"
 #include "shell/project/TreeImageList.h"
 

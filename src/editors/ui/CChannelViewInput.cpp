@@ -1,17 +1,17 @@
 // The channel view's mouse: the pan and zoom drags over the graph's mapping, the rulers' markers
 // and the mode cursors. Alt with the left button stands for the right.
-#include "shell/channel/CChannelView.h"
+#include "editors/ui/CChannelView.h"
 
 #include "app/CommandModeContainer.h"
 #include "app/Project.h"
 #include "app/SchemeItems.h"
 #include "app/VeskApp.h"
+#include "editors/ui/CRulerWnd.h"
+#include "editors/ui/ChannelCommands.h"
 #include "foundation/Interrupts.h"
 #include "framework/ViewWindow.h"
 #include "platform/HostServices.h"
 #include "render/RenderInfo.h"
-#include "shell/channel/CRulerWnd.h"
-#include "shell/channel/ChannelCommands.h"
 #include "shell/core/Manipulator.h"
 
 #include <QColor>

@@ -1,14 +1,14 @@
 // The channel view's grid, curves and key markers.
-#include "app/ChannelCurveDrawing.h"
+#include "editors/ChannelCurveDrawing.h"
 
 #include "animation/ChannelItem.h"
-#include "app/ChannelLineComposer.h"
 #include "display/D3DGABuffer.h"
 #include "display/DisplayList.h"
 #include "display/DriverSeam.h"
 #include "display/GADriver.h"
 #include "display/SchemeSizeSeam.h"
 #include "display/SoftwareDevice.h"
+#include "editors/ChannelLineComposer.h"
 #include "render/RenderHost.h"
 #include "render/RenderInfo.h"
 

@@ -1,5 +1,5 @@
 // Picking, adding and deleting keys in the channel editor's graph, and the tangent handles' bias.
-#include "app/ChannelKeyEditing.h"
+#include "editors/ChannelKeyEditing.h"
 
 #include "animation/ChannelItem.h"
 #include "animation/SkeletalChannel.h"

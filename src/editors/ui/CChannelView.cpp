@@ -1,13 +1,13 @@
 // The channel view's life, layout, drawing, fitting and drops.
-#include "shell/channel/CChannelView.h"
+#include "editors/ui/CChannelView.h"
 
 #include "animation/Channel.h"
 #include "display/GARect.h"
+#include "editors/ui/CChannelDoc.h"
+#include "editors/ui/CRulerWnd.h"
+#include "editors/ui/ChannelCommands.h"
 #include "framework/ViewWindow.h"
 #include "render/interactive/InterfaceRenderInfo.h"
-#include "shell/channel/CChannelDoc.h"
-#include "shell/channel/CRulerWnd.h"
-#include "shell/channel/ChannelCommands.h"
 #include "shell/core/ViewBroadcasts.h"
 #include "shell/frame/CMainFrame.h"
 

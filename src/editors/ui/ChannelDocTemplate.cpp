@@ -1,12 +1,12 @@
 // Channel documents and their windows.
-#include "shell/channel/ChannelDocTemplate.h"
+#include "editors/ui/ChannelDocTemplate.h"
 
 #include "animation/Channel.h"
+#include "editors/ui/CChannelDoc.h"
+#include "editors/ui/CChannelFrame.h"
+#include "editors/ui/CChannelPropertyPage.h"
+#include "editors/ui/CChannelView.h"
 #include "platform/ShellMessages.h"
-#include "shell/channel/CChannelDoc.h"
-#include "shell/channel/CChannelFrame.h"
-#include "shell/channel/CChannelPropertyPage.h"
-#include "shell/channel/CChannelView.h"
 #include "shell/core/DocumentTemplates.h"
 #include "shell/core/OpenDocuments.h"
 #include "shell/frame/CMainFrame.h"

@@ -3,7 +3,7 @@
 // It is never in the project tree and never saved; deselecting it ends it.
 #pragma once
 
-#include "app/ChannelKeyGroup.h"
+#include "editors/ChannelKeyGroup.h"
 #include "foundation/VeskObject.h"
 
 #include <vector>

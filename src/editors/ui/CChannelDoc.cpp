@@ -1,19 +1,19 @@
 // The channel document: its rows, their items in the item list, the current row and its
 // commands.
-#include "shell/channel/CChannelDoc.h"
+#include "editors/ui/CChannelDoc.h"
 
 #include "animation/Channel.h"
 #include "app/CommandModeContainer.h"
 #include "app/Project.h"
 #include "app/VeskApp.h"
+#include "editors/ui/CChannelFrame.h"
+#include "editors/ui/CChannelItemList.h"
+#include "editors/ui/CChannelView.h"
+#include "editors/ui/ChannelCommands.h"
+#include "editors/ui/ChannelGroupObject.h"
 #include "framework/CMDIChildWnd.h"
 #include "framework/SystemCursors.h"
 #include "render/RenderInfo.h"
-#include "shell/channel/CChannelFrame.h"
-#include "shell/channel/CChannelItemList.h"
-#include "shell/channel/CChannelView.h"
-#include "shell/channel/ChannelCommands.h"
-#include "shell/channel/ChannelGroupObject.h"
 #include "shell/frame/CFrameBar.h"
 #include "shell/frame/CMainFrame.h"
 

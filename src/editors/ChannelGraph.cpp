@@ -1,5 +1,5 @@
 // The channel graph's mapping, ruler and grid positions, pan, zoom and fit.
-#include "app/ChannelGraph.h"
+#include "editors/ChannelGraph.h"
 
 #include "animation/ChannelItem.h"
 #include "render/RenderInfo.h"

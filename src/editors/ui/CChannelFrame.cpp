@@ -1,9 +1,9 @@
 // The channel window's frame and the pane that places the graph between its rulers.
-#include "shell/channel/CChannelFrame.h"
+#include "editors/ui/CChannelFrame.h"
 
-#include "shell/channel/CChannelItemList.h"
-#include "shell/channel/CChannelView.h"
-#include "shell/channel/CRulerWnd.h"
+#include "editors/ui/CChannelItemList.h"
+#include "editors/ui/CChannelView.h"
+#include "editors/ui/CRulerWnd.h"
 
 #include <QPointer>
 #include <QResizeEvent>

@@ -1,7 +1,7 @@
 // The channel view's rulers, painted in the palette's colours.
-#include "shell/channel/CRulerWnd.h"
+#include "editors/ui/CRulerWnd.h"
 
-#include "shell/channel/CChannelView.h"
+#include "editors/ui/CChannelView.h"
 
 #include <QPainter>
 #include <QPolygon>

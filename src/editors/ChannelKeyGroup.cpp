@@ -1,9 +1,9 @@
 // The key group's list and its changes of all members at once.
-#include "app/ChannelKeyGroup.h"
+#include "editors/ChannelKeyGroup.h"
 
 #include "animation/ChannelItem.h"
-#include "app/ChannelCurveDrawing.h"
-#include "app/ChannelKeyEditing.h"
+#include "editors/ChannelCurveDrawing.h"
+#include "editors/ChannelKeyEditing.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,14 +1,14 @@
 // The channel document's key group: building it from picked and enclosed keys, taking keys out
 // and deleting the selected keys.
-#include "shell/channel/CChannelDoc.h"
+#include "editors/ui/CChannelDoc.h"
 
 #include "animation/ChannelItem.h"
-#include "app/ChannelKeyEditing.h"
 #include "app/Project.h"
+#include "editors/ChannelKeyEditing.h"
+#include "editors/ui/CChannelView.h"
+#include "editors/ui/ChannelGroupObject.h"
 #include "platform/HostServices.h"
 #include "render/RenderInfo.h"
-#include "shell/channel/CChannelView.h"
-#include "shell/channel/ChannelGroupObject.h"
 #include "shell/core/ViewBroadcasts.h"
 
 namespace {

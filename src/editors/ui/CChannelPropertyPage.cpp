@@ -1,5 +1,5 @@
 // The Channel page of the Options sheet.
-#include "shell/channel/CChannelPropertyPage.h"
+#include "editors/ui/CChannelPropertyPage.h"
 
 #include "framework/DataExchange.h"
 #include "render/interactive/ChannelViewPrefs.h"

@@ -1,10 +1,10 @@
 // The graph of a channel window: time across and value up, the curves of the document's items,
 // a frame ruler above and a value ruler to the left. Its pan and zoom drags change the graph's
-// mapping (app/ChannelGraph.h) instead of a 3D view's; it has no turn and no context menu.
+// mapping (editors/ChannelGraph.h) instead of a 3D view's; it has no turn and no context menu.
 #pragma once
 
-#include "app/ChannelCurveDrawing.h"
-#include "app/ChannelGraph.h"
+#include "editors/ChannelCurveDrawing.h"
+#include "editors/ChannelGraph.h"
 #include "shell/core/CVeskView.h"
 
 #include <memory>

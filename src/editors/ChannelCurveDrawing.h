@@ -1,11 +1,11 @@
 // What a channel view draws: its grid, and each item's curve with its key markers, through
-// display lists into the view's buffer in window coordinates (app/ChannelGraph.h's mapping).
+// display lists into the view's buffer in window coordinates (editors/ChannelGraph.h's mapping).
 // Segments follow each key's interpolation; a repeating item's curve is drawn again, in the copy
 // colour, every key span to the right.
 #pragma once
 
-#include "app/ChannelGraph.h"
 #include "display/GAObjectRef.h"
+#include "editors/ChannelGraph.h"
 #include "foundation/Vector.h"
 
 #include <cstdint>
@@ -66,7 +66,7 @@ public:
     void DrawGrid();
     // The item's segments and key markers, or without keys a line at its default value across
     // the view. Tangents are brought up to date first. With markers drawn as lines the picture
-    // is composed first (app/ChannelLineComposer.h) and the device gets only what shows.
+    // is composed first (editors/ChannelLineComposer.h) and the device gets only what shows.
     void DrawItem(ChannelItem& item, int flags);
     // The items in order, each with its flags, as DrawItem draws them one by one; their pictures
     // are composed on the device's drawing threads first. The painter's thread draws.

@@ -4,7 +4,7 @@
 // frame number minus 1).
 #pragma once
 
-#include "app/ChannelGraph.h"
+#include "editors/ChannelGraph.h"
 
 #include <vector>
 

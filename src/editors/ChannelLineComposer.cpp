@@ -1,5 +1,5 @@
 // Composition of a channel view list's lines into the pixels that show.
-#include "app/ChannelLineComposer.h"
+#include "editors/ChannelLineComposer.h"
 
 #include "display/DisplayList.h"
 #include "render/RenderInfo.h"

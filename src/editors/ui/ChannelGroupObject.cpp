@@ -1,11 +1,11 @@
 // The key group as the current object: its page, commands, selection and drawing.
-#include "shell/channel/ChannelGroupObject.h"
+#include "editors/ui/ChannelGroupObject.h"
 
 #include "animation/ChannelItem.h"
-#include "app/ChannelKeyEditing.h"
+#include "editors/ChannelKeyEditing.h"
+#include "editors/ui/CChannelDoc.h"
+#include "editors/ui/CChannelView.h"
 #include "platform/PropertyDialog.h"
-#include "shell/channel/CChannelDoc.h"
-#include "shell/channel/CChannelView.h"
 #include "shell/core/Manipulator.h"
 #include "shell/core/OpenDocuments.h"
 #include "shell/core/ViewBroadcasts.h"
@@ -30,7 +30,7 @@ constexpr int kControlSpline = 1021;
 constexpr int kControlDefault = 1022;
 constexpr int kCommandFlipX = 32929;
 constexpr int kCommandFlipY = 32930;
-constexpr int kCommandSnapToGrid = 32960;
+constexpr int kCommandGroupSnapToGrid = 32960;
 
 // The interpolation buttons by kind: 0 default, 1 hold, 2 linear, 3 spline.
 constexpr int kInterpolationButtons[4] = {kControlDefault, kControlHold, kControlLinear,
@@ -250,7 +250,7 @@ int ChannelGroupObject::HandleCommand(int id, int notificationCode) {
     case kCommandFlipY:
         FlipY();
         return 1;
-    case kCommandSnapToGrid:
+    case kCommandGroupSnapToGrid:
         SnapToGrid();
         return 1;
     default:

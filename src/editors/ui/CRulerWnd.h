@@ -3,7 +3,7 @@
 // draw and show a marker line where the mouse is over the view.
 #pragma once
 
-#include "app/ChannelGraph.h"
+#include "editors/ChannelGraph.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 // Channel pages laid out in dialog units on the property panel's page size, and the channel
 // menus.
-#include "shell/channel/ChannelResources.h"
+#include "editors/ui/ChannelResources.h"
 
 #include "framework/DialogTemplate.h"
 
