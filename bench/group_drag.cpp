@@ -7,9 +7,9 @@
 #include "display/D3DGABuffer.h"
 #include "foundation/Angles.h"
 #include "model/ControlPoint.h"
-#include "modeler/GroupManipulator.h"
-#include "modeler/GroupModeManipulators.h"
 #include "modeler/GroupSavedPositions.h"
+#include "modeler/ui/GroupManipulator.h"
+#include "modeler/ui/GroupModeManipulators.h"
 #include "shell/core/Manipulator.h"
 #include "shell/core/OpenDocuments.h"
 

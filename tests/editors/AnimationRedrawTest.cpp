@@ -13,7 +13,7 @@
 #include "model/ControlPoint.h"
 #include "model/ControlPointList.h"
 #include "model/Figure.h"
-#include "modeler/CFigureView.h"
+#include "modeler/ui/CFigureView.h"
 #include "platform/PropertyDialog.h"
 #include "shell/core/Manipulator.h"
 #include "shell/frame/CFrameBar.h"

@@ -15,9 +15,9 @@
 #include "model/GroupObject.h"
 #include "model/Patch.h"
 #include "model/SegmentCache.h"
-#include "modeler/CFigureDoc.h"
-#include "modeler/CFigureView.h"
 #include "modeler/LassoSelection.h"
+#include "modeler/ui/CFigureDoc.h"
+#include "modeler/ui/CFigureView.h"
 #include "render/interactive/InterfaceRenderInfo.h"
 #include "shell/core/CommandIds.h"
 

@@ -9,7 +9,7 @@
 #include "model/Bone.h"
 #include "model/BoneCache.h"
 #include "model/Figure.h"
-#include "modeler/GroupModeManipulators.h"
+#include "modeler/ui/GroupModeManipulators.h"
 #include "shell/core/Manipulator.h"
 #include "shell/core/ViewBroadcasts.h"
 

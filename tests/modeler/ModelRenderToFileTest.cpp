@@ -3,8 +3,8 @@
 #include "ModalScript.h"
 #include "ProgramWindowFixture.h"
 
-#include "modeler/CFigureDoc.h"
-#include "modeler/CFigureView.h"
+#include "modeler/ui/CFigureDoc.h"
+#include "modeler/ui/CFigureView.h"
 #include "renderpanel/CRenderPanel.h"
 #include "shell/core/CommandIds.h"
 #include "shell/core/OpenDocuments.h"

@@ -8,7 +8,7 @@
 #include "editors/ui/PoseDocTemplate.h"
 #include "framework/DialogTemplate.h"
 #include "framework/MenuResource.h"
-#include "modeler/ModelerResources.h"
+#include "modeler/ui/ModelerResources.h"
 #include "renderpanel/RenderPanelResources.h"
 #include "shell/core/DocumentTemplates.h"
 

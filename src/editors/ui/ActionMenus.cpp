@@ -4,8 +4,8 @@
 // placed actions and of muscle channel folders in the project tree.
 #include "editors/ui/ActionDocTemplate.h"
 #include "framework/CMDIFrameWnd.h"
-#include "modeler/CFigureView.h"
-#include "modeler/ModelerResources.h"
+#include "modeler/ui/CFigureView.h"
+#include "modeler/ui/ModelerResources.h"
 #include "shell/core/CommandIds.h"
 #include "shell/core/ProjectMenu.h"
 

@@ -14,7 +14,7 @@
 #include "editors/ui/CChorDoc.h"
 #include "model/Figure.h"
 #include "model/TypeCodes.h"
-#include "modeler/ModelerToolButtons.h"
+#include "modeler/ui/ModelerToolButtons.h"
 #include "render/RenderInfo.h"
 #include "shell/core/CommandIds.h"
 #include "shell/core/ViewCursors.h"

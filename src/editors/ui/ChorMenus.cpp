@@ -5,7 +5,7 @@
 #include "editors/ui/ChorDocTemplate.h"
 #include "framework/CMDIFrameWnd.h"
 #include "framework/DialogTemplate.h"
-#include "modeler/CFigureView.h"
+#include "modeler/ui/CFigureView.h"
 #include "shell/core/CommandIds.h"
 #include "shell/core/ProjectMenu.h"
 
