@@ -248,6 +248,8 @@ private:
     friend class ManipulatorCall;
     // A draw was asked for while scene draws were held.
     bool drawHeld_ = false;
+    // Where the press was, then where the drag's last step went.
+    int stepX_ = 0, stepY_ = 0;
     void AddCommands();
     // The manipulator mode commands and the arrow keys' steps.
     void AddManipulatorCommands();
@@ -256,6 +258,8 @@ private:
     // The view-angle and draw-mode commands.
     void AddNavigationCommands();
     void EnterDragMode(int mode, int cursorId);
+    // 1 where a handle's drag keys the objects' chor channels (a choreography view), else 0.
+    int ChorKeys() const;
     // Draws the view again after a change of its viewpoint, drag or draw mode.
     void RedrawAfterViewChange();
 
