@@ -110,7 +110,7 @@ void ScriptObject::Select() {
     }
     workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::SelectInViews);
     workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::UpdateManipulators);
-    workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::RenderDirty);
+    workspace.RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::ShowSelectionChange);
 }
 
 void ScriptObject::Deselect() {

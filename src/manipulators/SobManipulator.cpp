@@ -73,6 +73,11 @@ SobManipulator::SobManipulator(ScriptObject* sceneObject, CVeskView* owningView,
     // A figure fits its box around its bones, another object has its definition recompute it.
     bone->UpdateDefinition();
     SetCornerHandles();
+    // Copies of one model share its box, which was just fitted to this one. Each draw of the
+    // view fits it to every copy in turn, leaving it fitted to the scene's last copy before the
+    // handles draw it: so it is left now, and the handles draw the box every draw draws.
+    if (RenderInfo* context = ViewContext())
+        context->UpdateDepthRange();
 }
 
 void SobManipulator::SetCornerHandles() {

@@ -220,6 +220,10 @@ public:
         // The same as RenderChange for a change of the current object, which moves nothing: a
         // scene evaluated at the view's time keeps its poses.
         RenderSelectionChange,
+        // The end of a change of the current object, after RenderSelectionChange drew the
+        // scene and the handles were drawn over it: each view draws its handles and axes as a
+        // whole draw does and shows what changed.
+        ShowSelectionChange,
 
         // Open channel documents let go of a channel or item.
         DropFromChannelDocuments,

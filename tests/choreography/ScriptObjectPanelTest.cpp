@@ -91,7 +91,7 @@ TEST_F(PlacedObjectPanel, SelectingTellsTheViewsInOrder) {
         {figure, Request::RenderDragChange},
         {figure, Request::SelectInViews},
         {figure, Request::UpdateManipulators},
-        {figure, Request::RenderDirty}};
+        {figure, Request::ShowSelectionChange}};
     const auto& requests = workspace.ViewRequests();
     ASSERT_GE(requests.size(), before);
     EXPECT_EQ(std::vector(requests.begin() + static_cast<std::ptrdiff_t>(before), requests.end()),

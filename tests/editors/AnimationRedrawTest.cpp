@@ -140,6 +140,23 @@ TEST_F(AnimationRedraw, StagesTopViewAndEachStepOfAPlacedBoxsDragShowWhatAWholeR
     EXPECT_GT(box->matrix3.TransformPoint(Vec3(0, 0, 0)).x, before.x + 1);
 }
 
+// At frame 30 the two boxes, shortcuts to one model, stand in different poses (one lid is lifted):
+// whichever of them is picked, the box its handles draw is the one a whole redraw draws.
+TEST_F(AnimationRedraw, PicksOfBoxesOfOneModelInDifferentPosesShowWhatAWholeRedrawDraws) {
+    Chor* stage = Stage();
+    ASSERT_NE(stage, nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenChor(*stage));
+    GoToFrame(30);
+    ASSERT_FLOAT_EQ(chorDoc->time, 30);
+    for (const char* name : {"Shortcut to Box (2)", "Shortcut to Box", "Shortcut to Box (2)"}) {
+        ScriptObject* box = Placed(*stage, name);
+        ASSERT_NE(box, nullptr);
+        SelectInTree(box);
+        ASSERT_NE(dynamic_cast<SobManipulator*>(chorView->HeadManipulator()), nullptr);
+        ExpectAsDrawnWhole(*chorView, std::string("picked ") + name);
+    }
+}
+
 TEST_F(AnimationRedraw, AMoveKeyedAtFrameThirtyIsDrawnWhereTheBoxNowStands) {
     Chor* stage = Stage();
     ASSERT_NE(stage, nullptr);

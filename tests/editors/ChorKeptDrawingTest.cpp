@@ -1,9 +1,10 @@
 // A choreography window replays the kept lines of the placed models that did not change, and
-// a pick may redraw only the rectangle where the old and the new current object drew: after
+// a pick redraws only the rectangle where the old and the new current object drew: after
 // picks and after every kind of change to what a placed model's drawing reads (its keys, the
 // time, the draw modes, its model's points, the view), the window shows what a redraw that
 // keeps nothing shows.
 #include "ChorWindowFixture.h"
+#include "FullRedrawComparison.h"
 
 #include "animation/Constraint.h"
 #include "animation/SkeletalChannel.h"
@@ -104,10 +105,33 @@ TEST_F(ChorKeptDrawingTest, PicksAmongKeptBoxesShowWhatAWholeRedrawShows) {
         SCOPED_TRACE("box " + std::to_string(index));
         Click(WindowOf(boxes[index]->matrix3.TransformPoint(Vec3(5, 10, 5))));
         ASSERT_EQ(GetCurrentProject()->GetCurrentScriptObject(), boxes[index]);
+        // What the pick itself shows, handles and axes included.
+        const RedrawDifference picked = DifferenceFromFullRedraw(*chorView);
+        EXPECT_EQ(picked.pixels, 0) << picked;
         Redraw();
         const QImage replayed = Window();
         EXPECT_TRUE(replayed == WindowDrawnAfresh());
         Redraw();
+    }
+}
+
+// A pick right after another redraws a rectangle of the view (after a whole draw the view
+// reads otherwise than a pick's walk): the window shows what a whole redraw shows, the axes
+// turned by the new handles and the old handles gone.
+TEST_F(ChorKeptDrawingTest, APickRightAfterAnotherShowsWhatAWholeRedrawShows) {
+    ASSERT_NO_FATAL_FAILURE(OpenStageWithBoxes());
+    Redraw();
+    Redraw();
+    const std::pair<int, int> picks[] = {{2, 5}, {0, 7}, {5, 6}, {7, 0}};
+    for (const auto& [first, second] : picks) {
+        SCOPED_TRACE("box " + std::to_string(first) + " then " + std::to_string(second));
+        Click(WindowOf(boxes[first]->matrix3.TransformPoint(Vec3(5, 10, 5))));
+        const std::size_t rectangles = Context().keptFigures.Record().RectangleRedraws();
+        Click(WindowOf(boxes[second]->matrix3.TransformPoint(Vec3(5, 10, 5))));
+        ASSERT_EQ(GetCurrentProject()->GetCurrentScriptObject(), boxes[second]);
+        EXPECT_EQ(Context().keptFigures.Record().RectangleRedraws(), rectangles + 1);
+        const RedrawDifference picked = DifferenceFromFullRedraw(*chorView);
+        EXPECT_EQ(picked.pixels, 0) << picked;
     }
 }
 
@@ -348,10 +372,9 @@ TEST_F(ChorKeptDrawingTest, PicksRedrawingARectangleShowWhatRedrawsKeepingNothin
             }
             return windows;
         };
-        // A pick ends with the view drawn whole (its axes turn with the new handles), so a
-        // rectangle is redrawn first only where the handles, the axes and both objects lie in
-        // a small part of the view; kept or not, the pictures are the same.
+        const std::size_t before = Context().keptFigures.Record().RectangleRedraws();
         const std::vector<QImage> kept = run(false);
+        EXPECT_GE(Context().keptFigures.Record().RectangleRedraws(), before + 4);
         const std::vector<QImage> afresh = run(true);
         EXPECT_EQ(Context().keptFigures.Record().RectangleRedraws(), 0u);
         for (std::size_t i = 0; i < steps.size(); ++i) {

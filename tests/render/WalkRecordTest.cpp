@@ -94,10 +94,23 @@ TEST(WalkRecord, AChangeOfTheCurrentObjectRedrawsItsRectangleAsAWholeWalkDraws) 
     WalkRecord record;
     const std::vector<WalkObject> objects = ThreeObjects();
     ASSERT_TRUE(walks.Walk(record, objects, 0, false));
+    EXPECT_FALSE(record.TakeRedrawn());
     for (int current : {1, 0, -1, 1}) {
         SCOPED_TRACE(current);
+        const std::vector<std::uint32_t> before = walks.Pixels();
         EXPECT_TRUE(walks.Walk(record, objects, current, true));
         EXPECT_TRUE(walks.Pixels() == WholeWalk(objects, current));
+        // The rectangle it tells, once, holds every pixel the walk changed.
+        const std::optional<GARect> redrawn = record.TakeRedrawn();
+        ASSERT_TRUE(redrawn);
+        EXPECT_FALSE(record.TakeRedrawn());
+        const std::vector<std::uint32_t> after = walks.Pixels();
+        for (int y = 0; y < kWalkHeight; ++y)
+            for (int x = 0; x < kWalkWidth; ++x)
+                if (!redrawn->Contains({x, y, x + 1, y + 1})) {
+                    EXPECT_EQ(after[y * kWalkWidth + x], before[y * kWalkWidth + x])
+                        << x << "," << y;
+                }
     }
     EXPECT_EQ(record.RectangleRedraws(), 4u);
 }
@@ -156,6 +169,7 @@ TEST(WalkRecord, SomethingOutsideTheRectangleDrawnOtherwiseMakesTheViewDrawnWhol
         }
         record.EndObjects();
         EXPECT_FALSE(record.EndWalk(walks.view, true, kWalkSeries));
+        EXPECT_FALSE(record.TakeRedrawn());
         const std::vector<std::uint32_t> after = walks.Pixels();
         for (int y = 0; y < kWalkHeight; ++y) {
             for (int x = 0; x < kWalkWidth; ++x) {

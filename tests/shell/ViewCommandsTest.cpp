@@ -251,7 +251,7 @@ TEST_F(ViewCommandsTest, EachModeDragsWithTheLeftButtonAndEndsInEditMode) {
         SendMouse(window, QEvent::MouseMove, Qt::NoButton, {20, 15});
         EXPECT_EQ(view.lastMouseX, 20);
         FreshHost().SetAltAndButtons(false, false, false);
-        SendMouse(window, QEvent::MouseButtonRelease, Qt::LeftButton, {25, 18});
+        SendMouse(window, QEvent::MouseButtonRelease, Qt::LeftButton, {20, 15});
         EXPECT_EQ(view.calls, c.calls) << c.mode;
         EXPECT_EQ(app.CommandMode.GetMode(), kCommandModeEdit);
         // A move without a button drives no drag.
@@ -279,12 +279,13 @@ TEST_F(ViewCommandsTest, TheRightButtonDragsAZoomBoxOnlyInZoomMode) {
     EXPECT_TRUE(view.calls.empty());
     EXPECT_EQ(app.CommandMode.GetMode(), kCommandModeEdit);
 
-    // Alt with the left button drags the box as the right one does.
+    // Alt with the left button drags the box as the right one does; released away from the
+    // press, the box reaches the release.
     app.CommandMode.SetMode(kCommandModeZoom);
     FreshHost().SetAltAndButtons(true, true, false);
     SendMouse(window, QEvent::MouseButtonPress, Qt::LeftButton, {10, 10});
     SendMouse(window, QEvent::MouseButtonRelease, Qt::LeftButton, {12, 12});
-    EXPECT_EQ(view.calls, (std::vector<std::string>{"BeginZoomBox", "EndZoomBox"}));
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"BeginZoomBox", "ZoomBoxStep", "EndZoomBox"}));
 }
 
 TEST_F(ViewCommandsTest, TheMenuKeyOpensTheMenuAtTheLastMousePointAndShiftResetsTheCursor) {

@@ -228,6 +228,35 @@ TEST_F(ViewDragsTest, APlainZoomDragScalesByTheSquareOfTheTravelUnlessItStartsAt
     EXPECT_EQ(view->draws, 2);
 }
 
+// A step flushes the moves queued behind it: when the last of them never arrives, the release
+// takes the drag to where it happened, as a move there would have.
+TEST_F(ViewDragsTest, AReleaseAwayFromTheLastStepEndsTheDragThere) {
+    struct Case {
+        int mode;
+        float panX, panY, zoom;
+    } cases[] = {{kCommandModeMove, 50, 20, 2}, {kCommandModeZoom, 0, 0, 2 * 3.0f * 3.0f}};
+    for (const Case& c : cases) {
+        SetPanZoom(0, 0, 2);
+        app.CommandMode.SetMode(c.mode);
+        NavMouse mouse(view->GetViewWindow());
+        mouse.Press(Qt::LeftButton, 50, 40);
+        mouse.Move(80, 40);
+        mouse.Release(Qt::LeftButton, 150, 0);
+        EXPECT_EQ(view->renderInfo->panX, c.panX) << c.mode;
+        EXPECT_EQ(view->renderInfo->panY, c.panY) << c.mode;
+        EXPECT_FLOAT_EQ(view->renderInfo->zoom, c.zoom) << c.mode;
+        EXPECT_EQ(app.CommandMode.GetMode(), kCommandModeEdit);
+    }
+    // A release where the last step went takes no step of its own.
+    app.CommandMode.SetMode(kCommandModeZoom);
+    NavMouse mouse(view->GetViewWindow());
+    mouse.Press(Qt::LeftButton, 50, 40);
+    mouse.Move(100, 40);
+    const int draws = view->draws;
+    mouse.Release(Qt::LeftButton, 100, 40);
+    EXPECT_EQ(view->draws, draws);
+}
+
 TEST_F(ViewDragsTest, TheRubberBandIsPaintedOverThePictureAndItsBoxIsFitted) {
     const std::uint32_t objects = SchemeItemTable()[kSchemeObjects].colour;
     const std::uint32_t background = SchemeItemTable()[kSchemeBackground].colour;

@@ -34,6 +34,7 @@ WalkRecord::ClearKey WalkRecord::ClearKeyOf(const RenderInfo& view) {
 std::optional<GARect> WalkRecord::BeginSelectionRedraw(RenderInfo& view, std::uint64_t viewSeries,
                                                        const void* current) {
     redrawing_.reset();
+    redrawn_.reset();
     D3DGABuffer* buffer = WalkBufferOf(view);
     if (!buffer)
         return std::nullopt;
@@ -67,6 +68,7 @@ std::optional<GARect> WalkRecord::BeginSelectionRedraw(RenderInfo& view, std::ui
 
 void WalkRecord::Forget(RenderInfo& view) {
     lastValid_ = false;
+    redrawn_.reset();
     if (D3DGABuffer* buffer = WalkBufferOf(view))
         buffer->StopRecording();
 }
@@ -129,6 +131,12 @@ WalkRecord::Drawn WalkRecord::LastObjectDrawn(const void* object) const {
     return unknown;
 }
 
+std::optional<GARect> WalkRecord::TakeRedrawn() {
+    std::optional<GARect> redrawn;
+    redrawn.swap(redrawn_);
+    return redrawn;
+}
+
 bool WalkRecord::SameOutside(const Drawn& before, const Drawn& now) const {
     // What the record cannot tell is never the same.
     if (before.opaque || now.opaque)
@@ -143,6 +151,7 @@ bool WalkRecord::EndWalk(RenderInfo& view, bool complete, std::uint64_t viewSeri
     D3DGABuffer* buffer = WalkBufferOf(view);
     const bool valid = complete && matched_ && buffer && buffer == buffer_;
     bool whole = true;
+    redrawn_.reset();
     if (redrawing_) {
         whole = valid && items_.size() == lastItems_.size() && SameOutside(lastFirst_, first_);
         for (std::size_t i = 0; whole && i < items_.size(); ++i)
@@ -150,6 +159,8 @@ bool WalkRecord::EndWalk(RenderInfo& view, bool complete, std::uint64_t viewSeri
                     SameOutside(lastItems_[i].drawn, items_[i].drawn);
         if (buffer)
             buffer->ClearClip();
+        if (whole)
+            redrawn_ = redrawing_;
         redrawing_.reset();
         rectangleRedraws_ += whole;
     }

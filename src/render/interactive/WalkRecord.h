@@ -52,6 +52,9 @@ public:
     const std::optional<GARect>& Redrawing() const { return redrawing_; }
     // How many changes of the current object were redrawn as a rectangle.
     std::size_t RectangleRedraws() const { return rectangleRedraws_; }
+    // The rectangle that the last walk redrew for a change of the current object, once: none
+    // when the last walk drew the view whole, or after it was taken.
+    std::optional<GARect> TakeRedrawn();
 
 private:
     struct Item {
@@ -75,4 +78,5 @@ private:
     std::size_t rectangleRedraws_ = 0;
     bool matched_ = true;
     std::optional<GARect> redrawing_;
+    std::optional<GARect> redrawn_;
 };

@@ -25,6 +25,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace {
@@ -215,6 +216,29 @@ void CVeskView::DrawAfterStep() {
         }
     }
     DrawNow();
+}
+
+void CVeskView::ShowSelectionChange() {
+    if (sceneDrawHolds > 0 || !renderInfo || !renderInfo->HasFlag(kRenderBufferReady)) {
+        DrawAfterStep();
+        return;
+    }
+    RenderInfo& view = *renderInfo;
+    DrawOverlays();
+    // The scene's render and what was drawn over it since: the current object again, its
+    // handles, the axes. The next whole draw clears all of it; a region that stays as it was
+    // lets the next pick redraw a rectangle again.
+    GARect shown = DirtyStepRect(view, clientRight, clientBottom);
+    const GARect drawnOver = ClampToClient(view.dirtyRect, clientRight, clientBottom);
+    view.presentedRect =
+        UnionOf(view.presentedRect, UnionOf(view.dirtyRect, view.previousDirtyRect));
+    // Where the render redrew only a rectangle, the window shows the rest already.
+    auto* interactive = dynamic_cast<InterfaceRenderInfo*>(renderInfo);
+    if (const std::optional<GARect> redrawn =
+            interactive ? interactive->keptFigures.Record().TakeRedrawn() : std::nullopt)
+        shown = UnionOf(drawnOver, *redrawn);
+    PresentRect(shown);
+    PresentAxisCorner();
 }
 
 void CVeskView::DrawOverlays() {

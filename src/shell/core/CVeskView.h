@@ -67,6 +67,11 @@ public:
     // Draws the view whole after a step of an edit or a drag: its clear reaches whatever was
     // drawn since the last whole draw, so the window shows just what a redraw of the view would.
     void DrawAfterStep();
+    // Shows a change of the current object whose render has just drawn the scene (a rectangle
+    // of it or all of it), the current object drawn again and its handles over it: the axes,
+    // turned by the new handles, are drawn as a whole draw draws them, and what changed is
+    // shown. A view that cannot draw now is drawn as after a step.
+    void ShowSelectionChange();
     // While a render to files moves the scene's objects on its worker no view draws: a draw
     // asked for meanwhile keeps the view's picture and runs when the last hold ends.
     static void HoldSceneDraws();
@@ -248,6 +253,8 @@ private:
     friend class ManipulatorCall;
     // A draw was asked for while scene draws were held.
     bool drawHeld_ = false;
+    // Where the press was, then where the drag's last step went.
+    int stepX_ = 0, stepY_ = 0;
     void AddCommands();
     // The manipulator mode commands and the arrow keys' steps.
     void AddManipulatorCommands();
@@ -256,6 +263,8 @@ private:
     // The view-angle and draw-mode commands.
     void AddNavigationCommands();
     void EnterDragMode(int mode, int cursorId);
+    // 1 where a handle's drag keys the objects' chor channels (a choreography view), else 0.
+    int ChorKeys() const;
     // Draws the view again after a change of its viewpoint, drag or draw mode.
     void RedrawAfterViewChange();
 

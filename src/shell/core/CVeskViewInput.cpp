@@ -50,6 +50,8 @@ void CVeskView::OnLeftButtonDown(int x, int y) {
     }
     lastMouseX = x;
     lastMouseY = y;
+    stepX_ = x;
+    stepY_ = y;
     switch (CurrentCommandMode()) {
     case kCommandModeMove:
         BeginPan();
@@ -73,17 +75,28 @@ void CVeskView::OnLeftButtonUp(int x, int y) {
     }
     lastMouseX = x;
     lastMouseY = y;
+    // A step flushes the moves queued behind it, the newest among them: a release away from
+    // where the last step went takes that step first, so the drag ends where the button rose.
+    const bool beyondLastStep = x != stepX_ || y != stepY_;
     switch (CurrentCommandMode()) {
     case kCommandModeMove:
+        if (beyondLastStep)
+            PanStep();
         EndPan();
         break;
     case kCommandModeZoom:
+        if (beyondLastStep)
+            ZoomBoxStep();
         EndZoomBox();
         break;
     case kCommandModeTurn:
+        if (beyondLastStep)
+            TurnStep();
         EndTurn();
         break;
     default:
+        if (beyondLastStep)
+            DragGrabbedHandle(MouseKeyFlags() | kMouseLeftButton, x, y, ChorKeys());
         ReleaseGrabbedHandle(MouseKeyFlags(), x, y);
         break;
     }
@@ -107,6 +120,8 @@ void CVeskView::OnLeftButtonDoubleClick(int x, int y) {
 void CVeskView::OnRightButtonDown(int x, int y) {
     lastMouseX = x;
     lastMouseY = y;
+    stepX_ = x;
+    stepY_ = y;
     // A right press during a left drag is no request for the menu, and its release opens none.
     if (Host().IsPrimaryButtonDown() && !Host().IsAltDown())
         viewFlags |= kViewRightWhileLeft;
@@ -132,8 +147,11 @@ void CVeskView::OnRightButtonUp(int x, int y) {
     lastMouseX = x;
     lastMouseY = y;
     if ((!Host().IsPrimaryButtonDown() || Host().IsAltDown()) &&
-        CurrentCommandMode() == kCommandModeZoom)
+        CurrentCommandMode() == kCommandModeZoom) {
+        if (x != stepX_ || y != stepY_)
+            ZoomBoxStep();
         EndZoomBox();
+    }
     ReturnToEditMode();
 }
 
@@ -143,6 +161,8 @@ void CVeskView::OnMouseMove(int x, int y) {
     if (Host().IsPrimaryButtonDown()) {
         // A drag step draws the whole view; moves that queued up meanwhile are stale.
         FlushInputMessages();
+        stepX_ = x;
+        stepY_ = y;
         switch (CurrentCommandMode()) {
         case kCommandModeMove:
             PanStep();
@@ -153,19 +173,22 @@ void CVeskView::OnMouseMove(int x, int y) {
         case kCommandModeTurn:
             TurnStep();
             break;
-        default: {
-            // A choreography view keys what it drags in the objects' chor channels.
-            const bool chorKeys =
-                renderInfo && renderInfo->GetDocumentKind() == kDocumentChoreography;
-            DragGrabbedHandle(MouseKeyFlags() | kMouseLeftButton, x, y, chorKeys ? 1 : 0);
+        default:
+            DragGrabbedHandle(MouseKeyFlags() | kMouseLeftButton, x, y, ChorKeys());
             break;
-        }
         }
     } else if (Host().IsSecondaryButtonDown()) {
         FlushInputMessages();
+        stepX_ = x;
+        stepY_ = y;
         if (CurrentCommandMode() == kCommandModeZoom)
             ZoomBoxStep();
     }
+}
+
+int CVeskView::ChorKeys() const {
+    // A choreography view keys what it drags in the objects' chor channels.
+    return renderInfo && renderInfo->GetDocumentKind() == kDocumentChoreography ? 1 : 0;
 }
 
 void CVeskView::ShowContextMenu(int x, int y) {

@@ -19,14 +19,19 @@ constexpr int kKindCount = static_cast<int>(TemplateKind::Channel) + 1;
 constexpr int kProjectTemplateString = 111;
 
 std::array<CDocTemplate*, kKindCount> registered{};
-std::array<EditorTemplate, kKindCount> editors{};
+// Made on first use: a benchmark program installs its editors from a static initialiser of
+// another file, which may run before this file's statics are made.
+std::array<EditorTemplate, kKindCount>& Editors() {
+    static std::array<EditorTemplate, kKindCount> editors{};
+    return editors;
+}
 
 int Slot(TemplateKind kind) {
     return static_cast<int>(kind);
 }
 
 void RunEach(std::function<void()> EditorTemplate::*step) {
-    for (const EditorTemplate& editor : editors)
+    for (const EditorTemplate& editor : Editors())
         if (editor.*step)
             (editor.*step)();
 }
@@ -51,7 +56,7 @@ CDocument* CProjectDocTemplate::OpenDocumentFile(const std::string& path) {
 }
 
 void InstallEditorTemplate(TemplateKind kind, EditorTemplate editor) {
-    editors[Slot(kind)] = std::move(editor);
+    Editors()[Slot(kind)] = std::move(editor);
 }
 
 void RegisterDocumentTemplates(DocTemplateList& templates) {
@@ -66,10 +71,10 @@ void RegisterDocumentTemplates(DocTemplateList& templates) {
                                  [](Project& project, VeskStream& stream) {
                                      return project.ReadMaterialWindow(stream);
                                  });
-        } else if (editors[slot].make) {
-            made = editors[slot].make();
-            if (editors[slot].attach)
-                editors[slot].attach();
+        } else if (const EditorTemplate& editor = Editors()[slot]; editor.make) {
+            made = editor.make();
+            if (editor.attach)
+                editor.attach();
         }
         if (!made)
             continue;

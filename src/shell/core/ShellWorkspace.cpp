@@ -283,6 +283,9 @@ void ShellWorkspace::RequestViewsOfObject(VeskObject& object, ViewRequest reques
     case ViewRequest::RenderSelectionChange:
         NotifyViewsOfSelectionChange(&object);
         break;
+    case ViewRequest::ShowSelectionChange:
+        ShowSelectionChangeInViews(&object);
+        break;
     case ViewRequest::NotifyRenderers:
         NotifyRenderersOfObject(&object);
         break;

@@ -82,6 +82,10 @@ void RedrawViewsAfterKeying(const VeskObject* object) {
     });
 }
 
+void ShowSelectionChangeInViews(const VeskObject* object) {
+    ForEachViewShowing(object, [](CVeskView& view) { view.ShowSelectionChange(); });
+}
+
 void RedrawShadedViewsOfObject(const VeskObject* object) {
     ForEachViewShowing(object, [](CVeskView& view) {
         if (view.renderInfo && view.renderInfo->HasFlag(kRenderShaded))

@@ -26,6 +26,8 @@ void RedrawViewsAfterStep(const VeskObject* object);
 // The same after keys of the object were set at the views' time: the scenes they show are
 // evaluated again first, so that the new pose is what they draw.
 void RedrawViewsAfterKeying(const VeskObject* object);
+// After a change of the current object drawn by its render: every such view shows it.
+void ShowSelectionChangeInViews(const VeskObject* object);
 // Draw now, every such view whose render context is shaded.
 void RedrawShadedViewsOfObject(const VeskObject* object);
 // previous = current, current = empty; with `emptyFirst` both end empty.
