@@ -8,8 +8,6 @@
 #include "animation/ConstraintPanel.h"
 #include "animation/SkeletalChannel.h"
 #include "app/Project.h"
-#include "app/ui/frame/CMainFrame.h"
-#include "app/ui/frame/CPropertyBar.h"
 #include "choreography/ScriptObject.h"
 #include "editors/ui/CActionDoc.h"
 #include "editors/ui/CActionView.h"
@@ -21,6 +19,8 @@
 #include "model/Figure.h"
 #include "platform/PropertyDialog.h"
 #include "render/RenderInfo.h"
+#include "shell/frame/CMainFrame.h"
+#include "shell/frame/CPropertyBar.h"
 #include "support/BenchProgram.h"
 
 #include <QApplication>

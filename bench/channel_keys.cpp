@@ -3,20 +3,20 @@
 // picking a key among 100,000, deleting a 10,000-key group, and a rubber band enclosing 10,000
 // keys (the selection, the group drawn in its colours and its manipulator made).
 #include "animation/Channel.h"
-#include "app/ChannelKeyEditing.h"
-#include "app/ChannelKeyGroup.h"
 #include "app/Project.h"
-#include "app/ui/channel/CChannelDoc.h"
-#include "app/ui/channel/CChannelView.h"
-#include "app/ui/channel/ChannelDocTemplate.h"
-#include "app/ui/channel/ChannelGroupObject.h"
-#include "app/ui/core/DocumentTemplates.h"
+#include "editors/ChannelKeyEditing.h"
+#include "editors/ChannelKeyGroup.h"
+#include "editors/ui/CChannelDoc.h"
+#include "editors/ui/CChannelView.h"
+#include "editors/ui/ChannelDocTemplate.h"
+#include "editors/ui/ChannelGroupObject.h"
 #include "foundation/MemoryPool.h"
 #include "framework/CDocTemplate.h"
 #include "framework/CMDIChildWnd.h"
 #include "framework/ViewWindow.h"
 #include "manipulators/ChannelGroupManipulator.h"
 #include "render/RenderInfo.h"
+#include "shell/core/DocumentTemplates.h"
 #include "support/BenchDesktop.h"
 
 #include <QApplication>

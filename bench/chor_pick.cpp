@@ -6,7 +6,6 @@
 // constraint pass).
 #include "animation/SkeletalChannel.h"
 #include "app/Project.h"
-#include "app/ui/frame/CMainFrame.h"
 #include "choreography/Chor.h"
 #include "choreography/ScriptObject.h"
 #include "editors/ui/CChorDoc.h"
@@ -15,6 +14,7 @@
 #include "framework/ViewWindow.h"
 #include "model/Figure.h"
 #include "render/RenderInfo.h"
+#include "shell/frame/CMainFrame.h"
 #include "support/BenchProgram.h"
 
 #include <QApplication>

@@ -9,8 +9,6 @@
 #include "animation/ActionCache.h"
 #include "animation/SkeletalChannel.h"
 #include "app/SchemeItems.h"
-#include "app/ui/core/CVeskDoc.h"
-#include "app/ui/core/OpenDocuments.h"
 #include "choreography/Chor.h"
 #include "choreography/ScriptObject.h"
 #include "display/D3DGABuffer.h"
@@ -22,6 +20,8 @@
 #include "model/Figure.h"
 #include "model/FigureCache.h"
 #include "model/SegmentCache.h"
+#include "shell/core/CVeskDoc.h"
+#include "shell/core/OpenDocuments.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,16 +2,16 @@
 // Keyboard page (the command list of every menu filled), confirmed with OK, and the four open
 // 1280 x 720 views redrawn on the scheme's background, as the user sees it from the click to
 // the last view drawn.
-#include "app/ui/core/COstrelApp.h"
-#include "app/ui/core/CVeskDoc.h"
-#include "app/ui/core/CVeskView.h"
-#include "app/ui/core/DesktopHost.h"
-#include "app/ui/core/OpenDocuments.h"
-#include "app/ui/frame/CMainFrame.h"
-#include "app/ui/prefs/CCustomizeSheet.h"
 #include "foundation/ProfileHelpers.h"
 #include "framework/ViewWindow.h"
 #include "render/interactive/InterfaceRenderInfo.h"
+#include "shell/core/COstrelApp.h"
+#include "shell/core/CVeskDoc.h"
+#include "shell/core/CVeskView.h"
+#include "shell/core/DesktopHost.h"
+#include "shell/core/OpenDocuments.h"
+#include "shell/frame/CMainFrame.h"
+#include "shell/prefs/CCustomizeSheet.h"
 
 #include <QApplication>
 #include <QDir>

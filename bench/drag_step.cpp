@@ -4,16 +4,16 @@
 // dragged bone is the last one a search meets; it lies in the model of 1 or of all 10
 // documents, so the others search their whole tree in vain.
 #include "app/VeskApp.h"
-#include "app/ui/core/CVeskDoc.h"
-#include "app/ui/core/CVeskView.h"
-#include "app/ui/core/OpenDocuments.h"
-#include "app/ui/core/ViewBroadcasts.h"
 #include "display/D3DGADriver.h"
 #include "display/DisplayWindow.h"
 #include "display/GADriver.h"
 #include "model/FigureCache.h"
 #include "model/SegmentCache.h"
 #include "render/interactive/InterfaceRenderInfo.h"
+#include "shell/core/CVeskDoc.h"
+#include "shell/core/CVeskView.h"
+#include "shell/core/OpenDocuments.h"
+#include "shell/core/ViewBroadcasts.h"
 #include "support/WindowlessView.h"
 
 #include <benchmark/benchmark.h>

@@ -4,14 +4,14 @@
 // and plane scaling; and one step of a single point's drag in the same view.
 #include "support/SheetModelDocument.h"
 
-#include "app/ui/core/Manipulator.h"
-#include "app/ui/core/OpenDocuments.h"
 #include "display/D3DGABuffer.h"
 #include "foundation/Angles.h"
 #include "model/ControlPoint.h"
-#include "modeler/GroupManipulator.h"
-#include "modeler/GroupModeManipulators.h"
 #include "modeler/GroupSavedPositions.h"
+#include "modeler/ui/GroupManipulator.h"
+#include "modeler/ui/GroupModeManipulators.h"
+#include "shell/core/Manipulator.h"
+#include "shell/core/OpenDocuments.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,9 +4,9 @@
 // And one library of 32,000 model files (links to one small model with a thumbnail), of which a
 // window shows a few dozen.
 #include "app/LibraryProfile.h"
-#include "app/ui/library/CLibraryBar.h"
-#include "app/ui/library/CLibraryTab.h"
 #include "platform/Profile.h"
+#include "shell/library/CLibraryBar.h"
+#include "shell/library/CLibraryTab.h"
 
 #include <QApplication>
 #include <QMainWindow>

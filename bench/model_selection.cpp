@@ -14,7 +14,7 @@
 #include "model/FigureCache.h"
 #include "model/ModelFile.h"
 #include "model/ObjectCacheContainer.h"
-#include "modeler/FigureRefresh.h"
+#include "modeler/ui/FigureRefresh.h"
 #include "platform/HeadlessHost.h"
 #include "render/interactive/InterfaceRenderInfo.h"
 #include "render/interactive/ModelContentBounds.h"

@@ -1,12 +1,12 @@
 // The Options sheet off screen: leaving its Rendering page with four open 1280 x 720 views,
 // which initialises the display driver again on the chosen device, makes every view's buffers
 // anew and draws every view.
-#include "app/ui/core/CVeskDoc.h"
-#include "app/ui/core/CVeskView.h"
-#include "app/ui/core/OpenDocuments.h"
-#include "app/ui/frame/CChildFrame.h"
-#include "app/ui/prefs/CVK3DPropertySheet.h"
 #include "render/interactive/InterfaceRenderInfo.h"
+#include "shell/core/CVeskDoc.h"
+#include "shell/core/CVeskView.h"
+#include "shell/core/OpenDocuments.h"
+#include "shell/frame/CChildFrame.h"
+#include "shell/prefs/CVK3DPropertySheet.h"
 #include "support/BenchDesktop.h"
 
 #include <QApplication>

@@ -4,15 +4,15 @@
 #include "app/Project.h"
 #include "app/ProjectTree.h"
 #include "app/VeskApp.h"
-#include "app/ui/core/DesktopHost.h"
-#include "app/ui/frame/CMainFrame.h"
-#include "app/ui/project/CProjectBar.h"
-#include "app/ui/project/CVeskTree.h"
-#include "app/ui/project/TreeImageList.h"
 #include "choreography/Chor.h"
 #include "choreography/NullObject.h"
 #include "choreography/ScriptObject.h"
 #include "model/ObjectCacheContainer.h"
+#include "shell/core/DesktopHost.h"
+#include "shell/frame/CMainFrame.h"
+#include "shell/project/CProjectBar.h"
+#include "shell/project/CVeskTree.h"
+#include "shell/project/TreeImageList.h"
 
 #include <QApplication>
 #include <QMouseEvent>

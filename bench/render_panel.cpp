@@ -6,7 +6,6 @@
 #include "app/CommandLineDocument.h"
 #include "app/Project.h"
 #include "app/ViewNavigation.h"
-#include "app/ui/core/CVeskView.h"
 #include "choreography/Chor.h"
 #include "display/GABuffer.h"
 #include "foundation/ProfileHelpers.h"
@@ -15,6 +14,7 @@
 #include "renderpanel/CRenderPage.h"
 #include "renderpanel/CRenderPanel.h"
 #include "renderpanel/RenderPanelResources.h"
+#include "shell/core/CVeskView.h"
 #include "support/BenchDesktop.h"
 
 #include <QApplication>

@@ -4,7 +4,6 @@
 // changed splines of a 224 x 224 sheet of stacked splines with 50,176 listed points, filled into
 // a display list or filled and executed, with the estimated and the fixed step counts.
 #include "app/VeskApp.h"
-#include "app/ui/core/CVeskView.h"
 #include "display/D3DDisplayList.h"
 #include "display/D3DGABuffer.h"
 #include "display/D3DGADriver.h"
@@ -18,6 +17,7 @@
 #include "platform/HeadlessHost.h"
 #include "render/ShadeContext.h"
 #include "render/interactive/InterfaceRenderInfo.h"
+#include "shell/core/CVeskView.h"
 
 #include <QApplication>
 

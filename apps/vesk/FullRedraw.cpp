@@ -3,12 +3,12 @@
 
 #include "ViewTitle.h"
 
-#include "app/ui/core/CVeskDoc.h"
-#include "app/ui/core/CVeskView.h"
-#include "app/ui/core/OpenDocuments.h"
-#include "app/ui/core/ViewBroadcasts.h"
 #include "framework/ViewWindow.h"
 #include "render/interactive/InterfaceRenderInfo.h"
+#include "shell/core/CVeskDoc.h"
+#include "shell/core/CVeskView.h"
+#include "shell/core/OpenDocuments.h"
+#include "shell/core/ViewBroadcasts.h"
 
 namespace {
 

@@ -7,18 +7,18 @@
 
 #include "animation/ChannelItem.h"
 #include "animation/ChannelKey.h"
-#include "app/ChannelGraph.h"
-#include "app/ui/channel/CChannelDoc.h"
-#include "app/ui/channel/CChannelView.h"
-#include "app/ui/channel/ChannelGroupObject.h"
-#include "app/ui/core/CVeskView.h"
-#include "app/ui/core/Manipulator.h"
+#include "editors/ChannelGraph.h"
+#include "editors/ui/CChannelDoc.h"
+#include "editors/ui/CChannelView.h"
+#include "editors/ui/ChannelGroupObject.h"
 #include "framework/CControlBar.h"
 #include "framework/CDialog.h"
 #include "framework/CMenu.h"
 #include "framework/CStatusBar.h"
 #include "framework/ViewWindow.h"
 #include "render/RenderInfo.h"
+#include "shell/core/CVeskView.h"
+#include "shell/core/Manipulator.h"
 
 #include <QAbstractButton>
 #include <QApplication>

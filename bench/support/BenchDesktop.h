@@ -4,9 +4,9 @@
 #pragma once
 
 #include "app/VeskApp.h"
-#include "app/ui/frame/CMainFrame.h"
 #include "display/D3DGADriver.h"
 #include "platform/Profile.h"
+#include "shell/frame/CMainFrame.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 #include "BenchProgram.h"
 
-#include "app/ui/frame/CMainFrame.h"
+#include "shell/frame/CMainFrame.h"
 
 #include <QDir>
 

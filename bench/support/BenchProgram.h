@@ -3,8 +3,8 @@
 // own, and the main frame shown at 1600 x 1000.
 #pragma once
 
-#include "app/ui/core/COstrelApp.h"
-#include "app/ui/core/DesktopHost.h"
+#include "shell/core/COstrelApp.h"
+#include "shell/core/DesktopHost.h"
 
 #include <QApplication>
 #include <QString>

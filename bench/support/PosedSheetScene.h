@@ -10,8 +10,6 @@
 #include "animation/ActionCache.h"
 #include "app/SchemeItems.h"
 #include "app/VeskApp.h"
-#include "app/ui/core/CVeskDoc.h"
-#include "app/ui/core/OpenDocuments.h"
 #include "choreography/Chor.h"
 #include "choreography/ScriptObject.h"
 #include "display/D3DGADriver.h"
@@ -21,6 +19,8 @@
 #include "model/Figure.h"
 #include "model/FigureCache.h"
 #include "model/SegmentCache.h"
+#include "shell/core/CVeskDoc.h"
+#include "shell/core/OpenDocuments.h"
 
 #include <cmath>
 #include <memory>

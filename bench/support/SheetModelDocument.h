@@ -16,8 +16,8 @@
 #include "model/ModelFile.h"
 #include "model/ObjectCacheContainer.h"
 #include "model/TypeCodes.h"
-#include "modeler/CFigureDoc.h"
-#include "modeler/CFigureView.h"
+#include "modeler/ui/CFigureDoc.h"
+#include "modeler/ui/CFigureView.h"
 #include "platform/HeadlessHost.h"
 #include "render/interactive/ModelContentBounds.h"
 

@@ -3,10 +3,10 @@
 #pragma once
 
 #include "app/VeskApp.h"
-#include "app/ui/core/CVeskView.h"
 #include "display/DisplayWindow.h"
 #include "display/GADriver.h"
 #include "render/interactive/InterfaceRenderInfo.h"
+#include "shell/core/CVeskView.h"
 
 #include <cstdint>
 

@@ -1,15 +1,14 @@
 // The desktop program's editors, installed into the shell's registration points.
 #include "desktop/DesktopEditors.h"
 
-#include "app/ui/channel/CChannelView.h"
-#include "app/ui/channel/ChannelGroupObject.h"
-#include "app/ui/core/DocumentTemplates.h"
-#include "app/ui/core/EditorResources.h"
-#include "app/ui/core/EditorWorkspaceAnswers.h"
-#include "app/ui/core/ManipulatorMakers.h"
 #include "editors/ActionClipboard.h"
 #include "editors/ui/ActionDocTemplate.h"
 #include "editors/ui/ActionWorkspaceAnswers.h"
+#include "editors/ui/CChannelView.h"
+#include "editors/ui/ChannelDocTemplate.h"
+#include "editors/ui/ChannelGroupObject.h"
+#include "editors/ui/ChannelResources.h"
+#include "editors/ui/ChannelWorkspaceAnswers.h"
 #include "editors/ui/ChorDocTemplate.h"
 #include "editors/ui/ChorWorkspaceAnswers.h"
 #include "editors/ui/ConstraintPages.h"
@@ -19,11 +18,15 @@
 #include "manipulators/BitmapManipulator.h"
 #include "manipulators/ChannelGroupManipulator.h"
 #include "model/TypeCodes.h"
-#include "modeler/FigureDocTemplate.h"
-#include "modeler/GroupViewAnswers.h"
-#include "modeler/ModelWorkspaceAnswers.h"
-#include "modeler/ModelerResources.h"
+#include "modeler/ui/FigureDocTemplate.h"
+#include "modeler/ui/GroupViewAnswers.h"
+#include "modeler/ui/ModelWorkspaceAnswers.h"
+#include "modeler/ui/ModelerResources.h"
 #include "renderpanel/RenderPanelResources.h"
+#include "shell/core/DocumentTemplates.h"
+#include "shell/core/EditorResources.h"
+#include "shell/core/EditorWorkspaceAnswers.h"
+#include "shell/core/ManipulatorMakers.h"
 
 #include <memory>
 
@@ -45,15 +48,18 @@ void InstallTemplates() {
                                                  .detach = UnregisterActionEditor,
                                                  .atExit = FreeActionClipboard});
     InstallEditorTemplate(TemplateKind::Pose, {.make = MakeTemplate<CPoseDocTemplate>});
+    InstallEditorTemplate(TemplateKind::Channel, {.make = MakeTemplate<CChannelDocTemplate>});
 }
 
 // Looked up after the shell's own, in this order.
 void InstallResources() {
+    RegisterEditorMenus(FindChannelMenuResource);
     RegisterEditorMenus(FindModelerMenuResource);
     RegisterEditorMenus(FindActionMenuResource);
     RegisterEditorMenus(FindChorMenuResource);
     RegisterEditorMenus(FindPoseMenuResource);
     RegisterEditorMenus(FindConstraintMenuResource);
+    RegisterEditorDialogs(FindChannelDialogResource);
     RegisterEditorDialogs(FindModelerDialogResource);
     RegisterEditorDialogs(FindRenderPanelDialogResource);
     RegisterEditorDialogs(FindConstraintDialogResource);
@@ -81,6 +87,7 @@ void InstallManipulators() {
 }
 
 void InstallWorkspaceAnswers() {
+    RegisterWorkspaceAnswers(std::make_unique<ChannelWorkspaceAnswers>());
     RegisterWorkspaceAnswers(std::make_unique<ModelWorkspaceAnswers>());
     RegisterWorkspaceAnswers(std::make_unique<ActionWorkspaceAnswers>());
     RegisterWorkspaceAnswers(std::make_unique<ChorWorkspaceAnswers>());

@@ -4,9 +4,6 @@
 #include "app/DirtyRects.h"
 #include "app/SchemeItems.h"
 #include "app/VeskApp.h"
-#include "app/ui/core/CVeskView.h"
-#include "app/ui/core/ViewBroadcasts.h"
-#include "app/ui/core/WindowCoordinates.h"
 #include "display/DisplayList.h"
 #include "display/GADriver.h"
 #include "display/GAObjectRef.h"
@@ -16,6 +13,9 @@
 #include "images/ImageBuffer.h"
 #include "platform/HostServices.h"
 #include "render/RenderInfo.h"
+#include "shell/core/CVeskView.h"
+#include "shell/core/ViewBroadcasts.h"
+#include "shell/core/WindowCoordinates.h"
 
 #include <cmath>
 #include <cstdint>

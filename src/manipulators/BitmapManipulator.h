@@ -3,7 +3,7 @@
 // window pixels and view units of its view and has no translate, scale or rotate form.
 #pragma once
 
-#include "app/ui/core/Manipulator.h"
+#include "shell/core/Manipulator.h"
 
 class Bitmap;
 

@@ -4,9 +4,6 @@
 
 #include "app/DirtyRects.h"
 #include "app/SchemeItems.h"
-#include "app/ui/core/CVeskDoc.h"
-#include "app/ui/core/CVeskView.h"
-#include "app/ui/core/ViewBroadcasts.h"
 #include "display/DisplayList.h"
 #include "foundation/Angles.h"
 #include "foundation/Interrupts.h"
@@ -17,6 +14,9 @@
 #include "model/Segment.h"
 #include "render/RenderInfo.h"
 #include "render/interactive/ViewRays.h"
+#include "shell/core/CVeskDoc.h"
+#include "shell/core/CVeskView.h"
+#include "shell/core/ViewBroadcasts.h"
 
 #include <cmath>
 

@@ -4,10 +4,6 @@
 #include "app/DirtyRects.h"
 #include "app/SchemeItems.h"
 #include "app/VeskApp.h"
-#include "app/ui/core/CVeskDoc.h"
-#include "app/ui/core/CVeskView.h"
-#include "app/ui/core/OpenDocuments.h"
-#include "app/ui/core/ViewBroadcasts.h"
 #include "display/DisplayList.h"
 #include "display/GADriver.h"
 #include "display/GAObjectRef.h"
@@ -23,6 +19,10 @@
 #include "platform/HostServices.h"
 #include "render/RenderInfo.h"
 #include "render/interactive/BoneDrawing.h"
+#include "shell/core/CVeskDoc.h"
+#include "shell/core/CVeskView.h"
+#include "shell/core/OpenDocuments.h"
+#include "shell/core/ViewBroadcasts.h"
 
 #include <cmath>
 #include <cstring>

@@ -4,10 +4,10 @@
 // scale and rotate forms derive from it.
 #pragma once
 
-#include "app/ui/core/Manipulator.h"
 #include "foundation/Matrix.h"
 #include "manipulators/DragGeometry.h"
 #include "model/CacheInstances.h"
+#include "shell/core/Manipulator.h"
 
 #include <cstdint>
 

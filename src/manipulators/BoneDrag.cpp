@@ -5,12 +5,12 @@
 
 #include "animation/ChainSolver.h"
 #include "animation/SkeletalChannel.h"
-#include "app/ui/core/ViewBroadcasts.h"
 #include "choreography/ScriptObject.h"
 #include "model/Bone.h"
 #include "model/BoneCache.h"
 #include "render/RenderInfo.h"
 #include "render/interactive/ViewRays.h"
+#include "shell/core/ViewBroadcasts.h"
 
 #include <cmath>
 

@@ -7,8 +7,6 @@
 #include "app/DirtyRects.h"
 #include "app/SchemeItems.h"
 #include "app/VeskApp.h"
-#include "app/ui/core/CVeskView.h"
-#include "app/ui/core/ViewBroadcasts.h"
 #include "choreography/ScriptObject.h"
 #include "display/DisplayList.h"
 #include "display/GADriver.h"
@@ -24,6 +22,8 @@
 #include "platform/HostServices.h"
 #include "render/RenderInfo.h"
 #include "render/interactive/BoneDrawing.h"
+#include "shell/core/CVeskView.h"
+#include "shell/core/ViewBroadcasts.h"
 
 #include <cmath>
 #include <cstring>

@@ -4,9 +4,9 @@
 // scale and rotate kinds derive from it and share its nudge, matrices and mode switches.
 #pragma once
 
-#include "app/ui/core/Manipulator.h"
 #include "foundation/Matrix.h"
 #include "manipulators/DragGeometry.h"
+#include "shell/core/Manipulator.h"
 
 class Bone;
 class SkeletalChannel;

@@ -2,9 +2,6 @@
 #include "manipulators/BonesMode.h"
 
 #include "app/VeskApp.h"
-#include "app/ui/core/CVeskDoc.h"
-#include "app/ui/core/CVeskView.h"
-#include "app/ui/core/ViewBroadcasts.h"
 #include "choreography/ScriptObject.h"
 #include "foundation/ModeContainer.h"
 #include "foundation/ShellMessages.h"
@@ -17,6 +14,9 @@
 #include "model/Segment.h"
 #include "model/SegmentCache.h"
 #include "render/RenderInfo.h"
+#include "shell/core/CVeskDoc.h"
+#include "shell/core/CVeskView.h"
+#include "shell/core/ViewBroadcasts.h"
 
 #include <cmath>
 #include <cstdio>

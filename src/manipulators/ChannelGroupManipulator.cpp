@@ -2,20 +2,20 @@
 #include "manipulators/ChannelGroupManipulator.h"
 
 #include "animation/ChannelItem.h"
-#include "app/ChannelKeyEditing.h"
 #include "app/SchemeItems.h"
 #include "app/VeskApp.h"
-#include "app/ui/channel/CChannelDoc.h"
-#include "app/ui/channel/CChannelView.h"
-#include "app/ui/channel/ChannelGroupObject.h"
-#include "app/ui/core/ViewBroadcasts.h"
-#include "app/ui/core/WindowCoordinates.h"
 #include "display/DisplayList.h"
 #include "display/GADriver.h"
+#include "editors/ChannelKeyEditing.h"
+#include "editors/ui/CChannelDoc.h"
+#include "editors/ui/CChannelView.h"
+#include "editors/ui/ChannelGroupObject.h"
 #include "foundation/Interrupts.h"
 #include "framework/SystemCursors.h"
 #include "platform/HostServices.h"
 #include "render/RenderInfo.h"
+#include "shell/core/ViewBroadcasts.h"
+#include "shell/core/WindowCoordinates.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // handles, which set its in and out bias. Handles are placed in graph units (stored frame, value).
 #pragma once
 
-#include "app/ui/core/Manipulator.h"
+#include "shell/core/Manipulator.h"
 
 class CChannelView;
 class ChannelGroupObject;

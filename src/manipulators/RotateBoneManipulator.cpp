@@ -4,12 +4,12 @@
 
 #include "animation/SkeletalChannel.h"
 #include "app/SchemeItems.h"
-#include "app/ui/core/ViewBroadcasts.h"
 #include "display/DisplayList.h"
 #include "display/GAObjectRef.h"
 #include "model/Bone.h"
 #include "model/BoneCache.h"
 #include "render/RenderInfo.h"
+#include "shell/core/ViewBroadcasts.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,8 +4,6 @@
 
 #include "app/SchemeItems.h"
 #include "app/VeskApp.h"
-#include "app/ui/core/CVeskView.h"
-#include "app/ui/core/WindowCoordinates.h"
 #include "choreography/Light.h"
 #include "choreography/LightCache.h"
 #include "choreography/ScriptObject.h"
@@ -18,6 +16,8 @@
 #include "render/RenderInfo.h"
 #include "render/interactive/BoneDrawing.h"
 #include "render/interactive/ViewRays.h"
+#include "shell/core/CVeskView.h"
+#include "shell/core/WindowCoordinates.h"
 
 #include <cstring>
 #include <memory>

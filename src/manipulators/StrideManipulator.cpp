@@ -4,10 +4,6 @@
 #include "animation/ActionCache.h"
 #include "app/SchemeItems.h"
 #include "app/VeskApp.h"
-#include "app/ui/core/CVeskDoc.h"
-#include "app/ui/core/CVeskView.h"
-#include "app/ui/core/ViewBroadcasts.h"
-#include "app/ui/core/WindowCoordinates.h"
 #include "display/DisplayList.h"
 #include "display/GADriver.h"
 #include "display/GAObjectRef.h"
@@ -15,6 +11,10 @@
 #include "model/Figure.h"
 #include "render/RenderInfo.h"
 #include "render/interactive/StrideGuide.h"
+#include "shell/core/CVeskDoc.h"
+#include "shell/core/CVeskView.h"
+#include "shell/core/ViewBroadcasts.h"
+#include "shell/core/WindowCoordinates.h"
 
 #include <cmath>
 #include <cstring>

@@ -3,8 +3,8 @@
 // length and its frames per unit follow. The drag keys nothing.
 #pragma once
 
-#include "app/ui/core/Manipulator.h"
 #include "manipulators/DragGeometry.h"
+#include "shell/core/Manipulator.h"
 
 class ActionCache;
 class Figure;

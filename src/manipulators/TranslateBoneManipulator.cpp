@@ -4,13 +4,13 @@
 
 #include "animation/SkeletalChannel.h"
 #include "app/SchemeItems.h"
-#include "app/ui/core/ViewBroadcasts.h"
 #include "display/DisplayList.h"
 #include "model/Bone.h"
 #include "model/BoneCache.h"
 #include "render/RenderInfo.h"
 #include "render/interactive/ViewRays.h"
 #include "render/interactive/WireBox.h"
+#include "shell/core/ViewBroadcasts.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 // rendering, the alpha buffer and the frame rate.
 #include "renderpanel/CRenderPage.h"
 
-#include "app/ui/core/DesktopHost.h"
 #include "foundation/FileDialogs.h"
 #include "foundation/ShellMessages.h"
 #include "framework/DataExchange.h"
@@ -11,6 +10,7 @@
 #include "render/output/RenderPanelRules.h"
 #include "renderpanel/CRenderPanel.h"
 #include "renderpanel/RenderPanelResources.h"
+#include "shell/core/DesktopHost.h"
 
 #include <QApplication>
 #include <QScopedValueRollback>

@@ -2,7 +2,6 @@
 // ends.
 #include "renderpanel/CRenderPanel.h"
 
-#include "app/ui/core/CVeskView.h"
 #include "framework/DataExchange.h"
 #include "framework/PanelControls.h"
 #include "platform/ShellMessages.h"
@@ -10,6 +9,7 @@
 #include "renderpanel/CRenderPage.h"
 #include "renderpanel/FilmReelClip.h"
 #include "renderpanel/RenderPanelResources.h"
+#include "shell/core/CVeskView.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>

@@ -2,7 +2,6 @@
 // of a render, and the preview of the start frame.
 #include "renderpanel/CRenderPanel.h"
 
-#include "app/ui/core/CVeskView.h"
 #include "foundation/ShellMessages.h"
 #include "framework/PanelControls.h"
 #include "images/AviWriter.h"
@@ -11,6 +10,7 @@
 #include "render/output/RenderPanelRules.h"
 #include "renderpanel/CRenderPage.h"
 #include "renderpanel/RenderPanelResources.h"
+#include "shell/core/CVeskView.h"
 
 #include <QApplication>
 

@@ -1,11 +1,11 @@
 // The command that opens the render panel.
 #include "renderpanel/RenderToFileCommand.h"
 
-#include "app/ui/core/CVeskView.h"
-#include "app/ui/core/CommandIds.h"
 #include "framework/ViewWindow.h"
 #include "renderpanel/CRenderPanel.h"
 #include "renderpanel/RenderPanelResources.h"
+#include "shell/core/CVeskView.h"
+#include "shell/core/CommandIds.h"
 
 #include <QWindow>
 

@@ -3,7 +3,7 @@
 #include "TestSupport.h"
 
 #include "animation/ChannelItem.h"
-#include "app/ChannelGraph.h"
+#include "editors/ChannelGraph.h"
 #include "platform/Profile.h"
 #include "render/interactive/ChannelViewPrefs.h"
 #include "render/interactive/InterfaceRenderInfo.h"

@@ -3,9 +3,9 @@
 #include "TestSupport.h"
 
 #include "animation/ChannelItem.h"
-#include "app/ChannelCurveDrawing.h"
-#include "app/ChannelKeyEditing.h"
-#include "app/ChannelKeyGroup.h"
+#include "editors/ChannelCurveDrawing.h"
+#include "editors/ChannelKeyEditing.h"
+#include "editors/ChannelKeyGroup.h"
 #include "render/interactive/InterfaceRenderInfo.h"
 
 #include <gtest/gtest.h>

@@ -11,8 +11,6 @@
 #include "animation/ChannelItem.h"
 #include "animation/SkeletalChannel.h"
 #include "app/Project.h"
-#include "app/ui/frame/CFrameBar.h"
-#include "app/ui/frame/CVeskStatusBar.h"
 #include "capture/CaptureControl.h"
 #include "choreography/ScriptObject.h"
 #include "editors/ui/CActionDoc.h"
@@ -21,6 +19,8 @@
 #include "model/FigureCache.h"
 #include "model/ObjectCacheContainer.h"
 #include "platform/Profile.h"
+#include "shell/frame/CFrameBar.h"
+#include "shell/frame/CVeskStatusBar.h"
 
 #include <QFileDialog>
 #include <QKeyEvent>

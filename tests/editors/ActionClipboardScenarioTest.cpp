@@ -6,11 +6,11 @@
 
 #include "animation/ChannelItem.h"
 #include "animation/Pose.h"
-#include "app/ui/core/CommandIds.h"
-#include "app/ui/frame/CFrameBar.h"
-#include "app/ui/frame/CVeskEdit.h"
-#include "app/ui/project/CProjectBar.h"
-#include "app/ui/project/CVeskTree.h"
+#include "shell/core/CommandIds.h"
+#include "shell/frame/CFrameBar.h"
+#include "shell/frame/CVeskEdit.h"
+#include "shell/project/CProjectBar.h"
+#include "shell/project/CVeskTree.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

@@ -9,9 +9,6 @@
 #include "animation/Constraint.h"
 #include "animation/MuscleChannel.h"
 #include "animation/Pose.h"
-#include "app/ui/core/CommandIds.h"
-#include "app/ui/frame/CFrameBar.h"
-#include "app/ui/frame/CVeskEdit.h"
 #include "editors/ActionClipboard.h"
 #include "editors/ui/ActionDocTemplate.h"
 #include "framework/CMenu.h"
@@ -19,6 +16,9 @@
 #include "model/ControlPointList.h"
 #include "model/GroupObject.h"
 #include "model/ObjectCacheContainer.h"
+#include "shell/core/CommandIds.h"
+#include "shell/frame/CFrameBar.h"
+#include "shell/frame/CVeskEdit.h"
 
 #include <QMenu>
 #include <QTest>

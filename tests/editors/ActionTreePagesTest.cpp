@@ -9,15 +9,15 @@
 #include "animation/Action.h"
 #include "animation/ActionIcon.h"
 #include "app/Project.h"
-#include "app/ui/core/CommandIds.h"
-#include "app/ui/core/OpenDocuments.h"
-#include "app/ui/frame/CPropertyBar.h"
 #include "choreography/ScriptObject.h"
 #include "foundation/IconButton.h"
 #include "foundation/IconImage.h"
 #include "framework/MenuResource.h"
 #include "model/BoneCache.h"
 #include "platform/PropertyDialog.h"
+#include "shell/core/CommandIds.h"
+#include "shell/core/OpenDocuments.h"
+#include "shell/frame/CPropertyBar.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -8,8 +8,6 @@
 #include "animation/Constraint.h"
 #include "animation/MuscleChannel.h"
 #include "animation/PathConstraint.h"
-#include "app/ui/core/CommandIds.h"
-#include "app/ui/core/DesktopHost.h"
 #include "choreography/ChorChannel.h"
 #include "choreography/ScriptObject.h"
 #include "foundation/Angles.h"
@@ -26,11 +24,13 @@
 #include "model/Figure.h"
 #include "model/GroupObject.h"
 #include "model/ModelLists.h"
-#include "modeler/GroupManipulator.h"
-#include "modeler/GroupModeManipulators.h"
 #include "modeler/SculptUndo.h"
+#include "modeler/ui/GroupManipulator.h"
+#include "modeler/ui/GroupModeManipulators.h"
 #include "platform/PropertyDialog.h"
 #include "render/interactive/StrideGuide.h"
+#include "shell/core/CommandIds.h"
+#include "shell/core/DesktopHost.h"
 
 #include <QMenu>
 #include <QTest>

@@ -9,12 +9,12 @@
 #include "app/CommandModeContainer.h"
 #include "app/Project.h"
 #include "app/VeskApp.h"
-#include "app/ui/project/CProjectBar.h"
-#include "app/ui/project/CVeskTree.h"
 #include "editors/ui/CActionDoc.h"
 #include "editors/ui/CActionView.h"
 #include "model/FigureCache.h"
 #include "render/RenderInfo.h"
+#include "shell/project/CProjectBar.h"
+#include "shell/project/CVeskTree.h"
 
 #include <QAction>
 #include <QApplication>

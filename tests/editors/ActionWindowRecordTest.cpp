@@ -2,8 +2,8 @@
 // read back into windows, the records that name what the project lacks, and a renamed action.
 #include "ActionWindowFixture.h"
 
-#include "app/ui/core/OpenDocuments.h"
 #include "framework/CMDIChildWnd.h"
+#include "shell/core/OpenDocuments.h"
 
 #include <QEvent>
 #include <QMdiArea>

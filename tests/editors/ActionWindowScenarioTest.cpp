@@ -5,12 +5,12 @@
 
 #include "BuildOutputs.h"
 #include "animation/ChannelItem.h"
-#include "app/ui/frame/CFrameBar.h"
-#include "app/ui/frame/CVeskEdit.h"
-#include "app/ui/project/CProjectBar.h"
-#include "app/ui/project/CVeskTree.h"
 #include "manipulators/BoneManipulator.h"
 #include "model/Bone.h"
+#include "shell/frame/CFrameBar.h"
+#include "shell/frame/CVeskEdit.h"
+#include "shell/project/CProjectBar.h"
+#include "shell/project/CVeskTree.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

@@ -11,10 +11,6 @@
 #include "animation/Constraint.h"
 #include "animation/MuscleChannel.h"
 #include "animation/Pose.h"
-#include "app/ui/core/CommandIds.h"
-#include "app/ui/core/ViewCursors.h"
-#include "app/ui/frame/CFrameBar.h"
-#include "app/ui/prefs/CVK3DPropertySheet.h"
 #include "framework/CMenu.h"
 #include "manipulators/BoneManipulator.h"
 #include "model/Bone.h"
@@ -26,6 +22,10 @@
 #include "model/GroupObject.h"
 #include "model/SegmentCache.h"
 #include "render/RenderInfo.h"
+#include "shell/core/CommandIds.h"
+#include "shell/core/ViewCursors.h"
+#include "shell/frame/CFrameBar.h"
+#include "shell/prefs/CVK3DPropertySheet.h"
 
 #include <QAbstractButton>
 #include <QImage>

@@ -7,17 +7,17 @@
 #include "FullRedrawComparison.h"
 
 #include "app/SchemeItems.h"
-#include "app/ui/core/Manipulator.h"
-#include "app/ui/frame/CFrameBar.h"
-#include "app/ui/frame/CPropertyBar.h"
 #include "manipulators/BoneModeManipulators.h"
 #include "model/Bone.h"
 #include "model/BoneCache.h"
 #include "model/ControlPoint.h"
 #include "model/ControlPointList.h"
 #include "model/Figure.h"
-#include "modeler/CFigureView.h"
+#include "modeler/ui/CFigureView.h"
 #include "platform/PropertyDialog.h"
+#include "shell/core/Manipulator.h"
+#include "shell/frame/CFrameBar.h"
+#include "shell/frame/CPropertyBar.h"
 
 #include <QLineEdit>
 #include <QTest>

@@ -7,11 +7,11 @@
 
 #include "animation/ChannelItem.h"
 #include "animation/SkeletalChannel.h"
-#include "app/ui/core/CommandIds.h"
-#include "app/ui/project/CProjectBar.h"
-#include "app/ui/project/CVeskTree.h"
 #include "foundation/ViewProjection.h"
 #include "model/Figure.h"
+#include "shell/core/CommandIds.h"
+#include "shell/project/CProjectBar.h"
+#include "shell/project/CVeskTree.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

@@ -9,13 +9,13 @@
 #include "animation/Action.h"
 #include "animation/DopeSheet.h"
 #include "app/VeskApp.h"
-#include "app/ui/core/CommandIds.h"
-#include "app/ui/frame/CPropertyBar.h"
-#include "app/ui/prefs/CVK3DPropertySheet.h"
 #include "framework/CMDIChildWnd.h"
 #include "model/Figure.h"
 #include "platform/PropertyDialog.h"
 #include "render/interactive/ChorViewPreferences.h"
+#include "shell/core/CommandIds.h"
+#include "shell/frame/CPropertyBar.h"
+#include "shell/prefs/CVK3DPropertySheet.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

@@ -10,8 +10,6 @@
 #include "animation/PathConstraint.h"
 #include "animation/SkeletalChannel.h"
 #include "app/DirtyRects.h"
-#include "app/ui/core/CVeskDoc.h"
-#include "app/ui/core/CommandIds.h"
 #include "choreography/Chor.h"
 #include "editors/ui/CChorDoc.h"
 #include "editors/ui/CChorView.h"
@@ -25,6 +23,8 @@
 #include "model/Path.h"
 #include "model/PathFigure.h"
 #include "platform/PropertyDialog.h"
+#include "shell/core/CVeskDoc.h"
+#include "shell/core/CommandIds.h"
 
 #include <QPainter>
 #include <QTest>

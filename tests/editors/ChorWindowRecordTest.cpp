@@ -2,9 +2,9 @@
 // naming what the project lacks, and a window saved looking through a camera.
 #include "ChorWindowFixture.h"
 
-#include "app/ui/core/OpenDocuments.h"
 #include "choreography/Camera.h"
 #include "framework/CMDIChildWnd.h"
+#include "shell/core/OpenDocuments.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

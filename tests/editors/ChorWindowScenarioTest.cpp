@@ -7,12 +7,12 @@
 
 #include "animation/ChannelItem.h"
 #include "animation/SkeletalChannel.h"
-#include "app/ui/core/CommandIds.h"
-#include "app/ui/frame/CFrameBar.h"
-#include "app/ui/project/CProjectBar.h"
-#include "app/ui/project/CVeskTree.h"
 #include "framework/CMDIChildWnd.h"
 #include "model/Figure.h"
+#include "shell/core/CommandIds.h"
+#include "shell/frame/CFrameBar.h"
+#include "shell/project/CProjectBar.h"
+#include "shell/project/CVeskTree.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

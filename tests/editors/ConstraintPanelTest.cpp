@@ -8,12 +8,12 @@
 #include "animation/ChannelKey.h"
 #include "animation/Constraint.h"
 #include "animation/PathConstraint.h"
-#include "app/ui/frame/CPropertyBar.h"
 #include "choreography/Chor.h"
 #include "choreography/ScriptObject.h"
 #include "model/Bone.h"
 #include "model/Figure.h"
 #include "model/Path.h"
+#include "shell/frame/CPropertyBar.h"
 
 #include <QCheckBox>
 #include <QComboBox>

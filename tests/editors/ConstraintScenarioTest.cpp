@@ -5,11 +5,11 @@
 #include "BuildOutputs.h"
 
 #include "animation/Constraint.h"
-#include "app/ui/frame/CPropertyBar.h"
 #include "foundation/ViewProjection.h"
 #include "model/Bone.h"
 #include "model/BoneCache.h"
 #include "model/Figure.h"
+#include "shell/frame/CPropertyBar.h"
 
 #include <QCheckBox>
 #include <QTest>

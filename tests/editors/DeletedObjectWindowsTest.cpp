@@ -8,16 +8,16 @@
 #include "animation/Channel.h"
 #include "animation/Pose.h"
 #include "app/Project.h"
-#include "app/ui/channel/CChannelDoc.h"
-#include "app/ui/channel/CChannelItemList.h"
-#include "app/ui/frame/CPropertyBar.h"
-#include "app/ui/project/CVeskTree.h"
 #include "choreography/Chor.h"
+#include "editors/ui/CChannelDoc.h"
+#include "editors/ui/CChannelItemList.h"
 #include "framework/CMDIChildWnd.h"
 #include "images/Bitmap.h"
 #include "materials/MaterialCache.h"
 #include "model/FigureCache.h"
 #include "platform/HostServices.h"
+#include "shell/frame/CPropertyBar.h"
+#include "shell/project/CVeskTree.h"
 
 #include <QLineEdit>
 #include <QMdiArea>

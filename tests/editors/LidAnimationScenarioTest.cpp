@@ -8,13 +8,9 @@
 #include "animation/Channel.h"
 #include "animation/ChannelItem.h"
 #include "app/SchemeItems.h"
-#include "app/ui/channel/CChannelDoc.h"
-#include "app/ui/channel/CChannelView.h"
-#include "app/ui/channel/ChannelGroupObject.h"
-#include "app/ui/core/CommandIds.h"
-#include "app/ui/frame/CFrameBar.h"
-#include "app/ui/project/CProjectBar.h"
-#include "app/ui/project/CVeskTree.h"
+#include "editors/ui/CChannelDoc.h"
+#include "editors/ui/CChannelView.h"
+#include "editors/ui/ChannelGroupObject.h"
 #include "foundation/ViewProjection.h"
 #include "framework/CMDIChildWnd.h"
 #include "framework/CMDIFrameWnd.h"
@@ -23,6 +19,10 @@
 #include "model/Bone.h"
 #include "model/BoneCache.h"
 #include "model/Figure.h"
+#include "shell/core/CommandIds.h"
+#include "shell/frame/CFrameBar.h"
+#include "shell/project/CProjectBar.h"
+#include "shell/project/CVeskTree.h"
 
 #include <QMdiArea>
 #include <QTest>

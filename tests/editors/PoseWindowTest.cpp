@@ -7,14 +7,6 @@
 
 #include "animation/MuscleChannel.h"
 #include "animation/Pose.h"
-#include "app/ui/core/CommandIds.h"
-#include "app/ui/core/DocumentTemplates.h"
-#include "app/ui/core/OpenDocuments.h"
-#include "app/ui/frame/CFrameBar.h"
-#include "app/ui/frame/CPropertyBar.h"
-#include "app/ui/frame/CVeskEdit.h"
-#include "app/ui/project/CProjectBar.h"
-#include "app/ui/project/CVeskTree.h"
 #include "editors/ui/CPoseDoc.h"
 #include "editors/ui/CPoseView.h"
 #include "framework/CMenu.h"
@@ -22,6 +14,14 @@
 #include "model/ControlPointList.h"
 #include "model/ObjectCacheContainer.h"
 #include "platform/PropertyDialog.h"
+#include "shell/core/CommandIds.h"
+#include "shell/core/DocumentTemplates.h"
+#include "shell/core/OpenDocuments.h"
+#include "shell/frame/CFrameBar.h"
+#include "shell/frame/CPropertyBar.h"
+#include "shell/frame/CVeskEdit.h"
+#include "shell/project/CProjectBar.h"
+#include "shell/project/CVeskTree.h"
 
 #include <QLineEdit>
 #include <QMenu>

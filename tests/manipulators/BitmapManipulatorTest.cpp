@@ -6,12 +6,12 @@
 
 #include "app/CommandModeContainer.h"
 #include "app/VeskApp.h"
-#include "app/ui/core/CVeskDoc.h"
-#include "app/ui/core/CommandIds.h"
-#include "app/ui/core/OpenDocuments.h"
 #include "images/ImageBuffer.h"
 #include "images/Rotoscope.h"
 #include "manipulators/BitmapManipulator.h"
+#include "shell/core/CVeskDoc.h"
+#include "shell/core/CommandIds.h"
+#include "shell/core/OpenDocuments.h"
 
 #include <cmath>
 #include <limits>

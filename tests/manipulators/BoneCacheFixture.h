@@ -9,11 +9,11 @@
 
 #include "app/SchemeItems.h"
 #include "app/VeskApp.h"
-#include "app/ui/core/CVeskView.h"
 #include "manipulators/BoneCacheForms.h"
 #include "model/Bone.h"
 #include "platform/HeadlessHost.h"
 #include "render/interactive/InterfaceRenderInfo.h"
+#include "shell/core/CVeskView.h"
 
 #include <cmath>
 #include <memory>

@@ -4,10 +4,10 @@
 #include "BoneCacheFixture.h"
 
 #include "app/VeskApp.h"
-#include "app/ui/core/CommandIds.h"
 #include "foundation/Angles.h"
 #include "platform/HeadlessHost.h"
 #include "platform/PropertyDialog.h"
+#include "shell/core/CommandIds.h"
 
 #include <cmath>
 

@@ -6,7 +6,7 @@
 #include "animation/Constraint.h"
 #include "animation/SkeletalChannel.h"
 #include "app/VeskApp.h"
-#include "app/ui/core/CommandIds.h"
+#include "shell/core/CommandIds.h"
 
 #include <cmath>
 

@@ -5,8 +5,8 @@
 
 #include "animation/SkeletalChannel.h"
 #include "app/VeskApp.h"
-#include "app/ui/core/CommandIds.h"
 #include "manipulators/BoneModeManipulators.h"
+#include "shell/core/CommandIds.h"
 
 #include <cmath>
 

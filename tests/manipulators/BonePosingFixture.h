@@ -8,11 +8,11 @@
 
 #include "animation/FigureUpdate.h"
 #include "app/SchemeItems.h"
-#include "app/ui/core/CVeskView.h"
 #include "foundation/ViewProjection.h"
 #include "manipulators/BoneManipulator.h"
 #include "platform/HeadlessHost.h"
 #include "render/interactive/InterfaceRenderInfo.h"
+#include "shell/core/CVeskView.h"
 
 #include "choreography/ChainFixture.h"
 

@@ -5,12 +5,12 @@
 
 #include "app/CommandModeContainer.h"
 #include "app/VeskApp.h"
-#include "app/ui/core/CVeskDoc.h"
-#include "app/ui/core/CommandIds.h"
-#include "app/ui/core/Manipulator.h"
 #include "display/DisplayList.h"
 #include "display/GADriver.h"
 #include "platform/ShellMessages.h"
+#include "shell/core/CVeskDoc.h"
+#include "shell/core/CommandIds.h"
+#include "shell/core/Manipulator.h"
 
 #include <vector>
 

@@ -7,10 +7,10 @@
 #include "TestSupport.h"
 
 #include "app/SchemeItems.h"
-#include "app/ui/core/CVeskView.h"
 #include "platform/HeadlessHost.h"
 #include "render/RenderInfo.h"
 #include "render/interactive/InterfaceRenderInfo.h"
+#include "shell/core/CVeskView.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include "BonePosingFixture.h"
 
 #include "animation/ActionCache.h"
-#include "app/ui/core/CVeskDoc.h"
-#include "app/ui/core/OpenDocuments.h"
 #include "manipulators/StrideManipulator.h"
+#include "shell/core/CVeskDoc.h"
+#include "shell/core/OpenDocuments.h"
 
 #include <cmath>
 

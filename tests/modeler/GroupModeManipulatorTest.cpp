@@ -7,13 +7,10 @@
 #include "ResavedFile.h"
 
 #include "VectorExpect.h"
-#include "app/ui/frame/CChildFrame.h"
+#include "shell/frame/CChildFrame.h"
 
 #include "app/Project.h"
 #include "app/VeskApp.h"
-#include "app/ui/core/CommandIds.h"
-#include "app/ui/core/ViewBroadcasts.h"
-#include "app/ui/core/WindowCoordinates.h"
 #include "foundation/Angles.h"
 #include "foundation/Interrupts.h"
 #include "framework/CommandTarget.h"
@@ -21,13 +18,16 @@
 #include "model/ControlPointList.h"
 #include "model/FigureCache.h"
 #include "model/GroupObject.h"
-#include "modeler/CFigureDoc.h"
-#include "modeler/CFigureView.h"
-#include "modeler/FigureDocTemplate.h"
-#include "modeler/GroupModeManipulators.h"
 #include "modeler/SculptUndo.h"
+#include "modeler/ui/CFigureDoc.h"
+#include "modeler/ui/CFigureView.h"
+#include "modeler/ui/FigureDocTemplate.h"
+#include "modeler/ui/GroupModeManipulators.h"
 #include "platform/PropertyDialog.h"
 #include "render/RenderInfo.h"
+#include "shell/core/CommandIds.h"
+#include "shell/core/ViewBroadcasts.h"
+#include "shell/core/WindowCoordinates.h"
 
 #include <QApplication>
 #include <QTest>

@@ -8,16 +8,16 @@
 #include "app/CommandModeContainer.h"
 #include "app/Project.h"
 #include "app/VeskApp.h"
-#include "app/ui/core/CommandIds.h"
-#include "app/ui/core/OpenDocuments.h"
 #include "framework/CMDIChildWnd.h"
 #include "model/ControlPointList.h"
 #include "model/ControlPointSelection.h"
 #include "model/FigureCache.h"
-#include "modeler/CFigureDoc.h"
-#include "modeler/CFigureView.h"
+#include "modeler/ui/CFigureDoc.h"
+#include "modeler/ui/CFigureView.h"
 #include "render/RenderInfo.h"
 #include "render/interactive/SplinePick.h"
+#include "shell/core/CommandIds.h"
+#include "shell/core/OpenDocuments.h"
 
 #include <QApplication>
 #include <QTest>

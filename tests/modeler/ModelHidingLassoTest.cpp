@@ -6,7 +6,6 @@
 
 #include "app/Project.h"
 #include "app/VeskApp.h"
-#include "app/ui/core/CommandIds.h"
 #include "choreography/ScriptObject.h"
 #include "foundation/MemoryPool.h"
 #include "model/BoneCache.h"
@@ -16,10 +15,11 @@
 #include "model/GroupObject.h"
 #include "model/Patch.h"
 #include "model/SegmentCache.h"
-#include "modeler/CFigureDoc.h"
-#include "modeler/CFigureView.h"
 #include "modeler/LassoSelection.h"
+#include "modeler/ui/CFigureDoc.h"
+#include "modeler/ui/CFigureView.h"
 #include "render/interactive/InterfaceRenderInfo.h"
+#include "shell/core/CommandIds.h"
 
 #include <QApplication>
 #include <QTest>

@@ -5,13 +5,13 @@
 #include "FullRedrawComparison.h"
 #include "ModelWindowFixture.h"
 
-#include "app/ui/core/Manipulator.h"
-#include "app/ui/core/ViewBroadcasts.h"
 #include "foundation/ViewProjection.h"
 #include "model/Bone.h"
 #include "model/BoneCache.h"
 #include "model/Figure.h"
-#include "modeler/GroupModeManipulators.h"
+#include "modeler/ui/GroupModeManipulators.h"
+#include "shell/core/Manipulator.h"
+#include "shell/core/ViewBroadcasts.h"
 
 #include <QApplication>
 #include <QTest>

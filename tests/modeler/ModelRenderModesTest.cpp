@@ -13,10 +13,10 @@
 #include "images/DibBlock.h"
 #include "model/FigureCache.h"
 #include "model/ObjectCacheContainer.h"
-#include "modeler/CFigureDoc.h"
-#include "modeler/CFigureView.h"
 #include "modeler/ModelIcon.h"
 #include "modeler/RegionRender.h"
+#include "modeler/ui/CFigureDoc.h"
+#include "modeler/ui/CFigureView.h"
 #include "render/RenderInfo.h"
 
 #include <QApplication>

@@ -3,12 +3,12 @@
 #include "ModalScript.h"
 #include "ProgramWindowFixture.h"
 
-#include "app/ui/core/CommandIds.h"
-#include "app/ui/core/OpenDocuments.h"
-#include "app/ui/core/ViewBroadcasts.h"
-#include "modeler/CFigureDoc.h"
-#include "modeler/CFigureView.h"
+#include "modeler/ui/CFigureDoc.h"
+#include "modeler/ui/CFigureView.h"
 #include "renderpanel/CRenderPanel.h"
+#include "shell/core/CommandIds.h"
+#include "shell/core/OpenDocuments.h"
+#include "shell/core/ViewBroadcasts.h"
 
 #include <gtest/gtest.h>
 

@@ -6,15 +6,15 @@
 #include "ProgramWindowFixture.h"
 
 #include "app/Project.h"
-#include "app/ui/core/CommandIds.h"
-#include "app/ui/core/OpenDocuments.h"
 #include "framework/CMDIChildWnd.h"
 #include "model/ControlPointList.h"
 #include "model/FigureCache.h"
 #include "model/GroupObject.h"
-#include "modeler/CFigureDoc.h"
-#include "modeler/CFigureView.h"
+#include "modeler/ui/CFigureDoc.h"
+#include "modeler/ui/CFigureView.h"
 #include "render/RenderInfo.h"
+#include "shell/core/CommandIds.h"
+#include "shell/core/OpenDocuments.h"
 
 #include <QApplication>
 #include <QTest>

@@ -10,9 +10,9 @@
 #include "model/GroupObject.h"
 #include "model/SegmentCache.h"
 #include "model/SplineEditing.h"
-#include "modeler/CFigureDoc.h"
 #include "modeler/HookUpkeep.h"
 #include "modeler/SculptUndo.h"
+#include "modeler/ui/CFigureDoc.h"
 
 #include <gtest/gtest.h>
 

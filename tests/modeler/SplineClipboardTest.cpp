@@ -11,10 +11,10 @@
 #include "model/ControlPointSelection.h"
 #include "model/GroupObject.h"
 #include "model/SplineEditing.h"
-#include "modeler/CFigureDoc.h"
 #include "modeler/Lathe.h"
 #include "modeler/SculptUndo.h"
 #include "modeler/SplineCopies.h"
+#include "modeler/ui/CFigureDoc.h"
 #include "render/interactive/ModelViewPreferences.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,6 @@
 #include "app/Project.h"
 #include "app/VeskApp.h"
 #include "app/ViewNavigation.h"
-#include "app/ui/core/CommandIds.h"
 #include "choreography/Chor.h"
 #include "foundation/ProfileHelpers.h"
 #include "framework/CToolBar.h"
@@ -28,6 +27,7 @@
 #include "renderpanel/CRenderPanel.h"
 #include "renderpanel/RenderPanelResources.h"
 #include "renderpanel/RenderToFileCommand.h"
+#include "shell/core/CommandIds.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -9,10 +9,6 @@
 #include "app/OptionSettings.h"
 #include "app/Project.h"
 #include "app/SchemeItems.h"
-#include "app/ui/core/COstrelApp.h"
-#include "app/ui/core/CVeskView.h"
-#include "app/ui/core/DesktopHost.h"
-#include "app/ui/core/DocumentTemplates.h"
 #include "display/D3DGADriver.h"
 #include "display/DisplayDeviceSource.h"
 #include "framework/CMenu.h"
@@ -22,6 +18,10 @@
 #include "platform/Profile.h"
 #include "platform/ShellMessages.h"
 #include "render/interactive/InterfaceRenderInfo.h"
+#include "shell/core/COstrelApp.h"
+#include "shell/core/CVeskView.h"
+#include "shell/core/DesktopHost.h"
+#include "shell/core/DocumentTemplates.h"
 
 #include <QAction>
 #include <QApplication>

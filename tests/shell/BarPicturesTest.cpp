@@ -3,10 +3,10 @@
 #include "TestSupport.h"
 
 #include "app/VeskApp.h"
-#include "app/ui/core/CommandIds.h"
-#include "app/ui/frame/BarBitmaps.h"
-#include "app/ui/frame/CMainFrame.h"
 #include "platform/Profile.h"
+#include "shell/core/CommandIds.h"
+#include "shell/frame/BarBitmaps.h"
+#include "shell/frame/CMainFrame.h"
 
 #include <QAction>
 #include <QIcon>

@@ -7,14 +7,14 @@
 
 #include "app/Project.h"
 #include "app/SchemeItems.h"
-#include "app/ui/core/CVeskDoc.h"
-#include "app/ui/core/CVeskView.h"
-#include "app/ui/core/OpenDocuments.h"
 #include "choreography/Chor.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
 #include "model/ModelFile.h"
 #include "model/ObjectCacheContainer.h"
+#include "shell/core/CVeskDoc.h"
+#include "shell/core/CVeskView.h"
+#include "shell/core/OpenDocuments.h"
 
 #include <gtest/gtest.h>
 

@@ -8,12 +8,6 @@
 #include "animation/SkeletalChannel.h"
 #include "app/Project.h"
 #include "app/VeskApp.h"
-#include "app/ui/core/CommandIds.h"
-#include "app/ui/core/DesktopHost.h"
-#include "app/ui/core/ShellWorkspace.h"
-#include "app/ui/frame/CFrameBar.h"
-#include "app/ui/frame/CMainFrame.h"
-#include "app/ui/frame/CPropertyBar.h"
 #include "choreography/Camera.h"
 #include "choreography/CameraCache.h"
 #include "choreography/Chor.h"
@@ -24,6 +18,12 @@
 #include "images/Rotoscope.h"
 #include "model/ObjectCacheContainer.h"
 #include "platform/Profile.h"
+#include "shell/core/CommandIds.h"
+#include "shell/core/DesktopHost.h"
+#include "shell/core/ShellWorkspace.h"
+#include "shell/frame/CFrameBar.h"
+#include "shell/frame/CMainFrame.h"
+#include "shell/frame/CPropertyBar.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -5,11 +5,11 @@
 #include "OptionsTestApp.h"
 
 #include "app/OptionSettings.h"
-#include "app/ui/prefs/CCustomizeSheet.h"
-#include "app/ui/prefs/CVK3DPropertySheet.h"
-#include "app/ui/prefs/SECCommandList.h"
 #include "capture/CaptureControl.h"
 #include "capture/DeviceSettings.h"
+#include "shell/prefs/CCustomizeSheet.h"
+#include "shell/prefs/CVK3DPropertySheet.h"
+#include "shell/prefs/SECCommandList.h"
 
 #include <QAbstractButton>
 #include <gtest/gtest.h>

@@ -7,12 +7,12 @@
 #include "animation/Channel.h"
 #include "app/Project.h"
 #include "app/VeskApp.h"
-#include "app/ui/core/ShellWorkspace.h"
-#include "app/ui/frame/CFrameBar.h"
-#include "app/ui/frame/CMainFrame.h"
-#include "app/ui/frame/CPropertyBar.h"
 #include "foundation/MemoryPool.h"
 #include "platform/Profile.h"
+#include "shell/core/ShellWorkspace.h"
+#include "shell/frame/CFrameBar.h"
+#include "shell/frame/CMainFrame.h"
+#include "shell/frame/CPropertyBar.h"
 
 #include <QAbstractButton>
 #include <QApplication>

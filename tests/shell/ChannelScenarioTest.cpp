@@ -7,12 +7,12 @@
 #include "animation/SkeletalChannel.h"
 #include "animation/SkeletalChannelOptions.h"
 #include "app/Project.h"
-#include "app/ui/core/COstrelApp.h"
-#include "app/ui/core/DesktopHost.h"
-#include "app/ui/core/OpenDocuments.h"
-#include "app/ui/frame/CFrameBar.h"
-#include "app/ui/frame/CMainFrame.h"
-#include "app/ui/frame/CPropertyBar.h"
+#include "shell/core/COstrelApp.h"
+#include "shell/core/DesktopHost.h"
+#include "shell/core/OpenDocuments.h"
+#include "shell/frame/CFrameBar.h"
+#include "shell/frame/CMainFrame.h"
+#include "shell/frame/CPropertyBar.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -5,13 +5,13 @@
 #include "animation/Channel.h"
 #include "app/Project.h"
 #include "app/SchemeItems.h"
-#include "app/ui/channel/CChannelDoc.h"
-#include "app/ui/channel/CChannelItemList.h"
-#include "app/ui/channel/CChannelView.h"
-#include "app/ui/channel/ChannelCommands.h"
-#include "app/ui/project/CProjectBar.h"
-#include "app/ui/project/CVeskTree.h"
+#include "editors/ui/CChannelDoc.h"
+#include "editors/ui/CChannelItemList.h"
+#include "editors/ui/CChannelView.h"
+#include "editors/ui/ChannelCommands.h"
 #include "render/RenderInfo.h"
+#include "shell/project/CProjectBar.h"
+#include "shell/project/CVeskTree.h"
 
 #include <QTest>
 

@@ -1,15 +1,16 @@
 // The editors as the desktop program installs them: their templates among the shell's in
 // start-up order, and every menu and dialog of theirs found by the shell's lookups.
 #include "desktop/DesktopEditors.h"
-#include "app/ui/core/DocumentTemplates.h"
 #include "editors/ui/ActionDocTemplate.h"
+#include "editors/ui/ChannelResources.h"
 #include "editors/ui/ChorDocTemplate.h"
 #include "editors/ui/ConstraintPages.h"
 #include "editors/ui/PoseDocTemplate.h"
 #include "framework/DialogTemplate.h"
 #include "framework/MenuResource.h"
-#include "modeler/ModelerResources.h"
+#include "modeler/ui/ModelerResources.h"
 #include "renderpanel/RenderPanelResources.h"
+#include "shell/core/DocumentTemplates.h"
 
 #include <gtest/gtest.h>
 
@@ -56,15 +57,14 @@ TEST(DesktopEditorsTest, EveryEditorResourceIsTheOneTheShellFinds) {
     const struct {
         const char* editor;
         const MenuTemplate* (*find)(int);
-    } menus[] = {{"modeler", FindModelerMenuResource},
-                 {"action", FindActionMenuResource},
-                 {"choreography", FindChorMenuResource},
-                 {"pose", FindPoseMenuResource},
-                 {"constraint", FindConstraintMenuResource}};
+    } menus[] = {{"channel", FindChannelMenuResource}, {"modeler", FindModelerMenuResource},
+                 {"action", FindActionMenuResource},   {"choreography", FindChorMenuResource},
+                 {"pose", FindPoseMenuResource},       {"constraint", FindConstraintMenuResource}};
     const struct {
         const char* editor;
         const DialogTemplate* (*find)(int);
-    } dialogs[] = {{"modeler", FindModelerDialogResource},
+    } dialogs[] = {{"channel", FindChannelDialogResource},
+                   {"modeler", FindModelerDialogResource},
                    {"render panel", FindRenderPanelDialogResource},
                    {"constraint", FindConstraintDialogResource},
                    {"choreography", FindChorDialogResource},

@@ -4,7 +4,6 @@
 #include "ModalScript.h"
 #include "TestSupport.h"
 
-#include "app/ui/core/DesktopHost.h"
 #include "foundation/FileDialogs.h"
 #include "foundation/Interrupts.h"
 #include "foundation/ShellMessages.h"
@@ -15,6 +14,7 @@
 #include "images/AviWriter.h"
 #include "images/FourCC.h"
 #include "platform/ShellMessages.h"
+#include "shell/core/DesktopHost.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -7,11 +7,11 @@
 #include "BuildOutputs.h"
 #include "VirtualDisplay.h"
 #include "app/SchemeItems.h"
-#include "app/ui/core/COstrelApp.h"
-#include "app/ui/core/DesktopHost.h"
-#include "app/ui/frame/CMainFrame.h"
-#include "app/ui/project/CProjectBar.h"
-#include "app/ui/project/TreeImageList.h"
+#include "shell/core/COstrelApp.h"
+#include "shell/core/DesktopHost.h"
+#include "shell/frame/CMainFrame.h"
+#include "shell/project/CProjectBar.h"
+#include "shell/project/TreeImageList.h"
 
 #include <QAction>
 #include <QMdiArea>

@@ -2,8 +2,8 @@
 // by StartDesktop, closed and shut down by EndDesktop, as a user's session would be.
 #pragma once
 
-#include "app/ui/core/COstrelApp.h"
-#include "app/ui/core/DesktopHost.h"
+#include "shell/core/COstrelApp.h"
+#include "shell/core/DesktopHost.h"
 
 #include <QString>
 #include <gtest/gtest.h>

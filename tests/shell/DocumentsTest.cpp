@@ -5,13 +5,13 @@
 
 #include "app/Project.h"
 #include "app/VeskApp.h"
-#include "app/ui/core/CVeskDoc.h"
-#include "app/ui/core/CVeskView.h"
-#include "app/ui/core/OpenDocuments.h"
 #include "framework/CDocTemplate.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
 #include "platform/HeadlessHost.h"
+#include "shell/core/CVeskDoc.h"
+#include "shell/core/CVeskView.h"
+#include "shell/core/OpenDocuments.h"
 
 #include <gtest/gtest.h>
 

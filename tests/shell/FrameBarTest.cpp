@@ -4,17 +4,17 @@
 
 #include "app/Project.h"
 #include "app/VeskApp.h"
-#include "app/ui/core/CVeskDoc.h"
-#include "app/ui/core/CVeskView.h"
-#include "app/ui/core/CommandIds.h"
-#include "app/ui/core/OpenDocuments.h"
-#include "app/ui/frame/CChildFrame.h"
-#include "app/ui/frame/CFrameBar.h"
-#include "app/ui/frame/CMainFrame.h"
-#include "app/ui/frame/CVeskEdit.h"
 #include "foundation/VeskObject.h"
 #include "platform/Profile.h"
 #include "render/interactive/InterfaceRenderInfo.h"
+#include "shell/core/CVeskDoc.h"
+#include "shell/core/CVeskView.h"
+#include "shell/core/CommandIds.h"
+#include "shell/core/OpenDocuments.h"
+#include "shell/frame/CChildFrame.h"
+#include "shell/frame/CFrameBar.h"
+#include "shell/frame/CMainFrame.h"
+#include "shell/frame/CVeskEdit.h"
 
 #include <QAction>
 #include <QApplication>

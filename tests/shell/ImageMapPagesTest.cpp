@@ -6,10 +6,6 @@
 #include "TestSupport.h"
 #include "app/Project.h"
 #include "app/VeskApp.h"
-#include "app/ui/core/CommandIds.h"
-#include "app/ui/core/ShellWorkspace.h"
-#include "app/ui/frame/CMainFrame.h"
-#include "app/ui/frame/CPropertyBar.h"
 #include "choreography/Camera.h"
 #include "choreography/Chor.h"
 #include "images/ImageBuffer.h"
@@ -17,6 +13,10 @@
 #include "images/Rotoscope.h"
 #include "images/Surface.h"
 #include "platform/Profile.h"
+#include "shell/core/CommandIds.h"
+#include "shell/core/ShellWorkspace.h"
+#include "shell/frame/CMainFrame.h"
+#include "shell/frame/CPropertyBar.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -5,10 +5,10 @@
 #include "app/BarLayoutCheck.h"
 #include "app/Project.h"
 #include "app/VeskApp.h"
-#include "app/ui/core/CommandIds.h"
-#include "app/ui/frame/CMainFrame.h"
 #include "foundation/ProfileHelpers.h"
 #include "platform/Profile.h"
+#include "shell/core/CommandIds.h"
+#include "shell/frame/CMainFrame.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,11 +5,6 @@
 #include "TestSupport.h"
 #include "app/Project.h"
 #include "app/VeskApp.h"
-#include "app/ui/core/CommandIds.h"
-#include "app/ui/core/ShellWorkspace.h"
-#include "app/ui/frame/CFrameBar.h"
-#include "app/ui/frame/CMainFrame.h"
-#include "app/ui/frame/CPropertyBar.h"
 #include "materials/AttributeNode.h"
 #include "materials/CheckerNode.h"
 #include "materials/MaterialCache.h"
@@ -17,6 +12,11 @@
 #include "materials/MaterialNodeChannel.h"
 #include "materials/TurbulenceNode.h"
 #include "platform/Profile.h"
+#include "shell/core/CommandIds.h"
+#include "shell/core/ShellWorkspace.h"
+#include "shell/frame/CFrameBar.h"
+#include "shell/frame/CMainFrame.h"
+#include "shell/frame/CPropertyBar.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -5,11 +5,6 @@
 #include "app/Project.h"
 #include "app/SchemeItems.h"
 #include "app/VeskApp.h"
-#include "app/ui/core/DocumentTemplates.h"
-#include "app/ui/core/OpenDocuments.h"
-#include "app/ui/core/ShellWorkspace.h"
-#include "app/ui/material/CMaterialDoc.h"
-#include "app/ui/material/CMaterialView.h"
 #include "display/D3DGABuffer.h"
 #include "framework/CMDIChildWnd.h"
 #include "framework/ViewWindow.h"
@@ -18,6 +13,11 @@
 #include "materials/MaterialNode.h"
 #include "materials/MaterialNodeChannel.h"
 #include "render/RenderInfo.h"
+#include "shell/core/DocumentTemplates.h"
+#include "shell/core/OpenDocuments.h"
+#include "shell/core/ShellWorkspace.h"
+#include "shell/material/CMaterialDoc.h"
+#include "shell/material/CMaterialView.h"
 
 #include <QApplication>
 

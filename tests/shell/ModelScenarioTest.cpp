@@ -6,16 +6,16 @@
 #include "TestSupport.h"
 
 #include "app/Project.h"
-#include "app/ui/core/COstrelApp.h"
-#include "app/ui/core/DesktopHost.h"
-#include "app/ui/core/OpenDocuments.h"
-#include "app/ui/frame/CMainFrame.h"
-#include "app/ui/frame/CPropertyBar.h"
-#include "app/ui/project/CProjectBar.h"
-#include "app/ui/project/CVeskTree.h"
 #include "model/FigureCache.h"
 #include "model/ObjectCacheContainer.h"
 #include "model/SegmentCache.h"
+#include "shell/core/COstrelApp.h"
+#include "shell/core/DesktopHost.h"
+#include "shell/core/OpenDocuments.h"
+#include "shell/frame/CMainFrame.h"
+#include "shell/frame/CPropertyBar.h"
+#include "shell/project/CProjectBar.h"
+#include "shell/project/CVeskTree.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -3,7 +3,6 @@
 #include "BoxDocumentFixture.h"
 
 #include "app/VeskApp.h"
-#include "app/ui/core/ViewBroadcasts.h"
 #include "choreography/ScriptObject.h"
 #include "display/DisplayList.h"
 #include "display/DisplayWindow.h"
@@ -12,6 +11,7 @@
 #include "model/BoneCache.h"
 #include "render/TessellationContext.h"
 #include "render/interactive/InterfaceRenderInfo.h"
+#include "shell/core/ViewBroadcasts.h"
 
 #include <QImage>
 #include <QPixmap>

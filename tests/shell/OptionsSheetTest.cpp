@@ -7,10 +7,10 @@
 
 #include "app/OptionSettings.h"
 #include "app/VeskApp.h"
-#include "app/ui/prefs/CVK3DPropertySheet.h"
 #include "foundation/MemoryPool.h"
 #include "foundation/String.h"
 #include "render/interactive/InteractiveRenderOptions.h"
+#include "shell/prefs/CVK3DPropertySheet.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -7,17 +7,17 @@
 #include "TestSupport.h"
 
 #include "app/Project.h"
-#include "app/ui/core/COstrelApp.h"
-#include "app/ui/core/CVeskDoc.h"
-#include "app/ui/core/CVeskView.h"
-#include "app/ui/core/DesktopHost.h"
-#include "app/ui/core/OpenDocuments.h"
-#include "app/ui/frame/CChildFrame.h"
-#include "app/ui/frame/CMainFrame.h"
 #include "display/D3DGADriver.h"
 #include "display/DisplayDeviceSource.h"
 #include "framework/IniProfile.h"
 #include "render/interactive/InterfaceRenderInfo.h"
+#include "shell/core/COstrelApp.h"
+#include "shell/core/CVeskDoc.h"
+#include "shell/core/CVeskView.h"
+#include "shell/core/DesktopHost.h"
+#include "shell/core/OpenDocuments.h"
+#include "shell/frame/CChildFrame.h"
+#include "shell/frame/CMainFrame.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -5,16 +5,16 @@
 #include "TestSupport.h"
 
 #include "app/Project.h"
-#include "app/ui/core/COstrelApp.h"
-#include "app/ui/core/CVeskDoc.h"
-#include "app/ui/core/CVeskView.h"
-#include "app/ui/core/DesktopHost.h"
-#include "app/ui/core/OpenDocuments.h"
-#include "app/ui/frame/CChildFrame.h"
-#include "app/ui/frame/CFrameBar.h"
-#include "app/ui/frame/CPropertyBar.h"
-#include "app/ui/frame/CVeskEdit.h"
 #include "render/interactive/InterfaceRenderInfo.h"
+#include "shell/core/COstrelApp.h"
+#include "shell/core/CVeskDoc.h"
+#include "shell/core/CVeskView.h"
+#include "shell/core/DesktopHost.h"
+#include "shell/core/OpenDocuments.h"
+#include "shell/frame/CChildFrame.h"
+#include "shell/frame/CFrameBar.h"
+#include "shell/frame/CPropertyBar.h"
+#include "shell/frame/CVeskEdit.h"
 
 #include <QApplication>
 #include <QStyle>

@@ -7,11 +7,11 @@
 
 #include "app/Project.h"
 #include "app/VeskApp.h"
-#include "app/ui/core/CommandIds.h"
-#include "app/ui/core/ShellWorkspace.h"
-#include "app/ui/frame/CMainFrame.h"
-#include "app/ui/frame/CPropertyBar.h"
 #include "platform/Profile.h"
+#include "shell/core/CommandIds.h"
+#include "shell/core/ShellWorkspace.h"
+#include "shell/frame/CMainFrame.h"
+#include "shell/frame/CPropertyBar.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -6,12 +6,12 @@
 
 #include "app/Project.h"
 #include "app/VeskApp.h"
-#include "app/ui/core/CommandIds.h"
-#include "app/ui/frame/CFrameBar.h"
-#include "app/ui/frame/CMainFrame.h"
-#include "app/ui/frame/CPropertyBar.h"
 #include "framework/DialogControls.h"
 #include "platform/Profile.h"
+#include "shell/core/CommandIds.h"
+#include "shell/frame/CFrameBar.h"
+#include "shell/frame/CMainFrame.h"
+#include "shell/frame/CPropertyBar.h"
 
 #include <QApplication>
 #include <QColorDialog>

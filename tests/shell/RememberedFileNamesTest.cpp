@@ -4,11 +4,11 @@
 #include "ModalScript.h"
 #include "TestSupport.h"
 
-#include "app/ui/core/CVeskFileDialog.h"
-#include "app/ui/core/DesktopHost.h"
 #include "foundation/FileDialogs.h"
 #include "foundation/ProfileHelpers.h"
 #include "platform/Profile.h"
+#include "shell/core/CVeskFileDialog.h"
+#include "shell/core/DesktopHost.h"
 
 #include <QComboBox>
 #include <QDir>

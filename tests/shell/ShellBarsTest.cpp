@@ -5,13 +5,13 @@
 #include "OptionsTestApp.h"
 
 #include "app/ViewNavigation.h"
-#include "app/ui/core/CommandIds.h"
-#include "app/ui/frame/CPropertyBar.h"
-#include "app/ui/frame/CToolbarsDialog.h"
-#include "app/ui/frame/CViewSettingsDlg.h"
-#include "app/ui/prefs/CVK3DPropertySheet.h"
 #include "framework/CMenu.h"
 #include "render/RenderInfo.h"
+#include "shell/core/CommandIds.h"
+#include "shell/frame/CPropertyBar.h"
+#include "shell/frame/CToolbarsDialog.h"
+#include "shell/frame/CViewSettingsDlg.h"
+#include "shell/prefs/CVK3DPropertySheet.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

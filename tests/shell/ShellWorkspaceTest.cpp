@@ -4,14 +4,14 @@
 
 #include "app/Project.h"
 #include "app/VeskApp.h"
-#include "app/ui/core/CVeskDoc.h"
-#include "app/ui/core/CVeskView.h"
-#include "app/ui/core/CommandIds.h"
-#include "app/ui/core/OpenDocuments.h"
-#include "app/ui/core/ShellWorkspace.h"
-#include "app/ui/frame/CMainFrame.h"
 #include "foundation/VeskObject.h"
 #include "platform/Profile.h"
+#include "shell/core/CVeskDoc.h"
+#include "shell/core/CVeskView.h"
+#include "shell/core/CommandIds.h"
+#include "shell/core/OpenDocuments.h"
+#include "shell/core/ShellWorkspace.h"
+#include "shell/frame/CMainFrame.h"
 
 #include <gtest/gtest.h>
 

@@ -7,12 +7,12 @@
 
 #include "app/SchemeItems.h"
 #include "app/VeskApp.h"
-#include "app/ui/core/CVeskView.h"
 #include "display/DisplayList.h"
 #include "display/GANativeColor.h"
 #include "display/GAObjectRef.h"
 #include "model/SplineEditing.h"
 #include "render/interactive/InterfaceRenderInfo.h"
+#include "shell/core/CVeskView.h"
 
 #include <gtest/gtest.h>
 

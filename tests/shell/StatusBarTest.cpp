@@ -3,11 +3,11 @@
 #include "TestSupport.h"
 
 #include "app/VeskApp.h"
-#include "app/ui/core/CommandIds.h"
-#include "app/ui/frame/CMainFrame.h"
-#include "app/ui/frame/CVeskStatusBar.h"
 #include "platform/Profile.h"
 #include "platform/ShellMessages.h"
+#include "shell/core/CommandIds.h"
+#include "shell/frame/CMainFrame.h"
+#include "shell/frame/CVeskStatusBar.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -3,8 +3,8 @@
 #include "ModalScript.h"
 #include "OptionsTestApp.h"
 
-#include "app/ui/prefs/CTipDlg.h"
 #include "platform/Profile.h"
+#include "shell/prefs/CTipDlg.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -7,12 +7,12 @@
 
 #include "BuildOutputs.h"
 #include "app/UserTools.h"
-#include "app/ui/frame/CMainFrame.h"
-#include "app/ui/prefs/CCustomizeSheet.h"
-#include "app/ui/prefs/SECCommandList.h"
-#include "app/ui/prefs/SECShortcutTable.h"
-#include "app/ui/prefs/UserToolCommands.h"
 #include "framework/CMenu.h"
+#include "shell/frame/CMainFrame.h"
+#include "shell/prefs/CCustomizeSheet.h"
+#include "shell/prefs/SECCommandList.h"
+#include "shell/prefs/SECShortcutTable.h"
+#include "shell/prefs/UserToolCommands.h"
 
 #include <QLineEdit>
 #include <QListWidget>

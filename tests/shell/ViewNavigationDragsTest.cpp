@@ -14,9 +14,6 @@
 #include "app/SchemeItems.h"
 #include "app/VeskApp.h"
 #include "app/ViewNavigation.h"
-#include "app/ui/core/CVeskView.h"
-#include "app/ui/core/CommandIds.h"
-#include "app/ui/core/ViewContextMenu.h"
 #include "choreography/Camera.h"
 #include "choreography/Chor.h"
 #include "foundation/Interrupts.h"
@@ -25,6 +22,9 @@
 #include "framework/ViewWindow.h"
 #include "platform/ShellMessages.h"
 #include "render/interactive/InterfaceRenderInfo.h"
+#include "shell/core/CVeskView.h"
+#include "shell/core/CommandIds.h"
+#include "shell/core/ViewContextMenu.h"
 
 #include <QAction>
 #include <QApplication>

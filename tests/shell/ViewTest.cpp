@@ -7,15 +7,15 @@
 #include "app/DirtyRects.h"
 #include "app/SchemeItems.h"
 #include "app/VeskApp.h"
-#include "app/ui/core/CVeskDoc.h"
-#include "app/ui/core/CVeskView.h"
-#include "app/ui/core/OpenDocuments.h"
-#include "app/ui/core/ViewBroadcasts.h"
 #include "display/DisplayWindow.h"
 #include "foundation/VeskObject.h"
 #include "framework/ViewWindow.h"
 #include "platform/ShellMessages.h"
 #include "render/interactive/InterfaceRenderInfo.h"
+#include "shell/core/CVeskDoc.h"
+#include "shell/core/CVeskView.h"
+#include "shell/core/OpenDocuments.h"
+#include "shell/core/ViewBroadcasts.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -6,16 +6,16 @@
 
 #include "app/Project.h"
 #include "app/WindowRecords.h"
-#include "app/ui/core/COstrelApp.h"
-#include "app/ui/core/CVeskDoc.h"
-#include "app/ui/core/CVeskView.h"
-#include "app/ui/core/DesktopHost.h"
-#include "app/ui/core/FramePlacement.h"
-#include "app/ui/core/OpenDocuments.h"
-#include "app/ui/frame/CChildFrame.h"
 #include "model/FigureCache.h"
 #include "model/ObjectCacheContainer.h"
 #include "render/interactive/InterfaceRenderInfo.h"
+#include "shell/core/COstrelApp.h"
+#include "shell/core/CVeskDoc.h"
+#include "shell/core/CVeskView.h"
+#include "shell/core/DesktopHost.h"
+#include "shell/core/FramePlacement.h"
+#include "shell/core/OpenDocuments.h"
+#include "shell/frame/CChildFrame.h"
 
 #include <QApplication>
 #include <QMdiArea>

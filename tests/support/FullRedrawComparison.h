@@ -3,9 +3,9 @@
 #pragma once
 
 #include "app/DirtyRects.h"
-#include "app/ui/core/CVeskView.h"
 #include "framework/ViewWindow.h"
 #include "render/RenderInfo.h"
+#include "shell/core/CVeskView.h"
 
 #include <QApplication>
 #include <QImage>

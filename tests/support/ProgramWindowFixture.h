@@ -4,14 +4,14 @@
 
 #include "TestSupport.h"
 
-#include "app/ui/core/COstrelApp.h"
-#include "app/ui/core/CVeskDoc.h"
-#include "app/ui/core/CVeskView.h"
-#include "app/ui/core/DesktopHost.h"
-#include "app/ui/core/OpenDocuments.h"
-#include "app/ui/frame/CChildFrame.h"
-#include "app/ui/frame/CMainFrame.h"
 #include "framework/ViewWindow.h"
+#include "shell/core/COstrelApp.h"
+#include "shell/core/CVeskDoc.h"
+#include "shell/core/CVeskView.h"
+#include "shell/core/DesktopHost.h"
+#include "shell/core/OpenDocuments.h"
+#include "shell/frame/CChildFrame.h"
+#include "shell/frame/CMainFrame.h"
 
 #include <QApplication>
 #include <QImage>

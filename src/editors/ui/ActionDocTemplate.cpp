@@ -8,12 +8,12 @@
 #include "app/OptionSettings.h"
 #include "app/Project.h"
 #include "app/WindowRecords.h"
-#include "app/ui/core/DocumentTemplates.h"
 #include "capture/CaptureControl.h"
 #include "editors/ActionWindowRecord.h"
 #include "editors/ui/CActionDoc.h"
 #include "editors/ui/CActionView.h"
 #include "editors/ui/ConstraintPages.h"
+#include "shell/core/DocumentTemplates.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 // Action and Create Pose, and the Edit menu of the action clipboard, the selection commands and
 // the group's Snap To Grid; and the context menus of the Actions folder, of action caches, of
 // placed actions and of muscle channel folders in the project tree.
-#include "app/ui/core/CommandIds.h"
-#include "app/ui/core/ProjectMenu.h"
 #include "editors/ui/ActionDocTemplate.h"
 #include "framework/CMDIFrameWnd.h"
-#include "modeler/CFigureView.h"
-#include "modeler/ModelerResources.h"
+#include "modeler/ui/CFigureView.h"
+#include "modeler/ui/ModelerResources.h"
+#include "shell/core/CommandIds.h"
+#include "shell/core/ProjectMenu.h"
 
 #include <iterator>
 

@@ -1,7 +1,7 @@
 // The action editor's answer to the workspace: the window of an action on a model.
 #pragma once
 
-#include "app/ui/core/EditorWorkspaceAnswers.h"
+#include "shell/core/EditorWorkspaceAnswers.h"
 
 class ActionWorkspaceAnswers : public EditorWorkspaceAnswers {
 public:

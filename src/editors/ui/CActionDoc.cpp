@@ -8,16 +8,16 @@
 #include "animation/Pose.h"
 #include "app/FindObjectInTree.h"
 #include "app/Project.h"
-#include "app/ui/core/CommandIds.h"
-#include "app/ui/core/OpenDocuments.h"
-#include "app/ui/core/ViewBroadcasts.h"
-#include "app/ui/frame/CFrameBar.h"
 #include "capture/CaptureControl.h"
 #include "choreography/Chor.h"
 #include "foundation/ShellMessages.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
 #include "model/TypeCodes.h"
+#include "shell/core/CommandIds.h"
+#include "shell/core/OpenDocuments.h"
+#include "shell/core/ViewBroadcasts.h"
+#include "shell/frame/CFrameBar.h"
 
 #include <QWidget>
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "capture/CaptureDocument.h"
-#include "modeler/CFigureDoc.h"
+#include "modeler/ui/CFigureDoc.h"
 
 #include <cstdint>
 

@@ -1,11 +1,11 @@
 // The action document's Cut, Copy and Paste through the action clipboard, and their updates in
 // the action view.
-#include "app/ui/core/CommandIds.h"
 #include "editors/ActionClipboard.h"
 #include "editors/ui/CActionDoc.h"
 #include "editors/ui/CActionView.h"
 #include "model/FigureCache.h"
 #include "platform/HostServices.h"
+#include "shell/core/CommandIds.h"
 
 #include <cmath>
 #include <limits>

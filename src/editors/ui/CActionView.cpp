@@ -7,14 +7,14 @@
 #include "animation/SkeletalChannel.h"
 #include "app/CommandModeContainer.h"
 #include "app/VeskApp.h"
-#include "app/ui/core/ViewCursors.h"
-#include "app/ui/frame/CFrameBar.h"
 #include "editors/ui/CActionDoc.h"
 #include "manipulators/BoneManipulator.h"
 #include "manipulators/StrideManipulator.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
 #include "render/interactive/InterfaceRenderInfo.h"
+#include "shell/core/ViewCursors.h"
+#include "shell/frame/CFrameBar.h"
 
 #include <algorithm>
 

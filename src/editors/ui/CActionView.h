@@ -4,7 +4,7 @@
 // a pose dropped from the project tree.
 #pragma once
 
-#include "modeler/CFigureView.h"
+#include "modeler/ui/CFigureView.h"
 
 class ActionCache;
 class Bone;

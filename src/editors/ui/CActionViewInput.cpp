@@ -9,9 +9,6 @@
 #include "app/CommandModeContainer.h"
 #include "app/Project.h"
 #include "app/VeskApp.h"
-#include "app/ui/core/DesktopHost.h"
-#include "app/ui/core/Manipulator.h"
-#include "app/ui/core/ViewBroadcasts.h"
 #include "choreography/Chor.h"
 #include "choreography/ChorChannel.h"
 #include "editors/ui/CActionDoc.h"
@@ -31,6 +28,9 @@
 #include "render/RenderInfo.h"
 #include "render/interactive/ImageMapDrawing.h"
 #include "render/interactive/SplinePick.h"
+#include "shell/core/DesktopHost.h"
+#include "shell/core/Manipulator.h"
+#include "shell/core/ViewBroadcasts.h"
 
 #include <utility>
 

@@ -5,8 +5,6 @@
 #include "animation/SkeletalChannel.h"
 #include "app/CommandModeContainer.h"
 #include "app/VeskApp.h"
-#include "app/ui/core/CommandIds.h"
-#include "app/ui/frame/CMainFrame.h"
 #include "choreography/Chor.h"
 #include "editors/ui/ActionToolButtons.h"
 #include "editors/ui/CActionDoc.h"
@@ -15,6 +13,8 @@
 #include "model/Figure.h"
 #include "model/SegmentCache.h"
 #include "render/RenderInfo.h"
+#include "shell/core/CommandIds.h"
+#include "shell/frame/CMainFrame.h"
 
 namespace {
 

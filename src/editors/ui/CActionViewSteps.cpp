@@ -4,11 +4,11 @@
 
 #include "animation/ActionCache.h"
 #include "app/Project.h"
-#include "app/ui/core/CommandIds.h"
 #include "editors/ui/CActionDoc.h"
 #include "model/Bone.h"
 #include "model/ControlPointSelection.h"
 #include "render/RenderInfo.h"
+#include "shell/core/CommandIds.h"
 
 void CActionView::AddStepCommands() {
     OnCommand(kCommandNextFrame, [this] { OnNextFrame(); });

@@ -3,12 +3,12 @@
 
 #include "animation/Action.h"
 #include "app/Project.h"
-#include "app/ui/core/OpenDocuments.h"
 #include "choreography/Chor.h"
 #include "choreography/ChorAction.h"
 #include "foundation/LocateFile.h"
 #include "foundation/ShellMessages.h"
 #include "model/Figure.h"
+#include "shell/core/OpenDocuments.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include "editors/ui/CChorPropertyPage.h"
 
 #include "app/OptionSettings.h"
-#include "app/ui/prefs/CVK3DPropertySheet.h"
 #include "framework/DataExchange.h"
 #include "render/interactive/ChorViewPreferences.h"
+#include "shell/prefs/CVK3DPropertySheet.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // markers switch, copied in before the sheet runs and back after OK.
 #pragma once
 
-#include "app/ui/prefs/CSettingsPropertyPage.h"
+#include "shell/prefs/CSettingsPropertyPage.h"
 
 class CChorPropertyPage : public CSettingsPropertyPage {
 public:

@@ -4,8 +4,6 @@
 
 #include "app/Project.h"
 #include "app/WindowRecords.h"
-#include "app/ui/frame/CFrameBar.h"
-#include "app/ui/frame/CMainFrame.h"
 #include "choreography/Camera.h"
 #include "choreography/Chor.h"
 #include "choreography/Light.h"
@@ -18,6 +16,8 @@
 #include "model/PathFigure.h"
 #include "model/TypeCodes.h"
 #include "render/interactive/InterfaceRenderInfo.h"
+#include "shell/frame/CFrameBar.h"
+#include "shell/frame/CMainFrame.h"
 
 #include <QAction>
 #include <QMenu>

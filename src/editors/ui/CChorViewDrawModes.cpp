@@ -4,11 +4,11 @@
 #include "editors/ui/CChorView.h"
 
 #include "app/Project.h"
-#include "app/ui/core/ViewBroadcasts.h"
 #include "choreography/Chor.h"
 #include "editors/ui/CChorDoc.h"
 #include "model/Figure.h"
 #include "platform/HostServices.h"
+#include "shell/core/ViewBroadcasts.h"
 
 namespace {
 

@@ -6,8 +6,6 @@
 #include "animation/FigureUpdate.h"
 #include "animation/SkeletalChannel.h"
 #include "app/Project.h"
-#include "app/ui/core/ViewBroadcasts.h"
-#include "app/ui/core/ViewFileDropTarget.h"
 #include "choreography/Chor.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
@@ -15,6 +13,8 @@
 #include "platform/HostServices.h"
 #include "render/RenderInfo.h"
 #include "render/interactive/ViewRays.h"
+#include "shell/core/ViewBroadcasts.h"
+#include "shell/core/ViewFileDropTarget.h"
 
 namespace {
 

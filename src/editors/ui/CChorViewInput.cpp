@@ -6,8 +6,6 @@
 #include "app/CommandModeContainer.h"
 #include "app/Project.h"
 #include "app/VeskApp.h"
-#include "app/ui/core/DesktopHost.h"
-#include "app/ui/core/Manipulator.h"
 #include "choreography/Chor.h"
 #include "editors/ui/CChorDoc.h"
 #include "foundation/Interrupts.h"
@@ -20,6 +18,8 @@
 #include "render/interactive/ImageMapDrawing.h"
 #include "render/interactive/SplinePick.h"
 #include "render/interactive/ViewRays.h"
+#include "shell/core/DesktopHost.h"
+#include "shell/core/Manipulator.h"
 
 #include <utility>
 

@@ -6,9 +6,6 @@
 #include "app/CommandModeContainer.h"
 #include "app/Project.h"
 #include "app/VeskApp.h"
-#include "app/ui/core/CommandIds.h"
-#include "app/ui/core/ViewCursors.h"
-#include "app/ui/frame/CMainFrame.h"
 #include "choreography/Camera.h"
 #include "choreography/Chor.h"
 #include "choreography/ChorAction.h"
@@ -17,8 +14,11 @@
 #include "editors/ui/CChorDoc.h"
 #include "model/Figure.h"
 #include "model/TypeCodes.h"
-#include "modeler/ModelerToolButtons.h"
+#include "modeler/ui/ModelerToolButtons.h"
 #include "render/RenderInfo.h"
+#include "shell/core/CommandIds.h"
+#include "shell/core/ViewCursors.h"
+#include "shell/frame/CMainFrame.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 
 #include "animation/MuscleChannel.h"
 #include "animation/Pose.h"
-#include "app/ui/core/CommandIds.h"
 #include "editors/ActionFrameSnapshot.h"
 #include "editors/ui/CPoseView.h"
 #include "model/ControlPoint.h"
 #include "model/ControlPointList.h"
 #include "platform/PropertyDialog.h"
+#include "shell/core/CommandIds.h"
 
 namespace {
 

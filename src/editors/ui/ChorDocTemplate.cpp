@@ -2,12 +2,12 @@
 #include "editors/ui/ChorDocTemplate.h"
 
 #include "app/WindowRecords.h"
-#include "app/ui/core/DocumentTemplates.h"
 #include "choreography/Chor.h"
 #include "editors/ChorWindowRecord.h"
 #include "editors/ui/CChorDoc.h"
 #include "editors/ui/CChorPropertyPage.h"
 #include "editors/ui/CChorView.h"
+#include "shell/core/DocumentTemplates.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "framework/MenuResource.h"
-#include "modeler/FigureDocTemplate.h"
+#include "modeler/ui/FigureDocTemplate.h"
 
 class CChorDoc;
 class CFigureView;

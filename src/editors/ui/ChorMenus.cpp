@@ -1,13 +1,13 @@
 // The choreography window's menu (the action window's, with the choreography's own file
 // commands and the group's Snap To Grid), the choreography's context menu in the tree and its
 // General page.
-#include "app/ui/core/CommandIds.h"
-#include "app/ui/core/ProjectMenu.h"
 #include "editors/ui/ActionDocTemplate.h"
 #include "editors/ui/ChorDocTemplate.h"
 #include "framework/CMDIFrameWnd.h"
 #include "framework/DialogTemplate.h"
-#include "modeler/CFigureView.h"
+#include "modeler/ui/CFigureView.h"
+#include "shell/core/CommandIds.h"
+#include "shell/core/ProjectMenu.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // documents letting go of actions and placed objects.
 #pragma once
 
-#include "app/ui/core/EditorWorkspaceAnswers.h"
+#include "shell/core/EditorWorkspaceAnswers.h"
 
 class ChorWorkspaceAnswers : public EditorWorkspaceAnswers {
 public:

@@ -4,15 +4,15 @@
 
 #include "animation/Constraint.h"
 #include "animation/ConstraintPanel.h"
-#include "app/ui/core/CVeskView.h"
-#include "app/ui/core/OpenDocuments.h"
-#include "app/ui/core/ViewBroadcasts.h"
-#include "app/ui/models/DrawModeIcons.h"
 #include "choreography/Chor.h"
 #include "editors/ui/CActionDoc.h"
 #include "editors/ui/CChorDoc.h"
 #include "framework/DialogTemplate.h"
 #include "model/Figure.h"
+#include "shell/core/CVeskView.h"
+#include "shell/core/OpenDocuments.h"
+#include "shell/core/ViewBroadcasts.h"
+#include "shell/models/DrawModeIcons.h"
 
 #include <QPainter>
 

@@ -2,15 +2,15 @@
 #include "editors/ui/PoseDocTemplate.h"
 
 #include "animation/Pose.h"
-#include "app/ui/core/CommandIds.h"
-#include "app/ui/core/DocumentTemplates.h"
-#include "app/ui/core/ProjectMenu.h"
 #include "editors/ui/ActionDocTemplate.h"
 #include "editors/ui/CPoseDoc.h"
 #include "editors/ui/CPoseView.h"
 #include "framework/CMDIFrameWnd.h"
 #include "model/FigureCache.h"
 #include "model/TypeCodes.h"
+#include "shell/core/CommandIds.h"
+#include "shell/core/DocumentTemplates.h"
+#include "shell/core/ProjectMenu.h"
 
 namespace {
 

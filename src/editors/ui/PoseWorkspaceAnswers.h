@@ -1,7 +1,7 @@
 // The pose editor's answer to the workspace: a pose's window.
 #pragma once
 
-#include "app/ui/core/EditorWorkspaceAnswers.h"
+#include "shell/core/EditorWorkspaceAnswers.h"
 
 class PoseWorkspaceAnswers : public EditorWorkspaceAnswers {
 public:

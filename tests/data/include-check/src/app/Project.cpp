@@ -1,1 +1,1 @@
-#include "ui/Shell.h"
+#include "../shell/Shell.h"

@@ -1,2 +1,2 @@
 #pragma once
-#include "app/ui/Shell.h"
+#include "shell/Shell.h"

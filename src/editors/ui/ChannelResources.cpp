@@ -1,0 +1,181 @@
+// Channel pages laid out in dialog units on the property panel's page size, and the channel
+// menus.
+#include "editors/ui/ChannelResources.h"
+
+#include "framework/DialogTemplate.h"
+
+#include <map>
+#include <tuple>
+
+namespace {
+
+using K = ControlKind;
+using S = ControlStyle;
+
+constexpr int kChannelPageWidth = 250;
+constexpr int kChannelRow = 16;
+constexpr int kCommandProperties = 32861;
+constexpr int kCommandEditObject = 32903;
+
+void AddChannelEditRow(DialogTemplate& page, const char* label, int labelId, int editId, int x,
+                       int y, int labelWidth = 40) {
+    page.controls.push_back({K::Static, labelId, label, x, y + 2, labelWidth, 8, 0});
+    page.controls.push_back({K::Edit, editId, "", x + labelWidth + 2, y, 44, 12, 0});
+}
+
+DialogTemplate ItemListPage() {
+    DialogTemplate page{247, "", kChannelPageWidth, 120, {}};
+    page.controls.push_back({K::Static, -1, "Available Channel Items:", 7, 4, 120, 8, 0});
+    page.controls.push_back({K::CheckListBox, 1271, "", 7, 14, 140, 98, S::ThreeState});
+    page.controls.push_back({K::Static, -1, "Value:", 154, 16, 30, 8, 0});
+    page.controls.push_back({K::Edit, 1273, "", 154, 26, 50, 12, 0});
+    page.controls.push_back({K::UpDown, 1272, "", 204, 26, 9, 12, S::AutoBuddy});
+    return page;
+}
+
+DialogTemplate ItemPage() {
+    DialogTemplate page{1552, "", kChannelPageWidth, 80, {}};
+    page.controls.push_back({K::GroupBox, -1, "Default &Interpolation", 7, 4, 100, 52, 0});
+    page.controls.push_back({K::RadioButton, 1019, "Hold", 13, 16, 80, 10, S::Group});
+    page.controls.push_back({K::RadioButton, 1020, "Linear", 13, 28, 80, 10, 0});
+    page.controls.push_back({K::RadioButton, 1021, "Spline", 13, 40, 80, 10, 0});
+    page.controls.push_back({K::CheckBox, 1352, "&Repeat", 116, 16, 60, 10, 0});
+    page.controls.push_back({K::CheckBox, 1354, "&Hidden", 116, 30, 60, 10, 0});
+    return page;
+}
+
+void AddAxisRows(DialogTemplate& page, const int (&edits)[3], int x, int y) {
+    const char* axes[3] = {"X:", "Y:", "Z:"};
+    for (int axis = 0; axis < 3; ++axis)
+        AddChannelEditRow(page, axes[axis], -1, edits[axis], x, y + axis * kChannelRow, 14);
+}
+
+DialogTemplate TranslatePage() {
+    DialogTemplate page{230, "", kChannelPageWidth, 72, {}};
+    AddAxisRows(page, {1265, 1266, 1267}, 7, 6);
+    page.controls.push_back({K::GroupBox, -1, "Show As", 90, 4, 110, 40, 0});
+    page.controls.push_back({K::RadioButton, 1231, "Local Translation", 96, 16, 96, 10, S::Group});
+    page.controls.push_back({K::RadioButton, 1232, "Global Translation", 96, 28, 96, 10, 0});
+    return page;
+}
+
+DialogTemplate ScalePage() {
+    DialogTemplate page{231, "", kChannelPageWidth, 72, {}};
+    AddAxisRows(page, {1248, 1249, 1250}, 7, 6);
+    page.controls.push_back({K::Static, -1, "%", 68, 8, 10, 8, 0});
+    return page;
+}
+
+// The labels of the three angle forms share places; the page shows one form's at a time.
+DialogTemplate RotatePage() {
+    DialogTemplate page{232, "", kChannelPageWidth, 90, {}};
+    const int labelX = 7, editX = 53;
+    const int rows[4] = {6, 6 + kChannelRow, 6 + 2 * kChannelRow, 6 + 3 * kChannelRow};
+    for (auto [id, text, row] : {std::tuple{1224, "&X:", 0},
+                                 {1225, "&Y:", 1},
+                                 {1226, "&Z:", 2},
+                                 {1220, "&Latitude:", 0},
+                                 {1221, "L&ongitude:", 1},
+                                 {1222, "&Roll:", 2},
+                                 {1223, "&Roll:", 3}})
+        page.controls.push_back({K::Static, id, text, labelX, rows[row] + 2, 44, 8, 0});
+    for (int row = 0; row < 4; ++row)
+        page.controls.push_back({K::Edit, 1227 + row, "", editX, rows[row], 44, 12, 0});
+    page.controls.push_back({K::GroupBox, -1, "Angle Type", 110, 4, 80, 52, 0});
+    page.controls.push_back({K::RadioButton, 1019, "Spherical", 116, 16, 60, 10, S::Group});
+    page.controls.push_back({K::RadioButton, 1020, "Euler", 116, 28, 60, 10, 0});
+    page.controls.push_back({K::RadioButton, 1025, "Vector", 116, 40, 60, 10, 0});
+    page.controls.push_back({K::CheckBox, 1219, "&Global Angles", 110, 62, 80, 10, 0});
+    return page;
+}
+
+// The key group's page: the single key's place, the members' bias and interpolation.
+DialogTemplate GroupPage() {
+    DialogTemplate page{1551, "", kChannelPageWidth, 96, {}};
+    page.controls.push_back({K::GroupBox, -1, "Position", 7, 4, 86, 48, 0});
+    AddChannelEditRow(page, "Frame:", -1, 1073, 13, 16, 26);
+    AddChannelEditRow(page, "Value:", -1, 1074, 13, 32, 26);
+    page.controls.push_back({K::GroupBox, -1, "Bias", 100, 4, 110, 48, 0});
+    page.controls.push_back({K::Static, -1, "Gam:", 124, 13, 30, 8, 0});
+    page.controls.push_back({K::Static, -1, "Mag:", 166, 13, 30, 8, 0});
+    page.controls.push_back({K::Static, -1, "In:", 106, 25, 16, 8, 0});
+    page.controls.push_back({K::Edit, 1350, "", 124, 23, 38, 12, 0});
+    page.controls.push_back({K::Edit, 1351, "", 166, 23, 38, 12, 0});
+    page.controls.push_back({K::Static, -1, "Out:", 106, 39, 16, 8, 0});
+    page.controls.push_back({K::Edit, 1085, "", 124, 37, 38, 12, 0});
+    page.controls.push_back({K::Edit, 1086, "", 166, 37, 38, 12, 0});
+    page.controls.push_back({K::GroupBox, -1, "Interpolation", 7, 56, 203, 26, 0});
+    page.controls.push_back({K::RadioButton, 1022, "Default", 13, 68, 44, 10, S::Group});
+    page.controls.push_back({K::RadioButton, 1019, "Hold", 62, 68, 44, 10, 0});
+    page.controls.push_back({K::RadioButton, 1020, "Linear", 111, 68, 44, 10, 0});
+    page.controls.push_back({K::RadioButton, 1021, "Spline", 160, 68, 44, 10, 0});
+    return page;
+}
+
+// The Options sheet's Channel page.
+DialogTemplate ChannelOptionsPage() {
+    DialogTemplate page{1553, "Channel", 250, 118, {}};
+    page.controls.push_back({K::CheckBox, 1366, "Display &Grid", 14, 14, 100, 10, 0});
+    return page;
+}
+
+const std::map<int, DialogTemplate>& ChannelPages() {
+    static const std::map<int, DialogTemplate> pages = [] {
+        std::map<int, DialogTemplate> made;
+        for (DialogTemplate page : {ItemListPage(), ItemPage(), TranslatePage(), ScalePage(),
+                                    RotatePage(), GroupPage(), ChannelOptionsPage()})
+            made.emplace(page.id, std::move(page));
+        return made;
+    }();
+    return pages;
+}
+
+MenuTemplate EditPropertiesMenu(const char* title) {
+    return {MenuPopup(title, {MenuCommand("Edit", kCommandEditObject), MenuSeparator(),
+                              MenuCommand("Properties", kCommandProperties)})};
+}
+
+MenuTemplate SkeletalChannelMenu() {
+    return {MenuPopup(
+        "Channel",
+        {MenuCommand("Edit", kCommandEditObject),
+         MenuPopup("New Constraint",
+                   {MenuCommand("Aim At", 33107), MenuCommand("Kinematic", 33105),
+                    MenuCommand("Path", 33106), MenuCommand("Translate To", 33108),
+                    MenuCommand("Orient Like", 33109), MenuCommand("Aim Roll At", 33110),
+                    MenuCommand("Aim Like Two", 33111), MenuCommand("Aim Roll Like Two", 33112),
+                    MenuCommand("Spherical Limits", 33113)}),
+         MenuSeparator(), MenuCommand("Properties", kCommandProperties)})};
+}
+
+const std::map<int, MenuTemplate>& ChannelMenus() {
+    static const std::map<int, MenuTemplate> menus = {
+        {174, EditPropertiesMenu("Channel")},
+        {176, SkeletalChannelMenu()},
+        {177, EditPropertiesMenu("Channel Item")},
+        // The channel window's item list.
+        {402,
+         {MenuPopup("Channel Item List", {MenuCommand("Remove", 32965), MenuSeparator(),
+                                          MenuCommand("Properties", kCommandProperties)})}},
+        // The key group's.
+        {405,
+         {MenuPopup(
+             "Channel Group",
+             {MenuCommand("Snap To Grid", 32960),
+              MenuPopup("Flip", {MenuCommand("X-Axis", 32929), MenuCommand("Y-Axis", 32930)}),
+              MenuSeparator(), MenuCommand("Properties...", kCommandProperties)})}},
+    };
+    return menus;
+}
+
+} // namespace
+
+const DialogTemplate* FindChannelDialogResource(int id) {
+    const auto found = ChannelPages().find(id);
+    return found == ChannelPages().end() ? nullptr : &found->second;
+}
+
+const MenuTemplate* FindChannelMenuResource(int id) {
+    const auto found = ChannelMenus().find(id);
+    return found == ChannelMenus().end() ? nullptr : &found->second;
+}

@@ -1,0 +1,85 @@
+// The model view's Undo and Redo, the states of Peak and Smooth, and the model files dropped on
+// the view from the library browser.
+#include "modeler/ui/CFigureView.h"
+
+#include "app/Project.h"
+#include "model/ControlPoint.h"
+#include "model/ControlPointSelection.h"
+#include "model/FigureCache.h"
+#include "modeler/ModelImport.h"
+#include "modeler/SculptUndo.h"
+#include "modeler/ui/CFigureDoc.h"
+#include "render/RenderInfo.h"
+#include "render/interactive/ViewRays.h"
+#include "shell/core/CommandIds.h"
+
+void CFigureView::AddEditCommands() {
+    OnCommand(kCommandUndo, [this] { OnUndo(); });
+    OnCommand(kCommandRedo, [this] { OnRedo(); });
+    OnUpdate(kCommandUndo, [this](CommandUpdate& update) {
+        FigureCache* model = ModelInModelingMode();
+        update.Enable(model && CanUndo(*model));
+    });
+    OnUpdate(kCommandRedo, [this](CommandUpdate& update) {
+        FigureCache* model = ModelInModelingMode();
+        update.Enable(model && CanRedo(*model));
+    });
+    for (bool smooth : {false, true}) {
+        OnUpdate(smooth ? kCommandSmooth : kCommandPeak, [this, smooth](CommandUpdate& update) {
+            const Project* project = GetCurrentProject();
+            const ControlPoint* current = GetCurrentControlPoint();
+            const bool isSmooth = current && (current->flags & CP_SMOOTH);
+            update.SetCheck(project && project->GetCurrentGroup() && current && isSmooth == smooth);
+            CFigureDoc* document = GetFigureDocument();
+            update.Enable(IsInViewMode(kViewModeModeling) && document &&
+                          document->GetCurrentGroupCPs());
+        });
+    }
+}
+
+FigureCache* CFigureView::ModelInModelingMode() const {
+    CFigureDoc* document = GetFigureDocument();
+    return document && IsInViewMode(kViewModeModeling) ? document->GetModel() : nullptr;
+}
+
+void CFigureView::OnUndo() {
+    if (Project* project = GetCurrentProject())
+        project->DeselectCurrentObject(true);
+    CFigureDoc* document = GetFigureDocument();
+    if (FigureCache* model = document ? document->GetModel() : nullptr)
+        Undo(*model);
+}
+
+void CFigureView::OnRedo() {
+    if (Project* project = GetCurrentProject())
+        project->DeselectCurrentObject(true);
+    CFigureDoc* document = GetFigureDocument();
+    if (FigureCache* model = document ? document->GetModel() : nullptr)
+        Redo(*model);
+}
+
+bool CFigureView::CanDropFile(const String& path) {
+    return String("MDL").Equals(path.GetExtension());
+}
+
+void CFigureView::DropFile(const String& path, int x, int y) {
+    CFigureDoc* document = GetFigureDocument();
+    FigureCache* model = document ? document->GetModel() : nullptr;
+    if (!CanDropFile(path) || !model || !renderInfo)
+        return;
+    if (Project* project = GetCurrentProject())
+        project->DeselectCurrentObject(true);
+    // At depth 0 a perspective view has no point to give: the drop point stays as it is.
+    Vec3 point(float(x), float(y), 0);
+    UnprojectViewPoint(*renderInfo, point);
+    ListNode* points = nullptr;
+    ModelImportRequest request;
+    request.points = &points;
+    request.fileName = path;
+    request.offset = renderInfo->viewToWorld.TransformPoint(point);
+    if (!ImportModelFile(*model, request))
+        return;
+    document->MakeGroupFromCPs(points);
+    document->ModelChanged(1);
+    document->RedrawViews();
+}

@@ -1,0 +1,102 @@
+// The program's menus by resource id.
+#include "framework/CMDIFrameWnd.h"
+#include "framework/MenuResource.h"
+#include "shell/core/CommandIds.h"
+#include "shell/core/EditorResources.h"
+#include "shell/core/ProjectMenu.h"
+#include "shell/material/MaterialMenus.h"
+#include "shell/models/CameraLightResources.h"
+#include "shell/models/ModelResources.h"
+
+namespace {
+
+constexpr int kMenuProjectObject = 183;
+
+// The main window's menu while no document window is active.
+const MenuTemplate& MainFrameMenu() {
+    static const MenuTemplate menu =
+        MainMenuWith(MenuPopup("&File", {MenuCommand("&New\tCtrl+N", kCommandFileNew),
+                                         MenuCommand("&Open...\tCtrl+O", kCommandFileOpen),
+                                         MenuSeparator(), MenuCommand("E&xit", kCommandAppExit)}));
+    return menu;
+}
+
+// The context menu of an object whose kind has no menu of its own.
+const MenuTemplate& ObjectMenu() {
+    static const MenuTemplate menu = {MenuPopup(
+        "Object",
+        {MenuPopup("&Insert", {MenuCommand("&Bone", 32867), MenuCommand("&Channel", 32868)}),
+         MenuCommand("&Delete", 32865), MenuSeparator(), MenuCommand("&Properties...", 32861)})};
+    return menu;
+}
+
+// The project's context menu in the tree.
+const MenuTemplate& ProjectObjectMenu() {
+    static const MenuTemplate menu = {MenuPopup(
+        "Project", {MenuCommand("&Revert", 33048), MenuCommand("Save", 32904),
+                    MenuCommand("Save As...", 32905), MenuSeparator(), MenuCommand("&Close", 33044),
+                    MenuSeparator(), MenuCommand("New Choreography", 32979),
+                    MenuCommand("Import Choreography", 32980), MenuSeparator(),
+                    MenuCommand("Properties", 32861)})};
+    return menu;
+}
+
+// The context menu of a library entry.
+const MenuTemplate& LibraryEntryMenu() {
+    static const MenuTemplate menu = {
+        MenuPopup("Library", {MenuCommand("Insert Into Project", 33058), MenuSeparator(),
+                              MenuCommand("Remove From Library", 32965)})};
+    return menu;
+}
+
+} // namespace
+
+MenuItemTemplate ProjectMenuPopup() {
+    return MenuPopup("&Project", {MenuCommand("&New", kCommandNewProject),
+                                  MenuCommand("&Open...", kCommandOpenProject),
+                                  MenuCommand("&Close", kCommandCloseProject), MenuSeparator(),
+                                  MenuCommand("&Revert", kCommandRevertProject),
+                                  MenuCommand("&Save\tCtrl+S", kCommandSaveProject),
+                                  MenuCommand("Save &As...", kCommandSaveProjectAs),
+                                  MenuSeparator(), MenuCommand("Recent Project", 34101)});
+}
+
+MenuTemplate MainMenuWith(MenuItemTemplate filePopup, MenuTemplate beforeProject) {
+    MenuTemplate menu = {std::move(filePopup)};
+    for (MenuItemTemplate& popup : beforeProject)
+        menu.push_back(std::move(popup));
+    menu.push_back(ProjectMenuPopup());
+    menu.push_back(MenuPopup("&View", {MenuCommand("&Toolbars...", 32878),
+                                       MenuCommand("&Status Bar", kCommandViewStatusBar),
+                                       MenuCommand("&Workbook", kCommandWorkbookMode)}));
+    menu.push_back(MenuPopup(
+        "&Tools", {MenuCommand("&Customize...", 33010), MenuCommand("&Options...", 32817)}));
+    menu.push_back(MenuPopup("&Window", {MenuCommand("&Cascade", kCommandWindowCascade),
+                                         MenuCommand("&Tile", kCommandWindowTile),
+                                         MenuCommand("Close &All Windows", 33063)}));
+    menu.push_back(
+        MenuPopup("&Help", {MenuCommand("Ti&p of the Day...", 32949),
+                            MenuCommand("&About Vesk 3D Animation...", kCommandAppAbout)}));
+    return menu;
+}
+
+const MenuTemplate* FindMenuResource(int id) {
+    switch (id) {
+    case kMainFrameResource:
+        return &MainFrameMenu();
+    case 154:
+        return &ObjectMenu();
+    case kMenuProjectObject:
+        return &ProjectObjectMenu();
+    case 403:
+        return &LibraryEntryMenu();
+    default:
+        if (const MenuTemplate* menu = FindModelMenuResource(id))
+            return menu;
+        if (const MenuTemplate* menu = FindCameraLightMenuResource(id))
+            return menu;
+        if (const MenuTemplate* menu = FindEditorMenu(id))
+            return menu;
+        return FindMaterialMenuResource(id);
+    }
+}

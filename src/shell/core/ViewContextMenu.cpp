@@ -1,0 +1,42 @@
+// The context menu of the views.
+#include "shell/core/ViewContextMenu.h"
+
+#include "framework/CMenu.h"
+#include "render/RenderInfo.h"
+#include "shell/core/CVeskDoc.h"
+
+namespace {
+
+// The last of the standard view angles; camera and light views lie beyond.
+constexpr int kLastStandardAngle = 6;
+
+} // namespace
+
+const MenuTemplate& ViewContextMenu() {
+    static const MenuTemplate menu = {MenuPopup(
+        "View",
+        {MenuPopup("&View", {MenuCommand("&Front", kCommandFrontView), MenuCommand("&Back", 32822),
+                             MenuCommand("&Left", 32823), MenuCommand("&Right", 32824),
+                             MenuCommand("&Top", 32825), MenuCommand("B&ottom", 32826),
+                             MenuCommand("Bird's &Eye", kCommandBirdsEyeView)}),
+         MenuPopup("&Draw Mode", {MenuCommand("&Default", kCommandDrawDefault),
+                                  MenuCommand("&Wireframe", kCommandDrawWireframe),
+                                  MenuCommand("&Shaded", kCommandDrawShaded),
+                                  MenuCommand("Shaded/W&ireframe", kCommandDrawShadedWireframe)}),
+         MenuSeparator(), MenuCommand("&Properties...", kCommandShowProperties)})};
+    return menu;
+}
+
+void MarkViewContextMenu(CMenu& popup, const RenderInfo& view, bool propertiesShown) {
+    if (view.viewKind >= 0 && view.viewKind <= kLastStandardAngle)
+        popup.CheckMenuRadioItem(kCommandFrontView, kCommandBirdsEyeView,
+                                 kCommandFrontView + view.viewKind);
+    const bool shaded = view.HasFlag(kRenderShaded);
+    const bool wireframe = view.HasFlag(kRenderWireframe);
+    const int drawMode = shaded && wireframe ? kCommandDrawShadedWireframe
+                         : shaded            ? kCommandDrawShaded
+                         : wireframe         ? kCommandDrawWireframe
+                                             : kCommandDrawDefault;
+    popup.CheckMenuRadioItem(kCommandDrawDefault, kCommandDrawShadedWireframe, drawMode);
+    popup.CheckMenuItem(kCommandShowProperties, propertiesShown);
+}

@@ -1,0 +1,51 @@
+// Document windows of the program.
+#include "shell/frame/CChildFrame.h"
+
+#include "foundation/VeskObject.h"
+#include "platform/ShellMessages.h"
+#include "render/RenderInfo.h"
+#include "shell/core/CVeskDoc.h"
+#include "shell/core/CVeskView.h"
+#include "shell/frame/CMainFrame.h"
+
+namespace {
+
+constexpr int kStringFirstAngle = 410;
+constexpr int kStringCameraView = 417;
+constexpr int kStringLightView = 418;
+
+} // namespace
+
+std::string ViewKindCaption(int viewKind) {
+    if (viewKind >= 0 && viewKind <= 6)
+        return LoadStringText(kStringFirstAngle + viewKind);
+    return LoadStringText(viewKind < 200 ? kStringCameraView : kStringLightView);
+}
+
+void CChildFrame::OnUpdateFrameTitle(bool addToTitle) {
+    if (CMainFrame* mainFrame = GetMainFrame())
+        mainFrame->OnUpdateFrameTitle(addToTitle);
+    if (!addToTitleStyle || !addToTitle)
+        return;
+    CDocument* document = GetActiveDocument();
+    if (!document)
+        return;
+    std::string text = DocumentTitleText();
+    auto* view = dynamic_cast<CVeskView*>(GetActiveView());
+    if (view && view->renderInfo)
+        text += ViewKindCaption(view->renderInfo->viewKind);
+    auto* veskDocument = dynamic_cast<CVeskDoc*>(document);
+    VeskObject* root = veskDocument ? veskDocument->GetRootObject() : nullptr;
+    if (root && root->IsSubtreeModified())
+        text += " *";
+    SetWindowText(text);
+}
+
+void CChildFrame::OnMove() {
+    auto* view = dynamic_cast<CVeskView*>(GetActiveView());
+    if (!view || !view->renderInfo || !view->GetWidget())
+        return;
+    const QPoint corner = view->GetWidget()->mapToGlobal(QPoint(0, 0));
+    view->renderInfo->screenX = corner.x();
+    view->renderInfo->screenY = corner.y();
+}

@@ -1,0 +1,52 @@
+// The commit-on-Enter edit.
+#include "shell/frame/CVeskEdit.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+
+int EditHasFocus = 0;
+
+CVeskEdit::CVeskEdit(QWidget* parent) : QLineEdit(parent) {}
+
+bool CVeskEdit::event(QEvent* event) {
+    // Keys typed here are text, not the program's shortcuts.
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
+    return QLineEdit::event(event);
+}
+
+void CVeskEdit::focusInEvent(QFocusEvent* event) {
+    EditHasFocus = 1;
+    savedText_ = text();
+    QLineEdit::focusInEvent(event);
+}
+
+void CVeskEdit::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    // A menu popping up leaves the user still typing here.
+    if (event->reason() == Qt::PopupFocusReason)
+        return;
+    EditHasFocus = 0;
+    if (onFocusLost)
+        onFocusLost();
+}
+
+void CVeskEdit::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (QWidget* parent = parentWidget())
+            parent->setFocus(Qt::OtherFocusReason);
+        break;
+    case Qt::Key_Escape:
+        setText(savedText_);
+        window()->setFocus(Qt::OtherFocusReason);
+        break;
+    default:
+        QLineEdit::keyPressEvent(event);
+        break;
+    }
+    event->accept();
+}

@@ -1,0 +1,95 @@
+// The material menus.
+#include "shell/material/MaterialMenus.h"
+
+#include "shell/core/ProjectMenu.h"
+
+#include <map>
+
+namespace {
+
+constexpr int kProperties = 32861;
+constexpr int kToAttribute = 33025;
+constexpr int kToChecker = 33026;
+constexpr int kToGradient = 33029;
+constexpr int kToNoise = 33030;
+constexpr int kToSpherical = 33031;
+constexpr int kTails = 33033;
+constexpr int kWave = 33034;
+constexpr int kAddTurbulence = 33037;
+
+MenuItemTemplate Change(const char* text, int id) {
+    return MenuCommand(text, id);
+}
+
+// A node's menu: "Change Type To" with the kinds given, then the items after it.
+MenuTemplate NodeMenu(MenuTemplate kinds, bool turbulence) {
+    MenuTemplate items = {MenuPopup("Change Type To", std::move(kinds))};
+    if (turbulence)
+        items.push_back(MenuCommand("Add Turbulence", kAddTurbulence));
+    items.push_back(MenuSeparator());
+    items.push_back(MenuCommand("Properties", kProperties));
+    return {MenuPopup("Node", std::move(items))};
+}
+
+MenuTemplate MaterialWindowMenu() {
+    return {
+        MenuPopup("&File",
+                  {MenuCommand("&Save Material", 57603), MenuCommand("Save Material &As...", 57604),
+                   MenuCommand("C&reate Icon", 33500)}),
+        ProjectMenuPopup(),
+        MenuPopup("&View", {MenuCommand("Refresh", 32836)}),
+        MenuPopup("&Tools",
+                  {MenuCommand("&Customize...", 33010), MenuCommand("&Options...", 32817)}),
+        MenuPopup("&Window", {MenuCommand("Close &All Windows", 33063)}),
+        MenuPopup("&Help", {MenuCommand("Ti&p of the Day...", 32949)}),
+    };
+}
+
+const std::map<int, MenuTemplate>& MaterialMenus() {
+    static const std::map<int, MenuTemplate> menus = {
+        {229, MaterialWindowMenu()},
+        {182,
+         {MenuPopup("Materials",
+                    {MenuCommand("New Material", 32969), MenuCommand("Import Material", 32970),
+                     MenuSeparator(), MenuCommand("Properties", kProperties)})}},
+        {234,
+         {MenuPopup("Material",
+                    {MenuCommand("Edit", 32903), MenuSeparator(), MenuCommand("Save", 32904),
+                     MenuCommand("Save As...", 32905), MenuCommand("Export...", 32906),
+                     MenuSeparator(), MenuCommand("Properties", kProperties)})}},
+        {235, {MenuPopup("Node", {MenuCommand("Properties", kProperties)})}},
+        {236,
+         {MenuPopup("Shortcut",
+                    {MenuCommand("Edit Material", 32903), MenuCommand("Jump To Material", 32976),
+                     MenuSeparator(), MenuCommand("Properties", kProperties)})}},
+        {240, NodeMenu({Change("Checker", kToChecker), Change("Gradient", kToGradient),
+                        Change("Noise", kToNoise), Change("Spherical", kToSpherical)},
+                       false)},
+        {241, NodeMenu({Change("Attribute", kToAttribute), Change("Gradient", kToGradient),
+                        Change("Noise", kToNoise), Change("Spherical", kToSpherical)},
+                       true)},
+        {242, NodeMenu({Change("Attribute", kToAttribute), Change("Checker", kToChecker),
+                        Change("Gradient", kToGradient), Change("Noise", kToNoise)},
+                       true)},
+        {243, NodeMenu({Change("Attribute", kToAttribute), Change("Checker", kToChecker),
+                        Change("Gradient", kToGradient), Change("Spherical", kToSpherical)},
+                       false)},
+        {244, NodeMenu({Change("Attribute", kToAttribute), Change("Checker", kToChecker),
+                        Change("Noise", kToNoise), Change("Spherical", kToSpherical)},
+                       true)},
+        {246, NodeMenu({Change("Attribute", kToAttribute), Change("Gradient", kToGradient),
+                        Change("Noise", kToNoise), Change("Spherical", kToSpherical),
+                        MenuSeparator(), Change("Tails", kTails), Change("Wave", kWave)},
+                       false)},
+        {247, {MenuPopup("Node", {MenuCommand("Properties", kProperties)})}},
+    };
+    return menus;
+}
+
+} // namespace
+
+const MenuTemplate* FindMaterialMenuResource(int id) {
+    const auto& menus = MaterialMenus();
+    auto found = menus.find(id);
+    return found == menus.end() ? nullptr : &found->second;
+}

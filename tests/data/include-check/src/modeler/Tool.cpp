@@ -1,2 +1,0 @@
-#include "app/ui/Shell.h"
-#include "render/Engine.h"

@@ -1,0 +1,2 @@
+#include "shell/Shell.h"
+#include "render/Engine.h"
