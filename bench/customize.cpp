@@ -54,6 +54,7 @@ struct Workplace {
         app = std::make_unique<COstrelApp>(*host);
         COstrelApp::StartOptions options;
         options.profilePath = profile;
+        options.automation = true; // no tip of the day waiting for an answer
         app->InitInstance(options);
         // Each run opens on the Keyboard page, where the sheet closed the time before.
         ProfileWriteInt("General", "Previous Customize Page", 1);
