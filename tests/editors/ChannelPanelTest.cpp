@@ -2,13 +2,13 @@
 // of item slots, keying from the value field, the item's interpolation, repeat and Hidden, and
 // the deletions that tell the channel documents.
 #include "PlainObject.h"
-#include "PropertyPanelFixture.h"
 #include "TestSupport.h"
 #include "animation/Channel.h"
 #include "app/Project.h"
 #include "app/VeskApp.h"
 #include "foundation/MemoryPool.h"
 #include "platform/Profile.h"
+#include "shell/PropertyPanelFixture.h"
 #include "shell/core/ShellWorkspace.h"
 #include "shell/frame/CFrameBar.h"
 #include "shell/frame/CMainFrame.h"
