@@ -76,6 +76,25 @@ public:
     bool Save(VeskStream& stream) override;
     int ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) override;
 
+    // The opening lines of a shortcut section: `header`, the name, the definition's file
+    // (when there is a definition) and the frame sequence.
+    void WriteShortcutOpening(VeskStream& stream, std::int32_t header,
+                              const VeskObject* definition);
+
+    // The end of a shortcut section: `take` takes the definition `used`; a stretched or cropped
+    // action keeps the range its section read, the crop never past the definition's end.
+    template <class Definition, class Take>
+    void TakeDefinitionKeepingRange(Definition& used, Take take) {
+        const std::int16_t readCropEnd = cropEnd;
+        const std::int16_t readLength = length;
+        take();
+        if (sequenceRead) {
+            cropEnd = readCropEnd < used.frameCount ? readCropEnd : used.frameCount;
+            length = readLength;
+        }
+        sequenceRead = false;
+    }
+
     // Uses `cache`: named "Shortcut to " and the cache's name, crop end and length the cache's
     // frame count, pushed on the cache's users.
     void AttachToCache(ActionCache* cache);

@@ -43,15 +43,8 @@ ActionCache* ActionCache::ActionCacheInParent(const String& name, VeskObject* pa
 
 ActionCache::~ActionCache() {
     Host().Workspace().CloseDependentDocuments(*this);
-    // An action never outlives the cache it reads: each user goes first, and its owner binds
-    // what it has left.
-    while (users) {
-        Action* action = users->action;
-        ScriptObject* owner = action->GetOwner();
-        delete action;
-        if (owner)
-            owner->RebindAfterActionRemoved();
-    }
+    // An action never outlives the cache it reads.
+    ActionUser::DeleteActions(users);
     for (VeskObject* child = GetFirstChild(); child;) {
         VeskObject* following = child->GetNextSibling();
         DeleteChain(child->GetFirstChild());
@@ -60,7 +53,7 @@ ActionCache::~ActionCache() {
     }
 }
 
-bool ActionCache::AddUser(Action* action) {
+bool ActionUser::Push(ActionUser*& users, Action* action) {
     ActionUser* user = new ActionUser;
     if (!user)
         return false;
@@ -70,7 +63,7 @@ bool ActionCache::AddUser(Action* action) {
     return true;
 }
 
-void ActionCache::RemoveUser(const Action* action) {
+void ActionUser::Remove(ActionUser*& users, const Action* action) {
     for (ActionUser** link = &users; *link; link = &(*link)->next) {
         if ((*link)->action == action) {
             ActionUser* dead = *link;
@@ -79,6 +72,24 @@ void ActionCache::RemoveUser(const Action* action) {
             return;
         }
     }
+}
+
+void ActionUser::DeleteActions(ActionUser*& users) {
+    while (users) {
+        Action* action = users->action;
+        ScriptObject* owner = action->GetOwner();
+        delete action;
+        if (owner)
+            owner->RebindAfterActionRemoved();
+    }
+}
+
+bool ActionCache::AddUser(Action* action) {
+    return ActionUser::Push(users, action);
+}
+
+void ActionCache::RemoveUser(const Action* action) {
+    ActionUser::Remove(users, action);
 }
 
 SkeletalChannel* ActionCache::FindSkeletalChannel(const String& name) const {

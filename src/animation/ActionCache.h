@@ -54,6 +54,14 @@ struct ActionUser {
 
     static void* operator new(std::size_t size) noexcept;
     static void operator delete(void* address) noexcept;
+
+    // Puts a record of `action` first on the list `users`; false when none could be made.
+    static bool Push(ActionUser*& users, Action* action);
+    // Unlinks and frees the first record of `action` on the list `users`, if any.
+    static void Remove(ActionUser*& users, const Action* action);
+    // Deletes every action on the list `users` (each takes its record with it), and has each
+    // owner bind what it has left.
+    static void DeleteActions(ActionUser*& users);
 };
 
 class ActionCache : public ActionCacheBase {

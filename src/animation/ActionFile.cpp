@@ -88,41 +88,11 @@ bool ActionCache::Save(VeskStream& stream) {
 int ActionCache::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
     VeskStream& values = line;
     bool on = false;
+    if (const std::optional<int> common = ParseOwnFileSectionLine(
+            kActionFile, {kHeaderActionFile, kHeaderEndActionFile, kHeaderEndAction}, *this, line,
+            id))
+        return *common;
     switch (id) {
-    case kHeaderActionFile:
-        // Only the first line of an action file read by itself.
-        if (!readingOwnFile || fileHeaderRead)
-            loadDamaged = true;
-        fileHeaderRead = true;
-        return kParseTaken;
-    case kHeaderEndActionFile:
-        if (readingOwnFile)
-            return kParseEnd;
-        loadDamaged = true;
-        return kParseTaken;
-    case kHeaderEndAction:
-        // Inside its own file a cache would read that file again, and again.
-        if (readingOwnFile) {
-            loadDamaged = true;
-            return kParseTaken;
-        }
-        return EndReferringSection(kActionFile, *this);
-    case kLabelName: {
-        // An action file is named by its path; a name inside it would move the cache's file.
-        String name;
-        if (!readingOwnFile && line.ReadLine(name))
-            SetName(name);
-        return kParseTaken;
-    }
-    case kLabelEmbedded:
-        values.ReadBool(on);
-        if (readingOwnFile)
-            return kParseTaken;
-        if (on)
-            SetEmbedded();
-        else
-            ClearEmbedded();
-        return kParseTaken;
     case kLabelFrames:
         values.ReadShort(frameCount);
         return kParseTaken;

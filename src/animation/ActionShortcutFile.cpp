@@ -18,14 +18,15 @@ void WriteShortcutFlag(VeskStream& stream, std::int32_t label, bool value) {
 
 } // namespace
 
-bool Action::Save(VeskStream& stream) {
-    stream.WriteHeader(Header(kHeaderActionShortcut)).WriteLineEnd();
+void Action::WriteShortcutOpening(VeskStream& stream, std::int32_t header,
+                                  const VeskObject* definition) {
+    stream.WriteHeader(Header(header)).WriteLineEnd();
     stream.WriteLabel(Label(kLabelName))
-        .WriteString(cache ? ShortcutNameToWrite(GetName(), *cache) : GetName())
+        .WriteString(definition ? ShortcutNameToWrite(GetName(), *definition) : GetName())
         .WriteLineEnd();
-    if (cache)
+    if (definition)
         stream.WriteLabel(Label(kLabelShortcutTo))
-            .WriteString(cache->GetStoredName())
+            .WriteString(definition->GetStoredName())
             .WriteLineEnd();
     stream.WriteLabel(Label(kLabelActionSequence))
         .WriteShort(cropStart)
@@ -36,6 +37,10 @@ bool Action::Save(VeskStream& stream) {
         .WriteSpace()
         .WriteShort(length)
         .WriteLineEnd();
+}
+
+bool Action::Save(VeskStream& stream) {
+    WriteShortcutOpening(stream, kHeaderActionShortcut, cache);
     WriteShortcutFlag(stream, kLabelUseStride, actionFlags & kActionUseStride);
     WriteShortcutFlag(stream, kLabelOverlapping, actionFlags & kActionOverlapping);
     VeskObject::Save(stream);
@@ -74,15 +79,7 @@ int Action::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
         if (!used || cache)
             return kParseDiscard;
         cacheNamed = nullptr;
-        std::int16_t readCropEnd = cropEnd;
-        std::int16_t readLength = length;
-        AttachToCache(used);
-        // A stretched or cropped action keeps its range; the crop never passes the cache's end.
-        if (sequenceRead) {
-            cropEnd = readCropEnd < used->frameCount ? readCropEnd : used->frameCount;
-            length = readLength;
-        }
-        sequenceRead = false;
+        TakeDefinitionKeepingRange(*used, [&] { AttachToCache(used); });
         return kParseEnd;
     }
     default:

@@ -73,13 +73,7 @@ DopeSheetCache::DopeSheetCache() {
 
 DopeSheetCache::~DopeSheetCache() {
     Host().Workspace().CloseDependentDocuments(*this);
-    while (users) {
-        Action* sheet = users->action;
-        ScriptObject* owner = sheet->GetOwner();
-        delete sheet;
-        if (owner)
-            owner->RebindAfterActionRemoved();
-    }
+    ActionUser::DeleteActions(users);
     // Each entry with whatever a broken file nested in it: an entry deleted alone would hand
     // its children up into this list behind the walk.
     for (VeskObject* child = GetFirstChild(); child;) {
@@ -166,24 +160,11 @@ void DopeSheetCache::UpdateFrameCount() {
 }
 
 bool DopeSheetCache::AddUser(Action* sheet) {
-    ActionUser* user = new ActionUser;
-    if (!user)
-        return false;
-    user->action = sheet;
-    user->next = users;
-    users = user;
-    return true;
+    return ActionUser::Push(users, sheet);
 }
 
 void DopeSheetCache::RemoveUser(const Action* sheet) {
-    for (ActionUser** link = &users; *link; link = &(*link)->next) {
-        if ((*link)->action == sheet) {
-            ActionUser* dead = *link;
-            *link = dead->next;
-            delete dead;
-            return;
-        }
-    }
+    ActionUser::Remove(users, sheet);
 }
 
 DopeSheet* DopeSheet::DopeSheetWithOwner(ScriptObject* owner, DopeSheetCache* cache) {

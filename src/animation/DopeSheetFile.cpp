@@ -65,46 +65,11 @@ bool DopeSheetCache::Save(VeskStream& stream) {
 }
 
 int DopeSheetCache::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
-    switch (id) {
-    case kHeaderDopeSheetFile:
-        // Only the first line of a dope-sheet file read by itself.
-        if (!readingOwnFile || fileHeaderRead)
-            loadDamaged = true;
-        fileHeaderRead = true;
-        return kParseTaken;
-    case kHeaderEndDopeSheetFile:
-        if (readingOwnFile)
-            return kParseEnd;
-        loadDamaged = true;
-        return kParseTaken;
-    case kHeaderEndDopeSheet:
-        // Inside its own file a cache would read that file again, and again.
-        if (readingOwnFile) {
-            loadDamaged = true;
-            return kParseTaken;
-        }
-        return EndReferringSection(kDopeSheetFile, *this);
-    case kLabelName: {
-        // A dope-sheet file is named by its path; a name inside it would move the cache's file.
-        String name;
-        if (!readingOwnFile && line.ReadLine(name))
-            SetName(name);
-        return kParseTaken;
-    }
-    case kLabelEmbedded: {
-        bool on = false;
-        static_cast<VeskStream&>(line).ReadBool(on);
-        if (readingOwnFile)
-            return kParseTaken;
-        if (on)
-            SetEmbedded();
-        else
-            ClearEmbedded();
-        return kParseTaken;
-    }
-    default:
-        return VeskObject::ParseArg(stream, line, id) == kParseTaken ? kParseTaken : kParseNotTaken;
-    }
+    if (const std::optional<int> common = ParseOwnFileSectionLine(
+            kDopeSheetFile, {kHeaderDopeSheetFile, kHeaderEndDopeSheetFile, kHeaderEndDopeSheet},
+            *this, line, id))
+        return *common;
+    return VeskObject::ParseArg(stream, line, id) == kParseTaken ? kParseTaken : kParseNotTaken;
 }
 
 bool DopeSheetCache::ReadDopeSheetFile(VeskStream& stream) {

@@ -44,23 +44,7 @@ void RegisterDopeSheetKinds(ObjectRegistry& registry) {
 }
 
 bool DopeSheet::Save(VeskStream& stream) {
-    stream.WriteHeader(Header(kHeaderDopeSheetShortcut)).WriteLineEnd();
-    stream.WriteLabel(Label(kLabelName))
-        .WriteString(dopeCache ? ShortcutNameToWrite(GetName(), *dopeCache) : GetName())
-        .WriteLineEnd();
-    if (dopeCache)
-        stream.WriteLabel(Label(kLabelShortcutTo))
-            .WriteString(dopeCache->GetStoredName())
-            .WriteLineEnd();
-    stream.WriteLabel(Label(kLabelActionSequence))
-        .WriteShort(cropStart)
-        .WriteSpace()
-        .WriteShort(cropEnd)
-        .WriteSpace()
-        .WriteShort(startFrame)
-        .WriteSpace()
-        .WriteShort(length)
-        .WriteLineEnd();
+    WriteShortcutOpening(stream, kHeaderDopeSheetShortcut, dopeCache);
     stream.WriteLabel(Label(kLabelOverlapping))
         .WriteBool(actionFlags & kActionOverlapping)
         .WriteNewline();
@@ -112,15 +96,7 @@ int DopeSheet::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id)
         if (!used)
             return kParseDiscard;
         dopeCacheNamed = nullptr;
-        std::int16_t readCropEnd = cropEnd;
-        std::int16_t readLength = length;
-        TakeCache(used);
-        // A stretched or cropped sheet keeps its range; the crop never passes the cache's end.
-        if (sequenceRead) {
-            cropEnd = readCropEnd < used->frameCount ? readCropEnd : used->frameCount;
-            length = readLength;
-        }
-        sequenceRead = false;
+        TakeDefinitionKeepingRange(*used, [&] { TakeCache(used); });
         return kParseEnd;
     }
     default:

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/FileReference.h"
+#include "foundation/KeywordIds.h"
 #include "foundation/LocateFile.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/OwnFile.h"
@@ -11,6 +12,8 @@
 #include "foundation/ShellMessages.h"
 #include "foundation/VeskObject.h"
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 // What differs between the kinds of own files.
@@ -117,6 +120,60 @@ template <class Object> int EndReferringSection(const OwnFileKind<Object>& kind,
     }
     kind.finish(object);
     return kParseEnd;
+}
+
+// The headers of a kind of own file: its file's first and last lines and its section's end.
+struct OwnFileHeaders {
+    std::int32_t file, endFile, endSection;
+};
+
+// The lines that every section of a kind marking damage on the way (`loadDamaged`) reads alike:
+// the file's first and last headers, the section's closing header, the name and the embedded
+// flag. Nothing for any other id.
+template <class Object>
+std::optional<int> ParseOwnFileSectionLine(const OwnFileKind<Object>& kind,
+                                           const OwnFileHeaders& headers, Object& object,
+                                           MemoryStream& line, std::int32_t id) {
+    if (id == headers.file) {
+        // Only the first line of a file read by itself.
+        if (!object.readingOwnFile || object.fileHeaderRead)
+            object.loadDamaged = true;
+        object.fileHeaderRead = true;
+        return kParseTaken;
+    }
+    if (id == headers.endFile) {
+        if (object.readingOwnFile)
+            return kParseEnd;
+        object.loadDamaged = true;
+        return kParseTaken;
+    }
+    if (id == headers.endSection) {
+        // Inside its own file an object would read that file again, and again.
+        if (object.readingOwnFile) {
+            object.loadDamaged = true;
+            return kParseTaken;
+        }
+        return EndReferringSection(kind, object);
+    }
+    if (id == kLabelName) {
+        // An own file is named by its path; a name inside it would move the object's file.
+        String name;
+        if (!object.readingOwnFile && line.ReadLine(name))
+            object.SetName(name);
+        return kParseTaken;
+    }
+    if (id == kLabelEmbedded) {
+        bool on = false;
+        static_cast<VeskStream&>(line).ReadBool(on);
+        if (object.readingOwnFile)
+            return kParseTaken;
+        if (on)
+            object.SetEmbedded();
+        else
+            object.ClearEmbedded();
+        return kParseTaken;
+    }
+    return std::nullopt;
 }
 
 // The object of the kind in `folder` whose file is `path`, after the remembered replacements
