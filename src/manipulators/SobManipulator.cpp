@@ -73,11 +73,6 @@ SobManipulator::SobManipulator(ScriptObject* sceneObject, CVeskView* owningView,
     // A figure fits its box around its bones, another object has its definition recompute it.
     bone->UpdateDefinition();
     SetCornerHandles();
-    // Copies of one model share its box, which was just fitted to this one. Each draw of the
-    // view fits it to every copy in turn, leaving it fitted to the scene's last copy before the
-    // handles draw it: so it is left now, and the handles draw the box every draw draws.
-    if (RenderInfo* context = ViewContext())
-        context->UpdateDepthRange();
 }
 
 void SobManipulator::SetCornerHandles() {
@@ -159,6 +154,9 @@ void SobManipulator::DrawHandles(std::uint32_t drawFlags) {
     displayList = list.get();
     const Matrix34* drawing = context->viewTransform;
     context->viewTransform = &bone->matrix5;
+    // Copies of one model share its box, which each draw of the scene fits to every copy in
+    // turn: it is fitted to this object again, around the corners its handles stand on.
+    bone->UpdateDefinition();
     DrawBone(*bone, *list, drawFlags | kBoneDrawSelected);
     Segment::DrawBounds(*bone, *list);
     if (ShowsBoxHandles()) {

@@ -19,8 +19,7 @@ public:
     enum : int { kFirstCornerHandle = 0, kEndHandle = 8, kRollObjectHandle = 9, kPivotHandle = 10 };
 
     // The object's box is brought up to date first; the handles keep the positions they get
-    // here. The view then measures its scene as its draws do, which leaves a box that copies of
-    // one model share fitted to the scene's last copy.
+    // here.
     SobManipulator(ScriptObject* sceneObject, CVeskView* view);
 
     // A visible corner, the end or the roll handle (pass 0), the nearest winning; then, in
