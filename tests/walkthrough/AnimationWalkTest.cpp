@@ -65,22 +65,6 @@ QPoint MiddleOf(const std::vector<ScreenWidget>& handles, std::size_t first, std
     return sum / int(last - first + 1);
 }
 
-// A press at `from`, `steps` moves to `to` and the release; every view equals its full redraw
-// after each move and after the release, outside the manipulator's handles.
-void CheckedDrag(Walk& walk, QPoint from, QPoint to, int steps) {
-    XSession& input = walk.Input();
-    input.MoveTo(from);
-    input.Press(1);
-    for (int i = 1; i <= steps; ++i) {
-        input.MoveTo(from + (to - from) * i / steps);
-        ASSERT_TRUE(walk.Settle());
-        EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1) << "move " << i;
-    }
-    input.Release(1);
-    ASSERT_TRUE(walk.Settle());
-    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1) << "release";
-}
-
 // The view zoomed out to a ninth by a Zoom drag leftwards (the zoom follows the square of the
 // ratio of the pointer's distances from the view's left edge), then back in Edit mode.
 bool ZoomOut(Walk& walk, const std::string& title) {
@@ -92,9 +76,9 @@ bool ZoomOut(Walk& walk, const std::string& title) {
     if (!walk.Settle() || !walk.Key("z"))
         return false;
     const int y = view->rect.center().y(), width = view->rect.width();
-    walk.Input().Drag(QPoint(view->rect.left() + width * 9 / 10, y),
-                      QPoint(view->rect.left() + width * 3 / 10, y), 6);
-    return walk.Settle() && walk.Key("Escape");
+    return walk.Drag(QPoint(view->rect.left() + width * 9 / 10, y),
+                     QPoint(view->rect.left() + width * 3 / 10, y), 6) &&
+           walk.Key("Escape");
 }
 
 // The report's lines of the action's channels and their keys.
@@ -319,7 +303,7 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
     std::vector<ScreenWidget> handles = walk.Handles("Lift");
     ASSERT_GE(handles.size(), 13u);
     QPoint arrow = handles[12].Center();
-    ASSERT_NO_FATAL_FAILURE(CheckedDrag(walk, arrow, arrow + QPoint(40, 0), 4));
+    ASSERT_NO_FATAL_FAILURE(walk.CheckedDrag(arrow, arrow + QPoint(40, 0), 4));
     // The move keys Lid's translations at frame 10.
     std::string channels = ChannelLines(walk.Report());
     EXPECT_NE(channels, channelsBefore);
@@ -333,7 +317,7 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
     ASSERT_GE(handles.size(), 2u);
     const std::string beforeRotate = ChannelLines(walk.Report());
     const QPoint ring = handles[1].Center();
-    ASSERT_NO_FATAL_FAILURE(CheckedDrag(walk, ring, ring + QPoint(30, 10), 4));
+    ASSERT_NO_FATAL_FAILURE(walk.CheckedDrag(ring, ring + QPoint(30, 10), 4));
     // A key at frame 10 joins Y-Orient's two.
     channels = ChannelLines(walk.Report());
     EXPECT_NE(channels, beforeRotate);
@@ -365,7 +349,7 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
     const std::string keyBefore = key->text;
 
     walk.Step("drag the key");
-    ASSERT_NO_FATAL_FAILURE(CheckedDrag(walk, key->Center(), key->Center() + QPoint(0, -40), 4));
+    ASSERT_NO_FATAL_FAILURE(walk.CheckedDrag(key->Center(), key->Center() + QPoint(0, -40), 4));
     keys = ChannelKeys(walk, graphTitle);
     key = FindKey(keys, kYOrientKey);
     ASSERT_TRUE(key);
@@ -405,7 +389,7 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
     handles = walk.Handles("Stage");
     ASSERT_GE(handles.size(), 8u);
     const QPoint box = MiddleOf(handles, 0, 7);
-    ASSERT_NO_FATAL_FAILURE(CheckedDrag(walk, box, box + QPoint(30, 0), 3));
+    ASSERT_NO_FATAL_FAILURE(walk.CheckedDrag(box, box + QPoint(30, 0), 3));
     const std::string kBoxPosition = "Stage/Shortcut to Box position";
     EXPECT_NE(ReportValue(walk.Report("30"), kBoxPosition), "0 0 0");
 
@@ -459,7 +443,7 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
             std::min(std::abs(best.x()), std::abs(best.y())))
             corner = handles[i].Center();
     }
-    ASSERT_NO_FATAL_FAILURE(CheckedDrag(walk, corner, corner + (corner - middle) / 2, 3));
+    ASSERT_NO_FATAL_FAILURE(walk.CheckedDrag(corner, corner + (corner - middle) / 2, 3));
     // The view shows X and Z: Y, which points at the viewer, keeps its scale.
     const ReportPoint lidAfter = PointOf(walk.Report("30"), kLidEnd);
     EXPECT_EQ(lidAfter.y, lidBefore.y);

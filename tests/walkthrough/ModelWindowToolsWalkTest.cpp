@@ -74,9 +74,11 @@ TEST(ModelWindowToolsWalkTest, TheRollFieldFollowsARollDragInBonesMode) {
     walk.Step("drag the roll handle");
     walk.Input().MoveTo(roll);
     walk.Input().Press(1);
-    for (int step = 1; step <= 6; ++step)
+    // At a hand's pace: the model view drops the moves that queue behind a slow step.
+    for (int step = 1; step <= 6; ++step) {
         walk.Input().MoveTo(roll + QPoint(-6 * step, 4 * step));
-    ASSERT_TRUE(walk.Settle());
+        ASSERT_TRUE(walk.Settle());
+    }
     const std::optional<ScreenWidget> during = walk.WaitFor("control", "256");
     ASSERT_TRUE(during);
     walk.Picture("dragging");

@@ -56,26 +56,6 @@ QPoint HandlesMiddle(const std::vector<ScreenWidget>& handles, std::size_t first
     return sum / int(last - first + 1);
 }
 
-// A drag with the left button in `steps` moves, the views held against a full redraw after each
-// move outside `ignoredDuring(move)` and after the release everywhere.
-template <typename Ignored>
-void CheckedDrag(Walk& walk, QPoint from, QPoint to, int steps, Ignored ignoredDuring) {
-    XSession& input = walk.Input();
-    input.MoveTo(from);
-    input.Press(1);
-    for (int i = 1; i <= steps; ++i) {
-        input.MoveTo(from + (to - from) * i / steps);
-        ASSERT_TRUE(walk.Settle());
-        EXPECT_GE(walk.ExpectViewsEqualFullRedraw(ignoredDuring(i)), 1) << "move " << i;
-    }
-    input.Release(1);
-    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1) << "release";
-}
-
-void CheckedDrag(Walk& walk, QPoint from, QPoint to, int steps = 4) {
-    CheckedDrag(walk, from, to, steps, [](int) { return std::vector<QRect>(); });
-}
-
 // Every point of the model as the selection reports them once all are selected; the selection
 // is emptied again.
 PointMap AllPoints(Walk& walk) {
@@ -203,14 +183,14 @@ TEST(ModelingWalkTest, ANewModelIsLaidOutExtrudedAndEditedByMouseAndKeys) {
 
     walk.Step("Add mode: a spline of two points");
     ASSERT_TRUE(walk.Click("button", kAddMode));
-    ASSERT_NO_FATAL_FAILURE(CheckedDrag(walk, corners[0], corners[1]));
+    ASSERT_NO_FATAL_FAILURE(walk.CheckedDrag(corners[0], corners[1]));
     EXPECT_EQ(SelectionPoints(walk.Selection()).size(), 1u) << walk.Selection();
 
     for (int corner = 2; corner < 4; ++corner) {
         walk.Step("Add mode: point " + std::to_string(corner + 1) + " after the end");
         ASSERT_TRUE(walk.Click("button", kAddMode));
         ASSERT_NO_FATAL_FAILURE(
-            CheckedDrag(walk, corners[corner - 1] + beyond[corner - 1], corners[corner]));
+            walk.CheckedDrag(corners[corner - 1] + beyond[corner - 1], corners[corner]));
         // The added point stays selected, in a group of its own.
         EXPECT_EQ(ModelLine(walk.Report(), "Model1"),
                   "Model Model1: 1 spline, " + std::to_string(corner + 1) +
@@ -252,8 +232,8 @@ TEST(ModelingWalkTest, ANewModelIsLaidOutExtrudedAndEditedByMouseAndKeys) {
     EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
     std::vector<ScreenWidget> handles = walk.Handles("Model1");
     ASSERT_GE(handles.size(), 8u);
-    ASSERT_NO_FATAL_FAILURE(CheckedDrag(walk, HandlesMiddle(handles, 0, 7),
-                                        HandlesMiddle(handles, 0, 7) + QPoint(160, 0)));
+    ASSERT_NO_FATAL_FAILURE(walk.CheckedDrag(HandlesMiddle(handles, 0, 7),
+                                             HandlesMiddle(handles, 0, 7) + QPoint(160, 0)));
     for (const auto& [id, position] : SelectionPoints(walk.Selection())) {
         ASSERT_TRUE(copies.count(id)) << id;
         EXPECT_NEAR(position.x(), copies.at(id).x(), 1e-3) << id;
@@ -286,7 +266,7 @@ TEST(ModelingWalkTest, ANewModelIsLaidOutExtrudedAndEditedByMouseAndKeys) {
     ASSERT_TRUE(walk.Click("button", kGroupMode));
     {
         const QPoint from = corners[0] + QPoint(-30, -30), to = corners[1] + QPoint(30, 30);
-        ASSERT_NO_FATAL_FAILURE(CheckedDrag(walk, from, to, 3, [&](int) {
+        ASSERT_NO_FATAL_FAILURE(walk.CheckedDrag(from, to, 3, [&](int) {
             return std::vector<QRect>{QRect(from, to).normalized().adjusted(-2, -2, 2, 2)};
         }));
     }
@@ -321,7 +301,7 @@ TEST(ModelingWalkTest, ANewModelIsLaidOutExtrudedAndEditedByMouseAndKeys) {
     handles = walk.Handles("Model1");
     ASSERT_GE(handles.size(), 23u);
     ASSERT_NO_FATAL_FAILURE(
-        CheckedDrag(walk, handles[17].Center(), handles[17].Center() + QPoint(60, 0)));
+        walk.CheckedDrag(handles[17].Center(), handles[17].Center() + QPoint(60, 0)));
     selected = SelectionPoints(walk.Selection());
     ASSERT_EQ(selected.size(), bottom.size()) << walk.Selection();
     for (const auto& [id, position] : selected) {
@@ -340,7 +320,7 @@ TEST(ModelingWalkTest, ANewModelIsLaidOutExtrudedAndEditedByMouseAndKeys) {
     handles = walk.Handles("Model1");
     ASSERT_GE(handles.size(), 17u);
     ASSERT_NO_FATAL_FAILURE(
-        CheckedDrag(walk, handles[13].Center(), handles[13].Center() + QPoint(30, 30)));
+        walk.CheckedDrag(handles[13].Center(), handles[13].Center() + QPoint(30, 30)));
     selected = SelectionPoints(walk.Selection());
     ASSERT_EQ(selected.size(), moved.size()) << walk.Selection();
     for (const auto& [id, position] : selected) {
@@ -355,8 +335,8 @@ TEST(ModelingWalkTest, ANewModelIsLaidOutExtrudedAndEditedByMouseAndKeys) {
     handles = walk.Handles("Model1");
     ASSERT_GE(handles.size(), 31u);
     ASSERT_NO_FATAL_FAILURE(
-        CheckedDrag(walk, handles[25].Center(),
-                    handles[25].Center() + (handles[25].Center() - handles[8].Center()) / 2));
+        walk.CheckedDrag(handles[25].Center(),
+                         handles[25].Center() + (handles[25].Center() - handles[8].Center()) / 2));
     selected = SelectionPoints(walk.Selection());
     ASSERT_EQ(selected.size(), turned.size()) << walk.Selection();
     for (const auto& [id, position] : selected)
@@ -393,8 +373,7 @@ TEST(ModelingWalkTest, ANewModelIsLaidOutExtrudedAndEditedByMouseAndKeys) {
 
     walk.Step("hide all but the top points");
     ASSERT_TRUE(walk.Click("button", kGroupMode));
-    input.Drag(corners[0] + QPoint(-30, -30), corners[1] + QPoint(30, 30));
-    ASSERT_TRUE(walk.Settle());
+    ASSERT_TRUE(walk.Drag(corners[0] + QPoint(-30, -30), corners[1] + QPoint(30, 30)));
     ASSERT_TRUE(walk.Click("button", kHide));
     EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
     const QImage hidden = walk.Picture("hidden").copy(view->rect);
@@ -406,8 +385,7 @@ TEST(ModelingWalkTest, ANewModelIsLaidOutExtrudedAndEditedByMouseAndKeys) {
 
     walk.Step("copy and paste the top points' splines");
     ASSERT_TRUE(walk.Click("button", kGroupMode));
-    input.Drag(corners[0] + QPoint(-30, -30), corners[1] + QPoint(30, 30));
-    ASSERT_TRUE(walk.Settle());
+    ASSERT_TRUE(walk.Drag(corners[0] + QPoint(-30, -30), corners[1] + QPoint(30, 30)));
     const std::string beforePaste = ModelShape(walk.Report());
     ASSERT_TRUE(walk.Key("c", {"Control_L"}));
     ASSERT_TRUE(walk.Key("v", {"Control_L"}));
@@ -458,7 +436,7 @@ TEST(ModelingWalkTest, ANewModelIsLaidOutExtrudedAndEditedByMouseAndKeys) {
     EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
     ASSERT_TRUE(walk.Click("button", kAddMode));
     const QPoint boneEnd = middle + QPoint(0, -120);
-    ASSERT_NO_FATAL_FAILURE(CheckedDrag(walk, middle + QPoint(0, 40), boneEnd));
+    ASSERT_NO_FATAL_FAILURE(walk.CheckedDrag(middle + QPoint(0, 40), boneEnd));
     EXPECT_EQ(BoneLines(walk.Report()), "      SegmentCache \"Bone1\"\n"
                                         "      SegmentCache \"Bone2\"\n");
     EXPECT_EQ(walk.Selection(), "current = SegmentCache Model1/Bone2\n");
@@ -471,7 +449,7 @@ TEST(ModelingWalkTest, ANewModelIsLaidOutExtrudedAndEditedByMouseAndKeys) {
     const QImage beforeBand = walk.Picture("before").copy(view->rect);
     {
         const QPoint from = corners[0] + QPoint(-30, -30), to = corners[1] + QPoint(30, 30);
-        ASSERT_NO_FATAL_FAILURE(CheckedDrag(walk, from, to, 3, [&](int) {
+        ASSERT_NO_FATAL_FAILURE(walk.CheckedDrag(from, to, 3, [&](int) {
             return std::vector<QRect>{QRect(from, to).normalized().adjusted(-2, -2, 2, 2)};
         }));
     }
@@ -481,7 +459,7 @@ TEST(ModelingWalkTest, ANewModelIsLaidOutExtrudedAndEditedByMouseAndKeys) {
     walk.Step("bones mode: a second bone attached to the first");
     ASSERT_TRUE(walk.Click("button", kAddMode));
     ASSERT_NO_FATAL_FAILURE(
-        CheckedDrag(walk, middle + QPoint(150, -150), middle + QPoint(250, -250)));
+        walk.CheckedDrag(middle + QPoint(150, -150), middle + QPoint(250, -250)));
     EXPECT_EQ(walk.Selection(), "current = SegmentCache Model1/Bone2/Bone3\n");
     handles = walk.Handles("Model1");
     ASSERT_GE(handles.size(), 1u);

@@ -104,6 +104,34 @@ fs::path Walk::StepFile(const std::string& label, const char* extension) const {
     return output_ / (Slug() + (label.empty() ? "" : "-" + label) + extension);
 }
 
+bool Walk::Drag(QPoint from, QPoint to, int steps) {
+    input_->MoveTo(from);
+    input_->Press(1);
+    for (int i = 1; i <= steps; ++i) {
+        input_->MoveTo(from + (to - from) * i / steps);
+        if (!Settle())
+            return false;
+    }
+    input_->Release(1);
+    return Settle();
+}
+
+void Walk::CheckedDrag(QPoint from, QPoint to, int steps,
+                       const std::function<std::vector<QRect>(int)>& ignoredDuring) {
+    input_->MoveTo(from);
+    input_->Press(1);
+    for (int i = 1; i <= steps; ++i) {
+        input_->MoveTo(from + (to - from) * i / steps);
+        ASSERT_TRUE(Settle());
+        EXPECT_GE(
+            ExpectViewsEqualFullRedraw(ignoredDuring ? ignoredDuring(i) : std::vector<QRect>()), 1)
+            << "move " << i;
+    }
+    input_->Release(1);
+    ASSERT_TRUE(Settle());
+    EXPECT_GE(ExpectViewsEqualFullRedraw(), 1) << "release";
+}
+
 bool Walk::Alive() {
     if (program_ && program_->Running() && program_->Request("ping", 20))
         return true;

@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,6 +66,14 @@ public:
     bool Key(const std::string& key, std::initializer_list<const char*> modifiers = {});
     // Clicks into an edit, selects all that it holds, types the text and presses Return.
     bool TypeInto(const std::string& kind, const std::string& key, const std::string& text);
+
+    // A press at `from`, `steps` moves to `to` and the release, each move settled before the
+    // next as a hand's pace lets the program catch up.
+    bool Drag(QPoint from, QPoint to, int steps = 8);
+    // The same drag with the views held against a full redraw after each move, outside the
+    // rectangles `ignoredDuring(move)` gives, and everywhere after the release.
+    void CheckedDrag(QPoint from, QPoint to, int steps = 4,
+                     const std::function<std::vector<QRect>(int)>& ignoredDuring = {});
 
     // The window in front that is not the main window (a dialog or a message box); reported
     // and nullopt when none comes up.

@@ -100,14 +100,6 @@ void XSession::DoubleClick(QPoint point) {
     }
 }
 
-void XSession::Drag(QPoint from, QPoint to, int steps, int button) {
-    MoveTo(from);
-    Press(button);
-    for (int step = 1; step <= steps; ++step)
-        MoveTo(from + (to - from) * step / steps);
-    Release(button);
-}
-
 unsigned XSession::CodeOf(const std::string& key, bool& shifted) const {
     shifted = false;
     const KeySym symbol = XStringToKeysym(key.c_str());

@@ -27,8 +27,6 @@ public:
     void Release(int button);
     void Click(QPoint point, int button = 1);
     void DoubleClick(QPoint point);
-    // Presses at `from`, moves there in `steps` even steps, releases at `to`.
-    void Drag(QPoint from, QPoint to, int steps = 8, int button = 1);
 
     // Keys by their X names ("Escape", "F2", "KP_1", "Delete", "a"), pressed and released with
     // the modifiers ("Control_L", "Shift_L", "Alt_L") held; false for a name the server's
