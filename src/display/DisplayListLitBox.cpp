@@ -30,10 +30,17 @@ int DisplayList::DrawLitBox(const Vec3* corners, const float* colorScale) {
         screen[i] = view[i];
         ProjectViewPoint(*renderInfo, screen[i]);
     }
+    // Bone boxes and the bounds of segments list their corners in orders of opposite turn, so
+    // each face's normal is turned to point away from the middle of the box.
+    Vec3 middle(0, 0, 0);
+    for (const Vec3& corner : view)
+        middle += corner * 0.125f;
     Vec3 normals[6];
     for (int face = 0; face < 6; ++face) {
         const int* corner = kFaceTriangles[face][0];
         Vec3 normal = (view[corner[1]] - view[corner[0]]).Cross(view[corner[2]] - view[corner[0]]);
+        if (normal.Dot(view[corner[0]] - middle) < 0)
+            normal = -normal;
         const float length = normal.Length();
         normals[face] = length > 0 ? normal * (1.0f / length) : normal;
     }

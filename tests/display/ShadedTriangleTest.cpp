@@ -2,6 +2,7 @@
 #include "DisplayListSupport.h"
 #include "display/ShadeTriangle.h"
 #include "materials/SurfaceAttributes.h"
+#include "model/BoneCache.h"
 #include "render/ShadeContext.h"
 
 #include <gtest/gtest.h>
@@ -226,30 +227,42 @@ TEST(LitBox, AViewWithoutViewTransformDrawsNothing) {
     EXPECT_EQ(list->CurrentNode()->vertexCount, 0);
 }
 
+// Bone boxes and segment bounds list their corners in orders of opposite turn; both light the
+// face that looks at the light.
 TEST(LitBox, TwelveTrianglesLitByTheLastLightAndTurnedAwayInTheBaseColour) {
-    ListView view(64, 64);
-    const Matrix34 turn = TranslationMatrix(Vec3(32, -32, -50));
-    view.view.viewTransform = &turn;
-    view.view.windowCenterX = view.view.windowCenterY = 0;
-    auto list = view.NewList();
-    list->BeginTriangles();
-    Vec3 corners[8];
+    Vec3 loopFirst[8], boundsOrder[8];
     const int order[8] = {0, 1, 3, 2, 4, 5, 7, 6};
     for (int i = 0; i < 8; ++i)
-        corners[i] = Vec3(order[i] & 1 ? 10.0f : -10.0f, order[i] & 2 ? 10.0f : -10.0f,
-                          order[i] & 4 ? 10.0f : -10.0f);
-    EXPECT_EQ(list->DrawLitBox(corners, nullptr), 1);
-    const auto vertices = VerticesOf(*list);
-    ASSERT_EQ(vertices.size(), 36u);
-    // The default light shines along -z: the face towards +z is lit fully, the one towards -z
-    // turns away and takes the base colour, black.
-    int lit = 0, black = 0;
-    for (const Written& v : vertices) {
-        lit += v.color == 0xFFFFFFFF;
-        black += v.color == 0xFF000000;
+        loopFirst[i] = Vec3(order[i] & 1 ? 10.0f : -10.0f, order[i] & 2 ? 10.0f : -10.0f,
+                            order[i] & 4 ? 10.0f : -10.0f);
+    MakeBoxCorners(Vec3(-10, -10, -10), Vec3(10, 10, 10), boundsOrder);
+    for (const Vec3* corners : {loopFirst, boundsOrder}) {
+        ListView view(64, 64);
+        const Matrix34 turn = TranslationMatrix(Vec3(32, -32, -50));
+        view.view.viewTransform = &turn;
+        view.view.windowCenterX = view.view.windowCenterY = 0;
+        auto list = view.NewList();
+        list->BeginTriangles();
+        EXPECT_EQ(list->DrawLitBox(corners, nullptr), 1);
+        const auto vertices = VerticesOf(*list);
+        ASSERT_EQ(vertices.size(), 36u);
+        // The default light shines along -z: the face towards +z, nearest the viewer, is lit
+        // fully, the one towards -z turns away and takes the base colour, black.
+        float nearest = vertices[0].depth;
+        for (const Written& v : vertices)
+            nearest = std::min(nearest, v.depth);
+        int lit = 0, black = 0;
+        for (const Written& v : vertices) {
+            lit += v.color == 0xFFFFFFFF;
+            black += v.color == 0xFF000000;
+            if (v.color == 0xFFFFFFFF) {
+                EXPECT_EQ(v.depth, nearest);
+            }
+        }
+        const char* order = corners == loopFirst ? "loop first" : "bounds order";
+        EXPECT_EQ(lit, 6) << order;
+        EXPECT_GE(black, 6) << order;
     }
-    EXPECT_EQ(lit, 6);
-    EXPECT_GE(black, 6);
 }
 
 } // namespace

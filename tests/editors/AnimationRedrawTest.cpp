@@ -125,6 +125,16 @@ TEST_F(AnimationRedraw, StagesTopViewAndEachStepOfAPlacedBoxsDragShowWhatAWholeR
     ASSERT_NE(stage, nullptr);
     ASSERT_NO_FATAL_FAILURE(OpenChor(*stage));
     ExpectAsDrawnWhole(*chorView, "stage-top");
+    // The light stands above the boxes: the tops the view looks at, the base's and the lid's
+    // halves, are lit, not black.
+    for (const char* name : {"Shortcut to Box", "Shortcut to Box (2)"}) {
+        ScriptObject* placed = Placed(*stage, name);
+        ASSERT_NE(placed, nullptr);
+        const std::vector<QPoint> top = TopCornersOf(*placed);
+        for (const QPoint& half :
+             {(top.front() * 3 + top.back()) / 4, (top.front() + top.back() * 3) / 4})
+            EXPECT_GT(qGray(chorView->GetViewWindow()->Surface().pixel(half)), 64) << name;
+    }
 
     ScriptObject* box = Placed(*stage, "Shortcut to Box (2)");
     ASSERT_NE(box, nullptr);
