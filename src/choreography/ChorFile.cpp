@@ -75,16 +75,10 @@ int Chor::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
                                                         [&] { return EndChorSection(*this); }))
         return *result;
     switch (id) {
-    case kLabelName: {
-        // A choreography file carries no name: its choreography is named by its path.
-        String name("");
-        line.ReadLine(name);
-        if (!readingOwnFile_) {
-            nameAsRead = name;
-            SetName(name.FromReference());
-        }
+    case kLabelName:
+        if (ReadWrittenName(line, readingOwnFile_, nameAsRead))
+            SetName(nameAsRead.FromReference());
         return kParseTaken;
-    }
     case kLabelEmbedded:
         // An embedded choreography is named by its text, not by a path of this machine.
         ReadEmbeddedLine(*this, line, readingOwnFile_ ? nullptr : &nameAsRead);

@@ -137,6 +137,17 @@ struct OwnFileHeaders {
     std::int32_t file, endFile, endSection;
 };
 
+// Reads a "Name" line outside the object's own file, which carries none (its object is named by
+// its path): true, with the text as written in `writtenName`. False inside that file.
+inline bool ReadWrittenName(MemoryStream& line, bool readingOwnFile, String& writtenName) {
+    String name("");
+    line.ReadLine(name);
+    if (readingOwnFile)
+        return false;
+    writtenName = name;
+    return true;
+}
+
 // Reads an "Embedded" line into the object's flag. An embedded object is named by its Name
 // line's text as written, `writtenName`, when one was read (null: the name stays).
 inline void ReadEmbeddedLine(VeskObject& object, MemoryStream& line, const String* writtenName) {

@@ -76,16 +76,11 @@ int MaterialCache::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t
                                                         [&] { return EndMaterialSection(*this); }))
         return *result;
     switch (id) {
-    case kLabelName: {
-        // A material file carries no name: its material is named by its path.
-        String name("");
-        line.ReadLine(name);
-        if (!readingOwnFile_) {
-            nameAsRead = name;
-            SetName(name);
-        }
+    case kLabelName:
+        // The reference to a bound material's file is resolved when the section ends.
+        if (ReadWrittenName(line, readingOwnFile_, nameAsRead))
+            SetName(nameAsRead);
         return kParseTaken;
-    }
     case kLabelMaterialEmbedded:
         // A material keeps the name its Name line gave, embedded or not.
         ReadEmbeddedLine(*this, line, nullptr);
