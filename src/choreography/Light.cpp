@@ -13,7 +13,7 @@
 #include "choreography/ObjectChorChannels.h"
 #include "choreography/Shortcuts.h"
 #include "foundation/Angles.h"
-#include "foundation/MemoryPool.h"
+#include "foundation/KeywordIds.h"
 
 #include <cmath>
 
@@ -21,6 +21,7 @@ namespace {
 
 constexpr int kStringLightShortcutProperties = 193;
 constexpr int kMenuLight = 187;
+constexpr std::int32_t kHeaderEndLightShortcut = 1305;
 
 } // namespace
 
@@ -54,14 +55,6 @@ Light::~Light() {
         listedIn->UnlistLight(this);
 }
 
-void* Light::operator new(std::size_t size) noexcept {
-    return SceneObjectAlloc(size);
-}
-
-void Light::operator delete(void* address) noexcept {
-    SceneObjectFree(address);
-}
-
 int Light::GetPropertyTitleId() const {
     return kStringLightShortcutProperties;
 }
@@ -70,18 +63,9 @@ int Light::GetContextMenuId() const {
     return kMenuLight;
 }
 
-int Light::GetDefaultCommand() const {
-    return kCommandJump;
-}
-
 void Light::SetDefaults() {
-    color[0] = color[1] = color[2] = 192 / 255.0f;
+    static_cast<LightValues&>(*this) = LightValues();
     colorBytes = {192, 192, 192};
-    intensity = 1;
-    width = 5;
-    falloff = 500;
-    coneAngle = 15;
-    softness = 0.5f;
     shadowMapSize = 256;
     shadowDepthBias = 3;
     shadowFactor = 0.8f;
@@ -91,67 +75,49 @@ LightCache* Light::GetLightCache() const {
     return static_cast<LightCache*>(cache);
 }
 
-SkeletalChannel* Light::CreateChannel(bool inChoreography) {
-    if (!currentAction || !currentAction->cache || !definition)
-        return nullptr;
-    if (inChoreography) {
-        if (currentAction->GetTypeId() != ChorAction::kTypeId)
-            return nullptr;
-        return LightChorChannel::LightChorChannelForBone(
-            GetName(), currentAction, definition->GetDirection(), definition->GetRollDirection(),
-            GetParentDirection(), GetParentRollDirection());
-    }
-    return LightSkeletalChannel::LightSkeletalChannelForBone(
-        GetName(), currentAction->cache, definition->GetDirection(), definition->GetRollDirection(),
-        GetParentDirection(), GetParentRollDirection());
+const ListedShortcut::Kind& Light::GetKind() const {
+    static constexpr Kind kLightKind{kHeaderLightShortcut,
+                                     kHeaderEndLightShortcut,
+                                     FindDefinition<FindLightCacheByName>,
+                                     MakeChannel<LightChorChannel::LightChorChannelForBone>,
+                                     MakeChannel<LightSkeletalChannel::LightSkeletalChannelForBone>,
+                                     kItemRed,
+                                     kItemSoftness};
+    return kLightKind;
 }
 
-void Light::EvaluateChannels() {
-    const bool keyed = channel && currentAction;
-    const float t = keyed ? currentAction->GetTime() : 0;
-    if (keyed && t == evaluatedTime && HasFlags(ObjectFlags::Evaluated))
-        return;
-    Bone::EvaluateChannels();
-    if (const LightCache* settings = GetLightCache()) {
-        for (int i = 0; i < 3; ++i)
-            color[i] = settings->color[i];
-        intensity = settings->intensity;
-        width = settings->width;
-        falloff = settings->falloff;
-        coneAngle = settings->coneAngle;
-        softness = settings->softness;
+void Light::TakeDefinitionValues() {
+    if (const LightCache* settings = GetLightCache())
+        static_cast<LightValues&>(*this) = *settings;
+}
+
+void Light::TakeKeyedValue(int item, float value) {
+    switch (item) {
+    case kItemRed:
+    case kItemGreen:
+    case kItemBlue:
+        // Blue first in memory.
+        color[2 - (item - kItemRed)] = value / 255;
+        break;
+    case kItemIntensity:
+        intensity = value / 100;
+        break;
+    case kItemWidth:
+        width = value;
+        break;
+    case kItemFallOff:
+        falloff = value;
+        break;
+    case kItemConeAngle:
+        coneAngle = value / 2;
+        break;
+    default:
+        softness = value / 100;
+        break;
     }
-    if (keyed) {
-        for (int item = kItemRed; item <= kItemSoftness; ++item) {
-            bool hasKeys = false;
-            const float value = channel->GetItemValueKeyed(item, t, hasKeys);
-            if (!hasKeys)
-                continue;
-            switch (item) {
-            case kItemRed:
-            case kItemGreen:
-            case kItemBlue:
-                // Blue first in memory.
-                color[2 - (item - kItemRed)] = value / 255;
-                break;
-            case kItemIntensity:
-                intensity = value / 100;
-                break;
-            case kItemWidth:
-                width = value;
-                break;
-            case kItemFallOff:
-                falloff = value;
-                break;
-            case kItemConeAngle:
-                coneAngle = value / 2;
-                break;
-            default:
-                softness = value / 100;
-                break;
-            }
-        }
-    }
+}
+
+void Light::DeriveValues() {
     colorBytes = {ColorByteFromFloat(color[2]), ColorByteFromFloat(color[1]),
                   ColorByteFromFloat(color[0])};
     innerConeAngle = (1 - softness) * coneAngle;
