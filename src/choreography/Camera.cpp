@@ -2,14 +2,10 @@
 // channels and their settings at the current frame.
 #include "choreography/Camera.h"
 
-#include "animation/Action.h"
-#include "animation/ActionCache.h"
 #include "animation/ObjectSkeletalChannels.h"
 #include "choreography/CameraCache.h"
 #include "choreography/Chor.h"
-#include "choreography/ChorAction.h"
 #include "choreography/ObjectChorChannels.h"
-#include "choreography/Shortcuts.h"
 #include "foundation/KeywordIds.h"
 #include "model/TypeCodes.h"
 
@@ -28,20 +24,8 @@ Camera::Camera() {
 Camera* Camera::CameraFromCache(CameraCache* cameraCache, VeskObject* parent, bool select,
                                 bool registerIt) {
     Camera* camera = new Camera;
-    if (!camera)
-        return nullptr;
-    camera->cache = cameraCache;
-    camera->definition = cameraCache;
-    if (parent)
-        parent->AddChildQuiet(camera);
-    if (registerIt)
-        camera->RegisterWithCache();
-    if (Chor* scene = dynamic_cast<Chor*>(parent))
-        scene->ListCamera(camera);
-    camera->SetName(UniqueShortcutName(cameraCache->GetName(), parent, 19));
-    if (parent)
-        camera->AddToProjectTree(select);
-    camera->UpdateTransforms();
+    if (camera)
+        camera->Place(cameraCache, parent, select, registerIt);
     return camera;
 }
 
@@ -78,6 +62,10 @@ void Camera::ChildRemoved(VeskObject* child) {
     ScriptObject::ChildRemoved(child);
     if (child == rotoscope)
         rotoscope = nullptr;
+}
+
+void Camera::JoinList(Chor& scene) {
+    scene.ListCamera(this);
 }
 
 const ListedShortcut::Kind& Camera::GetKind() const {

@@ -16,9 +16,7 @@ class Camera : public ListedShortcut, public CameraValues {
 public:
     // The object factory's form: defaults, no definition until its section names one.
     Camera();
-    // A camera of `cache`, under `parent` when given (then at the head of its camera list and
-    // named "Shortcut to <cache>", with " (n)" from 2 on when that is taken), registered with
-    // the definition when asked. Null when memory runs out.
+    // A new camera placed with `cache` as its definition (Place); null when memory runs out.
     static Camera* CameraFromCache(CameraCache* cache, VeskObject* parent, bool addToTree,
                                    bool registerIt);
     // Leaves the camera list it is in.
@@ -57,6 +55,7 @@ public:
 protected:
     // The "CAMERASHORTCUT" section, with the cone's line.
     const Kind& GetKind() const override;
+    void JoinList(Chor& scene) override;
     void SaveOwnLines(VeskStream& stream) override;
     bool ParseOwnLine(VeskStream& values, std::int32_t id) override;
     void TakeDefinitionValues() override;

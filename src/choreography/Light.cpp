@@ -3,15 +3,11 @@
 // light of a scene without lights.
 #include "choreography/Light.h"
 
-#include "animation/Action.h"
-#include "animation/ActionCache.h"
 #include "animation/ObjectSkeletalChannels.h"
 #include "choreography/CameraCache.h"
 #include "choreography/Chor.h"
-#include "choreography/ChorAction.h"
 #include "choreography/LightCache.h"
 #include "choreography/ObjectChorChannels.h"
-#include "choreography/Shortcuts.h"
 #include "foundation/Angles.h"
 #include "foundation/KeywordIds.h"
 
@@ -32,20 +28,8 @@ Light::Light() {
 Light* Light::LightFromCache(LightCache* lightCache, VeskObject* parent, bool select,
                              bool registerIt) {
     Light* light = new Light;
-    if (!light)
-        return nullptr;
-    light->cache = lightCache;
-    light->definition = lightCache;
-    if (parent)
-        parent->AddChildQuiet(light);
-    if (registerIt)
-        light->RegisterWithCache();
-    if (Chor* scene = dynamic_cast<Chor*>(parent))
-        scene->ListLight(light);
-    light->SetName(UniqueShortcutName(lightCache->GetName(), parent, 20));
-    if (parent)
-        light->AddToProjectTree(select);
-    light->UpdateTransforms();
+    if (light)
+        light->Place(lightCache, parent, select, registerIt);
     return light;
 }
 
@@ -73,6 +57,10 @@ void Light::SetDefaults() {
 
 LightCache* Light::GetLightCache() const {
     return static_cast<LightCache*>(cache);
+}
+
+void Light::JoinList(Chor& scene) {
+    scene.ListLight(this);
 }
 
 const ListedShortcut::Kind& Light::GetKind() const {

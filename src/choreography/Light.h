@@ -16,9 +16,7 @@ class Light : public ListedShortcut, public LightValues {
 public:
     // The object factory's form: defaults, no definition until its section names one.
     Light();
-    // A light of `cache`, under `parent` when given (then at the head of its light list and
-    // named "Shortcut to <cache>", with " (n)" from 2 on when that is taken), registered with
-    // the definition when asked. Null when memory runs out.
+    // A new light placed with `cache` as its definition (Place); null when memory runs out.
     static Light* LightFromCache(LightCache* cache, VeskObject* parent, bool select,
                                  bool registerIt);
     // Leaves the light list it is in.
@@ -80,6 +78,7 @@ public:
 protected:
     // The "LIGHTSHORTCUT" section.
     const Kind& GetKind() const override;
+    void JoinList(Chor& scene) override;
     void TakeDefinitionValues() override;
     void TakeKeyedValue(int item, float value) override;
     // The colour's bytes and the cone, fall-off and shadow-map terms.

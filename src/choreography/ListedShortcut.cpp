@@ -3,6 +3,7 @@
 
 #include "animation/Action.h"
 #include "animation/SkeletalChannel.h"
+#include "choreography/Chor.h"
 #include "choreography/ChorAction.h"
 #include "choreography/ObjectCache.h"
 #include "choreography/Shortcuts.h"
@@ -17,6 +18,22 @@ void* ListedShortcut::operator new(std::size_t size) noexcept {
 
 void ListedShortcut::operator delete(void* address) noexcept {
     SceneObjectFree(address);
+}
+
+void ListedShortcut::Place(ObjectCache* definitionCache, VeskObject* parent, bool select,
+                           bool registerIt) {
+    cache = definitionCache;
+    definition = definitionCache;
+    if (parent)
+        parent->AddChildQuiet(this);
+    if (registerIt)
+        RegisterWithCache();
+    if (Chor* scene = dynamic_cast<Chor*>(parent))
+        JoinList(*scene);
+    SetName(UniqueShortcutName(definitionCache->GetName(), parent, GetTypeId()));
+    if (parent)
+        AddToProjectTree(select);
+    UpdateTransforms();
 }
 
 int ListedShortcut::GetDefaultCommand() const {

@@ -38,6 +38,14 @@ public:
     Chor* listedIn = nullptr;
 
 protected:
+    // Takes `definitionCache` as its definition and goes under `parent` when given: at the head
+    // of its scene's list of the kind, named "Shortcut to <definition>", with " (n)" from 2 on
+    // when that is taken, and into the project tree (`select`: selected there). Registered with
+    // the definition when asked.
+    void Place(ObjectCache* definitionCache, VeskObject* parent, bool select, bool registerIt);
+    // Joins the scene's list of the kind.
+    virtual void JoinList(Chor& scene) = 0;
+
     // A new channel named `name` inserted by name under `owner`; null when memory runs out.
     using ChannelMaker = SkeletalChannel* (*)(const String& name, VeskObject* owner,
                                               const Vec3& boneDirection,
