@@ -42,12 +42,7 @@ void CameraCache::SetDefaults() {
     end = Vec3(0, 0, 100);
     rollHandle = Vec3(0, 40, 0);
     Bone::ComputeBaseOrientation(*this);
-    backgroundBlue = backgroundGreen = backgroundRed = 0;
-    focalLength = 50;
-    focusDistance = 600;
-    aperture = 0;
-    fogDistance = 0;
-    globalAmbiance = 0;
+    static_cast<CameraValues&>(*this) = CameraValues();
 }
 
 void CameraCache::SetBackgroundBytes(const std::array<std::uint8_t, 4>& bytes) {

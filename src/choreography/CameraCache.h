@@ -11,7 +11,20 @@
 // CameraCache::type.
 enum CameraType : std::int32_t { kCameraOrthogonal = 0, kCameraGame = 1, kCameraPerspective = 2 };
 
-class CameraCache : public ObjectCache {
+// The settings that a camera definition holds and that a placed camera takes from it, with the
+// keyed items of its channel over them, when it is evaluated.
+struct CameraValues {
+    float backgroundBlue = 0;
+    float backgroundGreen = 0;
+    float backgroundRed = 0;
+    float focalLength = 50;
+    float fogDistance = 0;
+    float globalAmbiance = 0;
+    float focusDistance = 600;
+    float aperture = 0;
+};
+
+class CameraCache : public ObjectCache, public CameraValues {
 public:
     // Black background, PERSPECTIVE, focal length 50, focus distance 600, the bone along +z.
     CameraCache();
@@ -46,14 +59,6 @@ public:
     // Sets the bytes and the floats read from them.
     void SetBackgroundBytes(const std::array<std::uint8_t, 4>& bytes);
 
-    float backgroundBlue = 0;
-    float backgroundGreen = 0;
-    float backgroundRed = 0;
-    float focalLength = 50;
-    float fogDistance = 0;
-    float globalAmbiance = 0;
-    float focusDistance = 600;
-    float aperture = 0;
     // Red, green, blue and a fourth byte kept 0: what files and the colour well carry.
     std::array<std::uint8_t, 4> backgroundColor{};
     std::int32_t type = kCameraPerspective;

@@ -32,8 +32,6 @@ constexpr int kControlAperture = 1427;
 constexpr int kControlFogDistance = 1416;
 constexpr int kControlGlobalAmbiance = 1420;
 constexpr int kControlConeVisible = 1018;
-constexpr int kControlCameraWireframe = 1361;
-constexpr int kControlCameraShaded = 1362;
 constexpr int kCommandImportRotoscope = 32948;
 constexpr int kCommandCameraExport = 32906;
 
@@ -84,11 +82,6 @@ float TypedValue(int id) {
     float value = 0;
     GetPropertyDialog().GetItemFloat(id, value);
     return value;
-}
-
-bool ShowsPage(PropertyDialogHost& panel, int dialogId, int page) {
-    const int shown = panel.ShownPageId();
-    return shown == page && (dialogId == -1 || dialogId == shown);
 }
 
 } // namespace
@@ -196,30 +189,15 @@ const PropertyPageEntry* Camera::GetPropertyPages() const {
     return kPlacedCameraPages;
 }
 
-void Camera::InitPropertyPage(int dialogId) {
-    ScriptObject::InitPropertyPage(dialogId);
-    if (dialogId != kPlacedCameraPage)
-        return;
-    PropertyDialogHost& panel = GetPropertyDialog();
-    panel.SetItemIcon(kControlCameraWireframe, 408);
-    panel.SetItemIcon(kControlCameraShaded, 409);
+void Camera::InitAttributesPage(PropertyDialogHost& panel) {
     panel.CheckDlgButton(kControlConeVisible, (cameraFlags & kCameraConeVisible) ? 1 : 0);
     panel.SetWellColor(kControlBackground, WellColorOf(backgroundColor));
     SetCameraSpins(panel, SettingsOf(*this), 1);
 }
 
-void Camera::FillPropertyPanel(int dialogId) {
-    PropertyDialogHost& panel = GetPropertyDialog();
-    if (!ShowsPage(panel, dialogId, kPlacedCameraPage)) {
-        ScriptObject::FillPropertyPanel(dialogId);
-        return;
-    }
-    ShowShortcutTo(panel, *this);
+void Camera::FillAttributesPage(PropertyDialogHost& panel) {
     panel.SetWellColor(kControlBackground, WellColorOf(backgroundColor));
     ShowCameraEdits(panel, SettingsOf(*this));
-    panel.CheckDlgButton(kControlCameraWireframe, (scriptFlags & kScriptWireframe) ? 1 : 0);
-    panel.CheckDlgButton(kControlCameraShaded, (scriptFlags & kScriptShaded) ? 1 : 0);
-    panel.RepaintNow();
 }
 
 int Camera::HandleCommand(int id, int notificationCode) {

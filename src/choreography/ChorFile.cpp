@@ -29,6 +29,7 @@ void WriteBody(Chor& chor, VeskStream& stream) {
 }
 
 const OwnFileKind<Chor> kChorFile{kInvalidChorFile, &Chor::ReadChorFile};
+constexpr OwnFileHeaders kChorHeaders{kHeaderChorFile, kHeaderEndChorFile, kHeaderEndChor};
 
 // The closing header of a "CHOR" section: a choreography with a file of its own reads it.
 int EndChorSection(Chor& chor) {
@@ -70,51 +71,28 @@ bool Chor::Save(VeskStream& stream) {
 }
 
 int Chor::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
+    if (std::optional<int> result = ParseOwnFileHeaders(kChorHeaders, readingOwnFile_, id,
+                                                        [&] { return EndChorSection(*this); }))
+        return *result;
     switch (id) {
-    case kLabelName: {
-        // A choreography file carries no name: its choreography is named by its path.
-        String name("");
-        line.ReadLine(name);
-        if (!readingOwnFile_) {
-            nameAsRead = name;
-            SetName(name.FromReference());
-        }
+    case kLabelName:
+        if (ReadWrittenName(line, readingOwnFile_, nameAsRead))
+            SetName(nameAsRead.FromReference());
         return kParseTaken;
-    }
-    case kLabelEmbedded: {
-        bool embedded = false;
-        line.ReadBool(embedded);
-        if (embedded) {
-            SetEmbedded();
-            // An embedded choreography is named by its text, not by a path of this machine.
-            if (!readingOwnFile_ && !nameAsRead.IsNull())
-                SetName(nameAsRead);
-        } else {
-            ClearEmbedded();
-        }
+    case kLabelEmbedded:
+        // An embedded choreography is named by its text, not by a path of this machine.
+        ReadEmbeddedLine(*this, line, readingOwnFile_ ? nullptr : &nameAsRead);
         return kParseTaken;
-    }
     case kLabelFrames:
         line.ReadFloat(frameCount);
         return kParseTaken;
-    case kHeaderChorFile:
-        // The first line of a choreography file; anywhere else it names nothing.
-        return kParseTaken;
-    case kHeaderEndChorFile:
-        return readingOwnFile_ ? kParseEnd : kParseTaken;
-    case kHeaderEndChor:
-        // Inside its own file a choreography would read that file again, and again.
-        return readingOwnFile_ ? kParseTaken : EndChorSection(*this);
     default:
         return VeskObject::ParseArg(stream, line, id) == kParseTaken ? kParseTaken : kParseNotTaken;
     }
 }
 
 bool Chor::ReadChorFile(VeskStream& stream) {
-    const bool complete = LoadOwnFileInChain(*this, stream, readingOwnFile_);
-    if (complete)
-        ClearModifiedMarks(*this);
-    return complete;
+    return LoadOwnFileUnmarked(*this, stream, readingOwnFile_);
 }
 
 void RegisterChorKinds(ObjectRegistry& registry) {

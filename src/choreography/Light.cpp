@@ -3,17 +3,13 @@
 // light of a scene without lights.
 #include "choreography/Light.h"
 
-#include "animation/Action.h"
-#include "animation/ActionCache.h"
 #include "animation/ObjectSkeletalChannels.h"
 #include "choreography/CameraCache.h"
 #include "choreography/Chor.h"
-#include "choreography/ChorAction.h"
 #include "choreography/LightCache.h"
 #include "choreography/ObjectChorChannels.h"
-#include "choreography/Shortcuts.h"
 #include "foundation/Angles.h"
-#include "foundation/MemoryPool.h"
+#include "foundation/KeywordIds.h"
 
 #include <cmath>
 
@@ -21,6 +17,7 @@ namespace {
 
 constexpr int kStringLightShortcutProperties = 193;
 constexpr int kMenuLight = 187;
+constexpr std::int32_t kHeaderEndLightShortcut = 1305;
 
 } // namespace
 
@@ -31,20 +28,8 @@ Light::Light() {
 Light* Light::LightFromCache(LightCache* lightCache, VeskObject* parent, bool select,
                              bool registerIt) {
     Light* light = new Light;
-    if (!light)
-        return nullptr;
-    light->cache = lightCache;
-    light->definition = lightCache;
-    if (parent)
-        parent->AddChildQuiet(light);
-    if (registerIt)
-        light->RegisterWithCache();
-    if (Chor* scene = dynamic_cast<Chor*>(parent))
-        scene->ListLight(light);
-    light->SetName(UniqueShortcutName(lightCache->GetName(), parent, 20));
-    if (parent)
-        light->AddToProjectTree(select);
-    light->UpdateTransforms();
+    if (light)
+        light->Place(lightCache, parent, select, registerIt);
     return light;
 }
 
@@ -52,14 +37,6 @@ Light::~Light() {
     AfterDraw();
     if (listedIn)
         listedIn->UnlistLight(this);
-}
-
-void* Light::operator new(std::size_t size) noexcept {
-    return SceneObjectAlloc(size);
-}
-
-void Light::operator delete(void* address) noexcept {
-    SceneObjectFree(address);
 }
 
 int Light::GetPropertyTitleId() const {
@@ -70,18 +47,9 @@ int Light::GetContextMenuId() const {
     return kMenuLight;
 }
 
-int Light::GetDefaultCommand() const {
-    return kCommandJump;
-}
-
 void Light::SetDefaults() {
-    color[0] = color[1] = color[2] = 192 / 255.0f;
+    static_cast<LightValues&>(*this) = LightValues();
     colorBytes = {192, 192, 192};
-    intensity = 1;
-    width = 5;
-    falloff = 500;
-    coneAngle = 15;
-    softness = 0.5f;
     shadowMapSize = 256;
     shadowDepthBias = 3;
     shadowFactor = 0.8f;
@@ -91,67 +59,53 @@ LightCache* Light::GetLightCache() const {
     return static_cast<LightCache*>(cache);
 }
 
-SkeletalChannel* Light::CreateChannel(bool inChoreography) {
-    if (!currentAction || !currentAction->cache || !definition)
-        return nullptr;
-    if (inChoreography) {
-        if (currentAction->GetTypeId() != ChorAction::kTypeId)
-            return nullptr;
-        return LightChorChannel::LightChorChannelForBone(
-            GetName(), currentAction, definition->GetDirection(), definition->GetRollDirection(),
-            GetParentDirection(), GetParentRollDirection());
-    }
-    return LightSkeletalChannel::LightSkeletalChannelForBone(
-        GetName(), currentAction->cache, definition->GetDirection(), definition->GetRollDirection(),
-        GetParentDirection(), GetParentRollDirection());
+void Light::JoinList(Chor& scene) {
+    scene.ListLight(this);
 }
 
-void Light::EvaluateChannels() {
-    const bool keyed = channel && currentAction;
-    const float t = keyed ? currentAction->GetTime() : 0;
-    if (keyed && t == evaluatedTime && HasFlags(ObjectFlags::Evaluated))
-        return;
-    Bone::EvaluateChannels();
-    if (const LightCache* settings = GetLightCache()) {
-        for (int i = 0; i < 3; ++i)
-            color[i] = settings->color[i];
-        intensity = settings->intensity;
-        width = settings->width;
-        falloff = settings->falloff;
-        coneAngle = settings->coneAngle;
-        softness = settings->softness;
+const ListedShortcut::Kind& Light::GetKind() const {
+    static constexpr Kind kLightKind{kHeaderLightShortcut,
+                                     kHeaderEndLightShortcut,
+                                     FindDefinition<FindLightCacheByName>,
+                                     MakeChannel<LightChorChannel::LightChorChannelForBone>,
+                                     MakeChannel<LightSkeletalChannel::LightSkeletalChannelForBone>,
+                                     kItemRed,
+                                     kItemSoftness};
+    return kLightKind;
+}
+
+void Light::TakeDefinitionValues() {
+    if (const LightCache* settings = GetLightCache())
+        static_cast<LightValues&>(*this) = *settings;
+}
+
+void Light::TakeKeyedValue(int item, float value) {
+    switch (item) {
+    case kItemRed:
+    case kItemGreen:
+    case kItemBlue:
+        // Blue first in memory.
+        color[2 - (item - kItemRed)] = value / 255;
+        break;
+    case kItemIntensity:
+        intensity = value / 100;
+        break;
+    case kItemWidth:
+        width = value;
+        break;
+    case kItemFallOff:
+        falloff = value;
+        break;
+    case kItemConeAngle:
+        coneAngle = value / 2;
+        break;
+    default:
+        softness = value / 100;
+        break;
     }
-    if (keyed) {
-        for (int item = kItemRed; item <= kItemSoftness; ++item) {
-            bool hasKeys = false;
-            const float value = channel->GetItemValueKeyed(item, t, hasKeys);
-            if (!hasKeys)
-                continue;
-            switch (item) {
-            case kItemRed:
-            case kItemGreen:
-            case kItemBlue:
-                // Blue first in memory.
-                color[2 - (item - kItemRed)] = value / 255;
-                break;
-            case kItemIntensity:
-                intensity = value / 100;
-                break;
-            case kItemWidth:
-                width = value;
-                break;
-            case kItemFallOff:
-                falloff = value;
-                break;
-            case kItemConeAngle:
-                coneAngle = value / 2;
-                break;
-            default:
-                softness = value / 100;
-                break;
-            }
-        }
-    }
+}
+
+void Light::DeriveValues() {
     colorBytes = {ColorByteFromFloat(color[2]), ColorByteFromFloat(color[1]),
                   ColorByteFromFloat(color[0])};
     innerConeAngle = (1 - softness) * coneAngle;

@@ -45,14 +45,9 @@ void LightCache::SetDefaults() {
     end = Vec3(0, 0, 500);
     rollHandle = Vec3(0, 200, 0);
     Bone::ComputeBaseOrientation(*this);
-    color[0] = color[1] = color[2] = 0.7529412f;
+    static_cast<LightValues&>(*this) = LightValues();
     for (int i = 0; i < 3; ++i)
         colorBytes[i] = ColorByteFromFloat(color[i]);
-    intensity = 1;
-    width = 5;
-    falloff = 500;
-    coneAngle = 15;
-    softness = 0.5f;
 }
 
 void LightCache::SetColorBytes(const std::array<std::uint8_t, 4>& bytes) {

@@ -16,8 +16,25 @@ enum LightType : std::uint8_t { kLightBulb = 0, kLightKlieg = 1, kLightSun = 2 }
 constexpr std::uint8_t kLightCastShadows = 0x1;
 constexpr std::uint8_t kLightUseShadowMaps = 0x2;
 
-class LightCache : public ObjectCache {
+// The settings that a light definition holds and that a placed light takes from it, with the
+// keyed items of its channel over them, when it is evaluated: a grey (192) light of intensity 1,
+// width 5, fall-off 500, cone 15 degrees and softness 0.5.
+struct LightValues {
+    // Blue, green, red.
+    float color[3] = {192 / 255.0f, 192 / 255.0f, 192 / 255.0f};
+    float intensity = 1;
+    float width = 5;
+    float falloff = 500;
+    // Half-angle, degrees.
+    float coneAngle = 15;
+    float softness = 0.5f;
+};
+
+class LightCache : public ObjectCache, public LightValues {
 public:
+    // The light's colour; the bone's stays BoneCache::color.
+    using LightValues::color;
+
     // A grey (192) bulb casting shadows: intensity 1, width 5, fall-off 500, cone 15 degrees,
     // softness 0.5, the bone along +z.
     LightCache();
@@ -51,14 +68,6 @@ public:
     // Sets the bytes and the floats read from them.
     void SetColorBytes(const std::array<std::uint8_t, 4>& bytes);
 
-    // Blue, green, red.
-    float color[3] = {192 / 255.0f, 192 / 255.0f, 192 / 255.0f};
-    float intensity = 1;
-    float width = 5;
-    float falloff = 500;
-    // Half-angle, degrees.
-    float coneAngle = 15;
-    float softness = 0.5f;
     // Kept by the panel only.
     float innerConeAngle = 0;
     // Red, green, blue and a fourth byte: what files and the colour well carry.

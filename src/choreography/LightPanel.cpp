@@ -32,8 +32,6 @@ constexpr int kControlWidth = 1207;
 constexpr int kControlFallOff = 1208;
 constexpr int kControlConeAngle = 1209;
 constexpr int kControlSoftness = 1433;
-constexpr int kControlLightWireframe = 1361;
-constexpr int kControlLightShaded = 1362;
 
 constexpr int kLightTypeIcons[][2] = {
     {kControlBulb, 220}, {kControlKlieg, 221}, {kControlSun, 223}};
@@ -196,31 +194,15 @@ const PropertyPageEntry* Light::GetPropertyPages() const {
     return kPlacedLightPages;
 }
 
-void Light::InitPropertyPage(int dialogId) {
-    ScriptObject::InitPropertyPage(dialogId);
-    if (dialogId != kPlacedLightPage)
-        return;
-    PropertyDialogHost& panel = GetPropertyDialog();
-    panel.SetItemIcon(kControlLightWireframe, 408);
-    panel.SetItemIcon(kControlLightShaded, 409);
+void Light::InitAttributesPage(PropertyDialogHost& panel) {
     SetLightSpins(panel, SettingsOf(*this));
 }
 
-void Light::FillPropertyPanel(int dialogId) {
-    PropertyDialogHost& panel = GetPropertyDialog();
-    const int shown = panel.ShownPageId();
-    if (shown != kPlacedLightPage || (dialogId != -1 && dialogId != shown)) {
-        ScriptObject::FillPropertyPanel(dialogId);
-        return;
-    }
-    ShowShortcutTo(panel, *this);
+void Light::FillAttributesPage(PropertyDialogHost& panel) {
     ShowLightEdits(panel, SettingsOf(*this));
     const LightCache* definition = GetLightCache();
     EnableByLightType(panel, definition ? static_cast<int>(definition->type) : kLightBulb);
     panel.SetWellColor(kControlLightColor, WellColorOfLight(*this));
-    panel.CheckDlgButton(kControlLightWireframe, (scriptFlags & kScriptWireframe) ? 1 : 0);
-    panel.CheckDlgButton(kControlLightShaded, (scriptFlags & kScriptShaded) ? 1 : 0);
-    panel.RepaintNow();
 }
 
 int Light::HandleCommand(int id, int notificationCode) {

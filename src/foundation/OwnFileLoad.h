@@ -122,10 +122,61 @@ template <class Object> int EndReferringSection(const OwnFileKind<Object>& kind,
     return kParseEnd;
 }
 
+// LoadOwnFileInChain for kinds whose keys mark the object modified while they are read: the
+// marks are cleared once the file was read whole.
+template <class Object>
+bool LoadOwnFileUnmarked(Object& object, VeskStream& stream, bool& reading) {
+    const bool complete = LoadOwnFileInChain(object, stream, reading);
+    if (complete)
+        ClearModifiedMarks(object);
+    return complete;
+}
+
 // The headers of a kind of own file: its file's first and last lines and its section's end.
 struct OwnFileHeaders {
     std::int32_t file, endFile, endSection;
 };
+
+// Reads a "Name" line outside the object's own file, which carries none (its object is named by
+// its path): true, with the text as written in `writtenName`. False inside that file.
+inline bool ReadWrittenName(MemoryStream& line, bool readingOwnFile, String& writtenName) {
+    String name("");
+    line.ReadLine(name);
+    if (readingOwnFile)
+        return false;
+    writtenName = name;
+    return true;
+}
+
+// Reads an "Embedded" line into the object's flag. An embedded object is named by its Name
+// line's text as written, `writtenName`, when one was read (null: the name stays).
+inline void ReadEmbeddedLine(VeskObject& object, MemoryStream& line, const String* writtenName) {
+    bool embedded = false;
+    static_cast<VeskStream&>(line).ReadBool(embedded);
+    if (!embedded) {
+        object.ClearEmbedded();
+        return;
+    }
+    object.SetEmbedded();
+    if (writtenName && !writtenName->IsNull())
+        object.SetName(*writtenName);
+}
+
+// The headers that every section of a kind reading on past misplaced ones (choreographies,
+// materials) takes alike: the file's first line names nothing, its last line ends only the own
+// file being read, and the section's closing header answers `endSection()` except inside that
+// file, which the object would read again, and again. Nothing for any other id.
+template <class EndSection>
+std::optional<int> ParseOwnFileHeaders(const OwnFileHeaders& headers, bool readingOwnFile,
+                                       std::int32_t id, EndSection endSection) {
+    if (id == headers.file)
+        return kParseTaken;
+    if (id == headers.endFile)
+        return readingOwnFile ? kParseEnd : kParseTaken;
+    if (id == headers.endSection)
+        return readingOwnFile ? kParseTaken : endSection();
+    return std::nullopt;
+}
 
 // The lines that every section of a kind marking damage on the way (`loadDamaged`) reads alike:
 // the file's first and last headers, the section's closing header, the name and the embedded
@@ -163,14 +214,9 @@ std::optional<int> ParseOwnFileSectionLine(const OwnFileKind<Object>& kind,
         return kParseTaken;
     }
     if (id == kLabelEmbedded) {
-        bool on = false;
-        static_cast<VeskStream&>(line).ReadBool(on);
-        if (object.readingOwnFile)
-            return kParseTaken;
-        if (on)
-            object.SetEmbedded();
-        else
-            object.ClearEmbedded();
+        // Inside the own file the flag says nothing of the section that refers to it.
+        if (!object.readingOwnFile)
+            ReadEmbeddedLine(object, line, nullptr);
         return kParseTaken;
     }
     return std::nullopt;

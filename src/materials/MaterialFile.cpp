@@ -26,6 +26,8 @@ bool WriteMaterialFile(MaterialCache& cache) {
 
 const OwnFileKind<MaterialCache> kMaterialFile{kInvalidMaterialFile,
                                                &MaterialCache::ReadMaterialFile};
+constexpr OwnFileHeaders kMaterialHeaders{kHeaderMaterialFile, kHeaderEndMaterialFile,
+                                          kHeaderEndMaterial};
 
 // The closing header of a "MATERIAL" section: a bound material reads its file.
 int EndMaterialSection(MaterialCache& cache) {
@@ -70,44 +72,26 @@ bool MaterialCache::Save(VeskStream& stream) {
 }
 
 int MaterialCache::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
+    if (std::optional<int> result = ParseOwnFileHeaders(kMaterialHeaders, readingOwnFile_, id,
+                                                        [&] { return EndMaterialSection(*this); }))
+        return *result;
     switch (id) {
-    case kLabelName: {
-        // A material file carries no name: its material is named by its path.
-        String name("");
-        line.ReadLine(name);
-        if (!readingOwnFile_) {
-            nameAsRead = name;
-            SetName(name);
-        }
+    case kLabelName:
+        // The reference to a bound material's file is resolved when the section ends.
+        if (ReadWrittenName(line, readingOwnFile_, nameAsRead))
+            SetName(nameAsRead);
         return kParseTaken;
-    }
-    case kLabelMaterialEmbedded: {
-        bool embedded = false;
-        line.ReadBool(embedded);
-        if (embedded)
-            SetEmbedded();
-        else
-            ClearEmbedded();
+    case kLabelMaterialEmbedded:
+        // A material keeps the name its Name line gave, embedded or not.
+        ReadEmbeddedLine(*this, line, nullptr);
         return kParseTaken;
-    }
-    case kHeaderMaterialFile:
-        // The first line of a material file; anywhere else it names nothing.
-        return kParseTaken;
-    case kHeaderEndMaterialFile:
-        return readingOwnFile_ ? kParseEnd : kParseTaken;
-    case kHeaderEndMaterial:
-        // Inside its own file a material would read that file again, and again.
-        return readingOwnFile_ ? kParseTaken : EndMaterialSection(*this);
     default:
         return VeskObject::ParseArg(stream, line, id) == kParseTaken ? kParseTaken : kParseNotTaken;
     }
 }
 
 bool MaterialCache::ReadMaterialFile(VeskStream& stream) {
-    const bool complete = LoadOwnFileInChain(*this, stream, readingOwnFile_);
-    if (complete)
-        ClearModifiedMarks(*this);
-    return complete;
+    return LoadOwnFileUnmarked(*this, stream, readingOwnFile_);
 }
 
 MaterialCache* FindOrLoadMaterialFile(const String& name, bool addToTree, bool select) {

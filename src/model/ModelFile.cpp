@@ -118,19 +118,10 @@ int FigureCache::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t i
         }
         return kParseTaken;
     }
-    case kLabelEmbedded: {
-        bool embedded = false;
-        line.ReadBool(embedded);
-        if (embedded) {
-            SetEmbedded();
-            // An embedded model is named by its text, not by a path of this machine.
-            if (!nameAsRead.IsNull())
-                SetName(nameAsRead);
-        } else {
-            ClearEmbedded();
-        }
+    case kLabelEmbedded:
+        // An embedded model is named by its text, not by a path of this machine.
+        ReadEmbeddedLine(*this, line, &nameAsRead);
         return kParseTaken;
-    }
     case kHeaderIcon:
         if (!icon)
             icon = std::make_unique<IconImage>();
