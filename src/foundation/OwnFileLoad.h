@@ -10,6 +10,7 @@
 #include "foundation/OwnFile.h"
 #include "foundation/ProjectSeam.h"
 #include "foundation/ShellMessages.h"
+#include "foundation/SystemMemory.h"
 #include "foundation/VeskObject.h"
 
 #include <cstdint>
@@ -208,6 +209,9 @@ Object* LoadOwnFileObject(const OwnFileKind<Object>& kind, String& path, VeskObj
         return refuse(true);
     object->ClearEmbedded();
     object->SetFlags(ObjectFlags::HasFile);
+    // The after-load step builds in the pages that the file's bytes and the reader's tables
+    // held.
+    const SystemMemoryReuse reuse;
     MemoryStream file;
     if (!file.OpenFile(path, VeskStream::kRead | VeskStream::kBinaryMarker))
         return refuse(false);
