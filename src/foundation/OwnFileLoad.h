@@ -209,8 +209,8 @@ Object* LoadOwnFileObject(const OwnFileKind<Object>& kind, String& path, VeskObj
         return refuse(true);
     object->ClearEmbedded();
     object->SetFlags(ObjectFlags::HasFile);
-    // The after-load step builds in the pages that the file's bytes and the reader's tables
-    // held.
+    // What the reader lets go of (its tables of links and identifiers), the after-load step
+    // builds in, instead of in fresh pages.
     const SystemMemoryReuse reuse;
     MemoryStream file;
     if (!file.OpenFile(path, VeskStream::kRead | VeskStream::kBinaryMarker))
