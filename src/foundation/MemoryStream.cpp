@@ -1,11 +1,13 @@
 // The memory stream: a block from the general pool that grows geometrically and is reused by
-// line streams, so reading a file line by line allocates next to nothing.
+// line streams, so reading a file line by line allocates next to nothing; a large file passes
+// through a window of its own.
 #include "foundation/MemoryStream.h"
 
 #include "foundation/FileAccess.h"
 #include "foundation/LocateFile.h"
 #include "foundation/MemoryPool.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <sys/stat.h>
@@ -44,12 +46,20 @@ void MemoryStream::FreeBuffer() {
     GeneralFree(buffer_);
     buffer_ = nullptr;
     position_ = size_ = capacity_ = 0;
+    CloseFile();
+}
+
+void MemoryStream::CloseFile() {
+    if (file_ >= 0)
+        CloseFileHandle(file_);
+    file_ = -1;
+    fileSize_ = windowStart_ = 0;
 }
 
 bool MemoryStream::Open(std::uint32_t mode) {
     SetMode(mode & ~kFailed);
     if (mode & kRead)
-        position_ = 0;
+        Seek(0, kFromStart);
     else if (mode & kAppend)
         position_ = size_;
     else
@@ -57,7 +67,7 @@ bool MemoryStream::Open(std::uint32_t mode) {
     return true;
 }
 
-bool MemoryStream::OpenFile(String& name, std::uint32_t mode) {
+bool MemoryStream::OpenFile(String& name, std::uint32_t mode, std::size_t window) {
     while (!FileExists(name)) {
         if (!LocateFile(name)) {
             SetFailed();
@@ -72,24 +82,64 @@ bool MemoryStream::OpenFile(String& name, std::uint32_t mode) {
         SetFailed();
         return false;
     }
-    std::size_t length = static_cast<std::size_t>(status.st_size);
+    const std::size_t length = static_cast<std::size_t>(status.st_size);
     SetMode(mode);
     BeginLoadingProgress(name.GetFileName(), status.st_size);
-    char* contents = length ? static_cast<char*>(GeneralAlloc(length)) : nullptr;
-    bool complete = (contents || length == 0) &&
-                    ReadFileHandle(handle, contents, length) == static_cast<std::int64_t>(length);
-    CloseFileHandle(handle);
-    if (!complete) {
+    // The first window, or the whole file when it fits in one.
+    const std::size_t first = std::min(length, std::max<std::size_t>(window, 1));
+    char* contents = first ? static_cast<char*>(GeneralAlloc(first)) : nullptr;
+    const bool read = (contents || first == 0) &&
+                      ReadFileHandle(handle, contents, first) == static_cast<std::int64_t>(first);
+    if (!read || first == length) {
+        CloseFileHandle(handle);
+        handle = -1;
+    }
+    if (!read) {
         GeneralFree(contents);
         SetFailed();
         return false;
     }
     FreeBuffer();
     buffer_ = contents;
-    size_ = capacity_ = length;
+    size_ = capacity_ = first;
     position_ = 0;
+    if (handle >= 0) {
+        file_ = handle;
+        fileSize_ = length;
+    }
     ClearFailed();
     return true;
+}
+
+bool MemoryStream::Refill() {
+    const std::size_t kept = size_ - position_;
+    if (position_ > 0) {
+        std::memmove(buffer_, buffer_ + position_, kept);
+        windowStart_ += position_;
+        position_ = 0;
+        size_ = kept;
+    }
+    if (size_ == capacity_ && !Reserve(size_ + 1))
+        return false;
+    const std::size_t wanted = std::min(capacity_ - size_, fileSize_ - (windowStart_ + size_));
+    const std::int64_t got = ReadFileHandle(file_, buffer_ + size_, wanted);
+    if (got <= 0) {
+        // The file ended early, or cannot be read on: its data ends here.
+        fileSize_ = windowStart_ + size_;
+        return false;
+    }
+    size_ += static_cast<std::size_t>(got);
+    return true;
+}
+
+bool MemoryStream::LoadWindow(std::size_t offset) {
+    windowStart_ = offset;
+    position_ = size_ = 0;
+    if (offset >= fileSize_)
+        return true;
+    return SeekFileHandle(file_, static_cast<std::int64_t>(offset), kSeekStart) ==
+               static_cast<std::int64_t>(offset) &&
+           Refill();
 }
 
 bool MemoryStream::SetText(const char* bytes, std::size_t n, std::uint32_t mode) {
@@ -97,6 +147,7 @@ bool MemoryStream::SetText(const char* bytes, std::size_t n, std::uint32_t mode)
     if (mode & kAppend) {
         position_ = size_;
     } else {
+        CloseFile();
         position_ = 0;
         size_ = 0;
     }
@@ -131,18 +182,20 @@ bool MemoryStream::Reserve(std::size_t capacity) {
 }
 
 std::size_t MemoryStream::Read(void* buffer, std::size_t n) {
-    std::size_t available = position_ < size_ ? size_ - position_ : 0;
-    if (n > available)
-        n = available;
-    if (n) {
-        std::memcpy(buffer, buffer_ + position_, n);
-        position_ += n;
+    std::size_t done = 0;
+    while (done < n) {
+        if (position_ >= size_ && !(MoreInFile() && Refill()))
+            break;
+        const std::size_t step = std::min(n - done, size_ - position_);
+        std::memcpy(static_cast<char*>(buffer) + done, buffer_ + position_, step);
+        position_ += step;
+        done += step;
     }
-    return n;
+    return done;
 }
 
 std::size_t MemoryStream::Write(const void* buffer, std::size_t n) {
-    if (n == 0 || n > SIZE_MAX - position_)
+    if (n == 0 || n > SIZE_MAX - position_ || file_ >= 0)
         return 0;
     std::size_t end = position_ + n;
     if (!Reserve(end))
@@ -159,24 +212,30 @@ std::size_t MemoryStream::Write(const void* buffer, std::size_t n) {
 
 template <typename IsSeparator>
 bool MemoryStream::TakeToken(IsSeparator isSeparator, Token& token) {
-    if (position_ >= size_)
+    if (position_ >= size_ && !(MoreInFile() && Refill()))
         return false;
-    std::size_t start = position_;
-    std::size_t end = start;
-    while (end < size_ && buffer_[end] != '\0' && !isSeparator(buffer_[end]))
-        ++end;
-    std::size_t next = end;
-    if (next < size_ && isSeparator(buffer_[next])) {
-        ++next;
-        while (next < size_ && isSeparator(buffer_[next]))
+    for (;;) {
+        std::size_t start = position_;
+        std::size_t end = start;
+        while (end < size_ && buffer_[end] != '\0' && !isSeparator(buffer_[end]))
+            ++end;
+        std::size_t next = end;
+        if (next < size_ && isSeparator(buffer_[next])) {
             ++next;
+            while (next < size_ && isSeparator(buffer_[next]))
+                ++next;
+        }
+        // The window ends within the token or the separators after it: the file goes on, and
+        // the scan begins again from the token in the window moved on.
+        if (next == size_ && MoreInFile() && Refill())
+            continue;
+        if (next == start)
+            return false; // a zero byte ends the text
+        token.text = buffer_ + start;
+        token.length = end - start;
+        position_ = next;
+        return true;
     }
-    if (next == start)
-        return false; // a zero byte ends the text
-    token.text = buffer_ + start;
-    token.length = end - start;
-    position_ = next;
-    return true;
 }
 
 bool MemoryStream::TakeWord(std::string& word) {
@@ -249,20 +308,26 @@ bool MemoryStream::Seek(std::int64_t offset, int origin) {
         base = 0;
         break;
     case kFromEnd:
-        base = static_cast<std::int64_t>(size_);
+        base = static_cast<std::int64_t>(file_ >= 0 ? fileSize_ : size_);
         break;
     case kFromCurrent:
-        base = static_cast<std::int64_t>(position_);
+        base = Tell();
         break;
     default:
         return false;
     }
     if (offset < -base || offset > INT64_MAX - base)
         return false;
-    position_ = static_cast<std::size_t>(base + offset);
-    return true;
+    const auto target = static_cast<std::size_t>(base + offset);
+    if (file_ < 0 || (target >= windowStart_ && target - windowStart_ <= size_)) {
+        position_ = target - windowStart_;
+        return true;
+    }
+    return LoadWindow(target);
 }
 
 std::int64_t MemoryStream::BytesLeft() {
-    return position_ < size_ ? static_cast<std::int64_t>(size_ - position_) : 0;
+    const std::size_t end = file_ >= 0 ? fileSize_ : size_;
+    const std::size_t at = windowStart_ + position_;
+    return at < end ? static_cast<std::int64_t>(end - at) : 0;
 }

@@ -10,6 +10,7 @@
 #include "foundation/OwnFile.h"
 #include "foundation/ProjectSeam.h"
 #include "foundation/ShellMessages.h"
+#include "foundation/SystemMemory.h"
 #include "foundation/VeskObject.h"
 
 #include <cstdint>
@@ -254,6 +255,9 @@ Object* LoadOwnFileObject(const OwnFileKind<Object>& kind, String& path, VeskObj
         return refuse(true);
     object->ClearEmbedded();
     object->SetFlags(ObjectFlags::HasFile);
+    // What the reader lets go of (its tables of links and identifiers), the after-load step
+    // builds in, instead of in fresh pages.
+    const SystemMemoryReuse reuse;
     MemoryStream file;
     if (!file.OpenFile(path, VeskStream::kRead | VeskStream::kBinaryMarker))
         return refuse(false);

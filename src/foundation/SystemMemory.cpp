@@ -26,6 +26,13 @@ constexpr std::size_t RoundUpToMultiple(std::size_t value, std::size_t multiple)
 // touch zero-fills all 2 MiB of it, a few ordinary page faults cost less.
 constexpr std::size_t kLeastHugeTail = 64 * 1024;
 
+// The bytes of a mapping whose first `used` are taken that are to come in huge pages: those that
+// `used` fills, and the last one unless little of it is used.
+constexpr std::size_t AdvisedHugeBytes(std::size_t used) {
+    const std::size_t whole = used / kHugePageBytes * kHugePageBytes;
+    return used - whole >= kLeastHugeTail ? whole + kHugePageBytes : whole;
+}
+
 // `length` bytes (whole huge pages) starting on a huge-page boundary, so that the system can
 // back with huge pages those that the first `used` bytes fill; null when it has no memory. The
 // system zero-fills them.
@@ -45,9 +52,7 @@ void* MapHugePages(std::size_t length, std::size_t used) {
     char* end = aligned + length;
     if (end < start + reserved)
         munmap(end, static_cast<std::size_t>(start + reserved - end));
-    std::size_t advised = used / kHugePageBytes * kHugePageBytes;
-    if (used - advised >= kLeastHugeTail)
-        advised += kHugePageBytes;
+    const std::size_t advised = AdvisedHugeBytes(used);
     // Only advice: where the system has no huge pages the memory is still there.
     if (advised > 0)
         madvise(aligned, advised, MADV_HUGEPAGE);
@@ -104,6 +109,8 @@ struct SlotPages {
     // linked through `next`.
     SlotPage* ready = nullptr;
     std::size_t readyCount = 0;
+    // The SystemMemoryReuse scopes living: while there is one, every empty page is kept spare.
+    std::size_t reuseScopes = 0;
     // How many ready pages the reserve keeps; 0 while there is none.
     std::size_t readyWanted = 0;
     bool reserveStopping = false;
@@ -235,6 +242,13 @@ void* TakeSlot(std::size_t sizeClass, std::size_t amount) {
     return slot;
 }
 
+// With the lock held: `page`, whose slots are all free, kept for the next page of any size.
+void KeepSparePage(SlotPage* page) {
+    page->next = slotPages.spare;
+    slotPages.spare = page;
+    ++slotPages.spareCount;
+}
+
 void GiveBackSlot(void* slot) {
     auto* page = reinterpret_cast<SlotPage*>(reinterpret_cast<std::uintptr_t>(slot) &
                                              ~(std::uintptr_t{kHugePageBytes} - 1));
@@ -248,13 +262,28 @@ void GiveBackSlot(void* slot) {
     if (page->used != 0)
         return;
     UnlinkSlotPage(page);
-    if (slotPages.spareCount < kSparePages) {
-        page->next = slotPages.spare;
-        slotPages.spare = page;
-        ++slotPages.spareCount;
-    } else {
+    if (slotPages.spareCount < kSparePages || slotPages.reuseScopes > 0)
+        KeepSparePage(page);
+    else
         munmap(page, kHugePageBytes);
+}
+
+// The huge pages of memory that MapHugePages(`length`, `used`) gave: kept spare while a reuse
+// scope lives, as far as they were advised to be huge pages (others would come back in ordinary
+// pages), the rest back to the system.
+void GiveBackHugePages(void* memory, std::size_t length, std::size_t used) {
+    char* start = static_cast<char*>(memory);
+    std::size_t kept = 0;
+    {
+        std::lock_guard guard(slotPages.lock);
+        if (slotPages.reuseScopes > 0) {
+            kept = AdvisedHugeBytes(used);
+            for (std::size_t offset = 0; offset < kept; offset += kHugePageBytes)
+                KeepSparePage(reinterpret_cast<SlotPage*>(start + offset));
+        }
     }
+    if (kept < length)
+        munmap(start + kept, length - kept);
 }
 
 #ifdef VESK_USE_POOLS
@@ -305,7 +334,29 @@ void GiveBackSystemMemory(void* memory, std::size_t amount) {
     else if (ClassOf(amount) < kClasses)
         GiveBackSlot(memory);
     else
-        munmap(memory, RoundUpToMultiple(amount, kHugePageBytes));
+        GiveBackHugePages(memory, RoundUpToMultiple(amount, kHugePageBytes), amount);
+}
+
+SystemMemoryReuse::SystemMemoryReuse() {
+    std::lock_guard guard(slotPages.lock);
+    ++slotPages.reuseScopes;
+}
+
+SystemMemoryReuse::~SystemMemoryReuse() {
+    SlotPage* extra = nullptr;
+    {
+        std::lock_guard guard(slotPages.lock);
+        if (--slotPages.reuseScopes > 0)
+            return;
+        for (; slotPages.spareCount > kSparePages; --slotPages.spareCount) {
+            SlotPage* page = slotPages.spare;
+            slotPages.spare = page->next;
+            page->next = extra;
+            extra = page;
+        }
+    }
+    while (extra)
+        munmap(std::exchange(extra, extra->next), kHugePageBytes);
 }
 
 #ifdef VESK_USE_POOLS

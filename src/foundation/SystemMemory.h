@@ -46,6 +46,19 @@ private:
     std::thread worker;
 };
 
+// While one lives, memory given back stays with the process for what is taken next, instead of
+// going back to the system past a few spare pages: a load that lets a whole file's bytes or a
+// table go builds what follows in the pages they held rather than in fresh ones, each of which
+// costs a page fault that zero-fills it. When the last one ends, what is kept beyond those spare
+// pages goes back. Any number may live at once, on any threads; nothing without the pools.
+class SystemMemoryReuse {
+public:
+    SystemMemoryReuse();
+    ~SystemMemoryReuse();
+    SystemMemoryReuse(const SystemMemoryReuse&) = delete;
+    SystemMemoryReuse& operator=(const SystemMemoryReuse&) = delete;
+};
+
 // A standard container's allocator for the large tables that reading a model builds: from
 // `amount` of 32 KiB up they come from these pages, touched in a few page faults; smaller ones
 // from the runtime library. Either way aligned as T asks. Throws std::bad_alloc as the standard

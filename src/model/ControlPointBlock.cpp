@@ -15,13 +15,12 @@ constexpr std::size_t RoundUp(std::size_t value, std::size_t multiple) {
     return (value + multiple - 1) / multiple * multiple;
 }
 
-// Every slot starts with a mark where a pool block keeps its size, which is never below the
-// block header's 16 bytes: so a point's memory tells which way it came. Slots fit plain points;
-// hooks are few and come from the pool.
-constexpr std::size_t kSlotMark = 1;
-constexpr std::size_t kSlotHeaderBytes = kBlockHeaderSize;
-constexpr std::size_t kSlotObjectBytes = RoundUp(sizeof(ControlPoint), kPoolAlignment);
-constexpr std::size_t kSlotBytes = kSlotHeaderBytes + kSlotObjectBytes;
+// Every slot starts with the address of its block, where the word before a pool block is zero:
+// so a point's memory tells which way it came. Slots fit plain points, each on the pool's
+// alignment; hooks are few and come from the pool.
+constexpr std::size_t kSlotHeaderBytes = sizeof(void*);
+constexpr std::size_t kSlotBytes = RoundUp(kSlotHeaderBytes + sizeof(ControlPoint), kPoolAlignment);
+constexpr std::size_t kSlotObjectBytes = kSlotBytes - kSlotHeaderBytes;
 
 // The first block of a scope, and the most a block holds: about 4 MiB with the pool's
 // headers, two whole huge pages.
@@ -41,13 +40,10 @@ struct ControlPointBlock::Header {
 
 namespace {
 
-constexpr std::size_t kBlockHeaderBytes = RoundUp(sizeof(std::size_t) * 3, kPoolAlignment);
-
-struct SlotHeader {
-    std::size_t mark;
-    void* block;
-};
-static_assert(sizeof(SlotHeader) == kSlotHeaderBytes);
+// The slots follow the block's header where their points fall on the alignment.
+constexpr std::size_t kBlockHeaderBytes =
+    RoundUp(sizeof(std::size_t) * 3 + kSlotHeaderBytes, kPoolAlignment) - kSlotHeaderBytes;
+static_assert((kBlockHeaderBytes + kSlotHeaderBytes) % kPoolAlignment == 0);
 
 } // namespace
 
@@ -100,20 +96,18 @@ void* ControlPointBlock::Allocate(std::size_t size) {
     char* slot = reinterpret_cast<char*>(header) + kBlockHeaderBytes + header->used * kSlotBytes;
     ++header->used;
     header->users.fetch_add(1);
-    *reinterpret_cast<SlotHeader*>(slot) = {kSlotMark, header};
+    *reinterpret_cast<Header**>(slot) = header;
     return slot + kSlotHeaderBytes;
 }
 
 void ControlPointBlock::Free(void* address) {
     if (!address)
         return;
-    const auto* slot =
-        reinterpret_cast<const SlotHeader*>(static_cast<char*>(address) - kSlotHeaderBytes);
-    if (slot->mark != kSlotMark) {
+    Header* header = *reinterpret_cast<Header**>(static_cast<char*>(address) - kSlotHeaderBytes);
+    if (!header) {
         GeometryFree(address);
         return;
     }
-    auto* header = static_cast<Header*>(slot->block);
     if (header->users.fetch_sub(1) == 1)
         GeometryFree(header);
 }

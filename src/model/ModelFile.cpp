@@ -189,6 +189,9 @@ bool FigureCache::ReadModelFile(VeskStream& stream) {
 }
 
 void FigureCache::FinishLoad() {
+    // Only the readers resolve identifiers: the segments' lists built next take the index's
+    // pages.
+    cpIndex.reset();
     // A model whose children hold no segment would leave its points without an owner.
     FindOrAddFirstSegment();
     AssignUnownedCPs();
@@ -201,7 +204,6 @@ void FigureCache::FinishLoad() {
         AssignGroupAttributes();
     UpdateSegmentBorders();
     AssignDepths();
-    cpIndex.reset();
     // No placed model is bound yet, so every point is at rest and the boxes are the model's
     // own.
     RecomputeBoneTree();

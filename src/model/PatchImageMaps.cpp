@@ -54,6 +54,8 @@ public:
         return found;
     }
 
+    bool Empty() const { return waiting_.empty(); }
+
     struct Waiting {
         SurfacePatchEntry* entry;
         Surface* map;
@@ -124,6 +126,13 @@ int FigureCache::AttachSurfacesToPatches(bool allowReversed) {
     for (Surface* map : chain)
         map->mapFlags &= ~kSurfaceAttached;
     WaitingEntries waiting(chain, allowReversed);
+    // With nothing waiting no patch gets an entry: the patches' keys, which send a large model
+    // through all of its points again, are not needed.
+    if (waiting.Empty()) {
+        ForEachPatch(patches.head, patches.count,
+                     [](Patch& patch) { patch.flags &= ~(kPatchDisplaced | kPatchFractal); });
+        return 0;
+    }
     int displacing = 0;
     ForEachPatch(patches.head, patches.count, [&](Patch& patch) {
         patch.flags &= ~(kPatchDisplaced | kPatchFractal);

@@ -57,14 +57,6 @@ void WritePoint(VeskStream& stream, ControlPoint* point) {
     WriteBias(stream, point->bias2);
 }
 
-// The links pending while a spline block is read, kept from read to read on each thread so
-// that a large model's list is not grown again from nothing in fresh memory.
-PendingStackLinks& PendingStackLinkStore() {
-    thread_local PendingStackLinks links;
-    links.clear();
-    return links;
-}
-
 // Reads one spline block into a model. Every step that finds the file holding what no model
 // file holds marks the model damaged and stops reading; what was linked until then stays.
 class SplineBlockReader {
@@ -96,8 +88,9 @@ private:
     // The greatest identifier given to a point read.
     std::uint32_t greatestMade_ = 0;
     Vec3 lastPosition_{0, 0, 0};
-    // The points read as attached, with the identifier of the point below them.
-    PendingStackLinks& pendingStackLinks_ = PendingStackLinkStore();
+    // The points read as attached, with the identifier of the point below them. Let go with
+    // the reader, so that during a load what is built after the block takes its pages.
+    PendingStackLinks pendingStackLinks_;
     // Where the points read are made, a spline's points in one block.
     ControlPointBlock pointBlocks_;
     bool linksReserved_ = false;

@@ -195,11 +195,70 @@ TEST_F(FileStreamTest, DocumentsRoundTripThroughFileAndMemoryStreams) {
         EXPECT_TRUE(ReadDocument(in) == written);
         EXPECT_EQ(in.BytesLeft(), 0);
 
-        MemoryStream whole;
-        ASSERT_TRUE(whole.OpenFile(name, VeskStream::kRead | encoding));
-        if (encoding)
-            whole.Seek(1, VeskStream::kFromStart);
-        EXPECT_TRUE(ReadDocument(whole) == written);
+        // Read whole, and through windows that end inside words, lines and binary values.
+        for (std::size_t window :
+             {MemoryStream::kFileWindowBytes, std::size_t{1}, std::size_t{7}, std::size_t{64}}) {
+            SCOPED_TRACE("window " + std::to_string(window));
+            MemoryStream whole;
+            ASSERT_TRUE(whole.OpenFile(name, VeskStream::kRead | encoding, window));
+            if (encoding)
+                whole.Seek(1, VeskStream::kFromStart);
+            EXPECT_TRUE(ReadDocument(whole) == written);
+            EXPECT_EQ(whole.BytesLeft(), 0);
+        }
+    }
+}
+
+// A file read through a window answers positions, seeks and searches as one read whole: sections
+// skipped to their end and searched for in vain, a seek back to read a section again, and seeks
+// from the end and past it.
+TEST_F(FileStreamTest, AWindowOnAFileMovesAsTheReadsAndSeeksGo) {
+    std::string text = "[PROJECT]\r\n";
+    for (int i = 0; i < 40; ++i)
+        text += "Count=" + std::to_string(1000 + i) + "\r\n";
+    text += "[ENDPROJECT]\r\n";
+    const String name = FileWith("window.prj", text);
+    const std::int64_t length = static_cast<std::int64_t>(text.size());
+    for (std::size_t window : {std::size_t{5}, std::size_t{16}, std::size_t{100}, text.size()}) {
+        SCOPED_TRACE("window " + std::to_string(window));
+        String opened = name;
+        MemoryStream file;
+        ASSERT_TRUE(file.OpenFile(opened, VeskStream::kRead, window));
+        EXPECT_EQ(file.Size(), window);
+        EXPECT_EQ(file.BytesLeft(), length);
+
+        String last;
+        EXPECT_TRUE(file.ReadLine(last));
+        EXPECT_STREQ(last.CStr(), "[PROJECT]");
+        const std::int64_t sectionStart = file.Tell();
+        EXPECT_EQ(sectionStart, 11);
+        Header missing;
+        missing.name = "NOSUCH";
+        EXPECT_FALSE(file.SkipToEnd(missing));
+        EXPECT_EQ(file.Tell(), sectionStart);
+        EXPECT_TRUE(file.SkipToEnd(Header(1350)));
+        EXPECT_EQ(file.BytesLeft(), 0);
+
+        // Back to the section's start, read again in one piece.
+        ASSERT_TRUE(file.Seek(sectionStart, VeskStream::kFromStart));
+        std::string section(static_cast<std::size_t>(length - sectionStart), '\0');
+        EXPECT_EQ(file.Read(section.data(), section.size()), section.size());
+        EXPECT_EQ(section, text.substr(11));
+
+        ASSERT_TRUE(file.Seek(-14, VeskStream::kFromEnd));
+        EXPECT_TRUE(file.ReadLine(last));
+        EXPECT_STREQ(last.CStr(), "[ENDPROJECT]");
+        ASSERT_TRUE(file.Seek(-length + 17, VeskStream::kFromEnd));
+        EXPECT_TRUE(file.ReadLine(last));
+        EXPECT_STREQ(last.CStr(), "1000");
+        ASSERT_TRUE(file.Seek(5, VeskStream::kFromEnd));
+        EXPECT_EQ(file.BytesLeft(), 0);
+        EXPECT_FALSE(file.ReadLine(last));
+        file.Open(VeskStream::kRead);
+        EXPECT_EQ(file.Tell(), 0);
+        EXPECT_TRUE(file.ReadLine(last));
+        EXPECT_STREQ(last.CStr(), "[PROJECT]");
+        EXPECT_FALSE(file.IsFailed());
     }
 }
 

@@ -9,11 +9,18 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
+
+#ifdef VESK_USE_POOLS
+constexpr bool kPools = true;
+#else
+constexpr bool kPools = false;
+#endif
 
 bool ZeroFilled(const void* memory, std::size_t amount) {
     const auto* bytes = static_cast<const unsigned char*>(memory);
@@ -116,6 +123,42 @@ TEST(SystemMemory, ThreadsTakingSlotsWhilePagesAreMadeGetEachTheirOwn) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_EQ(takeOnEightThreads(), none) << "after the reserve";
+}
+
+// Within a reuse scope the pages of a large block given back serve the slots taken next, which
+// come zero-filled however the block was written; after the scope all goes as before.
+TEST(SystemMemory, AReuseScopeTakesSlotsFromPagesGivenBack) {
+    constexpr std::size_t kLarge = std::size_t{6} << 20;
+    constexpr std::size_t kSlot = 32784;
+    for (bool scoped : {true, false}) {
+        SCOPED_TRACE(scoped ? "in a scope" : "without one");
+        std::vector<void*> slots;
+        bool reused = false;
+        {
+            std::optional<SystemMemoryReuse> reuse;
+            if (scoped)
+                reuse.emplace();
+            auto* large = static_cast<char*>(TakeSystemMemory(kLarge));
+            ASSERT_NE(large, nullptr);
+            std::memset(large, 0xA5, kLarge);
+            GiveBackSystemMemory(large, kLarge);
+            // More slots than the spare pages kept without a scope hold.
+            for (int i = 0; i < 200; ++i) {
+                auto* slot = static_cast<char*>(TakeSystemMemory(kSlot));
+                ASSERT_NE(slot, nullptr);
+                EXPECT_TRUE(ZeroFilled(slot, kSlot)) << "slot " << i;
+                std::memset(slot, 0x5A, kSlot);
+                reused = reused || (slot >= large && slot < large + kLarge);
+                slots.push_back(slot);
+            }
+        }
+        for (void* slot : slots)
+            GiveBackSystemMemory(slot, kSlot);
+        // Without the pools every request goes to the runtime library.
+        if (scoped && kPools) {
+            EXPECT_TRUE(reused);
+        }
+    }
 }
 
 // A table growing from the runtime library's memory into huge pages and back keeps its values:
