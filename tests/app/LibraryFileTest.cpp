@@ -301,4 +301,5 @@ TEST(FileThumbnailTest, AModelWrittenWithAnIconReadsBackItsPixels) {
     for (int pixel = 0; pixel < 32 * 32; ++pixel)
         for (int c = 0; c < 3; ++c)
             ASSERT_EQ(colors[pixel * 4 + c], box->icon->colors[pixel * 3 + c]) << pixel;
+    delete GetCurrentProject();
 }
