@@ -92,8 +92,7 @@ int RayQuery::FindNearestHit(const Vec3& origin, const Vec3& direction, RayHit& 
     while (BinNode* node = PopCandidate(entry)) {
         if (entry >= farLimit || entry > raisedLimit)
             break;
-        if (RObject* first = node->FirstChild())
-            first->Intersect(origin, direction, *this);
+        node->IntersectChildren(origin, direction, *this);
     }
 
     int found = 0;

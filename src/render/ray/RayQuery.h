@@ -56,7 +56,19 @@ public:
     // ---- what the nodes call while the query runs
     // RayBoxTest of the ray the query is aimed along against the node's box, with the same
     // answer and distances; the ray's constant parts are worked out once, when aimed.
-    int MeetsBox(const BinNode& node, float& entry, float& exit) const;
+    int MeetsBox(const BinNode& node, float& entry, float& exit) const {
+        return MeetsBox(node, SlabsOf(node), entry, exit);
+    }
+    // The same test in two steps, so that a node's siblings have their divisions under way
+    // before the answer for the node decides what comes next: the distances to the box's
+    // faces, then MeetsBox's answer from them.
+    struct BoxSlabs {
+        using Float4 = float __attribute__((vector_size(16)));
+        Float4 in;
+        Float4 out;
+    };
+    BoxSlabs SlabsOf(const BinNode& node) const;
+    int MeetsBox(const BinNode& node, const BoxSlabs& slabs, float& entry, float& exit) const;
     // Aims the box tests along a ray; FindNearestHit aims them along its own.
     void AimBoxTests(const Vec3& origin, const Vec3& direction);
     // Queues a node met at [entry, exit] unless the limits rule it out; 0 when the query's
@@ -68,6 +80,9 @@ public:
     // Keeps a hit at or beyond the near limit; 0 when the records are exhausted.
     int AddHit(const RayHit& hit);
     void SetCurrentGeometry(PatchGeometry* geometry) { currentGeometry = geometry; }
+    // Whether a model of the running query's scene may cut: false when the scene's hierarchy
+    // was built with none.
+    bool MayMeetCutters() const { return !pruneBeyondNearest_; }
 
     // ---- set by whoever runs the queries
     // The scene whose render part, followed by its next links, is the root chain.
@@ -182,24 +197,28 @@ private:
 };
 
 // Inline, so that the tests of a node's siblings run side by side.
-inline int RayQuery::MeetsBox(const BinNode& node, float& entry, float& exit) const {
-    if (!slabs_.everyAxisMoves)
-        return RayBoxTest(slabs_.origin, slabs_.direction, node.minimum, node.maximum, entry, exit);
+inline RayQuery::BoxSlabs RayQuery::SlabsOf(const BinNode& node) const {
     // The fourth lane is entered at -infinity and left at +infinity: it never decides.
     const Float4 low = {node.minimum[0], node.minimum[1], node.minimum[2], -kUnbounded};
     const Float4 high = {node.maximum[0], node.maximum[1], node.maximum[2], kUnbounded};
-    // Each lane divides exactly as RayBoxTest does, so the distances are the same.
+    // Each lane divides exactly as RayBoxTest does, so the distances are the same. A ray
+    // along which some axis stays put divides by zero here, and its answer ignores these.
     const Float4 nearFace = slabs_.towardsSmaller ? high : low;
     const Float4 farFace = slabs_.towardsSmaller ? low : high;
-    const Float4 in = (nearFace - slabs_.from) / slabs_.divisor;
-    const Float4 out = (farFace - slabs_.from) / slabs_.divisor;
+    return {(nearFace - slabs_.from) / slabs_.divisor, (farFace - slabs_.from) / slabs_.divisor};
+}
+
+inline int RayQuery::MeetsBox(const BinNode& node, const BoxSlabs& slabs, float& entry,
+                              float& exit) const {
+    if (!slabs_.everyAxisMoves)
+        return RayBoxTest(slabs_.origin, slabs_.direction, node.minimum, node.maximum, entry, exit);
     // With every axis entered no later than it is left, the latest entry and the earliest exit
     // decide as RayBoxTest's axis by axis comparisons do; a box inside out on an axis, or a
     // NaN, takes those comparisons themselves.
-    if (!EveryLane(in <= out))
+    if (!EveryLane(slabs.in <= slabs.out))
         return RayBoxTest(slabs_.origin, slabs_.direction, node.minimum, node.maximum, entry, exit);
-    const float latestEntry = LargestLane(in);
-    const float earliestExit = SmallestLane(out);
+    const float latestEntry = LargestLane(slabs.in);
+    const float earliestExit = SmallestLane(slabs.out);
     if (latestEntry > earliestExit)
         return 0;
     entry = latestEntry;
