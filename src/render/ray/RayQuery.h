@@ -64,8 +64,12 @@ public:
     // faces, then MeetsBox's answer from them.
     struct BoxSlabs {
         using Float4 = float __attribute__((vector_size(16)));
+        using Int4 = std::int32_t __attribute__((vector_size(16)));
+        // Where the ray enters and leaves each axis's slab.
         Float4 in;
         Float4 out;
+        // The box's minimum is no larger than its maximum, axis by axis.
+        Int4 upright;
     };
     BoxSlabs SlabsOf(const BinNode& node) const;
     int MeetsBox(const BinNode& node, const BoxSlabs& slabs, float& entry, float& exit) const;
@@ -124,14 +128,13 @@ private:
         return (std::uint64_t{bits} << 32) | ~order;
     }
     // The ray of the running query as the box test wants it: the origin, the direction as the
-    // divisor (1 in the fourth lane), which lanes run towards smaller values, and whether every
+    // divisor (1 in the fourth lane), and whether the origin and direction are finite and every
     // axis of the direction is nonzero (otherwise each test takes RayBoxTest's own way).
     struct Slabs {
         Vec3 origin{0, 0, 0};
         Vec3 direction{0, 0, 0};
         Float4 from{0, 0, 0, 0};
         Float4 divisor{1, 1, 1, 1};
-        Int4 towardsSmaller{0, 0, 0, 0};
         bool everyAxisMoves = false;
     };
 
@@ -174,6 +177,8 @@ private:
     }
     const HitRecord* ResolveBehindHits();
     void Clear();
+    // PopCandidate when the heap holds the nearest.
+    BinNode* PopFromHeap(float& entry);
     void QueueInHeap(std::uint64_t key, float entry, BinNode* node, PatchGeometry* geometry,
                      BaseObject* owner);
 
@@ -203,19 +208,21 @@ inline RayQuery::BoxSlabs RayQuery::SlabsOf(const BinNode& node) const {
     const Float4 high = {node.maximum[0], node.maximum[1], node.maximum[2], kUnbounded};
     // Each lane divides exactly as RayBoxTest does, so the distances are the same. A ray
     // along which some axis stays put divides by zero here, and its answer ignores these.
-    const Float4 nearFace = slabs_.towardsSmaller ? high : low;
-    const Float4 farFace = slabs_.towardsSmaller ? low : high;
-    return {(nearFace - slabs_.from) / slabs_.divisor, (farFace - slabs_.from) / slabs_.divisor};
+    const Float4 toLow = (low - slabs_.from) / slabs_.divisor;
+    const Float4 toHigh = (high - slabs_.from) / slabs_.divisor;
+    // Rounding keeps order: on an upright axis the face RayBoxTest enters by (the minimum
+    // when the ray runs towards larger values) is never the farther one.
+    return {toLow < toHigh ? toLow : toHigh, toLow > toHigh ? toLow : toHigh, low <= high};
 }
 
 inline int RayQuery::MeetsBox(const BinNode& node, const BoxSlabs& slabs, float& entry,
                               float& exit) const {
     if (!slabs_.everyAxisMoves)
         return RayBoxTest(slabs_.origin, slabs_.direction, node.minimum, node.maximum, entry, exit);
-    // With every axis entered no later than it is left, the latest entry and the earliest exit
-    // decide as RayBoxTest's axis by axis comparisons do; a box inside out on an axis, or a
-    // NaN, takes those comparisons themselves.
-    if (!EveryLane(slabs.in <= slabs.out))
+    // On an upright box (no NaN either) every axis is entered no later than it is left, and
+    // the latest entry and the earliest exit decide as RayBoxTest's axis by axis comparisons
+    // do; a box inside out on an axis, or with a NaN, takes those comparisons themselves.
+    if (!EveryLane(slabs.upright))
         return RayBoxTest(slabs_.origin, slabs_.direction, node.minimum, node.maximum, entry, exit);
     const float latestEntry = LargestLane(slabs.in);
     const float earliestExit = SmallestLane(slabs.out);
@@ -224,6 +231,17 @@ inline int RayQuery::MeetsBox(const BinNode& node, const BoxSlabs& slabs, float&
     entry = latestEntry;
     exit = earliestExit;
     return 1;
+}
+
+// Inline too: most pops take the held candidate.
+inline BinNode* RayQuery::PopCandidate(float& entry) {
+    if (!holding_ || (!heap_.empty() && !(heldKey_ < heap_.front().key)))
+        return PopFromHeap(entry);
+    holding_ = false;
+    entry = held_.entry;
+    currentGeometry = held_.geometry;
+    currentOwner = held_.owner;
+    return held_.node;
 }
 
 // Inline too: most candidates are held, not queued in the heap.
