@@ -124,7 +124,11 @@ private:
         std::uint32_t bits;
         const float same = entry == 0 ? 0.0f : entry;
         std::memcpy(&bits, &same, sizeof bits);
-        bits = (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
+        // Negative entries turn over whole, others gain the sign bit; without a branch, since
+        // the sign changes from one box to the next along a ray that starts inside some.
+        const std::uint32_t negative =
+            static_cast<std::uint32_t>(static_cast<std::int32_t>(bits) >> 31);
+        bits ^= negative | 0x80000000u;
         return (std::uint64_t{bits} << 32) | ~order;
     }
     // The ray of the running query as the box test wants it: the origin, the direction as the
