@@ -55,6 +55,10 @@ public:
     // The first object below the node for the ray query: the child list, or for a patch bound
     // its published subdivision.
     virtual RObject* FirstChild() const { return firstNode; }
+    // The query took the node from its candidates: the first object below it tests itself
+    // and its siblings. A node that answers FirstChild otherwise overrides this as well, so
+    // that each kind of node asks for its children with no call through the table.
+    virtual void IntersectChildren(const Vec3& origin, const Vec3& direction, RayQuery& query);
 
     float minimum[3] = {0, 0, 0};
     float maximum[3] = {0, 0, 0};

@@ -37,6 +37,11 @@ void BinNode::Update(float) {
     }
 }
 
+void BinNode::IntersectChildren(const Vec3& origin, const Vec3& direction, RayQuery& query) {
+    if (firstNode)
+        firstNode->Intersect(origin, direction, query);
+}
+
 void BinNode::Intersect(const Vec3&, const Vec3&, RayQuery& query) {
     float entry, exit;
     if (query.MeetsBox(*this, entry, exit))
@@ -60,12 +65,14 @@ void Figure::Intersect(const Vec3&, const Vec3&, RayQuery& query) {
         float entry, exit;
         if (!query.MeetsBox(*node, entry, exit))
             continue;
-        FigureCache* model = static_cast<Figure*>(node)->GetModel();
         // The limit only ever comes nearer: a cutter entered before 0.666 lowers it, so a hit
-        // at 0.2 counts behind one entered before 0.533.
-        if (model && (model->modelFlags & kModelHasBooleans) &&
-            query.nearLimit > entry - kRayNearLimit)
-            query.nearLimit = entry - kRayNearLimit;
+        // at 0.2 counts behind one entered before 0.533. Whether the model cuts is asked only
+        // in a scene that holds a cutter, since the asking costs a cast for every ray.
+        if (query.MayMeetCutters() && query.nearLimit > entry - kRayNearLimit) {
+            FigureCache* model = static_cast<Figure*>(node)->GetModel();
+            if (model && (model->modelFlags & kModelHasBooleans))
+                query.nearLimit = entry - kRayNearLimit;
+        }
         query.PushCandidate(node, entry, exit);
     }
 }

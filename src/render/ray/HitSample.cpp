@@ -77,9 +77,11 @@ void ShadeSample::ApplyProjectionMaps(const Reflect* first) {
 
 bool TessellationContext::SampleCameraImage(int x, int y, const Segment* segment,
                                             ShadeSample& sample) const {
+    // The cheap question first: most scenes have no rotoscope, and this runs for every pixel.
+    if (!PlacedRotoscope(renderInfo))
+        return false;
     const auto* figure = segment ? dynamic_cast<const Figure*>(segment->owner) : nullptr;
-    if (!PlacedRotoscope(renderInfo) || !figure ||
-        !(figure->renderFlags & kRenderFrontProjectionTarget))
+    if (!figure || !(figure->renderFlags & kRenderFrontProjectionTarget))
         return false;
     if (CameraImageAt(x, y, sample.sampledColor, sample.mapAlpha))
         sample.ApplyMapEffect(kMapColor, 1.0f, false);

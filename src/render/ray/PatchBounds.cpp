@@ -295,16 +295,22 @@ SubPatchBound::SubPatchBound(const PatchPiece& piece_, int level_) : piece(piece
 }
 
 void SubPatchBound::Intersect(const Vec3&, const Vec3&, RayQuery& query) {
-    for (SubPatchBound* bound = this; bound; bound = static_cast<SubPatchBound*>(bound->nextNode)) {
+    SubPatchBound* bound = this;
+    RayQuery::BoxSlabs slabs = query.SlabsOf(*bound);
+    while (bound) {
+        // The sibling's distances are worked out before this piece's answer is known.
+        auto* next = static_cast<SubPatchBound*>(bound->nextNode);
+        const RayQuery::BoxSlabs nextSlabs = next ? query.SlabsOf(*next) : slabs;
         float entry, exit;
-        if (!query.MeetsBox(*bound, entry, exit))
-            continue;
-        if (query.farLimit < entry || query.nearLimit > exit)
-            continue;
-        if (!bound->FirstChild() &&
-            !bound->Subdivide(query.time, query.tolerance, query.carver, KeepsSubdivision(query)))
-            return;
-        query.PushCandidate(bound, entry, exit);
+        if (query.MeetsBox(*bound, slabs, entry, exit) &&
+            !(query.farLimit < entry || query.nearLimit > exit)) {
+            if (!bound->FirstChild() && !bound->Subdivide(query.time, query.tolerance, query.carver,
+                                                          KeepsSubdivision(query)))
+                return;
+            query.PushCandidate(bound, entry, exit);
+        }
+        bound = next;
+        slabs = nextSlabs;
     }
 }
 

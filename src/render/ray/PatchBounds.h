@@ -74,7 +74,11 @@ public:
     void Update(float displacementScale) override;
     // Gives the subdivision back; only while no query runs.
     void Reset() override;
-    RObject* FirstChild() const override { return child_.load(std::memory_order_acquire); }
+    RObject* FirstChild() const final { return child_.load(std::memory_order_acquire); }
+    void IntersectChildren(const Vec3& origin, const Vec3& direction, RayQuery& query) final {
+        if (RObject* first = FirstChild())
+            first->Intersect(origin, direction, query);
+    }
 
     // Builds the children and publishes them: 1, or 0 when memory ran out (no children).
     // `kept`: carved with what a "PRM" segment keeps.
@@ -96,11 +100,19 @@ private:
 
 // One piece of a patch below its bound; carved by a ray worker.
 class SubPatchBound : public BaseObject {
+    // Right after the box and the sibling link, which every ray that tests the piece reads
+    // with it; the piece itself is read only when the bound subdivides.
+    std::atomic<RObject*> child_{nullptr};
+
 public:
     SubPatchBound(const PatchPiece& piece, int level);
 
     void Intersect(const Vec3& origin, const Vec3& direction, RayQuery& query) override;
-    RObject* FirstChild() const override { return child_.load(std::memory_order_acquire); }
+    RObject* FirstChild() const final { return child_.load(std::memory_order_acquire); }
+    void IntersectChildren(const Vec3& origin, const Vec3& direction, RayQuery& query) final {
+        if (RObject* first = FirstChild())
+            first->Intersect(origin, direction, query);
+    }
     // Builds the children from a copy of the piece and publishes them; 1, or 0 when memory
     // ran out.
     virtual int Subdivide(float time, float tolerance, PieceCarver& carver, bool kept);
@@ -116,8 +128,6 @@ protected:
     void PublishChildren(RObject* made);
 
 private:
-    std::atomic<RObject*> child_{nullptr};
-
     friend void ReleaseSubdivision(RObject* first);
 };
 

@@ -92,8 +92,7 @@ int RayQuery::FindNearestHit(const Vec3& origin, const Vec3& direction, RayHit& 
     while (BinNode* node = PopCandidate(entry)) {
         if (entry >= farLimit || entry > raisedLimit)
             break;
-        if (RObject* first = node->FirstChild())
-            first->Intersect(origin, direction, *this);
+        node->IntersectChildren(origin, direction, *this);
     }
 
     int found = 0;
@@ -119,9 +118,12 @@ void RayQuery::AimBoxTests(const Vec3& origin, const Vec3& direction) {
     slabs_.origin = origin;
     slabs_.direction = direction;
     slabs_.from = Float4{origin.x, origin.y, origin.z, 0};
-    slabs_.everyAxisMoves = direction.x != 0 && direction.y != 0 && direction.z != 0;
+    // An infinite origin or direction can make a distance NaN even on an upright box.
+    const bool finite = std::isfinite(origin.x) && std::isfinite(origin.y) &&
+                        std::isfinite(origin.z) && std::isfinite(direction.x) &&
+                        std::isfinite(direction.y) && std::isfinite(direction.z);
+    slabs_.everyAxisMoves = finite && direction.x != 0 && direction.y != 0 && direction.z != 0;
     slabs_.divisor = Float4{direction.x, direction.y, direction.z, 1};
-    slabs_.towardsSmaller = Float4{direction.x, direction.y, direction.z, 1} < Float4{0, 0, 0, 0};
 }
 
 void RayQuery::QueueInHeap(std::uint64_t key, float entry, BinNode* node, PatchGeometry* geometry,
@@ -152,14 +154,7 @@ void RayQuery::QueueInHeap(std::uint64_t key, float entry, BinNode* node, PatchG
     heap_[at] = added;
 }
 
-BinNode* RayQuery::PopCandidate(float& entry) {
-    if (holding_ && (heap_.empty() || heldKey_ < heap_.front().key)) {
-        holding_ = false;
-        entry = held_.entry;
-        currentGeometry = held_.geometry;
-        currentOwner = held_.owner;
-        return held_.node;
-    }
+BinNode* RayQuery::PopFromHeap(float& entry) {
     if (heap_.empty())
         return nullptr;
     const std::uint32_t slot = heap_.front().slot;

@@ -56,7 +56,23 @@ public:
     // ---- what the nodes call while the query runs
     // RayBoxTest of the ray the query is aimed along against the node's box, with the same
     // answer and distances; the ray's constant parts are worked out once, when aimed.
-    int MeetsBox(const BinNode& node, float& entry, float& exit) const;
+    int MeetsBox(const BinNode& node, float& entry, float& exit) const {
+        return MeetsBox(node, SlabsOf(node), entry, exit);
+    }
+    // The same test in two steps, so that a node's siblings have their divisions under way
+    // before the answer for the node decides what comes next: the distances to the box's
+    // faces, then MeetsBox's answer from them.
+    struct BoxSlabs {
+        using Float4 = float __attribute__((vector_size(16)));
+        using Int4 = std::int32_t __attribute__((vector_size(16)));
+        // Where the ray enters and leaves each axis's slab.
+        Float4 in;
+        Float4 out;
+        // The box's minimum is no larger than its maximum, axis by axis.
+        Int4 upright;
+    };
+    BoxSlabs SlabsOf(const BinNode& node) const;
+    int MeetsBox(const BinNode& node, const BoxSlabs& slabs, float& entry, float& exit) const;
     // Aims the box tests along a ray; FindNearestHit aims them along its own.
     void AimBoxTests(const Vec3& origin, const Vec3& direction);
     // Queues a node met at [entry, exit] unless the limits rule it out; 0 when the query's
@@ -68,6 +84,9 @@ public:
     // Keeps a hit at or beyond the near limit; 0 when the records are exhausted.
     int AddHit(const RayHit& hit);
     void SetCurrentGeometry(PatchGeometry* geometry) { currentGeometry = geometry; }
+    // Whether a model of the running query's scene may cut: false when the scene's hierarchy
+    // was built with none.
+    bool MayMeetCutters() const { return !pruneBeyondNearest_; }
 
     // ---- set by whoever runs the queries
     // The scene whose render part, followed by its next links, is the root chain.
@@ -105,18 +124,21 @@ private:
         std::uint32_t bits;
         const float same = entry == 0 ? 0.0f : entry;
         std::memcpy(&bits, &same, sizeof bits);
-        bits = (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
+        // Negative entries turn over whole, others gain the sign bit; without a branch, since
+        // the sign changes from one box to the next along a ray that starts inside some.
+        const std::uint32_t negative =
+            static_cast<std::uint32_t>(static_cast<std::int32_t>(bits) >> 31);
+        bits ^= negative | 0x80000000u;
         return (std::uint64_t{bits} << 32) | ~order;
     }
     // The ray of the running query as the box test wants it: the origin, the direction as the
-    // divisor (1 in the fourth lane), which lanes run towards smaller values, and whether every
+    // divisor (1 in the fourth lane), and whether the origin and direction are finite and every
     // axis of the direction is nonzero (otherwise each test takes RayBoxTest's own way).
     struct Slabs {
         Vec3 origin{0, 0, 0};
         Vec3 direction{0, 0, 0};
         Float4 from{0, 0, 0, 0};
         Float4 divisor{1, 1, 1, 1};
-        Int4 towardsSmaller{0, 0, 0, 0};
         bool everyAxisMoves = false;
     };
 
@@ -159,6 +181,8 @@ private:
     }
     const HitRecord* ResolveBehindHits();
     void Clear();
+    // PopCandidate when the heap holds the nearest.
+    BinNode* PopFromHeap(float& entry);
     void QueueInHeap(std::uint64_t key, float entry, BinNode* node, PatchGeometry* geometry,
                      BaseObject* owner);
 
@@ -182,29 +206,46 @@ private:
 };
 
 // Inline, so that the tests of a node's siblings run side by side.
-inline int RayQuery::MeetsBox(const BinNode& node, float& entry, float& exit) const {
-    if (!slabs_.everyAxisMoves)
-        return RayBoxTest(slabs_.origin, slabs_.direction, node.minimum, node.maximum, entry, exit);
+inline RayQuery::BoxSlabs RayQuery::SlabsOf(const BinNode& node) const {
     // The fourth lane is entered at -infinity and left at +infinity: it never decides.
     const Float4 low = {node.minimum[0], node.minimum[1], node.minimum[2], -kUnbounded};
     const Float4 high = {node.maximum[0], node.maximum[1], node.maximum[2], kUnbounded};
-    // Each lane divides exactly as RayBoxTest does, so the distances are the same.
-    const Float4 nearFace = slabs_.towardsSmaller ? high : low;
-    const Float4 farFace = slabs_.towardsSmaller ? low : high;
-    const Float4 in = (nearFace - slabs_.from) / slabs_.divisor;
-    const Float4 out = (farFace - slabs_.from) / slabs_.divisor;
-    // With every axis entered no later than it is left, the latest entry and the earliest exit
-    // decide as RayBoxTest's axis by axis comparisons do; a box inside out on an axis, or a
-    // NaN, takes those comparisons themselves.
-    if (!EveryLane(in <= out))
+    // Each lane divides exactly as RayBoxTest does, so the distances are the same. A ray
+    // along which some axis stays put divides by zero here, and its answer ignores these.
+    const Float4 toLow = (low - slabs_.from) / slabs_.divisor;
+    const Float4 toHigh = (high - slabs_.from) / slabs_.divisor;
+    // Rounding keeps order: on an upright axis the face RayBoxTest enters by (the minimum
+    // when the ray runs towards larger values) is never the farther one.
+    return {toLow < toHigh ? toLow : toHigh, toLow > toHigh ? toLow : toHigh, low <= high};
+}
+
+inline int RayQuery::MeetsBox(const BinNode& node, const BoxSlabs& slabs, float& entry,
+                              float& exit) const {
+    if (!slabs_.everyAxisMoves)
         return RayBoxTest(slabs_.origin, slabs_.direction, node.minimum, node.maximum, entry, exit);
-    const float latestEntry = LargestLane(in);
-    const float earliestExit = SmallestLane(out);
+    // On an upright box (no NaN either) every axis is entered no later than it is left, and
+    // the latest entry and the earliest exit decide as RayBoxTest's axis by axis comparisons
+    // do; a box inside out on an axis, or with a NaN, takes those comparisons themselves.
+    if (!EveryLane(slabs.upright))
+        return RayBoxTest(slabs_.origin, slabs_.direction, node.minimum, node.maximum, entry, exit);
+    const float latestEntry = LargestLane(slabs.in);
+    const float earliestExit = SmallestLane(slabs.out);
     if (latestEntry > earliestExit)
         return 0;
     entry = latestEntry;
     exit = earliestExit;
     return 1;
+}
+
+// Inline too: most pops take the held candidate.
+inline BinNode* RayQuery::PopCandidate(float& entry) {
+    if (!holding_ || (!heap_.empty() && !(heldKey_ < heap_.front().key)))
+        return PopFromHeap(entry);
+    holding_ = false;
+    entry = held_.entry;
+    currentGeometry = held_.geometry;
+    currentOwner = held_.owner;
+    return held_.node;
 }
 
 // Inline too: most candidates are held, not queued in the heap.
