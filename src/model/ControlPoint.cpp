@@ -138,6 +138,7 @@ ControlPoint::~ControlPoint() {
         SetCurrentControlPointReference(nullptr);
     DetachFromSpline(*this);
     DetachFromStack(*this);
+    ReleasePointScreenCache(screenCache);
     if (segment) {
         if (FigureCache* model = segment->GetModel()) {
             // The patches may name this point as a corner: they must be found again before
@@ -178,7 +179,6 @@ HookControlPoint::HookControlPoint(const ControlPoint& source, float parameter)
     segment = source.segment;
     serial = source.serial;
     worldStamp = source.worldStamp;
-    screenStamp = source.screenStamp;
     flags = (source.flags & ~(CP_IN_TANGENT_VALID | CP_OUT_TANGENT_VALID | CP_SCREEN_CACHE_BITS)) |
             CP_HOOK;
     positionOwner = this;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "foundation/Vector.h"
+#include "model/PointScreenCaches.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -110,6 +111,9 @@ public:
     const Vec3* GetScreenPosition(const RenderInfo& context);
     const Vec3* GetInHandleScreenPosition(const RenderInfo& context);
     const Vec3* GetOutHandleScreenPosition(const RenderInfo& context);
+    // The record behind the three above, taken now when the point has none: its validity
+    // is the flags' screen bits and its stamp. Null when memory runs out.
+    PointScreenCache* ScreenCache();
     // The position owner's slot in the bound placed model's previous-position array; null when
     // there is none.
     Vec3* GetPreviousViewPosition();
@@ -163,12 +167,12 @@ public:
     // position + outTangent/3.
     Vec3 inTangent{0, 0, 0};
     Vec3 outTangent{0, 0, 0};
-    Vec3 screenPosition{0, 0, 0};
-    Vec3 inHandleScreen{0, 0, 0};
-    Vec3 outHandleScreen{0, 0, 0};
     // Tangent-bias triples: first angle, second angle (degrees), magnitude.
     Vec3 bias1{0, 0, 0};
     Vec3 bias2{0, 0, 0};
+    // The point's record of screen caches (PointScreenCaches.h), taken when a view first
+    // projects the point.
+    std::uint32_t screenCache = kNoScreenCache;
     ControlPoint* stackNext = nullptr;
     ControlPoint* stackPrev = nullptr;
     ControlPoint* positionOwner = nullptr;
@@ -178,7 +182,6 @@ public:
     // Wider than the counters of the stored format so that a stale cache never looks fresh
     // after a wrap; never written to files.
     std::uint32_t worldStamp = kStaleWorldStamp;
-    std::uint32_t screenStamp = 0;
 
 protected:
     ControlPoint() = default;

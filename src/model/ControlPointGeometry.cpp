@@ -27,12 +27,22 @@ void CheckWorldStamp(const ControlPoint& point, ControlPoint& holder) {
     }
 }
 
-void CheckScreenStamp(const ControlPoint& point, ControlPoint& holder) {
+// The screen caches of `holder` (the point itself or its position owner), emptied when they
+// were taken at another generation of `point`'s segment. With no memory for a record, a
+// scratch record that no call trusts.
+PointScreenCache& CheckScreenStamp(const ControlPoint& point, ControlPoint& holder) {
+    PointScreenCache* cache = holder.ScreenCache();
+    if (!cache) {
+        thread_local PointScreenCache scratch;
+        holder.flags &= ~CP_SCREEN_CACHE_BITS;
+        return scratch;
+    }
     std::uint32_t counter = ScreenGenerationOf(point);
-    if (holder.screenStamp != counter) {
-        holder.screenStamp = counter;
+    if (cache->stamp != counter) {
+        cache->stamp = counter;
         holder.flags &= ~CP_SCREEN_CACHE_BITS;
     }
+    return *cache;
 }
 
 ControlPoint& OwnerOf(ControlPoint& point) {
@@ -133,10 +143,12 @@ const Vec3* GetTangent(ControlPoint& point, Vec3& tangent, std::uint32_t validBi
     return &tangent;
 }
 
-// A handle's screen position: the owner's position plus `sign` thirds of the tangent.
-const Vec3* GetHandleScreen(ControlPoint& point, const RenderInfo& context, Vec3& handle,
-                            std::uint32_t validBit, bool inSide) {
-    CheckScreenStamp(point, point);
+// A handle's screen position: the owner's position plus a third of the tangent, less on the
+// in side and more on the out side.
+const Vec3* GetHandleScreen(ControlPoint& point, const RenderInfo& context, std::uint32_t validBit,
+                            bool inSide) {
+    PointScreenCache& cache = CheckScreenStamp(point, point);
+    Vec3& handle = inSide ? cache.inHandle : cache.outHandle;
     if (point.flags & validBit)
         return &handle;
     point.flags |= validBit;
@@ -194,31 +206,42 @@ void ControlPoint::FillTangents(std::uint32_t sides) {
 
 const Vec3* ControlPoint::GetScreenPosition(const RenderInfo& context) {
     ControlPoint& owner = OwnerOf(*this);
-    CheckScreenStamp(*this, owner);
+    PointScreenCache& cache = CheckScreenStamp(*this, owner);
     if (owner.flags & CP_SCREEN_VALID)
-        return &owner.screenPosition;
+        return &cache.position;
     owner.flags |= CP_SCREEN_VALID;
     if (context.HasFlag(kRenderStorePreviousPositions)) {
         if (Vec3* slot = GetPreviousViewPosition()) {
-            *slot = owner.screenPosition;
+            *slot = cache.position;
             UnprojectInPlace(context, *slot);
         }
     }
     if ((flags & CP_HOSTS_HOOKS) && stackPrev) {
-        screenPosition = *StackHead()->GetScreenPosition(context);
+        const Vec3 headPosition = *StackHead()->GetScreenPosition(context);
+        cache.position = headPosition;
     } else {
-        owner.screenPosition = *owner.GetWorldPosition();
-        ProjectFromSegment(*this, context, owner.screenPosition);
+        cache.position = *owner.GetWorldPosition();
+        ProjectFromSegment(*this, context, cache.position);
     }
-    return &owner.screenPosition;
+    return &cache.position;
 }
 
 const Vec3* ControlPoint::GetInHandleScreenPosition(const RenderInfo& context) {
-    return GetHandleScreen(*this, context, inHandleScreen, CP_IN_HANDLE_SCREEN_VALID, true);
+    return GetHandleScreen(*this, context, CP_IN_HANDLE_SCREEN_VALID, true);
 }
 
 const Vec3* ControlPoint::GetOutHandleScreenPosition(const RenderInfo& context) {
-    return GetHandleScreen(*this, context, outHandleScreen, CP_OUT_HANDLE_SCREEN_VALID, false);
+    return GetHandleScreen(*this, context, CP_OUT_HANDLE_SCREEN_VALID, false);
+}
+
+PointScreenCache* ControlPoint::ScreenCache() {
+    if (screenCache == kNoScreenCache) {
+        screenCache = TakePointScreenCache();
+        if (screenCache == kNoScreenCache)
+            return nullptr;
+        flags &= ~CP_SCREEN_CACHE_BITS;
+    }
+    return &PointScreenCacheAt(screenCache);
 }
 
 Vec3* ControlPoint::GetPreviousViewPosition() {

@@ -12,10 +12,7 @@ struct LonePoint : ControlPoint {};
 
 // A point whose screen position and handles are already known to the view.
 void Place(ControlPoint& point, Vec3 screen, Vec3 inHandle, Vec3 outHandle) {
-    point.screenPosition = screen;
-    point.inHandleScreen = inHandle;
-    point.outHandleScreen = outHandle;
-    point.screenStamp = 0;
+    *point.ScreenCache() = PointScreenCache{screen, inHandle, outHandle, 0};
     point.flags |= CP_SCREEN_CACHE_BITS;
 }
 

@@ -1,0 +1,101 @@
+// The shared table of control points' screen caches: pages of records from the geometry
+// pool, each page given back when the last of its records is.
+#include "model/PointScreenCaches.h"
+
+#include "foundation/MemoryPool.h"
+
+#include <atomic>
+#include <mutex>
+
+namespace {
+
+constexpr int kPageBits = 14;
+constexpr std::uint32_t kPageRecords = std::uint32_t{1} << kPageBits;
+// Room for a quarter of a billion points at once.
+constexpr std::uint32_t kPageCount = std::uint32_t{1} << 14;
+
+struct PageUse {
+    // Records handed out at least once since the page was made; those above are fresh.
+    std::uint32_t issued = 0;
+    std::uint32_t live = 0;
+    // The most recently returned record plus one, 0 for none; a returned record's stamp holds
+    // the next one the same way.
+    std::uint32_t returned = 0;
+};
+
+struct Table {
+    std::atomic<PointScreenCache*> pages[kPageCount] = {};
+    PageUse use[kPageCount];
+    // No page below this one has a record to give.
+    std::uint32_t firstWithRoom = 0;
+    std::mutex lock;
+};
+
+// Never destroyed: points of models still open at exit give their records back after static
+// objects go.
+Table& TheTable() {
+    static Table* table = new Table;
+    return *table;
+}
+
+bool HasRoom(const PageUse& use) {
+    return use.issued < kPageRecords || use.returned != 0;
+}
+
+} // namespace
+
+std::uint32_t TakePointScreenCache() {
+    Table& table = TheTable();
+    std::lock_guard guard(table.lock);
+    std::uint32_t page = table.firstWithRoom;
+    while (page < kPageCount && !HasRoom(table.use[page]))
+        ++page;
+    if (page == kPageCount)
+        return kNoScreenCache;
+    table.firstWithRoom = page;
+    PageUse& use = table.use[page];
+    PointScreenCache* records = table.pages[page].load(std::memory_order_relaxed);
+    if (!records) {
+        records =
+            static_cast<PointScreenCache*>(GeometryAlloc(sizeof(PointScreenCache) * kPageRecords));
+        if (!records)
+            return kNoScreenCache;
+        table.pages[page].store(records, std::memory_order_release);
+        // Record 0 of page 0 would read as kNoScreenCache.
+        use.issued = page == 0 ? 1 : 0;
+    }
+    std::uint32_t slot;
+    if (use.returned != 0) {
+        slot = use.returned - 1;
+        use.returned = records[slot].stamp;
+        records[slot] = PointScreenCache{};
+    } else {
+        slot = use.issued++;
+    }
+    ++use.live;
+    return (page << kPageBits) | slot;
+}
+
+void ReleasePointScreenCache(std::uint32_t record) {
+    if (record == kNoScreenCache)
+        return;
+    Table& table = TheTable();
+    const std::uint32_t page = record >> kPageBits;
+    const std::uint32_t slot = record & (kPageRecords - 1);
+    std::lock_guard guard(table.lock);
+    PageUse& use = table.use[page];
+    if (page < table.firstWithRoom)
+        table.firstWithRoom = page;
+    if (--use.live > 0) {
+        table.pages[page].load(std::memory_order_relaxed)[slot].stamp = use.returned;
+        use.returned = slot + 1;
+        return;
+    }
+    GeometryFree(table.pages[page].exchange(nullptr, std::memory_order_acq_rel));
+    use = PageUse{};
+}
+
+PointScreenCache& PointScreenCacheAt(std::uint32_t record) {
+    PointScreenCache* page = TheTable().pages[record >> kPageBits].load(std::memory_order_acquire);
+    return page[record & (kPageRecords - 1)];
+}
