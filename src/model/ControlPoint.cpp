@@ -138,7 +138,7 @@ ControlPoint::~ControlPoint() {
         SetCurrentControlPointReference(nullptr);
     DetachFromSpline(*this);
     DetachFromStack(*this);
-    ReleasePointScreenCache(screenCache);
+    ReleasePointCacheRecord(cacheRecord);
     if (segment) {
         if (FigureCache* model = segment->GetModel()) {
             // The patches may name this point as a corner: they must be found again before

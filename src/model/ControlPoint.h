@@ -3,7 +3,7 @@
 #pragma once
 
 #include "foundation/Vector.h"
-#include "model/PointScreenCaches.h"
+#include "model/PointCacheRecords.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -38,6 +38,9 @@ constexpr std::uint32_t CP_HOSTS_HOOKS = 0x80000000;
 
 constexpr std::uint32_t CP_SCREEN_CACHE_BITS =
     CP_IN_HANDLE_SCREEN_VALID | CP_OUT_HANDLE_SCREEN_VALID | CP_SCREEN_VALID;
+// What a point's cache record holds; none of it holds before the point has one.
+constexpr std::uint32_t kRecordCacheBits =
+    CP_IN_TANGENT_VALID | CP_OUT_TANGENT_VALID | CP_BASE_TANGENTS_VALID | CP_SCREEN_CACHE_BITS;
 
 // A world stamp that no segment counter holds when the point is made, so that a new or loaded
 // point trusts none of its caches.
@@ -111,16 +114,18 @@ public:
     const Vec3* GetScreenPosition(const RenderInfo& context);
     const Vec3* GetInHandleScreenPosition(const RenderInfo& context);
     const Vec3* GetOutHandleScreenPosition(const RenderInfo& context);
-    // The record behind the three above, taken now when the point has none: its validity
-    // is the flags' screen bits and its stamp. Null when memory runs out.
-    PointScreenCache* ScreenCache();
+    // The record that holds the tangents and screen caches above, taken now when the point
+    // has none; the flags and stamps tell what in it holds. With no memory for a record, a
+    // scratch record of the thread, with every cache of the point marked stale.
+    PointCacheRecord& Caches();
     // The position owner's slot in the bound placed model's previous-position array; null when
     // there is none.
     Vec3* GetPreviousViewPosition();
-    const Vec3* GetInTangentRaw() const { return &inTangent; }
-    const Vec3* GetOutTangentRaw() const { return &outTangent; }
-    void SetInTangent(const Vec3& tangent) { inTangent = tangent; }
-    void SetOutTangent(const Vec3& tangent) { outTangent = tangent; }
+    // The tangents as they stand, valid or not; zero before the point has any.
+    const Vec3* GetInTangentRaw() const;
+    const Vec3* GetOutTangentRaw() const;
+    void SetInTangent(const Vec3& tangent) { Caches().inTangent = tangent; }
+    void SetOutTangent(const Vec3& tangent) { Caches().outTangent = tangent; }
 
     // ---- the tangent rule
     // Writes both tangents from the posed positions of the point and its neighbours, bent and
@@ -162,17 +167,14 @@ public:
     std::uint32_t cpid = 0;
     std::uint32_t flags = 0;
     Vec3 position{0, 0, 0};
-    // Both tangents point from the next point's side toward the previous point's side: the
-    // handle toward the next point is position - inTangent/3, toward the previous point
-    // position + outTangent/3.
-    Vec3 inTangent{0, 0, 0};
-    Vec3 outTangent{0, 0, 0};
     // Tangent-bias triples: first angle, second angle (degrees), magnitude.
     Vec3 bias1{0, 0, 0};
     Vec3 bias2{0, 0, 0};
-    // The point's record of screen caches (PointScreenCaches.h), taken when a view first
-    // projects the point.
-    std::uint32_t screenCache = kNoScreenCache;
+    // The point's record of caches (PointCacheRecords.h): its tangents and screen caches.
+    // Both tangents point from the next point's side toward the previous point's side: the
+    // handle toward the next point is position - inTangent/3, toward the previous point
+    // position + outTangent/3.
+    std::uint32_t cacheRecord = kNoCacheRecord;
     ControlPoint* stackNext = nullptr;
     ControlPoint* stackPrev = nullptr;
     ControlPoint* positionOwner = nullptr;

@@ -27,22 +27,16 @@ void CheckWorldStamp(const ControlPoint& point, ControlPoint& holder) {
     }
 }
 
-// The screen caches of `holder` (the point itself or its position owner), emptied when they
-// were taken at another generation of `point`'s segment. With no memory for a record, a
-// scratch record that no call trusts.
-PointScreenCache& CheckScreenStamp(const ControlPoint& point, ControlPoint& holder) {
-    PointScreenCache* cache = holder.ScreenCache();
-    if (!cache) {
-        thread_local PointScreenCache scratch;
-        holder.flags &= ~CP_SCREEN_CACHE_BITS;
-        return scratch;
-    }
+// The record of `holder` (the point itself or its position owner), its screen caches marked
+// stale when they were taken at another generation of `point`'s segment.
+PointCacheRecord& CheckScreenStamp(const ControlPoint& point, ControlPoint& holder) {
+    PointCacheRecord& record = holder.Caches();
     std::uint32_t counter = ScreenGenerationOf(point);
-    if (cache->stamp != counter) {
-        cache->stamp = counter;
+    if (record.screenStamp != counter) {
+        record.screenStamp = counter;
         holder.flags &= ~CP_SCREEN_CACHE_BITS;
     }
-    return *cache;
+    return record;
 }
 
 ControlPoint& OwnerOf(ControlPoint& point) {
@@ -97,6 +91,7 @@ ControlPoint* FirstNonHookAfter(ControlPoint* point) {
 // The base tangents of a point of another spline through a host segment's end, brought up to
 // date before a hook's tangent is taken from it.
 void PrepareCrossingTangents(ControlPoint* crossing) {
+    crossing->Caches();
     if (crossing->next)
         crossing->next->GetWorldPosition();
     if (crossing->prev)
@@ -147,8 +142,8 @@ const Vec3* GetTangent(ControlPoint& point, Vec3& tangent, std::uint32_t validBi
 // in side and more on the out side.
 const Vec3* GetHandleScreen(ControlPoint& point, const RenderInfo& context, std::uint32_t validBit,
                             bool inSide) {
-    PointScreenCache& cache = CheckScreenStamp(point, point);
-    Vec3& handle = inSide ? cache.inHandle : cache.outHandle;
+    PointCacheRecord& record = CheckScreenStamp(point, point);
+    Vec3& handle = inSide ? record.inHandleScreen : record.outHandleScreen;
     if (point.flags & validBit)
         return &handle;
     point.flags |= validBit;
@@ -185,14 +180,15 @@ const Vec3* ControlPoint::GetWorldPosition() {
 }
 
 const Vec3* ControlPoint::GetInTangent() {
-    return GetTangent(*this, inTangent, CP_IN_TANGENT_VALID);
+    return GetTangent(*this, Caches().inTangent, CP_IN_TANGENT_VALID);
 }
 
 const Vec3* ControlPoint::GetOutTangent() {
-    return GetTangent(*this, outTangent, CP_OUT_TANGENT_VALID);
+    return GetTangent(*this, Caches().outTangent, CP_OUT_TANGENT_VALID);
 }
 
 void ControlPoint::FillTangents(std::uint32_t sides) {
+    Caches();
     CheckWorldStamp(*this, *this);
     const std::uint32_t missing = sides & ~flags;
     if (!missing)
@@ -206,24 +202,24 @@ void ControlPoint::FillTangents(std::uint32_t sides) {
 
 const Vec3* ControlPoint::GetScreenPosition(const RenderInfo& context) {
     ControlPoint& owner = OwnerOf(*this);
-    PointScreenCache& cache = CheckScreenStamp(*this, owner);
+    PointCacheRecord& record = CheckScreenStamp(*this, owner);
     if (owner.flags & CP_SCREEN_VALID)
-        return &cache.position;
+        return &record.screenPosition;
     owner.flags |= CP_SCREEN_VALID;
     if (context.HasFlag(kRenderStorePreviousPositions)) {
         if (Vec3* slot = GetPreviousViewPosition()) {
-            *slot = cache.position;
+            *slot = record.screenPosition;
             UnprojectInPlace(context, *slot);
         }
     }
     if ((flags & CP_HOSTS_HOOKS) && stackPrev) {
         const Vec3 headPosition = *StackHead()->GetScreenPosition(context);
-        cache.position = headPosition;
+        record.screenPosition = headPosition;
     } else {
-        cache.position = *owner.GetWorldPosition();
-        ProjectFromSegment(*this, context, cache.position);
+        record.screenPosition = *owner.GetWorldPosition();
+        ProjectFromSegment(*this, context, record.screenPosition);
     }
-    return &cache.position;
+    return &record.screenPosition;
 }
 
 const Vec3* ControlPoint::GetInHandleScreenPosition(const RenderInfo& context) {
@@ -234,14 +230,26 @@ const Vec3* ControlPoint::GetOutHandleScreenPosition(const RenderInfo& context) 
     return GetHandleScreen(*this, context, CP_OUT_HANDLE_SCREEN_VALID, false);
 }
 
-PointScreenCache* ControlPoint::ScreenCache() {
-    if (screenCache == kNoScreenCache) {
-        screenCache = TakePointScreenCache();
-        if (screenCache == kNoScreenCache)
-            return nullptr;
-        flags &= ~CP_SCREEN_CACHE_BITS;
+PointCacheRecord& ControlPoint::Caches() {
+    if (cacheRecord == kNoCacheRecord) {
+        flags &= ~kRecordCacheBits;
+        cacheRecord = TakePointCacheRecord();
+        if (cacheRecord == kNoCacheRecord) {
+            thread_local PointCacheRecord scratch;
+            return scratch;
+        }
     }
-    return &PointScreenCacheAt(screenCache);
+    return PointCacheRecordAt(cacheRecord);
+}
+
+const Vec3* ControlPoint::GetInTangentRaw() const {
+    static const Vec3 zero(0, 0, 0);
+    return cacheRecord == kNoCacheRecord ? &zero : &PointCacheRecordAt(cacheRecord).inTangent;
+}
+
+const Vec3* ControlPoint::GetOutTangentRaw() const {
+    static const Vec3 zero(0, 0, 0);
+    return cacheRecord == kNoCacheRecord ? &zero : &PointCacheRecordAt(cacheRecord).outTangent;
 }
 
 Vec3* ControlPoint::GetPreviousViewPosition() {

@@ -68,6 +68,7 @@ public:
             filled[static_cast<std::size_t>(i)] = AskPatch(*model_.GetPatch(i));
         });
         ShareOut(splines, [&](std::int32_t i) {
+            TakeRecords(SplineStart(i));
             ForEachSplinePoint(SplineStart(i), [&](ControlPoint* point) { FillPoint(point); });
         });
     }
@@ -239,6 +240,24 @@ private:
         for (int i = 0; i < count; ++i)
             AskTangent(asked[i].point, asked[i].side);
         return 1;
+    }
+
+    // Pass 3, first: cache records for the spline's points that have none, taken together
+    // rather than point by point against the other workers. With no memory they are taken
+    // one by one as the points ask.
+    static void TakeRecords(ControlPoint* start) {
+        std::vector<ControlPoint*> bare;
+        ForEachSplinePoint(start, [&](ControlPoint* point) {
+            if (point->cacheRecord == kNoCacheRecord)
+                bare.push_back(point);
+        });
+        std::vector<std::uint32_t> records(bare.size());
+        if (bare.empty() || !TakePointCacheRecords(records.data(), records.size()))
+            return;
+        for (std::size_t i = 0; i < bare.size(); ++i) {
+            bare[i]->flags &= ~kRecordCacheBits;
+            bare[i]->cacheRecord = records[i];
+        }
     }
 
     // Pass 3: what the patches asked of this point.

@@ -130,33 +130,35 @@ int BaseTangents(ControlPoint& point, PosedOf posedOf, Vec3& first, Vec3& second
 
 // A point's tangents in the posed frame from its base tangents bent and scaled by its bias
 // triples.
-template <class PosedOf> void BiasedTangents(ControlPoint& point, PosedOf posedOf) {
+template <class PosedOf>
+void BiasedTangents(ControlPoint& point, PosedOf posedOf, PointCacheRecord& record) {
     const Vec3 first = *point.GetBias1(), second = *point.GetBias2();
     if (first.x != 0 || first.y != 0 || second.x != 0 || second.y != 0) {
         Vec3 firstAxis, secondAxis;
-        if (BaseTangents(point, posedOf, point.inTangent, point.outTangent, &firstAxis,
+        if (BaseTangents(point, posedOf, record.inTangent, record.outTangent, &firstAxis,
                          &secondAxis) == 1) {
-            ApplyTangentBias(point.inTangent, first.x, first.y, first.z, firstAxis);
-            ApplyTangentBias(point.outTangent, second.x, second.y, second.z, secondAxis);
+            ApplyTangentBias(record.inTangent, first.x, first.y, first.z, firstAxis);
+            ApplyTangentBias(record.outTangent, second.x, second.y, second.z, secondAxis);
         }
     } else {
-        BaseTangents(point, posedOf, point.inTangent, point.outTangent, nullptr, nullptr);
+        BaseTangents(point, posedOf, record.inTangent, record.outTangent, nullptr, nullptr);
         if (first.z != 1)
-            point.inTangent *= first.z;
+            record.inTangent *= first.z;
         if (second.z != 1)
-            point.outTangent *= second.z;
+            record.outTangent *= second.z;
     }
 }
 
-void RotateTangentsToSegment(ControlPoint& point) {
+void RotateTangentsToSegment(const ControlPoint& point, PointCacheRecord& record) {
     const Matrix34& back = SegmentFromPosed(point);
-    back.RotateVector(point.inTangent);
-    back.RotateVector(point.outTangent);
+    back.RotateVector(record.inTangent);
+    back.RotateVector(record.outTangent);
 }
 
 } // namespace
 
 void ControlPoint::ComputeTangents() {
+    PointCacheRecord& record = Caches();
     if (IsHook()) {
         ControlPoint* along = prev ? prev : next;
         Vec3 d = along ? along->PosedPosition() - PosedPosition() : Vec3(0, 0, 0);
@@ -179,17 +181,18 @@ void ControlPoint::ComputeTangents() {
         Vec3 blended = fromHost + (fromNext - fromHost) * hook->hookParameter;
         if (!prev)
             blended = -blended;
-        outTangent = blended;
-        inTangent = blended;
+        record.outTangent = blended;
+        record.inTangent = blended;
     } else {
-        BiasedTangents(*this, PosedThroughGetters);
+        BiasedTangents(*this, PosedThroughGetters, record);
     }
-    RotateTangentsToSegment(*this);
+    RotateTangentsToSegment(*this, record);
 }
 
 void ControlPoint::ComputeTangentsFromValidPositions() {
-    BiasedTangents(*this, PosedFromOwnerRecord);
-    RotateTangentsToSegment(*this);
+    PointCacheRecord& record = Caches();
+    BiasedTangents(*this, PosedFromOwnerRecord, record);
+    RotateTangentsToSegment(*this, record);
 }
 
 int ControlPoint::ComputeBaseTangents(Vec3& first, Vec3& second, Vec3* firstAxis,

@@ -12,7 +12,11 @@ struct LonePoint : ControlPoint {};
 
 // A point whose screen position and handles are already known to the view.
 void Place(ControlPoint& point, Vec3 screen, Vec3 inHandle, Vec3 outHandle) {
-    *point.ScreenCache() = PointScreenCache{screen, inHandle, outHandle, 0};
+    PointCacheRecord& record = point.Caches();
+    record.screenPosition = screen;
+    record.inHandleScreen = inHandle;
+    record.outHandleScreen = outHandle;
+    record.screenStamp = 0;
     point.flags |= CP_SCREEN_CACHE_BITS;
 }
 

@@ -104,8 +104,8 @@ inline void Stack(std::initializer_list<ControlPoint*> members) {
 // Gives the point cached tangents that its getters answer until the next invalidation.
 inline void PrimeTangents(ControlPoint* point, const Vec3& in, const Vec3& out) {
     point->worldStamp = point->segment ? point->segment->worldGeneration : 0;
-    point->inTangent = in;
-    point->outTangent = out;
+    point->SetInTangent(in);
+    point->SetOutTangent(out);
     point->flags |= CP_IN_TANGENT_VALID | CP_OUT_TANGENT_VALID | CP_BASE_TANGENTS_VALID;
 }
 

@@ -28,11 +28,11 @@ TEST(TangentRefresh, ThreePassesPlaceHooksBeforeThePointsBesideThem) {
 
     fixture.Model().RecomputeTangents();
     ExpectNear(hook->position, {2, 0, 0});
-    ExpectNear(hooked[1]->inTangent, {0, -1.5f, 0});
-    ExpectNear(hooked[1]->outTangent, {0, -1.5f, 0});
-    ExpectNear(hook->inTangent, {0, -1.25f, 0});
-    ExpectNear(r[1]->inTangent, {0, -1, 0});
-    ExpectNear(host[0]->inTangent, {-2, 0, 0});
+    ExpectNear(*hooked[1]->GetInTangentRaw(), {0, -1.5f, 0});
+    ExpectNear(*hooked[1]->GetOutTangentRaw(), {0, -1.5f, 0});
+    ExpectNear(*hook->GetInTangentRaw(), {0, -1.25f, 0});
+    ExpectNear(*r[1]->GetInTangentRaw(), {0, -1, 0});
+    ExpectNear(*host[0]->GetInTangentRaw(), {-2, 0, 0});
 }
 
 TEST(TangentRefresh, ASegmentRefreshesItsOwnAndItsBorderPoints) {
@@ -46,12 +46,12 @@ TEST(TangentRefresh, ASegmentRefreshesItsOwnAndItsBorderPoints) {
     Owned<Chor> scene(new Chor);
     Figure* figure = fixture.Place(*scene);
     for (ControlPoint* point : line)
-        point->inTangent = Vec3(7, 7, 7);
+        point->SetInTangent(Vec3(7, 7, 7));
 
     static_cast<Segment*>(figure->FindByCache(fixture.segment))->RecomputeTangents();
     for (int i = 0; i < 4; ++i)
-        ExpectNear(line[i]->inTangent, {-1, 0, 0});
-    EXPECT_TRUE(line[4]->inTangent.Equals({7, 7, 7}));
+        ExpectNear(*line[i]->GetInTangentRaw(), {-1, 0, 0});
+    EXPECT_TRUE(line[4]->GetInTangentRaw()->Equals({7, 7, 7}));
 }
 
 TEST(TangentRefresh, StepsThroughThePlacedModelsBones) {

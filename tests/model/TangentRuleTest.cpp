@@ -135,8 +135,8 @@ TEST(TangentRule, BaseTangents) {
         if (!c.smooth)
             point->flags &= ~CP_SMOOTH;
         point->ComputeTangents();
-        ExpectNear(point->inTangent, c.in);
-        ExpectNear(point->outTangent, c.out);
+        ExpectNear(*point->GetInTangentRaw(), c.in);
+        ExpectNear(*point->GetOutTangentRaw(), c.out);
     }
 }
 
@@ -148,21 +148,22 @@ TEST(TangentRule, BiasTriplesOfSmoothAndPeakedPoints) {
     bent[1]->ComputeTangents();
     const float dn = std::sqrt(2.0f), length = std::sqrt(5.0f);
     const float size = dn / ((1 + dn) / length);
-    ExpectNear(bent[1]->inTangent, {0, 0, size});
-    ExpectNear(bent[1]->outTangent, Vec3(-2, -1, 0) * (1 / length) * (1 / ((1 + dn) / length)));
+    ExpectNear(*bent[1]->GetInTangentRaw(), {0, 0, size});
+    ExpectNear(*bent[1]->GetOutTangentRaw(),
+               Vec3(-2, -1, 0) * (1 / length) * (1 / ((1 + dn) / length)));
 
     // Magnitudes alone scale the unbiased tangents.
     bent[1]->bias1 = Vec3(0, 0, 2);
     bent[1]->bias2 = Vec3(0, 0, 0.5f);
     bent[1]->ComputeTangents();
-    ExpectNear(bent[1]->inTangent, Vec3(-2, -1, 0) * (1 / length) * size * 2);
+    ExpectNear(*bent[1]->GetInTangentRaw(), Vec3(-2, -1, 0) * (1 / length) * size * 2);
 
     // A peaked point ignores its bias, magnitudes included.
     bent[1]->flags &= ~CP_SMOOTH;
     bent[1]->bias1 = Vec3(45, 10, 3);
     bent[1]->ComputeTangents();
-    ExpectNear(bent[1]->inTangent, {-0.5f, -0.5f, 0});
-    ExpectNear(bent[1]->outTangent, {-0.5f, 0, 0});
+    ExpectNear(*bent[1]->GetInTangentRaw(), {-0.5f, -0.5f, 0});
+    ExpectNear(*bent[1]->GetOutTangentRaw(), {-0.5f, 0, 0});
 }
 
 TEST(TangentRule, CoincidentNeighboursGiveNoNaNsUnderABias) {
@@ -183,7 +184,7 @@ TEST(TangentRule, CoincidentNeighboursGiveNoNaNsUnderABias) {
         point->bias1 = Vec3(30, 20, 1);
         point->bias2 = Vec3(-30, 10, 1);
         point->ComputeTangents();
-        for (const Vec3& tangent : {point->inTangent, point->outTangent})
+        for (const Vec3& tangent : {*point->GetInTangentRaw(), *point->GetOutTangentRaw()})
             EXPECT_TRUE(std::isfinite(tangent.x) && std::isfinite(tangent.y) &&
                         std::isfinite(tangent.z))
                 << Show(tangent);

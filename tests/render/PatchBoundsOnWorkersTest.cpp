@@ -138,8 +138,10 @@ void ExpectSameCaches(MixedModel& lazy, MixedModel& filled, const char* when) {
         EXPECT_EQ(a.flags, b.flags) << when << ": point " << i;
         EXPECT_EQ(a.worldStamp, b.worldStamp) << when << ": point " << i;
         EXPECT_TRUE(SameBits(a.position, b.position)) << when << ": point " << i;
-        EXPECT_TRUE(SameBits(a.inTangent, b.inTangent)) << when << ": point " << i;
-        EXPECT_TRUE(SameBits(a.outTangent, b.outTangent)) << when << ": point " << i;
+        EXPECT_TRUE(SameBits(*a.GetInTangentRaw(), *b.GetInTangentRaw()))
+            << when << ": point " << i;
+        EXPECT_TRUE(SameBits(*a.GetOutTangentRaw(), *b.GetOutTangentRaw()))
+            << when << ": point " << i;
         if (a.IsHook()) {
             const auto& hookA = static_cast<const HookControlPoint&>(a);
             const auto& hookB = static_cast<const HookControlPoint&>(b);

@@ -1,6 +1,6 @@
-// The shared table of control points' screen caches: pages of records from the geometry
-// pool, each page given back when the last of its records is.
-#include "model/PointScreenCaches.h"
+// The shared table of control points' cache records: pages of records from the geometry pool,
+// each page given back when the last of its records is.
+#include "model/PointCacheRecords.h"
 
 #include "foundation/MemoryPool.h"
 
@@ -18,13 +18,13 @@ struct PageUse {
     // Records handed out at least once since the page was made; those above are fresh.
     std::uint32_t issued = 0;
     std::uint32_t live = 0;
-    // The most recently returned record plus one, 0 for none; a returned record's stamp holds
-    // the next one the same way.
+    // The most recently returned record plus one, 0 for none; a returned record's screen stamp
+    // holds the next one the same way.
     std::uint32_t returned = 0;
 };
 
 struct Table {
-    std::atomic<PointScreenCache*> pages[kPageCount] = {};
+    std::atomic<PointCacheRecord*> pages[kPageCount] = {};
     PageUse use[kPageCount];
     // No page below this one has a record to give.
     std::uint32_t firstWithRoom = 0;
@@ -42,33 +42,30 @@ bool HasRoom(const PageUse& use) {
     return use.issued < kPageRecords || use.returned != 0;
 }
 
-} // namespace
-
-std::uint32_t TakePointScreenCache() {
-    Table& table = TheTable();
-    std::lock_guard guard(table.lock);
+// Under the table's lock.
+std::uint32_t TakeLocked(Table& table) {
     std::uint32_t page = table.firstWithRoom;
     while (page < kPageCount && !HasRoom(table.use[page]))
         ++page;
     if (page == kPageCount)
-        return kNoScreenCache;
+        return kNoCacheRecord;
     table.firstWithRoom = page;
     PageUse& use = table.use[page];
-    PointScreenCache* records = table.pages[page].load(std::memory_order_relaxed);
+    PointCacheRecord* records = table.pages[page].load(std::memory_order_relaxed);
     if (!records) {
         records =
-            static_cast<PointScreenCache*>(GeometryAlloc(sizeof(PointScreenCache) * kPageRecords));
+            static_cast<PointCacheRecord*>(GeometryAlloc(sizeof(PointCacheRecord) * kPageRecords));
         if (!records)
-            return kNoScreenCache;
+            return kNoCacheRecord;
         table.pages[page].store(records, std::memory_order_release);
-        // Record 0 of page 0 would read as kNoScreenCache.
+        // Record 0 of page 0 would read as kNoCacheRecord.
         use.issued = page == 0 ? 1 : 0;
     }
     std::uint32_t slot;
     if (use.returned != 0) {
         slot = use.returned - 1;
-        use.returned = records[slot].stamp;
-        records[slot] = PointScreenCache{};
+        use.returned = records[slot].screenStamp;
+        records[slot] = PointCacheRecord{};
     } else {
         slot = use.issued++;
     }
@@ -76,18 +73,14 @@ std::uint32_t TakePointScreenCache() {
     return (page << kPageBits) | slot;
 }
 
-void ReleasePointScreenCache(std::uint32_t record) {
-    if (record == kNoScreenCache)
-        return;
-    Table& table = TheTable();
+void ReleaseLocked(Table& table, std::uint32_t record) {
     const std::uint32_t page = record >> kPageBits;
     const std::uint32_t slot = record & (kPageRecords - 1);
-    std::lock_guard guard(table.lock);
     PageUse& use = table.use[page];
     if (page < table.firstWithRoom)
         table.firstWithRoom = page;
     if (--use.live > 0) {
-        table.pages[page].load(std::memory_order_relaxed)[slot].stamp = use.returned;
+        table.pages[page].load(std::memory_order_relaxed)[slot].screenStamp = use.returned;
         use.returned = slot + 1;
         return;
     }
@@ -95,7 +88,37 @@ void ReleasePointScreenCache(std::uint32_t record) {
     use = PageUse{};
 }
 
-PointScreenCache& PointScreenCacheAt(std::uint32_t record) {
-    PointScreenCache* page = TheTable().pages[record >> kPageBits].load(std::memory_order_acquire);
+} // namespace
+
+std::uint32_t TakePointCacheRecord() {
+    Table& table = TheTable();
+    std::lock_guard guard(table.lock);
+    return TakeLocked(table);
+}
+
+bool TakePointCacheRecords(std::uint32_t records[], std::size_t count) {
+    Table& table = TheTable();
+    std::lock_guard guard(table.lock);
+    for (std::size_t i = 0; i < count; ++i) {
+        records[i] = TakeLocked(table);
+        if (records[i] == kNoCacheRecord) {
+            while (i > 0)
+                ReleaseLocked(table, records[--i]);
+            return false;
+        }
+    }
+    return true;
+}
+
+void ReleasePointCacheRecord(std::uint32_t record) {
+    if (record == kNoCacheRecord)
+        return;
+    Table& table = TheTable();
+    std::lock_guard guard(table.lock);
+    ReleaseLocked(table, record);
+}
+
+PointCacheRecord& PointCacheRecordAt(std::uint32_t record) {
+    PointCacheRecord* page = TheTable().pages[record >> kPageBits].load(std::memory_order_acquire);
     return page[record & (kPageRecords - 1)];
 }

@@ -1,0 +1,38 @@
+// Where control points keep the caches derived from their positions: records of one table
+// shared by every model, taken by a point the first time its tangents or screen position are
+// asked for and given back when the point is deleted. A model that is only read or printed
+// takes none.
+#pragma once
+
+#include "foundation/Vector.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// A point's tangents (in its segment's frame), its projected position and the projections of
+// its two handles (window x, window y and view depth), with the segment's screen generation
+// the projections were taken at. The point's flags tell which of them hold.
+struct PointCacheRecord {
+    Vec3 inTangent;
+    Vec3 outTangent;
+    Vec3 screenPosition;
+    Vec3 inHandleScreen;
+    Vec3 outHandleScreen;
+    std::uint32_t screenStamp;
+};
+
+// No record: a point that has no caches yet.
+constexpr std::uint32_t kNoCacheRecord = 0;
+
+// A free record, zero-filled; kNoCacheRecord when memory runs out. Records are taken lowest
+// first, so that a table whose points are gone gives its memory back.
+std::uint32_t TakePointCacheRecord();
+// `count` records at once, as TakePointCacheRecord would give them one by one, for a thread
+// that takes many while other threads take theirs; false, with none taken, when memory runs
+// out.
+bool TakePointCacheRecords(std::uint32_t records[], std::size_t count);
+// Gives the record back; kNoCacheRecord does nothing.
+void ReleasePointCacheRecord(std::uint32_t record);
+// The record taken as `record`. Records never move while taken, and a thread may read and
+// write its own records while other threads take and give back theirs.
+PointCacheRecord& PointCacheRecordAt(std::uint32_t record);
