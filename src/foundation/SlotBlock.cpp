@@ -106,14 +106,14 @@ void SlotBlock::Reserve(std::size_t count, std::size_t expected) {
 #endif
     wanted_ = count;
     if (count > 0 && (!header_ || header_->capacity - header_->used < count))
-        Open(std::max(count, expected));
+        Open(std::max(count, expected), expected == 0);
 }
 
-void SlotBlock::Open(std::size_t wanted) {
+void SlotBlock::Open(std::size_t wanted, bool grow) {
     Close();
     const std::size_t mostSlots = (kMostSlotBlockBytes - kBlockHeaderBytes) / slotBytes_;
-    const std::size_t capacity =
-        std::clamp(std::max(4 * lastCapacity_, wanted), kLeastBlockSlots, mostSlots);
+    const std::size_t capacity = std::clamp(grow ? std::max(4 * lastCapacity_, wanted) : wanted,
+                                            kLeastBlockSlots, mostSlots);
     void* memory = GeometryAlloc(kBlockHeaderBytes + capacity * slotBytes_);
     if (!memory)
         return;
@@ -131,7 +131,7 @@ void* SlotBlock::Allocate(SlotBlock* open, std::size_t size) {
         return GeometryAlloc(size);
     SlotBlockHeader* header = open->header_;
     if ((!header || header->used == header->capacity) && open->wanted_ > 0) {
-        open->Open(open->wanted_);
+        open->Open(open->wanted_, true);
         header = open->header_;
     }
     if (!header || header->used == header->capacity)

@@ -23,10 +23,11 @@ public:
     // left a new block, and another each time that one fills before `count` records are made.
     // Each new block is four times the last, up to a huge page, so that a large model takes
     // few allocations and a small one little memory; `expected`, the records the caller looks
-    // like making from here on in all, lets a new block take room for them at once, up to the
-    // same size: a large model's records then fill the fewest fresh pages, where a run of
-    // growing blocks would touch a page of each size. With no memory for a block, records come
-    // from the pool one by one as usual.
+    // like making from here on in all, sizes a new block instead: room for them at once, up to
+    // the same size, and no more. A large model's records then fill the fewest fresh pages,
+    // where a run of growing blocks would touch a page of each size, and its last block no
+    // more of a page than its last records need. With no memory for a block, records come from
+    // the pool one by one as usual.
     void Reserve(std::size_t count, std::size_t expected = 0);
 
     // Gives back memory that Allocate handed out, from whichever source it came.
@@ -43,9 +44,10 @@ protected:
     static void* Allocate(SlotBlock* open, std::size_t size);
 
 private:
-    // Closes the open block and opens one with room for `wanted` records, within the bounds
-    // above; none when there is no memory.
-    void Open(std::size_t wanted);
+    // Closes the open block and opens one with room for `wanted` records, or with `grow` for
+    // four times the last if that is more, within the bounds above; none when there is no
+    // memory.
+    void Open(std::size_t wanted, bool grow);
     void Close();
 
     std::size_t slotBytes_;

@@ -1,6 +1,7 @@
 // Slot blocks: records of a scope's kind packed one after another with nothing between them,
 // each deleted alone from any thread, every block back in the pool once its records are gone;
-// reservations that outgrow a block, and scopes of two kinds open at once.
+// reservations that outgrow a block, the size of a new block, and scopes of two kinds open at
+// once.
 #include "foundation/SlotBlock.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +123,37 @@ TYPED_TEST(SlotBlockKinds, AReservationLargerThanABlockGoesOnInNewBlocks) {
         delete record;
     }
     for (LargerPointRecord* record : larger)
+        delete record;
+    EXPECT_EQ(GetPoolTotal(), before);
+}
+
+// Without an expected count each new block is four times the last; with one, the block takes
+// room for what is expected and no more, so that the last records of a large load take no more
+// than their share of a page.
+TEST(SlotBlock, AnExpectedCountSizesTheNextBlock) {
+    if (!kSlotsInBlocks)
+        GTEST_SKIP() << "without the pools every record is a block of its own";
+    const std::size_t before = GetPoolTotal();
+    std::vector<PointRecord*> records;
+    std::size_t grownBy[2] = {};
+    {
+        SlotBlockScope<PointRecord> scope;
+        const auto make = [&](std::size_t count) {
+            for (std::size_t i = 0; i < count; ++i)
+                records.push_back(new PointRecord);
+        };
+        scope.Reserve(10000);
+        make(10000);
+        for (std::size_t expected : {std::size_t{1000}, std::size_t{0}}) {
+            const std::size_t total = GetPoolTotal();
+            scope.Reserve(1000, expected);
+            make(1000);
+            grownBy[expected == 0] = GetPoolTotal() - total;
+        }
+    }
+    EXPECT_LT(grownBy[0], 2 * 1000 * sizeof(PointRecord));
+    EXPECT_GT(grownBy[1], 3 * 1000 * sizeof(PointRecord));
+    for (PointRecord* record : records)
         delete record;
     EXPECT_EQ(GetPoolTotal(), before);
 }
