@@ -25,7 +25,7 @@ constexpr std::size_t kMostSlotBlockBytes = (std::size_t{2} << 20) - 1024;
 
 // A live block's slots, by address. Blocks are few, each of up to a huge page, so a sorted
 // table of them is small; its lock is taken when a block opens or closes and when a record is
-// freed.
+// freed outside the block its thread found last.
 struct SlotBlockRange {
     std::uintptr_t begin;
     std::uintptr_t end;
@@ -34,6 +34,17 @@ struct SlotBlockRange {
 
 std::mutex slotBlockRangesLock;
 std::vector<SlotBlockRange> slotBlockRanges;
+// Counts the blocks closed, each before its memory goes back: a range found while it had some
+// value is still that block's while it has it.
+std::atomic<std::uint64_t> slotBlocksClosed{0};
+
+// The block a thread found last, so that a run of deletes from one block, as a model's when it
+// is deleted, takes no lock. Its empty range matches no address until a block is found.
+struct FoundSlotBlock {
+    std::uint64_t closed;
+    SlotBlockRange range;
+};
+thread_local FoundSlotBlock lastFound{0, {0, 0, nullptr}};
 
 constexpr std::size_t kBlockHeaderBytes =
     (sizeof(SlotBlockHeader) + kPoolAlignment - 1) / kPoolAlignment * kPoolAlignment;
@@ -61,14 +72,22 @@ bool AddSlotBlockRange(SlotBlockHeader* header, std::size_t slotBytes) {
     return true;
 }
 
+bool InRange(std::uintptr_t address, const SlotBlockRange& range) {
+    return address >= range.begin && address < range.end;
+}
+
 // The block whose slots hold `address`, or null when it came from the pool alone.
 SlotBlockHeader* FindSlotBlock(const void* address) {
     const auto value = reinterpret_cast<std::uintptr_t>(address);
+    if (InRange(value, lastFound.range) &&
+        lastFound.closed == slotBlocksClosed.load(std::memory_order_acquire))
+        return lastFound.range.header;
     const std::lock_guard<std::mutex> hold(slotBlockRangesLock);
     const auto after = RangeAfter(value);
-    if (after == slotBlockRanges.begin() || value >= (after - 1)->end)
+    if (after == slotBlockRanges.begin() || !InRange(value, *(after - 1)))
         return nullptr;
-    return (after - 1)->header;
+    lastFound = {slotBlocksClosed.load(std::memory_order_relaxed), *(after - 1)};
+    return lastFound.range.header;
 }
 
 void ReleaseSlotBlock(SlotBlockHeader* header) {
@@ -77,6 +96,7 @@ void ReleaseSlotBlock(SlotBlockHeader* header) {
     {
         const std::lock_guard<std::mutex> hold(slotBlockRangesLock);
         slotBlockRanges.erase(RangeAfter(reinterpret_cast<std::uintptr_t>(FirstSlot(header))) - 1);
+        slotBlocksClosed.fetch_add(1, std::memory_order_release);
     }
     GeometryFree(header);
 }
