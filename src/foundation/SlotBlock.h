@@ -10,8 +10,9 @@
 struct SlotBlockHeader;
 
 // A scope of one kind of record. While one lives, the records of its kind made on its thread
-// take the slots of the block it opened last, up to the count reserved; the rest, and larger
-// records, come from the pool one by one. A block returns to the pool when the scope has ended
+// take the free slots of the block it opened last, and of a new block while records of its
+// last reservation are still to come; the rest, and larger records, come from the pool one by
+// one. A block returns to the pool when the scope has ended
 // and every record in it is deleted. A slot holds the record and nothing else: Free finds the
 // block of an address among the live blocks' address ranges.
 class SlotBlock {
