@@ -1,9 +1,9 @@
 // Reading and writing the grid models: 100,000 control points (200 row splines of 250 points
 // and 250 column splines stacked on them, 49,551 patches) and 900,000 (600 rows of 750, 448,651
 // patches), each with two segments and a group. Reading parses the model file from memory and
-// runs the after-load step; opening does what `vesk --print` does with the file on disk: reads
-// it into a new project, counts what the model holds and deletes the project; writing formats
-// the whole model into memory.
+// runs the after-load step; deleting frees a model read; opening does what `vesk --print` does
+// with the file on disk: reads it into a new project, counts what the model holds and deletes
+// the project; writing formats the whole model into memory.
 #include "support/BenchScenes.h"
 #include "support/GridModel.h"
 
@@ -81,6 +81,23 @@ void BM_ReadModelFile(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_ReadModelFile)->Apply(GridSizes)->Unit(benchmark::kMillisecond);
+
+// Deleting a model read: every point and list node given back, one by one.
+void BM_DeleteModel(benchmark::State& state) {
+    const GridModelSize size = SizeOf(state);
+    const std::string& text = ModelText(size);
+    for (auto _ : state) {
+        state.PauseTiming();
+        FigureCache* model = ReadModel(text);
+        state.ResumeTiming();
+        if (!model) {
+            state.SkipWithError("the model did not load");
+            break;
+        }
+        delete model;
+    }
+}
+BENCHMARK(BM_DeleteModel)->Apply(GridSizes)->Unit(benchmark::kMillisecond);
 
 void BM_OpenModelFileAsPrinted(benchmark::State& state) {
     const GridModelSize size = SizeOf(state);

@@ -24,9 +24,6 @@ constexpr std::size_t kPoolAlignment = 16;
 // The class-level allocation operators over the pools serve types of the default alignment.
 static_assert(kPoolAlignment >= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
 constexpr std::size_t kBlockHeaderSize = 16;
-// The word right before every block that the named entries below hand out is zero, with the
-// pools or without: a client that keeps records of its own in a block can tell them from blocks
-// by a word there that is not.
 constexpr std::size_t kChunkHeaderSize = 48;
 // Bytes that SystemAllocChunk keeps in front of the caller's memory for the chunk's size.
 constexpr std::size_t kSystemChunkPrefix = 16;

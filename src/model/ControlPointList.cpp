@@ -1,14 +1,12 @@
-// Control-point list nodes from the geometry pool and the list operations.
+// Control-point list nodes, from the geometry pool or a loader's blocks, and the list operations.
 #include "model/ControlPointList.h"
 
-#include "foundation/MemoryPool.h"
-
 void* ListNode::operator new(std::size_t size) noexcept {
-    return GeometryAlloc(size);
+    return ListNodeBlock::Allocate(size);
 }
 
 void ListNode::operator delete(void* address) noexcept {
-    GeometryFree(address);
+    ListNodeBlock::Free(address);
 }
 
 ListNode* AppendListNode(ListNode*& head) {

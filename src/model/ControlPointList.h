@@ -2,12 +2,13 @@
 // first point), a segment's own and border points, a group's points and the edit selection.
 #pragma once
 
+#include "foundation/SlotBlock.h"
 #include "model/ControlPoint.h"
 
 #include <cstddef>
 
-// One node from the geometry pool. A list is headed by a pointer that is null when empty; the
-// list never owns the points.
+// One node from the geometry pool, or a slot of a ListNodeBlock opened on the thread. A list is
+// headed by a pointer that is null when empty; the list never owns the points.
 struct ListNode {
     ControlPoint* item = nullptr;
     ListNode* next = nullptr;
@@ -15,6 +16,9 @@ struct ListNode {
     static void* operator new(std::size_t size) noexcept;
     static void operator delete(void* address) noexcept;
 };
+
+// Where a loader makes many nodes at a time, their slots.
+using ListNodeBlock = SlotBlockScope<ListNode>;
 
 // A new empty node linked at the end of the list; null when no memory is left.
 ListNode* AppendListNode(ListNode*& head);

@@ -7,6 +7,7 @@
 #include "foundation/IconImage.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/OwnFileLoad.h"
+#include "model/ControlPointList.h"
 #include "model/ModelFile.h"
 #include "model/SegmentCache.h"
 
@@ -192,6 +193,11 @@ void FigureCache::FinishLoad() {
     // Only the readers resolve identifiers: the segments' lists built next take the index's
     // pages.
     cpIndex.reset();
+    // The points that no segment listed each get a node in the first segment's list; the
+    // border lists take what room is left.
+    std::size_t unowned = 0;
+    ForEachModelPoint(splines, [&](ControlPoint* point) { unowned += point->segment == nullptr; });
+    const ListNodeBlock nodes(unowned);
     // A model whose children hold no segment would leave its points without an owner.
     FindOrAddFirstSegment();
     AssignUnownedCPs();

@@ -42,6 +42,7 @@ void ReadMembers(GroupObject& group, VeskStream& stream, std::int32_t count) {
     std::unordered_set<const ControlPoint*> members;
     for (ListNode* node = group.controlPoints; node; node = node->next)
         members.insert(node->item);
+    const ListNodeBlock nodes(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {
         std::int32_t cpid = 0;
         stream.ReadInt(cpid);

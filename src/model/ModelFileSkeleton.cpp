@@ -198,6 +198,7 @@ int SegmentCache::ReadCPList(VeskStream& stream) {
     // Without the index of the model's spline block there is nothing to look identifiers up
     // in; they are read past.
     const CPIndex* index = model ? model->cpIndex.get() : nullptr;
+    const ListNodeBlock nodes(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {
         std::int32_t cpid = 0;
         stream.ReadInt(cpid);
