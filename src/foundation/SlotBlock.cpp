@@ -8,8 +8,10 @@
 #include <new>
 #include <vector>
 
+// While its scope holds a block, `users` is kOpenBlockUsers less the records deleted, so that
+// handing out a slot takes no atomic step; closing the block turns it into the records handed
+// out and not yet deleted.
 struct SlotBlockHeader {
-    // The slots handed out and not yet deleted, and one more while the reservation lasts.
     std::atomic<std::size_t> users;
     std::size_t used;
     std::size_t capacity;
@@ -21,6 +23,8 @@ namespace {
 // huge page's slot of system memory, so that a block made after a load let a table go takes
 // one of the pages the table held.
 constexpr std::size_t kLeastBlockSlots = 64;
+// More than a block has slots: no run of deletes brings an open block's count to zero.
+constexpr std::size_t kOpenBlockUsers = std::size_t{1} << 40;
 constexpr std::size_t kMostSlotBlockBytes = (std::size_t{2} << 20) - 1024;
 
 // A live block's slots, by address. Blocks are few, each of up to a huge page, so a sorted
@@ -90,8 +94,9 @@ SlotBlockHeader* FindSlotBlock(const void* address) {
     return lastFound.range.header;
 }
 
-void ReleaseSlotBlock(SlotBlockHeader* header) {
-    if (header->users.fetch_sub(1) != 1)
+// Takes `count` users off the block and gives it back when none is left.
+void ReleaseSlotBlock(SlotBlockHeader* header, std::size_t count) {
+    if (header->users.fetch_sub(count) != count)
         return;
     {
         const std::lock_guard<std::mutex> hold(slotBlockRangesLock);
@@ -115,7 +120,7 @@ SlotBlock::~SlotBlock() {
 
 void SlotBlock::Close() {
     if (header_)
-        ReleaseSlotBlock(header_);
+        ReleaseSlotBlock(header_, kOpenBlockUsers - header_->used);
     header_ = nullptr;
 }
 
@@ -137,7 +142,7 @@ void SlotBlock::Open(std::size_t wanted, bool grow) {
     void* memory = GeometryAlloc(kBlockHeaderBytes + capacity * slotBytes_);
     if (!memory)
         return;
-    SlotBlockHeader* header = new (memory) SlotBlockHeader{{1}, 0, capacity};
+    SlotBlockHeader* header = new (memory) SlotBlockHeader{{kOpenBlockUsers}, 0, capacity};
     if (!AddSlotBlockRange(header, slotBytes_)) {
         GeometryFree(memory);
         return;
@@ -160,7 +165,6 @@ void* SlotBlock::Allocate(SlotBlock* open, std::size_t size) {
         --open->wanted_;
     char* slot = FirstSlot(header) + header->used * open->slotBytes_;
     ++header->used;
-    header->users.fetch_add(1);
     return slot;
 }
 
@@ -168,7 +172,7 @@ void SlotBlock::Free(void* address) {
     if (!address)
         return;
     if (SlotBlockHeader* header = FindSlotBlock(address))
-        ReleaseSlotBlock(header);
+        ReleaseSlotBlock(header, 1);
     else
         GeometryFree(address);
 }
