@@ -242,13 +242,13 @@ private:
         return 1;
     }
 
-    // Pass 3, first: cache records for the spline's points that have none, taken together
-    // rather than point by point against the other workers. With no memory they are taken
-    // one by one as the points ask.
-    static void TakeRecords(ControlPoint* start) {
+    // Pass 3, first: cache records for the spline's points that are to be filled and have
+    // none, taken together rather than point by point against the other workers. With no
+    // memory they are taken one by one as the points ask.
+    void TakeRecords(ControlPoint* start) {
         std::vector<ControlPoint*> bare;
         ForEachSplinePoint(start, [&](ControlPoint* point) {
-            if (point->cacheRecord == kNoCacheRecord)
+            if (point->cacheRecord == kNoCacheRecord && (Mark(*point) & (kFillIn | kFillOut)))
                 bare.push_back(point);
         });
         std::vector<std::uint32_t> records(bare.size());

@@ -358,4 +358,20 @@ TEST_F(ProjectModelsTest, ADamagedModelFileIsRefusedAndTheUserChooses) {
     EXPECT_EQ(host_->Messages()[1].text, "Continue loading project?");
 }
 
+// Reading a model without hooks derives nothing from its positions: its points take cache
+// records only as their tangents are asked for.
+TEST_F(ModelFileTest, APointTakesItsCacheRecordWhenATangentIsFirstAsked) {
+    FigureCache* model = Load(CopyFixture("Forty.mdl"));
+    ASSERT_TRUE(model);
+    const std::vector<ControlPoint*> points = ModelPoints(*model);
+    ASSERT_FALSE(points.empty());
+    for (ControlPoint* point : points)
+        EXPECT_EQ(point->cacheRecord, kNoCacheRecord);
+
+    for (ControlPoint* point : points)
+        point->GetInTangent();
+    for (ControlPoint* point : points)
+        EXPECT_NE(point->cacheRecord, kNoCacheRecord);
+}
+
 } // namespace
