@@ -118,12 +118,17 @@ public:
     // has none; the flags and stamps tell what in it holds. With no memory for a record, a
     // scratch record of the thread, with every cache of the point marked stale.
     PointCacheRecord& Caches();
+    // Gives the point `record`, taken for it while it had none, with nothing in it valid yet.
+    void AdoptCacheRecord(std::uint32_t record) {
+        flags &= ~kRecordCacheBits;
+        cacheRecord = record;
+    }
     // The position owner's slot in the bound placed model's previous-position array; null when
     // there is none.
     Vec3* GetPreviousViewPosition();
     // The tangents as they stand, valid or not; zero before the point has any.
-    const Vec3* GetInTangentRaw() const;
-    const Vec3* GetOutTangentRaw() const;
+    const Vec3* GetInTangentRaw() const { return &CachesAsTheyStand().inTangent; }
+    const Vec3* GetOutTangentRaw() const { return &CachesAsTheyStand().outTangent; }
     void SetInTangent(const Vec3& tangent) { Caches().inTangent = tangent; }
     void SetOutTangent(const Vec3& tangent) { Caches().outTangent = tangent; }
 
@@ -171,9 +176,6 @@ public:
     Vec3 bias1{0, 0, 0};
     Vec3 bias2{0, 0, 0};
     // The point's record of caches (PointCacheRecords.h): its tangents and screen caches.
-    // Both tangents point from the next point's side toward the previous point's side: the
-    // handle toward the next point is position - inTangent/3, toward the previous point
-    // position + outTangent/3.
     std::uint32_t cacheRecord = kNoCacheRecord;
     ControlPoint* stackNext = nullptr;
     ControlPoint* stackPrev = nullptr;
@@ -187,6 +189,8 @@ public:
 
 protected:
     ControlPoint() = default;
+    // The point's record, or an all-zero one while it has none.
+    const PointCacheRecord& CachesAsTheyStand() const;
     // Unlinks the point from everything that refers to it: its spline neighbours, its stack,
     // the point, border and group lists of its model, the modifier tables of the model's
     // placed instances and the model's paths; the model's patches, which may name it as a

@@ -232,8 +232,7 @@ const Vec3* ControlPoint::GetOutHandleScreenPosition(const RenderInfo& context) 
 
 PointCacheRecord& ControlPoint::Caches() {
     if (cacheRecord == kNoCacheRecord) {
-        flags &= ~kRecordCacheBits;
-        cacheRecord = TakePointCacheRecord();
+        AdoptCacheRecord(TakePointCacheRecord());
         if (cacheRecord == kNoCacheRecord) {
             thread_local PointCacheRecord scratch;
             return scratch;
@@ -242,14 +241,9 @@ PointCacheRecord& ControlPoint::Caches() {
     return PointCacheRecordAt(cacheRecord);
 }
 
-const Vec3* ControlPoint::GetInTangentRaw() const {
-    static const Vec3 zero(0, 0, 0);
-    return cacheRecord == kNoCacheRecord ? &zero : &PointCacheRecordAt(cacheRecord).inTangent;
-}
-
-const Vec3* ControlPoint::GetOutTangentRaw() const {
-    static const Vec3 zero(0, 0, 0);
-    return cacheRecord == kNoCacheRecord ? &zero : &PointCacheRecordAt(cacheRecord).outTangent;
+const PointCacheRecord& ControlPoint::CachesAsTheyStand() const {
+    static const PointCacheRecord none{};
+    return cacheRecord == kNoCacheRecord ? none : PointCacheRecordAt(cacheRecord);
 }
 
 Vec3* ControlPoint::GetPreviousViewPosition() {

@@ -254,10 +254,8 @@ private:
         std::vector<std::uint32_t> records(bare.size());
         if (bare.empty() || !TakePointCacheRecords(records.data(), records.size()))
             return;
-        for (std::size_t i = 0; i < bare.size(); ++i) {
-            bare[i]->flags &= ~kRecordCacheBits;
-            bare[i]->cacheRecord = records[i];
-        }
+        for (std::size_t i = 0; i < bare.size(); ++i)
+            bare[i]->AdoptCacheRecord(records[i]);
     }
 
     // Pass 3: what the patches asked of this point.

@@ -31,11 +31,17 @@ struct Table {
     std::mutex lock;
 };
 
-// Never destroyed: points of models still open at exit give their records back after static
-// objects go.
+// Made before any code runs and never destroyed: points of models still open at exit give
+// their records back after static objects go, and a lookup takes no guard of a first use.
+union TableStorage {
+    constexpr TableStorage() : table() {}
+    ~TableStorage() {}
+    Table table;
+};
+constinit TableStorage storage;
+
 Table& TheTable() {
-    static Table* table = new Table;
-    return *table;
+    return storage.table;
 }
 
 bool HasRoom(const PageUse& use) {

@@ -12,6 +12,10 @@
 // A point's tangents (in its segment's frame), its projected position and the projections of
 // its two handles (window x, window y and view depth), with the segment's screen generation
 // the projections were taken at. The point's flags tell which of them hold.
+//
+// Both tangents point from the next point's side toward the previous point's side: the handle
+// toward the next point is position - inTangent/3, toward the previous point
+// position + outTangent/3.
 struct PointCacheRecord {
     Vec3 inTangent;
     Vec3 outTangent;
@@ -24,8 +28,8 @@ struct PointCacheRecord {
 // No record: a point that has no caches yet.
 constexpr std::uint32_t kNoCacheRecord = 0;
 
-// A free record, zero-filled; kNoCacheRecord when memory runs out. Records are taken lowest
-// first, so that a table whose points are gone gives its memory back.
+// A free record, zero-filled; kNoCacheRecord when memory runs out. Records are taken from the
+// lowest page that has one, so that pages whose points are gone empty and go back.
 std::uint32_t TakePointCacheRecord();
 // `count` records at once, as TakePointCacheRecord would give them one by one, for a thread
 // that takes many while other threads take theirs; false, with none taken, when memory runs
