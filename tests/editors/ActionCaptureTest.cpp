@@ -22,6 +22,8 @@
 #include "shell/frame/CFrameBar.h"
 #include "shell/frame/CVeskStatusBar.h"
 
+#include <QCloseEvent>
+#include <QWindow>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QProcess>
@@ -202,6 +204,24 @@ protected:
         }
     }
 
+    // The window manager's close (Alt+F4, the caption's button), waiting for the next poll of
+    // the input; "Save changes?" will be answered No.
+    void RequestCloseByTheWindowManager() {
+        host.SetAnswerNoToEverything(true);
+        QCoreApplication::postEvent(main->windowHandle(), new QCloseEvent);
+    }
+    // A close asked while a capture ran waited: the window and the project outlived the capture,
+    // and the close comes once its command returned, "Save changes?" answered No.
+    void ExpectTheCloseAfterTheCapture() {
+        EXPECT_EQ(IsCapturing(), 0);
+        EXPECT_TRUE(main->isVisible());
+        ASSERT_NE(GetCurrentProject(), nullptr);
+        QApplication::processEvents();
+        EXPECT_FALSE(main->isVisible());
+        EXPECT_EQ(GetCurrentProject(), nullptr);
+        document = nullptr;
+    }
+
     // An Escape pressed in the window, waiting for the next poll of the input.
     void PressEscapeInWindow() {
         QCoreApplication::postEvent(
@@ -305,6 +325,19 @@ TEST_F(ActionCaptureTest, EscapeAfterTheChoiceKeepsTheFirstFrameAndCancelKeysNot
         if (key.frame == 1)
             firstFrame.push_back(key);
     ExpectArmKeys(firstFrame);
+}
+
+TEST_F(ActionCaptureTest, ACloseDuringTheReplayWaitsForItsEnd) {
+    ModalScript modals;
+    modals.Run([&](QDialog& dialog) {
+        static_cast<QFileDialog&>(dialog).selectFile(
+            QString::fromStdString((folder.Path() / "ArmReplay.dat").string()));
+        dialog.accept();
+        RequestCloseByTheWindowManager();
+    });
+    ASSERT_TRUE(main->SendCommand(kCaptureSequenceCommand));
+    ExpectArmKeys(ReadArmCaptureKeys("ArmReplay.keys"));
+    ExpectTheCloseAfterTheCapture();
 }
 
 TEST_F(ActionCaptureTest, TheWindowsCommandsHonourTheFlagAndTheDriversSupport) {
@@ -468,6 +501,15 @@ TEST_F(TrackerCaptureTest, AnEscapeBeforeKeysOneFrameAndStopsTheTracker) {
     }
 }
 
+TEST_F(TrackerCaptureTest, ACloseDuringTheCaptureWaitsForItsEnd) {
+    RequestCloseByTheWindowManager();
+    ASSERT_TRUE(main->SendCommand(kCaptureSequenceCommand));
+    EXPECT_EQ(StandInOutput(), "READY\n[RUN]\n[STOP]\n");
+    EXPECT_EQ(CapturedKeys("Bone1", kItemXOrient).size(),
+              ReadArmStreamKeys().at({"Bone1", kItemXOrient}).size());
+    ExpectTheCloseAfterTheCapture();
+}
+
 TEST_F(TrackerCaptureTest, ARateOfTenMovesTheTimeOnByThreeOrMoreAFrame) {
     CaptureRate = 10;
     ASSERT_TRUE(main->SendCommand(kCaptureSequenceCommand));
@@ -542,6 +584,15 @@ TEST_F(GloveCaptureTest, AnEscapeBeforeKeysOneFrame) {
     const std::string ending = QString::fromStdString(StandInOutput()).trimmed().toStdString();
     EXPECT_TRUE(ending == "hang-up after 2 requests" || ending == "hang-up after 1 requests")
         << ending;
+}
+
+TEST_F(GloveCaptureTest, ACloseDuringTheCaptureWaitsForItsEnd) {
+    ASSERT_NO_FATAL_FAILURE(StartGlove({}));
+    RequestCloseByTheWindowManager();
+    PressEscapeInWindow();
+    ASSERT_TRUE(main->SendCommand(kCaptureSequenceCommand));
+    EXPECT_EQ(GloveKeyFrames("TipR5", kItemZOrient), std::vector<float>{1});
+    ExpectTheCloseAfterTheCapture();
 }
 
 TEST_F(GloveCaptureTest, ARateOfSevenMovesTheTimeOnByFiveOrMoreAFrame) {
