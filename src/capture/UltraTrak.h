@@ -22,7 +22,8 @@ void UltraTrakClose();
 // 0 no datagram came, its header was bad or the calibration failed.
 int UltraTrakReadFrame();
 // Waits up to 2 seconds of the clock for a datagram from the tracker whose length field equals
-// its size; 1 with it in `buffer` (zero-terminated, `size` + 1 bytes), else 0.
+// its size, then reads the others waiting behind it and keeps the newest such one; 1 with it in
+// `buffer` (zero-terminated, `size` + 1 bytes), else 0.
 int UltraTrakReceive(char* buffer, std::size_t size);
 // Sends the text as one datagram; 1 when it went.
 int UltraTrakSend(const char* text);

@@ -23,11 +23,11 @@
 #include "shell/frame/CVeskStatusBar.h"
 
 #include <QCloseEvent>
-#include <QWindow>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QProcess>
 #include <QStringList>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -439,11 +439,12 @@ protected:
         ActionCaptureTest::SetUp();
         Profile().WriteText("Action Document Prefs", "UltraTrak Address", "127.0.0.2");
         CaptureDriver = String("UltraTrak");
+        // Slower than the capture: each datagram is still the newest when a step reads it.
         const std::string stream = TestDataPath("capture/ArmStream.dat").string();
         ASSERT_NO_FATAL_FAILURE(
             StartStandIn(TrackerSimFile(),
                          {"--address", "127.0.0.2", "--port", QString::number(trackerPort),
-                          "--frames", QString::fromStdString(stream), "--rate", "30"},
+                          "--frames", QString::fromStdString(stream), "--rate", "5"},
                          8));
     }
 };
