@@ -188,23 +188,13 @@ protected:
         return arguments;
     }
 
-    // The keys of the item in time order, with their frames.
-    std::vector<std::pair<float, float>> KeysOf(const char* bone, int item) {
-        std::vector<std::pair<float, float>> keys;
-        Bone* found = BoneNamed(bone);
-        ChannelItem* keyed = found && found->channel ? found->channel->FindItem(item) : nullptr;
-        for (ChannelKey* key = keyed ? keyed->firstKey : nullptr; key; key = key->next)
-            keys.push_back({key->Frame(), key->value});
-        return keys;
-    }
-
     // Every item of the generator's keys holds `frames` of its values (the frames of the
     // stream that were keyed, counted from the first keyed one), at rising times.
     void ExpectStreamKeys(const std::vector<int>& frames, bool rollsToo) {
         for (const auto& [boneItem, values] : ReadStreamKeys()) {
             const auto& [bone, item] = boneItem;
             SCOPED_TRACE(bone + " item " + std::to_string(item));
-            const std::vector<std::pair<float, float>> keys = KeysOf(bone.c_str(), item);
+            const std::vector<std::pair<float, float>> keys = ItemKeys(bone.c_str(), item);
             ASSERT_EQ(keys.size(), frames.size());
             for (std::size_t i = 0; i < keys.size(); ++i) {
                 if (i > 0) {
@@ -230,7 +220,7 @@ TEST_F(TrackerLoopback, EveryFrameButTheFirstIsKeyedUntilTheTrackerFallsSilent) 
     EXPECT_EQ(seen, "READY\n[RUN]\n[STOP]\n");
     EXPECT_TRUE(standIn.ExitedCleanly());
     ExpectStreamKeys({0, 1, 2, 3}, true);
-    EXPECT_EQ(KeysOf("Bone1", kItemXOrient).front().first, 1);
+    EXPECT_EQ(ItemKeys("Bone1", kItemXOrient).front().first, 1);
     EXPECT_TRUE(host->Messages().empty());
 }
 
@@ -245,7 +235,7 @@ TEST_F(TrackerLoopback, EachStepKeysTheNewestDatagramWaiting) {
         ASSERT_TRUE(standIn.WaitReady());
         EXPECT_EQ(StartCapture(document), 0);
         EXPECT_EQ(standIn.Finish(), "READY\n[RUN]\n[STOP]\n");
-        const std::vector<std::pair<float, float>> keys = KeysOf("Bone1", kItemXOrient);
+        const std::vector<std::pair<float, float>> keys = ItemKeys("Bone1", kItemXOrient);
         // A key a step, about four datagrams a step: read one by one all would have been keyed.
         EXPECT_LE(keys.size(), 60u);
         ASSERT_FALSE(keys.empty());
@@ -259,7 +249,7 @@ TEST_F(TrackerLoopback, EachStepKeysTheNewestDatagramWaiting) {
         ASSERT_TRUE(standIn.WaitReady());
         EXPECT_EQ(StartCapture(document), 0);
         EXPECT_EQ(standIn.Finish(), "READY\n[RUN]\n[STOP]\n");
-        const std::vector<std::pair<float, float>> keys = KeysOf("Bone1", kItemXOrient);
+        const std::vector<std::pair<float, float>> keys = ItemKeys("Bone1", kItemXOrient);
         // What of the burst the system kept for the socket is keyed in a step or two.
         ASSERT_GE(keys.size(), values.size());
         EXPECT_LE(keys.size(), values.size() + 10);
@@ -274,7 +264,7 @@ TEST_F(TrackerLoopback, ARateOfTenMovesTheTimeOnByThreeOrMoreAFrame) {
     ASSERT_TRUE(standIn.WaitReady());
     EXPECT_EQ(StartCapture(document), 0);
     standIn.Finish();
-    const std::vector<std::pair<float, float>> keys = KeysOf("Bone1", kItemXOrient);
+    const std::vector<std::pair<float, float>> keys = ItemKeys("Bone1", kItemXOrient);
     ASSERT_EQ(keys.size(), 4u);
     for (std::size_t i = 1; i < keys.size(); ++i)
         EXPECT_GE(keys[i].first - keys[i - 1].first, 3) << i;

@@ -4,6 +4,7 @@
 #include "ProgramWindowFixture.h"
 
 #include "BuildOutputs.h"
+#include "ImpatientGloveLink.h"
 #include "ModalScript.h"
 #include "animation/ActionCache.h"
 #include "animation/ActionCacheContainer.h"
@@ -19,6 +20,7 @@
 #include "model/FigureCache.h"
 #include "model/ObjectCacheContainer.h"
 #include "platform/Profile.h"
+#include "platform/SerialLink.h"
 #include "shell/frame/CFrameBar.h"
 #include "shell/frame/CVeskStatusBar.h"
 
@@ -522,7 +524,9 @@ TEST_F(TrackerCaptureTest, ARateOfTenMovesTheTimeOnByThreeOrMoreAFrame) {
     EXPECT_EQ(main->GetFrameBar().GetFrame(), static_cast<int>(document->GetTime()));
 }
 
-// The right hand of tests/data/capture/glove with its calibration beside it.
+// The right hand of tests/data/capture/glove with its calibration beside it; every read of the
+// glove's port waits a tenth of its time, so that a glove that falls silent ends the capture in
+// a second.
 class GloveCaptureTest : public ActionCaptureTest {
 protected:
     std::vector<std::string> CaptureFiles() const override {
@@ -531,6 +535,7 @@ protected:
     void SetUp() override {
         ActionCaptureTest::SetUp();
         CaptureDriver = String("VTGlove");
+        InstallSerialLinkFactory(&ImpatientGloveLink::Make);
     }
     // Starts the glove's stand-in with `options` and makes its terminal the glove's port.
     void StartGlove(QStringList options, int seconds = 20) {
@@ -549,10 +554,13 @@ protected:
     }
 };
 
+// The cut record is skipped; the glove, unasked, falls silent.
 TEST_F(GloveCaptureTest, TheWindowsSequenceKeysEachRecordUntilACutOneAndClosesThePort) {
     ASSERT_NO_FATAL_FAILURE(StartGlove({"--short", "4"}));
+    ModalScript modals;
+    modals.Press(QMessageBox::Ok);
     ASSERT_TRUE(main->SendCommand(kCaptureSequenceCommand));
-    EXPECT_TRUE(host.MessagesShown().empty());
+    EXPECT_EQ(host.MessagesShown(), std::vector<std::string>{"Glove is not receiving Data."});
     const std::vector<float> frames = GloveKeyFrames("BaseR1", kItemXOrient);
     ASSERT_EQ(frames.size(), 3u);
     EXPECT_EQ(frames[0], 1);
@@ -599,6 +607,8 @@ TEST_F(GloveCaptureTest, ACloseDuringTheCaptureWaitsForItsEnd) {
 TEST_F(GloveCaptureTest, ARateOfSevenMovesTheTimeOnByFiveOrMoreAFrame) {
     CaptureRate = 7;
     ASSERT_NO_FATAL_FAILURE(StartGlove({"--short", "4"}));
+    ModalScript modals;
+    modals.Press(QMessageBox::Ok);
     ASSERT_TRUE(main->SendCommand(kCaptureSequenceCommand));
     const std::vector<float> frames = GloveKeyFrames("BaseR2", kItemXOrient);
     ASSERT_EQ(frames.size(), 3u);
