@@ -44,6 +44,11 @@ bool IsTrackerDatagram(const char* buffer, std::size_t size, const std::string& 
            length == static_cast<std::int64_t>(size);
 }
 
+void ShowTrackerMessage(const char* text, const String& argument) {
+    ShowMessage(FormatString1(String(text), argument), kMessageInformation,
+                kStringFrameworkAppTitle);
+}
+
 } // namespace
 
 String ReadUltraTrakAddress() {
@@ -84,14 +89,26 @@ int UltraTrakOpen(const String& modelName) {
     if (!read)
         return 0;
     const int port = ReadUltraTrakPort();
-    trackerLink = MakeDatagramLink();
-    if (!trackerLink->OpenReceiver(port))
+    // A capture that cannot start says why, though the tracker's reader is otherwise silent.
+    if (port < 1 || port > 65535) {
+        ShowTrackerMessage("Invalid UltraTrak Port in Devices.ini: %1", String(port));
         return 0;
+    }
+    trackerLink = MakeDatagramLink();
+    switch (trackerLink->OpenReceiver(port)) {
+    case DatagramLink::Opened::Open:
+        break;
+    case DatagramLink::Opened::PortInUse:
+        ShowTrackerMessage("UltraTrak Port %1 is in use by another program.", String(port));
+        return 0;
+    case DatagramLink::Opened::Failed:
+        ShowTrackerMessage("Can Not Open UltraTrak Port %1.", String(port));
+        return 0;
+    }
     const String address = ReadUltraTrakAddress();
     // Any other text would send to nowhere, or wherever a name lookup led.
     if (!ParseDottedIPv4(address.CStr(), trackerAddress)) {
-        ShowMessage(FormatString1(String("Invalid UltraTrak Address: %1"), address),
-                    kMessageInformation, kStringFrameworkAppTitle);
+        ShowTrackerMessage("Invalid UltraTrak Address: %1", address);
         return 0;
     }
     trackerSenderOpen = trackerLink->OpenSender(address.CStr(), port);

@@ -13,8 +13,9 @@
 int UltraTrakStart(const String& modelName);
 int UltraTrakCaptureFrame(const String& modelName);
 
-// Reads the script, opens the link and sends "[RUN]\n"; 0 when anything fails. An address
-// that is not a dotted IPv4 address says "Invalid UltraTrak Address: " and the text.
+// Reads the script, opens the link and sends "[RUN]\n"; 0 when anything fails. A port that
+// cannot be one, a port in use, a receiver that does not open and an address that is not a
+// dotted IPv4 address are said.
 int UltraTrakOpen(const String& modelName);
 // Empties the operation list, sends "[STOP]\n" when the sender is open, closes the link.
 void UltraTrakClose();

@@ -339,14 +339,53 @@ TEST_F(TrackerLoopback, OpensThatFailSendNothing) {
     EXPECT_EQ(StartCapture(document), 0);
     ASSERT_EQ(host->Messages().size(), 1u);
     EXPECT_EQ(host->Messages()[0].text, "Invalid UltraTrak Address: tracker.local");
-    // Headless, nothing opens.
+    // Headless, nothing opens, and that is said.
     host->ClearRecords();
     Profile().WriteText("Action Document Prefs", "UltraTrak Address", "127.0.0.2");
     InstallDatagramLinkMaker(nullptr);
     EXPECT_EQ(StartCapture(document), 0);
     EXPECT_EQ(CaptureSingleFrame(document), 0);
-    EXPECT_TRUE(host->Messages().empty());
+    const std::string cannotOpen = "Can Not Open UltraTrak Port " + std::to_string(port) + ".";
+    ASSERT_EQ(host->Messages().size(), 2u);
+    EXPECT_EQ(host->Messages()[0].text, cannotOpen);
+    EXPECT_EQ(host->Messages()[1].text, cannotOpen);
     EXPECT_EQ(BoneNamed("Bone1")->channel, nullptr);
+}
+
+// A port another program holds, or one that Devices.ini gives outside 1 to 65535: the capture
+// ends at once, says why, and the tracker hears nothing.
+TEST_F(TrackerLoopback, APortThatCannotBeOpenedIsSaid) {
+    struct Case {
+        int port; // 0: the free port, held by a socket that does not share it
+        std::string message;
+    };
+    const Case cases[] = {
+        {0, "UltraTrak Port " + std::to_string(port) + " is in use by another program."},
+        {65536, "Invalid UltraTrak Port in Devices.ini: 65536"},
+        {-1, "Invalid UltraTrak Port in Devices.ini: -1"},
+        {70000, "Invalid UltraTrak Port in Devices.ini: 70000"},
+    };
+    const int freePort = port;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        host->ClearRecords();
+        devices.WriteInteger("Action Document Prefs", "UltraTrak Port", c.port ? c.port : freePort);
+        const int holder = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(freePort));
+        // An address of its own, so that the stand-in still binds the port at 127.0.0.2.
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        TrackerStandIn standIn(StandInArguments({"--limit", "0.2"}));
+        ASSERT_TRUE(standIn.WaitReady());
+        EXPECT_EQ(StartCapture(document), 0);
+        close(holder);
+        EXPECT_EQ(standIn.Finish(), "READY\n");
+        ASSERT_EQ(host->Messages().size(), 1u);
+        EXPECT_EQ(host->Messages()[0].text, c.message);
+        EXPECT_EQ(BoneNamed("Bone1")->channel, nullptr);
+    }
 }
 
 // Datagrams that already wait when the capture reads, in the order they came.
@@ -358,7 +397,7 @@ std::deque<WaitingDatagram> waitingDatagrams;
 
 class WaitingDatagramLink : public DatagramLink {
 public:
-    bool OpenReceiver(int) override { return true; }
+    Opened OpenReceiver(int) override { return Opened::Open; }
     bool OpenSender(const std::string&, int) override { return true; }
     bool Send(const char*, std::size_t) override { return true; }
     Received Receive(char* buffer, std::size_t capacity, std::size_t& size,
