@@ -2,8 +2,8 @@
 // --port, it waits for "[RUN]\n", then sends each block of a recorded data file (--frames) as
 // one datagram to the sender of "[RUN]" at the same port, at --rate datagrams per second (0: as
 // fast as it can). Every command it receives is printed on a line of its own; it ends on
-// "[STOP]\n" or when its time limit (--limit seconds) has passed. "READY" is printed once it
-// listens.
+// "[STOP]\n", also in the middle of the stream, or when its time limit (--limit seconds) has
+// passed. "READY" is printed once it listens.
 //
 //   tracker_sim --address A --port P --frames FILE [--rate HZ] [--repeat N] [--burst N]
 //               [--wrong-length K] [--malformed K] [--from B] [--limit SECONDS]
@@ -26,7 +26,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -218,7 +217,14 @@ int main(int argc, char** argv) {
         const int number = static_cast<int>(i) + 1;
         const std::string datagram = MakeDatagram(
             blocks[i % blocks.size()], number == options.wrongLength, number == options.malformed);
-        std::this_thread::sleep_until(next);
+        // Commands are heard until the datagram is due.
+        sockaddr_in from{};
+        while (ReceiveCommand(listener, std::min(next, end), command, from)) {
+            if (command == "[STOP]\n")
+                return 0;
+        }
+        if (Clock::now() >= end)
+            return 1;
         send(datagram);
         next += interval;
     }
