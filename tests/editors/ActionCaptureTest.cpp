@@ -32,11 +32,6 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -73,19 +68,6 @@ std::vector<ArmCaptureKey> ReadArmCaptureKeys(const std::string& name) {
     return keys;
 }
 
-// A UDP port nothing listens on now.
-int FreeTrackerPort() {
-    const int probe = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t size = sizeof address;
-    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size);
-    close(probe);
-    return ntohs(address.sin_port);
-}
-
 // The program started on a project of its own holding one model of tests/data/capture and an
 // empty action of 30 frames, whose window is open on the model; "Devices.ini" beside the
 // profile names a free port for the network tracker.
@@ -101,7 +83,7 @@ protected:
         for (const std::string& name : files)
             std::filesystem::copy(TestDataPath("capture/" + name),
                                   folder.Path() / std::filesystem::path(name).filename());
-        trackerPort = FreeTrackerPort();
+        trackerPort = FreeUdpPort();
         {
             IniProfile devices(QString::fromStdString((folder.Path() / "Devices.ini").string()));
             devices.WriteInteger("Action Document Prefs", "UltraTrak Port", trackerPort);

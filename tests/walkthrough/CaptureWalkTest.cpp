@@ -8,29 +8,11 @@
 #include "TestSupport.h"
 #include "app/ShortcutFile.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <thread>
 
 namespace {
-
-// A UDP port nothing listens on now.
-int FreeUdpPort() {
-    const int probe = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t size = sizeof address;
-    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size);
-    close(probe);
-    return ntohs(address.sin_port);
-}
 
 // Waits a few seconds for the stand-in's log to hold `line`.
 bool LogShows(const std::filesystem::path& log, const std::string& line, double seconds = 10) {
