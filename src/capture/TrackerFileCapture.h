@@ -12,9 +12,9 @@
 class Bone;
 class Figure;
 
-// An open data file and how far it was read: the line feeds passed so far, and the line at
-// which a read met damage (0 when it met nothing, or the end of the file where a frame would
-// start).
+// An open data file, named as it was chosen, and how far it was read: the line feeds passed so
+// far, and the line at which a read met damage (0 when it met nothing, or the end of the file
+// where a frame would start).
 struct TrackerDataFile {
     String name;
     std::FILE* file = nullptr;
