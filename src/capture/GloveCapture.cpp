@@ -107,8 +107,7 @@ void KeyGloveJoint(const GloveJoint& joint, const GloveSample& sample, float key
         v.Scale(kGloveDirectionLength / length);
     // Vast or minute finite numbers in the calibration can still overflow on the way; "nan"
     // and infinities are no keys.
-    if (!std::isfinite(length) || !std::isfinite(v.x) || !std::isfinite(v.y) ||
-        !std::isfinite(v.z))
+    if (!std::isfinite(length) || !std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
         return;
     SkeletalChannel* channel = joint.bone->GetOrCreateChannel(keyFrameTime, false, false);
     if (!channel)
