@@ -73,7 +73,7 @@ struct GloveBench {
     BenchGloveDocument document;
 };
 
-// Each capture ends at the stand-in's cut record after kRecordsPerCapture whole ones.
+// Each capture ends when the stand-in closes the line after kRecordsPerCapture records.
 void BM_GloveRecordsOverPseudoTerminal(benchmark::State& state) {
     GloveBench bench;
     for (auto _ : state) {
@@ -81,7 +81,7 @@ void BM_GloveRecordsOverPseudoTerminal(benchmark::State& state) {
         QProcess sim;
         sim.start(QStringLiteral(VESK_GLOVE_SIM),
                   {"--records", QStringLiteral(VESK_GLOVE_DATA "/GloveRecords.txt"), "--limit",
-                   "120", "--short", QString::number(kRecordsPerCapture + 1)});
+                   "120", "--close", QString::number(kRecordsPerCapture)});
         if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000)) {
             state.SkipWithError("the glove's stand-in did not start");
             break;
@@ -92,10 +92,11 @@ void BM_GloveRecordsOverPseudoTerminal(benchmark::State& state) {
         const int result = StartCapture(bench.document);
         state.PauseTiming();
         sim.waitForFinished(10000);
-        if (result != 0 || !DefaultHeadlessHost().Messages().empty()) {
-            state.SkipWithError("the capture did not end at the cut record");
+        if (result != 0 || DefaultHeadlessHost().Messages().size() != 1) {
+            state.SkipWithError("the capture did not end at the closed line");
             break;
         }
+        DefaultHeadlessHost().ClearRecords();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kRecordsPerCapture);

@@ -1,8 +1,8 @@
 // The network tracker over loopback with the display off and a rate of 0: datagrams of 16
 // sensors received through the program's UDP link, read into the samples, calibrated by a
-// 32-line script on a 16-bone figure and keyed, one datagram per iteration. A thread of this
-// program plays the tracker on its own POSIX socket at 127.0.0.2, staying a few datagrams
-// ahead of the capture so that none is lost in the socket's buffer.
+// 32-line script on a 16-bone figure and keyed, one frame per iteration. The benchmark plays
+// the tracker on its own POSIX socket at 127.0.0.2: four datagrams sent before each read, as a
+// tracker at 120 Hz leaves for a capture at 30; the read takes them and keys the newest.
 #include "animation/Action.h"
 #include "animation/ActionCache.h"
 #include "animation/ActionCacheContainer.h"
@@ -31,19 +31,18 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
+#include <vector>
 
 namespace {
 
 constexpr int kLinkBones = 16;
 constexpr int kLinkSensors = 16;
-constexpr int kAhead = 16;
+constexpr int kDatagramsPerFrame = 4;
 
 class LinkCaptureDocument : public CaptureDocument {
 public:
@@ -95,7 +94,8 @@ std::string TrackerFrame(int frame) {
     }
 }
 
-// The tracker: answers "[RUN]\n" with frames, never more than kAhead past those consumed.
+// The tracker on a socket of its own: told where to send by "[RUN]\n", it sends frames when
+// asked. On loopback a datagram waits at the receiver once its send returns.
 class LoopbackTracker {
 public:
     explicit LoopbackTracker(int port) : port_(port) {
@@ -105,48 +105,40 @@ public:
         sockaddr_in address = LoopbackAddress("127.0.0.2", port);
         if (bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
             std::abort();
-        thread_ = std::thread([this] { Run(); });
+        for (int frame = 0; frame < kFramesMade; ++frame)
+            frames_.push_back(TrackerFrame(frame));
     }
-    ~LoopbackTracker() {
-        stop_ = true;
-        thread_.join();
-        close(socket_);
-    }
+    ~LoopbackTracker() { close(socket_); }
 
-    std::atomic<long> consumed{0};
+    // Whether "[RUN]\n" came within a second.
+    bool WaitForRun() {
+        char command[64] = {};
+        socklen_t size = sizeof peer_;
+        pollfd wait{socket_, POLLIN, 0};
+        while (poll(&wait, 1, 1000) > 0) {
+            recvfrom(socket_, command, sizeof command, 0, reinterpret_cast<sockaddr*>(&peer_),
+                     &size);
+            if (std::string_view(command, 6) == "[RUN]\n") {
+                peer_.sin_port = htons(static_cast<std::uint16_t>(port_));
+                return true;
+            }
+        }
+        return false;
+    }
+    void SendFrame() {
+        const std::string& datagram = frames_[sent_++ % kFramesMade];
+        sendto(socket_, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&peer_),
+               sizeof peer_);
+    }
 
 private:
-    void Run() {
-        char command[64] = {};
-        sockaddr_in peer{};
-        socklen_t size = sizeof peer;
-        pollfd wait{socket_, POLLIN, 0};
-        while (!stop_) {
-            if (poll(&wait, 1, 50) <= 0)
-                continue;
-            recvfrom(socket_, command, sizeof command, 0, reinterpret_cast<sockaddr*>(&peer),
-                     &size);
-            if (std::string_view(command, 6) == "[RUN]\n")
-                break;
-        }
-        peer.sin_port = htons(static_cast<std::uint16_t>(port_));
-        long sent = 0;
-        while (!stop_) {
-            if (sent - consumed.load() >= kAhead) {
-                std::this_thread::yield();
-                continue;
-            }
-            const std::string datagram = TrackerFrame(static_cast<int>(sent));
-            sendto(socket_, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&peer),
-                   sizeof peer);
-            ++sent;
-        }
-    }
-
     int port_;
     int socket_ = -1;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
+    sockaddr_in peer_{};
+    int sent_ = 0;
+    // Made before the timing, sent over and over.
+    static constexpr int kFramesMade = 64;
+    std::vector<std::string> frames_;
 };
 
 int FreeLoopbackPort() {
@@ -225,13 +217,15 @@ void BM_TrackerLink(benchmark::State& state) {
     Profile().WriteText("Action Document Prefs", "UltraTrak Address", "127.0.0.2");
     {
         LoopbackTracker tracker(port);
-        if (!UltraTrakOpen(String((folder / "Chain.mdl").string().c_str()))) {
+        if (!UltraTrakOpen(String((folder / "Chain.mdl").string().c_str())) ||
+            !tracker.WaitForRun()) {
             state.SkipWithError("the link did not open");
         } else {
             long keyed = 0;
             for (auto _ : state) {
+                for (int i = 0; i < kDatagramsPerFrame; ++i)
+                    tracker.SendFrame();
                 const int read = UltraTrakReadFrame();
-                tracker.consumed.fetch_add(1);
                 if (read != 1) {
                     state.SkipWithError("a frame was not read");
                     break;
@@ -239,7 +233,7 @@ void BM_TrackerLink(benchmark::State& state) {
                 ApplyCaptureFrame();
                 ++keyed;
             }
-            state.counters["datagrams/s"] =
+            state.counters["frames/s"] =
                 benchmark::Counter(static_cast<double>(keyed), benchmark::Counter::kIsRate);
         }
         UltraTrakClose();

@@ -1,9 +1,11 @@
 #include "capture/GloveCapture.h"
 
 #include "animation/SkeletalChannel.h"
+#include "capture/CaptureClock.h"
 #include "capture/CaptureControl.h"
 #include "capture/DeviceSettings.h"
 #include "capture/GloveCalibration.h"
+#include "capture/GloveRecordLines.h"
 #include "capture/GloveScan.h"
 #include "foundation/Matrix.h"
 #include "foundation/ShellMessages.h"
@@ -20,12 +22,16 @@ namespace {
 
 constexpr int kGloveTimeoutMilliseconds = 1000;
 constexpr int kGloveEmptyReadLimit = 10;
+// The serial port's queue.
+constexpr int kGloveQueueBytes = 4096;
 constexpr int kGloveSingleFrameExchanges = 10;
 constexpr float kGloveDirectionLength = 100;
 constexpr char kGloveRequest = 'g';
 
 // Open from a successful OpenGlovePort to CloseGlovePort; one glove capture runs at a time.
 std::unique_ptr<SerialLink> glovePort;
+// What the port brought that made no record yet.
+GloveRecordLines gloveReceived;
 
 void ShowGloveMessage(const char* text) {
     ShowMessage(text, kMessageInformation, kStringFrameworkAppTitle);
@@ -33,6 +39,29 @@ void ShowGloveMessage(const char* text) {
 
 int WriteGloveRequest() {
     return glovePort ? glovePort->Write(&kGloveRequest, 1, kGloveTimeoutMilliseconds) : 0;
+}
+
+// Reads what the port has, waiting up to `timeoutMilliseconds` for a first byte, into what was
+// received; the count read.
+int ReadGloveBytes(int timeoutMilliseconds) {
+    char bytes[kGloveRecordBufferSize];
+    const int room = gloveReceived.MakeRoom();
+    const int read = glovePort ? glovePort->Read(bytes, room, timeoutMilliseconds) : 0;
+    if (read > 0)
+        gloveReceived.Append(bytes, read);
+    return read;
+}
+
+// A glove faster than asked leaves records waiting: the newest of them is the motion of now. At
+// most the port's queue is read this way.
+void TakeWaitingGloveRecords(GloveSample& sample) {
+    for (int taken = 0; taken < kGloveQueueBytes;) {
+        const int read = ReadGloveBytes(0);
+        if (read <= 0)
+            return;
+        taken += read;
+        gloveReceived.TakeNewest(sample);
+    }
 }
 
 std::string GlovePortName() {
@@ -78,8 +107,7 @@ void KeyGloveJoint(const GloveJoint& joint, const GloveSample& sample, float key
         v.Scale(kGloveDirectionLength / length);
     // Vast or minute finite numbers in the calibration can still overflow on the way; "nan"
     // and infinities are no keys.
-    if (!std::isfinite(length) || !std::isfinite(v.x) || !std::isfinite(v.y) ||
-        !std::isfinite(v.z))
+    if (!std::isfinite(length) || !std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
         return;
     SkeletalChannel* channel = joint.bone->GetOrCreateChannel(keyFrameTime, false, false);
     if (!channel)
@@ -125,6 +153,7 @@ void ApplyGloveSample(const GloveSample& sample) {
 int OpenGlovePort(const String& modelName) {
     if (!ReadGloveCalibration(modelName))
         return 0;
+    gloveReceived.Clear();
     glovePort = CreateSerialLink();
     if (!glovePort->Open(SerialDevicePath(GlovePortName()))) {
         glovePort.reset();
@@ -150,38 +179,31 @@ void CloseGlovePort() {
     if (glovePort)
         glovePort->Close();
     glovePort.reset();
+    gloveReceived.Clear();
 }
 
-int ReadGloveBytes(char* buffer, int minimum) {
-    buffer[0] = '\0';
-    int received = 0;
+int ReadGloveRecord(GloveSample& sample) {
+    // Bytes that never make a record (noise on the line) end the wait as silence does.
+    const std::int64_t giveUpAt =
+        ProgramMilliseconds() + std::int64_t{kGloveEmptyReadLimit} * kGloveTimeoutMilliseconds;
     int emptyReads = 0;
-    while (received < minimum) {
-        const int room = kGloveRecordBufferSize - 1 - received;
-        const int read = glovePort && room > 0
-                             ? glovePort->Read(buffer + received, room, kGloveTimeoutMilliseconds)
-                             : 0;
-        if (read <= 0) {
-            if (++emptyReads == kGloveEmptyReadLimit) {
-                ShowGloveMessage("Glove is not receiving Data.");
-                return 0;
-            }
-            continue;
+    for (;;) {
+        const int read = ReadGloveBytes(kGloveTimeoutMilliseconds);
+        if (read > 0 && gloveReceived.TakeNewest(sample)) {
+            TakeWaitingGloveRecords(sample);
+            return 1;
         }
-        emptyReads = 0;
-        received += read;
-        buffer[received] = '\0';
+        emptyReads = read > 0 ? 0 : emptyReads + 1;
+        if (emptyReads == kGloveEmptyReadLimit || ProgramMilliseconds() >= giveUpAt) {
+            ShowGloveMessage("Glove is not receiving Data.");
+            return 0;
+        }
     }
-    return 1;
 }
 
 int ReadGloveFrame() {
-    char record[kGloveRecordBufferSize];
-    if (!ReadGloveBytes(record, kGloveRecordMinimum))
-        return 0;
-    // The record is text: a zero byte ends it.
     GloveSample sample;
-    if (!ParseGloveSample(std::string_view(record, std::strlen(record)), sample))
+    if (!ReadGloveRecord(sample))
         return 0;
     // The glove prepares its next record while this one is keyed and drawn.
     WriteGloveRequest();
@@ -220,9 +242,9 @@ int CaptureGloveSequence(const String& modelName) {
 int CaptureGloveSingleFrame(const String& modelName) {
     if (!OpenGlovePort(modelName))
         return 0;
-    char record[kGloveRecordBufferSize];
+    GloveSample sample;
     for (int i = 0; i < kGloveSingleFrameExchanges; ++i) {
-        if (WriteGloveRequest() <= 0 || !ReadGloveBytes(record, kGloveRecordMinimum))
+        if (WriteGloveRequest() <= 0 || !ReadGloveRecord(sample))
             break;
     }
     CloseGlovePort();

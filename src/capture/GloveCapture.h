@@ -10,10 +10,8 @@
 #include <string_view>
 
 constexpr int kGloveSensorCount = 18;
-// A record's text, its terminating zero included.
+// The longest record line the reader keeps waiting for, its terminating zero included.
 constexpr int kGloveRecordBufferSize = 1024;
-// The bytes that make a record whole.
-constexpr int kGloveRecordMinimum = 77;
 
 struct GloveSample {
     std::int32_t values[kGloveSensorCount] = {};
@@ -32,10 +30,12 @@ int OpenGlovePort(const String& modelName);
 void CloseGlovePort();
 // Reads, parses and applies one record; the next request goes out as soon as it parsed.
 int ReadGloveFrame();
-// Collects at least `minimum` bytes of text into `buffer` (kGloveRecordBufferSize bytes, kept
-// zero-terminated). 0 after "Glove is not receiving Data." when ten reads in a row brought
-// nothing.
-int ReadGloveBytes(char* buffer, int minimum);
+// Gathers bytes from the port until a line ends that holds a record (garbage before it is
+// skipped, a line without one is dropped), into `sample`; of several such lines the newest.
+// What follows the last line end is kept for the next record. 0 after "Glove is not receiving
+// Data." when ten reads in a row brought nothing, or no record came while ten reads' waits
+// passed.
+int ReadGloveRecord(GloveSample& sample);
 
 // The record's 18 integers after its first word; false when fewer can be read (an integer
 // outside 32 bits ends the reading).

@@ -85,12 +85,25 @@ bool ReadRecord(TrackerDataFile& data, TrackerRecord& record) {
     return true;
 }
 
-void TellDamage(const TrackerDataFile& data) {
-    if (data.faultLine == 0)
+void ShowReplayMessage(const char* text, const String& argument) {
+    ShowMessage(FormatString1(String(text), argument), kMessageInformation,
+                kStringFrameworkAppTitle);
+}
+
+// Says why the data stopped a replay: a file still being written has no end yet, whatever its
+// last line looks like; an empty one has nothing; else the line of the damage, if any.
+void TellWhyTheDataEnded(const TrackerDataFile& data) {
+    if (IsFileBeingWritten(data.file)) {
+        ShowReplayMessage("Tracker data file still being written: %1", data.name);
         return;
-    ShowMessage(FormatString1(String("Tracker data damaged at line %1; the replay stopped there."),
-                              String(static_cast<int>(data.faultLine))),
-                kMessageInformation, kStringFrameworkAppTitle);
+    }
+    if (std::fseek(data.file, 0, SEEK_END) == 0 && std::ftell(data.file) == 0) {
+        ShowReplayMessage("Tracker data file is empty: %1", data.name);
+        return;
+    }
+    if (data.faultLine != 0)
+        ShowReplayMessage("Tracker data damaged at line %1; the replay stopped there.",
+                          String(static_cast<int>(data.faultLine)));
 }
 
 // Asks for the data file and opens it: 1 opened, 0 cancelled, -1 not readable.
@@ -100,6 +113,7 @@ int OpenDataFile(TrackerDataFile& data) {
     if (!RunFileDialogById(kStringOpenPolhemusData, kStringPolhemusFilter, path, extension,
                            String("DAT")))
         return 0;
+    data.name = path;
     data.file = OpenStdioFile(path, "rb");
     return data.file ? 1 : -1;
 }
@@ -283,8 +297,8 @@ int PolhemusFileCapture(const String& modelName) {
         t += 1;
         SetCaptureTime(t);
     } while (IsCapturing() && !std::feof(data.file) && read);
-    if (!read)
-        TellDamage(data);
+    if (!read || std::feof(data.file))
+        TellWhyTheDataEnded(data);
     std::fclose(data.file);
     ClosePolhemusScript();
     return 1;
@@ -302,7 +316,7 @@ int PolhemusFileCaptureFrame(const String& modelName) {
     if (ReadPolhemusFrame(data))
         ApplyCaptureFrame();
     else
-        TellDamage(data);
+        TellWhyTheDataEnded(data);
     std::fclose(data.file);
     ClosePolhemusScript();
     return 1;
@@ -321,6 +335,9 @@ int PolhemusConstraintsCapture(Figure* figure) {
     // A count the rest of the file cannot hold would only make bones nothing keys.
     if (count <= 0 || count > BytesLeft(data.file) / kLeastRecordBytes ||
         count > std::numeric_limits<int>::max()) {
+        if (data.faultLine == 0)
+            data.faultLine = 1;
+        TellWhyTheDataEnded(data);
         std::fclose(data.file);
         return 0;
     }
@@ -342,8 +359,8 @@ int PolhemusConstraintsCapture(Figure* figure) {
         t += 1;
         SetCaptureTime(t);
     } while (IsCapturing() && !std::feof(data.file) && read);
-    if (!read)
-        TellDamage(data);
+    if (!read || std::feof(data.file))
+        TellWhyTheDataEnded(data);
     std::fclose(data.file);
     FreeSensorBoneArray(figure, bones);
     return 1;

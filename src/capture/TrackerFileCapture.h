@@ -12,10 +12,11 @@
 class Bone;
 class Figure;
 
-// An open data file and how far it was read: the line feeds passed so far, and the line at
-// which a read met damage (0 when it met nothing, or the end of the file where a frame would
-// start).
+// An open data file, named as it was chosen, and how far it was read: the line feeds passed so
+// far, and the line at which a read met damage (0 when it met nothing, or the end of the file
+// where a frame would start).
 struct TrackerDataFile {
+    String name;
     std::FILE* file = nullptr;
     long lineFeeds = 0;
     long faultLine = 0;
@@ -23,8 +24,9 @@ struct TrackerDataFile {
 
 // The "Capture Driver" operations. Each asks for the data file, answers 1 when the dialog is
 // cancelled, and 0 only when the script or the file cannot be read (or, for the constraints
-// driver, the first header announces no records the file can hold). A replay stopped by damage
-// keeps its keys, says at which line, and still answers 1.
+// driver, the first header announces no records the file can hold). A replay stopped by the
+// data keeps its keys, says why (the file still being written, the file empty, or the line of
+// the damage), and still answers 1.
 int PolhemusFileCapture(const String& modelName);
 int PolhemusFileCaptureFrame(const String& modelName);
 int PolhemusConstraintsCapture(Figure* figure);

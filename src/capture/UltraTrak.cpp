@@ -18,11 +18,14 @@
 #include <cstring>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace {
 
 constexpr std::size_t kDatagramSize = 1700;
 constexpr std::int64_t kSilenceMilliseconds = 2000;
+// One frame of the capture clock.
+constexpr std::int64_t kDrainMilliseconds = 1000 / 30;
 
 CalibrationOp* trackerOps = nullptr;
 SensorSample trackerSamples[kSensorSampleCount];
@@ -39,6 +42,11 @@ bool IsTrackerDatagram(const char* buffer, std::size_t size, const std::string& 
     std::int64_t length = 0;
     return ParseTrackerLengthField(std::string_view(buffer, size), length) &&
            length == static_cast<std::int64_t>(size);
+}
+
+void ShowTrackerMessage(const char* text, const String& argument) {
+    ShowMessage(FormatString1(String(text), argument), kMessageInformation,
+                kStringFrameworkAppTitle);
 }
 
 } // namespace
@@ -81,14 +89,26 @@ int UltraTrakOpen(const String& modelName) {
     if (!read)
         return 0;
     const int port = ReadUltraTrakPort();
-    trackerLink = MakeDatagramLink();
-    if (!trackerLink->OpenReceiver(port))
+    // A capture that cannot start says why, though the tracker's reader is otherwise silent.
+    if (port < 1 || port > 65535) {
+        ShowTrackerMessage("Invalid UltraTrak Port in Devices.ini: %1", String(port));
         return 0;
+    }
+    trackerLink = MakeDatagramLink();
+    switch (trackerLink->OpenReceiver(port)) {
+    case DatagramLink::Opened::Open:
+        break;
+    case DatagramLink::Opened::PortInUse:
+        ShowTrackerMessage("UltraTrak Port %1 is in use by another program.", String(port));
+        return 0;
+    case DatagramLink::Opened::Failed:
+        ShowTrackerMessage("Can Not Open UltraTrak Port %1.", String(port));
+        return 0;
+    }
     const String address = ReadUltraTrakAddress();
     // Any other text would send to nowhere, or wherever a name lookup led.
     if (!ParseDottedIPv4(address.CStr(), trackerAddress)) {
-        ShowMessage(FormatString1(String("Invalid UltraTrak Address: %1"), address),
-                    kMessageInformation, kStringFrameworkAppTitle);
+        ShowTrackerMessage("Invalid UltraTrak Address: %1", address);
         return 0;
     }
     trackerSenderOpen = trackerLink->OpenSender(address.CStr(), port);
@@ -112,24 +132,39 @@ int UltraTrakReceive(char* buffer, std::size_t size) {
     // A clock, not a count of polls: a tracker's frame interval is longer than any count of
     // empty polls lasts. Dropped datagrams spend the time too, so a flood ends it as silence.
     const std::int64_t deadline = ProgramMilliseconds() + kSilenceMilliseconds;
-    do {
+    // The document's time follows the clock: of the frames waiting only the newest counts, the
+    // older ones are dropped. A tracker that sends without pause is read for one clock frame.
+    std::int64_t drainedBy = 0;
+    std::vector<char> next(size + 1);
+    bool taken = false;
+    for (;;) {
         std::size_t received = 0;
         std::string sender;
-        switch (trackerLink->Receive(buffer, size, received, sender)) {
+        switch (trackerLink->Receive(next.data(), size, received, sender)) {
         case DatagramLink::Received::Datagram:
-            buffer[received] = '\0';
-            if (IsTrackerDatagram(buffer, received, sender))
-                return 1;
+            next[received] = '\0';
+            if (IsTrackerDatagram(next.data(), received, sender)) {
+                std::memcpy(buffer, next.data(), received + 1);
+                if (!taken)
+                    drainedBy = ProgramMilliseconds() + kDrainMilliseconds;
+                taken = true;
+            }
             break;
         case DatagramLink::Received::Dropped:
             break;
         case DatagramLink::Received::Nothing:
+            if (taken)
+                return 1;
             // Nothing else runs meanwhile; a short pause only spares the processor.
             std::this_thread::sleep_for(std::chrono::microseconds(100));
             break;
         }
-    } while (ProgramMilliseconds() < deadline);
-    return 0;
+        const std::int64_t now = ProgramMilliseconds();
+        if (taken && now >= drainedBy)
+            return 1;
+        if (!taken && now >= deadline)
+            return 0;
+    }
 }
 
 int UltraTrakReadFrame() {

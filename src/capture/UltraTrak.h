@@ -13,8 +13,9 @@
 int UltraTrakStart(const String& modelName);
 int UltraTrakCaptureFrame(const String& modelName);
 
-// Reads the script, opens the link and sends "[RUN]\n"; 0 when anything fails. An address
-// that is not a dotted IPv4 address says "Invalid UltraTrak Address: " and the text.
+// Reads the script, opens the link and sends "[RUN]\n"; 0 when anything fails. A port that
+// cannot be one, a port in use, a receiver that does not open and an address that is not a
+// dotted IPv4 address are said.
 int UltraTrakOpen(const String& modelName);
 // Empties the operation list, sends "[STOP]\n" when the sender is open, closes the link.
 void UltraTrakClose();
@@ -22,7 +23,8 @@ void UltraTrakClose();
 // 0 no datagram came, its header was bad or the calibration failed.
 int UltraTrakReadFrame();
 // Waits up to 2 seconds of the clock for a datagram from the tracker whose length field equals
-// its size; 1 with it in `buffer` (zero-terminated, `size` + 1 bytes), else 0.
+// its size, then reads the others waiting behind it and keeps the newest such one; 1 with it in
+// `buffer` (zero-terminated, `size` + 1 bytes), else 0.
 int UltraTrakReceive(char* buffer, std::size_t size);
 // Sends the text as one datagram; 1 when it went.
 int UltraTrakSend(const char* text);

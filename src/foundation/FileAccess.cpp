@@ -186,6 +186,18 @@ std::FILE* OpenStdioFile(const String& name, const char* mode) {
     return std::fopen(NativePath(name).CStr(), mode);
 }
 
+bool IsFileBeingWritten(std::FILE* file) {
+    const int handle = file ? ::fileno(file) : -1;
+    if (handle < 0)
+        return false;
+    // The system refuses a read lease on a file that is open for writing.
+    if (::fcntl(handle, F_SETLEASE, F_RDLCK) == 0) {
+        ::fcntl(handle, F_SETLEASE, F_UNLCK);
+        return false;
+    }
+    return errno == EAGAIN;
+}
+
 bool ReadTextLine(String& line, std::FILE* file) {
     std::string text;
     int c = EOF;

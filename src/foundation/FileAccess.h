@@ -61,6 +61,10 @@ std::size_t CopyBytes(const void* source, void* destination, std::size_t count);
 // A buffered file opened with a runtime-library mode text ("r", "wb", ...); null on failure.
 // Reading takes regular files only, as OpenFileHandle.
 std::FILE* OpenStdioFile(const String& name, const char* mode);
+// Whether the file is open for writing anywhere else, by this program or another, so that its
+// end may not be its end yet. False when that cannot be told: a file of another user, or a file
+// system without leases.
+bool IsFileBeingWritten(std::FILE* file);
 // The next line of `file` into `line`, whatever its length, without its "\n" or "\r\n".
 // False at the end of the file or on a read error (`line` is then left as it was).
 bool ReadTextLine(String& line, std::FILE* file);

@@ -10,16 +10,23 @@
 
 struct PoolBlock {
     std::size_t size; // header included
-    PoolBlock* nextFree;
+    union {
+        // A free block: the next free block of its chunk, lower in memory.
+        PoolBlock* nextFree;
+        // A block handed out: its chunk, so that freeing it needs no search through the pool.
+        PoolChunk* chunk;
+    };
 };
 
 struct PoolChunk {
+    // The pool's chunks are linked both ways, so that an empty one leaves at once.
     PoolChunk* next;
+    PoolChunk* previous;
     PoolBlock* firstFree; // free blocks in descending address order
-    char* areaStart;
+    // The pool the chunk is linked into: a block of another pool is told apart without a search.
+    MemoryPool* owner;
     char* areaEnd;
     std::size_t freeBytes;
-    std::size_t capacity;
 };
 
 static_assert(sizeof(PoolBlock) == kBlockHeaderSize);
@@ -73,6 +80,14 @@ char* Bytes(void* address) {
     return static_cast<char*>(address);
 }
 
+char* AreaStart(PoolChunk* chunk) {
+    return Bytes(chunk) + kChunkHeaderSize;
+}
+
+std::size_t Capacity(PoolChunk* chunk) {
+    return static_cast<std::size_t>(chunk->areaEnd - AreaStart(chunk));
+}
+
 // A chunk able to hold a block of `blockSize` bytes, not yet in any pool. Callers make it
 // before taking the pool's lock: the first touch of fresh system memory may fault in and
 // zero-fill a whole huge page, and the other threads of the pool should not wait for that.
@@ -92,21 +107,35 @@ PoolChunk* MakeChunk(std::size_t blockSize) {
     if (!memory)
         return nullptr;
     auto* chunk = static_cast<PoolChunk*>(memory);
-    chunk->areaStart = Bytes(memory) + kChunkHeaderSize;
     chunk->areaEnd = Bytes(memory) + chunkSize;
-    chunk->capacity = chunk->freeBytes = chunkSize - kChunkHeaderSize;
-    PoolBlock* whole = BlockAt(chunk->areaStart);
-    whole->size = chunk->capacity;
+    chunk->freeBytes = Capacity(chunk);
+    PoolBlock* whole = BlockAt(AreaStart(chunk));
+    whole->size = chunk->freeBytes;
     whole->nextFree = nullptr;
     chunk->firstFree = whole;
-    chunk->next = nullptr;
+    chunk->next = chunk->previous = nullptr;
+    chunk->owner = nullptr;
     return chunk;
 }
 
 // Under the pool's lock.
 void LinkChunk(MemoryPool& pool, PoolChunk* chunk) {
+    chunk->owner = &pool;
+    chunk->previous = nullptr;
     chunk->next = pool.firstChunk;
+    if (chunk->next)
+        chunk->next->previous = chunk;
     pool.firstChunk = chunk;
+}
+
+// Under the pool's lock.
+void UnlinkChunk(MemoryPool& pool, PoolChunk* chunk) {
+    if (chunk->previous)
+        chunk->previous->next = chunk->next;
+    else
+        pool.firstChunk = chunk->next;
+    if (chunk->next)
+        chunk->next->previous = chunk->previous;
 }
 
 // Takes `block` (reached through `link`) for an allocation of `blockSize` bytes, cutting off
@@ -122,7 +151,7 @@ void* TakeBlock(PoolChunk* chunk, PoolBlock** link, PoolBlock* block, std::size_
     }
     chunk->freeBytes -= blockSize;
     block->size = blockSize;
-    block->nextFree = nullptr;
+    block->chunk = chunk;
     return Bytes(block) + kBlockHeaderSize;
 }
 
@@ -225,18 +254,16 @@ void PoolFree(MemoryPool& pool, void* address) {
     if (!address)
         return;
     char* header = Bytes(address) - kBlockHeaderSize;
-    std::lock_guard guard(pool.lock);
-    PoolChunk** chunkLink = &pool.firstChunk;
-    while (*chunkLink && !((*chunkLink)->areaStart <= header && header < (*chunkLink)->areaEnd))
-        chunkLink = &(*chunkLink)->next;
-    PoolChunk* chunk = *chunkLink;
-    if (!chunk)
-        return;
-
     PoolBlock* freed = BlockAt(header);
+    // The block names its chunk, and the chunk its pool: the cost does not grow with the pool.
+    // The chunk cannot go while the block is held, nor change its pool.
+    PoolChunk* chunk = freed->chunk;
+    if (!chunk || chunk->owner != &pool || header < AreaStart(chunk) || header >= chunk->areaEnd)
+        return;
+    std::lock_guard guard(pool.lock);
     std::size_t size = freed->size;
 
-    // Find the nearest free blocks above and below the freed one.
+    // The nearest free blocks above and below the freed one, from a walk bounded by the chunk.
     PoolBlock** aboveLink = nullptr;
     PoolBlock** link = &chunk->firstFree;
     while (*link && Bytes(*link) > header) {
@@ -268,8 +295,8 @@ void PoolFree(MemoryPool& pool, void* address) {
     }
 
     chunk->freeBytes += size;
-    if (chunk->freeBytes == chunk->capacity) {
-        *chunkLink = chunk->next;
+    if (chunk->freeBytes == Capacity(chunk)) {
+        UnlinkChunk(pool, chunk);
         SystemFreeChunk(chunk);
     } else {
         std::memset(header + kBlockHeaderSize, 0, size - kBlockHeaderSize);

@@ -216,6 +216,7 @@ CommandRoute CMDIFrameWnd::RouteFrom(CView* view) const {
 bool CMDIFrameWnd::SendCommand(int id) {
     const bool handled = Route().Dispatch(id);
     UpdateCommandUI();
+    OnCommandSent();
     return handled;
 }
 

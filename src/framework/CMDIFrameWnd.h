@@ -104,6 +104,8 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    // After each command sent along the route has returned.
+    virtual void OnCommandSent() {}
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

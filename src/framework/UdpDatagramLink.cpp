@@ -4,11 +4,14 @@
 
 #include <vector>
 
-bool UdpDatagramLink::OpenReceiver(int port) {
+DatagramLink::Opened UdpDatagramLink::OpenReceiver(int port) {
     if (port < 1 || port > 65535)
-        return false;
-    return receiver_.bind(QHostAddress::AnyIPv4, static_cast<quint16>(port),
-                          QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint);
+        return Opened::Failed;
+    if (receiver_.bind(QHostAddress::AnyIPv4, static_cast<quint16>(port),
+                       QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint))
+        return Opened::Open;
+    return receiver_.error() == QAbstractSocket::AddressInUseError ? Opened::PortInUse
+                                                                   : Opened::Failed;
 }
 
 bool UdpDatagramLink::OpenSender(const std::string& address, int port) {

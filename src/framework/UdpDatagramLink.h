@@ -8,7 +8,7 @@
 
 class UdpDatagramLink : public DatagramLink {
 public:
-    bool OpenReceiver(int port) override;
+    Opened OpenReceiver(int port) override;
     bool OpenSender(const std::string& address, int port) override;
     bool Send(const char* data, std::size_t size) override;
     Received Receive(char* buffer, std::size_t capacity, std::size_t& size,

@@ -4,7 +4,7 @@ namespace {
 
 class ClosedDatagramLink : public DatagramLink {
 public:
-    bool OpenReceiver(int /*port*/) override { return false; }
+    Opened OpenReceiver(int /*port*/) override { return Opened::Failed; }
     bool OpenSender(const std::string& /*address*/, int /*port*/) override { return false; }
     bool Send(const char* /*data*/, std::size_t /*size*/) override { return false; }
     Received Receive(char* /*buffer*/, std::size_t /*capacity*/, std::size_t& size,

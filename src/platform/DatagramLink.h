@@ -12,10 +12,11 @@ public:
     // Closes whatever is open.
     virtual ~DatagramLink() = default;
 
+    enum class Opened { Open, PortInUse, Failed };
     // Binds the receiving socket to any IPv4 address at `port`, sharing the address with other
-    // sockets of the machine (one bound to a single address is preferred to it). False when
-    // it cannot be made.
-    virtual bool OpenReceiver(int port) = 0;
+    // sockets of the machine that share it too (one bound to a single address is preferred to
+    // it). PortInUse when a socket that does not share holds the port.
+    virtual Opened OpenReceiver(int port) = 0;
     // An unbound sending socket connected to the dotted IPv4 `address` at `port`.
     virtual bool OpenSender(const std::string& address, int port) = 0;
     // Sends `size` bytes as one datagram; false when they were not sent.

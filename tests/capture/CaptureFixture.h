@@ -8,6 +8,8 @@
 #include "animation/Action.h"
 #include "animation/ActionCache.h"
 #include "animation/ActionCacheContainer.h"
+#include "animation/ChannelItem.h"
+#include "animation/ChannelKey.h"
 #include "animation/SkeletalChannel.h"
 #include "app/Project.h"
 #include "capture/CalibrationOperations.h"
@@ -23,6 +25,8 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 class TestCaptureDocument : public CaptureDocument {
 public:
@@ -91,6 +95,27 @@ protected:
             found && found->channel ? found->channel->GetItemValueKeyed(item, frame, hasKeys) : 0;
         EXPECT_TRUE(hasKeys) << bone << " item " << item;
         return value;
+    }
+    // The keys of an item of the bone's channel in time order: frame and value.
+    std::vector<std::pair<float, float>> ItemKeys(const char* bone, int item) {
+        std::vector<std::pair<float, float>> keys;
+        Bone* found = BoneNamed(bone);
+        ChannelItem* keyed = found && found->channel ? found->channel->FindItem(item) : nullptr;
+        for (ChannelKey* key = keyed ? keyed->firstKey : nullptr; key; key = key->next)
+            keys.push_back({key->Frame(), key->value});
+        return keys;
+    }
+    std::vector<float> KeyFrames(const char* bone, int item) {
+        std::vector<float> frames;
+        for (const auto& [frame, value] : ItemKeys(bone, item))
+            frames.push_back(frame);
+        return frames;
+    }
+    std::vector<float> KeyValues(const char* bone, int item) {
+        std::vector<float> values;
+        for (const auto& [frame, value] : ItemKeys(bone, item))
+            values.push_back(value);
+        return values;
     }
     bool HasKeys(const char* bone, int item) {
         Bone* found = BoneNamed(bone);

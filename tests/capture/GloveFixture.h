@@ -77,6 +77,14 @@ inline std::vector<ExpectedGloveJoint> ExpectedGloveJoints() {
     return joints;
 }
 
+// The thumb's roll a record of GloveRecords.txt keys: default.vhc pairs sensor 0 with the zero
+// offset 100 and the scale 0.25.
+inline float GloveThumbRoll(const std::string& record) {
+    GloveSample sample;
+    EXPECT_TRUE(ParseGloveSample(record, sample)) << record;
+    return 60 - 0.5f * static_cast<float>(sample.values[0] - 100) * 0.25f;
+}
+
 // The keys of GloveKeys.txt for one record (counted from 1).
 struct ExpectedGloveKey {
     std::string bone;

@@ -1,7 +1,7 @@
-// The glove reader's loop over a link that plays a script of reads: the open's failures, a
-// record that arrives in pieces, a cut or garbage record, a silent glove, Escape, the capture
-// rate, and the single frame's exchanges. The same reader over a real pseudo-terminal is tested
-// with the user-interface tests.
+// The glove reader's loop over a link that plays a script of reads: the open's failures,
+// records that arrive in pieces, after garbage, cut or several at once, a silent glove, Escape,
+// the capture rate, and the single frame's exchanges. The same reader over a real pseudo-terminal
+// is tested with the user-interface tests.
 #include "GloveFixture.h"
 
 #include "animation/CapturePreferences.h"
@@ -19,8 +19,8 @@ struct GloveLinkScript {
     bool opens = true;
     bool configures = true;
     bool writes = true;
-    // Each entry answers one read; an empty one is a read that timed out. Reads past the end
-    // time out.
+    // Each entry answers one read that waits; an empty one is a read that timed out. Reads past
+    // the end time out; a read that does not wait finds nothing.
     std::deque<std::string> reads;
     std::string openedPath;
     int configuredRate = 0;
@@ -45,7 +45,9 @@ public:
         return gloveScript->configures;
     }
     void Purge() override {}
-    int Read(char* buffer, int size, int) override {
+    int Read(char* buffer, int size, int timeoutMilliseconds) override {
+        if (timeoutMilliseconds == 0)
+            return 0;
         ++gloveScript->readCalls;
         gloveScript->largestRead = std::max(gloveScript->largestRead, size);
         if (gloveScript->reads.empty())
@@ -94,15 +96,6 @@ protected:
         HandRig::TearDown();
     }
     std::string Answer(int record) { return records.at(record) + "\r\n"; }
-    // The keys of an item, by frame.
-    std::vector<float> KeyFrames(const char* bone, int item) {
-        std::vector<float> frames;
-        Bone* found = BoneNamed(bone);
-        ChannelItem* keyed = found && found->channel ? found->channel->FindItem(item) : nullptr;
-        for (ChannelKey* key = keyed ? keyed->firstKey : nullptr; key; key = key->next)
-            frames.push_back(key->Frame());
-        return frames;
-    }
 
     GloveLinkScript script;
     std::vector<std::string> records;
@@ -154,30 +147,52 @@ TEST_F(GloveSequence, AFailedOpenSaysWhyAndLeavesThePortClosed) {
     }
 }
 
-TEST_F(GloveSequence, RecordsInPiecesAreCollectedAndKeyedUntilACutOne) {
-    const std::string second = Answer(2);
-    script.reads = {Answer(1).substr(0, 40),
-                    Answer(1).substr(40),
-                    second.substr(0, 76),
-                    "",
-                    second.substr(76),
-                    "cut 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17" + std::string(40, ' ')};
-    CaptureRate = 30;
-    EXPECT_EQ(StartCapture(document), 0);
-    EXPECT_TRUE(MessageTexts().empty());
-    EXPECT_FALSE(script.open);
-    EXPECT_EQ(script.requests, 3);
-    const std::vector<float> frames = KeyFrames("BaseR2", kItemXOrient);
-    ASSERT_EQ(frames.size(), 2u);
-    EXPECT_EQ(frames[0], 1);
-    EXPECT_GE(frames[1], 2);
+// A record is whole at its line end, however the port cut it; garbage before its first word is
+// skipped and a line without one dropped; of records that came together the newest is keyed.
+// The capture ends, with the message, once the glove falls silent.
+TEST_F(GloveSequence, RecordsAreGatheredFromPiecesPastGarbageAndTheNewestIsKeyed) {
+    struct Case {
+        const char* name;
+        std::deque<std::string> reads;
+        std::vector<int> keyed; // as Answer numbers them
+    };
+    const std::string cut = "cut 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 end\r\n";
+    const Case cases[] = {
+        {"in pieces, one after an empty read",
+         {Answer(1).substr(0, 40), Answer(1).substr(40), Answer(2).substr(0, 76), "",
+          Answer(2).substr(76),
+          "cut 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17" + std::string(40, ' ')},
+         {1, 2}},
+        {"a line of garbage", {"\x01\x02 noise 12\r\n", Answer(1), Answer(2)}, {1, 2}},
+        {"garbage before a record", {"#!? 12 zz", Answer(1), Answer(2)}, {1, 2}},
+        {"a cut record", {Answer(1), cut, Answer(2)}, {1, 2}},
+        {"faster than asked", {Answer(1) + Answer(2) + Answer(3), Answer(4)}, {3, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        CaptureRate = 30;
+        script = GloveLinkScript();
+        script.reads = c.reads;
+        EXPECT_EQ(StartCapture(document), 0);
+        EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Glove is not receiving Data."});
+        EXPECT_FALSE(script.open);
+        EXPECT_EQ(script.requests, 1 + static_cast<int>(c.keyed.size()));
+        std::vector<float> rolls;
+        for (int record : c.keyed)
+            rolls.push_back(GloveThumbRoll(records.at(record)));
+        EXPECT_EQ(KeyValues("BaseR1", kItemRoll), rolls);
+    }
 }
 
 // A glove that sends more than the buffer holds at once is read a buffer at a time; garbage
-// after it ends the capture with the keys made before.
-TEST_F(GloveSequence, AnOverlongAnswerIsReadWithinTheBufferThenGarbageEndsTheCapture) {
+// after it keys nothing, and the capture ends with the keys made before once the glove falls
+// silent.
+TEST_F(GloveSequence, AnOverlongAnswerIsReadWithinTheBufferAndGarbageKeysNothing) {
     script.reads = {Answer(1) + std::string(3000, '7'), std::string(100, '\x01')};
     EXPECT_EQ(StartCapture(document), 0);
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Glove is not receiving Data."});
     EXPECT_LE(script.largestRead, kGloveRecordBufferSize - 1);
     EXPECT_EQ(KeyFrames("TipR1", kItemYOrient).size(), 1u);
     EXPECT_FALSE(script.open);

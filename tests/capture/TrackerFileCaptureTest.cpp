@@ -308,6 +308,49 @@ TEST(TrackerRecordLineReader, ByteRulesLineFeedsAndTheEnd) {
     EXPECT_TRUE(std::feof(data.file));
 }
 
+// A replay that ends before it keyed anything says why, with both drivers: the file is empty,
+// or another program still writes it (empty yet, or its first frame not whole yet).
+TEST_F(TrackerFileReplay, AReplayThatEndsAtOnceSaysWhy) {
+    std::string firstLines;
+    {
+        std::istringstream recording(ReadWholeFile(TestDataPath("capture/ArmReplay.dat")));
+        std::string line;
+        for (int i = 0; i < 3 && std::getline(recording, line); ++i)
+            firstLines += line + "\n";
+    }
+    struct Case {
+        const char* name;
+        std::string data;
+        bool written;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"empty", "", false, "Tracker data file is empty: "},
+        {"empty, still being written", "", true, "Tracker data file still being written: "},
+        {"a frame cut, still being written", firstLines, true,
+         "Tracker data file still being written: "},
+    };
+    ScratchFolder scratch;
+    for (const char* driver : {"PolhemusFile", "PolhemusFileConstraints"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(driver) + ", " + c.name);
+            TearDown();
+            SetUp();
+            CaptureDriver = String(driver);
+            const std::filesystem::path path = scratch / "Recording.dat";
+            WriteWholeFile(path, c.data);
+            std::ofstream writer;
+            if (c.written)
+                writer.open(path, std::ios::binary | std::ios::app);
+            ChooseRecording(path);
+            StartCapture(document);
+            ASSERT_EQ(host->Messages().size(), 1u);
+            EXPECT_EQ(host->Messages()[0].text, c.message + path.string());
+            EXPECT_EQ(BoneNamed("Bone1")->channel, nullptr);
+        }
+    }
+}
+
 class SensorBoneCapture : public TrackerFileReplay {
 protected:
     void SetUp() override {

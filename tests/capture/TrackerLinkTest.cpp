@@ -7,6 +7,7 @@
 
 #include "BuildOutputs.h"
 #include "animation/CapturePreferences.h"
+#include "capture/CaptureKeying.h"
 #include "capture/UltraTrak.h"
 #include "framework/UdpDatagramLink.h"
 #include "platform/Profile.h"
@@ -23,6 +24,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <deque>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -114,19 +116,6 @@ private:
     bool exitedCleanly_ = false;
 };
 
-// A UDP port nothing listens on now.
-int FreeUdpPort() {
-    const int probe = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t size = sizeof address;
-    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size);
-    close(probe);
-    return ntohs(address.sin_port);
-}
-
 struct StreamKey {
     std::string bone;
     int item;
@@ -178,23 +167,12 @@ protected:
 
     std::vector<std::string> StandInArguments(const std::vector<std::string>& more) {
         std::vector<std::string> arguments = {
-            "--address", "127.0.0.2",
-            "--port",    std::to_string(port),
-            "--frames",  TestDataPath("capture/ArmStream.dat").string(),
-            "--rate",    "30",
-            "--limit",   "8"};
+            "--address", "127.0.0.2", "--port", std::to_string(port), "--frames",
+            TestDataPath("capture/ArmStream.dat").string(),
+            // Slower than the capture: each datagram is still the newest when a step reads it.
+            "--rate", "5", "--limit", "8"};
         arguments.insert(arguments.end(), more.begin(), more.end());
         return arguments;
-    }
-
-    // The keys of the item in time order, with their frames.
-    std::vector<std::pair<float, float>> KeysOf(const char* bone, int item) {
-        std::vector<std::pair<float, float>> keys;
-        Bone* found = BoneNamed(bone);
-        ChannelItem* keyed = found && found->channel ? found->channel->FindItem(item) : nullptr;
-        for (ChannelKey* key = keyed ? keyed->firstKey : nullptr; key; key = key->next)
-            keys.push_back({key->Frame(), key->value});
-        return keys;
     }
 
     // Every item of the generator's keys holds `frames` of its values (the frames of the
@@ -203,7 +181,7 @@ protected:
         for (const auto& [boneItem, values] : ReadStreamKeys()) {
             const auto& [bone, item] = boneItem;
             SCOPED_TRACE(bone + " item " + std::to_string(item));
-            const std::vector<std::pair<float, float>> keys = KeysOf(bone.c_str(), item);
+            const std::vector<std::pair<float, float>> keys = ItemKeys(bone.c_str(), item);
             ASSERT_EQ(keys.size(), frames.size());
             for (std::size_t i = 0; i < keys.size(); ++i) {
                 if (i > 0) {
@@ -229,8 +207,42 @@ TEST_F(TrackerLoopback, EveryFrameButTheFirstIsKeyedUntilTheTrackerFallsSilent) 
     EXPECT_EQ(seen, "READY\n[RUN]\n[STOP]\n");
     EXPECT_TRUE(standIn.ExitedCleanly());
     ExpectStreamKeys({0, 1, 2, 3}, true);
-    EXPECT_EQ(KeysOf("Bone1", kItemXOrient).front().first, 1);
+    EXPECT_EQ(ItemKeys("Bone1", kItemXOrient).front().first, 1);
     EXPECT_TRUE(host->Messages().empty());
+}
+
+// A tracker faster than the capture, and a burst of datagrams at once: each step keys the newest
+// datagram waiting and drops the older ones, so the keys keep up with the motion and the last
+// datagrams sent are keyed.
+TEST_F(TrackerLoopback, EachStepKeysTheNewestDatagramWaiting) {
+    const std::vector<float> values = ReadStreamKeys().at({"Bone1", kItemXOrient});
+    {
+        SCOPED_TRACE("120 Hz against 30, 120 datagrams");
+        TrackerStandIn standIn(StandInArguments({"--rate", "120", "--repeat", "24"}));
+        ASSERT_TRUE(standIn.WaitReady());
+        EXPECT_EQ(StartCapture(document), 0);
+        EXPECT_EQ(standIn.Finish(), "READY\n[RUN]\n[STOP]\n");
+        const std::vector<std::pair<float, float>> keys = ItemKeys("Bone1", kItemXOrient);
+        // A key a step, about four datagrams a step: read one by one all would have been keyed.
+        EXPECT_LE(keys.size(), 60u);
+        ASSERT_FALSE(keys.empty());
+        EXPECT_NEAR(keys.back().second, values.back(), 1e-4);
+    }
+    TearDown();
+    SetUp();
+    {
+        SCOPED_TRACE("a burst of 10,000 datagrams, then the stream");
+        TrackerStandIn standIn(StandInArguments({"--burst", "10000"}));
+        ASSERT_TRUE(standIn.WaitReady());
+        EXPECT_EQ(StartCapture(document), 0);
+        EXPECT_EQ(standIn.Finish(), "READY\n[RUN]\n[STOP]\n");
+        const std::vector<std::pair<float, float>> keys = ItemKeys("Bone1", kItemXOrient);
+        // What of the burst the system kept for the socket is keyed in a step or two.
+        ASSERT_GE(keys.size(), values.size());
+        EXPECT_LE(keys.size(), values.size() + 10);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            EXPECT_NEAR(keys[keys.size() - values.size() + i].second, values[i], 1e-4) << i;
+    }
 }
 
 TEST_F(TrackerLoopback, ARateOfTenMovesTheTimeOnByThreeOrMoreAFrame) {
@@ -239,7 +251,7 @@ TEST_F(TrackerLoopback, ARateOfTenMovesTheTimeOnByThreeOrMoreAFrame) {
     ASSERT_TRUE(standIn.WaitReady());
     EXPECT_EQ(StartCapture(document), 0);
     standIn.Finish();
-    const std::vector<std::pair<float, float>> keys = KeysOf("Bone1", kItemXOrient);
+    const std::vector<std::pair<float, float>> keys = ItemKeys("Bone1", kItemXOrient);
     ASSERT_EQ(keys.size(), 4u);
     for (std::size_t i = 1; i < keys.size(); ++i)
         EXPECT_GE(keys[i].first - keys[i - 1].first, 3) << i;
@@ -314,14 +326,118 @@ TEST_F(TrackerLoopback, OpensThatFailSendNothing) {
     EXPECT_EQ(StartCapture(document), 0);
     ASSERT_EQ(host->Messages().size(), 1u);
     EXPECT_EQ(host->Messages()[0].text, "Invalid UltraTrak Address: tracker.local");
-    // Headless, nothing opens.
+    // Headless, nothing opens, and that is said.
     host->ClearRecords();
     Profile().WriteText("Action Document Prefs", "UltraTrak Address", "127.0.0.2");
     InstallDatagramLinkMaker(nullptr);
     EXPECT_EQ(StartCapture(document), 0);
     EXPECT_EQ(CaptureSingleFrame(document), 0);
-    EXPECT_TRUE(host->Messages().empty());
+    const std::string cannotOpen = "Can Not Open UltraTrak Port " + std::to_string(port) + ".";
+    ASSERT_EQ(host->Messages().size(), 2u);
+    EXPECT_EQ(host->Messages()[0].text, cannotOpen);
+    EXPECT_EQ(host->Messages()[1].text, cannotOpen);
     EXPECT_EQ(BoneNamed("Bone1")->channel, nullptr);
+}
+
+// A port another program holds, or one that Devices.ini gives outside 1 to 65535: the capture
+// ends at once, says why, and the tracker hears nothing.
+TEST_F(TrackerLoopback, APortThatCannotBeOpenedIsSaid) {
+    struct Case {
+        int port; // 0: the free port, held by a socket that does not share it
+        std::string message;
+    };
+    const Case cases[] = {
+        {0, "UltraTrak Port " + std::to_string(port) + " is in use by another program."},
+        {65536, "Invalid UltraTrak Port in Devices.ini: 65536"},
+        {-1, "Invalid UltraTrak Port in Devices.ini: -1"},
+        {70000, "Invalid UltraTrak Port in Devices.ini: 70000"},
+    };
+    const int freePort = port;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        host->ClearRecords();
+        devices.WriteInteger("Action Document Prefs", "UltraTrak Port", c.port ? c.port : freePort);
+        const int holder = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(freePort));
+        // An address of its own, so that the stand-in still binds the port at 127.0.0.2.
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        TrackerStandIn standIn(StandInArguments({"--limit", "0.2"}));
+        ASSERT_TRUE(standIn.WaitReady());
+        EXPECT_EQ(StartCapture(document), 0);
+        close(holder);
+        EXPECT_EQ(standIn.Finish(), "READY\n");
+        ASSERT_EQ(host->Messages().size(), 1u);
+        EXPECT_EQ(host->Messages()[0].text, c.message);
+        EXPECT_EQ(BoneNamed("Bone1")->channel, nullptr);
+    }
+}
+
+// Datagrams that already wait when the capture reads, in the order they came.
+struct WaitingDatagram {
+    std::string bytes;
+    std::string sender;
+};
+std::deque<WaitingDatagram> waitingDatagrams;
+
+class WaitingDatagramLink : public DatagramLink {
+public:
+    Opened OpenReceiver(int) override { return Opened::Open; }
+    bool OpenSender(const std::string&, int) override { return true; }
+    bool Send(const char*, std::size_t) override { return true; }
+    Received Receive(char* buffer, std::size_t capacity, std::size_t& size,
+                     std::string& sender) override {
+        if (waitingDatagrams.empty())
+            return Received::Nothing;
+        WaitingDatagram next = std::move(waitingDatagrams.front());
+        waitingDatagrams.pop_front();
+        if (next.bytes.size() > capacity)
+            return Received::Dropped;
+        size = next.bytes.size();
+        std::copy(next.bytes.begin(), next.bytes.end(), buffer);
+        sender = next.sender;
+        return Received::Datagram;
+    }
+    static std::unique_ptr<DatagramLink> Make() { return std::make_unique<WaitingDatagramLink>(); }
+};
+
+class TrackerWaitingDatagrams : public CaptureRig {
+protected:
+    void SetUp() override {
+        CaptureRig::SetUp();
+        InstallDatagramLinkMaker(&WaitingDatagramLink::Make);
+        Profile().WriteText("Action Document Prefs", "UltraTrak Address", "127.0.0.2");
+    }
+    void TearDown() override {
+        waitingDatagrams.clear();
+        Profile().DeleteEntry("Action Document Prefs", "UltraTrak Address");
+        InstallDatagramLinkMaker(nullptr);
+        CaptureRig::TearDown();
+    }
+};
+
+// Of 10,000 frames waiting, the newest from the tracker is read, whatever strangers or damaged
+// datagrams came after it, and the others are gone.
+TEST_F(TrackerWaitingDatagrams, AReadTakesTheNewestFrameAndDropsTheOlderOnes) {
+    const std::string first = ReadWholeFile(TestDataPath("capture/datagrams/Frame1.txt"));
+    const std::string second = ReadWholeFile(TestDataPath("capture/datagrams/Frame2.txt"));
+    for (int i = 0; i < 9999; ++i)
+        waitingDatagrams.push_back({first, "127.0.0.2"});
+    waitingDatagrams.push_back({second, "127.0.0.2"});
+    waitingDatagrams.push_back({first, "127.0.0.9"});
+    waitingDatagrams.push_back({first.substr(0, first.size() - 1), "127.0.0.2"});
+    ASSERT_EQ(UltraTrakOpen(GetCaptureModelName()), 1);
+    EXPECT_EQ(UltraTrakReadFrame(), 1);
+    EXPECT_TRUE(waitingDatagrams.empty());
+    ApplyCaptureFrame();
+    UltraTrakClose();
+    // The second frame of the stream is its first keyed one.
+    for (const auto& [boneItem, values] : ReadStreamKeys()) {
+        SCOPED_TRACE(boneItem.first + " item " + std::to_string(boneItem.second));
+        EXPECT_NEAR(KeyedValue(boneItem.first.c_str(), boneItem.second, 1), values[0], 1e-4);
+    }
 }
 
 TEST(TrackerAddresses, OnlyDottedIPv4AddressesAreTaken) {

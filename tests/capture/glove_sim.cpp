@@ -3,14 +3,20 @@
 // write, the line and "\r\n"; after the last line the first comes again), and ends when the
 // port hangs up or its time limit passes, printing how many requests it saw and why it ended.
 //
-//   vesk_glove_sim --records FILE [--limit SECONDS] [--silent] [--short K]
+//   vesk_glove_sim --records FILE [--limit SECONDS] [--silent] [--short K] [--piece BYTES]
+//                  [--garbage K] [--stream HZ] [--close K]
 //
-// --silent never answers; --short K answers the K-th request with a record of 17 integers.
+// --silent never answers; --short K answers the K-th request with a record of 17 integers;
+// --piece BYTES writes each record BYTES at a time, 50 ms apart; --garbage K writes a chunk of
+// garbage on its own 50 ms before the K-th answer; --stream HZ sends records HZ times a second
+// from the first request on, asked or not, and answers no request; --close K answers K requests
+// and closes its side of the line at the next.
 #include <poll.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -18,6 +24,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -27,6 +34,10 @@ struct SimOptions {
     double limitSeconds = 30;
     bool silent = false;
     long shortRequest = 0;
+    std::size_t piece = 0;
+    long garbageRequest = 0;
+    double streamRate = 0;
+    long closeAfter = 0;
 };
 
 bool ParseSimOptions(int argc, char** argv, SimOptions& options) {
@@ -39,6 +50,14 @@ bool ParseSimOptions(int argc, char** argv, SimOptions& options) {
             options.limitSeconds = std::atof(argv[++i]);
         else if (arg == "--short" && hasValue)
             options.shortRequest = std::atol(argv[++i]);
+        else if (arg == "--piece" && hasValue)
+            options.piece = static_cast<std::size_t>(std::atol(argv[++i]));
+        else if (arg == "--garbage" && hasValue)
+            options.garbageRequest = std::atol(argv[++i]);
+        else if (arg == "--close" && hasValue)
+            options.closeAfter = std::atol(argv[++i]);
+        else if (arg == "--stream" && hasValue)
+            options.streamRate = std::atof(argv[++i]);
         else if (arg == "--silent")
             options.silent = true;
         else
@@ -74,13 +93,34 @@ bool WriteAll(int fd, const std::string& bytes) {
     return ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
 }
 
+void Pause() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+// A record, whole or `piece` bytes at a time with pauses between.
+bool WriteRecord(int fd, const std::string& record, std::size_t piece) {
+    if (piece == 0)
+        return WriteAll(fd, record);
+    for (std::size_t at = 0; at < record.size(); at += piece) {
+        if (at > 0)
+            Pause();
+        if (!WriteAll(fd, record.substr(at, piece)))
+            return false;
+    }
+    return true;
+}
+
+// Noise on the line, with blanks and digits but no line end.
+const std::string kGarbage = "\x01\x7f#! 12 zz";
+
 } // namespace
 
 int main(int argc, char** argv) {
     SimOptions options;
     if (!ParseSimOptions(argc, argv, options)) {
         std::fprintf(stderr, "usage: vesk_glove_sim --records FILE [--limit SECONDS] [--silent] "
-                             "[--short K]\n");
+                             "[--short K] [--piece BYTES] [--garbage K] [--stream HZ] "
+                             "[--close K]\n");
         return 2;
     }
     const std::vector<std::string> records = ReadRecordLines(options.records);
@@ -105,13 +145,26 @@ int main(int argc, char** argv) {
     std::size_t next = 0;
     const char* ending = "time limit";
     bool hungUp = false;
-    while (!hungUp) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
+    bool closing = false;
+    const bool streaming = options.streamRate > 0;
+    const auto streamInterval =
+        std::chrono::microseconds(streaming ? static_cast<long long>(1e6 / options.streamRate) : 0);
+    auto nextStreamed = std::chrono::steady_clock::now();
+    while (!hungUp && !closing) {
+        const auto now = std::chrono::steady_clock::now();
+        if (streaming && requests > 0 && now >= nextStreamed) {
+            hungUp = !WriteRecord(master, records[next++ % records.size()], options.piece);
+            nextStreamed += streamInterval;
+            continue;
+        }
+        auto until = deadline;
+        if (streaming && requests > 0)
+            until = std::min(until, nextStreamed);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now);
+        if (now >= deadline)
             break;
         pollfd wait{master, POLLIN, 0};
-        const int ready = ::poll(&wait, 1, static_cast<int>(left.count()));
+        const int ready = ::poll(&wait, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready <= 0)
@@ -128,15 +181,27 @@ int main(int argc, char** argv) {
             if (slave >= 0) {
                 ::close(slave);
                 slave = -1;
+                nextStreamed = std::chrono::steady_clock::now();
             }
-            if (options.silent)
+            closing = options.closeAfter > 0 && requests > options.closeAfter;
+            if (closing)
+                break;
+            if (options.silent || streaming)
                 continue;
+            if (requests == options.garbageRequest) {
+                hungUp = !WriteAll(master, kGarbage);
+                Pause();
+            }
             const bool cut = requests == options.shortRequest;
-            hungUp = !WriteAll(master, cut ? ShortRecord() : records[next++ % records.size()]);
+            hungUp = hungUp ||
+                     !WriteRecord(master, cut ? ShortRecord() : records[next++ % records.size()],
+                                  options.piece);
         }
     }
     if (hungUp)
         ending = "hang-up";
+    else if (closing)
+        ending = "closed";
     std::printf("%s after %ld requests\n", ending, requests);
     if (slave >= 0)
         ::close(slave);

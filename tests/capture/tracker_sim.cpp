@@ -2,20 +2,23 @@
 // --port, it waits for "[RUN]\n", then sends each block of a recorded data file (--frames) as
 // one datagram to the sender of "[RUN]" at the same port, at --rate datagrams per second (0: as
 // fast as it can). Every command it receives is printed on a line of its own; it ends on
-// "[STOP]\n" or when its time limit (--limit seconds) has passed. "READY" is printed once it
-// listens.
+// "[STOP]\n", also in the middle of the stream, or when its time limit (--limit seconds) has
+// passed. "READY" is printed once it listens.
 //
-//   tracker_sim --address A --port P --frames FILE [--rate HZ] [--wrong-length K]
-//               [--malformed K] [--from B] [--limit SECONDS]
+//   tracker_sim --address A --port P --frames FILE [--rate HZ] [--repeat N] [--burst N]
+//               [--wrong-length K] [--malformed K] [--from B] [--limit SECONDS]
 //
-// --wrong-length K: datagram K (from 1) announces a length one byte too long. --malformed K:
-// datagram K's second record carries five numbers. --from B: the datagrams leave from address B.
+// --repeat N: the blocks are sent N times over. --burst N: before them, N datagrams of the first
+// block at once. --wrong-length K: datagram K (from 1, counted after a burst) announces a length
+// one byte too long. --malformed K: datagram K's second record carries five numbers. --from B:
+// the datagrams leave from address B.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,7 +26,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -33,6 +35,8 @@ struct Options {
     int port = 0;
     std::string frames;
     double rate = 30;
+    int repeat = 1;
+    int burst = 0;
     int wrongLength = 0;
     int malformed = 0;
     std::string from;
@@ -51,6 +55,10 @@ bool ReadOptions(int argc, char** argv, Options& options) {
             options.frames = value;
         else if (name == "--rate")
             options.rate = std::atof(value);
+        else if (name == "--repeat")
+            options.repeat = std::atoi(value);
+        else if (name == "--burst")
+            options.burst = std::atoi(value);
         else if (name == "--wrong-length")
             options.wrongLength = std::atoi(value);
         else if (name == "--malformed")
@@ -171,8 +179,10 @@ bool ReceiveCommand(int socket, Clock::time_point end, std::string& command, soc
 int main(int argc, char** argv) {
     Options options;
     if (!ReadOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: tracker_sim --address A --port P --frames FILE [--rate HZ] "
-                             "[--wrong-length K] [--malformed K] [--from B] [--limit SECONDS]\n");
+        std::fprintf(stderr,
+                     "usage: tracker_sim --address A --port P --frames FILE [--rate HZ] "
+                     "[--repeat N] [--burst N] [--wrong-length K] [--malformed K] [--from B] "
+                     "[--limit SECONDS]\n");
         return 2;
     }
     const std::vector<std::vector<std::string>> blocks = ReadBlocks(options.frames);
@@ -192,14 +202,30 @@ int main(int argc, char** argv) {
     peer.sin_port = htons(static_cast<std::uint16_t>(options.port));
     const auto interval = std::chrono::microseconds(
         options.rate > 0 ? static_cast<long long>(1e6 / options.rate) : 0);
-    Clock::time_point next = Clock::now();
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
-        const int number = static_cast<int>(i) + 1;
-        const std::string datagram =
-            MakeDatagram(blocks[i], number == options.wrongLength, number == options.malformed);
-        std::this_thread::sleep_until(next);
+    auto send = [&](const std::string& datagram) {
         sendto(sender, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&peer),
                sizeof peer);
+    };
+    if (!blocks.empty()) {
+        const std::string first = MakeDatagram(blocks[0], false, false);
+        for (int i = 0; i < options.burst; ++i)
+            send(first);
+    }
+    Clock::time_point next = Clock::now();
+    const std::size_t count = blocks.size() * static_cast<std::size_t>(std::max(options.repeat, 0));
+    for (std::size_t i = 0; i < count; ++i) {
+        const int number = static_cast<int>(i) + 1;
+        const std::string datagram = MakeDatagram(
+            blocks[i % blocks.size()], number == options.wrongLength, number == options.malformed);
+        // Commands are heard until the datagram is due.
+        sockaddr_in from{};
+        while (ReceiveCommand(listener, std::min(next, end), command, from)) {
+            if (command == "[STOP]\n")
+                return 0;
+        }
+        if (Clock::now() >= end)
+            return 1;
+        send(datagram);
         next += interval;
     }
     while (ReceiveCommand(listener, end, command, peer)) {

@@ -4,6 +4,7 @@
 #include "ProgramWindowFixture.h"
 
 #include "BuildOutputs.h"
+#include "ImpatientGloveLink.h"
 #include "ModalScript.h"
 #include "animation/ActionCache.h"
 #include "animation/ActionCacheContainer.h"
@@ -19,19 +20,17 @@
 #include "model/FigureCache.h"
 #include "model/ObjectCacheContainer.h"
 #include "platform/Profile.h"
+#include "platform/SerialLink.h"
 #include "shell/frame/CFrameBar.h"
 #include "shell/frame/CVeskStatusBar.h"
 
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QProcess>
 #include <QStringList>
+#include <QWindow>
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -69,19 +68,6 @@ std::vector<ArmCaptureKey> ReadArmCaptureKeys(const std::string& name) {
     return keys;
 }
 
-// A UDP port nothing listens on now.
-int FreeTrackerPort() {
-    const int probe = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t size = sizeof address;
-    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size);
-    close(probe);
-    return ntohs(address.sin_port);
-}
-
 // The program started on a project of its own holding one model of tests/data/capture and an
 // empty action of 30 frames, whose window is open on the model; "Devices.ini" beside the
 // profile names a free port for the network tracker.
@@ -97,7 +83,7 @@ protected:
         for (const std::string& name : files)
             std::filesystem::copy(TestDataPath("capture/" + name),
                                   folder.Path() / std::filesystem::path(name).filename());
-        trackerPort = FreeTrackerPort();
+        trackerPort = FreeUdpPort();
         {
             IniProfile devices(QString::fromStdString((folder.Path() / "Devices.ini").string()));
             devices.WriteInteger("Action Document Prefs", "UltraTrak Port", trackerPort);
@@ -200,6 +186,24 @@ protected:
                     << name << " item " << item;
             }
         }
+    }
+
+    // The window manager's close (Alt+F4, the caption's button), waiting for the next poll of
+    // the input; "Save changes?" will be answered No.
+    void RequestCloseByTheWindowManager() {
+        host.SetAnswerNoToEverything(true);
+        QCoreApplication::postEvent(main->windowHandle(), new QCloseEvent);
+    }
+    // A close asked while a capture ran waited: the window and the project outlived the capture,
+    // and the close comes once its command returned, "Save changes?" answered No.
+    void ExpectTheCloseAfterTheCapture() {
+        EXPECT_EQ(IsCapturing(), 0);
+        EXPECT_TRUE(main->isVisible());
+        ASSERT_NE(GetCurrentProject(), nullptr);
+        QApplication::processEvents();
+        EXPECT_FALSE(main->isVisible());
+        EXPECT_EQ(GetCurrentProject(), nullptr);
+        document = nullptr;
     }
 
     // An Escape pressed in the window, waiting for the next poll of the input.
@@ -307,6 +311,19 @@ TEST_F(ActionCaptureTest, EscapeAfterTheChoiceKeepsTheFirstFrameAndCancelKeysNot
     ExpectArmKeys(firstFrame);
 }
 
+TEST_F(ActionCaptureTest, ACloseDuringTheReplayWaitsForItsEnd) {
+    ModalScript modals;
+    modals.Run([&](QDialog& dialog) {
+        static_cast<QFileDialog&>(dialog).selectFile(
+            QString::fromStdString((folder.Path() / "ArmReplay.dat").string()));
+        dialog.accept();
+        RequestCloseByTheWindowManager();
+    });
+    ASSERT_TRUE(main->SendCommand(kCaptureSequenceCommand));
+    ExpectArmKeys(ReadArmCaptureKeys("ArmReplay.keys"));
+    ExpectTheCloseAfterTheCapture();
+}
+
 TEST_F(ActionCaptureTest, TheWindowsCommandsHonourTheFlagAndTheDriversSupport) {
     ModalScript modals;
     // A capture already running: the command changes nothing, no dialog.
@@ -406,11 +423,12 @@ protected:
         ActionCaptureTest::SetUp();
         Profile().WriteText("Action Document Prefs", "UltraTrak Address", "127.0.0.2");
         CaptureDriver = String("UltraTrak");
+        // Slower than the capture: each datagram is still the newest when a step reads it.
         const std::string stream = TestDataPath("capture/ArmStream.dat").string();
         ASSERT_NO_FATAL_FAILURE(
             StartStandIn(TrackerSimFile(),
                          {"--address", "127.0.0.2", "--port", QString::number(trackerPort),
-                          "--frames", QString::fromStdString(stream), "--rate", "30"},
+                          "--frames", QString::fromStdString(stream), "--rate", "5"},
                          8));
     }
 };
@@ -468,6 +486,15 @@ TEST_F(TrackerCaptureTest, AnEscapeBeforeKeysOneFrameAndStopsTheTracker) {
     }
 }
 
+TEST_F(TrackerCaptureTest, ACloseDuringTheCaptureWaitsForItsEnd) {
+    RequestCloseByTheWindowManager();
+    ASSERT_TRUE(main->SendCommand(kCaptureSequenceCommand));
+    EXPECT_EQ(StandInOutput(), "READY\n[RUN]\n[STOP]\n");
+    EXPECT_EQ(CapturedKeys("Bone1", kItemXOrient).size(),
+              ReadArmStreamKeys().at({"Bone1", kItemXOrient}).size());
+    ExpectTheCloseAfterTheCapture();
+}
+
 TEST_F(TrackerCaptureTest, ARateOfTenMovesTheTimeOnByThreeOrMoreAFrame) {
     CaptureRate = 10;
     ASSERT_TRUE(main->SendCommand(kCaptureSequenceCommand));
@@ -479,7 +506,9 @@ TEST_F(TrackerCaptureTest, ARateOfTenMovesTheTimeOnByThreeOrMoreAFrame) {
     EXPECT_EQ(main->GetFrameBar().GetFrame(), static_cast<int>(document->GetTime()));
 }
 
-// The right hand of tests/data/capture/glove with its calibration beside it.
+// The right hand of tests/data/capture/glove with its calibration beside it; every read of the
+// glove's port waits a tenth of its time, so that a glove that falls silent ends the capture in
+// a second.
 class GloveCaptureTest : public ActionCaptureTest {
 protected:
     std::vector<std::string> CaptureFiles() const override {
@@ -488,6 +517,7 @@ protected:
     void SetUp() override {
         ActionCaptureTest::SetUp();
         CaptureDriver = String("VTGlove");
+        InstallSerialLinkFactory(&ImpatientGloveLink::Make);
     }
     // Starts the glove's stand-in with `options` and makes its terminal the glove's port.
     void StartGlove(QStringList options, int seconds = 20) {
@@ -506,10 +536,13 @@ protected:
     }
 };
 
+// The cut record is skipped; the glove, unasked, falls silent.
 TEST_F(GloveCaptureTest, TheWindowsSequenceKeysEachRecordUntilACutOneAndClosesThePort) {
     ASSERT_NO_FATAL_FAILURE(StartGlove({"--short", "4"}));
+    ModalScript modals;
+    modals.Press(QMessageBox::Ok);
     ASSERT_TRUE(main->SendCommand(kCaptureSequenceCommand));
-    EXPECT_TRUE(host.MessagesShown().empty());
+    EXPECT_EQ(host.MessagesShown(), std::vector<std::string>{"Glove is not receiving Data."});
     const std::vector<float> frames = GloveKeyFrames("BaseR1", kItemXOrient);
     ASSERT_EQ(frames.size(), 3u);
     EXPECT_EQ(frames[0], 1);
@@ -544,9 +577,20 @@ TEST_F(GloveCaptureTest, AnEscapeBeforeKeysOneFrame) {
         << ending;
 }
 
+TEST_F(GloveCaptureTest, ACloseDuringTheCaptureWaitsForItsEnd) {
+    ASSERT_NO_FATAL_FAILURE(StartGlove({}));
+    RequestCloseByTheWindowManager();
+    PressEscapeInWindow();
+    ASSERT_TRUE(main->SendCommand(kCaptureSequenceCommand));
+    EXPECT_EQ(GloveKeyFrames("TipR5", kItemZOrient), std::vector<float>{1});
+    ExpectTheCloseAfterTheCapture();
+}
+
 TEST_F(GloveCaptureTest, ARateOfSevenMovesTheTimeOnByFiveOrMoreAFrame) {
     CaptureRate = 7;
     ASSERT_NO_FATAL_FAILURE(StartGlove({"--short", "4"}));
+    ModalScript modals;
+    modals.Press(QMessageBox::Ok);
     ASSERT_TRUE(main->SendCommand(kCaptureSequenceCommand));
     const std::vector<float> frames = GloveKeyFrames("BaseR2", kItemXOrient);
     ASSERT_EQ(frames.size(), 3u);

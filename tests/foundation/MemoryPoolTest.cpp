@@ -164,6 +164,39 @@ TEST(MemoryPool, EmptyChunkIsGivenBackAndLowersTheTotal) {
     EXPECT_EQ(pool.Pool().firstChunk, nullptr);
 }
 
+// Chunks at the front, in the middle and at the end of the pool's list empty in every order;
+// each leaves at once, the others keep serving, and the total follows.
+TEST(MemoryPool, ChunksEmptiedInAnyOrderLeaveThePool) {
+    constexpr std::size_t kHalfChunk = kCapacity / 2 / kPoolAlignment * kPoolAlignment;
+    const int orders[][4] = {{1, 2, 0, 3}, {0, 3, 1, 2}, {3, 0, 2, 1}, {2, 1, 3, 0}};
+    for (const auto& order : orders) {
+        SCOPED_TRACE(std::to_string(order[0]) + std::to_string(order[1]) +
+                     std::to_string(order[2]) + std::to_string(order[3]));
+        OwnPool pool;
+        // Two blocks fill a chunk, so that chunk i holds blocks 2i and 2i+1.
+        std::vector<char*> blocks;
+        for (int i = 0; i < 8; ++i)
+            blocks.push_back(pool.Block(kHalfChunk));
+        EXPECT_EQ(GetPoolTotal(), pool.Baseline() + 4 * kChunkCost);
+        std::size_t chunksLeft = 4;
+        for (int chunk : order) {
+            pool.Free(blocks[2 * chunk]);
+            pool.Free(blocks[2 * chunk + 1]);
+            --chunksLeft;
+            EXPECT_EQ(GetPoolTotal(), pool.Baseline() + chunksLeft * kChunkCost);
+            // The chunks left still serve: a block freed and taken again comes back in place.
+            for (int other = 0; other < 4 && chunksLeft > 0; ++other) {
+                if (std::find(order, order + 4 - chunksLeft, other) != order + 4 - chunksLeft)
+                    continue;
+                char* block = blocks[2 * other];
+                pool.Free(block);
+                EXPECT_EQ(pool.Block(kHalfChunk), block);
+            }
+        }
+        EXPECT_EQ(pool.Pool().firstChunk, nullptr);
+    }
+}
+
 TEST(MemoryPool, LargeRequestGetsAChunkOfExactlyItsBlockAndHeader) {
     struct Case {
         std::size_t request, chunkSize;

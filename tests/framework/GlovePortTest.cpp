@@ -1,13 +1,15 @@
 // The data glove over a real pseudo-terminal: the desktop serial link talks to the glove's
 // stand-in (tests/capture/glove_sim.cpp) while the capture records into a test document over
-// the hand fixture: a sequence up to a cut record, Escape, the single frame's exchanges, a
-// silent glove, a missing device, a missing calibration, and the capture rate.
+// the hand fixture: a sequence up to a cut record, records in pieces, after garbage and faster
+// than asked, Escape, the single frame's exchanges, a silent glove, a missing device, a missing
+// calibration, and the capture rate. Every read waits a tenth of its time, so that a glove
+// that falls silent ends the capture in a second.
 #include "capture/GloveFixture.h"
 
 #include "BuildOutputs.h"
+#include "ImpatientGloveLink.h"
 #include "animation/CapturePreferences.h"
 #include "animation/SkeletalChannel.h"
-#include "framework/SerialPortLink.h"
 #include "model/Bone.h"
 #include "platform/Profile.h"
 #include "platform/SerialLink.h"
@@ -17,39 +19,17 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 namespace {
 
-// The desktop's serial link with every read's wait cut to a tenth: a silent glove still meets
-// ten empty reads in a row, in one second instead of ten.
-class ImpatientGloveLink : public SerialLink {
-public:
-    bool Open(const std::string& devicePath) override { return link_->Open(devicePath); }
-    bool Configure(int baudRate) override { return link_->Configure(baudRate); }
-    void Purge() override { link_->Purge(); }
-    int Read(char* buffer, int size, int timeoutMilliseconds) override {
-        return link_->Read(buffer, size, timeoutMilliseconds / 10);
-    }
-    int Write(const char* data, int size, int timeoutMilliseconds) override {
-        return link_->Write(data, size, timeoutMilliseconds);
-    }
-    void Close() override { link_->Close(); }
-
-private:
-    std::unique_ptr<SerialLink> link_ = CreateSerialPortLink();
-};
-
-std::unique_ptr<SerialLink> CreateImpatientGloveLink() {
-    return std::make_unique<ImpatientGloveLink>();
-}
-
 class GlovePort : public HandRig {
 protected:
     void SetUp() override {
         HandRig::SetUp();
-        InstallSerialLinkFactory(&CreateSerialPortLink);
+        InstallSerialLinkFactory(&ImpatientGloveLink::Make);
         CaptureDriver = String("VTGlove");
         CaptureRate = 30;
     }
@@ -91,22 +71,15 @@ protected:
                                 "hang-up after " + std::to_string(requests) + " requests",
                                 "hang-up after " + std::to_string(requests - 1) + " requests"));
     }
-    std::vector<float> KeyFrames(const char* bone, int item) {
-        std::vector<float> frames;
-        Bone* found = BoneNamed(bone);
-        ChannelItem* keyed = found && found->channel ? found->channel->FindItem(item) : nullptr;
-        for (ChannelKey* key = keyed ? keyed->firstKey : nullptr; key; key = key->next)
-            frames.push_back(key->Frame());
-        return frames;
-    }
 
     QProcess sim;
 };
 
+// The cut record is skipped; the glove, unasked, falls silent.
 TEST_F(GlovePort, ASequenceKeysEachRecordUntilACutOneAndClosesThePort) {
     StartGloveSim({"--short", "4"});
     EXPECT_EQ(StartCapture(document), 0);
-    EXPECT_TRUE(MessageTexts().empty());
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Glove is not receiving Data."});
     const std::vector<float> frames = KeyFrames("BaseR1", kItemXOrient);
     ASSERT_EQ(frames.size(), 3u);
     EXPECT_EQ(frames[0], 1);
@@ -136,7 +109,6 @@ TEST_F(GlovePort, ASingleFrameMakesTenExchangesAfterTheOpensRequestAndKeysNothin
 
 TEST_F(GlovePort, ASilentGloveIsReportedAfterTenEmptyReads) {
     StartGloveSim({"--silent"}, 40);
-    InstallSerialLinkFactory(&CreateImpatientGloveLink);
     EXPECT_EQ(StartCapture(document), 0);
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Glove is not receiving Data."});
     EXPECT_FALSE(HasKeys("BaseR1", kItemXOrient));
@@ -158,6 +130,52 @@ TEST_F(GlovePort, WithoutItsCalibrationNoRequestReachesTheGlove) {
     EXPECT_EQ(MessageTexts(),
               std::vector<std::string>{"Can Not Open Glove Config File default.vhc"});
     EXPECT_EQ(GloveSimEnding(), "time limit after 0 requests");
+}
+
+// Records cut into pieces 50 ms apart, garbage in a chunk of its own before a record, a glove
+// that sends faster than it is asked: every record is gathered whole and keyed, the newest of
+// those waiting at each step, until the glove falls silent.
+TEST_F(GlovePort, RecordsInPiecesAfterGarbageOrFasterThanAskedAreAllKeyed) {
+    const std::vector<std::string> records = GloveFixtureLines("GloveRecords.txt");
+    struct Case {
+        const char* name;
+        QStringList options;
+    };
+    const Case cases[] = {
+        {"in pieces of 40 bytes", {"--piece", "40", "--short", "5"}},
+        {"garbage before the second answer", {"--garbage", "2", "--short", "5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        StartGloveSim(c.options);
+        EXPECT_EQ(StartCapture(document), 0);
+        EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Glove is not receiving Data."});
+        std::vector<float> rolls;
+        for (int record = 0; record < 4; ++record)
+            rolls.push_back(GloveThumbRoll(records[record]));
+        EXPECT_EQ(KeyValues("BaseR1", kItemRoll), rolls);
+        EXPECT_EQ(GloveSimEnding(), "hang-up after 5 requests");
+    }
+    TearDown();
+    SetUp();
+    // 400 records a second for two seconds against a capture of thirty frames a second: more
+    // than the record buffer holds waits at each step.
+    StartGloveSim({"--stream", "400"}, 2);
+    EXPECT_EQ(StartCapture(document), 0);
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Glove is not receiving Data."});
+    const std::vector<float> frames = KeyFrames("BaseR1", kItemRoll);
+    EXPECT_GE(frames.size(), 10u);
+    EXPECT_TRUE(std::is_sorted(frames.begin(), frames.end()));
+    // Each key is a whole record's.
+    std::vector<float> recordRolls;
+    for (const std::string& record : records)
+        recordRolls.push_back(GloveThumbRoll(record));
+    for (float roll : KeyValues("BaseR1", kItemRoll))
+        EXPECT_NE(std::find(recordRolls.begin(), recordRolls.end(), roll), recordRolls.end())
+            << roll;
+    GloveSimEnding();
 }
 
 TEST_F(GlovePort, RateZeroKeysEveryRecordOnOneFrame) {

@@ -38,6 +38,9 @@ void WriteWholeFile(const std::filesystem::path& path, const std::string& bytes)
 // size, so that the frame cannot be decoded; false when the movie has no such frame.
 bool BlankMovieFrame(std::string& movie, int index);
 
+// A UDP port of the loopback address nothing listens on now, for a capture device's stand-in.
+int FreeUdpPort();
+
 // Runs the program with the arguments (no shell) and answers what it wrote to standard
 // output; `ok` tells whether it ran and exited with 0. Its standard error is dropped.
 std::string RunProgram(const std::vector<std::string>& arguments, bool& ok);

@@ -60,7 +60,8 @@ Walk::Walk(const std::string& name, const std::vector<std::string>& arguments)
     const auto deadline = Clock::now() + std::chrono::seconds(60);
     while (Clock::now() < deadline && program_->Running()) {
         const std::optional<std::string> geometry = program_->Request("geometry", 5);
-        if (geometry && ScreenGeometry::Parse(*geometry).FindPrefix("window", "Vesk 3D Animation")) {
+        if (geometry &&
+            ScreenGeometry::Parse(*geometry).FindPrefix("window", "Vesk 3D Animation")) {
             started_ = Settle();
             break;
         }
@@ -83,6 +84,24 @@ Walk::~Walk() {
 
 double Walk::Seconds() const {
     return std::chrono::duration<double>(Clock::now() - start_).count();
+}
+
+std::string Walk::WaitForExit(double seconds) {
+    if (!program_)
+        return {};
+    const auto deadline =
+        Clock::now() + std::chrono::milliseconds(static_cast<long>(seconds * 1000));
+    while (program_->Running()) {
+        if (Clock::now() >= deadline)
+            return {};
+        Sleep(50);
+    }
+    reportedDeath_ = true;
+    return program_->Ended();
+}
+
+std::string Walk::ProgramOutput() const {
+    return program_ ? program_->OutputTail() : std::string();
 }
 
 void Walk::Step(const std::string& name) {
@@ -179,12 +198,14 @@ bool Walk::Shows(const std::string& kind, const std::string& key) {
 
 std::optional<ScreenWidget> Walk::WaitFor(const std::string& kind, const std::string& key,
                                           double seconds, bool prefix) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(static_cast<long>(seconds * 1000));
+    const auto deadline =
+        Clock::now() + std::chrono::milliseconds(static_cast<long>(seconds * 1000));
     do {
         if (!Alive())
             return std::nullopt;
         const ScreenGeometry geometry = Geometry();
-        const ScreenWidget* widget = prefix ? geometry.FindPrefix(kind, key) : geometry.Find(kind, key);
+        const ScreenWidget* widget =
+            prefix ? geometry.FindPrefix(kind, key) : geometry.Find(kind, key);
         if (widget)
             return *widget;
         Sleep(50);
@@ -195,7 +216,8 @@ std::optional<ScreenWidget> Walk::WaitFor(const std::string& kind, const std::st
 }
 
 bool Walk::WaitGone(const std::string& kind, const std::string& key, double seconds) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(static_cast<long>(seconds * 1000));
+    const auto deadline =
+        Clock::now() + std::chrono::milliseconds(static_cast<long>(seconds * 1000));
     do {
         if (!Alive())
             return false;
@@ -207,7 +229,8 @@ bool Walk::WaitGone(const std::string& kind, const std::string& key, double seco
 }
 
 std::optional<ScreenWidget> Walk::WaitForDialog(double seconds) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(static_cast<long>(seconds * 1000));
+    const auto deadline =
+        Clock::now() + std::chrono::milliseconds(static_cast<long>(seconds * 1000));
     do {
         if (!Alive())
             return std::nullopt;
@@ -259,8 +282,8 @@ bool Walk::Menu(const std::string& path) {
     std::string kind = "menubar";
     for (;;) {
         const std::size_t slash = path.find('/', start);
-        const std::string name = path.substr(start, slash == std::string::npos ? std::string::npos
-                                                                                : slash - start);
+        const std::string name =
+            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         if (!Click(kind, name))
             return false;
         if (slash == std::string::npos)
@@ -345,8 +368,8 @@ int Walk::ExpectViewsEqualFullRedraw(const std::vector<QRect>& ignored) {
         difference.save(QString::fromStdString(StepFile(label + "-difference", ".png").string()));
         ADD_FAILURE() << "step \"" << step_ << "\": the view \"" << view.key << "\" differs from a "
                       << "full redraw in " << differing << " pixels within (" << where.x() << ", "
-                      << where.y() << ") " << where.width() << "x" << where.height()
-                      << "; see " << StepFile(label + "-*", ".png");
+                      << where.y() << ") " << where.width() << "x" << where.height() << "; see "
+                      << StepFile(label + "-*", ".png");
     }
     // The redraw's pictures were read; they are not the step's.
     for (const ScreenWidget& view : views.Widgets()) {
@@ -357,7 +380,8 @@ int Walk::ExpectViewsEqualFullRedraw(const std::vector<QRect>& ignored) {
 }
 
 std::string Walk::Selection() {
-    const std::optional<std::string> text = program_ ? program_->Request("selection") : std::nullopt;
+    const std::optional<std::string> text =
+        program_ ? program_->Request("selection") : std::nullopt;
     if (!text)
         Alive();
     return text.value_or("");

@@ -102,6 +102,12 @@ public:
     // Seconds since the walk started.
     double Seconds() const;
 
+    // Waits up to `seconds` for the program to end by itself: how it ended ("exited with status
+    // 0"), or empty while it still runs. An end awaited is no failure of the walk.
+    std::string WaitForExit(double seconds);
+    // The last lines the program wrote to its standard output and error.
+    std::string ProgramOutput() const;
+
 private:
     std::string Slug() const;
     std::filesystem::path StepFile(const std::string& label, const char* extension) const;

@@ -2,6 +2,7 @@
 #include "editors/ui/ActionWorkspaceAnswers.h"
 
 #include "animation/ActionCache.h"
+#include "capture/CaptureControl.h"
 #include "editors/ui/ActionDocTemplate.h"
 #include "editors/ui/CActionDoc.h"
 #include "model/FigureCache.h"
@@ -12,4 +13,8 @@ CVeskDoc* ActionWorkspaceAnswers::OpenActionWindow(VeskObject& action, VeskObjec
     if (!cache || !figureCache)
         return nullptr;
     return OpenActionEditorWindow(*cache, *figureCache);
+}
+
+bool ActionWorkspaceAnswers::BusyInsideCommand() {
+    return IsCapturing() != 0;
 }

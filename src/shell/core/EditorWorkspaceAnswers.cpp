@@ -18,3 +18,10 @@ void RegisterWorkspaceAnswers(std::unique_ptr<EditorWorkspaceAnswers> answers) {
 const std::vector<std::unique_ptr<EditorWorkspaceAnswers>>& RegisteredWorkspaceAnswers() {
     return Answers();
 }
+
+bool EditorBusyInsideCommand() {
+    for (const auto& answers : Answers())
+        if (answers->BusyInsideCommand())
+            return true;
+    return false;
+}

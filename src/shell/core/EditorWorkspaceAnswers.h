@@ -24,6 +24,9 @@ public:
     virtual VeskObject* SelectProjectModel() { return nullptr; }
     virtual RenderInfo* ActiveModelViewContext() { return nullptr; }
     virtual bool ImportModelFile(VeskObject&) { return false; }
+    // An operation of the editor runs inside its command and polls the message queue (a motion
+    // capture): what it works on must outlive it.
+    virtual bool BusyInsideCommand() { return false; }
 
     // ---- every editor hears these
     virtual void EndActiveModelViewAddLock() {}
@@ -39,3 +42,5 @@ public:
 void RegisterWorkspaceAnswers(std::unique_ptr<EditorWorkspaceAnswers> answers);
 // The registered answers in the order of registration.
 const std::vector<std::unique_ptr<EditorWorkspaceAnswers>>& RegisteredWorkspaceAnswers();
+// Whether an editor is busy inside a command; closing the main frame then waits for its end.
+bool EditorBusyInsideCommand();

@@ -14,6 +14,7 @@
 #include "shell/core/CVeskDoc.h"
 #include "shell/core/CVeskView.h"
 #include "shell/core/CommandIds.h"
+#include "shell/core/EditorWorkspaceAnswers.h"
 #include "shell/core/OpenDocuments.h"
 #include "shell/core/ViewBroadcasts.h"
 #include "shell/frame/BarBitmaps.h"
@@ -328,6 +329,13 @@ bool CMainFrame::LoadBarState() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    // A capture polls the queue for Escape from inside its command: closing the project now
+    // would free the figure it keys.
+    if (EditorBusyInsideCommand()) {
+        closeWaiting_ = true;
+        event->ignore();
+        return;
+    }
     if (!GetCurrentProject()) {
         ProfileWriteString(kGeneral, kLastProject, "");
     } else if (closeProject && !closeProject()) {
@@ -342,6 +350,15 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         if (auto* movie = dynamic_cast<MovieWindow*>(child))
             movie->close();
     event->accept();
+}
+
+void CMainFrame::OnCommandSent() {
+    if (!closeWaiting_ || EditorBusyInsideCommand())
+        return;
+    closeWaiting_ = false;
+    // From the message loop, so that nothing of the command that held it off is left running.
+    QMetaObject::invokeMethod(
+        this, [this] { close(); }, Qt::QueuedConnection);
 }
 
 WindowPlacement CMainFrame::GetWindowPlacement() const {

@@ -167,7 +167,10 @@ public:
     std::vector<SECUserTool> UserToolList;
 
 protected:
+    // While an editor is busy inside a command the close waits, and is asked again once that
+    // command has returned.
     void closeEvent(QCloseEvent* event) override;
+    void OnCommandSent() override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -192,6 +195,7 @@ private:
     CControlBar* projectWorkspaceBar_ = nullptr;
     CVeskStatusBar* statusBar_ = nullptr;
     VeskObject* objectSelectedNext_ = nullptr;
+    bool closeWaiting_ = false;
 };
 
 // The main frame; null before it is made and after it is gone.
