@@ -119,7 +119,7 @@ void KeyGloveJoint(const GloveJoint& joint, const GloveSample& sample, float key
 
 } // namespace
 
-bool ParseGloveSample(std::string_view text, GloveSample& sample) {
+bool ParseGloveSample(std::string_view text, GloveSample& sample, std::size_t* end) {
     GloveScan scan(text);
     if (!scan.SkipWord())
         return false;
@@ -127,6 +127,8 @@ bool ParseGloveSample(std::string_view text, GloveSample& sample) {
         if (!scan.Integer(value))
             return false;
     }
+    if (end)
+        *end = scan.Position();
     return true;
 }
 

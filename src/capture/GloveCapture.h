@@ -38,7 +38,7 @@ int ReadGloveFrame();
 int ReadGloveRecord(GloveSample& sample);
 
 // The record's 18 integers after its first word; false when fewer can be read (an integer
-// outside 32 bits ends the reading).
-bool ParseGloveSample(std::string_view text, GloveSample& sample);
+// outside 32 bits ends the reading). `end`, when given, receives where the last integer ends.
+bool ParseGloveSample(std::string_view text, GloveSample& sample, std::size_t* end = nullptr);
 // Keys every driven joint of the joint table, and the thumb's roll, at the capture time.
 void ApplyGloveSample(const GloveSample& sample);

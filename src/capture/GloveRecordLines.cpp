@@ -14,11 +14,18 @@ bool IsLineEnd(char c) {
     return c == '\r' || c == '\n';
 }
 
-// The record of one line: from the first of its words where one parses.
-bool FindRecord(std::string_view line, GloveSample& sample) {
+// The fewest bytes of a record the glove sends without a line end.
+constexpr std::size_t kUnendedRecordMinimum = 77;
+
+// The record of one line: from the first of its words where one parses. With `ended` false the
+// text is the tail still waiting for its line end, and counts only when its last integer is
+// followed by something, so that no integer is cut.
+bool FindRecord(std::string_view line, GloveSample& sample, bool ended = true) {
     for (std::size_t at = 0; at < line.size(); ++at) {
         const bool wordStart = !IsWordSpace(line[at]) && (at == 0 || IsWordSpace(line[at - 1]));
-        if (wordStart && ParseGloveSample(line.substr(at), sample))
+        std::size_t end = 0;
+        if (wordStart && ParseGloveSample(line.substr(at), sample, &end) &&
+            (ended || at + end < line.size()))
             return true;
     }
     return false;
@@ -50,5 +57,9 @@ bool GloveRecordLines::TakeNewest(GloveSample& sample) {
         lineStart = at + 1;
     }
     waiting_.erase(0, lineStart);
+    if (!found && waiting_.size() >= kUnendedRecordMinimum && FindRecord(waiting_, sample, false)) {
+        waiting_.clear();
+        return true;
+    }
     return found;
 }

@@ -1,6 +1,8 @@
 // The glove's bytes gathered into records. A record ends with its line: bytes before its first
 // word are garbage and skipped, a line without one is dropped, and the bytes after the last line
-// end wait for the rest of their line, however the port cut them.
+// end wait for the rest of their line, however the port cut them. A glove that ends its records
+// without a line end is read as the polled protocol allows: once at least 77 bytes wait and
+// their 18th integer is followed by anything, the record is whole.
 #pragma once
 
 #include <string>

@@ -17,6 +17,8 @@ public:
     bool Integer(std::int32_t& value);
     // A decimal number; false without one or when it is not a finite float.
     bool Number(float& value);
+    // How far the fields read so far reach into the text.
+    std::size_t Position() const { return at_; }
 
 private:
     void SkipSpace();

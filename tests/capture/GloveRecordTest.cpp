@@ -4,6 +4,7 @@
 #include "GloveFixture.h"
 
 #include "animation/SkeletalChannel.h"
+#include "capture/GloveRecordLines.h"
 #include "model/Bone.h"
 
 namespace {
@@ -37,6 +38,37 @@ TEST(GloveRecordText, EighteenIntegersAfterAWord) {
     EXPECT_EQ(sample.values[17], 18);
     ASSERT_TRUE(ParseGloveSample(cases[2].text, sample));
     EXPECT_EQ(sample.values[1], -2147483647 - 1);
+}
+
+struct ReceivedPieces {
+    std::vector<std::string> pieces;
+    // The first sensor of the record taken after each piece, or -1 while none is whole.
+    std::vector<int> firstSensors;
+};
+
+// The record is whole at its line end, or, from a glove that sends none, once 77 bytes or more
+// wait and the last integer is followed by something.
+TEST(GloveRecordLines, ARecordIsTakenOnceItIsWhole) {
+    const std::string values = " 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18";
+    const std::string padded = "record-with-a-long-first-word-to-pass-the-glove-minimum";
+    const ReceivedPieces cases[] = {
+        {{"r 1" + values.substr(0, 10), values.substr(10), "\r\n"}, {-1, -1, 1}},
+        {{"##garbage## r 5" + values + "\r", "\nr 6" + values + "\r\nr 7"}, {5, 6}},
+        {{"noise without a record\r\n"}, {-1}},
+        {{padded + " 9" + values}, {-1}},
+        {{padded + " 9" + values, " "}, {-1, 9}},
+        {{"r 8" + values + " "}, {-1}},
+    };
+    for (const ReceivedPieces& c : cases) {
+        GloveRecordLines received;
+        for (std::size_t i = 0; i < c.pieces.size(); ++i) {
+            received.Append(c.pieces[i].data(), static_cast<int>(c.pieces[i].size()));
+            GloveSample sample;
+            const bool taken = received.TakeNewest(sample);
+            EXPECT_EQ(taken ? sample.values[0] : -1, c.firstSensors[i])
+                << "after piece " << i << " of " << c.pieces.front();
+        }
+    }
 }
 
 class GloveRecord : public HandRig {
