@@ -1,8 +1,10 @@
 // The action document's Cut, Copy and Paste through the action clipboard, and their updates in
 // the action view.
+#include "choreography/ScriptObject.h"
 #include "editors/ActionClipboard.h"
 #include "editors/ui/CActionDoc.h"
 #include "editors/ui/CActionView.h"
+#include "model/Bone.h"
 #include "model/FigureCache.h"
 #include "platform/HostServices.h"
 #include "shell/core/CommandIds.h"
@@ -51,6 +53,9 @@ void CActionDoc::OnPaste() {
 void CActionDoc::RemoveKeysAtFrame(std::int16_t frame) {
     if (ActionCache* cache = GetActionCache())
         RemoveActionKeysAtFrame(*cache, frame);
+    // The bones' last reading of their keys at this time still holds what was cut.
+    if (figure)
+        ForEachBoneOfObject(*figure, [](Bone* bone) { bone->ForgetEvaluatedPose(); });
     if (FigureCache* model = GetModel(); model && figure)
         model->BindFigure(figure);
     CVeskDoc::RedrawViews();

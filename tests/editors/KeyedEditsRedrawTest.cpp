@@ -1,0 +1,163 @@
+// Edits that change what a view shows without a drag: a key typed on a bone's Rotate page, a
+// frame's keys cut (after a paste and after a pose dropped), a camera and a light made in a
+// choreography. Each is drawn at once: the view shows what it shows once the frame was left and
+// come back to (which evaluates the scene anew), or what a whole redraw of it draws.
+#include "ChorWindowFixture.h"
+#include "FullRedrawComparison.h"
+
+#include "animation/Pose.h"
+#include "choreography/Camera.h"
+#include "choreography/Light.h"
+#include "model/Bone.h"
+#include "model/BoneCache.h"
+#include "model/Figure.h"
+#include "platform/PropertyDialog.h"
+#include "shell/core/CommandIds.h"
+#include "shell/frame/CFrameBar.h"
+#include "shell/frame/CPropertyBar.h"
+#include "shell/frame/CVeskEdit.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr int kKeyedRotatePage = 232;
+constexpr int kKeyedEulerButton = 1020;
+constexpr int kKeyedFirstRotateEdit = 1227;
+constexpr int kKeyedCreatePose = 33049;
+constexpr int kKeyedNewCamera = 32908;
+constexpr int kKeyedNewLight = 32909;
+
+class KeyedEditsRedraw : public ChorWindowFixture {
+protected:
+    void GoToFrame(int frame) {
+        CVeskEdit& edit = main->GetFrameBar().Edit();
+        edit.setFocus();
+        edit.selectAll();
+        QTest::keyClicks(&edit, QString::number(frame));
+        view->GetViewWindow()->setFocus();
+        QApplication::processEvents();
+        ASSERT_FLOAT_EQ(document->time, frame);
+    }
+    // Lift's window zoomed out to hold the box wherever the action lifts it.
+    void OpenLiftZoomedOut() {
+        ASSERT_NO_FATAL_FAILURE(OpenLift());
+        // From the front the box stands on x 0 to 10 and rises 29 units over the action.
+        view->FitViewToBounds(Vec2(-15, -5), Vec2(25, 45));
+        view->DrawNow();
+    }
+    void PressControl(Qt::Key key) {
+        QTest::keyClick(view->GetViewWindow(), key, Qt::ControlModifier);
+        QApplication::processEvents();
+    }
+    QImage Shown() {
+        QApplication::processEvents();
+        return view->GetViewWindow()->Surface().copy();
+    }
+    Vec3 LidEnd() {
+        Bone* lid = FindBoneByName(document->figure, String("Lid"));
+        return lid ? lid->matrix3.TransformPoint(lid->definition->end) : Vec3(0, 0, 0);
+    }
+    // The view shows what it shows once the frame was left and come back to, and that is not
+    // `before`.
+    void ExpectDrawnAsEvaluatedAnew(const QImage& before, const std::string& step) {
+        SCOPED_TRACE(step);
+        const QImage shown = Shown();
+        const Vec3 end = LidEnd();
+        const int frame = int(document->time);
+        ASSERT_NO_FATAL_FAILURE(GoToFrame(frame + 1));
+        ASSERT_NO_FATAL_FAILURE(GoToFrame(frame));
+        const QImage anew = Shown();
+        if (const char* keep = std::getenv("VESK_KEEP_PICTURES")) {
+            shown.save(QString::fromStdString(std::string(keep) + "/" + step + "-shown.png"));
+            anew.save(QString::fromStdString(std::string(keep) + "/" + step + "-anew.png"));
+        }
+        EXPECT_TRUE(LidEnd().Equals(end)) << "the bone stands where the keys no longer put it";
+        EXPECT_EQ(DifferenceOf(shown, anew).pixels, 0) << DifferenceOf(shown, anew);
+        EXPECT_GT(DifferenceOf(before, anew).pixels, 0) << "the edit changed nothing";
+    }
+};
+
+TEST_F(KeyedEditsRedraw, AKeyTypedOnTheRotatePageIsDrawnAtOnce) {
+    ASSERT_NO_FATAL_FAILURE(OpenLiftZoomedOut());
+    SkeletalChannel* lid = LiftChannel("Lid");
+    SelectInTree(lid);
+    ASSERT_NO_FATAL_FAILURE(GoToFrame(15));
+    main->ShowObjectProperties();
+    const PropertyPageEntry* pages = lid->GetPropertyPages();
+    for (int index = 0; index < lid->GetPropertyPageCount(); ++index)
+        if (pages[index].dialogId == kKeyedRotatePage)
+            main->PropertyPanel().TabCtrl().TabBar().setCurrentIndex(index);
+    QApplication::processEvents();
+    ASSERT_EQ(GetPropertyDialog().ShownPageId(), kKeyedRotatePage);
+    CDialog& page = main->PropertyPanel().Dialog();
+    auto* euler = qobject_cast<QRadioButton*>(page.GetDlgItem(kKeyedEulerButton));
+    ASSERT_NE(euler, nullptr);
+    QTest::mouseClick(euler, Qt::LeftButton);
+    QApplication::processEvents();
+    const QImage before = Shown();
+    auto* x = qobject_cast<QLineEdit*>(page.GetDlgItem(kKeyedFirstRotateEdit));
+    ASSERT_NE(x, nullptr);
+    x->setFocus();
+    x->selectAll();
+    QTest::keyClicks(x, "-30");
+    QTest::keyClick(x, Qt::Key_Return);
+    QApplication::processEvents();
+    bool keyed = false;
+    lid->GetItemValueKeyed(kItemRoll, 15, keyed);
+    ASSERT_TRUE(keyed) << "nothing was keyed";
+    ExpectDrawnAsEvaluatedAnew(before, "typed");
+}
+
+TEST_F(KeyedEditsRedraw, CutKeysAreDrawnGoneAfterAPasteAndAfterAPoseDropped) {
+    ASSERT_NO_FATAL_FAILURE(OpenLiftZoomedOut());
+    ASSERT_NO_FATAL_FAILURE(GoToFrame(15));
+    PressControl(Qt::Key_C);
+    ASSERT_NO_FATAL_FAILURE(GoToFrame(22));
+    const QImage unkeyed = Shown();
+    PressControl(Qt::Key_V);
+    ExpectDrawnAsEvaluatedAnew(unkeyed, "pasted");
+    const QImage pasted = Shown();
+    PressControl(Qt::Key_X);
+    ExpectDrawnAsEvaluatedAnew(pasted, "cut");
+    EXPECT_EQ(DifferenceOf(Shown(), unkeyed).pixels, 0) << "the cut left a pose behind";
+
+    // A pose made at 15 and dropped at 22, then cut.
+    ASSERT_NO_FATAL_FAILURE(GoToFrame(15));
+    ASSERT_TRUE(main->SendCommand(kKeyedCreatePose));
+    ASSERT_NE(box->poseContainer, nullptr);
+    auto* pose = static_cast<PoseCache*>(box->poseContainer->GetFirstChild());
+    ASSERT_NE(pose, nullptr);
+    ASSERT_NO_FATAL_FAILURE(GoToFrame(22));
+    ASSERT_TRUE(view->CanDropObject(pose));
+    view->DropObject(pose, 320, 240);
+    ExpectDrawnAsEvaluatedAnew(unkeyed, "posed");
+    const QImage posed = Shown();
+    PressControl(Qt::Key_X);
+    ExpectDrawnAsEvaluatedAnew(posed, "pose cut");
+}
+
+TEST_F(KeyedEditsRedraw, ACameraAndALightMadeInAChoreographyAreDrawnAtOnce) {
+    Chor* stage = Stage();
+    ASSERT_NE(stage, nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenChor(*stage));
+    chorView->DrawNow();
+    for (int command : {kKeyedNewCamera, kKeyedNewLight}) {
+        SCOPED_TRACE(command);
+        const QImage before = chorView->GetViewWindow()->Surface().copy();
+        ASSERT_TRUE(stage->HandleCommand(command, 0));
+        QApplication::processEvents();
+        const QImage shown = chorView->GetViewWindow()->Surface().copy();
+        EXPECT_GT(DifferenceOf(before, shown).pixels, 0) << "nothing new was drawn";
+        const RedrawDifference difference =
+            DifferenceFromFullRedraw(*chorView, "new-" + std::to_string(command));
+        EXPECT_EQ(difference.pixels, 0) << difference;
+    }
+}
+
+} // namespace
