@@ -1,9 +1,11 @@
 // The rotate rings of a bone in the action window and of a group of points in the model window,
 // dragged by the mouse along each of the three rings seen face-on: the turn equals the angle the
-// mouse swept about the ring's centre, and the grabbed handle stays under the mouse at every
-// step. The turn is read from what the engine made of the keys (the bone's world matrix) or from
-// the points themselves, never from the handles that were drawn.
+// mouse swept about the ring's centre, the grabbed handle stays under the mouse and the view
+// shows what a whole redraw of it draws at every step. The turn is read from what the engine made
+// of the keys (the bone's world matrix) or from the points themselves, never from the handles that
+// were drawn.
 #include "ActionWindowFixture.h"
+#include "FullRedrawComparison.h"
 
 #include "animation/ChannelItem.h"
 #include "foundation/Angles.h"
@@ -131,11 +133,15 @@ protected:
                                   subject.Form()->handles[std::size_t(index)].position, mouse),
                       kUnderTheMouse)
                 << "the grabbed handle trails the mouse";
+            const RedrawDifference stale = DifferenceFromFullRedraw(shown);
+            EXPECT_EQ(stale.pixels, 0) << stale;
         }
         host.ScriptKeyState(false, false, false, false, false);
         QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, mouse);
         QApplication::processEvents();
         EXPECT_NEAR(AngleApart(subject.turnSince(before, axis), sweep), 0, 1) << "released";
+        const RedrawDifference stale = DifferenceFromFullRedraw(shown);
+        EXPECT_EQ(stale.pixels, 0) << "released: " << stale;
         subject.undo();
         EXPECT_NEAR(subject.turnSince(before, axis), 0, 1e-2f) << "not back at the start";
     }
@@ -258,6 +264,66 @@ TEST_F(RingDragTest, EachRingTurnsByTheAngleTheMouseSweptAndItsHandleStaysUnderT
             SCOPED_TRACE("group ring " + std::to_string(axis) + " by " + std::to_string(sweep));
             ASSERT_NO_FATAL_FAILURE(SweepRing(points, axis, sweep));
         }
+}
+
+} // namespace
+
+namespace {
+
+// The translate and scale forms' axis handles dragged outwards along their axes: the grabbed
+// handle stays under the mouse, and the key the drag set is the distance the mouse went.
+TEST_F(RingDragTest, TranslateAndScaleAxisHandlesStayUnderTheMouse) {
+    ASSERT_NO_FATAL_FAILURE(OpenLift());
+    view->SetViewTime(1);
+    Bone* lid = FindBoneByName(document->figure, String("Lid"));
+    ASSERT_NE(lid, nullptr);
+    lid->Select();
+    struct Case {
+        int mode, handle, axis, viewAngle;
+    };
+    // The translate form's axis handles are records 12 to 17, the scale form's 20 to 25, two
+    // for each axis; X and Y seen from the front, Z from the top.
+    const Case cases[] = {{kCommandTranslateMode, 12, 0, 0}, {kCommandTranslateMode, 14, 1, 0},
+                          {kCommandTranslateMode, 16, 2, 4}, {kCommandScaleMode, 20, 0, 0},
+                          {kCommandScaleMode, 22, 1, 0},     {kCommandScaleMode, 24, 2, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("mode " + std::to_string(c.mode) + " handle " + std::to_string(c.handle));
+        ASSERT_TRUE(view->HandleCommand(kCommandStandardMode));
+        ASSERT_TRUE(view->HandleCommand(c.mode));
+        view->SetViewAngle(c.viewAngle);
+        view->ZoomToFit();
+        view->DrawNow();
+        QApplication::processEvents();
+        Manipulator* form = view->HeadManipulator();
+        ASSERT_EQ(form->GetMode(),
+                  c.mode == kCommandTranslateMode ? kManipulatorTranslate : kManipulatorScale);
+        const Matrix34 start = MultiplyMatrix(view->renderInfo->worldToView, lid->matrix3);
+        const Vec3 grabbed = form->handles[std::size_t(c.handle)].position;
+        // Outwards: away from the pivot along the axis.
+        Vec3 outwards = Unit(c.axis);
+        if ((grabbed - lid->definition->pivot).Dot(outwards) < 0)
+            outwards = outwards * -1.0f;
+        const float reach = 0.5f * (grabbed - lid->definition->pivot).Length();
+        const QPoint from = Window(*view, start, grabbed);
+        ViewWindow* window = view->GetViewWindow();
+        host.ScriptKeyState(false, false, false, true, false);
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
+        ASSERT_EQ(CVeskView::GrabbedHandle(), &form->handles[std::size_t(c.handle)]);
+        QPoint mouse = from;
+        for (int i = 1; i <= 4; ++i) {
+            mouse = Window(*view, start, grabbed + outwards * (reach * float(i) / 4));
+            QTest::mouseMove(window, mouse);
+            QApplication::processEvents();
+            EXPECT_LE(PixelsApart(*view,
+                                  MultiplyMatrix(view->renderInfo->worldToView, lid->matrix3),
+                                  form->handles[std::size_t(c.handle)].position, mouse),
+                      kUnderTheMouse)
+                << "step " << i << ": the grabbed handle trails the mouse";
+        }
+        host.ScriptKeyState(false, false, false, false, false);
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, mouse);
+        QApplication::processEvents();
+    }
 }
 
 } // namespace

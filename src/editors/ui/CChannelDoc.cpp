@@ -185,6 +185,7 @@ void CChannelDoc::SetTime(float frame) {
 }
 
 void CChannelDoc::OnCloseDocument() {
+    EndViewDrags();
     // The key group shows only here: it ends with the window (and is not left behind, current,
     // when the project closes its channel windows).
     if (Project* project = GetCurrentProject();
