@@ -4,10 +4,14 @@
 // come back to (which evaluates the scene anew), or what a whole redraw of it draws.
 #include "ChorWindowFixture.h"
 #include "FullRedrawComparison.h"
+#include "KnownGraphWindow.h"
 
+#include "animation/ChannelItem.h"
 #include "animation/Pose.h"
 #include "choreography/Camera.h"
 #include "choreography/Light.h"
+#include "editors/ui/ChannelGroupObject.h"
+#include "manipulators/ChannelGroupManipulator.h"
 #include "model/Bone.h"
 #include "model/BoneCache.h"
 #include "model/Figure.h"
@@ -44,6 +48,7 @@ protected:
         QApplication::processEvents();
         ASSERT_FLOAT_EQ(document->time, frame);
     }
+
     // Lift's window zoomed out to hold the box wherever the action lifts it.
     void OpenLiftZoomedOut() {
         ASSERT_NO_FATAL_FAILURE(OpenLift());
@@ -158,6 +163,58 @@ TEST_F(KeyedEditsRedraw, ACameraAndALightMadeInAChoreographyAreDrawnAtOnce) {
             DifferenceFromFullRedraw(*chorView, "new-" + std::to_string(command));
         EXPECT_EQ(difference.pixels, 0) << difference;
     }
+}
+
+// A key selected in a channel window shows the tangents of the curve through it as handles: when
+// a paste in the action window bends that curve, the handles go where the new tangents are, as
+// the handles of the key selected anew are.
+TEST_F(KeyedEditsRedraw, ASelectedKeysTangentHandlesFollowAPasteThatBendsTheCurve) {
+    ASSERT_NO_FATAL_FAILURE(OpenLiftZoomedOut());
+    // Lid's frame-15 pose pasted at 22 makes a key of the pasted kind there, a spline one.
+    ASSERT_NO_FATAL_FAILURE(GoToFrame(15));
+    PressControl(Qt::Key_C);
+    ASSERT_NO_FATAL_FAILURE(GoToFrame(22));
+    PressControl(Qt::Key_V);
+    ChannelItem* item = LiftChannel("Lid")->FindItem(kItemYOrient);
+    ASSERT_NE(item, nullptr);
+    ChannelKey* pasted = item->FindKeyAt(22);
+    ASSERT_NE(pasted, nullptr);
+    CChannelView* graph = OpenKnownGraphWindow(*item);
+    ASSERT_NE(graph, nullptr);
+    const QPoint at = KnownGraphPixel(pasted->frame, pasted->value);
+    host.ScriptKeyState(false, false, false, true, false);
+    QTest::mousePress(graph->GetViewWindow(), Qt::LeftButton, Qt::NoModifier, at);
+    host.ScriptKeyState(false, false, false, false, false);
+    QTest::mouseRelease(graph->GetViewWindow(), Qt::LeftButton, Qt::NoModifier, at);
+    auto* handles = dynamic_cast<ChannelGroupManipulator*>(graph->HeadManipulator());
+    ASSERT_NE(handles, nullptr);
+    ASSERT_FALSE(handles->handles[10].IsPassive()) << "the key shows no out tangent";
+    const Vec3 before = handles->handles[10].position;
+
+    // The same pose pasted at 26 bends the curve on from 22.
+    CVeskEdit& frameNumber = main->GetFrameBar().Edit();
+    frameNumber.setFocus();
+    frameNumber.selectAll();
+    QTest::keyClicks(&frameNumber, "26");
+    QTest::keyClick(&frameNumber, Qt::Key_Tab);
+    ASSERT_TRUE(document->HandleCommand(kCommandPaste));
+    QApplication::processEvents();
+    ASSERT_EQ(dynamic_cast<ChannelGroupManipulator*>(graph->HeadManipulator()), handles);
+    // A manipulator made now lays its handles out from the curve as it is.
+    ChannelGroupManipulator anew(handles->group, graph);
+    for (int index : {9, 10}) {
+        SCOPED_TRACE(index);
+        const HitBox& shown = handles->handles[std::size_t(index)];
+        const HitBox& expected = anew.handles[std::size_t(index)];
+        EXPECT_EQ(shown.IsPassive(), expected.IsPassive());
+        if (!expected.IsPassive()) {
+            EXPECT_TRUE(shown.position.Equals(expected.position))
+                << "the handle stays where the old tangent put it";
+        }
+    }
+    EXPECT_FALSE(anew.handles[10].position.Equals(before)) << "the paste bent nothing";
+    const RedrawDifference difference = DifferenceFromFullRedraw(*graph, "bent-curve");
+    EXPECT_EQ(difference.pixels, 0) << difference;
 }
 
 } // namespace

@@ -5,13 +5,10 @@
 // each event carried. Then the drags the view cannot finish by a release: Escape, a modal
 // dialog opened mid-drag, the window closed mid-drag.
 #include "ChorWindowFixture.h"
+#include "KnownGraphWindow.h"
 
 #include "animation/ChannelItem.h"
 #include "choreography/ScriptObject.h"
-#include "editors/ui/CChannelDoc.h"
-#include "editors/ui/CChannelView.h"
-#include "editors/ui/ChannelDocTemplate.h"
-#include "editors/ui/ChannelGroupObject.h"
 #include "foundation/Interrupts.h"
 #include "foundation/ViewProjection.h"
 #include "manipulators/BoneModeManipulators.h"
@@ -181,30 +178,7 @@ protected:
             SelectInTree(placed);
         return placed;
     }
-    // Lid's Y-Orient in a channel window whose graph is 400 x 300 at 10 pixels a frame and 2 a
-    // value unit: a key at stored frame f and value v lies at (1 + 10 f, 300 - 2 v).
-    CChannelView* OpenLidCurve(ChannelItem*& item) {
-        item = LiftChannel("Lid")->FindItem(kItemYOrient);
-        EXPECT_NE(item, nullptr);
-        CChannelDoc* curve = item ? OpenChannelItemWindow(*item) : nullptr;
-        EXPECT_NE(curve, nullptr);
-        if (!curve)
-            return nullptr;
-        CChannelView* graph = curve->GetChannelView();
-        CMDIChildWnd* windowFrame = CMDIChildWnd::FrameOfView(graph);
-        windowFrame->resize(windowFrame->size() + QSize(400, 300) - graph->GetViewWindow()->size());
-        QApplication::processEvents();
-        RenderInfo& mapping = *graph->renderInfo;
-        mapping.panX = mapping.panY = 0;
-        mapping.horizontalScale = 10;
-        mapping.aspect = 0.2f;
-        mapping.verticalScale = 2;
-        curve->RedrawViews();
-        return graph;
-    }
-    static QPoint KeyPixel(const ChannelKey& key) {
-        return QPoint(int(std::lround(1 + 10 * key.frame)), int(std::lround(300 - 2 * key.value)));
-    }
+    static QPoint KeyPixel(const ChannelKey& key) { return KnownGraphPixel(key.frame, key.value); }
 };
 
 TEST_F(QueuedDragTest, InEachKindOfViewTheDragEndsWhereTheButtonRose) {
@@ -239,8 +213,9 @@ TEST_F(QueuedDragTest, InEachKindOfViewTheDragEndsWhereTheButtonRose) {
     }
     {
         SCOPED_TRACE("channel window: the last key, Shift held while it moves");
-        ChannelItem* item = nullptr;
-        CChannelView* graph = OpenLidCurve(item);
+        ChannelItem* item = LiftChannel("Lid")->FindItem(kItemYOrient);
+        ASSERT_NE(item, nullptr);
+        CChannelView* graph = OpenKnownGraphWindow(*item);
         ASSERT_NE(graph, nullptr);
         ChannelKey* last = item->firstKey;
         while (last->next)

@@ -4,6 +4,7 @@
 #include "editors/ActionClipboard.h"
 #include "editors/ui/CActionDoc.h"
 #include "editors/ui/CActionView.h"
+#include "editors/ui/CChannelDoc.h"
 #include "model/Bone.h"
 #include "model/FigureCache.h"
 #include "platform/HostServices.h"
@@ -47,7 +48,7 @@ void CActionDoc::OnCut() {
 
 void CActionDoc::OnPaste() {
     PasteActionFrame(FrameScene());
-    CVeskDoc::RedrawViews();
+    ShowChangedKeys();
 }
 
 void CActionDoc::RemoveKeysAtFrame(std::int16_t frame) {
@@ -58,7 +59,13 @@ void CActionDoc::RemoveKeysAtFrame(std::int16_t frame) {
         ForEachBoneOfObject(*figure, [](Bone* bone) { bone->ForgetEvaluatedPose(); });
     if (FigureCache* model = GetModel(); model && figure)
         model->BindFigure(figure);
+    ShowChangedKeys();
+}
+
+void CActionDoc::ShowChangedKeys() {
     CVeskDoc::RedrawViews();
+    if (ActionCache* cache = GetActionCache())
+        CChannelDoc::ShowChangedKeysOf(*cache);
 }
 
 void CActionView::AddClipboardUpdates() {
