@@ -10,6 +10,7 @@
 #include "animation/Pose.h"
 #include "choreography/Camera.h"
 #include "choreography/Light.h"
+#include "choreography/ScriptObject.h"
 #include "editors/ui/ChannelGroupObject.h"
 #include "manipulators/ChannelGroupManipulator.h"
 #include "model/Bone.h"
@@ -214,6 +215,33 @@ TEST_F(KeyedEditsRedraw, ASelectedKeysTangentHandlesFollowAPasteThatBendsTheCurv
     }
     EXPECT_FALSE(anew.handles[10].position.Equals(before)) << "the paste bent nothing";
     const RedrawDifference difference = DifferenceFromFullRedraw(*graph, "bent-curve");
+    EXPECT_EQ(difference.pixels, 0) << difference;
+}
+
+// Seen through Stage's camera, the box's handles go when the camera itself is selected, which
+// gives the view no handles of its own.
+TEST_F(KeyedEditsRedraw, SelectingTheCameraTheViewLooksThroughTakesThePreviousHandlesAway) {
+    Chor* stage = Stage();
+    ASSERT_NE(stage, nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenChor(*stage));
+    // A shot with two cameras, seen through one while the other is selected.
+    ASSERT_TRUE(stage->HandleCommand(kKeyedNewCamera, 0));
+    chorView->OnCameraView();
+    QApplication::processEvents();
+    auto* seenThrough = static_cast<VeskObject*>(chorView->renderInfo->camera);
+    ASSERT_NE(seenThrough, nullptr);
+    ScriptObject* other = Placed(*stage, "Shortcut to Camera1");
+    if (other == seenThrough)
+        other = Placed(*stage, "Shortcut to Camera2");
+    ASSERT_NE(other, nullptr);
+    SelectInTree(other);
+    ASSERT_NE(chorView->HeadManipulator(), nullptr);
+    const QImage withHandles = chorView->GetViewWindow()->Surface().copy();
+    SelectInTree(seenThrough);
+    EXPECT_EQ(chorView->HeadManipulator(), nullptr);
+    EXPECT_GT(DifferenceOf(withHandles, chorView->GetViewWindow()->Surface()).pixels, 0)
+        << "the other camera's handles stay drawn";
+    const RedrawDifference difference = DifferenceFromFullRedraw(*chorView, "camera-selected");
     EXPECT_EQ(difference.pixels, 0) << difference;
 }
 

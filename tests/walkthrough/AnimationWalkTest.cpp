@@ -8,10 +8,15 @@
 // program's full redraw and its state against the program's own report.
 #include "Walk.h"
 
+#include "foundation/Angles.h"
+#include "foundation/Matrix.h"
+#include "foundation/Vector.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -234,6 +239,109 @@ bool RenderRange(Walk& walk, int first, int last, const std::filesystem::path& d
     return false;
 }
 
+// Where the views must show what the engine reports at `frame` after an edit. The engine-based
+// view check (the engine's projection of the scene against the views' silhouettes) is to be
+// called here; until it exists the views are held against a full redraw only.
+void ExpectViewsShowTheEngineAt(Walk& walk, const std::string& frame) {
+    (void)frame;
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+}
+
+// Lid's orientation at the frame as the program reports it: its orient items (a direction) and
+// its roll, turned into the bone's local rotation as the engine builds it from them.
+Matrix34 LidRotationAt(Walk& walk, const std::string& frame) {
+    const std::string report = walk.Report(frame);
+    auto item = [&](const char* name, float otherwise) {
+        const std::string value = ReportValue(report, std::string("Lift/Lid/") + name);
+        return value.empty() ? otherwise : std::stof(value);
+    };
+    const Vec3 orient(item("X-Orient", 0), item("Y-Orient", 0), item("Z-Orient", 100));
+    const float roll = item("Roll", 0);
+    Matrix34 rotation = RotationBetween(Vec3(0, 0, 1), orient);
+    if (roll != 0)
+        rotation = MultiplyMatrix(rotation, RotationZ(roll / kDegreesPerRadian));
+    return rotation;
+}
+
+// The turn about the local axis (0 X, 1 Y, 2 Z) that takes the rotation `from` to `to`, in
+// degrees; the turn must be about that axis alone.
+float TurnAboutAxis(const Matrix34& from, const Matrix34& to, int axis) {
+    // from^T to, the turn in the bone's own frame.
+    float d[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const Vec4 *a = from.row, *b = to.row;
+            auto at = [](const Vec4& row, int k) {
+                return k == 0 ? row.x : k == 1 ? row.y : row.z;
+            };
+            d[i][j] =
+                at(a[0], i) * at(b[0], j) + at(a[1], i) * at(b[1], j) + at(a[2], i) * at(b[2], j);
+        }
+    const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+    EXPECT_NEAR(d[axis][axis], 1, 1e-3f) << "the turn is not about axis " << axis;
+    return std::atan2(d[v][u], d[u][u]) * kDegreesPerRadian;
+}
+
+// The view key and the direction toward the viewer of each ring's view: X from the right, Y
+// from the top, Z from the front.
+struct RingView {
+    const char* key;
+    const char* angle;
+    Vec3 towardViewer;
+};
+const RingView kRingViews[3] = {{"KP_Right", " [Right]", Vec3(1, 0, 0)},
+                                {"KP_Begin", " [Top]", Vec3(0, 1, 0)},
+                                {"KP_Down", " [Front]", Vec3(0, 0, 1)}};
+
+// Lid's ring about `axis` (its rotate form's handles 1-4, 5-8, 9-12) dragged by real input round
+// its centre by `sweep` degrees counterclockwise on the screen, in 30-degree moves: each move
+// leaves the grabbed handle under the mouse, and the bone turns about that axis by the angle
+// swept, as the program reports Lid's keys at frame 1.
+void SweepLidRing(Walk& walk, int axis, float sweep) {
+    const RingView& seen = kRingViews[axis];
+    std::vector<ScreenWidget> handles = walk.Handles("Lift");
+    ASSERT_GE(handles.size(), 13u);
+    // A click at the rings' centre, inside the sphere that turns Lid freely, gives the view the
+    // keys and turns nothing.
+    walk.Input().Click(MiddleOf(handles, 1, 4));
+    ASSERT_TRUE(walk.Settle());
+    ASSERT_TRUE(walk.Key(seen.key));
+    ASSERT_TRUE(WaitForAngle(walk, "Lift", seen.angle));
+    const int first = 1 + 4 * axis;
+    handles = walk.Handles("Lift");
+    ASSERT_GE(handles.size(), std::size_t(first + 4));
+    // The ring's handles lie round its centre at 90 degrees from each other.
+    const QPointF centre = QPointF(MiddleOf(handles, first, first + 3));
+    const QPoint grab = handles[first].Center();
+    const QPointF offset = QPointF(grab) - centre;
+    const Matrix34 before = LidRotationAt(walk, "1");
+    // Counterclockwise on the screen is a positive turn about an axis pointing at the viewer.
+    Vec3 ringAxis(axis == 0 ? 1.0f : 0.0f, axis == 1 ? 1.0f : 0.0f, axis == 2 ? 1.0f : 0.0f);
+    before.RotateVector(ringAxis);
+    const float sign = ringAxis.Dot(seen.towardViewer) > 0 ? 1.0f : -1.0f;
+    walk.Input().MoveTo(grab);
+    walk.Input().Press(1);
+    const int moves = int(std::ceil(std::fabs(sweep) / 30));
+    for (int i = 1; i <= moves; ++i) {
+        const float swept = sweep * float(i) / float(moves) / kDegreesPerRadian;
+        const QPointF turned(offset.x() * std::cos(swept) + offset.y() * std::sin(swept),
+                             -offset.x() * std::sin(swept) + offset.y() * std::cos(swept));
+        const QPoint mouse = (centre + turned).toPoint();
+        walk.Input().MoveTo(mouse);
+        ASSERT_TRUE(walk.Settle());
+        handles = walk.Handles("Lift");
+        ASSERT_GT(handles.size(), std::size_t(first));
+        EXPECT_LE((handles[first].Center() - mouse).manhattanLength(), 4)
+            << "move " << i << ": the grabbed handle trails the mouse";
+    }
+    walk.Input().Release(1);
+    ASSERT_TRUE(walk.Settle());
+    const float turn = TurnAboutAxis(before, LidRotationAt(walk, "1"), axis);
+    EXPECT_NEAR(std::remainder(turn - sign * sweep, 360.0f), 0, 1)
+        << "swept " << sweep << " degrees, turned " << turn;
+    ExpectViewsShowTheEngineAt(walk, "1");
+}
+
 TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
     Walk walk("animation", {"{files}/Studio.prj"});
     if (!walk.SkipReason().empty())
@@ -322,6 +430,16 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
     channels = ChannelLines(walk.Report());
     EXPECT_NE(channels, beforeRotate);
     EXPECT_NE(channels.find("Y-Orient 3 keys"), std::string::npos) << channels;
+
+    // Turns about X by a half turn in all leave the green and blue rings facing their views.
+    walk.Step("Lid's red ring swept by +30, +60, -90 and +180 degrees at frame 1");
+    ASSERT_TRUE(walk.TypeInto("control", "61403", "1"));
+    for (float sweep : {30.0f, 60.0f, -90.0f, 180.0f})
+        ASSERT_NO_FATAL_FAILURE(SweepLidRing(walk, 0, sweep));
+    walk.Step("Lid's green ring swept by a half turn from the top");
+    ASSERT_NO_FATAL_FAILURE(SweepLidRing(walk, 1, 180));
+    walk.Step("Lid's blue ring swept by -90 degrees from the front");
+    ASSERT_NO_FATAL_FAILURE(SweepLidRing(walk, 2, -90));
 
     walk.Step("open Lid's channel window");
     ASSERT_TRUE(walk.Click("button", "33077")); // Standard Mode
