@@ -247,6 +247,26 @@ void ExpectViewsShowTheEngineAt(Walk& walk, const std::string& frame) {
     EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
 }
 
+// The report's "path = value" lines whose path starts with `prefix`.
+std::vector<std::string> ReportLines(const std::string& report, const std::string& prefix) {
+    std::vector<std::string> found;
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(prefix, 0) == 0 && line.find(" = ") != std::string::npos)
+            found.push_back(line);
+    return found;
+}
+
+// A click at Lid's rings' centre, inside the sphere that turns it freely: the view takes the
+// keys and nothing turns.
+bool ClickLidRingsCentre(Walk& walk) {
+    const std::vector<ScreenWidget> handles = walk.Handles("Lift");
+    if (handles.size() < 13)
+        return false;
+    walk.Input().Click(MiddleOf(handles, 1, 4));
+    return walk.Settle();
+}
+
 // Lid's orientation at the frame as the program reports it: its orient items (a direction) and
 // its roll, turned into the bone's local rotation as the engine builds it from them.
 Matrix34 LidRotationAt(Walk& walk, const std::string& frame) {
@@ -299,16 +319,11 @@ const RingView kRingViews[3] = {{"KP_Right", " [Right]", Vec3(1, 0, 0)},
 // swept, as the program reports Lid's keys at frame 1.
 void SweepLidRing(Walk& walk, int axis, float sweep) {
     const RingView& seen = kRingViews[axis];
-    std::vector<ScreenWidget> handles = walk.Handles("Lift");
-    ASSERT_GE(handles.size(), 13u);
-    // A click at the rings' centre, inside the sphere that turns Lid freely, gives the view the
-    // keys and turns nothing.
-    walk.Input().Click(MiddleOf(handles, 1, 4));
-    ASSERT_TRUE(walk.Settle());
+    ASSERT_TRUE(ClickLidRingsCentre(walk));
     ASSERT_TRUE(walk.Key(seen.key));
     ASSERT_TRUE(WaitForAngle(walk, "Lift", seen.angle));
     const int first = 1 + 4 * axis;
-    handles = walk.Handles("Lift");
+    std::vector<ScreenWidget> handles = walk.Handles("Lift");
     ASSERT_GE(handles.size(), std::size_t(first + 4));
     // The ring's handles lie round its centre at 90 degrees from each other.
     const QPointF centre = QPointF(MiddleOf(handles, first, first + 3));
@@ -441,6 +456,52 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
     walk.Step("Lid's blue ring swept by -90 degrees from the front");
     ASSERT_NO_FATAL_FAILURE(SweepLidRing(walk, 2, -90));
 
+    walk.Step("X typed as -30 on Lid's Rotate page, Euler, at frame 15");
+    ASSERT_TRUE(walk.TypeInto("control", "61403", "15"));
+    ASSERT_TRUE(walk.Click("tab", "Rotate"));
+    ASSERT_TRUE(walk.Click("control", "1020")); // Euler
+    const float typedY = std::stof(TextOf(walk, "control", "1228"));
+    const float typedZ = std::stof(TextOf(walk, "control", "1229"));
+    QImage before = ViewPicture(walk, "Lift");
+    ASSERT_TRUE(walk.TypeInto("control", "1227", "-30"));
+    {
+        // The Euler angles of the page keyed as a direction and a roll.
+        const Matrix34 turn = EulerRotationZYX(typedZ, typedY, -30);
+        Vec3 direction(0, 0, 1), up(0, 1, 0);
+        turn.RotateVector(direction);
+        turn.RotateVector(up);
+        const std::string report = walk.Report("15");
+        EXPECT_NEAR(std::stof(ReportValue(report, "Lift/Lid/X-Orient")), direction.x, 1e-3);
+        EXPECT_NEAR(std::stof(ReportValue(report, "Lift/Lid/Y-Orient")), direction.y, 1e-3);
+        EXPECT_NEAR(std::stof(ReportValue(report, "Lift/Lid/Z-Orient")), direction.z, 1e-3);
+        EXPECT_NEAR(std::stof(ReportValue(report, "Lift/Lid/Roll")),
+                    std::atan2(-up.x, up.y) * kDegreesPerRadian, 1e-2);
+    }
+    ExpectViewsShowTheEngineAt(walk, "15");
+    EXPECT_NE(ViewPicture(walk, "Lift"), before) << "the typed key is not drawn";
+
+    walk.Step("Lift's pose at 15 copied and pasted at 22");
+    const std::vector<std::string> copied = ReportLines(walk.Report("15"), "Lift/");
+    const std::string unpasted = walk.Report("22");
+    ASSERT_TRUE(ClickLidRingsCentre(walk));
+    ASSERT_TRUE(walk.Key("c", {"Control_L"}));
+    ASSERT_TRUE(walk.TypeInto("control", "61403", "22"));
+    before = ViewPicture(walk, "Lift");
+    ASSERT_TRUE(ClickLidRingsCentre(walk));
+    ASSERT_TRUE(walk.Key("v", {"Control_L"}));
+    // Every keyed item of Lift holds at 22 what it held at 15 when it was copied.
+    EXPECT_EQ(ReportLines(walk.Report("22"), "Lift/"), copied);
+    ExpectViewsShowTheEngineAt(walk, "22");
+    const QImage pasted = ViewPicture(walk, "Lift");
+    EXPECT_NE(pasted, before) << "the pasted pose is not drawn";
+
+    walk.Step("the keys at 22 cut");
+    ASSERT_TRUE(ClickLidRingsCentre(walk));
+    ASSERT_TRUE(walk.Key("x", {"Control_L"}));
+    EXPECT_EQ(ReportLines(walk.Report("22"), "Lift/"), ReportLines(unpasted, "Lift/"));
+    ExpectViewsShowTheEngineAt(walk, "22");
+    EXPECT_NE(ViewPicture(walk, "Lift"), pasted) << "the cut pose stays drawn";
+
     walk.Step("open Lid's channel window");
     ASSERT_TRUE(walk.Click("button", "33077")); // Standard Mode
     ASSERT_TRUE(walk.DoubleClick("tree", "Studio/Actions/Lift/Lid"));
@@ -484,7 +545,8 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
     ASSERT_TRUE(walk.Settle());
     EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
     EXPECT_EQ(int(ChannelKeys(walk, graphTitle).size()), keyCount + 1);
-    EXPECT_NE(ChannelLines(walk.Report()).find("Y-Orient 4 keys"), std::string::npos)
+    // Keys at 1, 10 (the rotate drag), 15 (the Rotate page), 30 and the one added.
+    EXPECT_NE(ChannelLines(walk.Report()).find("Y-Orient 5 keys"), std::string::npos)
         << ChannelLines(walk.Report());
     ASSERT_TRUE(walk.Key("Escape"));
 
@@ -605,6 +667,25 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
     ASSERT_TRUE(walk.Key("Escape"));
     EXPECT_FALSE(walk.Geometry().Find("control", "1291")) << "the render panel stays";
     walk.Picture();
+
+    walk.Step("New > Camera and New > Light in Stage, seen from the top");
+    walk.Input().Click(stage->rect.topLeft() + QPoint(8, 8));
+    ASSERT_TRUE(walk.Settle());
+    ASSERT_TRUE(walk.Key("KP_Begin"));
+    ASSERT_TRUE(WaitForAngle(walk, "Stage", " [Top]"));
+    for (const char* kind : {"Camera", "Light"}) {
+        before = ViewPicture(walk, "Stage");
+        ASSERT_TRUE(walk.Click("tree", "Studio/Stage", 3));
+        ASSERT_TRUE(walk.Click("menu", "New"));
+        ASSERT_TRUE(walk.Click("menu", kind));
+        // The second of its kind, at the scene's origin.
+        EXPECT_EQ(
+            ReportValue(walk.Report("30"), std::string("Stage/Shortcut to ") + kind + "2 position"),
+            "0 0 0")
+            << kind;
+        ExpectViewsShowTheEngineAt(walk, "30");
+        EXPECT_NE(ViewPicture(walk, "Stage"), before) << "the new " << kind << " is not drawn";
+    }
 
     walk.Step("File > New > Action by mouse");
     ASSERT_TRUE(walk.Menu("File/New"));
