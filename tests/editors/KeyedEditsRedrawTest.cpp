@@ -40,16 +40,6 @@ constexpr int kKeyedNewLight = 32909;
 
 class KeyedEditsRedraw : public ChorWindowFixture {
 protected:
-    void GoToFrame(int frame) {
-        CVeskEdit& edit = main->GetFrameBar().Edit();
-        edit.setFocus();
-        edit.selectAll();
-        QTest::keyClicks(&edit, QString::number(frame));
-        view->GetViewWindow()->setFocus();
-        QApplication::processEvents();
-        ASSERT_FLOAT_EQ(document->time, frame);
-    }
-
     // Lift's window zoomed out to hold the box wherever the action lifts it.
     void OpenLiftZoomedOut() {
         ASSERT_NO_FATAL_FAILURE(OpenLift());
@@ -94,13 +84,7 @@ TEST_F(KeyedEditsRedraw, AKeyTypedOnTheRotatePageIsDrawnAtOnce) {
     SkeletalChannel* lid = LiftChannel("Lid");
     SelectInTree(lid);
     ASSERT_NO_FATAL_FAILURE(GoToFrame(15));
-    main->ShowObjectProperties();
-    const PropertyPageEntry* pages = lid->GetPropertyPages();
-    for (int index = 0; index < lid->GetPropertyPageCount(); ++index)
-        if (pages[index].dialogId == kKeyedRotatePage)
-            main->PropertyPanel().TabCtrl().TabBar().setCurrentIndex(index);
-    QApplication::processEvents();
-    ASSERT_EQ(GetPropertyDialog().ShownPageId(), kKeyedRotatePage);
+    ASSERT_NO_FATAL_FAILURE(ShowObjectPage(lid, kKeyedRotatePage));
     CDialog& page = main->PropertyPanel().Dialog();
     auto* euler = qobject_cast<QRadioButton*>(page.GetDlgItem(kKeyedEulerButton));
     ASSERT_NE(euler, nullptr);

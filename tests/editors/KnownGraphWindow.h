@@ -15,22 +15,27 @@
 
 #include <cmath>
 
-// The view of the item's new channel window; null when none opens.
-inline CChannelView* OpenKnownGraphWindow(ChannelItem& item) {
-    CChannelDoc* curve = OpenChannelItemWindow(item);
-    if (!curve)
-        return nullptr;
-    CChannelView* graph = curve->GetChannelView();
-    CMDIChildWnd* windowFrame = CMDIChildWnd::FrameOfView(graph);
-    windowFrame->resize(windowFrame->size() + QSize(400, 300) - graph->GetViewWindow()->size());
+// The view's window sized and its graph mapped so, then drawn; false when the window did not
+// take the size.
+inline bool UseKnownGraph(CChannelView& graph) {
+    CMDIChildWnd* windowFrame = CMDIChildWnd::FrameOfView(&graph);
+    windowFrame->resize(windowFrame->size() + QSize(400, 300) - graph.GetViewWindow()->size());
     QApplication::processEvents();
-    RenderInfo& mapping = *graph->renderInfo;
+    RenderInfo& mapping = *graph.renderInfo;
     mapping.panX = mapping.panY = 0;
     mapping.horizontalScale = 10;
     mapping.aspect = 0.2f;
     mapping.verticalScale = 2;
-    curve->RedrawViews();
-    return graph;
+    if (CChannelDoc* document = graph.GetChannelDocument())
+        document->RedrawViews();
+    return graph.GetViewWindow()->size() == QSize(400, 300);
+}
+
+// The view of the item's new channel window; null when none opens at the size.
+inline CChannelView* OpenKnownGraphWindow(ChannelItem& item) {
+    CChannelDoc* curve = OpenChannelItemWindow(item);
+    CChannelView* graph = curve ? curve->GetChannelView() : nullptr;
+    return graph && UseKnownGraph(*graph) ? graph : nullptr;
 }
 
 inline QPoint KnownGraphPixel(float frame, float value) {
