@@ -239,11 +239,12 @@ bool RenderRange(Walk& walk, int first, int last, const std::filesystem::path& d
     return false;
 }
 
-// Where the views must show what the engine reports at `frame` after an edit. The engine-based
-// view check (the engine's projection of the scene against the views' silhouettes) is to be
-// called here; until it exists the views are held against a full redraw only.
+// Where the views must show what the engine reports at `frame` after an edit: the views stand at
+// that frame. The engine-based view check (the engine's projection of the scene against the
+// views' silhouettes) is to be called here; until it exists the views are held against a full
+// redraw only.
 void ExpectViewsShowTheEngineAt(Walk& walk, const std::string& frame) {
-    (void)frame;
+    EXPECT_EQ(FrameShown(walk), frame) << "the views stand at another frame than the one reported";
     EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
 }
 
@@ -354,7 +355,6 @@ void SweepLidRing(Walk& walk, int axis, float sweep) {
     const float turn = TurnAboutAxis(before, LidRotationAt(walk, "1"), axis);
     EXPECT_NEAR(std::remainder(turn - sign * sweep, 360.0f), 0, 1)
         << "swept " << sweep << " degrees, turned " << turn;
-    ExpectViewsShowTheEngineAt(walk, "1");
 }
 
 TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
@@ -451,10 +451,13 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
     ASSERT_TRUE(walk.TypeInto("control", "61403", "1"));
     for (float sweep : {30.0f, 60.0f, -90.0f, 180.0f})
         ASSERT_NO_FATAL_FAILURE(SweepLidRing(walk, 0, sweep));
+    ExpectViewsShowTheEngineAt(walk, "1");
     walk.Step("Lid's green ring swept by a half turn from the top");
     ASSERT_NO_FATAL_FAILURE(SweepLidRing(walk, 1, 180));
+    ExpectViewsShowTheEngineAt(walk, "1");
     walk.Step("Lid's blue ring swept by -90 degrees from the front");
     ASSERT_NO_FATAL_FAILURE(SweepLidRing(walk, 2, -90));
+    ExpectViewsShowTheEngineAt(walk, "1");
 
     walk.Step("X typed as -30 on Lid's Rotate page, Euler, at frame 15");
     ASSERT_TRUE(walk.TypeInto("control", "61403", "15"));
