@@ -26,8 +26,7 @@ SkeletalChannel* ActionChannelOf(Bone& bone, bool select, SkeletalChannel*& made
 } // namespace
 
 SkeletalChannel* Bone::GetOrCreateChannel(float time, bool inChoreography, bool select) {
-    ClearFlags(ObjectFlags::Evaluated);
-    InvalidateFigure();
+    ForgetEvaluatedPose();
     SkeletalChannel* made = nullptr;
     SkeletalChannel* keyed =
         inChoreography ? GetOrCreateChorChannel() : ActionChannelOf(*this, select, made);

@@ -274,8 +274,7 @@ void SkeletalChannel::ShowKeyedPose() {
     WorkspaceHost& workspace = Host().Workspace();
     for (ChannelUserLink* link = users; link; link = link->next) {
         Bone& bone = *link->bone;
-        bone.state &= ~kBoneStateEvaluated;
-        bone.InvalidateFigure();
+        bone.ForgetEvaluatedPose();
         MarkFiguresWithDirtyBones(bone);
         workspace.RequestViewsOfObject(bone, PanelViewRequest::RedrawAfterKeying);
     }

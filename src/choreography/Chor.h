@@ -202,6 +202,9 @@ private:
     // of one that leaves.
     void ListObjectsOf(VeskObject* placed);
     void UnlistObjectsOf(const VeskObject* placed);
+    // After an object was placed here: the scene is evaluated again (the new object has no
+    // pose yet at the time the scene was last evaluated at) and its windows drawn again.
+    void ShowNewObject();
 
     bool readingOwnFile_ = false;
     std::vector<std::string> keptSections_;

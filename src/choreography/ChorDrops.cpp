@@ -53,6 +53,11 @@ void Chor::Drop(VeskObject* dragged, VeskObject*, int) {
         placed->SelectTreeItem();
         return;
     }
+    ShowNewObject();
+}
+
+void Chor::ShowNewObject() {
+    lastEvaluatedTime = 0;
     WorkspaceHost& workspace = Host().Workspace();
     workspace.RedrawViews(workspace.DocumentsShowing(*this));
 }

@@ -103,14 +103,18 @@ int Chor::HandleCommand(int id, int notificationCode) {
     case kChorCommandNewModel:
         NewModel();
         return 1;
+    // A new camera, light or null object is shown at once, as a dropped one is.
     case kChorCommandNewCamera:
-        NewCamera();
+        if (NewCamera())
+            ShowNewObject();
         return 1;
     case kChorCommandNewLight:
-        NewLight();
+        if (NewLight())
+            ShowNewObject();
         return 1;
     case kChorCommandNewNullObject:
-        NewNullObject();
+        if (NewNullObject())
+            ShowNewObject();
         return 1;
     case kChorCommandImportModel:
         ImportModel();

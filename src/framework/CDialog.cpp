@@ -5,6 +5,7 @@
 #include "framework/CControlBar.h"
 #include "framework/DataExchange.h"
 #include "framework/DialogControls.h"
+#include "framework/MouseEventKeys.h"
 #include "framework/PanelControls.h"
 
 #include <QButtonGroup>
@@ -71,6 +72,8 @@ int CDialog::DoModal() {
     setModal(true);
     if (OnInitDialog())
         focusNextChild();
+    // Opened from a view's mouse event, the dialog's user holds what the devices say.
+    const MouseEventKeysScope devices(std::nullopt);
     return exec();
 }
 

@@ -3,6 +3,7 @@
 
 #include "framework/CDocTemplate.h"
 #include "framework/CView.h"
+#include "framework/ViewWindow.h"
 
 #include <algorithm>
 
@@ -38,6 +39,13 @@ bool CDocument::OnNewDocument() {
 
 bool CDocument::OnOpenDocument(const std::string&) {
     return true;
+}
+
+void CDocument::EndViewDrags() {
+    // A release may close views of its own; the list is walked as it is then.
+    for (std::size_t i = 0; i < views_.size(); ++i)
+        if (ViewWindow* window = views_[i]->GetViewWindow())
+            window->EndDrag();
 }
 
 void CDocument::OnCloseDocument() {

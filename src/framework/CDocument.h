@@ -35,6 +35,9 @@ public:
     virtual bool OnOpenDocument(const std::string& path);
     // Destroys the views and the document itself: nothing of it may be used afterwards.
     virtual void OnCloseDocument();
+    // A drag in a window of the document ends where it got to: what a closing document does
+    // before it takes anything down.
+    void EndViewDrags();
 
 private:
     friend class CDocTemplate;

@@ -4,6 +4,7 @@
 #include "framework/CDocument.h"
 #include "framework/CMDIFrameWnd.h"
 #include "framework/CView.h"
+#include "framework/ViewWindow.h"
 
 #include <QCloseEvent>
 #include <QMdiArea>
@@ -103,6 +104,9 @@ void CMDIChildWnd::closeEvent(QCloseEvent* event) {
             if (FrameOfView(view))
                 ++frames;
     event->accept();
+    // A drag in the window ends where it got to before anything of it goes.
+    if (ViewWindow* window = view_ ? view_->GetViewWindow() : nullptr)
+        window->EndDrag();
     if (document && frames <= 1)
         document->OnCloseDocument();
     else

@@ -2,6 +2,7 @@
 #include "framework/CMenu.h"
 
 #include "framework/CommandPrompt.h"
+#include "framework/MouseEventKeys.h"
 
 #include <QAction>
 #include <QFont>
@@ -211,6 +212,9 @@ void CMenu::SetPopupRunner(PopupRunner runner) {
 }
 
 int CMenu::TrackPopupMenu(QPoint screenPoint, const CommandRoute& route) {
+    // Opened from a view's mouse event, the menu and the command chosen hold what the devices
+    // say, not what the press held.
+    const MouseEventKeysScope devices(std::nullopt);
     QAction* chosen = Runner() ? Runner()(*menu_, screenPoint) : menu_->exec(screenPoint);
     const int command = CommandOf(chosen);
     if (command != 0)

@@ -1,6 +1,8 @@
 // Property sheets and pages.
 #include "framework/CPropertySheet.h"
 
+#include "framework/MouseEventKeys.h"
+
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QTabWidget>
@@ -95,6 +97,7 @@ int CPropertySheet::DoModal() {
         return kIdCancel;
     ShowPage(startPage_ >= 0 && startPage_ < GetPageCount() ? startPage_ : 0);
     setModal(true);
+    const MouseEventKeysScope devices(std::nullopt);
     return exec();
 }
 

@@ -5,12 +5,14 @@
 #include "framework/CView.h"
 #include "framework/VirtualKeys.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
 #include <QResizeEvent>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
@@ -147,20 +149,112 @@ void ViewWindow::paintEvent(QPaintEvent* event) {
     }
 }
 
+namespace {
+
+// The left and right buttons, the only ones a view hears.
+constexpr Qt::MouseButtons kViewButtons = Qt::LeftButton | Qt::RightButton;
+
+MouseEventKeys KeysOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
+    MouseEventKeys keys;
+    keys.shift = modifiers.testFlag(Qt::ShiftModifier);
+    keys.control = modifiers.testFlag(Qt::ControlModifier);
+    keys.alt = modifiers.testFlag(Qt::AltModifier);
+    keys.primary = buttons.testFlag(Qt::LeftButton);
+    keys.secondary = buttons.testFlag(Qt::RightButton);
+    return keys;
+}
+
+} // namespace
+
+template <class Deliver> void ViewWindow::Hand(const QMouseEvent& event, Deliver deliver) {
+    const MouseEventKeysScope keys(KeysOf(event.modifiers(), event.buttons() & ~ended_));
+    const int modalsBefore = DeviceKeyScopesOpened();
+    ++handling_;
+    deliver(event.position().toPoint());
+    --handling_;
+    // A menu or dialog the press opened took its release.
+    if (event.type() != QEvent::MouseMove && event.type() != QEvent::MouseButtonRelease &&
+        DeviceKeyScopesOpened() != modalsBefore)
+        held_ &= ~event.button();
+}
+
+void ViewWindow::EndDrag() {
+    if (handling_ > 0)
+        return;
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+        if (!held_.testFlag(button))
+            continue;
+        held_ &= ~button;
+        ended_ |= button;
+        const MouseEventKeysScope keys(
+            KeysOf(QGuiApplication::queryKeyboardModifiers(), held_ & ~ended_));
+        ++handling_;
+        if (button == Qt::LeftButton)
+            view_.OnLeftButtonUp(last_.x(), last_.y());
+        else
+            view_.OnRightButtonUp(last_.x(), last_.y());
+        --handling_;
+    }
+}
+
+void ViewWindow::EndDragIfReleased() {
+    if (!held_)
+        return;
+    // Not from inside a step of the view (a modal dialog opened by the step itself).
+    if (handling_ > 0) {
+        QTimer::singleShot(0, this, &ViewWindow::EndDragIfReleased);
+        return;
+    }
+    if (!(QGuiApplication::mouseButtons() & held_))
+        EndDrag();
+}
+
+void ViewWindow::WatchTopLevel() {
+    QWidget* top = window();
+    if (top == topLevel_ || top == this)
+        return;
+    if (topLevel_)
+        topLevel_->removeEventFilter(this);
+    topLevel_ = top;
+    topLevel_->installEventFilter(this);
+}
+
+bool ViewWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == topLevel_ && event->type() == QEvent::WindowUnblocked && held_)
+        QTimer::singleShot(0, this, &ViewWindow::EndDragIfReleased);
+    return QWidget::eventFilter(watched, event);
+}
+
 void ViewWindow::mousePressEvent(QMouseEvent* event) {
-    const QPoint point = event->position().toPoint();
-    if (event->button() == Qt::LeftButton)
-        view_.OnLeftButtonDown(point.x(), point.y());
-    else if (event->button() == Qt::RightButton)
-        view_.OnRightButtonDown(point.x(), point.y());
+    WatchTopLevel();
+    const Qt::MouseButton button = event->button();
+    held_ |= button & kViewButtons;
+    ended_ &= ~button;
+    last_ = event->position().toPoint();
+    Hand(*event, [&](QPoint point) {
+        if (button == Qt::LeftButton)
+            view_.OnLeftButtonDown(point.x(), point.y());
+        else if (button == Qt::RightButton)
+            view_.OnRightButtonDown(point.x(), point.y());
+    });
 }
 
 void ViewWindow::mouseReleaseEvent(QMouseEvent* event) {
-    const QPoint point = event->position().toPoint();
-    if (event->button() == Qt::LeftButton)
-        view_.OnLeftButtonUp(point.x(), point.y());
-    else if (event->button() == Qt::RightButton)
-        view_.OnRightButtonUp(point.x(), point.y());
+    const Qt::MouseButton button = event->button();
+    // The drag of this button ended already.
+    if (ended_ & button) {
+        ended_ &= ~button;
+        return;
+    }
+    held_ &= ~button;
+    // The view compares the release with its last step before it learns the new point.
+    Hand(*event, [&](QPoint point) {
+        if (button == Qt::LeftButton)
+            view_.OnLeftButtonUp(point.x(), point.y());
+        else if (button == Qt::RightButton)
+            view_.OnRightButtonUp(point.x(), point.y());
+    });
+    last_ = event->position().toPoint();
 }
 
 void ViewWindow::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -169,15 +263,20 @@ void ViewWindow::mouseDoubleClickEvent(QMouseEvent* event) {
         return;
     }
     // Views that take double clicks answer only the left one; the others go unanswered.
-    const QPoint point = event->position().toPoint();
-    if (event->button() == Qt::LeftButton)
-        view_.OnLeftButtonDoubleClick(point.x(), point.y());
+    if (event->button() != Qt::LeftButton)
+        return;
+    held_ |= Qt::LeftButton;
+    ended_ &= ~Qt::LeftButton;
+    last_ = event->position().toPoint();
+    Hand(*event, [&](QPoint point) { view_.OnLeftButtonDoubleClick(point.x(), point.y()); });
 }
 
 void ViewWindow::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint point = event->position().toPoint();
-    view_.OnMouseMove(point.x(), point.y());
-    view_.OnSetCursor();
+    last_ = event->position().toPoint();
+    Hand(*event, [&](QPoint point) {
+        view_.OnMouseMove(point.x(), point.y());
+        view_.OnSetCursor();
+    });
 }
 
 void ViewWindow::keyPressEvent(QKeyEvent* event) {

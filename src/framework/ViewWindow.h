@@ -1,11 +1,17 @@
 // The window of a view: never erased, it shows what the view's buffers presented to it and
 // hands sizes, buttons, moves, keys and its document window's activation back to its view.
+// While the view handles a mouse event the host reports that event's buttons and keys. A
+// button pressed here is released to the view exactly once: a release the window system never
+// delivers (a modal dialog took it) or that must not wait (Escape, the window closing) comes
+// at the last point the view was given.
 #pragma once
 
 #include "display/DisplayWindow.h"
+#include "framework/MouseEventKeys.h"
 
 #include <QImage>
 #include <QLine>
+#include <QPointer>
 #include <QWidget>
 
 #include <vector>
@@ -37,6 +43,17 @@ public:
     void ClearOverlayLines();
     const std::vector<QLine>& OverlayLines() const { return overlayLines_; }
 
+    // The last point of a press or a move handed to the view: during a drag, where its last
+    // step went (the moves a step flushed never reach the view).
+    QPoint LastPoint() const { return last_; }
+    // The view stepped its drag to `point` on its own (at a release away from the last step).
+    void NoteStepAt(QPoint point) { last_ = point; }
+    // A drag of the view whose release has not come ends now: the view hears the release of
+    // each held button at the last point, with no button held; the release itself, when it
+    // comes, is not handed on. Nothing while no button is held, or while the view is handling
+    // an event of this window (the view ends its own drags there).
+    void EndDrag();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -48,8 +65,18 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     bool event(QEvent* event) override;
+    // A modal dialog that went away may have taken a release with it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Hands a mouse event to the view (`deliver`) with the event's buttons and keys reported,
+    // the buttons whose drag ended early left out.
+    template <class Deliver> void Hand(const QMouseEvent& event, Deliver deliver);
+    // After a modal dialog: the drag ends once no handler runs, if the buttons went up.
+    void EndDragIfReleased();
+    // The top-level window, watched for the end of modal dialogs.
+    void WatchTopLevel();
+
     // In a document window, the view is told when that window becomes or stops being the
     // active one.
     void FollowFrameActivation();
@@ -62,4 +89,11 @@ private:
     bool bandDotted_ = false;
     std::vector<QLine> overlayLines_;
     QColor overlayColour_;
+    // Left and right buttons pressed here whose release the view has not heard.
+    Qt::MouseButtons held_;
+    // Buttons whose drag EndDrag ended while they were still down.
+    Qt::MouseButtons ended_;
+    QPoint last_;
+    int handling_ = 0;
+    QPointer<QWidget> topLevel_;
 };

@@ -144,6 +144,10 @@ void RotateBoneManipulator::OnLButtonDown(std::uint32_t, int x, int y) {
     const int part = currentHandle->part;
     bone->ComputeLocalMatrix(startLocal, true);
     const Matrix34& world = bone->matrix3;
+    // Every step measures the mouse in the bone's frame as it stood at the press: the frame
+    // turns with the keys each step sets, and measured in that turned frame a drag would chase
+    // the bone and turn it by half the angle swept.
+    worldToBone = bone->matrix4;
     const Vec3 grab = currentHandle->position;
     const Vec3 inFrame = cache.baseMatrix.TransformPoint(grab);
     const Vec3 pivotWorld = world.TransformPoint(cache.pivot);
@@ -154,9 +158,9 @@ void RotateBoneManipulator::OnLButtonDown(std::uint32_t, int x, int y) {
                                world.TransformPoint(grab), true);
         startAngle = AngleAboutPartAxis(part, inFrame);
     } else if (part == kPartFreeRotate) {
-        sphere.Set(*context, pivotWorld, radius, world, bone->matrix4);
+        sphere.Set(*context, pivotWorld, radius, world, worldToBone);
         grabInFrame = cache.baseMatrix.TransformPoint(
-            bone->matrix4.TransformPoint(sphere.PointUnderMouse(x, y)));
+            worldToBone.TransformPoint(sphere.PointUnderMouse(x, y)));
     } else {
         return;
     }
@@ -172,8 +176,7 @@ void RotateBoneManipulator::OnMouseMove(std::uint32_t, int x, int y, int chorKey
     BeginStep(chorKeys);
     const Vec3 q =
         part == kPartFreeRotate ? sphere.PointUnderMouse(x, y) : circleDrag.SpherePoint(x, y);
-    const Vec3 inFrame =
-        bone->definition->baseMatrix.TransformPoint(bone->matrix4.TransformPoint(q));
+    const Vec3 inFrame = bone->definition->baseMatrix.TransformPoint(worldToBone.TransformPoint(q));
     Matrix34 turn;
     if (part == kPartFreeRotate) {
         turn = RotationBetween(grabInFrame - Vec3(0, 0, 0), inFrame);

@@ -151,6 +151,11 @@ void Bone::InvalidateFigure() {
         figure->figureState |= kFigureNeedsUpdate;
 }
 
+void Bone::ForgetEvaluatedPose() {
+    ClearFlags(ObjectFlags::Evaluated);
+    InvalidateFigure();
+}
+
 void Bone::SetSceneTime(float time) {
     if (Chor* scene = owner ? owner->GetChor() : nullptr)
         scene->lastEvaluatedTime = time;

@@ -184,6 +184,9 @@ public:
     // The scene that holds the owner must be evaluated again; a placed model is marked for
     // update. Called after every change to a bone, its channel or its definition.
     void InvalidateFigure();
+    // The keys changed: the pose read from them at the scene's time is read again, and the
+    // scene evaluated again.
+    void ForgetEvaluatedPose();
     void SetSceneTime(float time);
     bool IsSceneTimeStale(float time) const;
 

@@ -26,16 +26,6 @@ constexpr int kScenarioSaveAction = 57603;
 
 class ActionClipboardScenarioTest : public ActionWindowFixture {
 protected:
-    // The frame typed into the frame bar, then the view clicked into as a person leaves the edit.
-    void GoToFrame(int frame) {
-        CVeskEdit& edit = main->GetFrameBar().Edit();
-        edit.setFocus();
-        edit.selectAll();
-        QTest::keyClicks(&edit, QString::number(frame));
-        view->GetViewWindow()->setFocus();
-        QApplication::processEvents();
-        ASSERT_FLOAT_EQ(document->time, frame);
-    }
     void PressKey(Qt::Key key) {
         QTest::keyClick(view->GetViewWindow(), key, Qt::ControlModifier);
         QApplication::processEvents();

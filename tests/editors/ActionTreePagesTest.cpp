@@ -37,17 +37,6 @@ namespace {
 
 class ActionTreePagesTest : public ChorWindowFixture {
 protected:
-    // The object's pages with the tab of `dialogId` selected.
-    void ShowActionPage(VeskObject* object, int dialogId) {
-        GetCurrentProject()->SetCurrentObject(object);
-        main->ShowObjectProperties();
-        const PropertyPageEntry* pages = object->GetPropertyPages();
-        for (int index = 0; index < object->GetPropertyPageCount(); ++index)
-            if (pages[index].dialogId == dialogId)
-                main->PropertyPanel().TabCtrl().TabBar().setCurrentIndex(index);
-        QApplication::processEvents();
-        ASSERT_EQ(GetPropertyDialog().ShownPageId(), dialogId);
-    }
     QWidget* PageControl(int id) { return main->PropertyPanel().Dialog().GetDlgItem(id); }
     bool Enabled(int id) { return PageControl(id) && PageControl(id)->isEnabled(); }
     void ClickPage(int id) {
@@ -81,7 +70,7 @@ protected:
 };
 
 TEST_F(ActionTreePagesTest, TheCachePageEnablesByItsCheckBoxesAndListsTheUsersBones) {
-    ASSERT_NO_FATAL_FAILURE(ShowActionPage(lift, 223));
+    ASSERT_NO_FATAL_FAILURE(ShowObjectPage(lift, 223));
     const QTabBar& tabs = main->PropertyPanel().TabCtrl().TabBar();
     ASSERT_EQ(tabs.count(), 2);
     EXPECT_EQ(tabs.tabText(0), "General");
@@ -127,16 +116,16 @@ TEST_F(ActionTreePagesTest, TheCachePageEnablesByItsCheckBoxesAndListsTheUsersBo
         loose->AppendChild(channel);
     }
     loose->scaleBoneName = String("knee");
-    ASSERT_NO_FATAL_FAILURE(ShowActionPage(loose, 223));
+    ASSERT_NO_FATAL_FAILURE(ShowObjectPage(loose, 223));
     EXPECT_EQ(ComboItems(1364), (QStringList{"Hip", "Knee"}));
     EXPECT_EQ(qobject_cast<QComboBox*>(PageControl(1364))->currentIndex(), 1);
 
     // The File page: an embedded action chooses no file.
-    ASSERT_NO_FATAL_FAILURE(ShowActionPage(loose, 208));
+    ASSERT_NO_FATAL_FAILURE(ShowObjectPage(loose, 208));
     EXPECT_TRUE(qobject_cast<QAbstractButton*>(PageControl(1142))->isChecked());
     EXPECT_FALSE(Enabled(1141));
     EXPECT_FALSE(Enabled(1161));
-    ASSERT_NO_FATAL_FAILURE(ShowActionPage(lift, 208));
+    ASSERT_NO_FATAL_FAILURE(ShowObjectPage(lift, 208));
     EXPECT_TRUE(qobject_cast<QAbstractButton*>(PageControl(1141))->isChecked());
     EXPECT_TRUE(Enabled(1141));
     EXPECT_TRUE(Enabled(1139));
@@ -149,7 +138,7 @@ TEST_F(ActionTreePagesTest, TheCachePageEnablesByItsCheckBoxesAndListsTheUsersBo
 }
 
 TEST_F(ActionTreePagesTest, TheIconButtonShowsTheActionIconAndThePlacedPageOffersTheStride) {
-    ASSERT_NO_FATAL_FAILURE(ShowActionPage(lift, 223));
+    ASSERT_NO_FATAL_FAILURE(ShowObjectPage(lift, 223));
     QWidget* button = PageControl(1414);
     ASSERT_NE(button, nullptr);
     const QImage shown = button->grab().toImage();
@@ -165,7 +154,7 @@ TEST_F(ActionTreePagesTest, TheIconButtonShowsTheActionIconAndThePlacedPageOffer
 
     Action* placed = LiftOnStage();
     ASSERT_NE(placed, nullptr);
-    ASSERT_NO_FATAL_FAILURE(ShowActionPage(placed, 222));
+    ASSERT_NO_FATAL_FAILURE(ShowObjectPage(placed, 222));
     EXPECT_FALSE(Enabled(1363));
     EXPECT_EQ(qobject_cast<QLineEdit*>(PageControl(1195))->text(), "30");
     lift->HandleCommand(1365, kNotifyClicked);
@@ -257,7 +246,7 @@ TEST_F(ActionTreePagesTest, ExportProposesTheMotionFileBesideTheActionAndWritesN
 // Lift's stride set on its page and its use on the stage lengthened; saved as Lift2.act and
 // cleared with its window open; the project saved, closed and opened again.
 TEST_F(ActionTreePagesTest, AStrideAndRangeSetOnThePagesSurviveSaveAsClearAndAReopen) {
-    ASSERT_NO_FATAL_FAILURE(ShowActionPage(lift, 223));
+    ASSERT_NO_FATAL_FAILURE(ShowObjectPage(lift, 223));
     ClickPage(1365);
     ASSERT_NO_FATAL_FAILURE(TypeInPage(1435, "200"));
     EXPECT_FLOAT_EQ(lift->strideLength, 200);
@@ -276,7 +265,7 @@ TEST_F(ActionTreePagesTest, AStrideAndRangeSetOnThePagesSurviveSaveAsClearAndARe
 
     Action* placed = LiftOnStage();
     ASSERT_NE(placed, nullptr);
-    ASSERT_NO_FATAL_FAILURE(ShowActionPage(placed, 222));
+    ASSERT_NO_FATAL_FAILURE(ShowObjectPage(placed, 222));
     ASSERT_NO_FATAL_FAILURE(TypeInPage(1195, "40"));
     EXPECT_EQ(placed->length, 40);
 

@@ -12,7 +12,11 @@
 #include "editors/ui/CActionDoc.h"
 #include "editors/ui/CActionView.h"
 #include "model/FigureCache.h"
+#include "platform/PropertyDialog.h"
 #include "render/RenderInfo.h"
+#include "shell/frame/CFrameBar.h"
+#include "shell/frame/CPropertyBar.h"
+#include "shell/frame/CVeskEdit.h"
 #include "shell/project/CProjectBar.h"
 #include "shell/project/CVeskTree.h"
 
@@ -69,6 +73,28 @@ protected:
         QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
                            tree->visualItemRect(row).center());
         QApplication::processEvents();
+    }
+    // The frame typed into the frame bar, then Lift's view clicked into as a person leaves the
+    // edit.
+    void GoToFrame(int frame) {
+        CVeskEdit& edit = main->GetFrameBar().Edit();
+        edit.setFocus();
+        edit.selectAll();
+        QTest::keyClicks(&edit, QString::number(frame));
+        view->GetViewWindow()->setFocus();
+        QApplication::processEvents();
+        ASSERT_FLOAT_EQ(document->time, frame);
+    }
+    // The object's pages with the tab of `dialogId` selected.
+    void ShowObjectPage(VeskObject* object, int dialogId) {
+        GetCurrentProject()->SetCurrentObject(object);
+        main->ShowObjectProperties();
+        const PropertyPageEntry* pages = object->GetPropertyPages();
+        for (int index = 0; index < object->GetPropertyPageCount(); ++index)
+            if (pages[index].dialogId == dialogId)
+                main->PropertyPanel().TabCtrl().TabBar().setCurrentIndex(index);
+        QApplication::processEvents();
+        ASSERT_EQ(GetPropertyDialog().ShownPageId(), dialogId);
     }
     CommandUpdate UpdateOf(CommandTarget& target, int command) {
         CommandUpdate update;

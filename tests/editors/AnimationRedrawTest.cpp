@@ -70,17 +70,6 @@ protected:
         QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to);
         ExpectAsDrawnWhole(shown, name + "-released");
     }
-    // The object's pages with the tab of `dialogId` selected.
-    void ShowPage(VeskObject* object, int dialogId) {
-        GetCurrentProject()->SetCurrentObject(object);
-        main->ShowObjectProperties();
-        const PropertyPageEntry* pages = object->GetPropertyPages();
-        for (int index = 0; index < object->GetPropertyPageCount(); ++index)
-            if (pages[index].dialogId == dialogId)
-                main->PropertyPanel().TabCtrl().TabBar().setCurrentIndex(index);
-        QApplication::processEvents();
-        ASSERT_EQ(GetPropertyDialog().ShownPageId(), dialogId);
-    }
     void TypeInPage(int id, const char* text) {
         auto* edit = qobject_cast<QLineEdit*>(main->PropertyPanel().Dialog().GetDlgItem(id));
         ASSERT_NE(edit, nullptr) << id;
@@ -178,7 +167,7 @@ TEST_F(AnimationRedraw, AMoveKeyedAtFrameThirtyIsDrawnWhereTheBoxNowStands) {
     ScriptObject* box = Placed(*stage, "Shortcut to Box");
     ASSERT_NE(box, nullptr);
     SelectInTree(box);
-    ASSERT_NO_FATAL_FAILURE(ShowPage(box, 230));
+    ASSERT_NO_FATAL_FAILURE(ShowObjectPage(box, 230));
     TypeInPage(kTranslateXEdit, "40");
     EXPECT_FLOAT_EQ(box->matrix3.TransformPoint(Vec3(0, 0, 0)).x, 40);
     ExpectAsDrawnWhole(*chorView, "keyed-at-30");

@@ -1,6 +1,7 @@
 // Keys edited in a channel window off screen, pressed at the keys' window points: picking and
 // the group in Edit mode, Add mode, the rubber band of Group mode, Delete, the group's
 // manipulator and page, the mode cursors, and a picture of a group with its handles.
+#include "KnownGraphWindow.h"
 #include "PlainObject.h"
 #include "ProgramWindowFixture.h"
 
@@ -72,21 +73,9 @@ protected:
             document->AddItem(item, 0);
         view = document->GetChannelView();
         graph = view->GetViewWindow();
-        CMDIChildWnd* windowFrame = CMDIChildWnd::FrameOfView(view);
-        windowFrame->resize(windowFrame->size() + QSize(400, 300) - graph->size());
-        QApplication::processEvents();
-        ASSERT_EQ(graph->size(), QSize(400, 300));
-        RenderInfo& mapping = *view->renderInfo;
-        mapping.panX = mapping.panY = 0;
-        mapping.horizontalScale = 10;
-        mapping.aspect = 0.2f;
-        mapping.verticalScale = 2;
-        document->RedrawViews();
+        ASSERT_TRUE(UseKnownGraph(*view));
     }
-    static QPoint At(const ChannelKey& key) {
-        return QPoint(static_cast<int>(std::lround(1 + 10 * key.frame)),
-                      static_cast<int>(std::lround(300 - 2 * key.value)));
-    }
+    static QPoint At(const ChannelKey& key) { return KnownGraphPixel(key.frame, key.value); }
     // Keys and buttons as the user holds them while the window hears the mouse.
     void Hold(bool shift, bool control, bool left, bool right = false) {
         host.ScriptKeyState(shift, control, false, left, right);

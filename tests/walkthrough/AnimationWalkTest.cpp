@@ -8,10 +8,15 @@
 // program's full redraw and its state against the program's own report.
 #include "Walk.h"
 
+#include "foundation/Angles.h"
+#include "foundation/Matrix.h"
+#include "foundation/Vector.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -234,6 +239,124 @@ bool RenderRange(Walk& walk, int first, int last, const std::filesystem::path& d
     return false;
 }
 
+// Where the views must show what the engine reports at `frame` after an edit: the views stand at
+// that frame. The engine-based view check (the engine's projection of the scene against the
+// views' silhouettes) is to be called here; until it exists the views are held against a full
+// redraw only.
+void ExpectViewsShowTheEngineAt(Walk& walk, const std::string& frame) {
+    EXPECT_EQ(FrameShown(walk), frame) << "the views stand at another frame than the one reported";
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+}
+
+// The report's "path = value" lines whose path starts with `prefix`.
+std::vector<std::string> ReportLines(const std::string& report, const std::string& prefix) {
+    std::vector<std::string> found;
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(prefix, 0) == 0 && line.find(" = ") != std::string::npos)
+            found.push_back(line);
+    return found;
+}
+
+// A click at Lid's rings' centre, inside the sphere that turns it freely: the view takes the
+// keys and nothing turns.
+bool ClickLidRingsCentre(Walk& walk) {
+    const std::vector<ScreenWidget> handles = walk.Handles("Lift");
+    if (handles.size() < 13)
+        return false;
+    walk.Input().Click(MiddleOf(handles, 1, 4));
+    return walk.Settle();
+}
+
+// Lid's orientation at the frame as the program reports it: its orient items (a direction) and
+// its roll, turned into the bone's local rotation as the engine builds it from them.
+Matrix34 LidRotationAt(Walk& walk, const std::string& frame) {
+    const std::string report = walk.Report(frame);
+    auto item = [&](const char* name, float otherwise) {
+        const std::string value = ReportValue(report, std::string("Lift/Lid/") + name);
+        return value.empty() ? otherwise : std::stof(value);
+    };
+    const Vec3 orient(item("X-Orient", 0), item("Y-Orient", 0), item("Z-Orient", 100));
+    const float roll = item("Roll", 0);
+    Matrix34 rotation = RotationBetween(Vec3(0, 0, 1), orient);
+    if (roll != 0)
+        rotation = MultiplyMatrix(rotation, RotationZ(roll / kDegreesPerRadian));
+    return rotation;
+}
+
+// The turn about the local axis (0 X, 1 Y, 2 Z) that takes the rotation `from` to `to`, in
+// degrees; the turn must be about that axis alone.
+float TurnAboutAxis(const Matrix34& from, const Matrix34& to, int axis) {
+    // from^T to, the turn in the bone's own frame.
+    float d[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const Vec4 *a = from.row, *b = to.row;
+            auto at = [](const Vec4& row, int k) {
+                return k == 0 ? row.x : k == 1 ? row.y : row.z;
+            };
+            d[i][j] =
+                at(a[0], i) * at(b[0], j) + at(a[1], i) * at(b[1], j) + at(a[2], i) * at(b[2], j);
+        }
+    const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+    EXPECT_NEAR(d[axis][axis], 1, 1e-3f) << "the turn is not about axis " << axis;
+    return std::atan2(d[v][u], d[u][u]) * kDegreesPerRadian;
+}
+
+// The view key and the direction toward the viewer of each ring's view: X from the right, Y
+// from the top, Z from the front.
+struct RingView {
+    const char* key;
+    const char* angle;
+    Vec3 towardViewer;
+};
+const RingView kRingViews[3] = {{"KP_Right", " [Right]", Vec3(1, 0, 0)},
+                                {"KP_Begin", " [Top]", Vec3(0, 1, 0)},
+                                {"KP_Down", " [Front]", Vec3(0, 0, 1)}};
+
+// Lid's ring about `axis` (its rotate form's handles 1-4, 5-8, 9-12) dragged by real input round
+// its centre by `sweep` degrees counterclockwise on the screen, in 30-degree moves: each move
+// leaves the grabbed handle under the mouse, and the bone turns about that axis by the angle
+// swept, as the program reports Lid's keys at frame 1.
+void SweepLidRing(Walk& walk, int axis, float sweep) {
+    const RingView& seen = kRingViews[axis];
+    ASSERT_TRUE(ClickLidRingsCentre(walk));
+    ASSERT_TRUE(walk.Key(seen.key));
+    ASSERT_TRUE(WaitForAngle(walk, "Lift", seen.angle));
+    const int first = 1 + 4 * axis;
+    std::vector<ScreenWidget> handles = walk.Handles("Lift");
+    ASSERT_GE(handles.size(), std::size_t(first + 4));
+    // The ring's handles lie round its centre at 90 degrees from each other.
+    const QPointF centre = QPointF(MiddleOf(handles, first, first + 3));
+    const QPoint grab = handles[first].Center();
+    const QPointF offset = QPointF(grab) - centre;
+    const Matrix34 before = LidRotationAt(walk, "1");
+    // Counterclockwise on the screen is a positive turn about an axis pointing at the viewer.
+    Vec3 ringAxis(axis == 0 ? 1.0f : 0.0f, axis == 1 ? 1.0f : 0.0f, axis == 2 ? 1.0f : 0.0f);
+    before.RotateVector(ringAxis);
+    const float sign = ringAxis.Dot(seen.towardViewer) > 0 ? 1.0f : -1.0f;
+    walk.Input().MoveTo(grab);
+    walk.Input().Press(1);
+    const int moves = int(std::ceil(std::fabs(sweep) / 30));
+    for (int i = 1; i <= moves; ++i) {
+        const float swept = sweep * float(i) / float(moves) / kDegreesPerRadian;
+        const QPointF turned(offset.x() * std::cos(swept) + offset.y() * std::sin(swept),
+                             -offset.x() * std::sin(swept) + offset.y() * std::cos(swept));
+        const QPoint mouse = (centre + turned).toPoint();
+        walk.Input().MoveTo(mouse);
+        ASSERT_TRUE(walk.Settle());
+        handles = walk.Handles("Lift");
+        ASSERT_GT(handles.size(), std::size_t(first));
+        EXPECT_LE((handles[first].Center() - mouse).manhattanLength(), 4)
+            << "move " << i << ": the grabbed handle trails the mouse";
+    }
+    walk.Input().Release(1);
+    ASSERT_TRUE(walk.Settle());
+    const float turn = TurnAboutAxis(before, LidRotationAt(walk, "1"), axis);
+    EXPECT_NEAR(std::remainder(turn - sign * sweep, 360.0f), 0, 1)
+        << "swept " << sweep << " degrees, turned " << turn;
+}
+
 TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
     Walk walk("animation", {"{files}/Studio.prj"});
     if (!walk.SkipReason().empty())
@@ -323,6 +446,65 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
     EXPECT_NE(channels, beforeRotate);
     EXPECT_NE(channels.find("Y-Orient 3 keys"), std::string::npos) << channels;
 
+    // Turns about X by a half turn in all leave the green and blue rings facing their views.
+    walk.Step("Lid's red ring swept by +30, +60, -90 and +180 degrees at frame 1");
+    ASSERT_TRUE(walk.TypeInto("control", "61403", "1"));
+    for (float sweep : {30.0f, 60.0f, -90.0f, 180.0f})
+        ASSERT_NO_FATAL_FAILURE(SweepLidRing(walk, 0, sweep));
+    ExpectViewsShowTheEngineAt(walk, "1");
+    walk.Step("Lid's green ring swept by a half turn from the top");
+    ASSERT_NO_FATAL_FAILURE(SweepLidRing(walk, 1, 180));
+    ExpectViewsShowTheEngineAt(walk, "1");
+    walk.Step("Lid's blue ring swept by -90 degrees from the front");
+    ASSERT_NO_FATAL_FAILURE(SweepLidRing(walk, 2, -90));
+    ExpectViewsShowTheEngineAt(walk, "1");
+
+    walk.Step("X typed as -30 on Lid's Rotate page, Euler, at frame 15");
+    ASSERT_TRUE(walk.TypeInto("control", "61403", "15"));
+    ASSERT_TRUE(walk.Click("tab", "Rotate"));
+    ASSERT_TRUE(walk.Click("control", "1020")); // Euler
+    const float typedY = std::stof(TextOf(walk, "control", "1228"));
+    const float typedZ = std::stof(TextOf(walk, "control", "1229"));
+    QImage before = ViewPicture(walk, "Lift");
+    ASSERT_TRUE(walk.TypeInto("control", "1227", "-30"));
+    {
+        // The Euler angles of the page keyed as a direction and a roll.
+        const Matrix34 turn = EulerRotationZYX(typedZ, typedY, -30);
+        Vec3 direction(0, 0, 1), up(0, 1, 0);
+        turn.RotateVector(direction);
+        turn.RotateVector(up);
+        const std::string report = walk.Report("15");
+        EXPECT_NEAR(std::stof(ReportValue(report, "Lift/Lid/X-Orient")), direction.x, 1e-3);
+        EXPECT_NEAR(std::stof(ReportValue(report, "Lift/Lid/Y-Orient")), direction.y, 1e-3);
+        EXPECT_NEAR(std::stof(ReportValue(report, "Lift/Lid/Z-Orient")), direction.z, 1e-3);
+        EXPECT_NEAR(std::stof(ReportValue(report, "Lift/Lid/Roll")),
+                    std::atan2(-up.x, up.y) * kDegreesPerRadian, 1e-2);
+    }
+    ExpectViewsShowTheEngineAt(walk, "15");
+    EXPECT_NE(ViewPicture(walk, "Lift"), before) << "the typed key is not drawn";
+
+    walk.Step("Lift's pose at 15 copied and pasted at 22");
+    const std::vector<std::string> copied = ReportLines(walk.Report("15"), "Lift/");
+    const std::string unpasted = walk.Report("22");
+    ASSERT_TRUE(ClickLidRingsCentre(walk));
+    ASSERT_TRUE(walk.Key("c", {"Control_L"}));
+    ASSERT_TRUE(walk.TypeInto("control", "61403", "22"));
+    before = ViewPicture(walk, "Lift");
+    ASSERT_TRUE(ClickLidRingsCentre(walk));
+    ASSERT_TRUE(walk.Key("v", {"Control_L"}));
+    // Every keyed item of Lift holds at 22 what it held at 15 when it was copied.
+    EXPECT_EQ(ReportLines(walk.Report("22"), "Lift/"), copied);
+    ExpectViewsShowTheEngineAt(walk, "22");
+    const QImage pasted = ViewPicture(walk, "Lift");
+    EXPECT_NE(pasted, before) << "the pasted pose is not drawn";
+
+    walk.Step("the keys at 22 cut");
+    ASSERT_TRUE(ClickLidRingsCentre(walk));
+    ASSERT_TRUE(walk.Key("x", {"Control_L"}));
+    EXPECT_EQ(ReportLines(walk.Report("22"), "Lift/"), ReportLines(unpasted, "Lift/"));
+    ExpectViewsShowTheEngineAt(walk, "22");
+    EXPECT_NE(ViewPicture(walk, "Lift"), pasted) << "the cut pose stays drawn";
+
     walk.Step("open Lid's channel window");
     ASSERT_TRUE(walk.Click("button", "33077")); // Standard Mode
     ASSERT_TRUE(walk.DoubleClick("tree", "Studio/Actions/Lift/Lid"));
@@ -366,7 +548,8 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
     ASSERT_TRUE(walk.Settle());
     EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
     EXPECT_EQ(int(ChannelKeys(walk, graphTitle).size()), keyCount + 1);
-    EXPECT_NE(ChannelLines(walk.Report()).find("Y-Orient 4 keys"), std::string::npos)
+    // Keys at 1, 10 (the rotate drag), 15 (the Rotate page), 30 and the one added.
+    EXPECT_NE(ChannelLines(walk.Report()).find("Y-Orient 5 keys"), std::string::npos)
         << ChannelLines(walk.Report());
     ASSERT_TRUE(walk.Key("Escape"));
 
@@ -487,6 +670,25 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
     ASSERT_TRUE(walk.Key("Escape"));
     EXPECT_FALSE(walk.Geometry().Find("control", "1291")) << "the render panel stays";
     walk.Picture();
+
+    walk.Step("New > Camera and New > Light in Stage, seen from the top");
+    walk.Input().Click(stage->rect.topLeft() + QPoint(8, 8));
+    ASSERT_TRUE(walk.Settle());
+    ASSERT_TRUE(walk.Key("KP_Begin"));
+    ASSERT_TRUE(WaitForAngle(walk, "Stage", " [Top]"));
+    for (const char* kind : {"Camera", "Light"}) {
+        before = ViewPicture(walk, "Stage");
+        ASSERT_TRUE(walk.Click("tree", "Studio/Stage", 3));
+        ASSERT_TRUE(walk.Click("menu", "New"));
+        ASSERT_TRUE(walk.Click("menu", kind));
+        // The second of its kind, at the scene's origin.
+        EXPECT_EQ(
+            ReportValue(walk.Report("30"), std::string("Stage/Shortcut to ") + kind + "2 position"),
+            "0 0 0")
+            << kind;
+        ExpectViewsShowTheEngineAt(walk, "30");
+        EXPECT_NE(ViewPicture(walk, "Stage"), before) << "the new " << kind << " is not drawn";
+    }
 
     walk.Step("File > New > Action by mouse");
     ASSERT_TRUE(walk.Menu("File/New"));

@@ -80,6 +80,9 @@ public:
     // Removes the keys at `frame` (counted from 1) from every skeletal and muscle channel of the
     // action; the figure is bound again and the views redraw.
     void RemoveKeysAtFrame(std::int16_t frame);
+    // After a paste, a cut or a dropped pose: the views, and the channel windows listing the
+    // action's channels, show the keys as they are now.
+    void ShowChangedKeys();
 
     Action* action = nullptr;
     float time = 1.0f;

@@ -1,8 +1,11 @@
 // The action document's Cut, Copy and Paste through the action clipboard, and their updates in
 // the action view.
+#include "choreography/ScriptObject.h"
 #include "editors/ActionClipboard.h"
 #include "editors/ui/CActionDoc.h"
 #include "editors/ui/CActionView.h"
+#include "editors/ui/CChannelDoc.h"
+#include "model/Bone.h"
 #include "model/FigureCache.h"
 #include "platform/HostServices.h"
 #include "shell/core/CommandIds.h"
@@ -45,15 +48,24 @@ void CActionDoc::OnCut() {
 
 void CActionDoc::OnPaste() {
     PasteActionFrame(FrameScene());
-    CVeskDoc::RedrawViews();
+    ShowChangedKeys();
 }
 
 void CActionDoc::RemoveKeysAtFrame(std::int16_t frame) {
     if (ActionCache* cache = GetActionCache())
         RemoveActionKeysAtFrame(*cache, frame);
+    // The bones' last reading of their keys at this time still holds what was cut.
+    if (figure)
+        ForEachBoneOfObject(*figure, [](Bone* bone) { bone->ForgetEvaluatedPose(); });
     if (FigureCache* model = GetModel(); model && figure)
         model->BindFigure(figure);
+    ShowChangedKeys();
+}
+
+void CActionDoc::ShowChangedKeys() {
     CVeskDoc::RedrawViews();
+    if (ActionCache* cache = GetActionCache())
+        CChannelDoc::ShowChangedKeysOf(*cache);
 }
 
 void CActionView::AddClipboardUpdates() {

@@ -90,8 +90,8 @@ void CActionView::DropObject(VeskObject* object, int, int) {
     if (!CanDropObject(object))
         return;
     ApplyPose(object);
-    if (CVeskDoc* document = GetVeskDocument())
-        document->RedrawViews();
+    if (CActionDoc* document = GetActionDocument())
+        document->ShowChangedKeys();
 }
 
 void CActionView::ApplyPose(VeskObject* pose) {

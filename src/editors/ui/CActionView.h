@@ -86,6 +86,8 @@ protected:
 private:
     void AddActionViewCommands();
     void AddInputCommands();
+    // One step of the grabbed handle's drag, keying chor channels in a choreography's scene.
+    void DragHandleStep(int x, int y);
     void OnSkeletalEditPress(int x, int y);
     void OnMuscleEditPress(int x, int y);
     // A press that picked nothing: the action's rotoscope under it, else the empty click.

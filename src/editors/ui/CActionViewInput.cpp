@@ -12,7 +12,6 @@
 #include "choreography/Chor.h"
 #include "choreography/ChorChannel.h"
 #include "editors/ui/CActionDoc.h"
-#include "foundation/Interrupts.h"
 #include "manipulators/StrideManipulator.h"
 #include "model/Bone.h"
 #include "model/BoneTreeMark.h"
@@ -233,18 +232,21 @@ bool CActionView::PickControlPoint() {
     return true;
 }
 
+void CActionView::DragHandleStep(int x, int y) {
+    DragGrabbedHandle(MouseKeyFlags() | kMouseLeftButton, x, y, ShowsChoreography() ? 1 : 0);
+}
+
 void CActionView::OnMouseMove(int x, int y) {
     lastMouseX = x;
     lastMouseY = y;
     if (Host().IsPrimaryButtonDown()) {
-        FlushInputMessages();
+        BeginDragStep();
         if (ActionCommandMode() == kCommandModeEdit && GrabbedHandle()) {
-            DragGrabbedHandle(MouseKeyFlags() | kMouseLeftButton, x, y,
-                              ShowsChoreography() ? 1 : 0);
+            DragHandleStep(x, y);
             return;
         }
     } else if (Host().IsSecondaryButtonDown()) {
-        FlushInputMessages();
+        BeginDragStep();
     }
     CFigureView::OnMouseMove(x, y);
 }
@@ -261,8 +263,10 @@ void CActionView::OnLeftButtonUp(int x, int y) {
         return;
     }
     // The button's capture is the toolkit's and ends with the release.
-    if (GrabbedHandle())
+    if (GrabbedHandle()) {
+        StepToRelease(x, y, false, [&] { DragHandleStep(x, y); });
         ReleaseGrabbedHandle(MouseKeyFlags(), x, y);
+    }
 }
 
 void CActionView::OnRightButtonDown(int x, int y) {

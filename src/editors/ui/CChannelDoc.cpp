@@ -14,6 +14,7 @@
 #include "framework/CMDIChildWnd.h"
 #include "framework/SystemCursors.h"
 #include "render/RenderInfo.h"
+#include "shell/core/OpenDocuments.h"
 #include "shell/frame/CFrameBar.h"
 #include "shell/frame/CMainFrame.h"
 
@@ -144,6 +145,21 @@ VeskObject* CChannelDoc::FindObject(const VeskObject* key) {
     return row ? row->object : nullptr;
 }
 
+void CChannelDoc::ShowChangedKeysOf(const VeskObject& owner) {
+    for (CVeskDoc* document = GetOpenDocuments().Head(); document;
+         document = document->nextOpenDocument) {
+        auto* channels = dynamic_cast<CChannelDoc*>(document);
+        if (!channels ||
+            std::none_of(channels->rows_.begin(), channels->rows_.end(),
+                         [&owner](const auto& row) { return owner.HasDescendant(row->object); }))
+            continue;
+        if (channels->currentGroup)
+            channels->currentGroup->DrawViewsWhole();
+        else
+            channels->RedrawViews();
+    }
+}
+
 bool CChannelDoc::DependsOnObject(const VeskObject* object) {
     if (!object)
         return false;
@@ -185,6 +201,7 @@ void CChannelDoc::SetTime(float frame) {
 }
 
 void CChannelDoc::OnCloseDocument() {
+    EndViewDrags();
     // The key group shows only here: it ends with the window (and is not left behind, current,
     // when the project closes its channel windows).
     if (Project* project = GetCurrentProject();

@@ -66,6 +66,10 @@ public:
     ChannelRow* FindRow(const VeskObject* object) const;
     // The listed items, in list order.
     std::vector<ChannelItem*> ListedItems() const;
+    // After keys of what `owner` holds changed elsewhere (an action window's paste, cut or
+    // dropped pose): every channel window listing any of it draws its curves again, and a key
+    // group's handles follow the new tangents.
+    static void ShowChangedKeysOf(const VeskObject& owner);
     const std::vector<std::unique_ptr<ChannelRow>>& Rows() const { return rows_; }
 
     void OnEditMode();

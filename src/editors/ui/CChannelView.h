@@ -90,6 +90,9 @@ public:
     void RubberBandStep();
     void EndRubberBand();
     void SelectKeysInRect(int x0, int y0, int x1, int y1, int shift);
+    // The left-button drags of Edit, Add and Group mode; one step of the current mode's.
+    static bool HasDragStep(int mode);
+    void DragStep(int x, int y);
     // Group Mode (32785) and Delete (32800).
     void OnGroupMode();
     void OnDelete();

@@ -8,7 +8,6 @@
 #include "app/VeskApp.h"
 #include "editors/ui/CRulerWnd.h"
 #include "editors/ui/ChannelCommands.h"
-#include "foundation/Interrupts.h"
 #include "framework/ViewWindow.h"
 #include "platform/HostServices.h"
 #include "render/RenderInfo.h"
@@ -168,34 +167,43 @@ void CChannelView::OnLeftButtonDown(int x, int y) {
     }
 }
 
+bool CChannelView::HasDragStep(int mode) {
+    return mode == kCommandModeEdit || mode == kCommandModeAddControlPoint ||
+           mode == kCommandModeGroup;
+}
+
+void CChannelView::DragStep(int x, int y) {
+    switch (ChannelCommandMode()) {
+    case kCommandModeEdit:
+        if (GrabbedHandle())
+            DragGrabbedHandle(MouseKeyFlags() | kMouseLeftButton, x, y, 0);
+        else
+            DragKeys();
+        break;
+    case kCommandModeAddControlPoint:
+        DragKeys();
+        break;
+    case kCommandModeGroup:
+        RubberBandStep();
+        break;
+    default:
+        break;
+    }
+}
+
 void CChannelView::OnMouseMove(int x, int y) {
     lastMouseX = x;
     lastMouseY = y;
     frameRuler_->SetMarker(x);
     valueRuler_->SetMarker(y);
     const int mode = ChannelCommandMode();
-    if (Host().IsPrimaryButtonDown()) {
-        switch (mode) {
-        case kCommandModeEdit:
-            FlushInputMessages();
-            if (GrabbedHandle())
-                DragGrabbedHandle(MouseKeyFlags() | kMouseLeftButton, x, y, 0);
-            else
-                DragKeys();
-            return;
-        case kCommandModeAddControlPoint:
-            FlushInputMessages();
-            DragKeys();
-            return;
-        case kCommandModeGroup:
-            FlushInputMessages();
-            RubberBandStep();
-            return;
-        default:
-            break;
-        }
-    } else if (Host().IsSecondaryButtonDown() && mode == kCommandModeGroup) {
-        FlushInputMessages();
+    if (Host().IsPrimaryButtonDown() && HasDragStep(mode)) {
+        BeginDragStep();
+        DragStep(x, y);
+        return;
+    }
+    if (Host().IsSecondaryButtonDown() && mode == kCommandModeGroup) {
+        BeginDragStep();
         RubberBandStep();
         return;
     }
@@ -213,6 +221,8 @@ void CChannelView::OnLeftButtonUp(int x, int y) {
     lastMouseX = x;
     lastMouseY = y;
     const int mode = ChannelCommandMode();
+    if (HasDragStep(mode))
+        StepToRelease(x, y, false, [&] { DragStep(x, y); });
     switch (mode) {
     case kCommandModeEdit:
         if (GrabbedHandle())
@@ -264,8 +274,10 @@ void CChannelView::OnRightButtonUp(int x, int y) {
         CVeskView::OnRightButtonUp(x, y);
         return;
     }
-    if (!Host().IsPrimaryButtonDown() && mode == kCommandModeGroup)
+    if (!Host().IsPrimaryButtonDown() && mode == kCommandModeGroup) {
+        StepToRelease(x, y, true, [this] { RubberBandStep(); });
         EndRubberBand();
+    }
     if (mode != kCommandModeLasso)
         OnEditMode();
 }

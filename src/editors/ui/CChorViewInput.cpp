@@ -8,7 +8,6 @@
 #include "app/VeskApp.h"
 #include "choreography/Chor.h"
 #include "editors/ui/CChorDoc.h"
-#include "foundation/Interrupts.h"
 #include "model/ControlPoint.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
@@ -221,7 +220,7 @@ void CChorView::OnMouseMove(int x, int y) {
         if (Host().IsPrimaryButtonDown()) {
             lastMouseX = x;
             lastMouseY = y;
-            FlushInputMessages();
+            BeginDragStep();
             if (ChorCommandMode() == kCommandModeEdit && GrabbedHandle()) {
                 DragGrabbedHandle(MouseKeyFlags() | kMouseLeftButton, x, y, 1);
                 return;
@@ -255,6 +254,8 @@ void CChorView::OnLeftButtonUp(int x, int y) {
         return;
     }
     if (mode == kViewModeDirecting && ChorCommandMode() == kCommandModeEdit && GrabbedHandle()) {
+        StepToRelease(x, y, false,
+                      [&] { DragGrabbedHandle(MouseKeyFlags() | kMouseLeftButton, x, y, 1); });
         ReleaseGrabbedHandle(MouseKeyFlags(), x, y);
         return;
     }

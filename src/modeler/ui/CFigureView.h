@@ -267,6 +267,12 @@ private:
     // What every press begins with: the last mouse point, and the bones and the evaluation
     // made current for this view.
     void BeginPress(int x, int y);
+    // One step of a left-button drag in the model view's own modes (a handle of the view's
+    // modes, the point drag of Add mode, the band, the lock line); false where the mode leaves
+    // the move to the base view.
+    bool LeftDragStep(int x, int y);
+    // One step of a right-button drag: the band, or the region of a render mode.
+    void RightDragStep();
     void OnEditModeLeftButtonDown(int x, int y);
     void OnBonesEditLeftButtonDown(int x, int y);
     // A press that hit nothing: the current object is let go (or, where view flag 0x8 asks

@@ -6,7 +6,6 @@
 #include "app/Project.h"
 #include "app/VeskApp.h"
 #include "choreography/ScriptObject.h"
-#include "foundation/Interrupts.h"
 #include "framework/VirtualKeys.h"
 #include "manipulators/BoneCacheManipulator.h"
 #include "manipulators/BoneManipulator.h"
@@ -146,32 +145,43 @@ void CFigureView::OnBonesEditLeftButtonDown(int x, int y) {
     GrabHandle(hit, flags, x, y);
 }
 
+bool CFigureView::LeftDragStep(int x, int y) {
+    const int mode = ModelViewCommandMode();
+    const bool editsHere = IsInViewMode(kViewModeModeling) || IsInViewMode(kViewModeBones);
+    if (mode == kCommandModeEdit && editsHere && GrabbedHandle()) {
+        DragGrabbedHandle(MouseKeyFlags() | kMouseLeftButton, x, y, 0);
+        return true;
+    }
+    if (mode == kCommandModeAddControlPoint)
+        DragControlPoints();
+    if (mode == kCommandModeGroup)
+        RubberBandStep();
+    if (mode == kCommandModeClickControlPoints) {
+        AddLockStep();
+        return true;
+    }
+    return false;
+}
+
+void CFigureView::RightDragStep() {
+    const int mode = ModelViewCommandMode();
+    if (mode == kCommandModeGroup)
+        RubberBandStep();
+    if (mode == kCommandModeRender || mode == kCommandModeProgressiveRender)
+        TrackRenderRegion();
+}
+
 void CFigureView::OnMouseMove(int x, int y) {
     lastMouseX = x;
     lastMouseY = y;
     const int mode = ModelViewCommandMode();
     if (Host().IsPrimaryButtonDown()) {
-        // A redraw answers the latest position, not a backlog of moves.
-        FlushInputMessages();
-        const bool editsHere = IsInViewMode(kViewModeModeling) || IsInViewMode(kViewModeBones);
-        if (mode == kCommandModeEdit && editsHere && GrabbedHandle()) {
-            DragGrabbedHandle(MouseKeyFlags() | kMouseLeftButton, x, y, 0);
+        BeginDragStep();
+        if (LeftDragStep(x, y))
             return;
-        }
-        if (mode == kCommandModeAddControlPoint)
-            DragControlPoints();
-        if (mode == kCommandModeGroup)
-            RubberBandStep();
-        if (mode == kCommandModeClickControlPoints) {
-            AddLockStep();
-            return;
-        }
     } else if (Host().IsSecondaryButtonDown()) {
-        FlushInputMessages();
-        if (mode == kCommandModeGroup)
-            RubberBandStep();
-        if (mode == kCommandModeRender || mode == kCommandModeProgressiveRender)
-            TrackRenderRegion();
+        BeginDragStep();
+        RightDragStep();
     } else if (mode == kCommandModeClickControlPoints) {
         AddLockStep();
         return;
@@ -193,14 +203,17 @@ void CFigureView::OnLeftButtonUp(int x, int y) {
     switch (mode) {
     case kCommandModeEdit:
         if (GrabbedHandle()) {
+            StepToRelease(x, y, false, [&] { LeftDragStep(x, y); });
             ReleaseGrabbedHandle(MouseKeyFlags(), x, y);
             return;
         }
         break;
     case kCommandModeGroup:
+        StepToRelease(x, y, false, [&] { LeftDragStep(x, y); });
         EndRubberBand();
         break;
     case kCommandModeAddControlPoint:
+        StepToRelease(x, y, false, [&] { LeftDragStep(x, y); });
         EndControlPointDrag();
         break;
     case kCommandModeClickControlPoints:
@@ -255,6 +268,7 @@ void CFigureView::OnRightButtonUp(int x, int y) {
     if (!Host().IsPrimaryButtonDown()) {
         switch (mode) {
         case kCommandModeGroup:
+            StepToRelease(x, y, true, [this] { RightDragStep(); });
             EndRubberBand();
             break;
         case kCommandModeClickControlPoints:
@@ -262,6 +276,7 @@ void CFigureView::OnRightButtonUp(int x, int y) {
             break;
         case kCommandModeRender:
         case kCommandModeProgressiveRender:
+            StepToRelease(x, y, true, [this] { RightDragStep(); });
             EndRenderRegion();
             return;
         case kCommandModeLasso:

@@ -124,6 +124,7 @@ void CVeskDoc::SetPathName(const std::string& path, bool addToRecentList) {
 }
 
 void CVeskDoc::OnCloseDocument() {
+    EndViewDrags();
     GetOpenDocuments().Remove(this);
     CDocument::OnCloseDocument();
 }

@@ -10,6 +10,7 @@
 #include "framework/CView.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class CMenu;
@@ -204,8 +205,8 @@ public:
     void OnKeyDown(int key) override;
     void OnKeyUp(int key) override;
     bool OnSetCursor() override { return SetModeCursor(); }
-    // The Edit Mode command: in edit mode already, the manipulator returns to standard mode;
-    // otherwise edit mode.
+    // The Edit Mode command (Escape): a drag of the view ends where its last step went; then,
+    // in edit mode already, the manipulator returns to standard mode; otherwise edit mode.
     void OnEditMode();
     // Every button release ends a move, zoom or turn: back in edit mode with the arrow.
     void ReturnToEditMode();
@@ -248,13 +249,18 @@ protected:
     // The button and key flags of a mouse message (kMouseLeftButton, kMouseShift,
     // kMouseControl), read from the host when used.
     static std::uint32_t MouseKeyFlags();
+    // Every step of a drag of the views begins here: the moves queued behind it are dropped,
+    // so that a slow step answers the newest position, not a backlog.
+    static void BeginDragStep();
+    // A release where the drag's last step did not go (the moves to it were dropped): `step`
+    // runs at the release point first, the button (left, or the right with `secondary`) still
+    // held, as a move there would have, so that every drag ends where its button rose.
+    void StepToRelease(int x, int y, bool secondary, const std::function<void()>& step);
 
 private:
     friend class ManipulatorCall;
     // A draw was asked for while scene draws were held.
     bool drawHeld_ = false;
-    // Where the press was, then where the drag's last step went.
-    int stepX_ = 0, stepY_ = 0;
     void AddCommands();
     // The manipulator mode commands and the arrow keys' steps.
     void AddManipulatorCommands();

@@ -10,7 +10,9 @@
 #include "framework/CControlBar.h"
 #include "framework/CDocument.h"
 #include "framework/CMenu.h"
+#include "framework/MouseEventKeys.h"
 #include "framework/SystemCursors.h"
+#include "framework/ViewWindow.h"
 #include "framework/VirtualKeys.h"
 #include "platform/HostServices.h"
 #include "platform/ShellMessages.h"
@@ -42,6 +44,24 @@ std::uint32_t CVeskView::MouseKeyFlags() {
     return flags;
 }
 
+void CVeskView::BeginDragStep() {
+    FlushInputMessages();
+}
+
+void CVeskView::StepToRelease(int x, int y, bool secondary, const std::function<void()>& step) {
+    ViewWindow* window = GetViewWindow();
+    if (!window || window->LastPoint() == QPoint(x, y))
+        return;
+    // Once, whichever of the views a release passes through takes the step.
+    window->NoteStepAt(QPoint(x, y));
+    MouseEventKeys keys = HandledMouseEventKeys().value_or(
+        MouseEventKeys{Host().IsShiftDown(), Host().IsControlDown(), Host().IsAltDown(),
+                       Host().IsPrimaryButtonDown(), Host().IsSecondaryButtonDown()});
+    (secondary ? keys.secondary : keys.primary) = true;
+    const MouseEventKeysScope held(keys);
+    step();
+}
+
 void CVeskView::OnLeftButtonDown(int x, int y) {
     viewFlags &= ~kViewLeftPressMark;
     if (Host().IsAltDown()) {
@@ -50,8 +70,6 @@ void CVeskView::OnLeftButtonDown(int x, int y) {
     }
     lastMouseX = x;
     lastMouseY = y;
-    stepX_ = x;
-    stepY_ = y;
     switch (CurrentCommandMode()) {
     case kCommandModeMove:
         BeginPan();
@@ -75,28 +93,23 @@ void CVeskView::OnLeftButtonUp(int x, int y) {
     }
     lastMouseX = x;
     lastMouseY = y;
-    // A step flushes the moves queued behind it, the newest among them: a release away from
-    // where the last step went takes that step first, so the drag ends where the button rose.
-    const bool beyondLastStep = x != stepX_ || y != stepY_;
     switch (CurrentCommandMode()) {
     case kCommandModeMove:
-        if (beyondLastStep)
-            PanStep();
+        StepToRelease(x, y, false, [this] { PanStep(); });
         EndPan();
         break;
     case kCommandModeZoom:
-        if (beyondLastStep)
-            ZoomBoxStep();
+        StepToRelease(x, y, false, [this] { ZoomBoxStep(); });
         EndZoomBox();
         break;
     case kCommandModeTurn:
-        if (beyondLastStep)
-            TurnStep();
+        StepToRelease(x, y, false, [this] { TurnStep(); });
         EndTurn();
         break;
     default:
-        if (beyondLastStep)
+        StepToRelease(x, y, false, [&] {
             DragGrabbedHandle(MouseKeyFlags() | kMouseLeftButton, x, y, ChorKeys());
+        });
         ReleaseGrabbedHandle(MouseKeyFlags(), x, y);
         break;
     }
@@ -120,8 +133,6 @@ void CVeskView::OnLeftButtonDoubleClick(int x, int y) {
 void CVeskView::OnRightButtonDown(int x, int y) {
     lastMouseX = x;
     lastMouseY = y;
-    stepX_ = x;
-    stepY_ = y;
     // A right press during a left drag is no request for the menu, and its release opens none.
     if (Host().IsPrimaryButtonDown() && !Host().IsAltDown())
         viewFlags |= kViewRightWhileLeft;
@@ -148,8 +159,7 @@ void CVeskView::OnRightButtonUp(int x, int y) {
     lastMouseY = y;
     if ((!Host().IsPrimaryButtonDown() || Host().IsAltDown()) &&
         CurrentCommandMode() == kCommandModeZoom) {
-        if (x != stepX_ || y != stepY_)
-            ZoomBoxStep();
+        StepToRelease(x, y, true, [this] { ZoomBoxStep(); });
         EndZoomBox();
     }
     ReturnToEditMode();
@@ -159,10 +169,7 @@ void CVeskView::OnMouseMove(int x, int y) {
     lastMouseX = x;
     lastMouseY = y;
     if (Host().IsPrimaryButtonDown()) {
-        // A drag step draws the whole view; moves that queued up meanwhile are stale.
-        FlushInputMessages();
-        stepX_ = x;
-        stepY_ = y;
+        BeginDragStep();
         switch (CurrentCommandMode()) {
         case kCommandModeMove:
             PanStep();
@@ -178,9 +185,7 @@ void CVeskView::OnMouseMove(int x, int y) {
             break;
         }
     } else if (Host().IsSecondaryButtonDown()) {
-        FlushInputMessages();
-        stepX_ = x;
-        stepY_ = y;
+        BeginDragStep();
         if (CurrentCommandMode() == kCommandModeZoom)
             ZoomBoxStep();
     }
@@ -221,6 +226,9 @@ void CVeskView::OnKeyUp(int key) {
 }
 
 void CVeskView::OnEditMode() {
+    // Escape during a drag: the drag ends where it got to before the mode changes under it.
+    if (ViewWindow* window = GetViewWindow())
+        window->EndDrag();
     if (CurrentCommandMode() == kCommandModeEdit)
         OnStandardMode();
     else

@@ -4,6 +4,7 @@
 #include "foundation/FileDialogs.h"
 #include "framework/CompressorDialog.h"
 #include "framework/FileFilters.h"
+#include "framework/MouseEventKeys.h"
 #include "framework/MovieWindow.h"
 #include "platform/UserInterfaceThread.h"
 #include "shell/core/CVeskFileDialog.h"
@@ -82,7 +83,8 @@ QString FromText(const std::string& text) {
 // and the arrow over it, even inside a wait.
 class ModalScope {
 public:
-    ModalScope(InputCapture& capture, bool waiting) : pause_(capture), waiting_(waiting) {
+    ModalScope(InputCapture& capture, bool waiting)
+        : pause_(capture), devicesKeys_(std::nullopt), waiting_(waiting) {
         if (waiting_)
             QApplication::setOverrideCursor(Qt::ArrowCursor);
     }
@@ -95,6 +97,8 @@ public:
 
 private:
     InputCapture::Pause pause_;
+    // The dialog's user holds what the devices say, not what the view's event held.
+    MouseEventKeysScope devicesKeys_;
     bool waiting_;
 };
 
@@ -352,31 +356,51 @@ void DesktopHost::ScriptKeyState(bool shift, bool control, bool alt, bool primar
     scriptedKeys_ = KeyState{shift, control, alt, primary, secondary};
 }
 
-// The devices are asked at the moment of the call; the toolkit already reports the buttons as
-// the user set them up.
+void DesktopHost::StopScriptingKeyState() {
+    scriptedKeys_.reset();
+}
+
+// While a view handles a mouse event, the keys and buttons that went with it; otherwise the
+// devices are asked at the moment of the call (the toolkit already reports the buttons as the
+// user set them up).
 bool DesktopHost::IsShiftDown() {
-    return scriptedKeys_ ? scriptedKeys_->shift
-                         : (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0;
+    if (scriptedKeys_)
+        return scriptedKeys_->shift;
+    if (const std::optional<MouseEventKeys> event = HandledMouseEventKeys())
+        return event->shift;
+    return (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0;
 }
 
 bool DesktopHost::IsControlDown() {
-    return scriptedKeys_ ? scriptedKeys_->control
-                         : (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0;
+    if (scriptedKeys_)
+        return scriptedKeys_->control;
+    if (const std::optional<MouseEventKeys> event = HandledMouseEventKeys())
+        return event->control;
+    return (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0;
 }
 
 bool DesktopHost::IsAltDown() {
-    return scriptedKeys_ ? scriptedKeys_->alt
-                         : (QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier) != 0;
+    if (scriptedKeys_)
+        return scriptedKeys_->alt;
+    if (const std::optional<MouseEventKeys> event = HandledMouseEventKeys())
+        return event->alt;
+    return (QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier) != 0;
 }
 
 bool DesktopHost::IsPrimaryButtonDown() {
-    return scriptedKeys_ ? scriptedKeys_->primary
-                         : (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0;
+    if (scriptedKeys_)
+        return scriptedKeys_->primary;
+    if (const std::optional<MouseEventKeys> event = HandledMouseEventKeys())
+        return event->primary;
+    return (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0;
 }
 
 bool DesktopHost::IsSecondaryButtonDown() {
-    return scriptedKeys_ ? scriptedKeys_->secondary
-                         : (QGuiApplication::mouseButtons() & Qt::RightButton) != 0;
+    if (scriptedKeys_)
+        return scriptedKeys_->secondary;
+    if (const std::optional<MouseEventKeys> event = HandledMouseEventKeys())
+        return event->secondary;
+    return (QGuiApplication::mouseButtons() & Qt::RightButton) != 0;
 }
 
 void DesktopHost::Beep() {

@@ -88,6 +88,8 @@ public:
     void SetAnswerNoToEverything(bool on) { answerNo_ = on; }
     // From now on the key and button state is this, not the devices'.
     void ScriptKeyState(bool shift, bool control, bool alt, bool primary, bool secondary);
+    // From now on the key and button state is the handled mouse event's or the devices' again.
+    void StopScriptingKeyState();
 
     // How often the program beeped.
     int Beeps() const { return beeps_; }
