@@ -193,27 +193,23 @@ float Extent(const std::vector<MarkedPoint>& points) {
     return extent;
 }
 
-// The window area each manipulator's handles span.
-QString ManipulatorAreas(CVeskView& view) {
+// The window square of each manipulator handle: a handle covers the markers under it.
+QString HandleAreas(CVeskView& view) {
     QString lines;
-    const int margin = SchemeItemTable()[kSchemeManipulators].size + 2;
+    const int reach = SchemeItemTable()[kSchemeManipulators].size + 1;
     for (Manipulator* manipulator = view.HeadManipulator(); manipulator;
-         manipulator = manipulator->next) {
-        QRect area;
+         manipulator = manipulator->next)
         for (const HitBox& handle : manipulator->handles) {
             Vec3 at;
-            if (handle.owner && ProjectHandlePoint(*view.renderInfo, manipulator->GetHandleMatrix(),
-                                                   handle.position, at))
-                area |= QRect(static_cast<int>(at.x), static_cast<int>(at.y), 1, 1);
+            if (!handle.owner || !ProjectHandlePoint(*view.renderInfo,
+                                                     manipulator->GetHandleMatrix(),
+                                                     handle.position, at))
+                continue;
+            lines += QStringLiteral("ignore %1 %2 %3 %3\n")
+                         .arg(static_cast<int>(at.x) - reach)
+                         .arg(static_cast<int>(at.y) - reach)
+                         .arg(2 * reach + 1);
         }
-        area.adjust(-margin, -margin, margin, margin);
-        if (!area.isEmpty())
-            lines += QStringLiteral("ignore %1 %2 %3 %4\n")
-                         .arg(area.x())
-                         .arg(area.y())
-                         .arg(area.width())
-                         .arg(area.height());
-    }
     return lines;
 }
 
@@ -253,7 +249,7 @@ QString ViewCheckReport(CVeskView& view, const QString& renderedFile) {
     for (int item :
          {kSchemeControlPoints, kSchemeSelectedControlPoints, kSchemeObjects, kSchemeManipulators})
         report += QStringLiteral("overlay %1\n").arg(Rgb(SchemeItemTable()[item].colour));
-    report += ManipulatorAreas(view);
+    report += HandleAreas(view);
 
     if (context.ShowBones() || context.viewMode.IsMode(kViewModeBones))
         for (std::uint32_t colour : BoneColours(context))

@@ -26,7 +26,7 @@ class CVeskView;
 //   background <r> <g> <b>
 //   overlay <r> <g> <b>                        a colour drawn over models: markers, wires,
 //                                              bones, manipulators
-//   ignore <x> <y> <width> <height>            a manipulator's place, whose handles cover
+//   ignore <x> <y> <width> <height>            a manipulator handle's square, which covers
 //                                              markers
 //   rendered <file> <r> <g> <b>                the renderer's picture and its background
 //   point <x> <y> <z> <r> <g> <b> <seen>       a marked point's world position, its marker's

@@ -357,17 +357,17 @@ int Walk::ExpectViewsEqualFullRedraw(const std::vector<QRect>& ignored) {
     return compared;
 }
 
-int Walk::ExpectViewsMatchEngine(const std::vector<QRect>& ignored) {
+Walk::EngineCheckCounts Walk::ExpectViewsMatchEngine(const std::vector<QRect>& ignored) {
+    EngineCheckCounts counts;
     if (!Settle())
-        return 0;
+        return counts;
     const QImage screen = Picture();
     const std::optional<std::string> reply = program_->Request("viewcheck", 60);
     if (!reply) {
         Alive();
-        return 0;
+        return counts;
     }
     std::istringstream lines(*reply);
-    int judged = 0;
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind("view\t", 0) != 0)
             continue;
@@ -400,10 +400,12 @@ int Walk::ExpectViewsMatchEngine(const std::vector<QRect>& ignored) {
                 skipped.push_back(side);
         const QImage shown = screen.copy(rect);
         const EngineViewJudgement judgement = JudgeViewByEngine(shown, *facts, skipped);
-        ++judged;
+        ++counts.views;
+        counts.markers += judgement.markersFound;
+        counts.silhouettes += judgement.silhouetteJudged;
         if (!judgement.failures.empty()) {
             const std::string label =
-                std::to_string(pictureNumber_) + "-engine-" + std::to_string(judged);
+                std::to_string(pictureNumber_) + "-engine-" + std::to_string(counts.views);
             shown.save(QString::fromStdString(StepFile(label + "-screen", ".png").string()));
             judgement.difference.save(
                 QString::fromStdString(StepFile(label + "-difference", ".png").string()));
@@ -419,7 +421,7 @@ int Walk::ExpectViewsMatchEngine(const std::vector<QRect>& ignored) {
             fs::remove(facts->renderedFile, ignoredError);
         }
     }
-    return judged;
+    return counts;
 }
 
 std::string Walk::Selection() {
