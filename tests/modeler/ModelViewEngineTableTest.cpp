@@ -121,6 +121,20 @@ protected:
         place_ = Vec3(0, 0, 0);
     }
 
+    // A vase's profile from its foot up, right of the front view's vertical axis, lathed in
+    // eight sections.
+    void LatheVase() {
+        Key(Qt::Key_A, Qt::ShiftModifier);
+        for (const QPoint& at : kVaseProfile)
+            Click(at);
+        Click(QPoint(370, 100), Qt::RightButton);
+        Click(kVaseProfile[2]);
+        Key(Qt::Key_L);
+        ASSERT_EQ(Splines().size(), std::size(kVaseProfile) + 8);
+    }
+
+    static constexpr QPoint kVaseProfile[] = {{345, 340}, {390, 310}, {400, 240}, {355, 185},
+                                              {370, 140}};
     Vec3 place_{0, 0, 0};
 };
 
@@ -134,16 +148,7 @@ TEST_F(ModelViewEngineTable, TheBoxIsDrawnWhereTheEngineHasItInEveryViewAndMode)
 TEST_F(ModelViewEngineTable, ALathedModelIsDrawnWhereTheEngineHasItInEveryViewAndMode) {
     ASSERT_NO_FATAL_FAILURE(StartProgram(""));
     ASSERT_NO_FATAL_FAILURE(NewModelWindow());
-    // A vase's profile from its foot up, right of the front view's vertical axis, lathed.
-    Key(Qt::Key_A, Qt::ShiftModifier);
-    const std::vector<QPoint> profile = {
-        {345, 340}, {390, 310}, {400, 240}, {355, 185}, {370, 140}};
-    for (const QPoint& at : profile)
-        Click(at);
-    Click(QPoint(370, 100), Qt::RightButton);
-    Click(profile[2]);
-    Key(Qt::Key_L);
-    ASSERT_EQ(Splines().size(), profile.size() + 8);
+    ASSERT_NO_FATAL_FAILURE(LatheVase());
     ASSERT_NO_FATAL_FAILURE(TakeSmallModelWindow());
     JudgeEveryView("lathed");
 }
@@ -158,6 +163,40 @@ TEST_F(ModelViewEngineTable, ASplineLaidInANewModelIsDrawnWhereTheEngineHasItInE
     ASSERT_EQ(Splines().size(), 1u);
     ASSERT_NO_FATAL_FAILURE(TakeSmallModelWindow());
     JudgeEveryView("spline");
+}
+
+// In Shaded/Wireframe the wires on the near side lie over their surface whole, the vase at the
+// origin and moved 20 toward the viewer: the meridian facing the front view from the lip to the
+// foot, and the belly's ring, seen edge on.
+TEST_F(ModelViewEngineTable, TheNearWiresOfALathedModelAreDrawnWholeOverItsSurface) {
+    ASSERT_NO_FATAL_FAILURE(StartProgram(""));
+    ASSERT_NO_FATAL_FAILURE(NewModelWindow());
+    ASSERT_NO_FATAL_FAILURE(LatheVase());
+    view->HandleCommand(kCommandDrawShadedWireframe);
+    const QPoint lip = kVaseProfile[4], foot = kVaseProfile[0], belly = kVaseProfile[2];
+    // The front meridian lies on the view's vertical axis.
+    const int axis = At(Run(Splines()[0])[2]).x();
+    const int left = 2 * axis - belly.x();
+    for (float toward : {0.0f, 20.0f}) {
+        SCOPED_TRACE(toward);
+        ASSERT_NO_FATAL_FAILURE(MoveModel(Vec3(0, 0, toward) - place_));
+        place_ = Vec3(0, 0, toward);
+        QApplication::processEvents();
+        const QImage shown = window->Surface().copy();
+        const QRgb wire = qRgb(255, 255, 255), marker = qRgb(255, 0, 0);
+        auto gaps = [&](QPoint from, QPoint to) {
+            int count = 0;
+            const int steps = std::max(std::abs(to.x() - from.x()), std::abs(to.y() - from.y()));
+            for (int i = 0; i <= steps; ++i) {
+                const QRgb colour = shown.pixel(from + (to - from) * i / steps) | 0xff000000u;
+                count += colour != wire && colour != marker;
+            }
+            return count;
+        };
+        // A pixel clear of the markers at the meridian's ends, and two in from the outline.
+        EXPECT_EQ(gaps(QPoint(axis, lip.y() + 2), QPoint(axis, foot.y() - 2)), 0);
+        EXPECT_EQ(gaps(QPoint(left + 3, belly.y()), QPoint(belly.x() - 3, belly.y())), 0);
+    }
 }
 
 } // namespace
