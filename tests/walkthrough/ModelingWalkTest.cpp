@@ -3,7 +3,8 @@
 // the points selected by click, rubber band and lasso, moved, turned and scaled with the group's
 // handles, undone and redone past both ends, hidden and shown, copied and pasted, and Add Lock
 // left with a point selected and after laying a spline. Each step is checked by what the program
-// reports and by its views, which equal the program's full redraw of them.
+// reports and by its views, which equal the program's full redraw of them and, after the steps
+// that reshape the model, show its points where the engine has them.
 #include "Walk.h"
 
 #include <gtest/gtest.h>
@@ -252,6 +253,7 @@ TEST(ModelingWalkTest, ANewModelIsLaidOutExtrudedAndEditedByMouseAndKeys) {
     EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
     const PointMap tube = AllPoints(walk);
     ASSERT_EQ(tube.size(), 16u) << Describe(tube);
+    EXPECT_GT(walk.ExpectViewsMatchEngine().markers, 0);
 
     walk.Step("select a point by a click");
     input.Click(corners[1]);
@@ -370,6 +372,7 @@ TEST(ModelingWalkTest, ANewModelIsLaidOutExtrudedAndEditedByMouseAndKeys) {
     const PointMap redone = AllPoints(walk);
     EXPECT_TRUE(NearlyEqual(redone, editedPoints)) << Describe(redone) << "\nnot\n"
                                                    << Describe(editedPoints);
+    EXPECT_GT(walk.ExpectViewsMatchEngine().markers, 0);
 
     walk.Step("hide all but the top points");
     ASSERT_TRUE(walk.Click("button", kGroupMode));
@@ -396,6 +399,7 @@ TEST(ModelingWalkTest, ANewModelIsLaidOutExtrudedAndEditedByMouseAndKeys) {
         EXPECT_FALSE(editedPoints.count(id)) << "the pasted point " << id << " has an old number";
     EXPECT_NE(ModelShape(walk.Report()), beforePaste);
     EXPECT_EQ(AllPoints(walk).size(), editedPoints.size() + pasted.size());
+    EXPECT_GT(walk.ExpectViewsMatchEngine().markers, 0);
 
     walk.Step("Add Lock left by Escape with a point selected");
     input.Click(corners[0]);
@@ -440,6 +444,7 @@ TEST(ModelingWalkTest, ANewModelIsLaidOutExtrudedAndEditedByMouseAndKeys) {
     EXPECT_EQ(BoneLines(walk.Report()), "      SegmentCache \"Bone1\"\n"
                                         "      SegmentCache \"Bone2\"\n");
     EXPECT_EQ(walk.Selection(), "current = SegmentCache Model1/Bone2\n");
+    EXPECT_GT(walk.ExpectViewsMatchEngine().markers, 0);
     handles = walk.Handles("Model1");
     ASSERT_GE(handles.size(), 2u);
     EXPECT_LE((handles[1].Center() - boneEnd).manhattanLength(), 4) << "the bone's end";
@@ -536,6 +541,7 @@ TEST(ModelingWalkTest, ANewModelIsLaidOutExtrudedAndEditedByMouseAndKeys) {
     const PointMap reopenedPoints = AllPoints(walk);
     EXPECT_TRUE(NearlyEqual(reopenedPoints, points)) << Describe(reopenedPoints) << "\nnot\n"
                                                      << Describe(points);
+    EXPECT_GT(walk.ExpectViewsMatchEngine().markers, 0);
 
     walk.Step("the reopened model's bones");
     ASSERT_TRUE(walk.Click("button", kBonesMode));
