@@ -30,8 +30,11 @@ class CVeskView;
 //                                              markers
 //   rendered <file> <r> <g> <b>                the renderer's picture and its background
 //   point <x> <y> <z> <r> <g> <b> <seen>       a marked point's world position, its marker's
-//                                              colour and whether the renderer sees it (always
-//                                              1 without a rendered picture)
-// Only a figure view (model, action and choreography windows) marks points and renders; the
-// renderer's picture is written to `renderedFile`, in shaded views only.
+//                                              colour and whether the renderer finds no surface
+//                                              in front of it over at least half of its
+//                                              marker's square (always 1 without a rendered
+//                                              picture)
+// The points are those of the figures being edited; only a figure view (model, action and
+// choreography windows) renders, into `renderedFile` (in the format its extension names), and
+// only when shaded.
 QString ViewCheckReport(CVeskView& view, const QString& renderedFile);

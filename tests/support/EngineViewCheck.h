@@ -2,23 +2,25 @@
 // with: a view can only pass when it shows the model where the model is.
 //
 // Contract. The facts come from the program's own account of the view (apps/vesk/
-// ViewCheckReport.h: its kind, angles, camera, pan and scale, the world positions of the points
-// it marks after posing, the renderer's picture of it when shaded). The check
-// - projects each marked point itself: the view's rotation from its angles (EulerRotationXZY),
-//   or the camera's placement turned to look down its lens, then the perspective divide, pan
-//   and scale; nothing is read from the view's render context or its display lists;
-// - finds each point's marker, a square of the marker size in the point's colour, centred
-//   within 1 pixel of where the point projects, wherever the whole square and a pixel around it
-//   lie inside the view, outside the areas ignored, and the renderer sees the point (a shaded
-//   view hides what lies behind the surface). A square crossed by wires still counts: its
-//   colour must cover at least two of its rows and two of its columns, which no one-pixel line
-//   of the grid can;
+// ViewCheckReport.h): the view's kind, angles, camera, pan, scale and centre as the view holds
+// them, the world positions of the points it marks as the engine poses them, and, when shaded,
+// the final renderer's picture of the same view. The check
+// - projects each marked point itself: the rotation from the view's angles (EulerRotationXZY),
+//   or the camera's placement turned to look down its lens, then the perspective divide, pan,
+//   scale and centre; the view's matrices, its points' screen positions and its display lists
+//   are never read;
+// - finds each point's marker wherever the marker's square and two pixels around it lie in the
+//   view, outside the areas ignored, and the renderer sees the point over at least half of that
+//   square (a shaded view hides what lies behind the surface): a pixel of the point's colour, on
+//   no grid line, within the square around a centre at most 1 pixel from where the point
+//   projects. Wires crossing a marker or a surface hiding part of it leave some of it; a point
+//   cut away by the depth range, or drawn elsewhere, leaves none;
 // - in a shaded view, holds the model's silhouette in the picture against the renderer's: the
 //   two agree in every pixel but a 2-pixel band along their outlines. The picture's silhouette
 //   is what is neither background nor a grid line (a line of one colour from one side of the
 //   view to the other); pixels in the colours drawn over models (markers, wires, bones,
 //   manipulators), the axes' corner (the lower left 60 x 60 pixels) and the areas ignored are
-//   not judged.
+//   not judged. Lines a pixel wide lie within their own band and are not judged either.
 // Views through lights are not judged: a failure says so. Views that mark no point and are not
 // shaded are judged by nothing, which the judgement's counts show.
 #pragma once
