@@ -66,11 +66,4 @@ struct CPModifierTable {
     CPModifierEntry* EntryAt(std::uint32_t serial) const {
         return serial < count ? entries[serial] : nullptr;
     }
-    // Whether some point has an entry: the placed model is deformed point by point.
-    bool HasEntries() const {
-        for (std::uint32_t i = 0; i < count; ++i)
-            if (entries[i])
-                return true;
-        return false;
-    }
 };

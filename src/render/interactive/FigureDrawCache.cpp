@@ -66,6 +66,11 @@ Bone* KeptDrawingBoneFrom(VeskObject* object) {
     return nullptr;
 }
 
+bool HasModifierEntries(const CPModifierTable& table) {
+    return std::any_of(table.entries, table.entries + table.count,
+                       [](const CPModifierEntry* entry) { return entry != nullptr; });
+}
+
 // The bones below the figure in the walk's order, each of them a plain bone or segment of the
 // figure that is not moving; false at one that is not.
 bool WriteFigureBones(ReadsWriter& out, const Figure& figure, Bone* first, Bone*& last) {
@@ -217,7 +222,7 @@ void FigureDrawCache::ModelDrawn(const FigureCache* model) {
 
 bool FigureDrawCache::FigureReads(Figure& figure, std::vector<std::uint32_t>& reads, Bone*& last) {
     FigureCache* definition = figure.GetModel();
-    if (!definition || figure.modifierTable.HasEntries())
+    if (!definition || HasModifierEntries(figure.modifierTable))
         return false;
     ReadsWriter out(reads);
     out.Pointer(&figure);

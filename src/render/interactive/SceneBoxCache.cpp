@@ -5,7 +5,6 @@
 #include "choreography/ScriptObject.h"
 #include "foundation/KnownCast.h"
 #include "model/BoneCache.h"
-#include "model/CPModifier.h"
 #include "model/ControlPoint.h"
 #include "model/ControlPointList.h"
 #include "model/Figure.h"
@@ -37,11 +36,10 @@ void WriteSceneBoxBones(ReadsWriter& out, Bone* first) {
 }
 
 // What the pass reads of the scene: the view's matrix, and of each placed object its box's
-// definition and matrix; of each placed model also its bones, their matrices and definitions'
-// boxes, from which the pass measures the model's box for that figure. False when a placed
-// model is deformed point by point: what its points give at the view's time is only known by
-// measuring them.
-bool WriteSceneBoxInputs(ReadsWriter& out, const Chor& scene, const RenderInfo& view,
+// definition and matrix; of each placed model also its bones, their matrices and what their
+// definitions' boxes are measured from, from which the pass measures the model's box for that
+// figure.
+void WriteSceneBoxInputs(ReadsWriter& out, const Chor& scene, const RenderInfo& view,
                          std::vector<const FigureCache*>& models) {
     out.Matrix(view.worldToView);
     for (ScriptObject* object = ScriptObject::FirstChildObject(&scene); object;
@@ -57,15 +55,12 @@ bool WriteSceneBoxInputs(ReadsWriter& out, const Chor& scene, const RenderInfo& 
                 out.Points(object->cache->bounds, 8);
             continue;
         }
-        if (figure->modifierTable.HasEntries())
-            return false;
         if (model && std::find(models.begin(), models.end(), model) == models.end())
             models.push_back(model);
         out.Matrix(figure->matrix4);
         WriteSceneBoxBones(out, figure->FirstChildBone());
         out.Word(0xFFFFFFFFu);
     }
-    return true;
 }
 
 // What the pass leaves in a model: the box, end, roll handle and orientation it measured for
@@ -96,15 +91,10 @@ void SceneBoxCache::Accumulate(Chor& scene, const RenderInfo& view, Vec3& min, V
     out.Points(&min, 1);
     out.Points(&max, 1);
     std::vector<const FigureCache*> models;
-    const bool keepable = WriteSceneBoxInputs(out, scene, view, models);
+    WriteSceneBoxInputs(out, scene, view, models);
     const std::size_t inputs = reads.size();
     for (const FigureCache* model : models)
         WriteModelState(out, *model);
-    if (!keepable) {
-        reads_.clear();
-        scene.AccumulateBounds(view, min, max);
-        return;
-    }
     if (reads != reads_) {
         scene.AccumulateBounds(view, min, max);
         min_ = min;
