@@ -24,7 +24,6 @@
 #include "shell/core/Manipulator.h"
 
 #include <QImage>
-#include <QRect>
 
 #include <algorithm>
 #include <cmath>
