@@ -4,7 +4,12 @@
 #include "FullRedraw.h"
 #include "ProjectReport.h"
 #include "SelectionReport.h"
+#include "ViewCheckReport.h"
+#include "ViewTitle.h"
 #include "WidgetGeometry.h"
+
+#include "framework/ViewWindow.h"
+#include "shell/core/CVeskView.h"
 
 #include "app/Project.h"
 
@@ -53,6 +58,8 @@ QString ControlFolder::Answer(const QString& command, const QString& argument,
         return WidgetGeometry();
     if (command == QLatin1String("redraw"))
         return RedrawEveryViewFromScratch(folder_, QStringLiteral("redraw-") + number);
+    if (command == QLatin1String("viewcheck"))
+        return ViewChecks(number);
     if (command == QLatin1String("report")) {
         const Project* project = GetCurrentProject();
         if (!project)
@@ -70,4 +77,16 @@ QString ControlFolder::Answer(const QString& command, const QString& argument,
                        : QStringLiteral("no project\n");
     }
     return QStringLiteral("unknown command ") + command + QLatin1Char('\n');
+}
+
+QString ControlFolder::ViewChecks(const QString& number) const {
+    QString answer;
+    int count = 0;
+    for (CVeskView* view : ShownViews()) {
+        const QString rendered =
+            QStringLiteral("%1/viewcheck-%2-%3.png").arg(folder_, number).arg(++count);
+        answer += QStringLiteral("view\t%1\n%2end\n")
+                      .arg(ViewPlace(*view->GetViewWindow()), ViewCheckReport(*view, rendered));
+    }
+    return answer;
 }

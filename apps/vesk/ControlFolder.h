@@ -10,6 +10,8 @@
 //   redraw            every view drawn from scratch, RedrawEveryViewFromScratch()'s lines
 //   report [FRAME]    the open project as `vesk --print [--frame FRAME]` reports it
 //   selection         SelectionReport()'s lines
+//   viewcheck         for every shown view "view\t" and ViewPlace()'s fields, its
+//                     ViewCheckReport() (a renderer's picture written to the folder) and "end"
 #pragma once
 
 #include <QObject>
@@ -24,6 +26,7 @@ public:
 private:
     void Poll();
     QString Answer(const QString& command, const QString& argument, const QString& number);
+    QString ViewChecks(const QString& number) const;
 
     QString folder_;
     QTimer timer_;

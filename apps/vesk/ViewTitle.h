@@ -4,6 +4,9 @@
 
 #include <QString>
 
+#include <vector>
+
+class CVeskView;
 class QMdiSubWindow;
 class QWidget;
 
@@ -12,3 +15,8 @@ class QWidget;
 QMdiSubWindow* FrameAround(const QWidget& view);
 // The frame's title, or that of the view's own window.
 QString ViewTitle(const QWidget& view);
+// Every view of every open document whose window is shown with a size, document by document.
+std::vector<CVeskView*> ShownViews();
+// "<title>\t<x> <y> <width> <height>\t<x> <y> <width> <height>": the view's title, its window and
+// the part of it no other window covers, in screen coordinates.
+QString ViewPlace(const QWidget& view);

@@ -66,9 +66,44 @@ QRect LinesBounds(const std::vector<QLine>& lines) {
     return bounds;
 }
 
+// The colour the pen leaves on the picture's pixel at `at`.
+QColor PenOn(const QImage& picture, QPoint at, QColor pen, PenMix mix) {
+    if (mix == PenMix::kCopy || !picture.valid(at))
+        return pen;
+    return QColor::fromRgb((picture.pixel(at) ^ pen.rgb()) | 0xff000000u);
+}
+
+// Dotted one-pixel lines, each pixel they cover taking the pen's colour on the picture.
+void PaintDottedLines(QPainter& painter, const QImage& picture, const std::vector<QLine>& lines,
+                      QColor colour, PenMix mix) {
+    if (mix == PenMix::kCopy) {
+        painter.setPen(QPen(colour, 0, Qt::DotLine));
+        painter.drawLines(lines.data(), static_cast<int>(lines.size()));
+        return;
+    }
+    // The lines are drawn into a mask first: what they cover is then XORed pixel by pixel.
+    const QRect area = LinesBounds(lines) & picture.rect();
+    if (area.isEmpty())
+        return;
+    QImage mask(area.size(), QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    {
+        QPainter masking(&mask);
+        masking.translate(-area.topLeft());
+        masking.setPen(QPen(Qt::black, 0, Qt::DotLine));
+        masking.drawLines(lines.data(), static_cast<int>(lines.size()));
+    }
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x)
+            if (qAlpha(mask.pixel(x, y)) != 0) {
+                const QPoint at = area.topLeft() + QPoint(x, y);
+                painter.fillRect(QRect(at, QSize(1, 1)), PenOn(picture, at, colour, mix));
+            }
+}
+
 } // namespace
 
-void ViewWindow::SetRubberBand(QPoint from, QPoint to, QColor colour, bool dotted) {
+void ViewWindow::SetRubberBand(QPoint from, QPoint to, QColor colour, bool dotted, PenMix mix) {
     // Both corners lie on the outline, whichever way the band was dragged.
     const QRect band(QPoint(std::min(from.x(), to.x()), std::min(from.y(), to.y())),
                      QPoint(std::max(from.x(), to.x()), std::max(from.y(), to.y())));
@@ -76,6 +111,7 @@ void ViewWindow::SetRubberBand(QPoint from, QPoint to, QColor colour, bool dotte
     band_ = band;
     bandColour_ = colour;
     bandDotted_ = dotted;
+    bandMix_ = mix;
     update(changed);
 }
 
@@ -86,10 +122,11 @@ void ViewWindow::ClearRubberBand() {
     band_ = QRect();
 }
 
-void ViewWindow::SetOverlayLines(std::vector<QLine> lines, QColor colour) {
+void ViewWindow::SetOverlayLines(std::vector<QLine> lines, QColor colour, PenMix mix) {
     update(LinesBounds(overlayLines_).united(LinesBounds(lines)));
     overlayLines_ = std::move(lines);
     overlayColour_ = colour;
+    overlayMix_ = mix;
 }
 
 void ViewWindow::ClearOverlayLines() {
@@ -123,29 +160,24 @@ void ViewWindow::paintEvent(QPaintEvent* event) {
     // enclose.
     for (const QRect& part : event->region())
         painter.drawImage(part, surface_, part);
-    if (!overlayLines_.empty()) {
-        QPen pen(overlayColour_, 0, Qt::DotLine);
-        painter.setPen(pen);
-        painter.drawLines(overlayLines_.data(), static_cast<int>(overlayLines_.size()));
+    if (!overlayLines_.empty())
+        PaintDottedLines(painter, surface_, overlayLines_, overlayColour_, overlayMix_);
+    if (band_.isNull())
+        return;
+    const QRect& b = band_;
+    auto plot = [&](int x, int y) {
+        painter.fillRect(QRect(x, y, 1, 1), PenOn(surface_, QPoint(x, y), bandColour_, bandMix_));
+    };
+    // Every pixel of the outline, a dotted one every other pixel from the top left corner; a
+    // pixel plotted twice takes the same colour, which is found from the picture.
+    const int step = bandDotted_ ? 2 : 1;
+    for (int x = b.left(); x <= b.right(); x += step) {
+        plot(x, b.top());
+        plot(x, b.bottom());
     }
-    if (!band_.isNull()) {
-        // Four strips of one pixel cover exactly the outline's pixels, corners included.
-        const QRect& b = band_;
-        if (bandDotted_) {
-            for (int x = b.left(); x <= b.right(); x += 2) {
-                painter.fillRect(QRect(x, b.top(), 1, 1), bandColour_);
-                painter.fillRect(QRect(x, b.bottom(), 1, 1), bandColour_);
-            }
-            for (int y = b.top(); y <= b.bottom(); y += 2) {
-                painter.fillRect(QRect(b.left(), y, 1, 1), bandColour_);
-                painter.fillRect(QRect(b.right(), y, 1, 1), bandColour_);
-            }
-            return;
-        }
-        painter.fillRect(QRect(b.left(), b.top(), b.width(), 1), bandColour_);
-        painter.fillRect(QRect(b.left(), b.bottom(), b.width(), 1), bandColour_);
-        painter.fillRect(QRect(b.left(), b.top(), 1, b.height()), bandColour_);
-        painter.fillRect(QRect(b.right(), b.top(), 1, b.height()), bandColour_);
+    for (int y = b.top(); y <= b.bottom(); y += step) {
+        plot(b.left(), y);
+        plot(b.right(), y);
     }
 }
 

@@ -18,6 +18,11 @@
 
 class CView;
 
+// How a pen's colour meets the picture: it replaces each pixel it covers, or, as a raster XOR
+// pen, flips the pixel's bits by its own, so that a band in the background's XOR with a colour
+// shows that colour over the background.
+enum class PenMix { kCopy, kXor };
+
 class ViewWindow : public QWidget, public DisplayWindow {
 public:
     ViewWindow(CView& view, QWidget* parent);
@@ -34,12 +39,13 @@ public:
     // A one-pixel outline from corner to corner, painted over what the buffers presented (the
     // surface itself never holds it); only the old and the new outline are repainted. A dotted
     // outline paints every other pixel of it, from each corner of its top and left sides.
-    void SetRubberBand(QPoint from, QPoint to, QColor colour, bool dotted = false);
+    void SetRubberBand(QPoint from, QPoint to, QColor colour, bool dotted = false,
+                       PenMix mix = PenMix::kCopy);
     void ClearRubberBand();
     bool HasRubberBand() const { return !band_.isNull(); }
     // Dotted one-pixel lines painted over what the buffers presented (the lasso's edges), never
     // into the surface; clearing them repaints what they covered from the surface.
-    void SetOverlayLines(std::vector<QLine> lines, QColor colour);
+    void SetOverlayLines(std::vector<QLine> lines, QColor colour, PenMix mix = PenMix::kCopy);
     void ClearOverlayLines();
     const std::vector<QLine>& OverlayLines() const { return overlayLines_; }
 
@@ -87,6 +93,7 @@ private:
     QRect band_;
     QColor bandColour_;
     bool bandDotted_ = false;
+    PenMix bandMix_ = PenMix::kCopy;
     std::vector<QLine> overlayLines_;
     QColor overlayColour_;
     // Left and right buttons pressed here whose release the view has not heard.
@@ -96,4 +103,5 @@ private:
     QPoint last_;
     int handling_ = 0;
     QPointer<QWidget> topLevel_;
+    PenMix overlayMix_ = PenMix::kCopy;
 };

@@ -121,6 +121,7 @@ void Figure::UpdateModelBounds() {
     // Without bones there is no box, and the model keeps the bounds it has.
     if (!model || !first)
         return;
+    model->RecomputeBoneTree();
     Vec3 min(1e8f, 1e8f, 1e8f), max(-1e8f, -1e8f, -1e8f);
     ForEachBoneInTree(first, [&](Bone* bone) {
         if (bone->definition)

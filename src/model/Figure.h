@@ -118,6 +118,9 @@ public:
     // The first Segment of the bone tree, children before the bone, the bone before its
     // following siblings; null when none.
     Segment* GetFirstSegment() const;
+    // Fits the model's box round its bones' boxes, each first measured again round its points
+    // as this figure places them: an edit moves points without touching any box. Without bones
+    // the model keeps the box it has.
     void UpdateModelBounds();
     // Recomputes kFigureShaded from the bones' Shaded flags and the figure's own override.
     void UpdateShadedFlag();

@@ -81,8 +81,13 @@ void SegmentCache::UpdateBorderCPs() {
 }
 
 void SegmentCache::BoundCPsInFrame(const Matrix34& matrix, Vec3& min, Vec3& max) {
-    for (ListNode* node = controlPoints; node; node = node->next)
-        ExtendBounds(matrix.TransformPoint(*node->item->GetWorldPosition()), min, max);
+    for (ListNode* node = controlPoints; node; node = node->next) {
+        const Vec3* position = node->item->GetWorldPosition();
+        // A point that is not a number would stretch the box to nothing or to infinity, and
+        // with it every view's depth range.
+        if (IsFinite(*position))
+            ExtendBounds(matrix.TransformPoint(*position), min, max);
+    }
 }
 
 void SegmentCache::Recompute() {

@@ -226,8 +226,8 @@ TEST_F(ChorKeptDrawingTest, EveryChangeToWhatABoxDrawsFromIsDrawnAnew) {
 }
 
 // The depth range comes from the scene's box, which a redraw takes again while nothing it is
-// found from changed: after each change that grows the box the range is the one a redraw that
-// keeps nothing finds.
+// found from changed: after each change that grows the box (a point moved among them) the range
+// is the one a redraw that keeps nothing finds.
 TEST_F(ChorKeptDrawingTest, TheDepthRangeFollowsEveryChangeToTheScenesBox) {
     ASSERT_NO_FATAL_FAILURE(OpenStageWithBoxes());
     // Without the floor grid, which would hold the range wider than the boxes.
@@ -241,6 +241,9 @@ TEST_F(ChorKeptDrawingTest, TheDepthRangeFollowsEveryChangeToTheScenesBox) {
     Bone* lid = FindBoneByName(boxes[2], String("Lid"));
     ASSERT_NE(lid, nullptr);
     ASSERT_NE(lid->definition, nullptr);
+    auto* model = dynamic_cast<FigureCache*>(boxes.front()->cache);
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model->splines, nullptr);
     auto range = [&] {
         return std::vector<float>{chorView->renderInfo->depthUpperBound,
                                   chorView->renderInfo->depthLowerBound};
@@ -251,11 +254,14 @@ TEST_F(ChorKeptDrawingTest, TheDepthRangeFollowsEveryChangeToTheScenesBox) {
     } changes[] = {
         {"the time", [&] { chorView->SetViewTime(20); }},
         {"a key of a placed box", [&] { KeyPosition(*boxes[3], 1, Vec3(145, 0, 600)); }},
-        {"a bone's definition",
+        // Boxes are measured round the points: an edit moves points and touches no box.
+        {"a point of the model",
          [&] {
-             for (Vec3& corner : lid->definition->bounds)
-                 corner = corner * 60.0f;
+             ControlPoint* point = model->splines->item->StackHead();
+             point->position = point->position + Vec3(0, 0, 1000);
+             point->InvalidateStackAndNeighbours();
          }},
+        {"a bone's definition", [&] { lid->definition->end = lid->definition->end * 600.0f; }},
     };
     for (const auto& change : changes) {
         SCOPED_TRACE(change.change);

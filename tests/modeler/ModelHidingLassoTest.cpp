@@ -268,6 +268,12 @@ TEST_F(HidingLassoView, TheRubberLineFollowsTheMouseAndAClosingSecondClickSelect
     Click(QPoint(100, 100));
     Click(QPoint(300, 100));
     EXPECT_EQ(window->OverlayLines().size(), 1u);
+    // Dotted, in the selection's colour where it crosses the background.
+    const QImage lasso = window->grab().toImage();
+    int dots = 0;
+    for (int x = 100; x <= 300; ++x)
+        dots += lasso.pixelColor(x, 100) == QColor(0, 255, 0);
+    EXPECT_GE(dots, 50);
     QTest::mouseMove(window, QPoint(300, 300));
     EXPECT_EQ(window->OverlayLines().size(), 2u);
     EXPECT_EQ(window->OverlayLines().back(), QLine(300, 100, 300, 300));

@@ -253,6 +253,43 @@ TEST_F(ModelViewInput, GroupDragsReplaceAddToAndTakeFromTheSelection) {
     EXPECT_FALSE(Point(2)->flags & CP_IN_LIST);
 }
 
+// The band is an XOR pen of the selection's colour with the background: it shows in the
+// selection's colour over the background and flips what else it crosses, never drawn into the
+// picture.
+TEST_F(ModelViewInput, TheBandShowsWhileItIsDragged) {
+    StartOnSelection();
+    GroupMode();
+    const QImage before = window->Surface().copy();
+    const QPoint from(40, 30), to(600, 450);
+    host.ScriptKeyState(false, false, false, true, false);
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(window, to);
+    QApplication::processEvents();
+    ASSERT_TRUE(window->HasRubberBand());
+    const QImage shown = window->grab().toImage();
+    const QRgb selected =
+        QColor(SchemeItemTable()[kSchemeSelectedControlPoints].colour & 0xff,
+               (SchemeItemTable()[kSchemeSelectedControlPoints].colour >> 8) & 0xff,
+               (SchemeItemTable()[kSchemeSelectedControlPoints].colour >> 16) & 0xff)
+            .rgb();
+    const QRgb background = before.pixel(from + QPoint(2, -5));
+    int overBackground = 0, inSelectedColour = 0;
+    for (int x = from.x(); x <= to.x(); x += 2) {
+        if (before.pixel(x, from.y()) != background)
+            continue;
+        ++overBackground;
+        inSelectedColour += (shown.pixel(x, from.y()) & 0xffffff) == (selected & 0xffffff);
+    }
+    EXPECT_GT(overBackground, 100);
+    EXPECT_EQ(inSelectedColour, overBackground);
+    // Between the dots and inside, the picture as it was.
+    EXPECT_EQ(shown.pixel(from.x() + 1, from.y()), before.pixel(from.x() + 1, from.y()));
+    EXPECT_EQ(shown.pixel(300, 240), before.pixel(300, 240));
+    host.ScriptKeyState(false, false, false, false, false);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to);
+    EXPECT_FALSE(window->HasRubberBand());
+}
+
 TEST_F(ModelViewInput, AZeroSizeBandTakesThePixelAndWithAltOpensTheViewMenu) {
     StartOnSelection();
     int menus = 0;

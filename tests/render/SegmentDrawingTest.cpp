@@ -3,6 +3,8 @@
 #include "ModelDrawingTestSupport.h"
 #include "ModelViewPreferenceScope.h"
 
+#include "choreography/Camera.h"
+#include "choreography/Chor.h"
 #include "model/BoneCache.h"
 #include "model/EditSplineSeam.h"
 #include "model/FigureCache.h"
@@ -404,6 +406,88 @@ TEST_F(DepthRange, EmptyScenesFinalRendersAndBoundPassesKeepTheirs) {
         view_.UpdateDepthRange();
         view_.ClearFlags(flag);
         EXPECT_EQ(view_.depthUpperBound, 3);
+    }
+}
+
+// Whatever a model's points are (none, one, some that are no numbers) every view's range is a
+// range of the model's size, and no point that is a number lies outside it: in the seven angles
+// and through a camera.
+TEST_F(DepthRange, ModelsOfNoPointOnePointOrPointsThatAreNoNumbersGetARangeHoldingTheirPoints) {
+    constexpr float kNotANumber = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* name;
+        std::vector<Vec3> points;
+    } cases[] = {
+        {"no point", {}},
+        {"one point at the origin", {{0, 0, 0}}},
+        {"one point", {{6, -3, 9}}},
+        {"points that are no numbers",
+         {{1, 2, 3}, {kNotANumber, 0, 0}, {kInfinity, 5, 5}, {-4, -kInfinity, 2}, {-14, -7, 22}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // One spline of the points, each written as a number and then set to its value.
+        std::string text = "[FIGUREFILE]\r\n[MESH]\r\nVersion=1\r\n";
+        if (!c.points.empty()) {
+            text += "Splines=1\r\nCPs=" + std::to_string(c.points.size()) + "\r\n";
+            for (std::size_t i = 0; i < c.points.size(); ++i)
+                text += "1 0 " + std::to_string(i + 1) + "\r\n0 0 0\r\n0\r\n0\r\n";
+        } else {
+            text += "Splines=0\r\n";
+        }
+        text += "[ENDMESH]\r\n[ENDFIGUREFILE]\r\n";
+        FigureCache* model = Load(WriteScratch(std::string(c.name) + ".mdl", text));
+        ASSERT_NE(model, nullptr);
+        std::vector<ControlPoint*> points;
+        ForEachModelPoint(model->splines, [&](ControlPoint* point) { points.push_back(point); });
+        ASSERT_EQ(points.size(), c.points.size());
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            points[i]->position = c.points[i];
+            points[i]->InvalidateStackAndNeighbours();
+        }
+        // A bone turned off the axes, whose frame keeps an infinite point infinite.
+        SegmentCache* segment = model->FindFirstSegmentCache(nullptr);
+        ASSERT_NE(segment, nullptr);
+        segment->end = Vec3(7, 5, 3);
+        Bone::ComputeBaseOrientation(*segment);
+        delete figure_;
+        figure_ = Figure::FigureFromCache(model, scene_, true);
+        ASSERT_NE(figure_, nullptr);
+        // The camera only for its own view: its box would widen the others' ranges.
+        Camera* camera = nullptr;
+        for (int kind : {0, 1, 2, 3, 4, 5, 6, 100}) {
+            SCOPED_TRACE(kind);
+            if (kind == 100) {
+                camera = scene_->NewCamera();
+                ASSERT_NE(camera, nullptr);
+                camera->translate = Vec3(0, 0, -90);
+                camera->matrix3 = camera->ComputeTransforms(camera->matrix4);
+            }
+            view_.viewKind = static_cast<std::int16_t>(kind);
+            view_.userViewAngles[0] = 30;
+            view_.userViewAngles[2] = -50;
+            view_.ApplyViewAngle();
+            view_.SetFlags(kRenderViewChanged);
+            ASSERT_EQ(view_.RenderScene(nullptr, 1, RenderKind::kWhole), kRenderDrawn);
+            ASSERT_TRUE(std::isfinite(view_.depthUpperBound) && std::isfinite(view_.depthSpan));
+            EXPECT_NE(view_.depthSpan, 0);
+            // Sized by the points that are numbers: a model left out would leave the empty
+            // scene's range of 1e8, in which the depths of nearby surfaces are one number.
+            EXPECT_LT(view_.depthUpperBound, 1000);
+            for (ControlPoint* point : points) {
+                const Vec3 at = view_.worldToView.TransformPoint(point->PosedPosition());
+                if (!IsFinite(at))
+                    continue;
+                // The depth the display writes: 0 at the upper bound, 1 at the lower.
+                const float depth = (at.z - view_.depthUpperBound) / view_.depthSpan;
+                EXPECT_GE(depth, -1e-5f) << at.z;
+                EXPECT_LE(depth, 1 + 1e-5f) << at.z;
+            }
+        }
+        view_.viewKind = 0;
+        view_.ApplyViewAngle();
+        delete camera;
     }
 }
 

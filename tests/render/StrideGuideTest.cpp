@@ -7,6 +7,8 @@
 #include "animation/ActionCache.h"
 #include "animation/ActionCacheContainer.h"
 #include "app/Project.h"
+#include "model/ControlPoint.h"
+#include "model/ControlPointList.h"
 #include "render/interactive/StrideGuide.h"
 
 #include <algorithm>
@@ -174,8 +176,11 @@ TEST_F(StrideGuideScene, WithoutAStrideThereIsNoGuideButTheDriverStillDrawsTheGr
 TEST_F(StrideGuideScene, TheHalfWidthIsTakenOnceAndAgainAfterTheActionIsRead) {
     DrawGuide();
     ASSERT_FLOAT_EQ(cache_->guideHalfWidth, 10);
-    // Kept though the box's first bone now reaches further.
-    figure_->FirstChildBone()->definition->bounds[0].x = -30;
+    // Kept though the box's points now reach three times as far.
+    ForEachModelPoint(model_->splines, [](ControlPoint* point) {
+        point->position.x *= 3;
+        point->InvalidateStackAndNeighbours();
+    });
     DrawGuide();
     EXPECT_FLOAT_EQ(cache_->guideHalfWidth, 10);
 

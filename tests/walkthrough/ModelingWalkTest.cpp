@@ -3,7 +3,8 @@
 // the points selected by click, rubber band and lasso, moved, turned and scaled with the group's
 // handles, undone and redone past both ends, hidden and shown, copied and pasted, and Add Lock
 // left with a point selected and after laying a spline. Each step is checked by what the program
-// reports and by its views, which equal the program's full redraw of them.
+// reports and by its views, which equal the program's full redraw of them and, after the steps
+// that reshape the model, show its points where the engine has them.
 #include "Walk.h"
 
 #include <gtest/gtest.h>
@@ -252,6 +253,7 @@ TEST(ModelingWalkTest, ANewModelIsLaidOutExtrudedAndEditedByMouseAndKeys) {
     EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
     const PointMap tube = AllPoints(walk);
     ASSERT_EQ(tube.size(), 16u) << Describe(tube);
+    EXPECT_GT(walk.ExpectViewsMatchEngine().markers, 0);
 
     walk.Step("select a point by a click");
     input.Click(corners[1]);
@@ -370,6 +372,7 @@ TEST(ModelingWalkTest, ANewModelIsLaidOutExtrudedAndEditedByMouseAndKeys) {
     const PointMap redone = AllPoints(walk);
     EXPECT_TRUE(NearlyEqual(redone, editedPoints)) << Describe(redone) << "\nnot\n"
                                                    << Describe(editedPoints);
+    EXPECT_GT(walk.ExpectViewsMatchEngine().markers, 0);
 
     walk.Step("hide all but the top points");
     ASSERT_TRUE(walk.Click("button", kGroupMode));
@@ -396,6 +399,7 @@ TEST(ModelingWalkTest, ANewModelIsLaidOutExtrudedAndEditedByMouseAndKeys) {
         EXPECT_FALSE(editedPoints.count(id)) << "the pasted point " << id << " has an old number";
     EXPECT_NE(ModelShape(walk.Report()), beforePaste);
     EXPECT_EQ(AllPoints(walk).size(), editedPoints.size() + pasted.size());
+    EXPECT_GT(walk.ExpectViewsMatchEngine().markers, 0);
 
     walk.Step("Add Lock left by Escape with a point selected");
     input.Click(corners[0]);
@@ -440,6 +444,7 @@ TEST(ModelingWalkTest, ANewModelIsLaidOutExtrudedAndEditedByMouseAndKeys) {
     EXPECT_EQ(BoneLines(walk.Report()), "      SegmentCache \"Bone1\"\n"
                                         "      SegmentCache \"Bone2\"\n");
     EXPECT_EQ(walk.Selection(), "current = SegmentCache Model1/Bone2\n");
+    EXPECT_GT(walk.ExpectViewsMatchEngine().markers, 0);
     handles = walk.Handles("Model1");
     ASSERT_GE(handles.size(), 2u);
     EXPECT_LE((handles[1].Center() - boneEnd).manhattanLength(), 4) << "the bone's end";
@@ -536,6 +541,7 @@ TEST(ModelingWalkTest, ANewModelIsLaidOutExtrudedAndEditedByMouseAndKeys) {
     const PointMap reopenedPoints = AllPoints(walk);
     EXPECT_TRUE(NearlyEqual(reopenedPoints, points)) << Describe(reopenedPoints) << "\nnot\n"
                                                      << Describe(points);
+    EXPECT_GT(walk.ExpectViewsMatchEngine().markers, 0);
 
     walk.Step("the reopened model's bones");
     ASSERT_TRUE(walk.Click("button", kBonesMode));
@@ -544,6 +550,132 @@ TEST(ModelingWalkTest, ANewModelIsLaidOutExtrudedAndEditedByMouseAndKeys) {
     ASSERT_TRUE(walk.Click("tree", TreePath(walk, "/Objects/Walked/Upper")));
     ASSERT_TRUE(walk.Key("Right"));
     EXPECT_EQ(BonePositions(walk, "Walked", boneNames), bonePositions);
+}
+
+// Modeled in a new model away from the world's origin, as a new user does: the views draw it
+// where the engine has it, not only where the view's own full redraw does.
+TEST(ModelingWalkTest, ASplineOffTheOriginAndAVaseMovedTowardTheViewerAreDrawnWhereTheyLie) {
+    Walk walk("modeling-off-origin", {});
+    if (!walk.SkipReason().empty())
+        GTEST_SKIP() << walk.SkipReason();
+    ASSERT_TRUE(walk.Started());
+    XSession& input = walk.Input();
+
+    walk.Step("File New Model, the view clicked");
+    ASSERT_TRUE(walk.Menu("Project/New"));
+    ASSERT_TRUE(walk.Menu("File/New"));
+    ASSERT_TRUE(walk.Click("list", "Model"));
+    ASSERT_TRUE(walk.Click("button", "OK"));
+    std::optional<ScreenWidget> view = walk.View("Model1 [Front]");
+    ASSERT_TRUE(view);
+    const QPoint middle = view->Center();
+    input.Click(middle);
+    ASSERT_TRUE(walk.Settle());
+
+    walk.Step("from the top, a spline left of the middle");
+    ASSERT_TRUE(walk.Key("KP_Begin"));
+    ASSERT_TRUE(walk.View("Model1 [Top]"));
+    ASSERT_TRUE(walk.Key("a"));
+    ASSERT_TRUE(walk.Drag(middle + QPoint(-80, -100), middle + QPoint(-80, 100)));
+    const PointMap laid = AllPoints(walk);
+    ASSERT_EQ(laid.size(), 2u) << Describe(laid);
+    for (const auto& [id, position] : laid)
+        EXPECT_LT(position.x(), -1) << id;
+    EXPECT_EQ(walk.ExpectViewsMatchEngine().markers, 2);
+
+    for (const char* side : {"Left", "Right"}) {
+        walk.Step(std::string("the spline from the ") + side);
+        ASSERT_TRUE(walk.Key(side == std::string("Left") ? "KP_Left" : "KP_Right"));
+        ASSERT_TRUE(walk.View(std::string("Model1 [") + side + "]"));
+        EXPECT_EQ(walk.ExpectViewsMatchEngine().markers, 2);
+        EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    }
+
+    walk.Step("a vase lathed in a second new model");
+    ASSERT_TRUE(walk.Menu("File/New"));
+    ASSERT_TRUE(walk.Click("list", "Model"));
+    ASSERT_TRUE(walk.Click("button", "OK"));
+    view = walk.View("Model2 [Front]");
+    ASSERT_TRUE(view);
+    input.Click(view->Center());
+    ASSERT_TRUE(walk.Settle());
+    ASSERT_TRUE(walk.Key("a", {"Shift_L"}));
+    const QPoint vase = view->Center();
+    const QPoint profile[] = {vase + QPoint(25, 100), vase + QPoint(70, 70), vase + QPoint(80, 0),
+                              vase + QPoint(35, -55), vase + QPoint(50, -100)};
+    for (const QPoint& at : profile) {
+        input.MoveTo(at);
+        input.Click(at);
+        ASSERT_TRUE(walk.Settle());
+    }
+    ASSERT_TRUE(walk.Key("Escape"));
+    input.Click(profile[2]);
+    ASSERT_TRUE(walk.Settle());
+    ASSERT_TRUE(walk.Key("l"));
+    EXPECT_EQ(ModelLine(walk.Report(), "Model2"),
+              "Model Model2: 13 splines, 80 control points, 32 patches, 1 segment, 0 groups");
+    // A ring's front and back points meet on the screen, where either's marker is the other's.
+    EXPECT_EQ(walk.ExpectViewsMatchEngine().markers, 40);
+
+    walk.Step("the vase from the top, the bottom and the bird's eye");
+    for (const char* key : {"KP_Begin", "KP_Insert", "KP_Home"}) {
+        ASSERT_TRUE(walk.Key(key));
+        EXPECT_EQ(walk.ExpectViewsMatchEngine().markers, 40) << key;
+    }
+
+    walk.Step("the vase shaded, and shaded with its wires");
+    ASSERT_TRUE(walk.Key("KP_Down"));
+    for (const char* mode : {"Shaded", "Shaded/Wireframe"}) {
+        input.MoveTo(vase + QPoint(-300, 150));
+        ASSERT_TRUE(walk.Key("Menu"));
+        ASSERT_TRUE(walk.Click("menu", "Draw Mode"));
+        ASSERT_TRUE(walk.Click("menu", mode));
+        // Only the points in front of the vase show their markers.
+        const Walk::EngineCheckCounts judged = walk.ExpectViewsMatchEngine();
+        EXPECT_GE(judged.markers, 10) << mode;
+        EXPECT_EQ(judged.silhouettes, 1) << mode;
+    }
+
+    walk.Step("Group mode: the rubber band shows while it is dragged");
+    ASSERT_TRUE(walk.Key("g"));
+    {
+        const QPoint from = vase + QPoint(-150, -150), to = vase + QPoint(150, 20);
+        input.MoveTo(from);
+        input.Press(1);
+        for (int i = 1; i <= 4; ++i) {
+            input.MoveTo(from + (to - from) * i / 4);
+            ASSERT_TRUE(walk.Settle());
+        }
+        // Dotted, in the selection's colour over the background, along its top edge.
+        const QImage band = walk.Picture("band");
+        int shown = 0;
+        for (int x = from.x(); x <= to.x(); ++x)
+            shown += band.pixel(x, from.y()) == qRgb(0, 255, 0);
+        EXPECT_GE(shown, (to.x() - from.x()) * 2 / 5);
+        input.Release(1);
+        ASSERT_TRUE(walk.Settle());
+    }
+    EXPECT_GE(SelectionPoints(walk.Selection()).size(), 16u) << walk.Selection();
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+
+    walk.Step("the vase moved 20 toward the viewer on the Group page");
+    ASSERT_TRUE(walk.Key("a", {"Control_L"}));
+    ASSERT_TRUE(walk.Click("tab", "Group"));
+    ASSERT_TRUE(walk.TypeInto("control", "1075", "20"));
+    for (const auto& [id, position] : SelectionPoints(walk.Selection()))
+        EXPECT_GT(position.z(), 10) << id;
+    const Walk::EngineCheckCounts moved = walk.ExpectViewsMatchEngine();
+    EXPECT_GE(moved.markers, 10);
+    EXPECT_EQ(moved.silhouettes, 1);
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    ASSERT_TRUE(walk.Menu("Edit/Deselect All"));
+    // The view takes the keys again.
+    input.Click(vase + QPoint(-300, 150));
+    ASSERT_TRUE(walk.Settle());
+    ASSERT_TRUE(walk.Key("Menu"));
+    ASSERT_TRUE(walk.Click("menu", "Draw Mode"));
+    ASSERT_TRUE(walk.Click("menu", "Wireframe"));
+    EXPECT_EQ(walk.ExpectViewsMatchEngine().markers, 40);
 }
 
 } // namespace

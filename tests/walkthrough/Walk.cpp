@@ -2,6 +2,7 @@
 #include "Walk.h"
 
 #include "BuildOutputs.h"
+#include "EngineViewCheck.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -377,6 +378,73 @@ int Walk::ExpectViewsEqualFullRedraw(const std::vector<QRect>& ignored) {
         fs::remove(view.text, ignoredError);
     }
     return compared;
+}
+
+Walk::EngineCheckCounts Walk::ExpectViewsMatchEngine(const std::vector<QRect>& ignored) {
+    EngineCheckCounts counts;
+    if (!Settle())
+        return counts;
+    const QImage screen = Picture();
+    const std::optional<std::string> reply = program_->Request("viewcheck", 60);
+    if (!reply) {
+        Alive();
+        return counts;
+    }
+    std::istringstream lines(*reply);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("view\t", 0) != 0)
+            continue;
+        std::istringstream fields(line.substr(5));
+        std::string title, place, seenPlace;
+        std::getline(fields, title, '\t');
+        std::getline(fields, place, '\t');
+        std::getline(fields, seenPlace, '\t');
+        std::string report;
+        for (std::string fact; std::getline(lines, fact) && fact != "end";)
+            report += fact + "\n";
+        const QRect rect = ParseRect(place), seen = ParseRect(seenPlace) & rect;
+        std::string error;
+        const std::optional<EngineViewFacts> facts = ParseViewCheckReport(report, error);
+        if (!facts) {
+            ADD_FAILURE() << "step \"" << step_ << "\": the view \"" << title << "\": " << error;
+            continue;
+        }
+        // What other windows cover, and what the caller leaves out, in the view's coordinates.
+        std::vector<QRect> skipped;
+        for (const QRect& area : ignored)
+            skipped.push_back(area.translated(-rect.topLeft()));
+        const QRect shownPart = seen.translated(-rect.topLeft());
+        const QRect whole(QPoint(0, 0), rect.size());
+        for (const QRect& side : {QRect(QPoint(0, 0), QPoint(whole.right(), shownPart.top() - 1)),
+                                  QRect(QPoint(0, shownPart.bottom() + 1), whole.bottomRight()),
+                                  QRect(QPoint(0, 0), QPoint(shownPart.left() - 1, whole.bottom())),
+                                  QRect(QPoint(shownPart.right() + 1, 0), whole.bottomRight())})
+            if (side.isValid())
+                skipped.push_back(side);
+        const QImage shown = screen.copy(rect);
+        const EngineViewJudgement judgement = JudgeViewByEngine(shown, *facts, skipped);
+        ++counts.views;
+        counts.markers += judgement.markersFound;
+        counts.silhouettes += judgement.silhouetteJudged;
+        if (!judgement.failures.empty()) {
+            const std::string label =
+                std::to_string(pictureNumber_) + "-engine-" + std::to_string(counts.views);
+            shown.save(QString::fromStdString(StepFile(label + "-screen", ".png").string()));
+            judgement.difference.save(
+                QString::fromStdString(StepFile(label + "-difference", ".png").string()));
+            if (!facts->renderedFile.empty())
+                fs::copy_file(facts->renderedFile, StepFile(label + "-rendered", ".png"),
+                              fs::copy_options::overwrite_existing);
+            for (const std::string& failure : judgement.failures)
+                ADD_FAILURE() << "step \"" << step_ << "\": the view \"" << title
+                              << "\": " << failure << "; see " << StepFile(label + "-*", ".png");
+        }
+        if (!facts->renderedFile.empty()) {
+            std::error_code ignoredError;
+            fs::remove(facts->renderedFile, ignoredError);
+        }
+    }
+    return counts;
 }
 
 std::string Walk::Selection() {

@@ -88,6 +88,22 @@ public:
     // step, with the screen's view, the redraw and their difference written beside the
     // pictures. Answers the number of views compared.
     int ExpectViewsEqualFullRedraw(const std::vector<QRect>& ignored = {});
+    // Every visible view judged by what the engine says it shows (EngineViewCheck.h holds the
+    // contract): each marked point's marker where the engine projects the point, and in a
+    // shaded view the model's silhouette where the renderer finds it. The program answers
+    // through its control folder with each view's kind, angles, pan, scale and the world
+    // positions of its points after posing, and renders shaded views; the screen's picture is
+    // judged here. The `ignored` screen rectangles, the parts of views other windows cover and
+    // the manipulators' handles are not judged; each failure fails the step, with the view's
+    // picture, the renderer's and their difference written beside the step's pictures. About
+    // a second a step, a shaded view's render included. Answers what was judged, so that a
+    // step can tell a view that shows its points from one that shows none.
+    struct EngineCheckCounts {
+        int views = 0;
+        int markers = 0;
+        int silhouettes = 0;
+    };
+    EngineCheckCounts ExpectViewsMatchEngine(const std::vector<QRect>& ignored = {});
     // The view whose window title starts with `title`.
     std::optional<ScreenWidget> View(const std::string& title);
 

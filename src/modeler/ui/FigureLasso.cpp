@@ -70,7 +70,7 @@ void CFigureView::ShowLassoLines(bool withRubberLine) {
         lines.emplace_back(vertex->x, vertex->y, vertex->next->x, vertex->next->y);
     if (withRubberLine && lasso.VertexCount() > 0)
         lines.emplace_back(lasso.latestX, lasso.latestY, lasso.previousX, lasso.previousY);
-    window->SetOverlayLines(std::move(lines), ThePen().colour);
+    window->SetOverlayLines(std::move(lines), ThePen().colour, PenMix::kXor);
 }
 
 void CFigureView::LassoClick() {

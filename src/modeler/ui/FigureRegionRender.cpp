@@ -104,7 +104,7 @@ void CFigureView::BeginRenderRegion() {
     band.active = true;
     if (ViewWindow* window = GetViewWindow())
         window->SetRubberBand({band.startX, band.startY}, {band.endX, band.endY},
-                              RegionBandColour(), true);
+                              RegionBandColour(), true, PenMix::kXor);
 }
 
 void CFigureView::TrackRenderRegion() {
@@ -115,7 +115,7 @@ void CFigureView::TrackRenderRegion() {
     band.endY = lastMouseY;
     if (ViewWindow* window = GetViewWindow())
         window->SetRubberBand({band.startX, band.startY}, {band.endX, band.endY},
-                              RegionBandColour(), true);
+                              RegionBandColour(), true, PenMix::kXor);
 }
 
 void CFigureView::EndRenderRegion() {

@@ -98,7 +98,7 @@ void CFigureView::BeginRubberBand() {
     band.startY = band.cornerY = lastMouseY;
     band.active = true;
     window->SetRubberBand({band.startX, band.startY}, {band.cornerX, band.cornerY}, band.colour,
-                          true);
+                          true, PenMix::kXor);
 }
 
 void CFigureView::RubberBandStep() {
@@ -109,7 +109,7 @@ void CFigureView::RubberBandStep() {
     band.cornerX = lastMouseX;
     band.cornerY = lastMouseY;
     window->SetRubberBand({band.startX, band.startY}, {band.cornerX, band.cornerY}, band.colour,
-                          true);
+                          true, PenMix::kXor);
 }
 
 void CFigureView::EndRubberBand() {

@@ -17,6 +17,7 @@
 #include "render/RenderHost.h"
 #include "render/TessellationContext.h"
 #include "render/interactive/InteractiveRenderOptions.h"
+#include "render/interactive/PointReads.h"
 #include "render/interactive/ReadsWriter.h"
 
 #include <algorithm>
@@ -34,32 +35,14 @@ bool KeepsKind(RenderKind kind) {
 // The states of a model whose drawings are kept at once.
 constexpr std::size_t kRecentModelStates = 4;
 
-// Bits of a control point that only say which of its caches hold, or that the marking passes
-// set for the shaded patches: a line drawing recomputes those caches on every bind and never
-// reads the marks.
-constexpr std::uint32_t kKeptDrawingIgnoredPointBits = CP_MOVING | CP_IN_TANGENT_VALID |
-                                                       CP_OUT_TANGENT_VALID | CP_POSITION_VALID |
-                                                       CP_SCREEN_CACHE_BITS;
-
+// A point as a line drawing reads it: its place, and the tangents and a hook's handles as they
+// stand while its base tangents are valid.
 void WriteControlPoint(ReadsWriter& out, const ControlPoint& point) {
-    out.Pointer(&point);
-    out.Word(point.flags & ~kKeptDrawingIgnoredPointBits);
-    out.Word(point.cpid);
-    out.Word(point.serial);
-    out.Point(point.position);
-    // Tangents are read as they stand while the base tangents are valid.
+    WriteControlPointPlace(out, point);
     out.Point(*point.GetInTangentRaw());
     out.Point(*point.GetOutTangentRaw());
-    out.Point(point.bias1);
-    out.Point(point.bias2);
-    for (const void* link :
-         {static_cast<const void*>(point.prev), static_cast<const void*>(point.next),
-          static_cast<const void*>(point.stackNext), static_cast<const void*>(point.stackPrev),
-          static_cast<const void*>(point.positionOwner), static_cast<const void*>(point.segment)})
-        out.Pointer(link);
     if (point.IsHook()) {
         const auto& hook = static_cast<const HookControlPoint&>(point);
-        out.Float(hook.hookParameter);
         for (const Vec3* handle : {&hook.pieceStartHandle, &hook.pieceEndHandle,
                                    &hook.tailStartHandle, &hook.tailEndHandle, &hook.handleScratch})
             out.Point(*handle);

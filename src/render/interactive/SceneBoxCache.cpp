@@ -5,9 +5,13 @@
 #include "choreography/ScriptObject.h"
 #include "foundation/KnownCast.h"
 #include "model/BoneCache.h"
+#include "model/ControlPoint.h"
+#include "model/ControlPointList.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
+#include "model/SegmentCache.h"
 #include "render/RenderInfo.h"
+#include "render/interactive/PointReads.h"
 #include "render/interactive/ReadsWriter.h"
 
 #include <algorithm>
@@ -15,21 +19,26 @@
 namespace {
 
 // The bones from `first` on and below them in the pass's order, each with its world matrix
-// and its definition's box.
+// and what its definition's box is measured from (with a segment's points, which the model's
+// state holds).
 void WriteSceneBoxBones(ReadsWriter& out, Bone* first) {
     for (Bone* bone = first; bone; bone = KnownCast<Bone>(bone->GetNextSibling())) {
         out.Pointer(bone);
         out.Pointer(bone->definition);
         out.Matrix(bone->matrix3);
-        if (bone->definition)
-            out.Points(bone->definition->bounds, 8);
+        if (const BoneCache* definition = bone->definition) {
+            out.Point(definition->pivot);
+            out.Point(definition->end);
+            out.Matrix(definition->baseMatrix);
+        }
         WriteSceneBoxBones(out, bone->FirstChildBone());
     }
 }
 
 // What the pass reads of the scene: the view's matrix, and of each placed object its box's
-// definition and matrix; of each placed model also its bones, their matrices and definitions'
-// boxes, from which the pass measures the model's box for that figure.
+// definition and matrix; of each placed model also its bones, their matrices and what their
+// definitions' boxes are measured from, from which the pass measures the model's box for that
+// figure.
 void WriteSceneBoxInputs(ReadsWriter& out, const Chor& scene, const RenderInfo& view,
                          std::vector<const FigureCache*>& models) {
     out.Matrix(view.worldToView);
@@ -55,8 +64,8 @@ void WriteSceneBoxInputs(ReadsWriter& out, const Chor& scene, const RenderInfo& 
 }
 
 // What the pass leaves in a model: the box, end, roll handle and orientation it measured for
-// the last of its figures. The pass binds each figure on its way, but whatever draws or
-// evaluates a figure binds it again first.
+// the last of its figures, and the points each bone's box was measured round. The pass binds
+// each figure on its way, but whatever draws or evaluates a figure binds it again first.
 void WriteModelState(ReadsWriter& out, const FigureCache& model) {
     out.Pointer(&model);
     out.Word(model.modelFlags);
@@ -64,6 +73,13 @@ void WriteModelState(ReadsWriter& out, const FigureCache& model) {
     out.Points(&model.end, 1);
     out.Points(&model.rollHandle, 1);
     out.Matrix(model.baseMatrix);
+    ForEachBoneCache(model.GetFirstChildCache(), [&](BoneCache* cache) {
+        out.Pointer(cache);
+        if (const SegmentCache* segment = cache->AsSegmentCache())
+            for (const ListNode* node = segment->controlPoints; node; node = node->next)
+                if (node->item)
+                    WriteControlPointPlace(out, *node->item);
+    });
 }
 
 } // namespace

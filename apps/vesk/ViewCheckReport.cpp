@@ -1,0 +1,272 @@
+// The engine's account of a view, for the check that holds the view's picture against it.
+#include "ViewCheckReport.h"
+
+#include "app/SchemeItems.h"
+#include "choreography/Camera.h"
+#include "choreography/CameraCache.h"
+#include "choreography/Chor.h"
+#include "choreography/ScriptObject.h"
+#include "display/DisplayWindow.h"
+#include "display/SchemeSizeSeam.h"
+#include "foundation/ViewProjection.h"
+#include "framework/ViewWindow.h"
+#include "model/BoneTreeMark.h"
+#include "model/ControlPoint.h"
+#include "model/ControlPointList.h"
+#include "model/Figure.h"
+#include "model/FigureCache.h"
+#include "model/Segment.h"
+#include "model/SegmentCache.h"
+#include "modeler/ui/CFigureView.h"
+#include "render/RenderInfo.h"
+#include "render/interactive/InterfaceRenderInfo.h"
+#include "shell/core/CVeskView.h"
+#include "shell/core/Manipulator.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kFirstCameraView = 100;
+constexpr int kFirstLightView = 200;
+// How far a surface may lie in front of a point, as a share of the marked points' extent, and
+// the renderer still be taken to see the point: the view's coarser surface passes a little
+// in front of the finer one the renderer finds where the model curves inwards.
+constexpr float kSeenDepthShare = 0.03f;
+
+QString Rgb(std::uint32_t colour) {
+    return QStringLiteral("%1 %2 %3")
+        .arg(colour & 0xff)
+        .arg((colour >> 8) & 0xff)
+        .arg((colour >> 16) & 0xff);
+}
+
+QString Numbers(const float* values, int count) {
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += (i ? QStringLiteral(" ") : QString()) + QString::number(values[i], 'g', 9);
+    return text;
+}
+
+// What a present of a render buffer gives, kept as a picture.
+class PictureWindow : public DisplayWindow {
+public:
+    PictureWindow(int width, int height) : picture(width, height, QImage::Format_RGB32) {
+        picture.fill(Qt::black);
+    }
+    int ClientWidth() const override { return picture.width(); }
+    int ClientHeight() const override { return picture.height(); }
+    void ShowPixels(int x, int y, int width, int height, const std::uint32_t* pixels,
+                    int stride) override {
+        for (int row = 0; row < height; ++row)
+            std::memcpy(picture.scanLine(y + row) + 4 * x,
+                        pixels + static_cast<std::size_t>(row) * stride,
+                        static_cast<std::size_t>(width) * sizeof(std::uint32_t));
+    }
+    QImage picture;
+};
+
+struct MarkedPoint {
+    Vec3 world;
+    std::uint32_t colour;
+};
+
+bool StackSelected(ControlPoint* head) {
+    for (ControlPoint* member = head; member; member = member->stackNext)
+        if (member->flags & CP_IN_LIST)
+            return true;
+    return false;
+}
+
+// Every point the view marks: the unhidden heads of stacks of the drawn segments of the figures
+// being edited, each evaluated for the view and in the colour its marker takes.
+std::vector<MarkedPoint> MarkedPoints(CVeskView& view) {
+    std::vector<MarkedPoint> points;
+    RenderInfo& context = *view.renderInfo;
+    if (!context.sceneRoot || !context.ShowControlPoints())
+        return points;
+    const bool bonesMode = context.viewMode.IsMode(kViewModeBones);
+    const std::uint32_t pointColour = SchemeItemTable()[kSchemeControlPoints].colour;
+    const std::uint32_t selectedColour = SchemeItemTable()[kSchemeSelectedControlPoints].colour;
+    for (ScriptObject* object = ScriptObject::FirstChildObject(context.sceneRoot); object;
+         object = ScriptObject::NextSiblingObject(object)) {
+        auto* figure = dynamic_cast<Figure*>(object);
+        FigureCache* model = figure ? figure->GetModel() : nullptr;
+        if (!model || !(figure->scriptFlags & kScriptCurrent))
+            continue;
+        SetBoneTreeMark(figure->FirstChildBone(), context.viewMode.GetMode());
+        model->SetEvaluationContext(figure, &context, false);
+        ForEachBoneInTree(figure->FirstChildBone(), [&](Bone* bone) {
+            SegmentCache* segment = bone->definition ? bone->definition->AsSegmentCache() : nullptr;
+            if (!segment || !dynamic_cast<Segment*>(bone) || !bone->IsDrawable())
+                return;
+            for (ListNode* node = segment->controlPoints; node; node = node->next) {
+                ControlPoint* point = node->item;
+                if (!point || (point->flags & CP_HIDDEN) || point->stackPrev)
+                    continue;
+                const std::uint32_t colour = bonesMode              ? segment->color
+                                             : StackSelected(point) ? selectedColour
+                                                                    : pointColour;
+                points.push_back({point->PosedPosition(), colour});
+            }
+        });
+    }
+    return points;
+}
+
+// The colours of the bones of the figures being edited, each once: bones and the points of
+// bones mode are drawn in them.
+std::vector<std::uint32_t> BoneColours(const RenderInfo& context) {
+    std::vector<std::uint32_t> colours;
+    if (!context.sceneRoot)
+        return colours;
+    for (ScriptObject* object = ScriptObject::FirstChildObject(context.sceneRoot); object;
+         object = ScriptObject::NextSiblingObject(object)) {
+        if (!(object->scriptFlags & kScriptCurrent))
+            continue;
+        ForEachBoneInTree(object->FirstChildBone(), [&](Bone* bone) {
+            if (bone->definition &&
+                std::find(colours.begin(), colours.end(), bone->definition->color) == colours.end())
+                colours.push_back(bone->definition->color);
+        });
+    }
+    return colours;
+}
+
+// The final renderer's picture of the view at its size, through the view's own viewpoint; the
+// context keeps the depths its visibility pass found. Null when it cannot be had.
+std::unique_ptr<BoundQualityRenderInfo> RenderAsTheRendererDoes(CVeskView& view, QImage& picture) {
+    auto* figureView = dynamic_cast<CFigureView*>(&view);
+    if (!figureView)
+        return nullptr;
+    std::unique_ptr<BoundQualityRenderInfo> context(
+        new BoundQualityRenderInfo(view.renderInfo->GetDocumentKind()));
+    const ViewWindow* window = view.GetViewWindow();
+    const int width = window ? window->width() : 0, height = window ? window->height() : 0;
+    if (!context || width <= 0 || height <= 0)
+        return nullptr;
+    context->SetFlags(kRenderFinal);
+    if (!figureView->SetupRegionRender(*context, 0, 0, width - 1, height - 1))
+        return nullptr;
+    // A choice of the command mode must not make it progressive.
+    context->ClearFlags(kRenderProgressive);
+    if (!context->Render(nullptr, 1, RenderKind::kWhole))
+        return nullptr;
+    PictureWindow shown(width, height);
+    if (!context->PresentAtClipRect(&shown))
+        return nullptr;
+    picture = shown.picture;
+    return context;
+}
+
+// Whether the renderer finds no surface in front of the point over at least half of its
+// marker's square.
+bool SeenByRenderer(const RenderInfo& context, const Vec3& world, int markerSize, float tolerance) {
+    Vec3 at = context.worldToView.TransformPoint(world);
+    const float depth = at.z;
+    if (!ProjectViewPoint(context, at))
+        return false;
+    const int x = static_cast<int>(std::floor(at.x)), y = static_cast<int>(std::floor(at.y));
+    int clear = 0;
+    for (int dy = -markerSize; dy <= markerSize; ++dy)
+        for (int dx = -markerSize; dx <= markerSize; ++dx)
+            clear += context.frameBuffer.GetStoredDepth(x + dx, y + dy) <= depth + tolerance;
+    const int side = 2 * markerSize + 1;
+    return 2 * clear >= side * side;
+}
+
+// The largest distance of a point from their middle.
+float Extent(const std::vector<MarkedPoint>& points) {
+    Vec3 middle(0, 0, 0);
+    for (const MarkedPoint& point : points)
+        middle = middle + point.world * (1.0f / static_cast<float>(points.size()));
+    float extent = 0;
+    for (const MarkedPoint& point : points)
+        extent = std::max(extent, (point.world - middle).Length());
+    return extent;
+}
+
+// The window square of each manipulator handle: a handle covers the markers under it.
+QString HandleAreas(CVeskView& view) {
+    QString lines;
+    const int reach = SchemeItemTable()[kSchemeManipulators].size + 1;
+    for (Manipulator* manipulator = view.HeadManipulator(); manipulator;
+         manipulator = manipulator->next)
+        for (const HitBox& handle : manipulator->handles) {
+            Vec3 at;
+            if (!handle.owner || !ProjectHandlePoint(*view.renderInfo,
+                                                     manipulator->GetHandleMatrix(),
+                                                     handle.position, at))
+                continue;
+            lines += QStringLiteral("ignore %1 %2 %3 %3\n")
+                         .arg(static_cast<int>(at.x) - reach)
+                         .arg(static_cast<int>(at.y) - reach)
+                         .arg(2 * reach + 1);
+        }
+    return lines;
+}
+
+} // namespace
+
+QString ViewCheckReport(CVeskView& view, const QString& renderedFile) {
+    if (!view.renderInfo)
+        return {};
+    RenderInfo& context = *view.renderInfo;
+    const ViewWindow* window = view.GetViewWindow();
+    if (!window)
+        return {};
+    QString report = QStringLiteral("size %1 %2\ncentre %3 %4\nkind %5\nangles %6\n")
+                         .arg(window->width())
+                         .arg(window->height())
+                         .arg(context.windowCenterX)
+                         .arg(context.windowCenterY)
+                         .arg(context.viewKind)
+                         .arg(Numbers(context.viewAngles, 3));
+    if (context.viewKind >= kFirstCameraView && context.viewKind < kFirstLightView &&
+        context.camera) {
+        const CameraCache* definition = context.camera->GetCameraCache();
+        report += QStringLiteral("camera %1 %2 %3\n")
+                      .arg(Numbers(&context.camera->matrix3.row[0].x, 12))
+                      .arg(context.camera->focalLength, 0, 'g', 9)
+                      .arg(definition && definition->type == kCameraPerspective ? 1 : 0);
+    }
+    const float pan[2] = {context.panX, context.panY};
+    const float scale[2] = {context.horizontalScale, context.verticalScale};
+    const bool shaded = context.HasFlag(kRenderShaded);
+    const int markerSize = ControlPointMarkerSize();
+    report += QStringLiteral("pan %1\nscale %2\nshaded %3\nmarker %4\nbackground %5\n")
+                  .arg(Numbers(pan, 2), Numbers(scale, 2))
+                  .arg(shaded ? 1 : 0)
+                  .arg(markerSize)
+                  .arg(Rgb(SchemeItemTable()[kSchemeBackground].colour));
+    for (int item :
+         {kSchemeControlPoints, kSchemeSelectedControlPoints, kSchemeObjects, kSchemeManipulators})
+        report += QStringLiteral("overlay %1\n").arg(Rgb(SchemeItemTable()[item].colour));
+    report += HandleAreas(view);
+
+    if (context.ShowBones() || context.viewMode.IsMode(kViewModeBones))
+        for (std::uint32_t colour : BoneColours(context))
+            report += QStringLiteral("overlay %1\n").arg(Rgb(colour));
+    std::vector<MarkedPoint> points = MarkedPoints(view);
+    QImage rendered;
+    std::unique_ptr<BoundQualityRenderInfo> renderer;
+    if (shaded && (renderer = RenderAsTheRendererDoes(view, rendered)) &&
+        rendered.save(renderedFile))
+        report += QStringLiteral("rendered %1 %2\n")
+                      .arg(renderedFile, Rgb(SchemeItemTable()[kSchemeBackground].colour));
+    const float tolerance = kSeenDepthShare * Extent(points);
+    for (const MarkedPoint& point : points) {
+        const bool seen =
+            !renderer || SeenByRenderer(*renderer, point.world, markerSize, tolerance);
+        report += QStringLiteral("point %1 %2 %3\n")
+                      .arg(Numbers(&point.world.x, 3), Rgb(point.colour))
+                      .arg(seen ? 1 : 0);
+    }
+    return report;
+}

@@ -1,0 +1,362 @@
+// The engine's account of a view read, its points projected and its picture judged.
+#include "EngineViewCheck.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdint>
+
+#include <cmath>
+#include <sstream>
+
+namespace {
+
+constexpr int kFirstCameraView = 100;
+constexpr int kFirstLightView = 200;
+// Where a perspective view's near plane lies, and its focal factor per unit of focal length.
+constexpr float kNearLimit = -0.99f;
+constexpr float kFocalFactorPerLength = -12;
+// The silhouettes may disagree this far from either outline.
+constexpr int kOutlineBand = 2;
+// The axes drawn in the lower left corner.
+constexpr int kAxesCorner = 60;
+
+QRgb ReadRgb(std::istringstream& in) {
+    int r = 0, g = 0, b = 0;
+    in >> r >> g >> b;
+    return qRgb(r, g, b);
+}
+
+std::string Describe(const Vec3& p) {
+    std::ostringstream text;
+    text << "(" << p.x << ", " << p.y << ", " << p.z << ")";
+    return text.str();
+}
+
+// What the picture shows at a pixel, as far as the silhouette goes.
+enum class Seen : std::uint8_t { kOutside, kInside, kUnknown };
+
+// The pixels of one picture as rows of words; the judging runs in unoptimised test programs, so
+// it reads rows directly.
+class Rows {
+public:
+    explicit Rows(const QImage& picture)
+        : picture_(picture.convertToFormat(QImage::Format_RGB32)), width_(picture_.width()),
+          height_(picture_.height()) {}
+    QRgb At(int x, int y) const {
+        return reinterpret_cast<const QRgb*>(picture_.constScanLine(y))[x] & 0xffffff;
+    }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+
+private:
+    QImage picture_;
+    int width_, height_;
+};
+
+// The lines of one colour that cross the view from one side to the other: the grid's.
+class GridLines {
+public:
+    GridLines(const Rows& picture, QRgb background)
+        : rowLine_(picture.Height(), kNoLine), columnLine_(picture.Width(), kNoLine) {
+        const int width = picture.Width(), height = picture.Height();
+        for (int y = 0; y < height; ++y)
+            if (picture.At(0, y) == picture.At(width - 1, y) && picture.At(0, y) != background)
+                rowLine_[y] = picture.At(0, y);
+        for (int x = 0; x < width; ++x)
+            if (picture.At(x, 0) == picture.At(x, height - 1) && picture.At(x, 0) != background)
+                columnLine_[x] = picture.At(x, 0);
+    }
+    // Whether a line of that colour runs along the pixel's row or column.
+    bool On(int x, int y, QRgb colour) const {
+        return rowLine_[y] == colour || columnLine_[x] == colour;
+    }
+    bool OnRow(int y, QRgb colour) const { return rowLine_[y] == colour; }
+
+private:
+    static constexpr QRgb kNoLine = 0xff000000u;
+    std::vector<QRgb> rowLine_, columnLine_;
+};
+
+// Each pixel of the picture classed: the model's where it is neither background nor a grid
+// line, unknown in the colours drawn over models, the axes' corner and the areas ignored.
+std::vector<Seen> ClassifyPicture(const Rows& picture, const GridLines& grid,
+                                  const EngineViewFacts& facts, const std::vector<QRect>& ignored) {
+    const int width = picture.Width(), height = picture.Height();
+    const QRgb background = facts.background & 0xffffff;
+    auto model = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return false;
+        const QRgb colour = picture.At(x, y);
+        return colour != background && !grid.On(x, y, colour);
+    };
+    std::vector<QRgb> overlays;
+    for (QRgb overlay : facts.overlays)
+        overlays.push_back(overlay & 0xffffff);
+    std::vector<Seen> seen(static_cast<std::size_t>(width) * height, Seen::kInside);
+    for (int y = 0; y < height; ++y) {
+        Seen* row = seen.data() + static_cast<std::size_t>(y) * width;
+        for (int x = 0; x < width; ++x) {
+            const QRgb colour = picture.At(x, y);
+            if (colour == background) {
+                row[x] = Seen::kOutside;
+            } else if (grid.On(x, y, colour)) {
+                // A surface of the grid's colour where a grid line passes behind it.
+                const bool across = grid.OnRow(y, colour) ? model(x, y - 1) && model(x, y + 1)
+                                                          : model(x - 1, y) && model(x + 1, y);
+                row[x] = across ? Seen::kUnknown : Seen::kOutside;
+            } else if (std::find(overlays.begin(), overlays.end(), colour) != overlays.end()) {
+                row[x] = Seen::kUnknown;
+            }
+        }
+    }
+    std::vector<QRect> unjudged = ignored;
+    unjudged.emplace_back(0, height - kAxesCorner, kAxesCorner, kAxesCorner);
+    for (const QRect& area : unjudged) {
+        const QRect clipped = area & QRect(0, 0, width, height);
+        for (int y = clipped.top(); y <= clipped.bottom(); ++y)
+            for (int x = clipped.left(); x <= clipped.right(); ++x)
+                seen[static_cast<std::size_t>(y) * width + x] = Seen::kUnknown;
+    }
+    return seen;
+}
+
+// 1 for the pixels within `band` of a pixel of the mask whose 4-neighbour differs from it.
+std::vector<std::uint8_t> NearOutline(const std::vector<std::uint8_t>& mask, int width, int height,
+                                      int band) {
+    const std::uint8_t* m = mask.data();
+    std::vector<std::uint8_t> outline(mask.size(), 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * width + x;
+            const std::uint8_t value = m[i];
+            outline[i] = (x > 0 && m[i - 1] != value) || (x + 1 < width && m[i + 1] != value) ||
+                         (y > 0 && m[i - width] != value) ||
+                         (y + 1 < height && m[i + width] != value);
+        }
+    // Grown by the band along the rows, then along the columns.
+    std::vector<std::uint8_t> across(mask.size(), 0), near(mask.size(), 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (outline[static_cast<std::size_t>(y) * width + x])
+                for (int nx = std::max(0, x - band); nx <= std::min(width - 1, x + band); ++nx)
+                    across[static_cast<std::size_t>(y) * width + nx] = 1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (across[static_cast<std::size_t>(y) * width + x])
+                for (int ny = std::max(0, y - band); ny <= std::min(height - 1, y + band); ++ny)
+                    near[static_cast<std::size_t>(ny) * width + x] = 1;
+    return near;
+}
+
+// Whether a pixel in the marker's colour, and on no grid line, lies in the marker's square
+// around a centre at most a pixel from `centre`: a marker crossed by wires or half behind a
+// surface still shows some of its pixels there, a point cut away by the depth range none.
+bool MarkerNear(const Rows& picture, const GridLines& grid, QPoint centre, int size, QRgb colour) {
+    const int reach = size + 1;
+    for (int y = centre.y() - reach; y <= centre.y() + reach; ++y)
+        for (int x = centre.x() - reach; x <= centre.x() + reach; ++x)
+            if (picture.At(x, y) == (colour & 0xffffff) && !grid.On(x, y, colour & 0xffffff))
+                return true;
+    return false;
+}
+
+void JudgeSilhouette(const QImage& shown, const EngineViewFacts& facts,
+                     const std::vector<QRect>& ignored, EngineViewJudgement& judgement) {
+    const QImage renderedPicture(QString::fromStdString(facts.renderedFile));
+    if (renderedPicture.size() != shown.size()) {
+        judgement.failures.push_back("the renderer's picture " + facts.renderedFile +
+                                     " is missing or not the view's size");
+        return;
+    }
+    judgement.silhouetteJudged = true;
+    const Rows picture(shown), rendered(renderedPicture);
+    const int width = picture.Width(), height = picture.Height();
+    const GridLines grid(picture, facts.background & 0xffffff);
+    const std::vector<Seen> seen = ClassifyPicture(picture, grid, facts, ignored);
+    std::vector<std::uint8_t> inPicture(seen.size()), inRendered(seen.size());
+    const QRgb renderedBackground = facts.renderedBackground & 0xffffff;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * width + x;
+            inPicture[i] = seen[i] == Seen::kInside;
+            inRendered[i] = rendered.At(x, y) != renderedBackground;
+        }
+    const std::vector<std::uint8_t> nearPicture =
+        NearOutline(inPicture, width, height, kOutlineBand);
+    const std::vector<std::uint8_t> nearRendered =
+        NearOutline(inRendered, width, height, kOutlineBand);
+    int missing = 0, extra = 0;
+    QRect where;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * width + x;
+            if (seen[i] == Seen::kUnknown || inPicture[i] == inRendered[i] || nearPicture[i] ||
+                nearRendered[i])
+                continue;
+            (inRendered[i] ? missing : extra) += 1;
+            where |= QRect(x, y, 1, 1);
+            judgement.difference.setPixel(x, y, qRgb(255, 0, 255));
+        }
+    if (missing + extra == 0)
+        return;
+    std::ostringstream text;
+    text << "the silhouette differs from the renderer's in " << missing
+         << " pixels the renderer covers and " << extra << " it leaves empty, within (" << where.x()
+         << ", " << where.y() << ") " << where.width() << "x" << where.height();
+    judgement.failures.push_back(text.str());
+}
+
+} // namespace
+
+std::optional<EngineViewFacts> ParseViewCheckReport(const std::string& text, std::string& error) {
+    EngineViewFacts facts;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty())
+            continue;
+        std::istringstream in(line);
+        std::string key;
+        in >> key;
+        if (key == "size") {
+            in >> facts.width >> facts.height;
+        } else if (key == "centre") {
+            in >> facts.centreX >> facts.centreY;
+        } else if (key == "kind") {
+            in >> facts.kind;
+        } else if (key == "angles") {
+            in >> facts.angles[0] >> facts.angles[1] >> facts.angles[2];
+        } else if (key == "camera") {
+            Matrix34 placement;
+            for (Vec4& row : placement.row)
+                in >> row.x >> row.y >> row.z >> row.w;
+            int perspective = 0;
+            in >> facts.focalLength >> perspective;
+            facts.camera = placement;
+            facts.perspective = perspective != 0;
+        } else if (key == "pan") {
+            in >> facts.panX >> facts.panY;
+        } else if (key == "scale") {
+            in >> facts.horizontalScale >> facts.verticalScale;
+        } else if (key == "shaded") {
+            int shaded = 0;
+            in >> shaded;
+            facts.shaded = shaded != 0;
+        } else if (key == "marker") {
+            in >> facts.markerSize;
+        } else if (key == "background") {
+            facts.background = ReadRgb(in);
+        } else if (key == "overlay") {
+            facts.overlays.push_back(ReadRgb(in));
+        } else if (key == "ignore") {
+            int x = 0, y = 0, w = 0, h = 0;
+            in >> x >> y >> w >> h;
+            facts.ignored.emplace_back(x, y, w, h);
+        } else if (key == "rendered") {
+            in >> facts.renderedFile;
+            facts.renderedBackground = ReadRgb(in);
+        } else if (key == "point") {
+            EngineViewFacts::MarkedPoint point;
+            in >> point.world.x >> point.world.y >> point.world.z;
+            point.colour = ReadRgb(in);
+            int seen = 1;
+            in >> seen;
+            point.seen = seen != 0;
+            facts.points.push_back(point);
+        } else {
+            error = "unknown line \"" + line + "\"";
+            return std::nullopt;
+        }
+        if (in.fail()) {
+            error = "unreadable line \"" + line + "\"";
+            return std::nullopt;
+        }
+    }
+    return facts;
+}
+
+std::optional<QPointF> ProjectByEngine(const EngineViewFacts& facts, const Vec3& world) {
+    Matrix34 worldToView;
+    float focalFactor = 0;
+    if (facts.kind < kFirstCameraView) {
+        worldToView = EulerRotationXZY(facts.angles[0], facts.angles[1], facts.angles[2]);
+    } else if (facts.kind < kFirstLightView && facts.camera) {
+        // A camera looks along its own +z, a view down -z: turned half round its y axis.
+        const Matrix34 flip(Vec4(-1, 0, 0, 0), Vec4(0, 1, 0, 0), Vec4(0, 0, -1, 0));
+        worldToView = MultiplyMatrix(*facts.camera, flip).InverseRigid();
+        if (facts.perspective)
+            focalFactor = kFocalFactorPerLength * facts.focalLength;
+    } else {
+        return std::nullopt;
+    }
+    const Vec3 view = worldToView.TransformPoint(world);
+    float x = view.x, y = view.y;
+    if (focalFactor != 0) {
+        if (view.z > kNearLimit)
+            return std::nullopt;
+        x /= view.z / focalFactor;
+        y /= view.z / focalFactor;
+    }
+    return QPointF((x + facts.panX) * facts.horizontalScale + facts.centreX,
+                   facts.centreY - (y + facts.panY) * facts.verticalScale);
+}
+
+EngineViewJudgement JudgeViewByEngine(const QImage& shown, const EngineViewFacts& facts,
+                                      const std::vector<QRect>& ignored) {
+    EngineViewJudgement judgement;
+    const QImage picture = shown.convertToFormat(QImage::Format_RGB32);
+    judgement.difference = picture;
+    {
+        QPainter dim(&judgement.difference);
+        dim.fillRect(judgement.difference.rect(), QColor(0, 0, 0, 160));
+    }
+    if (picture.width() != facts.width || picture.height() != facts.height) {
+        std::ostringstream text;
+        text << "the picture is " << picture.width() << "x" << picture.height() << ", the view "
+             << facts.width << "x" << facts.height;
+        judgement.failures.push_back(text.str());
+        return judgement;
+    }
+    if (facts.kind >= kFirstLightView || (facts.kind >= kFirstCameraView && !facts.camera)) {
+        judgement.failures.push_back("the check does not know the viewpoint of view kind " +
+                                     std::to_string(facts.kind));
+        return judgement;
+    }
+    std::vector<QRect> skipped = ignored;
+    skipped.insert(skipped.end(), facts.ignored.begin(), facts.ignored.end());
+
+    const Rows rows(picture);
+    const GridLines grid(rows, facts.background & 0xffffff);
+    const int reach = facts.markerSize + 2;
+    const QRect inside = picture.rect().adjusted(reach, reach, -reach, -reach);
+    QPainter ring(&judgement.difference);
+    ring.setPen(QColor(255, 255, 0));
+    for (const EngineViewFacts::MarkedPoint& point : facts.points) {
+        const std::optional<QPointF> at = ProjectByEngine(facts, point.world);
+        if (!at || !point.seen)
+            continue;
+        // The marker is placed at the whole pixels below its point.
+        const QPoint pixel(static_cast<int>(std::floor(at->x())),
+                           static_cast<int>(std::floor(at->y())));
+        bool covered = !inside.contains(pixel);
+        for (const QRect& area : skipped)
+            covered = covered || area.adjusted(-reach, -reach, reach, reach).contains(pixel);
+        if (covered)
+            continue;
+        if (MarkerNear(rows, grid, pixel, facts.markerSize, point.colour)) {
+            ++judgement.markersFound;
+            continue;
+        }
+        ring.drawEllipse(QPointF(pixel), 6, 6);
+        std::ostringstream text;
+        text << "no marker of the point at " << Describe(point.world) << " near (" << pixel.x()
+             << ", " << pixel.y() << ")";
+        judgement.failures.push_back(text.str());
+    }
+    ring.end();
+    if (facts.shaded && !facts.renderedFile.empty())
+        JudgeSilhouette(picture, facts, skipped, judgement);
+    else if (facts.shaded)
+        judgement.failures.push_back("a shaded view without the renderer's picture");
+    return judgement;
+}
