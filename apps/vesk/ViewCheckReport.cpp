@@ -200,9 +200,9 @@ QString HandleAreas(CVeskView& view) {
          manipulator = manipulator->next)
         for (const HitBox& handle : manipulator->handles) {
             Vec3 at;
-            if (!handle.owner || !ProjectHandlePoint(*view.renderInfo,
-                                                     manipulator->GetHandleMatrix(),
-                                                     handle.position, at))
+            if (!handle.owner ||
+                !ProjectHandlePoint(*view.renderInfo, manipulator->GetHandleMatrix(),
+                                    handle.position, at))
                 continue;
             lines += QStringLiteral("ignore %1 %2 %3 %3\n")
                          .arg(static_cast<int>(at.x) - reach)

@@ -133,8 +133,8 @@ protected:
         ASSERT_EQ(Splines().size(), std::size(kVaseProfile) + 8);
     }
 
-    static constexpr QPoint kVaseProfile[] = {{345, 340}, {390, 310}, {400, 240}, {355, 185},
-                                              {370, 140}};
+    static constexpr QPoint kVaseProfile[] = {
+        {345, 340}, {390, 310}, {400, 240}, {355, 185}, {370, 140}};
     Vec3 place_{0, 0, 0};
 };
 
