@@ -264,10 +264,11 @@ TEST_F(RenderPanelTest, OutputPageTakesPresetsTypedValuesAndBrowse) {
     } refused[] = {
         {kRenderPageOutput, kOutputWidth, "0", "320",
          "Please enter an integer between 1 and 32767."},
-        {kRenderPageOutput, kOutputStep, "0", "1", "Please enter an integer between 1 and 32767."},
-        {kRenderPageOutput, kOutputStart, "0", "1", "Please enter an integer between 1 and 32767."},
-        {kRenderPageOutput, kOutputEnd, "32768", "6",
-         "Please enter an integer between 1 and 32767."},
+        {kRenderPageOutput, kOutputStep, "0", "1", "Please enter an integer between 1 and 32768."},
+        {kRenderPageOutput, kOutputStart, "0", "1", "Please enter an integer between 1 and 32768."},
+        // The last frame a range may end at is taken whole.
+        {kRenderPageOutput, kOutputEnd, "32769", "32768",
+         "Please enter an integer between 1 and 32768."},
         {kRenderPageOutput, kOutputFps, "301", "30", "Please enter an integer between 1 and 300."},
         {kRenderPageOutput, kOutputAspect, "0.005", "1000",
          "Please enter a number between 0.01 and 1000."},
@@ -288,6 +289,7 @@ TEST_F(RenderPanelTest, OutputPageTakesPresetsTypedValuesAndBrowse) {
     }
     ASSERT_EQ(panel->SelectPage(kRenderPageOutput), 1);
     EXPECT_FLOAT_EQ(panel->Settings().aspect, 1000.0f);
+    EXPECT_EQ(panel->Settings().endFrame, 32768);
 
     // Browse: the AVI filter and the name Walk.
     const std::string walk = (folder.Path() / "Walk").string();
@@ -594,6 +596,9 @@ TEST_F(RenderPanelTest, StopAnsweredYesKeepsWholeFramesOnly) {
         }
     }
     EXPECT_LE(panel->Statistics().FrameLines().size(), static_cast<std::size_t>(linesAtStop + 1));
+    // The render is over: no time is left of it, whatever the pace of the frames done.
+    EXPECT_TRUE(panel->Statistics().GetCounts().ended);
+    EXPECT_EQ(Page().GetItemText(kStatusTimeLeft), "- - : - - : - -");
 }
 
 TEST_F(RenderPanelTest, CloseWaitsForTheWorkerAndSavesTheSettings) {
