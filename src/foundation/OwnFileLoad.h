@@ -21,6 +21,8 @@
 template <class Object> struct OwnFileKind {
     // Told for a file that is not of the kind or is damaged; "%1" is the path.
     const char* invalidText;
+    // The extension of the kind's files, which Locate File offers for a name without one.
+    const char* extension;
     // Reads the object's own file; false when it is not whole.
     bool (Object::*read)(VeskStream&);
     // A reader that leaves the marks its keys set: they are cleared once the file was read.
@@ -90,6 +92,7 @@ int RefuseOwnFile(const char* invalidText, const String& path);
 template <class Object>
 int ReadReferredFile(const OwnFileKind<Object>& kind, Object& object, String path) {
     const String kept = path;
+    const LocateFileKind lookingFor(kind.extension);
     MemoryStream file;
     if (!file.OpenFile(path, VeskStream::kRead | VeskStream::kBinaryMarker))
         return DropOrStopLoading();
@@ -251,6 +254,7 @@ Object* LoadOwnFileObject(const OwnFileKind<Object>& kind, String& path, VeskObj
         return nullptr;
     };
     object->SetName(path);
+    const LocateFileKind lookingFor(kind.extension);
     if (!object->IsFileOfKind(path))
         return refuse(true);
     object->ClearEmbedded();
