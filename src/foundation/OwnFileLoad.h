@@ -109,7 +109,8 @@ int ReadReferredFile(const OwnFileKind<Object>& kind, Object& object, String pat
 
 // The closing header of a section that holds an object kept in a file of its own, for kinds
 // that mark sections damaged on the way (`loadDamaged`): a damaged section is refused, naming
-// the file that held it; a referring section reads its file, named as a reference; then
+// the file that held it; a referring section reads its file, named as a reference; an embedded
+// one is read as its parent's file wrote it, the marks its keys set being no change; then
 // `kind.finish` runs, whichever form the section had.
 template <class Object> int EndReferringSection(const OwnFileKind<Object>& kind, Object& object) {
     if (object.loadDamaged) {
@@ -121,6 +122,8 @@ template <class Object> int EndReferringSection(const OwnFileKind<Object>& kind,
         if (int refused = ReadReferredFile(kind, object, object.GetName().FromReference());
             refused != kParseEnd)
             return refused;
+    } else if (object.IsEmbedded() && kind.clearsMarks) {
+        ClearModifiedMarks(object);
     }
     kind.finish(object);
     return kParseEnd;
