@@ -251,6 +251,7 @@ void CMDIFrameWnd::UpdateCommandUI() {
                 action->setChecked(update.checked);
         }
     }
+    UpdateBarControls(route);
 }
 
 std::string CMDIFrameWnd::GetToolTipText(int) {

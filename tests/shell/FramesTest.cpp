@@ -252,9 +252,11 @@ TEST_F(FramesTest, TheFrameNumberEditSetsTheActiveDocumentsTime) {
     CVeskEdit* edit = &main->GetFrameBar().Edit();
     EXPECT_FALSE(main->SendNotify(kCommandFrameNumber, kNotifyKillFocus));
 
+    // A view without a time of its own leaves the workspace's frame as it becomes active.
+    main->GetFrameBar().SetFrame(7);
     RootDoc* document = OpenDocument("Robot");
     OpenWindow(*document, 0);
-    EXPECT_EQ(edit->text(), "1"); // the view showed its time as it became active
+    EXPECT_EQ(edit->text(), "7");
     edit->setText("24");
     EXPECT_TRUE(main->SendNotify(kCommandFrameNumber, kNotifyKillFocus));
     EXPECT_EQ(document->time, 24.0f);

@@ -97,8 +97,9 @@ public:
     virtual void EndTurn();
     // The cursor of the command mode; true when the view chose one.
     virtual bool SetModeCursor();
-    // The frame bar shows the view time's whole part.
-    virtual void ShowFrameNumber();
+    // The frame bar shows the view time's whole part. A view without a time of its own (a model,
+    // a channel graph, a material) leaves the workspace's frame as it is.
+    virtual void ShowFrameNumber() {}
     // Fits the view to what it shows.
     virtual void ZoomToFit() {}
     // Shift+Z fits the view and draws it; Z alone enters zoom mode.
