@@ -1,5 +1,5 @@
 // The window of a view: never erased, it shows what the view's buffers presented to it and
-// hands sizes, buttons, moves, keys and its document window's activation back to its view.
+// hands sizes, buttons, moves and keys back to its view.
 #pragma once
 
 #include "display/DisplayWindow.h"
@@ -50,12 +50,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    // In a document window, the view is told when that window becomes or stops being the
-    // active one.
-    void FollowFrameActivation();
-
     CView& view_;
-    QMetaObject::Connection frameActivation_;
     QImage surface_;
     QRect band_;
     QColor bandColour_;

@@ -1,6 +1,6 @@
-// Values typed on the Group page of the selected points of tests/data/modeler/GroupBox.mdl, in
-// its model window: each typed change is an undo step of its own, and a step taken back or
-// again leaves the model marked as differing from its file.
+// Every point of tests/data/modeler/GroupBox.mdl selected in its model window: values typed on
+// the Group page are each an undo step of its own, a step taken back or again leaves the model
+// marked as differing from its file, and the Delete key deletes the points.
 #include "ProgramWindowFixture.h"
 
 #include "VectorExpect.h"
@@ -14,6 +14,7 @@
 #include "modeler/ui/CFigureView.h"
 #include "platform/PropertyDialog.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -25,7 +26,7 @@ constexpr int kTypedSelectAll = 32835;
 constexpr int kTypedOffsetX = 1073;
 constexpr int kTypedRotateX = 1048;
 
-class GroupPageUndo : public ProgramWindowFixture {
+class SelectedPoints : public ProgramWindowFixture {
 protected:
     void SetUp() override {
         const auto copy = folder.Path() / "GroupBox.mdl";
@@ -74,7 +75,7 @@ protected:
     PropertyDialogHost* shownPanel = nullptr;
 };
 
-TEST_F(GroupPageUndo, EachTypedChangeIsAStepOfItsOwnAndUndoAndRedoMarkTheModel) {
+TEST_F(SelectedPoints, EachTypedChangeIsAStepOfItsOwnAndUndoAndRedoMarkTheModel) {
     const std::vector<Vec3> start = Positions();
     Type(kTypedOffsetX, "2");
     const std::vector<Vec3> moved = Positions();
@@ -100,6 +101,12 @@ TEST_F(GroupPageUndo, EachTypedChangeIsAStepOfItsOwnAndUndoAndRedoMarkTheModel) 
     view->OnUndo();
     ExpectAt(start);
     EXPECT_TRUE(model->IsModified()) << "an undone step left the model as its file";
+}
+
+TEST_F(SelectedPoints, TheDeleteKeyDeletesThem) {
+    ASSERT_FALSE(Positions().empty());
+    QTest::keyClick(view->GetViewWindow(), Qt::Key_Delete);
+    EXPECT_TRUE(Positions().empty());
 }
 
 } // namespace
