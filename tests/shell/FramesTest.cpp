@@ -134,6 +134,10 @@ TEST_F(FramesTest, ViewKindsNameTheirAngleCameraOrLight) {
                  {100, " [Camera]"}, {199, " [Camera]"}, {200, " [Light]"},   {250, " [Light]"}};
     for (const auto& c : cases)
         EXPECT_EQ(ViewKindCaption(c.kind), c.text) << c.kind;
+    // A view through a camera or light names it.
+    EXPECT_EQ(ViewKindCaption(101, "Shortcut to Camera2"), " [Camera: Shortcut to Camera2]");
+    EXPECT_EQ(ViewKindCaption(200, "Key"), " [Light: Key]");
+    EXPECT_EQ(ViewKindCaption(4, "Key"), " [Top]");
 
     RootDoc* scene = OpenDocument("Scene");
     EXPECT_EQ(Caption(OpenWindow(*scene, 101)), "Scene [Camera]");

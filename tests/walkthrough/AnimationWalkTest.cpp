@@ -455,7 +455,7 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
     walk.Input().Click(stage->rect.topLeft() + QPoint(8, 8));
     ASSERT_TRUE(walk.Settle());
     ASSERT_TRUE(walk.Key("KP_End"));
-    ASSERT_TRUE(WaitForAngle(walk, "Stage", " [Camera]"));
+    ASSERT_TRUE(WaitForAngle(walk, "Stage", " [Camera: Shortcut to Camera1]"));
     EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
 
     walk.Step("render frame 1 to Targa from the render panel");

@@ -81,10 +81,13 @@ TEST(KeypadViewsWalkTest, TheKeypadShowsTheAnglesCamerasAndLightsWithAndWithoutN
     walk.Input().Click(view->rect.center());
     walk.Settle();
     TypeKeys(walk, "Stage",
-             {{"KP_End", " [Camera]"}, {"KP_Next", " [Light]"}, {"KP_Left", " [Left]"}});
+             {{"KP_End", " [Camera: Shortcut to Camera1]"},
+              {"KP_Next", " [Light: Shortcut to Light1]"},
+              {"KP_Left", " [Left]"}});
     walk.Step("Num Lock off");
     ASSERT_TRUE(walk.Key("Num_Lock"));
-    TypeKeys(walk, "Stage", {{"KP_End", " [Camera]"}, {"KP_Home", " [Birds Eye]"}});
+    TypeKeys(walk, "Stage",
+             {{"KP_End", " [Camera: Shortcut to Camera1]"}, {"KP_Home", " [Birds Eye]"}});
 }
 
 } // namespace

@@ -111,6 +111,8 @@ public:
     void ChangeViewIndex(int index);
     // The same, then the viewpoint, a fit for cameras and lights, and a redraw.
     void SetViewAngle(int index);
+    // The document window's caption follows the view's angle.
+    void RenewCaption();
     // Centres the two-dimensional box and fits it with a tenth to spare.
     void FitViewToBounds(const Vec2& minimum, const Vec2& maximum);
     // Rounds to the render context's grid while "Snap To Grid" is on.
