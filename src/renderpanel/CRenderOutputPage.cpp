@@ -207,11 +207,14 @@ void CRenderOutputPage::OnSizeEditLeft() {
     RefreshImage(1);
 }
 
+// The panel fits the image of the new size as it did when it opened, growing or shrinking.
 void CRenderOutputPage::RefreshImage(int redraw) {
     Panel().SizeImageToOutput();
     Panel().RenderPreview(redraw);
-    if (Panel().ImageWindow().Exists())
+    if (Panel().ImageWindow().Exists()) {
+        Panel().FitToImage();
         Panel().LayoutImageWindow();
+    }
 }
 
 void CRenderOutputPage::OnGammaClicked(int id) {

@@ -458,6 +458,40 @@ TEST_F(RenderPanelTest, ShowRenderOfAnImageLargerThanTheScreenKeepsThePanelOnIt)
     EXPECT_TRUE(panel->ImageWindow().verticalBar);
 }
 
+// The panel follows the output's size as it showed the image when it opened: it grows for a
+// larger image, as far as the screen, and shrinks again for a smaller one.
+TEST_F(RenderPanelTest, AnotherOutputSizeRefitsThePanelToItsImage) {
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    if (!panel->IsShowingRender())
+        PanelButton(kRenderPanelShowRender)->click();
+    ASSERT_TRUE(panel->IsShowingRender());
+    const QRect screen = panel->screen()->availableGeometry();
+    auto choose = [&](int radio) {
+        QTest::mouseClick(Button(radio), Qt::LeftButton);
+        QApplication::processEvents();
+        return panel->size();
+    };
+    const QSize vga = choose(kOutputFirstResolution + 3); // "&VGA", 640 x 480
+    EXPECT_GE(vga.width(), 640);
+    EXPECT_GE(vga.height(), 480);
+    const QSize mini = choose(kOutputFirstResolution); // "&Mini", 80 x 60
+    // Not narrower than its controls.
+    EXPECT_LE(mini.width(), vga.width());
+    EXPECT_LT(mini.height(), vga.height());
+    // Larger than the screen: as large as the screen, frame and all.
+    Edit(kOutputWidth)->setFocus();
+    Edit(kOutputWidth)->setText(QString::number(screen.width() * 2));
+    Edit(kOutputHeight)->setFocus();
+    Edit(kOutputHeight)->setText(QString::number(screen.height() * 2));
+    Edit(kOutputAspect)->setFocus();
+    QApplication::processEvents();
+    EXPECT_GT(panel->width(), vga.width());
+    EXPECT_LE(panel->frameGeometry().width(), screen.width());
+    EXPECT_LE(panel->frameGeometry().height(), screen.height());
+    EXPECT_TRUE(screen.contains(panel->frameGeometry())) << "the panel's frame leaves the screen";
+    EXPECT_EQ(choose(kOutputFirstResolution), mini);
+}
+
 TEST_F(RenderPanelTest, StartWithAWidthOfZeroStartsNothing) {
     ASSERT_NO_FATAL_FAILURE(OpenPanel());
     ModalScript script;
