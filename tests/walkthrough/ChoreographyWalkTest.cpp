@@ -5,30 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 // Named: the walk-throughs build as one unit, and their helpers share names.
 namespace choreography_walk {
-
-// The view's title once it holds `name` within a few seconds; empty when it does not.
-std::string WaitForTitle(Walk& walk, const std::string& document, const std::string& name) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    std::string title;
-    while (std::chrono::steady_clock::now() < deadline) {
-        const ScreenGeometry shown = walk.Geometry();
-        if (const ScreenWidget* view = shown.FindPrefix("view", document)) {
-            title = view->key;
-            if (title.find(name) != std::string::npos)
-                return title;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ADD_FAILURE() << walk.StepName() << ": the view shows \"" << title << "\", not " << name;
-    return {};
-}
 
 // The marked cameras and lights of the View list of the view's context menu, opened with the
 // keyboard's menu key (a right click would open the menu of the object under the pointer) and
@@ -73,7 +54,8 @@ TEST(ChoreographyWalkTest, NumpadOneSwitchesCamerasAndTheMenuAndCaptionSayWhichI
          {"Shortcut to Camera2", "Shortcut to Camera1", "Shortcut to Camera2"}) {
         walk.Step(std::string("Numpad 1 looks through ") + shown);
         ASSERT_TRUE(walk.Key("KP_End"));
-        const std::string title = WaitForTitle(walk, "Stage", std::string(" [Camera: ") + shown);
+        const std::string title =
+            walk.WaitForViewTitle("Stage", std::string(" [Camera: ") + shown + "]", true);
         EXPECT_FALSE(title.empty());
         EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
         EXPECT_EQ(MarkedInContextMenu(walk), std::vector<std::string>{shown});
