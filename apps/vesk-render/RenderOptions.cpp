@@ -3,6 +3,7 @@
 #include "RenderOptions.h"
 
 #include "foundation/NumberText.h"
+#include "render/output/RenderFileInfo.h"
 
 #include <charconv>
 #include <cmath>
@@ -14,8 +15,6 @@
 namespace {
 
 constexpr const char* kSection = "Render To File";
-// The largest frame, size and step the settings hold in 16 bits.
-constexpr int kLargestSetting = 32767;
 constexpr int kMostThreads = 1024;
 
 bool EndsWithNoCase(const std::string& text, const char* suffix) {
@@ -100,23 +99,23 @@ bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions& option
          }},
         {"--start",
          [&](const std::string& o, const std::string& v) {
-             return parse.Integer(o, v, 1, kLargestSetting, options.start);
+             return parse.Integer(o, v, 1, kRenderFileMaxFrame, options.start);
          }},
         {"--end",
          [&](const std::string& o, const std::string& v) {
-             return parse.Integer(o, v, 1, kLargestSetting, options.end);
+             return parse.Integer(o, v, 1, kRenderFileMaxFrame, options.end);
          }},
         {"--step",
          [&](const std::string& o, const std::string& v) {
-             return parse.Integer(o, v, 1, kLargestSetting, options.step);
+             return parse.Integer(o, v, 1, kRenderFileMaxFrame, options.step);
          }},
         {"--width",
          [&](const std::string& o, const std::string& v) {
-             return parse.Integer(o, v, 1, kLargestSetting, options.width);
+             return parse.Integer(o, v, 1, kRenderFileMaxSize, options.width);
          }},
         {"--height",
          [&](const std::string& o, const std::string& v) {
-             return parse.Integer(o, v, 1, kLargestSetting, options.height);
+             return parse.Integer(o, v, 1, kRenderFileMaxSize, options.height);
          }},
         {"--fps", [&](const std::string& o,
                       const std::string& v) { return parse.Integer(o, v, 1, 300, options.fps); }},
@@ -185,8 +184,16 @@ bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions& option
          }},
     };
 
+    if (argc <= 1) {
+        options.help = true;
+        return true;
+    }
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];
+        if (argument == "--help" || argument == "-h") {
+            options.help = true;
+            return true;
+        }
         if (argument.size() < 2 || argument.compare(0, 2, "--") != 0) {
             if (!argument.empty() && argument[0] == '-')
                 return parse.Fail(argument, "", "unknown option");
@@ -228,6 +235,40 @@ bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions& option
         return parse.Fail("--dxf", *options.dxf,
                           "exports instead of rendering; --output goes with a render");
     return true;
+}
+
+void PrintRenderUsage(std::FILE* out) {
+    std::fputs(
+        "usage: vesk-render [OPTION]... FILE\n"
+        "Renders a project, model or choreography FILE without a window: through the first\n"
+        "camera of its first choreography, or a model alone from the front. Progress goes to\n"
+        "standard error; the exit status is 0 when done, 1 when it failed, 2 for a bad command\n"
+        "line and 130 when stopped. A setting left out takes the render settings' default.\n"
+        "\n"
+        "  --output NAME.tga    numbered Targa files NAME1.tga, NAME2.tga ...\n"
+        "  --output NAME.avi    one movie\n"
+        "  --start N, --end N, --step N\n"
+        "                       the frames, 1 to 32768 (default 1 to 30, step 1)\n"
+        "  --width N, --height N\n"
+        "                       the picture's size in pixels, 1 to 32767 (default 320x240)\n"
+        "  --aspect A           the pixels' aspect, 0.01 to 1000\n"
+        "  --fps N              a movie's frames per second, 1 to 300\n"
+        "  --gamma G            gamma correction of final frames, above 0\n"
+        "  --quality Q          default, wireframe, quick, quick-wire or final\n"
+        "  --blur B             none, streak or strobe\n"
+        "  --shutter N          the shutter angle in degrees, 1 to 360\n"
+        "  --[no-]alpha, --[no-]antialias, --[no-]dither, --[no-]flat, --[no-]reflections,\n"
+        "  --[no-]shadows, --[no-]bones, --[no-]cps\n"
+        "                       switch the alpha buffer, texture anti-aliasing, dither, flat\n"
+        "                       shading, reflections, shadows, bones and control points\n"
+        "  --chor NAME          the choreography to render\n"
+        "  --camera NAME        the camera to look through, by its name or its definition's\n"
+        "  --model NAME         a model of the project, rendered alone from the front\n"
+        "  --threads N          render on N threads, 1 to 1024 (default: one per core)\n"
+        "  --dxf NAME.dxf       export the model's polygons to a DXF file instead\n"
+        "  --help, -h           print this text\n"
+        "Values go after the option or after \"=\": --end 3, --end=3.\n",
+        out);
 }
 
 void StoreRenderSettings(const RenderOptions& options, ProfileStore& profile) {

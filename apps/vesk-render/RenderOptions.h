@@ -4,6 +4,7 @@
 
 #include "platform/Profile.h"
 
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,8 @@ enum RenderQuality {
 };
 
 struct RenderOptions {
+    // --help, -h or no argument at all: the usage text, nothing opened.
+    bool help = false;
     std::string file;
     // ".tga": numbered Targa files; ".avi": one movie.
     std::optional<std::string> output;
@@ -35,6 +38,9 @@ struct RenderOptions {
 // names the option and what is wrong with it, when they are not a valid command line.
 bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions& options,
                         std::string& error);
+
+// Writes the usage text, every option with what it takes, to `out`.
+void PrintRenderUsage(std::FILE* out);
 
 // Writes the settings the command line gives into the render settings' section of `profile`,
 // where the render context reads them, the output's format with its name.

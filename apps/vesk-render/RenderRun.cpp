@@ -5,6 +5,7 @@
 #include "RenderSource.h"
 #include "StopSignal.h"
 
+#include "images/FrameFileName.h"
 #include "render/output/RenderFileInfo.h"
 #include "render/output/RenderFilePanel.h"
 #include "render/output/RenderStatistics.h"
@@ -32,7 +33,13 @@ public:
         const String line = statistics.EndFrame(RenderClockSeconds(), settings.time,
                                                 settings.startFrame, settings.stepFrame);
         settings.frameProgress = 0;
-        std::fprintf(stderr, "%s\n", line.CStr());
+        // Targa frames go to files of numbered names: each line says the one written.
+        if (settings.fileFormat == kRenderFileTarga)
+            std::fprintf(
+                stderr, "%s  %s\n", line.CStr(),
+                MakeFrameFileName(settings.fileName, static_cast<int>(settings.time)).CStr());
+        else
+            std::fprintf(stderr, "%s\n", line.CStr());
     }
 
     RenderStatistics statistics;
@@ -43,6 +50,18 @@ bool OutputFolderExists(const std::string& output) {
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::path(output).parent_path();
     return folder.empty() || std::filesystem::is_directory(folder, error);
+}
+
+// What the render writes: one movie, or the numbered Targa files of the first and last frame.
+std::string OutputNames(const RenderFileInfo& settings, int frames) {
+    if (settings.fileFormat != kRenderFileTarga)
+        return settings.fileName.CStr();
+    const int last = settings.startFrame + (frames - 1) * settings.stepFrame;
+    std::string names = MakeFrameFileName(settings.fileName, settings.startFrame).CStr();
+    if (frames > 1)
+        names += std::string(frames > 2 ? " ... " : " and ") +
+                 MakeFrameFileName(settings.fileName, last).CStr();
+    return names;
 }
 
 int Threads(int asked) {
@@ -90,7 +109,7 @@ int RenderFrames(Project& project, const RenderOptions& options) {
     std::fprintf(stderr, "%s: %s, %dx%d, frames %d to %d step %d (%d frames), %d threads, to %s\n",
                  options.file.c_str(), source.title.c_str(), settings->width, settings->height,
                  settings->startFrame, settings->endFrame, settings->stepFrame, frames,
-                 Threads(options.threads), output.c_str());
+                 Threads(options.threads), OutputNames(*settings, frames).c_str());
 
     const double began = RenderClockSeconds();
     panel.statistics.Reset(began, settings->startFrame, settings->endFrame, settings->stepFrame);

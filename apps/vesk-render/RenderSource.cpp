@@ -62,6 +62,14 @@ int FindCamera(const Chor& scene, const std::string& name) {
     return -1;
 }
 
+// The names --camera takes for the scene's cameras, in list order: "A, B"; "none" without any.
+std::string CameraNames(const Chor& scene) {
+    std::string names;
+    for (Camera* camera = scene.firstCamera; camera; camera = camera->nextCamera)
+        names += (names.empty() ? "" : ", ") + std::string(camera->GetName().CStr());
+    return names.empty() ? "none" : names;
+}
+
 void SetViewSize(RenderInfo& view, int width, int height, float aspect, float time) {
     view.width = width;
     view.height = height;
@@ -134,7 +142,8 @@ bool ChooseRenderSource(Project& project, const RenderOptions& options, int widt
                         " has no camera to render through";
             } else {
                 error = "--camera " + options.camera + ": the choreography " +
-                        chor->GetName().GetTitle().CStr() + " has no camera of that name";
+                        chor->GetName().GetTitle().CStr() +
+                        " has no camera of that name; its cameras: " + CameraNames(*chor);
             }
             return false;
         }

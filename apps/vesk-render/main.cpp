@@ -57,6 +57,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vesk-render: %s\n", error.c_str());
         return kExitBadOptions;
     }
+    if (options.help) {
+        PrintRenderUsage(stdout);
+        return kExitDone;
+    }
     InstallStopHandler();
     InstallEngineSeams();
     RunHost host;

@@ -2,6 +2,7 @@
 // with the user's command line, so it is run as "vesk" and its messages name that.
 #include "DesktopOptions.h"
 #include "DesktopRun.h"
+#include "Usage.h"
 
 #include <cstdio>
 #include <string>
@@ -16,12 +17,8 @@ int main(int argc, char** argv) {
     DesktopOptions options;
     std::string error;
     if (!ParseDesktopOptions(argc, argv, options, error)) {
-        std::fprintf(
-            stderr,
-            "%s\nusage: %s [--profile FILE] [--screenshot OUT.png] [--edit PATH] [--frame F] "
-            "[--command ID]... [--click X,Y]... [FILE]\n"
-            "       %s --print [--frame F] [--at X,Y,Z] FILE\n",
-            error.c_str(), argv[0], argv[0]);
+        std::fprintf(stderr, "%s\n", error.c_str());
+        PrintUsage(stderr, argv[0]);
         return 2;
     }
     return RunDesktop(options, argc, argv);

@@ -5,6 +5,7 @@
 
 #include "PrintOptions.h"
 #include "ProjectReport.h"
+#include "Usage.h"
 
 #include "app/CommandLineDocument.h"
 #include "app/EngineSeams.h"
@@ -19,8 +20,8 @@ int RunPrintReport(int argc, char** argv) {
     PrintOptions options;
     std::string error;
     if (!ParsePrintOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "%s\nusage: %s --print [--frame F] [--at X,Y,Z] FILE\n", error.c_str(),
-                     argc > 0 ? argv[0] : "vesk");
+        std::fprintf(stderr, "%s\n", error.c_str());
+        PrintUsage(stderr, argc > 0 ? argv[0] : "vesk");
         return 2;
     }
     InstallEngineSeams();

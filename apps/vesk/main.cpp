@@ -4,10 +4,15 @@
 // reading a large model.
 #include "DesktopHandOver.h"
 #include "PrintReport.h"
+#include "Usage.h"
 
 #include <cstring>
 
 int main(int argc, char** argv) {
+    if (AsksForHelp(argc, argv)) {
+        PrintUsage(stdout, argv[0]);
+        return 0;
+    }
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--print") == 0)
             return RunPrintReport(argc, argv);

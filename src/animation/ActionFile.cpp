@@ -68,8 +68,8 @@ void FinishAction(ActionCache& cache) {
     cache.UpdateStride();
 }
 
-const OwnFileKind<ActionCache> kActionFile{kInvalidActionFile, &ActionCache::ReadActionFile, true,
-                                           true, FinishAction};
+const OwnFileKind<ActionCache> kActionFile{
+    kInvalidActionFile, "act", &ActionCache::ReadActionFile, true, true, FinishAction};
 
 } // namespace
 

@@ -30,7 +30,7 @@ void FinishLoad(DopeSheetCache& cache) {
 }
 
 const OwnFileKind<DopeSheetCache> kDopeSheetFile{
-    kInvalidDopeSheetFile, &DopeSheetCache::ReadDopeSheetFile, true, true, FinishLoad};
+    kInvalidDopeSheetFile, "dps", &DopeSheetCache::ReadDopeSheetFile, true, true, FinishLoad};
 
 } // namespace
 

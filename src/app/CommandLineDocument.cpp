@@ -12,13 +12,6 @@
 namespace {
 
 constexpr const char* kNoDocumentType = "No document type opens %1.";
-constexpr int kStringNewProjectName = 234; // "Project1"
-
-// The open project, or a new one "Project1" when none is open.
-Project* CurrentOrNewProject() {
-    Project* project = GetCurrentProject();
-    return project ? project : CreateProject(LoadStringCopy(kStringNewProjectName));
-}
 
 // A model file goes into the Objects folder of the open project, or of a new one.
 bool OpenModelFile(const String& path) {
@@ -55,14 +48,20 @@ bool OpenCommandLineDocument(const String& path) {
     String extension = path.GetFileName().GetExtension();
     if (extension.Equals("prj"))
         return OpenProjectFile(path);
+    const bool made = !GetCurrentProject();
+    bool opened = false;
     if (extension.Equals("mdl"))
-        return OpenModelFile(path);
-    if (extension.Equals("act"))
-        return OpenActionFile(path);
-    if (extension.Equals("mat"))
-        return OpenMaterialFile(path);
-    if (extension.Equals("cho"))
-        return OpenChoreographyFile(path);
-    ShowMessage(FormatString1(kNoDocumentType, path), kMessageInformation);
-    return false;
+        opened = OpenModelFile(path);
+    else if (extension.Equals("act"))
+        opened = OpenActionFile(path);
+    else if (extension.Equals("mat"))
+        opened = OpenMaterialFile(path);
+    else if (extension.Equals("cho"))
+        opened = OpenChoreographyFile(path);
+    else
+        ShowMessage(FormatString1(kNoDocumentType, path), kMessageInformation);
+    // A project made to hold the file is as unchanged as the file.
+    if (opened && made && GetCurrentProject())
+        ClearJoiningMarks(*GetCurrentProject());
+    return opened;
 }

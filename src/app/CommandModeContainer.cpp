@@ -5,10 +5,15 @@
 #include "app/VeskApp.h"
 #include "platform/HostServices.h"
 #include "platform/ShellMessages.h"
+#include "platform/StringTable.h"
 
 namespace {
 
 constexpr int kAllPanelPages = -1;
+// The commands that enter the modes without a text of their own: the action view's Stride
+// Length Mode and the constraint pages' pick button.
+constexpr int kCommandStrideLengthMode = 32858;
+constexpr int kCommandPickTarget = 1408;
 
 } // namespace
 
@@ -46,6 +51,22 @@ void CommandModeContainer::OnLeave(int oldMode, int) {
     }
 }
 
+int CommandModePromptId(int mode) {
+    const int own = kStringCommandModeBase + mode;
+    if (FindStringText(own))
+        return own;
+    switch (mode) {
+    case kCommandModeStrideLength:
+        return kCommandStrideLengthMode;
+    case kCommandModePickTarget:
+    case kCommandModePickPath:
+        return kCommandPickTarget;
+    default:
+        return 0;
+    }
+}
+
 void ShowModeStatusText() {
-    ShowPromptStatusText(kStringCommandModeBase + GetApp().CommandMode.GetMode());
+    if (const int id = CommandModePromptId(GetApp().CommandMode.GetMode()))
+        ShowPromptStatusText(id);
 }

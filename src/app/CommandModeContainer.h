@@ -22,7 +22,7 @@ enum CommandMode {
     kCommandModePickPath = 16,
 };
 
-// The status text of a command mode is string 34000 + the mode.
+// The status text of a command mode is string 34000 + the mode, for the modes that have one.
 constexpr int kStringCommandModeBase = 34000;
 
 class CommandModeContainer : public ModeContainer {
@@ -36,6 +36,9 @@ public:
     void OnLeave(int oldMode, int newMode) override;
 };
 
+// The string of a mode's prompt: its own text, or for a mode without one the prompt of the
+// command that enters it; 0 for a number that is no mode.
+int CommandModePromptId(int mode);
 // The prompt of the application's command mode in status pane 0 (as a view shows it while the
-// mouse is over it).
+// mouse is over it); a number that is no mode leaves the pane as it is.
 void ShowModeStatusText();

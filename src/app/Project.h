@@ -161,6 +161,14 @@ void SetCurrentProject(Project* project);
 // current project unchanged) when the project or its folders cannot be made.
 Project* CreateProject(const String& name);
 
+// The open project, or a new one named "Project1" for a document that needs one; `made` (when
+// given) tells which. Null when none could be made.
+Project* CurrentOrNewProject(bool* made = nullptr);
+
+// Clears the marks of change that objects joining the project's folders set on the folders and
+// the project, where no child holds a change of its own: opening files is no edit.
+void ClearJoiningMarks(Project& project);
+
 // Replaces the current project (deleted first, nothing asked) by the project read from the file
 // at `path`. False, with no project open, when the file is not a project file ("Invalid project
 // file: %1"), cannot be read, or fails to load.

@@ -28,6 +28,7 @@ bool AnyChildModified(const VeskObject& parent) {
 }
 
 constexpr int kStringSaveProjectAs = 179;
+constexpr int kStringNewProjectName = 234; // "Project1"
 constexpr int kStringProjectFilter = 180;
 constexpr const char* kInvalidProjectFile = "Invalid project file: %1";
 
@@ -177,6 +178,23 @@ Project* CreateProject(const String& name) {
     return project;
 }
 
+Project* CurrentOrNewProject(bool* made) {
+    Project* project = GetCurrentProject();
+    if (made)
+        *made = !project;
+    return project ? project : CreateProject(LoadStringCopy(kStringNewProjectName));
+}
+
+void ClearJoiningMarks(Project& project) {
+    for (VeskObject* folder : {static_cast<VeskObject*>(project.GetMaterialsFolder()),
+                               static_cast<VeskObject*>(project.GetObjectsFolder()),
+                               static_cast<VeskObject*>(project.GetActionsFolder())})
+        if (folder && !AnyChildModified(*folder))
+            folder->ClearModified();
+    if (!AnyChildModified(project))
+        project.ClearModified();
+}
+
 bool OpenProjectFile(const String& path) {
     WaitCursor wait;
     delete GetCurrentProject();
@@ -209,13 +227,7 @@ bool OpenProjectFile(const String& path) {
     // The model and action files that the project's scenes name join their folders while the
     // file is read: part of opening it, not a change the user made. Marks that something read
     // set on purpose below stay, and with them their folder's and the project's.
-    for (VeskObject* folder : {static_cast<VeskObject*>(project->GetMaterialsFolder()),
-                               static_cast<VeskObject*>(project->GetObjectsFolder()),
-                               static_cast<VeskObject*>(project->GetActionsFolder())})
-        if (!AnyChildModified(*folder))
-            folder->ClearModified();
-    if (!AnyChildModified(*project))
-        project->ClearModified();
+    ClearJoiningMarks(*project);
     project->SetFlags(ObjectFlags::HasFile);
     Host().Workspace().RepaintAllViews();
     RebuildProjectTree();

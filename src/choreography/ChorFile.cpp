@@ -28,7 +28,7 @@ void WriteBody(Chor& chor, VeskStream& stream) {
         stream.Write(section.data(), section.size());
 }
 
-const OwnFileKind<Chor> kChorFile{kInvalidChorFile, &Chor::ReadChorFile};
+const OwnFileKind<Chor> kChorFile{kInvalidChorFile, "cho", &Chor::ReadChorFile};
 constexpr OwnFileHeaders kChorHeaders{kHeaderChorFile, kHeaderEndChorFile, kHeaderEndChor};
 
 // The closing header of a "CHOR" section: a choreography with a file of its own reads it.

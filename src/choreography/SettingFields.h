@@ -102,7 +102,8 @@ bool SaveDefinitionSection(VeskStream& stream, const DefinitionSection<Cache>& s
 }
 
 // Takes a line of the section, the kind's own by `parseOwnLine(values, id)` (true when taken)
-// and any other the bone's; kParseEnd for the closing header.
+// and any other the bone's; kParseEnd for the closing header, once the definition's box is
+// worked out again from what was read (the file's "Bounds" is written, never read).
 template <class Cache, class Type, class ParseOwnLine>
 int ParseDefinitionSection(const DefinitionSection<Cache>& section, Cache& cache, Type& type,
                            VeskStream& stream, MemoryStream& line, std::int32_t id,
@@ -118,8 +119,10 @@ int ParseDefinitionSection(const DefinitionSection<Cache>& section, Cache& cache
         type = static_cast<Type>(TypeOfWord(section.types, ReadRestOfLine(line)));
         return kParseTaken;
     }
-    if (id == section.endHeader)
+    if (id == section.endHeader) {
+        cache.Recompute();
         return kParseEnd;
+    }
     if (parseOwnLine(values, id))
         return kParseTaken;
     return cache.BoneCache::ParseArg(stream, line, id) == kParseTaken ? kParseTaken

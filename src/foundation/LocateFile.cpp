@@ -42,6 +42,9 @@ bool LookupReplacement(const std::vector<Replacement>& list, String& name) {
     return false;
 }
 
+// The extension of the kind of file being looked for, null when none was said.
+thread_local const char* kindExtension = nullptr;
+
 String FilterForExtension(const String& extension) {
     String filter("(*.");
     filter.Append(extension);
@@ -52,6 +55,14 @@ String FilterForExtension(const String& extension) {
 }
 
 } // namespace
+
+LocateFileKind::LocateFileKind(const char* extension) : outer_(kindExtension) {
+    kindExtension = extension;
+}
+
+LocateFileKind::~LocateFileKind() {
+    kindExtension = outer_;
+}
 
 void AddFileReplacement(const String& from, const String& to) {
     AddReplacement(fileReplacements, from, to);
@@ -96,6 +107,8 @@ bool LocateFile(String& name) {
     int nameWidth = kLocateFileTitleWidth - (title.GetLength() - 2);
     title.ReplaceAll("%1", name.AbbreviatePath(nameWidth, true));
     String extension = name.GetExtension();
+    if (extension.IsEmpty() && kindExtension)
+        extension = String(kindExtension);
     if (!RunOpenFileDialog(title, FilterForExtension(extension), name, extension, String(""))) {
         if (project)
             project->AddListedFile(old);

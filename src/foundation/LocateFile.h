@@ -16,6 +16,20 @@ bool LookupFolderReplacement(String& name);
 // or not the new file exists).
 bool FindFile(String& name);
 
+// While one lives, the file looked for is of the kind whose files end in `extension` ("mat"):
+// the Locate File dialog offers that kind's files for a name written without an extension (an
+// object named after nothing but its title). Scopes nest; the innermost counts.
+class LocateFileKind {
+public:
+    explicit LocateFileKind(const char* extension);
+    ~LocateFileKind();
+    LocateFileKind(const LocateFileKind&) = delete;
+    LocateFileKind& operator=(const LocateFileKind&) = delete;
+
+private:
+    const char* outer_;
+};
+
 // For a missing file: true when name (in place) now holds a file to try. The remembered
 // replacements are applied once; when they lead to no file, the user is asked through the
 // host's open-file dialog. False when the user cancels (the name is then added to the current

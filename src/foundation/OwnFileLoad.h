@@ -21,6 +21,8 @@
 template <class Object> struct OwnFileKind {
     // Told for a file that is not of the kind or is damaged; "%1" is the path.
     const char* invalidText;
+    // The extension of the kind's files, which Locate File offers for a name without one.
+    const char* extension;
     // Reads the object's own file; false when it is not whole.
     bool (Object::*read)(VeskStream&);
     // A reader that leaves the marks its keys set: they are cleared once the file was read.
@@ -90,6 +92,7 @@ int RefuseOwnFile(const char* invalidText, const String& path);
 template <class Object>
 int ReadReferredFile(const OwnFileKind<Object>& kind, Object& object, String path) {
     const String kept = path;
+    const LocateFileKind lookingFor(kind.extension);
     MemoryStream file;
     if (!file.OpenFile(path, VeskStream::kRead | VeskStream::kBinaryMarker))
         return DropOrStopLoading();
@@ -106,7 +109,8 @@ int ReadReferredFile(const OwnFileKind<Object>& kind, Object& object, String pat
 
 // The closing header of a section that holds an object kept in a file of its own, for kinds
 // that mark sections damaged on the way (`loadDamaged`): a damaged section is refused, naming
-// the file that held it; a referring section reads its file, named as a reference; then
+// the file that held it; a referring section reads its file, named as a reference; an embedded
+// one is read as its parent's file wrote it, the marks its keys set being no change; then
 // `kind.finish` runs, whichever form the section had.
 template <class Object> int EndReferringSection(const OwnFileKind<Object>& kind, Object& object) {
     if (object.loadDamaged) {
@@ -118,6 +122,8 @@ template <class Object> int EndReferringSection(const OwnFileKind<Object>& kind,
         if (int refused = ReadReferredFile(kind, object, object.GetName().FromReference());
             refused != kParseEnd)
             return refused;
+    } else if (object.IsEmbedded() && kind.clearsMarks) {
+        ClearModifiedMarks(object);
     }
     kind.finish(object);
     return kParseEnd;
@@ -251,6 +257,7 @@ Object* LoadOwnFileObject(const OwnFileKind<Object>& kind, String& path, VeskObj
         return nullptr;
     };
     object->SetName(path);
+    const LocateFileKind lookingFor(kind.extension);
     if (!object->IsFileOfKind(path))
         return refuse(true);
     object->ClearEmbedded();

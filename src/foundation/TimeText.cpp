@@ -7,10 +7,6 @@
 String FormatTimeHMS(unsigned int seconds) {
     if (seconds == 0)
         return String("- - : - - : - -");
-    return FormatMeasuredTimeHMS(seconds);
-}
-
-String FormatMeasuredTimeHMS(unsigned int seconds) {
     char text[32];
     std::snprintf(text, sizeof text, "%2u:%02u:%02u", seconds / 3600, seconds / 60 % 60,
                   seconds % 60);

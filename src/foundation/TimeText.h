@@ -5,8 +5,6 @@
 
 // "%2u:%02u:%02u" of hours, minutes and seconds; "- - : - - : - -" for 0.
 String FormatTimeHMS(unsigned int seconds);
-// The same form for a time that was measured: 0 reads " 0:00:00".
-String FormatMeasuredTimeHMS(unsigned int seconds);
 
 // Processor time used by the process so far, in seconds.
 double GetProcessSeconds();

@@ -35,6 +35,15 @@ void CMDIChildWnd::CreateView(CView* view) {
         view_ = nullptr;
         deleteLater();
     });
+    // The view is told when this window becomes or stops being the active one, however deep
+    // among the frame's own widgets its window lies.
+    QObject::connect(this, &QMdiSubWindow::windowStateChanged, window,
+                     [this](Qt::WindowStates before, Qt::WindowStates now) {
+                         const bool was = before.testFlag(Qt::WindowActive);
+                         const bool is = now.testFlag(Qt::WindowActive);
+                         if (was != is && view_)
+                             view_->OnActivateView(is, is ? view_ : nullptr, is ? nullptr : view_);
+                     });
 }
 
 CDocument* CMDIChildWnd::GetActiveDocument() const {

@@ -19,7 +19,8 @@ public:
     ~CMDIChildWnd() override;
 
     // Puts the view's window in this frame (making it first when the view has none yet) and
-    // makes it the active view. The frame goes when its view goes.
+    // makes it the active view, which is told when the frame becomes or stops being the active
+    // document window. The frame goes when its view goes.
     void CreateView(CView* view);
     CView* GetActiveView() const { return view_; }
     CDocument* GetActiveDocument() const;

@@ -252,6 +252,7 @@ void CMDIFrameWnd::UpdateCommandUI() {
                 action->setChecked(update.checked);
         }
     }
+    UpdateBarControls(route);
 }
 
 std::string CMDIFrameWnd::GetToolTipText(int) {

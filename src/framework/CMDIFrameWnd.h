@@ -69,7 +69,8 @@ public:
     // Sends the command along the route, then lets every button show its command's state.
     bool SendCommand(int id);
     bool SendNotify(int controlId, int code);
-    // Every toolbar button takes its command's update along the route.
+    // Every toolbar button takes its command's update along the route, and then the frame's own
+    // controls.
     void UpdateCommandUI();
 
     // The command the accelerators bind to a key of the numeric keypad, with Num Lock on or off
@@ -78,6 +79,9 @@ public:
     // every platform, so the frame takes them itself: a field that types them claims them first.
     int KeypadCommand(const QKeyEvent& key) const;
 
+    // The controls of the frame's bars that follow commands of their own (edits, scroll bars):
+    // their updates along `route`. Nothing here.
+    virtual void UpdateBarControls(const CommandRoute&) {}
     // The text a control's tool tip shows; the frame's answer for every control id.
     virtual std::string GetToolTipText(int id);
     // Renews the caption; `addToTitle` asks for the active document's title in it.

@@ -41,6 +41,9 @@ public:
     bool EnableMenuItem(int id, bool enabled) override;
     // Shows the command's item in bold; the other items lose that look.
     bool SetDefaultItem(int id) override;
+    // Adds the items after the last, as the template's are, so that checks and updates reach
+    // them too.
+    void AppendMenu(const MenuTemplate& items) { Build(items); }
     // Marks `id` and unmarks the other items of the range, as a radio group.
     bool CheckMenuRadioItem(int first, int last, int id);
     // Every item here and below takes what its command's update handler along the route says.

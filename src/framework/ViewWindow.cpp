@@ -7,7 +7,6 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
@@ -330,8 +329,6 @@ void ViewWindow::enterEvent(QEnterEvent*) {
 }
 
 bool ViewWindow::event(QEvent* event) {
-    if (event->type() == QEvent::ParentChange)
-        FollowFrameActivation();
     // Tab is a key of the view, not a move of the focus.
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -342,19 +339,4 @@ bool ViewWindow::event(QEvent* event) {
         }
     }
     return QWidget::event(event);
-}
-
-void ViewWindow::FollowFrameActivation() {
-    QObject::disconnect(frameActivation_);
-    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (!frame)
-        return;
-    frameActivation_ =
-        connect(frame, &QMdiSubWindow::windowStateChanged, this,
-                [this](Qt::WindowStates before, Qt::WindowStates now) {
-                    const bool was = before.testFlag(Qt::WindowActive);
-                    const bool is = now.testFlag(Qt::WindowActive);
-                    if (was != is)
-                        view_.OnActivateView(is, is ? &view_ : nullptr, is ? nullptr : &view_);
-                });
 }

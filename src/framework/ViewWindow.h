@@ -1,5 +1,5 @@
 // The window of a view: never erased, it shows what the view's buffers presented to it and
-// hands sizes, buttons, moves, keys and its document window's activation back to its view.
+// hands sizes, buttons, moves and keys back to its view.
 // While the view handles a mouse event the host reports that event's buttons and keys. A
 // button pressed here is released to the view exactly once: a release the window system never
 // delivers (a modal dialog took it) or that must not wait (Escape, the window closing) comes
@@ -83,12 +83,7 @@ private:
     // The top-level window, watched for the end of modal dialogs.
     void WatchTopLevel();
 
-    // In a document window, the view is told when that window becomes or stops being the
-    // active one.
-    void FollowFrameActivation();
-
     CView& view_;
-    QMetaObject::Connection frameActivation_;
     QImage surface_;
     QRect band_;
     QColor bandColour_;

@@ -30,6 +30,8 @@ int VirtualKeyFromQt(int qtKey) {
         return kVirtualKeyRight;
     case Qt::Key_Down:
         return kVirtualKeyDown;
+    case Qt::Key_Delete:
+        return kVirtualKeyDelete;
     case Qt::Key_Menu:
         return kVirtualKeyApps;
     default:

@@ -12,6 +12,7 @@ constexpr int kVirtualKeyLeft = 37;
 constexpr int kVirtualKeyUp = 38;
 constexpr int kVirtualKeyRight = 39;
 constexpr int kVirtualKeyDown = 40;
+constexpr int kVirtualKeyDelete = 46;
 constexpr int kVirtualKeyApps = 93;
 
 // Letters and digits keep their upper-case character; keys without a code answer 0.

@@ -24,7 +24,7 @@ bool WriteMaterialFile(MaterialCache& cache) {
                         [&](VeskStream& stream) { WriteBody(cache, stream); });
 }
 
-const OwnFileKind<MaterialCache> kMaterialFile{kInvalidMaterialFile,
+const OwnFileKind<MaterialCache> kMaterialFile{kInvalidMaterialFile, "mat",
                                                &MaterialCache::ReadMaterialFile};
 constexpr OwnFileHeaders kMaterialHeaders{kHeaderMaterialFile, kHeaderEndMaterialFile,
                                           kHeaderEndMaterial};

@@ -63,7 +63,9 @@ void StatusMessage::Show() {
 }
 
 void ShowPromptStatusText(int stringId) {
+    // A command's text is its prompt and, after a line end, its short name.
     std::string text = LoadStringText(stringId);
+    text = text.substr(0, text.find('\n'));
     bool repaint;
     {
         std::lock_guard lock(statusLock);

@@ -36,9 +36,10 @@ private:
     std::string saved_;
 };
 
-// The prompt of a mode or handle: nothing while a StatusMessage is alive; otherwise pane 0 shows
-// the string `stringId` (the status text that StatusMessages save and restore stays as it was),
-// and the bar is repainted at once when the id differs from the last.
+// The prompt of a mode, handle or command: nothing while a StatusMessage is alive; otherwise pane
+// 0 shows the string `stringId` up to its first line end (the status text that StatusMessages
+// save and restore stays as it was), and the bar is repainted at once when the id differs from
+// the last.
 void ShowPromptStatusText(int stringId);
 
 // The status text of StatusMessages, the number of StatusMessages alive and the last prompt id (-1:

@@ -33,6 +33,7 @@ template <class Object> Object* Nth(Object* first, int index, Object* Object::*n
 void RenderInfo::ApplyViewAngle() {
     camera = nullptr;
     light = nullptr;
+    shownTitle.clear();
     if (viewKind < kFirstCameraView) {
         ClearFlags(kRenderCameraOrLightView);
         const float* angles =
@@ -55,6 +56,7 @@ void RenderInfo::ApplyViewAngle() {
         // A view of a camera that is gone keeps its viewpoint.
         if (!camera)
             return;
+        shownTitle = camera->GetName().GetTitle().CStr();
         inverseView = MultiplyMatrix(camera->matrix3, kAxisFlip);
         const CameraCache* definition = camera->GetCameraCache();
         if (definition && definition->type == kCameraPerspective) {
@@ -68,6 +70,7 @@ void RenderInfo::ApplyViewAngle() {
             Nth(sceneRoot->GetFirstLightOrDefault(), viewKind - kFirstLightView, &Light::nextLight);
         if (!light)
             return;
+        shownTitle = light->GetName().GetTitle().CStr();
         inverseView = MultiplyMatrix(light->matrix3, kAxisFlip);
         const LightCache* definition = light->GetLightCache();
         // A cone of no width has no apex to look from: such a spot is seen in parallel.

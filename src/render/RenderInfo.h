@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class Bone;
@@ -302,6 +303,9 @@ public:
     const Matrix34* viewTransform = nullptr;
     Camera* camera = nullptr;
     Light* light = nullptr;
+    // The title of the camera or light the view looks through, as ApplyViewAngle found it; the
+    // caption says it, also while the scene is taken apart around the view. Empty otherwise.
+    std::string shownTitle;
     Manipulator* manipulators = nullptr; // head of the view's chain
     float time = 1.0f;
     // Set for a render of a change of the current object alone: its kStill marks what moves

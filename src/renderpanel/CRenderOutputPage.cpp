@@ -147,9 +147,9 @@ void CRenderOutputPage::DoDataExchange(CDataExchange& exchange) {
     settings.framesPerSecond = static_cast<std::int16_t>(fps);
     settings.height = height;
     settings.aspect = aspect;
-    settings.startFrame = static_cast<std::int16_t>(start);
-    settings.endFrame = static_cast<std::int16_t>(end);
-    settings.stepFrame = static_cast<std::int16_t>(step);
+    settings.startFrame = start;
+    settings.endFrame = end;
+    settings.stepFrame = step;
     settings.gammaCorrection = gamma;
     settings.fieldType = field;
 }
@@ -207,11 +207,14 @@ void CRenderOutputPage::OnSizeEditLeft() {
     RefreshImage(1);
 }
 
+// The panel fits the image of the new size as it did when it opened, growing or shrinking.
 void CRenderOutputPage::RefreshImage(int redraw) {
     Panel().SizeImageToOutput();
     Panel().RenderPreview(redraw);
-    if (Panel().ImageWindow().Exists())
+    if (Panel().ImageWindow().Exists()) {
+        Panel().FitToImage();
         Panel().LayoutImageWindow();
+    }
 }
 
 void CRenderOutputPage::OnGammaClicked(int id) {

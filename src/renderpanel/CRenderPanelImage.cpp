@@ -4,6 +4,7 @@
 
 #include "render/output/RenderFileInfo.h"
 #include "renderpanel/RenderPanelResources.h"
+#include "shell/core/CVeskView.h"
 
 #include <QScreen>
 #include <QScrollBar>
@@ -93,15 +94,28 @@ void CRenderPanel::FitToImage() {
     int panelWidth = 0, panelHeight = 0;
     FitPanelToImage(showRender, Settings().width, Settings().height, zoom,
                     WindowMetrics(marginX_, marginY_, imageTop_), fit, panelWidth, panelHeight);
-    // Never past the screen the panel is on: a larger image scrolls in the image window.
-    if (const QScreen* shown = screen()) {
-        const QRect area = shown->availableGeometry();
-        const QSize frame = frameGeometry().size() - size();
-        panelWidth = std::min(panelWidth, std::max(area.width() - frame.width(), minimumWidth_));
-        panelHeight =
-            std::min(panelHeight, std::max(area.height() - frame.height(), minimumHeight_));
+    const QScreen* shown = screen();
+    if (!shown) {
+        resize(panelWidth, panelHeight);
+        return;
     }
+    // Never past the screen the panel is on, its frame included: a larger image scrolls in the
+    // image window. Before the panel is first shown its frame is not known yet: the program's
+    // main window has one of the same kind.
+    const QRect area = shown->availableGeometry();
+    QSize frame = frameGeometry().size() - size();
+    if (!isVisible() && sourceView_ && sourceView_->GetWidget())
+        if (const QWidget* main = sourceView_->GetWidget()->window(); main && main != this)
+            frame = main->frameGeometry().size() - main->size();
+    panelWidth = std::min(panelWidth, std::max(area.width() - frame.width(), minimumWidth_));
+    panelHeight = std::min(panelHeight, std::max(area.height() - frame.height(), minimumHeight_));
     resize(panelWidth, panelHeight);
+    // A panel that grew where it stands keeps its frame on the screen.
+    if (isVisible()) {
+        const QSize outer = QSize(panelWidth, panelHeight) + frame;
+        move(std::clamp(x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())),
+             std::clamp(y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
+    }
 }
 
 void CRenderPanel::SizeImageToOutput() {

@@ -91,6 +91,7 @@ void CRenderPanel::FinishRender(bool playMovie) {
         clip->Stop();
     statusTimer_.stop();
     endTimer_.stop();
+    statistics_.End();
     RefreshStatus();
     CVeskView::ReleaseSceneDraws();
 
@@ -164,7 +165,7 @@ void CRenderPanel::RenderPreview(int redraw) {
     settings.ClearFlags(kRenderAbort);
     if (settings.SetViewRect(0, 0, settings.width - 1, settings.height - 1)) {
         settings.CopySourceView(*sourceView_->renderInfo, sourceView_->GetViewTime());
-        const std::int16_t end = settings.endFrame;
+        const std::int32_t end = settings.endFrame;
         settings.endFrame = settings.startFrame;
         settings.RenderFrames(0, redraw);
         settings.endFrame = end;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -158,9 +159,34 @@ TEST_F(ModeContainerTest, TheModePromptFollowsTheCommandMode) {
     app.CommandMode.SetMode(kCommandModeTurn);
     ShowModeStatusText();
     EXPECT_EQ(host->StatusPaneText(), "Left drag to turn view; [Ctrl] to roll view.");
-    app.CommandMode.SetMode(kCommandModePickTarget);
-    ShowModeStatusText();
-    EXPECT_EQ(host->StatusPaneText(), "Error Loading String: -31521");
+    // A mode without a text of its own shows the prompt of the command that enters it.
+    const std::pair<int, const char*> borrowed[] = {
+        {kCommandModeStrideLength, "Enter Mark Stride Length mode."},
+        {kCommandModePickTarget, "Left click the constraint's target in a view."},
+        {kCommandModePickPath, "Left click the constraint's target in a view."},
+    };
+    for (const auto& [mode, prompt] : borrowed) {
+        app.CommandMode.SetMode(mode);
+        ShowModeStatusText();
+        EXPECT_EQ(host->StatusPaneText(), prompt) << mode;
+    }
+}
+
+// Every number a command mode may hold, not only the modes the program names, shows a prompt of
+// its own or none: never the string loader's message for a missing text.
+TEST_F(ModeContainerTest, NoModeShowsAMissingString) {
+    for (int mode = 0; mode <= 64; ++mode) {
+        host->SetStatusPaneText("before");
+        app.CommandMode.SetMode(mode);
+        ShowModeStatusText();
+        const std::string shown = host->StatusPaneText();
+        EXPECT_EQ(shown.find("Error Loading String"), std::string::npos) << mode << ": " << shown;
+        EXPECT_EQ(shown.find('\n'), std::string::npos) << mode << ": " << shown;
+        EXPECT_FALSE(shown.empty()) << mode;
+        if (CommandModePromptId(mode)) {
+            EXPECT_NE(shown, "before") << mode;
+        }
+    }
 }
 
 TEST_F(ModeContainerTest, ChangingAViewsLayerDeselectsTheCurrentObject) {

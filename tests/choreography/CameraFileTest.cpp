@@ -139,6 +139,8 @@ TEST_F(CameraFileTest, AllSixSectionsLoadAndSaveByteForByte) {
         EXPECT_FLOAT_EQ(placedLight->coneAngle, c.coneAngle) << c.frame;
     }
 
+    // The definitions' boxes, which the files hold but no reader takes, are worked out again
+    // from their bones: a save of what was read writes them as they were.
     MarkSubtree(*GetCurrentProject());
     ASSERT_TRUE(GetCurrentProject()->SaveFile());
     EXPECT_EQ(ReadWholeFile(scratch_ / "Cameras.prj"), project_);

@@ -33,10 +33,10 @@ TEST(RendererBadInputs, OneLineNamingTheProblemAndTheStatus) {
          1,
          "vesk-render: " + ExamplePath("Label.tga").string() + ": not read"},
         {{shot, "--width", "0"}, 2, "vesk-render: --width 0: not an integer between 1 and 32767"},
-        {{shot, "--step", "0"}, 2, "vesk-render: --step 0: not an integer between 1 and 32767"},
+        {{shot, "--step", "0"}, 2, "vesk-render: --step 0: not an integer between 1 and 32768"},
         {{shot, "--start", "40000"},
          2,
-         "vesk-render: --start 40000: not an integer between 1 and 32767"},
+         "vesk-render: --start 40000: not an integer between 1 and 32768"},
         {{shot, "--fps", "301"}, 2, "vesk-render: --fps 301: not an integer between 1 and 300"},
         {{shot, "--start", "5", "--end", "1", "--output", frames},
          2,
@@ -57,7 +57,8 @@ TEST(RendererBadInputs, OneLineNamingTheProblemAndTheStatus) {
              ": the choreography Shot has no camera to render through"},
         {{shot, "--camera", "Camera9", "--output", frames},
          2,
-         "vesk-render: --camera Camera9: the choreography Shot has no camera of that name"},
+         "vesk-render: --camera Camera9: the choreography Shot has no camera of that name; its "
+         "cameras: Shortcut to Camera1"},
         {{shot, "--output", (scratch / "Missing" / "Frame.tga").string()},
          1,
          "vesk-render: " + (scratch / "Missing" / "Frame.tga").string() +

@@ -86,6 +86,7 @@ TEST(RenderOptions, RefusalsNameTheOption) {
         const char* error;
     } cases[] = {
         {{"--height", "32768", "a"}, "--height 32768: not an integer between 1 and 32767"},
+        {{"--end", "32769", "a"}, "--end 32769: not an integer between 1 and 32768"},
         {{"--width", "-5", "a"}, "--width -5: not an integer between 1 and 32767"},
         {{"--width", "12px", "a"}, "--width 12px: not an integer between 1 and 32767"},
         {{"--aspect", "0.005", "a"}, "--aspect 0.005: not a number between 0.01 and 1000"},

@@ -89,7 +89,8 @@ TEST_F(RenderSourceChoice, RefusalsSayWhyWithTheirStatus) {
          "--camera Camera1: a model is rendered from the front; cameras belong to "
          "choreographies"},
         {"shot", "", "Light1", kExitBadOptions,
-         "--camera Light1: the choreography Shot has no camera of that name"},
+         "--camera Light1: the choreography Shot has no camera of that name; its cameras: "
+         "Shortcut to Camera1"},
     };
     for (const Case& c : cases) {
         RenderOptions options;

@@ -74,6 +74,23 @@ TEST(RenderedOutput, ThreeTargaFramesReadByNetpbm) {
     ASSERT_EQ(result.status, 0) << result.AllLines();
     EXPECT_EQ(result.FrameLines(), 3) << result.AllLines();
     ASSERT_EQ(FilesIn(scratch.Path()), NumberedFrames("Shot", 3, ".tga"));
+    // The lines name the files written: the first line the first and the last, each frame's
+    // line its own.
+    const auto named = [&](int frame) {
+        return (scratch / ("Shot" + std::to_string(frame) + ".tga")).string();
+    };
+    ASSERT_FALSE(result.errorLines.empty());
+    EXPECT_NE(result.errorLines.front().find(named(1) + " ... " + named(3)), std::string::npos)
+        << result.errorLines.front();
+    int frame = 0;
+    for (const std::string& line : result.errorLines)
+        if (line.rfind("Frame: ", 0) == 0) {
+            ++frame;
+            const std::string name = named(frame);
+            EXPECT_TRUE(line.size() > name.size() &&
+                        line.compare(line.size() - name.size(), name.size(), name) == 0)
+                << line;
+        }
     std::vector<std::string> pictures;
     for (int frame = 1; frame <= 3; ++frame) {
         pictures.push_back(TargaAsPpm(scratch / ("Shot" + std::to_string(frame) + ".tga")));

@@ -93,7 +93,8 @@ TEST_F(ChorWindowScenarioTest, StageIsDirectedFromItsWindowSavedAndPrintedAsTheW
     QTest::keyClick(window, Qt::Key_1, Qt::KeypadModifier);
     QApplication::processEvents();
     EXPECT_EQ(ViewKind(), 100);
-    EXPECT_TRUE(frame->windowTitle().contains(" [Camera]")) << frame->windowTitle().toStdString();
+    EXPECT_TRUE(frame->windowTitle().contains(" [Camera: Shortcut to Camera1]"))
+        << frame->windowTitle().toStdString();
 
     // F5 with the box current edits its model.
     SelectInTree(box2);

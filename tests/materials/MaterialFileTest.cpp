@@ -346,6 +346,21 @@ TEST_F(MaterialFileTest, BrokenShortcutsAreDroppedAndTheRestOfTheModelLoads) {
     }
 }
 
+// A model saved from a project whose material was the project's own names it by its title only;
+// opened alone, the material is looked for among material files.
+TEST_F(MaterialFileTest, AMaterialNamedWithoutExtensionIsLookedForAmongMaterialFiles) {
+    NewProject();
+    String path = Write("Alone.mdl", ModelWithShortcuts("[MATERIALSHORTCUT]\r\nName=Shortcut to "
+                                                        "Material1\r\nShortcutTo=Material1\r\n"
+                                                        "[ENDMATERIALSHORTCUT]\r\n"));
+    ASSERT_NE(FindOrLoadModelFile(path, GetCurrentProject()->GetObjectsFolder(), false), nullptr);
+    ASSERT_FALSE(host->FileDialogs().empty());
+    const FileDialogRequest dialog = host->FileDialogs().front();
+    EXPECT_EQ(dialog.title.rfind("Locate File: ", 0), 0u) << dialog.title;
+    EXPECT_NE(dialog.title.find("Material1"), std::string::npos) << dialog.title;
+    EXPECT_EQ(dialog.filter, "(*.mat)|*.mat|(*.*)|*.*||");
+}
+
 TEST_F(MaterialFileTest, MaterialsThatCannotBeReadWhileAProjectLoads) {
     struct Case {
         const char* what;

@@ -149,14 +149,13 @@ TEST_F(RenderFileSettings, HostileValuesAreHeldToTheOutputPagesRanges) {
         std::int32_t stored;
         int expected;
     };
-    // Frame numbers and the rate keep their low 16 bits first: 70000 is 4464 there.
     const Case cases[] = {
-        {"Step Frame", 0, 1},    {"Step Frame", -3, 1},
-        {"Start Frame", -5, 1},  {"End Frame", 70000, 4464},
-        {"End Frame", 65535, 1}, {"Start Frame", 32767, 32767},
-        {"FPS", 301, 300},       {"FPS", 0, 1},
-        {"Width", 70000, 32767}, {"Width", 0, 1},
-        {"Height", -240, 1},     {"Height", 32768, 32767},
+        {"Step Frame", 0, 1},        {"Step Frame", -3, 1},
+        {"Start Frame", -5, 1},      {"End Frame", 70000, 32768},
+        {"End Frame", 65535, 32768}, {"Start Frame", 32768, 32768},
+        {"FPS", 301, 300},           {"FPS", 0, 1},
+        {"Width", 70000, 32767},     {"Width", 0, 1},
+        {"Height", -240, 1},         {"Height", 32768, 32767},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.entry) + " " + std::to_string(c.stored));

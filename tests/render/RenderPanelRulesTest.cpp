@@ -182,8 +182,8 @@ TEST(RenderStatusValues, RefreshAtChosenClocks) {
     EXPECT_EQ(start.estimatedLeft, "- - : - - : - -");
     EXPECT_EQ(start.rangePercent, 0);
 
-    // Five frames of a fifth of a second each: the average and the estimate are times, not dashes,
-    // and the clock stands still while the Stop question is open.
+    // Five frames of a fifth of a second each: an average that rounds to no second reads as
+    // dashes, as every zero time does; the clock stands still while the Stop question is open.
     RenderStatistics::Counts quick;
     quick.renderStart = 10;
     quick.frameStart = 11;
@@ -191,12 +191,17 @@ TEST(RenderStatusValues, RefreshAtChosenClocks) {
     quick.framesDone = 5;
     quick.framesInRange = 30;
     const RenderStatusValues fast = StatusValuesAt(11.05, quick, 6, 0);
-    EXPECT_EQ(fast.averageTime, " 0:00:00");
+    EXPECT_EQ(fast.averageTime, "- - : - - : - -");
     EXPECT_EQ(fast.estimatedLeft, " 0:00:05"); // 30 x 1.05 / 5 - 1.05
     quick.paused = true;
     quick.pausedAt = 11.05;
     EXPECT_EQ(StatusValuesAt(71.05, quick, 6, 0).elapsedTime, fast.elapsedTime);
     EXPECT_EQ(StatusValuesAt(71.05, quick, 6, 0).estimatedLeft, fast.estimatedLeft);
+
+    // Once the render is over, stopped part way too, nothing is left to estimate.
+    counts.ended = true;
+    EXPECT_EQ(StatusValuesAt(75.4, counts, 3, 0).estimatedLeft, "- - : - - : - -");
+    EXPECT_EQ(StatusValuesAt(75.4, counts, 3, 0).elapsedTime, mid.elapsedTime);
 
     // Every frame done; a range of no frames shows 0.
     fresh.framesDone = 6;

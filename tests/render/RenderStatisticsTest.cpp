@@ -27,11 +27,11 @@ TEST(RenderStatistics, FrameLines) {
         const char* line;
     } cases[] = {
         {12, 75, "Frame: 12\t Time:  0:01:15"},
-        // A frame of under half a second has a time too.
-        {12.75f, 0, "Frame: 12\t Time:  0:00:00"},
+        // A frame of under half a second reads as every zero time does.
+        {12.75f, 0, "Frame: 12\t Time: - - : - - : - -"},
         {1, 3725, "Frame: 1\t Time:  1:02:05"},
-        // The frame is written as a 16-bit number.
-        {32768, 1, "Frame: -32768\t Time:  0:00:01"},
+        // The last frame a range may hold is written whole.
+        {32768, 1, "Frame: 32768\t Time:  0:00:01"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(std::string(FrameLine(c.frame, c.seconds).CStr()), c.line) << c.frame;
@@ -64,7 +64,7 @@ TEST(RenderStatistics, CountsFollowTheFramesOfTheRange) {
     EXPECT_EQ(statistics.GetCounts().framesDone, 0);
 }
 
-// Frames of a fraction of a second each have their own times, and the seconds the Stop question
+// Frames of a fraction of a second each are timed as they ran, and the seconds the Stop question
 // stood open count for neither the frame nor the render.
 TEST(RenderStatistics, ShortFramesAndAPauseAreTimedAsTheyRan) {
     RenderStatistics statistics;
@@ -76,8 +76,8 @@ TEST(RenderStatistics, ShortFramesAndAPauseAreTimedAsTheyRan) {
         lines.push_back(statistics.EndFrame(frame[1], static_cast<float>(lines.size() + 1), 1, 1)
                             .CStr());
     }
-    EXPECT_EQ(lines, (std::vector<std::string>{"Frame: 1\t Time:  0:00:00",
-                                               "Frame: 2\t Time:  0:00:00",
+    EXPECT_EQ(lines, (std::vector<std::string>{"Frame: 1\t Time: - - : - - : - -",
+                                               "Frame: 2\t Time: - - : - - : - -",
                                                "Frame: 3\t Time:  0:00:01"}));
     EXPECT_NEAR(statistics.GetCounts().average, 0.4667, 1e-3);
 

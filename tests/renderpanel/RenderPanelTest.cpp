@@ -264,10 +264,11 @@ TEST_F(RenderPanelTest, OutputPageTakesPresetsTypedValuesAndBrowse) {
     } refused[] = {
         {kRenderPageOutput, kOutputWidth, "0", "320",
          "Please enter an integer between 1 and 32767."},
-        {kRenderPageOutput, kOutputStep, "0", "1", "Please enter an integer between 1 and 32767."},
-        {kRenderPageOutput, kOutputStart, "0", "1", "Please enter an integer between 1 and 32767."},
-        {kRenderPageOutput, kOutputEnd, "32768", "6",
-         "Please enter an integer between 1 and 32767."},
+        {kRenderPageOutput, kOutputStep, "0", "1", "Please enter an integer between 1 and 32768."},
+        {kRenderPageOutput, kOutputStart, "0", "1", "Please enter an integer between 1 and 32768."},
+        // The last frame a range may end at is taken whole.
+        {kRenderPageOutput, kOutputEnd, "32769", "32768",
+         "Please enter an integer between 1 and 32768."},
         {kRenderPageOutput, kOutputFps, "301", "30", "Please enter an integer between 1 and 300."},
         {kRenderPageOutput, kOutputAspect, "0.005", "1000",
          "Please enter a number between 0.01 and 1000."},
@@ -288,6 +289,7 @@ TEST_F(RenderPanelTest, OutputPageTakesPresetsTypedValuesAndBrowse) {
     }
     ASSERT_EQ(panel->SelectPage(kRenderPageOutput), 1);
     EXPECT_FLOAT_EQ(panel->Settings().aspect, 1000.0f);
+    EXPECT_EQ(panel->Settings().endFrame, 32768);
 
     // Browse: the AVI filter and the name Walk.
     const std::string walk = (folder.Path() / "Walk").string();
@@ -456,6 +458,40 @@ TEST_F(RenderPanelTest, ShowRenderOfAnImageLargerThanTheScreenKeepsThePanelOnIt)
     EXPECT_TRUE(panel->ImageWindow().verticalBar);
 }
 
+// The panel follows the output's size as it showed the image when it opened: it grows for a
+// larger image, as far as the screen, and shrinks again for a smaller one.
+TEST_F(RenderPanelTest, AnotherOutputSizeRefitsThePanelToItsImage) {
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    if (!panel->IsShowingRender())
+        PanelButton(kRenderPanelShowRender)->click();
+    ASSERT_TRUE(panel->IsShowingRender());
+    const QRect screen = panel->screen()->availableGeometry();
+    auto choose = [&](int radio) {
+        QTest::mouseClick(Button(radio), Qt::LeftButton);
+        QApplication::processEvents();
+        return panel->size();
+    };
+    const QSize vga = choose(kOutputFirstResolution + 3); // "&VGA", 640 x 480
+    EXPECT_GE(vga.width(), 640);
+    EXPECT_GE(vga.height(), 480);
+    const QSize mini = choose(kOutputFirstResolution); // "&Mini", 80 x 60
+    // Not narrower than its controls.
+    EXPECT_LE(mini.width(), vga.width());
+    EXPECT_LT(mini.height(), vga.height());
+    // Larger than the screen: as large as the screen, frame and all.
+    Edit(kOutputWidth)->setFocus();
+    Edit(kOutputWidth)->setText(QString::number(screen.width() * 2));
+    Edit(kOutputHeight)->setFocus();
+    Edit(kOutputHeight)->setText(QString::number(screen.height() * 2));
+    Edit(kOutputAspect)->setFocus();
+    QApplication::processEvents();
+    EXPECT_GT(panel->width(), vga.width());
+    EXPECT_LE(panel->frameGeometry().width(), screen.width());
+    EXPECT_LE(panel->frameGeometry().height(), screen.height());
+    EXPECT_TRUE(screen.contains(panel->frameGeometry())) << "the panel's frame leaves the screen";
+    EXPECT_EQ(choose(kOutputFirstResolution), mini);
+}
+
 TEST_F(RenderPanelTest, StartWithAWidthOfZeroStartsNothing) {
     ASSERT_NO_FATAL_FAILURE(OpenPanel());
     ModalScript script;
@@ -594,6 +630,9 @@ TEST_F(RenderPanelTest, StopAnsweredYesKeepsWholeFramesOnly) {
         }
     }
     EXPECT_LE(panel->Statistics().FrameLines().size(), static_cast<std::size_t>(linesAtStop + 1));
+    // The render is over: no time is left of it, whatever the pace of the frames done.
+    EXPECT_TRUE(panel->Statistics().GetCounts().ended);
+    EXPECT_EQ(Page().GetItemText(kStatusTimeLeft), "- - : - - : - -");
 }
 
 TEST_F(RenderPanelTest, CloseWaitsForTheWorkerAndSavesTheSettings) {

@@ -329,6 +329,29 @@ TEST_F(ApplicationTest, TheStoredPlacementPutsTheWindowBackAndABrokenLayoutIsDro
     End(std::move(run));
 }
 
+// A model or material file opened at start-up into the project made for it, a project, and one
+// whose embedded action holds keys: nothing is edited, so nothing is marked and closing asks
+// nothing.
+TEST_F(ApplicationTest, AFileJustOpenedMarksNothingAndClosesWithoutAQuestion) {
+    for (const fs::path& file : {ExamplePath("Box.mdl"), ExamplePath("Marble.mat"), kStudio,
+                                 TestDataPath("choreography/Keyed.prj")}) {
+        SCOPED_TRACE(file.filename().string());
+        // Each as the first run: no last project to reopen.
+        fs::remove(ProfilePath().toStdString());
+        auto run = Start(file.string());
+        ASSERT_NE(GetCurrentProject(), nullptr);
+        EXPECT_FALSE(GetCurrentProject()->IsSubtreeModified());
+        const std::string caption = run->app->MainFrame()->windowTitle().toStdString();
+        EXPECT_EQ(caption.find(" *"), std::string::npos) << caption;
+        {
+            ModalScript script;
+            EXPECT_TRUE(Close(*run));
+            EXPECT_TRUE(script.Shown().isEmpty()) << script.Shown().join("; ").toStdString();
+        }
+        End(std::move(run));
+    }
+}
+
 TEST_F(ApplicationTest, AModifiedProjectMarksTheCaptionAndClosingAsksAboutIt) {
     auto run = Start(kStudio.string());
     GetCurrentProject()->GetObjectsFolder()->SetModified();

@@ -134,6 +134,10 @@ TEST_F(FramesTest, ViewKindsNameTheirAngleCameraOrLight) {
                  {100, " [Camera]"}, {199, " [Camera]"}, {200, " [Light]"},   {250, " [Light]"}};
     for (const auto& c : cases)
         EXPECT_EQ(ViewKindCaption(c.kind), c.text) << c.kind;
+    // A view through a camera or light names it.
+    EXPECT_EQ(ViewKindCaption(101, "Shortcut to Camera2"), " [Camera: Shortcut to Camera2]");
+    EXPECT_EQ(ViewKindCaption(200, "Key"), " [Light: Key]");
+    EXPECT_EQ(ViewKindCaption(4, "Key"), " [Top]");
 
     RootDoc* scene = OpenDocument("Scene");
     EXPECT_EQ(Caption(OpenWindow(*scene, 101)), "Scene [Camera]");
@@ -252,9 +256,11 @@ TEST_F(FramesTest, TheFrameNumberEditSetsTheActiveDocumentsTime) {
     CVeskEdit* edit = &main->GetFrameBar().Edit();
     EXPECT_FALSE(main->SendNotify(kCommandFrameNumber, kNotifyKillFocus));
 
+    // A view without a time of its own leaves the workspace's frame as it becomes active.
+    main->GetFrameBar().SetFrame(7);
     RootDoc* document = OpenDocument("Robot");
     OpenWindow(*document, 0);
-    EXPECT_EQ(edit->text(), "1"); // the view showed its time as it became active
+    EXPECT_EQ(edit->text(), "7");
     edit->setText("24");
     EXPECT_TRUE(main->SendNotify(kCommandFrameNumber, kNotifyKillFocus));
     EXPECT_EQ(document->time, 24.0f);

@@ -20,8 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Named ids that are no string of their own: a base to which a mode is added (modes without a
-// text are meant to show the loader's message) and a control id.
+// Named ids that are no string of their own: the base to which a mode is added (the modes' own
+// texts and the prompts of those without one are asked for by the mode tests) and a control id.
 const std::set<int> kNotStringIds = {34000, 1026};
 
 // The uses of each id found in the sources: "file: what".

@@ -10,6 +10,7 @@
 #include "display/D3DGABuffer.h"
 #include "foundation/VeskObject.h"
 #include "framework/CControlBar.h"
+#include "framework/CMDIChildWnd.h"
 #include "framework/CMenu.h"
 #include "framework/SystemCursors.h"
 #include "framework/ViewWindow.h"
@@ -358,25 +359,39 @@ TEST_F(ViewCommandsTest, ActivationMarksTheViewAndShowsItsFrameNumber) {
     EXPECT_EQ(view.calls.size(), 1u);
 }
 
-TEST(ViewActivation, FollowsTheActiveDocumentWindow) {
-    QMdiArea area; // outlives the views, whose windows its frames hold
+// A document window that places its view's window among widgets of its own, as the channel
+// window puts its graph between its rulers.
+class NestingFrame : public CMDIChildWnd {
+protected:
+    QWidget* MakeClient(QWidget* viewWindow) override {
+        auto* pane = new QWidget;
+        viewWindow->setParent(pane);
+        return pane;
+    }
+};
+
+TEST(ViewActivation, FollowsTheActiveDocumentWindowWhereverItsFramePutsTheView) {
+    QMdiArea area; // its frames hold the views and delete them with it
     area.resize(400, 300);
     area.show();
-    HookView first, second;
-    first.CreateViewWindow(nullptr);
-    second.CreateViewWindow(nullptr);
-    QMdiSubWindow* firstFrame = area.addSubWindow(first.GetWidget());
-    QMdiSubWindow* secondFrame = area.addSubWindow(second.GetWidget());
+    auto* first = new HookView;
+    auto* second = new HookView;
+    auto* firstFrame = new CMDIChildWnd;
+    auto* secondFrame = new NestingFrame;
+    firstFrame->CreateView(first);
+    secondFrame->CreateView(second);
+    area.addSubWindow(firstFrame);
+    area.addSubWindow(secondFrame);
     firstFrame->show();
     secondFrame->show();
     area.setActiveSubWindow(firstFrame);
-    EXPECT_TRUE(first.viewFlags & kViewActive);
-    EXPECT_FALSE(second.viewFlags & kViewActive);
-    second.calls.clear();
+    EXPECT_TRUE(first->viewFlags & kViewActive);
+    EXPECT_FALSE(second->viewFlags & kViewActive);
+    second->calls.clear();
     area.setActiveSubWindow(secondFrame);
-    EXPECT_FALSE(first.viewFlags & kViewActive);
-    EXPECT_TRUE(second.viewFlags & kViewActive);
-    EXPECT_EQ(second.calls, (std::vector<std::string>{"ShowFrameNumber"}));
+    EXPECT_FALSE(first->viewFlags & kViewActive);
+    EXPECT_TRUE(second->viewFlags & kViewActive);
+    EXPECT_EQ(second->calls, (std::vector<std::string>{"ShowFrameNumber"}));
 }
 
 TEST_F(ViewCommandsTest, DocumentsRenderTheViewsOfAModeOrAll) {

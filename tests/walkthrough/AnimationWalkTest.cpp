@@ -638,7 +638,7 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
     walk.Input().Click(stage->rect.topLeft() + QPoint(8, 8));
     ASSERT_TRUE(walk.Settle());
     ASSERT_TRUE(walk.Key("KP_End"));
-    ASSERT_TRUE(WaitForAngle(walk, "Stage", " [Camera]"));
+    ASSERT_TRUE(WaitForAngle(walk, "Stage", " [Camera: Shortcut to Camera1]"));
     EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
 
     walk.Step("render frame 1 to Targa from the render panel");
@@ -731,6 +731,61 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
     ASSERT_TRUE(walk.Settle());
     EXPECT_EQ(walk.Report(), "no project\n");
     walk.Picture();
+}
+
+// The channel window in front fills the Tools bar with the channel editor's tools, whose Delete
+// takes the selected key; the Delete key takes the next.
+TEST(AnimationWalkTest, TheChannelWindowsDeleteButtonAndTheDeleteKeyDeleteTheSelectedKey) {
+    Walk walk("animation_channel_delete", {"{files}/Studio.prj"});
+    if (!walk.SkipReason().empty())
+        GTEST_SKIP() << walk.SkipReason();
+    ASSERT_TRUE(walk.Started());
+
+    walk.Step("open Lid's channel window");
+    ASSERT_TRUE(ExpandTreeItem(walk, "Studio/Actions"));
+    ASSERT_TRUE(ExpandTreeItem(walk, "Studio/Actions/Lift"));
+    ASSERT_TRUE(walk.DoubleClick("tree", "Studio/Actions/Lift/Lid"));
+    const std::optional<ScreenWidget> graph = walk.View("Lid Channel");
+    ASSERT_TRUE(graph);
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    {
+        const ScreenGeometry tools = walk.Geometry();
+        for (const char* command : {"32781", "32804", "32800", "32801", "32802", "32785", "32852"})
+            EXPECT_TRUE(tools.Find("button", command)) << "no tool " << command;
+        // The model window's own tools are gone.
+        EXPECT_FALSE(tools.Find("button", "33061")) << "Add Lock Mode stays";
+    }
+    EXPECT_NE(ChannelLines(walk.Report()).find("Y-Orient 2 keys"), std::string::npos)
+        << ChannelLines(walk.Report());
+
+    const struct {
+        const char* step;
+        std::function<bool(Walk&)> remove;
+        const char* left;
+    } deletions[] = {
+        {"the Tools bar's Delete", [](Walk& w) { return ClickButton(w, 32800); }, "Y-Orient 1 key"},
+        {"the Delete key", [](Walk& w) { return w.Key("Delete"); }, "Y-Orient 0 keys"},
+    };
+    for (const auto& deletion : deletions) {
+        walk.Step(std::string("select Y-Orient's last key, delete it with ") + deletion.step);
+        // Lid's only keyed item, Y-Orient, is the first listed.
+        const std::vector<ScreenWidget> keys = ChannelKeys(walk, graph->key);
+        ASSERT_FALSE(keys.empty());
+        const ScreenWidget* last = &keys.back();
+        ASSERT_EQ(last->key.rfind(graph->key + "#0#", 0), 0u) << last->key;
+        walk.Input().Click(last->Center());
+        ASSERT_TRUE(walk.Settle());
+        const std::vector<ScreenWidget> picked = ChannelKeys(walk, graph->key);
+        const ScreenWidget* selected = FindKey(picked, last->key.substr(graph->key.size()));
+        ASSERT_TRUE(selected);
+        EXPECT_TRUE(selected->Selected()) << selected->key;
+        ASSERT_TRUE(deletion.remove(walk));
+        ASSERT_TRUE(walk.Settle());
+        const std::string channels = ChannelLines(walk.Report());
+        EXPECT_NE(channels.find(deletion.left), std::string::npos) << channels;
+        EXPECT_EQ(ChannelKeys(walk, graph->key).size(), picked.size() - 1);
+        EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    }
 }
 
 } // namespace animation_walk

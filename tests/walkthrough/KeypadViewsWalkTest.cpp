@@ -6,29 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 namespace {
-
-// The title of the view whose title starts with `document` once it ends with `angle`; empty
-// when it does not within a few seconds.
-std::string WaitForAngle(Walk& walk, const std::string& document, const std::string& angle) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    std::string title;
-    while (std::chrono::steady_clock::now() < deadline) {
-        const ScreenGeometry shown = walk.Geometry();
-        if (const ScreenWidget* view = shown.FindPrefix("view", document)) {
-            title = view->key;
-            if (title.size() >= angle.size() &&
-                title.compare(title.size() - angle.size(), angle.size(), angle) == 0)
-                return title;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    ADD_FAILURE() << walk.StepName() << ": the view shows \"" << title << "\", not" << angle;
-    return {};
-}
 
 // The keypad's keys by their names without Num Lock, as a person presses the same key in both
 // states: with Num Lock on the server makes KP_Home a 7, KP_Up an 8 and so on.
@@ -41,7 +19,7 @@ void TypeKeys(Walk& walk, const std::string& document, std::initializer_list<Key
     for (const KeypadCase& c : cases) {
         walk.Step(document + " " + c.key);
         ASSERT_TRUE(walk.Key(c.key)) << c.key;
-        if (WaitForAngle(walk, document, c.angle).empty())
+        if (walk.WaitForViewTitle(document, c.angle).empty())
             continue;
         walk.Settle();
         EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
@@ -60,7 +38,7 @@ TEST(KeypadViewsWalkTest, TheKeypadShowsTheAnglesCamerasAndLightsWithAndWithoutN
     ASSERT_TRUE(view);
     walk.Input().Click(view->rect.center());
     walk.Settle();
-    ASSERT_FALSE(WaitForAngle(walk, "Box", " [Front]").empty());
+    ASSERT_FALSE(walk.WaitForViewTitle("Box", " [Front]").empty());
 
     // A new display starts with Num Lock off.
     TypeKeys(walk, "Box",
@@ -81,10 +59,13 @@ TEST(KeypadViewsWalkTest, TheKeypadShowsTheAnglesCamerasAndLightsWithAndWithoutN
     walk.Input().Click(view->rect.center());
     walk.Settle();
     TypeKeys(walk, "Stage",
-             {{"KP_End", " [Camera]"}, {"KP_Next", " [Light]"}, {"KP_Left", " [Left]"}});
+             {{"KP_End", " [Camera: Shortcut to Camera1]"},
+              {"KP_Next", " [Light: Shortcut to Light1]"},
+              {"KP_Left", " [Left]"}});
     walk.Step("Num Lock off");
     ASSERT_TRUE(walk.Key("Num_Lock"));
-    TypeKeys(walk, "Stage", {{"KP_End", " [Camera]"}, {"KP_Home", " [Birds Eye]"}});
+    TypeKeys(walk, "Stage",
+             {{"KP_End", " [Camera: Shortcut to Camera1]"}, {"KP_Home", " [Birds Eye]"}});
 }
 
 } // namespace

@@ -323,6 +323,26 @@ std::optional<ScreenWidget> Walk::View(const std::string& title) {
     return WaitFor("view", title, 5, true);
 }
 
+std::string Walk::WaitForViewTitle(const std::string& document, const std::string& ending,
+                                   bool anywhere) {
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    std::string title;
+    while (Clock::now() < deadline) {
+        const ScreenGeometry shown = Geometry();
+        if (const ScreenWidget* view = shown.FindPrefix("view", document)) {
+            title = view->key;
+            const bool ends =
+                title.size() >= ending.size() &&
+                title.compare(title.size() - ending.size(), ending.size(), ending) == 0;
+            if (ends || (anywhere && title.find(ending) != std::string::npos))
+                return title;
+        }
+        Sleep(50);
+    }
+    ADD_FAILURE() << step_ << ": the view shows \"" << title << "\", not " << ending;
+    return {};
+}
+
 int Walk::ExpectViewsEqualFullRedraw(const std::vector<QRect>& ignored) {
     if (!Settle())
         return 0;

@@ -106,6 +106,10 @@ public:
     EngineCheckCounts ExpectViewsMatchEngine(const std::vector<QRect>& ignored = {});
     // The view whose window title starts with `title`.
     std::optional<ScreenWidget> View(const std::string& title);
+    // Waits a few seconds for the title of the view of `document` to end with `ending` (or,
+    // with `anywhere`, to hold it); its title then, or empty, reported, when it does not.
+    std::string WaitForViewTitle(const std::string& document, const std::string& ending,
+                                 bool anywhere = false);
 
     // The current object and the current group's points: "current = <kind> <path>", then
     // "point <id> = x y z" each.

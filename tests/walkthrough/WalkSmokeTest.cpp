@@ -1,7 +1,7 @@
 // The walk-throughs' means, tried once on the example project: the program on the virtual
 // display, a menu opened and an item chosen by mouse, a tree item opened by a double click,
-// typing into the Frame bar, the window grabbed from the X server and the view compared with a
-// full redraw.
+// typing into the Frame bar of a window with a time, the window grabbed from the X server and the
+// view compared with a full redraw.
 #include "Walk.h"
 
 #include <gtest/gtest.h>
@@ -27,12 +27,19 @@ TEST(WalkSmokeTest, TheProgramIsDrivenThroughTheWindowSystem) {
     walk.Picture();
     EXPECT_TRUE(walk.WaitFor("view", "Box", 5, true));
 
-    walk.Step("type a frame");
+    walk.Step("type a frame into the choreography's window");
+    // A model has no time: the Frame bar is empty there and takes no number.
+    std::optional<ScreenWidget> frame = walk.WaitFor("control", "61403");
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->text, "");
+    EXPECT_FALSE(frame->Enabled());
+    ASSERT_TRUE(walk.DoubleClick("tree", "Studio/Stage"));
+    ASSERT_TRUE(walk.View("Stage"));
     ASSERT_TRUE(walk.TypeInto("control", "61403", "12"));
-    const std::optional<ScreenWidget> frame = walk.WaitFor("control", "61403");
+    frame = walk.WaitFor("control", "61403");
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->text, "12");
-    EXPECT_EQ(walk.ExpectViewsEqualFullRedraw(), 1);
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
     // The live report is the project's.
     EXPECT_NE(walk.Report().find("Box.mdl\"\n"), std::string::npos) << walk.Report();
 }

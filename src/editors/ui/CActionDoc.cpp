@@ -27,13 +27,6 @@ constexpr int kCommandSaveAction = 57603;
 constexpr int kCommandSaveActionAs = 57604;
 constexpr int kCommandClearAction = 32894;
 constexpr int kCommandCreatePose = 33049;
-constexpr int kStringNewProjectName = 234;
-
-Project* CurrentOrNewProject() {
-    if (Project* project = GetCurrentProject())
-        return project;
-    return CreateProject(LoadStringCopy(kStringNewProjectName));
-}
 
 // The frame an action spans on the frame bar and in the scene: frames are 16-bit.
 std::int16_t CacheFrames(const ActionCache& cache) {
@@ -96,7 +89,8 @@ bool CActionDoc::OnNewDocument() {
 bool CActionDoc::OnOpenDocument(const std::string& path) {
     if (path.empty())
         return OnNewDocument();
-    Project* project = CurrentOrNewProject();
+    bool made = false;
+    Project* project = CurrentOrNewProject(&made);
     if (!project)
         return false;
     String name(path.c_str());
@@ -106,6 +100,8 @@ bool CActionDoc::OnOpenDocument(const std::string& path) {
     FigureCache* model = ActionCache::ChooseModel();
     if (!model || !BuildActionScene(cache, model, true))
         return false;
+    if (made)
+        ClearJoiningMarks(*project);
     GetOpenDocuments().Add(this);
     return true;
 }

@@ -96,6 +96,8 @@ public:
     // Group Mode (32785) and Delete (32800).
     void OnGroupMode();
     void OnDelete();
+    // The Delete key is the Delete command's, as in the model views.
+    void OnKeyDown(int key) override;
 
     void OnLeftButtonDown(int x, int y) override;
     void OnLeftButtonUp(int x, int y) override;

@@ -14,13 +14,6 @@ namespace {
 
 constexpr int kCommandSaveChor = 57603;
 constexpr int kCommandSaveChorAs = 57604;
-constexpr int kStringNewChorProjectName = 234;
-
-Project* ProjectForChor() {
-    if (Project* project = GetCurrentProject())
-        return project;
-    return CreateProject(LoadStringCopy(kStringNewChorProjectName));
-}
 
 // The project's choreography whose file is `path`, else the file loaded into the project.
 Chor* OpenChoreographyFile(Project& project, const std::string& path) {
@@ -66,7 +59,7 @@ void CChorDoc::AddChorCommands() {
 }
 
 bool CChorDoc::OnNewDocument() {
-    Project* project = ProjectForChor();
+    Project* project = CurrentOrNewProject();
     Chor* chor = project ? project->NewChoreography(true) : nullptr;
     if (!chor || !SetChor(chor, false))
         return false;
@@ -77,10 +70,13 @@ bool CChorDoc::OnNewDocument() {
 bool CChorDoc::OnOpenDocument(const std::string& path) {
     if (path.empty())
         return OnNewDocument();
-    Project* project = ProjectForChor();
+    bool made = false;
+    Project* project = CurrentOrNewProject(&made);
     Chor* chor = project ? OpenChoreographyFile(*project, path) : nullptr;
     if (!chor || !SetChor(chor, true))
         return false;
+    if (made)
+        ClearJoiningMarks(*project);
     GetOpenDocuments().Add(this);
     return true;
 }

@@ -46,15 +46,17 @@ int CountPlacedObjects(const Chor& chor) {
     return count;
 }
 
+// The menu's own items, so that the radio mark of the one shown reaches them.
 template <class Item>
-void AppendSceneItems(QMenu& menu, Item* first, Item* Item::*next, int firstId, int most) {
+void AppendSceneItems(CMenu& menu, Item* first, Item* Item::*next, int firstId, int most) {
+    MenuTemplate items;
     int index = 0;
     for (Item* item = first; item && index < most; item = item->*next, ++index) {
         if (index == 0)
-            menu.addSeparator();
-        QAction* action = menu.addAction(QString::fromStdString(item->GetName().GetTitle().CStr()));
-        CMenu::SetCommandOf(*action, firstId + index);
+            items.push_back(MenuSeparator());
+        items.push_back(MenuCommand(item->GetName().GetTitle().CStr(), firstId + index));
     }
+    menu.AppendMenu(items);
 }
 
 } // namespace
@@ -176,10 +178,9 @@ void CChorView::AdjustContextMenu(CMenu& menu) {
     CMenu* first = menu.GetSubMenu(0);
     if (!chor || !first || !renderInfo)
         return;
-    QMenu& items = *first->GetQMenu();
-    AppendSceneItems(items, chor->firstCamera, &Camera::nextCamera, kCommandCameraView,
+    AppendSceneItems(*first, chor->firstCamera, &Camera::nextCamera, kCommandCameraView,
                      kMostListedCameras);
-    AppendSceneItems(items, chor->firstLight, &Light::nextLight, kCommandLightView,
+    AppendSceneItems(*first, chor->firstLight, &Light::nextLight, kCommandLightView,
                      kMostListedLights);
     const int menuId = renderInfo->viewKind + kMenuIdOfViewKind;
     if (chor->firstCamera)

@@ -11,6 +11,8 @@ constexpr int kCommandChannelTurn = 32814;
 constexpr int kCommandChannelLassoMode = 32852;
 constexpr int kCommandChannelRemove = 32965;
 
+// The channel window's menu, its template's resource id.
+constexpr int kChannelWindowMenu = 401;
 // The item list's context menu.
 constexpr int kMenuChannelItemList = 402;
 

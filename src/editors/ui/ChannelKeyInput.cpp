@@ -14,6 +14,7 @@
 #include "editors/ui/ChannelGroupObject.h"
 #include "foundation/Interrupts.h"
 #include "framework/ViewWindow.h"
+#include "framework/VirtualKeys.h"
 #include "platform/HostServices.h"
 #include "render/RenderInfo.h"
 #include "shell/core/Manipulator.h"
@@ -71,6 +72,13 @@ void CChannelView::OnGroupMode() {
 void CChannelView::OnDelete() {
     if (CChannelDoc* document = GetChannelDocument())
         document->DeleteGroupKeys();
+}
+
+void CChannelView::OnKeyDown(int key) {
+    if (key == kVirtualKeyDelete)
+        OnDelete();
+    else
+        CVeskView::OnKeyDown(key);
 }
 
 void CChannelView::OnObjectSelected(VeskObject* object) {

@@ -2,7 +2,11 @@
 // menus.
 #include "editors/ui/ChannelResources.h"
 
+#include "editors/ui/ChannelCommands.h"
+#include "framework/CMDIFrameWnd.h"
 #include "framework/DialogTemplate.h"
+#include "shell/core/CommandIds.h"
+#include "shell/core/ProjectMenu.h"
 
 #include <map>
 #include <tuple>
@@ -148,8 +152,21 @@ MenuTemplate SkeletalChannelMenu() {
          MenuSeparator(), MenuCommand("Properties", kCommandProperties)})};
 }
 
+// The channel window's menu: the main menu with an Edit menu whose Delete removes the selected
+// keys; the window takes back nothing and copies nothing, so those entries stay greyed.
+MenuTemplate ChannelWindowMenu() {
+    return MainMenuWith(
+        MainFilePopup(),
+        {MenuPopup("&Edit", {MenuCommand("&Undo\tCtrl+Z", kCommandUndo), MenuSeparator(),
+                             MenuCommand("Cu&t\tCtrl+X", kCommandCut),
+                             MenuCommand("&Copy\tCtrl+C", kCommandCopy),
+                             MenuCommand("&Paste\tCtrl+V", kCommandPaste), MenuSeparator(),
+                             MenuCommand("&Delete\tDel", kCommandChannelDelete)})});
+}
+
 const std::map<int, MenuTemplate>& ChannelMenus() {
     static const std::map<int, MenuTemplate> menus = {
+        {kChannelWindowMenu, ChannelWindowMenu()},
         {174, EditPropertiesMenu("Channel")},
         {176, SkeletalChannelMenu()},
         {177, EditPropertiesMenu("Channel Item")},

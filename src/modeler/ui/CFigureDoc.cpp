@@ -16,13 +16,6 @@ namespace {
 
 constexpr int kCommandSaveModel = 57603;
 constexpr int kCommandSaveModelAs = 57604;
-constexpr int kStringNewProjectName = 234;
-
-Project* CurrentOrNewProject() {
-    if (Project* project = GetCurrentProject())
-        return project;
-    return CreateProject(LoadStringCopy(kStringNewProjectName));
-}
 
 } // namespace
 
@@ -63,12 +56,16 @@ bool CFigureDoc::OnNewDocument() {
 
 bool CFigureDoc::OnOpenDocument(const std::string& path) {
     String name(path.c_str());
-    Project* project = CurrentOrNewProject();
+    bool made = false;
+    Project* project = CurrentOrNewProject(&made);
     if (!project)
         return false;
     FigureCache* model = FindOrLoadModelFile(name, project->GetObjectsFolder(), true);
     if (!model || !BuildModelScene(model, true))
         return false;
+    // A project made to hold the file is as unchanged as the file.
+    if (made)
+        ClearJoiningMarks(*project);
     GetOpenDocuments().Add(this);
     return true;
 }

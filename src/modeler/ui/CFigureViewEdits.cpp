@@ -42,20 +42,28 @@ FigureCache* CFigureView::ModelInModelingMode() const {
     return document && IsInViewMode(kViewModeModeling) ? document->GetModel() : nullptr;
 }
 
+// Taking a step back or again changes the model as much as the step did: the model no longer
+// equals its file, whatever it was before.
 void CFigureView::OnUndo() {
     if (Project* project = GetCurrentProject())
         project->DeselectCurrentObject(true);
     CFigureDoc* document = GetFigureDocument();
-    if (FigureCache* model = document ? document->GetModel() : nullptr)
-        Undo(*model);
+    FigureCache* model = document ? document->GetModel() : nullptr;
+    if (!model || !CanUndo(*model))
+        return;
+    Undo(*model);
+    model->SetModified();
 }
 
 void CFigureView::OnRedo() {
     if (Project* project = GetCurrentProject())
         project->DeselectCurrentObject(true);
     CFigureDoc* document = GetFigureDocument();
-    if (FigureCache* model = document ? document->GetModel() : nullptr)
-        Redo(*model);
+    FigureCache* model = document ? document->GetModel() : nullptr;
+    if (!model || !CanRedo(*model))
+        return;
+    Redo(*model);
+    model->SetModified();
 }
 
 bool CFigureView::CanDropFile(const String& path) {

@@ -28,7 +28,6 @@ namespace {
 constexpr int kPassThroughHandlePart = 1;
 // The key left of "1", which attaches the dragged point while the left button is held.
 constexpr int kVirtualKeyAttach = 0xC0;
-constexpr int kVirtualKeyDelete = 0x2E;
 constexpr int kCommandDeleteKey = 32800;
 // View flags of the model views.
 constexpr std::uint32_t kViewEmptyClickKeeps = 0x8;

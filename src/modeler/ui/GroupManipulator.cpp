@@ -331,11 +331,7 @@ void GroupManipulator::OnLButtonDown(std::uint32_t mouseFlags, int x, int y) {
         SelectPropertyPage(kGroupPage);
         grabLocal = group->GetInverseMatrix().TransformPoint(grabStart);
     } else if (currentHandle->part == kPartTranslate) {
-        FigureCache* model = Model();
-        if (IsModeling() && model) {
-            AddUndo(*model, UndoType::Marker);
-            AddUndoElement(*model, UndoType::Move, group->controlPoints);
-        }
+        RecordMoveStep();
         PrepareModel();
         ControlPoint* current = GetCurrentControlPoint();
         const Vec3 start = current ? WorldPositionOf(*current) : Vec3(0, 0, 0);
@@ -430,13 +426,20 @@ void GroupManipulator::MoveGroup(const Vec3& offset) {
     RedrawGroup();
 }
 
+void GroupManipulator::RecordMoveStep() {
+    FigureCache* model = Model();
+    if (!group || !model || !IsModeling())
+        return;
+    AddUndo(*model, UndoType::Marker);
+    AddUndoElement(*model, UndoType::Move, group->controlPoints);
+}
+
 void GroupManipulator::BeginScale() {
     FigureCache* model = Model();
     if (!group || !model)
         return;
     if (IsModeling()) {
-        AddUndo(*model, UndoType::Marker);
-        AddUndoElement(*model, UndoType::Move, group->controlPoints);
+        RecordMoveStep();
         SaveGroupCPPositions(*group);
     } else if (MuscleAction()) {
         PrepareModel();

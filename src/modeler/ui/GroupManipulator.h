@@ -66,6 +66,9 @@ public:
     bool IsBoxLargeEnough() const;
 
     // The group transforms, each ending in the group's redraw; the property pages use them too.
+    // In modeling mode: a step of the model's undo list that takes back a move of the group's
+    // points (a marker and the points' places), the start of a drag or of a typed change.
+    void RecordMoveStep();
     void MoveGroup(const Vec3& offset);
     // Records the undo step of a scale and keeps the positions every scale step starts from.
     void BeginScale();

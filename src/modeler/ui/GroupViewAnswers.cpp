@@ -1,5 +1,6 @@
 // The active view's group manipulator runs the group page's transforms, so that muscle views key
-// them, the handles of every view follow and the views redraw; a muscle view keys the bias.
+// them, the handles of every view follow and the views redraw; a muscle view keys the bias. A
+// typed change is a step of the model's undo list of its own, as a drag is.
 #include "modeler/ui/GroupViewAnswers.h"
 
 #include "animation/GroupMuscleKeys.h"
@@ -21,9 +22,11 @@ GroupManipulator* ActiveManipulatorOf(const GroupObject& group) {
 
 bool MoveThroughActiveView(GroupObject& group, const Vec3& offset) {
     GroupManipulator* handles = ActiveManipulatorOf(group);
-    if (handles)
-        handles->MoveGroup(offset);
-    return handles != nullptr;
+    if (!handles)
+        return false;
+    handles->RecordMoveStep();
+    handles->MoveGroup(offset);
+    return true;
 }
 
 bool ScaleThroughActiveView(GroupObject& group, const Vec3& factors) {
@@ -39,9 +42,11 @@ bool ScaleThroughActiveView(GroupObject& group, const Vec3& factors) {
 
 bool RotateThroughActiveView(GroupObject& group, const Matrix34& rotation) {
     GroupManipulator* handles = ActiveManipulatorOf(group);
-    if (handles)
-        handles->Rotate(rotation);
-    return handles != nullptr;
+    if (!handles)
+        return false;
+    handles->RecordMoveStep();
+    handles->Rotate(rotation);
+    return true;
 }
 
 // The active view in muscle mode keys the bias into its document's action (none in a view

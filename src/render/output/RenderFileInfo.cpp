@@ -57,11 +57,9 @@ void WriteYesNo(const char* entry, bool on) {
     ProfileWriteString(kSection, entry, on ? "ON" : "OFF");
 }
 
-// A stored frame number or rate keeps its low 16 bits, as the field holds them, and is then
-// held to the range the Output page accepts.
-std::int16_t ReadShort(const char* entry, std::int32_t defaultValue, int highest) {
-    const auto low = static_cast<std::int16_t>(ProfileReadInt(kSection, entry, defaultValue));
-    return static_cast<std::int16_t>(std::clamp<int>(low, 1, highest));
+// A stored frame number or rate held to the range the Output page accepts.
+std::int32_t ReadHeld(const char* entry, std::int32_t defaultValue, int highest) {
+    return std::clamp<std::int32_t>(ProfileReadInt(kSection, entry, defaultValue), 1, highest);
 }
 
 int ReadSize(const char* entry, std::int32_t defaultValue) {
@@ -102,11 +100,11 @@ void RenderFileInfo::LoadRenderFileSettings() {
     SetOptions(kRenderFileAlphaBuffer, ReadYesNo("Alpha Buffer", "OFF"));
     fileFormat = ProfileReadInt(kSection, "File Format", kRenderFileTarga);
     fieldType = ProfileReadInt(kSection, "Field Type", 0);
-    startFrame = ReadShort("Start Frame", 1, kRenderFileMaxFrame);
-    endFrame = ReadShort("End Frame", 30, kRenderFileMaxFrame);
-    stepFrame = ReadShort("Step Frame", 1, kRenderFileMaxFrame);
+    startFrame = ReadHeld("Start Frame", 1, kRenderFileMaxFrame);
+    endFrame = ReadHeld("End Frame", 30, kRenderFileMaxFrame);
+    stepFrame = ReadHeld("Step Frame", 1, kRenderFileMaxFrame);
     ProfileReadString(fileName, kSection, "File Name", LoadStringCopy(kStringDefaultFileName));
-    framesPerSecond = ReadShort("FPS", 30, kRenderFileMaxFps);
+    framesPerSecond = static_cast<std::int16_t>(ReadHeld("FPS", 30, kRenderFileMaxFps));
     for (const OptionSwitch& option : kOptionSwitches)
         SetOptions(option.bit, ReadYesNo(option.entry, option.defaultText));
     shutterAngle = static_cast<std::uint32_t>(ProfileReadInt(kSection, "Shutter", 180));

@@ -39,7 +39,7 @@ enum RenderFileFormat : std::int32_t {
 constexpr int kRenderFileMaxSize = 32767;
 constexpr float kRenderFileMinAspect = 0.01f;
 constexpr float kRenderFileMaxAspect = 1000.0f;
-constexpr int kRenderFileMaxFrame = 32767;
+constexpr int kRenderFileMaxFrame = 32768;
 constexpr int kRenderFileMaxFps = 300;
 
 class RenderFileInfo : public RenderInfo {
@@ -117,9 +117,10 @@ public:
     std::int32_t strobePasses = 0;
     float gridSpacing = 0;
     std::int16_t documentKind = 0;
-    std::int16_t startFrame = 0;
-    std::int16_t endFrame = 0;
-    std::int16_t stepFrame = 0;
+    // Wider than the 16 bits the settings once had, which the last frame, 32768, overflowed.
+    std::int32_t startFrame = 0;
+    std::int32_t endFrame = 0;
+    std::int32_t stepFrame = 0;
     std::int16_t framesPerSecond = 0;
     float gammaCorrection = 0;
     // Targa output: the base of the numbered names; AVI: the movie.

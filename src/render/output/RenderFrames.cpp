@@ -97,7 +97,7 @@ int RenderFileInfo::RenderFrames(int writeFiles, int redrawWindow) {
     const bool withAlpha = HasOption(kRenderFileAlphaBuffer);
     // The profile and the Output page hold the step to 1 and above; a step set by other code
     // must not stall the loop either.
-    const auto step = std::max<std::int16_t>(stepFrame, 1);
+    const auto step = std::max<std::int32_t>(stepFrame, 1);
 
     int answer = 1;
     OutputImage output;

@@ -25,10 +25,6 @@ std::string TimeText(unsigned int seconds) {
     return FormatTimeHMS(seconds).CStr();
 }
 
-std::string MeasuredTimeText(unsigned int seconds) {
-    return FormatMeasuredTimeHMS(seconds).CStr();
-}
-
 int Percent(double share) {
     const double percent = std::trunc(share * 100 + 0.5);
     return percent > 0 ? static_cast<int>(std::min(percent, 100.0)) : 0;
@@ -73,20 +69,14 @@ RenderStatusValues StatusValuesAt(double clock, const RenderStatistics::Counts& 
         clock = counts.pausedAt;
     const double elapsed = clock - counts.renderStart;
     const double done = counts.framesDone + static_cast<double>(frameProgress);
+    // Every time follows one rule: a zero reads as dashes.
     values.currentTime = TimeText(RoundedSecondsOf(clock - counts.frameStart));
     values.elapsedTime = TimeText(RoundedSecondsOf(elapsed));
-    // Once a frame is done the average and the estimate are measured times, whole seconds
-    // however short.
-    if (counts.framesDone > 0) {
-        values.averageTime = MeasuredTimeText(RoundedSecondsOf(counts.average));
-        values.estimatedLeft =
-            MeasuredTimeText(TruncatedSecondsOf(counts.framesInRange * elapsed / done - elapsed));
-    } else {
-        values.averageTime = TimeText(0);
-        values.estimatedLeft =
-            TimeText(done > 0 ? TruncatedSecondsOf(counts.framesInRange * elapsed / done - elapsed)
-                              : 0);
-    }
+    values.averageTime = TimeText(RoundedSecondsOf(counts.average));
+    values.estimatedLeft =
+        TimeText(done > 0 && !counts.ended
+                     ? TruncatedSecondsOf(counts.framesInRange * elapsed / done - elapsed)
+                     : 0);
     values.framePercent = Percent(frameProgress);
     values.rangePercent = counts.framesInRange > 0 ? Percent(done / counts.framesInRange) : 0;
     return values;

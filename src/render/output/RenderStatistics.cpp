@@ -28,10 +28,9 @@ int FramesInRange(int startFrame, int endFrame, int stepFrame) {
 
 String FrameLine(float frame, unsigned int seconds) {
     char number[16];
-    std::snprintf(number, sizeof number, "%hd\t",
-                  static_cast<short>(static_cast<std::int32_t>(std::trunc(frame))));
+    std::snprintf(number, sizeof number, "%d\t", static_cast<int>(std::trunc(frame)));
     String line = FormatString1(LoadStringCopy(kStringFrameLine), number);
-    line.ReplaceAll("%2", FormatMeasuredTimeHMS(seconds));
+    line.ReplaceAll("%2", FormatTimeHMS(seconds));
     return line;
 }
 
@@ -83,6 +82,11 @@ String RenderStatistics::EndFrame(double clock, float frame, int startFrame, int
     String line = FrameLine(frame, RoundedSeconds(clock, counts_.frameStart));
     lines_.push_back(line);
     return line;
+}
+
+void RenderStatistics::End() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    counts_.ended = true;
 }
 
 RenderStatistics::Counts RenderStatistics::GetCounts() const {

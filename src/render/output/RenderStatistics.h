@@ -12,9 +12,8 @@
 // lies above the end or the step is below 1.
 int FramesInRange(int startFrame, int endFrame, int stepFrame);
 
-// The line of a finished frame: string 270, the frame truncated to a 16-bit number and a tab
-// for "%1", its time in hours, minutes and seconds for "%2" (a frame of under half a second
-// reads 0:00:00).
+// The line of a finished frame: string 270, the frame's whole number and a tab for "%1", its
+// time in hours, minutes and seconds for "%2" (dashes for a frame of under half a second).
 String FrameLine(float frame, unsigned int seconds);
 
 // Seconds on a clock that runs at the same pace whatever the number of threads busy.
@@ -35,6 +34,8 @@ public:
         std::int32_t framesInRange = 0;
         bool paused = false;
         double pausedAt = 0;
+        // The render ran to its end or was stopped: nothing is left to estimate.
+        bool ended = false;
     };
 
     // At the start of a render of the range, at `clock` seconds.
@@ -47,6 +48,8 @@ public:
     // After frame `frame` of the range was written: the counts, then the frame's line, which is
     // kept and answered.
     String EndFrame(double clock, float frame, int startFrame, int stepFrame);
+    // The render is over, whether it ran to its end or was stopped.
+    void End();
 
     Counts GetCounts() const;
     std::vector<String> FrameLines() const;

@@ -98,8 +98,9 @@ public:
     virtual void EndTurn();
     // The cursor of the command mode; true when the view chose one.
     virtual bool SetModeCursor();
-    // The frame bar shows the view time's whole part.
-    virtual void ShowFrameNumber();
+    // The frame bar shows the view time's whole part. A view without a time of its own (a model,
+    // a channel graph, a material) leaves the workspace's frame as it is.
+    virtual void ShowFrameNumber() {}
     // Fits the view to what it shows.
     virtual void ZoomToFit() {}
     // Shift+Z fits the view and draws it; Z alone enters zoom mode.
@@ -111,6 +112,8 @@ public:
     void ChangeViewIndex(int index);
     // The same, then the viewpoint, a fit for cameras and lights, and a redraw.
     void SetViewAngle(int index);
+    // The document window's caption follows the view's angle.
+    void RenewCaption();
     // Centres the two-dimensional box and fits it with a tenth to spare.
     void FitViewToBounds(const Vec2& minimum, const Vec2& maximum);
     // Rounds to the render context's grid while "Snap To Grid" is on.

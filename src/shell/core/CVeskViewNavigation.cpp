@@ -177,6 +177,10 @@ void CVeskView::ChangeViewIndex(int index) {
         return;
     if (!SwitchViewIndex(*renderInfo, {zoom, panX, panY}, index, IsTurning()))
         return;
+    RenewCaption();
+}
+
+void CVeskView::RenewCaption() {
     if (CMDIChildWnd* frame = CMDIChildWnd::FrameOfView(this))
         frame->OnUpdateFrameTitle(true);
 }
@@ -186,6 +190,8 @@ void CVeskView::SetViewAngle(int index) {
         return;
     ChangeViewIndex(index);
     renderInfo->ApplyViewAngle();
+    // The caption names the camera or light the viewpoint was taken from.
+    RenewCaption();
     if (index >= kFirstCameraViewIndex)
         ZoomToFit();
     const Project* project = GetCurrentProject();

@@ -14,10 +14,7 @@ constexpr int kMenuProjectObject = 183;
 
 // The main window's menu while no document window is active.
 const MenuTemplate& MainFrameMenu() {
-    static const MenuTemplate menu =
-        MainMenuWith(MenuPopup("&File", {MenuCommand("&New\tCtrl+N", kCommandFileNew),
-                                         MenuCommand("&Open...\tCtrl+O", kCommandFileOpen),
-                                         MenuSeparator(), MenuCommand("E&xit", kCommandAppExit)}));
+    static const MenuTemplate menu = MainMenuWith(MainFilePopup());
     return menu;
 }
 
@@ -50,6 +47,12 @@ const MenuTemplate& LibraryEntryMenu() {
 }
 
 } // namespace
+
+MenuItemTemplate MainFilePopup() {
+    return MenuPopup("&File", {MenuCommand("&New\tCtrl+N", kCommandFileNew),
+                               MenuCommand("&Open...\tCtrl+O", kCommandFileOpen), MenuSeparator(),
+                               MenuCommand("E&xit", kCommandAppExit)});
+}
 
 MenuItemTemplate ProjectMenuPopup() {
     return MenuPopup("&Project", {MenuCommand("&New", kCommandNewProject),

@@ -16,10 +16,13 @@ constexpr int kStringLightView = 418;
 
 } // namespace
 
-std::string ViewKindCaption(int viewKind) {
+std::string ViewKindCaption(int viewKind, const std::string& shown) {
     if (viewKind >= 0 && viewKind <= 6)
         return LoadStringText(kStringFirstAngle + viewKind);
-    return LoadStringText(viewKind < 200 ? kStringCameraView : kStringLightView);
+    std::string text = LoadStringText(viewKind < 200 ? kStringCameraView : kStringLightView);
+    if (const std::size_t close = text.rfind(']'); close != std::string::npos && !shown.empty())
+        text.insert(close, ": " + shown);
+    return text;
 }
 
 void CChildFrame::OnUpdateFrameTitle(bool addToTitle) {
@@ -33,7 +36,7 @@ void CChildFrame::OnUpdateFrameTitle(bool addToTitle) {
     std::string text = DocumentTitleText();
     auto* view = dynamic_cast<CVeskView*>(GetActiveView());
     if (view && view->renderInfo)
-        text += ViewKindCaption(view->renderInfo->viewKind);
+        text += ViewKindCaption(view->renderInfo->viewKind, view->renderInfo->shownTitle);
     auto* veskDocument = dynamic_cast<CVeskDoc*>(document);
     VeskObject* root = veskDocument ? veskDocument->GetRootObject() : nullptr;
     if (root && root->IsSubtreeModified())

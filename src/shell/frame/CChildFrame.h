@@ -18,5 +18,6 @@ protected:
 };
 
 // The text of a view kind in a caption: 0-6 the standard angles, 7-199 camera views, 200 and up
-// light views.
-std::string ViewKindCaption(int viewKind);
+// light views. A camera or light view names the one it looks through when `shown` is given, as
+// " [Camera: Shortcut to Camera1]": two cameras' views are told apart.
+std::string ViewKindCaption(int viewKind, const std::string& shown = {});

@@ -4,6 +4,7 @@
 #include "framework/CControlBar.h"
 #include "framework/CDialog.h"
 #include "framework/CommandPrompt.h"
+#include "framework/CommandTarget.h"
 #include "platform/PropertyDialog.h"
 #include "shell/core/CVeskDoc.h"
 #include "shell/core/CVeskView.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr int kControlScrub = 33116;
 constexpr int kEditWidth = 44;
 constexpr int kScrubWidth = 300;
 constexpr int kControlHeight = 22;
@@ -63,7 +63,7 @@ CFrameBar* CFrameBar::CreateBar(CControlBar& dock, int toolTipsSetting) {
     };
     bar->scrub_ = new CVeskScrub(bar);
     bar->scrub_->setFixedSize(kScrubWidth, kControlHeight);
-    CControlBar::SetControlId(bar->scrub_, kControlScrub);
+    CControlBar::SetControlId(bar->scrub_, kControlFrameScrubber);
     bar->scrub_->SetFrameRange(1, 30);
     bar->scrub_->setValue(1);
     connect(bar->scrub_, &QAbstractSlider::actionTriggered, bar, [bar](int action) {
@@ -76,7 +76,7 @@ CFrameBar* CFrameBar::CreateBar(CControlBar& dock, int toolTipsSetting) {
     // over them.
     if (bar->ToolTipsEnabled()) {
         bar->edit_->setStatusTip(QString::fromStdString(CommandPromptText(kCommandFrameNumber)));
-        bar->scrub_->setStatusTip(QString::fromStdString(CommandPromptText(kControlScrub)));
+        bar->scrub_->setStatusTip(QString::fromStdString(CommandPromptText(kControlFrameScrubber)));
     }
 
     const auto check = [](int image, int command) {
@@ -120,8 +120,9 @@ float CFrameBar::GetFrame() const {
 }
 
 void CFrameBar::SetFrame(int frame) {
+    frameText_ = QString::number(frame);
     if (!EditHasFocus) {
-        edit_->setText(QString::number(frame));
+        edit_->setText(frameText_);
         edit_->repaint();
     }
     if (!(scrubTracking & kScrubTracking))
@@ -129,6 +130,18 @@ void CFrameBar::SetFrame(int frame) {
     if (CMainFrame* main = GetMainFrame())
         if (VeskBaseObject* object = main->PropertyPanel().Dialog().objectShown)
             object->FillPropertyPanel(-1);
+}
+
+void CFrameBar::FollowCommands(const CommandUpdate& number, const CommandUpdate& scrub) {
+    scrub_->setEnabled(scrub.enabled);
+    if (!number.enabled) {
+        edit_->setEnabled(false);
+        if (number.hasText)
+            edit_->setText(QString::fromStdString(number.text));
+    } else if (!edit_->isEnabled()) {
+        edit_->setEnabled(true);
+        edit_->setText(frameText_);
+    }
 }
 
 void CFrameBar::OnScrub(int code, int position) {

@@ -24,6 +24,10 @@ public:
 
 // Bit of CFrameBar::scrubTracking: the user drags the scrub bar's thumb.
 constexpr std::uint32_t kScrubTracking = 0x1;
+// The scrub bar's control id, the command "Frame Scrubber" whose update it follows.
+constexpr int kControlFrameScrubber = 33116;
+
+struct CommandUpdate;
 
 class CFrameBar : public CVeskToolBar {
 public:
@@ -34,8 +38,15 @@ public:
     // The edit's text as a number; 0 while it holds none.
     float GetFrame() const;
     // Shows frame n in the edit (unless the user is typing there) and on the scrub bar (unless
-    // its thumb is being dragged), then lets the panel's object follow the time.
+    // its thumb is being dragged), then lets the panel's object follow the time. The frame is
+    // the workspace's, kept while a window without a time of its own empties the edit.
     void SetFrame(int frame);
+    // The edit and the scrub bar follow the updates of their commands: disabled, the edit shows
+    // the text the update gives (a model has no time: none); enabled again, the workspace's
+    // frame.
+    void FollowCommands(const CommandUpdate& number, const CommandUpdate& scrub);
+    // No project is open: there is no frame to come back to.
+    void ForgetFrame() { frameText_.clear(); }
 
     // The wide layout shows the edit; the compact one, taken while the floating bar is taller
     // than wide, stacks the buttons and hides the edit. The scrub bar stays.
@@ -64,4 +75,5 @@ private:
     CVeskEdit* edit_ = nullptr;
     CVeskScrub* scrub_ = nullptr;
     QAction* editPlace_ = nullptr;
+    QString frameText_;
 };

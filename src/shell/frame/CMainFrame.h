@@ -76,6 +76,8 @@ public:
     // The short name of the command's prompt with its first key, as the tool tip of every
     // control shows it.
     std::string GetToolTipText(int id) override;
+    // The Frame bar's edit and scrub bar follow their commands' updates.
+    void UpdateBarControls(const CommandRoute& route) override;
 
     // The bar layout, kept under "General" in the profile; a stored layout that is damaged or
     // does not restore is dropped with a message, and the bars keep their default places.

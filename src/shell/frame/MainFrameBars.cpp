@@ -2,8 +2,10 @@
 // dialog.
 #include "shell/frame/CMainFrame.h"
 
+#include "app/Project.h"
 #include "platform/ShellMessages.h"
 #include "shell/core/CommandIds.h"
+#include "shell/frame/CFrameBar.h"
 #include "shell/frame/CPropertyBar.h"
 #include "shell/frame/CToolbarsDialog.h"
 
@@ -57,6 +59,23 @@ void CMainFrame::AddBarCommands() {
     OnUpdate(kCommandToggleProperties,
              [this](CommandUpdate& update) { update.SetCheck(!propertiesBar_->isHidden()); });
     OnCommand(kCommandToolbars, [this] { OnToolbars(); });
+    // Without a document window there is no document to set the frame of; without a project
+    // there is no frame at all, to show or to keep for the next window.
+    for (int command : {kCommandFrameNumber, kControlFrameScrubber})
+        OnUpdate(command, [this](CommandUpdate& update) {
+            update.Enable(MDIGetActive() != nullptr);
+            if (GetCurrentProject())
+                return;
+            update.SetText("");
+            if (frameToolBar_)
+                frameToolBar_->ForgetFrame();
+        });
+}
+
+void CMainFrame::UpdateBarControls(const CommandRoute& route) {
+    if (frameToolBar_)
+        frameToolBar_->FollowCommands(route.Update(kCommandFrameNumber),
+                                      route.Update(kControlFrameScrubber));
 }
 
 QMenu* CMainFrame::createPopupMenu() {

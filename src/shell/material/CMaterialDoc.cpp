@@ -15,13 +15,6 @@ namespace {
 
 constexpr int kCommandSave = 57603;
 constexpr int kCommandSaveAs = 57604;
-constexpr int kStringNewProjectName = 234;
-
-Project* CurrentOrNewProject() {
-    if (Project* project = GetCurrentProject())
-        return project;
-    return CreateProject(LoadStringCopy(kStringNewProjectName));
-}
 
 } // namespace
 
@@ -52,11 +45,15 @@ bool CMaterialDoc::OnNewDocument() {
 
 bool CMaterialDoc::OnOpenDocument(const std::string& path) {
     const String name(path.c_str());
-    if (!CurrentOrNewProject())
+    bool made = false;
+    Project* project = CurrentOrNewProject(&made);
+    if (!project)
         return false;
     MaterialCache* loaded = FindOrLoadMaterialFile(name, true, true);
     if (!loaded)
         return false;
+    if (made)
+        ClearJoiningMarks(*project);
     AttachMaterial(loaded, true);
     GetOpenDocuments().Add(this);
     return true;
