@@ -14,6 +14,8 @@
 #include "framework/CMDIChildWnd.h"
 #include "images/Bitmap.h"
 #include "materials/MaterialCache.h"
+#include "model/ControlPoint.h"
+#include "model/ControlPointList.h"
 #include "model/FigureCache.h"
 #include "platform/HostServices.h"
 #include "shell/frame/CPropertyBar.h"
@@ -203,9 +205,19 @@ TEST_P(DeletedObjectWindowsTest, LeavesNothingThatShowsIt) {
     });
     object->SelectTreeItem();
     LetTheEventLoopRun();
+    // A deleted model's points give their cache records back though views drew them; the views
+    // left never read them again (under AddressSanitizer a released record is poisoned).
+    std::size_t modelRecords = 0;
+    if (auto* model = dynamic_cast<FigureCache*>(object)) {
+        ForEachModelPoint(model->splines, [&](ControlPoint* point) {
+            modelRecords += point->cacheRecord != kNoCacheRecord;
+        });
+    }
+    const std::size_t recordsBefore = PointCacheRecordsInUse();
 
     ASSERT_NO_FATAL_FAILURE(DeleteFromTree(object));
     EXPECT_FALSE(project->HasDescendant(object));
+    EXPECT_EQ(PointCacheRecordsInUse(), recordsBefore - modelRecords);
     for (CVeskDoc* document = GetOpenDocuments().Head(); document;
          document = document->nextOpenDocument)
         for (const VeskObject* removed : gone) {
