@@ -19,6 +19,7 @@
 #include "model/FigureCache.h"
 #include "platform/HostServices.h"
 #include "shell/frame/CPropertyBar.h"
+#include "shell/project/CProjectBar.h"
 #include "shell/project/CVeskTree.h"
 
 #include <QLineEdit>
