@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <cmath>
 #include <string>
 #include <vector>

@@ -8,6 +8,7 @@
 #include "TessellationTestSupport.h"
 
 #include "model/Patch.h"
+#include "render/interactive/InterfaceRenderInfo.h"
 #include "render/ray/PatchBounds.h"
 
 #include <algorithm>
