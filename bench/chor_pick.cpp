@@ -7,6 +7,7 @@
 #include "animation/SkeletalChannel.h"
 #include "app/Project.h"
 #include "choreography/Chor.h"
+#include "choreography/ObjectCache.h"
 #include "choreography/ScriptObject.h"
 #include "editors/ui/CChorDoc.h"
 #include "editors/ui/CChorView.h"

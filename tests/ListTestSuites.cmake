@@ -2,6 +2,8 @@
 # run them, a few whole suites to a process. A process per suite spent more time starting (shared
 # libraries, and under the sanitizers their set-up and the leak check at exit) and setting up the
 # toolkit than most suites take to run.
+# A program that answers 77 skipped what it tests (the walk-throughs without a virtual display):
+# ctest reports it as skipped, not as passed.
 # Input: PROGRAM, OUTPUT, PREFIX, WORKING_DIRECTORY, LABEL, TIMEOUT, and TESTS_PER_PROCESS: the
 # suites that follow one another share a process until it holds at least that many tests.
 cmake_minimum_required(VERSION 3.25)
@@ -36,7 +38,8 @@ macro(write_gathered)
         string(APPEND text
             "add_test([==[${test}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${filter}]==])\n"
             "set_tests_properties([==[${test}]==] PROPERTIES LABELS [==[${LABEL}]==] "
-            "TIMEOUT ${TIMEOUT} WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==])\n")
+            "TIMEOUT ${TIMEOUT} SKIP_RETURN_CODE 77 "
+            "WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==])\n")
         set(names "")
         set(filters "")
         set(count 0)

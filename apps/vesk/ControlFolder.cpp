@@ -18,6 +18,21 @@
 
 #include <cstdlib>
 
+namespace {
+
+// One to nine digits: what the test side sends, and nothing a path could be made of.
+bool IsRequestNumber(const QString& number) {
+    if (number.isEmpty() || number.size() > 9)
+        return false;
+    for (const QChar c : number) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 ControlFolder::ControlFolder() {
     const char* folder = std::getenv("VESK_CONTROL_FOLDER");
     if (!folder || !*folder)
@@ -39,15 +54,24 @@ void ControlFolder::Poll() {
     const QString number = line.section(QLatin1Char(' '), 0, 0);
     const QString command = line.section(QLatin1Char(' '), 1, 1);
     const QString argument = line.section(QLatin1Char(' '), 2);
+    // The number names the files a request writes: anything but digits could lead them out of
+    // the folder, so such a request is refused and its reply says so.
+    if (!IsRequestNumber(number)) {
+        WriteReply(QStringLiteral("\nbad request number\n"));
+        return;
+    }
     // A command that runs into a modal loop of its own must not be asked again from inside it.
     timer_.stop();
-    const QString answer = number + QLatin1Char('\n') + Answer(command, argument, number);
+    WriteReply(number + QLatin1Char('\n') + Answer(command, argument, number));
+    timer_.start(10);
+}
+
+void ControlFolder::WriteReply(const QString& answer) {
     QSaveFile reply(folder_ + QStringLiteral("/reply"));
     if (reply.open(QIODevice::WriteOnly)) {
         reply.write(answer.toUtf8());
         reply.commit();
     }
-    timer_.start(10);
 }
 
 QString ControlFolder::Answer(const QString& command, const QString& argument,

@@ -4,7 +4,8 @@
 //
 // The test writes "request" (whole, by a rename) holding "<number> <command> [argument]"; the
 // program removes it, carries it out and writes "reply" (by a rename) holding "<number>" on its
-// first line and the answer below. Commands:
+// first line and the answer below. A number that is not one to nine digits is refused: the
+// reply's first line is empty and the answer "bad request number". Commands:
 //   ping              nothing: the answer shows that the program's event loop runs
 //   geometry          WidgetGeometry()'s lines
 //   redraw            every view drawn from scratch, RedrawEveryViewFromScratch()'s lines
@@ -25,6 +26,7 @@ public:
 
 private:
     void Poll();
+    void WriteReply(const QString& answer);
     QString Answer(const QString& command, const QString& argument, const QString& number);
     QString ViewChecks(const QString& number) const;
 

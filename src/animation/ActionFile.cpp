@@ -64,8 +64,9 @@ void WriteActionBody(ActionCache& cache, VeskStream& stream) {
     cache.VeskObject::Save(stream);
 }
 
-void FinishAction(ActionCache& cache) {
+bool FinishAction(ActionCache& cache) {
     cache.UpdateStride();
+    return true;
 }
 
 const OwnFileKind<ActionCache> kActionFile{

@@ -24,9 +24,10 @@ void WriteBody(DopeSheetCache& cache, VeskStream& stream) {
     cache.VeskObject::Save(stream);
 }
 
-void FinishLoad(DopeSheetCache& cache) {
+bool FinishLoad(DopeSheetCache& cache) {
     cache.ResetEvaluation();
     cache.UpdateFrameCount();
+    return true;
 }
 
 const OwnFileKind<DopeSheetCache> kDopeSheetFile{

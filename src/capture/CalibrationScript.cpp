@@ -4,6 +4,7 @@
 #include "capture/CaptureControl.h"
 #include "foundation/FileAccess.h"
 #include "foundation/ShellMessages.h"
+#include "model/Bone.h"
 #include "model/BoneCache.h"
 
 #include <charconv>

@@ -5,6 +5,7 @@
 #include "display/D3DGATexture.h"
 #include "display/ExecuteBufferPool.h"
 #include "display/ExecuteFormat.h"
+#include "display/Rasterizer.h"
 #include "display/ShadeTriangle.h"
 #include "foundation/ViewProjection.h"
 #include "materials/SurfaceAttributes.h"
@@ -356,11 +357,15 @@ void D3DDisplayList::WidenDirtyRect(const Vec3& point) {
     if (!renderInfo)
         return;
     const int x = PixelOf(point.x), y = PixelOf(point.y);
+    // A point or a line's end is drawn in the pixel its position rounds to: the rectangle
+    // reaches it too, or the clear of the next draw leaves a column or row of it behind.
+    const int drawnX = std::isfinite(point.x) ? PixelDrawnAt(point.x) : x;
+    const int drawnY = std::isfinite(point.y) ? PixelDrawnAt(point.y) : y;
     WindowRect& dirty = renderInfo->dirtyRect;
     dirty.left = std::min(dirty.left, x);
-    dirty.right = std::max(dirty.right, x);
+    dirty.right = std::max({dirty.right, x, drawnX});
     dirty.top = std::min(dirty.top, y);
-    dirty.bottom = std::max(dirty.bottom, y);
+    dirty.bottom = std::max({dirty.bottom, y, drawnY});
 }
 
 int D3DDisplayList::AddVertex(const Vec3& point, const GAObjectRef* color) {

@@ -57,6 +57,12 @@ inline std::int32_t SnapToGrid(float value) {
     return scaled - static_cast<float>(floor) >= 0.5f ? floor + 1 : floor;
 }
 
+// The pixel a point, or a line's end, at `value` is drawn in: its grid position rounded half
+// up, which can lie one past the truncated value. `value` must be finite.
+inline std::int32_t PixelDrawnAt(float value) {
+    return (SnapToGrid(value) + 8) >> 4;
+}
+
 // Screen position to the grid; false, leaving `out` alone, for a position that is not finite.
 inline bool SnapRasterVertex(float x, float y, float z, std::uint32_t color, float u, float v,
                              RasterVertex& out) {

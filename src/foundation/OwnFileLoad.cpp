@@ -11,6 +11,11 @@ bool LoadOwnFile(VeskObject& object, VeskStream& stream, bool& reading) {
     return complete;
 }
 
+int RefuseOwnFileOutOfMemory() {
+    ShowOutOfMemory();
+    return DropOrStopLoading();
+}
+
 int RefuseOwnFile(const char* invalidText, const String& path) {
     ShowMessage(FormatString1(invalidText, path), kMessageInformation);
     return DropOrStopLoading();

@@ -29,8 +29,9 @@ template <class Object> struct OwnFileKind {
     bool clearsMarks = false;
     // A file that a section refers to is checked to be of the kind before it is read.
     bool checksReferredKind = false;
-    // Runs on an object read whole from a file found by its path, before it joins its folder.
-    void (*finish)(Object&) = nullptr;
+    // Runs on an object read whole from a file found by its path, before it joins its folder;
+    // false when memory ran out, and the object is then dropped.
+    bool (*finish)(Object&) = nullptr;
 };
 
 // The objects of one kind whose own files are being read, outermost first. A file that names
@@ -85,6 +86,8 @@ template <class Object> bool LoadOwnFileInChain(Object& object, VeskStream& stre
 // Tells the user that `path` is not a valid file of its kind, then lets them choose between
 // reading on and stopping the load (DropOrStopLoading).
 int RefuseOwnFile(const char* invalidText, const String& path);
+// The out-of-memory message told; then as RefuseOwnFile.
+int RefuseOwnFileOutOfMemory();
 
 // The closing step of a section that refers to its object's file at `path`: the file is read
 // into the object. kParseEnd when it was read (the object is marked modified when the file was
@@ -125,7 +128,8 @@ template <class Object> int EndReferringSection(const OwnFileKind<Object>& kind,
     } else if (object.IsEmbedded() && kind.clearsMarks) {
         ClearModifiedMarks(object);
     }
-    kind.finish(object);
+    if (!kind.finish(object))
+        return RefuseOwnFileOutOfMemory();
     return kParseEnd;
 }
 
@@ -275,8 +279,11 @@ Object* LoadOwnFileObject(const OwnFileKind<Object>& kind, String& path, VeskObj
     file.ReleaseContents();
     if (kind.clearsMarks)
         ClearModifiedMarks(*object);
-    if (kind.finish)
-        kind.finish(*object);
+    if (kind.finish && !kind.finish(*object)) {
+        ShowOutOfMemory();
+        delete object;
+        return nullptr;
+    }
     folder.AppendChild(object);
     return object;
 }

@@ -1,6 +1,12 @@
 // Texts and message boxes in the program's String, and fitting a path to a window.
 #include "foundation/ShellMessages.h"
 
+namespace {
+
+constexpr int kStringOutOfMemory = 303;
+
+} // namespace
+
 String LoadStringCopy(int id) {
     return String(LoadStringText(id).c_str());
 }
@@ -17,6 +23,10 @@ int ShowMessage(const String& text, int kind, int captionId) {
 
 int ShowMessageById(int textId, int kind, int captionId) {
     return ShowMessageText(LoadStringText(textId), kind, captionId);
+}
+
+void ShowOutOfMemory() {
+    ShowMessageById(kStringOutOfMemory, kMessageInformation);
 }
 
 String FitTextToWidth(const String& text, int width,

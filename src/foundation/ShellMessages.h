@@ -17,6 +17,9 @@ String FormatString1(const String& text, const String& value);
 int ShowMessage(const String& text, int kind, int captionId = kStringAppTitle);
 // ShowMessage with the text of string `textId`.
 int ShowMessageById(int textId, int kind, int captionId = kStringAppTitle);
+// The out-of-memory message, for an operation that failed for want of memory and changed
+// nothing.
+void ShowOutOfMemory();
 
 // A copy of the path no wider than `width` as `measure` gives widths: the folders give way to
 // "..." one character at a time until it fits, only the file name is left, or abbreviating

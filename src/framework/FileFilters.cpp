@@ -1,6 +1,8 @@
 // Reading the program's filter texts.
 #include "framework/FileFilters.h"
 
+#include <algorithm>
+
 namespace {
 
 // "*.*" matches every file where every name has an extension; here names without a dot are

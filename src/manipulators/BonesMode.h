@@ -7,6 +7,7 @@
 
 class Bone;
 class BoneCacheManipulator;
+class ControlPoint;
 class CVeskView;
 class Figure;
 class String;

@@ -7,6 +7,7 @@
 #include "foundation/Angles.h"
 #include "model/Bone.h"
 #include "model/CacheInstances.h"
+#include "model/Figure.h"
 #include "model/FigureCache.h"
 #include "model/SegmentCache.h"
 #include "platform/HostServices.h"

@@ -46,6 +46,10 @@ constexpr std::uint32_t kRecordCacheBits =
 // point trusts none of its caches.
 constexpr std::uint32_t kStaleWorldStamp = 0xFFFFFFFF;
 
+// Takes a record for every point of the model's splines that has none, all at once: false, with
+// none taken and the model as it was, when memory runs out.
+bool TakeModelCacheRecords(FigureCache& model);
+
 // Requests of ControlPoint::Invalidate.
 constexpr int kInvalidateSetRedraw = 1;
 constexpr int kInvalidateClearRedraw = 2;
@@ -115,14 +119,15 @@ public:
     const Vec3* GetInHandleScreenPosition(const RenderInfo& context);
     const Vec3* GetOutHandleScreenPosition(const RenderInfo& context);
     // The record that holds the tangents and screen caches above, taken now when the point
-    // has none; the flags and stamps tell what in it holds. With no memory for a record, a
-    // scratch record of the thread, with every cache of the point marked stale.
+    // has none; the flags and stamps tell what in it holds. With no memory for a record it
+    // throws std::bad_alloc, as any allocation does: no two points ever share a record. A
+    // render takes every record it needs before it starts (TakeModelCacheRecords), and fails
+    // instead.
     PointCacheRecord& Caches();
     // Gives the point `record`, taken for it while it had none, with nothing in it valid yet.
-    void AdoptCacheRecord(std::uint32_t record) {
-        flags &= ~kRecordCacheBits;
-        cacheRecord = record;
-    }
+    // The point's record changes by an atomic step: one taken for it meanwhile on another
+    // thread, which a debug build reports, keeps its place and `record` goes back.
+    void AdoptCacheRecord(std::uint32_t record);
     // The position owner's slot in the bound placed model's previous-position array; null when
     // there is none.
     Vec3* GetPreviousViewPosition();

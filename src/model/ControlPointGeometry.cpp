@@ -3,8 +3,16 @@
 // stamps compared with the segment's generation counters.
 #include "foundation/ViewProjection.h"
 #include "model/CPModifier.h"
+#include "model/ControlPointList.h"
 #include "model/CurveEvaluation.h"
+#include "model/FigureCache.h"
+#include "model/PointCacheFill.h"
 #include "model/PointFrames.h"
+
+#include <atomic>
+#include <cassert>
+#include <new>
+#include <vector>
 
 const Matrix34& RestFrame() {
     static const Matrix34 identity = IdentityMatrix();
@@ -232,13 +240,43 @@ const Vec3* ControlPoint::GetOutHandleScreenPosition(const RenderInfo& context) 
 
 PointCacheRecord& ControlPoint::Caches() {
     if (cacheRecord == kNoCacheRecord) {
-        AdoptCacheRecord(TakePointCacheRecord());
-        if (cacheRecord == kNoCacheRecord) {
-            thread_local PointCacheRecord scratch;
-            return scratch;
-        }
+        // The parallel fill takes its points' records before it shares them out: a worker that
+        // took one here would take it for a point another worker may be filling.
+        assert(!InParallelPointFill() && "a fill worker takes no cache record");
+        const std::uint32_t taken = TakePointCacheRecord();
+        if (taken == kNoCacheRecord)
+            throw std::bad_alloc();
+        AdoptCacheRecord(taken);
     }
     return PointCacheRecordAt(cacheRecord);
+}
+
+void ControlPoint::AdoptCacheRecord(std::uint32_t record) {
+    std::uint32_t none = kNoCacheRecord;
+    if (!std::atomic_ref<std::uint32_t>(cacheRecord).compare_exchange_strong(none, record)) {
+        // Two threads took a record for this point at once: its model is evaluated by one
+        // thread at a time, and this one broke that rule.
+        assert(!"two threads took a cache record for one point");
+        ReleasePointCacheRecord(record);
+        return;
+    }
+    flags &= ~kRecordCacheBits;
+}
+
+bool TakeModelCacheRecords(FigureCache& model) {
+    std::vector<ControlPoint*> bare;
+    ForEachModelPoint(model.splines, [&](ControlPoint* point) {
+        if (point->cacheRecord == kNoCacheRecord)
+            bare.push_back(point);
+    });
+    std::vector<std::uint32_t> records(bare.size());
+    if (bare.empty())
+        return true;
+    if (!TakePointCacheRecords(records.data(), records.size()))
+        return false;
+    for (std::size_t i = 0; i < bare.size(); ++i)
+        bare[i]->AdoptCacheRecord(records[i]);
+    return true;
 }
 
 const PointCacheRecord& ControlPoint::CachesAsTheyStand() const {

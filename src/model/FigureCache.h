@@ -158,8 +158,10 @@ public:
     bool ReadModelFile(VeskStream& stream);
     // After a model is read: a default segment for a model without one, every point given a
     // segment, the patches given their group attributes or marked stale, the border lists,
-    // bone depths and bone boxes rebuilt, the control-point index released.
-    void FinishLoad();
+    // bone depths and bone boxes rebuilt, the control-point index released. False when memory
+    // ran out for the cache records of the points whose tangents place the hooks: the caller
+    // then drops the model.
+    bool FinishLoad();
     void WritePatchBlock(VeskStream& stream);
     // 1 when every patch of the block was read; otherwise 0, the patches read whole kept.
     int ReadPatchBlock(VeskStream& stream);

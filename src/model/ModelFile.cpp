@@ -13,6 +13,8 @@
 
 #include "foundation/KeywordIds.h"
 
+#include <new>
+
 namespace {
 
 constexpr std::int32_t kHeaderEndFigureFile = 201;
@@ -55,10 +57,9 @@ bool WriteModelFile(FigureCache& model) {
     });
 }
 
-const OwnFileKind<FigureCache> kModelFile{
-    kInvalidModelFile, "mdl", &FigureCache::ReadModelFile, false, false, [](FigureCache& model) {
-        model.FinishLoad();
-    }};
+const OwnFileKind<FigureCache> kModelFile{kInvalidModelFile, "mdl", &FigureCache::ReadModelFile,
+                                          false, false,
+                                          [](FigureCache& model) { return model.FinishLoad(); }};
 
 // The closing header of a "FIGURE" section: the model file of a referring section is read,
 // then the after-load step runs.
@@ -73,7 +74,8 @@ int EndFigureSection(FigureCache& model) {
             refused != kParseEnd)
             return refused;
     }
-    model.FinishLoad();
+    if (!model.FinishLoad())
+        return RefuseOwnFileOutOfMemory();
     return kParseEnd;
 }
 
@@ -191,7 +193,7 @@ bool FigureCache::ReadModelFile(VeskStream& stream) {
     return LoadOwnFileInChain(*this, stream, readingOwnFile) && !loadDamaged;
 }
 
-void FigureCache::FinishLoad() {
+bool FigureCache::FinishLoad() {
     // Only the readers resolve identifiers: the segments' lists built next take the index's
     // pages.
     cpIndex.reset();
@@ -213,8 +215,13 @@ void FigureCache::FinishLoad() {
     UpdateSegmentBorders();
     AssignDepths();
     // No placed model is bound yet, so every point is at rest and the boxes are the model's
-    // own.
-    RecomputeBoneTree();
+    // own. A hook's host places it from tangents, which take the points' cache records.
+    try {
+        RecomputeBoneTree();
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
 }
 
 FigureCache* FindOrLoadModelFile(String& path, VeskObject* folder, bool select) {

@@ -7,9 +7,10 @@
 //      position reads only plain stacks, and whether its tangents read only plain positions;
 //   2. each patch of plain points records which sides of which points it asks, and which
 //      position owners that asking validates (marks or-ed together, indexed by serial);
-//   3. each spline's points validate the positions they own and compute the asked tangents,
-//      reading their neighbours' positions straight from the owners' records, which no task of
-//      this pass writes.
+//   3. the records of the points to fill are taken on the calling thread; then each spline's
+//      points validate the positions they own and compute the asked tangents, reading their
+//      neighbours' positions straight from the owners' records, which no task of this pass
+//      writes. A worker owns the points of the splines it is handed and writes no other.
 // What the getters would also have done for a point, they then find done.
 #include "model/PointCacheFill.h"
 
@@ -26,6 +27,17 @@
 #include <memory>
 
 namespace {
+
+thread_local bool fillingPoints = false;
+
+// A worker of pass 3 while it fills the points of the splines it was handed.
+class FillWorkerScope {
+public:
+    FillWorkerScope() { fillingPoints = true; }
+    ~FillWorkerScope() { fillingPoints = false; }
+    FillWorkerScope(const FillWorkerScope&) = delete;
+    FillWorkerScope& operator=(const FillWorkerScope&) = delete;
+};
 
 // Bits of a point's mark, indexed by serial.
 constexpr std::uint8_t kFillIn = 0x1;
@@ -67,8 +79,15 @@ public:
         ShareOut(model_.patches.count, [&](std::int32_t i) {
             filled[static_cast<std::size_t>(i)] = AskPatch(*model_.GetPatch(i));
         });
+        // Pass 3 writes each point's own record, which the points of a spline own from here:
+        // they are taken first, on this thread, and each worker writes only those of the
+        // splines it is handed.
+        if (!TakeRecords()) {
+            filled.assign(filled.size(), 0);
+            return;
+        }
         ShareOut(splines, [&](std::int32_t i) {
-            TakeRecords(SplineStart(i));
+            const FillWorkerScope worker;
             ForEachSplinePoint(SplineStart(i), [&](ControlPoint* point) { FillPoint(point); });
         });
     }
@@ -242,20 +261,22 @@ private:
         return 1;
     }
 
-    // Pass 3, first: cache records for the spline's points that are to be filled and have
-    // none, taken together rather than point by point against the other workers. With no
-    // memory they are taken one by one as the points ask.
-    void TakeRecords(ControlPoint* start) {
+    // Before pass 3: cache records for the points that are to be filled and have none, all
+    // taken at once. False, with none taken, when memory runs out: nothing is filled.
+    bool TakeRecords() {
         std::vector<ControlPoint*> bare;
-        ForEachSplinePoint(start, [&](ControlPoint* point) {
-            if (point->cacheRecord == kNoCacheRecord && (Mark(*point) & (kFillIn | kFillOut)))
-                bare.push_back(point);
-        });
+        for (ControlPoint* start : splineStarts_) {
+            ForEachSplinePoint(start, [&](ControlPoint* point) {
+                if (point->cacheRecord == kNoCacheRecord && (Mark(*point) & (kFillIn | kFillOut)))
+                    bare.push_back(point);
+            });
+        }
         std::vector<std::uint32_t> records(bare.size());
-        if (bare.empty() || !TakePointCacheRecords(records.data(), records.size()))
-            return;
+        if (!bare.empty() && !TakePointCacheRecords(records.data(), records.size()))
+            return false;
         for (std::size_t i = 0; i < bare.size(); ++i)
             bare[i]->AdoptCacheRecord(records[i]);
+        return true;
     }
 
     // Pass 3: what the patches asked of this point.
@@ -284,4 +305,8 @@ private:
 void FillPatchPointCaches(FigureCache& model, int workers, std::vector<std::uint8_t>& filled) {
     PatchPointFill fill(model, std::max(workers, 1));
     fill.Run(filled);
+}
+
+bool InParallelPointFill() {
+    return fillingPoints;
 }

@@ -18,3 +18,7 @@ class FigureCache;
 // only reads, from any number of threads at once. The others (0) are left to the getters, to
 // be taken on one thread while no other thread reads the model.
 void FillPatchPointCaches(FigureCache& model, int workers, std::vector<std::uint8_t>& filled);
+
+// True on a worker of FillPatchPointCaches while it fills the points handed to it: such a
+// worker writes the records its points already have and takes none.
+bool InParallelPointFill();

@@ -1,11 +1,31 @@
 // The shared table of control points' cache records: pages of records from the geometry pool,
 // each page given back when the last of its records is.
+//
+// A released record is filled with a pattern no point writes, its screen stamp holding the link
+// of its page's free list, and under AddressSanitizer it is poisoned as well: a take checks the
+// link and the pattern, so a stale write through a released record, or a record released twice,
+// stops the program with a message instead of making two points share one record.
 #include "model/PointCacheRecords.h"
 
 #include "foundation/MemoryPool.h"
 
 #include <atomic>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VESK_POISON_RECORDS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VESK_POISON_RECORDS 1
+#endif
+#endif
+#ifdef VESK_POISON_RECORDS
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace {
 
@@ -13,6 +33,11 @@ constexpr int kPageBits = 14;
 constexpr std::uint32_t kPageRecords = std::uint32_t{1} << kPageBits;
 // Room for a quarter of a billion points at once.
 constexpr std::uint32_t kPageCount = std::uint32_t{1} << 14;
+
+// Every word of a released record but its screen stamp: a signalling NaN whose payload no
+// arithmetic makes, so no point's tangent or screen position holds it.
+constexpr std::uint32_t kReleasedWord = 0x7fa5a5a5;
+constexpr std::size_t kPatternWords = offsetof(PointCacheRecord, screenStamp) / 4;
 
 struct PageUse {
     // Records handed out at least once since the page was made; those above are fresh.
@@ -28,6 +53,9 @@ struct Table {
     PageUse use[kPageCount];
     // No page below this one has a record to give.
     std::uint32_t firstWithRoom = 0;
+    std::size_t live = 0;
+    // Takes that are still to fail as if memory had run out (FailNextPointCacheTakes).
+    int failing = 0;
     std::mutex lock;
 };
 
@@ -44,12 +72,71 @@ Table& TheTable() {
     return storage.table;
 }
 
+// What the sanitizer build adds: a released or never issued record cannot be read or written
+// without a report naming the access.
+void Poison(const void* address, std::size_t size) {
+#ifdef VESK_POISON_RECORDS
+    ASAN_POISON_MEMORY_REGION(address, size);
+#else
+    (void)address;
+    (void)size;
+#endif
+}
+
+void Unpoison(const void* address, std::size_t size) {
+#ifdef VESK_POISON_RECORDS
+    ASAN_UNPOISON_MEMORY_REGION(address, size);
+#else
+    (void)address;
+    (void)size;
+#endif
+}
+
+// A fault of the table's own bookkeeping, which the code using it caused: going on would hand
+// one record to two points, so the program stops and says why.
+[[noreturn]] void Fault(std::uint32_t record, const char* what) {
+    std::fprintf(stderr, "point cache record %u %s\n", record, what);
+    std::fflush(stderr);
+    std::abort();
+}
+
+bool HoldsReleasedPattern(const PointCacheRecord& record) {
+    std::uint32_t words[kPatternWords];
+    std::memcpy(words, &record, sizeof words);
+    for (std::uint32_t word : words) {
+        if (word != kReleasedWord)
+            return false;
+    }
+    return true;
+}
+
 bool HasRoom(const PageUse& use) {
     return use.issued < kPageRecords || use.returned != 0;
 }
 
+// Under the table's lock: the record on top of the page's free list, checked.
+std::uint32_t TakeReturned(PointCacheRecord* records, PageUse& use, std::uint32_t page) {
+    const std::uint32_t slot = use.returned - 1;
+    const std::uint32_t record = (page << kPageBits) | slot;
+    if (slot >= use.issued)
+        Fault(record, "is on a free list it never joined: the list is corrupt");
+    PointCacheRecord& taken = records[slot];
+    Unpoison(&taken, sizeof taken);
+    if (!HoldsReleasedPattern(taken))
+        Fault(record, "was written after it was released");
+    const std::uint32_t next = taken.screenStamp;
+    if (next > use.issued)
+        Fault(record, "was written after it was released: its free-list link is broken");
+    use.returned = next;
+    return slot;
+}
+
 // Under the table's lock.
 std::uint32_t TakeLocked(Table& table) {
+    if (table.failing > 0) {
+        --table.failing;
+        return kNoCacheRecord;
+    }
     std::uint32_t page = table.firstWithRoom;
     while (page < kPageCount && !HasRoom(table.use[page]))
         ++page;
@@ -63,33 +150,54 @@ std::uint32_t TakeLocked(Table& table) {
             static_cast<PointCacheRecord*>(GeometryAlloc(sizeof(PointCacheRecord) * kPageRecords));
         if (!records)
             return kNoCacheRecord;
+        Poison(records, sizeof(PointCacheRecord) * kPageRecords);
         table.pages[page].store(records, std::memory_order_release);
         // Record 0 of page 0 would read as kNoCacheRecord.
         use.issued = page == 0 ? 1 : 0;
     }
     std::uint32_t slot;
     if (use.returned != 0) {
-        slot = use.returned - 1;
-        use.returned = records[slot].screenStamp;
-        records[slot] = PointCacheRecord{};
+        slot = TakeReturned(records, use, page);
     } else {
         slot = use.issued++;
+        Unpoison(&records[slot], sizeof records[slot]);
     }
+    records[slot] = PointCacheRecord{};
     ++use.live;
+    ++table.live;
     return (page << kPageBits) | slot;
 }
 
 void ReleaseLocked(Table& table, std::uint32_t record) {
     const std::uint32_t page = record >> kPageBits;
     const std::uint32_t slot = record & (kPageRecords - 1);
+    PointCacheRecord* records =
+        page < kPageCount ? table.pages[page].load(std::memory_order_relaxed) : nullptr;
+    if (!records || slot >= table.use[page].issued || table.use[page].live == 0)
+        Fault(record, "was released but was never taken");
     PageUse& use = table.use[page];
+    PointCacheRecord& released = records[slot];
+#ifdef VESK_POISON_RECORDS
+    if (__asan_address_is_poisoned(&released))
+        Fault(record, "was released twice");
+#endif
+    if (HoldsReleasedPattern(released))
+        Fault(record, "was released twice");
     if (page < table.firstWithRoom)
         table.firstWithRoom = page;
+    --table.live;
     if (--use.live > 0) {
-        table.pages[page].load(std::memory_order_relaxed)[slot].screenStamp = use.returned;
+        std::uint32_t words[kPatternWords];
+        for (std::uint32_t& word : words)
+            word = kReleasedWord;
+        std::memcpy(&released, words, sizeof words);
+        released.screenStamp = use.returned;
+        Poison(&released, sizeof released);
         use.returned = slot + 1;
         return;
     }
+    // The pool may hand the page's memory to anyone: none of it stays poisoned.
+    Unpoison(records, sizeof(PointCacheRecord) * kPageRecords);
     GeometryFree(table.pages[page].exchange(nullptr, std::memory_order_acq_rel));
     use = PageUse{};
 }
@@ -127,4 +235,16 @@ void ReleasePointCacheRecord(std::uint32_t record) {
 PointCacheRecord& PointCacheRecordAt(std::uint32_t record) {
     PointCacheRecord* page = TheTable().pages[record >> kPageBits].load(std::memory_order_acquire);
     return page[record & (kPageRecords - 1)];
+}
+
+std::size_t PointCacheRecordsInUse() {
+    Table& table = TheTable();
+    std::lock_guard guard(table.lock);
+    return table.live;
+}
+
+void FailNextPointCacheTakes(int count) {
+    Table& table = TheTable();
+    std::lock_guard guard(table.lock);
+    table.failing = count;
 }

@@ -29,14 +29,23 @@ struct PointCacheRecord {
 constexpr std::uint32_t kNoCacheRecord = 0;
 
 // A free record, zero-filled; kNoCacheRecord when memory runs out. Records are taken from the
-// lowest page that has one, so that pages whose points are gone empty and go back.
+// lowest page that has one, so that pages whose points are gone empty and go back. A record
+// written after its release is found when it is next taken, and stops the program with a
+// message; under AddressSanitizer the write itself is reported.
 std::uint32_t TakePointCacheRecord();
 // `count` records at once, as TakePointCacheRecord would give them one by one, for a thread
 // that takes many while other threads take theirs; false, with none taken, when memory runs
 // out.
 bool TakePointCacheRecords(std::uint32_t records[], std::size_t count);
-// Gives the record back; kNoCacheRecord does nothing.
+// Gives the record back; kNoCacheRecord does nothing. A record that is not taken (released
+// twice, or never taken) stops the program with a message saying so: the table would otherwise
+// hand it to two points.
 void ReleasePointCacheRecord(std::uint32_t record);
 // The record taken as `record`. Records never move while taken, and a thread may read and
 // write its own records while other threads take and give back theirs.
 PointCacheRecord& PointCacheRecordAt(std::uint32_t record);
+// How many records are taken now, over every model.
+std::size_t PointCacheRecordsInUse();
+// A test's way to run out of memory: the next `count` takes of a record answer kNoCacheRecord
+// (0 or less: none).
+void FailNextPointCacheTakes(int count);

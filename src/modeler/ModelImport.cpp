@@ -43,7 +43,11 @@ FigureCache* LoadImportedModel(const String& path) {
         delete loaded;
         return nullptr;
     }
-    loaded->FinishLoad();
+    if (!loaded->FinishLoad()) {
+        ShowOutOfMemory();
+        delete loaded;
+        return nullptr;
+    }
     loaded->DetachSurfacesFromPatches();
     return loaded;
 }

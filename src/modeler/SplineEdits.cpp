@@ -5,6 +5,7 @@
 #include "model/ControlPoint.h"
 #include "model/ControlPointList.h"
 #include "model/FigureCache.h"
+#include "model/PointCacheRecords.h"
 #include "model/SegmentCache.h"
 #include "model/SplineEditing.h"
 #include "modeler/HookUpkeep.h"
@@ -31,7 +32,18 @@ void DiscardNewPoint(FigureCache& model, ControlPoint* point, ListNode* node) {
     model.greatestCPID = GetGreatestCPID(model.splines);
 }
 
-// Makes the point, gives it to the segment and records it; null when memory ran out.
+// A point just added is drawn, its tangents and screen place asked for, before the next render
+// takes the records of the points it shows: its cache record is taken with it.
+bool TakeNewPointRecord(ControlPoint& point) {
+    const std::uint32_t record = TakePointCacheRecord();
+    if (record == kNoCacheRecord)
+        return false;
+    point.AdoptCacheRecord(record);
+    return true;
+}
+
+// Makes the point with its cache record, gives it to the segment and records it; null when
+// memory ran out.
 ControlPoint* MakeAddedPoint(FigureCache& model, SegmentCache& segment, ControlPoint* current,
                              const Vec3& position, bool after) {
     ControlPoint* point = nullptr;
@@ -48,7 +60,7 @@ ControlPoint* MakeAddedPoint(FigureCache& model, SegmentCache& segment, ControlP
     }
     if (!point)
         return nullptr;
-    if (!segment.AssignCP(point)) {
+    if (!TakeNewPointRecord(*point) || !segment.AssignCP(point)) {
         DiscardNewPoint(model, point, head);
         return nullptr;
     }

@@ -8,11 +8,15 @@
 #include "display/DisplayList.h"
 #include "display/GABuffer.h"
 #include "foundation/KnownCast.h"
+#include "foundation/ShellMessages.h"
 #include "images/ImageCache.h"
 #include "model/BoneCache.h"
+#include "model/ControlPoint.h"
 #include "model/Figure.h"
+#include "model/FigureCache.h"
 #include "model/SegmentCache.h"
 #include "model/TypeCodes.h"
+#include "platform/HostServices.h"
 #include "render/InterruptibleWork.h"
 #include "render/RenderHost.h"
 #include "render/RenderInfo.h"
@@ -35,6 +39,21 @@
 namespace {
 
 constexpr float kFinalTolerance = 0.002f;
+constexpr int kStringOutOfMemory = 303;
+
+// Every point of the scene's models with its cache record, taken before anything is drawn:
+// false when memory runs out, with the user told (from any thread) and no model changed.
+bool TakeSceneCacheRecords(Chor& scene) {
+    for (Figure* figure = scene.firstFigure; figure; figure = figure->nextFigure) {
+        FigureCache* model = figure->GetModel();
+        if (model && !TakeModelCacheRecords(*model)) {
+            Host().PostMessage(LoadStringCopy(kStringOutOfMemory).CStr(), kMessageInformation,
+                               LoadStringCopy(kStringAppTitle).CStr());
+            return false;
+        }
+    }
+    return true;
+}
 
 bool IsFigure(const Bone& object) {
     return dynamic_cast<const Figure*>(&object) != nullptr;
@@ -237,6 +256,9 @@ int RenderInfo::RenderScene(Bone* start, int drawFlag, RenderKind kind) {
             frameBuffer.FreeIdList();
         return answer;
     };
+
+    if (sceneRoot && !TakeSceneCacheRecords(*sceneRoot))
+        return end(kRenderFailed);
 
     // A redraw of the moving part while the view's own camera or light moves is a whole one.
     if (kind == RenderKind::kMoving && ((camera && (camera->state & kBoneStateMoving)) ||

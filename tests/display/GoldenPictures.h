@@ -78,7 +78,7 @@ inline std::vector<GoldenPicture> GoldenPictures() {
     pictures.push_back({"lines", 4, {}});
     auto& lines = pictures.back().cells;
     lines.push_back(
-        {"shaded lines clipped at every side", [&at](ListView&, D3DDisplayList& list) {
+        {"shaded lines clipped at every side", [&](ListView&, D3DDisplayList& list) {
              list.BeginLines();
              for (int i = 0; i < 8; ++i) {
                  const float angle = 0.3927f * static_cast<float>(i);
@@ -88,7 +88,7 @@ inline std::vector<GoldenPicture> GoldenPictures() {
              }
              list.DrawLineColored(at(-10, 60, -50), at(80, 58, -50), &Color(0xFF00FF00));
          }});
-    lines.push_back({"points on and past the clip edges", [&at](ListView&, D3DDisplayList& list) {
+    lines.push_back({"points on and past the clip edges", [&](ListView&, D3DDisplayList& list) {
                          list.BeginPoints();
                          const float low = kCellMargin, high = kCell - 1 - kCellMargin;
                          for (float y = 10; y < 54; y += 4) {
@@ -105,7 +105,7 @@ inline std::vector<GoldenPicture> GoldenPictures() {
                                  list.AddScreenPointColored(&point, &Color(0xFF00FFFF));
                              }
                      }});
-    lines.push_back({"circles of 8, 4 and 36 segments", [&at](ListView&, D3DDisplayList& list) {
+    lines.push_back({"circles of 8, 4 and 36 segments", [&](ListView&, D3DDisplayList& list) {
                          list.BeginLines();
                          list.SetColor(&Color(0xFFFFFFFF));
                          const float one = 1, wide = 26, huge = 100;
@@ -118,7 +118,7 @@ inline std::vector<GoldenPicture> GoldenPictures() {
                          list.DrawCircle(&corner, &huge);
                      }});
     lines.push_back(
-        {"control-point markers of size 1 and 3", [&at](ListView&, D3DDisplayList& list) {
+        {"control-point markers of size 1 and 3", [&](ListView&, D3DDisplayList& list) {
              list.BeginLines();
              InstallControlPointSizeQuery([] { return 1; });
              const Vec3 small = at(16, 16, -50);
@@ -145,7 +145,7 @@ inline std::vector<GoldenPicture> GoldenPictures() {
                                        &Color(0xFF0080FF));
              view.view.ClearFlags(kRenderCameraOrLightView);
          }});
-    lines.push_back({"rectangles and lines in depth", [&at](ListView&, D3DDisplayList& list) {
+    lines.push_back({"rectangles and lines in depth", [&](ListView&, D3DDisplayList& list) {
                          list.BeginLines();
                          list.DrawRectColored(static_cast<int>(at.x) + 10,
                                               static_cast<int>(at.y) + 10,
@@ -159,12 +159,12 @@ inline std::vector<GoldenPicture> GoldenPictures() {
 
     pictures.push_back({"triangles", 4, {}});
     auto& triangles = pictures.back().cells;
-    triangles.push_back({"a Gouraud triangle", [&at](ListView&, D3DDisplayList& list) {
+    triangles.push_back({"a Gouraud triangle", [&](ListView&, D3DDisplayList& list) {
                              list.BeginTriangles();
                              DrawTriangleOf(list, at(8, 8, -50), at(56, 20, -50), at(20, 56, -50),
                                             0xFFFF0000, 0xFF00FF00, 0xFF0000FF);
                          }});
-    triangles.push_back({"a textured triangle, wrapped", [&at](ListView&, D3DDisplayList& list) {
+    triangles.push_back({"a textured triangle, wrapped", [&](ListView&, D3DDisplayList& list) {
                              static D3DGATexture texture;
                              texture.Create(4, 4, 0);
                              for (int i = 0; i < 16; ++i) {
@@ -180,7 +180,7 @@ inline std::vector<GoldenPicture> GoldenPictures() {
                                             0xFFFFFFFF, 0xFFFFFFFF, 0xFF808080, u, v);
                          }});
     triangles.push_back(
-        {"a filled rectangle under a line at equal depth", [&at](ListView&, D3DDisplayList& list) {
+        {"a filled rectangle under a line at equal depth", [&](ListView&, D3DDisplayList& list) {
              list.BeginTriangles();
              list.DrawFilledRectColored(static_cast<int>(at.x) - 20, static_cast<int>(at.y) + 16,
                                         static_cast<int>(at.x) + 40, static_cast<int>(at.y) + 48,
@@ -188,7 +188,7 @@ inline std::vector<GoldenPicture> GoldenPictures() {
              list.BeginLines();
              list.DrawLineColored(at(8, 32, -50), at(56, 32, -50), &Color(0xFFFFFFFF));
          }});
-    triangles.push_back({"intersecting triangles", [&at](ListView&, D3DDisplayList& list) {
+    triangles.push_back({"intersecting triangles", [&](ListView&, D3DDisplayList& list) {
                              list.BeginTriangles();
                              DrawTriangleOf(list, at(6, 10, -10), at(58, 10, -90), at(32, 56, -50),
                                             0xFFFF8000, 0xFFFF8000, 0xFFFF8000);
@@ -196,7 +196,7 @@ inline std::vector<GoldenPicture> GoldenPictures() {
                                             0xFF00C0FF, 0xFF00C0FF, 0xFF00C0FF);
                          }});
     triangles.push_back(
-        {"two nodes at equal depth: the older shows", [&at](ListView&, D3DDisplayList& list) {
+        {"two nodes at equal depth: the older shows", [&](ListView&, D3DDisplayList& list) {
              list.BeginTriangles();
              DrawTriangleOf(list, at(6, 6, -50), at(58, 6, -50), at(6, 58, -50), 0xFFFF0000,
                             0xFFFF0000, 0xFFFF0000);
@@ -206,14 +206,14 @@ inline std::vector<GoldenPicture> GoldenPictures() {
                             0xFF00FF00, 0xFF00FF00);
          }});
     triangles.push_back(
-        {"a triangle clipped to a quadrilateral", [&at](ListView&, D3DDisplayList& list) {
+        {"a triangle clipped to a quadrilateral", [&](ListView&, D3DDisplayList& list) {
              list.BeginTriangles();
              ShadeContext shade = ShadedTriangle(at(-30, 32, -50), at(56, 8, -50), at(56, 56, -50),
                                                  {0, 0, 200}, {200, 0, 0}, {0, 200, 0});
              list.DrawClippedShadeTriangle(&shade);
          }});
     triangles.push_back(
-        {"a triangle clipped to the view's corners", [&at](ListView&, D3DDisplayList& list) {
+        {"a triangle clipped to the view's corners", [&](ListView&, D3DDisplayList& list) {
              list.BeginTriangles();
              ShadeContext shade =
                  ShadedTriangle(at(-100, -60, -50), at(200, -40, -50), at(10, 200, -50),
@@ -223,7 +223,7 @@ inline std::vector<GoldenPicture> GoldenPictures() {
                                                 {-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0});
              list.DrawClippedShadeTriangle(&away);
          }});
-    triangles.push_back({"a lit box", [&at](ListView& view, D3DDisplayList& list) {
+    triangles.push_back({"a lit box", [&](ListView& view, D3DDisplayList& list) {
                              static Matrix34 turn;
                              turn = MultiplyMatrix(RotationX(0.5f), RotationY(0.7f));
                              turn.row[2].w = -50;

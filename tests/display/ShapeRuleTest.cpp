@@ -36,24 +36,47 @@ std::array<int, 4> Extent(ListView& view, std::uint32_t color) {
     return box;
 }
 
+// A white control-point marker of the scheme size `size` at `point`; the size stays installed.
+void DrawWhiteMarker(ListView& view, int size, const Vec3& point) {
+    GAObjectRef white;
+    SetPacked(white, kWhite);
+    static int markerSize;
+    markerSize = size;
+    InstallControlPointSizeQuery([] { return markerSize; });
+    auto list = view.NewList();
+    list->BeginLines();
+    list->DrawControlPointMarker(&point, &white);
+    list->End();
+    list->Execute();
+}
+
 TEST(Rasterizer, MarkersCoverTwoSPlusOnePixelsASide) {
     for (int size : {1, 2, 3, 5}) {
         ListView view(64, 64);
-        GAObjectRef white;
-        SetPacked(white, kWhite);
-        static int markerSize;
-        markerSize = size;
-        InstallControlPointSizeQuery([] { return markerSize; });
-        auto list = view.NewList();
-        list->BeginLines();
-        const Vec3 point(20, 30, -50);
-        list->DrawControlPointMarker(&point, &white);
-        list->End();
-        list->Execute();
+        DrawWhiteMarker(view, size, Vec3(20, 30, -50));
         EXPECT_EQ(CountPixels(view, kWhite), (2 * size + 1) * (2 * size + 1)) << size;
         EXPECT_EQ(Extent(view, kWhite),
                   (std::array<int, 4>{20 - size, 30 - size, 20 + size, 30 + size}));
     }
+    InstallControlPointSizeQuery(nullptr);
+}
+
+// The next draw clears the dirty rectangle of this one: every pixel a marker drew lies inside it,
+// wherever between pixels the marker stands (a line's end is drawn in the pixel it rounds to,
+// one past its truncated position from .5 on).
+TEST(Rasterizer, AMarkersPixelsLieInsideTheDirtyRectangleItLeaves) {
+    for (int size : {1, 3})
+        for (float fraction : {0.0f, 0.4f, 0.5f, 0.6f, 0.97f}) {
+            ListView view(64, 64);
+            DrawWhiteMarker(view, size, Vec3(20 + fraction, 30 + fraction, -50));
+            const std::array<int, 4> drawn = Extent(view, kWhite);
+            const WindowRect& dirty = view.view.dirtyRect;
+            EXPECT_TRUE(drawn[0] >= dirty.left && drawn[1] >= dirty.top &&
+                        drawn[2] <= dirty.right && drawn[3] <= dirty.bottom)
+                << "size " << size << " at +" << fraction << ": drawn " << drawn[0] << ","
+                << drawn[1] << " to " << drawn[2] << "," << drawn[3] << ", dirty " << dirty.left
+                << "," << dirty.top << " to " << dirty.right << "," << dirty.bottom;
+        }
     InstallControlPointSizeQuery(nullptr);
 }
 

@@ -4,10 +4,12 @@
 #include "ProgramWindowFixture.h"
 
 #include "BuildOutputs.h"
+#include "FullRedrawComparison.h"
 #include "ImpatientGloveLink.h"
 #include "ModalScript.h"
 #include "animation/ActionCache.h"
 #include "animation/ActionCacheContainer.h"
+#include "animation/ActionViewPreferences.h"
 #include "animation/CapturePreferences.h"
 #include "animation/ChannelItem.h"
 #include "animation/SkeletalChannel.h"
@@ -21,6 +23,7 @@
 #include "model/ObjectCacheContainer.h"
 #include "platform/Profile.h"
 #include "platform/SerialLink.h"
+#include "shell/core/CommandIds.h"
 #include "shell/frame/CFrameBar.h"
 #include "shell/frame/CVeskStatusBar.h"
 
@@ -415,6 +418,52 @@ std::map<std::pair<std::string, int>, std::vector<float>> ReadArmStreamKeys() {
     for (const ArmCaptureKey& key : ReadArmCaptureKeys("ArmStream.keys"))
         keys[{key.bone, key.item}].push_back(key.value);
     return keys;
+}
+
+// The arm with a point off each bone, which the capture moves with the bones (its calibration
+// script is the arm's), shown in Muscle mode without the grid: the view draws the points' red
+// markers and the splines alone, so a draw clears no more than what the last one drew.
+class ArmPointsCaptureTest : public ActionCaptureTest {
+protected:
+    std::vector<std::string> CaptureFiles() const override {
+        return {"ArmPoints.mdl", "ArmReplay.dat"};
+    }
+    void SetUp() override {
+        std::filesystem::copy(TestDataPath("capture/Arm.ca2"), folder.Path() / "ArmPoints.ca2");
+        ActionCaptureTest::SetUp();
+        ActionGridOn = 0;
+        ASSERT_TRUE(main->SendCommand(kCommandMuscleMode));
+    }
+    void TearDown() override {
+        ActionGridOn = gridWas;
+        ActionCaptureTest::TearDown();
+    }
+
+    const std::int32_t gridWas = ActionGridOn;
+};
+
+// With the display on each captured frame is drawn over the last as the points move; once the
+// capture ends every view shows the last pose as a whole redraw draws it, no marker of the frames
+// before left beside the model.
+TEST_F(ArmPointsCaptureTest, AfterACaptureShownFrameByFrameEachViewShowsWhatAWholeRedrawDraws) {
+    std::vector<QImage> before;
+    for (CView* view : document->GetViews()) {
+        auto& shown = static_cast<CVeskView&>(*view);
+        shown.DrawNow();
+        QApplication::processEvents();
+        before.push_back(shown.GetViewWindow()->Surface().copy());
+    }
+    ModalScript modals;
+    ChooseRecording(modals, "ArmReplay.dat");
+    ASSERT_TRUE(main->SendCommand(kCaptureSequenceCommand));
+    ASSERT_EQ(document->GetTime(), 5);
+    std::size_t index = 0;
+    for (CView* view : document->GetViews()) {
+        auto& shown = static_cast<CVeskView&>(*view);
+        SCOPED_TRACE("view " + std::to_string(index));
+        EXPECT_GT(DifferenceOf(shown.GetViewWindow()->Surface(), before[index]).pixels, 0);
+        EXPECT_EQ(DifferenceFromFullRedraw(shown, "capture-" + std::to_string(index++)).pixels, 0);
+    }
 }
 
 class TrackerCaptureTest : public ActionCaptureTest {

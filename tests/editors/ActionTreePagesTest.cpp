@@ -7,6 +7,7 @@
 
 #include "TestSupport.h"
 #include "animation/Action.h"
+#include "animation/ActionCacheContainer.h"
 #include "animation/ActionIcon.h"
 #include "app/Project.h"
 #include "choreography/ScriptObject.h"

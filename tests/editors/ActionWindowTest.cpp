@@ -11,6 +11,7 @@
 #include "animation/Constraint.h"
 #include "animation/MuscleChannel.h"
 #include "animation/Pose.h"
+#include "foundation/IconImage.h"
 #include "framework/CMenu.h"
 #include "manipulators/BoneManipulator.h"
 #include "model/Bone.h"

@@ -7,6 +7,7 @@
 #include "FullRedrawComparison.h"
 
 #include "app/SchemeItems.h"
+#include "foundation/ViewProjection.h"
 #include "manipulators/BoneModeManipulators.h"
 #include "model/Bone.h"
 #include "model/BoneCache.h"
@@ -18,6 +19,7 @@
 #include "shell/core/Manipulator.h"
 #include "shell/frame/CFrameBar.h"
 #include "shell/frame/CPropertyBar.h"
+#include "shell/frame/CVeskEdit.h"
 
 #include <QLineEdit>
 #include <QTest>

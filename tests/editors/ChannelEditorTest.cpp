@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QMenu>
 #include <cmath>
 #include <limits>
 #include <string>

@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <cmath>
 #include <string>
 #include <vector>

@@ -5,6 +5,7 @@
 #include "BuildOutputs.h"
 #include "ChorWindowFixture.h"
 
+#include "animation/Action.h"
 #include "animation/ChannelItem.h"
 #include "animation/SkeletalChannel.h"
 #include "foundation/ViewProjection.h"

@@ -14,6 +14,7 @@
 #include "framework/ViewWindow.h"
 #include "model/Bone.h"
 #include "model/ControlPoint.h"
+#include "model/ControlPointList.h"
 #include "model/FigureCache.h"
 #include "render/interactive/InterfaceRenderInfo.h"
 

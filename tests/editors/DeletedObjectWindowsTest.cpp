@@ -1,6 +1,7 @@
 // Each kind of object that has windows, deleted from the project tree while a window that shows
 // it, or shows one of its children, is open: the windows of what went close, the windows left
-// take a click, a drag and a key, and neither they nor the property panel keep anything of it.
+// take a click, a drag and a key, and neither they, their manipulators nor the property panel
+// keep anything of it. The spline clipboard outlives the model it was copied from.
 #include "ModalScript.h"
 #include "ProgramWindowFixture.h"
 
@@ -13,10 +14,20 @@
 #include "editors/ui/CChannelItemList.h"
 #include "framework/CMDIChildWnd.h"
 #include "images/Bitmap.h"
+#include "images/Surface.h"
 #include "materials/MaterialCache.h"
+#include "model/ControlPoint.h"
+#include "model/ControlPointList.h"
 #include "model/FigureCache.h"
+#include "model/ObjectCacheContainer.h"
+#include "modeler/SplineCopies.h"
+#include "modeler/ui/CFigureView.h"
 #include "platform/HostServices.h"
+#include "shell/core/CommandIds.h"
+#include "shell/core/Manipulator.h"
+#include "shell/core/ViewBroadcasts.h"
 #include "shell/frame/CPropertyBar.h"
+#include "shell/project/CProjectBar.h"
 #include "shell/project/CVeskTree.h"
 
 #include <QLineEdit>
@@ -203,9 +214,20 @@ TEST_P(DeletedObjectWindowsTest, LeavesNothingThatShowsIt) {
     });
     object->SelectTreeItem();
     LetTheEventLoopRun();
+    // A deleted model's points give their cache records back though views drew them; the views
+    // left never read them again (under AddressSanitizer a released record is poisoned).
+    std::size_t modelRecords = 0;
+    if (auto* model = dynamic_cast<FigureCache*>(object)) {
+        ForEachModelPoint(model->splines, [&](ControlPoint* point) {
+            modelRecords += point->cacheRecord != kNoCacheRecord;
+        });
+    }
+    const std::size_t recordsBefore = PointCacheRecordsInUse();
 
     ASSERT_NO_FATAL_FAILURE(DeleteFromTree(object));
     EXPECT_FALSE(project->HasDescendant(object));
+    // (A choreography's paths have points of their own, which go with it.)
+    EXPECT_LE(PointCacheRecordsInUse(), recordsBefore - modelRecords);
     for (CVeskDoc* document = GetOpenDocuments().Head(); document;
          document = document->nextOpenDocument)
         for (const VeskObject* removed : gone) {
@@ -214,11 +236,50 @@ TEST_P(DeletedObjectWindowsTest, LeavesNothingThatShowsIt) {
                 EXPECT_EQ(channels->FindObject(removed), nullptr) << document->GetTitle();
             }
         }
+    // The deleted object was the current one, with handles in the views that show it.
+    for (CVeskDoc* document = GetOpenDocuments().Head(); document;
+         document = document->nextOpenDocument)
+        for (CVeskView* view : VeskViewsOf(*document))
+            for (Manipulator* handles = view->HeadManipulator(); handles; handles = handles->next)
+                for (const VeskObject* removed : gone)
+                    EXPECT_NE(handles->object, removed) << document->GetTitle();
     CPropertyDialog& panel = main->PropertyPanel().Dialog();
     EXPECT_EQ(panel.objectShown, nullptr);
     EXPECT_EQ(panel.GetTemplateId(), 192);
     EXPECT_TRUE(panel.findChildren<QLineEdit*>().isEmpty());
 
+    UseEveryWindowLeft();
+}
+
+// The points, decals and all, copied from Box's window stay on the spline clipboard after Box is
+// deleted, its decals naming no model, and paste into a new model.
+TEST_F(DeletedObjectWindowsTest, TheSplineClipboardOutlivesTheModelItWasCopiedFrom) {
+    ASSERT_NO_FATAL_FAILURE(Open({Window::Model}));
+    CVeskView* boxView = VeskViewsOf(*GetOpenDocuments().Head()).front();
+    ASSERT_TRUE(boxView->HandleCommand(kCommandSelectAll));
+    ASSERT_TRUE(main->SendCommand(kCommandCopy));
+    const SplineClipboard& clipboard = GetSplineClipboard();
+    std::size_t points = 0, decals = 0;
+    ForEachModelPoint(clipboard.splines, [&](ControlPoint*) { ++points; });
+    for (VeskObject* decal = clipboard.surfaces; decal; decal = decal->GetNextSibling())
+        ++decals;
+    ASSERT_GT(points, 0u);
+    ASSERT_EQ(decals, 2u);
+
+    ASSERT_NO_FATAL_FAILURE(DeleteFromTree(box));
+    for (VeskObject* decal = clipboard.surfaces; decal; decal = decal->GetNextSibling())
+        EXPECT_EQ(decal->GetParent(), nullptr);
+    FigureCache* model = project->GetObjectsFolder()->NewModel(false);
+    ASSERT_NE(model, nullptr);
+    ASSERT_TRUE(Host().Workspace().OpenObjectWindow(*model));
+    LetTheEventLoopRun();
+    ASSERT_TRUE(main->SendCommand(kCommandPaste));
+    std::size_t pasted = 0, pastedDecals = 0;
+    ForEachModelPoint(model->splines, [&](ControlPoint*) { ++pasted; });
+    for (VeskObject* child = model->GetFirstChild(); child; child = child->GetNextSibling())
+        pastedDecals += dynamic_cast<Bitmap*>(child) != nullptr;
+    EXPECT_EQ(pasted, points);
+    EXPECT_EQ(pastedDecals, 2u);
     UseEveryWindowLeft();
 }
 

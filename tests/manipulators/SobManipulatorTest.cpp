@@ -13,6 +13,7 @@
 #include "foundation/ViewProjection.h"
 #include "manipulators/SobManipulator.h"
 #include "model/BoneCache.h"
+#include "model/ObjectCacheContainer.h"
 #include "model/PathFigure.h"
 
 #include <cmath>

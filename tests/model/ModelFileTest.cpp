@@ -6,6 +6,7 @@
 #include "app/CommandLineDocument.h"
 #include "foundation/IconImage.h"
 #include "model/GroupObject.h"
+#include "model/PointCacheRecords.h"
 
 #include <cstring>
 #include <filesystem>
@@ -356,6 +357,39 @@ TEST_F(ProjectModelsTest, ADamagedModelFileIsRefusedAndTheUserChooses) {
     EXPECT_EQ(host_->Messages()[0].text,
               "Invalid model file: " + std::string(ScratchPath("Rig.mdl").CStr()));
     EXPECT_EQ(host_->Messages()[1].text, "Continue loading project?");
+}
+
+// The rig's hooks are placed from their host's tangents as it is read, and those points take
+// cache records: without memory for one the model is not read, the user is told so, and no
+// record stays taken. With memory the same file reads.
+TEST_F(ModelFileTest, ARigWithoutMemoryForItsHooksIsNotReadAndTheUserIsTold) {
+    const String path = CopyFixture("Rig.mdl");
+    const std::size_t inUse = PointCacheRecordsInUse();
+    FailNextPointCacheTakes(1);
+    EXPECT_EQ(Load(path), nullptr);
+    FailNextPointCacheTakes(0);
+    EXPECT_EQ(folder_->GetFirstChild(), nullptr);
+    EXPECT_EQ(PointCacheRecordsInUse(), inUse);
+    ASSERT_EQ(host_->Messages().size(), 1u);
+    EXPECT_EQ(host_->Messages()[0].text, "Not enough memory availble to complete task.");
+
+    EXPECT_NE(Load(path), nullptr);
+}
+
+TEST_F(ProjectModelsTest, ARigWithoutMemoryForItsHooksIsDroppedAndTheUserChooses) {
+    const std::size_t inUse = PointCacheRecordsInUse();
+    host_->ScriptMessageAnswer(kAnswerYes);
+    FailNextPointCacheTakes(1);
+    ASSERT_TRUE(OpenScene());
+    FailNextPointCacheTakes(0);
+    EXPECT_EQ(ModelTitled("Rig"), nullptr);
+    EXPECT_TRUE(ModelTitled("Cube"));
+    ASSERT_EQ(host_->Messages().size(), 2u);
+    EXPECT_EQ(host_->Messages()[0].text, "Not enough memory availble to complete task.");
+    EXPECT_EQ(host_->Messages()[1].text, "Continue loading project?");
+    delete project_;
+    project_ = nullptr;
+    EXPECT_EQ(PointCacheRecordsInUse(), inUse);
 }
 
 // Reading a model without hooks derives nothing from its positions: its points take cache

@@ -5,6 +5,7 @@
 #include "model/ModelFileTestSupport.h"
 
 #include "model/ControlPointList.h"
+#include "model/PointCacheRecords.h"
 #include "model/SegmentCache.h"
 #include "model/SplineEditing.h"
 #include "modeler/HookUpkeep.h"
@@ -146,6 +147,20 @@ TEST_F(SplineEditsTest, AddToAPointGoesAfterOrBeforeItByTheDirection) {
     ControlPoint* first = SplinesPoint(*model_, 4);
     AddPointToSpline(*model_, *first->segment, first, Vec3(1, 1, 1), nullptr, false);
     EXPECT_EQ(SplinesPoint(*model_, 6)->next, SplinesPoint(*model_, 15));
+}
+
+// A point just added is drawn at once, its tangents asked for: without memory for its cache
+// record the add makes nothing, records nothing, and leaves no record taken.
+TEST_F(SplineEditsTest, AnAddWithoutMemoryForThePointsCacheRecordChangesNothing) {
+    const std::string before = Saved();
+    const std::vector<UndoType> records = SplinesRecords(*model_);
+    const std::size_t inUse = PointCacheRecordsInUse();
+    FailNextPointCacheTakes(1);
+    EXPECT_EQ(AddAfter(*model_, 2, Vec3(6, 2, 0)), nullptr);
+    FailNextPointCacheTakes(0);
+    EXPECT_EQ(Saved(), before);
+    EXPECT_EQ(SplinesRecords(*model_), records);
+    EXPECT_EQ(PointCacheRecordsInUse(), inUse);
 }
 
 TEST_F(SplineEditsTest, InsertPutsAThirdOfATangentAwayAndUndoRemovesOnlyTheNewPoint) {

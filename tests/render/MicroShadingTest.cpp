@@ -334,7 +334,6 @@ TEST(SampleEvaluation, BumpImagesTiltTheNormalOnlyByTheirRedChannel) {
         {"uniform red", false, true, false},
         {"varying red", true, false, true},
     };
-    const ImageSequence still;
     for (const Case& c : cases) {
         ImageBuffer image;
         ASSERT_TRUE(image.Allocate(8, 8, 4, nullptr));

@@ -235,6 +235,14 @@ TEST_F(WireOnCurve, ATwoPointSplineIsDrawnAsTheStraightLineBetweenItsPoints) {
                     continue;
                 SCOPED_TRACE("the spline from point " + std::to_string(first->cpid));
                 splines += viewKind == 0;
+                // The points' handles drawn out as a person draws them, to 2.5 times the
+                // tangents' own length: still short of crossing, so the curve keeps to the line
+                // between the points, while handles facing away from each other would carry it
+                // past both ends.
+                for (ControlPoint* point : {first, first->next}) {
+                    point->bias1.z = point->bias2.z = 2.5f;
+                    point->InvalidateStackAndNeighbours();
+                }
                 // Only this spline is shown.
                 std::vector<std::uint32_t> flags;
                 ForEachModelPoint(Model().splines, [&](ControlPoint* point) {

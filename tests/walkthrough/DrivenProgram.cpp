@@ -124,10 +124,18 @@ void DrivenProgram::Stop() {
 
 std::optional<std::string> DrivenProgram::Request(const std::string& command, double seconds) {
     const std::string number = std::to_string(++sequence_);
+    std::optional<std::string> reply = RawRequest(number + " " + command, number, seconds);
+    if (reply)
+        reply->erase(0, number.size() + 1);
+    return reply;
+}
+
+std::optional<std::string> DrivenProgram::RawRequest(const std::string& line,
+                                                     const std::string& number, double seconds) {
     const fs::path reply = control_ / "reply";
     std::error_code ignored;
     fs::remove(reply, ignored);
-    WriteWholeFile(control_ / "request.tmp", number + " " + command + "\n");
+    WriteWholeFile(control_ / "request.tmp", line + "\n");
     fs::rename(control_ / "request.tmp", control_ / "request");
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::milliseconds(static_cast<long>(seconds * 1000));
@@ -136,7 +144,7 @@ std::optional<std::string> DrivenProgram::Request(const std::string& command, do
             const std::string text = ReadWholeFile(reply);
             const std::size_t newline = text.find('\n');
             if (newline != std::string::npos && text.substr(0, newline) == number)
-                return text.substr(newline + 1);
+                return text;
         }
         if (!Running())
             return std::nullopt;

@@ -24,6 +24,10 @@ public:
     // Sends a command of the control folder and answers its reply (without the number line);
     // nullopt when the program died or did not answer within `seconds`.
     std::optional<std::string> Request(const std::string& command, double seconds = 20);
+    // Sends `line` as the request whole and answers the whole reply once its first line is
+    // `number`; nullopt as Request.
+    std::optional<std::string> RawRequest(const std::string& line, const std::string& number,
+                                          double seconds = 20);
     // Still running; once it is not, Ended() says how it ended.
     bool Running();
     std::string Ended() const { return ended_; }

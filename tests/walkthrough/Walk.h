@@ -43,6 +43,7 @@ public:
     std::filesystem::path Files() const { return program_->Folder() / "files"; }
 
     XSession& Input() { return *input_; }
+    DrivenProgram& Program() { return *program_; }
     // Once the program handled every event sent and its screen holds still; false (reported)
     // when it died or stopped answering.
     bool Settle();

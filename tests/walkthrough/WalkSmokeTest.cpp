@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 TEST(WalkSmokeTest, TheProgramIsDrivenThroughTheWindowSystem) {
     Walk walk("smoke", {"{files}/Studio.prj"});
     if (!walk.SkipReason().empty())
@@ -42,4 +44,16 @@ TEST(WalkSmokeTest, TheProgramIsDrivenThroughTheWindowSystem) {
     EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
     // The live report is the project's.
     EXPECT_NE(walk.Report().find("Box.mdl\"\n"), std::string::npos) << walk.Report();
+
+    // The request's number names the pictures a redraw writes: one that is not digits is
+    // refused, and nothing is written outside the control folder.
+    walk.Step("a request numbered with a path");
+    const std::filesystem::path control = walk.Program().ControlFolder();
+    std::filesystem::create_directory(control / "redraw-x");
+    const std::optional<std::string> refused =
+        walk.Program().RawRequest("x/../../escape redraw", "", 10);
+    EXPECT_FALSE(std::filesystem::exists(control.parent_path() / "escape-1.png"));
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(*refused, "\nbad request number\n");
+    EXPECT_TRUE(walk.Program().Request("ping"));
 }

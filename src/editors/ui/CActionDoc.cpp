@@ -14,6 +14,7 @@
 #include "model/Figure.h"
 #include "model/FigureCache.h"
 #include "model/TypeCodes.h"
+#include "shell/core/CVeskView.h"
 #include "shell/core/CommandIds.h"
 #include "shell/core/OpenDocuments.h"
 #include "shell/core/ViewBroadcasts.h"

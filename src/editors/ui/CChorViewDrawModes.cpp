@@ -7,6 +7,7 @@
 #include "choreography/Chor.h"
 #include "editors/ui/CChorDoc.h"
 #include "model/Figure.h"
+#include "model/TypeCodes.h"
 #include "platform/HostServices.h"
 #include "shell/core/ViewBroadcasts.h"
 

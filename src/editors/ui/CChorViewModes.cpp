@@ -12,6 +12,7 @@
 #include "choreography/Light.h"
 #include "editors/ui/ActionToolButtons.h"
 #include "editors/ui/CChorDoc.h"
+#include "manipulators/SobManipulator.h"
 #include "model/Figure.h"
 #include "model/TypeCodes.h"
 #include "modeler/ui/ModelerToolButtons.h"

@@ -3,6 +3,7 @@
 #include "modeler/ui/CFigureView.h"
 
 #include "app/Project.h"
+#include "foundation/ModeContainer.h"
 #include "model/ControlPointList.h"
 #include "model/ControlPointSelection.h"
 #include "model/GroupObject.h"

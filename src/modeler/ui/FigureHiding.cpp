@@ -8,6 +8,7 @@
 #include "app/VeskApp.h"
 #include "model/BoneCache.h"
 #include "model/ControlPointHiding.h"
+#include "model/ControlPointList.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
 #include "model/GroupObject.h"

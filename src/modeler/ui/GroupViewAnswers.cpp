@@ -4,6 +4,7 @@
 #include "modeler/ui/GroupViewAnswers.h"
 
 #include "animation/GroupMuscleKeys.h"
+#include "foundation/ModeContainer.h"
 #include "model/GroupViewSeam.h"
 #include "modeler/GroupSavedPositions.h"
 #include "modeler/ui/CFigureDoc.h"

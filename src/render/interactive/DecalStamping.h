@@ -7,7 +7,7 @@
 
 class Chor;
 class FigureCache;
-class Patch;
+struct Patch;
 class RenderInfo;
 class Stamp;
 class Surface;

@@ -4,6 +4,7 @@
 // hooks through which the dialog follows the edits.
 #pragma once
 
+#include <QLineEdit>
 #include <QObject>
 #include <QPointer>
 

@@ -3,6 +3,7 @@
 the three-bone arm must get from the samples.
 
   Arm.mdl          three bones in a chain along +z, Bone1 to Bone3, 10 units each
+  ArmPoints.mdl    the same arm with a spline of four points beside it, each moved by a bone
   Arm.ca2          the arm's calibration script (CR LF line ends)
   ArmSamples.txt   the tracker samples of each captured frame
   ArmKeys.txt      the keys the capture must leave in the action: bone, item, frame, value
@@ -290,15 +291,31 @@ def write(name, text, newline="\n"):
         f.write(text)
 
 
-def write_model():
+# The points of ArmPoints.mdl, ten units off the bones, by the bone that moves each.
+ARM_POINTS = {"Bone1": [(10, 0, 0), (0, 10, 10)], "Bone2": [(-10, 0, 20)], "Bone3": [(0, -10, 30)]}
+
+
+def write_model(name, points):
     lines = ["[FIGUREFILE]"]
-    for depth, (name, pivot, end, roll) in enumerate(BONES):
-        lines += ["[SEGMENT]", "Name=" + name,
-                  "Pivot=%g %g %g" % pivot, "End=%g %g %g" % end, "RollHandle=%g %g %g" % roll,
+    ids = {}
+    if points:
+        located = [(bone, where) for bone, _, _, _ in BONES for where in points[bone]]
+        lines += ["GreatestCPID=%d" % len(located), "[MESH]", "Version=1", "Splines=1",
+                  "CPs=%d" % len(located)]
+        for cpid, (bone, where) in enumerate(located, 1):
+            ids.setdefault(bone, []).append(cpid)
+            lines += ["0 0 %d" % cpid, "%g %g %g" % where, "0", "0"]
+        lines += ["[ENDMESH]"]
+    for bone, pivot, end, roll in BONES:
+        lines += ["[SEGMENT]", "Name=" + bone]
+        if bone in ids:
+            lines += ["[NONSKINNEDCPS]", "Count=%d" % len(ids[bone])]
+            lines += [str(cpid) for cpid in ids[bone]] + ["[ENDNONSKINNEDCPS]"]
+        lines += ["Pivot=%g %g %g" % pivot, "End=%g %g %g" % end, "RollHandle=%g %g %g" % roll,
                   "BoneColor=255 255 0 0", "Chained=TRUE"]
     lines += ["[ENDSEGMENT]"] * len(BONES)
     lines += ["[ENDFIGUREFILE]"]
-    write("Arm.mdl", "\n".join(lines) + "\n", newline="\r\n")
+    write(name, "\n".join(lines) + "\n", newline="\r\n")
 
 
 FRAMES = (1, 2, 3)
@@ -494,7 +511,8 @@ def write_replays():
 
 
 def main():
-    write_model()
+    write_model("Arm.mdl", None)
+    write_model("ArmPoints.mdl", ARM_POINTS)
     write("Arm.ca2", "\n".join(SCRIPT) + "\n", newline="\r\n")
     arm = Arm()
     sample_lines = ["# frame sample px py pz a1 a2 a3 q0 q1 q2 q3"]
