@@ -57,9 +57,10 @@ bool WriteModelFile(FigureCache& model) {
     });
 }
 
-const OwnFileKind<FigureCache> kModelFile{kInvalidModelFile, "mdl", &FigureCache::ReadModelFile,
-                                          false, false,
-                                          [](FigureCache& model) { return model.FinishLoad(); }};
+const OwnFileKind<FigureCache> kModelFile{
+    kInvalidModelFile, "mdl", &FigureCache::ReadModelFile, false, false, [](FigureCache& model) {
+        return model.FinishLoad();
+    }};
 
 // The closing header of a "FIGURE" section: the model file of a referring section is read,
 // then the after-load step runs.

@@ -117,19 +117,18 @@ inline std::vector<GoldenPicture> GoldenPictures() {
                          const Vec3 corner = at(100, 100, -50);
                          list.DrawCircle(&corner, &huge);
                      }});
-    lines.push_back(
-        {"control-point markers of size 1 and 3", [&](ListView&, D3DDisplayList& list) {
-             list.BeginLines();
-             InstallControlPointSizeQuery([] { return 1; });
-             const Vec3 small = at(16, 16, -50);
-             list.DrawControlPointMarker(&small, &Color(0xFFFFFFFF));
-             InstallControlPointSizeQuery([] { return 3; });
-             const Vec3 large = at(40, 40, -50);
-             list.DrawControlPointMarker(&large, &Color(0xFFFFFFFF));
-             const Vec3 cut = at(kCellMargin + 1, 40, -50);
-             list.DrawControlPointMarker(&cut, &Color(0xFFFF00FF));
-             InstallControlPointSizeQuery(nullptr);
-         }});
+    lines.push_back({"control-point markers of size 1 and 3", [&](ListView&, D3DDisplayList& list) {
+                         list.BeginLines();
+                         InstallControlPointSizeQuery([] { return 1; });
+                         const Vec3 small = at(16, 16, -50);
+                         list.DrawControlPointMarker(&small, &Color(0xFFFFFFFF));
+                         InstallControlPointSizeQuery([] { return 3; });
+                         const Vec3 large = at(40, 40, -50);
+                         list.DrawControlPointMarker(&large, &Color(0xFFFFFFFF));
+                         const Vec3 cut = at(kCellMargin + 1, 40, -50);
+                         list.DrawControlPointMarker(&cut, &Color(0xFFFF00FF));
+                         InstallControlPointSizeQuery(nullptr);
+                     }});
     lines.push_back(
         {"a world line cut at the near plane", [](ListView& view, D3DDisplayList& list) {
              static const Matrix34 identity = IdentityMatrix();
