@@ -5,11 +5,17 @@
 #include "materials/ParameterNames.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
 constexpr int kStringChecker = 363;
 constexpr int kStringBlur = 530;
+
+// How far, relative to the size of a point's coordinates, the rounding of interpolating and
+// transforming a surface's points can take them off the surface: some thirty units in the last
+// place of a single-precision float.
+constexpr float kFaceRounding = 32 * std::numeric_limits<float>::epsilon();
 
 // Whether a whole-numbered float is odd. Floats of 2^24 or more are all even; a value that is
 // not finite counts as even.
@@ -43,12 +49,19 @@ float CheckerNode::Evaluate(float x, float y, float z, float, float detail) cons
     // index sum.
     float r = 1e8f;
     bool odd = false;
+    const float size = std::fmax(std::fmax(std::fabs(point.x), std::fabs(point.y)),
+                                 std::fmax(std::fabs(point.z), 1.0f));
     for (int axis = 0; axis < 3; ++axis) {
         if (scales[axis] == 0)
             continue;
         float u = (translates[axis] + coordinates[axis] + 1e-8f) / scales[axis];
-        float cell = std::floor(u);
-        float f = u - cell;
+        // A point on a face lies in the cell above it. A surface that lies on a face reaches
+        // here off it by the rounding of the steps that placed its points, to either side
+        // from one point to the next: within that rounding below a face, a point is on it.
+        const float rounding =
+            kFaceRounding * std::fmax(size, std::fabs(translates[axis])) / std::fabs(scales[axis]);
+        float cell = std::floor(u + rounding);
+        float f = std::fabs(u - cell);
         if (f > 0.5f)
             f = 1 - f;
         r = axis == 0 ? f : std::fmin(r, f);
