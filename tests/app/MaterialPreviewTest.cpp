@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -103,6 +106,52 @@ TEST_F(MaterialPreviewTest, AStopBeforeARowKeepsTheRowsAboveAndTheDirtyRectangle
     EXPECT_EQ(context.dirtyRect.right, before.right);
     // The column past the right edge is not drawn for a pattern.
     EXPECT_EQ(At(kPreviewWidth, 0), kUntouched);
+}
+
+// The shortest run of one colour along a row or a column of the preview that does not touch the
+// preview's edge.
+int ShortestInnerRun(const std::vector<std::uint32_t>& pixels, int stride, int width, int height) {
+    int shortest = std::numeric_limits<int>::max();
+    auto runs = [&](int lines, int length, auto at) {
+        for (int line = 0; line < lines; ++line) {
+            int start = 0;
+            for (int i = 1; i <= length; ++i)
+                if (i == length || at(line, i) != at(line, start)) {
+                    if (start > 0 && i < length)
+                        shortest = std::min(shortest, i - start);
+                    start = i;
+                }
+        }
+    };
+    runs(height, width, [&](int y, int x) { return pixels[std::size_t(y) * stride + x]; });
+    runs(width, height, [&](int x, int y) { return pixels[std::size_t(y) * stride + x]; });
+    return shortest;
+}
+
+// A user's checker whose cell faces lie on the planes through the origin, as they lie on the
+// example box's faces (tests/data/materials/CellsOnBoxFaces.mat: cells five units across in x
+// and y and ten in z): the plane of every fixed view is a cell face, whose points reach the
+// checker through the view's turn, off the face by its rounding. At a pixel a unit, the preview
+// shows whole cells from every side, five pixels or ten across, and no pixel of one cell among
+// the other's.
+TEST_F(MaterialPreviewTest, CellFacesOnTheViewPlaneShowWholeCellsFromEveryFixedView) {
+    const std::string path = TestDataPath("materials/CellsOnBoxFaces.mat").string();
+    MaterialCache* user = FindOrLoadMaterialFile(String(path.c_str()), true, false);
+    ASSERT_NE(user, nullptr);
+    const char* views[] = {"front", "back", "left", "right", "top", "bottom"};
+    for (int kind = 0; kind < 6; ++kind) {
+        context.viewKind = static_cast<std::int16_t>(kind);
+        context.ApplyViewAngle();
+        context.horizontalScale = context.verticalScale = 1;
+        ASSERT_TRUE(DrawMaterialPreview(*user, context, 1, rect, target));
+        std::set<std::uint32_t> colours;
+        for (int y = 0; y < kPreviewHeight; ++y)
+            for (int x = 0; x < kPreviewWidth; ++x)
+                colours.insert(At(x, y));
+        EXPECT_EQ(colours.size(), 2u) << views[kind];
+        EXPECT_GE(ShortestInnerRun(pixels, kPreviewWidth + 1, kPreviewWidth, kPreviewHeight), 5)
+            << views[kind];
+    }
 }
 
 TEST_F(MaterialPreviewTest, AMaterialWithoutNodesDrawsNothing) {
