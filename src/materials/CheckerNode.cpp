@@ -4,6 +4,7 @@
 #include "materials/MaterialNodeChannel.h"
 #include "materials/ParameterNames.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -49,21 +50,23 @@ float CheckerNode::Evaluate(float x, float y, float z, float, float detail) cons
     // index sum.
     float r = 1e8f;
     bool odd = false;
-    const float size = std::fmax(std::fmax(std::fabs(point.x), std::fabs(point.y)),
-                                 std::fmax(std::fabs(point.z), 1.0f));
     for (int axis = 0; axis < 3; ++axis) {
         if (scales[axis] == 0)
             continue;
         float u = (translates[axis] + coordinates[axis] + 1e-8f) / scales[axis];
-        // A point on a face lies in the cell above it. A surface that lies on a face reaches
-        // here off it by the rounding of the steps that placed its points, to either side
-        // from one point to the next: within that rounding below a face, a point is on it.
-        const float rounding =
-            kFaceRounding * std::fmax(size, std::fabs(translates[axis])) / std::fabs(scales[axis]);
-        float cell = std::floor(u + rounding);
-        float f = std::fabs(u - cell);
-        if (f > 0.5f)
+        float cell = std::floor(u);
+        float f = u - cell;
+        if (f > 0.5f) {
             f = 1 - f;
+            // A point on a face lies in the cell above it. A surface that lies on a face
+            // reaches here off it by the rounding of the steps that placed its points, to
+            // either side from one point to the next: within that rounding below a face, a
+            // point is on it.
+            const float size = std::max({std::fabs(point.x), std::fabs(point.y), std::fabs(point.z),
+                                         std::fabs(translates[axis]), 1.0f});
+            if (f * std::fabs(scales[axis]) <= kFaceRounding * size)
+                cell += 1;
+        }
         r = axis == 0 ? f : std::fmin(r, f);
         odd ^= IsOddWhole(cell);
     }

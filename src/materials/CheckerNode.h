@@ -1,5 +1,6 @@
 // The checker combiner: cells of a 3D checkerboard select the first child (odd index sum) or
-// the second (even), with an optional soft edge near the cell faces.
+// the second (even), with an optional soft edge near the cell faces. A point on a face, or
+// below it by no more than the rounding of a surface's coordinates, lies in the cell above it.
 #pragma once
 
 #include "materials/MaterialNode.h"
