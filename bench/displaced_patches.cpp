@@ -13,9 +13,9 @@
 #include "model/Segment.h"
 #include "model/SegmentCache.h"
 #include "platform/HeadlessHost.h"
+#include "render/RayQuery.h"
 #include "render/ray/FractalPatchBound.h"
 #include "render/ray/Quadrangle.h"
-#include "render/ray/RayQuery.h"
 #include "render/ray/RayScene.h"
 
 #include "support/RayTiming.h"

@@ -9,8 +9,8 @@
 #include "model/FigureCache.h"
 #include "model/ObjectCacheContainer.h"
 #include "platform/HeadlessHost.h"
+#include "render/RayQuery.h"
 #include "render/ray/Quadrangle.h"
-#include "render/ray/RayQuery.h"
 #include "render/ray/RayScene.h"
 #include "support/BenchScenes.h"
 

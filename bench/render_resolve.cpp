@@ -3,8 +3,8 @@
 // resolve's time per pixel; "held_MB" what the tiles, fragments, image and alpha plane hold at
 // the end, against "budget_MB" (64 MB plus 32 bytes per fragment).
 #include "images/DibBlock.h"
-#include "render/final/FragmentBlock.h"
-#include "render/final/FrameBuffer.h"
+#include "render/FragmentBlock.h"
+#include "render/FrameBuffer.h"
 
 #include <benchmark/benchmark.h>
 

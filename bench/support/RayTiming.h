@@ -2,7 +2,7 @@
 #pragma once
 
 #include "foundation/Vector.h"
-#include "render/ray/RayQuery.h"
+#include "render/RayQuery.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,8 +3,8 @@
 #include "display/D3DGABuffer.h"
 #include "images/DibBlock.h"
 #include "images/ImageBuffer.h"
+#include "render/FrameBuffer.h"
 #include "render/RenderInfo.h"
-#include "render/final/FrameBuffer.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -9,7 +9,7 @@
 #include "images/ImageReadLease.h"
 #include "images/ImageSequence.h"
 #include "images/PackedRow.h"
-#include "render/final/Coverage.h"
+#include "render/Coverage.h"
 
 #include <algorithm>
 #include <cmath>

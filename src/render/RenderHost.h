@@ -3,7 +3,7 @@
 // user-interrupt test. The shell installs the answers at start-up.
 #pragma once
 
-#include "render/final/FrameBuffer.h"
+#include "render/FrameBuffer.h"
 
 // The colour-scheme items the guides draw with.
 enum class SchemeColor {

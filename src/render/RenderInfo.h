@@ -5,8 +5,8 @@
 
 #include "foundation/Matrix.h"
 #include "foundation/ModeContainer.h"
+#include "render/FrameBuffer.h"
 #include "render/RenderPause.h"
-#include "render/final/FrameBuffer.h"
 
 #include <algorithm>
 #include <atomic>

@@ -2,7 +2,7 @@
 // how render contexts read the scheme's "Background" colour.
 #pragma once
 
-#include "render/final/FrameBuffer.h"
+#include "render/FrameBuffer.h"
 
 using SchemeBackgroundQuery = ColorBytes (*)();
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "foundation/Vector.h"
-#include "render/final/Coverage.h"
-#include "render/final/ShadeSample.h"
+#include "render/Coverage.h"
+#include "render/ShadeSample.h"
 
 class RenderInfo;
 struct SurfaceAttributes;

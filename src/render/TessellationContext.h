@@ -7,9 +7,9 @@
 #include "foundation/Matrix.h"
 #include "model/PatchPiece.h"
 #include "render/CornerShading.h"
-#include "render/final/FrameBuffer.h"
-#include "render/ray/PatchBounds.h"
-#include "render/ray/RayQuery.h"
+#include "render/FrameBuffer.h"
+#include "render/PatchBounds.h"
+#include "render/RayQuery.h"
 
 #include <cstdint>
 

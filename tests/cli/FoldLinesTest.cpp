@@ -18,9 +18,9 @@
 #include "model/Figure.h"
 #include "model/FigureCache.h"
 #include "model/Patch.h"
+#include "render/PatchBounds.h"
 #include "render/RenderInfo.h"
 #include "render/TessellationProjection.h"
-#include "render/ray/PatchBounds.h"
 
 #include <gtest/gtest.h>
 

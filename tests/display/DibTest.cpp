@@ -5,7 +5,7 @@
 #include "display/D3DGABuffer.h"
 #include "images/DibBlock.h"
 #include "images/ImageBuffer.h"
-#include "render/final/FrameBuffer.h"
+#include "render/FrameBuffer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Coverage masks from sub-row spans, their fraction and centroid, and parallelogram
 // coordinates.
-#include "render/final/Coverage.h"
+#include "render/Coverage.h"
 
 #include <gtest/gtest.h>
 

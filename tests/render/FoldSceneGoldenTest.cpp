@@ -10,7 +10,7 @@
 #include "images/Targa.h"
 #include "model/ControlPoint.h"
 #include "model/Patch.h"
-#include "render/ray/RayQuery.h"
+#include "render/RayQuery.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // The A-buffer's storage and pixel operations: region, sparse tiles, depths and patch numbers,
 // samples and fragments, the patch list, motion bytes and shadow-edge bits.
-#include "render/final/FrameBuffer.h"
-#include "render/final/FragmentBlock.h"
+#include "render/FrameBuffer.h"
+#include "render/FragmentBlock.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include "images/Surface.h"
 #include "model/Patch.h"
 #include "model/Segment.h"
+#include "render/FragmentBlock.h"
 #include "render/ShadeContext.h"
-#include "render/final/FragmentBlock.h"
 #include "render/final/SampleEvaluation.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The gate between ray queries and purges: a purge never runs while any thread is inside a
 // query, whichever threads come and go.
-#include "render/ray/SubdivisionStore.h"
+#include "render/SubdivisionStore.h"
 
 #include <gtest/gtest.h>
 

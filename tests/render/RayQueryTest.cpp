@@ -5,7 +5,7 @@
 
 #include "../model/PatchTestSupport.h"
 #include "PatchSurface.h"
-#include "render/final/ShadeSample.h"
+#include "render/ShadeSample.h"
 
 #include <gtest/gtest.h>
 

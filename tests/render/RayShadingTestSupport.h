@@ -6,8 +6,8 @@
 #include "choreography/LightCache.h"
 #include "render/RenderInfo.h"
 #include "render/RenderObject.h"
+#include "render/ShadeSample.h"
 #include "render/TessellationContext.h"
-#include "render/final/ShadeSample.h"
 
 #include <gtest/gtest.h>
 

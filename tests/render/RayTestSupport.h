@@ -10,9 +10,9 @@
 #include "model/Figure.h"
 #include "model/FigureCache.h"
 #include "model/Segment.h"
-#include "render/ray/PatchBounds.h"
+#include "render/PatchBounds.h"
+#include "render/RayQuery.h"
 #include "render/ray/Quadrangle.h"
-#include "render/ray/RayQuery.h"
 #include "render/ray/RayScene.h"
 
 #include <cmath>

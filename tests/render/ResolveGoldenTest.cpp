@@ -6,9 +6,9 @@
 #include "images/ImageBuffer.h"
 #include "images/Targa.h"
 #include "materials/RandomTable.h"
+#include "render/Coverage.h"
+#include "render/FragmentBlock.h"
 #include "render/TessellationContext.h"
-#include "render/final/Coverage.h"
-#include "render/final/FragmentBlock.h"
 #include "render/interactive/InterfaceRenderInfo.h"
 
 #include "TestSupport.h"

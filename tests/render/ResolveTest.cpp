@@ -6,8 +6,8 @@
 #include "images/Targa.h"
 #include "images/TargaStreamWriter.h"
 #include "materials/RandomTable.h"
-#include "render/final/FragmentBlock.h"
-#include "render/final/FrameBuffer.h"
+#include "render/FragmentBlock.h"
+#include "render/FrameBuffer.h"
 
 #include "TestSupport.h"
 

@@ -8,8 +8,8 @@
 #include "TessellationTestSupport.h"
 
 #include "model/Patch.h"
+#include "render/PatchBounds.h"
 #include "render/interactive/InterfaceRenderInfo.h"
-#include "render/ray/PatchBounds.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 // The resolve: fragment lists to coverage, crack repair, streak blur, blending over the
 // background and the dithered or plain 24-bit image with its alpha plane.
-#include "render/final/FrameBuffer.h"
+#include "render/FrameBuffer.h"
 
 #include "foundation/MemoryPool.h"
 #include "images/DibBlock.h"

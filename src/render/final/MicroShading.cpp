@@ -8,12 +8,12 @@
 #include "model/PatchMapCoordinates.h"
 #include "model/Segment.h"
 #include "model/SegmentCache.h"
+#include "render/PatchBounds.h"
 #include "render/RenderInfo.h"
 #include "render/ShadeContext.h"
 #include "render/TessellationContext.h"
 #include "render/final/SampleEvaluation.h"
 #include "render/final/SpanInterpolation.h"
-#include "render/ray/PatchBounds.h"
 #include "render/ray/Quadrangle.h"
 
 #include <algorithm>

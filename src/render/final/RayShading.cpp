@@ -6,11 +6,11 @@
 #include "choreography/LightCache.h"
 #include "foundation/MemoryPool.h"
 #include "model/Patch.h"
+#include "render/PatchBounds.h"
+#include "render/RayQuery.h"
 #include "render/RenderInfo.h"
+#include "render/ShadeSample.h"
 #include "render/TessellationContext.h"
-#include "render/final/ShadeSample.h"
-#include "render/ray/PatchBounds.h"
-#include "render/ray/RayQuery.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include "materials/MaterialCache.h"
 #include "materials/MaterialNode.h"
 #include "materials/Noise.h"
-#include "render/final/ShadeSample.h"
+#include "render/ShadeSample.h"
 #include "render/ray/ProjectionMapLookup.h"
 
 #include <algorithm>

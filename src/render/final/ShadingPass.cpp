@@ -18,11 +18,11 @@
 #include "render/RenderInfo.h"
 #include "render/RowWorkers.h"
 #include "render/ShadeContext.h"
+#include "render/SubdivisionStore.h"
 #include "render/TessellationContext.h"
 #include "render/TriangleConsumer.h"
 #include "render/final/PatchPass.h"
 #include "render/ray/RayMapLookup.h"
-#include "render/ray/SubdivisionStore.h"
 
 #include <algorithm>
 #include <memory>

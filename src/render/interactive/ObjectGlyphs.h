@@ -3,7 +3,7 @@
 #pragma once
 
 #include "foundation/Matrix.h"
-#include "render/final/FrameBuffer.h"
+#include "render/FrameBuffer.h"
 
 class Bone;
 

@@ -4,7 +4,7 @@
 
 #include "foundation/Matrix.h"
 #include "foundation/Vector.h"
-#include "render/final/FrameBuffer.h"
+#include "render/FrameBuffer.h"
 
 #include <bit>
 #include <cstddef>

@@ -98,6 +98,180 @@ private:
     bool shaded_;
 };
 
+// The colours of a segment's control point marks: plain, selected, and in bones mode the colour
+// of the segment's bone.
+struct MarkColors {
+    GAObjectRef point;
+    GAObjectRef selected;
+    GAObjectRef bone;
+};
+
+void SetMarkColors(MarkColors& colors, const RenderHost& host, const SegmentCache& definition) {
+    colors.point.SetColorBytes(host.Scheme(SchemeColor::ControlPoints).data());
+    colors.selected.SetColorBytes(host.Scheme(SchemeColor::SelectedControlPoints).data());
+    colors.bone.SetColorBytes(SegmentBytesOf(definition.color).data());
+}
+
+// How a segment draws in one view. Wireframe and shading are the view's own choice when it
+// makes one, else the choice of the script that owns the segment when it overrides the drawing,
+// else the segment's.
+struct SegmentLook {
+    int drawMode = kDrawModeCurved;
+    bool wireframe = false;
+    bool shaded = false;
+    // The segment's model is the one being edited: its marks and bone show, its lines in full.
+    bool edited = false;
+    bool marks = false;
+    bool modeling = false;
+    bool bonesMode = false;
+    // Drawn as its box.
+    bool bound = false;
+};
+
+SegmentLook LookOf(const RenderInfo& r, const SegmentCache& definition, std::uint32_t ownerFlags,
+                   int modeOverride) {
+    SegmentLook look;
+    const bool overrides = (ownerFlags & kScriptOverridesDrawing) != 0;
+    look.drawMode = overrides ? static_cast<int>((ownerFlags & kScriptDrawModeMask) >> 1)
+                              : definition.GetDrawMode();
+    if (r.HasFlag(kRenderWireframe | kRenderShaded)) {
+        look.wireframe = r.HasFlag(kRenderWireframe);
+        look.shaded = r.HasFlag(kRenderShaded);
+    } else if (overrides) {
+        look.wireframe = (ownerFlags & kScriptWireframe) != 0;
+        look.shaded = (ownerFlags & kScriptShaded) != 0;
+    } else {
+        look.wireframe = (definition.boneFlags & kBoneWireframe) != 0;
+        look.shaded = (definition.boneFlags & kBoneShaded) != 0;
+    }
+    look.edited = (ownerFlags & kScriptCurrent) != 0;
+    look.marks = r.ShowControlPoints() && look.edited;
+    look.modeling = r.viewMode.IsMode(kViewModeModeling);
+    look.bonesMode = r.viewMode.IsMode(kViewModeBones);
+    if (look.modeling || look.bonesMode)
+        look.drawMode = kDrawModeCurved;
+    look.bound = modeOverride == 2 || look.drawMode == kDrawModeBound;
+    return look;
+}
+
+// The lines of a segment not being edited, and all lines in a skeletal view, are drawn halfway to
+// the background.
+void SetLineColor(DisplayList& list, GAObjectRef& lineColor, const RenderHost& host,
+                  const RenderInfo& r, const SegmentLook& look) {
+    ColorBytes lineBytes = host.Scheme(SchemeColor::Objects);
+    if (!look.edited || r.viewMode.IsMode(kViewModeSkeletal))
+        lineBytes = HalfwayTo(lineBytes, host.Scheme(SchemeColor::Background));
+    lineColor.SetColorBytes(lineBytes.data());
+    list.SetColor(&lineColor);
+}
+
+// One visible control point's share of a pass: the pieces that start at it (or, when it moves,
+// at its neighbours) and its mark. `next` is the point after it when that point is shown.
+class PointPass {
+public:
+    PointPass(PieceDrawer& draw, const SegmentLook& look, const MarkColors& colors, RenderKind pass)
+        : draw_(draw), look_(look), colors_(colors), pass_(pass) {}
+
+    void Draw(ControlPoint* point, ControlPoint* next) {
+        switch (pass_) {
+        case RenderKind::kStill:
+            Still(point, next);
+            break;
+        case RenderKind::kMoving:
+            Moving(point, next);
+            break;
+        case RenderKind::kAwayFromSelection:
+            AwayFromSelection(point, next);
+            break;
+        default:
+            Whole(point, next);
+            break;
+        }
+    }
+
+private:
+    // A drag's still pass: the pieces that no moving point bends.
+    void Still(ControlPoint* point, ControlPoint* next) {
+        if (next && !IsMoving(next) && !(next->next && IsMoving(next->next)) &&
+            !(point->prev && IsMoving(point->prev)))
+            draw_.Piece(point);
+    }
+
+    // A drag's moving pass: the pieces a moving point bends, its own and those of its still
+    // neighbours on either side, whose curves are placed again.
+    void Moving(ControlPoint* point, ControlPoint* next) {
+        // The pieces before the point are this pass's too when it ends its spline: the still
+        // pass left them out, and nothing else would draw them.
+        if (next)
+            draw_.Piece(point);
+        if (next && next->next && !IsMoving(next)) {
+            if (draw_.curved()) {
+                point->Invalidate(0);
+                next->Invalidate(0);
+            }
+            draw_.Piece(next);
+        }
+        if (ControlPoint* previous = point->prev; previous && !IsMoving(previous)) {
+            if (draw_.curved()) {
+                point->Invalidate(0);
+                previous->Invalidate(0);
+            }
+            draw_.Piece(previous);
+            if (ControlPoint* before = previous->prev; before && !IsMoving(before))
+                draw_.Piece(before);
+        }
+    }
+
+    // The pass away from the selection: the marks of unselected stacks, and in wireframe the
+    // pieces that the pass near the selection does not redraw.
+    void AwayFromSelection(ControlPoint* point, ControlPoint* next) {
+        if (look_.marks && !point->stackPrev && !StackInList(point))
+            draw_.Mark(point, colors_.point);
+        if (next && look_.wireframe && !(point->flags & CP_REDRAW))
+            draw_.Piece(point);
+    }
+
+    // Every other pass: the mark of each stack, selected or in bones mode in its own colour, and
+    // in wireframe every piece.
+    void Whole(ControlPoint* point, ControlPoint* next) {
+        if (look_.marks && !point->stackPrev) {
+            const GAObjectRef& color =
+                look_.bonesMode ? colors_.bone
+                                : (StackInList(point) ? colors_.selected : colors_.point);
+            draw_.Mark(point, color);
+        }
+        if (next && look_.wireframe)
+            draw_.Piece(point);
+    }
+
+    PieceDrawer& draw_;
+    const SegmentLook& look_;
+    const MarkColors& colors_;
+    RenderKind pass_;
+};
+
+// The segment's points for the pass, after the patch normals of a modeling view that shows them:
+// 2 when the view gave up part way, else 0.
+int DrawPoints(RenderInfo& r, SegmentCache& definition, DisplayList& list, const SegmentLook& look,
+               const MarkColors& colors, RenderKind pass) {
+    if (r.ShowNormals() && look.modeling) {
+        if (FigureCache* model = definition.GetModel())
+            r.DrawPatchNormals(*model);
+    }
+    PieceDrawer draw(list, r, look.drawMode == kDrawModeCurved, look.shaded);
+    PointPass points(draw, look, colors, pass);
+    for (ListNode* node = definition.controlPoints; node; node = node->next) {
+        if (r.IsAborted())
+            return 2;
+        ControlPoint* point = node->item;
+        if (!point || IsHidden(point))
+            continue;
+        ControlPoint* next = point->next;
+        points.Draw(point, next && !IsHidden(next) ? next : nullptr);
+    }
+    return 0;
+}
+
 } // namespace
 
 int Segment::Draw(TessellationContext& context, int modeOverride, RenderKind pass) {
@@ -110,33 +284,9 @@ int Segment::Draw(TessellationContext& context, int modeOverride, RenderKind pas
     if (!definition)
         return 0;
     const RenderHost& host = GetRenderHost();
-    GAObjectRef pointColor, selectedColor, boneColor;
-    pointColor.SetColorBytes(host.Scheme(SchemeColor::ControlPoints).data());
-    selectedColor.SetColorBytes(host.Scheme(SchemeColor::SelectedControlPoints).data());
-    boneColor.SetColorBytes(SegmentBytesOf(definition->color).data());
-
-    const std::uint32_t ownerFlags = owner ? owner->scriptFlags : 0;
-    const bool overrides = (ownerFlags & kScriptOverridesDrawing) != 0;
-    int drawMode = overrides ? static_cast<int>((ownerFlags & kScriptDrawModeMask) >> 1)
-                             : definition->GetDrawMode();
-    bool wireframe, shaded;
-    if (r.HasFlag(kRenderWireframe | kRenderShaded)) {
-        wireframe = r.HasFlag(kRenderWireframe);
-        shaded = r.HasFlag(kRenderShaded);
-    } else if (overrides) {
-        wireframe = (ownerFlags & kScriptWireframe) != 0;
-        shaded = (ownerFlags & kScriptShaded) != 0;
-    } else {
-        wireframe = (definition->boneFlags & kBoneWireframe) != 0;
-        shaded = (definition->boneFlags & kBoneShaded) != 0;
-    }
-    const bool edited = (ownerFlags & kScriptCurrent) != 0;
-    const bool marks = r.ShowControlPoints() && edited;
-    const bool modeling = r.viewMode.IsMode(kViewModeModeling);
-    const bool bonesMode = r.viewMode.IsMode(kViewModeBones);
-    if (modeling || bonesMode)
-        drawMode = kDrawModeCurved;
-    const bool bound = modeOverride == 2 || drawMode == kDrawModeBound;
+    MarkColors markColors;
+    SetMarkColors(markColors, host, *definition);
+    const SegmentLook look = LookOf(r, *definition, owner ? owner->scriptFlags : 0, modeOverride);
 
     delete drawRecord;
     GADriver* driver = GetGADriver();
@@ -147,7 +297,7 @@ int Segment::Draw(TessellationContext& context, int modeOverride, RenderKind pas
     // The box is placed through the context's drawing matrix, which other drawing keeps.
     const Matrix34* drawingMatrix = r.viewTransform;
 
-    if (shaded && bound) {
+    if (look.shaded && look.bound) {
         list.BeginTriangles();
         matrix5 = MultiplyMatrix(r.worldToView, matrix3);
         r.viewTransform = &matrix5;
@@ -156,84 +306,26 @@ int Segment::Draw(TessellationContext& context, int modeOverride, RenderKind pas
                         model ? model->surfaceAttributes.diffuseColor : nullptr);
     }
 
-    ColorBytes lineBytes = host.Scheme(SchemeColor::Objects);
-    if (!edited || r.viewMode.IsMode(kViewModeSkeletal))
-        lineBytes = HalfwayTo(lineBytes, host.Scheme(SchemeColor::Background));
     GAObjectRef lineColor;
-    lineColor.SetColorBytes(lineBytes.data());
-    list.SetColor(&lineColor);
+    SetLineColor(list, lineColor, host, r, look);
     list.BeginLines();
 
     int answer = 0;
-    const bool drawsPoints =
-        wireframe || (modeling && pass != RenderKind::kStill && pass != RenderKind::kMoving);
-    if (drawsPoints && bound) {
+    const bool drawsPoints = look.wireframe || (look.modeling && pass != RenderKind::kStill &&
+                                                pass != RenderKind::kMoving);
+    if (drawsPoints && look.bound)
         DrawBounds(*this, list);
-    } else if (drawsPoints) {
-        if (r.ShowNormals() && modeling) {
-            if (FigureCache* model = definition->GetModel())
-                r.DrawPatchNormals(*model);
-        }
-        PieceDrawer draw(list, r, drawMode == kDrawModeCurved, shaded);
-        for (ListNode* node = definition->controlPoints; node; node = node->next) {
-            if (r.IsAborted()) {
-                answer = 2;
-                break;
-            }
-            ControlPoint* d = node->item;
-            if (!d || IsHidden(d))
-                continue;
-            ControlPoint* n = d->next;
-            const bool hasNext = n && !IsHidden(n);
-            if (pass == RenderKind::kStill) {
-                if (hasNext && !IsMoving(n) && !(n->next && IsMoving(n->next)) &&
-                    !(d->prev && IsMoving(d->prev)))
-                    draw.Piece(d);
-            } else if (pass == RenderKind::kMoving) {
-                // The pieces before the point are this pass's too when it ends its spline:
-                // the still pass left them out, and nothing else would draw them.
-                if (hasNext)
-                    draw.Piece(d);
-                if (hasNext && n->next && !IsMoving(n)) {
-                    if (draw.curved()) {
-                        d->Invalidate(0);
-                        n->Invalidate(0);
-                    }
-                    draw.Piece(n);
-                }
-                if (ControlPoint* p = d->prev; p && !IsMoving(p)) {
-                    if (draw.curved()) {
-                        d->Invalidate(0);
-                        p->Invalidate(0);
-                    }
-                    draw.Piece(p);
-                    if (ControlPoint* q = p->prev; q && !IsMoving(q))
-                        draw.Piece(q);
-                }
-            } else if (pass == RenderKind::kAwayFromSelection) {
-                if (marks && !d->stackPrev && !StackInList(d))
-                    draw.Mark(d, pointColor);
-                if (hasNext && wireframe && !(d->flags & CP_REDRAW))
-                    draw.Piece(d);
-            } else {
-                if (marks && !d->stackPrev) {
-                    const GAObjectRef& color =
-                        bonesMode ? boneColor : (StackInList(d) ? selectedColor : pointColor);
-                    draw.Mark(d, color);
-                }
-                if (hasNext && wireframe)
-                    draw.Piece(d);
-            }
-        }
-    }
+    else if (drawsPoints)
+        answer = DrawPoints(r, *definition, list, look, markColors, pass);
 
     if (answer == 0) {
-        if (r.ShowBones() && edited) {
-            const bool selected = bonesMode ? definition->HasFlags(ObjectFlags::Selected)
-                                            : channel && channel->HasFlags(ObjectFlags::Selected);
+        if (r.ShowBones() && look.edited) {
+            const bool selected = look.bonesMode
+                                      ? definition->HasFlags(ObjectFlags::Selected)
+                                      : channel && channel->HasFlags(ObjectFlags::Selected);
             DrawBone(*this, list, selected ? kBoneDrawSelected : kBoneDrawPlain);
         }
-        if (modeling || r.viewMode.IsMode(kViewModeMuscle))
+        if (look.modeling || r.viewMode.IsMode(kViewModeMuscle))
             r.DrawEditSplineInto(list);
     }
     r.viewTransform = drawingMatrix;

@@ -6,7 +6,7 @@
 #include "model/Figure.h"
 #include "model/FigureCache.h"
 #include "model/Segment.h"
-#include "render/ray/RayQuery.h"
+#include "render/RayQuery.h"
 
 void RObject::Intersect(const Vec3&, const Vec3&, RayQuery&) {}
 

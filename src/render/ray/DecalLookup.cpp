@@ -4,10 +4,10 @@
 #include "images/Surface.h"
 #include "model/Patch.h"
 #include "model/PatchMapCoordinates.h"
-#include "render/ray/PatchBounds.h"
+#include "render/PatchBounds.h"
+#include "render/RayQuery.h"
 #include "render/ray/Quadrangle.h"
 #include "render/ray/RayMapLookup.h"
-#include "render/ray/RayQuery.h"
 
 #include <algorithm>
 #include <cmath>

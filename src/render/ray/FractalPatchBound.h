@@ -3,7 +3,7 @@
 // patch to a fixed depth and moves the corners of its leaves by the sampled image.
 #pragma once
 
-#include "render/ray/PatchBounds.h"
+#include "render/PatchBounds.h"
 
 struct Patch;
 

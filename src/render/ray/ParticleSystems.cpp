@@ -9,7 +9,7 @@
 #include "model/Figure.h"
 #include "model/FigureCache.h"
 #include "model/Patch.h"
-#include "render/ray/PatchBounds.h"
+#include "render/PatchBounds.h"
 #include "render/ray/RayScene.h"
 
 #include <limits>

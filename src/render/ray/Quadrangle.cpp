@@ -2,8 +2,8 @@
 #include "render/ray/Quadrangle.h"
 
 #include "model/Patch.h"
-#include "render/ray/PatchBounds.h"
-#include "render/ray/RayQuery.h"
+#include "render/PatchBounds.h"
+#include "render/RayQuery.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include "model/PointCacheFill.h"
 #include "model/Segment.h"
 #include "model/SegmentCache.h"
+#include "render/PatchBounds.h"
 #include "render/RenderInfo.h"
 #include "render/RowWorkers.h"
+#include "render/SubdivisionStore.h"
 #include "render/final/PatchPass.h"
 #include "render/ray/FractalPatchBound.h"
 #include "render/ray/ParticleSystems.h"
-#include "render/ray/PatchBounds.h"
-#include "render/ray/SubdivisionStore.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,10 +1,10 @@
 // Following one ray to what it meets, and a shadow ray through the transparent surfaces
 // between a point and a light.
+#include "render/RayQuery.h"
 #include "render/RenderInfo.h"
 #include "render/RenderObject.h"
+#include "render/ShadeSample.h"
 #include "render/TessellationContext.h"
-#include "render/final/ShadeSample.h"
-#include "render/ray/RayQuery.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // Chunks of a worker's fragments: taking, recycling and releasing them.
-#include "render/final/FragmentBlock.h"
+#include "render/FragmentBlock.h"
 
 #include "foundation/MemoryPool.h"
 

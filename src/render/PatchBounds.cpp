@@ -1,6 +1,6 @@
 // Patch bounds: the world-space boundary of a patch, the lazy splits below it, and the list of
 // every bound that a purge walks.
-#include "render/ray/PatchBounds.h"
+#include "render/PatchBounds.h"
 
 #include "foundation/MemoryPool.h"
 #include "model/ControlPoint.h"
@@ -8,10 +8,10 @@
 #include "model/PointFrames.h"
 #include "model/Segment.h"
 #include "model/SegmentCache.h"
+#include "render/RayQuery.h"
 #include "render/TessellationMetrics.h"
 #include "render/ray/FractalPatchBound.h"
 #include "render/ray/Quadrangle.h"
-#include "render/ray/RayQuery.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // Blocks of the quadrangle pool carved by ray workers, their release, and the query gate.
-#include "render/ray/SubdivisionStore.h"
+#include "render/SubdivisionStore.h"
 
 #include "foundation/MemoryPool.h"
 

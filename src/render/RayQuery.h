@@ -5,7 +5,7 @@
 
 #include "foundation/Vector.h"
 #include "render/RenderObject.h"
-#include "render/ray/SubdivisionStore.h"
+#include "render/SubdivisionStore.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "foundation/Vector.h"
-#include "render/final/FrameBuffer.h"
+#include "render/FrameBuffer.h"
 
 // A span of one sub-row in eighths of a pixel.
 struct SubRowSpan {

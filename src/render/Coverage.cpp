@@ -1,5 +1,5 @@
 // Coverage masks, their centroid and parallelogram coordinates.
-#include "render/final/Coverage.h"
+#include "render/Coverage.h"
 
 #include <algorithm>
 #include <bit>

@@ -2,7 +2,7 @@
 // all at once after the resolve, so the shading pass never frees one by one.
 #pragma once
 
-#include "render/final/FrameBuffer.h"
+#include "render/FrameBuffer.h"
 
 #include <cstddef>
 

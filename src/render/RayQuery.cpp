@@ -1,6 +1,6 @@
 // The ray query: boxes opened nearest first from a heap of candidates, hits kept until the
 // nearest is known, and the choice among hits behind the origin that cutting models allow.
-#include "render/ray/RayQuery.h"
+#include "render/RayQuery.h"
 
 #include "choreography/Chor.h"
 #include "render/RenderObject.h"

@@ -1,11 +1,11 @@
 // The frame buffer's tiles, the visibility and shading passes' pixel operations and the
 // list of visible patch numbers.
-#include "render/final/FrameBuffer.h"
+#include "render/FrameBuffer.h"
 
 #include "foundation/MemoryPool.h"
 #include "images/DibBlock.h"
+#include "render/FragmentBlock.h"
 #include "render/RowWorkers.h"
-#include "render/final/FragmentBlock.h"
 
 #include <algorithm>
 #include <cmath>

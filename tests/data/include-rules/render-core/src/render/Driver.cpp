@@ -1,0 +1,3 @@
+#include "render/Context.h"
+#include "render/interactive/View.h"
+#include "output/Frames.h"

@@ -1,0 +1,3 @@
+#pragma once
+// #include "interactive/View.h"
+#include <render/interactive/View.h>
