@@ -602,8 +602,11 @@ TEST_F(RenderPanelTest, StopAnsweredNoLosesNoFrame) {
 }
 
 TEST_F(RenderPanelTest, StopAnsweredYesKeepsWholeFramesOnly) {
+    // The render goes on while Stop asks; a range far longer than the frames a loaded machine
+    // may finish during the question keeps the stop inside it.
+    constexpr int kLastFrame = 300;
     ASSERT_NO_FATAL_FAILURE(OpenPanel());
-    ASSERT_NO_FATAL_FAILURE(SetRange(1, 30, "Cut", 320, 240));
+    ASSERT_NO_FATAL_FAILURE(SetRange(1, kLastFrame, "Cut", 320, 240));
     PanelButton(kRenderPanelStart)->click();
     ASSERT_TRUE(WaitForLines(4));
     ModalScript script;
@@ -616,8 +619,8 @@ TEST_F(RenderPanelTest, StopAnsweredYesKeepsWholeFramesOnly) {
     // The worker has ended when Stop returns; the timer then finishes the render.
     ASSERT_TRUE(WaitForIdle());
     EXPECT_GE(linesAtStop, 4);
-    EXPECT_LT(linesAtStop, 30);
-    for (int frame = 1; frame <= 30; ++frame) {
+    EXPECT_LT(linesAtStop, kLastFrame);
+    for (int frame = 1; frame <= kLastFrame; ++frame) {
         const std::filesystem::path path = FramePath("Cut", frame);
         if (frame <= 4) {
             EXPECT_TRUE(std::filesystem::exists(path)) << frame;
