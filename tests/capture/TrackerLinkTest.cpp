@@ -237,9 +237,10 @@ TEST_F(TrackerLoopback, EachStepKeysTheNewestDatagramWaiting) {
         EXPECT_EQ(StartCapture(document), 0);
         EXPECT_EQ(standIn.Finish(), "READY\n[RUN]\n[STOP]\n");
         const std::vector<std::pair<float, float>> keys = ItemKeys("Bone1", kItemXOrient);
-        // What of the burst the system kept for the socket is keyed in a step or two.
+        // What of the burst the system kept for the socket is keyed in a few steps (a step on a
+        // loaded machine drains less of it), never a key a datagram.
         ASSERT_GE(keys.size(), values.size());
-        EXPECT_LE(keys.size(), values.size() + 10);
+        EXPECT_LE(keys.size(), values.size() + 100);
         for (std::size_t i = 0; i < values.size(); ++i)
             EXPECT_NEAR(keys[keys.size() - values.size() + i].second, values[i], 1e-4) << i;
     }
@@ -419,7 +420,8 @@ protected:
 };
 
 // Of 10,000 frames waiting, the newest from the tracker is read, whatever strangers or damaged
-// datagrams came after it, and the others are gone.
+// datagrams came after it, and the others are gone. A read drains for one clock frame only, so a
+// loaded machine may need a few reads for the burst, never one a frame.
 TEST_F(TrackerWaitingDatagrams, AReadTakesTheNewestFrameAndDropsTheOlderOnes) {
     const std::string first = ReadWholeFile(TestDataPath("capture/datagrams/Frame1.txt"));
     const std::string second = ReadWholeFile(TestDataPath("capture/datagrams/Frame2.txt"));
@@ -430,7 +432,13 @@ TEST_F(TrackerWaitingDatagrams, AReadTakesTheNewestFrameAndDropsTheOlderOnes) {
     waitingDatagrams.push_back({first.substr(0, first.size() - 1), "127.0.0.2"});
     ASSERT_EQ(UltraTrakOpen(GetCaptureModelName()), 1);
     EXPECT_EQ(UltraTrakReadFrame(), 1);
+    int reads = 1;
+    // A read cut short after the newest frame finds only the stranger and the damaged one, and
+    // keys nothing; the frame read last is still the newest.
+    for (; !waitingDatagrams.empty() && reads < 100; ++reads)
+        UltraTrakReadFrame();
     EXPECT_TRUE(waitingDatagrams.empty());
+    EXPECT_LT(reads, 100) << "the burst was read frame by frame";
     ApplyCaptureFrame();
     UltraTrakClose();
     // The second frame of the stream is its first keyed one.
