@@ -2,11 +2,11 @@
 // (50 choreographies of 99 placed objects each), and one step of an object drag over the tree
 // (the hit test, the drop mode, the highlight or insertion mark, the cursor and the repaint).
 #include "app/Project.h"
-#include "app/ProjectTree.h"
 #include "app/VeskApp.h"
 #include "choreography/Chor.h"
 #include "choreography/NullObject.h"
 #include "choreography/ScriptObject.h"
+#include "foundation/ProjectTree.h"
 #include "model/ObjectCacheContainer.h"
 #include "shell/core/DesktopHost.h"
 #include "shell/frame/CMainFrame.h"

@@ -1,8 +1,8 @@
 // Opening the action editor: the model an action is shown on, and the window of the action.
 #include "animation/Action.h"
 #include "animation/ActionCache.h"
-#include "app/VeskApp.h"
 #include "choreography/ScriptObject.h"
+#include "foundation/ApplicationSeam.h"
 #include "foundation/FileDialogs.h"
 #include "model/FigureCache.h"
 #include "model/ObjectCacheContainer.h"
@@ -58,6 +58,6 @@ FigureCache* ActionCache::ChooseModel() {
         return nullptr;
     FigureCache* model = FindOrLoadModelFile(path, folder, true);
     if (model)
-        GetApp().AddToRecentFileList(path);
+        GetApplicationSeam().AddToRecentFileList(path);
     return model;
 }

@@ -2,8 +2,7 @@
 #include "animation/ActionCache.h"
 
 #include "animation/ActionCacheContainer.h"
-#include "app/OwnFile.h"
-#include "app/VeskApp.h"
+#include "foundation/ApplicationSeam.h"
 #include "foundation/FileDialogs.h"
 #include "platform/HostServices.h"
 
@@ -44,18 +43,18 @@ void ActionCacheBase::SetName(const String& name) {
 }
 
 bool ActionCache::SaveFile() {
-    return SaveOwnFile(*this);
+    return GetApplicationSeam().SaveOwnFile(*this);
 }
 
 bool ActionCache::SaveFileAs() {
     String path = GetName();
     const OwnFileDialog dialog{kStringSaveActionAs, kStringActionFileFilter, "act", "ACT"};
-    if (!AskOwnFileName(dialog, path, [this](const String& chosen) {
+    if (!GetApplicationSeam().AskOwnFileName(dialog, path, [this](const String& chosen) {
             return IsTitleOfAnotherAction(*this, chosen);
         }))
         return false;
     SetName(path);
-    GetApp().AddToRecentFileList(GetName());
+    GetApplicationSeam().AddToRecentFileList(GetName());
     SetModified();
     ClearEmbedded();
     FillPropertyPanel(kActionFilePage);

@@ -3,9 +3,9 @@
 
 #include "animation/Action.h"
 #include "animation/ChannelItem.h"
-#include "app/Project.h"
 #include "choreography/ScriptObject.h"
 #include "foundation/MemoryPool.h"
+#include "foundation/ProjectSeam.h"
 #include "foundation/ShellMessages.h"
 #include "model/Bone.h"
 #include "model/BoneCache.h"
@@ -121,8 +121,8 @@ Bone* ResolveConstraintTarget(ConstraintTarget& target, Bone& bone) {
         }
         return target.object;
     }
-    Project* project = GetCurrentProject();
-    if (ScriptObject* holder = project ? project->FindChorObjectByName(target.objectName) : nullptr)
+    ProjectSeam* project = GetProjectSeam();
+    if (ScriptObject* holder = project ? project->FindPlacedObject(target.objectName) : nullptr)
         target.object = FindScriptObjectByName(holder, target.boneName);
     return target.object;
 }

@@ -4,10 +4,10 @@
 #include "animation/Constraint.h"
 #include "animation/ConstraintPanel.h"
 #include "animation/SkeletalChannel.h"
-#include "app/CommandModeContainer.h"
-#include "app/VeskApp.h"
 #include "choreography/Chor.h"
 #include "choreography/ScriptObject.h"
+#include "foundation/ApplicationSeam.h"
+#include "foundation/CommandModes.h"
 #include "model/Bone.h"
 #include "model/TargetLifetimes.h"
 #include "platform/HostServices.h"
@@ -62,7 +62,7 @@ float TypedPanelValue(int control) {
 }
 
 void ReturnToEditCommandMode() {
-    GetApp().CommandMode.SetMode(kCommandModeEdit);
+    GetApplicationSeam().SetCommandMode(kCommandModeEdit);
 }
 
 } // namespace
@@ -167,7 +167,7 @@ void OneTargetConstraint::FillPropertyPanel(int dialogId) {
         return;
     if (PanelShowsPage(dialogId, kOneTargetPage)) {
         panel.CheckDlgButton(kConstraintPickButton,
-                             GetApp().CommandMode.IsMode(kCommandModePickTarget));
+                             GetApplicationSeam().IsCommandMode(kCommandModePickTarget));
         FillTargetControls(target, kConstraintTargetObjectCombo, kFirstTargetLabel,
                            kConstraintTargetBoneCombo);
         panel.SetItemFloat(kConstraintEnforceEdit,
@@ -236,9 +236,9 @@ int TwoTargetConstraint::HandleCommand(int id, int notificationCode) {
 
 void Constraint::TogglePickMode(int pickMode) {
     PropertyDialogHost& panel = GetPropertyDialog();
-    CommandModeContainer& mode = GetApp().CommandMode;
-    if (mode.IsMode(pickMode)) {
-        mode.SetMode(kCommandModeEdit);
+    ApplicationSeam& app = GetApplicationSeam();
+    if (app.IsCommandMode(pickMode)) {
+        app.SetCommandMode(kCommandModeEdit);
         panel.CheckDlgButton(kConstraintPickButton, 0);
         return;
     }
@@ -248,7 +248,7 @@ void Constraint::TogglePickMode(int pickMode) {
         panel.CheckDlgButton(kConstraintPickButton, 0);
         return;
     }
-    mode.SetMode(pickMode);
+    app.SetCommandMode(pickMode);
     if (const auto& show = GetConstraintPanelSeam().showViewsCursor)
         show(*document, kConstraintPickButton);
     panel.CheckDlgButton(kConstraintPickButton, 1);

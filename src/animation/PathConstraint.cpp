@@ -6,8 +6,8 @@
 #include "animation/ActionCache.h"
 #include "animation/ChannelItem.h"
 #include "animation/SkeletalChannel.h"
-#include "app/Project.h"
 #include "choreography/ScriptObject.h"
+#include "foundation/ProjectSeam.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
 #include "model/Path.h"
@@ -44,8 +44,8 @@ Path* PathConstraint::ResolvePathTarget(Bone& bone) {
     FigureCache* model = nullptr;
     if (thisObject) {
         model = ModelOf(bone.owner);
-    } else if (Project* project = GetCurrentProject()) {
-        ScriptObject* holder = project->FindChorObjectByName(objectName);
+    } else if (ProjectSeam* project = GetProjectSeam()) {
+        ScriptObject* holder = project->FindPlacedObject(objectName);
         model = holder ? ModelOf(holder->owner) : nullptr;
     }
     path = model ? dynamic_cast<Path*>(model->FindPathByName(pathName)) : nullptr;

@@ -5,9 +5,9 @@
 #include "animation/ConstraintPanel.h"
 #include "animation/PathConstraint.h"
 #include "animation/SkeletalChannel.h"
-#include "app/CommandModeContainer.h"
-#include "app/VeskApp.h"
 #include "choreography/Chor.h"
+#include "foundation/ApplicationSeam.h"
+#include "foundation/CommandModes.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
 #include "model/Path.h"
@@ -84,7 +84,7 @@ void PathConstraint::FillPropertyPanel(int dialogId) {
     if (PanelShowsPage(dialogId, kPathPage)) {
         panel.CheckDlgButton(kPathTranslateOnlyBox, (options & kPathTranslateOnly) ? 1 : 0);
         panel.CheckDlgButton(kConstraintPickButton,
-                             GetApp().CommandMode.IsMode(kCommandModePickPath));
+                             GetApplicationSeam().IsCommandMode(kCommandModePickPath));
         panel.ResetContent(kConstraintTargetObjectCombo);
         const bool inChoreography = IsChoreographyConstraint(*this);
         panel.EnableItem(kConstraintTargetObjectCombo, inChoreography);
@@ -138,7 +138,7 @@ int PathConstraint::HandleCommand(int id, int notificationCode) {
         model->InvalidateFigure();
         RedrawConstraintViews(*this);
         SetModified();
-        GetApp().CommandMode.SetMode(kCommandModeEdit);
+        GetApplicationSeam().SetCommandMode(kCommandModeEdit);
         return 1;
     }
     case kConstraintTargetBoneCombo: {
@@ -165,7 +165,7 @@ int PathConstraint::HandleCommand(int id, int notificationCode) {
             SetModified();
             RedrawConstraintViews(*this);
         }
-        GetApp().CommandMode.SetMode(kCommandModeEdit);
+        GetApplicationSeam().SetCommandMode(kCommandModeEdit);
         return 1;
     }
     case kConstraintEnforceEdit:

@@ -2,9 +2,9 @@
 #include "animation/Pose.h"
 
 #include "animation/DopeSheet.h"
-#include "app/Project.h"
 #include "foundation/KeywordIds.h"
 #include "foundation/MemoryStream.h"
+#include "foundation/ProjectSeam.h"
 #include "foundation/ShellMessages.h"
 #include "model/FigureCache.h"
 
@@ -86,6 +86,6 @@ bool PoseCache::SaveFile() {
         MemoryStream scratch;
         return model->Save(scratch);
     }
-    Project* project = GetCurrentProject();
-    return project && project->SaveFile();
+    ProjectSeam* project = GetProjectSeam();
+    return project && project->SaveProject();
 }

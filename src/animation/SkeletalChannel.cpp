@@ -6,11 +6,11 @@
 #include "animation/ActionCache.h"
 #include "animation/ChannelUserLink.h"
 #include "animation/Constraint.h"
-#include "app/Project.h"
 #include "choreography/Chor.h"
 #include "choreography/ScriptObject.h"
 #include "foundation/MemoryPool.h"
 #include "foundation/ProjectSeam.h"
+#include "foundation/ProjectTree.h"
 #include "foundation/ShellMessages.h"
 
 #include <cmath>
@@ -102,8 +102,8 @@ void SkeletalChannel::Drop(VeskObject* dragged, VeskObject* after, int) {
         return;
     // The constraint takes its enforcement and ease items along, and the channel it leaves
     // learns of it so that its head of constraints moves on.
-    if (ProjectSeam* project = GetProjectSeam())
-        project->RemoveObjectItem(*dragged);
+    if (GetProjectSeam())
+        RemoveObjectItem(*dragged);
     if (VeskObject* from = dragged->GetParent())
         from->ChildRemoved(dragged);
     dragged->DetachSubtree();
@@ -139,7 +139,7 @@ SkeletalChannel::~SkeletalChannel() {
                 UnbindBonesOf(*object, *this);
         }
     }
-    if (Project* project = GetCurrentProject()) {
+    if (VeskObject* project = OpenProjectObject()) {
         for (VeskObject* child = project->GetFirstChild(); child; child = child->GetNextSibling()) {
             if (dynamic_cast<Chor*>(child))
                 UnbindInScene(*child, *this, cache);

@@ -5,9 +5,9 @@
 #include "animation/ChainSolver.h"
 #include "animation/ChannelUserLink.h"
 #include "animation/SkeletalChannel.h"
-#include "app/Project.h"
 #include "choreography/Chor.h"
 #include "choreography/ScriptObject.h"
+#include "foundation/ProjectSeam.h"
 #include "model/Bone.h"
 #include "platform/HostServices.h"
 
@@ -54,7 +54,7 @@ void SkeletalChannel::Select() {
     FreeChannelUsers(*this);
     for (const WorkspaceHost::SceneOfDocument& found : workspace.PrivateSceneDocuments())
         AttachUsersInScene(*this, *found.scene, found.document);
-    if (Project* project = GetCurrentProject())
+    if (VeskObject* project = OpenProjectObject())
         for (VeskObject* child = project->GetFirstChild(); child; child = child->GetNextSibling())
             if (dynamic_cast<Chor*>(child))
                 AttachUsersInScene(*this, *child, nullptr);

@@ -2,25 +2,8 @@
 // the active view and the constraint panels when it changes.
 #pragma once
 
+#include "foundation/CommandModes.h"
 #include "foundation/ModeContainer.h"
-
-enum CommandMode {
-    kCommandModeEdit = 1,
-    kCommandModeMove = 2,
-    kCommandModeZoom = 3,
-    kCommandModeTurn = 4,
-    kCommandModeAddControlPoint = 5,
-    kCommandModeGroup = 6,
-    kCommandModeClickControlPoints = 7,
-    kCommandModeLasso = 9,
-    kCommandModeRender = 10,
-    kCommandModeStrideLength = 11,
-    kCommandModeCreatePath = 12,
-    kCommandModeProgressiveRender = 13,
-    kCommandModeAddBone = 14,
-    kCommandModePickTarget = 15,
-    kCommandModePickPath = 16,
-};
 
 // The status text of a command mode is string 34000 + the mode, for the modes that have one.
 constexpr int kStringCommandModeBase = 34000;

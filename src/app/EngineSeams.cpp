@@ -4,8 +4,8 @@
 #include "animation/ActionCacheContainer.h"
 #include "animation/Channel.h"
 #include "animation/Constraint.h"
+#include "app/OwnFile.h"
 #include "app/Project.h"
-#include "app/ProjectTree.h"
 #include "app/SchemeItems.h"
 #include "app/VeskApp.h"
 #include "choreography/Camera.h"
@@ -14,6 +14,7 @@
 #include "display/DriverSeam.h"
 #include "display/RenderBufferAnswers.h"
 #include "display/SchemeSizeSeam.h"
+#include "foundation/ApplicationSeam.h"
 #include "foundation/Interrupts.h"
 #include "foundation/MemoryPool.h"
 #include "foundation/ObjectFactory.h"
@@ -53,8 +54,6 @@ public:
         if (Project* project = GetCurrentProject())
             project->DeselectCurrentObject(refresh);
     }
-    void RemoveObjectItem(VeskObject& object) override { ::RemoveObjectItem(object); }
-    void ReinsertObjectItem(VeskObject& object) override { ::ReinsertObjectItem(object); }
     VeskObject* GetFolder(ProjectFolder which) override {
         Project* project = GetCurrentProject();
         if (!project)
@@ -68,6 +67,45 @@ public:
             return project->GetMaterialsFolder();
         }
         return nullptr;
+    }
+    VeskObject* GetProjectObject() override { return GetCurrentProject(); }
+    VeskObject* GetCurrentObject() override {
+        Project* project = GetCurrentProject();
+        return project ? project->GetCurrentObject() : nullptr;
+    }
+    void SetCurrentObject(VeskObject* object) override {
+        if (Project* project = GetCurrentProject())
+            project->SetCurrentObject(object);
+    }
+    GroupObject* GetCurrentGroup() override {
+        Project* project = GetCurrentProject();
+        return project ? project->GetCurrentGroup() : nullptr;
+    }
+    ScriptObject* FindPlacedObject(const String& name) override {
+        Project* project = GetCurrentProject();
+        return project ? project->FindChorObjectByName(name) : nullptr;
+    }
+    bool SaveProject() override {
+        Project* project = GetCurrentProject();
+        return project && project->SaveFile();
+    }
+};
+
+class ApplicationAnswers : public ApplicationSeam {
+public:
+    void AddToRecentFileList(const String& path) override { GetApp().AddToRecentFileList(path); }
+    bool IsCommandMode(int mode) const override { return GetApp().CommandMode.IsMode(mode); }
+    void SetCommandMode(int mode) override { GetApp().CommandMode.SetMode(mode); }
+    bool SaveOwnFile(VeskObject& object) override { return ::SaveOwnFile(object); }
+    bool AskOwnFileName(const OwnFileDialog& dialog, String& path,
+                        const std::function<bool(const String&)>& titleTaken) override {
+        return ::AskOwnFileName(dialog, path, titleTaken);
+    }
+    std::uint32_t SchemeBackgroundColour() const override {
+        return SchemeItemTable()[kSchemeBackground].colour;
+    }
+    std::uint32_t SchemeManipulatorsColour() const override {
+        return SchemeItemTable()[kSchemeManipulators].colour;
     }
 };
 
@@ -127,6 +165,8 @@ public:
 void InstallEngineSeams() {
     static OpenProjectAnswers projectAnswers;
     InstallProjectSeam(&projectAnswers);
+    static ApplicationAnswers applicationAnswers;
+    InstallApplicationSeam(&applicationAnswers);
     AddObjectKinds(RegisterProjectFolders);
     AddObjectKinds(RegisterModelKinds);
     AddObjectKinds(RegisterChannelKinds);

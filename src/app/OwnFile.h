@@ -1,19 +1,12 @@
 // Save and Save As of an object that has a file of its own: a model, an action, a choreography.
 #pragma once
 
+#include "foundation/ApplicationSeam.h"
+
 #include <functional>
 
 class String;
 class VeskObject;
-
-// The save dialog of one kind of file: its title and filter strings, its extension and the key
-// word its last name is remembered under.
-struct OwnFileDialog {
-    int titleId;
-    int filterId;
-    const char* extension;
-    const char* keyWord;
-};
 
 // An embedded object is written with its project and answers false (a section written into a
 // scratch stream would only clear its modified marks); any other writes its section under the

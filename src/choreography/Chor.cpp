@@ -3,10 +3,8 @@
 #include "choreography/Chor.h"
 
 #include "animation/Action.h"
-#include "app/OwnFile.h"
-#include "app/Project.h"
-#include "app/VeskApp.h"
 #include "choreography/ChorAction.h"
+#include "foundation/ApplicationSeam.h"
 #include "foundation/MemoryPool.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
@@ -107,18 +105,18 @@ void Chor::ChildRemoved(VeskObject* child) {
 }
 
 bool Chor::SaveFile() {
-    return SaveOwnFile(*this);
+    return GetApplicationSeam().SaveOwnFile(*this);
 }
 
 bool Chor::SaveFileAs() {
     String path = GetName();
     const OwnFileDialog dialog{kStringSaveChorAs, kStringChorFilter, "cho", "CHO"};
-    if (!AskOwnFileName(dialog, path, [this](const String& chosen) {
+    if (!GetApplicationSeam().AskOwnFileName(dialog, path, [this](const String& chosen) {
             return IsTitleTakenByOther(*this, chosen);
         }))
         return false;
     SetName(path);
-    GetApp().AddToRecentFileList(GetName());
+    GetApplicationSeam().AddToRecentFileList(GetName());
     SetModified();
     ClearEmbedded();
     if (GetParent())

@@ -3,6 +3,7 @@
 #include "foundation/VeskObject.h"
 
 #include "foundation/ProjectSeam.h"
+#include "foundation/ProjectTree.h"
 
 void VeskObject::SetFirstChild(VeskObject* child) {
     firstChild_ = child;
@@ -148,14 +149,14 @@ void VeskObject::DetachSubtree() {
 }
 
 void VeskObject::MoveTo(VeskObject* newParent, VeskObject* sibling) {
-    ProjectSeam* project = GetProjectSeam();
-    if (project)
-        project->RemoveObjectItem(*this);
+    const bool projectOpen = GetProjectSeam() != nullptr;
+    if (projectOpen)
+        RemoveObjectItem(*this);
     VeskObject* oldParent = parent_;
     bool hadChildren = firstChild_ != nullptr;
     Detach();
-    if (project && hadChildren && oldParent)
-        project->ReinsertObjectItem(*oldParent);
+    if (projectOpen && hadChildren && oldParent)
+        ReinsertObjectItem(*oldParent);
     newParent->InsertChildAfter(this, sibling);
     AddToProjectTree(true);
     newParent->ExpandTreeItem();

@@ -18,3 +18,7 @@ void InstallProjectSeam(ProjectSeam* seam) {
 VeskObject* FindProjectFolder(ProjectFolder which) {
     return installedSeam ? installedSeam->GetFolder(which) : nullptr;
 }
+
+VeskObject* OpenProjectObject() {
+    return installedSeam ? installedSeam->GetProjectObject() : nullptr;
+}

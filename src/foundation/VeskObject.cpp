@@ -6,6 +6,7 @@
 #include "foundation/MemoryPool.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/ProjectSeam.h"
+#include "foundation/ProjectTree.h"
 #include "foundation/ShellMessages.h"
 
 #include <vector>
@@ -63,8 +64,8 @@ VeskObject::~VeskObject() {
         parent_->ChildRemoved(this);
     // The item goes while the children are still below the object: the tree deletes their items
     // with it, and they forget those handles before they move up into the parent.
-    if (ProjectSeam* project = GetProjectSeam())
-        project->RemoveObjectItem(*this);
+    if (GetProjectSeam())
+        RemoveObjectItem(*this);
     // Windows and pages may still point at the object: they let go before it is gone.
     Host().Workspace().ForgetObject(*this);
     Detach();

@@ -240,7 +240,7 @@ public:
     // and answers its object; null when there is none.
     VeskObject* ResolveHeader(VeskStream& stream);
 
-    // ---- the project tree (app/ProjectTree.cpp)
+    // ---- the project tree (ProjectTree.cpp)
     // Inserts the object's item (and its subtree's) after its previous sibling's item.
     void AddToProjectTree(bool select);
     // The title, with " *" when modified.

@@ -3,7 +3,7 @@
 #include "materials/MaterialCache.h"
 #include "materials/MaterialCacheContainer.h"
 
-#include "app/VeskApp.h"
+#include "foundation/ApplicationSeam.h"
 #include "foundation/FileDialogs.h"
 #include "foundation/IconButton.h"
 #include "foundation/IconImage.h"
@@ -199,7 +199,7 @@ bool MaterialCache::SaveFile() {
     MemoryStream scratch;
     if (!Save(scratch))
         return false;
-    GetApp().AddToRecentFileList(GetName());
+    GetApplicationSeam().AddToRecentFileList(GetName());
     return true;
 }
 
@@ -216,7 +216,7 @@ bool MaterialCache::SaveFileAs() {
                     kMessageInformation);
     }
     SetName(path.c_str());
-    GetApp().AddToRecentFileList(GetName());
+    GetApplicationSeam().AddToRecentFileList(GetName());
     SetModified();
     SetFlags(ObjectFlags::HasFile);
     ClearEmbedded();

@@ -2,7 +2,7 @@
 // commands each kind answers, and the change of a node's kind.
 #include "materials/MaterialNode.h"
 
-#include "app/Project.h"
+#include "foundation/ProjectSeam.h"
 #include "materials/AttributeNode.h"
 #include "materials/BlobbyNode.h"
 #include "materials/CheckerNode.h"
@@ -226,7 +226,7 @@ MaterialNode* MaterialNode::ChangeType(int command) {
     // Relinking marks nothing that stays; the material's file must still be written anew.
     replacement->SetModified();
 
-    Project* project = GetCurrentProject();
+    ProjectSeam* project = GetProjectSeam();
     if (project && project->GetCurrentObject() == this)
         project->SetCurrentObject(replacement);
     // The panel may still show this node: it forgets it before the node goes.

@@ -2,7 +2,7 @@
 // and axis choice.
 #include "materials/Material.h"
 
-#include "app/Project.h"
+#include "foundation/ProjectSeam.h"
 #include "materials/MaterialCache.h"
 #include "platform/PropertyDialog.h"
 
@@ -39,7 +39,7 @@ int Material::HandleCommand(int id, int) {
     switch (id) {
     case kCommandJumpToMaterial:
         if (cache) {
-            if (Project* project = GetCurrentProject())
+            if (ProjectSeam* project = GetProjectSeam())
                 project->SetCurrentObject(cache);
             cache->SelectTreeItem();
             Host().Workspace().ShowObjectProperties(cache);

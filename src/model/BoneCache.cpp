@@ -2,14 +2,14 @@
 // duplication, and moving and copying definitions between bones and models.
 #include "model/BoneCache.h"
 
-#include "app/ProjectTree.h"
-#include "app/SchemeItems.h"
 #include "choreography/CameraCache.h"
 #include "choreography/LightCache.h"
 #include "choreography/NullObject.h"
 #include "choreography/ObjectCache.h"
 #include "choreography/ScriptObject.h"
+#include "foundation/ApplicationSeam.h"
 #include "foundation/MemoryPool.h"
+#include "foundation/ProjectTree.h"
 #include "foundation/ShellMessages.h"
 #include "model/ControlPointList.h"
 #include "model/FigureCache.h"
@@ -194,9 +194,8 @@ RGBColor DefaultBoneColor(int index) {
     };
     constexpr unsigned kCount = std::size(kColors);
     unsigned n = static_cast<unsigned>(index) % kCount;
-    const SchemeItem* scheme = SchemeItemTable();
-    if (kColors[n] == scheme[kSchemeBackground].colour ||
-        kColors[n] == scheme[kSchemeManipulators].colour)
+    const ApplicationSeam& app = GetApplicationSeam();
+    if (kColors[n] == app.SchemeBackgroundColour() || kColors[n] == app.SchemeManipulatorsColour())
         n = (n + 1) % kCount;
     return kColors[n];
 }

@@ -1,8 +1,7 @@
 // A model's own file: Save, Save As and the name that follows the file.
 #include "model/FigureCache.h"
 
-#include "app/OwnFile.h"
-#include "app/VeskApp.h"
+#include "foundation/ApplicationSeam.h"
 #include "model/ObjectCacheContainer.h"
 
 namespace {
@@ -35,18 +34,18 @@ bool IsTitleOfAnotherModel(const FigureCache& model, const String& path) {
 } // namespace
 
 bool FigureCache::SaveFile() {
-    return SaveOwnFile(*this);
+    return GetApplicationSeam().SaveOwnFile(*this);
 }
 
 bool FigureCache::SaveFileAs() {
     String path = GetName();
     const OwnFileDialog dialog{kStringSaveAsModelTitle, kStringSaveAsModelFilter, "mdl", "MDL"};
-    if (!AskOwnFileName(dialog, path, [this](const String& chosen) {
+    if (!GetApplicationSeam().AskOwnFileName(dialog, path, [this](const String& chosen) {
             return IsTitleOfAnotherModel(*this, chosen);
         }))
         return false;
     SetName(path);
-    GetApp().AddToRecentFileList(GetName());
+    GetApplicationSeam().AddToRecentFileList(GetName());
     SetFlags(ObjectFlags::HasFile);
     SetModified();
     ClearEmbedded();

@@ -2,9 +2,9 @@
 // box, Select Control Points, and deleting a segment from the model.
 #include "model/SegmentCache.h"
 
-#include "app/Project.h"
-#include "app/ProjectTree.h"
 #include "choreography/ScriptObject.h"
+#include "foundation/ProjectSeam.h"
+#include "foundation/ProjectTree.h"
 #include "model/ControlPoint.h"
 #include "model/ControlPointList.h"
 #include "model/FigureCache.h"
@@ -110,7 +110,7 @@ void SegmentCache::SelectBoneCPs() {
         AddCPToList(points, node->item, true);
     WorkspaceHost& workspace = Host().Workspace();
     workspace.MakeGroupFromCPs(*this, points);
-    Project* project = GetCurrentProject();
+    ProjectSeam* project = GetProjectSeam();
     GroupObject* group = project ? project->GetCurrentGroup() : nullptr;
     FreeCPList(points);
     if (!group)
@@ -142,7 +142,7 @@ int SegmentCache::Delete() {
     model->InvalidateAllCPs();
     for (BoneCache* child = GetFirstChildCache(); child; child = child->GetNextSiblingCache())
         child->boneFlags &= ~kBoneChained;
-    if (Project* project = GetCurrentProject())
+    if (ProjectSeam* project = GetProjectSeam())
         project->DeselectCurrentObject(true);
     VeskObject* parent = GetParent();
     delete this;

@@ -81,7 +81,7 @@ struct TreeImagePicture {
 using HostWindow = std::uintptr_t;
 
 // The project tree control, item by item. Which items exist and where is decided by engine code
-// (app/ProjectTree.h); the control only shows them. Used on the user-interface thread only.
+// (foundation/ProjectTree.h); the control only shows them. Used on the user-interface thread only.
 class ProjectTreeHost {
 public:
     // Positions for InsertItem's `after`.

@@ -3,7 +3,7 @@
 #include "TestSupport.h"
 
 #include "app/Project.h"
-#include "app/ProjectTree.h"
+#include "foundation/ProjectTree.h"
 
 #include <gtest/gtest.h>
 

@@ -125,9 +125,13 @@ public:
         current->Deselect();
         current = nullptr;
     }
-    void RemoveObjectItem(VeskObject&) override {}
-    void ReinsertObjectItem(VeskObject&) override {}
     VeskObject* GetFolder(ProjectFolder) override { return nullptr; }
+    VeskObject* GetProjectObject() override { return nullptr; }
+    VeskObject* GetCurrentObject() override { return current; }
+    void SetCurrentObject(VeskObject* object) override { current = object; }
+    GroupObject* GetCurrentGroup() override { return nullptr; }
+    ScriptObject* FindPlacedObject(const String&) override { return nullptr; }
+    bool SaveProject() override { return false; }
 
     VeskObject* current = nullptr;
 };

@@ -1,9 +1,9 @@
 // Picking a bone by its line on the screen: the manipulators' line handle and the bone picking
 // of the views share it.
-#include "app/SchemeItems.h"
 #include "foundation/ViewProjection.h"
 #include "model/Bone.h"
 #include "model/BoneCache.h"
+#include "render/RenderHost.h"
 #include "render/RenderInfo.h"
 
 #include <algorithm>
@@ -35,8 +35,8 @@ int Bone::HitTestScreenLine(const RenderInfo& view, int x, int y, float& depth) 
     const float along = ux * mx + uy * my;
     if (!(along > 0 && along < length))
         return 0;
-    const float tolerance = std::max(
-        0.06f * length, float(std::max<int>(0, SchemeItemTable()[kSchemeManipulators].size)));
+    const float tolerance =
+        std::max(0.06f * length, float(std::max(0, GetRenderHost().ManipulatorSize())));
     const float offX = mx - along * ux, offY = my - along * uy;
     if (!(std::sqrt(offX * offX + offY * offY) < tolerance))
         return 0;
@@ -49,7 +49,7 @@ int Bone::HitTestHandles(const RenderInfo& view, int x, int y, float& depth) con
         return 0;
     const Vec3 start = BoneLineWindowPoint(view, matrix5, definition->pivot);
     const Vec3 end = BoneLineWindowPoint(view, matrix5, definition->end);
-    const float tolerance = float(std::max<int>(0, SchemeItemTable()[kSchemeManipulators].size));
+    const float tolerance = float(std::max(0, GetRenderHost().ManipulatorSize()));
     const float mx = float(x), my = float(y);
     auto within = [&](const Vec3& handle) {
         return std::fabs(mx - handle.x) <= tolerance && std::fabs(my - handle.y) <= tolerance;

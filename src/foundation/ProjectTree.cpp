@@ -1,7 +1,7 @@
 // The items of the project tree: which objects get one, where, and what they show.
-#include "app/ProjectTree.h"
+#include "foundation/ProjectTree.h"
 
-#include "app/Project.h"
+#include "foundation/ProjectSeam.h"
 #include "foundation/VeskObject.h"
 
 namespace {
@@ -81,7 +81,7 @@ void InsertObjectItems(VeskObject* first) {
 }
 
 void RemoveObjectItem(VeskObject& object) {
-    Project* project = GetCurrentProject();
+    ProjectSeam* project = GetProjectSeam();
     if (project && project->GetCurrentObject() == &object)
         project->DeselectCurrentObject(true);
     TreeItem item = object.GetTreeItem();
@@ -105,7 +105,8 @@ void ReinsertObjectItem(VeskObject& object) {
 
 void RebuildProjectTree() {
     Tree().DeleteAllItems();
-    Project* project = GetCurrentProject();
+    ProjectSeam* seam = GetProjectSeam();
+    VeskObject* project = seam ? seam->GetProjectObject() : nullptr;
     if (!project)
         return;
     project->ForgetTreeItems();

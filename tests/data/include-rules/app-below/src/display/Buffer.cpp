@@ -1,0 +1,2 @@
+#include "app/Project.h"
+#include "display/Buffer.h"

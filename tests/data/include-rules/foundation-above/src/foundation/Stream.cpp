@@ -1,0 +1,2 @@
+#include "foundation/Vector.h"
+#include "model/Figure.h"
