@@ -2,7 +2,7 @@
 #include "animation/ActionCache.h"
 
 #include "animation/ActionCacheContainer.h"
-#include "app/OwnFile.h"
+#include "app/OwnFileSave.h"
 #include "app/VeskApp.h"
 #include "foundation/FileDialogs.h"
 #include "platform/HostServices.h"

@@ -11,7 +11,7 @@
 #include "choreography/ScriptObject.h"
 #include "foundation/MemoryPool.h"
 #include "foundation/ProjectSeam.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 #include "choreography/Chor.h"
 
 #include "animation/Action.h"
-#include "app/OwnFile.h"
+#include "app/OwnFileSave.h"
 #include "app/Project.h"
 #include "app/VeskApp.h"
 #include "choreography/ChorAction.h"

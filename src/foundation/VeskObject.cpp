@@ -6,7 +6,7 @@
 #include "foundation/MemoryPool.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/ProjectSeam.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 
 #include <vector>
 

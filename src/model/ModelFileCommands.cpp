@@ -1,7 +1,7 @@
 // A model's own file: Save, Save As and the name that follows the file.
 #include "model/FigureCache.h"
 
-#include "app/OwnFile.h"
+#include "app/OwnFileSave.h"
 #include "app/VeskApp.h"
 #include "model/ObjectCacheContainer.h"
 
