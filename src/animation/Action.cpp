@@ -9,7 +9,7 @@
 #include "choreography/ChorChannel.h"
 #include "choreography/ScriptObject.h"
 #include "foundation/ProjectSeam.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "model/Path.h"
 
 #include <cmath>

@@ -12,7 +12,7 @@
 #include "foundation/KeywordIds.h"
 #include "foundation/ObjectFactory.h"
 #include "foundation/ProjectSeam.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "foundation/VeskStream.h"
 #include "platform/WaitCursor.h"
 

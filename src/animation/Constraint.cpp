@@ -6,7 +6,7 @@
 #include "choreography/ScriptObject.h"
 #include "foundation/MemoryPool.h"
 #include "foundation/ProjectSeam.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "model/Bone.h"
 #include "model/BoneCache.h"
 #include "model/TargetLifetimes.h"

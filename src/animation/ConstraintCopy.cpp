@@ -3,7 +3,7 @@
 #include "animation/ChannelItem.h"
 #include "animation/ConstraintKeys.h"
 #include "animation/PathConstraint.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 
 #include <string>
 

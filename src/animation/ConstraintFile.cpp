@@ -4,7 +4,7 @@
 #include "animation/PathConstraint.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/ObjectFactory.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "animation/SphericalAngles.h"
 #include "foundation/Angles.h"
 #include "foundation/MemoryStream.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "model/Bone.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // and kept within each other.
 #include "animation/ConstraintPanel.h"
 #include "animation/PathConstraint.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "platform/HostServices.h"
 #include "platform/PropertyDialog.h"
 

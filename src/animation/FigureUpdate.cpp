@@ -6,7 +6,7 @@
 #include "animation/SkeletalChannel.h"
 #include "choreography/Chor.h"
 #include "choreography/ScriptObject.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "model/Figure.h"
 #include "model/Segment.h"
 #include "platform/UserInterfaceThread.h"

@@ -8,7 +8,7 @@
 #include "foundation/MemoryPool.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/ObjectFactory.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "model/ControlPoint.h"
 
 #include <algorithm>

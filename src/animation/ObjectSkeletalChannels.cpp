@@ -1,7 +1,7 @@
 // Camera and light skeletal channels and their eighteen-item tables.
 #include "animation/ObjectSkeletalChannels.h"
 
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 
 namespace {
 

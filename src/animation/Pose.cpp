@@ -5,7 +5,7 @@
 #include "foundation/KeywordIds.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/ProjectSeam.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "model/FigureCache.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "foundation/MemoryPool.h"
 #include "foundation/ProjectSeam.h"
 #include "foundation/ProjectTree.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 #include "animation/ActionCache.h"
 #include "animation/ActionCacheContainer.h"
 #include "app/Project.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "materials/MaterialCache.h"
 #include "model/FigureCache.h"
 #include "model/ObjectCacheContainer.h"

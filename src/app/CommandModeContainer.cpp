@@ -4,8 +4,8 @@
 #include "app/Project.h"
 #include "app/VeskApp.h"
 #include "platform/HostServices.h"
-#include "platform/ShellMessages.h"
 #include "platform/StringTable.h"
+#include "platform/UserMessages.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "animation/ActionCacheContainer.h"
 #include "animation/Channel.h"
 #include "animation/Constraint.h"
-#include "app/OwnFile.h"
+#include "app/OwnFileSave.h"
 #include "app/Project.h"
 #include "app/SchemeItems.h"
 #include "app/VeskApp.h"

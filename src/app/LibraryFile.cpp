@@ -5,7 +5,7 @@
 #include "foundation/FileReference.h"
 #include "foundation/FileStream.h"
 #include "foundation/Keywords.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 
 #include <sys/stat.h>
 

@@ -6,7 +6,7 @@
 #include "choreography/Chor.h"
 #include "choreography/Light.h"
 #include "foundation/MemoryStream.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "platform/WaitCursor.h"
 
 #include <initializer_list>

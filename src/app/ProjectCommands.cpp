@@ -8,7 +8,7 @@
 #include "choreography/ObjectCache.h"
 #include "choreography/ScriptObject.h"
 #include "foundation/FileDialogs.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "model/Bone.h"
 #include "model/BoneCache.h"
 #include "model/GroupObject.h"

@@ -10,7 +10,7 @@
 #include "foundation/FileStream.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/ProjectTree.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "materials/MaterialCache.h"
 #include "materials/MaterialCacheContainer.h"
 #include "model/ObjectCacheContainer.h"

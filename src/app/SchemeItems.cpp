@@ -1,7 +1,7 @@
 // The colour-scheme table and its built-in defaults.
 #include "app/SchemeItems.h"
 
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 
 #include <iterator>
 

@@ -2,10 +2,10 @@
 #include "app/TipOfTheDay.h"
 
 #include "foundation/ProfileHelpers.h"
-#include "foundation/ShellMessages.h"
 #include "foundation/String.h"
+#include "foundation/StringMessages.h"
 #include "platform/HostServices.h"
-#include "platform/ShellMessages.h"
+#include "platform/UserMessages.h"
 
 #include <sys/stat.h>
 

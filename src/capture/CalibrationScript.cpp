@@ -3,7 +3,7 @@
 #include "capture/CalibrationOperations.h"
 #include "capture/CaptureControl.h"
 #include "foundation/FileAccess.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "model/Bone.h"
 #include "model/BoneCache.h"
 

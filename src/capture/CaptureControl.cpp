@@ -8,7 +8,7 @@
 #include "choreography/ObjectCache.h"
 #include "choreography/ScriptObject.h"
 #include "foundation/Interrupts.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "model/Figure.h"
 #include "platform/WaitCursor.h"
 

@@ -5,7 +5,7 @@
 #include "capture/GloveScan.h"
 #include "choreography/ScriptObject.h"
 #include "foundation/FileAccess.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "model/Bone.h"
 #include "model/Figure.h"
 

@@ -8,7 +8,7 @@
 #include "capture/GloveRecordLines.h"
 #include "capture/GloveScan.h"
 #include "foundation/Matrix.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "model/Bone.h"
 #include "platform/HostServices.h"
 #include "platform/Profile.h"

@@ -9,7 +9,7 @@
 #include "capture/TrackerRecords.h"
 #include "foundation/FileAccess.h"
 #include "foundation/FileDialogs.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "model/Bone.h"
 #include "platform/HostServices.h"
 

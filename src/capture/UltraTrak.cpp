@@ -9,7 +9,7 @@
 #include "capture/TrackerDatagram.h"
 #include "capture/TrackerRecords.h"
 #include "foundation/FileAccess.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "platform/DatagramLink.h"
 #include "platform/Profile.h"
 

@@ -4,7 +4,7 @@
 
 #include "choreography/ChorChannel.h"
 #include "choreography/ScriptObject.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "platform/HostServices.h"
 
 namespace {

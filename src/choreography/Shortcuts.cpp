@@ -4,7 +4,7 @@
 #include "choreography/ScriptObject.h"
 #include "foundation/KeywordIds.h"
 #include "foundation/MemoryStream.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "foundation/VeskObject.h"
 #include "foundation/VeskStream.h"
 

@@ -8,7 +8,7 @@
 #include "animation/Pose.h"
 #include "animation/SkeletalChannel.h"
 #include "choreography/ScriptObject.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "model/Bone.h"
 #include "model/BoneCache.h"
 #include "model/ControlPoint.h"

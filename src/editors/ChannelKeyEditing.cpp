@@ -76,6 +76,10 @@ ChannelKey* FindChannelKeyAtOrBefore(const ChannelItem& item, float frame) {
     return nullptr;
 }
 
+float NearestWholeFrame(float frame) {
+    return std::floor(frame + 0.5f);
+}
+
 ChannelKey* AddChannelKey(ChannelItem& item, float frame, float value) {
     const bool empty = item.firstKey == nullptr;
     ChannelKey* before = empty ? nullptr : FindChannelKeyAtOrBefore(item, frame);

@@ -30,6 +30,9 @@ PickedChannelKey PickChannelKey(const RenderInfo& mapping, const ChannelGraphAre
 // The last key of the item whose frame is not past `frame`; null when there is none.
 ChannelKey* FindChannelKeyAtOrBefore(const ChannelItem& item, float frame);
 
+// The whole frame nearest to `frame` (halves round up): where Add mode puts a new key.
+float NearestWholeFrame(float frame);
+
 // A key of the item at the stored frame and value, linked after the last key not past the frame
 // (before every key when there is none, so that it becomes the first). The first key of an item
 // without keys sits on the first frame wherever it was asked for. The item is marked modified

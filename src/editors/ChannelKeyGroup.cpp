@@ -111,6 +111,22 @@ void ChannelKeyGroup::Translate(float& frames, float& values) {
     UpdateMemberTangents();
 }
 
+void ChannelKeyGroup::DragTo(ChannelKeyDrag& drag, float frame, float value, float pixelsPerFrame,
+                             float pixelsPerValue, bool lockAxis) {
+    float backFrames = -drag.movedFrames, backValues = -drag.movedValues;
+    Translate(backFrames, backValues);
+    float frames = frame - drag.startFrame, values = value - drag.startValue;
+    if (lockAxis) {
+        if (std::fabs(pixelsPerFrame * frames) > std::fabs(pixelsPerValue * values))
+            values = 0;
+        else
+            frames = 0;
+    }
+    Translate(frames, values);
+    drag.movedFrames = frames;
+    drag.movedValues = values;
+}
+
 void ChannelKeyGroup::Scale(float, float) {
     for (ChannelKey* key : members.Keys())
         if (key)
@@ -163,7 +179,7 @@ void ChannelKeyGroup::FlipGammas() {
     UpdateMemberTangents();
 }
 
-void ChannelKeyGroup::SnapMembersToGrid() {
+void ChannelKeyGroup::SnapMembersToWholeFramesAndValues() {
     // Item by item in key order, so that each key is held by its already snapped predecessor.
     std::unordered_set<ChannelItem*> items;
     for (ChannelKey* key : members.Keys())

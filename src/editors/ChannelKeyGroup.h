@@ -31,6 +31,13 @@ private:
     std::vector<ChannelKey*> keys_;
 };
 
+// One drag of a group's keys: the point it started at (stored frame, value) and the move it has
+// applied so far.
+struct ChannelKeyDrag {
+    float startFrame = 0, startValue = 0;
+    float movedFrames = 0, movedValues = 0;
+};
+
 // The tangent bias fields of a key: out gamma and magnitude, in gamma and magnitude.
 enum class KeyBias { OutGamma = 0, OutMagnitude = 1, InGamma = 2, InMagnitude = 3 };
 
@@ -42,6 +49,13 @@ public:
     // key on the first frame does not move in time, a key stops 0.01 frame short of a neighbour
     // outside the group, and values stay inside every member item's range.
     void Translate(float& frames, float& values);
+    // A drag step to the point (stored frame, value): the members go back by what the drag moved
+    // them, then by the offset from the drag's start, within the limits of Translate; what was
+    // applied is kept in the drag. `lockAxis` (Shift) keeps only the offset's axis that spans
+    // more pixels at the scales (the value axis on a tie): what the person sees decides, however
+    // wide the value range is against the frame range.
+    void DragTo(ChannelKeyDrag& drag, float frame, float value, float pixelsPerFrame,
+                float pixelsPerValue, bool lockAxis);
     // Marks the members' items modified; keys stay where they are.
     void Scale(float frameFactor, float valueFactor);
     // The tangents of every member and of its neighbours outside the group.
@@ -54,7 +68,7 @@ public:
     void FlipGammas();
     // Members to whole frames and values, truncated toward zero, each kept 0.01 frame from its
     // neighbours and inside its item's range.
-    void SnapMembersToGrid();
+    void SnapMembersToWholeFramesAndValues();
 
     ChannelKeyList members;
     ChannelKey* singleKey = nullptr;

@@ -4,7 +4,7 @@
 #include "foundation/FileAccess.h"
 #include "foundation/FileNames.h"
 #include "foundation/ProfileHelpers.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 
 #include <algorithm>
 #include <cctype>

@@ -4,7 +4,7 @@
 
 #include "foundation/MemoryStream.h"
 #include "foundation/ObjectFactory.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "foundation/VeskObject.h"
 
 #include "foundation/FileNames.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 
 namespace {
 

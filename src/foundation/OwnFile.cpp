@@ -5,7 +5,7 @@
 #include "foundation/FileStream.h"
 #include "foundation/KeywordIds.h"
 #include "foundation/ModifiedMarks.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "foundation/MemoryStream.h"
 #include "foundation/OwnFile.h"
 #include "foundation/ProjectSeam.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "foundation/SystemMemory.h"
 #include "foundation/VeskObject.h"
 

@@ -1,7 +1,7 @@
 // The one-line text prompt through the host services.
 #include "foundation/StringDialog.h"
 
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "platform/HostServices.h"
 
 #include <string>

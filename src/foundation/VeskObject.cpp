@@ -7,7 +7,7 @@
 #include "foundation/MemoryStream.h"
 #include "foundation/ProjectSeam.h"
 #include "foundation/ProjectTree.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 // Dialogs from templates.
 #include "framework/CDialog.h"
 
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "framework/CControlBar.h"
 #include "framework/DataExchange.h"
 #include "framework/DialogControls.h"

@@ -1,7 +1,7 @@
 // The compressor dialog's controls, the rules that enable them and the check of OK.
 #include "framework/CompressorDialog.h"
 
-#include "platform/ShellMessages.h"
+#include "platform/UserMessages.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 
 #include "framework/CDialog.h"
 #include "platform/HostServices.h"
-#include "platform/ShellMessages.h"
+#include "platform/UserMessages.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

@@ -1,7 +1,7 @@
 // Settings by section and entry in an INI file.
 #include "framework/IniProfile.h"
 
-#include "platform/ShellMessages.h"
+#include "platform/UserMessages.h"
 
 #include <QStandardPaths>
 #include <QStringList>

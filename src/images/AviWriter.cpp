@@ -2,7 +2,7 @@
 #include "images/AviWriter.h"
 
 #include "foundation/FileAccess.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "images/AviCodecs.h"
 #include "images/AviSettings.h"
 #include "images/RiffMovieFile.h"

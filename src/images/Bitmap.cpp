@@ -3,7 +3,7 @@
 
 #include "display/DeviceBitmap.h"
 #include "foundation/MemoryStream.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "foundation/VeskStream.h"
 #include "images/ImageBuffer.h"
 #include "images/ImageLoader.h"

@@ -12,8 +12,8 @@
 #include "images/Pcx.h"
 #include "images/Pict.h"
 #include "images/Targa.h"
-#include "platform/ShellMessages.h"
 #include "platform/StringTable.h"
+#include "platform/UserMessages.h"
 
 #include <mutex>
 

@@ -4,7 +4,7 @@
 
 #include "foundation/KeywordIds.h"
 #include "foundation/MemoryStream.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "images/Surface.h"
 #include "model/FigureCache.h"
 #include "model/Patch.h"

@@ -1,7 +1,7 @@
 // Material shortcuts and their names.
 #include "materials/Material.h"
 
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "materials/MaterialCache.h"
 
 #include <cstdio>

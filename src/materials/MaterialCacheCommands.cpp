@@ -8,7 +8,7 @@
 #include "foundation/IconButton.h"
 #include "foundation/IconImage.h"
 #include "foundation/MemoryStream.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "materials/AttributeNode.h"
 #include "platform/ContextMenu.h"
 #include "platform/PropertyDialog.h"

@@ -2,7 +2,7 @@
 #include "materials/MaterialNodeChannel.h"
 
 #include "foundation/MemoryPool.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "materials/MaterialNode.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The parameter names of the node classes, loaded from the string table once per class.
 #pragma once
 
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 
 #include <array>
 #include <cstddef>

@@ -10,7 +10,7 @@
 #include "foundation/ApplicationSeam.h"
 #include "foundation/MemoryPool.h"
 #include "foundation/ProjectTree.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "model/ControlPointList.h"
 #include "model/FigureCache.h"
 #include "model/SegmentCache.h"

@@ -5,7 +5,7 @@
 
 #include "choreography/ObjectCache.h"
 #include "choreography/ScriptObject.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "model/Bone.h"
 #include "model/FigureCache.h"
 #include "model/SegmentCache.h"

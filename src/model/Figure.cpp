@@ -4,7 +4,7 @@
 
 #include "choreography/Chor.h"
 #include "foundation/MemoryPool.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "model/ControlPoint.h"
 #include "model/FigureCache.h"
 #include "model/Segment.h"

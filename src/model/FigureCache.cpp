@@ -5,7 +5,7 @@
 #include "animation/Pose.h"
 
 #include "foundation/IconImage.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "images/Reflect.h"
 #include "materials/Material.h"
 #include "model/Bone.h"

@@ -1,7 +1,7 @@
 // A control-point group in the project tree: its picture and colour swatch, its renaming,
 // selection, deselection and deletion, and the path it makes of the current point's spline.
 #include "foundation/ProjectSeam.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "materials/SurfaceAttributes.h"
 #include "model/ControlPoint.h"
 #include "model/ControlPointList.h"

@@ -3,7 +3,7 @@
 // Attributes page (the group's own surface), and the running values the drags show there.
 #include "model/GroupObject.h"
 
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "materials/SurfaceAttributes.h"
 #include "model/ControlPoint.h"
 #include "model/ControlPointList.h"

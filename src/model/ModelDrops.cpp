@@ -2,7 +2,7 @@
 // on them, and what the drop does.
 #include "model/FigureCache.h"
 
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "images/ImageMapCopies.h"
 #include "images/Reflect.h"
 #include "images/Rotoscope.h"

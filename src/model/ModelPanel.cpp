@@ -8,7 +8,7 @@
 #include "foundation/FileDialogs.h"
 #include "foundation/IconButton.h"
 #include "foundation/IconImage.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "images/ImageMapImport.h"
 #include "materials/SurfacePanelControls.h"
 #include "platform/ContextMenu.h"

@@ -3,7 +3,7 @@
 #include "model/FigureCache.h"
 
 #include "animation/Pose.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 
 #include <string>
 

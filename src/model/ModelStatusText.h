@@ -1,7 +1,7 @@
 // The nested status-bar text a long operation on a model shows while it runs.
 #pragma once
 
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "foundation/VeskObject.h"
 
 class ModelStatusText {

@@ -7,7 +7,7 @@
 #include "choreography/NullObject.h"
 #include "foundation/FileDialogs.h"
 #include "foundation/ProjectSeam.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "foundation/VeskStream.h"
 #include "model/FigureCache.h"
 #include "model/TypeCodes.h"

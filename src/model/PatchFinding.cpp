@@ -13,7 +13,7 @@
 #include "model/PatchLoopWalk.h"
 #include "model/PatchWalkNetwork.h"
 
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "foundation/WorkerThreads.h"
 #include "images/Reflect.h"
 #include "images/Surface.h"

@@ -2,7 +2,7 @@
 #include "model/PathFigure.h"
 
 #include "choreography/Chor.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "model/ControlPointList.h"
 #include "model/Path.h"
 #include "model/SegmentCache.h"

@@ -4,7 +4,7 @@
 #include "foundation/FileDialogs.h"
 #include "foundation/FileStream.h"
 #include "foundation/NumberText.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "images/OldRotoscopeBlock.h"
 #include "model/ControlPointList.h"
 #include "model/FigureCache.h"

@@ -5,7 +5,7 @@
 #include "animation/Pose.h"
 #include "foundation/FileDialogs.h"
 #include "foundation/MemoryStream.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "images/Surface.h"
 #include "model/BoneCache.h"
 #include "model/ControlPointList.h"

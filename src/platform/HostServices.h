@@ -306,7 +306,7 @@ public:
     virtual void PostMessage(const std::string& text, int kind, const std::string& caption) = 0;
 
     // Status pane 0 of the main status bar (the program's status texts live in
-    // platform/ShellMessages.h); the repaint happens at once.
+    // platform/UserMessages.h); the repaint happens at once.
     virtual void SetStatusPaneText(const std::string& text) = 0;
     virtual void RepaintStatusBar() = 0;
 

@@ -8,7 +8,7 @@
 #include "display/DisplayList.h"
 #include "display/GABuffer.h"
 #include "foundation/KnownCast.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "images/ImageCache.h"
 #include "model/BoneCache.h"
 #include "model/ControlPoint.h"

@@ -3,7 +3,7 @@
 #include "renderpanel/CRenderPage.h"
 
 #include "foundation/FileDialogs.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "framework/DataExchange.h"
 #include "images/AviSettings.h"
 #include "render/output/RenderFileInfo.h"

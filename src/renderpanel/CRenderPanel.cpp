@@ -4,7 +4,7 @@
 
 #include "framework/DataExchange.h"
 #include "framework/PanelControls.h"
-#include "platform/ShellMessages.h"
+#include "platform/UserMessages.h"
 #include "render/output/RenderFileInfo.h"
 #include "renderpanel/CRenderPage.h"
 #include "renderpanel/FilmReelClip.h"

@@ -2,7 +2,7 @@
 // of a render, and the preview of the start frame.
 #include "renderpanel/CRenderPanel.h"
 
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "framework/PanelControls.h"
 #include "images/AviWriter.h"
 #include "platform/HostServices.h"

@@ -14,7 +14,7 @@
 #include "model/ObjectCacheContainer.h"
 #include "platform/HeadlessShell.h"
 #include "platform/PropertyDialog.h"
-#include "platform/ShellMessages.h"
+#include "platform/UserMessages.h"
 
 #include <cmath>
 #include <filesystem>

@@ -3,7 +3,7 @@
 #include "CaptureFixture.h"
 
 #include "capture/CalibrationScript.h"
-#include "platform/ShellMessages.h"
+#include "platform/UserMessages.h"
 
 #include <vector>
 

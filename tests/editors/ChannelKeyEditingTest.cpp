@@ -175,13 +175,13 @@ TEST(ChannelKeyEditing, AGroupMovesWithinItsNeighboursAndTheMostConstrainingRang
     group.members.SetMarks(false);
 }
 
-TEST(ChannelKeyEditing, SnapToGridTruncatesAndKeepsKeysApartAndInRange) {
+TEST(ChannelKeyEditing, SnapToWholeFramesTruncatesAndKeepsKeysApartAndInRange) {
     auto item = KeyedItem({{0, 0}, {3.2f, 5}, {3.7f, -2.6f}, {5.5f, 99.5f}, {8, 0}});
     item->maxValue = 99;
     ChannelKeyGroup group;
     group.members.Append(KeyAt(*item, 2));
     group.members.Append(KeyAt(*item, 3));
-    group.SnapMembersToGrid();
+    group.SnapMembersToWholeFramesAndValues();
     EXPECT_EQ(StoredFrames(*item), (std::vector<float>{0, 3.2f, 3.21f, 5, 8}));
     EXPECT_FLOAT_EQ(KeyAt(*item, 2)->value, -2);
     EXPECT_FLOAT_EQ(KeyAt(*item, 3)->value, 99);
@@ -189,7 +189,7 @@ TEST(ChannelKeyEditing, SnapToGridTruncatesAndKeepsKeysApartAndInRange) {
     auto free = KeyedItem({{0, 0}, {3.7f, -2.6f}});
     ChannelKeyGroup alone;
     alone.members.Append(KeyAt(*free, 1));
-    alone.SnapMembersToGrid();
+    alone.SnapMembersToWholeFramesAndValues();
     EXPECT_FLOAT_EQ(KeyAt(*free, 1)->frame, 3);
     EXPECT_FLOAT_EQ(KeyAt(*free, 1)->value, -2);
     group.members.SetMarks(false);

@@ -1,6 +1,7 @@
 // Keys edited in a channel window off screen, pressed at the keys' window points: picking and
 // the group in Edit mode, Add mode, the rubber band of Group mode, Delete, the group's
-// manipulator and page, the mode cursors, and a picture of a group with its handles.
+// manipulator and page, the Shift lock of key drags in both modes, the mode cursors, and a
+// picture of a group with its handles.
 #include "KnownGraphWindow.h"
 #include "PlainObject.h"
 #include "ProgramWindowFixture.h"
@@ -9,14 +10,15 @@
 #include "app/CommandModeContainer.h"
 #include "app/Project.h"
 #include "app/VeskApp.h"
+#include "editors/ChannelGraph.h"
 #include "editors/ChannelKeyEditing.h"
 #include "editors/ui/CChannelDoc.h"
 #include "editors/ui/CChannelView.h"
 #include "editors/ui/ChannelCommands.h"
 #include "editors/ui/ChannelDocTemplate.h"
+#include "editors/ui/ChannelGroupManipulator.h"
 #include "editors/ui/ChannelGroupObject.h"
 #include "foundation/MemoryPool.h"
-#include "manipulators/ChannelGroupManipulator.h"
 #include "render/RenderInfo.h"
 #include "render/interactive/ChannelViewPrefs.h"
 #include "shell/core/CommandIds.h"
@@ -230,7 +232,7 @@ TEST_F(ChannelKeyWindowTest, AddModeKeysTheCurrentItemAtWholeFramesAndTheNewKeyF
     Release({91, 150});
     EXPECT_NEAR(Nth(gamma, 1)->frame, 3.99f, 1e-4f);
     EXPECT_EQ(Frames(gamma).size(), 3u);
-    // With Shift it follows only the larger offset (3 frames against 2 units).
+    // With Shift it follows only the axis it moved more pixels along (30 across against 4 up).
     Command(kCommandChannelAddMode);
     Press({61, 100});
     MoveTo({91, 96}, true);
@@ -530,3 +532,68 @@ TEST_F(ChannelKeyWindowTest, AThreeKeyGroupShowsItsRectangleHandlesAndSelectedKe
 }
 
 } // namespace
+
+TEST_F(ChannelKeyWindowTest, ShiftKeepsTheAxisTheMouseMovedMorePixelsAlongInAddAndEditMode) {
+    // Keys at frames 0, 10 and 20 fitted into the graph: the even row's values span 20 units
+    // (about 19 pixels a frame, 14 a unit), the wide row's 2000 (19 pixels a frame, 0.14 a unit).
+    // On the wide row a drag 30 pixels right and 20 up is 1.6 frames against 150 units: the
+    // pixels say frames, the units would say values.
+    struct Case {
+        bool wide;
+        bool addMode;
+        bool shift;
+        int dx, dy;
+        bool framesMove, valuesMove;
+    };
+    const Case cases[] = {
+        {false, false, false, 30, -4, true, true},  {false, false, true, 30, -4, true, false},
+        {false, true, false, 30, -4, true, true},   {false, true, true, 30, -4, true, false},
+        {false, false, true, 10, -30, false, true}, {false, true, true, 10, -30, false, true},
+        {true, false, false, 30, -20, true, true},  {true, false, true, 30, -20, true, false},
+        {true, true, false, 30, -20, true, true},   {true, true, true, 30, -20, true, false},
+        {true, false, true, 10, -30, false, true},  {true, true, true, 10, -30, false, true},
+    };
+    OpenOn({alpha});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << (c.wide ? "wide" : "even") << " row, " << (c.addMode ? "Add" : "Edit")
+                     << " mode, Shift " << c.shift << ", moved " << c.dx << ", " << c.dy);
+        GetCurrentProject()->DeselectCurrentObject(true);
+        while (alpha->lastKey)
+            DeleteChannelKey(*alpha->lastKey);
+        const float unit = c.wide ? 100 : 1;
+        AddChannelKey(*alpha, 0, 0);
+        ChannelKey* middle = AddChannelKey(*alpha, 10, 20 * unit);
+        AddChannelKey(*alpha, 20, 10 * unit);
+        view->ZoomToFit();
+        document->RedrawViews();
+        const RenderInfo& mapping = *view->renderInfo;
+        const ChannelGraphArea area = view->GraphArea();
+        auto pixel = [&](float frame, float value) {
+            return QPoint(int(std::lround(GraphWindowX(mapping, area, frame))),
+                          int(std::lround(GraphWindowY(mapping, area, value))));
+        };
+
+        QPoint from = pixel(10, 20 * unit);
+        if (c.addMode) {
+            ASSERT_TRUE(Command(kCommandChannelAddMode));
+            from = pixel(5, 5 * unit);
+            Press(from);
+        } else {
+            Click(from);
+            Press(from);
+        }
+        const std::vector<ChannelKey*> dragged = Members();
+        ASSERT_EQ(dragged.size(), 1u);
+        ASSERT_TRUE(c.addMode || dragged[0] == middle);
+        const float frame = dragged[0]->frame, value = dragged[0]->value;
+        const QPoint to = from + QPoint(c.dx, c.dy);
+        MoveTo(to, c.shift);
+        Release(to, c.shift);
+
+        const float frames = c.framesMove ? static_cast<float>(c.dx) / mapping.horizontalScale : 0;
+        const float values = c.valuesMove ? static_cast<float>(-c.dy) / mapping.verticalScale : 0;
+        EXPECT_NEAR(dragged[0]->frame - frame, frames, 1e-3f);
+        EXPECT_NEAR(dragged[0]->value - value, values, 1e-3f * unit);
+    }
+}

@@ -2,7 +2,7 @@
 // without a screen).
 #include "TestSupport.h"
 
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 
 #include <gtest/gtest.h>
 

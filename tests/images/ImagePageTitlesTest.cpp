@@ -2,7 +2,7 @@
 #include "images/Reflect.h"
 #include "images/Rotoscope.h"
 #include "images/Surface.h"
-#include "platform/ShellMessages.h"
+#include "platform/UserMessages.h"
 
 #include <gtest/gtest.h>
 

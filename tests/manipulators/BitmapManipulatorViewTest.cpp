@@ -19,7 +19,7 @@
 #include "model/Figure.h"
 #include "model/FigureCache.h"
 #include "model/ObjectCacheContainer.h"
-#include "platform/ShellMessages.h"
+#include "platform/UserMessages.h"
 #include "render/interactive/InterfaceRenderInfo.h"
 #include "shell/core/COstrelApp.h"
 #include "shell/core/CVeskDoc.h"

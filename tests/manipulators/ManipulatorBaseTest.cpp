@@ -7,7 +7,7 @@
 #include "app/VeskApp.h"
 #include "display/DisplayList.h"
 #include "display/GADriver.h"
-#include "platform/ShellMessages.h"
+#include "platform/UserMessages.h"
 #include "shell/core/CVeskDoc.h"
 #include "shell/core/CommandIds.h"
 #include "shell/core/Manipulator.h"

@@ -3,7 +3,7 @@
 #include "PatchTestSupport.h"
 
 #include "foundation/MemoryPool.h"
-#include "platform/ShellMessages.h"
+#include "platform/UserMessages.h"
 
 namespace {
 

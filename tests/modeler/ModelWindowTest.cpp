@@ -14,7 +14,7 @@
 #include "model/SegmentCache.h"
 #include "modeler/ui/CFigureDoc.h"
 #include "modeler/ui/CFigureView.h"
-#include "platform/ShellMessages.h"
+#include "platform/UserMessages.h"
 #include "render/RenderInfo.h"
 #include "render/interactive/ModelViewPreferences.h"
 #include "shell/core/CommandIds.h"

@@ -4,7 +4,7 @@
 #include "TestSupport.h"
 #include "ViewDrawing.h"
 
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "model/ControlPoint.h"
 #include "model/ControlPointList.h"
 #include "model/Figure.h"

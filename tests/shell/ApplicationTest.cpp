@@ -16,7 +16,7 @@
 #include "framework/ViewWindow.h"
 #include "model/ObjectCacheContainer.h"
 #include "platform/Profile.h"
-#include "platform/ShellMessages.h"
+#include "platform/UserMessages.h"
 #include "render/interactive/InterfaceRenderInfo.h"
 #include "shell/core/COstrelApp.h"
 #include "shell/core/CVeskView.h"

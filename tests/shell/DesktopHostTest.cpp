@@ -6,14 +6,14 @@
 
 #include "foundation/FileDialogs.h"
 #include "foundation/Interrupts.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "foundation/VeskObject.h"
 #include "framework/CompressorDialog.h"
 #include "framework/MovieWindow.h"
 #include "images/AviSettings.h"
 #include "images/AviWriter.h"
 #include "images/FourCC.h"
-#include "platform/ShellMessages.h"
+#include "platform/UserMessages.h"
 #include "shell/core/DesktopHost.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 
 #include "app/VeskApp.h"
 #include "platform/Profile.h"
-#include "platform/ShellMessages.h"
+#include "platform/UserMessages.h"
 #include "shell/core/CommandIds.h"
 #include "shell/frame/CMainFrame.h"
 #include "shell/frame/CVeskStatusBar.h"

@@ -20,7 +20,7 @@
 #include "foundation/String.h"
 #include "framework/CMenu.h"
 #include "framework/ViewWindow.h"
-#include "platform/ShellMessages.h"
+#include "platform/UserMessages.h"
 #include "render/interactive/InterfaceRenderInfo.h"
 #include "shell/core/CVeskView.h"
 #include "shell/core/CommandIds.h"

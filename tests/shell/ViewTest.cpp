@@ -10,7 +10,7 @@
 #include "display/DisplayWindow.h"
 #include "foundation/VeskObject.h"
 #include "framework/ViewWindow.h"
-#include "platform/ShellMessages.h"
+#include "platform/UserMessages.h"
 #include "render/interactive/InterfaceRenderInfo.h"
 #include "shell/core/CVeskDoc.h"
 #include "shell/core/CVeskView.h"

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "platform/ShellMessages.h"
+#include "platform/UserMessages.h"
 
 #include <algorithm>
 #include <arpa/inet.h>

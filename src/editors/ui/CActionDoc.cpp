@@ -10,7 +10,7 @@
 #include "app/Project.h"
 #include "capture/CaptureControl.h"
 #include "choreography/Chor.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
 #include "model/TypeCodes.h"

@@ -111,8 +111,8 @@ public:
 
 private:
     void AddKeyCommands();
-    // The last mouse point in graph units, snapped while Snap To Grid is on.
-    void MouseGraphPoint(float& frame, float& value) const;
+    // The last mouse point as a stored frame and value, snapped while Snap To Grid is on.
+    void SnappedMouseFrameAndValue(float& frame, float& value) const;
 
     std::unique_ptr<CHRulerWnd> frameRuler_;
     std::unique_ptr<CVRulerWnd> valueRuler_;

@@ -6,7 +6,7 @@
 #include "choreography/Chor.h"
 #include "choreography/ChorAction.h"
 #include "foundation/LocateFile.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "model/Figure.h"
 #include "shell/core/OpenDocuments.h"
 

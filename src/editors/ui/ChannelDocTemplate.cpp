@@ -6,7 +6,7 @@
 #include "editors/ui/CChannelFrame.h"
 #include "editors/ui/CChannelPropertyPage.h"
 #include "editors/ui/CChannelView.h"
-#include "platform/ShellMessages.h"
+#include "platform/UserMessages.h"
 #include "shell/core/DocumentTemplates.h"
 #include "shell/core/OpenDocuments.h"
 #include "shell/frame/CMainFrame.h"

@@ -251,7 +251,7 @@ int ChannelGroupObject::HandleCommand(int id, int notificationCode) {
         FlipY();
         return 1;
     case kCommandGroupSnapToGrid:
-        SnapToGrid();
+        SnapToWholeFramesAndValues();
         return 1;
     default:
         return 0;
@@ -270,8 +270,8 @@ void ChannelGroupObject::FlipY() {
     RedrawViewsShowingGroup();
 }
 
-void ChannelGroupObject::SnapToGrid() {
-    SnapMembersToGrid();
+void ChannelGroupObject::SnapToWholeFramesAndValues() {
+    SnapMembersToWholeFramesAndValues();
     RedrawViewsShowingGroup();
     FillPropertyPanel(-1);
 }

@@ -46,7 +46,8 @@ public:
     void UpdatePositionFields();
     void FlipX();
     void FlipY();
-    void SnapToGrid();
+    // The menu's Snap To Grid: the members to whole frames and values.
+    void SnapToWholeFramesAndValues();
 
     // The channel views of every channel window that holds the group.
     std::vector<CChannelView*> ChannelViews();

@@ -8,6 +8,7 @@
 #include "app/SchemeItems.h"
 #include "app/VeskApp.h"
 #include "editors/ChannelKeyEditing.h"
+#include "editors/ChannelKeyGroup.h"
 #include "editors/ui/CChannelDoc.h"
 #include "editors/ui/CChannelItemList.h"
 #include "editors/ui/ChannelCommands.h"
@@ -23,14 +24,11 @@
 
 #include <QColor>
 
-#include <cmath>
-
 namespace {
 
 // One key drag or rubber band at a time in the whole program.
 struct ChannelKeyDragState {
-    float start[2] = {0, 0};
-    float applied[2] = {0, 0};
+    ChannelKeyDrag keys;
     bool bandActive = false;
     int bandStartX = 0, bandStartY = 0;
     int bandCornerX = 0, bandCornerY = 0;
@@ -90,7 +88,7 @@ void CChannelView::OnObjectSelected(VeskObject* object) {
     CVeskView::OnObjectSelected(object);
 }
 
-void CChannelView::MouseGraphPoint(float& frame, float& value) const {
+void CChannelView::SnappedMouseFrameAndValue(float& frame, float& value) const {
     if (!renderInfo)
         return;
     frame = GraphFrameAt(*renderInfo, GraphArea(), static_cast<float>(lastMouseX));
@@ -154,7 +152,7 @@ void CChannelView::AddKeyAtMouse() {
         return;
     float frame = GraphFrameAt(*renderInfo, GraphArea(), static_cast<float>(lastMouseX));
     const float value = GraphValueAt(*renderInfo, GraphArea(), static_cast<float>(lastMouseY));
-    frame = std::floor(frame + 0.5f);
+    frame = NearestWholeFrame(frame);
     DeselectProjectObject(true);
     ChannelKey* key = AddChannelKey(*document->currentItem, frame, value);
     if (!key)
@@ -168,9 +166,9 @@ void CChannelView::BeginKeyDrag() {
     if (mode != kCommandModeEdit && mode != kCommandModeAddControlPoint &&
         mode != kCommandModeClickControlPoints)
         return;
-    ChannelKeyDragState& drag = KeyDrag();
-    MouseGraphPoint(drag.start[0], drag.start[1]);
-    drag.applied[0] = drag.applied[1] = 0;
+    ChannelKeyDrag& drag = KeyDrag().keys;
+    drag = ChannelKeyDrag();
+    SnappedMouseFrameAndValue(drag.startFrame, drag.startValue);
     SetDragInProgress(1);
     DragKeys();
 }
@@ -184,21 +182,11 @@ void CChannelView::DragKeys() {
     ChannelGroupObject* group = document ? document->currentGroup : nullptr;
     if (!group || !renderInfo)
         return;
-    ChannelKeyDragState& drag = KeyDrag();
-    float frame = drag.start[0], value = drag.start[1];
-    MouseGraphPoint(frame, value);
-    float back[2] = {-drag.applied[0], -drag.applied[1]};
-    group->Translate(back[0], back[1]);
-    float offset[2] = {frame - drag.start[0], value - drag.start[1]};
-    if (Host().IsShiftDown()) {
-        if (std::fabs(offset[0]) > std::fabs(offset[1]))
-            offset[1] = 0;
-        else
-            offset[0] = 0;
-    }
-    group->Translate(offset[0], offset[1]);
-    drag.applied[0] = offset[0];
-    drag.applied[1] = offset[1];
+    ChannelKeyDrag& drag = KeyDrag().keys;
+    float frame = drag.startFrame, value = drag.startValue;
+    SnappedMouseFrameAndValue(frame, value);
+    group->DragTo(drag, frame, value, renderInfo->horizontalScale, renderInfo->verticalScale,
+                  Host().IsShiftDown());
     // The new key's tangent handles go with it.
     group->DrawViewsWhole();
     group->UpdatePositionFields();

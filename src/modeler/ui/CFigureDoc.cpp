@@ -4,7 +4,7 @@
 
 #include "app/Project.h"
 #include "choreography/Chor.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
 #include "model/GroupObject.h"

@@ -10,7 +10,7 @@
 #include "modeler/ui/CFigureDoc.h"
 #include "modeler/ui/CFigurePropertyPage.h"
 #include "modeler/ui/CFigureView.h"
-#include "platform/ShellMessages.h"
+#include "platform/UserMessages.h"
 #include "shell/core/DocumentTemplates.h"
 #include "shell/core/OpenDocuments.h"
 #include "shell/frame/CChildFrame.h"

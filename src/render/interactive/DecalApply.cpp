@@ -1,6 +1,6 @@
 // The decal's "Apply" command: the view's bound pass, then a new stamp of every patch the
 // decal's opaque pixels cover.
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "images/ImageBuffer.h"
 #include "images/ImageLoader.h"
 #include "images/Stamp.h"

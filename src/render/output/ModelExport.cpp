@@ -2,7 +2,7 @@
 // the profile, and the model's surface written at rest through the DXF polygon output.
 #include "foundation/FileDialogs.h"
 #include "foundation/ProfileHelpers.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "model/ControlPointList.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"

@@ -4,7 +4,7 @@
 
 #include "choreography/Camera.h"
 #include "foundation/ProfileHelpers.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "render/SchemeBackground.h"
 #include "render/output/ImageWindowLayout.h"
 #include "render/output/RenderFilePanel.h"

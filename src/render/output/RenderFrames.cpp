@@ -1,7 +1,7 @@
 // Rendering a frame range to files: each frame rendered, resolved when final, shown in the
 // panel's image window and written as a numbered Targa file or appended to one AVI movie.
 #include "display/GABuffer.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "foundation/SystemMemory.h"
 #include "images/AviWriter.h"
 #include "images/DibBlock.h"

@@ -1,7 +1,7 @@
 // Render statistics: frame counts, average time and the frame lines.
 #include "render/output/RenderStatistics.h"
 
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "foundation/TimeText.h"
 
 #include <chrono>

@@ -13,7 +13,7 @@
 #include "foundation/FileAccess.h"
 #include "foundation/FileDialogs.h"
 #include "foundation/ProfileHelpers.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "framework/CDialog.h"
 #include "framework/CNewTypeDlg.h"
 #include "framework/IniProfile.h"

@@ -1,7 +1,7 @@
 // The start-up window.
 #include "shell/core/CSplashWnd.h"
 
-#include "platform/ShellMessages.h"
+#include "platform/UserMessages.h"
 
 #include <QApplication>
 #include <QPainter>

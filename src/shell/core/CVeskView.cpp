@@ -14,7 +14,7 @@
 #include "framework/ViewWindow.h"
 #include "model/TypeCodes.h"
 #include "platform/HostServices.h"
-#include "platform/ShellMessages.h"
+#include "platform/UserMessages.h"
 #include "render/RenderHost.h"
 #include "render/RenderInfo.h"
 #include "render/interactive/InterfaceRenderInfo.h"

@@ -15,7 +15,7 @@
 #include "framework/ViewWindow.h"
 #include "framework/VirtualKeys.h"
 #include "platform/HostServices.h"
-#include "platform/ShellMessages.h"
+#include "platform/UserMessages.h"
 #include "render/RenderInfo.h"
 #include "shell/core/DesktopHost.h"
 #include "shell/core/Manipulator.h"

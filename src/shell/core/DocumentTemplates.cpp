@@ -4,7 +4,7 @@
 #include "app/Project.h"
 #include "app/VeskApp.h"
 #include "app/WindowRecords.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "shell/material/MaterialDocTemplate.h"
 
 #include <array>

@@ -5,7 +5,7 @@
 #include "choreography/ScriptObject.h"
 #include "framework/CDocTemplate.h"
 #include "platform/HostServices.h"
-#include "platform/ShellMessages.h"
+#include "platform/UserMessages.h"
 #include "shell/core/CVeskDoc.h"
 
 namespace {

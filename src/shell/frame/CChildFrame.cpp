@@ -2,7 +2,7 @@
 #include "shell/frame/CChildFrame.h"
 
 #include "foundation/VeskObject.h"
-#include "platform/ShellMessages.h"
+#include "platform/UserMessages.h"
 #include "render/RenderInfo.h"
 #include "shell/core/CVeskDoc.h"
 #include "shell/core/CVeskView.h"

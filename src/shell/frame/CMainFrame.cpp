@@ -9,7 +9,7 @@
 #include "framework/CMDIChildWnd.h"
 #include "framework/CommandPrompt.h"
 #include "framework/MovieWindow.h"
-#include "platform/ShellMessages.h"
+#include "platform/UserMessages.h"
 #include "render/RenderInfo.h"
 #include "shell/core/CVeskDoc.h"
 #include "shell/core/CVeskView.h"

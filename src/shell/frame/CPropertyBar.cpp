@@ -1,7 +1,7 @@
 // The property panel's bar, tab control and page.
 #include "shell/frame/CPropertyBar.h"
 
-#include "platform/ShellMessages.h"
+#include "platform/UserMessages.h"
 #include "shell/core/CommandIds.h"
 #include "shell/frame/CMainFrame.h"
 

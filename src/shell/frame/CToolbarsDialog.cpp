@@ -1,7 +1,7 @@
 // The Toolbars dialog.
 #include "shell/frame/CToolbarsDialog.h"
 
-#include "platform/ShellMessages.h"
+#include "platform/UserMessages.h"
 
 #include <QListWidget>
 

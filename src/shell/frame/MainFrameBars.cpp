@@ -3,7 +3,7 @@
 #include "shell/frame/CMainFrame.h"
 
 #include "app/Project.h"
-#include "platform/ShellMessages.h"
+#include "platform/UserMessages.h"
 #include "shell/core/CommandIds.h"
 #include "shell/frame/CFrameBar.h"
 #include "shell/frame/CPropertyBar.h"

@@ -1,6 +1,6 @@
 // The main frame's property panel and current frame.
 #include "app/Project.h"
-#include "platform/ShellMessages.h"
+#include "platform/UserMessages.h"
 #include "shell/frame/CFrameBar.h"
 #include "shell/frame/CMainFrame.h"
 #include "shell/frame/CPropertyBar.h"

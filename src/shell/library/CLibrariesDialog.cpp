@@ -3,10 +3,10 @@
 
 #include "app/LibraryProfile.h"
 #include "foundation/FileAccess.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "platform/HostServices.h"
 #include "platform/PropertyDialog.h"
-#include "platform/ShellMessages.h"
+#include "platform/UserMessages.h"
 #include "shell/library/CLibraryBar.h"
 #include "shell/library/CLibraryTab.h"
 #include "shell/library/CLibraryWnd.h"

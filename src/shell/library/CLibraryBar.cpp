@@ -4,7 +4,7 @@
 
 #include "app/LibraryProfile.h"
 #include "foundation/FileAccess.h"
-#include "platform/ShellMessages.h"
+#include "platform/UserMessages.h"
 #include "shell/core/CommandIds.h"
 #include "shell/frame/CMainFrame.h"
 #include "shell/library/CLibrariesDialog.h"

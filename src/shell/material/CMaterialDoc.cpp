@@ -2,7 +2,7 @@
 #include "shell/material/CMaterialDoc.h"
 
 #include "app/Project.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "materials/MaterialCache.h"
 #include "materials/MaterialCacheContainer.h"
 #include "shell/core/OpenDocuments.h"

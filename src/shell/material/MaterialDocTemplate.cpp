@@ -2,7 +2,7 @@
 #include "shell/material/MaterialDocTemplate.h"
 
 #include "materials/MaterialCache.h"
-#include "platform/ShellMessages.h"
+#include "platform/UserMessages.h"
 #include "shell/core/DocumentTemplates.h"
 #include "shell/core/OpenDocuments.h"
 #include "shell/frame/CMainFrame.h"

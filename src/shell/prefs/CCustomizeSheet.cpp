@@ -4,7 +4,7 @@
 #include "display/GABuffer.h"
 #include "foundation/ProfileHelpers.h"
 #include "framework/CommandPrompt.h"
-#include "platform/ShellMessages.h"
+#include "platform/UserMessages.h"
 #include "render/RenderInfo.h"
 #include "shell/core/CVeskDoc.h"
 #include "shell/core/CVeskView.h"

@@ -1,7 +1,7 @@
 // The Keyboard page.
 #include "shell/prefs/CKeyboardPropertyPage.h"
 
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "shell/prefs/CustomizeMessages.h"
 #include "shell/prefs/SECAssignKeyDlg.h"
 #include "shell/prefs/SECCommandList.h"

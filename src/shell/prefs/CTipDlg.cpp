@@ -2,7 +2,7 @@
 #include "shell/prefs/CTipDlg.h"
 
 #include "framework/DataExchange.h"
-#include "platform/ShellMessages.h"
+#include "platform/UserMessages.h"
 
 #include <QLabel>
 #include <QPainter>

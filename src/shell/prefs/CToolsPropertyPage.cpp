@@ -3,7 +3,7 @@
 
 #include "app/ProfileFiles.h"
 #include "foundation/FileAccess.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "framework/DataExchange.h"
 #include "shell/prefs/BrowseEdits.h"
 #include "shell/prefs/CustomizeMessages.h"

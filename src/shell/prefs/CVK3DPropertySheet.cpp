@@ -2,7 +2,7 @@
 #include "shell/prefs/CVK3DPropertySheet.h"
 
 #include "foundation/ProfileHelpers.h"
-#include "platform/ShellMessages.h"
+#include "platform/UserMessages.h"
 #include "shell/core/CVeskDoc.h"
 #include "shell/core/OpenDocuments.h"
 #include "shell/prefs/CActionPropertyPage.h"

@@ -2,7 +2,7 @@
 #include "shell/prefs/UserToolCommands.h"
 
 #include "app/ProfileFiles.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "framework/CMenu.h"
 #include "shell/frame/CMainFrame.h"
 #include "shell/prefs/RunUserTool.h"

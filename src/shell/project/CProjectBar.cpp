@@ -6,7 +6,7 @@
 #include "choreography/ScriptObject.h"
 #include "framework/CMDIChildWnd.h"
 #include "framework/CView.h"
-#include "platform/ShellMessages.h"
+#include "platform/UserMessages.h"
 #include "shell/core/CVeskDoc.h"
 #include "shell/core/CommandIds.h"
 #include "shell/core/OpenDocuments.h"

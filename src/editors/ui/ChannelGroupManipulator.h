@@ -47,8 +47,8 @@ public:
 private:
     // The window point of a handle's place.
     bool WindowPoint(const Vec3& place, float& x, float& y) const;
-    // The mouse point in graph units, snapped to the grid while Snap To Grid is on.
-    void GraphPoint(int x, int y, float& frame, float& value) const;
+    // The window point as a stored frame and value, snapped while Snap To Grid is on.
+    void SnappedFrameAndValueAt(int x, int y, float& frame, float& value) const;
     void DragTangent(bool inSide, float frame, float value);
     // Shows the step: the views that hold the group draw whole.
     void ShowStep();

@@ -1,5 +1,5 @@
 // The key group's handles: placing, hitting and drawing them, and their drags.
-#include "manipulators/ChannelGroupManipulator.h"
+#include "editors/ui/ChannelGroupManipulator.h"
 
 #include "animation/ChannelItem.h"
 #include "app/SchemeItems.h"
@@ -7,6 +7,7 @@
 #include "display/DisplayList.h"
 #include "display/GADriver.h"
 #include "editors/ChannelKeyEditing.h"
+#include "editors/ChannelKeyGroup.h"
 #include "editors/ui/CChannelDoc.h"
 #include "editors/ui/CChannelView.h"
 #include "editors/ui/ChannelGroupObject.h"
@@ -59,14 +60,10 @@ constexpr GroupHandleLook kGroupHandleLooks[12] = {{0, kSystemCursorSizeNESW, kP
                                                    {5, kCursorTangent, kPromptTangent},
                                                    {1, kSystemCursorSizeAll, kPromptTranslateKeys}};
 
-// One drag at a time in the whole program: where it started and the move applied so far.
-struct GroupDragState {
-    float start[2] = {0, 0};
-    float moved[2] = {0, 0};
-};
-GroupDragState& GroupDrag() {
-    static GroupDragState state;
-    return state;
+// One drag at a time in the whole program.
+ChannelKeyDrag& GroupDrag() {
+    static ChannelKeyDrag drag;
+    return drag;
 }
 
 void SetHidden(HitBox& handle, bool hidden) {
@@ -113,7 +110,8 @@ bool ChannelGroupManipulator::WindowPoint(const Vec3& place, float& x, float& y)
     return std::isfinite(x) && std::isfinite(y);
 }
 
-void ChannelGroupManipulator::GraphPoint(int x, int y, float& frame, float& value) const {
+void ChannelGroupManipulator::SnappedFrameAndValueAt(int x, int y, float& frame,
+                                                     float& value) const {
     const RenderInfo* context = ViewContext();
     if (!context || !channelView)
         return;
@@ -238,11 +236,11 @@ void ChannelGroupManipulator::OnLButtonDown(std::uint32_t, int x, int y) {
         return;
     const int part = currentHandle->part;
     if (part == kPartScale || part == kPartMove || part == kPartPivot)
-        GraphPoint(x, y, lastPoint[0], lastPoint[1]);
-    GroupDragState& drag = GroupDrag();
-    drag.start[0] = lastPoint[0];
-    drag.start[1] = lastPoint[1];
-    drag.moved[0] = drag.moved[1] = 0;
+        SnappedFrameAndValueAt(x, y, lastPoint[0], lastPoint[1]);
+    ChannelKeyDrag& drag = GroupDrag();
+    drag = ChannelKeyDrag();
+    drag.startFrame = lastPoint[0];
+    drag.startValue = lastPoint[1];
     SetDragInProgress(1);
     SelectPropertyPage(kDragPageKey);
 }
@@ -282,35 +280,22 @@ void ChannelGroupManipulator::OnMouseMove(std::uint32_t mouseFlags, int x, int y
     if (!currentHandle || !group || !context)
         return;
     float frame = lastPoint[0], value = lastPoint[1];
-    GraphPoint(x, y, frame, value);
+    SnappedFrameAndValueAt(x, y, frame, value);
     const float delta[2] = {frame - lastPoint[0], value - lastPoint[1]};
     lastPoint[0] = frame;
     lastPoint[1] = value;
-    GroupDragState& drag = GroupDrag();
     switch (currentHandle->part) {
     case kPartScale:
         group->Scale(delta[0], delta[1]);
         group->UpdateMemberTangents();
         LayoutHandles();
         break;
-    case kPartMove: {
-        float back[2] = {-drag.moved[0], -drag.moved[1]};
-        group->Translate(back[0], back[1]);
-        float offset[2] = {frame - drag.start[0], value - drag.start[1]};
-        if (mouseFlags & kMouseShift) {
-            if (std::fabs(context->horizontalScale * offset[0]) >
-                std::fabs(context->verticalScale * offset[1]))
-                offset[1] = 0;
-            else
-                offset[0] = 0;
-        }
-        group->Translate(offset[0], offset[1]);
-        drag.moved[0] = offset[0];
-        drag.moved[1] = offset[1];
+    case kPartMove:
+        group->DragTo(GroupDrag(), frame, value, context->horizontalScale, context->verticalScale,
+                      (mouseFlags & kMouseShift) != 0);
         group->UpdatePositionFields();
         LayoutHandles();
         break;
-    }
     case kPartPivot:
         handles[kPivotHandle].position = Vec3(frame, value, 0);
         group->pivot[0] = frame;

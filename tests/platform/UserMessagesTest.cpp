@@ -2,7 +2,7 @@
 // handles, and repaints.
 #include "TestSupport.h"
 
-#include "platform/ShellMessages.h"
+#include "platform/UserMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +11,14 @@
 
 namespace {
 
-class ShellMessagesTest : public ::testing::Test {
+class UserMessagesTest : public ::testing::Test {
 protected:
     void SetUp() override { host = &FreshHost(); }
 
     HeadlessHost* host = nullptr;
 };
 
-TEST_F(ShellMessagesTest, AYesNoCancelBoxAnswersOneZeroAndMinusOne) {
+TEST_F(UserMessagesTest, AYesNoCancelBoxAnswersOneZeroAndMinusOne) {
     for (int answer : {kAnswerYes, kAnswerNo, kAnswerCancel}) {
         host->ScriptMessageAnswer(answer);
         EXPECT_EQ(ShowMessageText("Save changes to walk?", kMessageYesNoCancel), answer);
@@ -28,7 +28,7 @@ TEST_F(ShellMessagesTest, AYesNoCancelBoxAnswersOneZeroAndMinusOne) {
     EXPECT_EQ(host->Messages()[0].caption, "Vesk 3D Animation");
 }
 
-TEST_F(ShellMessagesTest, AKindOutsideTheEightShowsAsAnInformationBox) {
+TEST_F(UserMessagesTest, AKindOutsideTheEightShowsAsAnInformationBox) {
     for (int kind : {-1, 8, 1000}) {
         host->ScriptMessageAnswer(kAnswerYes);
         EXPECT_EQ(ShowMessageText("Done.", kind), kAnswerYes);
@@ -37,13 +37,13 @@ TEST_F(ShellMessagesTest, AKindOutsideTheEightShowsAsAnInformationBox) {
         EXPECT_EQ(message.kind, kMessageInformation);
 }
 
-TEST_F(ShellMessagesTest, AMissingStringNamesItsIdAsASigned16BitNumber) {
+TEST_F(UserMessagesTest, AMissingStringNamesItsIdAsASigned16BitNumber) {
     EXPECT_EQ(LoadStringText(20), "Error Loading String: 20");
     EXPECT_EQ(LoadStringText(40000), "Error Loading String: -25536");
     EXPECT_EQ(LoadStringText(104), "Vesk 3D Animation");
 }
 
-TEST_F(ShellMessagesTest, NestedStatusTextsRestoreInTurn) {
+TEST_F(UserMessagesTest, NestedStatusTextsRestoreInTurn) {
     {
         StatusMessage before("Ready");
         before.SetSavedText("Ready"); // leaves its text when it ends
@@ -64,12 +64,12 @@ TEST_F(ShellMessagesTest, NestedStatusTextsRestoreInTurn) {
     EXPECT_EQ(StatusMessageDepth(), 0);
 }
 
-TEST_F(ShellMessagesTest, AStatusMessageFromTheStringTable) {
+TEST_F(UserMessagesTest, AStatusMessageFromTheStringTable) {
     StatusMessage status(34001);
     EXPECT_EQ(host->StatusPaneText(), "Edit mode.");
 }
 
-TEST_F(ShellMessagesTest, APromptDuringAStatusMessageChangesNothing) {
+TEST_F(UserMessagesTest, APromptDuringAStatusMessageChangesNothing) {
     {
         StatusMessage status("Rendering");
         int repaints = host->StatusBarRepaints();
@@ -81,7 +81,7 @@ TEST_F(ShellMessagesTest, APromptDuringAStatusMessageChangesNothing) {
     EXPECT_EQ(host->StatusPaneText(), "");
 }
 
-TEST_F(ShellMessagesTest, TheSamePromptTwiceRepaintsOnce) {
+TEST_F(UserMessagesTest, TheSamePromptTwiceRepaintsOnce) {
     ShowPromptStatusText(34001);
     ShowPromptStatusText(34001);
     EXPECT_EQ(host->StatusPaneText(), "Edit mode.");

@@ -3,7 +3,7 @@
 
 #include "foundation/String.h"
 #include "platform/HostServices.h"
-#include "platform/ShellMessages.h"
+#include "platform/UserMessages.h"
 
 #include <functional>
 

@@ -1,5 +1,5 @@
 // Message boxes, string-table texts and status pane 0 through the host services.
-#include "platform/ShellMessages.h"
+#include "platform/UserMessages.h"
 
 #include "platform/HostServices.h"
 #include "platform/StringTable.h"

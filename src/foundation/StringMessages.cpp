@@ -1,5 +1,5 @@
 // Texts and message boxes in the program's String, and fitting a path to a window.
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "app/OwnFile.h"
+#include "app/OwnFileSave.h"
 
 #include "app/VeskApp.h"
 #include "foundation/FileDialogs.h"
 #include "foundation/MemoryStream.h"
-#include "foundation/ShellMessages.h"
+#include "foundation/StringMessages.h"
 #include "foundation/VeskObject.h"
 #include "platform/WaitCursor.h"
 
