@@ -11,6 +11,7 @@
 #include "modeler/SplineNodes.h"
 
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -46,6 +47,24 @@ void MoveStackAfter(FigureCache& model, ControlPoint* base, ControlPoint* last) 
         member = following;
     }
     UpdateSplineStartLinks(last);
+}
+
+// Takes the hooks that `host` hosts out of its stack, each recorded as leaving it (12), first
+// to last.
+std::vector<ControlPoint*> TakeOutHooksOf(FigureCache& model, ControlPoint* host) {
+    std::vector<ControlPoint*> hooks;
+    while (ControlPoint* hook = host->stackNext) {
+        if (!hook->IsHook())
+            break;
+        AddUndoElement(model, UndoType::Unattach, hook);
+        host->stackNext = hook->stackNext;
+        if (hook->stackNext)
+            hook->stackNext->stackPrev = host;
+        hook->stackPrev = hook->stackNext = nullptr;
+        hooks.push_back(hook);
+    }
+    UpdateSplineStartLinks(host);
+    return hooks;
 }
 
 // Destroys a point already taken out of its spline's links and its stack. The last CPID issued
@@ -150,14 +169,6 @@ void CloseSplineAtEnds(FigureCache& model, ControlPoint* last, ControlPoint* fir
 ControlPoint* JoinSplines(FigureCache& model, ControlPoint* a, ControlPoint* b) {
     if (IsStacked(a) && !IsStacked(b))
         std::swap(a, b);
-    if (IsStacked(a) && IsStacked(b)) {
-        // Every way out of the stack is recorded as an unattach: an attach record would take
-        // the point out again after an undo had made it back in its place.
-        ControlPoint* rest = a->stackPrev ? a->StackHead() : a->stackNext;
-        DetachPoint(model, a, true);
-        if (rest->StackHead() != b->StackHead())
-            MoveStackAfter(model, rest->StackHead(), LastOfStack(b));
-    }
     ListNode* nodeA = SplineNodeOf(model.splines, a);
     ListNode* nodeB = SplineNodeOf(model.splines, b);
     if (!b->prev) {
@@ -168,6 +179,16 @@ ControlPoint* JoinSplines(FigureCache& model, ControlPoint* a, ControlPoint* b) 
         AddUndoElement(model, UndoType::Reverse, nodeA);
         ReverseSpline(nodeA);
     }
+    // The hooks on a's segment, which b takes over; a reversal may just have handed them to a.
+    const std::vector<ControlPoint*> hooks = TakeOutHooksOf(model, a);
+    if (IsStacked(a) && IsStacked(b)) {
+        // Every way out of the stack is recorded as an unattach: an attach record would take
+        // the point out again after an undo had made it back in its place.
+        ControlPoint* rest = a->stackPrev ? a->StackHead() : a->stackNext;
+        DetachPoint(model, a, true);
+        if (rest->StackHead() != b->StackHead())
+            MoveStackAfter(model, rest->StackHead(), LastOfStack(b));
+    }
     // a's delete is recorded while a still leads to its successor: recorded after the join, a
     // redo would relink the successor first and the delete, taken again, would forget it.
     ControlPoint* after = a->next;
@@ -175,6 +196,10 @@ ControlPoint* JoinSplines(FigureCache& model, ControlPoint* a, ControlPoint* b) 
     b->next = after;
     after->prev = b;
     AddUndoElement(model, UndoType::Join, b);
+    for (ControlPoint* hook : hooks) {
+        InsertHookIntoStack(b, hook);
+        AddUndoElement(model, UndoType::Attach, hook);
+    }
     // The first bias is b's now; undo must give b its own back.
     ListNode biased;
     biased.item = b;
@@ -212,6 +237,7 @@ int AttachPoint(FigureCache& model, ControlPoint*& current, ControlPoint* picked
                 remaining = own->item;
                 UpdateSplineStartLinks(remaining);
             } else {
+                AddUndo(model, UndoType::Marker);
                 remaining = JoinSplines(model, current, found);
             }
             remaining->InvalidateStackAndNeighbours();

@@ -57,7 +57,8 @@ bool HasNoHookedNeighbours(const ControlPoint* point, const ControlPoint* other)
 // point closes the loop, and its stack joins the first point's. Records its own marker.
 void CloseSplineAtEnds(FigureCache& model, ControlPoint* last, ControlPoint* first);
 // End point `a` goes and the spline of end point `b` continues through a's successors, each
-// spline reversed as needed; b's stack takes a's. Records into the step being recorded. When
+// spline reversed as needed; b's stack takes a's, and b hosts the hooks on a's segment, which
+// is b's now. Records into the step being recorded. When
 // only `a` stands in a stack the two change roles. The end point that remains is returned.
 ControlPoint* JoinSplines(FigureCache& model, ControlPoint* a, ControlPoint* b);
 

@@ -262,12 +262,15 @@ TEST_F(SplineEditsTest, BreakingAnOpenSplineMakesTwoAndAClosedOneOpens) {
                        EXPECT_EQ(SplinesRun(m, 4), (std::vector<std::uint32_t>{5, 6, 4}));
                        EXPECT_FALSE(SplinesPoint(m, 6)->flags & CP_LOOP_END);
                    });
-    // Cut elsewhere, the undo closes the loop again with the point cut after first.
-    ASSERT_TRUE(BreakAtPoint(*model_, SplinesPoint(*model_, 5), true));
-    EXPECT_EQ(SplinesRun(*model_, 4), (std::vector<std::uint32_t>{6, 4, 5}));
-    Undo(*model_);
-    EXPECT_EQ(SplinesRun(*model_, 4), (std::vector<std::uint32_t>{5, 6, 4}));
-    EXPECT_TRUE(SplinesPoint(*model_, 4)->flags & CP_LOOP_END);
+    // Cut elsewhere, the undo closes the loop again with its own first point first.
+    ExpectUndoRedo([](FigureCache& m) { ASSERT_TRUE(BreakAtPoint(m, SplinesPoint(m, 5), true)); },
+                   true,
+                   [&](FigureCache& m) {
+                       EXPECT_EQ(SplinesRun(m, 4), (std::vector<std::uint32_t>{6, 4, 5}));
+                       EXPECT_FALSE(SplinesPoint(m, 6)->flags & CP_LOOP_END);
+                   });
+    EXPECT_EQ(SplinesRun(*model_, 4), (std::vector<std::uint32_t>{4, 5, 6}));
+    EXPECT_TRUE(SplinesPoint(*model_, 6)->flags & CP_LOOP_END);
 }
 
 TEST_F(SplineEditsTest, AttachingWithinTheEndTenthsStacksClosesOrJoins) {
