@@ -133,6 +133,22 @@ protected:
         }
     }
 
+    // The hooks that follow no point of a spline in their stack, by identifier; empty when
+    // every hook has its host.
+    std::string HooksWithoutHost() {
+        std::string found;
+        ForEachModelPoint(model_->splines, [&](ControlPoint* point) {
+            if (!point->IsHook())
+                return;
+            const ControlPoint* host = point->stackPrev;
+            while (host && host->IsHook())
+                host = host->stackPrev;
+            if (!host || !host->next)
+                found += std::to_string(point->cpid) + ' ';
+        });
+        return found;
+    }
+
     // The step markers older than the cursor, and the cursor when it is no marker: the steps
     // recorded that Undo can take back.
     int StepsToUndo() {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,11 @@ struct SequenceCase {
     const char* name;
     std::vector<SculptStep> steps;
 };
+
+// gtest names a failing case by its sequence.
+void PrintTo(const SequenceCase& sequence, std::ostream* out) {
+    *out << sequence.name;
+}
 
 const std::vector<SequenceCase>& SequenceCases() {
     static const std::vector<SequenceCase> cases = {
@@ -35,6 +41,10 @@ const std::vector<SequenceCase>& SequenceCases() {
         {"a closed spline broken before its last point", {{E::Break, 6, 0, 0, false}}},
         {"the host of a hook deleted and its hook attached again",
          {{E::Delete, 14, 14}, {E::Attach, 10, 3, 0.6f}, {E::Detach, 13}}},
+        {"a join whose reversed spline hands the removed end a hook, then the hook attached",
+         {{E::Join, 14, 1}, {E::Attach, 12, 2, 0.6f}}},
+        {"a join of ends in stacks, the removed end hosting a hook",
+         {{E::Join, 13, 7}, {E::Insert, 12, 0, 0, true}, {E::Move, 8}}},
         {"a hook on the closed spline, then the spline broken",
          {{E::Attach, 10, 5, 0.6f}, {E::Break, 4, 0, 0, true}, {E::Peak, 6}}},
     };
@@ -53,6 +63,7 @@ TEST_P(SculptUndoSequencesTest, UndoAllGivesTheStartAndRedoAllTheEnd) {
         RunStep(step);
         if (State() != before)
             ++steps;
+        EXPECT_EQ(HooksWithoutHost(), "") << "after step " << steps;
     }
     const ModelState end = State();
     ASSERT_NE(end, start) << "the sequence changed nothing";

@@ -344,6 +344,27 @@ TEST_F(SplineEditsTest, JoiningAndClosingEndsThatStandInStacksSeparateTheStacksO
         });
 }
 
+TEST_F(SplineEditsTest, TheEndThatStaysInAJoinHostsTheHooksOnTheRemovedEndsSegment) {
+    // 13 (first of 13-14, hosting the hook 12, in the stack 1-13-12) goes: 7 hosts 12 on 7-14.
+    ExpectUndoRedo([](FigureCache& m) { JoinSplines(m, SplinesPoint(m, 13), SplinesPoint(m, 7)); },
+                   false,
+                   [](FigureCache& m) {
+                       EXPECT_FALSE(SplinesPoint(m, 13));
+                       EXPECT_EQ(SplinesRun(m, 8), (std::vector<std::uint32_t>{8, 7, 14}));
+                       EXPECT_EQ(SplinesStack(m, 7), (std::vector<std::uint32_t>{2, 7, 12, 9, 1}));
+                       EXPECT_TRUE(SplinesPoint(m, 12)->IsHook());
+                   });
+    // 14 is last: reversing 13-14 hands 14 the hook, and 1 takes it over.
+    ExpectUndoRedo([](FigureCache& m) { JoinSplines(m, SplinesPoint(m, 14), SplinesPoint(m, 1)); },
+                   false,
+                   [](FigureCache& m) {
+                       EXPECT_FALSE(SplinesPoint(m, 14));
+                       EXPECT_EQ(SplinesRun(m, 3), (std::vector<std::uint32_t>{3, 2, 1, 13}));
+                       EXPECT_EQ(SplinesStack(m, 1), (std::vector<std::uint32_t>{1, 12, 13}));
+                       EXPECT_FLOAT_EQ(AsHook(SplinesPoint(m, 12))->hookParameter, 0.75f);
+                   });
+}
+
 TEST_F(SplineEditsTest, AttachingBetweenTheTenthsHooksAtTheNearestQuarter) {
     ExpectUndoRedo(
         [](FigureCache& m) {
