@@ -93,8 +93,11 @@ int HookOntoSegment(FigureCache& model, ControlPoint*& current, ControlPoint* pi
                     const std::function<void()>& beforeChange) {
     if (!HasNoHookedNeighbours(current, picked))
         return 0;
-    // A stacked point would take its stack into the host's and corrupt both.
-    if (IsStacked(current))
+    // A stacked point would take its stack into the host's and corrupt both. The hooks on the
+    // segment that ends at the point would lie on a segment ending at a hook, which a reversal
+    // of the spline hands to the hook's host.
+    if (IsStacked(current) ||
+        (current->prev && current->prev->stackNext && current->prev->stackNext->IsHook()))
         return 0;
     ControlPoint* host = t >= 0.5f ? picked->prev : picked;
     if (!host || !host->next || host == current || host->next == current)

@@ -68,6 +68,7 @@ ControlPoint* JoinSplines(FigureCache& model, ControlPoint* a, ControlPoint* b);
 // `beforeChange` runs once the attach is sure, before anything changes. `current` becomes the hook
 // that replaces the point, or null when the point went in a close or a join. 1 when something was
 // attached, 0 (nothing changed) for the point itself, a spline neighbour, its own stack, a hook
-// beside a hook, a stacked point as a hook, or a hook record that could not be had.
+// beside a hook, a stacked point as a hook, a point as a hook whose segment before it holds
+// hooks, or a hook record that could not be had.
 int AttachPoint(FigureCache& model, ControlPoint*& current, ControlPoint* picked, float t,
                 const std::function<void()>& beforeChange);

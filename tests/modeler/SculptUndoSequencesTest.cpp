@@ -45,6 +45,8 @@ const std::vector<SequenceCase>& SequenceCases() {
          {{E::Join, 14, 1}, {E::Attach, 12, 2, 0.6f}}},
         {"a join of ends in stacks, the removed end hosting a hook",
          {{E::Join, 13, 7}, {E::Insert, 12, 0, 0, true}, {E::Move, 8}}},
+        {"the end of a hooked segment attached as a hook, then its spline reversed in a join",
+         {{E::Attach, 14, 4, 0.5f}, {E::Join, 11, 13}}},
         {"a hook on the closed spline, then the spline broken",
          {{E::Attach, 10, 5, 0.6f}, {E::Break, 4, 0, 0, true}, {E::Peak, 6}}},
     };

@@ -399,6 +399,7 @@ TEST_F(SplineEditsTest, AttachesThatWouldCorruptTheNetworkChangeNothing) {
         {"onto a member of its own stack", 9, 7, 0.0f},
         {"a hook beside a hook", 11, 5, 0.5f},
         {"a stacked point as a hook", 7, 5, 0.5f},
+        {"a hook whose segment before it holds hooks", 14, 4, 0.5f},
         {"a hook on its own segment", 14, 13, 0.5f},
     };
     const std::string before = Saved();
