@@ -79,6 +79,14 @@ void CopySeedFolder() {
     (void)copied;
 }
 
+String FreshSeedCopy(const char* folder, const char* name) {
+    namespace fs = std::filesystem;
+    const fs::path target = Scratch() / name;
+    fs::copy_file(fs::path(VESK_SOURCE_DIR) / folder / name, target,
+                  fs::copy_options::overwrite_existing);
+    return String(target.string().c_str());
+}
+
 String SeedPath(const char* name) {
     return String((Scratch() / name).string().c_str());
 }

@@ -19,6 +19,11 @@ HeadlessHost& FuzzHost();
 // to read; the choreography fixtures' folder "Scenes" keeps its place.
 void CopySeedFolder();
 
+// Copies the fixture `name` of the source folder `folder` over the scratch folder's copy, for a
+// target that saves over it and whose runs are each to start from the fixture itself; answers
+// the copy's path.
+String FreshSeedCopy(const char* folder, const char* name);
+
 // The path of a file that CopySeedFolder copied, by its name.
 String SeedPath(const char* name);
 

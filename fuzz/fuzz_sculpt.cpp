@@ -2,7 +2,9 @@
 // break, attach, close, join, hook, detach, move, Peak) on the rig fixture, which holds stacks,
 // a hook and a closed spline. Each edit is one undo step; then every step is undone, which must
 // save the bytes the model had at the start, and made again, which must save the bytes it had
-// at the end. A difference stops the run as a finding.
+// at the end, as many Redos as there were Undos, with no Redo offered after them. A difference
+// stops the run as a finding. Each run starts from the fixture itself, copied afresh: the run
+// before saved over it.
 #include "DocumentFuzz.h"
 
 #include "app/Project.h"
@@ -132,16 +134,9 @@ public:
     }
 
 private:
-    // A closed spline is cut only after its first point: an undo closes it again with the point
-    // cut after as its first, which is another file when that was not the first.
     void Break(ControlPoint* current, bool after) {
-        if (!CanBreakAt(current, after))
-            return;
-        ControlPoint* cut = after ? current : current->prev;
-        ListNode* node = SplineNodeOf(model_.splines, cut);
-        if (IsOnClosedSpline(cut) && (!node || node->item != cut))
-            return;
-        BreakAtPoint(model_, current, after);
+        if (CanBreakAt(current, after))
+            BreakAtPoint(model_, current, after);
     }
     void Close(ControlPoint* point) {
         ListNode* node = SplineNodeOf(model_.splines, point);
@@ -184,7 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzHost();
     CopySeedFolder();
     Project* project = CreateProject("Project1");
-    String fixture = SeedPath("Rig.mdl");
+    String fixture = FreshSeedCopy("tests/data/model", "Rig.mdl");
     if (FigureCache* model = FindOrLoadModelFile(fixture, project->GetObjectsFolder(), false)) {
         // Undo gives points back to their splines, not to the groups that held them.
         while (VeskObject* group = model->FindInTreeByTitle(String("Ring"), 0))
@@ -194,13 +189,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t step = 0; step < kMostSteps && script.Step(); ++step) {
         }
         const std::string end = SaveBytes(*model);
-        while (CanUndo(*model))
+        // No more steps than edits: a Redo that is offered and does nothing is a finding too.
+        std::size_t undone = 0;
+        for (; CanUndo(*model); ++undone) {
+            if (undone == kMostSteps)
+                __builtin_trap();
             Undo(*model);
+        }
         if (SaveBytes(*model) != start)
             __builtin_trap();
-        while (CanRedo(*model))
+        for (std::size_t redone = 0; redone < undone; ++redone)
             Redo(*model);
-        if (SaveBytes(*model) != end)
+        if (CanRedo(*model) || SaveBytes(*model) != end)
             __builtin_trap();
         ExerciseModel(*model);
     }

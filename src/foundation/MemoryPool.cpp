@@ -1,5 +1,6 @@
 #include "foundation/MemoryPool.h"
 
+#include "foundation/MemoryPoison.h"
 #include "foundation/SystemMemory.h"
 
 #include <algorithm>
@@ -80,12 +81,24 @@ char* Bytes(void* address) {
     return static_cast<char*>(address);
 }
 
+// What follows a free block's header is nobody's: under the sanitizer a stale read or write
+// of a freed block is reported. Headers stay open to the pool's own walks.
+void PoisonFreeBlock(PoolBlock* block) {
+    PoisonMemory(Bytes(block) + kBlockHeaderSize, block->size - kBlockHeaderSize);
+}
+
 char* AreaStart(PoolChunk* chunk) {
     return Bytes(chunk) + kChunkHeaderSize;
 }
 
 std::size_t Capacity(PoolChunk* chunk) {
     return static_cast<std::size_t>(chunk->areaEnd - AreaStart(chunk));
+}
+
+// Gives the chunk back to the system memory it came from, none of it left poisoned.
+void FreeChunk(PoolChunk* chunk) {
+    UnpoisonMemory(AreaStart(chunk), Capacity(chunk));
+    SystemFreeChunk(chunk);
 }
 
 // A chunk able to hold a block of `blockSize` bytes, not yet in any pool. Callers make it
@@ -115,6 +128,7 @@ PoolChunk* MakeChunk(std::size_t blockSize) {
     chunk->firstFree = whole;
     chunk->next = chunk->previous = nullptr;
     chunk->owner = nullptr;
+    PoisonFreeBlock(whole);
     return chunk;
 }
 
@@ -141,8 +155,10 @@ void UnlinkChunk(MemoryPool& pool, PoolChunk* chunk) {
 // Takes `block` (reached through `link`) for an allocation of `blockSize` bytes, cutting off
 // the rest as a new free block when it can hold more than a header.
 void* TakeBlock(PoolChunk* chunk, PoolBlock** link, PoolBlock* block, std::size_t blockSize) {
+    UnpoisonMemory(Bytes(block) + kBlockHeaderSize, blockSize - kBlockHeaderSize);
     if (block->size - blockSize > kBlockHeaderSize) {
         PoolBlock* rest = BlockAt(Bytes(block) + blockSize);
+        UnpoisonMemory(rest, kBlockHeaderSize);
         rest->size = block->size - blockSize;
         rest->nextFree = block->nextFree;
         *link = rest;
@@ -229,7 +245,7 @@ void* PoolAlloc(MemoryPool& pool, std::size_t size) {
             return TakeBlock(chunk, &chunk->firstFree, chunk->firstFree, blockSize);
         }
     }
-    SystemFreeChunk(chunk);
+    FreeChunk(chunk);
     return block;
 }
 
@@ -297,9 +313,10 @@ void PoolFree(MemoryPool& pool, void* address) {
     chunk->freeBytes += size;
     if (chunk->freeBytes == Capacity(chunk)) {
         UnlinkChunk(pool, chunk);
-        SystemFreeChunk(chunk);
+        FreeChunk(chunk);
     } else {
         std::memset(header + kBlockHeaderSize, 0, size - kBlockHeaderSize);
+        PoisonFreeBlock(merged);
     }
 }
 
@@ -309,7 +326,7 @@ void FreeQuadranglePool() {
     quadranglePool.firstChunk = nullptr;
     while (chunk) {
         PoolChunk* next = chunk->next;
-        SystemFreeChunk(chunk);
+        FreeChunk(chunk);
         chunk = next;
     }
 }

@@ -1,6 +1,8 @@
 // Slots of records carved from geometry-pool blocks, and the address ranges of the live blocks.
 #include "foundation/SlotBlock.h"
 
+#include "foundation/MemoryPoison.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -15,6 +17,7 @@ struct SlotBlockHeader {
     std::atomic<std::size_t> users;
     std::size_t used;
     std::size_t capacity;
+    std::size_t slotBytes;
 };
 
 namespace {
@@ -64,12 +67,12 @@ std::vector<SlotBlockRange>::iterator RangeAfter(std::uintptr_t address) {
         [](std::uintptr_t value, const SlotBlockRange& range) { return value < range.begin; });
 }
 
-bool AddSlotBlockRange(SlotBlockHeader* header, std::size_t slotBytes) {
+bool AddSlotBlockRange(SlotBlockHeader* header) {
     const auto begin = reinterpret_cast<std::uintptr_t>(FirstSlot(header));
     const std::lock_guard<std::mutex> hold(slotBlockRangesLock);
     try {
         slotBlockRanges.insert(RangeAfter(begin),
-                               {begin, begin + header->capacity * slotBytes, header});
+                               {begin, begin + header->capacity * header->slotBytes, header});
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -103,6 +106,8 @@ void ReleaseSlotBlock(SlotBlockHeader* header, std::size_t count) {
         slotBlockRanges.erase(RangeAfter(reinterpret_cast<std::uintptr_t>(FirstSlot(header))) - 1);
         slotBlocksClosed.fetch_add(1, std::memory_order_release);
     }
+    // The slots freed one by one were poisoned; the pool has its own marks.
+    UnpoisonMemory(FirstSlot(header), header->capacity * header->slotBytes);
     GeometryFree(header);
 }
 
@@ -142,8 +147,9 @@ void SlotBlock::Open(std::size_t wanted, bool grow) {
     void* memory = GeometryAlloc(kBlockHeaderBytes + capacity * slotBytes_);
     if (!memory)
         return;
-    SlotBlockHeader* header = new (memory) SlotBlockHeader{{kOpenBlockUsers}, 0, capacity};
-    if (!AddSlotBlockRange(header, slotBytes_)) {
+    SlotBlockHeader* header =
+        new (memory) SlotBlockHeader{{kOpenBlockUsers}, 0, capacity, slotBytes_};
+    if (!AddSlotBlockRange(header)) {
         GeometryFree(memory);
         return;
     }
@@ -171,8 +177,10 @@ void* SlotBlock::Allocate(SlotBlock* open, std::size_t size) {
 void SlotBlock::Free(void* address) {
     if (!address)
         return;
-    if (SlotBlockHeader* header = FindSlotBlock(address))
+    if (SlotBlockHeader* header = FindSlotBlock(address)) {
+        // A slot is never handed out again: any later touch of it is a use after free.
+        PoisonMemory(address, header->slotBytes);
         ReleaseSlotBlock(header, 1);
-    else
+    } else
         GeometryFree(address);
 }

@@ -2,6 +2,8 @@
 // nearly a huge page, whole pages for larger requests.
 #include "foundation/SystemMemory.h"
 
+#include "foundation/MemoryPoison.h"
+
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
@@ -31,6 +33,12 @@ constexpr std::size_t kLeastHugeTail = 64 * 1024;
 constexpr std::size_t AdvisedHugeBytes(std::size_t used) {
     const std::size_t whole = used / kHugePageBytes * kHugePageBytes;
     return used - whole >= kLeastHugeTail ? whole + kHugePageBytes : whole;
+}
+
+// Gives pages back to the system, none of them left poisoned for whatever is mapped there next.
+void Unmap(void* start, std::size_t length) {
+    UnpoisonMemory(start, length);
+    munmap(start, length);
 }
 
 // `length` bytes (whole huge pages) starting on a huge-page boundary, so that the system can
@@ -237,6 +245,7 @@ void* TakeSlot(std::size_t sizeClass, std::size_t amount) {
     // A fresh slot of a page from the system is as the system zero-filled it; a reused one, or
     // one of a spare page, holds what was written there last.
     // The slot is the caller's alone now: large ones are cleared without holding up the others.
+    UnpoisonMemory(slot, amount);
     if (reused)
         std::memset(slot, 0, amount);
     return slot;
@@ -256,6 +265,8 @@ void GiveBackSlot(void* slot) {
     const bool wasFull = page->used == SlotsPerPage(page->slotBytes);
     *static_cast<void**>(slot) = page->firstFree;
     page->firstFree = slot;
+    // Past its link a free slot is nobody's until it is taken again.
+    PoisonMemory(static_cast<char*>(slot) + sizeof(void*), page->slotBytes - sizeof(void*));
     --page->used;
     if (wasFull)
         LinkSlotPageFirst(page);
@@ -265,7 +276,7 @@ void GiveBackSlot(void* slot) {
     if (slotPages.spareCount < kSparePages || slotPages.reuseScopes > 0)
         KeepSparePage(page);
     else
-        munmap(page, kHugePageBytes);
+        Unmap(page, kHugePageBytes);
 }
 
 // The huge pages of memory that MapHugePages(`length`, `used`) gave: kept spare while a reuse
@@ -278,12 +289,14 @@ void GiveBackHugePages(void* memory, std::size_t length, std::size_t used) {
         std::lock_guard guard(slotPages.lock);
         if (slotPages.reuseScopes > 0) {
             kept = AdvisedHugeBytes(used);
-            for (std::size_t offset = 0; offset < kept; offset += kHugePageBytes)
+            for (std::size_t offset = 0; offset < kept; offset += kHugePageBytes) {
+                PoisonMemory(start + offset + kPageHeaderBytes, kHugePageBytes - kPageHeaderBytes);
                 KeepSparePage(reinterpret_cast<SlotPage*>(start + offset));
+            }
         }
     }
     if (kept < length)
-        munmap(start + kept, length - kept);
+        Unmap(start + kept, length - kept);
 }
 
 #ifdef VESK_USE_POOLS
@@ -356,7 +369,7 @@ SystemMemoryReuse::~SystemMemoryReuse() {
         }
     }
     while (extra)
-        munmap(std::exchange(extra, extra->next), kHugePageBytes);
+        Unmap(std::exchange(extra, extra->next), kHugePageBytes);
 }
 
 #ifdef VESK_USE_POOLS
@@ -430,7 +443,7 @@ FreshPageReserve::~FreshPageReserve() {
         slotPages.readyCount = 0;
     }
     while (left)
-        munmap(std::exchange(left, left->next), kHugePageBytes);
+        Unmap(std::exchange(left, left->next), kHugePageBytes);
 }
 
 #else

@@ -7,6 +7,7 @@
 // stops the program with a message instead of making two points share one record.
 #include "model/PointCacheRecords.h"
 
+#include "foundation/MemoryPoison.h"
 #include "foundation/MemoryPool.h"
 
 #include <atomic>
@@ -15,17 +16,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define VESK_POISON_RECORDS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VESK_POISON_RECORDS 1
-#endif
-#endif
-#ifdef VESK_POISON_RECORDS
-#include <sanitizer/asan_interface.h>
-#endif
 
 namespace {
 
@@ -72,26 +62,6 @@ Table& TheTable() {
     return storage.table;
 }
 
-// What the sanitizer build adds: a released or never issued record cannot be read or written
-// without a report naming the access.
-void Poison(const void* address, std::size_t size) {
-#ifdef VESK_POISON_RECORDS
-    ASAN_POISON_MEMORY_REGION(address, size);
-#else
-    (void)address;
-    (void)size;
-#endif
-}
-
-void Unpoison(const void* address, std::size_t size) {
-#ifdef VESK_POISON_RECORDS
-    ASAN_UNPOISON_MEMORY_REGION(address, size);
-#else
-    (void)address;
-    (void)size;
-#endif
-}
-
 // A fault of the table's own bookkeeping, which the code using it caused: going on would hand
 // one record to two points, so the program stops and says why.
 [[noreturn]] void Fault(std::uint32_t record, const char* what) {
@@ -121,7 +91,7 @@ std::uint32_t TakeReturned(PointCacheRecord* records, PageUse& use, std::uint32_
     if (slot >= use.issued)
         Fault(record, "is on a free list it never joined: the list is corrupt");
     PointCacheRecord& taken = records[slot];
-    Unpoison(&taken, sizeof taken);
+    UnpoisonMemory(&taken, sizeof taken);
     if (!HoldsReleasedPattern(taken))
         Fault(record, "was written after it was released");
     const std::uint32_t next = taken.screenStamp;
@@ -150,7 +120,7 @@ std::uint32_t TakeLocked(Table& table) {
             static_cast<PointCacheRecord*>(GeometryAlloc(sizeof(PointCacheRecord) * kPageRecords));
         if (!records)
             return kNoCacheRecord;
-        Poison(records, sizeof(PointCacheRecord) * kPageRecords);
+        PoisonMemory(records, sizeof(PointCacheRecord) * kPageRecords);
         table.pages[page].store(records, std::memory_order_release);
         // Record 0 of page 0 would read as kNoCacheRecord.
         use.issued = page == 0 ? 1 : 0;
@@ -160,7 +130,7 @@ std::uint32_t TakeLocked(Table& table) {
         slot = TakeReturned(records, use, page);
     } else {
         slot = use.issued++;
-        Unpoison(&records[slot], sizeof records[slot]);
+        UnpoisonMemory(&records[slot], sizeof records[slot]);
     }
     records[slot] = PointCacheRecord{};
     ++use.live;
@@ -177,10 +147,8 @@ void ReleaseLocked(Table& table, std::uint32_t record) {
         Fault(record, "was released but was never taken");
     PageUse& use = table.use[page];
     PointCacheRecord& released = records[slot];
-#ifdef VESK_POISON_RECORDS
-    if (__asan_address_is_poisoned(&released))
+    if (IsPoisonedMemory(&released))
         Fault(record, "was released twice");
-#endif
     if (HoldsReleasedPattern(released))
         Fault(record, "was released twice");
     if (page < table.firstWithRoom)
@@ -192,12 +160,12 @@ void ReleaseLocked(Table& table, std::uint32_t record) {
             word = kReleasedWord;
         std::memcpy(&released, words, sizeof words);
         released.screenStamp = use.returned;
-        Poison(&released, sizeof released);
+        PoisonMemory(&released, sizeof released);
         use.returned = slot + 1;
         return;
     }
     // The pool may hand the page's memory to anyone: none of it stays poisoned.
-    Unpoison(records, sizeof(PointCacheRecord) * kPageRecords);
+    UnpoisonMemory(records, sizeof(PointCacheRecord) * kPageRecords);
     GeometryFree(table.pages[page].exchange(nullptr, std::memory_order_acq_rel));
     use = PageUse{};
 }

@@ -11,6 +11,7 @@
 #include "modeler/SplineNodes.h"
 
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -48,6 +49,24 @@ void MoveStackAfter(FigureCache& model, ControlPoint* base, ControlPoint* last) 
     UpdateSplineStartLinks(last);
 }
 
+// Takes the hooks that `host` hosts out of its stack, each recorded as leaving it (12), first
+// to last.
+std::vector<ControlPoint*> TakeOutHooksOf(FigureCache& model, ControlPoint* host) {
+    std::vector<ControlPoint*> hooks;
+    while (ControlPoint* hook = host->stackNext) {
+        if (!hook->IsHook())
+            break;
+        AddUndoElement(model, UndoType::Unattach, hook);
+        host->stackNext = hook->stackNext;
+        if (hook->stackNext)
+            hook->stackNext->stackPrev = host;
+        hook->stackPrev = hook->stackNext = nullptr;
+        hooks.push_back(hook);
+    }
+    UpdateSplineStartLinks(host);
+    return hooks;
+}
+
 // Destroys a point already taken out of its spline's links and its stack. The last CPID issued
 // goes back to the greatest one left, as after a delete and as an undo and redo leave it.
 void DestroyUnlinked(FigureCache& model, ControlPoint* point) {
@@ -74,8 +93,11 @@ int HookOntoSegment(FigureCache& model, ControlPoint*& current, ControlPoint* pi
                     const std::function<void()>& beforeChange) {
     if (!HasNoHookedNeighbours(current, picked))
         return 0;
-    // A stacked point would take its stack into the host's and corrupt both.
-    if (IsStacked(current))
+    // A stacked point would take its stack into the host's and corrupt both. The hooks on the
+    // segment that ends at the point would lie on a segment ending at a hook, which a reversal
+    // of the spline hands to the hook's host.
+    if (IsStacked(current) ||
+        (current->prev && current->prev->stackNext && current->prev->stackNext->IsHook()))
         return 0;
     ControlPoint* host = t >= 0.5f ? picked->prev : picked;
     if (!host || !host->next || host == current || host->next == current)
@@ -150,14 +172,6 @@ void CloseSplineAtEnds(FigureCache& model, ControlPoint* last, ControlPoint* fir
 ControlPoint* JoinSplines(FigureCache& model, ControlPoint* a, ControlPoint* b) {
     if (IsStacked(a) && !IsStacked(b))
         std::swap(a, b);
-    if (IsStacked(a) && IsStacked(b)) {
-        // Every way out of the stack is recorded as an unattach: an attach record would take
-        // the point out again after an undo had made it back in its place.
-        ControlPoint* rest = a->stackPrev ? a->StackHead() : a->stackNext;
-        DetachPoint(model, a, true);
-        if (rest->StackHead() != b->StackHead())
-            MoveStackAfter(model, rest->StackHead(), LastOfStack(b));
-    }
     ListNode* nodeA = SplineNodeOf(model.splines, a);
     ListNode* nodeB = SplineNodeOf(model.splines, b);
     if (!b->prev) {
@@ -168,6 +182,16 @@ ControlPoint* JoinSplines(FigureCache& model, ControlPoint* a, ControlPoint* b) 
         AddUndoElement(model, UndoType::Reverse, nodeA);
         ReverseSpline(nodeA);
     }
+    // The hooks on a's segment, which b takes over; a reversal may just have handed them to a.
+    const std::vector<ControlPoint*> hooks = TakeOutHooksOf(model, a);
+    if (IsStacked(a) && IsStacked(b)) {
+        // Every way out of the stack is recorded as an unattach: an attach record would take
+        // the point out again after an undo had made it back in its place.
+        ControlPoint* rest = a->stackPrev ? a->StackHead() : a->stackNext;
+        DetachPoint(model, a, true);
+        if (rest->StackHead() != b->StackHead())
+            MoveStackAfter(model, rest->StackHead(), LastOfStack(b));
+    }
     // a's delete is recorded while a still leads to its successor: recorded after the join, a
     // redo would relink the successor first and the delete, taken again, would forget it.
     ControlPoint* after = a->next;
@@ -175,6 +199,10 @@ ControlPoint* JoinSplines(FigureCache& model, ControlPoint* a, ControlPoint* b) 
     b->next = after;
     after->prev = b;
     AddUndoElement(model, UndoType::Join, b);
+    for (ControlPoint* hook : hooks) {
+        InsertHookIntoStack(b, hook);
+        AddUndoElement(model, UndoType::Attach, hook);
+    }
     // The first bias is b's now; undo must give b its own back.
     ListNode biased;
     biased.item = b;
@@ -212,6 +240,7 @@ int AttachPoint(FigureCache& model, ControlPoint*& current, ControlPoint* picked
                 remaining = own->item;
                 UpdateSplineStartLinks(remaining);
             } else {
+                AddUndo(model, UndoType::Marker);
                 remaining = JoinSplines(model, current, found);
             }
             remaining->InvalidateStackAndNeighbours();

@@ -156,7 +156,8 @@ int BreakSplineAt(FigureCache& model, ControlPoint* point) {
     ControlPoint* newFirst = point->next;
     if (ControlPoint* closer = node->item->prev) {
         AddUndo(model, UndoType::Marker);
-        AddUndoElement(model, UndoType::ChangeHead, point);
+        // The record keeps the first point that an undo gives the loop back.
+        AddUndoElement(model, UndoType::ChangeHead, node->item);
         AddUndoElement(model, UndoType::Break, point);
         closer->flags &= ~CP_LOOP_END;
         node->item = newFirst;

@@ -57,7 +57,8 @@ bool HasNoHookedNeighbours(const ControlPoint* point, const ControlPoint* other)
 // point closes the loop, and its stack joins the first point's. Records its own marker.
 void CloseSplineAtEnds(FigureCache& model, ControlPoint* last, ControlPoint* first);
 // End point `a` goes and the spline of end point `b` continues through a's successors, each
-// spline reversed as needed; b's stack takes a's. Records into the step being recorded. When
+// spline reversed as needed; b's stack takes a's, and b hosts the hooks on a's segment, which
+// is b's now. Records into the step being recorded. When
 // only `a` stands in a stack the two change roles. The end point that remains is returned.
 ControlPoint* JoinSplines(FigureCache& model, ControlPoint* a, ControlPoint* b);
 
@@ -67,6 +68,7 @@ ControlPoint* JoinSplines(FigureCache& model, ControlPoint* a, ControlPoint* b);
 // `beforeChange` runs once the attach is sure, before anything changes. `current` becomes the hook
 // that replaces the point, or null when the point went in a close or a join. 1 when something was
 // attached, 0 (nothing changed) for the point itself, a spline neighbour, its own stack, a hook
-// beside a hook, a stacked point as a hook, or a hook record that could not be had.
+// beside a hook, a stacked point as a hook, a point as a hook whose segment before it holds
+// hooks, or a hook record that could not be had.
 int AttachPoint(FigureCache& model, ControlPoint*& current, ControlPoint* picked, float t,
                 const std::function<void()>& beforeChange);

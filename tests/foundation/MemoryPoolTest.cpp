@@ -1,7 +1,9 @@
-// The pools' first fit, splitting, merging, zero fill and chunk accounting, the arena, and the
-// memory limit's purge protocol. Pools of the tests' own keep the algorithm under test in every
-// build, also where the named entries hand each block to the runtime library.
+// The pools' first fit, splitting, merging, zero fill, poisoning and chunk accounting, the
+// arena, and the memory limit's purge protocol. Pools of the tests' own keep the algorithm under
+// test in every build, also where the named entries hand each block to the runtime library.
 #include "foundation/MemoryPool.h"
+
+#include "foundation/MemoryPoison.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +133,25 @@ TEST(MemoryPool, ReusedMemoryReadsBackZero) {
     char* again = pool.Alloc(200);
     ASSERT_EQ(again, block);
     EXPECT_TRUE(AllZero(again, 200));
+}
+
+TEST(MemoryPool, FreedBlocksArePoisonedForTheSanitizerUntilTakenAgain) {
+    if (!kPoisonsMemory)
+        GTEST_SKIP() << "only the sanitizer build sees poisoned memory";
+    OwnPool pool;
+    std::vector<char*> blocks = pool.FillFirstChunk({64, 64, 64});
+    for (char* block : blocks)
+        EXPECT_FALSE(IsPoisonedMemory(block) || IsPoisonedMemory(block + 47));
+    pool.Free(blocks[1]);
+    EXPECT_TRUE(IsPoisonedMemory(blocks[1]) && IsPoisonedMemory(blocks[1] + 47));
+    EXPECT_FALSE(IsPoisonedMemory(blocks[0] + 47) || IsPoisonedMemory(blocks[2]));
+    EXPECT_DEATH(*static_cast<volatile char*>(blocks[1] + 8) = 1, "use-after-poison");
+    // Merged with the block below it, its header is inside the free space too.
+    pool.Free(blocks[0]);
+    EXPECT_TRUE(IsPoisonedMemory(blocks[1] - kBlockHeaderSize));
+    char* again = pool.Block(128);
+    ASSERT_EQ(again, blocks[0]);
+    EXPECT_FALSE(IsPoisonedMemory(again) || IsPoisonedMemory(again + 111));
 }
 
 TEST(MemoryPool, ThreeAdjacentFreedBlocksMergeInAnyOrder) {

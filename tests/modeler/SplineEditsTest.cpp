@@ -262,12 +262,15 @@ TEST_F(SplineEditsTest, BreakingAnOpenSplineMakesTwoAndAClosedOneOpens) {
                        EXPECT_EQ(SplinesRun(m, 4), (std::vector<std::uint32_t>{5, 6, 4}));
                        EXPECT_FALSE(SplinesPoint(m, 6)->flags & CP_LOOP_END);
                    });
-    // Cut elsewhere, the undo closes the loop again with the point cut after first.
-    ASSERT_TRUE(BreakAtPoint(*model_, SplinesPoint(*model_, 5), true));
-    EXPECT_EQ(SplinesRun(*model_, 4), (std::vector<std::uint32_t>{6, 4, 5}));
-    Undo(*model_);
-    EXPECT_EQ(SplinesRun(*model_, 4), (std::vector<std::uint32_t>{5, 6, 4}));
-    EXPECT_TRUE(SplinesPoint(*model_, 4)->flags & CP_LOOP_END);
+    // Cut elsewhere, the undo closes the loop again with its own first point first.
+    ExpectUndoRedo([](FigureCache& m) { ASSERT_TRUE(BreakAtPoint(m, SplinesPoint(m, 5), true)); },
+                   true,
+                   [&](FigureCache& m) {
+                       EXPECT_EQ(SplinesRun(m, 4), (std::vector<std::uint32_t>{6, 4, 5}));
+                       EXPECT_FALSE(SplinesPoint(m, 6)->flags & CP_LOOP_END);
+                   });
+    EXPECT_EQ(SplinesRun(*model_, 4), (std::vector<std::uint32_t>{4, 5, 6}));
+    EXPECT_TRUE(SplinesPoint(*model_, 6)->flags & CP_LOOP_END);
 }
 
 TEST_F(SplineEditsTest, AttachingWithinTheEndTenthsStacksClosesOrJoins) {
@@ -341,6 +344,27 @@ TEST_F(SplineEditsTest, JoiningAndClosingEndsThatStandInStacksSeparateTheStacksO
         });
 }
 
+TEST_F(SplineEditsTest, TheEndThatStaysInAJoinHostsTheHooksOnTheRemovedEndsSegment) {
+    // 13 (first of 13-14, hosting the hook 12, in the stack 1-13-12) goes: 7 hosts 12 on 7-14.
+    ExpectUndoRedo([](FigureCache& m) { JoinSplines(m, SplinesPoint(m, 13), SplinesPoint(m, 7)); },
+                   false,
+                   [](FigureCache& m) {
+                       EXPECT_FALSE(SplinesPoint(m, 13));
+                       EXPECT_EQ(SplinesRun(m, 8), (std::vector<std::uint32_t>{8, 7, 14}));
+                       EXPECT_EQ(SplinesStack(m, 7), (std::vector<std::uint32_t>{2, 7, 12, 9, 1}));
+                       EXPECT_TRUE(SplinesPoint(m, 12)->IsHook());
+                   });
+    // 14 is last: reversing 13-14 hands 14 the hook, and 1 takes it over.
+    ExpectUndoRedo([](FigureCache& m) { JoinSplines(m, SplinesPoint(m, 14), SplinesPoint(m, 1)); },
+                   false,
+                   [](FigureCache& m) {
+                       EXPECT_FALSE(SplinesPoint(m, 14));
+                       EXPECT_EQ(SplinesRun(m, 3), (std::vector<std::uint32_t>{3, 2, 1, 13}));
+                       EXPECT_EQ(SplinesStack(m, 1), (std::vector<std::uint32_t>{1, 12, 13}));
+                       EXPECT_FLOAT_EQ(AsHook(SplinesPoint(m, 12))->hookParameter, 0.75f);
+                   });
+}
+
 TEST_F(SplineEditsTest, AttachingBetweenTheTenthsHooksAtTheNearestQuarter) {
     ExpectUndoRedo(
         [](FigureCache& m) {
@@ -375,6 +399,7 @@ TEST_F(SplineEditsTest, AttachesThatWouldCorruptTheNetworkChangeNothing) {
         {"onto a member of its own stack", 9, 7, 0.0f},
         {"a hook beside a hook", 11, 5, 0.5f},
         {"a stacked point as a hook", 7, 5, 0.5f},
+        {"a hook whose segment before it holds hooks", 14, 4, 0.5f},
         {"a hook on its own segment", 14, 13, 0.5f},
     };
     const std::string before = Saved();

@@ -1,0 +1,99 @@
+// Sequences of spline edits on the rig fixture (an open spline 1-2-3, a closed spline 4-5-6, the
+// stacks 2-7-9 and 1-13-12 with 12 a hook on the segment 13-14), each edit one step: undoing
+// every step gives the model back as it was, redoing every step gives it as the edits left it,
+// in the saved file and in a dump of every point's links, hook and flags. Every edit that
+// changed the model is one step of its own.
+#include "SculptSequence.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using E = SculptEdit;
+
+struct SequenceCase {
+    const char* name;
+    std::vector<SculptStep> steps;
+};
+
+// gtest names a failing case by its sequence.
+void PrintTo(const SequenceCase& sequence, std::ostream* out) {
+    *out << sequence.name;
+}
+
+const std::vector<SequenceCase>& SequenceCases() {
+    static const std::vector<SequenceCase> cases = {
+        {"a hook attach, delete, close, insert and join",
+         {{E::Attach, 8, 5, 0.3f},
+          {E::Delete, 3, 9},
+          {E::Close, 4},
+          {E::Insert, 1, 0, 0, true},
+          {E::Join, 14, 8}}},
+        {"insert, close, move, delete, attach",
+         {{E::Insert, 1}, {E::Close, 1}, {E::Move, 13}, {E::Delete, 6, 6}, {E::Attach, 8, 14, 1}}},
+        {"an attach that joins two splines, first of all", {{E::Attach, 8, 14, 1.0f}}},
+        {"an attach that joins after a move", {{E::Move, 3}, {E::Attach, 8, 14, 0.95f}}},
+        {"a closed spline broken after a point other than its first", {{E::Break, 5, 0, 0, true}}},
+        {"a closed spline broken before its last point", {{E::Break, 6, 0, 0, false}}},
+        {"the host of a hook deleted and its hook attached again",
+         {{E::Delete, 14, 14}, {E::Attach, 10, 3, 0.6f}, {E::Detach, 13}}},
+        {"a join whose reversed spline hands the removed end a hook, then the hook attached",
+         {{E::Join, 14, 1}, {E::Attach, 12, 2, 0.6f}}},
+        {"a join of ends in stacks, the removed end hosting a hook",
+         {{E::Join, 13, 7}, {E::Insert, 12, 0, 0, true}, {E::Move, 8}}},
+        {"the end of a hooked segment attached as a hook, then its spline reversed in a join",
+         {{E::Attach, 14, 4, 0.5f}, {E::Join, 11, 13}}},
+        {"a hook on the closed spline, then the spline broken",
+         {{E::Attach, 10, 5, 0.6f}, {E::Break, 4, 0, 0, true}, {E::Peak, 6}}},
+    };
+    return cases;
+}
+
+class SculptUndoSequencesTest : public SculptSequenceTest,
+                                public ::testing::WithParamInterface<SequenceCase> {};
+
+TEST_P(SculptUndoSequencesTest, UndoAllGivesTheStartAndRedoAllTheEnd) {
+    const SequenceCase& sequence = GetParam();
+    const ModelState start = State();
+    int steps = 0;
+    for (const SculptStep& step : sequence.steps) {
+        const ModelState before = State();
+        RunStep(step);
+        if (State() != before)
+            ++steps;
+        EXPECT_EQ(HooksWithoutHost(), "") << "after step " << steps;
+    }
+    const ModelState end = State();
+    ASSERT_NE(end, start) << "the sequence changed nothing";
+
+    int undone = 0;
+    while (CanUndo(*model_) && undone <= steps) {
+        Undo(*model_);
+        ++undone;
+    }
+    EXPECT_EQ(undone, steps) << "undo steps";
+    ExpectState(start, "after undoing every step");
+
+    int redone = 0;
+    while (CanRedo(*model_) && redone <= steps) {
+        Redo(*model_);
+        ++redone;
+    }
+    EXPECT_EQ(redone, steps) << "redo steps";
+    ExpectState(end, "after redoing every step");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, SculptUndoSequencesTest, ::testing::ValuesIn(SequenceCases()),
+                         [](const ::testing::TestParamInfo<SequenceCase>& info) {
+                             std::string name;
+                             for (const char* c = info.param.name; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c)))
+                                     name += *c;
+                             return name;
+                         });
+
+} // namespace
