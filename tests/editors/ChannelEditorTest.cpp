@@ -17,6 +17,7 @@
 #include "editors/ui/ChannelCommands.h"
 #include "editors/ui/ChannelDocTemplate.h"
 #include "foundation/MemoryPool.h"
+#include "foundation/ObjectCommandIds.h"
 #include "framework/CMDIChildWnd.h"
 #include "framework/CMenu.h"
 #include "render/RenderInfo.h"
@@ -233,7 +234,7 @@ TEST_F(ChannelEditorTest, TheListsKeysGoToTheGraphAndRemoveRowsAndOnlyItemsOpenT
     QTest::mouseClick(list.viewport(), Qt::RightButton, Qt::NoModifier,
                       list.visualItemRect(alphaRow).center());
     ASSERT_EQ(menus.size(), 1u);
-    EXPECT_EQ(menus[0], (std::vector<int>{kCommandChannelRemove, 0, kCommandShowProperties}));
+    EXPECT_EQ(menus[0], (std::vector<int>{kCommandChannelRemove, 0, kCommandProperties}));
     EXPECT_EQ(document->currentItem, first->FindItem(0));
 
     // Delete removes the current item's row, then, with the channel's row current, all of them.

@@ -10,6 +10,7 @@
 #include "app/Project.h"
 #include "capture/CaptureControl.h"
 #include "choreography/Chor.h"
+#include "foundation/ObjectCommandIds.h"
 #include "foundation/ShellMessages.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
@@ -26,7 +27,6 @@ namespace {
 
 constexpr int kCommandSaveAction = 57603;
 constexpr int kCommandSaveActionAs = 57604;
-constexpr int kCommandClearAction = 32894;
 constexpr int kCommandCreatePose = 33049;
 
 // The frame an action spans on the frame bar and in the scene: frames are 16-bit.

@@ -8,6 +8,7 @@
 #include "choreography/Chor.h"
 #include "editors/ui/ActionToolButtons.h"
 #include "editors/ui/CActionDoc.h"
+#include "foundation/ObjectCommandIds.h"
 #include "model/Bone.h"
 #include "model/BoneCache.h"
 #include "model/Figure.h"

@@ -5,6 +5,7 @@
 #include "editors/ChannelKeyEditing.h"
 #include "editors/ui/CChannelDoc.h"
 #include "editors/ui/CChannelView.h"
+#include "foundation/ObjectCommandIds.h"
 #include "platform/PropertyDialog.h"
 #include "shell/core/Manipulator.h"
 #include "shell/core/OpenDocuments.h"
@@ -28,8 +29,6 @@ constexpr int kControlHold = 1019;
 constexpr int kControlLinear = 1020;
 constexpr int kControlSpline = 1021;
 constexpr int kControlDefault = 1022;
-constexpr int kCommandFlipX = 32929;
-constexpr int kCommandFlipY = 32930;
 constexpr int kCommandGroupSnapToGrid = 32960;
 
 // The interpolation buttons by kind: 0 default, 1 hold, 2 linear, 3 spline.

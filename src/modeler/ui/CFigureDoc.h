@@ -17,8 +17,8 @@ struct Vec3;
 // The model document's edits: Peak and Smooth on the selection, and the two imports.
 constexpr int kCommandPeak = 32801;
 constexpr int kCommandSmooth = 32802;
-constexpr int kCommandImportSegment = 32990;
-constexpr int kCommandImportModel = 33088;
+constexpr int kCommandModelWindowImportSegment = 32990;
+constexpr int kCommandModelWindowImportModel = 33088;
 // Break cuts the spline at the current point; Detach Point takes it out of its stack.
 constexpr int kCommandBreak = 32803;
 constexpr int kCommandDetachPoint = 32951;

@@ -27,8 +27,8 @@ void DeselectForImport() {
 void CFigureDoc::AddEditCommands() {
     OnCommand(kCommandPeak, [this] { SetSelectionSmooth(false); });
     OnCommand(kCommandSmooth, [this] { SetSelectionSmooth(true); });
-    OnCommand(kCommandImportSegment, [this] { OnImportSegment(); });
-    OnCommand(kCommandImportModel, [this] { OnImportModel(); });
+    OnCommand(kCommandModelWindowImportSegment, [this] { OnImportSegment(); });
+    OnCommand(kCommandModelWindowImportModel, [this] { OnImportModel(); });
 }
 
 void CFigureDoc::ModelChanged(int) {

@@ -12,7 +12,6 @@ class VeskObject;
 enum class RenderKind;
 
 // Command ids the document base answers.
-constexpr int kCommandShowProperties = 32861;
 constexpr int kCommandEditMode = 32784;
 constexpr int kCommandCloseAllWindows = 33063;
 

@@ -1,6 +1,7 @@
 // The context menu of the views.
 #include "shell/core/ViewContextMenu.h"
 
+#include "foundation/ObjectCommandIds.h"
 #include "framework/CMenu.h"
 #include "render/RenderInfo.h"
 #include "shell/core/CVeskDoc.h"
@@ -23,7 +24,7 @@ const MenuTemplate& ViewContextMenu() {
                                   MenuCommand("&Wireframe", kCommandDrawWireframe),
                                   MenuCommand("&Shaded", kCommandDrawShaded),
                                   MenuCommand("Shaded/W&ireframe", kCommandDrawShadedWireframe)}),
-         MenuSeparator(), MenuCommand("&Properties...", kCommandShowProperties)})};
+         MenuSeparator(), MenuCommand("&Properties...", kCommandProperties)})};
     return menu;
 }
 
@@ -38,5 +39,5 @@ void MarkViewContextMenu(CMenu& popup, const RenderInfo& view, bool propertiesSh
                          : wireframe         ? kCommandDrawWireframe
                                              : kCommandDrawDefault;
     popup.CheckMenuRadioItem(kCommandDrawDefault, kCommandDrawShadedWireframe, drawMode);
-    popup.CheckMenuItem(kCommandShowProperties, propertiesShown);
+    popup.CheckMenuItem(kCommandProperties, propertiesShown);
 }

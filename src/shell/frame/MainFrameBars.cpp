@@ -3,6 +3,7 @@
 #include "shell/frame/CMainFrame.h"
 
 #include "app/Project.h"
+#include "foundation/ObjectCommandIds.h"
 #include "platform/ShellMessages.h"
 #include "shell/core/CommandIds.h"
 #include "shell/frame/CFrameBar.h"
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr int kCommandToolbars = 32878;
-constexpr int kCommandShowPropertiesBar = 32861;
 constexpr int kStringToolbarsItem = 274;
 
 // The toggle command of each bar of the Toolbars dialog, in its order.
@@ -54,7 +54,7 @@ void CMainFrame::AddBarCommands() {
             update.SetCheck(!ListedBars()[index]->isHidden());
         });
     }
-    for (int command : {kCommandToggleProperties, kCommandShowPropertiesBar})
+    for (int command : {kCommandToggleProperties, kCommandProperties})
         OnCommand(command, [this] { ShowControlBar(propertiesBar_, propertiesBar_->isHidden()); });
     OnUpdate(kCommandToggleProperties,
              [this](CommandUpdate& update) { update.SetCheck(!propertiesBar_->isHidden()); });

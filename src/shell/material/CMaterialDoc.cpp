@@ -13,20 +13,20 @@
 
 namespace {
 
-constexpr int kCommandSave = 57603;
-constexpr int kCommandSaveAs = 57604;
+constexpr int kCommandFileSave = 57603;
+constexpr int kCommandFileSaveAs = 57604;
 
 } // namespace
 
 CMaterialDoc::CMaterialDoc() {
-    OnCommand(kCommandSave, [this] {
+    OnCommand(kCommandFileSave, [this] {
         if (material)
             material->SaveFile();
     });
-    OnUpdate(kCommandSave, [this](CommandUpdate& update) {
+    OnUpdate(kCommandFileSave, [this](CommandUpdate& update) {
         update.Enable(material && material->IsSubtreeModified() && !material->IsEmbedded());
     });
-    OnCommand(kCommandSaveAs, [this] {
+    OnCommand(kCommandFileSaveAs, [this] {
         if (material)
             material->SaveFileAs();
     });
