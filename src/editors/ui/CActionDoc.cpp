@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr int kCommandSaveAction = 57603;
-constexpr int kCommandSaveActionAs = 57604;
 constexpr int kCommandCreatePose = 33049;
 
 // The frame an action spans on the frame bar and in the scene: frames are 16-bit.
@@ -49,15 +47,15 @@ CActionDoc::~CActionDoc() {
 }
 
 void CActionDoc::AddActionCommands() {
-    OnCommand(kCommandSaveAction, [this] {
+    OnCommand(kCommandFileSave, [this] {
         if (ActionCache* cache = GetActionCache())
             cache->SaveFile();
     });
-    OnUpdate(kCommandSaveAction, [this](CommandUpdate& update) {
+    OnUpdate(kCommandFileSave, [this](CommandUpdate& update) {
         const ActionCache* cache = GetActionCache();
         update.Enable(cache && !cache->IsEmbedded() && cache->IsSubtreeModified());
     });
-    OnCommand(kCommandSaveActionAs, [this] {
+    OnCommand(kCommandFileSaveAs, [this] {
         if (ActionCache* cache = GetActionCache())
             cache->SaveFileAs();
     });

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int kCommandFrameScrubber = 33116;
-
 // Every figure of the scene that a document edits is evaluated again at its next draw.
 void InvalidateEditedFigures(VeskObject* scene) {
     for (VeskObject* child = scene ? scene->GetFirstChild() : nullptr; child;

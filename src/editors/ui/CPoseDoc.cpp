@@ -14,8 +14,6 @@
 namespace {
 
 constexpr float kPoseKeyFrame = 1.0f;
-constexpr int kPoseCycleFrame = 61404;
-constexpr int kPoseScrubFrame = 33116;
 
 } // namespace
 
@@ -45,9 +43,9 @@ void CPoseDoc::OnMakeKeyframe() {
 }
 
 CPoseView::CPoseView() {
-    for (int command : {kCommandFrameNumber, kPoseCycleFrame, kControlStrideStart,
+    for (int command : {kCommandFrameNumber, kControlCycleFrame, kControlStrideStart,
                         kControlStrideEnd, kCommandNextFrame, kCommandPreviousFrame,
-                        kCommandNextKeyframe, kCommandPreviousKeyframe, kPoseScrubFrame})
+                        kCommandNextKeyframe, kCommandPreviousKeyframe, kCommandFrameScrubber})
         OnUpdate(command, [](CommandUpdate& update) { update.Enable(false); });
     // The frame bar's controls and the stepping keys do not look at these updates: the view
     // takes them itself, so that the pose is only ever keyed at its one frame.

@@ -160,7 +160,7 @@ MenuTemplate ChannelWindowMenu() {
                              MenuCommand("Cu&t\tCtrl+X", kCommandCut),
                              MenuCommand("&Copy\tCtrl+C", kCommandCopy),
                              MenuCommand("&Paste\tCtrl+V", kCommandPaste), MenuSeparator(),
-                             MenuCommand("&Delete\tDel", kCommandChannelDelete)})});
+                             MenuCommand("&Delete\tDel", kCommandDelete)})});
 }
 
 const std::map<int, MenuTemplate>& ChannelMenus() {

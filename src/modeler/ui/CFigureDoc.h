@@ -15,8 +15,6 @@ struct ListNode;
 struct Vec3;
 
 // The model document's edits: Peak and Smooth on the selection, and the two imports.
-constexpr int kCommandPeak = 32801;
-constexpr int kCommandSmooth = 32802;
 constexpr int kCommandModelWindowImportSegment = 32990;
 constexpr int kCommandModelWindowImportModel = 33088;
 // Break cuts the spline at the current point; Detach Point takes it out of its stack.

@@ -13,6 +13,7 @@
 #include "modeler/ui/FigureRefresh.h"
 #include "render/RenderInfo.h"
 #include "shell/core/CVeskView.h"
+#include "shell/core/CommandIds.h"
 #include "shell/core/ViewBroadcasts.h"
 
 namespace {

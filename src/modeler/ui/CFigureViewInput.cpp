@@ -21,6 +21,7 @@
 #include "render/interactive/BonePick.h"
 #include "render/interactive/ImageMapDrawing.h"
 #include "render/interactive/SplinePick.h"
+#include "shell/core/CommandIds.h"
 
 namespace {
 
@@ -28,7 +29,6 @@ namespace {
 constexpr int kPassThroughHandlePart = 1;
 // The key left of "1", which attaches the dragged point while the left button is held.
 constexpr int kVirtualKeyAttach = 0xC0;
-constexpr int kCommandDeleteKey = 32800;
 // View flags of the model views.
 constexpr std::uint32_t kViewEmptyClickKeeps = 0x8;
 
@@ -296,7 +296,7 @@ void CFigureView::OnKeyDown(int key) {
     }
     const int command = key == kVirtualKeyTab      ? kCommandGroupConnected
                         : key == kVirtualKeyReturn ? kCommandDeselectAll
-                        : key == kVirtualKeyDelete ? kCommandDeleteKey
+                        : key == kVirtualKeyDelete ? kCommandDelete
                                                    : 0;
     if (!command) {
         CVeskView::OnKeyDown(key);

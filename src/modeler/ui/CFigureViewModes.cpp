@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kCommandAttachBone = 32795;
 constexpr int kCommandDetachBone = 32793;
-constexpr int kCommandFrameScrubber = 33116;
 
 // Every document figure of the scene is evaluated again at its next draw.
 void InvalidateDocumentFigures(VeskObject* scene) {

@@ -17,13 +17,13 @@
 #include "modeler/ui/CFigureDoc.h"
 #include "platform/HostServices.h"
 #include "shell/core/CVeskDoc.h"
+#include "shell/core/CommandIds.h"
 #include "shell/core/ViewBroadcasts.h"
 
 namespace {
 
 constexpr int kCommandHide = 32805;
 constexpr int kCommandHideMore = 33071;
-constexpr int kCommandLassoMode = 32852;
 constexpr int kCommandBoundMode = 32831;
 constexpr int kCommandVectorMode = 32832;
 constexpr int kCommandCurvedMode = 32819;

@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr int kCommandGroupMode = 32785;
-
 void DeselectAll() {
     if (Project* project = GetCurrentProject())
         project->DeselectCurrentObject(true);

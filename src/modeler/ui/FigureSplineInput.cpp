@@ -20,14 +20,12 @@
 #include "render/RenderInfo.h"
 #include "render/interactive/SplinePick.h"
 #include "render/interactive/ViewRays.h"
+#include "shell/core/CommandIds.h"
 #include "shell/core/ViewBroadcasts.h"
 
 namespace {
 
-constexpr int kCommandAddMode = 32781;
 constexpr int kCommandAddLockMode = 33061;
-constexpr int kCommandInsert = 32804;
-constexpr int kCommandDelete = 32800;
 
 bool IsCommandMode(int mode) {
     return GetApp().CommandMode.IsMode(mode);

@@ -5,6 +5,7 @@
 #include "framework/CMenu.h"
 #include "render/RenderInfo.h"
 #include "shell/core/CVeskDoc.h"
+#include "shell/core/CommandIds.h"
 
 namespace {
 

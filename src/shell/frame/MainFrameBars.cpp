@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kCommandToolbars = 32878;
 constexpr int kStringToolbarsItem = 274;
 
 // The toggle command of each bar of the Toolbars dialog, in its order.
@@ -61,7 +60,7 @@ void CMainFrame::AddBarCommands() {
     OnCommand(kCommandToolbars, [this] { OnToolbars(); });
     // Without a document window there is no document to set the frame of; without a project
     // there is no frame at all, to show or to keep for the next window.
-    for (int command : {kCommandFrameNumber, kControlFrameScrubber})
+    for (int command : {kCommandFrameNumber, kCommandFrameScrubber})
         OnUpdate(command, [this](CommandUpdate& update) {
             update.Enable(MDIGetActive() != nullptr);
             if (GetCurrentProject())
@@ -75,7 +74,7 @@ void CMainFrame::AddBarCommands() {
 void CMainFrame::UpdateBarControls(const CommandRoute& route) {
     if (frameToolBar_)
         frameToolBar_->FollowCommands(route.Update(kCommandFrameNumber),
-                                      route.Update(kControlFrameScrubber));
+                                      route.Update(kCommandFrameScrubber));
 }
 
 QMenu* CMainFrame::createPopupMenu() {

@@ -5,18 +5,12 @@
 #include "foundation/ShellMessages.h"
 #include "materials/MaterialCache.h"
 #include "materials/MaterialCacheContainer.h"
+#include "shell/core/CommandIds.h"
 #include "shell/core/OpenDocuments.h"
 #include "shell/frame/CFrameBar.h"
 #include "shell/frame/CMainFrame.h"
 
 #include <cmath>
-
-namespace {
-
-constexpr int kCommandFileSave = 57603;
-constexpr int kCommandFileSaveAs = 57604;
-
-} // namespace
 
 CMaterialDoc::CMaterialDoc() {
     OnCommand(kCommandFileSave, [this] {
