@@ -14,6 +14,7 @@
 #include "model/SegmentCache.h"
 #include "modeler/ui/CFigureDoc.h"
 #include "modeler/ui/CFigureView.h"
+#include "modeler/ui/ModelerCommandIds.h"
 #include "platform/ShellMessages.h"
 #include "render/RenderInfo.h"
 #include "render/interactive/ModelViewPreferences.h"

@@ -10,5 +10,3 @@
 const std::vector<ToolButtonInfo>& MuscleToolButtons();
 // Lock Bone.
 const std::vector<ToolButtonInfo>& SkeletalToolButtons();
-
-constexpr int kCommandLockBone = 32860;

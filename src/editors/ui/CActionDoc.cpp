@@ -10,6 +10,7 @@
 #include "app/Project.h"
 #include "capture/CaptureControl.h"
 #include "choreography/Chor.h"
+#include "editors/ui/ActionCommandIds.h"
 #include "foundation/ObjectCommandIds.h"
 #include "foundation/ShellMessages.h"
 #include "model/Figure.h"
@@ -24,8 +25,6 @@
 #include <QWidget>
 
 namespace {
-
-constexpr int kCommandCreatePose = 33049;
 
 // The frame an action spans on the frame bar and in the scene: frames are 16-bit.
 std::int16_t CacheFrames(const ActionCache& cache) {

@@ -6,6 +6,7 @@
 #include "app/CommandModeContainer.h"
 #include "app/VeskApp.h"
 #include "choreography/Chor.h"
+#include "editors/ui/ActionCommandIds.h"
 #include "editors/ui/ActionToolButtons.h"
 #include "editors/ui/CActionDoc.h"
 #include "foundation/ObjectCommandIds.h"

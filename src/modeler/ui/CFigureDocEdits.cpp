@@ -11,6 +11,7 @@
 #include "modeler/ModelImport.h"
 #include "modeler/SculptUndo.h"
 #include "modeler/ui/FigureRefresh.h"
+#include "modeler/ui/ModelerCommandIds.h"
 #include "render/RenderInfo.h"
 #include "shell/core/CVeskView.h"
 #include "shell/core/CommandIds.h"

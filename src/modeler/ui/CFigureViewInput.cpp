@@ -16,6 +16,7 @@
 #include "model/FigureCache.h"
 #include "model/SegmentCache.h"
 #include "modeler/ui/CFigureDoc.h"
+#include "modeler/ui/ModelerCommandIds.h"
 #include "platform/HostServices.h"
 #include "render/RenderInfo.h"
 #include "render/interactive/BonePick.h"

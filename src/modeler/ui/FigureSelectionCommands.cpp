@@ -16,6 +16,7 @@
 #include "model/ModelLists.h"
 #include "model/SegmentCache.h"
 #include "modeler/ui/CFigureDoc.h"
+#include "modeler/ui/ModelerCommandIds.h"
 #include "render/RenderInfo.h"
 #include "shell/core/CommandIds.h"
 

@@ -16,6 +16,7 @@
 #include "modeler/SplineEdits.h"
 #include "modeler/ui/CFigureDoc.h"
 #include "modeler/ui/GroupManipulator.h"
+#include "modeler/ui/ModelerCommandIds.h"
 #include "platform/HostServices.h"
 #include "render/RenderInfo.h"
 #include "render/interactive/SplinePick.h"
@@ -24,8 +25,6 @@
 #include "shell/core/ViewBroadcasts.h"
 
 namespace {
-
-constexpr int kCommandAddLockMode = 33061;
 
 bool IsCommandMode(int mode) {
     return GetApp().CommandMode.IsMode(mode);

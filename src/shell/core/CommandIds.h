@@ -129,6 +129,9 @@ constexpr int kCommandDrawDefault = 32985;
 constexpr int kCommandDrawWireframe = 32986;
 constexpr int kCommandDrawShaded = 32987;
 constexpr int kCommandDrawShadedWireframe = 32988;
+// Renders the view into the icon of the object it shows: of the model, action and choreography
+// windows' menus.
+constexpr int kCommandCreateIcon = 33500;
 
 // The tool commands that the model window and the channel window (and, for the add mode, the
 // choreography window) each answer on their own selection: points and bones, or keys.
