@@ -8,6 +8,7 @@
 #include "shell/core/COstrelApp.h"
 #include "shell/core/CVeskDoc.h"
 #include "shell/core/CVeskView.h"
+#include "shell/core/CommandIds.h"
 #include "shell/core/DesktopHost.h"
 #include "shell/core/OpenDocuments.h"
 #include "shell/frame/CMainFrame.h"

@@ -4,6 +4,7 @@
 
 #include "animation/Action.h"
 #include "choreography/ScriptObject.h"
+#include "foundation/ObjectCommandIds.h"
 #include "platform/ContextMenu.h"
 #include "platform/HostServices.h"
 #include "platform/WaitCursor.h"
@@ -12,18 +13,14 @@
 
 namespace {
 
-constexpr int kCommandClearAction = 32894;
-constexpr int kCommandSaveAction = 32904;
-constexpr int kCommandSaveActionAlso = 32946;
-
 using CacheViewRequest = WorkspaceHost::ViewRequest;
 
 } // namespace
 
 void ActionCache::UpdateMenu(ContextMenu& menu) {
     const bool savable = IsSubtreeModified() && !IsEmbedded();
-    menu.EnableMenuItem(kCommandSaveAction, savable);
-    menu.EnableMenuItem(kCommandSaveActionAlso, savable);
+    menu.EnableMenuItem(kCommandSave, savable);
+    menu.EnableMenuItem(kCommandRevert, savable);
     menu.EnableMenuItem(kCommandClearAction, GetFirstChild() != nullptr);
 }
 

@@ -10,6 +10,7 @@
 #include "choreography/ScriptObject.h"
 #include "foundation/FileDialogs.h"
 #include "foundation/KeywordIds.h"
+#include "foundation/ObjectCommandIds.h"
 #include "foundation/ObjectFactory.h"
 #include "foundation/ProjectSeam.h"
 #include "foundation/StringMessages.h"
@@ -25,9 +26,6 @@ constexpr int kStringOpenAction = 152;
 constexpr int kStringOpenActionFilter = 147;
 constexpr int kStringOpenDopeSheet = 248;
 constexpr int kStringOpenDopeSheetFilter = 247;
-constexpr int kCommandNewActionInFolder = 32895;
-constexpr int kCommandImportActionInFolder = 32896;
-constexpr int kCommandImportDopeSheetInFolder = 33059;
 
 void WriteFlagLabel(VeskStream& stream, std::int32_t labelId) {
     stream.WriteLabel(Label(labelId)).WriteBool(true).WriteLineEnd();
@@ -91,14 +89,14 @@ ActionCache* ActionCacheContainer::NewActionCache(bool select) {
 
 int ActionCacheContainer::HandleCommand(int id, int notificationCode) {
     switch (id) {
-    case kCommandNewActionInFolder:
+    case kCommandNewAction:
         if (ActionCache* cache = NewActionCache(true))
             cache->OpenDocument();
         return 1;
-    case kCommandImportActionInFolder:
+    case kCommandImportAction:
         ImportActionFile(true);
         return 1;
-    case kCommandImportDopeSheetInFolder:
+    case kCommandImportDopeSheet:
         ImportDopeSheetFile(true);
         return 1;
     default:

@@ -11,6 +11,7 @@
 #include "choreography/ScriptObject.h"
 #include "foundation/FileDialogs.h"
 #include "foundation/IconButton.h"
+#include "foundation/ObjectCommandIds.h"
 #include "images/ImageMapImport.h"
 #include "platform/ContextMenu.h"
 #include "platform/HostServices.h"
@@ -30,15 +31,6 @@ constexpr PropertyPageEntry kCachePages[] = {{117, kCacheGeneralPage, 0}, {133, 
 constexpr int kTreeImageEmbeddedAction = 3;
 constexpr int kTreeImageActionFile = 43;
 
-constexpr int kCommandClearCache = 32894;
-constexpr int kCommandSaveCache = 32904;
-constexpr int kCommandSaveCacheAs = 32905;
-constexpr int kCommandExportCache = 32906;
-constexpr int kCommandImportRotoscopeOnCache = 32948;
-// Commands of the menu that an action cache takes and does nothing with.
-constexpr int kCommandCacheIgnored = 32868;
-constexpr int kCommandCacheIgnoredToo = 32946;
-
 // The General page.
 constexpr int kControlCacheIcon = 1414;
 constexpr int kControlCacheFrames = 1190;
@@ -48,8 +40,6 @@ constexpr int kControlScaleByPosition = 1020;
 constexpr int kControlScaleBone = 1364;
 constexpr int kControlHasStride = 1365;
 constexpr int kControlStrideLength = 1435;
-constexpr int kControlStrideStart = 61405;
-constexpr int kControlStrideEnd = 61406;
 // The File page.
 constexpr int kControlCacheAscii = 1139;
 constexpr int kControlCacheSeparateFile = 1141;
@@ -255,26 +245,26 @@ void ActionCache::DrawPanelItem(int controlId, const OwnerDrawItem* item) {
 
 int ActionCache::HandleCommand(int id, int notificationCode) {
     switch (id) {
-    case kCommandClearCache: {
+    case kCommandClearAction: {
         Clear();
         WorkspaceHost& workspace = Host().Workspace();
         workspace.RedrawViews(workspace.DocumentsShowing(*this));
         return 1;
     }
-    case kCommandSaveCache:
+    case kCommandSave:
         SaveFile();
         return 1;
-    case kCommandSaveCacheAs:
+    case kCommandSaveAs:
         SaveFileAs();
         return 1;
-    case kCommandExportCache:
+    case kCommandExport:
         Export();
         return 1;
-    case kCommandImportRotoscopeOnCache:
+    case kCommandImportRotoscope:
         ImportRotoscope(*this);
         return 1;
-    case kCommandCacheIgnored:
-    case kCommandCacheIgnoredToo:
+    case kCommandNewChannelItem:
+    case kCommandRevert:
         return 1;
     case kControlScaleByLength:
         options &= ~kActionCacheScaleByPosition;
@@ -332,14 +322,14 @@ int ActionCache::HandleCommand(int id, int notificationCode) {
 
 void DopeSheetCache::UpdateMenu(ContextMenu& menu) {
     const bool savable = IsSubtreeModified() && !IsEmbedded();
-    menu.EnableMenuItem(kCommandSaveCache, savable);
-    menu.EnableMenuItem(kCommandCacheIgnoredToo, savable);
-    menu.EnableMenuItem(kCommandClearCache, GetFirstChild() != nullptr);
+    menu.EnableMenuItem(kCommandSave, savable);
+    menu.EnableMenuItem(kCommandRevert, savable);
+    menu.EnableMenuItem(kCommandClearAction, GetFirstChild() != nullptr);
 }
 
 int DopeSheetCache::HandleCommand(int id, int notificationCode) {
     switch (id) {
-    case kCommandClearCache: {
+    case kCommandClearAction: {
         for (ActionUser* user = users; user; user = user->next)
             if (ScriptObject* owner = user->action->GetOwner()) {
                 owner->UnbindActions();
@@ -350,7 +340,7 @@ int DopeSheetCache::HandleCommand(int id, int notificationCode) {
         workspace.RedrawViews(workspace.DocumentsShowing(*this));
         return 1;
     }
-    case kCommandCacheIgnoredToo:
+    case kCommandRevert:
         return 1;
     default:
         if (HandleFilePageControl(id))

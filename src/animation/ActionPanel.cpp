@@ -5,6 +5,7 @@
 
 #include "animation/ActionCache.h"
 #include "animation/DopeSheet.h"
+#include "foundation/ObjectCommandIds.h"
 #include "platform/PropertyDialog.h"
 
 namespace {
@@ -14,8 +15,6 @@ constexpr int kPlacedActionMenu = 157;
 constexpr int kPlacedActionPage = 222;
 constexpr PropertyPageEntry kPlacedActionPages[] = {{117, kPlacedActionPage, 0}};
 constexpr int kTreeImagePlacedAction = 16;
-
-constexpr int kCommandJumpToCache = 32976;
 
 // The General page.
 constexpr int kControlOutOf = 1190;
@@ -88,7 +87,7 @@ void Action::FillPropertyPanel(int dialogId) {
 }
 
 int Action::HandleCommand(int id, int notificationCode) {
-    if (id == kCommandJumpToCache) {
+    if (id == kCommandJump) {
         JumpToCache();
         return 1;
     }
@@ -146,7 +145,7 @@ void DopeSheet::FillPropertyPanel(int dialogId) {
 }
 
 int DopeSheet::HandleCommand(int id, int notificationCode) {
-    if (id == kCommandJumpToCache) {
+    if (id == kCommandJump) {
         JumpToCache();
         return 1;
     }

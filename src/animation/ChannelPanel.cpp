@@ -3,6 +3,7 @@
 // interpolation, repeat and visibility. Deleting either tells the open channel documents.
 #include "animation/Channel.h"
 
+#include "foundation/ObjectCommandIds.h"
 #include "foundation/ProjectSeam.h"
 #include "foundation/StringMessages.h"
 #include "platform/HostServices.h"
@@ -21,7 +22,6 @@ constexpr int kChannelTreeImage = 9;
 constexpr int kChannelItemTreeImage = 10;
 constexpr int kChannelMenu = 174;
 constexpr int kChannelItemMenu = 177;
-constexpr int kCommandEdit = 32903;
 
 constexpr int kItemPage = 1552;
 constexpr int kControlHold = 1019;

@@ -8,6 +8,7 @@
 #include "choreography/ScriptObject.h"
 #include "foundation/ApplicationSeam.h"
 #include "foundation/CommandModes.h"
+#include "foundation/ObjectCommandIds.h"
 #include "model/Bone.h"
 #include "model/TargetLifetimes.h"
 #include "platform/HostServices.h"
@@ -24,7 +25,6 @@ constexpr int kFirstTargetLabel = 1418;
 constexpr int kSecondTargetObjectCombo = 1181;
 constexpr int kSecondTargetLabel = 1419;
 constexpr int kSecondTargetBoneCombo = 1182;
-constexpr int kCommandNewChannelItem = 32868;
 
 constexpr PropertyPageEntry kOneTargetPages[] = {{kStringTargetGeneralTab, kOneTargetPage, 0}};
 constexpr PropertyPageEntry kTwoTargetPages[] = {{kStringTargetGeneralTab, kTwoTargetPage, 0}};

@@ -8,6 +8,7 @@
 #include "choreography/Chor.h"
 #include "foundation/ApplicationSeam.h"
 #include "foundation/CommandModes.h"
+#include "foundation/ObjectCommandIds.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
 #include "model/Path.h"
@@ -25,7 +26,6 @@ constexpr int kPathPage = 248;
 constexpr int kPathModelLabel = 1418;
 constexpr int kPathEaseEdit = 1181;
 constexpr int kPathTranslateOnlyBox = 1018;
-constexpr int kCommandPathNewChannelItem = 32868;
 
 constexpr PropertyPageEntry kPathPages[] = {{kStringPathGeneralTab, kPathPage, 0}};
 
@@ -189,7 +189,7 @@ int PathConstraint::HandleCommand(int id, int notificationCode) {
     case kConstraintPickButton:
         TogglePickMode(kCommandModePickPath);
         return 1;
-    case kCommandPathNewChannelItem:
+    case kCommandNewChannelItem:
         return 1;
     default:
         return 0;

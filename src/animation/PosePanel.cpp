@@ -2,13 +2,13 @@
 // window. A pose's pages are an action cache's.
 #include "animation/Pose.h"
 
+#include "foundation/ObjectCommandIds.h"
 #include "model/FigureCache.h"
 #include "platform/HostServices.h"
 
 namespace {
 
 constexpr int kPoseFolderMenu = 406;
-constexpr int kPoseFolderNewPose = 33052;
 
 } // namespace
 
@@ -17,7 +17,7 @@ int PoseContainer::GetContextMenuId() const {
 }
 
 int PoseContainer::HandleCommand(int id, int) {
-    if (id != kPoseFolderNewPose)
+    if (id != kCommandNewPose)
         return 0;
     VeskObject* parent = GetParent();
     if (parent && parent->GetTypeId() == kTypeFigureCache)

@@ -77,9 +77,6 @@ public:
 
     // ---- the property panel (SkeletalChannelPanel.cpp): the item check list, then the bone's
     // Translate, Scale and Rotate pages, which key at the frame bar's frame
-    static constexpr int kCommandNewKinematic = 33105;
-    static constexpr int kCommandNewAimRollAt = 33110; // the last kind that picks a target
-    static constexpr int kCommandNewSphericalLimits = 33113;
     int GetPropertyTitleId() const override;
     const PropertyPageEntry* GetPropertyPages() const override;
     int GetPropertyPageCount() const override { return 4; }

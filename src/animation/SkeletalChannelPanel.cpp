@@ -9,6 +9,7 @@
 #include "animation/SkeletalChannelOptions.h"
 #include "foundation/Angles.h"
 #include "foundation/Matrix.h"
+#include "foundation/ObjectCommandIds.h"
 #include "model/Bone.h"
 #include "model/Figure.h"
 #include "platform/HostServices.h"

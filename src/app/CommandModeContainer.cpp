@@ -3,6 +3,7 @@
 
 #include "app/Project.h"
 #include "app/VeskApp.h"
+#include "foundation/ObjectCommandIds.h"
 #include "platform/HostServices.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
@@ -11,8 +12,7 @@ namespace {
 
 constexpr int kAllPanelPages = -1;
 // The commands that enter the modes without a text of their own: the action view's Stride
-// Length Mode and the constraint pages' pick button.
-constexpr int kCommandStrideLengthMode = 32858;
+// Length Mode (kCommandStrideLengthMode) and the constraint pages' pick button.
 constexpr int kCommandPickTarget = 1408;
 
 } // namespace

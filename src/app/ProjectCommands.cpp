@@ -8,6 +8,7 @@
 #include "choreography/ObjectCache.h"
 #include "choreography/ScriptObject.h"
 #include "foundation/FileDialogs.h"
+#include "foundation/ObjectCommandIds.h"
 #include "foundation/StringMessages.h"
 #include "model/Bone.h"
 #include "model/BoneCache.h"
@@ -16,13 +17,6 @@
 #include "platform/PropertyDialog.h"
 
 namespace {
-
-constexpr int kCommandSave = 32904;
-constexpr int kCommandSaveAs = 32905;
-constexpr int kCommandNewChoreography = 32979;
-constexpr int kCommandImportChoreography = 32980;
-constexpr int kCommandClose = 33044;
-constexpr int kCommandRevert = 33048;
 
 constexpr int kStringAbandonChanges = 246;
 constexpr int kStringImportChoreography = 253;
@@ -47,10 +41,10 @@ int Project::HandleCommand(int id, int) {
     case kCommandImportChoreography:
         ImportChoreography();
         return 1;
-    case kCommandClose:
+    case kCommandCloseProject:
         Close();
         return 1;
-    case kCommandRevert:
+    case kCommandRevertProject:
         Revert();
         return 1;
     default:
@@ -61,7 +55,7 @@ int Project::HandleCommand(int id, int) {
 void Project::UpdateMenu(ContextMenu& menu) {
     if (HasFlags(ObjectFlags::HasFile) && IsSubtreeModified())
         return;
-    menu.EnableMenuItem(kCommandRevert, false);
+    menu.EnableMenuItem(kCommandRevertProject, false);
     menu.EnableMenuItem(kCommandSave, false);
 }
 

@@ -7,6 +7,7 @@
 #include "choreography/CameraCache.h"
 #include "choreography/ObjectPanelSupport.h"
 #include "foundation/FileDialogs.h"
+#include "foundation/ObjectCommandIds.h"
 #include "images/ImageMapImport.h"
 #include "platform/PropertyDialog.h"
 
@@ -32,8 +33,6 @@ constexpr int kControlAperture = 1427;
 constexpr int kControlFogDistance = 1416;
 constexpr int kControlGlobalAmbiance = 1420;
 constexpr int kControlConeVisible = 1018;
-constexpr int kCommandImportRotoscope = 32948;
-constexpr int kCommandCameraExport = 32906;
 
 constexpr int kCameraTypeIcons[][2] = {
     {kControlOrthogonal, 224}, {kControlGame, 225}, {kControlPerspective, 226}};
@@ -119,7 +118,7 @@ void CameraCache::FillPropertyPanel(int dialogId) {
 }
 
 int CameraCache::HandleCommand(int id, int notificationCode) {
-    if (id == kCommandCameraExport) {
+    if (id == kCommandExport) {
         Export();
         return 1;
     }

@@ -6,6 +6,7 @@
 #include "choreography/ChorAction.h"
 #include "foundation/ApplicationSeam.h"
 #include "foundation/MemoryPool.h"
+#include "foundation/ObjectCommandIds.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
 #include "model/ObjectCacheContainer.h"
@@ -19,7 +20,6 @@ constexpr int kStringChorFilter = 159;
 constexpr int kStringSaveChorAs = 163;
 constexpr int kTreeImageChorFile = 41;
 constexpr int kMenuChor = 169;
-constexpr int kCommandEdit = 32903;
 
 // Another child of the project whose title is the path's title (folder and extension left
 // out, case ignored).

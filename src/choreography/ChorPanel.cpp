@@ -8,6 +8,7 @@
 #include "choreography/NullObject.h"
 #include "foundation/FileDialogs.h"
 #include "foundation/IconButton.h"
+#include "foundation/ObjectCommandIds.h"
 #include "images/ImageMapImport.h"
 #include "platform/ContextMenu.h"
 #include "platform/HostServices.h"
@@ -18,16 +19,6 @@ namespace {
 constexpr int kChorGeneralPage = 193;
 constexpr int kChorFilePage = 208;
 constexpr PropertyPageEntry kChorPages[] = {{117, kChorGeneralPage, 0}, {133, kChorFilePage, 0}};
-
-constexpr int kChorCommandSave = 32904;
-constexpr int kChorCommandSaveAs = 32905;
-constexpr int kChorCommandExport = 32906;
-constexpr int kChorCommandNewModel = 32907;
-constexpr int kChorCommandNewCamera = 32908;
-constexpr int kChorCommandNewLight = 32909;
-constexpr int kChorCommandNewNullObject = 32993;
-constexpr int kChorCommandImportModel = 32912;
-constexpr int kChorCommandImportRotoscope = 32948;
 
 // The General page.
 constexpr int kChorControlIcon = 1414;
@@ -86,40 +77,40 @@ void Chor::DrawPanelItem(int controlId, const OwnerDrawItem* item) {
 }
 
 void Chor::UpdateMenu(ContextMenu& menu) {
-    menu.EnableMenuItem(kChorCommandSave, IsSubtreeModified() && !IsEmbedded());
+    menu.EnableMenuItem(kCommandSave, IsSubtreeModified() && !IsEmbedded());
 }
 
 int Chor::HandleCommand(int id, int notificationCode) {
     switch (id) {
-    case kChorCommandSave:
+    case kCommandSave:
         SaveFile();
         return 1;
-    case kChorCommandSaveAs:
+    case kCommandSaveAs:
         SaveFileAs();
         return 1;
-    case kChorCommandExport:
+    case kCommandExport:
         Export();
         return 1;
-    case kChorCommandNewModel:
+    case kCommandNewModel:
         NewModel();
         return 1;
     // A new camera, light or null object is shown at once, as a dropped one is.
-    case kChorCommandNewCamera:
+    case kCommandNewCamera:
         if (NewCamera())
             ShowNewObject();
         return 1;
-    case kChorCommandNewLight:
+    case kCommandNewLight:
         if (NewLight())
             ShowNewObject();
         return 1;
-    case kChorCommandNewNullObject:
+    case kCommandNewNullObject:
         if (NewNullObject())
             ShowNewObject();
         return 1;
-    case kChorCommandImportModel:
+    case kCommandImportModel:
         ImportModel();
         return 1;
-    case kChorCommandImportRotoscope:
+    case kCommandImportRotoscope:
         ImportRotoscope(*this);
         return 1;
     case kChorControlBrowse: {

@@ -10,6 +10,7 @@
 #include "foundation/KeywordIds.h"
 #include "foundation/MemoryPool.h"
 #include "foundation/MemoryStream.h"
+#include "foundation/ObjectCommandIds.h"
 #include "model/ObjectCacheContainer.h"
 
 void* ListedShortcut::operator new(std::size_t size) noexcept {

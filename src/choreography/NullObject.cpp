@@ -5,6 +5,7 @@
 #include "foundation/KeywordIds.h"
 #include "foundation/MemoryPool.h"
 #include "foundation/MemoryStream.h"
+#include "foundation/ObjectCommandIds.h"
 #include "model/Bone.h"
 #include "model/ObjectCacheContainer.h"
 

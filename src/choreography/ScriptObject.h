@@ -11,9 +11,6 @@ class DopeSheet;
 class ObjectCache;
 
 // Bits of ScriptObject::scriptFlags.
-// Jump: the command that goes from a placed object or a shortcut to what it stands for.
-constexpr int kCommandJump = 32976;
-
 constexpr std::uint32_t kScriptOverridesDrawing = 0x1;
 constexpr std::uint32_t kScriptDrawModeMask = 0x6;
 constexpr std::uint32_t kScriptWireframe = 0x8;

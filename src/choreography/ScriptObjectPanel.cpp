@@ -7,6 +7,7 @@
 #include "choreography/Chor.h"
 #include "choreography/ObjectCache.h"
 #include "choreography/ScriptObject.h"
+#include "foundation/ObjectCommandIds.h"
 #include "model/Figure.h"
 #include "model/TypeCodes.h"
 #include "platform/HostServices.h"
@@ -16,9 +17,6 @@ namespace {
 
 constexpr int kControlWireframe = 1361;
 constexpr int kControlShaded = 1362;
-constexpr int kCommandNewAction = 32895;
-constexpr int kCommandImportAction = 32896;
-constexpr int kCommandImportDopeSheet = 33059;
 
 constexpr int kPlacedTranslatePage = 230;
 constexpr int kPlacedScalePage = 231;

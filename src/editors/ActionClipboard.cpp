@@ -8,6 +8,7 @@
 #include "animation/Pose.h"
 #include "animation/SkeletalChannel.h"
 #include "choreography/ScriptObject.h"
+#include "foundation/ObjectCommandIds.h"
 #include "model/Bone.h"
 #include "model/ControlPoint.h"
 #include "model/ControlPointList.h"
@@ -17,14 +18,13 @@
 namespace {
 
 constexpr float kClipboardFrame = 1.0f;
-constexpr int kCommandClearPose = 32894;
 
 PoseCache* clipboard = nullptr;
 
 // The pose's clear takes only the children of its first child's kind; a muscle channel folder
 // left behind would carry points of an older Copy into every later Paste.
 void EmptyClipboard(PoseCache& pose) {
-    pose.HandleCommand(kCommandClearPose, 0);
+    pose.HandleCommand(kCommandClearAction, 0);
     while (VeskObject* left = pose.GetFirstChild()) {
         VeskObject::DeleteChain(left->GetFirstChild());
         delete left;

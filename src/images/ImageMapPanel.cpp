@@ -2,6 +2,7 @@
 // kind, strength, transparent colour, gamma and caching, a thumbnail of the image), the Position
 // page of the placed images and the Sequence page, which shows the sequence and applies nothing.
 #include "foundation/FileDialogs.h"
+#include "foundation/ObjectCommandIds.h"
 #include "foundation/StringMessages.h"
 #include "images/Bitmap.h"
 #include "images/ImageBuffer.h"

@@ -4,6 +4,7 @@
 
 #include "foundation/KeywordIds.h"
 #include "foundation/MemoryStream.h"
+#include "foundation/ObjectCommandIds.h"
 #include "foundation/StringMessages.h"
 #include "images/Surface.h"
 #include "model/FigureCache.h"

@@ -8,8 +8,6 @@
 
 class Surface;
 
-constexpr int kCommandRecallView = 33068;
-
 class Stamp : public VeskObject {
 public:
     // For the object factory: no name, no parent yet.

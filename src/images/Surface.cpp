@@ -3,6 +3,7 @@
 #include "images/Surface.h"
 
 #include "foundation/MemoryStream.h"
+#include "foundation/ObjectCommandIds.h"
 #include "images/BitPlanes.h"
 #include "images/ImageBuffer.h"
 #include "images/ImageLoader.h"

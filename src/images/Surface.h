@@ -3,6 +3,7 @@
 // children. Saved inside the model's file as a DECAL section.
 #pragma once
 
+#include "foundation/ObjectCommandIds.h"
 #include "images/BitPlanes.h"
 #include "images/Bitmap.h"
 #include "model/TypeCodes.h"
@@ -22,11 +23,6 @@ constexpr std::uint8_t kMapFractal = 9;
 constexpr std::uint8_t kSurfaceSeeThrough = 0x1;
 // At least one entry of the map found its patch when the entries were last placed.
 constexpr std::uint8_t kSurfaceAttached = 0x2;
-
-// Commands of a decal.
-constexpr int kCommandEdit = 32903;
-constexpr int kCommandProperties = 32861;
-constexpr int kCommandApplyDecal = 33067;
 
 class Surface : public Bitmap {
 public:

@@ -14,6 +14,7 @@
 #include "platform/HostServices.h"
 #include "render/RenderInfo.h"
 #include "shell/core/CVeskView.h"
+#include "shell/core/CommandIds.h"
 #include "shell/core/ViewBroadcasts.h"
 #include "shell/core/WindowCoordinates.h"
 
@@ -26,22 +27,17 @@ namespace {
 
 // System cursors: the four size arrows and the four-way arrow.
 
-constexpr int kPromptScaleXY = 33117;
-constexpr int kPromptScaleX = 33126;
-constexpr int kPromptScaleY = 33127;
-constexpr int kPromptTranslate = 33124;
-
 struct HandleLook {
     int part;
     int cursor;
     int prompt;
 };
 constexpr HandleLook kHandleLooks[9] = {
-    {0, kSystemCursorSizeNWSE, kPromptScaleXY}, {0, kSystemCursorSizeNESW, kPromptScaleXY},
-    {0, kSystemCursorSizeNWSE, kPromptScaleXY}, {0, kSystemCursorSizeNESW, kPromptScaleXY},
-    {0, kSystemCursorSizeWE, kPromptScaleX},    {0, kSystemCursorSizeWE, kPromptScaleX},
-    {0, kSystemCursorSizeNS, kPromptScaleY},    {0, kSystemCursorSizeNS, kPromptScaleY},
-    {1, kSystemCursorSizeAll, kPromptTranslate}};
+    {0, kSystemCursorSizeNWSE, kPromptScaleXY},       {0, kSystemCursorSizeNESW, kPromptScaleXY},
+    {0, kSystemCursorSizeNWSE, kPromptScaleXY},       {0, kSystemCursorSizeNESW, kPromptScaleXY},
+    {0, kSystemCursorSizeWE, kPromptScaleX},          {0, kSystemCursorSizeWE, kPromptScaleX},
+    {0, kSystemCursorSizeNS, kPromptScaleY},          {0, kSystemCursorSizeNS, kPromptScaleY},
+    {1, kSystemCursorSizeAll, kPromptTranslateObject}};
 
 // Which corner coordinate each handle puts under the mouse: x0 or x1 (-1 neither), y0 or y1.
 constexpr int kHandleX[8] = {0, 2, 2, 0, 0, 2, -1, -1};

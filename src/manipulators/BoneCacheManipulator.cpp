@@ -21,6 +21,7 @@
 #include "render/interactive/BoneDrawing.h"
 #include "shell/core/CVeskDoc.h"
 #include "shell/core/CVeskView.h"
+#include "shell/core/CommandIds.h"
 #include "shell/core/OpenDocuments.h"
 #include "shell/core/ViewBroadcasts.h"
 
@@ -30,9 +31,6 @@
 
 namespace {
 
-constexpr int kBoneCachePromptRotate = 33123;
-constexpr int kBoneCachePromptTranslate = 33124;
-constexpr int kBoneCachePromptRoll = 33125;
 constexpr int kBoneCacheCursorRotate = 173;
 constexpr int kBoneCacheCursorTranslate = 177;
 constexpr int kBoneCacheCursorRoll = 256;
@@ -64,13 +62,13 @@ BoneCacheManipulator::BoneCacheManipulator(Bone* manipulated, CVeskView* owningV
     : BoneCacheManipulator(manipulated, owningView, 4) {
     handleCount = 3;
     const Vec3 origin(0, 0, 0);
-    handles[0].Set(this, kBoneCacheCursorRotate, kBoneCachePartPivot, kBoneCachePromptRotate,
-                   origin, false);
-    handles[1].Set(this, kBoneCacheCursorRotate, kBoneCachePartEnd, kBoneCachePromptRotate, origin,
+    handles[0].Set(this, kBoneCacheCursorRotate, kBoneCachePartPivot, kPromptRotateObject, origin,
                    false);
-    handles[2].Set(this, kBoneCacheCursorRoll, kBoneCachePartRoll, kBoneCachePromptRoll, origin,
+    handles[1].Set(this, kBoneCacheCursorRotate, kBoneCachePartEnd, kPromptRotateObject, origin,
                    false);
-    handles[3].Set(this, kBoneCacheCursorTranslate, kBoneCachePartWhole, kBoneCachePromptTranslate,
+    handles[2].Set(this, kBoneCacheCursorRoll, kBoneCachePartRoll, kPromptRollObject, origin,
+                   false);
+    handles[3].Set(this, kBoneCacheCursorTranslate, kBoneCachePartWhole, kPromptTranslateObject,
                    origin, false);
     LayoutHandles();
 }

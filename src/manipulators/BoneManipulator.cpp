@@ -23,6 +23,7 @@
 #include "render/RenderInfo.h"
 #include "render/interactive/BoneDrawing.h"
 #include "shell/core/CVeskView.h"
+#include "shell/core/CommandIds.h"
 #include "shell/core/ViewBroadcasts.h"
 
 #include <cmath>

@@ -9,6 +9,7 @@
 #include "model/Bone.h"
 #include "model/BoneCache.h"
 #include "render/RenderInfo.h"
+#include "shell/core/CommandIds.h"
 #include "shell/core/ViewBroadcasts.h"
 
 #include <algorithm>
@@ -17,8 +18,6 @@
 
 namespace {
 
-constexpr int kPromptRotateAboutX = 33119;
-constexpr int kPromptFreeRotate = 33122;
 constexpr int kPartRotateAboutZ = 3;
 constexpr int kPartFreeRotate = 4;
 

@@ -10,6 +10,7 @@
 #include "model/Segment.h"
 #include "render/RenderInfo.h"
 #include "render/interactive/ViewRays.h"
+#include "shell/core/CommandIds.h"
 #include "shell/core/ViewBroadcasts.h"
 
 #include <algorithm>
@@ -17,8 +18,6 @@
 
 namespace {
 
-constexpr int kPromptScaleAxisX = 33126;
-constexpr int kPromptScaleAll = 33132;
 constexpr int kPartScaleAll = 7;
 // Below this a grab has no component on an axis, whose ratio then stays 1.
 constexpr float kNoGrabComponent = 1e-8f;
@@ -43,12 +42,12 @@ ScaleBoneManipulator::ScaleBoneManipulator(Bone* manipulated, CVeskView* owningV
                                     cache.bounds[i], false);
     for (int i = 0; i < 12; ++i) {
         const int part = 4 + i / 4;
-        handles[std::size_t(8 + i)].Set(this, kCursorScale, part, kPromptScaleAxisX - 1 + part,
+        handles[std::size_t(8 + i)].Set(this, kCursorScale, part, kPromptScaleX - 1 + part,
                                         planes[i], false);
     }
     for (int i = 0; i < 6; ++i) {
         const int part = 1 + i / 2;
-        handles[std::size_t(20 + i)].Set(this, kCursorScale, part, kPromptScaleAxisX - 1 + part,
+        handles[std::size_t(20 + i)].Set(this, kCursorScale, part, kPromptScaleX - 1 + part,
                                          axisHandles[i], false);
     }
     handles[26].Set(this, kCursorSystemArrow, 0, kNoPrompt, Vec3(0, 0, 0), false);

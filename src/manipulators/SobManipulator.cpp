@@ -17,6 +17,7 @@
 #include "render/interactive/BoneDrawing.h"
 #include "render/interactive/ViewRays.h"
 #include "shell/core/CVeskView.h"
+#include "shell/core/CommandIds.h"
 #include "shell/core/WindowCoordinates.h"
 
 #include <cstring>
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr int kPromptScaleObject = 33139;
 constexpr int kSobHandleCount = 11;
 constexpr int kPathHandleCount = 9;
 constexpr int kCameraTypeId = 19;

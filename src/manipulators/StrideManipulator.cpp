@@ -13,6 +13,7 @@
 #include "render/interactive/StrideGuide.h"
 #include "shell/core/CVeskDoc.h"
 #include "shell/core/CVeskView.h"
+#include "shell/core/CommandIds.h"
 #include "shell/core/ViewBroadcasts.h"
 #include "shell/core/WindowCoordinates.h"
 
@@ -23,8 +24,6 @@
 namespace {
 
 constexpr int kCursorMoveStride = 177;
-constexpr int kPromptMoveStrideStart = 33140;
-constexpr int kPromptMoveStrideEnd = 33141;
 // Refreshes whichever page of the action's panel is shown.
 constexpr int kEveryStridePage = -1;
 

@@ -10,11 +10,11 @@
 #include "render/RenderInfo.h"
 #include "render/interactive/ViewRays.h"
 #include "render/interactive/WireBox.h"
+#include "shell/core/CommandIds.h"
 #include "shell/core/ViewBroadcasts.h"
 
 namespace {
 
-constexpr int kPromptTranslateX = 33133;
 constexpr int kTranslatePlaneParts[3] = {4, 5, 6};
 
 } // namespace

@@ -1,5 +1,6 @@
 // The Materials folder's and a material's commands: new and import, open in a window, save and
 // save as, rename, and the material's File page.
+#include "foundation/ObjectCommandIds.h"
 #include "materials/MaterialCache.h"
 #include "materials/MaterialCacheContainer.h"
 
@@ -18,12 +19,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kCommandNewMaterial = 32969;
-constexpr int kCommandImportMaterial = 32970;
-constexpr int kCommandSave = 32904;
-constexpr int kCommandSaveAs = 32905;
-constexpr int kCommandExport = 32906;
 
 constexpr int kStringOpenMaterial = 212;
 constexpr int kStringOpenMaterialFilter = 213;

@@ -2,6 +2,7 @@
 // commands each kind answers, and the change of a node's kind.
 #include "materials/MaterialNode.h"
 
+#include "foundation/ObjectCommandIds.h"
 #include "foundation/ProjectSeam.h"
 #include "materials/AttributeNode.h"
 #include "materials/BlobbyNode.h"
@@ -15,16 +16,6 @@
 #include "platform/HostServices.h"
 
 namespace {
-
-constexpr int kCommandToAttribute = 33025;
-constexpr int kCommandToChecker = 33026;
-constexpr int kCommandToGradient = 33029;
-constexpr int kCommandToNoise = 33030;
-constexpr int kCommandToSpherical = 33031;
-constexpr int kCommandToBlobby = 33032;
-constexpr int kCommandTails = 33033;
-constexpr int kCommandWave = 33034;
-constexpr int kCommandAddTurbulence = 33037;
 
 constexpr int kStringGeneralTab = 117;
 

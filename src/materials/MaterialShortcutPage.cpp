@@ -2,13 +2,13 @@
 // and axis choice.
 #include "materials/Material.h"
 
+#include "foundation/ObjectCommandIds.h"
 #include "foundation/ProjectSeam.h"
 #include "materials/MaterialCache.h"
 #include "platform/PropertyDialog.h"
 
 namespace {
 
-constexpr int kCommandJumpToMaterial = 32976;
 constexpr int kShortcutPage = 250;
 constexpr PropertyPageEntry kShortcutPages[] = {{117, kShortcutPage, 0}};
 
@@ -37,7 +37,7 @@ int Material::HandleCommand(int id, int) {
     PropertyDialogHost& panel = GetPropertyDialog();
     float value = 0;
     switch (id) {
-    case kCommandJumpToMaterial:
+    case kCommandJump:
         if (cache) {
             if (ProjectSeam* project = GetProjectSeam())
                 project->SetCurrentObject(cache);

@@ -2,11 +2,12 @@
 // project tree and the property panel: its caption, its Bone and Position pages, its menu.
 #include "model/Bone.h"
 
+#include "foundation/ObjectCommandIds.h"
+
 namespace {
 
 constexpr int kStringBoneProperties = 123;
 constexpr int kBoneMenu = 159;
-constexpr int kCommandSelectBoneControlPoints = 32873;
 
 constexpr PropertyPageEntry kBonePages[] = {{239, 188, 0}, {119, 191, 0}};
 
@@ -25,5 +26,5 @@ int Bone::GetContextMenuId() const {
 }
 
 int Bone::GetDefaultCommand() const {
-    return kCommandSelectBoneControlPoints;
+    return kCommandSelectControlPoints;
 }

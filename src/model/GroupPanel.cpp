@@ -3,6 +3,7 @@
 // Attributes page (the group's own surface), and the running values the drags show there.
 #include "model/GroupObject.h"
 
+#include "foundation/ObjectCommandIds.h"
 #include "foundation/StringMessages.h"
 #include "materials/SurfaceAttributes.h"
 #include "model/ControlPoint.h"
@@ -39,11 +40,6 @@ constexpr int kControlAlpha = 1082;
 constexpr int kControlGamma = 1083;
 constexpr int kControlMagnitude = 1084;
 constexpr int kControlHasColor = 1390;
-
-constexpr int kCommandFlipX = 32929;
-constexpr int kCommandFlipY = 32930;
-constexpr int kCommandFlipZ = 32931;
-constexpr int kCommandCreatePath = 33039;
 
 // The surface page's controls that only a group with attributes offers.
 constexpr int kAttributeControls[] = {

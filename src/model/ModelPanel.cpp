@@ -8,6 +8,7 @@
 #include "foundation/FileDialogs.h"
 #include "foundation/IconButton.h"
 #include "foundation/IconImage.h"
+#include "foundation/ObjectCommandIds.h"
 #include "foundation/StringMessages.h"
 #include "images/ImageMapImport.h"
 #include "materials/SurfacePanelControls.h"
@@ -27,19 +28,6 @@ constexpr int kModelFilePage = 208;
 
 constexpr PropertyPageEntry kModelPages[] = {
     {117, kModelGeneralPage, 0}, {230, kSurfacePage, 0}, {119, 191, 0}, {133, kModelFilePage, 0}};
-
-constexpr int kCommandSave = 32904;
-constexpr int kCommandSaveAs = 32905;
-constexpr int kCommandExport = 32906;
-constexpr int kCommandNewCamera = 32908;
-constexpr int kCommandNewLight = 32909;
-constexpr int kCommandNewPose = 33052;
-constexpr int kCommandImportDecal = 32925;
-constexpr int kCommandImportEnvironmentMap = 32926;
-constexpr int kCommandImportRotoscope = 32948;
-constexpr int kCommandImportModel = 33093;
-constexpr int kCommandImportSegment = 33094;
-constexpr int kCommandRevert = 32946;
 
 // The General page.
 constexpr int kControlPatchCount = 1160;
@@ -210,10 +198,10 @@ int FigureCache::HandleCommand(int id, int notificationCode) {
     case kCommandImportRotoscope:
         ImportRotoscope(*this);
         return 1;
-    case kCommandImportModel:
+    case kCommandImportModelIntoModel:
         Host().Workspace().ImportModelFile(*this);
         return 1;
-    case kCommandImportSegment:
+    case kCommandImportSegmentIntoModel:
         if (ImportSegmentFile(nullptr))
             FinishSegmentImport(*this);
         return 1;

@@ -1,37 +1,28 @@
 // The Objects folder's context menu: new definitions and Import Model.
 #include "model/ObjectCacheContainer.h"
 
+#include "foundation/ObjectCommandIds.h"
 #include "model/FigureCache.h"
-
-namespace {
-
-constexpr int kFolderCommandNewModel = 32907;
-constexpr int kFolderCommandNewCamera = 32908;
-constexpr int kFolderCommandNewLight = 32909;
-constexpr int kFolderCommandNewNullObject = 32993;
-constexpr int kFolderCommandImportModel = 32912;
-
-} // namespace
 
 int ObjectCacheContainer::HandleCommand(int id, int notificationCode) {
     // The Materials and Actions folders share this class but not these commands.
     if (GetTypeId() != kTypeId)
         return VeskObject::HandleCommand(id, notificationCode);
     switch (id) {
-    case kFolderCommandNewModel:
+    case kCommandNewModel:
         if (FigureCache* model = NewModel(true))
             model->OpenDocument();
         return 1;
-    case kFolderCommandNewCamera:
+    case kCommandNewCamera:
         NewCamera(true);
         return 1;
-    case kFolderCommandNewLight:
+    case kCommandNewLight:
         NewLight(true);
         return 1;
-    case kFolderCommandNewNullObject:
+    case kCommandNewNullObject:
         NewNullObject(true);
         return 1;
-    case kFolderCommandImportModel:
+    case kCommandImportModel:
         ImportModel(true);
         return 1;
     default:

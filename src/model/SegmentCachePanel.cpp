@@ -3,6 +3,7 @@
 #include "model/SegmentCache.h"
 
 #include "choreography/ScriptObject.h"
+#include "foundation/ObjectCommandIds.h"
 #include "foundation/ProjectSeam.h"
 #include "foundation/ProjectTree.h"
 #include "model/ControlPoint.h"
@@ -19,9 +20,6 @@ constexpr int kStringSegmentProperties = 123;
 constexpr int kSegmentMenu = 159;
 constexpr int kSegmentBonePage = 188;
 constexpr int kControlBooleanCutter = 1280;
-constexpr int kCommandSelectControlPoints = 32873;
-constexpr int kCommandCopyAttributes = 33069;
-constexpr int kCommandPasteAttributes = 33070;
 
 constexpr PropertyPageEntry kSegmentPages[] = {{239, kSegmentBonePage, 0}, {119, 191, 0}};
 

@@ -17,10 +17,12 @@
 #include "editors/ui/ChannelCommands.h"
 #include "editors/ui/ChannelDocTemplate.h"
 #include "foundation/MemoryPool.h"
+#include "foundation/ObjectCommandIds.h"
 #include "framework/CMDIChildWnd.h"
 #include "framework/CMenu.h"
 #include "render/RenderInfo.h"
 #include "render/interactive/ChannelViewPrefs.h"
+#include "shell/core/CommandIds.h"
 #include "shell/prefs/CVK3DPropertySheet.h"
 
 #include <QAbstractButton>
@@ -116,7 +118,7 @@ protected:
     }
     static bool AddModeEnabled(CChannelDoc& document) {
         CommandUpdate update;
-        update.id = kCommandChannelAddMode;
+        update.id = kCommandAddMode;
         EXPECT_TRUE(document.HandleUpdate(update));
         return update.enabled;
     }
@@ -233,7 +235,7 @@ TEST_F(ChannelEditorTest, TheListsKeysGoToTheGraphAndRemoveRowsAndOnlyItemsOpenT
     QTest::mouseClick(list.viewport(), Qt::RightButton, Qt::NoModifier,
                       list.visualItemRect(alphaRow).center());
     ASSERT_EQ(menus.size(), 1u);
-    EXPECT_EQ(menus[0], (std::vector<int>{kCommandChannelRemove, 0, kCommandShowProperties}));
+    EXPECT_EQ(menus[0], (std::vector<int>{kCommandRemove, 0, kCommandProperties}));
     EXPECT_EQ(document->currentItem, first->FindItem(0));
 
     // Delete removes the current item's row, then, with the channel's row current, all of them.
@@ -326,16 +328,15 @@ TEST_F(ChannelEditorTest, DragsPanAndZoomTheGraphAndTheRulersFollowTheMouse) {
     CVeskToolBar& tools = main->ToolsBar();
     EXPECT_EQ(main->ToolsBarMode, 6);
     EXPECT_EQ(tools.GetButtonCount(), 8);
-    for (int command :
-         {kCommandChannelAddMode, kCommandChannelInsert, kCommandChannelDelete, kCommandChannelPeak,
-          kCommandChannelSmooth, kCommandChannelGroupMode, kCommandChannelLassoMode})
+    for (int command : {kCommandAddMode, kCommandInsert, kCommandDelete, kCommandPeak,
+                        kCommandSmooth, kCommandGroupMode, kCommandLassoMode})
         EXPECT_NE(tools.FindButton(command), nullptr) << command;
-    EXPECT_EQ(tools.GetButtonStyle(kCommandChannelAddMode), ButtonStyle::Check);
-    EXPECT_EQ(tools.GetButtonStyle(kCommandChannelInsert), ButtonStyle::Push);
+    EXPECT_EQ(tools.GetButtonStyle(kCommandAddMode), ButtonStyle::Check);
+    EXPECT_EQ(tools.GetButtonStyle(kCommandInsert), ButtonStyle::Push);
 
     // Turn is always disabled; the graph has no context menu.
     CommandUpdate turn;
-    turn.id = kCommandChannelTurn;
+    turn.id = kCommandTurn;
     EXPECT_TRUE(view.HandleUpdate(turn));
     EXPECT_FALSE(turn.enabled);
     CMenu::SetPopupRunner([](QMenu&, QPoint) -> QAction* {

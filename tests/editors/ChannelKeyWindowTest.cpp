@@ -212,7 +212,7 @@ TEST_F(ChannelKeyWindowTest, EditModeClicksPickTheNearerKeyAndBuildTheGroup) {
 TEST_F(ChannelKeyWindowTest, AddModeKeysTheCurrentItemAtWholeFramesAndTheNewKeyFollows) {
     OpenOn({gamma});
     // Into an item without keys: frame 1 wherever the click was; the view is back in Edit mode.
-    ASSERT_TRUE(Command(kCommandChannelAddMode));
+    ASSERT_TRUE(Command(kCommandAddMode));
     Click({71, 200});
     EXPECT_EQ(Frames(gamma), (std::vector<float>{0}));
     EXPECT_FLOAT_EQ(gamma->firstKey->value, 50);
@@ -220,20 +220,20 @@ TEST_F(ChannelKeyWindowTest, AddModeKeysTheCurrentItemAtWholeFramesAndTheNewKeyF
     EXPECT_EQ(GetApp().CommandMode.GetMode(), kCommandModeEdit);
     EXPECT_EQ(Members(), (std::vector<ChannelKey*>{gamma->firstKey}));
     // Later clicks: the nearest whole frame; the value as clicked.
-    Command(kCommandChannelAddMode);
+    Command(kCommandAddMode);
     Click({44, 150});
     EXPECT_EQ(Frames(gamma), (std::vector<float>{0, 4}));
     EXPECT_FLOAT_EQ(gamma->lastKey->value, 75);
 
     // A fresh key dragged past its neighbour stops 0.01 frame before it.
-    Command(kCommandChannelAddMode);
+    Command(kCommandAddMode);
     Press({21, 150});
     MoveTo({91, 150});
     Release({91, 150});
     EXPECT_NEAR(Nth(gamma, 1)->frame, 3.99f, 1e-4f);
     EXPECT_EQ(Frames(gamma).size(), 3u);
     // With Shift it follows only the axis it moved more pixels along (30 across against 4 up).
-    Command(kCommandChannelAddMode);
+    Command(kCommandAddMode);
     Press({61, 100});
     MoveTo({91, 96}, true);
     Release({91, 96}, true);
@@ -244,7 +244,7 @@ TEST_F(ChannelKeyWindowTest, AddModeKeysTheCurrentItemAtWholeFramesAndTheNewKeyF
     ChannelKey* late = ChannelKey::Create(*beta, nullptr, 4, 0);
     beta->lastKey = ChannelKey::Create(*beta, late, 8, 0);
     document->AddItem(beta, 1);
-    Command(kCommandChannelAddMode);
+    Command(kCommandAddMode);
     Click({21, 280});
     EXPECT_EQ(Frames(beta), (std::vector<float>{2, 4, 8}));
     EXPECT_EQ(beta->firstKey->next, late);
@@ -258,7 +258,7 @@ TEST_F(ChannelKeyWindowTest, GroupModeBandsSelectAddAndTakeKeysOut) {
     ChannelKey* k30 = AddChannelKey(*alpha, 30, 60); // (301, 180)
     OpenOn({alpha});
 
-    ASSERT_TRUE(Command(kCommandChannelGroupMode));
+    ASSERT_TRUE(Command(kCommandGroupMode));
     EXPECT_EQ(GetApp().CommandMode.GetMode(), kCommandModeGroup);
     Press({90, 210});
     MoveTo({210, 270});
@@ -272,7 +272,7 @@ TEST_F(ChannelKeyWindowTest, GroupModeBandsSelectAddAndTakeKeysOut) {
     EXPECT_FALSE(Handles()->handles[ChannelGroupManipulator::kMoveArea].IsPassive());
 
     // A right drag adds; the single key stays.
-    Command(kCommandChannelGroupMode);
+    Command(kCommandGroupMode);
     Hold(false, false, false, true);
     QTest::mousePress(graph, Qt::RightButton, Qt::NoModifier, {290, 170});
     QTest::mouseMove(graph, {310, 190});
@@ -284,14 +284,14 @@ TEST_F(ChannelKeyWindowTest, GroupModeBandsSelectAddAndTakeKeysOut) {
     // Ended with Shift, a band takes the enclosed members out; the single key stays while it
     // is a member.
     // (A plain left band would start a new selection: this one starts with Ctrl.)
-    Command(kCommandChannelGroupMode);
+    Command(kCommandGroupMode);
     Press({190, 250}, false, true);
     MoveTo({210, 270}, true);
     Release({210, 270}, true);
     EXPECT_EQ(Members(), (std::vector<ChannelKey*>{k30, k10}));
     EXPECT_FALSE(k20->flags & kChannelKeySelected);
     EXPECT_EQ(Group()->singleKey, k10);
-    Command(kCommandChannelGroupMode);
+    Command(kCommandGroupMode);
     Press({95, 215}, false, true);
     MoveTo({105, 225}, true);
     Release({105, 225}, true);
@@ -311,7 +311,7 @@ TEST_F(ChannelKeyWindowTest, DeleteRemovesTheGroupsKeysAndMarksTheirItems) {
     // The only key: the item is left with its default line.
     Click(At(*alpha->firstKey));
     ASSERT_EQ(Members().size(), 1u);
-    ASSERT_TRUE(Command(kCommandChannelDelete));
+    ASSERT_TRUE(Command(kCommandDelete));
     EXPECT_FALSE(alpha->HasKeys());
     EXPECT_TRUE(alpha->IsModified());
     EXPECT_EQ(Group(), nullptr);
@@ -319,13 +319,13 @@ TEST_F(ChannelKeyWindowTest, DeleteRemovesTheGroupsKeysAndMarksTheirItems) {
     // The first key: the second becomes the first.
     ChannelKey* second = Nth(beta, 1);
     Click(At(*beta->firstKey));
-    Command(kCommandChannelDelete);
+    Command(kCommandDelete);
     EXPECT_EQ(beta->firstKey, second);
     EXPECT_EQ(second->previous, nullptr);
     EXPECT_EQ(Frames(beta), (std::vector<float>{10, 20}));
     EXPECT_TRUE(beta->IsModified());
     // Without a group Delete only redraws.
-    Command(kCommandChannelDelete);
+    Command(kCommandDelete);
     EXPECT_EQ(Frames(beta).size(), 2u);
 
     // Closing the window ends its group.
@@ -499,10 +499,10 @@ TEST_F(ChannelKeyWindowTest, TheToolsBarsModesShowTheirCursorsInTheGraph) {
     }
     // Group Mode from the Tools bar, and the pivot handle's cursor of our own.
     GetApp().CommandMode.SetMode(kCommandModeEdit);
-    ASSERT_TRUE(Command(kCommandChannelGroupMode));
+    ASSERT_TRUE(Command(kCommandGroupMode));
     EXPECT_EQ(view->CursorId(), kCursorGroup);
     CommandUpdate update;
-    update.id = kCommandChannelGroupMode;
+    update.id = kCommandGroupMode;
     ASSERT_TRUE(view->HandleUpdate(update));
     EXPECT_TRUE(update.checked);
     const QImage pivot = ProgramCursor(kCursorPivotHandle).pixmap().toImage();
@@ -576,7 +576,7 @@ TEST_F(ChannelKeyWindowTest, ShiftKeepsTheAxisTheMouseMovedMorePixelsAlongInAddA
 
         QPoint from = pixel(10, 20 * unit);
         if (c.addMode) {
-            ASSERT_TRUE(Command(kCommandChannelAddMode));
+            ASSERT_TRUE(Command(kCommandAddMode));
             from = pixel(5, 5 * unit);
             Press(from);
         } else {

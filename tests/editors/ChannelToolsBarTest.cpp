@@ -13,6 +13,7 @@
 #include "framework/CMDIChildWnd.h"
 #include "framework/CMenu.h"
 #include "framework/ViewWindow.h"
+#include "shell/core/CommandIds.h"
 
 #include <QMdiArea>
 #include <QMenu>
@@ -65,18 +66,18 @@ TEST_F(ChannelToolsBar, TheWindowInFrontShowsItsToolsAndEachDeleteTakesTheSelect
     ASSERT_NO_FATAL_FAILURE(OpenLift());
     const auto actionTools = ActionTools();
     ASSERT_NO_FATAL_FAILURE(OpenLidChannel());
-    EXPECT_EQ(ActionTools(), (std::vector<std::pair<int, bool>>{{kCommandChannelAddMode, true},
-                                                                {kCommandChannelInsert, false},
-                                                                {kCommandChannelDelete, false},
-                                                                {kCommandChannelPeak, true},
-                                                                {kCommandChannelSmooth, true},
-                                                                {kCommandChannelGroupMode, true},
-                                                                {kCommandChannelLassoMode, true}}));
+    EXPECT_EQ(ActionTools(), (std::vector<std::pair<int, bool>>{{kCommandAddMode, true},
+                                                                {kCommandInsert, false},
+                                                                {kCommandDelete, false},
+                                                                {kCommandPeak, true},
+                                                                {kCommandSmooth, true},
+                                                                {kCommandGroupMode, true},
+                                                                {kCommandLassoMode, true}}));
 
     // With an item current, Add Mode from the bar says in the graph what a click does now.
     channel->SetCurrentRow(channel->FindRow(YOrient()));
     main->UpdateCommandUI();
-    QAction* add = ToolsButton(kCommandChannelAddMode);
+    QAction* add = ToolsButton(kCommandAddMode);
     ASSERT_NE(add, nullptr);
     ASSERT_TRUE(add->isEnabled());
     add->trigger();
@@ -85,16 +86,16 @@ TEST_F(ChannelToolsBar, TheWindowInFrontShowsItsToolsAndEachDeleteTakesTheSelect
     GetApp().CommandMode.SetMode(kCommandModeEdit);
 
     const std::vector<std::pair<const char*, std::function<void()>>> ways = {
-        {"the Tools bar's Delete", [&] { ToolsButton(kCommandChannelDelete)->trigger(); }},
-        {"Edit > Delete", [&] { MenuEntry("Edit", kCommandChannelDelete)->trigger(); }},
+        {"the Tools bar's Delete", [&] { ToolsButton(kCommandDelete)->trigger(); }},
+        {"Edit > Delete", [&] { MenuEntry("Edit", kCommandDelete)->trigger(); }},
         {"the Delete key", [&] { QTest::keyClick(graph->GetViewWindow(), Qt::Key_Delete); }},
     };
     for (const auto& [way, deleteKeys] : ways) {
         SCOPED_TRACE(way);
-        ASSERT_NE(ToolsButton(kCommandChannelDelete), nullptr);
-        ASSERT_NE(MenuEntry("Edit", kCommandChannelDelete), nullptr);
+        ASSERT_NE(ToolsButton(kCommandDelete), nullptr);
+        ASSERT_NE(MenuEntry("Edit", kCommandDelete), nullptr);
         main->UpdateCommandUI();
-        ASSERT_TRUE(MenuEntry("Edit", kCommandChannelDelete)->isEnabled());
+        ASSERT_TRUE(MenuEntry("Edit", kCommandDelete)->isEnabled());
         ChannelKey* added = AddChannelKey(*YOrient(), 5, 40);
         ASSERT_NE(added, nullptr);
         const int before = KeyCount();

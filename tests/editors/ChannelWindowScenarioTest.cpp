@@ -10,6 +10,7 @@
 #include "editors/ui/CChannelView.h"
 #include "editors/ui/ChannelCommands.h"
 #include "render/RenderInfo.h"
+#include "shell/core/CommandIds.h"
 #include "shell/project/CProjectBar.h"
 #include "shell/project/CVeskTree.h"
 
@@ -94,7 +95,7 @@ TEST_F(ChannelWindowScenarioTest, LidOpensFromTheTreeTakesADropAndClosesWithTheP
                       list.visualItemRect(orientRow).center());
     EXPECT_EQ(document->currentItem, orient);
     CommandUpdate addMode;
-    addMode.id = kCommandChannelAddMode;
+    addMode.id = kCommandAddMode;
     ASSERT_TRUE(document->HandleUpdate(addMode));
     EXPECT_TRUE(addMode.enabled);
     EXPECT_EQ(GetCurrentProject()->GetCurrentObject(), orient);

@@ -13,6 +13,7 @@
 #include "choreography/Chor.h"
 #include "editors/ui/CChorDoc.h"
 #include "editors/ui/CChorView.h"
+#include "foundation/ObjectCommandIds.h"
 #include "foundation/ViewProjection.h"
 #include "framework/ViewWindow.h"
 #include "model/Bone.h"
@@ -197,7 +198,7 @@ TEST_F(ChorViewInputTest, DraggingThePickedObjectKeysItsPositionAtTheFrameBarsTi
 TEST_F(ChorViewInputTest, DrawModeCommandsSetTheSelectedOrWithShiftEveryPlacedObject) {
     ASSERT_NO_FATAL_FAILURE(OpenStage());
     SelectInTree(firstBox);
-    ASSERT_TRUE(main->SendCommand(kCommandShowProperties));
+    ASSERT_TRUE(main->SendCommand(kCommandProperties));
     QApplication::processEvents();
     PropertyDialogHost& panel = GetPropertyDialog();
     ASSERT_EQ(panel.IsDlgButtonChecked(kChorPanelBound), 0);

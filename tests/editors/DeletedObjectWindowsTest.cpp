@@ -22,6 +22,7 @@
 #include "model/ObjectCacheContainer.h"
 #include "modeler/SplineCopies.h"
 #include "modeler/ui/CFigureView.h"
+#include "modeler/ui/ModelerCommandIds.h"
 #include "platform/HostServices.h"
 #include "shell/core/CommandIds.h"
 #include "shell/core/Manipulator.h"

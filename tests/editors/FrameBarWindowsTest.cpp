@@ -3,6 +3,7 @@
 // project is closed.
 #include "ActionWindowFixture.h"
 
+#include "foundation/ObjectCommandIds.h"
 #include "framework/CMDIChildWnd.h"
 #include "platform/PropertyDialog.h"
 #include "shell/core/CommandIds.h"

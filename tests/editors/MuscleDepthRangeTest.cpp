@@ -8,6 +8,7 @@
 #include "model/ControlPointList.h"
 #include "model/GroupObject.h"
 #include "modeler/ui/CFigureView.h"
+#include "modeler/ui/ModelerCommandIds.h"
 
 #include <cmath>
 

@@ -9,6 +9,7 @@
 #include "animation/Pose.h"
 #include "editors/ui/CPoseDoc.h"
 #include "editors/ui/CPoseView.h"
+#include "foundation/ObjectCommandIds.h"
 #include "framework/CMenu.h"
 #include "model/ControlPoint.h"
 #include "model/ControlPointList.h"
@@ -229,7 +230,7 @@ TEST_F(PoseWindowTest, TheFilePageFollowsTheEmbeddedAndBinaryFlags) {
     PoseCache* pose = box->NewPose(false);
     ASSERT_NE(pose, nullptr);
     SelectInTree(pose);
-    ASSERT_TRUE(main->SendCommand(kCommandShowProperties));
+    ASSERT_TRUE(main->SendCommand(kCommandProperties));
     QApplication::processEvents();
     // A pose has an action's pages: General first, then File.
     main->PropertyPanel().TabCtrl().TabBar().setCurrentIndex(1);

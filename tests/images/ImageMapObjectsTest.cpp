@@ -4,6 +4,7 @@
 #include "ImageMapTestSupport.h"
 
 #include "choreography/Camera.h"
+#include "foundation/ObjectCommandIds.h"
 #include "images/ImageBuffer.h"
 #include "images/ImageLoader.h"
 #include "images/ImageMapImport.h"

@@ -19,6 +19,7 @@
 #include "modeler/ui/CFigureDoc.h"
 #include "modeler/ui/CFigureView.h"
 #include "modeler/ui/CVeskFontDialog.h"
+#include "modeler/ui/ModelerCommandIds.h"
 #include "render/RenderInfo.h"
 #include "shell/core/CommandIds.h"
 #include "shell/core/OpenDocuments.h"

@@ -12,6 +12,7 @@
 #include "model/TypeCodes.h"
 #include "modeler/ui/CFigureDoc.h"
 #include "modeler/ui/CFigureView.h"
+#include "modeler/ui/ModelerCommandIds.h"
 #include "render/RenderInfo.h"
 #include "shell/core/CommandIds.h"
 #include "shell/core/OpenDocuments.h"
@@ -142,7 +143,7 @@ TEST_F(ModelEditCommands, ImportsSelectWhatTheyMadeFreeTheListAndCancelChangesNo
     {
         ModalScript script;
         script.Cancel();
-        ASSERT_TRUE(document->HandleCommand(kCommandImportModel));
+        ASSERT_TRUE(document->HandleCommand(kCommandModelWindowImportModel));
     }
     EXPECT_EQ(model->CountCPs(), points);
     EXPECT_TRUE(Update(kCommandUndo).enabled);
@@ -151,7 +152,7 @@ TEST_F(ModelEditCommands, ImportsSelectWhatTheyMadeFreeTheListAndCancelChangesNo
     {
         ModalScript script;
         script.ChooseFile(QString::fromStdString(source));
-        ASSERT_TRUE(document->HandleCommand(kCommandImportModel));
+        ASSERT_TRUE(document->HandleCommand(kCommandModelWindowImportModel));
     }
     EXPECT_EQ(model->CountCPs(), points + 16);
     EXPECT_EQ(SelectedCount(), 16);
@@ -164,7 +165,7 @@ TEST_F(ModelEditCommands, ImportsSelectWhatTheyMadeFreeTheListAndCancelChangesNo
     {
         ModalScript script;
         script.ChooseFile(QString::fromStdString(TestDataPath("model/SegmentV4.seg").string()));
-        ASSERT_TRUE(document->HandleCommand(kCommandImportSegment));
+        ASSERT_TRUE(document->HandleCommand(kCommandModelWindowImportSegment));
     }
     const int made = model->CountCPs() - points - 16;
     EXPECT_GT(made, 0);

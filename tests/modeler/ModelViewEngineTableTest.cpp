@@ -11,6 +11,8 @@
 #include "choreography/Camera.h"
 #include "choreography/Chor.h"
 #include "model/GroupObject.h"
+#include "modeler/ui/ModelerCommandIds.h"
+#include "shell/core/CommandIds.h"
 #include "shell/core/ViewContextMenu.h"
 
 #include <QApplication>

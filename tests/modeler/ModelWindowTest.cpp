@@ -14,6 +14,7 @@
 #include "model/SegmentCache.h"
 #include "modeler/ui/CFigureDoc.h"
 #include "modeler/ui/CFigureView.h"
+#include "modeler/ui/ModelerCommandIds.h"
 #include "platform/UserMessages.h"
 #include "render/RenderInfo.h"
 #include "render/interactive/ModelViewPreferences.h"

@@ -20,6 +20,7 @@
 #include "render/interactive/InterfaceRenderInfo.h"
 #include "shell/core/COstrelApp.h"
 #include "shell/core/CVeskView.h"
+#include "shell/core/CommandIds.h"
 #include "shell/core/DesktopHost.h"
 #include "shell/core/DocumentTemplates.h"
 

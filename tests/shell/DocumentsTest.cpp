@@ -11,6 +11,7 @@
 #include "platform/HeadlessHost.h"
 #include "shell/core/CVeskDoc.h"
 #include "shell/core/CVeskView.h"
+#include "shell/core/CommandIds.h"
 #include "shell/core/OpenDocuments.h"
 
 #include <gtest/gtest.h>

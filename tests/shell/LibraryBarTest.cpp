@@ -15,6 +15,7 @@
 #include "render/interactive/InterfaceRenderInfo.h"
 #include "shell/core/CVeskDoc.h"
 #include "shell/core/CVeskView.h"
+#include "shell/core/CommandIds.h"
 #include "shell/core/OpenDocuments.h"
 #include "shell/frame/CChildFrame.h"
 #include "shell/library/CLibrariesDialog.h"
@@ -396,7 +397,7 @@ TEST_F(LibraryBarTest, EntryMenusAndInsertIntoProject) {
     ASSERT_TRUE(GetCurrentProject());
     EXPECT_TRUE(GetCurrentProject()->GetObjectsFolder()->FindChildByTitle("Box", 14));
     // Remove From Library from the menu.
-    ClickForMenu(window, RowCentre(window, 1), Qt::RightButton, kCommandRemoveFromLibrary);
+    ClickForMenu(window, RowCentre(window, 1), Qt::RightButton, kCommandRemove);
     EXPECT_EQ(ReadWholeFile(library), "Description=Menu\r\nObject=../Box.mdl\r\n");
 }
 

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include "app/VeskApp.h"
+#include "framework/CMDIFrameWnd.h"
 #include "platform/Profile.h"
 #include "platform/UserMessages.h"
 #include "shell/core/CommandIds.h"
@@ -56,7 +57,7 @@ protected:
     QImage Picture() { return bar.grab().toImage(); }
     QRect Pane() { return bar.GetItemRect(1); }
 
-    CVeskStatusBar bar{kBarStatus, nullptr};
+    CVeskStatusBar bar{kCommandViewStatusBar, nullptr};
 };
 
 TEST_F(StatusBarTest, TextAlignsLeftRightOrCentre) {

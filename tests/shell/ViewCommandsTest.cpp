@@ -8,6 +8,7 @@
 #include "app/VeskApp.h"
 #include "choreography/Chor.h"
 #include "display/D3DGABuffer.h"
+#include "foundation/ObjectCommandIds.h"
 #include "foundation/VeskObject.h"
 #include "framework/CControlBar.h"
 #include "framework/CMDIChildWnd.h"
@@ -439,8 +440,8 @@ TEST(ViewContextMenu, MarksTheViewsAngleDrawModeAndTheProperties) {
                 EXPECT_EQ(item->isChecked(), id == c.angleItem || id == c.drawItem)
                     << "view " << c.viewKind << " item " << id;
             }
-        ASSERT_NE(popup->FindItem(kCommandShowProperties), nullptr);
-        EXPECT_EQ(popup->FindItem(kCommandShowProperties)->isChecked(), c.properties);
+        ASSERT_NE(popup->FindItem(kCommandProperties), nullptr);
+        EXPECT_EQ(popup->FindItem(kCommandProperties)->isChecked(), c.properties);
     }
 }
 

@@ -3,6 +3,7 @@
 // the group's Snap To Grid; and the context menus of the Actions folder, of action caches, of
 // placed actions and of muscle channel folders in the project tree.
 #include "editors/ui/ActionDocTemplate.h"
+#include "foundation/ObjectCommandIds.h"
 #include "framework/CMDIFrameWnd.h"
 #include "modeler/ui/CFigureView.h"
 #include "modeler/ui/ModelerResources.h"
@@ -28,7 +29,6 @@ constexpr int kPlacedActionMenuId = 157;
 constexpr int kActionFolderMenuId = 180;
 constexpr int kActionCacheMenuId = 181;
 constexpr int kMuscleFolderMenuId = 270;
-constexpr int kMenuProperties = 32861;
 
 const MenuTemplate& ActionWindowMenu() {
     static const MenuTemplate menu = MainMenuWith(
@@ -49,7 +49,7 @@ const MenuTemplate& ActionFolderMenu() {
         "Actions",
         {MenuCommand("New Action", 32895),
          MenuPopup("Import", {MenuCommand("Action", 32896), MenuCommand("Dope Sheet", 33059)}),
-         MenuSeparator(), MenuCommand("Properties", kMenuProperties)})};
+         MenuSeparator(), MenuCommand("Properties", kCommandProperties)})};
     return menu;
 }
 
@@ -59,20 +59,20 @@ const MenuTemplate& ActionCacheMenu() {
         {MenuCommand("Edit", 32903), MenuSeparator(), MenuCommand("Save", 32904),
          MenuCommand("Save As...", 32905), MenuCommand("Export...", 32906), MenuSeparator(),
          MenuCommand("Import Rotoscope", 32948), MenuSeparator(), MenuCommand("Clear", 32894),
-         MenuSeparator(), MenuCommand("Properties", kMenuProperties)})};
+         MenuSeparator(), MenuCommand("Properties", kCommandProperties)})};
     return menu;
 }
 
 const MenuTemplate& PlacedActionMenu() {
     static const MenuTemplate menu = {MenuPopup(
         "Shortcut", {MenuCommand("Jump To Action", 32976), MenuCommand("Edit Action", 32903),
-                     MenuSeparator(), MenuCommand("Properties", kMenuProperties)})};
+                     MenuSeparator(), MenuCommand("Properties", kCommandProperties)})};
     return menu;
 }
 
 const MenuTemplate& MuscleFolderMenu() {
     static const MenuTemplate menu = {
-        MenuPopup("Muscle Channels", {MenuCommand("Properties", kMenuProperties)})};
+        MenuPopup("Muscle Channels", {MenuCommand("Properties", kCommandProperties)})};
     return menu;
 }
 

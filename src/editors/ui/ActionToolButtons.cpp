@@ -1,6 +1,8 @@
 // The action view's tool sets.
 #include "editors/ui/ActionToolButtons.h"
 
+#include "editors/ui/ActionCommandIds.h"
+
 const std::vector<ToolButtonInfo>& MuscleToolButtons() {
     static const std::vector<ToolButtonInfo> buttons = {{8, 32785, ButtonStyle::Check, true},
                                                         {9, 32852, ButtonStyle::Check, true},

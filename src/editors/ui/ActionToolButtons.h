@@ -10,6 +10,3 @@
 const std::vector<ToolButtonInfo>& MuscleToolButtons();
 // Lock Bone.
 const std::vector<ToolButtonInfo>& SkeletalToolButtons();
-
-constexpr int kCommandStrideLengthMode = 32858;
-constexpr int kCommandLockBone = 32860;

@@ -10,6 +10,8 @@
 #include "app/Project.h"
 #include "capture/CaptureControl.h"
 #include "choreography/Chor.h"
+#include "editors/ui/ActionCommandIds.h"
+#include "foundation/ObjectCommandIds.h"
 #include "foundation/StringMessages.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
@@ -23,11 +25,6 @@
 #include <QWidget>
 
 namespace {
-
-constexpr int kCommandSaveAction = 57603;
-constexpr int kCommandSaveActionAs = 57604;
-constexpr int kCommandClearAction = 32894;
-constexpr int kCommandCreatePose = 33049;
 
 // The frame an action spans on the frame bar and in the scene: frames are 16-bit.
 std::int16_t CacheFrames(const ActionCache& cache) {
@@ -49,15 +46,15 @@ CActionDoc::~CActionDoc() {
 }
 
 void CActionDoc::AddActionCommands() {
-    OnCommand(kCommandSaveAction, [this] {
+    OnCommand(kCommandFileSave, [this] {
         if (ActionCache* cache = GetActionCache())
             cache->SaveFile();
     });
-    OnUpdate(kCommandSaveAction, [this](CommandUpdate& update) {
+    OnUpdate(kCommandFileSave, [this](CommandUpdate& update) {
         const ActionCache* cache = GetActionCache();
         update.Enable(cache && !cache->IsEmbedded() && cache->IsSubtreeModified());
     });
-    OnCommand(kCommandSaveActionAs, [this] {
+    OnCommand(kCommandFileSaveAs, [this] {
         if (ActionCache* cache = GetActionCache())
             cache->SaveFileAs();
     });

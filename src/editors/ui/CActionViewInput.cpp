@@ -27,6 +27,7 @@
 #include "render/RenderInfo.h"
 #include "render/interactive/ImageMapDrawing.h"
 #include "render/interactive/SplinePick.h"
+#include "shell/core/CommandIds.h"
 #include "shell/core/DesktopHost.h"
 #include "shell/core/Manipulator.h"
 #include "shell/core/ViewBroadcasts.h"
@@ -35,7 +36,6 @@
 
 namespace {
 
-constexpr int kCommandActionGroupConnected = 32874;
 // The view is a choreography view: an empty press is left for it to pick a scene object.
 constexpr std::uint32_t kViewOfChoreography = 0x8;
 // Nearer the viewer is greater; every hit is nearer than this.
@@ -86,8 +86,8 @@ void AnnounceTargetChange(Constraint& constraint, Bone* target) {
 } // namespace
 
 void CActionView::AddInputCommands() {
-    OnCommand(kCommandActionGroupConnected, [this] { OnGroupConnected(); });
-    OnUpdate(kCommandActionGroupConnected, [this](CommandUpdate& update) {
+    OnCommand(kCommandGroupConnected, [this] { OnGroupConnected(); });
+    OnUpdate(kCommandGroupConnected, [this](CommandUpdate& update) {
         const CActionDoc* document = GetActionDocument();
         update.Enable(document && document->figure);
     });

@@ -6,8 +6,10 @@
 #include "app/CommandModeContainer.h"
 #include "app/VeskApp.h"
 #include "choreography/Chor.h"
+#include "editors/ui/ActionCommandIds.h"
 #include "editors/ui/ActionToolButtons.h"
 #include "editors/ui/CActionDoc.h"
+#include "foundation/ObjectCommandIds.h"
 #include "model/Bone.h"
 #include "model/BoneCache.h"
 #include "model/Figure.h"
@@ -17,8 +19,6 @@
 #include "shell/frame/CMainFrame.h"
 
 namespace {
-
-constexpr int kCommandFrameScrubber = 33116;
 
 // Every figure of the scene that a document edits is evaluated again at its next draw.
 void InvalidateEditedFigures(VeskObject* scene) {

@@ -14,6 +14,7 @@
 #include "framework/CMDIChildWnd.h"
 #include "framework/SystemCursors.h"
 #include "render/RenderInfo.h"
+#include "shell/core/CommandIds.h"
 #include "shell/core/OpenDocuments.h"
 #include "shell/frame/CFrameBar.h"
 #include "shell/frame/CMainFrame.h"
@@ -23,12 +24,12 @@
 
 CChannelDoc::CChannelDoc() {
     OnCommand(kCommandEditMode, [this] { OnEditMode(); });
-    OnCommand(kCommandChannelAddMode, [this] { OnAddMode(); });
-    OnUpdate(kCommandChannelAddMode, [this](CommandUpdate& update) {
+    OnCommand(kCommandAddMode, [this] { OnAddMode(); });
+    OnUpdate(kCommandAddMode, [this](CommandUpdate& update) {
         update.Enable(currentItem != nullptr);
         update.SetCheck(GetApp().CommandMode.GetMode() == kCommandModeAddControlPoint);
     });
-    OnCommand(kCommandChannelRemove, [this] { OnRemove(); });
+    OnCommand(kCommandRemove, [this] { OnRemove(); });
 }
 
 CChannelDoc::~CChannelDoc() = default;

@@ -4,6 +4,7 @@
 #include "editors/ui/CChannelDoc.h"
 #include "editors/ui/CChannelView.h"
 #include "editors/ui/ChannelCommands.h"
+#include "foundation/ObjectCommandIds.h"
 #include "foundation/VeskObject.h"
 #include "framework/CMenu.h"
 #include "framework/MenuResource.h"
@@ -174,8 +175,7 @@ void CChannelItemList::ShowRowMenu(QPoint point) {
     if (!popup)
         return;
     CMainFrame* mainFrame = GetMainFrame();
-    popup->CheckMenuItem(kCommandShowProperties,
-                         mainFrame && mainFrame->PropertiesBar().isVisible());
+    popup->CheckMenuItem(kCommandProperties, mainFrame && mainFrame->PropertiesBar().isVisible());
     popup->TrackPopupMenu(viewport()->mapToGlobal(point),
                           CommandRoute(nullptr, &document_, nullptr, nullptr, nullptr));
 }

@@ -8,11 +8,12 @@
 #include "editors/ui/ChannelCommands.h"
 #include "framework/ViewWindow.h"
 #include "render/interactive/InterfaceRenderInfo.h"
+#include "shell/core/CommandIds.h"
 #include "shell/core/ViewBroadcasts.h"
 #include "shell/frame/CMainFrame.h"
 
 CChannelView::CChannelView() : CVeskView(new ChannelRenderInfo) {
-    OnUpdate(kCommandChannelTurn, [](CommandUpdate& update) { update.Enable(false); });
+    OnUpdate(kCommandTurn, [](CommandUpdate& update) { update.Enable(false); });
     AddKeyCommands();
 }
 
@@ -52,13 +53,13 @@ void CChannelView::OnActivateView(bool activate, CView* activated, CView* deacti
         mainFrame->ToolsBarMode != renderInfo->viewMode.GetMode()) {
         mainFrame->ToolsBarMode = static_cast<std::uint8_t>(renderInfo->viewMode.GetMode());
         // Insert, Peak, Smooth and Lasso Mode have no handler in the channel editor.
-        mainFrame->RefillToolsBar({{1, kCommandChannelAddMode, ButtonStyle::Check},
-                                   {2, kCommandChannelInsert, ButtonStyle::Push},
-                                   {3, kCommandChannelDelete, ButtonStyle::Push},
-                                   {6, kCommandChannelPeak, ButtonStyle::Check},
-                                   {7, kCommandChannelSmooth, ButtonStyle::Check},
-                                   {8, kCommandChannelGroupMode, ButtonStyle::Check},
-                                   {9, kCommandChannelLassoMode, ButtonStyle::Check}});
+        mainFrame->RefillToolsBar({{1, kCommandAddMode, ButtonStyle::Check},
+                                   {2, kCommandInsert, ButtonStyle::Push},
+                                   {3, kCommandDelete, ButtonStyle::Push},
+                                   {6, kCommandPeak, ButtonStyle::Check},
+                                   {7, kCommandSmooth, ButtonStyle::Check},
+                                   {8, kCommandGroupMode, ButtonStyle::Check},
+                                   {9, kCommandLassoMode, ButtonStyle::Check}});
     }
     CVeskView::OnActivateView(activate, activated, deactivated);
 }

@@ -8,12 +8,10 @@
 #include "foundation/LocateFile.h"
 #include "foundation/StringMessages.h"
 #include "model/Figure.h"
+#include "shell/core/CommandIds.h"
 #include "shell/core/OpenDocuments.h"
 
 namespace {
-
-constexpr int kCommandSaveChor = 57603;
-constexpr int kCommandSaveChorAs = 57604;
 
 // The project's choreography whose file is `path`, else the file loaded into the project.
 Chor* OpenChoreographyFile(Project& project, const std::string& path) {
@@ -44,15 +42,15 @@ CChorDoc::~CChorDoc() {
 }
 
 void CChorDoc::AddChorCommands() {
-    OnCommand(kCommandSaveChor, [this] {
+    OnCommand(kCommandFileSave, [this] {
         if (Chor* chor = GetChor())
             chor->SaveFile();
     });
-    OnUpdate(kCommandSaveChor, [this](CommandUpdate& update) {
+    OnUpdate(kCommandFileSave, [this](CommandUpdate& update) {
         const Chor* chor = GetChor();
         update.Enable(chor && !chor->IsEmbedded() && chor->IsSubtreeModified());
     });
-    OnCommand(kCommandSaveChorAs, [this] {
+    OnCommand(kCommandFileSaveAs, [this] {
         if (Chor* chor = GetChor())
             chor->SaveFileAs();
     });

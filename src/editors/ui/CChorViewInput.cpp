@@ -20,6 +20,7 @@
 #include "render/interactive/ImageMapDrawing.h"
 #include "render/interactive/SplinePick.h"
 #include "render/interactive/ViewRays.h"
+#include "shell/core/CommandIds.h"
 #include "shell/core/DesktopHost.h"
 #include "shell/core/Manipulator.h"
 
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr int kCommandChorGroupConnected = 32874;
 // Nearer the viewer is greater; every hit is nearer than this.
 constexpr float kFarthestSceneDepth = -1e8f;
 
@@ -62,8 +62,8 @@ HostWindow ChorMenuWindow(QWidget* widget) {
 } // namespace
 
 void CChorView::AddChorInputCommands() {
-    OnCommand(kCommandChorGroupConnected, [this] { OnChorGroupConnected(); });
-    OnUpdate(kCommandChorGroupConnected,
+    OnCommand(kCommandGroupConnected, [this] { OnChorGroupConnected(); });
+    OnUpdate(kCommandGroupConnected,
              [this](CommandUpdate& update) { update.Enable(GetChor() != nullptr); });
 }
 

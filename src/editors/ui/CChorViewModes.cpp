@@ -23,9 +23,6 @@
 
 namespace {
 
-constexpr int kCommandAddMode = 32781;
-constexpr int kCommandNextPlacedObject = 32837;
-constexpr int kCommandPreviousPlacedObject = 32838;
 constexpr int kFirstCameraKind = 100;
 constexpr int kFirstLightKind = 200;
 
@@ -129,8 +126,8 @@ bool CChorView::SetModeCursor() {
 
 bool CChorView::HandleCommand(int id) {
     if (Mode() == kViewModeDirecting &&
-        (id == kCommandNextPlacedObject || id == kCommandPreviousPlacedObject)) {
-        StepPlacedObject(id == kCommandNextPlacedObject);
+        (id == kCommandNextObject || id == kCommandPreviousObject)) {
+        StepPlacedObject(id == kCommandNextObject);
         return true;
     }
     return CActionView::HandleCommand(id);
@@ -138,7 +135,7 @@ bool CChorView::HandleCommand(int id) {
 
 bool CChorView::HandleUpdate(CommandUpdate& update) {
     if (Mode() == kViewModeDirecting &&
-        (update.id == kCommandNextPlacedObject || update.id == kCommandPreviousPlacedObject)) {
+        (update.id == kCommandNextObject || update.id == kCommandPreviousObject)) {
         const Project* project = GetCurrentProject();
         update.Enable(project && dynamic_cast<ScriptObject*>(project->GetCurrentObject()));
         return true;

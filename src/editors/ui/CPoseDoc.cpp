@@ -5,6 +5,7 @@
 #include "animation/Pose.h"
 #include "editors/ActionFrameSnapshot.h"
 #include "editors/ui/CPoseView.h"
+#include "foundation/ObjectCommandIds.h"
 #include "model/ControlPoint.h"
 #include "model/ControlPointList.h"
 #include "platform/PropertyDialog.h"
@@ -13,10 +14,6 @@
 namespace {
 
 constexpr float kPoseKeyFrame = 1.0f;
-constexpr int kPoseCycleFrame = 61404;
-constexpr int kPoseStartFrame = 61405;
-constexpr int kPoseEndFrame = 61406;
-constexpr int kPoseScrubFrame = 33116;
 
 } // namespace
 
@@ -46,9 +43,9 @@ void CPoseDoc::OnMakeKeyframe() {
 }
 
 CPoseView::CPoseView() {
-    for (int command :
-         {kCommandFrameNumber, kPoseCycleFrame, kPoseStartFrame, kPoseEndFrame, kCommandNextFrame,
-          kCommandPreviousFrame, kCommandNextKeyframe, kCommandPreviousKeyframe, kPoseScrubFrame})
+    for (int command : {kCommandFrameNumber, kControlCycleFrame, kControlStrideStart,
+                        kControlStrideEnd, kCommandNextFrame, kCommandPreviousFrame,
+                        kCommandNextKeyframe, kCommandPreviousKeyframe, kCommandFrameScrubber})
         OnUpdate(command, [](CommandUpdate& update) { update.Enable(false); });
     // The frame bar's controls and the stepping keys do not look at these updates: the view
     // takes them itself, so that the pose is only ever keyed at its one frame.

@@ -15,6 +15,7 @@
 #include "framework/SystemCursors.h"
 #include "platform/HostServices.h"
 #include "render/RenderInfo.h"
+#include "shell/core/CommandIds.h"
 #include "shell/core/ViewBroadcasts.h"
 #include "shell/core/WindowCoordinates.h"
 
@@ -28,13 +29,6 @@ namespace {
 constexpr int kCursorPivot = 166;
 constexpr int kCursorTangent = 173;
 
-constexpr int kPromptScaleBoth = 33142;
-constexpr int kPromptScaleFrame = 33143;
-constexpr int kPromptScaleValue = 33144;
-constexpr int kPromptTranslateKeys = 33145;
-constexpr int kPromptTangent = 33146;
-constexpr int kPromptPivot = 33147;
-
 // The panel page the drags ask for.
 constexpr int kDragPageKey = 196;
 constexpr int kInHandle = 9;
@@ -47,18 +41,13 @@ struct GroupHandleLook {
     int cursor;
     int prompt;
 };
-constexpr GroupHandleLook kGroupHandleLooks[12] = {{0, kSystemCursorSizeNESW, kPromptScaleBoth},
-                                                   {0, kSystemCursorSizeNWSE, kPromptScaleBoth},
-                                                   {0, kSystemCursorSizeNESW, kPromptScaleBoth},
-                                                   {0, kSystemCursorSizeNWSE, kPromptScaleBoth},
-                                                   {0, kSystemCursorSizeWE, kPromptScaleFrame},
-                                                   {0, kSystemCursorSizeWE, kPromptScaleFrame},
-                                                   {0, kSystemCursorSizeNS, kPromptScaleValue},
-                                                   {0, kSystemCursorSizeNS, kPromptScaleValue},
-                                                   {3, kCursorPivot, kPromptPivot},
-                                                   {4, kCursorTangent, kPromptTangent},
-                                                   {5, kCursorTangent, kPromptTangent},
-                                                   {1, kSystemCursorSizeAll, kPromptTranslateKeys}};
+constexpr GroupHandleLook kGroupHandleLooks[12] = {
+    {0, kSystemCursorSizeNESW, kPromptScaleBoth}, {0, kSystemCursorSizeNWSE, kPromptScaleBoth},
+    {0, kSystemCursorSizeNESW, kPromptScaleBoth}, {0, kSystemCursorSizeNWSE, kPromptScaleBoth},
+    {0, kSystemCursorSizeWE, kPromptScaleFrame},  {0, kSystemCursorSizeWE, kPromptScaleFrame},
+    {0, kSystemCursorSizeNS, kPromptScaleValue},  {0, kSystemCursorSizeNS, kPromptScaleValue},
+    {3, kCursorPivot, kPromptTranslatePivot},     {4, kCursorTangent, kPromptTangent},
+    {5, kCursorTangent, kPromptTangent},          {1, kSystemCursorSizeAll, kPromptMovePoints}};
 
 // One drag at a time in the whole program.
 ChannelKeyDrag& GroupDrag() {

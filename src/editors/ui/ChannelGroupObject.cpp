@@ -5,7 +5,9 @@
 #include "editors/ChannelKeyEditing.h"
 #include "editors/ui/CChannelDoc.h"
 #include "editors/ui/CChannelView.h"
+#include "foundation/ObjectCommandIds.h"
 #include "platform/PropertyDialog.h"
+#include "shell/core/CommandIds.h"
 #include "shell/core/Manipulator.h"
 #include "shell/core/OpenDocuments.h"
 #include "shell/core/ViewBroadcasts.h"
@@ -28,9 +30,6 @@ constexpr int kControlHold = 1019;
 constexpr int kControlLinear = 1020;
 constexpr int kControlSpline = 1021;
 constexpr int kControlDefault = 1022;
-constexpr int kCommandFlipX = 32929;
-constexpr int kCommandFlipY = 32930;
-constexpr int kCommandGroupSnapToGrid = 32960;
 
 // The interpolation buttons by kind: 0 default, 1 hold, 2 linear, 3 spline.
 constexpr int kInterpolationButtons[4] = {kControlDefault, kControlHold, kControlLinear,
@@ -250,7 +249,7 @@ int ChannelGroupObject::HandleCommand(int id, int notificationCode) {
     case kCommandFlipY:
         FlipY();
         return 1;
-    case kCommandGroupSnapToGrid:
+    case kCommandSnapGroupToGrid:
         SnapToWholeFramesAndValues();
         return 1;
     default:

@@ -18,6 +18,7 @@
 #include "framework/VirtualKeys.h"
 #include "platform/HostServices.h"
 #include "render/RenderInfo.h"
+#include "shell/core/CommandIds.h"
 #include "shell/core/Manipulator.h"
 #include "shell/core/ManipulatorMakers.h"
 #include "shell/core/ViewBroadcasts.h"
@@ -56,10 +57,10 @@ void DeselectProjectObject(bool refresh) {
 } // namespace
 
 void CChannelView::AddKeyCommands() {
-    OnCommand(kCommandChannelGroupMode, [this] { OnGroupMode(); });
-    OnUpdate(kCommandChannelGroupMode,
+    OnCommand(kCommandGroupMode, [this] { OnGroupMode(); });
+    OnUpdate(kCommandGroupMode,
              [](CommandUpdate& update) { update.SetCheck(KeyEditingMode() == kCommandModeGroup); });
-    OnCommand(kCommandChannelDelete, [this] { OnDelete(); });
+    OnCommand(kCommandDelete, [this] { OnDelete(); });
 }
 
 void CChannelView::OnGroupMode() {

@@ -3,6 +3,7 @@
 #include "editors/ui/ChannelResources.h"
 
 #include "editors/ui/ChannelCommands.h"
+#include "foundation/ObjectCommandIds.h"
 #include "framework/CMDIFrameWnd.h"
 #include "framework/DialogTemplate.h"
 #include "shell/core/CommandIds.h"
@@ -18,8 +19,6 @@ using S = ControlStyle;
 
 constexpr int kChannelPageWidth = 250;
 constexpr int kChannelRow = 16;
-constexpr int kCommandProperties = 32861;
-constexpr int kCommandEditObject = 32903;
 
 void AddChannelEditRow(DialogTemplate& page, const char* label, int labelId, int editId, int x,
                        int y, int labelWidth = 40) {
@@ -135,14 +134,14 @@ const std::map<int, DialogTemplate>& ChannelPages() {
 }
 
 MenuTemplate EditPropertiesMenu(const char* title) {
-    return {MenuPopup(title, {MenuCommand("Edit", kCommandEditObject), MenuSeparator(),
+    return {MenuPopup(title, {MenuCommand("Edit", kCommandEdit), MenuSeparator(),
                               MenuCommand("Properties", kCommandProperties)})};
 }
 
 MenuTemplate SkeletalChannelMenu() {
     return {MenuPopup(
         "Channel",
-        {MenuCommand("Edit", kCommandEditObject),
+        {MenuCommand("Edit", kCommandEdit),
          MenuPopup("New Constraint",
                    {MenuCommand("Aim At", 33107), MenuCommand("Kinematic", 33105),
                     MenuCommand("Path", 33106), MenuCommand("Translate To", 33108),
@@ -161,7 +160,7 @@ MenuTemplate ChannelWindowMenu() {
                              MenuCommand("Cu&t\tCtrl+X", kCommandCut),
                              MenuCommand("&Copy\tCtrl+C", kCommandCopy),
                              MenuCommand("&Paste\tCtrl+V", kCommandPaste), MenuSeparator(),
-                             MenuCommand("&Delete\tDel", kCommandChannelDelete)})});
+                             MenuCommand("&Delete\tDel", kCommandDelete)})});
 }
 
 const std::map<int, MenuTemplate>& ChannelMenus() {

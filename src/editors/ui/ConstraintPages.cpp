@@ -7,6 +7,7 @@
 #include "choreography/Chor.h"
 #include "editors/ui/CActionDoc.h"
 #include "editors/ui/CChorDoc.h"
+#include "foundation/ObjectCommandIds.h"
 #include "framework/DialogTemplate.h"
 #include "model/Figure.h"
 #include "shell/core/CVeskView.h"
@@ -24,8 +25,6 @@ using K = ControlKind;
 
 constexpr int kConstraintPageWidth = 250;
 constexpr int kConstraintMenu = 175;
-constexpr int kCommandPropertiesOfConstraint = 32861;
-constexpr int kCommandNewChannelOfConstraint = 32868;
 
 // A labelled object combo and bone (or path) combo inside a group box at (x, y).
 void AddTargetGroup(DialogTemplate& page, const char* title, int y, int label, int objectCombo,
@@ -159,9 +158,8 @@ const DialogTemplate* FindConstraintDialogResource(int id) {
 
 const MenuTemplate* FindConstraintMenuResource(int id) {
     static const MenuTemplate menu = {
-        MenuPopup("Constraint",
-                  {MenuPopup("New", {MenuCommand("Channel", kCommandNewChannelOfConstraint)}),
-                   MenuSeparator(), MenuCommand("Properties", kCommandPropertiesOfConstraint)})};
+        MenuPopup("Constraint", {MenuPopup("New", {MenuCommand("Channel", kCommandNewChannelItem)}),
+                                 MenuSeparator(), MenuCommand("Properties", kCommandProperties)})};
     return id == kConstraintMenu ? &menu : nullptr;
 }
 

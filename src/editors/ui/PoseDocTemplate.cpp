@@ -5,6 +5,7 @@
 #include "editors/ui/ActionDocTemplate.h"
 #include "editors/ui/CPoseDoc.h"
 #include "editors/ui/CPoseView.h"
+#include "foundation/ObjectCommandIds.h"
 #include "framework/CMDIFrameWnd.h"
 #include "model/FigureCache.h"
 #include "model/TypeCodes.h"
@@ -17,8 +18,6 @@ namespace {
 constexpr int kPoseTemplateString = 400;
 constexpr int kPoseWindowMenu = 400;
 constexpr int kPoseFolderMenuId = 406;
-constexpr int kPoseMenuNewPose = 33052;
-constexpr int kPoseMenuProperties = 32861;
 
 const MenuTemplate& PoseWindowMenu() {
     static const MenuTemplate menu =
@@ -34,8 +33,8 @@ const MenuTemplate& PoseWindowMenu() {
 
 const MenuTemplate& PoseFolderMenu() {
     static const MenuTemplate menu = {
-        MenuPopup("Poses", {MenuCommand("New Pose", kPoseMenuNewPose),
-                            MenuCommand("Properties", kPoseMenuProperties)})};
+        MenuPopup("Poses", {MenuCommand("New Pose", kCommandNewPose),
+                            MenuCommand("Properties", kCommandProperties)})};
     return menu;
 }
 

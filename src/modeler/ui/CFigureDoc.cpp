@@ -10,25 +10,19 @@
 #include "model/GroupObject.h"
 #include "model/ObjectCacheContainer.h"
 #include "modeler/HookUpkeep.h"
+#include "shell/core/CommandIds.h"
 #include "shell/core/OpenDocuments.h"
 
-namespace {
-
-constexpr int kCommandSaveModel = 57603;
-constexpr int kCommandSaveModelAs = 57604;
-
-} // namespace
-
 CFigureDoc::CFigureDoc() {
-    OnCommand(kCommandSaveModel, [this] {
+    OnCommand(kCommandFileSave, [this] {
         if (FigureCache* model = GetModel())
             model->SaveFile();
     });
-    OnUpdate(kCommandSaveModel, [this](CommandUpdate& update) {
+    OnUpdate(kCommandFileSave, [this](CommandUpdate& update) {
         FigureCache* model = GetModel();
         update.Enable(figure && model && model->IsSubtreeModified() && !model->IsEmbedded());
     });
-    OnCommand(kCommandSaveModelAs, [this] {
+    OnCommand(kCommandFileSaveAs, [this] {
         if (FigureCache* model = GetModel())
             model->SaveFileAs();
     });

@@ -14,20 +14,6 @@ class SegmentCache;
 struct ListNode;
 struct Vec3;
 
-// The model document's edits: Peak and Smooth on the selection, and the two imports.
-constexpr int kCommandPeak = 32801;
-constexpr int kCommandSmooth = 32802;
-constexpr int kCommandImportSegment = 32990;
-constexpr int kCommandImportModel = 33088;
-// Break cuts the spline at the current point; Detach Point takes it out of its stack.
-constexpr int kCommandBreak = 32803;
-constexpr int kCommandDetachPoint = 32951;
-// The geometry commands and the font dialog.
-constexpr int kCommandLathe = 32782;
-constexpr int kCommandExtrudeMode = 32806;
-constexpr int kCommandFlipNormals = 32941;
-constexpr int kCommandFonts = 32853;
-
 class CFigureDoc : public CVeskDoc {
 public:
     // Save (57603) with its update and Save As (57604).

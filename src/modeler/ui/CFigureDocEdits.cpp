@@ -11,8 +11,10 @@
 #include "modeler/ModelImport.h"
 #include "modeler/SculptUndo.h"
 #include "modeler/ui/FigureRefresh.h"
+#include "modeler/ui/ModelerCommandIds.h"
 #include "render/RenderInfo.h"
 #include "shell/core/CVeskView.h"
+#include "shell/core/CommandIds.h"
 #include "shell/core/ViewBroadcasts.h"
 
 namespace {
@@ -27,8 +29,8 @@ void DeselectForImport() {
 void CFigureDoc::AddEditCommands() {
     OnCommand(kCommandPeak, [this] { SetSelectionSmooth(false); });
     OnCommand(kCommandSmooth, [this] { SetSelectionSmooth(true); });
-    OnCommand(kCommandImportSegment, [this] { OnImportSegment(); });
-    OnCommand(kCommandImportModel, [this] { OnImportModel(); });
+    OnCommand(kCommandModelWindowImportSegment, [this] { OnImportSegment(); });
+    OnCommand(kCommandModelWindowImportModel, [this] { OnImportModel(); });
 }
 
 void CFigureDoc::ModelChanged(int) {

@@ -19,19 +19,6 @@ class SegmentCache;
 
 // Render to a file (33065) opens the render panel over the view; the views derived from this
 // one inherit it.
-// Switches the model views' normals.
-constexpr int kCommandNormals = 33066;
-// Snaps the current group's points to the view's grid.
-constexpr int kCommandSnapGroupToGrid = 32960;
-// Renders the view into the model's icon.
-constexpr int kCommandCreateIcon = 33500;
-// The selection commands, which the Edit menu of every model window lists.
-constexpr int kCommandSelectAll = 32835;
-constexpr int kCommandDeselectAll = 32834;
-constexpr int kCommandComplementAll = 32934;
-constexpr int kCommandComplementSpline = 32875;
-constexpr int kCommandGroupConnected = 32874;
-
 class CFigureView : public CVeskView {
 public:
     // Its render context is a model one, in modeling mode.

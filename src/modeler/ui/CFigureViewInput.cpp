@@ -16,11 +16,13 @@
 #include "model/FigureCache.h"
 #include "model/SegmentCache.h"
 #include "modeler/ui/CFigureDoc.h"
+#include "modeler/ui/ModelerCommandIds.h"
 #include "platform/HostServices.h"
 #include "render/RenderInfo.h"
 #include "render/interactive/BonePick.h"
 #include "render/interactive/ImageMapDrawing.h"
 #include "render/interactive/SplinePick.h"
+#include "shell/core/CommandIds.h"
 
 namespace {
 
@@ -28,7 +30,6 @@ namespace {
 constexpr int kPassThroughHandlePart = 1;
 // The key left of "1", which attaches the dragged point while the left button is held.
 constexpr int kVirtualKeyAttach = 0xC0;
-constexpr int kCommandDeleteKey = 32800;
 // View flags of the model views.
 constexpr std::uint32_t kViewEmptyClickKeeps = 0x8;
 
@@ -296,7 +297,7 @@ void CFigureView::OnKeyDown(int key) {
     }
     const int command = key == kVirtualKeyTab      ? kCommandGroupConnected
                         : key == kVirtualKeyReturn ? kCommandDeselectAll
-                        : key == kVirtualKeyDelete ? kCommandDeleteKey
+                        : key == kVirtualKeyDelete ? kCommandDelete
                                                    : 0;
     if (!command) {
         CVeskView::OnKeyDown(key);

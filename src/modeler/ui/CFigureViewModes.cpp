@@ -8,6 +8,7 @@
 #include "model/Figure.h"
 #include "model/SegmentCache.h"
 #include "modeler/ui/CFigureDoc.h"
+#include "modeler/ui/ModelerCommandIds.h"
 #include "modeler/ui/ModelerToolButtons.h"
 #include "render/RenderInfo.h"
 #include "render/interactive/ModelViewPreferences.h"
@@ -16,10 +17,6 @@
 #include "shell/frame/CMainFrame.h"
 
 namespace {
-
-constexpr int kCommandAttachBone = 32795;
-constexpr int kCommandDetachBone = 32793;
-constexpr int kCommandFrameScrubber = 33116;
 
 // Every document figure of the scene is evaluated again at its next draw.
 void InvalidateDocumentFigures(VeskObject* scene) {

@@ -12,6 +12,7 @@
 #include "modeler/SculptUndo.h"
 #include "modeler/SplineCopies.h"
 #include "modeler/ui/CVeskFontDialog.h"
+#include "modeler/ui/ModelerCommandIds.h"
 #include "shell/core/CommandIds.h"
 #include "shell/core/ViewBroadcasts.h"
 

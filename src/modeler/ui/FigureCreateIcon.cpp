@@ -11,6 +11,7 @@
 #include "modeler/ui/CFigureDoc.h"
 #include "platform/HostServices.h"
 #include "render/interactive/InterfaceRenderInfo.h"
+#include "shell/core/CommandIds.h"
 
 #include <memory>
 

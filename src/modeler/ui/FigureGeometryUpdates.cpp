@@ -9,6 +9,7 @@
 #include "model/GroupObject.h"
 #include "modeler/SplineCopies.h"
 #include "modeler/ui/CFigureDoc.h"
+#include "modeler/ui/ModelerCommandIds.h"
 #include "shell/core/CommandIds.h"
 
 namespace {

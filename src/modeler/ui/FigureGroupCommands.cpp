@@ -6,6 +6,7 @@
 #include "modeler/ui/CFigureDoc.h"
 #include "modeler/ui/FigureRefresh.h"
 #include "render/RenderInfo.h"
+#include "shell/core/CommandIds.h"
 #include "shell/core/ViewBroadcasts.h"
 
 void CFigureView::AddGroupCommands() {

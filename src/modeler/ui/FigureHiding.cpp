@@ -15,21 +15,13 @@
 #include "model/SegmentCache.h"
 #include "modeler/LassoSelection.h"
 #include "modeler/ui/CFigureDoc.h"
+#include "modeler/ui/ModelerCommandIds.h"
 #include "platform/HostServices.h"
 #include "shell/core/CVeskDoc.h"
+#include "shell/core/CommandIds.h"
 #include "shell/core/ViewBroadcasts.h"
 
 namespace {
-
-constexpr int kCommandHide = 32805;
-constexpr int kCommandHideMore = 33071;
-constexpr int kCommandLassoMode = 32852;
-constexpr int kCommandBoundMode = 32831;
-constexpr int kCommandVectorMode = 32832;
-constexpr int kCommandCurvedMode = 32819;
-constexpr int kCommandToggleWireframe = 32830;
-constexpr int kCommandToggleShading = 32845;
-constexpr int kCommandInvisibleMode = 32833;
 
 // The codes of BoneCache::SetDisplayFlagsRecursive.
 constexpr int kSubtreeInvisible = 4;

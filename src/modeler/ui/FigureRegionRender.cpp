@@ -13,6 +13,7 @@
 #include "modeler/RegionRender.h"
 #include "platform/HostServices.h"
 #include "render/interactive/InterfaceRenderInfo.h"
+#include "shell/core/CommandIds.h"
 #include "shell/core/ViewCursors.h"
 
 #include <chrono>
@@ -24,8 +25,6 @@
 
 namespace {
 
-constexpr int kCommandRenderModeId = 33057;
-constexpr int kCommandProgressiveRenderModeId = 33097;
 constexpr auto kEscapePollStep = std::chrono::milliseconds(500);
 
 struct RegionBand {
@@ -77,12 +76,12 @@ RegionRenderHooks& GetRegionRenderHooks() {
 }
 
 void CFigureView::AddRenderModeCommands() {
-    OnCommand(kCommandRenderModeId, [this] { OnRenderMode(); });
-    OnUpdate(kCommandRenderModeId, [](CommandUpdate& update) {
+    OnCommand(kCommandRenderMode, [this] { OnRenderMode(); });
+    OnUpdate(kCommandRenderMode, [](CommandUpdate& update) {
         update.SetCheck(GetApp().CommandMode.IsMode(kCommandModeRender));
     });
-    OnCommand(kCommandProgressiveRenderModeId, [this] { OnProgressiveRenderMode(); });
-    OnUpdate(kCommandProgressiveRenderModeId, [](CommandUpdate& update) {
+    OnCommand(kCommandProgressiveRenderMode, [this] { OnProgressiveRenderMode(); });
+    OnUpdate(kCommandProgressiveRenderMode, [](CommandUpdate& update) {
         update.SetCheck(GetApp().CommandMode.IsMode(kCommandModeProgressiveRender));
     });
 }

@@ -16,12 +16,11 @@
 #include "model/ModelLists.h"
 #include "model/SegmentCache.h"
 #include "modeler/ui/CFigureDoc.h"
+#include "modeler/ui/ModelerCommandIds.h"
 #include "render/RenderInfo.h"
 #include "shell/core/CommandIds.h"
 
 namespace {
-
-constexpr int kCommandGroupMode = 32785;
 
 void DeselectAll() {
     if (Project* project = GetCurrentProject())

@@ -16,18 +16,15 @@
 #include "modeler/SplineEdits.h"
 #include "modeler/ui/CFigureDoc.h"
 #include "modeler/ui/GroupManipulator.h"
+#include "modeler/ui/ModelerCommandIds.h"
 #include "platform/HostServices.h"
 #include "render/RenderInfo.h"
 #include "render/interactive/SplinePick.h"
 #include "render/interactive/ViewRays.h"
+#include "shell/core/CommandIds.h"
 #include "shell/core/ViewBroadcasts.h"
 
 namespace {
-
-constexpr int kCommandAddMode = 32781;
-constexpr int kCommandAddLockMode = 33061;
-constexpr int kCommandInsert = 32804;
-constexpr int kCommandDelete = 32800;
 
 bool IsCommandMode(int mode) {
     return GetApp().CommandMode.IsMode(mode);

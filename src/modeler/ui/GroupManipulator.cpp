@@ -25,6 +25,7 @@
 #include "render/interactive/ViewRays.h"
 #include "render/interactive/WireBox.h"
 #include "shell/core/CVeskDoc.h"
+#include "shell/core/CommandIds.h"
 #include "shell/core/OpenDocuments.h"
 #include "shell/core/ViewBroadcasts.h"
 #include "shell/core/WindowCoordinates.h"
@@ -39,9 +40,6 @@ namespace {
 constexpr int kCursorBiasHandle = 173;
 constexpr int kCursorScaleGroup = 175;
 constexpr int kCursorTranslateGroup = 177;
-constexpr int kPromptBias = 33118;
-constexpr int kPromptTranslateGroup = 33145;
-constexpr int kPromptScaleGroup = 33148;
 // A one-point group's handle is hit within this many pixels of the point.
 constexpr float kSinglePointHitRadius = 8;
 // The box shows its corners when it spans more than this many handle sizes.
@@ -104,8 +102,8 @@ GroupManipulator::GroupManipulator(GroupObject* edited, CFigureView* owningView)
                                false);
     handles[kOutBiasHandle].Set(this, kCursorBiasHandle, kPartOutBias, kPromptBias, Vec3(0, 0, 0),
                                 false);
-    handles[kTranslateHandle].Set(this, kCursorTranslateGroup, kPartTranslate,
-                                  kPromptTranslateGroup, Vec3(0, 0, 0), false);
+    handles[kTranslateHandle].Set(this, kCursorTranslateGroup, kPartTranslate, kPromptMovePoints,
+                                  Vec3(0, 0, 0), false);
     if (group)
         LayoutHandles();
 }

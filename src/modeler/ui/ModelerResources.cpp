@@ -6,6 +6,7 @@
 #include "modeler/ui/CFigureView.h"
 #include "modeler/ui/CSelectObjectDialog.h"
 #include "modeler/ui/CVeskFontDialog.h"
+#include "modeler/ui/ModelerCommandIds.h"
 #include "shell/core/CommandIds.h"
 #include "shell/core/ProjectMenu.h"
 

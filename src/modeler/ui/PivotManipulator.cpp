@@ -9,14 +9,13 @@
 #include "render/RenderInfo.h"
 #include "render/interactive/ViewRays.h"
 #include "shell/core/CVeskDoc.h"
+#include "shell/core/CommandIds.h"
 #include "shell/core/OpenDocuments.h"
 #include "shell/core/ViewBroadcasts.h"
 
 namespace {
 
 constexpr int kCursorPivotHandles = 166;
-constexpr int kPromptTranslatePivot = 33147;
-constexpr int kPromptTurnAboutX = 33119;
 
 // atan2 in degrees; 0 where both arguments are 0, a point on the turning axis.
 float PivotTurnDegrees(float y, float x) {
@@ -44,7 +43,7 @@ void PivotManipulator::SetUpPivotHandles() {
                                 Vec3(0, 0, 0), false);
     for (int part = kPartTurnX; part <= kPartTurnZ; ++part)
         handles[std::size_t(n + part)].Set(this, kCursorPivotHandles, part,
-                                           kPromptTurnAboutX - 1 + part, Vec3(0, 0, 0), false);
+                                           kPromptRotateAboutX - 1 + part, Vec3(0, 0, 0), false);
 }
 
 void PivotManipulator::LayoutPivotHandles() {

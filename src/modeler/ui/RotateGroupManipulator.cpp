@@ -13,6 +13,7 @@
 #include "modeler/SculptUndo.h"
 #include "modeler/ui/CFigureView.h"
 #include "render/RenderInfo.h"
+#include "shell/core/CommandIds.h"
 #include "shell/core/ViewBroadcasts.h"
 
 #include <algorithm>
@@ -22,8 +23,6 @@ namespace {
 
 constexpr int kCursorRotateGroupForm = 173;
 constexpr int kCursorFreeRotateGroup = 255;
-constexpr int kPromptRingAboutX = 33119;
-constexpr int kPromptFreeRotateGroup = 33122;
 constexpr int kNoRoleHandle = 4;
 constexpr int kFirstRingHandle = 5;
 constexpr int kLastRingHandle = 16;
@@ -53,9 +52,9 @@ RotateGroupManipulator::RotateGroupManipulator(GroupObject* edited, CFigureView*
     for (int i = kFirstRingHandle; i <= kLastRingHandle; ++i) {
         const int part = kPartRingX + (i - kFirstRingHandle) / 4;
         handles[std::size_t(i)].Set(this, kCursorRotateGroupForm, part,
-                                    kPromptRingAboutX + part - kPartRingX, Vec3(0, 0, 0), false);
+                                    kPromptRotateAboutX + part - kPartRingX, Vec3(0, 0, 0), false);
     }
-    handles[kFreeHandle].Set(this, kCursorFreeRotateGroup, kPartFree, kPromptFreeRotateGroup,
+    handles[kFreeHandle].Set(this, kCursorFreeRotateGroup, kPartFree, kPromptFreeRotate,
                              Vec3(0, 0, 0), false);
     SetUpPivotHandles();
     if (group)

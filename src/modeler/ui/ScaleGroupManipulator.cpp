@@ -9,6 +9,7 @@
 #include "platform/HostServices.h"
 #include "render/RenderInfo.h"
 #include "render/interactive/WireBox.h"
+#include "shell/core/CommandIds.h"
 #include "shell/core/ViewBroadcasts.h"
 
 #include <algorithm>
@@ -17,9 +18,6 @@
 namespace {
 
 constexpr int kCursorScaleGroupForm = 175;
-constexpr int kPromptScaleAllAxes = 33132;
-constexpr int kPromptScaleAlongX = 33126;
-constexpr int kPromptScaleInXY = 33129;
 constexpr int kInsideScaleBox = 12;
 constexpr int kFirstScalePlaneHandle = 13;
 constexpr int kFirstScaleAxisHandle = 25;
@@ -31,12 +29,12 @@ constexpr float kSmallestScaleStart = 1e-8f;
 ScaleGroupManipulator::ScaleGroupManipulator(GroupObject* edited, CFigureView* owningView)
     : PivotManipulator(edited, owningView, 31) {
     for (int i = 0; i < 8; ++i)
-        handles[std::size_t(i)].Set(this, kCursorScaleGroupForm, kPartAllAxes, kPromptScaleAllAxes,
+        handles[std::size_t(i)].Set(this, kCursorScaleGroupForm, kPartAllAxes, kPromptScaleAll,
                                     Vec3(0, 0, 0), false);
     handles[kInsideScaleBox].Set(this, kCursorSystemArrow, kPartInsideBox, kNoPrompt, Vec3(0, 0, 0),
                                  false);
     SetUpPlaneAndAxisHandles(kFirstScalePlaneHandle, kFirstScaleAxisHandle, kCursorScaleGroupForm,
-                             kPromptScaleInXY, kPromptScaleAlongX);
+                             kPromptScaleInXY, kPromptScaleX);
     SetUpPivotHandles();
     if (group)
         LayoutHandles();

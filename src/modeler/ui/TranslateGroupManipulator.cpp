@@ -10,6 +10,7 @@
 #include "modeler/ui/CFigureView.h"
 #include "render/RenderInfo.h"
 #include "render/interactive/WireBox.h"
+#include "shell/core/CommandIds.h"
 #include "shell/core/Manipulator.h"
 
 #include <cmath>
@@ -17,8 +18,6 @@
 namespace {
 
 constexpr int kCursorMoveGroup = 177;
-constexpr int kPromptTranslateAlongX = 33133;
-constexpr int kPromptTranslateInXY = 33136;
 constexpr int kFirstTranslatePlaneHandle = 5;
 constexpr int kFirstTranslateAxisHandle = 17;
 
@@ -39,7 +38,7 @@ TranslateGroupManipulator::TranslateGroupManipulator(GroupObject* edited, CFigur
     handles[kPartInsideBox].Set(this, kCursorSystemArrow, kPartInsideBox, kNoPrompt, Vec3(0, 0, 0),
                                 false);
     SetUpPlaneAndAxisHandles(kFirstTranslatePlaneHandle, kFirstTranslateAxisHandle,
-                             kCursorMoveGroup, kPromptTranslateInXY, kPromptTranslateAlongX);
+                             kCursorMoveGroup, kPromptTranslateInXY, kPromptTranslateX);
     SetUpPivotHandles();
     if (group)
         LayoutHandles();

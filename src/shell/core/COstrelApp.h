@@ -20,10 +20,6 @@ class DesktopHost;
 class IniProfile;
 class CMainFrame;
 
-// First and last command of the recent-project entries.
-constexpr int kCommandRecentProjectFirst = 34101;
-constexpr int kCommandRecentProjectLast = 34116;
-
 class COstrelApp : public CVeskApp, public CommandTarget {
 public:
     struct StartOptions {

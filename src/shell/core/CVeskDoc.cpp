@@ -4,6 +4,7 @@
 #include "app/FindObjectInTree.h"
 #include "app/Project.h"
 #include "app/VeskApp.h"
+#include "foundation/ObjectCommandIds.h"
 #include "foundation/VeskObject.h"
 #include "platform/HostServices.h"
 #include "render/RenderInfo.h"
@@ -52,7 +53,7 @@ std::string FrameNumberText() {
 } // namespace
 
 CVeskDoc::CVeskDoc() {
-    OnCommand(kCommandShowProperties, [] {
+    OnCommand(kCommandProperties, [] {
         Project* project = GetCurrentProject();
         Host().Workspace().ShowObjectProperties(project ? project->GetCurrentObject() : nullptr);
     });

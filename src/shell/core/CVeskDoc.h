@@ -11,11 +11,6 @@ class CDocTemplate;
 class VeskObject;
 enum class RenderKind;
 
-// Command ids the document base answers.
-constexpr int kCommandShowProperties = 32861;
-constexpr int kCommandEditMode = 32784;
-constexpr int kCommandCloseAllWindows = 33063;
-
 // The frame a typed frame number asks for: its leading signed whole number, 1 for anything
 // below 1 or no number at all.
 int TypedFrameNumber(const std::string& text);

@@ -30,11 +30,6 @@ constexpr std::uint32_t kViewLeftPressMark = 0x10;
 // Cleared whenever the view is turned or fitted to bounds; derived views set and read it.
 constexpr std::uint32_t kViewFitMark = 0x1;
 
-// Commands of the view base besides the shell's (shell/core/CommandIds.h).
-constexpr int kCommandToggleGrid = 33062;
-constexpr int kCommandRedraw = 32836;
-constexpr int kCommandEditFrameNumber = 33064;
-
 class CVeskView : public CView, public WindowRecordTarget {
 public:
     // Takes the render context the derived view made (owned; null leaves the view drawing

@@ -2,6 +2,7 @@
 // lights, draw modes, the pan, zoom and turn drags, fitting and grid snapping. The arithmetic is
 // in app/ViewNavigation; this file applies it to the view and draws.
 #include "shell/core/CVeskView.h"
+#include "shell/core/CommandIds.h"
 #include "shell/core/Manipulator.h"
 
 #include "animation/FigureUpdate.h"

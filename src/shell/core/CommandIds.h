@@ -1,4 +1,9 @@
-// Command, control and resource ids of the main frame, its bars and its menus.
+// Command, control and resource ids of the main frame, its bars and its menus, of the document
+// and view bases, and the commands and prompts that more than one editor answers. Each number is
+// named once: the ids that the objects' menus answer too are in foundation/ObjectCommandIds.h
+// (Properties, Edit, Close Project, Revert ...), the framework's own in framework/CMDIFrameWnd.h,
+// and those that one editor alone answers in that editor's header. The numbers are those of the
+// menus, the shortcut tables and the saved tool bars: they never change.
 #pragma once
 
 #include "platform/PropertyDialog.h" // the control notification codes
@@ -9,11 +14,12 @@ constexpr int kMainFrameResource = 104; // menu, accelerators and caption of the
 // Commands.
 constexpr int kCommandFileNew = 57600;
 constexpr int kCommandFileOpen = 57601;
+// Save and Save As of the active document: a model, action, choreography or material.
+constexpr int kCommandFileSave = 57603;
+constexpr int kCommandFileSaveAs = 57604;
 constexpr int kCommandAppAbout = 57664;
 constexpr int kCommandNewProject = 33043;
 constexpr int kCommandOpenProject = 33042;
-constexpr int kCommandCloseProject = 33044;
-constexpr int kCommandRevertProject = 33048;
 constexpr int kCommandSaveProject = 33045;
 constexpr int kCommandSaveProjectAs = 33046;
 constexpr int kCommandCut = 57635;
@@ -61,15 +67,19 @@ constexpr int kCommandTurn = 32814;
 constexpr int kCommandWorkbookMode = 32775;
 constexpr int kCommandToggleProperties = 32877;
 constexpr int kCommandFrameNumber = 61403;
+// The frame bar's scrubber; the action, pose and model windows answer it too.
+constexpr int kCommandFrameScrubber = 33116;
+// The cycle frame of the frame bar, which the pose view disables with the start and end frames
+// (kControlStrideStart, kControlStrideEnd).
+constexpr int kControlCycleFrame = 61404;
 constexpr int kCommandMakeKeyframe = 33081;
 constexpr int kCommandPreviousKeyframe = 32839;
 constexpr int kCommandPreviousFrame = 32841;
 constexpr int kCommandNextFrame = 32842;
 constexpr int kCommandNextKeyframe = 32843;
 
-// Bars (their window ids).
+// Bars (their window ids); the status bar's is the framework's kCommandViewStatusBar.
 constexpr int kBarTools = 59392;
-constexpr int kBarStatus = 59393;
 constexpr int kBarStandard = 59396;
 constexpr int kBarMode = 59397;
 constexpr int kBarNavigation = 59398;
@@ -90,3 +100,76 @@ constexpr int kPaneAngle1 = 92;
 constexpr int kPaneAngle3 = 93;
 constexpr int kPaneAngle2 = 94;
 constexpr int kPaneZoom = 95;
+
+// The main frame's menus: Tools, View and the recent projects.
+constexpr int kCommandOptions = 32817;
+constexpr int kCommandToolbars = 32878;
+constexpr int kCommandTipOfTheDay = 32949;
+constexpr int kCommandCustomize = 33010;
+constexpr int kCommandFirstUserTool = 45102;
+// First and last command of the recent-project entries.
+constexpr int kCommandRecentProjectFirst = 34101;
+constexpr int kCommandRecentProjectLast = 34116;
+// A library's menu.
+constexpr int kCommandInsertIntoProject = 33058;
+// Remove From Library of a library's menu and Remove of the channel window's item list.
+constexpr int kCommandRemove = 32965;
+
+// Commands the document base answers.
+constexpr int kCommandEditMode = 32784;
+constexpr int kCommandCloseAllWindows = 33063;
+// Commands the view base answers.
+constexpr int kCommandToggleGrid = 33062;
+constexpr int kCommandRedraw = 32836;
+constexpr int kCommandEditFrameNumber = 33064;
+// The views' context menu: the angles, from Front to Bird's Eye by view index, and draw modes.
+constexpr int kCommandFrontView = 32821;
+constexpr int kCommandBirdsEyeView = 32827;
+constexpr int kCommandDrawDefault = 32985;
+constexpr int kCommandDrawWireframe = 32986;
+constexpr int kCommandDrawShaded = 32987;
+constexpr int kCommandDrawShadedWireframe = 32988;
+// Renders the view into the icon of the object it shows: of the model, action and choreography
+// windows' menus.
+constexpr int kCommandCreateIcon = 33500;
+
+// The tool commands that the model window and the channel window (and, for the add mode, the
+// choreography window) each answer on their own selection: points and bones, or keys.
+constexpr int kCommandAddMode = 32781;
+constexpr int kCommandGroupMode = 32785;
+constexpr int kCommandLassoMode = 32852;
+constexpr int kCommandDelete = 32800;
+constexpr int kCommandPeak = 32801;
+constexpr int kCommandSmooth = 32802;
+constexpr int kCommandInsert = 32804;
+constexpr int kCommandSnapGroupToGrid = 32960;
+// Group Connected of the model, action and choreography windows.
+constexpr int kCommandGroupConnected = 32874;
+
+// The manipulators' prompts (string ids the status bar shows while a handle is under the mouse).
+// A whole object's handles.
+constexpr int kPromptTranslateObject = 33124;
+constexpr int kPromptRotateObject = 33123;
+constexpr int kPromptRollObject = 33125;
+constexpr int kPromptScaleObject = 33139;
+// Rotating about X: a bone, a group or the pivot.
+constexpr int kPromptRotateAboutX = 33119;
+constexpr int kPromptFreeRotate = 33122;
+constexpr int kPromptTranslateX = 33133;
+constexpr int kPromptTranslateInXY = 33136;
+constexpr int kPromptScaleX = 33126;
+constexpr int kPromptScaleY = 33127;
+constexpr int kPromptScaleXY = 33117;
+constexpr int kPromptScaleInXY = 33129;
+constexpr int kPromptScaleAll = 33132;
+constexpr int kPromptBias = 33118;
+constexpr int kPromptScaleGroup = 33148;
+// Translating the selected points: of a group in the model window, keys in the channel window.
+constexpr int kPromptMovePoints = 33145;
+constexpr int kPromptTranslatePivot = 33147;
+constexpr int kPromptTangent = 33146;
+constexpr int kPromptScaleBoth = 33142;
+constexpr int kPromptScaleFrame = 33143;
+constexpr int kPromptScaleValue = 33144;
+constexpr int kPromptMoveStrideStart = 33140;
+constexpr int kPromptMoveStrideEnd = 33141;

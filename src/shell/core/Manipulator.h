@@ -19,10 +19,6 @@ class VeskObject;
 constexpr std::uint32_t kHitBoxPassive = 0x1;
 // A handle's prompt id that shows the mode's text.
 constexpr int kNoPrompt = -1;
-// Prompts of the handles that move a whole object.
-constexpr int kPromptRotateObject = 33123;
-constexpr int kPromptTranslateObject = 33124;
-constexpr int kPromptRollObject = 33125;
 // Handle cursor ids from here up name system cursors (their low 16 bits).
 constexpr int kFirstSystemHandleCursor = 32001;
 // Draw flags: the ordinary draw, and the erasing draw in the Background colour.

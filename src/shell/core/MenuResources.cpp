@@ -1,4 +1,5 @@
 // The program's menus by resource id.
+#include "foundation/ObjectCommandIds.h"
 #include "framework/CMDIFrameWnd.h"
 #include "framework/MenuResource.h"
 #include "shell/core/CommandIds.h"

@@ -1,9 +1,11 @@
 // The context menu of the views.
 #include "shell/core/ViewContextMenu.h"
 
+#include "foundation/ObjectCommandIds.h"
 #include "framework/CMenu.h"
 #include "render/RenderInfo.h"
 #include "shell/core/CVeskDoc.h"
+#include "shell/core/CommandIds.h"
 
 namespace {
 
@@ -23,7 +25,7 @@ const MenuTemplate& ViewContextMenu() {
                                   MenuCommand("&Wireframe", kCommandDrawWireframe),
                                   MenuCommand("&Shaded", kCommandDrawShaded),
                                   MenuCommand("Shaded/W&ireframe", kCommandDrawShadedWireframe)}),
-         MenuSeparator(), MenuCommand("&Properties...", kCommandShowProperties)})};
+         MenuSeparator(), MenuCommand("&Properties...", kCommandProperties)})};
     return menu;
 }
 
@@ -38,5 +40,5 @@ void MarkViewContextMenu(CMenu& popup, const RenderInfo& view, bool propertiesSh
                          : wireframe         ? kCommandDrawWireframe
                                              : kCommandDrawDefault;
     popup.CheckMenuRadioItem(kCommandDrawDefault, kCommandDrawShadedWireframe, drawMode);
-    popup.CheckMenuItem(kCommandShowProperties, propertiesShown);
+    popup.CheckMenuItem(kCommandProperties, propertiesShown);
 }

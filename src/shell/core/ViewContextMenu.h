@@ -10,14 +10,6 @@ class RenderInfo;
 // Resource id of the views' context menu.
 constexpr int kMenuViewContext = 150;
 
-// Commands of the menu.
-constexpr int kCommandFrontView = 32821; // to 32827, Bird's Eye, by view index
-constexpr int kCommandBirdsEyeView = 32827;
-constexpr int kCommandDrawDefault = 32985;
-constexpr int kCommandDrawWireframe = 32986;
-constexpr int kCommandDrawShaded = 32987;
-constexpr int kCommandDrawShadedWireframe = 32988;
-
 // The menu; its first popup is what opens.
 const MenuTemplate& ViewContextMenu();
 

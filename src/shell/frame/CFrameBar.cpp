@@ -63,7 +63,7 @@ CFrameBar* CFrameBar::CreateBar(CControlBar& dock, int toolTipsSetting) {
     };
     bar->scrub_ = new CVeskScrub(bar);
     bar->scrub_->setFixedSize(kScrubWidth, kControlHeight);
-    CControlBar::SetControlId(bar->scrub_, kControlFrameScrubber);
+    CControlBar::SetControlId(bar->scrub_, kCommandFrameScrubber);
     bar->scrub_->SetFrameRange(1, 30);
     bar->scrub_->setValue(1);
     connect(bar->scrub_, &QAbstractSlider::actionTriggered, bar, [bar](int action) {
@@ -76,7 +76,7 @@ CFrameBar* CFrameBar::CreateBar(CControlBar& dock, int toolTipsSetting) {
     // over them.
     if (bar->ToolTipsEnabled()) {
         bar->edit_->setStatusTip(QString::fromStdString(CommandPromptText(kCommandFrameNumber)));
-        bar->scrub_->setStatusTip(QString::fromStdString(CommandPromptText(kControlFrameScrubber)));
+        bar->scrub_->setStatusTip(QString::fromStdString(CommandPromptText(kCommandFrameScrubber)));
     }
 
     const auto check = [](int image, int command) {

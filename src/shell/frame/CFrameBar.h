@@ -24,9 +24,6 @@ public:
 
 // Bit of CFrameBar::scrubTracking: the user drags the scrub bar's thumb.
 constexpr std::uint32_t kScrubTracking = 0x1;
-// The scrub bar's control id, the command "Frame Scrubber" whose update it follows.
-constexpr int kControlFrameScrubber = 33116;
-
 struct CommandUpdate;
 
 class CFrameBar : public CVeskToolBar {

@@ -7,6 +7,7 @@
 #include "display/GADriver.h"
 #include "foundation/ProfileHelpers.h"
 #include "framework/CMDIChildWnd.h"
+#include "framework/CMDIFrameWnd.h"
 #include "framework/CommandPrompt.h"
 #include "framework/MovieWindow.h"
 #include "platform/UserMessages.h"
@@ -155,7 +156,7 @@ bool CMainFrame::CreateBars() {
     frameBar_->SetToolTipsEnabled(toolTipsSetting == 1);
     frameToolBar_ = CFrameBar::CreateBar(*frameBar_, toolTipsSetting);
 
-    statusBar_ = new CVeskStatusBar(kBarStatus, this);
+    statusBar_ = new CVeskStatusBar(kCommandViewStatusBar, this);
     CreateStatusPanes();
 
     propertiesBar_ = CPropertyBar::CreatePanel(this, toolTipsSetting);

@@ -3,6 +3,7 @@
 #include "shell/frame/CMainFrame.h"
 
 #include "app/Project.h"
+#include "foundation/ObjectCommandIds.h"
 #include "platform/UserMessages.h"
 #include "shell/core/CommandIds.h"
 #include "shell/frame/CFrameBar.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr int kCommandToolbars = 32878;
-constexpr int kCommandShowPropertiesBar = 32861;
 constexpr int kStringToolbarsItem = 274;
 
 // The toggle command of each bar of the Toolbars dialog, in its order.
@@ -54,14 +53,14 @@ void CMainFrame::AddBarCommands() {
             update.SetCheck(!ListedBars()[index]->isHidden());
         });
     }
-    for (int command : {kCommandToggleProperties, kCommandShowPropertiesBar})
+    for (int command : {kCommandToggleProperties, kCommandProperties})
         OnCommand(command, [this] { ShowControlBar(propertiesBar_, propertiesBar_->isHidden()); });
     OnUpdate(kCommandToggleProperties,
              [this](CommandUpdate& update) { update.SetCheck(!propertiesBar_->isHidden()); });
     OnCommand(kCommandToolbars, [this] { OnToolbars(); });
     // Without a document window there is no document to set the frame of; without a project
     // there is no frame at all, to show or to keep for the next window.
-    for (int command : {kCommandFrameNumber, kControlFrameScrubber})
+    for (int command : {kCommandFrameNumber, kCommandFrameScrubber})
         OnUpdate(command, [this](CommandUpdate& update) {
             update.Enable(MDIGetActive() != nullptr);
             if (GetCurrentProject())
@@ -75,7 +74,7 @@ void CMainFrame::AddBarCommands() {
 void CMainFrame::UpdateBarControls(const CommandRoute& route) {
     if (frameToolBar_)
         frameToolBar_->FollowCommands(route.Update(kCommandFrameNumber),
-                                      route.Update(kControlFrameScrubber));
+                                      route.Update(kCommandFrameScrubber));
 }
 
 QMenu* CMainFrame::createPopupMenu() {

@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr int kCommandOptions = 32817;
-constexpr int kCommandTipOfTheDay = 32949;
 constexpr int kUserViewIndex = 6;
 
 // The command an action of a menu or a toolbar sends; 0 for none.

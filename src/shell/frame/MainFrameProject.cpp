@@ -3,6 +3,7 @@
 #include "app/Project.h"
 #include "app/VeskApp.h"
 #include "foundation/FileDialogs.h"
+#include "foundation/ObjectCommandIds.h"
 #include "shell/core/CommandIds.h"
 #include "shell/core/DocumentTemplates.h"
 #include "shell/frame/CMainFrame.h"

@@ -11,6 +11,7 @@
 #include "framework/CMenu.h"
 #include "platform/HostServices.h"
 #include "platform/UserMessages.h"
+#include "shell/core/CommandIds.h"
 #include "shell/library/CLibraryTab.h"
 #include "shell/library/LibraryIcons.h"
 #include "shell/project/DragCursor.h"
@@ -38,7 +39,7 @@ class LibraryMenuTarget : public CommandTarget {
 public:
     explicit LibraryMenuTarget(CLibraryWnd& window) {
         OnCommand(kCommandInsertIntoProject, [&window] { window.OnInsertIntoProject(); });
-        OnCommand(kCommandRemoveFromLibrary, [&window] { window.OnRemoveFromLibrary(); });
+        OnCommand(kCommandRemove, [&window] { window.OnRemoveFromLibrary(); });
     }
 };
 

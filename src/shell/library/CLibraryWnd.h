@@ -18,8 +18,6 @@ class DragImageWindow;
 
 // Control id of every library window in the tab window.
 constexpr int kLibraryListId = 3093;
-constexpr int kCommandInsertIntoProject = 33058;
-constexpr int kCommandRemoveFromLibrary = 32965;
 constexpr int kLibraryEntryMenu = 403;
 
 // One entry of a library window.

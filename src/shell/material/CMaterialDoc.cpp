@@ -5,28 +5,22 @@
 #include "foundation/StringMessages.h"
 #include "materials/MaterialCache.h"
 #include "materials/MaterialCacheContainer.h"
+#include "shell/core/CommandIds.h"
 #include "shell/core/OpenDocuments.h"
 #include "shell/frame/CFrameBar.h"
 #include "shell/frame/CMainFrame.h"
 
 #include <cmath>
 
-namespace {
-
-constexpr int kCommandSave = 57603;
-constexpr int kCommandSaveAs = 57604;
-
-} // namespace
-
 CMaterialDoc::CMaterialDoc() {
-    OnCommand(kCommandSave, [this] {
+    OnCommand(kCommandFileSave, [this] {
         if (material)
             material->SaveFile();
     });
-    OnUpdate(kCommandSave, [this](CommandUpdate& update) {
+    OnUpdate(kCommandFileSave, [this](CommandUpdate& update) {
         update.Enable(material && material->IsSubtreeModified() && !material->IsEmbedded());
     });
-    OnCommand(kCommandSaveAs, [this] {
+    OnCommand(kCommandFileSaveAs, [this] {
         if (material)
             material->SaveFileAs();
     });

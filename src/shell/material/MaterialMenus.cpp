@@ -1,21 +1,12 @@
 // The material menus.
 #include "shell/material/MaterialMenus.h"
 
+#include "foundation/ObjectCommandIds.h"
 #include "shell/core/ProjectMenu.h"
 
 #include <map>
 
 namespace {
-
-constexpr int kProperties = 32861;
-constexpr int kToAttribute = 33025;
-constexpr int kToChecker = 33026;
-constexpr int kToGradient = 33029;
-constexpr int kToNoise = 33030;
-constexpr int kToSpherical = 33031;
-constexpr int kTails = 33033;
-constexpr int kWave = 33034;
-constexpr int kAddTurbulence = 33037;
 
 MenuItemTemplate Change(const char* text, int id) {
     return MenuCommand(text, id);
@@ -25,9 +16,9 @@ MenuItemTemplate Change(const char* text, int id) {
 MenuTemplate NodeMenu(MenuTemplate kinds, bool turbulence) {
     MenuTemplate items = {MenuPopup("Change Type To", std::move(kinds))};
     if (turbulence)
-        items.push_back(MenuCommand("Add Turbulence", kAddTurbulence));
+        items.push_back(MenuCommand("Add Turbulence", kCommandAddTurbulence));
     items.push_back(MenuSeparator());
-    items.push_back(MenuCommand("Properties", kProperties));
+    items.push_back(MenuCommand("Properties", kCommandProperties));
     return {MenuPopup("Node", std::move(items))};
 }
 
@@ -51,37 +42,44 @@ const std::map<int, MenuTemplate>& MaterialMenus() {
         {182,
          {MenuPopup("Materials",
                     {MenuCommand("New Material", 32969), MenuCommand("Import Material", 32970),
-                     MenuSeparator(), MenuCommand("Properties", kProperties)})}},
+                     MenuSeparator(), MenuCommand("Properties", kCommandProperties)})}},
         {234,
          {MenuPopup("Material",
                     {MenuCommand("Edit", 32903), MenuSeparator(), MenuCommand("Save", 32904),
                      MenuCommand("Save As...", 32905), MenuCommand("Export...", 32906),
-                     MenuSeparator(), MenuCommand("Properties", kProperties)})}},
-        {235, {MenuPopup("Node", {MenuCommand("Properties", kProperties)})}},
+                     MenuSeparator(), MenuCommand("Properties", kCommandProperties)})}},
+        {235, {MenuPopup("Node", {MenuCommand("Properties", kCommandProperties)})}},
         {236,
          {MenuPopup("Shortcut",
                     {MenuCommand("Edit Material", 32903), MenuCommand("Jump To Material", 32976),
-                     MenuSeparator(), MenuCommand("Properties", kProperties)})}},
-        {240, NodeMenu({Change("Checker", kToChecker), Change("Gradient", kToGradient),
-                        Change("Noise", kToNoise), Change("Spherical", kToSpherical)},
-                       false)},
-        {241, NodeMenu({Change("Attribute", kToAttribute), Change("Gradient", kToGradient),
-                        Change("Noise", kToNoise), Change("Spherical", kToSpherical)},
-                       true)},
-        {242, NodeMenu({Change("Attribute", kToAttribute), Change("Checker", kToChecker),
-                        Change("Gradient", kToGradient), Change("Noise", kToNoise)},
-                       true)},
-        {243, NodeMenu({Change("Attribute", kToAttribute), Change("Checker", kToChecker),
-                        Change("Gradient", kToGradient), Change("Spherical", kToSpherical)},
-                       false)},
-        {244, NodeMenu({Change("Attribute", kToAttribute), Change("Checker", kToChecker),
-                        Change("Noise", kToNoise), Change("Spherical", kToSpherical)},
-                       true)},
-        {246, NodeMenu({Change("Attribute", kToAttribute), Change("Gradient", kToGradient),
-                        Change("Noise", kToNoise), Change("Spherical", kToSpherical),
-                        MenuSeparator(), Change("Tails", kTails), Change("Wave", kWave)},
-                       false)},
-        {247, {MenuPopup("Node", {MenuCommand("Properties", kProperties)})}},
+                     MenuSeparator(), MenuCommand("Properties", kCommandProperties)})}},
+        {240,
+         NodeMenu({Change("Checker", kCommandToChecker), Change("Gradient", kCommandToGradient),
+                   Change("Noise", kCommandToNoise), Change("Spherical", kCommandToSpherical)},
+                  false)},
+        {241,
+         NodeMenu({Change("Attribute", kCommandToAttribute), Change("Gradient", kCommandToGradient),
+                   Change("Noise", kCommandToNoise), Change("Spherical", kCommandToSpherical)},
+                  true)},
+        {242,
+         NodeMenu({Change("Attribute", kCommandToAttribute), Change("Checker", kCommandToChecker),
+                   Change("Gradient", kCommandToGradient), Change("Noise", kCommandToNoise)},
+                  true)},
+        {243,
+         NodeMenu({Change("Attribute", kCommandToAttribute), Change("Checker", kCommandToChecker),
+                   Change("Gradient", kCommandToGradient),
+                   Change("Spherical", kCommandToSpherical)},
+                  false)},
+        {244,
+         NodeMenu({Change("Attribute", kCommandToAttribute), Change("Checker", kCommandToChecker),
+                   Change("Noise", kCommandToNoise), Change("Spherical", kCommandToSpherical)},
+                  true)},
+        {246,
+         NodeMenu({Change("Attribute", kCommandToAttribute), Change("Gradient", kCommandToGradient),
+                   Change("Noise", kCommandToNoise), Change("Spherical", kCommandToSpherical),
+                   MenuSeparator(), Change("Tails", kCommandTails), Change("Wave", kCommandWave)},
+                  false)},
+        {247, {MenuPopup("Node", {MenuCommand("Properties", kCommandProperties)})}},
     };
     return menus;
 }

@@ -2,6 +2,7 @@
 // size, and their context menus.
 #include "shell/models/CameraLightResources.h"
 
+#include "foundation/ObjectCommandIds.h"
 #include "framework/DialogTemplate.h"
 
 #include <map>
@@ -13,7 +14,6 @@ using S = ControlStyle;
 
 constexpr int kObjectPageWidth = 250;
 constexpr int kObjectRow = 16;
-constexpr int kObjectCommandProperties = 32861;
 
 void AddLabel(DialogTemplate& page, int id, const char* text, int x, int y, int width) {
     page.controls.push_back({K::Static, id, text, x, y + 2, width, 8, 0});
@@ -119,7 +119,7 @@ MenuItemTemplate NewConstraintMenu() {
 }
 
 MenuItemTemplate ObjectPropertiesItem() {
-    return MenuCommand("Properties", kObjectCommandProperties);
+    return MenuCommand("Properties", kCommandProperties);
 }
 
 const std::map<int, MenuTemplate>& CameraLightMenus() {

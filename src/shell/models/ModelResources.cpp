@@ -2,6 +2,7 @@
 // model menus.
 #include "shell/models/ModelResources.h"
 
+#include "foundation/ObjectCommandIds.h"
 #include "framework/DialogTemplate.h"
 
 #include <map>
@@ -14,7 +15,6 @@ using S = ControlStyle;
 
 constexpr int kModelPageWidth = 250;
 constexpr int kModelRow = 16;
-constexpr int kCommandModelProperties = 32861;
 
 // The five draw-mode buttons: Bound, Vector and Curved radio buttons, then the Wireframe and
 // Shaded check boxes; the panel puts their icons on them.
@@ -120,20 +120,20 @@ DialogTemplate SelectedCPPage() {
 }
 
 MenuItemTemplate ModelPropertiesItem() {
-    return MenuCommand("Properties", kCommandModelProperties);
+    return MenuCommand("Properties", kCommandProperties);
 }
 
 const std::map<int, MenuTemplate>& ModelMenus() {
     static const std::map<int, MenuTemplate> menus = {
         {159,
          {MenuPopup("Bone", {MenuCommand("Select Control Points", 32873), MenuSeparator(),
-                             MenuCommand("Properties...", kCommandModelProperties)})}},
+                             MenuCommand("Properties...", kCommandProperties)})}},
         {164,
          {MenuPopup("Group",
                     {MenuCommand("Create Path", 33039), MenuSeparator(),
                      MenuPopup("Flip", {MenuCommand("X-Axis", 32929), MenuCommand("Y-Axis", 32930),
                                         MenuCommand("Z-Axis", 32931)}),
-                     MenuSeparator(), MenuCommand("Properties...", kCommandModelProperties)})}},
+                     MenuSeparator(), MenuCommand("Properties...", kCommandProperties)})}},
         {168,
          {MenuPopup(
              "Placed Model",

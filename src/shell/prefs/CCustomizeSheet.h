@@ -14,8 +14,6 @@ class CMainFrame;
 class SECCommandList;
 class SECShortcutTable;
 
-constexpr int kCommandCustomize = 33010;
-
 // The pages outlive the sheet's own destruction, which hands them back.
 struct CustomizePages {
     CToolsPropertyPage tools_;

@@ -3,13 +3,13 @@
 #pragma once
 
 #include "app/UserTools.h"
+#include "shell/core/CommandIds.h"
 
 #include <vector>
 
 class CMainFrame;
 class QMenu;
 
-constexpr int kCommandFirstUserTool = 45102;
 constexpr int kCommandLastUserTool = kCommandFirstUserTool + kMaxUserTools - 1;
 
 // Reads the frame's user tools (a missing or refused file leaves none) and adds the menu

@@ -1,5 +1,6 @@
 // What the project tree does with keys, clicks and label edits, and where its menus' commands go.
 #include "app/Project.h"
+#include "foundation/ObjectCommandIds.h"
 #include "foundation/VeskObject.h"
 #include "framework/CMenu.h"
 #include "platform/WaitCursor.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr int kCommandEdit = 32903;
-constexpr int kCommandProperties = 32861;
 const char* const kLabelEditorName = "ProjectTreeLabel";
 
 VeskObject* CurrentObject() {

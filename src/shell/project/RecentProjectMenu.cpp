@@ -5,6 +5,7 @@
 #include "framework/CMDIFrameWnd.h"
 #include "framework/CMenu.h"
 #include "shell/core/COstrelApp.h"
+#include "shell/core/CommandIds.h"
 
 #include <QAction>
 #include <QMenu>
