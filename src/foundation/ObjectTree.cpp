@@ -46,9 +46,9 @@ void VeskObject::SetParent(VeskObject* parent) {
 void VeskObject::AddChildQuiet(VeskObject* child) {
     child->parent_ = this;
     child->nextSibling_ = nullptr;
-    const bool lastKnown = lastAppended_.child &&
-                           lastAppended_.at == linkChanges.load(std::memory_order_relaxed);
-    VeskObject* last = lastKnown ? lastAppended_.child : LastOf(firstChild_);
+    const bool lastKnown = lastAppended_ &&
+                           lastAppendedAt_ == linkChanges.load(std::memory_order_relaxed);
+    VeskObject* last = lastKnown ? lastAppended_ : LastOf(firstChild_);
     VeskObject* told = this;
     if (last) {
         last->nextSibling_ = child;
@@ -57,8 +57,8 @@ void VeskObject::AddChildQuiet(VeskObject* child) {
         firstChild_ = child;
     }
     // Taken before the parent hears of the child, which may change links itself.
-    lastAppended_.child = child;
-    lastAppended_.at = NoteLinkChange();
+    lastAppended_ = child;
+    lastAppendedAt_ = NoteLinkChange();
     if (told)
         told->ChildLinked(child);
 }

@@ -277,18 +277,9 @@ private:
     VeskObject* nextSibling_ = nullptr;
     // The child that AddChildQuiet linked last, and the count of link changes anywhere in the
     // tree just after: while the count stays, it is still the last child, and a long list read
-    // in is walked once, not once per child. A copy of an object starts without one.
-    struct LastAppended {
-        VeskObject* child = nullptr;
-        std::uint64_t at = 0;
-        LastAppended() = default;
-        LastAppended(const LastAppended&) {}
-        LastAppended& operator=(const LastAppended&) {
-            child = nullptr;
-            return *this;
-        }
-    };
-    LastAppended lastAppended_;
+    // in is walked once, not once per child.
+    VeskObject* lastAppended_ = nullptr;
+    std::uint64_t lastAppendedAt_ = 0;
     String name_;
     TreeItem treeItem_ = 0;
     std::uint32_t flags_ = 0;
