@@ -46,8 +46,8 @@ void VeskObject::SetParent(VeskObject* parent) {
 void VeskObject::AddChildQuiet(VeskObject* child) {
     child->parent_ = this;
     child->nextSibling_ = nullptr;
-    const bool lastKnown = lastAppended_ &&
-                           lastAppendedAt_ == linkChanges.load(std::memory_order_relaxed);
+    const bool lastKnown =
+        lastAppended_ && lastAppendedAt_ == linkChanges.load(std::memory_order_relaxed);
     VeskObject* last = lastKnown ? lastAppended_ : LastOf(firstChild_);
     VeskObject* told = this;
     if (last) {

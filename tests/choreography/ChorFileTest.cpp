@@ -384,4 +384,3 @@ TEST_F(ChorFileTest, AChoreographyFileCutAnywhereLeavesNoHalfReadChoreography) {
         EXPECT_EQ(FirstChor(), nullptr);
     }
 }
-

@@ -92,7 +92,8 @@ TEST_F(ObjectTreeTest, AnAppendAfterAnyChangeToTheListsStillGoesLast) {
     };
     const Case cases[] = {
         {"nothing", [](OwnerObject&, VeskObject&) {}, {"a", "b", "c"}},
-        {"the last child deleted", [](OwnerObject&, VeskObject& last) { delete &last; },
+        {"the last child deleted",
+         [](OwnerObject&, VeskObject& last) { delete &last; },
          {"a", "c"}},
         {"the last child detached",
          [](OwnerObject&, VeskObject& last) {
@@ -106,7 +107,9 @@ TEST_F(ObjectTreeTest, AnAppendAfterAnyChangeToTheListsStillGoesLast) {
          },
          {"a", "b", "x", "c"}},
         {"a child inserted first",
-         [](OwnerObject& parent, VeskObject&) { parent.InsertFirstChild(new PlainObject(15, "x")); },
+         [](OwnerObject& parent, VeskObject&) {
+             parent.InsertFirstChild(new PlainObject(15, "x"));
+         },
          {"x", "a", "b", "c"}},
         {"a child appended below the last",
          [](OwnerObject&, VeskObject& last) { last.AddChildQuiet(new PlainObject(15, "x")); },

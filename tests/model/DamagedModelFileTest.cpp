@@ -128,10 +128,10 @@ TEST_F(ModelFileTest, AModelFileThatNamesItselfIsNotReadAgain) {
         delete project_;
         project_ = CreateProject("Project1");
         folder_ = project_->GetObjectsFolder();
-        String path = WriteScratch(
-            "Self.mdl", Altered({"a model section naming this file", "[ENDFIGUREFILE]",
-                                 "[FIGURE]\r\nName=" + std::string(spelling) +
-                                     "\r\n[ENDFIGURE]\r\n[ENDFIGUREFILE]"}));
+        String path =
+            WriteScratch("Self.mdl", Altered({"a model section naming this file", "[ENDFIGUREFILE]",
+                                              "[FIGURE]\r\nName=" + std::string(spelling) +
+                                                  "\r\n[ENDFIGURE]\r\n[ENDFIGUREFILE]"}));
         FigureCache* model = Load(path);
         ASSERT_TRUE(model) << spelling;
         for (VeskObject* child = model->GetFirstChild(); child; child = child->GetNextSibling())
