@@ -3,7 +3,6 @@
 // step that rebuilds what files do not hold.
 #include "model/FigureCache.h"
 
-#include "foundation/FileReference.h"
 #include "foundation/IconImage.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/OwnFileLoad.h"

@@ -123,7 +123,7 @@ TEST_F(ModelFileTest, AStackLinkToNoPointLeavesAHeadWithThePositionReadLast) {
 TEST_F(ModelFileTest, AModelFileThatNamesItselfIsNotReadAgain) {
     // However the section spells the file, the first section that names it is refused.
     std::filesystem::create_directory(scratch_ / "sub");
-    for (const char* spelling : {"Self.mdl", "./Self.mdl", "sub/../Self.mdl"}) {
+    for (const char* spelling : {"Self.mdl", "./Self.mdl", "sub/../Self.mdl", "SELF.MDL"}) {
         host_->ClearRecords();
         delete project_;
         project_ = CreateProject("Project1");
