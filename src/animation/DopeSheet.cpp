@@ -96,22 +96,29 @@ int DopeSheetCache::GetTreeImage() const {
 
 void DopeSheetCache::ChildLinked(VeskObject* child) {
     ActionCacheBase::ChildLinked(child);
-    ResetEvaluation();
+    // The other entries keep their poses: a walk over them at every link would make reading a
+    // sheet take the square of its length.
+    ForgetOrder();
+    if (child->GetTypeId() == DopeFrame::kTypeId)
+        static_cast<DopeFrame*>(child)->pose = nullptr;
 }
 
 void DopeSheetCache::ChildRemoved(VeskObject* child) {
     ActionCacheBase::ChildRemoved(child);
-    ResetEvaluation(child);
+    ForgetOrder();
 }
 
-void DopeSheetCache::ResetEvaluation(const VeskObject* leaving) {
+void DopeSheetCache::ForgetOrder() {
     chained_ = false;
     firstEntry_ = nullptr;
     for (ActionUser* user = users; user; user = user->next)
         static_cast<DopeSheet*>(user->action)->ResetCursor();
-    // A child that is leaving is already past its own destructor.
+}
+
+void DopeSheetCache::ResetEvaluation() {
+    ForgetOrder();
     for (VeskObject* child = GetFirstChild(); child; child = child->GetNextSibling())
-        if (child != leaving && child->GetTypeId() == DopeFrame::kTypeId)
+        if (child->GetTypeId() == DopeFrame::kTypeId)
             static_cast<DopeFrame*>(child)->pose = nullptr;
 }
 

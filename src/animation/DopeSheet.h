@@ -77,8 +77,8 @@ public:
     DopeFrame* FirstEntry();
     // The frame count becomes the Frame of the last entry.
     void UpdateFrameCount();
-    // The users' cursors and the entries' poses (but `leaving`'s) are forgotten.
-    void ResetEvaluation(const VeskObject* leaving = nullptr);
+    // The users' cursors, the entry order and every entry's pose are forgotten.
+    void ResetEvaluation();
     // An entry that remembers `pose` forgets it.
     void ForgetPose(const PoseCache* pose);
 
@@ -94,6 +94,8 @@ public:
 
 private:
     void ChainEntries();
+    // The entry order and the users' cursors are forgotten; the entries keep their poses.
+    void ForgetOrder();
 
     DopeFrame* firstEntry_ = nullptr;
     bool chained_ = false;

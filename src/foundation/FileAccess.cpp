@@ -229,6 +229,13 @@ bool FolderExists(const String& path) {
     return !path.IsEmpty() && IsFolder(NativePath(path).CStr());
 }
 
+bool IsSameFile(const String& a, const String& b) {
+    struct stat first, second;
+    return !a.IsEmpty() && !b.IsEmpty() && ::stat(NativePath(a).CStr(), &first) == 0 &&
+           ::stat(NativePath(b).CStr(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
 bool MakeDirectories(const String& path) {
     String native = NativePath(path);
     if (IsFolder(native.GetDirectory().CStr()))

@@ -76,6 +76,9 @@ bool DeleteFileByName(const String& name);
 bool FileExists(const String& name);
 // True when the path names an existing folder.
 bool FolderExists(const String& path);
+// True when both names lead to one existing file, however each is spelt ("./", "../", case,
+// links): the same device and file number.
+bool IsSameFile(const String& a, const String& b);
 // Makes sure that every folder on the path of the file `path` exists, creating the missing
 // ones; the file name itself is never created. Both separators separate folders. False when a
 // folder could not be made.

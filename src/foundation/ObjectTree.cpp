@@ -5,19 +5,17 @@
 #include "foundation/ProjectSeam.h"
 #include "foundation/ProjectTree.h"
 
-void VeskObject::SetFirstChild(VeskObject* child) {
-    firstChild_ = child;
-    if (child)
-        ChildLinked(child);
-}
-
-void VeskObject::SetNextSibling(VeskObject* next) {
-    nextSibling_ = next;
-    if (next && parent_)
-        parent_->ChildLinked(next);
-}
+#include <atomic>
 
 namespace {
+
+// Counts the changes to links anywhere in the tree: every write of a parent, first-child or
+// next-sibling link comes with one.
+std::atomic<std::uint64_t> linkChanges{0};
+
+std::uint64_t NoteLinkChange() {
+    return linkChanges.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 VeskObject* LastOf(VeskObject* first) {
     while (first && first->GetNextSibling())
@@ -27,13 +25,43 @@ VeskObject* LastOf(VeskObject* first) {
 
 } // namespace
 
+void VeskObject::SetFirstChild(VeskObject* child) {
+    firstChild_ = child;
+    NoteLinkChange();
+    if (child)
+        ChildLinked(child);
+}
+
+void VeskObject::SetNextSibling(VeskObject* next) {
+    nextSibling_ = next;
+    NoteLinkChange();
+    if (next && parent_)
+        parent_->ChildLinked(next);
+}
+
+void VeskObject::SetParent(VeskObject* parent) {
+    parent_ = parent;
+    NoteLinkChange();
+}
+
 void VeskObject::AddChildQuiet(VeskObject* child) {
     child->parent_ = this;
     child->nextSibling_ = nullptr;
-    if (VeskObject* last = LastOf(firstChild_))
-        last->SetNextSibling(child);
-    else
-        SetFirstChild(child);
+    const bool lastKnown =
+        lastAppended_ && lastAppendedAt_ == linkChanges.load(std::memory_order_relaxed);
+    VeskObject* last = lastKnown ? lastAppended_ : LastOf(firstChild_);
+    VeskObject* told = this;
+    if (last) {
+        last->nextSibling_ = child;
+        told = last->parent_;
+    } else {
+        firstChild_ = child;
+    }
+    // Taken before the parent hears of the child, which may change links itself.
+    lastAppended_ = child;
+    lastAppendedAt_ = NoteLinkChange();
+    if (told)
+        told->ChildLinked(child);
 }
 
 void VeskObject::AppendChild(VeskObject* child) {
@@ -107,6 +135,7 @@ bool VeskObject::IsLinked() const {
 }
 
 void VeskObject::UnlinkQuietly() {
+    NoteLinkChange();
     if (parent_)
         if (VeskObject** link = parent_->FindLinkTo(this))
             *link = nextSibling_;
@@ -117,6 +146,7 @@ void VeskObject::UnlinkQuietly() {
 void VeskObject::Detach() {
     if (!parent_)
         return;
+    NoteLinkChange();
     VeskObject* parent = parent_;
     parent->SetModified();
     VeskObject** link = parent->FindLinkTo(this);

@@ -3,6 +3,7 @@
 // names it or the user opens it.
 #pragma once
 
+#include "foundation/FileAccess.h"
 #include "foundation/FileReference.h"
 #include "foundation/KeywordIds.h"
 #include "foundation/LocateFile.h"
@@ -36,12 +37,13 @@ template <class Object> struct OwnFileKind {
 
 // The objects of one kind whose own files are being read, outermost first. A file that names
 // itself, directly or through another file, would be read without end: the chain refuses to
-// enter a file it is already reading. Files are read on the user-interface thread only.
+// enter a file it is already reading, whatever path names it ("./", "../" and links make many
+// paths for one file). Files are read on the user-interface thread only.
 template <class Object> class OwnFileChain {
 public:
     explicit OwnFileChain(Object& object) {
         for (const Entry& entry : Entries())
-            if (entry.path.Equals(object.GetName()))
+            if (entry.path.Equals(object.GetName()) || IsSameFile(entry.path, object.GetName()))
                 return;
         Entries().push_back({object.GetName(), &object});
         entered_ = true;

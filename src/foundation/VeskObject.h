@@ -175,7 +175,7 @@ public:
     void SetFirstChild(VeskObject* child);
     // Stores the link; tells the parent's ChildLinked about a non-null next.
     void SetNextSibling(VeskObject* next);
-    void SetParent(VeskObject* parent) { parent_ = parent; }
+    void SetParent(VeskObject* parent);
 
     std::uint32_t GetFlags() const { return flags_; }
     bool HasFlags(std::uint32_t mask) const { return (flags_ & mask) != 0; }
@@ -275,6 +275,11 @@ private:
     VeskObject* parent_ = nullptr;
     VeskObject* firstChild_ = nullptr;
     VeskObject* nextSibling_ = nullptr;
+    // The child that AddChildQuiet linked last, and the count of link changes anywhere in the
+    // tree just after: while the count stays, it is still the last child, and a long list read
+    // in is walked once, not once per child.
+    VeskObject* lastAppended_ = nullptr;
+    std::uint64_t lastAppendedAt_ = 0;
     String name_;
     TreeItem treeItem_ = 0;
     std::uint32_t flags_ = 0;

@@ -150,7 +150,10 @@ void ExtendBoundsByTransformedCorners(const Matrix34& matrix, Vec3& min, Vec3& m
 
 void RecomputeBoneCacheTree(BoneCache* first) {
     for (BoneCache* cache = first; cache; cache = cache->GetNextSiblingCache()) {
-        RecomputeBoneCacheTree(cache->GetFirstChildCache());
+        // A model's own recompute is that of its tree: walking its children here as well would
+        // walk them twice, and each model nested in it twice more.
+        if (cache->GetTypeId() != kTypeFigureCache)
+            RecomputeBoneCacheTree(cache->GetFirstChildCache());
         cache->Recompute();
     }
 }

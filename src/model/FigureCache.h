@@ -248,8 +248,6 @@ public:
     // Set when the container's section has been read whole, or when a new one is made.
     PoseContainer* poseContainer = nullptr;
     String poseToClearWith;
-    // The "Name" of the model's section as written, before it was taken as a file reference.
-    String nameAsRead;
     // The segment selected last.
     SegmentCache* currentSegment = nullptr;
     // The segment that segment-file imports give their points to, chosen at the first import;
@@ -284,6 +282,8 @@ public:
     bool loadDamaged = false;
     // While this model's own file is read.
     bool readingOwnFile = false;
+    // Its own file's first header was read.
+    bool fileHeaderRead = false;
 
 private:
     // The projection-map list follows the environment-map children in child order.

@@ -3,7 +3,6 @@
 // step that rebuilds what files do not hold.
 #include "model/FigureCache.h"
 
-#include "foundation/FileReference.h"
 #include "foundation/IconImage.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/OwnFileLoad.h"
@@ -62,23 +61,7 @@ const OwnFileKind<FigureCache> kModelFile{
         return model.FinishLoad();
     }};
 
-// The closing header of a "FIGURE" section: the model file of a referring section is read,
-// then the after-load step runs.
-int EndFigureSection(FigureCache& model) {
-    if (model.loadDamaged) {
-        const String& file = GetReferenceDocumentPath();
-        return RefuseOwnFile(kInvalidModelFile,
-                             model.IsEmbedded() && !file.IsEmpty() ? file : model.GetName());
-    }
-    if (!model.IsEmbedded() && !model.GetName().IsEmpty()) {
-        if (int refused = ReadReferredFile(kModelFile, model, model.GetName());
-            refused != kParseEnd)
-            return refused;
-    }
-    if (!model.FinishLoad())
-        return RefuseOwnFileOutOfMemory();
-    return kParseEnd;
-}
+constexpr OwnFileHeaders kModelHeaders{kHeaderFigureFile, kHeaderEndFigureFile, kHeaderEndFigure};
 
 } // namespace
 
@@ -115,42 +98,16 @@ bool FigureCache::Save(VeskStream& stream) {
 }
 
 int FigureCache::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
+    if (const std::optional<int> common =
+            ParseOwnFileSectionLine(kModelFile, kModelHeaders, *this, line, id))
+        return *common;
     switch (id) {
-    case kLabelName: {
-        String name;
-        if (line.ReadLine(name)) {
-            nameAsRead = name;
-            SetName(name.FromReference());
-        }
-        return kParseTaken;
-    }
-    case kLabelEmbedded:
-        // An embedded model is named by its text, not by a path of this machine.
-        ReadEmbeddedLine(*this, line, &nameAsRead);
-        return kParseTaken;
     case kHeaderIcon:
         if (!icon)
             icon = std::make_unique<IconImage>();
         stream.ReadIcon(*icon);
         stream.ClearFailed();
         return kParseTaken;
-    case kHeaderFigureFile:
-        // Only the first line of a model file read by itself.
-        if (!readingOwnFile)
-            loadDamaged = true;
-        return kParseTaken;
-    case kHeaderEndFigureFile:
-        if (readingOwnFile)
-            return kParseEnd;
-        loadDamaged = true;
-        return kParseTaken;
-    case kHeaderEndFigure:
-        // Inside its own file a model would read that file again, and again.
-        if (readingOwnFile) {
-            loadDamaged = true;
-            return kParseTaken;
-        }
-        return EndFigureSection(*this);
     case kHeaderMesh:
         ReadSplineBlock(*this, stream);
         return kParseTaken;
@@ -191,6 +148,7 @@ int FigureCache::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t i
 
 bool FigureCache::ReadModelFile(VeskStream& stream) {
     loadDamaged = false;
+    fileHeaderRead = false;
     return LoadOwnFileInChain(*this, stream, readingOwnFile) && !loadDamaged;
 }
 

@@ -34,8 +34,9 @@ VeskObject* MakeGroup(VeskObject&) {
     return new GroupObject;
 }
 
-VeskObject* MakePath(VeskObject&) {
-    return new Path;
+// A path names a spline of the model that holds it; anywhere else the section is skipped.
+VeskObject* MakePath(VeskObject& reader) {
+    return reader.GetTypeId() == kTypeFigureCache ? new Path : nullptr;
 }
 
 } // namespace

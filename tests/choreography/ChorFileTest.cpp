@@ -305,6 +305,34 @@ TEST_F(ChorFileTest, ADamagedPathFigureIsDroppedAndTheSceneReadsOn) {
     }
 }
 
+TEST_F(ChorFileTest, APathOutsideAModelIsSkippedAndTheSceneSavesAsItWasRead) {
+    // A path names a spline of its model; in a choreography it names none, and its section
+    // would come back changed. Only the placed model after it is read and written back.
+    const std::string after = "[FIGURESHORTCUT]\r\nName=After\r\nShortcutTo=Box.mdl\r\n";
+    const char* paths[] = {
+        "[PATH]\r\nName=P\r\nSliceCPID=1\r\n[ENDPATH]\r\n",
+        "[PATH]\r\nName=P\r\n[PATH]\r\nName=Q\r\n[ENDPATH]\r\n[ENDPATH]\r\n",
+    };
+    for (const char* path : paths) {
+        SCOPED_TRACE(path);
+        WriteWholeFile(scratch_ / "Damaged.cho", std::string("[CHORFILE]\r\n") + path + after +
+                                                     "[ENDFIGURESHORTCUT]\r\n[ENDCHORFILE]\r\n");
+        delete GetCurrentProject();
+        Project* project = CreateProject("Project1");
+        Chor* chor = project->LoadChoreographyFile((scratch_ / "Damaged.cho").c_str());
+        ASSERT_TRUE(chor);
+        ASSERT_TRUE(chor->GetFirstChild());
+        EXPECT_STREQ(chor->GetFirstChild()->GetName().CStr(), "After");
+        EXPECT_EQ(chor->GetFirstChild()->GetNextSibling(), nullptr);
+        chor->SetModified();
+        ASSERT_TRUE(chor->SaveFile());
+        const std::string saved = ReadWholeFile(scratch_ / "Damaged.cho");
+        EXPECT_EQ(saved.find("PATH"), std::string::npos);
+        EXPECT_EQ(saved.find("[FIGURESHORTCUT]"), saved.rfind("[FIGURESHORTCUT]"));
+        EXPECT_NE(saved.find(after), std::string::npos);
+    }
+}
+
 TEST_F(ChorFileTest, ImportingAChoreographyFileAddsItToTheProject) {
     Project* project = CreateProject("Project1");
     Chor* chor = project->LoadChoreographyFile(Cho().c_str());

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,51 @@ TEST_F(ObjectTreeTest, LinkingTellsTheParentAndOnlyAddChildQuietLeavesItUnmodifi
     parent.InsertChildAfter(c, b);
     EXPECT_EQ(ChildNames(parent), (Names{"b", "c", "a"}));
     EXPECT_EQ(parent.linked, (std::vector<VeskObject*>{a, b, c}));
+}
+
+TEST_F(ObjectTreeTest, AnAppendAfterAnyChangeToTheListsStillGoesLast) {
+    // Loaders append child after child; whatever changed the lists since the last append, the
+    // next child still goes at the end of the list as it is now.
+    struct Case {
+        const char* change;
+        std::function<void(OwnerObject& parent, VeskObject& last)> apply;
+        Names expected;
+    };
+    const Case cases[] = {
+        {"nothing", [](OwnerObject&, VeskObject&) {}, {"a", "b", "c"}},
+        {"the last child deleted",
+         [](OwnerObject&, VeskObject& last) { delete &last; },
+         {"a", "c"}},
+        {"the last child detached",
+         [](OwnerObject&, VeskObject& last) {
+             last.Detach();
+             delete &last;
+         },
+         {"a", "c"}},
+        {"a child inserted after the last",
+         [](OwnerObject& parent, VeskObject& last) {
+             parent.InsertChildAfter(new PlainObject(15, "x"), &last);
+         },
+         {"a", "b", "x", "c"}},
+        {"a child inserted first",
+         [](OwnerObject& parent, VeskObject&) {
+             parent.InsertFirstChild(new PlainObject(15, "x"));
+         },
+         {"x", "a", "b", "c"}},
+        {"a child appended below the last",
+         [](OwnerObject&, VeskObject& last) { last.AddChildQuiet(new PlainObject(15, "x")); },
+         {"a", "b", "c"}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.change);
+        OwnerObject parent(1, "parent");
+        parent.AddChildQuiet(new PlainObject(15, "a"));
+        auto* last = new OwnerObject(15, "b");
+        parent.AddChildQuiet(last);
+        test.apply(parent, *last);
+        parent.AddChildQuiet(new PlainObject(15, "c"));
+        EXPECT_EQ(ChildNames(parent), test.expected);
+    }
 }
 
 TEST_F(ObjectTreeTest, DetachMovesTheChildrenIntoThePlaceOfTheObject) {

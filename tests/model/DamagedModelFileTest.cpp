@@ -121,16 +121,26 @@ TEST_F(ModelFileTest, AStackLinkToNoPointLeavesAHeadWithThePositionReadLast) {
 }
 
 TEST_F(ModelFileTest, AModelFileThatNamesItselfIsNotReadAgain) {
-    String path =
-        WriteScratch("Self.mdl", Altered({"a model section naming this file", "[ENDFIGUREFILE]",
-                                          "[FIGURE]\r\nName=Self.mdl\r\n[ENDFIGURE]\r\n"
-                                          "[ENDFIGUREFILE]"}));
-    FigureCache* model = Load(path);
-    ASSERT_TRUE(model);
-    for (VeskObject* child = model->GetFirstChild(); child; child = child->GetNextSibling())
-        EXPECT_NE(child->GetTypeId(), kTypeFigureCache);
-    ASSERT_EQ(host_->Messages().size(), 2u);
-    EXPECT_EQ(host_->Messages()[0].text, "Invalid model file: " + std::string(path.CStr()));
+    // However the section spells the file, the first section that names it is refused.
+    std::filesystem::create_directory(scratch_ / "sub");
+    for (const char* spelling : {"Self.mdl", "./Self.mdl", "sub/../Self.mdl", "SELF.MDL"}) {
+        host_->ClearRecords();
+        delete project_;
+        project_ = CreateProject("Project1");
+        folder_ = project_->GetObjectsFolder();
+        String path =
+            WriteScratch("Self.mdl", Altered({"a model section naming this file", "[ENDFIGUREFILE]",
+                                              "[FIGURE]\r\nName=" + std::string(spelling) +
+                                                  "\r\n[ENDFIGURE]\r\n[ENDFIGUREFILE]"}));
+        FigureCache* model = Load(path);
+        ASSERT_TRUE(model) << spelling;
+        for (VeskObject* child = model->GetFirstChild(); child; child = child->GetNextSibling())
+            EXPECT_NE(child->GetTypeId(), kTypeFigureCache) << spelling;
+        ASSERT_EQ(host_->Messages().size(), 2u) << spelling;
+        EXPECT_EQ(host_->Messages()[0].text,
+                  "Invalid model file: " + (scratch_ / spelling).string())
+            << spelling;
+    }
 }
 
 class ModelSaveFaultsTest : public ModelFileTest {

@@ -189,6 +189,34 @@ TEST_F(ModelFileTest, AModelWithoutChildrenGetsBone1OwningEveryPoint) {
     EXPECT_EQ(segment->color, DefaultBoneColor(0));
 }
 
+TEST_F(ModelFileTest, ModelsNestedFortyDeepLoadWithEveryLevelAndItsBone) {
+    // Each level's after-load step walks the bones below it once. Walking a nested model's
+    // tree again for its parent doubled the time at every level: forty would take days.
+    constexpr int kDepth = 40;
+    std::string text = "[FIGUREFILE]\r\n";
+    for (int level = 1; level <= kDepth; ++level)
+        text += "[FIGURE]\r\nName=Level" + std::to_string(level) +
+                "\r\nEmbedded=TRUE\r\n[SEGMENT]\r\nName=Bone\r\nEnd=0 0 10\r\n[ENDSEGMENT]\r\n";
+    for (int level = 0; level < kDepth; ++level)
+        text += "[ENDFIGURE]\r\n";
+    FigureCache* model = Load(WriteScratch("Nested.mdl", text + "[ENDFIGUREFILE]\r\n"));
+    ASSERT_TRUE(model);
+    FigureCache* level = model;
+    for (int depth = 1; depth <= kDepth; ++depth) {
+        FigureCache* inner = nullptr;
+        for (VeskObject* child = level->GetFirstChild(); child; child = child->GetNextSibling())
+            if (child->GetTypeId() == kTypeFigureCache)
+                inner = static_cast<FigureCache*>(child);
+        ASSERT_TRUE(inner) << depth;
+        EXPECT_EQ(inner->GetName().CStr(), "Level" + std::to_string(depth));
+        BoneCache* bone = inner->GetFirstChildCache();
+        ASSERT_TRUE(bone && bone->AsSegmentCache()) << depth;
+        EXPECT_STREQ(bone->GetName().CStr(), "Bone");
+        level = inner;
+    }
+    EXPECT_TRUE(host_->Messages().empty());
+}
+
 TEST_F(ModelFileTest, TheModelsOwnLabels) {
     // Stale patches are written as an empty block; an empty pose name writes no line;
     // "HasBooleans" written FALSE does not clear a flag that is set.
