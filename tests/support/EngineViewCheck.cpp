@@ -161,6 +161,23 @@ bool MarkerNear(const Rows& picture, const GridLines& grid, QPoint centre, int s
     return false;
 }
 
+// Whether a filled square of `size` pixels about a centre at most a pixel from `centre` shows
+// in `colour` over at least half of it: a bone's joint, which the thin lines of a bone drawn
+// elsewhere do not make.
+bool SquareNear(const Rows& picture, QPoint centre, int size, QRgb colour) {
+    const int side = 2 * size + 1;
+    for (int cy = centre.y() - 1; cy <= centre.y() + 1; ++cy)
+        for (int cx = centre.x() - 1; cx <= centre.x() + 1; ++cx) {
+            int filled = 0;
+            for (int y = cy - size; y <= cy + size; ++y)
+                for (int x = cx - size; x <= cx + size; ++x)
+                    filled += picture.At(x, y) == (colour & 0xffffff);
+            if (2 * filled >= side * side)
+                return true;
+        }
+    return false;
+}
+
 void JudgeSilhouette(const QImage& shown, const EngineViewFacts& facts,
                      const std::vector<QRect>& ignored, EngineViewJudgement& judgement) {
     const QImage renderedPicture(QString::fromStdString(facts.renderedFile));
@@ -393,7 +410,7 @@ EngineViewJudgement JudgeViewByEngine(const QImage& shown, const EngineViewFacts
                 continue;
             bool found = false;
             for (QRgb colour : bone.colours)
-                found = found || MarkerNear(rows, grid, pixel, bone.size, colour);
+                found = found || SquareNear(rows, pixel, bone.size, colour);
             if (found) {
                 ++judgement.jointsFound;
                 continue;

@@ -21,8 +21,9 @@
 //   view to the other); pixels in the colours drawn over models (markers, wires, bones,
 //   manipulators), the axes' corner (the lower left 60 x 60 pixels) and the areas ignored are
 //   not judged. Lines a pixel wide lie within their own band and are not judged either;
-// - finds each bone's joints where the engine poses them: a pixel of one of the bone's colours,
-//   on no grid line, within the joint's square around where the joint projects;
+// - finds each bone's joints where the engine poses them: the joint's filled square, in one of
+//   the bone's colours over at least half of it, about a centre at most 1 pixel from where the
+//   joint projects (a bone's thin body passing there is not its joint);
 // - finds each glyph of a placed camera or light: a pixel of its colour, on no grid line,
 //   within its reach (as many pixels as the view's scale makes of it, and a pixel more) of
 //   where its point projects.
