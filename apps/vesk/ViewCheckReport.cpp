@@ -270,7 +270,7 @@ QString GlyphLines(const RenderInfo& context) {
         if (auto* camera = dynamic_cast<Camera*>(object)) {
             if (camera == context.camera || context.viewMode.IsMode(kViewModeBones))
                 continue;
-            // Its body, half as wide as a fifth of its length, from the lens back.
+            // Its body: 10 units wide, 20 high and 40 long from the lens back.
             constexpr float kUnit = 5;
             for (const float z : {0.0f, -8 * kUnit})
                 for (const float x : {-kUnit, kUnit})
