@@ -12,7 +12,7 @@
 namespace {
 
 // A colour as the files and colour wells hold it: red, green, blue bytes.
-std::string ColorBytes(const float (&bgr)[3]) {
+std::string ColorByteText(const float (&bgr)[3]) {
     std::string text;
     for (int i = 2; i >= 0; --i) {
         text += std::to_string(static_cast<int>(bgr[i] * 255 + 0.5f));
@@ -30,8 +30,8 @@ std::string AttributeLines(const std::string& prefix, const SurfaceAttributes& o
         if (out.flags & bit)
             text += prefix + name + " = " + values + "\n";
     };
-    line(kAttributeDiffuseColor, "DiffuseColor", ColorBytes(out.diffuseColor));
-    line(kAttributeSpecularColor, "SpecularColor", ColorBytes(out.specularColor));
+    line(kAttributeDiffuseColor, "DiffuseColor", ColorByteText(out.diffuseColor));
+    line(kAttributeSpecularColor, "SpecularColor", ColorByteText(out.specularColor));
     line(kAttributeAmbiance, "Ambiance", ReportValue(out.ambiance));
     line(kAttributeTransparency, "Transparency",
          ReportValue(out.transparency[0]) + " " + ReportValue(out.transparency[1]) + " " +

@@ -1,15 +1,20 @@
 // The engine's account of a view, for the check that holds the view's picture against it.
 #include "ViewCheckReport.h"
 
+#include "animation/FigureUpdate.h"
+#include "animation/SkeletalChannel.h"
 #include "app/SchemeItems.h"
 #include "choreography/Camera.h"
 #include "choreography/CameraCache.h"
 #include "choreography/Chor.h"
+#include "choreography/Light.h"
+#include "choreography/LightCache.h"
 #include "choreography/ScriptObject.h"
 #include "display/DisplayWindow.h"
 #include "display/SchemeSizeSeam.h"
 #include "foundation/ViewProjection.h"
 #include "framework/ViewWindow.h"
+#include "model/BoneCache.h"
 #include "model/BoneTreeMark.h"
 #include "model/ControlPoint.h"
 #include "model/ControlPointList.h"
@@ -18,8 +23,10 @@
 #include "model/Segment.h"
 #include "model/SegmentCache.h"
 #include "modeler/ui/CFigureView.h"
+#include "render/RenderHost.h"
 #include "render/RenderInfo.h"
 #include "render/interactive/InterfaceRenderInfo.h"
+#include "render/interactive/ObjectGlyphs.h"
 #include "shell/core/CVeskView.h"
 #include "shell/core/Manipulator.h"
 
@@ -45,6 +52,10 @@ QString Rgb(std::uint32_t colour) {
         .arg(colour & 0xff)
         .arg((colour >> 8) & 0xff)
         .arg((colour >> 16) & 0xff);
+}
+
+QString RgbOf(const ColorBytes& bytes) {
+    return QStringLiteral("%1 %2 %3").arg(bytes[0]).arg(bytes[1]).arg(bytes[2]);
 }
 
 QString Numbers(const float* values, int count) {
@@ -181,6 +192,112 @@ bool SeenByRenderer(const RenderInfo& context, const Vec3& world, int markerSize
     return 2 * clear >= side * side;
 }
 
+// An animated view's scene posed at the view's time from the keys themselves, as the state
+// report poses a choreography at its frame: a pose that a bone read from its keys earlier and
+// kept is not trusted, so a view that still shows such a pose fails the check.
+void PoseSceneFromKeys(RenderInfo& context) {
+    Chor* scene = context.sceneRoot;
+    // Modeling and bones modes show the rest pose, which no key changes.
+    if (!scene || context.viewMode.IsMode(kViewModeModeling) ||
+        context.viewMode.IsMode(kViewModeBones))
+        return;
+    for (ScriptObject* object = ScriptObject::FirstChildObject(scene); object;
+         object = ScriptObject::NextSiblingObject(object))
+        ForEachBoneOfObject(*object, [](Bone* bone) { bone->ForgetEvaluatedPose(); });
+    scene->SetTime(context.time);
+    ApplyConstraintsIteratively(ScriptObject::FirstChildObject(scene), true, &context);
+}
+
+// A line for each bone the view draws: its pivot and end in the world, the size of the
+// squares on its joints, and the colour it is drawn in (its segment's in bones mode; else the
+// objects' colour, or the manipulators' while it is selected).
+QString BoneLines(const RenderInfo& context) {
+    QString lines;
+    if (!context.sceneRoot || !context.ShowBones())
+        return lines;
+    const bool bonesMode = context.viewMode.IsMode(kViewModeBones);
+    const int size = std::max(0, GetRenderHost().ManipulatorSize());
+    for (ScriptObject* object = ScriptObject::FirstChildObject(context.sceneRoot); object;
+         object = ScriptObject::NextSiblingObject(object)) {
+        if (!dynamic_cast<Figure*>(object) || !(object->scriptFlags & kScriptCurrent))
+            continue;
+        ForEachBoneInTree(object->FirstChildBone(), [&](Bone* bone) {
+            const BoneCache* definition = bone->definition;
+            if (!definition || !dynamic_cast<Segment*>(bone) || !bone->IsDrawable() ||
+                (!bonesMode && (definition->boneFlags & kBoneHidden)))
+                return;
+            const Vec3 ends[2] = {bone->matrix3.TransformPoint(definition->pivot),
+                                  bone->matrix3.TransformPoint(definition->end)};
+            const bool selected =
+                bonesMode ? definition->HasFlags(ObjectFlags::Selected)
+                          : bone->channel && bone->channel->HasFlags(ObjectFlags::Selected);
+            const QString colour = bonesMode  ? Rgb(definition->color)
+                                   : selected ? Rgb(SchemeItemTable()[kSchemeManipulators].colour)
+                                              : Rgb(SchemeItemTable()[kSchemeObjects].colour);
+            lines += QStringLiteral("bone %1 %2 %3\n")
+                         .arg(Numbers(&ends[0].x, 3) + QStringLiteral(" ") + Numbers(&ends[1].x, 3))
+                         .arg(size)
+                         .arg(colour);
+        });
+    }
+    return lines;
+}
+
+// A line for each world point that the glyph of a placed camera or light passes within a
+// distance of, in the colour it is drawn in there: a camera's body corners, the outline of a
+// bulb about its origin, the front square of a spot or a sun. The camera a view looks through,
+// and the glyphs bones mode leaves out, have none.
+QString GlyphLines(const RenderInfo& context) {
+    QString lines;
+    if (!context.sceneRoot)
+        return lines;
+    auto line = [&](const Matrix34& frame, const Vec3& point, float reach,
+                    const ColorBytes& colour) {
+        const Vec3 world = frame.TransformPoint(point);
+        lines += QStringLiteral("glyph %1 %2 %3\n")
+                     .arg(Numbers(&world.x, 3))
+                     .arg(reach, 0, 'g', 9)
+                     .arg(RgbOf(colour));
+    };
+    for (ScriptObject* object = ScriptObject::FirstChildObject(context.sceneRoot); object;
+         object = ScriptObject::NextSiblingObject(object)) {
+        // The frame the glyph is drawn in, in the world.
+        const Matrix34 frame =
+            object->definition
+                ? MultiplyMatrix(object->matrix3, object->definition->baseMatrix.InverseRigid())
+                : object->matrix3;
+        const ColorBytes glyph = GlyphColorBytes((object->scriptFlags & kScriptCurrent) != 0);
+        if (auto* camera = dynamic_cast<Camera*>(object)) {
+            if (camera == context.camera || context.viewMode.IsMode(kViewModeBones))
+                continue;
+            // Its body: 10 units wide, 20 high and 40 long from the lens back.
+            constexpr float kUnit = 5;
+            for (const float z : {0.0f, -8 * kUnit})
+                for (const float x : {-kUnit, kUnit})
+                    for (const float y : {-2 * kUnit, 2 * kUnit})
+                        line(frame, Vec3(x, y, z), 0, glyph);
+        } else if (auto* light = dynamic_cast<Light*>(object)) {
+            if (!std::isfinite(light->width))
+                continue;
+            const LightCache* settings = light->GetLightCache();
+            const int type = settings ? int(settings->type) : int(kLightBulb);
+            const float half = light->width / 2;
+            if (type == kLightBulb) {
+                line(frame, Vec3(0, 0, 0), half, glyph);
+            } else {
+                const ColorBytes colour =
+                    type == kLightSun ? ColorBytes{light->colorBytes[0], light->colorBytes[1],
+                                                   light->colorBytes[2], 0}
+                                      : glyph;
+                for (const float x : {-half, half})
+                    for (const float y : {-half, half})
+                        line(frame, Vec3(x, y, 0), 0, colour);
+            }
+        }
+    }
+    return lines;
+}
+
 // The largest distance of a point from their middle.
 float Extent(const std::vector<MarkedPoint>& points) {
     Vec3 middle(0, 0, 0);
@@ -253,6 +370,9 @@ QString ViewCheckReport(CVeskView& view, const QString& renderedFile) {
     if (context.ShowBones() || context.viewMode.IsMode(kViewModeBones))
         for (std::uint32_t colour : BoneColours(context))
             report += QStringLiteral("overlay %1\n").arg(Rgb(colour));
+    PoseSceneFromKeys(context);
+    report += BoneLines(context);
+    report += GlyphLines(context);
     std::vector<MarkedPoint> points = MarkedPoints(view);
     QImage rendered;
     std::unique_ptr<BoundQualityRenderInfo> renderer;

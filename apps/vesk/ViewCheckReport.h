@@ -34,7 +34,14 @@ class CVeskView;
 //                                              in front of it over at least half of its
 //                                              marker's square (always 1 without a rendered
 //                                              picture)
+//   bone <pivot x y z> <end x y z> <size> <r g b>...
+//                                              a bone the view draws: its joints in the world,
+//                                              the half-width of the squares on them and the
+//                                              colours it may be drawn in
+//   glyph <x y z> <reach> <r g b>              a placed camera's or light's glyph passes within
+//                                              `reach` (world units) of the point, in that colour
 // The points are those of the figures being edited; only a figure view (model, action and
 // choreography windows) renders, into `renderedFile` (in the format its extension names), and
-// only when shaded.
+// only when shaded. An action's or a choreography's scene is posed anew from its keys at the
+// view's time for the report, so that a pose kept from before an edit is not reported.
 QString ViewCheckReport(CVeskView& view, const QString& renderedFile);

@@ -6,6 +6,7 @@
 // were drawn.
 #include "ActionWindowFixture.h"
 #include "FullRedrawComparison.h"
+#include "ModelViewPreferenceScope.h"
 
 #include "animation/ChannelItem.h"
 #include "foundation/Angles.h"
@@ -36,6 +37,7 @@ namespace {
 constexpr int kRingSelectAll = 32835;
 // Each ring seen face-on: X from the right, Y from the top, Z from the front.
 constexpr int kRingFacingView[3] = {3, 4, 0};
+constexpr int kBirdsEyeView = 6;
 // The mouse goes round in steps of at most this many degrees.
 constexpr float kRingStepDegrees = 15;
 // A step's pixel is the ring point rounded, and the handle is drawn where its position rounds.
@@ -94,9 +96,9 @@ protected:
     // Drags the first handle of the ring about `axis` round the ring's centre by `sweep`
     // degrees with the mouse, through the view's window; at each step the turn so far equals
     // the angle swept so far, and the grabbed handle lies under the mouse.
-    void SweepRing(RingSubject& subject, int axis, float sweep) {
+    void SweepRing(RingSubject& subject, int axis, float sweep, int viewAngle = -1) {
         CVeskView& shown = *subject.view;
-        shown.SetViewAngle(kRingFacingView[axis]);
+        shown.SetViewAngle(viewAngle < 0 ? kRingFacingView[axis] : viewAngle);
         shown.ZoomToFit();
         shown.DrawNow();
         QApplication::processEvents();
@@ -144,6 +146,68 @@ protected:
         EXPECT_EQ(stale.pixels, 0) << "released: " << stale;
         subject.undo();
         EXPECT_NEAR(subject.turnSince(before, axis), 0, 1e-2f) << "not back at the start";
+    }
+
+    // The model window of the box that Lift animates, every point in one group whose frame is
+    // the world's, its rings swept in turn.
+    void SweepGroupRings(int viewAngle = -1) {
+        auto* modelDocument = dynamic_cast<CFigureDoc*>(box->OpenDocument());
+        ASSERT_NE(modelDocument, nullptr);
+        auto* modelView = dynamic_cast<CFigureView*>(modelDocument->GetViews().back());
+        ASSERT_NE(modelView, nullptr);
+        QApplication::processEvents();
+        auto selectAndTurn = [&] {
+            EXPECT_TRUE(modelView->HandleCommand(kRingSelectAll));
+            EXPECT_TRUE(modelView->HandleCommand(kCommandRotateMode));
+        };
+        selectAndTurn();
+        ASSERT_NE(dynamic_cast<RotateGroupManipulator*>(modelView->HeadManipulator()), nullptr);
+        ASSERT_NE(GetCurrentProject()->GetCurrentGroup(), nullptr);
+        // The group's frame and pivot, which its turns keep.
+        const Matrix34 frame = GetCurrentProject()->GetCurrentGroup()->transform;
+        RingSubject points;
+        points.view = modelView;
+        // Handles 5-8, 9-12 and 13-16 ride the rings about X, Y and Z.
+        points.firstRingHandle = 5;
+        points.handleMatrix = [&] { return modelView->HeadManipulator()->GetHandleMatrix(); };
+        points.centre = [&] { return Vec3(frame.row[0].w, frame.row[1].w, frame.row[2].w); };
+        points.axis = [&](int axis) {
+            Vec3 unit = Unit(axis);
+            frame.RotateVector(unit);
+            return unit;
+        };
+        points.snapshot = [&] {
+            std::vector<Vec3> found;
+            ForEachModelPoint(box->splines,
+                              [&](ControlPoint* point) { found.push_back(point->position); });
+            return found;
+        };
+        points.turnSince = [&](const std::vector<Vec3>& before, int axis) {
+            const Vec3 pivot = points.centre(), ringAxis = points.axis(axis);
+            const std::vector<Vec3> now = points.snapshot();
+            // The point farthest from the axis turns the most visibly.
+            std::size_t far = 0;
+            float farthest = -1;
+            for (std::size_t i = 0; i < before.size(); ++i) {
+                Vec3 off = before[i] - pivot;
+                off -= ringAxis * ringAxis.Dot(off);
+                if (off.Length() > farthest) {
+                    farthest = off.Length();
+                    far = i;
+                }
+            }
+            return TurnAbout(ringAxis, before[far] - pivot, now[far] - pivot);
+        };
+        points.undo = [&] {
+            modelView->OnUndo();
+            QApplication::processEvents();
+            selectAndTurn();
+        };
+        for (int axis = 0; axis < 3; ++axis)
+            for (float sweep : {30.0f, 60.0f, -90.0f, 180.0f}) {
+                SCOPED_TRACE("group ring " + std::to_string(axis) + " by " + std::to_string(sweep));
+                ASSERT_NO_FATAL_FAILURE(SweepRing(points, axis, sweep, viewAngle));
+            }
     }
 };
 
@@ -206,64 +270,16 @@ TEST_F(RingDragTest, EachRingTurnsByTheAngleTheMouseSweptAndItsHandleStaysUnderT
             ASSERT_NO_FATAL_FAILURE(SweepRing(bone, axis, sweep));
         }
 
-    // The model window of the same box, every point in one group whose frame is the world's.
-    auto* modelDocument = dynamic_cast<CFigureDoc*>(box->OpenDocument());
-    ASSERT_NE(modelDocument, nullptr);
-    auto* modelView = dynamic_cast<CFigureView*>(modelDocument->GetViews().back());
-    ASSERT_NE(modelView, nullptr);
-    QApplication::processEvents();
-    auto selectAndTurn = [&] {
-        EXPECT_TRUE(modelView->HandleCommand(kRingSelectAll));
-        EXPECT_TRUE(modelView->HandleCommand(kCommandRotateMode));
-    };
-    selectAndTurn();
-    ASSERT_NE(dynamic_cast<RotateGroupManipulator*>(modelView->HeadManipulator()), nullptr);
-    ASSERT_NE(GetCurrentProject()->GetCurrentGroup(), nullptr);
-    // The group's frame and pivot, which its turns keep.
-    const Matrix34 frame = GetCurrentProject()->GetCurrentGroup()->transform;
-    RingSubject points;
-    points.view = modelView;
-    // Handles 5-8, 9-12 and 13-16 ride the rings about X, Y and Z.
-    points.firstRingHandle = 5;
-    points.handleMatrix = [&] { return modelView->HeadManipulator()->GetHandleMatrix(); };
-    points.centre = [&] { return Vec3(frame.row[0].w, frame.row[1].w, frame.row[2].w); };
-    points.axis = [&](int axis) {
-        Vec3 unit = Unit(axis);
-        frame.RotateVector(unit);
-        return unit;
-    };
-    points.snapshot = [&] {
-        std::vector<Vec3> found;
-        ForEachModelPoint(box->splines,
-                          [&](ControlPoint* point) { found.push_back(point->position); });
-        return found;
-    };
-    points.turnSince = [&](const std::vector<Vec3>& before, int axis) {
-        const Vec3 pivot = points.centre(), ringAxis = points.axis(axis);
-        const std::vector<Vec3> now = points.snapshot();
-        // The point farthest from the axis turns the most visibly.
-        std::size_t far = 0;
-        float farthest = -1;
-        for (std::size_t i = 0; i < before.size(); ++i) {
-            Vec3 off = before[i] - pivot;
-            off -= ringAxis * ringAxis.Dot(off);
-            if (off.Length() > farthest) {
-                farthest = off.Length();
-                far = i;
-            }
-        }
-        return TurnAbout(ringAxis, before[far] - pivot, now[far] - pivot);
-    };
-    points.undo = [&] {
-        modelView->OnUndo();
-        QApplication::processEvents();
-        selectAndTurn();
-    };
-    for (int axis = 0; axis < 3; ++axis)
-        for (float sweep : {30.0f, 60.0f, -90.0f, 180.0f}) {
-            SCOPED_TRACE("group ring " + std::to_string(axis) + " by " + std::to_string(sweep));
-            ASSERT_NO_FATAL_FAILURE(SweepRing(points, axis, sweep));
-        }
+    ASSERT_NO_FATAL_FAILURE(SweepGroupRings());
+}
+
+// Seen from the bird's eye without the grid: no handle of one ring lies on a handle of another and
+// a step clears no more than what the step before drew, so a column of the grabbed ring's old
+// handle left outside that stays drawn beside the moving ring.
+TEST_F(RingDragTest, WithoutTheGridEachStepOfAGroupRingDragShowsWhatAWholeRedrawDraws) {
+    ASSERT_NO_FATAL_FAILURE(OpenLift());
+    const ModelViewPreferenceScope noGrid(false, ModelViewPreferences.GridSpacing);
+    ASSERT_NO_FATAL_FAILURE(SweepGroupRings(kBirdsEyeView));
 }
 
 } // namespace

@@ -161,6 +161,23 @@ bool MarkerNear(const Rows& picture, const GridLines& grid, QPoint centre, int s
     return false;
 }
 
+// Whether a filled square of `size` pixels about a centre at most a pixel from `centre` shows
+// in `colour` over at least half of it: a bone's joint, which the thin lines of a bone drawn
+// elsewhere do not make.
+bool SquareNear(const Rows& picture, QPoint centre, int size, QRgb colour) {
+    const int side = 2 * size + 1;
+    for (int cy = centre.y() - 1; cy <= centre.y() + 1; ++cy)
+        for (int cx = centre.x() - 1; cx <= centre.x() + 1; ++cx) {
+            int filled = 0;
+            for (int y = cy - size; y <= cy + size; ++y)
+                for (int x = cx - size; x <= cx + size; ++x)
+                    filled += picture.At(x, y) == (colour & 0xffffff);
+            if (2 * filled >= side * side)
+                return true;
+        }
+    return false;
+}
+
 void JudgeSilhouette(const QImage& shown, const EngineViewFacts& facts,
                      const std::vector<QRect>& ignored, EngineViewJudgement& judgement) {
     const QImage renderedPicture(QString::fromStdString(facts.renderedFile));
@@ -263,6 +280,25 @@ std::optional<EngineViewFacts> ParseViewCheckReport(const std::string& text, std
             in >> seen;
             point.seen = seen != 0;
             facts.points.push_back(point);
+        } else if (key == "bone") {
+            EngineViewFacts::DrawnBone bone;
+            in >> bone.pivot.x >> bone.pivot.y >> bone.pivot.z >> bone.end.x >> bone.end.y >>
+                bone.end.z >> bone.size;
+            std::vector<int> bytes;
+            for (int byte = 0; in >> byte;)
+                bytes.push_back(byte);
+            // The colours end the line.
+            in.clear();
+            for (std::size_t i = 0; i + 2 < bytes.size(); i += 3)
+                bone.colours.push_back(qRgb(bytes[i], bytes[i + 1], bytes[i + 2]));
+            if (bone.colours.empty() || bytes.size() % 3 != 0)
+                in.setstate(std::ios::failbit);
+            facts.bones.push_back(bone);
+        } else if (key == "glyph") {
+            EngineViewFacts::GlyphPoint glyph;
+            in >> glyph.world.x >> glyph.world.y >> glyph.world.z >> glyph.reach;
+            glyph.colour = ReadRgb(in);
+            facts.glyphs.push_back(glyph);
         } else {
             error = "unknown line \"" + line + "\"";
             return std::nullopt;
@@ -352,6 +388,61 @@ EngineViewJudgement JudgeViewByEngine(const QImage& shown, const EngineViewFacts
         text << "no marker of the point at " << Describe(point.world) << " near (" << pixel.x()
              << ", " << pixel.y() << ")";
         judgement.failures.push_back(text.str());
+    }
+    // Whether a point projects into the view outside the areas ignored, where a mark `reach`
+    // pixels about it can be seen whole.
+    auto judged = [&](const std::optional<QPointF>& at, int reach, QPoint& pixel) {
+        if (!at)
+            return false;
+        pixel =
+            QPoint(static_cast<int>(std::floor(at->x())), static_cast<int>(std::floor(at->y())));
+        if (!picture.rect().adjusted(reach, reach, -reach, -reach).contains(pixel))
+            return false;
+        for (const QRect& area : skipped)
+            if (area.adjusted(-reach, -reach, reach, reach).contains(pixel))
+                return false;
+        return true;
+    };
+    for (const EngineViewFacts::DrawnBone& bone : facts.bones)
+        for (const Vec3& joint : {bone.pivot, bone.end}) {
+            QPoint pixel;
+            if (!judged(ProjectByEngine(facts, joint), bone.size + 2, pixel))
+                continue;
+            bool found = false;
+            for (QRgb colour : bone.colours)
+                found = found || SquareNear(rows, pixel, bone.size, colour);
+            if (found) {
+                ++judgement.jointsFound;
+                continue;
+            }
+            ring.drawEllipse(QPointF(pixel), 6, 6);
+            judgement.failures.push_back("no joint of the bone at " + Describe(joint) + " near (" +
+                                         std::to_string(pixel.x()) + ", " +
+                                         std::to_string(pixel.y()) + ")");
+        }
+    for (const EngineViewFacts::GlyphPoint& glyph : facts.glyphs) {
+        const std::optional<QPointF> at = ProjectByEngine(facts, glyph.world);
+        // The reach in pixels: the farthest that a step of it along a world axis projects.
+        float pixels = 0;
+        for (const Vec3& step :
+             {Vec3(glyph.reach, 0, 0), Vec3(0, glyph.reach, 0), Vec3(0, 0, glyph.reach)})
+            if (const std::optional<QPointF> beside = ProjectByEngine(facts, glyph.world + step);
+                at && beside)
+                pixels = std::max(pixels, static_cast<float>(std::hypot(beside->x() - at->x(),
+                                                                        beside->y() - at->y())));
+        const int reach = static_cast<int>(std::ceil(pixels));
+        QPoint pixel;
+        if (!judged(at, reach + 2, pixel))
+            continue;
+        if (MarkerNear(rows, grid, pixel, reach, glyph.colour)) {
+            ++judgement.glyphsFound;
+            continue;
+        }
+        ring.drawEllipse(QPointF(pixel), reach + 6, reach + 6);
+        judgement.failures.push_back("no glyph of a camera or light passes within " +
+                                     std::to_string(reach + 1) + " pixels of (" +
+                                     std::to_string(pixel.x()) + ", " + std::to_string(pixel.y()) +
+                                     "), where the engine has its point " + Describe(glyph.world));
     }
     ring.end();
     if (facts.shaded && !facts.renderedFile.empty())

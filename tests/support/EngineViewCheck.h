@@ -20,7 +20,14 @@
 //   is what is neither background nor a grid line (a line of one colour from one side of the
 //   view to the other); pixels in the colours drawn over models (markers, wires, bones,
 //   manipulators), the axes' corner (the lower left 60 x 60 pixels) and the areas ignored are
-//   not judged. Lines a pixel wide lie within their own band and are not judged either.
+//   not judged. Lines a pixel wide lie within their own band and are not judged either;
+// - finds each bone's joints where the engine poses them: the joint's filled square, in one of
+//   the bone's colours over at least half of it, about a centre at most 1 pixel from where the
+//   joint projects (a bone's thin body passing there is not its joint);
+// - finds each glyph of a placed camera or light: a pixel of its colour, on no grid line,
+//   within its reach (as many pixels as the view's scale makes of it, and a pixel more) of
+//   where its point projects.
+// Joints and glyph points that fall outside the view or in ignored areas are not judged.
 // Views through lights are not judged: a failure says so. Views that mark no point and are not
 // shaded are judged by nothing, which the judgement's counts show.
 #pragma once
@@ -61,6 +68,20 @@ struct EngineViewFacts {
     std::string renderedFile;
     QRgb renderedBackground = 0;
     std::vector<MarkedPoint> points;
+    // A bone the view draws, with a square of `size` on each joint in one of `colours`.
+    struct DrawnBone {
+        Vec3 pivot, end;
+        int size = 0;
+        std::vector<QRgb> colours;
+    };
+    std::vector<DrawnBone> bones;
+    // A point a camera's or light's glyph passes within `reach` world units of, in `colour`.
+    struct GlyphPoint {
+        Vec3 world;
+        float reach = 0;
+        QRgb colour = 0;
+    };
+    std::vector<GlyphPoint> glyphs;
 };
 
 // The facts of one view from its report; nullopt (with what was wrong in `error`) when a line
@@ -75,6 +96,9 @@ struct EngineViewJudgement {
     // Each a sentence naming what is wrong and where.
     std::vector<std::string> failures;
     int markersFound = 0;
+    // Bone joints and glyph points found where the engine has them.
+    int jointsFound = 0;
+    int glyphsFound = 0;
     bool silhouetteJudged = false;
     // Magenta where the picture's and the renderer's silhouettes disagree outside the band, the
     // points whose markers were missing ringed in yellow, over a dimmed copy of the picture.

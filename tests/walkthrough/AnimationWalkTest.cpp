@@ -240,12 +240,14 @@ bool RenderRange(Walk& walk, int first, int last, const std::filesystem::path& d
 }
 
 // Where the views must show what the engine reports at `frame` after an edit: the views stand at
-// that frame. The engine-based view check (the engine's projection of the scene against the
-// views' silhouettes) is to be called here; until it exists the views are held against a full
-// redraw only.
-void ExpectViewsShowTheEngineAt(Walk& walk, const std::string& frame) {
+// that frame, equal their full redraw, and show the bones, points and glyphs where the engine
+// poses them from the keys at that frame. Answers what the engine's check judged.
+Walk::EngineCheckCounts ExpectViewsShowTheEngineAt(Walk& walk, const std::string& frame) {
     EXPECT_EQ(FrameShown(walk), frame) << "the views stand at another frame than the one reported";
+    // First: the full redraw's request shows what it draws.
+    const Walk::EngineCheckCounts judged = walk.ExpectViewsMatchEngine();
     EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    return judged;
 }
 
 // The report's "path = value" lines whose path starts with `prefix`.
@@ -323,35 +325,13 @@ void SweepLidRing(Walk& walk, int axis, float sweep) {
     ASSERT_TRUE(ClickLidRingsCentre(walk));
     ASSERT_TRUE(walk.Key(seen.key));
     ASSERT_TRUE(WaitForAngle(walk, "Lift", seen.angle));
-    const int first = 1 + 4 * axis;
-    std::vector<ScreenWidget> handles = walk.Handles("Lift");
-    ASSERT_GE(handles.size(), std::size_t(first + 4));
-    // The ring's handles lie round its centre at 90 degrees from each other.
-    const QPointF centre = QPointF(MiddleOf(handles, first, first + 3));
-    const QPoint grab = handles[first].Center();
-    const QPointF offset = QPointF(grab) - centre;
+    const std::size_t first = 1 + 4 * axis;
     const Matrix34 before = LidRotationAt(walk, "1");
     // Counterclockwise on the screen is a positive turn about an axis pointing at the viewer.
     Vec3 ringAxis(axis == 0 ? 1.0f : 0.0f, axis == 1 ? 1.0f : 0.0f, axis == 2 ? 1.0f : 0.0f);
     before.RotateVector(ringAxis);
     const float sign = ringAxis.Dot(seen.towardViewer) > 0 ? 1.0f : -1.0f;
-    walk.Input().MoveTo(grab);
-    walk.Input().Press(1);
-    const int moves = int(std::ceil(std::fabs(sweep) / 30));
-    for (int i = 1; i <= moves; ++i) {
-        const float swept = sweep * float(i) / float(moves) / kDegreesPerRadian;
-        const QPointF turned(offset.x() * std::cos(swept) + offset.y() * std::sin(swept),
-                             -offset.x() * std::sin(swept) + offset.y() * std::cos(swept));
-        const QPoint mouse = (centre + turned).toPoint();
-        walk.Input().MoveTo(mouse);
-        ASSERT_TRUE(walk.Settle());
-        handles = walk.Handles("Lift");
-        ASSERT_GT(handles.size(), std::size_t(first));
-        EXPECT_LE((handles[first].Center() - mouse).manhattanLength(), 4)
-            << "move " << i << ": the grabbed handle trails the mouse";
-    }
-    walk.Input().Release(1);
-    ASSERT_TRUE(walk.Settle());
+    ASSERT_NO_FATAL_FAILURE(walk.SweepRing("Lift", first, sweep));
     const float turn = TurnAboutAxis(before, LidRotationAt(walk, "1"), axis);
     EXPECT_NEAR(std::remainder(turn - sign * sweep, 360.0f), 0, 1)
         << "swept " << sweep << " degrees, turned " << turn;
@@ -480,7 +460,8 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
         EXPECT_NEAR(std::stof(ReportValue(report, "Lift/Lid/Roll")),
                     std::atan2(-up.x, up.y) * kDegreesPerRadian, 1e-2);
     }
-    ExpectViewsShowTheEngineAt(walk, "15");
+    // Lid's joints where the typed key puts them.
+    EXPECT_GE(ExpectViewsShowTheEngineAt(walk, "15").joints, 1);
     EXPECT_NE(ViewPicture(walk, "Lift"), before) << "the typed key is not drawn";
 
     walk.Step("Lift's pose at 15 copied and pasted at 22");
@@ -494,7 +475,7 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
     ASSERT_TRUE(walk.Key("v", {"Control_L"}));
     // Every keyed item of Lift holds at 22 what it held at 15 when it was copied.
     EXPECT_EQ(ReportLines(walk.Report("22"), "Lift/"), copied);
-    ExpectViewsShowTheEngineAt(walk, "22");
+    EXPECT_GE(ExpectViewsShowTheEngineAt(walk, "22").joints, 1);
     const QImage pasted = ViewPicture(walk, "Lift");
     EXPECT_NE(pasted, before) << "the pasted pose is not drawn";
 
@@ -502,6 +483,8 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
     ASSERT_TRUE(ClickLidRingsCentre(walk));
     ASSERT_TRUE(walk.Key("x", {"Control_L"}));
     EXPECT_EQ(ReportLines(walk.Report("22"), "Lift/"), ReportLines(unpasted, "Lift/"));
+    // Lid points at the viewer here, its joints under its handles: a view still showing the
+    // pasted pose shows them elsewhere, and fails.
     ExpectViewsShowTheEngineAt(walk, "22");
     EXPECT_NE(ViewPicture(walk, "Lift"), pasted) << "the cut pose stays drawn";
 
@@ -676,6 +659,7 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
     ASSERT_TRUE(walk.Settle());
     ASSERT_TRUE(walk.Key("KP_Begin"));
     ASSERT_TRUE(WaitForAngle(walk, "Stage", " [Top]"));
+    int glyphs = ExpectViewsShowTheEngineAt(walk, "30").glyphs;
     for (const char* kind : {"Camera", "Light"}) {
         before = ViewPicture(walk, "Stage");
         ASSERT_TRUE(walk.Click("tree", "Studio/Stage", 3));
@@ -686,7 +670,10 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
             ReportValue(walk.Report("30"), std::string("Stage/Shortcut to ") + kind + "2 position"),
             "0 0 0")
             << kind;
-        ExpectViewsShowTheEngineAt(walk, "30");
+        // The new glyph is found where the engine places it, beside the others.
+        const int shown = ExpectViewsShowTheEngineAt(walk, "30").glyphs;
+        EXPECT_GT(shown, glyphs) << kind;
+        glyphs = shown;
         EXPECT_NE(ViewPicture(walk, "Stage"), before) << "the new " << kind << " is not drawn";
     }
 

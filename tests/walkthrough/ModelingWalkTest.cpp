@@ -11,6 +11,7 @@
 
 #include <QVector3D>
 
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -107,6 +108,23 @@ std::string Describe(const PointMap& points) {
     for (const auto& [id, p] : points)
         text << id << " = " << p.x() << " " << p.y() << " " << p.z() << "\n";
     return text.str();
+}
+
+// The turn about Z, in degrees, that takes the points `from` to `to` (the same points, turned
+// rigidly): the turn of the line between the two of them farthest apart across Z.
+float TurnAboutZ(const PointMap& from, const PointMap& to) {
+    QVector3D a, b;
+    float apart = 0;
+    for (const auto& [first, p] : from)
+        for (const auto& [second, q] : from)
+            if (const QVector3D d = q - p;
+                std::hypot(d.x(), d.y()) > apart && to.count(first) && to.count(second)) {
+                apart = std::hypot(d.x(), d.y());
+                a = d;
+                b = to.at(second) - to.at(first);
+            }
+    const float turn = std::atan2(b.y(), b.x()) - std::atan2(a.y(), a.x());
+    return std::remainder(turn * 180 / float(M_PI), 360.0f);
 }
 
 // The tree item whose path ends with `tail` ("/Objects/Walked/Upper"), whatever the project.
@@ -329,6 +347,19 @@ TEST(ModelingWalkTest, ANewModelIsLaidOutExtrudedAndEditedByMouseAndKeys) {
         EXPECT_GT((position - moved.at(id)).length(), 0.1) << id;
         EXPECT_NEAR(position.z(), moved.at(id).z(), 1e-3) << id;
     }
+
+    // Seen from the front, the ring about Z lies in the screen, Z pointing at the viewer.
+    for (float sweep : {30.0f, 60.0f, -90.0f, 180.0f}) {
+        walk.Step("the ring about Z swept by " + std::to_string(int(sweep)) + " degrees");
+        const PointMap start = SelectionPoints(walk.Selection());
+        ASSERT_NO_FATAL_FAILURE(walk.SweepRing("Model1", 13, sweep));
+        EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+        const PointMap swept = SelectionPoints(walk.Selection());
+        ASSERT_EQ(swept.size(), start.size()) << walk.Selection();
+        EXPECT_NEAR(std::remainder(TurnAboutZ(start, swept) - sweep, 360.0f), 0, 1)
+            << "swept " << sweep << " degrees";
+    }
+    selected = SelectionPoints(walk.Selection());
 
     walk.Step("scale along X by the scale handle");
     const PointMap turned = selected;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cmath>
 #include <sstream>
 #include <thread>
 
@@ -150,6 +151,34 @@ void Walk::CheckedDrag(QPoint from, QPoint to, int steps,
     input_->Release(1);
     ASSERT_TRUE(Settle());
     EXPECT_GE(ExpectViewsEqualFullRedraw(), 1) << "release";
+}
+
+void Walk::SweepRing(const std::string& title, std::size_t first, float sweep) {
+    std::vector<ScreenWidget> handles = Handles(title);
+    ASSERT_GE(handles.size(), first + 4) << "step \"" << step_ << "\": no ring";
+    QPointF centre;
+    for (std::size_t i = first; i < first + 4; ++i)
+        centre += QPointF(handles[i].Center()) / 4;
+    const QPoint grab = handles[first].Center();
+    const QPointF offset = QPointF(grab) - centre;
+    input_->MoveTo(grab);
+    input_->Press(1);
+    const int moves = int(std::ceil(std::fabs(sweep) / 30));
+    for (int i = 1; i <= moves; ++i) {
+        const double swept = sweep * double(i) / double(moves) * M_PI / 180;
+        // Counterclockwise on a screen whose y grows downwards.
+        const QPointF turned(offset.x() * std::cos(swept) + offset.y() * std::sin(swept),
+                             -offset.x() * std::sin(swept) + offset.y() * std::cos(swept));
+        const QPoint mouse = (centre + turned).toPoint();
+        input_->MoveTo(mouse);
+        ASSERT_TRUE(Settle());
+        handles = Handles(title);
+        ASSERT_GT(handles.size(), first);
+        EXPECT_LE((handles[first].Center() - mouse).manhattanLength(), 4)
+            << "step \"" << step_ << "\", move " << i << ": the grabbed handle trails the mouse";
+    }
+    input_->Release(1);
+    ASSERT_TRUE(Settle());
 }
 
 bool Walk::Alive() {
@@ -446,6 +475,8 @@ Walk::EngineCheckCounts Walk::ExpectViewsMatchEngine(const std::vector<QRect>& i
         ++counts.views;
         counts.markers += judgement.markersFound;
         counts.silhouettes += judgement.silhouetteJudged;
+        counts.joints += judgement.jointsFound;
+        counts.glyphs += judgement.glyphsFound;
         if (!judgement.failures.empty()) {
             const std::string label =
                 std::to_string(pictureNumber_) + "-engine-" + std::to_string(counts.views);

@@ -82,6 +82,13 @@ public:
     // The handles of the manipulators of the view whose title starts with `title`, by index.
     std::vector<ScreenWidget> Handles(const std::string& title);
 
+    // The ring of four handles `first` to `first + 3` of the view whose title starts with
+    // `title` (they lie round the ring's centre 90 degrees apart) dragged by real input from
+    // handle `first` round that centre by `sweep` degrees counterclockwise on the screen, in
+    // moves of at most 30 degrees, each settled; after each move the grabbed handle must lie
+    // under the mouse. Fails the step when the handles are not there.
+    void SweepRing(const std::string& title, std::size_t first, float sweep);
+
     // Grabs the whole screen and writes it as the step's picture, labelled.
     QImage Picture(const std::string& label = {});
     // Every visible view equals the program's full redraw of it, outside the `ignored` screen
@@ -94,15 +101,19 @@ public:
     // shaded view the model's silhouette where the renderer finds it. The program answers
     // through its control folder with each view's kind, angles, pan, scale and the world
     // positions of its points after posing, and renders shaded views; the screen's picture is
-    // judged here. The `ignored` screen rectangles, the parts of views other windows cover and
-    // the manipulators' handles are not judged; each failure fails the step, with the view's
-    // picture, the renderer's and their difference written beside the step's pictures. About
-    // a second a step, a shaded view's render included. Answers what was judged, so that a
+    // judged here; an animated view's bones and glyphs are judged where the engine poses them
+    // at the view's frame from the keys. The `ignored` screen rectangles, the parts of views other
+    // windows cover and the manipulators' handles are not judged; each failure fails the step, with
+    // the view's picture, the renderer's and their difference written beside the step's pictures.
+    // About a second a step, a shaded view's render included. Answers what was judged, so that a
     // step can tell a view that shows its points from one that shows none.
     struct EngineCheckCounts {
         int views = 0;
         int markers = 0;
         int silhouettes = 0;
+        // Joints of the bones drawn, and points of the cameras' and lights' glyphs.
+        int joints = 0;
+        int glyphs = 0;
     };
     EngineCheckCounts ExpectViewsMatchEngine(const std::vector<QRect>& ignored = {});
     // The view whose window title starts with `title`.
