@@ -81,10 +81,12 @@ UndoElement* MakePointRecord(FigureCache& model, UndoType type, ControlPoint* po
     case UndoType::AddPoint:
     case UndoType::DeletePoint:
         if (auto* record = new UndoSculptAddDelete(type)) {
-            if (type == UndoType::DeletePoint)
-                CapturePoint(model, *point, *record);
-            else
+            if (type == UndoType::AddPoint) {
                 record->cpid = point->cpid;
+            } else if (!CapturePoint(model, *point, *record)) {
+                delete record;
+                return nullptr;
+            }
             return record;
         }
         return nullptr;
@@ -213,6 +215,24 @@ template class UndoPointEntries<UndoMoveEntry>;
 template class UndoPointEntries<UndoBiasEntry>;
 template class UndoPointEntries<UndoFlagsEntry>;
 
+UndoSculptAddDelete::~UndoSculptAddDelete() {
+    GeneralFree(groups);
+}
+
+bool UndoSculptAddDelete::AllocateGroups(std::int32_t count) {
+    GeneralFree(groups);
+    groups = nullptr;
+    groupCount = 0;
+    if (count > 0) {
+        groups =
+            static_cast<UndoGroupPlace*>(GeneralAlloc(sizeof(UndoGroupPlace) * std::size_t(count)));
+        if (!groups)
+            return false;
+    }
+    groupCount = count;
+    return true;
+}
+
 void* UndoElement::operator new(std::size_t size) noexcept {
     return GeneralAlloc(size);
 }
@@ -223,6 +243,20 @@ void UndoElement::operator delete(void* address) noexcept {
 
 SculptUndoList::~SculptUndoList() {
     FreeUndoList(head);
+}
+
+void SculptUndoList::ForgetGroup(const GroupObject& group) {
+    for (UndoElement* record = head; record; record = record->newer) {
+        if (record->type != UndoType::AddPoint && record->type != UndoType::DeletePoint)
+            continue;
+        auto& point = static_cast<UndoSculptAddDelete&>(*record);
+        std::int32_t kept = 0;
+        for (std::int32_t i = 0; i < point.groupCount; ++i) {
+            if (point.groups[i].group != &group)
+                point.groups[kept++] = point.groups[i];
+        }
+        point.groupCount = kept;
+    }
 }
 
 SculptUndoList* GetSculptUndoList(FigureCache& model) {

@@ -13,6 +13,7 @@
 
 class ControlPoint;
 class FigureCache;
+class GroupObject;
 class SegmentCache;
 struct ListNode;
 
@@ -98,12 +99,22 @@ public:
     UndoSculptType() : UndoPointEntries(UndoType::Flags) {}
 };
 
+// A group that held a deleted point, and the point's place in the group's list, which model
+// files write in list order.
+struct UndoGroupPlace {
+    GroupObject* group;
+    std::int32_t place;
+};
+
 // A point added (3: only its identifier) or deleted (5: all of it). `previous` is the previous
 // point's identifier, or, for the first point of a spline, 0 minus the index of its spline
 // node; 64-bit so that every 32-bit identifier fits beside the negated indexes.
 class UndoSculptAddDelete : public UndoElement {
 public:
     explicit UndoSculptAddDelete(UndoType recordType) : UndoElement(recordType) {}
+    ~UndoSculptAddDelete() override;
+    // False when the array cannot be had; the record then names no group.
+    bool AllocateGroups(std::int32_t count);
     std::uint32_t cpid = 0;
     std::int64_t previous = 0;
     std::uint32_t next = 0;
@@ -120,6 +131,10 @@ public:
     // The point's place in its segment's point list, which model files write in list order; 0
     // for the first segment of the model, whose list no file holds.
     std::int32_t segmentPlace = 0;
+    // The groups that held the point, in the order of the model's children. A group deleted
+    // meanwhile leaves the array (SculptUndoList::ForgetGroup).
+    UndoGroupPlace* groups = nullptr;
+    std::int32_t groupCount = 0;
 };
 
 class UndoSculptAddDeleteSlice : public UndoElement {
@@ -176,6 +191,7 @@ public:
 class SculptUndoList : public ModelUndoList {
 public:
     ~SculptUndoList() override;
+    void ForgetGroup(const GroupObject& group) override;
     UndoElement* head = nullptr;
     UndoElement* cursor = nullptr;
 };

@@ -1,5 +1,6 @@
-// Sequences of spline edits on the rig fixture (an open spline 1-2-3, a closed spline 4-5-6, the
-// stacks 2-7-9 and 1-13-12 with 12 a hook on the segment 13-14), each edit one step: undoing
+// Sequences of spline edits on the rig fixture (an open spline 1-2-3, a closed spline 4-5-6 whose
+// points the group "Ring" holds, the stacks 2-7-9 and 1-13-12 with 12 a hook on the segment
+// 13-14), each edit one step: undoing
 // every step gives the model back as it was, redoing every step gives it as the edits left it,
 // in the saved file and in a dump of every point's links, hook and flags. Every edit that
 // changed the model is one step of its own.
@@ -49,6 +50,8 @@ const std::vector<SequenceCase>& SequenceCases() {
          {{E::Attach, 14, 4, 0.5f}, {E::Join, 11, 13}}},
         {"a hook on the closed spline, then the spline broken",
          {{E::Attach, 10, 5, 0.6f}, {E::Break, 4, 0, 0, true}, {E::Peak, 6}}},
+        {"delete points of a group, undo, redo",
+         {{E::Delete, 5, 5}, {E::Move, 4}, {E::Delete, 6, 4}}},
     };
     return cases;
 }
