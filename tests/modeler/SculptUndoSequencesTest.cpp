@@ -90,6 +90,26 @@ TEST_P(SculptUndoSequencesTest, UndoAllGivesTheStartAndRedoAllTheEnd) {
     ExpectState(end, "after redoing every step");
 }
 
+// A group deleted after one of its points: the records forget it, so undo makes the point again
+// outside it rather than in the freed group, and redo deletes it again.
+TEST_F(SculptSequenceTest, AGroupDeletedAfterItsPointIsLeftOutOfTheUndo) {
+    RunStep({E::Delete, 5, 5});
+    delete model_->FindInTreeByTitle(String("Ring"), 0);
+    const ModelState end = State();
+
+    std::string named;
+    for (UndoElement* record = GetSculptUndoList(*model_)->head; record; record = record->newer) {
+        if (record->type == UndoType::DeletePoint)
+            named += std::to_string(static_cast<UndoSculptAddDelete*>(record)->groupCount);
+    }
+    EXPECT_EQ(named, "0") << "groups named by the delete records";
+
+    Undo(*model_);
+    EXPECT_TRUE(FindCPByID(model_->splines, 5));
+    Redo(*model_);
+    ExpectState(end, "after redoing the delete");
+}
+
 INSTANTIATE_TEST_SUITE_P(Sequences, SculptUndoSequencesTest, ::testing::ValuesIn(SequenceCases()),
                          [](const ::testing::TestParamInfo<SequenceCase>& info) {
                              std::string name;
