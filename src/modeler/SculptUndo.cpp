@@ -7,6 +7,8 @@
 #include "model/FigureCache.h"
 #include "modeler/SculptUndoCapture.h"
 
+#include <utility>
+
 namespace {
 
 // Steps a list holds: the tenth marker frees the oldest step.
@@ -215,22 +217,36 @@ template class UndoPointEntries<UndoMoveEntry>;
 template class UndoPointEntries<UndoBiasEntry>;
 template class UndoPointEntries<UndoFlagsEntry>;
 
-UndoSculptAddDelete::~UndoSculptAddDelete() {
-    GeneralFree(groups);
+UndoGroupPlaces::~UndoGroupPlaces() {
+    GeneralFree(entries);
 }
 
-bool UndoSculptAddDelete::AllocateGroups(std::int32_t count) {
-    GeneralFree(groups);
-    groups = nullptr;
-    groupCount = 0;
-    if (count > 0) {
-        groups =
-            static_cast<UndoGroupPlace*>(GeneralAlloc(sizeof(UndoGroupPlace) * std::size_t(count)));
-        if (!groups)
+bool UndoGroupPlaces::Allocate(std::int32_t entryCount) {
+    GeneralFree(entries);
+    entries = nullptr;
+    count = 0;
+    if (entryCount > 0) {
+        entries = static_cast<UndoGroupPlace*>(
+            GeneralAlloc(sizeof(UndoGroupPlace) * std::size_t(entryCount)));
+        if (!entries)
             return false;
     }
-    groupCount = count;
+    count = entryCount;
     return true;
+}
+
+void UndoGroupPlaces::Forget(const GroupObject& group) {
+    std::int32_t kept = 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (entries[i].group != &group)
+            entries[kept++] = entries[i];
+    }
+    count = kept;
+}
+
+void UndoGroupPlaces::Swap(UndoGroupPlaces& other) noexcept {
+    std::swap(entries, other.entries);
+    std::swap(count, other.count);
 }
 
 void* UndoElement::operator new(std::size_t size) noexcept {
@@ -247,16 +263,17 @@ SculptUndoList::~SculptUndoList() {
 
 void SculptUndoList::ForgetGroup(const GroupObject& group) {
     for (UndoElement* record = head; record; record = record->newer) {
-        if (record->type != UndoType::AddPoint && record->type != UndoType::DeletePoint)
-            continue;
-        auto& point = static_cast<UndoSculptAddDelete&>(*record);
-        std::int32_t kept = 0;
-        for (std::int32_t i = 0; i < point.groupCount; ++i) {
-            if (point.groups[i].group != &group)
-                point.groups[kept++] = point.groups[i];
-        }
-        point.groupCount = kept;
+        if (record->type == UndoType::AddPoint || record->type == UndoType::DeletePoint)
+            static_cast<UndoSculptAddDelete&>(*record).groups.Forget(group);
+        else if (record->type == UndoType::Hook || record->type == UndoType::Unhook)
+            static_cast<UndoSculptHookUnhook&>(*record).groups.Forget(group);
     }
+}
+
+void KeepGroupsOfHook(FigureCache& model, UndoGroupPlaces& groups) {
+    SculptUndoList* list = GetSculptUndoList(model);
+    if (list && list->cursor && list->cursor->type == UndoType::Hook)
+        static_cast<UndoSculptHookUnhook&>(*list->cursor).groups.Swap(groups);
 }
 
 SculptUndoList* GetSculptUndoList(FigureCache& model) {

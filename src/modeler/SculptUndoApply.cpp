@@ -87,10 +87,10 @@ bool JoinSegmentList(SegmentCache& segment, ControlPoint* point, std::int32_t pl
 // The point goes back into the groups that held it, each at its old place; a group that cannot
 // take it for want of memory goes without. Back in a selected group, it is selected as the
 // group's members are.
-void RejoinGroups(const UndoSculptAddDelete& record, ControlPoint* point) {
-    for (std::int32_t i = 0; i < record.groupCount; ++i) {
-        GroupObject& group = *record.groups[i].group;
-        if (InsertAtPlace(group.controlPoints, point, record.groups[i].place) &&
+void RejoinGroups(const UndoGroupPlaces& groups, ControlPoint* point) {
+    for (std::int32_t i = 0; i < groups.count; ++i) {
+        GroupObject& group = *groups.entries[i].group;
+        if (InsertAtPlace(group.controlPoints, point, groups.entries[i].place) &&
             group.HasFlags(ObjectFlags::Selected))
             point->flags |= CP_IN_LIST;
     }
@@ -204,7 +204,7 @@ void UndoWalk::MakePoint(UndoSculptAddDelete& record) {
         return;
     }
     point->flags = record.flags;
-    RejoinGroups(record, point);
+    RejoinGroups(record.groups, point);
     point->bias1 = record.bias1;
     point->bias2 = record.bias2;
     point->positionOwner = point;
@@ -372,6 +372,7 @@ void UndoWalk::Unhook(UndoSculptHookUnhook& record) {
     record.type = UndoType::Unhook;
     record.hookParameter = SnapStoredHookParameter(*point);
     point->flags &= ~CP_HOOK;
+    RejoinGroups(record.groups, point);
     Refresh(point);
 }
 
@@ -379,6 +380,9 @@ void UndoWalk::HookAgain(UndoSculptHookUnhook& record) {
     ControlPoint* point = Find(record.cpid);
     if (!point)
         return;
+    // Becoming a hook takes the point out of its groups; undo puts it back into them.
+    UndoGroupPlaces groups;
+    CaptureGroups(model_, *point, groups);
     index_.Erase(point);
     HookControlPoint* hook = ConvertToHook(point, record.hookParameter);
     if (!hook) {
@@ -386,6 +390,7 @@ void UndoWalk::HookAgain(UndoSculptHookUnhook& record) {
         return;
     }
     index_.Insert(hook);
+    record.groups.Swap(groups);
     record.type = UndoType::Hook;
     record.cpid = hook->cpid;
     Refresh(hook);

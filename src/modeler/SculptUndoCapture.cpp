@@ -81,19 +81,19 @@ void ForEachGroupHolding(FigureCache& model, const ControlPoint& point, Visit vi
     }
 }
 
-bool CaptureGroups(FigureCache& model, const ControlPoint& point, UndoSculptAddDelete& record) {
+} // namespace
+
+bool CaptureGroups(FigureCache& model, const ControlPoint& point, UndoGroupPlaces& groups) {
     std::int32_t count = 0;
     ForEachGroupHolding(model, point, [&](GroupObject&, std::int32_t) { ++count; });
-    if (!record.AllocateGroups(count))
+    if (!groups.Allocate(count))
         return false;
     std::int32_t i = 0;
     ForEachGroupHolding(model, point, [&](GroupObject& group, std::int32_t place) {
-        record.groups[i++] = {&group, place};
+        groups.entries[i++] = {&group, place};
     });
     return true;
 }
-
-} // namespace
 
 bool CapturePoint(FigureCache& model, ControlPoint& point, UndoSculptAddDelete& record) {
     point.flags &= ~CP_IN_LIST;
@@ -120,5 +120,5 @@ bool CapturePoint(FigureCache& model, ControlPoint& point, UndoSculptAddDelete& 
              node = node->next)
             ++record.segmentPlace;
     }
-    return CaptureGroups(model, point, record);
+    return CaptureGroups(model, point, record.groups);
 }

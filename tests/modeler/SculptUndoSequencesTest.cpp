@@ -52,6 +52,8 @@ const std::vector<SequenceCase>& SequenceCases() {
          {{E::Attach, 10, 5, 0.6f}, {E::Break, 4, 0, 0, true}, {E::Peak, 6}}},
         {"delete points of a group, undo, redo",
          {{E::Delete, 5, 5}, {E::Move, 4}, {E::Delete, 6, 4}}},
+        {"a point of a group attached as a hook",
+         {{E::Break, 4, 0, 0, true}, {E::Attach, 4, 2, 0.3f}, {E::Attach, 5, 8, 0.6f}}},
     };
     return cases;
 }
@@ -100,7 +102,7 @@ TEST_F(SculptSequenceTest, AGroupDeletedAfterItsPointIsLeftOutOfTheUndo) {
     std::string named;
     for (UndoElement* record = GetSculptUndoList(*model_)->head; record; record = record->newer) {
         if (record->type == UndoType::DeletePoint)
-            named += std::to_string(static_cast<UndoSculptAddDelete*>(record)->groupCount);
+            named += std::to_string(static_cast<UndoSculptAddDelete*>(record)->groups.count);
     }
     EXPECT_EQ(named, "0") << "groups named by the delete records";
 
