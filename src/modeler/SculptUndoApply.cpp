@@ -170,6 +170,7 @@ void UndoWalk::DeletePoint(UndoSculptAddDelete& record) {
         above->stackNext = below;
     if (below) {
         below->stackPrev = above;
+        TakeStackPlace(*point, *below);
         UpdateSplineStartLinks(below);
     } else if (above) {
         UpdateSplineStartLinks(above);

@@ -54,6 +54,16 @@ const std::vector<SequenceCase>& SequenceCases() {
          {{E::Delete, 5, 5}, {E::Move, 4}, {E::Delete, 6, 4}}},
         {"a point of a group attached as a hook",
          {{E::Break, 4, 0, 0, true}, {E::Attach, 4, 2, 0.3f}, {E::Attach, 5, 8, 0.6f}}},
+        {"a stack attached under a point, then that point deleted: the new head stays in place",
+         {{E::Peak, 8},
+          {E::Attach, 12, 8, 0.95f},
+          {E::Detach, 13},
+          {E::Add, 6},
+          {E::Peak, 7},
+          {E::Delete, 13, 9},
+          {E::Delete, 12, 7},
+          {E::Attach, 5, 5, 0.5f},
+          {E::Attach, 5, 5, 0.5f}}},
     };
     return cases;
 }
