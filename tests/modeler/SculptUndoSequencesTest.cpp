@@ -64,6 +64,8 @@ const std::vector<SequenceCase>& SequenceCases() {
           {E::Delete, 12, 7},
           {E::Attach, 5, 5, 0.5f},
           {E::Attach, 5, 5, 0.5f}}},
+        {"a stack attached under a point, then that point deleted at once",
+         {{E::Attach, 12, 8, 0.95f}, {E::Delete, 8, 8}}},
     };
     return cases;
 }
