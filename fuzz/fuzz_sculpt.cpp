@@ -181,9 +181,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Project* project = CreateProject("Project1");
     String fixture = FreshSeedCopy("tests/data/model", "Rig.mdl");
     if (FigureCache* model = FindOrLoadModelFile(fixture, project->GetObjectsFolder(), false)) {
-        // Undo gives points back to their splines, not to the groups that held them.
-        while (VeskObject* group = model->FindInTreeByTitle(String("Ring"), 0))
-            delete group;
         const std::string start = SaveBytes(*model);
         SculptScript script(*model, data, size);
         for (std::size_t step = 0; step < kMostSteps && script.Step(); ++step) {

@@ -84,14 +84,17 @@ void DetachFromSpline(ControlPoint& point) {
     point.prev = point.next = nullptr;
 }
 
-// Joins the stack members around `point` and rebuilds the owners of the stack it leaves.
+// Joins the stack members around `point` and rebuilds the owners of the stack it leaves. A
+// head's successor heads the stack where it stood.
 void DetachFromStack(ControlPoint& point) {
     ControlPoint* above = point.stackPrev;
     ControlPoint* below = point.stackNext;
     if (above)
         above->stackNext = below;
-    if (below)
+    if (below) {
         below->stackPrev = above;
+        TakeStackPlace(point, *below);
+    }
     point.stackPrev = point.stackNext = nullptr;
     if (above)
         UpdateSplineStartLinks(above);
@@ -292,6 +295,11 @@ void InvalidateCPListWithNeighbours(ListNode* list, int request) {
                 InvalidateHookChain(before->prev->stackNext, request);
         }
     }
+}
+
+void TakeStackPlace(const ControlPoint& head, ControlPoint& successor) {
+    if (!head.stackPrev && !successor.IsHook())
+        successor.position = head.position;
 }
 
 void UpdateSplineStartLinks(ControlPoint* point) {

@@ -252,6 +252,10 @@ void InvalidateHookChain(ControlPoint* firstHook, int request);
 // around them; a stack is handled once however many of its members are listed.
 void InvalidateCPListWithNeighbours(ListNode* list, int request);
 
+// The successor of a stack's head, about to head the stack, takes the head's place: a stacked
+// member's own position is kept only where a draw copies it, so without this the stack would
+// move by whether a draw ran. Nothing when `head` heads no stack or `successor` is a hook.
+void TakeStackPlace(const ControlPoint& head, ControlPoint& successor);
 // Rebuilds positionOwner and CP_HOSTS_HOOKS over the whole stack of `point`; run after every
 // change of stack links.
 void UpdateSplineStartLinks(ControlPoint* point);

@@ -4,8 +4,12 @@
 #include "materials/SurfaceAttributes.h"
 #include "model/ControlPoint.h"
 #include "model/ControlPointList.h"
+#include "model/FigureCache.h"
 
 GroupObject::~GroupObject() {
+    // Undo must not put a point back into the freed list.
+    if (auto* model = dynamic_cast<FigureCache*>(GetParent()); model && model->undoList)
+        model->undoList->ForgetGroup(*this);
     FreeCPList(controlPoints);
     delete surfaceAttributes;
 }

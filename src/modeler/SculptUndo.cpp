@@ -7,6 +7,8 @@
 #include "model/FigureCache.h"
 #include "modeler/SculptUndoCapture.h"
 
+#include <utility>
+
 namespace {
 
 // Steps a list holds: the tenth marker frees the oldest step.
@@ -81,10 +83,12 @@ UndoElement* MakePointRecord(FigureCache& model, UndoType type, ControlPoint* po
     case UndoType::AddPoint:
     case UndoType::DeletePoint:
         if (auto* record = new UndoSculptAddDelete(type)) {
-            if (type == UndoType::DeletePoint)
-                CapturePoint(model, *point, *record);
-            else
+            if (type == UndoType::AddPoint) {
                 record->cpid = point->cpid;
+            } else if (!CapturePoint(model, *point, *record)) {
+                delete record;
+                return nullptr;
+            }
             return record;
         }
         return nullptr;
@@ -213,6 +217,38 @@ template class UndoPointEntries<UndoMoveEntry>;
 template class UndoPointEntries<UndoBiasEntry>;
 template class UndoPointEntries<UndoFlagsEntry>;
 
+UndoGroupPlaces::~UndoGroupPlaces() {
+    GeneralFree(entries);
+}
+
+bool UndoGroupPlaces::Allocate(std::int32_t entryCount) {
+    GeneralFree(entries);
+    entries = nullptr;
+    count = 0;
+    if (entryCount > 0) {
+        entries = static_cast<UndoGroupPlace*>(
+            GeneralAlloc(sizeof(UndoGroupPlace) * std::size_t(entryCount)));
+        if (!entries)
+            return false;
+    }
+    count = entryCount;
+    return true;
+}
+
+void UndoGroupPlaces::Forget(const GroupObject& group) {
+    std::int32_t kept = 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (entries[i].group != &group)
+            entries[kept++] = entries[i];
+    }
+    count = kept;
+}
+
+void UndoGroupPlaces::Swap(UndoGroupPlaces& other) noexcept {
+    std::swap(entries, other.entries);
+    std::swap(count, other.count);
+}
+
 void* UndoElement::operator new(std::size_t size) noexcept {
     return GeneralAlloc(size);
 }
@@ -223,6 +259,21 @@ void UndoElement::operator delete(void* address) noexcept {
 
 SculptUndoList::~SculptUndoList() {
     FreeUndoList(head);
+}
+
+void SculptUndoList::ForgetGroup(const GroupObject& group) {
+    for (UndoElement* record = head; record; record = record->newer) {
+        if (record->type == UndoType::AddPoint || record->type == UndoType::DeletePoint)
+            static_cast<UndoSculptAddDelete&>(*record).groups.Forget(group);
+        else if (record->type == UndoType::Hook || record->type == UndoType::Unhook)
+            static_cast<UndoSculptHookUnhook&>(*record).groups.Forget(group);
+    }
+}
+
+void KeepGroupsOfHook(FigureCache& model, UndoGroupPlaces& groups) {
+    SculptUndoList* list = GetSculptUndoList(model);
+    if (list && list->cursor && list->cursor->type == UndoType::Hook)
+        static_cast<UndoSculptHookUnhook&>(*list->cursor).groups.Swap(groups);
 }
 
 SculptUndoList* GetSculptUndoList(FigureCache& model) {

@@ -13,6 +13,7 @@
 
 class ControlPoint;
 class FigureCache;
+class GroupObject;
 class SegmentCache;
 struct ListNode;
 
@@ -98,6 +99,30 @@ public:
     UndoSculptType() : UndoPointEntries(UndoType::Flags) {}
 };
 
+// A group that held a deleted point, and the point's place in the group's list, which model
+// files write in list order.
+struct UndoGroupPlace {
+    GroupObject* group;
+    std::int32_t place;
+};
+
+// The groups that held a point, in the order of the model's children. A group deleted meanwhile
+// leaves the array (SculptUndoList::ForgetGroup).
+class UndoGroupPlaces {
+public:
+    UndoGroupPlaces() = default;
+    ~UndoGroupPlaces();
+    UndoGroupPlaces(const UndoGroupPlaces&) = delete;
+    UndoGroupPlaces& operator=(const UndoGroupPlaces&) = delete;
+    // False when the array cannot be had; it is then empty.
+    bool Allocate(std::int32_t count);
+    void Forget(const GroupObject& group);
+    void Swap(UndoGroupPlaces& other) noexcept;
+
+    UndoGroupPlace* entries = nullptr;
+    std::int32_t count = 0;
+};
+
 // A point added (3: only its identifier) or deleted (5: all of it). `previous` is the previous
 // point's identifier, or, for the first point of a spline, 0 minus the index of its spline
 // node; 64-bit so that every 32-bit identifier fits beside the negated indexes.
@@ -120,6 +145,7 @@ public:
     // The point's place in its segment's point list, which model files write in list order; 0
     // for the first segment of the model, whose list no file holds.
     std::int32_t segmentPlace = 0;
+    UndoGroupPlaces groups;
 };
 
 class UndoSculptAddDeleteSlice : public UndoElement {
@@ -163,6 +189,8 @@ public:
     explicit UndoSculptHookUnhook(UndoType recordType) : UndoElement(recordType) {}
     std::uint32_t cpid = 0;
     float hookParameter = 0;
+    // The groups the point left when it became a hook, which it rejoins as a plain point.
+    UndoGroupPlaces groups;
 };
 
 class UndoSculptDangleUndangle : public UndoElement {
@@ -176,6 +204,7 @@ public:
 class SculptUndoList : public ModelUndoList {
 public:
     ~SculptUndoList() override;
+    void ForgetGroup(const GroupObject& group) override;
     UndoElement* head = nullptr;
     UndoElement* cursor = nullptr;
 };
@@ -194,6 +223,10 @@ int AddUndoElement(FigureCache& model, UndoType type, ListNode* points);
 int AddUndoElement(FigureCache& model, UndoType type, ControlPoint* point);
 // A record that needs no object: the step marker.
 int AddUndo(FigureCache& model, UndoType type);
+
+// Gives the Hook record just recorded the groups its point left on becoming a hook, taken before
+// the change; nothing when the cursor is no Hook record.
+void KeepGroupsOfHook(FigureCache& model, UndoGroupPlaces& groups);
 
 // Applies the record at the cursor; 0 when it is a marker, else 1.
 int ApplyUndoElement(FigureCache& model);

@@ -4,6 +4,7 @@
 #include "model/ControlPoint.h"
 #include "model/ControlPointList.h"
 #include "model/FigureCache.h"
+#include "model/GroupObject.h"
 #include "model/SegmentCache.h"
 #include "model/SplineEditing.h"
 #include "modeler/SculptUndoCapture.h"
@@ -61,19 +62,38 @@ private:
     bool pointsChanged_ = false;
 };
 
-// The segment adopts the point at its old place in the segment's list.
-bool JoinSegmentList(SegmentCache& segment, ControlPoint* point, std::int32_t place) {
+// The point goes back to its old place in the list, or to the end of a list now shorter.
+bool InsertAtPlace(ListNode*& list, ControlPoint* point, std::int32_t place) {
     auto* node = new ListNode;
     if (!node)
         return false;
-    ListNode** link = &segment.controlPoints;
+    ListNode** link = &list;
     for (; place > 0 && *link; --place)
         link = &(*link)->next;
     node->item = point;
     node->next = *link;
     *link = node;
+    return true;
+}
+
+// The segment adopts the point at its old place in the segment's list.
+bool JoinSegmentList(SegmentCache& segment, ControlPoint* point, std::int32_t place) {
+    if (!InsertAtPlace(segment.controlPoints, point, place))
+        return false;
     point->segment = &segment;
     return true;
+}
+
+// The point goes back into the groups that held it, each at its old place; a group that cannot
+// take it for want of memory goes without. Back in a selected group, it is selected as the
+// group's members are.
+void RejoinGroups(const UndoGroupPlaces& groups, ControlPoint* point) {
+    for (std::int32_t i = 0; i < groups.count; ++i) {
+        GroupObject& group = *groups.entries[i].group;
+        if (InsertAtPlace(group.controlPoints, point, groups.entries[i].place) &&
+            group.HasFlags(ObjectFlags::Selected))
+            point->flags |= CP_IN_LIST;
+    }
 }
 
 void Refresh(ControlPoint* point) {
@@ -131,6 +151,7 @@ void UndoWalk::DeletePoint(UndoSculptAddDelete& record) {
     if (!point)
         return;
     point->InvalidateStackAndNeighbours();
+    // Short of memory for the groups, the record still makes the point again, in no group.
     CapturePoint(model_, *point, record);
     std::int32_t index = 0;
     if (ListNode* node = SplineNodeOfHead(model_.splines, point, index))
@@ -149,6 +170,7 @@ void UndoWalk::DeletePoint(UndoSculptAddDelete& record) {
         above->stackNext = below;
     if (below) {
         below->stackPrev = above;
+        TakeStackPlace(*point, *below);
         UpdateSplineStartLinks(below);
     } else if (above) {
         UpdateSplineStartLinks(above);
@@ -183,6 +205,7 @@ void UndoWalk::MakePoint(UndoSculptAddDelete& record) {
         return;
     }
     point->flags = record.flags;
+    RejoinGroups(record.groups, point);
     point->bias1 = record.bias1;
     point->bias2 = record.bias2;
     point->positionOwner = point;
@@ -350,6 +373,7 @@ void UndoWalk::Unhook(UndoSculptHookUnhook& record) {
     record.type = UndoType::Unhook;
     record.hookParameter = SnapStoredHookParameter(*point);
     point->flags &= ~CP_HOOK;
+    RejoinGroups(record.groups, point);
     Refresh(point);
 }
 
@@ -357,6 +381,9 @@ void UndoWalk::HookAgain(UndoSculptHookUnhook& record) {
     ControlPoint* point = Find(record.cpid);
     if (!point)
         return;
+    // Becoming a hook takes the point out of its groups; undo puts it back into them.
+    UndoGroupPlaces groups;
+    CaptureGroups(model_, *point, groups);
     index_.Erase(point);
     HookControlPoint* hook = ConvertToHook(point, record.hookParameter);
     if (!hook) {
@@ -364,6 +391,7 @@ void UndoWalk::HookAgain(UndoSculptHookUnhook& record) {
         return;
     }
     index_.Insert(hook);
+    record.groups.Swap(groups);
     record.type = UndoType::Hook;
     record.cpid = hook->cpid;
     Refresh(hook);

@@ -4,6 +4,7 @@
 #include "model/ControlPoint.h"
 #include "model/ControlPointList.h"
 #include "model/FigureCache.h"
+#include "model/GroupObject.h"
 #include "model/SegmentCache.h"
 #include "modeler/SculptUndo.h"
 
@@ -54,7 +55,47 @@ float SnapStoredHookParameter(ControlPoint& point) {
     return hook->hookParameter;
 }
 
-void CapturePoint(FigureCache& model, ControlPoint& point, UndoSculptAddDelete& record) {
+namespace {
+
+// The point's place in the group's list; -1 when the group does not hold it.
+std::int32_t PlaceInGroup(const GroupObject& group, const ControlPoint& point) {
+    std::int32_t place = 0;
+    for (const ListNode* node = group.controlPoints; node; node = node->next, ++place) {
+        if (node->item == &point)
+            return place;
+    }
+    return -1;
+}
+
+// Calls `visit` with each group of the model that holds the point, and its place: the groups a
+// deleted point leaves.
+template <class Visit>
+void ForEachGroupHolding(FigureCache& model, const ControlPoint& point, Visit visit) {
+    for (VeskObject* child = model.GetFirstChild(); child; child = child->GetNextSibling()) {
+        auto* group = dynamic_cast<GroupObject*>(child);
+        if (!group)
+            continue;
+        const std::int32_t place = PlaceInGroup(*group, point);
+        if (place >= 0)
+            visit(*group, place);
+    }
+}
+
+} // namespace
+
+bool CaptureGroups(FigureCache& model, const ControlPoint& point, UndoGroupPlaces& groups) {
+    std::int32_t count = 0;
+    ForEachGroupHolding(model, point, [&](GroupObject&, std::int32_t) { ++count; });
+    if (!groups.Allocate(count))
+        return false;
+    std::int32_t i = 0;
+    ForEachGroupHolding(model, point, [&](GroupObject& group, std::int32_t place) {
+        groups.entries[i++] = {&group, place};
+    });
+    return true;
+}
+
+bool CapturePoint(FigureCache& model, ControlPoint& point, UndoSculptAddDelete& record) {
     point.flags &= ~CP_IN_LIST;
     record.type = UndoType::DeletePoint;
     record.flags = point.flags;
@@ -79,4 +120,5 @@ void CapturePoint(FigureCache& model, ControlPoint& point, UndoSculptAddDelete& 
              node = node->next)
             ++record.segmentPlace;
     }
+    return CaptureGroups(model, point, record.groups);
 }

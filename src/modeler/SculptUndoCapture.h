@@ -6,6 +6,7 @@
 
 class ControlPoint;
 class FigureCache;
+class UndoGroupPlaces;
 class UndoSculptAddDelete;
 struct ListNode;
 
@@ -22,6 +23,10 @@ std::int64_t NextLinkValue(const ControlPoint& point);
 // A hook's parameter snapped to its quarter, written back into the hook; 0.25 for a point that
 // is no hook.
 float SnapStoredHookParameter(ControlPoint& point);
-// Everything a delete record needs to make the point again. The point loses its selection
-// mark, which the record does not keep.
-void CapturePoint(FigureCache& model, ControlPoint& point, UndoSculptAddDelete& record);
+// The groups of the model that hold the point, with its place in each list. False when memory
+// for them ran out; `groups` is then empty.
+bool CaptureGroups(FigureCache& model, const ControlPoint& point, UndoGroupPlaces& groups);
+// Everything a delete record needs to make the point again, the groups that hold it
+// included. The point loses its selection mark, which the record does not keep. False when
+// memory for the groups ran out; the record then names none.
+bool CapturePoint(FigureCache& model, ControlPoint& point, UndoSculptAddDelete& record);

@@ -8,6 +8,7 @@
 #include "model/SplineEditing.h"
 #include "modeler/HookUpkeep.h"
 #include "modeler/SculptUndo.h"
+#include "modeler/SculptUndoCapture.h"
 #include "modeler/SplineNodes.h"
 
 #include <utility>
@@ -103,6 +104,9 @@ int HookOntoSegment(FigureCache& model, ControlPoint*& current, ControlPoint* pi
     if (!host || !host->next || host == current || host->next == current)
         return 0;
     beforeChange();
+    // Becoming a hook takes the point out of its groups; undo puts it back into them.
+    UndoGroupPlaces groups;
+    CaptureGroups(model, *current, groups);
     HookControlPoint* hook = ConvertToHook(current, t);
     if (!hook)
         return 0;
@@ -114,6 +118,7 @@ int HookOntoSegment(FigureCache& model, ControlPoint*& current, ControlPoint* pi
     AddUndo(model, UndoType::Marker);
     AddUndoElement(model, UndoType::Attach, hook);
     AddUndoElement(model, UndoType::Hook, hook);
+    KeepGroupsOfHook(model, groups);
     return 1;
 }
 

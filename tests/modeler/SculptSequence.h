@@ -43,9 +43,6 @@ protected:
         ModelFileTest::SetUp();
         model_ = Load(CopyFixture("Rig.mdl"));
         ASSERT_TRUE(model_);
-        // Undo gives points back to their splines, not to the groups that held them.
-        while (VeskObject* group = model_->FindInTreeByTitle(String("Ring"), 0))
-            delete group;
     }
 
     ModelState State() {

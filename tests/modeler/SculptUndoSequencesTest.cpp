@@ -1,5 +1,6 @@
-// Sequences of spline edits on the rig fixture (an open spline 1-2-3, a closed spline 4-5-6, the
-// stacks 2-7-9 and 1-13-12 with 12 a hook on the segment 13-14), each edit one step: undoing
+// Sequences of spline edits on the rig fixture (an open spline 1-2-3, a closed spline 4-5-6 whose
+// points the group "Ring" holds, the stacks 2-7-9 and 1-13-12 with 12 a hook on the segment
+// 13-14), each edit one step: undoing
 // every step gives the model back as it was, redoing every step gives it as the edits left it,
 // in the saved file and in a dump of every point's links, hook and flags. Every edit that
 // changed the model is one step of its own.
@@ -49,6 +50,22 @@ const std::vector<SequenceCase>& SequenceCases() {
          {{E::Attach, 14, 4, 0.5f}, {E::Join, 11, 13}}},
         {"a hook on the closed spline, then the spline broken",
          {{E::Attach, 10, 5, 0.6f}, {E::Break, 4, 0, 0, true}, {E::Peak, 6}}},
+        {"delete points of a group, undo, redo",
+         {{E::Delete, 5, 5}, {E::Move, 4}, {E::Delete, 6, 4}}},
+        {"a point of a group attached as a hook",
+         {{E::Break, 4, 0, 0, true}, {E::Attach, 4, 2, 0.3f}, {E::Attach, 5, 8, 0.6f}}},
+        {"a stack attached under a point, then that point deleted: the new head stays in place",
+         {{E::Peak, 8},
+          {E::Attach, 12, 8, 0.95f},
+          {E::Detach, 13},
+          {E::Add, 6},
+          {E::Peak, 7},
+          {E::Delete, 13, 9},
+          {E::Delete, 12, 7},
+          {E::Attach, 5, 5, 0.5f},
+          {E::Attach, 5, 5, 0.5f}}},
+        {"a stack attached under a point, then that point deleted at once",
+         {{E::Attach, 12, 8, 0.95f}, {E::Delete, 8, 8}}},
     };
     return cases;
 }
@@ -85,6 +102,26 @@ TEST_P(SculptUndoSequencesTest, UndoAllGivesTheStartAndRedoAllTheEnd) {
     }
     EXPECT_EQ(redone, steps) << "redo steps";
     ExpectState(end, "after redoing every step");
+}
+
+// A group deleted after one of its points: the records forget it, so undo makes the point again
+// outside it rather than in the freed group, and redo deletes it again.
+TEST_F(SculptSequenceTest, AGroupDeletedAfterItsPointIsLeftOutOfTheUndo) {
+    RunStep({E::Delete, 5, 5});
+    delete model_->FindInTreeByTitle(String("Ring"), 0);
+    const ModelState end = State();
+
+    std::string named;
+    for (UndoElement* record = GetSculptUndoList(*model_)->head; record; record = record->newer) {
+        if (record->type == UndoType::DeletePoint)
+            named += std::to_string(static_cast<UndoSculptAddDelete*>(record)->groups.count);
+    }
+    EXPECT_EQ(named, "0") << "groups named by the delete records";
+
+    Undo(*model_);
+    EXPECT_TRUE(FindCPByID(model_->splines, 5));
+    Redo(*model_);
+    ExpectState(end, "after redoing the delete");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sequences, SculptUndoSequencesTest, ::testing::ValuesIn(SequenceCases()),
