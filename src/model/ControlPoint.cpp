@@ -298,8 +298,14 @@ void InvalidateCPListWithNeighbours(ListNode* list, int request) {
 }
 
 void TakeStackPlace(const ControlPoint& head, ControlPoint& successor) {
-    if (!head.stackPrev && !successor.IsHook())
-        successor.position = head.position;
+    if (head.stackPrev || head.IsHook())
+        return;
+    for (ControlPoint* member = &successor; member; member = member->stackNext) {
+        if (!member->IsHook()) {
+            member->position = head.position;
+            return;
+        }
+    }
 }
 
 void UpdateSplineStartLinks(ControlPoint* point) {

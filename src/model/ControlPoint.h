@@ -254,7 +254,9 @@ void InvalidateCPListWithNeighbours(ListNode* list, int request);
 
 // The successor of a stack's head, about to head the stack, takes the head's place: a stacked
 // member's own position is kept only where a draw copies it, so without this the stack would
-// move by whether a draw ran. Nothing when `head` heads no stack or `successor` is a hook.
+// move by whether a draw ran. A hook has its host segment's place, not the stack's: the first
+// member from `successor` on that is no hook takes it. Nothing when `head` heads no stack or
+// is a hook itself.
 void TakeStackPlace(const ControlPoint& head, ControlPoint& successor);
 // Rebuilds positionOwner and CP_HOSTS_HOOKS over the whole stack of `point`; run after every
 // change of stack links.

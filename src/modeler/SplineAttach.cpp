@@ -76,6 +76,19 @@ void DestroyUnlinked(FigureCache& model, ControlPoint* point) {
     model.greatestCPID = GetGreatestCPID(model.splines);
 }
 
+// True when a segment runs between a member of a's stack and a member of b's: made one stack,
+// the two would shrink that segment to nothing, and a hook on it would lie under its own host.
+bool StacksShareASegment(ControlPoint* a, ControlPoint* b) {
+    const ControlPoint* otherHead = b->StackHead();
+    for (ControlPoint* member = a->StackHead(); member; member = member->stackNext) {
+        for (ControlPoint* neighbour : {member->prev, member->next}) {
+            if (neighbour && neighbour->StackHead() == otherHead)
+                return true;
+        }
+    }
+    return false;
+}
+
 // The end point of the picked stack that `current` can close its spline with or join: the
 // first member from the base that is neither a hook nor inside its spline, nor `current` or
 // one of its neighbours.
@@ -228,7 +241,7 @@ int AttachPoint(FigureCache& model, ControlPoint*& current, ControlPoint* picked
         return 0;
     if (t > kEndShare && t < 1 - kEndShare)
         return HookOntoSegment(model, current, picked, t, beforeChange);
-    if (picked == current || picked == current->prev || picked == current->next)
+    if (picked == current || StacksShareASegment(current, picked))
         return 0;
     ControlPoint* base = picked->StackHead();
     if (base == current || current->StackHead() == base)

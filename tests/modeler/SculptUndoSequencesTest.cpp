@@ -66,6 +66,28 @@ const std::vector<SequenceCase>& SequenceCases() {
           {E::Attach, 5, 5, 0.5f}}},
         {"a stack attached under a point, then that point deleted at once",
          {{E::Attach, 12, 8, 0.95f}, {E::Delete, 8, 8}}},
+        {"an end attached beside a hook of its own stack, that hook's host deleted, a join "
+         "reversing",
+         {{E::Insert, 8},
+          {E::Peak, 12},
+          {E::Attach, 1, 11, 0.05f},
+          {E::Move, 12},
+          {E::Insert, 15, 0, 0, true},
+          {E::Close, 13},
+          {E::Add, 9, 0, 0, true},
+          {E::Delete, 5, 14},
+          {E::Attach, 8, 3, 0.05f}}},
+        {"the head of a stack deleted with the hook below it: the host below takes the head's "
+         "place",
+         {{E::Break, 14, 0, 0, true},
+          {E::Add, 13},
+          {E::Add, 15, 0, 0, true},
+          {E::Attach, 15, 1, 0.3f},
+          {E::Insert, 15},
+          {E::Peak, 5},
+          {E::Peak, 2},
+          {E::Delete, 17, 17},
+          {E::Delete, 1, 15}}},
     };
     return cases;
 }
