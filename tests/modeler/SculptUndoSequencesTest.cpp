@@ -88,6 +88,8 @@ const std::vector<SequenceCase>& SequenceCases() {
           {E::Peak, 2},
           {E::Delete, 17, 17},
           {E::Delete, 1, 15}}},
+        {"the heads of stacks detached, one over a point attached from elsewhere",
+         {{E::Attach, 5, 8, 0.0f}, {E::Detach, 8}, {E::Move, 13}, {E::Detach, 1}}},
     };
     return cases;
 }
