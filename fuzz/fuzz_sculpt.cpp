@@ -149,7 +149,7 @@ private:
             last = last->next;
             ++count;
         }
-        if (count >= 3 && !last->IsHook())
+        if (count >= 3 && !last->IsHook() && !StacksShareASegment(last, first))
             CloseSplineAtEnds(model_, last, first);
     }
     void Join(ControlPoint* a, ControlPoint* b) {
@@ -160,7 +160,7 @@ private:
                    (point->prev || point->next);
         };
         if (!nodeA || !nodeB || nodeA == nodeB || !isOpenEnd(a) || !isOpenEnd(b) ||
-            a->StackHead() == b->StackHead())
+            a->StackHead() == b->StackHead() || StacksShareASegment(a, b))
             return;
         AddUndo(model_, UndoType::Marker);
         JoinSplines(model_, a, b);

@@ -17,8 +17,10 @@ void DetachPoint(FigureCache& model, ControlPoint* point, bool record) {
     ControlPoint* below = point->stackNext;
     if (above)
         above->stackNext = below;
-    if (below)
+    if (below) {
         below->stackPrev = above;
+        TakeStackPlace(*point, *below);
+    }
     point->stackPrev = point->stackNext = nullptr;
     UpdateSplineStartLinks(point);
     if (ControlPoint* remaining = below ? below : above)

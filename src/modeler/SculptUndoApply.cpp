@@ -268,8 +268,12 @@ void UndoWalk::TakeOutOfStack(UndoSculptAttachUnattach& record) {
     record.stackNext = CPIDOf(below);
     if (above)
         above->stackNext = below;
-    if (below)
+    if (below) {
         below->stackPrev = above;
+        // Only the redo of a detach takes out a head (an attach never makes one): the rest of
+        // the stack stays where it stood, as the detach left it.
+        TakeStackPlace(*point, *below);
+    }
     point->stackPrev = point->stackNext = nullptr;
     point->position = record.position;
     Refresh(point);

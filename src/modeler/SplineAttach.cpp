@@ -76,19 +76,6 @@ void DestroyUnlinked(FigureCache& model, ControlPoint* point) {
     model.greatestCPID = GetGreatestCPID(model.splines);
 }
 
-// True when a segment runs between a member of a's stack and a member of b's: made one stack,
-// the two would shrink that segment to nothing, and a hook on it would lie under its own host.
-bool StacksShareASegment(ControlPoint* a, ControlPoint* b) {
-    const ControlPoint* otherHead = b->StackHead();
-    for (ControlPoint* member = a->StackHead(); member; member = member->stackNext) {
-        for (ControlPoint* neighbour : {member->prev, member->next}) {
-            if (neighbour && neighbour->StackHead() == otherHead)
-                return true;
-        }
-    }
-    return false;
-}
-
 // The end point of the picked stack that `current` can close its spline with or join: the
 // first member from the base that is neither a hook nor inside its spline, nor `current` or
 // one of its neighbours.
@@ -136,6 +123,17 @@ int HookOntoSegment(FigureCache& model, ControlPoint*& current, ControlPoint* pi
 }
 
 } // namespace
+
+bool StacksShareASegment(ControlPoint* a, ControlPoint* b) {
+    const ControlPoint* otherHead = b->StackHead();
+    for (ControlPoint* member = a->StackHead(); member; member = member->stackNext) {
+        for (ControlPoint* neighbour : {member->prev, member->next}) {
+            if (neighbour && neighbour->StackHead() == otherHead)
+                return true;
+        }
+    }
+    return false;
+}
 
 void InsertHookIntoStack(ControlPoint* host, ControlPoint* hook) {
     HookControlPoint* added = AsHook(hook);

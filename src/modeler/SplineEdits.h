@@ -53,13 +53,19 @@ void InvalidateSplineOf(ListNode* splines, ControlPoint* point);
 void InsertHookIntoStack(ControlPoint* host, ControlPoint* hook);
 // True unless a spline neighbour of either point is hooked.
 bool HasNoHookedNeighbours(const ControlPoint* point, const ControlPoint* other);
+// True when a segment runs between a member of a's stack and a member of b's: made one stack,
+// the two would shrink that segment to nothing, and a hook on it would lie under its own host.
+// Closing, joining and stacking refuse such a pair.
+bool StacksShareASegment(ControlPoint* a, ControlPoint* b);
 // `last`, the last point of an open spline lying on its first point `first`, goes: its previous
-// point closes the loop, and its stack joins the first point's. Records its own marker.
+// point closes the loop, and its stack joins the first point's. Records its own marker. The
+// two stacks share no segment.
 void CloseSplineAtEnds(FigureCache& model, ControlPoint* last, ControlPoint* first);
 // End point `a` goes and the spline of end point `b` continues through a's successors, each
 // spline reversed as needed; b's stack takes a's, and b hosts the hooks on a's segment, which
 // is b's now. Records into the step being recorded. When
-// only `a` stands in a stack the two change roles. The end point that remains is returned.
+// only `a` stands in a stack the two change roles. The two stacks share no segment. The end
+// point that remains is returned.
 ControlPoint* JoinSplines(FigureCache& model, ControlPoint* a, ControlPoint* b);
 
 // What an attach of `current` (dropped where a segment pick found `picked` at parameter `t`)
@@ -67,7 +73,8 @@ ControlPoint* JoinSplines(FigureCache& model, ControlPoint* a, ControlPoint* b);
 // spline, or joins another spline; between them it becomes a hook on the segment.
 // `beforeChange` runs once the attach is sure, before anything changes. `current` becomes the hook
 // that replaces the point, or null when the point went in a close or a join. 1 when something was
-// attached, 0 (nothing changed) for the point itself, a spline neighbour, its own stack, a hook
+// attached, 0 (nothing changed) for the point itself, a stack its own shares a segment with
+// (a spline neighbour's, for one), its own stack, a hook
 // beside a hook, a stacked point as a hook, a point as a hook whose segment before it holds
 // hooks, or a hook record that could not be had.
 int AttachPoint(FigureCache& model, ControlPoint*& current, ControlPoint* picked, float t,

@@ -172,7 +172,7 @@ private:
         int count = 1;
         for (; last->next; last = last->next)
             ++count;
-        if (count >= 3 && !last->IsHook())
+        if (count >= 3 && !last->IsHook() && !StacksShareASegment(last, first))
             CloseSplineAtEnds(*model_, last, first);
     }
     // Joins two open ends of different splines and stacks.
@@ -184,7 +184,7 @@ private:
                    (point->prev || point->next);
         };
         if (!nodeA || !nodeB || nodeA == nodeB || !isOpenEnd(a) || !isOpenEnd(b) ||
-            a->StackHead() == b->StackHead())
+            a->StackHead() == b->StackHead() || StacksShareASegment(a, b))
             return;
         AddUndo(*model_, UndoType::Marker);
         JoinSplines(*model_, a, b);

@@ -160,7 +160,8 @@ const std::vector<RecordCase>& RecordCases() {
              last->stackNext = point;
              point->stackPrev = last;
              UpdateSplineStartLinks(last);
-             AddUndoElement(m, UndoType::Attach, last);
+             // Recorded on the point that joins the stack, as the attaches of the program do.
+             AddUndoElement(m, UndoType::Attach, point);
          }},
         {"detach from the middle of a stack",
          [](FigureCache& m) { DetachPoint(m, RigPoint(m, 7), true); }},
