@@ -33,12 +33,14 @@ void CheckHook(FigureCache& model, ControlPoint* hook, bool record) {
         host = host->stackPrev;
     if (host && host->next)
         return;
+    // The hook leaves its stack while it is still one: left the head by its host's delete, it
+    // has the place its host segment gave it, not the stack's, which the rest keep.
+    DetachPoint(model, hook, record);
     if (record)
         AddUndoElement(model, UndoType::Unhook, hook);
     if (HookControlPoint* hooked = AsHook(hook))
         hooked->hookParameter = SnapHookParameter(hooked->hookParameter);
     hook->flags &= ~CP_HOOK;
-    DetachPoint(model, hook, record);
 }
 
 void ValidateHooks(FigureCache& model, bool record) {

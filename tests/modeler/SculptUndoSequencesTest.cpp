@@ -100,6 +100,16 @@ const std::vector<SequenceCase>& SequenceCases() {
           {E::Delete, 8, 4},
           {E::Attach, 2, 1, 0.05f},
           {E::Attach, 1, 1, 0.5f}}},
+        {"the head of a stack deleted, the hook below it unhooked for want of its host",
+         {{E::Break, 13, 0, 0, true},
+          {E::Add, 1},
+          {E::Add, 13},
+          {E::Attach, 16, 1, 0.3f},
+          {E::Delete, 3, 7},
+          {E::Delete, 5, 5},
+          {E::Delete, 4, 1},
+          {E::Attach, 9, 16, 0.5f},
+          {E::Add, 16}}},
     };
     return cases;
 }
