@@ -100,8 +100,11 @@ int HookOntoSegment(FigureCache& model, ControlPoint*& current, ControlPoint* pi
     if (IsStacked(current) ||
         (current->prev && current->prev->stackNext && current->prev->stackNext->IsHook()))
         return 0;
+    // A segment with a hook at either end has no host for another: a reversal of its spline
+    // would hand the new hook to the hook at its start.
     ControlPoint* host = t >= 0.5f ? picked->prev : picked;
-    if (!host || !host->next || host == current || host->next == current)
+    if (!host || !host->next || host == current || host->next == current || host->IsHook() ||
+        host->next->IsHook())
         return 0;
     beforeChange();
     // Becoming a hook takes the point out of its groups; undo puts it back into them.

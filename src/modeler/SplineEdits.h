@@ -76,6 +76,6 @@ ControlPoint* JoinSplines(FigureCache& model, ControlPoint* a, ControlPoint* b);
 // attached, 0 (nothing changed) for the point itself, a stack its own shares a segment with
 // (a spline neighbour's, for one), its own stack, a hook
 // beside a hook, a stacked point as a hook, a point as a hook whose segment before it holds
-// hooks, or a hook record that could not be had.
+// hooks, a hook on a segment with a hook at either end, or a hook record that could not be had.
 int AttachPoint(FigureCache& model, ControlPoint*& current, ControlPoint* picked, float t,
                 const std::function<void()>& beforeChange);

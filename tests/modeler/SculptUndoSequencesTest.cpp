@@ -110,6 +110,16 @@ const std::vector<SequenceCase>& SequenceCases() {
           {E::Delete, 4, 1},
           {E::Attach, 9, 16, 0.5f},
           {E::Add, 16}}},
+        {"a hook dropped on a segment that ends at a hook, then that spline reversed in a join",
+         {{E::Attach, 8, 12, 0.5f},
+          {E::Break, 12, 0, 0, false},
+          {E::Join, 14, 9},
+          {E::Break, 5, 0, 0, false},
+          {E::Detach, 13},
+          {E::Join, 11, 5},
+          {E::Attach, 8, 1, 0.5f},
+          {E::Close, 11},
+          {E::Move, 9}}},
     };
     return cases;
 }

@@ -401,6 +401,7 @@ TEST_F(SplineEditsTest, AttachesThatWouldCorruptTheNetworkChangeNothing) {
         {"a stacked point as a hook", 7, 5, 0.5f},
         {"a hook whose segment before it holds hooks", 14, 4, 0.5f},
         {"a hook on its own segment", 14, 13, 0.5f},
+        {"a hook on a segment that ends at a hook", 8, 12, 0.5f},
         {"an end joined to the neighbour of a hook in its stack", 1, 11, 0.05f},
         {"an end joined to the stack of its own neighbour", 14, 1, 0.0f},
     };
