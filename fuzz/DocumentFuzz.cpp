@@ -10,6 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -80,11 +83,21 @@ void CopySeedFolder() {
 }
 
 String FreshSeedCopy(const char* folder, const char* name) {
-    namespace fs = std::filesystem;
-    const fs::path target = Scratch() / name;
-    fs::copy_file(fs::path(VESK_SOURCE_DIR) / folder / name, target,
-                  fs::copy_options::overwrite_existing);
-    return String(target.string().c_str());
+    // Read once and written with plain writes: a file copy through the kernel can be broken off
+    // by the fuzzer's timer signal.
+    static std::map<std::string, std::string> fixtures;
+    const std::string source = std::string(VESK_SOURCE_DIR) + "/" + folder + "/" + name;
+    auto found = fixtures.find(source);
+    if (found == fixtures.end()) {
+        std::ifstream file(source, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << file.rdbuf();
+        if (!file)
+            std::abort();
+        found = fixtures.emplace(source, bytes.str()).first;
+    }
+    const std::string& bytes = found->second;
+    return WriteFuzzInput(name, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
 
 String SeedPath(const char* name) {
