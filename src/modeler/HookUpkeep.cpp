@@ -31,7 +31,9 @@ void CheckHook(FigureCache& model, ControlPoint* hook, bool record) {
     ControlPoint* host = hook->stackPrev;
     while (host && host->IsHook())
         host = host->stackPrev;
-    if (host && host->next)
+    // A hook lies on the segment after its host. Without one, or when that segment ends at the
+    // hook itself (the point between them deleted), it is a hook no more.
+    if (host && host->next && host->next != hook)
         return;
     // The hook leaves its stack while it is still one: left the head by its host's delete, it
     // has the place its host segment gave it, not the stack's, which the rest keep.

@@ -120,6 +120,16 @@ const std::vector<SequenceCase>& SequenceCases() {
           {E::Attach, 8, 1, 0.5f},
           {E::Close, 11},
           {E::Move, 9}}},
+        {"a hook on the segment before its own, the point between them deleted",
+         {{E::Insert, 14},
+          {E::Add, 13},
+          {E::Add, 16, 0, 0, true},
+          {E::Add, 2, 0, 0, true},
+          {E::Detach, 2},
+          {E::Attach, 14, 15, 0.5f},
+          {E::Delete, 15, 15},
+          {E::Delete, 16, 18},
+          {E::Attach, 11, 17, 0.95f}}},
     };
     return cases;
 }
