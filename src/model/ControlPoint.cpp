@@ -70,6 +70,20 @@ private:
     int shift_ = 60;
 };
 
+// The successor of a stack's head, about to head the stack, takes the head's place. A hook has
+// its host segment's place, not the stack's: the first member from `successor` on that is no
+// hook takes it. Nothing when `head` heads no stack or is a hook itself.
+void TakeStackPlace(const ControlPoint& head, ControlPoint& successor) {
+    if (head.stackPrev || head.IsHook())
+        return;
+    for (ControlPoint* member = &successor; member; member = member->stackNext) {
+        if (!member->IsHook()) {
+            member->position = head.position;
+            return;
+        }
+    }
+}
+
 // Joins the spline neighbours around `point`; the loop-closing mark moves to the previous point.
 void DetachFromSpline(ControlPoint& point) {
     ControlPoint* before = point.prev == &point ? nullptr : point.prev;
@@ -82,24 +96,6 @@ void DetachFromSpline(ControlPoint& point) {
     if (before)
         before->next = after;
     point.prev = point.next = nullptr;
-}
-
-// Joins the stack members around `point` and rebuilds the owners of the stack it leaves. A
-// head's successor heads the stack where it stood.
-void DetachFromStack(ControlPoint& point) {
-    ControlPoint* above = point.stackPrev;
-    ControlPoint* below = point.stackNext;
-    if (above)
-        above->stackNext = below;
-    if (below) {
-        below->stackPrev = above;
-        TakeStackPlace(point, *below);
-    }
-    point.stackPrev = point.stackNext = nullptr;
-    if (above)
-        UpdateSplineStartLinks(above);
-    else if (below)
-        UpdateSplineStartLinks(below);
 }
 
 void InvalidateIfAny(ControlPoint* point, int request) {
@@ -131,6 +127,24 @@ void InvalidateHookChainsAround(ControlPoint* neighbour, int request) {
 }
 
 } // namespace
+
+// Joins the stack members around `point` and rebuilds the owners of the stack it leaves. A
+// head's successor heads the stack where it stood.
+void DetachFromStack(ControlPoint& point) {
+    ControlPoint* above = point.stackPrev;
+    ControlPoint* below = point.stackNext;
+    if (above)
+        above->stackNext = below;
+    if (below) {
+        below->stackPrev = above;
+        TakeStackPlace(point, *below);
+    }
+    point.stackPrev = point.stackNext = nullptr;
+    if (above)
+        UpdateSplineStartLinks(above);
+    else if (below)
+        UpdateSplineStartLinks(below);
+}
 
 ControlPoint::ControlPoint(FigureCache& model) : serial(model.controlPointCounter++) {}
 
@@ -293,17 +307,6 @@ void InvalidateCPListWithNeighbours(ListNode* list, int request) {
             InvalidateHookChainsAround(before, request);
             if (before && HostsHooks(before->prev))
                 InvalidateHookChain(before->prev->stackNext, request);
-        }
-    }
-}
-
-void TakeStackPlace(const ControlPoint& head, ControlPoint& successor) {
-    if (head.stackPrev || head.IsHook())
-        return;
-    for (ControlPoint* member = &successor; member; member = member->stackNext) {
-        if (!member->IsHook()) {
-            member->position = head.position;
-            return;
         }
     }
 }

@@ -252,12 +252,11 @@ void InvalidateHookChain(ControlPoint* firstHook, int request);
 // around them; a stack is handled once however many of its members are listed.
 void InvalidateCPListWithNeighbours(ListNode* list, int request);
 
-// The successor of a stack's head, about to head the stack, takes the head's place: a stacked
-// member's own position is kept only where a draw copies it, so without this the stack would
-// move by whether a draw ran. A hook has its host segment's place, not the stack's: the first
-// member from `successor` on that is no hook takes it. Nothing when `head` heads no stack or
-// is a hook itself.
-void TakeStackPlace(const ControlPoint& head, ControlPoint& successor);
+// Joins the stack members around `point` and rebuilds the owners of the stack it leaves. When
+// `point` heads the stack, the first member after it that is no hook takes its place: a stacked
+// member's own position is kept only where a draw copies it, so without this the rest would
+// move by whether a draw ran.
+void DetachFromStack(ControlPoint& point);
 // Rebuilds positionOwner and CP_HOSTS_HOOKS over the whole stack of `point`; run after every
 // change of stack links.
 void UpdateSplineStartLinks(ControlPoint* point);

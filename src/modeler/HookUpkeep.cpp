@@ -13,18 +13,8 @@ void DetachPoint(FigureCache& model, ControlPoint* point, bool record) {
         return;
     if (record)
         AddUndoElement(model, UndoType::Unattach, point);
-    ControlPoint* above = point->stackPrev;
-    ControlPoint* below = point->stackNext;
-    if (above)
-        above->stackNext = below;
-    if (below) {
-        below->stackPrev = above;
-        TakeStackPlace(*point, *below);
-    }
-    point->stackPrev = point->stackNext = nullptr;
+    DetachFromStack(*point);
     UpdateSplineStartLinks(point);
-    if (ControlPoint* remaining = below ? below : above)
-        UpdateSplineStartLinks(remaining);
 }
 
 void CheckHook(FigureCache& model, ControlPoint* hook, bool record) {

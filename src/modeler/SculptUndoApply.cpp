@@ -164,18 +164,8 @@ void UndoWalk::DeletePoint(UndoSculptAddDelete& record) {
         after->prev = before;
     if ((point->flags & CP_LOOP_END) && before)
         before->flags |= CP_LOOP_END;
-    ControlPoint* above = point->stackPrev;
-    ControlPoint* below = point->stackNext;
-    if (above)
-        above->stackNext = below;
-    if (below) {
-        below->stackPrev = above;
-        TakeStackPlace(*point, *below);
-        UpdateSplineStartLinks(below);
-    } else if (above) {
-        UpdateSplineStartLinks(above);
-    }
-    point->prev = point->next = point->stackPrev = point->stackNext = nullptr;
+    DetachFromStack(*point);
+    point->prev = point->next = nullptr;
     index_.Erase(point);
     // The record's own destructor takes it out of the model's segment and group lists.
     DeleteControlPoint(point);
@@ -266,15 +256,9 @@ void UndoWalk::TakeOutOfStack(UndoSculptAttachUnattach& record) {
     record.type = UndoType::Unattach;
     record.stackPrev = CPIDOf(above);
     record.stackNext = CPIDOf(below);
-    if (above)
-        above->stackNext = below;
-    if (below) {
-        below->stackPrev = above;
-        // Only the redo of a detach takes out a head (an attach never makes one): the rest of
-        // the stack stays where it stood, as the detach left it.
-        TakeStackPlace(*point, *below);
-    }
-    point->stackPrev = point->stackNext = nullptr;
+    // Only the redo of a detach takes out a head (an attach never makes one): the rest of the
+    // stack stays where it stood, as the detach left it.
+    DetachFromStack(*point);
     point->position = record.position;
     Refresh(point);
     if (ControlPoint* remaining = below ? below : above)

@@ -77,15 +77,12 @@ void DestroyUnlinked(FigureCache& model, ControlPoint* point) {
 }
 
 // The end point of the picked stack that `current` can close its spline with or join: the
-// first member from the base that is neither a hook nor inside its spline, nor `current` or
-// one of its neighbours.
-ControlPoint* FindEndInStack(ControlPoint* base, const ControlPoint* current) {
+// first member from the base that is neither a hook nor inside its spline. The attach has
+// refused a stack that holds `current` or one of its neighbours.
+ControlPoint* FindEndInStack(ControlPoint* base) {
     for (ControlPoint* member = base; member; member = member->stackNext) {
-        if (member->IsHook() || !IsEndPoint(member))
-            continue;
-        if (member == current || member == current->prev || member == current->next)
-            continue;
-        return member;
+        if (!member->IsHook() && IsEndPoint(member))
+            return member;
     }
     return nullptr;
 }
@@ -249,7 +246,7 @@ int AttachPoint(FigureCache& model, ControlPoint*& current, ControlPoint* picked
         return 0;
     beforeChange();
     if (IsEndPoint(current) && !current->IsHook()) {
-        if (ControlPoint* found = FindEndInStack(base, current)) {
+        if (ControlPoint* found = FindEndInStack(base)) {
             ListNode* own = SplineNodeOf(model.splines, current);
             ControlPoint* remaining = nullptr;
             if (own && own == SplineNodeOf(model.splines, found)) {
