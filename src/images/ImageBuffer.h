@@ -214,10 +214,15 @@ private:
     friend class ImageReadLease;
 };
 
-// False for no image and for an image marked Missing: what shows it is drawn and rendered as
-// if it were not there, and kept as it was read.
+// An image marked Missing: what shows it is kept as it was read, drawn and rendered as if it
+// were not there.
+inline bool IsImageMissing(const ImageBuffer* image) {
+    return image && (image->flags & kImageMissing);
+}
+
+// An image whose pixels can be had: there, and not marked Missing.
 inline bool IsImageUsable(const ImageBuffer* image) {
-    return image && !(image->flags & kImageMissing);
+    return image && !IsImageMissing(image);
 }
 
 // True when every row is present, or when there is no row table.

@@ -130,7 +130,7 @@ int TessellationContext::ShadeTriangle(ShadeContext& shade) {
     PatchMapSample** link = &mapSamples;
     for (const SurfacePatchEntry* entry = currentPatch->entries; entry; entry = entry->next) {
         // A map whose image is missing leaves the patch as it would be without it.
-        if (!entry->ownerMap || !IsImageUsable(entry->ownerMap->image))
+        if (!entry->ownerMap || IsImageMissing(entry->ownerMap->image))
             continue;
         PatchMapSample* node = MakePatchMapSample();
         if (!node) {

@@ -63,7 +63,7 @@ struct FrameReadiness {
     void AddImage(ImageBuffer* image, const ImageSequence& sequence) {
         if (!image)
             return;
-        if (!IsImageUsable(image)) {
+        if (IsImageMissing(image)) {
             leftOut = true;
             return;
         }
