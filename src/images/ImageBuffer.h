@@ -20,7 +20,8 @@ enum ImageFlag : std::uint32_t {
     kImageKeep = 0x01,   // the cache trim never frees the pixels
     kImagePacked = 0x02, // rows are held in packed form
     // No file to read: not found, or not readable as an image (missingReason says which);
-    // 100 x 100, no pixels, and nothing reads it again until a new project is opened.
+    // 100 x 100, no pixels. Read again only once the project closes or the user chooses the
+    // file anew.
     kImageMissing = 0x04,
     kImagePremultiplied = 0x08, // colours are multiplied by alpha
     kImageCache = 0x10,         // the pixels survive the end of a final render
