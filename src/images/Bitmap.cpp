@@ -6,6 +6,7 @@
 #include "foundation/StringMessages.h"
 #include "foundation/VeskStream.h"
 #include "images/ImageBuffer.h"
+#include "images/ImageCache.h"
 #include "images/ImageLoader.h"
 #include "images/ImageThumbnail.h"
 
@@ -79,7 +80,10 @@ int LoadImageMapFile(const String& name, const ImageSequence& sequence, ImageBuf
 }
 
 ImageBuffer* LoadImportedImage(const String& path) {
-    return LoadImageFile(path, 0, kLoadSizeOnly | kLoadMetadata);
+    // Chosen now, the file is read again even when it was missing or damaged before.
+    ForgetMissingImage(path);
+    ImageBuffer* image = LoadImageFile(path, 0, kLoadSizeOnly | kLoadMetadata);
+    return IsImageUsable(image) ? image : nullptr;
 }
 
 bool ImageFoundElsewhere(const ImageBuffer& image, const String& name) {
