@@ -37,8 +37,7 @@ std::string ProjectWithMissingDecalImage() {
         model.replace(at, 14, "Name=Gone.tga");
     return "[PROJECT]\r\n[MATERIALS]\r\n[ENDMATERIALS]\r\n[OBJECTS]\r\n[FIGURE]\r\nName=Labels\r\n"
            "Embedded=TRUE\r\n" +
-           model +
-           "[ENDFIGURE]\r\n[ENDOBJECTS]\r\n[ACTIONS]\r\n[ENDACTIONS]\r\n[ENDPROJECT]\r\n";
+           model + "[ENDFIGURE]\r\n[ENDOBJECTS]\r\n[ACTIONS]\r\n[ENDACTIONS]\r\n[ENDPROJECT]\r\n";
 }
 
 // Types `path` into the file dialog in front, whose title starts with `title`, and accepts it.
