@@ -120,15 +120,19 @@ int RenderFrames(Project& project, const RenderOptions& options) {
     const int done = panel.statistics.GetCounts().framesDone;
     const double seconds = RenderClockSeconds() - began;
 
+    int ending = kExitDone;
     if (StopRequested()) {
         std::fprintf(stderr, "Stopped: %d of %d frames in %.2f s\n", done, frames, seconds);
-        return kExitStopped;
-    }
-    if (answer != 1) {
+        ending = kExitStopped;
+    } else if (answer != 1) {
         std::fprintf(stderr, "vesk-render: %s: the render failed after %d of %d frames\n",
                      output.c_str(), done, frames);
-        return kExitFailed;
+        ending = kExitFailed;
+    } else {
+        std::fprintf(stderr, "Done: %d frames in %.2f s\n", done, seconds);
     }
-    std::fprintf(stderr, "Done: %d frames in %.2f s\n", done, seconds);
-    return kExitDone;
+    if (settings->imageMapsLeftOut)
+        std::fprintf(stderr,
+                     "The render left out image maps whose images are missing or damaged.\n");
+    return ending;
 }

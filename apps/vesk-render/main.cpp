@@ -14,6 +14,7 @@
 #include "app/VeskApp.h"
 #include "display/D3DGADriver.h"
 #include "foundation/SystemMemory.h"
+#include "images/MissingImages.h"
 #include "platform/Profile.h"
 
 #include <clocale>
@@ -42,6 +43,8 @@ int Run(const RenderOptions& options, RunHost& host) {
     if (StopRequested())
         return kExitStopped;
     Project& project = *GetCurrentProject();
+    for (const std::string& line : MissingImageLines(project))
+        std::fprintf(stderr, "vesk-render: %s\n", line.c_str());
     if (options.dxf)
         return ExportDxf(project, options, host);
     return RenderFrames(project, options);

@@ -6,6 +6,7 @@
 #include "foundation/StringMessages.h"
 #include "images/Bitmap.h"
 #include "images/ImageBuffer.h"
+#include "images/ImageCache.h"
 #include "images/ImageLoader.h"
 #include "images/ImageThumbnail.h"
 #include "images/Reflect.h"
@@ -61,10 +62,6 @@ constexpr const char* kRotoscopeViews[] = {"Front", "Back", "Left", "Right", "To
 // The sequence's play modes in the order of the page's radio buttons' meaning.
 constexpr int kPlayModeRadios[] = {1098, 1100, 1099, 1097};
 
-bool HasImage(const ImageBuffer* image) {
-    return image && !(image->flags & kImageMissing);
-}
-
 // One of the image's colour bytes as the gamma shows it, or back.
 std::uint32_t GammaByte(std::uint32_t byte, float exponent) {
     const double value = std::pow(byte / 255.0, static_cast<double>(exponent)) * 255 + 0.5;
@@ -87,12 +84,16 @@ void FillList(PropertyDialogHost& panel, int id, const char* const* items, int c
 // What every General page shows of the map's name and image.
 void FillImageControls(PropertyDialogHost& panel, const VeskObject& map, ImageBuffer* image) {
     panel.SetItemText(kControlMapName, map.GetName().CStr());
-    const bool hasImage = HasImage(image);
+    const bool hasImage = IsImageUsable(image);
     panel.EnableItem(kControlCached, hasImage);
     panel.EnableItem(kControlGamma, hasImage);
     panel.EnableItem(kControlTransparentColor, hasImage);
     if (!hasImage) {
-        panel.SetItemText(kControlImageInfo, LoadStringText(kStringFileNotFound));
+        // A file that is there but cannot be read says what is wrong with it.
+        const bool unreadable = image && image->missingReason != kImageLoadNotFound;
+        panel.SetItemText(kControlImageInfo,
+                          unreadable ? std::string(DescribeImageProblem(image->missingReason))
+                                     : LoadStringText(kStringFileNotFound));
         return;
     }
     panel.CheckDlgButton(kControlCached, (image->flags & kImageCache) ? 1 : 0);
@@ -122,7 +123,7 @@ float TypedNumber(int id) {
 // The gamma typed: stored only when it is a number above 0, as the correction raises to it;
 // anything else puts the stored gamma back in the edit. True when stored.
 bool TakeTypedGamma(ImageBuffer* image) {
-    if (!HasImage(image))
+    if (!IsImageUsable(image))
         return false;
     const float gamma = TypedNumber(kControlGamma);
     if (!(gamma > 0) || !std::isfinite(gamma))
@@ -152,8 +153,10 @@ bool AskForMapImage(const VeskObject& map, String& path) {
 // The image of the chosen file for frame 1 of the sequence; when it cannot be loaded the user is
 // told and null comes back, the map keeping its name and image.
 ImageBuffer* LoadChosenImage(const String& path, const ImageSequence& sequence) {
+    // Chosen now, the file is read again even when it was missing or damaged before.
+    ForgetMissingImage(path);
     ImageBuffer* image = LoadImageFile(path, MapSequenceFrame(sequence, 1), 0);
-    if (HasImage(image))
+    if (IsImageUsable(image))
         return image;
     ShowMessage(FormatString1(LoadStringCopy(kStringImageKeptOnFailedLoad), path),
                 kMessageExclamation);
@@ -196,7 +199,7 @@ constexpr DrawRect kThumbnailRect = {0, 0, 80, 60};
 // which a paint cannot allow: the thumbnail is made while the page is filled, and the paint
 // only shows it.
 void MakeThumbnail(ImageBuffer* image, const ImageSequence& sequence) {
-    if (!HasImage(image) || image->displayBitmap)
+    if (!IsImageUsable(image) || image->displayBitmap)
         return;
     ThumbnailMaker maker;
     DrawImageThumbnail(*image, maker, kThumbnailRect,
@@ -207,7 +210,7 @@ void DrawMapThumbnail(ImageBuffer* image, const ImageSequence& sequence, int con
                       const OwnerDrawItem* item) {
     if (controlId != kControlThumbnail || !item || !item->target)
         return;
-    if (HasImage(image) && image->displayBitmap)
+    if (IsImageUsable(image) && image->displayBitmap)
         DrawImageThumbnail(*image, *item->target, item->rect,
                            static_cast<float>(MapSequenceFrame(sequence, 1)), false);
     else
@@ -326,7 +329,7 @@ int Surface::HandleGeneralPage(int id, int notificationCode) {
         if (!loaded)
             return 1;
         SetName(path);
-        image = loaded;
+        TakeImage(loaded);
         // Made again from the new image when next drawn.
         if (displayBitmap)
             DeleteDisplayBitmap();
@@ -336,7 +339,7 @@ int Surface::HandleGeneralPage(int id, int notificationCode) {
         return 1;
     }
     case kControlTransparentColor:
-        if (!HasImage(image))
+        if (!IsImageUsable(image))
             return 1;
         image->SetTransparentColor(panel.GetWellColor(id));
         PresentDecalChange(*this);
@@ -417,7 +420,7 @@ int Reflect::HandleCommand(int id, int notificationCode) {
         break;
     }
     case kControlTransparentColor:
-        if (HasImage(image)) {
+        if (IsImageUsable(image)) {
             image->SetTransparentColor(panel.GetWellColor(id));
             SetModified();
         }
@@ -522,7 +525,7 @@ int Rotoscope::HandleCommand(int id, int notificationCode) {
         break;
     }
     case kControlTransparentColor:
-        if (!HasImage(image))
+        if (!IsImageUsable(image))
             break;
         image->SetTransparentColor(panel.GetWellColor(id));
         SetModified();

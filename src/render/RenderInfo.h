@@ -361,6 +361,9 @@ public:
     // How long each band of the last visibility and shading passes took, so that the next
     // frame's workers take the dear bands first instead of meeting one at the end of the pass.
     std::vector<double> visibilityBandSeconds, shadingBandSeconds;
+    // Set by a final frame that shaded a model or camera with an image map whose image is
+    // missing (left out, the frame went on without it); never cleared by a render.
+    bool imageMapsLeftOut = false;
     // Whose abort bit also stops this context's walks; not owned.
     const RenderInfo* abortSource = nullptr;
     // The pause the abort tests honour; none for views that are never paused. Not owned.

@@ -28,6 +28,12 @@ std::string RendererResult::AllLines() const {
 
 RendererResult RunRenderer(const std::vector<std::string>& arguments, int signalAfterFrames,
                            int signal, int times) {
+    return RunReadingErrors(VeskRenderProgramFile(), arguments, signalAfterFrames, signal, times);
+}
+
+RendererResult RunReadingErrors(const std::string& program,
+                                const std::vector<std::string>& arguments, int signalAfterFrames,
+                                int signal, int times) {
     RendererResult result;
     int errors[2];
     if (::pipe(errors) != 0)
@@ -37,7 +43,7 @@ RendererResult RunRenderer(const std::vector<std::string>& arguments, int signal
     posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, errors[0]);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> argv0 = {VeskRenderProgramFile()};
+    std::vector<std::string> argv0 = {program};
     argv0.insert(argv0.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& argument : argv0)

@@ -22,6 +22,10 @@ struct RendererResult {
 // lines have been written.
 RendererResult RunRenderer(const std::vector<std::string>& arguments, int signalAfterFrames = 0,
                            int signal = 0, int times = 1);
+// The same for another program.
+RendererResult RunReadingErrors(const std::string& program,
+                                const std::vector<std::string>& arguments,
+                                int signalAfterFrames = 0, int signal = 0, int times = 1);
 
 // The path of a bundled example file.
 

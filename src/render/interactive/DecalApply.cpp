@@ -19,7 +19,7 @@ constexpr const char* kStampCutShort =
 
 int Surface::ApplyDecal() {
     VeskObject* parent = GetParent();
-    if (!view || !image || !parent || parent->GetTypeId() != kTypeFigureCache)
+    if (!view || !IsImageUsable(image) || !parent || parent->GetTypeId() != kTypeFigureCache)
         return 0;
     FigureCache& model = static_cast<FigureCache&>(*parent);
     WaitCursor waitCursor;
