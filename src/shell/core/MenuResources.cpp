@@ -7,6 +7,7 @@
 #include "shell/core/ProjectMenu.h"
 #include "shell/material/MaterialMenus.h"
 #include "shell/models/CameraLightResources.h"
+#include "shell/models/ImageMapResources.h"
 #include "shell/models/ModelResources.h"
 
 namespace {
@@ -98,6 +99,8 @@ const MenuTemplate* FindMenuResource(int id) {
         if (const MenuTemplate* menu = FindModelMenuResource(id))
             return menu;
         if (const MenuTemplate* menu = FindCameraLightMenuResource(id))
+            return menu;
+        if (const MenuTemplate* menu = FindImageMapMenuResource(id))
             return menu;
         if (const MenuTemplate* menu = FindEditorMenu(id))
             return menu;
