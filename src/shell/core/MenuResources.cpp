@@ -23,9 +23,10 @@ const MenuTemplate& MainFrameMenu() {
 // The context menu of an object whose kind has no menu of its own.
 const MenuTemplate& ObjectMenu() {
     static const MenuTemplate menu = {MenuPopup(
-        "Object",
-        {MenuPopup("&Insert", {MenuCommand("&Bone", 32867), MenuCommand("&Channel", 32868)}),
-         MenuCommand("&Delete", 32865), MenuSeparator(), MenuCommand("&Properties...", 32861)})};
+        "Object", {MenuPopup("&Insert", {MenuCommand("&Bone", kCommandInsertBone),
+                                         MenuCommand("&Channel", kCommandNewChannelItem)}),
+                   MenuCommand("&Delete", kCommandDeleteObject), MenuSeparator(),
+                   MenuCommand("&Properties...", kCommandProperties)})};
     return menu;
 }
 
