@@ -152,6 +152,8 @@ QWidget* CDialog::MakeControl(const DialogControl& record) {
     switch (record.kind) {
     case ControlKind::Static: {
         auto* label = new QLabel(text, this);
+        // A static two lines high or more holds a sentence that wraps at its width.
+        label->setWordWrap(record.cy >= 16);
         if (record.style & ControlStyle::RightAlign)
             label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return label;
