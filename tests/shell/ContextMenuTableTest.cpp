@@ -24,6 +24,7 @@
 #include "choreography/LightCache.h"
 #include "choreography/NullObject.h"
 #include "editors/ui/ChannelGroupObject.h"
+#include "foundation/ObjectCommandIds.h"
 #include "framework/CMenu.h"
 #include "images/Reflect.h"
 #include "images/Rotoscope.h"
@@ -363,6 +364,10 @@ TEST_F(ContextMenuTableTest, EachKindsRightClickOpensItsMenuAndEachItemReachesAH
         EXPECT_EQ(shown.opened, 1);
         EXPECT_EQ(shown.items, row.items);
         EXPECT_EQ(project->GetCurrentObject(), object);
+        // No model window is open: a decal has no view to be applied through.
+        if (row.menu == 170) {
+            EXPECT_EQ(shown.greyed, std::vector<int>{kCommandApplyDecal});
+        }
 
         // Each enabled item, chosen on the object, is taken by the route its menu sends it.
         for (int command : row.items) {
