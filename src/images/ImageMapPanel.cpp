@@ -1,13 +1,13 @@
 // Decals, environment maps and rotoscopes on the property panel: the General page (name, file,
 // kind, strength, transparent colour, gamma and caching, a thumbnail of the image), the Position
 // page of the placed images and the Sequence page, which shows the sequence and applies nothing.
-#include "foundation/FileDialogs.h"
 #include "foundation/ObjectCommandIds.h"
 #include "foundation/StringMessages.h"
 #include "images/Bitmap.h"
 #include "images/ImageBuffer.h"
 #include "images/ImageCache.h"
 #include "images/ImageLoader.h"
+#include "images/ImageMapImport.h"
 #include "images/ImageThumbnail.h"
 #include "images/Reflect.h"
 #include "images/Rotoscope.h"
@@ -50,8 +50,6 @@ constexpr int kControlRight = 1310;
 constexpr int kControlBottom = 1311;
 
 constexpr int kStringFileNotFound = 257;
-constexpr int kStringOpenImageTitle = 157;
-constexpr int kStringImageFileFilter = 150;
 constexpr int kStringImageKeptOnFailedLoad = 59990;
 
 constexpr const char* kDecalTypes[] = {"Color",        "Transparency", "Bump",     "Specularity",
@@ -139,15 +137,6 @@ void TakeCachedBox(ImageBuffer* image) {
         image->flags |= kImageCache;
     else
         image->flags &= ~kImageCache;
-}
-
-// Asks for an image file starting from the map's name; true with the chosen path.
-bool AskForMapImage(const VeskObject& map, String& path) {
-    path = map.GetName();
-    String extension("*");
-    return RunOpenFileDialog(LoadStringCopy(kStringOpenImageTitle),
-                             LoadStringCopy(kStringImageFileFilter), path, extension,
-                             String("IMG")) != 0;
 }
 
 // The image of the chosen file for frame 1 of the sequence; when it cannot be loaded the user is
@@ -323,7 +312,7 @@ int Surface::HandleGeneralPage(int id, int notificationCode) {
         return 1;
     case kControlBrowse: {
         String path;
-        if (!AskForMapImage(*this, path))
+        if (!AskForImageFile(path))
             return 1;
         ImageBuffer* loaded = LoadChosenImage(path, sequence);
         if (!loaded)
@@ -412,7 +401,7 @@ int Reflect::HandleCommand(int id, int notificationCode) {
     case kControlBrowse: {
         // The image stays the one loaded before until the map is next read from its file.
         String path;
-        if (AskForMapImage(*this, path)) {
+        if (AskForImageFile(path)) {
             SetName(path);
             SetModified();
             FillPropertyPanel(-1);
@@ -511,8 +500,7 @@ int Rotoscope::HandleCommand(int id, int notificationCode) {
         break;
     case kControlBrowse: {
         String path;
-        ImageBuffer* loaded =
-            AskForMapImage(*this, path) ? LoadChosenImage(path, sequence) : nullptr;
+        ImageBuffer* loaded = AskForImageFile(path) ? LoadChosenImage(path, sequence) : nullptr;
         if (!loaded)
             break;
         SetName(path);

@@ -77,8 +77,9 @@ public:
 
     // "Apply" (render/interactive/DecalApply.cpp): the view's bound pass, then a new stamp
     // holding an entry for every patch that an opaque pixel of the decal covers. 1 when done; 0
-    // without a view, an image or a model, or when memory ran out (the entries made so far
-    // stay, and the user is told).
+    // without a view or a model, and, with the user told, when the image cannot be read or no
+    // patch lies under the decal (no stamp is made then) or when memory ran out (the entries
+    // made so far stay).
     int ApplyDecal();
 
     // The entries' x and y, fractions of the image's width and height as files hold them,

@@ -252,7 +252,8 @@ TEST_F(ImageMapTest, TheImportCommandsAskForAnImage) {
         EXPECT_EQ(request.title, "Open Image");
         EXPECT_EQ(request.filter, "Image Files (*.tga;*.pcx;*.iff;*.avi)|*.TGA;*.PCX;*.IFF;*.AVI|"
                                   "All Files (*.*)|*.*||");
-        EXPECT_EQ(request.filterIndex, 2); // "*" finds the entry of "*.*"
+        // It opens on the image files, not on "All Files".
+        EXPECT_EQ(request.filterIndex, 1);
     }
 }
 

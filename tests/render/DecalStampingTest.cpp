@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
+#include <string>
+
 namespace {
 
 constexpr int kDecalViewSize = 200;
@@ -119,6 +123,8 @@ TEST_F(DecalStamping, EachPatchUnderTheDecalGetsOneEntryPlacingItsOutlineInTheIm
     EXPECT_STREQ(LastStamp()->GetName().CStr(), "Stamp1");
 }
 
+// A rectangle that covers no patch with an opaque pixel makes no stamp: the user is told and
+// the model stays as it was.
 TEST_F(DecalStamping, MirroredCookieCutAndEmptyRectangles) {
     struct Case {
         const char* what;
@@ -138,7 +144,20 @@ TEST_F(DecalStamping, MirroredCookieCutAndEmptyRectangles) {
     for (const Case& c : cases) {
         Place(c.ax, c.ay, c.bx, c.by);
         decal_->mapType = c.type;
-        ASSERT_EQ(decal_->ApplyDecal(), 1) << c.what;
+        const std::size_t stamps = ChildrenOfType<Stamp>(*decal_, kTypeStamp).size();
+        model_->ClearModified();
+        host_->ClearRecords();
+        const int applied = decal_->ApplyDecal();
+        if (c.entries == 0) {
+            EXPECT_EQ(applied, 0) << c.what;
+            EXPECT_EQ(ChildrenOfType<Stamp>(*decal_, kTypeStamp).size(), stamps) << c.what;
+            EXPECT_FALSE(model_->IsModified()) << c.what;
+            ASSERT_EQ(host_->Messages().size(), 1u) << c.what;
+            EXPECT_EQ(host_->Messages()[0].text,
+                      "No patch lies under the decal in its view: nothing was applied.");
+            continue;
+        }
+        ASSERT_EQ(applied, 1) << c.what;
         Stamp* stamp = LastStamp();
         auto entries = EntriesOf(stamp);
         EXPECT_EQ(entries.size(), c.entries) << c.what;
@@ -155,6 +174,33 @@ TEST_F(DecalStamping, MirroredCookieCutAndEmptyRectangles) {
     const Vec3 corner = *patch.GetCornerScreenPosition(0, view_);
     ExpectNear(entries[0].second->mapping[0],
                Vec3((corner.x - 130) * 8 / -60, (corner.y - 130) * 4 / -60, corner.z));
+}
+
+// An image that cannot be read (gone since the import, or not an image) is reported by name
+// and nothing is stamped.
+TEST_F(DecalStamping, AnImageThatCannotBeReadIsReportedAndNothingIsStamped) {
+    ASSERT_EQ(decal_->ApplyDecal(), 1);
+    Stamp* first = LastStamp();
+    const std::string name = decal_->GetName().CStr();
+    for (const char* what : {"gone", "not an image"}) {
+        decal_->image->DropPixels();
+        decal_->mask.reset();
+        std::filesystem::remove(ScratchPath("Tex.tga").CStr());
+        if (std::string(what) == "not an image")
+            WriteScratch("Tex.tga", "not a picture at all");
+        model_->ClearModified();
+        host_->ClearRecords();
+        // Locate File is given up.
+        host_->ScriptFileDialogAnswer(std::nullopt);
+        EXPECT_EQ(decal_->ApplyDecal(), 0) << what;
+        EXPECT_EQ(LastStamp(), first) << what;
+        EXPECT_EQ(EntriesOf(first).size(), 1u) << what;
+        EXPECT_FALSE(model_->IsModified()) << what;
+        ASSERT_FALSE(host_->Messages().empty()) << what;
+        EXPECT_EQ(host_->Messages().back().text,
+                  "The decal's image [" + name + "] cannot be read: nothing was applied.")
+            << what;
+    }
 }
 
 TEST_F(DecalStamping, AStampedModelSavesItsEntriesAndReadsThemBackOntoThePatches) {

@@ -339,6 +339,16 @@ bool Walk::TypeInto(const std::string& kind, const std::string& key, const std::
     return Settle();
 }
 
+std::string Walk::TreeItemEnding(const std::string& tail) {
+    const ScreenGeometry shown = Geometry();
+    for (const ScreenWidget* item : shown.All("tree"))
+        if (item->key.size() >= tail.size() &&
+            item->key.compare(item->key.size() - tail.size(), tail.size(), tail) == 0)
+            return item->key;
+    ADD_FAILURE() << "no tree item ending with " << tail << " (" << step_ << ")";
+    return {};
+}
+
 QImage Walk::Picture(const std::string& label) {
     if (!input_)
         return {};

@@ -123,6 +123,10 @@ public:
     std::string WaitForViewTitle(const std::string& document, const std::string& ending,
                                  bool anywhere = false);
 
+    // The project tree's item whose path ends with `tail` ("/Objects/Walked/Upper"), whatever
+    // the project; empty, reported, when there is none.
+    std::string TreeItemEnding(const std::string& tail);
+
     // The current object and the current group's points: "current = <kind> <path>", then
     // "point <id> = x y z" each.
     std::string Selection();
