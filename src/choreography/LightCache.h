@@ -58,13 +58,20 @@ public:
     int GetPropertyPageCount() const override { return 3; }
     void InitPropertyPage(int dialogId) override;
     // Page 227 shows the values in percent and the cone as its full angle, and enables what the
-    // type uses: width and fall-off for bulbs and spots, cone and softness for spots alone.
+    // type uses: width and fall-off for bulbs and spots, cone and softness for spots alone, and
+    // "Use Shadow Maps" for a spot that casts shadows.
     void FillPropertyPanel(int dialogId) override;
     // The Attributes page's controls (a typed value counts when the user types it) and the
     // bone pages'; 0 for any other id.
     int HandleCommand(int id, int notificationCode) override;
 
     void SetDefaults();
+    // Whether the light's shadows can come from a shadow map. A map is one view from the light:
+    // a spot's cone frames it; a bulb shines every way and a sun over everything, so that one
+    // view would hold the shadows of a part of the scene only. Their shadows are always traced.
+    bool CanUseShadowMaps() const { return type == kLightKlieg; }
+    // The shadow pass makes the light a map.
+    bool UsesShadowMaps() const { return CanUseShadowMaps() && (flags & kLightUseShadowMaps); }
     // Sets the bytes and the floats read from them.
     void SetColorBytes(const std::array<std::uint8_t, 4>& bytes);
 
