@@ -99,10 +99,11 @@ int RenderFrames(Project& project, const RenderOptions& options) {
     }
     settings->passWorkers = options.threads;
     const int frames = FramesInRange(settings->startFrame, settings->endFrame, settings->stepFrame);
-    std::fprintf(stderr, "%s: %s, %dx%d, frames %d to %d step %d (%d frames), %d threads, to %s\n",
+    const int threads = PassWorkerCount(*settings);
+    std::fprintf(stderr, "%s: %s, %dx%d, frames %d to %d step %d (%d frames), %d thread%s, to %s\n",
                  options.file.c_str(), source.title.c_str(), settings->width, settings->height,
-                 settings->startFrame, settings->endFrame, settings->stepFrame, frames,
-                 PassWorkerCount(*settings), OutputNames(*settings, frames).c_str());
+                 settings->startFrame, settings->endFrame, settings->stepFrame, frames, threads,
+                 threads == 1 ? "" : "s", OutputNames(*settings, frames).c_str());
 
     const double began = RenderClockSeconds();
     panel.statistics.Reset(began, settings->startFrame, settings->endFrame, settings->stepFrame);

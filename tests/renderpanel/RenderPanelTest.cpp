@@ -579,7 +579,8 @@ TEST_F(RenderPanelTest, RendersARangeAsTheCommandLineRendererDoes) {
 class CameraPictureTest : public RenderPanelTest {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(OpenThroughCamera(TestDataPath("render/CameraPicture/Picture.prj")));
+        ASSERT_NO_FATAL_FAILURE(
+            OpenThroughCamera(TestDataPath("render/CameraPicture/Picture.prj")));
         // The editor shows its grid, which no file shows.
         view->renderInfo->SetGridOn();
     }
@@ -611,8 +612,11 @@ TEST_F(CameraPictureTest, EveryQualityShowsTheModelOnTheCameraBackgroundAsTheCom
     const struct {
         int radio;
         const char* quality;
-    } qualities[] = {{1019, "wireframe"},  {1018, "default"},   {1020, "quick"},
-                     {1021, "quick-wire"}, {1022, "final"}};
+    } qualities[] = {{1019, "wireframe"},
+                     {1018, "default"},
+                     {1020, "quick"},
+                     {1021, "quick-wire"},
+                     {1022, "final"}};
     ASSERT_NO_FATAL_FAILURE(OpenPanel());
     for (const auto& q : qualities) {
         SCOPED_TRACE(q.quality);
@@ -662,8 +666,8 @@ TEST_F(CameraPictureTest, EveryQualityShowsTheModelOnTheCameraBackgroundAsTheCom
                     for (int x = int(cx) - 2; x <= int(cx) + 2 && !shown; ++x)
                         shown = x >= 0 && y >= 0 && x < kWidth && y < kHeight &&
                                 pixel(x, y) != background;
-                EXPECT_TRUE(shown) << (picture == &ours ? "panel " : "command line ") << cx
-                                   << ", " << cy;
+                EXPECT_TRUE(shown)
+                    << (picture == &ours ? "panel " : "command line ") << cx << ", " << cy;
             }
         }
     }
