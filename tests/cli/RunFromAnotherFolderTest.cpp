@@ -76,8 +76,8 @@ TEST(RunFromAnotherFolder, RenderNamesItsOutputAsGivenAndCountsTheProcessorsItMa
     // The spawned program takes the affinity of the thread that starts it.
     ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
     const RendererResult result =
-        RunRendererIn(scratch.Path(), {"--end", "1", "--width", "80", "--height", "60",
-                                       "--output", "out/Studio.tga", "proj/Studio.prj"});
+        RunRendererIn(scratch.Path(), {"--end", "1", "--width", "80", "--height", "60", "--output",
+                                       "out/Studio.tga", "proj/Studio.prj"});
     sched_setaffinity(0, sizeof allowed, &allowed);
     ASSERT_EQ(result.status, 0) << result.AllLines();
     ASSERT_FALSE(result.errorLines.empty());
@@ -85,9 +85,9 @@ TEST(RunFromAnotherFolder, RenderNamesItsOutputAsGivenAndCountsTheProcessorsItMa
         << result.errorLines.front();
     for (const std::string& line : result.errorLines)
         EXPECT_EQ(line.find('\\'), std::string::npos) << line;
-    EXPECT_EQ(std::count(result.errorLines.begin(), result.errorLines.end(),
-                         "Finding Patches [Path1]"),
-              1)
+    EXPECT_EQ(
+        std::count(result.errorLines.begin(), result.errorLines.end(), "Finding Patches [Path1]"),
+        1)
         << result.AllLines();
 
     bool read = false;

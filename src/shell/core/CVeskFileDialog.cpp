@@ -98,7 +98,8 @@ void CVeskFileDialog::accept() {
         const QFileInfo file(chosen.first());
         const QString folder = file.absolutePath();
         if (!file.isDir() && !QFileInfo(folder).isDir()) {
-            const String text = FormatString1(kMakeFolder, String(folder.toLocal8Bit().constData()));
+            const String text =
+                FormatString1(kMakeFolder, String(folder.toLocal8Bit().constData()));
             if (ShowMessage(text, kMessageYesNo) != kAnswerYes)
                 return;
         }
