@@ -11,6 +11,7 @@
 #include "app/CommandLineDocument.h"
 #include "app/EngineSeams.h"
 #include "app/Project.h"
+#include "app/SchemeItems.h"
 #include "app/VeskApp.h"
 #include "display/D3DGADriver.h"
 #include "foundation/SystemMemory.h"
@@ -66,6 +67,9 @@ int main(int argc, char** argv) {
     }
     InstallStopHandler();
     InstallEngineSeams();
+    // The lines and marks of the quicker qualities, and a model's background, take the colours
+    // a new desktop program starts with, so that a render here matches the render panel's.
+    FillDefaultSchemeItems();
     RunHost host;
     InstallHostServices(&host);
     // The settings live for this run only: nothing reaches the desktop program's profile.

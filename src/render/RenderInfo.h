@@ -285,11 +285,16 @@ public:
     virtual int GetBlurType() const { return 0; }
     virtual int GetStrobePasses() const { return 0; }
     virtual std::int16_t GetDocumentKind() const = 0;
-    // The colour scheme's background.
+    // The background of the context's camera as last evaluated; without a camera, the colour
+    // scheme's.
     virtual ColorBytes GetBackgroundColor() const;
     virtual bool IsShadowPass() const { return false; }
     virtual bool IsPolygonOutput() const { return false; }
     virtual VeskObject* GetRenderRoot() const { return nullptr; }
+    // The context makes the picture a file keeps, at any quality: cleared to its own background
+    // (GetBackgroundColor) rather than the editor's, without the editor's grids and guides, and
+    // without the glyphs of cameras, lights and null objects, which no camera sees.
+    virtual bool IsCameraPicture() const { return false; }
 
     // ---- what the context shows and how
     GABuffer* renderBuffer = nullptr; // owned

@@ -2,12 +2,14 @@
 // Frame bar control, a bone dragged with the translate and rotate manipulators, keys selected,
 // dragged and added in a channel window; in the Stage choreography at frame 30 a placed box moved
 // by its handle and its Translate page, saved, scaled by a corner in the top view and seen through
-// the camera; a frame rendered to Targa and a movie from the render panel, the movie seen in front
-// and closed; a new action made from File > New; the action deleted while its channel window is
-// open, every window left clicked and the project closed. Each step's views are held against the
-// program's full redraw and its state against the program's own report.
+// the camera; a frame rendered to Targa, one in wireframe that is the camera's picture without
+// the editor's guides, and a movie from the render panel, the movie seen in front and closed; a
+// new action made from File > New; the action deleted while its channel window is open, every
+// window left clicked and the project closed. Each step's views are held against the program's
+// full redraw and its state against the program's own report.
 #include "Walk.h"
 
+#include "TestSupport.h"
 #include "foundation/Angles.h"
 #include "foundation/Matrix.h"
 #include "foundation/Vector.h"
@@ -237,6 +239,40 @@ bool RenderRange(Walk& walk, int first, int last, const std::filesystem::path& d
     }
     ADD_FAILURE() << walk.StepName() << ": no " << done << " after a minute";
     return false;
+}
+
+// A Targa frame the panel wrote, read by netpbm's tgatoppm, judged as the camera's picture: its
+// border is the camera's background that the program reports at `frame`, but for a pixel or two
+// where the path's line leaves the picture, as no grid, axis or frame outline of the editor runs
+// along or across it; and the scene shows inside it.
+void ExpectCameraPicture(Walk& walk, const std::filesystem::path& file, const std::string& frame) {
+    std::istringstream bytes(
+        ReportValue(walk.Report(frame), "Stage/Shortcut to Camera1 background"));
+    int red = -1, green = -1, blue = -1;
+    bytes >> red >> green >> blue;
+    ASSERT_GE(blue, 0) << "no background in the report";
+    const std::string background = {char(red), char(green), char(blue)};
+    bool read = false;
+    const std::string ppm = RunProgram({"tgatoppm", file.string()}, read);
+    ASSERT_TRUE(read) << file;
+    int width = 0, height = 0;
+    std::istringstream header(ppm.substr(2));
+    header >> width >> height;
+    const std::size_t pixels = std::size_t(width) * height;
+    ASSERT_TRUE(width > 0 && height > 0 && ppm.size() >= pixels * 3) << file;
+    const std::size_t first = ppm.size() - pixels * 3;
+    auto pixel = [&](int x, int y) {
+        return ppm.substr(first + (std::size_t(y) * width + x) * 3, 3);
+    };
+    int border = 0, shown = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool edge = x == 0 || y == 0 || x == width - 1 || y == height - 1;
+            if (pixel(x, y) != background)
+                edge ? ++border : ++shown;
+        }
+    EXPECT_LE(border, 3) << file << ": the border is not the camera's background";
+    EXPECT_GT(shown, 20) << file << ": nothing of the scene";
 }
 
 // Where the views must show what the engine reports at `frame` after an edit: the views stand at
@@ -630,6 +666,15 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
     ASSERT_TRUE(walk.Click("control", "1019")); // Mini
     ASSERT_NO_FATAL_FAILURE(ChooseOutput(walk, walk.Files() / "still.tga"));
     ASSERT_TRUE(RenderRange(walk, 1, 1, walk.Files() / "still1.tga"));
+    walk.Picture();
+
+    walk.Step("render frame 1 in wireframe from the render panel");
+    ASSERT_TRUE(walk.Click("tab", "Options"));
+    ASSERT_TRUE(walk.Click("control", "1019")); // Wireframe
+    ASSERT_TRUE(walk.Click("tab", "Output"));
+    ASSERT_NO_FATAL_FAILURE(ChooseOutput(walk, walk.Files() / "wire.tga"));
+    ASSERT_TRUE(RenderRange(walk, 1, 1, walk.Files() / "wire1.tga"));
+    ExpectCameraPicture(walk, walk.Files() / "wire1.tga", "1");
     walk.Picture();
 
     walk.Step("render frames 1 to 5 to a movie from the render panel");
