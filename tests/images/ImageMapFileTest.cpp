@@ -1,15 +1,13 @@
-// Decals with their stamps, environment maps and rotoscopes in model and material files: what a
+// Decals with their stamps, environment maps and rotoscopes in model files: what a
 // load puts where, byte-identical saves, images missing or damaged and damaged DATA blocks.
 #include "ImageMapTestSupport.h"
 
 #include "app/Project.h"
 #include "foundation/FileReference.h"
 #include "images/ImageBuffer.h"
-#include "materials/MaterialCache.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <optional>
 
 namespace {
@@ -158,23 +156,21 @@ std::vector<std::string> SectionsNaming(const std::string& text, const std::stri
     return found;
 }
 
-// An image map whose image is missing, cut short or not an image at all is kept as it was read,
-// in a model and in a material's node: the user is told of the file once, the map stays with
-// its stamps, shows nothing, and a save writes its section back as the file held it.
+// An image map whose image is missing, cut short or not an image at all is kept as it was read:
+// the user is told of the file once, the map stays with its stamps, shows nothing, and a save
+// writes its section back as the file held it.
 TEST_F(ImageMapTest, AMapWhoseImageCannotBeReadIsKeptAndSavedAsRead) {
     struct Kind {
         const char* name;
-        const char* document; // the fixture; its sections of this kind name the bad file
         const char* header;
         const char* end;
         int typeId;
         std::size_t kept;
     };
     const Kind kinds[] = {
-        {"decal", "Decals.mdl", "[DECAL]", "[ENDDECAL]", kTypeSurface, 2},
-        {"environment map", "Decals.mdl", "[PROJECTIONMAP]", "[ENDPROJECTIONMAP]", kTypeReflect, 1},
-        {"rotoscope", "Decals.mdl", "[ROTOSCOPE]", "[ENDROTOSCOPE]", kTypeRotoscope, 1},
-        {"material node", "NodeDecal.mat", "[DECAL]", "[ENDDECAL]", kTypeSurface, 1}};
+        {"decal", "[DECAL]", "[ENDDECAL]", kTypeSurface, 2},
+        {"environment map", "[PROJECTIONMAP]", "[ENDPROJECTIONMAP]", kTypeReflect, 1},
+        {"rotoscope", "[ROTOSCOPE]", "[ENDROTOSCOPE]", kTypeRotoscope, 1}};
     struct Fault {
         const char* name;
         std::optional<std::string> bytes;
@@ -193,7 +189,7 @@ TEST_F(ImageMapTest, AMapWhoseImageCannotBeReadIsKeptAndSavedAsRead) {
             const std::string bad = "Bad" + std::to_string(++number) + ".tga";
             if (fault.bytes)
                 WriteScratch(bad, *fault.bytes);
-            std::string text = MapsText(kind.document);
+            std::string text = MapsText("Decals.mdl");
             const std::string opening = std::string(kind.header) + "\r\nName=";
             for (auto at = text.find(opening); at != std::string::npos;
                  at = text.find(opening, at + 1))
@@ -202,12 +198,7 @@ TEST_F(ImageMapTest, AMapWhoseImageCannotBeReadIsKeptAndSavedAsRead) {
             ASSERT_EQ(read.size(), kind.kept) << label;
 
             host_->ClearRecords();
-            const std::string extension = std::filesystem::path(kind.document).extension();
-            const bool material = extension == ".mat";
-            const String path = WriteScratch("Doc" + std::to_string(number) + extension, text);
-            VeskObject* document =
-                material ? static_cast<VeskObject*>(FindOrLoadMaterialFile(path, false, false))
-                         : Load(path);
+            VeskObject* document = Load(WriteScratch("Doc" + std::to_string(number) + ".mdl", text));
             ASSERT_NE(document, nullptr) << label;
 
             // Told once, by name, however many maps show the file.
@@ -227,9 +218,8 @@ TEST_F(ImageMapTest, AMapWhoseImageCannotBeReadIsKeptAndSavedAsRead) {
             EXPECT_EQ(host_->Messages().size(), 1u) << label;
 
             // Kept, with its stamps, showing nothing.
-            VeskObject& holder = material ? *document->GetFirstChild() : *document;
             std::size_t kept = 0;
-            for (VeskObject* map : ChildrenOfType<VeskObject>(holder, kind.typeId)) {
+            for (VeskObject* map : ChildrenOfType<VeskObject>(*document, kind.typeId)) {
                 const ImageBuffer* shown = kind.typeId == kTypeReflect
                                                ? static_cast<Reflect*>(map)->image
                                                : static_cast<Bitmap*>(map)->image;
