@@ -3,6 +3,7 @@
 // decals stay in the tree with their stamps, one selected in the model's view shows nothing and
 // asks for nothing, and the project saved under another name holds the decals' sections as the
 // file that was opened held them, as a separate `vesk --print` reads it too.
+#include "FileSections.h"
 #include "Walk.h"
 
 #include "TestSupport.h"
@@ -14,17 +15,6 @@
 #include <vector>
 
 namespace {
-
-// Every DECAL section of a file's text, each up to its end header.
-std::vector<std::string> DecalSections(const std::string& text) {
-    std::vector<std::string> sections;
-    for (auto at = text.find("[DECAL]\r\n"); at != std::string::npos;
-         at = text.find("[DECAL]\r\n", at + 1)) {
-        const std::string end = "[ENDDECAL]\r\n";
-        sections.push_back(text.substr(at, text.find(end, at) + end.size() - at));
-    }
-    return sections;
-}
 
 // The example model with its two decals and their three stamps, embedded in a project of its own;
 // the decals name Gone.tga, beside the project, and the model's other image maps are left out.
@@ -40,17 +30,6 @@ std::string ProjectWithMissingDecalImage() {
            model + "[ENDFIGURE]\r\n[ENDOBJECTS]\r\n[ACTIONS]\r\n[ENDACTIONS]\r\n[ENDPROJECT]\r\n";
 }
 
-// Types `path` into the file dialog in front, whose title starts with `title`, and accepts it.
-void ChooseFile(Walk& walk, const std::string& title, const std::filesystem::path& path) {
-    const std::optional<ScreenWidget> dialog = walk.WaitForDialog();
-    ASSERT_TRUE(dialog);
-    EXPECT_EQ(dialog->key.rfind(title, 0), 0u) << dialog->key;
-    ASSERT_TRUE(walk.Key("a", {"Control_L"}));
-    walk.Input().Type(path.string());
-    ASSERT_TRUE(walk.Key("Return"));
-    EXPECT_TRUE(walk.WaitGone("window", dialog->key));
-}
-
 TEST(MissingImageWalkTest, DecalsWhoseImageIsMissingAreKeptAndSavedAsTheyWereRead) {
     Walk walk("missing-image", {});
     if (!walk.SkipReason().empty())
@@ -59,11 +38,11 @@ TEST(MissingImageWalkTest, DecalsWhoseImageIsMissingAreKeptAndSavedAsTheyWereRea
     const std::filesystem::path opened = walk.Files() / "Kept.prj";
     const std::string text = ProjectWithMissingDecalImage();
     WriteWholeFile(opened, text);
-    ASSERT_EQ(DecalSections(text).size(), 2u);
+    ASSERT_EQ(FileSections(text, "DECAL").size(), 2u);
 
     walk.Step("Project Open, Locate File cancelled, the load goes on");
     ASSERT_TRUE(walk.Menu("Project/Open..."));
-    ChooseFile(walk, "Open", opened);
+    ASSERT_TRUE(walk.ChooseFile("Open", opened));
     std::optional<ScreenWidget> locate = walk.WaitForDialog();
     ASSERT_TRUE(locate);
     EXPECT_EQ(locate->key.rfind("Locate File: ", 0), 0u) << locate->key;
@@ -101,10 +80,10 @@ TEST(MissingImageWalkTest, DecalsWhoseImageIsMissingAreKeptAndSavedAsTheyWereRea
     ASSERT_TRUE(walk.Click("tree", "Kept/Objects/Labels"));
     const std::filesystem::path saved = walk.Files() / "Saved.prj";
     ASSERT_TRUE(walk.Menu("Project/Save As..."));
-    ChooseFile(walk, "Save", saved);
+    ASSERT_TRUE(walk.ChooseFile("Save", saved));
     ASSERT_TRUE(walk.Settle());
     ASSERT_TRUE(std::filesystem::exists(saved));
-    EXPECT_EQ(DecalSections(ReadWholeFile(saved)), DecalSections(text));
+    EXPECT_EQ(FileSections(ReadWholeFile(saved), "DECAL"), FileSections(text, "DECAL"));
     const std::string printed = walk.Print(saved);
     EXPECT_NE(printed.find("image maps: 2 decals, 3 stamps, 5 patch entries"), std::string::npos)
         << printed;

@@ -6,7 +6,9 @@
 // picture lies on the patches the right way round, its corners where the typed values put them.
 // Placed beside the box, Apply says so and makes no stamp. A point's group of the same model
 // makes a path, whose menu and page are checked; and the Grid and Normals keys each reach their
-// command once.
+// command once. Last the picture is moved away and the program started again: the project
+// opened with Locate File cancelled keeps the decal and its stamps, and a save writes them back.
+#include "FileSections.h"
 #include "TestSupport.h"
 #include "Walk.h"
 
@@ -172,6 +174,17 @@ std::vector<std::string> MenuItems(Walk& walk) {
     for (const ScreenWidget* item : shown.All("menu"))
         items.push_back(item->key + (item->Enabled() ? "" : " (greyed)"));
     return items;
+}
+
+// What a `vesk --print` report counts of a model's image maps: the text after "image maps:" on
+// its line; empty when it has none.
+std::string ImageMapCounts(const std::string& report) {
+    const std::string label = "image maps:";
+    const auto at = report.find(label);
+    if (at == std::string::npos)
+        return {};
+    const auto from = at + label.size();
+    return report.substr(from, report.find('\n', from) - from);
 }
 
 // ---- the render of the saved model through the typed view
@@ -440,6 +453,58 @@ TEST(ModelingDecalWalkTest, ADecalIsPlacedAppliedFromItsMenuSavedAndRenderedFrom
         << savedText;
     EXPECT_EQ(cp->text, slice[1].str());
     EXPECT_NE(cp->text, "0");
+
+    walk.Step("the project saved, the program quit, the picture moved away");
+    const std::filesystem::path projectFile = walk.Files() / "Decal.prj";
+    ASSERT_TRUE(walk.Menu("Project/Save As..."));
+    ASSERT_TRUE(walk.ChooseFile("Save", projectFile));
+    const std::vector<std::string> decalSaved = FileSections(ReadWholeFile(project.model), "DECAL");
+    ASSERT_EQ(decalSaved.size(), 1u);
+    EXPECT_EQ(FileSections(decalSaved[0], "STAMP").size(), 2u) << decalSaved[0];
+    const std::string mapsSaved = ImageMapCounts(walk.Print(project.model));
+    EXPECT_NE(mapsSaved.find("1 decal, 2 stamps"), std::string::npos) << mapsSaved;
+    // Exit clicked without waiting for an answer, which a program that quits does not give.
+    ASSERT_TRUE(walk.Click("menubar", "File"));
+    const ScreenGeometry fileMenu = walk.Geometry();
+    const ScreenWidget* exit = fileMenu.Find("menu", "Exit");
+    ASSERT_TRUE(exit);
+    walk.Input().Click(exit->Center());
+    EXPECT_EQ(walk.WaitForExit(30), "exited with status 0");
+    std::filesystem::create_directory(walk.Files() / "Moved");
+    std::filesystem::rename(project.picture, walk.Files() / "Moved" / project.picture.filename());
+
+    // A new process: the one that ran kept the picture it had read, whatever became of its file.
+    walk.Step("started again, the project opened, Locate File cancelled, the load let go on");
+    ASSERT_TRUE(walk.StartAgain({}));
+    ASSERT_TRUE(walk.Menu("Project/Open..."));
+    ASSERT_TRUE(walk.ChooseFile("Open", projectFile));
+    std::optional<ScreenWidget> locate = walk.WaitForDialog();
+    ASSERT_TRUE(locate);
+    EXPECT_EQ(locate->key.rfind("Locate File: ", 0), 0u) << locate->key;
+    EXPECT_NE(locate->key.find("Letter.tga"), std::string::npos) << locate->key;
+    walk.Picture("locate");
+    ASSERT_TRUE(walk.Click("button", "Cancel"));
+    std::optional<ScreenWidget> question = walk.WaitForDialog();
+    ASSERT_TRUE(question);
+    walk.Picture("continue loading");
+    EXPECT_TRUE(walk.Shows("button", "No"));
+    ASSERT_TRUE(walk.Click("button", "Yes"));
+    EXPECT_TRUE(walk.WaitGone("window", question->key));
+    ASSERT_TRUE(walk.Settle());
+    EXPECT_FALSE(walk.Geometry().FindPrefix("window", "Locate File"));
+    EXPECT_EQ(ImageMapCounts(walk.Report()), mapsSaved);
+
+    walk.Step("the model saved under another name holds the decal and its stamps as saved before");
+    for (const char* folder : {"Decal", "Decal/Objects"})
+        ASSERT_TRUE(walk.Click("tree", folder) && walk.Key("Right"));
+    ASSERT_TRUE(walk.DoubleClick("tree", "Decal/Objects/Box"));
+    ASSERT_TRUE(walk.View("Box.mdl"));
+    const std::filesystem::path resaved = walk.Files() / "Resaved.mdl";
+    ASSERT_TRUE(walk.Menu("File/Save Model As..."));
+    ASSERT_TRUE(walk.ChooseFile("Save Model As", resaved));
+    ASSERT_TRUE(std::filesystem::exists(resaved));
+    EXPECT_EQ(FileSections(ReadWholeFile(resaved), "DECAL"), decalSaved);
+    EXPECT_EQ(ImageMapCounts(walk.Print(resaved)), mapsSaved);
 }
 
 } // namespace

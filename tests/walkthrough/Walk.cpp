@@ -52,6 +52,10 @@ Walk::Walk(const std::string& name, const std::vector<std::string>& arguments)
     fs::create_directories(folder / "files");
     for (const fs::directory_entry& example : fs::directory_iterator(ExamplePath("")))
         fs::copy_file(example.path(), folder / "files" / example.path().filename());
+    Launch(folder, arguments);
+}
+
+void Walk::Launch(const fs::path& folder, const std::vector<std::string>& arguments) {
     std::vector<std::string> resolved;
     for (const std::string& argument : arguments)
         resolved.push_back(argument.rfind("{files}/", 0) == 0
@@ -72,6 +76,21 @@ Walk::Walk(const std::string& name, const std::vector<std::string>& arguments)
     if (!started_)
         Alive();
     EXPECT_TRUE(started_) << "the program's window did not come up";
+}
+
+bool Walk::StartAgain(const std::vector<std::string>& arguments) {
+    if (!program_)
+        return false;
+    const fs::path folder = program_->Folder();
+    program_->Stop();
+    std::error_code ignored;
+    fs::copy_file(folder / "program.log",
+                  output_ / ("program-" + std::to_string(++launches_) + ".log"),
+                  fs::copy_options::overwrite_existing, ignored);
+    started_ = false;
+    reportedDeath_ = false;
+    Launch(folder, arguments);
+    return started_;
 }
 
 Walk::~Walk() {
@@ -274,6 +293,26 @@ std::optional<ScreenWidget> Walk::WaitForDialog(double seconds) {
     Picture("missing");
     ADD_FAILURE() << "step \"" << step_ << "\": no dialog came up";
     return std::nullopt;
+}
+
+bool Walk::ChooseFile(const std::string& title, const fs::path& path) {
+    const std::optional<ScreenWidget> dialog = WaitForDialog();
+    if (!dialog)
+        return false;
+    if (dialog->key.rfind(title, 0) != 0) {
+        ADD_FAILURE() << "step \"" << step_ << "\": the dialog in front is \"" << dialog->key
+                      << "\", not a \"" << title << "\" dialog";
+        return false;
+    }
+    if (!Key("a", {"Control_L"}))
+        return false;
+    input_->Type(path.string());
+    if (!Key("Return"))
+        return false;
+    if (WaitGone("window", dialog->key))
+        return true;
+    ADD_FAILURE() << "step \"" << step_ << "\": the dialog \"" << dialog->key << "\" stayed open";
+    return false;
 }
 
 std::vector<ScreenWidget> Walk::Handles(const std::string& title) {

@@ -33,6 +33,11 @@ public:
     std::string SkipReason() const { return display_.SkipReason(); }
     // The program's main window is up and answers.
     bool Started() const { return started_; }
+    // The program started anew with `arguments` on the same display, with the same files, home
+    // and settings, once the one that ran has ended (the user quit it; it is stopped otherwise):
+    // a new process, which has read nothing yet. Its predecessor's output is kept beside the
+    // pictures. Answers Started().
+    bool StartAgain(const std::vector<std::string>& arguments);
 
     // The step that the next failures name, and whose pictures follow.
     void Step(const std::string& name);
@@ -79,6 +84,9 @@ public:
     // The window in front that is not the main window (a dialog or a message box); reported
     // and nullopt when none comes up.
     std::optional<ScreenWidget> WaitForDialog(double seconds = 5);
+    // Types `path` into the file dialog in front, whose title starts with `title`, and accepts
+    // it; false (reported) when no such dialog came up or it did not close.
+    bool ChooseFile(const std::string& title, const std::filesystem::path& path);
     // The handles of the manipulators of the view whose title starts with `title`, by index.
     std::vector<ScreenWidget> Handles(const std::string& title);
 
@@ -145,6 +153,8 @@ public:
     std::string ProgramOutput() const;
 
 private:
+    // Starts the program in `folder` and waits for its main window.
+    void Launch(const std::filesystem::path& folder, const std::vector<std::string>& arguments);
     std::string Slug() const;
     std::filesystem::path StepFile(const std::string& label, const char* extension) const;
 
@@ -155,6 +165,7 @@ private:
     std::string step_ = "start";
     int stepNumber_ = 0;
     int pictureNumber_ = 0;
+    int launches_ = 0;
     bool started_ = false;
     bool reportedDeath_ = false;
     std::filesystem::path lastPicture_;

@@ -37,6 +37,11 @@ int Surface::ApplyDecal() {
         ShowMessage(FormatString1(String(kImageUnreadable), GetName()), kMessageExclamation);
         return 0;
     }
+    // The new stamp's entries are made in the pixels of the image as read now; entries made in
+    // another size of it (before it went missing, or before its file changed) move into these,
+    // as a save divides all of them by one size; the mask made from that size goes with them.
+    if (entryScale.x != float(image->width) || entryScale.y != float(image->height))
+        TakeImage(image);
     if (!mask && !BuildTransparencyMask() && mapType != kMapCookieCut) {
         ShowMessage(kOutOfMemory, kMessageExclamation);
         return 0;
