@@ -775,4 +775,100 @@ TEST(AnimationWalkTest, TheChannelWindowsDeleteButtonAndTheDeleteKeyDeleteTheSel
     }
 }
 
+// The point marked farthest from every other point the view marks, where a click picks it alone.
+Walk::MarkedPoint LonePoint(const std::vector<Walk::MarkedPoint>& points) {
+    Walk::MarkedPoint best{};
+    double bestGap = -1;
+    for (const Walk::MarkedPoint& point : points) {
+        double gap = 1e9;
+        for (const Walk::MarkedPoint& other : points) {
+            const QPointF apart = other.screen - point.screen;
+            const double distance = std::hypot(apart.x(), apart.y());
+            if (distance > 0.5)
+                gap = std::min(gap, distance);
+        }
+        if (gap > bestGap) {
+            bestGap = gap;
+            best = point;
+        }
+    }
+    return best;
+}
+
+QPoint Pixel(const QPointF& at) {
+    return QPoint(int(std::floor(at.x())), int(std::floor(at.y())));
+}
+
+// The offset the muscle channel of `report` keys at its frame: the X, Y and Z translations of the
+// one muscle channel of the action.
+Vec3 MuscleOffset(const std::string& report, const std::string& action) {
+    Vec3 offset(0, 0, 0);
+    const std::string prefix = action + "/Muscle Channels/CP #";
+    for (const std::string& line : ReportLines(report, prefix)) {
+        const std::size_t equals = line.find(" = ");
+        const std::string item = line.substr(0, equals);
+        const float value = std::stof(line.substr(equals + 3));
+        if (item.ends_with("/X-Translate"))
+            offset.x = value;
+        else if (item.ends_with("/Y-Translate"))
+            offset.y = value;
+        else if (item.ends_with("/Z-Translate"))
+            offset.z = value;
+    }
+    return offset;
+}
+
+TEST(AnimationWalkTest, APointMovedInMuscleModeIsDrawnWhereTheSavedProjectPutsItAtEachFrame) {
+    Walk walk("animation_muscle", {"{files}/Studio.prj"});
+    if (!walk.SkipReason().empty())
+        GTEST_SKIP() << walk.SkipReason();
+    ASSERT_TRUE(walk.Started());
+
+    walk.Step("File > New > Action, Muscle mode");
+    ASSERT_TRUE(walk.Menu("File/New"));
+    ASSERT_TRUE(walk.WaitForDialog());
+    ASSERT_TRUE(walk.Click("list", "Action"));
+    ASSERT_TRUE(walk.Click("button", "OK"));
+    const std::optional<ScreenWidget> view = walk.View("Action1");
+    ASSERT_TRUE(view);
+    walk.Input().Click(view->rect.topLeft() + QPoint(8, 8));
+    ASSERT_TRUE(walk.Settle());
+    ASSERT_TRUE(walk.Key("F7"));
+    const Walk::MarkedPoint point = LonePoint(walk.MarkedPoints("Action1"));
+
+    walk.Step("the point dragged down at frame 10 and back up at frame 20");
+    ASSERT_TRUE(walk.TypeInto("control", "61403", "10"));
+    const QPoint rest = Pixel(point.screen);
+    ASSERT_TRUE(walk.Drag(rest, rest + QPoint(0, 60), 6));
+    ASSERT_TRUE(walk.TypeInto("control", "61403", "20"));
+    ASSERT_TRUE(walk.Drag(rest + QPoint(0, 60), rest, 6));
+    // A click on nothing lets the point go, and its handles with it.
+    walk.Input().Click(view->rect.topLeft() + QPoint(8, 8));
+    ASSERT_TRUE(walk.Menu("Project/Save"));
+    const std::filesystem::path project = walk.Files() / "Studio.prj";
+    EXPECT_GT(MuscleOffset(walk.Print(project, "10"), "Action1").Length(), 0.5f)
+        << walk.Print(project, "10");
+
+    const auto stepThrough = [&](std::initializer_list<const char*> frames) {
+        for (const char* frame : frames) {
+            walk.Step(std::string("the Frame bar at ") + frame);
+            ASSERT_TRUE(walk.TypeInto("control", "61403", frame));
+            const Vec3 offset = MuscleOffset(walk.Print(project, frame), "Action1");
+            walk.ExpectMarkerAt("Action1", point.world + offset,
+                                std::string("the moved point at frame ") + frame);
+        }
+    };
+    stepThrough({"1", "20", "10", "5"});
+
+    walk.Step("the project closed and opened again");
+    ASSERT_TRUE(walk.Menu("Project/Close"));
+    ASSERT_TRUE(walk.Settle());
+    ASSERT_TRUE(walk.Click("menubar", "Project"));
+    const std::optional<ScreenWidget> recent = walk.WaitFor("menu", "1 ", 5, true);
+    ASSERT_TRUE(recent);
+    ASSERT_TRUE(walk.Click("menu", recent->key));
+    ASSERT_TRUE(walk.View("Action1"));
+    stepThrough({"10", "5", "25", "1", "20", "10"});
+}
+
 } // namespace animation_walk

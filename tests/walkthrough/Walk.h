@@ -12,6 +12,8 @@
 #include "VirtualDisplay.h"
 #include "XSession.h"
 
+#include "foundation/Vector.h"
+
 #include <QImage>
 
 #include <chrono>
@@ -116,6 +118,18 @@ public:
         int glyphs = 0;
     };
     EngineCheckCounts ExpectViewsMatchEngine(const std::vector<QRect>& ignored = {});
+    // The points the view whose window title starts with `title` marks, in the program's account
+    // of the view (EngineViewCheck.h): each one's world position as the engine poses it, and
+    // where the account's angles, pan and scale put it on the screen.
+    struct MarkedPoint {
+        Vec3 world;
+        QPointF screen;
+    };
+    std::vector<MarkedPoint> MarkedPoints(const std::string& title);
+    // That view shows a point's marker (in a colour it marks points in) where the account of the
+    // view projects `world`, a world position the caller worked out itself; a view that shows
+    // none there fails the step, named by `what`.
+    bool ExpectMarkerAt(const std::string& title, const Vec3& world, const std::string& what);
     // The view whose window title starts with `title`.
     std::optional<ScreenWidget> View(const std::string& title);
     // Waits a few seconds for the title of the view of `document` to end with `ending` (or,
