@@ -144,6 +144,7 @@ void CFigureView::AddModeLButtonDown() {
     if (!document || !model || !renderInfo)
         return;
     document->ModelChanged(1);
+    PrepareFigureForView();
     ControlPoint* picked = nullptr;
     if (model->splines)
         PickSplineSegment(*renderInfo, *model, float(lastMouseX), float(lastMouseY), picked,
@@ -152,7 +153,7 @@ void CFigureView::AddModeLButtonDown() {
     Vec3 point(float(lastMouseX), float(lastMouseY),
                renderInfo->worldToView.TransformPoint(from).z);
     UnprojectViewPoint(*renderInfo, point);
-    const Vec3 position = renderInfo->viewToWorld.TransformPoint(point);
+    const Vec3 position = document->ModelPointAt(renderInfo->viewToWorld.TransformPoint(point));
     AddUndo(*model, UndoType::Marker);
     // A path grows only from its points.
     if (figure->GetTypeId() == kTypePathFigure && model->splines && !picked) {
@@ -187,11 +188,12 @@ void CFigureView::AddLockClick() {
         return;
     document->ModelChanged(1);
     model->modelFlags |= kModelSplinePicking;
+    PrepareFigureForView();
     // At the depth of the world's origin in the view.
     Vec3 point(float(lastMouseX), float(lastMouseY),
                renderInfo->worldToView.TransformPoint(Vec3(0, 0, 0)).z);
     UnprojectViewPoint(*renderInfo, point);
-    const Vec3 position = renderInfo->viewToWorld.TransformPoint(point);
+    const Vec3 position = document->ModelPointAt(renderInfo->viewToWorld.TransformPoint(point));
     AddUndo(*model, UndoType::Marker);
     ListNode* node = nullptr;
     if (startsNewSpline) {
