@@ -3,9 +3,15 @@
 // through, and the view's context menu marks that camera, after each switch.
 #include "Walk.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Named: the walk-throughs build as one unit, and their helpers share names.
@@ -61,6 +67,125 @@ TEST(ChoreographyWalkTest, NumpadOneSwitchesCamerasAndTheMenuAndCaptionSayWhichI
         EXPECT_EQ(MarkedInContextMenu(walk), std::vector<std::string>{shown});
         EXPECT_TRUE(walk.WaitGone("menu", shown));
     }
+}
+
+// The value after "<key> = " in a report; empty when the report has no such line.
+std::string ReportValue(const std::string& report, const std::string& key) {
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(key + " = ", 0) == 0)
+            return line.substr(key.size() + 3);
+    return {};
+}
+
+Vec3 ReportPoint(const std::string& report, const std::string& key) {
+    Vec3 point(0, 0, 0);
+    std::istringstream(ReportValue(report, key)) >> point.x >> point.y >> point.z;
+    return point;
+}
+
+// The lift of Winker's CP #1 at the frame as the report of the saved project gives the dope sheet
+// and the poses it names: each pose's Y-Translate of the point, interpolated between the
+// entries around the frame (nothing at the first entry's frame 1, the last one held after it).
+float SheetLiftAt(const std::string& report, float frame) {
+    std::vector<std::pair<float, float>> entries;
+    std::istringstream lines(report);
+    bool inSheet = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("Dope sheet ", 0) == 0) {
+            inSheet = line.find("Wink") != std::string::npos;
+            continue;
+        }
+        if (!inSheet || line.rfind("  Pose ", 0) != 0)
+            continue;
+        const std::size_t at = line.find(" Frame ");
+        const std::string pose = line.substr(7, at - 7);
+        const std::string value =
+            ReportValue(report, "Winker/Poses/" + pose + "/Muscle Channels/CP #1/Y-Translate");
+        entries.push_back({std::stof(line.substr(at + 7)), value.empty() ? 0 : std::stof(value)});
+    }
+    EXPECT_GE(entries.size(), 2u) << report;
+    if (entries.size() < 2)
+        return 0;
+    if (frame <= entries.front().first)
+        return 0;
+    for (std::size_t i = 0; i + 1 < entries.size(); ++i) {
+        const auto [f0, a] = entries[i];
+        const auto [f1, b] = entries[i + 1];
+        if (frame <= f1)
+            return a + (b - a) * (frame - f0) / (f1 - f0);
+    }
+    return entries.back().second;
+}
+
+// Types the file's path into the file dialog in front and opens it.
+bool ChooseFile(Walk& walk, const std::filesystem::path& file) {
+    const std::optional<ScreenWidget> dialog = walk.WaitForDialog();
+    if (!dialog)
+        return false;
+    walk.Input().Tap("a", {"Control_L"});
+    walk.Input().Type(file.string());
+    return walk.Key("Return") && walk.WaitGone("window", dialog->key);
+}
+
+TEST(ChoreographyWalkTest, ADopeSheetsPointIsDrawnWhereTheSavedProjectPutsItAtEachFrame) {
+    Walk walk("choreography_dope_sheet", {"{files}/Studio.prj"});
+    if (!walk.SkipReason().empty())
+        GTEST_SKIP() << walk.SkipReason();
+    ASSERT_TRUE(walk.Started());
+    for (const char* name : {"Winker.mdl", "Wink.dps"})
+        std::filesystem::copy_file(TestDataPath(std::string("walkthrough/") + name),
+                                   walk.Files() / name);
+
+    walk.Step("Stage opened, a model with poses imported into it");
+    ASSERT_TRUE(walk.DoubleClick("tree", "Studio/Stage"));
+    const std::optional<ScreenWidget> view = walk.View("Stage");
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(walk.Click("tree", "Studio/Stage", 3));
+    ASSERT_TRUE(walk.Click("menu", "Import"));
+    ASSERT_TRUE(walk.Click("menu", "Model"));
+    ASSERT_TRUE(ChooseFile(walk, walk.Files() / "Winker.mdl"));
+    ASSERT_NE(walk.Report().find("Shortcut to Winker"), std::string::npos) << walk.Report();
+
+    walk.Step("the dope sheet imported on the placed model");
+    ASSERT_TRUE(walk.Click("tree", "Studio/Stage") && walk.Key("Right"));
+    ASSERT_TRUE(walk.Click("tree", "Studio/Stage/Shortcut to Winker", 3));
+    ASSERT_TRUE(walk.Click("menu", "Import Dope Sheet"));
+    ASSERT_TRUE(ChooseFile(walk, walk.Files() / "Wink.dps"));
+
+    walk.Step("the placed model's points shown in Muscle mode from the front");
+    walk.Input().Click(view->rect.topLeft() + QPoint(8, 8));
+    ASSERT_TRUE(walk.Settle());
+    ASSERT_TRUE(walk.Key("KP_Down"));
+    ASSERT_TRUE(walk.Click("tree", "Studio/Stage/Shortcut to Winker"));
+    ASSERT_TRUE(walk.Click("button", "32790")); // Muscle Mode
+    ASSERT_TRUE(walk.Menu("Project/Save"));
+    const std::filesystem::path project = walk.Files() / "Studio.prj";
+
+    const auto stepThrough = [&](std::initializer_list<const char*> frames) {
+        for (const char* frame : frames) {
+            walk.Step(std::string("the Frame bar at ") + frame);
+            ASSERT_TRUE(walk.TypeInto("control", "61403", frame));
+            const std::string report = walk.Print(project, frame);
+            // CP #1 lies at the model's origin, which the placed model keeps where it stands.
+            const Vec3 placed = ReportPoint(report, "Stage/Shortcut to Winker position");
+            walk.ExpectMarkerAt("Stage", placed + Vec3(0, SheetLiftAt(report, std::stof(frame)), 0),
+                                std::string("CP #1 at frame ") + frame);
+        }
+    };
+    stepThrough({"1", "20", "10", "5", "15"});
+
+    walk.Step("the project closed and opened again, the model's points shown again");
+    ASSERT_TRUE(walk.Menu("Project/Close"));
+    ASSERT_TRUE(walk.Click("menubar", "Project"));
+    const std::optional<ScreenWidget> recent = walk.WaitFor("menu", "1 ", 5, true);
+    ASSERT_TRUE(recent);
+    ASSERT_TRUE(walk.Click("menu", recent->key));
+    ASSERT_TRUE(walk.View("Stage"));
+    ASSERT_TRUE(walk.Click("tree", "Studio/Stage") && walk.Key("Right"));
+    ASSERT_TRUE(walk.Click("tree", "Studio/Stage/Shortcut to Winker"));
+    ASSERT_TRUE(walk.Click("button", "32790")); // Muscle Mode
+    stepThrough({"10", "5", "20", "15"});
 }
 
 } // namespace choreography_walk
