@@ -188,4 +188,57 @@ TEST(ChoreographyWalkTest, ADopeSheetsPointIsDrawnWhereTheSavedProjectPutsItAtEa
     stepThrough({"10", "5", "20", "15"});
 }
 
+// A path drawn by a drag in Stage's top view: its first point lies under the press, where the
+// saved project places the path; right after, in the Modeling mode the drawing left the view
+// in, the path is picked as the target of a box's new path constraint.
+TEST(ChoreographyWalkTest, APathDrawnStartsUnderThePressAndIsPickedAsATargetRightAfter) {
+    Walk walk("choreography_path", {"{files}/Studio.prj"});
+    if (!walk.SkipReason().empty())
+        GTEST_SKIP() << walk.SkipReason();
+    ASSERT_TRUE(walk.Started());
+
+    walk.Step("Stage opened from the top, Add mode");
+    ASSERT_TRUE(walk.DoubleClick("tree", "Studio/Stage"));
+    const std::optional<ScreenWidget> view = walk.View("Stage");
+    ASSERT_TRUE(view);
+    walk.Input().Click(view->rect.topLeft() + QPoint(8, 8));
+    ASSERT_TRUE(walk.Settle());
+    ASSERT_TRUE(walk.Key("KP_Begin"));
+    ASSERT_TRUE(walk.Click("button", "32781")); // Add Mode
+
+    walk.Step("a path dragged across the view");
+    const QPoint press =
+        view->rect.topLeft() + QPoint(view->rect.width() / 4, view->rect.height() / 3);
+    const QPoint release = press + QPoint(160, 120);
+    ASSERT_TRUE(walk.Drag(press, release, 8));
+    ASSERT_TRUE(walk.Menu("Project/Save"));
+    const std::string report = walk.Print(walk.Files() / "Studio.prj", "1");
+    ASSERT_NE(ReportValue(report, "Stage/Path2 position"), "") << report;
+    const Vec3 placed = ReportPoint(report, "Stage/Path2 position");
+    // The path shows its points while the view stays in Modeling mode: the one under the press
+    // is the path's first, at the place the saved project gives the path.
+    const Walk::MarkedPoint* first = nullptr;
+    const std::vector<Walk::MarkedPoint> marked = walk.MarkedPoints("Stage");
+    for (const Walk::MarkedPoint& point : marked)
+        if (std::hypot(point.screen.x() - press.x(), point.screen.y() - press.y()) <= 2)
+            first = &point;
+    ASSERT_NE(first, nullptr) << "no point of the path within 2 pixels of the press";
+    EXPECT_NEAR(first->world.x, placed.x, 0.5f);
+    EXPECT_NEAR(first->world.y, placed.y, 0.5f);
+    EXPECT_NEAR(first->world.z, placed.z, 0.5f);
+    walk.ExpectMarkerAt("Stage", placed, "the path's first point");
+
+    walk.Step("the new path picked as the target of a box's path constraint");
+    ASSERT_TRUE(walk.Click("tree", "Studio/Stage") && walk.Key("Right"));
+    ASSERT_TRUE(walk.Click("tree", "Studio/Stage/Shortcut to Box", 3));
+    ASSERT_TRUE(walk.Click("menu", "New Constraint"));
+    ASSERT_TRUE(walk.Click("menu", "Path"));
+    // A new constraint of a target goes on to pick it, as the prompt asks, in a view.
+    walk.Picture("picking");
+    walk.Input().Click((press + release) / 2);
+    ASSERT_TRUE(walk.Settle());
+    const std::string picked = walk.Report();
+    EXPECT_NE(picked.find("\"Path2\" (Path2)"), std::string::npos) << picked;
+}
+
 } // namespace choreography_walk
