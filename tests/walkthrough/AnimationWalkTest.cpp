@@ -871,4 +871,45 @@ TEST(AnimationWalkTest, APointMovedInMuscleModeIsDrawnWhereTheSavedProjectPutsIt
     stepThrough({"10", "5", "25", "1", "20", "10"});
 }
 
+std::string FileBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// An action window keys its model; Ctrl+Z there takes back nothing of the model's own edits,
+// which the model's window made and saved.
+TEST(AnimationWalkTest, CtrlZInAnActionWindowLeavesTheModelsEditAndItsFileAlone) {
+    Walk walk("animation_undo", {"{files}/Studio.prj"});
+    if (!walk.SkipReason().empty())
+        GTEST_SKIP() << walk.SkipReason();
+    ASSERT_TRUE(walk.Started());
+
+    walk.Step("the box's points moved in its window and the model saved");
+    ASSERT_TRUE(walk.DoubleClick("tree", "Studio/Objects/Box"));
+    ASSERT_TRUE(walk.View("Box"));
+    ASSERT_TRUE(walk.Key("a", {"Control_L"}));
+    const std::vector<ScreenWidget> handles = walk.Handles("Box");
+    ASSERT_GE(handles.size(), 8u);
+    const QPoint inside = MiddleOf(handles, 0, 7);
+    ASSERT_TRUE(walk.Drag(inside, inside + QPoint(40, 24), 4));
+    // Deselect All, so that no selection goes with the model into its file.
+    ASSERT_TRUE(walk.Key("Return"));
+    ASSERT_TRUE(walk.Menu("File/Save Model"));
+    const std::filesystem::path model = walk.Files() / "Box.mdl";
+    const std::string saved = FileBytes(model);
+
+    walk.Step("Ctrl+Z over Lift's window");
+    ASSERT_TRUE(ExpandTreeItem(walk, "Studio/Actions"));
+    ASSERT_TRUE(walk.DoubleClick("tree", "Studio/Actions/Lift"));
+    const std::optional<ScreenWidget> lift = walk.View("Lift");
+    ASSERT_TRUE(lift);
+    walk.Input().Click(lift->rect.topLeft() + QPoint(8, 8));
+    ASSERT_TRUE(walk.Settle());
+    const QImage before = ViewPicture(walk, "Lift");
+    ASSERT_TRUE(walk.Key("z", {"Control_L"}));
+    EXPECT_EQ(ViewPicture(walk, "Lift"), before) << "Ctrl+Z changed the action window";
+    ASSERT_TRUE(walk.Menu("Project/Save"));
+    EXPECT_EQ(FileBytes(model), saved) << "the model's file changed";
+}
+
 } // namespace animation_walk
