@@ -18,6 +18,7 @@
 #include "modeler/ui/GroupManipulator.h"
 #include "modeler/ui/ModelerCommandIds.h"
 #include "platform/HostServices.h"
+#include "platform/UserMessages.h"
 #include "render/RenderInfo.h"
 #include "render/interactive/SplinePick.h"
 #include "render/interactive/ViewRays.h"
@@ -250,11 +251,20 @@ int CFigureView::AttachCurrentPoint() {
     PickSplineSegment(*renderInfo, *model, at.x, at.y, picked, &t, current, false);
     if (!picked)
         return 0;
-    const int attached = AttachPoint(*model, current, picked, t, [&] {
-        endDrag();
-        document->ModelChanged(1);
-    });
-    if (attached)
+    AttachRefusal refused = AttachRefusal::kNone;
+    const int attached = AttachPoint(
+        *model, current, picked, t,
+        [&] {
+            endDrag();
+            document->ModelChanged(1);
+        },
+        &refused);
+    if (attached) {
         RedrawViewsOfObject(model);
+    } else if (refused != AttachRefusal::kNone) {
+        // The text stays in the status bar until something else writes there.
+        StatusMessage status(AttachRefusalText(refused));
+        status.SetSavedText(AttachRefusalText(refused));
+    }
     return attached;
 }
