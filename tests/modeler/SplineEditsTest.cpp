@@ -11,6 +11,7 @@
 #include "modeler/HookUpkeep.h"
 #include "modeler/SculptUndo.h"
 #include "modeler/SplineEdits.h"
+#include "modeler/SplineNodes.h"
 
 #include <gtest/gtest.h>
 
