@@ -30,15 +30,6 @@
 // Named: the walk-throughs build as one unit, and their helpers share names.
 namespace animation_walk {
 
-// The value after "<key> = " in a report; empty when the report has no such line.
-std::string ReportValue(const std::string& report, const std::string& key) {
-    std::istringstream lines(report);
-    for (std::string line; std::getline(lines, line);)
-        if (line.rfind(key + " = ", 0) == 0)
-            return line.substr(key.size() + 3);
-    return {};
-}
-
 // The text the widget shows now; empty when it is not shown.
 std::string TextOf(Walk& walk, const std::string& kind, const std::string& key) {
     const ScreenGeometry geometry = walk.Geometry();

@@ -69,15 +69,6 @@ TEST(ChoreographyWalkTest, NumpadOneSwitchesCamerasAndTheMenuAndCaptionSayWhichI
     }
 }
 
-// The value after "<key> = " in a report; empty when the report has no such line.
-std::string ReportValue(const std::string& report, const std::string& key) {
-    std::istringstream lines(report);
-    for (std::string line; std::getline(lines, line);)
-        if (line.rfind(key + " = ", 0) == 0)
-            return line.substr(key.size() + 3);
-    return {};
-}
-
 Vec3 ReportPoint(const std::string& report, const std::string& key) {
     Vec3 point(0, 0, 0);
     std::istringstream(ReportValue(report, key)) >> point.x >> point.y >> point.z;

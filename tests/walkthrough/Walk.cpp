@@ -530,26 +530,37 @@ Walk::EngineCheckCounts Walk::ExpectViewsMatchEngine(const std::vector<QRect>& i
     return counts;
 }
 
-std::vector<Walk::MarkedPoint> Walk::MarkedPoints(const std::string& title) {
-    std::vector<MarkedPoint> marked;
-    if (!Settle())
-        return marked;
+bool Walk::AccountOfView(const std::string& title, EngineViewFacts& facts, QRect& rect,
+                         std::string& shownTitle) {
     const std::optional<std::string> reply = program_->Request("viewcheck", 60);
     if (!reply) {
         Alive();
-        return marked;
+        return false;
     }
     const std::vector<AccountedView> views = ParseViewChecks(*reply);
     RemoveRenderedFiles(views);
     for (const AccountedView& view : views) {
         if (view.title.rfind(title, 0) != 0 || !view.facts)
             continue;
-        for (const EngineViewFacts::MarkedPoint& point : view.facts->points)
-            if (const std::optional<QPointF> at = ProjectByEngine(*view.facts, point.world))
-                marked.push_back({point.world, *at + QPointF(view.rect.topLeft())});
-        return marked;
+        facts = *view.facts;
+        rect = view.rect;
+        shownTitle = view.title;
+        return true;
     }
     ADD_FAILURE() << "step \"" << step_ << "\": no account of the view \"" << title << "\"";
+    return false;
+}
+
+std::vector<Walk::MarkedPoint> Walk::MarkedPoints(const std::string& title) {
+    std::vector<MarkedPoint> marked;
+    EngineViewFacts facts;
+    QRect rect;
+    std::string shown;
+    if (!Settle() || !AccountOfView(title, facts, rect, shown))
+        return marked;
+    for (const EngineViewFacts::MarkedPoint& point : facts.points)
+        if (const std::optional<QPointF> at = ProjectByEngine(facts, point.world))
+            marked.push_back({point.world, *at + QPointF(rect.topLeft())});
     return marked;
 }
 
@@ -557,28 +568,27 @@ bool Walk::ExpectMarkerAt(const std::string& title, const Vec3& world, const std
     if (!Settle())
         return false;
     const QImage screen = Picture();
-    const std::optional<std::string> reply = program_->Request("viewcheck", 60);
-    if (!reply) {
-        Alive();
+    EngineViewFacts facts;
+    QRect rect;
+    std::string shown;
+    if (!AccountOfView(title, facts, rect, shown))
         return false;
-    }
-    const std::vector<AccountedView> views = ParseViewChecks(*reply);
-    RemoveRenderedFiles(views);
-    for (const AccountedView& view : views) {
-        if (view.title.rfind(title, 0) != 0 || !view.facts)
-            continue;
-        if (MarkerAtPlace(screen.copy(view.rect), *view.facts, world))
-            return true;
-        const std::optional<QPointF> at = ProjectByEngine(*view.facts, world);
-        const QPoint pixel = at ? at->toPoint() : QPoint(-1, -1);
-        ADD_FAILURE() << "step \"" << step_ << "\": the view \"" << view.title
-                      << "\" marks no point at " << world.x << " " << world.y << " " << world.z
-                      << " (" << what << "), near (" << pixel.x() << ", " << pixel.y()
-                      << ") in the view; see " << lastPicture_;
-        return false;
-    }
-    ADD_FAILURE() << "step \"" << step_ << "\": no account of the view \"" << title << "\"";
+    if (MarkerAtPlace(screen.copy(rect), facts, world))
+        return true;
+    const std::optional<QPointF> at = ProjectByEngine(facts, world);
+    const QPoint pixel = at ? at->toPoint() : QPoint(-1, -1);
+    ADD_FAILURE() << "step \"" << step_ << "\": the view \"" << shown << "\" marks no point at "
+                  << world.x << " " << world.y << " " << world.z << " (" << what << "), near ("
+                  << pixel.x() << ", " << pixel.y() << ") in the view; see " << lastPicture_;
     return false;
+}
+
+std::string ReportValue(const std::string& report, const std::string& key) {
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(key + " = ", 0) == 0)
+            return line.substr(key.size() + 3);
+    return {};
 }
 
 std::string Walk::Selection() {

@@ -16,6 +16,8 @@
 
 #include <QImage>
 
+struct EngineViewFacts;
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -155,6 +157,10 @@ public:
     std::string ProgramOutput() const;
 
 private:
+    // The program's account of the view whose title starts with `title`, where the view lies on
+    // the screen and its whole title; false, reported, when the program gave none.
+    bool AccountOfView(const std::string& title, EngineViewFacts& facts, QRect& rect,
+                       std::string& shownTitle);
     std::string Slug() const;
     std::filesystem::path StepFile(const std::string& label, const char* extension) const;
 
@@ -170,3 +176,7 @@ private:
     std::filesystem::path lastPicture_;
     std::chrono::steady_clock::time_point start_;
 };
+
+// The value after "<key> = " in a report of the program (`vesk --print`); empty when the report
+// has no such line.
+std::string ReportValue(const std::string& report, const std::string& key);
