@@ -405,7 +405,7 @@ TEST_F(FramesTest, AnUpdateHandlerMayRebuildItsItems) {
     EXPECT_FALSE(menu.ReplaceItems(40000, 40001, {}));
 }
 
-TEST_F(FramesTest, KeysOfTheAcceleratorTableSendTheirCommands) {
+TEST_F(FramesTest, KeysOfTheAcceleratorTableSendTheirEnabledCommands) {
     std::vector<std::string> heard;
     CommandTarget application;
     int sent = 0;
@@ -419,6 +419,14 @@ TEST_F(FramesTest, KeysOfTheAcceleratorTableSendTheirCommands) {
     ASSERT_TRUE(binding);
     binding->trigger();
     EXPECT_EQ(sent, 1);
+    // A greyed command takes no key, as its menu item and button take no click.
+    bool enabled = false;
+    application.OnUpdate(kCommandFileNew, [&](CommandUpdate& update) { update.Enable(enabled); });
+    binding->trigger();
+    EXPECT_EQ(sent, 1);
+    enabled = true;
+    binding->trigger();
+    EXPECT_EQ(sent, 2);
     main->SetApplicationTarget(nullptr);
 
     const struct {

@@ -32,15 +32,6 @@
 // Named: the walk-throughs build as one unit, and their helpers share names.
 namespace animation_walk {
 
-// The value after "<key> = " in a report; empty when the report has no such line.
-std::string ReportValue(const std::string& report, const std::string& key) {
-    std::istringstream lines(report);
-    for (std::string line; std::getline(lines, line);)
-        if (line.rfind(key + " = ", 0) == 0)
-            return line.substr(key.size() + 3);
-    return {};
-}
-
 // The text the widget shows now; empty when it is not shown.
 std::string TextOf(Walk& walk, const std::string& kind, const std::string& key) {
     const ScreenGeometry geometry = walk.Geometry();
@@ -818,6 +809,143 @@ TEST(AnimationWalkTest, TheChannelWindowsDeleteButtonAndTheDeleteKeyDeleteTheSel
         EXPECT_EQ(ChannelKeys(walk, graph->key).size(), picked.size() - 1);
         EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
     }
+}
+
+// The point marked farthest from every other point the view marks, where a click picks it alone.
+Walk::MarkedPoint LonePoint(const std::vector<Walk::MarkedPoint>& points) {
+    Walk::MarkedPoint best{};
+    double bestGap = -1;
+    for (const Walk::MarkedPoint& point : points) {
+        double gap = 1e9;
+        for (const Walk::MarkedPoint& other : points) {
+            const QPointF apart = other.screen - point.screen;
+            const double distance = std::hypot(apart.x(), apart.y());
+            if (distance > 0.5)
+                gap = std::min(gap, distance);
+        }
+        if (gap > bestGap) {
+            bestGap = gap;
+            best = point;
+        }
+    }
+    return best;
+}
+
+QPoint Pixel(const QPointF& at) {
+    return QPoint(int(std::floor(at.x())), int(std::floor(at.y())));
+}
+
+// The offset the muscle channel of `report` keys at its frame: the X, Y and Z translations of the
+// one muscle channel of the action.
+Vec3 MuscleOffset(const std::string& report, const std::string& action) {
+    Vec3 offset(0, 0, 0);
+    const std::string prefix = action + "/Muscle Channels/CP #";
+    for (const std::string& line : ReportLines(report, prefix)) {
+        const std::size_t equals = line.find(" = ");
+        const std::string item = line.substr(0, equals);
+        const float value = std::stof(line.substr(equals + 3));
+        if (item.ends_with("/X-Translate"))
+            offset.x = value;
+        else if (item.ends_with("/Y-Translate"))
+            offset.y = value;
+        else if (item.ends_with("/Z-Translate"))
+            offset.z = value;
+    }
+    return offset;
+}
+
+TEST(AnimationWalkTest, APointMovedInMuscleModeIsDrawnWhereTheSavedProjectPutsItAtEachFrame) {
+    Walk walk("animation_muscle", {"{files}/Studio.prj"});
+    if (!walk.SkipReason().empty())
+        GTEST_SKIP() << walk.SkipReason();
+    ASSERT_TRUE(walk.Started());
+
+    walk.Step("File > New > Action, Muscle mode");
+    ASSERT_TRUE(walk.Menu("File/New"));
+    ASSERT_TRUE(walk.WaitForDialog());
+    ASSERT_TRUE(walk.Click("list", "Action"));
+    ASSERT_TRUE(walk.Click("button", "OK"));
+    const std::optional<ScreenWidget> view = walk.View("Action1");
+    ASSERT_TRUE(view);
+    walk.Input().Click(view->rect.topLeft() + QPoint(8, 8));
+    ASSERT_TRUE(walk.Settle());
+    ASSERT_TRUE(walk.Key("F7"));
+    const Walk::MarkedPoint point = LonePoint(walk.MarkedPoints("Action1"));
+
+    walk.Step("the point dragged down at frame 10 and back up at frame 20");
+    ASSERT_TRUE(walk.TypeInto("control", "61403", "10"));
+    const QPoint rest = Pixel(point.screen);
+    ASSERT_TRUE(walk.Drag(rest, rest + QPoint(0, 60), 6));
+    ASSERT_TRUE(walk.TypeInto("control", "61403", "20"));
+    ASSERT_TRUE(walk.Drag(rest + QPoint(0, 60), rest, 6));
+    // A click on nothing lets the point go, and its handles with it.
+    walk.Input().Click(view->rect.topLeft() + QPoint(8, 8));
+    ASSERT_TRUE(walk.Menu("Project/Save"));
+    const std::filesystem::path project = walk.Files() / "Studio.prj";
+    EXPECT_GT(MuscleOffset(walk.Print(project, "10"), "Action1").Length(), 0.5f)
+        << walk.Print(project, "10");
+
+    const auto stepThrough = [&](std::initializer_list<const char*> frames) {
+        for (const char* frame : frames) {
+            walk.Step(std::string("the Frame bar at ") + frame);
+            ASSERT_TRUE(walk.TypeInto("control", "61403", frame));
+            const Vec3 offset = MuscleOffset(walk.Print(project, frame), "Action1");
+            walk.ExpectMarkerAt("Action1", point.world + offset,
+                                std::string("the moved point at frame ") + frame);
+        }
+    };
+    stepThrough({"1", "20", "10", "5"});
+
+    walk.Step("the project closed and opened again");
+    ASSERT_TRUE(walk.Menu("Project/Close"));
+    ASSERT_TRUE(walk.Settle());
+    ASSERT_TRUE(walk.Click("menubar", "Project"));
+    const std::optional<ScreenWidget> recent = walk.WaitFor("menu", "1 ", 5, true);
+    ASSERT_TRUE(recent);
+    ASSERT_TRUE(walk.Click("menu", recent->key));
+    ASSERT_TRUE(walk.View("Action1"));
+    stepThrough({"10", "5", "25", "1", "20", "10"});
+}
+
+std::string FileBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// An action window keys its model; Ctrl+Z there takes back nothing of the model's own edits,
+// which the model's window made and saved.
+TEST(AnimationWalkTest, CtrlZInAnActionWindowLeavesTheModelsEditAndItsFileAlone) {
+    Walk walk("animation_undo", {"{files}/Studio.prj"});
+    if (!walk.SkipReason().empty())
+        GTEST_SKIP() << walk.SkipReason();
+    ASSERT_TRUE(walk.Started());
+
+    walk.Step("the box's points moved in its window and the model saved");
+    ASSERT_TRUE(walk.DoubleClick("tree", "Studio/Objects/Box"));
+    ASSERT_TRUE(walk.View("Box"));
+    ASSERT_TRUE(walk.Key("a", {"Control_L"}));
+    const std::vector<ScreenWidget> handles = walk.Handles("Box");
+    ASSERT_GE(handles.size(), 8u);
+    const QPoint inside = MiddleOf(handles, 0, 7);
+    ASSERT_TRUE(walk.Drag(inside, inside + QPoint(40, 24), 4));
+    // Deselect All, so that no selection goes with the model into its file.
+    ASSERT_TRUE(walk.Key("Return"));
+    ASSERT_TRUE(walk.Menu("File/Save Model"));
+    const std::filesystem::path model = walk.Files() / "Box.mdl";
+    const std::string saved = FileBytes(model);
+
+    walk.Step("Ctrl+Z over Lift's window");
+    ASSERT_TRUE(ExpandTreeItem(walk, "Studio/Actions"));
+    ASSERT_TRUE(walk.DoubleClick("tree", "Studio/Actions/Lift"));
+    const std::optional<ScreenWidget> lift = walk.View("Lift");
+    ASSERT_TRUE(lift);
+    walk.Input().Click(lift->rect.topLeft() + QPoint(8, 8));
+    ASSERT_TRUE(walk.Settle());
+    const QImage before = ViewPicture(walk, "Lift");
+    ASSERT_TRUE(walk.Key("z", {"Control_L"}));
+    EXPECT_EQ(ViewPicture(walk, "Lift"), before) << "Ctrl+Z changed the action window";
+    ASSERT_TRUE(walk.Menu("Project/Save"));
+    EXPECT_EQ(FileBytes(model), saved) << "the model's file changed";
 }
 
 } // namespace animation_walk

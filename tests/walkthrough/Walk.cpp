@@ -478,6 +478,51 @@ int Walk::ExpectViewsEqualFullRedraw(const std::vector<QRect>& ignored) {
     return compared;
 }
 
+namespace {
+
+// A view of the "viewcheck" reply: its title, where it lies and what of it shows on the screen,
+// and the program's account of it.
+struct AccountedView {
+    std::string title;
+    QRect rect, seen;
+    std::optional<EngineViewFacts> facts;
+    std::string error;
+};
+
+std::vector<AccountedView> ParseViewChecks(const std::string& reply) {
+    std::vector<AccountedView> views;
+    std::istringstream lines(reply);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("view\t", 0) != 0)
+            continue;
+        std::istringstream fields(line.substr(5));
+        AccountedView view;
+        std::string place, seenPlace;
+        std::getline(fields, view.title, '\t');
+        std::getline(fields, place, '\t');
+        std::getline(fields, seenPlace, '\t');
+        std::string report;
+        for (std::string fact; std::getline(lines, fact) && fact != "end";)
+            report += fact + "\n";
+        view.rect = ParseRect(place);
+        view.seen = ParseRect(seenPlace) & view.rect;
+        view.facts = ParseViewCheckReport(report, view.error);
+        views.push_back(std::move(view));
+    }
+    return views;
+}
+
+void RemoveRenderedFiles(const std::vector<AccountedView>& views) {
+    for (const AccountedView& view : views) {
+        if (view.facts && !view.facts->renderedFile.empty()) {
+            std::error_code ignoredError;
+            fs::remove(view.facts->renderedFile, ignoredError);
+        }
+    }
+}
+
+} // namespace
+
 Walk::EngineCheckCounts Walk::ExpectViewsMatchEngine(const std::vector<QRect>& ignored) {
     EngineCheckCounts counts;
     if (!Settle())
@@ -488,30 +533,20 @@ Walk::EngineCheckCounts Walk::ExpectViewsMatchEngine(const std::vector<QRect>& i
         Alive();
         return counts;
     }
-    std::istringstream lines(*reply);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("view\t", 0) != 0)
-            continue;
-        std::istringstream fields(line.substr(5));
-        std::string title, place, seenPlace;
-        std::getline(fields, title, '\t');
-        std::getline(fields, place, '\t');
-        std::getline(fields, seenPlace, '\t');
-        std::string report;
-        for (std::string fact; std::getline(lines, fact) && fact != "end";)
-            report += fact + "\n";
-        const QRect rect = ParseRect(place), seen = ParseRect(seenPlace) & rect;
-        std::string error;
-        const std::optional<EngineViewFacts> facts = ParseViewCheckReport(report, error);
-        if (!facts) {
-            ADD_FAILURE() << "step \"" << step_ << "\": the view \"" << title << "\": " << error;
+    const std::vector<AccountedView> views = ParseViewChecks(*reply);
+    for (const AccountedView& view : views) {
+        if (!view.facts) {
+            ADD_FAILURE() << "step \"" << step_ << "\": the view \"" << view.title
+                          << "\": " << view.error;
             continue;
         }
+        const EngineViewFacts& facts = *view.facts;
+        const QRect& rect = view.rect;
         // What other windows cover, and what the caller leaves out, in the view's coordinates.
         std::vector<QRect> skipped;
         for (const QRect& area : ignored)
             skipped.push_back(area.translated(-rect.topLeft()));
-        const QRect shownPart = seen.translated(-rect.topLeft());
+        const QRect shownPart = view.seen.translated(-rect.topLeft());
         const QRect whole(QPoint(0, 0), rect.size());
         for (const QRect& side : {QRect(QPoint(0, 0), QPoint(whole.right(), shownPart.top() - 1)),
                                   QRect(QPoint(0, shownPart.bottom() + 1), whole.bottomRight()),
@@ -520,7 +555,7 @@ Walk::EngineCheckCounts Walk::ExpectViewsMatchEngine(const std::vector<QRect>& i
             if (side.isValid())
                 skipped.push_back(side);
         const QImage shown = screen.copy(rect);
-        const EngineViewJudgement judgement = JudgeViewByEngine(shown, *facts, skipped);
+        const EngineViewJudgement judgement = JudgeViewByEngine(shown, facts, skipped);
         ++counts.views;
         counts.markers += judgement.markersFound;
         counts.silhouettes += judgement.silhouetteJudged;
@@ -532,19 +567,77 @@ Walk::EngineCheckCounts Walk::ExpectViewsMatchEngine(const std::vector<QRect>& i
             shown.save(QString::fromStdString(StepFile(label + "-screen", ".png").string()));
             judgement.difference.save(
                 QString::fromStdString(StepFile(label + "-difference", ".png").string()));
-            if (!facts->renderedFile.empty())
-                fs::copy_file(facts->renderedFile, StepFile(label + "-rendered", ".png"),
+            if (!facts.renderedFile.empty())
+                fs::copy_file(facts.renderedFile, StepFile(label + "-rendered", ".png"),
                               fs::copy_options::overwrite_existing);
             for (const std::string& failure : judgement.failures)
-                ADD_FAILURE() << "step \"" << step_ << "\": the view \"" << title
+                ADD_FAILURE() << "step \"" << step_ << "\": the view \"" << view.title
                               << "\": " << failure << "; see " << StepFile(label + "-*", ".png");
         }
-        if (!facts->renderedFile.empty()) {
-            std::error_code ignoredError;
-            fs::remove(facts->renderedFile, ignoredError);
-        }
     }
+    RemoveRenderedFiles(views);
     return counts;
+}
+
+bool Walk::AccountOfView(const std::string& title, EngineViewFacts& facts, QRect& rect,
+                         std::string& shownTitle) {
+    const std::optional<std::string> reply = program_->Request("viewcheck", 60);
+    if (!reply) {
+        Alive();
+        return false;
+    }
+    const std::vector<AccountedView> views = ParseViewChecks(*reply);
+    RemoveRenderedFiles(views);
+    for (const AccountedView& view : views) {
+        if (view.title.rfind(title, 0) != 0 || !view.facts)
+            continue;
+        facts = *view.facts;
+        rect = view.rect;
+        shownTitle = view.title;
+        return true;
+    }
+    ADD_FAILURE() << "step \"" << step_ << "\": no account of the view \"" << title << "\"";
+    return false;
+}
+
+std::vector<Walk::MarkedPoint> Walk::MarkedPoints(const std::string& title) {
+    std::vector<MarkedPoint> marked;
+    EngineViewFacts facts;
+    QRect rect;
+    std::string shown;
+    if (!Settle() || !AccountOfView(title, facts, rect, shown))
+        return marked;
+    for (const EngineViewFacts::MarkedPoint& point : facts.points)
+        if (const std::optional<QPointF> at = ProjectByEngine(facts, point.world))
+            marked.push_back({point.world, *at + QPointF(rect.topLeft())});
+    return marked;
+}
+
+bool Walk::ExpectMarkerAt(const std::string& title, const Vec3& world, const std::string& what) {
+    if (!Settle())
+        return false;
+    const QImage screen = Picture();
+    EngineViewFacts facts;
+    QRect rect;
+    std::string shown;
+    if (!AccountOfView(title, facts, rect, shown))
+        return false;
+    if (MarkerAtPlace(screen.copy(rect), facts, world))
+        return true;
+    const std::optional<QPointF> at = ProjectByEngine(facts, world);
+    const QPoint pixel = at ? at->toPoint() : QPoint(-1, -1);
+    ADD_FAILURE() << "step \"" << step_ << "\": the view \"" << shown << "\" marks no point at "
+                  << world.x << " " << world.y << " " << world.z << " (" << what << "), near ("
+                  << pixel.x() << ", " << pixel.y() << ") in the view; see " << lastPicture_;
+    return false;
+}
+
+std::string ReportValue(const std::string& report, const std::string& key) {
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(key + " = ", 0) == 0)
+            return line.substr(key.size() + 3);
+    return {};
 }
 
 std::string Walk::Selection() {

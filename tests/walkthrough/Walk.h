@@ -12,7 +12,11 @@
 #include "VirtualDisplay.h"
 #include "XSession.h"
 
+#include "foundation/Vector.h"
+
 #include <QImage>
+
+struct EngineViewFacts;
 
 #include <chrono>
 #include <filesystem>
@@ -124,6 +128,18 @@ public:
         int glyphs = 0;
     };
     EngineCheckCounts ExpectViewsMatchEngine(const std::vector<QRect>& ignored = {});
+    // The points the view whose window title starts with `title` marks, in the program's account
+    // of the view (EngineViewCheck.h): each one's world position as the engine poses it, and
+    // where the account's angles, pan and scale put it on the screen.
+    struct MarkedPoint {
+        Vec3 world;
+        QPointF screen;
+    };
+    std::vector<MarkedPoint> MarkedPoints(const std::string& title);
+    // That view shows a point's marker (in a colour it marks points in) where the account of the
+    // view projects `world`, a world position the caller worked out itself; a view that shows
+    // none there fails the step, named by `what`.
+    bool ExpectMarkerAt(const std::string& title, const Vec3& world, const std::string& what);
     // The view whose window title starts with `title`.
     std::optional<ScreenWidget> View(const std::string& title);
     // Waits a few seconds for the title of the view of `document` to end with `ending` (or,
@@ -155,6 +171,10 @@ public:
 private:
     // Starts the program in `folder` and waits for its main window.
     void Launch(const std::filesystem::path& folder, const std::vector<std::string>& arguments);
+    // The program's account of the view whose title starts with `title`, where the view lies on
+    // the screen and its whole title; false, reported, when the program gave none.
+    bool AccountOfView(const std::string& title, EngineViewFacts& facts, QRect& rect,
+                       std::string& shownTitle);
     std::string Slug() const;
     std::filesystem::path StepFile(const std::string& label, const char* extension) const;
 
@@ -171,3 +191,7 @@ private:
     std::filesystem::path lastPicture_;
     std::chrono::steady_clock::time_point start_;
 };
+
+// The value after "<key> = " in a report of the program (`vesk --print`); empty when the report
+// has no such line.
+std::string ReportValue(const std::string& report, const std::string& key);
