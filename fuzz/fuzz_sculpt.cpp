@@ -3,21 +3,19 @@
 // a hook and a closed spline. Each edit is one undo step; then every step is undone, which must
 // save the bytes the model had at the start, and made again, which must save the bytes it had
 // at the end, as many Redos as there were Undos, with no Redo offered after them. A difference
-// stops the run as a finding. Each run starts from the fixture itself, copied afresh: the run
-// before saved over it.
+// stops the run as a finding, the script printed as rows of the undo tests' table. Each run
+// starts from the fixture itself, copied afresh: the run before saved over it.
 #include "DocumentFuzz.h"
 
+#include "SculptScript.h"
 #include "app/Project.h"
 #include "foundation/MemoryStream.h"
 #include "model/ControlPointList.h"
 #include "model/FigureCache.h"
 #include "model/ObjectCacheContainer.h"
-#include "model/SplineEditing.h"
-#include "modeler/HookUpkeep.h"
 #include "modeler/SculptUndo.h"
-#include "modeler/SplineEdits.h"
-#include "modeler/SplineNodes.h"
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -47,131 +45,69 @@ std::string SaveBytes(FigureCache& model) {
     return bytes.str();
 }
 
+// Each edit takes three bytes: the edit, the current point and the picked one (the last byte's
+// low bits give the add direction and the attach's share too). Points are chosen among the
+// model's as they are now, and named in the step by identifier.
 class SculptScript {
 public:
     SculptScript(FigureCache& model, const std::uint8_t* data, std::size_t size)
         : model_(model), data_(data), size_(size) {}
 
-    // One edit chosen by the next bytes; false when the input is used up.
+    // One edit chosen by the next bytes, made; false when the input is used up.
     bool Step() {
         if (at_ + 3 > size_)
             return false;
-        const int op = data_[at_] % 11;
-        points_.clear();
-        ForEachModelPoint(model_.splines, [&](ControlPoint* point) { points_.push_back(point); });
-        if (points_.empty())
+        std::vector<ControlPoint*> points;
+        ForEachModelPoint(model_.splines, [&](ControlPoint* point) { points.push_back(point); });
+        if (points.empty())
             return false;
-        ControlPoint* a = points_[data_[at_ + 1] % points_.size()];
-        ControlPoint* b = points_[data_[at_ + 2] % points_.size()];
-        const float share = kAttachShares[data_[at_ + 2] % 4];
+        const std::uint8_t* bytes = data_ + at_;
         at_ += 3;
-        switch (op) {
-        case 0:
-        case 1: {
-            const Vec3 at =
-                op == 0 ? a->position + Vec3(1, 2, 0) : InsertPosition(*a, data_[at_ - 1] & 1);
-            if (a->segment) {
-                AddUndo(model_, UndoType::Marker);
-                AddPointToSpline(model_, *a->segment, a, at, nullptr, data_[at_ - 1] & 1);
-            }
-            break;
-        }
-        case 2: {
-            ListNode* list = nullptr;
-            AddCPToList(list, a, false);
-            AddCPToList(list, b, false);
-            AddUndo(model_, UndoType::Marker);
-            DeleteCPList(model_, list);
-            FreeCPList(list);
-            break;
-        }
-        case 3:
-            Break(a, data_[at_ - 1] & 1);
-            break;
-        case 4:
-        case 7: {
-            ControlPoint* current = a;
-            AttachPoint(model_, current, b, op == 4 ? share : 0.5f, [] {});
-            break;
-        }
-        case 5:
-            Close(a);
-            break;
-        case 6:
-            Join(a, b);
-            break;
-        case 8:
-            if (a->stackPrev || a->stackNext) {
-                AddUndo(model_, UndoType::Marker);
-                DetachPoint(model_, a, true);
-                ValidateHooks(model_, true);
-            }
-            break;
-        case 9: {
-            // The stack moves as one, every member recorded, as a drag of a selected stack does.
-            ListNode* list = nullptr;
-            for (ControlPoint* member = a->StackHead(); member; member = member->stackNext)
-                AddCPToList(list, member, false);
-            AddUndo(model_, UndoType::Marker);
-            AddUndoElement(model_, UndoType::Move, list);
-            const Vec3 place = a->StackHead()->position + Vec3(0, 0, 3);
-            for (ControlPoint* member = a->StackHead(); member; member = member->stackNext)
-                member->position = place;
-            FreeCPList(list);
-            break;
-        }
-        default: {
-            ListNode* list = nullptr;
-            AddCPToList(list, a, false);
-            AddUndo(model_, UndoType::Marker);
-            AddUndoElement(model_, UndoType::Flags, list);
-            PeakCPList(list);
-            FreeCPList(list);
-            break;
-        }
-        }
+        const SculptStep step = StepOf(bytes, points);
+        steps_.push_back(step);
+        RunSculptStep(model_, step);
         return true;
     }
 
+    // The steps made, as rows of the undo tests' table of sequences.
+    std::string Rows() const {
+        static const char* const kNames[] = {"Add",   "Insert", "Delete", "Break", "Attach",
+                                             "Close", "Join",   "Detach", "Move",  "Peak"};
+        std::ostringstream rows;
+        for (const SculptStep& step : steps_)
+            rows << "{E::" << kNames[static_cast<int>(step.edit)] << ", " << step.a << ", "
+                 << step.b << ", " << step.share << "f, " << (step.after ? "true" : "false")
+                 << "},\n";
+        return rows.str();
+    }
+
 private:
-    void Break(ControlPoint* current, bool after) {
-        if (CanBreakAt(current, after))
-            BreakAtPoint(model_, current, after);
-    }
-    void Close(ControlPoint* point) {
-        ListNode* node = SplineNodeOf(model_.splines, point);
-        ControlPoint* first = node ? node->item : nullptr;
-        if (!first || first->prev || first->IsHook())
-            return;
-        ControlPoint* last = first;
-        int count = 1;
-        while (last->next) {
-            last = last->next;
-            ++count;
-        }
-        if (count >= 3 && !last->IsHook() && !StacksShareASegment(last, first))
-            CloseSplineAtEnds(model_, last, first);
-    }
-    void Join(ControlPoint* a, ControlPoint* b) {
-        ListNode* nodeA = SplineNodeOf(model_.splines, a);
-        ListNode* nodeB = SplineNodeOf(model_.splines, b);
-        const auto isOpenEnd = [](ControlPoint* point) {
-            return !point->IsHook() && !IsOnClosedSpline(point) && (!point->prev || !point->next) &&
-                   (point->prev || point->next);
-        };
-        if (!nodeA || !nodeB || nodeA == nodeB || !isOpenEnd(a) || !isOpenEnd(b) ||
-            a->StackHead() == b->StackHead() || StacksShareASegment(a, b))
-            return;
-        AddUndo(model_, UndoType::Marker);
-        JoinSplines(model_, a, b);
+    static SculptStep StepOf(const std::uint8_t* bytes, const std::vector<ControlPoint*>& points) {
+        static constexpr SculptEdit kEdits[] = {
+            SculptEdit::Add,    SculptEdit::Insert, SculptEdit::Delete, SculptEdit::Break,
+            SculptEdit::Attach, SculptEdit::Close,  SculptEdit::Join,   SculptEdit::Attach,
+            SculptEdit::Detach, SculptEdit::Move,   SculptEdit::Peak};
+        const int op = bytes[0] % 11;
+        SculptStep step{kEdits[op], points[bytes[1] % points.size()]->cpid,
+                        points[bytes[2] % points.size()]->cpid};
+        // The second attach drops at the middle of the segment.
+        step.share = op == 7 ? 0.5f : kAttachShares[bytes[2] % 4];
+        step.after = bytes[2] & 1;
+        return step;
     }
 
     FigureCache& model_;
     const std::uint8_t* data_;
     std::size_t size_;
     std::size_t at_ = 0;
-    std::vector<ControlPoint*> points_;
+    std::vector<SculptStep> steps_;
 };
+
+// Stops the run as a finding, the script first printed as a row for the undo tests.
+[[noreturn]] void Finding(const SculptScript& script) {
+    std::fprintf(stderr, "sculpt script:\n%s", script.Rows().c_str());
+    __builtin_trap();
+}
 
 } // namespace
 
@@ -190,15 +126,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::size_t undone = 0;
         for (; CanUndo(*model); ++undone) {
             if (undone == kMostSteps)
-                __builtin_trap();
+                Finding(script);
             Undo(*model);
         }
         if (SaveBytes(*model) != start)
-            __builtin_trap();
+            Finding(script);
         for (std::size_t redone = 0; redone < undone; ++redone)
             Redo(*model);
         if (CanRedo(*model) || SaveBytes(*model) != end)
-            __builtin_trap();
+            Finding(script);
         ExerciseModel(*model);
     }
     delete project;

@@ -5,6 +5,7 @@
 #include "capture/CaptureClock.h"
 #include "capture/CaptureDocument.h"
 #include "capture/CaptureDrivers.h"
+#include "capture/CaptureEnd.h"
 #include "choreography/ObjectCache.h"
 #include "choreography/ScriptObject.h"
 #include "foundation/Interrupts.h"
@@ -70,7 +71,7 @@ int CaptureSingleFrame(CaptureDocument& document) {
     if (driver && driver->captureSingleFrame)
         result = driver->captureSingleFrame(GetCaptureModelName());
     else
-        ShowMessage("No Single Frame Support", kMessageInformation, kStringFrameworkAppTitle);
+        TellCaptureEnd(CaptureEnd::NoSingleFrameSupport);
     RedrawAfterCapture(document);
     EndCapturing();
     TellRefusedFrames();

@@ -3,12 +3,12 @@
 #include "animation/SkeletalChannel.h"
 #include "capture/CaptureClock.h"
 #include "capture/CaptureControl.h"
+#include "capture/CaptureEnd.h"
 #include "capture/DeviceSettings.h"
 #include "capture/GloveCalibration.h"
 #include "capture/GloveRecordLines.h"
 #include "capture/GloveScan.h"
 #include "foundation/Matrix.h"
-#include "foundation/StringMessages.h"
 #include "model/Bone.h"
 #include "platform/HostServices.h"
 #include "platform/Profile.h"
@@ -37,10 +37,6 @@ std::unique_ptr<SerialLink> glovePort;
 // What the port brought that made no record yet.
 GloveRecordLines gloveReceived;
 
-void ShowGloveMessage(const char* text) {
-    ShowMessage(text, kMessageInformation, kStringFrameworkAppTitle);
-}
-
 int WriteGloveRequest() {
     return glovePort ? glovePort->Write(&kGloveRequest, 1, kGloveTimeoutMilliseconds) : 0;
 }
@@ -50,7 +46,7 @@ int WriteGloveRequest() {
 int WriteGloveRequestOrSay() {
     if (WriteGloveRequest() > 0)
         return 1;
-    ShowGloveMessage("Can Not Write To Comm Port.");
+    TellCaptureEnd(CaptureEnd::GloveRequestNotSent);
     return 0;
 }
 
@@ -172,18 +168,18 @@ int OpenGlovePort(const String& modelName) {
     glovePort = CreateSerialLink();
     if (!glovePort->Open(SerialDevicePath(GlovePortName()))) {
         glovePort.reset();
-        ShowGloveMessage("Can Not Open Comm Port.");
+        TellCaptureEnd(CaptureEnd::GlovePortNotOpened);
         return 0;
     }
     glovePort->Purge();
     const int baudRate = ReadGloveBaudRate();
     if (baudRate <= 0 || !glovePort->Configure(baudRate)) {
         CloseGlovePort();
-        ShowGloveMessage("Can Not Configure Comm Port.");
+        TellCaptureEnd(CaptureEnd::GlovePortNotConfigured);
         return 0;
     }
     if (WriteGloveRequest() <= 0) {
-        ShowGloveMessage("Can Not Write To Comm Port.");
+        TellCaptureEnd(CaptureEnd::GloveRequestNotSent);
         CloseGlovePort();
         return 0;
     }
@@ -223,7 +219,7 @@ int ReadGloveRecordBy(GloveSample& sample, std::int64_t giveUpAt, bool escapeEnd
         }
         emptyReads = read > 0 ? 0 : emptyReads + 1;
         if (emptyReads == kGloveEmptyReadLimit || ProgramMilliseconds() >= giveUpAt) {
-            ShowGloveMessage("Glove is not receiving Data.");
+            TellCaptureEnd(CaptureEnd::GloveSilent);
             return 0;
         }
     }

@@ -4,12 +4,12 @@
 #include "capture/CalibrationOperations.h"
 #include "capture/CalibrationScript.h"
 #include "capture/CaptureControl.h"
+#include "capture/CaptureEnd.h"
 #include "capture/CaptureKeying.h"
 #include "capture/Sensor.h"
 #include "capture/TrackerRecords.h"
 #include "foundation/FileAccess.h"
 #include "foundation/FileDialogs.h"
-#include "foundation/StringMessages.h"
 #include "model/Bone.h"
 #include "platform/HostServices.h"
 
@@ -85,25 +85,19 @@ bool ReadRecord(TrackerDataFile& data, TrackerRecord& record) {
     return true;
 }
 
-void ShowReplayMessage(const char* text, const String& argument) {
-    ShowMessage(FormatString1(String(text), argument), kMessageInformation,
-                kStringFrameworkAppTitle);
-}
-
 // Says why the data stopped a replay: a file still being written has no end yet, whatever its
 // last line looks like; an empty one has nothing; else the line of the damage, if any.
 void TellWhyTheDataEnded(const TrackerDataFile& data) {
     if (IsFileBeingWritten(data.file)) {
-        ShowReplayMessage("Tracker data file still being written: %1", data.name);
+        TellCaptureEnd(CaptureEnd::DataStillBeingWritten, {data.name});
         return;
     }
     if (std::fseek(data.file, 0, SEEK_END) == 0 && std::ftell(data.file) == 0) {
-        ShowReplayMessage("Tracker data file is empty: %1", data.name);
+        TellCaptureEnd(CaptureEnd::DataEmpty, {data.name});
         return;
     }
     if (data.faultLine != 0)
-        ShowReplayMessage("Tracker data damaged at line %1; the replay stopped there.",
-                          String(static_cast<int>(data.faultLine)));
+        TellCaptureEnd(CaptureEnd::DataDamaged, {String(static_cast<int>(data.faultLine))});
 }
 
 // Asks for the data file and opens it: 1 opened, 0 cancelled, -1 not readable.

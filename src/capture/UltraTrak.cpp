@@ -4,6 +4,7 @@
 #include "capture/CalibrationScript.h"
 #include "capture/CaptureClock.h"
 #include "capture/CaptureControl.h"
+#include "capture/CaptureEnd.h"
 #include "capture/CaptureKeying.h"
 #include "capture/DeviceSettings.h"
 #include "capture/TrackerDatagram.h"
@@ -51,15 +52,6 @@ bool IsTrackerDatagram(const char* buffer, std::size_t size, const DatagramLink:
            length == static_cast<std::int64_t>(size);
 }
 
-void ShowTrackerMessage(const char* text, const String& argument) {
-    ShowMessage(FormatString1(String(text), argument), kMessageInformation,
-                kStringFrameworkAppTitle);
-}
-
-void ShowTrackerText(const std::string& text) {
-    ShowMessage(String(text.c_str()), kMessageInformation, kStringFrameworkAppTitle);
-}
-
 void NoteSender(int port) {
     if (firstSenderPort == 0)
         firstSenderPort = port;
@@ -69,22 +61,23 @@ void NoteSender(int port) {
 
 // Said when a wait for a frame ran out: where the frames were awaited, and why at that port.
 void TellTrackerQuiet() {
-    std::string text = "The UltraTrak tracker went quiet: no frame came from " +
-                       std::string(trackerAddressText.CStr()) + " to port " +
-                       std::to_string(trackerPort.port) + " for 2 seconds.";
+    const String port(trackerPort.port);
     if (trackerPort.isDefault)
-        text +=
-            " The port is the default: " + DeviceSettingsFileName() + " gives no UltraTrak Port.";
-    ShowTrackerText(text);
+        TellCaptureEnd(CaptureEnd::TrackerQuietOnDefaultPort,
+                       {trackerAddressText, port, String(DeviceSettingsFileName().c_str())});
+    else
+        TellCaptureEnd(CaptureEnd::TrackerQuiet, {trackerAddressText, port});
 }
 
 void TellTwoSenders() {
     if (secondSenderPort == 0)
         return;
-    ShowTrackerText("Two programs sent frames from the UltraTrak Address " +
-                    std::string(trackerAddressText.CStr()) + ", from ports " +
-                    std::to_string(firstSenderPort) + " and " + std::to_string(secondSenderPort) +
-                    "; each step took the newest frame, whichever sent it.");
+    const std::string text = "Two programs sent frames from the UltraTrak Address " +
+                             std::string(trackerAddressText.CStr()) + ", from ports " +
+                             std::to_string(firstSenderPort) + " and " +
+                             std::to_string(secondSenderPort) +
+                             "; each step took the newest frame, whichever sent it.";
+    ShowMessage(String(text.c_str()), kMessageInformation, kStringFrameworkAppTitle);
 }
 
 } // namespace
@@ -137,17 +130,17 @@ int UltraTrakOpen(const String& modelName) {
     case DatagramLink::Opened::Open:
         break;
     case DatagramLink::Opened::PortInUse:
-        ShowTrackerMessage("UltraTrak Port %1 is in use by another program.", String(port));
+        TellCaptureEnd(CaptureEnd::TrackerPortInUse, {String(port)});
         return 0;
     case DatagramLink::Opened::Failed:
-        ShowTrackerMessage("Can Not Open UltraTrak Port %1.", String(port));
+        TellCaptureEnd(CaptureEnd::TrackerPortNotOpened, {String(port)});
         return 0;
     }
     const String address = ReadUltraTrakAddress();
     trackerAddressText = address;
     // Any other text would send to nowhere, or wherever a name lookup led.
     if (!ParseDottedIPv4(address.CStr(), trackerAddress)) {
-        ShowTrackerMessage("Invalid UltraTrak Address: %1", address);
+        TellCaptureEnd(CaptureEnd::TrackerAddressInvalid, {address});
         return 0;
     }
     trackerSenderOpen = trackerLink->OpenSender(address.CStr(), port);
