@@ -9,6 +9,7 @@
 #include "app/OptionSettings.h"
 #include "app/Project.h"
 #include "app/SchemeItems.h"
+#include "app/VeskApp.h"
 #include "display/D3DGADriver.h"
 #include "display/DisplayDeviceSource.h"
 #include "framework/CMenu.h"
@@ -302,18 +303,18 @@ TEST_F(ApplicationTest, AModelOnTheCommandLineOpensAndThenTheLastProject) {
 
 TEST_F(ApplicationTest, TheStoredPlacementPutsTheWindowBackAndABrokenLayoutIsDropped) {
     Store("Settings", "WindowPos", "0,1,-1,-1,-1,-1,40,30,840,630");
-    Store("General", "Bar Layout", "bm90IGEgbGF5b3V0"); // not a layout: dropped
+    Store("General", "Bar Layout", "bm90IGEgbGF5b3V0"); // not a layout: the bars' own places
     answerEveryMessage = true;
     auto run = Start();
-    EXPECT_EQ(run->host.MessagesShown(),
-              std::vector<std::string>{"The stored bar layout is damaged and was dropped; the "
-                                       "bars take their default places."});
-    EXPECT_EQ(Profile().ReadText("General", "Bar Layout"), "");
+    EXPECT_TRUE(run->host.MessagesShown().empty());
+    // Until closing stores the layout the bars have then.
+    EXPECT_EQ(Profile().ReadText("General", "Bar Layout"), "bm90IGEgbGF5b3V0");
     EXPECT_EQ(run->app->MainFrame()->geometry(), QRect(40, 30, 800, 600));
     EXPECT_TRUE(run->app->MainFrame()->ProjectWorkspaceBar().isVisible());
     EXPECT_FALSE(run->app->MainFrame()->isMaximized());
     ASSERT_TRUE(Close(*run));
     End(std::move(run));
+    EXPECT_NE(Stored("General", "Bar Layout").value_or("bm90IGEgbGF5b3V0"), "bm90IGEgbGF5b3V0");
     const std::string stored = Stored("Settings", "WindowPos").value_or("");
     EXPECT_TRUE(QString::fromStdString(stored).startsWith("0,1,")) << stored;
     EXPECT_TRUE(QString::fromStdString(stored).endsWith(",40,30,840,630")) << stored;
@@ -328,6 +329,55 @@ TEST_F(ApplicationTest, TheStoredPlacementPutsTheWindowBackAndABrokenLayoutIsDro
     run = Start();
     EXPECT_GT(run->app->MainFrame()->width(), 0);
     End(std::move(run));
+}
+
+// A settings file as the program writes it whose bar layout a hand left with an unclosed quote:
+// the bars take their default places without a word, every other setting is read, and nothing
+// is written at start-up; closing keeps every value it does not store itself.
+TEST_F(ApplicationTest, ADamagedValueOfTheSettingsFileLeavesEveryOtherAsItWas) {
+    const fs::path profile = folder / "profile.ini";
+    std::string text = ReadWholeFile(TestDataPath("app/FullProfile.ini"));
+    const auto replace = [&text](const std::string& from, const std::string& to) {
+        const std::size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    };
+    replace("Bar%20Layout=\"", "Bar%20Layout=\"\"");
+    replace("StartUp=0", "StartUp=1");
+    replace("Reload%20Last%20Project%20At%20Startup=ON",
+            "Reload%20Last%20Project%20At%20Startup=OFF");
+    WriteWholeFile(profile, text);
+    WriteWholeFile(folder / "whole.ini", ReadWholeFile(TestDataPath("app/FullProfile.ini")));
+    IniProfile whole(QString::fromStdString((folder / "whole.ini").string()));
+
+    answerEveryMessage = true;
+    auto run = Start();
+    EXPECT_TRUE(run->host.MessagesShown().empty());
+    EXPECT_EQ(ReadWholeFile(profile), text);
+    EXPECT_EQ(run->app->MainFrame()->geometry(), QRect(4, 20, 1272, 1000));
+    EXPECT_FALSE(run->app->MainFrame()->IsWorkbookMode());
+    EXPECT_EQ(GetApp().GetKeyMode(), kKeyModeBranch);
+    ASSERT_TRUE(Close(*run));
+    End(std::move(run));
+
+    const std::pair<const char*, const char*> kept[] = {
+        {"Libraries", "Library #1:File Name"},
+        {"Libraries", "Library #2:File Name"},
+        {"Libraries", "Number of Libraries"},
+        {"Recent Project List", "Project2"},
+        {"Recent File List", "File2"},
+        {"Files", "Last 'PRJ' Name"},
+        {"Scheme", "Manipulators Color"},
+        {"Scheme", "Grid Size"},
+        {"AVI", "Handler"},
+        {"Figure Document Prefs", "Lathe Precision"},
+        {"General", "Memory Limit"},
+        {"Tip", "TimeStamp"},
+    };
+    for (const auto& [section, entry] : kept) {
+        ASSERT_TRUE(whole.ReadText(section, entry)) << entry;
+        EXPECT_EQ(Stored(section, entry), whole.ReadText(section, entry)) << entry;
+    }
 }
 
 // A model or material file opened at start-up into the project made for it, a project, and one

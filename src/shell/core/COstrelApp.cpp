@@ -123,7 +123,7 @@ bool COstrelApp::InitInstance(const StartOptions& options) {
     // The shortcut file, the user tools and the colour schemes live beside the settings file.
     SetProfileFolder(QFileInfo(profilePath).absolutePath().toStdString());
     initialisationFile_ = std::make_unique<IniProfile>(
-        QFileInfo(profilePath).absoluteDir().filePath(QStringLiteral("Devices.ini")), true);
+        QFileInfo(profilePath).absoluteDir().filePath(QStringLiteral("Devices.ini")));
     InstallInitialisationFile(initialisationFile_.get());
     InstallSerialLinkFactory(&CreateSerialPortLink);
     InstallDatagramLinkMaker(&UdpDatagramLink::Make);

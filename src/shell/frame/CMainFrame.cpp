@@ -43,8 +43,6 @@ constexpr const char* kToolTips = "ToolTips";
 constexpr const char* kLastProject = "Last Project";
 // Where the bar layout is kept; the text is the toolkit's own layout record in base 64.
 constexpr const char* kBarLayout = "Bar Layout";
-constexpr const char* kBarLayoutDropped =
-    "The stored bar layout is damaged and was dropped; the bars take their default places.";
 constexpr int kStringHelpPrompt = 57345;
 
 constexpr int kValuePaneWidth = 48;
@@ -320,13 +318,12 @@ bool CMainFrame::LoadBarState() {
     if (stored.IsEmpty())
         return false;
     const QByteArray layout = QByteArray::fromBase64(QByteArray(stored.CStr()));
-    // The toolkit trusts the record it restores: a damaged one could stop every start.
-    if (IsRestorableBarLayout(std::string_view(layout.constData(), std::size_t(layout.size()))) &&
-        restoreState(layout))
-        return true;
-    ProfileWriteString(kGeneral, kBarLayout, "");
-    ShowMessageText(kBarLayoutDropped, kMessageInformation);
-    return false;
+    // The toolkit trusts the record it restores: a damaged one could stop every start. One that
+    // does not restore leaves the bars at their default places, as a missing one does; closing
+    // stores the layout they have then.
+    return IsRestorableBarLayout(
+               std::string_view(layout.constData(), std::size_t(layout.size()))) &&
+           restoreState(layout);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
