@@ -185,6 +185,21 @@ Project* CurrentOrNewProject(bool* made) {
     return project ? project : CreateProject(LoadStringCopy(kStringNewProjectName));
 }
 
+void Project::SetModified() {
+    changedItself_ = true;
+    VeskObject::SetModified();
+}
+
+void Project::ClearModified() {
+    changedItself_ = false;
+    VeskObject::ClearModified();
+}
+
+void Project::ForgetChangesSavedElsewhere() {
+    if (!changedItself_ && !AnyChildModified(*this))
+        ClearModified();
+}
+
 void ClearJoiningMarks(Project& project) {
     for (VeskObject* folder : {static_cast<VeskObject*>(project.GetMaterialsFolder()),
                                static_cast<VeskObject*>(project.GetObjectsFolder()),
