@@ -18,6 +18,14 @@
 
 #include <algorithm>
 
+namespace {
+
+// The least size a document window opens at when the document area is smaller.
+constexpr int kLeastChildWidth = 320;
+constexpr int kLeastChildHeight = 240;
+
+} // namespace
+
 CMDIFrameWnd::CMDIFrameWnd() : mdiArea_(new QMdiArea(this)) {
     setCentralWidget(mdiArea_);
     mdiArea_->setDocumentMode(true);
@@ -169,7 +177,16 @@ void CMDIFrameWnd::SetAccelerators(AcceleratorTable table) {
 }
 
 void CMDIFrameWnd::AddChildFrame(CMDIChildWnd* frame) {
+    // A view has no size of its own to offer its window: one that was given none opens over
+    // most of the document area, and keeps that size as its own when the workbook shows it
+    // filling the area, for the day the workbook is turned off.
+    const bool sized = frame->testAttribute(Qt::WA_Resized);
     mdiArea_->addSubWindow(frame);
+    if (!sized) {
+        const QSize area = mdiArea_->viewport()->size();
+        frame->resize(std::max(area.width() * 3 / 4, kLeastChildWidth),
+                      std::max(area.height() * 3 / 4, kLeastChildHeight));
+    }
     frame->show();
     mdiArea_->setActiveSubWindow(frame);
     frame->OnUpdateFrameTitle(true);

@@ -12,6 +12,8 @@
 #include "app/VeskApp.h"
 #include "display/D3DGADriver.h"
 #include "display/DisplayDeviceSource.h"
+#include "foundation/ObjectCommandIds.h"
+#include "framework/CMDIChildWnd.h"
 #include "framework/CMenu.h"
 #include "framework/IniProfile.h"
 #include "framework/ViewWindow.h"
@@ -24,12 +26,14 @@
 #include "shell/core/CommandIds.h"
 #include "shell/core/DesktopHost.h"
 #include "shell/core/DocumentTemplates.h"
+#include "shell/frame/CMainFrame.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMimeData>
 #include <QStyle>
@@ -404,6 +408,51 @@ TEST_F(ApplicationTest, AFileJustOpenedMarksNothingAndClosesWithoutAQuestion) {
             EXPECT_TRUE(Close(*run));
             EXPECT_TRUE(script.Shown().isEmpty()) << script.Shown().join("; ").toStdString();
         }
+        End(std::move(run));
+    }
+}
+
+// With the workbook off a new document window opens over most of the document area, its model
+// fitted to its view as a new view fits it (a new choreography's zoom taken from its size), and
+// keeps that view when Window > Tile arranges it;
+// a window opened in the workbook keeps such a size for when the workbook is turned off.
+TEST_F(ApplicationTest, ADocumentWindowOpensAtAUsableSizeWithItsModelFitted) {
+    for (const bool workbook : {false, true}) {
+        SCOPED_TRACE(workbook ? "workbook" : "overlapping windows");
+        Store("General", "Workbook Mode", workbook ? "1" : "0");
+        answerEveryMessage = true;
+        auto run = Start();
+        CMainFrame& main = *run->app->MainFrame();
+        main.resize(1280, 800);
+        QCoreApplication::processEvents();
+        run->app->OpenDocumentFile(ExamplePath("Box.mdl").string());
+        CMDIChildWnd* frame = main.MDIGetActive();
+        ASSERT_NE(frame, nullptr);
+        if (workbook) {
+            main.SetWorkbookMode(false);
+            QCoreApplication::processEvents();
+        }
+        const QSize area = main.MdiArea()->viewport()->size();
+        EXPECT_GE(frame->width(), area.width() / 2) << frame->width() << " of " << area.width();
+        EXPECT_GE(frame->height(), area.height() / 2) << frame->height() << " of " << area.height();
+        auto* view = dynamic_cast<CVeskView*>(frame->GetActiveView());
+        ASSERT_NE(view, nullptr);
+        const float opened = view->renderInfo->zoom;
+        EXPECT_GT(opened, 0);
+        if (!workbook) {
+            view->ZoomToFit();
+            EXPECT_FLOAT_EQ(view->renderInfo->zoom, opened);
+            // A new choreography's few objects take a zoom from the view's size.
+            ASSERT_EQ(GetCurrentProject()->HandleCommand(kCommandNewChoreography, 0), 1);
+            auto* scene = dynamic_cast<CVeskView*>(main.MDIGetActive()->GetActiveView());
+            ASSERT_NE(scene, nullptr);
+            EXPECT_GT(scene->renderInfo->zoom, 0);
+            main.SendCommand(kCommandWindowTile);
+            QCoreApplication::processEvents();
+            EXPECT_FLOAT_EQ(view->renderInfo->zoom, opened);
+            EXPECT_GT(scene->renderInfo->zoom, 0);
+        }
+        ASSERT_TRUE(Close(*run));
         End(std::move(run));
     }
 }
