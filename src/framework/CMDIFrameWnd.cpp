@@ -11,6 +11,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
+#include <QDockWidget>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMenu>
@@ -344,7 +345,18 @@ int CMDIFrameWnd::KeypadCommand(const QKeyEvent& key) const {
     return 0;
 }
 
+void CMDIFrameWnd::RaiseFloatingBars() {
+    for (QDockWidget* bar : findChildren<QDockWidget*>(Qt::FindDirectChildrenOnly))
+        if (bar->isFloating() && bar->isVisible())
+            bar->raise();
+}
+
 bool CMDIFrameWnd::event(QEvent* event) {
+    // The window manager puts a frame that becomes active in front, over the bars floating
+    // above it: when it is shown after the bars at start-up, and when a dialog hands it back
+    // the focus.
+    if (event->type() == QEvent::WindowActivate)
+        RaiseFloatingBars();
     // Reached when no field claimed the key: the keypress then comes to this frame's
     // keyPressEvent, through any widget that does not use it, instead of a toolkit shortcut.
     if (event->type() == QEvent::ShortcutOverride &&

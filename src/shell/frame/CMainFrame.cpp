@@ -192,7 +192,7 @@ void CMainFrame::DockBars() {
     splitDockWidget(librariesBar_, propertiesBar_, Qt::Horizontal);
     addDockWidget(Qt::BottomDockWidgetArea, frameBar_, Qt::Vertical);
     addDockWidget(Qt::LeftDockWidgetArea, projectWorkspaceBar_);
-    resizeDocks({librariesBar_, propertiesBar_}, {75, 90}, Qt::Horizontal);
+    // The property panel takes the width of its pages (CPropertyBar), the Libraries the rest.
     resizeDocks({librariesBar_}, {130}, Qt::Vertical);
     // An empty bar would be only as wide as its caption.
     resizeDocks({projectWorkspaceBar_}, {kWorkspaceWidth}, Qt::Horizontal);
