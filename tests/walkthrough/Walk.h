@@ -25,12 +25,20 @@
 class Walk {
 public:
     // Starts the display and the program with `arguments`, where "{files}/NAME" names a copy
-    // of the example NAME in Files(); pictures go to the build folder's walkthrough/<name>.
-    Walk(const std::string& name, const std::vector<std::string>& arguments);
+    // of the example NAME in Files(); pictures go to the build folder's walkthrough/<name>. The
+    // settings file holds `settings` ("{files}" standing for Files() too) after a line that
+    // asks for no tip of the day at start-up.
+    Walk(const std::string& name, const std::vector<std::string>& arguments,
+         const std::string& settings = "");
     ~Walk();
 
     // Non-empty: the test skips with it.
     std::string SkipReason() const { return display_.SkipReason(); }
+    // File > Exit by mouse; true once the program ended by itself, with status 0.
+    bool Exit();
+    // The program once more, after the one before ended, on the settings and files that one
+    // left; false, reported, when its window does not come up.
+    bool StartAgain(const std::vector<std::string>& arguments = {});
     // The program's main window is up and answers.
     bool Started() const { return started_; }
 
@@ -131,6 +139,10 @@ public:
     // `vesk --print [--frame F] FILE` of a file.
     std::string Print(const std::filesystem::path& file, const std::string& frame = {});
 
+    // Nothing the program shows is marked modified: not the main window's caption, not a
+    // document window's. The caption when it is, reported, else empty.
+    std::string ExpectNothingModified();
+
     // Seconds since the walk started.
     double Seconds() const;
 
@@ -141,12 +153,17 @@ public:
     std::string ProgramOutput() const;
 
 private:
+    // The arguments with "{files}/" standing for Files().
+    std::vector<std::string> Resolved(const std::vector<std::string>& arguments) const;
+    // Waits for the program's main window; false, reported, when it does not come up.
+    bool WaitForMainWindow();
     std::string Slug() const;
     std::filesystem::path StepFile(const std::string& label, const char* extension) const;
 
     VirtualDisplay display_;
     std::unique_ptr<XSession> input_;
     std::unique_ptr<DrivenProgram> program_;
+    std::filesystem::path folder_;
     std::filesystem::path output_;
     std::string step_ = "start";
     int stepNumber_ = 0;
