@@ -457,6 +457,22 @@ TEST_F(ApplicationTest, ADocumentWindowOpensAtAUsableSizeWithItsModelFitted) {
     }
 }
 
+// The document windows show the program's icon in their captions, as every window of it does:
+// a blue disc under its spline.
+TEST_F(ApplicationTest, DocumentWindowsShowTheProgramsIcon) {
+    answerEveryMessage = true;
+    auto run = Start(ExamplePath("Box.mdl").string());
+    CMDIChildWnd* frame = run->app->MainFrame()->MDIGetActive();
+    ASSERT_NE(frame, nullptr);
+    const QImage shown = frame->windowIcon().pixmap(32, 32).toImage();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.pixelColor(16, 20), QColor(0x2a, 0x5c, 0xb8));
+    EXPECT_EQ(shown.pixelColor(0, 0).alpha(), 0);
+    EXPECT_EQ(run->app->MainFrame()->windowIcon().cacheKey(), frame->windowIcon().cacheKey());
+    ASSERT_TRUE(Close(*run));
+    End(std::move(run));
+}
+
 TEST_F(ApplicationTest, AModifiedProjectMarksTheCaptionAndClosingAsksAboutIt) {
     auto run = Start(kStudio.string());
     GetCurrentProject()->GetObjectsFolder()->SetModified();

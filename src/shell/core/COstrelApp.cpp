@@ -31,6 +31,7 @@
 #include "shell/core/DocumentTemplates.h"
 #include "shell/core/EditorResources.h"
 #include "shell/core/FileDropTarget.h"
+#include "shell/core/ProgramWindowIcon.h"
 #include "shell/frame/CMainFrame.h"
 #include "shell/library/CLibraryWnd.h"
 #include "shell/models/ObjectTypeIcons.h"
@@ -40,6 +41,7 @@
 #include "shell/project/RecentProjectMenu.h"
 #include "shell/project/TreeImageList.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -153,6 +155,8 @@ bool COstrelApp::InitInstance(const StartOptions& options) {
         return shell.isNull() ? FindEditorIcon(iconId) : shell;
     });
 
+    // Every window of the program shows the program's icon, not the toolkit's.
+    QApplication::setWindowIcon(ProgramWindowIcon());
     CreateMainFrame();
     if (!mainFrame_)
         return false;
