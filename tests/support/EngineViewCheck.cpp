@@ -451,3 +451,21 @@ EngineViewJudgement JudgeViewByEngine(const QImage& shown, const EngineViewFacts
         judgement.failures.push_back("a shaded view without the renderer's picture");
     return judgement;
 }
+
+bool MarkerAtPlace(const QImage& shown, const EngineViewFacts& facts, const Vec3& world) {
+    EngineViewFacts alone = facts;
+    alone.shaded = false;
+    alone.renderedFile.clear();
+    alone.bones.clear();
+    alone.glyphs.clear();
+    std::vector<QRgb> colours;
+    for (const EngineViewFacts::MarkedPoint& point : facts.points)
+        if (std::find(colours.begin(), colours.end(), point.colour) == colours.end())
+            colours.push_back(point.colour);
+    for (QRgb colour : colours) {
+        alone.points = {{world, colour, true}};
+        if (JudgeViewByEngine(shown, alone).markersFound == 1)
+            return true;
+    }
+    return false;
+}

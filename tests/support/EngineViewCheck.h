@@ -109,3 +109,9 @@ struct EngineViewJudgement {
 // `ignored` (view coordinates) are not judged, beside those the facts name.
 EngineViewJudgement JudgeViewByEngine(const QImage& shown, const EngineViewFacts& facts,
                                       const std::vector<QRect>& ignored = {});
+
+// Whether `shown` marks a point at `world`, a place the caller worked out for itself: a marker
+// in one of the colours `facts` marks its points in, about where `facts` projects `world`, as
+// JudgeViewByEngine finds markers (the manipulators' handles of `facts` cover what lies under
+// them).
+bool MarkerAtPlace(const QImage& shown, const EngineViewFacts& facts, const Vec3& world);

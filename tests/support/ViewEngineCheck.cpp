@@ -44,3 +44,26 @@ EngineViewJudgement ExpectViewMatchesEngine(CVeskView& view, const std::string& 
     QFile::remove(rendered);
     return judgement;
 }
+
+bool ExpectMarkerAt(CVeskView& view, const Vec3& world, const std::string& name) {
+    QApplication::processEvents();
+    ViewWindow* window = view.GetViewWindow();
+    if (!window) {
+        ADD_FAILURE() << name << ": the view has no window";
+        return false;
+    }
+    std::string error;
+    const std::optional<EngineViewFacts> facts =
+        ParseViewCheckReport(ViewCheckReport(view, QString()).toStdString(), error);
+    if (!facts) {
+        ADD_FAILURE() << name << ": " << error;
+        return false;
+    }
+    if (MarkerAtPlace(window->Surface().copy(), *facts, world))
+        return true;
+    const std::optional<QPointF> at = ProjectByEngine(*facts, world);
+    ADD_FAILURE() << name << ": no point marked at " << world.x << " " << world.y << " " << world.z
+                  << ", near (" << (at ? at->x() : -1) << ", " << (at ? at->y() : -1)
+                  << ") in the view";
+    return false;
+}

@@ -4,6 +4,8 @@
 
 #include "EngineViewCheck.h"
 
+#include "foundation/Vector.h"
+
 #include <string>
 #include <vector>
 
@@ -15,3 +17,8 @@ class CVeskView;
 // JudgeViewByEngine takes it.
 EngineViewJudgement ExpectViewMatchesEngine(CVeskView& view, const std::string& name,
                                             const std::vector<QRect>& ignored = {});
+
+// Whether the view's window shows a point's marker where the program's account of the view
+// projects `world`, a place the test worked out for itself (MarkerAtPlace); a miss fails the
+// test, named by `name`.
+bool ExpectMarkerAt(CVeskView& view, const Vec3& world, const std::string& name);

@@ -52,13 +52,17 @@ Walk::Walk(const std::string& name, const std::vector<std::string>& arguments,
     fs::create_directories(folder_ / "files");
     for (const fs::directory_entry& example : fs::directory_iterator(ExamplePath("")))
         fs::copy_file(example.path(), folder_ / "files" / example.path().filename());
+    program_ = std::make_unique<DrivenProgram>(folder_, display_.Name(), Resolved(arguments),
+                                               Settings(settings));
+    started_ = WaitForMainWindow();
+}
+
+std::string Walk::Settings(const std::string& settings) const {
     // No tip of the day waits for a user at start-up.
     std::string profile = "[Tip]\nStartUp=1\n" + settings;
     for (std::size_t at; (at = profile.find("{files}")) != std::string::npos;)
         profile.replace(at, 7, (folder_ / "files").string());
-    program_ =
-        std::make_unique<DrivenProgram>(folder_, display_.Name(), Resolved(arguments), profile);
-    started_ = WaitForMainWindow();
+    return profile;
 }
 
 std::vector<std::string> Walk::Resolved(const std::vector<std::string>& arguments) const {
@@ -102,16 +106,20 @@ bool Walk::Exit() {
     return ended == "exited with status 0";
 }
 
-bool Walk::StartAgain(const std::vector<std::string>& arguments) {
+bool Walk::StartAgain(const std::vector<std::string>& arguments,
+                      const std::optional<std::string>& settings) {
     if (!program_)
         return false;
     program_->Stop();
     std::error_code ignored;
-    fs::copy_file(folder_ / "program.log", output_ / ("program-" + Slug() + ".log"),
+    fs::copy_file(folder_ / "program.log",
+                  output_ / ("program-" + std::to_string(++launches_) + ".log"),
                   fs::copy_options::overwrite_existing, ignored);
-    program_ = std::make_unique<DrivenProgram>(folder_, display_.Name(), Resolved(arguments),
-                                               std::nullopt);
+    started_ = false;
     reportedDeath_ = false;
+    program_ = std::make_unique<DrivenProgram>(
+        folder_, display_.Name(), Resolved(arguments),
+        settings ? std::optional<std::string>(Settings(*settings)) : std::nullopt);
     started_ = WaitForMainWindow();
     return started_;
 }
@@ -329,6 +337,26 @@ std::optional<ScreenWidget> Walk::WaitForDialog(double seconds) {
     return std::nullopt;
 }
 
+bool Walk::ChooseFile(const std::string& title, const fs::path& path) {
+    const std::optional<ScreenWidget> dialog = WaitForDialog();
+    if (!dialog)
+        return false;
+    if (dialog->key.rfind(title, 0) != 0) {
+        ADD_FAILURE() << "step \"" << step_ << "\": the dialog in front is \"" << dialog->key
+                      << "\", not a \"" << title << "\" dialog";
+        return false;
+    }
+    if (!Key("a", {"Control_L"}))
+        return false;
+    input_->Type(path.string());
+    if (!Key("Return"))
+        return false;
+    if (WaitGone("window", dialog->key))
+        return true;
+    ADD_FAILURE() << "step \"" << step_ << "\": the dialog \"" << dialog->key << "\" stayed open";
+    return false;
+}
+
 std::vector<ScreenWidget> Walk::Handles(const std::string& title) {
     std::vector<ScreenWidget> handles;
     const ScreenGeometry geometry = Geometry();
@@ -390,6 +418,16 @@ bool Walk::TypeInto(const std::string& kind, const std::string& key, const std::
     input_->Type(text);
     input_->Tap("Return");
     return Settle();
+}
+
+std::string Walk::TreeItemEnding(const std::string& tail) {
+    const ScreenGeometry shown = Geometry();
+    for (const ScreenWidget* item : shown.All("tree"))
+        if (item->key.size() >= tail.size() &&
+            item->key.compare(item->key.size() - tail.size(), tail.size(), tail) == 0)
+            return item->key;
+    ADD_FAILURE() << "no tree item ending with " << tail << " (" << step_ << ")";
+    return {};
 }
 
 QImage Walk::Picture(const std::string& label) {
@@ -482,6 +520,51 @@ int Walk::ExpectViewsEqualFullRedraw(const std::vector<QRect>& ignored) {
     return compared;
 }
 
+namespace {
+
+// A view of the "viewcheck" reply: its title, where it lies and what of it shows on the screen,
+// and the program's account of it.
+struct AccountedView {
+    std::string title;
+    QRect rect, seen;
+    std::optional<EngineViewFacts> facts;
+    std::string error;
+};
+
+std::vector<AccountedView> ParseViewChecks(const std::string& reply) {
+    std::vector<AccountedView> views;
+    std::istringstream lines(reply);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("view\t", 0) != 0)
+            continue;
+        std::istringstream fields(line.substr(5));
+        AccountedView view;
+        std::string place, seenPlace;
+        std::getline(fields, view.title, '\t');
+        std::getline(fields, place, '\t');
+        std::getline(fields, seenPlace, '\t');
+        std::string report;
+        for (std::string fact; std::getline(lines, fact) && fact != "end";)
+            report += fact + "\n";
+        view.rect = ParseRect(place);
+        view.seen = ParseRect(seenPlace) & view.rect;
+        view.facts = ParseViewCheckReport(report, view.error);
+        views.push_back(std::move(view));
+    }
+    return views;
+}
+
+void RemoveRenderedFiles(const std::vector<AccountedView>& views) {
+    for (const AccountedView& view : views) {
+        if (view.facts && !view.facts->renderedFile.empty()) {
+            std::error_code ignoredError;
+            fs::remove(view.facts->renderedFile, ignoredError);
+        }
+    }
+}
+
+} // namespace
+
 Walk::EngineCheckCounts Walk::ExpectViewsMatchEngine(const std::vector<QRect>& ignored) {
     EngineCheckCounts counts;
     if (!Settle())
@@ -492,30 +575,20 @@ Walk::EngineCheckCounts Walk::ExpectViewsMatchEngine(const std::vector<QRect>& i
         Alive();
         return counts;
     }
-    std::istringstream lines(*reply);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("view\t", 0) != 0)
-            continue;
-        std::istringstream fields(line.substr(5));
-        std::string title, place, seenPlace;
-        std::getline(fields, title, '\t');
-        std::getline(fields, place, '\t');
-        std::getline(fields, seenPlace, '\t');
-        std::string report;
-        for (std::string fact; std::getline(lines, fact) && fact != "end";)
-            report += fact + "\n";
-        const QRect rect = ParseRect(place), seen = ParseRect(seenPlace) & rect;
-        std::string error;
-        const std::optional<EngineViewFacts> facts = ParseViewCheckReport(report, error);
-        if (!facts) {
-            ADD_FAILURE() << "step \"" << step_ << "\": the view \"" << title << "\": " << error;
+    const std::vector<AccountedView> views = ParseViewChecks(*reply);
+    for (const AccountedView& view : views) {
+        if (!view.facts) {
+            ADD_FAILURE() << "step \"" << step_ << "\": the view \"" << view.title
+                          << "\": " << view.error;
             continue;
         }
+        const EngineViewFacts& facts = *view.facts;
+        const QRect& rect = view.rect;
         // What other windows cover, and what the caller leaves out, in the view's coordinates.
         std::vector<QRect> skipped;
         for (const QRect& area : ignored)
             skipped.push_back(area.translated(-rect.topLeft()));
-        const QRect shownPart = seen.translated(-rect.topLeft());
+        const QRect shownPart = view.seen.translated(-rect.topLeft());
         const QRect whole(QPoint(0, 0), rect.size());
         for (const QRect& side : {QRect(QPoint(0, 0), QPoint(whole.right(), shownPart.top() - 1)),
                                   QRect(QPoint(0, shownPart.bottom() + 1), whole.bottomRight()),
@@ -524,7 +597,7 @@ Walk::EngineCheckCounts Walk::ExpectViewsMatchEngine(const std::vector<QRect>& i
             if (side.isValid())
                 skipped.push_back(side);
         const QImage shown = screen.copy(rect);
-        const EngineViewJudgement judgement = JudgeViewByEngine(shown, *facts, skipped);
+        const EngineViewJudgement judgement = JudgeViewByEngine(shown, facts, skipped);
         ++counts.views;
         counts.markers += judgement.markersFound;
         counts.silhouettes += judgement.silhouetteJudged;
@@ -536,19 +609,77 @@ Walk::EngineCheckCounts Walk::ExpectViewsMatchEngine(const std::vector<QRect>& i
             shown.save(QString::fromStdString(StepFile(label + "-screen", ".png").string()));
             judgement.difference.save(
                 QString::fromStdString(StepFile(label + "-difference", ".png").string()));
-            if (!facts->renderedFile.empty())
-                fs::copy_file(facts->renderedFile, StepFile(label + "-rendered", ".png"),
+            if (!facts.renderedFile.empty())
+                fs::copy_file(facts.renderedFile, StepFile(label + "-rendered", ".png"),
                               fs::copy_options::overwrite_existing);
             for (const std::string& failure : judgement.failures)
-                ADD_FAILURE() << "step \"" << step_ << "\": the view \"" << title
+                ADD_FAILURE() << "step \"" << step_ << "\": the view \"" << view.title
                               << "\": " << failure << "; see " << StepFile(label + "-*", ".png");
         }
-        if (!facts->renderedFile.empty()) {
-            std::error_code ignoredError;
-            fs::remove(facts->renderedFile, ignoredError);
-        }
     }
+    RemoveRenderedFiles(views);
     return counts;
+}
+
+bool Walk::AccountOfView(const std::string& title, EngineViewFacts& facts, QRect& rect,
+                         std::string& shownTitle) {
+    const std::optional<std::string> reply = program_->Request("viewcheck", 60);
+    if (!reply) {
+        Alive();
+        return false;
+    }
+    const std::vector<AccountedView> views = ParseViewChecks(*reply);
+    RemoveRenderedFiles(views);
+    for (const AccountedView& view : views) {
+        if (view.title.rfind(title, 0) != 0 || !view.facts)
+            continue;
+        facts = *view.facts;
+        rect = view.rect;
+        shownTitle = view.title;
+        return true;
+    }
+    ADD_FAILURE() << "step \"" << step_ << "\": no account of the view \"" << title << "\"";
+    return false;
+}
+
+std::vector<Walk::MarkedPoint> Walk::MarkedPoints(const std::string& title) {
+    std::vector<MarkedPoint> marked;
+    EngineViewFacts facts;
+    QRect rect;
+    std::string shown;
+    if (!Settle() || !AccountOfView(title, facts, rect, shown))
+        return marked;
+    for (const EngineViewFacts::MarkedPoint& point : facts.points)
+        if (const std::optional<QPointF> at = ProjectByEngine(facts, point.world))
+            marked.push_back({point.world, *at + QPointF(rect.topLeft())});
+    return marked;
+}
+
+bool Walk::ExpectMarkerAt(const std::string& title, const Vec3& world, const std::string& what) {
+    if (!Settle())
+        return false;
+    const QImage screen = Picture();
+    EngineViewFacts facts;
+    QRect rect;
+    std::string shown;
+    if (!AccountOfView(title, facts, rect, shown))
+        return false;
+    if (MarkerAtPlace(screen.copy(rect), facts, world))
+        return true;
+    const std::optional<QPointF> at = ProjectByEngine(facts, world);
+    const QPoint pixel = at ? at->toPoint() : QPoint(-1, -1);
+    ADD_FAILURE() << "step \"" << step_ << "\": the view \"" << shown << "\" marks no point at "
+                  << world.x << " " << world.y << " " << world.z << " (" << what << "), near ("
+                  << pixel.x() << ", " << pixel.y() << ") in the view; see " << lastPicture_;
+    return false;
+}
+
+std::string ReportValue(const std::string& report, const std::string& key) {
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(key + " = ", 0) == 0)
+            return line.substr(key.size() + 3);
+    return {};
 }
 
 std::string Walk::Selection() {

@@ -12,7 +12,11 @@
 #include "VirtualDisplay.h"
 #include "XSession.h"
 
+#include "foundation/Vector.h"
+
 #include <QImage>
+
+struct EngineViewFacts;
 
 #include <chrono>
 #include <filesystem>
@@ -36,9 +40,13 @@ public:
     std::string SkipReason() const { return display_.SkipReason(); }
     // File > Exit by mouse; true once the program ended by itself, with status 0.
     bool Exit();
-    // The program once more, after the one before ended, on the settings and files that one
-    // left; false, reported, when its window does not come up.
-    bool StartAgain(const std::vector<std::string>& arguments = {});
+    // The program started anew with `arguments` on the same display, with the same files and
+    // home, once the one that ran has ended (the user quit it; it is stopped otherwise): a new
+    // process, which has read nothing yet. Its settings are those the one before left or, given
+    // `settings`, those of a first start. Its predecessor's output is kept beside the pictures.
+    // False, reported, when its window does not come up.
+    bool StartAgain(const std::vector<std::string>& arguments = {},
+                    const std::optional<std::string>& settings = std::nullopt);
     // The program's main window is up and answers.
     bool Started() const { return started_; }
 
@@ -87,6 +95,9 @@ public:
     // The window in front that is not the main window (a dialog or a message box); reported
     // and nullopt when none comes up.
     std::optional<ScreenWidget> WaitForDialog(double seconds = 5);
+    // Types `path` into the file dialog in front, whose title starts with `title`, and accepts
+    // it; false (reported) when no such dialog came up or it did not close.
+    bool ChooseFile(const std::string& title, const std::filesystem::path& path);
     // The handles of the manipulators of the view whose title starts with `title`, by index.
     std::vector<ScreenWidget> Handles(const std::string& title);
 
@@ -124,12 +135,28 @@ public:
         int glyphs = 0;
     };
     EngineCheckCounts ExpectViewsMatchEngine(const std::vector<QRect>& ignored = {});
+    // The points the view whose window title starts with `title` marks, in the program's account
+    // of the view (EngineViewCheck.h): each one's world position as the engine poses it, and
+    // where the account's angles, pan and scale put it on the screen.
+    struct MarkedPoint {
+        Vec3 world;
+        QPointF screen;
+    };
+    std::vector<MarkedPoint> MarkedPoints(const std::string& title);
+    // That view shows a point's marker (in a colour it marks points in) where the account of the
+    // view projects `world`, a world position the caller worked out itself; a view that shows
+    // none there fails the step, named by `what`.
+    bool ExpectMarkerAt(const std::string& title, const Vec3& world, const std::string& what);
     // The view whose window title starts with `title`.
     std::optional<ScreenWidget> View(const std::string& title);
     // Waits a few seconds for the title of the view of `document` to end with `ending` (or,
     // with `anywhere`, to hold it); its title then, or empty, reported, when it does not.
     std::string WaitForViewTitle(const std::string& document, const std::string& ending,
                                  bool anywhere = false);
+
+    // The project tree's item whose path ends with `tail` ("/Objects/Walked/Upper"), whatever
+    // the project; empty, reported, when there is none.
+    std::string TreeItemEnding(const std::string& tail);
 
     // The current object and the current group's points: "current = <kind> <path>", then
     // "point <id> = x y z" each.
@@ -157,6 +184,12 @@ private:
     std::vector<std::string> Resolved(const std::vector<std::string>& arguments) const;
     // Waits for the program's main window; false, reported, when it does not come up.
     bool WaitForMainWindow();
+    // The settings file of a first start, holding `settings`.
+    std::string Settings(const std::string& settings) const;
+    // The program's account of the view whose title starts with `title`, where the view lies on
+    // the screen and its whole title; false, reported, when the program gave none.
+    bool AccountOfView(const std::string& title, EngineViewFacts& facts, QRect& rect,
+                       std::string& shownTitle);
     std::string Slug() const;
     std::filesystem::path StepFile(const std::string& label, const char* extension) const;
 
@@ -168,8 +201,13 @@ private:
     std::string step_ = "start";
     int stepNumber_ = 0;
     int pictureNumber_ = 0;
+    int launches_ = 0;
     bool started_ = false;
     bool reportedDeath_ = false;
     std::filesystem::path lastPicture_;
     std::chrono::steady_clock::time_point start_;
 };
+
+// The value after "<key> = " in a report of the program (`vesk --print`); empty when the report
+// has no such line.
+std::string ReportValue(const std::string& report, const std::string& key);

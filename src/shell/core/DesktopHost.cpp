@@ -307,6 +307,7 @@ bool DesktopHost::RunFileDialog(FileDialogRequest& request, std::string& path) {
     if (request.save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.SetFolderMustExist((request.flags & kFileDialogPathMustExist) != 0);
         dialog.setOption(QFileDialog::DontConfirmOverwrite,
                          (request.flags & kFileDialogOverwritePrompt) == 0);
         const std::string& extension = request.defaultExtension;
