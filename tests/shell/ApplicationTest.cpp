@@ -502,10 +502,11 @@ TEST_F(ApplicationTest,
         if (example.path().stem() != "Labels" && example.path().stem() != "Label")
             fs::copy_file(example.path(), folder / "project" / example.path().filename());
     std::string text = ReadWholeFile(ExamplePath("Labels.mdl"));
-    const std::string missing = (folder / "missing" / "Label.tga").string();
-    for (std::size_t at = text.find("examples/Label.tga"); at != std::string::npos;
-         at = text.find("examples/Label.tga", at + missing.size()))
-        text.replace(at, std::strlen("examples/Label.tga"), missing);
+    // The environment map and the rotoscope name a folder that is not there.
+    const std::string missing = "Name=" + (folder / "missing" / "Label.tga").string();
+    for (std::size_t at = text.find("Name=Label.tga", text.find("[PROJECTIONMAP]"));
+         at != std::string::npos; at = text.find("Name=Label.tga", at + missing.size()))
+        text.replace(at, std::strlen("Name=Label.tga"), missing);
     const fs::path model = folder / "elsewhere" / "Labels.mdl";
     WriteWholeFile(model, text);
     fs::last_write_time(model, fs::file_time_type::clock::now() - std::chrono::hours(1));
