@@ -388,14 +388,16 @@ TEST_F(ApplicationTest, ADamagedValueOfTheSettingsFileLeavesEveryOtherAsItWas) {
 // A model or material file opened at start-up into the project made for it, a project, one
 // whose embedded action holds keys, one with the embedded choreography "New Choreography" made
 // (its camera and light keyed), one with an action of muscle keys, and one whose choreography
-// places a model kept in another folder, each with a window open: nothing is edited, so nothing
+// places a model kept in another folder, and one whose choreography of its own file places a
+// model with a dope sheet, each with a window open: nothing is edited, so nothing
 // is marked and closing asks nothing.
 TEST_F(ApplicationTest, AFileJustOpenedMarksNothingAndClosesWithoutAQuestion) {
     for (const fs::path& file :
          {ExamplePath("Box.mdl"), ExamplePath("Marble.mat"), kStudio,
           TestDataPath("choreography/Keyed.prj"), TestDataPath("app/reopen/NewChoreography.prj"),
           TestDataPath("app/reopen/MuscleAction.prj"),
-          TestDataPath("app/reopen/LibraryModel.prj")}) {
+          TestDataPath("app/reopen/LibraryModel.prj"),
+          TestDataPath("app/reopen/DopeSheet/Studio.prj")}) {
         SCOPED_TRACE(file.filename().string());
         // Each as the first run: no last project to reopen.
         fs::remove(ProfilePath().toStdString());
