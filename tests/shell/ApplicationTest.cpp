@@ -395,8 +395,7 @@ TEST_F(ApplicationTest, AFileJustOpenedMarksNothingAndClosesWithoutAQuestion) {
     for (const fs::path& file :
          {ExamplePath("Box.mdl"), ExamplePath("Marble.mat"), kStudio,
           TestDataPath("choreography/Keyed.prj"), TestDataPath("app/reopen/NewChoreography.prj"),
-          TestDataPath("app/reopen/MuscleAction.prj"),
-          TestDataPath("app/reopen/LibraryModel.prj"),
+          TestDataPath("app/reopen/MuscleAction.prj"), TestDataPath("app/reopen/LibraryModel.prj"),
           TestDataPath("app/reopen/DopeSheet/Studio.prj")}) {
         SCOPED_TRACE(file.filename().string());
         // Each as the first run: no last project to reopen.
