@@ -225,6 +225,10 @@ void AddWidget(GeometryLines& lines, QWidget& widget, const std::map<QWidget*, i
         lines.Add("subwindow", frame->windowTitle(), widget, whole,
                   Flags(true, frame->isMaximized(),
                         frame->mdiArea() && frame->mdiArea()->activeSubWindow() == frame));
+    } else if (auto* bar = dynamic_cast<CControlBar*>(&widget)) {
+        // A docking bar by its id: its caption follows what it shows when it floats.
+        lines.Add("bar", QString::number(bar->GetDlgCtrlID()), widget, whole,
+                  Flags(true, bar->isFloating()), bar->windowTitle());
     } else if (auto* status = dynamic_cast<CStatusBar*>(&widget)) {
         for (int i = 0; i < status->GetPaneCount(); ++i)
             lines.Add("status", QString::number(i), widget, status->GetItemRect(i),

@@ -4,6 +4,7 @@
 #include "animation/DopeSheet.h"
 #include "foundation/KeywordIds.h"
 #include "foundation/MemoryStream.h"
+#include "foundation/OwnFile.h"
 #include "foundation/ProjectSeam.h"
 #include "foundation/StringMessages.h"
 #include "model/FigureCache.h"
@@ -72,8 +73,11 @@ bool PoseCache::Save(VeskStream& stream) {
 }
 
 int PoseCache::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
-    if (id == kHeaderEndPose)
+    if (id == kHeaderEndPose) {
+        // Read as its model's file wrote it: the marks its keys set are no change.
+        ClearModifiedMarks(*this);
         return kParseEnd;
+    }
     return VeskObject::ParseArg(stream, line, id) == kParseTaken ? kParseTaken : kParseNotTaken;
 }
 

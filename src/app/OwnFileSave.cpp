@@ -1,5 +1,6 @@
 #include "app/OwnFileSave.h"
 
+#include "app/Project.h"
 #include "app/VeskApp.h"
 #include "foundation/FileDialogs.h"
 #include "foundation/MemoryStream.h"
@@ -21,6 +22,8 @@ bool SaveOwnFile(VeskObject& object) {
     if (!object.Save(scratch))
         return false;
     GetApp().AddToRecentFileList(object.GetName());
+    if (Project* project = GetCurrentProject())
+        project->ForgetChangesSavedElsewhere();
     return true;
 }
 

@@ -1,4 +1,5 @@
-// Save and Save As of an object that has a file of its own: a model, an action, a choreography.
+// Save and Save As of an object that has a file of its own: a model, an action, a choreography,
+// a material.
 #pragma once
 
 #include "foundation/ApplicationSeam.h"
@@ -10,7 +11,8 @@ class VeskObject;
 
 // An embedded object is written with its project and answers false (a section written into a
 // scratch stream would only clear its modified marks); any other writes its section under the
-// wait cursor, and its file joins the recent files.
+// wait cursor, and its file joins the recent files; a project left with no change then loses
+// its mark (Project::ForgetChangesSavedElsewhere).
 bool SaveOwnFile(VeskObject& object);
 
 // The save dialog from `path`, shown again after "already in use" (279) while `titleTaken` says

@@ -62,6 +62,15 @@ public:
     bool SaveFileAs() override;
     bool Save(VeskStream& stream) override;
     int ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) override;
+    // Marks the project itself changed (its name, a child added or gone, an object's new file):
+    // only saving the project file clears that. A change of an object it holds marks the
+    // project too, without this.
+    void SetModified() override;
+    void ClearModified() override;
+    // After an object was saved to a file of its own: when nothing of the project remains
+    // changed and the project itself was not, the project's mark goes, since its file holds
+    // nothing new.
+    void ForgetChangesSavedElsewhere();
 
     bool HasFolders() const { return objects_ && actions_ && materials_; }
     ObjectCacheContainer* GetObjectsFolder() const { return objects_; }
@@ -151,6 +160,7 @@ private:
     VeskObject* currentObject_ = nullptr;
     std::vector<String> listedFiles_; // newest first
     bool restoringWindows_ = false;
+    bool changedItself_ = false;
 };
 
 // The open project, or null when none is open. The caller keeps ownership.

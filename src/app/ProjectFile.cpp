@@ -5,6 +5,7 @@
 #include "animation/ActionCacheContainer.h"
 #include "app/VeskApp.h"
 #include "app/WindowRecords.h"
+#include "foundation/FileAccess.h"
 #include "foundation/FileDialogs.h"
 #include "foundation/FileReference.h"
 #include "foundation/FileStream.h"
@@ -31,6 +32,7 @@ constexpr int kStringSaveProjectAs = 179;
 constexpr int kStringNewProjectName = 234; // "Project1"
 constexpr int kStringProjectFilter = 180;
 constexpr const char* kInvalidProjectFile = "Invalid project file: %1";
+constexpr const char* kProjectMissing = "The project %1 cannot be found.";
 
 // The objects of a subtree that are modified now, so that a save that fails can mark them again.
 void CollectModified(VeskObject* object, std::vector<VeskObject*>& modified) {
@@ -185,6 +187,21 @@ Project* CurrentOrNewProject(bool* made) {
     return project ? project : CreateProject(LoadStringCopy(kStringNewProjectName));
 }
 
+void Project::SetModified() {
+    changedItself_ = true;
+    VeskObject::SetModified();
+}
+
+void Project::ClearModified() {
+    changedItself_ = false;
+    VeskObject::ClearModified();
+}
+
+void Project::ForgetChangesSavedElsewhere() {
+    if (!changedItself_ && !AnyChildModified(*this))
+        ClearModified();
+}
+
 void ClearJoiningMarks(Project& project) {
     for (VeskObject* folder : {static_cast<VeskObject*>(project.GetMaterialsFolder()),
                                static_cast<VeskObject*>(project.GetObjectsFolder()),
@@ -204,7 +221,9 @@ bool OpenProjectFile(const String& path) {
         return false;
 
     if (!project->IsFileOfKind(path)) {
-        ShowMessage(FormatString1(kInvalidProjectFile, path), kMessageInformation);
+        // A file that is gone, and that Locate File did not find, is no damaged project.
+        ShowMessage(FormatString1(FileExists(path) ? kInvalidProjectFile : kProjectMissing, path),
+                    kMessageInformation);
         delete project;
         return false;
     }

@@ -12,6 +12,8 @@ constexpr int kMenuCameraCache = 185;
 
 CameraCache::CameraCache() {
     SetDefaults();
+    // A new camera is saved with its box as one read from a file is.
+    CameraCache::Recompute();
 }
 
 CameraCache* CameraCache::CameraCacheNamed(const String& name) {

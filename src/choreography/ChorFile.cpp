@@ -32,9 +32,14 @@ void WriteBody(Chor& chor, VeskStream& stream) {
 const OwnFileKind<Chor> kChorFile{kInvalidChorFile, "cho", &Chor::ReadChorFile};
 constexpr OwnFileHeaders kChorHeaders{kHeaderChorFile, kHeaderEndChorFile, kHeaderEndChor};
 
-// The closing header of a "CHOR" section: a choreography with a file of its own reads it.
+// The closing header of a "CHOR" section: a choreography with a file of its own reads it; an
+// embedded one is read as its project's file wrote it, the marks its keys set being no change.
 int EndChorSection(Chor& chor) {
-    if (chor.IsEmbedded() || chor.GetName().IsEmpty())
+    if (chor.IsEmbedded()) {
+        ClearModifiedMarks(chor);
+        return kParseEnd;
+    }
+    if (chor.GetName().IsEmpty())
         return kParseEnd;
     return ReadReferredFile(kChorFile, chor, chor.GetName());
 }

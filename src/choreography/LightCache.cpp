@@ -14,6 +14,8 @@ constexpr int kMenuLightCache = 186;
 LightCache::LightCache() {
     colorBytes = {};
     SetDefaults();
+    // A new light is saved with its box as one read from a file is.
+    LightCache::Recompute();
 }
 
 LightCache* LightCache::LightCacheNamed(const String& name) {

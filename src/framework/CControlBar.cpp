@@ -3,6 +3,11 @@
 
 #include <QChildEvent>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -13,6 +18,33 @@ const char* const kControlIdProperty = "veskControlId";
 CControlBar::CControlBar(int id, const std::string& caption, QWidget* parent)
     : QDockWidget(QString::fromStdString(caption), parent), id_(id) {
     setObjectName(QStringLiteral("Bar%1").arg(id));
+    // Once the floating window has the size it takes from the dock.
+    connect(this, &QDockWidget::topLevelChanged, this, [this](bool floating) {
+        if (floating)
+            QTimer::singleShot(0, this, [this] { FitFloatingOnScreen(); });
+    });
+}
+
+void CControlBar::FitFloatingOnScreen() {
+    if (!isFloating())
+        return;
+    QScreen* shown = QGuiApplication::screenAt(geometry().center());
+    if (!shown)
+        shown = screen();
+    if (!shown)
+        return;
+    const QRect free = shown->availableGeometry();
+    QRect place = geometry();
+    if (place.width() > free.width())
+        place.setWidth(std::max(free.width() * 3 / 4, minimumWidth()));
+    if (place.height() > free.height())
+        place.setHeight(std::max(free.height() * 3 / 4, minimumHeight()));
+    place.moveLeft(std::clamp(place.left(), free.left(),
+                              std::max(free.left(), free.right() + 1 - place.width())));
+    place.moveTop(std::clamp(place.top(), free.top(),
+                             std::max(free.top(), free.bottom() + 1 - place.height())));
+    if (place != geometry())
+        setGeometry(place);
 }
 
 void CControlBar::SetControlId(QWidget* control, int id) {

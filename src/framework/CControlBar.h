@@ -1,6 +1,6 @@
 // A docking bar of the main frame: a window id, a caption, an object name that a saved layout
 // finds it by, its controls addressed by control id, and whether they show tool tips and fly-by
-// status texts.
+// status texts. A bar that floats stays on the screen.
 #pragma once
 
 #include <QDockWidget>
@@ -25,6 +25,10 @@ public:
     static int GetControlId(const QObject* control);
     // The control of the bar with that id, or null.
     QWidget* GetDlgItem(int id) const;
+
+    // A floating bar larger than the screen's free area (the docked width of a bar across the
+    // frame) shrinks to three quarters of it; one that lies partly off the screen moves onto it.
+    void FitFloatingOnScreen();
 
 protected:
     bool event(QEvent* event) override;

@@ -127,9 +127,13 @@ void CListCtrl::SetImageList(CImageList* images, int which) {
 }
 
 void CListCtrl::RefreshIcons() {
-    for (int row = 0; row < model_->rowCount(); ++row)
-        if (!model_->item(row, 0)->data(kItemLateRole).toBool())
-            SetItemIcon(row, model_->item(row, 0)->data(kItemImageRole).toInt());
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        QStandardItem* item = model_->item(row, 0);
+        if (item->data(kItemLateRole).toBool())
+            item->setIcon(LatePlaceholder());
+        else
+            SetItemIcon(row, item->data(kItemImageRole).toInt());
+    }
 }
 
 void CListCtrl::SetItemIcon(int row, int image) const {
@@ -138,6 +142,18 @@ void CListCtrl::SetItemIcon(int row, int image) const {
         if (images && image >= 0 && image < images->GetImageCount())
             icon.addPixmap(QPixmap::fromImage(images->GetImage(image)));
     model_->item(row, 0)->setIcon(icon);
+}
+
+QIcon CListCtrl::LatePlaceholder() const {
+    QIcon icon;
+    for (CImageList* images : {normalImages_, smallImages_}) {
+        if (!images)
+            continue;
+        QPixmap empty(images->GetImageSize(), images->GetImageSize());
+        empty.fill(Qt::transparent);
+        icon.addPixmap(empty);
+    }
+    return icon;
 }
 
 void CListCtrl::SetLateImageSource(std::function<int(int row)> source) {
@@ -173,10 +189,15 @@ int CListCtrl::InsertItem(int row, const std::string& text, int image) {
     item->setData(QVariant::fromValue<qulonglong>(0), kItemDataRole);
     item->setEditable(false);
     model_->insertRow(row, item);
-    if (late)
+    if (late) {
         ++lateRows_;
-    else
+        // The rows of the icon view all take the first row's size: a late row stands in with an
+        // empty picture of its image's size, or the rows would be laid out as text alone and
+        // their pictures cut when they come.
+        item->setIcon(LatePlaceholder());
+    } else {
         SetItemIcon(row, image);
+    }
     if (view_ == kReportView)
         ApplyView();
     return row;

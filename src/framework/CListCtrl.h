@@ -4,6 +4,7 @@
 // control's client coordinates.
 #pragma once
 
+#include <QIcon>
 #include <QImage>
 #include <QWidget>
 
@@ -112,6 +113,8 @@ private:
     void ApplyView();
     void RefreshIcons();
     void SetItemIcon(int row, int image) const;
+    // The empty picture a late row shows until its image comes, sized as the image lists' are.
+    QIcon LatePlaceholder() const;
     // The image of a late row, from the source; the row is late no more.
     void ResolveLateImage(int row) const;
     void ResolveShownImages(QAbstractItemView* view) const;

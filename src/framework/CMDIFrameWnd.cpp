@@ -11,12 +11,21 @@
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
+#include <QDockWidget>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 
 #include <algorithm>
+
+namespace {
+
+// The least size a document window opens at when the document area is smaller.
+constexpr int kLeastChildWidth = 320;
+constexpr int kLeastChildHeight = 240;
+
+} // namespace
 
 CMDIFrameWnd::CMDIFrameWnd() : mdiArea_(new QMdiArea(this)) {
     setCentralWidget(mdiArea_);
@@ -169,7 +178,16 @@ void CMDIFrameWnd::SetAccelerators(AcceleratorTable table) {
 }
 
 void CMDIFrameWnd::AddChildFrame(CMDIChildWnd* frame) {
+    // A view has no size of its own to offer its window: one that was given none opens over
+    // most of the document area, and keeps that size as its own when the workbook shows it
+    // filling the area, for the day the workbook is turned off.
+    const bool sized = frame->testAttribute(Qt::WA_Resized);
     mdiArea_->addSubWindow(frame);
+    if (!sized) {
+        const QSize area = mdiArea_->viewport()->size();
+        frame->resize(std::max(area.width() * 3 / 4, kLeastChildWidth),
+                      std::max(area.height() * 3 / 4, kLeastChildHeight));
+    }
     frame->show();
     mdiArea_->setActiveSubWindow(frame);
     frame->OnUpdateFrameTitle(true);
@@ -334,7 +352,18 @@ int CMDIFrameWnd::KeypadCommand(const QKeyEvent& key) const {
     return 0;
 }
 
+void CMDIFrameWnd::RaiseFloatingBars() {
+    for (QDockWidget* bar : findChildren<QDockWidget*>(Qt::FindDirectChildrenOnly))
+        if (bar->isFloating() && bar->isVisible())
+            bar->raise();
+}
+
 bool CMDIFrameWnd::event(QEvent* event) {
+    // The window manager puts a frame that becomes active in front, over the bars floating
+    // above it: when it is shown after the bars at start-up, and when a dialog hands it back
+    // the focus.
+    if (event->type() == QEvent::WindowActivate)
+        RaiseFloatingBars();
     // Reached when no field claimed the key: the keypress then comes to this frame's
     // keyPressEvent, through any widget that does not use it, instead of a toolkit shortcut.
     if (event->type() == QEvent::ShortcutOverride &&

@@ -108,6 +108,8 @@ public:
     std::vector<CToolBar*> ToolBars() const { return toolBars_; }
     // The status bar; its panes with an id take their commands' updates (text, enabled).
     void SetFrameStatusBar(CStatusBar* bar);
+    // Puts every bar that floats in front of the frame again.
+    void RaiseFloatingBars();
 
 protected:
     bool event(QEvent* event) override;

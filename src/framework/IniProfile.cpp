@@ -3,35 +3,17 @@
 
 #include "platform/UserMessages.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QStandardPaths>
-#include <QStringList>
-#include <QVariant>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 
 namespace {
-
-// The INI reader keeps ungrouped keys in [General] and would write a group of that name as
-// [%General], so the program's "General" section lives at the top level.
-QString KeyOf(const std::string& section, const std::string& entry) {
-    const QString name = QString::fromStdString(entry);
-    const QString group = QString::fromStdString(section);
-    if (group.isEmpty() || group.compare(QStringLiteral("General"), Qt::CaseInsensitive) == 0)
-        return name;
-    return group + QLatin1Char('/') + name;
-}
-
-// File names are bytes, not always UTF-8: a text that is not is kept as the bytes it is (the
-// file shows them escaped), so that every byte comes back as it was written.
-QVariant StoredValue(const std::string& value) {
-    const QString text = QString::fromStdString(value);
-    if (text.toStdString() == value)
-        return text;
-    return QByteArray(value.data(), static_cast<qsizetype>(value.size()));
-}
 
 std::optional<std::int32_t> ParseInteger(const std::string& text) {
     const char* start = text.c_str();
@@ -58,12 +40,36 @@ bool SameName(const QString& spelt, const std::string& name) {
 
 } // namespace
 
-IniProfile::IniProfile(const QString& path, bool readAtEveryUse)
-    : settings_(std::make_unique<QSettings>(path, QSettings::IniFormat)),
-      readAtEveryUse_(readAtEveryUse) {}
+IniProfile::IniProfile(const QString& path) : path_(path) {}
 
 IniProfile::~IniProfile() {
     Flush();
+}
+
+void IniProfile::ReadFile() {
+    if (unwritten_)
+        return;
+    QFile file(path_);
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (bytes == read_)
+        return;
+    read_ = bytes;
+    text_ = IniText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+bool IniProfile::WriteFile() {
+    QDir().mkpath(QFileInfo(path_).absolutePath());
+    // The file on disk is replaced only once every byte was written.
+    QSaveFile file(path_);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const std::string text = text_.Text();
+    file.write(text.data(), static_cast<qint64>(text.size()));
+    if (!file.commit())
+        return false;
+    read_ = QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+    unwritten_ = false;
+    return true;
 }
 
 std::optional<std::string> IniProfile::ReadText(const std::string& section,
@@ -71,23 +77,8 @@ std::optional<std::string> IniProfile::ReadText(const std::string& section,
     if (entry.empty())
         return std::nullopt;
     std::lock_guard lock(mutex_);
-    // The settings library would answer from what it read before; a fresh reader sees the file.
-    if (readAtEveryUse_) {
-        const QString file = settings_->fileName();
-        settings_.reset(); // what was written goes to the file first
-        settings_ = std::make_unique<QSettings>(file, QSettings::IniFormat);
-    }
-    const QVariant value = settings_->value(KeyOf(section, entry));
-    if (!value.isValid())
-        return std::nullopt;
-    if (value.typeId() == QMetaType::QByteArray) {
-        const QByteArray bytes = value.toByteArray();
-        return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    }
-    // An unquoted text with commas, edited in by hand, comes back as a list.
-    if (value.typeId() == QMetaType::QStringList)
-        return value.toStringList().join(QLatin1Char(',')).toStdString();
-    return value.toString().toStdString();
+    ReadFile();
+    return text_.Read(section, entry);
 }
 
 std::optional<std::int32_t> IniProfile::ReadInteger(const std::string& section,
@@ -101,10 +92,10 @@ bool IniProfile::WriteText(const std::string& section, const std::string& entry,
     if (entry.empty())
         return false;
     std::lock_guard lock(mutex_);
-    if (!settings_->isWritable())
-        return false;
-    settings_->setValue(KeyOf(section, entry), StoredValue(value));
-    return true;
+    ReadFile();
+    if (text_.Write(section, entry, value))
+        unwritten_ = true;
+    return !unwritten_ || WriteFile();
 }
 
 bool IniProfile::WriteInteger(const std::string& section, const std::string& entry,
@@ -116,22 +107,19 @@ bool IniProfile::DeleteEntry(const std::string& section, const std::string& entr
     if (entry.empty())
         return true;
     std::lock_guard lock(mutex_);
-    const QString key = KeyOf(section, entry);
-    // Removing a name that is a group would remove the whole group.
-    if (settings_->contains(key))
-        settings_->remove(key);
-    return true;
+    ReadFile();
+    if (text_.Remove(section, entry))
+        unwritten_ = true;
+    return !unwritten_ || WriteFile();
 }
 
 bool IniProfile::Flush() {
     std::lock_guard lock(mutex_);
-    settings_->sync();
-    return settings_->status() == QSettings::NoError;
+    return !unwritten_ || WriteFile();
 }
 
 std::string IniProfile::FilePath() {
-    std::lock_guard lock(mutex_);
-    return settings_->fileName().toStdString();
+    return path_.toStdString();
 }
 
 int IniProfile::EntryLine(const std::string& section, const std::string& entry) {

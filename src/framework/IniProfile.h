@@ -1,29 +1,32 @@
-// The application's settings kept in an INI file: sections become groups, except "General",
-// whose entries are kept at the top of the file where the INI reader files ungrouped keys.
+// The application's settings kept in an INI file: sections become "[Section]" groups, the
+// program's "General" section the first of them. A value that cannot be read gives way to its
+// default alone, and the file is written only when a write changes what it holds. Every read
+// and write takes the file as it is then, so that a file edited by hand, or through another
+// store, while the program runs counts and is not written over.
 #pragma once
 
+#include "framework/IniText.h"
 #include "platform/Profile.h"
 
-#include <QSettings>
+#include <QByteArray>
 #include <QString>
 
-#include <memory>
 #include <mutex>
 
 class IniProfile : public ProfileStore {
 public:
-    // With `readAtEveryUse`, every read takes the file as it is then (a file edited or made by
-    // hand while the program runs); without, the file is read once.
-    explicit IniProfile(const QString& path, bool readAtEveryUse = false);
+    explicit IniProfile(const QString& path);
     ~IniProfile() override;
 
     // The text as stored; integers are stored as their decimal text and read back as text too.
+    // nullopt for a missing entry or one whose text the file cannot give back.
     std::optional<std::string> ReadText(const std::string& section,
                                         const std::string& entry) override;
     // The stored text when it is a whole decimal integer (blanks around it allowed).
     std::optional<std::int32_t> ReadInteger(const std::string& section,
                                             const std::string& entry) override;
-    // False when the file cannot be written.
+    // A write that changes the entry goes to the file at once; false when the file cannot be
+    // written (the value is kept for a later write all the same).
     bool WriteText(const std::string& section, const std::string& entry,
                    const std::string& value) override;
     bool WriteInteger(const std::string& section, const std::string& entry,
@@ -34,13 +37,19 @@ public:
     // the names spelt as the file spells them (each space also as "%20"), in any letter case.
     int EntryLine(const std::string& section, const std::string& entry) override;
 
-    // Writes what changed to the file; false when it could not be written.
+    // Writes what is not in the file yet; false when it could not be written.
     bool Flush();
 
 private:
+    // Takes the file's text, unless a change of this store could not be written yet.
+    void ReadFile();
+    bool WriteFile();
+
     std::mutex mutex_;
-    std::unique_ptr<QSettings> settings_;
-    bool readAtEveryUse_ = false;
+    QString path_;
+    QByteArray read_;
+    IniText text_;
+    bool unwritten_ = false;
 };
 
 // "Vesk, Inc./<product title>.ini" in the user's configuration folder (XDG_CONFIG_HOME, else

@@ -2,6 +2,7 @@
 #include "images/Bitmap.h"
 
 #include "display/DeviceBitmap.h"
+#include "foundation/FileAccess.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/StringMessages.h"
 #include "foundation/VeskStream.h"
@@ -84,6 +85,13 @@ ImageBuffer* LoadImportedImage(const String& path) {
     ForgetMissingImage(path);
     ImageBuffer* image = LoadImageFile(path, 0, kLoadSizeOnly | kLoadMetadata);
     return IsImageUsable(image) ? image : nullptr;
+}
+
+String MapImagePath(const String& written) {
+    if (written.IsEmpty() || FileExists(written))
+        return written;
+    const String beside = written.FromReference();
+    return FileExists(beside) ? beside : written;
 }
 
 bool ImageFoundElsewhere(const ImageBuffer& image, const String& name) {

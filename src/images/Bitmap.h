@@ -62,6 +62,10 @@ void ReadCornersLine(MemoryStream& line, Vec3& cornerA, Vec3& cornerB);
 // missing file or told what is wrong with a damaged one, once per file in a project.
 // kParseError when the user answered No, or memory ran out.
 int LoadImageMapFile(const String& name, const ImageSequence& sequence, ImageBuffer*& image);
+// The image a map's "Name" line names: the name as written, or, for a relative name that names
+// no file from the working folder but one beside the file being read, that file's full path: a
+// model file names the images that lie beside it wherever it is copied to.
+String MapImagePath(const String& written);
 // True when the loaded image's file name differs from `name`, ignoring case (the file was
 // found at another place).
 bool ImageFoundElsewhere(const ImageBuffer& image, const String& name);

@@ -51,8 +51,9 @@ int Reflect::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
         return kParseTaken;
     switch (id) {
     case kLabelName: {
-        String name;
-        line.ReadLine(name);
+        String written;
+        line.ReadLine(written);
+        const String name = MapImagePath(written);
         SetName(name);
         int result = LoadImageMapFile(name, sequence, image);
         if (result == kParseTaken && ImageFoundElsewhere(*image, name))

@@ -92,8 +92,9 @@ int Rotoscope::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id)
     }
     switch (id) {
     case kLabelName: {
-        String name;
-        line.ReadLine(name);
+        String written;
+        line.ReadLine(written);
+        const String name = MapImagePath(written);
         SetName(name);
         int result = LoadImageMapFile(name, sequence, image);
         if (result == kParseTaken && ImageFoundElsewhere(*image, name))

@@ -8,7 +8,6 @@
 #include "foundation/FileDialogs.h"
 #include "foundation/IconButton.h"
 #include "foundation/IconImage.h"
-#include "foundation/MemoryStream.h"
 #include "foundation/StringMessages.h"
 #include "materials/AttributeNode.h"
 #include "platform/ContextMenu.h"
@@ -186,16 +185,7 @@ CVeskDoc* MaterialCache::OpenDocument() {
 }
 
 bool MaterialCache::SaveFile() {
-    // An embedded material is saved with the project; writing it nowhere would only clear its
-    // modified marks.
-    if (IsEmbedded())
-        return false;
-    WaitCursor wait;
-    MemoryStream scratch;
-    if (!Save(scratch))
-        return false;
-    GetApplicationSeam().AddToRecentFileList(GetName());
-    return true;
+    return GetApplicationSeam().SaveOwnFile(*this);
 }
 
 bool MaterialCache::SaveFileAs() {

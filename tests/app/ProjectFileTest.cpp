@@ -117,10 +117,13 @@ TEST_F(ProjectFileTest, AFileThatIsNoProjectLeavesNoProjectOpen) {
     EXPECT_EQ(host->Messages()[0].text,
               "Invalid project file: " + (scratch / "Robot.mdl").string());
 
+    // A file that is gone, and that Locate File is not told where to find, cannot be found.
     std::string missing = (scratch / "Missing.prj").string();
+    host->ScriptFileDialogAnswer(std::nullopt);
     EXPECT_FALSE(OpenProjectFile(missing.c_str()));
     EXPECT_EQ(GetCurrentProject(), nullptr);
-    EXPECT_EQ(host->Messages().back().text, "Invalid project file: " + missing);
+    EXPECT_EQ(host->FileDialogs().size(), 1u);
+    EXPECT_EQ(host->Messages().back().text, "The project " + missing + " cannot be found.");
 }
 
 TEST_F(ProjectFileTest, AFolderListedTwiceIsReadIntoButNeverLinkedAgain) {

@@ -428,7 +428,7 @@ TEST_F(TrackerLoopback, APortThatCannotBeOpenedIsSaid) {
 TEST_F(TrackerLoopback, AnUnreadablePortIsSaidWithItsFileAndLine) {
     ScratchFolder folder;
     const std::filesystem::path file = folder / "Devices.ini";
-    IniProfile ini(QString::fromStdString(file.string()), true);
+    IniProfile ini(QString::fromStdString(file.string()));
     InstallInitialisationFile(&ini);
     const std::string head = "[Tip]\nStartUp=1\n\n[Action Document Prefs]\nGlove Baud Rate=9600\n";
     for (const char* value : {"2147483648", "0x10", "abc", "5100 udp", "65536", "0", "-1"}) {

@@ -316,3 +316,26 @@ TEST_F(CameraFileTest, ACameraAmongAModelsBonesComesBackFromTheModelFileAndIsPla
     delete figure;
     EXPECT_EQ(scene->firstCamera, own);
 }
+
+// A camera or light made new (the Objects folder's "New Camera" and "New Light", and a new
+// choreography's own) is saved with its box, as one read from a file is, not with zeros.
+TEST_F(CameraFileTest, ANewDefinitionIsSavedWithItsBox) {
+    ASSERT_TRUE(Open());
+    const struct {
+        BoneCache* definition;
+        const char* header;
+        const char* bounds;
+    } cases[] = {
+        {Objects().NewCamera(false), "[CAMERA]\r\nName=Camera", "Bounds=-6 -11 -41 "},
+        {Objects().NewLight(false), "[LIGHT]\r\nName=Light", "Bounds=-5 -5 -5 "},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(c.definition) << c.header;
+        MemoryStream stream;
+        stream.Open(0);
+        ASSERT_TRUE(c.definition->Save(stream));
+        const std::string saved(stream.Data(), stream.Size());
+        EXPECT_EQ(saved.rfind(c.header, 0), 0u) << saved;
+        EXPECT_NE(saved.find(c.bounds), std::string::npos) << saved;
+    }
+}

@@ -1,5 +1,6 @@
 // The settings in an INI file: sections as groups, "General" at the top of the file, integers
-// read from their text, entries removed without touching a section of the same name; and the
+// read from their text, entries removed without touching a section of the same name, the files
+// the toolkit's own reader wrote and reads, a damaged value that gives way alone; and the
 // program's file-type filters as the dialogs read them.
 #include "TestSupport.h"
 
@@ -7,14 +8,42 @@
 #include "framework/FileFilters.h"
 #include "framework/IniProfile.h"
 
+#include <QSettings>
+#include <QStringList>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <utility>
 
 namespace {
 
 QString PathOf(const ScratchFolder& folder, const std::string& name) {
     return QString::fromStdString((folder / name).string());
+}
+
+using EntryValues = std::map<std::pair<std::string, std::string>, std::string>;
+
+// Every entry of a settings file as the toolkit's own INI reader finds it: its section (the
+// file's first, unsectioned group is "General") and entry, and its value as a text, a list's
+// items joined by commas.
+EntryValues ToolkitReading(const QString& path) {
+    QSettings file(path, QSettings::IniFormat);
+    EntryValues values;
+    for (const QString& key : file.allKeys()) {
+        const QString section = key.contains('/') ? key.section('/', 0, 0) : "General";
+        const QString entry = key.contains('/') ? key.section('/', 1) : key;
+        const QVariant value = file.value(key);
+        std::string text;
+        if (value.typeId() == QMetaType::QByteArray)
+            text = value.toByteArray().toStdString();
+        else if (value.typeId() == QMetaType::QStringList)
+            text = value.toStringList().join(',').toStdString();
+        else
+            text = value.toString().toStdString();
+        values[{section.toStdString(), entry.toStdString()}] = text;
+    }
+    return values;
 }
 
 TEST(IniProfileTest, ValuesSurviveAFreshReadAndGeneralLivesAtTheTop) {
@@ -62,6 +91,120 @@ TEST(IniProfileTest, TextsThatAreNotUtf8ComeBackByteForByte) {
         EXPECT_EQ(profile.ReadText("Recent File List", "File" + std::to_string(i + 1)), texts[i])
             << i;
     EXPECT_EQ(profile.ReadText("General", "Last Project"), texts[0]);
+}
+
+// Texts with the characters the file quotes or escapes, written by this store, come back as they
+// were through the toolkit's own reader, and the file the toolkit writes comes back through this
+// store.
+TEST(IniProfileTest, TheFileIsTheToolkitsIniFormBothWays) {
+    const std::pair<const char*, std::string> values[] = {
+        {"Quotes", "say \"hi\" \\ there"},
+        {"Commas", "0,1,-1,-1,10,-20,810,580"},
+        {"Semicolon", "a;b=c"},
+        {"Blanks", "  padded  "},
+        {"Controls", std::string("tab\tline\nbell\a") + std::string(1, '\0') + "7"},
+        {"At", "@ByteArray(not really)"},
+        {"Escape digits", "\x41\\x42"},
+        {"Accented", "/home/me/Caf\xc3\xa9 \xe2\x82\xac.prj"},
+        {"Latin-1", "/home/me/Caf\xe9.prj"},
+        {"Empty", ""},
+        {"Slash/In Name", "x"},
+    };
+    ScratchFolder folder;
+    const QString path = PathOf(folder, "settings.ini");
+    {
+        IniProfile profile(path);
+        for (const auto& [entry, value] : values)
+            ASSERT_TRUE(profile.WriteText("Odd Texts", entry, value)) << entry;
+    }
+    const EntryValues read = ToolkitReading(path);
+    for (const auto& [entry, value] : values)
+        EXPECT_EQ(read.at({"Odd Texts", entry}), value) << entry;
+
+    const QString written = PathOf(folder, "toolkit.ini");
+    {
+        QSettings file(written, QSettings::IniFormat);
+        for (const auto& [entry, value] : values) {
+            const QString text = QString::fromStdString(value);
+            // A text that is not UTF-8 goes in as its bytes, as this store writes it.
+            if (text.toStdString() == value)
+                file.setValue(QStringLiteral("Odd Texts/") + entry, text);
+            else
+                file.setValue(QStringLiteral("Odd Texts/") + entry,
+                              QByteArray(value.data(), qsizetype(value.size())));
+        }
+        file.setValue("Top Level", "first");
+    }
+    IniProfile profile(written);
+    for (const auto& [entry, value] : values)
+        EXPECT_EQ(profile.ReadText("Odd Texts", entry), value) << entry;
+    EXPECT_EQ(profile.ReadText("General", "Top Level"), "first");
+}
+
+// A full settings file as the program wrote it, each value damaged in turn as a hand or a cut
+// write leaves it: the damaged value alone reads as missing, so that its default counts; every
+// other value is read as before; writing back what was read changes nothing in the file; a
+// setting that changes rewrites the file with every other value kept.
+TEST(IniProfileTest, EachDamagedValueGivesWayAloneAndTheFileIsKeptUntilASettingChanges) {
+    const std::string whole = ReadWholeFile(TestDataPath("app/FullProfile.ini"));
+    ScratchFolder folder;
+    const QString path = PathOf(folder, "settings.ini");
+    WriteWholeFile(folder / "settings.ini", whole);
+    const EntryValues expected = ToolkitReading(path);
+    ASSERT_GT(expected.size(), 60u);
+    {
+        IniProfile profile(path);
+        for (const auto& [key, value] : expected)
+            EXPECT_EQ(profile.ReadText(key.first, key.second), value) << key.second;
+    }
+    // An unclosed quote would take the lines after it into its value; a cut escape, the line
+    // end.
+    const std::pair<const char*, const char*> damages[] = {{"\"", ""}, {"", "\\"}};
+    std::size_t damaged = 0;
+    for (std::size_t start = 0, end; start < whole.size(); start = end + 1) {
+        end = whole.find('\n', start);
+        const std::string line = whole.substr(start, end - start);
+        const std::size_t equals = line.find('=');
+        if (equals == std::string::npos)
+            continue;
+        for (const auto& [before, after] : damages) {
+            const std::string text = whole.substr(0, start + equals + 1) + before +
+                                     line.substr(equals + 1) + after + whole.substr(end);
+            WriteWholeFile(folder / "settings.ini", text);
+            IniProfile profile(path);
+            const std::pair<std::string, std::string>* broken = nullptr;
+            for (const auto& [key, value] : expected) {
+                const std::optional<std::string> read = profile.ReadText(key.first, key.second);
+                if (read != value) {
+                    EXPECT_EQ(broken, nullptr) << line << ": also " << key.second;
+                    EXPECT_EQ(read, std::nullopt) << line;
+                    broken = &key;
+                }
+            }
+            ASSERT_NE(broken, nullptr) << line << " was read whole";
+            ++damaged;
+            // Shut-down writes every setting back as it was read.
+            for (const auto& [key, value] : expected)
+                if (&key != broken)
+                    profile.WriteText(key.first, key.second, value);
+            EXPECT_EQ(ReadWholeFile(folder / "settings.ini"), text) << line;
+
+            const std::pair<std::string, std::string> changed =
+                broken->second == "StartUp" ? std::pair("Libraries", "View Mode")
+                                            : std::pair("Tip", "StartUp");
+            ASSERT_TRUE(profile.WriteText(changed.first, changed.second, "107"));
+            EXPECT_NE(ReadWholeFile(folder / "settings.ini"), text) << line;
+            IniProfile again(path);
+            for (const auto& [key, value] : expected) {
+                if (key == changed) {
+                    EXPECT_EQ(again.ReadText(key.first, key.second), "107");
+                } else if (&key != broken) {
+                    EXPECT_EQ(again.ReadText(key.first, key.second), value) << line;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(damaged, 2 * expected.size());
 }
 
 TEST(IniProfileTest, IntegersAreReadFromWholeDecimalTexts) {

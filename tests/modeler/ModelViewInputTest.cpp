@@ -10,6 +10,7 @@
 #include "app/Project.h"
 #include "app/SchemeItems.h"
 #include "app/VeskApp.h"
+#include "framework/CMDIChildWnd.h"
 #include "model/ControlPointList.h"
 #include "model/ControlPointSelection.h"
 #include "model/Figure.h"
@@ -47,6 +48,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -855,6 +857,9 @@ TEST_F(ModelViewInput, TheScaleFieldsShowTheRunningPercentageAndASecondViewFollo
     GroupManipulator* otherHandles = GroupHandlesOf(other);
     ASSERT_NE(handles, nullptr);
     ASSERT_NE(otherHandles, nullptr);
+    // The first window in front again, at the size it shows at, for the drag in it.
+    main->MdiArea()->setActiveSubWindow(CMDIChildWnd::FrameOfView(view));
+    QApplication::processEvents();
 
     const Vec3 pivot = handles->GetGroupPivot();
     const Vec3 corner = handles->handles[0].position;

@@ -9,8 +9,11 @@
 #include "app/OptionSettings.h"
 #include "app/Project.h"
 #include "app/SchemeItems.h"
+#include "app/VeskApp.h"
 #include "display/D3DGADriver.h"
 #include "display/DisplayDeviceSource.h"
+#include "foundation/ObjectCommandIds.h"
+#include "framework/CMDIChildWnd.h"
 #include "framework/CMenu.h"
 #include "framework/IniProfile.h"
 #include "framework/ViewWindow.h"
@@ -24,12 +27,14 @@
 #include "shell/core/CommandIds.h"
 #include "shell/core/DesktopHost.h"
 #include "shell/core/DocumentTemplates.h"
+#include "shell/frame/CMainFrame.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMimeData>
 #include <QStyle>
@@ -303,18 +308,18 @@ TEST_F(ApplicationTest, AModelOnTheCommandLineOpensAndThenTheLastProject) {
 
 TEST_F(ApplicationTest, TheStoredPlacementPutsTheWindowBackAndABrokenLayoutIsDropped) {
     Store("Settings", "WindowPos", "0,1,-1,-1,-1,-1,40,30,840,630");
-    Store("General", "Bar Layout", "bm90IGEgbGF5b3V0"); // not a layout: dropped
+    Store("General", "Bar Layout", "bm90IGEgbGF5b3V0"); // not a layout: the bars' own places
     answerEveryMessage = true;
     auto run = Start();
-    EXPECT_EQ(run->host.MessagesShown(),
-              std::vector<std::string>{"The stored bar layout is damaged and was dropped; the "
-                                       "bars take their default places."});
-    EXPECT_EQ(Profile().ReadText("General", "Bar Layout"), "");
+    EXPECT_TRUE(run->host.MessagesShown().empty());
+    // Until closing stores the layout the bars have then.
+    EXPECT_EQ(Profile().ReadText("General", "Bar Layout"), "bm90IGEgbGF5b3V0");
     EXPECT_EQ(run->app->MainFrame()->geometry(), QRect(40, 30, 800, 600));
     EXPECT_TRUE(run->app->MainFrame()->ProjectWorkspaceBar().isVisible());
     EXPECT_FALSE(run->app->MainFrame()->isMaximized());
     ASSERT_TRUE(Close(*run));
     End(std::move(run));
+    EXPECT_NE(Stored("General", "Bar Layout").value_or("bm90IGEgbGF5b3V0"), "bm90IGEgbGF5b3V0");
     const std::string stored = Stored("Settings", "WindowPos").value_or("");
     EXPECT_TRUE(QString::fromStdString(stored).startsWith("0,1,")) << stored;
     EXPECT_TRUE(QString::fromStdString(stored).endsWith(",40,30,840,630")) << stored;
@@ -331,12 +336,67 @@ TEST_F(ApplicationTest, TheStoredPlacementPutsTheWindowBackAndABrokenLayoutIsDro
     End(std::move(run));
 }
 
-// A model or material file opened at start-up into the project made for it, a project, and one
-// whose embedded action holds keys: nothing is edited, so nothing is marked and closing asks
-// nothing.
+// A settings file as the program writes it whose bar layout a hand left with an unclosed quote:
+// the bars take their default places without a word, every other setting is read, and nothing
+// is written at start-up; closing keeps every value it does not store itself.
+TEST_F(ApplicationTest, ADamagedValueOfTheSettingsFileLeavesEveryOtherAsItWas) {
+    const fs::path profile = folder / "profile.ini";
+    std::string text = ReadWholeFile(TestDataPath("app/FullProfile.ini"));
+    const auto replace = [&text](const std::string& from, const std::string& to) {
+        const std::size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    };
+    replace("Bar%20Layout=\"", "Bar%20Layout=\"\"");
+    replace("StartUp=0", "StartUp=1");
+    replace("Reload%20Last%20Project%20At%20Startup=ON",
+            "Reload%20Last%20Project%20At%20Startup=OFF");
+    WriteWholeFile(profile, text);
+    WriteWholeFile(folder / "whole.ini", ReadWholeFile(TestDataPath("app/FullProfile.ini")));
+    IniProfile whole(QString::fromStdString((folder / "whole.ini").string()));
+
+    answerEveryMessage = true;
+    auto run = Start();
+    EXPECT_TRUE(run->host.MessagesShown().empty());
+    EXPECT_EQ(ReadWholeFile(profile), text);
+    EXPECT_EQ(run->app->MainFrame()->geometry(), QRect(4, 20, 1272, 1000));
+    EXPECT_FALSE(run->app->MainFrame()->IsWorkbookMode());
+    EXPECT_EQ(GetApp().GetKeyMode(), kKeyModeBranch);
+    ASSERT_TRUE(Close(*run));
+    End(std::move(run));
+
+    const std::pair<const char*, const char*> kept[] = {
+        {"Libraries", "Library #1:File Name"},
+        {"Libraries", "Library #2:File Name"},
+        {"Libraries", "Number of Libraries"},
+        {"Recent Project List", "Project2"},
+        {"Recent File List", "File2"},
+        {"Files", "Last 'PRJ' Name"},
+        {"Scheme", "Manipulators Color"},
+        {"Scheme", "Grid Size"},
+        {"AVI", "Handler"},
+        {"Figure Document Prefs", "Lathe Precision"},
+        {"General", "Memory Limit"},
+        {"Tip", "TimeStamp"},
+    };
+    for (const auto& [section, entry] : kept) {
+        ASSERT_TRUE(whole.ReadText(section, entry)) << entry;
+        EXPECT_EQ(Stored(section, entry), whole.ReadText(section, entry)) << entry;
+    }
+}
+
+// A model or material file opened at start-up into the project made for it, a project, one
+// whose embedded action holds keys, one with the embedded choreography "New Choreography" made
+// (its camera and light keyed), one with an action of muscle keys, and one whose choreography
+// places a model kept in another folder, and one whose choreography of its own file places a
+// model with a dope sheet, each with a window open: nothing is edited, so nothing
+// is marked and closing asks nothing.
 TEST_F(ApplicationTest, AFileJustOpenedMarksNothingAndClosesWithoutAQuestion) {
-    for (const fs::path& file : {ExamplePath("Box.mdl"), ExamplePath("Marble.mat"), kStudio,
-                                 TestDataPath("choreography/Keyed.prj")}) {
+    for (const fs::path& file :
+         {ExamplePath("Box.mdl"), ExamplePath("Marble.mat"), kStudio,
+          TestDataPath("choreography/Keyed.prj"), TestDataPath("app/reopen/NewChoreography.prj"),
+          TestDataPath("app/reopen/MuscleAction.prj"), TestDataPath("app/reopen/LibraryModel.prj"),
+          TestDataPath("app/reopen/DopeSheet/Studio.prj")}) {
         SCOPED_TRACE(file.filename().string());
         // Each as the first run: no last project to reopen.
         fs::remove(ProfilePath().toStdString());
@@ -352,6 +412,67 @@ TEST_F(ApplicationTest, AFileJustOpenedMarksNothingAndClosesWithoutAQuestion) {
         }
         End(std::move(run));
     }
+}
+
+// With the workbook off a new document window opens over most of the document area, its model
+// fitted to its view as a new view fits it (a new choreography's zoom taken from its size), and
+// keeps that view when Window > Tile arranges it;
+// a window opened in the workbook keeps such a size for when the workbook is turned off.
+TEST_F(ApplicationTest, ADocumentWindowOpensAtAUsableSizeWithItsModelFitted) {
+    for (const bool workbook : {false, true}) {
+        SCOPED_TRACE(workbook ? "workbook" : "overlapping windows");
+        Store("General", "Workbook Mode", workbook ? "1" : "0");
+        answerEveryMessage = true;
+        auto run = Start();
+        CMainFrame& main = *run->app->MainFrame();
+        main.resize(1280, 800);
+        QCoreApplication::processEvents();
+        run->app->OpenDocumentFile(ExamplePath("Box.mdl").string());
+        CMDIChildWnd* frame = main.MDIGetActive();
+        ASSERT_NE(frame, nullptr);
+        if (workbook) {
+            main.SetWorkbookMode(false);
+            QCoreApplication::processEvents();
+        }
+        const QSize area = main.MdiArea()->viewport()->size();
+        EXPECT_GE(frame->width(), area.width() / 2) << frame->width() << " of " << area.width();
+        EXPECT_GE(frame->height(), area.height() / 2) << frame->height() << " of " << area.height();
+        auto* view = dynamic_cast<CVeskView*>(frame->GetActiveView());
+        ASSERT_NE(view, nullptr);
+        const float opened = view->renderInfo->zoom;
+        EXPECT_GT(opened, 0);
+        if (!workbook) {
+            view->ZoomToFit();
+            EXPECT_FLOAT_EQ(view->renderInfo->zoom, opened);
+            // A new choreography's few objects take a zoom from the view's size.
+            ASSERT_EQ(GetCurrentProject()->HandleCommand(kCommandNewChoreography, 0), 1);
+            auto* scene = dynamic_cast<CVeskView*>(main.MDIGetActive()->GetActiveView());
+            ASSERT_NE(scene, nullptr);
+            EXPECT_GT(scene->renderInfo->zoom, 0);
+            main.SendCommand(kCommandWindowTile);
+            QCoreApplication::processEvents();
+            EXPECT_FLOAT_EQ(view->renderInfo->zoom, opened);
+            EXPECT_GT(scene->renderInfo->zoom, 0);
+        }
+        ASSERT_TRUE(Close(*run));
+        End(std::move(run));
+    }
+}
+
+// The document windows show the program's icon in their captions, as every window of it does:
+// a blue disc under its spline.
+TEST_F(ApplicationTest, DocumentWindowsShowTheProgramsIcon) {
+    answerEveryMessage = true;
+    auto run = Start(ExamplePath("Box.mdl").string());
+    CMDIChildWnd* frame = run->app->MainFrame()->MDIGetActive();
+    ASSERT_NE(frame, nullptr);
+    const QImage shown = frame->windowIcon().pixmap(32, 32).toImage();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.pixelColor(16, 20), QColor(0x2a, 0x5c, 0xb8));
+    EXPECT_EQ(shown.pixelColor(0, 0).alpha(), 0);
+    EXPECT_EQ(run->app->MainFrame()->windowIcon().cacheKey(), frame->windowIcon().cacheKey());
+    ASSERT_TRUE(Close(*run));
+    End(std::move(run));
 }
 
 TEST_F(ApplicationTest, AModifiedProjectMarksTheCaptionAndClosingAsksAboutIt) {
@@ -382,10 +503,11 @@ TEST_F(ApplicationTest,
         if (example.path().stem() != "Labels" && example.path().stem() != "Label")
             fs::copy_file(example.path(), folder / "project" / example.path().filename());
     std::string text = ReadWholeFile(ExamplePath("Labels.mdl"));
-    const std::string missing = (folder / "missing" / "Label.tga").string();
-    for (std::size_t at = text.find("examples/Label.tga"); at != std::string::npos;
-         at = text.find("examples/Label.tga", at + missing.size()))
-        text.replace(at, std::strlen("examples/Label.tga"), missing);
+    // The environment map and the rotoscope name a folder that is not there.
+    const std::string missing = "Name=" + (folder / "missing" / "Label.tga").string();
+    for (std::size_t at = text.find("Name=Label.tga", text.find("[PROJECTIONMAP]"));
+         at != std::string::npos; at = text.find("Name=Label.tga", at + missing.size()))
+        text.replace(at, std::strlen("Name=Label.tga"), missing);
     const fs::path model = folder / "elsewhere" / "Labels.mdl";
     WriteWholeFile(model, text);
     fs::last_write_time(model, fs::file_time_type::clock::now() - std::chrono::hours(1));

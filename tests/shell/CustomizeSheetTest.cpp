@@ -164,8 +164,9 @@ TEST_F(CustomizeSheetTest, CurrentKeysListInTableOrderAndTheButtonsGuardTheirSel
     sheet.PressCancel();
 }
 
-// Every command a menu brings to the list shows its prompt as its description. (The capture
-// commands, on no menu, have no prompt of their own.)
+// Every command a menu brings to the list shows its prompt as its description, whole, on as many
+// lines as it needs within its box. (The capture commands, on no menu, have no prompt of their
+// own.)
 TEST_F(CustomizeSheetTest, EveryCommandOfTheMenusShowsItsPromptAsItsDescription) {
     SECCommandList commands = BuildCommandList();
     SECShortcutTable table(run->Frame().GetAccelerators().Entries(), {});
@@ -182,6 +183,12 @@ TEST_F(CustomizeSheetTest, EveryCommandOfTheMenusShowsItsPromptAsItsDescription)
         const std::string shown = page.GetItemText(kControlDescription);
         EXPECT_FALSE(shown.empty()) << command.id << " " << command.name;
         EXPECT_EQ(shown, command.description) << command.id;
+        const auto* box = qobject_cast<QLabel*>(page.GetDlgItem(kControlDescription));
+        ASSERT_NE(box, nullptr);
+        const bool oneLine = box->sizeHint().width() <= box->width();
+        EXPECT_TRUE(oneLine ||
+                    (box->wordWrap() && box->heightForWidth(box->width()) <= box->height()))
+            << command.id << " cut: " << shown;
     }
     sheet.PressCancel();
 }

@@ -308,6 +308,29 @@ TEST_F(LibraryBarTest, ALargeLibraryReadsTheThumbnailsOfTheRowsItShowsOnly) {
     EXPECT_EQ(window->LargeImages().GetImageCount(), afterScroll + 1);
 }
 
+// Large Icons, at a start and after an entry is added: each row is as tall as its picture with
+// its name below, so that neither is cut, though the pictures are read only once shown.
+TEST_F(LibraryBarTest, LargeIconsRowsHoldTheirWholePictureAndName) {
+    fs::copy_file(TestDataPath("app/library/Icon.mdl"), scratch / "Icon.mdl");
+    fs::copy_file(ExamplePath("Marble.mat"), scratch / "Marble.mat");
+    StoreLibraries({Library("Kit.lbr", "Description=Kit\r\nObject=../Icon.mdl\r\n").string()});
+    Start();
+    CLibraryWnd* window = Window(0);
+    ASSERT_TRUE(window);
+    ASSERT_EQ(window->GetView(), CListCtrl::kIconView);
+    EXPECT_EQ(window->AddFile((scratch / "Marble.mat").c_str()), 2);
+    QCoreApplication::processEvents();
+    const int tallest = 32 + window->ItemView()->fontMetrics().height();
+    for (int row = 0; row < window->GetItemCount(); ++row) {
+        const QRect rect = window->GetItemRect(row);
+        EXPECT_GE(rect.height(), tallest) << row;
+        EXPECT_GE(rect.width(), 32) << row;
+        // The row lies in the window, where a click on its picture finds it.
+        EXPECT_TRUE(window->rect().contains(rect)) << row;
+        EXPECT_EQ(window->HitTest(rect.topLeft() + QPoint(rect.width() / 2, 16)), row);
+    }
+}
+
 TEST_F(LibraryBarTest, EntriesAreAddedDroppedRemovedAndWrittenAtOnce) {
     const fs::path library = Library("Kit.lbr", "Description=Kit\r\n");
     const fs::path robot = scratch / "parts" / "ROBOT.mdl";

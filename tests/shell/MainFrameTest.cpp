@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QHelpEvent>
 #include <QMdiArea>
+#include <QScreen>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -355,6 +356,29 @@ TEST_F(MainFrameTest, APlacementComesBackAsItWasStored) {
     EXPECT_EQ(placement.bottom - placement.top, 400);
 }
 
+// A bar floated from across the frame, or stored so, wider or taller than the screen's free area
+// comes up on the screen at three quarters of it; docked again, the Libraries keep room for a
+// row of icons with their names.
+TEST_F(MainFrameTest, AFloatingBarStaysOnTheScreenAndDocksBackWithRoom) {
+    CMainFrame& main = MakeFrame();
+    main.show();
+    CControlBar& libraries = main.LibrariesBar();
+    const QRect free = libraries.screen()->availableGeometry();
+    libraries.setFloating(true);
+    libraries.setGeometry(free.left() - 50, free.top() + 10, free.width() + 500, 120);
+    libraries.FitFloatingOnScreen();
+    EXPECT_TRUE(free.contains(libraries.geometry())) << libraries.x() << " " << libraries.width();
+    EXPECT_EQ(libraries.width(), free.width() * 3 / 4);
+    EXPECT_EQ(libraries.height(), 120);
+
+    // Docked again alone in its area, the panel beside it floating.
+    main.PropertiesBar().setFloating(true);
+    QApplication::processEvents();
+    libraries.setFloating(false);
+    QApplication::processEvents();
+    EXPECT_GE(libraries.widget()->height(), 60 + 2 * libraries.fontMetrics().height());
+}
+
 TEST_F(MainFrameTest, AProjectThatStaysOpenKeepsTheFrameAndSavesNothing) {
     CMainFrame& main = MakeFrame();
     Project project;
@@ -388,7 +412,8 @@ TEST_F(MainFrameTest, TheBarLayoutComesBackAndABrokenOneIsIgnored) {
 
 // One changed byte of a stored layout could crash the toolkit's restore, or keep it looping,
 // at every start. Every value of every byte of the program's own layout that is taken must
-// restore; a damaged entry is dropped with a message and the bars keep their default places.
+// restore; with a damaged entry the bars keep their default places, without a word, and the
+// entry stays until closing stores the layout.
 TEST_F(MainFrameTest, EveryOneByteDamageOfTheLayoutIsRestoredOrDropped) {
     CMainFrame& first = MakeFrame();
     const QByteArray layout = first.saveState();
@@ -415,10 +440,8 @@ TEST_F(MainFrameTest, EveryOneByteDamageOfTheLayoutIsRestoredOrDropped) {
         CMainFrame& next = MakeFrame();
         next.show();
         EXPECT_FALSE(next.LoadBarState());
-        EXPECT_EQ(Text("General", "Bar Layout"), "");
-        ASSERT_EQ(host.Messages().size(), 1u);
-        EXPECT_EQ(host.Messages()[0].text, "The stored bar layout is damaged and was dropped; "
-                                           "the bars take their default places.");
+        EXPECT_EQ(Text("General", "Bar Layout"), damaged.toBase64().toStdString());
+        EXPECT_TRUE(host.Messages().empty());
         EXPECT_FALSE(next.LibrariesBar().isHidden());
     }
 }

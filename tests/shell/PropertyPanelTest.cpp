@@ -214,19 +214,47 @@ TEST_F(PropertyPanelTest, APageNeverOutlivesItsObject) {
 
 TEST_F(PropertyPanelTest, APageTallerThanTheEmptyOneScrollsWithinThePanelWhichKeepsItsSize) {
     QApplication::processEvents();
-    const int emptyHeight = Panel().TabCtrl().height();
+    const int emptyHeight = Panel().TabCtrl().minimumHeight();
     auto* scroller = qobject_cast<QScrollArea*>(Panel().widget());
     ASSERT_NE(scroller, nullptr);
     EXPECT_GE(scroller->viewport()->height(), emptyHeight); // the empty page shows whole
+    const QSize panel = Panel().size();
 
     Show(&first); // 80 units tall, the empty page 60
+    QApplication::processEvents();
     EXPECT_GT(Panel().TabCtrl().height(), emptyHeight);
     EXPECT_GE(Panel().TabCtrl().height(), Page().geometry().bottom() + 1);
     EXPECT_EQ(scroller->minimumHeight(), emptyHeight);
+    EXPECT_EQ(Panel().size(), panel);
 
     project.SetCurrentObject(nullptr);
     main->ShowObjectProperties();
-    EXPECT_EQ(Panel().TabCtrl().height(), emptyHeight);
+    EXPECT_EQ(Panel().TabCtrl().minimumHeight(), emptyHeight);
+}
+
+// The panel is as large as the user makes it, floating or docked, and never smaller than its
+// empty page: a larger panel shows a tall page whole.
+TEST_F(PropertyPanelTest, ThePanelTakesAnySizeAboveItsEmptyPage) {
+    QApplication::processEvents();
+    const QSize empty = Panel().widget()->minimumSize();
+    Show(&first);
+    Panel().setFloating(true);
+    const QSize larger(empty.width() + 300, empty.height() + 250);
+    Panel().resize(larger);
+    QApplication::processEvents();
+    EXPECT_EQ(Panel().size(), larger);
+    EXPECT_GE(Panel().TabCtrl().height(), Page().geometry().bottom() + 1);
+    Panel().resize(10, 10);
+    QApplication::processEvents();
+    EXPECT_GE(Panel().widget()->width(), empty.width());
+    EXPECT_GE(Panel().widget()->height(), empty.height());
+
+    Panel().setFloating(false);
+    QApplication::processEvents();
+    const int docked = Panel().height();
+    main->resizeDocks({&Panel()}, {docked + 200}, Qt::Vertical);
+    QApplication::processEvents();
+    EXPECT_GT(Panel().height(), docked + 100);
 }
 
 TEST_F(PropertyPanelTest, ASecondObjectOfTheSameClassOnlyRefreshesTheValues) {

@@ -746,6 +746,15 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
     }
     walk.Picture();
 
+    walk.Step("save the project and open it again: nothing is marked");
+    ASSERT_TRUE(walk.Key("s", {"Control_L"}));
+    walk.ExpectNothingModified();
+    ASSERT_TRUE(walk.Exit());
+    ASSERT_TRUE(walk.StartAgain());
+    ASSERT_TRUE(walk.View("Stage"));
+    walk.Picture();
+    walk.ExpectNothingModified();
+
     walk.Step("close the project");
     ASSERT_TRUE(walk.Menu("Project/Close"));
     if (walk.Shows("button", "No")) {

@@ -173,6 +173,7 @@ TEST(ChoreographyWalkTest, ADopeSheetsPointIsDrawnWhereTheSavedProjectPutsItAtEa
     ASSERT_TRUE(recent);
     ASSERT_TRUE(walk.Click("menu", recent->key));
     ASSERT_TRUE(walk.View("Stage"));
+    walk.ExpectNothingModified();
     ASSERT_TRUE(walk.Click("tree", "Studio/Stage") && walk.Key("Right"));
     ASSERT_TRUE(walk.Click("tree", "Studio/Stage/Shortcut to Winker"));
     ASSERT_TRUE(walk.Click("button", "32790")); // Muscle Mode
@@ -230,6 +231,18 @@ TEST(ChoreographyWalkTest, APathDrawnStartsUnderThePressAndIsPickedAsATargetRigh
     ASSERT_TRUE(walk.Settle());
     const std::string picked = walk.Report();
     EXPECT_NE(picked.find("\"Path2\" (Path2)"), std::string::npos) << picked;
+
+    walk.Step("the project with the constraint saved and opened again marks nothing");
+    ASSERT_TRUE(walk.Menu("Project/Save"));
+    walk.ExpectNothingModified();
+    ASSERT_TRUE(walk.Menu("Project/Close"));
+    ASSERT_TRUE(walk.Click("menubar", "Project"));
+    const std::optional<ScreenWidget> recent = walk.WaitFor("menu", "1 ", 5, true);
+    ASSERT_TRUE(recent);
+    ASSERT_TRUE(walk.Click("menu", recent->key));
+    ASSERT_TRUE(walk.View("Stage"));
+    walk.Picture();
+    walk.ExpectNothingModified();
 }
 
 } // namespace choreography_walk

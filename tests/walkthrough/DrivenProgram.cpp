@@ -56,15 +56,16 @@ std::string DescribeStatus(int status) {
 } // namespace
 
 DrivenProgram::DrivenProgram(const fs::path& folder, const std::string& display,
-                             const std::vector<std::string>& arguments)
+                             const std::vector<std::string>& arguments,
+                             const std::optional<std::string>& profileText)
     : folder_(folder), control_(folder / "control"), log_(folder / "program.log") {
     fs::create_directories(control_);
     fs::create_directories(folder_ / "home" / ".config");
     fs::create_directories(folder_ / "runtime");
     fs::permissions(folder_ / "runtime", fs::perms::owner_all);
-    // No tip of the day waits for a user at start-up.
     const fs::path profile = folder_ / "profile.ini";
-    WriteWholeFile(profile, "[Tip]\nStartUp=1\n");
+    if (profileText)
+        WriteWholeFile(profile, *profileText);
 
     std::vector<std::string> argumentList = {VeskProgramFile(), "--profile", profile.string()};
     argumentList.insert(argumentList.end(), arguments.begin(), arguments.end());

@@ -13,9 +13,11 @@
 class DrivenProgram {
 public:
     // Starts `vesk` with `arguments` (after --profile) on `display`; everything it writes,
-    // its settings and its home lie in `folder`, which the caller made.
+    // its settings and its home lie in `folder`, which the caller made. The settings file is
+    // `profile`; without one, the file an earlier run of the folder left.
     DrivenProgram(const std::filesystem::path& folder, const std::string& display,
-                  const std::vector<std::string>& arguments);
+                  const std::vector<std::string>& arguments,
+                  const std::optional<std::string>& profile);
     // Stops the program if it still runs.
     ~DrivenProgram();
     DrivenProgram(const DrivenProgram&) = delete;

@@ -87,6 +87,23 @@ TEST(MissingImageWalkTest, DecalsWhoseImageIsMissingAreKeptAndSavedAsTheyWereRea
     const std::string printed = walk.Print(saved);
     EXPECT_NE(printed.find("image maps: 2 decals, 3 stamps, 5 patch entries"), std::string::npos)
         << printed;
+    walk.ExpectNothingModified();
+
+    walk.Step("the saved project opened again, the image still missing, marks nothing");
+    ASSERT_TRUE(walk.Menu("Project/Close"));
+    ASSERT_TRUE(walk.Menu("Project/Open..."));
+    ASSERT_TRUE(walk.ChooseFile("Open", saved));
+    locate = walk.WaitForDialog();
+    ASSERT_TRUE(locate);
+    EXPECT_EQ(locate->key.rfind("Locate File: ", 0), 0u) << locate->key;
+    ASSERT_TRUE(walk.Click("button", "Cancel"));
+    question = walk.WaitForDialog();
+    ASSERT_TRUE(question);
+    ASSERT_TRUE(walk.Click("button", "Yes"));
+    EXPECT_TRUE(walk.WaitGone("window", question->key));
+    ASSERT_TRUE(walk.Settle());
+    walk.Picture();
+    walk.ExpectNothingModified();
 }
 
 } // namespace

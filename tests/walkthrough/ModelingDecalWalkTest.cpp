@@ -475,7 +475,7 @@ TEST(ModelingDecalWalkTest, ADecalIsPlacedAppliedFromItsMenuSavedAndRenderedFrom
 
     // A new process: the one that ran kept the picture it had read, whatever became of its file.
     walk.Step("started again, the project opened, Locate File cancelled, the load let go on");
-    ASSERT_TRUE(walk.StartAgain({}));
+    ASSERT_TRUE(walk.StartAgain({}, ""));
     ASSERT_TRUE(walk.Menu("Project/Open..."));
     ASSERT_TRUE(walk.ChooseFile("Open", projectFile));
     std::optional<ScreenWidget> locate = walk.WaitForDialog();

@@ -553,6 +553,7 @@ TEST(ModelingWalkTest, ANewModelIsLaidOutExtrudedAndEditedByMouseAndKeys) {
     view = walk.View("Walked.mdl [Front]");
     ASSERT_TRUE(view);
     EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    walk.ExpectNothingModified();
     const std::string reopened = walk.Report();
     EXPECT_EQ(ModelShape(reopened, "Walked"), shape) << reopened;
     EXPECT_EQ(BoneLines(reopened), bones) << reopened;

@@ -30,7 +30,8 @@ QRect ParseRect(const std::string& text) {
 
 } // namespace
 
-Walk::Walk(const std::string& name, const std::vector<std::string>& arguments)
+Walk::Walk(const std::string& name, const std::vector<std::string>& arguments,
+           const std::string& settings)
     : output_(fs::path(TestOutputFolder()) / "walkthrough" / name), start_(Clock::now()) {
     if (!display_.SkipReason().empty())
         return;
@@ -46,51 +47,92 @@ Walk::Walk(const std::string& name, const std::vector<std::string>& arguments)
         return;
     }
     // The user's files are copies of the examples, which the walk may change.
-    const fs::path folder =
-        fs::temp_directory_path() / ("vesk-walk-" + name + "-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder / "files");
+    folder_ = fs::temp_directory_path() / ("vesk-walk-" + name + "-" + std::to_string(::getpid()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_ / "files");
     for (const fs::directory_entry& example : fs::directory_iterator(ExamplePath("")))
-        fs::copy_file(example.path(), folder / "files" / example.path().filename());
-    Launch(folder, arguments);
+        fs::copy_file(example.path(), folder_ / "files" / example.path().filename());
+    program_ = std::make_unique<DrivenProgram>(folder_, display_.Name(), Resolved(arguments),
+                                               Settings(settings));
+    started_ = WaitForMainWindow();
 }
 
-void Walk::Launch(const fs::path& folder, const std::vector<std::string>& arguments) {
+std::string Walk::Settings(const std::string& settings) const {
+    // No tip of the day waits for a user at start-up.
+    std::string profile = "[Tip]\nStartUp=1\n" + settings;
+    for (std::size_t at; (at = profile.find("{files}")) != std::string::npos;)
+        profile.replace(at, 7, (folder_ / "files").string());
+    return profile;
+}
+
+std::vector<std::string> Walk::Resolved(const std::vector<std::string>& arguments) const {
     std::vector<std::string> resolved;
     for (const std::string& argument : arguments)
         resolved.push_back(argument.rfind("{files}/", 0) == 0
-                               ? (folder / "files" / argument.substr(8)).string()
+                               ? (folder_ / "files" / argument.substr(8)).string()
                                : argument);
-    program_ = std::make_unique<DrivenProgram>(folder, display_.Name(), resolved);
+    return resolved;
+}
+
+bool Walk::WaitForMainWindow() {
     // The sanitizer build takes a while to show its window.
     const auto deadline = Clock::now() + std::chrono::seconds(60);
+    bool shown = false;
     while (Clock::now() < deadline && program_->Running()) {
         const std::optional<std::string> geometry = program_->Request("geometry", 5);
         if (geometry &&
             ScreenGeometry::Parse(*geometry).FindPrefix("window", "Vesk 3D Animation")) {
-            started_ = Settle();
+            shown = Settle();
             break;
         }
         Sleep(100);
     }
-    if (!started_)
+    if (!shown)
         Alive();
-    EXPECT_TRUE(started_) << "the program's window did not come up";
+    EXPECT_TRUE(shown) << "the program's window did not come up";
+    return shown;
 }
 
-bool Walk::StartAgain(const std::vector<std::string>& arguments) {
+bool Walk::Exit() {
+    if (!Click("menubar", "File"))
+        return false;
+    const std::optional<ScreenWidget> exit = WaitFor("menu", "Exit");
+    if (!exit)
+        return false;
+    // The program ends: nothing answers the settling that follows a click.
+    input_->Click(exit->Center());
+    const std::string ended = WaitForExit(30);
+    EXPECT_EQ(ended, "exited with status 0") << "step \"" << step_ << "\"";
+    return ended == "exited with status 0";
+}
+
+bool Walk::StartAgain(const std::vector<std::string>& arguments,
+                      const std::optional<std::string>& settings) {
     if (!program_)
         return false;
-    const fs::path folder = program_->Folder();
     program_->Stop();
     std::error_code ignored;
-    fs::copy_file(folder / "program.log",
+    fs::copy_file(folder_ / "program.log",
                   output_ / ("program-" + std::to_string(++launches_) + ".log"),
                   fs::copy_options::overwrite_existing, ignored);
     started_ = false;
     reportedDeath_ = false;
-    Launch(folder, arguments);
+    program_ = std::make_unique<DrivenProgram>(
+        folder_, display_.Name(), Resolved(arguments),
+        settings ? std::optional<std::string>(Settings(*settings)) : std::nullopt);
+    started_ = WaitForMainWindow();
     return started_;
+}
+
+std::string Walk::ExpectNothingModified() {
+    const ScreenGeometry shown = Geometry();
+    std::string marked;
+    for (const char* kind : {"window", "subwindow", "view"})
+        for (const ScreenWidget* window : shown.All(kind))
+            if (window->key.size() > 2 && window->key.compare(window->key.size() - 2, 2, " *") == 0)
+                marked = window->key;
+    EXPECT_EQ(marked, "") << "step \"" << step_ << "\": marked modified";
+    return marked;
 }
 
 Walk::~Walk() {

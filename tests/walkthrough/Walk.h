@@ -29,19 +29,26 @@ struct EngineViewFacts;
 class Walk {
 public:
     // Starts the display and the program with `arguments`, where "{files}/NAME" names a copy
-    // of the example NAME in Files(); pictures go to the build folder's walkthrough/<name>.
-    Walk(const std::string& name, const std::vector<std::string>& arguments);
+    // of the example NAME in Files(); pictures go to the build folder's walkthrough/<name>. The
+    // settings file holds `settings` ("{files}" standing for Files() too) after a line that
+    // asks for no tip of the day at start-up.
+    Walk(const std::string& name, const std::vector<std::string>& arguments,
+         const std::string& settings = "");
     ~Walk();
 
     // Non-empty: the test skips with it.
     std::string SkipReason() const { return display_.SkipReason(); }
+    // File > Exit by mouse; true once the program ended by itself, with status 0.
+    bool Exit();
+    // The program started anew with `arguments` on the same display, with the same files and
+    // home, once the one that ran has ended (the user quit it; it is stopped otherwise): a new
+    // process, which has read nothing yet. Its settings are those the one before left or, given
+    // `settings`, those of a first start. Its predecessor's output is kept beside the pictures.
+    // False, reported, when its window does not come up.
+    bool StartAgain(const std::vector<std::string>& arguments = {},
+                    const std::optional<std::string>& settings = std::nullopt);
     // The program's main window is up and answers.
     bool Started() const { return started_; }
-    // The program started anew with `arguments` on the same display, with the same files, home
-    // and settings, once the one that ran has ended (the user quit it; it is stopped otherwise):
-    // a new process, which has read nothing yet. Its predecessor's output is kept beside the
-    // pictures. Answers Started().
-    bool StartAgain(const std::vector<std::string>& arguments);
 
     // The step that the next failures name, and whose pictures follow.
     void Step(const std::string& name);
@@ -159,6 +166,10 @@ public:
     // `vesk --print [--frame F] FILE` of a file.
     std::string Print(const std::filesystem::path& file, const std::string& frame = {});
 
+    // Nothing the program shows is marked modified: not the main window's caption, not a
+    // document window's. The caption when it is, reported, else empty.
+    std::string ExpectNothingModified();
+
     // Seconds since the walk started.
     double Seconds() const;
 
@@ -169,8 +180,12 @@ public:
     std::string ProgramOutput() const;
 
 private:
-    // Starts the program in `folder` and waits for its main window.
-    void Launch(const std::filesystem::path& folder, const std::vector<std::string>& arguments);
+    // The arguments with "{files}/" standing for Files().
+    std::vector<std::string> Resolved(const std::vector<std::string>& arguments) const;
+    // Waits for the program's main window; false, reported, when it does not come up.
+    bool WaitForMainWindow();
+    // The settings file of a first start, holding `settings`.
+    std::string Settings(const std::string& settings) const;
     // The program's account of the view whose title starts with `title`, where the view lies on
     // the screen and its whole title; false, reported, when the program gave none.
     bool AccountOfView(const std::string& title, EngineViewFacts& facts, QRect& rect,
@@ -181,6 +196,7 @@ private:
     VirtualDisplay display_;
     std::unique_ptr<XSession> input_;
     std::unique_ptr<DrivenProgram> program_;
+    std::filesystem::path folder_;
     std::filesystem::path output_;
     std::string step_ = "start";
     int stepNumber_ = 0;

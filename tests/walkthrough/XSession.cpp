@@ -205,27 +205,38 @@ QImage XSession::Grab(QRect area) const {
     return picture;
 }
 
-std::string XSession::TopWindowAt(QPoint point, QRect* frame) const {
+std::vector<XSession::ShownWindow> XSession::StackedWindows() const {
+    std::vector<ShownWindow> windows;
     if (!display_)
-        return {};
+        return windows;
     Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
     if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
-        return {};
-    std::string title;
+        return windows;
     // The root's children come from the bottom of the stack to the top.
-    for (unsigned i = count; i > 0 && title.empty(); --i) {
+    for (unsigned i = 0; i < count; ++i) {
         XWindowAttributes attributes;
-        const bool shown = XGetWindowAttributes(display_, children[i - 1], &attributes) &&
-                           attributes.map_state == IsViewable;
-        const QRect area(attributes.x, attributes.y, attributes.width, attributes.height);
-        if (!shown || !area.contains(point))
+        if (!XGetWindowAttributes(display_, children[i], &attributes) ||
+            attributes.map_state != IsViewable)
             continue;
-        title = TitleWithin(display_, children[i - 1]);
-        if (frame)
-            *frame = area;
+        std::string title = TitleWithin(display_, children[i]);
+        if (!title.empty())
+            windows.push_back({std::move(title), QRect(attributes.x, attributes.y, attributes.width,
+                                                       attributes.height)});
     }
     if (children)
         XFree(children);
-    return title;
+    return windows;
+}
+
+std::string XSession::TopWindowAt(QPoint point, QRect* frame) const {
+    const std::vector<ShownWindow> windows = StackedWindows();
+    for (auto window = windows.rbegin(); window != windows.rend(); ++window) {
+        if (!window->frame.contains(point))
+            continue;
+        if (frame)
+            *frame = window->frame;
+        return window->title;
+    }
+    return {};
 }

@@ -7,6 +7,7 @@
 #include <QRect>
 
 #include <string>
+#include <vector>
 
 struct _XDisplay;
 
@@ -44,6 +45,13 @@ public:
     // The title of the uppermost window the server shows at the point, and where the window
     // manager's frame around it lies; empty over none.
     std::string TopWindowAt(QPoint point, QRect* frame = nullptr) const;
+    // Every window the server shows, from the bottom of the stack to the top, with its title
+    // and where its frame (the window manager's, when it has one) lies.
+    struct ShownWindow {
+        std::string title;
+        QRect frame;
+    };
+    std::vector<ShownWindow> StackedWindows() const;
 
 private:
     unsigned CodeOf(const std::string& key, bool& shifted) const;

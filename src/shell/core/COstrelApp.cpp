@@ -32,6 +32,7 @@
 #include "shell/core/DocumentTemplates.h"
 #include "shell/core/EditorResources.h"
 #include "shell/core/FileDropTarget.h"
+#include "shell/core/ProgramWindowIcon.h"
 #include "shell/frame/CMainFrame.h"
 #include "shell/library/CLibraryWnd.h"
 #include "shell/models/ObjectTypeIcons.h"
@@ -41,6 +42,7 @@
 #include "shell/project/RecentProjectMenu.h"
 #include "shell/project/TreeImageList.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -114,7 +116,7 @@ bool COstrelApp::InitInstance(const StartOptions& options) {
     // The shortcut file, the user tools and the colour schemes live beside the settings file.
     SetProfileFolder(QFileInfo(profilePath).absolutePath().toStdString());
     initialisationFile_ = std::make_unique<IniProfile>(
-        QFileInfo(profilePath).absoluteDir().filePath(QStringLiteral("Devices.ini")), true);
+        QFileInfo(profilePath).absoluteDir().filePath(QStringLiteral("Devices.ini")));
     InstallInitialisationFile(initialisationFile_.get());
     InstallSerialLinkFactory(&CreateSerialPortLink);
     InstallDatagramLinkMaker(&UdpDatagramLink::Make);
@@ -144,6 +146,8 @@ bool COstrelApp::InitInstance(const StartOptions& options) {
         return shell.isNull() ? FindEditorIcon(iconId) : shell;
     });
 
+    // Every window of the program shows the program's icon, not the toolkit's.
+    QApplication::setWindowIcon(ProgramWindowIcon());
     CreateMainFrame();
     if (!mainFrame_)
         return false;

@@ -45,8 +45,6 @@ constexpr const char* kToolTips = "ToolTips";
 constexpr const char* kLastProject = "Last Project";
 // Where the bar layout is kept; the text is the toolkit's own layout record in base 64.
 constexpr const char* kBarLayout = "Bar Layout";
-constexpr const char* kBarLayoutDropped =
-    "The stored bar layout is damaged and was dropped; the bars take their default places.";
 constexpr int kStringHelpPrompt = 57345;
 
 constexpr int kValuePaneWidth = 48;
@@ -196,7 +194,7 @@ void CMainFrame::DockBars() {
     splitDockWidget(librariesBar_, propertiesBar_, Qt::Horizontal);
     addDockWidget(Qt::BottomDockWidgetArea, frameBar_, Qt::Vertical);
     addDockWidget(Qt::LeftDockWidgetArea, projectWorkspaceBar_);
-    resizeDocks({librariesBar_, propertiesBar_}, {75, 90}, Qt::Horizontal);
+    // The property panel takes the width of its pages (CPropertyBar), the Libraries the rest.
     resizeDocks({librariesBar_}, {130}, Qt::Vertical);
     // An empty bar would be only as wide as its caption.
     resizeDocks({projectWorkspaceBar_}, {kWorkspaceWidth}, Qt::Horizontal);
@@ -328,13 +326,12 @@ bool CMainFrame::LoadBarState() {
     if (stored.IsEmpty())
         return false;
     const QByteArray layout = QByteArray::fromBase64(QByteArray(stored.CStr()));
-    // The toolkit trusts the record it restores: a damaged one could stop every start.
-    if (IsRestorableBarLayout(std::string_view(layout.constData(), std::size_t(layout.size()))) &&
-        restoreState(layout))
-        return true;
-    ProfileWriteString(kGeneral, kBarLayout, "");
-    ShowMessageText(kBarLayoutDropped, kMessageInformation);
-    return false;
+    // The toolkit trusts the record it restores: a damaged one could stop every start. One that
+    // does not restore leaves the bars at their default places, as a missing one does; closing
+    // stores the layout they have then.
+    return IsRestorableBarLayout(
+               std::string_view(layout.constData(), std::size_t(layout.size()))) &&
+           restoreState(layout);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

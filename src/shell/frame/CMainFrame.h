@@ -79,8 +79,8 @@ public:
     // The Frame bar's edit and scrub bar follow their commands' updates.
     void UpdateBarControls(const CommandRoute& route) override;
 
-    // The bar layout, kept under "General" in the profile; a stored layout that is damaged or
-    // does not restore is dropped with a message, and the bars keep their default places.
+    // The bar layout, kept under "General" in the profile; with a stored layout that is damaged
+    // or does not restore the bars keep their default places, as with none.
     void SaveBarState() const;
     bool LoadBarState();
 

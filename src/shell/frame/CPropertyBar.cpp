@@ -18,15 +18,22 @@ namespace {
 constexpr int kStringProperties = 121;
 constexpr int kDialogNoProperties = 192;
 
-// Holds the tab control at the fixed size the empty page decides; a taller page scrolls, its
-// scroll bar over the page's right margin.
+// Holds the tab control, at least at the size the empty page decides and as large as the user
+// makes the bar; a page taller than the bar scrolls, its scroll bar over the page's right
+// margin.
 class PanelScrollArea : public QScrollArea {
 public:
-    PanelScrollArea(QWidget* parent, QSize emptyPanel) : QScrollArea(parent) {
+    PanelScrollArea(QWidget* parent, QSize emptyPanel) : QScrollArea(parent), empty_(emptyPanel) {
         setFrameShape(QFrame::NoFrame);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setFixedSize(emptyPanel);
+        setWidgetResizable(true);
+        setMinimumSize(emptyPanel);
     }
+    // A taller page scrolls: it does not ask the frame for room.
+    QSize sizeHint() const override { return empty_; }
+
+private:
+    QSize empty_;
 };
 
 } // namespace
@@ -124,7 +131,7 @@ void CPropertyTabCtrl::DeleteAllItems() {
 }
 
 void CPropertyTabCtrl::FitPage() {
-    setFixedHeight(pageY + std::max(emptyPageHeight_, dialog.height()) + 3);
+    setMinimumHeight(pageY + std::max(emptyPageHeight_, dialog.height()) + 3);
 }
 
 std::string CPropertyTabCtrl::GetItemText(int index) const {
@@ -149,7 +156,11 @@ void CPropertyTabCtrl::SelectPageByKey(int dialogId) {
 }
 
 CPropertyBar::CPropertyBar(QWidget* parentFrame)
-    : CControlBar(kBarProperties, LoadStringText(kStringProperties), parentFrame) {}
+    : CControlBar(kBarProperties, LoadStringText(kStringProperties), parentFrame) {
+    // The bars docked beside it take the room the frame has to spare; the user may still make
+    // it larger.
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+}
 
 CPropertyBar* CPropertyBar::CreatePanel(QWidget* parentFrame, int toolTipsSetting) {
     auto* bar = new CPropertyBar(parentFrame);
@@ -168,7 +179,7 @@ CPropertyBar* CPropertyBar::CreatePanel(QWidget* parentFrame, int toolTipsSettin
     tabCtrl->DeleteAllItems();
     tabCtrl->TabBar().setGeometry(0, 0, page.width() + 2 * tabCtrl->pageX, tabSize.height());
     tabCtrl->emptyPageHeight_ = page.height();
-    tabCtrl->setFixedWidth(page.width() + 2 * tabCtrl->pageX + 1);
+    tabCtrl->setMinimumWidth(page.width() + 2 * tabCtrl->pageX + 1);
     tabCtrl->FitPage();
     page.move(tabCtrl->pageX, tabCtrl->pageY);
     page.show();

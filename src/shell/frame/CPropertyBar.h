@@ -65,7 +65,7 @@ public:
     void DeleteAllItems();
     std::string GetItemText(int index) const;
     QTabBar& TabBar() { return *tabs_; }
-    // As tall as the page shown, and never less than the empty page.
+    // At least as tall as the page shown, and never less than the empty page.
     void FitPage();
 
     // When the current object has a page of that dialog id that is not the selected tab, that

@@ -26,6 +26,8 @@ constexpr int kLibraryViewModeStrings[][2] = {{kLibraryViewLargeIcons, 198},
                                               {kLibraryViewList, 200},
                                               {kLibraryViewDetails, 201}};
 constexpr int kStringLibrariesItem = 206;
+constexpr int kLargeIconRowHeight = 60;
+constexpr int kLibraryTabMargins = 14;
 
 CListCtrl::View ListViewOfMode(int mode) {
     switch (mode) {
@@ -43,10 +45,17 @@ class LibraryBarInside : public QWidget {
 public:
     explicit LibraryBarInside(QWidget* parent) : QWidget(parent) {
         setObjectName(QStringLiteral("LibraryBarInside"));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     }
     void SetTabs(QWidget* tabs) {
         tabs_ = tabs;
         PlaceTabs();
+    }
+    // Room for a row of large icons with their names above the tabs, so that the bar cannot be
+    // docked or dragged lower than a library can be seen in.
+    QSize minimumSizeHint() const override {
+        const int line = fontMetrics().height();
+        return QSize(0, kLargeIconRowHeight + 2 * line + kLibraryTabMargins);
     }
 
 protected:

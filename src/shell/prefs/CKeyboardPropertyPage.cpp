@@ -7,6 +7,7 @@
 #include "shell/prefs/SECCommandList.h"
 #include "shell/prefs/SECShortcutTable.h"
 
+#include <QLabel>
 #include <QListWidget>
 
 namespace {
@@ -31,6 +32,12 @@ CKeyboardPropertyPage::CKeyboardPropertyPage(SECCommandList* commands, SECShortc
 
 bool CKeyboardPropertyPage::OnInitDialog() {
     CPropertyPage::OnInitDialog();
+    // A description longer than its box's width goes on over the box's lines, as the system's
+    // static texts wrap.
+    if (auto* description = qobject_cast<QLabel*>(GetDlgItem(kControlDescription))) {
+        description->setWordWrap(true);
+        description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
     ResetContent(kControlCommands);
     for (const CommandListEntry& command : commands_->Commands())
         AddString(kControlCommands, command.name);

@@ -1,0 +1,60 @@
+// The settings file's text, line by line, in the INI form the program has always written:
+// "[Section]" lines, "Entry=Value" lines with the names' odd characters written as %XX and the
+// values quoted and escaped where they need it, "@ByteArray(...)" for a text that is not UTF-8.
+//
+// Each line is read on its own: a line that cannot be read (an unclosed quote, a cut escape)
+// loses its own value and nothing else, and every line is kept as it was until its entry is
+// written, so that a file is written back only with the changes made to it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class IniText {
+public:
+    IniText() = default;
+    explicit IniText(std::string_view text);
+
+    // The whole text, each line as read or as written since.
+    std::string Text() const;
+
+    // The entry's value; nullopt when the section holds no such entry or its value cannot be
+    // read. An entry written twice counts with its last line.
+    std::optional<std::string> Read(const std::string& section, const std::string& entry) const;
+    // Sets the entry, in place of its line, or as a new line at the end of its section (a new
+    // section last, "General" first). False when the entry already held that value: nothing
+    // changed.
+    bool Write(const std::string& section, const std::string& entry, const std::string& value);
+    // Removes the entry's lines; false when there were none.
+    bool Remove(const std::string& section, const std::string& entry);
+
+    // The texts of one value as the file writes and reads them.
+    static std::string EscapeValue(const std::string& value);
+    static std::optional<std::string> UnescapeValue(std::string_view written);
+    // The names of sections and entries.
+    static std::string EscapeName(const std::string& name);
+    static std::string UnescapeName(std::string_view written);
+
+private:
+    struct Line {
+        // As read or written, without its line end.
+        std::string text;
+        // The section the line lies in; for an entry its name and where its value starts.
+        std::string section;
+        std::string entry;
+        bool isEntry = false;
+        bool isHeader = false;
+        std::size_t valueStart = 0;
+    };
+
+    static Line ParseLine(std::string text, const std::string& section);
+    // The last entry line of the section with that name; -1 for none.
+    long FindEntry(const std::string& section, const std::string& entry) const;
+    // Where a new entry of the section goes; -1 when the file has no such section.
+    long EndOfSection(const std::string& section) const;
+
+    std::vector<Line> lines_;
+    bool endsWithNewline_ = true;
+};
