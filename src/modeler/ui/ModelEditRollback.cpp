@@ -1,9 +1,11 @@
 // Open models put back after an abandoned edit.
 #include "modeler/ui/ModelEditRollback.h"
 
+#include "app/Project.h"
 #include "framework/GuardedApplication.h"
 #include "modeler/SculptUndo.h"
 #include "modeler/ui/CFigureDoc.h"
+#include "shell/core/CVeskView.h"
 #include "shell/core/OpenDocuments.h"
 
 #include <vector>
@@ -21,6 +23,9 @@ std::vector<ModelBefore>& Before() {
     static std::vector<ModelBefore> before;
     return before;
 }
+
+// The views' draws are held from the rollback until the user was told.
+bool drawsHeld = false;
 
 std::vector<FigureCache*> OpenModels() {
     std::vector<FigureCache*> models;
@@ -40,23 +45,48 @@ void NoteModels() {
     }
 }
 
-// Only a model still open, whose list is the one noted or was made since, is put back: the
-// edit may have closed the window or dropped the list, and then what was noted names nothing
-// any more.
-void PutModelsBack() {
+// The models that recorded steps since they were noted. Only a model still open, whose list
+// is the one noted or was made since, counts: the edit may have closed the window or dropped
+// the list, and then what was noted names nothing any more.
+std::vector<ModelBefore> ChangedModels() {
     const std::vector<FigureCache*> open = OpenModels();
+    std::vector<ModelBefore> changed;
     for (const ModelBefore& noted : Before()) {
         bool stillOpen = false;
         for (FigureCache* model : open)
             stillOpen = stillOpen || model == noted.model;
-        if (stillOpen && (!noted.list || GetSculptUndoList(*noted.model) == noted.list))
-            TakeBackTo(*noted.model, noted.cursor);
+        SculptUndoList* list = stillOpen ? GetSculptUndoList(*noted.model) : nullptr;
+        if (list && (!noted.list || list == noted.list) && list->cursor != noted.cursor)
+            changed.push_back(noted);
     }
+    return changed;
+}
+
+void PutModelsBack() {
+    const std::vector<ModelBefore> changed = ChangedModels();
     Before().clear();
+    if (changed.empty())
+        return;
+    if (!drawsHeld) {
+        CVeskView::HoldSceneDraws();
+        drawsHeld = true;
+    }
+    // As Undo does: the selection may hold points the edit made (a temporary group of them).
+    if (Project* project = GetCurrentProject())
+        project->DeselectCurrentObject(true);
+    for (const ModelBefore& noted : changed)
+        TakeBackTo(*noted.model, noted.cursor);
+}
+
+void DrawAgain() {
+    if (!drawsHeld)
+        return;
+    drawsHeld = false;
+    CVeskView::ReleaseSceneDraws();
 }
 
 } // namespace
 
 void RegisterModelEditRollback() {
-    RegisterOperationRollback({NoteModels, PutModelsBack});
+    RegisterOperationRollback({NoteModels, PutModelsBack, DrawAgain});
 }
