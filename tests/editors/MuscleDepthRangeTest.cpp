@@ -1,6 +1,6 @@
 // A point that a muscle key moves away from the viewer, in an action window, is drawn where the
-// engine has it: no bone and no point of the model moved, only the figure's deformation, and
-// the view's depth range follows it.
+// saved model has it moved by the typed offset: no bone and no point of the model moved, only
+// the figure's deformation, and the view's depth range follows it.
 #include "ActionWindowFixture.h"
 #include "ViewEngineCheck.h"
 
@@ -22,7 +22,15 @@ TEST_F(MuscleDepthRange, APointAMuscleKeyMovesFarFromTheViewerIsDrawnThere) {
     window->setFocus();
     QTest::keyClick(window, Qt::Key_F7);
     ASSERT_TRUE(view->renderInfo->viewMode.IsMode(kViewModeMuscle));
-    EXPECT_GT(ExpectViewMatchesEngine(*view, "muscle-mode").markersFound, 0);
+    // Seen from the front, the box (0 to 10 on each axis) in the middle; at Lift's first frame
+    // the bones rest, and the points lie where the file has them.
+    ExpectedView typed;
+    typed.panX = -5;
+    typed.panY = -6;
+    typed.scale = 12;
+    ExpectedView expected = ShowTypedView(*main, *view, typed, ExpectedView::kFront);
+    expected.points = PointsOfModelFile(folder.Path() / "Box.mdl", "Box");
+    EXPECT_GT(ExpectViewMatchesEngine(*view, "muscle-mode", expected).markersFound, 0);
 
     // A corner of the box selected by a click and moved up, clear of the other corners, and
     // 200 away from the viewer on the group's page, which keys it in the action at the
@@ -40,7 +48,12 @@ TEST_F(MuscleDepthRange, APointAMuscleKeyMovesFarFromTheViewerIsDrawnThere) {
     view->HandleCommand(kCommandDeselectAll);
     QApplication::processEvents();
     EXPECT_EQ(box->splines->item->position.z, box->splines->item->PosedPosition().z + 200);
-    EXPECT_GT(ExpectViewMatchesEngine(*view, "muscle-moved").markersFound, 0);
+    // The corner's stack moved as typed.
+    const Vec3 moved = expected.points->at(static_cast<int>(box->splines->item->cpid));
+    for (auto& [number, place] : *expected.points)
+        if ((place - moved).Length() < 1e-4f)
+            place = place + Vec3(0, 3, -200);
+    EXPECT_GT(ExpectViewMatchesEngine(*view, "muscle-moved", expected).markersFound, 0);
 }
 
 } // namespace

@@ -70,22 +70,6 @@ QPoint MiddleOf(const std::vector<ScreenWidget>& handles, std::size_t first, std
     return sum / int(last - first + 1);
 }
 
-// The view zoomed out to a ninth by a Zoom drag leftwards (the zoom follows the square of the
-// ratio of the pointer's distances from the view's left edge), then back in Edit mode.
-bool ZoomOut(Walk& walk, const std::string& title) {
-    const std::optional<ScreenWidget> view = walk.View(title);
-    if (!view)
-        return false;
-    // The keys go to the view once it was clicked.
-    walk.Input().Click(view->rect.topLeft() + QPoint(20, 20));
-    if (!walk.Settle() || !walk.Key("z"))
-        return false;
-    const int y = view->rect.center().y(), width = view->rect.width();
-    return walk.Drag(QPoint(view->rect.left() + width * 9 / 10, y),
-                     QPoint(view->rect.left() + width * 3 / 10, y), 6) &&
-           walk.Key("Escape");
-}
-
 // The report's lines of the action's channels and their keys.
 std::string ChannelLines(const std::string& report) {
     std::istringstream lines(report);
@@ -240,12 +224,15 @@ bool RenderRange(Walk& walk, int first, int last, const std::filesystem::path& d
 }
 
 // Where the views must show what the engine reports at `frame` after an edit: the views stand at
-// that frame, equal their full redraw, and show the bones, points and glyphs where the engine
-// poses them from the keys at that frame. Answers what the engine's check judged.
-Walk::EngineCheckCounts ExpectViewsShowTheEngineAt(Walk& walk, const std::string& frame) {
+// that frame, equal their full redraw, and the view `title` shows the bones, points and glyphs
+// where the program poses them at that frame, seen as `seen` says (the pan and zoom the walk
+// typed, the angle it chose). Answers what the engine's check judged.
+Walk::EngineCheckCounts ExpectViewsShowTheEngineAt(Walk& walk, const std::string& frame,
+                                                   const std::string& title,
+                                                   const ExpectedView& seen) {
     EXPECT_EQ(FrameShown(walk), frame) << "the views stand at another frame than the one reported";
     // First: the full redraw's request shows what it draws.
-    const Walk::EngineCheckCounts judged = walk.ExpectViewsMatchEngine();
+    const Walk::EngineCheckCounts judged = walk.ExpectViewMatchesEngine(title, seen);
     EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
     return judged;
 }
@@ -350,9 +337,23 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
     EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
     EXPECT_EQ(FrameShown(walk), "1");
 
-    // The box rises 29 units over the action: a view zoomed out keeps it in sight.
-    walk.Step("zoom out of Lift's view");
-    ASSERT_TRUE(ZoomOut(walk, "Lift"));
+    // The box rises 29 units over the action: a view 80 units high about the middle of its
+    // way keeps it in sight, from the sides Lid's rings are seen from.
+    walk.Step("Lift's view set in View Settings from the right, the top and the front");
+    ExpectedView lift;
+    lift.scale = 8;
+    lift.panX = -5;
+    lift.panY = -20;
+    {
+        const std::optional<ScreenWidget> shown = walk.View("Lift");
+        ASSERT_TRUE(shown);
+        // The keys go to the view once it was clicked.
+        walk.Input().Click(shown->rect.topLeft() + QPoint(20, 20));
+        ASSERT_TRUE(walk.Settle());
+    }
+    for (const int kind : {ExpectedView::kRight, ExpectedView::kTop, ExpectedView::kFront})
+        walk.ShowTypedView(kind, lift);
+    ASSERT_TRUE(WaitForAngle(walk, "Lift", " [Front]"));
     EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
     ASSERT_TRUE(ExpandTreeItem(walk, "Studio/Actions/Lift"));
     // Lid's keys, at 1 and 30, are the ones the keyframe steps go to.
@@ -431,13 +432,14 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
     ASSERT_TRUE(walk.TypeInto("control", "61403", "1"));
     for (float sweep : {30.0f, 60.0f, -90.0f, 180.0f})
         ASSERT_NO_FATAL_FAILURE(SweepLidRing(walk, 0, sweep));
-    ExpectViewsShowTheEngineAt(walk, "1");
+    ExpectViewsShowTheEngineAt(walk, "1", "Lift", lift.From(ExpectedView::kRight));
     walk.Step("Lid's green ring swept by a half turn from the top");
     ASSERT_NO_FATAL_FAILURE(SweepLidRing(walk, 1, 180));
-    ExpectViewsShowTheEngineAt(walk, "1");
+    ExpectViewsShowTheEngineAt(walk, "1", "Lift", lift.From(ExpectedView::kTop));
     walk.Step("Lid's blue ring swept by -90 degrees from the front");
     ASSERT_NO_FATAL_FAILURE(SweepLidRing(walk, 2, -90));
-    ExpectViewsShowTheEngineAt(walk, "1");
+    const ExpectedView liftFront = lift.From(ExpectedView::kFront);
+    ExpectViewsShowTheEngineAt(walk, "1", "Lift", liftFront);
 
     walk.Step("X typed as -30 on Lid's Rotate page, Euler, at frame 15");
     ASSERT_TRUE(walk.TypeInto("control", "61403", "15"));
@@ -461,7 +463,7 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
                     std::atan2(-up.x, up.y) * kDegreesPerRadian, 1e-2);
     }
     // Lid's joints where the typed key puts them.
-    EXPECT_GE(ExpectViewsShowTheEngineAt(walk, "15").joints, 1);
+    EXPECT_GE(ExpectViewsShowTheEngineAt(walk, "15", "Lift", liftFront).joints, 1);
     EXPECT_NE(ViewPicture(walk, "Lift"), before) << "the typed key is not drawn";
 
     walk.Step("Lift's pose at 15 copied and pasted at 22");
@@ -475,7 +477,7 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
     ASSERT_TRUE(walk.Key("v", {"Control_L"}));
     // Every keyed item of Lift holds at 22 what it held at 15 when it was copied.
     EXPECT_EQ(ReportLines(walk.Report("22"), "Lift/"), copied);
-    EXPECT_GE(ExpectViewsShowTheEngineAt(walk, "22").joints, 1);
+    EXPECT_GE(ExpectViewsShowTheEngineAt(walk, "22", "Lift", liftFront).joints, 1);
     const QImage pasted = ViewPicture(walk, "Lift");
     EXPECT_NE(pasted, before) << "the pasted pose is not drawn";
 
@@ -485,7 +487,7 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
     EXPECT_EQ(ReportLines(walk.Report("22"), "Lift/"), ReportLines(unpasted, "Lift/"));
     // Lid points at the viewer here, its joints under its handles: a view still showing the
     // pasted pose shows them elsewhere, and fails.
-    ExpectViewsShowTheEngineAt(walk, "22");
+    ExpectViewsShowTheEngineAt(walk, "22", "Lift", liftFront);
     EXPECT_NE(ViewPicture(walk, "Lift"), pasted) << "the cut pose stays drawn";
 
     walk.Step("open Lid's channel window");
@@ -654,12 +656,17 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
     EXPECT_FALSE(walk.Geometry().Find("control", "1291")) << "the render panel stays";
     walk.Picture();
 
+    // The scene's middle in sight, 100 units across the view's height.
     walk.Step("New > Camera and New > Light in Stage, seen from the top");
     walk.Input().Click(stage->rect.topLeft() + QPoint(8, 8));
     ASSERT_TRUE(walk.Settle());
-    ASSERT_TRUE(walk.Key("KP_Begin"));
+    ExpectedView typedTop;
+    typedTop.scale = static_cast<float>(stage->rect.height()) / 100;
+    typedTop.panX = -10;
+    typedTop.panY = 5;
+    const ExpectedView stageTop = walk.ShowTypedView(ExpectedView::kTop, typedTop);
     ASSERT_TRUE(WaitForAngle(walk, "Stage", " [Top]"));
-    int glyphs = ExpectViewsShowTheEngineAt(walk, "30").glyphs;
+    int glyphs = ExpectViewsShowTheEngineAt(walk, "30", "Stage", stageTop).glyphs;
     for (const char* kind : {"Camera", "Light"}) {
         before = ViewPicture(walk, "Stage");
         ASSERT_TRUE(walk.Click("tree", "Studio/Stage", 3));
@@ -671,7 +678,7 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
             "0 0 0")
             << kind;
         // The new glyph is found where the engine places it, beside the others.
-        const int shown = ExpectViewsShowTheEngineAt(walk, "30").glyphs;
+        const int shown = ExpectViewsShowTheEngineAt(walk, "30", "Stage", stageTop).glyphs;
         EXPECT_GT(shown, glyphs) << kind;
         glyphs = shown;
         EXPECT_NE(ViewPicture(walk, "Stage"), before) << "the new " << kind << " is not drawn";

@@ -429,7 +429,9 @@ int Walk::ExpectViewsEqualFullRedraw(const std::vector<QRect>& ignored) {
     return compared;
 }
 
-Walk::EngineCheckCounts Walk::ExpectViewsMatchEngine(const std::vector<QRect>& ignored) {
+Walk::EngineCheckCounts Walk::ExpectViewMatchesEngine(const std::string& title,
+                                                      const ExpectedView& expected,
+                                                      const std::vector<QRect>& ignored) {
     EngineCheckCounts counts;
     if (!Settle())
         return counts;
@@ -444,18 +446,30 @@ Walk::EngineCheckCounts Walk::ExpectViewsMatchEngine(const std::vector<QRect>& i
         if (line.rfind("view\t", 0) != 0)
             continue;
         std::istringstream fields(line.substr(5));
-        std::string title, place, seenPlace;
-        std::getline(fields, title, '\t');
+        std::string shownTitle, place, seenPlace;
+        std::getline(fields, shownTitle, '\t');
         std::getline(fields, place, '\t');
         std::getline(fields, seenPlace, '\t');
         std::string report;
         for (std::string fact; std::getline(lines, fact) && fact != "end";)
             report += fact + "\n";
+        if (shownTitle.rfind(title, 0) != 0) {
+            if (!report.empty()) {
+                std::error_code ignoredError;
+                std::string error;
+                if (const std::optional<EngineViewFacts> other =
+                        ParseViewCheckReport(report, error);
+                    other && !other->renderedFile.empty())
+                    fs::remove(other->renderedFile, ignoredError);
+            }
+            continue;
+        }
         const QRect rect = ParseRect(place), seen = ParseRect(seenPlace) & rect;
         std::string error;
         const std::optional<EngineViewFacts> facts = ParseViewCheckReport(report, error);
         if (!facts) {
-            ADD_FAILURE() << "step \"" << step_ << "\": the view \"" << title << "\": " << error;
+            ADD_FAILURE() << "step \"" << step_ << "\": the view \"" << shownTitle
+                          << "\": " << error;
             continue;
         }
         // What other windows cover, and what the caller leaves out, in the view's coordinates.
@@ -471,7 +485,7 @@ Walk::EngineCheckCounts Walk::ExpectViewsMatchEngine(const std::vector<QRect>& i
             if (side.isValid())
                 skipped.push_back(side);
         const QImage shown = screen.copy(rect);
-        const EngineViewJudgement judgement = JudgeViewByEngine(shown, *facts, skipped);
+        const EngineViewJudgement judgement = JudgeViewByEngine(shown, *facts, expected, skipped);
         ++counts.views;
         counts.markers += judgement.markersFound;
         counts.silhouettes += judgement.silhouetteJudged;
@@ -487,7 +501,7 @@ Walk::EngineCheckCounts Walk::ExpectViewsMatchEngine(const std::vector<QRect>& i
                 fs::copy_file(facts->renderedFile, StepFile(label + "-rendered", ".png"),
                               fs::copy_options::overwrite_existing);
             for (const std::string& failure : judgement.failures)
-                ADD_FAILURE() << "step \"" << step_ << "\": the view \"" << title
+                ADD_FAILURE() << "step \"" << step_ << "\": the view \"" << shownTitle
                               << "\": " << failure << "; see " << StepFile(label + "-*", ".png");
         }
         if (!facts->renderedFile.empty()) {
@@ -495,7 +509,44 @@ Walk::EngineCheckCounts Walk::ExpectViewsMatchEngine(const std::vector<QRect>& i
             fs::remove(facts->renderedFile, ignoredError);
         }
     }
+    if (counts.views == 0)
+        ADD_FAILURE() << "step \"" << step_ << "\": no view \"" << title << "\" to judge";
     return counts;
+}
+
+ExpectedView Walk::ShowTypedView(int kind, const ExpectedView& typed) {
+    // The keypad's keys of the front, back, left, right, top, bottom and user's views.
+    constexpr const char* kKindKeys[] = {"KP_Down",  "KP_Up",     "KP_Left", "KP_Right",
+                                         "KP_Begin", "KP_Insert", "KP_Home"};
+    const ExpectedView shown = typed.From(kind);
+    if (kind < 0 || kind > ExpectedView::kUser) {
+        ADD_FAILURE() << "step \"" << step_ << "\": no key for view kind " << kind;
+        return shown;
+    }
+    EXPECT_TRUE(Key(kKindKeys[kind]));
+    constexpr const char* kZoomPane = "8";
+    if (!Click("status", kZoomPane))
+        return shown;
+    const std::optional<ScreenWidget> dialog = WaitForDialog();
+    if (!dialog)
+        return shown;
+    // The edits of the pan, the zoom in percent and the angles about x, z and y.
+    const std::pair<const char*, float> fields[] = {
+        {"1391", typed.panX},      {"1392", typed.panY},      {"151", typed.scale * 100},
+        {"1393", typed.angles[0]}, {"1395", typed.angles[1]}, {"1394", typed.angles[2]}};
+    for (const auto& [control, value] : fields) {
+        std::ostringstream text;
+        text << value;
+        EXPECT_TRUE(Click("control", control)) << "View Settings' edit " << control;
+        input_->Tap("a", {"Control_L"});
+        input_->Type(text.str());
+    }
+    EXPECT_TRUE(Click("button", "OK"));
+    EXPECT_TRUE(WaitGone("window", dialog->key)) << "View Settings stays";
+    if (kind != ExpectedView::kUser)
+        EXPECT_TRUE(Key(kKindKeys[kind]));
+    Settle();
+    return shown;
 }
 
 std::string Walk::Selection() {
