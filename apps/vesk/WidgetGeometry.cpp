@@ -228,8 +228,8 @@ void AddWidget(GeometryLines& lines, QWidget& widget, const std::map<QWidget*, i
                         frame->mdiArea() && frame->mdiArea()->activeSubWindow() == frame));
     } else if (auto* status = dynamic_cast<CStatusBar*>(&widget)) {
         for (int i = 0; i < status->GetPaneCount(); ++i)
-            lines.Add("status", QString::number(i), widget, whole, QStringLiteral("e"),
-                      QString::fromStdString(status->GetPaneText(i)));
+            lines.Add("status", QString::number(i), widget, status->GetItemRect(i),
+                      QStringLiteral("e"), QString::fromStdString(status->GetPaneText(i)));
     }
     if (auto* button = qobject_cast<QToolButton*>(&widget); button && button->defaultAction()) {
         const QAction& action = *button->defaultAction();

@@ -169,12 +169,24 @@ constexpr int kFront = ExpectedView::kFront, kLeft = ExpectedView::kLeft,
               kRight = ExpectedView::kRight, kTop = ExpectedView::kTop,
               kBottom = ExpectedView::kBottom;
 
+// File > Save Model by mouse when the model has changes to save; without any the item is
+// disabled, and a click on File closes the menu again (Escape would leave the keys with the
+// menu bar).
+void SaveModel(Walk& walk) {
+    ASSERT_TRUE(walk.Click("menubar", "File"));
+    const std::optional<ScreenWidget> item = walk.WaitFor("menu", "Save Model");
+    ASSERT_TRUE(item);
+    ASSERT_TRUE(
+        walk.Click(item->Enabled() ? "menu" : "menubar", item->Enabled() ? "Save Model" : "File"));
+    EXPECT_TRUE(walk.WaitGone("menu", "Save Model"));
+}
+
 // The view `title` judged by the model `model` as File > Save Model writes it to `file` and a
 // separate `vesk --print` reads it, seen as `seen` says.
 Walk::EngineCheckCounts ExpectSavedModelShown(Walk& walk, const std::string& title,
                                               ExpectedView seen, const std::filesystem::path& file,
                                               const std::string& model) {
-    EXPECT_TRUE(walk.Menu("File/Save Model"));
+    SaveModel(walk);
     seen.points = PrintedModelPoints(walk.Print(file), model);
     EXPECT_FALSE(seen.points->empty()) << "no points of " << model << " in " << file;
     return walk.ExpectViewMatchesEngine(title, seen);

@@ -541,10 +541,12 @@ ExpectedView Walk::ShowTypedView(int kind, const ExpectedView& typed) {
         input_->Tap("a", {"Control_L"});
         input_->Type(text.str());
     }
-    EXPECT_TRUE(Click("button", "OK"));
+    // Return presses the default button, OK.
+    EXPECT_TRUE(Key("Return"));
     EXPECT_TRUE(WaitGone("window", dialog->key)) << "View Settings stays";
-    if (kind != ExpectedView::kUser)
+    if (kind != ExpectedView::kUser) {
         EXPECT_TRUE(Key(kKindKeys[kind]));
+    }
     Settle();
     return shown;
 }
