@@ -7,18 +7,32 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
-// The model Box as its file holds it, printed by `vesk --print`: its lines from "Model Box".
+// The model Box as its file holds it, printed by `vesk --print`: its lines from "Model Box" on,
+// sorted (the file's order of the splines is no part of the model).
 std::string PrintedBox(Walk& walk, const std::filesystem::path& file) {
     const std::string printed = walk.Print(file);
     const std::size_t model = printed.find("Model Box");
-    return model == std::string::npos ? printed : printed.substr(model);
+    if (model == std::string::npos)
+        return printed;
+    std::istringstream text(printed.substr(model));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(text, line);)
+        lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    std::string sorted;
+    for (const std::string& line : lines)
+        sorted += line + "\n";
+    return sorted;
 }
 
 // The model saved to its file and printed.
