@@ -1,11 +1,15 @@
 // The project tree with real widgets off screen: rebuilding the items of a 5,000-object project
-// (50 choreographies of 99 placed objects each), and one step of an object drag over the tree
-// (the hit test, the drop mode, the highlight or insertion mark, the cursor and the repaint).
+// (50 choreographies of 99 placed objects each), one step of an object drag over the tree (the
+// hit test, the drop mode, the highlight or insertion mark, the cursor and the repaint), and
+// deleting a dope sheet of 4,000 to 16,000 entries shown expanded, item by item.
+#include "animation/ActionCacheContainer.h"
+#include "animation/DopeSheet.h"
 #include "app/Project.h"
 #include "app/VeskApp.h"
 #include "choreography/Chor.h"
 #include "choreography/NullObject.h"
 #include "choreography/ScriptObject.h"
+#include "foundation/MemoryStream.h"
 #include "foundation/ProjectTree.h"
 #include "model/ObjectCacheContainer.h"
 #include "shell/core/DesktopHost.h"
@@ -20,6 +24,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -124,5 +129,44 @@ void BM_DragStepOverTree(benchmark::State& state) {
               Qt::NoButton);
 }
 BENCHMARK(BM_DragStepOverTree)->Unit(benchmark::kMicrosecond);
+
+// A dope sheet of `entries` entries in the Actions folder, its items shown expanded.
+DopeSheetCache* ShownDopeSheet(Project& project, int entries) {
+    std::string text = "[DOPESHEETFILE]\r\n";
+    for (int entry = 1; entry <= entries; ++entry)
+        text +=
+            "[DOPEFRAME]\r\nName=Pose\r\nFrame=" + std::to_string(entry) + "\r\n[ENDDOPEFRAME]\r\n";
+    text += "[ENDDOPESHEETFILE]\r\n";
+    MemoryStream stream;
+    stream.SetText(text.data(), text.size(), VeskStream::kRead);
+    stream.Open(VeskStream::kRead);
+    auto* cache = new DopeSheetCache;
+    cache->SetName("/nowhere/Long.dps");
+    cache->ClearEmbedded();
+    cache->ReadDopeSheetFile(stream);
+    project.GetActionsFolder()->AppendChild(cache);
+    cache->AddToProjectTree(false);
+    cache->ExpandTreeItem();
+    return cache;
+}
+
+void BM_DeleteShownDopeSheet(benchmark::State& state) {
+    TreePlace& place = Place();
+    for (auto _ : state) {
+        state.PauseTiming();
+        DopeSheetCache* cache = ShownDopeSheet(place.project, static_cast<int>(state.range(0)));
+        place.tree->scrollToItem(place.tree->WidgetItem(cache->GetTreeItem()));
+        QCoreApplication::processEvents(); // laid out and painted
+        state.ResumeTiming();
+        delete cache;
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_DeleteShownDopeSheet)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Arg(16000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 } // namespace

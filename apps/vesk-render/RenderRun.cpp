@@ -6,6 +6,7 @@
 #include "StopSignal.h"
 
 #include "images/FrameFileName.h"
+#include "render/final/PatchPass.h"
 #include "render/output/RenderFileInfo.h"
 #include "render/output/RenderFilePanel.h"
 #include "render/output/RenderStatistics.h"
@@ -14,7 +15,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -64,13 +64,6 @@ std::string OutputNames(const RenderFileInfo& settings, int frames) {
     return names;
 }
 
-int Threads(int asked) {
-    if (asked > 0)
-        return asked;
-    const unsigned int cores = std::thread::hardware_concurrency();
-    return cores > 0 ? static_cast<int>(cores) : 1;
-}
-
 } // namespace
 
 int RenderFrames(Project& project, const RenderOptions& options) {
@@ -106,10 +99,11 @@ int RenderFrames(Project& project, const RenderOptions& options) {
     }
     settings->passWorkers = options.threads;
     const int frames = FramesInRange(settings->startFrame, settings->endFrame, settings->stepFrame);
-    std::fprintf(stderr, "%s: %s, %dx%d, frames %d to %d step %d (%d frames), %d threads, to %s\n",
+    const int threads = PassWorkerCount(*settings);
+    std::fprintf(stderr, "%s: %s, %dx%d, frames %d to %d step %d (%d frames), %d thread%s, to %s\n",
                  options.file.c_str(), source.title.c_str(), settings->width, settings->height,
-                 settings->startFrame, settings->endFrame, settings->stepFrame, frames,
-                 Threads(options.threads), OutputNames(*settings, frames).c_str());
+                 settings->startFrame, settings->endFrame, settings->stepFrame, frames, threads,
+                 threads == 1 ? "" : "s", OutputNames(*settings, frames).c_str());
 
     const double began = RenderClockSeconds();
     panel.statistics.Reset(began, settings->startFrame, settings->endFrame, settings->stepFrame);
@@ -120,15 +114,19 @@ int RenderFrames(Project& project, const RenderOptions& options) {
     const int done = panel.statistics.GetCounts().framesDone;
     const double seconds = RenderClockSeconds() - began;
 
+    int ending = kExitDone;
     if (StopRequested()) {
         std::fprintf(stderr, "Stopped: %d of %d frames in %.2f s\n", done, frames, seconds);
-        return kExitStopped;
-    }
-    if (answer != 1) {
+        ending = kExitStopped;
+    } else if (answer != 1) {
         std::fprintf(stderr, "vesk-render: %s: the render failed after %d of %d frames\n",
                      output.c_str(), done, frames);
-        return kExitFailed;
+        ending = kExitFailed;
+    } else {
+        std::fprintf(stderr, "Done: %d frames in %.2f s\n", done, seconds);
     }
-    std::fprintf(stderr, "Done: %d frames in %.2f s\n", done, seconds);
-    return kExitDone;
+    if (settings->imageMapsLeftOut)
+        std::fprintf(stderr,
+                     "The render left out image maps whose images are missing or damaged.\n");
+    return ending;
 }

@@ -11,9 +11,11 @@
 #include "app/CommandLineDocument.h"
 #include "app/EngineSeams.h"
 #include "app/Project.h"
+#include "app/SchemeItems.h"
 #include "app/VeskApp.h"
 #include "display/D3DGADriver.h"
 #include "foundation/SystemMemory.h"
+#include "images/MissingImages.h"
 #include "platform/Profile.h"
 
 #include <clocale>
@@ -43,6 +45,8 @@ int Run(const RenderOptions& options, RunHost& host) {
     if (StopRequested())
         return kExitStopped;
     Project& project = *GetCurrentProject();
+    for (const std::string& line : MissingImageLines(project))
+        std::fprintf(stderr, "vesk-render: %s\n", line.c_str());
     if (options.dxf)
         return ExportDxf(project, options, host);
     return RenderFrames(project, options);
@@ -62,6 +66,9 @@ int Render(int argc, char** argv) {
     }
     InstallStopHandler();
     InstallEngineSeams();
+    // The lines and marks of the quicker qualities, and a model's background, take the colours
+    // a new desktop program starts with, so that a render here matches the render panel's.
+    FillDefaultSchemeItems();
     RunHost host;
     InstallHostServices(&host);
     // The settings live for this run only: nothing reaches the desktop program's profile.

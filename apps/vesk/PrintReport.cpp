@@ -10,6 +10,7 @@
 #include "app/CommandLineDocument.h"
 #include "app/EngineSeams.h"
 #include "app/Project.h"
+#include "images/MissingImages.h"
 #include "platform/HeadlessHost.h"
 
 #include <clocale>
@@ -31,8 +32,12 @@ int RunPrintReport(int argc, char** argv) {
 
     int status = 1;
     if (OpenCommandLineDocument(options.file.c_str())) {
-        if (Project* project = GetCurrentProject())
+        if (Project* project = GetCurrentProject()) {
+            // The maps stay in the report; what they cannot show is said apart from it.
+            for (const std::string& line : MissingImageLines(*project))
+                std::fprintf(stderr, "%s\n", line.c_str());
             std::fputs(ProjectReport(*project, options).c_str(), stdout);
+        }
         status = 0;
     }
     delete GetCurrentProject();

@@ -351,9 +351,13 @@ QString ViewCheckReport(CVeskView& view, const QString& renderedFile) {
     QImage rendered;
     std::unique_ptr<BoundQualityRenderInfo> renderer;
     if (shaded && (renderer = RenderAsTheRendererDoes(view, rendered)) &&
-        rendered.save(renderedFile))
+        rendered.save(renderedFile)) {
+        // The renderer's own background: a camera's, through a camera.
+        const ColorBytes& own = renderer->backgroundColor;
         report += QStringLiteral("rendered %1 %2\n")
-                      .arg(renderedFile, Rgb(SchemeItemTable()[kSchemeBackground].colour));
+                      .arg(renderedFile, Rgb(std::uint32_t{own[0]} | std::uint32_t{own[1]} << 8 |
+                                             std::uint32_t{own[2]} << 16));
+    }
     const float tolerance = kSeenDepthShare * Extent(points);
     for (const MarkedPoint& point : points) {
         const bool seen =

@@ -5,6 +5,7 @@
 #include <QString>
 
 // Every visible window, menu bar entry, open menu's item, tool button, tab, project tree item,
-// view, manipulator handle, channel key, dialog control, status pane and message box's text: "kind\tkey\tx y width height\tflags\ttext", with screen
-// coordinates and the flags "e" enabled, "c" checked, "a" active, "s" selected, "f" focused.
+// view, manipulator handle, channel key, dialog control, status pane and message box's text (each
+// where it lies): "kind\tkey\tx y width height\tflags\ttext", with screen coordinates and the
+// flags "e" enabled, "c" checked, "a" active, "s" selected, "f" focused.
 QString WidgetGeometry();

@@ -325,6 +325,8 @@ void DopeSheetCache::UpdateMenu(ContextMenu& menu) {
     menu.EnableMenuItem(kCommandSave, savable);
     menu.EnableMenuItem(kCommandRevert, savable);
     menu.EnableMenuItem(kCommandClearAction, GetFirstChild() != nullptr);
+    for (int unanswered : {kCommandSaveAs, kCommandExport, kCommandImportRotoscope})
+        menu.EnableMenuItem(unanswered, false);
 }
 
 int DopeSheetCache::HandleCommand(int id, int notificationCode) {

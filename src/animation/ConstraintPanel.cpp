@@ -123,6 +123,12 @@ VeskObject* ChosenPath(int combo, VeskObject* first) {
 }
 
 void RedrawConstraintViews(Constraint& constraint) {
+    // What the page changed shows at the frame shown: the scene that applies the constraint
+    // takes its bones from their keys again before it draws, as at a frame it had not shown.
+    if (Chor* chor = ConstraintChoreography(constraint))
+        chor->lastEvaluatedTime = 0;
+    else if (Bone* model = ConstraintDocumentModel(constraint))
+        model->InvalidateFigure();
     WorkspaceHost& workspace = Host().Workspace();
     workspace.RedrawViews(workspace.DocumentsShowing(constraint));
 }

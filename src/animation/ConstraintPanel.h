@@ -55,7 +55,8 @@ void FillPathCombo(VeskObject* first, int combo, const VeskObject* current);
 Bone* ChosenBone(int combo, Bone* object, bool wholeTree);
 VeskObject* ChosenPath(int combo, VeskObject* first);
 
-// The views of every document that shows the constraint draw again.
+// The views of every document that shows the constraint draw again, the scene that applies it
+// evaluated anew.
 void RedrawConstraintViews(Constraint& constraint);
 // The panel shows `page` now and is asked to fill it (key -1 or that page).
 bool PanelShowsPage(int key, int page);

@@ -6,11 +6,13 @@
 #include "animation/Pose.h"
 #include "animation/SkeletalChannel.h"
 #include "choreography/ScriptObject.h"
+#include "foundation/ObjectCommandIds.h"
 #include "foundation/StringMessages.h"
 #include "model/BoneCache.h"
 #include "model/ControlPoint.h"
 #include "model/FigureCache.h"
 #include "model/SegmentCache.h"
+#include "platform/ContextMenu.h"
 
 #include <algorithm>
 
@@ -61,6 +63,11 @@ Vec3 Interpolate(const DopeFrame& cursor, const Vec3& a, const Vec3& b, std::int
 
 int DopeFrame::GetTreeImage() const {
     return kTreeImageDopeSheet;
+}
+
+void DopeFrame::UpdateMenu(ContextMenu& menu) {
+    for (int unanswered : {kCommandInsertBone, kCommandNewChannelItem, kCommandDeleteObject})
+        menu.EnableMenuItem(unanswered, false);
 }
 
 DopeSheetCache::DopeSheetCache() {

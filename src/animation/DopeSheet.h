@@ -25,6 +25,9 @@ public:
     int GetTypeId() const override { return kTypeId; }
     bool CanRename() const override { return false; }
     int GetTreeImage() const override;
+    // An entry answers none of the items of the menu every object has but Properties: Insert and
+    // Delete are greyed.
+    void UpdateMenu(ContextMenu& menu) override;
     // "DOPEFRAME" ... "ENDDOPEFRAME".
     bool Save(VeskStream& stream) override;
     int ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) override;
@@ -48,7 +51,8 @@ public:
 
     int GetTypeId() const override { return kTypeId; }
     int GetTreeImage() const override;
-    // Save greyed with nothing modified or for an embedded cache; Clear without entries.
+    // Save greyed with nothing modified or for an embedded cache; Clear without entries. Save
+    // As, Export and Import Rotoscope, which a dope sheet does not answer, are greyed.
     void UpdateMenu(ContextMenu& menu) override;
     // Where the cache is kept (File page) and Clear (32894), which binds each user's sheets
     // again. Other commands are not handled.

@@ -4,6 +4,7 @@
 #include "animation/ActionCache.h"
 #include "animation/ActionCacheContainer.h"
 #include "app/Project.h"
+#include "foundation/FileNames.h"
 #include "foundation/StringMessages.h"
 #include "materials/MaterialCache.h"
 #include "model/FigureCache.h"
@@ -44,7 +45,10 @@ bool OpenChoreographyFile(const String& path) {
 
 } // namespace
 
-bool OpenCommandLineDocument(const String& path) {
+bool OpenCommandLineDocument(const String& given) {
+    // The names a project holds are read relative to the project file: from a full path, the
+    // folder the program runs in plays no part.
+    const String path = FullPathFromWorkingFolder(given);
     String extension = path.GetFileName().GetExtension();
     if (extension.Equals("prj"))
         return OpenProjectFile(path);

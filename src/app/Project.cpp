@@ -4,6 +4,7 @@
 #include "animation/ActionCacheContainer.h"
 #include "foundation/MemoryPool.h"
 #include "foundation/ObjectFactory.h"
+#include "images/ImageCache.h"
 #include "materials/MaterialCacheContainer.h"
 #include "model/ObjectCacheContainer.h"
 
@@ -56,6 +57,9 @@ Project::~Project() {
     DeleteChain(GetFirstChild());
     for (VeskObject* folder : unlinkedFolders)
         delete folder;
+    // Images found missing or damaged while this project was open are looked for again by the
+    // next one, as the names the user declined to locate go with this one.
+    ForgetMissingImages();
     currentObject_ = nullptr;
     Host().Workspace().ShowObjectProperties(nullptr);
     if (currentProject == this) {

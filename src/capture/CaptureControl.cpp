@@ -155,6 +155,10 @@ void RefuseCaptureFrame() {
 void ShowCaptureFrame() {
     if (DisplayModelWhileCapturing && captureDocument)
         captureDocument->DrawViewsNow();
-    if (EscapePressed())
+    TestCaptureEscape();
+}
+
+void TestCaptureEscape() {
+    if (EscapeWaiting())
         EndCapturing();
 }

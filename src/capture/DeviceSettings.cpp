@@ -1,13 +1,25 @@
 #include "capture/DeviceSettings.h"
 
+#include "foundation/StringMessages.h"
 #include "platform/Profile.h"
 
 namespace {
 
 constexpr const char* kDeviceSection = "Action Document Prefs";
+constexpr const char* kUltraTrakPort = "UltraTrak Port";
+constexpr int kDefaultUltraTrakPort = 5100;
 
 int ReadDeviceInteger(const char* entry, int fallback) {
     return InitialisationFile().ReadInteger(kDeviceSection, entry).value_or(fallback);
+}
+
+// "Invalid UltraTrak Port in <file>, line <n>: <value>".
+void TellInvalidPort(const std::string& value) {
+    std::string where = DeviceSettingsFileName();
+    if (const int line = InitialisationFile().EntryLine(kDeviceSection, kUltraTrakPort))
+        where += ", line " + std::to_string(line);
+    ShowMessage(String(("Invalid UltraTrak Port in " + where + ": " + value).c_str()),
+                kMessageInformation, kStringFrameworkAppTitle);
 }
 
 } // namespace
@@ -16,6 +28,23 @@ int ReadGloveBaudRate() {
     return ReadDeviceInteger("Glove Baud Rate", 115200);
 }
 
-int ReadUltraTrakPort() {
-    return ReadDeviceInteger("UltraTrak Port", 5100);
+UltraTrakPortSetting ReadUltraTrakPort() {
+    ProfileStore& file = InitialisationFile();
+    if (const std::optional<std::int32_t> port = file.ReadInteger(kDeviceSection, kUltraTrakPort)) {
+        if (*port >= 1 && *port <= 65535)
+            return {*port, false};
+        TellInvalidPort(std::to_string(*port));
+        return {};
+    }
+    // Text that reads as no whole number of 32 bits.
+    if (const std::optional<std::string> text = file.ReadText(kDeviceSection, kUltraTrakPort)) {
+        TellInvalidPort(*text);
+        return {};
+    }
+    return {kDefaultUltraTrakPort, true};
+}
+
+std::string DeviceSettingsFileName() {
+    const std::string path = InitialisationFile().FilePath();
+    return path.empty() ? std::string("Devices.ini") : path;
 }

@@ -14,6 +14,7 @@
 #include "platform/Profile.h"
 #include "platform/SerialLink.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -25,6 +26,9 @@ constexpr int kGloveEmptyReadLimit = 10;
 // The serial port's queue.
 constexpr int kGloveQueueBytes = 4096;
 constexpr int kGloveSingleFrameExchanges = 10;
+// What the single frame waits for the glove in all: a glove that answers, answers its ten
+// requests in a fraction of it.
+constexpr std::int64_t kGloveSingleFrameMilliseconds = 3000;
 constexpr float kGloveDirectionLength = 100;
 constexpr char kGloveRequest = 'g';
 
@@ -39,6 +43,15 @@ void ShowGloveMessage(const char* text) {
 
 int WriteGloveRequest() {
     return glovePort ? glovePort->Write(&kGloveRequest, 1, kGloveTimeoutMilliseconds) : 0;
+}
+
+// A request that did not leave: the glove holds the line (it sent XOFF and no XON since), or the
+// port went away. The glove cannot answer what it was never asked.
+int WriteGloveRequestOrSay() {
+    if (WriteGloveRequest() > 0)
+        return 1;
+    ShowGloveMessage("Can Not Write To Comm Port.");
+    return 0;
 }
 
 // Reads what the port has, waiting up to `timeoutMilliseconds` for a first byte, into what was
@@ -186,14 +199,27 @@ void CloseGlovePort() {
 
 int ReadGloveRecord(GloveSample& sample) {
     // Bytes that never make a record (noise on the line) end the wait as silence does.
-    const std::int64_t giveUpAt =
-        ProgramMilliseconds() + std::int64_t{kGloveEmptyReadLimit} * kGloveTimeoutMilliseconds;
+    return ReadGloveRecordBy(sample,
+                             ProgramMilliseconds() +
+                                 std::int64_t{kGloveEmptyReadLimit} * kGloveTimeoutMilliseconds,
+                             false);
+}
+
+int ReadGloveRecordBy(GloveSample& sample, std::int64_t giveUpAt, bool escapeEnds) {
     int emptyReads = 0;
     for (;;) {
-        const int read = ReadGloveBytes(kGloveTimeoutMilliseconds);
+        const std::int64_t left = giveUpAt - ProgramMilliseconds();
+        const int wait =
+            static_cast<int>(std::clamp<std::int64_t>(left, 0, kGloveTimeoutMilliseconds));
+        const int read = ReadGloveBytes(wait);
         if (read > 0 && gloveReceived.TakeNewest(sample)) {
             TakeWaitingGloveRecords(sample);
             return 1;
+        }
+        if (escapeEnds) {
+            TestCaptureEscape();
+            if (!IsCapturing())
+                return 0;
         }
         emptyReads = read > 0 ? 0 : emptyReads + 1;
         if (emptyReads == kGloveEmptyReadLimit || ProgramMilliseconds() >= giveUpAt) {
@@ -207,10 +233,11 @@ int ReadGloveFrame() {
     GloveSample sample;
     if (!ReadGloveRecord(sample))
         return 0;
-    // The glove prepares its next record while this one is keyed and drawn.
-    WriteGloveRequest();
+    // The glove prepares its next record while this one is keyed and drawn. The record read is
+    // keyed even when the request did not go: the capture ends after it.
+    const int asked = WriteGloveRequestOrSay();
     ApplyGloveSample(sample);
-    return 1;
+    return asked;
 }
 
 int CaptureGloveSequence(const String& modelName) {
@@ -244,10 +271,13 @@ int CaptureGloveSequence(const String& modelName) {
 int CaptureGloveSingleFrame(const String& modelName) {
     if (!OpenGlovePort(modelName))
         return 0;
+    // A slow glove or one that fell silent ends the command in a few seconds, and Escape at once.
+    const std::int64_t giveUpAt = ProgramMilliseconds() + kGloveSingleFrameMilliseconds;
     GloveSample sample;
-    for (int i = 0; i < kGloveSingleFrameExchanges; ++i) {
-        if (WriteGloveRequest() <= 0 || !ReadGloveRecord(sample))
+    for (int i = 0; i < kGloveSingleFrameExchanges && IsCapturing(); ++i) {
+        if (!WriteGloveRequestOrSay() || !ReadGloveRecordBy(sample, giveUpAt, true))
             break;
+        TestCaptureEscape();
     }
     CloseGlovePort();
     return 1;

@@ -28,7 +28,9 @@ int CaptureGloveSingleFrame(const String& modelName);
 // sends the first request; non-zero on success, else 0 after the reason was shown.
 int OpenGlovePort(const String& modelName);
 void CloseGlovePort();
-// Reads, parses and applies one record; the next request goes out as soon as it parsed.
+// Reads, parses and applies one record; the next request goes out as soon as it parsed. 0, the
+// reason said, when no record came, or when that request did not leave (the record is keyed):
+// "Can Not Write To Comm Port.", as for a glove that holds the line with XOFF.
 int ReadGloveFrame();
 // Gathers bytes from the port until a line ends that holds a record (garbage before it is
 // skipped, a line without one is dropped), into `sample`; of several such lines the newest.
@@ -36,6 +38,9 @@ int ReadGloveFrame();
 // Data." when ten reads in a row brought nothing, or no record came while ten reads' waits
 // passed.
 int ReadGloveRecord(GloveSample& sample);
+// The same wait ending at `giveUpAt` of the program's clock, the message said then too; with
+// `escapeEnds`, Escape tested after every read that made no record ends it with 0, unsaid.
+int ReadGloveRecordBy(GloveSample& sample, std::int64_t giveUpAt, bool escapeEnds);
 
 // The record's 18 integers after its first word; false when fewer can be read (an integer
 // outside 32 bits ends the reading). `end`, when given, receives where the last integer ends.

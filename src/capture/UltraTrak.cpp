@@ -33,11 +33,18 @@ float trackerOffsets[kTransmitterOffsetCount] = {};
 std::unique_ptr<DatagramLink> trackerLink;
 bool trackerSenderOpen = false;
 unsigned long trackerAddress = 0;
+// What the silence message names: where frames are awaited, and whether the port is the default.
+String trackerAddressText;
+UltraTrakPortSetting trackerPort;
+// The port of the first sender at the tracker's address in this capture, and of a second one
+// once one came: the capture then says, once, that two programs sent.
+int firstSenderPort = 0;
+int secondSenderPort = 0;
 
 // Whether a datagram is the tracker's frame: from its address, its length field its size.
-bool IsTrackerDatagram(const char* buffer, std::size_t size, const std::string& sender) {
+bool IsTrackerDatagram(const char* buffer, std::size_t size, const DatagramLink::Sender& sender) {
     unsigned long from = 0;
-    if (!ParseDottedIPv4(sender.c_str(), from) || from != trackerAddress)
+    if (!ParseDottedIPv4(sender.address.c_str(), from) || from != trackerAddress)
         return false;
     std::int64_t length = 0;
     return ParseTrackerLengthField(std::string_view(buffer, size), length) &&
@@ -47,6 +54,37 @@ bool IsTrackerDatagram(const char* buffer, std::size_t size, const std::string& 
 void ShowTrackerMessage(const char* text, const String& argument) {
     ShowMessage(FormatString1(String(text), argument), kMessageInformation,
                 kStringFrameworkAppTitle);
+}
+
+void ShowTrackerText(const std::string& text) {
+    ShowMessage(String(text.c_str()), kMessageInformation, kStringFrameworkAppTitle);
+}
+
+void NoteSender(int port) {
+    if (firstSenderPort == 0)
+        firstSenderPort = port;
+    else if (port != firstSenderPort && secondSenderPort == 0)
+        secondSenderPort = port;
+}
+
+// Said when a wait for a frame ran out: where the frames were awaited, and why at that port.
+void TellTrackerQuiet() {
+    std::string text = "The UltraTrak tracker went quiet: no frame came from " +
+                       std::string(trackerAddressText.CStr()) + " to port " +
+                       std::to_string(trackerPort.port) + " for 2 seconds.";
+    if (trackerPort.isDefault)
+        text +=
+            " The port is the default: " + DeviceSettingsFileName() + " gives no UltraTrak Port.";
+    ShowTrackerText(text);
+}
+
+void TellTwoSenders() {
+    if (secondSenderPort == 0)
+        return;
+    ShowTrackerText("Two programs sent frames from the UltraTrak Address " +
+                    std::string(trackerAddressText.CStr()) + ", from ports " +
+                    std::to_string(firstSenderPort) + " and " + std::to_string(secondSenderPort) +
+                    "; each step took the newest frame, whichever sent it.");
 }
 
 } // namespace
@@ -88,12 +126,12 @@ int UltraTrakOpen(const String& modelName) {
     std::fclose(script);
     if (!read)
         return 0;
-    const int port = ReadUltraTrakPort();
+    firstSenderPort = secondSenderPort = 0;
     // A capture that cannot start says why, though the tracker's reader is otherwise silent.
-    if (port < 1 || port > 65535) {
-        ShowTrackerMessage("Invalid UltraTrak Port in Devices.ini: %1", String(port));
+    trackerPort = ReadUltraTrakPort();
+    const int port = trackerPort.port;
+    if (port == 0)
         return 0;
-    }
     trackerLink = MakeDatagramLink();
     switch (trackerLink->OpenReceiver(port)) {
     case DatagramLink::Opened::Open:
@@ -106,6 +144,7 @@ int UltraTrakOpen(const String& modelName) {
         return 0;
     }
     const String address = ReadUltraTrakAddress();
+    trackerAddressText = address;
     // Any other text would send to nowhere, or wherever a name lookup led.
     if (!ParseDottedIPv4(address.CStr(), trackerAddress)) {
         ShowTrackerMessage("Invalid UltraTrak Address: %1", address);
@@ -124,6 +163,8 @@ void UltraTrakClose() {
         UltraTrakSend("[STOP]\n");
     trackerSenderOpen = false;
     trackerLink.reset();
+    TellTwoSenders();
+    firstSenderPort = secondSenderPort = 0;
 }
 
 int UltraTrakReceive(char* buffer, std::size_t size) {
@@ -139,11 +180,12 @@ int UltraTrakReceive(char* buffer, std::size_t size) {
     bool taken = false;
     for (;;) {
         std::size_t received = 0;
-        std::string sender;
+        DatagramLink::Sender sender;
         switch (trackerLink->Receive(next.data(), size, received, sender)) {
         case DatagramLink::Received::Datagram:
             next[received] = '\0';
             if (IsTrackerDatagram(next.data(), received, sender)) {
+                NoteSender(sender.port);
                 std::memcpy(buffer, next.data(), received + 1);
                 if (!taken)
                     drainedBy = ProgramMilliseconds() + kDrainMilliseconds;
@@ -169,8 +211,11 @@ int UltraTrakReceive(char* buffer, std::size_t size) {
 
 int UltraTrakReadFrame() {
     char buffer[kDatagramSize + 1];
-    if (!UltraTrakReceive(buffer, kDatagramSize))
+    if (!UltraTrakReceive(buffer, kDatagramSize)) {
+        if (trackerLink)
+            TellTrackerQuiet();
         return 0;
+    }
     switch (ReadTrackerDatagram(buffer, trackerSamples, trackerOffsets)) {
     case kDatagramRead:
         return ApplyCalibration(trackerOps, trackerSamples) ? 1 : 0;
@@ -198,8 +243,12 @@ int UltraTrakStart(const String& modelName) {
             failed = true;
             break;
         }
+        // A frame that cannot be used is skipped, but Escape is read for it all the same: a
+        // tracker may send nothing else, and for as long as it likes.
         if (read == 1)
             ApplyCaptureFrame();
+        else
+            TestCaptureEscape();
         std::int64_t now = clockFrame();
         while (now < last + step)
             now = clockFrame();

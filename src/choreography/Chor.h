@@ -196,6 +196,11 @@ public:
     // another project's), as the file held them: a save writes them back.
     void KeepDroppedSection(const VeskObject& child, std::string section) override;
     const std::vector<std::string>& KeptSections() const { return keptSections_; }
+    // A model's own section inside the scene's (models are placed through shortcuts to the
+    // project's): not read as a model, whose copy here would belong to nothing, but kept as the
+    // file held it from the line after its header, nested model sections included, and written
+    // back. The stream is left after its closing header; at the stream's end when it has none.
+    void KeepModelSection(VeskStream& stream);
 
 private:
     // Lists the cameras and lights in the bones of a placed object linked here; unlists those

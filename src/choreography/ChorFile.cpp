@@ -17,6 +17,7 @@ namespace {
 constexpr int kTypeProject = 27;
 constexpr std::int32_t kLabelFrames = 260;
 constexpr std::int32_t kHeaderFigureShortcut = 100;
+constexpr std::int32_t kHeaderEndFigure = 205;
 constexpr std::int32_t kHeaderPathFigure = 102;
 
 constexpr const char* kInvalidChorFile = "Invalid choreography file: %1";
@@ -65,6 +66,32 @@ void Chor::KeepDroppedSection(const VeskObject& child, std::string section) {
         keptSections_.push_back(std::move(section));
 }
 
+void Chor::KeepModelSection(VeskStream& stream) {
+    const std::int64_t start = stream.Tell();
+    int depth = 1;
+    MemoryStream line;
+    while (depth > 0 && stream.GetLine(line)) {
+        if (!IsHeaderLine(line))
+            continue;
+        Header header;
+        line.ReadHeader(header);
+        if (header.id == kHeaderFigure)
+            ++depth;
+        else if (header.id == kHeaderEndFigure)
+            --depth;
+    }
+    // A section that never closes leaves the scene's section unclosed too: it is refused whole.
+    if (depth > 0)
+        return;
+    const std::int64_t end = stream.Tell();
+    std::string body(static_cast<std::size_t>(end - start), '\0');
+    if (!stream.Seek(start, VeskStream::kFromStart))
+        return;
+    body.resize(stream.Read(body.data(), body.size()));
+    stream.Seek(end, VeskStream::kFromStart);
+    keptSections_.push_back("[" + std::string(Header(kHeaderFigure).name.CStr()) + "]\r\n" + body);
+}
+
 bool Chor::Save(VeskStream& stream) {
     return SaveOwnFileSection(*this, stream, kHeaderChor, kHeaderEndChor, kHeaderChorFile,
                               kHeaderEndChorFile, [&](VeskStream& out) { WriteBody(*this, out); });
@@ -85,6 +112,9 @@ int Chor::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
         return kParseTaken;
     case kLabelFrames:
         line.ReadFloat(frameCount);
+        return kParseTaken;
+    case kHeaderFigure:
+        KeepModelSection(stream);
         return kParseTaken;
     default:
         return VeskObject::ParseArg(stream, line, id) == kParseTaken ? kParseTaken : kParseNotTaken;

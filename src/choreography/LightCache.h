@@ -58,13 +58,21 @@ public:
     int GetPropertyPageCount() const override { return 3; }
     void InitPropertyPage(int dialogId) override;
     // Page 227 shows the values in percent and the cone as its full angle, and enables what the
-    // type uses: width and fall-off for bulbs and spots, cone and softness for spots alone.
+    // type uses: width and fall-off for bulbs and spots, cone and softness for spots alone, and
+    // "Use Shadow Maps" for a spot or a sun that casts shadows.
     void FillPropertyPanel(int dialogId) override;
     // The Attributes page's controls (a typed value counts when the user types it) and the
     // bone pages'; 0 for any other id.
     int HandleCommand(int id, int notificationCode) override;
 
     void SetDefaults();
+    // Whether the light's shadows can come from a shadow map, one view from the light whose
+    // rays must be the light's: a spot's perspective within its cone, a sun's parallel view. A
+    // bulb shines every way from a point: a parallel view casts its shadows straight and holds
+    // the few beside its axis only. A bulb's shadows are always traced.
+    bool CanUseShadowMaps() const { return type != kLightBulb; }
+    // The shadow pass makes the light a map.
+    bool UsesShadowMaps() const { return CanUseShadowMaps() && (flags & kLightUseShadowMaps); }
     // Sets the bytes and the floats read from them.
     void SetColorBytes(const std::array<std::uint8_t, 4>& bytes);
 

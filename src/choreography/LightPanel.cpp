@@ -69,6 +69,14 @@ void EnableByLightType(PropertyDialogHost& panel, int type) {
         panel.EnableItem(id, type == kLightKlieg);
 }
 
+// The definition's page: also "Use Shadow Maps", for a light that casts shadows and can take
+// them from a map.
+void EnableByLightType(PropertyDialogHost& panel, const LightCache& light) {
+    EnableByLightType(panel, light.type);
+    panel.EnableItem(kControlUseShadowMaps,
+                     (light.flags & kLightCastShadows) && light.CanUseShadowMaps());
+}
+
 LightSettings SettingsOf(const LightCache& cache) {
     return {cache.intensity, cache.width, cache.falloff, cache.coneAngle, cache.softness};
 }
@@ -119,9 +127,8 @@ void LightCache::FillPropertyPanel(int dialogId) {
         panel.CheckDlgButton(kControlSun, type == kLightSun ? 1 : 0);
         panel.CheckDlgButton(kControlCastShadows, (flags & kLightCastShadows) ? 1 : 0);
         panel.CheckDlgButton(kControlUseShadowMaps, (flags & kLightUseShadowMaps) ? 1 : 0);
-        panel.EnableItem(kControlUseShadowMaps, (flags & kLightCastShadows) != 0);
         ShowLightEdits(panel, SettingsOf(*this));
-        EnableByLightType(panel, type);
+        EnableByLightType(panel, *this);
         panel.SetWellColor(kControlLightColor, WellColorOf(colorBytes));
     } else {
         BoneCache::FillPropertyPanel(dialogId);
@@ -137,7 +144,7 @@ int LightCache::HandleCommand(int id, int notificationCode) {
     switch (id) {
     case kControlCastShadows:
         flags = checked ? (flags | kLightCastShadows) : (flags & ~kLightCastShadows);
-        panel.EnableItem(kControlUseShadowMaps, checked);
+        EnableByLightType(panel, *this);
         SetModified();
         return 1;
     case kControlUseShadowMaps:
@@ -148,7 +155,7 @@ int LightCache::HandleCommand(int id, int notificationCode) {
     case kControlBulb:
     case kControlSun:
         type = id == kControlKlieg ? kLightKlieg : id == kControlBulb ? kLightBulb : kLightSun;
-        EnableByLightType(panel, type);
+        EnableByLightType(panel, *this);
         SetModified();
         UpdateInstances();
         return 1;

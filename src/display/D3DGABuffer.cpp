@@ -161,7 +161,13 @@ D3DGABuffer::ClearedArea D3DGABuffer::ClearAreaOf(const RenderInfo& view, bool c
             rects[i] = Intersect(rects[i], *clip_);
     }
     const bool clearDepth = driver_.RenderStateDefaults().depthBuffering && depth_.Exists();
-    return {{rects[0], rects[1]}, count, background_, clearDepth};
+    // A camera's picture has its camera's background, not the editor's.
+    const ColorBytes& own = view.backgroundColor;
+    const std::uint32_t background =
+        view.IsCameraPicture()
+            ? std::uint32_t{own[0]} << 16 | std::uint32_t{own[1]} << 8 | std::uint32_t{own[2]}
+            : background_;
+    return {{rects[0], rects[1]}, count, background, clearDepth};
 }
 
 int D3DGABuffer::Clear(RenderInfo* view) {

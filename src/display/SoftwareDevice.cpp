@@ -4,15 +4,13 @@
 #include "display/BandSorter.h"
 #include "display/ExecuteFormat.h"
 #include "display/Rasterizer.h"
+#include "foundation/WorkerThreads.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <thread>
-
-#include <sched.h>
 
 namespace {
 
@@ -634,13 +632,9 @@ std::uint32_t SoftwareDevice::TextureHandle(const TextureImage* texture) {
 }
 
 int SoftwareDevice::DefaultThreadCount() {
-    // The processors this process may run on: a process held to a few of the machine's cores
-    // would only make its bands wait for each other with a thread per core.
-    int processors = static_cast<int>(std::thread::hardware_concurrency());
-    cpu_set_t allowed;
-    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
-        processors = CPU_COUNT(&allowed);
-    return std::clamp(processors, 1, 8);
+    // A process held to a few of the machine's cores would only make its bands wait for each
+    // other with a thread per core.
+    return std::clamp(UsableProcessorCount(), 1, 8);
 }
 
 void SoftwareDevice::SetBandedRunVertices(std::size_t count) {

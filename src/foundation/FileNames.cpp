@@ -4,6 +4,8 @@
 #include "foundation/CharClass.h"
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -48,6 +50,14 @@ String JoinPath(const String& folder, const String& name) {
     String joined(folder);
     joined.AppendPathComponent(name);
     return joined;
+}
+
+String FullPathFromWorkingFolder(const String& path) {
+    if (path.IsEmpty())
+        return path;
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(path.CStr(), error);
+    return error ? path : String(full.lexically_normal().string().c_str());
 }
 
 String StripTrailingDigits(const String& name) {

@@ -13,6 +13,11 @@ const char* ExtensionPart(const String& path);
 // empty. A folder of this machine ("/home/...") gets a slash, any other folder a backslash.
 String JoinPath(const String& folder, const String& name);
 
+// A name given relative to the folder the program runs in, as a full path of this machine
+// with its "." and ".." steps resolved; a full path, an empty one or one that cannot be placed
+// stays as it is.
+String FullPathFromWorkingFolder(const String& path);
+
 // True for a path of this machine: one that begins with a single slash. Windows paths read from
 // documents begin with a drive, two backslashes or a name.
 bool IsMachinePath(const char* path);

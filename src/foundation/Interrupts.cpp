@@ -63,6 +63,10 @@ bool PollUserAbort() {
     return FirstKeyDown(key) && key.key == kKeyEscape;
 }
 
+bool EscapeWaiting() {
+    return Queue().KeyDownWaiting(kKeyEscape);
+}
+
 void FlushInputMessages() {
     while (Queue().PeekMessage(kMessageKeyDown, kMessageKeyDown, true, nullptr)) {
     }

@@ -18,6 +18,9 @@ bool UserInterrupted();
 bool EscapePressed();
 // True when the first waiting key-down is Escape; nothing is removed.
 bool PollUserAbort();
+// True when an Escape key-down waits, behind other keys too; nothing is removed, so that the keys
+// typed meanwhile still reach their windows.
+bool EscapeWaiting();
 // Removes every waiting key-down, then every waiting mouse move.
 void FlushInputMessages();
 // Dispatches every waiting message so that windows keep painting. Always false: callers stop

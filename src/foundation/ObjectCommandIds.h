@@ -10,6 +10,10 @@ constexpr int kCommandProperties = 32861;
 // Edit opens the object (a model, action, material, rotoscope, choreography or channel) in its
 // window.
 constexpr int kCommandEdit = 32903;
+// Insert > Bone and Delete of the menu of an object whose kind has none of its own (Insert >
+// Channel is kCommandNewChannelItem).
+constexpr int kCommandInsertBone = 32867;
+constexpr int kCommandDeleteObject = 32865;
 // Save, Save As and Export of the menus of the project, models, actions, materials,
 // choreographies and cameras.
 constexpr int kCommandSave = 32904;

@@ -1,10 +1,12 @@
 // The waiting threads behind ForEachTask and the hand-over of a call's tasks to them.
 #include "foundation/WorkerThreads.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <sched.h>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -118,4 +120,11 @@ void ForEachTask(int count, const std::function<void(int)>& task) {
     run.count = count;
     run.wanted = count - 1;
     Crew().Run(run);
+}
+
+int UsableProcessorCount() {
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        return CPU_COUNT(&allowed);
+    return std::max(1u, std::thread::hardware_concurrency());
 }

@@ -11,3 +11,7 @@
 // start in increasing order and a thread runs one at a time, so a task may wait for one that
 // comes before it. Safe from any thread, a task's included.
 void ForEachTask(int count, const std::function<void(int)>& task);
+
+// The processors this process may run on (its affinity, which a container or `taskset` narrows),
+// at least 1: a thread more than those only waits for a processor.
+int UsableProcessorCount();

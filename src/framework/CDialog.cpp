@@ -124,8 +124,13 @@ bool CDialog::Build() {
             if (auto* buddy = qobject_cast<QLineEdit*>(previous);
                 buddy && (record.style & ControlStyle::AutoBuddy))
                 upDown->SetBuddy(buddy, true);
+        // A drop-down list's height in the template is the height of its open list; closed it
+        // takes one line, so that the controls below it stay in sight and within reach.
+        const int height = record.kind == ControlKind::DropDownList
+                               ? control->sizeHint().height()
+                               : DialogUnitsToPixelsY(record.cy);
         control->setGeometry(DialogUnitsToPixelsX(record.x), DialogUnitsToPixelsY(record.y),
-                             DialogUnitsToPixelsX(record.cx), DialogUnitsToPixelsY(record.cy));
+                             DialogUnitsToPixelsX(record.cx), height);
         control->setEnabled(!(record.style & ControlStyle::Disabled));
         control->setVisible(!(record.style & ControlStyle::Hidden));
         if (record.id > 0)
@@ -147,6 +152,8 @@ QWidget* CDialog::MakeControl(const DialogControl& record) {
     switch (record.kind) {
     case ControlKind::Static: {
         auto* label = new QLabel(text, this);
+        // A static two lines high or more holds a sentence that wraps at its width.
+        label->setWordWrap(record.cy >= 16);
         if (record.style & ControlStyle::RightAlign)
             label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return label;

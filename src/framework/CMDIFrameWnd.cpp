@@ -160,7 +160,7 @@ void CMDIFrameWnd::SetAccelerators(AcceleratorTable table) {
         action->setShortcutContext(Qt::WindowShortcut);
         const int command = entry.command;
         QObject::connect(action, &QAction::triggered, this,
-                         [this, command] { SendCommand(command); });
+                         [this, command] { SendKeyCommand(command); });
         addAction(action);
         acceleratorActions_.push_back(action);
     }
@@ -218,6 +218,13 @@ bool CMDIFrameWnd::SendCommand(int id) {
     UpdateCommandUI();
     OnCommandSent();
     return handled;
+}
+
+bool CMDIFrameWnd::SendKeyCommand(int id) {
+    // A key does what its menu item or button would: nothing while the command is greyed.
+    if (!Route().Update(id).enabled)
+        return false;
+    return SendCommand(id);
 }
 
 bool CMDIFrameWnd::SendNotify(int controlId, int code) {
@@ -341,7 +348,7 @@ bool CMDIFrameWnd::event(QEvent* event) {
 void CMDIFrameWnd::keyPressEvent(QKeyEvent* event) {
     if (const int command = KeypadCommand(*event)) {
         event->accept();
-        SendCommand(command);
+        SendKeyCommand(command);
         return;
     }
     QMainWindow::keyPressEvent(event);

@@ -68,6 +68,9 @@ public:
     void SetApplicationTarget(CommandTarget* application) { application_ = application; }
     // Sends the command along the route, then lets every button show its command's state.
     bool SendCommand(int id);
+    // A key bound to the command: sent as SendCommand does while the route's update enables the
+    // command; false, and nothing done, while it is disabled.
+    bool SendKeyCommand(int id);
     bool SendNotify(int controlId, int code);
     // Every toolbar button takes its command's update along the route, and then the frame's own
     // controls.

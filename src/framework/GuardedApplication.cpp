@@ -60,8 +60,8 @@ void Abandon(const std::exception_ptr& failure) {
         }
     // Posted: the box shows once the event loop runs again, not inside what was abandoned, and
     // a failure again while it waits or shows (a draw behind it) is told by the same box.
-    Host().PostMessageThen(Describe(failure), kMessageInformation,
-                           LoadStringText(kStringAppTitle), AfterTelling);
+    Host().PostMessageThen(Describe(failure), kMessageInformation, LoadStringText(kStringAppTitle),
+                           AfterTelling);
 }
 
 } // namespace

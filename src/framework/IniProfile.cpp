@@ -3,6 +3,7 @@
 
 #include "platform/UserMessages.h"
 
+#include <QFile>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QVariant>
@@ -44,6 +45,15 @@ std::optional<std::int32_t> ParseInteger(const std::string& text) {
     if (*end != '\0')
         return std::nullopt;
     return static_cast<std::int32_t>(value);
+}
+
+// A section or entry name as the file spells it, "%20" and the like decoded.
+QString DecodedName(QByteArrayView spelt) {
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(spelt.trimmed().toByteArray()));
+}
+
+bool SameName(const QString& spelt, const std::string& name) {
+    return spelt.compare(QString::fromStdString(name), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -117,6 +127,35 @@ bool IniProfile::Flush() {
     std::lock_guard lock(mutex_);
     settings_->sync();
     return settings_->status() == QSettings::NoError;
+}
+
+std::string IniProfile::FilePath() {
+    std::lock_guard lock(mutex_);
+    return settings_->fileName().toStdString();
+}
+
+int IniProfile::EntryLine(const std::string& section, const std::string& entry) {
+    QFile file(QString::fromStdString(FilePath()));
+    if (entry.empty() || !file.open(QIODevice::ReadOnly))
+        return 0;
+    // Entries before any section header, and those of [General], are the "General" section's.
+    const bool general = section.empty() || SameName(QStringLiteral("General"), section);
+    bool inSection = general;
+    int found = 0;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    for (int index = 0; index < lines.size(); ++index) {
+        const QByteArray line = lines[index].trimmed();
+        if (line.startsWith('[') && line.endsWith(']')) {
+            const QString name = DecodedName(QByteArrayView(line).sliced(1, line.size() - 2));
+            inSection = general ? SameName(name, "General") : SameName(name, section);
+            continue;
+        }
+        const qsizetype equals = line.indexOf('=');
+        if (inSection && equals > 0 &&
+            SameName(DecodedName(QByteArrayView(line).first(equals)), entry))
+            found = index + 1;
+    }
+    return found;
 }
 
 QString DefaultProfilePath() {

@@ -3,6 +3,8 @@
 #include <QSerialPort>
 #include <QString>
 
+#include <termios.h>
+
 namespace {
 
 constexpr qint64 kSerialReadBufferSize = 4096;
@@ -21,10 +23,9 @@ public:
     bool Configure(int baudRate) override {
         if (!port_.isOpen() || baudRate <= 0)
             return false;
-        // Software flow control uses the line's own XON and XOFF characters, 0x11 and 0x13.
         if (!port_.setBaudRate(baudRate) || !port_.setDataBits(QSerialPort::Data8) ||
             !port_.setParity(QSerialPort::NoParity) || !port_.setStopBits(QSerialPort::OneStop) ||
-            !port_.setFlowControl(QSerialPort::SoftwareControl))
+            !port_.setFlowControl(QSerialPort::SoftwareControl) || !SetFlowCharacters())
             return false;
         // A pseudo-terminal or a bare adapter has no modem lines; that is no failure.
         port_.setDataTerminalReady(true);
@@ -69,6 +70,18 @@ public:
     ~SerialPortLink() override { Close(); }
 
 private:
+    // Software flow control's XON and XOFF are 0x11 and 0x13, whatever the device held before
+    // (the toolkit leaves them as they were, and a pseudo-terminal may hold none).
+    bool SetFlowCharacters() {
+        termios settings{};
+        const int handle = static_cast<int>(port_.handle());
+        if (tcgetattr(handle, &settings) != 0)
+            return false;
+        settings.c_cc[VSTART] = 0x11;
+        settings.c_cc[VSTOP] = 0x13;
+        return tcsetattr(handle, TCSANOW, &settings) == 0;
+    }
+
     QSerialPort port_;
 };
 

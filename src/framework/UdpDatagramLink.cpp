@@ -31,25 +31,28 @@ bool UdpDatagramLink::Send(const char* data, std::size_t size) {
 }
 
 DatagramLink::Received UdpDatagramLink::Receive(char* buffer, std::size_t capacity,
-                                                std::size_t& size, std::string& sender) {
+                                                std::size_t& size, Sender& sender) {
     size = 0;
     if (receiver_.state() != QAbstractSocket::BoundState || !receiver_.hasPendingDatagrams())
         return Received::Nothing;
     const qint64 pending = receiver_.pendingDatagramSize();
     QHostAddress from;
+    quint16 fromPort = 0;
     if (pending < 0 || static_cast<std::size_t>(pending) > capacity) {
         // Read whole so that the next datagram comes next, then dropped.
         std::vector<char> discard(static_cast<std::size_t>(pending > 0 ? pending : 1));
         receiver_.readDatagram(discard.data(), static_cast<qint64>(discard.size()));
         return Received::Dropped;
     }
-    const qint64 read = receiver_.readDatagram(buffer, static_cast<qint64>(capacity), &from);
+    const qint64 read =
+        receiver_.readDatagram(buffer, static_cast<qint64>(capacity), &from, &fromPort);
     if (read < 0)
         return Received::Nothing;
     size = static_cast<std::size_t>(read);
     bool isIPv4 = false;
     const quint32 ipv4 = from.toIPv4Address(&isIPv4);
-    sender = isIPv4 ? QHostAddress(ipv4).toString().toStdString() : std::string();
+    sender.address = isIPv4 ? QHostAddress(ipv4).toString().toStdString() : std::string();
+    sender.port = fromPort;
     return Received::Datagram;
 }
 

@@ -12,7 +12,7 @@ public:
     bool OpenSender(const std::string& address, int port) override;
     bool Send(const char* data, std::size_t size) override;
     Received Receive(char* buffer, std::size_t capacity, std::size_t& size,
-                     std::string& sender) override;
+                     Sender& sender) override;
 
     // The maker the program installs.
     static std::unique_ptr<DatagramLink> Make();

@@ -314,7 +314,7 @@ void ViewWindow::keyPressEvent(QKeyEvent* event) {
     // A keypad key bound to a command is the frame's, not a key of the view.
     if (auto* frame = dynamic_cast<CMDIFrameWnd*>(window()))
         if (const int command = frame->KeypadCommand(*event)) {
-            frame->SendCommand(command);
+            frame->SendKeyCommand(command);
             return;
         }
     view_.OnKeyDown(VirtualKeyFromQt(event->key()));

@@ -6,6 +6,7 @@
 #include "foundation/StringMessages.h"
 #include "foundation/VeskStream.h"
 #include "images/ImageBuffer.h"
+#include "images/ImageCache.h"
 #include "images/ImageLoader.h"
 #include "images/ImageThumbnail.h"
 
@@ -15,6 +16,8 @@
 namespace {
 
 constexpr const char* kContinueLoading = "Continue loading?";
+constexpr const char* kImageUnusable =
+    "The image file %1 is %2; what shows it is kept, and drawn and rendered without it.";
 constexpr const char* kNoApplication = "No associated application for [%1] files.";
 
 } // namespace
@@ -51,22 +54,36 @@ void ReadCornersLine(MemoryStream& line, Vec3& cornerA, Vec3& cornerB) {
     line.ReadFloat(cornerA.x).ReadFloat(cornerB.x).ReadFloat(cornerA.y).ReadFloat(cornerB.y);
 }
 
-int LoadImageMapFile(const String& name, const ImageSequence& sequence, unsigned loadFlags,
-                     ImageBuffer*& image) {
+int LoadImageMapFile(const String& name, const ImageSequence& sequence, ImageBuffer*& image) {
     int result = kImageLoadOk;
-    ImageBuffer* loaded = LoadImageFile(name, MapSequenceFrame(sequence, 1), loadFlags, &result);
+    // The whole image is read, not its size alone: a file cut short is found now, while the
+    // user can be told which file it is.
+    ImageBuffer* loaded = LoadImageFile(name, MapSequenceFrame(sequence, 1), 0, &result);
     if (loaded) {
+        // Marked Missing earlier in this project: the user was asked or told then.
         image = loaded;
         return kParseTaken;
     }
-    if (result == kImageLoadNotFound)
-        return ShowMessage(kContinueLoading, kMessageYesNo) == kAnswerYes ? kParseDiscard
-                                                                          : kParseError;
-    return kParseDiscard;
+    if (result == kImageLoadNotFound && ShowMessage(kContinueLoading, kMessageYesNo) != kAnswerYes)
+        return kParseError;
+    // Kept as the file holds it, drawn and rendered without its picture, so that no save loses
+    // it; every later map of this file in the project shares the mark and asks nothing.
+    image = KeepMissingImage(name, result);
+    if (!image)
+        return kParseError;
+    if (result != kImageLoadNotFound && result != kImageLoadAborted && !name.IsEmpty()) {
+        String text = FormatString1(kImageUnusable, name);
+        text.ReplaceAll("%2", DescribeImageProblem(result));
+        ShowMessage(text, kMessageExclamation);
+    }
+    return kParseTaken;
 }
 
 ImageBuffer* LoadImportedImage(const String& path) {
-    return LoadImageFile(path, 0, kLoadSizeOnly | kLoadMetadata);
+    // Chosen now, the file is read again even when it was missing or damaged before.
+    ForgetMissingImage(path);
+    ImageBuffer* image = LoadImageFile(path, 0, kLoadSizeOnly | kLoadMetadata);
+    return IsImageUsable(image) ? image : nullptr;
 }
 
 bool ImageFoundElsewhere(const ImageBuffer& image, const String& name) {

@@ -57,11 +57,11 @@ void WriteCornersLine(VeskStream& stream, const Vec3& cornerA, const Vec3& corne
 void ReadCornersLine(MemoryStream& line, Vec3& cornerA, Vec3& cornerB);
 
 // Loads the image that an image map's "Name" line names, showing frame 1 of the sequence.
-// kParseTaken when it was loaded; otherwise, for a missing file, the user is asked "Continue
-// loading?" and No answers kParseError; Yes and every other failure answer kParseDiscard,
-// which drops the map and skips the rest of its section.
-int LoadImageMapFile(const String& name, const ImageSequence& sequence, unsigned loadFlags,
-                     ImageBuffer*& image);
+// kParseTaken when it was loaded, and also when it could not be: the map keeps the name with the
+// image marked Missing (KeepMissingImage), after the user was asked "Continue loading?" for a
+// missing file or told what is wrong with a damaged one, once per file in a project.
+// kParseError when the user answered No, or memory ran out.
+int LoadImageMapFile(const String& name, const ImageSequence& sequence, ImageBuffer*& image);
 // True when the loaded image's file name differs from `name`, ignoring case (the file was
 // found at another place).
 bool ImageFoundElsewhere(const ImageBuffer& image, const String& name);

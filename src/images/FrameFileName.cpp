@@ -39,7 +39,10 @@ String MakeFrameFileName(const String& path, int frame) {
     String fileName = path.GetFileName();
     const char* extension = ExtensionPart(fileName);
     std::string name = title + number + "." + (extension ? extension : "");
-    return JoinPath(path.GetDirectory(), FromText(name));
+    // The folder stays as it was written, separators and all: "out/shot.tga" gives
+    // "out/shot7.tga", whether the folder is a full path or not.
+    const char* text = path.CStr();
+    return FromText(std::string(text, static_cast<std::size_t>(FileNamePart(path) - text)) + name);
 }
 
 NumberedFileNames MakeNumberedFileNames(const String& imageName, int frame) {

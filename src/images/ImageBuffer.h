@@ -17,9 +17,12 @@ struct ImageSequence;
 struct RetiredPixels;
 
 enum ImageFlag : std::uint32_t {
-    kImageKeep = 0x01,          // the cache trim never frees the pixels
-    kImagePacked = 0x02,        // rows are held in packed form
-    kImageMissing = 0x04,       // the file was not found: 100 x 100, no pixels
+    kImageKeep = 0x01,   // the cache trim never frees the pixels
+    kImagePacked = 0x02, // rows are held in packed form
+    // No file to read: not found, or not readable as an image (missingReason says which);
+    // 100 x 100, no pixels. Read again only once the project closes or the user chooses the
+    // file anew.
+    kImageMissing = 0x04,
     kImagePremultiplied = 0x08, // colours are multiplied by alpha
     kImageCache = 0x10,         // the pixels survive the end of a final render
     kImageLoaded = 0x40,        // set by every successful read
@@ -196,6 +199,8 @@ public:
     std::uint16_t frameCount = 1;
     std::uint32_t flags = kImageCache;
     std::uint8_t channels = 0;
+    // The ImageLoadResult of the read that marked the image Missing; 0 while it is not.
+    std::uint8_t missingReason = 0;
     // Made for thumbnails; owned by the record.
     DeviceBitmap* displayBitmap = nullptr;
 
@@ -209,6 +214,17 @@ private:
     void FreeRetiredPixels();
     friend class ImageReadLease;
 };
+
+// An image marked Missing: what shows it is kept as it was read, drawn and rendered as if it
+// were not there.
+inline bool IsImageMissing(const ImageBuffer* image) {
+    return image && (image->flags & kImageMissing);
+}
+
+// An image whose pixels can be had: there, and not marked Missing.
+inline bool IsImageUsable(const ImageBuffer* image) {
+    return image && !IsImageMissing(image);
+}
 
 // True when every row is present, or when there is no row table.
 bool IsImageComplete(const ImageBuffer* image);

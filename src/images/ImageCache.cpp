@@ -25,6 +25,11 @@ bool IsAnyThreadsImage(const ImageBuffer* image) {
                        [image](const auto& entry) { return entry.second == image; });
 }
 
+void ForgetMissing(ImageBuffer& image) {
+    image.flags &= ~kImageMissing;
+    image.missingReason = 0;
+}
+
 } // namespace
 
 std::recursive_mutex& ImageListLock() {
@@ -89,6 +94,18 @@ ImageBuffer* GetImageInUse() {
         if (thread == self)
             return image;
     return nullptr;
+}
+
+void ForgetMissingImages() {
+    std::lock_guard guard(ImageListLock());
+    for (ImageBuffer* image = firstImage; image; image = image->next)
+        ForgetMissing(*image);
+}
+
+void ForgetMissingImage(const String& fileName) {
+    std::lock_guard guard(ImageListLock());
+    if (ImageBuffer* image = FindListedImage(fileName))
+        ForgetMissing(*image);
 }
 
 void ReleaseAllImagePixels() {

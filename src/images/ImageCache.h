@@ -23,6 +23,11 @@ ImageBuffer* FirstListedImage();
 void SetImageInUse(ImageBuffer* image);
 ImageBuffer* GetImageInUse();
 
+// Every listed image marked Missing, or the one of that file name, loses the mark: its next
+// load reads the file again. For a new project, and for a file the user chose anew.
+void ForgetMissingImages();
+void ForgetMissingImage(const String& fileName);
+
 // After a final render: frees the pixels of every listed image without the Cache flag and
 // forgets every thread's image in use.
 void ReleaseAllImagePixels();

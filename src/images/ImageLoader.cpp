@@ -86,6 +86,7 @@ int ReadImageFile(ImageBuffer& image, int frame, unsigned loadFlags) {
             // match the size.
             image.DropPixels();
             image.flags |= kImageMissing;
+            image.missingReason = kImageLoadNotFound;
             image.width = image.height = kMissingImageSize;
             return kImageLoadNotFound;
         }
@@ -117,6 +118,7 @@ int ReadImageFile(ImageBuffer& image, int frame, unsigned loadFlags) {
     CloseFileHandle(handle);
     if (result == kImageLoadOk) {
         image.flags &= ~kImageMissing;
+        image.missingReason = 0;
         image.flags |= kImageLoaded;
     }
     return result;
@@ -157,4 +159,36 @@ ImageBuffer* LoadImageFile(const String& fileName, int frame, unsigned loadFlags
         return nullptr;
     }
     return image;
+}
+
+ImageBuffer* KeepMissingImage(const String& fileName, int reason) {
+    std::lock_guard guard(ImageListLock());
+    ImageBuffer* image = FindListedImage(fileName);
+    if (!image) {
+        image = new ImageBuffer;
+        if (!image)
+            return nullptr;
+        image->fileName = fileName;
+        AppendListedImage(image);
+    }
+    image->DropPixels();
+    image->flags |= kImageMissing;
+    image->missingReason = static_cast<std::uint8_t>(reason);
+    image->width = image->height = kMissingImageSize;
+    // Whatever frame is asked for next, this record answers.
+    image->frame = -1;
+    return image;
+}
+
+const char* DescribeImageProblem(int reason) {
+    switch (reason) {
+    case kImageLoadNotFound:
+        return "not found";
+    case kImageLoadBadFile:
+        return "not an image of a kind the program reads";
+    case kImageLoadAborted:
+        return "not read: its reading was stopped";
+    default:
+        return "damaged or cut short";
+    }
 }

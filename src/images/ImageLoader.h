@@ -21,3 +21,11 @@ ImageBuffer* LoadImageFile(const String& fileName, int frame, unsigned loadFlags
 // the image Missing, 100 x 100 without pixels, and answers 4. A numbered file that is missing
 // while the image holds pixels leaves them (and their frame) in place and answers 0.
 int ReadImageFile(ImageBuffer& image, int frame, unsigned loadFlags);
+
+// The listed image of `fileName` (listed now when it is not) marked Missing for `reason`, an
+// ImageLoadResult: what names it keeps it and shows nothing. Null when memory ran out.
+ImageBuffer* KeepMissingImage(const String& fileName, int reason);
+
+// What is wrong with an image file, as the user reads it after its name: "not found", "damaged
+// or cut short" and the like, for the ImageLoadResult that marked it Missing.
+const char* DescribeImageProblem(int reason);

@@ -11,25 +11,27 @@ namespace {
 constexpr int kStringOpenImage = 157;
 constexpr int kStringImageFilter = 150;
 
-// The chosen file's path; false on Cancel.
-bool AskForImage(String& path) {
-    String extension("*");
-    return RunFileDialogById(kStringOpenImage, kStringImageFilter, path, extension, String("IMG"));
-}
-
 } // namespace
+
+bool AskForImageFile(String& path) {
+    // No extension: the list starts on its first entry, the image files; "*" would choose
+    // "All Files".
+    String extension;
+    return RunFileDialogById(kStringOpenImage, kStringImageFilter, path, extension,
+                             String("IMG")) != 0;
+}
 
 Surface* ImportDecal(VeskObject& model) {
     String path;
-    return AskForImage(path) ? AddDecalImage(model, path) : nullptr;
+    return AskForImageFile(path) ? AddDecalImage(model, path) : nullptr;
 }
 
 Reflect* ImportEnvironmentMap(VeskObject& model) {
     String path;
-    return AskForImage(path) ? AddReflectionImage(model, path) : nullptr;
+    return AskForImageFile(path) ? AddReflectionImage(model, path) : nullptr;
 }
 
 Rotoscope* ImportRotoscope(VeskObject& owner) {
     String path;
-    return AskForImage(path) ? AddRotoscopeImage(owner, path) : nullptr;
+    return AskForImageFile(path) ? AddRotoscopeImage(owner, path) : nullptr;
 }

@@ -5,8 +5,12 @@
 
 class Reflect;
 class Rotoscope;
+class String;
 class Surface;
 class VeskObject;
+
+// The "Open Image" dialog, on the last image file chosen; true with the chosen path.
+bool AskForImageFile(String& path);
 
 // Null when the user cancels or the image cannot be loaded; nothing is changed then.
 Surface* ImportDecal(VeskObject& model);

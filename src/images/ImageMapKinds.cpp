@@ -1,5 +1,7 @@
 // The section headers that make image maps: decals and their stamps, environment maps and
-// rotoscopes.
+// rotoscopes. A decal or an environment map belongs to the model whose section holds it, and a
+// stamp to its decal: they work on that model's patches, and ask their holder what it is as they
+// go. Anywhere else (inside a material node, say) the section is misplaced and skipped.
 #include "images/ImageMapKinds.h"
 
 #include "foundation/KeywordIds.h"
@@ -8,19 +10,20 @@
 #include "images/Rotoscope.h"
 #include "images/Stamp.h"
 #include "images/Surface.h"
+#include "model/TypeCodes.h"
 
 namespace {
 
-VeskObject* MakeDecal(VeskObject&) {
-    return new Surface;
+VeskObject* MakeDecal(VeskObject& reader) {
+    return reader.GetTypeId() == kTypeFigureCache ? new Surface : nullptr;
 }
 
-VeskObject* MakeStamp(VeskObject&) {
-    return new Stamp;
+VeskObject* MakeStamp(VeskObject& reader) {
+    return reader.GetTypeId() == kTypeSurface ? new Stamp : nullptr;
 }
 
-VeskObject* MakeProjectionMap(VeskObject&) {
-    return new Reflect;
+VeskObject* MakeProjectionMap(VeskObject& reader) {
+    return reader.GetTypeId() == kTypeFigureCache ? new Reflect : nullptr;
 }
 
 VeskObject* MakeRotoscope(VeskObject&) {

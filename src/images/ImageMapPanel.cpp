@@ -1,12 +1,13 @@
 // Decals, environment maps and rotoscopes on the property panel: the General page (name, file,
 // kind, strength, transparent colour, gamma and caching, a thumbnail of the image), the Position
 // page of the placed images and the Sequence page, which shows the sequence and applies nothing.
-#include "foundation/FileDialogs.h"
 #include "foundation/ObjectCommandIds.h"
 #include "foundation/StringMessages.h"
 #include "images/Bitmap.h"
 #include "images/ImageBuffer.h"
+#include "images/ImageCache.h"
 #include "images/ImageLoader.h"
+#include "images/ImageMapImport.h"
 #include "images/ImageThumbnail.h"
 #include "images/Reflect.h"
 #include "images/Rotoscope.h"
@@ -49,8 +50,6 @@ constexpr int kControlRight = 1310;
 constexpr int kControlBottom = 1311;
 
 constexpr int kStringFileNotFound = 257;
-constexpr int kStringOpenImageTitle = 157;
-constexpr int kStringImageFileFilter = 150;
 constexpr int kStringImageKeptOnFailedLoad = 59990;
 
 constexpr const char* kDecalTypes[] = {"Color",        "Transparency", "Bump",     "Specularity",
@@ -60,10 +59,6 @@ constexpr const char* kRotoscopeViews[] = {"Front", "Back", "Left", "Right", "To
 
 // The sequence's play modes in the order of the page's radio buttons' meaning.
 constexpr int kPlayModeRadios[] = {1098, 1100, 1099, 1097};
-
-bool HasImage(const ImageBuffer* image) {
-    return image && !(image->flags & kImageMissing);
-}
 
 // One of the image's colour bytes as the gamma shows it, or back.
 std::uint32_t GammaByte(std::uint32_t byte, float exponent) {
@@ -87,12 +82,16 @@ void FillList(PropertyDialogHost& panel, int id, const char* const* items, int c
 // What every General page shows of the map's name and image.
 void FillImageControls(PropertyDialogHost& panel, const VeskObject& map, ImageBuffer* image) {
     panel.SetItemText(kControlMapName, map.GetName().CStr());
-    const bool hasImage = HasImage(image);
+    const bool hasImage = IsImageUsable(image);
     panel.EnableItem(kControlCached, hasImage);
     panel.EnableItem(kControlGamma, hasImage);
     panel.EnableItem(kControlTransparentColor, hasImage);
     if (!hasImage) {
-        panel.SetItemText(kControlImageInfo, LoadStringText(kStringFileNotFound));
+        // A file that is there but cannot be read says what is wrong with it.
+        const bool unreadable = image && image->missingReason != kImageLoadNotFound;
+        panel.SetItemText(kControlImageInfo,
+                          unreadable ? std::string(DescribeImageProblem(image->missingReason))
+                                     : LoadStringText(kStringFileNotFound));
         return;
     }
     panel.CheckDlgButton(kControlCached, (image->flags & kImageCache) ? 1 : 0);
@@ -122,7 +121,7 @@ float TypedNumber(int id) {
 // The gamma typed: stored only when it is a number above 0, as the correction raises to it;
 // anything else puts the stored gamma back in the edit. True when stored.
 bool TakeTypedGamma(ImageBuffer* image) {
-    if (!HasImage(image))
+    if (!IsImageUsable(image))
         return false;
     const float gamma = TypedNumber(kControlGamma);
     if (!(gamma > 0) || !std::isfinite(gamma))
@@ -140,20 +139,13 @@ void TakeCachedBox(ImageBuffer* image) {
         image->flags &= ~kImageCache;
 }
 
-// Asks for an image file starting from the map's name; true with the chosen path.
-bool AskForMapImage(const VeskObject& map, String& path) {
-    path = map.GetName();
-    String extension("*");
-    return RunOpenFileDialog(LoadStringCopy(kStringOpenImageTitle),
-                             LoadStringCopy(kStringImageFileFilter), path, extension,
-                             String("IMG")) != 0;
-}
-
 // The image of the chosen file for frame 1 of the sequence; when it cannot be loaded the user is
 // told and null comes back, the map keeping its name and image.
 ImageBuffer* LoadChosenImage(const String& path, const ImageSequence& sequence) {
+    // Chosen now, the file is read again even when it was missing or damaged before.
+    ForgetMissingImage(path);
     ImageBuffer* image = LoadImageFile(path, MapSequenceFrame(sequence, 1), 0);
-    if (HasImage(image))
+    if (IsImageUsable(image))
         return image;
     ShowMessage(FormatString1(LoadStringCopy(kStringImageKeptOnFailedLoad), path),
                 kMessageExclamation);
@@ -196,7 +188,7 @@ constexpr DrawRect kThumbnailRect = {0, 0, 80, 60};
 // which a paint cannot allow: the thumbnail is made while the page is filled, and the paint
 // only shows it.
 void MakeThumbnail(ImageBuffer* image, const ImageSequence& sequence) {
-    if (!HasImage(image) || image->displayBitmap)
+    if (!IsImageUsable(image) || image->displayBitmap)
         return;
     ThumbnailMaker maker;
     DrawImageThumbnail(*image, maker, kThumbnailRect,
@@ -207,7 +199,7 @@ void DrawMapThumbnail(ImageBuffer* image, const ImageSequence& sequence, int con
                       const OwnerDrawItem* item) {
     if (controlId != kControlThumbnail || !item || !item->target)
         return;
-    if (HasImage(image) && image->displayBitmap)
+    if (IsImageUsable(image) && image->displayBitmap)
         DrawImageThumbnail(*image, *item->target, item->rect,
                            static_cast<float>(MapSequenceFrame(sequence, 1)), false);
     else
@@ -320,13 +312,13 @@ int Surface::HandleGeneralPage(int id, int notificationCode) {
         return 1;
     case kControlBrowse: {
         String path;
-        if (!AskForMapImage(*this, path))
+        if (!AskForImageFile(path))
             return 1;
         ImageBuffer* loaded = LoadChosenImage(path, sequence);
         if (!loaded)
             return 1;
         SetName(path);
-        image = loaded;
+        TakeImage(loaded);
         // Made again from the new image when next drawn.
         if (displayBitmap)
             DeleteDisplayBitmap();
@@ -336,7 +328,7 @@ int Surface::HandleGeneralPage(int id, int notificationCode) {
         return 1;
     }
     case kControlTransparentColor:
-        if (!HasImage(image))
+        if (!IsImageUsable(image))
             return 1;
         image->SetTransparentColor(panel.GetWellColor(id));
         PresentDecalChange(*this);
@@ -409,7 +401,7 @@ int Reflect::HandleCommand(int id, int notificationCode) {
     case kControlBrowse: {
         // The image stays the one loaded before until the map is next read from its file.
         String path;
-        if (AskForMapImage(*this, path)) {
+        if (AskForImageFile(path)) {
             SetName(path);
             SetModified();
             FillPropertyPanel(-1);
@@ -417,7 +409,7 @@ int Reflect::HandleCommand(int id, int notificationCode) {
         break;
     }
     case kControlTransparentColor:
-        if (HasImage(image)) {
+        if (IsImageUsable(image)) {
             image->SetTransparentColor(panel.GetWellColor(id));
             SetModified();
         }
@@ -508,8 +500,7 @@ int Rotoscope::HandleCommand(int id, int notificationCode) {
         break;
     case kControlBrowse: {
         String path;
-        ImageBuffer* loaded =
-            AskForMapImage(*this, path) ? LoadChosenImage(path, sequence) : nullptr;
+        ImageBuffer* loaded = AskForImageFile(path) ? LoadChosenImage(path, sequence) : nullptr;
         if (!loaded)
             break;
         SetName(path);
@@ -522,7 +513,7 @@ int Rotoscope::HandleCommand(int id, int notificationCode) {
         break;
     }
     case kControlTransparentColor:
-        if (!HasImage(image))
+        if (!IsImageUsable(image))
             break;
         image->SetTransparentColor(panel.GetWellColor(id));
         SetModified();

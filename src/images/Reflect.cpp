@@ -54,7 +54,7 @@ int Reflect::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
         String name;
         line.ReadLine(name);
         SetName(name);
-        int result = LoadImageMapFile(name, sequence, kLoadSizeOnly, image);
+        int result = LoadImageMapFile(name, sequence, image);
         if (result == kParseTaken && ImageFoundElsewhere(*image, name))
             SetModified();
         return result;

@@ -95,7 +95,7 @@ int Rotoscope::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id)
         String name;
         line.ReadLine(name);
         SetName(name);
-        int result = LoadImageMapFile(name, sequence, 0, image);
+        int result = LoadImageMapFile(name, sequence, image);
         if (result == kParseTaken && ImageFoundElsewhere(*image, name))
             SetModified();
         return result;

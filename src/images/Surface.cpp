@@ -112,13 +112,29 @@ void Surface::FreeEntries() {
 }
 
 void Surface::ScaleEntriesToImage() {
-    if (image && image->width != 0 && image->height != 0)
-        ScaleEntries(entries, image->width, image->height, true);
+    if (!IsImageUsable(image) || image->width == 0 || image->height == 0)
+        return;
+    ScaleEntriesToUnit();
+    entryScale = Vec2(image->width, image->height);
+    ScaleEntries(entries, entryScale.x, entryScale.y, true);
 }
 
 void Surface::ScaleEntriesToUnit() {
-    if (image && image->width != 0 && image->height != 0)
-        ScaleEntries(entries, image->width, image->height, false);
+    ScaleEntries(entries, entryScale.x, entryScale.y, false);
+    entryScale = Vec2(1.0f, 1.0f);
+}
+
+void Surface::TakeImage(ImageBuffer* newImage) {
+    FigureCache* model = ModelHolding(*this);
+    if (model)
+        model->DetachSurfacesFromPatches();
+    ScaleEntriesToUnit();
+    image = newImage;
+    ScaleEntriesToImage();
+    // The mask was the old image's.
+    mask.reset();
+    if (model)
+        model->AttachSurfacesToPatches(false);
 }
 
 CVeskDoc* Surface::OpenDocument() {
@@ -152,7 +168,7 @@ int Surface::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
         line.ReadLine(reference);
         String path = reference.FromReference();
         SetName(path);
-        int result = LoadImageMapFile(path, sequence, kLoadSizeOnly, image);
+        int result = LoadImageMapFile(path, sequence, image);
         if (result == kParseTaken && ImageFoundElsewhere(*image, path)) {
             SetModified();
             SetName(image->fileName);
@@ -219,6 +235,8 @@ Surface* AddDecalImage(VeskObject& model, const String& path) {
     decal->value = 1.0f;
     ImportCorners(decal->image->width, decal->image->height, decal->cornerA, decal->cornerB);
     decal->sequence.end = decal->image->frameCount;
+    // Stamps made from now on place their entries in the image's pixels.
+    decal->ScaleEntriesToImage();
     // Appending tells the model, which records its first decal.
     model.AppendChild(decal);
     decal->AddToProjectTree(true);
@@ -239,6 +257,7 @@ Surface* CopyDecal(const Surface& from, bool& complete) {
     copy->cornerB = from.cornerB;
     copy->mapType = from.mapType;
     copy->value = from.value;
+    copy->entryScale = from.entryScale;
     copy->mapFlags =
         std::uint8_t((copy->mapFlags & ~kSurfaceSeeThrough) | (from.mapFlags & kSurfaceSeeThrough));
     copy->shownFlags = from.shownFlags;

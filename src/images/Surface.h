@@ -77,14 +77,19 @@ public:
 
     // "Apply" (render/interactive/DecalApply.cpp): the view's bound pass, then a new stamp
     // holding an entry for every patch that an opaque pixel of the decal covers. 1 when done; 0
-    // without a view, an image or a model, or when memory ran out (the entries made so far
-    // stay, and the user is told).
+    // without a view or a model, and, with the user told, when the image cannot be read or no
+    // patch lies under the decal (no stamp is made then) or when memory ran out (the entries
+    // made so far stay).
     int ApplyDecal();
 
-    // The entries' x and y times, or over, the image's width and height; nothing without an
-    // image.
+    // The entries' x and y, fractions of the image's width and height as files hold them,
+    // become its pixels; nothing when the image is missing, so that they are written back as
+    // they were read. ScaleEntriesToUnit turns them back into fractions of the size they were
+    // last scaled to, whatever became of the image since.
     void ScaleEntriesToImage();
     void ScaleEntriesToUnit();
+    // Shows `newImage` from now on, the entries (on the patches too) moved into its pixels.
+    void TakeImage(ImageBuffer* newImage);
     void FreeEntries();
 
     // What the image does to the surface; kMapDisplacement and kMapFractal among them.
@@ -96,6 +101,8 @@ public:
     float value = 1.0f;
     // Owned list of the entries not placed on a patch.
     SurfacePatchEntry* entries = nullptr;
+    // The image size whose pixels the entries' x and y are in; 1 x 1 while they are fractions.
+    Vec2 entryScale{1.0f, 1.0f};
     // The render context of the model view the decal is placed and drawn in; not owned.
     RenderInfo* view = nullptr;
     std::unique_ptr<BitPlanes> mask;

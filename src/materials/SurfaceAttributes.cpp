@@ -3,7 +3,9 @@
 
 #include "foundation/MemoryStream.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <type_traits>
 
 namespace {
@@ -25,18 +27,25 @@ template <class Record> auto Slots(Record& record) {
         std::int32_t labelId;
         Float* triple;
         Float* single;
+        bool colour;
     };
     return std::array<Slot, 9>{{
-        {kLabelDiffuseColor, record.diffuseColor, nullptr},
-        {kLabelAmbiance, nullptr, &record.ambiance},
-        {kLabelRoughness, nullptr, &record.roughness},
-        {kLabelReflectivity, nullptr, &record.reflectivity},
-        {kLabelTransparency, record.transparency, nullptr},
-        {kLabelRefraction, nullptr, &record.refraction},
-        {kLabelSpecularColor, record.specularColor, nullptr},
-        {kLabelSpecularSize, nullptr, &record.specularSize},
-        {kLabelSpecularIntensity, nullptr, &record.specularIntensity},
+        {kLabelDiffuseColor, record.diffuseColor, nullptr, true},
+        {kLabelAmbiance, nullptr, &record.ambiance, false},
+        {kLabelRoughness, nullptr, &record.roughness, false},
+        {kLabelReflectivity, nullptr, &record.reflectivity, false},
+        {kLabelTransparency, record.transparency, nullptr, false},
+        {kLabelRefraction, nullptr, &record.refraction, false},
+        {kLabelSpecularColor, record.specularColor, nullptr, true},
+        {kLabelSpecularSize, nullptr, &record.specularSize, false},
+        {kLabelSpecularIntensity, nullptr, &record.specularIntensity, false},
     }};
+}
+
+// A colour's part as read: a fraction from 0 to 1. What lies outside (a damaged file's 1e30,
+// "nan") would overflow wherever a colour becomes a byte; "nan" reads as 0.
+float ColourFraction(float value) {
+    return std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
 }
 
 } // namespace
@@ -61,6 +70,9 @@ int SurfaceAttributes::ParseValue(VeskStream&, MemoryStream& line, std::int32_t 
             line.ReadFloat3(slot.triple[0], slot.triple[1], slot.triple[2]);
         else
             line.ReadFloat(*slot.single);
+        if (slot.colour)
+            for (int part = 0; part < 3; ++part)
+                slot.triple[part] = ColourFraction(slot.triple[part]);
         return 0;
     }
     return 1;

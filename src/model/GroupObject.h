@@ -42,6 +42,9 @@ public:
     // The colour swatch of a group with attributes, else the plain group picture.
     int GetTreeImage() const override;
     int GetContextMenuId() const override;
+    // Create Path is greyed without a current point, which only a click on a point sets: a
+    // group chosen with the band has none.
+    void UpdateMenu(ContextMenu& menu) override;
     // "Untitled" stays the selection's own name; a temporary group renamed leaves a named copy
     // of itself and stays the selection. A name a group of the model has (this one's too, in
     // any case) is refused with a message and the label edit starts again.

@@ -1,5 +1,6 @@
 // A control-point group in the project tree: its picture and colour swatch, its renaming,
 // selection, deselection and deletion, and the path it makes of the current point's spline.
+#include "foundation/ObjectCommandIds.h"
 #include "foundation/ProjectSeam.h"
 #include "foundation/StringMessages.h"
 #include "materials/SurfaceAttributes.h"
@@ -9,6 +10,7 @@
 #include "model/FigureCache.h"
 #include "model/GroupObject.h"
 #include "model/Path.h"
+#include "platform/ContextMenu.h"
 #include "platform/HostServices.h"
 
 #include <string>
@@ -57,6 +59,10 @@ int GroupObject::GetTreeImage() const {
 
 int GroupObject::GetContextMenuId() const {
     return kGroupContextMenu;
+}
+
+void GroupObject::UpdateMenu(ContextMenu& menu) {
+    menu.EnableMenuItem(kCommandCreatePath, GetCurrentControlPoint() != nullptr);
 }
 
 void GroupObject::Rename(const String& name) {

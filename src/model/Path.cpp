@@ -10,6 +10,9 @@
 #include "model/ControlPointList.h"
 #include "model/FigureCache.h"
 #include "model/SegmentCache.h"
+#include "platform/PropertyDialog.h"
+
+#include <string>
 
 namespace {
 
@@ -21,6 +24,7 @@ constexpr int kStringGeneral = 117;
 constexpr int kDialogPathGeneral = 249;
 constexpr int kMenuPath = 249;
 constexpr int kPathTreeImage = 40;
+constexpr int kControlPathCPID = 1066;
 
 constexpr PropertyPageEntry kPathPages[] = {{kStringGeneral, kDialogPathGeneral, 0}};
 
@@ -49,6 +53,15 @@ int Path::GetTreeImage() const {
 
 int Path::GetContextMenuId() const {
     return kMenuPath;
+}
+
+void Path::FillPropertyPanel(int dialogId) {
+    PropertyDialogHost& panel = GetPropertyDialog();
+    const int shown = panel.ShownPageId();
+    if ((dialogId != -1 && dialogId != shown) || shown != kDialogPathGeneral)
+        return;
+    panel.SetItemText(kControlPathCPID, spline ? std::to_string(spline->cpid) : std::string());
+    panel.RepaintNow();
 }
 
 bool Path::Save(VeskStream& stream) {

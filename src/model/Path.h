@@ -25,6 +25,9 @@ public:
     const PropertyPageEntry* GetPropertyPages() const override;
     int GetPropertyPageCount() const override { return 1; }
     int GetContextMenuId() const override;
+    // The General page shows the identifier of the spline's first point ("CP #"), empty for a
+    // path without a spline. What is typed there changes nothing.
+    void FillPropertyPanel(int dialogId) override;
 
     // The "PATH" section: the name, the identifier of the spline's first point (0 for a path
     // without a spline), the VeskObject part.

@@ -25,6 +25,10 @@ void CheckHook(FigureCache& model, ControlPoint* hook, bool record) {
     // hook itself (the point between them deleted), it is a hook no more.
     if (host && host->next && host->next != hook)
         return;
+    Unhook(model, hook, record);
+}
+
+void Unhook(FigureCache& model, ControlPoint* hook, bool record) {
     // The hook leaves its stack while it is still one: left the head by its host's delete, it
     // has the place its host segment gave it, not the stack's, which the rest keep.
     DetachPoint(model, hook, record);

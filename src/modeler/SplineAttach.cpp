@@ -87,29 +87,24 @@ ControlPoint* FindEndInStack(ControlPoint* base) {
     return nullptr;
 }
 
-int HookOntoSegment(FigureCache& model, ControlPoint*& current, ControlPoint* picked, float t,
-                    const std::function<void()>& beforeChange) {
+AttachRefusal HookOntoSegment(FigureCache& model, ControlPoint*& current, ControlPoint* picked,
+                              float t, const std::function<void()>& beforeChange) {
     if (!HasNoHookedNeighbours(current, picked))
-        return 0;
-    // A stacked point would take its stack into the host's and corrupt both. The hooks on the
-    // segment that ends at the point would lie on a segment ending at a hook, which a reversal
-    // of the spline hands to the hook's host.
-    if (IsStacked(current) ||
-        (current->prev && current->prev->stackNext && current->prev->stackNext->IsHook()))
-        return 0;
-    // A segment with a hook at either end has no host for another: a reversal of its spline
-    // would hand the new hook to the hook at its start.
+        return AttachRefusal::kBesideAHook;
+    if (IsStacked(current))
+        return AttachRefusal::kStackedPoint;
     ControlPoint* host = t >= 0.5f ? picked->prev : picked;
-    if (!host || !host->next || host == current || host->next == current || host->IsHook() ||
-        host->next->IsHook())
-        return 0;
+    if (!host || !host->next || host == current || host->next == current)
+        return AttachRefusal::kOwnSegment;
+    if (host->IsHook())
+        return AttachRefusal::kSegmentStartsAtAHook;
     beforeChange();
     // Becoming a hook takes the point out of its groups; undo puts it back into them.
     UndoGroupPlaces groups;
     CaptureGroups(model, *current, groups);
     HookControlPoint* hook = ConvertToHook(current, t);
     if (!hook)
-        return 0;
+        return AttachRefusal::kNoMemory;
     current = hook;
     MarkSplinesChanged(model);
     InsertHookIntoStack(host, hook);
@@ -119,7 +114,28 @@ int HookOntoSegment(FigureCache& model, ControlPoint*& current, ControlPoint* pi
     AddUndoElement(model, UndoType::Attach, hook);
     AddUndoElement(model, UndoType::Hook, hook);
     KeepGroupsOfHook(model, groups);
-    return 1;
+    return AttachRefusal::kNone;
+}
+
+// Before the spline of `node` is reversed: the hooks of each segment of it that ends at a hook
+// are unhooked, each recorded as leaving its stack and its hook. Reversed, the segment would
+// start at that hook, which hosts nothing, and its hooks would be handed to it.
+void UnhookBeforeReversal(FigureCache& model, ListNode* node) {
+    std::vector<ControlPoint*> stranded;
+    ForEachSplinePoint(node->item, [&](ControlPoint* point) {
+        if (point->IsHook() || !point->next || !point->next->IsHook())
+            return;
+        for (ControlPoint* hook = point->stackNext; hook && hook->IsHook(); hook = hook->stackNext)
+            stranded.push_back(hook);
+    });
+    for (ControlPoint* hook : stranded)
+        Unhook(model, hook, true);
+}
+
+void ReverseRecorded(FigureCache& model, ListNode* node) {
+    UnhookBeforeReversal(model, node);
+    AddUndoElement(model, UndoType::Reverse, node);
+    ReverseSpline(node);
 }
 
 } // namespace
@@ -190,14 +206,10 @@ ControlPoint* JoinSplines(FigureCache& model, ControlPoint* a, ControlPoint* b) 
         std::swap(a, b);
     ListNode* nodeA = SplineNodeOf(model.splines, a);
     ListNode* nodeB = SplineNodeOf(model.splines, b);
-    if (!b->prev) {
-        AddUndoElement(model, UndoType::Reverse, nodeB);
-        ReverseSpline(nodeB);
-    }
-    if (!a->next) {
-        AddUndoElement(model, UndoType::Reverse, nodeA);
-        ReverseSpline(nodeA);
-    }
+    if (!b->prev)
+        ReverseRecorded(model, nodeB);
+    if (!a->next)
+        ReverseRecorded(model, nodeA);
     // The hooks on a's segment, which b takes over; a reversal may just have handed them to a.
     const std::vector<ControlPoint*> hooks = TakeOutHooksOf(model, a);
     if (IsStacked(a) && IsStacked(b)) {
@@ -233,17 +245,44 @@ ControlPoint* JoinSplines(FigureCache& model, ControlPoint* a, ControlPoint* b) 
     return b;
 }
 
+const char* AttachRefusalText(AttachRefusal refusal) {
+    switch (refusal) {
+    case AttachRefusal::kNone:
+        return "";
+    case AttachRefusal::kOwnStack:
+        return "Not attached: the point lies in that stack already, or a segment runs between "
+               "the two.";
+    case AttachRefusal::kBesideAHook:
+        return "Not attached: a hook cannot lie next to another hook.";
+    case AttachRefusal::kStackedPoint:
+        return "Not attached: a point in a stack cannot become a hook. Detach it first.";
+    case AttachRefusal::kOwnSegment:
+        return "Not attached: a point cannot become a hook on a segment of its own.";
+    case AttachRefusal::kSegmentStartsAtAHook:
+        return "Not attached: a segment that starts at a hook cannot hold another hook.";
+    case AttachRefusal::kNoMemory:
+        return "Not attached: out of memory.";
+    }
+    return "";
+}
+
 int AttachPoint(FigureCache& model, ControlPoint*& current, ControlPoint* picked, float t,
-                const std::function<void()>& beforeChange) {
+                const std::function<void()>& beforeChange, AttachRefusal* refused) {
+    AttachRefusal unused = AttachRefusal::kNone;
+    AttachRefusal& why = refused ? *refused : unused;
+    why = AttachRefusal::kNone;
     if (!current || !picked)
         return 0;
-    if (t > kEndShare && t < 1 - kEndShare)
-        return HookOntoSegment(model, current, picked, t, beforeChange);
-    if (picked == current || StacksShareASegment(current, picked))
-        return 0;
+    if (t > kEndShare && t < 1 - kEndShare) {
+        why = HookOntoSegment(model, current, picked, t, beforeChange);
+        return why == AttachRefusal::kNone ? 1 : 0;
+    }
     ControlPoint* base = picked->StackHead();
-    if (base == current || current->StackHead() == base)
+    if (picked == current || StacksShareASegment(current, picked) || base == current ||
+        current->StackHead() == base) {
+        why = AttachRefusal::kOwnStack;
         return 0;
+    }
     beforeChange();
     if (IsEndPoint(current) && !current->IsHook()) {
         if (ControlPoint* found = FindEndInStack(base)) {

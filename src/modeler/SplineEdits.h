@@ -63,19 +63,38 @@ bool StacksShareASegment(ControlPoint* a, ControlPoint* b);
 void CloseSplineAtEnds(FigureCache& model, ControlPoint* last, ControlPoint* first);
 // End point `a` goes and the spline of end point `b` continues through a's successors, each
 // spline reversed as needed; b's stack takes a's, and b hosts the hooks on a's segment, which
-// is b's now. Records into the step being recorded. When
+// is b's now. A reversal would hand the hooks of a segment that ends at a hook to that hook,
+// which hosts nothing: they are unhooked where they lie first. Records into the step being
+// recorded. When
 // only `a` stands in a stack the two change roles. The two stacks share no segment. The end
 // point that remains is returned.
 ControlPoint* JoinSplines(FigureCache& model, ControlPoint* a, ControlPoint* b);
+
+// Why an attach changed nothing.
+enum class AttachRefusal {
+    kNone,
+    // The point itself, its own stack, or a stack its own shares a segment with (a spline
+    // neighbour's, for one).
+    kOwnStack,
+    // A hook would lie beside a hook on its spline or on the picked one.
+    kBesideAHook,
+    // A point in a stack cannot become a hook: it would take its stack into the host's.
+    kStackedPoint,
+    // A hook on a segment of its own spline next to it.
+    kOwnSegment,
+    // A segment that starts at a hook hosts no hook: the hook lies in another host's stack.
+    kSegmentStartsAtAHook,
+    // No hook record could be had.
+    kNoMemory,
+};
+// The status-bar text that says why the attach changed nothing; empty for kNone.
+const char* AttachRefusalText(AttachRefusal refusal);
 
 // What an attach of `current` (dropped where a segment pick found `picked` at parameter `t`)
 // does: within the first or last tenth the point joins the picked point's stack, or closes its
 // spline, or joins another spline; between them it becomes a hook on the segment.
 // `beforeChange` runs once the attach is sure, before anything changes. `current` becomes the hook
 // that replaces the point, or null when the point went in a close or a join. 1 when something was
-// attached, 0 (nothing changed) for the point itself, a stack its own shares a segment with
-// (a spline neighbour's, for one), its own stack, a hook
-// beside a hook, a stacked point as a hook, a point as a hook whose segment before it holds
-// hooks, a hook on a segment with a hook at either end, or a hook record that could not be had.
+// attached; 0, nothing changed and the reason in `refused` when given, otherwise.
 int AttachPoint(FigureCache& model, ControlPoint*& current, ControlPoint* picked, float t,
-                const std::function<void()>& beforeChange);
+                const std::function<void()>& beforeChange, AttachRefusal* refused = nullptr);

@@ -8,7 +8,7 @@ public:
     bool OpenSender(const std::string& /*address*/, int /*port*/) override { return false; }
     bool Send(const char* /*data*/, std::size_t /*size*/) override { return false; }
     Received Receive(char* /*buffer*/, std::size_t /*capacity*/, std::size_t& size,
-                     std::string& /*sender*/) override {
+                     Sender& /*sender*/) override {
         size = 0;
         return Received::Nothing;
     }

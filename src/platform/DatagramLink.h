@@ -23,12 +23,18 @@ public:
     virtual bool Send(const char* data, std::size_t size) = 0;
 
     enum class Received { Nothing, Datagram, Dropped };
+    // Where a datagram came from: the dotted IPv4 address (empty for any other kind) and the
+    // port.
+    struct Sender {
+        std::string address;
+        int port = 0;
+    };
     // Takes the next datagram waiting at the receiving socket, never waiting for one: its bytes
-    // into `buffer`, their count into `size` and the dotted IPv4 address it came from into
-    // `sender`. A datagram longer than `capacity` is read and Dropped; Nothing when none waits
-    // or the receiver is not open.
+    // into `buffer`, their count into `size` and where it came from into `sender`. A datagram
+    // longer than `capacity` is read and Dropped; Nothing when none waits or the receiver is not
+    // open.
     virtual Received Receive(char* buffer, std::size_t capacity, std::size_t& size,
-                             std::string& sender) = 0;
+                             Sender& sender) = 0;
 };
 
 using DatagramLinkMaker = std::unique_ptr<DatagramLink> (*)();

@@ -120,8 +120,16 @@ void HeadlessHost::SetStatusPaneText(const std::string& text) {
     std::lock_guard lock(mutex_);
     statusTexts_.push_back(text);
     statusPane_ = text;
-    if (echo_ && !text.empty())
+    if (!echo_)
+        return;
+    if (text.empty()) {
+        echoedStatus_.clear();
+    } else if (echoedStatus_.size() >= 2 && echoedStatus_[echoedStatus_.size() - 2] == text) {
+        echoedStatus_.pop_back();
+    } else {
+        echoedStatus_.push_back(text);
         std::fprintf(stderr, "%s\n", text.c_str());
+    }
 }
 
 void HeadlessHost::RepaintStatusBar() {

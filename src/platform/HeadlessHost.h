@@ -131,6 +131,9 @@ private:
     bool secondaryDown_ = false;
     bool hasMainFrame_ = false;
     bool echo_ = false;
+    // The status texts said on standard error, outermost first: an outer text that shows again
+    // when an inner one ends is not said a second time.
+    std::vector<std::string> echoedStatus_;
 };
 
 // The headless host that Host() answers while no other is installed.

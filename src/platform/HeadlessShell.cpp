@@ -4,20 +4,30 @@
 TreeItem HeadlessProjectTree::InsertItem(VeskObject& object, TreeItem parent, TreeItem,
                                          const std::string& text, int image, int selectedImage) {
     TreeItem item = nextItem_++;
-    items_[item] = {&object, parent, text, image, selectedImage, false};
+    items_[item] = {&object, parent, text, image, selectedImage, false, {}};
+    if (auto above = items_.find(parent); above != items_.end())
+        above->second.children.insert(item);
     return item;
 }
 
 void HeadlessProjectTree::DeleteItem(TreeItem item) {
-    std::vector<TreeItem> children;
-    for (const auto& [handle, entry] : items_)
-        if (entry.parent == item)
-            children.push_back(handle);
-    for (TreeItem child : children)
-        DeleteItem(child);
-    items_.erase(item);
-    if (selected_ == item)
-        selected_ = 0;
+    auto found = items_.find(item);
+    if (found == items_.end())
+        return;
+    if (auto above = items_.find(found->second.parent); above != items_.end())
+        above->second.children.erase(item);
+    std::vector<TreeItem> doomed = {item};
+    while (!doomed.empty()) {
+        const TreeItem next = doomed.back();
+        doomed.pop_back();
+        auto entry = items_.find(next);
+        if (entry == items_.end())
+            continue;
+        doomed.insert(doomed.end(), entry->second.children.begin(), entry->second.children.end());
+        items_.erase(entry);
+        if (selected_ == next)
+            selected_ = 0;
+    }
 }
 
 void HeadlessProjectTree::DeleteAllItems() {
@@ -90,6 +100,14 @@ bool HeadlessMessageQueue::PeekMessage(int first, int last, bool remove, QueuedM
             waiting_.erase(message);
         return true;
     }
+    return false;
+}
+
+bool HeadlessMessageQueue::KeyDownWaiting(int key) {
+    std::lock_guard lock(mutex_);
+    for (const QueuedMessage& message : waiting_)
+        if (message.message == kMessageKeyDown && message.key == key)
+            return true;
     return false;
 }
 

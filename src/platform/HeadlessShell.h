@@ -7,6 +7,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,8 @@ public:
         int image = 0;
         int selectedImage = 0;
         bool expanded = false;
+        // The items right below it, so that deleting a subtree walks that subtree alone.
+        std::set<TreeItem> children;
     };
 
     TreeItem InsertItem(VeskObject& object, TreeItem parent, TreeItem after,
@@ -209,6 +212,7 @@ private:
 class HeadlessMessageQueue : public MessageQueueHost {
 public:
     bool PeekMessage(int first, int last, bool remove, QueuedMessage* found) override;
+    bool KeyDownWaiting(int key) override;
     bool DispatchNextMessage() override;
 
     void Post(const QueuedMessage& message);

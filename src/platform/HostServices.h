@@ -292,6 +292,9 @@ public:
     // The first waiting message whose type lies in [first, last] (0, 0: any type) into `found`
     // when given; with `remove` it is taken out of the queue. False when none waits.
     virtual bool PeekMessage(int first, int last, bool remove, QueuedMessage* found) = 0;
+    // Whether a key-down of the virtual key waits anywhere in the queue, behind other messages
+    // too; nothing is removed.
+    virtual bool KeyDownWaiting(int key) = 0;
     // Removes the first waiting message, translates and dispatches it; false when none waits.
     virtual bool DispatchNextMessage() = 0;
 };

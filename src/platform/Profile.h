@@ -27,6 +27,13 @@ public:
                               std::int32_t value) = 0;
     // Removes the entry; true also when there was none.
     virtual bool DeleteEntry(const std::string& section, const std::string& entry) = 0;
+
+    // The file the store keeps its entries in; empty for a store kept in memory.
+    virtual std::string FilePath() { return {}; }
+    // The line of that file, counted from 1, that gives the entry its value; 0 when none does.
+    virtual int EntryLine(const std::string& /*section*/, const std::string& /*entry*/) {
+        return 0;
+    }
 };
 
 // A store that lives as long as the process (or the object).

@@ -96,8 +96,17 @@ int Figure::Draw(TessellationContext& context, int /*drawFlag*/, RenderKind kind
         !r.HasFlag(kRenderFinal) && !r.HasFlag(kRenderBoundPass) && !r.IsShadowPass();
     // A bone's Shaded switch changes in several places (its page, the draw-mode keys, a file
     // read); the flag is taken afresh here rather than trusted to each of them.
-    if (interactive)
+    if (interactive) {
         UpdateShadedFlag();
+        // The points are read at the view's time: an action's muscle keys and a dope sheet's
+        // poses move them with no bone moving, and only the evaluation's time tells their
+        // cached places from the new ones.
+        if (FigureCache* model = GetModel()) {
+            const bool force = (figureState & kFigureNeedsUpdate) != 0;
+            figureState &= ~kFigureNeedsUpdate;
+            model->SetEvaluationContext(this, &r, force);
+        }
+    }
     const bool shaded = UsesShadedDrawing(r);
     if (GetRenderHost().InterruptDrawing() && kind != RenderKind::kStill &&
         kind != RenderKind::kWithoutStride && kind != RenderKind::kAwayFromSelection &&

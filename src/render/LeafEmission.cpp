@@ -27,7 +27,8 @@ float ScreenCross(const Vec3& a, const Vec3& b) {
 const SurfacePatchEntry* FindDisplacementEntry(const Patch& patch) {
     for (const SurfacePatchEntry* entry = patch.entries; entry; entry = entry->next) {
         const Surface* map = entry->ownerMap;
-        if (map && (map->mapType == kMapDisplacement || map->mapType == kMapFractal))
+        if (map && !IsImageMissing(map->image) &&
+            (map->mapType == kMapDisplacement || map->mapType == kMapFractal))
             return entry;
     }
     return nullptr;

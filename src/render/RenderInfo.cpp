@@ -1,6 +1,7 @@
 // The render context's construction, geometry and the options every context shares.
 #include "render/RenderInfo.h"
 
+#include "choreography/Camera.h"
 #include "display/GABuffer.h"
 #include "foundation/MemoryPool.h"
 #include "render/RenderBufferSeam.h"
@@ -69,5 +70,7 @@ bool RenderInfo::ShowControlPoints() const {
 }
 
 ColorBytes RenderInfo::GetBackgroundColor() const {
+    if (camera)
+        return camera->backgroundColor;
     return SchemeBackgroundColor();
 }

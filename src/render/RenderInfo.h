@@ -285,11 +285,16 @@ public:
     virtual int GetBlurType() const { return 0; }
     virtual int GetStrobePasses() const { return 0; }
     virtual std::int16_t GetDocumentKind() const = 0;
-    // The colour scheme's background.
+    // The background of the context's camera as last evaluated; without a camera, the colour
+    // scheme's.
     virtual ColorBytes GetBackgroundColor() const;
     virtual bool IsShadowPass() const { return false; }
     virtual bool IsPolygonOutput() const { return false; }
     virtual VeskObject* GetRenderRoot() const { return nullptr; }
+    // The context makes the picture a file keeps, at any quality: cleared to its own background
+    // (GetBackgroundColor) rather than the editor's, without the editor's grids and guides, and
+    // without the glyphs of cameras, lights and null objects, which no camera sees.
+    virtual bool IsCameraPicture() const { return false; }
 
     // ---- what the context shows and how
     GABuffer* renderBuffer = nullptr; // owned
@@ -361,6 +366,9 @@ public:
     // How long each band of the last visibility and shading passes took, so that the next
     // frame's workers take the dear bands first instead of meeting one at the end of the pass.
     std::vector<double> visibilityBandSeconds, shadingBandSeconds;
+    // Set by a final frame that shaded a model or camera with an image map whose image is
+    // missing (left out, the frame went on without it); never cleared by a render.
+    bool imageMapsLeftOut = false;
     // Whose abort bit also stops this context's walks; not owned.
     const RenderInfo* abortSource = nullptr;
     // The pause the abort tests honour; none for views that are never paused. Not owned.

@@ -303,7 +303,10 @@ int RenderInfo::RenderScene(Bone* start, int drawFlag, RenderKind kind) {
             DrawRotoscopes(camera ? static_cast<VeskObject*>(camera) : GetRenderRoot());
         PerFrameHook();
     };
-    if (clears && !selectionRedraw)
+    // A camera's picture is cleared to the camera's background as evaluated at this frame: its
+    // clear waits for the evaluation.
+    const bool clearsToBackground = clears && IsCameraPicture();
+    if (clears && !selectionRedraw && !clearsToBackground)
         clearView();
     if (sceneRoot)
         sceneRoot->SetTime(time);
@@ -315,6 +318,8 @@ int RenderInfo::RenderScene(Bone* start, int drawFlag, RenderKind kind) {
         frameBuffer.backgroundColor = backgroundColor;
         for (int i = 0; i < 3; ++i)
             backgroundFloats[i] = backgroundColor[2 - i] / 255.0f;
+        if (clearsToBackground)
+            clearView();
     };
 
     if (!top) {
@@ -357,11 +362,12 @@ int RenderInfo::RenderScene(Bone* start, int drawFlag, RenderKind kind) {
         PlaceLights();
 
     // The guides of interactive views: the floor grid of a choreography, or the stride grid of
-    // an action and the view's grid; then an action's stride guide.
+    // an action and the view's grid; then an action's stride guide. A camera's picture has none.
     const bool interactive = !final && !boundPass;
+    const bool guided = interactive && !IsCameraPicture();
     const bool actionView = GetDocumentKind() == kDocumentAction;
     auto drawGuides = [&] {
-        if (interactive && kind != RenderKind::kMoving && kind != RenderKind::kNearSelection &&
+        if (guided && kind != RenderKind::kMoving && kind != RenderKind::kNearSelection &&
             IsGridOn()) {
             if (GetDocumentKind() == kDocumentChoreography) {
                 DrawChorFloorGrid();
@@ -371,7 +377,7 @@ int RenderInfo::RenderScene(Bone* start, int drawFlag, RenderKind kind) {
                 DrawGrid();
             }
         }
-        if (interactive && actionView && kind != RenderKind::kWithoutStride &&
+        if (guided && actionView && kind != RenderKind::kWithoutStride &&
             kind != RenderKind::kNearSelection)
             DrawStrideGuide(*this, 1);
     };

@@ -3,6 +3,8 @@
 
 #include "framework/DialogTemplate.h"
 
+#include <algorithm>
+
 namespace {
 
 using K = ControlKind;
@@ -30,7 +32,7 @@ void AddRadios(DialogTemplate& page, int firstId, std::initializer_list<const ch
     bool first = true;
     for (const char* text : texts) {
         page.controls.push_back(
-            {K::RadioButton, id++, text, x, y, width, 10, first ? S::Group : 0u});
+            {K::RadioButton, id++, text, x, y, width, std::min(10, step), first ? S::Group : 0u});
         first = false;
         y += step;
     }

@@ -311,14 +311,19 @@ TEST_F(ActionTreePanel, ADopeSheetsPageSetsItsCacheAndRangeAndItsCacheClearsAndG
     cache->FillPropertyPanel(-1);
     EXPECT_EQ(HeadlessPropertyDialog().GetItemText(1190), "0") << "counted from its entries";
 
+    // Save As, Export and Import Rotoscope, which a dope sheet does not answer, are always
+    // greyed.
+    const std::set<int> unanswered = {32905, 32906, 32948};
     MenuStateRecorder empty;
     cache->ClearEmbedded();
     cache->UpdateMenu(empty);
-    EXPECT_EQ(empty.greyed, (std::set<int>{32904, 32946, 32894}));
+    std::set<int> greyed = unanswered;
+    greyed.insert({32904, 32946, 32894});
+    EXPECT_EQ(empty.greyed, greyed);
     cache->AppendChild(new DopeFrame);
     MenuStateRecorder filled;
     cache->UpdateMenu(filled);
-    EXPECT_TRUE(filled.greyed.empty());
+    EXPECT_EQ(filled.greyed, unanswered);
     cache->ClearModified();
     EXPECT_EQ(cache->HandleCommand(32894, 0), 1);
     EXPECT_TRUE(cache->IsModified());

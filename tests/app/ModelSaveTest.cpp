@@ -1,6 +1,6 @@
-// A model that joined the project from a folder of its own and lost image maps on the way (the
-// user let the load go on without them): saving the project leaves its file as it was, then and
-// after the project is opened again.
+// A model that joined the project from a folder of its own and whose images were missing on the
+// way (the user let the load go on): it keeps its image maps, and saving the project leaves its
+// file as it was, then and after the project is opened again.
 #include "TestSupport.h"
 
 #include "app/CommandLineDocument.h"
@@ -30,7 +30,7 @@ private:
     fs::path before_ = fs::current_path();
 };
 
-TEST(ModelSaveTest, AModelThatLostItsImageMapsWhileLoadingIsNotRewrittenByAProjectSave) {
+TEST(ModelSaveTest, AModelWhoseImagesWereMissingWhileLoadingIsNotRewrittenByAProjectSave) {
     HeadlessHost& host = FreshHost(); // Cancel to Locate File, Yes to "Continue loading?"
     ScratchFolder scratch;
     const ModelSaveWorkingFolder workingFolder(scratch.Path());
@@ -53,7 +53,8 @@ TEST(ModelSaveTest, AModelThatLostItsImageMapsWhileLoadingIsNotRewrittenByAProje
     int continued = 0;
     for (const auto& message : host.Messages())
         continued += message.text == "Continue loading?";
-    EXPECT_EQ(continued, 4); // two decals, the environment map and the rotoscope
+    // Once for the decals' file and once for the file of the environment map and rotoscope.
+    EXPECT_EQ(continued, 2);
     VeskObject* labels = GetCurrentProject()->GetObjectsFolder()->FindChildByTitle("Labels", 14);
     ASSERT_NE(labels, nullptr);
     EXPECT_FALSE(labels->IsSubtreeModified());
@@ -62,7 +63,8 @@ TEST(ModelSaveTest, AModelThatLostItsImageMapsWhileLoadingIsNotRewrittenByAProje
     EXPECT_EQ(fs::last_write_time(model), stamp);
     EXPECT_NE(ReadWholeFile(project).find("Labels.mdl"), std::string::npos);
 
-    // Opened again, the project reads the model through its reference, with the same losses.
+    // Opened again, the project reads the model through its reference, with the same maps
+    // missing.
     ASSERT_TRUE(OpenCommandLineDocument(project.c_str()));
     labels = GetCurrentProject()->GetObjectsFolder()->FindChildByTitle("Labels", 14);
     ASSERT_NE(labels, nullptr);

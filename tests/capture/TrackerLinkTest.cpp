@@ -1,14 +1,17 @@
 // The network tracker over loopback: the program's own UDP link against the stand-in
 // (tracker_sim, a program of its own on POSIX sockets) at 127.0.0.2 on a free port, capturing
 // the arm through its script: frames keyed at rising times with the generator's values, the
-// first datagram dropped, silence ending the capture, wrong lengths and strangers dropped,
-// malformed frames skipped, Escape, the single frame, and the opens that fail.
+// first datagram dropped, silence ending the capture and said, wrong lengths and strangers
+// dropped, malformed frames skipped with Escape read for them, two senders said, Escape, the
+// single frame, and the opens that fail, an unreadable port among them.
 #include "CaptureFixture.h"
 
 #include "BuildOutputs.h"
 #include "animation/CapturePreferences.h"
 #include "capture/CaptureKeying.h"
+#include "capture/DeviceSettings.h"
 #include "capture/UltraTrak.h"
+#include "framework/IniProfile.h"
 #include "framework/UdpDatagramLink.h"
 #include "platform/Profile.h"
 
@@ -194,6 +197,12 @@ protected:
         }
     }
 
+    // What the capture says when the tracker falls silent.
+    std::string QuietText() const {
+        return "The UltraTrak tracker went quiet: no frame came from 127.0.0.2 to port " +
+               std::to_string(port) + " for 2 seconds.";
+    }
+
     int port = 0;
     MemoryProfile devices;
 };
@@ -201,14 +210,51 @@ protected:
 TEST_F(TrackerLoopback, EveryFrameButTheFirstIsKeyedUntilTheTrackerFallsSilent) {
     TrackerStandIn standIn(StandInArguments({}));
     ASSERT_TRUE(standIn.WaitReady());
-    // Silence after the last datagram ends the capture with 0; the keys stay.
+    // Silence after the last datagram ends the capture with 0, and says so; the keys stay.
     EXPECT_EQ(StartCapture(document), 0);
     const std::string seen = standIn.Finish();
     EXPECT_EQ(seen, "READY\n[RUN]\n[STOP]\n");
     EXPECT_TRUE(standIn.ExitedCleanly());
     ExpectStreamKeys({0, 1, 2, 3}, true);
     EXPECT_EQ(ItemKeys("Bone1", kItemXOrient).front().first, 1);
+    ASSERT_EQ(host->Messages().size(), 1u);
+    EXPECT_EQ(host->Messages()[0].text, QuietText());
+}
+
+// A tracker whose frames never parse, for as long as it likes: Escape is read for each frame
+// skipped, and ends the capture with the tracker told to stop.
+TEST_F(TrackerLoopback, EscapeEndsACaptureOfFramesThatAreAllSkipped) {
+    TrackerStandIn standIn(
+        StandInArguments({"--malformed-from", "1", "--repeat", "1000", "--limit", "4"}));
+    ASSERT_TRUE(standIn.WaitReady());
+    host->MessageQueue().PostKeyDown(kKeyEscape);
+    EXPECT_EQ(StartCapture(document), 1);
+    EXPECT_EQ(standIn.Finish(), "READY\n[RUN]\n[STOP]\n");
+    EXPECT_TRUE(standIn.ExitedCleanly());
+    EXPECT_EQ(BoneNamed("Bone1")->channel, nullptr);
     EXPECT_TRUE(host->Messages().empty());
+}
+
+// Every frame comes twice, from two ports of the tracker's address: each step keys the newest
+// (a second copy that came late is keyed again), and the capture says once, as it ends, that two
+// programs sent.
+TEST_F(TrackerLoopback, TwoSendersAtTheTrackersAddressAreSaidOnce) {
+    TrackerStandIn standIn(StandInArguments({"--twice"}));
+    ASSERT_TRUE(standIn.WaitReady());
+    EXPECT_EQ(StartCapture(document), 0);
+    EXPECT_EQ(standIn.Finish(), "READY\n[RUN]\n[STOP]\n");
+    const std::vector<float> values = ReadStreamKeys().at({"Bone1", kItemXOrient});
+    const std::vector<std::pair<float, float>> keys = ItemKeys("Bone1", kItemXOrient);
+    ASSERT_GE(keys.size(), values.size());
+    EXPECT_NEAR(keys.back().second, values.back(), 1e-4);
+    ASSERT_EQ(host->Messages().size(), 2u);
+    EXPECT_EQ(host->Messages()[0].text, QuietText());
+    const std::string two = host->Messages()[1].text;
+    EXPECT_EQ(
+        two.rfind("Two programs sent frames from the UltraTrak Address 127.0.0.2, from ports ", 0),
+        0u)
+        << two;
+    EXPECT_NE(two.find(std::to_string(port)), std::string::npos) << two;
 }
 
 // A tracker faster than the capture, and a burst of datagrams at once: each step keys the newest
@@ -376,6 +422,48 @@ TEST_F(TrackerLoopback, APortThatCannotBeOpenedIsSaid) {
     }
 }
 
+// Devices.ini as a person edits it. A value that cannot be a port is said with the file and the
+// line that hold it, and the capture does not start; with no value at all (no line, no section,
+// an empty file, no file) the port is the default, which the silence then names.
+TEST_F(TrackerLoopback, AnUnreadablePortIsSaidWithItsFileAndLine) {
+    ScratchFolder folder;
+    const std::filesystem::path file = folder / "Devices.ini";
+    IniProfile ini(QString::fromStdString(file.string()), true);
+    InstallInitialisationFile(&ini);
+    const std::string head = "[Tip]\nStartUp=1\n\n[Action Document Prefs]\nGlove Baud Rate=9600\n";
+    for (const char* value : {"2147483648", "0x10", "abc", "5100 udp", "65536", "0", "-1"}) {
+        SCOPED_TRACE(value);
+        host->ClearRecords();
+        WriteWholeFile(file, head + "UltraTrak Port=" + value + "\n");
+        EXPECT_EQ(StartCapture(document), 0);
+        ASSERT_EQ(host->Messages().size(), 1u);
+        EXPECT_EQ(host->Messages()[0].text,
+                  "Invalid UltraTrak Port in " + file.string() + ", line 6: " + value);
+    }
+    // Spelt as the settings library writes it, the line is found the same.
+    host->ClearRecords();
+    WriteWholeFile(file, "[Action%20Document%20Prefs]\nUltraTrak%20Port=0x10\n");
+    EXPECT_EQ(StartCapture(document), 0);
+    ASSERT_EQ(host->Messages().size(), 1u);
+    EXPECT_EQ(host->Messages()[0].text,
+              "Invalid UltraTrak Port in " + file.string() + ", line 2: 0x10");
+
+    host->ClearRecords();
+    for (const std::string& text :
+         {head, std::string("[Other]\nUltraTrak Port=6000\n"), std::string(), std::string("-")}) {
+        SCOPED_TRACE(text);
+        if (text == "-")
+            std::filesystem::remove(file);
+        else
+            WriteWholeFile(file, text);
+        const UltraTrakPortSetting setting = ReadUltraTrakPort();
+        EXPECT_EQ(setting.port, 5100);
+        EXPECT_TRUE(setting.isDefault);
+    }
+    EXPECT_TRUE(host->Messages().empty());
+    EXPECT_EQ(BoneNamed("Bone1")->channel, nullptr);
+}
+
 // Datagrams that already wait when the capture reads, in the order they came.
 struct WaitingDatagram {
     std::string bytes;
@@ -389,7 +477,7 @@ public:
     bool OpenSender(const std::string&, int) override { return true; }
     bool Send(const char*, std::size_t) override { return true; }
     Received Receive(char* buffer, std::size_t capacity, std::size_t& size,
-                     std::string& sender) override {
+                     Sender& sender) override {
         if (waitingDatagrams.empty())
             return Received::Nothing;
         WaitingDatagram next = std::move(waitingDatagrams.front());
@@ -398,7 +486,7 @@ public:
             return Received::Dropped;
         size = next.bytes.size();
         std::copy(next.bytes.begin(), next.bytes.end(), buffer);
-        sender = next.sender;
+        sender = {next.sender, 5100};
         return Received::Datagram;
     }
     static std::unique_ptr<DatagramLink> Make() { return std::make_unique<WaitingDatagramLink>(); }
@@ -446,6 +534,18 @@ TEST_F(TrackerWaitingDatagrams, AReadTakesTheNewestFrameAndDropsTheOlderOnes) {
         SCOPED_TRACE(boneItem.first + " item " + std::to_string(boneItem.second));
         EXPECT_NEAR(KeyedValue(boneItem.first.c_str(), boneItem.second, 1), values[0], 1e-4);
     }
+}
+
+// Nothing comes: after two seconds the read says where it waited, and that the port is the
+// default since the devices' file gives none.
+TEST_F(TrackerWaitingDatagrams, SilenceIsSaidWithTheAddressAndTheDefaultPort) {
+    ASSERT_EQ(UltraTrakOpen(GetCaptureModelName()), 1);
+    EXPECT_EQ(UltraTrakReadFrame(), 0);
+    UltraTrakClose();
+    ASSERT_EQ(host->Messages().size(), 1u);
+    EXPECT_EQ(host->Messages()[0].text,
+              "The UltraTrak tracker went quiet: no frame came from 127.0.0.2 to port 5100 for 2 "
+              "seconds. The port is the default: Devices.ini gives no UltraTrak Port.");
 }
 
 TEST(TrackerAddresses, OnlyDottedIPv4AddressesAreTaken) {

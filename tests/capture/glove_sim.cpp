@@ -4,13 +4,15 @@
 // port hangs up or its time limit passes, printing how many requests it saw and why it ended.
 //
 //   vesk_glove_sim --records FILE [--limit SECONDS] [--silent] [--short K] [--piece BYTES]
-//                  [--garbage K] [--stream HZ] [--close K]
+//                  [--garbage K] [--stream HZ] [--close K] [--delay MILLISECONDS] [--xoff K]
 //
 // --silent never answers; --short K answers the K-th request with a record of 17 integers;
 // --piece BYTES writes each record BYTES at a time, 50 ms apart; --garbage K writes a chunk of
 // garbage on its own 50 ms before the K-th answer; --stream HZ sends records HZ times a second
 // from the first request on, asked or not, and answers no request; --close K answers K requests
-// and closes its side of the line at the next.
+// and closes its side of the line at the next; --delay MILLISECONDS answers each request that
+// long after it came (a slow glove); --xoff K sends XOFF (0x13) right after its K-th answer, and
+// never XON: the line's flow control then holds the program's requests back.
 #include <poll.h>
 #include <pty.h>
 #include <termios.h>
@@ -38,6 +40,8 @@ struct SimOptions {
     long garbageRequest = 0;
     double streamRate = 0;
     long closeAfter = 0;
+    long delayMilliseconds = 0;
+    long xoffAfter = 0;
 };
 
 bool ParseSimOptions(int argc, char** argv, SimOptions& options) {
@@ -56,6 +60,10 @@ bool ParseSimOptions(int argc, char** argv, SimOptions& options) {
             options.garbageRequest = std::atol(argv[++i]);
         else if (arg == "--close" && hasValue)
             options.closeAfter = std::atol(argv[++i]);
+        else if (arg == "--delay" && hasValue)
+            options.delayMilliseconds = std::atol(argv[++i]);
+        else if (arg == "--xoff" && hasValue)
+            options.xoffAfter = std::atol(argv[++i]);
         else if (arg == "--stream" && hasValue)
             options.streamRate = std::atof(argv[++i]);
         else if (arg == "--silent")
@@ -120,7 +128,7 @@ int main(int argc, char** argv) {
     if (!ParseSimOptions(argc, argv, options)) {
         std::fprintf(stderr, "usage: vesk_glove_sim --records FILE [--limit SECONDS] [--silent] "
                              "[--short K] [--piece BYTES] [--garbage K] [--stream HZ] "
-                             "[--close K]\n");
+                             "[--close K] [--delay MILLISECONDS] [--xoff K]\n");
         return 2;
     }
     const std::vector<std::string> records = ReadRecordLines(options.records);
@@ -192,10 +200,14 @@ int main(int argc, char** argv) {
                 hungUp = !WriteAll(master, kGarbage);
                 Pause();
             }
+            if (options.delayMilliseconds > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(options.delayMilliseconds));
             const bool cut = requests == options.shortRequest;
             hungUp = hungUp ||
                      !WriteRecord(master, cut ? ShortRecord() : records[next++ % records.size()],
                                   options.piece);
+            if (requests == options.xoffAfter)
+                hungUp = hungUp || !WriteAll(master, "\x13");
         }
     }
     if (hungUp)

@@ -6,12 +6,15 @@
 // passed. "READY" is printed once it listens.
 //
 //   tracker_sim --address A --port P --frames FILE [--rate HZ] [--repeat N] [--burst N]
-//               [--wrong-length K] [--malformed K] [--from B] [--limit SECONDS]
+//               [--wrong-length K] [--malformed K] [--malformed-from K] [--from B] [--twice]
+//               [--limit SECONDS]
 //
 // --repeat N: the blocks are sent N times over. --burst N: before them, N datagrams of the first
 // block at once. --wrong-length K: datagram K (from 1, counted after a burst) announces a length
-// one byte too long. --malformed K: datagram K's second record carries five numbers. --from B:
-// the datagrams leave from address B.
+// one byte too long. --malformed K: datagram K's second record carries five numbers;
+// --malformed-from K: so does every datagram from K on. --from B: the datagrams leave from
+// address B. --twice: each datagram is sent again right after, from another port of the same
+// address, as a second program there would.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -39,13 +42,22 @@ struct Options {
     int burst = 0;
     int wrongLength = 0;
     int malformed = 0;
+    int malformedFrom = 0;
     std::string from;
+    bool twice = false;
     double limit = 20;
 };
 
 bool ReadOptions(int argc, char** argv, Options& options) {
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i < argc; i += 2) {
         const std::string name = argv[i];
+        if (name == "--twice") {
+            options.twice = true;
+            --i;
+            continue;
+        }
+        if (i + 1 >= argc)
+            return false;
         const char* value = argv[i + 1];
         if (name == "--address")
             options.address = value;
@@ -63,6 +75,8 @@ bool ReadOptions(int argc, char** argv, Options& options) {
             options.wrongLength = std::atoi(value);
         else if (name == "--malformed")
             options.malformed = std::atoi(value);
+        else if (name == "--malformed-from")
+            options.malformedFrom = std::atoi(value);
         else if (name == "--from")
             options.from = value;
         else if (name == "--limit")
@@ -179,10 +193,9 @@ bool ReceiveCommand(int socket, Clock::time_point end, std::string& command, soc
 int main(int argc, char** argv) {
     Options options;
     if (!ReadOptions(argc, argv, options)) {
-        std::fprintf(stderr,
-                     "usage: tracker_sim --address A --port P --frames FILE [--rate HZ] "
-                     "[--repeat N] [--burst N] [--wrong-length K] [--malformed K] [--from B] "
-                     "[--limit SECONDS]\n");
+        std::fprintf(stderr, "usage: tracker_sim --address A --port P --frames FILE [--rate HZ] "
+                             "[--repeat N] [--burst N] [--wrong-length K] [--malformed K] "
+                             "[--malformed-from K] [--from B] [--twice] [--limit SECONDS]\n");
         return 2;
     }
     const std::vector<std::vector<std::string>> blocks = ReadBlocks(options.frames);
@@ -190,6 +203,8 @@ int main(int argc, char** argv) {
         Clock::now() + std::chrono::milliseconds(static_cast<long long>(options.limit * 1000));
     const int listener = BoundSocket(options.address, options.port);
     const int sender = options.from.empty() ? listener : BoundSocket(options.from, 0);
+    const int second =
+        options.twice ? BoundSocket(options.from.empty() ? options.address : options.from, 0) : -1;
     std::printf("READY\n");
     std::fflush(stdout);
 
@@ -203,8 +218,10 @@ int main(int argc, char** argv) {
     const auto interval = std::chrono::microseconds(
         options.rate > 0 ? static_cast<long long>(1e6 / options.rate) : 0);
     auto send = [&](const std::string& datagram) {
-        sendto(sender, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&peer),
-               sizeof peer);
+        for (int socket : {sender, second})
+            if (socket >= 0)
+                sendto(socket, datagram.data(), datagram.size(), 0,
+                       reinterpret_cast<sockaddr*>(&peer), sizeof peer);
     };
     if (!blocks.empty()) {
         const std::string first = MakeDatagram(blocks[0], false, false);
@@ -215,8 +232,10 @@ int main(int argc, char** argv) {
     const std::size_t count = blocks.size() * static_cast<std::size_t>(std::max(options.repeat, 0));
     for (std::size_t i = 0; i < count; ++i) {
         const int number = static_cast<int>(i) + 1;
-        const std::string datagram = MakeDatagram(
-            blocks[i % blocks.size()], number == options.wrongLength, number == options.malformed);
+        const bool malformed = number == options.malformed ||
+                               (options.malformedFrom > 0 && number >= options.malformedFrom);
+        const std::string datagram =
+            MakeDatagram(blocks[i % blocks.size()], number == options.wrongLength, malformed);
         // Commands are heard until the datagram is due.
         sockaddr_in from{};
         while (ReceiveCommand(listener, std::min(next, end), command, from)) {

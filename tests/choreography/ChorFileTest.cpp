@@ -333,6 +333,40 @@ TEST_F(ChorFileTest, APathOutsideAModelIsSkippedAndTheSceneSavesAsItWasRead) {
     }
 }
 
+TEST_F(ChorFileTest, AModelSectionInAChoreographyIsWrittenBackAsItWasRead) {
+    // A scene places models through shortcuts to the project's: a model section of its own,
+    // embedded with a group, a path and a model inside, or naming a file, makes no model here,
+    // and the scene's save writes it back whole, after the placed objects.
+    const std::string after = "[FIGURESHORTCUT]\r\nName=After\r\nShortcutTo=Box.mdl\r\n";
+    const char* models[] = {
+        "[FIGURE]\r\nName=Inner\r\nEmbedded=TRUE\r\n[GROUP]\r\nName=G\r\n[ENDGROUP]\r\n"
+        "[PATH]\r\nName=P\r\n[ENDPATH]\r\n[FIGURE]\r\nName=Nested\r\nEmbedded=TRUE\r\n"
+        "[ENDFIGURE]\r\n[ENDFIGURE]\r\n",
+        "[FIGURE]\r\nName=Box.mdl\r\n[ENDFIGURE]\r\n",
+    };
+    for (const char* model : models) {
+        SCOPED_TRACE(model);
+        WriteWholeFile(scratch_ / "Damaged.cho", std::string("[CHORFILE]\r\n") + model + after +
+                                                     "[ENDFIGURESHORTCUT]\r\n[ENDCHORFILE]\r\n");
+        for (int copy = 0; copy < 2; ++copy) {
+            delete GetCurrentProject();
+            Project* project = CreateProject("Project1");
+            Chor* chor = project->LoadChoreographyFile((scratch_ / "Damaged.cho").c_str());
+            ASSERT_TRUE(chor);
+            ASSERT_TRUE(chor->GetFirstChild());
+            EXPECT_STREQ(chor->GetFirstChild()->GetName().CStr(), "After");
+            EXPECT_EQ(chor->GetFirstChild()->GetNextSibling(), nullptr);
+            chor->SetModified();
+            ASSERT_TRUE(chor->SaveFile());
+            const std::string saved = ReadWholeFile(scratch_ / "Damaged.cho");
+            const std::size_t kept = saved.find(model);
+            EXPECT_NE(kept, std::string::npos) << saved;
+            EXPECT_GT(kept, saved.find(after));
+            EXPECT_EQ(saved.find(model, kept + 1), std::string::npos);
+        }
+    }
+}
+
 TEST_F(ChorFileTest, ImportingAChoreographyFileAddsItToTheProject) {
     Project* project = CreateProject("Project1");
     Chor* chor = project->LoadChoreographyFile(Cho().c_str());

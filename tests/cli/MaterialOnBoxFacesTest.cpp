@@ -27,9 +27,10 @@ constexpr int kWidth = 160, kHeight = 120;
 constexpr float kFrontFace = 10;
 
 // What a pixel shows: 0 the checker's first attribute, red; 1 its second, blue; -1 a blend of
-// the two; -2 the black background. Shading darkens a cell but keeps its hue.
+// the two; -2 the background, the colour scheme's for a model alone. Shading darkens a cell but
+// keeps its hue.
 int AttributeShown(int red, int green, int blue) {
-    if (red < 16 && green < 16 && blue < 16)
+    if (red == 0 && green == 128 && blue == 128)
         return -2;
     if (red > 2 * blue)
         return 0;

@@ -26,8 +26,11 @@ std::string RendererResult::AllLines() const {
     return text;
 }
 
-RendererResult RunRenderer(const std::vector<std::string>& arguments, int signalAfterFrames,
-                           int signal, int times) {
+namespace {
+
+RendererResult Run(const std::string& program, const std::filesystem::path& workingFolder,
+                   const std::vector<std::string>& arguments, int signalAfterFrames, int signal,
+                   int times) {
     RendererResult result;
     int errors[2];
     if (::pipe(errors) != 0)
@@ -37,7 +40,9 @@ RendererResult RunRenderer(const std::vector<std::string>& arguments, int signal
     posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, errors[0]);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> argv0 = {VeskRenderProgramFile()};
+    if (!workingFolder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
+    std::vector<std::string> argv0 = {program};
     argv0.insert(argv0.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& argument : argv0)
@@ -87,6 +92,24 @@ RendererResult RunRenderer(const std::vector<std::string>& arguments, int signal
     if (WIFEXITED(status))
         result.status = WEXITSTATUS(status);
     return result;
+}
+
+} // namespace
+
+RendererResult RunRenderer(const std::vector<std::string>& arguments, int signalAfterFrames,
+                           int signal, int times) {
+    return Run(VeskRenderProgramFile(), {}, arguments, signalAfterFrames, signal, times);
+}
+
+RendererResult RunReadingErrors(const std::string& program,
+                                const std::vector<std::string>& arguments, int signalAfterFrames,
+                                int signal, int times) {
+    return Run(program, {}, arguments, signalAfterFrames, signal, times);
+}
+
+RendererResult RunRendererIn(const std::filesystem::path& workingFolder,
+                             const std::vector<std::string>& arguments) {
+    return Run(VeskRenderProgramFile(), workingFolder, arguments, 0, 0, 1);
 }
 
 std::vector<std::string> FilesIn(const std::filesystem::path& folder) {

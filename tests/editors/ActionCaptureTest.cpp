@@ -32,11 +32,13 @@
 #include <QKeyEvent>
 #include <QProcess>
 #include <QStringList>
+#include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -466,8 +468,27 @@ TEST_F(ArmPointsCaptureTest, AfterACaptureShownFrameByFrameEachViewShowsWhatAWho
     }
 }
 
+// Counts the presses of A a widget gets, those that a shortcut takes first included.
+class KeyPressCounter : public QObject {
+public:
+    int presses = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        const bool key =
+            event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+        if (key && static_cast<QKeyEvent*>(event)->key() == Qt::Key_A)
+            ++presses;
+        return false;
+    }
+};
+
 class TrackerCaptureTest : public ActionCaptureTest {
 protected:
+    std::string QuietText() const {
+        return "The UltraTrak tracker went quiet: no frame came from 127.0.0.2 to port " +
+               std::to_string(trackerPort) + " for 2 seconds.";
+    }
     void SetUp() override {
         ActionCaptureTest::SetUp();
         Profile().WriteText("Action Document Prefs", "UltraTrak Address", "127.0.0.2");
@@ -483,6 +504,8 @@ protected:
 };
 
 TEST_F(TrackerCaptureTest, TheWindowsSequenceKeysEveryDatagramButTheFirstUntilSilence) {
+    ModalScript modals;
+    modals.Press(QMessageBox::Ok);
     ASSERT_TRUE(main->SendCommand(kCaptureSequenceCommand));
     EXPECT_EQ(StandInOutput(), "READY\n[RUN]\n[STOP]\n");
     EXPECT_EQ(IsCapturing(), 0);
@@ -502,7 +525,7 @@ TEST_F(TrackerCaptureTest, TheWindowsSequenceKeysEveryDatagramButTheFirstUntilSi
     // The time shown is the capture's.
     EXPECT_GT(document->GetTime(), 1);
     EXPECT_EQ(main->GetFrameBar().GetFrame(), static_cast<int>(document->GetTime()));
-    EXPECT_TRUE(host.MessagesShown().empty());
+    EXPECT_EQ(host.MessagesShown(), std::vector<std::string>{QuietText()});
 }
 
 TEST_F(TrackerCaptureTest, TheWindowsSingleFrameKeysTheSecondDatagramAtItsTime) {
@@ -535,16 +558,30 @@ TEST_F(TrackerCaptureTest, AnEscapeBeforeKeysOneFrameAndStopsTheTracker) {
     }
 }
 
-TEST_F(TrackerCaptureTest, ACloseDuringTheCaptureWaitsForItsEnd) {
+// While the close waits the status bar says so and how to end the capture; a key typed into the
+// view meanwhile reaches it once the capture ends, before the close.
+TEST_F(TrackerCaptureTest, ACloseDuringTheCaptureWaitsForItsEndSayingSoAndKeepsTheKeysTyped) {
+    QWidget* window = document->GetViews().front()->GetWidget();
+    KeyPressCounter typed;
+    window->installEventFilter(&typed);
     RequestCloseByTheWindowManager();
+    QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier));
+    std::string paneWhileWaiting;
+    QTimer::singleShot(500, main, [&] { paneWhileWaiting = main->StatusBar().GetPaneText(0); });
     ASSERT_TRUE(main->SendCommand(kCaptureSequenceCommand));
     EXPECT_EQ(StandInOutput(), "READY\n[RUN]\n[STOP]\n");
+    EXPECT_EQ(paneWhileWaiting,
+              "The program closes once the motion capture ends: press Escape to end it.");
     EXPECT_EQ(CapturedKeys("Bone1", kItemXOrient).size(),
               ReadArmStreamKeys().at({"Bone1", kItemXOrient}).size());
+    EXPECT_EQ(typed.presses, 0);
     ExpectTheCloseAfterTheCapture();
+    EXPECT_EQ(typed.presses, 1);
 }
 
 TEST_F(TrackerCaptureTest, ARateOfTenMovesTheTimeOnByThreeOrMoreAFrame) {
+    ModalScript modals;
+    modals.Press(QMessageBox::Ok);
     CaptureRate = 10;
     ASSERT_TRUE(main->SendCommand(kCaptureSequenceCommand));
     StandInOutput();
@@ -614,6 +651,42 @@ TEST_F(GloveCaptureTest, TheWindowsSingleFrameExchangesAndKeysNothing) {
     const std::string ending = QString::fromStdString(StandInOutput()).trimmed().toStdString();
     EXPECT_TRUE(ending == "hang-up after 11 requests" || ending == "hang-up after 10 requests")
         << ending;
+}
+
+// A glove that answers each request 0.6 s late: the single frame ends within its few seconds,
+// saying so, short of its ten exchanges; an Escape ends it after the exchange it is in.
+TEST_F(GloveCaptureTest, ASingleFrameWithASlowGloveEndsInAFewSecondsOrOnEscape) {
+    ASSERT_NO_FATAL_FAILURE(StartGlove({"--delay", "600"}));
+    ModalScript modals;
+    modals.Press(QMessageBox::Ok);
+    ASSERT_TRUE(main->SendCommand(kCaptureSingleFrameCommand));
+    EXPECT_EQ(host.MessagesShown(), std::vector<std::string>{"Glove is not receiving Data."});
+    int requests = 0;
+    const std::string ending = QString::fromStdString(StandInOutput()).trimmed().toStdString();
+    ASSERT_EQ(std::sscanf(ending.c_str(), "hang-up after %d requests", &requests), 1) << ending;
+    EXPECT_LT(requests, 11);
+
+    ASSERT_NO_FATAL_FAILURE(StartGlove({"--delay", "600"}));
+    PressEscapeInWindow();
+    ASSERT_TRUE(main->SendCommand(kCaptureSingleFrameCommand));
+    EXPECT_EQ(host.MessagesShown().size(), 1u);
+    const std::string escaped = QString::fromStdString(StandInOutput()).trimmed().toStdString();
+    EXPECT_TRUE(escaped == "hang-up after 2 requests" || escaped == "hang-up after 1 requests")
+        << escaped;
+    EXPECT_TRUE(CapturedKeys("BaseR1", kItemXOrient).empty());
+}
+
+// After its second answer the glove sends XOFF and never XON: the line holds the next request
+// back, and the capture says that it cannot write to the port, with both records keyed.
+TEST_F(GloveCaptureTest, AGloveThatHoldsTheLineIsSaidNotToBeWrittenTo) {
+    ASSERT_NO_FATAL_FAILURE(StartGlove({"--xoff", "2"}));
+    ModalScript modals;
+    modals.Press(QMessageBox::Ok);
+    ASSERT_TRUE(main->SendCommand(kCaptureSequenceCommand));
+    EXPECT_EQ(host.MessagesShown(), std::vector<std::string>{"Can Not Write To Comm Port."});
+    EXPECT_EQ(GloveKeyFrames("BaseR1", kItemXOrient).size(), 2u);
+    EXPECT_EQ(QString::fromStdString(StandInOutput()).trimmed().toStdString(),
+              "hang-up after 2 requests");
 }
 
 TEST_F(GloveCaptureTest, AnEscapeBeforeKeysOneFrame) {

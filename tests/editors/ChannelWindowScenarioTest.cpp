@@ -3,21 +3,30 @@
 #include "ProgramWindowFixture.h"
 
 #include "animation/Channel.h"
+#include "animation/ChannelKey.h"
 #include "app/Project.h"
 #include "app/SchemeItems.h"
+#include "editors/ChannelGraph.h"
 #include "editors/ui/CChannelDoc.h"
 #include "editors/ui/CChannelItemList.h"
 #include "editors/ui/CChannelView.h"
 #include "editors/ui/ChannelCommands.h"
+#include "editors/ui/ChannelGroupObject.h"
+#include "framework/CMDIChildWnd.h"
 #include "render/RenderInfo.h"
 #include "shell/core/CommandIds.h"
+#include "shell/frame/CMainFrame.h"
 #include "shell/project/CProjectBar.h"
 #include "shell/project/CVeskTree.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -116,6 +125,57 @@ TEST_F(ChannelWindowScenarioTest, LidOpensFromTheTreeTakesADropAndClosesWithTheP
     QApplication::processEvents();
     for (CVeskDoc* open = GetOpenDocuments().Head(); open; open = open->nextOpenDocument)
         EXPECT_EQ(dynamic_cast<CChannelDoc*>(open), nullptr);
+}
+
+// A key chosen in the graph after the item's row, then another window's tab and the channel
+// window's again: the Delete key takes the key, where the keyboard was when the window was left.
+TEST_F(ChannelWindowScenarioTest, AfterATabSwitchTheDeleteKeyTakesTheKeyChosenInTheGraph) {
+    ASSERT_EQ(main->MdiArea()->viewMode(), QMdiArea::TabbedView);
+    auto* lid = dynamic_cast<Channel*>(LiftChild("Lid"));
+    ASSERT_NE(lid, nullptr);
+    CVeskTree* tree = GetProjectTree();
+    for (VeskObject* object : {lift, static_cast<VeskObject*>(lid)}) {
+        QTreeWidgetItem* row = tree->WidgetItem(object->GetTreeItem());
+        ASSERT_NE(row, nullptr);
+        tree->scrollToItem(row);
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                           tree->visualItemRect(row).center());
+        QApplication::processEvents();
+    }
+    CChannelDoc* document = nullptr;
+    for (CVeskDoc* open = GetOpenDocuments().Head(); open && !document;
+         open = open->nextOpenDocument)
+        document = dynamic_cast<CChannelDoc*>(open);
+    ASSERT_NE(document, nullptr);
+    CChannelItemList& list = *document->GetItemList();
+    CChannelView& view = *document->GetChannelView();
+    ChannelItem* orient = lid->FindItem(lid->FindItemIndex(String("Y-Orient")));
+    ASSERT_NE(orient, nullptr);
+    const int keys = orient->GetKeyCount();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list.visualItemRect(document->FindRow(orient)->treeItem).center());
+    const ChannelGraphArea area = view.GraphArea();
+    const QPoint key(
+        int(std::lround(GraphWindowX(*view.renderInfo, area, orient->lastKey->frame))),
+        int(std::lround(GraphWindowY(*view.renderInfo, area, orient->lastKey->value))));
+    QTest::mouseClick(view.GetViewWindow(), Qt::LeftButton, Qt::NoModifier, key);
+    QApplication::processEvents();
+    ASSERT_TRUE(document->currentGroup && document->currentGroup->singleKey == orient->lastKey);
+
+    auto* tabs = main->MdiArea()->findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    QMdiSubWindow* channelWindow = CMDIChildWnd::FrameOfView(&view);
+    const int channelTab = main->MdiArea()->subWindowList().indexOf(channelWindow);
+    for (int tab : {1 - channelTab, channelTab}) {
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(tab).center());
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(main->MdiArea()->activeSubWindow(), channelWindow);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    QApplication::processEvents();
+    EXPECT_EQ(orient->GetKeyCount(), keys - 1);
+    EXPECT_EQ(ScenarioRows(list), (std::vector<std::string>{"Lid", "  Y-Orient"}));
 }
 
 } // namespace

@@ -227,29 +227,75 @@ TEST_F(ChorViewInputTest, DrawModeCommandsSetTheSelectedOrWithShiftEveryPlacedOb
     EXPECT_EQ(bool(secondBox->scriptFlags & kScriptShaded), shaded2);
 }
 
-TEST_F(ChorViewInputTest, TheDirectingAddClickLaysDownNumberedPathsBoundToTheirFirstSpline) {
+// Each path starts under the press and ends under the release, where the ground lies at the
+// points the test chose; a click that drags nowhere makes no path; right after a path is drawn,
+// in the Modeling mode it was drawn in, a path constraint's target is picked on it.
+TEST_F(ChorViewInputTest, TheDirectingAddDragLaysDownNumberedPathsUnderTheMouse) {
     ASSERT_NO_FATAL_FAILURE(OpenStage());
     LookDownOn(Vec3(-100, 0, -100), Vec3(100, 0, 100));
-    const QPoint start = WindowOf(Vec3(-50, 0, -50));
-    for (const char* expected : {"Path2", "Path3"}) {
+    const float pixel = 1 / chorView->renderInfo->horizontalScale;
+    const struct {
+        Vec3 from, to;
+        const char* name;
+    } drags[] = {{Vec3(-50, 0, -50), Vec3(30, 0, -20), "Path2"},
+                 {Vec3(40, 0, 60), Vec3(-10, 0, 20), "Path3"}};
+    for (const auto& drag : drags) {
         if (chorView->renderInfo->viewMode.GetMode() != kViewModeDirecting) {
             ASSERT_TRUE(main->SendCommand(kCommandDirectingMode));
         }
         ASSERT_TRUE(main->SendCommand(kChorInputAddMode));
         ASSERT_EQ(GetApp().CommandMode.GetMode(), kCommandModeCreatePath);
-        Press(start);
-        auto* path = dynamic_cast<PathFigure*>(Placed(*stage, expected));
-        ASSERT_NE(path, nullptr) << expected;
+        const QPoint from = WindowOf(drag.from), to = WindowOf(drag.to);
+        Press(from);
+        auto* path = dynamic_cast<PathFigure*>(Placed(*stage, drag.name));
+        ASSERT_NE(path, nullptr) << drag.name;
         EXPECT_EQ(chorDoc->figure, path);
         EXPECT_EQ(chorView->renderInfo->viewMode.GetMode(), kViewModeModeling);
-        MoveTo(start + QPoint(40, 10));
-        Release(start + QPoint(40, 10));
+        MoveTo((from + to) / 2);
+        MoveTo(to);
+        Release(to);
         FigureCache& model = path->EmbeddedModel();
         ASSERT_NE(model.splines, nullptr);
         auto* bound = dynamic_cast<Path*>(model.firstPath);
         ASSERT_NE(bound, nullptr);
         EXPECT_EQ(bound->spline, model.splines->item);
+        ControlPoint* first = model.splines->item;
+        ASSERT_TRUE(first && first->next);
+        chorView->PrepareFigureForView();
+        EXPECT_LE((first->PosedPosition() - drag.from).Length(), 2 * pixel) << drag.name;
+        EXPECT_LE((first->next->PosedPosition() - drag.to).Length(), 2 * pixel) << drag.name;
     }
+
+    ASSERT_TRUE(main->SendCommand(kCommandDirectingMode));
+    ASSERT_TRUE(main->SendCommand(kChorInputAddMode));
+    const int objects = CountChorChildren(*stage);
+    stage->ClearModified();
+    Click(WindowOf(Vec3(0, 0, 80)));
+    EXPECT_EQ(CountChorChildren(*stage), objects);
+    EXPECT_EQ(Placed(*stage, "Path4"), nullptr);
+    EXPECT_FALSE(stage->IsModified());
+    EXPECT_EQ(chorDoc->figure, nullptr);
+    EXPECT_EQ(chorView->renderInfo->viewMode.GetMode(), kViewModeDirecting);
+    EXPECT_TRUE(GetApp().CommandMode.IsMode(kCommandModeEdit));
+
+    // Path3, drawn last, left the view in Modeling mode.
+    ASSERT_TRUE(main->SendCommand(kChorInputAddMode));
+    Press(WindowOf(Vec3(-80, 0, 80)));
+    MoveTo(WindowOf(Vec3(-20, 0, 80)));
+    Release(WindowOf(Vec3(-20, 0, 80)));
+    ASSERT_EQ(chorView->renderInfo->viewMode.GetMode(), kViewModeModeling);
+    auto* path4 = dynamic_cast<PathFigure*>(Placed(*stage, "Path4"));
+    ASSERT_NE(path4, nullptr);
+    SkeletalChannel* channel = firstBox->GetOrCreateChannel(1, true, false);
+    ASSERT_NE(channel, nullptr);
+    auto* ride = new PathConstraint;
+    channel->AppendChild(ride);
+    GetCurrentProject()->SetCurrentObject(ride);
+    GetApp().CommandMode.SetMode(kCommandModePickPath);
+    Click(WindowOf(Vec3(-50, 0, 80)));
+    EXPECT_EQ(ride->path, path4->EmbeddedModel().firstPath);
+    EXPECT_STREQ(ride->objectName.CStr(), "Path4");
+    GetCurrentProject()->SetCurrentObject(nullptr);
 }
 
 TEST_F(ChorViewInputTest, InModelingModeAPointDraggedInTheChorViewMovesAndUndoPutsItBack) {
@@ -317,11 +363,13 @@ TEST_F(ChorViewInputTest, ConstraintTargetsArePickedAmongTheScenesFiguresAndPath
     GetCurrentProject()->SetCurrentObject(aim);
     firstBox->ClearFlags(ObjectFlags::Evaluated);
     GetApp().CommandMode.SetMode(kCommandModePickTarget);
+    const Vec3 unaimed = lid->orient;
     Click(MiddleOfBone(*secondBox, "Base"));
     EXPECT_EQ(aim->target.object, BoneOf(*secondBox, "Base"));
     EXPECT_STREQ(aim->target.boneName.CStr(), "Base");
     EXPECT_STREQ(aim->target.objectName.CStr(), "Shortcut to Box (2)");
-    EXPECT_TRUE(static_cast<Figure*>(firstBox)->figureState & kFigureNeedsUpdate);
+    // The constrained box is evaluated again: its lid turns to the target in the redraw.
+    EXPECT_FALSE(lid->orient.Equals(unaimed));
 
     auto* ride = new PathConstraint;
     channel->AppendChild(ride);

@@ -23,6 +23,7 @@
 #include "model/FigureCache.h"
 #include "model/GroupObject.h"
 #include "model/SegmentCache.h"
+#include "modeler/SculptUndo.h"
 #include "shell/core/CommandIds.h"
 #include "shell/core/Manipulator.h"
 #include "shell/core/OpenDocuments.h"
@@ -50,6 +51,53 @@ constexpr int kChorNextObject = 32837;
 constexpr int kChorPreviousObject = 32838;
 
 using ChorWindowTest = ChorWindowFixture;
+
+// Undo and Redo head the Edit menus of the choreography, action and pose windows, and act only on
+// the model a view edits in Modeling mode: in an action window's Skeletal mode they are greyed and
+// Ctrl+Z leaves the model's last step alone; in Directing mode, with nothing to take back, Ctrl+Z
+// leaves the selection as it was.
+TEST_F(ChorWindowTest, UndoAndRedoAreInEveryEditMenuAndTakeNoStepWhereTheyAreGreyed) {
+    for (int menuId : {131, 145, 400}) {
+        std::unique_ptr<CMenu> menu = CMenu::LoadMenu(menuId);
+        ASSERT_NE(menu, nullptr) << menuId;
+        CMenu* edit = menu->GetSubMenu(1);
+        ASSERT_TRUE(edit && edit->GetQMenu()->title() == "&Edit") << menuId;
+        const QList<QAction*> items = edit->GetQMenu()->actions();
+        ASSERT_GE(items.size(), 2) << menuId;
+        EXPECT_EQ(CMenu::CommandOf(items[0]), kCommandUndo) << menuId;
+        EXPECT_EQ(CMenu::CommandOf(items[1]), kCommandRedo) << menuId;
+    }
+
+    // A step of the model's, as a drag in its window records one.
+    ControlPoint* corner = box->splines->item;
+    ListNode* moved = nullptr;
+    AddCPToList(moved, corner, false);
+    AddUndo(*box, UndoType::Marker);
+    AddUndoElement(*box, UndoType::Move, moved);
+    FreeCPList(moved);
+    corner->position.x += 5;
+    const Vec3 edited = corner->position;
+    box->ClearModified();
+    ASSERT_NO_FATAL_FAILURE(OpenLift());
+    EXPECT_FALSE(UpdateOf(*view, kCommandUndo).enabled);
+    QTest::keyClick(view->GetViewWindow(), Qt::Key_Z, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(corner->position.Equals(edited));
+    EXPECT_TRUE(CanUndo(*box));
+    EXPECT_FALSE(box->IsModified());
+
+    Chor* stage = Stage();
+    ASSERT_NE(stage, nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenChor(*stage));
+    ScriptObject* placed = Placed(*stage, "Shortcut to Box");
+    ASSERT_NE(placed, nullptr);
+    SelectInTree(placed);
+    ASSERT_EQ(GetCurrentProject()->GetCurrentObject(), placed);
+    QTest::keyClick(chorView->GetViewWindow(), Qt::Key_Z, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(GetCurrentProject()->GetCurrentObject(), placed);
+    EXPECT_TRUE(corner->position.Equals(edited));
+}
 
 TEST_F(ChorWindowTest, StageOpensInDirectingModeFromTheTopAndClosingKeepsTheChoreography) {
     Chor* stage = Stage();

@@ -1,8 +1,10 @@
 // The constraint pages on the program's real property panel: target choosers in an action and
 // in the choreography, the pick button, the enforcement and ease keys, Translate Only and the
 // three limit pages.
-#include "ActionWindowFixture.h"
+#include "BuildOutputs.h"
+#include "ChorWindowFixture.h"
 #include "ModalScript.h"
+#include "TestSupport.h"
 
 #include "animation/ChannelItem.h"
 #include "animation/ChannelKey.h"
@@ -13,24 +15,29 @@
 #include "model/Bone.h"
 #include "model/Figure.h"
 #include "model/Path.h"
+#include "shell/core/CommandIds.h"
+#include "shell/frame/CFrameBar.h"
 #include "shell/frame/CPropertyBar.h"
+#include "shell/frame/CVeskEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
 
 constexpr float kPanelFrame = 10;
 
-class ConstraintPanelTest : public ActionWindowFixture {
+class ConstraintPanelTest : public ChorWindowFixture {
 protected:
     void TearDown() override {
         GetCurrentProject()->DeselectCurrentObject(false);
-        ActionWindowFixture::TearDown();
+        ChorWindowFixture::TearDown();
     }
     // The constraint joins Lid's channel of Lift and the project tree, and the panel shows it.
     template <class Kind> Kind* AddToLid(Kind* constraint) {
@@ -255,6 +262,51 @@ TEST_F(ConstraintPanelTest, TheLimitPagesShowTakeAndClampTheirValues) {
     EXPECT_EQ(script.Shown(),
               QStringList{"Negative Latitude values only allowed with a Longitude range of "
                           "less than 180"});
+}
+
+// Ease typed at the frame a choreography window shows moves the constrained box along its path
+// there and then, to where the saved project puts it at that frame.
+TEST_F(ConstraintPanelTest, EaseTypedInAChoreographyMovesTheObjectAtTheFrameShown) {
+    Chor* stage = Stage();
+    ASSERT_NE(stage, nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenChor(*stage));
+    ScriptObject* placed = Placed(*stage, "Shortcut to Box");
+    ASSERT_NE(placed, nullptr);
+    SkeletalChannel* channel = placed->GetOrCreateChannel(1, true, false);
+    ASSERT_NE(channel, nullptr);
+    auto* ride = new PathConstraint;
+    ride->UpdateName();
+    channel->AppendChild(ride);
+    ride->AddToProjectTree(false);
+    Show(ride);
+    Choose(1175, "Path1");
+    ASSERT_NE(ride->path, nullptr);
+    CVeskEdit& frameEdit = main->GetFrameBar().Edit();
+    frameEdit.setFocus();
+    frameEdit.selectAll();
+    QTest::keyClicks(&frameEdit, "15");
+    QTest::keyClick(&frameEdit, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_FLOAT_EQ(chorDoc->time, 15);
+    const Vec3 before = placed->matrix3.TransformPoint(Vec3(0, 0, 0));
+
+    Type(1181, "80");
+    const Vec3 shown = placed->matrix3.TransformPoint(Vec3(0, 0, 0));
+    EXPECT_GT((shown - before).Length(), 1);
+    ASSERT_TRUE(main->SendCommand(kCommandSaveProject));
+    bool ok = false;
+    const std::string report = RunProgram({std::string(VeskProgramFile()), "--print", "--frame",
+                                           "15", (folder.Path() / "Studio.prj").string()},
+                                          ok);
+    ASSERT_TRUE(ok) << report;
+    const std::string key = "Stage/Shortcut to Box position = ";
+    const std::size_t line = report.find(key);
+    ASSERT_NE(line, std::string::npos) << report;
+    Vec3 saved;
+    std::istringstream(report.substr(line + key.size())) >> saved.x >> saved.y >> saved.z;
+    EXPECT_NEAR(shown.x, saved.x, 1e-3f);
+    EXPECT_NEAR(shown.y, saved.y, 1e-3f);
+    EXPECT_NEAR(shown.z, saved.z, 1e-3f);
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 #include "framework/CMDIChildWnd.h"
 #include "shell/core/CommandIds.h"
 
+#include <QLineEdit>
 #include <QMenu>
+#include <QTest>
 
 #include <string>
 #include <vector>
@@ -63,6 +65,26 @@ TEST_F(ShownCamera, TheMenuMarksAndTheCaptionNamesTheCameraOrLightShown) {
     EXPECT_EQ(MarkedInContextMenu(), std::vector<std::string>{light});
     const std::string caption = Caption();
     EXPECT_NE(caption.find(" [Light: " + light + "]"), std::string::npos) << caption;
+
+    // Renamed in the tree, the light gives the caption its new name at once.
+    SelectInTree(chor->firstLight);
+    CVeskTree* tree = GetProjectTree();
+    ASSERT_NE(tree, nullptr);
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_F2);
+    QApplication::processEvents();
+    QLineEdit* label = nullptr;
+    for (QLineEdit* edit : tree->viewport()->findChildren<QLineEdit*>())
+        if (edit->isVisible())
+            label = edit;
+    ASSERT_NE(label, nullptr);
+    label->selectAll();
+    QTest::keyClicks(label, "Key Light");
+    QTest::keyClick(label, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_STREQ(chor->firstLight->GetName().CStr(), "Key Light");
+    const std::string renamed = Caption();
+    EXPECT_NE(renamed.find(" [Light: Key Light]"), std::string::npos) << renamed;
 }
 
 } // namespace

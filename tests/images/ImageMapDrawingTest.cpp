@@ -264,4 +264,36 @@ TEST_F(ImageMapDrawingTest, SelectingADecalPlacesItInTheActiveModelViewAndReleas
     workspace.SetActiveModelView(nullptr);
 }
 
+// A decal whose image is missing and a rotoscope whose image is damaged show nothing over their
+// views and ask for nothing, after a project's open forgot the names declined while it read;
+// a rotoscope after the damaged one is still drawn.
+TEST_F(ImageMapDrawingTest, AMapWhoseImageCannotBeReadDrawsNothingAndAsksForNothing) {
+    ASSERT_TRUE(driver_.Initialized());
+    std::string text = MapsText();
+    text.replace(text.find("Name=Tex.tga"), 12, "Name=Gone.tga");
+    const auto first = text.find("[ROTOSCOPE]");
+    std::string cut = text.substr(first, text.find("[ENDROTOSCOPE]\r\n") + 16 - first);
+    cut.replace(cut.find("Tex.tga"), 7, "Cut.tga");
+    text.insert(first, cut);
+    WriteImage();
+    WriteScratch("Cut.tga", ReadWholeFile(TestDataPath("images/maps/Tex.tga")).substr(0, 60));
+    FigureCache* model = Load(WriteScratch("Cut.mdl", text));
+    ASSERT_NE(model, nullptr);
+    project_->ClearListedFiles();
+    host_->ClearRecords();
+
+    Surface& decal = *ChildrenOfType<Surface>(*model, kTypeSurface)[0];
+    decal.view = &view_;
+    decal.Update();
+    auto rotoscopes = ChildrenOfType<Rotoscope>(*model, kTypeRotoscope);
+    ASSERT_EQ(rotoscopes.size(), 2u);
+    for (Rotoscope* rotoscope : rotoscopes)
+        rotoscope->rotoscopeFlags |= kRotoscopeVisible;
+    view_.viewKind = 2;
+    view_.DrawRotoscopes(model);
+    EXPECT_TRUE(host_->FileDialogs().empty());
+    ASSERT_EQ(buffer_->blits.size(), 1u);
+    ExpectRect(buffer_->blits[0].destination, {60, 50, 140, 110});
+}
+
 } // namespace

@@ -1,5 +1,5 @@
-// Decals with their stamps, environment maps and rotoscopes in model files: what a load puts
-// where, byte-identical saves, missing images and damaged DATA blocks.
+// Decals with their stamps, environment maps and rotoscopes in model files: what a
+// load puts where, byte-identical saves, images missing or damaged and damaged DATA blocks.
 #include "ImageMapTestSupport.h"
 
 #include "app/Project.h"
@@ -7,6 +7,8 @@
 #include "images/ImageBuffer.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -104,18 +106,18 @@ TEST_F(ImageMapTest, EmbeddedInAProjectTheModelSavesByteIdentical) {
     EXPECT_TRUE(host_->Messages().empty());
 }
 
-// A decal whose image is missing: Yes drops that decal and loads the rest; No refuses the model.
+// A decal whose image is missing: Yes keeps it and loads the rest; No refuses the model.
 TEST_F(ImageMapTest, MissingImageAsksWhetherToContinue) {
     struct Case {
         int answer;
         bool loads;
     };
     for (Case c : {Case{kAnswerYes, true}, Case{kAnswerNo, false}}) {
-        ScratchFolder folder;
         std::string text = MapsText();
-        // The second decal names a file that is not there.
+        // The second decal names a file that is not there (a missing file is asked for once in
+        // a project: each case names its own).
         auto second = text.find("Name=Tex.tga", text.find("[ENDDECAL]"));
-        text.replace(second, 12, "Name=Gone.tga");
+        text.replace(second, 12, c.loads ? "Name=Gone.tga" : "Name=Lost.tga");
         WriteImage();
         host_->ClearRecords();
         host_->ScriptFileDialogAnswer(std::nullopt);
@@ -129,10 +131,110 @@ TEST_F(ImageMapTest, MissingImageAsksWhetherToContinue) {
         ASSERT_EQ(model != nullptr, c.loads);
         if (!model)
             continue;
-        EXPECT_EQ(ChildrenOfType<Surface>(*model, kTypeSurface).size(), 1u);
+        EXPECT_EQ(ChildrenOfType<Surface>(*model, kTypeSurface).size(), 2u);
         EXPECT_EQ(ChildrenOfType<Reflect>(*model, kTypeReflect).size(), 1u);
         EXPECT_EQ(ChildrenOfType<Rotoscope>(*model, kTypeRotoscope).size(), 1u);
-        EXPECT_EQ(EntriesOnPatch(*model, {1, 13, 3, 2}).size(), 1u);
+        // The missing decal's entry stays on its patch, beside the other decal's.
+        EXPECT_EQ(EntriesOnPatch(*model, {1, 13, 3, 2}).size(), 2u);
+    }
+}
+
+// The sections of the text that begin with `header` and name a file ending in `file`, each up
+// to its end header, in the order of the text.
+std::vector<std::string> SectionsNaming(const std::string& text, const std::string& header,
+                                        const std::string& end, const std::string& file) {
+    std::vector<std::string> found;
+    const std::string opening = header + "\r\nName=";
+    for (auto at = text.find(opening); at != std::string::npos; at = text.find(opening, at + 1)) {
+        const auto nameEnd = text.find("\r\n", at + opening.size());
+        const std::string name = text.substr(at + opening.size(), nameEnd - at - opening.size());
+        if (name.size() < file.size() || name.compare(name.size() - file.size(), file.size(), file))
+            continue;
+        const auto close = text.find(end + "\r\n", at);
+        found.push_back(text.substr(at, close + end.size() + 2 - at));
+    }
+    return found;
+}
+
+// An image map whose image is missing, cut short or not an image at all is kept as it was read:
+// the user is told of the file once, the map stays with its stamps, shows nothing, and a save
+// writes its section back as the file held it.
+TEST_F(ImageMapTest, AMapWhoseImageCannotBeReadIsKeptAndSavedAsRead) {
+    struct Kind {
+        const char* name;
+        const char* header;
+        const char* end;
+        int typeId;
+        std::size_t kept;
+    };
+    const Kind kinds[] = {
+        {"decal", "[DECAL]", "[ENDDECAL]", kTypeSurface, 2},
+        {"environment map", "[PROJECTIONMAP]", "[ENDPROJECTIONMAP]", kTypeReflect, 1},
+        {"rotoscope", "[ROTOSCOPE]", "[ENDROTOSCOPE]", kTypeRotoscope, 1}};
+    struct Fault {
+        const char* name;
+        std::optional<std::string> bytes;
+        const char* told; // what the message says of a file that is there
+    };
+    const std::string image = ReadWholeFile(TestDataPath("images/maps/Tex.tga"));
+    const Fault faults[] = {{"missing", std::nullopt, nullptr},
+                            {"truncated", image.substr(0, 60), "is damaged or cut short"},
+                            {"not an image", std::string("no picture here\r\n"),
+                             "is not an image of a kind the program reads"}};
+    WriteImage();
+    int number = 0;
+    for (const Kind& kind : kinds) {
+        for (const Fault& fault : faults) {
+            const std::string label = std::string(kind.name) + ", " + fault.name;
+            const std::string bad = "Bad" + std::to_string(++number) + ".tga";
+            if (fault.bytes)
+                WriteScratch(bad, *fault.bytes);
+            std::string text = MapsText("Decals.mdl");
+            const std::string opening = std::string(kind.header) + "\r\nName=";
+            for (auto at = text.find(opening); at != std::string::npos;
+                 at = text.find(opening, at + 1))
+                text.replace(text.find("Tex.tga", at), 7, bad);
+            const std::vector<std::string> read = SectionsNaming(text, kind.header, kind.end, bad);
+            ASSERT_EQ(read.size(), kind.kept) << label;
+
+            host_->ClearRecords();
+            VeskObject* document = Load(WriteScratch("Doc" + std::to_string(number) + ".mdl", text));
+            ASSERT_NE(document, nullptr) << label;
+
+            // Told once, by name, however many maps show the file.
+            int locates = 0, questions = 0, told = 0;
+            for (const auto& dialog : host_->FileDialogs())
+                locates += dialog.title.find("Locate File: ") == 0 &&
+                           dialog.title.find(bad) != std::string::npos;
+            for (const auto& message : host_->Messages()) {
+                questions += message.text == "Continue loading?";
+                told += fault.told &&
+                        message.text.find((scratch_ / bad).string()) != std::string::npos &&
+                        message.text.find(fault.told) != std::string::npos;
+            }
+            EXPECT_EQ(locates, fault.bytes ? 0 : 1) << label;
+            EXPECT_EQ(questions, fault.bytes ? 0 : 1) << label;
+            EXPECT_EQ(told, fault.bytes ? 1 : 0) << label;
+            EXPECT_EQ(host_->Messages().size(), 1u) << label;
+
+            // Kept, with its stamps, showing nothing.
+            std::size_t kept = 0;
+            for (VeskObject* map : ChildrenOfType<VeskObject>(*document, kind.typeId)) {
+                const ImageBuffer* shown = kind.typeId == kTypeReflect
+                                               ? static_cast<Reflect*>(map)->image
+                                               : static_cast<Bitmap*>(map)->image;
+                if (!shown || !shown->fileName.GetFileName().Equals(bad.c_str()))
+                    continue;
+                ++kept;
+                EXPECT_FALSE(IsImageUsable(shown)) << label;
+                if (kind.typeId == kTypeSurface) {
+                    EXPECT_FALSE(ChildrenOfType<Stamp>(*map, kTypeStamp).empty()) << label;
+                }
+            }
+            EXPECT_EQ(kept, kind.kept) << label;
+
+            EXPECT_EQ(SectionsNaming(Resave(*document), kind.header, kind.end, bad), read) << label;
+        }
     }
 }
 
@@ -168,25 +270,6 @@ TEST_F(ImageMapTest, DataBlocksAreReadToTheirEndMarker) {
         EXPECT_TRUE(in.ReadLine(rest));
         EXPECT_STREQ(rest.CStr(), "[ENDDECAL]");
     }
-}
-
-TEST_F(ImageMapTest, AnEnvironmentMapOrRotoscopeDroppedWhileReadSkipsItsSection) {
-    std::string text = MapsText();
-    for (const char* section : {"[PROJECTIONMAP]\r\nName=", "[ROTOSCOPE]\r\nName="}) {
-        auto at = text.find(section) + std::string(section).size();
-        text.replace(at, text.find("\r\n", at) - at, scratch_.Path().string() + "/Gone.tga");
-    }
-    WriteImage();
-    host_->ScriptFileDialogAnswer(std::nullopt);
-    host_->ScriptFileDialogAnswer(std::nullopt);
-    host_->ScriptMessageAnswer(kAnswerYes);
-    host_->ScriptMessageAnswer(kAnswerYes);
-    FigureCache* model = Load(WriteScratch("Dropped.mdl", text));
-    ASSERT_NE(model, nullptr);
-    EXPECT_TRUE(ChildrenOfType<Reflect>(*model, kTypeReflect).empty());
-    EXPECT_TRUE(ChildrenOfType<Rotoscope>(*model, kTypeRotoscope).empty());
-    EXPECT_EQ(model->projectionMaps, nullptr);
-    EXPECT_EQ(ChildrenOfType<Surface>(*model, kTypeSurface).size(), 2u);
 }
 
 // A model file cut inside its image-map sections is refused without harm; altered lines inside

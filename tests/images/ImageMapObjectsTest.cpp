@@ -57,6 +57,14 @@ TEST_F(ImageMapTest, ImportedMapsJoinTheModelAndAFailedImportChangesNothing) {
     ASSERT_EQ(rotoscopes.size(), 2u);
     EXPECT_EQ(rotoscopes[0]->GetNextSibling(), rotoscope);
     EXPECT_EQ(rotoscope->rotoscopeFlags, kRotoscopeVisible | kRotoscopePickable);
+
+    // A file found missing while the project is open and put back since is read when imported.
+    ASSERT_TRUE(KeepMissingImage(ScratchPath("Back.tga"), kImageLoadNotFound));
+    WriteImage("Back.tga");
+    Reflect* back = AddReflectionImage(*model, ScratchPath("Back.tga"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(IsImageUsable(back->image));
+    EXPECT_EQ(back->image->width, 8);
 }
 
 TEST_F(ImageMapTest, StampsTakeTheFirstFreeNumber) {
@@ -244,7 +252,8 @@ TEST_F(ImageMapTest, TheImportCommandsAskForAnImage) {
         EXPECT_EQ(request.title, "Open Image");
         EXPECT_EQ(request.filter, "Image Files (*.tga;*.pcx;*.iff;*.avi)|*.TGA;*.PCX;*.IFF;*.AVI|"
                                   "All Files (*.*)|*.*||");
-        EXPECT_EQ(request.filterIndex, 2); // "*" finds the entry of "*.*"
+        // It opens on the image files, not on "All Files".
+        EXPECT_EQ(request.filterIndex, 1);
     }
 }
 

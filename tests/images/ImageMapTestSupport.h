@@ -47,8 +47,8 @@ inline int CountList(const SurfacePatchEntry* entry) {
 class ImageMapTest : public ModelFileTest {
 protected:
     // The fixture's text with the scratch folder in place of its folder marker.
-    std::string MapsText() {
-        std::string text = ReadWholeFile(TestDataPath("images/maps/Decals.mdl"));
+    std::string MapsText(const std::string& fixture = "Decals.mdl") {
+        std::string text = ReadWholeFile(TestDataPath("images/maps/" + fixture));
         const std::string marker = "@DIR@";
         const std::string folder = scratch_.Path().string();
         for (auto at = text.find(marker); at != std::string::npos; at = text.find(marker, at))

@@ -102,6 +102,8 @@ TEST(FrameFileNameTest, OutputNames) {
         {"C:\\out\\shot0000.tga", 0, "C:\\out\\shot0000.tga"},
         {"shot", 3, "shot3."},
         {"/render/take2/frame000.tga", 42, "/render/take2/frame042.tga"},
+        // A folder relative to the working one keeps the separators it was written with.
+        {"out/take2/shot.tga", 3, "out/take2/shot3.tga"},
         // Frames past 16 bits keep all their digits; the first character is never a count.
         {"C:\\out\\0000.tga", 123456, "C:\\out\\0123456.tga"},
         {"C:\\out\\f00.tga", -4, "C:\\out\\f-4.tga"},

@@ -2,8 +2,15 @@
 // the project; the alterations that the readers recover from; and saves that cannot write.
 #include "ModelFileTestSupport.h"
 
+#include "materials/SurfaceAttributes.h"
+#include "model/GroupObject.h"
+#include "model/TypeCodes.h"
+#include "platform/HeadlessHost.h"
+
 #include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -64,6 +71,50 @@ TEST_F(DamagedModelFileTest, AlteredFilesAreRefused) {
         ExpectRefused(Altered(alteration), alteration.what);
 }
 
+// Image maps where none belongs: a stamp outside a decal, and a decal, a stamp or an environment
+// map inside a material node, whose teardown would ask its holder, half torn down by then, what
+// it is. Each is skipped as misplaced: a whole file reads without it, and one cut short after it
+// is refused with its message like any other.
+TEST_F(DamagedModelFileTest, ImageMapsOutsideTheirModelOrDecalAreSkipped) {
+    const std::string image = TestDataPath("images/maps/Tex.tga").string();
+    const std::string stamp =
+        "[STAMP]\r\nName=S\r\n[DATA]\r\nPatchesHit=0\r\n[ENDDATA]\r\n[ENDSTAMP]\r\n";
+    const struct {
+        std::string open, map, close;
+    } cases[] = {
+        {"[ATTRIBUTE]\r\n", stamp, "[ENDATTRIBUTE]\r\n"},
+        {"[ATTRIBUTE]\r\n", "[PROJECTIONMAP]\r\nName=" + image + "\r\n[ENDPROJECTIONMAP]\r\n",
+         "[ENDATTRIBUTE]\r\n"},
+        {"[CHECKER]\r\n", "[DECAL]\r\nName=" + image + "\r\n" + stamp + "[ENDDECAL]\r\n",
+         "[ENDCHECKER]\r\n"},
+        {"", stamp, ""},
+    };
+    const std::string text = FixtureText("Rig.mdl");
+    const std::size_t end = text.rfind("[ENDFIGUREFILE]");
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.open + c.map);
+        ExpectRefused(text.substr(0, end) + c.open + c.map, "cut after the map");
+        host_->ClearRecords();
+        const std::string whole = text.substr(0, end) + c.open + c.map + c.close + text.substr(end);
+        FigureCache* model = Load(WriteScratch("Whole" + std::to_string(++number) + ".mdl", whole));
+        ASSERT_TRUE(model);
+        std::vector<VeskObject*> objects = {model};
+        while (!objects.empty()) {
+            VeskObject* object = objects.back();
+            objects.pop_back();
+            EXPECT_NE(object->GetTypeId(), kTypeSurface);
+            EXPECT_NE(object->GetTypeId(), kTypeReflect);
+            EXPECT_NE(object->GetTypeId(), kTypeStamp);
+            for (VeskObject* child = object->GetFirstChild(); child;
+                 child = child->GetNextSibling())
+                objects.push_back(child);
+        }
+        EXPECT_TRUE(host_->Messages().empty());
+        delete model;
+    }
+}
+
 TEST_F(ModelFileTest, DamageToThePatchesOnlyMakesThemFoundAgain) {
     struct Case {
         Alteration alteration;
@@ -95,6 +146,31 @@ TEST_F(ModelFileTest, DamageToThePatchesOnlyMakesThemFoundAgain) {
         }
     }
     EXPECT_TRUE(host_->Messages().empty());
+}
+
+TEST_F(ModelFileTest, ColoursOutsideZeroToOneAreKeptToItAsTheyAreRead) {
+    // A huge part would overflow where the colour becomes a byte (the tree's swatch); "nan" is
+    // no colour at all.
+    std::string text =
+        Altered({"a group's colours", "DiffuseColor=0 0 1\r\n", "DiffuseColor=1e30 nan -4\r\n"});
+    const std::string specular = "SpecularColor=1 1 1\r\n";
+    // The group's, the last in the file.
+    text.replace(text.rfind(specular), specular.size(), "SpecularColor=-5 2 0.5\r\n");
+    FigureCache* model = Load(WriteScratch("Colours.mdl", text));
+    ASSERT_TRUE(model);
+    GroupObject* group = nullptr;
+    for (VeskObject* child = model->GetFirstChild(); child && !group;
+         child = child->GetNextSibling())
+        group = dynamic_cast<GroupObject*>(child);
+    ASSERT_TRUE(group && group->surfaceAttributes);
+    const SurfaceAttributes& colours = *group->surfaceAttributes;
+    EXPECT_EQ(std::vector<float>(colours.diffuseColor, colours.diffuseColor + 3),
+              (std::vector<float>{1, 0, 0}));
+    EXPECT_EQ(std::vector<float>(colours.specularColor, colours.specularColor + 3),
+              (std::vector<float>{0, 1, 0.5f}));
+    const TreeImagePicture* swatch = host_->ProjectTree().FindImage(group->swatchImage);
+    ASSERT_NE(swatch, nullptr);
+    EXPECT_EQ(swatch->pixels[7 * TreeImagePicture::kSize + 7], 0x0000ffu);
 }
 
 TEST_F(ModelFileTest, ANewerSplineBlockIsPassedOverAndTheRestIsRead) {

@@ -1,4 +1,5 @@
 // The control-point group as an object of the project tree: its picture, its menu and renaming.
+#include "MenuStateRecorder.h"
 #include "ModelTestSupport.h"
 #include "TestSupport.h"
 
@@ -26,11 +27,23 @@ int CountGroupsOf(FigureCache& model) {
 
 } // namespace
 
+// Create Path follows the current point's spline: a group chosen with the band, which has no
+// current point, greys it.
 TEST(GroupObjectTree, PictureAndMenu) {
     FreshHost();
+    TestModel fixture;
+    std::vector<ControlPoint*> points = fixture.AddSpline({{0, 0, 0}, {1, 0, 0}});
     GroupObject group;
     EXPECT_EQ(group.GetTreeImage(), 4);
     EXPECT_EQ(group.GetContextMenuId(), 164);
+    constexpr int kCreatePath = 33039;
+    for (ControlPoint* current : {static_cast<ControlPoint*>(nullptr), points[1]}) {
+        SetCurrentControlPointReference(current);
+        MenuStateRecorder menu;
+        group.UpdateMenu(menu);
+        EXPECT_EQ(menu.enabledItems[kCreatePath], current != nullptr);
+    }
+    SetCurrentControlPointReference(nullptr);
 }
 
 TEST(GroupObjectTree, RenamingTheSelectionMakesANamedCopy) {

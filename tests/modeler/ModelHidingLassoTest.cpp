@@ -304,6 +304,10 @@ TEST_F(HidingLassoView, HideShowsOnlyTheGroupUntilChosenAgainAndHiddenPointsAreN
     SelectPoints({2});
     EXPECT_FALSE(Enabled(32805));
     EXPECT_FALSE(Enabled(33071));
+    // Greyed, Hide takes no key either.
+    Key(Qt::Key_H);
+    EXPECT_FALSE(model->modelFlags & kModelPointsHidden);
+    EXPECT_EQ(Hidden(), PointIds());
     SelectPoints({2, 8});
     EXPECT_TRUE(Enabled(32805));
     EXPECT_FALSE(Enabled(33071));

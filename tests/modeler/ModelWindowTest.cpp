@@ -77,6 +77,17 @@ std::vector<ToolButton> ToolsAfterTheFirst(CMainFrame& main) {
     return buttons;
 }
 
+// The buttons after the first whose status prompt is empty: a pointer over them would show only
+// the help prompt.
+std::vector<int> ToolsWithoutPrompt(CMainFrame& main) {
+    std::vector<int> silent;
+    const QList<QAction*> actions = main.ToolsBar().actions();
+    for (qsizetype i = 1; i < actions.size(); ++i)
+        if (actions[i]->statusTip().isEmpty())
+            silent.push_back(actions[i]->data().toInt());
+    return silent;
+}
+
 // Closes every document window and lets the closed frames go.
 void CloseModelWindows() {
     CloseAllDocuments();
@@ -225,6 +236,8 @@ TEST_F(ModelWindowTest, BonesModePlacesANeverPlacedFirstBoneOnceAndEachModeHasIt
                                            {32793, false}, {32785, true},  {32852, true}};
     EXPECT_EQ(ToolsAfterTheFirst(*main), modeling);
     EXPECT_EQ(main->ToolsBarMode, kViewModeModeling);
+    EXPECT_EQ(ToolsWithoutPrompt(*main), std::vector<int>{});
+    EXPECT_EQ(main->ToolsBar().actions()[1]->statusTip(), "Enter Add mode");
 
     SegmentCache* base = view->GetFigure()->FirstChildBone()->definition->AsSegmentCache();
     ASSERT_NE(base, nullptr);
@@ -234,6 +247,7 @@ TEST_F(ModelWindowTest, BonesModePlacesANeverPlacedFirstBoneOnceAndEachModeHasIt
     EXPECT_FALSE(base->pivot.Equals(base->end));
     EXPECT_EQ(ToolsAfterTheFirst(*main), bones);
     EXPECT_EQ(main->ToolsBarMode, kViewModeBones);
+    EXPECT_EQ(ToolsWithoutPrompt(*main), std::vector<int>{});
     const Vec3 pivot = base->pivot, end = base->end;
     ASSERT_TRUE(main->SendCommand(kCommandBonesMode));
     EXPECT_TRUE(base->pivot.Equals(pivot));

@@ -11,6 +11,7 @@
 #include "modeler/HookUpkeep.h"
 #include "modeler/SculptUndo.h"
 #include "modeler/SplineEdits.h"
+#include "modeler/SplineNodes.h"
 
 #include <gtest/gtest.h>
 
@@ -385,39 +386,57 @@ TEST_F(SplineEditsTest, AttachingBetweenTheTenthsHooksAtTheNearestQuarter) {
     EXPECT_EQ(SplinesStack(*model_, 2), (std::vector<std::uint32_t>{2, 8, 7, 9}));
 }
 
+// Each refusal changes nothing, records nothing and says why.
 TEST_F(SplineEditsTest, AttachesThatWouldCorruptTheNetworkChangeNothing) {
+    using R = AttachRefusal;
     struct Case {
         const char* name;
         std::uint32_t current;
         std::uint32_t picked;
         float t;
+        AttachRefusal why;
     };
     const std::vector<Case> cases = {
-        {"onto itself", 8, 8, 0.0f},
-        {"onto its spline neighbour", 8, 7, 0.0f},
-        {"onto its own stack base", 7, 2, 1.0f},
-        {"onto a member of its own stack", 9, 7, 0.0f},
-        {"a hook beside a hook", 11, 5, 0.5f},
-        {"a stacked point as a hook", 7, 5, 0.5f},
-        {"a hook whose segment before it holds hooks", 14, 4, 0.5f},
-        {"a hook on its own segment", 14, 13, 0.5f},
-        {"a hook on a segment that ends at a hook", 8, 12, 0.5f},
-        {"an end joined to the neighbour of a hook in its stack", 1, 11, 0.05f},
-        {"an end joined to the stack of its own neighbour", 14, 1, 0.0f},
+        {"onto itself", 8, 8, 0.0f, R::kOwnStack},
+        {"onto its spline neighbour", 8, 7, 0.0f, R::kOwnStack},
+        {"onto its own stack base", 7, 2, 1.0f, R::kOwnStack},
+        {"onto a member of its own stack", 9, 7, 0.0f, R::kOwnStack},
+        {"a hook beside a hook", 11, 5, 0.5f, R::kBesideAHook},
+        {"a stacked point as a hook", 7, 5, 0.5f, R::kStackedPoint},
+        {"a hook on its own segment", 14, 13, 0.5f, R::kOwnSegment},
+        {"an end joined to the neighbour of a hook in its stack", 1, 11, 0.05f, R::kOwnStack},
+        {"an end joined to the stack of its own neighbour", 14, 1, 0.0f, R::kOwnStack},
     };
     const std::string before = Saved();
     const std::vector<UndoType> records = SplinesRecords(*model_);
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
         bool announced = false;
+        AttachRefusal why = R::kNone;
         ControlPoint* current = SplinesPoint(*model_, each.current);
-        EXPECT_EQ(AttachPoint(*model_, current, SplinesPoint(*model_, each.picked), each.t,
-                              [&] { announced = true; }),
+        EXPECT_EQ(AttachPoint(
+                      *model_, current, SplinesPoint(*model_, each.picked), each.t,
+                      [&] { announced = true; }, &why),
                   0);
+        EXPECT_EQ(why, each.why);
+        EXPECT_NE(std::string(AttachRefusalText(why)), "");
         EXPECT_FALSE(announced);
         EXPECT_EQ(Saved(), before);
         EXPECT_EQ(SplinesRecords(*model_), records);
     }
+
+    // The hook 12, turned to start its spline 12-11, hosts nothing.
+    ListNode* node = SplineNodeOf(model_->splines, SplinesPoint(*model_, 12));
+    ASSERT_NE(node, nullptr);
+    ReverseSpline(node);
+    const std::string reversed = Saved();
+    AttachRefusal why = R::kNone;
+    ControlPoint* current = SplinesPoint(*model_, 8);
+    EXPECT_EQ(AttachPoint(
+                  *model_, current, SplinesPoint(*model_, 12), 0.3f, [] {}, &why),
+              0);
+    EXPECT_EQ(why, R::kSegmentStartsAtAHook);
+    EXPECT_EQ(Saved(), reversed);
 }
 
 TEST_F(SplineEditsTest, DetachingAndTheHookCheckAreTakenBack) {

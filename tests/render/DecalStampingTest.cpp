@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
 namespace {
 
 constexpr int kDecalViewSize = 200;
@@ -119,6 +124,8 @@ TEST_F(DecalStamping, EachPatchUnderTheDecalGetsOneEntryPlacingItsOutlineInTheIm
     EXPECT_STREQ(LastStamp()->GetName().CStr(), "Stamp1");
 }
 
+// A rectangle that covers no patch with an opaque pixel makes no stamp: the user is told and
+// the model stays as it was.
 TEST_F(DecalStamping, MirroredCookieCutAndEmptyRectangles) {
     struct Case {
         const char* what;
@@ -138,7 +145,20 @@ TEST_F(DecalStamping, MirroredCookieCutAndEmptyRectangles) {
     for (const Case& c : cases) {
         Place(c.ax, c.ay, c.bx, c.by);
         decal_->mapType = c.type;
-        ASSERT_EQ(decal_->ApplyDecal(), 1) << c.what;
+        const std::size_t stamps = ChildrenOfType<Stamp>(*decal_, kTypeStamp).size();
+        model_->ClearModified();
+        host_->ClearRecords();
+        const int applied = decal_->ApplyDecal();
+        if (c.entries == 0) {
+            EXPECT_EQ(applied, 0) << c.what;
+            EXPECT_EQ(ChildrenOfType<Stamp>(*decal_, kTypeStamp).size(), stamps) << c.what;
+            EXPECT_FALSE(model_->IsModified()) << c.what;
+            ASSERT_EQ(host_->Messages().size(), 1u) << c.what;
+            EXPECT_EQ(host_->Messages()[0].text,
+                      "No patch lies under the decal in its view: nothing was applied.");
+            continue;
+        }
+        ASSERT_EQ(applied, 1) << c.what;
         Stamp* stamp = LastStamp();
         auto entries = EntriesOf(stamp);
         EXPECT_EQ(entries.size(), c.entries) << c.what;
@@ -155,6 +175,94 @@ TEST_F(DecalStamping, MirroredCookieCutAndEmptyRectangles) {
     const Vec3 corner = *patch.GetCornerScreenPosition(0, view_);
     ExpectNear(entries[0].second->mapping[0],
                Vec3((corner.x - 130) * 8 / -60, (corner.y - 130) * 4 / -60, corner.z));
+}
+
+// An image that cannot be read (gone since the import, or not an image) is reported by name
+// and nothing is stamped.
+TEST_F(DecalStamping, AnImageThatCannotBeReadIsReportedAndNothingIsStamped) {
+    ASSERT_EQ(decal_->ApplyDecal(), 1);
+    Stamp* first = LastStamp();
+    const std::string name = decal_->GetName().CStr();
+    for (const char* what : {"gone", "not an image"}) {
+        decal_->image->DropPixels();
+        decal_->mask.reset();
+        std::filesystem::remove(ScratchPath("Tex.tga").CStr());
+        if (std::string(what) == "not an image")
+            WriteScratch("Tex.tga", "not a picture at all");
+        model_->ClearModified();
+        host_->ClearRecords();
+        // Locate File is given up.
+        host_->ScriptFileDialogAnswer(std::nullopt);
+        EXPECT_EQ(decal_->ApplyDecal(), 0) << what;
+        EXPECT_EQ(LastStamp(), first) << what;
+        EXPECT_EQ(EntriesOf(first).size(), 1u) << what;
+        EXPECT_FALSE(model_->IsModified()) << what;
+        ASSERT_FALSE(host_->Messages().empty()) << what;
+        EXPECT_EQ(host_->Messages().back().text,
+                  "The decal's image [" + name + "] cannot be read: nothing was applied.")
+            << what;
+    }
+}
+
+// The fixture's picture at twice its size, each pixel made a 2 x 2 block: the same picture, so
+// the same placement stamps the same fractions of it.
+std::string DoubledTexture() {
+    const std::string small = ReadWholeFile(TestDataPath("images/maps/Tex.tga"));
+    constexpr std::size_t kHeader = 18, kWidth = 8, kHeight = 4, kPixel = 3;
+    std::string doubled = small.substr(0, kHeader);
+    doubled[12] = char(2 * kWidth);
+    doubled[14] = char(2 * kHeight);
+    for (std::size_t y = 0; y < kHeight; ++y) {
+        std::string row;
+        for (std::size_t x = 0; x < kWidth; ++x) {
+            const std::string pixel = small.substr(kHeader + (y * kWidth + x) * kPixel, kPixel);
+            row += pixel + pixel;
+        }
+        doubled += row + row;
+    }
+    return doubled;
+}
+
+// Each stamp is saved in fractions of the image size its entries were made in, whatever became
+// of the image between two Applies from one placement: read back, the two stamps are alike.
+TEST_F(DecalStamping, StampsAreSavedInTheSizeTheirEntriesWereMadeIn) {
+    struct Case {
+        const char* what;
+        // Done between the two Applies, with the image's pixels let go as a render lets them.
+        std::function<void()> between;
+    };
+    const Case cases[] = {
+        {"given up at Locate File, saved, then imported again",
+         [this] {
+             std::filesystem::remove(ScratchPath("Tex.tga").CStr());
+             host_->ScriptFileDialogAnswer(std::nullopt);
+             EXPECT_EQ(decal_->ApplyDecal(), 0);
+             EXPECT_TRUE(IsImageMissing(decal_->image));
+             Resave(*model_);
+             WriteImage();
+             EXPECT_NE(AddDecalImage(*model_, ScratchPath("Tex.tga")), nullptr);
+         }},
+        {"the file replaced by the picture at twice its size",
+         [this] { WriteScratch("Tex.tga", DoubledTexture()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        ASSERT_EQ(decal_->ApplyDecal(), 1);
+        decal_->image->DropPixels();
+        c.between();
+        ASSERT_EQ(decal_->ApplyDecal(), 1);
+        ASSERT_EQ(ChildrenOfType<Stamp>(*decal_, kTypeStamp).size(), 2u);
+        FigureCache* again = Load(WriteScratch("Again.mdl", Resave(*model_)));
+        ASSERT_NE(again, nullptr);
+        std::uint32_t keys[4];
+        GetPatchKeys(*model_->GetPatch(FrontPatch()), keys);
+        auto onPatch = EntriesOnPatch(*again, std::vector<std::uint32_t>(keys, keys + 4));
+        ASSERT_EQ(onPatch.size(), 2u);
+        for (int i = 0; i < 12; ++i)
+            ExpectNear(onPatch[1]->mapping[i], onPatch[0]->mapping[i], 1e-3f);
+    }
 }
 
 TEST_F(DecalStamping, AStampedModelSavesItsEntriesAndReadsThemBackOntoThePatches) {

@@ -2,6 +2,7 @@
 // options each kind of interactive context answers.
 #include "TestDisplayDriver.h"
 #include "app/SchemeItems.h"
+#include "choreography/Camera.h"
 #include "display/DisplayWindow.h"
 #include "display/GABuffer.h"
 #include "foundation/ViewProjection.h"
@@ -161,13 +162,23 @@ TEST(RenderContext, BonesAndControlPointsFollowTheViewMode) {
     }
 }
 
-TEST(RenderContext, BackgroundFromTheSchemeExceptForIcons) {
+// The camera's background where the context has a camera (a region render's progressive
+// preview through one among them), else the scheme's; icons are white whatever they show.
+TEST(RenderContext, BackgroundOfTheCameraElseOfTheSchemeExceptForIcons) {
     SchemeItem& background = SchemeItemTable()[kSchemeBackground];
     const std::uint32_t saved = background.colour;
     const std::uint8_t bytes[4] = {10, 20, 30, 0};
     std::memcpy(&background.colour, bytes, 4);
     EXPECT_EQ(ModelRenderInfo().GetBackgroundColor(), (ColorBytes{10, 20, 30, 0}));
     EXPECT_EQ(IconRenderInfo(std::int16_t{3}).GetBackgroundColor(), (ColorBytes{255, 255, 255, 0}));
+    Camera camera;
+    camera.backgroundColor = {32, 64, 128, 0};
+    BoundQualityRenderInfo preview(kDocumentChoreography);
+    preview.camera = &camera;
+    EXPECT_EQ(preview.GetBackgroundColor(), camera.backgroundColor);
+    IconRenderInfo icon(std::int16_t{3});
+    icon.camera = &camera;
+    EXPECT_EQ(icon.GetBackgroundColor(), (ColorBytes{255, 255, 255, 0}));
     background.colour = saved;
 }
 

@@ -123,6 +123,7 @@ protected:
     void SetUp() override {
         ModelFileTest::SetUp();
         DefaultMemoryProfile().Clear();
+        // The editor's background, which no frame shows.
         savedBackground_ = SchemeItemTable()[kSchemeBackground].colour;
         SchemeItemTable()[kSchemeBackground].colour = 0x00604020;
         scene_ = Chor::ChorWithFlag(false);
@@ -244,15 +245,13 @@ TEST_F(RenderFrames, EachRangeRendersItsFramesAndWritesThemInOrder) {
             open.back() = false;
             EXPECT_EQ(panel.writerOpenAtEnd, open);
         }
-        // A final frame is its own background everywhere; a non-final one is cleared to the
-        // scheme's.
+        // A frame of any quality is its own background at that frame everywhere, not the
+        // scheme's of the editor.
         for (std::size_t i = 0; i < panel.shown.size(); ++i) {
             const std::string& rgb = panel.shown[i];
             ASSERT_EQ(rgb.size(), std::size_t(kFramesWidth * kFramesHeight * 3));
             const int frame = static_cast<int>(c.frames[i]);
-            const std::string background =
-                c.quality == 4 ? std::string{char(20 * frame), char(128), char(250 - 9 * frame)}
-                               : std::string{0x20, 0x40, 0x60};
+            const std::string background = {char(20 * frame), char(128), char(250 - 9 * frame)};
             std::size_t matching = 0;
             for (std::size_t at = 0; at < rgb.size(); at += 3)
                 matching += rgb.compare(at, 3, background) == 0;

@@ -6,6 +6,7 @@
 
 #include "choreography/Camera.h"
 #include "images/ImageBuffer.h"
+#include "images/ImageLoader.h"
 #include "images/ImageSource.h"
 #include "images/Rotoscope.h"
 #include "images/Surface.h"
@@ -114,6 +115,7 @@ protected:
         view.camera = camera_.get();
         view.SetFlags(kRenderFinal | kRenderViewChanged);
         EXPECT_EQ(view.RenderScene(nullptr, 1, RenderKind::kWhole), kRenderDrawn);
+        leftOut_ = view.imageMapsLeftOut;
         ImageBuffer image;
         EXPECT_TRUE(image.Allocate(kShadedWidth, kShadedHeight, 4, nullptr));
         EXPECT_TRUE(view.frameBuffer.Resolve(true, &image, false, false));
@@ -125,6 +127,8 @@ protected:
     Chor* scene_ = nullptr;
     Figure* projected_ = nullptr;
     std::unique_ptr<Camera> camera_;
+    // Whether the last render met an image map whose image is missing.
+    bool leftOut_ = false;
 };
 
 TEST_F(ShadedScene, MatchesTheGoldenImagesOnAnyNumberOfWorkers) {
@@ -167,6 +171,32 @@ TEST_F(ShadedScene, ARotoscopeWithAnEmptyRectangleProjectsNothing) {
         const std::string untargeted = Render(antiAliased, 0, scratch_ / "untargeted.tga");
         projected_->renderFlags |= kFrontProjectionTarget;
         EXPECT_TRUE(empty == untargeted) << antiAliased;
+    }
+}
+
+// Decals and a camera image whose files went missing leave the picture as it is without them:
+// nothing cut out, nothing coloured, the front-projection target shaded with its own surface;
+// the render says that it left them out.
+TEST_F(ShadedScene, ImageMapsWhoseImagesAreMissingRenderAsIfTheyWereNotThere) {
+    for (const char* name : {"Colors.tga", "Cutout.tga", "Backdrop.tga"})
+        ASSERT_TRUE(
+            KeepMissingImage(String((scratch_ / name).string().c_str()), kImageLoadNotFound));
+    std::string missing[2];
+    for (bool antiAliased : {false, true}) {
+        missing[antiAliased] = Render(antiAliased, 0, scratch_ / "missing.tga");
+        EXPECT_TRUE(leftOut_) << antiAliased;
+    }
+    for (VeskObject* child = model_->GetFirstChild(); child;) {
+        VeskObject* next = child->GetNextSibling();
+        if (child->GetTypeId() == kTypeSurface)
+            delete child;
+        child = next;
+    }
+    camera_->rotoscope = nullptr;
+    for (bool antiAliased : {false, true}) {
+        EXPECT_TRUE(Render(antiAliased, 0, scratch_ / "without.tga") == missing[antiAliased])
+            << antiAliased;
+        EXPECT_FALSE(leftOut_) << antiAliased;
     }
 }
 

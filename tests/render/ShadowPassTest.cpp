@@ -1,5 +1,6 @@
 // The shadow pass: a sun's parallel map darkens the floor under a box and nowhere else, every
-// worker count draws the same maps, and a light that does not use a map keeps no old one.
+// worker count draws the same maps, a light that does not use a map keeps no old one, and a
+// bulb, which cannot, keeps its traced shadow.
 #include "SceneTestSupport.h"
 
 #include "animation/FigureUpdate.h"
@@ -119,6 +120,32 @@ TEST_F(ShadowPass, ALightWithoutAMapKeepsNoOldOne) {
     EXPECT_FALSE(bulb->shadowDepthMap.HasTiles());
     EXPECT_EQ(bulb->shadowDepthMap.Lookup({5, 5, 0}), 1);
     EXPECT_TRUE(sun_->shadowDepthMap.HasTiles());
+}
+
+// A bulb 30 units over the middle of the box throws a shadow wider than the box, seen round it
+// from the front as a dark ring on the floor; the maps box ticked on the bulb does not take it
+// away (one map cannot hold what a bulb lights every way): the shadow is traced.
+TEST_F(ShadowPass, ABulbWithTheMapsBoxTickedKeepsItsShadow) {
+    // The bulb alone lights the floor.
+    sun_->GetLightCache()->intensity = 0;
+    sun_->EvaluateChannels();
+    Light* bulb = AddLight("Bulb", kLightBulb, true);
+    bulb->restMatrix = Matrix34(Vec4(1, 0, 0, 5), Vec4(0, 1, 0, 5), Vec4(0, 0, 1, 60));
+    ApplyConstraintsIteratively(ScriptObject::FirstChildObject(scene_), true);
+    ShadowedView view;
+    SetUpView(view, 2);
+    ASSERT_EQ(view.RenderScene(nullptr, 1, RenderKind::kWhole), kRenderDrawn);
+    EXPECT_FALSE(bulb->shadowDepthMap.HasTiles());
+    ASSERT_TRUE(view.frameBuffer.Resolve(true, nullptr, false, false));
+    // Four pixels a unit, the origin in the middle: the floor at (x, 5, 0).
+    auto brightness = [&](float x) {
+        const ColorBytes pixel = view.frameBuffer.GetImagePixel(32 + int(4 * x), 32 - 4 * 5);
+        return pixel[0] + pixel[1] + pixel[2];
+    };
+    // From (5, 5, 60) past the box's top edge at x = 0, z = 30 the shadow reaches x = -5.
+    for (float shadowed : {-0.5f, -2.5f, -4.5f})
+        EXPECT_LT(brightness(shadowed), brightness(-7) / 2) << shadowed;
+    EXPECT_EQ(brightness(-5.5f), brightness(-7));
 }
 
 TEST_F(ShadowPass, AnAbortOfTheMainRenderStopsThePass) {

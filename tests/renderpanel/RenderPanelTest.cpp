@@ -48,11 +48,15 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
+#include <utility>
+#include <vector>
 
 extern char** environ;
 
@@ -97,8 +101,10 @@ bool RunCommandLineRenderer(const std::vector<std::string>& arguments) {
 
 class RenderPanelTest : public ProgramWindowFixture {
 protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(StartProgram(ExamplePath("Shot.prj").string()));
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(OpenThroughCamera(ExamplePath("Shot.prj"))); }
+    // The program started on the project, and a view of its choreography through its camera.
+    void OpenThroughCamera(const std::filesystem::path& project) {
+        ASSERT_NO_FATAL_FAILURE(StartProgram(project.string()));
         Chor* chor = nullptr;
         for (VeskObject* child = GetCurrentProject()->GetFirstChild(); child && !chor;
              child = child->GetNextSibling())
@@ -565,6 +571,106 @@ TEST_F(RenderPanelTest, RendersARangeAsTheCommandLineRendererDoes) {
         for (int x = 0; x < picture.width() && !twoColours; x += 2)
             twoColours = picture.pixel(x, y) != picture.pixel(0, 0);
     EXPECT_TRUE(twoColours);
+}
+
+// A box ten units square from the origin seen by a camera at (2, 3, -30) that is not turned:
+// it looks along +z with y up, so that world x runs to the picture's left, and its 4:3 frame,
+// 320 x depth / (12 x focal length) units to either side at a depth, fills the picture's width.
+class CameraPictureTest : public RenderPanelTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(
+            OpenThroughCamera(TestDataPath("render/CameraPicture/Picture.prj")));
+        // The editor shows its grid, which no file shows.
+        view->renderInfo->SetGridOn();
+    }
+    static constexpr int kWidth = 160, kHeight = 120;
+    // Where the camera puts a world point.
+    static std::pair<float, float> Projected(float x, float y, float z) {
+        constexpr float kCamera[3] = {2, 3, -30};
+        constexpr float kFocalLength = 50;
+        const float pixelsAtUnitDepth = 12 * kFocalLength * (kWidth / 2.0f) / 320;
+        const float depth = z - kCamera[2];
+        return {kWidth / 2.0f - (x - kCamera[0]) * pixelsAtUnitDepth / depth,
+                kHeight / 2.0f - (y - kCamera[1]) * pixelsAtUnitDepth / depth};
+    }
+};
+
+TEST_F(CameraPictureTest, EveryQualityShowsTheModelOnTheCameraBackgroundAsTheCommandLineDoes) {
+    const std::string background("\x20\x40\x80", 3);
+    std::vector<std::pair<float, float>> corners;
+    float left = kWidth, right = 0, top = kHeight, bottom = 0;
+    for (float x : {0.0f, 10.0f})
+        for (float y : {0.0f, 10.0f})
+            for (float z : {0.0f, 10.0f}) {
+                corners.push_back(Projected(x, y, z));
+                left = std::min(left, corners.back().first);
+                right = std::max(right, corners.back().first);
+                top = std::min(top, corners.back().second);
+                bottom = std::max(bottom, corners.back().second);
+            }
+    const struct {
+        int radio;
+        const char* quality;
+    } qualities[] = {{1019, "wireframe"},
+                     {1018, "default"},
+                     {1020, "quick"},
+                     {1021, "quick-wire"},
+                     {1022, "final"}};
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    for (const auto& q : qualities) {
+        SCOPED_TRACE(q.quality);
+        ASSERT_EQ(panel->SelectPage(kRenderPageOptions), 1);
+        // On the radio's dot: the middle of a wide radio may lie beyond its short label.
+        QAbstractButton* radio = Button(q.radio);
+        QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
+        ASSERT_TRUE(radio->isChecked());
+        ASSERT_EQ(panel->SelectPage(kRenderPageOutput), 1);
+        const std::string name = std::string("Panel-") + q.quality;
+        ASSERT_NO_FATAL_FAILURE(SetRange(1, 1, name, kWidth, kHeight));
+        PanelButton(kRenderPanelStart)->click();
+        ASSERT_TRUE(WaitForIdle());
+        const std::string reference = std::string("Line-") + q.quality;
+        ASSERT_TRUE(RunCommandLineRenderer(
+            {"--end", "1", "--width", std::to_string(kWidth), "--height", std::to_string(kHeight),
+             "--quality", q.quality, "--output", (folder.Path() / (reference + ".tga")).string(),
+             TestDataPath("render/CameraPicture/Picture.prj").string()}));
+        const RgbPicture ours = DecodeTargaWithTgatoppm(FramePath(name, 1));
+        const RgbPicture theirs = DecodeTargaWithTgatoppm(FramePath(reference, 1));
+        ASSERT_EQ(ours.width, kWidth);
+        ASSERT_EQ(theirs.width, kWidth);
+
+        // The panel's picture and the command line's, equal but for dither.
+        int apart = 0;
+        for (std::size_t i = 0; i < ours.rgb.size(); ++i)
+            apart += std::abs(static_cast<unsigned char>(ours.rgb[i]) -
+                              static_cast<unsigned char>(theirs.rgb[i])) > 2;
+        EXPECT_EQ(apart, 0);
+        for (const RgbPicture* picture : {&ours, &theirs}) {
+            auto pixel = [&](int x, int y) {
+                return picture->rgb.substr((static_cast<std::size_t>(y) * kWidth + x) * 3, 3);
+            };
+            // Beyond the box's corners, grown by two pixels for the lines' width and the edges'
+            // blend, the camera's background and nothing else: no grid, no axes, no frame.
+            int strays = 0;
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x)
+                    if ((x < left - 2 || x > right + 2 || y < top - 2 || y > bottom + 2) &&
+                        pixel(x, y) != background)
+                        ++strays;
+            EXPECT_EQ(strays, 0) << (picture == &ours ? "panel" : "command line");
+            // Something of the model at every corner the camera sees.
+            for (const auto& [cx, cy] : corners) {
+                bool shown = false;
+                for (int y = int(cy) - 2; y <= int(cy) + 2 && !shown; ++y)
+                    for (int x = int(cx) - 2; x <= int(cx) + 2 && !shown; ++x)
+                        shown = x >= 0 && y >= 0 && x < kWidth && y < kHeight &&
+                                pixel(x, y) != background;
+                EXPECT_TRUE(shown)
+                    << (picture == &ours ? "panel " : "command line ") << cx << ", " << cy;
+            }
+        }
+    }
 }
 
 TEST_F(RenderPanelTest, StopAnsweredNoLosesNoFrame) {

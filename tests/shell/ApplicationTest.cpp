@@ -15,6 +15,7 @@
 #include "framework/IniProfile.h"
 #include "framework/ViewWindow.h"
 #include "model/ObjectCacheContainer.h"
+#include "model/TypeCodes.h"
 #include "platform/Profile.h"
 #include "platform/UserMessages.h"
 #include "render/interactive/InterfaceRenderInfo.h"
@@ -372,7 +373,8 @@ TEST_F(ApplicationTest, AModifiedProjectMarksTheCaptionAndClosingAsksAboutIt) {
     EXPECT_EQ(Stored("General", "Last Project"), fs::canonical(kStudio).string());
 }
 
-TEST_F(ApplicationTest, AModelThatLostItsImagesKeepsItsFileWhenClosingSavesTheProject) {
+TEST_F(ApplicationTest,
+       AModelWhoseImagesAreMissingKeepsItsMapsAndItsFileWhenClosingSavesTheProject) {
     // The project and a model from a folder of its own whose images are nowhere to be found.
     fs::create_directories(folder / "project");
     fs::create_directories(folder / "elsewhere");
@@ -392,16 +394,23 @@ TEST_F(ApplicationTest, AModelThatLostItsImagesKeepsItsFileWhenClosingSavesThePr
     auto run = Start((folder / "project" / "Studio.prj").string());
     {
         ModalScript script;
-        // Each name once to Locate File; the load goes on without every map.
+        // Each name once to Locate File and once to the question; the load goes on with every
+        // map kept.
         for (int name = 0; name < 2; ++name) {
             script.Cancel();
             script.Press(QMessageBox::Yes);
-            script.Press(QMessageBox::Yes);
         }
         run->app->OpenDocumentFile(model.string());
-        EXPECT_EQ(script.Shown().count("Continue loading?"), 4)
+        EXPECT_EQ(script.Shown().count("Continue loading?"), 2)
             << script.Shown().join(" | ").toStdString();
-        ASSERT_NE(GetCurrentProject()->GetObjectsFolder()->FindChildByTitle("Labels", 14), nullptr);
+        VeskObject* labels =
+            GetCurrentProject()->GetObjectsFolder()->FindChildByTitle("Labels", 14);
+        ASSERT_NE(labels, nullptr);
+        int maps = 0;
+        for (VeskObject* child = labels->GetFirstChild(); child; child = child->GetNextSibling())
+            maps += child->GetTypeId() == kTypeSurface || child->GetTypeId() == kTypeReflect ||
+                    child->GetTypeId() == kTypeRotoscope;
+        EXPECT_EQ(maps, 4);
         script.Press(QMessageBox::Yes);
         EXPECT_TRUE(Close(*run));
         EXPECT_EQ(script.Shown().back(), "Save changes to Studio?");

@@ -208,10 +208,13 @@ TEST_F(CameraLightPagesTest, TheLightTypeEnablesWhatItUses) {
         int type;
         bool size;
         bool cone;
+        // "Use Shadow Maps": a bulb's shadows cannot come from a map.
+        bool maps;
     };
-    const Case cases[] = {{1199, kLightSun, false, false},
-                          {1198, kLightBulb, true, false},
-                          {1197, kLightKlieg, true, true}};
+    const Case cases[] = {{1199, kLightSun, false, false, true},
+                          {1198, kLightBulb, true, false, false},
+                          {1197, kLightKlieg, true, true, true},
+                          {1198, kLightBulb, true, false, false}};
     for (const Case& step : cases) {
         ShowPage(definition, 227);
         Click(step.radio);
@@ -220,6 +223,14 @@ TEST_F(CameraLightPagesTest, TheLightTypeEnablesWhatItUses) {
             EXPECT_EQ(Control(id)->isEnabled(), step.size) << step.radio << " " << id;
         for (int id : {1209, 1212, 1433, 1432})
             EXPECT_EQ(Control(id)->isEnabled(), step.cone) << step.radio << " " << id;
+        EXPECT_EQ(Control(1019)->isEnabled(), step.maps) << step.radio;
+        // Cast Shadows off and on again leaves the box as the type has it.
+        Click(1018);
+        EXPECT_FALSE(Control(1019)->isEnabled()) << step.radio;
+        Click(1018);
+        EXPECT_EQ(Control(1019)->isEnabled(), step.maps) << step.radio;
+        ShowPage(definition, 227);
+        EXPECT_EQ(Control(1019)->isEnabled(), step.maps) << step.radio;
         // Shown afresh, the page enables the same.
         ShowPage(light, 1557);
         for (int id : {1207, 1208})

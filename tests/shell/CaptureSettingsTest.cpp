@@ -60,7 +60,7 @@ TEST_F(CaptureSettingsTest, DeviceSettingsComeFromTheInitialisationFileBesideThe
     ASSERT_TRUE(run.Start());
     // No file: the defaults, and reading makes none.
     EXPECT_EQ(ReadGloveBaudRate(), 115200);
-    EXPECT_EQ(ReadUltraTrakPort(), 5100);
+    EXPECT_EQ(ReadUltraTrakPort().port, 5100);
     EXPECT_FALSE(std::filesystem::exists(DevicesFile()));
     run.Stop();
 
@@ -69,14 +69,14 @@ TEST_F(CaptureSettingsTest, DeviceSettingsComeFromTheInitialisationFileBesideThe
     WriteWholeFile(DevicesFile(), text);
     ASSERT_TRUE(run.Start());
     EXPECT_EQ(ReadGloveBaudRate(), 9600);
-    EXPECT_EQ(ReadUltraTrakPort(), 6200);
+    EXPECT_EQ(ReadUltraTrakPort().port, 6200);
     run.Stop();
     EXPECT_EQ(ReadWholeFile(DevicesFile()), text);
 }
 
 TEST_F(CaptureSettingsTest, AFileWrittenWhileTheProgramRunsIsReadAtTheNextUseInBothSpellings) {
     ASSERT_TRUE(run.Start());
-    EXPECT_EQ(ReadUltraTrakPort(), 5100);
+    EXPECT_EQ(ReadUltraTrakPort().port, 5100);
     // Written by hand after start-up: names with plain spaces, as the README gives them, and
     // as the settings library writes them, each space escaped.
     const struct {
@@ -90,10 +90,10 @@ TEST_F(CaptureSettingsTest, AFileWrittenWhileTheProgramRunsIsReadAtTheNextUseInB
     for (const auto& file : files) {
         WriteWholeFile(DevicesFile(), file.text);
         EXPECT_EQ(ReadGloveBaudRate(), file.baud) << file.text;
-        EXPECT_EQ(ReadUltraTrakPort(), file.port) << file.text;
+        EXPECT_EQ(ReadUltraTrakPort().port, file.port) << file.text;
     }
     std::filesystem::remove(DevicesFile());
-    EXPECT_EQ(ReadUltraTrakPort(), 5100);
+    EXPECT_EQ(ReadUltraTrakPort().port, 5100);
 }
 
 TEST(CaptureCommandList, TheKeyboardPageListsBothCaptureCommands) {

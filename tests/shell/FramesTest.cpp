@@ -7,6 +7,7 @@
 #include "app/Project.h"
 #include "app/VeskApp.h"
 #include "foundation/VeskObject.h"
+#include "framework/Accelerators.h"
 #include "framework/CMenu.h"
 #include "platform/Profile.h"
 #include "render/interactive/InterfaceRenderInfo.h"
@@ -31,6 +32,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -403,7 +405,7 @@ TEST_F(FramesTest, AnUpdateHandlerMayRebuildItsItems) {
     EXPECT_FALSE(menu.ReplaceItems(40000, 40001, {}));
 }
 
-TEST_F(FramesTest, KeysOfTheAcceleratorTableSendTheirCommands) {
+TEST_F(FramesTest, KeysOfTheAcceleratorTableSendTheirEnabledCommands) {
     std::vector<std::string> heard;
     CommandTarget application;
     int sent = 0;
@@ -417,6 +419,14 @@ TEST_F(FramesTest, KeysOfTheAcceleratorTableSendTheirCommands) {
     ASSERT_TRUE(binding);
     binding->trigger();
     EXPECT_EQ(sent, 1);
+    // A greyed command takes no key, as its menu item and button take no click.
+    bool enabled = false;
+    application.OnUpdate(kCommandFileNew, [&](CommandUpdate& update) { update.Enable(enabled); });
+    binding->trigger();
+    EXPECT_EQ(sent, 1);
+    enabled = true;
+    binding->trigger();
+    EXPECT_EQ(sent, 2);
     main->SetApplicationTarget(nullptr);
 
     const struct {
@@ -434,6 +444,35 @@ TEST_F(FramesTest, KeysOfTheAcceleratorTableSendTheirCommands) {
     }
     // Z, Shift+Z and Ctrl+Shift+Z (the model views' fit to the selection).
     EXPECT_EQ(main->GetAccelerators().SequencesFor(kCommandZoom).size(), 3);
+}
+
+// A key press the table matches twice runs neither binding. Shift with a digit or a mark also
+// arrives as the character it types (Shift+3 as "#" on the common layout), so a binding of that
+// character is the same key.
+TEST_F(FramesTest, NoKeyOfTheDefaultTableIsBoundTwice) {
+    const std::string unshifted = "1234567890-=[];',./`\\";
+    const std::string shifted = "!@#$%^&*()_+{}:\"<>?~|";
+    auto pressed = [&](const Accelerator& entry) {
+        std::vector<std::pair<int, int>> forms{{entry.key, entry.modifiers}};
+        const std::size_t at = unshifted.find(char(entry.key));
+        if ((entry.modifiers & Qt::ShiftModifier) && entry.key < 128 && at != std::string::npos)
+            forms.push_back({shifted[at], entry.modifiers & ~Qt::ShiftModifier});
+        return forms;
+    };
+    const AcceleratorTemplate* table = FindAcceleratorResource(kMainFrameResource);
+    ASSERT_TRUE(table);
+    const AcceleratorTemplate& entries = *table;
+    for (std::size_t a = 0; a < entries.size(); ++a)
+        for (std::size_t b = a + 1; b < entries.size(); ++b)
+            for (const auto& form : pressed(entries[a]))
+                for (const auto& other : pressed(entries[b]))
+                    EXPECT_NE(form, other) << AcceleratorTable::KeyName(entries[a]) << " and "
+                                           << AcceleratorTable::KeyName(entries[b]);
+    // The keys the view base and the model view give.
+    EXPECT_EQ(AcceleratorTable::KeyName(*main->GetAccelerators().FirstFor(kCommandToggleGrid)),
+              "Shift+3");
+    EXPECT_EQ(AcceleratorTable::KeyName(*main->GetAccelerators().FirstFor(kCommandNormals)),
+              "Shift+1");
 }
 
 } // namespace

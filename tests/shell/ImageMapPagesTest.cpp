@@ -9,9 +9,11 @@
 #include "choreography/Camera.h"
 #include "choreography/Chor.h"
 #include "images/ImageBuffer.h"
+#include "images/ImageLoader.h"
 #include "images/Reflect.h"
 #include "images/Rotoscope.h"
 #include "images/Surface.h"
+#include "model/Patch.h"
 #include "platform/Profile.h"
 #include "shell/core/CommandIds.h"
 #include "shell/core/ShellWorkspace.h"
@@ -203,6 +205,47 @@ TEST_F(ImageMapPagesTest, ABrowseToAnUnreadableFileKeepsTheNameAndTheImage) {
     ASSERT_FALSE(messages.empty());
     EXPECT_NE(messages.back().text.find("Broken.tga"), std::string::npos);
     EXPECT_FALSE(decal->IsModified());
+}
+
+// A decal kept while its image was damaged says what is wrong with it; chosen again with
+// Browse once it was mended, the file is read anew, and the decal's stamps follow the picture
+// into its pixels and out again.
+TEST_F(ImageMapPagesTest, ADamagedImageSaysWhatIsWrongAndBrowseReadsTheMendedFile) {
+    ScratchFolder folder;
+    const std::string path = (folder / "Mended.tga").string();
+    Surface* decal = MakeMap<Surface>(KeepMissingImage(String(path.c_str()), kImageLoadNoMemory));
+    // An entry as a file holds it: a fraction of the image's size, the image being missing.
+    auto* entry = new SurfacePatchEntry();
+    entry->mapping[0] = Vec3(0.5f, 0.25f, -30);
+    decal->entries = entry;
+    ShowPage(decal, 205);
+    EXPECT_EQ(TextOf(1110), "damaged or cut short");
+    for (int id : {1381, 1380, 1379})
+        EXPECT_FALSE(Control(id)->isEnabled()) << id;
+
+    // The damaged file mended, then another file of another size.
+    const struct {
+        const char* name;
+        const char* fixture;
+        const char* size;
+        Vec3 point;
+    } choices[] = {
+        {"Mended.tga", "images/maps/Tex.tga", "8x4 24-Bit", Vec3(4, 1, -30)},
+        {"Other.tga", "images/targa/pil_rgb_rle_topdown.tga", "9x6 24-Bit", Vec3(4.5f, 1.5f, -30)}};
+    for (const auto& chosen : choices) {
+        const std::string file = (folder / chosen.name).string();
+        WriteWholeFile(file, ReadWholeFile(TestDataPath(chosen.fixture)));
+        host.ScriptFileDialogAnswer(file);
+        EXPECT_EQ(decal->HandleCommand(1276, kNotifyClicked), 1);
+        ASSERT_TRUE(IsImageUsable(decal->image)) << chosen.name;
+        EXPECT_EQ(TextOf(1110).toStdString(), chosen.size);
+        EXPECT_FLOAT_EQ(decal->entries->mapping[0].x, chosen.point.x) << chosen.name;
+        EXPECT_FLOAT_EQ(decal->entries->mapping[0].y, chosen.point.y) << chosen.name;
+        EXPECT_FLOAT_EQ(decal->entries->mapping[0].z, -30) << chosen.name;
+    }
+    decal->ScaleEntriesToUnit();
+    EXPECT_FLOAT_EQ(decal->entries->mapping[0].x, 0.5f);
+    EXPECT_FLOAT_EQ(decal->entries->mapping[0].y, 0.25f);
 }
 
 } // namespace

@@ -497,6 +497,8 @@ TEST_F(ProjectBarTest, DropsOnViewsAndOutsideAnyTarget) {
 TEST_F(ProjectBarTest, HoldingADragNearTheTopScrollsUp) {
     for (int i = 0; i < 120; ++i)
         AddThing(("Thing" + std::to_string(i)).c_str());
+    // The tree lays the new items out as it paints, which it was asked to.
+    QApplication::processEvents();
     QScrollBar* bar = tree->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0);
     bar->setValue(bar->maximum());

@@ -90,6 +90,7 @@ protected:
 TEST_F(RememberedFileNamesTest, SaveProposesTheNameInTheRememberedFolderOfItsKeyWord) {
     ModalScript script;
     Answer(script, Scratch("Projects/First.prj"));
+    script.Press(QMessageBox::Yes);
     Answer(script, Scratch("Second.prj"));
     Answer(script, Scratch("Model.mdl"));
 
@@ -97,7 +98,11 @@ TEST_F(RememberedFileNamesTest, SaveProposesTheNameInTheRememberedFolderOfItsKey
     String extension("prj");
     ASSERT_EQ(
         RunFileDialog(kTitleSaveProjectAs, kFilterSaveProject, path, extension, String("PRJ")), 1);
-    // Nothing remembered: the name alone, in the dialog's own folder; the missing folder made.
+    // Nothing remembered: the name alone, in the dialog's own folder; the missing folder made
+    // once the user said so.
+    ASSERT_GE(script.Shown().size(), 2);
+    EXPECT_EQ(script.Shown()[1].toStdString(), "The folder " + Scratch("Projects").toStdString() +
+                                                   " does not exist.\nDo you want to create it?");
     EXPECT_EQ(shown[0].name, "Project1");
     EXPECT_STREQ(path.CStr(), Scratch("Projects/First.prj").toStdString().c_str());
     EXPECT_TRUE(std::filesystem::is_directory(folder.Path() / "Projects"));
@@ -180,9 +185,10 @@ TEST_F(RememberedFileNamesTest, ASaveWhoseFolderCannotBeMadeAnswersNothingAndRem
     WriteWholeFile(folder.Path() / "Blocked", "a file where the folder should be");
     ModalScript script;
     Answer(script, Scratch("Blocked/Inside/Saved.prj"));
+    // Asked, the user would have the folder made; a file stands where it would go.
+    script.Press(QMessageBox::Yes);
     String path("Project1");
     String extension("prj");
-    // The dialog itself refuses a missing folder; the name reaches the routine from the script.
     EXPECT_EQ(
         RunFileDialog(kTitleSaveProjectAs, kFilterSaveProject, path, extension, String("PRJ")), 0);
     EXPECT_EQ(Remembered("PRJ"), "<none>");

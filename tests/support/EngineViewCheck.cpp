@@ -505,3 +505,17 @@ EngineViewJudgement JudgeViewByEngine(const QImage& shown, const EngineViewFacts
         judgement.failures.push_back("a shaded view without the renderer's picture");
     return judgement;
 }
+
+bool MarkerAtPlace(const QImage& shown, const EngineViewFacts& facts, const ExpectedView& expected,
+                   const Vec3& world) {
+    EngineViewFacts alone = facts;
+    alone.shaded = false;
+    alone.renderedFile.clear();
+    alone.points.clear();
+    alone.bones.clear();
+    alone.glyphs.clear();
+    // A point the view's report does not name is sought in every colour a marker takes.
+    ExpectedView placed = expected;
+    placed.points = std::map<int, Vec3>{{-1, world}};
+    return JudgeViewByEngine(shown, alone, placed).markersFound == 1;
+}

@@ -156,3 +156,10 @@ struct EngineViewJudgement {
 EngineViewJudgement JudgeViewByEngine(const QImage& shown, const EngineViewFacts& facts,
                                       const ExpectedView& expected,
                                       const std::vector<QRect>& ignored = {});
+
+// Whether `shown` marks a point at `world`, a place the caller worked out for itself: a marker
+// in one of the colours `facts` marks points in, about where `expected` projects `world`, as
+// JudgeViewByEngine finds markers (the manipulators' handles of `facts` cover what lies under
+// them).
+bool MarkerAtPlace(const QImage& shown, const EngineViewFacts& facts, const ExpectedView& expected,
+                   const Vec3& world);

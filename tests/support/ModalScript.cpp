@@ -66,7 +66,8 @@ void ModalScript::AnswerActiveModal(bool onlyIfWaitingAgain) {
     auto* box = qobject_cast<QMessageBox*>(dialog);
     shown_ << (box ? box->text() : dialog->windowTitle());
     if (answers_.empty()) {
-        ADD_FAILURE() << "an unscripted modal: " << shown_.last().toStdString();
+        if (!cancelUnscripted_)
+            ADD_FAILURE() << "an unscripted modal: " << shown_.last().toStdString();
         dialog->done(QDialog::Rejected);
         return;
     }

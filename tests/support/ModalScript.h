@@ -31,6 +31,8 @@ public:
     void Cancel();
     // The next dialog of any kind: `act` answers it (fills it in, presses its buttons).
     void Run(std::function<void(QDialog&)> act);
+    // From now on a modal with no scripted answer left is cancelled, and shown, not failed.
+    void CancelUnscripted() { cancelUnscripted_ = true; }
 
     // What each modal shown said (a message box's text, another dialog's title), in order.
     const QStringList& Shown() const { return shown_; }
@@ -51,4 +53,5 @@ private:
     std::deque<Answer> answers_;
     std::vector<QPointer<QDialog>> answered_;
     QStringList shown_;
+    bool cancelUnscripted_ = false;
 };

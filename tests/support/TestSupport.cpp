@@ -90,13 +90,16 @@ int FreeUdpPort() {
     return ntohs(address.sin_port);
 }
 
-std::string RunProgram(const std::vector<std::string>& arguments, bool& ok) {
+std::string RunProgram(const std::vector<std::string>& arguments, bool& ok,
+                       const std::filesystem::path& workingFolder) {
     ok = false;
     int output[2];
     if (::pipe(output) != 0)
         return std::string();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    if (!workingFolder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, output[0]);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);

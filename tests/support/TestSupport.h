@@ -42,5 +42,7 @@ bool BlankMovieFrame(std::string& movie, int index);
 int FreeUdpPort();
 
 // Runs the program with the arguments (no shell) and answers what it wrote to standard
-// output; `ok` tells whether it ran and exited with 0. Its standard error is dropped.
-std::string RunProgram(const std::vector<std::string>& arguments, bool& ok);
+// output; `ok` tells whether it ran and exited with 0. Its standard error is dropped. A
+// working folder given is the program's; else it runs in the test's.
+std::string RunProgram(const std::vector<std::string>& arguments, bool& ok,
+                       const std::filesystem::path& workingFolder = {});

@@ -88,3 +88,27 @@ ExpectedView ShowTypedView(CMainFrame& main, CVeskView& view, const ExpectedView
     QApplication::processEvents();
     return typed.From(kind);
 }
+
+bool ExpectMarkerAt(CVeskView& view, const ExpectedView& expected, const Vec3& world,
+                    const std::string& name) {
+    QApplication::processEvents();
+    ViewWindow* window = view.GetViewWindow();
+    if (!window) {
+        ADD_FAILURE() << name << ": the view has no window";
+        return false;
+    }
+    std::string error;
+    const std::optional<EngineViewFacts> facts =
+        ParseViewCheckReport(ViewCheckReport(view, QString()).toStdString(), error);
+    if (!facts) {
+        ADD_FAILURE() << name << ": " << error;
+        return false;
+    }
+    if (MarkerAtPlace(window->Surface().copy(), *facts, expected, world))
+        return true;
+    const std::optional<QPointF> at = ProjectByEngine(expected, facts->width, facts->height, world);
+    ADD_FAILURE() << name << ": no point marked at " << world.x << " " << world.y << " " << world.z
+                  << ", near (" << (at ? at->x() : -1) << ", " << (at ? at->y() : -1)
+                  << ") in the view";
+    return false;
+}

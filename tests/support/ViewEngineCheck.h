@@ -5,6 +5,8 @@
 
 #include "EngineViewCheck.h"
 
+#include "foundation/Vector.h"
+
 #include <filesystem>
 #include <map>
 #include <string>
@@ -29,3 +31,8 @@ std::map<int, Vec3> PointsOfModelFile(const std::filesystem::path& file, const s
 // kept as those of the kind it showed: a fixed kind is chosen, typed from and chosen again.
 // Answers what the view must look from.
 ExpectedView ShowTypedView(CMainFrame& main, CVeskView& view, const ExpectedView& typed, int kind);
+
+// Whether the view's window shows a point's marker where `expected` projects `world`, a place the
+// test worked out for itself (MarkerAtPlace); a miss fails the test, named by `name`.
+bool ExpectMarkerAt(CVeskView& view, const ExpectedView& expected, const Vec3& world,
+                    const std::string& name);

@@ -2,12 +2,14 @@
 // Frame bar control, a bone dragged with the translate and rotate manipulators, keys selected,
 // dragged and added in a channel window; in the Stage choreography at frame 30 a placed box moved
 // by its handle and its Translate page, saved, scaled by a corner in the top view and seen through
-// the camera; a frame rendered to Targa and a movie from the render panel, the movie seen in front
-// and closed; a new action made from File > New; the action deleted while its channel window is
-// open, every window left clicked and the project closed. Each step's views are held against the
-// program's full redraw and its state against the program's own report.
+// the camera; a frame rendered to Targa, one in wireframe that is the camera's picture without
+// the editor's guides, and a movie from the render panel, the movie seen in front and closed; a
+// new action made from File > New; the action deleted while its channel window is open, every
+// window left clicked and the project closed. Each step's views are held against the program's
+// full redraw and its state against the program's own report.
 #include "Walk.h"
 
+#include "TestSupport.h"
 #include "foundation/Angles.h"
 #include "foundation/Matrix.h"
 #include "foundation/Vector.h"
@@ -29,15 +31,6 @@
 
 // Named: the walk-throughs build as one unit, and their helpers share names.
 namespace animation_walk {
-
-// The value after "<key> = " in a report; empty when the report has no such line.
-std::string ReportValue(const std::string& report, const std::string& key) {
-    std::istringstream lines(report);
-    for (std::string line; std::getline(lines, line);)
-        if (line.rfind(key + " = ", 0) == 0)
-            return line.substr(key.size() + 3);
-    return {};
-}
 
 // The text the widget shows now; empty when it is not shown.
 std::string TextOf(Walk& walk, const std::string& kind, const std::string& key) {
@@ -221,6 +214,40 @@ bool RenderRange(Walk& walk, int first, int last, const std::filesystem::path& d
     }
     ADD_FAILURE() << walk.StepName() << ": no " << done << " after a minute";
     return false;
+}
+
+// A Targa frame the panel wrote, read by netpbm's tgatoppm, judged as the camera's picture: its
+// border is the camera's background that the program reports at `frame`, but for a pixel or two
+// where the path's line leaves the picture, as no grid, axis or frame outline of the editor runs
+// along or across it; and the scene shows inside it.
+void ExpectCameraPicture(Walk& walk, const std::filesystem::path& file, const std::string& frame) {
+    std::istringstream bytes(
+        ReportValue(walk.Report(frame), "Stage/Shortcut to Camera1 background"));
+    int red = -1, green = -1, blue = -1;
+    bytes >> red >> green >> blue;
+    ASSERT_GE(blue, 0) << "no background in the report";
+    const std::string background = {char(red), char(green), char(blue)};
+    bool read = false;
+    const std::string ppm = RunProgram({"tgatoppm", file.string()}, read);
+    ASSERT_TRUE(read) << file;
+    int width = 0, height = 0;
+    std::istringstream header(ppm.substr(2));
+    header >> width >> height;
+    const std::size_t pixels = std::size_t(width) * height;
+    ASSERT_TRUE(width > 0 && height > 0 && ppm.size() >= pixels * 3) << file;
+    const std::size_t first = ppm.size() - pixels * 3;
+    auto pixel = [&](int x, int y) {
+        return ppm.substr(first + (std::size_t(y) * width + x) * 3, 3);
+    };
+    int border = 0, shown = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool edge = x == 0 || y == 0 || x == width - 1 || y == height - 1;
+            if (pixel(x, y) != background)
+                edge ? ++border : ++shown;
+        }
+    EXPECT_LE(border, 3) << file << ": the border is not the camera's background";
+    EXPECT_GT(shown, 20) << file << ": nothing of the scene";
 }
 
 // Where the views must show what the engine reports at `frame` after an edit: the views stand at
@@ -634,6 +661,15 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
     ASSERT_TRUE(RenderRange(walk, 1, 1, walk.Files() / "still1.tga"));
     walk.Picture();
 
+    walk.Step("render frame 1 in wireframe from the render panel");
+    ASSERT_TRUE(walk.Click("tab", "Options"));
+    ASSERT_TRUE(walk.Click("control", "1019")); // Wireframe
+    ASSERT_TRUE(walk.Click("tab", "Output"));
+    ASSERT_NO_FATAL_FAILURE(ChooseOutput(walk, walk.Files() / "wire.tga"));
+    ASSERT_TRUE(RenderRange(walk, 1, 1, walk.Files() / "wire1.tga"));
+    ExpectCameraPicture(walk, walk.Files() / "wire1.tga", "1");
+    walk.Picture();
+
     walk.Step("render frames 1 to 5 to a movie from the render panel");
     ASSERT_TRUE(walk.Click("tab", "Output"));
     ASSERT_NO_FATAL_FAILURE(ChooseOutput(walk, walk.Files() / "movie.avi"));
@@ -780,6 +816,157 @@ TEST(AnimationWalkTest, TheChannelWindowsDeleteButtonAndTheDeleteKeyDeleteTheSel
         EXPECT_EQ(ChannelKeys(walk, graph->key).size(), picked.size() - 1);
         EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
     }
+}
+
+// The point marked farthest from every other point the view marks, where a click picks it alone.
+Walk::MarkedPoint LonePoint(const std::vector<Walk::MarkedPoint>& points) {
+    Walk::MarkedPoint best{};
+    double bestGap = -1;
+    for (const Walk::MarkedPoint& point : points) {
+        double gap = 1e9;
+        for (const Walk::MarkedPoint& other : points) {
+            const QPointF apart = other.screen - point.screen;
+            const double distance = std::hypot(apart.x(), apart.y());
+            if (distance > 0.5)
+                gap = std::min(gap, distance);
+        }
+        if (gap > bestGap) {
+            bestGap = gap;
+            best = point;
+        }
+    }
+    return best;
+}
+
+QPoint Pixel(const QPointF& at) {
+    return QPoint(int(std::floor(at.x())), int(std::floor(at.y())));
+}
+
+// The offset the muscle channel of `report` keys at its frame: the X, Y and Z translations of the
+// one muscle channel of the action.
+Vec3 MuscleOffset(const std::string& report, const std::string& action) {
+    Vec3 offset(0, 0, 0);
+    const std::string prefix = action + "/Muscle Channels/CP #";
+    for (const std::string& line : ReportLines(report, prefix)) {
+        const std::size_t equals = line.find(" = ");
+        const std::string item = line.substr(0, equals);
+        const float value = std::stof(line.substr(equals + 3));
+        if (item.ends_with("/X-Translate"))
+            offset.x = value;
+        else if (item.ends_with("/Y-Translate"))
+            offset.y = value;
+        else if (item.ends_with("/Z-Translate"))
+            offset.z = value;
+    }
+    return offset;
+}
+
+TEST(AnimationWalkTest, APointMovedInMuscleModeIsDrawnWhereTheSavedProjectPutsItAtEachFrame) {
+    Walk walk("animation_muscle", {"{files}/Studio.prj"});
+    if (!walk.SkipReason().empty())
+        GTEST_SKIP() << walk.SkipReason();
+    ASSERT_TRUE(walk.Started());
+
+    walk.Step("File > New > Action, Muscle mode");
+    ASSERT_TRUE(walk.Menu("File/New"));
+    ASSERT_TRUE(walk.WaitForDialog());
+    ASSERT_TRUE(walk.Click("list", "Action"));
+    ASSERT_TRUE(walk.Click("button", "OK"));
+    const std::optional<ScreenWidget> view = walk.View("Action1");
+    ASSERT_TRUE(view);
+    walk.Input().Click(view->rect.topLeft() + QPoint(8, 8));
+    ASSERT_TRUE(walk.Settle());
+    ASSERT_TRUE(walk.Key("F7"));
+    // Seen from the front, the box (0 to 10 on each axis) in the middle; a new action moves
+    // nothing, and the points lie where the project's model file has them.
+    ExpectedView typed;
+    typed.panX = -5;
+    typed.panY = -6;
+    typed.scale = 12;
+    const std::filesystem::path project = walk.Files() / "Studio.prj";
+    ExpectedView front = walk.ShowTypedView(ExpectedView::kFront, typed);
+    front.points = PrintedModelPoints(walk.Print(project), "Box");
+    const Walk::MarkedPoint point = LonePoint(walk.MarkedPoints("Action1", front));
+    ASSERT_EQ(front.points->count(point.number), 1u) << "no point marked";
+    const Vec3 filed = front.points->at(point.number);
+
+    walk.Step("the point dragged down at frame 10 and back up at frame 20");
+    ASSERT_TRUE(walk.TypeInto("control", "61403", "10"));
+    const QPoint rest = Pixel(point.screen);
+    ASSERT_TRUE(walk.Drag(rest, rest + QPoint(0, 60), 6));
+    ASSERT_TRUE(walk.TypeInto("control", "61403", "20"));
+    ASSERT_TRUE(walk.Drag(rest + QPoint(0, 60), rest, 6));
+    // A click on nothing lets the point go, and its handles with it.
+    walk.Input().Click(view->rect.topLeft() + QPoint(8, 8));
+    ASSERT_TRUE(walk.Menu("Project/Save"));
+    EXPECT_GT(MuscleOffset(walk.Print(project, "10"), "Action1").Length(), 0.5f)
+        << walk.Print(project, "10");
+
+    const auto stepThrough = [&](std::initializer_list<const char*> frames) {
+        for (const char* frame : frames) {
+            walk.Step(std::string("the Frame bar at ") + frame);
+            ASSERT_TRUE(walk.TypeInto("control", "61403", frame));
+            const Vec3 offset = MuscleOffset(walk.Print(project, frame), "Action1");
+            walk.ExpectMarkerAt("Action1", front, filed + offset,
+                                std::string("the moved point at frame ") + frame);
+        }
+    };
+    stepThrough({"1", "20", "10", "5"});
+
+    walk.Step("the project closed and opened again");
+    ASSERT_TRUE(walk.Menu("Project/Close"));
+    ASSERT_TRUE(walk.Settle());
+    ASSERT_TRUE(walk.Click("menubar", "Project"));
+    const std::optional<ScreenWidget> recent = walk.WaitFor("menu", "1 ", 5, true);
+    ASSERT_TRUE(recent);
+    ASSERT_TRUE(walk.Click("menu", recent->key));
+    const std::optional<ScreenWidget> reopened = walk.View("Action1");
+    ASSERT_TRUE(reopened);
+    walk.Input().Click(reopened->rect.topLeft() + QPoint(8, 8));
+    ASSERT_TRUE(walk.Settle());
+    walk.ShowTypedView(ExpectedView::kFront, typed);
+    stepThrough({"10", "5", "25", "1", "20", "10"});
+}
+
+std::string FileBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// An action window keys its model; Ctrl+Z there takes back nothing of the model's own edits,
+// which the model's window made and saved.
+TEST(AnimationWalkTest, CtrlZInAnActionWindowLeavesTheModelsEditAndItsFileAlone) {
+    Walk walk("animation_undo", {"{files}/Studio.prj"});
+    if (!walk.SkipReason().empty())
+        GTEST_SKIP() << walk.SkipReason();
+    ASSERT_TRUE(walk.Started());
+
+    walk.Step("the box's points moved in its window and the model saved");
+    ASSERT_TRUE(walk.DoubleClick("tree", "Studio/Objects/Box"));
+    ASSERT_TRUE(walk.View("Box"));
+    ASSERT_TRUE(walk.Key("a", {"Control_L"}));
+    const std::vector<ScreenWidget> handles = walk.Handles("Box");
+    ASSERT_GE(handles.size(), 8u);
+    const QPoint inside = MiddleOf(handles, 0, 7);
+    ASSERT_TRUE(walk.Drag(inside, inside + QPoint(40, 24), 4));
+    // Deselect All, so that no selection goes with the model into its file.
+    ASSERT_TRUE(walk.Key("Return"));
+    ASSERT_TRUE(walk.Menu("File/Save Model"));
+    const std::filesystem::path model = walk.Files() / "Box.mdl";
+    const std::string saved = FileBytes(model);
+
+    walk.Step("Ctrl+Z over Lift's window");
+    ASSERT_TRUE(ExpandTreeItem(walk, "Studio/Actions"));
+    ASSERT_TRUE(walk.DoubleClick("tree", "Studio/Actions/Lift"));
+    const std::optional<ScreenWidget> lift = walk.View("Lift");
+    ASSERT_TRUE(lift);
+    walk.Input().Click(lift->rect.topLeft() + QPoint(8, 8));
+    ASSERT_TRUE(walk.Settle());
+    const QImage before = ViewPicture(walk, "Lift");
+    ASSERT_TRUE(walk.Key("z", {"Control_L"}));
+    EXPECT_EQ(ViewPicture(walk, "Lift"), before) << "Ctrl+Z changed the action window";
+    ASSERT_TRUE(walk.Menu("Project/Save"));
+    EXPECT_EQ(FileBytes(model), saved) << "the model's file changed";
 }
 
 } // namespace animation_walk

@@ -128,17 +128,6 @@ float TurnAboutZ(const PointMap& from, const PointMap& to) {
     return std::remainder(turn * 180 / float(M_PI), 360.0f);
 }
 
-// The tree item whose path ends with `tail` ("/Objects/Walked/Upper"), whatever the project.
-std::string TreePath(Walk& walk, const std::string& tail) {
-    const ScreenGeometry shown = walk.Geometry();
-    for (const ScreenWidget* item : shown.All("tree"))
-        if (item->key.size() >= tail.size() &&
-            item->key.compare(item->key.size() - tail.size(), tail.size(), tail) == 0)
-            return item->key;
-    ADD_FAILURE() << "no tree item ending with " << tail;
-    return tail;
-}
-
 // The model saved as `file` by Save Model As, its name typed into the file dialog.
 void SaveModelAs(Walk& walk, const std::filesystem::path& file) {
     ASSERT_TRUE(walk.Menu("File/Save Model As..."));
@@ -199,7 +188,7 @@ std::map<std::string, std::string> BonePositions(Walk& walk, const std::string& 
                                                  const std::vector<std::string>& bones) {
     std::map<std::string, std::string> positions;
     for (const std::string& bone : bones) {
-        EXPECT_TRUE(walk.Click("tree", TreePath(walk, "/Objects/" + model + "/" + bone)));
+        EXPECT_TRUE(walk.Click("tree", walk.TreeItemEnding("/Objects/" + model + "/" + bone)));
         EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1) << bone;
         const ScreenGeometry shown = walk.Geometry();
         // Pivot x, y, z and end x, y, z.
@@ -647,7 +636,7 @@ TEST(ModelingWalkTest, ANewModelIsLaidOutExtrudedAndEditedByMouseAndKeys) {
     ASSERT_TRUE(walk.Click("button", kBonesMode));
     EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
     // The tree shows the bones below Upper once it is opened by the arrow key.
-    ASSERT_TRUE(walk.Click("tree", TreePath(walk, "/Objects/Walked/Upper")));
+    ASSERT_TRUE(walk.Click("tree", walk.TreeItemEnding("/Objects/Walked/Upper")));
     ASSERT_TRUE(walk.Key("Right"));
     EXPECT_EQ(BonePositions(walk, "Walked", boneNames), bonePositions);
 }

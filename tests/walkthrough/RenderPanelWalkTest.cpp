@@ -1,11 +1,15 @@
 // The render panel over the example box's window, its size as a person sees it: an output larger
 // than the screen fills the screen with the panel, its frame on the screen, at once and when the
-// panel opens again; choosing a small output shrinks it, and it opens small again.
+// panel opens again; choosing a small output shrinks it, and it opens small again. Browse asks
+// before it makes a folder for the name typed.
 #include "Walk.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
+#include <thread>
 
 // Named: the walk-throughs build as one unit, and their helpers share names.
 namespace render_panel_walk {
@@ -81,6 +85,73 @@ TEST(RenderPanelWalkTest, ThePanelFitsItsImageOnTheScreenAndShrinksForASmallOne)
     walk.Picture();
     EXPECT_LT(frame.height(), screen.height() / 2);
     ASSERT_TRUE(ClosePanel(walk));
+}
+
+// The Save dialog of Browse, up in front of the panel; its title.
+std::string OpenBrowse(Walk& walk) {
+    if (!walk.Click("control", "1295"))
+        return {};
+    const std::optional<ScreenWidget> save = walk.WaitForDialog();
+    return save && save->key.find("Save") != std::string::npos ? save->key : std::string();
+}
+
+// A name typed over the proposed one and taken with Return.
+void TypeName(Walk& walk, const std::string& name) {
+    walk.Input().Tap("a", {"Control_L"});
+    walk.Input().Type(name);
+    walk.Key("Return");
+}
+
+// In Browse, a name is taken in the folder the dialog shows, as file dialogs take it: opened in
+// pan, "pan/take.tga" is pan/pan/take.tga. That folder is not there: the dialog asks before it
+// is made; No keeps the dialog and makes nothing, Yes makes it and the frame is written there.
+TEST(RenderPanelWalkTest, BrowseAsksBeforeItMakesAFolder) {
+    Walk walk("render_panel_browse", {"{files}/Box.mdl"});
+    if (!walk.SkipReason().empty())
+        GTEST_SKIP() << walk.SkipReason();
+    ASSERT_TRUE(walk.Started());
+    const std::filesystem::path pan = walk.Files() / "pan";
+    std::filesystem::create_directories(pan);
+
+    walk.Step("a name in the folder pan");
+    ASSERT_TRUE(OpenPanel(walk));
+    ASSERT_TRUE(walk.Click("control", "1019")); // Mini
+    std::string save = OpenBrowse(walk);
+    ASSERT_FALSE(save.empty());
+    TypeName(walk, (pan / "shot.tga").string());
+    ASSERT_TRUE(walk.WaitGone("window", save));
+    walk.Picture();
+
+    walk.Step("pan/take.tga typed in pan, answered No");
+    save = OpenBrowse(walk);
+    ASSERT_FALSE(save.empty());
+    TypeName(walk, "pan/take.tga");
+    ASSERT_TRUE(walk.WaitFor("button", "No"));
+    walk.Picture();
+    ASSERT_TRUE(walk.Click("button", "No"));
+    EXPECT_TRUE(walk.WaitGone("button", "No"));
+    EXPECT_TRUE(walk.Shows("window", save)) << "the Save dialog closed";
+    EXPECT_FALSE(std::filesystem::exists(pan / "pan"));
+    ASSERT_TRUE(walk.Key("Escape"));
+    ASSERT_TRUE(walk.WaitGone("window", save));
+
+    walk.Step("pan/take.tga typed in pan, answered Yes, rendered");
+    save = OpenBrowse(walk);
+    ASSERT_FALSE(save.empty());
+    TypeName(walk, "pan/take.tga");
+    ASSERT_TRUE(walk.WaitFor("button", "Yes"));
+    ASSERT_TRUE(walk.Click("button", "Yes"));
+    ASSERT_TRUE(walk.WaitGone("window", save));
+    EXPECT_TRUE(std::filesystem::is_directory(pan / "pan"));
+    ASSERT_TRUE(walk.Click("control", "1291")); // Start
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!std::filesystem::exists(pan / "pan" / "take30.tga") &&
+           std::chrono::steady_clock::now() < deadline && walk.Alive())
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(std::filesystem::exists(pan / "pan" / "take1.tga"));
+    EXPECT_TRUE(std::filesystem::exists(pan / "pan" / "take30.tga"));
+    EXPECT_FALSE(std::filesystem::exists(pan / "take1.tga"));
+    walk.Picture();
 }
 
 } // namespace render_panel_walk

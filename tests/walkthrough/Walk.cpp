@@ -52,6 +52,10 @@ Walk::Walk(const std::string& name, const std::vector<std::string>& arguments)
     fs::create_directories(folder / "files");
     for (const fs::directory_entry& example : fs::directory_iterator(ExamplePath("")))
         fs::copy_file(example.path(), folder / "files" / example.path().filename());
+    Launch(folder, arguments);
+}
+
+void Walk::Launch(const fs::path& folder, const std::vector<std::string>& arguments) {
     std::vector<std::string> resolved;
     for (const std::string& argument : arguments)
         resolved.push_back(argument.rfind("{files}/", 0) == 0
@@ -72,6 +76,21 @@ Walk::Walk(const std::string& name, const std::vector<std::string>& arguments)
     if (!started_)
         Alive();
     EXPECT_TRUE(started_) << "the program's window did not come up";
+}
+
+bool Walk::StartAgain(const std::vector<std::string>& arguments) {
+    if (!program_)
+        return false;
+    const fs::path folder = program_->Folder();
+    program_->Stop();
+    std::error_code ignored;
+    fs::copy_file(folder / "program.log",
+                  output_ / ("program-" + std::to_string(++launches_) + ".log"),
+                  fs::copy_options::overwrite_existing, ignored);
+    started_ = false;
+    reportedDeath_ = false;
+    Launch(folder, arguments);
+    return started_;
 }
 
 Walk::~Walk() {
@@ -276,6 +295,26 @@ std::optional<ScreenWidget> Walk::WaitForDialog(double seconds) {
     return std::nullopt;
 }
 
+bool Walk::ChooseFile(const std::string& title, const fs::path& path) {
+    const std::optional<ScreenWidget> dialog = WaitForDialog();
+    if (!dialog)
+        return false;
+    if (dialog->key.rfind(title, 0) != 0) {
+        ADD_FAILURE() << "step \"" << step_ << "\": the dialog in front is \"" << dialog->key
+                      << "\", not a \"" << title << "\" dialog";
+        return false;
+    }
+    if (!Key("a", {"Control_L"}))
+        return false;
+    input_->Type(path.string());
+    if (!Key("Return"))
+        return false;
+    if (WaitGone("window", dialog->key))
+        return true;
+    ADD_FAILURE() << "step \"" << step_ << "\": the dialog \"" << dialog->key << "\" stayed open";
+    return false;
+}
+
 std::vector<ScreenWidget> Walk::Handles(const std::string& title) {
     std::vector<ScreenWidget> handles;
     const ScreenGeometry geometry = Geometry();
@@ -337,6 +376,16 @@ bool Walk::TypeInto(const std::string& kind, const std::string& key, const std::
     input_->Type(text);
     input_->Tap("Return");
     return Settle();
+}
+
+std::string Walk::TreeItemEnding(const std::string& tail) {
+    const ScreenGeometry shown = Geometry();
+    for (const ScreenWidget* item : shown.All("tree"))
+        if (item->key.size() >= tail.size() &&
+            item->key.compare(item->key.size() - tail.size(), tail.size(), tail) == 0)
+            return item->key;
+    ADD_FAILURE() << "no tree item ending with " << tail << " (" << step_ << ")";
+    return {};
 }
 
 QImage Walk::Picture(const std::string& label) {
@@ -429,6 +478,51 @@ int Walk::ExpectViewsEqualFullRedraw(const std::vector<QRect>& ignored) {
     return compared;
 }
 
+namespace {
+
+// A view of the "viewcheck" reply: its title, where it lies and what of it shows on the screen,
+// and the program's account of it.
+struct AccountedView {
+    std::string title;
+    QRect rect, seen;
+    std::optional<EngineViewFacts> facts;
+    std::string error;
+};
+
+std::vector<AccountedView> ParseViewChecks(const std::string& reply) {
+    std::vector<AccountedView> views;
+    std::istringstream lines(reply);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("view\t", 0) != 0)
+            continue;
+        std::istringstream fields(line.substr(5));
+        AccountedView view;
+        std::string place, seenPlace;
+        std::getline(fields, view.title, '\t');
+        std::getline(fields, place, '\t');
+        std::getline(fields, seenPlace, '\t');
+        std::string report;
+        for (std::string fact; std::getline(lines, fact) && fact != "end";)
+            report += fact + "\n";
+        view.rect = ParseRect(place);
+        view.seen = ParseRect(seenPlace) & view.rect;
+        view.facts = ParseViewCheckReport(report, view.error);
+        views.push_back(std::move(view));
+    }
+    return views;
+}
+
+void RemoveRenderedFiles(const std::vector<AccountedView>& views) {
+    for (const AccountedView& view : views) {
+        if (view.facts && !view.facts->renderedFile.empty()) {
+            std::error_code ignoredError;
+            fs::remove(view.facts->renderedFile, ignoredError);
+        }
+    }
+}
+
+} // namespace
+
 Walk::EngineCheckCounts Walk::ExpectViewMatchesEngine(const std::string& title,
                                                       const ExpectedView& expected,
                                                       const std::vector<QRect>& ignored) {
@@ -441,42 +535,22 @@ Walk::EngineCheckCounts Walk::ExpectViewMatchesEngine(const std::string& title,
         Alive();
         return counts;
     }
-    std::istringstream lines(*reply);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("view\t", 0) != 0)
+    const std::vector<AccountedView> views = ParseViewChecks(*reply);
+    for (const AccountedView& view : views) {
+        if (view.title.rfind(title, 0) != 0)
             continue;
-        std::istringstream fields(line.substr(5));
-        std::string shownTitle, place, seenPlace;
-        std::getline(fields, shownTitle, '\t');
-        std::getline(fields, place, '\t');
-        std::getline(fields, seenPlace, '\t');
-        std::string report;
-        for (std::string fact; std::getline(lines, fact) && fact != "end";)
-            report += fact + "\n";
-        if (shownTitle.rfind(title, 0) != 0) {
-            if (!report.empty()) {
-                std::error_code ignoredError;
-                std::string error;
-                if (const std::optional<EngineViewFacts> other =
-                        ParseViewCheckReport(report, error);
-                    other && !other->renderedFile.empty())
-                    fs::remove(other->renderedFile, ignoredError);
-            }
+        if (!view.facts) {
+            ADD_FAILURE() << "step \"" << step_ << "\": the view \"" << view.title
+                          << "\": " << view.error;
             continue;
         }
-        const QRect rect = ParseRect(place), seen = ParseRect(seenPlace) & rect;
-        std::string error;
-        const std::optional<EngineViewFacts> facts = ParseViewCheckReport(report, error);
-        if (!facts) {
-            ADD_FAILURE() << "step \"" << step_ << "\": the view \"" << shownTitle
-                          << "\": " << error;
-            continue;
-        }
+        const EngineViewFacts& facts = *view.facts;
+        const QRect& rect = view.rect;
         // What other windows cover, and what the caller leaves out, in the view's coordinates.
         std::vector<QRect> skipped;
         for (const QRect& area : ignored)
             skipped.push_back(area.translated(-rect.topLeft()));
-        const QRect shownPart = seen.translated(-rect.topLeft());
+        const QRect shownPart = view.seen.translated(-rect.topLeft());
         const QRect whole(QPoint(0, 0), rect.size());
         for (const QRect& side : {QRect(QPoint(0, 0), QPoint(whole.right(), shownPart.top() - 1)),
                                   QRect(QPoint(0, shownPart.bottom() + 1), whole.bottomRight()),
@@ -485,7 +559,7 @@ Walk::EngineCheckCounts Walk::ExpectViewMatchesEngine(const std::string& title,
             if (side.isValid())
                 skipped.push_back(side);
         const QImage shown = screen.copy(rect);
-        const EngineViewJudgement judgement = JudgeViewByEngine(shown, *facts, expected, skipped);
+        const EngineViewJudgement judgement = JudgeViewByEngine(shown, facts, expected, skipped);
         ++counts.views;
         counts.markers += judgement.markersFound;
         counts.silhouettes += judgement.silhouetteJudged;
@@ -497,18 +571,15 @@ Walk::EngineCheckCounts Walk::ExpectViewMatchesEngine(const std::string& title,
             shown.save(QString::fromStdString(StepFile(label + "-screen", ".png").string()));
             judgement.difference.save(
                 QString::fromStdString(StepFile(label + "-difference", ".png").string()));
-            if (!facts->renderedFile.empty())
-                fs::copy_file(facts->renderedFile, StepFile(label + "-rendered", ".png"),
+            if (!facts.renderedFile.empty())
+                fs::copy_file(facts.renderedFile, StepFile(label + "-rendered", ".png"),
                               fs::copy_options::overwrite_existing);
             for (const std::string& failure : judgement.failures)
-                ADD_FAILURE() << "step \"" << step_ << "\": the view \"" << shownTitle
+                ADD_FAILURE() << "step \"" << step_ << "\": the view \"" << view.title
                               << "\": " << failure << "; see " << StepFile(label + "-*", ".png");
         }
-        if (!facts->renderedFile.empty()) {
-            std::error_code ignoredError;
-            fs::remove(facts->renderedFile, ignoredError);
-        }
     }
+    RemoveRenderedFiles(views);
     if (counts.views == 0)
         ADD_FAILURE() << "step \"" << step_ << "\": no view \"" << title << "\" to judge";
     return counts;
@@ -549,6 +620,70 @@ ExpectedView Walk::ShowTypedView(int kind, const ExpectedView& typed) {
     }
     Settle();
     return shown;
+}
+
+bool Walk::AccountOfView(const std::string& title, EngineViewFacts& facts, QRect& rect,
+                         std::string& shownTitle) {
+    const std::optional<std::string> reply = program_->Request("viewcheck", 60);
+    if (!reply) {
+        Alive();
+        return false;
+    }
+    const std::vector<AccountedView> views = ParseViewChecks(*reply);
+    RemoveRenderedFiles(views);
+    for (const AccountedView& view : views) {
+        if (view.title.rfind(title, 0) != 0 || !view.facts)
+            continue;
+        facts = *view.facts;
+        rect = view.rect;
+        shownTitle = view.title;
+        return true;
+    }
+    ADD_FAILURE() << "step \"" << step_ << "\": no account of the view \"" << title << "\"";
+    return false;
+}
+
+std::vector<Walk::MarkedPoint> Walk::MarkedPoints(const std::string& title,
+                                                  const ExpectedView& expected) {
+    std::vector<MarkedPoint> marked;
+    EngineViewFacts facts;
+    QRect rect;
+    std::string shown;
+    if (!Settle() || !AccountOfView(title, facts, rect, shown))
+        return marked;
+    for (const EngineViewFacts::MarkedPoint& point : facts.points)
+        if (const std::optional<QPointF> at =
+                ProjectByEngine(expected, rect.width(), rect.height(), point.world))
+            marked.push_back({point.number, point.world, *at + QPointF(rect.topLeft())});
+    return marked;
+}
+
+bool Walk::ExpectMarkerAt(const std::string& title, const ExpectedView& expected, const Vec3& world,
+                          const std::string& what) {
+    if (!Settle())
+        return false;
+    const QImage screen = Picture();
+    EngineViewFacts facts;
+    QRect rect;
+    std::string shown;
+    if (!AccountOfView(title, facts, rect, shown))
+        return false;
+    if (MarkerAtPlace(screen.copy(rect), facts, expected, world))
+        return true;
+    const std::optional<QPointF> at = ProjectByEngine(expected, rect.width(), rect.height(), world);
+    const QPoint pixel = at ? at->toPoint() : QPoint(-1, -1);
+    ADD_FAILURE() << "step \"" << step_ << "\": the view \"" << shown << "\" marks no point at "
+                  << world.x << " " << world.y << " " << world.z << " (" << what << "), near ("
+                  << pixel.x() << ", " << pixel.y() << ") in the view; see " << lastPicture_;
+    return false;
+}
+
+std::string ReportValue(const std::string& report, const std::string& key) {
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(key + " = ", 0) == 0)
+            return line.substr(key.size() + 3);
+    return {};
 }
 
 std::string Walk::Selection() {

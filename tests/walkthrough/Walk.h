@@ -13,7 +13,11 @@
 #include "VirtualDisplay.h"
 #include "XSession.h"
 
+#include "foundation/Vector.h"
+
 #include <QImage>
+
+struct EngineViewFacts;
 
 #include <chrono>
 #include <filesystem>
@@ -34,6 +38,11 @@ public:
     std::string SkipReason() const { return display_.SkipReason(); }
     // The program's main window is up and answers.
     bool Started() const { return started_; }
+    // The program started anew with `arguments` on the same display, with the same files, home
+    // and settings, once the one that ran has ended (the user quit it; it is stopped otherwise):
+    // a new process, which has read nothing yet. Its predecessor's output is kept beside the
+    // pictures. Answers Started().
+    bool StartAgain(const std::vector<std::string>& arguments);
 
     // The step that the next failures name, and whose pictures follow.
     void Step(const std::string& name);
@@ -80,6 +89,9 @@ public:
     // The window in front that is not the main window (a dialog or a message box); reported
     // and nullopt when none comes up.
     std::optional<ScreenWidget> WaitForDialog(double seconds = 5);
+    // Types `path` into the file dialog in front, whose title starts with `title`, and accepts
+    // it; false (reported) when no such dialog came up or it did not close.
+    bool ChooseFile(const std::string& title, const std::filesystem::path& path);
     // The handles of the manipulators of the view whose title starts with `title`, by index.
     std::vector<ScreenWidget> Handles(const std::string& title);
 
@@ -126,12 +138,30 @@ public:
     // user's view, the typed pan and zoom kept as those of the kind it showed: a fixed kind is
     // chosen, typed from and chosen again. Answers what the view must look from.
     ExpectedView ShowTypedView(int kind, const ExpectedView& typed);
+    // The points the view whose window title starts with `title` marks: each one's number, its
+    // world position as the program poses it (EngineViewCheck.h), and where `expected` puts that
+    // on the screen.
+    struct MarkedPoint {
+        int number = 0;
+        Vec3 world;
+        QPointF screen;
+    };
+    std::vector<MarkedPoint> MarkedPoints(const std::string& title, const ExpectedView& expected);
+    // That view shows a point's marker (in a colour it marks points in) where `expected` projects
+    // `world`, a world position the caller worked out itself; a view that shows none there fails
+    // the step, named by `what`.
+    bool ExpectMarkerAt(const std::string& title, const ExpectedView& expected, const Vec3& world,
+                        const std::string& what);
     // The view whose window title starts with `title`.
     std::optional<ScreenWidget> View(const std::string& title);
     // Waits a few seconds for the title of the view of `document` to end with `ending` (or,
     // with `anywhere`, to hold it); its title then, or empty, reported, when it does not.
     std::string WaitForViewTitle(const std::string& document, const std::string& ending,
                                  bool anywhere = false);
+
+    // The project tree's item whose path ends with `tail` ("/Objects/Walked/Upper"), whatever
+    // the project; empty, reported, when there is none.
+    std::string TreeItemEnding(const std::string& tail);
 
     // The current object and the current group's points: "current = <kind> <path>", then
     // "point <id> = x y z" each.
@@ -151,6 +181,12 @@ public:
     std::string ProgramOutput() const;
 
 private:
+    // Starts the program in `folder` and waits for its main window.
+    void Launch(const std::filesystem::path& folder, const std::vector<std::string>& arguments);
+    // The program's account of the view whose title starts with `title`, where the view lies on
+    // the screen and its whole title; false, reported, when the program gave none.
+    bool AccountOfView(const std::string& title, EngineViewFacts& facts, QRect& rect,
+                       std::string& shownTitle);
     std::string Slug() const;
     std::filesystem::path StepFile(const std::string& label, const char* extension) const;
 
@@ -161,8 +197,13 @@ private:
     std::string step_ = "start";
     int stepNumber_ = 0;
     int pictureNumber_ = 0;
+    int launches_ = 0;
     bool started_ = false;
     bool reportedDeath_ = false;
     std::filesystem::path lastPicture_;
     std::chrono::steady_clock::time_point start_;
 };
+
+// The value after "<key> = " in a report of the program (`vesk --print`); empty when the report
+// has no such line.
+std::string ReportValue(const std::string& report, const std::string& key);

@@ -1,7 +1,7 @@
 // The action window's menu: the model window's, with the action's own file commands, Clear
-// Action and Create Pose, and the Edit menu of the action clipboard, the selection commands and
-// the group's Snap To Grid; and the context menus of the Actions folder, of action caches, of
-// placed actions and of muscle channel folders in the project tree.
+// Action and Create Pose, and the Edit menu of Undo and Redo, the action clipboard, the selection
+// commands and the group's Snap To Grid; and the context menus of the Actions folder, of action
+// caches, of placed actions and of muscle channel folders in the project tree.
 #include "editors/ui/ActionDocTemplate.h"
 #include "foundation/ObjectCommandIds.h"
 #include "framework/CMDIFrameWnd.h"
@@ -13,9 +13,13 @@
 #include <iterator>
 
 MenuItemTemplate ActionEditMenu(MenuTemplate more) {
-    MenuTemplate items{MenuCommand("Cu&t\tCtrl+X", kCommandCut),
+    MenuTemplate items{MenuCommand("&Undo\tCtrl+Z", kCommandUndo),
+                       MenuCommand("&Redo\tCtrl+Y", kCommandRedo),
+                       MenuSeparator(),
+                       MenuCommand("Cu&t\tCtrl+X", kCommandCut),
                        MenuCommand("&Copy\tCtrl+C", kCommandCopy),
-                       MenuCommand("&Paste\tCtrl+V", kCommandPaste), MenuSeparator()};
+                       MenuCommand("&Paste\tCtrl+V", kCommandPaste),
+                       MenuSeparator()};
     AppendSelectionMenuItems(items);
     items.insert(items.end(), std::make_move_iterator(more.begin()),
                  std::make_move_iterator(more.end()));

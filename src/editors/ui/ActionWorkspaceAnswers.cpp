@@ -18,3 +18,7 @@ CVeskDoc* ActionWorkspaceAnswers::OpenActionWindow(VeskObject& action, VeskObjec
 bool ActionWorkspaceAnswers::BusyInsideCommand() {
     return IsCapturing() != 0;
 }
+
+std::string ActionWorkspaceAnswers::CloseWaitText() {
+    return "The program closes once the motion capture ends: press Escape to end it.";
+}

@@ -10,4 +10,6 @@ public:
     CVeskDoc* OpenActionWindow(VeskObject& action, VeskObject& model) override;
     // While a capture runs.
     bool BusyInsideCommand() override;
+    // That the close waits for the capture, which Escape ends.
+    std::string CloseWaitText() override;
 };

@@ -44,6 +44,10 @@ CChannelItemList::CChannelItemList(CChannelDoc& document, QWidget* parent)
     setItemsExpandable(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The keyboard comes here by a click only: the window, made active again, gives it to the
+    // first widget that takes Tab, which is then the graph, the window's view, and Delete takes
+    // the keys chosen there rather than the row still chosen here.
+    setFocusPolicy(Qt::ClickFocus);
     // The selection keeps its highlight while the graph has the focus.
     QPalette shown = palette();
     shown.setColor(QPalette::Inactive, QPalette::Highlight,

@@ -8,6 +8,7 @@
 
 class CChorDoc;
 class Chor;
+class PathFigure;
 class ScriptObject;
 
 // The first ids of the camera and light items of the context menu, which are also the cycling
@@ -121,6 +122,9 @@ private:
     void OnDirectingEditPress(int x, int y);
     // Add mode in Directing mode: a new path placed at the click, drawn in Modeling mode.
     void AddPathAt(int x, int y);
+    // The release that ends the press of AddPathAt: a path whose points all lie on one place (a
+    // click, a drag of no length) is no path, and goes as though it had never been made.
+    void EndPathDrawing();
     // A press the model or action view passed on: a placed object's handle pressed, else a
     // rotoscope, else the selection cleared.
     void PickPassedOnPress(int x, int y);
@@ -129,4 +133,9 @@ private:
     bool PickRotoscopeOrDeselect(int x, int y);
     void StepPlacedObject(bool forward);
     int Mode() const;
+
+    // The path AddPathAt made, until the release of its press; whether its scene was modified
+    // before.
+    PathFigure* drawnPath_ = nullptr;
+    bool sceneModifiedBeforePath_ = false;
 };

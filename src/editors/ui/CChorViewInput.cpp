@@ -12,6 +12,7 @@
 #include "editors/ui/CChorDoc.h"
 #include "manipulators/SobManipulator.h"
 #include "model/ControlPoint.h"
+#include "model/ControlPointList.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
 #include "model/PathFigure.h"
@@ -142,6 +143,12 @@ void CChorView::OnLeftButtonDown(int x, int y) {
     }
     lastMouseX = x;
     lastMouseY = y;
+    // A constraint's target is picked in the scene whatever the view shows it in: after a path
+    // is drawn the view stays in Modeling mode, and the path is what is picked next.
+    if (ChorCommandMode() == kCommandModePickTarget || ChorCommandMode() == kCommandModePickPath) {
+        CActionView::OnLeftButtonDown(x, y);
+        return;
+    }
     switch (Mode()) {
     case kViewModeModeling:
     case kViewModeBones:
@@ -200,9 +207,11 @@ void CChorView::AddPathAt(int x, int y) {
     CChorDoc* document = GetChorDocument();
     if (!chor || !document || !renderInfo)
         return;
+    sceneModifiedBeforePath_ = chor->IsModified();
     PathFigure* path = PathFigure::CreateInChoreography(chor);
     if (!path)
         return;
+    drawnPath_ = path;
     chor->SetModified();
     PlaceAtDropPoint(path, x, y);
     document->figure = path;
@@ -211,6 +220,32 @@ void CChorView::AddPathAt(int x, int y) {
     SetModeCursor();
     CFigureView::OnLeftButtonDown(x, y);
     path->BindPathToFirstSpline();
+}
+
+void CChorView::EndPathDrawing() {
+    PathFigure* path = std::exchange(drawnPath_, nullptr);
+    Chor* chor = GetChor();
+    CChorDoc* document = GetChorDocument();
+    if (!path || !chor || !document || path->GetParent() != chor)
+        return;
+    const ListNode* spline = path->EmbeddedModel().splines;
+    ControlPoint* first = spline ? spline->item : nullptr;
+    bool drawn = false;
+    ForEachSplinePoint(first, [&](ControlPoint* point) {
+        drawn = drawn || !point->position.Equals(first->position);
+    });
+    if (drawn)
+        return;
+    if (Project* project = GetCurrentProject())
+        project->DeselectCurrentObject(true);
+    if (document->figure == path)
+        document->figure = nullptr;
+    delete path;
+    if (!sceneModifiedBeforePath_)
+        chor->ClearModified();
+    OnDirectingMode();
+    ReturnToEditMode();
+    document->RedrawViews();
 }
 
 void CChorView::OnMouseMove(int x, int y) {
@@ -252,8 +287,14 @@ void CChorView::OnLeftButtonUp(int x, int y) {
         OnEditMode();
         return;
     }
+    if (ChorCommandMode() == kCommandModePickTarget || ChorCommandMode() == kCommandModePickPath) {
+        CActionView::OnLeftButtonUp(x, y);
+        return;
+    }
     if (mode == kViewModeModeling || mode == kViewModeBones) {
         CFigureView::OnLeftButtonUp(x, y);
+        if (drawnPath_)
+            EndPathDrawing();
         return;
     }
     if (mode == kViewModeDirecting && ChorCommandMode() == kCommandModeEdit && GrabbedHandle()) {

@@ -68,6 +68,10 @@ public:
     // empty node `node`. The point that goes on becomes the only selected and current point.
     // 1 when added; 0, the current object deselected, when nothing could be added.
     int AddControlPoint(const Vec3& position, ListNode* node, int extend);
+    // The world point in the model space of the segment a point added now goes to, through the
+    // frame the figure's last evaluation gave that segment: a placed figure, a path object
+    // above all, stands elsewhere than its model's origin.
+    Vec3 ModelPointAt(const Vec3& world);
     // Deletes the selected points (the caller records the step marker), deselects, and answers
     // the model's last CPID, set back to the greatest one left.
     std::uint32_t DeleteSelectedCPs();

@@ -43,25 +43,25 @@ FigureCache* CFigureView::ModelInModelingMode() const {
 }
 
 // Taking a step back or again changes the model as much as the step did: the model no longer
-// equals its file, whatever it was before.
+// equals its file, whatever it was before. Only a view that edits the model's splines takes one:
+// an animation mode's view would change a model it does not show as edited, and a step that
+// cannot be taken leaves the selection as it is.
 void CFigureView::OnUndo() {
-    if (Project* project = GetCurrentProject())
-        project->DeselectCurrentObject(true);
-    CFigureDoc* document = GetFigureDocument();
-    FigureCache* model = document ? document->GetModel() : nullptr;
+    FigureCache* model = ModelInModelingMode();
     if (!model || !CanUndo(*model))
         return;
+    if (Project* project = GetCurrentProject())
+        project->DeselectCurrentObject(true);
     Undo(*model);
     model->SetModified();
 }
 
 void CFigureView::OnRedo() {
-    if (Project* project = GetCurrentProject())
-        project->DeselectCurrentObject(true);
-    CFigureDoc* document = GetFigureDocument();
-    FigureCache* model = document ? document->GetModel() : nullptr;
+    FigureCache* model = ModelInModelingMode();
     if (!model || !CanRedo(*model))
         return;
+    if (Project* project = GetCurrentProject())
+        project->DeselectCurrentObject(true);
     Redo(*model);
     model->SetModified();
 }

@@ -9,6 +9,7 @@
 #include "model/Figure.h"
 #include "model/FigureCache.h"
 #include "model/Segment.h"
+#include "model/SegmentCache.h"
 #include "modeler/HookUpkeep.h"
 #include "modeler/SculptUndo.h"
 #include "modeler/SplineEdits.h"
@@ -52,6 +53,15 @@ SegmentCache* CFigureDoc::SegmentForNewPoints(ControlPoint* current) {
         model->currentSegment = first ? first->GetSegmentCache() : nullptr;
     }
     return model->currentSegment;
+}
+
+Vec3 CFigureDoc::ModelPointAt(const Vec3& world) {
+    Project* project = GetCurrentProject();
+    ControlPoint* current =
+        project && project->GetCurrentGroup() ? GetCurrentControlPoint() : nullptr;
+    const SegmentCache* segment = GetModel() ? SegmentForNewPoints(current) : nullptr;
+    const Bone* frame = segment ? segment->boundInstance : nullptr;
+    return frame ? frame->matrix4.TransformPoint(world) : world;
 }
 
 int CFigureDoc::AddControlPoint(const Vec3& position, ListNode* node, int extend) {

@@ -18,6 +18,7 @@
 #include "modeler/ui/GroupManipulator.h"
 #include "modeler/ui/ModelerCommandIds.h"
 #include "platform/HostServices.h"
+#include "platform/UserMessages.h"
 #include "render/RenderInfo.h"
 #include "render/interactive/SplinePick.h"
 #include "render/interactive/ViewRays.h"
@@ -144,6 +145,7 @@ void CFigureView::AddModeLButtonDown() {
     if (!document || !model || !renderInfo)
         return;
     document->ModelChanged(1);
+    PrepareFigureForView();
     ControlPoint* picked = nullptr;
     if (model->splines)
         PickSplineSegment(*renderInfo, *model, float(lastMouseX), float(lastMouseY), picked,
@@ -152,7 +154,7 @@ void CFigureView::AddModeLButtonDown() {
     Vec3 point(float(lastMouseX), float(lastMouseY),
                renderInfo->worldToView.TransformPoint(from).z);
     UnprojectViewPoint(*renderInfo, point);
-    const Vec3 position = renderInfo->viewToWorld.TransformPoint(point);
+    const Vec3 position = document->ModelPointAt(renderInfo->viewToWorld.TransformPoint(point));
     AddUndo(*model, UndoType::Marker);
     // A path grows only from its points.
     if (figure->GetTypeId() == kTypePathFigure && model->splines && !picked) {
@@ -187,11 +189,12 @@ void CFigureView::AddLockClick() {
         return;
     document->ModelChanged(1);
     model->modelFlags |= kModelSplinePicking;
+    PrepareFigureForView();
     // At the depth of the world's origin in the view.
     Vec3 point(float(lastMouseX), float(lastMouseY),
                renderInfo->worldToView.TransformPoint(Vec3(0, 0, 0)).z);
     UnprojectViewPoint(*renderInfo, point);
-    const Vec3 position = renderInfo->viewToWorld.TransformPoint(point);
+    const Vec3 position = document->ModelPointAt(renderInfo->viewToWorld.TransformPoint(point));
     AddUndo(*model, UndoType::Marker);
     ListNode* node = nullptr;
     if (startsNewSpline) {
@@ -248,11 +251,20 @@ int CFigureView::AttachCurrentPoint() {
     PickSplineSegment(*renderInfo, *model, at.x, at.y, picked, &t, current, false);
     if (!picked)
         return 0;
-    const int attached = AttachPoint(*model, current, picked, t, [&] {
-        endDrag();
-        document->ModelChanged(1);
-    });
-    if (attached)
+    AttachRefusal refused = AttachRefusal::kNone;
+    const int attached = AttachPoint(
+        *model, current, picked, t,
+        [&] {
+            endDrag();
+            document->ModelChanged(1);
+        },
+        &refused);
+    if (attached) {
         RedrawViewsOfObject(model);
+    } else if (refused != AttachRefusal::kNone) {
+        // The text stays in the status bar until something else writes there.
+        StatusMessage status(AttachRefusalText(refused));
+        status.SetSavedText(AttachRefusalText(refused));
+    }
     return attached;
 }

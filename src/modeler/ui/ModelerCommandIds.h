@@ -30,8 +30,6 @@ constexpr int kCommandCurvedMode = 32819;
 constexpr int kCommandToggleWireframe = 32830;
 constexpr int kCommandToggleShading = 32845;
 constexpr int kCommandInvisibleMode = 32833;
-// Switches the model views' normals.
-constexpr int kCommandNormals = 33066;
 
 // The selection commands, which the Edit menu of every model window lists.
 constexpr int kCommandSelectAll = 32835;

@@ -1,6 +1,7 @@
 // The shading pass of final renders: each micro-triangle walked down in sub-rows as the
 // visibility pass walked it, each pixel it shows in evaluated at a sample, lit, packed and added
 // to the frame buffer.
+#include "images/ImageBuffer.h"
 #include "images/Surface.h"
 #include "model/ControlPoint.h"
 #include "model/FigureCache.h"
@@ -128,7 +129,8 @@ int TessellationContext::ShadeTriangle(ShadeContext& shade) {
 
     PatchMapSample** link = &mapSamples;
     for (const SurfacePatchEntry* entry = currentPatch->entries; entry; entry = entry->next) {
-        if (!entry->ownerMap)
+        // A map whose image is missing leaves the patch as it would be without it.
+        if (!entry->ownerMap || IsImageMissing(entry->ownerMap->image))
             continue;
         PatchMapSample* node = MakePatchMapSample();
         if (!node) {

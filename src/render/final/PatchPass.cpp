@@ -20,7 +20,6 @@
 #include <limits>
 #include <numeric>
 #include <span>
-#include <thread>
 #include <utility>
 
 namespace {
@@ -357,5 +356,5 @@ int PatchPass::Run(RenderInfo& context, int left, int top, int right, int bottom
 int PassWorkerCount(const RenderInfo& context) {
     if (context.passWorkers > 0)
         return context.passWorkers;
-    return std::max(1u, std::thread::hardware_concurrency());
+    return UsableProcessorCount();
 }

@@ -46,6 +46,8 @@ public:
 struct FrameReadiness {
     std::vector<MaterialCache*> materials;
     std::vector<std::pair<ImageBuffer*, const ImageSequence*>> images;
+    // An image map of the frame shows a missing image.
+    bool leftOut = false;
 
     void AddMaterials(const SurfaceAttributes& attributes) {
         for (Material* material = attributes.material; material;) {
@@ -61,6 +63,10 @@ struct FrameReadiness {
     void AddImage(ImageBuffer* image, const ImageSequence& sequence) {
         if (!image)
             return;
+        if (IsImageMissing(image)) {
+            leftOut = true;
+            return;
+        }
         for (const auto& known : images)
             if (known.first == image)
                 return;
@@ -164,6 +170,8 @@ void PrepareSceneForShading(RenderInfo& context) {
     const Camera* camera = context.camera;
     if (const auto* rotoscope = camera ? dynamic_cast<Rotoscope*>(camera->rotoscope) : nullptr)
         ready.AddImage(rotoscope->image, rotoscope->sequence);
+    if (ready.leftOut)
+        context.imageMapsLeftOut = true;
 
     for (MaterialCache* material : ready.materials)
         material->AnimateForShading(context.time);

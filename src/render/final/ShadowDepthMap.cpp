@@ -125,7 +125,7 @@ float ShadowDepthMap::Lookup(const Vec3& point, float slope) const {
     // The width of one map pixel at the point.
     float pixelWidth = 1;
     if (focalFactor == 0) {
-        // A sun or bulb is seen in a parallel view: no division by the focal factor.
+        // A sun is seen in a parallel view: no division by the focal factor.
         column = std::trunc(p.x + centre);
         row = std::trunc(centre - p.y);
     } else {

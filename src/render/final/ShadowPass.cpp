@@ -48,7 +48,7 @@ int ShadowRenderInfo::RenderShadowMaps(RenderInfo& main, Bone* top, int drawFlag
          light = light->nextLight, ++viewKind) {
         ShadowDepthMap& map = light->shadowDepthMap;
         const LightCache* cache = light->GetLightCache();
-        if (!cache || !(cache->flags & kLightUseShadowMaps)) {
+        if (!cache || !cache->UsesShadowMaps()) {
             // Shading then traces shadow rays instead of reading an old frame's map.
             map.ReleaseTiles();
             continue;

@@ -117,7 +117,7 @@ void DrawFrameOutline(DisplayList& list, const RenderInfo& view, float x, float 
 
 int Camera::Draw(TessellationContext& context, int /*drawFlag*/, RenderKind kind) {
     RenderInfo& view = context.renderInfo;
-    if (view.HasFlag(kRenderFinal) || view.IsShadowPass() ||
+    if (view.HasFlag(kRenderFinal) || view.IsShadowPass() || view.IsCameraPicture() ||
         (view.viewMode.IsMode(kViewModeBones) && kind != RenderKind::kMoving))
         return 0;
     delete glyphList;

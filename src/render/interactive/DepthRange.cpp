@@ -54,7 +54,8 @@ void RenderInfo::UpdateDepthRange() {
         interactive->sceneBox.Accumulate(*sceneRoot, *this, min, max);
     else if (sceneRoot)
         sceneRoot->AccumulateBounds(*this, min, max);
-    if (GetDocumentKind() == kDocumentChoreography && IsGridOn())
+    // The floor grid counts where it is drawn: a camera's picture has none.
+    if (GetDocumentKind() == kDocumentChoreography && IsGridOn() && !IsCameraPicture())
         ExtendBoundsByGrid(min, max);
     float r = 0;
     for (float value : {min.x, min.y, min.z, max.x, max.y, max.z})

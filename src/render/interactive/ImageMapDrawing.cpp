@@ -69,7 +69,8 @@ float Bitmap::PickDistance(const RenderInfo& view, int mouseX, int mouseY) const
 }
 
 void Surface::Update() {
-    if (!image || !view)
+    // A decal whose image is missing shows nothing over its view.
+    if (!IsImageUsable(image) || !view)
         return;
     if (!image->rows)
         ReadImageFile(*image, MapSequenceFrame(sequence, 1), 0);
@@ -172,13 +173,13 @@ void RenderInfo::DrawRotoscopes(VeskObject* owner) {
         if (child->GetTypeId() != kTypeRotoscope)
             continue;
         Rotoscope& rotoscope = static_cast<Rotoscope&>(*child);
-        if (!(rotoscope.rotoscopeFlags & kRotoscopeVisible) || !rotoscope.image ||
+        // One whose image is missing shows nothing and lets the others be drawn.
+        if (!(rotoscope.rotoscopeFlags & kRotoscopeVisible) || !IsImageUsable(rotoscope.image) ||
             (!camera && rotoscope.viewKind != viewKind))
             continue;
         ImageBuffer& image = *rotoscope.image;
         int wanted = MapSequenceFrame(rotoscope.sequence, int(time));
-        if ((image.frame != -1 && image.frame != wanted) ||
-            (!image.rows && !(image.flags & kImageMissing))) {
+        if ((image.frame != -1 && image.frame != wanted) || !image.rows) {
             ReadImageFile(image, wanted, 0);
             rotoscope.DeleteDisplayBitmap();
         }

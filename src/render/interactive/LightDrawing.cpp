@@ -130,7 +130,7 @@ void DrawKlieg(DisplayList& list, const RenderInfo& view, const Matrix34& frame,
 
 int Light::Draw(TessellationContext& context, int /*drawFlag*/, RenderKind /*kind*/) {
     RenderInfo& view = context.renderInfo;
-    if (view.HasFlag(kRenderFinal) || view.IsShadowPass())
+    if (view.HasFlag(kRenderFinal) || view.IsShadowPass() || view.IsCameraPicture())
         return 0;
     const Matrix34 frame = GlyphFrameOf(*this);
     // Whatever way the drawing ends, the view's object matrix is left at the light's own.

@@ -1,6 +1,7 @@
 // A placed null object in the views: three axes through its origin, each half towards the
 // negative side in the "Objects" colour and towards the positive side in its axis colour, all
-// halfway to the background unless the object is current; never in a final render.
+// halfway to the background unless the object is current; never in a final render or a
+// camera's picture.
 #include "choreography/NullObject.h"
 #include "display/DisplayList.h"
 #include "display/DriverSeam.h"
@@ -24,7 +25,7 @@ NullObject::~NullObject() {
 int NullObject::Draw(TessellationContext& context, int /*drawFlag*/, RenderKind /*kind*/) {
     RenderInfo& view = context.renderInfo;
     const Matrix34 frame = GlyphFrameOf(*this);
-    if (view.HasFlag(kRenderFinal))
+    if (view.HasFlag(kRenderFinal) || view.IsCameraPicture())
         return 0;
     delete glyphList;
     GADriver* driver = GetGADriver();

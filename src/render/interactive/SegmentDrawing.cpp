@@ -155,11 +155,11 @@ SegmentLook LookOf(const RenderInfo& r, const SegmentCache& definition, std::uin
 }
 
 // The lines of a segment not being edited, and all lines in a skeletal view, are drawn halfway to
-// the background.
+// the background. A camera's picture has no model being edited: all its lines are alike.
 void SetLineColor(DisplayList& list, GAObjectRef& lineColor, const RenderHost& host,
                   const RenderInfo& r, const SegmentLook& look) {
     ColorBytes lineBytes = host.Scheme(SchemeColor::Objects);
-    if (!look.edited || r.viewMode.IsMode(kViewModeSkeletal))
+    if (!r.IsCameraPicture() && (!look.edited || r.viewMode.IsMode(kViewModeSkeletal)))
         lineBytes = HalfwayTo(lineBytes, host.Scheme(SchemeColor::Background));
     lineColor.SetColorBytes(lineBytes.data());
     list.SetColor(&lineColor);

@@ -2,10 +2,8 @@
 // and the viewpoint taken over from a view.
 #include "render/output/RenderFileInfo.h"
 
-#include "choreography/Camera.h"
 #include "foundation/ProfileHelpers.h"
 #include "foundation/StringMessages.h"
-#include "render/SchemeBackground.h"
 #include "render/output/ImageWindowLayout.h"
 #include "render/output/RenderFilePanel.h"
 
@@ -160,7 +158,5 @@ void RenderFileInfo::CopySourceView(const RenderInfo& source, float viewTime) {
 ColorBytes RenderFileInfo::GetBackgroundColor() const {
     if (HasOption(kRenderFileAlphaBuffer) && HasFlag(kRenderFinal))
         return {0, 0, 0, 0};
-    if (camera)
-        return camera->backgroundColor;
-    return SchemeBackgroundColor();
+    return RenderInfo::GetBackgroundColor();
 }

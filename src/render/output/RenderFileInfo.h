@@ -106,6 +106,9 @@ public:
     bool IsShadowPass() const override { return false; }
     bool IsPolygonOutput() const override { return false; }
     VeskObject* GetRenderRoot() const override { return nullptr; }
+    // Every quality writes what the camera sees, the same from the panel and from the
+    // command line, whatever the view it was opened from shows of the editor.
+    bool IsCameraPicture() const override { return true; }
 
     RenderFilePanel* panel; // not owned
     // 0 none, 1 odd, 2 even: kept and edited; no render reads it.

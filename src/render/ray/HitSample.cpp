@@ -72,13 +72,16 @@ void ShadeSample::ApplyProjectionMaps(const Reflect* first) {
         return;
     const ProjectionOwner owner = OwnerOf(*segment);
     for (const Reflect* map = first; map; map = map->nextProjectionMap)
-        ApplyProjectionMap(ViewOf(*map), owner, frameNumber);
+        if (!IsImageMissing(map->image))
+            ApplyProjectionMap(ViewOf(*map), owner, frameNumber);
 }
 
 bool TessellationContext::SampleCameraImage(int x, int y, const Segment* segment,
                                             ShadeSample& sample) const {
     // The cheap question first: most scenes have no rotoscope, and this runs for every pixel.
-    if (!PlacedRotoscope(renderInfo))
+    // One whose image is missing leaves the targets their own maps.
+    const Rotoscope* rotoscope = PlacedRotoscope(renderInfo);
+    if (!rotoscope || IsImageMissing(rotoscope->image))
         return false;
     const auto* figure = segment ? dynamic_cast<const Figure*>(segment->owner) : nullptr;
     if (!figure || !(figure->renderFlags & kRenderFrontProjectionTarget))
@@ -150,7 +153,7 @@ void TessellationContext::PrepareHitSample(ShadeSample& sample, const RayHit& hi
 
     if (onLeaf && patch && model->firstSurface && sample.normal && frameFits) {
         for (SurfacePatchEntry* entry = patch->entries; entry; entry = entry->next) {
-            if (!entry->ownerMap)
+            if (!entry->ownerMap || IsImageMissing(entry->ownerMap->image))
                 continue;
             if (SampleDecalAtHit(*entry, sample.sampledColor, segment->matrix3, sample.mapAlpha,
                                  hit, *sample.normal, sample.footprint, frame))

@@ -39,9 +39,10 @@ const AcceleratorTemplate& MainFrameAccelerators() {
         {Qt::Key_Z, kShift, kCommandZoom},
         {Qt::Key_Z, kShift | kCtrl, kCommandZoom},
         {Qt::Key_T, 0, kCommandTurn},
-        {Qt::Key_3, kShift, 33062},
-        // Shift+3 arrives as "#" on most layouts.
-        {Qt::Key_NumberSign, 0, 33062},
+        // One key only: the toolkit finds Shift+3 under "#" as well, and runs neither of two
+        // bindings that a key press matches.
+        {Qt::Key_3, kShift, kCommandToggleGrid},
+        {Qt::Key_1, kShift, kCommandNormals},
         {Qt::Key_Space, 0, 32836},
         {Qt::Key_Space, kShift, 32836},
         {Qt::Key_Space, kCtrl, 32836},

@@ -12,6 +12,7 @@
 #include "display/D3DGADriver.h"
 #include "foundation/FileAccess.h"
 #include "foundation/FileDialogs.h"
+#include "foundation/FileNames.h"
 #include "foundation/ProfileHelpers.h"
 #include "foundation/StringMessages.h"
 #include "framework/CDialog.h"
@@ -46,8 +47,6 @@
 #include <QMessageBox>
 #include <QStyle>
 
-#include <filesystem>
-
 namespace {
 
 constexpr const char* kGeneral = "General";
@@ -57,14 +56,6 @@ constexpr const char* kDriverFailed =
     "Graphics assistance initialization failed.\nTry a different driver or screen resolution.";
 constexpr int kStringOpenTitle = 183;
 constexpr int kStringOpenFilter = 184;
-
-// A name given relative to the folder the program started in is kept as a full path, so that
-// "Last Project" finds it again from anywhere.
-std::string AbsolutePath(const std::string& path) {
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    return error ? path : absolute.lexically_normal().string();
-}
 
 // A message box is as wide as its text, and a window manager cuts a longer caption short: the
 // box keeps room for its whole caption (in a bold title font) and the frame's buttons beside it.
@@ -174,7 +165,8 @@ bool COstrelApp::InitInstance(const StartOptions& options) {
         return false;
 
     if (!options.document.empty())
-        OpenDocumentFile(AbsolutePath(options.document));
+        // Kept as a full path, so that "Last Project" finds it again from anywhere.
+        OpenDocumentFile(FullPathFromWorkingFolder(String(options.document.c_str())).CStr());
     ReopenLastProject(shiftAtStart);
     return true;
 }

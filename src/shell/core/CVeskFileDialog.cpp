@@ -2,13 +2,17 @@
 #include "shell/core/CVeskFileDialog.h"
 
 #include "foundation/String.h"
+#include "foundation/StringMessages.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 
 #include <cctype>
 
 namespace {
+
+constexpr const char* kMakeFolder = "The folder %1 does not exist.\nDo you want to create it?";
 
 QString FromFilterText(const std::string& text) {
     return QString::fromLocal8Bit(text.c_str());
@@ -86,6 +90,19 @@ void CVeskFileDialog::accept() {
         const std::string extension = TypeTextExtension(entries_[index - 1].description);
         if (!extension.empty())
             setDefaultSuffix(QString::fromLocal8Bit(extension.substr(1).c_str()));
+    }
+    // A typed name is taken in the folder shown, "pan/shot.avi" in folder pan as pan/pan; a
+    // folder that is not there is made only when the user says so.
+    const QStringList chosen = selectedFiles();
+    if (folderMustExist_ && acceptMode() == QFileDialog::AcceptSave && !chosen.isEmpty()) {
+        const QFileInfo file(chosen.first());
+        const QString folder = file.absolutePath();
+        if (!file.isDir() && !QFileInfo(folder).isDir()) {
+            const String text =
+                FormatString1(kMakeFolder, String(folder.toLocal8Bit().constData()));
+            if (ShowMessage(text, kMessageYesNo) != kAnswerYes)
+                return;
+        }
     }
     QFileDialog::accept();
 }

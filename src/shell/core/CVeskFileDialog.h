@@ -26,12 +26,16 @@ public:
     // names no one concrete extension ("All Files (*.*)") leaves the name as it is.
     void OnTypeChange();
 
-    // A name typed without an extension takes the chosen type's, not the type first shown.
+    // A name typed without an extension takes the chosen type's, not the type first shown. A
+    // save dialog that wants the file's folder to exist asks before it takes a name in a folder
+    // that does not: No leaves the dialog open.
     void accept() override;
+    void SetFolderMustExist(bool must) { folderMustExist_ = must; }
 
 private:
     std::vector<FileFilterEntry> entries_;
     QStringList lines_;
+    bool folderMustExist_ = false;
 };
 
 // The extension that a file type's text names: what follows its first "*", at most four

@@ -120,6 +120,8 @@ constexpr int kCommandEditMode = 32784;
 constexpr int kCommandCloseAllWindows = 33063;
 // Commands the view base answers.
 constexpr int kCommandToggleGrid = 33062;
+// Switches the model views' normals; the main frame's keys bind it.
+constexpr int kCommandNormals = 33066;
 constexpr int kCommandRedraw = 32836;
 constexpr int kCommandEditFrameNumber = 33064;
 // The views' context menu: the angles, from Front to Bird's Eye by view index, and draw modes.

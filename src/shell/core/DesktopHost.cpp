@@ -205,8 +205,9 @@ void DesktopHost::PostMessageThen(const std::string& text, int kind, const std::
             std::vector<std::function<void()>> after;
             {
                 std::lock_guard lock(postedMutex_);
-                auto box = std::find_if(posted_.begin(), posted_.end(),
-                                        [&](const PostedBox& posted) { return posted.text == text; });
+                auto box =
+                    std::find_if(posted_.begin(), posted_.end(),
+                                 [&](const PostedBox& posted) { return posted.text == text; });
                 after = std::move(box->closed);
                 posted_.erase(box);
             }
@@ -338,6 +339,7 @@ bool DesktopHost::RunFileDialog(FileDialogRequest& request, std::string& path) {
     if (request.save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.SetFolderMustExist((request.flags & kFileDialogPathMustExist) != 0);
         dialog.setOption(QFileDialog::DontConfirmOverwrite,
                          (request.flags & kFileDialogOverwritePrompt) == 0);
         const std::string& extension = request.defaultExtension;

@@ -25,3 +25,10 @@ bool EditorBusyInsideCommand() {
             return true;
     return false;
 }
+
+std::string EditorCloseWaitText() {
+    for (const auto& answers : Answers())
+        if (answers->BusyInsideCommand())
+            return answers->CloseWaitText();
+    return {};
+}

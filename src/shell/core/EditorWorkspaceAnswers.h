@@ -7,6 +7,7 @@
 #include "platform/HostServices.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class EditorWorkspaceAnswers {
@@ -27,6 +28,9 @@ public:
     // An operation of the editor runs inside its command and polls the message queue (a motion
     // capture): what it works on must outlive it.
     virtual bool BusyInsideCommand() { return false; }
+    // While it is: the status bar's text when a close of the program waits for it, saying how to
+    // end it.
+    virtual std::string CloseWaitText() { return {}; }
 
     // ---- every editor hears these
     virtual void EndActiveModelViewAddLock() {}
@@ -44,3 +48,5 @@ void RegisterWorkspaceAnswers(std::unique_ptr<EditorWorkspaceAnswers> answers);
 const std::vector<std::unique_ptr<EditorWorkspaceAnswers>>& RegisteredWorkspaceAnswers();
 // Whether an editor is busy inside a command; closing the main frame then waits for its end.
 bool EditorBusyInsideCommand();
+// What the first busy editor says a waiting close waits for; empty when none is busy.
+std::string EditorCloseWaitText();

@@ -117,6 +117,16 @@ bool InputCapture::PeekMessage(int first, int last, bool remove, QueuedMessage* 
     return false;
 }
 
+bool InputCapture::KeyDownWaiting(int key) {
+    if (IsUserInterfaceThread() && QCoreApplication::instance())
+        ProcessPendingEvents();
+    std::lock_guard lock(mutex_);
+    for (const HeldInput& held : held_)
+        if (held.message.message == kMessageKeyDown && held.message.key == key)
+            return true;
+    return false;
+}
+
 bool InputCapture::DispatchNextMessage() {
     if (IsUserInterfaceThread() && QCoreApplication::instance())
         ProcessPendingEvents();

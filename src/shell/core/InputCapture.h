@@ -23,6 +23,9 @@ public:
     // whose type lies in [first, last] (0, 0: any). From other threads only what is already held
     // is looked at.
     bool PeekMessage(int first, int last, bool remove, QueuedMessage* found) override;
+    // Lets the toolkit deliver what is pending, as PeekMessage does, then looks through all that
+    // is held.
+    bool KeyDownWaiting(int key) override;
     // Handles every pending message but input, which stays held; always false, so that a pump
     // loop ends after one round.
     bool DispatchNextMessage() override;

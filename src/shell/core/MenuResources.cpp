@@ -7,6 +7,7 @@
 #include "shell/core/ProjectMenu.h"
 #include "shell/material/MaterialMenus.h"
 #include "shell/models/CameraLightResources.h"
+#include "shell/models/ImageMapResources.h"
 #include "shell/models/ModelResources.h"
 
 namespace {
@@ -22,9 +23,10 @@ const MenuTemplate& MainFrameMenu() {
 // The context menu of an object whose kind has no menu of its own.
 const MenuTemplate& ObjectMenu() {
     static const MenuTemplate menu = {MenuPopup(
-        "Object",
-        {MenuPopup("&Insert", {MenuCommand("&Bone", 32867), MenuCommand("&Channel", 32868)}),
-         MenuCommand("&Delete", 32865), MenuSeparator(), MenuCommand("&Properties...", 32861)})};
+        "Object", {MenuPopup("&Insert", {MenuCommand("&Bone", kCommandInsertBone),
+                                         MenuCommand("&Channel", kCommandNewChannelItem)}),
+                   MenuCommand("&Delete", kCommandDeleteObject), MenuSeparator(),
+                   MenuCommand("&Properties...", kCommandProperties)})};
     return menu;
 }
 
@@ -98,6 +100,8 @@ const MenuTemplate* FindMenuResource(int id) {
         if (const MenuTemplate* menu = FindModelMenuResource(id))
             return menu;
         if (const MenuTemplate* menu = FindCameraLightMenuResource(id))
+            return menu;
+        if (const MenuTemplate* menu = FindImageMapMenuResource(id))
             return menu;
         if (const MenuTemplate* menu = FindEditorMenu(id))
             return menu;

@@ -10,12 +10,14 @@
 #include "framework/CMDIFrameWnd.h"
 #include "framework/CommandPrompt.h"
 #include "framework/MovieWindow.h"
+#include "platform/HostServices.h"
 #include "platform/UserMessages.h"
 #include "render/RenderInfo.h"
 #include "shell/core/CVeskDoc.h"
 #include "shell/core/CVeskView.h"
 #include "shell/core/CommandIds.h"
 #include "shell/core/EditorWorkspaceAnswers.h"
+#include "shell/core/InputCapture.h"
 #include "shell/core/OpenDocuments.h"
 #include "shell/core/ViewBroadcasts.h"
 #include "shell/frame/BarBitmaps.h"
@@ -296,6 +298,12 @@ CControlBar& CMainFrame::PropertiesBar() {
 }
 
 void CMainFrame::SetMessageText(const std::string& text) {
+    // The command that a close waits for may set texts of its own (a view's draw its rate): the
+    // pane keeps saying why nothing closes, and how to end the wait.
+    if (closeWaiting_) {
+        statusBar_->SetPaneText(0, closeWaitText_);
+        return;
+    }
     // A pane that the last status message left empty shows the help prompt at once, as the next
     // move of the pointer would.
     if (text.empty() && StatusMessageDepth() == 0)
@@ -334,6 +342,12 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     // would free the figure it keys.
     if (EditorBusyInsideCommand()) {
         closeWaiting_ = true;
+        closeWaitText_ = EditorCloseWaitText();
+        // Nothing else would show that the close was heard, for as long as the command runs.
+        if (statusBar_) {
+            SetMessageText(closeWaitText_);
+            statusBar_->repaint();
+        }
         event->ignore();
         return;
     }
@@ -357,9 +371,18 @@ void CMainFrame::OnCommandSent() {
     if (!closeWaiting_ || EditorBusyInsideCommand())
         return;
     closeWaiting_ = false;
-    // From the message loop, so that nothing of the command that held it off is left running.
+    SetMessageText(CurrentStatusText());
+    // From the message loop, so that nothing of the command that held it off is left running;
+    // the keys and clicks held back while it ran reach their windows first, as they would have
+    // had the close not come.
     QMetaObject::invokeMethod(
-        this, [this] { close(); }, Qt::QueuedConnection);
+        this,
+        [this] {
+            if (auto* held = dynamic_cast<InputCapture*>(&Host().MessageQueue()))
+                held->DeliverHeldInput();
+            close();
+        },
+        Qt::QueuedConnection);
 }
 
 WindowPlacement CMainFrame::GetWindowPlacement() const {

@@ -198,6 +198,8 @@ private:
     CVeskStatusBar* statusBar_ = nullptr;
     VeskObject* objectSelectedNext_ = nullptr;
     bool closeWaiting_ = false;
+    // What pane 0 says while the close waits.
+    std::string closeWaitText_;
 };
 
 // The main frame; null before it is made and after it is gone.

@@ -119,7 +119,8 @@ DialogTemplate MaterialFilePage() {
     page.controls.push_back(
         {K::RadioButton, 1141, "&Save in a Separate File", 13, 14, 130, 10, S::Group});
     page.controls.push_back({K::RadioButton, 1142, "&Embed in Project File", 13, 26, 130, 10, 0});
-    page.controls.push_back({K::Static, 1161, "", 7, 46, 236, 8, 0});
+    // The file name is shortened to its width, which ends before the picture.
+    page.controls.push_back({K::Static, 1161, "", 7, 46, 150, 8, 0});
     page.controls.push_back({K::GroupBox, 1217, "Format", 7, 58, 150, 36, 0});
     page.controls.push_back({K::RadioButton, 1139, "&ASCII", 13, 68, 60, 10, S::Group});
     page.controls.push_back({K::RadioButton, 1143, "&Binary", 13, 80, 60, 10, 0});

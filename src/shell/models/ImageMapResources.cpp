@@ -1,6 +1,8 @@
-// Image-map pages laid out in dialog units on the property panel's page size.
+// Image-map pages laid out in dialog units on the property panel's page size, and the image
+// maps' menus.
 #include "shell/models/ImageMapResources.h"
 
+#include "foundation/ObjectCommandIds.h"
 #include "framework/DialogTemplate.h"
 
 #include <map>
@@ -118,7 +120,33 @@ const std::map<int, DialogTemplate>& ImageMapPages() {
     return pages;
 }
 
+// The decal's, environment map's, rotoscope's and stamp's menus.
+const std::map<int, MenuTemplate>& ImageMapMenus() {
+    static const std::map<int, MenuTemplate> menus = {
+        {170,
+         {MenuPopup("Decal",
+                    {MenuCommand("Edit", kCommandEdit), MenuCommand("Apply", kCommandApplyDecal),
+                     MenuSeparator(), MenuCommand("Properties", kCommandProperties)})}},
+        {171,
+         {MenuPopup("Environment Map", {MenuCommand("Edit", kCommandEdit), MenuSeparator(),
+                                        MenuCommand("Properties", kCommandProperties)})}},
+        {172,
+         {MenuPopup("Rotoscope", {MenuCommand("Edit", kCommandEdit), MenuSeparator(),
+                                  MenuCommand("Properties", kCommandProperties)})}},
+        {404,
+         {MenuPopup("Stamp", {MenuCommand("Recall View", kCommandRecallView), MenuSeparator(),
+                              MenuCommand("Properties", kCommandProperties)})}},
+    };
+    return menus;
+}
+
 } // namespace
+
+const MenuTemplate* FindImageMapMenuResource(int id) {
+    const auto& menus = ImageMapMenus();
+    auto found = menus.find(id);
+    return found == menus.end() ? nullptr : &found->second;
+}
 
 const DialogTemplate* FindImageMapDialogResource(int id) {
     const auto& pages = ImageMapPages();

@@ -6,6 +6,7 @@
 #include "framework/DialogTemplate.h"
 
 #include <map>
+#include <string>
 #include <tuple>
 
 namespace {
@@ -119,6 +120,17 @@ DialogTemplate SelectedCPPage() {
     return page;
 }
 
+// A path: the point whose spline it follows.
+DialogTemplate PathPage() {
+    DialogTemplate page{249, "", kModelPageWidth, 44, {}};
+    page.controls.push_back({K::Static, -1, "&CP #:", 7, 8, 24, 8, 0});
+    page.controls.push_back({K::Edit, 1066, "", 33, 6, 60, 12, 0});
+    static const std::string help = "Enter the Control Point identification number of any "
+                                    "control point on the desired spline.";
+    page.controls.push_back({K::Static, -1, help, 7, 24, 236, 16, 0});
+    return page;
+}
+
 MenuItemTemplate ModelPropertiesItem() {
     return MenuCommand("Properties", kCommandProperties);
 }
@@ -165,6 +177,7 @@ const std::map<int, MenuTemplate>& ModelMenus() {
                                    MenuSeparator(), MenuCommand("Model", 33093),
                                    MenuCommand("V4.x Segment", 33094)}),
               MenuSeparator(), ModelPropertiesItem()})}},
+        {249, {MenuPopup("Path", {ModelPropertiesItem()})}},
     };
     return menus;
 }
@@ -173,7 +186,7 @@ const std::map<int, DialogTemplate>& ModelPages() {
     static const std::map<int, DialogTemplate> pages = [] {
         std::map<int, DialogTemplate> made;
         for (DialogTemplate page : {BonePage(), BonePositionPage(), PlacedModelPage(),
-                                    ModelGeneralPage(), GroupPage(), SelectedCPPage()})
+                                    ModelGeneralPage(), GroupPage(), SelectedCPPage(), PathPage()})
             made.emplace(page.id, std::move(page));
         return made;
     }();

@@ -207,7 +207,10 @@ void CVeskTree::EditItemLabel(TreeItem item) {
 }
 
 void CVeskTree::Repaint() {
-    viewport()->repaint();
+    // Asked for, and made by the next pass of the message loop (which long operations run as
+    // they poll it): a paint made here lays out every shown item again, and deleting an object
+    // removes the items of its subtree one by one, a paint each.
+    viewport()->update();
 }
 
 QTreeWidgetItem* CVeskTree::WidgetItem(TreeItem item) const {

@@ -1,9 +1,16 @@
 // What the project tree does with keys, clicks and label edits, and where its menus' commands go.
 #include "app/Project.h"
+#include "choreography/Camera.h"
+#include "choreography/Light.h"
 #include "foundation/ObjectCommandIds.h"
 #include "foundation/VeskObject.h"
 #include "framework/CMenu.h"
 #include "platform/WaitCursor.h"
+#include "render/RenderInfo.h"
+#include "shell/core/CVeskDoc.h"
+#include "shell/core/CVeskView.h"
+#include "shell/core/OpenDocuments.h"
+#include "shell/core/ViewBroadcasts.h"
 #include "shell/frame/CMainFrame.h"
 #include "shell/project/CProjectBar.h"
 #include "shell/project/CVeskTree.h"
@@ -190,6 +197,24 @@ void CVeskTree::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint 
         EndLabelEdit(!labelCommitted_ || hint == QAbstractItemDelegate::RevertModelCache);
 }
 
+namespace {
+
+// The captions of the views that look through the object, a camera or a light, take its new
+// name, and every caption is written again.
+void RetitleViewsThrough(const VeskObject& object) {
+    for (CVeskDoc* document = GetOpenDocuments().Head(); document;
+         document = document->nextOpenDocument)
+        for (CVeskView* view : VeskViewsOf(*document))
+            if (RenderInfo* context = view->renderInfo;
+                context && (static_cast<const VeskObject*>(context->camera) == &object ||
+                            static_cast<const VeskObject*>(context->light) == &object))
+                context->shownTitle = object.GetName().GetTitle().CStr();
+    if (CMainFrame* frame = GetMainFrame())
+        frame->UpdateFrameTitles();
+}
+
+} // namespace
+
 void CVeskTree::EndLabelEdit(bool cancelled) {
     VeskObject* object = labelObject_;
     labelObject_ = nullptr;
@@ -200,9 +225,11 @@ void CVeskTree::EndLabelEdit(bool cancelled) {
     // an item with a text can be edited.
     object->UpdateTreeItemText();
     // An empty name would name the object, and the file it saves to, nothing: the old one stays.
-    if (!cancelled && !text.IsEmpty() &&
-        CompareNoCase(text.CStr(), object->GetName().GetFileName().CStr()) != 0)
-        object->Rename(text);
+    if (cancelled || text.IsEmpty() ||
+        CompareNoCase(text.CStr(), object->GetName().GetFileName().CStr()) == 0)
+        return;
+    object->Rename(text);
+    RetitleViewsThrough(*object);
 }
 
 void CVeskTree::mousePressEvent(QMouseEvent* event) {
