@@ -20,6 +20,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <string>
 
@@ -51,9 +52,7 @@ int Run(const RenderOptions& options, RunHost& host) {
     return RenderFrames(project, options);
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int Render(int argc, char** argv) {
     std::setlocale(LC_ALL, "C");
     RenderOptions options;
     std::string error;
@@ -97,4 +96,15 @@ int main(int argc, char** argv) {
     InstallProfile(nullptr);
     InstallHostServices(nullptr);
     return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Render(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "vesk-render: %s\n", error.what());
+        return kExitFailed;
+    }
 }

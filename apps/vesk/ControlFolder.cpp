@@ -12,6 +12,7 @@
 #include "shell/core/CVeskView.h"
 
 #include "app/Project.h"
+#include "model/PointCacheRecords.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -84,6 +85,10 @@ QString ControlFolder::Answer(const QString& command, const QString& argument,
         return RedrawEveryViewFromScratch(folder_, QStringLiteral("redraw-") + number);
     if (command == QLatin1String("viewcheck"))
         return ViewChecks(number);
+    if (command == QLatin1String("failtakes")) {
+        FailNextPointCacheTakes(argument.toInt());
+        return {};
+    }
     if (command == QLatin1String("report")) {
         const Project* project = GetCurrentProject();
         if (!project)

@@ -11,6 +11,8 @@
 //   redraw            every view drawn from scratch, RedrawEveryViewFromScratch()'s lines
 //   report [FRAME]    the open project as `vesk --print [--frame FRAME]` reports it
 //   selection         SelectionReport()'s lines
+//   failtakes COUNT   the next COUNT takes of a point's cache record fail, as when memory
+//                     runs out (0: none)
 //   viewcheck         for every shown view "view\t" and ViewPlace()'s fields, its
 //                     ViewCheckReport() (a renderer's picture written to the folder) and "end"
 #pragma once

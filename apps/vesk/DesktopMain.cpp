@@ -5,6 +5,7 @@
 #include "Usage.h"
 
 #include <cstdio>
+#include <exception>
 #include <string>
 
 // Leaks the system's font and platform libraries keep until exit are theirs, not ours (on a
@@ -21,5 +22,12 @@ int main(int argc, char** argv) {
         PrintUsage(stderr, argv[0]);
         return 2;
     }
-    return RunDesktop(options, argc, argv);
+    try {
+        return RunDesktop(options, argc, argv);
+    } catch (const std::exception& error) {
+        // Thrown outside the event loop, whose edge catches what its handlers throw: start-up
+        // or shut-down cannot go on.
+        std::fprintf(stderr, "%s: %s\n", argv[0], error.what());
+        return 1;
+    }
 }

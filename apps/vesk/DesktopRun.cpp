@@ -6,6 +6,7 @@
 #include "app/EngineSeams.h"
 #include "app/Project.h"
 #include "desktop/DesktopEditors.h"
+#include "framework/GuardedApplication.h"
 #include "framework/ViewWindow.h"
 #include "platform/PropertyDialog.h"
 #include "shell/core/COstrelApp.h"
@@ -146,7 +147,7 @@ int RunDesktop(const DesktopOptions& options, int argc, char** argv) {
     const bool screenshot = !options.screenshot.empty();
     if (screenshot && !HasDisplay() && !std::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication application(argc, argv);
+    GuardedApplication application(argc, argv);
     // Files are read and written with the C library's number formats.
     std::setlocale(LC_ALL, "C");
     InstallEngineSeams();

@@ -2,6 +2,7 @@
 #include "ModelReport.h"
 
 #include "ImageMapLines.h"
+#include "StateReport.h"
 
 #include "app/Project.h"
 #include "model/ControlPointList.h"
@@ -36,6 +37,18 @@ std::string ModelLine(FigureCache& model) {
            "\n" + ImageMapLine(model);
 }
 
+// Each point as the file holds it, spline by spline: a check of the views takes its places
+// from here, not from the program that draws them.
+std::string PointLines(FigureCache& model) {
+    std::string lines;
+    const std::string start = "Model " + std::string(model.GetTitle().CStr()) + " point ";
+    ForEachModelPoint(model.splines, [&](const ControlPoint* point) {
+        lines += start + std::to_string(point->cpid) + " = " + ReportValue(point->position.x) +
+                 " " + ReportValue(point->position.y) + " " + ReportValue(point->position.z) + "\n";
+    });
+    return lines;
+}
+
 } // namespace
 
 std::string ModelReport(const Project& project) {
@@ -43,7 +56,8 @@ std::string ModelReport(const Project& project) {
     for (VeskObject* object = project.GetObjectsFolder()->GetFirstChild(); object;
          object = object->GetNextSibling()) {
         if (object->GetTypeId() == kTypeFigureCache)
-            text += ModelLine(static_cast<FigureCache&>(*object));
+            text += ModelLine(static_cast<FigureCache&>(*object)) +
+                    PointLines(static_cast<FigureCache&>(*object));
     }
     return text;
 }

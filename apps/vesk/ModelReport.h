@@ -6,5 +6,6 @@
 class Project;
 
 // "Model <title>: <n> splines, <n> control points, <n> patches, <n> segments, <n> groups",
-// the patches as patch finding gives them; then the line of its image maps, when it has any.
+// the patches as patch finding gives them; then the line of its image maps, when it has any;
+// then "Model <title> point <number> = <x> <y> <z>" for each control point, spline by spline.
 std::string ModelReport(const Project& project);

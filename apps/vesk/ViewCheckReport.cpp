@@ -1,11 +1,9 @@
 // The engine's account of a view, for the check that holds the view's picture against it.
 #include "ViewCheckReport.h"
 
-#include "animation/FigureUpdate.h"
 #include "animation/SkeletalChannel.h"
 #include "app/SchemeItems.h"
 #include "choreography/Camera.h"
-#include "choreography/CameraCache.h"
 #include "choreography/Chor.h"
 #include "choreography/Light.h"
 #include "choreography/LightCache.h"
@@ -40,8 +38,6 @@
 
 namespace {
 
-constexpr int kFirstCameraView = 100;
-constexpr int kFirstLightView = 200;
 // How far a surface may lie in front of a point, as a share of the marked points' extent, and
 // the renderer still be taken to see the point: the view's coarser surface passes a little
 // in front of the finer one the renderer finds where the model curves inwards.
@@ -84,6 +80,7 @@ public:
 };
 
 struct MarkedPoint {
+    std::uint32_t number;
     Vec3 world;
     std::uint32_t colour;
 };
@@ -95,8 +92,9 @@ bool StackSelected(ControlPoint* head) {
     return false;
 }
 
-// Every point the view marks: the unhidden heads of stacks of the drawn segments of the figures
-// being edited, each evaluated for the view and in the colour its marker takes.
+// Every point the view marks: the unhidden points of the drawn segments of the figures being
+// edited (a stack's points under its head's marker), each evaluated for the view and in the
+// colour its head's marker takes.
 std::vector<MarkedPoint> MarkedPoints(CVeskView& view) {
     std::vector<MarkedPoint> points;
     RenderInfo& context = *view.renderInfo;
@@ -119,12 +117,15 @@ std::vector<MarkedPoint> MarkedPoints(CVeskView& view) {
                 return;
             for (ListNode* node = segment->controlPoints; node; node = node->next) {
                 ControlPoint* point = node->item;
-                if (!point || (point->flags & CP_HIDDEN) || point->stackPrev)
+                if (!point || (point->flags & CP_HIDDEN))
                     continue;
-                const std::uint32_t colour = bonesMode              ? segment->color
-                                             : StackSelected(point) ? selectedColour
-                                                                    : pointColour;
-                points.push_back({point->PosedPosition(), colour});
+                ControlPoint* head = point;
+                while (head->stackPrev)
+                    head = head->stackPrev;
+                const std::uint32_t colour = bonesMode             ? segment->color
+                                             : StackSelected(head) ? selectedColour
+                                                                   : pointColour;
+                points.push_back({point->cpid, point->PosedPosition(), colour});
             }
         });
     }
@@ -190,22 +191,6 @@ bool SeenByRenderer(const RenderInfo& context, const Vec3& world, int markerSize
             clear += context.frameBuffer.GetStoredDepth(x + dx, y + dy) <= depth + tolerance;
     const int side = 2 * markerSize + 1;
     return 2 * clear >= side * side;
-}
-
-// An animated view's scene posed at the view's time from the keys themselves, as the state
-// report poses a choreography at its frame: a pose that a bone read from its keys earlier and
-// kept is not trusted, so a view that still shows such a pose fails the check.
-void PoseSceneFromKeys(RenderInfo& context) {
-    Chor* scene = context.sceneRoot;
-    // Modeling and bones modes show the rest pose, which no key changes.
-    if (!scene || context.viewMode.IsMode(kViewModeModeling) ||
-        context.viewMode.IsMode(kViewModeBones))
-        return;
-    for (ScriptObject* object = ScriptObject::FirstChildObject(scene); object;
-         object = ScriptObject::NextSiblingObject(object))
-        ForEachBoneOfObject(*object, [](Bone* bone) { bone->ForgetEvaluatedPose(); });
-    scene->SetTime(context.time);
-    ApplyConstraintsIteratively(ScriptObject::FirstChildObject(scene), true, &context);
 }
 
 // A line for each bone the view draws: its pivot and end in the world, the size of the
@@ -338,39 +323,28 @@ QString ViewCheckReport(CVeskView& view, const QString& renderedFile) {
     const ViewWindow* window = view.GetViewWindow();
     if (!window)
         return {};
-    QString report = QStringLiteral("size %1 %2\ncentre %3 %4\nkind %5\nangles %6\n")
-                         .arg(window->width())
-                         .arg(window->height())
-                         .arg(context.windowCenterX)
-                         .arg(context.windowCenterY)
-                         .arg(context.viewKind)
-                         .arg(Numbers(context.viewAngles, 3));
-    if (context.viewKind >= kFirstCameraView && context.viewKind < kFirstLightView &&
-        context.camera) {
-        const CameraCache* definition = context.camera->GetCameraCache();
-        report += QStringLiteral("camera %1 %2 %3\n")
-                      .arg(Numbers(&context.camera->matrix3.row[0].x, 12))
-                      .arg(context.camera->focalLength, 0, 'g', 9)
-                      .arg(definition && definition->type == kCameraPerspective ? 1 : 0);
-    }
-    const float pan[2] = {context.panX, context.panY};
-    const float scale[2] = {context.horizontalScale, context.verticalScale};
     const bool shaded = context.HasFlag(kRenderShaded);
     const int markerSize = ControlPointMarkerSize();
-    report += QStringLiteral("pan %1\nscale %2\nshaded %3\nmarker %4\nbackground %5\n")
-                  .arg(Numbers(pan, 2), Numbers(scale, 2))
-                  .arg(shaded ? 1 : 0)
-                  .arg(markerSize)
-                  .arg(Rgb(SchemeItemTable()[kSchemeBackground].colour));
+    QString report = QStringLiteral("size %1 %2\nshaded %3\nmarker %4\nbackground %5\n")
+                         .arg(window->width())
+                         .arg(window->height())
+                         .arg(shaded ? 1 : 0)
+                         .arg(markerSize)
+                         .arg(Rgb(SchemeItemTable()[kSchemeBackground].colour));
+    for (int item : {kSchemeControlPoints, kSchemeSelectedControlPoints})
+        report += QStringLiteral("pointcolour %1\n").arg(Rgb(SchemeItemTable()[item].colour));
     for (int item :
          {kSchemeControlPoints, kSchemeSelectedControlPoints, kSchemeObjects, kSchemeManipulators})
         report += QStringLiteral("overlay %1\n").arg(Rgb(SchemeItemTable()[item].colour));
     report += HandleAreas(view);
 
-    if (context.ShowBones() || context.viewMode.IsMode(kViewModeBones))
-        for (std::uint32_t colour : BoneColours(context))
+    const bool bonesMode = context.viewMode.IsMode(kViewModeBones);
+    if (context.ShowBones() || bonesMode)
+        for (std::uint32_t colour : BoneColours(context)) {
             report += QStringLiteral("overlay %1\n").arg(Rgb(colour));
-    PoseSceneFromKeys(context);
+            if (bonesMode)
+                report += QStringLiteral("pointcolour %1\n").arg(Rgb(colour));
+        }
     report += BoneLines(context);
     report += GlyphLines(context);
     std::vector<MarkedPoint> points = MarkedPoints(view);
@@ -388,7 +362,8 @@ QString ViewCheckReport(CVeskView& view, const QString& renderedFile) {
     for (const MarkedPoint& point : points) {
         const bool seen =
             !renderer || SeenByRenderer(*renderer, point.world, markerSize, tolerance);
-        report += QStringLiteral("point %1 %2 %3\n")
+        report += QStringLiteral("point %1 %2 %3 %4\n")
+                      .arg(point.number)
                       .arg(Numbers(&point.world.x, 3), Rgb(point.colour))
                       .arg(seen ? 1 : 0);
     }

@@ -30,6 +30,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTabBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -273,6 +274,8 @@ QString WidgetGeometry() {
         if (!qobject_cast<QMenu*>(window))
             lines.Add("window", window->windowTitle(), window->frameGeometry(),
                       Flags(window->isEnabled(), false, window->isActiveWindow()));
+        if (const auto* box = qobject_cast<QMessageBox*>(window))
+            lines.Add("message", box->text(), window->frameGeometry(), QString());
         AddWidget(lines, *window, controlIds);
     }
     return lines.Text();

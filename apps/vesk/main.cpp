@@ -6,7 +6,9 @@
 #include "PrintReport.h"
 #include "Usage.h"
 
+#include <cstdio>
 #include <cstring>
+#include <exception>
 
 int main(int argc, char** argv) {
     if (AsksForHelp(argc, argv)) {
@@ -14,7 +16,13 @@ int main(int argc, char** argv) {
         return 0;
     }
     for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--print") == 0)
-            return RunPrintReport(argc, argv);
+        if (std::strcmp(argv[i], "--print") == 0) {
+            try {
+                return RunPrintReport(argc, argv);
+            } catch (const std::exception& error) {
+                std::fprintf(stderr, "%s: %s\n", argv[0], error.what());
+                return 1;
+            }
+        }
     return HandOverToDesktop(argv);
 }

@@ -20,6 +20,7 @@
 #include "model/TypeCodes.h"
 #include "modeler/ui/FigureDocTemplate.h"
 #include "modeler/ui/GroupViewAnswers.h"
+#include "modeler/ui/ModelEditRollback.h"
 #include "modeler/ui/ModelWorkspaceAnswers.h"
 #include "modeler/ui/ModelerResources.h"
 #include "renderpanel/RenderPanelResources.h"
@@ -106,4 +107,5 @@ void InstallDesktopEditors() {
     InstallResources();
     InstallManipulators();
     InstallWorkspaceAnswers();
+    RegisterModelEditRollback();
 }

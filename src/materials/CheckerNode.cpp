@@ -13,8 +13,8 @@ namespace {
 constexpr int kStringChecker = 363;
 constexpr int kStringBlur = 530;
 
-// How far, relative to the size of a point's coordinates, the rounding of interpolating and
-// transforming a surface's points can take them off the surface: some thirty units in the last
+// How far, relative to the size of a point's coordinate, the rounding of interpolating and
+// transforming a surface's points can take it off the surface: some thirty units in the last
 // place of a single-precision float.
 constexpr float kFaceRounding = 32 * std::numeric_limits<float>::epsilon();
 
@@ -61,9 +61,10 @@ float CheckerNode::Evaluate(float x, float y, float z, float, float detail) cons
             // A point on a face lies in the cell above it. A surface that lies on a face
             // reaches here off it by the rounding of the steps that placed its points, to
             // either side from one point to the next: within that rounding below a face, a
-            // point is on it.
-            const float size = std::max({std::fabs(point.x), std::fabs(point.y), std::fabs(point.z),
-                                         std::fabs(translates[axis]), 1.0f});
+            // point is on it. The rounding is that of this axis's own sum: a point far out
+            // along another axis lies no nearer a face of this one.
+            const float size =
+                std::max({std::fabs(coordinates[axis]), std::fabs(translates[axis]), 1.0f});
             if (f * std::fabs(scales[axis]) <= kFaceRounding * size)
                 cell += 1;
         }

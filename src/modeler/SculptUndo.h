@@ -236,6 +236,11 @@ void Undo(FigureCache& model);
 // Makes the next step again, oldest record first, then redraws the model's views; only when the
 // cursor is a marker with a newer record.
 void Redo(FigureCache& model);
+// Takes back every record newer than `kept`, a record of the list (null: the list's start),
+// newest first, and frees them: the model as it stood while `kept` was the cursor, with no step
+// to redo. For an edit abandoned half way. False, with nothing changed, when `kept` is not the
+// cursor or older than it.
+bool TakeBackTo(FigureCache& model, UndoElement* kept);
 // What the Undo and Redo commands are enabled by: a cursor with an older (a newer) record.
 bool CanUndo(FigureCache& model);
 bool CanRedo(FigureCache& model);

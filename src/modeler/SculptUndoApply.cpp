@@ -510,3 +510,28 @@ void Redo(FigureCache& model) {
     }
     RedrawModelViews(model);
 }
+
+bool TakeBackTo(FigureCache& model, UndoElement* kept) {
+    SculptUndoList* list = GetSculptUndoList(model);
+    if (!list)
+        return kept == nullptr;
+    UndoElement* found = list->cursor;
+    while (found && found != kept)
+        found = found->older;
+    if (found != kept)
+        return false;
+    // Nothing recorded since: the records after `kept` are steps to redo, kept as they are.
+    if (list->cursor == kept)
+        return true;
+    {
+        UndoWalk walk(model);
+        for (; list->cursor != kept; list->cursor = list->cursor->older)
+            walk.Apply(*list->cursor);
+    }
+    if (kept)
+        FreeUndoList(kept->newer);
+    else
+        FreeUndoList(list->head);
+    RedrawModelViews(model);
+    return true;
+}

@@ -53,6 +53,13 @@ void HeadlessHost::PostMessage(const std::string& text, int kind, const std::str
         std::fprintf(stderr, "%s\n", text.c_str());
 }
 
+void HeadlessHost::PostMessageThen(const std::string& text, int kind, const std::string& caption,
+                                   std::function<void()> closed) {
+    PostMessage(text, kind, caption);
+    if (closed)
+        closed();
+}
+
 bool HeadlessHost::ChooseCompressor(const std::vector<CompressorChoice>& choices,
                                     CompressorSettings& settings, HostWindow) {
     std::lock_guard lock(mutex_);

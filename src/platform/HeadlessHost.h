@@ -23,6 +23,9 @@ public:
     int ShowMessage(const std::string& text, int kind, const std::string& caption) override;
     // Recorded with the message boxes.
     void PostMessage(const std::string& text, int kind, const std::string& caption) override;
+    // Recorded as PostMessage records it; `closed` runs at once.
+    void PostMessageThen(const std::string& text, int kind, const std::string& caption,
+                         std::function<void()> closed) override;
     void SetStatusPaneText(const std::string& text) override;
     void RepaintStatusBar() override;
     // Windows measure one unit per character of text; a window's width is what a test set.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -307,6 +308,12 @@ public:
     // A message box for a worker thread: handed to the user-interface thread to show; the
     // worker goes on at once.
     virtual void PostMessage(const std::string& text, int kind, const std::string& caption) = 0;
+    // The same, and `closed` runs on the user-interface thread once the box has closed. A text
+    // that a posted box waits to show or shows is not posted again: that box tells it, and
+    // what was to run after it runs when it closes (a draw that fails again and again is told
+    // once).
+    virtual void PostMessageThen(const std::string& text, int kind, const std::string& caption,
+                                 std::function<void()> closed) = 0;
 
     // Status pane 0 of the main status bar (the program's status texts live in
     // platform/UserMessages.h); the repaint happens at once.

@@ -21,6 +21,17 @@ namespace {
 
 class MusclePointDrawing : public ActionWindowFixture {
 protected:
+    // The box (0 to 10 on each axis) in the middle of the view, seen from the front; at Lift's
+    // first frame the bones rest, and the points lie where the file has them.
+    ExpectedView ShowBoxFromTheFront() {
+        ExpectedView typed;
+        typed.panX = -5;
+        typed.panY = -6;
+        typed.scale = 12;
+        ExpectedView expected = ShowTypedView(*main, *view, typed, ExpectedView::kFront);
+        expected.points = PointsOfModelFile(folder.Path() / "Box.mdl", "Box");
+        return expected;
+    }
     // The frame typed into the Frame bar and entered.
     void EnterFrame(int frame) {
         CVeskEdit& edit = main->GetFrameBar().Edit();
@@ -54,7 +65,8 @@ TEST_F(MusclePointDrawing, APointAMuscleKeyMovesFarFromTheViewerIsDrawnThere) {
     window->setFocus();
     QTest::keyClick(window, Qt::Key_F7);
     ASSERT_TRUE(view->renderInfo->viewMode.IsMode(kViewModeMuscle));
-    EXPECT_GT(ExpectViewMatchesEngine(*view, "muscle-mode").markersFound, 0);
+    const ExpectedView expected = ShowBoxFromTheFront();
+    EXPECT_GT(ExpectViewMatchesEngine(*view, "muscle-mode", expected).markersFound, 0);
 
     // A corner of the box selected by a click and moved up, clear of the other corners, and
     // 200 away from the viewer on the group's page, which keys it in the action at the
@@ -72,7 +84,13 @@ TEST_F(MusclePointDrawing, APointAMuscleKeyMovesFarFromTheViewerIsDrawnThere) {
     view->HandleCommand(kCommandDeselectAll);
     QApplication::processEvents();
     EXPECT_EQ(box->splines->item->position.z, box->splines->item->PosedPosition().z + 200);
-    EXPECT_GT(ExpectViewMatchesEngine(*view, "muscle-moved").markersFound, 0);
+    // The corner's stack moved as typed.
+    ExpectedView moved = expected;
+    const Vec3 raised = moved.points->at(static_cast<int>(box->splines->item->cpid));
+    for (auto& [number, place] : *moved.points)
+        if ((place - raised).Length() < 1e-4f)
+            place = place + Vec3(0, 3, -200);
+    EXPECT_GT(ExpectViewMatchesEngine(*view, "muscle-moved", moved).markersFound, 0);
 }
 
 // Lift cleared, so that no bone moves: a corner of the box moved up at frame 10 and back at
@@ -87,7 +105,6 @@ TEST_F(MusclePointDrawing, APointKeyedAtFramesTenAndTwentyIsDrawnAtEveryFrameSte
     view->PrepareFigureForView();
     ControlPoint* corner = box->splines->item;
     const std::uint32_t cpid = corner->cpid;
-    const Vec3 rest = corner->PosedPosition();
     const Vec3* at = corner->GetScreenPosition(*view->renderInfo);
     const QPoint pixel(int(std::floor(at->x)), int(std::floor(at->y)));
     host.ScriptKeyState(false, false, false, true, false);
@@ -102,11 +119,20 @@ TEST_F(MusclePointDrawing, APointKeyedAtFramesTenAndTwentyIsDrawnAtEveryFrameSte
     group->MoveByPanel(Vec3(0, -3, 0));
     view->HandleCommand(kCommandDeselectAll);
     ASSERT_EQ(OffsetAt(cpid, 10).y, 3);
+    // Seen from the front, with the pan and zoom read from the view: View Settings' modal loop
+    // leaves this off-screen action window inactive, and it then draws no pose of later frames
+    // (the Animation walk-through types its view and steps a moved point on the screen).
+    view->SetViewAngle(ExpectedView::kFront);
+    ExpectedView expected;
+    expected.panX = view->renderInfo->panX;
+    expected.panY = view->renderInfo->panY;
+    expected.scale = view->renderInfo->zoom;
+    const Vec3 rest = PointsOfModelFile(folder.Path() / "Box.mdl", "Box").at(int(cpid));
 
     const auto stepThrough = [&](std::initializer_list<int> frames, const char* when) {
         for (int frame : frames) {
             EnterFrame(frame);
-            ExpectMarkerAt(*view, rest + OffsetAt(cpid, float(frame)),
+            ExpectMarkerAt(*view, expected, rest + OffsetAt(cpid, float(frame)),
                            std::string(when) + " at frame " + std::to_string(frame));
         }
     };

@@ -35,36 +35,39 @@ TEST(CheckerNode, DefaultCellsAlternateByTheParityOfTheirIndexSum) {
 
 // A surface that lies on a cell face reaches the checker a few units in the last place off the
 // face, to either side (its points are interpolated and transformed): every such point shows
-// the cell above the face, as the exact point does, and a point a thousandth of a unit below
-// the face still shows the cell below it.
+// the cell above the face, as the exact point does, and a point a hundred-thousandth of the
+// face's distance from the origin below it (of 10, at least) still shows the cell below it,
+// however far out it lies along another axis.
 TEST(CheckerNode, PointsWithinRoundingOfAFaceShowTheCellAboveIt) {
     struct FaceCase {
         Vec3 translate, scale;
-        float face; // the z of a face between two cells
+        float face;  // the z of a face between two cells
+        float x = 2; // where the point lies along x
     };
     const FaceCase cases[] = {
-        {{-10, -10, -10}, {20, 20, 20}, 10}, // the default cells: the face at z = 10
-        {{0, 0, 0}, {10, 10, 10}, 10},       // cells of 10 from the origin
-        {{0, 0, 0}, {10, 10, 10}, -30},      // a face below the origin
-        {{0, 0, 0}, {5, 5, 10}, 1000},       // far from the origin
-        {{500, 0, 0}, {10, 10, 10}, 20},     // a large translate on another axis
-        {{0, 0, -250}, {10, 10, -10}, 250},  // a negative scale and a translate on z
+        {{-10, -10, -10}, {20, 20, 20}, 10},  // the default cells: the face at z = 10
+        {{0, 0, 0}, {10, 10, 10}, 10},        // cells of 10 from the origin
+        {{0, 0, 0}, {10, 10, 10}, -30},       // a face below the origin
+        {{0, 0, 0}, {5, 5, 10}, 1000},        // far from the origin
+        {{500, 0, 0}, {10, 10, 10}, 20},      // a large translate on another axis
+        {{0, 0, -250}, {10, 10, -10}, 250},   // a negative scale and a translate on z
+        {{0, 0, 0}, {10, 10, 10}, 10, 10005}, // far out along x, the face near the origin
     };
     for (const FaceCase& c : cases) {
         CheckerNode checker;
         checker.translate = c.translate;
         checker.scale = c.scale;
-        const float onFace = checker.Evaluate(2, 3, c.face, 1, 1);
+        const float onFace = checker.Evaluate(c.x, 3, c.face, 1, 1);
         float below = c.face, above = c.face;
         for (int step = 1; step <= 4; ++step) {
             below = std::nextafter(below, -1e30f);
             above = std::nextafter(above, 1e30f);
-            EXPECT_EQ(checker.Evaluate(2, 3, below, 1, 1), onFace) << c.face << " -" << step;
-            EXPECT_EQ(checker.Evaluate(2, 3, above, 1, 1), onFace) << c.face << " +" << step;
+            EXPECT_EQ(checker.Evaluate(c.x, 3, below, 1, 1), onFace) << c.face << " -" << step;
+            EXPECT_EQ(checker.Evaluate(c.x, 3, above, 1, 1), onFace) << c.face << " +" << step;
         }
         const float off = 1e-5f * std::fmax(std::fabs(c.face), 10.0f);
         const float lower = c.scale.z > 0 ? c.face - off : c.face + off;
-        EXPECT_EQ(checker.Evaluate(2, 3, lower, 1, 1), 1 - onFace) << c.face;
+        EXPECT_EQ(checker.Evaluate(c.x, 3, lower, 1, 1), 1 - onFace) << c.face << " at x " << c.x;
     }
 }
 

@@ -1,8 +1,9 @@
 // The model views judged by the engine, not by their own redraw: a box, a lathed model and a
 // spline laid in a new model, each at the origin and moved 20 units along each axis by the
 // group's typed offsets, in the seven view angles and through a camera, in Wireframe, Shaded
-// and Shaded/Wireframe: every marked point's marker lies where the engine projects the point,
-// and a shaded view's silhouette is the renderer's.
+// and Shaded/Wireframe: every point's marker lies where the saved file has the point, moved by
+// the typed offsets and seen from the angles, pan and zoom typed in View Settings or the camera
+// made here, and a shaded view's silhouette is the renderer's.
 #include "ModelWindowFixture.h"
 #include "ViewEngineCheck.h"
 
@@ -18,14 +19,16 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kCameraView = 100;
 constexpr float kCameraZ = -60;
-constexpr int kBirdsEyeView = 6;
+// What a new camera is: a perspective one of focal length 50.
+constexpr float kNewCameraFocalLength = 50;
 constexpr const char* kAngleNames[] = {"front", "back",   "left",     "right",
                                        "top",   "bottom", "birds-eye"};
 
@@ -70,23 +73,56 @@ protected:
         camera->matrix3 = camera->ComputeTransforms(camera->matrix4);
         return camera;
     }
-    // The view set to an angle (the user's bird's eye view turned), or to the camera's view with
-    // its frame filling the view as a render of it does.
-    void ShowView(int index) {
-        view->renderInfo->userViewAngles[0] = 25;
-        view->renderInfo->userViewAngles[2] = 40;
-        view->SetViewAngle(index);
-        if (index == kCameraView)
+    // The model saved as `name` in the scratch folder, its points as `vesk --print` reads them.
+    void SaveModel(const std::string& name) {
+        SaveAs(name + ".mdl");
+        saved_ = PointsOfModelFile(folder.Path() / (name + ".mdl"), name);
+    }
+    // The View Settings typed so that the model at every place, from every side, lies well
+    // inside the view: the zoom fits the saved points' reach from the origin and the places' 20
+    // into 40% of the view's half height, the pan a little off the middle, the user's view
+    // turned.
+    ExpectedView Typed() const {
+        float reach = 0;
+        for (const auto& [number, at] : saved_)
+            reach = std::max(reach, at.Length());
+        reach += 20;
+        ExpectedView typed;
+        typed.scale = 0.4f * 120 / reach;
+        typed.panX = 0.1f * reach;
+        typed.panY = -0.05f * reach;
+        typed.angles[0] = 25;
+        typed.angles[2] = 40;
+        return typed;
+    }
+    // The view set to an angle with the typed pan and zoom, or to the camera's view with its
+    // frame filling the view as a render of it does: no pan, and the frame's half width, 320
+    // units, half the view's width.
+    ExpectedView ShowView(ExpectedView typed, int index) {
+        if (index == ExpectedView::kCamera) {
+            view->SetViewAngle(index);
+            typed.kind = index;
             view->renderInfo->FitCameraFrame({0, 319, 0, 239}, 0, false);
-        else
-            view->ZoomToFit();
+            typed.panX = typed.panY = 0;
+            typed.scale = 160 / 320.0f;
+            typed.camera = IdentityMatrix();
+            typed.camera.row[2].w = kCameraZ;
+            typed.focalLength = kNewCameraFocalLength;
+            typed.perspective = true;
+        } else {
+            typed = ShowTypedView(*main, *view, typed, index);
+        }
+        typed.points = MovedPoints(saved_, place_);
+        return typed;
     }
     // The view in each draw mode judged by the engine.
-    void JudgeDrawModes(const std::string& name, bool expectMarkers = true) {
+    void JudgeDrawModes(const std::string& name, const ExpectedView& expected,
+                        bool expectMarkers = true) {
         for (const DrawMode& mode : kDrawModes) {
             view->HandleCommand(mode.command);
             const std::string modeName = name + "-" + mode.name;
-            const EngineViewJudgement judgement = ExpectViewMatchesEngine(*view, modeName);
+            const EngineViewJudgement judgement =
+                ExpectViewMatchesEngine(*view, modeName, expected);
             EXPECT_EQ(judgement.markersFound > 0, expectMarkers) << modeName;
             EXPECT_EQ(judgement.silhouetteJudged, mode.command != kCommandDrawWireframe)
                 << modeName;
@@ -94,29 +130,29 @@ protected:
     }
     // Every point selected, moved by the group's offset fields and let go.
     void MoveModel(const Vec3& by) {
-        Key(Qt::Key_A, Qt::ControlModifier);
+        view->HandleCommand(kCommandSelectAll);
         GroupObject* group = GetCurrentProject()->GetCurrentGroup();
         ASSERT_NE(group, nullptr);
         group->MoveByPanel(by);
         view->HandleCommand(kCommandDeselectAll);
         QApplication::processEvents();
     }
-    // Every view angle and the camera in every draw mode, each judged by the engine.
+    // The model saved as `model`, then every view angle and the camera in every draw mode at
+    // every place, each judged by the engine.
     void JudgeEveryView(const std::string& model) {
+        ASSERT_NO_FATAL_FAILURE(SaveModel(model));
         for (Vec3 at : kPlaces) {
             ASSERT_NO_FATAL_FAILURE(MoveModel(at - place_));
             place_ = at;
             const std::string placed = model + "-at-" + std::to_string(int(at.x)) + "-" +
                                        std::to_string(int(at.y)) + "-" + std::to_string(int(at.z));
-            for (int kind = 0; kind <= kBirdsEyeView; ++kind) {
-                ShowView(kind);
-                JudgeDrawModes(placed + "-" + kAngleNames[kind]);
-            }
+            const ExpectedView typed = Typed();
+            for (int kind = 0; kind <= ExpectedView::kUser; ++kind)
+                JudgeDrawModes(placed + "-" + kAngleNames[kind], ShowView(typed, kind));
             Camera* camera = AddCamera();
             ASSERT_NE(camera, nullptr);
-            ShowView(kCameraView);
-            JudgeDrawModes(placed + "-camera");
-            ShowView(0);
+            JudgeDrawModes(placed + "-camera", ShowView(typed, ExpectedView::kCamera));
+            ShowView(typed, 0);
             delete camera;
         }
         ASSERT_NO_FATAL_FAILURE(MoveModel(-place_));
@@ -138,6 +174,7 @@ protected:
     static constexpr QPoint kVaseProfile[] = {
         {345, 340}, {390, 310}, {400, 240}, {355, 185}, {370, 140}};
     Vec3 place_{0, 0, 0};
+    std::map<int, Vec3> saved_;
 };
 
 TEST_F(ModelViewEngineTable, TheBoxIsDrawnWhereTheEngineHasItInEveryViewAndMode) {

@@ -16,6 +16,7 @@
 #include "platform/UserMessages.h"
 #include "shell/core/DesktopHost.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QSlider>
 #include <QStatusBar>
@@ -90,6 +92,29 @@ TEST_F(DesktopHostTest, AWorkersMessageWaitsForTheInterfaceThread) {
     EXPECT_TRUE(script.Shown().isEmpty());
     RunUntilIdle();
     EXPECT_EQ(script.Shown(), QStringList{"Render finished."});
+}
+
+// A draw that fails again and again posts the same text each time: the one box tells it, and
+// what each poster runs after it runs once that box closed; then the text is told anew.
+TEST_F(DesktopHostTest, ATextPostedWhileItsBoxWaitsOrShowsIsToldByThatBox) {
+    const std::string text = "Not enough memory.";
+    std::vector<std::string> ran;
+    ModalScript script;
+    script.Run([&](QDialog& box) {
+        host.PostMessageThen(text, kMessageInformation, "Vesk", [&] { ran.push_back("shown"); });
+        EXPECT_TRUE(ran.empty());
+        static_cast<QMessageBox&>(box).button(QMessageBox::Ok)->click();
+    });
+    script.Press(QMessageBox::Ok);
+    host.PostMessageThen(text, kMessageInformation, "Vesk", [&] { ran.push_back("first"); });
+    host.PostMessage(text, kMessageInformation, "Vesk");
+    host.PostMessageThen(text, kMessageInformation, "Vesk", [&] { ran.push_back("waiting"); });
+    RunUntilIdle();
+    EXPECT_EQ(script.Shown(), QStringList{"Not enough memory."});
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "waiting", "shown"}));
+    host.PostMessage(text, kMessageInformation, "Vesk");
+    RunUntilIdle();
+    EXPECT_EQ(script.Shown().size(), 2);
 }
 
 TEST_F(DesktopHostTest, AnsweringNoToEverythingShowsNothing) {

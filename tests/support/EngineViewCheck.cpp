@@ -11,8 +11,11 @@
 
 namespace {
 
-constexpr int kFirstCameraView = 100;
-constexpr int kFirstLightView = 200;
+// A (about x), B (about z), C (about y) of the front, back, left, right, top and bottom views:
+// the front looks down -z, the back from behind, the left view from the model's left (-x), the
+// right view from its right, the top view down -y and the bottom view up.
+constexpr float kFixedViewAngles[6][3] = {{0, 0, 0},   {0, 0, 180}, {0, 0, 90},
+                                          {0, 0, -90}, {90, 0, 0},  {-90, 0, 0}};
 // Where a perspective view's near plane lies, and its focal factor per unit of focal length.
 constexpr float kNearLimit = -0.99f;
 constexpr float kFocalFactorPerLength = -12;
@@ -224,6 +227,36 @@ void JudgeSilhouette(const QImage& shown, const EngineViewFacts& facts,
     judgement.failures.push_back(text.str());
 }
 
+// A point whose marker is looked for, in any of its colours.
+struct JudgedPoint {
+    int number = 0;
+    Vec3 world;
+    std::vector<QRgb> colours;
+};
+
+// The points the test expects where it expects them, each in the colour the program gives its
+// marker (any marker's colour for a point the program does not draw), but those the renderer
+// finds hidden; without an expectation, the points where the program poses them.
+std::vector<JudgedPoint> JudgedPoints(const EngineViewFacts& facts, const ExpectedView& expected) {
+    std::vector<JudgedPoint> judged;
+    if (!expected.points) {
+        for (const EngineViewFacts::MarkedPoint& point : facts.points)
+            if (point.seen)
+                judged.push_back({point.number, point.world, {point.colour}});
+        return judged;
+    }
+    for (const auto& [number, world] : *expected.points) {
+        const auto drawn = std::find_if(
+            facts.points.begin(), facts.points.end(),
+            [&](const EngineViewFacts::MarkedPoint& point) { return point.number == number; });
+        if (drawn == facts.points.end())
+            judged.push_back({number, world, facts.markerColours});
+        else if (drawn->seen)
+            judged.push_back({number, world, {drawn->colour}});
+    }
+    return judged;
+}
+
 } // namespace
 
 std::optional<EngineViewFacts> ParseViewCheckReport(const std::string& text, std::string& error) {
@@ -237,24 +270,6 @@ std::optional<EngineViewFacts> ParseViewCheckReport(const std::string& text, std
         in >> key;
         if (key == "size") {
             in >> facts.width >> facts.height;
-        } else if (key == "centre") {
-            in >> facts.centreX >> facts.centreY;
-        } else if (key == "kind") {
-            in >> facts.kind;
-        } else if (key == "angles") {
-            in >> facts.angles[0] >> facts.angles[1] >> facts.angles[2];
-        } else if (key == "camera") {
-            Matrix34 placement;
-            for (Vec4& row : placement.row)
-                in >> row.x >> row.y >> row.z >> row.w;
-            int perspective = 0;
-            in >> facts.focalLength >> perspective;
-            facts.camera = placement;
-            facts.perspective = perspective != 0;
-        } else if (key == "pan") {
-            in >> facts.panX >> facts.panY;
-        } else if (key == "scale") {
-            in >> facts.horizontalScale >> facts.verticalScale;
         } else if (key == "shaded") {
             int shaded = 0;
             in >> shaded;
@@ -263,6 +278,8 @@ std::optional<EngineViewFacts> ParseViewCheckReport(const std::string& text, std
             in >> facts.markerSize;
         } else if (key == "background") {
             facts.background = ReadRgb(in);
+        } else if (key == "pointcolour") {
+            facts.markerColours.push_back(ReadRgb(in));
         } else if (key == "overlay") {
             facts.overlays.push_back(ReadRgb(in));
         } else if (key == "ignore") {
@@ -274,7 +291,7 @@ std::optional<EngineViewFacts> ParseViewCheckReport(const std::string& text, std
             facts.renderedBackground = ReadRgb(in);
         } else if (key == "point") {
             EngineViewFacts::MarkedPoint point;
-            in >> point.world.x >> point.world.y >> point.world.z;
+            in >> point.number >> point.world.x >> point.world.y >> point.world.z;
             point.colour = ReadRgb(in);
             int seen = 1;
             in >> seen;
@@ -311,17 +328,44 @@ std::optional<EngineViewFacts> ParseViewCheckReport(const std::string& text, std
     return facts;
 }
 
-std::optional<QPointF> ProjectByEngine(const EngineViewFacts& facts, const Vec3& world) {
+std::map<int, Vec3> PrintedModelPoints(const std::string& printed, const std::string& model) {
+    std::map<int, Vec3> points;
+    const std::string start = "Model " + model + " point ";
+    std::istringstream lines(printed);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(start, 0) != 0)
+            continue;
+        std::istringstream in(line.substr(start.size()));
+        int number = 0;
+        std::string equals;
+        Vec3 at;
+        if (in >> number >> equals >> at.x >> at.y >> at.z && equals == "=")
+            points[number] = at;
+    }
+    return points;
+}
+
+std::map<int, Vec3> MovedPoints(std::map<int, Vec3> points, const Vec3& offset) {
+    for (auto& [number, at] : points)
+        at = at + offset;
+    return points;
+}
+
+std::optional<QPointF> ProjectByEngine(const ExpectedView& expected, int width, int height,
+                                       const Vec3& world) {
     Matrix34 worldToView;
     float focalFactor = 0;
-    if (facts.kind < kFirstCameraView) {
-        worldToView = EulerRotationXZY(facts.angles[0], facts.angles[1], facts.angles[2]);
-    } else if (facts.kind < kFirstLightView && facts.camera) {
+    if (expected.kind >= 0 && expected.kind < ExpectedView::kUser) {
+        const float* angles = kFixedViewAngles[expected.kind];
+        worldToView = EulerRotationXZY(angles[0], angles[1], angles[2]);
+    } else if (expected.kind == ExpectedView::kUser) {
+        worldToView = EulerRotationXZY(expected.angles[0], expected.angles[1], expected.angles[2]);
+    } else if (expected.kind == ExpectedView::kCamera) {
         // A camera looks along its own +z, a view down -z: turned half round its y axis.
         const Matrix34 flip(Vec4(-1, 0, 0, 0), Vec4(0, 1, 0, 0), Vec4(0, 0, -1, 0));
-        worldToView = MultiplyMatrix(*facts.camera, flip).InverseRigid();
-        if (facts.perspective)
-            focalFactor = kFocalFactorPerLength * facts.focalLength;
+        worldToView = MultiplyMatrix(expected.camera, flip).InverseRigid();
+        if (expected.perspective)
+            focalFactor = kFocalFactorPerLength * expected.focalLength;
     } else {
         return std::nullopt;
     }
@@ -333,11 +377,15 @@ std::optional<QPointF> ProjectByEngine(const EngineViewFacts& facts, const Vec3&
         x /= view.z / focalFactor;
         y /= view.z / focalFactor;
     }
-    return QPointF((x + facts.panX) * facts.horizontalScale + facts.centreX,
-                   facts.centreY - (y + facts.panY) * facts.verticalScale);
+    // The view's origin lies in the middle of its client area, rounded up.
+    const float centreX = static_cast<float>((width + 1) / 2);
+    const float centreY = static_cast<float>((height + 1) / 2);
+    return QPointF((x + expected.panX) * expected.scale + centreX,
+                   centreY - (y + expected.panY) * expected.scale);
 }
 
 EngineViewJudgement JudgeViewByEngine(const QImage& shown, const EngineViewFacts& facts,
+                                      const ExpectedView& expected,
                                       const std::vector<QRect>& ignored) {
     EngineViewJudgement judgement;
     const QImage picture = shown.convertToFormat(QImage::Format_RGB32);
@@ -353,9 +401,13 @@ EngineViewJudgement JudgeViewByEngine(const QImage& shown, const EngineViewFacts
         judgement.failures.push_back(text.str());
         return judgement;
     }
-    if (facts.kind >= kFirstLightView || (facts.kind >= kFirstCameraView && !facts.camera)) {
+    const auto project = [&](const Vec3& world) {
+        return ProjectByEngine(expected, facts.width, facts.height, world);
+    };
+    if ((expected.kind < 0 || expected.kind > ExpectedView::kUser) &&
+        expected.kind != ExpectedView::kCamera) {
         judgement.failures.push_back("the check does not know the viewpoint of view kind " +
-                                     std::to_string(facts.kind));
+                                     std::to_string(expected.kind));
         return judgement;
     }
     std::vector<QRect> skipped = ignored;
@@ -367,9 +419,9 @@ EngineViewJudgement JudgeViewByEngine(const QImage& shown, const EngineViewFacts
     const QRect inside = picture.rect().adjusted(reach, reach, -reach, -reach);
     QPainter ring(&judgement.difference);
     ring.setPen(QColor(255, 255, 0));
-    for (const EngineViewFacts::MarkedPoint& point : facts.points) {
-        const std::optional<QPointF> at = ProjectByEngine(facts, point.world);
-        if (!at || !point.seen)
+    for (const JudgedPoint& point : JudgedPoints(facts, expected)) {
+        const std::optional<QPointF> at = project(point.world);
+        if (!at)
             continue;
         // The marker is placed at the whole pixels below its point.
         const QPoint pixel(static_cast<int>(std::floor(at->x())),
@@ -379,14 +431,17 @@ EngineViewJudgement JudgeViewByEngine(const QImage& shown, const EngineViewFacts
             covered = covered || area.adjusted(-reach, -reach, reach, reach).contains(pixel);
         if (covered)
             continue;
-        if (MarkerNear(rows, grid, pixel, facts.markerSize, point.colour)) {
+        bool found = false;
+        for (QRgb colour : point.colours)
+            found = found || MarkerNear(rows, grid, pixel, facts.markerSize, colour);
+        if (found) {
             ++judgement.markersFound;
             continue;
         }
         ring.drawEllipse(QPointF(pixel), 6, 6);
         std::ostringstream text;
-        text << "no marker of the point at " << Describe(point.world) << " near (" << pixel.x()
-             << ", " << pixel.y() << ")";
+        text << "no marker of point " << point.number << " at " << Describe(point.world)
+             << " near (" << pixel.x() << ", " << pixel.y() << ")";
         judgement.failures.push_back(text.str());
     }
     // Whether a point projects into the view outside the areas ignored, where a mark `reach`
@@ -406,7 +461,7 @@ EngineViewJudgement JudgeViewByEngine(const QImage& shown, const EngineViewFacts
     for (const EngineViewFacts::DrawnBone& bone : facts.bones)
         for (const Vec3& joint : {bone.pivot, bone.end}) {
             QPoint pixel;
-            if (!judged(ProjectByEngine(facts, joint), bone.size + 2, pixel))
+            if (!judged(project(joint), bone.size + 2, pixel))
                 continue;
             bool found = false;
             for (QRgb colour : bone.colours)
@@ -421,13 +476,12 @@ EngineViewJudgement JudgeViewByEngine(const QImage& shown, const EngineViewFacts
                                          std::to_string(pixel.y()) + ")");
         }
     for (const EngineViewFacts::GlyphPoint& glyph : facts.glyphs) {
-        const std::optional<QPointF> at = ProjectByEngine(facts, glyph.world);
+        const std::optional<QPointF> at = project(glyph.world);
         // The reach in pixels: the farthest that a step of it along a world axis projects.
         float pixels = 0;
         for (const Vec3& step :
              {Vec3(glyph.reach, 0, 0), Vec3(0, glyph.reach, 0), Vec3(0, 0, glyph.reach)})
-            if (const std::optional<QPointF> beside = ProjectByEngine(facts, glyph.world + step);
-                at && beside)
+            if (const std::optional<QPointF> beside = project(glyph.world + step); at && beside)
                 pixels = std::max(pixels, static_cast<float>(std::hypot(beside->x() - at->x(),
                                                                         beside->y() - at->y())));
         const int reach = static_cast<int>(std::ceil(pixels));
@@ -452,20 +506,16 @@ EngineViewJudgement JudgeViewByEngine(const QImage& shown, const EngineViewFacts
     return judgement;
 }
 
-bool MarkerAtPlace(const QImage& shown, const EngineViewFacts& facts, const Vec3& world) {
+bool MarkerAtPlace(const QImage& shown, const EngineViewFacts& facts, const ExpectedView& expected,
+                   const Vec3& world) {
     EngineViewFacts alone = facts;
     alone.shaded = false;
     alone.renderedFile.clear();
+    alone.points.clear();
     alone.bones.clear();
     alone.glyphs.clear();
-    std::vector<QRgb> colours;
-    for (const EngineViewFacts::MarkedPoint& point : facts.points)
-        if (std::find(colours.begin(), colours.end(), point.colour) == colours.end())
-            colours.push_back(point.colour);
-    for (QRgb colour : colours) {
-        alone.points = {{world, colour, true}};
-        if (JudgeViewByEngine(shown, alone).markersFound == 1)
-            return true;
-    }
-    return false;
+    // A point the view's report does not name is sought in every colour a marker takes.
+    ExpectedView placed = expected;
+    placed.points = std::map<int, Vec3>{{-1, world}};
+    return JudgeViewByEngine(shown, alone, placed).markersFound == 1;
 }

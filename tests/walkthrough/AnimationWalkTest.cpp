@@ -63,22 +63,6 @@ QPoint MiddleOf(const std::vector<ScreenWidget>& handles, std::size_t first, std
     return sum / int(last - first + 1);
 }
 
-// The view zoomed out to a ninth by a Zoom drag leftwards (the zoom follows the square of the
-// ratio of the pointer's distances from the view's left edge), then back in Edit mode.
-bool ZoomOut(Walk& walk, const std::string& title) {
-    const std::optional<ScreenWidget> view = walk.View(title);
-    if (!view)
-        return false;
-    // The keys go to the view once it was clicked.
-    walk.Input().Click(view->rect.topLeft() + QPoint(20, 20));
-    if (!walk.Settle() || !walk.Key("z"))
-        return false;
-    const int y = view->rect.center().y(), width = view->rect.width();
-    return walk.Drag(QPoint(view->rect.left() + width * 9 / 10, y),
-                     QPoint(view->rect.left() + width * 3 / 10, y), 6) &&
-           walk.Key("Escape");
-}
-
 // The report's lines of the action's channels and their keys.
 std::string ChannelLines(const std::string& report) {
     std::istringstream lines(report);
@@ -267,12 +251,15 @@ void ExpectCameraPicture(Walk& walk, const std::filesystem::path& file, const st
 }
 
 // Where the views must show what the engine reports at `frame` after an edit: the views stand at
-// that frame, equal their full redraw, and show the bones, points and glyphs where the engine
-// poses them from the keys at that frame. Answers what the engine's check judged.
-Walk::EngineCheckCounts ExpectViewsShowTheEngineAt(Walk& walk, const std::string& frame) {
+// that frame, equal their full redraw, and the view `title` shows the bones, points and glyphs
+// where the program poses them at that frame, seen as `seen` says (the pan and zoom the walk
+// typed, the angle it chose). Answers what the engine's check judged.
+Walk::EngineCheckCounts ExpectViewsShowTheEngineAt(Walk& walk, const std::string& frame,
+                                                   const std::string& title,
+                                                   const ExpectedView& seen) {
     EXPECT_EQ(FrameShown(walk), frame) << "the views stand at another frame than the one reported";
     // First: the full redraw's request shows what it draws.
-    const Walk::EngineCheckCounts judged = walk.ExpectViewsMatchEngine();
+    const Walk::EngineCheckCounts judged = walk.ExpectViewMatchesEngine(title, seen);
     EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
     return judged;
 }
@@ -377,9 +364,23 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
     EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
     EXPECT_EQ(FrameShown(walk), "1");
 
-    // The box rises 29 units over the action: a view zoomed out keeps it in sight.
-    walk.Step("zoom out of Lift's view");
-    ASSERT_TRUE(ZoomOut(walk, "Lift"));
+    // The box rises 29 units over the action: a view 80 units high about the middle of its
+    // way keeps it in sight, from the sides Lid's rings are seen from.
+    walk.Step("Lift's view set in View Settings from the right, the top and the front");
+    ExpectedView lift;
+    lift.scale = 8;
+    lift.panX = -5;
+    lift.panY = -20;
+    {
+        const std::optional<ScreenWidget> shown = walk.View("Lift");
+        ASSERT_TRUE(shown);
+        // The keys go to the view once it was clicked.
+        walk.Input().Click(shown->rect.topLeft() + QPoint(20, 20));
+        ASSERT_TRUE(walk.Settle());
+    }
+    for (const int kind : {ExpectedView::kRight, ExpectedView::kTop, ExpectedView::kFront})
+        walk.ShowTypedView(kind, lift);
+    ASSERT_TRUE(WaitForAngle(walk, "Lift", " [Front]"));
     EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
     ASSERT_TRUE(ExpandTreeItem(walk, "Studio/Actions/Lift"));
     // Lid's keys, at 1 and 30, are the ones the keyframe steps go to.
@@ -458,13 +459,14 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
     ASSERT_TRUE(walk.TypeInto("control", "61403", "1"));
     for (float sweep : {30.0f, 60.0f, -90.0f, 180.0f})
         ASSERT_NO_FATAL_FAILURE(SweepLidRing(walk, 0, sweep));
-    ExpectViewsShowTheEngineAt(walk, "1");
+    ExpectViewsShowTheEngineAt(walk, "1", "Lift", lift.From(ExpectedView::kRight));
     walk.Step("Lid's green ring swept by a half turn from the top");
     ASSERT_NO_FATAL_FAILURE(SweepLidRing(walk, 1, 180));
-    ExpectViewsShowTheEngineAt(walk, "1");
+    ExpectViewsShowTheEngineAt(walk, "1", "Lift", lift.From(ExpectedView::kTop));
     walk.Step("Lid's blue ring swept by -90 degrees from the front");
     ASSERT_NO_FATAL_FAILURE(SweepLidRing(walk, 2, -90));
-    ExpectViewsShowTheEngineAt(walk, "1");
+    const ExpectedView liftFront = lift.From(ExpectedView::kFront);
+    ExpectViewsShowTheEngineAt(walk, "1", "Lift", liftFront);
 
     walk.Step("X typed as -30 on Lid's Rotate page, Euler, at frame 15");
     ASSERT_TRUE(walk.TypeInto("control", "61403", "15"));
@@ -488,7 +490,7 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
                     std::atan2(-up.x, up.y) * kDegreesPerRadian, 1e-2);
     }
     // Lid's joints where the typed key puts them.
-    EXPECT_GE(ExpectViewsShowTheEngineAt(walk, "15").joints, 1);
+    EXPECT_GE(ExpectViewsShowTheEngineAt(walk, "15", "Lift", liftFront).joints, 1);
     EXPECT_NE(ViewPicture(walk, "Lift"), before) << "the typed key is not drawn";
 
     walk.Step("Lift's pose at 15 copied and pasted at 22");
@@ -502,7 +504,7 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
     ASSERT_TRUE(walk.Key("v", {"Control_L"}));
     // Every keyed item of Lift holds at 22 what it held at 15 when it was copied.
     EXPECT_EQ(ReportLines(walk.Report("22"), "Lift/"), copied);
-    EXPECT_GE(ExpectViewsShowTheEngineAt(walk, "22").joints, 1);
+    EXPECT_GE(ExpectViewsShowTheEngineAt(walk, "22", "Lift", liftFront).joints, 1);
     const QImage pasted = ViewPicture(walk, "Lift");
     EXPECT_NE(pasted, before) << "the pasted pose is not drawn";
 
@@ -512,7 +514,7 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
     EXPECT_EQ(ReportLines(walk.Report("22"), "Lift/"), ReportLines(unpasted, "Lift/"));
     // Lid points at the viewer here, its joints under its handles: a view still showing the
     // pasted pose shows them elsewhere, and fails.
-    ExpectViewsShowTheEngineAt(walk, "22");
+    ExpectViewsShowTheEngineAt(walk, "22", "Lift", liftFront);
     EXPECT_NE(ViewPicture(walk, "Lift"), pasted) << "the cut pose stays drawn";
 
     walk.Step("open Lid's channel window");
@@ -690,12 +692,17 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
     EXPECT_FALSE(walk.Geometry().Find("control", "1291")) << "the render panel stays";
     walk.Picture();
 
+    // The scene's middle in sight, 100 units across the view's height.
     walk.Step("New > Camera and New > Light in Stage, seen from the top");
     walk.Input().Click(stage->rect.topLeft() + QPoint(8, 8));
     ASSERT_TRUE(walk.Settle());
-    ASSERT_TRUE(walk.Key("KP_Begin"));
+    ExpectedView typedTop;
+    typedTop.scale = static_cast<float>(stage->rect.height()) / 100;
+    typedTop.panX = -10;
+    typedTop.panY = 5;
+    const ExpectedView stageTop = walk.ShowTypedView(ExpectedView::kTop, typedTop);
     ASSERT_TRUE(WaitForAngle(walk, "Stage", " [Top]"));
-    int glyphs = ExpectViewsShowTheEngineAt(walk, "30").glyphs;
+    int glyphs = ExpectViewsShowTheEngineAt(walk, "30", "Stage", stageTop).glyphs;
     for (const char* kind : {"Camera", "Light"}) {
         before = ViewPicture(walk, "Stage");
         ASSERT_TRUE(walk.Click("tree", "Studio/Stage", 3));
@@ -707,7 +714,7 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
             "0 0 0")
             << kind;
         // The new glyph is found where the engine places it, beside the others.
-        const int shown = ExpectViewsShowTheEngineAt(walk, "30").glyphs;
+        const int shown = ExpectViewsShowTheEngineAt(walk, "30", "Stage", stageTop).glyphs;
         EXPECT_GT(shown, glyphs) << kind;
         glyphs = shown;
         EXPECT_NE(ViewPicture(walk, "Stage"), before) << "the new " << kind << " is not drawn";
@@ -879,7 +886,18 @@ TEST(AnimationWalkTest, APointMovedInMuscleModeIsDrawnWhereTheSavedProjectPutsIt
     walk.Input().Click(view->rect.topLeft() + QPoint(8, 8));
     ASSERT_TRUE(walk.Settle());
     ASSERT_TRUE(walk.Key("F7"));
-    const Walk::MarkedPoint point = LonePoint(walk.MarkedPoints("Action1"));
+    // Seen from the front, the box (0 to 10 on each axis) in the middle; a new action moves
+    // nothing, and the points lie where the project's model file has them.
+    ExpectedView typed;
+    typed.panX = -5;
+    typed.panY = -6;
+    typed.scale = 12;
+    const std::filesystem::path project = walk.Files() / "Studio.prj";
+    ExpectedView front = walk.ShowTypedView(ExpectedView::kFront, typed);
+    front.points = PrintedModelPoints(walk.Print(project), "Box");
+    const Walk::MarkedPoint point = LonePoint(walk.MarkedPoints("Action1", front));
+    ASSERT_EQ(front.points->count(point.number), 1u) << "no point marked";
+    const Vec3 filed = front.points->at(point.number);
 
     walk.Step("the point dragged down at frame 10 and back up at frame 20");
     ASSERT_TRUE(walk.TypeInto("control", "61403", "10"));
@@ -890,7 +908,6 @@ TEST(AnimationWalkTest, APointMovedInMuscleModeIsDrawnWhereTheSavedProjectPutsIt
     // A click on nothing lets the point go, and its handles with it.
     walk.Input().Click(view->rect.topLeft() + QPoint(8, 8));
     ASSERT_TRUE(walk.Menu("Project/Save"));
-    const std::filesystem::path project = walk.Files() / "Studio.prj";
     EXPECT_GT(MuscleOffset(walk.Print(project, "10"), "Action1").Length(), 0.5f)
         << walk.Print(project, "10");
 
@@ -899,7 +916,7 @@ TEST(AnimationWalkTest, APointMovedInMuscleModeIsDrawnWhereTheSavedProjectPutsIt
             walk.Step(std::string("the Frame bar at ") + frame);
             ASSERT_TRUE(walk.TypeInto("control", "61403", frame));
             const Vec3 offset = MuscleOffset(walk.Print(project, frame), "Action1");
-            walk.ExpectMarkerAt("Action1", point.world + offset,
+            walk.ExpectMarkerAt("Action1", front, filed + offset,
                                 std::string("the moved point at frame ") + frame);
         }
     };
@@ -912,7 +929,11 @@ TEST(AnimationWalkTest, APointMovedInMuscleModeIsDrawnWhereTheSavedProjectPutsIt
     const std::optional<ScreenWidget> recent = walk.WaitFor("menu", "1 ", 5, true);
     ASSERT_TRUE(recent);
     ASSERT_TRUE(walk.Click("menu", recent->key));
-    ASSERT_TRUE(walk.View("Action1"));
+    const std::optional<ScreenWidget> reopened = walk.View("Action1");
+    ASSERT_TRUE(reopened);
+    walk.Input().Click(reopened->rect.topLeft() + QPoint(8, 8));
+    ASSERT_TRUE(walk.Settle());
+    walk.ShowTypedView(ExpectedView::kFront, typed);
     stepThrough({"10", "5", "25", "1", "20", "10"});
 }
 

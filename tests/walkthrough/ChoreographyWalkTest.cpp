@@ -145,9 +145,17 @@ TEST(ChoreographyWalkTest, ADopeSheetsPointIsDrawnWhereTheSavedProjectPutsItAtEa
     ASSERT_TRUE(ChooseFile(walk, walk.Files() / "Wink.dps"));
 
     walk.Step("the placed model's points shown in Muscle mode from the front");
-    walk.Input().Click(view->rect.topLeft() + QPoint(8, 8));
-    ASSERT_TRUE(walk.Settle());
-    ASSERT_TRUE(walk.Key("KP_Down"));
+    // The placed model stands at the origin, and the poses lift its point by up to 40: the
+    // middle of that in the middle of the view.
+    ExpectedView typed;
+    typed.scale = static_cast<float>(view->rect.height()) / 100;
+    typed.panY = -20;
+    const auto showFront = [&] {
+        walk.Input().Click(view->rect.topLeft() + QPoint(8, 8));
+        EXPECT_TRUE(walk.Settle());
+        return walk.ShowTypedView(ExpectedView::kFront, typed);
+    };
+    const ExpectedView front = showFront();
     ASSERT_TRUE(walk.Click("tree", "Studio/Stage/Shortcut to Winker"));
     ASSERT_TRUE(walk.Click("button", "32790")); // Muscle Mode
     ASSERT_TRUE(walk.Menu("Project/Save"));
@@ -160,7 +168,8 @@ TEST(ChoreographyWalkTest, ADopeSheetsPointIsDrawnWhereTheSavedProjectPutsItAtEa
             const std::string report = walk.Print(project, frame);
             // CP #1 lies at the model's origin, which the placed model keeps where it stands.
             const Vec3 placed = ReportPoint(report, "Stage/Shortcut to Winker position");
-            walk.ExpectMarkerAt("Stage", placed + Vec3(0, SheetLiftAt(report, std::stof(frame)), 0),
+            walk.ExpectMarkerAt("Stage", front,
+                                placed + Vec3(0, SheetLiftAt(report, std::stof(frame)), 0),
                                 std::string("CP #1 at frame ") + frame);
         }
     };
@@ -174,6 +183,7 @@ TEST(ChoreographyWalkTest, ADopeSheetsPointIsDrawnWhereTheSavedProjectPutsItAtEa
     ASSERT_TRUE(walk.Click("menu", recent->key));
     ASSERT_TRUE(walk.View("Stage"));
     walk.ExpectNothingModified();
+    showFront();
     ASSERT_TRUE(walk.Click("tree", "Studio/Stage") && walk.Key("Right"));
     ASSERT_TRUE(walk.Click("tree", "Studio/Stage/Shortcut to Winker"));
     ASSERT_TRUE(walk.Click("button", "32790")); // Muscle Mode
@@ -195,7 +205,11 @@ TEST(ChoreographyWalkTest, APathDrawnStartsUnderThePressAndIsPickedAsATargetRigh
     ASSERT_TRUE(view);
     walk.Input().Click(view->rect.topLeft() + QPoint(8, 8));
     ASSERT_TRUE(walk.Settle());
-    ASSERT_TRUE(walk.Key("KP_Begin"));
+    ExpectedView typed;
+    typed.scale = static_cast<float>(view->rect.height()) / 100;
+    typed.panX = -10;
+    typed.panY = 5;
+    const ExpectedView top = walk.ShowTypedView(ExpectedView::kTop, typed);
     ASSERT_TRUE(walk.Click("button", "32781")); // Add Mode
 
     walk.Step("a path dragged across the view");
@@ -210,7 +224,7 @@ TEST(ChoreographyWalkTest, APathDrawnStartsUnderThePressAndIsPickedAsATargetRigh
     // The path shows its points while the view stays in Modeling mode: the one under the press
     // is the path's first, at the place the saved project gives the path.
     const Walk::MarkedPoint* first = nullptr;
-    const std::vector<Walk::MarkedPoint> marked = walk.MarkedPoints("Stage");
+    const std::vector<Walk::MarkedPoint> marked = walk.MarkedPoints("Stage", top);
     for (const Walk::MarkedPoint& point : marked)
         if (std::hypot(point.screen.x() - press.x(), point.screen.y() - press.y()) <= 2)
             first = &point;
@@ -218,7 +232,7 @@ TEST(ChoreographyWalkTest, APathDrawnStartsUnderThePressAndIsPickedAsATargetRigh
     EXPECT_NEAR(first->world.x, placed.x, 0.5f);
     EXPECT_NEAR(first->world.y, placed.y, 0.5f);
     EXPECT_NEAR(first->world.z, placed.z, 0.5f);
-    walk.ExpectMarkerAt("Stage", placed, "the path's first point");
+    walk.ExpectMarkerAt("Stage", top, placed, "the path's first point");
 
     walk.Step("the new path picked as the target of a box's path constraint");
     ASSERT_TRUE(walk.Click("tree", "Studio/Stage") && walk.Key("Right"));

@@ -66,14 +66,24 @@ TEST(MissingImageWalkTest, DecalsWhoseImageIsMissingAreKeptAndSavedAsTheyWereRea
     for (const char* folder : {"Kept", "Kept/Objects", "Kept/Objects/Labels"})
         ASSERT_TRUE(walk.Click("tree", folder) && walk.Key("Right"));
     ASSERT_TRUE(walk.DoubleClick("tree", "Kept/Objects/Labels"));
-    ASSERT_TRUE(walk.View("Labels"));
+    const std::optional<ScreenWidget> view = walk.View("Labels");
+    ASSERT_TRUE(view);
+    // Seen from the front, the box (0 to 10 on each axis) in the middle.
+    walk.Input().Click(view->rect.topLeft() + QPoint(8, 8));
+    ASSERT_TRUE(walk.Settle());
+    ExpectedView typed;
+    typed.panX = -5;
+    typed.panY = -6;
+    typed.scale = 12;
+    ExpectedView front = walk.ShowTypedView(ExpectedView::kFront, typed);
+    front.points = PrintedModelPoints(walk.Print(opened), "Labels");
     ASSERT_TRUE(walk.Click("tree", "Kept/Objects/Labels/Gone"));
     ASSERT_TRUE(walk.Settle());
     EXPECT_FALSE(walk.Geometry().FindPrefix("window", "Locate File"));
     EXPECT_NE(walk.Selection().find("current = Surface"), std::string::npos) << walk.Selection();
     EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
-    // The model's points where the engine has them, none hidden under an image.
-    EXPECT_GT(walk.ExpectViewsMatchEngine().markers, 0);
+    // The model's points where the file has them, none hidden under an image.
+    EXPECT_GT(walk.ExpectViewMatchesEngine("Labels", front).markers, 0);
 
     walk.Step("Project Save As another name");
     // The decal let go of, so that its section holds no selection.

@@ -4,7 +4,8 @@
 // handles, undone and redone past both ends, hidden and shown, copied and pasted, and Add Lock
 // left with a point selected and after laying a spline. Each step is checked by what the program
 // reports and by its views, which equal the program's full redraw of them and, after the steps
-// that reshape the model, show its points where the engine has them.
+// that reshape the model, show its points where the saved model, printed by another process,
+// has them, seen from the angles, pan and zoom typed in View Settings.
 #include "Walk.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +128,59 @@ float TurnAboutZ(const PointMap& from, const PointMap& to) {
     return std::remainder(turn * 180 / float(M_PI), 360.0f);
 }
 
+// The model saved as `file` by Save Model As, its name typed into the file dialog.
+void SaveModelAs(Walk& walk, const std::filesystem::path& file) {
+    ASSERT_TRUE(walk.Menu("File/Save Model As..."));
+    const std::optional<ScreenWidget> dialog = walk.WaitForDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->key, "Save Model As");
+    // The name field has the keys.
+    ASSERT_TRUE(walk.Key("a", {"Control_L"}));
+    walk.Input().Type(file.string());
+    ASSERT_TRUE(walk.Key("Return"));
+    EXPECT_TRUE(walk.WaitGone("window", "Save Model As"));
+    ASSERT_TRUE(std::filesystem::exists(file));
+}
+
+// The view setting typed for each model window: a zoom near a new model's, a pan a little off
+// the middle, and the user's view turned about x and y.
+ExpectedView TypedView() {
+    ExpectedView typed;
+    typed.scale = 20;
+    typed.panX = 0.4f;
+    typed.panY = -0.3f;
+    typed.angles[0] = 20;
+    typed.angles[2] = 30;
+    return typed;
+}
+
+constexpr int kFront = ExpectedView::kFront, kLeft = ExpectedView::kLeft,
+              kRight = ExpectedView::kRight, kTop = ExpectedView::kTop,
+              kBottom = ExpectedView::kBottom;
+
+// File > Save Model by mouse when the model has changes to save; without any the item is
+// disabled, and a click on File closes the menu again (Escape would leave the keys with the
+// menu bar).
+void SaveModel(Walk& walk) {
+    ASSERT_TRUE(walk.Click("menubar", "File"));
+    const std::optional<ScreenWidget> item = walk.WaitFor("menu", "Save Model");
+    ASSERT_TRUE(item);
+    ASSERT_TRUE(
+        walk.Click(item->Enabled() ? "menu" : "menubar", item->Enabled() ? "Save Model" : "File"));
+    EXPECT_TRUE(walk.WaitGone("menu", "Save Model"));
+}
+
+// The view `title` judged by the model `model` as File > Save Model writes it to `file` and a
+// separate `vesk --print` reads it, seen as `seen` says.
+Walk::EngineCheckCounts ExpectSavedModelShown(Walk& walk, const std::string& title,
+                                              ExpectedView seen, const std::filesystem::path& file,
+                                              const std::string& model) {
+    SaveModel(walk);
+    seen.points = PrintedModelPoints(walk.Print(file), model);
+    EXPECT_FALSE(seen.points->empty()) << "no points of " << model << " in " << file;
+    return walk.ExpectViewMatchesEngine(title, seen);
+}
+
 // The pivot and the end of each bone of the model, by its path below the model, as its Position
 // page shows them, each bone picked in the tree; the views are held against a full redraw after
 // each pick.
@@ -182,6 +236,17 @@ TEST(ModelingWalkTest, ANewModelIsLaidOutExtrudedAndEditedByMouseAndKeys) {
               "Model Model1: 0 splines, 0 control points, 0 patches, 1 segment, 0 groups");
     EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
 
+    walk.Step("the new model saved, its view set in View Settings");
+    const std::filesystem::path modelFile = walk.Files() / "Model1.mdl";
+    ASSERT_NO_FATAL_FAILURE(SaveModelAs(walk, modelFile));
+    const ExpectedView front = walk.ShowTypedView(kFront, TypedView());
+    view = walk.View("Model1.mdl [Front]");
+    ASSERT_TRUE(view);
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+    const auto expectFront = [&] {
+        return ExpectSavedModelShown(walk, "Model1.mdl [Front]", front, modelFile, "Model1");
+    };
+
     // A square of four points around the view's middle, laid clockwise on the screen.
     const QPoint middle = view->Center();
     const QPoint corners[4] = {middle + QPoint(-100, -100), middle + QPoint(100, -100),
@@ -235,7 +300,7 @@ TEST(ModelingWalkTest, ANewModelIsLaidOutExtrudedAndEditedByMouseAndKeys) {
 
     walk.Step("the copies dragged back in the right view");
     ASSERT_TRUE(walk.Key("KP_Right"));
-    view = walk.View("Model1 [Right]");
+    view = walk.View("Model1.mdl [Right]");
     ASSERT_TRUE(view);
     EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
     std::vector<ScreenWidget> handles = walk.Handles("Model1");
@@ -255,12 +320,12 @@ TEST(ModelingWalkTest, ANewModelIsLaidOutExtrudedAndEditedByMouseAndKeys) {
     ASSERT_TRUE(walk.Key("KP_Home"));
     EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
     ASSERT_TRUE(walk.Key("KP_Down"));
-    view = walk.View("Model1 [Front]");
+    view = walk.View("Model1.mdl [Front]");
     ASSERT_TRUE(view);
     EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
     const PointMap tube = AllPoints(walk);
     ASSERT_EQ(tube.size(), 16u) << Describe(tube);
-    EXPECT_GT(walk.ExpectViewsMatchEngine().markers, 0);
+    EXPECT_GT(expectFront().markers, 0);
 
     walk.Step("select a point by a click");
     input.Click(corners[1]);
@@ -392,7 +457,7 @@ TEST(ModelingWalkTest, ANewModelIsLaidOutExtrudedAndEditedByMouseAndKeys) {
     const PointMap redone = AllPoints(walk);
     EXPECT_TRUE(NearlyEqual(redone, editedPoints)) << Describe(redone) << "\nnot\n"
                                                    << Describe(editedPoints);
-    EXPECT_GT(walk.ExpectViewsMatchEngine().markers, 0);
+    EXPECT_GT(expectFront().markers, 0);
 
     walk.Step("hide all but the top points");
     ASSERT_TRUE(walk.Click("button", kGroupMode));
@@ -419,7 +484,7 @@ TEST(ModelingWalkTest, ANewModelIsLaidOutExtrudedAndEditedByMouseAndKeys) {
         EXPECT_FALSE(editedPoints.count(id)) << "the pasted point " << id << " has an old number";
     EXPECT_NE(ModelShape(walk.Report()), beforePaste);
     EXPECT_EQ(AllPoints(walk).size(), editedPoints.size() + pasted.size());
-    EXPECT_GT(walk.ExpectViewsMatchEngine().markers, 0);
+    EXPECT_GT(expectFront().markers, 0);
 
     walk.Step("Add Lock left by Escape with a point selected");
     input.Click(corners[0]);
@@ -464,7 +529,7 @@ TEST(ModelingWalkTest, ANewModelIsLaidOutExtrudedAndEditedByMouseAndKeys) {
     EXPECT_EQ(BoneLines(walk.Report()), "      SegmentCache \"Bone1\"\n"
                                         "      SegmentCache \"Bone2\"\n");
     EXPECT_EQ(walk.Selection(), "current = SegmentCache Model1/Bone2\n");
-    EXPECT_GT(walk.ExpectViewsMatchEngine().markers, 0);
+    EXPECT_GT(expectFront().markers, 0);
     handles = walk.Handles("Model1");
     ASSERT_GE(handles.size(), 2u);
     EXPECT_LE((handles[1].Center() - boneEnd).manhattanLength(), 4) << "the bone's end";
@@ -562,7 +627,11 @@ TEST(ModelingWalkTest, ANewModelIsLaidOutExtrudedAndEditedByMouseAndKeys) {
     const PointMap reopenedPoints = AllPoints(walk);
     EXPECT_TRUE(NearlyEqual(reopenedPoints, points)) << Describe(reopenedPoints) << "\nnot\n"
                                                      << Describe(points);
-    EXPECT_GT(walk.ExpectViewsMatchEngine().markers, 0);
+    // The reopened window fits its model: its view is typed again.
+    EXPECT_GT(ExpectSavedModelShown(walk, "Walked.mdl [Front]",
+                                    walk.ShowTypedView(kFront, TypedView()), saved, "Walked")
+                  .markers,
+              0);
 
     walk.Step("the reopened model's bones");
     ASSERT_TRUE(walk.Click("button", kBonesMode));
@@ -574,7 +643,7 @@ TEST(ModelingWalkTest, ANewModelIsLaidOutExtrudedAndEditedByMouseAndKeys) {
 }
 
 // Modeled in a new model away from the world's origin, as a new user does: the views draw it
-// where the engine has it, not only where the view's own full redraw does.
+// where the saved model has it, not only where the view's own full redraw does.
 TEST(ModelingWalkTest, ASplineOffTheOriginAndAVaseMovedTowardTheViewerAreDrawnWhereTheyLie) {
     Walk walk("modeling-off-origin", {});
     if (!walk.SkipReason().empty())
@@ -590,25 +659,29 @@ TEST(ModelingWalkTest, ASplineOffTheOriginAndAVaseMovedTowardTheViewerAreDrawnWh
     std::optional<ScreenWidget> view = walk.View("Model1 [Front]");
     ASSERT_TRUE(view);
     const QPoint middle = view->Center();
+    const std::filesystem::path spline = walk.Files() / "Model1.mdl";
+    ASSERT_NO_FATAL_FAILURE(SaveModelAs(walk, spline));
     input.Click(middle);
     ASSERT_TRUE(walk.Settle());
 
     walk.Step("from the top, a spline left of the middle");
-    ASSERT_TRUE(walk.Key("KP_Begin"));
-    ASSERT_TRUE(walk.View("Model1 [Top]"));
+    const ExpectedView top = walk.ShowTypedView(kTop, TypedView());
+    ASSERT_TRUE(walk.View("Model1.mdl [Top]"));
     ASSERT_TRUE(walk.Key("a"));
     ASSERT_TRUE(walk.Drag(middle + QPoint(-80, -100), middle + QPoint(-80, 100)));
     const PointMap laid = AllPoints(walk);
     ASSERT_EQ(laid.size(), 2u) << Describe(laid);
     for (const auto& [id, position] : laid)
         EXPECT_LT(position.x(), -1) << id;
-    EXPECT_EQ(walk.ExpectViewsMatchEngine().markers, 2);
+    EXPECT_EQ(ExpectSavedModelShown(walk, "Model1.mdl [Top]", top, spline, "Model1").markers, 2);
 
-    for (const char* side : {"Left", "Right"}) {
-        walk.Step(std::string("the spline from the ") + side);
-        ASSERT_TRUE(walk.Key(side == std::string("Left") ? "KP_Left" : "KP_Right"));
-        ASSERT_TRUE(walk.View(std::string("Model1 [") + side + "]"));
-        EXPECT_EQ(walk.ExpectViewsMatchEngine().markers, 2);
+    for (const bool left : {true, false}) {
+        const std::string side = left ? "Left" : "Right";
+        walk.Step("the spline from the " + side);
+        const ExpectedView seen = walk.ShowTypedView(left ? kLeft : kRight, TypedView());
+        const std::string title = "Model1.mdl [" + side + "]";
+        ASSERT_TRUE(walk.View(title));
+        EXPECT_EQ(ExpectSavedModelShown(walk, title, seen, spline, "Model1").markers, 2);
         EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
     }
 
@@ -618,8 +691,12 @@ TEST(ModelingWalkTest, ASplineOffTheOriginAndAVaseMovedTowardTheViewerAreDrawnWh
     ASSERT_TRUE(walk.Click("button", "OK"));
     view = walk.View("Model2 [Front]");
     ASSERT_TRUE(view);
+    const std::filesystem::path vaseFile = walk.Files() / "Model2.mdl";
+    ASSERT_NO_FATAL_FAILURE(SaveModelAs(walk, vaseFile));
     input.Click(view->Center());
     ASSERT_TRUE(walk.Settle());
+    walk.ShowTypedView(kFront, TypedView());
+    ASSERT_TRUE(walk.View("Model2.mdl [Front]"));
     ASSERT_TRUE(walk.Key("a", {"Shift_L"}));
     const QPoint vase = view->Center();
     const QPoint profile[] = {vase + QPoint(25, 100), vase + QPoint(70, 70), vase + QPoint(80, 0),
@@ -635,13 +712,18 @@ TEST(ModelingWalkTest, ASplineOffTheOriginAndAVaseMovedTowardTheViewerAreDrawnWh
     ASSERT_TRUE(walk.Key("l"));
     EXPECT_EQ(ModelLine(walk.Report(), "Model2"),
               "Model Model2: 13 splines, 80 control points, 32 patches, 1 segment, 0 groups");
-    // A ring's front and back points meet on the screen, where either's marker is the other's.
-    EXPECT_EQ(walk.ExpectViewsMatchEngine().markers, 40);
+    // The vase's 80 points, each of a ring's front and back points where the other's marker
+    // is, and a stack's points under one marker.
+    const auto expectVase = [&](int kind) {
+        return ExpectSavedModelShown(walk, "Model2.mdl", TypedView().From(kind), vaseFile,
+                                     "Model2");
+    };
+    EXPECT_EQ(expectVase(kFront).markers, 80);
 
     walk.Step("the vase from the top, the bottom and the bird's eye");
-    for (const char* key : {"KP_Begin", "KP_Insert", "KP_Home"}) {
-        ASSERT_TRUE(walk.Key(key));
-        EXPECT_EQ(walk.ExpectViewsMatchEngine().markers, 40) << key;
+    for (const int kind : {kTop, kBottom, ExpectedView::kUser}) {
+        walk.ShowTypedView(kind, TypedView());
+        EXPECT_EQ(expectVase(kind).markers, 80) << kind;
     }
 
     walk.Step("the vase shaded, and shaded with its wires");
@@ -652,7 +734,7 @@ TEST(ModelingWalkTest, ASplineOffTheOriginAndAVaseMovedTowardTheViewerAreDrawnWh
         ASSERT_TRUE(walk.Click("menu", "Draw Mode"));
         ASSERT_TRUE(walk.Click("menu", mode));
         // Only the points in front of the vase show their markers.
-        const Walk::EngineCheckCounts judged = walk.ExpectViewsMatchEngine();
+        const Walk::EngineCheckCounts judged = expectVase(kFront);
         EXPECT_GE(judged.markers, 10) << mode;
         EXPECT_EQ(judged.silhouettes, 1) << mode;
     }
@@ -685,7 +767,7 @@ TEST(ModelingWalkTest, ASplineOffTheOriginAndAVaseMovedTowardTheViewerAreDrawnWh
     ASSERT_TRUE(walk.TypeInto("control", "1075", "20"));
     for (const auto& [id, position] : SelectionPoints(walk.Selection()))
         EXPECT_GT(position.z(), 10) << id;
-    const Walk::EngineCheckCounts moved = walk.ExpectViewsMatchEngine();
+    const Walk::EngineCheckCounts moved = expectVase(kFront);
     EXPECT_GE(moved.markers, 10);
     EXPECT_EQ(moved.silhouettes, 1);
     EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
@@ -696,7 +778,7 @@ TEST(ModelingWalkTest, ASplineOffTheOriginAndAVaseMovedTowardTheViewerAreDrawnWh
     ASSERT_TRUE(walk.Key("Menu"));
     ASSERT_TRUE(walk.Click("menu", "Draw Mode"));
     ASSERT_TRUE(walk.Click("menu", "Wireframe"));
-    EXPECT_EQ(walk.ExpectViewsMatchEngine().markers, 40);
+    EXPECT_EQ(expectVase(kFront).markers, 80);
 }
 
 } // namespace

@@ -565,7 +565,9 @@ void RemoveRenderedFiles(const std::vector<AccountedView>& views) {
 
 } // namespace
 
-Walk::EngineCheckCounts Walk::ExpectViewsMatchEngine(const std::vector<QRect>& ignored) {
+Walk::EngineCheckCounts Walk::ExpectViewMatchesEngine(const std::string& title,
+                                                      const ExpectedView& expected,
+                                                      const std::vector<QRect>& ignored) {
     EngineCheckCounts counts;
     if (!Settle())
         return counts;
@@ -577,6 +579,8 @@ Walk::EngineCheckCounts Walk::ExpectViewsMatchEngine(const std::vector<QRect>& i
     }
     const std::vector<AccountedView> views = ParseViewChecks(*reply);
     for (const AccountedView& view : views) {
+        if (view.title.rfind(title, 0) != 0)
+            continue;
         if (!view.facts) {
             ADD_FAILURE() << "step \"" << step_ << "\": the view \"" << view.title
                           << "\": " << view.error;
@@ -597,7 +601,7 @@ Walk::EngineCheckCounts Walk::ExpectViewsMatchEngine(const std::vector<QRect>& i
             if (side.isValid())
                 skipped.push_back(side);
         const QImage shown = screen.copy(rect);
-        const EngineViewJudgement judgement = JudgeViewByEngine(shown, facts, skipped);
+        const EngineViewJudgement judgement = JudgeViewByEngine(shown, facts, expected, skipped);
         ++counts.views;
         counts.markers += judgement.markersFound;
         counts.silhouettes += judgement.silhouetteJudged;
@@ -618,7 +622,46 @@ Walk::EngineCheckCounts Walk::ExpectViewsMatchEngine(const std::vector<QRect>& i
         }
     }
     RemoveRenderedFiles(views);
+    if (counts.views == 0)
+        ADD_FAILURE() << "step \"" << step_ << "\": no view \"" << title << "\" to judge";
     return counts;
+}
+
+ExpectedView Walk::ShowTypedView(int kind, const ExpectedView& typed) {
+    // The keypad's keys of the front, back, left, right, top, bottom and user's views.
+    constexpr const char* kKindKeys[] = {"KP_Down",  "KP_Up",     "KP_Left", "KP_Right",
+                                         "KP_Begin", "KP_Insert", "KP_Home"};
+    const ExpectedView shown = typed.From(kind);
+    if (kind < 0 || kind > ExpectedView::kUser) {
+        ADD_FAILURE() << "step \"" << step_ << "\": no key for view kind " << kind;
+        return shown;
+    }
+    EXPECT_TRUE(Key(kKindKeys[kind]));
+    constexpr const char* kZoomPane = "8";
+    if (!Click("status", kZoomPane))
+        return shown;
+    const std::optional<ScreenWidget> dialog = WaitForDialog();
+    if (!dialog)
+        return shown;
+    // The edits of the pan, the zoom in percent and the angles about x, z and y.
+    const std::pair<const char*, float> fields[] = {
+        {"1391", typed.panX},      {"1392", typed.panY},      {"151", typed.scale * 100},
+        {"1393", typed.angles[0]}, {"1395", typed.angles[1]}, {"1394", typed.angles[2]}};
+    for (const auto& [control, value] : fields) {
+        std::ostringstream text;
+        text << value;
+        EXPECT_TRUE(Click("control", control)) << "View Settings' edit " << control;
+        input_->Tap("a", {"Control_L"});
+        input_->Type(text.str());
+    }
+    // Return presses the default button, OK.
+    EXPECT_TRUE(Key("Return"));
+    EXPECT_TRUE(WaitGone("window", dialog->key)) << "View Settings stays";
+    if (kind != ExpectedView::kUser) {
+        EXPECT_TRUE(Key(kKindKeys[kind]));
+    }
+    Settle();
+    return shown;
 }
 
 bool Walk::AccountOfView(const std::string& title, EngineViewFacts& facts, QRect& rect,
@@ -642,7 +685,8 @@ bool Walk::AccountOfView(const std::string& title, EngineViewFacts& facts, QRect
     return false;
 }
 
-std::vector<Walk::MarkedPoint> Walk::MarkedPoints(const std::string& title) {
+std::vector<Walk::MarkedPoint> Walk::MarkedPoints(const std::string& title,
+                                                  const ExpectedView& expected) {
     std::vector<MarkedPoint> marked;
     EngineViewFacts facts;
     QRect rect;
@@ -650,12 +694,14 @@ std::vector<Walk::MarkedPoint> Walk::MarkedPoints(const std::string& title) {
     if (!Settle() || !AccountOfView(title, facts, rect, shown))
         return marked;
     for (const EngineViewFacts::MarkedPoint& point : facts.points)
-        if (const std::optional<QPointF> at = ProjectByEngine(facts, point.world))
-            marked.push_back({point.world, *at + QPointF(rect.topLeft())});
+        if (const std::optional<QPointF> at =
+                ProjectByEngine(expected, rect.width(), rect.height(), point.world))
+            marked.push_back({point.number, point.world, *at + QPointF(rect.topLeft())});
     return marked;
 }
 
-bool Walk::ExpectMarkerAt(const std::string& title, const Vec3& world, const std::string& what) {
+bool Walk::ExpectMarkerAt(const std::string& title, const ExpectedView& expected, const Vec3& world,
+                          const std::string& what) {
     if (!Settle())
         return false;
     const QImage screen = Picture();
@@ -664,9 +710,9 @@ bool Walk::ExpectMarkerAt(const std::string& title, const Vec3& world, const std
     std::string shown;
     if (!AccountOfView(title, facts, rect, shown))
         return false;
-    if (MarkerAtPlace(screen.copy(rect), facts, world))
+    if (MarkerAtPlace(screen.copy(rect), facts, expected, world))
         return true;
-    const std::optional<QPointF> at = ProjectByEngine(facts, world);
+    const std::optional<QPointF> at = ProjectByEngine(expected, rect.width(), rect.height(), world);
     const QPoint pixel = at ? at->toPoint() : QPoint(-1, -1);
     ADD_FAILURE() << "step \"" << step_ << "\": the view \"" << shown << "\" marks no point at "
                   << world.x << " " << world.y << " " << world.z << " (" << what << "), near ("

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "DrivenProgram.h"
+#include "EngineViewCheck.h"
 #include "ScreenGeometry.h"
 #include "VirtualDisplay.h"
 #include "XSession.h"
@@ -115,17 +116,18 @@ public:
     // step, with the screen's view, the redraw and their difference written beside the
     // pictures. Answers the number of views compared.
     int ExpectViewsEqualFullRedraw(const std::vector<QRect>& ignored = {});
-    // Every visible view judged by what the engine says it shows (EngineViewCheck.h holds the
-    // contract): each marked point's marker where the engine projects the point, and in a
-    // shaded view the model's silhouette where the renderer finds it. The program answers
-    // through its control folder with each view's kind, angles, pan, scale and the world
-    // positions of its points after posing, and renders shaded views; the screen's picture is
-    // judged here; an animated view's bones and glyphs are judged where the engine poses them
-    // at the view's frame from the keys. The `ignored` screen rectangles, the parts of views other
-    // windows cover and the manipulators' handles are not judged; each failure fails the step, with
-    // the view's picture, the renderer's and their difference written beside the step's pictures.
-    // About a second a step, a shaded view's render included. Answers what was judged, so that a
-    // step can tell a view that shows its points from one that shows none.
+    // The view whose title starts with `title` judged by what the test expects it to show
+    // (EngineViewCheck.h holds the contract): where it looks from as the test typed or chose it,
+    // each point's marker where the saved file, printed by a separate process, has the point
+    // (or, where the test knows no pose, where the program poses it), and in a shaded view the
+    // model's silhouette where the renderer finds it. The program answers through its control
+    // folder with how each view draws (its colours, draw mode and handles) and renders shaded
+    // views; the screen's picture is judged here; bones and glyphs are judged where the program
+    // poses them. The `ignored` screen rectangles, the parts of the view other windows cover and
+    // the manipulators' handles are not judged; each failure fails the step, with the view's
+    // picture, the renderer's and their difference written beside the step's pictures. About a
+    // second a step, a shaded view's render included. Answers what was judged, so that a step
+    // can tell a view that shows its points from one that shows none.
     struct EngineCheckCounts {
         int views = 0;
         int markers = 0;
@@ -134,19 +136,29 @@ public:
         int joints = 0;
         int glyphs = 0;
     };
-    EngineCheckCounts ExpectViewsMatchEngine(const std::vector<QRect>& ignored = {});
-    // The points the view whose window title starts with `title` marks, in the program's account
-    // of the view (EngineViewCheck.h): each one's world position as the engine poses it, and
-    // where the account's angles, pan and scale put it on the screen.
+    EngineCheckCounts ExpectViewMatchesEngine(const std::string& title,
+                                              const ExpectedView& expected,
+                                              const std::vector<QRect>& ignored = {});
+    // The active view shown from view kind `kind` (0-6, chosen by its keypad key) with
+    // `typed`'s pan and zoom (its scale times 100), and for the user's view its angles, typed
+    // into View Settings, opened from the status bar's zoom pane. The dialog puts a view in the
+    // user's view, the typed pan and zoom kept as those of the kind it showed: a fixed kind is
+    // chosen, typed from and chosen again. Answers what the view must look from.
+    ExpectedView ShowTypedView(int kind, const ExpectedView& typed);
+    // The points the view whose window title starts with `title` marks: each one's number, its
+    // world position as the program poses it (EngineViewCheck.h), and where `expected` puts that
+    // on the screen.
     struct MarkedPoint {
+        int number = 0;
         Vec3 world;
         QPointF screen;
     };
-    std::vector<MarkedPoint> MarkedPoints(const std::string& title);
-    // That view shows a point's marker (in a colour it marks points in) where the account of the
-    // view projects `world`, a world position the caller worked out itself; a view that shows
-    // none there fails the step, named by `what`.
-    bool ExpectMarkerAt(const std::string& title, const Vec3& world, const std::string& what);
+    std::vector<MarkedPoint> MarkedPoints(const std::string& title, const ExpectedView& expected);
+    // That view shows a point's marker (in a colour it marks points in) where `expected` projects
+    // `world`, a world position the caller worked out itself; a view that shows none there fails
+    // the step, named by `what`.
+    bool ExpectMarkerAt(const std::string& title, const ExpectedView& expected, const Vec3& world,
+                        const std::string& what);
     // The view whose window title starts with `title`.
     std::optional<ScreenWidget> View(const std::string& title);
     // Waits a few seconds for the title of the view of `document` to end with `ending` (or,

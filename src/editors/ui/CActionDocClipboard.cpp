@@ -1,11 +1,13 @@
 // The action document's Cut, Copy and Paste through the action clipboard, and their updates in
 // the action view.
+#include "animation/ActionCache.h"
 #include "choreography/ScriptObject.h"
 #include "editors/ActionClipboard.h"
 #include "editors/ui/CActionDoc.h"
 #include "editors/ui/CActionView.h"
 #include "editors/ui/CChannelDoc.h"
 #include "model/Bone.h"
+#include "model/Figure.h"
 #include "model/FigureCache.h"
 #include "platform/HostServices.h"
 #include "shell/core/CommandIds.h"

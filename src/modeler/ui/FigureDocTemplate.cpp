@@ -113,7 +113,15 @@ CFigureDoc* OpenWindowOnObject(CFigureDocTemplate* figureTemplate, VeskObject& o
     if (!document)
         return nullptr;
     if (created) {
-        if (!buildScene(*document)) {
+        // A scene that cannot be built, for want of memory too, leaves no document behind.
+        bool built = false;
+        try {
+            built = buildScene(*document);
+        } catch (...) {
+            document->OnCloseDocument();
+            throw;
+        }
+        if (!built) {
             document->OnCloseDocument();
             return nullptr;
         }

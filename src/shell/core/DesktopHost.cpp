@@ -21,6 +21,7 @@
 #include <QProgressBar>
 #include <QStatusBar>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -176,12 +177,43 @@ int DesktopHost::ShowMessage(const std::string& text, int kind, const std::strin
 }
 
 void DesktopHost::PostMessage(const std::string& text, int kind, const std::string& caption) {
+    PostMessageThen(text, kind, caption, {});
+}
+
+void DesktopHost::PostMessageThen(const std::string& text, int kind, const std::string& caption,
+                                  std::function<void()> closed) {
     QApplication* application = qobject_cast<QApplication*>(QApplication::instance());
     if (!application)
         return;
+    {
+        std::lock_guard lock(postedMutex_);
+        auto same = std::find_if(posted_.begin(), posted_.end(),
+                                 [&](const PostedBox& box) { return box.text == text; });
+        const bool waiting = same != posted_.end();
+        if (!waiting)
+            same = posted_.insert(posted_.end(), {text, {}});
+        if (closed)
+            same->closed.push_back(std::move(closed));
+        if (waiting)
+            return;
+    }
     // Dropped should the host go first.
     QMetaObject::invokeMethod(
-        &queue_, [this, text, kind, caption] { ShowMessage(text, kind, caption); },
+        &queue_,
+        [this, text, kind, caption] {
+            ShowMessage(text, kind, caption);
+            std::vector<std::function<void()>> after;
+            {
+                std::lock_guard lock(postedMutex_);
+                auto box =
+                    std::find_if(posted_.begin(), posted_.end(),
+                                 [&](const PostedBox& posted) { return posted.text == text; });
+                after = std::move(box->closed);
+                posted_.erase(box);
+            }
+            for (const std::function<void()>& run : after)
+                run();
+        },
         Qt::QueuedConnection);
 }
 

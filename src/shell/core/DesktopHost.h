@@ -35,6 +35,8 @@ public:
     int ShowMessage(const std::string& text, int kind, const std::string& caption) override;
     // Shown on the user-interface thread as soon as it is free.
     void PostMessage(const std::string& text, int kind, const std::string& caption) override;
+    void PostMessageThen(const std::string& text, int kind, const std::string& caption,
+                         std::function<void()> closed) override;
     void SetStatusPaneText(const std::string& text) override;
     void RepaintStatusBar() override;
     // A window is a handle from WindowHandle; 0 is the main window.
@@ -114,6 +116,13 @@ private:
     HostWindow nextWindow_ = 1;
     mutable std::mutex messagesMutex_; // workers answered No also leave their messages
     std::vector<std::string> messages_;
+    // The posted boxes waiting or shown, by text, with what runs once each has closed.
+    struct PostedBox {
+        std::string text;
+        std::vector<std::function<void()>> closed;
+    };
+    std::mutex postedMutex_;
+    std::vector<PostedBox> posted_;
     std::vector<std::string> statusTexts_;
     int waitCursorDepth_ = 0;
     int beeps_ = 0;
