@@ -82,11 +82,11 @@ std::optional<std::string> FindProgram(const std::string& name) {
     return std::nullopt;
 }
 
-VirtualDisplay::VirtualDisplay(int width, int height) {
+VirtualDisplay::VirtualDisplay(int width, int height, const std::string& managerName) {
     const std::optional<std::string> server = FindProgram("Xvfb");
-    const std::optional<std::string> manager = FindProgram("matchbox-window-manager");
+    const std::optional<std::string> manager = FindProgram(managerName);
     if (!server || !manager) {
-        skipReason_ = "needs Xvfb and matchbox-window-manager (scripts/setup installs them)";
+        skipReason_ = "needs Xvfb and " + managerName + " (scripts/setup installs them)";
         return;
     }
     int numberPipe[2];

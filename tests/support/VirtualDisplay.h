@@ -28,9 +28,14 @@ std::optional<std::string> FindProgram(const std::string& name);
 
 class VirtualDisplay {
 public:
+    // A small window manager that keeps every window up: it has no minimise.
+    static constexpr const char* kDefaultWindowManager = "matchbox-window-manager";
+
     // Starts Xvfb on a display number of its own choosing (never a fixed one: other tests and
-    // users run theirs), then the window manager on it. Check Ready() or SkipReason().
-    VirtualDisplay(int width = 1280, int height = 1024);
+    // users run theirs), then the window manager `manager` (a program on the search path) on
+    // it. Check Ready() or SkipReason().
+    explicit VirtualDisplay(int width = 1280, int height = 1024,
+                            const std::string& manager = kDefaultWindowManager);
     ~VirtualDisplay();
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;

@@ -1,7 +1,8 @@
 // The render panel over the example box's window, its size as a person sees it: an output larger
 // than the screen fills the screen with the panel, its frame on the screen, at once and when the
 // panel opens again; choosing a small output shrinks it, and it opens small again. Browse asks
-// before it makes a folder for the name typed.
+// before it makes a folder for the name typed. Under a window manager that minimises windows,
+// the panel and the main window go down and come back together.
 #include "Walk.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 
 // Named: the walk-throughs build as one unit, and their helpers share names.
 namespace render_panel_walk {
@@ -152,6 +154,65 @@ TEST(RenderPanelWalkTest, BrowseAsksBeforeItMakesAFolder) {
     EXPECT_TRUE(std::filesystem::exists(pan / "pan" / "take30.tga"));
     EXPECT_FALSE(std::filesystem::exists(pan / "take1.tga"));
     walk.Picture();
+}
+
+// Where the panel stands in the window manager's stack over the main window: true when both are
+// shown and the panel is the higher.
+bool PanelAboveMain(Walk& walk) {
+    int main = -1, panel = -1, index = 0;
+    for (const XSession::ShownWindow& window : walk.Input().StackedWindows()) {
+        if (window.title.rfind("Vesk 3D Animation", 0) == 0)
+            main = index;
+        else if (window.title.rfind("Render Panel", 0) == 0)
+            panel = index;
+        ++index;
+    }
+    return main >= 0 && panel > main;
+}
+
+// The window manager's states of the main window and the panel (1 shown, 3 minimised) once it
+// has had time to act on a request.
+std::pair<int, int> States(Walk& walk, int expected) {
+    std::pair<int, int> states;
+    for (int tries = 0; tries < 40; ++tries) {
+        walk.Settle();
+        states = {walk.Input().WindowState("Vesk 3D Animation"),
+                  walk.Input().WindowState("Render Panel")};
+        if (states == std::pair(expected, expected))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return states;
+}
+
+// Under a window manager that minimises windows, the modal panel and the main window it blocks go
+// down together, whichever is minimised, and come back together, the panel in front, whichever is
+// brought back: the program is never left as a window that takes no input.
+TEST(RenderPanelWalkTest, ThePanelAndTheMainWindowAreMinimisedAndBroughtBackTogether) {
+    Walk walk("render_panel_minimise", {"{files}/Box.mdl"}, "", "openbox");
+    if (!walk.SkipReason().empty())
+        GTEST_SKIP() << walk.SkipReason();
+    ASSERT_TRUE(walk.Started());
+    ASSERT_TRUE(OpenPanel(walk));
+    const std::pair<int, int> down(3, 3), up(1, 1);
+    const struct {
+        const char* minimised;
+        const char* broughtBack;
+    } cases[] = {{"Render Panel", "Vesk 3D Animation"},
+                 {"Render Panel", "Render Panel"},
+                 {"Vesk 3D Animation", "Render Panel"},
+                 {"Vesk 3D Animation", "Vesk 3D Animation"}};
+    for (const auto& turn : cases) {
+        walk.Step(std::string("minimise ") + turn.minimised + ", bring back " + turn.broughtBack);
+        ASSERT_TRUE(walk.Input().Minimise(turn.minimised));
+        EXPECT_EQ(States(walk, 3), down) << "(main window, panel)";
+        walk.Picture("minimised");
+        ASSERT_TRUE(walk.Input().Activate(turn.broughtBack));
+        EXPECT_EQ(States(walk, 1), up) << "(main window, panel)";
+        EXPECT_TRUE(PanelAboveMain(walk)) << "the panel is not in front of the main window";
+        walk.Picture("brought back");
+    }
+    ASSERT_TRUE(ClosePanel(walk));
 }
 
 } // namespace render_panel_walk

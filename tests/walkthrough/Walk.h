@@ -32,9 +32,10 @@ public:
     // Starts the display and the program with `arguments`, where "{files}/NAME" names a copy
     // of the example NAME in Files(); pictures go to the build folder's walkthrough/<name>. The
     // settings file holds `settings` ("{files}" standing for Files() too) after a line that
-    // asks for no tip of the day at start-up.
+    // asks for no tip of the day at start-up. The display runs the window manager `manager`.
     Walk(const std::string& name, const std::vector<std::string>& arguments,
-         const std::string& settings = "");
+         const std::string& settings = "",
+         const std::string& manager = VirtualDisplay::kDefaultWindowManager);
     ~Walk();
 
     // Non-empty: the test skips with it.

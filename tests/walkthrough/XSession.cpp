@@ -6,6 +6,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -37,6 +38,34 @@ std::string TitleWithin(Display* display, Window window) {
             XFree(children);
     }
     return title;
+}
+
+// The window at or below `window` whose title starts with `title` and that has the property
+// `state`; 0 when there is none.
+Window ManagedWithin(Display* display, Window window, const std::string& title, Atom state) {
+    char* name = nullptr;
+    if (XFetchName(display, window, &name) && name) {
+        const bool named = std::string(name).rfind(title, 0) == 0;
+        XFree(name);
+        int count = 0;
+        Atom* properties = XListProperties(display, window, &count);
+        const bool managed =
+            properties && std::find(properties, properties + count, state) != properties + count;
+        if (properties)
+            XFree(properties);
+        if (named && managed)
+            return window;
+    }
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && !found; ++i)
+            found = ManagedWithin(display, children[i], title, state);
+        if (children)
+            XFree(children);
+    }
+    return found;
 }
 
 } // namespace
@@ -239,4 +268,56 @@ std::string XSession::TopWindowAt(QPoint point, QRect* frame) const {
         return window->title;
     }
     return {};
+}
+
+unsigned long XSession::ClientWindow(const std::string& title) const {
+    if (!display_)
+        return 0;
+    return ManagedWithin(display_, DefaultRootWindow(display_), title,
+                         XInternAtom(display_, "WM_STATE", False));
+}
+
+int XSession::WindowState(const std::string& title) const {
+    const Window window = ClientWindow(title);
+    if (!window)
+        return -1;
+    const Atom state = XInternAtom(display_, "WM_STATE", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    int value = -1;
+    if (XGetWindowProperty(display_, window, state, 0, 2, False, state, &type, &format, &items,
+                           &after, &data) == Success &&
+        data && format == 32 && items >= 1)
+        value = static_cast<int>(reinterpret_cast<const long*>(data)[0]);
+    if (data)
+        XFree(data);
+    return value;
+}
+
+bool XSession::Minimise(const std::string& title) {
+    const Window window = ClientWindow(title);
+    if (!window)
+        return false;
+    XIconifyWindow(display_, window, DefaultScreen(display_));
+    XSync(display_, False);
+    return true;
+}
+
+bool XSession::Activate(const std::string& title) {
+    const Window window = ClientWindow(title);
+    if (!window)
+        return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2; // from a pager or task bar, which the manager obeys
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, DefaultRootWindow(display_), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(display_, False);
+    return true;
 }

@@ -53,7 +53,19 @@ public:
     };
     std::vector<ShownWindow> StackedWindows() const;
 
+    // What the window manager made of the program's window whose title starts with `title`
+    // (its WM_STATE): 1 normal, 3 minimised, 0 withdrawn; -1 when no managed window has it.
+    int WindowState(const std::string& title) const;
+    // Asks the window manager to minimise that window, the request its minimise button and
+    // a program's own minimise make; false when there is no such window.
+    bool Minimise(const std::string& title);
+    // Asks the window manager to bring that window back and give it the focus, as a task bar
+    // does when its entry is clicked; false when there is no such window.
+    bool Activate(const std::string& title);
+
 private:
+    // The managed window (one with a WM_STATE) whose title starts with `title`; 0 for none.
+    unsigned long ClientWindow(const std::string& title) const;
     unsigned CodeOf(const std::string& key, bool& shifted) const;
     void Pause() const;
 
