@@ -51,17 +51,18 @@ bool SwitchViewIndex(RenderInfo& view, ViewAngleMemory memory, int index, bool t
     const int old = view.viewKind;
     if (index == old)
         return false;
-    const PanZoom remembered{view.panX, view.panY, view.zoom};
+    const PanZoom remembered{view.panX, view.panY, view.Zoom()};
     view.viewKind = static_cast<std::int16_t>(index);
+    float zoom = remembered.zoom;
     if (index >= kStandardViewAngles) {
         view.panX = 0;
         view.panY = 0;
-        view.zoom = 1;
+        zoom = 1;
     } else {
         if (!turning) {
             view.panX = memory.panX[index];
             view.panY = memory.panY[index];
-            view.zoom = memory.zoom[index];
+            zoom = memory.zoom[index];
         }
         if (old >= 0 && old < kStandardViewAngles) {
             memory.panX[old] = remembered.panX;
@@ -69,9 +70,9 @@ bool SwitchViewIndex(RenderInfo& view, ViewAngleMemory memory, int index, bool t
             memory.zoom[old] = remembered.zoom;
         }
     }
-    if (view.zoom == -1)
-        view.zoom = remembered.zoom;
-    view.RecomputeEffectiveScale();
+    if (zoom == -1)
+        zoom = remembered.zoom;
+    view.SetZoom(zoom);
     return true;
 }
 

@@ -137,8 +137,8 @@ void DisplayList::DrawWorldLineWith(const Vec3& a, const Vec3& b, std::uint32_t 
         if (!ProjectViewLine(start, end))
             return;
     } else {
-        ProjectViewPoint(*renderInfo, start);
-        ProjectViewPoint(*renderInfo, end);
+        renderInfo->ProjectViewPoint(start);
+        renderInfo->ProjectViewPoint(end);
     }
     DrawClippedLine(start, end, colorA, colorB, true);
 }
@@ -186,7 +186,7 @@ void DisplayList::DrawWorldEllipseWith(const Vec3& center, const Vec3& axisA, co
                          center.y + axisA.y * std::sin(angle) + axisB.y * std::cos(angle),
                          center.z + axisA.z * std::sin(angle) + axisB.z * std::cos(angle));
         Vec3 point = ToView(*renderInfo, world);
-        ProjectViewPoint(*renderInfo, point);
+        renderInfo->ProjectViewPoint(point);
         return point;
     };
     Vec3 previous = projected(0);
@@ -237,7 +237,7 @@ void DisplayList::DrawWorldSphereOutline(float x, float y, float z, float radius
     float screenRadius = radius * renderInfo->horizontalScale;
     if (renderInfo->focalFactor != 0)
         screenRadius /= center.z / renderInfo->focalFactor;
-    if (!ProjectViewPoint(*renderInfo, center))
+    if (!renderInfo->ProjectViewPoint(center))
         return;
     Vec3 turned(screenRadius, 0, 0);
     if (renderInfo->viewTransform)

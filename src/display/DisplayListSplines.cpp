@@ -191,7 +191,7 @@ int DisplayList::LineToViewPoint(int* penX, int* penY, int* penZ, const Vec3* po
     if (!renderInfo)
         return 0;
     Vec3 end = *point;
-    if (!ProjectViewPoint(*renderInfo, end))
+    if (!renderInfo->ProjectViewPoint(end))
         return 0;
     int x0 = *penX, y0 = *penY, x1 = SplinePixelOf(end.x), y1 = SplinePixelOf(end.y);
     int changed = 0;

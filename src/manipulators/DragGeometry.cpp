@@ -55,7 +55,7 @@ void DragProjector::BeginAxis(const RenderInfo& view, const Vec3& newOrigin, con
     Vec3 end = view.worldToView.TransformPoint(origin + axis);
     float dx = 0, dy = 0;
     // An end without a window position counts as an axis seen end-on.
-    if (ProjectViewPoint(view, start) && ProjectViewPoint(view, end)) {
+    if (view.ProjectViewPoint(start) && view.ProjectViewPoint(end)) {
         dx = end.x - start.x;
         dy = end.y - start.y;
     }
@@ -78,14 +78,14 @@ void DragProjector::BeginSphere(const RenderInfo& view, const Vec3& newCentre, c
     if (edgeOn && view.focalFactor != 0) {
         Vec3 here = view.worldToView.TransformPoint(centre);
         Vec3 deeper = view.worldToView.TransformPoint(centre + Vec3(0, 0, 1));
-        const bool placed = ProjectViewPoint(view, here) && ProjectViewPoint(view, deeper);
+        const bool placed = view.ProjectViewPoint(here) && view.ProjectViewPoint(deeper);
         edgeOn = placed && std::fabs(here.x - deeper.x) <= kEdgeOnLimit &&
                  std::fabs(here.y - deeper.y) <= kEdgeOnLimit;
     }
     if (edgeOn) {
         centreWindowDepth = view.worldToView.TransformPoint(centre);
         Vec3 window = centreWindowDepth;
-        ProjectViewPoint(view, window);
+        view.ProjectViewPoint(window);
         centreWindowDepth.x = window.x;
         centreWindowDepth.y = window.y;
         centreWindow[0] = window.x;

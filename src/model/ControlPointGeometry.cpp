@@ -1,13 +1,13 @@
 // The cached geometry of control points: positions through stacks, hooks and modifiers,
 // tangents, screen positions and handle screen positions, each validated by flag bits and by
 // stamps compared with the segment's generation counters.
-#include "foundation/ViewProjection.h"
 #include "model/CPModifier.h"
 #include "model/ControlPointList.h"
 #include "model/CurveEvaluation.h"
 #include "model/FigureCache.h"
 #include "model/PointCacheFill.h"
 #include "model/PointFrames.h"
+#include "render/RenderInfo.h"
 
 #include <atomic>
 #include <cassert>
@@ -70,7 +70,7 @@ const Vec3* ResolvedPosition(const ControlPoint& reader, ControlPoint& source) {
 // view cannot project it.
 void ProjectFromSegment(const ControlPoint& point, const RenderInfo& context, Vec3& output) {
     output = ViewFromSegment(point).TransformPoint(output);
-    ProjectViewPoint(context, output);
+    context.ProjectViewPoint(output);
 }
 
 // Window coordinates back to view space, as ProjectViewPoint would have produced them.

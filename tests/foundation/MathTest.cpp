@@ -285,7 +285,7 @@ TEST(ViewProjection, PerspectiveAndOrthographic) {
     context.windowCenterY = 50;
 
     Vec3 point(4, 5, 7);
-    EXPECT_TRUE(ProjectViewPoint(context, point));
+    EXPECT_TRUE(context.ProjectViewPoint(point));
     ExpectNear(point, {110, 38, 7}, 0);
 
     context.focalFactor = -2;
@@ -303,7 +303,7 @@ TEST(ViewProjection, PerspectiveAndOrthographic) {
     for (const Case& c : cases) {
         SCOPED_TRACE(Show(c.point));
         Vec3 p = c.point;
-        EXPECT_EQ(ProjectViewPoint(context, p), c.projected);
+        EXPECT_EQ(context.ProjectViewPoint(p), c.projected);
         ExpectNear(p, c.expected, 1e-3f);
     }
 }

@@ -78,7 +78,7 @@ bool HitTestProjectedBox(const RenderInfo& view, int x, int y, float& depth,
     for (int i = 0; i < 8; ++i) {
         window[i] = view.viewTransform->TransformPoint(corners[i]);
         depthSum += window[i].z;
-        placed = placed && IsFinite(window[i]) && ProjectViewPoint(view, window[i]) &&
+        placed = placed && IsFinite(window[i]) && view.ProjectViewPoint(window[i]) &&
                  IsFinite(window[i]);
     }
     depth = depthSum / 8;
