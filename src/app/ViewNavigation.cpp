@@ -4,6 +4,7 @@
 #include "choreography/Camera.h"
 #include "choreography/Chor.h"
 #include "choreography/Light.h"
+#include "foundation/Angles.h"
 #include "foundation/Matrix.h"
 #include "render/RenderInfo.h"
 
@@ -26,11 +27,9 @@ Vec3 EyeDirection(float heading, float pitch) {
     return {std::cos(p) * std::cos(h), std::sin(p), -std::cos(p) * std::sin(h)};
 }
 
-// Whole degrees of an angle in radians, 0 when both differences are 0.
+// Whole degrees of the direction, 0 when both differences are 0.
 float WholeDegrees(float y, float x) {
-    if (y == 0 && x == 0)
-        return 0;
-    return std::trunc(std::atan2(y, x) * kDegreesPerRadian);
+    return std::trunc(Atan2Degrees(y, x));
 }
 
 } // namespace

@@ -14,7 +14,6 @@ namespace {
 
 // Where the near-plane clipping puts an end behind the camera.
 constexpr float kNearClipDepth = -1.01f;
-constexpr float kNearLimit = -0.99f;
 
 Vec3 ToView(const RenderInfo& view, const Vec3& world) {
     return view.viewTransform ? view.viewTransform->TransformPoint(world) : world;
@@ -105,7 +104,7 @@ void DisplayList::DrawLineColoredNoExtent(Vec3 a, Vec3 b, const GAObjectRef* col
 }
 
 bool DisplayList::ProjectViewLine(Vec3& a, Vec3& b) const {
-    const bool aBehind = a.z > kNearLimit, bBehind = b.z > kNearLimit;
+    const bool aBehind = a.z > kEyePlaneZ, bBehind = b.z > kEyePlaneZ;
     if (aBehind && bBehind)
         return false;
     if (aBehind) {

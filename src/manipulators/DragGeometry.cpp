@@ -1,6 +1,7 @@
 // The drag records' geometry.
 #include "manipulators/DragGeometry.h"
 
+#include "foundation/Angles.h"
 #include "foundation/ViewGeometry.h"
 
 #include <algorithm>
@@ -26,6 +27,17 @@ void SphereTerms(const ViewRay& ray, const Vec3& centre, float radiusSquared, fl
 }
 
 } // namespace
+
+float RingAngleDegrees(int axis, const Vec3& point) {
+    switch (axis) {
+    case 0:
+        return Atan2Degrees(point.z, point.y);
+    case 1:
+        return Atan2Degrees(point.x, point.z);
+    default:
+        return Atan2Degrees(point.y, point.x);
+    }
+}
 
 ViewRay WorldRayThroughPoint(const ViewGeometry& view, float windowX, float windowY) {
     ViewRay ray = ViewRayThroughPoint(view, windowX, windowY);

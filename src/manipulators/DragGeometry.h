@@ -1,6 +1,7 @@
 // What a drag does with the mouse: the world point under it on a plane, on an axis, at the
-// depth of the grabbed point, on a rotation circle or on a sphere. Each record keeps the render
-// context of its view from the start of a drag to its end.
+// depth of the grabbed point, on a rotation circle or on a sphere, and the angle of a point about a
+// rotation ring's axis. Each record keeps the geometry of its view from the start of a drag to
+// its end.
 #pragma once
 
 #include "foundation/Matrix.h"
@@ -16,6 +17,10 @@ struct ScreenPoint {
 
 // The mouse ray of the view taken to world space.
 ViewRay WorldRayThroughPoint(const ViewGeometry& view, float windowX, float windowY);
+
+// The angle in degrees of a point of a rotation ring's frame about the ring's axis: x (0), y (1)
+// or z (any other), from y towards z, z towards x and x towards y; 0 for a point on the axis.
+float RingAngleDegrees(int axis, const Vec3& point);
 
 class DragPlane {
 public:

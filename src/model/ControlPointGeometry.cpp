@@ -77,7 +77,7 @@ void ProjectFromSegment(const ControlPoint& point, const RenderInfo& context, Ve
 void UnprojectInPlace(const RenderInfo& context, Vec3& point) {
     float cx = context.windowCenterX, cy = context.windowCenterY;
     if (context.focalFactor != 0) {
-        if (point.z <= -0.99f) {
+        if (point.z <= kEyePlaneZ) {
             float d = point.z / context.focalFactor;
             point.x = (point.x - cx) * d / context.horizontalScale - context.panX;
             point.y = (cy - point.y) * d / context.verticalScale - context.panY;

@@ -56,7 +56,7 @@ bool UnprojectViewPoint(const ViewGeometry& view, Vec3& point) {
     float x = (point.x - view.windowCenterX) / view.horizontalScale;
     float y = (view.windowCenterY - point.y) / view.verticalScale;
     if (view.focalFactor != 0) {
-        if (!(point.z <= -0.99f))
+        if (!(point.z <= kEyePlaneZ))
             return false;
         const float depth = point.z / view.focalFactor;
         x *= depth;

@@ -24,7 +24,7 @@ ViewRay ViewRayThroughPoint(const ViewGeometry& view, float windowX, float windo
 // to it, so a drag across such a plane stays where it began.
 Vec3 IntersectRayPlane(const ViewRay& ray, const Vec3& planePoint, const Vec3& planeNormal);
 // Window x, y with view depth z back to view x, y, in place. False, the point unchanged, in a
-// perspective view when z lies above -0.99 (at or behind the eye: no window position).
+// perspective view when z lies above the eye plane (at or behind the eye: no window position).
 bool UnprojectViewPoint(const ViewGeometry& view, Vec3& point);
 // Whether the window point lies strictly inside one of the six faces of the box of eight
 // corners, taken to view space by the context's current drawing matrix and projected; the

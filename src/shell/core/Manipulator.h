@@ -45,8 +45,8 @@ enum ManipulatorMode {
 Vec3 NudgeDirection(int commandId);
 
 // Where a point of a manipulator's handle space lies in a view's window: false in a perspective
-// view when the point lies at or behind the eye (view z above -0.99), or when it is no finite
-// number; then it has no window position and is neither drawn nor hit.
+// view when the point lies at or behind the eye (view z above the eye plane), or when it is no
+// finite number; then it has no window position and is neither drawn nor hit.
 bool ProjectHandlePoint(const ViewGeometry& view, const Matrix34& handleMatrix,
                         const Vec3& position, Vec3& window);
 
