@@ -3,7 +3,6 @@
 #include "foundation/Matrix.h"
 #include "foundation/OwnedPtr.h"
 #include "foundation/ViewProjection.h"
-#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -276,7 +275,7 @@ TEST(Matrices, QuaternionRotation) {
 }
 
 TEST(ViewProjection, PerspectiveAndOrthographic) {
-    ModelRenderInfo context;
+    ViewProjection context;
     context.horizontalScale = 2;
     context.verticalScale = 3;
     context.panX = 1;
