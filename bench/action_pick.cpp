@@ -89,7 +89,7 @@ struct Workplace {
             const Vec3 middle = (bone->definition->pivot + bone->definition->end) * 0.5f;
             Vec3 point =
                 view->renderInfo->worldToView.TransformPoint(bone->matrix3.TransformPoint(middle));
-            ProjectViewPoint(*view->renderInfo, point);
+            view->renderInfo->ProjectViewPoint(point);
             points.push_back({int(std::lround(point.x)), int(std::lround(point.y)), bone});
         }
         ready = true;

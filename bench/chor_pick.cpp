@@ -79,7 +79,7 @@ struct ChorPickWorkplace {
         for (ScriptObject* box : boxes) {
             Vec3 point = view->renderInfo->worldToView.TransformPoint(
                 box->matrix3.TransformPoint(Vec3(5, 10, 5)));
-            ProjectViewPoint(*view->renderInfo, point);
+            view->renderInfo->ProjectViewPoint(point);
             points.push_back({int(std::lround(point.x)), int(std::lround(point.y)), box});
         }
         ready = true;

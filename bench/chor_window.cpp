@@ -197,7 +197,7 @@ void BM_ChorZoomToFit(benchmark::State& state) {
     }
     for (auto _ : state) {
         scene.ZoomToFit();
-        benchmark::DoNotOptimize(scene.view->renderInfo->zoom);
+        benchmark::DoNotOptimize(scene.view->renderInfo->Zoom());
     }
 }
 BENCHMARK(BM_ChorZoomToFit)->Unit(benchmark::kMillisecond);

@@ -88,8 +88,7 @@ public:
         document_->AddView(view);
         view->OnSize(kWidth, kHeight);
         RenderInfo& context = *view->renderInfo;
-        context.zoom = 20;
-        context.RecomputeEffectiveScale();
+        context.SetZoom(20);
         ready_ = ready_ && context.HasFlag(kRenderBufferReady);
         view->PresentWhole();
         GetOpenDocuments().Add(document_);
@@ -299,7 +298,7 @@ void BM_SceneObjectDragStep(benchmark::State& state) {
     Vec3 pivot;
     manipulator->GetPivot(pivot);
     Vec3 at = scene.view->renderInfo->worldToView.TransformPoint(pivot);
-    ProjectViewPoint(*scene.view->renderInfo, at);
+    scene.view->renderInfo->ProjectViewPoint(at);
     const int x0 = int(std::lround(at.x)), y0 = int(std::lround(at.y));
     // Pass 1: the box or the pivot, whichever handle lies over the pivot.
     if (!scene.view->GrabHandleAt(kMouseLeftButton, x0, y0, 1)) {

@@ -182,7 +182,7 @@ std::unique_ptr<BoundQualityRenderInfo> RenderAsTheRendererDoes(CVeskView& view,
 bool SeenByRenderer(const RenderInfo& context, const Vec3& world, int markerSize, float tolerance) {
     Vec3 at = context.worldToView.TransformPoint(world);
     const float depth = at.z;
-    if (!ProjectViewPoint(context, at))
+    if (!context.ProjectViewPoint(at))
         return false;
     const int x = static_cast<int>(std::floor(at.x)), y = static_cast<int>(std::floor(at.y));
     int clear = 0;

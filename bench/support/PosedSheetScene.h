@@ -60,10 +60,9 @@ public:
         view->OnInitialUpdate();
         RenderInfo& context = *view->renderInfo;
         context.viewMode.SetMode(kViewModeSkeletal);
-        context.zoom = 9;
+        context.SetZoom(9);
         context.panX = -float(kPoints - 1) / 2;
         context.panY = -float(kPoints - 1) / 2;
-        context.RecomputeEffectiveScale();
         ready_ = context.HasFlag(kRenderBufferReady);
         GetOpenDocuments().Add(document_);
         view->DrawNow();

@@ -59,10 +59,6 @@ float TypedFloat(int control) {
     return value;
 }
 
-float AtanDegrees(float y, float x) {
-    return y == 0 && x == 0 ? 0.0f : std::atan2(y, x) * kDegreesPerRadian;
-}
-
 // The bone's frame into the world: its parent bone's world matrix times its placement. Null
 // when no bone shows the channel, and when that matrix flattens an axis: typed world values
 // could not be turned back into the bone's frame, so the pages show local values then.
@@ -165,8 +161,9 @@ void SkeletalChannel::FillPropertyPanel(int dialogId) {
         panel.CheckDlgButton(kControlGlobalAngles, global);
         switch (flags & PanelBits::AngleTypeMask) {
         case PanelBits::Spherical:
-            panel.SetItemFloat(kRotateEdits[0], AtanDegrees(std::sqrt(o.x * o.x + o.y * o.y), o.z));
-            panel.SetItemFloat(kRotateEdits[1], AtanDegrees(-o.x, o.y));
+            panel.SetItemFloat(kRotateEdits[0],
+                               Atan2Degrees(std::sqrt(o.x * o.x + o.y * o.y), o.z));
+            panel.SetItemFloat(kRotateEdits[1], Atan2Degrees(-o.x, o.y));
             panel.SetItemFloat(kRotateEdits[2], roll);
             break;
         case PanelBits::Euler: {
@@ -256,7 +253,7 @@ bool SkeletalChannel::KeyFromPanel(int id) {
         r.RotateVector(o);
         r.RotateVector(u);
         keyOrient(o);
-        key(kItemRoll, AtanDegrees(-u.x, u.y));
+        key(kItemRoll, Atan2Degrees(-u.x, u.y));
         return true;
     }
     default:

@@ -2,6 +2,7 @@
 // into the allowed range.
 #include "animation/SphericalAngles.h"
 
+#include "foundation/Angles.h"
 #include "foundation/Matrix.h"
 
 #include <algorithm>
@@ -99,8 +100,8 @@ void ProjectOntoLimitCorners(float& theta, float& phi, float thetaMinimum, float
     float planar = std::sqrt(p.x * p.x + p.y * p.y);
     // Rounding may leave the point a hair outside the unit disc.
     float z = -std::sqrt(std::max(0.0f, 1 - p.x * p.x - p.y * p.y));
-    phi = p.x == 0 && p.y == 0 ? 0 : std::atan2(-p.x, -p.y) * kDegreesPerRadian;
-    theta = planar == 0 && z == 0 ? 0 : std::atan2(planar, -z) * kDegreesPerRadian;
+    phi = Atan2Degrees(-p.x, -p.y);
+    theta = Atan2Degrees(planar, -z);
 }
 
 void ClampSphericalAngles(float& theta, float& phi, float thetaMinimum, float thetaMaximum,

@@ -4,6 +4,7 @@
 #include "choreography/Camera.h"
 #include "choreography/Chor.h"
 #include "choreography/Light.h"
+#include "foundation/Angles.h"
 #include "foundation/Matrix.h"
 #include "render/RenderInfo.h"
 
@@ -26,11 +27,9 @@ Vec3 EyeDirection(float heading, float pitch) {
     return {std::cos(p) * std::cos(h), std::sin(p), -std::cos(p) * std::sin(h)};
 }
 
-// Whole degrees of an angle in radians, 0 when both differences are 0.
+// Whole degrees of the direction, 0 when both differences are 0.
 float WholeDegrees(float y, float x) {
-    if (y == 0 && x == 0)
-        return 0;
-    return std::trunc(std::atan2(y, x) * kDegreesPerRadian);
+    return std::trunc(Atan2Degrees(y, x));
 }
 
 } // namespace
@@ -51,17 +50,18 @@ bool SwitchViewIndex(RenderInfo& view, ViewAngleMemory memory, int index, bool t
     const int old = view.viewKind;
     if (index == old)
         return false;
-    const PanZoom remembered{view.panX, view.panY, view.zoom};
+    const PanZoom remembered{view.panX, view.panY, view.Zoom()};
     view.viewKind = static_cast<std::int16_t>(index);
+    float zoom = remembered.zoom;
     if (index >= kStandardViewAngles) {
         view.panX = 0;
         view.panY = 0;
-        view.zoom = 1;
+        zoom = 1;
     } else {
         if (!turning) {
             view.panX = memory.panX[index];
             view.panY = memory.panY[index];
-            view.zoom = memory.zoom[index];
+            zoom = memory.zoom[index];
         }
         if (old >= 0 && old < kStandardViewAngles) {
             memory.panX[old] = remembered.panX;
@@ -69,9 +69,9 @@ bool SwitchViewIndex(RenderInfo& view, ViewAngleMemory memory, int index, bool t
             memory.zoom[old] = remembered.zoom;
         }
     }
-    if (view.zoom == -1)
-        view.zoom = remembered.zoom;
-    view.RecomputeEffectiveScale();
+    if (zoom == -1)
+        zoom = remembered.zoom;
+    view.SetZoom(zoom);
     return true;
 }
 

@@ -563,7 +563,7 @@ int D3DDisplayList::AddWorldVertex(float x, float y, float z, const GAObjectRef*
     if (renderInfo && renderInfo->viewTransform)
         point = renderInfo->viewTransform->TransformPoint(point);
     if (renderInfo)
-        ProjectViewPoint(*renderInfo, point);
+        renderInfo->ProjectViewPoint(point);
     return AddColoredVertex(point, color);
 }
 

@@ -6,8 +6,6 @@
 #include "display/GADriver.h"
 #include "display/ScreenClip.h"
 #include "display/ScreenTriangle.h"
-#include "foundation/ViewProjection.h"
-#include "render/RenderInfo.h"
 
 #include <algorithm>
 

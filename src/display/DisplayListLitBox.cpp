@@ -28,7 +28,7 @@ int DisplayList::DrawLitBox(const Vec3* corners, const float* colorScale) {
     for (int i = 0; i < 8; ++i) {
         view[i] = renderInfo->viewTransform->TransformPoint(corners[i]);
         screen[i] = view[i];
-        ProjectViewPoint(*renderInfo, screen[i]);
+        renderInfo->ProjectViewPoint(screen[i]);
     }
     // Bone boxes and the bounds of segments list their corners in orders of opposite turn, so
     // each face's normal is turned to point away from the middle of the box.

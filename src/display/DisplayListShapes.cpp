@@ -14,7 +14,6 @@ namespace {
 
 // Where the near-plane clipping puts an end behind the camera.
 constexpr float kNearClipDepth = -1.01f;
-constexpr float kNearLimit = -0.99f;
 
 Vec3 ToView(const RenderInfo& view, const Vec3& world) {
     return view.viewTransform ? view.viewTransform->TransformPoint(world) : world;
@@ -105,7 +104,7 @@ void DisplayList::DrawLineColoredNoExtent(Vec3 a, Vec3 b, const GAObjectRef* col
 }
 
 bool DisplayList::ProjectViewLine(Vec3& a, Vec3& b) const {
-    const bool aBehind = a.z > kNearLimit, bBehind = b.z > kNearLimit;
+    const bool aBehind = a.z > kEyePlaneZ, bBehind = b.z > kEyePlaneZ;
     if (aBehind && bBehind)
         return false;
     if (aBehind) {
@@ -137,8 +136,8 @@ void DisplayList::DrawWorldLineWith(const Vec3& a, const Vec3& b, std::uint32_t 
         if (!ProjectViewLine(start, end))
             return;
     } else {
-        ProjectViewPoint(*renderInfo, start);
-        ProjectViewPoint(*renderInfo, end);
+        renderInfo->ProjectViewPoint(start);
+        renderInfo->ProjectViewPoint(end);
     }
     DrawClippedLine(start, end, colorA, colorB, true);
 }
@@ -186,7 +185,7 @@ void DisplayList::DrawWorldEllipseWith(const Vec3& center, const Vec3& axisA, co
                          center.y + axisA.y * std::sin(angle) + axisB.y * std::cos(angle),
                          center.z + axisA.z * std::sin(angle) + axisB.z * std::cos(angle));
         Vec3 point = ToView(*renderInfo, world);
-        ProjectViewPoint(*renderInfo, point);
+        renderInfo->ProjectViewPoint(point);
         return point;
     };
     Vec3 previous = projected(0);
@@ -237,7 +236,7 @@ void DisplayList::DrawWorldSphereOutline(float x, float y, float z, float radius
     float screenRadius = radius * renderInfo->horizontalScale;
     if (renderInfo->focalFactor != 0)
         screenRadius /= center.z / renderInfo->focalFactor;
-    if (!ProjectViewPoint(*renderInfo, center))
+    if (!renderInfo->ProjectViewPoint(center))
         return;
     Vec3 turned(screenRadius, 0, 0);
     if (renderInfo->viewTransform)

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr float kSplineNearLimit = -0.99f;
 constexpr std::uint16_t kViewSpaceSteps = 20;
 // The owning segment's bit asking for the fixed step count.
 constexpr std::uint32_t kSegmentFixedSteps = 0x20;
@@ -77,8 +76,8 @@ void DisplayList::DrawSplineSegment(ControlPoint* point, bool fixedSteps) {
     if (!renderInfo || !point || !ScreenPointsOf(*point, *renderInfo, s))
         return;
     const RenderInfo& view = *renderInfo;
-    if (view.focalFactor != 0 && (s.p.z > kSplineNearLimit || s.q.z > kSplineNearLimit)) {
-        if (s.p.z > kSplineNearLimit && s.q.z > kSplineNearLimit)
+    if (view.focalFactor != 0 && (s.p.z > kEyePlaneZ || s.q.z > kEyePlaneZ)) {
+        if (s.p.z > kEyePlaneZ && s.q.z > kEyePlaneZ)
             return;
         const Vec3 q = Unproject(view, s.q), p = Unproject(view, s.p);
         const Vec3 qTangent = (Unproject(view, s.qHandle) - q) * 3.0f;
@@ -135,7 +134,7 @@ void DisplayList::DrawSplineSegmentHalf(ControlPoint* point, bool half) {
     if (!renderInfo || !point || !ScreenPointsOf(*point, *renderInfo, s))
         return;
     const RenderInfo& view = *renderInfo;
-    if (view.focalFactor != 0 && (s.p.z > kSplineNearLimit || s.q.z > kSplineNearLimit))
+    if (view.focalFactor != 0 && (s.p.z > kEyePlaneZ || s.q.z > kEyePlaneZ))
         return;
     if (OutsideClip(view, s))
         return;
@@ -191,7 +190,7 @@ int DisplayList::LineToViewPoint(int* penX, int* penY, int* penZ, const Vec3* po
     if (!renderInfo)
         return 0;
     Vec3 end = *point;
-    if (!ProjectViewPoint(*renderInfo, end))
+    if (!renderInfo->ProjectViewPoint(end))
         return 0;
     int x0 = *penX, y0 = *penY, x1 = SplinePixelOf(end.x), y1 = SplinePixelOf(end.y);
     int changed = 0;

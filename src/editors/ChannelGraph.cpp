@@ -2,7 +2,6 @@
 #include "editors/ChannelGraph.h"
 
 #include "animation/ChannelItem.h"
-#include "render/RenderInfo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,7 +79,8 @@ float ChooseValueStep(float pixelsPerValue) {
     return FirstStepAbove(kValueSteps, pixelsPerValue, kValueStepPixels);
 }
 
-std::vector<RulerTick> FrameRulerTicks(const RenderInfo& mapping, const ChannelGraphArea& area) {
+std::vector<RulerTick> FrameRulerTicks(const ViewProjection& mapping,
+                                       const ChannelGraphArea& area) {
     std::vector<RulerTick> ticks;
     const double sx = mapping.horizontalScale;
     const double px = mapping.panX;
@@ -100,7 +100,8 @@ std::vector<RulerTick> FrameRulerTicks(const RenderInfo& mapping, const ChannelG
     return ticks;
 }
 
-std::vector<RulerTick> ValueRulerTicks(const RenderInfo& mapping, const ChannelGraphArea& area) {
+std::vector<RulerTick> ValueRulerTicks(const ViewProjection& mapping,
+                                       const ChannelGraphArea& area) {
     std::vector<RulerTick> ticks;
     const double sy = mapping.verticalScale;
     const double py = mapping.panY;
@@ -119,7 +120,7 @@ std::vector<RulerTick> ValueRulerTicks(const RenderInfo& mapping, const ChannelG
     return ticks;
 }
 
-std::vector<int> GridFrameLines(const RenderInfo& mapping, const ChannelGraphArea& area) {
+std::vector<int> GridFrameLines(const ViewProjection& mapping, const ChannelGraphArea& area) {
     std::vector<int> lines;
     const double sx = mapping.horizontalScale;
     const double px = mapping.panX;
@@ -134,7 +135,7 @@ std::vector<int> GridFrameLines(const RenderInfo& mapping, const ChannelGraphAre
     return lines;
 }
 
-std::vector<int> GridValueLines(const RenderInfo& mapping, const ChannelGraphArea& area) {
+std::vector<int> GridValueLines(const ViewProjection& mapping, const ChannelGraphArea& area) {
     std::vector<int> lines;
     const double sy = mapping.verticalScale;
     const double py = mapping.panY;
@@ -149,11 +150,11 @@ std::vector<int> GridValueLines(const RenderInfo& mapping, const ChannelGraphAre
     return lines;
 }
 
-GraphPanDrag BeginGraphPan(const RenderInfo& mapping, int x, int y) {
+GraphPanDrag BeginGraphPan(const ViewProjection& mapping, int x, int y) {
     return {x, y, mapping.panX, mapping.panY};
 }
 
-void GraphPanStep(RenderInfo& mapping, GraphPanDrag& drag, int x, int y) {
+void GraphPanStep(ViewProjection& mapping, GraphPanDrag& drag, int x, int y) {
     mapping.panX = drag.startPanX + static_cast<float>(x - drag.startX) / mapping.horizontalScale;
     if (mapping.panX > 0) {
         mapping.panX = 0;
@@ -163,11 +164,11 @@ void GraphPanStep(RenderInfo& mapping, GraphPanDrag& drag, int x, int y) {
     mapping.panY = drag.startPanY + static_cast<float>(drag.startY - y) / mapping.verticalScale;
 }
 
-GraphZoomDrag BeginGraphZoom(const RenderInfo& mapping, int x, int y) {
+GraphZoomDrag BeginGraphZoom(const ViewProjection& mapping, int x, int y) {
     return {x, y, mapping.horizontalScale, mapping.aspect};
 }
 
-void GraphZoomStep(RenderInfo& mapping, const GraphZoomDrag& drag, const ChannelGraphArea& area,
+void GraphZoomStep(ViewProjection& mapping, const GraphZoomDrag& drag, const ChannelGraphArea& area,
                    int x, int y) {
     if (drag.startX > area.ox && x > area.ox)
         mapping.horizontalScale = std::max(drag.startScale * static_cast<float>(x - area.ox) /
@@ -181,7 +182,7 @@ void GraphZoomStep(RenderInfo& mapping, const GraphZoomDrag& drag, const Channel
     mapping.verticalScale = mapping.aspect * mapping.horizontalScale;
 }
 
-bool ZoomGraphToRect(RenderInfo& mapping, const ChannelGraphArea& area, int left, int top,
+bool ZoomGraphToRect(ViewProjection& mapping, const ChannelGraphArea& area, int left, int top,
                      int right, int bottom) {
     if (left > right)
         std::swap(left, right);
@@ -200,7 +201,7 @@ bool ZoomGraphToRect(RenderInfo& mapping, const ChannelGraphArea& area, int left
     return true;
 }
 
-bool FitGraphToKeys(RenderInfo& mapping, const ChannelGraphArea& area,
+bool FitGraphToKeys(ViewProjection& mapping, const ChannelGraphArea& area,
                     const std::vector<ChannelItem*>& items) {
     float lowFrame = std::numeric_limits<float>::max(), highFrame = -lowFrame;
     float lowValue = lowFrame, highValue = -lowFrame;

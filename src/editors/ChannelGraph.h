@@ -4,7 +4,7 @@
 // numbers, so that the widgets only call them.
 #pragma once
 
-#include "render/RenderInfo.h"
+#include "foundation/ViewProjection.h"
 
 #include <cstdint>
 #include <string>
@@ -37,10 +37,12 @@ struct ChannelGraphArea {
 
 // The window point of a key stored at frame `frame` (0-based) with `value`. Inline: a dense
 // curve maps a few million points a draw.
-inline float GraphWindowX(const RenderInfo& mapping, const ChannelGraphArea& area, float frame) {
+inline float GraphWindowX(const ViewProjection& mapping, const ChannelGraphArea& area,
+                          float frame) {
     return static_cast<float>(area.ox) + (mapping.panX + frame) * mapping.horizontalScale;
 }
-inline float GraphWindowY(const RenderInfo& mapping, const ChannelGraphArea& area, float value) {
+inline float GraphWindowY(const ViewProjection& mapping, const ChannelGraphArea& area,
+                          float value) {
     return static_cast<float>(area.oy) - (mapping.panY + value) * mapping.verticalScale;
 }
 
@@ -51,13 +53,13 @@ struct RulerTick {
 };
 // The frame ruler: a tick every step from one step before the left edge to one past the right,
 // labelled with the 1-based frame number; frame 0 has none.
-std::vector<RulerTick> FrameRulerTicks(const RenderInfo& mapping, const ChannelGraphArea& area);
+std::vector<RulerTick> FrameRulerTicks(const ViewProjection& mapping, const ChannelGraphArea& area);
 // The value ruler: a tick every step from the bottom edge's step to one past the top, labelled
 // "%g" for steps of 1 and more, else with as many decimals as the step needs.
-std::vector<RulerTick> ValueRulerTicks(const RenderInfo& mapping, const ChannelGraphArea& area);
+std::vector<RulerTick> ValueRulerTicks(const ViewProjection& mapping, const ChannelGraphArea& area);
 // The grid: x of a line at each frame step inside the view, y of each value step.
-std::vector<int> GridFrameLines(const RenderInfo& mapping, const ChannelGraphArea& area);
-std::vector<int> GridValueLines(const RenderInfo& mapping, const ChannelGraphArea& area);
+std::vector<int> GridFrameLines(const ViewProjection& mapping, const ChannelGraphArea& area);
+std::vector<int> GridValueLines(const ViewProjection& mapping, const ChannelGraphArea& area);
 
 // A pan drag: the mouse point and pan of its press.
 struct GraphPanDrag {
@@ -66,10 +68,10 @@ struct GraphPanDrag {
     float startPanX = 0;
     float startPanY = 0;
 };
-GraphPanDrag BeginGraphPan(const RenderInfo& mapping, int x, int y);
+GraphPanDrag BeginGraphPan(const ViewProjection& mapping, int x, int y);
 // Moves the pan with the mouse. The pan never shows frames before 1: where it would, it stops,
 // and the horizontal drag starts again from that mouse point.
-void GraphPanStep(RenderInfo& mapping, GraphPanDrag& drag, int x, int y);
+void GraphPanStep(ViewProjection& mapping, GraphPanDrag& drag, int x, int y);
 
 // A direct zoom drag about the origin: its press and the scales then.
 struct GraphZoomDrag {
@@ -78,18 +80,18 @@ struct GraphZoomDrag {
     float startScale = 0;
     float startAspect = 0;
 };
-GraphZoomDrag BeginGraphZoom(const RenderInfo& mapping, int x, int y);
+GraphZoomDrag BeginGraphZoom(const ViewProjection& mapping, int x, int y);
 // Each scale follows the mouse's distance from the origin on its side; a drag that started on
 // the origin's other side, or a mouse that crossed it, leaves that scale alone.
-void GraphZoomStep(RenderInfo& mapping, const GraphZoomDrag& drag, const ChannelGraphArea& area,
+void GraphZoomStep(ViewProjection& mapping, const GraphZoomDrag& drag, const ChannelGraphArea& area,
                    int x, int y);
 // The rectangle (corners in any order) fills the view, its lower-left corner on the origin;
 // false, nothing changed, when it has no width or no height.
-bool ZoomGraphToRect(RenderInfo& mapping, const ChannelGraphArea& area, int left, int top,
+bool ZoomGraphToRect(ViewProjection& mapping, const ChannelGraphArea& area, int left, int top,
                      int right, int bottom);
 // Fits the visible keys of the items: pan to frame 1, the lowest key 5 % of the value range above
 // the bottom, the keys' frames and values spread with a margin. False (unchanged) with fewer than
 // two keys; a zero frame range keeps the horizontal scale, a zero value range the aspect. Keys
 // whose frame or value is no finite number are left out.
-bool FitGraphToKeys(RenderInfo& mapping, const ChannelGraphArea& area,
+bool FitGraphToKeys(ViewProjection& mapping, const ChannelGraphArea& area,
                     const std::vector<ChannelItem*>& items);

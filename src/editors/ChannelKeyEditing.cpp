@@ -8,7 +8,6 @@
 #include "choreography/ScriptObject.h"
 #include "foundation/Angles.h"
 #include "platform/HostServices.h"
-#include "render/RenderInfo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,15 +42,15 @@ void MarkItemChanged(ChannelItem& item) {
 
 } // namespace
 
-float GraphFrameAt(const RenderInfo& mapping, const ChannelGraphArea& area, float x) {
+float GraphFrameAt(const ViewProjection& mapping, const ChannelGraphArea& area, float x) {
     return (x - static_cast<float>(area.ox)) / mapping.horizontalScale - mapping.panX;
 }
 
-float GraphValueAt(const RenderInfo& mapping, const ChannelGraphArea& area, float y) {
+float GraphValueAt(const ViewProjection& mapping, const ChannelGraphArea& area, float y) {
     return (static_cast<float>(area.oy) - y) / mapping.verticalScale - mapping.panY;
 }
 
-PickedChannelKey PickChannelKey(const RenderInfo& mapping, const ChannelGraphArea& area,
+PickedChannelKey PickChannelKey(const ViewProjection& mapping, const ChannelGraphArea& area,
                                 const std::vector<ChannelItem*>& items, float x, float y) {
     PickedChannelKey picked;
     float best = kKeyPickDistance;
@@ -148,7 +147,8 @@ std::vector<VeskObject*> ReevaluateBonesPlayingChannel(const VeskObject& channel
     return playing;
 }
 
-std::vector<ChannelKey*> ChannelKeysInRect(const RenderInfo& mapping, const ChannelGraphArea& area,
+std::vector<ChannelKey*> ChannelKeysInRect(const ViewProjection& mapping,
+                                           const ChannelGraphArea& area,
                                            const std::vector<ChannelItem*>& items, int x0, int y0,
                                            int x1, int y1) {
     const float left = static_cast<float>(std::min(x0, x1));

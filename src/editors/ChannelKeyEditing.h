@@ -9,13 +9,12 @@
 #include <vector>
 
 class ChannelItem;
-class RenderInfo;
 class VeskObject;
 struct ChannelKey;
 
 // The stored frame and the value at a window point: GraphWindowX and GraphWindowY turned round.
-float GraphFrameAt(const RenderInfo& mapping, const ChannelGraphArea& area, float x);
-float GraphValueAt(const RenderInfo& mapping, const ChannelGraphArea& area, float y);
+float GraphFrameAt(const ViewProjection& mapping, const ChannelGraphArea& area, float x);
+float GraphValueAt(const ViewProjection& mapping, const ChannelGraphArea& area, float y);
 
 // What a click picks: the nearest key within 8 pixels over the items in order (of equally near
 // keys the first), the item's index in `items`, and whether the click lies left of the key.
@@ -24,7 +23,7 @@ struct PickedChannelKey {
     int itemIndex = -1;
     bool leftOfKey = false;
 };
-PickedChannelKey PickChannelKey(const RenderInfo& mapping, const ChannelGraphArea& area,
+PickedChannelKey PickChannelKey(const ViewProjection& mapping, const ChannelGraphArea& area,
                                 const std::vector<ChannelItem*>& items, float x, float y);
 
 // The last key of the item whose frame is not past `frame`; null when there is none.
@@ -53,7 +52,8 @@ std::vector<VeskObject*> ReevaluateBonesPlayingChannel(const VeskObject& channel
 
 // The keys whose window points lie inside the rectangle (corners in any order, borders
 // included), item by item, in key order.
-std::vector<ChannelKey*> ChannelKeysInRect(const RenderInfo& mapping, const ChannelGraphArea& area,
+std::vector<ChannelKey*> ChannelKeysInRect(const ViewProjection& mapping,
+                                           const ChannelGraphArea& area,
                                            const std::vector<ChannelItem*>& items, int x0, int y0,
                                            int x1, int y1);
 

@@ -3,6 +3,7 @@
 // changes no result.
 #pragma once
 
+#include <cmath>
 #include <numbers>
 
 inline constexpr float kPi = std::numbers::pi_v<float>;
@@ -12,6 +13,11 @@ inline constexpr double kPiDouble = std::numbers::pi;
 // angles it stores and shows were converted with it.
 inline constexpr float kDegreesPerRadian = 57.29578f;
 inline constexpr double kDegreesPerRadianDouble = 57.29578;
+
+// atan2 in degrees; 0 where both arguments are 0, a point with no direction.
+inline float Atan2Degrees(float y, float x) {
+    return x == 0 && y == 0 ? 0.0f : std::atan2(y, x) * kDegreesPerRadian;
+}
 
 // The light glyphs' radians per degree, rounded further than 1 / kDegreesPerRadian.
 inline constexpr float kRadiansPerDegreeRounded = 0.0174533f;

@@ -8,6 +8,7 @@
 #include "foundation/Angles.h"
 #include "foundation/Interrupts.h"
 #include "manipulators/BoneModeManipulators.h"
+#include "manipulators/DragGeometry.h"
 #include "model/Bone.h"
 #include "model/BoneCache.h"
 #include "model/FigureCache.h"
@@ -43,23 +44,6 @@ Vec3 BaseAxis(const BoneCache& cache, int index) {
 Vec3 WorldDirection(const Bone& bone, Vec3 v) {
     bone.matrix3.RotateVector(v);
     return v;
-}
-
-// The angle of a base-frame point about the axis of part 1 (x), 2 (y) or 3 (z), in degrees;
-// 0 when the point lies on the axis.
-float AngleAboutPart(int part, const Vec3& l) {
-    float a = 0, b = 0;
-    if (part == 1) {
-        a = l.z;
-        b = l.y;
-    } else if (part == 2) {
-        a = l.x;
-        b = l.z;
-    } else {
-        a = l.y;
-        b = l.x;
-    }
-    return a == 0 && b == 0 ? 0.0f : kDegreesPerRadian * std::atan2(a, b);
 }
 
 } // namespace
@@ -409,7 +393,7 @@ void RotateBoneCacheManipulator::OnLButtonDown(std::uint32_t, int x, int y) {
         base.InverseRigid().RotateVector(axis);
         rollDrag.BeginSphere(*context, pivot, WorldDirection(*bone, axis),
                              bone->matrix3.TransformPoint(grabPoint), true);
-        startAngle = AngleAboutPart(part, l);
+        startAngle = RingAngleDegrees(part - 1, l);
     } else {
         sphere.Init(*context, pivot, radius);
         grabPoint = base.TransformPoint(bone->matrix4.TransformPoint(sphere.PointUnderMouse(x, y)));
@@ -430,7 +414,7 @@ void RotateBoneCacheManipulator::OnMouseMove(std::uint32_t mouseFlags, int x, in
     if (part <= 3) {
         const Vec3 l =
             baseCopy.TransformPoint(bone->matrix4.TransformPoint(rollDrag.SpherePoint(x, y)));
-        const float radians = (AngleAboutPart(part, l) - startAngle) / kDegreesPerRadian;
+        const float radians = (RingAngleDegrees(part - 1, l) - startAngle) / kDegreesPerRadian;
         turn = part == 1 ? RotationX(radians) : part == 2 ? RotationY(radians) : RotationZ(radians);
     } else {
         const Vec3 l =

@@ -6,6 +6,7 @@
 #include "animation/ChainSolver.h"
 #include "animation/SkeletalChannel.h"
 #include "choreography/ScriptObject.h"
+#include "foundation/Angles.h"
 #include "model/Bone.h"
 #include "model/BoneCache.h"
 #include "render/RenderInfo.h"
@@ -268,7 +269,7 @@ void BoneManipulator::OnMouseMove(std::uint32_t, int x, int y, int chorKeys) {
         TransformVector(p, Mat3::FromMatrix34(local).Transposed(), p);
         if (bone->scale.x < 0)
             p = p * -1.0f;
-        const float roll = p.x == 0 && p.y == 0 ? 0.0f : std::atan2(-p.x, p.y) * kDegreesPerRadian;
+        const float roll = Atan2Degrees(-p.x, p.y);
         keyed = KeyItems(kItemRoll, &roll, 1);
         if (keyed)
             channel->FillPropertyPanel(kBoneRotatePage);

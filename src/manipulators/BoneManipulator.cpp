@@ -42,7 +42,7 @@ const Vec3& CachePivot(const Bone& bone) {
 float WindowDistanceToBonePoint(const RenderInfo& view, const Bone& bone, const Vec3& at, int x,
                                 int y) {
     Vec3 window = bone.matrix5.TransformPoint(at);
-    if (!ProjectViewPoint(view, window) || !IsFinite(window))
+    if (!view.ProjectViewPoint(window) || !IsFinite(window))
         return INFINITY;
     return std::hypot(window.x - float(x), window.y - float(y));
 }

@@ -1,8 +1,8 @@
 // The drag records' geometry.
 #include "manipulators/DragGeometry.h"
 
-#include "foundation/ViewProjection.h"
-#include "render/RenderInfo.h"
+#include "foundation/Angles.h"
+#include "foundation/ViewGeometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,26 +28,38 @@ void SphereTerms(const ViewRay& ray, const Vec3& centre, float radiusSquared, fl
 
 } // namespace
 
-ViewRay WorldRayThroughPoint(const RenderInfo& view, float windowX, float windowY) {
+float RingAngleDegrees(int axis, const Vec3& point) {
+    switch (axis) {
+    case 0:
+        return Atan2Degrees(point.z, point.y);
+    case 1:
+        return Atan2Degrees(point.x, point.z);
+    default:
+        return Atan2Degrees(point.y, point.x);
+    }
+}
+
+ViewRay WorldRayThroughPoint(const ViewGeometry& view, float windowX, float windowY) {
     ViewRay ray = ViewRayThroughPoint(view, windowX, windowY);
     ray.origin = view.viewToWorld.TransformPoint(ray.origin);
     ray.direction = Rotated(view.viewToWorld, ray.direction);
     return ray;
 }
 
-void DragPlane::Set(const RenderInfo& view, const Vec3& newPoint, const Vec3& newNormal) {
-    renderInfo = &view;
+void DragPlane::Set(const ViewGeometry& view, const Vec3& newPoint, const Vec3& newNormal) {
+    geometry = &view;
     point = newPoint;
     normal = newNormal;
 }
 
 Vec3 DragPlane::PointUnderMouse(int x, int y) const {
-    if (!renderInfo)
+    if (!geometry)
         return point;
-    return IntersectRayPlane(WorldRayThroughPoint(*renderInfo, float(x), float(y)), point, normal);
+    return IntersectRayPlane(WorldRayThroughPoint(*geometry, float(x), float(y)), point, normal);
 }
 
-void DragProjector::BeginAxis(const RenderInfo& view, const Vec3& newOrigin, const Vec3& newAxis) {
+void DragProjector::BeginAxis(const ViewGeometry& view, const Vec3& newOrigin,
+                              const Vec3& newAxis) {
     origin = newOrigin;
     axis = newAxis;
     axis.Normalize();
@@ -55,7 +67,7 @@ void DragProjector::BeginAxis(const RenderInfo& view, const Vec3& newOrigin, con
     Vec3 end = view.worldToView.TransformPoint(origin + axis);
     float dx = 0, dy = 0;
     // An end without a window position counts as an axis seen end-on.
-    if (ProjectViewPoint(view, start) && ProjectViewPoint(view, end)) {
+    if (view.ProjectViewPoint(start) && view.ProjectViewPoint(end)) {
         dx = end.x - start.x;
         dy = end.y - start.y;
     }
@@ -68,9 +80,9 @@ Vec3 DragProjector::PointOnAxis(int x, int y) const {
     return origin + axis * axis.Dot(onPlane - origin);
 }
 
-void DragProjector::BeginSphere(const RenderInfo& view, const Vec3& newCentre, const Vec3& newAxis,
-                                const Vec3& handlePoint, bool push) {
-    plane.renderInfo = &view;
+void DragProjector::BeginSphere(const ViewGeometry& view, const Vec3& newCentre,
+                                const Vec3& newAxis, const Vec3& handlePoint, bool push) {
+    plane.geometry = &view;
     centre = newCentre;
     Vec3 a = Rotated(view.worldToView, newAxis);
     a.Normalize();
@@ -78,14 +90,14 @@ void DragProjector::BeginSphere(const RenderInfo& view, const Vec3& newCentre, c
     if (edgeOn && view.focalFactor != 0) {
         Vec3 here = view.worldToView.TransformPoint(centre);
         Vec3 deeper = view.worldToView.TransformPoint(centre + Vec3(0, 0, 1));
-        const bool placed = ProjectViewPoint(view, here) && ProjectViewPoint(view, deeper);
+        const bool placed = view.ProjectViewPoint(here) && view.ProjectViewPoint(deeper);
         edgeOn = placed && std::fabs(here.x - deeper.x) <= kEdgeOnLimit &&
                  std::fabs(here.y - deeper.y) <= kEdgeOnLimit;
     }
     if (edgeOn) {
         centreWindowDepth = view.worldToView.TransformPoint(centre);
         Vec3 window = centreWindowDepth;
-        ProjectViewPoint(view, window);
+        view.ProjectViewPoint(window);
         centreWindowDepth.x = window.x;
         centreWindowDepth.y = window.y;
         centreWindow[0] = window.x;
@@ -107,7 +119,7 @@ void DragProjector::BeginSphere(const RenderInfo& view, const Vec3& newCentre, c
 
 Vec3 DragProjector::SpherePoint(int x, int y) const {
     Vec3 result;
-    const RenderInfo* view = plane.renderInfo;
+    const ViewGeometry* view = plane.geometry;
     if (edgeOn && view) {
         const float along = (float(x) - centreWindow[0]) * circleDirection[0] +
                             (float(y) - centreWindow[1]) * circleDirection[1];
@@ -130,29 +142,29 @@ Vec3 DragProjector::SpherePoint(int x, int y) const {
     return result;
 }
 
-void ScreenDepthDrag::Begin(const RenderInfo& view, const Vec3& worldPoint) {
-    renderInfo = &view;
+void ScreenDepthDrag::Begin(const ViewGeometry& view, const Vec3& worldPoint) {
+    geometry = &view;
     viewPoint = view.worldToView.TransformPoint(worldPoint);
     lastPoint = worldPoint;
 }
 
 Vec3 ScreenDepthDrag::PointAt(int x, int y) {
-    if (!renderInfo)
+    if (!geometry)
         return lastPoint;
     Vec3 point(float(x), float(y), viewPoint.z);
-    if (UnprojectViewPoint(*renderInfo, point))
-        lastPoint = renderInfo->viewToWorld.TransformPoint(point);
+    if (UnprojectViewPoint(*geometry, point))
+        lastPoint = geometry->viewToWorld.TransformPoint(point);
     return lastPoint;
 }
 
-void RotationSphere::Init(const RenderInfo& view, const Vec3& newCentre, float radius) {
-    renderInfo = &view;
+void RotationSphere::Init(const ViewGeometry& view, const Vec3& newCentre, float radius) {
+    geometry = &view;
     centre = newCentre;
     radiusSquared = radius * radius;
     transformed = false;
 }
 
-void RotationSphere::Set(const RenderInfo& view, const Vec3& newCentre, float radius,
+void RotationSphere::Set(const ViewGeometry& view, const Vec3& newCentre, float radius,
                          const Matrix34& toWorld, const Matrix34& toSphere) {
     Init(view, newCentre, radius);
     sphereToWorld = toWorld;
@@ -162,9 +174,9 @@ void RotationSphere::Set(const RenderInfo& view, const Vec3& newCentre, float ra
 }
 
 Vec3 RotationSphere::PointUnderMouse(int x, int y) const {
-    if (!renderInfo)
+    if (!geometry)
         return centre;
-    ViewRay ray = WorldRayThroughPoint(*renderInfo, float(x), float(y));
+    ViewRay ray = WorldRayThroughPoint(*geometry, float(x), float(y));
     Vec3 points[2];
     if (transformed) {
         ray.origin = worldToSphere.TransformPoint(ray.origin);
@@ -175,8 +187,8 @@ Vec3 RotationSphere::PointUnderMouse(int x, int y) const {
     } else {
         IntersectRaySphere(ray, centre, radiusSquared, points);
     }
-    const float first = renderInfo->worldToView.TransformPoint(points[0]).z;
-    const float second = renderInfo->worldToView.TransformPoint(points[1]).z;
+    const float first = geometry->worldToView.TransformPoint(points[0]).z;
+    const float second = geometry->worldToView.TransformPoint(points[1]).z;
     return first > second ? points[0] : points[1];
 }
 

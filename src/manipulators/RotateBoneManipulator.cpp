@@ -6,6 +6,8 @@
 #include "app/SchemeItems.h"
 #include "display/DisplayList.h"
 #include "display/GAObjectRef.h"
+#include "foundation/Angles.h"
+#include "manipulators/DragGeometry.h"
 #include "model/Bone.h"
 #include "model/BoneCache.h"
 #include "render/RenderInfo.h"
@@ -20,23 +22,6 @@ namespace {
 
 constexpr int kPartRotateAboutZ = 3;
 constexpr int kPartFreeRotate = 4;
-
-// atan2 in degrees, 0 where both components are 0.
-float AngleOfDegrees(float y, float x) {
-    return x == 0 && y == 0 ? 0.0f : std::atan2(y, x) * kDegreesPerRadian;
-}
-
-// The angle of a point of the bone's frame about the axis of a part: X, Y or Z.
-float AngleAboutPartAxis(int part, const Vec3& a) {
-    switch (part) {
-    case 1:
-        return AngleOfDegrees(a.z, a.y);
-    case 2:
-        return AngleOfDegrees(a.x, a.z);
-    default:
-        return AngleOfDegrees(a.y, a.x);
-    }
-}
 
 void SetRotateSchemeColour(GAObjectRef& colour, int item) {
     std::uint8_t bytes[4];
@@ -155,7 +140,7 @@ void RotateBoneManipulator::OnLButtonDown(std::uint32_t, int x, int y) {
                                         Mat3::FromMatrix34(cache.baseMatrix).Transposed());
         circleDrag.BeginSphere(*context, pivotWorld, frame.Transposed().row[part - 1],
                                world.TransformPoint(grab), true);
-        startAngle = AngleAboutPartAxis(part, inFrame);
+        startAngle = RingAngleDegrees(part - 1, inFrame);
     } else if (part == kPartFreeRotate) {
         sphere.Set(*context, pivotWorld, radius, world, worldToBone);
         grabInFrame = cache.baseMatrix.TransformPoint(
@@ -180,7 +165,7 @@ void RotateBoneManipulator::OnMouseMove(std::uint32_t, int x, int y, int chorKey
     if (part == kPartFreeRotate) {
         turn = RotationBetween(grabInFrame - Vec3(0, 0, 0), inFrame);
     } else {
-        const float angle = (AngleAboutPartAxis(part, inFrame) - startAngle) / kDegreesPerRadian;
+        const float angle = (RingAngleDegrees(part - 1, inFrame) - startAngle) / kDegreesPerRadian;
         turn = part == 1 ? RotationX(angle) : part == 2 ? RotationY(angle) : RotationZ(angle);
     }
     newRotation = startLocal * turn;
@@ -194,7 +179,7 @@ void RotateBoneManipulator::OnMouseMove(std::uint32_t, int x, int y, int chorKey
     bone->orient = kept;
     Vec3 y0;
     TransformVector(y0, Mat3::FromMatrix34(withoutRoll).Transposed(), up);
-    const float roll = AngleOfDegrees(-y0.x, y0.y);
+    const float roll = Atan2Degrees(-y0.x, y0.y);
     const float values[4] = {orientation.x * 100, orientation.y * 100, orientation.z * 100, roll};
     if (part == kPartRotateAboutZ) {
         if (!KeyItems(kItemRoll, &values[3], 1))

@@ -1,13 +1,13 @@
 // The cached geometry of control points: positions through stacks, hooks and modifiers,
 // tangents, screen positions and handle screen positions, each validated by flag bits and by
 // stamps compared with the segment's generation counters.
-#include "foundation/ViewProjection.h"
 #include "model/CPModifier.h"
 #include "model/ControlPointList.h"
 #include "model/CurveEvaluation.h"
 #include "model/FigureCache.h"
 #include "model/PointCacheFill.h"
 #include "model/PointFrames.h"
+#include "render/RenderInfo.h"
 
 #include <atomic>
 #include <cassert>
@@ -70,14 +70,14 @@ const Vec3* ResolvedPosition(const ControlPoint& reader, ControlPoint& source) {
 // view cannot project it.
 void ProjectFromSegment(const ControlPoint& point, const RenderInfo& context, Vec3& output) {
     output = ViewFromSegment(point).TransformPoint(output);
-    ProjectViewPoint(context, output);
+    context.ProjectViewPoint(output);
 }
 
 // Window coordinates back to view space, as ProjectViewPoint would have produced them.
 void UnprojectInPlace(const RenderInfo& context, Vec3& point) {
     float cx = context.windowCenterX, cy = context.windowCenterY;
     if (context.focalFactor != 0) {
-        if (point.z <= -0.99f) {
+        if (point.z <= kEyePlaneZ) {
             float d = point.z / context.focalFactor;
             point.x = (point.x - cx) * d / context.horizontalScale - context.panX;
             point.y = (cy - point.y) * d / context.verticalScale - context.panY;

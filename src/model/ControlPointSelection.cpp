@@ -3,7 +3,6 @@
 #include "model/ControlPoint.h"
 #include "model/ControlPointList.h"
 #include "model/FigureCache.h"
-#include "render/RenderInfo.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
 // The twelve boundary points of a patch that the tessellator builds its surface from: the four
 // corners and the two handles of each edge, in screen space and in the segment frame, with the
 // handles of edges that run along a piece of a segment split by a hook.
-#include "foundation/ViewProjection.h"
 #include "model/ControlPoint.h"
 #include "model/Patch.h"
 #include "model/PointFrames.h"
+#include "render/RenderInfo.h"
 
 namespace {
 
@@ -100,7 +100,7 @@ const Vec3* ProjectHooked(const HookedHandle& chosen, const RenderInfo& context)
     if (!chosen.hook)
         return nullptr;
     Vec3 point = ViewFromSegment(*chosen.hook).TransformPoint(*chosen.handle);
-    ProjectViewPoint(context, point);
+    context.ProjectViewPoint(point);
     chosen.hook->handleScratch = point;
     return &chosen.hook->handleScratch;
 }

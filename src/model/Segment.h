@@ -39,9 +39,9 @@ public:
     // ---- interactive drawing (render/interactive/SegmentDrawing.cpp)
     // The splines starting at the segment's points, their marks, its bone and its box, as
     // the pass (the walk's render kind) asks, into a new display list that becomes the draw
-    // record; a mode override of 2 forces bound mode. 0 when done or nothing is drawn, 2 when
+    // record; a draw flag of 2 forces bound mode. 0 when done or nothing is drawn, 2 when
     // the abort bit stopped it, 1 when no display list could be had.
-    int Draw(TessellationContext& context, int modeOverride, RenderKind pass) override;
+    int Draw(TessellationContext& context, int drawFlag, RenderKind pass) override;
     DisplayList* GetDisplayList() const override { return drawRecord; }
     // Deletes the draw record.
     void AfterDraw() override;

@@ -50,7 +50,7 @@ void RenderInfo::GetMotionVector(Vec3& out, ControlPoint& point) const {
     const Vec3* reference = point.GetPreviousViewPosition();
     Vec3 d = reference ? (*reference - p) * (float(shutterAngle) / 360) : Vec3(0, 0, 0);
     out = Vec3(horizontalScale * d.x, -(verticalScale * d.y), d.z);
-    if (focalFactor != 0 && p.z <= kEyePlaneDepth) {
+    if (focalFactor != 0 && p.z <= kEyePlaneZ) {
         out.x *= focalFactor / p.z;
         out.y *= focalFactor / p.z;
     }

@@ -55,7 +55,7 @@ bool PieceCrossesEyePlane(bool cornersOnly, const PatchPiece& piece, bool threeS
     const Vec3* points[12];
     int n = DepthTestPoints(piece, cornersOnly, threeSided, points);
     for (int i = 0; i < n; ++i)
-        if (points[i]->z > kEyePlaneDepth)
+        if (points[i]->z > kEyePlaneZ)
             return true;
     return false;
 }
@@ -64,7 +64,7 @@ bool PieceIsAtTheEye(const PatchPiece& piece) {
     const Vec3* points[12];
     int n = DepthTestPoints(piece, false, false, points);
     for (int i = 0; i < n; ++i)
-        if (!(points[i]->z > kEyePlaneDepth))
+        if (!(points[i]->z > kEyePlaneZ))
             return false;
     return true;
 }

@@ -30,15 +30,6 @@ RenderInfo::~RenderInfo() {
         device->DeleteRenderBuffer(renderBuffer);
 }
 
-void RenderInfo::SetClipRect(int left, int top, int right, int bottom) {
-    clipLeft = static_cast<std::int16_t>(left);
-    clipTop = static_cast<std::int16_t>(top);
-    clipRight = static_cast<std::int16_t>(right);
-    clipBottom = static_cast<std::int16_t>(bottom);
-    width = right - left + 1;
-    height = bottom - top + 1;
-}
-
 bool RenderInfo::SetViewRect(int left, int top, int right, int bottom, bool depth) {
     SetClipRect(left, top, right, bottom);
     RenderBufferSeam* device = GetRenderBufferSeam();

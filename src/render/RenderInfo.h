@@ -5,6 +5,7 @@
 
 #include "foundation/Matrix.h"
 #include "foundation/ModeContainer.h"
+#include "foundation/ViewGeometry.h"
 #include "render/FrameBuffer.h"
 #include "render/RenderPause.h"
 
@@ -104,7 +105,7 @@ constexpr WindowRect UnionOf(const WindowRect& a, const WindowRect& b) {
             std::max(a.bottom, b.bottom)};
 }
 
-class RenderInfo {
+class RenderInfo : public ViewGeometry {
 public:
     // Contexts live in the general pool; new answers null when it is exhausted.
     static void* operator new(std::size_t size) noexcept;
@@ -140,9 +141,6 @@ public:
     // at that size, with a depth plane unless `depth` is false (nothing is drawn into it with
     // depth); false when there is no buffer or it could not be made.
     bool SetViewRect(int left, int top, int right, int bottom, bool depth = true);
-    // Stores the inclusive clip rectangle and its width and height; the render buffer keeps the
-    // size it has.
-    void SetClipRect(int left, int top, int right, int bottom);
     // Clears the render buffer in the clip rectangle as far as the clear rectangle (the
     // rectangle presented last) reaches; false without a buffer.
     bool ClearBuffer();
@@ -151,16 +149,10 @@ public:
     // Shows the rendered clip rectangle, which the buffer holds at its top left, at the clip
     // rectangle's place in the window; false without a buffer or when the present failed.
     bool PresentAtClipRect(DisplayWindow* window);
-    // The scales after a change of zoom: the unit scale times the zoom, the vertical one
-    // times the aspect.
-    void RecomputeEffectiveScale() {
-        horizontalScale = unitScale * zoom;
-        verticalScale = aspect * horizontalScale;
-    }
 
     // 1 when the Bezier edge (view-space points) fits within one pixel: each later point is
     // strictly less than a pixel (scaled |dx| + |dy|) from p0. Never in perspective when a
-    // point lies in front of the eye plane (z > -0.99).
+    // point lies in front of the eye plane (z > kEyePlaneZ).
     int EdgeIsSubPixel(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3) const;
 
     // ---- render entry and scene driver (SceneDriver.cpp)
@@ -299,13 +291,8 @@ public:
     // ---- what the context shows and how
     GABuffer* renderBuffer = nullptr; // owned
     Chor* sceneRoot = nullptr;        // not owned
-    Matrix34 worldToView = IdentityMatrix();
-    Matrix34 viewToWorld = IdentityMatrix();
     // The object-to-view matrix of the object being drawn.
     const Matrix34* objectToView = nullptr;
-    // The rows that turn world points into view points for world-space shapes and lit boxes;
-    // null when the view has none.
-    const Matrix34* viewTransform = nullptr;
     Camera* camera = nullptr;
     Light* light = nullptr;
     // The title of the camera or light the view looks through, as ApplyViewAngle found it; the
@@ -317,36 +304,12 @@ public:
     // with the start object but, with the scene evaluated at this time, applies no constraints,
     // as nothing moved.
     bool selectionChange = false;
-    // The user's magnification, and the window units per view unit it multiplies.
-    float zoom = 1.0f;
-    float unitScale = 1.0f;
-    // Window units per view unit along x and y (the effective scale); the vertical one is
-    // aspect times horizontal.
-    float horizontalScale = 1.0f;
-    float verticalScale = 1.0f;
-    float aspect = 1.0f;
-    // View-space offsets added before scaling.
-    float panX = 0;
-    float panY = 0;
-    // 0 for a parallel projection; otherwise the perspective divisor (negative in views that
-    // look down -Z, so that points in front of the eye have z at or below -0.99).
-    float focalFactor = 0;
-    float depthUpperBound = 10000.0f;
-    float depthLowerBound = -10000.0f;
-    float depthSpan = 0;
     float subdivisionTolerance = 0;
     float frameProgress = 0;
     ColorBytes backgroundColor{};
     // Blue, green, red of backgroundColor over 255.
     float backgroundFloats[3] = {0, 0, 0};
-    int width = 0;
-    int height = 0;
     std::uint32_t shutterAngle = 360;
-    // The pixels rendered, inclusive.
-    std::int16_t clipLeft = 0, clipRight = 0, clipTop = 0, clipBottom = 0;
-    // Window position of the view-space origin: half the view's width and height.
-    std::int16_t windowCenterX = 0;
-    std::int16_t windowCenterY = 0;
     // 0-6 fixed angles, 100-199 a camera of the scene, 200 and up a light.
     std::int16_t viewKind = 0;
     std::uint16_t imageOffset = 5;

@@ -307,6 +307,6 @@ const SurfacePatchEntry* FindDisplacementEntry(const Patch& patch);
 bool PieceIsNearClipped(const RenderInfo& context, const PatchPiece& piece, bool threeSided,
                         bool cornersOnly);
 bool PieceCrossesEyePlane(bool cornersOnly, const PatchPiece& piece, bool threeSided);
-// True when every point of the piece's boundary lies in front of the eye plane (z > -0.99),
+// True when every point of the piece's boundary lies in front of the eye plane (z > kEyePlaneZ),
 // where nothing is projected.
 bool PieceIsAtTheEye(const PatchPiece& piece);

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr float kEyePlane = -0.99f;
-
 bool CountsAsTangent(const Vec3& v) {
     return std::fabs(v.x) >= 0.001f || std::fabs(v.y) >= 0.001f || std::fabs(v.z) >= 0.001f;
 }
@@ -29,7 +27,7 @@ int RenderInfo::EdgeIsSubPixel(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3) const {
     Vec3* points[4] = {&p0, &p1, &p2, &p3};
     if (focalFactor != 0) {
         for (Vec3* p : points) {
-            if (p->z > kEyePlane)
+            if (p->z > kEyePlaneZ)
                 return 0;
             float k = focalFactor / p->z;
             p->x *= k;

@@ -6,14 +6,12 @@
 #include "foundation/Vector.h"
 #include "render/RenderInfo.h"
 
-constexpr float kEyePlaneDepth = -0.99f;
-
 // View space to window x, y in place; a perspective point in front of the eye plane stays as
 // it is.
 inline void ProjectToScreen(const RenderInfo& r, Vec3& p) {
     float cx = r.windowCenterX, cy = r.windowCenterY;
     if (r.focalFactor != 0) {
-        if (p.z > kEyePlaneDepth)
+        if (p.z > kEyePlaneZ)
             return;
         p.x = cx + r.horizontalScale * (r.panX + p.x * r.focalFactor / p.z);
         p.y = cy - r.verticalScale * (r.panY + p.y * r.focalFactor / p.z);
@@ -27,7 +25,7 @@ inline void ProjectToScreen(const RenderInfo& r, Vec3& p) {
 inline void UnprojectFromScreen(const RenderInfo& r, Vec3& p) {
     float cx = r.windowCenterX, cy = r.windowCenterY;
     if (r.focalFactor != 0) {
-        if (p.z > kEyePlaneDepth)
+        if (p.z > kEyePlaneZ)
             return;
         p.x = (p.x - cx) * (p.z / r.focalFactor) / r.horizontalScale - r.panX;
         p.y = (cy - p.y) * (p.z / r.focalFactor) / r.verticalScale - r.panY;

@@ -19,13 +19,12 @@ struct NavigatedView {
     void Set(float x, float y, float z) {
         view.panX = x;
         view.panY = y;
-        view.zoom = z;
-        view.RecomputeEffectiveScale();
+        view.SetZoom(z);
     }
     void Expect(float x, float y, float z) const {
         EXPECT_EQ(view.panX, x);
         EXPECT_EQ(view.panY, y);
-        EXPECT_EQ(view.zoom, z);
+        EXPECT_EQ(view.Zoom(), z);
         EXPECT_EQ(view.horizontalScale, view.unitScale * z);
     }
     ModelRenderInfo view;

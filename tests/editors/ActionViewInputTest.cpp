@@ -61,7 +61,7 @@ protected:
     }
     QPoint WindowOf(const Vec3& world) {
         Vec3 point = view->renderInfo->worldToView.TransformPoint(world);
-        ProjectViewPoint(*view->renderInfo, point);
+        view->renderInfo->ProjectViewPoint(point);
         return QPoint(int(std::lround(point.x)), int(std::lround(point.y)));
     }
     Bone* BoneOf(const char* name) { return FindBoneByName(document->figure, String(name)); }
@@ -332,7 +332,7 @@ TEST_F(ActionViewInputTest, APressOnTheStrideSelectsTheActionAndMakesItsManipula
                                                StrideGuideFigure(*view->renderInfo)->matrix3);
     Vec3 along = figureView.TransformPoint(walk->strideStartPosition * 0.25f +
                                            walk->strideEndPosition * 0.75f);
-    ASSERT_TRUE(ProjectViewPoint(*view->renderInfo, along));
+    ASSERT_TRUE(view->renderInfo->ProjectViewPoint(along));
     const QPoint onStride(int(std::lround(along.x)), int(std::lround(along.y)));
     ASSERT_EQ(PickStride(*view, onStride.x(), onStride.y()), walk);
     ASSERT_EQ(view->PickBone(onStride.x(), onStride.y()), nullptr);

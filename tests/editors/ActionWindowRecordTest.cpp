@@ -70,7 +70,7 @@ TEST_F(ActionWindowRecordTest, ARecordReopensItsWindowInItsModeAtItsZoom) {
     const RenderInfo& first = *views[0]->renderInfo;
     EXPECT_TRUE(first.viewMode.IsMode(kViewModeMuscle));
     EXPECT_EQ(first.viewKind, 0);
-    EXPECT_FLOAT_EQ(first.zoom, 2);
+    EXPECT_FLOAT_EQ(first.Zoom(), 2);
     EXPECT_FLOAT_EQ(first.panX, -10);
     EXPECT_EQ(CMDIChildWnd::FrameOfView(views[0])->geometry(), QRect(10, 10, 320, 240));
     EXPECT_TRUE(views[1]->renderInfo->viewMode.IsMode(kViewModeSkeletal));

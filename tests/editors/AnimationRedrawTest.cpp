@@ -43,7 +43,7 @@ protected:
     }
     QPoint WindowOf(CVeskView& shown, const Vec3& world) {
         Vec3 point = shown.renderInfo->worldToView.TransformPoint(world);
-        ProjectViewPoint(*shown.renderInfo, point);
+        shown.renderInfo->ProjectViewPoint(point);
         return QPoint(int(std::lround(point.x)), int(std::lround(point.y)));
     }
     QPoint HandlePixel(CVeskView& shown, Manipulator& form, int handle) {

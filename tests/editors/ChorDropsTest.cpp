@@ -51,7 +51,7 @@ protected:
     }
     QPointF WindowOf(const Vec3& world) {
         Vec3 point = chorView->renderInfo->worldToView.TransformPoint(world);
-        ProjectViewPoint(*chorView->renderInfo, point);
+        chorView->renderInfo->ProjectViewPoint(point);
         return QPointF(point.x, point.y);
     }
     int CountModels() {

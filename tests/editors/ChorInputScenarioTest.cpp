@@ -93,7 +93,7 @@ TEST_F(ChorInputScenarioTest, AModelDroppedOnTheTopViewAndGivenLiftIsSavedWhereI
     const Vec3 dropped = placed->matrix3.TransformPoint(Vec3(0, 0, 0));
     EXPECT_NEAR(dropped.y, 0.0f, 1e-4f);
     Vec3 seen = chorView->renderInfo->worldToView.TransformPoint(dropped);
-    ProjectViewPoint(*chorView->renderInfo, seen);
+    chorView->renderInfo->ProjectViewPoint(seen);
     EXPECT_NEAR(seen.x, at.x(), 0.5);
     EXPECT_NEAR(seen.y, at.y(), 0.5);
     ChannelItem* x = placed->channel ? placed->channel->FindItem(0) : nullptr;

@@ -82,7 +82,7 @@ protected:
     }
     QPoint WindowOf(const Vec3& world) {
         Vec3 point = chorView->renderInfo->worldToView.TransformPoint(world);
-        ProjectViewPoint(*chorView->renderInfo, point);
+        chorView->renderInfo->ProjectViewPoint(point);
         return QPoint(int(std::lround(point.x)), int(std::lround(point.y)));
     }
     void Click(QPoint at) {

@@ -85,7 +85,7 @@ protected:
     }
     QPoint WindowOf(const Vec3& world) {
         Vec3 point = chorView->renderInfo->worldToView.TransformPoint(world);
-        ProjectViewPoint(*chorView->renderInfo, point);
+        chorView->renderInfo->ProjectViewPoint(point);
         return QPoint(int(std::lround(point.x)), int(std::lround(point.y)));
     }
     // The world point at (x, y, z) of the object's own frame.

@@ -84,7 +84,7 @@ TEST_F(ChorWindowRecordTest, TheSeedsHostileAndCutRecordsOpenOnlyWhatTheyNameWel
         const RenderInfo& context = *views[index]->renderInfo;
         EXPECT_EQ(context.viewKind, kinds[index]) << index;
         EXPECT_TRUE(context.viewMode.IsMode(kViewModeDirecting)) << index;
-        EXPECT_TRUE(std::isfinite(context.zoom) && context.zoom > 0) << index;
+        EXPECT_TRUE(std::isfinite(context.Zoom()) && context.Zoom() > 0) << index;
     }
     EXPECT_TRUE(views[3]->renderInfo->HasFlag(kRenderWireframe));
 }
@@ -113,7 +113,7 @@ TEST_F(ChorWindowRecordTest, AWindowSavedThroughACameraReopensThroughIt) {
     EXPECT_EQ(context.viewKind, 100);
     EXPECT_TRUE(context.viewMode.IsMode(kViewModeDirecting));
     EXPECT_NE(context.camera, nullptr);
-    EXPECT_GT(context.zoom, 0.0f);
+    EXPECT_GT(context.Zoom(), 0.0f);
 }
 
 } // namespace

@@ -134,7 +134,7 @@ TEST_F(ChorWindowTest, ANewChoreographyOpensAtItsFixedScaleAndCyclesThroughItsCa
     ASSERT_NO_FATAL_FAILURE(OpenChor(*chor));
     RenderInfo& context = *chorView->renderInfo;
     const float side = std::min(chorView->clientRight, chorView->clientBottom);
-    EXPECT_FLOAT_EQ(context.zoom, side / 700.0f);
+    EXPECT_FLOAT_EQ(context.Zoom(), side / 700.0f);
     EXPECT_FLOAT_EQ(context.panY, 300.0f);
 
     // One camera and one light, each listed after a separator of its own.

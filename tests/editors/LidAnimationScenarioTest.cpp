@@ -86,7 +86,7 @@ protected:
     // The window point of a world point in the action view.
     QPoint ActionWindowPoint(const Vec3& world) {
         Vec3 point = view->renderInfo->worldToView.TransformPoint(world);
-        ProjectViewPoint(*view->renderInfo, point);
+        view->renderInfo->ProjectViewPoint(point);
         return QPoint(int(std::lround(point.x)), int(std::lround(point.y)));
     }
     QPoint KeyWindowPoint(const ChannelKey& key) {

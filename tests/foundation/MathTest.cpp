@@ -3,7 +3,6 @@
 #include "foundation/Matrix.h"
 #include "foundation/OwnedPtr.h"
 #include "foundation/ViewProjection.h"
-#include "render/interactive/InterfaceRenderInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -276,7 +275,7 @@ TEST(Matrices, QuaternionRotation) {
 }
 
 TEST(ViewProjection, PerspectiveAndOrthographic) {
-    ModelRenderInfo context;
+    ViewProjection context;
     context.horizontalScale = 2;
     context.verticalScale = 3;
     context.panX = 1;
@@ -285,7 +284,7 @@ TEST(ViewProjection, PerspectiveAndOrthographic) {
     context.windowCenterY = 50;
 
     Vec3 point(4, 5, 7);
-    EXPECT_TRUE(ProjectViewPoint(context, point));
+    EXPECT_TRUE(context.ProjectViewPoint(point));
     ExpectNear(point, {110, 38, 7}, 0);
 
     context.focalFactor = -2;
@@ -303,7 +302,7 @@ TEST(ViewProjection, PerspectiveAndOrthographic) {
     for (const Case& c : cases) {
         SCOPED_TRACE(Show(c.point));
         Vec3 p = c.point;
-        EXPECT_EQ(ProjectViewPoint(context, p), c.projected);
+        EXPECT_EQ(context.ProjectViewPoint(p), c.projected);
         ExpectNear(p, c.expected, 1e-3f);
     }
 }

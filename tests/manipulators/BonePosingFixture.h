@@ -72,7 +72,7 @@ protected:
     // Where a world point lies in the view's window.
     Vec3 WindowOf(const Vec3& world) const {
         Vec3 point = view->renderInfo->worldToView.TransformPoint(world);
-        ProjectViewPoint(*view->renderInfo, point);
+        view->renderInfo->ProjectViewPoint(point);
         return point;
     }
     int WindowX(const Vec3& world) const { return int(std::lround(WindowOf(world).x)); }

@@ -168,7 +168,7 @@ protected:
     }
     QPoint WindowOf(const Vec3& model) {
         Vec3 point = view->renderInfo->worldToView.TransformPoint(model);
-        ProjectViewPoint(*view->renderInfo, point);
+        view->renderInfo->ProjectViewPoint(point);
         return QPoint(int(std::lround(point.x)), int(std::lround(point.y)));
     }
     void DragFrom(QPoint from, std::initializer_list<QPoint> to, bool control = false) {

@@ -136,7 +136,7 @@ protected:
     }
     QPoint WindowOf(const Vec3& world) {
         Vec3 point = view->renderInfo->worldToView.TransformPoint(world);
-        ProjectViewPoint(*view->renderInfo, point);
+        view->renderInfo->ProjectViewPoint(point);
         return QPoint(int(std::lround(point.x)), int(std::lround(point.y)));
     }
     QPoint HandlePoint(const SobManipulator& manipulator, int index) {

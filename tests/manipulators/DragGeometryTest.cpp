@@ -99,7 +99,7 @@ TEST_F(DragGeometryTest, UnprojectViewPointUndoesProjectViewPoint) {
         Context().panY = c.panY;
         Context().horizontalScale = Context().verticalScale = c.scale;
         Vec3 window = c.point;
-        ASSERT_TRUE(ProjectViewPoint(Context(), window));
+        ASSERT_TRUE(Context().ProjectViewPoint(window));
         ASSERT_TRUE(UnprojectViewPoint(Context(), window));
         const float tolerance = 1e-4f * (1 + std::fabs(c.point.x) + std::fabs(c.point.y));
         EXPECT_NEAR(window.x, c.point.x, tolerance) << c.focal << " " << c.point.x;

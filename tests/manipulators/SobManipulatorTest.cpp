@@ -66,7 +66,7 @@ protected:
     Vec3 WindowOfHandle(SobManipulator& manipulator, int index) {
         Vec3 point =
             manipulator.GetHandleMatrix().TransformPoint(manipulator.handles[index].position);
-        ProjectViewPoint(Context(), point);
+        Context().ProjectViewPoint(point);
         return point;
     }
     int HitIndex(SobManipulator& manipulator, const Vec3& at, int pass = 0) {

@@ -129,7 +129,7 @@ protected:
         Figure* figure = FindWalkObject<Figure>(scene.get(), "Shortcut to Box");
         Vec3 point =
             MultiplyMatrix(view->renderInfo->worldToView, figure->matrix3).TransformPoint(model);
-        ProjectViewPoint(*view->renderInfo, point);
+        view->renderInfo->ProjectViewPoint(point);
         return QPoint(int(std::lround(point.x)), int(std::lround(point.y)));
     }
     void DragFrom(QPoint from, std::initializer_list<QPoint> to) {

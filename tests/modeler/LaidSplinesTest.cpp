@@ -14,7 +14,6 @@
 #include "model/FigureCache.h"
 #include "modeler/ui/CFigureDoc.h"
 #include "modeler/ui/CFigureView.h"
-#include "render/RenderInfo.h"
 #include "render/interactive/SplinePick.h"
 #include "shell/core/CommandIds.h"
 #include "shell/core/OpenDocuments.h"

@@ -16,7 +16,6 @@
 #include "model/GroupObject.h"
 #include "modeler/ui/CFigureDoc.h"
 #include "modeler/ui/CFigureView.h"
-#include "render/RenderInfo.h"
 #include "shell/core/CommandIds.h"
 #include "shell/core/OpenDocuments.h"
 

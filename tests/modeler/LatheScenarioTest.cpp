@@ -20,7 +20,6 @@
 #include "modeler/ui/CFigureView.h"
 #include "modeler/ui/CVeskFontDialog.h"
 #include "modeler/ui/ModelerCommandIds.h"
-#include "render/RenderInfo.h"
 #include "shell/core/CommandIds.h"
 #include "shell/core/OpenDocuments.h"
 #include "shell/frame/CMainFrame.h"

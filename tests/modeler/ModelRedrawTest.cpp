@@ -107,7 +107,7 @@ TEST_F(ModelRedraw, BonesModeShowsTheBonesAtOnceAndABoneAddedByADrag) {
     // The bones are drawn over the model without one being picked first: round the pivot of
     // Lid, in the middle of the box where the model draws nothing.
     Vec3 lidPivot = view->renderInfo->worldToView.TransformPoint(Vec3(5, 5, 5));
-    ProjectViewPoint(*view->renderInfo, lidPivot);
+    view->renderInfo->ProjectViewPoint(lidPivot);
     const QRect aroundLid(int(lidPivot.x) - 4, int(lidPivot.y) - 4, 9, 9);
     EXPECT_GT(DifferenceOf(modeling.copy(aroundLid), window->Surface().copy(aroundLid)).pixels, 0);
 

@@ -211,7 +211,7 @@ TEST_F(ModelWindowTest, AnEmptyModelOpensAtAThirtiethOfItsSmallerSideAndTheBoxFi
     const RenderInfo& boxView = *view->renderInfo;
     // The box is 10 units each way; the fit leaves a tenth to spare.
     const float side = std::min(view->clientRight * 1.0f, view->clientBottom * 1.0f);
-    EXPECT_NEAR(boxView.zoom, side / 10.0f / 1.1f, 1e-3f);
+    EXPECT_NEAR(boxView.Zoom(), side / 10.0f / 1.1f, 1e-3f);
     EXPECT_NEAR(boxView.panX, -5.0f, 1e-4f);
     EXPECT_NEAR(boxView.panY, -5.0f, 1e-4f);
 
@@ -220,7 +220,8 @@ TEST_F(ModelWindowTest, AnEmptyModelOpensAtAThirtiethOfItsSmallerSideAndTheBoxFi
     CFigureView* emptyView = FirstViewOf(empty);
     ASSERT_NE(emptyView, nullptr);
     const RenderInfo& fresh = *emptyView->renderInfo;
-    EXPECT_FLOAT_EQ(fresh.zoom, std::min(emptyView->clientRight, emptyView->clientBottom) / 30.0f);
+    EXPECT_FLOAT_EQ(fresh.Zoom(),
+                    std::min(emptyView->clientRight, emptyView->clientBottom) / 30.0f);
     EXPECT_FLOAT_EQ(fresh.verticalScale, fresh.horizontalScale * fresh.aspect);
     EXPECT_EQ(ModelsInObjects(), 2);
 }

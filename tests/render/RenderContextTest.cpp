@@ -33,7 +33,7 @@ TEST(RenderContext, StartsAsANewViewNeedsIt) {
     EXPECT_EQ(context->shutterAngle, 360u);
     EXPECT_EQ(context->imageOffset, 5);
     EXPECT_EQ(context->viewKind, 0);
-    EXPECT_EQ(context->zoom, 1.0f);
+    EXPECT_EQ(context->Zoom(), 1.0f);
     EXPECT_EQ(context->worldToView.row[0].x, 1.0f);
     // Nothing drawn yet: a present of the dirty region shows nothing.
     for (const WindowRect* rect : {&context->dirtyRect, &context->previousDirtyRect}) {
@@ -44,7 +44,7 @@ TEST(RenderContext, StartsAsANewViewNeedsIt) {
     }
     // The view-space origin lands on window (0, 0) until a view sets the centre.
     Vec3 origin(0, 0, -10);
-    ASSERT_TRUE(ProjectViewPoint(*context, origin));
+    ASSERT_TRUE(context->ProjectViewPoint(origin));
     EXPECT_EQ(origin.x, 0.0f);
     EXPECT_EQ(origin.y, 0.0f);
 }
@@ -120,8 +120,7 @@ TEST(RenderContext, AZoomScalesByTheUnitScale) {
     ModelRenderInfo context;
     context.unitScale = 4.0f;
     context.aspect = 0.5f;
-    context.zoom = 1.5f;
-    context.RecomputeEffectiveScale();
+    context.SetZoom(1.5f);
     EXPECT_EQ(context.horizontalScale, 6.0f);
     EXPECT_EQ(context.verticalScale, 3.0f);
 }

@@ -188,7 +188,7 @@ TEST_F(MaterialWindowTest, EditAddsWindowsToOneDocumentThatClosesWithTheMaterial
 
     CMaterialView* view = ViewOf(*dynamic_cast<CMaterialDoc*>(first));
     view->renderInfo->aspect = 1.5f;
-    view->renderInfo->zoom = 3;
+    view->renderInfo->SetZoom(3);
     view->renderInfo->panX = 7;
     view->ZoomToFit();
     EXPECT_FLOAT_EQ(view->renderInfo->horizontalScale, 1);

@@ -147,7 +147,7 @@ TEST_F(ShellBarsTest, TheToolbarsAndViewSettingsDialogsAreGrabbed) {
     SaveGrabForReview(toolbars.grab().toImage(), "toolbars_dialog");
     CViewSettingsDlg settings;
     ModelRenderInfo context;
-    context.zoom = 1.5f;
+    context.SetZoom(1.5f);
     settings.Fill(8, context);
     ASSERT_TRUE(settings.Create(nullptr));
     EXPECT_EQ(qobject_cast<QLineEdit*>(settings.GetDlgItem(151))->text(), "150");
@@ -171,8 +171,7 @@ TEST_F(ShellBarsTest, AClickOnTheZoomPaneOpensItsValueSelectedAndOKSetsTheZoom) 
     DrawCountingView& view = run.OpenView();
     RenderInfo& context = *view.renderInfo;
     view.SetViewAngle(kBirdsEyeViewIndex);
-    context.zoom = 1.5f;
-    context.RecomputeEffectiveScale();
+    context.SetZoom(1.5f);
     QString focusedText, selected;
     ModalScript script;
     script.Run([&](QDialog& dialog) {
@@ -188,7 +187,7 @@ TEST_F(ShellBarsTest, AClickOnTheZoomPaneOpensItsValueSelectedAndOKSetsTheZoom) 
     ClickPane(8);
     EXPECT_EQ(focusedText, "150");
     EXPECT_EQ(selected, "150");
-    EXPECT_EQ(context.zoom, 2.0f);
+    EXPECT_EQ(context.Zoom(), 2.0f);
     EXPECT_EQ(context.horizontalScale, 2.0f * context.unitScale);
     EXPECT_EQ(context.viewKind, kBirdsEyeViewIndex);
     EXPECT_GT(view.draws, draws);
@@ -231,7 +230,7 @@ TEST_F(ShellBarsTest, CancelBadNumbersAndOtherPanesLeaveTheViewAlone) {
     DrawCountingView& view = run.OpenView();
     RenderInfo& context = *view.renderInfo;
     view.SetViewAngle(0);
-    const float zoom = context.zoom, panX = context.panX;
+    const float zoom = context.Zoom(), panX = context.panX;
     {
         ModalScript none;
         for (int pane : {0, 3, 7})
@@ -257,7 +256,7 @@ TEST_F(ShellBarsTest, CancelBadNumbersAndOtherPanesLeaveTheViewAlone) {
     ClickPane(8); // Cancel
     for (std::size_t i = 0; i < std::size(refused); ++i)
         ClickPane(8);
-    EXPECT_EQ(context.zoom, zoom);
+    EXPECT_EQ(context.Zoom(), zoom);
     EXPECT_EQ(context.panX, panX);
     EXPECT_EQ(context.viewKind, 0);
     QStringList messages;
@@ -290,7 +289,7 @@ TEST_F(ShellBarsTest, EndToEndToolbarsZoomAndAFrameRateThatSurvivesARestart) {
         const int draws = view.draws;
         ClickPane(8);
         EXPECT_GT(view.draws, draws);
-        EXPECT_EQ(view.renderInfo->zoom, 2.0f);
+        EXPECT_EQ(view.renderInfo->Zoom(), 2.0f);
     }
     // Tools > Options, "&5 FPS", OK, restart: the profile and the Global page say 0.2.
     {

@@ -120,19 +120,19 @@ TEST_F(ShotNavigationTest, KeysAndDragsMoveTheViewStepByStep) {
     EXPECT_TRUE(context.HasFlag(kRenderShaded));
     ExpectNewPicture("shaded.png");
 
-    const float panX = context.panX, zoom = context.zoom;
+    const float panX = context.panX, zoom = context.Zoom();
     QTest::keyClick(window, Qt::Key_M);
     EXPECT_EQ(GetApp().CommandMode.GetMode(), kCommandModeMove);
     Drag(Qt::LeftButton, {300, 200}, {400, 200});
     EXPECT_FLOAT_EQ(context.panX, panX + 100 / zoom);
     EXPECT_EQ(PaneText(kPanePanX), std::to_string(static_cast<int>(context.panX)));
-    EXPECT_EQ(PaneText(kPaneZoom), std::to_string(static_cast<int>(context.zoom * 100)));
+    EXPECT_EQ(PaneText(kPaneZoom), std::to_string(static_cast<int>(context.Zoom() * 100)));
     ExpectNewPicture("panned.png");
 
     QTest::keyClick(window, Qt::Key_Z);
     EXPECT_EQ(GetApp().CommandMode.GetMode(), kCommandModeZoom);
     Drag(Qt::RightButton, {330, 180}, {430, 300});
-    EXPECT_GT(context.zoom, zoom);
+    EXPECT_GT(context.Zoom(), zoom);
     EXPECT_FALSE(window->HasRubberBand());
     ExpectNewPicture("zoomed.png");
 

@@ -134,7 +134,7 @@ TEST_F(ViewCommandsTest, StatusPanesShowPanAnglesAndZoomTimes100Truncated) {
     context.viewAngles[0] = 30.5f;
     context.viewAngles[1] = -45.2f;
     context.viewAngles[2] = 90.9f;
-    context.zoom = 1.5f;
+    context.SetZoom(1.5f);
     const struct {
         int pane;
         const char* text;
@@ -143,7 +143,7 @@ TEST_F(ViewCommandsTest, StatusPanesShowPanAnglesAndZoomTimes100Truncated) {
     for (const auto& c : cases)
         EXPECT_EQ(PaneText(c.pane), c.text) << c.pane;
     // Values no integer holds stop at the ends instead of wrapping.
-    context.zoom = 1e30f;
+    context.SetZoom(1e30f);
     EXPECT_EQ(PaneText(kPaneZoom), "2147483647");
     context.panX = -1e30f;
     EXPECT_EQ(PaneText(kPanePanX), "-2147483648");

@@ -123,8 +123,7 @@ protected:
     void SetPanZoom(float x, float y, float z) {
         view->renderInfo->panX = x;
         view->renderInfo->panY = y;
-        view->renderInfo->zoom = z;
-        view->renderInfo->RecomputeEffectiveScale();
+        view->renderInfo->SetZoom(z);
     }
     CVeskApp app;
     // Installed into the application above once it is the program's.
@@ -137,17 +136,17 @@ TEST_F(ViewDragsTest, ViewAngleCommandsRememberEachAngleAndRefuseIndicesTheScene
     SetPanZoom(5, 6, 2);
     ASSERT_TRUE(view->HandleCommand(kCommandFrontView + 4)); // Top
     EXPECT_EQ(context.viewKind, 4);
-    EXPECT_EQ(context.zoom, 2); // a first visit keeps the zoom
+    EXPECT_EQ(context.Zoom(), 2); // a first visit keeps the zoom
     EXPECT_EQ(context.panX, 0);
     EXPECT_EQ(context.viewAngles[0], 90);
     EXPECT_EQ(view->draws, 1);
     SetPanZoom(1, 1, 3);
     ASSERT_TRUE(view->HandleCommand(kCommandFrontView));
-    EXPECT_EQ(context.zoom, 2);
+    EXPECT_EQ(context.Zoom(), 2);
     EXPECT_EQ(context.panX, 5);
     EXPECT_EQ(context.panY, 6);
     ASSERT_TRUE(view->HandleCommand(kCommandFrontView + 4));
-    EXPECT_EQ(context.zoom, 3);
+    EXPECT_EQ(context.Zoom(), 3);
 
     // No scene: no camera or light to look through.
     for (int index : {7, 99, -1, 100, 200, 32767}) {
@@ -213,17 +212,17 @@ TEST_F(ViewDragsTest, APlainZoomDragScalesByTheSquareOfTheTravelUnlessItStartsAt
     app.CommandMode.SetMode(kCommandModeZoom);
     NavMouse mouse(view->GetViewWindow());
     mouse.Drag(Qt::LeftButton, {0, 40}, {150, 40});
-    EXPECT_EQ(view->renderInfo->zoom, 1);
+    EXPECT_EQ(view->renderInfo->Zoom(), 1);
     EXPECT_EQ(view->draws, 0);
     EXPECT_EQ(app.CommandMode.GetMode(), kCommandModeEdit);
 
     app.CommandMode.SetMode(kCommandModeZoom);
     mouse.Press(Qt::LeftButton, 50, 40);
     mouse.Move(100, 10);
-    EXPECT_EQ(view->renderInfo->zoom, 4);
+    EXPECT_EQ(view->renderInfo->Zoom(), 4);
     EXPECT_EQ(view->renderInfo->horizontalScale, 4 * view->renderInfo->unitScale);
     mouse.Move(0, 10);
-    EXPECT_EQ(view->renderInfo->zoom, kSmallestZoom);
+    EXPECT_EQ(view->renderInfo->Zoom(), kSmallestZoom);
     mouse.Release(Qt::LeftButton, 0, 10);
     EXPECT_EQ(view->draws, 2);
 }
@@ -244,7 +243,7 @@ TEST_F(ViewDragsTest, AReleaseAwayFromTheLastStepEndsTheDragThere) {
         mouse.Release(Qt::LeftButton, 150, 0);
         EXPECT_EQ(view->renderInfo->panX, c.panX) << c.mode;
         EXPECT_EQ(view->renderInfo->panY, c.panY) << c.mode;
-        EXPECT_FLOAT_EQ(view->renderInfo->zoom, c.zoom) << c.mode;
+        EXPECT_FLOAT_EQ(view->renderInfo->Zoom(), c.zoom) << c.mode;
         EXPECT_EQ(app.CommandMode.GetMode(), kCommandModeEdit);
     }
     // A release where the last step went takes no step of its own.
@@ -285,7 +284,7 @@ TEST_F(ViewDragsTest, TheRubberBandIsPaintedOverThePictureAndItsBoxIsFitted) {
     const PanZoom expected = FitZoomBox({0, 0, 1}, {-30, -10, 150, 80}, 100, 50, 200, 100);
     EXPECT_EQ(view->renderInfo->panX, expected.panX);
     EXPECT_EQ(view->renderInfo->panY, expected.panY);
-    EXPECT_EQ(view->renderInfo->zoom, expected.zoom);
+    EXPECT_EQ(view->renderInfo->Zoom(), expected.zoom);
     EXPECT_EQ(view->draws, draws + 1);
     EXPECT_EQ(app.CommandMode.GetMode(), kCommandModeEdit);
 
@@ -293,7 +292,7 @@ TEST_F(ViewDragsTest, TheRubberBandIsPaintedOverThePictureAndItsBoxIsFitted) {
     SetPanZoom(0, 0, 1);
     app.CommandMode.SetMode(kCommandModeZoom);
     mouse.Drag(Qt::RightButton, {95, 50}, {105, 50});
-    EXPECT_FLOAT_EQ(view->renderInfo->zoom, 201.0f / 10);
+    EXPECT_FLOAT_EQ(view->renderInfo->Zoom(), 201.0f / 10);
 
     // A click without movement opens the context menu and zooms nothing.
     SetPanZoom(0, 0, 1);
@@ -302,7 +301,7 @@ TEST_F(ViewDragsTest, TheRubberBandIsPaintedOverThePictureAndItsBoxIsFitted) {
     mouse.Press(Qt::RightButton, 30, 20);
     mouse.Release(Qt::RightButton, 30, 20);
     EXPECT_EQ(view->menus, (std::vector<std::pair<int, int>>{{30, 20}}));
-    EXPECT_EQ(view->renderInfo->zoom, 1);
+    EXPECT_EQ(view->renderInfo->Zoom(), 1);
     EXPECT_EQ(view->draws, drawsBeforeClick);
     EXPECT_FALSE(window.HasRubberBand());
 }
@@ -314,7 +313,7 @@ TEST_F(ViewDragsTest, ATurnMakesTheBirdsEyeViewOneDegreePerPixelWithCtrlTurningB
     NavMouse mouse(view->GetViewWindow());
     mouse.Press(Qt::LeftButton, 100, 50);
     EXPECT_EQ(context.viewKind, kBirdsEyeViewIndex);
-    EXPECT_EQ(context.zoom, 2); // the turn keeps the zoom and pan
+    EXPECT_EQ(context.Zoom(), 2); // the turn keeps the zoom and pan
     EXPECT_EQ(context.panX, 3);
     mouse.Move(120, 80);
     EXPECT_EQ(context.viewAngles[0], 30);
@@ -343,7 +342,7 @@ TEST_F(ViewDragsTest, ATurnMakesTheBirdsEyeViewOneDegreePerPixelWithCtrlTurningB
     EXPECT_EQ(app.CommandMode.GetMode(), kCommandModeEdit);
     // Front again: its zoom and pan from before the turn.
     ASSERT_TRUE(view->HandleCommand(kCommandFrontView));
-    EXPECT_EQ(context.zoom, 2);
+    EXPECT_EQ(context.Zoom(), 2);
     EXPECT_EQ(context.panX, 3);
 }
 
@@ -352,10 +351,10 @@ TEST_F(ViewDragsTest, FittingAndSnapping) {
     view->FitViewToBounds({2, 3}, {2, 3});
     EXPECT_EQ(view->renderInfo->panX, -2);
     EXPECT_EQ(view->renderInfo->panY, -3);
-    EXPECT_EQ(view->renderInfo->zoom, 1);
+    EXPECT_EQ(view->renderInfo->Zoom(), 1);
     EXPECT_TRUE(view->viewFlags & kViewFitMark); // only centred
     view->FitViewToBounds({-10, -5}, {10, 5});
-    EXPECT_FLOAT_EQ(view->renderInfo->zoom, 100 / 10.0f / 1.1f);
+    EXPECT_FLOAT_EQ(view->renderInfo->Zoom(), 100 / 10.0f / 1.1f);
     EXPECT_FALSE(view->viewFlags & kViewFitMark);
 
     float x = 0.5f, y = -0.49f;
@@ -391,7 +390,7 @@ TEST(ViewDragsWithoutBuffers, DragsMoveTheViewAndDrawError) {
         EXPECT_EQ(view.renderInfo->panX, 20);
         app.CommandMode.SetMode(kCommandModeZoom);
         mouse.Drag(Qt::LeftButton, {10, 10}, {20, 10});
-        EXPECT_EQ(view.renderInfo->zoom, 4);
+        EXPECT_EQ(view.renderInfo->Zoom(), 4);
         app.CommandMode.SetMode(kCommandModeZoom);
         mouse.Drag(Qt::RightButton, {10, 10}, {50, 30});
         app.CommandMode.SetMode(kCommandModeTurn);
@@ -431,7 +430,7 @@ protected:
         view->SetViewAngle(kFirstCameraViewIndex);
         ASSERT_EQ(view->renderInfo->camera, camera);
         EXPECT_EQ(view->fits, 1);
-        EXPECT_EQ(view->renderInfo->zoom, 1);
+        EXPECT_EQ(view->renderInfo->Zoom(), 1);
     }
     void TearDown() override {
         view.reset();

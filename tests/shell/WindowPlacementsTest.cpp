@@ -176,7 +176,7 @@ TEST_F(WindowPlacementsTest, WhatASaveWritesDependsOnTheWindowsOpen) {
     view->renderInfo->SetFlags(kRenderWireframe);
     view->renderInfo->ClearFlags(kRenderShaded);
     view->ChangeViewIndex(0);
-    view->renderInfo->zoom = 1;
+    view->renderInfo->SetZoom(1);
     view->renderInfo->panX = view->renderInfo->panY = 0;
     auto* frame = CMDIChildWnd::FrameOfView(view);
     frame->showNormal();
@@ -244,7 +244,7 @@ TEST_F(WindowPlacementsTest, MissingObjectsHostileValuesAndACutSectionLeaveTheRe
     const RenderInfo& first = *views[0]->renderInfo;
     EXPECT_EQ(first.viewKind, 2);
     EXPECT_TRUE(first.HasFlag(kRenderWireframe));
-    EXPECT_FLOAT_EQ(first.zoom, 2);
+    EXPECT_FLOAT_EQ(first.Zoom(), 2);
     EXPECT_FLOAT_EQ(first.panX, -10);
     EXPECT_FLOAT_EQ(first.userViewAngles[1], 45);
     EXPECT_EQ(CMDIChildWnd::FrameOfView(views[0])->geometry(), QRect(10, 10, 320, 240));
@@ -284,7 +284,7 @@ TEST_F(WindowPlacementsTest, StudioComesBackWithItsWindowsAndSavesTheSameBytesAg
         PlacedModelView* view = OpenModelWindow(Box());
         view->ChangeViewIndex(setting.angle);
         RenderInfo& context = *view->renderInfo;
-        context.zoom = setting.zoom;
+        context.SetZoom(setting.zoom);
         context.panX = setting.panX;
         context.panY = setting.panY;
         if (setting.angle == 6)
@@ -309,7 +309,7 @@ TEST_F(WindowPlacementsTest, StudioComesBackWithItsWindowsAndSavesTheSameBytesAg
         const Setting& setting = settings[i];
         const RenderInfo& context = *views[i]->renderInfo;
         EXPECT_EQ(context.viewKind, setting.angle) << i;
-        EXPECT_FLOAT_EQ(context.zoom, setting.zoom) << i;
+        EXPECT_FLOAT_EQ(context.Zoom(), setting.zoom) << i;
         EXPECT_FLOAT_EQ(context.panX, setting.panX) << i;
         EXPECT_FLOAT_EQ(context.panY, setting.panY) << i;
         EXPECT_EQ(context.HasFlag(kRenderWireframe), setting.wireframe) << i;

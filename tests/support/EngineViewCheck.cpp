@@ -1,6 +1,8 @@
 // The engine's account of a view read, its points projected and its picture judged.
 #include "EngineViewCheck.h"
 
+#include "foundation/ViewProjection.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -17,7 +19,6 @@ namespace {
 constexpr float kFixedViewAngles[6][3] = {{0, 0, 0},   {0, 0, 180}, {0, 0, 90},
                                           {0, 0, -90}, {90, 0, 0},  {-90, 0, 0}};
 // Where a perspective view's near plane lies, and its focal factor per unit of focal length.
-constexpr float kNearLimit = -0.99f;
 constexpr float kFocalFactorPerLength = -12;
 // The silhouettes may disagree this far from either outline.
 constexpr int kOutlineBand = 2;
@@ -372,7 +373,7 @@ std::optional<QPointF> ProjectByEngine(const ExpectedView& expected, int width, 
     const Vec3 view = worldToView.TransformPoint(world);
     float x = view.x, y = view.y;
     if (focalFactor != 0) {
-        if (view.z > kNearLimit)
+        if (view.z > kEyePlaneZ)
             return std::nullopt;
         x /= view.z / focalFactor;
         y /= view.z / focalFactor;

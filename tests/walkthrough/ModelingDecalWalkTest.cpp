@@ -227,8 +227,7 @@ QImage RenderSavedModel(const std::filesystem::path& file, const TypedView& type
         for (int i = 0; i < 3; ++i)
             view.userViewAngles[i] = typed.angles[i];
         view.ApplyViewAngle();
-        view.zoom = typed.zoomPercent / 100;
-        view.RecomputeEffectiveScale();
+        view.SetZoom(typed.zoomPercent / 100);
         view.panX = typed.panX;
         view.panY = typed.panY;
         view.SetFlags(kRenderFinal | kRenderViewChanged);

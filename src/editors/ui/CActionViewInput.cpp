@@ -24,7 +24,6 @@
 #include "model/TargetLifetimes.h"
 #include "model/TypeCodes.h"
 #include "platform/HostServices.h"
-#include "render/RenderInfo.h"
 #include "render/interactive/ImageMapDrawing.h"
 #include "render/interactive/SplinePick.h"
 #include "shell/core/CommandIds.h"

@@ -13,7 +13,6 @@
 #include "editors/ui/ChannelGroupObject.h"
 #include "framework/CMDIChildWnd.h"
 #include "framework/SystemCursors.h"
-#include "render/RenderInfo.h"
 #include "shell/core/CommandIds.h"
 #include "shell/core/OpenDocuments.h"
 #include "shell/frame/CFrameBar.h"

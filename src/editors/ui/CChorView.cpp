@@ -148,9 +148,8 @@ void CChorView::SetInitialZoom() {
         ZoomToFit();
         return;
     }
-    renderInfo->zoom =
-        static_cast<float>(std::min(clientRight, clientBottom)) / kFewObjectsZoomDivisor;
-    renderInfo->RecomputeEffectiveScale();
+    renderInfo->SetZoom(static_cast<float>(std::min(clientRight, clientBottom)) /
+                        kFewObjectsZoomDivisor);
     renderInfo->panY = kFewObjectsPanY;
 }
 

@@ -134,8 +134,7 @@ void CFigureView::SetInitialZoom() {
     if (!renderInfo)
         return;
     const auto side = static_cast<std::uint16_t>(std::min(clientRight, clientBottom));
-    renderInfo->zoom = side / kEmptyModelZoomDivisor;
-    renderInfo->RecomputeEffectiveScale();
+    renderInfo->SetZoom(side / kEmptyModelZoomDivisor);
 }
 
 void CFigureView::ZoomToFit() {

@@ -18,7 +18,6 @@
 #include "modeler/ui/CFigureDoc.h"
 #include "modeler/ui/ModelerCommandIds.h"
 #include "platform/HostServices.h"
-#include "render/RenderInfo.h"
 #include "render/interactive/BonePick.h"
 #include "render/interactive/ImageMapDrawing.h"
 #include "render/interactive/SplinePick.h"

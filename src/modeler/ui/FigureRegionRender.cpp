@@ -139,14 +139,9 @@ int CFigureView::SetupRegionRender(RenderInfo& context, int left, int top, int r
     const RenderInfo& view = *renderInfo;
     context.time = GetViewTime();
     context.sceneRoot = view.sceneRoot;
-    context.zoom = view.zoom;
-    context.unitScale = view.unitScale;
-    context.horizontalScale = view.horizontalScale;
-    context.verticalScale = view.verticalScale;
-    context.aspect = view.aspect;
-    context.panX = view.panX;
-    context.panY = view.panY;
-    context.focalFactor = view.focalFactor;
+    // The region keeps the view's projection and window coordinates: its buffer holds the
+    // clip rectangle.
+    static_cast<ViewProjection&>(context) = view;
     context.viewKind = view.viewKind;
     context.camera = view.camera;
     context.light = view.light;
@@ -155,9 +150,6 @@ int CFigureView::SetupRegionRender(RenderInfo& context, int left, int top, int r
         context.viewAngles[i] = view.viewAngles[i];
         context.userViewAngles[i] = view.userViewAngles[i];
     }
-    // The region keeps the view's window coordinates: its buffer holds the clip rectangle.
-    context.windowCenterX = view.windowCenterX;
-    context.windowCenterY = view.windowCenterY;
     context.screenX = view.screenX + left;
     context.screenY = view.screenY + top;
     context.ApplyViewAngle();

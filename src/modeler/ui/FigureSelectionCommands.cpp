@@ -17,7 +17,6 @@
 #include "model/SegmentCache.h"
 #include "modeler/ui/CFigureDoc.h"
 #include "modeler/ui/ModelerCommandIds.h"
-#include "render/RenderInfo.h"
 #include "shell/core/CommandIds.h"
 
 namespace {

@@ -3,6 +3,7 @@
 
 #include "app/SchemeItems.h"
 #include "manipulators/BoneModeManipulators.h"
+#include "manipulators/DragGeometry.h"
 #include "model/GroupObject.h"
 #include "modeler/ui/CFigureView.h"
 #include "modeler/ui/FigureRefresh.h"
@@ -16,11 +17,6 @@
 namespace {
 
 constexpr int kCursorPivotHandles = 166;
-
-// atan2 in degrees; 0 where both arguments are 0, a point on the turning axis.
-float PivotTurnDegrees(float y, float x) {
-    return x == 0 && y == 0 ? 0.0f : std::atan2(y, x) * kDegreesPerRadian;
-}
 
 } // namespace
 
@@ -188,19 +184,16 @@ void PivotManipulator::OnMouseMove(std::uint32_t, int x, int y, int) {
         GroupObject::ShowOffset(dragOffset);
     } else if (part >= kPartTurnX && part <= kPartTurnZ) {
         const Vec3 q = savedMatrix.InverseRigid().TransformPoint(turnDrag.SpherePoint(x, y));
-        float degrees = 0;
+        const float degrees = RingAngleDegrees(part - kPartTurnX, q);
         Matrix34 turn;
         Vec3 shown(0, 0, 0);
         if (part == kPartTurnX) {
-            degrees = PivotTurnDegrees(q.z, q.y);
             turn = RotationX(degrees / kDegreesPerRadian);
             shown.x = 0 - degrees;
         } else if (part == kPartTurnY) {
-            degrees = PivotTurnDegrees(q.x, q.z);
             turn = RotationY(degrees / kDegreesPerRadian);
             shown.y = 0 - degrees;
         } else {
-            degrees = PivotTurnDegrees(q.y, q.x);
             turn = RotationZ(degrees / kDegreesPerRadian);
             shown.z = 0 - degrees;
         }

@@ -6,6 +6,7 @@
 #include "display/DisplayList.h"
 #include "foundation/Interrupts.h"
 #include "manipulators/BoneModeManipulators.h"
+#include "manipulators/DragGeometry.h"
 #include "model/ControlPoint.h"
 #include "model/FigureCache.h"
 #include "model/GroupObject.h"
@@ -26,22 +27,6 @@ constexpr int kCursorFreeRotateGroup = 255;
 constexpr int kNoRoleHandle = 4;
 constexpr int kFirstRingHandle = 5;
 constexpr int kLastRingHandle = 16;
-
-// The angle of a point of the group's frame about the axis of a ring part, in degrees; 0 where
-// both of its arguments are 0.
-float RingAngleDegrees(int part, const Vec3& p) {
-    auto degrees = [](float y, float x) {
-        return x == 0 && y == 0 ? 0.0f : std::atan2(y, x) * kDegreesPerRadian;
-    };
-    switch (part) {
-    case RotateGroupManipulator::kPartRingX:
-        return degrees(p.z, p.y);
-    case RotateGroupManipulator::kPartRingX + 1:
-        return degrees(p.x, p.z);
-    default:
-        return degrees(p.y, p.x);
-    }
-}
 
 } // namespace
 
@@ -141,7 +126,7 @@ void RotateGroupManipulator::OnLButtonDown(std::uint32_t mouseFlags, int x, int 
     const Matrix34 inverse = group->GetInverseMatrix();
     if (part >= kPartRingX && part <= kPartRingZ) {
         turnDrag.BeginSphere(*context, pivot, GroupAxis(part - kPartRingX), grabStart, true);
-        startAngle = RingAngleDegrees(part, inverse.TransformPoint(grabStart));
+        startAngle = RingAngleDegrees(part - kPartRingX, inverse.TransformPoint(grabStart));
     } else if (part == kPartFree) {
         freeSphere.Init(*context, pivot, radius);
         grabLocal = inverse.TransformPoint(freeSphere.PointUnderMouse(x, y));
@@ -179,7 +164,7 @@ void RotateGroupManipulator::OnMouseMove(std::uint32_t mouseFlags, int x, int y,
             angles.SetEulerFromMatrix(currentRotation);
         } else {
             const Vec3 q = inverse.TransformPoint(turnDrag.SpherePoint(x, y));
-            const float degrees = RingAngleDegrees(part, q) - startAngle;
+            const float degrees = RingAngleDegrees(part - kPartRingX, q) - startAngle;
             const float radians = degrees / kDegreesPerRadian;
             if (part == kPartRingX) {
                 currentRotation = RotationX(radians);

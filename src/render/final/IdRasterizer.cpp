@@ -109,7 +109,7 @@ void TessellationContext::FillIdSpan(const float spans[4], float leftDepth, floa
     for (int i = first; i <= last; ++i) {
         const float left = static_cast<float>(8 * i);
         const float depth = SpanDepth(leftmostLeft, rightmostRight, leftDepth, rightDepth, i);
-        if (perspective && depth > -0.99f)
+        if (perspective && depth > kEyePlaneZ)
             continue;
         if (depth <= frameBuffer.GetStoredDepth(i, row))
             continue;

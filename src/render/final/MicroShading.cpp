@@ -299,7 +299,7 @@ void TessellationContext::ShadeSpan(ShadeContext& shade, const ShadeVertex& left
 
     for (int x = first; x <= last; ++x) {
         float z = SpanDepth(spans[kLeftmostLeft], spans[kRightmostRight], left.z, right.z, x);
-        if (perspective && z > -0.99f)
+        if (perspective && z > kEyePlaneZ)
             continue;
         bool edge = false;
         const float stored = frame.GetDepth(x, row, edge);

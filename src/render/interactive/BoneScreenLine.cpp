@@ -15,7 +15,7 @@ namespace {
 // then measures against them as they are.
 Vec3 BoneLineWindowPoint(const RenderInfo& view, const Matrix34& boneToView, const Vec3& point) {
     Vec3 window = boneToView.TransformPoint(point);
-    ProjectViewPoint(view, window);
+    view.ProjectViewPoint(window);
     return window;
 }
 

@@ -93,7 +93,7 @@ void InsetRectangle(DisplayList& list, int left, int top, int width, int height,
 void DrawFrameOutline(DisplayList& list, const RenderInfo& view, float x, float y, float focus,
                       const GAObjectRef& color) {
     Vec3 corner(-x, y, -focus);
-    if (!ProjectViewPoint(view, corner) || !IsFinite(corner))
+    if (!view.ProjectViewPoint(corner) || !IsFinite(corner))
         return;
     const float axisX = view.windowCenterX + view.panX * view.horizontalScale;
     const float axisY = view.windowCenterY - view.panY * view.verticalScale;

@@ -9,9 +9,6 @@
 #include "render/RenderInfo.h"
 #include "render/interactive/InterfaceRenderInfo.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace {
 
 constexpr float kEmptyBound = 1e8f;
@@ -57,12 +54,5 @@ void RenderInfo::UpdateDepthRange() {
     // The floor grid counts where it is drawn: a camera's picture has none.
     if (GetDocumentKind() == kDocumentChoreography && IsGridOn() && !IsCameraPicture())
         ExtendBoundsByGrid(min, max);
-    float r = 0;
-    for (float value : {min.x, min.y, min.z, max.x, max.y, max.z})
-        r = std::max(r, std::fabs(value));
-    depthUpperBound = r;
-    depthLowerBound = -r;
-    depthSpan = depthLowerBound - depthUpperBound;
-    if (depthSpan == 0)
-        depthSpan = 1;
+    SetDepthRange(min, max);
 }

@@ -23,7 +23,7 @@
 
 Vec3 ProjectCorner(const RenderInfo& view, const Vec3& corner) {
     Vec3 point = corner;
-    ProjectViewPoint(view, point);
+    view.ProjectViewPoint(point);
     return point;
 }
 

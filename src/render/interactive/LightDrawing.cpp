@@ -30,7 +30,7 @@ bool WindowPointOfGlyph(const RenderInfo& view, const Matrix34& frame, const Vec
                         Vec3& out) {
     out = frame.TransformPoint(point);
     const float depth = out.z;
-    if (!ProjectViewPoint(view, out))
+    if (!view.ProjectViewPoint(out))
         return false;
     out.z = depth * view.horizontalScale;
     return IsFinite(out);
@@ -143,7 +143,7 @@ int Light::Draw(TessellationContext& context, int /*drawFlag*/, RenderKind /*kin
 
     Vec3 origin = frame.TransformPoint(Vec3(0, 0, 0));
     const float viewDepth = origin.z;
-    if (!ProjectViewPoint(view, origin) || !IsFinite(origin))
+    if (!view.ProjectViewPoint(origin) || !IsFinite(origin))
         return 0;
 
     LightColors colors;

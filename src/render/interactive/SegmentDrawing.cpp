@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr float kNearLimit = -0.99f;
 // A mark is placed at whole pixels; beyond this it lies far outside any view.
 constexpr float kSegmentFarPixel = 1.0e9f;
 
@@ -45,7 +44,7 @@ bool StackInList(ControlPoint* head) {
 
 // A window position the view can draw at: finite, and in front of the eye in perspective.
 bool IsDrawable(const RenderInfo& view, const Vec3& screen) {
-    return IsFinite(screen) && (view.focalFactor == 0 || screen.z <= kNearLimit);
+    return IsFinite(screen) && (view.focalFactor == 0 || screen.z <= kEyePlaneZ);
 }
 
 ColorBytes HalfwayTo(const ColorBytes& color, const ColorBytes& toward) {
@@ -129,7 +128,7 @@ struct SegmentLook {
 };
 
 SegmentLook LookOf(const RenderInfo& r, const SegmentCache& definition, std::uint32_t ownerFlags,
-                   int modeOverride) {
+                   int drawFlag) {
     SegmentLook look;
     const bool overrides = (ownerFlags & kScriptOverridesDrawing) != 0;
     look.drawMode = overrides ? static_cast<int>((ownerFlags & kScriptDrawModeMask) >> 1)
@@ -150,7 +149,7 @@ SegmentLook LookOf(const RenderInfo& r, const SegmentCache& definition, std::uin
     look.bonesMode = r.viewMode.IsMode(kViewModeBones);
     if (look.modeling || look.bonesMode)
         look.drawMode = kDrawModeCurved;
-    look.bound = modeOverride == 2 || look.drawMode == kDrawModeBound;
+    look.bound = drawFlag == 2 || look.drawMode == kDrawModeBound;
     return look;
 }
 
@@ -274,7 +273,7 @@ int DrawPoints(RenderInfo& r, SegmentCache& definition, DisplayList& list, const
 
 } // namespace
 
-int Segment::Draw(TessellationContext& context, int modeOverride, RenderKind pass) {
+int Segment::Draw(TessellationContext& context, int drawFlag, RenderKind pass) {
     RenderInfo& r = context.renderInfo;
     // Final renders and their passes draw the patches alone.
     if (r.HasFlag(kRenderFinal) || r.HasFlag(kRenderBoundPass) ||
@@ -286,7 +285,7 @@ int Segment::Draw(TessellationContext& context, int modeOverride, RenderKind pas
     const RenderHost& host = GetRenderHost();
     MarkColors markColors;
     SetMarkColors(markColors, host, *definition);
-    const SegmentLook look = LookOf(r, *definition, owner ? owner->scriptFlags : 0, modeOverride);
+    const SegmentLook look = LookOf(r, *definition, owner ? owner->scriptFlags : 0, drawFlag);
 
     delete drawRecord;
     GADriver* driver = GetGADriver();

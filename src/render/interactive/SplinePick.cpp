@@ -20,7 +20,6 @@ namespace {
 constexpr float kPointReach = 8.0f;
 constexpr float kSegmentReach = 6.0f;
 constexpr float kEndLineReach = 8.0f;
-constexpr float kNearestEyeDepth = -0.99f;
 
 struct PickMouse {
     float x, y;
@@ -37,7 +36,7 @@ bool StackHolds(ControlPoint* point, const ControlPoint* member) {
 }
 
 bool BehindEye(const RenderInfo& view, ControlPoint* point) {
-    return view.focalFactor != 0 && point->GetScreenPosition(view)->z > kNearestEyeDepth;
+    return view.focalFactor != 0 && point->GetScreenPosition(view)->z > kEyePlaneZ;
 }
 
 // The skips that both phases share for a point and the segment from it to its next point.

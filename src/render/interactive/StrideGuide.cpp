@@ -167,8 +167,8 @@ void DrawStrideGuide(RenderInfo& view, int /*mode*/) {
     const Matrix34 figureToView = FigureToView(view, *subject.figure);
     Vec3 start = figureToView.TransformPoint(cache.strideStartPosition);
     Vec3 end = figureToView.TransformPoint(cache.strideEndPosition);
-    ProjectViewPoint(view, start);
-    ProjectViewPoint(view, end);
+    view.ProjectViewPoint(start);
+    view.ProjectViewPoint(end);
     if (IsFinite(start) && IsFinite(end)) {
         DrawFrameLabel(view, start, cache.strideStartFrame, color);
         DrawFrameLabel(view, end, cache.strideEndFrame, color);

@@ -1,10 +1,9 @@
 // Window points back into view space.
 #include "render/interactive/ViewRays.h"
 
-#include "foundation/ViewProjection.h"
+#include "foundation/ViewGeometry.h"
 #include "model/Bone.h"
 #include "model/BoneCache.h"
-#include "render/RenderInfo.h"
 
 #include <cmath>
 
@@ -30,7 +29,7 @@ bool InsideQuad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, floa
 
 } // namespace
 
-ViewRay ViewRayThroughPoint(const RenderInfo& view, float windowX, float windowY) {
+ViewRay ViewRayThroughPoint(const ViewGeometry& view, float windowX, float windowY) {
     const float x = (windowX - view.windowCenterX) / view.horizontalScale - view.panX;
     const float y = (view.windowCenterY - windowY) / view.verticalScale - view.panY;
     ViewRay ray;
@@ -53,11 +52,11 @@ Vec3 IntersectRayPlane(const ViewRay& ray, const Vec3& planePoint, const Vec3& p
     return ray.origin + ray.direction * t;
 }
 
-bool UnprojectViewPoint(const RenderInfo& view, Vec3& point) {
+bool UnprojectViewPoint(const ViewGeometry& view, Vec3& point) {
     float x = (point.x - view.windowCenterX) / view.horizontalScale;
     float y = (view.windowCenterY - point.y) / view.verticalScale;
     if (view.focalFactor != 0) {
-        if (!(point.z <= -0.99f))
+        if (!(point.z <= kEyePlaneZ))
             return false;
         const float depth = point.z / view.focalFactor;
         x *= depth;
@@ -68,7 +67,7 @@ bool UnprojectViewPoint(const RenderInfo& view, Vec3& point) {
     return true;
 }
 
-bool HitTestProjectedBox(const RenderInfo& view, int x, int y, float& depth,
+bool HitTestProjectedBox(const ViewGeometry& view, int x, int y, float& depth,
                          const Vec3 corners[8]) {
     if (!view.viewTransform)
         return false;
@@ -78,7 +77,7 @@ bool HitTestProjectedBox(const RenderInfo& view, int x, int y, float& depth,
     for (int i = 0; i < 8; ++i) {
         window[i] = view.viewTransform->TransformPoint(corners[i]);
         depthSum += window[i].z;
-        placed = placed && IsFinite(window[i]) && ProjectViewPoint(view, window[i]) &&
+        placed = placed && IsFinite(window[i]) && view.ProjectViewPoint(window[i]) &&
                  IsFinite(window[i]);
     }
     depth = depthSum / 8;
@@ -91,7 +90,7 @@ bool HitTestProjectedBox(const RenderInfo& view, int x, int y, float& depth,
     return false;
 }
 
-bool HitTestBoneBounds(Bone& bone, RenderInfo& view, int x, int y, float& depth) {
+bool HitTestBoneBounds(Bone& bone, ViewGeometry& view, int x, int y, float& depth) {
     if (!bone.definition)
         return false;
     bone.matrix5 = MultiplyMatrix(view.worldToView, bone.matrix3);

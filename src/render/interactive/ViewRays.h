@@ -6,7 +6,7 @@
 #include "foundation/Vector.h"
 
 class Bone;
-class RenderInfo;
+class ViewGeometry;
 
 // A ray in view space; the direction has unit length unless it is zero.
 struct ViewRay {
@@ -19,18 +19,19 @@ constexpr float kParallelRayLimit = 0.017f;
 
 // The ray through the window point: straight down -Z from the point in a parallel view, from
 // the eye through it in a perspective one.
-ViewRay ViewRayThroughPoint(const RenderInfo& view, float windowX, float windowY);
+ViewRay ViewRayThroughPoint(const ViewGeometry& view, float windowX, float windowY);
 // Where the ray meets the plane; the plane's own point when the ray runs (nearly) parallel
 // to it, so a drag across such a plane stays where it began.
 Vec3 IntersectRayPlane(const ViewRay& ray, const Vec3& planePoint, const Vec3& planeNormal);
 // Window x, y with view depth z back to view x, y, in place. False, the point unchanged, in a
-// perspective view when z lies above -0.99 (at or behind the eye: no window position).
-bool UnprojectViewPoint(const RenderInfo& view, Vec3& point);
+// perspective view when z lies above the eye plane (at or behind the eye: no window position).
+bool UnprojectViewPoint(const ViewGeometry& view, Vec3& point);
 // Whether the window point lies strictly inside one of the six faces of the box of eight
 // corners, taken to view space by the context's current drawing matrix and projected; the
 // depth is the corners' mean view z. A corner at or behind the eye of a perspective view, or
 // one that is no finite number, leaves the box unhit; so does a missing drawing matrix.
-bool HitTestProjectedBox(const RenderInfo& view, int x, int y, float& depth, const Vec3 corners[8]);
+bool HitTestProjectedBox(const ViewGeometry& view, int x, int y, float& depth,
+                         const Vec3 corners[8]);
 // The same for the bounds of the bone's definition placed by its matrix 3 (its posed frame);
 // the bone's matrix 5 becomes the view's current drawing matrix. False without a definition.
-bool HitTestBoneBounds(Bone& bone, RenderInfo& view, int x, int y, float& depth);
+bool HitTestBoneBounds(Bone& bone, ViewGeometry& view, int x, int y, float& depth);

@@ -117,7 +117,7 @@ void CVeskView::AddCommands() {
     pane(kPaneAngle1, [](const RenderInfo& view) { return view.viewAngles[0]; });
     pane(kPaneAngle3, [](const RenderInfo& view) { return view.viewAngles[2]; });
     pane(kPaneAngle2, [](const RenderInfo& view) { return view.viewAngles[1]; });
-    pane(kPaneZoom, [](const RenderInfo& view) { return view.zoom * 100; });
+    pane(kPaneZoom, [](const RenderInfo& view) { return view.Zoom() * 100; });
 }
 
 void CVeskView::OnZoom() {

@@ -214,8 +214,7 @@ void CVeskView::FitViewToBounds(const Vec2& minimum, const Vec2& maximum) {
     renderInfo->panY = fit.panY;
     if (!fit.zoom)
         return;
-    renderInfo->zoom = *fit.zoom;
-    renderInfo->RecomputeEffectiveScale();
+    renderInfo->SetZoom(*fit.zoom);
     renderInfo->SetFlags(kRenderViewChanged);
     viewFlags &= ~kViewFitMark;
     renderInfo->ReleaseFrameBuffer();
@@ -251,7 +250,7 @@ void CVeskView::BeginPan() {
     ViewDragState& drag = Drag() = ViewDragState{};
     drag.startX = lastMouseX;
     drag.startY = lastMouseY;
-    drag.start = {renderInfo->panX, renderInfo->panY, renderInfo->zoom};
+    drag.start = {renderInfo->panX, renderInfo->panY, renderInfo->Zoom()};
     SetDragInProgress(1);
 }
 
@@ -282,7 +281,7 @@ void CVeskView::BeginZoomBox() {
     if (!renderInfo)
         return;
     ViewDragState& drag = Drag() = ViewDragState{};
-    drag.start.zoom = renderInfo->zoom;
+    drag.start.zoom = renderInfo->Zoom();
     drag.startX = lastMouseX;
     if (!Host().IsAltOrSecondaryButtonDown()) {
         SetDragInProgress(1);
@@ -310,8 +309,7 @@ void CVeskView::ZoomBoxStep() {
     const std::optional<float> zoomed = ZoomDragStep(drag.start.zoom, drag.startX, lastMouseX);
     if (!zoomed)
         return;
-    renderInfo->zoom = *zoomed;
-    renderInfo->RecomputeEffectiveScale();
+    renderInfo->SetZoom(*zoomed);
     RedrawAfterViewChange();
 }
 
@@ -328,13 +326,12 @@ void CVeskView::EndZoomBox() {
             ShowContextMenu(lastMouseX, lastMouseY);
             return;
         }
-        const PanZoom fit = FitZoomBox({renderInfo->panX, renderInfo->panY, renderInfo->zoom},
+        const PanZoom fit = FitZoomBox({renderInfo->panX, renderInfo->panY, renderInfo->Zoom()},
                                        drag.band, renderInfo->windowCenterX,
                                        renderInfo->windowCenterY, clientRight, clientBottom);
         renderInfo->panX = fit.panX;
         renderInfo->panY = fit.panY;
-        renderInfo->zoom = fit.zoom;
-        renderInfo->RecomputeEffectiveScale();
+        renderInfo->SetZoom(fit.zoom);
         RedrawAfterViewChange();
     }
     RefreshManipulators();

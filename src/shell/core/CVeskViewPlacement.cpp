@@ -31,7 +31,7 @@ void CVeskView::FillWindowRecord(WindowRecord& record) {
     RenderInfo& context = *renderInfo;
     const int angle = context.viewKind;
     if (angle >= 0 && angle < kRecordedViewAngles) {
-        zoom[angle] = context.zoom;
+        zoom[angle] = context.Zoom();
         panX[angle] = context.panX;
         panY[angle] = context.panY;
     }
@@ -104,10 +104,9 @@ void CVeskView::ReadWindowRecordField(std::int32_t label, VeskStream& values) {
             values.ReadLong(*value);
         const int angle = context.viewKind;
         if (angle >= 0 && angle < kRecordedViewAngles && zoom[angle] > 0) {
-            context.zoom = zoom[angle];
+            context.SetZoom(zoom[angle]);
             context.panX = panX[angle];
             context.panY = panY[angle];
-            context.RecomputeEffectiveScale();
         }
         context.ApplyViewAngle();
         if (CMDIChildWnd* frame = CMDIChildWnd::FrameOfView(this)) {

@@ -28,10 +28,10 @@ void SetHandleSchemeColour(GAObjectRef& colour, int item) {
 
 } // namespace
 
-bool ProjectHandlePoint(const RenderInfo& view, const Matrix34& handleMatrix, const Vec3& position,
-                        Vec3& window) {
+bool ProjectHandlePoint(const ViewGeometry& view, const Matrix34& handleMatrix,
+                        const Vec3& position, Vec3& window) {
     window = handleMatrix.TransformPoint(position);
-    return IsFinite(window) && ProjectViewPoint(view, window) && IsFinite(window);
+    return IsFinite(window) && view.ProjectViewPoint(window) && IsFinite(window);
 }
 
 void HitBox::Set(Manipulator* newOwner, int newCursorId, int newPart, int newPromptId,
@@ -44,7 +44,7 @@ void HitBox::Set(Manipulator* newOwner, int newCursorId, int newPart, int newPro
     flags = passive ? flags | kHitBoxPassive : flags & ~kHitBoxPassive;
 }
 
-bool HitBox::HitTest(const RenderInfo& view, int x, int y, float& depth) const {
+bool HitBox::HitTest(const ViewGeometry& view, int x, int y, float& depth) const {
     if (IsPassive() || !owner)
         return false;
     Vec3 window;
@@ -56,7 +56,7 @@ bool HitBox::HitTest(const RenderInfo& view, int x, int y, float& depth) const {
            std::fabs(window.y - float(y)) <= tolerance;
 }
 
-bool HitBox::WindowSquare(const RenderInfo& view, int& left, int& top, int& right, int& bottom,
+bool HitBox::WindowSquare(const ViewGeometry& view, int& left, int& top, int& right, int& bottom,
                           float& depth) const {
     Vec3 window;
     if (!owner || !ProjectHandlePoint(view, owner->GetHandleMatrix(), position, window))

@@ -13,6 +13,7 @@ class CVeskView;
 class DisplayList;
 class Manipulator;
 class RenderInfo;
+class ViewGeometry;
 class VeskObject;
 
 // A handle's flag: drawn outlined and never hit.
@@ -44,10 +45,10 @@ enum ManipulatorMode {
 Vec3 NudgeDirection(int commandId);
 
 // Where a point of a manipulator's handle space lies in a view's window: false in a perspective
-// view when the point lies at or behind the eye (view z above -0.99), or when it is no finite
-// number; then it has no window position and is neither drawn nor hit.
-bool ProjectHandlePoint(const RenderInfo& view, const Matrix34& handleMatrix, const Vec3& position,
-                        Vec3& window);
+// view when the point lies at or behind the eye (view z above the eye plane), or when it is no
+// finite number; then it has no window position and is neither drawn nor hit.
+bool ProjectHandlePoint(const ViewGeometry& view, const Matrix34& handleMatrix,
+                        const Vec3& position, Vec3& window);
 
 // One handle.
 class HitBox {
@@ -61,7 +62,7 @@ public:
     // A hit when the window point lies within the "Manipulators" size of the projected handle
     // in both x and y (bounds included); the depth is the handle's view z. A passive handle,
     // and one without a window position, never hits.
-    bool HitTest(const RenderInfo& view, int x, int y, float& depth) const;
+    bool HitTest(const ViewGeometry& view, int x, int y, float& depth) const;
     // The handle square in the list's colour: outlined when passive, else filled.
     void DrawBox(DisplayList& list, std::uint32_t drawFlags) const;
     // The same in the colour of a scheme item; with the erasing flag, DrawBox.
@@ -85,7 +86,7 @@ public:
 
 private:
     // The handle's window square, truncated; false without a window position.
-    bool WindowSquare(const RenderInfo& view, int& left, int& top, int& right, int& bottom,
+    bool WindowSquare(const ViewGeometry& view, int& left, int& top, int& right, int& bottom,
                       float& depth) const;
 };
 

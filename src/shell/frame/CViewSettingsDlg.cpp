@@ -54,7 +54,7 @@ void CViewSettingsDlg::Fill(int paneIndex, const RenderInfo& view) {
     pane = paneIndex;
     offsetX = view.panX;
     offsetY = view.panY;
-    zoom = view.zoom * 100.0f;
+    zoom = view.Zoom() * 100.0f;
     rotation1 = view.viewAngles[0];
     rotation2 = view.viewAngles[1];
     rotation3 = view.viewAngles[2];

@@ -92,8 +92,7 @@ bool CMainFrame::OnStatusBarClick(const QPoint& point) {
         context->viewAngles[axis] = angles[axis];
         context->userViewAngles[axis] = angles[axis];
     }
-    context->zoom = dialog.zoom / 100.0f;
-    context->RecomputeEffectiveScale();
+    context->SetZoom(dialog.zoom / 100.0f);
     view->SetViewAngle(kUserViewIndex);
     return true;
 }

@@ -49,6 +49,5 @@ void CMaterialView::ZoomToFit() {
     renderInfo->panX = 0;
     renderInfo->panY = 0;
     renderInfo->unitScale = 1.0f;
-    renderInfo->zoom = 1.0f;
-    renderInfo->RecomputeEffectiveScale();
+    renderInfo->SetZoom(1.0f);
 }
