@@ -126,7 +126,7 @@ TEST_F(MusclePointDrawing, APointKeyedAtFramesTenAndTwentyIsDrawnAtEveryFrameSte
     ExpectedView expected;
     expected.panX = view->renderInfo->panX;
     expected.panY = view->renderInfo->panY;
-    expected.scale = view->renderInfo->zoom;
+    expected.scale = view->renderInfo->Zoom();
     const Vec3 rest = PointsOfModelFile(folder.Path() / "Box.mdl", "Box").at(int(cpid));
 
     const auto stepThrough = [&](std::initializer_list<int> frames, const char* when) {

@@ -439,20 +439,20 @@ TEST_F(ApplicationTest, ADocumentWindowOpensAtAUsableSizeWithItsModelFitted) {
         EXPECT_GE(frame->height(), area.height() / 2) << frame->height() << " of " << area.height();
         auto* view = dynamic_cast<CVeskView*>(frame->GetActiveView());
         ASSERT_NE(view, nullptr);
-        const float opened = view->renderInfo->zoom;
+        const float opened = view->renderInfo->Zoom();
         EXPECT_GT(opened, 0);
         if (!workbook) {
             view->ZoomToFit();
-            EXPECT_FLOAT_EQ(view->renderInfo->zoom, opened);
+            EXPECT_FLOAT_EQ(view->renderInfo->Zoom(), opened);
             // A new choreography's few objects take a zoom from the view's size.
             ASSERT_EQ(GetCurrentProject()->HandleCommand(kCommandNewChoreography, 0), 1);
             auto* scene = dynamic_cast<CVeskView*>(main.MDIGetActive()->GetActiveView());
             ASSERT_NE(scene, nullptr);
-            EXPECT_GT(scene->renderInfo->zoom, 0);
+            EXPECT_GT(scene->renderInfo->Zoom(), 0);
             main.SendCommand(kCommandWindowTile);
             QCoreApplication::processEvents();
-            EXPECT_FLOAT_EQ(view->renderInfo->zoom, opened);
-            EXPECT_GT(scene->renderInfo->zoom, 0);
+            EXPECT_FLOAT_EQ(view->renderInfo->Zoom(), opened);
+            EXPECT_GT(scene->renderInfo->Zoom(), 0);
         }
         ASSERT_TRUE(Close(*run));
         End(std::move(run));
