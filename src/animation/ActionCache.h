@@ -3,6 +3,7 @@
 // models of another size. It keeps the list of the actions that use it.
 #pragma once
 
+#include "foundation/ObjectCommandIds.h"
 #include "foundation/String.h"
 #include "foundation/Vector.h"
 #include "foundation/VeskObject.h"
@@ -35,7 +36,7 @@ public:
     int GetPropertyPageCount() const override { return 2; }
     int GetContextMenuId() const override;
     // Edit (32903): a double click in the tree opens the cache's window.
-    int GetDefaultCommand() const override { return 32903; }
+    int GetDefaultCommand() const override { return kCommandEdit; }
     // A cache kept in a file of its own is named by that file's path.
     bool CanRename() const override { return IsEmbedded(); }
 

@@ -1,6 +1,7 @@
 // The sections of the target and path constraints inside a skeletal channel, and the headers
 // that make every constraint class.
 #include "animation/ChannelItem.h"
+#include "animation/ConstraintPrefixIds.h"
 #include "animation/PathConstraint.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/ObjectFactory.h"
@@ -46,13 +47,13 @@ template <class Class> VeskObject* MakeConstraint(VeskObject&) {
     std::int32_t Class::HeaderId() const {                                                         \
         return header;                                                                             \
     }
-VESK_SECTION_IDS(AimAtConstraint, 61408, 1600)
-VESK_SECTION_IDS(AimRollAtConstraint, 61409, 1601)
-VESK_SECTION_IDS(TranslateToConstraint, 61410, 1602)
-VESK_SECTION_IDS(OrientLikeConstraint, 61411, 1603)
-VESK_SECTION_IDS(TargetChainToConstraint, 61412, 1604)
-VESK_SECTION_IDS(AimLikeTwoConstraint, 61413, 1605)
-VESK_SECTION_IDS(AimRollLikeTwoConstraint, 61414, 1606)
+VESK_SECTION_IDS(AimAtConstraint, kStringAimAtPrefix, 1600)
+VESK_SECTION_IDS(AimRollAtConstraint, kStringAimRollAtPrefix, 1601)
+VESK_SECTION_IDS(TranslateToConstraint, kStringTranslateToPrefix, 1602)
+VESK_SECTION_IDS(OrientLikeConstraint, kStringOrientLikePrefix, 1603)
+VESK_SECTION_IDS(TargetChainToConstraint, kStringTargetChainToPrefix, 1604)
+VESK_SECTION_IDS(AimLikeTwoConstraint, kStringAimLikeTwoPrefix, 1605)
+VESK_SECTION_IDS(AimRollLikeTwoConstraint, kStringAimRollLikeTwoPrefix, 1606)
 #undef VESK_SECTION_IDS
 
 void RegisterConstraintKinds(ObjectRegistry& registry) {

@@ -3,6 +3,7 @@
 // Saved inside the owner's file as a ROTOSCOPE section.
 #pragma once
 
+#include "foundation/ObjectCommandIds.h"
 #include "images/Bitmap.h"
 #include "model/TypeCodes.h"
 
@@ -44,7 +45,7 @@ public:
     bool CanRename() const override { return false; }
     int GetTreeImage() const override { return 7; }
     int GetContextMenuId() const override { return 172; }
-    int GetDefaultCommand() const override { return 32903; }
+    int GetDefaultCommand() const override { return kCommandEdit; }
     // Opens the image in the program the desktop opens its type with.
     CVeskDoc* OpenDocument() override;
     bool Save(VeskStream& stream) override;

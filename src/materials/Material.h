@@ -3,6 +3,7 @@
 // a shortcut whose listed patches emit particles.
 #pragma once
 
+#include "foundation/ObjectCommandIds.h"
 #include "foundation/Vector.h"
 #include "foundation/VeskObject.h"
 
@@ -45,7 +46,7 @@ public:
     int HandleCommand(int id, int notificationCode) override;
     void FillPropertyPanel(int dialogId) override;
     int GetContextMenuId() const override { return 236; }
-    int GetDefaultCommand() const override { return 32976; }
+    int GetDefaultCommand() const override { return kCommandJump; }
     // Edit Material: a new window on the material.
     CVeskDoc* OpenDocument() override;
     // The "MATERIALSHORTCUT" section (MaterialShortcutFile.cpp): Name, ShortcutTo (the cache's

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "choreography/ObjectCache.h"
+#include "foundation/ObjectCommandIds.h"
 #include "foundation/SystemMemory.h"
 #include "materials/SurfaceAttributes.h"
 #include "model/ModelUndoList.h"
@@ -73,7 +74,7 @@ public:
     int GetPropertyPageCount() const override { return 4; }
     int GetContextMenuId() const override;
     // Edit.
-    int GetDefaultCommand() const override { return 32903; }
+    int GetDefaultCommand() const override { return kCommandEdit; }
     // 1 while embedded in the project, 42 in a file of its own.
     int GetTreeImage() const override;
     // A model in a file of its own is renamed by Save As or Browse.

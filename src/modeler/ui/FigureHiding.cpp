@@ -15,7 +15,6 @@
 #include "model/SegmentCache.h"
 #include "modeler/LassoSelection.h"
 #include "modeler/ui/CFigureDoc.h"
-#include "modeler/ui/ModelerCommandIds.h"
 #include "platform/HostServices.h"
 #include "shell/core/CVeskDoc.h"
 #include "shell/core/CommandIds.h"

@@ -16,7 +16,6 @@
 #include "modeler/SplineEdits.h"
 #include "modeler/ui/CFigureDoc.h"
 #include "modeler/ui/GroupManipulator.h"
-#include "modeler/ui/ModelerCommandIds.h"
 #include "platform/HostServices.h"
 #include "platform/UserMessages.h"
 #include "render/RenderInfo.h"

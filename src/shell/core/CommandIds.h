@@ -78,6 +78,37 @@ constexpr int kCommandPreviousFrame = 32841;
 constexpr int kCommandNextFrame = 32842;
 constexpr int kCommandNextKeyframe = 32843;
 
+// The model window's commands that the main frame's keys bind: selection, the modeling and bones
+// tools, hiding, the geometry commands and the draw modes, which the choreography views answer
+// too.
+constexpr int kCommandSelectAll = 32835;
+constexpr int kCommandComplementAll = 32934;
+constexpr int kCommandComplementSpline = 32875;
+constexpr int kCommandAddLockMode = 33061;
+constexpr int kCommandBreak = 32803;
+constexpr int kCommandDetachPoint = 32951;
+constexpr int kCommandHide = 32805;
+constexpr int kCommandHideMore = 33071;
+constexpr int kCommandLathe = 32782;
+constexpr int kCommandExtrudeMode = 32806;
+constexpr int kCommandFlipNormals = 32941;
+constexpr int kCommandBoundMode = 32831;
+constexpr int kCommandVectorMode = 32832;
+constexpr int kCommandCurvedMode = 32819;
+constexpr int kCommandToggleWireframe = 32830;
+constexpr int kCommandToggleShading = 32845;
+constexpr int kCommandInvisibleMode = 32833;
+
+// The Toolbars dialog's and the bars' context menu's toggles of the bars, but for the tools bar,
+// which its window id toggles.
+constexpr int kCommandToggleStandardBar = 32882;
+constexpr int kCommandToggleFrameBar = 32884;
+constexpr int kCommandToggleModeBar = 32885;
+constexpr int kCommandToggleNavigationBar = 32886;
+constexpr int kCommandToggleManipulatorModeBar = 32887;
+constexpr int kCommandToggleLibraries = 33009;
+constexpr int kCommandToggleWorkspace = 33012;
+
 // Bars (their window ids); the status bar's is the framework's kCommandViewStatusBar.
 constexpr int kBarTools = 59392;
 constexpr int kBarStandard = 59396;
@@ -110,6 +141,9 @@ constexpr int kCommandFirstUserTool = 45102;
 // First and last command of the recent-project entries.
 constexpr int kCommandRecentProjectFirst = 34101;
 constexpr int kCommandRecentProjectLast = 34116;
+// First and last command of the recent-file entries.
+constexpr int kCommandRecentFileFirst = 57616;
+constexpr int kCommandRecentFileLast = 57631;
 // A library's menu.
 constexpr int kCommandInsertIntoProject = 33058;
 // Remove From Library of a library's menu and Remove of the channel window's item list.
@@ -126,6 +160,11 @@ constexpr int kCommandRedraw = 32836;
 constexpr int kCommandEditFrameNumber = 33064;
 // The views' context menu: the angles, from Front to Bird's Eye by view index, and draw modes.
 constexpr int kCommandFrontView = 32821;
+constexpr int kCommandBackView = 32822;
+constexpr int kCommandLeftView = 32823;
+constexpr int kCommandRightView = 32824;
+constexpr int kCommandTopView = 32825;
+constexpr int kCommandBottomView = 32826;
 constexpr int kCommandBirdsEyeView = 32827;
 constexpr int kCommandDrawDefault = 32985;
 constexpr int kCommandDrawWireframe = 32986;

@@ -17,10 +17,12 @@ constexpr int kLastStandardAngle = 6;
 const MenuTemplate& ViewContextMenu() {
     static const MenuTemplate menu = {MenuPopup(
         "View",
-        {MenuPopup("&View", {MenuCommand("&Front", kCommandFrontView), MenuCommand("&Back", 32822),
-                             MenuCommand("&Left", 32823), MenuCommand("&Right", 32824),
-                             MenuCommand("&Top", 32825), MenuCommand("B&ottom", 32826),
-                             MenuCommand("Bird's &Eye", kCommandBirdsEyeView)}),
+        {MenuPopup("&View",
+                   {MenuCommand("&Front", kCommandFrontView),
+                    MenuCommand("&Back", kCommandBackView), MenuCommand("&Left", kCommandLeftView),
+                    MenuCommand("&Right", kCommandRightView), MenuCommand("&Top", kCommandTopView),
+                    MenuCommand("B&ottom", kCommandBottomView),
+                    MenuCommand("Bird's &Eye", kCommandBirdsEyeView)}),
          MenuPopup("&Draw Mode", {MenuCommand("&Default", kCommandDrawDefault),
                                   MenuCommand("&Wireframe", kCommandDrawWireframe),
                                   MenuCommand("&Shaded", kCommandDrawShaded),

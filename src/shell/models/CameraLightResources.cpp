@@ -110,12 +110,15 @@ DialogTemplate PlacedNullObjectPage() {
 }
 
 MenuItemTemplate NewConstraintMenu() {
-    return MenuPopup("New Constraint",
-                     {MenuCommand("Aim At", 33107), MenuCommand("Kinematic", 33105),
-                      MenuCommand("Path", 33106), MenuCommand("Translate To", 33108),
-                      MenuCommand("Orient Like", 33109), MenuCommand("Aim Roll At", 33110),
-                      MenuCommand("Aim Like Two", 33111), MenuCommand("Aim Roll Like Two", 33112),
-                      MenuCommand("Spherical Limits", 33113)});
+    return MenuPopup(
+        "New Constraint",
+        {MenuCommand("Aim At", kCommandNewAimAt), MenuCommand("Kinematic", kCommandNewKinematic),
+         MenuCommand("Path", kCommandNewPath), MenuCommand("Translate To", kCommandNewTranslateTo),
+         MenuCommand("Orient Like", kCommandNewOrientLike),
+         MenuCommand("Aim Roll At", kCommandNewAimRollAt),
+         MenuCommand("Aim Like Two", kCommandNewAimLikeTwo),
+         MenuCommand("Aim Roll Like Two", kCommandNewAimRollLikeTwo),
+         MenuCommand("Spherical Limits", kCommandNewSphericalLimits)});
 }
 
 MenuItemTemplate ObjectPropertiesItem() {
@@ -125,17 +128,18 @@ MenuItemTemplate ObjectPropertiesItem() {
 const std::map<int, MenuTemplate>& CameraLightMenus() {
     static const std::map<int, MenuTemplate> menus = {
         {184,
-         {MenuPopup("Camera", {MenuCommand("Jump To Camera Data", 32976), MenuSeparator(),
-                               NewConstraintMenu(), MenuCommand("Import Rotoscope", 32948),
-                               MenuSeparator(), ObjectPropertiesItem()})}},
+         {MenuPopup("Camera",
+                    {MenuCommand("Jump To Camera Data", kCommandJump), MenuSeparator(),
+                     NewConstraintMenu(), MenuCommand("Import Rotoscope", kCommandImportRotoscope),
+                     MenuSeparator(), ObjectPropertiesItem()})}},
         {185, {MenuPopup("Camera Data", {ObjectPropertiesItem()})}},
         {186, {MenuPopup("Light Data", {ObjectPropertiesItem()})}},
         {187,
-         {MenuPopup("Light", {MenuCommand("Jump To Light Data", 32976), MenuSeparator(),
+         {MenuPopup("Light", {MenuCommand("Jump To Light Data", kCommandJump), MenuSeparator(),
                               NewConstraintMenu(), MenuSeparator(), ObjectPropertiesItem()})}},
         {231, {MenuPopup("Null Object Data", {ObjectPropertiesItem()})}},
         {233,
-         {MenuPopup("Null Object", {MenuCommand("Jump To Null Object Data", 32976),
+         {MenuPopup("Null Object", {MenuCommand("Jump To Null Object Data", kCommandJump),
                                     NewConstraintMenu(), ObjectPropertiesItem()})}},
     };
     return menus;
