@@ -3,8 +3,8 @@
 // the factor its translations are scaled by on that object.
 #pragma once
 
-#include "foundation/ObjectCommandIds.h"
 #include "foundation/VeskObject.h"
+#include "platform/ids/ObjectCommandIds.h"
 
 #include <cstdint>
 

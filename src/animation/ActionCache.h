@@ -3,10 +3,10 @@
 // models of another size. It keeps the list of the actions that use it.
 #pragma once
 
-#include "foundation/ObjectCommandIds.h"
 #include "foundation/String.h"
 #include "foundation/Vector.h"
 #include "foundation/VeskObject.h"
+#include "platform/ids/ObjectCommandIds.h"
 
 #include <cstdint>
 

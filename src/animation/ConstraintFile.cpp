@@ -1,11 +1,11 @@
 // The sections of the target and path constraints inside a skeletal channel, and the headers
 // that make every constraint class.
 #include "animation/ChannelItem.h"
-#include "animation/ConstraintPrefixIds.h"
 #include "animation/PathConstraint.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/ObjectFactory.h"
 #include "foundation/StringMessages.h"
+#include "platform/ids/StringIds.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "animation/Constraint.h"
-#include "animation/ConstraintPrefixIds.h"
+#include "platform/ids/StringIds.h"
 
 class Path;
 

@@ -9,11 +9,11 @@
 #include "animation/SkeletalChannelOptions.h"
 #include "foundation/Angles.h"
 #include "foundation/Matrix.h"
-#include "foundation/ObjectCommandIds.h"
 #include "model/Bone.h"
 #include "model/Figure.h"
 #include "platform/HostServices.h"
 #include "platform/PropertyDialog.h"
+#include "platform/ids/ObjectCommandIds.h"
 
 #include <cmath>
 

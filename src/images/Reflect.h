@@ -3,10 +3,10 @@
 // PROJECTIONMAP section.
 #pragma once
 
-#include "foundation/ObjectCommandIds.h"
 #include "foundation/VeskObject.h"
 #include "images/ImageSequence.h"
 #include "model/TypeCodes.h"
+#include "platform/ids/ObjectCommandIds.h"
 
 #include <cstdint>
 

@@ -3,9 +3,9 @@
 // Saved inside the owner's file as a ROTOSCOPE section.
 #pragma once
 
-#include "foundation/ObjectCommandIds.h"
 #include "images/Bitmap.h"
 #include "model/TypeCodes.h"
+#include "platform/ids/ObjectCommandIds.h"
 
 #include <cstdint>
 

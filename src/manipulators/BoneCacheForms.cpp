@@ -12,11 +12,11 @@
 #include "model/BoneCache.h"
 #include "model/FigureCache.h"
 #include "model/Segment.h"
+#include "platform/ids/CommandIds.h"
 #include "render/RenderInfo.h"
 #include "render/interactive/ViewRays.h"
 #include "shell/core/CVeskDoc.h"
 #include "shell/core/CVeskView.h"
-#include "shell/core/CommandIds.h"
 #include "shell/core/ViewBroadcasts.h"
 
 #include <cmath>

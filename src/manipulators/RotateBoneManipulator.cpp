@@ -8,8 +8,8 @@
 #include "display/GAObjectRef.h"
 #include "model/Bone.h"
 #include "model/BoneCache.h"
+#include "platform/ids/CommandIds.h"
 #include "render/RenderInfo.h"
-#include "shell/core/CommandIds.h"
 #include "shell/core/ViewBroadcasts.h"
 
 #include <algorithm>

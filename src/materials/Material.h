@@ -3,9 +3,9 @@
 // a shortcut whose listed patches emit particles.
 #pragma once
 
-#include "foundation/ObjectCommandIds.h"
 #include "foundation/Vector.h"
 #include "foundation/VeskObject.h"
+#include "platform/ids/ObjectCommandIds.h"
 
 #include <array>
 #include <cstdint>

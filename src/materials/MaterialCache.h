@@ -2,8 +2,8 @@
 // Materials folder and stored in the project file or in a material file of its own.
 #pragma once
 
-#include "foundation/ObjectCommandIds.h"
 #include "foundation/VeskObject.h"
+#include "platform/ids/ObjectCommandIds.h"
 
 struct IconImage;
 class MaterialNode;

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "choreography/ScriptObject.h"
-#include "foundation/ObjectCommandIds.h"
 #include "model/CPModifier.h"
+#include "platform/ids/ObjectCommandIds.h"
 #include "render/RenderObject.h"
 
 class DisplayList;

@@ -5,11 +5,11 @@
 #pragma once
 
 #include "choreography/ObjectCache.h"
-#include "foundation/ObjectCommandIds.h"
 #include "foundation/SystemMemory.h"
 #include "materials/SurfaceAttributes.h"
 #include "model/ModelUndoList.h"
 #include "model/Patch.h"
+#include "platform/ids/ObjectCommandIds.h"
 
 #include <cstdint>
 #include <memory>

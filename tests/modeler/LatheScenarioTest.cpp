@@ -19,9 +19,9 @@
 #include "modeler/ui/CFigureDoc.h"
 #include "modeler/ui/CFigureView.h"
 #include "modeler/ui/CVeskFontDialog.h"
-#include "modeler/ui/ModelerCommandIds.h"
+#include "platform/ids/CommandIds.h"
+#include "platform/ids/ModelerCommandIds.h"
 #include "render/RenderInfo.h"
-#include "shell/core/CommandIds.h"
 #include "shell/core/OpenDocuments.h"
 #include "shell/frame/CMainFrame.h"
 

@@ -18,10 +18,10 @@
 #include "model/TypeCodes.h"
 #include "platform/Profile.h"
 #include "platform/UserMessages.h"
+#include "platform/ids/CommandIds.h"
 #include "render/interactive/InterfaceRenderInfo.h"
 #include "shell/core/COstrelApp.h"
 #include "shell/core/CVeskView.h"
-#include "shell/core/CommandIds.h"
 #include "shell/core/DesktopHost.h"
 #include "shell/core/DocumentTemplates.h"
 

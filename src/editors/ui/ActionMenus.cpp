@@ -2,13 +2,13 @@
 // Action and Create Pose, and the Edit menu of Undo and Redo, the action clipboard, the selection
 // commands and the group's Snap To Grid; and the context menus of the Actions folder, of action
 // caches, of placed actions and of muscle channel folders in the project tree.
-#include "editors/ui/ActionCommandIds.h"
 #include "editors/ui/ActionDocTemplate.h"
-#include "foundation/ObjectCommandIds.h"
 #include "framework/CMDIFrameWnd.h"
 #include "modeler/ui/CFigureView.h"
 #include "modeler/ui/ModelerResources.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/ActionCommandIds.h"
+#include "platform/ids/CommandIds.h"
+#include "platform/ids/ObjectCommandIds.h"
 #include "shell/core/ProjectMenu.h"
 
 #include <iterator>

@@ -2,8 +2,8 @@
 // (222), and an action cache's frames, scale and stride settings (223).
 #include "editors/ui/ActionDocTemplate.h"
 
-#include "foundation/ObjectCommandIds.h"
 #include "framework/DialogTemplate.h"
+#include "platform/ids/ObjectCommandIds.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The action view's tool sets.
 #include "editors/ui/ActionToolButtons.h"
 
-#include "editors/ui/ActionCommandIds.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/ActionCommandIds.h"
+#include "platform/ids/CommandIds.h"
 
 const std::vector<ToolButtonInfo>& MuscleToolButtons() {
     static const std::vector<ToolButtonInfo> buttons = {

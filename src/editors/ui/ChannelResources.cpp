@@ -3,10 +3,10 @@
 #include "editors/ui/ChannelResources.h"
 
 #include "editors/ui/ChannelCommands.h"
-#include "foundation/ObjectCommandIds.h"
 #include "framework/CMDIFrameWnd.h"
 #include "framework/DialogTemplate.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
+#include "platform/ids/ObjectCommandIds.h"
 #include "shell/core/ProjectMenu.h"
 
 #include <map>

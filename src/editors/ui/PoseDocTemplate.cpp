@@ -5,11 +5,11 @@
 #include "editors/ui/ActionDocTemplate.h"
 #include "editors/ui/CPoseDoc.h"
 #include "editors/ui/CPoseView.h"
-#include "foundation/ObjectCommandIds.h"
 #include "framework/CMDIFrameWnd.h"
 #include "model/FigureCache.h"
 #include "model/TypeCodes.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
+#include "platform/ids/ObjectCommandIds.h"
 #include "shell/core/DocumentTemplates.h"
 #include "shell/core/ProjectMenu.h"
 

@@ -16,13 +16,13 @@
 #include "model/FigureCache.h"
 #include "model/SegmentCache.h"
 #include "modeler/ui/CFigureDoc.h"
-#include "modeler/ui/ModelerCommandIds.h"
 #include "platform/HostServices.h"
+#include "platform/ids/CommandIds.h"
+#include "platform/ids/ModelerCommandIds.h"
 #include "render/RenderInfo.h"
 #include "render/interactive/BonePick.h"
 #include "render/interactive/ImageMapDrawing.h"
 #include "render/interactive/SplinePick.h"
-#include "shell/core/CommandIds.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "modeler/Lathe.h"
 #include "modeler/SculptUndo.h"
 #include "modeler/SplineCopies.h"
+#include "platform/ids/CommandIds.h"
 #include "render/interactive/ModelViewPreferences.h"
-#include "shell/core/CommandIds.h"
 #include "shell/core/ViewBroadcasts.h"
 
 #include <vector>

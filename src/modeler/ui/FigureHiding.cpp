@@ -16,8 +16,8 @@
 #include "modeler/LassoSelection.h"
 #include "modeler/ui/CFigureDoc.h"
 #include "platform/HostServices.h"
+#include "platform/ids/CommandIds.h"
 #include "shell/core/CVeskDoc.h"
-#include "shell/core/CommandIds.h"
 #include "shell/core/ViewBroadcasts.h"
 
 namespace {

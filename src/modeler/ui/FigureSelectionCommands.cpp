@@ -16,9 +16,9 @@
 #include "model/ModelLists.h"
 #include "model/SegmentCache.h"
 #include "modeler/ui/CFigureDoc.h"
-#include "modeler/ui/ModelerCommandIds.h"
+#include "platform/ids/CommandIds.h"
+#include "platform/ids/ModelerCommandIds.h"
 #include "render/RenderInfo.h"
-#include "shell/core/CommandIds.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "modeler/SculptUndo.h"
 #include "modeler/SplineEdits.h"
 #include "modeler/ui/CFigureView.h"
+#include "platform/ids/CommandIds.h"
 #include "render/RenderInfo.h"
-#include "shell/core/CommandIds.h"
 #include "shell/core/ViewBroadcasts.h"
 
 namespace {

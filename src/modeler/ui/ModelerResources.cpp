@@ -6,8 +6,8 @@
 #include "modeler/ui/CFigureView.h"
 #include "modeler/ui/CSelectObjectDialog.h"
 #include "modeler/ui/CVeskFontDialog.h"
-#include "modeler/ui/ModelerCommandIds.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
+#include "platform/ids/ModelerCommandIds.h"
 #include "shell/core/ProjectMenu.h"
 
 namespace {

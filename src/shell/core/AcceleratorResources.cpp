@@ -1,6 +1,6 @@
 // The program's accelerator tables by resource id.
 #include "framework/Accelerators.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
 
 #include <Qt>
 

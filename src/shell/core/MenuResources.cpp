@@ -1,8 +1,8 @@
 // The program's menus by resource id.
-#include "foundation/ObjectCommandIds.h"
 #include "framework/CMDIFrameWnd.h"
 #include "framework/MenuResource.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
+#include "platform/ids/ObjectCommandIds.h"
 #include "shell/core/EditorResources.h"
 #include "shell/core/ProjectMenu.h"
 #include "shell/material/MaterialMenus.h"

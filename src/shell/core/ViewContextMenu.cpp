@@ -1,11 +1,11 @@
 // The context menu of the views.
 #include "shell/core/ViewContextMenu.h"
 
-#include "foundation/ObjectCommandIds.h"
 #include "framework/CMenu.h"
+#include "platform/ids/CommandIds.h"
+#include "platform/ids/ObjectCommandIds.h"
 #include "render/RenderInfo.h"
 #include "shell/core/CVeskDoc.h"
-#include "shell/core/CommandIds.h"
 
 namespace {
 

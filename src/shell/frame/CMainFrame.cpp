@@ -12,10 +12,11 @@
 #include "framework/MovieWindow.h"
 #include "platform/HostServices.h"
 #include "platform/UserMessages.h"
+#include "platform/ids/CommandIds.h"
+#include "platform/ids/StringIds.h"
 #include "render/RenderInfo.h"
 #include "shell/core/CVeskDoc.h"
 #include "shell/core/CVeskView.h"
-#include "shell/core/CommandIds.h"
 #include "shell/core/EditorWorkspaceAnswers.h"
 #include "shell/core/InputCapture.h"
 #include "shell/core/OpenDocuments.h"
@@ -47,7 +48,6 @@ constexpr const char* kLastProject = "Last Project";
 constexpr const char* kBarLayout = "Bar Layout";
 constexpr const char* kBarLayoutDropped =
     "The stored bar layout is damaged and was dropped; the bars take their default places.";
-constexpr int kStringHelpPrompt = 57345;
 
 constexpr int kValuePaneWidth = 48;
 constexpr int kWorkspaceWidth = 200;

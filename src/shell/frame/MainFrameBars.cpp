@@ -3,9 +3,9 @@
 #include "shell/frame/CMainFrame.h"
 
 #include "app/Project.h"
-#include "foundation/ObjectCommandIds.h"
 #include "platform/UserMessages.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
+#include "platform/ids/ObjectCommandIds.h"
 #include "shell/frame/CFrameBar.h"
 #include "shell/frame/CPropertyBar.h"
 #include "shell/frame/CToolbarsDialog.h"

@@ -1,8 +1,8 @@
 // The material menus.
 #include "shell/material/MaterialMenus.h"
 
-#include "foundation/ObjectCommandIds.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
+#include "platform/ids/ObjectCommandIds.h"
 #include "shell/core/ProjectMenu.h"
 
 #include <map>

@@ -2,8 +2,8 @@
 // size, and their context menus.
 #include "shell/models/CameraLightResources.h"
 
-#include "foundation/ObjectCommandIds.h"
 #include "framework/DialogTemplate.h"
+#include "platform/ids/ObjectCommandIds.h"
 
 #include <map>
 

@@ -2,8 +2,8 @@
 // model menus.
 #include "shell/models/ModelResources.h"
 
-#include "foundation/ObjectCommandIds.h"
 #include "framework/DialogTemplate.h"
+#include "platform/ids/ObjectCommandIds.h"
 
 #include <map>
 #include <string>

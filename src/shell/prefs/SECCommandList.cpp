@@ -2,7 +2,7 @@
 #include "shell/prefs/SECCommandList.h"
 
 #include "framework/CommandPrompt.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The command ids that only the model window's document, views and tool bars answer. Each number
 // is named once, here; the tools it shares with the channel window, those the main frame's keys
-// bind and the ids of the document and view bases are in shell/core/CommandIds.h. The numbers
+// bind and the ids of the document and view bases are in CommandIds.h. The numbers
 // are those of the menus, the shortcut tables and the saved tool bars: they never change.
 #pragma once
 

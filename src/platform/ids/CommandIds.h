@@ -1,9 +1,11 @@
 // Command, control and resource ids of the main frame, its bars and its menus, of the document
 // and view bases, and the commands and prompts that more than one editor answers. Each number is
-// named once: the ids that the objects' menus answer too are in foundation/ObjectCommandIds.h
-// (Properties, Edit, Close Project, Revert ...), the framework's own in framework/CMDIFrameWnd.h,
-// and those that one editor alone answers in that editor's header. The numbers are those of the
-// menus, the shortcut tables and the saved tool bars: they never change.
+// named once, in this folder: the ids that the objects' menus answer too in ObjectCommandIds.h
+// (Properties, Edit, Close Project, Revert ...), the framework's own in FrameworkCommandIds.h,
+// those that one editor alone answers in that editor's header, and the strings that share the
+// range in StringIds.h. The ids live in the lowest layer because the string table there keys
+// their prompts by these names. The numbers are those of the menus, the shortcut tables and the
+// saved tool bars: they never change.
 #pragma once
 
 #include "platform/PropertyDialog.h" // the control notification codes
@@ -69,6 +71,8 @@ constexpr int kCommandToggleProperties = 32877;
 constexpr int kCommandFrameNumber = 61403;
 // The frame bar's scrubber; the action, pose and model windows answer it too.
 constexpr int kCommandFrameScrubber = 33116;
+// The prompt of the frame bar's slider.
+constexpr int kPromptFrameSlider = 33082;
 // The cycle frame of the frame bar, which the pose view disables with the start and end frames
 // (kControlStrideStart, kControlStrideEnd).
 constexpr int kControlCycleFrame = 61404;
@@ -119,6 +123,8 @@ constexpr int kBarProperties = 59400;
 constexpr int kBarManipulatorMode = 59401;
 constexpr int kBarLibraries = 59408;
 constexpr int kBarProjectWorkspace = 59409;
+// The control id of the tab window in the libraries bar.
+constexpr int kLibraryTabId = 59648;
 
 // The tab control of the property panel, and its selection-change notification.
 constexpr int kControlPropertyTabs = 999;
@@ -195,13 +201,22 @@ constexpr int kPromptRollObject = 33125;
 constexpr int kPromptScaleObject = 33139;
 // Rotating about X: a bone, a group or the pivot.
 constexpr int kPromptRotateAboutX = 33119;
+constexpr int kPromptRotateAboutY = 33120;
+constexpr int kPromptRotateAboutZ = 33121;
 constexpr int kPromptFreeRotate = 33122;
 constexpr int kPromptTranslateX = 33133;
+constexpr int kPromptTranslateY = 33134;
+constexpr int kPromptTranslateZ = 33135;
 constexpr int kPromptTranslateInXY = 33136;
+constexpr int kPromptTranslateInXZ = 33137;
+constexpr int kPromptTranslateInYZ = 33138;
 constexpr int kPromptScaleX = 33126;
 constexpr int kPromptScaleY = 33127;
+constexpr int kPromptScaleZ = 33128;
 constexpr int kPromptScaleXY = 33117;
 constexpr int kPromptScaleInXY = 33129;
+constexpr int kPromptScaleInXZ = 33130;
+constexpr int kPromptScaleInYZ = 33131;
 constexpr int kPromptScaleAll = 33132;
 constexpr int kPromptBias = 33118;
 constexpr int kPromptScaleGroup = 33148;
