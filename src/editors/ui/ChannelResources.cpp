@@ -8,6 +8,7 @@
 #include "platform/ids/CommandIds.h"
 #include "platform/ids/ObjectCommandIds.h"
 #include "shell/core/ProjectMenu.h"
+#include "shell/models/CameraLightResources.h"
 
 #include <map>
 #include <tuple>
@@ -139,19 +140,8 @@ MenuTemplate EditPropertiesMenu(const char* title) {
 }
 
 MenuTemplate SkeletalChannelMenu() {
-    return {MenuPopup(
-        "Channel",
-        {MenuCommand("Edit", kCommandEdit),
-         MenuPopup("New Constraint", {MenuCommand("Aim At", kCommandNewAimAt),
-                                      MenuCommand("Kinematic", kCommandNewKinematic),
-                                      MenuCommand("Path", kCommandNewPath),
-                                      MenuCommand("Translate To", kCommandNewTranslateTo),
-                                      MenuCommand("Orient Like", kCommandNewOrientLike),
-                                      MenuCommand("Aim Roll At", kCommandNewAimRollAt),
-                                      MenuCommand("Aim Like Two", kCommandNewAimLikeTwo),
-                                      MenuCommand("Aim Roll Like Two", kCommandNewAimRollLikeTwo),
-                                      MenuCommand("Spherical Limits", kCommandNewSphericalLimits)}),
-         MenuSeparator(), MenuCommand("Properties", kCommandProperties)})};
+    return {MenuPopup("Channel", {MenuCommand("Edit", kCommandEdit), NewConstraintMenu(),
+                                  MenuSeparator(), MenuCommand("Properties", kCommandProperties)})};
 }
 
 // The channel window's menu: the main menu with an Edit menu whose Delete removes the selected

@@ -109,18 +109,6 @@ DialogTemplate PlacedNullObjectPage() {
     return page;
 }
 
-MenuItemTemplate NewConstraintMenu() {
-    return MenuPopup(
-        "New Constraint",
-        {MenuCommand("Aim At", kCommandNewAimAt), MenuCommand("Kinematic", kCommandNewKinematic),
-         MenuCommand("Path", kCommandNewPath), MenuCommand("Translate To", kCommandNewTranslateTo),
-         MenuCommand("Orient Like", kCommandNewOrientLike),
-         MenuCommand("Aim Roll At", kCommandNewAimRollAt),
-         MenuCommand("Aim Like Two", kCommandNewAimLikeTwo),
-         MenuCommand("Aim Roll Like Two", kCommandNewAimRollLikeTwo),
-         MenuCommand("Spherical Limits", kCommandNewSphericalLimits)});
-}
-
 MenuItemTemplate ObjectPropertiesItem() {
     return MenuCommand("Properties", kCommandProperties);
 }
@@ -168,4 +156,16 @@ const MenuTemplate* FindCameraLightMenuResource(int id) {
     const auto& menus = CameraLightMenus();
     auto found = menus.find(id);
     return found == menus.end() ? nullptr : &found->second;
+}
+
+MenuItemTemplate NewConstraintMenu() {
+    return MenuPopup(
+        "New Constraint",
+        {MenuCommand("Aim At", kCommandNewAimAt), MenuCommand("Kinematic", kCommandNewKinematic),
+         MenuCommand("Path", kCommandNewPath), MenuCommand("Translate To", kCommandNewTranslateTo),
+         MenuCommand("Orient Like", kCommandNewOrientLike),
+         MenuCommand("Aim Roll At", kCommandNewAimRollAt),
+         MenuCommand("Aim Like Two", kCommandNewAimLikeTwo),
+         MenuCommand("Aim Roll Like Two", kCommandNewAimRollLikeTwo),
+         MenuCommand("Spherical Limits", kCommandNewSphericalLimits)});
 }

@@ -4,6 +4,7 @@
 
 #include "framework/DialogTemplate.h"
 #include "platform/ids/ObjectCommandIds.h"
+#include "shell/models/CameraLightResources.h"
 
 #include <map>
 #include <string>
@@ -150,17 +151,7 @@ const std::map<int, MenuTemplate>& ModelMenus() {
          {MenuPopup("Placed Model",
                     {MenuCommand("Edit Model", kCommandEdit),
                      MenuCommand("Jump To Model", kCommandJump), MenuSeparator(),
-                     MenuPopup("New Constraint",
-                               {MenuCommand("Aim At", kCommandNewAimAt),
-                                MenuCommand("Kinematic", kCommandNewKinematic),
-                                MenuCommand("Path", kCommandNewPath),
-                                MenuCommand("Translate To", kCommandNewTranslateTo),
-                                MenuCommand("Orient Like", kCommandNewOrientLike),
-                                MenuCommand("Aim Roll At", kCommandNewAimRollAt),
-                                MenuCommand("Aim Like Two", kCommandNewAimLikeTwo),
-                                MenuCommand("Aim Roll Like Two", kCommandNewAimRollLikeTwo),
-                                MenuCommand("Spherical Limits", kCommandNewSphericalLimits)}),
-                     MenuCommand("New Action", kCommandNewAction),
+                     NewConstraintMenu(), MenuCommand("New Action", kCommandNewAction),
                      MenuCommand("Import Action", kCommandImportAction),
                      MenuCommand("Import Dope Sheet", kCommandImportDopeSheet), MenuSeparator(),
                      ModelPropertiesItem()})}},
