@@ -4,11 +4,11 @@
 // the last view drawn.
 #include "foundation/ProfileHelpers.h"
 #include "framework/ViewWindow.h"
+#include "platform/ids/CommandIds.h"
 #include "render/interactive/InterfaceRenderInfo.h"
 #include "shell/core/COstrelApp.h"
 #include "shell/core/CVeskDoc.h"
 #include "shell/core/CVeskView.h"
-#include "shell/core/CommandIds.h"
 #include "shell/core/DesktopHost.h"
 #include "shell/core/OpenDocuments.h"
 #include "shell/frame/CMainFrame.h"

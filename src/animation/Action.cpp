@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -23,9 +24,11 @@ constexpr int kStringShortcutTo = 227;
 
 std::int16_t ClampFrame(double frame) {
     double whole = std::trunc(frame);
-    if (!(whole >= -32768))
-        return whole > 0 ? 32767 : -32768;
-    return static_cast<std::int16_t>(whole > 32767 ? 32767 : whole);
+    constexpr auto kLowest = std::numeric_limits<std::int16_t>::min();
+    constexpr auto kHighest = std::numeric_limits<std::int16_t>::max();
+    if (!(whole >= kLowest))
+        return whole > 0 ? kHighest : kLowest;
+    return static_cast<std::int16_t>(whole > kHighest ? kHighest : whole);
 }
 
 String ShortcutNameToWrite(const String& name, const VeskObject& cache) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/VeskObject.h"
+#include "platform/ids/ObjectCommandIds.h"
 
 #include <cstdint>
 
@@ -56,7 +57,7 @@ public:
     int GetContextMenuId() const override;
     int GetTreeImage() const override;
     // Jump (32976): a double click in the tree selects the action's cache.
-    int GetDefaultCommand() const override { return 32976; }
+    int GetDefaultCommand() const override { return kCommandJump; }
     // The General page's crop range, timing and the two check boxes, and Jump. An edit's value
     // is taken when the edit is left; frames are held to 16 bits.
     int HandleCommand(int id, int notificationCode) override;

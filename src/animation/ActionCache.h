@@ -6,6 +6,7 @@
 #include "foundation/String.h"
 #include "foundation/Vector.h"
 #include "foundation/VeskObject.h"
+#include "platform/ids/ObjectCommandIds.h"
 
 #include <cstdint>
 
@@ -35,7 +36,7 @@ public:
     int GetPropertyPageCount() const override { return 2; }
     int GetContextMenuId() const override;
     // Edit (32903): a double click in the tree opens the cache's window.
-    int GetDefaultCommand() const override { return 32903; }
+    int GetDefaultCommand() const override { return kCommandEdit; }
     // A cache kept in a file of its own is named by that file's path.
     bool CanRename() const override { return IsEmbedded(); }
 

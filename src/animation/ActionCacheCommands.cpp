@@ -4,10 +4,10 @@
 
 #include "animation/Action.h"
 #include "choreography/ScriptObject.h"
-#include "foundation/ObjectCommandIds.h"
 #include "platform/ContextMenu.h"
 #include "platform/HostServices.h"
 #include "platform/WaitCursor.h"
+#include "platform/ids/ObjectCommandIds.h"
 
 #include <vector>
 

@@ -10,12 +10,12 @@
 #include "choreography/ScriptObject.h"
 #include "foundation/FileDialogs.h"
 #include "foundation/KeywordIds.h"
-#include "foundation/ObjectCommandIds.h"
 #include "foundation/ObjectFactory.h"
 #include "foundation/ProjectSeam.h"
 #include "foundation/StringMessages.h"
 #include "foundation/VeskStream.h"
 #include "platform/WaitCursor.h"
+#include "platform/ids/ObjectCommandIds.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include "choreography/ScriptObject.h"
 #include "foundation/FileDialogs.h"
 #include "foundation/IconButton.h"
-#include "foundation/ObjectCommandIds.h"
 #include "images/ImageMapImport.h"
 #include "platform/ContextMenu.h"
 #include "platform/HostServices.h"
 #include "platform/PropertyDialog.h"
+#include "platform/ids/ObjectCommandIds.h"
 
 #include <algorithm>
 #include <vector>

@@ -5,8 +5,8 @@
 
 #include "animation/ActionCache.h"
 #include "animation/DopeSheet.h"
-#include "foundation/ObjectCommandIds.h"
 #include "platform/PropertyDialog.h"
+#include "platform/ids/ObjectCommandIds.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 // interpolation, repeat and visibility. Deleting either tells the open channel documents.
 #include "animation/Channel.h"
 
-#include "foundation/ObjectCommandIds.h"
 #include "foundation/ProjectSeam.h"
 #include "foundation/StringMessages.h"
 #include "platform/HostServices.h"
 #include "platform/PropertyDialog.h"
+#include "platform/ids/ObjectCommandIds.h"
 
 #include <algorithm>
 

@@ -4,13 +4,11 @@
 #include "animation/ConstraintKeys.h"
 #include "animation/PathConstraint.h"
 #include "foundation/StringMessages.h"
+#include "platform/ids/StringIds.h"
 
 #include <string>
 
 namespace {
-
-constexpr int kStringAnd = 57671;
-constexpr int kStringPathPrefix = 59144;
 
 String Join(std::initializer_list<String> parts) {
     std::string text;

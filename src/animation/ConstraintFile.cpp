@@ -5,6 +5,7 @@
 #include "foundation/MemoryStream.h"
 #include "foundation/ObjectFactory.h"
 #include "foundation/StringMessages.h"
+#include "platform/ids/StringIds.h"
 
 namespace {
 
@@ -46,13 +47,13 @@ template <class Class> VeskObject* MakeConstraint(VeskObject&) {
     std::int32_t Class::HeaderId() const {                                                         \
         return header;                                                                             \
     }
-VESK_SECTION_IDS(AimAtConstraint, 61408, 1600)
-VESK_SECTION_IDS(AimRollAtConstraint, 61409, 1601)
-VESK_SECTION_IDS(TranslateToConstraint, 61410, 1602)
-VESK_SECTION_IDS(OrientLikeConstraint, 61411, 1603)
-VESK_SECTION_IDS(TargetChainToConstraint, 61412, 1604)
-VESK_SECTION_IDS(AimLikeTwoConstraint, 61413, 1605)
-VESK_SECTION_IDS(AimRollLikeTwoConstraint, 61414, 1606)
+VESK_SECTION_IDS(AimAtConstraint, kStringAimAtPrefix, 1600)
+VESK_SECTION_IDS(AimRollAtConstraint, kStringAimRollAtPrefix, 1601)
+VESK_SECTION_IDS(TranslateToConstraint, kStringTranslateToPrefix, 1602)
+VESK_SECTION_IDS(OrientLikeConstraint, kStringOrientLikePrefix, 1603)
+VESK_SECTION_IDS(TargetChainToConstraint, kStringTargetChainToPrefix, 1604)
+VESK_SECTION_IDS(AimLikeTwoConstraint, kStringAimLikeTwoPrefix, 1605)
+VESK_SECTION_IDS(AimRollLikeTwoConstraint, kStringAimRollLikeTwoPrefix, 1606)
 #undef VESK_SECTION_IDS
 
 void RegisterConstraintKinds(ObjectRegistry& registry) {

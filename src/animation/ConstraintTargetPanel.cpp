@@ -8,11 +8,11 @@
 #include "choreography/ScriptObject.h"
 #include "foundation/ApplicationSeam.h"
 #include "foundation/CommandModes.h"
-#include "foundation/ObjectCommandIds.h"
 #include "model/Bone.h"
 #include "model/TargetLifetimes.h"
 #include "platform/HostServices.h"
 #include "platform/PropertyDialog.h"
+#include "platform/ids/ObjectCommandIds.h"
 
 #include <vector>
 

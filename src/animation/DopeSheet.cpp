@@ -6,13 +6,13 @@
 #include "animation/Pose.h"
 #include "animation/SkeletalChannel.h"
 #include "choreography/ScriptObject.h"
-#include "foundation/ObjectCommandIds.h"
 #include "foundation/StringMessages.h"
 #include "model/BoneCache.h"
 #include "model/ControlPoint.h"
 #include "model/FigureCache.h"
 #include "model/SegmentCache.h"
 #include "platform/ContextMenu.h"
+#include "platform/ids/ObjectCommandIds.h"
 
 #include <algorithm>
 

@@ -13,13 +13,13 @@
 #include "model/Path.h"
 #include "model/PointFrames.h"
 #include "model/TargetLifetimes.h"
+#include "platform/ids/StringIds.h"
 
 #include <algorithm>
 
 namespace {
 
 constexpr int kStringPathPercentage = 190;
-constexpr int kStringEase = 59145;
 
 // The placed object that moves the first point of the path.
 const Bone* OwnerOfPath(const Path& path) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "animation/Constraint.h"
+#include "platform/ids/StringIds.h"
 
 class Path;
 
@@ -93,7 +94,7 @@ public:
 
 protected:
     Constraint* MakeEmpty() const override { return new SphericalLimits; }
-    int PrefixId() const override { return 59394; }
+    int PrefixId() const override { return kStringSphericalLimitsName; }
     std::int32_t HeaderId() const override { return 1621; }
     void Limit(Vec3& orient, float& roll) const override;
 };
@@ -111,7 +112,7 @@ public:
 
 protected:
     Constraint* MakeEmpty() const override { return new VectorLimits; }
-    int PrefixId() const override { return 59142; }
+    int PrefixId() const override { return kStringVectorLimitsName; }
     std::int32_t HeaderId() const override { return 1623; }
     void Limit(Vec3& orient, float& roll) const override;
 };
@@ -129,7 +130,7 @@ public:
 
 protected:
     Constraint* MakeEmpty() const override { return new EulerLimits; }
-    int PrefixId() const override { return 59143; }
+    int PrefixId() const override { return kStringEulerLimitsName; }
     std::int32_t HeaderId() const override { return 1625; }
     void Limit(Vec3& orient, float& roll) const override;
 };

@@ -8,7 +8,6 @@
 #include "choreography/Chor.h"
 #include "foundation/ApplicationSeam.h"
 #include "foundation/CommandModes.h"
-#include "foundation/ObjectCommandIds.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
 #include "model/Path.h"
@@ -16,6 +15,7 @@
 #include "model/TypeCodes.h"
 #include "platform/HostServices.h"
 #include "platform/PropertyDialog.h"
+#include "platform/ids/ObjectCommandIds.h"
 
 #include <vector>
 

@@ -2,9 +2,9 @@
 // window. A pose's pages are an action cache's.
 #include "animation/Pose.h"
 
-#include "foundation/ObjectCommandIds.h"
 #include "model/FigureCache.h"
 #include "platform/HostServices.h"
+#include "platform/ids/ObjectCommandIds.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include "animation/SkeletalChannelOptions.h"
 #include "foundation/Angles.h"
 #include "foundation/Matrix.h"
-#include "foundation/ObjectCommandIds.h"
 #include "model/Bone.h"
 #include "model/Figure.h"
 #include "platform/HostServices.h"
 #include "platform/PropertyDialog.h"
+#include "platform/ids/ObjectCommandIds.h"
 
 #include <cmath>
 
@@ -280,21 +280,21 @@ void SkeletalChannel::ShowKeyedPose() {
 
 Constraint* SkeletalChannel::MakeConstraint(int command) {
     switch (command) {
-    case 33105:
+    case kCommandNewKinematic:
         return new TargetChainToConstraint;
-    case 33106:
+    case kCommandNewPath:
         return new PathConstraint;
-    case 33107:
+    case kCommandNewAimAt:
         return new AimAtConstraint;
-    case 33108:
+    case kCommandNewTranslateTo:
         return new TranslateToConstraint;
-    case 33109:
+    case kCommandNewOrientLike:
         return new OrientLikeConstraint;
-    case 33110:
+    case kCommandNewAimRollAt:
         return new AimRollAtConstraint;
-    case 33111:
+    case kCommandNewAimLikeTwo:
         return new AimLikeTwoConstraint;
-    case 33112:
+    case kCommandNewAimRollLikeTwo:
         return new AimRollLikeTwoConstraint;
     default:
         break;

@@ -3,10 +3,10 @@
 
 #include "app/Project.h"
 #include "app/VeskApp.h"
-#include "foundation/ObjectCommandIds.h"
 #include "platform/HostServices.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
+#include "platform/ids/ObjectCommandIds.h"
 
 namespace {
 

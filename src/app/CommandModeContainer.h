@@ -4,9 +4,7 @@
 
 #include "foundation/CommandModes.h"
 #include "foundation/ModeContainer.h"
-
-// The status text of a command mode is string 34000 + the mode, for the modes that have one.
-constexpr int kStringCommandModeBase = 34000;
+#include "platform/ids/StringIds.h"
 
 class CommandModeContainer : public ModeContainer {
 public:

@@ -8,13 +8,13 @@
 #include "choreography/ObjectCache.h"
 #include "choreography/ScriptObject.h"
 #include "foundation/FileDialogs.h"
-#include "foundation/ObjectCommandIds.h"
 #include "foundation/StringMessages.h"
 #include "model/Bone.h"
 #include "model/BoneCache.h"
 #include "model/GroupObject.h"
 #include "platform/ContextMenu.h"
 #include "platform/PropertyDialog.h"
+#include "platform/ids/ObjectCommandIds.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "choreography/CameraCache.h"
 #include "choreography/ObjectPanelSupport.h"
 #include "foundation/FileDialogs.h"
-#include "foundation/ObjectCommandIds.h"
 #include "images/ImageMapImport.h"
 #include "platform/PropertyDialog.h"
+#include "platform/ids/ObjectCommandIds.h"
 
 #include <iterator>
 

@@ -6,12 +6,12 @@
 #include "choreography/ChorAction.h"
 #include "foundation/ApplicationSeam.h"
 #include "foundation/MemoryPool.h"
-#include "foundation/ObjectCommandIds.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
 #include "model/ObjectCacheContainer.h"
 #include "model/TypeCodes.h"
 #include "platform/HostServices.h"
+#include "platform/ids/ObjectCommandIds.h"
 
 namespace {
 

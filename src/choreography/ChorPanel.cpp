@@ -8,11 +8,11 @@
 #include "choreography/NullObject.h"
 #include "foundation/FileDialogs.h"
 #include "foundation/IconButton.h"
-#include "foundation/ObjectCommandIds.h"
 #include "images/ImageMapImport.h"
 #include "platform/ContextMenu.h"
 #include "platform/HostServices.h"
 #include "platform/PropertyDialog.h"
+#include "platform/ids/ObjectCommandIds.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "foundation/KeywordIds.h"
 #include "foundation/MemoryPool.h"
 #include "foundation/MemoryStream.h"
-#include "foundation/ObjectCommandIds.h"
 #include "model/ObjectCacheContainer.h"
+#include "platform/ids/ObjectCommandIds.h"
 
 void* ListedShortcut::operator new(std::size_t size) noexcept {
     return SceneObjectAlloc(size);

@@ -5,9 +5,9 @@
 #include "foundation/KeywordIds.h"
 #include "foundation/MemoryPool.h"
 #include "foundation/MemoryStream.h"
-#include "foundation/ObjectCommandIds.h"
 #include "model/Bone.h"
 #include "model/ObjectCacheContainer.h"
+#include "platform/ids/ObjectCommandIds.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include "choreography/Chor.h"
 #include "choreography/ObjectCache.h"
 #include "choreography/ScriptObject.h"
-#include "foundation/ObjectCommandIds.h"
 #include "model/Figure.h"
 #include "model/TypeCodes.h"
 #include "platform/HostServices.h"
 #include "platform/PropertyDialog.h"
+#include "platform/ids/ObjectCommandIds.h"
 
 namespace {
 

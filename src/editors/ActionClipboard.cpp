@@ -8,12 +8,12 @@
 #include "animation/Pose.h"
 #include "animation/SkeletalChannel.h"
 #include "choreography/ScriptObject.h"
-#include "foundation/ObjectCommandIds.h"
 #include "model/Bone.h"
 #include "model/ControlPoint.h"
 #include "model/ControlPointList.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
+#include "platform/ids/ObjectCommandIds.h"
 
 namespace {
 

@@ -99,7 +99,7 @@ constexpr std::size_t SlotBytesFor(std::size_t count) {
 constexpr std::size_t kSlotSizes[] = {32 * 1024 + 64,  SlotBytesFor(38), SlotBytesFor(15),
                                       SlotBytesFor(7), SlotBytesFor(3),  SlotBytesFor(1)};
 constexpr std::size_t kClasses = std::size(kSlotSizes);
-static_assert(kSlotSizes[0] <= SlotBytesFor(63) && kSlotSizes[1] >= 54592);
+static_assert(kSlotSizes[0] <= SlotBytesFor(63) && kSlotSizes[1] >= 682 * 80);
 static_assert(kSlotSizes[0] % kSystemMemoryAlignment == 0);
 
 // Empty pages kept for the next page of any size: a program that gives back all of one size

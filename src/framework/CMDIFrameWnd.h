@@ -6,6 +6,7 @@
 
 #include "framework/Accelerators.h"
 #include "framework/CommandTarget.h"
+#include "platform/ids/FrameworkCommandIds.h"
 
 #include <QMainWindow>
 
@@ -22,12 +23,6 @@ class CToolBar;
 class CView;
 class QKeyEvent;
 class QMdiArea;
-
-// Commands every main window answers.
-constexpr int kCommandWindowCascade = 57650;
-constexpr int kCommandWindowTile = 57651;
-constexpr int kCommandAppExit = 57665;
-constexpr int kCommandViewStatusBar = 59393; // the status bar's own id
 
 class CMDIFrameWnd : public QMainWindow, public CommandTarget {
 public:

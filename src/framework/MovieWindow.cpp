@@ -45,10 +45,13 @@ private:
     const MovieReader& reader_;
 };
 
+// The longest a frame is shown.
+constexpr long kLongestFrameMilliseconds = 60000;
+
 // The time a frame is shown: scale / rate seconds, at least a millisecond.
 int MovieFrameMilliseconds(const MovieReader& reader) {
     const double milliseconds = 1000.0 * reader.Scale() / std::max(reader.Rate(), 1);
-    return static_cast<int>(std::clamp(std::lround(milliseconds), 1L, 60000L));
+    return static_cast<int>(std::clamp(std::lround(milliseconds), 1L, kLongestFrameMilliseconds));
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 // Decals, environment maps and rotoscopes on the property panel: the General page (name, file,
 // kind, strength, transparent colour, gamma and caching, a thumbnail of the image), the Position
 // page of the placed images and the Sequence page, which shows the sequence and applies nothing.
-#include "foundation/ObjectCommandIds.h"
 #include "foundation/StringMessages.h"
 #include "images/Bitmap.h"
 #include "images/ImageBuffer.h"
@@ -15,6 +14,8 @@
 #include "platform/ContextMenu.h"
 #include "platform/HostServices.h"
 #include "platform/PropertyDialog.h"
+#include "platform/ids/ObjectCommandIds.h"
+#include "platform/ids/StringIds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,7 +51,6 @@ constexpr int kControlRight = 1310;
 constexpr int kControlBottom = 1311;
 
 constexpr int kStringFileNotFound = 257;
-constexpr int kStringImageKeptOnFailedLoad = 59990;
 
 constexpr const char* kDecalTypes[] = {"Color",        "Transparency", "Bump",     "Specularity",
                                        "Diffuse",      "Reflectivity", "Ambiance", "Cookie-Cut",

@@ -22,6 +22,9 @@ constexpr std::int64_t kFrameOffset = 514;
 constexpr std::int64_t kOpcodesOffset = 522;
 constexpr std::uint32_t kVersion2Opcodes = 0x001102FF;
 constexpr std::uint16_t kHeaderOpcode = 0x0C00;
+// Reserved opcodes from this one on carry no data; from the next bound on, a 32-bit length.
+constexpr std::uint16_t kFirstReservedOpcode = 0x8000;
+constexpr std::uint16_t kFirstLongReservedOpcode = 0x8100;
 constexpr std::uint16_t kExtendedHeaderVersion = 0xFFFE;
 constexpr int kScreenResolution = 72;
 constexpr std::uint32_t kWhite = 0x00FFFFFF;
@@ -268,11 +271,11 @@ int PictReader::Read(unsigned loadFlags) {
 bool PictReader::ExecuteOpcode(std::uint16_t op) {
     if (op == kHeaderOpcode)
         return SkipBytes(24);
-    if (op >= 0x8100) {
+    if (op >= kFirstLongReservedOpcode) {
         std::uint32_t length;
         return in_.ReadBig32(length) && SkipBytes(length);
     }
-    if (op >= 0x8000)
+    if (op >= kFirstReservedOpcode)
         return true;
     if (op >= 0x0100)
         return SkipBytes(std::uint64_t(op >> 8) * 2);

@@ -6,6 +6,7 @@
 #include "foundation/VeskObject.h"
 #include "images/ImageSequence.h"
 #include "model/TypeCodes.h"
+#include "platform/ids/ObjectCommandIds.h"
 
 #include <cstdint>
 
@@ -29,7 +30,7 @@ public:
     bool CanRename() const override { return false; }
     int GetTreeImage() const override { return 6; }
     int GetContextMenuId() const override { return 171; }
-    int GetDefaultCommand() const override { return 32903; }
+    int GetDefaultCommand() const override { return kCommandEdit; }
     // Opens the image in the program the desktop opens its type with.
     CVeskDoc* OpenDocument() override;
     bool Save(VeskStream& stream) override;

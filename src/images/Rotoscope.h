@@ -5,6 +5,7 @@
 
 #include "images/Bitmap.h"
 #include "model/TypeCodes.h"
+#include "platform/ids/ObjectCommandIds.h"
 
 #include <cstdint>
 
@@ -44,7 +45,7 @@ public:
     bool CanRename() const override { return false; }
     int GetTreeImage() const override { return 7; }
     int GetContextMenuId() const override { return 172; }
-    int GetDefaultCommand() const override { return 32903; }
+    int GetDefaultCommand() const override { return kCommandEdit; }
     // Opens the image in the program the desktop opens its type with.
     CVeskDoc* OpenDocument() override;
     bool Save(VeskStream& stream) override;

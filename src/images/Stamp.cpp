@@ -4,11 +4,11 @@
 
 #include "foundation/KeywordIds.h"
 #include "foundation/MemoryStream.h"
-#include "foundation/ObjectCommandIds.h"
 #include "foundation/StringMessages.h"
 #include "images/Surface.h"
 #include "model/FigureCache.h"
 #include "model/Patch.h"
+#include "platform/ids/ObjectCommandIds.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include "images/Surface.h"
 
 #include "foundation/MemoryStream.h"
-#include "foundation/ObjectCommandIds.h"
 #include "images/BitPlanes.h"
 #include "images/ImageBuffer.h"
 #include "images/ImageLoader.h"
@@ -11,6 +10,7 @@
 #include "model/FigureCache.h"
 #include "model/Patch.h"
 #include "platform/WaitCursor.h"
+#include "platform/ids/ObjectCommandIds.h"
 
 #include "foundation/KeywordIds.h"
 #include <utility>

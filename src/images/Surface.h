@@ -3,10 +3,10 @@
 // children. Saved inside the model's file as a DECAL section.
 #pragma once
 
-#include "foundation/ObjectCommandIds.h"
 #include "images/BitPlanes.h"
 #include "images/Bitmap.h"
 #include "model/TypeCodes.h"
+#include "platform/ids/ObjectCommandIds.h"
 
 #include <cstdint>
 #include <memory>

@@ -12,9 +12,9 @@
 #include "images/Bitmap.h"
 #include "images/ImageBuffer.h"
 #include "platform/HostServices.h"
+#include "platform/ids/CommandIds.h"
 #include "render/RenderInfo.h"
 #include "shell/core/CVeskView.h"
-#include "shell/core/CommandIds.h"
 #include "shell/core/ViewBroadcasts.h"
 #include "shell/core/WindowCoordinates.h"
 

@@ -13,6 +13,7 @@
 #include "model/BoneCache.h"
 #include "model/FigureCache.h"
 #include "model/Segment.h"
+#include "platform/ids/CommandIds.h"
 #include "render/RenderInfo.h"
 #include "render/interactive/ViewRays.h"
 #include "shell/core/CVeskDoc.h"
@@ -104,11 +105,11 @@ TranslateBoneCacheManipulator::TranslateBoneCacheManipulator(Bone* manipulated,
     const Vec3 origin(0, 0, 0);
     handles[0].Set(this, kCursorSystemArrow, 0, kNoPrompt, origin, false);
     for (int i = 0; i < 12; ++i)
-        handles[std::size_t(1 + i)].Set(this, kCursorTranslate, 4 + i / 4, 33136 + i / 4, origin,
-                                        false);
+        handles[std::size_t(1 + i)].Set(this, kCursorTranslate, 4 + i / 4,
+                                        kPromptTranslateInXY + i / 4, origin, false);
     for (int i = 0; i < 6; ++i)
-        handles[std::size_t(13 + i)].Set(this, kCursorTranslate, 1 + i / 2, 33133 + i / 2, origin,
-                                         false);
+        handles[std::size_t(13 + i)].Set(this, kCursorTranslate, 1 + i / 2,
+                                         kPromptTranslateX + i / 2, origin, false);
     LayoutHandles();
 }
 
@@ -200,13 +201,13 @@ ScaleBoneCacheManipulator::ScaleBoneCacheManipulator(Bone* manipulated, CVeskVie
     handleCount = 26;
     const Vec3 origin(0, 0, 0);
     for (int i = 0; i < 8; ++i)
-        handles[std::size_t(i)].Set(this, kCursorScale, 7, 33132, origin, false);
+        handles[std::size_t(i)].Set(this, kCursorScale, 7, kPromptScaleAll, origin, false);
     for (int i = 0; i < 12; ++i)
-        handles[std::size_t(8 + i)].Set(this, kCursorScale, 4 + i / 4, 33129 + i / 4, origin,
-                                        false);
+        handles[std::size_t(8 + i)].Set(this, kCursorScale, 4 + i / 4, kPromptScaleInXY + i / 4,
+                                        origin, false);
     for (int i = 0; i < 6; ++i)
-        handles[std::size_t(20 + i)].Set(this, kCursorScale, 1 + i / 2, 33126 + i / 2, origin,
-                                         false);
+        handles[std::size_t(20 + i)].Set(this, kCursorScale, 1 + i / 2, kPromptScaleX + i / 2,
+                                         origin, false);
     handles[26].Set(this, kCursorSystemArrow, 0, kNoPrompt, origin, false);
     LayoutHandles();
 }
@@ -317,9 +318,9 @@ RotateBoneCacheManipulator::RotateBoneCacheManipulator(Bone* manipulated, CVeskV
     const Vec3 origin(0, 0, 0);
     handles[0].Set(this, kCursorRotate, 0, kNoPrompt, origin, true);
     for (int i = 0; i < 12; ++i)
-        handles[std::size_t(1 + i)].Set(this, kCursorRotate, 1 + i / 4, 33119 + i / 4, origin,
-                                        false);
-    handles[13].Set(this, kCursorFreeRotate, 4, 33122, origin, false);
+        handles[std::size_t(1 + i)].Set(this, kCursorRotate, 1 + i / 4, kPromptRotateAboutX + i / 4,
+                                        origin, false);
+    handles[13].Set(this, kCursorFreeRotate, 4, kPromptFreeRotate, origin, false);
     handles[14].Set(this, kCursorRotate, 0, kNoPrompt, origin, true);
     LayoutHandles();
 }

@@ -17,11 +17,11 @@
 #include "model/FigureCache.h"
 #include "model/Segment.h"
 #include "platform/HostServices.h"
+#include "platform/ids/CommandIds.h"
 #include "render/RenderInfo.h"
 #include "render/interactive/BoneDrawing.h"
 #include "shell/core/CVeskDoc.h"
 #include "shell/core/CVeskView.h"
-#include "shell/core/CommandIds.h"
 #include "shell/core/OpenDocuments.h"
 #include "shell/core/ViewBroadcasts.h"
 

@@ -20,10 +20,10 @@
 #include "model/PathFigure.h"
 #include "model/TypeCodes.h"
 #include "platform/HostServices.h"
+#include "platform/ids/CommandIds.h"
 #include "render/RenderInfo.h"
 #include "render/interactive/BoneDrawing.h"
 #include "shell/core/CVeskView.h"
-#include "shell/core/CommandIds.h"
 #include "shell/core/ViewBroadcasts.h"
 
 #include <cmath>

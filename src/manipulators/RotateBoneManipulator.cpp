@@ -10,8 +10,8 @@
 #include "manipulators/DragGeometry.h"
 #include "model/Bone.h"
 #include "model/BoneCache.h"
+#include "platform/ids/CommandIds.h"
 #include "render/RenderInfo.h"
-#include "shell/core/CommandIds.h"
 #include "shell/core/ViewBroadcasts.h"
 
 #include <algorithm>

@@ -8,9 +8,9 @@
 #include "model/Bone.h"
 #include "model/BoneCache.h"
 #include "model/Segment.h"
+#include "platform/ids/CommandIds.h"
 #include "render/RenderInfo.h"
 #include "render/interactive/ViewRays.h"
-#include "shell/core/CommandIds.h"
 #include "shell/core/ViewBroadcasts.h"
 
 #include <algorithm>

@@ -13,11 +13,11 @@
 #include "model/BoneCache.h"
 #include "model/PathFigure.h"
 #include "model/Segment.h"
+#include "platform/ids/CommandIds.h"
 #include "render/RenderInfo.h"
 #include "render/interactive/BoneDrawing.h"
 #include "render/interactive/ViewRays.h"
 #include "shell/core/CVeskView.h"
-#include "shell/core/CommandIds.h"
 #include "shell/core/WindowCoordinates.h"
 
 #include <cstring>

@@ -9,11 +9,11 @@
 #include "display/GAObjectRef.h"
 #include "foundation/ViewProjection.h"
 #include "model/Figure.h"
+#include "platform/ids/CommandIds.h"
 #include "render/RenderInfo.h"
 #include "render/interactive/StrideGuide.h"
 #include "shell/core/CVeskDoc.h"
 #include "shell/core/CVeskView.h"
-#include "shell/core/CommandIds.h"
 #include "shell/core/ViewBroadcasts.h"
 #include "shell/core/WindowCoordinates.h"
 

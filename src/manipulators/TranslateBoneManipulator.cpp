@@ -7,10 +7,10 @@
 #include "display/DisplayList.h"
 #include "model/Bone.h"
 #include "model/BoneCache.h"
+#include "platform/ids/CommandIds.h"
 #include "render/RenderInfo.h"
 #include "render/interactive/ViewRays.h"
 #include "render/interactive/WireBox.h"
-#include "shell/core/CommandIds.h"
 #include "shell/core/ViewBroadcasts.h"
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "foundation/Vector.h"
 #include "foundation/VeskObject.h"
+#include "platform/ids/ObjectCommandIds.h"
 
 #include <array>
 #include <cstdint>
@@ -45,7 +46,7 @@ public:
     int HandleCommand(int id, int notificationCode) override;
     void FillPropertyPanel(int dialogId) override;
     int GetContextMenuId() const override { return 236; }
-    int GetDefaultCommand() const override { return 32976; }
+    int GetDefaultCommand() const override { return kCommandJump; }
     // Edit Material: a new window on the material.
     CVeskDoc* OpenDocument() override;
     // The "MATERIALSHORTCUT" section (MaterialShortcutFile.cpp): Name, ShortcutTo (the cache's

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "foundation/VeskObject.h"
+#include "platform/ids/ObjectCommandIds.h"
 
 struct IconImage;
 class MaterialNode;
@@ -39,7 +40,7 @@ public:
     bool CanRename() const override { return IsEmbedded(); }
     int GetTreeImage() const override { return IsEmbedded() ? 29 : 44; }
     int GetContextMenuId() const override { return 234; }
-    int GetDefaultCommand() const override { return 32903; }
+    int GetDefaultCommand() const override { return kCommandEdit; }
     // A new window on the material's document (made when none is open); null when none could
     // be made.
     CVeskDoc* OpenDocument() override;

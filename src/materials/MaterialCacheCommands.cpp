@@ -1,8 +1,8 @@
 // The Materials folder's and a material's commands: new and import, open in a window, save and
 // save as, rename, and the material's File page.
-#include "foundation/ObjectCommandIds.h"
 #include "materials/MaterialCache.h"
 #include "materials/MaterialCacheContainer.h"
+#include "platform/ids/ObjectCommandIds.h"
 
 #include "foundation/ApplicationSeam.h"
 #include "foundation/FileDialogs.h"

@@ -2,7 +2,6 @@
 // commands each kind answers, and the change of a node's kind.
 #include "materials/MaterialNode.h"
 
-#include "foundation/ObjectCommandIds.h"
 #include "foundation/ProjectSeam.h"
 #include "materials/AttributeNode.h"
 #include "materials/BlobbyNode.h"
@@ -14,6 +13,7 @@
 #include "materials/TurbulenceNode.h"
 #include "platform/ContextMenu.h"
 #include "platform/HostServices.h"
+#include "platform/ids/ObjectCommandIds.h"
 
 namespace {
 

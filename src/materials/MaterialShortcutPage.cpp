@@ -2,10 +2,10 @@
 // and axis choice.
 #include "materials/Material.h"
 
-#include "foundation/ObjectCommandIds.h"
 #include "foundation/ProjectSeam.h"
 #include "materials/MaterialCache.h"
 #include "platform/PropertyDialog.h"
+#include "platform/ids/ObjectCommandIds.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // project tree and the property panel: its caption, its Bone and Position pages, its menu.
 #include "model/Bone.h"
 
-#include "foundation/ObjectCommandIds.h"
+#include "platform/ids/ObjectCommandIds.h"
 
 namespace {
 

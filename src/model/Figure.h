@@ -4,6 +4,7 @@
 
 #include "choreography/ScriptObject.h"
 #include "model/CPModifier.h"
+#include "platform/ids/ObjectCommandIds.h"
 #include "render/RenderObject.h"
 
 class DisplayList;
@@ -37,7 +38,7 @@ public:
     int GetTypeId() const override { return 1; }
     int GetTreeImage() const override { return 15; }
     // A double click on a placed model edits its model.
-    int GetDefaultCommand() const override { return 32903; }
+    int GetDefaultCommand() const override { return kCommandEdit; }
     // ---- the project tree and the property panel (FigurePanel.cpp)
     // "Model Properties" with the General, Translate, Scale and Rotate pages; menu 168.
     int GetPropertyTitleId() const override;

@@ -9,6 +9,7 @@
 #include "materials/SurfaceAttributes.h"
 #include "model/ModelUndoList.h"
 #include "model/Patch.h"
+#include "platform/ids/ObjectCommandIds.h"
 
 #include <cstdint>
 #include <memory>
@@ -73,7 +74,7 @@ public:
     int GetPropertyPageCount() const override { return 4; }
     int GetContextMenuId() const override;
     // Edit.
-    int GetDefaultCommand() const override { return 32903; }
+    int GetDefaultCommand() const override { return kCommandEdit; }
     // 1 while embedded in the project, 42 in a file of its own.
     int GetTreeImage() const override;
     // A model in a file of its own is renamed by Save As or Browse.

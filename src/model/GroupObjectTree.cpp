@@ -1,6 +1,5 @@
 // A control-point group in the project tree: its picture and colour swatch, its renaming,
 // selection, deselection and deletion, and the path it makes of the current point's spline.
-#include "foundation/ObjectCommandIds.h"
 #include "foundation/ProjectSeam.h"
 #include "foundation/StringMessages.h"
 #include "materials/SurfaceAttributes.h"
@@ -12,6 +11,7 @@
 #include "model/Path.h"
 #include "platform/ContextMenu.h"
 #include "platform/HostServices.h"
+#include "platform/ids/ObjectCommandIds.h"
 
 #include <string>
 

@@ -3,7 +3,6 @@
 // Attributes page (the group's own surface), and the running values the drags show there.
 #include "model/GroupObject.h"
 
-#include "foundation/ObjectCommandIds.h"
 #include "foundation/StringMessages.h"
 #include "materials/SurfaceAttributes.h"
 #include "model/ControlPoint.h"
@@ -14,6 +13,7 @@
 #include "model/ModelLists.h"
 #include "platform/HostServices.h"
 #include "platform/PropertyDialog.h"
+#include "platform/ids/ObjectCommandIds.h"
 
 #include <algorithm>
 #include <string>

@@ -8,13 +8,13 @@
 #include "foundation/FileDialogs.h"
 #include "foundation/IconButton.h"
 #include "foundation/IconImage.h"
-#include "foundation/ObjectCommandIds.h"
 #include "foundation/StringMessages.h"
 #include "images/ImageMapImport.h"
 #include "materials/SurfacePanelControls.h"
 #include "platform/ContextMenu.h"
 #include "platform/HostServices.h"
 #include "platform/PropertyDialog.h"
+#include "platform/ids/ObjectCommandIds.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 // The Objects folder's context menu: new definitions and Import Model.
 #include "model/ObjectCacheContainer.h"
 
-#include "foundation/ObjectCommandIds.h"
 #include "model/FigureCache.h"
+#include "platform/ids/ObjectCommandIds.h"
 
 int ObjectCacheContainer::HandleCommand(int id, int notificationCode) {
     // The Materials and Actions folders share this class but not these commands.

@@ -3,7 +3,6 @@
 #include "model/SegmentCache.h"
 
 #include "choreography/ScriptObject.h"
-#include "foundation/ObjectCommandIds.h"
 #include "foundation/ProjectSeam.h"
 #include "foundation/ProjectTree.h"
 #include "model/ControlPoint.h"
@@ -13,6 +12,7 @@
 #include "platform/ContextMenu.h"
 #include "platform/HostServices.h"
 #include "platform/PropertyDialog.h"
+#include "platform/ids/ObjectCommandIds.h"
 
 namespace {
 

@@ -1,5 +1,13 @@
 #include "platform/StringTable.h"
 
+#include "platform/UserMessages.h"
+#include "platform/ids/ActionCommandIds.h"
+#include "platform/ids/CommandIds.h"
+#include "platform/ids/FrameworkCommandIds.h"
+#include "platform/ids/ModelerCommandIds.h"
+#include "platform/ids/ObjectCommandIds.h"
+#include "platform/ids/StringIds.h"
+
 #include <algorithm>
 #include <iterator>
 #include <vector>
@@ -11,7 +19,8 @@ struct StringEntry {
     const char* text;
 };
 
-// Each subsystem keeps its entries in a file of its own, one {id, "text"} per line.
+// Each subsystem keeps its entries in a file of its own, one {id, "text"} per line; the ids of
+// the command range by their names.
 constexpr StringEntry kEntries[] = {
 #include "platform/strings/action_input.inc"
 #include "platform/strings/action_tree.inc"

@@ -2,12 +2,12 @@
 // of long operations and the prompts of modes and handles, all in status pane 0.
 #pragma once
 
+#include "platform/ids/StringIds.h"
+
 #include <string>
 
 // String-table ids shared by the messages of many objects.
 constexpr int kStringAppTitle = 104;
-// The framework's id of the application title.
-constexpr int kStringFrameworkAppTitle = 57344;
 
 // The string table's text; for an id the table lacks, "Error Loading String: " and the id taken
 // as a signed 16-bit number (40000 reads -25536).

@@ -2,10 +2,10 @@
 #include "renderpanel/RenderToFileCommand.h"
 
 #include "framework/ViewWindow.h"
+#include "platform/ids/CommandIds.h"
 #include "renderpanel/CRenderPanel.h"
 #include "renderpanel/RenderPanelResources.h"
 #include "shell/core/CVeskView.h"
-#include "shell/core/CommandIds.h"
 
 #include <QWindow>
 

@@ -23,7 +23,7 @@
 #include "model/ObjectCacheContainer.h"
 #include "platform/Profile.h"
 #include "platform/SerialLink.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
 #include "shell/frame/CFrameBar.h"
 #include "shell/frame/CVeskStatusBar.h"
 

@@ -6,7 +6,7 @@
 
 #include "animation/ChannelItem.h"
 #include "animation/Pose.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
 #include "shell/frame/CFrameBar.h"
 #include "shell/frame/CVeskEdit.h"
 #include "shell/project/CProjectBar.h"

@@ -16,7 +16,7 @@
 #include "model/ControlPointList.h"
 #include "model/GroupObject.h"
 #include "model/ObjectCacheContainer.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
 #include "shell/frame/CFrameBar.h"
 #include "shell/frame/CVeskEdit.h"
 

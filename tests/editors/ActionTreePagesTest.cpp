@@ -16,7 +16,7 @@
 #include "framework/MenuResource.h"
 #include "model/BoneCache.h"
 #include "platform/PropertyDialog.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
 #include "shell/core/OpenDocuments.h"
 #include "shell/frame/CPropertyBar.h"
 

@@ -28,8 +28,8 @@
 #include "modeler/ui/GroupManipulator.h"
 #include "modeler/ui/GroupModeManipulators.h"
 #include "platform/PropertyDialog.h"
+#include "platform/ids/CommandIds.h"
 #include "render/interactive/StrideGuide.h"
-#include "shell/core/CommandIds.h"
 #include "shell/core/DesktopHost.h"
 
 #include <QMenu>

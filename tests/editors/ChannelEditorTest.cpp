@@ -17,12 +17,12 @@
 #include "editors/ui/ChannelCommands.h"
 #include "editors/ui/ChannelDocTemplate.h"
 #include "foundation/MemoryPool.h"
-#include "foundation/ObjectCommandIds.h"
 #include "framework/CMDIChildWnd.h"
 #include "framework/CMenu.h"
+#include "platform/ids/CommandIds.h"
+#include "platform/ids/ObjectCommandIds.h"
 #include "render/RenderInfo.h"
 #include "render/interactive/ChannelViewPrefs.h"
-#include "shell/core/CommandIds.h"
 #include "shell/prefs/CVK3DPropertySheet.h"
 
 #include <QAbstractButton>

@@ -19,9 +19,9 @@
 #include "editors/ui/ChannelGroupManipulator.h"
 #include "editors/ui/ChannelGroupObject.h"
 #include "foundation/MemoryPool.h"
+#include "platform/ids/CommandIds.h"
 #include "render/RenderInfo.h"
 #include "render/interactive/ChannelViewPrefs.h"
-#include "shell/core/CommandIds.h"
 #include "shell/core/ViewCursors.h"
 #include "shell/frame/CPropertyBar.h"
 

@@ -13,7 +13,7 @@
 #include "framework/CMDIChildWnd.h"
 #include "framework/CMenu.h"
 #include "framework/ViewWindow.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
 
 #include <QMdiArea>
 #include <QMenu>

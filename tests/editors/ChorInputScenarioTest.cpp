@@ -10,7 +10,7 @@
 #include "animation/SkeletalChannel.h"
 #include "foundation/ViewProjection.h"
 #include "model/Figure.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
 #include "shell/project/CProjectBar.h"
 #include "shell/project/CVeskTree.h"
 

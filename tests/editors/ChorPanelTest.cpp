@@ -12,8 +12,8 @@
 #include "framework/CMDIChildWnd.h"
 #include "model/Figure.h"
 #include "platform/PropertyDialog.h"
+#include "platform/ids/CommandIds.h"
 #include "render/interactive/ChorViewPreferences.h"
-#include "shell/core/CommandIds.h"
 #include "shell/frame/CPropertyBar.h"
 #include "shell/prefs/CVK3DPropertySheet.h"
 

@@ -13,7 +13,6 @@
 #include "choreography/Chor.h"
 #include "editors/ui/CChorDoc.h"
 #include "editors/ui/CChorView.h"
-#include "foundation/ObjectCommandIds.h"
 #include "foundation/ViewProjection.h"
 #include "framework/ViewWindow.h"
 #include "model/Bone.h"
@@ -24,8 +23,9 @@
 #include "model/Path.h"
 #include "model/PathFigure.h"
 #include "platform/PropertyDialog.h"
+#include "platform/ids/CommandIds.h"
+#include "platform/ids/ObjectCommandIds.h"
 #include "shell/core/CVeskDoc.h"
-#include "shell/core/CommandIds.h"
 
 #include <QPainter>
 #include <QTest>

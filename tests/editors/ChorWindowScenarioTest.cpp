@@ -9,7 +9,7 @@
 #include "animation/SkeletalChannel.h"
 #include "framework/CMDIChildWnd.h"
 #include "model/Figure.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
 #include "shell/frame/CFrameBar.h"
 #include "shell/project/CProjectBar.h"
 #include "shell/project/CVeskTree.h"

@@ -24,7 +24,7 @@
 #include "model/GroupObject.h"
 #include "model/SegmentCache.h"
 #include "modeler/SculptUndo.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
 #include "shell/core/Manipulator.h"
 #include "shell/core/OpenDocuments.h"
 #include "shell/core/ViewBroadcasts.h"

@@ -15,7 +15,7 @@
 #include "model/Bone.h"
 #include "model/Figure.h"
 #include "model/Path.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
 #include "shell/frame/CFrameBar.h"
 #include "shell/frame/CPropertyBar.h"
 #include "shell/frame/CVeskEdit.h"

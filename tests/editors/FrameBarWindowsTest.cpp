@@ -3,10 +3,10 @@
 // project is closed.
 #include "ActionWindowFixture.h"
 
-#include "foundation/ObjectCommandIds.h"
 #include "framework/CMDIChildWnd.h"
 #include "platform/PropertyDialog.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
+#include "platform/ids/ObjectCommandIds.h"
 #include "shell/frame/CFrameBar.h"
 #include "shell/frame/CVeskEdit.h"
 

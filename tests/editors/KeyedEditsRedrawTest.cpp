@@ -17,7 +17,7 @@
 #include "model/BoneCache.h"
 #include "model/Figure.h"
 #include "platform/PropertyDialog.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
 #include "shell/frame/CFrameBar.h"
 #include "shell/frame/CPropertyBar.h"
 #include "shell/frame/CVeskEdit.h"

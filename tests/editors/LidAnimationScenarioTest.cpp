@@ -19,7 +19,7 @@
 #include "model/Bone.h"
 #include "model/BoneCache.h"
 #include "model/Figure.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
 #include "shell/frame/CFrameBar.h"
 #include "shell/project/CProjectBar.h"
 #include "shell/project/CVeskTree.h"

@@ -7,13 +7,13 @@
 
 #include "animation/MuscleChannel.h"
 #include "app/Project.h"
-#include "foundation/ObjectCommandIds.h"
 #include "model/ControlPoint.h"
 #include "model/ControlPointList.h"
 #include "model/GroupObject.h"
 #include "modeler/ui/CFigureView.h"
-#include "modeler/ui/ModelerCommandIds.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
+#include "platform/ids/ModelerCommandIds.h"
+#include "platform/ids/ObjectCommandIds.h"
 
 #include <cmath>
 

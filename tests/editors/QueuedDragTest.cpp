@@ -21,7 +21,7 @@
 #include "modeler/ui/CFigureDoc.h"
 #include "modeler/ui/CFigureView.h"
 #include "modeler/ui/GroupModeManipulators.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
 
 #include <QMessageBox>
 #include <QMouseEvent>

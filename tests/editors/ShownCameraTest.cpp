@@ -5,7 +5,7 @@
 #include "choreography/Camera.h"
 #include "choreography/Light.h"
 #include "framework/CMDIChildWnd.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
 
 #include <QLineEdit>
 #include <QMenu>

@@ -4,11 +4,11 @@
 #include "ImageMapTestSupport.h"
 
 #include "choreography/Camera.h"
-#include "foundation/ObjectCommandIds.h"
 #include "images/ImageBuffer.h"
 #include "images/ImageLoader.h"
 #include "images/ImageMapImport.h"
 #include "model/GroupObject.h"
+#include "platform/ids/ObjectCommandIds.h"
 
 #include <gtest/gtest.h>
 

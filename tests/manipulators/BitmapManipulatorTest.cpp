@@ -9,8 +9,8 @@
 #include "images/ImageBuffer.h"
 #include "images/Rotoscope.h"
 #include "manipulators/BitmapManipulator.h"
+#include "platform/ids/CommandIds.h"
 #include "shell/core/CVeskDoc.h"
-#include "shell/core/CommandIds.h"
 #include "shell/core/OpenDocuments.h"
 
 #include <cmath>

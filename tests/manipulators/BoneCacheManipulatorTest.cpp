@@ -7,7 +7,7 @@
 #include "foundation/Angles.h"
 #include "platform/HeadlessHost.h"
 #include "platform/PropertyDialog.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
 
 #include <cmath>
 

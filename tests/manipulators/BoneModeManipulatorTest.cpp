@@ -6,7 +6,7 @@
 #include "animation/SkeletalChannel.h"
 #include "app/VeskApp.h"
 #include "manipulators/BoneModeManipulators.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
 
 #include <cmath>
 

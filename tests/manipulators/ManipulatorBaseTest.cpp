@@ -8,8 +8,8 @@
 #include "display/DisplayList.h"
 #include "display/GADriver.h"
 #include "platform/UserMessages.h"
+#include "platform/ids/CommandIds.h"
 #include "shell/core/CVeskDoc.h"
-#include "shell/core/CommandIds.h"
 #include "shell/core/Manipulator.h"
 
 #include <vector>

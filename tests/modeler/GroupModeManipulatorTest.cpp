@@ -24,8 +24,8 @@
 #include "modeler/ui/FigureDocTemplate.h"
 #include "modeler/ui/GroupModeManipulators.h"
 #include "platform/PropertyDialog.h"
+#include "platform/ids/CommandIds.h"
 #include "render/RenderInfo.h"
-#include "shell/core/CommandIds.h"
 #include "shell/core/ViewBroadcasts.h"
 #include "shell/core/WindowCoordinates.h"
 

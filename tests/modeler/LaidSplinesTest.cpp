@@ -14,8 +14,8 @@
 #include "model/FigureCache.h"
 #include "modeler/ui/CFigureDoc.h"
 #include "modeler/ui/CFigureView.h"
+#include "platform/ids/CommandIds.h"
 #include "render/interactive/SplinePick.h"
-#include "shell/core/CommandIds.h"
 #include "shell/core/OpenDocuments.h"
 
 #include <QApplication>

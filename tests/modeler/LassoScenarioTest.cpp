@@ -17,6 +17,7 @@
 #include "modeler/ui/CFigureDoc.h"
 #include "modeler/ui/CFigureView.h"
 #include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
 #include "shell/core/OpenDocuments.h"
 
 #include <QApplication>

@@ -21,6 +21,8 @@
 #include "modeler/ui/CVeskFontDialog.h"
 #include "modeler/ui/ModelerCommandIds.h"
 #include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
+#include "platform/ids/ModelerCommandIds.h"
 #include "shell/core/OpenDocuments.h"
 #include "shell/frame/CMainFrame.h"
 

@@ -12,9 +12,9 @@
 #include "model/TypeCodes.h"
 #include "modeler/ui/CFigureDoc.h"
 #include "modeler/ui/CFigureView.h"
-#include "modeler/ui/ModelerCommandIds.h"
+#include "platform/ids/CommandIds.h"
+#include "platform/ids/ModelerCommandIds.h"
 #include "render/RenderInfo.h"
-#include "shell/core/CommandIds.h"
 #include "shell/core/OpenDocuments.h"
 
 #include <QTest>

@@ -18,8 +18,8 @@
 #include "modeler/LassoSelection.h"
 #include "modeler/ui/CFigureDoc.h"
 #include "modeler/ui/CFigureView.h"
+#include "platform/ids/CommandIds.h"
 #include "render/interactive/InterfaceRenderInfo.h"
-#include "shell/core/CommandIds.h"
 
 #include <QApplication>
 #include <QTest>

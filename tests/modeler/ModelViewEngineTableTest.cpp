@@ -12,8 +12,8 @@
 #include "choreography/Camera.h"
 #include "choreography/Chor.h"
 #include "model/GroupObject.h"
-#include "modeler/ui/ModelerCommandIds.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
+#include "platform/ids/ModelerCommandIds.h"
 #include "shell/core/ViewContextMenu.h"
 
 #include <QApplication>

@@ -12,8 +12,8 @@
 #include "model/GroupObject.h"
 #include "modeler/ui/CFigureDoc.h"
 #include "modeler/ui/CFigureView.h"
+#include "platform/ids/CommandIds.h"
 #include "render/RenderInfo.h"
-#include "shell/core/CommandIds.h"
 #include "shell/core/OpenDocuments.h"
 
 #include <QApplication>

@@ -14,11 +14,11 @@
 #include "model/SegmentCache.h"
 #include "modeler/ui/CFigureDoc.h"
 #include "modeler/ui/CFigureView.h"
-#include "modeler/ui/ModelerCommandIds.h"
 #include "platform/UserMessages.h"
+#include "platform/ids/CommandIds.h"
+#include "platform/ids/ModelerCommandIds.h"
 #include "render/RenderInfo.h"
 #include "render/interactive/ModelViewPreferences.h"
-#include "shell/core/CommandIds.h"
 #include "shell/core/DocumentTemplates.h"
 #include "shell/prefs/CVK3DPropertySheet.h"
 

@@ -21,13 +21,13 @@
 #include "images/AviWriter.h"
 #include "images/DibBlock.h"
 #include "images/FourCC.h"
+#include "platform/ids/CommandIds.h"
 #include "render/interactive/InterfaceRenderInfo.h"
 #include "render/output/RenderFileInfo.h"
 #include "renderpanel/CRenderPage.h"
 #include "renderpanel/CRenderPanel.h"
 #include "renderpanel/RenderPanelResources.h"
 #include "renderpanel/RenderToFileCommand.h"
-#include "shell/core/CommandIds.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -4,7 +4,7 @@
 
 #include "app/VeskApp.h"
 #include "platform/Profile.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
 #include "shell/frame/BarBitmaps.h"
 #include "shell/frame/CMainFrame.h"
 

@@ -18,7 +18,7 @@
 #include "images/Rotoscope.h"
 #include "model/ObjectCacheContainer.h"
 #include "platform/Profile.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
 #include "shell/core/DesktopHost.h"
 #include "shell/core/ShellWorkspace.h"
 #include "shell/frame/CFrameBar.h"

@@ -9,9 +9,9 @@
 #include "model/Figure.h"
 #include "model/FigureCache.h"
 #include "platform/HeadlessHost.h"
+#include "platform/ids/CommandIds.h"
 #include "shell/core/CVeskDoc.h"
 #include "shell/core/CVeskView.h"
-#include "shell/core/CommandIds.h"
 #include "shell/core/OpenDocuments.h"
 
 #include <gtest/gtest.h>

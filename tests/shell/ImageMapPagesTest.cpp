@@ -15,7 +15,7 @@
 #include "images/Surface.h"
 #include "model/Patch.h"
 #include "platform/Profile.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
 #include "shell/core/ShellWorkspace.h"
 #include "shell/frame/CMainFrame.h"
 #include "shell/frame/CPropertyBar.h"

@@ -7,7 +7,7 @@
 #include "app/VeskApp.h"
 #include "foundation/ProfileHelpers.h"
 #include "platform/Profile.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
 #include "shell/frame/CMainFrame.h"
 
 #include <QAction>

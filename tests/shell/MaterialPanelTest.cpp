@@ -12,7 +12,7 @@
 #include "materials/MaterialNodeChannel.h"
 #include "materials/TurbulenceNode.h"
 #include "platform/Profile.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
 #include "shell/core/ShellWorkspace.h"
 #include "shell/frame/CFrameBar.h"
 #include "shell/frame/CMainFrame.h"

@@ -20,7 +20,7 @@
 #include "model/ObjectCacheContainer.h"
 #include "model/SegmentCache.h"
 #include "platform/Profile.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
 #include "shell/core/ShellWorkspace.h"
 #include "shell/frame/CMainFrame.h"
 #include "shell/frame/CPropertyBar.h"

@@ -6,11 +6,11 @@
 
 #include "app/Project.h"
 #include "framework/CMenu.h"
+#include "platform/ids/CommandIds.h"
 #include "render/interactive/InterfaceRenderInfo.h"
 #include "shell/core/COstrelApp.h"
 #include "shell/core/CVeskDoc.h"
 #include "shell/core/CVeskView.h"
-#include "shell/core/CommandIds.h"
 #include "shell/core/DesktopHost.h"
 #include "shell/core/OpenDocuments.h"
 #include "shell/frame/CChildFrame.h"

@@ -8,7 +8,7 @@
 #include "app/Project.h"
 #include "app/VeskApp.h"
 #include "platform/Profile.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
 #include "shell/core/ShellWorkspace.h"
 #include "shell/frame/CMainFrame.h"
 #include "shell/frame/CPropertyBar.h"

@@ -8,7 +8,7 @@
 #include "app/VeskApp.h"
 #include "framework/DialogControls.h"
 #include "platform/Profile.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
 #include "shell/frame/CFrameBar.h"
 #include "shell/frame/CMainFrame.h"
 #include "shell/frame/CPropertyBar.h"

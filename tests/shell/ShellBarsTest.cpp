@@ -6,8 +6,8 @@
 
 #include "app/ViewNavigation.h"
 #include "framework/CMenu.h"
+#include "platform/ids/CommandIds.h"
 #include "render/RenderInfo.h"
-#include "shell/core/CommandIds.h"
 #include "shell/frame/CPropertyBar.h"
 #include "shell/frame/CToolbarsDialog.h"
 #include "shell/frame/CViewSettingsDlg.h"

@@ -6,7 +6,7 @@
 #include "framework/CMDIFrameWnd.h"
 #include "platform/Profile.h"
 #include "platform/UserMessages.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
 #include "shell/frame/CMainFrame.h"
 #include "shell/frame/CVeskStatusBar.h"
 

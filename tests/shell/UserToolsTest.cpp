@@ -8,7 +8,7 @@
 #include "BuildOutputs.h"
 #include "app/UserTools.h"
 #include "framework/CMenu.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
 #include "shell/frame/CMainFrame.h"
 #include "shell/prefs/CCustomizeSheet.h"
 #include "shell/prefs/SECCommandList.h"

@@ -21,9 +21,9 @@
 #include "framework/CMenu.h"
 #include "framework/ViewWindow.h"
 #include "platform/UserMessages.h"
+#include "platform/ids/CommandIds.h"
 #include "render/interactive/InterfaceRenderInfo.h"
 #include "shell/core/CVeskView.h"
-#include "shell/core/CommandIds.h"
 #include "shell/core/ViewContextMenu.h"
 
 #include <QAction>

@@ -3,11 +3,12 @@
 // commands and the group's Snap To Grid; and the context menus of the Actions folder, of action
 // caches, of placed actions and of muscle channel folders in the project tree.
 #include "editors/ui/ActionDocTemplate.h"
-#include "foundation/ObjectCommandIds.h"
 #include "framework/CMDIFrameWnd.h"
 #include "modeler/ui/CFigureView.h"
 #include "modeler/ui/ModelerResources.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/ActionCommandIds.h"
+#include "platform/ids/CommandIds.h"
+#include "platform/ids/ObjectCommandIds.h"
 #include "shell/core/ProjectMenu.h"
 
 #include <iterator>
@@ -38,9 +39,10 @@ const MenuTemplate& ActionWindowMenu() {
     static const MenuTemplate menu = MainMenuWith(
         MenuPopup("&File", {MenuCommand("&New\tCtrl+N", kCommandFileNew),
                             MenuCommand("&Open...\tCtrl+O", kCommandFileOpen), MenuSeparator(),
-                            MenuCommand("&Save Action", 57603),
-                            MenuCommand("Save Action &As...", 57604), MenuSeparator(),
-                            MenuCommand("Clear Action", 32894), MenuCommand("Create &Pose", 33049),
+                            MenuCommand("&Save Action", kCommandFileSave),
+                            MenuCommand("Save Action &As...", kCommandFileSaveAs), MenuSeparator(),
+                            MenuCommand("Clear Action", kCommandClearAction),
+                            MenuCommand("Create &Pose", kCommandCreatePose),
                             MenuCommand("C&reate Icon", kCommandCreateIcon), MenuSeparator(),
                             MenuCommand("E&xit", kCommandAppExit)}),
         {ActionEditMenu(
@@ -50,27 +52,29 @@ const MenuTemplate& ActionWindowMenu() {
 
 const MenuTemplate& ActionFolderMenu() {
     static const MenuTemplate menu = {MenuPopup(
-        "Actions",
-        {MenuCommand("New Action", 32895),
-         MenuPopup("Import", {MenuCommand("Action", 32896), MenuCommand("Dope Sheet", 33059)}),
-         MenuSeparator(), MenuCommand("Properties", kCommandProperties)})};
+        "Actions", {MenuCommand("New Action", kCommandNewAction),
+                    MenuPopup("Import", {MenuCommand("Action", kCommandImportAction),
+                                         MenuCommand("Dope Sheet", kCommandImportDopeSheet)}),
+                    MenuSeparator(), MenuCommand("Properties", kCommandProperties)})};
     return menu;
 }
 
 const MenuTemplate& ActionCacheMenu() {
     static const MenuTemplate menu = {MenuPopup(
         "Action",
-        {MenuCommand("Edit", 32903), MenuSeparator(), MenuCommand("Save", 32904),
-         MenuCommand("Save As...", 32905), MenuCommand("Export...", 32906), MenuSeparator(),
-         MenuCommand("Import Rotoscope", 32948), MenuSeparator(), MenuCommand("Clear", 32894),
-         MenuSeparator(), MenuCommand("Properties", kCommandProperties)})};
+        {MenuCommand("Edit", kCommandEdit), MenuSeparator(), MenuCommand("Save", kCommandSave),
+         MenuCommand("Save As...", kCommandSaveAs), MenuCommand("Export...", kCommandExport),
+         MenuSeparator(), MenuCommand("Import Rotoscope", kCommandImportRotoscope), MenuSeparator(),
+         MenuCommand("Clear", kCommandClearAction), MenuSeparator(),
+         MenuCommand("Properties", kCommandProperties)})};
     return menu;
 }
 
 const MenuTemplate& PlacedActionMenu() {
-    static const MenuTemplate menu = {MenuPopup(
-        "Shortcut", {MenuCommand("Jump To Action", 32976), MenuCommand("Edit Action", 32903),
-                     MenuSeparator(), MenuCommand("Properties", kCommandProperties)})};
+    static const MenuTemplate menu = {
+        MenuPopup("Shortcut", {MenuCommand("Jump To Action", kCommandJump),
+                               MenuCommand("Edit Action", kCommandEdit), MenuSeparator(),
+                               MenuCommand("Properties", kCommandProperties)})};
     return menu;
 }
 

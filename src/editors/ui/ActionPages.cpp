@@ -3,6 +3,7 @@
 #include "editors/ui/ActionDocTemplate.h"
 
 #include "framework/DialogTemplate.h"
+#include "platform/ids/ObjectCommandIds.h"
 
 namespace {
 
@@ -43,9 +44,9 @@ DialogTemplate ActionCachePage() {
     page.controls.push_back({K::Edit, 1435, "", 41, 30, 28, 12, 0});
     page.controls.push_back({K::Static, -1, "cm", 71, 32, 12, 8, 0});
     page.controls.push_back({K::Static, -1, "Start:", 13, 46, 20, 8, 0});
-    page.controls.push_back({K::Edit, 61405, "", 34, 44, 24, 12, 0});
+    page.controls.push_back({K::Edit, kControlStrideStart, "", 34, 44, 24, 12, 0});
     page.controls.push_back({K::Static, -1, "End:", 60, 46, 16, 8, 0});
-    page.controls.push_back({K::Edit, 61406, "", 77, 44, 24, 12, 0});
+    page.controls.push_back({K::Edit, kControlStrideEnd, "", 77, 44, 24, 12, 0});
     page.controls.push_back({K::CheckBox, 1389, "Scale Translates Based On", 104, 4, 104, 10, 0});
     page.controls.push_back({K::RadioButton, 1019, "&Length of", 110, 18, 48, 10, S::Group});
     page.controls.push_back({K::RadioButton, 1020, "&Position of", 110, 30, 48, 10, 0});

@@ -1,12 +1,14 @@
 // The action view's tool sets.
 #include "editors/ui/ActionToolButtons.h"
 
-#include "editors/ui/ActionCommandIds.h"
+#include "platform/ids/ActionCommandIds.h"
+#include "platform/ids/CommandIds.h"
 
 const std::vector<ToolButtonInfo>& MuscleToolButtons() {
-    static const std::vector<ToolButtonInfo> buttons = {{8, 32785, ButtonStyle::Check, true},
-                                                        {9, 32852, ButtonStyle::Check, true},
-                                                        {10, 32805, ButtonStyle::Check, true}};
+    static const std::vector<ToolButtonInfo> buttons = {
+        {8, kCommandGroupMode, ButtonStyle::Check, true},
+        {9, kCommandLassoMode, ButtonStyle::Check, true},
+        {10, kCommandHide, ButtonStyle::Check, true}};
     return buttons;
 }
 

@@ -10,7 +10,7 @@
 #include "model/Figure.h"
 #include "model/FigureCache.h"
 #include "platform/HostServices.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
 
 #include <cmath>
 #include <limits>

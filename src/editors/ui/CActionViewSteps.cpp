@@ -7,8 +7,8 @@
 #include "editors/ui/CActionDoc.h"
 #include "model/Bone.h"
 #include "model/ControlPointSelection.h"
+#include "platform/ids/CommandIds.h"
 #include "render/RenderInfo.h"
-#include "shell/core/CommandIds.h"
 
 void CActionView::AddStepCommands() {
     OnCommand(kCommandNextFrame, [this] { OnNextFrame(); });

@@ -14,6 +14,7 @@
 #include "framework/CMDIChildWnd.h"
 #include "framework/SystemCursors.h"
 #include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
 #include "shell/core/OpenDocuments.h"
 #include "shell/frame/CFrameBar.h"
 #include "shell/frame/CMainFrame.h"

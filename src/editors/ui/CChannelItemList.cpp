@@ -4,10 +4,10 @@
 #include "editors/ui/CChannelDoc.h"
 #include "editors/ui/CChannelView.h"
 #include "editors/ui/ChannelCommands.h"
-#include "foundation/ObjectCommandIds.h"
 #include "foundation/VeskObject.h"
 #include "framework/CMenu.h"
 #include "framework/MenuResource.h"
+#include "platform/ids/ObjectCommandIds.h"
 #include "shell/frame/CMainFrame.h"
 #include "shell/project/TreeImageList.h"
 

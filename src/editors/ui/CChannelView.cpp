@@ -7,8 +7,8 @@
 #include "editors/ui/CRulerWnd.h"
 #include "editors/ui/ChannelCommands.h"
 #include "framework/ViewWindow.h"
+#include "platform/ids/CommandIds.h"
 #include "render/interactive/InterfaceRenderInfo.h"
-#include "shell/core/CommandIds.h"
 #include "shell/core/ViewBroadcasts.h"
 #include "shell/frame/CMainFrame.h"
 

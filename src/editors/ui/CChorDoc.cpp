@@ -8,7 +8,7 @@
 #include "foundation/LocateFile.h"
 #include "foundation/StringMessages.h"
 #include "model/Figure.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
 #include "shell/core/OpenDocuments.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "model/Figure.h"
 #include "model/TypeCodes.h"
 #include "platform/HostServices.h"
+#include "platform/ids/CommandIds.h"
 #include "shell/core/ViewBroadcasts.h"
 
 namespace {
@@ -28,8 +29,12 @@ struct ChorDrawModeCommand {
 };
 
 constexpr ChorDrawModeCommand kChorDrawModeCommands[] = {
-    {32831, kChorDrawBound},           {32832, kChorDrawVector},        {32819, kChorDrawCurved},
-    {32830, kChorDrawToggleWireframe}, {32845, kChorDrawToggleShading}, {32833, kChorDrawInvisible},
+    {kCommandBoundMode, kChorDrawBound},
+    {kCommandVectorMode, kChorDrawVector},
+    {kCommandCurvedMode, kChorDrawCurved},
+    {kCommandToggleWireframe, kChorDrawToggleWireframe},
+    {kCommandToggleShading, kChorDrawToggleShading},
+    {kCommandInvisibleMode, kChorDrawInvisible},
 };
 
 constexpr std::uint32_t kDrawModeVectorBits = 0x2;

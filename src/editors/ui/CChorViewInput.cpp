@@ -17,11 +17,11 @@
 #include "model/FigureCache.h"
 #include "model/PathFigure.h"
 #include "platform/HostServices.h"
+#include "platform/ids/CommandIds.h"
 #include "render/RenderInfo.h"
 #include "render/interactive/ImageMapDrawing.h"
 #include "render/interactive/SplinePick.h"
 #include "render/interactive/ViewRays.h"
-#include "shell/core/CommandIds.h"
 #include "shell/core/DesktopHost.h"
 #include "shell/core/Manipulator.h"
 

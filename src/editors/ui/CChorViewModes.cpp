@@ -16,8 +16,8 @@
 #include "model/Figure.h"
 #include "model/TypeCodes.h"
 #include "modeler/ui/ModelerToolButtons.h"
+#include "platform/ids/CommandIds.h"
 #include "render/RenderInfo.h"
-#include "shell/core/CommandIds.h"
 #include "shell/core/ViewCursors.h"
 #include "shell/frame/CMainFrame.h"
 

@@ -5,11 +5,11 @@
 #include "animation/Pose.h"
 #include "editors/ActionFrameSnapshot.h"
 #include "editors/ui/CPoseView.h"
-#include "foundation/ObjectCommandIds.h"
 #include "model/ControlPoint.h"
 #include "model/ControlPointList.h"
 #include "platform/PropertyDialog.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
+#include "platform/ids/ObjectCommandIds.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "foundation/Interrupts.h"
 #include "framework/SystemCursors.h"
 #include "platform/HostServices.h"
+#include "platform/ids/CommandIds.h"
 #include "render/RenderInfo.h"
-#include "shell/core/CommandIds.h"
 #include "shell/core/ViewBroadcasts.h"
 #include "shell/core/WindowCoordinates.h"
 

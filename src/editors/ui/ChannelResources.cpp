@@ -3,11 +3,12 @@
 #include "editors/ui/ChannelResources.h"
 
 #include "editors/ui/ChannelCommands.h"
-#include "foundation/ObjectCommandIds.h"
 #include "framework/CMDIFrameWnd.h"
 #include "framework/DialogTemplate.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
+#include "platform/ids/ObjectCommandIds.h"
 #include "shell/core/ProjectMenu.h"
+#include "shell/models/CameraLightResources.h"
 
 #include <map>
 #include <tuple>
@@ -139,16 +140,8 @@ MenuTemplate EditPropertiesMenu(const char* title) {
 }
 
 MenuTemplate SkeletalChannelMenu() {
-    return {MenuPopup(
-        "Channel",
-        {MenuCommand("Edit", kCommandEdit),
-         MenuPopup("New Constraint",
-                   {MenuCommand("Aim At", 33107), MenuCommand("Kinematic", 33105),
-                    MenuCommand("Path", 33106), MenuCommand("Translate To", 33108),
-                    MenuCommand("Orient Like", 33109), MenuCommand("Aim Roll At", 33110),
-                    MenuCommand("Aim Like Two", 33111), MenuCommand("Aim Roll Like Two", 33112),
-                    MenuCommand("Spherical Limits", 33113)}),
-         MenuSeparator(), MenuCommand("Properties", kCommandProperties)})};
+    return {MenuPopup("Channel", {MenuCommand("Edit", kCommandEdit), NewConstraintMenu(),
+                                  MenuSeparator(), MenuCommand("Properties", kCommandProperties)})};
 }
 
 // The channel window's menu: the main menu with an Edit menu whose Delete removes the selected
@@ -171,15 +164,15 @@ const std::map<int, MenuTemplate>& ChannelMenus() {
         {177, EditPropertiesMenu("Channel Item")},
         // The channel window's item list.
         {402,
-         {MenuPopup("Channel Item List", {MenuCommand("Remove", 32965), MenuSeparator(),
+         {MenuPopup("Channel Item List", {MenuCommand("Remove", kCommandRemove), MenuSeparator(),
                                           MenuCommand("Properties", kCommandProperties)})}},
         // The key group's.
         {405,
-         {MenuPopup(
-             "Channel Group",
-             {MenuCommand("Snap To Grid", 32960),
-              MenuPopup("Flip", {MenuCommand("X-Axis", 32929), MenuCommand("Y-Axis", 32930)}),
-              MenuSeparator(), MenuCommand("Properties...", kCommandProperties)})}},
+         {MenuPopup("Channel Group",
+                    {MenuCommand("Snap To Grid", kCommandSnapGroupToGrid),
+                     MenuPopup("Flip", {MenuCommand("X-Axis", kCommandFlipX),
+                                        MenuCommand("Y-Axis", kCommandFlipY)}),
+                     MenuSeparator(), MenuCommand("Properties...", kCommandProperties)})}},
     };
     return menus;
 }

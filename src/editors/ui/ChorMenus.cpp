@@ -6,7 +6,8 @@
 #include "framework/CMDIFrameWnd.h"
 #include "framework/DialogTemplate.h"
 #include "modeler/ui/CFigureView.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
+#include "platform/ids/ObjectCommandIds.h"
 #include "shell/core/ProjectMenu.h"
 
 namespace {
@@ -16,27 +17,31 @@ constexpr int kChorObjectMenu = 169;
 constexpr int kChorGeneralPageId = 193;
 
 const MenuTemplate& ChorWindowMenu() {
-    static const MenuTemplate menu =
-        MainMenuWith(MenuPopup("&File", {MenuCommand("&New\tCtrl+N", kCommandFileNew),
-                                         MenuCommand("&Open...\tCtrl+O", kCommandFileOpen),
-                                         MenuSeparator(), MenuCommand("&Save Choreography", 57603),
-                                         MenuCommand("Save Choreography &As...", 57604),
-                                         MenuCommand("C&reate Icon", kCommandCreateIcon),
-                                         MenuSeparator(), MenuCommand("E&xit", kCommandAppExit)}),
-                     {ActionEditMenu({MenuSeparator(), MenuCommand("Snap Group To Grid\t'",
-                                                                   kCommandSnapGroupToGrid)})});
+    static const MenuTemplate menu = MainMenuWith(
+        MenuPopup("&File", {MenuCommand("&New\tCtrl+N", kCommandFileNew),
+                            MenuCommand("&Open...\tCtrl+O", kCommandFileOpen), MenuSeparator(),
+                            MenuCommand("&Save Choreography", kCommandFileSave),
+                            MenuCommand("Save Choreography &As...", kCommandFileSaveAs),
+                            MenuCommand("C&reate Icon", kCommandCreateIcon), MenuSeparator(),
+                            MenuCommand("E&xit", kCommandAppExit)}),
+        {ActionEditMenu(
+            {MenuSeparator(), MenuCommand("Snap Group To Grid\t'", kCommandSnapGroupToGrid)})});
     return menu;
 }
 
 const MenuTemplate& ChorObjectMenu() {
-    static const MenuTemplate menu = {MenuPopup(
-        "Choreography",
-        {MenuCommand("Edit", 32903), MenuSeparator(), MenuCommand("Save", 32904),
-         MenuCommand("Save As...", 32905), MenuCommand("Export...", 32906), MenuSeparator(),
-         MenuPopup("New", {MenuCommand("Model", 32907), MenuCommand("Camera", 32908),
-                           MenuCommand("Light", 32909), MenuCommand("Null Object", 32993)}),
-         MenuPopup("Import", {MenuCommand("Rotoscope", 32948), MenuCommand("Model", 32912)}),
-         MenuSeparator(), MenuCommand("Properties", 32861)})};
+    static const MenuTemplate menu = {
+        MenuPopup("Choreography",
+                  {MenuCommand("Edit", kCommandEdit), MenuSeparator(),
+                   MenuCommand("Save", kCommandSave), MenuCommand("Save As...", kCommandSaveAs),
+                   MenuCommand("Export...", kCommandExport), MenuSeparator(),
+                   MenuPopup("New", {MenuCommand("Model", kCommandNewModel),
+                                     MenuCommand("Camera", kCommandNewCamera),
+                                     MenuCommand("Light", kCommandNewLight),
+                                     MenuCommand("Null Object", kCommandNewNullObject)}),
+                   MenuPopup("Import", {MenuCommand("Rotoscope", kCommandImportRotoscope),
+                                        MenuCommand("Model", kCommandImportModel)}),
+                   MenuSeparator(), MenuCommand("Properties", kCommandProperties)})};
     return menu;
 }
 

@@ -5,11 +5,11 @@
 #include "editors/ui/ActionDocTemplate.h"
 #include "editors/ui/CPoseDoc.h"
 #include "editors/ui/CPoseView.h"
-#include "foundation/ObjectCommandIds.h"
 #include "framework/CMDIFrameWnd.h"
 #include "model/FigureCache.h"
 #include "model/TypeCodes.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
+#include "platform/ids/ObjectCommandIds.h"
 #include "shell/core/DocumentTemplates.h"
 #include "shell/core/ProjectMenu.h"
 
@@ -20,14 +20,14 @@ constexpr int kPoseWindowMenu = 400;
 constexpr int kPoseFolderMenuId = 406;
 
 const MenuTemplate& PoseWindowMenu() {
-    static const MenuTemplate menu =
-        MainMenuWith(MenuPopup("&File", {MenuCommand("&New\tCtrl+N", kCommandFileNew),
-                                         MenuCommand("&Open...\tCtrl+O", kCommandFileOpen),
-                                         MenuSeparator(), MenuCommand("&Save Pose", 57603),
-                                         MenuCommand("Save Pose &As...", 57604), MenuSeparator(),
-                                         MenuCommand("Make &Keyframe", kCommandMakeKeyframe),
-                                         MenuSeparator(), MenuCommand("E&xit", kCommandAppExit)}),
-                     {ActionEditMenu()});
+    static const MenuTemplate menu = MainMenuWith(
+        MenuPopup("&File", {MenuCommand("&New\tCtrl+N", kCommandFileNew),
+                            MenuCommand("&Open...\tCtrl+O", kCommandFileOpen), MenuSeparator(),
+                            MenuCommand("&Save Pose", kCommandFileSave),
+                            MenuCommand("Save Pose &As...", kCommandFileSaveAs), MenuSeparator(),
+                            MenuCommand("Make &Keyframe", kCommandMakeKeyframe), MenuSeparator(),
+                            MenuCommand("E&xit", kCommandAppExit)}),
+        {ActionEditMenu()});
     return menu;
 }
 

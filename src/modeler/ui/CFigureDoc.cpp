@@ -10,7 +10,7 @@
 #include "model/GroupObject.h"
 #include "model/ObjectCacheContainer.h"
 #include "modeler/HookUpkeep.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
 #include "shell/core/OpenDocuments.h"
 
 CFigureDoc::CFigureDoc() {

@@ -11,10 +11,10 @@
 #include "modeler/ModelImport.h"
 #include "modeler/SculptUndo.h"
 #include "modeler/ui/FigureRefresh.h"
-#include "modeler/ui/ModelerCommandIds.h"
+#include "platform/ids/CommandIds.h"
+#include "platform/ids/ModelerCommandIds.h"
 #include "render/RenderInfo.h"
 #include "shell/core/CVeskView.h"
-#include "shell/core/CommandIds.h"
 #include "shell/core/ViewBroadcasts.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "modeler/ModelImport.h"
 #include "modeler/SculptUndo.h"
 #include "modeler/ui/CFigureDoc.h"
+#include "platform/ids/CommandIds.h"
 #include "render/RenderInfo.h"
 #include "render/interactive/ViewRays.h"
-#include "shell/core/CommandIds.h"
 
 void CFigureView::AddEditCommands() {
     OnCommand(kCommandUndo, [this] { OnUndo(); });

@@ -16,12 +16,12 @@
 #include "model/FigureCache.h"
 #include "model/SegmentCache.h"
 #include "modeler/ui/CFigureDoc.h"
-#include "modeler/ui/ModelerCommandIds.h"
 #include "platform/HostServices.h"
+#include "platform/ids/CommandIds.h"
+#include "platform/ids/ModelerCommandIds.h"
 #include "render/interactive/BonePick.h"
 #include "render/interactive/ImageMapDrawing.h"
 #include "render/interactive/SplinePick.h"
-#include "shell/core/CommandIds.h"
 
 namespace {
 

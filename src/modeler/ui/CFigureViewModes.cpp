@@ -8,12 +8,12 @@
 #include "model/Figure.h"
 #include "model/SegmentCache.h"
 #include "modeler/ui/CFigureDoc.h"
-#include "modeler/ui/ModelerCommandIds.h"
 #include "modeler/ui/ModelerToolButtons.h"
+#include "platform/ids/CommandIds.h"
+#include "platform/ids/ModelerCommandIds.h"
 #include "render/RenderInfo.h"
 #include "render/interactive/ModelViewPreferences.h"
 #include "shell/core/CVeskDoc.h"
-#include "shell/core/CommandIds.h"
 #include "shell/frame/CMainFrame.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "modeler/SculptUndo.h"
 #include "modeler/SplineCopies.h"
 #include "modeler/ui/CVeskFontDialog.h"
-#include "modeler/ui/ModelerCommandIds.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
+#include "platform/ids/ModelerCommandIds.h"
 #include "shell/core/ViewBroadcasts.h"
 
 #include <vector>

@@ -10,8 +10,8 @@
 #include "modeler/ModelIcon.h"
 #include "modeler/ui/CFigureDoc.h"
 #include "platform/HostServices.h"
+#include "platform/ids/CommandIds.h"
 #include "render/interactive/InterfaceRenderInfo.h"
-#include "shell/core/CommandIds.h"
 
 #include <memory>
 

@@ -12,7 +12,7 @@
 #include "modeler/Lathe.h"
 #include "modeler/SculptUndo.h"
 #include "modeler/SplineCopies.h"
-#include "modeler/ui/ModelerCommandIds.h"
+#include "platform/ids/CommandIds.h"
 #include "render/interactive/ModelViewPreferences.h"
 #include "shell/core/ViewBroadcasts.h"
 

@@ -9,8 +9,8 @@
 #include "model/GroupObject.h"
 #include "modeler/SplineCopies.h"
 #include "modeler/ui/CFigureDoc.h"
-#include "modeler/ui/ModelerCommandIds.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
+#include "platform/ids/ModelerCommandIds.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "model/GroupObject.h"
 #include "modeler/ui/CFigureDoc.h"
 #include "modeler/ui/FigureRefresh.h"
+#include "platform/ids/CommandIds.h"
 #include "render/RenderInfo.h"
-#include "shell/core/CommandIds.h"
 #include "shell/core/ViewBroadcasts.h"
 
 void CFigureView::AddGroupCommands() {

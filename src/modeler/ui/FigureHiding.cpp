@@ -15,10 +15,9 @@
 #include "model/SegmentCache.h"
 #include "modeler/LassoSelection.h"
 #include "modeler/ui/CFigureDoc.h"
-#include "modeler/ui/ModelerCommandIds.h"
 #include "platform/HostServices.h"
+#include "platform/ids/CommandIds.h"
 #include "shell/core/CVeskDoc.h"
-#include "shell/core/CommandIds.h"
 #include "shell/core/ViewBroadcasts.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "modeler/RegionPreviewSink.h"
 #include "modeler/RegionRender.h"
 #include "platform/HostServices.h"
+#include "platform/ids/CommandIds.h"
 #include "render/interactive/InterfaceRenderInfo.h"
-#include "shell/core/CommandIds.h"
 #include "shell/core/ViewCursors.h"
 
 #include <chrono>

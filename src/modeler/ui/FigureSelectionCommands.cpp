@@ -18,6 +18,8 @@
 #include "modeler/ui/CFigureDoc.h"
 #include "modeler/ui/ModelerCommandIds.h"
 #include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
+#include "platform/ids/ModelerCommandIds.h"
 
 namespace {
 

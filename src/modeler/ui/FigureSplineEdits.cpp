@@ -14,7 +14,7 @@
 #include "modeler/SculptUndo.h"
 #include "modeler/SplineEdits.h"
 #include "modeler/ui/CFigureView.h"
-#include "modeler/ui/ModelerCommandIds.h"
+#include "platform/ids/CommandIds.h"
 #include "render/RenderInfo.h"
 #include "shell/core/ViewBroadcasts.h"
 

@@ -16,13 +16,12 @@
 #include "modeler/SplineEdits.h"
 #include "modeler/ui/CFigureDoc.h"
 #include "modeler/ui/GroupManipulator.h"
-#include "modeler/ui/ModelerCommandIds.h"
 #include "platform/HostServices.h"
 #include "platform/UserMessages.h"
+#include "platform/ids/CommandIds.h"
 #include "render/RenderInfo.h"
 #include "render/interactive/SplinePick.h"
 #include "render/interactive/ViewRays.h"
-#include "shell/core/CommandIds.h"
 #include "shell/core/ViewBroadcasts.h"
 
 namespace {

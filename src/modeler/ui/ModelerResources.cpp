@@ -6,8 +6,8 @@
 #include "modeler/ui/CFigureView.h"
 #include "modeler/ui/CSelectObjectDialog.h"
 #include "modeler/ui/CVeskFontDialog.h"
-#include "modeler/ui/ModelerCommandIds.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
+#include "platform/ids/ModelerCommandIds.h"
 #include "shell/core/ProjectMenu.h"
 
 namespace {
@@ -32,14 +32,16 @@ MenuItemTemplate ModelEditMenu() {
 // The main menu's pop-ups, "&File" with the model's own Save and Save As.
 const MenuTemplate& ModelWindowMenu() {
     static const MenuTemplate menu = MainMenuWith(
-        MenuPopup("&File", {MenuCommand("&New\tCtrl+N", kCommandFileNew),
-                            MenuCommand("&Open...\tCtrl+O", kCommandFileOpen), MenuSeparator(),
-                            MenuCommand("&Save Model", 57603),
-                            MenuCommand("Save Model &As...", 57604), MenuSeparator(),
-                            MenuPopup("&Import", {MenuCommand("&Model", 33088),
-                                                  MenuCommand("V4.x &Segment", 32990)}),
-                            MenuCommand("C&reate Icon", kCommandCreateIcon), MenuSeparator(),
-                            MenuCommand("E&xit", kCommandAppExit)}),
+        MenuPopup(
+            "&File",
+            {MenuCommand("&New\tCtrl+N", kCommandFileNew),
+             MenuCommand("&Open...\tCtrl+O", kCommandFileOpen), MenuSeparator(),
+             MenuCommand("&Save Model", kCommandFileSave),
+             MenuCommand("Save Model &As...", kCommandFileSaveAs), MenuSeparator(),
+             MenuPopup("&Import", {MenuCommand("&Model", kCommandModelWindowImportModel),
+                                   MenuCommand("V4.x &Segment", kCommandModelWindowImportSegment)}),
+             MenuCommand("C&reate Icon", kCommandCreateIcon), MenuSeparator(),
+             MenuCommand("E&xit", kCommandAppExit)}),
         {ModelEditMenu()});
     return menu;
 }

@@ -1,8 +1,8 @@
 // The model view's tool sets.
 #include "modeler/ui/ModelerToolButtons.h"
 
-#include "modeler/ui/ModelerCommandIds.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
+#include "platform/ids/ModelerCommandIds.h"
 
 namespace {
 

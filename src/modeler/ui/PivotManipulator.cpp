@@ -7,10 +7,10 @@
 #include "model/GroupObject.h"
 #include "modeler/ui/CFigureView.h"
 #include "modeler/ui/FigureRefresh.h"
+#include "platform/ids/CommandIds.h"
 #include "render/RenderInfo.h"
 #include "render/interactive/ViewRays.h"
 #include "shell/core/CVeskDoc.h"
-#include "shell/core/CommandIds.h"
 #include "shell/core/OpenDocuments.h"
 #include "shell/core/ViewBroadcasts.h"
 

@@ -13,8 +13,8 @@
 #include "modeler/GroupSavedPositions.h"
 #include "modeler/SculptUndo.h"
 #include "modeler/ui/CFigureView.h"
+#include "platform/ids/CommandIds.h"
 #include "render/RenderInfo.h"
-#include "shell/core/CommandIds.h"
 #include "shell/core/ViewBroadcasts.h"
 
 #include <algorithm>

@@ -7,9 +7,9 @@
 #include "model/GroupObject.h"
 #include "modeler/GroupSavedPositions.h"
 #include "platform/HostServices.h"
+#include "platform/ids/CommandIds.h"
 #include "render/RenderInfo.h"
 #include "render/interactive/WireBox.h"
-#include "shell/core/CommandIds.h"
 #include "shell/core/ViewBroadcasts.h"
 
 #include <algorithm>

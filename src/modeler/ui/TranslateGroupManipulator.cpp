@@ -8,9 +8,9 @@
 #include "model/GroupObject.h"
 #include "modeler/SculptUndo.h"
 #include "modeler/ui/CFigureView.h"
+#include "platform/ids/CommandIds.h"
 #include "render/RenderInfo.h"
 #include "render/interactive/WireBox.h"
-#include "shell/core/CommandIds.h"
 #include "shell/core/Manipulator.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 // The commands every view answers first: the command modes, the grid, redraws, the frame
 // number's edit, closing all windows, and the status panes of pan, angles and zoom.
+#include "platform/ids/CommandIds.h"
 #include "shell/core/CVeskView.h"
-#include "shell/core/CommandIds.h"
 
 #include "app/CommandModeContainer.h"
 #include "app/VeskApp.h"

@@ -5,10 +5,10 @@
 
 #include "images/Rotoscope.h"
 #include "model/TypeCodes.h"
+#include "platform/ids/CommandIds.h"
 #include "render/RenderInfo.h"
 #include "render/interactive/ViewRays.h"
 #include "shell/core/CVeskDoc.h"
-#include "shell/core/CommandIds.h"
 #include "shell/core/Manipulator.h"
 #include "shell/core/ManipulatorMakers.h"
 

@@ -1,8 +1,8 @@
 // How a view chooses what it looks at and how the user moves it: view angles, cameras and
 // lights, draw modes, the pan, zoom and turn drags, fitting and grid snapping. The arithmetic is
 // in app/ViewNavigation; this file applies it to the view and draws.
+#include "platform/ids/CommandIds.h"
 #include "shell/core/CVeskView.h"
-#include "shell/core/CommandIds.h"
 #include "shell/core/Manipulator.h"
 
 #include "animation/FigureUpdate.h"

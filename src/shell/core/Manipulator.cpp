@@ -7,9 +7,9 @@
 #include "display/GAObjectRef.h"
 #include "display/ScreenTriangle.h"
 #include "foundation/ViewProjection.h"
+#include "platform/ids/CommandIds.h"
 #include "render/RenderInfo.h"
 #include "shell/core/CVeskView.h"
-#include "shell/core/CommandIds.h"
 #include "shell/core/ViewBroadcasts.h"
 #include "shell/core/WindowCoordinates.h"
 

@@ -1,8 +1,8 @@
 // The program's menus by resource id.
-#include "foundation/ObjectCommandIds.h"
 #include "framework/CMDIFrameWnd.h"
 #include "framework/MenuResource.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
+#include "platform/ids/ObjectCommandIds.h"
 #include "shell/core/EditorResources.h"
 #include "shell/core/ProjectMenu.h"
 #include "shell/material/MaterialMenus.h"
@@ -33,19 +33,20 @@ const MenuTemplate& ObjectMenu() {
 // The project's context menu in the tree.
 const MenuTemplate& ProjectObjectMenu() {
     static const MenuTemplate menu = {MenuPopup(
-        "Project", {MenuCommand("&Revert", 33048), MenuCommand("Save", 32904),
-                    MenuCommand("Save As...", 32905), MenuSeparator(), MenuCommand("&Close", 33044),
-                    MenuSeparator(), MenuCommand("New Choreography", 32979),
-                    MenuCommand("Import Choreography", 32980), MenuSeparator(),
-                    MenuCommand("Properties", 32861)})};
+        "Project", {MenuCommand("&Revert", kCommandRevertProject),
+                    MenuCommand("Save", kCommandSave), MenuCommand("Save As...", kCommandSaveAs),
+                    MenuSeparator(), MenuCommand("&Close", kCommandCloseProject), MenuSeparator(),
+                    MenuCommand("New Choreography", kCommandNewChoreography),
+                    MenuCommand("Import Choreography", kCommandImportChoreography), MenuSeparator(),
+                    MenuCommand("Properties", kCommandProperties)})};
     return menu;
 }
 
 // The context menu of a library entry.
 const MenuTemplate& LibraryEntryMenu() {
-    static const MenuTemplate menu = {
-        MenuPopup("Library", {MenuCommand("Insert Into Project", 33058), MenuSeparator(),
-                              MenuCommand("Remove From Library", 32965)})};
+    static const MenuTemplate menu = {MenuPopup(
+        "Library", {MenuCommand("Insert Into Project", kCommandInsertIntoProject), MenuSeparator(),
+                    MenuCommand("Remove From Library", kCommandRemove)})};
     return menu;
 }
 
@@ -58,13 +59,14 @@ MenuItemTemplate MainFilePopup() {
 }
 
 MenuItemTemplate ProjectMenuPopup() {
-    return MenuPopup("&Project", {MenuCommand("&New", kCommandNewProject),
-                                  MenuCommand("&Open...", kCommandOpenProject),
-                                  MenuCommand("&Close", kCommandCloseProject), MenuSeparator(),
-                                  MenuCommand("&Revert", kCommandRevertProject),
-                                  MenuCommand("&Save\tCtrl+S", kCommandSaveProject),
-                                  MenuCommand("Save &As...", kCommandSaveProjectAs),
-                                  MenuSeparator(), MenuCommand("Recent Project", 34101)});
+    return MenuPopup("&Project",
+                     {MenuCommand("&New", kCommandNewProject),
+                      MenuCommand("&Open...", kCommandOpenProject),
+                      MenuCommand("&Close", kCommandCloseProject), MenuSeparator(),
+                      MenuCommand("&Revert", kCommandRevertProject),
+                      MenuCommand("&Save\tCtrl+S", kCommandSaveProject),
+                      MenuCommand("Save &As...", kCommandSaveProjectAs), MenuSeparator(),
+                      MenuCommand("Recent Project", kCommandRecentProjectFirst)});
 }
 
 MenuTemplate MainMenuWith(MenuItemTemplate filePopup, MenuTemplate beforeProject) {
@@ -72,16 +74,17 @@ MenuTemplate MainMenuWith(MenuItemTemplate filePopup, MenuTemplate beforeProject
     for (MenuItemTemplate& popup : beforeProject)
         menu.push_back(std::move(popup));
     menu.push_back(ProjectMenuPopup());
-    menu.push_back(MenuPopup("&View", {MenuCommand("&Toolbars...", 32878),
+    menu.push_back(MenuPopup("&View", {MenuCommand("&Toolbars...", kCommandToolbars),
                                        MenuCommand("&Status Bar", kCommandViewStatusBar),
                                        MenuCommand("&Workbook", kCommandWorkbookMode)}));
-    menu.push_back(MenuPopup(
-        "&Tools", {MenuCommand("&Customize...", 33010), MenuCommand("&Options...", 32817)}));
-    menu.push_back(MenuPopup("&Window", {MenuCommand("&Cascade", kCommandWindowCascade),
-                                         MenuCommand("&Tile", kCommandWindowTile),
-                                         MenuCommand("Close &All Windows", 33063)}));
+    menu.push_back(MenuPopup("&Tools", {MenuCommand("&Customize...", kCommandCustomize),
+                                        MenuCommand("&Options...", kCommandOptions)}));
     menu.push_back(
-        MenuPopup("&Help", {MenuCommand("Ti&p of the Day...", 32949),
+        MenuPopup("&Window", {MenuCommand("&Cascade", kCommandWindowCascade),
+                              MenuCommand("&Tile", kCommandWindowTile),
+                              MenuCommand("Close &All Windows", kCommandCloseAllWindows)}));
+    menu.push_back(
+        MenuPopup("&Help", {MenuCommand("Ti&p of the Day...", kCommandTipOfTheDay),
                             MenuCommand("&About Vesk 3D Animation...", kCommandAppAbout)}));
     return menu;
 }

@@ -1,11 +1,11 @@
 // The context menu of the views.
 #include "shell/core/ViewContextMenu.h"
 
-#include "foundation/ObjectCommandIds.h"
 #include "framework/CMenu.h"
+#include "platform/ids/CommandIds.h"
+#include "platform/ids/ObjectCommandIds.h"
 #include "render/RenderInfo.h"
 #include "shell/core/CVeskDoc.h"
-#include "shell/core/CommandIds.h"
 
 namespace {
 
@@ -17,10 +17,12 @@ constexpr int kLastStandardAngle = 6;
 const MenuTemplate& ViewContextMenu() {
     static const MenuTemplate menu = {MenuPopup(
         "View",
-        {MenuPopup("&View", {MenuCommand("&Front", kCommandFrontView), MenuCommand("&Back", 32822),
-                             MenuCommand("&Left", 32823), MenuCommand("&Right", 32824),
-                             MenuCommand("&Top", 32825), MenuCommand("B&ottom", 32826),
-                             MenuCommand("Bird's &Eye", kCommandBirdsEyeView)}),
+        {MenuPopup("&View",
+                   {MenuCommand("&Front", kCommandFrontView),
+                    MenuCommand("&Back", kCommandBackView), MenuCommand("&Left", kCommandLeftView),
+                    MenuCommand("&Right", kCommandRightView), MenuCommand("&Top", kCommandTopView),
+                    MenuCommand("B&ottom", kCommandBottomView),
+                    MenuCommand("Bird's &Eye", kCommandBirdsEyeView)}),
          MenuPopup("&Draw Mode", {MenuCommand("&Default", kCommandDrawDefault),
                                   MenuCommand("&Wireframe", kCommandDrawWireframe),
                                   MenuCommand("&Shaded", kCommandDrawShaded),

@@ -2,7 +2,7 @@
 #include "shell/frame/CPropertyBar.h"
 
 #include "platform/UserMessages.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
 #include "shell/frame/CMainFrame.h"
 
 #include <QScrollArea>

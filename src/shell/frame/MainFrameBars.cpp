@@ -3,9 +3,9 @@
 #include "shell/frame/CMainFrame.h"
 
 #include "app/Project.h"
-#include "foundation/ObjectCommandIds.h"
 #include "platform/UserMessages.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
+#include "platform/ids/ObjectCommandIds.h"
 #include "shell/frame/CFrameBar.h"
 #include "shell/frame/CPropertyBar.h"
 #include "shell/frame/CToolbarsDialog.h"
@@ -18,7 +18,10 @@ namespace {
 constexpr int kStringToolbarsItem = 274;
 
 // The toggle command of each bar of the Toolbars dialog, in its order.
-constexpr int kBarToggleCommands[] = {32882, 59392, 32884, 32885, 32886, 32887, 33009, 33012};
+constexpr int kBarToggleCommands[] = {kCommandToggleStandardBar,   kBarTools,
+                                      kCommandToggleFrameBar,      kCommandToggleModeBar,
+                                      kCommandToggleNavigationBar, kCommandToggleManipulatorModeBar,
+                                      kCommandToggleLibraries,     kCommandToggleWorkspace};
 
 struct MenuBarItem {
     int caption;
@@ -26,10 +29,13 @@ struct MenuBarItem {
 };
 
 // The bar items of the context menu after the panels: the six toolbars.
-constexpr MenuBarItem kContextToolbars[] = {{109, 32882}, {108, 59392}, {116, 32884},
-                                            {115, 32885}, {112, 32886}, {268, 32887}};
-constexpr MenuBarItem kContextPanels[] = {
-    {121, kCommandToggleProperties}, {113, 33012}, {110, 33009}};
+constexpr MenuBarItem kContextToolbars[] = {
+    {109, kCommandToggleStandardBar},   {108, kBarTools},
+    {116, kCommandToggleFrameBar},      {115, kCommandToggleModeBar},
+    {112, kCommandToggleNavigationBar}, {268, kCommandToggleManipulatorModeBar}};
+constexpr MenuBarItem kContextPanels[] = {{121, kCommandToggleProperties},
+                                          {113, kCommandToggleWorkspace},
+                                          {110, kCommandToggleLibraries}};
 
 } // namespace
 

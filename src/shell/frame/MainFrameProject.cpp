@@ -3,8 +3,8 @@
 #include "app/Project.h"
 #include "app/VeskApp.h"
 #include "foundation/FileDialogs.h"
-#include "foundation/ObjectCommandIds.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
+#include "platform/ids/ObjectCommandIds.h"
 #include "shell/core/DocumentTemplates.h"
 #include "shell/frame/CMainFrame.h"
 

@@ -5,7 +5,7 @@
 #include "app/LibraryProfile.h"
 #include "foundation/FileAccess.h"
 #include "platform/UserMessages.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
 #include "shell/frame/CMainFrame.h"
 #include "shell/library/CLibrariesDialog.h"
 #include "shell/library/CLibraryTab.h"

@@ -2,6 +2,7 @@
 #include "shell/library/CLibraryTab.h"
 
 #include "framework/CControlBar.h"
+#include "platform/ids/CommandIds.h"
 #include "shell/library/CLibraryWnd.h"
 
 #include <QTabBar>

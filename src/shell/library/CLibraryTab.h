@@ -8,9 +8,6 @@
 
 class CLibraryWnd;
 
-// Control id of the tab window in the bar.
-constexpr int kLibraryTabId = 0xE900;
-
 class CLibraryTab : public QTabWidget {
 public:
     explicit CLibraryTab(QWidget* parent);

@@ -11,7 +11,7 @@
 #include "framework/CMenu.h"
 #include "platform/HostServices.h"
 #include "platform/UserMessages.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
 #include "shell/library/CLibraryTab.h"
 #include "shell/library/LibraryIcons.h"
 #include "shell/project/DragCursor.h"

@@ -5,7 +5,7 @@
 #include "foundation/StringMessages.h"
 #include "materials/MaterialCache.h"
 #include "materials/MaterialCacheContainer.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
 #include "shell/core/OpenDocuments.h"
 #include "shell/frame/CFrameBar.h"
 #include "shell/frame/CMainFrame.h"

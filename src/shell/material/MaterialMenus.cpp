@@ -1,7 +1,8 @@
 // The material menus.
 #include "shell/material/MaterialMenus.h"
 
-#include "foundation/ObjectCommandIds.h"
+#include "platform/ids/CommandIds.h"
+#include "platform/ids/ObjectCommandIds.h"
 #include "shell/core/ProjectMenu.h"
 
 #include <map>
@@ -24,15 +25,15 @@ MenuTemplate NodeMenu(MenuTemplate kinds, bool turbulence) {
 
 MenuTemplate MaterialWindowMenu() {
     return {
-        MenuPopup("&File",
-                  {MenuCommand("&Save Material", 57603), MenuCommand("Save Material &As...", 57604),
-                   MenuCommand("C&reate Icon", 33500)}),
+        MenuPopup("&File", {MenuCommand("&Save Material", kCommandFileSave),
+                            MenuCommand("Save Material &As...", kCommandFileSaveAs),
+                            MenuCommand("C&reate Icon", kCommandCreateIcon)}),
         ProjectMenuPopup(),
-        MenuPopup("&View", {MenuCommand("Refresh", 32836)}),
-        MenuPopup("&Tools",
-                  {MenuCommand("&Customize...", 33010), MenuCommand("&Options...", 32817)}),
-        MenuPopup("&Window", {MenuCommand("Close &All Windows", 33063)}),
-        MenuPopup("&Help", {MenuCommand("Ti&p of the Day...", 32949)}),
+        MenuPopup("&View", {MenuCommand("Refresh", kCommandRedraw)}),
+        MenuPopup("&Tools", {MenuCommand("&Customize...", kCommandCustomize),
+                             MenuCommand("&Options...", kCommandOptions)}),
+        MenuPopup("&Window", {MenuCommand("Close &All Windows", kCommandCloseAllWindows)}),
+        MenuPopup("&Help", {MenuCommand("Ti&p of the Day...", kCommandTipOfTheDay)}),
     };
 }
 
@@ -41,18 +42,20 @@ const std::map<int, MenuTemplate>& MaterialMenus() {
         {229, MaterialWindowMenu()},
         {182,
          {MenuPopup("Materials",
-                    {MenuCommand("New Material", 32969), MenuCommand("Import Material", 32970),
-                     MenuSeparator(), MenuCommand("Properties", kCommandProperties)})}},
+                    {MenuCommand("New Material", kCommandNewMaterial),
+                     MenuCommand("Import Material", kCommandImportMaterial), MenuSeparator(),
+                     MenuCommand("Properties", kCommandProperties)})}},
         {234,
          {MenuPopup("Material",
-                    {MenuCommand("Edit", 32903), MenuSeparator(), MenuCommand("Save", 32904),
-                     MenuCommand("Save As...", 32905), MenuCommand("Export...", 32906),
-                     MenuSeparator(), MenuCommand("Properties", kCommandProperties)})}},
+                    {MenuCommand("Edit", kCommandEdit), MenuSeparator(),
+                     MenuCommand("Save", kCommandSave), MenuCommand("Save As...", kCommandSaveAs),
+                     MenuCommand("Export...", kCommandExport), MenuSeparator(),
+                     MenuCommand("Properties", kCommandProperties)})}},
         {235, {MenuPopup("Node", {MenuCommand("Properties", kCommandProperties)})}},
         {236,
-         {MenuPopup("Shortcut",
-                    {MenuCommand("Edit Material", 32903), MenuCommand("Jump To Material", 32976),
-                     MenuSeparator(), MenuCommand("Properties", kCommandProperties)})}},
+         {MenuPopup("Shortcut", {MenuCommand("Edit Material", kCommandEdit),
+                                 MenuCommand("Jump To Material", kCommandJump), MenuSeparator(),
+                                 MenuCommand("Properties", kCommandProperties)})}},
         {240,
          NodeMenu({Change("Checker", kCommandToChecker), Change("Gradient", kCommandToGradient),
                    Change("Noise", kCommandToNoise), Change("Spherical", kCommandToSpherical)},

@@ -2,8 +2,8 @@
 // size, and their context menus.
 #include "shell/models/CameraLightResources.h"
 
-#include "foundation/ObjectCommandIds.h"
 #include "framework/DialogTemplate.h"
+#include "platform/ids/ObjectCommandIds.h"
 
 #include <map>
 
@@ -109,15 +109,6 @@ DialogTemplate PlacedNullObjectPage() {
     return page;
 }
 
-MenuItemTemplate NewConstraintMenu() {
-    return MenuPopup("New Constraint",
-                     {MenuCommand("Aim At", 33107), MenuCommand("Kinematic", 33105),
-                      MenuCommand("Path", 33106), MenuCommand("Translate To", 33108),
-                      MenuCommand("Orient Like", 33109), MenuCommand("Aim Roll At", 33110),
-                      MenuCommand("Aim Like Two", 33111), MenuCommand("Aim Roll Like Two", 33112),
-                      MenuCommand("Spherical Limits", 33113)});
-}
-
 MenuItemTemplate ObjectPropertiesItem() {
     return MenuCommand("Properties", kCommandProperties);
 }
@@ -125,17 +116,18 @@ MenuItemTemplate ObjectPropertiesItem() {
 const std::map<int, MenuTemplate>& CameraLightMenus() {
     static const std::map<int, MenuTemplate> menus = {
         {184,
-         {MenuPopup("Camera", {MenuCommand("Jump To Camera Data", 32976), MenuSeparator(),
-                               NewConstraintMenu(), MenuCommand("Import Rotoscope", 32948),
-                               MenuSeparator(), ObjectPropertiesItem()})}},
+         {MenuPopup("Camera",
+                    {MenuCommand("Jump To Camera Data", kCommandJump), MenuSeparator(),
+                     NewConstraintMenu(), MenuCommand("Import Rotoscope", kCommandImportRotoscope),
+                     MenuSeparator(), ObjectPropertiesItem()})}},
         {185, {MenuPopup("Camera Data", {ObjectPropertiesItem()})}},
         {186, {MenuPopup("Light Data", {ObjectPropertiesItem()})}},
         {187,
-         {MenuPopup("Light", {MenuCommand("Jump To Light Data", 32976), MenuSeparator(),
+         {MenuPopup("Light", {MenuCommand("Jump To Light Data", kCommandJump), MenuSeparator(),
                               NewConstraintMenu(), MenuSeparator(), ObjectPropertiesItem()})}},
         {231, {MenuPopup("Null Object Data", {ObjectPropertiesItem()})}},
         {233,
-         {MenuPopup("Null Object", {MenuCommand("Jump To Null Object Data", 32976),
+         {MenuPopup("Null Object", {MenuCommand("Jump To Null Object Data", kCommandJump),
                                     NewConstraintMenu(), ObjectPropertiesItem()})}},
     };
     return menus;
@@ -164,4 +156,16 @@ const MenuTemplate* FindCameraLightMenuResource(int id) {
     const auto& menus = CameraLightMenus();
     auto found = menus.find(id);
     return found == menus.end() ? nullptr : &found->second;
+}
+
+MenuItemTemplate NewConstraintMenu() {
+    return MenuPopup(
+        "New Constraint",
+        {MenuCommand("Aim At", kCommandNewAimAt), MenuCommand("Kinematic", kCommandNewKinematic),
+         MenuCommand("Path", kCommandNewPath), MenuCommand("Translate To", kCommandNewTranslateTo),
+         MenuCommand("Orient Like", kCommandNewOrientLike),
+         MenuCommand("Aim Roll At", kCommandNewAimRollAt),
+         MenuCommand("Aim Like Two", kCommandNewAimLikeTwo),
+         MenuCommand("Aim Roll Like Two", kCommandNewAimRollLikeTwo),
+         MenuCommand("Spherical Limits", kCommandNewSphericalLimits)});
 }

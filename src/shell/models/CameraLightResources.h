@@ -10,3 +10,5 @@ struct DialogTemplate;
 // Null for any other id.
 const DialogTemplate* FindCameraLightDialogResource(int id);
 const MenuTemplate* FindCameraLightMenuResource(int id);
+// The New Constraint popup of the menus of placed objects and of skeletal channels.
+MenuItemTemplate NewConstraintMenu();

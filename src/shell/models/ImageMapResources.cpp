@@ -2,8 +2,8 @@
 // maps' menus.
 #include "shell/models/ImageMapResources.h"
 
-#include "foundation/ObjectCommandIds.h"
 #include "framework/DialogTemplate.h"
+#include "platform/ids/ObjectCommandIds.h"
 
 #include <map>
 

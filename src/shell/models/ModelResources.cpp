@@ -2,8 +2,9 @@
 // model menus.
 #include "shell/models/ModelResources.h"
 
-#include "foundation/ObjectCommandIds.h"
 #include "framework/DialogTemplate.h"
+#include "platform/ids/ObjectCommandIds.h"
+#include "shell/models/CameraLightResources.h"
 
 #include <map>
 #include <string>
@@ -138,45 +139,44 @@ MenuItemTemplate ModelPropertiesItem() {
 const std::map<int, MenuTemplate>& ModelMenus() {
     static const std::map<int, MenuTemplate> menus = {
         {159,
-         {MenuPopup("Bone", {MenuCommand("Select Control Points", 32873), MenuSeparator(),
-                             MenuCommand("Properties...", kCommandProperties)})}},
+         {MenuPopup("Bone", {MenuCommand("Select Control Points", kCommandSelectControlPoints),
+                             MenuSeparator(), MenuCommand("Properties...", kCommandProperties)})}},
         {164,
-         {MenuPopup("Group",
-                    {MenuCommand("Create Path", 33039), MenuSeparator(),
-                     MenuPopup("Flip", {MenuCommand("X-Axis", 32929), MenuCommand("Y-Axis", 32930),
-                                        MenuCommand("Z-Axis", 32931)}),
-                     MenuSeparator(), MenuCommand("Properties...", kCommandProperties)})}},
+         {MenuPopup("Group", {MenuCommand("Create Path", kCommandCreatePath), MenuSeparator(),
+                              MenuPopup("Flip", {MenuCommand("X-Axis", kCommandFlipX),
+                                                 MenuCommand("Y-Axis", kCommandFlipY),
+                                                 MenuCommand("Z-Axis", kCommandFlipZ)}),
+                              MenuSeparator(), MenuCommand("Properties...", kCommandProperties)})}},
         {168,
-         {MenuPopup(
-             "Placed Model",
-             {MenuCommand("Edit Model", 32903), MenuCommand("Jump To Model", 32976),
-              MenuSeparator(),
-              MenuPopup("New Constraint",
-                        {MenuCommand("Aim At", 33107), MenuCommand("Kinematic", 33105),
-                         MenuCommand("Path", 33106), MenuCommand("Translate To", 33108),
-                         MenuCommand("Orient Like", 33109), MenuCommand("Aim Roll At", 33110),
-                         MenuCommand("Aim Like Two", 33111),
-                         MenuCommand("Aim Roll Like Two", 33112),
-                         MenuCommand("Spherical Limits", 33113)}),
-              MenuCommand("New Action", 32895), MenuCommand("Import Action", 32896),
-              MenuCommand("Import Dope Sheet", 33059), MenuSeparator(), ModelPropertiesItem()})}},
+         {MenuPopup("Placed Model",
+                    {MenuCommand("Edit Model", kCommandEdit),
+                     MenuCommand("Jump To Model", kCommandJump), MenuSeparator(),
+                     NewConstraintMenu(), MenuCommand("New Action", kCommandNewAction),
+                     MenuCommand("Import Action", kCommandImportAction),
+                     MenuCommand("Import Dope Sheet", kCommandImportDopeSheet), MenuSeparator(),
+                     ModelPropertiesItem()})}},
         {178,
-         {MenuPopup(
-             "Objects",
-             {MenuPopup("New", {MenuCommand("Model", 32907), MenuCommand("Camera", 32908),
-                                MenuCommand("Light", 32909), MenuCommand("Null Object", 32993)}),
-              MenuCommand("Import Model", 32912), MenuSeparator(), ModelPropertiesItem()})}},
+         {MenuPopup("Objects",
+                    {MenuPopup("New", {MenuCommand("Model", kCommandNewModel),
+                                       MenuCommand("Camera", kCommandNewCamera),
+                                       MenuCommand("Light", kCommandNewLight),
+                                       MenuCommand("Null Object", kCommandNewNullObject)}),
+                     MenuCommand("Import Model", kCommandImportModel), MenuSeparator(),
+                     ModelPropertiesItem()})}},
         {179,
-         {MenuPopup(
-             "Model",
-             {MenuCommand("Edit", 32903), MenuSeparator(), MenuCommand("Save", 32904),
-              MenuCommand("Save As...", 32905), MenuCommand("Export...", 32906), MenuSeparator(),
-              MenuPopup("New", {MenuCommand("Camera", 32908), MenuCommand("Light", 32909),
-                                MenuSeparator(), MenuCommand("Pose", 33052)}),
-              MenuPopup("Import", {MenuCommand("Decal", 32925), MenuCommand("Rotoscope", 32948),
-                                   MenuSeparator(), MenuCommand("Model", 33093),
-                                   MenuCommand("V4.x Segment", 33094)}),
-              MenuSeparator(), ModelPropertiesItem()})}},
+         {MenuPopup("Model",
+                    {MenuCommand("Edit", kCommandEdit), MenuSeparator(),
+                     MenuCommand("Save", kCommandSave), MenuCommand("Save As...", kCommandSaveAs),
+                     MenuCommand("Export...", kCommandExport), MenuSeparator(),
+                     MenuPopup("New", {MenuCommand("Camera", kCommandNewCamera),
+                                       MenuCommand("Light", kCommandNewLight), MenuSeparator(),
+                                       MenuCommand("Pose", kCommandNewPose)}),
+                     MenuPopup("Import",
+                               {MenuCommand("Decal", kCommandImportDecal),
+                                MenuCommand("Rotoscope", kCommandImportRotoscope), MenuSeparator(),
+                                MenuCommand("Model", kCommandImportModelIntoModel),
+                                MenuCommand("V4.x Segment", kCommandImportSegmentIntoModel)}),
+                     MenuSeparator(), ModelPropertiesItem()})}},
         {249, {MenuPopup("Path", {ModelPropertiesItem()})}},
     };
     return menus;

@@ -2,12 +2,14 @@
 #include "shell/prefs/SECCommandList.h"
 
 #include "framework/CommandPrompt.h"
+#include "platform/ids/CommandIds.h"
 
 namespace {
 
 // Entries the framework and the project menu fill with file names.
 bool IsRecentEntry(int id) {
-    return (id >= 34101 && id <= 34116) || (id >= 57616 && id <= 57631);
+    return (id >= kCommandRecentProjectFirst && id <= kCommandRecentProjectLast) ||
+           (id >= kCommandRecentFileFirst && id <= kCommandRecentFileLast);
 }
 
 } // namespace

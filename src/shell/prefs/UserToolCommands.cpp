@@ -4,7 +4,7 @@
 #include "app/ProfileFiles.h"
 #include "foundation/StringMessages.h"
 #include "framework/CMenu.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
 #include "shell/frame/CMainFrame.h"
 #include "shell/prefs/RunUserTool.h"
 

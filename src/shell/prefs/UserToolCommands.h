@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/UserTools.h"
-#include "shell/core/CommandIds.h"
+#include "platform/ids/CommandIds.h"
 
 #include <vector>
 

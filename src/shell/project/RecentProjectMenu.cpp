@@ -4,8 +4,8 @@
 #include "app/RecentFileList.h"
 #include "framework/CMDIFrameWnd.h"
 #include "framework/CMenu.h"
+#include "platform/ids/CommandIds.h"
 #include "shell/core/COstrelApp.h"
-#include "shell/core/CommandIds.h"
 
 #include <QAction>
 #include <QMenu>

@@ -70,7 +70,13 @@ constexpr int kCommandClearAction = 32894;
 constexpr int kCommandNewChannelItem = 32868;
 // A skeletal channel's New Constraint kinds, first to last.
 constexpr int kCommandNewKinematic = 33105;
+constexpr int kCommandNewPath = 33106;
+constexpr int kCommandNewAimAt = 33107;
+constexpr int kCommandNewTranslateTo = 33108;
+constexpr int kCommandNewOrientLike = 33109;
 constexpr int kCommandNewAimRollAt = 33110; // the last kind that picks a target
+constexpr int kCommandNewAimLikeTwo = 33111;
+constexpr int kCommandNewAimRollLikeTwo = 33112;
 constexpr int kCommandNewSphericalLimits = 33113;
 // The action view's Stride Length Mode, which the command mode container enters too.
 constexpr int kCommandStrideLengthMode = 32858;

@@ -1,6 +1,6 @@
 // The command ids that only the action window's document, views and tool bars answer. Each
-// number is named once, here; those it shares with the objects' menus are in
-// foundation/ObjectCommandIds.h, those of other windows too in shell/core/CommandIds.h.
+// number is named once, here; those it shares with the objects' menus are in ObjectCommandIds.h,
+// those of other windows too in CommandIds.h.
 #pragma once
 
 // The skeletal tool bar's Lock Bone.

@@ -1,9 +1,11 @@
 // Command, control and resource ids of the main frame, its bars and its menus, of the document
 // and view bases, and the commands and prompts that more than one editor answers. Each number is
-// named once: the ids that the objects' menus answer too are in foundation/ObjectCommandIds.h
-// (Properties, Edit, Close Project, Revert ...), the framework's own in framework/CMDIFrameWnd.h,
-// and those that one editor alone answers in that editor's header. The numbers are those of the
-// menus, the shortcut tables and the saved tool bars: they never change.
+// named once, in this folder: the ids that the objects' menus answer too in ObjectCommandIds.h
+// (Properties, Edit, Close Project, Revert ...), the framework's own in FrameworkCommandIds.h,
+// those that one editor alone answers in that editor's header, and the strings that share the
+// range in StringIds.h. The ids live in the lowest layer because the string table there keys
+// their prompts by these names. The numbers are those of the menus, the shortcut tables and the
+// saved tool bars: they never change.
 #pragma once
 
 #include "platform/PropertyDialog.h" // the control notification codes
@@ -69,6 +71,8 @@ constexpr int kCommandToggleProperties = 32877;
 constexpr int kCommandFrameNumber = 61403;
 // The frame bar's scrubber; the action, pose and model windows answer it too.
 constexpr int kCommandFrameScrubber = 33116;
+// The prompt of the frame bar's slider.
+constexpr int kPromptFrameSlider = 33082;
 // The cycle frame of the frame bar, which the pose view disables with the start and end frames
 // (kControlStrideStart, kControlStrideEnd).
 constexpr int kControlCycleFrame = 61404;
@@ -77,6 +81,37 @@ constexpr int kCommandPreviousKeyframe = 32839;
 constexpr int kCommandPreviousFrame = 32841;
 constexpr int kCommandNextFrame = 32842;
 constexpr int kCommandNextKeyframe = 32843;
+
+// The model window's commands that the main frame's keys bind: selection, the modeling and bones
+// tools, hiding, the geometry commands and the draw modes, which the choreography views answer
+// too.
+constexpr int kCommandSelectAll = 32835;
+constexpr int kCommandComplementAll = 32934;
+constexpr int kCommandComplementSpline = 32875;
+constexpr int kCommandAddLockMode = 33061;
+constexpr int kCommandBreak = 32803;
+constexpr int kCommandDetachPoint = 32951;
+constexpr int kCommandHide = 32805;
+constexpr int kCommandHideMore = 33071;
+constexpr int kCommandLathe = 32782;
+constexpr int kCommandExtrudeMode = 32806;
+constexpr int kCommandFlipNormals = 32941;
+constexpr int kCommandBoundMode = 32831;
+constexpr int kCommandVectorMode = 32832;
+constexpr int kCommandCurvedMode = 32819;
+constexpr int kCommandToggleWireframe = 32830;
+constexpr int kCommandToggleShading = 32845;
+constexpr int kCommandInvisibleMode = 32833;
+
+// The Toolbars dialog's and the bars' context menu's toggles of the bars, but for the tools bar,
+// which its window id toggles.
+constexpr int kCommandToggleStandardBar = 32882;
+constexpr int kCommandToggleFrameBar = 32884;
+constexpr int kCommandToggleModeBar = 32885;
+constexpr int kCommandToggleNavigationBar = 32886;
+constexpr int kCommandToggleManipulatorModeBar = 32887;
+constexpr int kCommandToggleLibraries = 33009;
+constexpr int kCommandToggleWorkspace = 33012;
 
 // Bars (their window ids); the status bar's is the framework's kCommandViewStatusBar.
 constexpr int kBarTools = 59392;
@@ -88,6 +123,8 @@ constexpr int kBarProperties = 59400;
 constexpr int kBarManipulatorMode = 59401;
 constexpr int kBarLibraries = 59408;
 constexpr int kBarProjectWorkspace = 59409;
+// The control id of the tab window in the libraries bar.
+constexpr int kLibraryTabId = 59648;
 
 // The tab control of the property panel, and its selection-change notification.
 constexpr int kControlPropertyTabs = 999;
@@ -110,6 +147,9 @@ constexpr int kCommandFirstUserTool = 45102;
 // First and last command of the recent-project entries.
 constexpr int kCommandRecentProjectFirst = 34101;
 constexpr int kCommandRecentProjectLast = 34116;
+// First and last command of the recent-file entries.
+constexpr int kCommandRecentFileFirst = 57616;
+constexpr int kCommandRecentFileLast = 57631;
 // A library's menu.
 constexpr int kCommandInsertIntoProject = 33058;
 // Remove From Library of a library's menu and Remove of the channel window's item list.
@@ -126,6 +166,11 @@ constexpr int kCommandRedraw = 32836;
 constexpr int kCommandEditFrameNumber = 33064;
 // The views' context menu: the angles, from Front to Bird's Eye by view index, and draw modes.
 constexpr int kCommandFrontView = 32821;
+constexpr int kCommandBackView = 32822;
+constexpr int kCommandLeftView = 32823;
+constexpr int kCommandRightView = 32824;
+constexpr int kCommandTopView = 32825;
+constexpr int kCommandBottomView = 32826;
 constexpr int kCommandBirdsEyeView = 32827;
 constexpr int kCommandDrawDefault = 32985;
 constexpr int kCommandDrawWireframe = 32986;
@@ -156,13 +201,22 @@ constexpr int kPromptRollObject = 33125;
 constexpr int kPromptScaleObject = 33139;
 // Rotating about X: a bone, a group or the pivot.
 constexpr int kPromptRotateAboutX = 33119;
+constexpr int kPromptRotateAboutY = 33120;
+constexpr int kPromptRotateAboutZ = 33121;
 constexpr int kPromptFreeRotate = 33122;
 constexpr int kPromptTranslateX = 33133;
+constexpr int kPromptTranslateY = 33134;
+constexpr int kPromptTranslateZ = 33135;
 constexpr int kPromptTranslateInXY = 33136;
+constexpr int kPromptTranslateInXZ = 33137;
+constexpr int kPromptTranslateInYZ = 33138;
 constexpr int kPromptScaleX = 33126;
 constexpr int kPromptScaleY = 33127;
+constexpr int kPromptScaleZ = 33128;
 constexpr int kPromptScaleXY = 33117;
 constexpr int kPromptScaleInXY = 33129;
+constexpr int kPromptScaleInXZ = 33130;
+constexpr int kPromptScaleInYZ = 33131;
 constexpr int kPromptScaleAll = 33132;
 constexpr int kPromptBias = 33118;
 constexpr int kPromptScaleGroup = 33148;
