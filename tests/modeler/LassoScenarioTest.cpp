@@ -16,7 +16,6 @@
 #include "model/GroupObject.h"
 #include "modeler/ui/CFigureDoc.h"
 #include "modeler/ui/CFigureView.h"
-#include "shell/core/CommandIds.h"
 #include "platform/ids/CommandIds.h"
 #include "shell/core/OpenDocuments.h"
 

@@ -19,8 +19,6 @@
 #include "modeler/ui/CFigureDoc.h"
 #include "modeler/ui/CFigureView.h"
 #include "modeler/ui/CVeskFontDialog.h"
-#include "modeler/ui/ModelerCommandIds.h"
-#include "shell/core/CommandIds.h"
 #include "platform/ids/CommandIds.h"
 #include "platform/ids/ModelerCommandIds.h"
 #include "shell/core/OpenDocuments.h"

@@ -13,7 +13,6 @@
 #include "editors/ui/ChannelGroupObject.h"
 #include "framework/CMDIChildWnd.h"
 #include "framework/SystemCursors.h"
-#include "shell/core/CommandIds.h"
 #include "platform/ids/CommandIds.h"
 #include "shell/core/OpenDocuments.h"
 #include "shell/frame/CFrameBar.h"

@@ -16,8 +16,6 @@
 #include "model/ModelLists.h"
 #include "model/SegmentCache.h"
 #include "modeler/ui/CFigureDoc.h"
-#include "modeler/ui/ModelerCommandIds.h"
-#include "shell/core/CommandIds.h"
 #include "platform/ids/CommandIds.h"
 #include "platform/ids/ModelerCommandIds.h"
 
