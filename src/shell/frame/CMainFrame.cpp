@@ -46,7 +46,6 @@ constexpr const char* kToolTips = "ToolTips";
 constexpr const char* kLastProject = "Last Project";
 // Where the bar layout is kept; the text is the toolkit's own layout record in base 64.
 constexpr const char* kBarLayout = "Bar Layout";
-constexpr int kStringHelpPrompt = 57345;
 
 constexpr int kValuePaneWidth = 48;
 constexpr int kWorkspaceWidth = 200;
