@@ -12,6 +12,11 @@ constexpr std::string_view kInvalidForm = "@Invalid()";
 constexpr char kHexDigits[] = "0123456789abcdef";
 constexpr char kUpperHexDigits[] = "0123456789ABCDEF";
 constexpr std::uint32_t kLastCodePoint = 0x10FFFF;
+// The code points UTF-16 spends on the two halves of a pair, high halves first.
+constexpr std::uint32_t kHighSurrogateFirst = 0xD800;
+constexpr std::uint32_t kHighSurrogateLast = 0xDBFF;
+constexpr std::uint32_t kLowSurrogateFirst = 0xDC00;
+constexpr std::uint32_t kLowSurrogateLast = 0xDFFF;
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
@@ -75,7 +80,8 @@ std::optional<std::vector<std::uint32_t>> Utf8CodePoints(std::string_view text) 
         }
         // Overlong forms, surrogates and numbers past the last code point are not UTF-8.
         static constexpr std::uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (code < kLeast[length] || code > kLastCodePoint || (code >= 0xD800 && code <= 0xDFFF))
+        if (code < kLeast[length] || code > kLastCodePoint ||
+            (code >= kHighSurrogateFirst && code <= kLowSurrogateLast))
             return std::nullopt;
         codes.push_back(code);
         i += static_cast<std::size_t>(length);
@@ -316,9 +322,9 @@ std::string IniText::EscapeName(const std::string& name) {
             // Past the first plane: the two halves of its UTF-16 form.
             const std::uint32_t rest = code - 0x10000;
             out += "%U";
-            appendHex(0xD800 + (rest >> 10), 4);
+            appendHex(kHighSurrogateFirst + (rest >> 10), 4);
             out += "%U";
-            appendHex(0xDC00 + (rest & 0x3FF), 4);
+            appendHex(kLowSurrogateFirst + (rest & 0x3FF), 4);
         }
     }
     return out;
@@ -351,12 +357,12 @@ std::string IniText::UnescapeName(std::string_view written) {
             continue;
         }
         i = start + digits - 1;
-        if (code >= 0xD800 && code <= 0xDBFF) {
+        if (code >= kHighSurrogateFirst && code <= kHighSurrogateLast) {
             highHalf = code;
             continue;
         }
-        if (code >= 0xDC00 && code <= 0xDFFF && highHalf)
-            code = 0x10000 + ((highHalf - 0xD800) << 10) + (code - 0xDC00);
+        if (code >= kLowSurrogateFirst && code <= kLowSurrogateLast && highHalf)
+            code = 0x10000 + ((highHalf - kHighSurrogateFirst) << 10) + (code - kLowSurrogateFirst);
         highHalf = 0;
         AppendUtf8(name, code);
     }
