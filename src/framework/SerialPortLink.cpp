@@ -54,7 +54,12 @@ public:
         const qint64 written = port_.write(data, size);
         if (written <= 0)
             return 0;
-        port_.waitForBytesWritten(timeoutMilliseconds);
+        // Hand the bytes to the line at once: a glove that streams faster than it is read fills
+        // the read buffer, and a wait for the write then ends as soon as input arrives. Only a
+        // line held back (XOFF from the device) leaves bytes to wait for.
+        port_.flush();
+        if (port_.bytesToWrite() > 0)
+            port_.waitForBytesWritten(timeoutMilliseconds);
         const qint64 left = written - port_.bytesToWrite();
         return left > 0 ? static_cast<int>(left) : 0;
     }
