@@ -153,7 +153,7 @@ void VeskObject::ClearEmbedded() {
 
 void VeskObject::NameOwnFile(const String& path) {
     SetFlags(ObjectFlags::HasFile);
-    SetName(path);
+    ChangeName(path);
     ClearEmbedded();
     SetModified();
 }

@@ -126,6 +126,10 @@ public:
     virtual bool CanRename() const { return true; }
     // Renames unless a sibling of the same type already has the new name's title.
     virtual void Rename(const String& name);
+    // Another object of this object's tree took a new name through ChangeName. An object whose
+    // section names that object marks itself modified, so that the next save writes the new
+    // name and the reference holds when the file is read again. Nothing by default.
+    virtual void ObjectRenamed(const VeskObject& renamed);
     virtual int GetTreeImage() const { return 0; }
     virtual int GetTreeSelectedImage() const { return GetTreeImage(); }
     virtual int GetContextMenuId() const;
@@ -224,8 +228,13 @@ public:
     bool HasDescendant(const VeskObject* object) const;
     bool IsSubtreeModified() const;
 
-    // ---- naming (ObjectNaming.cpp). Called on the first object of the destination chain,
-    // which may be null (an empty destination).
+    // ---- naming (ObjectNaming.cpp)
+    // A new name the user gave (a rename, a file of its own): SetName, then every other object
+    // of the tree the object is in hears of it through ObjectRenamed. Loaders and objects being
+    // made take their names through SetName, which tells nobody.
+    void ChangeName(const String& name);
+    // Unique names for objects copied or merged in. Called on the first object of the
+    // destination chain, which may be null (an empty destination).
     static bool MakeUniqueName(VeskObject* destination, VeskObject* comesWith, VeskObject* object);
     static bool MakeUniqueNamesInTree(VeskObject* destination, VeskObject* comesWith,
                                       VeskObject* first);
