@@ -126,7 +126,13 @@ void VeskObject::SetModified() {
     Host().Workspace().UpdateFrameTitles();
 }
 
+void VeskObject::SetModifiedWhileRead() {
+    SetModified();
+    SetFlags(ObjectFlags::ChangedWhileRead);
+}
+
 void VeskObject::ClearModified() {
+    ClearFlags(ObjectFlags::ChangedWhileRead);
     if (!IsModified())
         return;
     ClearFlags(ObjectFlags::Modified);

@@ -27,6 +27,9 @@ struct ObjectFlags {
     static constexpr std::uint32_t Selected = 0x20; // the project's current object
     static constexpr std::uint32_t Evaluated = 0x40;
     static constexpr std::uint32_t Visited = 0x80;
+    // Modified by the read itself (a file it names was found elsewhere): the mark outlasts the
+    // clearing of the marks that keys set while a file is read.
+    static constexpr std::uint32_t ChangedWhileRead = 0x100;
 };
 
 // Results of VeskObject::ParseArg.
@@ -137,6 +140,10 @@ public:
     virtual int GetDefaultCommand() const { return -1; }
     virtual bool IsModified() const { return (flags_ & ObjectFlags::Modified) != 0; }
     virtual void SetModified();
+    // A change the read of the object's file made, which the next save is to write: marked as
+    // SetModified, and kept marked when the read clears its marks (ClearModifiedMarks).
+    void SetModifiedWhileRead();
+    // Also forgets that the mark came from a read.
     virtual void ClearModified();
     virtual void SetModifiedState(bool modified);
     virtual bool DeselectBeforeDelete() const { return true; }
