@@ -68,7 +68,8 @@ int DropOrStopLoading() {
 }
 
 void ClearModifiedMarks(VeskObject& object) {
-    object.ClearModified();
+    if (!object.HasFlags(ObjectFlags::ChangedWhileRead))
+        object.ClearModified();
     for (VeskObject* child = object.GetFirstChild(); child; child = child->GetNextSibling())
         ClearModifiedMarks(*child);
 }

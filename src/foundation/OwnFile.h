@@ -27,5 +27,6 @@ bool SaveOwnFileSection(VeskObject& object, VeskStream& stream, std::int32_t hea
 // (kParseDiscard) and stopping the load (kParseError).
 int DropOrStopLoading();
 
-// An object just read from its own file holds what the file holds: nothing in it is unsaved.
+// An object just read from its own file holds what the file holds: nothing in it is unsaved,
+// but for what the read itself changed (VeskObject::SetModifiedWhileRead).
 void ClearModifiedMarks(VeskObject& object);

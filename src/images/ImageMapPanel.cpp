@@ -424,6 +424,7 @@ int Reflect::HandleCommand(int id, int notificationCode) {
         break;
     case kControlCached:
         TakeCachedBox(image);
+        SetModified();
         break;
     default:
         return VeskObject::HandleCommand(id, notificationCode);
@@ -494,9 +495,11 @@ int Rotoscope::HandleCommand(int id, int notificationCode) {
         break;
     case kControlPickable:
         setBit(kRotoscopePickable);
+        SetModified();
         break;
     case kControlFrontProjection:
         setBit(kRotoscopeFrontProjection);
+        SetModified();
         break;
     case kControlBrowse: {
         String path;
@@ -531,6 +534,7 @@ int Rotoscope::HandleCommand(int id, int notificationCode) {
         break;
     case kControlCached:
         TakeCachedBox(image);
+        SetModified();
         Update();
         break;
     default:

@@ -190,6 +190,36 @@ TEST_F(ImageMapPagesTest, ACamerasRotoscopeOffersFrontProjectionInPlaceOfTheView
     EXPECT_TRUE(plain->IsModified());
 }
 
+// What a map's file section holds: each box of its page marks the map, so that a save writes it.
+TEST_F(ImageMapPagesTest, EveryBoxAMapSavesMarksTheMap) {
+    Chor* scene = new Chor;
+    scene->SetName("Scene");
+    project->AppendChild(scene);
+    Camera* camera = scene->NewCamera();
+    ASSERT_NE(camera, nullptr);
+    auto* ofCamera = new Rotoscope;
+    ofCamera->SetName("Plate.tga");
+    ofCamera->image = MakeImage(32, 24, 3);
+    camera->InsertChildByType(ofCamera);
+    Rotoscope* plain = MakeMap<Rotoscope>(MakeImage(32, 24, 3));
+    Reflect* environment = MakeMap<Reflect>(MakeImage(32, 24, 3));
+    struct Case {
+        VeskObject* map;
+        int page;
+        int box;
+    };
+    for (const Case& c :
+         {Case{ofCamera, 209, 1019}, Case{ofCamera, 209, 1381}, Case{plain, 209, 1026},
+          Case{plain, 209, 1381}, Case{environment, 204, 1381}}) {
+        ShowPage(c.map, c.page);
+        c.map->ClearModified();
+        Click(c.box);
+        EXPECT_TRUE(c.map->IsModified()) << c.map->GetName().CStr() << " " << c.box;
+    }
+    EXPECT_TRUE(ofCamera->rotoscopeFlags & kRotoscopeFrontProjection);
+    EXPECT_FALSE(plain->rotoscopeFlags & kRotoscopePickable);
+}
+
 TEST_F(ImageMapPagesTest, ABrowseToAnUnreadableFileKeepsTheNameAndTheImage) {
     ImageBuffer* image = MakeImage(64, 64, 3);
     Surface* decal = MakeMap<Surface>(image);
