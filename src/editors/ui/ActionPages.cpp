@@ -20,12 +20,12 @@ DialogTemplate PlacedActionPage() {
     page.controls.push_back({K::Static, -1, "Out Of:", 142, 18, 28, 8, 0});
     page.controls.push_back({K::Edit, 1190, "", 171, 16, 34, 12, 0});
     page.controls.push_back({K::GroupBox, -1, "How To Execute", 7, 38, 236, 30, 0});
-    page.controls.push_back({K::Static, -1, "Start Frame:", 13, 52, 42, 8, 0});
-    page.controls.push_back({K::Edit, 1194, "", 56, 50, 30, 12, 0});
-    page.controls.push_back({K::Static, -1, "End Frame:", 92, 52, 38, 8, 0});
-    page.controls.push_back({K::Edit, 1195, "", 131, 50, 30, 12, 0});
-    page.controls.push_back({K::Static, -1, "Length:", 168, 52, 26, 8, 0});
-    page.controls.push_back({K::Edit, 1191, "", 196, 50, 30, 12, 0});
+    page.controls.push_back({K::Static, -1, "Start Frame:", 13, 52, 44, 8, 0});
+    page.controls.push_back({K::Edit, 1194, "", 58, 50, 30, 12, 0});
+    page.controls.push_back({K::Static, -1, "End Frame:", 94, 52, 40, 8, 0});
+    page.controls.push_back({K::Edit, 1195, "", 135, 50, 30, 12, 0});
+    page.controls.push_back({K::Static, -1, "Length:", 172, 52, 28, 8, 0});
+    page.controls.push_back({K::Edit, 1191, "", 201, 50, 30, 12, 0});
     page.controls.push_back({K::CheckBox, 1363, "&Use Stride Length", 7, 74, 90, 10, 0});
     page.controls.push_back({K::CheckBox, 1026, "&Overlapping", 110, 74, 70, 10, 0});
     return page;
