@@ -81,7 +81,7 @@ void FillList(PropertyDialogHost& panel, int id, const char* const* items, int c
 
 // What every General page shows of the map's name and image.
 void FillImageControls(PropertyDialogHost& panel, const VeskObject& map, ImageBuffer* image) {
-    panel.SetItemText(kControlMapName, map.GetName().CStr());
+    panel.SetItemPath(kControlMapName, map.GetName().CStr());
     const bool hasImage = IsImageUsable(image);
     panel.EnableItem(kControlCached, hasImage);
     panel.EnableItem(kControlGamma, hasImage);

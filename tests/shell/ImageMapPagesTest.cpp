@@ -1,6 +1,7 @@
 // The pages of decals, environment maps and rotoscopes on the real property panel off screen:
 // what the General page shows of the image, the transparent colour through the gamma, typed
 // values, a camera's rotoscope, the Position page, Apply's menu state and a failed Browse.
+#include "CutTexts.h"
 #include "MenuStateRecorder.h"
 #include "PropertyPanelFixture.h"
 #include "TestSupport.h"
@@ -276,6 +277,24 @@ TEST_F(ImageMapPagesTest, ADamagedImageSaysWhatIsWrongAndBrowseReadsTheMendedFil
     decal->ScaleEntriesToUnit();
     EXPECT_FLOAT_EQ(decal->entries->mapping[0].x, 0.5f);
     EXPECT_FLOAT_EQ(decal->entries->mapping[0].y, 0.25f);
+}
+
+// A name longer than its place shows its end, the file's own name, and what is wrong with an
+// image that could not be read shows whole, whichever problem it is.
+TEST_F(ImageMapPagesTest, ALongNameShowsItsEndAndEveryProblemShowsWhole) {
+    ScratchFolder folder;
+    const std::string path =
+        (folder / "Projects" / "Walking" / "Textures" / "Labels" / "Front" / "Label.tga").string();
+    for (int reason :
+         {kImageLoadNotFound, kImageLoadBadFile, kImageLoadAborted, kImageLoadNoMemory}) {
+        SCOPED_TRACE(reason);
+        Surface* decal = MakeMap<Surface>(KeepMissingImage(String(path.c_str()), reason));
+        decal->SetName(path.c_str());
+        ShowPage(decal, 205);
+        EXPECT_TRUE(TextOf(1103).endsWith("Label.tga")) << TextOf(1103).toStdString();
+        EXPECT_NE(TextOf(1103).toStdString(), path);
+        EXPECT_EQ(CutTexts(main->PropertyPanel().Dialog()), std::vector<std::string>{});
+    }
 }
 
 } // namespace
