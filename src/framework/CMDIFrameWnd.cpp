@@ -76,6 +76,9 @@ void CMDIFrameWnd::AddFrameworkCommands() {
 }
 
 void CMDIFrameWnd::ShowArrangedWindows() {
+    // The toolkit moves the windows without painting the area behind them again: the places
+    // they left would keep their old pictures.
+    mdiArea_->viewport()->update();
     for (CMDIChildWnd* frame : ChildFrames())
         OnDocumentWindowShown(*frame);
 }
