@@ -106,6 +106,7 @@ public:
     void RedrawAllViews() override { ++allViewRedraws_; }
     // No document window exists headless.
     bool CollectWindowRecords(std::vector<WindowRecord>&) override { return false; }
+    void WindowRecordsRead() override {}
     void ReleaseViewBuffers() override { ++viewBufferReleases_; }
     void ShowObjectProperties(VeskObject* object) override { propertiesShown_.push_back(object); }
     void ClearPanelObject() override {}

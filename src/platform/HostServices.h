@@ -158,10 +158,14 @@ public:
     virtual void RepaintAllViews() = 0;
     // Every view of every open document draws again.
     virtual void RedrawAllViews() = 0;
-    // The document windows of the main frame, bottom of the stacking order first: the record of
-    // each whose active view and placement can be read, its kind the view's window kind (the
-    // caller keeps the kinds it records). False when the main frame has no document window.
+    // The document windows of the main frame, bottom of the stacking order first (a workbook's
+    // in the order of its tabs, the one it shows maximized): the record of each whose active
+    // view and placement can be read, its kind the view's window kind (the caller keeps the
+    // kinds it records). False when the main frame has no document window.
     virtual bool CollectWindowRecords(std::vector<WindowRecord>& records) = 0;
+    // The window records of a project file have all been read: a workbook shows the window
+    // whose record said it was the one shown.
+    virtual void WindowRecordsRead() = 0;
     // The buffers of every view of every open document drop their device objects (the display
     // device is going away); each view makes them again at its next size.
     virtual void ReleaseViewBuffers() = 0;

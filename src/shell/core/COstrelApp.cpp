@@ -145,7 +145,7 @@ bool COstrelApp::InitInstance(const StartOptions& options) {
     WindowPlacement placement;
     if (LoadMainWindowPlacement(placement))
         mainFrame_->ApplyWindowPlacement(placement);
-    mainFrame_->show();
+    mainFrame_->ShowWithFloatingBars();
     LoadShortcuts();
 
     ShowTipAtStartUp(options);
