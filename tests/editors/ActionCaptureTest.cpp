@@ -143,9 +143,10 @@ protected:
         while (!standIn.canReadLine())
             ASSERT_TRUE(standIn.waitForReadyRead(5000));
     }
-    // All the stand-in printed once it ended (within thirty seconds).
+    // All the stand-in printed once it ended (within thirty seconds). The end may have been seen
+    // already, while the capture let the program's events through.
     std::string StandInOutput() {
-        EXPECT_TRUE(standIn.waitForFinished(30000));
+        EXPECT_TRUE(standIn.state() == QProcess::NotRunning || standIn.waitForFinished(30000));
         return standIn.readAllStandardOutput().toStdString();
     }
 
