@@ -4,9 +4,9 @@
 // program's file-type filters as the dialogs read them.
 #include "TestSupport.h"
 
+#include "capture/DeviceSettings.h"
 #include "foundation/FileDialogs.h"
 #include "framework/FileFilters.h"
-#include "capture/DeviceSettings.h"
 #include "framework/IniProfile.h"
 #include "platform/Profile.h"
 
@@ -268,9 +268,8 @@ TEST(IniProfileTest, AByteOrderMarkCrlfLineEndsAndACutOffLastLineChangeNoValue) 
                     EXPECT_EQ(written.starts_with("\xEF\xBB\xBF"), mark);
                     // "Capture%20Ra" only where "Capture%20Rate" is.
                     std::size_t halves = 0;
-                    for (std::size_t at = 0; (at = written.find("Capture%20Ra", at)) !=
-                                             std::string::npos;
-                         ++at)
+                    for (std::size_t at = 0;
+                         (at = written.find("Capture%20Ra", at)) != std::string::npos; ++at)
                         halves += written.compare(at, 14, "Capture%20Rate") != 0;
                     EXPECT_EQ(halves, 0u) << written;
                     IniProfile again(PathOf(folder, file.name));
