@@ -11,7 +11,9 @@
 #include "foundation/Interrupts.h"
 #include "foundation/StringMessages.h"
 #include "model/Figure.h"
+#include "platform/HostServices.h"
 #include "platform/WaitCursor.h"
+#include "platform/ids/CommandIds.h"
 
 std::int32_t DisplayModelWhileCapturing = 0;
 
@@ -37,6 +39,14 @@ void TellRefusedFrames() {
     refusedFrames = 0;
 }
 
+// The keys typed during the capture reach their windows once it ends. The capture commands' own
+// keys among them (a double press, a key held down) would start a capture no one asked for, after
+// Escape ended this one.
+void VoidCaptureKeys() {
+    Host().MessageQueue().VoidWaitingKeyCommands(
+        {kCommandCaptureSequence, kCommandCaptureSingleFrame});
+}
+
 } // namespace
 
 int StartCapture(CaptureDocument& document) {
@@ -55,6 +65,7 @@ int StartCapture(CaptureDocument& document) {
             result = driver->captureFigureSequence(GetCaptureFigure());
     }
     EndCapturing();
+    VoidCaptureKeys();
     RedrawAfterCapture(document);
     TellRefusedFrames();
     return result;
@@ -74,6 +85,7 @@ int CaptureSingleFrame(CaptureDocument& document) {
         TellCaptureEnd(CaptureEnd::NoSingleFrameSupport);
     RedrawAfterCapture(document);
     EndCapturing();
+    VoidCaptureKeys();
     TellRefusedFrames();
     return result;
 }
@@ -160,6 +172,6 @@ void ShowCaptureFrame() {
 }
 
 void TestCaptureEscape() {
-    if (EscapeWaiting())
+    if (TakeEscape())
         EndCapturing();
 }

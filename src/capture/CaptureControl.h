@@ -60,7 +60,8 @@ void RefuseCaptureFrame();
 // Called by a reader after each frame it applied: draws every view of the capture document now
 // when the display switch is on, then tests for Escape as TestCaptureEscape does.
 void ShowCaptureFrame();
-// Ends the capture when an Escape key-down waits. A reader calls it for each frame it reads that
-// it does not apply, so that a device sending only what cannot be used can still be stopped.
-// Other keys pressed during the capture are left for their windows, which get them once it ends.
+// Ends the capture when an Escape key-down waits, and takes that key-down. A reader calls it for
+// each frame it reads that it does not apply, so that a device sending only what cannot be used
+// can still be stopped. Other keys and clicks made during the capture are left for their windows,
+// which get them once it ends; the capture commands' keys among them start nothing.
 void TestCaptureEscape();

@@ -2,7 +2,9 @@
 
 #include "foundation/StringMessages.h"
 
+#include <cstddef>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -39,19 +41,44 @@ const char* CaptureEndText(CaptureEnd reason) {
     return "";
 }
 
-} // namespace
-
-void TellCaptureEnd(CaptureEnd reason, std::initializer_list<String> arguments) {
+void TellCaptureEndWith(CaptureEnd reason, const String* arguments, std::size_t count) {
     // One pass over the text, so that an argument holding "%2" (a file's name) stays as it is.
     std::string text;
     for (const char* c = CaptureEndText(reason); *c; ++c) {
         const auto index = static_cast<std::size_t>(c[1] - '1');
-        if (c[0] == '%' && c[1] >= '1' && index < arguments.size()) {
-            text += arguments.begin()[index].CStr();
+        if (c[0] == '%' && c[1] >= '1' && index < count) {
+            text += arguments[index].CStr();
             ++c;
         } else {
             text += *c;
         }
     }
     ShowMessage(String(text.c_str()), kMessageInformation, kStringFrameworkAppTitle);
+}
+
+} // namespace
+
+void TellCaptureEnd(CaptureEnd reason, std::initializer_list<String> arguments) {
+    TellCaptureEndWith(reason, arguments.begin(), arguments.size());
+}
+
+void PendingCaptureEnd::Note(CaptureEnd reason, std::initializer_list<String> arguments) {
+    if (reason_)
+        return;
+    reason_ = reason;
+    arguments_.assign(arguments.begin(), arguments.end());
+}
+
+void PendingCaptureEnd::Tell() {
+    if (!reason_)
+        return;
+    const CaptureEnd reason = *reason_;
+    const std::vector<String> arguments = std::move(arguments_);
+    Clear();
+    TellCaptureEndWith(reason, arguments.data(), arguments.size());
+}
+
+void PendingCaptureEnd::Clear() {
+    reason_.reset();
+    arguments_.clear();
 }

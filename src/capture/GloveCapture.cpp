@@ -36,6 +36,8 @@ constexpr char kGloveRequest = 'g';
 std::unique_ptr<SerialLink> glovePort;
 // What the port brought that made no record yet.
 GloveRecordLines gloveReceived;
+// Told once the port is closed.
+PendingCaptureEnd gloveEnd;
 
 int WriteGloveRequest() {
     return glovePort ? glovePort->Write(&kGloveRequest, 1, kGloveTimeoutMilliseconds) : 0;
@@ -43,10 +45,16 @@ int WriteGloveRequest() {
 
 // A request that did not leave: the glove holds the line (it sent XOFF and no XON since), or the
 // port went away. The glove cannot answer what it was never asked.
-int WriteGloveRequestOrSay() {
+int WriteGloveRequestOrNote() {
     if (WriteGloveRequest() > 0)
         return 1;
-    TellCaptureEnd(CaptureEnd::GloveRequestNotSent);
+    gloveEnd.Note(CaptureEnd::GloveRequestNotSent);
+    return 0;
+}
+
+int FailGloveOpen(CaptureEnd reason) {
+    gloveEnd.Note(reason);
+    CloseGlovePort();
     return 0;
 }
 
@@ -165,24 +173,16 @@ int OpenGlovePort(const String& modelName) {
     if (!ReadGloveCalibration(modelName))
         return 0;
     gloveReceived.Clear();
+    gloveEnd.Clear();
     glovePort = CreateSerialLink();
-    if (!glovePort->Open(SerialDevicePath(GlovePortName()))) {
-        glovePort.reset();
-        TellCaptureEnd(CaptureEnd::GlovePortNotOpened);
-        return 0;
-    }
+    if (!glovePort->Open(SerialDevicePath(GlovePortName())))
+        return FailGloveOpen(CaptureEnd::GlovePortNotOpened);
     glovePort->Purge();
     const int baudRate = ReadGloveBaudRate();
-    if (baudRate <= 0 || !glovePort->Configure(baudRate)) {
-        CloseGlovePort();
-        TellCaptureEnd(CaptureEnd::GlovePortNotConfigured);
-        return 0;
-    }
-    if (WriteGloveRequest() <= 0) {
-        TellCaptureEnd(CaptureEnd::GloveRequestNotSent);
-        CloseGlovePort();
-        return 0;
-    }
+    if (baudRate <= 0 || !glovePort->Configure(baudRate))
+        return FailGloveOpen(CaptureEnd::GlovePortNotConfigured);
+    if (WriteGloveRequest() <= 0)
+        return FailGloveOpen(CaptureEnd::GloveRequestNotSent);
     return 1;
 }
 
@@ -191,6 +191,7 @@ void CloseGlovePort() {
         glovePort->Close();
     glovePort.reset();
     gloveReceived.Clear();
+    gloveEnd.Tell();
 }
 
 int ReadGloveRecord(GloveSample& sample) {
@@ -219,7 +220,7 @@ int ReadGloveRecordBy(GloveSample& sample, std::int64_t giveUpAt, bool escapeEnd
         }
         emptyReads = read > 0 ? 0 : emptyReads + 1;
         if (emptyReads == kGloveEmptyReadLimit || ProgramMilliseconds() >= giveUpAt) {
-            TellCaptureEnd(CaptureEnd::GloveSilent);
+            gloveEnd.Note(CaptureEnd::GloveSilent);
             return 0;
         }
     }
@@ -231,7 +232,7 @@ int ReadGloveFrame() {
         return 0;
     // The glove prepares its next record while this one is keyed and drawn. The record read is
     // keyed even when the request did not go: the capture ends after it.
-    const int asked = WriteGloveRequestOrSay();
+    const int asked = WriteGloveRequestOrNote();
     ApplyGloveSample(sample);
     return asked;
 }
@@ -271,7 +272,7 @@ int CaptureGloveSingleFrame(const String& modelName) {
     const std::int64_t giveUpAt = ProgramMilliseconds() + kGloveSingleFrameMilliseconds;
     GloveSample sample;
     for (int i = 0; i < kGloveSingleFrameExchanges && IsCapturing(); ++i) {
-        if (!WriteGloveRequestOrSay() || !ReadGloveRecordBy(sample, giveUpAt, true))
+        if (!WriteGloveRequestOrNote() || !ReadGloveRecordBy(sample, giveUpAt, true))
             break;
         TestCaptureEscape();
     }

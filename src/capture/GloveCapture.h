@@ -25,21 +25,24 @@ int CaptureGloveSequence(const String& modelName);
 int CaptureGloveSingleFrame(const String& modelName);
 
 // Reads the hand calibration beside the model, opens "Glove COM Port" at "Glove Baud Rate" and
-// sends the first request; non-zero on success, else 0 after the reason was shown.
+// sends the first request; non-zero on success, else 0 after the reason was shown, the port
+// closed.
 int OpenGlovePort(const String& modelName);
+// Closes the port, then says why the capture ended short when a read or a write below found out:
+// no message waits while the port is held.
 void CloseGlovePort();
-// Reads, parses and applies one record; the next request goes out as soon as it parsed. 0, the
-// reason said, when no record came, or when that request did not leave (the record is keyed):
-// "Can Not Write To Comm Port.", as for a glove that holds the line with XOFF.
+// Reads, parses and applies one record; the next request goes out as soon as it parsed. 0 when
+// no record came, or when that request did not leave (the record is keyed): "Can Not Write To
+// Comm Port.", as for a glove that holds the line with XOFF.
 int ReadGloveFrame();
 // Gathers bytes from the port until a line ends that holds a record (garbage before it is
 // skipped, a line without one is dropped), into `sample`; of several such lines the newest.
-// What follows the last line end is kept for the next record. 0 after "Glove is not receiving
-// Data." when ten reads in a row brought nothing, or no record came while ten reads' waits
+// What follows the last line end is kept for the next record. 0, "Glove is not receiving Data."
+// to be said, when ten reads in a row brought nothing, or no record came while ten reads' waits
 // passed.
 int ReadGloveRecord(GloveSample& sample);
-// The same wait ending at `giveUpAt` of the program's clock, the message said then too; with
-// `escapeEnds`, Escape tested after every read that made no record ends it with 0, unsaid.
+// The same wait ending at `giveUpAt` of the program's clock, the message to be said then too;
+// with `escapeEnds`, Escape tested after every read that made no record ends it with 0, unsaid.
 int ReadGloveRecordBy(GloveSample& sample, std::int64_t giveUpAt, bool escapeEnds);
 
 // The record's 18 integers after its first word; false when fewer can be read (an integer

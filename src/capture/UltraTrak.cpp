@@ -41,6 +41,8 @@ UltraTrakPortSetting trackerPort;
 // once one came: the capture then says, once, that two programs sent.
 int firstSenderPort = 0;
 int secondSenderPort = 0;
+// Told once the link is closed and the tracker told to stop.
+PendingCaptureEnd trackerEnd;
 
 // Whether a datagram is the tracker's frame: from its address, its length field its size.
 bool IsTrackerDatagram(const char* buffer, std::size_t size, const DatagramLink::Sender& sender) {
@@ -59,14 +61,14 @@ void NoteSender(int port) {
         secondSenderPort = port;
 }
 
-// Said when a wait for a frame ran out: where the frames were awaited, and why at that port.
-void TellTrackerQuiet() {
+// When a wait for a frame ran out: where the frames were awaited, and why at that port.
+void NoteTrackerQuiet() {
     const String port(trackerPort.port);
     if (trackerPort.isDefault)
-        TellCaptureEnd(CaptureEnd::TrackerQuietOnDefaultPort,
-                       {trackerAddressText, port, String(DeviceSettingsFileName().c_str())});
+        trackerEnd.Note(CaptureEnd::TrackerQuietOnDefaultPort,
+                        {trackerAddressText, port, String(DeviceSettingsFileName().c_str())});
     else
-        TellCaptureEnd(CaptureEnd::TrackerQuiet, {trackerAddressText, port});
+        trackerEnd.Note(CaptureEnd::TrackerQuiet, {trackerAddressText, port});
 }
 
 void TellTwoSenders() {
@@ -120,6 +122,7 @@ int UltraTrakOpen(const String& modelName) {
     if (!read)
         return 0;
     firstSenderPort = secondSenderPort = 0;
+    trackerEnd.Clear();
     // A capture that cannot start says why, though the tracker's reader is otherwise silent.
     trackerPort = ReadUltraTrakPort();
     const int port = trackerPort.port;
@@ -130,17 +133,17 @@ int UltraTrakOpen(const String& modelName) {
     case DatagramLink::Opened::Open:
         break;
     case DatagramLink::Opened::PortInUse:
-        TellCaptureEnd(CaptureEnd::TrackerPortInUse, {String(port)});
+        trackerEnd.Note(CaptureEnd::TrackerPortInUse, {String(port)});
         return 0;
     case DatagramLink::Opened::Failed:
-        TellCaptureEnd(CaptureEnd::TrackerPortNotOpened, {String(port)});
+        trackerEnd.Note(CaptureEnd::TrackerPortNotOpened, {String(port)});
         return 0;
     }
     const String address = ReadUltraTrakAddress();
     trackerAddressText = address;
     // Any other text would send to nowhere, or wherever a name lookup led.
     if (!ParseDottedIPv4(address.CStr(), trackerAddress)) {
-        TellCaptureEnd(CaptureEnd::TrackerAddressInvalid, {address});
+        trackerEnd.Note(CaptureEnd::TrackerAddressInvalid, {address});
         return 0;
     }
     trackerSenderOpen = trackerLink->OpenSender(address.CStr(), port);
@@ -156,6 +159,7 @@ void UltraTrakClose() {
         UltraTrakSend("[STOP]\n");
     trackerSenderOpen = false;
     trackerLink.reset();
+    trackerEnd.Tell();
     TellTwoSenders();
     firstSenderPort = secondSenderPort = 0;
 }
@@ -206,7 +210,7 @@ int UltraTrakReadFrame() {
     char buffer[kDatagramSize + 1];
     if (!UltraTrakReceive(buffer, kDatagramSize)) {
         if (trackerLink)
-            TellTrackerQuiet();
+            NoteTrackerQuiet();
         return 0;
     }
     switch (ReadTrackerDatagram(buffer, trackerSamples, trackerOffsets)) {

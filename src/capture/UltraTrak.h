@@ -14,13 +14,14 @@ int UltraTrakStart(const String& modelName);
 int UltraTrakCaptureFrame(const String& modelName);
 
 // Reads the script, opens the link and sends "[RUN]\n"; 0 when anything fails. A port that
-// cannot be one, a port in use, a receiver that does not open and an address that is not a
-// dotted IPv4 address are said.
+// cannot be one is said at once; a port in use, a receiver that does not open and an address
+// that is not a dotted IPv4 address are said by UltraTrakClose.
 int UltraTrakOpen(const String& modelName);
-// Empties the operation list, sends "[STOP]\n" when the sender is open, closes the link.
+// Empties the operation list, sends "[STOP]\n" when the sender is open, closes the link; then
+// says why the capture ended short, when it did, so that no message waits on an open link.
 void UltraTrakClose();
 // 1 a frame was read and calibrated; 2 a record line was malformed (the frame is skipped);
-// 0 no datagram came, its header was bad or the calibration failed.
+// 0 no datagram came (UltraTrakClose says so), its header was bad or the calibration failed.
 int UltraTrakReadFrame();
 // Waits up to 2 seconds of the clock for a datagram from the tracker whose length field equals
 // its size, then reads the others waiting behind it and keeps the newest such one; 1 with it in

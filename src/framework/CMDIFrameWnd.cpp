@@ -8,6 +8,7 @@
 #include "framework/CStatusBar.h"
 #include "framework/CToolBar.h"
 #include "framework/CView.h"
+#include "platform/HostServices.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -231,8 +232,9 @@ bool CMDIFrameWnd::SendCommand(int id) {
 }
 
 bool CMDIFrameWnd::SendKeyCommand(int id) {
-    // A key does what its menu item or button would: nothing while the command is greyed.
-    if (!Route().Update(id).enabled)
+    // A key does what its menu item or button would: nothing while the command is greyed, nor
+    // when the operation it was typed during voided it.
+    if (!Route().Update(id).enabled || Host().MessageQueue().IsVoidedKeyCommand(id))
         return false;
     return SendCommand(id);
 }

@@ -213,7 +213,10 @@ private:
 class HeadlessMessageQueue : public MessageQueueHost {
 public:
     bool PeekMessage(int first, int last, bool remove, QueuedMessage* found) override;
-    bool KeyDownWaiting(int key) override;
+    bool TakeKeyDown(int key) override;
+    // Nothing reaches a window here: no key runs a command.
+    void VoidWaitingKeyCommands(const std::vector<int>&) override {}
+    bool IsVoidedKeyCommand(int) override { return false; }
     bool DispatchNextMessage() override;
 
     void Post(const QueuedMessage& message);

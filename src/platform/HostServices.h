@@ -296,9 +296,14 @@ public:
     // The first waiting message whose type lies in [first, last] (0, 0: any type) into `found`
     // when given; with `remove` it is taken out of the queue. False when none waits.
     virtual bool PeekMessage(int first, int last, bool remove, QueuedMessage* found) = 0;
-    // Whether a key-down of the virtual key waits anywhere in the queue, behind other messages
-    // too; nothing is removed.
-    virtual bool KeyDownWaiting(int key) = 0;
+    // Takes out the first key-down of the virtual key waiting anywhere in the queue, behind
+    // other messages too, which stay as they were; false when none waits.
+    virtual bool TakeKeyDown(int key) = 0;
+    // The key-downs waiting now run none of `commands` when they reach their windows, which they
+    // still do: an operation's own keys, typed while it ran, would run it again once it ended.
+    virtual void VoidWaitingKeyCommands(const std::vector<int>& commands) = 0;
+    // Whether the key handed to its window now had `command` voided.
+    virtual bool IsVoidedKeyCommand(int command) = 0;
     // Removes the first waiting message, translates and dispatches it; false when none waits.
     virtual bool DispatchNextMessage() = 0;
 };
