@@ -520,3 +520,18 @@ bool MarkerAtPlace(const QImage& shown, const EngineViewFacts& facts, const Expe
     placed.points = std::map<int, Vec3>{{-1, world}};
     return JudgeViewByEngine(shown, alone, placed).markersFound == 1;
 }
+
+bool JointAtPlace(const QImage& shown, const EngineViewFacts& facts, const ExpectedView& expected,
+                  const Vec3& world) {
+    EngineViewFacts alone = facts;
+    alone.shaded = false;
+    alone.renderedFile.clear();
+    alone.points.clear();
+    alone.glyphs.clear();
+    // Each bone's square and colours, at the place.
+    for (EngineViewFacts::DrawnBone& bone : alone.bones)
+        bone.pivot = bone.end = world;
+    ExpectedView placed = expected;
+    placed.points = std::map<int, Vec3>{};
+    return JudgeViewByEngine(shown, alone, placed).jointsFound > 0;
+}
