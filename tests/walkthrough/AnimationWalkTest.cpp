@@ -7,6 +7,7 @@
 // new action made from File > New; the action deleted while its channel window is open, every
 // window left clicked and the project closed. Each step's views are held against the program's
 // full redraw and its state against the program's own report.
+#include "FrameSteps.h"
 #include "KeyedRotation.h"
 #include "Walk.h"
 
@@ -97,17 +98,6 @@ const ScreenWidget* FindKey(const std::vector<ScreenWidget>& keys, const std::st
     }
     ADD_FAILURE() << "no key " << suffix << " among" << shown;
     return nullptr;
-}
-
-// One way of reaching a frame from the Frame bar and the frame it must reach.
-struct FrameStep {
-    const char* what;
-    std::function<bool(Walk&)> act;
-    const char* frame;
-};
-
-bool ClickButton(Walk& walk, int command) {
-    return walk.Click("button", std::to_string(command));
 }
 
 // The scrub bar's context menu item (the toolkit's own: "Left edge", "Right edge").

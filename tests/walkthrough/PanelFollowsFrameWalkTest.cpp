@@ -1,12 +1,12 @@
 // The property panel follows the Frame bar: a placed light whose Intensity is keyed at frames 1
 // and 30 in the example's choreography shows, after each frame change by typing or by the
 // bar's buttons, its value at the new frame as the program evaluates it there.
+#include "FrameSteps.h"
 #include "Walk.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,16 +33,6 @@ std::string IntensityAt(Walk& walk, const std::string& frame) {
     return text;
 }
 
-struct FrameChange {
-    const char* what;
-    std::function<bool(Walk&)> act;
-    const char* frame;
-};
-
-bool ClickButton(Walk& walk, int command) {
-    return walk.Click("button", std::to_string(command));
-}
-
 TEST(PanelFollowsFrameWalkTest, TheLightsPageShowsTheValueAtEachNewFrame) {
     Walk walk("panel-follows-frame", {"{files}/Studio.prj"});
     if (!walk.SkipReason().empty())
@@ -67,7 +57,7 @@ TEST(PanelFollowsFrameWalkTest, TheLightsPageShowsTheValueAtEachNewFrame) {
     ASSERT_TRUE(walk.TypeInto("control", kIntensity, "40"));
     walk.Picture("keyed");
 
-    const std::vector<FrameChange> changes = {
+    const std::vector<FrameStep> changes = {
         {"1 typed", [](Walk& w) { return w.TypeInto("control", kFrameNumber, "1"); }, "1"},
         {"30 typed", [](Walk& w) { return w.TypeInto("control", kFrameNumber, "30"); }, "30"},
         {"15 typed", [](Walk& w) { return w.TypeInto("control", kFrameNumber, "15"); }, "15"},
@@ -75,7 +65,7 @@ TEST(PanelFollowsFrameWalkTest, TheLightsPageShowsTheValueAtEachNewFrame) {
         {"Previous Frame", [](Walk& w) { return ClickButton(w, 32841); }, "15"},
         {"Next Frame again", [](Walk& w) { return ClickButton(w, 32842); }, "16"},
     };
-    for (const FrameChange& change : changes) {
+    for (const FrameStep& change : changes) {
         walk.Step(std::string("the Frame bar: ") + change.what);
         ASSERT_TRUE(change.act(walk));
         EXPECT_EQ(Shown(walk, kFrameNumber), change.frame);
