@@ -9,9 +9,9 @@ class VeskObject;
 class VeskStream;
 
 // Writes the object's file at its name: `header`, the body (its references relative to the
-// file), `endHeader`. The file on disk is replaced only when every byte was written; otherwise
-// the subtree's modified marks come back, the user is told so with the path, and the answer is
-// false.
+// file), `endHeader`. The file on disk is replaced only when every byte was written; otherwise,
+// and for a name that is no full path of this machine, the subtree's modified marks come back,
+// the user is told so with the path, and the answer is false.
 bool WriteOwnFile(VeskObject& object, std::int32_t header, std::int32_t endHeader,
                   const std::function<void(VeskStream&)>& writeBody);
 
