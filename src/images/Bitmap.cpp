@@ -88,10 +88,12 @@ ImageBuffer* LoadImportedImage(const String& path) {
 }
 
 String MapImagePath(const String& written) {
-    if (written.IsEmpty() || FileExists(written))
+    if (written.IsEmpty())
         return written;
     const String beside = written.FromReference();
-    return FileExists(beside) ? beside : written;
+    if (FileExists(beside) || !FileExists(written))
+        return beside;
+    return written;
 }
 
 bool ImageFoundElsewhere(const ImageBuffer& image, const String& name) {
