@@ -5,6 +5,7 @@
 #include "foundation/Keywords.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/ObjectFactory.h"
+#include "foundation/OwnFile.h"
 #include "foundation/StringMessages.h"
 
 namespace {
@@ -27,6 +28,7 @@ public:
     SectionDepthScope(const SectionDepthScope&) = delete;
     SectionDepthScope& operator=(const SectionDepthScope&) = delete;
     bool TooDeep() const { return sectionDepth > kMaxSectionDepth; }
+    bool Outermost() const { return sectionDepth == 1; }
 };
 
 void WriteFlagLabel(VeskStream& stream, std::int32_t labelId) {
@@ -80,6 +82,8 @@ VeskObject::SectionEnd VeskObject::ReadSection(VeskStream& stream, const Header&
         return SectionEnd::Failed;
     }
     SectionDepthScope depth;
+    if (depth.Outermost())
+        BeginOutermostLoad();
     if (depth.TooDeep()) {
         ShowMessage(kNestedTooDeeply, kMessageInformation);
         return SectionEnd::Failed;

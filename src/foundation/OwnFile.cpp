@@ -66,8 +66,32 @@ bool SaveOwnFileSection(VeskObject& object, VeskStream& stream, std::int32_t hea
     return saved;
 }
 
+namespace {
+
+// Files are read on the user-interface thread only.
+bool stoppedByUser = false;
+
+} // namespace
+
 int DropOrStopLoading() {
-    return ShowMessage(kContinueLoading, kMessageYesNo) == kAnswerYes ? kParseDiscard : kParseError;
+    if (stoppedByUser)
+        return kParseError;
+    return AskToContinueLoading(kContinueLoading) ? kParseDiscard : kParseError;
+}
+
+bool AskToContinueLoading(const char* question) {
+    if (ShowMessage(question, kMessageYesNo) == kAnswerYes)
+        return true;
+    stoppedByUser = true;
+    return false;
+}
+
+bool LoadStoppedByUser() {
+    return stoppedByUser;
+}
+
+void BeginOutermostLoad() {
+    stoppedByUser = false;
 }
 
 void ClearModifiedMarks(VeskObject& object) {
