@@ -42,6 +42,8 @@ public:
     int GetTypeId() const override { return kTypeId; }
     // The action itself, its cache and everything in the cache.
     bool IsOrRefersTo(const VeskObject* other) const override;
+    // Its section names the cache: a renamed cache marks the action modified.
+    void ObjectRenamed(const VeskObject& renamed) override;
     // The display name: "<title> [<start>-<end>]".
     String GetTitle() const override;
     // The action editor on the cache, shown on the model of the object it is placed on.

@@ -95,7 +95,8 @@ void BeginOutermostLoad() {
 }
 
 void ClearModifiedMarks(VeskObject& object) {
-    object.ClearModified();
+    if (!object.HasFlags(ObjectFlags::ChangedWhileRead))
+        object.ClearModified();
     for (VeskObject* child = object.GetFirstChild(); child; child = child->GetNextSibling())
         ClearModifiedMarks(*child);
 }

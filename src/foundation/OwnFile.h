@@ -38,5 +38,6 @@ bool LoadStoppedByUser();
 // An outermost load begins (a file read by itself, not inside another one's reading).
 void BeginOutermostLoad();
 
-// An object just read from its own file holds what the file holds: nothing in it is unsaved.
+// An object just read from its own file holds what the file holds: nothing in it is unsaved,
+// but for what the read itself changed (VeskObject::SetModifiedWhileRead).
 void ClearModifiedMarks(VeskObject& object);

@@ -69,12 +69,20 @@ bool CControlBar::event(QEvent* event) {
     return QDockWidget::event(event);
 }
 
+bool CControlBar::InBarWindow(const QObject* watched) const {
+    const auto* widget = qobject_cast<const QWidget*>(watched);
+    return widget && widget->window() == window();
+}
+
 bool CControlBar::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::ChildAdded:
         static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
         break;
     case QEvent::ToolTip:
+        // A dialog the bar opened is a window of its own, whose controls keep their tips.
+        if (!InBarWindow(watched))
+            break;
         if (!toolTips_)
             return true;
         // The frame answers the request with the text of the control's id.
@@ -83,7 +91,7 @@ bool CControlBar::eventFilter(QObject* watched, QEvent* event) {
                 control->setToolTip(QString::fromStdString(tipOf_(id)));
         break;
     case QEvent::StatusTip:
-        if (!toolTips_)
+        if (!toolTips_ && InBarWindow(watched))
             return true;
         break;
     default:

@@ -13,7 +13,8 @@ public:
     CControlBar(int id, const std::string& caption, QWidget* parent);
 
     int GetDlgCtrlID() const { return id_; }
-    // Off: no control inside shows a tool tip or a status text.
+    // Off: no control inside shows a tool tip or a status text; a dialog the bar opens keeps
+    // its own.
     void SetToolTipsEnabled(bool on) { toolTips_ = on; }
     bool ToolTipsEnabled() const { return toolTips_; }
     // Where a control's tip comes from when it is asked for: the text for its control id.
@@ -35,6 +36,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The widget lies in the bar's own window, not in a dialog the bar opened.
+    bool InBarWindow(const QObject* watched) const;
+
     int id_;
     bool toolTips_ = true;
     std::function<std::string(int)> tipOf_;

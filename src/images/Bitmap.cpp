@@ -97,10 +97,12 @@ String MapImagePath(const String& written) {
     return written;
 }
 
-bool ImageFoundElsewhere(const ImageBuffer& image, const String& name) {
-    if (image.fileName.IsEmpty() && name.IsEmpty())
-        return false;
-    return !image.fileName.Equals(name);
+void TakeImageFoundElsewhere(VeskObject& map, const ImageBuffer& image) {
+    const String& name = map.GetName();
+    if ((image.fileName.IsEmpty() && name.IsEmpty()) || image.fileName.Equals(name))
+        return;
+    map.SetName(image.fileName);
+    map.SetModifiedWhileRead();
 }
 
 void ImportCorners(int width, int height, Vec3& cornerA, Vec3& cornerB) {

@@ -68,9 +68,11 @@ int LoadImageMapFile(const String& name, const ImageSequence& sequence, ImageBuf
 // else the one the name finds from the working folder; when neither is there, the one beside.
 // A full path stays as it is.
 String MapImagePath(const String& written);
-// True when the loaded image's file name differs from `name`, ignoring case (the file was
-// found at another place).
-bool ImageFoundElsewhere(const ImageBuffer& image, const String& name);
+// After a map's image was loaded: when the image's file name differs from the map's name,
+// ignoring case (the file was found at another place through Locate File), the map takes the
+// file found as its name and is marked as changed by the read, so that its next save names the
+// file found instead of one that is not there.
+void TakeImageFoundElsewhere(VeskObject& map, const ImageBuffer& image);
 
 // Opens the map's image file in the program the desktop opens its type with; when there is
 // none, tells the user "No associated application for [<extension>] files.".

@@ -169,10 +169,8 @@ int Surface::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
         String path = MapImagePath(reference);
         SetName(path);
         int result = LoadImageMapFile(path, sequence, image);
-        if (result == kParseTaken && ImageFoundElsewhere(*image, path)) {
-            SetModified();
-            SetName(image->fileName);
-        }
+        if (result == kParseTaken)
+            TakeImageFoundElsewhere(*this, *image);
         return result;
     }
     case kLabelType:

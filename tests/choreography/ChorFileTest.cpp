@@ -10,6 +10,7 @@
 #include "model/FigureCache.h"
 #include "model/ObjectCacheContainer.h"
 #include "model/PathFigure.h"
+#include "model/TypeCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +157,51 @@ TEST_F(ChorFileTest, AChoreographyFoundThroughLocateFileGetsItsNewReference) {
     ASSERT_TRUE(GetCurrentProject()->SaveFile());
     EXPECT_NE(ReadWholeFile(scratch_ / "Referenced.prj").find("[CHOR]\r\nName=Moved/Stage.cho\r\n"),
               std::string::npos);
+}
+
+// The clearing of the marks that keys set while a choreography is read keeps the mark of a
+// rotoscope whose image Locate File found under another name: the save names the file found.
+TEST_F(ChorFileTest, ARotoscopeFoundThroughLocateFileIsSavedWithTheFileFound) {
+    const fs::path found = scratch_ / "Found.tga";
+    fs::copy_file(TestDataPath("images/maps/Tex.tga"), found);
+    struct Case {
+        const char* project;
+        fs::path holder; // the file that holds the choreography
+        const char* end; // the choreography's last line there
+        const char* gone;
+    };
+    for (const Case& c :
+         {Case{"Embedded.prj", scratch_ / "Embedded.prj", "[ENDCHOR]\r\n", "Gone1.tga"},
+          Case{"Referenced.prj", Cho(), "[ENDCHORFILE]\r\n", "Gone2.tga"}}) {
+        SCOPED_TRACE(c.project);
+        const std::string gone = (scratch_ / c.gone).string();
+        std::string text = ReadWholeFile(c.holder);
+        ASSERT_NE(text.find(c.end), std::string::npos);
+        text.insert(text.find(c.end),
+                    "[ROTOSCOPE]\r\nName=" + gone +
+                        "\r\nView=0\r\nPosition=-4 4 3 -3\r\nVisible=TRUE\r\nPickable=TRUE\r\n"
+                        "FrontProjectionMap=FALSE\r\nImageSequence=0 1 1 1 1 0\r\n"
+                        "[ENDROTOSCOPE]\r\n");
+        WriteWholeFile(c.holder, text);
+        host_->ClearRecords();
+        host_->ScriptFileDialogAnswer(found.string());
+        ASSERT_TRUE(Open(c.project));
+        ASSERT_EQ(host_->FileDialogs().size(), 1u);
+        Chor* chor = FirstChor();
+        ASSERT_TRUE(chor);
+        VeskObject* map = chor->FindChildByTitle("Found", kTypeRotoscope);
+        ASSERT_NE(map, nullptr);
+        EXPECT_STREQ(map->GetName().CStr(), found.c_str());
+        EXPECT_TRUE(map->IsModified());
+        EXPECT_TRUE(GetCurrentProject()->IsModified());
+        ASSERT_TRUE(GetCurrentProject()->SaveFile());
+        const std::string saved = ReadWholeFile(c.holder);
+        EXPECT_NE(saved.find("[ROTOSCOPE]\r\nName=" + found.string() + "\r\n"), std::string::npos);
+        EXPECT_EQ(saved.find(gone), std::string::npos);
+
+        ASSERT_TRUE(Open(c.project));
+        EXPECT_FALSE(GetCurrentProject()->IsSubtreeModified());
+    }
 }
 
 TEST_F(ChorFileTest, AMissingChoreographyFileIsDroppedOrStopsTheLoad) {

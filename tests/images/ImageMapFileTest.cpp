@@ -56,9 +56,11 @@ TEST_F(ImageMapTest, ModelWithImageMapsLoadsAndSavesByteIdentical) {
     EXPECT_FLOAT_EQ(rotoscopes[0]->cornerB.x, 4);
 
     // A load reverses the splines, so the image-map sections come back at once and the whole
-    // file after the second round trip.
+    // file after the second round trip. The entry that fits no patch stays with its decal but is
+    // not written.
     const std::string first = Resave(*model);
-    const std::string expected = MapsText();
+    EXPECT_EQ(CountList(decals[0]->entries), 1);
+    const std::string expected = WithoutUnplacedEntry(MapsText());
     EXPECT_EQ(first.substr(first.find("[DECAL]")), expected.substr(expected.find("[DECAL]")));
     EXPECT_EQ(EntriesOnPatch(*model, {1, 13, 3, 2}).size(), 2u);
     FigureCache* again = Load(WriteScratch("Again.mdl", first));
@@ -220,7 +222,8 @@ TEST_F(ImageMapTest, AMapWhoseImageCannotBeReadIsKeptAndSavedAsRead) {
             for (auto at = text.find(opening); at != std::string::npos;
                  at = text.find(opening, at + 1))
                 text.replace(text.find("Tex.tga", at), 7, bad);
-            const std::vector<std::string> read = SectionsNaming(text, kind.header, kind.end, bad);
+            const std::vector<std::string> read =
+                SectionsNaming(WithoutUnplacedEntry(text), kind.header, kind.end, bad);
             ASSERT_EQ(read.size(), kind.kept) << label;
 
             host_->ClearRecords();

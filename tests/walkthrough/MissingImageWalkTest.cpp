@@ -2,11 +2,13 @@
 // virtual display with real mouse and key events: Locate File is cancelled, the load goes on, the
 // decals stay in the tree with their stamps, one selected in the model's view shows nothing and
 // asks for nothing, and the project saved under another name holds the decals' sections as the
-// file that was opened held them, as a separate `vesk --print` reads it too.
+// file that was opened held them, but for the entry that fits no patch, as a separate
+// `vesk --print` reads it too.
 #include "FileSections.h"
 #include "Walk.h"
 
 #include "TestSupport.h"
+#include "UnplacedStampEntry.h"
 
 #include <gtest/gtest.h>
 
@@ -93,9 +95,11 @@ TEST(MissingImageWalkTest, DecalsWhoseImageIsMissingAreKeptAndSavedAsTheyWereRea
     ASSERT_TRUE(walk.ChooseFile("Save", saved));
     ASSERT_TRUE(walk.Settle());
     ASSERT_TRUE(std::filesystem::exists(saved));
-    EXPECT_EQ(FileSections(ReadWholeFile(saved), "DECAL"), FileSections(text, "DECAL"));
+    // All but the entry that fits no patch of the box.
+    EXPECT_EQ(FileSections(ReadWholeFile(saved), "DECAL"),
+              FileSections(WithoutUnplacedEntry(text), "DECAL"));
     const std::string printed = walk.Print(saved);
-    EXPECT_NE(printed.find("image maps: 2 decals, 3 stamps, 5 patch entries"), std::string::npos)
+    EXPECT_NE(printed.find("image maps: 2 decals, 3 stamps, 4 patch entries"), std::string::npos)
         << printed;
     walk.ExpectNothingModified();
 

@@ -19,6 +19,7 @@
 #include "framework/CNewTypeDlg.h"
 #include "framework/IniProfile.h"
 #include "framework/SerialPortLink.h"
+#include "framework/TitleBarWidth.h"
 #include "framework/UdpDatagramLink.h"
 #include "images/AviSettings.h"
 #include "materials/Noise.h"
@@ -45,9 +46,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QMessageBox>
-#include <QStyle>
 
 namespace {
 
@@ -57,20 +56,6 @@ constexpr const char* kDriverFailed =
     "Graphics assistance initialization failed.\nTry a different driver or screen resolution.";
 constexpr int kStringOpenTitle = 183;
 constexpr int kStringOpenFilter = 184;
-
-// A message box is as wide as its text, and a window manager cuts a longer caption short: the
-// box keeps room for its whole caption (in a bold title font) and the frame's buttons beside it.
-void WidenToCaption(QMessageBox& box) {
-    auto* grid = qobject_cast<QGridLayout*>(box.layout());
-    if (!grid)
-        return;
-    QFont captionFont = box.font();
-    captionFont.setBold(true);
-    const int titleBar = box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
-    const int width = QFontMetrics(captionFont).horizontalAdvance(box.windowTitle()) + 4 * titleBar;
-    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
-                  grid->rowCount(), 0, 1, grid->columnCount());
-}
 
 } // namespace
 
@@ -278,7 +263,7 @@ void COstrelApp::OnAppAbout() {
     QMessageBox about(QMessageBox::Information, title,
                       title + QStringLiteral("\nVersion ") + QStringLiteral(VESK_VERSION),
                       QMessageBox::Ok, mainFrame_);
-    WidenToCaption(about);
+    WidenToTitle(about);
     about.exec();
 }
 
