@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include "animation/Action.h"
+#include "animation/ActionCache.h"
 #include "animation/ActionCacheContainer.h"
 #include "app/Project.h"
 #include "choreography/Chor.h"
