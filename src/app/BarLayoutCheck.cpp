@@ -96,7 +96,6 @@ public:
         for (int i = 3; i >= 0; --i, value >>= 8)
             bytes_[at + i] = static_cast<char>(value & 0xff);
     }
-    void PutByte(std::size_t at, std::uint8_t value) { bytes_[at] = static_cast<char>(value); }
 
 private:
     std::string bytes_;
@@ -109,8 +108,12 @@ class ScreenLimits {
 public:
     explicit ScreenLimits(const ScreenArea& area) : area_(area) {}
 
-    bool X(std::int64_t x) const { return x >= area_.left && x <= area_.left + area_.width; }
-    bool Y(std::int64_t y) const { return y >= area_.top && y <= area_.top + area_.height; }
+    bool X(std::int64_t x) const {
+        return x >= area_.left && x <= std::int64_t(area_.left) + area_.width;
+    }
+    bool Y(std::int64_t y) const {
+        return y >= area_.top && y <= std::int64_t(area_.top) + area_.height;
+    }
     bool Width(std::int64_t width) const { return width >= 0 && width <= area_.width; }
     bool Height(std::int64_t height) const { return height >= 0 && height <= area_.height; }
     bool Rectangle(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height) const {
