@@ -85,12 +85,15 @@ public:
                               const VeskObject* definition);
 
     // The end of a shortcut section: `take` takes the definition `used`; a stretched or cropped
-    // action keeps the range its section read, the crop never past the definition's end.
+    // action keeps the range its section read, the crop never past the definition's end, and is
+    // named as a save writes it: the name a shortcut takes holds a definition's file with its
+    // folder, which would show where the project was opened from.
     template <class Definition, class Take>
     void TakeDefinitionKeepingRange(Definition& used, Take take) {
         const std::int16_t readCropEnd = cropEnd;
         const std::int16_t readLength = length;
         take();
+        SetName(ShortcutNameToWrite(GetName(), used));
         if (sequenceRead) {
             cropEnd = readCropEnd < used.frameCount ? readCropEnd : used.frameCount;
             length = readLength;

@@ -158,7 +158,8 @@ public:
     // Reads a whole stream whose first line is this object's opening header. False when a
     // ParseArg answered an error, when the object is in the binary encoding, or when the object
     // asked to be dropped (the caller then deletes it). A stream that ends before the section's
-    // closing header keeps what was read, tells the user and answers true. The children's
+    // closing header keeps what was read, each section left open closed as its closing header
+    // would close it, tells the user and answers true. The children's
     // sections are read by the same loop, not through their Load: this is the entry for the top
     // object of a stream.
     virtual bool Load(VeskStream& stream);
@@ -277,6 +278,9 @@ private:
     // The section loop behind Load (ObjectLoad.cpp). `openingHeader` is the header that opened
     // the section, already read by the caller; the top object of a stream gets an empty one.
     SectionEnd ReadSection(VeskStream& stream, const Header& openingHeader);
+    // The end of a section whose stream ended before its closing header: the object's own
+    // handling of that header runs, as if the header had been read.
+    SectionEnd CloseCutSection(VeskStream& stream, const Header& openingHeader);
     // Links `child`, made or found for `header`, as the last child of `into` unless it is
     // linked already, and reads its section. A child that was made for this section and asks
     // to be dropped is unlinked and deleted here.

@@ -4,6 +4,7 @@
 #include "display/DeviceBitmap.h"
 #include "foundation/FileAccess.h"
 #include "foundation/MemoryStream.h"
+#include "foundation/OwnFile.h"
 #include "foundation/StringMessages.h"
 #include "foundation/VeskStream.h"
 #include "images/ImageBuffer.h"
@@ -65,7 +66,7 @@ int LoadImageMapFile(const String& name, const ImageSequence& sequence, ImageBuf
         image = loaded;
         return kParseTaken;
     }
-    if (result == kImageLoadNotFound && ShowMessage(kContinueLoading, kMessageYesNo) != kAnswerYes)
+    if (result == kImageLoadNotFound && !AskToContinueLoading(kContinueLoading))
         return kParseError;
     // Kept as the file holds it, drawn and rendered without its picture, so that no save loses
     // it; every later map of this file in the project shares the mark and asks nothing.
@@ -88,10 +89,12 @@ ImageBuffer* LoadImportedImage(const String& path) {
 }
 
 String MapImagePath(const String& written) {
-    if (written.IsEmpty() || FileExists(written))
+    if (written.IsEmpty())
         return written;
     const String beside = written.FromReference();
-    return FileExists(beside) ? beside : written;
+    if (FileExists(beside) || !FileExists(written))
+        return beside;
+    return written;
 }
 
 void TakeImageFoundElsewhere(VeskObject& map, const ImageBuffer& image) {

@@ -173,7 +173,7 @@ int Surface::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
     case kLabelName: {
         String reference;
         line.ReadLine(reference);
-        String path = reference.FromReference();
+        String path = MapImagePath(reference);
         SetName(path);
         int result = LoadImageMapFile(path, sequence, image);
         if (result == kParseTaken)

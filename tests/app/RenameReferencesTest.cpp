@@ -95,12 +95,12 @@ TEST(RenameReferencesTest, ARenamedDefinitionKeepsEveryReferenceThroughASave) {
 
 // Saved under a file of its own, a definition is named by that file from then on.
 TEST(RenameReferencesTest, ADefinitionSavedAsAFileOfItsOwnKeepsEveryReference) {
-    // The report names a definition with a file of its own by the file's path; so does the
-    // name a placed action takes from its action.
+    // The report names a definition with a file of its own by the file's path; a placed action
+    // keeps the name its scene writes, the file's title.
     const std::vector<std::pair<std::string, std::vector<std::string>>> files = {
         {"Crate.mdl", {"    FigureCache \"%\""}},
         {"Gloss.mat", {"    MaterialCache \"%\""}},
-        {"Lift.act", {"    ActionCache \"%\"", "Action \"Shortcut to %\""}},
+        {"Lift.act", {"    ActionCache \"%\""}},
     };
     for (const auto& [file, reportLines] : files) {
         const std::string title = fs::path(file).stem().string();

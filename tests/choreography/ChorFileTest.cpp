@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include "animation/Action.h"
+#include "animation/ActionCache.h"
 #include "animation/ActionCacheContainer.h"
 #include "app/Project.h"
 #include "choreography/Chor.h"
@@ -279,10 +280,11 @@ TEST_F(ChorFileTest, AMissingModelDropsItsFiguresAndTheSceneReadsOn) {
     EXPECT_EQ(chor->firstFigure, nullptr);
 }
 
-TEST_F(ChorFileTest, SectionsThatNeverEndNameNoModelAndNoAction) {
+TEST_F(ChorFileTest, SectionsThatNeverEndAreClosedAsTheirEndsWouldCloseThem) {
     // The project file ends inside a placed model's section, after its action or inside it:
-    // the model and the action go in any order later without the figure or the action
-    // pointing at either.
+    // the figure places its model and the action plays its cache as if the sections had
+    // ended, each among the users of what it shows, so that the model and the action go in
+    // any order later without the figure or the action pointing at either.
     const std::string whole = ReadWholeFile(scratch_ / "Embedded.prj");
     for (const char* cut : {"[ENDFIGURESHORTCUT]", "[ENDACTIONSHORTCUT]"}) {
         SCOPED_TRACE(cut);
@@ -292,11 +294,11 @@ TEST_F(ChorFileTest, SectionsThatNeverEndNameNoModelAndNoAction) {
         ASSERT_TRUE(chor);
         std::vector<ScriptObject*> placed = Placed(*chor);
         ASSERT_EQ(placed.size(), 1u);
-        EXPECT_EQ(placed[0]->cache, nullptr);
-        EXPECT_EQ(static_cast<Figure*>(placed[0])->GetModel(), nullptr);
+        EXPECT_NE(placed[0]->cache, nullptr);
+        EXPECT_NE(static_cast<Figure*>(placed[0])->GetModel(), nullptr);
         ASSERT_TRUE(placed[0]->firstAction);
-        EXPECT_EQ(placed[0]->firstAction->cache == nullptr,
-                  std::string(cut) == "[ENDACTIONSHORTCUT]");
+        ASSERT_NE(placed[0]->firstAction->cache, nullptr);
+        EXPECT_EQ(placed[0]->firstAction->cache->users->action, placed[0]->firstAction);
         delete GetCurrentProject();
     }
 }

@@ -141,6 +141,32 @@ TEST_F(ImageMapTest, MissingImageAsksWhetherToContinue) {
     }
 }
 
+// No to that question ends the load, opened alone or named by a project, and nothing more is
+// said: the file is not invalid, and there is nothing left to go on loading.
+TEST_F(ImageMapTest, NoToContinueLoadingEndsTheLoadWithoutAnotherMessage) {
+    std::string text = MapsText();
+    text.replace(text.find("Name=Tex.tga", text.find("[ENDDECAL]")), 12, "Name=Lost.tga");
+    WriteImage();
+    const String model = WriteScratch("Lost.mdl", text);
+    const String project =
+        WriteScratch("Lost.prj", "[PROJECT]\r\n[OBJECTS]\r\n[FIGURE]\r\nName=Lost.mdl\r\n"
+                                 "[ENDFIGURE]\r\n[ENDOBJECTS]\r\n[ENDPROJECT]\r\n");
+    for (bool inProject : {false, true}) {
+        SCOPED_TRACE(inProject ? "in a project" : "alone");
+        host_->ClearRecords();
+        host_->ScriptFileDialogAnswer(std::nullopt);
+        host_->ScriptMessageAnswer(kAnswerNo);
+        if (inProject) {
+            EXPECT_FALSE(OpenProjectFile(project));
+            project_ = GetCurrentProject();
+        } else {
+            EXPECT_EQ(Load(model), nullptr);
+        }
+        ASSERT_EQ(host_->Messages().size(), 1u);
+        EXPECT_EQ(host_->Messages()[0].text, "Continue loading?");
+    }
+}
+
 // The sections of the text that begin with `header` and name a file ending in `file`, each up
 // to its end header, in the order of the text.
 std::vector<std::string> SectionsNaming(const std::string& text, const std::string& header,

@@ -120,4 +120,53 @@ TEST(MissingImageWalkTest, DecalsWhoseImageIsMissingAreKeptAndSavedAsTheyWereRea
     walk.ExpectNothingModified();
 }
 
+// The example model copied without its image, opened alone and then named by a project: No
+// to "Continue loading?" ends the load, and no message follows it, neither that the model file
+// is invalid nor whether to go on loading the project.
+TEST(MissingImageWalkTest, NoToContinueLoadingEndsTheLoadWithNoFurtherMessage) {
+    Walk walk("missing-image-no", {});
+    if (!walk.SkipReason().empty())
+        GTEST_SKIP() << walk.SkipReason();
+    ASSERT_TRUE(walk.Started());
+    const std::filesystem::path folder = walk.Files() / "without-image";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(ExamplePath("Labels.mdl"), folder / "Labels.mdl");
+    WriteWholeFile(folder / "Labels.prj",
+                   "[PROJECT]\r\n[OBJECTS]\r\n[FIGURE]\r\nName=Labels.mdl\r\n[ENDFIGURE]\r\n"
+                   "[ENDOBJECTS]\r\n[ENDPROJECT]\r\n");
+
+    // Locate File cancelled, then No to the question about the file it could not find.
+    auto answerNo = [&] {
+        std::optional<ScreenWidget> locate = walk.WaitForDialog();
+        ASSERT_TRUE(locate);
+        EXPECT_EQ(locate->key.rfind("Locate File: ", 0), 0u) << locate->key;
+        ASSERT_TRUE(walk.Click("button", "Cancel"));
+        ASSERT_TRUE(walk.WaitGone("window", locate->key));
+        ASSERT_TRUE(walk.WaitFor("message", "Continue loading?"));
+        walk.Picture("question");
+        ASSERT_TRUE(walk.Click("button", "No"));
+        EXPECT_TRUE(walk.WaitGone("message", "Continue loading?"));
+        ASSERT_TRUE(walk.Settle());
+        walk.Picture("after No");
+        const ScreenGeometry geometry = walk.Geometry();
+        for (const ScreenWidget* message : geometry.All("message"))
+            ADD_FAILURE() << "a message followed the No: " << message->key;
+        EXPECT_EQ(geometry.All("window").size(), 1u);
+    };
+
+    walk.Step("the model opened alone, No to Continue loading?");
+    ASSERT_TRUE(walk.Menu("File/Open..."));
+    ASSERT_TRUE(walk.ChooseFile("Open", folder / "Labels.mdl"));
+    ASSERT_NO_FATAL_FAILURE(answerNo());
+    EXPECT_EQ(walk.Report().find("Labels"), std::string::npos) << walk.Report();
+    // The project made to hold the model holds nothing new, and asks nothing when it goes.
+    walk.ExpectNothingModified();
+
+    walk.Step("the model named by a project, No to Continue loading?");
+    ASSERT_TRUE(walk.Menu("Project/Open..."));
+    ASSERT_TRUE(walk.ChooseFile("Open", folder / "Labels.prj"));
+    ASSERT_NO_FATAL_FAILURE(answerNo());
+    EXPECT_EQ(walk.Report().find("Labels"), std::string::npos) << walk.Report();
+}
+
 } // namespace

@@ -52,7 +52,6 @@ namespace {
 
 constexpr const char* kGeneral = "General";
 constexpr const char* kLastProject = "Last Project";
-constexpr const char* kLastProjectMissing = "The project you worked on last, %1, cannot be found.";
 constexpr const char* kDriverFailed =
     "Graphics assistance initialization failed.\nTry a different driver or screen resolution.";
 constexpr int kStringOpenTitle = 183;
@@ -213,12 +212,10 @@ void COstrelApp::ReopenLastProject(bool shiftAtStart) {
     String path;
     ProfileReadString(path, kGeneral, kLastProject, "");
     ProfileDeleteEntry(kGeneral, kLastProject);
-    if (path.IsEmpty())
-        return;
-    if (FileExists(path))
+    // A project that is gone since is passed over without a word: the start-up goes on as if
+    // none had been remembered.
+    if (!path.IsEmpty() && FileExists(path))
         OpenProjectFile(path);
-    else
-        ShowMessage(FormatString1(String(kLastProjectMissing), path), kMessageInformation);
 }
 
 int COstrelApp::ExitInstance() {
