@@ -148,8 +148,8 @@ int LightCache::HandleCommand(int id, int notificationCode) {
         SetModified();
         return 1;
     case kControlUseShadowMaps:
-        // Kept for this run only: not a saved value, so nothing is marked.
         flags = checked ? (flags | kLightUseShadowMaps) : (flags & ~kLightUseShadowMaps);
+        SetModified();
         return 1;
     case kControlKlieg:
     case kControlBulb:

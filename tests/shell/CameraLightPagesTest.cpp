@@ -255,11 +255,12 @@ TEST_F(CameraLightPagesTest, AConeTypedOnTheDefinitionIsStoredAsItsHalfAngle) {
     definition->FillPropertyPanel(-1);
     EXPECT_EQ(Edit(1209)->text(), "40.00");
 
-    // Shadow maps follow Cast Shadows and are no saved value.
+    // Shadow maps follow Cast Shadows; choosing them is a change the definition's file keeps.
     definition->ClearModified();
     Click(1019);
     EXPECT_TRUE(definition->flags & kLightUseShadowMaps);
-    EXPECT_FALSE(definition->IsModified());
+    EXPECT_TRUE(definition->IsModified());
+    definition->ClearModified();
     Click(1018);
     EXPECT_FALSE(definition->flags & kLightCastShadows);
     EXPECT_FALSE(Control(1019)->isEnabled());
