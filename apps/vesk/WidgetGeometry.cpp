@@ -276,6 +276,8 @@ QString WidgetGeometry() {
                       Flags(window->isEnabled(), false, window->isActiveWindow()));
         if (const auto* box = qobject_cast<QMessageBox*>(window))
             lines.Add("message", box->text(), window->frameGeometry(), QString());
+        if (const auto* tip = qobject_cast<QLabel*>(window); tip && window->inherits("QTipLabel"))
+            lines.Add("tip", tip->text(), window->frameGeometry(), QString());
         AddWidget(lines, *window, controlIds);
     }
     return lines.Text();
