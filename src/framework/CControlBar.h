@@ -17,11 +17,15 @@ public:
     // its own.
     void SetToolTipsEnabled(bool on) { toolTips_ = on; }
     bool ToolTipsEnabled() const { return toolTips_; }
-    // Where a control's tip comes from when it is asked for: the text for its control id.
+    // Where a control's tip comes from when it is asked for: the text for its control id,
+    // unless the control has a tip of its own.
     void SetToolTipSource(std::function<std::string(int)> tipOf) { tipOf_ = std::move(tipOf); }
 
     // Gives a control of the bar its control id.
     static void SetControlId(QWidget* control, int id);
+    // Gives a control a tip of its own, which the tip source does not replace; an empty tip
+    // gives the control back to the source.
+    static void SetOwnTip(QWidget* control, const std::string& tip);
     // The control id of a control; 0 for none.
     static int GetControlId(const QObject* control);
     // The control of the bar with that id, or null.

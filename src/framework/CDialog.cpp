@@ -658,6 +658,11 @@ void CDialog::SetItemIcon(int id, int iconId) {
     button->setIconSize(QSize(16, 16));
 }
 
+void CDialog::SetItemTip(int id, const std::string& tip) {
+    if (QWidget* control = GetDlgItem(id))
+        CControlBar::SetOwnTip(control, tip);
+}
+
 int ScrollCodeOfSliderAction(int action) {
     switch (action) {
     case QAbstractSlider::SliderSingleStepSub:
