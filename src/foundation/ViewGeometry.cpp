@@ -1,4 +1,4 @@
-// The depth bounds of a view's geometry.
+// The depth bounds of a view's geometry and its window points taken back to the world.
 #include "foundation/ViewGeometry.h"
 
 #include <algorithm>
@@ -13,4 +13,10 @@ void ViewGeometry::SetDepthRange(const Vec3& minimum, const Vec3& maximum) {
     depthSpan = depthLowerBound - depthUpperBound;
     if (depthSpan == 0)
         depthSpan = 1;
+}
+
+bool ViewGeometry::UnprojectToWorld(Vec3& point) const {
+    const bool unprojected = UnprojectViewPoint(point);
+    point = viewToWorld.TransformPoint(point);
+    return unprojected;
 }

@@ -24,6 +24,11 @@ public:
     // coordinate r, and a span of 1 where r is 0.
     void SetDepthRange(const Vec3& minimum, const Vec3& maximum);
 
+    // A window point with its view depth taken back to the world in place (UnprojectViewPoint,
+    // then viewToWorld). Where a perspective view refuses the depth the answer is false and the
+    // window x, y go to the world as they are, as a click or a drop there always has.
+    bool UnprojectToWorld(Vec3& point) const;
+
     Matrix34 worldToView = IdentityMatrix();
     Matrix34 viewToWorld = IdentityMatrix();
     // The rows that turn world points into view points for world-space shapes and lit boxes;

@@ -276,8 +276,8 @@ TEST(Matrices, QuaternionRotation) {
 
 TEST(ViewProjection, PerspectiveAndOrthographic) {
     ViewProjection context;
-    context.horizontalScale = 2;
-    context.verticalScale = 3;
+    context.aspect = 1.5f;
+    context.SetScale(2);
     context.panX = 1;
     context.panY = -1;
     context.windowCenterX = 100;

@@ -114,7 +114,7 @@ void CChorView::ZoomToFit() {
         return;
     }
     if (renderInfo->viewKind >= 200 && renderInfo->light) {
-        renderInfo->horizontalScale = renderInfo->verticalScale = 1.0f;
+        renderInfo->SetScale(1.0f);
         return;
     }
     if (CountPlacedObjects(*chor) == 0)

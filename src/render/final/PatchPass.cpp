@@ -10,7 +10,7 @@
 #include "render/RenderInfo.h"
 #include "render/RowWorkers.h"
 #include "render/TessellationContext.h"
-#include "render/TessellationProjection.h"
+#include "render/ClipBounds.h"
 
 #include <algorithm>
 #include <atomic>
