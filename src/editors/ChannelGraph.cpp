@@ -176,10 +176,10 @@ void GraphZoomStep(ViewProjection& mapping, const GraphZoomDrag& drag, const Cha
                              static_cast<float>(drag.startX - area.ox),
                          kSmallestChannelScale);
     if (drag.startY < area.oy && y < area.oy)
-        mapping.aspect = std::max(drag.startAspect * static_cast<float>(y - area.oy) /
-                                      static_cast<float>(drag.startY - area.oy) * drag.startScale /
-                                      scale,
-                                  kSmallestChannelScale);
+        mapping.aspect =
+            std::max(drag.startAspect * static_cast<float>(y - area.oy) /
+                         static_cast<float>(drag.startY - area.oy) * drag.startScale / scale,
+                     kSmallestChannelScale);
     mapping.SetScale(scale);
 }
 

@@ -5,10 +5,10 @@
 #include "model/ControlPoint.h"
 #include "model/Patch.h"
 #include "model/SegmentCache.h"
+#include "render/ClipBounds.h"
 #include "render/RenderInfo.h"
 #include "render/TessellationContext.h"
 #include "render/TessellationMetrics.h"
-#include "render/ClipBounds.h"
 #include "render/interactive/InteractiveRenderOptions.h"
 
 namespace {

@@ -145,7 +145,7 @@ TEST(ChannelGraph, ADirectZoomCrossingTheOriginStopsChangingThatScale) {
     const GraphZoomDrag drag = BeginGraphZoom(mapping, 101, 200);
     GraphZoomStep(mapping, drag, area, 201, 100);
     EXPECT_FLOAT_EQ(mapping.HorizontalScale(), 20);
-    EXPECT_FLOAT_EQ(mapping.VerticalScale(), 4);   // 200 / 100 of the height above the origin
+    EXPECT_FLOAT_EQ(mapping.VerticalScale(), 4); // 200 / 100 of the height above the origin
     GraphZoomStep(mapping, drag, area, -5, 350); // left of and below the origin
     EXPECT_FLOAT_EQ(mapping.HorizontalScale(), 20);
     EXPECT_FLOAT_EQ(mapping.VerticalScale(), 4);

@@ -280,8 +280,8 @@ void ChannelGroupManipulator::OnMouseMove(std::uint32_t mouseFlags, int x, int y
         LayoutHandles();
         break;
     case kPartMove:
-        group->DragTo(GroupDrag(), frame, value, context->HorizontalScale(), context->VerticalScale(),
-                      (mouseFlags & kMouseShift) != 0);
+        group->DragTo(GroupDrag(), frame, value, context->HorizontalScale(),
+                      context->VerticalScale(), (mouseFlags & kMouseShift) != 0);
         group->UpdatePositionFields();
         LayoutHandles();
         break;
