@@ -100,8 +100,12 @@ protected:
     bool Load(const std::string& text) {
         MemoryStream stream;
         ReadFrom(stream, text);
-        return channel.Load(stream);
+        const bool loaded = channel.Load(stream);
+        damaged = stream.IsDamaged();
+        return loaded;
     }
+    // Whether the last Load found its data damaged.
+    bool damaged = false;
 };
 
 TEST_F(ChannelFileTest, GoldenSectionsFillTheSlotsAndWriteBackTheSameBytes) {
@@ -154,21 +158,36 @@ TEST_F(ChannelFileTest, KeysStoredOutOfOrderEvaluateInFrameOrder) {
     EXPECT_FLOAT_EQ(x->GetValueAt(8.5f), 15);
 }
 
-TEST_F(ChannelFileTest, KeyCountBeyondTheDataIsRefused) {
-    EXPECT_FALSE(Load("[SKELETALCHANNEL]\r\n[CHANNELITEM]\r\nName=X\r\n[SPLINE]\r\n"
-                      "CPs=100000000\r\n0\r\n1 0\r\n[ENDSPLINE]\r\n[ENDCHANNELITEM]\r\n"
-                      "[ENDSKELETALCHANNEL]\r\n"));
-    for (VeskObject* child : Children())
-        EXPECT_FALSE(static_cast<ChannelItem*>(child)->HasKeys());
+// Read as keys, the headers that follow would be taken for numbers: a count that cannot be, with
+// more than values after it, is damaged data.
+TEST_F(ChannelFileTest, KeyCountThatCannotBeIsRefusedAsDamage) {
+    for (const char* count : {"CPs=100000000", "CPs=-1"}) {
+        SCOPED_TRACE(count);
+        EXPECT_FALSE(Load(
+            std::string("[SKELETALCHANNEL]\r\n[CHANNELITEM]\r\nName=X\r\n[SPLINE]\r\n") + count +
+            "\r\n0\r\n1 0\r\n[ENDSPLINE]\r\n[ENDCHANNELITEM]\r\n"
+            "[ENDSKELETALCHANNEL]\r\n"));
+        EXPECT_TRUE(damaged);
+        for (VeskObject* child : Children())
+            EXPECT_FALSE(static_cast<ChannelItem*>(child)->HasKeys());
+        delete channel.GetFirstChild();
+    }
 }
 
+// Whether or not the count fits what is left, data that ends among the keys was cut short.
 TEST_F(ChannelFileTest, DataEndingInsideTheKeysKeepsTheWholeKeys) {
-    EXPECT_TRUE(Load("[SKELETALCHANNEL]\r\n[CHANNELITEM]\r\nName=X\r\n[SPLINE]\r\nCPs=2\r\n"
-                     "0\r\n1 4\r\n512\r\n3 5\r\n"));
-    ASSERT_EQ(Children().size(), 1u);
-    ChannelItem* x = static_cast<ChannelItem*>(Children()[0]);
-    EXPECT_EQ(x->GetKeyCount(), 1);
-    EXPECT_EQ(x->firstKey->value, 4);
+    for (const char* count : {"CPs=2", "CPs=100000000"}) {
+        SCOPED_TRACE(count);
+        EXPECT_TRUE(
+            Load(std::string("[SKELETALCHANNEL]\r\n[CHANNELITEM]\r\nName=X\r\n[SPLINE]\r\n") +
+                 count + "\r\n0\r\n1 4\r\n512\r\n3 5\r\n"));
+        EXPECT_FALSE(damaged);
+        ASSERT_EQ(Children().size(), 1u);
+        ChannelItem* x = static_cast<ChannelItem*>(Children()[0]);
+        EXPECT_EQ(x->GetKeyCount(), 1);
+        EXPECT_EQ(x->firstKey->value, 4);
+        delete x;
+    }
 }
 
 } // namespace

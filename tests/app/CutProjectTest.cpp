@@ -81,6 +81,10 @@ const CutCase kCuts[] = {
     {"a referring model", nullptr, "Name=Rig.mdl", "point 14 0 -10 0 on Body"},
     {"an embedded model, before its bones", nullptr, "[ENDPATCHES]", "point 16 0 0 10 on "},
     {"an action", nullptr, "[ENDSKELETALCHANNEL]", "Y-Translate key 1 0 key 30 29"},
+    // Each key count below is more than the data left can hold: the end cut the keys short.
+    {"a material's keys", nullptr, "1 30", "Specular Size key 1 30\n"},
+    {"an action's keys, after the first", nullptr, "1 0", "Y-Translate key 1 0\n"},
+    {"an action's first key", nullptr, "16777216", "Y-Translate\n"},
 };
 
 std::string CutText(const std::string& whole, const CutCase& cut) {
