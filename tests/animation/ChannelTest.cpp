@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 class ChannelTest : public ::testing::Test {
@@ -158,34 +160,32 @@ TEST_F(ChannelFileTest, KeysStoredOutOfOrderEvaluateInFrameOrder) {
     EXPECT_FLOAT_EQ(x->GetValueAt(8.5f), 15);
 }
 
-// Read as keys, the headers that follow would be taken for numbers: a count that cannot be, with
-// more than values after it, is damaged data.
-TEST_F(ChannelFileTest, KeyCountThatCannotBeIsRefusedAsDamage) {
-    for (const char* count : {"CPs=100000000", "CPs=-1"}) {
-        SCOPED_TRACE(count);
-        EXPECT_FALSE(Load(
-            std::string("[SKELETALCHANNEL]\r\n[CHANNELITEM]\r\nName=X\r\n[SPLINE]\r\n") + count +
-            "\r\n0\r\n1 0\r\n[ENDSPLINE]\r\n[ENDCHANNELITEM]\r\n"
-            "[ENDSKELETALCHANNEL]\r\n"));
-        EXPECT_TRUE(damaged);
-        for (VeskObject* child : Children())
-            EXPECT_FALSE(static_cast<ChannelItem*>(child)->HasKeys());
-        delete channel.GetFirstChild();
-    }
-}
-
-// Whether or not the count fits what is left, data that ends among the keys was cut short.
-TEST_F(ChannelFileTest, DataEndingInsideTheKeysKeepsTheWholeKeys) {
-    for (const char* count : {"CPs=2", "CPs=100000000"}) {
-        SCOPED_TRACE(count);
-        EXPECT_TRUE(
-            Load(std::string("[SKELETALCHANNEL]\r\n[CHANNELITEM]\r\nName=X\r\n[SPLINE]\r\n") +
-                 count + "\r\n0\r\n1 4\r\n512\r\n3 5\r\n"));
-        EXPECT_FALSE(damaged);
+// A count that the data left cannot hold is a cut when only values follow it: the whole keys
+// before the end are kept. With sections after it, read as keys it would take those sections
+// for numbers: the data is damaged and no key is read. No cut makes a count negative.
+TEST_F(ChannelFileTest, AKeyCountIsTrustedAsFarAsTheDataGoes) {
+    // The second key announces tangent parameters that the cut data lacks.
+    const std::string keys = "0\r\n1 4\r\n512\r\n3 5\r\n";
+    const std::string sectionEnds = "[ENDSPLINE]\r\n[ENDCHANNELITEM]\r\n[ENDSKELETALCHANNEL]\r\n";
+    struct Case {
+        const char* count;
+        bool cut;
+        bool damaged;
+    };
+    for (const Case& c : {Case{"CPs=2", true, false}, Case{"CPs=100000000", true, false},
+                          Case{"CPs=-1", true, true}, Case{"CPs=100000000", false, true},
+                          Case{"CPs=-1", false, true}}) {
+        SCOPED_TRACE(std::string(c.count) + (c.cut ? " cut" : " with sections after"));
+        EXPECT_EQ(Load("[SKELETALCHANNEL]\r\n[CHANNELITEM]\r\nName=X\r\n[SPLINE]\r\n" +
+                       std::string(c.count) + "\r\n" + keys + (c.cut ? "" : sectionEnds)),
+                  !c.damaged);
+        EXPECT_EQ(damaged, c.damaged);
         ASSERT_EQ(Children().size(), 1u);
         ChannelItem* x = static_cast<ChannelItem*>(Children()[0]);
-        EXPECT_EQ(x->GetKeyCount(), 1);
-        EXPECT_EQ(x->firstKey->value, 4);
+        std::vector<float> values;
+        for (ChannelKey* key = x->firstKey; key; key = key->next)
+            values.push_back(key->value);
+        EXPECT_EQ(values, c.damaged ? std::vector<float>{} : std::vector<float>{4});
         delete x;
     }
 }
