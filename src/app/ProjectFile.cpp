@@ -10,6 +10,7 @@
 #include "foundation/FileReference.h"
 #include "foundation/FileStream.h"
 #include "foundation/MemoryStream.h"
+#include "foundation/OwnFile.h"
 #include "foundation/ProjectTree.h"
 #include "foundation/StringMessages.h"
 #include "materials/MaterialCache.h"
@@ -239,7 +240,11 @@ bool OpenProjectFile(const String& path) {
     SetCurrentProject(project);
     SetReferenceFolder(path);
     project->SetFirstChild(nullptr);
-    if (!project->Load(file)) {
+    // Damaged data fails the open even where a reader went on past it (an old wrapper around
+    // the object it was in); a load the user stopped says nothing more.
+    if (!project->Load(file) || file.IsDamaged()) {
+        if (file.IsDamaged() && !LoadStoppedByUser())
+            ShowMessage(FormatString1(kInvalidProjectFile, name), kMessageInformation);
         delete project;
         SetCurrentProject(nullptr);
         return false;

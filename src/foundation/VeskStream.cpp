@@ -530,6 +530,18 @@ bool VeskStream::SkipToEnd(const Header& header) {
     return false;
 }
 
+bool VeskStream::OnlyValuesLeft() {
+    if (IsBinary())
+        return false;
+    const std::int64_t start = Tell();
+    MemoryStream line;
+    bool onlyValues = true;
+    while (onlyValues && GetLine(line))
+        onlyValues = !line.HasLabel() && !line.AtHeader();
+    Seek(start, kFromStart);
+    return onlyValues;
+}
+
 // ---- loading progress
 
 void VeskStream::BeginLoadingProgress(const String& fileName, std::int64_t length) {
