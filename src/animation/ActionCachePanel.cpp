@@ -17,6 +17,7 @@
 #include "platform/HostServices.h"
 #include "platform/PropertyDialog.h"
 #include "platform/ids/ObjectCommandIds.h"
+#include "platform/ids/StringIds.h"
 
 #include <algorithm>
 #include <vector>
@@ -28,7 +29,8 @@ constexpr int kStringClearActionQuestion = 307;
 constexpr int kCacheMenu = 181;
 constexpr int kCacheGeneralPage = 223;
 constexpr int kCacheFilePage = 208;
-constexpr PropertyPageEntry kCachePages[] = {{117, kCacheGeneralPage, 0}, {133, kCacheFilePage, 0}};
+constexpr PropertyPageEntry kCachePages[] = {{kStringGeneral, kCacheGeneralPage, 0},
+                                             {kStringFile, kCacheFilePage, 0}};
 
 constexpr int kTreeImageEmbeddedAction = 3;
 constexpr int kTreeImageActionFile = 43;

@@ -7,13 +7,14 @@
 #include "animation/DopeSheet.h"
 #include "platform/PropertyDialog.h"
 #include "platform/ids/ObjectCommandIds.h"
+#include "platform/ids/StringIds.h"
 
 namespace {
 
 constexpr int kStringPlacedActionProperties = 126;
 constexpr int kPlacedActionMenu = 157;
 constexpr int kPlacedActionPage = 222;
-constexpr PropertyPageEntry kPlacedActionPages[] = {{117, kPlacedActionPage, 0}};
+constexpr PropertyPageEntry kPlacedActionPages[] = {{kStringGeneral, kPlacedActionPage, 0}};
 constexpr int kTreeImagePlacedAction = 16;
 
 // The General page.

@@ -7,6 +7,7 @@
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
 #include "platform/ids/ObjectCommandIds.h"
+#include "platform/ids/StringIds.h"
 
 namespace {
 

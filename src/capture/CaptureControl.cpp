@@ -14,6 +14,7 @@
 #include "platform/HostServices.h"
 #include "platform/WaitCursor.h"
 #include "platform/ids/CommandIds.h"
+#include "platform/ids/StringIds.h"
 
 std::int32_t DisplayModelWhileCapturing = 0;
 

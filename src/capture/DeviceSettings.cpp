@@ -2,6 +2,7 @@
 
 #include "foundation/StringMessages.h"
 #include "platform/Profile.h"
+#include "platform/ids/StringIds.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "foundation/StringMessages.h"
 #include "platform/DatagramLink.h"
 #include "platform/Profile.h"
+#include "platform/ids/StringIds.h"
 
 #include <chrono>
 #include <cmath>

@@ -13,12 +13,14 @@
 #include "platform/HostServices.h"
 #include "platform/PropertyDialog.h"
 #include "platform/ids/ObjectCommandIds.h"
+#include "platform/ids/StringIds.h"
 
 namespace {
 
 constexpr int kChorGeneralPage = 193;
 constexpr int kChorFilePage = 208;
-constexpr PropertyPageEntry kChorPages[] = {{117, kChorGeneralPage, 0}, {133, kChorFilePage, 0}};
+constexpr PropertyPageEntry kChorPages[] = {{kStringGeneral, kChorGeneralPage, 0},
+                                            {kStringFile, kChorFilePage, 0}};
 
 // The General page.
 constexpr int kChorControlIcon = 1414;

@@ -6,6 +6,7 @@
 #include "images/AviCodecs.h"
 #include "images/AviSettings.h"
 #include "images/RiffMovieFile.h"
+#include "platform/ids/StringIds.h"
 
 #include <cstdio>
 #include <memory>

@@ -3,6 +3,7 @@
 
 #include "materials/MaterialNodeChannel.h"
 #include "materials/ParameterNames.h"
+#include "platform/ids/StringIds.h"
 
 #include <algorithm>
 #include <cmath>

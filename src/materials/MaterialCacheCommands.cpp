@@ -13,6 +13,7 @@
 #include "platform/ContextMenu.h"
 #include "platform/PropertyDialog.h"
 #include "platform/WaitCursor.h"
+#include "platform/ids/StringIds.h"
 
 #include <cstdio>
 #include <vector>
@@ -25,10 +26,9 @@ constexpr int kStringSaveMaterialFilter = 214;
 constexpr int kStringMaterialProperties = 215;
 constexpr int kStringSaveMaterial = 226;
 constexpr int kStringMaterialName = 238;
-constexpr int kStringNameInUse = 279;
 
 constexpr int kFilePage = 208;
-constexpr PropertyPageEntry kMaterialPages[] = {{133, kFilePage, 0}};
+constexpr PropertyPageEntry kMaterialPages[] = {{kStringFile, kFilePage, 0}};
 
 // The File page's controls.
 constexpr int kControlAscii = 1139;
@@ -197,7 +197,7 @@ bool MaterialCache::SaveFileAs() {
             GetParent() ? GetParent()->FindChildByTitle(path.c_str(), kTypeId) : nullptr;
         if (!holder || holder == this)
             break;
-        ShowMessage(FormatString1(LoadStringCopy(kStringNameInUse), path.c_str()),
+        ShowMessage(FormatString1(LoadStringCopy(kStringFileTitleInUse), path.c_str()),
                     kMessageInformation);
     }
     ChangeName(path.c_str());

@@ -6,11 +6,12 @@
 #include "materials/MaterialCache.h"
 #include "platform/PropertyDialog.h"
 #include "platform/ids/ObjectCommandIds.h"
+#include "platform/ids/StringIds.h"
 
 namespace {
 
 constexpr int kShortcutPage = 250;
-constexpr PropertyPageEntry kShortcutPages[] = {{117, kShortcutPage, 0}};
+constexpr PropertyPageEntry kShortcutPages[] = {{kStringGeneral, kShortcutPage, 0}};
 
 constexpr int kControlShortcutTo = 1180;
 constexpr int kControlCentreX = 1265;

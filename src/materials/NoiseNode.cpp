@@ -4,6 +4,7 @@
 #include "materials/MaterialNodeChannel.h"
 #include "materials/Noise.h"
 #include "materials/ParameterNames.h"
+#include "platform/ids/StringIds.h"
 
 namespace {
 

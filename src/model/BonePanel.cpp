@@ -3,13 +3,14 @@
 #include "model/Bone.h"
 
 #include "platform/ids/ObjectCommandIds.h"
+#include "platform/ids/StringIds.h"
 
 namespace {
 
 constexpr int kStringBoneProperties = 123;
 constexpr int kBoneMenu = 159;
 
-constexpr PropertyPageEntry kBonePages[] = {{239, 188, 0}, {119, 191, 0}};
+constexpr PropertyPageEntry kBonePages[] = {{kStringBone, 188, 0}, {kStringPosition, 191, 0}};
 
 } // namespace
 

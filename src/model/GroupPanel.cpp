@@ -14,6 +14,7 @@
 #include "platform/HostServices.h"
 #include "platform/PropertyDialog.h"
 #include "platform/ids/ObjectCommandIds.h"
+#include "platform/ids/StringIds.h"
 
 #include <algorithm>
 #include <string>
@@ -23,12 +24,11 @@ namespace {
 constexpr int kStringGroupPropertiesTitle = 129;
 constexpr int kStringSelectedCPTab = 259;
 constexpr int kStringGroupPageTab = 258;
-constexpr int kStringAttributesTab = 230;
 
 constexpr PropertyPageEntry kGroupPropertyPages[] = {
     {kStringSelectedCPTab, GroupObject::kSelectedCPPage, 0},
     {kStringGroupPageTab, GroupObject::kGroupPage, 0},
-    {kStringAttributesTab, GroupObject::kAttributesPage, 0}};
+    {kStringAttributes, GroupObject::kAttributesPage, 0}};
 
 constexpr int kOffsetEdits[3] = {1073, 1074, 1075};
 constexpr int kScaleEdits[3] = {1076, 1077, 1078};

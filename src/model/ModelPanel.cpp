@@ -15,6 +15,7 @@
 #include "platform/HostServices.h"
 #include "platform/PropertyDialog.h"
 #include "platform/ids/ObjectCommandIds.h"
+#include "platform/ids/StringIds.h"
 
 #include <vector>
 
@@ -26,8 +27,10 @@ constexpr int kModelMenu = 179;
 constexpr int kModelGeneralPage = 224;
 constexpr int kModelFilePage = 208;
 
-constexpr PropertyPageEntry kModelPages[] = {
-    {117, kModelGeneralPage, 0}, {230, kSurfacePage, 0}, {119, 191, 0}, {133, kModelFilePage, 0}};
+constexpr PropertyPageEntry kModelPages[] = {{kStringGeneral, kModelGeneralPage, 0},
+                                             {kStringAttributes, kSurfacePage, 0},
+                                             {kStringPosition, 191, 0},
+                                             {kStringFile, kModelFilePage, 0}};
 
 // The General page.
 constexpr int kControlPatchCount = 1160;

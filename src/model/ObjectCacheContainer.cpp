@@ -12,6 +12,7 @@
 #include "model/FigureCache.h"
 #include "model/TypeCodes.h"
 #include "platform/WaitCursor.h"
+#include "platform/ids/StringIds.h"
 
 namespace {
 
@@ -20,7 +21,6 @@ constexpr int kStringObjects = 21004;
 constexpr int kStringModelFilter = 149;
 constexpr int kStringOpenModel = 155;
 constexpr int kStringModel = 237;
-constexpr int kStringContainerBone = 239;
 constexpr int kStringCamera = 236;
 constexpr int kStringLight = 240;
 constexpr int kStringNull = 241;
@@ -84,7 +84,7 @@ FigureCache* ObjectCacheContainer::NewModel(bool select) {
         FirstFreeName(*this, kStringModel, kTypeFigureCache), this);
     if (!model)
         return nullptr;
-    model->AddDefaultSegment(NumberedName(kStringContainerBone, 1));
+    model->AddDefaultSegment(NumberedName(kStringBone, 1));
     model->SetModified();
     model->AddToProjectTree(select);
     return model;

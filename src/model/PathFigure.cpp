@@ -6,6 +6,7 @@
 #include "model/ControlPointList.h"
 #include "model/Path.h"
 #include "model/SegmentCache.h"
+#include "platform/ids/StringIds.h"
 
 namespace {
 
@@ -14,10 +15,10 @@ constexpr int kStringPath = 252;
 constexpr int kMenuPlacedModel = 168;
 
 constexpr PropertyPageEntry kPathFigurePages[] = {
-    {117, 210, 0}, // General
-    {186, 230, 0}, // Translate
-    {187, 231, 0}, // Scale
-    {188, 232, 0}, // Rotate
+    {kStringGeneral, 210, 0},   // General
+    {kStringTranslate, 230, 0}, // Translate
+    {kStringScale, 231, 0},     // Scale
+    {kStringRotate, 232, 0},    // Rotate
 };
 
 } // namespace

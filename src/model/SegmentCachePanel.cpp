@@ -13,6 +13,7 @@
 #include "platform/HostServices.h"
 #include "platform/PropertyDialog.h"
 #include "platform/ids/ObjectCommandIds.h"
+#include "platform/ids/StringIds.h"
 
 namespace {
 
@@ -21,7 +22,8 @@ constexpr int kSegmentMenu = 159;
 constexpr int kSegmentBonePage = 188;
 constexpr int kControlBooleanCutter = 1280;
 
-constexpr PropertyPageEntry kSegmentPages[] = {{239, kSegmentBonePage, 0}, {119, 191, 0}};
+constexpr PropertyPageEntry kSegmentPages[] = {{kStringBone, kSegmentBonePage, 0},
+                                               {kStringPosition, 191, 0}};
 
 using SegmentViewRequest = WorkspaceHost::ViewRequest;
 

@@ -19,8 +19,8 @@ struct StringEntry {
     const char* text;
 };
 
-// Each subsystem keeps its entries in a file of its own, one {id, "text"} per line; the ids of
-// the command range by their names.
+// Each subsystem keeps its entries in a file of its own, one {id, "text"} per line, each id by
+// its name.
 constexpr StringEntry kEntries[] = {
 #include "platform/strings/action_input.inc"
 #include "platform/strings/action_tree.inc"

@@ -17,6 +17,7 @@
 #include "model/SegmentCache.h"
 #include "model/TypeCodes.h"
 #include "platform/HostServices.h"
+#include "platform/ids/StringIds.h"
 #include "render/InterruptibleWork.h"
 #include "render/RenderHost.h"
 #include "render/RenderInfo.h"
@@ -39,7 +40,6 @@
 namespace {
 
 constexpr float kFinalTolerance = 0.002f;
-constexpr int kStringOutOfMemory = 303;
 
 // Every point of the scene's models with its cache record, taken before anything is drawn:
 // false when memory runs out, with the user told (from any thread) and no model changed.

@@ -6,6 +6,7 @@
 #include "framework/PanelControls.h"
 #include "images/AviWriter.h"
 #include "platform/HostServices.h"
+#include "platform/ids/StringIds.h"
 #include "render/output/RenderFileInfo.h"
 #include "render/output/RenderPanelRules.h"
 #include "renderpanel/CRenderPage.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr int kStringOutOfMemory = 303;
 constexpr int kStringAbortRendering = 369;
 
 // Between two looks at the worker while waiting for its end.

@@ -24,6 +24,7 @@
 #include "images/AviSettings.h"
 #include "materials/Noise.h"
 #include "platform/ids/CommandIds.h"
+#include "platform/ids/StringIds.h"
 #include "render/interactive/ChannelViewPrefs.h"
 #include "render/interactive/ChorViewPreferences.h"
 #include "render/interactive/InteractiveRenderOptions.h"

@@ -6,6 +6,7 @@
 #include "platform/UserMessages.h"
 #include "platform/ids/CommandIds.h"
 #include "platform/ids/ObjectCommandIds.h"
+#include "platform/ids/StringIds.h"
 #include "shell/frame/CFrameBar.h"
 #include "shell/frame/CPropertyBar.h"
 #include "shell/frame/CToolbarsDialog.h"
@@ -33,7 +34,7 @@ constexpr MenuBarItem kContextToolbars[] = {
     {109, kCommandToggleStandardBar},   {108, kBarTools},
     {116, kCommandToggleFrameBar},      {115, kCommandToggleModeBar},
     {112, kCommandToggleNavigationBar}, {268, kCommandToggleManipulatorModeBar}};
-constexpr MenuBarItem kContextPanels[] = {{121, kCommandToggleProperties},
+constexpr MenuBarItem kContextPanels[] = {{kStringProperties, kCommandToggleProperties},
                                           {113, kCommandToggleWorkspace},
                                           {110, kCommandToggleLibraries}};
 

@@ -8,6 +8,7 @@
 #include "foundation/StringMessages.h"
 #include "framework/DataExchange.h"
 #include "framework/DialogControls.h"
+#include "platform/ids/StringIds.h"
 #include "shell/prefs/CustomizeMessages.h"
 
 #include <QComboBox>
