@@ -6,12 +6,12 @@
 #include "animation/ActionCache.h"
 #include "animation/DopeSheet.h"
 #include "platform/PropertyDialog.h"
+#include "platform/ids/AnimationStringIds.h"
 #include "platform/ids/ObjectCommandIds.h"
 #include "platform/ids/StringIds.h"
 
 namespace {
 
-constexpr int kStringPlacedActionProperties = 126;
 constexpr int kPlacedActionMenu = 157;
 constexpr int kPlacedActionPage = 222;
 constexpr PropertyPageEntry kPlacedActionPages[] = {{kStringGeneral, kPlacedActionPage, 0}};
@@ -55,7 +55,7 @@ bool PanelShowsPlacedActionPage(int dialogId) {
 } // namespace
 
 int Action::GetPropertyTitleId() const {
-    return kStringPlacedActionProperties;
+    return kStringActionProperties;
 }
 
 const PropertyPageEntry* Action::GetPropertyPages() const {

@@ -7,16 +7,13 @@
 #include "foundation/StringMessages.h"
 #include "platform/HostServices.h"
 #include "platform/PropertyDialog.h"
+#include "platform/ids/AnimationStringIds.h"
 #include "platform/ids/ObjectCommandIds.h"
 #include "platform/ids/StringIds.h"
 
 #include <algorithm>
 
 namespace {
-
-constexpr int kStringChannelProperties = 136;
-constexpr int kStringChannelItemProperties = 137;
-constexpr int kStringItemHasData = 231;
 
 constexpr int kChannelTreeImage = 9;
 constexpr int kChannelItemTreeImage = 10;

@@ -6,6 +6,7 @@
 #include "foundation/StringMessages.h"
 #include "platform/HostServices.h"
 #include "platform/PropertyDialog.h"
+#include "platform/ids/AnimationStringIds.h"
 #include "platform/ids/StringIds.h"
 
 #include <algorithm>
@@ -15,7 +16,6 @@ namespace {
 constexpr int kVectorLimitsPage = 215;
 constexpr int kSphericalLimitsPage = 217;
 constexpr int kEulerLimitsPage = 218;
-constexpr int kStringNegativeLatitude = 283;
 
 // Minimum x, y, z, then maximum x, y, z: the vector and Euler pages' edits.
 constexpr int kAxisLimitEdits[6] = {1023, 1025, 1032, 1039, 1042, 1046};

@@ -10,6 +10,7 @@
 #include "foundation/ObjectFactory.h"
 #include "foundation/StringMessages.h"
 #include "model/ControlPoint.h"
+#include "platform/ids/AnimationStringIds.h"
 #include "platform/ids/StringIds.h"
 
 #include <algorithm>
@@ -17,8 +18,6 @@
 
 namespace {
 
-constexpr int kStringFirstBiasItem = 600;
-constexpr int kStringMuscleChannels = 606;
 constexpr int kTreeImageMuscleChannels = 25;
 constexpr int kMuscleFolderMenu = 270;
 constexpr std::int32_t kHeaderMuscleChannelContainer = 1550;
@@ -50,7 +49,7 @@ const String* LoadMuscleChannelItemNames() {
         for (int i = 0; i < 3; ++i)
             names[i] = LoadStringCopy(kStringXTranslate + i);
         for (int i = 3; i < kMuscleItemCount; ++i)
-            names[i] = LoadStringCopy(kStringFirstBiasItem + i - 3);
+            names[i] = LoadStringCopy(kStringInAlpha + i - 3);
     }
     return names;
 }

@@ -13,6 +13,7 @@
 #include "model/Figure.h"
 #include "platform/HostServices.h"
 #include "platform/PropertyDialog.h"
+#include "platform/ids/AnimationStringIds.h"
 #include "platform/ids/ObjectCommandIds.h"
 #include "platform/ids/StringIds.h"
 
@@ -23,7 +24,6 @@ namespace {
 using PanelViewRequest = WorkspaceHost::ViewRequest;
 using PanelBits = SkeletalChannelOptions;
 
-constexpr int kStringActionChannelProperties = 185;
 constexpr int kSkeletalChannelMenu = 176;
 
 constexpr int kTranslatePage = 230;

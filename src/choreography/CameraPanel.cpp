@@ -9,6 +9,7 @@
 #include "foundation/FileDialogs.h"
 #include "images/ImageMapImport.h"
 #include "platform/PropertyDialog.h"
+#include "platform/ids/ChoreographyStringIds.h"
 #include "platform/ids/ObjectCommandIds.h"
 #include "platform/ids/StringIds.h"
 
@@ -39,9 +40,6 @@ constexpr int kControlConeVisible = 1018;
 
 constexpr int kCameraTypeIcons[][2] = {
     {kControlOrthogonal, 224}, {kControlGame, 225}, {kControlPerspective, 226}};
-
-constexpr int kStringExportCameraAs = 173;
-constexpr int kStringCameraExportFilter = 177;
 
 struct CameraSettings {
     float focalLength, focusDistance, aperture, fogDistance, globalAmbiance;

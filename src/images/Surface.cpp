@@ -14,6 +14,7 @@
 #include "platform/ids/ObjectCommandIds.h"
 
 #include "foundation/KeywordIds.h"
+#include "platform/ids/ImageStringIds.h"
 #include "platform/ids/StringIds.h"
 #include <algorithm>
 #include <utility>
@@ -27,7 +28,7 @@ constexpr std::int32_t kHeaderEndDecal = 501;
 constexpr std::int32_t kLabelSeeThru = 502;
 
 constexpr PropertyPageEntry kDecalPages[] = {
-    {kStringGeneral, 205, 0}, {kStringPosition, 1547, 0}, {125, 203, 0}};
+    {kStringGeneral, 205, 0}, {kStringPosition, 1547, 0}, {kStringSequence, 203, 0}};
 
 // The model whose patches hold the decal's entries: its parent, when the decal is one of the
 // parent's children and the parent is a model.

@@ -13,6 +13,7 @@
 #include "materials/TurbulenceNode.h"
 #include "platform/ContextMenu.h"
 #include "platform/HostServices.h"
+#include "platform/ids/MaterialStringIds.h"
 #include "platform/ids/ObjectCommandIds.h"
 #include "platform/ids/StringIds.h"
 
@@ -31,39 +32,39 @@ struct NodeKindFace {
 
 constexpr NodeKindFace kNodeFaces[] = {
     {kTypeAttributeNode,
-     217,
+     kStringAttributeProperties,
      240,
      {{kStringGeneral, 238, 0}},
      {kCommandToChecker, kCommandToGradient, kCommandToNoise, kCommandToSpherical, kCommandToBlobby,
       0},
      false},
     {kTypeGradientNode,
-     218,
+     kStringGradientProperties,
      244,
      {{kStringGeneral, 239, 0}},
      {kCommandToAttribute, kCommandToChecker, kCommandToNoise, kCommandToSpherical, 0},
      true},
     {kTypeSphericalNode,
-     219,
+     kStringSphericalProperties,
      242,
      {{kStringGeneral, 240, 0}},
      {kCommandToAttribute, kCommandToChecker, kCommandToGradient, kCommandToNoise, 0},
      true},
     {kTypeCheckerNode,
-     220,
+     kStringCheckerProperties,
      241,
      {{kStringGeneral, 241, 0}},
      {kCommandToAttribute, kCommandToGradient, kCommandToNoise, kCommandToSpherical, 0},
      true},
     {kTypeNoiseNode,
-     221,
+     kStringNoiseProperties,
      243,
      {{kStringGeneral, 242, 0}},
      {kCommandToAttribute, kCommandToChecker, kCommandToGradient, kCommandToSpherical, 0},
      false},
-    {kTypeTurbulenceNode, 222, 247, {{kStringGeneral, 243, 0}}, {0}, false},
+    {kTypeTurbulenceNode, kStringTurbulenceProperties, 247, {{kStringGeneral, 243, 0}}, {0}, false},
     {kTypeBlobbyNode,
-     224,
+     kStringBlobbyProperties,
      246,
      {{kStringGeneral, 245, 0}},
      {kCommandToAttribute, kCommandToChecker, kCommandToGradient, kCommandToNoise,

@@ -5,6 +5,7 @@
 #include "foundation/ProjectSeam.h"
 #include "materials/MaterialCache.h"
 #include "platform/PropertyDialog.h"
+#include "platform/ids/MaterialStringIds.h"
 #include "platform/ids/ObjectCommandIds.h"
 #include "platform/ids/StringIds.h"
 
@@ -23,7 +24,7 @@ constexpr int kControlGlobalAxis = 1353;
 } // namespace
 
 int Material::GetPropertyTitleId() const {
-    return 216;
+    return kStringMaterialShortcutProperties;
 }
 
 const PropertyPageEntry* Material::GetPropertyPages() const {

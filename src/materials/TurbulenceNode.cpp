@@ -4,14 +4,8 @@
 #include "materials/MaterialNodeChannel.h"
 #include "materials/Noise.h"
 #include "materials/ParameterNames.h"
+#include "platform/ids/MaterialStringIds.h"
 #include "platform/ids/StringIds.h"
-
-namespace {
-
-constexpr int kStringTurbulence = 365;
-constexpr int kStringAmplitude = 531;
-
-} // namespace
 
 TurbulenceNode::TurbulenceNode() {
     SetName(LoadStringCopy(kStringTurbulence));

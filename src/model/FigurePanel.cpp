@@ -6,11 +6,11 @@
 #include "model/TypeCodes.h"
 #include "platform/HostServices.h"
 #include "platform/PropertyDialog.h"
+#include "platform/ids/ModelStringIds.h"
 #include "platform/ids/StringIds.h"
 
 namespace {
 
-constexpr int kStringPlacedModelProperties = 140;
 constexpr int kPlacedModelMenu = 168;
 constexpr int kPlacedModelGeneralPage = 210;
 
@@ -69,7 +69,7 @@ void EnablePlacedDrawModeControls(PropertyDialogHost& panel, bool enable) {
 } // namespace
 
 int Figure::GetPropertyTitleId() const {
-    return kStringPlacedModelProperties;
+    return kStringModelProperties;
 }
 
 const PropertyPageEntry* Figure::GetPropertyPages() const {

@@ -6,19 +6,18 @@
 #include "model/ControlPointList.h"
 #include "model/Path.h"
 #include "model/SegmentCache.h"
+#include "platform/ids/ModelStringIds.h"
 #include "platform/ids/StringIds.h"
 
 namespace {
 
-constexpr int kStringModelProperties = 140;
-constexpr int kStringPath = 252;
 constexpr int kMenuPlacedModel = 168;
 
 constexpr PropertyPageEntry kPathFigurePages[] = {
-    {kStringGeneral, 210, 0},   // General
-    {kStringTranslate, 230, 0}, // Translate
-    {kStringScale, 231, 0},     // Scale
-    {kStringRotate, 232, 0},    // Rotate
+    {kStringGeneral, 210, 0},
+    {kStringTranslate, 230, 0},
+    {kStringScale, 231, 0},
+    {kStringRotate, 232, 0},
 };
 
 } // namespace

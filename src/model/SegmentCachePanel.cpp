@@ -12,12 +12,12 @@
 #include "platform/ContextMenu.h"
 #include "platform/HostServices.h"
 #include "platform/PropertyDialog.h"
+#include "platform/ids/ModelStringIds.h"
 #include "platform/ids/ObjectCommandIds.h"
 #include "platform/ids/StringIds.h"
 
 namespace {
 
-constexpr int kStringSegmentProperties = 123;
 constexpr int kSegmentMenu = 159;
 constexpr int kSegmentBonePage = 188;
 constexpr int kControlBooleanCutter = 1280;
@@ -35,7 +35,7 @@ void RedrawModelViews(VeskObject& model) {
 } // namespace
 
 int SegmentCache::GetPropertyTitleId() const {
-    return kStringSegmentProperties;
+    return kStringBoneProperties;
 }
 
 const PropertyPageEntry* SegmentCache::GetPropertyPages() const {

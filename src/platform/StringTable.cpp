@@ -2,10 +2,18 @@
 
 #include "platform/UserMessages.h"
 #include "platform/ids/ActionCommandIds.h"
+#include "platform/ids/AnimationStringIds.h"
+#include "platform/ids/AppStringIds.h"
+#include "platform/ids/CaptureStringIds.h"
+#include "platform/ids/ChoreographyStringIds.h"
 #include "platform/ids/CommandIds.h"
 #include "platform/ids/FrameworkCommandIds.h"
+#include "platform/ids/ImageStringIds.h"
+#include "platform/ids/MaterialStringIds.h"
+#include "platform/ids/ModelStringIds.h"
 #include "platform/ids/ModelerCommandIds.h"
 #include "platform/ids/ObjectCommandIds.h"
+#include "platform/ids/RenderStringIds.h"
 #include "platform/ids/StringIds.h"
 
 #include <algorithm>

@@ -6,6 +6,7 @@
 #include "framework/PanelControls.h"
 #include "images/AviWriter.h"
 #include "platform/HostServices.h"
+#include "platform/ids/RenderStringIds.h"
 #include "platform/ids/StringIds.h"
 #include "render/output/RenderFileInfo.h"
 #include "render/output/RenderPanelRules.h"
@@ -18,8 +19,6 @@
 #include <chrono>
 
 namespace {
-
-constexpr int kStringAbortRendering = 369;
 
 // Between two looks at the worker while waiting for its end.
 constexpr auto kWorkerPoll = std::chrono::milliseconds(5);

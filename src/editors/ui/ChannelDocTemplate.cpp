@@ -7,6 +7,7 @@
 #include "editors/ui/CChannelPropertyPage.h"
 #include "editors/ui/CChannelView.h"
 #include "platform/UserMessages.h"
+#include "platform/ids/AppStringIds.h"
 #include "platform/ids/StringIds.h"
 #include "shell/core/DocumentTemplates.h"
 #include "shell/core/OpenDocuments.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr int kChannelTemplateString = 401;
 constexpr const char* kItemPathName = "Channel";
 
 CChannelDocTemplate* ChannelTemplate() {
@@ -52,7 +52,7 @@ CChannelDoc* OpenFilledChannelWindow(VeskObject& object, const std::string& path
 } // namespace
 
 CChannelDocTemplate::CChannelDocTemplate()
-    : CDocTemplate(kChannelTemplateString, LoadStringText(kChannelTemplateString),
+    : CDocTemplate(kStringChannelDocument, LoadStringText(kStringChannelDocument),
                    [] { return new CChannelDoc; }) {
     RegisterChannelOptionsPage();
 }

@@ -51,26 +51,3 @@ constexpr int kStringXOrient = 526;
 constexpr int kStringYOrient = 527;
 constexpr int kStringZOrient = 528;
 constexpr int kStringRoll = 529;
-
-// The strings that begin each constraint kind's name, before its targets.
-constexpr int kStringAimAtPrefix = 61408;
-constexpr int kStringAimRollAtPrefix = 61409;
-constexpr int kStringTranslateToPrefix = 61410;
-constexpr int kStringOrientLikePrefix = 61411;
-constexpr int kStringTargetChainToPrefix = 61412;
-constexpr int kStringAimLikeTwoPrefix = 61413;
-constexpr int kStringAimRollLikeTwoPrefix = 61414;
-constexpr int kStringPathPrefix = 59144;
-// Joins a constraint's two targets in its name.
-constexpr int kStringAnd = 57671;
-// The angle limits have no targets: the string is the whole name.
-constexpr int kStringVectorLimitsName = 59142;
-constexpr int kStringEulerLimitsName = 59143;
-constexpr int kStringSphericalLimitsName = 59394;
-constexpr int kStringAngularLimitSpherical = 61415;
-constexpr int kStringAngularLimitEuler = 61416;
-constexpr int kStringAngularLimitVector = 61417;
-// A path constraint's ease channel.
-constexpr int kStringEase = 59145;
-// An image map whose new image cannot be read keeps the one it had.
-constexpr int kStringImageKeptOnFailedLoad = 59990;
