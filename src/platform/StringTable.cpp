@@ -14,6 +14,7 @@
 #include "platform/ids/ModelerCommandIds.h"
 #include "platform/ids/ObjectCommandIds.h"
 #include "platform/ids/RenderStringIds.h"
+#include "platform/ids/ShellStringIds.h"
 #include "platform/ids/StringIds.h"
 
 #include <algorithm>

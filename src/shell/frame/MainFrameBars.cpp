@@ -6,6 +6,7 @@
 #include "platform/UserMessages.h"
 #include "platform/ids/CommandIds.h"
 #include "platform/ids/ObjectCommandIds.h"
+#include "platform/ids/ShellStringIds.h"
 #include "platform/ids/StringIds.h"
 #include "shell/frame/CFrameBar.h"
 #include "shell/frame/CPropertyBar.h"
@@ -15,8 +16,6 @@
 #include <QMenu>
 
 namespace {
-
-constexpr int kStringToolbarsItem = 274;
 
 // The toggle command of each bar of the Toolbars dialog, in its order.
 constexpr int kBarToggleCommands[] = {kCommandToggleStandardBar,   kBarTools,
@@ -31,12 +30,15 @@ struct MenuBarItem {
 
 // The bar items of the context menu after the panels: the six toolbars.
 constexpr MenuBarItem kContextToolbars[] = {
-    {109, kCommandToggleStandardBar},   {108, kBarTools},
-    {116, kCommandToggleFrameBar},      {115, kCommandToggleModeBar},
-    {112, kCommandToggleNavigationBar}, {268, kCommandToggleManipulatorModeBar}};
+    {kStringStandardBar, kCommandToggleStandardBar},
+    {kStringToolsBar, kBarTools},
+    {kStringFrameBar, kCommandToggleFrameBar},
+    {kStringModeBar, kCommandToggleModeBar},
+    {kStringNavigationBar, kCommandToggleNavigationBar},
+    {kStringManipulatorModeBar, kCommandToggleManipulatorModeBar}};
 constexpr MenuBarItem kContextPanels[] = {{kStringProperties, kCommandToggleProperties},
-                                          {113, kCommandToggleWorkspace},
-                                          {110, kCommandToggleLibraries}};
+                                          {kStringProjectWorkspace, kCommandToggleWorkspace},
+                                          {kStringLibrariesBar, kCommandToggleLibraries}};
 
 } // namespace
 
