@@ -22,6 +22,7 @@
 #include "render/RenderHost.h"
 #include "render/RenderInfo.h"
 #include "render/TessellationContext.h"
+#include "render/ViewKinds.h"
 #include "render/final/PatchPass.h"
 #include "render/final/ShadingPass.h"
 #include "render/final/ShadowPass.h"
@@ -335,7 +336,7 @@ int RenderInfo::RenderScene(Bone* start, int drawFlag, RenderKind kind) {
     }
 
     if (commandMode != kHostCommandPan && commandMode != kHostCommandZoom) {
-        if (viewKind >= 100)
+        if (viewKind >= kFirstCameraViewIndex)
             ApplyViewAngle();
         if (sceneRoot && sceneRoot->lastDrawnContext != this) {
             sceneRoot->lastDrawnContext = this;

@@ -5,14 +5,16 @@
 #include "platform/UserMessages.h"
 #include "platform/ids/ShellStringIds.h"
 #include "render/RenderInfo.h"
+#include "render/ViewKinds.h"
 #include "shell/core/CVeskDoc.h"
 #include "shell/core/CVeskView.h"
 #include "shell/frame/CMainFrame.h"
 
 std::string ViewKindCaption(int viewKind, const std::string& shown) {
-    if (viewKind >= 0 && viewKind <= 6)
+    if (viewKind >= 0 && viewKind <= kBirdsEyeViewIndex)
         return LoadStringText(kStringViewFront + viewKind);
-    std::string text = LoadStringText(viewKind < 200 ? kStringViewCamera : kStringViewLight);
+    std::string text =
+        LoadStringText(viewKind < kFirstLightViewIndex ? kStringViewCamera : kStringViewLight);
     if (const std::size_t close = text.rfind(']'); close != std::string::npos && !shown.empty())
         text.insert(close, ": " + shown);
     return text;
