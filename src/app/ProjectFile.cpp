@@ -17,6 +17,7 @@
 #include "materials/MaterialCacheContainer.h"
 #include "model/ObjectCacheContainer.h"
 #include "platform/WaitCursor.h"
+#include "platform/ids/AppStringIds.h"
 
 #include <string>
 
@@ -29,9 +30,6 @@ bool AnyChildModified(const VeskObject& parent) {
     return false;
 }
 
-constexpr int kStringSaveProjectAs = 179;
-constexpr int kStringNewProjectName = 234; // "Project1"
-constexpr int kStringProjectFilter = 180;
 constexpr const char* kInvalidProjectFile = "Invalid project file: %1";
 constexpr const char* kProjectMissing = "The project %1 cannot be found.";
 
@@ -156,7 +154,8 @@ bool Project::SaveFile() {
 bool Project::SaveFileAs() {
     String path = GetName();
     String extension("prj");
-    if (!RunFileDialog(kStringSaveProjectAs, kStringProjectFilter, path, extension, String("PRJ")))
+    if (!RunFileDialog(kStringSaveProjectAs, kStringProjectSaveFilter, path, extension,
+                       String("PRJ")))
         return false;
     SetName(path);
     SetModified();
