@@ -4,6 +4,7 @@
 
 #include "choreography/Camera.h"
 #include "choreography/CameraCache.h"
+#include "render/ViewKinds.h"
 
 #include <cmath>
 #include <vector>
@@ -11,8 +12,6 @@
 namespace {
 
 constexpr int kViewSize = 200;
-constexpr int kCameraView = 100;
-constexpr int kBirdsEyeView = 6;
 
 class ViewRoundTrip : public ModelFileTest {
 protected:
@@ -63,9 +62,9 @@ TEST_F(ViewRoundTrip, AWindowPointThroughTheWorldComesBackToItsPixel) {
         {"right", 3, false, -1, -1},
         {"top", 4, false, 2, 0},
         {"bottom", 5, false, 0, -6},
-        {"bird's eye", kBirdsEyeView, false, 1.5f, 2.5f},
-        {"camera", kCameraView, true, 0, 0},
-        {"parallel camera", kCameraView, false, 2, -3},
+        {"bird's eye", kBirdsEyeViewIndex, false, 1.5f, 2.5f},
+        {"camera", kFirstCameraViewIndex, true, 0, 0},
+        {"parallel camera", kFirstCameraViewIndex, false, 2, -3},
     };
     const float zooms[] = {0.25f, 1, 8};
     const float windowPoints[][2] = {{0, 0}, {57, 140}, {199, 3}};
@@ -99,7 +98,7 @@ TEST_F(ViewRoundTrip, AWindowPointThroughTheWorldComesBackToItsPixel) {
 }
 
 TEST_F(ViewRoundTrip, ACameraRefusesADepthInFrontOfItsEyePlane) {
-    view_.viewKind = kCameraView;
+    view_.viewKind = kFirstCameraViewIndex;
     view_.ApplyViewAngle();
     ASSERT_NE(view_.focalFactor, 0);
     for (float depth : {-0.5f, 0.0f, 4.0f}) {
