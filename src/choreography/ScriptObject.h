@@ -93,7 +93,7 @@ public:
     static ScriptObject* FirstChildObject(const VeskObject* object);
     static ScriptObject* NextSiblingObject(const VeskObject* object);
 
-    // ---- actions (ActionBinding.cpp)
+    // ---- actions (ScriptObjectActionBinding.cpp)
     // Links the action under `owner` ahead of its choreography action and marks the owner
     // modified.
     static void InsertAction(ScriptObject* owner, Action* action);
