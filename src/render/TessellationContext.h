@@ -218,7 +218,8 @@ public:
     int FindNearestHit(const Vec3& origin, const Vec3& direction, RayHit& hit, float lengthLimit);
     RayQuery rayQuery;
 
-    // ---- ray shading (RayShading.cpp, TraceControl.cpp, TessellationContextHitSample.cpp)
+    // ---- ray shading (RayShading.cpp, TessellationContextTraceControl.cpp,
+    // TessellationContextHitSample.cpp)
     // Lights the point of `hit` seen along `direction` and follows its reflected and refracted
     // rays: colour, unshadowed colour and transmission out. `normal` may be bent by the
     // filling of the sample; `sample`, when given, is already filled and is copied. Answers 1
