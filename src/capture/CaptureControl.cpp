@@ -47,47 +47,61 @@ void VoidCaptureKeys() {
         {kCommandCaptureSequence, kCommandCaptureSingleFrame});
 }
 
-} // namespace
-
-int StartCapture(CaptureDocument& document) {
+// One capture at a time: false while one runs, which is left as it is.
+bool BeginCaptureOf(CaptureDocument& document) {
     if (IsCapturing())
-        return 1;
+        return false;
     BeginCapturing();
     SetCaptureDocument(&document);
     refusedFrames = 0;
+    return true;
+}
+
+// The sequence under the wait cursor and "Capturing Sequence"; when it returns the reader has let
+// go of its device, the capture has ended and the cursor and the status text are restored.
+CaptureEnd CaptureSequence(CaptureDocument& document) {
     WaitCursor wait;
     StatusMessage status(kStringCapturingSequence);
-    int result = 0;
+    CaptureEnd end = CaptureEnd::Failed(CaptureEndReason::NoDriver);
     if (CaptureDriverEntry* driver = FindCaptureDriver(CaptureDriver)) {
         if (driver->captureSequence)
-            result = driver->captureSequence(GetCaptureModelName());
+            end = driver->captureSequence(GetCaptureModelName());
         else if (driver->captureFigureSequence)
-            result = driver->captureFigureSequence(GetCaptureFigure());
+            end = driver->captureFigureSequence(GetCaptureFigure());
     }
     EndCapturing();
     VoidCaptureKeys();
     RedrawAfterCapture(document);
+    return end;
+}
+
+// Said once everything of the capture is as it was before: a box waits for the person, and the
+// status bar and the capture flag must not say meanwhile that it still runs.
+int TellCaptureEnd(const CaptureEnd& end) {
+    end.Tell();
     TellRefusedFrames();
-    return result;
+    return end.Answer();
+}
+
+} // namespace
+
+int StartCapture(CaptureDocument& document) {
+    if (!BeginCaptureOf(document))
+        return 1;
+    return TellCaptureEnd(CaptureSequence(document));
 }
 
 int CaptureSingleFrame(CaptureDocument& document) {
-    if (IsCapturing())
+    if (!BeginCaptureOf(document))
         return 1;
-    BeginCapturing();
-    SetCaptureDocument(&document);
-    refusedFrames = 0;
-    int result = 1;
+    CaptureEnd end = CaptureEnd::Ended(CaptureEndReason::NoSingleFrameSupport);
     CaptureDriverEntry* driver = FindCaptureDriver(CaptureDriver);
     if (driver && driver->captureSingleFrame)
-        result = driver->captureSingleFrame(GetCaptureModelName());
-    else
-        TellCaptureEnd(CaptureEnd::NoSingleFrameSupport);
+        end = driver->captureSingleFrame(GetCaptureModelName());
     RedrawAfterCapture(document);
     EndCapturing();
     VoidCaptureKeys();
-    TellRefusedFrames();
-    return result;
+    return TellCaptureEnd(end);
 }
 
 void SetCaptureDocument(CaptureDocument* document) {

@@ -15,9 +15,11 @@ class Figure;
 // "Display Model While Capturing": off at start, never stored; the Action options page edits it.
 extern std::int32_t DisplayModelWhileCapturing;
 
-// Record a sequence or one frame with the configured reader. While a capture runs both answer 1
-// at once and change nothing. A sequence whose reader name matches none captures nothing and
-// answers 0; a single frame without such a reader says "No Single Frame Support" and answers 1.
+// Record a sequence or one frame with the configured reader; the reader's answer. While a capture
+// runs both answer 1 at once and change nothing. A sequence whose reader name matches none
+// captures nothing and answers 0; a single frame without such a reader says "No Single Frame
+// Support" and answers 1. Why a capture ended is said once it is over: the device let go, the
+// capture flag cleared, the status text and the cursor restored.
 int StartCapture(CaptureDocument& document);
 int CaptureSingleFrame(CaptureDocument& document);
 

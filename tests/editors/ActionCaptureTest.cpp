@@ -504,20 +504,29 @@ protected:
     }
 };
 
-// The silence is said once the capture has let go of the port and told the tracker to stop: the
-// box waits for the person, the tracker does not.
+// The silence is said once the capture has let go of the port and told the tracker to stop, and
+// is over: the box waits for the person, the tracker does not, and neither the status bar nor the
+// capture flag says meanwhile that the capture runs. The display is off, as at start-up: a view's
+// draw would put its rate into the status bar.
 TEST_F(TrackerCaptureTest, TheWindowsSequenceKeysEveryDatagramButTheFirstUntilSilence) {
+    DisplayModelWhileCapturing = 0;
     ModalScript modals;
     bool stoppedBeforeTheBox = false;
     bool portHeldByTheBox = true;
+    std::string paneByTheBox;
+    int capturingByTheBox = -1;
     modals.Run([&](QDialog& box) {
         stoppedBeforeTheBox = standIn.waitForFinished(5000);
         portHeldByTheBox = UdpPortHeldOnEveryAddress(trackerPort);
+        paneByTheBox = main->StatusBar().GetPaneText(0);
+        capturingByTheBox = IsCapturing();
         box.accept();
     });
     ASSERT_TRUE(main->SendCommand(kCaptureSequenceCommand));
     EXPECT_TRUE(stoppedBeforeTheBox);
     EXPECT_FALSE(portHeldByTheBox);
+    EXPECT_NE(paneByTheBox, "Capturing Sequence");
+    EXPECT_EQ(capturingByTheBox, 0);
     EXPECT_EQ(StandInOutput(), "READY\n[RUN]\n[STOP]\n");
     EXPECT_EQ(IsCapturing(), 0);
     for (const auto& [boneItem, values] : ReadArmStreamKeys()) {

@@ -504,7 +504,7 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
     const std::optional<ScreenWidget> graph = walk.View("Lid Channel");
     ASSERT_TRUE(graph);
     const std::string graphTitle = graph->key;
-    EXPECT_TRUE(walk.Geometry().Find("window", "Vesk 3D Animation - Studio - Lid Channel *"))
+    EXPECT_TRUE(walk.Shows("window", "Vesk 3D Animation - Studio - Lid Channel *"))
         << "no such caption";
     EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
     std::vector<ScreenWidget> keys = ChannelKeys(walk, graphTitle);
@@ -669,7 +669,7 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
     walk.Input().Click(movieFrame.topRight() + QPoint(-8, 8));
     EXPECT_TRUE(walk.WaitGone("window", movie->key));
     ASSERT_TRUE(walk.Key("Escape"));
-    EXPECT_FALSE(walk.Geometry().Find("control", "1291")) << "the render panel stays";
+    EXPECT_FALSE(walk.Shows("control", "1291")) << "the render panel stays";
     walk.Picture();
 
     // The scene's middle in sight, 100 units across the view's height.

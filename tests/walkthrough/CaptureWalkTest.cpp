@@ -249,7 +249,8 @@ TEST(CaptureWalkTest, AMenuClickedDuringACaptureOpensOnceItEnds) {
     walk.Step("File > Exit");
     walk.Input().Click(exit->Center());
     ASSERT_TRUE(walk.WaitForDialog());
-    const ScreenWidget* no = walk.Geometry().Find("button", "No");
+    const ScreenGeometry box = walk.Geometry();
+    const ScreenWidget* no = box.Find("button", "No");
     ASSERT_TRUE(no);
     walk.Input().Click(no->Center());
     EXPECT_EQ(walk.WaitForExit(30), "exited with status 0");

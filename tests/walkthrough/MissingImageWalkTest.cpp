@@ -59,7 +59,7 @@ TEST(MissingImageWalkTest, DecalsWhoseImageIsMissingAreKeptAndSavedAsTheyWereRea
     // One question for the file, whichever decals name it.
     EXPECT_TRUE(walk.WaitGone("window", question->key));
     ASSERT_TRUE(walk.Settle());
-    EXPECT_FALSE(walk.Geometry().FindPrefix("window", "Locate File"));
+    EXPECT_FALSE(walk.Geometry().ShowsPrefix("window", "Locate File"));
     const std::string report = walk.Report();
     EXPECT_NE(report.find("image maps: 2 decals, 3 stamps, 5 patch entries"), std::string::npos)
         << report;
@@ -81,7 +81,7 @@ TEST(MissingImageWalkTest, DecalsWhoseImageIsMissingAreKeptAndSavedAsTheyWereRea
     front.points = PrintedModelPoints(walk.Print(opened), "Labels");
     ASSERT_TRUE(walk.Click("tree", "Kept/Objects/Labels/Gone"));
     ASSERT_TRUE(walk.Settle());
-    EXPECT_FALSE(walk.Geometry().FindPrefix("window", "Locate File"));
+    EXPECT_FALSE(walk.Geometry().ShowsPrefix("window", "Locate File"));
     EXPECT_NE(walk.Selection().find("current = Surface"), std::string::npos) << walk.Selection();
     EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
     // The model's points where the file has them, none hidden under an image.

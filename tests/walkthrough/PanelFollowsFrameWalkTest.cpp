@@ -18,7 +18,8 @@ constexpr const char* kIntensity = "1214";
 constexpr const char* kLight = "Studio/Stage/Shortcut to Light1";
 
 std::string Shown(Walk& walk, const std::string& control) {
-    const ScreenWidget* widget = walk.Geometry().Find("control", control);
+    const ScreenGeometry shown = walk.Geometry();
+    const ScreenWidget* widget = shown.Find("control", control);
     return widget ? widget->text : std::string();
 }
 

@@ -82,7 +82,7 @@ bool Walk::WaitForMainWindow() {
     while (Clock::now() < deadline && program_->Running()) {
         const std::optional<std::string> geometry = program_->Request("geometry", 5);
         if (geometry &&
-            ScreenGeometry::Parse(*geometry).FindPrefix("window", "Vesk 3D Animation")) {
+            ScreenGeometry::Parse(*geometry).ShowsPrefix("window", "Vesk 3D Animation")) {
             shown = Settle();
             break;
         }
@@ -285,7 +285,7 @@ ScreenGeometry Walk::Geometry() {
 }
 
 bool Walk::Shows(const std::string& kind, const std::string& key) {
-    return Geometry().Find(kind, key) != nullptr;
+    return Geometry().Shows(kind, key);
 }
 
 std::optional<ScreenWidget> Walk::WaitFor(const std::string& kind, const std::string& key,
@@ -313,7 +313,7 @@ bool Walk::WaitGone(const std::string& kind, const std::string& key, double seco
     do {
         if (!Alive())
             return false;
-        if (!Geometry().Find(kind, key))
+        if (!Geometry().Shows(kind, key))
             return true;
         Sleep(50);
     } while (Clock::now() < deadline);
