@@ -1,9 +1,11 @@
 // The render context's construction, geometry and the options every context shares.
 #include "render/RenderInfo.h"
 
+#include "choreography/Camera.h"
 #include "display/GABuffer.h"
 #include "foundation/MemoryPool.h"
 #include "render/RenderBufferSeam.h"
+#include "render/SchemeBackground.h"
 
 void* RenderInfo::operator new(std::size_t size) noexcept {
     return GeneralAlloc(size);
@@ -56,4 +58,10 @@ bool RenderInfo::ShowBones() const {
 bool RenderInfo::ShowControlPoints() const {
     return viewMode.IsMode(kViewModeModeling) || viewMode.IsMode(kViewModeMuscle) ||
            viewMode.IsMode(kViewModeBones);
+}
+
+ColorBytes RenderInfo::GetBackgroundColor() const {
+    if (camera)
+        return camera->backgroundColor;
+    return SchemeBackgroundColor();
 }
