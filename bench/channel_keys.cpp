@@ -64,9 +64,8 @@ struct KeyWorkplace {
         RenderInfo& mapping = *bigDocument->GetChannelView()->renderInfo;
         mapping.panX = 0;
         mapping.panY = 60;
-        mapping.horizontalScale = 1;
         mapping.aspect = 0.7f;
-        mapping.verticalScale = 0.7f;
+        mapping.SetScale(1);
         bigDocument->GetChannelView()->DrawNow();
         QCoreApplication::processEvents();
     }

@@ -70,7 +70,7 @@ void BM_GroupTranslateStep(benchmark::State& state) {
         state.SkipWithError("RippledSheet.mdl did not load into a document");
         return;
     }
-    const float pixel = 1 / sheet.view->renderInfo->horizontalScale;
+    const float pixel = 1 / sheet.view->renderInfo->HorizontalScale();
     float direction = 1;
     for (auto _ : state) {
         sheet.handles->MoveGroup(Vec3(pixel * direction, 0, 0));

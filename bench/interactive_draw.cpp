@@ -136,7 +136,7 @@ void BM_DrawFigureBonesOf500Bones(benchmark::State& state) {
         ModelRenderInfo view;
         view.windowCenterX = kWidth / 2;
         view.windowCenterY = kHeight / 2;
-        view.horizontalScale = view.verticalScale = 20;
+        view.SetScale(20);
         if (!figure || !view.SetViewRect(0, 0, kWidth - 1, kHeight - 1)) {
             state.SkipWithError("no scene or view buffer");
         } else {

@@ -67,8 +67,7 @@ public:
         model_->UpdateSegmentBorders();
         figure_ = Figure::FigureFromCache(model_, scene_, true);
         model_->BindFigure(figure_);
-        view_.horizontalScale = 4;
-        view_.verticalScale = 4;
+        view_.SetScale(4);
         view_.windowCenterX = 400;
         view_.windowCenterY = 300;
         view_.focalFactor = -1;

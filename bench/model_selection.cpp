@@ -51,7 +51,7 @@ struct SelectionSheet {
         const float span = std::max(high.x - low.x, high.y - low.y);
         view.panX = -(low.x + high.x) / 2;
         view.panY = -(low.y + high.y) / 2;
-        view.horizontalScale = view.verticalScale = span > 0 ? kSelectionHeight / span : 1;
+        view.SetScale(span > 0 ? kSelectionHeight / span : 1);
         // A new pan and zoom move every point on the screen: the cached positions go.
         view.SetFlags(kRenderViewChanged);
         view.TransformBones(dynamic_cast<Bone*>(figure->GetFirstChild()));

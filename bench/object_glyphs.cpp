@@ -63,7 +63,7 @@ void BM_GlyphsOfFiveHundredObjects(benchmark::State& state) {
         view.sceneRoot = scene.get();
         view.windowCenterX = kGlyphWidth / 2;
         view.windowCenterY = kGlyphHeight / 2;
-        view.horizontalScale = view.verticalScale = 0.6f;
+        view.SetScale(0.6f);
         if (!view.SetViewRect(0, 0, kGlyphWidth - 1, kGlyphHeight - 1)) {
             state.SkipWithError("no view buffer");
         } else {

@@ -87,8 +87,8 @@ private:
     void SetUpView() {
         view_.sceneRoot = scene_;
         view_.subdivisionTolerance = 0.002f;
-        view_.horizontalScale = 1;
         view_.aspect = 1;
+        view_.SetScale(1);
         view_.focalFactor = -(kWidth / 2) / std::tan(kPi / 8);
         const Vec3 eye(0, -24, 10);
         Vec3 forward = Vec3(0, 0, 1) - eye;

@@ -105,8 +105,8 @@ void SetFinalView(ModelRenderInfo& view, float scaleX, float scaleY, float panX,
     view.clipBottom = 1079;
     view.windowCenterX = 960;
     view.windowCenterY = 540;
-    view.horizontalScale = scaleX;
-    view.verticalScale = scaleY;
+    view.aspect = scaleY / scaleX;
+    view.SetScale(scaleX);
     view.panX = panX;
     view.panY = panY;
     view.SetFlags(kRenderFinal);

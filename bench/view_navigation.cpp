@@ -93,8 +93,8 @@ private:
         return grid_[static_cast<std::size_t>(j) * kColumns + i];
     }
     Vec3 Placed(const Corner& corner) const {
-        return {corner.x + renderInfo->panX * renderInfo->horizontalScale,
-                corner.y - renderInfo->panY * renderInfo->verticalScale, corner.z};
+        return {corner.x + renderInfo->panX * renderInfo->HorizontalScale(),
+                corner.y - renderInfo->panY * renderInfo->VerticalScale(), corner.z};
     }
     void DrawSurface() {
         std::unique_ptr<DisplayList> list(GetApp().Driver->NewDisplayList(renderInfo, 0));

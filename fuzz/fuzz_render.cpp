@@ -79,7 +79,7 @@ void RenderFrame(Project& project, FigureCache& model) {
     view.windowCenterX = kWidth / 2;
     view.windowCenterY = kHeight / 2;
     const float spanX = std::max(high.x - low.x, 1e-3f), spanY = std::max(high.y - low.y, 1e-3f);
-    view.horizontalScale = view.verticalScale = 0.9f * std::min(kWidth / spanX, kHeight / spanY);
+    view.SetScale(0.9f * std::min(kWidth / spanX, kHeight / spanY));
     view.panX = -(low.x + high.x) / 2;
     view.panY = -(low.y + high.y) / 2;
     view.SetFlags(kRenderFinal | kRenderViewChanged);

@@ -95,8 +95,7 @@ void FitFrontView(RenderInfo& view, Figure& figure) {
         if (fit.zoom)
             zoom = *fit.zoom;
     }
-    view.horizontalScale = zoom;
-    view.verticalScale = zoom * view.aspect;
+    view.SetScale(zoom);
 }
 
 void DeletePrivateScene(Chor* scene) {

@@ -87,9 +87,7 @@ public:
     // Where a world point lies in the view's window.
     Vec3 WindowOf(const Vec3& world) const {
         Vec3 point = view->renderInfo->worldToView.TransformPoint(world);
-        const RenderInfo& c = *view->renderInfo;
-        point.x = (point.x + c.panX) * c.horizontalScale + c.windowCenterX;
-        point.y = c.windowCenterY - (point.y + c.panY) * c.verticalScale;
+        view->renderInfo->ProjectViewPoint(point);
         return point;
     }
 

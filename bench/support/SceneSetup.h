@@ -57,7 +57,6 @@ inline void SetLookAtView(RenderInfo& view, const Vec3& eye, const Vec3& target,
     view.windowCenterX = static_cast<std::int16_t>(width / 2);
     view.windowCenterY = static_cast<std::int16_t>(height / 2);
     view.focalFactor = -1;
-    view.horizontalScale = view.verticalScale =
-        static_cast<float>(width / 2) / std::tan(degreesAcross / 2 / kDegreesPerRadian);
+    view.SetScale(static_cast<float>(width / 2) / std::tan(degreesAcross / 2 / kDegreesPerRadian));
     view.depthUpperBound = -1;
 }

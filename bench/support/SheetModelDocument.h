@@ -85,7 +85,7 @@ struct SheetModelDocument {
         const float span = std::max(high.x - low.x, high.y - low.y);
         context.panX = -(low.x + high.x) / 2;
         context.panY = -(low.y + high.y) / 2;
-        context.horizontalScale = context.verticalScale = span > 0 ? kWindowlessHeight / span : 1;
+        context.SetScale(span > 0 ? kWindowlessHeight / span : 1);
         // A new pan and zoom move every point on the screen: the cached positions go.
         context.SetFlags(kRenderViewChanged);
         context.TransformBones(document.figure->FirstChildBone());

@@ -95,7 +95,7 @@ void FitView(RenderInfo& view, const Vec3& low, const Vec3& high, float zoom) {
     const float boxWidth = std::max(high.x - low.x, 1e-3f);
     const float boxHeight = std::max(high.y - low.y, 1e-3f);
     const float fit = std::min(view.width / boxWidth, view.height / boxHeight) / kFitMargin;
-    view.horizontalScale = view.verticalScale = fit * zoom;
+    view.SetScale(fit * zoom);
 }
 
 Bone* FindBone(Bone* first, const std::string& name) {

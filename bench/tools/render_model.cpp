@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
     // The patches fill nine tenths of the frame's narrower way, centred.
     const float spanX = std::max(high.x - low.x, 1e-6f), spanY = std::max(high.y - low.y, 1e-6f);
     const float scale = 0.9f * std::min(width / spanX, height / spanY);
-    view.horizontalScale = view.verticalScale = scale;
+    view.SetScale(scale);
     view.panX = -(low.x + high.x) / 2;
     view.panY = -(low.y + high.y) / 2;
     view.SetFlags(kRenderFinal | kRenderViewChanged);

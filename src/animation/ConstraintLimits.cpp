@@ -22,9 +22,7 @@ float Limited(float value, float minimum, float maximum) {
 
 // The roll that turns +y towards v seen along z, in degrees.
 float RollFrom(const Vec3& v) {
-    if (v.x == 0 && v.y == 0)
-        return 0;
-    return static_cast<float>(std::atan2(-v.x, v.y) * kDegreesPerRadianDouble);
+    return static_cast<float>(Atan2Degrees<double>(-v.x, v.y));
 }
 
 const float kSphericalMinimum[3] = {0, -180, -180};
@@ -59,9 +57,7 @@ template <int Count> int LimitsConstraint<Count>::Apply(Bone& bone, Constraint*&
 
 void SphericalLimits::Limit(Vec3& orient, float& roll) const {
     float planar = std::sqrt(orient.x * orient.x + orient.y * orient.y);
-    float theta = planar == 0 && orient.z == 0
-                      ? 0
-                      : static_cast<float>(std::atan2(planar, orient.z) * kDegreesPerRadianDouble);
+    float theta = static_cast<float>(Atan2Degrees<double>(planar, orient.z));
     float phi = RollFrom(orient);
     ClampSphericalAngles(theta, phi, minimum[0], maximum[0], minimum[1], maximum[1]);
     roll = Limited(roll, minimum[2], maximum[2]);

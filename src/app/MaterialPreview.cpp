@@ -56,8 +56,8 @@ bool DrawMaterialPreview(MaterialCache& material, RenderInfo& context, float tim
             for (int x = std::max(rect.left, 0); x < right; ++x) {
                 working = blank;
                 Vec3 point(static_cast<float>(x), static_cast<float>(y), 0);
-                UnprojectViewPoint(context, point);
-                root->Shade(context.viewToWorld.TransformPoint(point), 1.0f, working, 1.0f, time);
+                context.UnprojectToWorld(point);
+                root->Shade(point, 1.0f, working, 1.0f, time);
                 row[x] = PreviewPixelOf(working);
             }
             if (rowDrawn)

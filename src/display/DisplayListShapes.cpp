@@ -19,18 +19,6 @@ Vec3 ToView(const RenderInfo& view, const Vec3& world) {
     return view.viewTransform ? view.viewTransform->TransformPoint(world) : world;
 }
 
-// The projection without the near-plane test; z is kept.
-Vec3 ProjectAlways(const RenderInfo& view, Vec3 point) {
-    float x = point.x, y = point.y;
-    if (view.focalFactor != 0) {
-        const float depth = point.z / view.focalFactor;
-        x /= depth;
-        y /= depth;
-    }
-    return {(x + view.panX) * view.horizontalScale + view.windowCenterX,
-            view.windowCenterY - (y + view.panY) * view.verticalScale, point.z};
-}
-
 bool InsideClip(const RenderInfo& view, const Vec3& point) {
     return point.x >= view.clipLeft && point.x <= view.clipRight && point.y >= view.clipTop &&
            point.y <= view.clipBottom;
@@ -114,8 +102,8 @@ bool DisplayList::ProjectViewLine(Vec3& a, Vec3& b) const {
         const float t = (a.z - kNearClipDepth) / (a.z - b.z);
         b = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
     }
-    a = ProjectAlways(*renderInfo, a);
-    b = ProjectAlways(*renderInfo, b);
+    a = renderInfo->ProjectedAnyDepth(a);
+    b = renderInfo->ProjectedAnyDepth(b);
     return true;
 }
 
@@ -179,7 +167,7 @@ void DisplayList::DrawWorldEllipseWith(const Vec3& center, const Vec3& axisA, co
                                        std::uint32_t color) {
     if (!renderInfo)
         return;
-    const int segments = SegmentsFor(axisA.Length() * renderInfo->horizontalScale, 4);
+    const int segments = SegmentsFor(axisA.Length() * renderInfo->HorizontalScale(), 4);
     auto projected = [&](float angle) {
         const Vec3 world(center.x + axisA.x * std::sin(angle) + axisB.x * std::cos(angle),
                          center.y + axisA.y * std::sin(angle) + axisB.y * std::cos(angle),
@@ -233,7 +221,7 @@ void DisplayList::DrawWorldSphereOutline(float x, float y, float z, float radius
     if (!renderInfo)
         return;
     Vec3 center = ToView(*renderInfo, Vec3(x, y, z));
-    float screenRadius = radius * renderInfo->horizontalScale;
+    float screenRadius = radius * renderInfo->HorizontalScale();
     if (renderInfo->focalFactor != 0)
         screenRadius /= center.z / renderInfo->focalFactor;
     if (!renderInfo->ProjectViewPoint(center))

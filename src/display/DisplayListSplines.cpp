@@ -40,18 +40,6 @@ bool ScreenPointsOf(ControlPoint& point, const RenderInfo& view, SegmentPoints& 
     return IsFinite(out.p) && IsFinite(out.q) && IsFinite(out.pHandle) && IsFinite(out.qHandle);
 }
 
-// The view point that projects to the screen point at its own depth.
-Vec3 Unproject(const RenderInfo& view, const Vec3& screen) {
-    float x = (screen.x - view.windowCenterX) / view.horizontalScale - view.panX;
-    float y = (view.windowCenterY - screen.y) / view.verticalScale - view.panY;
-    if (view.focalFactor != 0) {
-        const float depth = screen.z / view.focalFactor;
-        x *= depth;
-        y *= depth;
-    }
-    return {x, y, screen.z};
-}
-
 bool OutsideClip(const RenderInfo& view, const SegmentPoints& s) {
     const Vec3* points[4] = {&s.q, &s.qHandle, &s.pHandle, &s.p};
     auto all = [&](auto test) {
@@ -79,9 +67,9 @@ void DisplayList::DrawSplineSegment(ControlPoint* point, bool fixedSteps) {
     if (view.focalFactor != 0 && (s.p.z > kEyePlaneZ || s.q.z > kEyePlaneZ)) {
         if (s.p.z > kEyePlaneZ && s.q.z > kEyePlaneZ)
             return;
-        const Vec3 q = Unproject(view, s.q), p = Unproject(view, s.p);
-        const Vec3 qTangent = (Unproject(view, s.qHandle) - q) * 3.0f;
-        const Vec3 pTangent = (Unproject(view, s.pHandle) - p) * -3.0f;
+        const Vec3 q = view.UnprojectedAnyDepth(s.q), p = view.UnprojectedAnyDepth(s.p);
+        const Vec3 qTangent = (view.UnprojectedAnyDepth(s.qHandle) - q) * 3.0f;
+        const Vec3 pTangent = (view.UnprojectedAnyDepth(s.pHandle) - p) * -3.0f;
         HermiteCurve curve;
         SetupForwardDifferences3D(curve, q, p, qTangent, pTangent, kViewSpaceSteps);
         int penX = 0, penY = 0, penZ = 0;

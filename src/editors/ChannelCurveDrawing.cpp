@@ -311,7 +311,7 @@ void ChannelCurvePainter::DrawItemShapes(DisplayList* list, ChannelItem& item, i
         }
     } else {
         const GAObjectRef& colour = erase ? background_ : &item == currentItem_ ? half_ : quarter_;
-        const float product = (context_.panY + item.defaultValue) * context_.verticalScale;
+        const float product = (context_.panY + item.defaultValue) * context_.VerticalScale();
         if (std::isfinite(product)) {
             const float y = static_cast<float>(area_.oy) - std::trunc(product);
             Line(list, static_cast<float>(left_), y, static_cast<float>(right_), y, colour);
@@ -441,7 +441,7 @@ void ChannelCurvePainter::DrawSegments(DisplayList* list, ChannelKey& key, int f
         key.ComputeSplineCoefficients();
     const ChannelKey* first = item ? item->firstKey : &key;
     const ChannelKey* last = item && item->lastKey ? item->lastKey : next;
-    const float period = (last->frame - first->frame) * context_.horizontalScale;
+    const float period = (last->frame - first->frame) * context_.HorizontalScale();
     const bool copies = repeats && period > kSmallestRepeatPeriod && std::isfinite(period);
     const bool spline = key.GetInterpolation() != kHold && key.GetInterpolation() != kLinear;
     const float firstY = GraphWindowY(context_, area_, first->value);

@@ -82,11 +82,11 @@ float ChooseValueStep(float pixelsPerValue) {
 std::vector<RulerTick> FrameRulerTicks(const ViewProjection& mapping,
                                        const ChannelGraphArea& area) {
     std::vector<RulerTick> ticks;
-    const double sx = mapping.horizontalScale;
+    const double sx = mapping.HorizontalScale();
     const double px = mapping.panX;
     const double t0 = 1 - px;
     const double t1 = t0 + area.width / sx;
-    const double step = ChooseFrameStep(mapping.horizontalScale);
+    const double step = ChooseFrameStep(mapping.HorizontalScale());
     const double first = std::floor(t0 / step);
     if (!(first * step < t1))
         return ticks;
@@ -103,11 +103,11 @@ std::vector<RulerTick> FrameRulerTicks(const ViewProjection& mapping,
 std::vector<RulerTick> ValueRulerTicks(const ViewProjection& mapping,
                                        const ChannelGraphArea& area) {
     std::vector<RulerTick> ticks;
-    const double sy = mapping.verticalScale;
+    const double sy = mapping.VerticalScale();
     const double py = mapping.panY;
     const double low = -py;
     const double high = low + area.height / sy;
-    const float step = ChooseValueStep(mapping.verticalScale);
+    const float step = ChooseValueStep(mapping.VerticalScale());
     const double first = std::floor(low / step);
     if (first * step > high)
         return ticks;
@@ -122,11 +122,11 @@ std::vector<RulerTick> ValueRulerTicks(const ViewProjection& mapping,
 
 std::vector<int> GridFrameLines(const ViewProjection& mapping, const ChannelGraphArea& area) {
     std::vector<int> lines;
-    const double sx = mapping.horizontalScale;
+    const double sx = mapping.HorizontalScale();
     const double px = mapping.panX;
     const double t0 = 1 - px;
     const double t1 = t0 + area.width / sx;
-    const double step = ChooseFrameStep(mapping.horizontalScale);
+    const double step = ChooseFrameStep(mapping.HorizontalScale());
     const StepRun run = StepsBetween(std::ceil(t0 / step), t1, step, area.width);
     for (long index = 0; index < run.count; ++index) {
         const double t = (run.first + static_cast<double>(index)) * step;
@@ -137,11 +137,11 @@ std::vector<int> GridFrameLines(const ViewProjection& mapping, const ChannelGrap
 
 std::vector<int> GridValueLines(const ViewProjection& mapping, const ChannelGraphArea& area) {
     std::vector<int> lines;
-    const double sy = mapping.verticalScale;
+    const double sy = mapping.VerticalScale();
     const double py = mapping.panY;
     const double low = -py;
     const double high = low + area.height / sy;
-    const double step = ChooseValueStep(mapping.verticalScale);
+    const double step = ChooseValueStep(mapping.VerticalScale());
     const StepRun run = StepsBetween(std::ceil(low / step), high, step, area.height);
     for (long index = 0; index < run.count; ++index) {
         const double v = (run.first + static_cast<double>(index)) * step;
@@ -155,31 +155,32 @@ GraphPanDrag BeginGraphPan(const ViewProjection& mapping, int x, int y) {
 }
 
 void GraphPanStep(ViewProjection& mapping, GraphPanDrag& drag, int x, int y) {
-    mapping.panX = drag.startPanX + static_cast<float>(x - drag.startX) / mapping.horizontalScale;
+    mapping.panX = drag.startPanX + static_cast<float>(x - drag.startX) / mapping.HorizontalScale();
     if (mapping.panX > 0) {
         mapping.panX = 0;
         drag.startPanX = 0;
         drag.startX = x;
     }
-    mapping.panY = drag.startPanY + static_cast<float>(drag.startY - y) / mapping.verticalScale;
+    mapping.panY = drag.startPanY + static_cast<float>(drag.startY - y) / mapping.VerticalScale();
 }
 
 GraphZoomDrag BeginGraphZoom(const ViewProjection& mapping, int x, int y) {
-    return {x, y, mapping.horizontalScale, mapping.aspect};
+    return {x, y, mapping.HorizontalScale(), mapping.aspect};
 }
 
 void GraphZoomStep(ViewProjection& mapping, const GraphZoomDrag& drag, const ChannelGraphArea& area,
                    int x, int y) {
+    float scale = mapping.HorizontalScale();
     if (drag.startX > area.ox && x > area.ox)
-        mapping.horizontalScale = std::max(drag.startScale * static_cast<float>(x - area.ox) /
-                                               static_cast<float>(drag.startX - area.ox),
-                                           kSmallestChannelScale);
+        scale = std::max(drag.startScale * static_cast<float>(x - area.ox) /
+                             static_cast<float>(drag.startX - area.ox),
+                         kSmallestChannelScale);
     if (drag.startY < area.oy && y < area.oy)
-        mapping.aspect = std::max(drag.startAspect * static_cast<float>(y - area.oy) /
-                                      static_cast<float>(drag.startY - area.oy) * drag.startScale /
-                                      mapping.horizontalScale,
-                                  kSmallestChannelScale);
-    mapping.verticalScale = mapping.aspect * mapping.horizontalScale;
+        mapping.aspect =
+            std::max(drag.startAspect * static_cast<float>(y - area.oy) /
+                         static_cast<float>(drag.startY - area.oy) * drag.startScale / scale,
+                     kSmallestChannelScale);
+    mapping.SetScale(scale);
 }
 
 bool ZoomGraphToRect(ViewProjection& mapping, const ChannelGraphArea& area, int left, int top,
@@ -191,13 +192,13 @@ bool ZoomGraphToRect(ViewProjection& mapping, const ChannelGraphArea& area, int 
     const int w = right - left, h = bottom - top;
     if (w == 0 || h == 0)
         return false;
-    mapping.panX += static_cast<float>(area.ox - left) / mapping.horizontalScale;
-    mapping.panY += static_cast<float>(bottom - area.oy) / mapping.verticalScale;
-    const float startScale = mapping.horizontalScale;
-    mapping.horizontalScale = startScale * static_cast<float>(area.width) / static_cast<float>(w);
+    mapping.panX += static_cast<float>(area.ox - left) / mapping.HorizontalScale();
+    mapping.panY += static_cast<float>(bottom - area.oy) / mapping.VerticalScale();
+    const float startScale = mapping.HorizontalScale();
+    const float scale = startScale * static_cast<float>(area.width) / static_cast<float>(w);
     mapping.aspect = mapping.aspect * static_cast<float>(area.height) / static_cast<float>(h) *
-                     startScale / mapping.horizontalScale;
-    mapping.verticalScale = mapping.aspect * mapping.horizontalScale;
+                     startScale / scale;
+    mapping.SetScale(scale);
     return true;
 }
 
@@ -225,10 +226,11 @@ bool FitGraphToKeys(ViewProjection& mapping, const ChannelGraphArea& area,
     const float range = highValue - lowValue;
     mapping.panY = -(lowValue - 0.05f * range);
     const float frames = highFrame - lowFrame;
+    float scale = mapping.HorizontalScale();
     if (frames != 0 && std::isfinite(frames))
-        mapping.horizontalScale = static_cast<float>(area.width) / frames / 1.05f;
+        scale = static_cast<float>(area.width) / frames / 1.05f;
     if (range != 0 && std::isfinite(range))
-        mapping.aspect = static_cast<float>(area.height) / range / 1.1f / mapping.horizontalScale;
-    mapping.verticalScale = mapping.aspect * mapping.horizontalScale;
+        mapping.aspect = static_cast<float>(area.height) / range / 1.1f / scale;
+    mapping.SetScale(scale);
     return true;
 }

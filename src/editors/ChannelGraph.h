@@ -39,11 +39,11 @@ struct ChannelGraphArea {
 // curve maps a few million points a draw.
 inline float GraphWindowX(const ViewProjection& mapping, const ChannelGraphArea& area,
                           float frame) {
-    return static_cast<float>(area.ox) + (mapping.panX + frame) * mapping.horizontalScale;
+    return static_cast<float>(area.ox) + (mapping.panX + frame) * mapping.HorizontalScale();
 }
 inline float GraphWindowY(const ViewProjection& mapping, const ChannelGraphArea& area,
                           float value) {
-    return static_cast<float>(area.oy) - (mapping.panY + value) * mapping.verticalScale;
+    return static_cast<float>(area.oy) - (mapping.panY + value) * mapping.VerticalScale();
 }
 
 // One labelled tick of a ruler, at a pixel of the view's client area.

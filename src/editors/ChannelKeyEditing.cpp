@@ -43,11 +43,11 @@ void MarkItemChanged(ChannelItem& item) {
 } // namespace
 
 float GraphFrameAt(const ViewProjection& mapping, const ChannelGraphArea& area, float x) {
-    return (x - static_cast<float>(area.ox)) / mapping.horizontalScale - mapping.panX;
+    return (x - static_cast<float>(area.ox)) / mapping.HorizontalScale() - mapping.panX;
 }
 
 float GraphValueAt(const ViewProjection& mapping, const ChannelGraphArea& area, float y) {
-    return (static_cast<float>(area.oy) - y) / mapping.verticalScale - mapping.panY;
+    return (static_cast<float>(area.oy) - y) / mapping.VerticalScale() - mapping.panY;
 }
 
 PickedChannelKey PickChannelKey(const ViewProjection& mapping, const ChannelGraphArea& area,

@@ -1,5 +1,5 @@
-// The depth bounds of a view's geometry and the clipping of window-space lines to its clip
-// rectangle.
+// The depth bounds of a view's geometry, its window points taken back to the world and the
+// clipping of window-space lines to its clip rectangle.
 #include "foundation/ViewGeometry.h"
 
 #include <algorithm>
@@ -60,6 +60,12 @@ void ViewGeometry::SetDepthRange(const Vec3& minimum, const Vec3& maximum) {
     depthSpan = depthLowerBound - depthUpperBound;
     if (depthSpan == 0)
         depthSpan = 1;
+}
+
+bool ViewGeometry::UnprojectToWorld(Vec3& point) const {
+    const bool unprojected = UnprojectViewPoint(point);
+    point = viewToWorld.TransformPoint(point);
+    return unprojected;
 }
 
 bool ViewGeometry::ClipLine(Vec3& p0, Vec3& p1) const {

@@ -29,6 +29,11 @@ public:
     // The same, each moved end taking the colour at its place along the unclipped line.
     bool ClipLineColored(Vec3& p0, Vec3& p1, ColorBytes& c0, ColorBytes& c1) const;
 
+    // A window point with its view depth taken back to the world in place (UnprojectViewPoint,
+    // then viewToWorld). Where a perspective view refuses the depth the answer is false and the
+    // window x, y go to the world as they are, as a click or a drop there always has.
+    bool UnprojectToWorld(Vec3& point) const;
+
     Matrix34 worldToView = IdentityMatrix();
     Matrix34 viewToWorld = IdentityMatrix();
     // The rows that turn world points into view points for world-space shapes and lit boxes;

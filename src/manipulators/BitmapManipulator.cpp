@@ -231,8 +231,8 @@ void BitmapManipulator::OnMouseMove(std::uint32_t mouseFlags, int x, int y, int)
     ReadCorners(*bitmap, corners);
     if (handles[dragIndex_].part == 1) {
         // Window y runs down, view y up.
-        const float dx = (float(x) - lastX) / context->horizontalScale;
-        const float dy = (float(y) - lastY) / context->horizontalScale;
+        const float dx = (float(x) - lastX) / context->HorizontalScale();
+        const float dy = (float(y) - lastY) / context->HorizontalScale();
         corners[0] += dx;
         corners[2] += dx;
         corners[1] -= dy;
@@ -274,8 +274,8 @@ int BitmapManipulator::Nudge(int commandId) {
     const Vec3 direction = NudgeDirection(commandId);
     if (direction.x == 0 && direction.y == 0)
         return 0;
-    const float stepX = direction.x / context->horizontalScale;
-    const float stepY = direction.y / context->horizontalScale;
+    const float stepX = direction.x / context->HorizontalScale();
+    const float stepY = direction.y / context->HorizontalScale();
     float corners[4];
     ReadCorners(*bitmap, corners);
     if (!Host().IsShiftDown()) {

@@ -349,11 +349,8 @@ HitBox* RotateBoneCacheManipulator::HitTest(int x, int y, int) {
     if (currentHandle)
         return currentHandle;
     const Vec3 p = bone->matrix5.TransformPoint(cache->pivot);
-    const float mouseX =
-        (float(x) - context->windowCenterX) / context->horizontalScale - context->panX;
-    const float mouseY =
-        (context->windowCenterY - float(y)) / context->verticalScale - context->panY;
-    if (std::hypot(mouseX - p.x, mouseY - p.y) <= radius) {
+    const Vec2 mouse = context->ViewPlanePoint(float(x), float(y));
+    if (std::hypot(mouse.x - p.x, mouse.y - p.y) <= radius) {
         bestDepth = p.z;
         currentHandle = &handles[13];
     }

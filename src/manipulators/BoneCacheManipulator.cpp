@@ -40,9 +40,7 @@ constexpr int kBoneCacheCursorRoll = 256;
 // frame's +Y as a typed roll turns it.
 int RollDegreesSinceStart(const Matrix34& startFrame, const Vec3& rollHandle) {
     const Vec3 seen = startFrame.TransformPoint(rollHandle);
-    if (seen.x == 0 && seen.y == 0)
-        return 0;
-    return static_cast<int>(-(kDegreesPerRadian * std::atan2(-seen.x, seen.y)));
+    return static_cast<int>(-Atan2Degrees(-seen.x, seen.y));
 }
 
 // The cache's inverse base matrix in the bone (its rest placement) made again.
@@ -283,7 +281,7 @@ int BoneCacheManipulator::Nudge(int commandId) {
     if (GetApp().HasFlag(kAppSnapToGrid))
         step = step * context->GetGridSpacing();
     else if (!Host().IsControlDown())
-        step = step * (1 / context->horizontalScale);
+        step = step * (1 / context->HorizontalScale());
     context->viewToWorld.RotateVector(step);
     if (!IsFinite(step))
         return 1;

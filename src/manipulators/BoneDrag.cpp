@@ -40,9 +40,9 @@ Vec3 Mat3Times(const Mat3& m, const Vec3& v) {
 // such point.
 bool BoneDragWorldPoint(const RenderInfo& view, int x, int y, float depth, Vec3& world) {
     Vec3 point(float(x), float(y), depth);
-    if (!UnprojectViewPoint(view, point))
+    if (!view.UnprojectToWorld(point))
         return false;
-    world = view.viewToWorld.TransformPoint(point);
+    world = point;
     return true;
 }
 

@@ -42,7 +42,7 @@ const Vec3& CachePivot(const Bone& bone) {
 float WindowDistanceToBonePoint(const RenderInfo& view, const Bone& bone, const Vec3& at, int x,
                                 int y) {
     Vec3 window = bone.matrix5.TransformPoint(at);
-    if (!view.ProjectViewPoint(window) || !IsFinite(window))
+    if (!view.ProjectViewPointFinite(window))
         return INFINITY;
     return std::hypot(window.x - float(x), window.y - float(y));
 }
@@ -246,7 +246,7 @@ int BoneManipulator::Nudge(int commandId) {
     Vec3 step = NudgeDirection(commandId);
     if (!GetApp().HasFlag(kAppSnapToGrid)) {
         if (!Host().IsControlDown())
-            step = step * (1 / context->horizontalScale);
+            step = step * (1 / context->HorizontalScale());
     } else {
         step = step * context->GetGridSpacing();
     }

@@ -176,7 +176,7 @@ void OnAddBoneLButtonDown(CVeskView& view, Figure& figure) {
     auto* parentCache = dynamic_cast<BoneCache*>(cache.GetParent());
     Bone* parentBone = dynamic_cast<Bone*>(m->bone->GetParent());
     if (parentCache && parentBone && parentBone != &figure && !parentBone->HasChainedChild() &&
-        (parentCache->end - placed).Length() <= kAttachPixels / context->horizontalScale)
+        (parentCache->end - placed).Length() <= kAttachPixels / context->HorizontalScale())
         OnAttachBone(view);
     m->state |= kBoneCacheNewBone;
     m->currentHandle = &m->handles[1];

@@ -107,7 +107,7 @@ void DragProjector::BeginSphere(const ViewGeometry& view, const Vec3& newCentre,
         circleDirection[0] = direction.x;
         circleDirection[1] = direction.y;
         handleOffset = Rotated(view.worldToView, handlePoint - centre);
-        const float screenRadius = handleOffset.Length() * view.horizontalScale;
+        const float screenRadius = handleOffset.Length() * view.HorizontalScale();
         screenRadiusSquared = screenRadius * screenRadius;
     } else {
         plane.Set(view, centre, newAxis);
@@ -125,11 +125,11 @@ Vec3 DragProjector::SpherePoint(int x, int y) const {
                             (float(y) - centreWindow[1]) * circleDirection[1];
         const float height = std::sqrt(std::max(screenRadiusSquared - along * along, 0.0f));
         float z = handleOffset.z < 0 ? -height : height;
-        z = z / view->horizontalScale + centreWindowDepth.z;
+        z = z / view->HorizontalScale() + centreWindowDepth.z;
         Vec3 point(centreWindow[0] + along * circleDirection[0],
                    centreWindow[1] + along * circleDirection[1], z);
-        UnprojectViewPoint(*view, point);
-        result = view->viewToWorld.TransformPoint(point);
+        view->UnprojectToWorld(point);
+        result = point;
     } else {
         result = plane.PointUnderMouse(x, y);
     }
@@ -152,8 +152,8 @@ Vec3 ScreenDepthDrag::PointAt(int x, int y) {
     if (!geometry)
         return lastPoint;
     Vec3 point(float(x), float(y), viewPoint.z);
-    if (UnprojectViewPoint(*geometry, point))
-        lastPoint = geometry->viewToWorld.TransformPoint(point);
+    if (geometry->UnprojectToWorld(point))
+        lastPoint = point;
     return lastPoint;
 }
 

@@ -95,7 +95,8 @@ bool SobManipulator::ShowsBoxHandles() const {
         return false;
     Vec3 diagonal = handles[0].position - handles[6].position;
     GetHandleMatrix().RotateVector(diagonal);
-    const float onScreen = diagonal.Length() * context->horizontalScale / kBoxDiagonalPerHandleSize;
+    const float onScreen =
+        diagonal.Length() * context->HorizontalScale() / kBoxDiagonalPerHandleSize;
     return onScreen > float(ManipulatorHandleSize());
 }
 

@@ -156,8 +156,7 @@ ActionCache* PickStride(CVeskView& view, int x, int y) {
     const Matrix34 figureView = FigureViewMatrix(*context, StrideGuideFigure(*context));
     Vec3 start = figureView.TransformPoint(cache->strideStartPosition);
     Vec3 end = figureView.TransformPoint(cache->strideEndPosition);
-    if (!context->ProjectViewPoint(start) || !context->ProjectViewPoint(end) || !IsFinite(start) ||
-        !IsFinite(end))
+    if (!context->ProjectViewPointFinite(start) || !context->ProjectViewPointFinite(end))
         return nullptr;
     const float size = float(ManipulatorHandleSize());
     const float mouseX = float(x), mouseY = float(y);

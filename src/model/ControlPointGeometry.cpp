@@ -73,21 +73,6 @@ void ProjectFromSegment(const ControlPoint& point, const RenderInfo& context, Ve
     context.ProjectViewPoint(output);
 }
 
-// Window coordinates back to view space, as ProjectViewPoint would have produced them.
-void UnprojectInPlace(const RenderInfo& context, Vec3& point) {
-    float cx = context.windowCenterX, cy = context.windowCenterY;
-    if (context.focalFactor != 0) {
-        if (point.z <= kEyePlaneZ) {
-            float d = point.z / context.focalFactor;
-            point.x = (point.x - cx) * d / context.horizontalScale - context.panX;
-            point.y = (cy - point.y) * d / context.verticalScale - context.panY;
-        }
-    } else {
-        point.x = (point.x - cx) / context.horizontalScale - context.panX;
-        point.y = (cy - point.y) / context.verticalScale - context.panY;
-    }
-}
-
 // The first point after `point` along stackNext that is not a hook, or null.
 ControlPoint* FirstNonHookAfter(ControlPoint* point) {
     ControlPoint* member = point->stackNext;
@@ -217,7 +202,7 @@ const Vec3* ControlPoint::GetScreenPosition(const RenderInfo& context) {
     if (context.HasFlag(kRenderStorePreviousPositions)) {
         if (Vec3* slot = GetPreviousViewPosition()) {
             *slot = record.screenPosition;
-            UnprojectInPlace(context, *slot);
+            context.UnprojectViewPoint(*slot);
         }
     }
     if ((flags & CP_HOSTS_HOOKS) && stackPrev) {

@@ -49,11 +49,10 @@ void RenderInfo::CopyViewSettings(const RenderInfo& source, float viewTime) {
         return;
     float scale;
     if (WholeRatio(*this) > WholeRatio(source))
-        scale = static_cast<float>(height) * source.horizontalScale / source.height;
+        scale = static_cast<float>(height) * source.HorizontalScale() / source.height;
     else
-        scale = static_cast<float>(width) * source.horizontalScale / source.width;
-    horizontalScale = scale;
-    verticalScale = aspect * scale;
+        scale = static_cast<float>(width) * source.HorizontalScale() / source.width;
+    SetScale(scale);
 }
 
 void RenderInfo::FitCameraFrame(const WindowRect& rect, float /*depth*/, bool margin) {
@@ -73,8 +72,7 @@ void RenderInfo::FitCameraFrame(const WindowRect& rect, float /*depth*/, bool ma
     // The frame's edge lies 320 view units from the centre at any depth of a perspective view;
     // a parallel view, or a depth in front of the eye plane, is given the same scale, so that
     // the frame still fills the rectangle.
-    horizontalScale = static_cast<float>(halfWidth) / kCameraFrameHalfWidth;
-    verticalScale = horizontalScale * aspect;
+    SetScale(static_cast<float>(halfWidth) / kCameraFrameHalfWidth);
     SetFlags(kRenderViewChanged);
     ReleaseFrameBuffer();
 }

@@ -8,7 +8,6 @@
 #include "model/SegmentCache.h"
 #include "render/RenderInfo.h"
 #include "render/TessellationContext.h"
-#include "render/TessellationProjection.h"
 
 #include <cmath>
 
@@ -46,10 +45,10 @@ Vec3 Mean(const Vec3& a, const Vec3& b) {
 
 void RenderInfo::GetMotionVector(Vec3& out, ControlPoint& point) const {
     Vec3 p = *point.GetScreenPosition(*this);
-    UnprojectFromScreen(*this, p);
+    UnprojectViewPoint(p);
     const Vec3* reference = point.GetPreviousViewPosition();
     Vec3 d = reference ? (*reference - p) * (float(shutterAngle) / 360) : Vec3(0, 0, 0);
-    out = Vec3(horizontalScale * d.x, -(verticalScale * d.y), d.z);
+    out = Vec3(HorizontalScale() * d.x, -(VerticalScale() * d.y), d.z);
     if (focalFactor != 0 && p.z <= kEyePlaneZ) {
         out.x *= focalFactor / p.z;
         out.y *= focalFactor / p.z;

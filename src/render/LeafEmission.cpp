@@ -11,7 +11,6 @@
 #include "render/RenderInfo.h"
 #include "render/ShadeContext.h"
 #include "render/TessellationContext.h"
-#include "render/TessellationProjection.h"
 #include "render/TriangleConsumer.h"
 #include "render/output/PolyRenderInfo.h"
 
@@ -79,7 +78,7 @@ int TessellationContext::EmitLeaf(PatchPiece& piece, const CornerShading& shadin
     Vec3* corners[4] = {&piece.P00, &piece.P03, &piece.P33, &piece.P30};
     const Vec3* viewCorners[4] = {&piece.P01, &piece.P02, &piece.P32, &piece.P31};
     for (Vec3* corner : corners)
-        ProjectToScreen(r, *corner);
+        r.ProjectViewPoint(*corner);
     const float cornerS[4] = {piece.s0, piece.s1, piece.s1, piece.s0};
     const float cornerT[4] = {piece.t0, piece.t0, piece.t1, piece.t1};
 
@@ -89,7 +88,7 @@ int TessellationContext::EmitLeaf(PatchPiece& piece, const CornerShading& shadin
 
     ShadeContext shade;
     shade.ambient = ambient;
-    shade.focalLength = r.focalFactor * r.horizontalScale;
+    shade.focalLength = r.focalFactor * r.HorizontalScale();
 
     // Corner indices of the two triangles, each in screen order with a cross product of 0 or
     // below; a triangle whose order was reversed faces away.

@@ -5,10 +5,10 @@
 #include "model/ControlPoint.h"
 #include "model/Patch.h"
 #include "model/SegmentCache.h"
+#include "render/ClipBounds.h"
 #include "render/RenderInfo.h"
 #include "render/TessellationContext.h"
 #include "render/TessellationMetrics.h"
-#include "render/TessellationProjection.h"
 #include "render/interactive/InteractiveRenderOptions.h"
 
 namespace {
@@ -71,7 +71,7 @@ bool PieceIsAtTheEye(const PatchPiece& piece) {
 
 bool TessellationContext::PieceIsVisible(PatchPiece p) const {
     for (Vec3* corner : {&p.P00, &p.P03, &p.P33, &p.P30})
-        ProjectToScreen(renderInfo, *corner);
+        renderInfo.ProjectViewPoint(*corner);
     const Vec3* corners[4] = {&p.P00, &p.P03, &p.P33, &p.P30};
     ClipBounds clip = ClipOf(*this);
     if (!AllOutsideOneSide(clip, corners, 4))
@@ -79,7 +79,7 @@ bool TessellationContext::PieceIsVisible(PatchPiece p) const {
     if (VectorMode())
         return false;
     for (Vec3* handle : {&p.P01, &p.P02, &p.P10, &p.P13, &p.P20, &p.P23, &p.P31, &p.P32})
-        ProjectToScreen(renderInfo, *handle);
+        renderInfo.ProjectViewPoint(*handle);
     const Vec3* handles[8] = {&p.P01, &p.P02, &p.P10, &p.P13, &p.P20, &p.P23, &p.P31, &p.P32};
     return !AllOutsideOneSide(clip, handles, 8);
 }
@@ -159,13 +159,13 @@ int TessellationContext::SubdividePatch() {
     piece.s0 = piece.t0 = 0;
     piece.s1 = piece.t1 = 1;
     for (Vec3* point : {&piece.P00, &piece.P03, &piece.P33, &piece.P30})
-        UnprojectFromScreen(r, *point);
+        r.UnprojectViewPoint(*point);
     if (!vectorMode) {
         for (Vec3* point : {&piece.P01, &piece.P02, &piece.P13, &piece.P23, &piece.P31, &piece.P32})
-            UnprojectFromScreen(r, *point);
+            r.UnprojectViewPoint(*point);
         if (!threeSided) {
-            UnprojectFromScreen(r, piece.P10);
-            UnprojectFromScreen(r, piece.P20);
+            r.UnprojectViewPoint(piece.P10);
+            r.UnprojectViewPoint(piece.P20);
         }
     }
 

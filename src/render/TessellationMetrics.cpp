@@ -35,8 +35,8 @@ int RenderInfo::EdgeIsSubPixel(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3) const {
         }
     }
     for (int k = 1; k < 4; ++k) {
-        float pixels = std::fabs(p0.y - points[k]->y) * verticalScale +
-                       std::fabs(p0.x - points[k]->x) * horizontalScale;
+        float pixels = std::fabs(p0.y - points[k]->y) * VerticalScale() +
+                       std::fabs(p0.x - points[k]->x) * HorizontalScale();
         if (!(pixels < 1.0f))
             return 0;
     }
@@ -82,7 +82,7 @@ float PieceTwist(const PatchPiece& p) {
 }
 
 float LeafTwistPixels(const RenderInfo& context, const PatchPiece& p) {
-    float pixelsPerUnit = std::max(context.horizontalScale, context.verticalScale);
+    float pixelsPerUnit = std::max(context.HorizontalScale(), context.VerticalScale());
     if (context.focalFactor != 0) {
         const float nearest = std::max({p.P00.z, p.P03.z, p.P33.z, p.P30.z});
         pixelsPerUnit *= std::fabs(context.focalFactor / nearest);

@@ -86,7 +86,7 @@ TEST_F(MaterialPreviewTest, AStopBeforeARowKeepsTheRowsAboveAndTheDirtyRectangle
     auto* second = static_cast<AttributeNode*>(checker->FirstChildNode()->NextSiblingNode());
     second->GetOrCreateChannel()->SetItemKey(1, 1, 255);
     checker->ClearAnimatedFlags();
-    context.horizontalScale = context.verticalScale = 0.5f;
+    context.SetScale(0.5f);
     const WindowRect before = context.dirtyRect;
     constexpr int kStopRow = 12;
     const bool finished = DrawMaterialPreview(*material, context, 1, rect, target, [&](int row) {
@@ -142,7 +142,7 @@ TEST_F(MaterialPreviewTest, CellFacesOnTheViewPlaneShowWholeCellsFromEveryFixedV
     for (int kind = 0; kind < 6; ++kind) {
         context.viewKind = static_cast<std::int16_t>(kind);
         context.ApplyViewAngle();
-        context.horizontalScale = context.verticalScale = 1;
+        context.SetScale(1);
         ASSERT_TRUE(DrawMaterialPreview(*user, context, 1, rect, target));
         std::set<std::uint32_t> colours;
         for (int y = 0; y < kPreviewHeight; ++y)

@@ -25,7 +25,7 @@ struct NavigatedView {
         EXPECT_EQ(view.panX, x);
         EXPECT_EQ(view.panY, y);
         EXPECT_EQ(view.Zoom(), z);
-        EXPECT_EQ(view.horizontalScale, view.unitScale * z);
+        EXPECT_EQ(view.HorizontalScale(), view.unitScale * z);
     }
     ModelRenderInfo view;
     float zoom[kStandardViewAngles];

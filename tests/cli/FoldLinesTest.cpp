@@ -20,7 +20,6 @@
 #include "model/Patch.h"
 #include "render/PatchBounds.h"
 #include "render/RenderInfo.h"
-#include "render/TessellationProjection.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +64,7 @@ std::vector<FoldCell> ExactCells(const RenderInfo& view, FigureCache& model) {
         auto toView = [&](const Vec3& world) {
             Vec3 point = view.worldToView.TransformPoint(world);
             const float depth = point.z;
-            ProjectToScreen(view, point);
+            view.ProjectViewPoint(point);
             point.z = depth;
             return point;
         };

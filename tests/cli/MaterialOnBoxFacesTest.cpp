@@ -90,8 +90,8 @@ TEST_F(MaterialOnBoxFaces, TheRenderedFrontFaceShowsTheCellsOfThePreviewWithoutS
     MaterialRenderInfo preview;
     preview.windowCenterX = view.windowCenterX;
     preview.windowCenterY = view.windowCenterY;
-    preview.horizontalScale = view.horizontalScale;
-    preview.verticalScale = view.verticalScale;
+    preview.aspect = view.aspect;
+    preview.SetScale(view.HorizontalScale());
     preview.panX = view.panX;
     preview.panY = view.panY;
     preview.viewToWorld = view.viewToWorld;

@@ -68,8 +68,8 @@ TEST_F(RenderSourceChoice, AModelFittedFromTheFront) {
         EXPECT_EQ(view.viewKind, 0);
         EXPECT_FLOAT_EQ(view.panX, -5);
         EXPECT_FLOAT_EQ(view.panY, -5);
-        EXPECT_FLOAT_EQ(view.horizontalScale, c.scale) << c.width << "x" << c.height;
-        EXPECT_FLOAT_EQ(view.verticalScale, c.scale);
+        EXPECT_FLOAT_EQ(view.HorizontalScale(), c.scale) << c.width << "x" << c.height;
+        EXPECT_FLOAT_EQ(view.VerticalScale(), c.scale);
         EXPECT_EQ(view.windowCenterX, c.width / 2);
         EXPECT_EQ(source.title, "Box from the front");
     }

@@ -34,7 +34,7 @@ std::vector<std::uint32_t> Draw(const GoldenPicture& picture, int threads) {
         r.windowCenterY = static_cast<std::int16_t>(top + kCell / 2);
         r.viewTransform = nullptr;
         r.focalFactor = 0;
-        r.horizontalScale = r.verticalScale = 1;
+        r.SetScale(1);
         gCell = {static_cast<float>(left), static_cast<float>(top)};
         auto list = view.NewList();
         picture.cells[i].draw(view, *list);

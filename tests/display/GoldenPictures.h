@@ -134,7 +134,7 @@ inline std::vector<GoldenPicture> GoldenPictures() {
              static const Matrix34 identity = IdentityMatrix();
              view.view.viewTransform = &identity;
              view.view.focalFactor = -1;
-             view.view.horizontalScale = view.view.verticalScale = 20;
+             view.view.SetScale(20);
              view.view.SetFlags(kRenderCameraOrLightView);
              list.BeginLines();
              list.DrawWorldLineShaded(Vec3(-1, -1, -2), Vec3(1, 0.5f, 3), &Color(0xFFFFFFFF),
@@ -227,7 +227,7 @@ inline std::vector<GoldenPicture> GoldenPictures() {
                              turn = MultiplyMatrix(RotationX(0.5f), RotationY(0.7f));
                              turn.row[2].w = -50;
                              view.view.viewTransform = &turn;
-                             view.view.horizontalScale = view.view.verticalScale = 14;
+                             view.view.SetScale(14);
                              list.BeginTriangles();
                              Vec3 corners[8];
                              for (int i = 0; i < 8; ++i)

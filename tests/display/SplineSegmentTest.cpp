@@ -123,7 +123,7 @@ TEST_F(Segment, AHalfSegmentDrawsOnlyTheStepsNextToItsPoint) {
 
 TEST_F(Segment, AnEndBehindTheCameraStepsTheCurveInViewSpaceInsideTheView) {
     view.view.focalFactor = -1;
-    view.view.horizontalScale = view.view.verticalScale = 10;
+    view.view.SetScale(10);
     view.view.windowCenterX = view.view.windowCenterY = 32;
     Place(p, {32, 32, -2}, {36, 30, -1.8f}, {32, 32, -2});
     Place(q, {1, 1, -0.2f}, {1, 1, -0.2f}, {1, 1, -0.2f});

@@ -364,8 +364,8 @@ TEST_F(ActionViewInputTest, AMuscleTranslateKeysTheStacksAndRecordsNoStep) {
     EXPECT_TRUE(StoredPlacesAre(stored));
     const std::vector<Vec3> moved = PosedPlaces();
     const Vec3 offset = moved[0] - posed[0];
-    EXPECT_NEAR(offset.Length(), 26 / view->renderInfo->horizontalScale,
-                2 / view->renderInfo->horizontalScale);
+    EXPECT_NEAR(offset.Length(), 26 / view->renderInfo->HorizontalScale(),
+                2 / view->renderInfo->HorizontalScale());
     for (std::size_t i = 0; i < moved.size(); ++i) {
         SCOPED_TRACE(i);
         const Vec3 each = moved[i] - posed[i];

@@ -276,7 +276,7 @@ TEST_F(ChannelEditorTest, DragsPanAndZoomTheGraphAndTheRulersFollowTheMouse) {
     SizeGraph(*document, 400, 300);
     CChannelView& view = *document->GetChannelView();
     RenderInfo& mapping = *view.renderInfo;
-    EXPECT_FLOAT_EQ(mapping.horizontalScale, 10); // an item without keys is not fitted
+    EXPECT_FLOAT_EQ(mapping.HorizontalScale(), 10); // an item without keys is not fitted
     EXPECT_EQ(view.FrameRuler().Ticks().front().label, "5");
     EXPECT_EQ(view.ValueRuler().Ticks().front().label, "0");
 
@@ -305,12 +305,12 @@ TEST_F(ChannelEditorTest, DragsPanAndZoomTheGraphAndTheRulersFollowTheMouse) {
     view.OnLeftButtonDown(101, 100);
     EXPECT_TRUE(view.GetViewWindow()->HasRubberBand());
     view.OnMouseMove(201, 250);
-    EXPECT_FLOAT_EQ(mapping.horizontalScale, 10);
+    EXPECT_FLOAT_EQ(mapping.HorizontalScale(), 10);
     Hold(true, false, false);
     view.OnLeftButtonUp(201, 250);
     EXPECT_FALSE(view.GetViewWindow()->HasRubberBand());
-    EXPECT_FLOAT_EQ(mapping.horizontalScale, 40);
-    EXPECT_FLOAT_EQ(mapping.verticalScale, 4);
+    EXPECT_FLOAT_EQ(mapping.HorizontalScale(), 40);
+    EXPECT_FLOAT_EQ(mapping.VerticalScale(), 4);
     EXPECT_EQ(GetApp().CommandMode.GetMode(), kCommandModeEdit);
 
     // One marker line on each ruler; a new scale drops it.
@@ -361,9 +361,8 @@ TEST_F(ChannelEditorTest, CurvesTakeTheColoursOfTheirItemAndRepeat) {
     CChannelView& view = *document->GetChannelView();
     RenderInfo& mapping = *view.renderInfo;
     mapping.panX = mapping.panY = 0;
-    mapping.horizontalScale = 10;
     mapping.aspect = 0.2f;
-    mapping.verticalScale = 2;
+    mapping.SetScale(10);
     const QRgb half = EditorBlend(1), quarter = EditorBlend(3);
     const QRgb objects = EditorSchemeColour(kSchemeObjects);
     const QRgb background = EditorSchemeColour(kSchemeBackground);
@@ -388,8 +387,8 @@ TEST_F(ChannelEditorTest, CurvesTakeTheColoursOfTheirItemAndRepeat) {
     EXPECT_EQ(Pixel(view, 101, 250), half); // the jump from 50 back to 0
     EXPECT_EQ(Pixel(view, 300, 200), background);
     // At 0.3 pixel per frame the span is 3 pixels: no copies.
-    mapping.horizontalScale = 0.3f;
-    mapping.verticalScale = 2;
+    mapping.aspect = 2 / 0.3f;
+    mapping.SetScale(0.3f);
     view.DrawNow();
     EXPECT_EQ(Pixel(view, 6, 233), background);
     EXPECT_EQ(Pixel(view, 60, 200), background);
@@ -413,9 +412,9 @@ TEST_F(ChannelEditorTest, DamagedKeysAreDrawnClippedAndNeverLoop) {
     CChannelView& view = *document->GetChannelView();
     RenderInfo& mapping = *view.renderInfo;
     // The fit saw only the finite keys.
-    EXPECT_TRUE(std::isfinite(mapping.horizontalScale) && std::isfinite(mapping.verticalScale));
+    EXPECT_TRUE(std::isfinite(mapping.HorizontalScale()) && std::isfinite(mapping.VerticalScale()));
     mapping.panX = 0;
-    mapping.horizontalScale = 10; // a period of 200 pixels, a hundred million pixels to the left
+    mapping.SetScale(10); // a period of 200 pixels, a hundred million pixels to the left
     view.DrawNow();
     item->firstKey->value = std::numeric_limits<float>::infinity();
     view.DrawNow();
@@ -463,9 +462,8 @@ TEST_F(ChannelEditorTest, HoldLinearAndSplineKeysOfARepeatingItemDrawAsTheGolden
     RenderInfo& mapping = *view.renderInfo;
     mapping.panX = 0;
     mapping.panY = 10;
-    mapping.horizontalScale = 6;
     mapping.aspect = 0.5f;
-    mapping.verticalScale = 3;
+    mapping.SetScale(6);
     view.DrawNow();
     const QImage drawn = view.GetViewWindow()->Surface().convertToFormat(QImage::Format_RGB32);
     if (const char* keep = std::getenv("VESK_KEEP_PICTURES"))
@@ -500,9 +498,8 @@ TEST_F(ChannelEditorTest, DenseCurvesOfSeveralKeysToAPixelDrawAsTheGoldenPicture
     RenderInfo& mapping = *view.renderInfo;
     mapping.panX = 0;
     mapping.panY = 30;
-    mapping.horizontalScale = 1.2f;
     mapping.aspect = 1.25f;
-    mapping.verticalScale = 1.5f;
+    mapping.SetScale(1.2f);
     // Markers of size 1 above, of size 2 below.
     QImage drawn(240, 320, QImage::Format_RGB32);
     QPainter painter(&drawn);
@@ -538,9 +535,8 @@ TEST_F(ChannelEditorTest, KeysWrittenDirectlyBetweenDrawsDrawAsInAWindowDrawingT
         RenderInfo& mapping = *view->renderInfo;
         mapping.panX = 0;
         mapping.panY = 40;
-        mapping.horizontalScale = 6;
         mapping.aspect = 0.25f;
-        mapping.verticalScale = 1.5f;
+        mapping.SetScale(6);
         view->DrawNow();
         return view;
     };

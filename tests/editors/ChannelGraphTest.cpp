@@ -53,9 +53,9 @@ TEST(ChannelGraph, TheInitialMappingLabelsEveryFiveFramesAndTwentyFiveUnits) {
     ChannelRenderInfo mapping;
     EXPECT_EQ(mapping.GetDocumentKind(), kDocumentChannel);
     EXPECT_EQ(mapping.viewMode.GetMode(), 6);
-    EXPECT_FLOAT_EQ(mapping.horizontalScale, 10);
+    EXPECT_FLOAT_EQ(mapping.HorizontalScale(), 10);
     EXPECT_FLOAT_EQ(mapping.aspect, 0.2f);
-    EXPECT_FLOAT_EQ(mapping.verticalScale, 2);
+    EXPECT_FLOAT_EQ(mapping.VerticalScale(), 2);
 
     const std::vector<RulerTick> frames = FrameRulerTicks(mapping, kGraphArea);
     ASSERT_GE(frames.size(), 8u);
@@ -84,7 +84,8 @@ TEST(ChannelGraph, SmallValueStepsKeepTheirDecimals) {
                           Case{2500, {"0.000", "0.010", "0.020", "0.030"}},
                           Case{100, {"0.0", "0.5", "1.0", "1.5"}}}) {
         ChannelRenderInfo mapping;
-        mapping.verticalScale = c.pixelsPerUnit;
+        mapping.aspect = c.pixelsPerUnit / 10;
+        mapping.SetScale(10);
         const std::vector<std::string> labels = TickLabels(ValueRulerTicks(mapping, kGraphArea));
         ASSERT_GE(labels.size(), c.first.size()) << c.pixelsPerUnit;
         EXPECT_EQ(std::vector<std::string>(labels.begin(), labels.begin() + 4), c.first)
@@ -100,8 +101,8 @@ TEST(ChannelGraph, RulerAndGridLoopsStayBoundedAtExtremeMappings) {
                    Case{10, 2, -std::numeric_limits<float>::infinity(), 0},
                    Case{std::numeric_limits<float>::quiet_NaN(), 2, 0, 0}}) {
         ChannelRenderInfo mapping;
-        mapping.horizontalScale = c.sx;
-        mapping.verticalScale = c.sy;
+        mapping.aspect = c.sy / c.sx;
+        mapping.SetScale(c.sx);
         mapping.panX = c.px;
         mapping.panY = c.py;
         // At most a line or tick for every pixel and a few more.
@@ -143,30 +144,30 @@ TEST(ChannelGraph, ADirectZoomCrossingTheOriginStopsChangingThatScale) {
     const ChannelGraphArea area = kGraphArea; // origin (1, 300)
     const GraphZoomDrag drag = BeginGraphZoom(mapping, 101, 200);
     GraphZoomStep(mapping, drag, area, 201, 100);
-    EXPECT_FLOAT_EQ(mapping.horizontalScale, 20);
-    EXPECT_FLOAT_EQ(mapping.verticalScale, 4);   // 200 / 100 of the height above the origin
+    EXPECT_FLOAT_EQ(mapping.HorizontalScale(), 20);
+    EXPECT_FLOAT_EQ(mapping.VerticalScale(), 4); // 200 / 100 of the height above the origin
     GraphZoomStep(mapping, drag, area, -5, 350); // left of and below the origin
-    EXPECT_FLOAT_EQ(mapping.horizontalScale, 20);
-    EXPECT_FLOAT_EQ(mapping.verticalScale, 4);
+    EXPECT_FLOAT_EQ(mapping.HorizontalScale(), 20);
+    EXPECT_FLOAT_EQ(mapping.VerticalScale(), 4);
     GraphZoomStep(mapping, drag, area, 2, 299); // just inside: the smallest scales hold
-    EXPECT_FLOAT_EQ(mapping.horizontalScale, 0.1f);
+    EXPECT_FLOAT_EQ(mapping.HorizontalScale(), 0.1f);
     EXPECT_GE(mapping.aspect, kSmallestChannelScale);
 
     ChannelRenderInfo fromBelow;
     const GraphZoomDrag below = BeginGraphZoom(fromBelow, 101, 310);
     GraphZoomStep(fromBelow, below, area, 101, 100);
-    EXPECT_FLOAT_EQ(fromBelow.verticalScale, 2);
+    EXPECT_FLOAT_EQ(fromBelow.VerticalScale(), 2);
 }
 
 TEST(ChannelGraph, AZoomRectangleFillsTheViewFromItsLowerLeftCorner) {
     ChannelRenderInfo mapping;
     EXPECT_FALSE(ZoomGraphToRect(mapping, kGraphArea, 50, 10, 50, 200));
     EXPECT_FALSE(ZoomGraphToRect(mapping, kGraphArea, 10, 200, 150, 200));
-    EXPECT_FLOAT_EQ(mapping.horizontalScale, 10);
+    EXPECT_FLOAT_EQ(mapping.HorizontalScale(), 10);
     // Frames 10 to 20, values 25 to 100.
     ASSERT_TRUE(ZoomGraphToRect(mapping, kGraphArea, 201, 100, 101, 250));
-    EXPECT_FLOAT_EQ(mapping.horizontalScale, 40);
-    EXPECT_FLOAT_EQ(mapping.verticalScale, 4);
+    EXPECT_FLOAT_EQ(mapping.HorizontalScale(), 40);
+    EXPECT_FLOAT_EQ(mapping.VerticalScale(), 4);
     EXPECT_FLOAT_EQ(GraphWindowX(mapping, kGraphArea, 10), 1);
     EXPECT_FLOAT_EQ(GraphWindowY(mapping, kGraphArea, 25), 300);
 }
@@ -182,14 +183,14 @@ TEST(ChannelGraph, FittingSpreadsTheVisibleKeysAndSkipsDamagedOnes) {
     ChannelRenderInfo mapping;
     ASSERT_TRUE(FitGraphToKeys(mapping, kGraphArea, {item.get(), hidden.get(), damaged.get()}));
     EXPECT_FLOAT_EQ(mapping.panX, 0);
-    EXPECT_FLOAT_EQ(mapping.horizontalScale, 400 / 21.0f / 1.05f);
-    EXPECT_FLOAT_EQ(mapping.verticalScale, 300 / 100.0f / 1.1f);
-    EXPECT_NEAR(GraphWindowY(mapping, kGraphArea, 0), 300 - 5 * mapping.verticalScale, 1e-3);
+    EXPECT_FLOAT_EQ(mapping.HorizontalScale(), 400 / 21.0f / 1.05f);
+    EXPECT_FLOAT_EQ(mapping.VerticalScale(), 300 / 100.0f / 1.1f);
+    EXPECT_NEAR(GraphWindowY(mapping, kGraphArea, 0), 300 - 5 * mapping.VerticalScale(), 1e-3);
 
     // Fewer than two keys, a single frame, a single value.
     ChannelRenderInfo kept;
     EXPECT_FALSE(FitGraphToKeys(kept, kGraphArea, {damaged.get()}));
-    EXPECT_FLOAT_EQ(kept.horizontalScale, 10);
+    EXPECT_FLOAT_EQ(kept.HorizontalScale(), 10);
     std::unique_ptr<ChannelItem> flat = GraphItemWithKeys({{1, 5}, {11, 5}});
     ASSERT_TRUE(FitGraphToKeys(kept, kGraphArea, {flat.get()}));
     EXPECT_FLOAT_EQ(kept.aspect, 0.2f);

@@ -591,8 +591,9 @@ TEST_F(ChannelKeyWindowTest, ShiftKeepsTheAxisTheMouseMovedMorePixelsAlongInAddA
         MoveTo(to, c.shift);
         Release(to, c.shift);
 
-        const float frames = c.framesMove ? static_cast<float>(c.dx) / mapping.horizontalScale : 0;
-        const float values = c.valuesMove ? static_cast<float>(-c.dy) / mapping.verticalScale : 0;
+        const float frames =
+            c.framesMove ? static_cast<float>(c.dx) / mapping.HorizontalScale() : 0;
+        const float values = c.valuesMove ? static_cast<float>(-c.dy) / mapping.VerticalScale() : 0;
         EXPECT_NEAR(dragged[0]->frame - frame, frames, 1e-3f);
         EXPECT_NEAR(dragged[0]->value - value, values, 1e-3f * unit);
     }

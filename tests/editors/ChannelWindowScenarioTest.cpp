@@ -89,7 +89,7 @@ TEST_F(ChannelWindowScenarioTest, LidOpensFromTheTreeTakesADropAndClosesWithTheP
     ChannelItem* orient = static_cast<Channel*>(lid)->FindItem(
         static_cast<Channel*>(lid)->FindItemIndex(String("Y-Orient")));
     ASSERT_NE(orient, nullptr);
-    EXPECT_NEAR(view.renderInfo->horizontalScale,
+    EXPECT_NEAR(view.renderInfo->HorizontalScale(),
                 view.GraphArea().width / (orient->lastKey->frame - orient->firstKey->frame) / 1.05f,
                 1e-3);
     EXPECT_EQ(document->currentItem, nullptr);

@@ -233,7 +233,7 @@ TEST_F(ChorViewInputTest, DrawModeCommandsSetTheSelectedOrWithShiftEveryPlacedOb
 TEST_F(ChorViewInputTest, TheDirectingAddDragLaysDownNumberedPathsUnderTheMouse) {
     ASSERT_NO_FATAL_FAILURE(OpenStage());
     LookDownOn(Vec3(-100, 0, -100), Vec3(100, 0, 100));
-    const float pixel = 1 / chorView->renderInfo->horizontalScale;
+    const float pixel = 1 / chorView->renderInfo->HorizontalScale();
     const struct {
         Vec3 from, to;
         const char* name;

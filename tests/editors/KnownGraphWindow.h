@@ -23,9 +23,8 @@ inline bool UseKnownGraph(CChannelView& graph) {
     QApplication::processEvents();
     RenderInfo& mapping = *graph.renderInfo;
     mapping.panX = mapping.panY = 0;
-    mapping.horizontalScale = 10;
     mapping.aspect = 0.2f;
-    mapping.verticalScale = 2;
+    mapping.SetScale(10);
     if (CChannelDoc* document = graph.GetChannelDocument())
         document->RedrawViews();
     return graph.GetViewWindow()->size() == QSize(400, 300);

@@ -235,7 +235,7 @@ TEST_F(LidAnimationScenarioTest, LidKeyedInTheActionMovedInItsChannelPlaysInStag
     const QPoint from(KeyWindowPoint(*keyed.front()).x(), (3 * top + bottom) / 4);
     const int frames = kLidMovedFrame - kLidKeyedFrame;
     const QPoint to =
-        from + QPoint(int(std::lround(frames * channelView->renderInfo->horizontalScale)), 0);
+        from + QPoint(int(std::lround(frames * channelView->renderInfo->HorizontalScale())), 0);
     const std::string actionBefore = PointText(LidEnd(*lidBone));
     const std::string stageBefore = StageLidEnd();
     const QImage actionPicture = view->GetViewWindow()->Surface().copy();

@@ -276,8 +276,8 @@ TEST(Matrices, QuaternionRotation) {
 
 TEST(ViewProjection, PerspectiveAndOrthographic) {
     ViewProjection context;
-    context.horizontalScale = 2;
-    context.verticalScale = 3;
+    context.aspect = 1.5f;
+    context.SetScale(2);
     context.panX = 1;
     context.panY = -1;
     context.windowCenterX = 100;
@@ -304,6 +304,51 @@ TEST(ViewProjection, PerspectiveAndOrthographic) {
         Vec3 p = c.point;
         EXPECT_EQ(context.ProjectViewPoint(p), c.projected);
         ExpectNear(p, c.expected, 1e-3f);
+    }
+}
+
+TEST(ViewProjection, OnlyAFiniteWindowPointCountsAsProjected) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        float focalFactor, scale;
+        Vec3 point;
+        bool placed;
+    } cases[] = {
+        {"parallel", 0, 2, {4, 5, 7}, true},
+        {"perspective", -2, 2, {4, 6, -4}, true},
+        {"no number", 0, 2, {nan, 5, 7}, false},
+        {"no depth", -2, 2, {4, 6, nan}, false},
+        {"overflowing scale", 0, 3e38f, {4, 5, 7}, false},
+        {"an endless depth", -2, 2, {4, 6, -INFINITY}, false},
+        {"above the eye plane", -2, 2, {4, 6, -0.5f}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewProjection context;
+        context.focalFactor = c.focalFactor;
+        context.SetScale(c.scale);
+        Vec3 p = c.point;
+        EXPECT_EQ(context.ProjectViewPointFinite(p), c.placed);
+    }
+}
+
+// The inverse at any depth undoes the projection pan and all, behind the eye too: the spline
+// drawer steps a curve that crosses the eye plane through it.
+TEST(ViewProjection, TheInverseAtAnyDepthUndoesAPannedPerspective) {
+    ViewProjection context;
+    context.aspect = 1.5f;
+    context.SetScale(2);
+    context.panX = 3;
+    context.panY = -2;
+    context.windowCenterX = 100;
+    context.windowCenterY = 50;
+    context.focalFactor = -2;
+    for (const Vec3& point : {Vec3(4, 6, -4), Vec3(-7, 1, -300), Vec3(4, 6, 0.5f)}) {
+        SCOPED_TRACE(Show(point));
+        // Taking the pan off again loses its last bits times the depth factor.
+        ExpectNear(context.UnprojectedAnyDepth(context.ProjectedAnyDepth(point)), point,
+                   1e-5f * (1 + std::fabs(point.z)));
     }
 }
 

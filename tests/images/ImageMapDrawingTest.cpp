@@ -74,7 +74,7 @@ protected:
         // Orthographic, 10 window units per view unit, the origin at (100, 80).
         delete view_.renderBuffer;
         view_.renderBuffer = buffer_ = new RecordingBuffer;
-        view_.horizontalScale = view_.verticalScale = 10;
+        view_.SetScale(10);
         view_.windowCenterX = 100;
         view_.windowCenterY = 80;
     }
@@ -159,7 +159,7 @@ TEST_F(ImageMapDrawingTest, ACamerasRotoscopeFillsAFourByThreeFrameAndIsNeverPic
     EXPECT_EQ(rotoscope->cornerA.x, 0);
     EXPECT_EQ(rotoscope->cornerB.x, 1);
     rotoscope->viewKind = 3;
-    view_.horizontalScale = view_.verticalScale = 2;
+    view_.SetScale(2);
     view_.DrawRotoscopes(&camera);
     ASSERT_EQ(buffer_->blits.size(), 1u);
     // Half width 320 * 30 / (12 * 40) = 20, half height 15: 80 by 60 pixels round the centre.

@@ -170,7 +170,7 @@ TEST_F(BitmapManipulatorTest, DragsResizeFromCornersAndEdgesAndMoveFromInside) {
 }
 
 TEST_F(BitmapManipulatorTest, ArrowsMoveTheWholeByOnePixelAndShiftResizesFromTheSecondCorner) {
-    Context().horizontalScale = Context().verticalScale = 2;
+    Context().SetScale(2);
     ASSERT_NE(Select(), nullptr);
     EXPECT_TRUE(view->HandleCommand(kCommandMoveUp));
     ExpectCorners(-20, 20.5f, 20, -9.5f, "up");
@@ -226,8 +226,10 @@ TEST_F(BitmapManipulatorTest, CornersFromAFileThatAreNoNumbersOrHugeStayInBounds
     EXPECT_EQ(Context().dirtyRect.top, 80 - kHandleSize);
     EXPECT_LE(Context().dirtyRect.right, 200);
     EXPECT_LE(Context().dirtyRect.bottom, 200);
-    // So small a scale that a step of the mouse is no number of units.
-    Context().horizontalScale = 1e-38f;
+    // So small a scale across that a step of the mouse is no number of units; the scale down
+    // stays about 1.
+    Context().aspect = 1e38f;
+    Context().SetScale(1e-38f);
     Drag(101, 100, 150, 100, false);
     ExpectCorners(3e38f, 20, -20, -3e38f, "nothing written");
 }

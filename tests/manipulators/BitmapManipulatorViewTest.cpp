@@ -170,7 +170,7 @@ protected:
 TEST_F(BitmapManipulatorViewTest, TheRotoscopesHandlesResizeMoveAndNudgeItAndTheModelKeepsIt) {
     BitmapManipulator* manipulator = SelectRotoscope();
     ASSERT_NE(manipulator, nullptr);
-    const float scale = view->renderInfo->horizontalScale;
+    const float scale = view->renderInfo->HorizontalScale();
     const float imageAspect = float(rotoscope->image->width) / float(rotoscope->image->height);
 
     // Hovering a corner shows the size cursor and the corner's prompt.

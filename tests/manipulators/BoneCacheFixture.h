@@ -57,7 +57,7 @@ protected:
         view->OnSize(200, 200);
         RenderInfo& context = *view->renderInfo;
         context.focalFactor = 0;
-        context.horizontalScale = context.verticalScale = 1;
+        context.SetScale(1);
         context.panX = context.panY = 0;
         context.windowCenterX = context.windowCenterY = 100;
         context.worldToView = IdentityMatrix();

@@ -110,7 +110,7 @@ TEST_F(BoneCacheManipulatorFixture, PivotAndWholeBoneDragsMoveTheParentEndToo) {
 }
 
 TEST_F(BoneCacheManipulatorFixture, NudgeStepsAPixelAUnitOrAGridSpacing) {
-    view->renderInfo->horizontalScale = view->renderInfo->verticalScale = 4;
+    view->renderInfo->SetScale(4);
     BoneCacheManipulator* m = Manipulate(upper);
     struct Case {
         bool control;

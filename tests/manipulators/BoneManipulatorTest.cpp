@@ -138,7 +138,7 @@ TEST_F(BoneManipulatorTest, NudgesMoveOnePixelOneUnitOrOneGridSpacingAlongTheVie
     for (const Case& c : {Case{false, false, 4, 1, 0.25f}, Case{false, true, 4, 1, 1},
                           Case{true, false, 4, 1, 1}, Case{false, false, 1, 2, 0.5f}}) {
         SCOPED_TRACE(::testing::Message() << "snap " << c.snap << " ctrl " << c.control);
-        view->renderInfo->horizontalScale = view->renderInfo->verticalScale = c.pixelsPerUnit;
+        view->renderInfo->SetScale(c.pixelsPerUnit);
         action->scaleFactor = c.scaleFactor;
         GetApp().SetFlag(kAppSnapToGrid, c.snap);
         static_cast<HeadlessHost&>(Host()).SetKeyState(false, c.control);
@@ -239,7 +239,7 @@ TEST_F(BoneManipulatorTest, AnAimedEndIsPassiveAndAClickOnItFallsThroughToTheRol
     channel->AppendChild(aim);
     PoseAt(kFrame);
     // Half a pixel a unit: the roll handle lies two pixels from the end.
-    view->renderInfo->horizontalScale = view->renderInfo->verticalScale = 0.5f;
+    view->renderInfo->SetScale(0.5f);
     BoneManipulator* manipulator = ManipulatorOf("Thigh");
     EXPECT_TRUE(manipulator->handles[BoneManipulator::kRotateHandle].IsPassive());
     EXPECT_TRUE(manipulator->handles[BoneManipulator::kChainEndHandle].IsPassive());

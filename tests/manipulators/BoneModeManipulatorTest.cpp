@@ -19,7 +19,7 @@ protected:
         for (const char* name : {"Hip", "Thigh"})
             BoneNamed(name)->definition->Recompute();
         // Hip's box is 1.2 units across: 24 pixels.
-        view->renderInfo->horizontalScale = view->renderInfo->verticalScale = 20;
+        view->renderInfo->SetScale(20);
         ManipulatorOf("Hip");
     }
     // The head after a mode command, of the kind expected.

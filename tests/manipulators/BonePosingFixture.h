@@ -44,7 +44,7 @@ protected:
     void UseParallelView() {
         RenderInfo& context = *view->renderInfo;
         context.focalFactor = 0;
-        context.horizontalScale = context.verticalScale = 1;
+        context.SetScale(1);
         context.panX = context.panY = 0;
         context.windowCenterX = context.windowCenterY = 100;
         context.worldToView = IdentityMatrix();
@@ -55,7 +55,7 @@ protected:
         UseParallelView();
         RenderInfo& context = *view->renderInfo;
         context.focalFactor = 1;
-        context.horizontalScale = context.verticalScale = 50;
+        context.SetScale(50);
         context.worldToView = Matrix34({1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, -60});
         context.viewToWorld = context.worldToView.InverseRigid();
     }

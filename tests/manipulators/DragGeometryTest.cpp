@@ -97,10 +97,10 @@ TEST_F(DragGeometryTest, UnprojectViewPointUndoesProjectViewPoint) {
         Context().focalFactor = c.focal;
         Context().panX = c.panX;
         Context().panY = c.panY;
-        Context().horizontalScale = Context().verticalScale = c.scale;
+        Context().SetScale(c.scale);
         Vec3 window = c.point;
         ASSERT_TRUE(Context().ProjectViewPoint(window));
-        ASSERT_TRUE(UnprojectViewPoint(Context(), window));
+        ASSERT_TRUE(Context().UnprojectViewPoint(window));
         const float tolerance = 1e-4f * (1 + std::fabs(c.point.x) + std::fabs(c.point.y));
         EXPECT_NEAR(window.x, c.point.x, tolerance) << c.focal << " " << c.point.x;
         EXPECT_NEAR(window.y, c.point.y, tolerance) << c.focal << " " << c.point.y;
@@ -108,7 +108,7 @@ TEST_F(DragGeometryTest, UnprojectViewPointUndoesProjectViewPoint) {
     }
     Context().focalFactor = -2;
     Vec3 behind(10, 20, -0.5f);
-    EXPECT_FALSE(UnprojectViewPoint(Context(), behind));
+    EXPECT_FALSE(Context().UnprojectViewPoint(behind));
     ExpectNear(behind, Vec3(10, 20, -0.5f), "unchanged");
 }
 

@@ -29,7 +29,7 @@ protected:
         view->OnCreate();
         view->OnSize(200, 200);
         RenderInfo& context = *view->renderInfo;
-        context.horizontalScale = context.verticalScale = 1;
+        context.SetScale(1);
         context.panX = context.panY = 0;
         context.windowCenterX = context.windowCenterY = 100;
     }

@@ -108,7 +108,7 @@ TEST_F(SobManipulatorTest, TheHandlesComeFromTheObjectsDefinitionAndKeepTheirPla
 // A box far away: only the pivot, and the end of an aimed object, can be had; a corner's place
 // still lies inside the box and so drags the object.
 TEST_F(SobManipulatorTest, ASmallBoxHidesItsCornersButStillDragsTheObject) {
-    Context().horizontalScale = Context().verticalScale = 0.01f;
+    Context().SetScale(0.01f);
     for (ScriptObject* placed :
          {static_cast<ScriptObject*>(PlaceNull()), static_cast<ScriptObject*>(PlaceCamera()),
           static_cast<ScriptObject*>(PlaceLight(kLightBulb))}) {
@@ -135,7 +135,7 @@ TEST_F(SobManipulatorTest, ASmallBoxHidesItsCornersButStillDragsTheObject) {
 }
 
 TEST_F(SobManipulatorTest, ALargeBoxOffersEveryHandleAndOutsideDirectingNoBoxOrPivot) {
-    Context().horizontalScale = Context().verticalScale = 4;
+    Context().SetScale(4);
     SobManipulator* manipulator = ManipulatorOf(PlaceLight(kLightBulb));
     ASSERT_TRUE(manipulator->ShowsBoxHandles());
     for (int i = 0; i < SobManipulator::kPivotHandle; ++i) {
@@ -165,10 +165,10 @@ TEST_F(SobManipulatorTest, TheSizeRuleAtItsBoundaryHidesTheCorners) {
     SobManipulator* manipulator = ManipulatorOf(PlaceNull());
     manipulator->handles[6].position = Vec3(0, 0, 0);
     manipulator->handles[0].position = Vec3(8.66025f, 0, 0);
-    Context().horizontalScale = 3;
+    Context().SetScale(3);
     manipulator->HitTest(0, 0, 0);
     EXPECT_FALSE(manipulator->ShowsBoxHandles());
-    Context().horizontalScale = 3.01f;
+    Context().SetScale(3.01f);
     EXPECT_TRUE(manipulator->ShowsBoxHandles());
     manipulator->handles[0].position = Vec3(0, 0, 0);
     EXPECT_FALSE(manipulator->ShowsBoxHandles()) << "a collapsed box";

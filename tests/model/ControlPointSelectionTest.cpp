@@ -81,7 +81,7 @@ TEST_F(SelectionCollect, RectangleIncludesItsBordersAndSkipsHiddenPoints) {
     bone->matrix5 = TranslationMatrix(0, 0, -10);
     fixture.Model().BindFigure(figure);
     ModelRenderInfo view;
-    view.horizontalScale = view.verticalScale = 10;
+    view.SetScale(10);
     view.windowCenterX = 320;
     view.windowCenterY = 240;
     loop[2]->flags |= CP_HIDDEN;

@@ -36,8 +36,7 @@ protected:
         bone->matrix4 = IdentityMatrix();
         bone->matrix5 = TranslationMatrix(0, 0, -10);
         fixture.Model().BindFigure(figure);
-        view.horizontalScale = kPickScale;
-        view.verticalScale = kPickScale;
+        view.SetScale(kPickScale);
         view.windowCenterX = 320;
         view.windowCenterY = 240;
     }
@@ -177,8 +176,7 @@ protected:
         upright = Place(fixture.segment, {0, 0, 0}, {0, 5, 0}, -10);
         atEnd = Place(levelAtEnd, {-5, 5, 0}, {5, 5, 0}, -5);
         atMiddle = Place(levelAtMiddle, {-5, 2.5f, 0}, {5, 2.5f, 0}, -5);
-        view.horizontalScale = kPickScale;
-        view.verticalScale = kPickScale;
+        view.SetScale(kPickScale);
         view.windowCenterX = 320;
         view.windowCenterY = 240;
     }

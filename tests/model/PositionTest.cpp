@@ -19,8 +19,7 @@ protected:
         figure = fixture.Place(*scene);
         bone = figure->FindByCache(fixture.segment);
         Pose(MultiplyMatrix(RotationZ(kPi / 2), ScaleMatrix(2, 2, 2)));
-        view.horizontalScale = 100;
-        view.verticalScale = 100;
+        view.SetScale(100);
         view.windowCenterX = 320;
         view.windowCenterY = 240;
     }

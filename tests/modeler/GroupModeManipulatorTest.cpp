@@ -109,7 +109,7 @@ protected:
     void LocalBox(Vec3& low, Vec3& high) {
         view->PrepareFigureForView();
         Group()->GetLocalBounds(low, high);
-        const float pad = 4 / view->renderInfo->horizontalScale;
+        const float pad = 4 / view->renderInfo->HorizontalScale();
         low -= Vec3(pad, pad, pad);
         high += Vec3(pad, pad, pad);
     }
@@ -340,7 +340,7 @@ TEST_F(GroupModeForms, AxisAndPlaneDragsMoveAlongTheGroupsOwnAxesAndShowTheirTot
     auto* form = SwitchTo<TranslateGroupManipulator>(&CVeskView::OnTranslateMode);
     ASSERT_NE(form, nullptr);
     const std::vector<Vec3> start = Positions();
-    const float pixel = 1 / view->renderInfo->horizontalScale;
+    const float pixel = 1 / view->renderInfo->HorizontalScale();
 
     // Along Y: 40 pixels right and 10 up move the points along Y by the mouse's share of it.
     const QPoint grab = HandlePixel(form, 19);
@@ -403,7 +403,7 @@ TEST_F(GroupModeForms, ADragInsideTheBoxEndsLikeTheAxisDrags) {
     ASSERT_TRUE(view->GrabHandleAt(kMouseLeftButton, inside.x(), inside.y(), 0));
     view->DragGrabbedHandle(kMouseLeftButton, inside.x() + 20, inside.y() + 30, 0);
     EXPECT_EQ(GetDragInProgress(), 1);
-    const float pixel = 1 / view->renderInfo->horizontalScale;
+    const float pixel = 1 / view->renderInfo->HorizontalScale();
     ExpectNear(Positions()[0] - before, Vec3(20 * pixel, -30 * pixel, 0), 1e-3f);
     ExpectNear(OffsetFields(), Vec3(20 * pixel, -30 * pixel, 0), 1e-2f);
     view->ReleaseGrabbedHandle(kMouseLeftButton, inside.x() + 20, inside.y() + 30);
@@ -782,7 +782,7 @@ TEST_F(GroupModeForms, TheYKnobOfOnePointsBoxMovesThePointNotTheFrame) {
     const QPoint grab = HandlePixel(form, 19);
     DragHandle(grab, {grab + QPoint(0, -10), grab + QPoint(0, -30)});
     const Vec3 moved = Positions()[0] - start[0];
-    EXPECT_GT(moved.Dot(Axis(1)), 20 / view->renderInfo->horizontalScale);
+    EXPECT_GT(moved.Dot(Axis(1)), 20 / view->renderInfo->HorizontalScale());
     for (int row = 0; row < 3; ++row) {
         EXPECT_FLOAT_EQ(Group()->transform.row[row].x, frame.row[row].x) << row;
         EXPECT_FLOAT_EQ(Group()->transform.row[row].y, frame.row[row].y) << row;

@@ -598,7 +598,7 @@ TEST_F(ModelViewInput, ADragMovesTheGroupInTheViewPlaneUnlessShiftIsHeld) {
     view->lastMouseX = from.x() + 30;
     view->lastMouseY = from.y();
     view->DragControlPoints();
-    const float step = 30 / view->renderInfo->horizontalScale;
+    const float step = 30 / view->renderInfo->HorizontalScale();
     EXPECT_NEAR(Point(2)->position.x, start.x + step, 1e-3f);
     EXPECT_NEAR(Point(2)->position.y, start.y, 1e-3f);
     EXPECT_NEAR(Point(2)->position.z, start.z, 1e-3f);
@@ -700,7 +700,7 @@ TEST_F(ModelViewInput, AOnePointGroupIsDraggedByItsPointAndOneUndoTakesTheDragBa
 
     const Vec3 start = Point(2)->position, neighbour = Point(1)->position;
     Drag(Qt::LeftButton, from, from + QPoint(30, 0));
-    const float step = 30 / view->renderInfo->horizontalScale;
+    const float step = 30 / view->renderInfo->HorizontalScale();
     EXPECT_NEAR(Point(2)->position.x, start.x + step, 1e-3f);
     EXPECT_NEAR(Point(2)->position.y, start.y, 1e-3f);
     EXPECT_TRUE(Point(1)->position.Equals(neighbour));
@@ -722,7 +722,7 @@ TEST_F(ModelViewInput, TheBoxOfSeveralPointsTranslatesInsideAndScalesAtACorner) 
     ASSERT_NE(handles, nullptr);
     EXPECT_EQ(handles->singlePoint, 0);
     Vec3 corners[8];
-    Group()->GetBoxCorners(view->renderInfo->horizontalScale, corners);
+    Group()->GetBoxCorners(view->renderInfo->HorizontalScale(), corners);
     for (int i = 0; i < 8; ++i)
         ExpectNear(handles->handles[std::size_t(i)].position, corners[i], 1e-4f);
     // A group without a pivot of its own is turned about its box centre.
@@ -732,7 +732,7 @@ TEST_F(ModelViewInput, TheBoxOfSeveralPointsTranslatesInsideAndScalesAtACorner) 
     const Vec3 before[3] = {Point(1)->position, Point(2)->position, Point(3)->position};
     const QPoint centre = WindowPixelOf(view, handles->GetGroupPivot());
     Drag(Qt::LeftButton, centre, centre + QPoint(0, -20));
-    const float step = 20 / view->renderInfo->verticalScale;
+    const float step = 20 / view->renderInfo->VerticalScale();
     for (std::uint32_t id = 1; id <= 3; ++id) {
         SCOPED_TRACE(id);
         EXPECT_NEAR(Point(id)->position.x, before[id - 1].x, 1e-3f);
@@ -754,7 +754,7 @@ TEST_F(ModelViewInput, TheBoxOfSeveralPointsTranslatesInsideAndScalesAtACorner) 
     const QPoint grabbed = WindowPixelOf(view, corner);
     const QPoint doubled = WindowPixelOf(view, pivot + (corner - pivot) * 2);
     Drag(Qt::LeftButton, grabbed, doubled);
-    const float factor = view->renderInfo->horizontalScale;
+    const float factor = view->renderInfo->HorizontalScale();
     for (std::uint32_t id = 1; id <= 3; ++id) {
         SCOPED_TRACE(id);
         const Vec3 expected = pivot + (before[id - 1] - pivot) * 2;
@@ -769,7 +769,7 @@ TEST_F(ModelViewInput, ArrowsNudgeTheGroupAPixelAUnitOrAGridStepAndWithShiftScal
     StartOnSelection();
     Click(At(2));
     ASSERT_NE(GroupHandlesOf(view), nullptr);
-    const float pixel = 1 / view->renderInfo->horizontalScale;
+    const float pixel = 1 / view->renderInfo->HorizontalScale();
     const float start = Point(2)->position.x;
     view->HandleCommand(kCommandMoveRight);
     EXPECT_NEAR(Point(2)->position.x, start + pixel, 1e-5f);
@@ -800,10 +800,10 @@ TEST_F(ModelViewInput, ArrowsNudgeTheGroupAPixelAUnitOrAGridStepAndWithShiftScal
 
 TEST_F(ModelViewInput, ControlShiftZoomFitsTheViewToTheGroupsBox) {
     StartOnSelection();
-    const float fullZoom = view->renderInfo->horizontalScale;
+    const float fullZoom = view->renderInfo->HorizontalScale();
     host.ScriptKeyState(true, true, false, false, false);
     view->HandleCommand(kCommandZoom);
-    EXPECT_EQ(view->renderInfo->horizontalScale, fullZoom);
+    EXPECT_EQ(view->renderInfo->HorizontalScale(), fullZoom);
 
     host.ScriptKeyState(false, false, false, false, false);
     GroupMode();
@@ -815,7 +815,7 @@ TEST_F(ModelViewInput, ControlShiftZoomFitsTheViewToTheGroupsBox) {
     host.ScriptKeyState(true, true, false, false, false);
     view->HandleCommand(kCommandZoom);
     host.ScriptKeyState(false, false, false, false, false);
-    EXPECT_GT(view->renderInfo->horizontalScale, fullZoom);
+    EXPECT_GT(view->renderInfo->HorizontalScale(), fullZoom);
     // The box's window extent now fills the view but for the margin, centred.
     const QPoint a = WindowPixelOf(view, top);
     const QPoint b = WindowPixelOf(view, bottom);
@@ -871,7 +871,7 @@ TEST_F(ModelViewInput, TheScaleFieldsShowTheRunningPercentageAndASecondViewFollo
     ASSERT_EQ(GetPropertyDialog().ShownPageId(), GroupObject::kGroupPage);
     const float running = ParseItemNumber(GetPropertyDialog().GetItemText(1076));
     EXPECT_NEAR(running, 150,
-                200 / (view->renderInfo->horizontalScale * (corner - pivot).Length()));
+                200 / (view->renderInfo->HorizontalScale() * (corner - pivot).Length()));
     EXPECT_EQ(GetPropertyDialog().GetItemText(1077), GetPropertyDialog().GetItemText(1076));
     // The other view's box grew along.
     const float factor = running / 100;
@@ -944,7 +944,7 @@ TEST_F(ModelViewInput, BiasHandlesSetGammaShiftMagnitudeAndCtrlAlphaAndTheFields
     QTest::mouseMove(window, doubled);
     host.ScriptKeyState(false, false, false, false, false);
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, doubled);
-    const float pixel = 1 / (view->renderInfo->horizontalScale * (handle - centre).Length());
+    const float pixel = 1 / (view->renderInfo->HorizontalScale() * (handle - centre).Length());
     EXPECT_NEAR(point->bias2.z, 2 * magnitude, 4 * magnitude * pixel);
     EXPECT_EQ(point->bias2.y, gamma);
     EXPECT_EQ(GetPropertyDialog().GetItemText(1084), FormatItemFloat(point->bias2.z * 100));

@@ -222,7 +222,7 @@ TEST_F(ModelWindowTest, AnEmptyModelOpensAtAThirtiethOfItsSmallerSideAndTheBoxFi
     const RenderInfo& fresh = *emptyView->renderInfo;
     EXPECT_FLOAT_EQ(fresh.Zoom(),
                     std::min(emptyView->clientRight, emptyView->clientBottom) / 30.0f);
-    EXPECT_FLOAT_EQ(fresh.verticalScale, fresh.horizontalScale * fresh.aspect);
+    EXPECT_FLOAT_EQ(fresh.VerticalScale(), fresh.HorizontalScale() * fresh.aspect);
     EXPECT_EQ(ModelsInObjects(), 2);
 }
 

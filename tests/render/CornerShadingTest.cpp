@@ -165,7 +165,7 @@ TEST(MotionVectors, AHalfOpenShutterHalvesThem) {
     for (Case c : {Case{360, 0, {10, -10, 1}}, Case{180, 0, {5, -5, 0.5f}},
                    Case{180, -10, {10, -10, 0.5f}}}) {
         ModelRenderInfo view;
-        view.horizontalScale = view.verticalScale = 10;
+        view.SetScale(10);
         view.focalFactor = c.focalFactor;
         view.shutterAngle = c.shutter;
         point->flags &= ~CP_SCREEN_CACHE_BITS;

@@ -84,7 +84,7 @@ FoldSheetPoints FoldSheetPointsOf(FoldScene& scene, Chor* sheetAlone) {
     for (int y = 0; y < kFoldHeight; ++y)
         for (int x = 0; x < kFoldWidth; ++x) {
             Vec3 direction(x + 0.5f - view.windowCenterX, view.windowCenterY - (y + 0.5f),
-                           -view.horizontalScale);
+                           -view.HorizontalScale());
             view.viewToWorld.RotateVector(direction);
             direction.Normalize();
             RayHit nearest, sheet;

@@ -67,7 +67,7 @@ struct MicroFixture {
         shade.A = b - a;
         shade.B = c - a;
         shade.C = a;
-        shade.focalLength = view.focalFactor * view.horizontalScale;
+        shade.focalLength = view.focalFactor * view.HorizontalScale();
         return shade;
     }
     // A triangle that covers every pixel of the view whole.

@@ -303,7 +303,7 @@ TEST_F(PassWorkers, TheExampleBoxMatchesItsGoldenDepthAndPatchNumberFiles) {
     Place(box, {-5, -5, -5});
     ModelRenderInfo view;
     SetUpView(view, 0);
-    view.horizontalScale = view.verticalScale = 7;
+    view.SetScale(7);
     ASSERT_EQ(view.RenderScene(nullptr, 1, RenderKind::kWhole), kRenderDrawn);
     ImageBuffer depths, numbers;
     WriteBuffers(view, depths, numbers);

@@ -4,7 +4,6 @@
 
 #include "model/ControlPointList.h"
 #include "render/TessellationContext.h"
-#include "render/TessellationProjection.h"
 #include "render/interactive/InterfaceRenderInfo.h"
 
 #include <string>
@@ -28,7 +27,7 @@ protected:
         view.clipLeft = view.clipTop = 0;
         view.clipRight = view.clipBottom = kCrackViewSize - 1;
         view.windowCenterX = view.windowCenterY = kCrackViewSize / 2;
-        view.horizontalScale = view.verticalScale = 60;
+        view.SetScale(60);
         if (perspective) {
             view.focalFactor = -6;
             view.depthUpperBound = -1;
@@ -55,7 +54,7 @@ protected:
         }
         Vec3 outline[4] = {{-1, -1, -6}, {1, -1, -6}, {1, 1, -6}, {-1, 1, -6}};
         for (Vec3& corner : outline)
-            ProjectToScreen(view, corner);
+            view.ProjectViewPoint(corner);
         // A pixel or more on the same side of every edge, whichever way the outline winds.
         auto inside = [&](float x, float y) {
             bool left = true, right = true;

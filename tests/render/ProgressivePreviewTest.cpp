@@ -57,8 +57,8 @@ TEST(ProgressivePreview, TracesEveryClipPixelOnceAndPaintsEachInItsOwnColour) {
         BoundQualityRenderInfo& view = preview.view;
         view.panX = c.panX;
         view.panY = c.panY;
-        view.horizontalScale = 4;
-        view.verticalScale = 2;
+        view.aspect = 0.5f;
+        view.SetScale(4);
         TessellationContext context(view);
         std::vector<int> traces(kWindowSize * kWindowSize, 0);
         auto trace = [&](float x, float y, Vec3& color, float& transmission) {
@@ -258,8 +258,8 @@ TEST(ProgressivePreview, TheCameraImageOriginIsTheProjectionCentreMovedByTheImag
         view.windowCenterY = 60;
         view.panX = c.panX;
         view.panY = c.panY;
-        view.horizontalScale = c.scale;
-        view.verticalScale = 2 * c.scale;
+        view.aspect = 2;
+        view.SetScale(c.scale);
         view.imageOffset = c.offset;
         float x = 0, y = 0;
         view.GetImageOrigin(x, y);

@@ -75,8 +75,8 @@ protected:
         view_.sceneRoot = scene_.get();
         view_.subdivisionTolerance = 0.01f;
         view_.shadows = view_.reflections = true;
-        view_.horizontalScale = 1;
         view_.aspect = 1;
+        view_.SetScale(1);
         view_.focalFactor = -(kTracedWidth / 2) / std::tan(kPi / 8);
         view_.backgroundFloats[0] = 0.35f;
         view_.backgroundFloats[1] = 0.2f;

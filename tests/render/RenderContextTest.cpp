@@ -24,8 +24,8 @@ TEST(RenderContext, StartsAsANewViewNeedsIt) {
     ASSERT_TRUE(context);
     EXPECT_EQ(context->Flags(), kRenderFrameBufferReleased | kRenderRotoscopes);
     EXPECT_EQ(context->time, 1.0f);
-    EXPECT_EQ(context->horizontalScale, 1.0f);
-    EXPECT_EQ(context->verticalScale, 1.0f);
+    EXPECT_EQ(context->HorizontalScale(), 1.0f);
+    EXPECT_EQ(context->VerticalScale(), 1.0f);
     EXPECT_EQ(context->aspect, 1.0f);
     EXPECT_EQ(context->focalFactor, 0.0f);
     EXPECT_EQ(context->depthUpperBound, 10000.0f);
@@ -121,8 +121,8 @@ TEST(RenderContext, AZoomScalesByTheUnitScale) {
     context.unitScale = 4.0f;
     context.aspect = 0.5f;
     context.SetZoom(1.5f);
-    EXPECT_EQ(context.horizontalScale, 6.0f);
-    EXPECT_EQ(context.verticalScale, 3.0f);
+    EXPECT_EQ(context.HorizontalScale(), 6.0f);
+    EXPECT_EQ(context.VerticalScale(), 3.0f);
 }
 
 TEST(RenderContext, KindsAndRoots) {

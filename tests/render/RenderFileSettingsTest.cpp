@@ -258,8 +258,8 @@ TEST_F(ViewSettings, ACameraViewFitsTheCamerasFourByThreeFrame) {
         EXPECT_EQ(settings.windowCenterX, c.width / 2);
         EXPECT_EQ(settings.windowCenterY, c.height / 2);
         EXPECT_EQ(settings.panX, 0.0f);
-        EXPECT_FLOAT_EQ(settings.horizontalScale, c.scale);
-        EXPECT_FLOAT_EQ(settings.verticalScale, c.scale * c.aspect);
+        EXPECT_FLOAT_EQ(settings.HorizontalScale(), c.scale);
+        EXPECT_FLOAT_EQ(settings.VerticalScale(), c.scale * c.aspect);
         EXPECT_TRUE(settings.HasFlag(kRenderFrameBufferReleased));
     }
 }
@@ -279,7 +279,7 @@ TEST_F(ViewSettings, AFitWithAMarginLeavesTenPixelsOnTheLimitingSide) {
         settings.windowCenterY = static_cast<std::int16_t>(c.height / 2);
         settings.panX = 7;
         settings.FitCameraFrame({0, c.width - 1, 0, c.height - 1}, 600, true);
-        EXPECT_FLOAT_EQ(settings.horizontalScale, c.scale);
+        EXPECT_FLOAT_EQ(settings.HorizontalScale(), c.scale);
         EXPECT_EQ(settings.panX, 0.0f);
     }
 }
@@ -288,7 +288,7 @@ TEST_F(ViewSettings, OtherViewsKeepThePanAndScaleToTheSideThatLimits) {
     GridModelView source;
     source.width = 200;
     source.height = 100;
-    source.horizontalScale = 2;
+    source.SetScale(2);
     source.panX = 3;
     source.panY = 4;
     source.sceneRoot = scene_;
@@ -312,8 +312,8 @@ TEST_F(ViewSettings, OtherViewsKeepThePanAndScaleToTheSideThatLimits) {
         RenderFileInfo settings(panel_);
         Size(settings, c.width, c.height, c.aspect);
         settings.CopySourceView(source, 3.5f);
-        EXPECT_FLOAT_EQ(settings.horizontalScale, c.scale);
-        EXPECT_FLOAT_EQ(settings.verticalScale, c.scale * c.aspect);
+        EXPECT_FLOAT_EQ(settings.HorizontalScale(), c.scale);
+        EXPECT_FLOAT_EQ(settings.VerticalScale(), c.scale * c.aspect);
         EXPECT_EQ(settings.panX, 3.0f);
         EXPECT_EQ(settings.panY, 4.0f);
         EXPECT_EQ(settings.viewKind, 2);

@@ -27,7 +27,7 @@ TEST(RenderGrid, TheGridBoundsTheViewOnlyWhenItsLinesAreMoreThanFivePixelsApart)
         bool extends;
     };
     for (const Case& c : {Case{2.5f, false}, Case{2.6f, true}, Case{1, false}, Case{40, true}}) {
-        context.horizontalScale = c.scale;
+        context.SetScale(c.scale);
         Vec3 minimum(-1, -1, 99), maximum(1, 1, 101);
         context.ExtendBoundsByGrid(minimum, maximum);
         if (!c.extends) {
@@ -50,7 +50,7 @@ TEST(RenderGrid, TheFloorGridRunsTwentyFiveSpacingsEitherWayInItsColours) {
     InstalledLoggingDriver driver;
     TestRenderHost host;
     GridContext context;
-    context.horizontalScale = 3;
+    context.SetScale(3);
     context.DrawChorFloorGrid();
     const std::vector<RecordedLine>& lines = driver.Log().lines;
     ASSERT_EQ(lines.size(), 2 * 51u);
@@ -78,7 +78,7 @@ TEST(RenderGrid, TheFloorGridRunsTwentyFiveSpacingsEitherWayInItsColours) {
     // Five pixels apart or less, or a scale that is no number, draws nothing.
     for (float scale : {2.5f, 1.0f, std::nanf("")}) {
         driver.Log() = DrawingLog();
-        context.horizontalScale = scale;
+        context.SetScale(scale);
         context.DrawChorFloorGrid();
         EXPECT_TRUE(driver.Log().lines.empty()) << scale;
     }

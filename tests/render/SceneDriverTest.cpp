@@ -8,7 +8,6 @@
 #include "model/BoneCache.h"
 #include "model/ControlPoint.h"
 #include "model/Patch.h"
-#include "render/TessellationProjection.h"
 #include "render/final/PatchPass.h"
 
 #include <chrono>
@@ -305,7 +304,7 @@ TEST_F(SceneDriver, StreakBlurKeepsEachPointsPreviousPositionForOneRender) {
     ASSERT_EQ(view.RenderScene(nullptr, 1, RenderKind::kWhole), kRenderDrawn);
     ControlPoint* point = model.GetPatch(0)->corners[2];
     Vec3 before = *point->GetScreenPosition(view);
-    UnprojectFromScreen(view, before);
+    view.UnprojectViewPoint(before);
     // Moved one unit along x, the figure's points remember where they were.
     figure->restMatrix.row[0].w = 1;
     figure->lastTranslate = {1, 1, 1}; // so that its pose is composed again
@@ -316,7 +315,7 @@ TEST_F(SceneDriver, StreakBlurKeepsEachPointsPreviousPositionForOneRender) {
     EXPECT_NEAR(previous->x, before.x, 1e-3f);
     EXPECT_NEAR(previous->y, before.y, 1e-3f);
     Vec3 after = *point->GetScreenPosition(view);
-    UnprojectFromScreen(view, after);
+    view.UnprojectViewPoint(after);
     EXPECT_NEAR(after.x, before.x + 1, 1e-3f);
 
     view.ReleaseRenderCaches();

@@ -132,6 +132,6 @@ inline void SetUpParallelView(RenderInfo& view, int size, float scale) {
     view.clipRight = view.clipBottom = static_cast<std::int16_t>(size - 1);
     view.width = view.height = size;
     view.windowCenterX = view.windowCenterY = static_cast<std::int16_t>(size / 2);
-    view.horizontalScale = view.verticalScale = scale;
+    view.SetScale(scale);
     view.SetFlags(kRenderViewChanged);
 }

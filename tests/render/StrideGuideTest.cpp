@@ -144,7 +144,7 @@ TEST_F(StrideGuideScene, TheGridSlidesBackAsTheFrameAdvancesUpToTheLastFrame) {
 
 TEST_F(StrideGuideScene, ZoomedOutTheGridGoesWhileTheStrideAndItsLabelsStay) {
     // W / 2 = 5 units at one pixel a unit: 5 pixels apart.
-    view_->horizontalScale = view_->verticalScale = 1;
+    view_->SetScale(1);
     const StrideDrawing drawing = DrawGuide();
     EXPECT_TRUE(drawing.gridLines.empty());
     EXPECT_EQ(drawing.strideLines.size(), 29u);

@@ -49,8 +49,7 @@ TEST(TessellationMetrics, StraighteningKeepsHandleLengths) {
 
 TEST(TessellationMetrics, SubPixelEdges) {
     ModelRenderInfo parallel;
-    parallel.horizontalScale = 10;
-    parallel.verticalScale = 10;
+    parallel.SetScale(10);
     struct Case {
         const char* name;
         Vec3 p3;
@@ -63,13 +62,13 @@ TEST(TessellationMetrics, SubPixelEdges) {
         EXPECT_EQ(parallel.EdgeIsSubPixel(p0, p0, p0, c.p3), c.expected) << c.name;
     }
     // Exactly one pixel with values that convert exactly.
-    parallel.horizontalScale = parallel.verticalScale = 1;
+    parallel.SetScale(1);
     EXPECT_EQ(parallel.EdgeIsSubPixel({0, 0, 0}, {0.5f, 0.5f, 0}, {0, 0, 0}, {0, 0, 0}), 0);
     EXPECT_EQ(parallel.EdgeIsSubPixel({0, 0, 0}, {0.5f, 0.25f, 0}, {0, 0, 0}, {0, 0, 0}), 1);
 
     ModelRenderInfo perspective;
     perspective.focalFactor = -2;
-    perspective.horizontalScale = perspective.verticalScale = 1;
+    perspective.SetScale(1);
     // At z = -4 a unit is half a pixel.
     const Vec3 far0(0, 0, -4), far1(1.5f, 0, -4);
     EXPECT_EQ(perspective.EdgeIsSubPixel(far0, far0, far0, far1), 1);

@@ -5,7 +5,6 @@
 #include "TessellationTestSupport.h"
 
 #include "choreography/Light.h"
-#include "render/TessellationProjection.h"
 #include "render/interactive/InterfaceRenderInfo.h"
 
 #include <algorithm>
@@ -55,7 +54,7 @@ TEST(TessellationCulling, AHandleBulgingIntoTheClipKeepsThePatchExceptInVectorMo
         QuadModel quad({0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
                        {{0, -1, 0}, {1, 0, 0}, {1, 1, 0}, {0, 2, 0}});
         CapturingPolygons output;
-        output.horizontalScale = output.verticalScale = 10;
+        output.SetScale(10);
         output.clipLeft = static_cast<std::int16_t>(c.clipLeft);
         if (c.vectorMode)
             output.SetFlags(kRenderVectorMode);
@@ -74,7 +73,7 @@ TEST(TessellationCulling, APieceStraddlingTheEyePlaneSplitsUntilItIsBeyondOrClip
         QuadModel quad({-1, -1, -3}, {1, -1, -3}, {1, 1, 1}, {-1, 1, 1});
         CapturingPolygons output;
         output.focalFactor = -1;
-        output.horizontalScale = output.verticalScale = 100;
+        output.SetScale(100);
         output.depthUpperBound = upperBound;
         TessellateAll(quad.Model(), output);
         // Split alternately in s and t: the far half and its strips come out whole.
@@ -192,8 +191,8 @@ std::array<int, 3> Corners(const ShadeContext& triangle) {
 void SetParallelFinalView(ModelRenderInfo& view, float horizontalScale) {
     view.clipLeft = view.clipTop = -100;
     view.clipRight = view.clipBottom = 100;
-    view.horizontalScale = horizontalScale;
-    view.verticalScale = 10;
+    view.aspect = 10 / horizontalScale;
+    view.SetScale(horizontalScale);
     view.SetFlags(kRenderFinal);
     view.subdivisionTolerance = 0.002f;
 }
@@ -252,8 +251,8 @@ TEST(TessellationLeaves, ALeafSeenFromBehindInAViewHasNegatedColoursAndTurnedPar
         ModelRenderInfo view;
         view.clipLeft = view.clipTop = -100;
         view.clipRight = view.clipBottom = 100;
-        view.horizontalScale = horizontalScale;
-        view.verticalScale = 10;
+        view.aspect = 10 / horizontalScale;
+        view.SetScale(horizontalScale);
         RecordingDisplayList list(&view);
         TessellationContext context(view);
         context.displayList = &list;
@@ -335,14 +334,14 @@ TEST(TessellationLeaves, ATwistedPatchIsSplitUntilItsTrianglesFollowIt) {
     FetchPatchScreenPoints(*model.GetPatch(0), view, false, p);
     for (Vec3* point : {&p.P00, &p.P01, &p.P02, &p.P03, &p.P10, &p.P13, &p.P20, &p.P23, &p.P30,
                         &p.P31, &p.P32, &p.P33})
-        UnprojectFromScreen(view, *point);
+        view.UnprojectViewPoint(*point);
     float worst = 0;
     for (const ShadeContext& shade : triangles) {
         Vec3 middle(0, 0, 0);
         float s = 0, t = 0;
         for (int v = 0; v < 3; ++v) {
             Vec3 vertex(shade.vertices[v].x, shade.vertices[v].y, shade.vertices[v].z);
-            UnprojectFromScreen(view, vertex);
+            view.UnprojectViewPoint(vertex);
             middle += vertex * (1.0f / 3);
             s += shade.s[v] / 3;
             t += shade.t[v] / 3;

@@ -133,7 +133,7 @@ TEST_F(MaterialWindowTest, ThePreviewShowsTheMaterialsColourAtFrameOneAndStaysOn
     MaterialNode* checker = root->ChangeType(33026);
     checker->FirstChildNode()->GetOrCreateChannel()->SetItemKey(0, 1, 255);
     checker->ClearAnimatedFlags();
-    view->renderInfo->horizontalScale = view->renderInfo->verticalScale = 0.5f;
+    view->renderInfo->SetScale(0.5f);
     view->DrawNow();
     EXPECT_GT(ColoursShown(*view).size(), 1u);
 }
@@ -196,8 +196,8 @@ TEST_F(MaterialWindowTest, EditAddsWindowsToOneDocumentThatClosesWithTheMaterial
     view->renderInfo->SetZoom(3);
     view->renderInfo->panX = 7;
     view->ZoomToFit();
-    EXPECT_FLOAT_EQ(view->renderInfo->horizontalScale, 1);
-    EXPECT_FLOAT_EQ(view->renderInfo->verticalScale, 1.5f);
+    EXPECT_FLOAT_EQ(view->renderInfo->HorizontalScale(), 1);
+    EXPECT_FLOAT_EQ(view->renderInfo->VerticalScale(), 1.5f);
     EXPECT_FLOAT_EQ(view->renderInfo->panX, 0);
 
     delete material;

@@ -35,7 +35,7 @@ public:
         GetViewWindow()->show();
         // The front view, the box's 10 units across 100 pixels, its centre in the middle.
         renderInfo->sceneRoot = scene;
-        renderInfo->horizontalScale = renderInfo->verticalScale = 10;
+        renderInfo->SetScale(10);
         renderInfo->panX = renderInfo->panY = -5;
         renderInfo->SetFlags(kRenderViewChanged);
     }

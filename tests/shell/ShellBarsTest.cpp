@@ -188,7 +188,7 @@ TEST_F(ShellBarsTest, AClickOnTheZoomPaneOpensItsValueSelectedAndOKSetsTheZoom) 
     EXPECT_EQ(focusedText, "150");
     EXPECT_EQ(selected, "150");
     EXPECT_EQ(context.Zoom(), 2.0f);
-    EXPECT_EQ(context.horizontalScale, 2.0f * context.unitScale);
+    EXPECT_EQ(context.HorizontalScale(), 2.0f * context.unitScale);
     EXPECT_EQ(context.viewKind, kBirdsEyeViewIndex);
     EXPECT_GT(view.draws, draws);
 }

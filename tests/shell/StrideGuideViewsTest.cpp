@@ -33,7 +33,7 @@ public:
         renderInfo->sceneRoot = scene;
         renderInfo->viewKind = 4;
         renderInfo->ApplyViewAngle();
-        renderInfo->horizontalScale = renderInfo->verticalScale = 2;
+        renderInfo->SetScale(2);
         renderInfo->panX = -5;
         renderInfo->panY = 25;
         renderInfo->SetFlags(kRenderViewChanged);

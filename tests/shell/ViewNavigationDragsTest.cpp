@@ -220,7 +220,7 @@ TEST_F(ViewDragsTest, APlainZoomDragScalesByTheSquareOfTheTravelUnlessItStartsAt
     mouse.Press(Qt::LeftButton, 50, 40);
     mouse.Move(100, 10);
     EXPECT_EQ(view->renderInfo->Zoom(), 4);
-    EXPECT_EQ(view->renderInfo->horizontalScale, 4 * view->renderInfo->unitScale);
+    EXPECT_EQ(view->renderInfo->HorizontalScale(), 4 * view->renderInfo->unitScale);
     mouse.Move(0, 10);
     EXPECT_EQ(view->renderInfo->Zoom(), kSmallestZoom);
     mouse.Release(Qt::LeftButton, 0, 10);

@@ -116,7 +116,7 @@ void CChorView::ZoomToFit() {
         return;
     }
     if (renderInfo->viewKind >= kFirstLightViewIndex && renderInfo->light) {
-        renderInfo->horizontalScale = renderInfo->verticalScale = 1.0f;
+        renderInfo->SetScale(1.0f);
         return;
     }
     if (CountPlacedObjects(*chor) == 0)

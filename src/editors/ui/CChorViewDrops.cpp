@@ -108,8 +108,8 @@ Vec3 CChorView::GetDropPoint(int x, int y) {
         // The ground is seen edge-on: the point under the mouse in the middle of the scene's
         // depth range, which is symmetric about view depth 0.
         Vec3 seen(float(x), float(y), 0);
-        if (UnprojectViewPoint(view, seen))
-            point = view.viewToWorld.TransformPoint(seen);
+        if (view.UnprojectToWorld(seen))
+            point = seen;
     }
     return IsFinite(point) ? point : kGroundPoint;
 }

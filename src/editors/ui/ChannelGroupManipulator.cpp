@@ -114,7 +114,7 @@ void ChannelGroupManipulator::LayoutHandles() {
     const RenderInfo* context = ViewContext();
     if (!group || !context)
         return;
-    group->ComputeBounds(context->horizontalScale, context->verticalScale);
+    group->ComputeBounds(context->HorizontalScale(), context->VerticalScale());
     bounds[0] = group->minFrame;
     bounds[1] = group->minValue;
     bounds[2] = group->maxFrame;
@@ -280,8 +280,8 @@ void ChannelGroupManipulator::OnMouseMove(std::uint32_t mouseFlags, int x, int y
         LayoutHandles();
         break;
     case kPartMove:
-        group->DragTo(GroupDrag(), frame, value, context->horizontalScale, context->verticalScale,
-                      (mouseFlags & kMouseShift) != 0);
+        group->DragTo(GroupDrag(), frame, value, context->HorizontalScale(),
+                      context->VerticalScale(), (mouseFlags & kMouseShift) != 0);
         group->UpdatePositionFields();
         LayoutHandles();
         break;
@@ -327,8 +327,8 @@ int ChannelGroupManipulator::Nudge(int commandId) {
         step[0] *= context->GetGridSpacing();
         step[1] *= context->GetGridSpacing();
     } else if (!Host().IsControlDown()) {
-        step[0] /= context->horizontalScale;
-        step[1] /= context->verticalScale;
+        step[0] /= context->HorizontalScale();
+        step[1] /= context->VerticalScale();
     }
     if (Host().IsShiftDown())
         group->Scale(step[0] + 100, step[1] + 100);

@@ -186,7 +186,7 @@ void CChannelView::DragKeys() {
     ChannelKeyDrag& drag = KeyDrag().keys;
     float frame = drag.startFrame, value = drag.startValue;
     SnappedMouseFrameAndValue(frame, value);
-    group->DragTo(drag, frame, value, renderInfo->horizontalScale, renderInfo->verticalScale,
+    group->DragTo(drag, frame, value, renderInfo->HorizontalScale(), renderInfo->VerticalScale(),
                   Host().IsShiftDown());
     // The new key's tangent handles go with it.
     group->DrawViewsWhole();

@@ -79,12 +79,12 @@ void CFigureView::DropFile(const String& path, int x, int y) {
         project->DeselectCurrentObject(true);
     // At depth 0 a perspective view has no point to give: the drop point stays as it is.
     Vec3 point(float(x), float(y), 0);
-    UnprojectViewPoint(*renderInfo, point);
+    renderInfo->UnprojectToWorld(point);
     ListNode* points = nullptr;
     ModelImportRequest request;
     request.points = &points;
     request.fileName = path;
-    request.offset = renderInfo->viewToWorld.TransformPoint(point);
+    request.offset = point;
     if (!ImportModelFile(*model, request))
         return;
     document->MakeGroupFromCPs(points);

@@ -152,8 +152,8 @@ void CFigureView::AddModeLButtonDown() {
     const Vec3 from = picked ? *picked->GetWorldPosition() : Vec3(0, 0, 0);
     Vec3 point(float(lastMouseX), float(lastMouseY),
                renderInfo->worldToView.TransformPoint(from).z);
-    UnprojectViewPoint(*renderInfo, point);
-    const Vec3 position = document->ModelPointAt(renderInfo->viewToWorld.TransformPoint(point));
+    renderInfo->UnprojectToWorld(point);
+    const Vec3 position = document->ModelPointAt(point);
     AddUndo(*model, UndoType::Marker);
     // A path grows only from its points.
     if (figure->GetTypeId() == kTypePathFigure && model->splines && !picked) {
@@ -192,8 +192,8 @@ void CFigureView::AddLockClick() {
     // At the depth of the world's origin in the view.
     Vec3 point(float(lastMouseX), float(lastMouseY),
                renderInfo->worldToView.TransformPoint(Vec3(0, 0, 0)).z);
-    UnprojectViewPoint(*renderInfo, point);
-    const Vec3 position = document->ModelPointAt(renderInfo->viewToWorld.TransformPoint(point));
+    renderInfo->UnprojectToWorld(point);
+    const Vec3 position = document->ModelPointAt(point);
     AddUndo(*model, UndoType::Marker);
     ListNode* node = nullptr;
     if (startsNewSpline) {

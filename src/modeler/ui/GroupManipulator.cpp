@@ -162,7 +162,7 @@ void GroupManipulator::ComputeBox() {
     if (!group || !context)
         return;
     PrepareModel();
-    group->GetBoxCorners(context->horizontalScale, corners);
+    group->GetBoxCorners(context->HorizontalScale(), corners);
     if (!(group->options & (kGroupHasMatrix | kGroupPivotPlaced)) && IsActiveView()) {
         SetGroupPivot(*group, (corners[0] + corners[6]) * 0.5f);
         group->options |= kGroupPivotPlaced;
@@ -388,7 +388,7 @@ int GroupManipulator::Nudge(int commandId) {
     if (GetApp().HasFlag(kAppSnapToGrid))
         step = step * context->GetGridSpacing();
     else if (!Host().IsControlDown())
-        step = step * (1 / context->horizontalScale);
+        step = step * (1 / context->HorizontalScale());
     // Only the view's turn: its translation would throw the group across the scene.
     context->viewToWorld.RotateVector(step);
     if (Host().IsShiftDown()) {

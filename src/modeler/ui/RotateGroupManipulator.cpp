@@ -82,11 +82,8 @@ HitBox* RotateGroupManipulator::HitTest(int x, int y, int pass) {
         return currentHandle;
     // The disc is measured in the view plane at the view's scale and pan, perspective or not.
     const Vec3 pivot = GetHandleMatrix().TransformPoint(GetGroupPivot());
-    const float mouseX =
-        (float(x) - context->windowCenterX) / context->horizontalScale - context->panX;
-    const float mouseY =
-        (context->windowCenterY - float(y)) / context->verticalScale - context->panY;
-    if (std::hypot(mouseX - pivot.x, mouseY - pivot.y) <= radius) {
+    const Vec2 mouse = context->ViewPlanePoint(float(x), float(y));
+    if (std::hypot(mouse.x - pivot.x, mouse.y - pivot.y) <= radius) {
         currentHandle = &handles[kFreeHandle];
         bestDepth = pivot.z;
     }

@@ -7,10 +7,10 @@
 #include "model/ControlPoint.h"
 #include "model/Patch.h"
 #include "model/SegmentCache.h"
+#include "render/ClipBounds.h"
 #include "render/RenderInfo.h"
 #include "render/RowWorkers.h"
 #include "render/TessellationContext.h"
-#include "render/TessellationProjection.h"
 
 #include <algorithm>
 #include <atomic>

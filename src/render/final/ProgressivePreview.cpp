@@ -25,8 +25,8 @@ constexpr float kFailedTrace = -1.0f;
 } // namespace
 
 void RenderInfo::GetImageOrigin(float& x, float& y) const {
-    x = panX * horizontalScale + float(imageOffset) + float(windowCenterX);
-    y = float(windowCenterY) - panY * horizontalScale + float(imageOffset);
+    x = panX * HorizontalScale() + float(imageOffset) + float(windowCenterX);
+    y = float(windowCenterY) - panY * HorizontalScale() + float(imageOffset);
 }
 
 int PaintProgressivePasses(TessellationContext& context, const PreviewTrace& trace) {
@@ -39,8 +39,8 @@ int PaintProgressivePasses(TessellationContext& context, const PreviewTrace& tra
         Vec3(view.backgroundFloats[0], view.backgroundFloats[1], view.backgroundFloats[2]) * 255;
     const int centreX = view.windowCenterX;
     const int centreY = view.windowCenterY;
-    const float panX = view.panX * view.horizontalScale;
-    const float panY = view.panY * view.verticalScale;
+    const float panX = view.panX * view.HorizontalScale();
+    const float panY = view.panY * view.VerticalScale();
     long samples = 0;
     for (const PreviewPass& pass : kPreviewPasses) {
         bool shifted = true;

@@ -264,10 +264,10 @@ float TessellationContext::TracePixelRay(float x, float y, Vec3& color, Vec3& un
     Vec3 origin(0, 0, 0), direction(0, 0, -1);
     if (renderInfo.focalFactor != 0) {
         direction =
-            Vec3(x, y / renderInfo.aspect, renderInfo.focalFactor * renderInfo.horizontalScale);
+            Vec3(x, y / renderInfo.aspect, renderInfo.focalFactor * renderInfo.HorizontalScale());
         origin = Vec3(toWorld.row[0].w, toWorld.row[1].w, toWorld.row[2].w);
     } else {
-        float scale = renderInfo.horizontalScale;
+        float scale = renderInfo.HorizontalScale();
         origin = toWorld.TransformPoint(Vec3(x / scale, y / scale, kParallelRayStart));
     }
     toWorld.RotateVector(direction);

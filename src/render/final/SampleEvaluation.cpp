@@ -11,7 +11,6 @@
 #include "render/RenderInfo.h"
 #include "render/ShadeContext.h"
 #include "render/TessellationContext.h"
-#include "render/TessellationProjection.h"
 #include "render/ray/RayMapLookup.h"
 
 #include <algorithm>
@@ -109,8 +108,8 @@ void ShadeContext::AimViewRay(const RenderInfo& context, float x, float y, Vec3&
         distance = 0;
         D = Vec3(C.x - x, C.y - y, C.z);
     } else {
-        const float ox = context.panX * context.horizontalScale;
-        const float oy = context.panY * context.verticalScale;
+        const float ox = context.panX * context.HorizontalScale();
+        const float oy = context.panY * context.VerticalScale();
         direction = Vec3((x - context.windowCenterX) - ox,
                          ((context.windowCenterY - y) - oy) / context.aspect, focalLength);
         distance = direction.Length();
@@ -140,7 +139,7 @@ void PlaceSlot(const RenderInfo& context, ShadeContext& shade, int slot, float x
 
 void ShadeSample::SetPosition(const RenderInfo& context, Vec3& point) {
     Vec3 view = point;
-    UnprojectFromScreen(context, view);
+    context.UnprojectViewPoint(view);
     point = context.viewToWorld.TransformPoint(view);
     worldPosition = point;
     objectPosition = segment ? segment->matrix4.TransformPoint(point) : view;

@@ -29,7 +29,7 @@ constexpr float kFarPixel = 1.0e9f;
 bool WindowPointOf(const Bone& bone, const RenderInfo& view, const Vec3& point, float depth,
                    Vec3& out) {
     out = bone.matrix5.TransformPoint(point);
-    if (!IsFinite(out) || !view.ProjectViewPoint(out) || !IsFinite(out))
+    if (!view.ProjectViewPointFinite(out))
         return false;
     out.z = depth;
     return true;

@@ -93,10 +93,10 @@ void InsetRectangle(DisplayList& list, int left, int top, int width, int height,
 void DrawFrameOutline(DisplayList& list, const RenderInfo& view, float x, float y, float focus,
                       const GAObjectRef& color) {
     Vec3 corner(-x, y, -focus);
-    if (!view.ProjectViewPoint(corner) || !IsFinite(corner))
+    if (!view.ProjectViewPointFinite(corner))
         return;
-    const float axisX = view.windowCenterX + view.panX * view.horizontalScale;
-    const float axisY = view.windowCenterY - view.panY * view.verticalScale;
+    const float axisX = view.windowCenterX + view.panX * view.HorizontalScale();
+    const float axisY = view.windowCenterY - view.panY * view.VerticalScale();
     const float width = 2 * (axisX - corner.x);
     const float height = 2 * (axisY - corner.y);
     const int left = WholeWindowCoordinate(corner.x);

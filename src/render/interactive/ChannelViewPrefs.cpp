@@ -28,9 +28,8 @@ void SaveChannelViewPrefs() {
 
 ChannelRenderInfo::ChannelRenderInfo() {
     viewMode.SetMode(kChannelViewMode);
-    horizontalScale = kInitialPixelsPerFrame;
     aspect = kInitialChannelAspect;
-    verticalScale = aspect * horizontalScale;
+    SetScale(kInitialPixelsPerFrame);
 }
 
 bool ChannelRenderInfo::IsGridOn() const {

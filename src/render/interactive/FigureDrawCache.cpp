@@ -126,7 +126,7 @@ bool FigureDrawCache::BeginWalk(RenderInfo& view, int drawFlag, RenderKind kind)
     out.Matrix(view.worldToView);
     out.Matrix(view.viewToWorld);
     for (float value :
-         {view.horizontalScale, view.verticalScale, view.aspect, view.panX, view.panY,
+         {view.HorizontalScale(), view.VerticalScale(), view.aspect, view.panX, view.panY,
           view.focalFactor, view.depthUpperBound, view.depthLowerBound, view.depthSpan})
         out.Float(value);
     for (int value :

@@ -141,9 +141,9 @@ bool Rotoscope::ComputeScreenRect(const RenderInfo& view) {
         screenRect.left = int(corner.x);
         screenRect.top = int(corner.y);
         screenRect.width =
-            int((view.panX * view.horizontalScale + view.windowCenterX - corner.x) * 2);
+            int((view.panX * view.HorizontalScale() + view.windowCenterX - corner.x) * 2);
         screenRect.height =
-            int((view.windowCenterY - view.panY * view.verticalScale - corner.y) * 2);
+            int((view.windowCenterY - view.panY * view.VerticalScale() - corner.y) * 2);
     } else {
         if (view.viewKind != viewKind)
             return false;

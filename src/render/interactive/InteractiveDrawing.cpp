@@ -38,7 +38,8 @@ void RenderInfo::DrawLineRelative(DisplayList& list, const Vec3& start, const Ve
 
 void RenderInfo::DrawGrid() {
     const float spacing = GetGridSpacing();
-    if (HasFlag(kRenderShaded) || viewKind == kBirdsEyeViewIndex || horizontalScale * spacing <= 5)
+    if (HasFlag(kRenderShaded) || viewKind == kBirdsEyeViewIndex ||
+        HorizontalScale() * spacing <= 5)
         return;
     const RenderHost& host = GetRenderHost();
     const ColorBytes grid = host.Scheme(SchemeColor::Grid);
@@ -58,13 +59,10 @@ void RenderInfo::DrawGrid() {
 
     // The clip rectangle's top left corner in view coordinates; a perspective view has no
     // such plane and takes the window coordinates as they are.
-    float x0 = clipLeft, y0 = clipTop;
-    if (focalFactor == 0) {
-        x0 = (clipLeft - windowCenterX) / horizontalScale - panX;
-        y0 = (windowCenterY - clipTop) / verticalScale - panY;
-    }
-    const float firstX = x0 - std::fmod(x0, spacing);
-    const float firstY = y0 - std::fmod(y0, spacing) + spacing;
+    const Vec2 corner =
+        focalFactor == 0 ? ViewPlanePoint(clipLeft, clipTop) : Vec2(clipLeft, clipTop);
+    const float firstX = corner.x - std::fmod(corner.x, spacing);
+    const float firstY = corner.y - std::fmod(corner.y, spacing) + spacing;
     int column = static_cast<int>(std::trunc(firstX / spacing));
     int row = -static_cast<int>(std::trunc(firstY / spacing));
     const float depth = depthLowerBound;
@@ -75,14 +73,14 @@ void RenderInfo::DrawGrid() {
     };
 
     const GAObjectRef& rowAxis = (viewKind <= 1 || viewKind == 4 || viewKind == 5) ? xAxis : zAxis;
-    const float rowStep = horizontalScale * spacing * aspect;
-    for (float y = windowCenterY - verticalScale * (panY + firstY); y <= clipBottom;
+    const float rowStep = HorizontalScale() * spacing * aspect;
+    for (float y = windowCenterY - VerticalScale() * (panY + firstY); y <= clipBottom;
          y += rowStep, ++row)
         list->DrawLineColored({float(clipLeft), y, depth}, {float(clipRight), y, depth},
                               pick(row, rowAxis));
     const GAObjectRef& columnAxis = viewKind <= 3 ? yAxis : zAxis;
-    const float columnStep = horizontalScale * spacing;
-    for (float x = windowCenterX + horizontalScale * (panX + firstX); x <= clipRight;
+    const float columnStep = HorizontalScale() * spacing;
+    for (float x = windowCenterX + HorizontalScale() * (panX + firstX); x <= clipRight;
          x += columnStep, ++column)
         list->DrawLineColored({x, float(clipTop), depth}, {x, float(clipBottom), depth},
                               pick(column, columnAxis));

@@ -106,8 +106,8 @@ public:
 };
 
 // The channel editor's context; it draws no render-quality options of its own. Its scales and
-// pan are the graph's mapping: horizontalScale pixels per frame, verticalScale (aspect times it)
-// pixels per value unit, panX frames and panY value units (ChannelViewPrefs.cpp).
+// pan are the graph's mapping: the horizontal scale in pixels per frame, the vertical one (aspect
+// times it) in pixels per value unit, panX frames and panY value units (ChannelViewPrefs.cpp).
 class ChannelRenderInfo : public RenderInfo {
 public:
     // View mode 6; 10 pixels per frame, aspect 0.2, so 2 pixels per value unit.

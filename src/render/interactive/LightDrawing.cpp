@@ -32,7 +32,7 @@ bool WindowPointOfGlyph(const RenderInfo& view, const Matrix34& frame, const Vec
     const float depth = out.z;
     if (!view.ProjectViewPoint(out))
         return false;
-    out.z = depth * view.horizontalScale;
+    out.z = depth * view.HorizontalScale();
     return IsFinite(out);
 }
 
@@ -40,7 +40,7 @@ void DrawBulb(DisplayList& list, const RenderInfo& view, const Matrix34& frame, 
               float viewDepth, float width, float falloff, const LightColors& colors) {
     const float radius = width / 2;
     list.DrawWorldSphereOutline(0, 0, 0, radius, &colors.glyph);
-    Vec3 across(radius * view.horizontalScale, 0, 0);
+    Vec3 across(radius * view.HorizontalScale(), 0, 0);
     if (view.focalFactor != 0)
         across = across * (1 / (viewDepth / view.focalFactor));
     frame.RotateVector(across);
@@ -143,7 +143,7 @@ int Light::Draw(TessellationContext& context, int /*drawFlag*/, RenderKind /*kin
 
     Vec3 origin = frame.TransformPoint(Vec3(0, 0, 0));
     const float viewDepth = origin.z;
-    if (!view.ProjectViewPoint(origin) || !IsFinite(origin))
+    if (!view.ProjectViewPointFinite(origin))
         return 0;
 
     LightColors colors;

@@ -20,7 +20,7 @@ constexpr float kGridHalfLines = 25;
 
 void RenderInfo::ExtendBoundsByGrid(Vec3& minimum, Vec3& maximum) const {
     const float spacing = GetGridSpacing();
-    if (!(horizontalScale * spacing > kSmallestGridSpacing))
+    if (!(HorizontalScale() * spacing > kSmallestGridSpacing))
         return;
     const float reach = kGridHalfLines * spacing;
     const Vec3 corners[4] = {
@@ -36,7 +36,7 @@ void RenderInfo::ExtendBoundsByGrid(Vec3& minimum, Vec3& maximum) const {
 
 void RenderInfo::DrawChorFloorGrid() {
     const float spacing = GetGridSpacing();
-    if (!(horizontalScale * spacing > kSmallestGridSpacing) || !std::isfinite(spacing))
+    if (!(HorizontalScale() * spacing > kSmallestGridSpacing) || !std::isfinite(spacing))
         return;
     GADriver* driver = GetGADriver();
     std::unique_ptr<DisplayList> list(driver ? driver->NewDisplayList(this, 0) : nullptr);

@@ -118,8 +118,8 @@ void DrawStrideGrid(RenderInfo& view) {
     const float across = halfWidth / 2;
     const float tick = 0.3f * across;
     const float walked = 5 / framesPerUnit;
-    if (!(across * view.horizontalScale > kClosestLines) ||
-        !(walked * view.horizontalScale > kClosestLines))
+    if (!(across * view.HorizontalScale() > kClosestLines) ||
+        !(walked * view.HorizontalScale() > kClosestLines))
         return;
     const int crossLines = cache.frameCount / 5 + 5;
     const float nearZ = -2 * walked;

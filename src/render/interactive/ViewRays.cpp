@@ -30,15 +30,14 @@ bool InsideQuad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, floa
 } // namespace
 
 ViewRay ViewRayThroughPoint(const ViewGeometry& view, float windowX, float windowY) {
-    const float x = (windowX - view.windowCenterX) / view.horizontalScale - view.panX;
-    const float y = (view.windowCenterY - windowY) / view.verticalScale - view.panY;
+    const Vec2 plane = view.ViewPlanePoint(windowX, windowY);
     ViewRay ray;
     if (view.focalFactor == 0) {
-        ray.origin = Vec3(x, y, 0);
+        ray.origin = Vec3(plane.x, plane.y, 0);
         ray.direction = Vec3(0, 0, -1);
     } else {
         ray.origin = Vec3(0, 0, 0);
-        ray.direction = Vec3(x, y, view.focalFactor);
+        ray.direction = Vec3(plane.x, plane.y, view.focalFactor);
         ray.direction.Normalize();
     }
     return ray;
@@ -52,21 +51,6 @@ Vec3 IntersectRayPlane(const ViewRay& ray, const Vec3& planePoint, const Vec3& p
     return ray.origin + ray.direction * t;
 }
 
-bool UnprojectViewPoint(const ViewGeometry& view, Vec3& point) {
-    float x = (point.x - view.windowCenterX) / view.horizontalScale;
-    float y = (view.windowCenterY - point.y) / view.verticalScale;
-    if (view.focalFactor != 0) {
-        if (!(point.z <= kEyePlaneZ))
-            return false;
-        const float depth = point.z / view.focalFactor;
-        x *= depth;
-        y *= depth;
-    }
-    point.x = x - view.panX;
-    point.y = y - view.panY;
-    return true;
-}
-
 bool HitTestProjectedBox(const ViewGeometry& view, int x, int y, float& depth,
                          const Vec3 corners[8]) {
     if (!view.viewTransform)
@@ -77,8 +61,7 @@ bool HitTestProjectedBox(const ViewGeometry& view, int x, int y, float& depth,
     for (int i = 0; i < 8; ++i) {
         window[i] = view.viewTransform->TransformPoint(corners[i]);
         depthSum += window[i].z;
-        placed = placed && IsFinite(window[i]) && view.ProjectViewPoint(window[i]) &&
-                 IsFinite(window[i]);
+        placed = placed && view.ProjectViewPointFinite(window[i]);
     }
     depth = depthSum / 8;
     if (!placed)

@@ -1,6 +1,6 @@
-// Window points of a view back into view space: the mouse ray, where it meets a plane, a window
-// point at a known depth, and whether a window point lies over a projected box. Manipulator
-// drags and the picking of objects under the mouse share these.
+// Window points of a view back into view space: the mouse ray, where it meets a plane, and
+// whether a window point lies over a projected box. Manipulator drags and the picking of objects
+// under the mouse share these.
 #pragma once
 
 #include "foundation/Vector.h"
@@ -23,9 +23,6 @@ ViewRay ViewRayThroughPoint(const ViewGeometry& view, float windowX, float windo
 // Where the ray meets the plane; the plane's own point when the ray runs (nearly) parallel
 // to it, so a drag across such a plane stays where it began.
 Vec3 IntersectRayPlane(const ViewRay& ray, const Vec3& planePoint, const Vec3& planeNormal);
-// Window x, y with view depth z back to view x, y, in place. False, the point unchanged, in a
-// perspective view when z lies above the eye plane (at or behind the eye: no window position).
-bool UnprojectViewPoint(const ViewGeometry& view, Vec3& point);
 // Whether the window point lies strictly inside one of the six faces of the box of eight
 // corners, taken to view space by the context's current drawing matrix and projected; the
 // depth is the corners' mean view z. A corner at or behind the eye of a perspective view, or

@@ -25,7 +25,7 @@ void DrawWireBox(DisplayList& list, const Vec3 corners[8]) {
     bool placed[8];
     for (int i = 0; i < 8; ++i) {
         window[i] = view->viewTransform->TransformPoint(corners[i]);
-        placed[i] = IsFinite(window[i]) && view->ProjectViewPoint(window[i]) && IsFinite(window[i]);
+        placed[i] = view->ProjectViewPointFinite(window[i]);
     }
     for (const auto& edge : kBoxEdges) {
         if (placed[edge[0]] && placed[edge[1]])

@@ -78,7 +78,7 @@ int PolyRenderInfo::ExportModel(const String& path, FigureCache& model) {
 }
 
 DXFRenderInfo::DXFRenderInfo() {
-    horizontalScale = verticalScale = 1.0f;
+    SetScale(1.0f);
     panX = panY = 0;
     worldToView = IdentityMatrix();
     viewToWorld = IdentityMatrix();

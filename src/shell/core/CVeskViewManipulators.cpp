@@ -125,7 +125,7 @@ bool CVeskView::MouseToViewPlane(float& outX, float& outY, float depth) const {
     if (!renderInfo)
         return false;
     Vec3 point(float(lastMouseX), float(lastMouseY), depth);
-    if (!UnprojectViewPoint(*renderInfo, point))
+    if (!renderInfo->UnprojectViewPoint(point))
         return false;
     outX = point.x;
     outY = point.y;

@@ -31,7 +31,7 @@ void SetHandleSchemeColour(GAObjectRef& colour, int item) {
 bool ProjectHandlePoint(const ViewGeometry& view, const Matrix34& handleMatrix,
                         const Vec3& position, Vec3& window) {
     window = handleMatrix.TransformPoint(position);
-    return IsFinite(window) && view.ProjectViewPoint(window) && IsFinite(window);
+    return view.ProjectViewPointFinite(window);
 }
 
 void HitBox::Set(Manipulator* newOwner, int newCursorId, int newPart, int newPromptId,
