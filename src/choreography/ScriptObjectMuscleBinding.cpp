@@ -10,6 +10,7 @@
 #include "animation/SkeletalChannel.h"
 #include "choreography/ScriptObject.h"
 #include "model/BoneTreeMark.h"
+#include "model/CPIndex.h"
 #include "model/ControlPoint.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"

@@ -6,6 +6,7 @@
 #include "foundation/IconImage.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/OwnFileLoad.h"
+#include "model/CPIndex.h"
 #include "model/ControlPointList.h"
 #include "model/ModelFile.h"
 #include "model/SegmentCache.h"

@@ -3,6 +3,7 @@
 #include "foundation/MemoryStream.h"
 #include "materials/Material.h"
 #include "materials/SurfaceAttributes.h"
+#include "model/CPIndex.h"
 #include "model/ControlPointList.h"
 #include "model/FigureCache.h"
 #include "model/GroupObject.h"

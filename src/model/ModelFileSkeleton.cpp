@@ -2,6 +2,7 @@
 // with the control points the segment owns, and the depths of the definitions.
 #include "foundation/MemoryStream.h"
 #include "model/Bone.h"
+#include "model/CPIndex.h"
 #include "model/ControlPointList.h"
 #include "model/FigureCache.h"
 #include "model/ModelFile.h"

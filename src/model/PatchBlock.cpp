@@ -1,5 +1,6 @@
 // The patch block of a model's section: each patch's flags word and its four corners named by
 // identifier, so that a model read from a file need not find its patches again.
+#include "model/CPIndex.h"
 #include "model/ControlPoint.h"
 #include "model/FigureCache.h"
 #include "model/ModelFile.h"

@@ -6,6 +6,7 @@
 #include "foundation/NumberText.h"
 #include "foundation/StringMessages.h"
 #include "images/OldRotoscopeBlock.h"
+#include "model/CPIndex.h"
 #include "model/ControlPointList.h"
 #include "model/FigureCache.h"
 #include "model/SegmentCache.h"

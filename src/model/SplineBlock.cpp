@@ -1,6 +1,7 @@
 // The spline block of a model's section: every spline with its control points, their flags,
 // identifiers, positions or stack links and tangent biases; and, once it is read, the stacks
 // rebuilt and the control-point index that the later blocks resolve identifiers with.
+#include "model/CPIndex.h"
 #include "model/ControlPointBlock.h"
 #include "model/ControlPointList.h"
 #include "model/FigureCache.h"

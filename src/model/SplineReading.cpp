@@ -3,6 +3,7 @@
 
 #include "foundation/NumberText.h"
 #include "foundation/VeskStream.h"
+#include "model/CPIndex.h"
 #include "model/ControlPointList.h"
 #include "model/FigureCache.h"
 

@@ -1,4 +1,5 @@
 // Applying sculpt undo records, and the Undo and Redo walks over a step.
+#include "model/CPIndex.h"
 #include "modeler/SculptUndo.h"
 
 #include "model/ControlPoint.h"

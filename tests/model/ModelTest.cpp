@@ -5,6 +5,7 @@
 
 #include "animation/Pose.h"
 #include "app/Project.h"
+#include "model/CPIndex.h"
 #include "model/ControlPointList.h"
 #include "model/ObjectCacheContainer.h"
 

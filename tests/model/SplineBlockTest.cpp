@@ -2,6 +2,8 @@
 // one-point loops, missing identifiers, short bias lines and a second block for the same model.
 #include "ModelFileTestSupport.h"
 
+#include "model/CPIndex.h"
+
 #include <functional>
 
 namespace {
