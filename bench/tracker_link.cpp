@@ -217,7 +217,7 @@ void BM_TrackerLink(benchmark::State& state) {
     Profile().WriteText("Action Document Prefs", "UltraTrak Address", "127.0.0.2");
     {
         LoopbackTracker tracker(port);
-        if (!UltraTrakOpen(String((folder / "Chain.mdl").string().c_str())) ||
+        if (UltraTrakOpen(String((folder / "Chain.mdl").string().c_str())).has_value() ||
             !tracker.WaitForRun()) {
             state.SkipWithError("the link did not open");
         } else {
@@ -225,8 +225,7 @@ void BM_TrackerLink(benchmark::State& state) {
             for (auto _ : state) {
                 for (int i = 0; i < kDatagramsPerFrame; ++i)
                     tracker.SendFrame();
-                const int read = UltraTrakReadFrame();
-                if (read != 1) {
+                if (UltraTrakReadFrame().has_value()) {
                     state.SkipWithError("a frame was not read");
                     break;
                 }

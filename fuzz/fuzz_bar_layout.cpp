@@ -1,12 +1,14 @@
 // libFuzzer target: the stored bar layout. A record is restored into a main window of the
-// program's docks and bars only when the check takes it; the toolkit's restore must then
-// neither crash nor loop. The window returns to the seed's layout after each record.
+// program's docks and bars only when the check takes it, as the check leaves it; the toolkit's
+// restore must then neither crash, nor loop, nor draw a bar larger than the screen. The window
+// returns to the seed's layout after each record.
 #include "app/BarLayoutCheck.h"
 
 #include <QApplication>
 #include <QByteArray>
 #include <QDockWidget>
 #include <QMainWindow>
+#include <QScreen>
 #include <QTextEdit>
 #include <QToolBar>
 
@@ -68,10 +70,13 @@ extern "C" const char* __lsan_default_suppressions() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     ScratchWindow& scratch = Scratch();
-    const QByteArray record(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    if (!IsRestorableBarLayout(std::string_view(record.constData(), size)))
+    const QRect screen = scratch.window->screen()->geometry();
+    const std::optional<std::string> record =
+        RestorableBarLayout(std::string_view(reinterpret_cast<const char*>(data), size),
+                            {screen.x(), screen.y(), screen.width(), screen.height()});
+    if (!record)
         return 0;
-    scratch.window->restoreState(record);
+    scratch.window->restoreState(QByteArray(record->data(), qsizetype(record->size())));
     QApplication::processEvents();
     if (!scratch.window->restoreState(scratch.initial))
         std::abort();

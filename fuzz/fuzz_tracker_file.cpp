@@ -70,14 +70,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     BeginCapturing();
     CaptureRate = 30;
     host.ScriptFileDialogAnswer(dataPath);
-    const int replayed = PolhemusFileCapture(String((FuzzFolder() + "/Arm.mdl").c_str()));
+    const int replayed = PolhemusFileCapture(String((FuzzFolder() + "/Arm.mdl").c_str())).Answer();
     EndCapturing();
 
     BeginCapturing();
     CaptureRate = 0;
     document.time = 1;
     host.ScriptFileDialogAnswer(dataPath);
-    const int keyed = PolhemusConstraintsCapture(document.figure);
+    const int keyed = PolhemusConstraintsCapture(document.figure).Answer();
     EndCapturing();
 
     if ((replayed != 0 && replayed != 1) || (keyed != 0 && keyed != 1))

@@ -276,6 +276,10 @@ QString WidgetGeometry() {
                       Flags(window->isEnabled(), false, window->isActiveWindow()));
         if (const auto* box = qobject_cast<QMessageBox*>(window))
             lines.Add("message", box->text(), window->frameGeometry(), QString());
+        // The tip shown where the mouse rests, by its text.
+        if (const auto* tip = qobject_cast<QLabel*>(window);
+            tip && window->windowType() == Qt::ToolTip)
+            lines.Add("tooltip", tip->text(), window->frameGeometry(), QString());
         AddWidget(lines, *window, controlIds);
     }
     return lines.Text();

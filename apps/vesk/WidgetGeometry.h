@@ -6,7 +6,7 @@
 
 // Every visible window, menu bar entry, open menu's item, tool button, tab, project tree item,
 // view, manipulator handle, channel key, docking bar (by id; checked while it floats), dialog
-// control, status pane and message box's text (each where it lies):
+// control, status pane, message box's text and shown tool tip's text (each where it lies):
 // "kind\tkey\tx y width height\tflags\ttext", with screen coordinates and the flags "e" enabled,
 // "c" checked, "a" active, "s" selected, "f" focused.
 QString WidgetGeometry();

@@ -79,6 +79,11 @@ void Action::AttachToCache(ActionCache* newCache) {
     newCache->AddUser(this);
 }
 
+void Action::ObjectRenamed(const VeskObject& renamed) {
+    if (&renamed == cache)
+        SetModified();
+}
+
 bool Action::IsOrRefersTo(const VeskObject* other) const {
     if (other == this)
         return true;

@@ -42,6 +42,8 @@ public:
     int GetTypeId() const override { return kTypeId; }
     // The action itself, its cache and everything in the cache.
     bool IsOrRefersTo(const VeskObject* other) const override;
+    // Its section names the cache: a renamed cache marks the action modified.
+    void ObjectRenamed(const VeskObject& renamed) override;
     // The display name: "<title> [<start>-<end>]".
     String GetTitle() const override;
     // The action editor on the cache, shown on the model of the object it is placed on.
@@ -83,12 +85,15 @@ public:
                               const VeskObject* definition);
 
     // The end of a shortcut section: `take` takes the definition `used`; a stretched or cropped
-    // action keeps the range its section read, the crop never past the definition's end.
+    // action keeps the range its section read, the crop never past the definition's end, and is
+    // named as a save writes it: the name a shortcut takes holds a definition's file with its
+    // folder, which would show where the project was opened from.
     template <class Definition, class Take>
     void TakeDefinitionKeepingRange(Definition& used, Take take) {
         const std::int16_t readCropEnd = cropEnd;
         const std::int16_t readLength = length;
         take();
+        SetName(ShortcutNameToWrite(GetName(), used));
         if (sequenceRead) {
             cropEnd = readCropEnd < used.frameCount ? readCropEnd : used.frameCount;
             length = readLength;

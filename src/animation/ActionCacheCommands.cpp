@@ -39,6 +39,8 @@ void ActionCache::Clear() {
             VeskObject* following = child->GetNextSibling();
             while (following && following->GetTypeId() != kind)
                 following = following->GetNextSibling();
+            // A view posing a bone by this channel drops its handles with it.
+            workspace.RequestViewsOfObject(*child, CacheViewRequest::ReleaseInViews);
             DeleteChain(child->GetFirstChild());
             delete child;
             child = following;

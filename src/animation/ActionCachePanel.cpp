@@ -11,6 +11,7 @@
 #include "choreography/ScriptObject.h"
 #include "foundation/FileDialogs.h"
 #include "foundation/IconButton.h"
+#include "foundation/StringMessages.h"
 #include "images/ImageMapImport.h"
 #include "platform/ContextMenu.h"
 #include "platform/HostServices.h"
@@ -23,6 +24,7 @@
 namespace {
 
 constexpr int kStringCacheProperties = 126;
+constexpr int kStringClearActionQuestion = 307;
 constexpr int kCacheMenu = 181;
 constexpr int kCacheGeneralPage = 223;
 constexpr int kCacheFilePage = 208;
@@ -246,6 +248,10 @@ void ActionCache::DrawPanelItem(int controlId, const OwnerDrawItem* item) {
 int ActionCache::HandleCommand(int id, int notificationCode) {
     switch (id) {
     case kCommandClearAction: {
+        // Nothing undoes a clear, and in the action window its item sits just below Save As.
+        if (ShowMessage(FormatString1(LoadStringCopy(kStringClearActionQuestion), GetTitle()),
+                        kMessageYesNo) != kAnswerYes)
+            return 1;
         Clear();
         WorkspaceHost& workspace = Host().Workspace();
         workspace.RedrawViews(workspace.DocumentsShowing(*this));

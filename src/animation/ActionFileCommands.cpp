@@ -53,7 +53,7 @@ bool ActionCache::SaveFileAs() {
             return IsTitleOfAnotherAction(*this, chosen);
         }))
         return false;
-    SetName(path);
+    ChangeName(path);
     GetApplicationSeam().AddToRecentFileList(GetName());
     SetModified();
     ClearEmbedded();

@@ -1,6 +1,7 @@
 // Bone pose evaluation: the ten channel values of the current action's time turned into a
 // pose, the pose into matrices, and the inverses that editing and solving map points through.
 #include "animation/Action.h"
+#include "animation/ChannelItem.h"
 #include "animation/SkeletalChannel.h"
 #include "choreography/ScriptObject.h"
 #include "model/Bone.h"
@@ -45,7 +46,7 @@ void Bone::EvaluateChannels() {
         return;
     }
     float t = currentAction->GetTime();
-    if (t == evaluatedTime && HasFlags(ObjectFlags::Evaluated))
+    if (HoldsEvaluationAt(t))
         return;
     // Scales and orientations are held in percent.
     auto percent = [](Vec3 v) { return Vec3(v.x / 100, v.y / 100, v.z / 100); };
@@ -53,7 +54,17 @@ void Bone::EvaluateChannels() {
     scale = percent(channel->GetItemVec3(kItemXScale, t));
     orient = percent(channel->GetItemVec3(kItemXOrient, t));
     roll = channel->GetItemValue(kItemRoll, t);
+    NoteEvaluationAt(t);
+}
+
+bool Bone::HoldsEvaluationAt(float t) const {
+    return t == evaluatedTime && HasFlags(ObjectFlags::Evaluated) &&
+           evaluatedEdits == ChannelEditCount();
+}
+
+void Bone::NoteEvaluationAt(float t) {
     evaluatedTime = t;
+    evaluatedEdits = ChannelEditCount();
     SetFlags(ObjectFlags::Evaluated);
 }
 

@@ -4,11 +4,15 @@
 #include "foundation/MemoryPool.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace {
 
 constexpr std::int16_t kLastFrameLimit = 32767;
+
+// Items are edited on the user-interface thread while a render's worker may read the count.
+std::atomic<std::uint32_t> channelEdits{0};
 
 } // namespace
 
@@ -29,6 +33,11 @@ ChannelItem::ChannelItem() {
 
 ChannelItem::~ChannelItem() {
     FreeKeys();
+    channelEdits.fetch_add(1, std::memory_order_relaxed);
+}
+
+std::uint32_t ChannelEditCount() {
+    return channelEdits.load(std::memory_order_relaxed);
 }
 
 void ChannelItem::FreeKeys() {
@@ -77,6 +86,7 @@ void ChannelItem::SetDefaultInterpolation(int interpolation) {
 
 void ChannelItem::InvalidateCache() {
     itemFlags &= ~ItemFlags::CacheValid;
+    channelEdits.fetch_add(1, std::memory_order_relaxed);
 }
 
 int ChannelItem::GetKeyCount() const {

@@ -25,6 +25,11 @@ constexpr std::uint32_t kItemWhite = 0xFFFFFF;
 // Frames at or past this count as "no key" inside key searches.
 constexpr float kNoKeyFrame = 32000.0f;
 
+// How many times the keys or settings of any item changed, or an item went, in this run. Values
+// taken from channels for a time and kept for it are stale once the count has moved on: the
+// same action is keyed through the figures of other windows.
+std::uint32_t ChannelEditCount();
+
 class ChannelItem : public VeskObject {
 public:
     static constexpr int kTypeId = 12;
@@ -93,7 +98,7 @@ public:
     void SetVisible(bool on) { SetItemFlag(ItemFlags::Visible, on); }
     bool IsEditable() const { return (itemFlags & ItemFlags::Editable) != 0; }
     void SetEditable(bool on) { SetItemFlag(ItemFlags::Editable, on); }
-    // Forgets the cached value; every key change calls it.
+    // Forgets the cached value and counts an edit; every key change calls it.
     void InvalidateCache();
 
     // ---- the CHANNELITEM section

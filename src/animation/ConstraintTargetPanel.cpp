@@ -87,12 +87,16 @@ void OneTargetConstraint::FillTargetControls(ConstraintTarget& which, int object
         Bone* resolved = constrained ? ResolveConstraintTarget(which, *constrained) : which.object;
         const std::vector<ScriptObject*> objects =
             ChoreographyObjects(ConstraintChoreography(*this));
+        int selected = -1;
         for (ScriptObject* object : objects) {
             const int index = panel.AddString(objectCombo, object->GetName().CStr());
             panel.SetItemData(objectCombo, index, reinterpret_cast<std::uintptr_t>(object));
-            if (object == TargetHolder(resolved))
-                panel.SetCurSel(objectCombo, index);
+            if (object == TargetHolder(resolved) && selected < 0)
+                selected = index;
         }
+        // Without a target no object is chosen: the list's first object would read as the
+        // target.
+        panel.SetCurSel(objectCombo, selected);
         if (which.object)
             FillObjectNameCombo(TargetHolder(which.object), boneCombo, which.object, true);
         else

@@ -219,6 +219,11 @@ void DopeSheet::TakeCache(DopeSheetCache* cache) {
     cache->AddUser(this);
 }
 
+void DopeSheet::ObjectRenamed(const VeskObject& renamed) {
+    if (&renamed == dopeCache)
+        SetModified();
+}
+
 bool DopeSheet::IsOrRefersTo(const VeskObject* other) const {
     return other == this || (other && other == dopeCache);
 }

@@ -127,6 +127,8 @@ public:
 
     int GetTypeId() const override { return kTypeId; }
     bool IsOrRefersTo(const VeskObject* other) const override;
+    // Its section names the dope-sheet cache: a renamed cache marks the sheet modified.
+    void ObjectRenamed(const VeskObject& renamed) override;
     int GetTreeImage() const override;
     // The General page's Out Of (the cache's frame count, which its entries give again at the
     // next recount), crop range, start frame and length, and Jump.

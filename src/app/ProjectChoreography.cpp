@@ -6,6 +6,7 @@
 #include "choreography/Chor.h"
 #include "choreography/Light.h"
 #include "foundation/MemoryStream.h"
+#include "foundation/OwnFile.h"
 #include "foundation/StringMessages.h"
 #include "platform/WaitCursor.h"
 
@@ -79,7 +80,7 @@ Chor* Project::LoadChoreographyFile(const String& path) {
     chor->SetFlags(ObjectFlags::HasFile);
     // A file cut short or failing part-way leaves no half-read choreography behind.
     if (!chor->ReadChorFile(file))
-        return refuse(true);
+        return refuse(!LoadStoppedByUser());
     chor->AfterLoad();
     chor->AddToProjectTree(true);
     return chor;

@@ -7,7 +7,9 @@
 bool Project::Close() {
     if (!CanDelete(false))
         return false;
-    ProfileWriteString("General", "Last Project", GetName());
+    // A project never saved has no file for the next start to open.
+    ProfileWriteString("General", "Last Project",
+                       HasFlags(ObjectFlags::HasFile) ? GetName() : String(""));
     delete this;
     return true;
 }

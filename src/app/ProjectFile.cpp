@@ -108,6 +108,7 @@ void Project::LoadWindowPlacements(VeskStream& stream) {
         }
         if (id == kHeaderEndWindowPlacements) {
             restoringWindows_ = false;
+            Host().Workspace().WindowRecordsRead();
             Host().Workspace().RedrawAllViews();
             return;
         }
@@ -117,6 +118,7 @@ void Project::LoadWindowPlacements(VeskStream& stream) {
             pending = (*reader)(*this, stream);
     }
     restoringWindows_ = false;
+    Host().Workspace().WindowRecordsRead();
 }
 
 void Project::RelinkUnlistedFolders() {

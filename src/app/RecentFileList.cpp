@@ -3,6 +3,10 @@
 
 #include "foundation/ProfileHelpers.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+
 RecentFileList::RecentFileList(int startId, const String& section, const String& entryFormat,
                                int size, int displayLength)
     : startId_(startId), section_(section), entryFormat_(entryFormat), size_(size),
@@ -26,7 +30,28 @@ void RecentFileList::Remove(int index) {
 }
 
 String RecentFileList::GetDisplayName(int index) const {
-    return paths_[index].AbbreviatePath(displayLength_, true);
+    const String shown = paths_[index].AbbreviatePath(displayLength_, true);
+    // The entries that read the same at the display length are widened together, as far as it
+    // takes to tell each of them from the others.
+    std::vector<const String*> alike;
+    for (const String& path : paths_)
+        if (std::strcmp(path.AbbreviatePath(displayLength_, true).CStr(), shown.CStr()) == 0)
+            alike.push_back(&path);
+    int longest = 0;
+    for (const String* path : alike)
+        longest = std::max(longest, path->GetLength());
+    for (int width = displayLength_; width < longest; ++width)
+        if (ReadApart(alike, width))
+            return paths_[index].AbbreviatePath(width, true);
+    return paths_[index];
+}
+
+bool RecentFileList::ReadApart(const std::vector<const String*>& paths, int width) {
+    std::vector<std::string> shown;
+    for (const String* path : paths)
+        shown.emplace_back(path->AbbreviatePath(width, true).CStr());
+    std::sort(shown.begin(), shown.end());
+    return std::adjacent_find(shown.begin(), shown.end()) == shown.end();
 }
 
 String RecentFileList::EntryName(int number) const {

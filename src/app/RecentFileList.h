@@ -23,6 +23,8 @@ public:
     int GetStartId() const { return startId_; }
     const String& GetEntry(int index) const { return paths_[index]; }
     // The menu text of entry `index`: the path shortened to the display length, folders first.
+    // Entries that would read the same (two projects of one name in different folders) keep as
+    // many more of their last folders as tell them apart.
     String GetDisplayName(int index) const;
 
     // Reads the entries from the settings in order, skipping empty ones.
@@ -32,6 +34,8 @@ public:
 
 private:
     String EntryName(int number) const;
+    // No two of the paths shortened to `width` read the same.
+    static bool ReadApart(const std::vector<const String*>& paths, int width);
 
     int startId_;
     String section_;

@@ -11,7 +11,9 @@
 #include "foundation/Interrupts.h"
 #include "foundation/StringMessages.h"
 #include "model/Figure.h"
+#include "platform/HostServices.h"
 #include "platform/WaitCursor.h"
+#include "platform/ids/CommandIds.h"
 
 std::int32_t DisplayModelWhileCapturing = 0;
 
@@ -37,45 +39,69 @@ void TellRefusedFrames() {
     refusedFrames = 0;
 }
 
+// The keys typed during the capture reach their windows once it ends. The capture commands' own
+// keys among them (a double press, a key held down) would start a capture no one asked for, after
+// Escape ended this one.
+void VoidCaptureKeys() {
+    Host().MessageQueue().VoidWaitingKeyCommands(
+        {kCommandCaptureSequence, kCommandCaptureSingleFrame});
+}
+
+// One capture at a time: false while one runs, which is left as it is.
+bool BeginCaptureOf(CaptureDocument& document) {
+    if (IsCapturing())
+        return false;
+    BeginCapturing();
+    SetCaptureDocument(&document);
+    refusedFrames = 0;
+    return true;
+}
+
+// The sequence under the wait cursor and "Capturing Sequence"; when it returns the reader has let
+// go of its device, the capture has ended and the cursor and the status text are restored.
+CaptureEnd CaptureSequence(CaptureDocument& document) {
+    WaitCursor wait;
+    StatusMessage status(kStringCapturingSequence);
+    CaptureEnd end = CaptureEnd::Failed(CaptureEndReason::NoDriver);
+    if (CaptureDriverEntry* driver = FindCaptureDriver(CaptureDriver)) {
+        if (driver->captureSequence)
+            end = driver->captureSequence(GetCaptureModelName());
+        else if (driver->captureFigureSequence)
+            end = driver->captureFigureSequence(GetCaptureFigure());
+    }
+    EndCapturing();
+    VoidCaptureKeys();
+    RedrawAfterCapture(document);
+    return end;
+}
+
+// Said once everything of the capture is as it was before: a box waits for the person, and the
+// status bar and the capture flag must not say meanwhile that it still runs.
+int TellCaptureEnd(const CaptureEnd& end) {
+    end.Tell();
+    TellRefusedFrames();
+    return end.Answer();
+}
+
 } // namespace
 
 int StartCapture(CaptureDocument& document) {
-    if (IsCapturing())
+    if (!BeginCaptureOf(document))
         return 1;
-    BeginCapturing();
-    SetCaptureDocument(&document);
-    refusedFrames = 0;
-    WaitCursor wait;
-    StatusMessage status(kStringCapturingSequence);
-    int result = 0;
-    if (CaptureDriverEntry* driver = FindCaptureDriver(CaptureDriver)) {
-        if (driver->captureSequence)
-            result = driver->captureSequence(GetCaptureModelName());
-        else if (driver->captureFigureSequence)
-            result = driver->captureFigureSequence(GetCaptureFigure());
-    }
-    EndCapturing();
-    RedrawAfterCapture(document);
-    TellRefusedFrames();
-    return result;
+    return TellCaptureEnd(CaptureSequence(document));
 }
 
 int CaptureSingleFrame(CaptureDocument& document) {
-    if (IsCapturing())
+    if (!BeginCaptureOf(document))
         return 1;
-    BeginCapturing();
-    SetCaptureDocument(&document);
-    refusedFrames = 0;
-    int result = 1;
+    CaptureEnd end = CaptureEnd::Ended(CaptureEndReason::NoSingleFrameSupport);
     CaptureDriverEntry* driver = FindCaptureDriver(CaptureDriver);
     if (driver && driver->captureSingleFrame)
-        result = driver->captureSingleFrame(GetCaptureModelName());
-    else
-        TellCaptureEnd(CaptureEnd::NoSingleFrameSupport);
+        end = driver->captureSingleFrame(GetCaptureModelName());
     RedrawAfterCapture(document);
     EndCapturing();
-    TellRefusedFrames();
-    return result;
+    VoidCaptureKeys();
+    return TellCaptureEnd(end);
 }
 
 void SetCaptureDocument(CaptureDocument* document) {
@@ -160,6 +186,6 @@ void ShowCaptureFrame() {
 }
 
 void TestCaptureEscape() {
-    if (EscapeWaiting())
+    if (TakeEscape())
         EndCapturing();
 }

@@ -15,9 +15,11 @@ class Figure;
 // "Display Model While Capturing": off at start, never stored; the Action options page edits it.
 extern std::int32_t DisplayModelWhileCapturing;
 
-// Record a sequence or one frame with the configured reader. While a capture runs both answer 1
-// at once and change nothing. A sequence whose reader name matches none captures nothing and
-// answers 0; a single frame without such a reader says "No Single Frame Support" and answers 1.
+// Record a sequence or one frame with the configured reader; the reader's answer. While a capture
+// runs both answer 1 at once and change nothing. A sequence whose reader name matches none
+// captures nothing and answers 0; a single frame without such a reader says "No Single Frame
+// Support" and answers 1. Why a capture ended is said once it is over: the device let go, the
+// capture flag cleared, the status text and the cursor restored.
 int StartCapture(CaptureDocument& document);
 int CaptureSingleFrame(CaptureDocument& document);
 
@@ -60,7 +62,8 @@ void RefuseCaptureFrame();
 // Called by a reader after each frame it applied: draws every view of the capture document now
 // when the display switch is on, then tests for Escape as TestCaptureEscape does.
 void ShowCaptureFrame();
-// Ends the capture when an Escape key-down waits. A reader calls it for each frame it reads that
-// it does not apply, so that a device sending only what cannot be used can still be stopped.
-// Other keys pressed during the capture are left for their windows, which get them once it ends.
+// Ends the capture when an Escape key-down waits, and takes that key-down. A reader calls it for
+// each frame it reads that it does not apply, so that a device sending only what cannot be used
+// can still be stopped. Other keys and clicks made during the capture are left for their windows,
+// which get them once it ends; the capture commands' keys among them start nothing.
 void TestCaptureEscape();

@@ -1,7 +1,9 @@
 // The fixed table of capture readers by "Capture Driver" name. Each reader runs its whole loop
-// inside its operation and answers non-zero on success; a reader fills its own entry.
+// inside its operation, lets go of its device and returns how the capture ended, for the capture
+// control to tell; a reader fills its own entry.
 #pragma once
 
+#include "capture/CaptureEnd.h"
 #include "foundation/String.h"
 
 class Figure;
@@ -9,10 +11,10 @@ class Figure;
 struct CaptureDriverEntry {
     const char* name;
     // A sequence from the model name, or (the constraints reader) from the figure itself.
-    int (*captureSequence)(const String& modelName);
-    int (*captureFigureSequence)(Figure* figure);
+    CaptureEnd (*captureSequence)(const String& modelName);
+    CaptureEnd (*captureFigureSequence)(Figure* figure);
     // One frame from the model name; null: the reader has no single frame.
-    int (*captureSingleFrame)(const String& modelName);
+    CaptureEnd (*captureSingleFrame)(const String& modelName);
 };
 
 // The entry of that name (ignoring case), or null.

@@ -1,6 +1,5 @@
 #include "capture/DeviceSettings.h"
 
-#include "foundation/StringMessages.h"
 #include "platform/Profile.h"
 
 namespace {
@@ -13,13 +12,15 @@ int ReadDeviceInteger(const char* entry, int fallback) {
     return InitialisationFile().ReadInteger(kDeviceSection, entry).value_or(fallback);
 }
 
-// "Invalid UltraTrak Port in <file>, line <n>: <value>".
-void TellInvalidPort(const std::string& value) {
+// No port, said with the file and the line that hold the value.
+UltraTrakPortSetting InvalidPort(const std::string& value) {
     std::string where = DeviceSettingsFileName();
     if (const int line = InitialisationFile().EntryLine(kDeviceSection, kUltraTrakPort))
         where += ", line " + std::to_string(line);
-    ShowMessage(String(("Invalid UltraTrak Port in " + where + ": " + value).c_str()),
-                kMessageInformation, kStringFrameworkAppTitle);
+    UltraTrakPortSetting setting;
+    setting.invalid = CaptureEnd::Failed(CaptureEndReason::TrackerPortInvalid,
+                                         {String(where.c_str()), String(value.c_str())});
+    return setting;
 }
 
 } // namespace
@@ -32,16 +33,13 @@ UltraTrakPortSetting ReadUltraTrakPort() {
     ProfileStore& file = InitialisationFile();
     if (const std::optional<std::int32_t> port = file.ReadInteger(kDeviceSection, kUltraTrakPort)) {
         if (*port >= 1 && *port <= 65535)
-            return {*port, false};
-        TellInvalidPort(std::to_string(*port));
-        return {};
+            return {*port, false, std::nullopt};
+        return InvalidPort(std::to_string(*port));
     }
     // Text that reads as no whole number of 32 bits.
-    if (const std::optional<std::string> text = file.ReadText(kDeviceSection, kUltraTrakPort)) {
-        TellInvalidPort(*text);
-        return {};
-    }
-    return {kDefaultUltraTrakPort, true};
+    if (const std::optional<std::string> text = file.ReadText(kDeviceSection, kUltraTrakPort))
+        return InvalidPort(*text);
+    return {kDefaultUltraTrakPort, true, std::nullopt};
 }
 
 std::string DeviceSettingsFileName() {

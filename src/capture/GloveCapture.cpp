@@ -43,11 +43,15 @@ int WriteGloveRequest() {
 
 // A request that did not leave: the glove holds the line (it sent XOFF and no XON since), or the
 // port went away. The glove cannot answer what it was never asked.
-int WriteGloveRequestOrSay() {
+std::optional<CaptureEnd> AskGlove() {
     if (WriteGloveRequest() > 0)
-        return 1;
-    TellCaptureEnd(CaptureEnd::GloveRequestNotSent);
-    return 0;
+        return std::nullopt;
+    return CaptureEnd::Failed(CaptureEndReason::GloveRequestNotSent);
+}
+
+CaptureEnd FailGloveOpen(CaptureEndReason reason) {
+    CloseGlovePort();
+    return CaptureEnd::Failed(reason);
 }
 
 // Reads what the port has, waiting up to `timeoutMilliseconds` for a first byte, into what was
@@ -161,29 +165,20 @@ void ApplyGloveSample(const GloveSample& sample) {
     }
 }
 
-int OpenGlovePort(const String& modelName) {
+std::optional<CaptureEnd> OpenGlovePort(const String& modelName) {
     if (!ReadGloveCalibration(modelName))
-        return 0;
+        return CaptureEnd::Failed(CaptureEndReason::HandCalibrationUnread);
     gloveReceived.Clear();
     glovePort = CreateSerialLink();
-    if (!glovePort->Open(SerialDevicePath(GlovePortName()))) {
-        glovePort.reset();
-        TellCaptureEnd(CaptureEnd::GlovePortNotOpened);
-        return 0;
-    }
+    if (!glovePort->Open(SerialDevicePath(GlovePortName())))
+        return FailGloveOpen(CaptureEndReason::GlovePortNotOpened);
     glovePort->Purge();
     const int baudRate = ReadGloveBaudRate();
-    if (baudRate <= 0 || !glovePort->Configure(baudRate)) {
-        CloseGlovePort();
-        TellCaptureEnd(CaptureEnd::GlovePortNotConfigured);
-        return 0;
-    }
-    if (WriteGloveRequest() <= 0) {
-        TellCaptureEnd(CaptureEnd::GloveRequestNotSent);
-        CloseGlovePort();
-        return 0;
-    }
-    return 1;
+    if (baudRate <= 0 || !glovePort->Configure(baudRate))
+        return FailGloveOpen(CaptureEndReason::GlovePortNotConfigured);
+    if (WriteGloveRequest() <= 0)
+        return FailGloveOpen(CaptureEndReason::GloveRequestNotSent);
+    return std::nullopt;
 }
 
 void CloseGlovePort() {
@@ -193,7 +188,7 @@ void CloseGlovePort() {
     gloveReceived.Clear();
 }
 
-int ReadGloveRecord(GloveSample& sample) {
+std::optional<CaptureEnd> ReadGloveRecord(GloveSample& sample) {
     // Bytes that never make a record (noise on the line) end the wait as silence does.
     return ReadGloveRecordBy(sample,
                              ProgramMilliseconds() +
@@ -201,7 +196,8 @@ int ReadGloveRecord(GloveSample& sample) {
                              false);
 }
 
-int ReadGloveRecordBy(GloveSample& sample, std::int64_t giveUpAt, bool escapeEnds) {
+std::optional<CaptureEnd> ReadGloveRecordBy(GloveSample& sample, std::int64_t giveUpAt,
+                                            bool escapeEnds) {
     int emptyReads = 0;
     for (;;) {
         const std::int64_t left = giveUpAt - ProgramMilliseconds();
@@ -210,43 +206,41 @@ int ReadGloveRecordBy(GloveSample& sample, std::int64_t giveUpAt, bool escapeEnd
         const int read = ReadGloveBytes(wait);
         if (read > 0 && gloveReceived.TakeNewest(sample)) {
             TakeWaitingGloveRecords(sample);
-            return 1;
+            return std::nullopt;
         }
         if (escapeEnds) {
             TestCaptureEscape();
             if (!IsCapturing())
-                return 0;
+                return CaptureEnd::Ended(CaptureEndReason::Escape);
         }
         emptyReads = read > 0 ? 0 : emptyReads + 1;
-        if (emptyReads == kGloveEmptyReadLimit || ProgramMilliseconds() >= giveUpAt) {
-            TellCaptureEnd(CaptureEnd::GloveSilent);
-            return 0;
-        }
+        if (emptyReads == kGloveEmptyReadLimit || ProgramMilliseconds() >= giveUpAt)
+            return CaptureEnd::Failed(CaptureEndReason::GloveSilent);
     }
 }
 
-int ReadGloveFrame() {
+std::optional<CaptureEnd> ReadGloveFrame() {
     GloveSample sample;
-    if (!ReadGloveRecord(sample))
-        return 0;
+    if (std::optional<CaptureEnd> unread = ReadGloveRecord(sample))
+        return unread;
     // The glove prepares its next record while this one is keyed and drawn. The record read is
     // keyed even when the request did not go: the capture ends after it.
-    const int asked = WriteGloveRequestOrSay();
+    std::optional<CaptureEnd> unasked = AskGlove();
     ApplyGloveSample(sample);
-    return asked;
+    return unasked;
 }
 
-int CaptureGloveSequence(const String& modelName) {
+CaptureEnd CaptureGloveSequence(const String& modelName) {
     const float rate = GetCaptureRate();
     const float interval = rate != 0 ? GetCaptureClockRate() / rate : 0;
-    if (!OpenGlovePort(modelName))
-        return 0;
+    if (std::optional<CaptureEnd> unopened = OpenGlovePort(modelName))
+        return *unopened;
     float time = GetCaptureTime();
     float last = std::floor(GetCaptureClock());
     do {
-        if (!ReadGloveFrame()) {
+        if (std::optional<CaptureEnd> failed = ReadGloveFrame()) {
             CloseGlovePort();
-            return 0;
+            return *failed;
         }
         ShowCaptureFrame();
         // Paced by the capture clock's whole frames, read without a pause: a record lands on
@@ -261,20 +255,26 @@ int CaptureGloveSequence(const String& modelName) {
         last = now;
     } while (IsCapturing());
     CloseGlovePort();
-    return 1;
+    return CaptureEnd::Ended(CaptureEndReason::Escape);
 }
 
-int CaptureGloveSingleFrame(const String& modelName) {
-    if (!OpenGlovePort(modelName))
-        return 0;
+CaptureEnd CaptureGloveSingleFrame(const String& modelName) {
+    if (std::optional<CaptureEnd> unopened = OpenGlovePort(modelName))
+        return *unopened;
     // A slow glove or one that fell silent ends the command in a few seconds, and Escape at once.
     const std::int64_t giveUpAt = ProgramMilliseconds() + kGloveSingleFrameMilliseconds;
     GloveSample sample;
-    for (int i = 0; i < kGloveSingleFrameExchanges && IsCapturing(); ++i) {
-        if (!WriteGloveRequestOrSay() || !ReadGloveRecordBy(sample, giveUpAt, true))
-            break;
-        TestCaptureEscape();
+    std::optional<CaptureEnd> stopped;
+    for (int i = 0; i < kGloveSingleFrameExchanges && IsCapturing() && !stopped; ++i) {
+        stopped = AskGlove();
+        if (!stopped)
+            stopped = ReadGloveRecordBy(sample, giveUpAt, true);
+        if (!stopped)
+            TestCaptureEscape();
     }
     CloseGlovePort();
-    return 1;
+    // The port could be opened: whatever stopped the exchanges, the single frame did its part.
+    const CaptureEndReason ended =
+        IsCapturing() ? CaptureEndReason::Finished : CaptureEndReason::Escape;
+    return stopped.value_or(CaptureEnd::Ended(ended)).WithAnswer(1);
 }

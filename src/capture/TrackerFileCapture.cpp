@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -85,31 +86,43 @@ bool ReadRecord(TrackerDataFile& data, TrackerRecord& record) {
     return true;
 }
 
-// Says why the data stopped a replay: a file still being written has no end yet, whatever its
-// last line looks like; an empty one has nothing; else the line of the damage, if any.
-void TellWhyTheDataEnded(const TrackerDataFile& data) {
-    if (IsFileBeingWritten(data.file)) {
-        TellCaptureEnd(CaptureEnd::DataStillBeingWritten, {data.name});
-        return;
-    }
-    if (std::fseek(data.file, 0, SEEK_END) == 0 && std::ftell(data.file) == 0) {
-        TellCaptureEnd(CaptureEnd::DataEmpty, {data.name});
-        return;
-    }
+// Why the data stopped a replay: a file still being written has no end yet, whatever its last
+// line looks like; an empty one has nothing; else the line of the damage, if any; `otherwise`
+// when there is nothing to say.
+CaptureEnd WhyTheDataEnded(const TrackerDataFile& data, CaptureEndReason otherwise) {
+    if (IsFileBeingWritten(data.file))
+        return CaptureEnd::Ended(CaptureEndReason::DataStillBeingWritten, {data.name});
+    if (std::fseek(data.file, 0, SEEK_END) == 0 && std::ftell(data.file) == 0)
+        return CaptureEnd::Ended(CaptureEndReason::DataEmpty, {data.name});
     if (data.faultLine != 0)
-        TellCaptureEnd(CaptureEnd::DataDamaged, {String(static_cast<int>(data.faultLine))});
+        return CaptureEnd::Ended(CaptureEndReason::DataDamaged,
+                                 {String(static_cast<int>(data.faultLine))});
+    return CaptureEnd::Ended(otherwise);
 }
 
-// Asks for the data file and opens it: 1 opened, 0 cancelled, -1 not readable.
-int OpenDataFile(TrackerDataFile& data) {
+// How a replay's loop ended, `read` the result of its last frame: the capture was stopped, or
+// the data stopped it; short of the file's end and of damage, a frame failed to be stored.
+CaptureEnd ReplayEnd(const TrackerDataFile& data, int read) {
+    const bool atEnd = std::feof(data.file);
+    if (read && !atEnd)
+        return CaptureEnd::Ended(CaptureEndReason::Escape);
+    return WhyTheDataEnded(data,
+                           atEnd ? CaptureEndReason::Finished : CaptureEndReason::FrameNotApplied);
+}
+
+// Asks for the data file and opens it; the end when the dialog was cancelled or the file cannot
+// be read.
+std::optional<CaptureEnd> OpenDataFile(TrackerDataFile& data) {
     String path;
     String extension("dat");
     if (!RunFileDialogById(kStringOpenPolhemusData, kStringPolhemusFilter, path, extension,
                            String("DAT")))
-        return 0;
+        return CaptureEnd::Ended(CaptureEndReason::Cancelled);
     data.name = path;
     data.file = OpenStdioFile(path, "rb");
-    return data.file ? 1 : -1;
+    if (!data.file)
+        return CaptureEnd::Failed(CaptureEndReason::DataUnreadable);
+    return std::nullopt;
 }
 
 bool KeyPosition(SkeletalChannel* channel, int firstItem, float time, const Vec3& value) {
@@ -268,17 +281,16 @@ int ReadConstraintsFrame(TrackerDataFile& data, float time, Bone** bones, std::i
     return KeySensorFrame(frame, time) ? 1 : 0;
 }
 
-int PolhemusFileCapture(const String& modelName) {
+CaptureEnd PolhemusFileCapture(const String& modelName) {
     const float rate = GetCaptureRate();
     const float step = rate != 0 ? 30 / rate : 1;
     float lastShown = -step;
     if (!OpenPolhemusScript(modelName))
-        return 0;
+        return CaptureEnd::Failed(CaptureEndReason::ScriptUnread);
     TrackerDataFile data;
-    const int opened = OpenDataFile(data);
-    if (opened <= 0) {
+    if (std::optional<CaptureEnd> unopened = OpenDataFile(data)) {
         ClosePolhemusScript();
-        return opened == 0 ? 1 : 0;
+        return *unopened;
     }
     float t = GetCaptureTime();
     int read = 0;
@@ -291,56 +303,54 @@ int PolhemusFileCapture(const String& modelName) {
         t += 1;
         SetCaptureTime(t);
     } while (IsCapturing() && !std::feof(data.file) && read);
-    if (!read || std::feof(data.file))
-        TellWhyTheDataEnded(data);
+    const CaptureEnd end = ReplayEnd(data, read);
     std::fclose(data.file);
     ClosePolhemusScript();
-    return 1;
+    return end;
 }
 
-int PolhemusFileCaptureFrame(const String& modelName) {
+CaptureEnd PolhemusFileCaptureFrame(const String& modelName) {
     if (!OpenPolhemusScript(modelName))
-        return 0;
+        return CaptureEnd::Failed(CaptureEndReason::ScriptUnread);
     TrackerDataFile data;
-    const int opened = OpenDataFile(data);
-    if (opened <= 0) {
+    if (std::optional<CaptureEnd> unopened = OpenDataFile(data)) {
         ClosePolhemusScript();
-        return opened == 0 ? 1 : 0;
+        return *unopened;
     }
-    if (ReadPolhemusFrame(data))
+    const int read = ReadPolhemusFrame(data);
+    if (read)
         ApplyCaptureFrame();
-    else
-        TellWhyTheDataEnded(data);
+    const CaptureEnd end =
+        read ? CaptureEnd::Ended(CaptureEndReason::Finished) : ReplayEnd(data, read);
     std::fclose(data.file);
     ClosePolhemusScript();
-    return 1;
+    return end;
 }
 
-int PolhemusConstraintsCapture(Figure* figure) {
+CaptureEnd PolhemusConstraintsCapture(Figure* figure) {
     const float rate = GetCaptureRate();
     // A rate of 0 shows the first frame only.
     const float step = rate != 0 ? 30 / rate : std::numeric_limits<float>::infinity();
     float lastShown = -step;
     TrackerDataFile data;
-    const int opened = OpenDataFile(data);
-    if (opened <= 0)
-        return opened == 0 ? 1 : 0;
+    if (std::optional<CaptureEnd> unopened = OpenDataFile(data))
+        return *unopened;
     const std::int64_t count = ReadRecordCount(data);
     // A count the rest of the file cannot hold would only make bones nothing keys.
     if (count <= 0 || count > BytesLeft(data.file) / kLeastRecordBytes ||
         count > std::numeric_limits<int>::max()) {
         if (data.faultLine == 0)
             data.faultLine = 1;
-        TellWhyTheDataEnded(data);
+        const CaptureEnd end = WhyTheDataEnded(data, CaptureEndReason::Finished).WithAnswer(0);
         std::fclose(data.file);
-        return 0;
+        return end;
     }
     std::rewind(data.file);
     data.lineFeeds = 0;
     Bone** bones = CreateSensorBones(figure, static_cast<int>(count));
     if (!bones) {
         std::fclose(data.file);
-        return 0;
+        return CaptureEnd::Failed(CaptureEndReason::SensorBonesNotMade);
     }
     float t = GetCaptureTime();
     int read = 0;
@@ -353,9 +363,8 @@ int PolhemusConstraintsCapture(Figure* figure) {
         t += 1;
         SetCaptureTime(t);
     } while (IsCapturing() && !std::feof(data.file) && read);
-    if (!read || std::feof(data.file))
-        TellWhyTheDataEnded(data);
+    const CaptureEnd end = ReplayEnd(data, read);
     std::fclose(data.file);
     FreeSensorBoneArray(figure, bones);
-    return 1;
+    return end;
 }

@@ -4,6 +4,7 @@
 // and its record lines; the document's time moves on one frame per recorded frame.
 #pragma once
 
+#include "capture/CaptureEnd.h"
 #include "foundation/String.h"
 
 #include <cstdint>
@@ -22,14 +23,14 @@ struct TrackerDataFile {
     long faultLine = 0;
 };
 
-// The "Capture Driver" operations. Each asks for the data file, answers 1 when the dialog is
+// The "Capture Driver" operations. Each asks for the data file, is answered 1 when the dialog is
 // cancelled, and 0 only when the script or the file cannot be read (or, for the constraints
 // driver, the first header announces no records the file can hold). A replay stopped by the
-// data keeps its keys, says why (the file still being written, the file empty, or the line of
-// the damage), and still answers 1.
-int PolhemusFileCapture(const String& modelName);
-int PolhemusFileCaptureFrame(const String& modelName);
-int PolhemusConstraintsCapture(Figure* figure);
+// data keeps its keys, ends saying why (the file still being written, the file empty, or the
+// line of the damage), and is still answered 1. The file is closed when they return.
+CaptureEnd PolhemusFileCapture(const String& modelName);
+CaptureEnd PolhemusFileCaptureFrame(const String& modelName);
+CaptureEnd PolhemusConstraintsCapture(Figure* figure);
 
 // Reads a header line; its record count, or 0 when the line cannot be read or gives no L, H
 // and R, or R is 0.

@@ -10,7 +10,6 @@
 #include "capture/TrackerDatagram.h"
 #include "capture/TrackerRecords.h"
 #include "foundation/FileAccess.h"
-#include "foundation/StringMessages.h"
 #include "platform/DatagramLink.h"
 #include "platform/Profile.h"
 
@@ -59,25 +58,31 @@ void NoteSender(int port) {
         secondSenderPort = port;
 }
 
-// Said when a wait for a frame ran out: where the frames were awaited, and why at that port.
-void TellTrackerQuiet() {
+// When a wait for a frame ran out: where the frames were awaited, and why at that port.
+CaptureEnd TrackerQuiet() {
     const String port(trackerPort.port);
     if (trackerPort.isDefault)
-        TellCaptureEnd(CaptureEnd::TrackerQuietOnDefaultPort,
-                       {trackerAddressText, port, String(DeviceSettingsFileName().c_str())});
-    else
-        TellCaptureEnd(CaptureEnd::TrackerQuiet, {trackerAddressText, port});
+        return CaptureEnd::Failed(
+            CaptureEndReason::TrackerQuietOnDefaultPort,
+            {trackerAddressText, port, String(DeviceSettingsFileName().c_str())});
+    return CaptureEnd::Failed(CaptureEndReason::TrackerQuiet, {trackerAddressText, port});
 }
 
-void TellTwoSenders() {
-    if (secondSenderPort == 0)
-        return;
-    const std::string text = "Two programs sent frames from the UltraTrak Address " +
-                             std::string(trackerAddressText.CStr()) + ", from ports " +
-                             std::to_string(firstSenderPort) + " and " +
-                             std::to_string(secondSenderPort) +
-                             "; each step took the newest frame, whichever sent it.";
-    ShowMessage(String(text.c_str()), kMessageInformation, kStringFrameworkAppTitle);
+// Lets go of the link; the end, with the two senders when there were two.
+CaptureEnd CloseTracker(CaptureEnd end) {
+    UltraTrakClose();
+    if (secondSenderPort != 0)
+        end.Also(CaptureEndReason::TrackerTwoSenders,
+                 {trackerAddressText, String(firstSenderPort), String(secondSenderPort)});
+    firstSenderPort = secondSenderPort = 0;
+    return end;
+}
+
+// A frame with a malformed record line is skipped; any other failure ends the capture.
+std::optional<CaptureEnd> UnlessSkipped(std::optional<CaptureEnd> read) {
+    if (read && read->Reason() == CaptureEndReason::MalformedFrame)
+        return std::nullopt;
+    return read;
 }
 
 } // namespace
@@ -109,45 +114,41 @@ int UltraTrakSend(const char* text) {
     return trackerLink && trackerSenderOpen && trackerLink->Send(text, std::strlen(text)) ? 1 : 0;
 }
 
-int UltraTrakOpen(const String& modelName) {
+std::optional<CaptureEnd> UltraTrakOpen(const String& modelName) {
     std::FILE* script = OpenStdioFile(CalibrationScriptPath(modelName), "rb");
     if (!script)
-        return 0;
+        return CaptureEnd::Failed(CaptureEndReason::ScriptUnread);
     const int read =
         ParseCalibrationScript(script, &trackerOps, trackerSamples, kSensorsPerTransmitter,
                                kSensorSampleCount, trackerOffsets);
     std::fclose(script);
     if (!read)
-        return 0;
+        return CaptureEnd::Failed(CaptureEndReason::ScriptUnread);
     firstSenderPort = secondSenderPort = 0;
     // A capture that cannot start says why, though the tracker's reader is otherwise silent.
     trackerPort = ReadUltraTrakPort();
+    if (trackerPort.invalid)
+        return trackerPort.invalid;
     const int port = trackerPort.port;
-    if (port == 0)
-        return 0;
     trackerLink = MakeDatagramLink();
     switch (trackerLink->OpenReceiver(port)) {
     case DatagramLink::Opened::Open:
         break;
     case DatagramLink::Opened::PortInUse:
-        TellCaptureEnd(CaptureEnd::TrackerPortInUse, {String(port)});
-        return 0;
+        return CaptureEnd::Failed(CaptureEndReason::TrackerPortInUse, {String(port)});
     case DatagramLink::Opened::Failed:
-        TellCaptureEnd(CaptureEnd::TrackerPortNotOpened, {String(port)});
-        return 0;
+        return CaptureEnd::Failed(CaptureEndReason::TrackerPortNotOpened, {String(port)});
     }
     const String address = ReadUltraTrakAddress();
     trackerAddressText = address;
     // Any other text would send to nowhere, or wherever a name lookup led.
-    if (!ParseDottedIPv4(address.CStr(), trackerAddress)) {
-        TellCaptureEnd(CaptureEnd::TrackerAddressInvalid, {address});
-        return 0;
-    }
+    if (!ParseDottedIPv4(address.CStr(), trackerAddress))
+        return CaptureEnd::Failed(CaptureEndReason::TrackerAddressInvalid, {address});
     trackerSenderOpen = trackerLink->OpenSender(address.CStr(), port);
     if (!trackerSenderOpen)
-        return 0;
+        return CaptureEnd::Failed(CaptureEndReason::TrackerLinkNotOpen);
     UltraTrakSend("[RUN]\n");
-    return 1;
+    return std::nullopt;
 }
 
 void UltraTrakClose() {
@@ -156,8 +157,6 @@ void UltraTrakClose() {
         UltraTrakSend("[STOP]\n");
     trackerSenderOpen = false;
     trackerLink.reset();
-    TellTwoSenders();
-    firstSenderPort = secondSenderPort = 0;
 }
 
 int UltraTrakReceive(char* buffer, std::size_t size) {
@@ -202,46 +201,47 @@ int UltraTrakReceive(char* buffer, std::size_t size) {
     }
 }
 
-int UltraTrakReadFrame() {
+std::optional<CaptureEnd> UltraTrakReadFrame() {
+    if (!trackerLink)
+        return CaptureEnd::Failed(CaptureEndReason::TrackerLinkNotOpen);
     char buffer[kDatagramSize + 1];
-    if (!UltraTrakReceive(buffer, kDatagramSize)) {
-        if (trackerLink)
-            TellTrackerQuiet();
-        return 0;
-    }
+    if (!UltraTrakReceive(buffer, kDatagramSize))
+        return TrackerQuiet();
     switch (ReadTrackerDatagram(buffer, trackerSamples, trackerOffsets)) {
     case kDatagramRead:
-        return ApplyCalibration(trackerOps, trackerSamples) ? 1 : 0;
+        if (ApplyCalibration(trackerOps, trackerSamples))
+            return std::nullopt;
+        return CaptureEnd::Failed(CaptureEndReason::FrameNotApplied);
     case kDatagramMalformed:
-        return 2;
+        return CaptureEnd::Failed(CaptureEndReason::MalformedFrame);
     default:
-        return 0;
+        return CaptureEnd::Failed(CaptureEndReason::BadFrameHeader);
     }
 }
 
-int UltraTrakStart(const String& modelName) {
+CaptureEnd UltraTrakStart(const String& modelName) {
     const float rate = GetCaptureRate();
     const std::int64_t step = rate != 0 ? static_cast<std::int64_t>(30 / rate) : 0;
-    bool failed = !UltraTrakOpen(modelName);
+    std::optional<CaptureEnd> end = UltraTrakOpen(modelName);
     // The first frame's targets are overwritten by the next one's.
-    if (!failed && UltraTrakReadFrame() == 0)
-        failed = true;
+    if (!end)
+        end = UnlessSkipped(UltraTrakReadFrame());
     BeginCapturing();
     auto clockFrame = [] { return static_cast<std::int64_t>(std::floor(GetCaptureClock())); };
     float time = std::floor(GetCaptureTime());
     std::int64_t last = clockFrame();
-    while (IsCapturing() && !failed) {
-        const int read = UltraTrakReadFrame();
-        if (read == 0) {
-            failed = true;
-            break;
-        }
+    while (IsCapturing() && !end) {
+        const std::optional<CaptureEnd> read = UltraTrakReadFrame();
         // A frame that cannot be used is skipped, but Escape is read for it all the same: a
         // tracker may send nothing else, and for as long as it likes.
-        if (read == 1)
+        if (!read) {
             ApplyCaptureFrame();
-        else
+        } else if (read->Reason() == CaptureEndReason::MalformedFrame) {
             TestCaptureEscape();
+        } else {
+            end = read;
+            break;
+        }
         std::int64_t now = clockFrame();
         while (now < last + step)
             now = clockFrame();
@@ -251,20 +251,17 @@ int UltraTrakStart(const String& modelName) {
         }
         last = now;
     }
-    UltraTrakClose();
-    return failed ? 0 : 1;
+    return CloseTracker(end.value_or(CaptureEnd::Ended(CaptureEndReason::Escape)));
 }
 
-int UltraTrakCaptureFrame(const String& modelName) {
-    bool failed = !UltraTrakOpen(modelName);
-    if (!failed && UltraTrakReadFrame() == 0)
-        failed = true;
-    if (!failed) {
-        if (UltraTrakReadFrame() == 1)
-            ApplyCaptureFrame();
-        else
-            failed = true;
-    }
-    UltraTrakClose();
-    return failed ? 0 : 1;
+CaptureEnd UltraTrakCaptureFrame(const String& modelName) {
+    std::optional<CaptureEnd> end = UltraTrakOpen(modelName);
+    if (!end)
+        end = UnlessSkipped(UltraTrakReadFrame());
+    // The second frame is keyed; one that cannot be, malformed too, fails.
+    if (!end)
+        end = UltraTrakReadFrame();
+    if (!end)
+        ApplyCaptureFrame();
+    return CloseTracker(end.value_or(CaptureEnd::Ended(CaptureEndReason::Finished)));
 }

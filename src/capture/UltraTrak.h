@@ -5,23 +5,28 @@
 // are dropped.
 #pragma once
 
+#include "capture/CaptureEnd.h"
 #include "foundation/String.h"
 
 #include <cstddef>
+#include <optional>
 
-// The "Capture Driver" operations: 1 when nothing failed, else 0 (the keys made stay).
-int UltraTrakStart(const String& modelName);
-int UltraTrakCaptureFrame(const String& modelName);
+// The "Capture Driver" operations: answered 1 when nothing failed, else 0 (the keys made stay).
+// Each lets go of the link before it returns.
+CaptureEnd UltraTrakStart(const String& modelName);
+CaptureEnd UltraTrakCaptureFrame(const String& modelName);
 
-// Reads the script, opens the link and sends "[RUN]\n"; 0 when anything fails. A port that
-// cannot be one, a port in use, a receiver that does not open and an address that is not a
-// dotted IPv4 address are said.
-int UltraTrakOpen(const String& modelName);
+// Reads the script, opens the link and sends "[RUN]\n"; the end when anything failed: a port
+// that cannot be one, a port in use, a receiver that does not open and an address that is not a
+// dotted IPv4 address are said. The caller closes with UltraTrakClose whatever it gives: a failed
+// open may leave the receiver open.
+std::optional<CaptureEnd> UltraTrakOpen(const String& modelName);
 // Empties the operation list, sends "[STOP]\n" when the sender is open, closes the link.
 void UltraTrakClose();
-// 1 a frame was read and calibrated; 2 a record line was malformed (the frame is skipped);
-// 0 no datagram came, its header was bad or the calibration failed.
-int UltraTrakReadFrame();
+// Reads a frame and calibrates it; the end when it did not: no datagram came (said), its header
+// was bad, a record line was malformed (MalformedFrame: a sequence skips the frame) or the
+// calibration failed.
+std::optional<CaptureEnd> UltraTrakReadFrame();
 // Waits up to 2 seconds of the clock for a datagram from the tracker whose length field equals
 // its size, then reads the others waiting behind it and keeps the newest such one; 1 with it in
 // `buffer` (zero-terminated, `size` + 1 bytes), else 0.

@@ -115,7 +115,7 @@ bool Chor::SaveFileAs() {
             return IsTitleTakenByOther(*this, chosen);
         }))
         return false;
-    SetName(path);
+    ChangeName(path);
     GetApplicationSeam().AddToRecentFileList(GetName());
     SetModified();
     ClearEmbedded();

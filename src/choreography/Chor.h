@@ -145,10 +145,15 @@ public:
     void AccumulateBounds(const RenderInfo& context, Vec3& min, Vec3& max);
 
     // ---- the scene at a frame (ChorUpdate.cpp)
-    // At a time other than the last evaluated one: each placed object's active actions
-    // recomputed (and bound again when that changed anything) and given the time, which is
-    // kept as the last evaluated time.
+    // At a time other than the last evaluated one, or after a key changed: each placed
+    // object's active actions recomputed (and bound again when that changed anything) and given
+    // the time, which is kept as the last evaluated time.
     void SetTime(float time);
+    // Whether the scene was last evaluated at `time` and no key changed anywhere since: the
+    // same action is keyed through the figures of other windows.
+    bool IsEvaluatedAt(float time) const;
+    // Records an evaluation at `time`.
+    void NoteEvaluatedAt(float time);
     // Marks what moves with `moved` for the renderer: the bones it drives through their
     // hierarchy and constraints, the placed objects sharing a model, and on the figures that
     // move, their moving control points and the patches next to them. With `withLights` a
@@ -183,6 +188,8 @@ public:
     Figure* firstFigure = nullptr;
     // 0 forces the next evaluation.
     float lastEvaluatedTime = 0;
+    // ChannelEditCount at that evaluation.
+    std::uint32_t lastEvaluatedEdits = 0;
     float frameCount = 1.0f;
     ScriptObject* currentObject = nullptr;
     // The render context the scene was last drawn through; a draw through another one

@@ -1,5 +1,6 @@
 // The scene at a frame: the time given to the placed objects' actions, the marks that tell the
 // renderer what moves between frames, and the placed models' previous-position buffers.
+#include "animation/ChannelItem.h"
 #include "animation/Constraint.h"
 #include "animation/SkeletalChannel.h"
 #include "choreography/Chor.h"
@@ -153,14 +154,23 @@ void ForgetFigureBuffer(Figure& figure) {
 } // namespace
 
 void Chor::SetTime(float time) {
-    if (time == lastEvaluatedTime)
+    if (IsEvaluatedAt(time))
         return;
     ForEachPlacedObject(*this, [&](ScriptObject& placed) {
         if (placed.UpdateActiveActions(time))
             placed.RebindActions();
         placed.SetActionTimes(time);
     });
+    NoteEvaluatedAt(time);
+}
+
+bool Chor::IsEvaluatedAt(float time) const {
+    return time == lastEvaluatedTime && lastEvaluatedEdits == ChannelEditCount();
+}
+
+void Chor::NoteEvaluatedAt(float time) {
     lastEvaluatedTime = time;
+    lastEvaluatedEdits = ChannelEditCount();
 }
 
 void Chor::MarkMovingObjects(Bone* moved, bool withLights) {

@@ -11,8 +11,7 @@
 // LightCache::type.
 enum LightType : std::uint8_t { kLightBulb = 0, kLightKlieg = 1, kLightSun = 2 };
 
-// Bits of LightCache::flags. The shadow-map switch lives in memory only: it is not saved and
-// changing it marks nothing modified.
+// Bits of LightCache::flags, both saved in the light's section ("UseShadowMaps" only when set).
 constexpr std::uint8_t kLightCastShadows = 0x1;
 constexpr std::uint8_t kLightUseShadowMaps = 0x2;
 

@@ -8,6 +8,7 @@ namespace {
 constexpr std::int32_t kHeaderEndLight = 1301;
 constexpr std::int32_t kLabelColor = 20;
 constexpr std::int32_t kLabelCastShadows = 1306;
+constexpr std::int32_t kLabelUseShadowMaps = 1307;
 constexpr std::int32_t kLabelIntensity = 1309;
 constexpr std::int32_t kLabelWidth = 1310;
 constexpr std::int32_t kLabelFallOff = 1311;
@@ -36,6 +37,9 @@ bool LightCache::Save(VeskStream& stream) {
     return SaveDefinitionSection(stream, kLightSection, *this, type, [&](VeskStream& out) {
         out.WriteLabel(Label(kLabelCastShadows)).WriteBool(flags & kLightCastShadows);
         out.WriteNewline();
+        // Written only when chosen, so that a section without it reads as it always did.
+        if (flags & kLightUseShadowMaps)
+            out.WriteLabel(Label(kLabelUseShadowMaps)).WriteBool(true).WriteNewline();
         out.WriteLabel(Label(kLabelColor)).WriteBytes4(colorBytes).WriteNewline();
     });
 }
@@ -46,6 +50,9 @@ int LightCache::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id
                                       switch (own) {
                                       case kLabelCastShadows:
                                           ReadBit(values, flags, kLightCastShadows);
+                                          return true;
+                                      case kLabelUseShadowMaps:
+                                          ReadBit(values, flags, kLightUseShadowMaps);
                                           return true;
                                       case kLabelColor:
                                           SetColorBytes(ReadColorBytes(values));

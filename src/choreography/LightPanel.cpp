@@ -69,12 +69,17 @@ void EnableByLightType(PropertyDialogHost& panel, int type) {
         panel.EnableItem(id, type == kLightKlieg);
 }
 
+// Why a bulb's "Use Shadow Maps" stays grey.
+constexpr const char* kBulbShadowsTip =
+    "A bulb's shadows are always traced: shadow maps are for spots and suns.";
+
 // The definition's page: also "Use Shadow Maps", for a light that casts shadows and can take
 // them from a map.
 void EnableByLightType(PropertyDialogHost& panel, const LightCache& light) {
     EnableByLightType(panel, light.type);
     panel.EnableItem(kControlUseShadowMaps,
                      (light.flags & kLightCastShadows) && light.CanUseShadowMaps());
+    panel.SetItemTip(kControlUseShadowMaps, light.CanUseShadowMaps() ? "" : kBulbShadowsTip);
 }
 
 LightSettings SettingsOf(const LightCache& cache) {
@@ -148,8 +153,8 @@ int LightCache::HandleCommand(int id, int notificationCode) {
         SetModified();
         return 1;
     case kControlUseShadowMaps:
-        // Kept for this run only: not a saved value, so nothing is marked.
         flags = checked ? (flags | kLightUseShadowMaps) : (flags & ~kLightUseShadowMaps);
+        SetModified();
         return 1;
     case kControlKlieg:
     case kControlBulb:

@@ -90,7 +90,7 @@ SkeletalChannel* ListedShortcut::CreateChannel(bool inChoreography) {
 void ListedShortcut::EvaluateChannels() {
     const bool keyed = channel && currentAction;
     const float t = keyed ? currentAction->GetTime() : 0;
-    if (keyed && t == evaluatedTime && HasFlags(ObjectFlags::Evaluated))
+    if (keyed && HoldsEvaluationAt(t))
         return;
     Bone::EvaluateChannels();
     TakeDefinitionValues();

@@ -151,6 +151,11 @@ void ScriptObject::ChildLinked(VeskObject* child) {
         firstChorAction = dynamic_cast<ChorAction*>(child);
 }
 
+void ScriptObject::ObjectRenamed(const VeskObject& renamed) {
+    if (&renamed == cache)
+        SetModified();
+}
+
 void ScriptObject::ChildRemoved(VeskObject* child) {
     if (child == firstBone) {
         Bone* replacement = dynamic_cast<Bone*>(child->GetFirstChild());

@@ -43,6 +43,8 @@ public:
     void ChildLinked(VeskObject* child) override;
     void ChildRemoved(VeskObject* child) override;
     bool CanBeModified() const override { return true; }
+    // Its section names the definition: a renamed definition marks the object modified.
+    void ObjectRenamed(const VeskObject& renamed) override;
 
     // ---- the property panel (ScriptObjectPanel.cpp)
     // The channel's pages; without a channel the Translate page shows the bone's translation.

@@ -13,7 +13,6 @@
 #include "model/ControlPointList.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
-#include "platform/ids/ObjectCommandIds.h"
 
 namespace {
 
@@ -22,9 +21,10 @@ constexpr float kClipboardFrame = 1.0f;
 PoseCache* clipboard = nullptr;
 
 // The pose's clear takes only the children of its first child's kind; a muscle channel folder
-// left behind would carry points of an older Copy into every later Paste.
+// left behind would carry points of an older Copy into every later Paste. The clear is the
+// cache's own, not the user's command, which asks first.
 void EmptyClipboard(PoseCache& pose) {
-    pose.HandleCommand(kCommandClearAction, 0);
+    pose.Clear();
     while (VeskObject* left = pose.GetFirstChild()) {
         VeskObject::DeleteChain(left->GetFirstChild());
         delete left;

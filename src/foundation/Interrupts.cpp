@@ -63,8 +63,8 @@ bool PollUserAbort() {
     return FirstKeyDown(key) && key.key == kKeyEscape;
 }
 
-bool EscapeWaiting() {
-    return Queue().KeyDownWaiting(kKeyEscape);
+bool TakeEscape() {
+    return Queue().TakeKeyDown(kKeyEscape);
 }
 
 void FlushInputMessages() {

@@ -18,9 +18,10 @@ bool UserInterrupted();
 bool EscapePressed();
 // True when the first waiting key-down is Escape; nothing is removed.
 bool PollUserAbort();
-// True when an Escape key-down waits, behind other keys too; nothing is removed, so that the keys
-// typed meanwhile still reach their windows.
-bool EscapeWaiting();
+// True when an Escape key-down waits, behind other keys too. That key-down is taken out: it has
+// done its work, and reaching a window later it would undo what the keys and clicks typed
+// meanwhile do there (close the menu a click opened). Those stay for their windows.
+bool TakeEscape();
 // Removes every waiting key-down, then every waiting mouse move.
 void FlushInputMessages();
 // Dispatches every waiting message so that windows keep painting. Always false: callers stop

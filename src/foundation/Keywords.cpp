@@ -290,6 +290,7 @@ const KeywordEntry kLabelTable[] = {
     {1629, "TranslateOnly"},
     {1704, "Transparency"},
     {10, "Type"},
+    {1307, "UseShadowMaps"},
     {154, "UseStride"},
     {11, "Value"},
     {1, "Version"},
@@ -302,7 +303,9 @@ const KeywordEntry kLabelTable[] = {
 
 constexpr int kHeaderCount = static_cast<int>(std::size(kHeaderTable));
 constexpr int kLabelCount = static_cast<int>(std::size(kLabelTable));
-static_assert(kHeaderCount == 162 && kLabelCount == 126);
+// The labels of the original format and "UseShadowMaps", which keeps a light's choice of shadow
+// maps in its section.
+static_assert(kHeaderCount == 162 && kLabelCount == 127);
 
 bool NameEquals(const String& name, const KeywordEntry& entry) {
     return CompareNoCase(name.Text(), entry.name) == 0;

@@ -2,8 +2,10 @@
 // section line by line through ParseArg, and the children that the factory makes on the way.
 #include "foundation/VeskObject.h"
 
+#include "foundation/Keywords.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/ObjectFactory.h"
+#include "foundation/OwnFile.h"
 #include "foundation/StringMessages.h"
 
 namespace {
@@ -26,6 +28,7 @@ public:
     SectionDepthScope(const SectionDepthScope&) = delete;
     SectionDepthScope& operator=(const SectionDepthScope&) = delete;
     bool TooDeep() const { return sectionDepth > kMaxSectionDepth; }
+    bool Outermost() const { return sectionDepth == 1; }
 };
 
 void WriteFlagLabel(VeskStream& stream, std::int32_t labelId) {
@@ -79,6 +82,8 @@ VeskObject::SectionEnd VeskObject::ReadSection(VeskStream& stream, const Header&
         return SectionEnd::Failed;
     }
     SectionDepthScope depth;
+    if (depth.Outermost())
+        BeginOutermostLoad();
     if (depth.TooDeep()) {
         ShowMessage(kNestedTooDeeply, kMessageInformation);
         return SectionEnd::Failed;
@@ -120,12 +125,34 @@ VeskObject::SectionEnd VeskObject::ReadSection(VeskStream& stream, const Header&
             ObjectForHeader child = TheObjectRegistry().ObjectFor(*this, header.id);
             if (!child.object)
                 stream.SkipToEnd(header);
-            else if (ReadChildSection(this, child.object, child.isNew, stream, header,
-                                      lineStart) == SectionEnd::Failed)
+            else if (ReadChildSection(this, child.object, child.isNew, stream, header, lineStart) ==
+                     SectionEnd::Failed)
                 return SectionEnd::Failed;
         }
     }
-    return SectionEnd::StreamEnded;
+    return CloseCutSection(stream, openingHeader);
+}
+
+VeskObject::SectionEnd VeskObject::CloseCutSection(VeskStream& stream,
+                                                   const Header& openingHeader) {
+    // What was read is kept as the closing header would have left it: an embedded object is
+    // finished as its file wrote it, a referring one reads the file it names. Left open, an
+    // object would lack what its end builds (a model's bones, a key's place in its channel)
+    // and a referring one would keep a name as written, which a save would take for a path.
+    const std::int32_t closingId =
+        openingHeader.name.IsEmpty() ? -1
+                                     : HeaderId(String::Concat(String("END"), openingHeader.name));
+    if (closingId < 0)
+        return SectionEnd::StreamEnded;
+    MemoryStream noValues;
+    switch (ParseArg(stream, noValues, closingId)) {
+    case kParseError:
+        return SectionEnd::Failed;
+    case kParseDiscard:
+        return SectionEnd::Discarded;
+    default:
+        return SectionEnd::StreamEnded;
+    }
 }
 
 VeskObject::SectionEnd VeskObject::ReadChildSection(VeskObject* into, VeskObject* child, bool isNew,
@@ -140,7 +167,8 @@ VeskObject::SectionEnd VeskObject::ReadChildSection(VeskObject* into, VeskObject
         return end;
     if (isNew) {
         const std::int64_t sectionEnd = stream.Tell();
-        if (sectionStart >= 0 && sectionEnd > sectionStart && stream.Seek(sectionStart, VeskStream::kFromStart)) {
+        if (sectionStart >= 0 && sectionEnd > sectionStart &&
+            stream.Seek(sectionStart, VeskStream::kFromStart)) {
             std::string section(static_cast<std::size_t>(sectionEnd - sectionStart), '\0');
             section.resize(stream.Read(section.data(), section.size()));
             stream.Seek(sectionEnd, VeskStream::kFromStart);

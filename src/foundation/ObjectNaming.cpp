@@ -1,4 +1,5 @@
-// Renaming with the duplicate check, and unique names for objects copied or merged into a tree.
+// Renaming with the duplicate check, the news of a new name to the objects that name it, and
+// unique names for objects copied or merged into a tree.
 #include "foundation/VeskObject.h"
 
 #include "foundation/FileNames.h"
@@ -7,6 +8,14 @@
 namespace {
 
 constexpr int kStringNameUsed = 512; // "Name [%1] already used.  Please change name."
+
+void TellRenamed(VeskObject* first, const VeskObject& renamed) {
+    for (VeskObject* object = first; object; object = object->GetNextSibling()) {
+        if (object != &renamed)
+            object->ObjectRenamed(renamed);
+        TellRenamed(object->GetFirstChild(), renamed);
+    }
+}
 
 } // namespace
 
@@ -20,8 +29,18 @@ void VeskObject::Rename(const String& name) {
         return;
     }
     SetModified();
-    SetName(name);
+    ChangeName(name);
     FillPropertyPanel(-1);
+}
+
+void VeskObject::ObjectRenamed(const VeskObject&) {}
+
+void VeskObject::ChangeName(const String& name) {
+    SetName(name);
+    VeskObject* root = this;
+    while (root->parent_)
+        root = root->parent_;
+    TellRenamed(root, *this);
 }
 
 bool VeskObject::MakeUniqueName(VeskObject* destination, VeskObject* comesWith,

@@ -1,6 +1,7 @@
 // Writing an object's own file and the choices of a load that cannot keep an object.
 #include "foundation/OwnFile.h"
 
+#include "foundation/FileNames.h"
 #include "foundation/FileReference.h"
 #include "foundation/FileStream.h"
 #include "foundation/KeywordIds.h"
@@ -23,7 +24,9 @@ bool WriteOwnFile(VeskObject& object, std::int32_t header, std::int32_t endHeade
         mode |= VeskStream::kBinary;
     FileStream file;
     bool written = false;
-    if (file.Open(path, mode)) {
+    // A name that is no full path of this machine (one read as written, a Windows path) would
+    // land in whatever folder the program runs in, where its reference never leads.
+    if (IsMachinePath(path.CStr()) && file.Open(path, mode)) {
         file.WriteHeader(Header(header)).WriteLineEnd();
         {
             ReferenceFolderScope folder(object.GetName());
@@ -63,12 +66,37 @@ bool SaveOwnFileSection(VeskObject& object, VeskStream& stream, std::int32_t hea
     return saved;
 }
 
+namespace {
+
+// Files are read on the user-interface thread only.
+bool stoppedByUser = false;
+
+} // namespace
+
 int DropOrStopLoading() {
-    return ShowMessage(kContinueLoading, kMessageYesNo) == kAnswerYes ? kParseDiscard : kParseError;
+    if (stoppedByUser)
+        return kParseError;
+    return AskToContinueLoading(kContinueLoading) ? kParseDiscard : kParseError;
+}
+
+bool AskToContinueLoading(const char* question) {
+    if (ShowMessage(question, kMessageYesNo) == kAnswerYes)
+        return true;
+    stoppedByUser = true;
+    return false;
+}
+
+bool LoadStoppedByUser() {
+    return stoppedByUser;
+}
+
+void BeginOutermostLoad() {
+    stoppedByUser = false;
 }
 
 void ClearModifiedMarks(VeskObject& object) {
-    object.ClearModified();
+    if (!object.HasFlags(ObjectFlags::ChangedWhileRead))
+        object.ClearModified();
     for (VeskObject* child = object.GetFirstChild(); child; child = child->GetNextSibling())
         ClearModifiedMarks(*child);
 }

@@ -9,9 +9,9 @@ class VeskObject;
 class VeskStream;
 
 // Writes the object's file at its name: `header`, the body (its references relative to the
-// file), `endHeader`. The file on disk is replaced only when every byte was written; otherwise
-// the subtree's modified marks come back, the user is told so with the path, and the answer is
-// false.
+// file), `endHeader`. The file on disk is replaced only when every byte was written; otherwise,
+// and for a name that is no full path of this machine, the subtree's modified marks come back,
+// the user is told so with the path, and the answer is false.
 bool WriteOwnFile(VeskObject& object, std::int32_t header, std::int32_t endHeader,
                   const std::function<void(VeskStream&)>& writeBody);
 
@@ -24,8 +24,20 @@ bool SaveOwnFileSection(VeskObject& object, VeskStream& stream, std::int32_t hea
                         const std::function<void(VeskStream&)>& writeBody);
 
 // The object of a section cannot be kept: the user chooses between reading on without it
-// (kParseDiscard) and stopping the load (kParseError).
+// (kParseDiscard) and stopping the load (kParseError). Once the user stopped the load, nothing
+// is asked again: kParseError.
 int DropOrStopLoading();
 
-// An object just read from its own file holds what the file holds: nothing in it is unsaved.
+// Asks `question` (Yes/No) while a file is read: true to read on. No stops the whole load; the
+// user has then said all there is to say, and no reader of the files around this one tells them
+// that its file failed (LoadStoppedByUser).
+bool AskToContinueLoading(const char* question);
+// True from a No to AskToContinueLoading until the next outermost load begins: the load that
+// runs, or the last one, was stopped by the user.
+bool LoadStoppedByUser();
+// An outermost load begins (a file read by itself, not inside another one's reading).
+void BeginOutermostLoad();
+
+// An object just read from its own file holds what the file holds: nothing in it is unsaved,
+// but for what the read itself changed (VeskObject::SetModifiedWhileRead).
 void ClearModifiedMarks(VeskObject& object);

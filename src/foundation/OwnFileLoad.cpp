@@ -17,6 +17,9 @@ int RefuseOwnFileOutOfMemory() {
 }
 
 int RefuseOwnFile(const char* invalidText, const String& path) {
+    // The file failed because the user stopped reading it: it is not invalid.
+    if (LoadStoppedByUser())
+        return kParseError;
     ShowMessage(FormatString1(invalidText, path), kMessageInformation);
     return DropOrStopLoading();
 }

@@ -86,7 +86,8 @@ template <class Object> bool LoadOwnFileInChain(Object& object, VeskStream& stre
 }
 
 // Tells the user that `path` is not a valid file of its kind, then lets them choose between
-// reading on and stopping the load (DropOrStopLoading).
+// reading on and stopping the load (DropOrStopLoading); kParseError, telling nothing, when the
+// file failed because the user stopped the load.
 int RefuseOwnFile(const char* invalidText, const String& path);
 // The out-of-memory message told; then as RefuseOwnFile.
 int RefuseOwnFileOutOfMemory();
@@ -248,7 +249,7 @@ template <class Object> Object* FindOwnFileObject(String& path, VeskObject& fold
 // A new object read from the file at `path`, appended to `folder`. It joins the folder only
 // once it is whole, so a file that fails leaves the folder as it was. Null when the project
 // declined the file, when it cannot be opened, or when it is not of the kind or is damaged (the
-// user is told so).
+// user is told so, unless they stopped its reading themselves).
 template <class Object>
 Object* LoadOwnFileObject(const OwnFileKind<Object>& kind, String& path, VeskObject& folder) {
     if (ProjectSeam* project = GetProjectSeam(); project && project->IsFileListed(path))
@@ -276,7 +277,7 @@ Object* LoadOwnFileObject(const OwnFileKind<Object>& kind, String& path, VeskObj
         return refuse(false);
     object->SetName(path);
     if (!(object->*kind.read)(file))
-        return refuse(true);
+        return refuse(!LoadStoppedByUser());
     // The after-load step of a large model takes the memory the file's bytes held.
     file.ReleaseContents();
     if (kind.clearsMarks)

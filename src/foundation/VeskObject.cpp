@@ -126,7 +126,13 @@ void VeskObject::SetModified() {
     Host().Workspace().UpdateFrameTitles();
 }
 
+void VeskObject::SetModifiedWhileRead() {
+    SetModified();
+    SetFlags(ObjectFlags::ChangedWhileRead);
+}
+
 void VeskObject::ClearModified() {
+    ClearFlags(ObjectFlags::ChangedWhileRead);
     if (!IsModified())
         return;
     ClearFlags(ObjectFlags::Modified);
@@ -153,7 +159,7 @@ void VeskObject::ClearEmbedded() {
 
 void VeskObject::NameOwnFile(const String& path) {
     SetFlags(ObjectFlags::HasFile);
-    SetName(path);
+    ChangeName(path);
     ClearEmbedded();
     SetModified();
 }

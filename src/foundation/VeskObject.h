@@ -27,6 +27,9 @@ struct ObjectFlags {
     static constexpr std::uint32_t Selected = 0x20; // the project's current object
     static constexpr std::uint32_t Evaluated = 0x40;
     static constexpr std::uint32_t Visited = 0x80;
+    // Modified by the read itself (a file it names was found elsewhere): the mark outlasts the
+    // clearing of the marks that keys set while a file is read.
+    static constexpr std::uint32_t ChangedWhileRead = 0x100;
 };
 
 // Results of VeskObject::ParseArg.
@@ -126,6 +129,10 @@ public:
     virtual bool CanRename() const { return true; }
     // Renames unless a sibling of the same type already has the new name's title.
     virtual void Rename(const String& name);
+    // Another object of this object's tree took a new name through ChangeName. An object whose
+    // section names that object marks itself modified, so that the next save writes the new
+    // name and the reference holds when the file is read again. Nothing by default.
+    virtual void ObjectRenamed(const VeskObject& renamed);
     virtual int GetTreeImage() const { return 0; }
     virtual int GetTreeSelectedImage() const { return GetTreeImage(); }
     virtual int GetContextMenuId() const;
@@ -133,6 +140,10 @@ public:
     virtual int GetDefaultCommand() const { return -1; }
     virtual bool IsModified() const { return (flags_ & ObjectFlags::Modified) != 0; }
     virtual void SetModified();
+    // A change the read of the object's file made, which the next save is to write: marked as
+    // SetModified, and kept marked when the read clears its marks (ClearModifiedMarks).
+    void SetModifiedWhileRead();
+    // Also forgets that the mark came from a read.
     virtual void ClearModified();
     virtual void SetModifiedState(bool modified);
     virtual bool DeselectBeforeDelete() const { return true; }
@@ -147,7 +158,8 @@ public:
     // Reads a whole stream whose first line is this object's opening header. False when a
     // ParseArg answered an error, when the object is in the binary encoding, or when the object
     // asked to be dropped (the caller then deletes it). A stream that ends before the section's
-    // closing header keeps what was read, tells the user and answers true. The children's
+    // closing header keeps what was read, each section left open closed as its closing header
+    // would close it, tells the user and answers true. The children's
     // sections are read by the same loop, not through their Load: this is the entry for the top
     // object of a stream.
     virtual bool Load(VeskStream& stream);
@@ -224,8 +236,13 @@ public:
     bool HasDescendant(const VeskObject* object) const;
     bool IsSubtreeModified() const;
 
-    // ---- naming (ObjectNaming.cpp). Called on the first object of the destination chain,
-    // which may be null (an empty destination).
+    // ---- naming (ObjectNaming.cpp)
+    // A new name the user gave (a rename, a file of its own): SetName, then every other object
+    // of the tree the object is in hears of it through ObjectRenamed. Loaders and objects being
+    // made take their names through SetName, which tells nobody.
+    void ChangeName(const String& name);
+    // Unique names for objects copied or merged in. Called on the first object of the
+    // destination chain, which may be null (an empty destination).
     static bool MakeUniqueName(VeskObject* destination, VeskObject* comesWith, VeskObject* object);
     static bool MakeUniqueNamesInTree(VeskObject* destination, VeskObject* comesWith,
                                       VeskObject* first);
@@ -261,6 +278,9 @@ private:
     // The section loop behind Load (ObjectLoad.cpp). `openingHeader` is the header that opened
     // the section, already read by the caller; the top object of a stream gets an empty one.
     SectionEnd ReadSection(VeskStream& stream, const Header& openingHeader);
+    // The end of a section whose stream ended before its closing header: the object's own
+    // handling of that header runs, as if the header had been read.
+    SectionEnd CloseCutSection(VeskStream& stream, const Header& openingHeader);
     // Links `child`, made or found for `header`, as the last child of `into` unless it is
     // linked already, and reads its section. A child that was made for this section and asks
     // to be dropped is unlinked and deleted here.

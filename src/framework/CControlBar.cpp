@@ -12,6 +12,7 @@
 namespace {
 
 const char* const kControlIdProperty = "veskControlId";
+const char* const kOwnTipProperty = "veskOwnTip";
 
 } // namespace
 
@@ -51,6 +52,11 @@ void CControlBar::SetControlId(QWidget* control, int id) {
     control->setProperty(kControlIdProperty, id);
 }
 
+void CControlBar::SetOwnTip(QWidget* control, const std::string& tip) {
+    control->setToolTip(QString::fromStdString(tip));
+    control->setProperty(kOwnTipProperty, !tip.empty());
+}
+
 int CControlBar::GetControlId(const QObject* control) {
     return control ? control->property(kControlIdProperty).toInt() : 0;
 }
@@ -69,21 +75,30 @@ bool CControlBar::event(QEvent* event) {
     return QDockWidget::event(event);
 }
 
+bool CControlBar::InBarWindow(const QObject* watched) const {
+    const auto* widget = qobject_cast<const QWidget*>(watched);
+    return widget && widget->window() == window();
+}
+
 bool CControlBar::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::ChildAdded:
         static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
         break;
     case QEvent::ToolTip:
+        // A dialog the bar opened is a window of its own, whose controls keep their tips.
+        if (!InBarWindow(watched))
+            break;
         if (!toolTips_)
             return true;
         // The frame answers the request with the text of the control's id.
-        if (const int id = GetControlId(watched); id != 0 && tipOf_)
+        if (const int id = GetControlId(watched);
+            id != 0 && tipOf_ && !watched->property(kOwnTipProperty).toBool())
             if (auto* control = qobject_cast<QWidget*>(watched))
                 control->setToolTip(QString::fromStdString(tipOf_(id)));
         break;
     case QEvent::StatusTip:
-        if (!toolTips_)
+        if (!toolTips_ && InBarWindow(watched))
             return true;
         break;
     default:

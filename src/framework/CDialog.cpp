@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -160,7 +161,14 @@ QWidget* CDialog::MakeControl(const DialogControl& record) {
     }
     case ControlKind::Edit: {
         auto* edit = new QLineEdit(text, this);
-        edit->setReadOnly(record.style & ControlStyle::ReadOnly);
+        if (record.style & ControlStyle::ReadOnly) {
+            edit->setReadOnly(true);
+            // A field that only shows a value has the dialog's face, not an edit's, so that no
+            // one types into it for nothing.
+            QPalette face = edit->palette();
+            face.setColor(QPalette::Base, face.color(QPalette::Window));
+            edit->setPalette(face);
+        }
         if (record.style & ControlStyle::RightAlign)
             edit->setAlignment(Qt::AlignRight);
         return edit;
@@ -648,6 +656,11 @@ void CDialog::SetItemIcon(int id, int iconId) {
     button->setText(QString());
     button->setIcon(icon);
     button->setIconSize(QSize(16, 16));
+}
+
+void CDialog::SetItemTip(int id, const std::string& tip) {
+    if (QWidget* control = GetDlgItem(id))
+        CControlBar::SetOwnTip(control, tip);
 }
 
 int ScrollCodeOfSliderAction(int action) {

@@ -97,6 +97,7 @@ public:
     // A button shows the icon that the installed icon source gives for `iconId`, its text
     // becoming its tool tip; nothing without a source or such an icon.
     void SetItemIcon(int id, int iconId) override;
+    void SetItemTip(int id, const std::string& tip) override;
     // The program's icons by resource id; a null icon for an id it lacks. Null removes it.
     using IconSource = QIcon (*)(int iconId);
     static void SetIconSource(IconSource source);

@@ -11,6 +11,14 @@
 
 #include <algorithm>
 
+namespace {
+
+// The least size a document window takes when the document area is smaller.
+constexpr int kLeastChildWidth = 320;
+constexpr int kLeastChildHeight = 240;
+
+} // namespace
+
 CMDIChildWnd::CMDIChildWnd() {
     setAttribute(Qt::WA_DeleteOnClose, false);
 }
@@ -101,6 +109,15 @@ CMDIChildWnd* CMDIChildWnd::FrameOfView(const CView* view) {
         if (auto* frame = dynamic_cast<CMDIChildWnd*>(widget))
             return frame;
     return nullptr;
+}
+
+QSize CMDIChildWnd::sizeHint() const {
+    const QMdiArea* area = mdiArea();
+    if (!area)
+        return QMdiSubWindow::sizeHint();
+    const QSize shown = area->viewport()->size();
+    return QSize(std::max(shown.width() * 3 / 4, kLeastChildWidth),
+                 std::max(shown.height() * 3 / 4, kLeastChildHeight));
 }
 
 void CMDIChildWnd::closeEvent(QCloseEvent* event) {

@@ -41,6 +41,11 @@ public:
     // The child frame of a view, or null when the view is in none.
     static CMDIChildWnd* FrameOfView(const CView* view);
 
+    // A view has no size of its own to offer its window: a window asked for the size it would
+    // take (one opened without a size, each window that Cascade lays out) takes most of the
+    // document area.
+    QSize sizeHint() const override;
+
 protected:
     // The widget the frame shows, holding the view's window: the window itself unless a frame
     // places it among widgets of its own.

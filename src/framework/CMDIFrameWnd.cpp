@@ -8,6 +8,7 @@
 #include "framework/CStatusBar.h"
 #include "framework/CToolBar.h"
 #include "framework/CView.h"
+#include "platform/HostServices.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -16,16 +17,9 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QToolBar>
 
 #include <algorithm>
-
-namespace {
-
-// The least size a document window opens at when the document area is smaller.
-constexpr int kLeastChildWidth = 320;
-constexpr int kLeastChildHeight = 240;
-
-} // namespace
 
 CMDIFrameWnd::CMDIFrameWnd() : mdiArea_(new QMdiArea(this)) {
     setCentralWidget(mdiArea_);
@@ -83,6 +77,9 @@ void CMDIFrameWnd::AddFrameworkCommands() {
 }
 
 void CMDIFrameWnd::ShowArrangedWindows() {
+    // The toolkit moves the windows without painting the area behind them again: the places
+    // they left would keep their old pictures.
+    mdiArea_->viewport()->update();
     for (CMDIChildWnd* frame : ChildFrames())
         OnDocumentWindowShown(*frame);
 }
@@ -178,16 +175,12 @@ void CMDIFrameWnd::SetAccelerators(AcceleratorTable table) {
 }
 
 void CMDIFrameWnd::AddChildFrame(CMDIChildWnd* frame) {
-    // A view has no size of its own to offer its window: one that was given none opens over
-    // most of the document area, and keeps that size as its own when the workbook shows it
-    // filling the area, for the day the workbook is turned off.
+    // A window given no size opens at the size it asks for, and keeps that size as its own
+    // when the workbook shows it filling the area, for the day the workbook is turned off.
     const bool sized = frame->testAttribute(Qt::WA_Resized);
     mdiArea_->addSubWindow(frame);
-    if (!sized) {
-        const QSize area = mdiArea_->viewport()->size();
-        frame->resize(std::max(area.width() * 3 / 4, kLeastChildWidth),
-                      std::max(area.height() * 3 / 4, kLeastChildHeight));
-    }
+    if (!sized)
+        frame->resize(frame->sizeHint());
     frame->show();
     mdiArea_->setActiveSubWindow(frame);
     frame->OnUpdateFrameTitle(true);
@@ -239,8 +232,9 @@ bool CMDIFrameWnd::SendCommand(int id) {
 }
 
 bool CMDIFrameWnd::SendKeyCommand(int id) {
-    // A key does what its menu item or button would: nothing while the command is greyed.
-    if (!Route().Update(id).enabled)
+    // A key does what its menu item or button would: nothing while the command is greyed, nor
+    // when the operation it was typed during voided it.
+    if (!Route().Update(id).enabled || Host().MessageQueue().IsVoidedKeyCommand(id))
         return false;
     return SendCommand(id);
 }
@@ -352,10 +346,29 @@ int CMDIFrameWnd::KeypadCommand(const QKeyEvent& key) const {
     return 0;
 }
 
-void CMDIFrameWnd::RaiseFloatingBars() {
+std::vector<QWidget*> CMDIFrameWnd::FloatingBars() const {
+    std::vector<QWidget*> bars;
     for (QDockWidget* bar : findChildren<QDockWidget*>(Qt::FindDirectChildrenOnly))
         if (bar->isFloating() && bar->isVisible())
-            bar->raise();
+            bars.push_back(bar);
+    for (QToolBar* bar : findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
+        if (bar->isFloating() && bar->isVisible())
+            bars.push_back(bar);
+    return bars;
+}
+
+void CMDIFrameWnd::RaiseFloatingBars() {
+    for (QWidget* bar : FloatingBars())
+        bar->raise();
+}
+
+void CMDIFrameWnd::ShowWithFloatingBars() {
+    show();
+    // The window system handles the frame's showing before the bars' own.
+    for (QWidget* bar : FloatingBars()) {
+        bar->hide();
+        bar->show();
+    }
 }
 
 bool CMDIFrameWnd::event(QEvent* event) {

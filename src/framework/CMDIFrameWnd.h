@@ -105,6 +105,11 @@ public:
     void SetFrameStatusBar(CStatusBar* bar);
     // Puts every bar that floats in front of the frame again.
     void RaiseFloatingBars();
+    // Shows the frame, then shows anew the bars that float over it. A restored layout shows
+    // them before the frame: a window manager that met a bar while the frame it belongs to was
+    // not yet up does not keep the bar in front of the frame, and a click into the frame then
+    // covers it.
+    void ShowWithFloatingBars();
 
 protected:
     bool event(QEvent* event) override;
@@ -114,6 +119,8 @@ protected:
 
 private:
     void AddFrameworkCommands();
+    // The dock bars and toolbars that float and show now.
+    std::vector<QWidget*> FloatingBars() const;
     // Every document window after Tile or Cascade gave it a new place and size.
     void ShowArrangedWindows();
     void SendCommandsOf(CToolBar* bar);

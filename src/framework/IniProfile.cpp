@@ -130,7 +130,10 @@ int IniProfile::EntryLine(const std::string& section, const std::string& entry) 
     const bool general = section.empty() || SameName(QStringLiteral("General"), section);
     bool inSection = general;
     int found = 0;
-    const QList<QByteArray> lines = file.readAll().split('\n');
+    QByteArray bytes = file.readAll();
+    if (bytes.startsWith(QByteArrayView(IniText::kByteOrderMark)))
+        bytes.remove(0, static_cast<qsizetype>(IniText::kByteOrderMark.size()));
+    const QList<QByteArray> lines = bytes.split('\n');
     for (int index = 0; index < lines.size(); ++index) {
         const QByteArray line = lines[index].trimmed();
         if (line.startsWith('[') && line.endsWith(']')) {

@@ -180,6 +180,9 @@ std::string TextOf(const std::vector<ValueUnit>& units, std::size_t from, std::s
 } // namespace
 
 IniText::IniText(std::string_view text) {
+    byteOrderMark_ = text.starts_with(kByteOrderMark);
+    if (byteOrderMark_)
+        text.remove_prefix(kByteOrderMark.size());
     endsWithNewline_ = text.empty() || text.back() == '\n';
     std::string section(kGeneral);
     while (!text.empty()) {
@@ -190,6 +193,12 @@ IniText::IniText(std::string_view text) {
         if (end == std::string_view::npos)
             break;
         text.remove_prefix(end + 1);
+    }
+    // Kept, a cut-off line would stay at the file's end through every later write, the entries
+    // written to its section landing before it.
+    if (!endsWithNewline_ && IsCutOff(lines_.back())) {
+        lines_.pop_back();
+        endsWithNewline_ = true;
     }
 }
 
@@ -222,8 +231,15 @@ IniText::Line IniText::ParseLine(std::string text, const std::string& section) {
     return line;
 }
 
+bool IniText::IsCutOff(const Line& line) {
+    const std::string_view content = WithoutBlanks(line.text);
+    if (content.empty() || content.front() == ';' || content.front() == '#' || line.isEntry)
+        return false;
+    return !(line.isHeader && content.back() == ']');
+}
+
 std::string IniText::Text() const {
-    std::string text;
+    std::string text(byteOrderMark_ ? kByteOrderMark : std::string_view());
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         text += lines_[i].text;
         if (i + 1 < lines_.size() || endsWithNewline_)

@@ -4,7 +4,10 @@
 //
 // Each line is read on its own: a line that cannot be read (an unclosed quote, a cut escape)
 // loses its own value and nothing else, and every line is kept as it was until its entry is
-// written, so that a file is written back only with the changes made to it.
+// written, so that a file is written back only with the changes made to it. A byte-order mark
+// at the start (editors on other systems write one) is no part of the first line and is written
+// back; a last line cut off in a write (no line end, neither an entry nor a whole section header)
+// holds no setting and is not written back.
 #pragma once
 
 #include <optional>
@@ -14,6 +17,9 @@
 
 class IniText {
 public:
+    // UTF-8's byte-order mark.
+    static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
     IniText() = default;
     explicit IniText(std::string_view text);
 
@@ -50,6 +56,9 @@ private:
     };
 
     static Line ParseLine(std::string text, const std::string& section);
+    // Whether a last line without its line end was cut short by a write: text that is no
+    // comment, no entry and no whole section header.
+    static bool IsCutOff(const Line& line);
     // The last entry line of the section with that name; -1 for none.
     long FindEntry(const std::string& section, const std::string& entry) const;
     // Where a new entry of the section goes; -1 when the file has no such section.
@@ -57,4 +66,5 @@ private:
 
     std::vector<Line> lines_;
     bool endsWithNewline_ = true;
+    bool byteOrderMark_ = false;
 };

@@ -4,6 +4,7 @@
 #include "display/DeviceBitmap.h"
 #include "foundation/FileAccess.h"
 #include "foundation/MemoryStream.h"
+#include "foundation/OwnFile.h"
 #include "foundation/StringMessages.h"
 #include "foundation/VeskStream.h"
 #include "images/ImageBuffer.h"
@@ -65,7 +66,7 @@ int LoadImageMapFile(const String& name, const ImageSequence& sequence, ImageBuf
         image = loaded;
         return kParseTaken;
     }
-    if (result == kImageLoadNotFound && ShowMessage(kContinueLoading, kMessageYesNo) != kAnswerYes)
+    if (result == kImageLoadNotFound && !AskToContinueLoading(kContinueLoading))
         return kParseError;
     // Kept as the file holds it, drawn and rendered without its picture, so that no save loses
     // it; every later map of this file in the project shares the mark and asks nothing.
@@ -88,16 +89,20 @@ ImageBuffer* LoadImportedImage(const String& path) {
 }
 
 String MapImagePath(const String& written) {
-    if (written.IsEmpty() || FileExists(written))
+    if (written.IsEmpty())
         return written;
     const String beside = written.FromReference();
-    return FileExists(beside) ? beside : written;
+    if (FileExists(beside) || !FileExists(written))
+        return beside;
+    return written;
 }
 
-bool ImageFoundElsewhere(const ImageBuffer& image, const String& name) {
-    if (image.fileName.IsEmpty() && name.IsEmpty())
-        return false;
-    return !image.fileName.Equals(name);
+void TakeImageFoundElsewhere(VeskObject& map, const ImageBuffer& image) {
+    const String& name = map.GetName();
+    if ((image.fileName.IsEmpty() && name.IsEmpty()) || image.fileName.Equals(name))
+        return;
+    map.SetName(image.fileName);
+    map.SetModifiedWhileRead();
 }
 
 void ImportCorners(int width, int height, Vec3& cornerA, Vec3& cornerB) {

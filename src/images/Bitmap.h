@@ -62,13 +62,17 @@ void ReadCornersLine(MemoryStream& line, Vec3& cornerA, Vec3& cornerB);
 // missing file or told what is wrong with a damaged one, once per file in a project.
 // kParseError when the user answered No, or memory ran out.
 int LoadImageMapFile(const String& name, const ImageSequence& sequence, ImageBuffer*& image);
-// The image a map's "Name" line names: the name as written, or, for a relative name that names
-// no file from the working folder but one beside the file being read, that file's full path: a
-// model file names the images that lie beside it wherever it is copied to.
+// The image a map's "Name" line names, whatever the kind of map, so that one file is loaded,
+// asked for and reported under one name: for a relative name, the file of that name beside the
+// file being read (a model file names the images that lie beside it wherever it is copied to),
+// else the one the name finds from the working folder; when neither is there, the one beside.
+// A full path stays as it is.
 String MapImagePath(const String& written);
-// True when the loaded image's file name differs from `name`, ignoring case (the file was
-// found at another place).
-bool ImageFoundElsewhere(const ImageBuffer& image, const String& name);
+// After a map's image was loaded: when the image's file name differs from the map's name,
+// ignoring case (the file was found at another place through Locate File), the map takes the
+// file found as its name and is marked as changed by the read, so that its next save names the
+// file found instead of one that is not there.
+void TakeImageFoundElsewhere(VeskObject& map, const ImageBuffer& image);
 
 // Opens the map's image file in the program the desktop opens its type with; when there is
 // none, tells the user "No associated application for [<extension>] files.".

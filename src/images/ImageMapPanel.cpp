@@ -81,7 +81,7 @@ void FillList(PropertyDialogHost& panel, int id, const char* const* items, int c
 
 // What every General page shows of the map's name and image.
 void FillImageControls(PropertyDialogHost& panel, const VeskObject& map, ImageBuffer* image) {
-    panel.SetItemText(kControlMapName, map.GetName().CStr());
+    panel.SetItemPath(kControlMapName, map.GetName().CStr());
     const bool hasImage = IsImageUsable(image);
     panel.EnableItem(kControlCached, hasImage);
     panel.EnableItem(kControlGamma, hasImage);
@@ -424,6 +424,7 @@ int Reflect::HandleCommand(int id, int notificationCode) {
         break;
     case kControlCached:
         TakeCachedBox(image);
+        SetModified();
         break;
     default:
         return VeskObject::HandleCommand(id, notificationCode);
@@ -494,9 +495,11 @@ int Rotoscope::HandleCommand(int id, int notificationCode) {
         break;
     case kControlPickable:
         setBit(kRotoscopePickable);
+        SetModified();
         break;
     case kControlFrontProjection:
         setBit(kRotoscopeFrontProjection);
+        SetModified();
         break;
     case kControlBrowse: {
         String path;
@@ -531,6 +534,7 @@ int Rotoscope::HandleCommand(int id, int notificationCode) {
         break;
     case kControlCached:
         TakeCachedBox(image);
+        SetModified();
         Update();
         break;
     default:

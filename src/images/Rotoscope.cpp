@@ -97,8 +97,8 @@ int Rotoscope::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id)
         const String name = MapImagePath(written);
         SetName(name);
         int result = LoadImageMapFile(name, sequence, image);
-        if (result == kParseTaken && ImageFoundElsewhere(*image, name))
-            SetModified();
+        if (result == kParseTaken)
+            TakeImageFoundElsewhere(*this, *image);
         return result;
     }
     case kLabelView:

@@ -4,6 +4,7 @@
 
 #include "foundation/MemoryStream.h"
 #include "images/BitPlanes.h"
+#include "images/BitmapViews.h"
 #include "images/ImageBuffer.h"
 #include "images/ImageLoader.h"
 #include "images/ImageSettings.h"
@@ -13,6 +14,7 @@
 #include "platform/ids/ObjectCommandIds.h"
 
 #include "foundation/KeywordIds.h"
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -68,7 +70,12 @@ void Surface::Select() {
     WaitCursor waitCursor;
     WorkspaceHost& workspace = Host().Workspace();
     workspace.RequestViewsOfObject(*this, ViewRequest::SelectInViews);
+    // Only a view that shows the model holds the decal's handles and draws it: the active view
+    // when it is one, else (another window is active) the first view of the model's window.
+    const std::vector<RenderInfo*> showing = ViewContextsShowing(*this);
     RenderInfo* active = workspace.ActiveModelViewContext();
+    if (std::find(showing.begin(), showing.end(), active) == showing.end())
+        active = showing.empty() ? nullptr : showing.front();
     if (!active)
         return;
     view = active;
@@ -166,13 +173,11 @@ int Surface::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
     case kLabelName: {
         String reference;
         line.ReadLine(reference);
-        String path = reference.FromReference();
+        String path = MapImagePath(reference);
         SetName(path);
         int result = LoadImageMapFile(path, sequence, image);
-        if (result == kParseTaken && ImageFoundElsewhere(*image, path)) {
-            SetModified();
-            SetName(image->fileName);
-        }
+        if (result == kParseTaken)
+            TakeImageFoundElsewhere(*this, *image);
         return result;
     }
     case kLabelType:

@@ -1,4 +1,4 @@
-// Material shortcuts and their names.
+// Material shortcuts, their names and the name of the material they use.
 #include "materials/Material.h"
 
 #include "foundation/StringMessages.h"
@@ -33,4 +33,9 @@ Material* Material::ConstructShortcut(MaterialCache* cache, VeskObject* parent) 
     if (parent)
         shortcut->AddToProjectTree(true);
     return shortcut;
+}
+
+void Material::ObjectRenamed(const VeskObject& renamed) {
+    if (&renamed == cache)
+        SetModified();
 }

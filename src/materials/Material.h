@@ -49,6 +49,8 @@ public:
     int GetDefaultCommand() const override { return kCommandJump; }
     // Edit Material: a new window on the material.
     CVeskDoc* OpenDocument() override;
+    // Its section names the material: a renamed material marks the shortcut modified.
+    void ObjectRenamed(const VeskObject& renamed) override;
     // The "MATERIALSHORTCUT" section (MaterialShortcutFile.cpp): Name, ShortcutTo (the cache's
     // name), Offset, Scale, GlobalAxis, the VeskObject part.
     bool Save(VeskStream& stream) override;

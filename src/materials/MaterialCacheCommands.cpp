@@ -200,7 +200,7 @@ bool MaterialCache::SaveFileAs() {
         ShowMessage(FormatString1(LoadStringCopy(kStringNameInUse), path.c_str()),
                     kMessageInformation);
     }
-    SetName(path.c_str());
+    ChangeName(path.c_str());
     GetApplicationSeam().AddToRecentFileList(GetName());
     SetModified();
     SetFlags(ObjectFlags::HasFile);

@@ -158,12 +158,12 @@ void Bone::ForgetEvaluatedPose() {
 
 void Bone::SetSceneTime(float time) {
     if (Chor* scene = owner ? owner->GetChor() : nullptr)
-        scene->lastEvaluatedTime = time;
+        scene->NoteEvaluatedAt(time);
 }
 
 bool Bone::IsSceneTimeStale(float time) const {
     Chor* scene = owner ? owner->GetChor() : nullptr;
-    return !scene || scene->lastEvaluatedTime != time;
+    return !scene || !scene->IsEvaluatedAt(time);
 }
 
 namespace {

@@ -125,6 +125,11 @@ public:
     // The bound instance keeps its attached neighbours joined (Bone::UpdateChainedJoints);
     // without one, the definitions themselves.
     void UpdateJointsInDocuments(int mode);
+    // After an edit moved the pivot or end (and with them the joints of attached neighbours):
+    // the frames and boxes of the definition, its parent definition and its child definitions
+    // are made again from their joints, and the model's placed figures take their rest
+    // placements from them at their next update.
+    void AfterJointsMoved();
     // Draw modes for `cache` and, with `siblings`, each following sibling definition, and all
     // their descendants: 1 Vector, 2 Bound, 3 Curved, 4 Invisible, 5 toggles Shaded and 6
     // Wireframe on each bone by itself. Segments' patches follow. Answers the last definition

@@ -13,7 +13,9 @@
 #include "platform/HostServices.h"
 #include "platform/PropertyDialog.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -78,13 +80,24 @@ void RedrawViewsShowing(VeskObject& object) {
     workspace.RedrawViews(workspace.DocumentsShowing(object));
 }
 
-void RefreshViewsOfDefinition(BoneCache& definition) {
-    Host().Workspace().RequestViewsOfObject(definition,
-                                            WorkspaceHost::ViewRequest::RefreshBoneCache);
-}
-
 FigureCache* ModelOf(const BoneCache& definition) {
     return dynamic_cast<FigureCache*>(definition.owner);
+}
+
+void RefreshViewsOfDefinition(BoneCache& definition) {
+    WorkspaceHost& workspace = Host().Workspace();
+    workspace.RequestViewsOfObject(definition, WorkspaceHost::ViewRequest::RefreshBoneCache);
+    // An action or choreography window shows the model's figures, not its definitions: it
+    // draws them again too, once.
+    const std::vector<CVeskDoc*> refreshed = workspace.DocumentsShowing(definition);
+    std::vector<CVeskDoc*> placing;
+    if (FigureCache* model = ModelOf(definition))
+        for (Figure* figure : model->FigureInstances())
+            for (CVeskDoc* document : workspace.DocumentsShowing(*figure))
+                if (std::find(refreshed.begin(), refreshed.end(), document) == refreshed.end() &&
+                    std::find(placing.begin(), placing.end(), document) == placing.end())
+                    placing.push_back(document);
+    workspace.RedrawViews(placing);
 }
 
 // Sets or clears `bit` of the definition's flags by the check box's state.
@@ -219,9 +232,10 @@ void SetCoordinateFromEdit(BoneCache& definition, int controlId) {
     (definition.*edit->joint).*edit->component = value;
     definition.PlaceRollHandle(oldDirection, rollDirection);
     definition.UpdateJointsInDocuments(edit->joint == &BoneCache::pivot ? 0 : 1);
-    RefreshViewsOfDefinition(definition);
     definition.SetModified();
-    MarkCacheInstancesChanged(ModelOf(definition));
+    // The views draw from the frames made again, not from those of the old joints.
+    definition.AfterJointsMoved();
+    RefreshViewsOfDefinition(definition);
 }
 
 } // namespace
@@ -302,13 +316,14 @@ void BoneCache::SetAttached(bool attached) {
         if (const auto* parent = dynamic_cast<const BoneCache*>(GetParent()))
             pivot = parent->end;
         boneFlags |= kBoneChained;
-        RefreshViewsOfDefinition(*this);
     } else {
         boneFlags &= ~kBoneChained;
     }
+    AfterJointsMoved();
     PrepareInstanceChains(this);
     SetModified();
-    MarkCacheInstancesChanged(ModelOf(*this));
+    if (attached)
+        RefreshViewsOfDefinition(*this);
 }
 
 void BoneCache::TakeWellColor() {

@@ -84,7 +84,7 @@ void BoneCache::Rename(const String& name) {
             Host().ProjectTree().EditItemLabel(GetTreeItem());
         return;
     }
-    SetName(name);
+    ChangeName(name);
     SetModified();
     if (!RenamesInstances() || !owner)
         return;

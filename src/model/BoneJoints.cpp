@@ -3,6 +3,8 @@
 // handle with it.
 #include "model/Bone.h"
 #include "model/BoneCache.h"
+#include "model/CacheInstances.h"
+#include "model/FigureCache.h"
 
 namespace {
 
@@ -31,6 +33,21 @@ void BoneCache::PlaceRollHandle(const Vec3& oldDirection, const Vec3& rollDirect
     if (!IsFinite(turned))
         turned = rollDirection;
     rollHandle = pivot + turned * (0.4f * newDirection.Length());
+}
+
+void BoneCache::AfterJointsMoved() {
+    // The posed bones turn about the origin of the frame: a frame left where the pivot was
+    // would turn the bone about its old pivot.
+    auto rebuild = [](BoneCache& cache) {
+        Bone::ComputeBaseOrientation(cache);
+        cache.Recompute();
+    };
+    if (auto* parent = dynamic_cast<BoneCache*>(GetParent()))
+        rebuild(*parent);
+    rebuild(*this);
+    for (BoneCache* child = GetFirstChildCache(); child; child = child->GetNextSiblingCache())
+        rebuild(*child);
+    MarkCacheInstancesChanged(dynamic_cast<FigureCache*>(owner));
 }
 
 void Bone::UpdateChainedJoints(int mode) {

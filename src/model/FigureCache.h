@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CPIndex;
@@ -26,6 +27,7 @@ class PoseContainer;
 class RenderInfo;
 class Reflect;
 class SegmentCache;
+class Surface;
 struct IconImage;
 struct ListNode;
 
@@ -189,6 +191,12 @@ public:
     int AttachSurfacesToPatches(bool allowReversed);
     // Gives every entry on the patches back to its image map.
     void DetachSurfacesFromPatches();
+    // The entries that found no patch when the image maps were last placed: each decal with the
+    // list it held, taken off it. PutBackUnplacedEntries puts each list back in front of what
+    // its decal holds then.
+    using UnplacedEntries = std::vector<std::pair<Surface*, SurfacePatchEntry*>>;
+    UnplacedEntries TakeUnplacedEntries();
+    void PutBackUnplacedEntries(const UnplacedEntries& taken);
     // Takes the object out of the list of projection maps when it is there.
     void UnlinkProjectionMap(const VeskObject* object);
     // Marks the patches that have a corner, or a spline neighbour of a corner, in the current

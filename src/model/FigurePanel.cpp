@@ -112,12 +112,13 @@ void Figure::FillPropertyPanel(int dialogId) {
 
 int Figure::HandleCommand(int id, int notificationCode) {
     // The page's own controls come first: the placed object keys itself for any id it does not
-    // know, and these are no keyed values.
+    // know, and these are no keyed values. Each is saved with the scene, so each marks it.
     if (const PanelRenderSwitch* entry = FindPanelRenderSwitch(id)) {
         if (GetPropertyDialog().IsDlgButtonChecked(id))
             renderFlags |= entry->bit;
         else
             renderFlags &= ~entry->bit;
+        SetModified();
         return 1;
     }
     switch (id) {
@@ -126,6 +127,7 @@ int Figure::HandleCommand(int id, int notificationCode) {
     case kPlacedControlCurved:
         scriptFlags = (scriptFlags & ~kScriptDrawModeMask) |
                       (static_cast<std::uint32_t>(PlacedDrawModeOfControl(id)) << 1);
+        SetModified();
         RedrawViewsOfPlacedModel(*this);
         return 1;
     case kPlacedControlOverride: {
@@ -134,6 +136,7 @@ int Figure::HandleCommand(int id, int notificationCode) {
             scriptFlags |= kScriptOverridesDrawing;
         else
             scriptFlags &= ~kScriptOverridesDrawing;
+        SetModified();
         EnablePlacedDrawModeControls(GetPropertyDialog(), override);
         RedrawViewsOfPlacedModel(*this);
         return 1;

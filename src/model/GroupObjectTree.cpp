@@ -79,7 +79,7 @@ void GroupObject::Rename(const String& name) {
         return;
     }
     if (!(options & kGroupTemporary) || !model) {
-        SetName(name);
+        ChangeName(name);
         SetModified();
         return;
     }

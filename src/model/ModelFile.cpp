@@ -78,6 +78,11 @@ void MarkModelDamaged(FigureCache* model) {
 }
 
 bool FigureCache::Save(VeskStream& stream) {
+    // A stamp's entries name the patches it was applied to. An undone edit can take those away
+    // and its redo bring them back: the entries that found no patch stay with their decals for
+    // that, but no file names a patch that is not there. Stale patches tell nothing of that.
+    const UnplacedEntries unplaced =
+        modelFlags & kModelPatchesStale ? UnplacedEntries() : TakeUnplacedEntries();
     DetachSurfacesFromPatches();
     if (modelFlags & kModelPatchesStale)
         patches.Release();
@@ -93,6 +98,7 @@ bool FigureCache::Save(VeskStream& stream) {
             saved = WriteModelFile(*this);
     }
     stream.WriteHeader(Header(kHeaderEndFigure)).WriteLineEnd();
+    PutBackUnplacedEntries(unplaced);
     AttachSurfacesToPatches(false);
     return saved;
 }

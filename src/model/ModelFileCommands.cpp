@@ -44,7 +44,7 @@ bool FigureCache::SaveFileAs() {
             return IsTitleOfAnotherModel(*this, chosen);
         }))
         return false;
-    SetName(path);
+    ChangeName(path);
     GetApplicationSeam().AddToRecentFileList(GetName());
     SetFlags(ObjectFlags::HasFile);
     SetModified();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -174,6 +175,25 @@ int FigureCache::AttachSurfacesToPatches(bool allowReversed) {
     });
     waiting.RelinkUnplaced(chain);
     return displacing;
+}
+
+FigureCache::UnplacedEntries FigureCache::TakeUnplacedEntries() {
+    UnplacedEntries taken;
+    for (Surface* map : ImageMapChain(*this)) {
+        if (map->entries)
+            taken.emplace_back(map, std::exchange(map->entries, nullptr));
+    }
+    return taken;
+}
+
+void FigureCache::PutBackUnplacedEntries(const UnplacedEntries& taken) {
+    for (auto [map, first] : taken) {
+        SurfacePatchEntry* last = first;
+        while (last->next)
+            last = last->next;
+        last->next = map->entries;
+        map->entries = first;
+    }
 }
 
 void FigureCache::DetachSurfacesFromPatches() {

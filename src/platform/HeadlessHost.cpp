@@ -18,6 +18,26 @@ bool TakeTextAnswer(std::deque<std::optional<std::string>>& answers, std::string
     return true;
 }
 
+bool AsksTheUser(int kind) {
+    return kind != kMessageInformation && kind != kMessageExclamation;
+}
+
+// The button of a message box of `kind` that gives `answer`.
+const char* AnswerButton(int kind, int answer) {
+    switch (answer) {
+    case kAnswerYes:
+        return kind == kMessageOkCancel                                          ? "OK"
+               : kind == kMessageRetryCancel || kind == kMessageAbortRetryIgnore ? "Retry"
+                                                                                 : "Yes";
+    case kAnswerNo:
+        return kind == kMessageAbortRetryIgnore ? "Abort" : "No";
+    case kAnswerIgnore:
+        return "Ignore";
+    default:
+        return "Cancel";
+    }
+}
+
 } // namespace
 
 HeadlessHost& DefaultHeadlessHost() {
@@ -36,13 +56,16 @@ void InstallHostServices(HostServices* services) {
 int HeadlessHost::ShowMessage(const std::string& text, int kind, const std::string& caption) {
     std::lock_guard lock(mutex_);
     messages_.push_back({text, kind, caption});
-    if (echo_)
+    int answer = AsksTheUser(kind) ? defaultAnswer : kAnswerYes;
+    if (!messageAnswers_.empty()) {
+        answer = messageAnswers_.front();
+        messageAnswers_.pop_front();
+    }
+    // Nobody reads a question here to answer it: what is written is the answer the run took.
+    if (echo_ && AsksTheUser(kind))
+        std::fprintf(stderr, "%s [answered %s]\n", text.c_str(), AnswerButton(kind, answer));
+    else if (echo_)
         std::fprintf(stderr, "%s\n", text.c_str());
-    if (messageAnswers_.empty())
-        return kind == kMessageInformation || kind == kMessageExclamation ? kAnswerYes
-                                                                          : defaultAnswer;
-    int answer = messageAnswers_.front();
-    messageAnswers_.pop_front();
     return answer;
 }
 

@@ -79,6 +79,8 @@ public:
     void SetKeyState(bool shift, bool control);
     void SetAltAndButtons(bool alt, bool primary, bool secondary);
     void SetHasMainFrame(bool hasMainFrame);
+    // Every message shown is written to standard error too, a question with the answer it got
+    // ("Continue loading? [answered Yes]").
     void SetEchoToStderr(bool echo);
     void SetClientWidth(HostWindow window, int width);
     int defaultAnswer = kAnswerYes;

@@ -103,11 +103,14 @@ bool HeadlessMessageQueue::PeekMessage(int first, int last, bool remove, QueuedM
     return false;
 }
 
-bool HeadlessMessageQueue::KeyDownWaiting(int key) {
+bool HeadlessMessageQueue::TakeKeyDown(int key) {
     std::lock_guard lock(mutex_);
-    for (const QueuedMessage& message : waiting_)
-        if (message.message == kMessageKeyDown && message.key == key)
+    for (auto message = waiting_.begin(); message != waiting_.end(); ++message) {
+        if (message->message == kMessageKeyDown && message->key == key) {
+            waiting_.erase(message);
             return true;
+        }
+    }
     return false;
 }
 

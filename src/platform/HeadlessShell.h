@@ -106,6 +106,7 @@ public:
     void RedrawAllViews() override { ++allViewRedraws_; }
     // No document window exists headless.
     bool CollectWindowRecords(std::vector<WindowRecord>&) override { return false; }
+    void WindowRecordsRead() override {}
     void ReleaseViewBuffers() override { ++viewBufferReleases_; }
     void ShowObjectProperties(VeskObject* object) override { propertiesShown_.push_back(object); }
     void ClearPanelObject() override {}
@@ -212,7 +213,10 @@ private:
 class HeadlessMessageQueue : public MessageQueueHost {
 public:
     bool PeekMessage(int first, int last, bool remove, QueuedMessage* found) override;
-    bool KeyDownWaiting(int key) override;
+    bool TakeKeyDown(int key) override;
+    // Nothing reaches a window here: no key runs a command.
+    void VoidWaitingKeyCommands(const std::vector<int>&) override {}
+    bool IsVoidedKeyCommand(int) override { return false; }
     bool DispatchNextMessage() override;
 
     void Post(const QueuedMessage& message);

@@ -158,10 +158,14 @@ public:
     virtual void RepaintAllViews() = 0;
     // Every view of every open document draws again.
     virtual void RedrawAllViews() = 0;
-    // The document windows of the main frame, bottom of the stacking order first: the record of
-    // each whose active view and placement can be read, its kind the view's window kind (the
-    // caller keeps the kinds it records). False when the main frame has no document window.
+    // The document windows of the main frame, bottom of the stacking order first (a workbook's
+    // in the order of its tabs, the one it shows maximized): the record of each whose active
+    // view and placement can be read, its kind the view's window kind (the caller keeps the
+    // kinds it records). False when the main frame has no document window.
     virtual bool CollectWindowRecords(std::vector<WindowRecord>& records) = 0;
+    // The window records of a project file have all been read: a workbook shows the window
+    // whose record said it was the one shown.
+    virtual void WindowRecordsRead() = 0;
     // The buffers of every view of every open document drop their device objects (the display
     // device is going away); each view makes them again at its next size.
     virtual void ReleaseViewBuffers() = 0;
@@ -292,9 +296,14 @@ public:
     // The first waiting message whose type lies in [first, last] (0, 0: any type) into `found`
     // when given; with `remove` it is taken out of the queue. False when none waits.
     virtual bool PeekMessage(int first, int last, bool remove, QueuedMessage* found) = 0;
-    // Whether a key-down of the virtual key waits anywhere in the queue, behind other messages
-    // too; nothing is removed.
-    virtual bool KeyDownWaiting(int key) = 0;
+    // Takes out the first key-down of the virtual key waiting anywhere in the queue, behind
+    // other messages too, which stay as they were; false when none waits.
+    virtual bool TakeKeyDown(int key) = 0;
+    // The key-downs waiting now run none of `commands` when they reach their windows, which they
+    // still do: an operation's own keys, typed while it ran, would run it again once it ended.
+    virtual void VoidWaitingKeyCommands(const std::vector<int>& commands) = 0;
+    // Whether the key handed to its window now had `command` voided.
+    virtual bool IsVoidedKeyCommand(int command) = 0;
     // Removes the first waiting message, translates and dispatches it; false when none waits.
     virtual bool DispatchNextMessage() = 0;
 };

@@ -94,6 +94,8 @@ public:
     // A button shows the program's icon `iconId` instead of its text; a panel without icons
     // ignores it.
     virtual void SetItemIcon(int id, int iconId) { (void)id, (void)iconId; }
+    // The text shown while the mouse rests on the control, disabled or not; empty shows none.
+    virtual void SetItemTip(int id, const std::string& tip) = 0;
 
     // The dialog id of the page the panel shows; 0 when it shows none.
     virtual int ShownPageId() = 0;
@@ -118,6 +120,7 @@ public:
         std::uint32_t colour = 0;
         int redraws = 0;
         int icon = 0;
+        std::string tip;
     };
 
     void SetItemFloat(int id, float value) override;
@@ -145,6 +148,7 @@ public:
     std::uint32_t GetWellColor(int id) override;
     void RedrawItem(int id) override { ++controls_[id].redraws; }
     void SetItemIcon(int id, int iconId) override { controls_[id].icon = iconId; }
+    void SetItemTip(int id, const std::string& tip) override { controls_[id].tip = tip; }
     int ShownPageId() override { return shownPage_; }
     void RepaintNow() override { ++repaints_; }
     // The page a test has the panel show.

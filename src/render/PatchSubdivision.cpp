@@ -130,20 +130,27 @@ int TessellationContext::SubdividePatch() {
         FetchPatchScreenPoints(patch, r, false, handles);
         piece = handles;
     };
-    if (AllOutsideOneSide(clip, corners, 4)) {
+    // A point at or behind the eye keeps its view-space x and y, which say nothing of where
+    // the patch meets the window: a patch that crosses the eye plane reaches wherever its part
+    // in front of the eye does, and only its pieces, once wholly in front, can be tested.
+    const bool perspective = r.focalFactor != 0;
+    auto crossesEye = [&](bool cornersOnly) {
+        return perspective && PieceCrossesEyePlane(cornersOnly, piece, threeSided);
+    };
+    if (AllOutsideOneSide(clip, corners, 4) && !crossesEye(true)) {
         if (vectorMode)
             return 0;
         fetchHandles();
         const Vec3* handles[8] = {&piece.P01, &piece.P02, &piece.P13, &piece.P23,
                                   &piece.P32, &piece.P31, &piece.P20, &piece.P10};
-        if (!threeSided && AllOutsideOneSide(clip, handles, 8))
+        if (!threeSided && AllOutsideOneSide(clip, handles, 8) && !crossesEye(false))
             return 0;
     } else if (!vectorMode) {
         fetchHandles();
     }
 
     std::uint32_t pieceFlags = 0;
-    if (r.focalFactor != 0) {
+    if (perspective) {
         if (PieceIsNearClipped(r, piece, threeSided, vectorMode))
             return 0;
         if (PieceCrossesEyePlane(vectorMode, piece, threeSided))

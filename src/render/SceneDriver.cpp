@@ -270,13 +270,6 @@ int RenderInfo::RenderScene(Bone* start, int drawFlag, RenderKind kind) {
             top->InvalidateFigure();
     } else if (final || boundPass) {
         subdivisionTolerance = kFinalTolerance;
-        if (ShowShadows() && !boundPass) {
-            std::unique_ptr<ShadowRenderInfo> shadows(new ShadowRenderInfo);
-            if (!shadows)
-                return end(kRenderFailed);
-            if (int answer = shadows->RenderShadowMaps(*this, top, drawFlag, kind))
-                return end(answer);
-        }
         if (!frameBuffer.SetRegion(clipLeft, clipTop, clipRight, clipBottom, GetBlurType() == 1,
                                    PassWorkerCount(*this)))
             return end(kRenderFailed);
@@ -360,6 +353,22 @@ int RenderInfo::RenderScene(Bone* start, int drawFlag, RenderKind kind) {
 
     if (!boundPass)
         PlaceLights();
+
+    // The lights' maps are made of the scene as this frame poses it: made before the scene
+    // step, they showed it as the last frame or a view had left it, a frame behind in a run
+    // and otherwise in a frame rendered alone.
+    if (final && !boundPass && !HasFlag(kRenderProgressive) && ShowShadows()) {
+        std::unique_ptr<ShadowRenderInfo> shadows(new ShadowRenderInfo);
+        if (!shadows)
+            return end(kRenderFailed);
+        if (int answer = shadows->RenderShadowMaps(*this, top, drawFlag, kind))
+            return end(answer);
+        // The pass left the lights' view matrices in the bones.
+        sceneRoot->lastDrawnContext = this;
+        SetFlags(kRenderViewChanged);
+        TransformBones(top);
+        ClearFlags(kRenderViewChanged);
+    }
 
     // The guides of interactive views: the floor grid of a choreography, or the stride grid of
     // an action and the view's grid; then an action's stride guide. A camera's picture has none.

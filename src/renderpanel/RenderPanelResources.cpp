@@ -49,10 +49,10 @@ DialogTemplate OutputPage() {
     auto& c = page.controls;
     c.push_back({K::GroupBox, 1297, "File Name", 4, 2, 152, 42, 0});
     c.push_back({K::Static, kOutputFileName, "", 8, 12, 144, 8, 0});
-    c.push_back({K::PushButton, kOutputBrowse, "&Browse...", 8, 24, 40, 14, 0});
-    c.push_back({K::PushButton, kOutputCompression, "Compression", 51, 24, 48, 14, 0});
-    c.push_back({K::CheckBox, kOutputAlphaBuffer, "Alpha Buffer", 102, 26, 53, 10, 0});
+    c.push_back({K::PushButton, kOutputBrowse, "&Browse...", 8, 24, 44, 14, 0});
+    c.push_back({K::PushButton, kOutputCompression, "Compression", 55, 24, 52, 14, 0});
     AddLabelledEdit(page, -1, "&FPS:", kOutputFps, 8, 48, 20, 28);
+    c.push_back({K::CheckBox, kOutputAlphaBuffer, "Alpha Buffer", 66, 49, 60, 10, 0});
 
     c.push_back({K::GroupBox, 1299, "Resolution", 160, 2, 157, 62, 0});
     c.push_back({K::RadioButton, 1019, "&Mini", 166, 12, 32, 10, S::Group});
@@ -81,15 +81,17 @@ DialogTemplate OutputPage() {
     return page;
 }
 
+// Motion blur takes the widest column: the strobe passes beside the kinds of blur, the five
+// shutter angles in two columns below them with the custom angle's edit.
 DialogTemplate OptionPage() {
     DialogTemplate page{kDialogRenderOptionPage, "", 321, 108, {}};
     auto& c = page.controls;
-    c.push_back({K::GroupBox, 1330, "Quality", 4, 2, 80, 64, 0});
+    c.push_back({K::GroupBox, 1330, "Quality", 4, 2, 74, 64, 0});
     AddRadios(page, kOptionFirstQuality,
-              {"&Default", "&Wireframe", "&Quick Shaded", "Q&uick w/ Wire", "&Final"}, 10, 12, 70,
+              {"&Default", "&Wireframe", "&Quick Shaded", "Q&uick w/ Wire", "&Final"}, 9, 12, 66,
               10);
 
-    c.push_back({K::GroupBox, 1338, "Options", 88, 2, 104, 102, 0});
+    c.push_back({K::GroupBox, 1338, "Options", 82, 2, 96, 102, 0});
     const struct {
         int id;
         const char* text;
@@ -104,20 +106,21 @@ DialogTemplate OptionPage() {
     };
     int y = 12;
     for (const auto& check : checks) {
-        c.push_back({K::CheckBox, check.id, check.text, 94, y, 94, 10, 0});
+        c.push_back({K::CheckBox, check.id, check.text, 88, y, 88, 10, 0});
         y += 12;
     }
 
-    c.push_back({K::GroupBox, 1336, "Motion Blur", 196, 2, 121, 104, 0});
-    AddRadios(page, kOptionFirstBlur, {"No Blur", "Streak Blur", "Strobe Blur"}, 202, 12, 60, 10);
-    c.push_back({K::GroupBox, kOptionShutterGroup, "Shutter", 200, 44, 66, 60, 0});
-    AddRadios(page, kOptionFirstShutter,
-              {"90 Degree", "180 Degree", "270 Degree", "360 Degree", "Custom Degree"}, 203, 53, 62,
-              10);
-    c.push_back({K::GroupBox, kOptionStrobeGroup, "Strobe Passes", 268, 44, 48, 42, 0});
-    AddRadios(page, kOptionFirstStrobe, {"9 passes", "16 passes", "25 passes"}, 271, 54, 44, 10);
-    c.push_back({K::Edit, kOptionShutter, "", 270, 90, 20, 12, 0});
-    c.push_back({K::Static, kOptionShutterLabel, "Degree", 292, 92, 26, 8, 0});
+    c.push_back({K::GroupBox, 1336, "Motion Blur", 182, 2, 135, 104, 0});
+    AddRadios(page, kOptionFirstBlur, {"No Blur", "Streak Blur", "Strobe Blur"}, 187, 13, 58, 10);
+    c.push_back({K::GroupBox, kOptionStrobeGroup, "Strobe Passes", 248, 8, 65, 42, 0});
+    AddRadios(page, kOptionFirstStrobe, {"9 passes", "16 passes", "25 passes"}, 253, 18, 56, 10);
+    c.push_back({K::GroupBox, kOptionShutterGroup, "Shutter", 186, 52, 127, 50, 0});
+    AddRadios(page, kOptionFirstShutter, {"90 Degree", "180 Degree", "270 Degree"}, 191, 62, 52,
+              12);
+    c.push_back({K::RadioButton, 1026, "360 Degree", 244, 62, 66, 10, 0});
+    c.push_back({K::RadioButton, kOptionShutterCustom, "Custom Degree", 244, 74, 66, 10, 0});
+    c.push_back({K::Edit, kOptionShutter, "", 257, 87, 22, 12, 0});
+    c.push_back({K::Static, kOptionShutterLabel, "Degree", 281, 89, 28, 8, 0});
     return page;
 }
 

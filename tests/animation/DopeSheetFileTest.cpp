@@ -156,23 +156,24 @@ TEST_F(DopeSheetFileTest, DopeSheetSectionsOutsidePlacedObjectsAreSkipped) {
     EXPECT_EQ(project->GetActionsFolder()->FindChildByTitle("Shortcut to Wink", 0), nullptr);
 }
 
-// A file that ends inside a sheet's section: the sheet named its cache but never became one of
-// its users, so it must not reach the cache when the project goes (the cache goes first).
-TEST_F(DopeSheetFileTest, ASheetSectionCutShortLeavesNoLinkToItsCache) {
+// A file that ends inside a sheet's section: the section closes as its end would have closed
+// it, so the sheet that named its cache is one of its users, and lets go of it when the project
+// goes (the cache goes first).
+TEST_F(DopeSheetFileTest, ASheetSectionCutShortMakesTheSheetAUserOfItsCache) {
     std::string text = ReadWholeFile(TestDataPath("app/PlacedDopeSheet.prj"));
     text.erase(text.find("[ENDDOPESHEETSHORTCUT]"));
     WriteWholeFile(scratch_ / "Cut.prj", text);
     host_->ScriptMessageAnswer(kAnswerYes);
-    OpenProjectFile((scratch_ / "Cut.prj").c_str());
-    if (Project* project = GetCurrentProject()) {
-        if (VeskObject* stage = project->FindChild("Stage", 0)) {
-            if (VeskObject* figure = stage->FindChild("Shortcut to Triangle", 0)) {
-                auto* sheet = static_cast<DopeSheet*>(
-                    figure->FindChild("Shortcut to Wink", DopeSheet::kTypeId));
-                EXPECT_TRUE(!sheet || !sheet->dopeCache);
-            }
-        }
-    }
+    ASSERT_TRUE(OpenProjectFile((scratch_ / "Cut.prj").c_str()));
+    VeskObject* stage = GetCurrentProject()->FindChild("Stage", 0);
+    ASSERT_NE(stage, nullptr);
+    VeskObject* figure = stage->FindChild("Shortcut to Triangle", 0);
+    ASSERT_NE(figure, nullptr);
+    auto* sheet =
+        static_cast<DopeSheet*>(figure->FindChild("Shortcut to Wink", DopeSheet::kTypeId));
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NE(sheet->dopeCache, nullptr);
+    EXPECT_EQ(sheet->dopeCache->users->action, sheet);
 }
 
 // A muscle-channel folder inside an action file and inside a pose.

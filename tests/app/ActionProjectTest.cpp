@@ -3,10 +3,14 @@
 // written.
 #include "TestSupport.h"
 
+#include "animation/Action.h"
 #include "animation/ActionCache.h"
 #include "animation/ActionCacheContainer.h"
 #include "animation/SkeletalChannel.h"
+#include "app/CommandLineDocument.h"
 #include "app/Project.h"
+#include "choreography/Chor.h"
+#include "model/Figure.h"
 
 #include <gtest/gtest.h>
 
@@ -120,4 +124,26 @@ TEST_F(ActionProjectTest, AnActionFileThatCannotBeWrittenFailsTheSaveAndKeepsIts
     EXPECT_EQ(ReadWholeFile(scratch_ / "Walk.act"), walkBytes);
     // The project file on disk keeps the references it held.
     EXPECT_EQ(Saved(), projectBytes);
+}
+
+// The project opened by its full path from the command line: its scene's shortcut to an action
+// file keeps the name the scene wrote, in the tree and in the saved scene, not one made of the
+// action file's path.
+TEST_F(ActionProjectTest, AShortcutToAnActionFileKeepsTheNameItsSceneWrote) {
+    for (const char* name : {"Studio.prj", "Stage.cho", "Box.mdl", "Lift.act"})
+        fs::copy_file(ExamplePath(name), scratch_ / name);
+    const std::string scene = ReadWholeFile(scratch_ / "Stage.cho");
+    ASSERT_TRUE(OpenCommandLineDocument((scratch_ / "Studio.prj").c_str()));
+    Chor* stage = dynamic_cast<Chor*>(GetCurrentProject()->FindChildByTitle("Stage", 0));
+    ASSERT_NE(stage, nullptr);
+    Action* lift = nullptr;
+    for (Figure* figure = stage->firstFigure; figure && !lift; figure = figure->nextFigure)
+        lift = figure->firstAction;
+    ASSERT_NE(lift, nullptr);
+    EXPECT_STREQ(lift->GetName().CStr(), "Shortcut to Lift");
+    EXPECT_EQ(host_->ProjectTree().FindItem(lift->GetTreeItem())->text, "Shortcut to Lift [1-30]");
+
+    stage->SetModified();
+    ASSERT_TRUE(GetCurrentProject()->SaveFile());
+    EXPECT_EQ(ReadWholeFile(scratch_ / "Stage.cho"), scene);
 }

@@ -159,11 +159,15 @@ TEST_F(ModeContainerTest, TheModePromptFollowsTheCommandMode) {
     app.CommandMode.SetMode(kCommandModeTurn);
     ShowModeStatusText();
     EXPECT_EQ(host->StatusPaneText(), "Left drag to turn view; [Ctrl] to roll view.");
-    // A mode without a text of its own shows the prompt of the command that enters it.
+    // A mode without a text of its own shows the prompt of the command that enters it: the
+    // constraint pages' pick button says what a click picks.
+    const char* const kPickPrompt = "Left click the target in a view: a bone by its line or "
+                                    "joints, or by the surface of the model over it; a path by "
+                                    "its line.";
     const std::pair<int, const char*> borrowed[] = {
         {kCommandModeStrideLength, "Enter Mark Stride Length mode."},
-        {kCommandModePickTarget, "Left click the constraint's target in a view."},
-        {kCommandModePickPath, "Left click the constraint's target in a view."},
+        {kCommandModePickTarget, kPickPrompt},
+        {kCommandModePickPath, kPickPrompt},
     };
     for (const auto& [mode, prompt] : borrowed) {
         app.CommandMode.SetMode(mode);

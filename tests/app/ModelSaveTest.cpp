@@ -53,8 +53,8 @@ TEST(ModelSaveTest, AModelWhoseImagesWereMissingWhileLoadingIsNotRewrittenByAPro
     int continued = 0;
     for (const auto& message : host.Messages())
         continued += message.text == "Continue loading?";
-    // Once for the decals' file and once for the file of the environment map and rotoscope.
-    EXPECT_EQ(continued, 2);
+    // Once for the one file that the decals, the environment map and the rotoscope name.
+    EXPECT_EQ(continued, 1);
     VeskObject* labels = GetCurrentProject()->GetObjectsFolder()->FindChildByTitle("Labels", 14);
     ASSERT_NE(labels, nullptr);
     EXPECT_FALSE(labels->IsSubtreeModified());

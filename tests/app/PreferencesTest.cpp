@@ -235,6 +235,21 @@ TEST_F(PreferencesTest, RecentProjectMenuTextsAreAbbreviatedToThirty) {
     EXPECT_STREQ(app.RecentProjectList->GetDisplayName(0).CStr(), "C:\\Animation\\...\\walk.prj");
 }
 
+// Two projects of one name in different folders read apart by the folders that differ; the
+// other entries keep their length.
+TEST_F(PreferencesTest, RecentProjectsOfOneNameShowTheFoldersThatTellThemApart) {
+    app.LoadPreferences();
+    app.AddRecentProject("C:\\Animation\\Projects\\Characters\\Walking\\walk.prj");
+    app.AddRecentProject("/home/anna/Animation/Clients/The First Client/Studio.prj");
+    app.AddRecentProject("/home/anna/Animation/Clients/The Second Client/Studio.prj");
+    app.AddRecentProject("/home/anna/Animation/Clients/Archive/The First Client/Studio.prj");
+    const RecentFileList& list = *app.RecentProjectList;
+    EXPECT_STREQ(list.GetDisplayName(0).CStr(), "/home/.../Archive/The First Client/Studio.prj");
+    EXPECT_STREQ(list.GetDisplayName(1).CStr(), "/home/.../The Second Client/Studio.prj");
+    EXPECT_STREQ(list.GetDisplayName(2).CStr(), "/home/.../Clients/The First Client/Studio.prj");
+    EXPECT_STREQ(list.GetDisplayName(3).CStr(), "C:\\Animation\\...\\walk.prj");
+}
+
 TEST_F(PreferencesTest, WithoutAListAddingARecentProjectDoesNothing) {
     app.AddRecentProject("/scenes/walk.prj");
     EXPECT_FALSE(app.RecentProjectList);

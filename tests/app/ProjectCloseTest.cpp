@@ -80,10 +80,11 @@ TEST_F(ProjectCloseTest, AModifiedProjectClosesOnlyWhenTheUserLetsIt) {
     }
 }
 
-TEST_F(ProjectCloseTest, ANeverSavedProjectLeavesItsName) {
+// It has no file for the next start to open.
+TEST_F(ProjectCloseTest, ANeverSavedProjectIsNotRememberedAsTheLastOne) {
     ASSERT_NE(CreateProject("Project1"), nullptr);
     EXPECT_TRUE(GetCurrentProject()->Close());
-    EXPECT_EQ(LastProject(), "Project1");
+    EXPECT_EQ(LastProject(), "");
 }
 
 } // namespace

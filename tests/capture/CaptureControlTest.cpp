@@ -17,7 +17,7 @@ namespace {
 // A sequence driver that turns Bone1 a little more each frame, keys it and moves the time on,
 // until the capture ends or it has done `framesLeft` frames.
 struct ScriptedDriver {
-    static int Sequence(const String& modelName) {
+    static CaptureEnd Sequence(const String& modelName) {
         names.push_back(modelName.CStr());
         while (IsCapturing() && framesLeft-- > 0) {
             Bone* bone = FindCaptureBone(String("Bone1"));
@@ -31,12 +31,12 @@ struct ScriptedDriver {
             ApplyCaptureFrame();
             SetCaptureTime(GetCaptureTime() + 1);
         }
-        return result;
+        return CaptureEnd::Ended(CaptureEndReason::Finished).WithAnswer(result);
     }
-    static int SingleFrame(const String& modelName) {
+    static CaptureEnd SingleFrame(const String& modelName) {
         names.push_back(modelName.CStr());
         ++frames;
-        return result;
+        return CaptureEnd::Ended(CaptureEndReason::Finished).WithAnswer(result);
     }
 
     static inline std::vector<std::string> names;

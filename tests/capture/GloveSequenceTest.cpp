@@ -256,7 +256,7 @@ TEST_F(GloveSequence, WithoutItsCalibrationNoRequestIsSent) {
     ASSERT_TRUE(std::filesystem::exists(TestDataPath("capture/glove/Hand.mdl")));
     ScratchFolder folder;
     std::filesystem::copy_file(TestDataPath("capture/glove/Hand.mdl"), folder / "Hand.mdl");
-    EXPECT_EQ(CaptureGloveSequence(String((folder / "Hand.mdl").string().c_str())), 0);
+    EXPECT_EQ(CaptureGloveSequence(String((folder / "Hand.mdl").string().c_str())).Answer(), 0);
     EXPECT_EQ(MessageTexts(),
               std::vector<std::string>{"Can Not Open Glove Config File default.vhc"});
     EXPECT_EQ(script.openedPath, "");

@@ -29,6 +29,7 @@
 #include <chrono>
 #include <deque>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -518,8 +519,8 @@ TEST_F(TrackerWaitingDatagrams, AReadTakesTheNewestFrameAndDropsTheOlderOnes) {
     waitingDatagrams.push_back({second, "127.0.0.2"});
     waitingDatagrams.push_back({first, "127.0.0.9"});
     waitingDatagrams.push_back({first.substr(0, first.size() - 1), "127.0.0.2"});
-    ASSERT_EQ(UltraTrakOpen(GetCaptureModelName()), 1);
-    EXPECT_EQ(UltraTrakReadFrame(), 1);
+    ASSERT_EQ(UltraTrakOpen(GetCaptureModelName()), std::nullopt);
+    EXPECT_EQ(UltraTrakReadFrame(), std::nullopt);
     int reads = 1;
     // A read cut short after the newest frame finds only the stranger and the damaged one, and
     // keys nothing; the frame read last is still the newest.
@@ -536,12 +537,15 @@ TEST_F(TrackerWaitingDatagrams, AReadTakesTheNewestFrameAndDropsTheOlderOnes) {
     }
 }
 
-// Nothing comes: after two seconds the read says where it waited, and that the port is the
-// default since the devices' file gives none.
+// Nothing comes: after two seconds the read ends the capture, which says where it waited, and
+// that the port is the default since the devices' file gives none.
 TEST_F(TrackerWaitingDatagrams, SilenceIsSaidWithTheAddressAndTheDefaultPort) {
-    ASSERT_EQ(UltraTrakOpen(GetCaptureModelName()), 1);
-    EXPECT_EQ(UltraTrakReadFrame(), 0);
+    ASSERT_EQ(UltraTrakOpen(GetCaptureModelName()), std::nullopt);
+    const std::optional<CaptureEnd> end = UltraTrakReadFrame();
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->Answer(), 0);
     UltraTrakClose();
+    end->Tell();
     ASSERT_EQ(host->Messages().size(), 1u);
     EXPECT_EQ(host->Messages()[0].text,
               "The UltraTrak tracker went quiet: no frame came from 127.0.0.2 to port 5100 for 2 "

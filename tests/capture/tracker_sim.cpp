@@ -7,14 +7,15 @@
 //
 //   tracker_sim --address A --port P --frames FILE [--rate HZ] [--repeat N] [--burst N]
 //               [--wrong-length K] [--malformed K] [--malformed-from K] [--from B] [--twice]
-//               [--limit SECONDS]
+//               [--after-stop SECONDS] [--limit SECONDS]
 //
 // --repeat N: the blocks are sent N times over. --burst N: before them, N datagrams of the first
 // block at once. --wrong-length K: datagram K (from 1, counted after a burst) announces a length
 // one byte too long. --malformed K: datagram K's second record carries five numbers;
 // --malformed-from K: so does every datagram from K on. --from B: the datagrams leave from
 // address B. --twice: each datagram is sent again right after, from another port of the same
-// address, as a second program there would.
+// address, as a second program there would. --after-stop SECONDS: "[STOP]" ends it only after
+// that many seconds more, in which it prints the commands it hears and sends nothing.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -45,6 +46,7 @@ struct Options {
     int malformedFrom = 0;
     std::string from;
     bool twice = false;
+    double afterStop = 0;
     double limit = 20;
 };
 
@@ -79,6 +81,8 @@ bool ReadOptions(int argc, char** argv, Options& options) {
             options.malformedFrom = std::atoi(value);
         else if (name == "--from")
             options.from = value;
+        else if (name == "--after-stop")
+            options.afterStop = std::atof(value);
         else if (name == "--limit")
             options.limit = std::atof(value);
         else
@@ -188,6 +192,17 @@ bool ReceiveCommand(int socket, Clock::time_point end, std::string& command, soc
     }
 }
 
+// After "[STOP]": the commands heard for `seconds` more are printed too.
+int ListenAfterStop(int socket, double seconds) {
+    const Clock::time_point end =
+        Clock::now() + std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+    std::string command;
+    sockaddr_in from{};
+    while (ReceiveCommand(socket, end, command, from)) {
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -240,7 +255,7 @@ int main(int argc, char** argv) {
         sockaddr_in from{};
         while (ReceiveCommand(listener, std::min(next, end), command, from)) {
             if (command == "[STOP]\n")
-                return 0;
+                return ListenAfterStop(listener, options.afterStop);
         }
         if (Clock::now() >= end)
             return 1;
@@ -249,7 +264,7 @@ int main(int argc, char** argv) {
     }
     while (ReceiveCommand(listener, end, command, peer)) {
         if (command == "[STOP]\n")
-            return 0;
+            return ListenAfterStop(listener, options.afterStop);
     }
     return 1;
 }

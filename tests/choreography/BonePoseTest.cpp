@@ -88,14 +88,18 @@ TEST_F(Pose, TranslationsFollowTheActionsScaleFactor) {
     ExpectNear(hipBone->translate, {6, 0, 0});
 }
 
-TEST_F(Pose, EvaluationIsCachedPerActionTime) {
+TEST_F(Pose, EvaluationIsCachedPerActionTimeUntilAKeyChanges) {
     Key(hipChannel, hipBone, {{kItemXTranslate, 3}});
+    // What a constraint made of the pose at this time stays while no key changed.
+    hipBone->translate = Vec3(5, 0, 0);
+    hipBone->EvaluateChannels();
+    ExpectNear(hipBone->translate, {5, 0, 0});
+    // A key changed at the same time is read, by whatever figure it was keyed through.
     hipChannel->SetItemKey(kItemXTranslate, 1, 8);
     hipBone->EvaluateChannels();
-    ExpectNear(hipBone->translate, {3, 0, 0}); // same time, still marked evaluated
+    ExpectNear(hipBone->translate, {8, 0, 0});
     action->SetActionTime(2);
     hipBone->EvaluateChannels();
-    ExpectNear(hipBone->translate, {8, 0, 0});
     EXPECT_EQ(hipBone->evaluatedTime, 2.0f);
 }
 

@@ -147,6 +147,30 @@ TEST_F(CameraFileTest, AllSixSectionsLoadAndSaveByteForByte) {
     EXPECT_EQ(ReadWholeFile(scratch_ / "Scenes" / "Cameras.cho"), cho_);
 }
 
+// A light's choice of shadow maps is kept in its section, on a line of its own after
+// CastShadows that a light without the choice does not write (the test above), and a project
+// opened again has it.
+TEST_F(CameraFileTest, AShadowMapChoiceIsSavedAndOpenedAgain) {
+    ASSERT_TRUE(Open());
+    auto* light = First<LightCache>(Objects());
+    ASSERT_TRUE(light);
+    EXPECT_FALSE(light->UsesShadowMaps());
+    light->flags |= kLightUseShadowMaps;
+    light->SetModified();
+    ASSERT_TRUE(GetCurrentProject()->SaveFile());
+    std::string expected = project_;
+    const std::string casts = "CastShadows=TRUE\r\n";
+    expected.insert(expected.find(casts) + casts.size(), "UseShadowMaps=TRUE\r\n");
+    const std::string saved = ReadWholeFile(scratch_ / "Cameras.prj");
+    EXPECT_EQ(saved, expected);
+    delete GetCurrentProject();
+    ASSERT_TRUE(OpenProjectFile((scratch_ / "Cameras.prj").c_str()));
+    light = First<LightCache>(Objects());
+    ASSERT_TRUE(light);
+    EXPECT_TRUE(light->UsesShadowMaps());
+    EXPECT_FALSE(light->IsModified());
+}
+
 TEST_F(CameraFileTest, TypeWordsIgnoreCaseAndUnknownOnesReadAsTheDefaultKind) {
     struct Case {
         const char* name;

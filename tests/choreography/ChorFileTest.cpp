@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include "animation/Action.h"
+#include "animation/ActionCache.h"
 #include "animation/ActionCacheContainer.h"
 #include "app/Project.h"
 #include "choreography/Chor.h"
@@ -10,6 +11,7 @@
 #include "model/FigureCache.h"
 #include "model/ObjectCacheContainer.h"
 #include "model/PathFigure.h"
+#include "model/TypeCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -158,6 +160,51 @@ TEST_F(ChorFileTest, AChoreographyFoundThroughLocateFileGetsItsNewReference) {
               std::string::npos);
 }
 
+// The clearing of the marks that keys set while a choreography is read keeps the mark of a
+// rotoscope whose image Locate File found under another name: the save names the file found.
+TEST_F(ChorFileTest, ARotoscopeFoundThroughLocateFileIsSavedWithTheFileFound) {
+    const fs::path found = scratch_ / "Found.tga";
+    fs::copy_file(TestDataPath("images/maps/Tex.tga"), found);
+    struct Case {
+        const char* project;
+        fs::path holder; // the file that holds the choreography
+        const char* end; // the choreography's last line there
+        const char* gone;
+    };
+    for (const Case& c :
+         {Case{"Embedded.prj", scratch_ / "Embedded.prj", "[ENDCHOR]\r\n", "Gone1.tga"},
+          Case{"Referenced.prj", Cho(), "[ENDCHORFILE]\r\n", "Gone2.tga"}}) {
+        SCOPED_TRACE(c.project);
+        const std::string gone = (scratch_ / c.gone).string();
+        std::string text = ReadWholeFile(c.holder);
+        ASSERT_NE(text.find(c.end), std::string::npos);
+        text.insert(text.find(c.end),
+                    "[ROTOSCOPE]\r\nName=" + gone +
+                        "\r\nView=0\r\nPosition=-4 4 3 -3\r\nVisible=TRUE\r\nPickable=TRUE\r\n"
+                        "FrontProjectionMap=FALSE\r\nImageSequence=0 1 1 1 1 0\r\n"
+                        "[ENDROTOSCOPE]\r\n");
+        WriteWholeFile(c.holder, text);
+        host_->ClearRecords();
+        host_->ScriptFileDialogAnswer(found.string());
+        ASSERT_TRUE(Open(c.project));
+        ASSERT_EQ(host_->FileDialogs().size(), 1u);
+        Chor* chor = FirstChor();
+        ASSERT_TRUE(chor);
+        VeskObject* map = chor->FindChildByTitle("Found", kTypeRotoscope);
+        ASSERT_NE(map, nullptr);
+        EXPECT_STREQ(map->GetName().CStr(), found.c_str());
+        EXPECT_TRUE(map->IsModified());
+        EXPECT_TRUE(GetCurrentProject()->IsModified());
+        ASSERT_TRUE(GetCurrentProject()->SaveFile());
+        const std::string saved = ReadWholeFile(c.holder);
+        EXPECT_NE(saved.find("[ROTOSCOPE]\r\nName=" + found.string() + "\r\n"), std::string::npos);
+        EXPECT_EQ(saved.find(gone), std::string::npos);
+
+        ASSERT_TRUE(Open(c.project));
+        EXPECT_FALSE(GetCurrentProject()->IsSubtreeModified());
+    }
+}
+
 TEST_F(ChorFileTest, AMissingChoreographyFileIsDroppedOrStopsTheLoad) {
     fs::remove(Cho());
     // Locate File is cancelled; the user goes on without the choreography.
@@ -233,10 +280,11 @@ TEST_F(ChorFileTest, AMissingModelDropsItsFiguresAndTheSceneReadsOn) {
     EXPECT_EQ(chor->firstFigure, nullptr);
 }
 
-TEST_F(ChorFileTest, SectionsThatNeverEndNameNoModelAndNoAction) {
+TEST_F(ChorFileTest, SectionsThatNeverEndAreClosedAsTheirEndsWouldCloseThem) {
     // The project file ends inside a placed model's section, after its action or inside it:
-    // the model and the action go in any order later without the figure or the action
-    // pointing at either.
+    // the figure places its model and the action plays its cache as if the sections had
+    // ended, each among the users of what it shows, so that the model and the action go in
+    // any order later without the figure or the action pointing at either.
     const std::string whole = ReadWholeFile(scratch_ / "Embedded.prj");
     for (const char* cut : {"[ENDFIGURESHORTCUT]", "[ENDACTIONSHORTCUT]"}) {
         SCOPED_TRACE(cut);
@@ -246,11 +294,11 @@ TEST_F(ChorFileTest, SectionsThatNeverEndNameNoModelAndNoAction) {
         ASSERT_TRUE(chor);
         std::vector<ScriptObject*> placed = Placed(*chor);
         ASSERT_EQ(placed.size(), 1u);
-        EXPECT_EQ(placed[0]->cache, nullptr);
-        EXPECT_EQ(static_cast<Figure*>(placed[0])->GetModel(), nullptr);
+        EXPECT_NE(placed[0]->cache, nullptr);
+        EXPECT_NE(static_cast<Figure*>(placed[0])->GetModel(), nullptr);
         ASSERT_TRUE(placed[0]->firstAction);
-        EXPECT_EQ(placed[0]->firstAction->cache == nullptr,
-                  std::string(cut) == "[ENDACTIONSHORTCUT]");
+        ASSERT_NE(placed[0]->firstAction->cache, nullptr);
+        EXPECT_EQ(placed[0]->firstAction->cache->users->action, placed[0]->firstAction);
         delete GetCurrentProject();
     }
 }

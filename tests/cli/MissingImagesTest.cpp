@@ -63,3 +63,29 @@ TEST(MissingImages, ThePrintAndTheRenderNameEachImageAndTheRenderSaysItLeftThemO
 }
 
 } // namespace
+
+// The example model copied without its image: its two decals, its environment map and its
+// rotoscope name one file, which each run names once; the question asked about it is answered
+// by the run itself, which says so.
+TEST(MissingImages, AModelCopiedWithoutItsImageNamesItOnceAndSaysTheAnswerItTook) {
+    ScratchFolder scratch;
+    const std::string model = (scratch / "Labels.mdl").string();
+    std::filesystem::copy_file(ExamplePath("Labels.mdl"), model);
+    const std::string missing = "Image " + (scratch / "Label.tga").string() + ": not found";
+    const RendererResult print = RunReadingErrors(VeskProgramFile(), {"--print", model});
+    const RendererResult render = RunRenderer({model, "--end", "1", "--width", "40", "--height",
+                                               "30", "--output", (scratch / "Frame.tga").string()});
+    for (const auto& [run, prefix] : {std::pair{&print, ""}, std::pair{&render, "vesk-render: "}}) {
+        EXPECT_EQ(run->status, 0) << run->AllLines();
+        const auto& lines = run->errorLines;
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& line) {
+                                    return line.find("Label.tga") != std::string::npos;
+                                }),
+                  1)
+            << run->AllLines();
+        EXPECT_TRUE(HasLine(*run, prefix + missing)) << run->AllLines();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "Continue loading? [answered Yes]"), 1)
+            << run->AllLines();
+    }
+}

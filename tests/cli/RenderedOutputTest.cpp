@@ -260,6 +260,35 @@ TEST(RenderedOutput, StopAfterTheSecondFrameKeepsTheFinishedFrames) {
     }
 }
 
+// The example shot with its spot's shadows taken from a shadow map, the box lifting and opening
+// under it: frame 15 rendered alone is frame 15 of a run from 14, pixel for pixel (without
+// dither, which is random). The map is made of the scene as the frame poses it, not as the frame
+// before left it.
+TEST(RenderedOutput, AShadowMappedFrameAloneIsThatFrameOfARun) {
+    ScratchFolder scratch;
+    for (const char* name : {"Shot.cho", "Box.mdl", "Lift.act"})
+        WriteWholeFile(scratch / name, ReadWholeFile(ExamplePath(name)));
+    std::string project = ReadWholeFile(ExamplePath("Shot.prj"));
+    const std::string casts = "CastShadows=TRUE\r\n";
+    const auto at = project.find(casts);
+    ASSERT_NE(at, std::string::npos);
+    project.insert(at + casts.size(), "UseShadowMaps=TRUE\r\n");
+    WriteWholeFile(scratch / "Shot.prj", project);
+    std::vector<std::string> frames;
+    for (const char* start : {"14", "15"}) {
+        const std::filesystem::path output = scratch / (std::string("From") + start + "_.tga");
+        std::vector<std::string> arguments = kSmallShot;
+        arguments.insert(arguments.end(), {"--start", start, "--end", "15", "--quality", "final",
+                                           "--shadows", "--no-dither", "--output", output.string(),
+                                           (scratch / "Shot.prj").string()});
+        RendererResult result = RunRenderer(arguments);
+        ASSERT_EQ(result.status, 0) << result.AllLines();
+        frames.push_back(TargaAsPpm(scratch / (std::string("From") + start + "_15.tga")));
+        ASSERT_TRUE(IsPicture(frames.back(), 160, 120)) << start;
+    }
+    EXPECT_TRUE(frames[0] == frames[1]);
+}
+
 // The reference scene in final quality with everything on: one thread and all threads give the
 // same bytes.
 TEST(RenderedOutput, OneThreadAndAllThreadsRenderTheSameBytes) {

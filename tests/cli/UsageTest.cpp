@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,20 @@ TEST(Usage, EachWayOfAskingListsEveryOptionAndSucceeds) {
         for (const std::string& option : c.options)
             EXPECT_NE(text.find(option), std::string::npos) << asked << ": no " << option;
     }
+}
+
+// What the usage says of the numbered names is what a render writes.
+TEST(Usage, TheOutputNamesTheUsageDescribesAreTheOnesWritten) {
+    bool ok = false;
+    const std::string usage = RunProgram({VeskRenderProgramFile(), "--help"}, ok);
+    EXPECT_NE(usage.find("--output v50.tga writes v01.tga, v02.tga"), std::string::npos) << usage;
+    ScratchFolder scratch;
+    RunProgram({VeskRenderProgramFile(), "--end", "2", "--width", "16", "--height", "12",
+                "--output", (scratch / "v50.tga").string(), ExamplePath("Box.mdl").string()},
+               ok);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(std::filesystem::exists(scratch / "v01.tga"));
+    EXPECT_TRUE(std::filesystem::exists(scratch / "v02.tga"));
 }
 
 } // namespace

@@ -143,9 +143,10 @@ protected:
         while (!standIn.canReadLine())
             ASSERT_TRUE(standIn.waitForReadyRead(5000));
     }
-    // All the stand-in printed once it ended (within thirty seconds).
+    // All the stand-in printed once it ended (within thirty seconds). The end may have been seen
+    // already, while the capture let the program's events through.
     std::string StandInOutput() {
-        EXPECT_TRUE(standIn.waitForFinished(30000));
+        EXPECT_TRUE(standIn.state() == QProcess::NotRunning || standIn.waitForFinished(30000));
         return standIn.readAllStandardOutput().toStdString();
     }
 
@@ -503,10 +504,29 @@ protected:
     }
 };
 
+// The silence is said once the capture has let go of the port and told the tracker to stop, and
+// is over: the box waits for the person, the tracker does not, and neither the status bar nor the
+// capture flag says meanwhile that the capture runs. The display is off, as at start-up: a view's
+// draw would put its rate into the status bar.
 TEST_F(TrackerCaptureTest, TheWindowsSequenceKeysEveryDatagramButTheFirstUntilSilence) {
+    DisplayModelWhileCapturing = 0;
     ModalScript modals;
-    modals.Press(QMessageBox::Ok);
+    bool stoppedBeforeTheBox = false;
+    bool portHeldByTheBox = true;
+    std::string paneByTheBox;
+    int capturingByTheBox = -1;
+    modals.Run([&](QDialog& box) {
+        stoppedBeforeTheBox = standIn.waitForFinished(5000);
+        portHeldByTheBox = UdpPortHeldOnEveryAddress(trackerPort);
+        paneByTheBox = main->StatusBar().GetPaneText(0);
+        capturingByTheBox = IsCapturing();
+        box.accept();
+    });
     ASSERT_TRUE(main->SendCommand(kCaptureSequenceCommand));
+    EXPECT_TRUE(stoppedBeforeTheBox);
+    EXPECT_FALSE(portHeldByTheBox);
+    EXPECT_NE(paneByTheBox, "Capturing Sequence");
+    EXPECT_EQ(capturingByTheBox, 0);
     EXPECT_EQ(StandInOutput(), "READY\n[RUN]\n[STOP]\n");
     EXPECT_EQ(IsCapturing(), 0);
     for (const auto& [boneItem, values] : ReadArmStreamKeys()) {
@@ -654,12 +674,18 @@ TEST_F(GloveCaptureTest, TheWindowsSingleFrameExchangesAndKeysNothing) {
 }
 
 // A glove that answers each request 0.6 s late: the single frame ends within its few seconds,
-// saying so, short of its ten exchanges; an Escape ends it after the exchange it is in.
+// saying so once the port is closed (the glove hangs up before the box is answered), short of
+// its ten exchanges; an Escape ends it after the exchange it is in.
 TEST_F(GloveCaptureTest, ASingleFrameWithASlowGloveEndsInAFewSecondsOrOnEscape) {
     ASSERT_NO_FATAL_FAILURE(StartGlove({"--delay", "600"}));
     ModalScript modals;
-    modals.Press(QMessageBox::Ok);
+    bool closedBeforeTheBox = false;
+    modals.Run([&](QDialog& box) {
+        closedBeforeTheBox = standIn.waitForFinished(5000);
+        box.accept();
+    });
     ASSERT_TRUE(main->SendCommand(kCaptureSingleFrameCommand));
+    EXPECT_TRUE(closedBeforeTheBox);
     EXPECT_EQ(host.MessagesShown(), std::vector<std::string>{"Glove is not receiving Data."});
     int requests = 0;
     const std::string ending = QString::fromStdString(StandInOutput()).trimmed().toStdString();

@@ -277,6 +277,7 @@ TEST_F(ActionTreePagesTest, AStrideAndRangeSetOnThePagesSurviveSaveAsClearAndARe
     EXPECT_EQ(saveAs.Shown(), QStringList{"Save Action As"});
     ASSERT_STREQ(lift->GetName().CStr(), lift2.c_str());
     ASSERT_NO_FATAL_FAILURE(OpenLift());
+    saveAs.Press(QMessageBox::Yes); // Clear asks first
     ASSERT_EQ(lift->HandleCommand(32894, 0), 1);
     EXPECT_EQ(lift->GetFirstChild(), nullptr);
 

@@ -213,6 +213,32 @@ TEST_F(ActionWindowTest, LockBoneNeedsAnAttachedBoneAndTogglesItsStopChain) {
     EXPECT_EQ(lid->channelFlags & kChannelStopChain, 0);
 }
 
+TEST_F(ActionWindowTest, ClearActionAsksFirstAndTheClearedBoneLosesItsHandles) {
+    ASSERT_NO_FATAL_FAILURE(OpenLift());
+    SelectInTree(LiftChannel("Lid"));
+    ASSERT_NE(PoseManipulator(), nullptr);
+    const QString question = "Clear removes the channels of [Lift] with their keys, and it "
+                             "cannot be undone.\nAre you sure you want to clear it?";
+    {
+        ModalScript modals;
+        modals.Press(QMessageBox::No);
+        ASSERT_TRUE(main->SendCommand(kActionClear));
+        EXPECT_EQ(modals.Shown(), QStringList{question});
+    }
+    EXPECT_NE(LiftChannel("Lid"), nullptr);
+    EXPECT_NE(LiftChannel("Base"), nullptr);
+    EXPECT_NE(PoseManipulator(), nullptr);
+    {
+        ModalScript modals;
+        modals.Press(QMessageBox::Yes);
+        ASSERT_TRUE(main->SendCommand(kActionClear));
+        EXPECT_EQ(modals.Shown(), QStringList{question});
+    }
+    EXPECT_EQ(lift->GetFirstChild(), nullptr);
+    // Lid's handles went with its channel: the view draws none for a bone no channel poses.
+    EXPECT_EQ(view->HeadManipulator(), nullptr);
+}
+
 TEST_F(ActionWindowTest, PosesTakeTheFirstFreeNameAndOnlyKeyedItemsAndDropAtTheWindowsTime) {
     ASSERT_NO_FATAL_FAILURE(OpenLift());
     main->GetFrameBar().SetFrame(15);

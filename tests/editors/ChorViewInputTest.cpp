@@ -371,6 +371,23 @@ TEST_F(ChorViewInputTest, ConstraintTargetsArePickedAmongTheScenesFiguresAndPath
     // The constrained box is evaluated again: its lid turns to the target in the redraw.
     EXPECT_FALSE(lid->orient.Equals(unaimed));
 
+    // Off the bones' lines and joints, the box's surface picks the bone whose points make that
+    // part of it: Base the lower half along z, Lid the upper; beside the box nothing.
+    const struct {
+        Vec3 local;
+        const char* bone;
+    } surfaces[] = {{{1, 10, 2}, "Base"},
+                    {{9, 10, 8}, "Lid"},
+                    {{1, 10, 8}, "Lid"},
+                    {{9, 10, 2}, "Base"},
+                    {{-20, 10, 5}, nullptr}};
+    for (const auto& surface : surfaces) {
+        GetApp().CommandMode.SetMode(kCommandModePickTarget);
+        Click(WindowOfLocal(*secondBox, surface.local));
+        EXPECT_EQ(aim->target.object, surface.bone ? BoneOf(*secondBox, surface.bone) : nullptr)
+            << surface.local.x << " " << surface.local.z;
+    }
+
     auto* ride = new PathConstraint;
     channel->AppendChild(ride);
     GetCurrentProject()->SetCurrentObject(ride);

@@ -79,14 +79,16 @@ TEST_F(ChorWindowRecordTest, TheSeedsHostileAndCutRecordsOpenOnlyWhatTheyNameWel
     const std::vector<CChorView*> views = ChorViews();
     ASSERT_EQ(views.size(), 4u);
     EXPECT_EQ(ChorDocuments(), 1);
-    const int kinds[] = {100, 0, 0, 4};
+    // Bottom first; the workbook shows the window whose record says it was the one shown, the
+    // hostile record's, over the cut record's opened after it.
+    const int kinds[] = {100, 0, 4, 0};
     for (std::size_t index = 0; index < views.size(); ++index) {
         const RenderInfo& context = *views[index]->renderInfo;
         EXPECT_EQ(context.viewKind, kinds[index]) << index;
         EXPECT_TRUE(context.viewMode.IsMode(kViewModeDirecting)) << index;
         EXPECT_TRUE(std::isfinite(context.Zoom()) && context.Zoom() > 0) << index;
     }
-    EXPECT_TRUE(views[3]->renderInfo->HasFlag(kRenderWireframe));
+    EXPECT_TRUE(views[2]->renderInfo->HasFlag(kRenderWireframe));
 }
 
 TEST_F(ChorWindowRecordTest, AWindowSavedThroughACameraReopensThroughIt) {

@@ -172,6 +172,9 @@ TEST_F(ConstraintPanelTest, InTheChoreographyAnObjectChosenIsTheWholeTarget) {
     ASSERT_EQ(Page().ShownPageId(), 214);
     EXPECT_TRUE(Combo(1175)->isEnabled());
     EXPECT_EQ(Items(1175), objects);
+    // No target yet: no object shows as one.
+    EXPECT_EQ(Combo(1175)->currentIndex(), -1);
+    EXPECT_EQ(Combo(1175)->currentText().toStdString(), "");
 
     Choose(1175, placedBox->GetName().CStr());
     EXPECT_EQ(translate->target.object, placedBox);

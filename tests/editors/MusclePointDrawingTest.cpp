@@ -4,6 +4,7 @@
 // frames the Frame bar steps to, before and after its project is closed and opened again.
 #include "ActionWindowFixture.h"
 #include "EngineViewCheck.h"
+#include "ModalScript.h"
 #include "ViewCheckReport.h"
 #include "ViewEngineCheck.h"
 
@@ -106,7 +107,13 @@ TEST_F(MusclePointDrawing, APointAMuscleKeyMovesFarFromTheViewerIsDrawnThere) {
 // through on its way to the frames between.
 TEST_F(MusclePointDrawing, APointKeyedAtFramesTenAndTwentyIsDrawnAtEveryFrameSteppedTo) {
     ASSERT_NO_FATAL_FAILURE(OpenLift());
-    ASSERT_TRUE(main->SendCommand(kCommandClearAction));
+    {
+        ModalScript modals;
+        modals.Press(QMessageBox::Yes); // Clear asks first
+        ASSERT_TRUE(main->SendCommand(kCommandClearAction));
+    }
+    // The question's box had the keys: the main window takes them back.
+    QApplication::setActiveWindow(main);
     ViewWindow* window = view->GetViewWindow();
     window->setFocus();
     QTest::keyClick(window, Qt::Key_F7);

@@ -32,7 +32,7 @@ void ExpectSearchableTable(std::span<const KeywordEntry> table, std::int32_t (*i
 
 TEST(Keywords, TablesHoldEveryKeywordSortedAndSearchable) {
     EXPECT_EQ(HeaderTable().size(), 162u);
-    EXPECT_EQ(LabelTable().size(), 126u);
+    EXPECT_EQ(LabelTable().size(), 127u);
     ExpectSearchableTable(HeaderTable(), HeaderId, HeaderName);
     ExpectSearchableTable(LabelTable(), LabelId, LabelName);
     EXPECT_STREQ(HeaderTable().front().name, "ACTION");

@@ -40,6 +40,7 @@ constexpr int kSpinValue = 107;
 constexpr int kWellColour = 108;
 constexpr int kListPlain = 109;
 constexpr int kStaticText = 110;
+constexpr int kEditShown = 111;
 
 DialogTemplate ValuesTemplate() {
     return {
@@ -57,6 +58,7 @@ DialogTemplate ValuesTemplate() {
          {ControlKind::ListBox, kListPlain, "", 100, 54, 80, 30, 0},
          {ControlKind::ColorWell, kWellColour, "", 10, 70, 30, 14, 0},
          {ControlKind::Static, kStaticText, "", 10, 90, 60, 8, 0},
+         {ControlKind::Edit, kEditShown, "", 100, 90, 60, 12, ControlStyle::ReadOnly},
          {ControlKind::PushButton, kIdOk, "OK", 90, 120, 50, 14, ControlStyle::Default},
          {ControlKind::PushButton, kIdCancel, "Cancel", 145, 120, 50, 14, 0}}};
 }
@@ -265,6 +267,27 @@ TEST_F(DialogTest, ItemNumbersReadAndWriteInTheCLocaleWithoutInfinities) {
     float missing = 5.0f;
     dialog.GetItemFloat(4242, missing);
     EXPECT_EQ(missing, 0.0f);
+}
+
+TEST_F(DialogTest, AReadOnlyEditHasTheDialogsFaceAndKeepsItsValue) {
+    Made();
+    auto* shown = static_cast<QLineEdit*>(dialog.GetDlgItem(kEditShown));
+    auto* typed = static_cast<QLineEdit*>(dialog.GetDlgItem(kEditValue));
+    dialog.SetItemText(kEditShown, "30.00");
+    shown->setFocus();
+    QTest::keyClicks(shown, "7");
+    EXPECT_EQ(shown->text(), "30.00");
+    // Inside its frame, beside the text, the field is the dialog's colour; an edit's is not.
+    const std::string face = dialog.palette().color(QPalette::Window).name().toStdString();
+    auto inside = [](QLineEdit* edit) {
+        return edit->grab()
+            .toImage()
+            .pixelColor(edit->width() - 4, edit->height() / 2)
+            .name()
+            .toStdString();
+    };
+    EXPECT_EQ(inside(shown), face);
+    EXPECT_NE(inside(typed), face);
 }
 
 TEST_F(DialogTest, ControlsNotifyByIdAndCode) {

@@ -126,7 +126,7 @@ TEST_F(GlovePort, AMissingDeviceIsReportedAfterTheCalibrationWasRead) {
 TEST_F(GlovePort, WithoutItsCalibrationNoRequestReachesTheGlove) {
     StartGloveSim({}, 2);
     ScratchFolder folder;
-    EXPECT_EQ(CaptureGloveSequence(String((folder / "Hand.mdl").string().c_str())), 0);
+    EXPECT_EQ(CaptureGloveSequence(String((folder / "Hand.mdl").string().c_str())).Answer(), 0);
     EXPECT_EQ(MessageTexts(),
               std::vector<std::string>{"Can Not Open Glove Config File default.vhc"});
     EXPECT_EQ(GloveSimEnding(), "time limit after 0 requests");

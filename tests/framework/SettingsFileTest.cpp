@@ -4,9 +4,11 @@
 // program's file-type filters as the dialogs read them.
 #include "TestSupport.h"
 
+#include "capture/DeviceSettings.h"
 #include "foundation/FileDialogs.h"
 #include "framework/FileFilters.h"
 #include "framework/IniProfile.h"
+#include "platform/Profile.h"
 
 #include <QSettings>
 #include <QStringList>
@@ -15,6 +17,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -205,6 +208,79 @@ TEST(IniProfileTest, EachDamagedValueGivesWayAloneAndTheFileIsKeptUntilASettingC
         }
     }
     EXPECT_EQ(damaged, 2 * expected.size());
+}
+
+// The settings file and Devices.ini as editors on other systems and cut writes leave them: a
+// byte-order mark at the start, CRLF line ends, the last line cut off (no line end, half a
+// name). Each form reads the same values from the same lines; a changed setting writes the file
+// back with the mark it had and without the cut-off line.
+TEST(IniProfileTest, AByteOrderMarkCrlfLineEndsAndACutOffLastLineChangeNoValue) {
+    struct Entry {
+        const char* section;
+        const char* entry;
+        const char* value;
+        int line;
+    };
+    struct File {
+        const char* name;
+        std::vector<std::string> lines;
+        std::vector<Entry> entries;
+    };
+    const File files[] = {
+        {"settings.ini",
+         {"[General]", "Last%20Project=/home/me/Studio.prj", "", "[Action%20Document%20Prefs]",
+          "Capture%20Driver=UltraTrak", "Capture%20Rate=30"},
+         {{"General", "Last Project", "/home/me/Studio.prj", 2},
+          {"Action Document Prefs", "Capture Driver", "UltraTrak", 5},
+          {"Action Document Prefs", "Capture Rate", "30", 6}}},
+        {"Devices.ini",
+         {"[Action Document Prefs]", "UltraTrak Port=6000", "Glove Baud Rate=9600"},
+         {{"Action Document Prefs", "UltraTrak Port", "6000", 2},
+          {"Action Document Prefs", "Glove Baud Rate", "9600", 3}}},
+    };
+    ScratchFolder folder;
+    for (const File& file : files) {
+        for (const bool mark : {false, true}) {
+            for (const char* lineEnd : {"\n", "\r\n"}) {
+                for (const char* cutOff : {"", "Capture%20Ra"}) {
+                    std::string text = mark ? "\xEF\xBB\xBF" : "";
+                    for (const std::string& line : file.lines)
+                        text += line + lineEnd;
+                    text += cutOff;
+                    SCOPED_TRACE(std::string(file.name) + (mark ? ", marked" : "") +
+                                 (lineEnd[0] == '\r' ? ", CRLF" : "") +
+                                 (*cutOff ? ", cut off" : ""));
+                    WriteWholeFile(folder / file.name, text);
+                    IniProfile profile(PathOf(folder, file.name));
+                    for (const Entry& entry : file.entries) {
+                        EXPECT_EQ(profile.ReadText(entry.section, entry.entry), entry.value)
+                            << entry.entry;
+                        EXPECT_EQ(profile.EntryLine(entry.section, entry.entry), entry.line)
+                            << entry.entry;
+                    }
+                    InstallInitialisationFile(&profile);
+                    const UltraTrakPortSetting port = ReadUltraTrakPort();
+                    InstallInitialisationFile(nullptr);
+                    EXPECT_EQ(port.port, file.name == std::string("Devices.ini") ? 6000 : 5100);
+
+                    ASSERT_TRUE(profile.WriteText("Tip", "StartUp", "1"));
+                    const std::string written = ReadWholeFile(folder / file.name);
+                    EXPECT_EQ(written.starts_with("\xEF\xBB\xBF"), mark);
+                    // "Capture%20Ra" only where "Capture%20Rate" is.
+                    std::size_t halves = 0;
+                    for (std::size_t at = 0;
+                         (at = written.find("Capture%20Ra", at)) != std::string::npos; ++at)
+                        halves += written.compare(at, 14, "Capture%20Rate") != 0;
+                    EXPECT_EQ(halves, 0u) << written;
+                    IniProfile again(PathOf(folder, file.name));
+                    for (const Entry& entry : file.entries)
+                        EXPECT_EQ(again.ReadText(entry.section, entry.entry), entry.value)
+                            << entry.entry;
+                    EXPECT_EQ(again.ReadText("Tip", "StartUp"), "1");
+                }
+            }
+        }
+    }
 }
 
 TEST(IniProfileTest, IntegersAreReadFromWholeDecimalTexts) {

@@ -4,6 +4,7 @@
 
 #include "TestDisplayDriver.h"
 #include "display/GABuffer.h"
+#include "images/BitmapViews.h"
 #include "images/ImageBuffer.h"
 #include "render/interactive/ImageMapDrawing.h"
 #include "render/interactive/InterfaceRenderInfo.h"
@@ -232,16 +233,36 @@ TEST_F(ImageMapDrawingTest, ANumberedSequenceIsReadAgainOnlyWhenTheFrameChanges)
 
 using ViewRequest = WorkspaceHost::ViewRequest;
 
-TEST_F(ImageMapDrawingTest, SelectingADecalPlacesItInTheActiveModelViewAndReleasingForgetsIt) {
+// The views that show the model of the decals: none, or the fixture's.
+std::vector<RenderInfo*> modelViews;
+std::vector<RenderInfo*> ModelViewsShowing(const VeskObject&) {
+    return modelViews;
+}
+
+TEST_F(ImageMapDrawingTest, SelectingADecalPlacesItInAViewOfItsModelAndReleasingForgetsIt) {
     FigureCache* model = LoadMaps();
     ASSERT_NE(model, nullptr);
     Surface* decal = ChildrenOfType<Surface>(*model, kTypeSurface)[0];
     HeadlessWorkspace& workspace = host_->Workspace();
     workspace.Clear();
+    BitmapViewSeam seam;
+    seam.contextsShowing = ModelViewsShowing;
+    const BitmapViewSeam previous = InstallBitmapViewSeam(seam);
+    // No view shows the model: nowhere to draw.
+    modelViews.clear();
     decal->Select();
     EXPECT_EQ(decal->view, nullptr);
+    // Selected while a view of another model is active: drawn in its own model's window.
+    modelViews = {&view_};
+    ModelRenderInfo elsewhere;
+    workspace.SetActiveModelView(&elsewhere);
+    decal->Select();
+    EXPECT_EQ(decal->view, &view_);
+    // Selected with the view of its model active: drawn there.
+    workspace.Clear();
     workspace.SetActiveModelView(&view_);
     decal->Select();
+    InstallBitmapViewSeam(previous);
     EXPECT_EQ(decal->view, &view_);
     decal->Update();
     EXPECT_NE(decal->mask, nullptr);
@@ -255,11 +276,10 @@ TEST_F(ImageMapDrawingTest, SelectingADecalPlacesItInTheActiveModelViewAndReleas
         requests.push_back(request);
     }
     EXPECT_EQ(requests,
-              (std::vector<ViewRequest>{ViewRequest::SelectInViews, ViewRequest::SelectInViews,
-                                        ViewRequest::Present, ViewRequest::ResetDirtyRects,
-                                        ViewRequest::UpdateManipulators, ViewRequest::RenderDirty,
-                                        ViewRequest::ReleaseInViews, ViewRequest::Present,
-                                        ViewRequest::RenderDirty}));
+              (std::vector<ViewRequest>{
+                  ViewRequest::SelectInViews, ViewRequest::Present, ViewRequest::ResetDirtyRects,
+                  ViewRequest::UpdateManipulators, ViewRequest::RenderDirty,
+                  ViewRequest::ReleaseInViews, ViewRequest::Present, ViewRequest::RenderDirty}));
     EXPECT_EQ(host_->WaitCursorDepth(), 0);
     workspace.SetActiveModelView(nullptr);
 }

@@ -56,9 +56,11 @@ TEST_F(ImageMapTest, ModelWithImageMapsLoadsAndSavesByteIdentical) {
     EXPECT_FLOAT_EQ(rotoscopes[0]->cornerB.x, 4);
 
     // A load reverses the splines, so the image-map sections come back at once and the whole
-    // file after the second round trip.
+    // file after the second round trip. The entry that fits no patch stays with its decal but is
+    // not written.
     const std::string first = Resave(*model);
-    const std::string expected = MapsText();
+    EXPECT_EQ(CountList(decals[0]->entries), 1);
+    const std::string expected = WithoutUnplacedEntry(MapsText());
     EXPECT_EQ(first.substr(first.find("[DECAL]")), expected.substr(expected.find("[DECAL]")));
     EXPECT_EQ(EntriesOnPatch(*model, {1, 13, 3, 2}).size(), 2u);
     FigureCache* again = Load(WriteScratch("Again.mdl", first));
@@ -139,6 +141,32 @@ TEST_F(ImageMapTest, MissingImageAsksWhetherToContinue) {
     }
 }
 
+// No to that question ends the load, opened alone or named by a project, and nothing more is
+// said: the file is not invalid, and there is nothing left to go on loading.
+TEST_F(ImageMapTest, NoToContinueLoadingEndsTheLoadWithoutAnotherMessage) {
+    std::string text = MapsText();
+    text.replace(text.find("Name=Tex.tga", text.find("[ENDDECAL]")), 12, "Name=Lost.tga");
+    WriteImage();
+    const String model = WriteScratch("Lost.mdl", text);
+    const String project =
+        WriteScratch("Lost.prj", "[PROJECT]\r\n[OBJECTS]\r\n[FIGURE]\r\nName=Lost.mdl\r\n"
+                                 "[ENDFIGURE]\r\n[ENDOBJECTS]\r\n[ENDPROJECT]\r\n");
+    for (bool inProject : {false, true}) {
+        SCOPED_TRACE(inProject ? "in a project" : "alone");
+        host_->ClearRecords();
+        host_->ScriptFileDialogAnswer(std::nullopt);
+        host_->ScriptMessageAnswer(kAnswerNo);
+        if (inProject) {
+            EXPECT_FALSE(OpenProjectFile(project));
+            project_ = GetCurrentProject();
+        } else {
+            EXPECT_EQ(Load(model), nullptr);
+        }
+        ASSERT_EQ(host_->Messages().size(), 1u);
+        EXPECT_EQ(host_->Messages()[0].text, "Continue loading?");
+    }
+}
+
 // The sections of the text that begin with `header` and name a file ending in `file`, each up
 // to its end header, in the order of the text.
 std::vector<std::string> SectionsNaming(const std::string& text, const std::string& header,
@@ -194,11 +222,13 @@ TEST_F(ImageMapTest, AMapWhoseImageCannotBeReadIsKeptAndSavedAsRead) {
             for (auto at = text.find(opening); at != std::string::npos;
                  at = text.find(opening, at + 1))
                 text.replace(text.find("Tex.tga", at), 7, bad);
-            const std::vector<std::string> read = SectionsNaming(text, kind.header, kind.end, bad);
+            const std::vector<std::string> read =
+                SectionsNaming(WithoutUnplacedEntry(text), kind.header, kind.end, bad);
             ASSERT_EQ(read.size(), kind.kept) << label;
 
             host_->ClearRecords();
-            VeskObject* document = Load(WriteScratch("Doc" + std::to_string(number) + ".mdl", text));
+            VeskObject* document =
+                Load(WriteScratch("Doc" + std::to_string(number) + ".mdl", text));
             ASSERT_NE(document, nullptr) << label;
 
             // Told once, by name, however many maps show the file.

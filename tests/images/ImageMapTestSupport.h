@@ -3,6 +3,7 @@
 #pragma once
 
 #include "../model/ModelFileTestSupport.h"
+#include "UnplacedStampEntry.h"
 
 #include "images/Reflect.h"
 #include "images/Rotoscope.h"

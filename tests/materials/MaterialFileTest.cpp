@@ -206,21 +206,28 @@ TEST_F(MaterialFileTest, AProjectWithEmbeddedAndBoundMaterialsSavesAsItWasReadTw
 }
 
 TEST_F(MaterialFileTest, AMaterialFileThatCannotBeWrittenFailsTheProjectSaveAndKeepsTheMarks) {
-    OpenLibrary();
-    const std::string before = SaveProjectAs("Saved.prj");
-    MaterialCache* bound = CacheNamed("AllNodes");
-    bound->SetName(Path("NoSuchFolder/AllNodes.mat"));
-    ChannelItem* item = bound->GetRootNode()->GetChannel()->FindItem(3);
-    ASSERT_NE(bound->GetRootNode()->GetChannel()->SetItemKey(3, 2, 5), nullptr);
-    host->ClearRecords();
+    // A folder that is not there; a name that is no full path, which would land in the folder
+    // the program runs in.
+    const std::string relative = "Unplaced-" + scratch.Path().filename().string() + ".mat";
+    for (const String& unwritable : {Path("NoSuchFolder/AllNodes.mat"), String(relative.c_str())}) {
+        SCOPED_TRACE(unwritable.CStr());
+        OpenLibrary();
+        const std::string before = SaveProjectAs("Saved.prj");
+        MaterialCache* bound = CacheNamed("AllNodes");
+        bound->SetName(unwritable);
+        ChannelItem* item = bound->GetRootNode()->GetChannel()->FindItem(3);
+        ASSERT_NE(bound->GetRootNode()->GetChannel()->SetItemKey(3, 2, 5), nullptr);
+        host->ClearRecords();
 
-    EXPECT_FALSE(GetCurrentProject()->SaveFile());
-    EXPECT_EQ(MessageTexts(),
-              std::vector<std::string>{"Unable to save " + std::string(bound->GetName().CStr()) +
-                                       ". The file on disk was left as it was."});
-    EXPECT_TRUE(item->IsModified());
-    EXPECT_TRUE(GetCurrentProject()->IsModified());
-    EXPECT_EQ(ReadWholeFile(scratch / "Saved.prj"), before);
+        EXPECT_FALSE(GetCurrentProject()->SaveFile());
+        EXPECT_EQ(MessageTexts(),
+                  std::vector<std::string>{"Unable to save " + std::string(unwritable.CStr()) +
+                                           ". The file on disk was left as it was."});
+        EXPECT_TRUE(item->IsModified());
+        EXPECT_TRUE(GetCurrentProject()->IsModified());
+        EXPECT_EQ(ReadWholeFile(scratch / "Saved.prj"), before);
+        EXPECT_FALSE(std::filesystem::remove(relative));
+    }
 }
 
 TEST_F(MaterialFileTest, TheIconOfAThumbnailIsWrittenAsTheGoldenFileAndPassedOverWhenRead) {

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -104,6 +105,37 @@ TEST_F(BoneWorkspace, ANewPivotMovesTheParentsEndAndANewEndTheAttachedChildsPivo
     Type(*side, 1037, "abc");
     ExpectNear(side->pivot, Vec3(50, 0, 0), 1e-5f);
     ExpectNear(upper->end, upperEnd, 1e-5f);
+}
+
+TEST_F(BoneWorkspace, AMovedJointMovesTheFramesOfEveryBoneItJoinsAndThePlacedBones) {
+    PropertyDialogRecorder& panel = HeadlessPropertyDialog();
+    // Each step moves a joint that attached bones share, or attaches a bone whose pivot lay
+    // elsewhere.
+    const std::function<void()> steps[] = {
+        [&] { Type(*lower, 1035, "10"); }, // Lower's pivot and Upper's end
+        [&] { Type(*lower, 1043, "25"); }, // Lower's end and Tip's pivot
+        [&] {
+            tip->boneFlags &= ~kBoneChained;
+            Type(*tip, 1036, "90");
+            panel.CheckDlgButton(1031, 1);
+            tip->HandleCommand(1031, 0); // Tip's pivot back on Lower's end
+        },
+    };
+    for (const auto& step : steps) {
+        step();
+        // A placed bone turns about the origin of its definition's frame: each frame has the
+        // bone's pivot there and its end up the z axis.
+        figure->UpdateTransforms();
+        for (BoneCache* cache : {static_cast<BoneCache*>(upper), static_cast<BoneCache*>(lower),
+                                 static_cast<BoneCache*>(tip)}) {
+            SCOPED_TRACE(cache->GetName().CStr());
+            ExpectNear(cache->baseMatrix.TransformPoint(cache->pivot), Vec3(0, 0, 0), 1e-4f);
+            ExpectNear(cache->baseMatrix.TransformPoint(cache->end),
+                       Vec3(0, 0, DistanceOf(cache->end, cache->pivot)), 1e-3f);
+            ExpectNear(figure->FindByCache(cache)->restMatrix.TransformPoint(Vec3(0, 0, 0)),
+                       cache->pivot, 1e-4f);
+        }
+    }
 }
 
 TEST_F(BoneWorkspace, RollingThereAndBackReturnsTheHandleAndTheEditShowsZero) {

@@ -1,17 +1,21 @@
 // The render panel as a user runs it off screen, over a view through the example shot's camera:
 // the command that opens it, the Output and Options pages driven with keys and clicks, Show
 // Render and the zoom, a range rendered to Targa files and compared with the command-line
-// renderer's, Stop answered either way, closing, and a folder that cannot be made.
+// renderer's (also after keys changed at the frame the view shows), Stop answered either way,
+// closing, and a folder that cannot be made.
 #include "ModalScript.h"
 #include "ProgramWindowFixture.h"
 #include "TestSupport.h"
 
 #include "BuildOutputs.h"
 #include "IndependentReaders.h"
+#include "animation/ActionCacheContainer.h"
+#include "animation/SkeletalChannel.h"
 #include "app/Project.h"
 #include "app/VeskApp.h"
 #include "app/ViewNavigation.h"
 #include "choreography/Chor.h"
+#include "choreography/LightCache.h"
 #include "foundation/ProfileHelpers.h"
 #include "framework/CToolBar.h"
 #include "framework/CompressorDialog.h"
@@ -77,6 +81,9 @@ class PanelShotView : public CVeskView {
 public:
     PanelShotView() : CVeskView(new ChorRenderInfo) { BindRenderToFile(*this); }
     void OnDraw() override { DrawView(); }
+    // The frame the view shows, as a choreography window's Frame bar sets it.
+    float GetViewTime() override { return shownFrame; }
+    float shownFrame = 1;
     // Runs after each render of the view.
     void DrawOverlays() override {
         ++draws;
@@ -98,6 +105,15 @@ bool RunCommandLineRenderer(const std::vector<std::string>& arguments) {
         return false;
     int status = 0;
     return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The colour bytes of two pictures of one size that differ by more than dither does.
+int ApartBeyondDither(const RgbPicture& one, const RgbPicture& other) {
+    int apart = 0;
+    for (std::size_t i = 0; i < one.rgb.size() && i < other.rgb.size(); ++i)
+        apart += std::abs(static_cast<unsigned char>(one.rgb[i]) -
+                          static_cast<unsigned char>(other.rgb[i])) > 2;
+    return apart;
 }
 
 class RenderPanelTest : public ProgramWindowFixture {
@@ -658,11 +674,7 @@ TEST_F(CameraPictureTest, EveryQualityShowsTheModelOnTheCameraBackgroundAsTheCom
         ASSERT_EQ(theirs.width, kWidth);
 
         // The panel's picture and the command line's, equal but for dither.
-        int apart = 0;
-        for (std::size_t i = 0; i < ours.rgb.size(); ++i)
-            apart += std::abs(static_cast<unsigned char>(ours.rgb[i]) -
-                              static_cast<unsigned char>(theirs.rgb[i])) > 2;
-        EXPECT_EQ(apart, 0);
+        EXPECT_EQ(ApartBeyondDither(ours, theirs), 0);
         for (const RgbPicture* picture : {&ours, &theirs}) {
             auto pixel = [&](int x, int y) {
                 return picture->rgb.substr((static_cast<std::size_t>(y) * kWidth + x) * 3, 3);
@@ -690,6 +702,84 @@ TEST_F(CameraPictureTest, EveryQualityShowsTheModelOnTheCameraBackgroundAsTheCom
             }
         }
     }
+}
+
+// The example shot on copies of its files, which the test changes and saves.
+class SavedShotTest : public RenderPanelTest {
+protected:
+    void SetUp() override {
+        CopyExamples();
+        ASSERT_NO_FATAL_FAILURE(OpenThroughCamera(folder.Path() / "Shot.prj"));
+    }
+};
+
+// The view shows the scene at a frame; then the lid's bend at that frame is keyed in the action
+// itself, as its own window or a channel window keys it, not through the figure the view shows.
+// Rendered from the panel at that frame, the lid bends as the keys say: as the command line
+// renders the saved project, but for dither. The pose kept for the frame from before the keys
+// changed bent it the old way.
+TEST_F(SavedShotTest, ThePanelRendersTheKeysOfTheFrameItStoodAt) {
+    SkeletalChannel* lid = nullptr;
+    for (VeskObject* action = GetCurrentProject()->GetActionsFolder()->GetFirstChild(); action;
+         action = action->GetNextSibling())
+        for (VeskObject* child = action->GetFirstChild(); child; child = child->GetNextSibling())
+            if (auto* channel = dynamic_cast<SkeletalChannel*>(child);
+                channel && std::string(channel->GetName().CStr()) == "Lid")
+                lid = channel;
+    ASSERT_NE(lid, nullptr);
+    constexpr int kFrames[] = {15, 30};
+    for (int frame : kFrames) {
+        ASSERT_NO_FATAL_FAILURE(OpenPanel());
+        ASSERT_NO_FATAL_FAILURE(SetRange(frame, frame, "Bent"));
+        view->shownFrame = static_cast<float>(frame);
+        view->OnDraw();
+        ASSERT_NE(lid->SetItemKey(kItemYOrient, static_cast<float>(frame), frame == 15 ? 30 : 160),
+                  nullptr);
+        PanelButton(kRenderPanelStart)->click();
+        ASSERT_TRUE(WaitForIdle());
+        panel.reset();
+    }
+    ASSERT_TRUE(GetCurrentProject()->SaveFile());
+    ASSERT_TRUE(RunCommandLineRenderer({"--start", "15", "--end", "30", "--step", "15", "--width",
+                                        "160", "--height", "120", "--quality", "final", "--output",
+                                        (folder.Path() / "Line.tga").string(),
+                                        (folder.Path() / "Shot.prj").string()}));
+    for (int frame : kFrames) {
+        const RgbPicture ours = DecodeTargaWithTgatoppm(FramePath("Bent", frame));
+        const RgbPicture theirs = DecodeTargaWithTgatoppm(FramePath("Line", frame));
+        ASSERT_EQ(ours.width, 160) << frame;
+        ASSERT_EQ(theirs.width, 160) << frame;
+        EXPECT_EQ(ApartBeyondDither(ours, theirs), 0) << "frame " << frame;
+    }
+}
+
+// The spot's shadows chosen to come from its shadow map: the panel's frame and the command line's
+// of the saved project are the same, but for dither, shadow map and all.
+TEST_F(SavedShotTest, AShadowMapChosenForTheSpotIsRenderedAlikeOnceSaved) {
+    LightCache* spot = FindLightCacheByName("Light1", GetCurrentProject()->GetObjectsFolder());
+    ASSERT_NE(spot, nullptr);
+    ASSERT_TRUE(spot->CanUseShadowMaps());
+    // As its page's "Use Shadow Maps" sets it.
+    spot->flags |= kLightUseShadowMaps;
+    spot->SetModified();
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    ASSERT_EQ(panel->SelectPage(kRenderPageOptions), 1);
+    if (!Button(kOptionShadows)->isChecked())
+        Button(kOptionShadows)->click();
+    ASSERT_EQ(panel->SelectPage(kRenderPageOutput), 1);
+    ASSERT_NO_FATAL_FAILURE(SetRange(1, 1, "Mapped"));
+    PanelButton(kRenderPanelStart)->click();
+    ASSERT_TRUE(WaitForIdle());
+    ASSERT_TRUE(GetCurrentProject()->SaveFile());
+    ASSERT_TRUE(RunCommandLineRenderer({"--end", "1", "--width", "160", "--height", "120",
+                                        "--quality", "final", "--shadows", "--output",
+                                        (folder.Path() / "Line.tga").string(),
+                                        (folder.Path() / "Shot.prj").string()}));
+    const RgbPicture ours = DecodeTargaWithTgatoppm(FramePath("Mapped", 1));
+    const RgbPicture theirs = DecodeTargaWithTgatoppm(FramePath("Line", 1));
+    ASSERT_EQ(ours.width, 160);
+    ASSERT_EQ(theirs.width, 160);
+    EXPECT_EQ(ApartBeyondDither(ours, theirs), 0);
 }
 
 TEST_F(RenderPanelTest, StopAnsweredNoLosesNoFrame) {

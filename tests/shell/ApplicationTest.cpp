@@ -215,8 +215,9 @@ TEST_F(ApplicationTest, TheNextStartReopensTheLastProjectButNotWithShiftHeld) {
     End(std::move(run));
 }
 
-// A project whose name is not UTF-8 is reopened by its bytes; one that is gone is said.
-TEST_F(ApplicationTest, TheLastProjectIsFoundByItsBytesAndAMissingOneIsSaid) {
+// A project whose name is not UTF-8 is reopened by its bytes; one that is gone, or one that was
+// never saved, is passed over without a word.
+TEST_F(ApplicationTest, TheLastProjectIsFoundByItsBytesAndAMissingOrUnsavedOneIsPassedOver) {
     const fs::path project = folder / "Caf\xe9.prj";
     fs::copy_file(TestDataPath("app/ModelWithLightCameraNullBones.prj"), project);
     answerEveryMessage = true;
@@ -232,9 +233,18 @@ TEST_F(ApplicationTest, TheLastProjectIsFoundByItsBytesAndAMissingOneIsSaid) {
     fs::remove(project);
     run = Start();
     EXPECT_EQ(GetCurrentProject(), nullptr);
-    EXPECT_EQ(run->host.MessagesShown(),
-              std::vector<std::string>{"The project you worked on last, " + project.string() +
-                                       ", cannot be found."});
+    EXPECT_TRUE(run->host.MessagesShown().empty());
+    // A new project, changed and left unsaved: No to its question.
+    ASSERT_NE(CurrentOrNewProject(), nullptr);
+    GetCurrentProject()->GetObjectsFolder()->SetModified();
+    ASSERT_TRUE(Close(*run));
+    EXPECT_EQ(run->host.MessagesShown(), std::vector<std::string>{"Save changes to Project1?"});
+    End(std::move(run));
+    EXPECT_EQ(Stored("General", "Last Project"), "");
+
+    run = Start();
+    EXPECT_EQ(GetCurrentProject(), nullptr);
+    EXPECT_TRUE(run->host.MessagesShown().empty());
     End(std::move(run));
 }
 

@@ -224,6 +224,12 @@ TEST_F(CameraLightPagesTest, TheLightTypeEnablesWhatItUses) {
         for (int id : {1209, 1212, 1433, 1432})
             EXPECT_EQ(Control(id)->isEnabled(), step.cone) << step.radio << " " << id;
         EXPECT_EQ(Control(1019)->isEnabled(), step.maps) << step.radio;
+        // A bulb's box says why it stays grey; a light that can take maps needs no word.
+        EXPECT_EQ(Control(1019)->toolTip().toStdString(),
+                  step.maps ? ""
+                            : "A bulb's shadows are always traced: shadow maps are for spots and "
+                              "suns.")
+            << step.radio;
         // Cast Shadows off and on again leaves the box as the type has it.
         Click(1018);
         EXPECT_FALSE(Control(1019)->isEnabled()) << step.radio;
@@ -255,11 +261,12 @@ TEST_F(CameraLightPagesTest, AConeTypedOnTheDefinitionIsStoredAsItsHalfAngle) {
     definition->FillPropertyPanel(-1);
     EXPECT_EQ(Edit(1209)->text(), "40.00");
 
-    // Shadow maps follow Cast Shadows and are no saved value.
+    // Shadow maps follow Cast Shadows; choosing them is a change the definition's file keeps.
     definition->ClearModified();
     Click(1019);
     EXPECT_TRUE(definition->flags & kLightUseShadowMaps);
-    EXPECT_FALSE(definition->IsModified());
+    EXPECT_TRUE(definition->IsModified());
+    definition->ClearModified();
     Click(1018);
     EXPECT_FALSE(definition->flags & kLightCastShadows);
     EXPECT_FALSE(Control(1019)->isEnabled());

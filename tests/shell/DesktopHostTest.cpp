@@ -1,6 +1,7 @@
 // The desktop's host services with real widgets answered from a script: message boxes of every
 // kind, the save and open dialogs with the program's filters, the text dialog, the wait cursor,
 // the status pane, the project tree control, and input held back while an operation polls.
+#include "CutTexts.h"
 #include "ModalScript.h"
 #include "TestSupport.h"
 
@@ -74,6 +75,20 @@ TEST_F(DesktopHostTest, EachKindOfMessageBoxAnswersByTheButtonPressed) {
         script.Press(c.pressed);
         EXPECT_EQ(ShowMessageText("Carry on?", c.kind), c.answer) << "kind " << c.kind;
         EXPECT_EQ(script.Shown(), QStringList{"Carry on?"});
+    }
+}
+
+// However short its text, a box is as wide as its title needs.
+TEST_F(DesktopHostTest, ABoxIsAsWideAsItsTitle) {
+    for (const char* text : {"Done.", "The render was stopped before its last frame."}) {
+        ModalScript script;
+        int width = 0;
+        script.Run([&width](QDialog& box) {
+            width = box.width();
+            static_cast<QMessageBox&>(box).button(QMessageBox::Ok)->click();
+        });
+        Host().ShowMessage(text, kMessageInformation, "Vesk 3D Animation");
+        EXPECT_GE(width, TitleNeeds("Vesk 3D Animation")) << text;
     }
 }
 

@@ -1,6 +1,7 @@
 // The pages of decals, environment maps and rotoscopes on the real property panel off screen:
 // what the General page shows of the image, the transparent colour through the gamma, typed
 // values, a camera's rotoscope, the Position page, Apply's menu state and a failed Browse.
+#include "CutTexts.h"
 #include "MenuStateRecorder.h"
 #include "PropertyPanelFixture.h"
 #include "TestSupport.h"
@@ -190,6 +191,36 @@ TEST_F(ImageMapPagesTest, ACamerasRotoscopeOffersFrontProjectionInPlaceOfTheView
     EXPECT_TRUE(plain->IsModified());
 }
 
+// What a map's file section holds: each box of its page marks the map, so that a save writes it.
+TEST_F(ImageMapPagesTest, EveryBoxAMapSavesMarksTheMap) {
+    Chor* scene = new Chor;
+    scene->SetName("Scene");
+    project->AppendChild(scene);
+    Camera* camera = scene->NewCamera();
+    ASSERT_NE(camera, nullptr);
+    auto* ofCamera = new Rotoscope;
+    ofCamera->SetName("Plate.tga");
+    ofCamera->image = MakeImage(32, 24, 3);
+    camera->InsertChildByType(ofCamera);
+    Rotoscope* plain = MakeMap<Rotoscope>(MakeImage(32, 24, 3));
+    Reflect* environment = MakeMap<Reflect>(MakeImage(32, 24, 3));
+    struct Case {
+        VeskObject* map;
+        int page;
+        int box;
+    };
+    for (const Case& c :
+         {Case{ofCamera, 209, 1019}, Case{ofCamera, 209, 1381}, Case{plain, 209, 1026},
+          Case{plain, 209, 1381}, Case{environment, 204, 1381}}) {
+        ShowPage(c.map, c.page);
+        c.map->ClearModified();
+        Click(c.box);
+        EXPECT_TRUE(c.map->IsModified()) << c.map->GetName().CStr() << " " << c.box;
+    }
+    EXPECT_TRUE(ofCamera->rotoscopeFlags & kRotoscopeFrontProjection);
+    EXPECT_FALSE(plain->rotoscopeFlags & kRotoscopePickable);
+}
+
 TEST_F(ImageMapPagesTest, ABrowseToAnUnreadableFileKeepsTheNameAndTheImage) {
     ImageBuffer* image = MakeImage(64, 64, 3);
     Surface* decal = MakeMap<Surface>(image);
@@ -246,6 +277,24 @@ TEST_F(ImageMapPagesTest, ADamagedImageSaysWhatIsWrongAndBrowseReadsTheMendedFil
     decal->ScaleEntriesToUnit();
     EXPECT_FLOAT_EQ(decal->entries->mapping[0].x, 0.5f);
     EXPECT_FLOAT_EQ(decal->entries->mapping[0].y, 0.25f);
+}
+
+// A name longer than its place shows its end, the file's own name, and what is wrong with an
+// image that could not be read shows whole, whichever problem it is.
+TEST_F(ImageMapPagesTest, ALongNameShowsItsEndAndEveryProblemShowsWhole) {
+    ScratchFolder folder;
+    const std::string path =
+        (folder / "Projects" / "Walking" / "Textures" / "Labels" / "Front" / "Label.tga").string();
+    for (int reason :
+         {kImageLoadNotFound, kImageLoadBadFile, kImageLoadAborted, kImageLoadNoMemory}) {
+        SCOPED_TRACE(reason);
+        Surface* decal = MakeMap<Surface>(KeepMissingImage(String(path.c_str()), reason));
+        decal->SetName(path.c_str());
+        ShowPage(decal, 205);
+        EXPECT_TRUE(TextOf(1103).endsWith("Label.tga")) << TextOf(1103).toStdString();
+        EXPECT_NE(TextOf(1103).toStdString(), path);
+        EXPECT_EQ(CutTexts(main->PropertyPanel().Dialog()), std::vector<std::string>{});
+    }
 }
 
 } // namespace

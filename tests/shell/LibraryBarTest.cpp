@@ -29,6 +29,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -36,6 +37,7 @@
 #include <QMimeData>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -544,6 +546,37 @@ TEST_F(LibraryBarTest, ProjectObjectsDraggedInAndEntriesDraggedOutComeBackAfterA
     ASSERT_EQ(bar->GetTabWindow().GetTabCount(), 1);
     EXPECT_EQ(bar->GetTabWindow().GetTabLabel(0), "Studio");
     EXPECT_EQ(EntryTexts(Window(0)), (std::vector<std::string>{"Box", "Icon"}));
+}
+
+// The bar shows no tips of its own; the dialog it opens still tells what each list button does,
+// on the screen as the mouse rests on it and to assistive tools by its name.
+TEST_F(LibraryBarTest, TheLibrariesDialogsListButtonsSayWhatTheyDo) {
+    Start();
+    ASSERT_FALSE(bar->ToolTipsEnabled());
+    const struct {
+        CVeskListBoxFileEditor::Button button;
+        const char* says;
+    } buttons[] = {{CVeskListBoxFileEditor::kNewButton, "New (Insert)"},
+                   {CVeskListBoxFileEditor::kDeleteButton, "Delete (Delete)"},
+                   {CVeskListBoxFileEditor::kMoveUpButton, "Move Up (Alt+Up Arrow)"},
+                   {CVeskListBoxFileEditor::kMoveDownButton, "Move Down (Alt+Down Arrow)"}};
+    ModalScript script;
+    script.Run([&](QDialog& shown) {
+        CVeskListBoxFileEditor& editor = dynamic_cast<CLibrariesDialog&>(shown).GetEditor();
+        for (const auto& [which, says] : buttons) {
+            QToolButton* button = editor.GetButton(which);
+            EXPECT_EQ(button->accessibleName(), says);
+            QToolTip::hideText();
+            const QPoint middle = button->rect().center();
+            QHelpEvent rest(QEvent::ToolTip, middle, button->mapToGlobal(middle));
+            QApplication::sendEvent(button, &rest);
+            EXPECT_TRUE(QToolTip::isVisible()) << says;
+            EXPECT_EQ(QToolTip::text(), says);
+        }
+        QToolTip::hideText();
+        shown.reject();
+    });
+    bar->OnLibraries();
 }
 
 TEST_F(LibraryBarTest, TheLibrariesDialogEditsTheBarAndWritesTheProfileWhenItCloses) {

@@ -13,13 +13,20 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDataStream>
+#include <QDockWidget>
 #include <QHelpEvent>
 #include <QMdiArea>
 #include <QScreen>
+#include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +74,12 @@ protected:
     std::string Text(const char* section, const char* entry) {
         String value;
         return ProfileReadString(value, section, entry, "<missing>").CStr();
+    }
+
+    // The screens as the frame's restore takes them: the offscreen platform has one.
+    static ScreenArea ScreensOf(const QWidget& window) {
+        const QRect screen = window.screen()->geometry();
+        return {screen.x(), screen.y(), screen.width(), screen.height()};
     }
 
     CVeskApp app;
@@ -417,16 +430,19 @@ TEST_F(MainFrameTest, TheBarLayoutComesBackAndABrokenOneIsIgnored) {
 TEST_F(MainFrameTest, EveryOneByteDamageOfTheLayoutIsRestoredOrDropped) {
     CMainFrame& first = MakeFrame();
     const QByteArray layout = first.saveState();
-    ASSERT_TRUE(IsRestorableBarLayout(std::string_view(layout.constData(), layout.size())));
+    const ScreenArea screens = ScreensOf(first);
+    ASSERT_TRUE(RestorableBarLayout(std::string_view(layout.constData(), layout.size()), screens));
     int taken = 0;
     for (int at = 0; at < layout.size(); ++at) {
         for (char value : {'\x7f', '\xff'}) {
             QByteArray damaged = layout;
             damaged[at] = value;
-            if (!IsRestorableBarLayout(std::string_view(damaged.constData(), damaged.size())))
+            const std::optional<std::string> restorable =
+                RestorableBarLayout(std::string_view(damaged.constData(), damaged.size()), screens);
+            if (!restorable)
                 continue;
             ++taken;
-            first.restoreState(damaged);
+            first.restoreState(QByteArray(restorable->data(), qsizetype(restorable->size())));
         }
     }
     EXPECT_GT(taken, 0);
@@ -443,6 +459,131 @@ TEST_F(MainFrameTest, EveryOneByteDamageOfTheLayoutIsRestoredOrDropped) {
         EXPECT_EQ(Text("General", "Bar Layout"), damaged.toBase64().toStdString());
         EXPECT_TRUE(host.Messages().empty());
         EXPECT_FALSE(next.LibrariesBar().isHidden());
+    }
+}
+
+// Where the entry of the bar or dock named `name` goes on in a layout record: just after its name.
+int AfterName(const QByteArray& layout, const char* name) {
+    QByteArray text;
+    QDataStream stream(&text, QIODevice::WriteOnly);
+    stream << QString::fromLatin1(name);
+    const int at = int(layout.indexOf(text));
+    EXPECT_GE(at, 0) << name;
+    return at + int(text.size());
+}
+
+void PutWords(QByteArray& layout, int at, std::initializer_list<std::uint32_t> words) {
+    for (std::uint32_t word : words)
+        for (int i = 0; i < 4; ++i)
+            layout[at++] = char(word >> (24 - 8 * i) & 0xff);
+}
+
+// A tool bar floating at (x, y), width by height, as the toolkit packs it.
+std::pair<std::uint32_t, std::uint32_t> FloatingWords(int x, int y, int width, int height) {
+    return {(std::uint32_t(width) << 16 | std::uint32_t(x + 0x7fff)) << 1 | 1,
+            std::uint32_t(height) << 16 | std::uint32_t(y + 0x7fff)};
+}
+
+// Every bar's and dock's place and whether it floats, by name.
+std::map<std::string, std::pair<QRect, bool>> Places(const CMainFrame& main) {
+    std::map<std::string, std::pair<QRect, bool>> places;
+    for (const QToolBar* bar : main.findChildren<QToolBar*>())
+        places[bar->objectName().toStdString()] = {bar->geometry(), bar->isFloating()};
+    for (const QDockWidget* dock : main.findChildren<QDockWidget*>())
+        places[dock->objectName().toStdString()] = {dock->geometry(), dock->isFloating()};
+    return places;
+}
+
+// A layout with one number made huge, negative or off the screens restores with that one value
+// dropped and every other bar where the layout has it. No bar is larger than the screens, so
+// the toolkit's work is a normal layout's: before, a floating bar of the 32767 by 65535 pixels
+// a record can give it took a minute and gigabytes to make.
+TEST_F(MainFrameTest, ANumberOffTheScreensIsDroppedAloneAndTheOtherBarsKeepTheirPlaces) {
+    constexpr const char* kFloatingBar = "Bar59398"; // Navigation
+    constexpr const char* kDockedBar = "Bar59397";   // Mode
+    constexpr const char* kFloatingDock = "Bar59408";
+    constexpr const char* kDockedDock = "Bar59409";
+    // The program's own layout, with one tool bar and one dock floating on the screen.
+    CMainFrame& maker = MakeFrame();
+    maker.show();
+    QByteArray base = maker.saveState();
+    const auto [first, second] = FloatingWords(100, 120, 150, 40);
+    PutWords(base, AfterName(base, kFloatingBar) + 9, {first, second});
+    ASSERT_TRUE(maker.restoreState(base));
+    auto* floatingDock = maker.findChild<QDockWidget*>(kFloatingDock);
+    floatingDock->setFloating(true);
+    floatingDock->setGeometry(300, 200, 160, 120);
+    base = maker.saveState();
+    const ScreenArea screens = ScreensOf(maker);
+
+    auto restored = [&](const QByteArray& layout) {
+        Profile().WriteText("General", "Bar Layout", layout.toBase64().toStdString());
+        CMainFrame& main = MakeFrame();
+        main.show();
+        EXPECT_TRUE(main.LoadBarState());
+        QApplication::processEvents();
+        return Places(main);
+    };
+    const auto expected = restored(base);
+    ASSERT_TRUE(expected.at(kFloatingBar).second);
+    ASSERT_TRUE(expected.at(kFloatingDock).second);
+
+    const int corners = int(base.indexOf(QByteArray::fromHex("00000004000000040000000800000008")));
+    ASSERT_GT(corners, 0);
+    const auto [offLeft, offLeftSecond] = FloatingWords(-30000, 120, 150, 40);
+    const struct {
+        const char* value;
+        int at;
+        std::vector<std::uint32_t> words;
+        // The bars and docks that may move when the value is dropped.
+        std::vector<std::string> moved;
+    } cases[] = {
+        {"a tool bar's place along its line, huge",
+         AfterName(base, kDockedBar) + 1,
+         {0x7fffffff},
+         {kDockedBar}},
+        {"a tool bar's place, negative",
+         AfterName(base, kDockedBar) + 1,
+         {0x80000000},
+         {kDockedBar}},
+        {"a tool bar's size, huge", AfterName(base, kDockedBar) + 5, {0x7fffffff}, {kDockedBar}},
+        {"a floating tool bar's size, the largest a record holds",
+         AfterName(base, kFloatingBar) + 9,
+         {0xffffffff, 0xffffffff},
+         {kFloatingBar}},
+        {"a floating tool bar's place, left of the screens",
+         AfterName(base, kFloatingBar) + 9,
+         {offLeft, offLeftSecond},
+         {kFloatingBar}},
+        {"a docked dock's size, huge",
+         AfterName(base, kDockedDock) + 5,
+         {0x7fffffff},
+         {kDockedDock}},
+        {"a floating dock's size, huge",
+         AfterName(base, kFloatingDock) + 9,
+         {0x7fffffff, 0x7fffffff},
+         {kFloatingDock}},
+        {"a floating dock's place, below the screens",
+         AfterName(base, kFloatingDock) + 1,
+         {300, 0x7fff0000},
+         {kFloatingDock}},
+        {"the central window's size, negative", corners - 8, {0x80000000, 0x80000000}, {}},
+        {"a corner that names no side", corners, {0x7fffffff}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        QByteArray damaged = base;
+        for (std::size_t i = 0; i < c.words.size(); ++i)
+            PutWords(damaged, c.at + 4 * int(i), {c.words[i]});
+        ASSERT_NE(damaged, base);
+        for (const auto& [name, place] : restored(damaged)) {
+            SCOPED_TRACE(name);
+            EXPECT_LE(place.first.width(), screens.width);
+            EXPECT_LE(place.first.height(), screens.height);
+            if (std::find(c.moved.begin(), c.moved.end(), name) == c.moved.end()) {
+                EXPECT_EQ(place, expected.at(name));
+            }
+        }
     }
 }
 

@@ -7,11 +7,13 @@
 #include "app/VeskApp.h"
 #include "display/D3DGABuffer.h"
 #include "framework/CMDIChildWnd.h"
+#include "framework/MenuResource.h"
 #include "framework/ViewWindow.h"
 #include "materials/MaterialCache.h"
 #include "materials/MaterialCacheContainer.h"
 #include "materials/MaterialNode.h"
 #include "materials/MaterialNodeChannel.h"
+#include "platform/ids/CommandIds.h"
 #include "render/RenderInfo.h"
 #include "shell/core/DocumentTemplates.h"
 #include "shell/core/OpenDocuments.h"
@@ -23,7 +25,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -197,6 +202,37 @@ TEST_F(MaterialWindowTest, EditAddsWindowsToOneDocumentThatClosesWithTheMaterial
 
     delete material;
     EXPECT_EQ(GetOpenDocuments().Head(), nullptr);
+}
+
+// The command ids of a menu and its pop-ups, in order.
+void CollectCommands(const MenuTemplate& menu, std::vector<int>& ids) {
+    for (const MenuItemTemplate& item : menu) {
+        if (item.id != 0)
+            ids.push_back(item.id);
+        CollectCommands(item.popup, ids);
+    }
+}
+
+// The material window's menu bar offers what the main window's does (New, Open and Exit, the
+// bars, the windows, About), with the material's own Save, Save As and Create Icon, and Refresh
+// first under View.
+TEST(MaterialWindowMenuTest, HoldsTheMainMenusCommandsAndItsOwn) {
+    const MenuTemplate* material = FindMenuResource(229);
+    const MenuTemplate* mainMenu = FindMenuResource(kMainFrameResource);
+    ASSERT_TRUE(material && mainMenu);
+    std::vector<int> materialIds, mainIds;
+    CollectCommands(*material, materialIds);
+    CollectCommands(*mainMenu, mainIds);
+    for (int id : mainIds)
+        EXPECT_NE(std::find(materialIds.begin(), materialIds.end(), id), materialIds.end()) << id;
+    for (int id : {kCommandFileSave, kCommandFileSaveAs, kCommandCreateIcon, kCommandRedraw})
+        EXPECT_NE(std::find(materialIds.begin(), materialIds.end(), id), materialIds.end()) << id;
+    std::vector<std::string> titles;
+    for (const MenuItemTemplate& popup : *material)
+        titles.push_back(popup.text);
+    EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&Project", "&View", "&Tools", "&Window",
+                                                "&Help"}));
+    EXPECT_EQ((*material)[2].popup.front().id, kCommandRedraw);
 }
 
 } // namespace

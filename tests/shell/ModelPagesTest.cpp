@@ -12,6 +12,7 @@
 #include "choreography/Camera.h"
 #include "choreography/CameraCache.h"
 #include "choreography/Chor.h"
+#include "foundation/MemoryStream.h"
 #include "materials/Material.h"
 #include "materials/MaterialCache.h"
 #include "materials/MaterialCacheContainer.h"
@@ -95,7 +96,9 @@ TEST_F(ModelPagesTest, TheFilePageEnablesByEmbeddedAndHasFile) {
     EXPECT_FALSE(Control(1141)->isEnabled());
 }
 
-TEST_F(ModelPagesTest, APlacedModelsRenderSwitchesMarkNothingAndTheOverrideEnablesTheDrawModes) {
+// Every box and button of the page is saved with the scene: each marks the placed model, and so
+// the scene.
+TEST_F(ModelPagesTest, APlacedModelsSwitchesMarkTheSceneAndTheOverrideEnablesTheDrawModes) {
     Chor* scene = new Chor;
     scene->SetName("Scene");
     project->AppendChild(scene);
@@ -113,18 +116,30 @@ TEST_F(ModelPagesTest, APlacedModelsRenderSwitchesMarkNothingAndTheOverrideEnabl
         EXPECT_FALSE(Control(id)->isEnabled()) << id;
 
     Click(1392);
+    EXPECT_EQ(figure->renderFlags, 0u);
+    EXPECT_TRUE(figure->IsModified());
+    EXPECT_TRUE(scene->IsSubtreeModified());
+    figure->ClearModified();
     Click(1436);
     EXPECT_EQ(figure->renderFlags, 0x1u);
-    EXPECT_FALSE(figure->IsModified());
-    EXPECT_FALSE(scene->IsSubtreeModified());
+    EXPECT_TRUE(figure->IsModified());
     EXPECT_EQ(figure->channel, nullptr); // no switch keyed the placed model
+    MemoryStream saved;
+    saved.Open(VeskStream::kBinaryMarker);
+    ASSERT_TRUE(figure->Save(saved));
+    EXPECT_NE(std::string(saved.Data(), saved.Size()).find("FrontProjectionTarget=TRUE\r\n"),
+              std::string::npos);
 
+    figure->ClearModified();
     Click(1371);
     EXPECT_TRUE(figure->scriptFlags & kScriptOverridesDrawing);
+    EXPECT_TRUE(figure->IsModified());
     for (int id : {1169, 1170, 1171, 1361, 1362})
         EXPECT_TRUE(Control(id)->isEnabled()) << id;
+    figure->ClearModified();
     Click(1170);
     EXPECT_EQ((figure->scriptFlags & kScriptDrawModeMask) >> 1, 1u);
+    EXPECT_TRUE(figure->IsModified());
     figure->FillPropertyPanel(-1);
     EXPECT_TRUE(qobject_cast<QAbstractButton*>(Control(1170))->isChecked());
     EXPECT_FALSE(qobject_cast<QAbstractButton*>(Control(1169))->isChecked());

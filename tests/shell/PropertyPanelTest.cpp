@@ -234,6 +234,38 @@ TEST_F(PropertyPanelTest, APageTallerThanTheEmptyOneScrollsWithinThePanelWhichKe
 
 // The panel is as large as the user makes it, floating or docked, and never smaller than its
 // empty page: a larger panel shows a tall page whole.
+// The object of a single page.
+class OnePageObject : public VeskObject {
+public:
+    explicit OnePageObject(int dialogId) : pages_{{kStringGeneral, dialogId, 0}} {}
+    int GetTypeId() const override { return 0; }
+    const PropertyPageEntry* GetPropertyPages() const override { return pages_; }
+    int GetPropertyPageCount() const override { return 1; }
+
+private:
+    PropertyPageEntry pages_[1];
+};
+
+// The pages of a bone's position, of a channel's values and of a group of keys show whole in
+// the panel as it first comes up, their last rows too: none needs the scroll bar.
+TEST_F(PropertyPanelTest, TheBoneAndChannelPagesShowWholeInThePanelAsItComesUp) {
+    QApplication::processEvents();
+    auto* scroller = qobject_cast<QScrollArea*>(Panel().widget());
+    ASSERT_NE(scroller, nullptr);
+    for (int id : {191, 230, 231, 232, 1551, 1552}) {
+        OnePageObject object(id);
+        Show(&object);
+        QApplication::processEvents();
+        ASSERT_EQ(Page().GetTemplateId(), id);
+        const QRect shown(Page().mapTo(scroller->viewport(), QPoint()), Page().size());
+        EXPECT_TRUE(scroller->viewport()->rect().contains(shown))
+            << "page " << id << " " << shown.width() << "x" << shown.height() << " in "
+            << scroller->viewport()->width() << "x" << scroller->viewport()->height();
+        project.SetCurrentObject(nullptr);
+        main->ShowObjectProperties();
+    }
+}
+
 TEST_F(PropertyPanelTest, ThePanelTakesAnySizeAboveItsEmptyPage) {
     QApplication::processEvents();
     const QSize empty = Panel().widget()->minimumSize();

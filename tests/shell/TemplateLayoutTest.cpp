@@ -1,7 +1,8 @@
 // Every dialog and page template of the program laid out as the framework builds it: no control
-// lies over another, so each can be seen and clicked. A frame holds the controls inside it (a
-// group box, or a static without text around them), and controls laid on exactly one place are
-// the forms of a page of which one is shown at a time.
+// lies over another, so each can be seen and clicked, and no text is cut. A frame holds the
+// controls inside it (a group box, or a static without text around them), and controls laid on
+// exactly one place are the forms of a page of which one is shown at a time.
+#include "CutTexts.h"
 #include "framework/CDialog.h"
 #include "framework/DialogTemplate.h"
 
@@ -39,13 +40,19 @@ std::string Describe(const DialogControl& control) {
     return text.str();
 }
 
+// The ids of the program's templates.
+std::vector<int> TemplateIds() {
+    std::vector<int> ids;
+    for (int id = 1; id < kLastTemplateId; ++id)
+        if (FindDialogResource(id))
+            ids.push_back(id);
+    return ids;
+}
+
 TEST(TemplateLayoutTest, NoControlOfAnyTemplateLiesOverAnother) {
-    std::vector<int> laidOut;
-    for (int id = 1; id < kLastTemplateId; ++id) {
+    const std::vector<int> laidOut = TemplateIds();
+    for (int id : laidOut) {
         const DialogTemplate* resource = FindDialogResource(id);
-        if (!resource)
-            continue;
-        laidOut.push_back(id);
         CDialog dialog(id);
         ASSERT_TRUE(dialog.Create(nullptr)) << id;
         // The widgets in template order: the dialog's direct children are its controls.
@@ -73,6 +80,18 @@ TEST(TemplateLayoutTest, NoControlOfAnyTemplateLiesOverAnother) {
     // the editors register.
     for (int page : {205, 204, 209, 224, 249, 232, 1551})
         EXPECT_NE(std::find(laidOut.begin(), laidOut.end(), page), laidOut.end()) << page;
+}
+
+TEST(TemplateLayoutTest, EveryTextOfEveryTemplateShowsWhole) {
+    for (int id : TemplateIds()) {
+        CDialog dialog(id);
+        ASSERT_TRUE(dialog.Create(nullptr)) << id;
+        for (const std::string& cut : CutTexts(dialog))
+            ADD_FAILURE() << "template " << id << ": " << cut;
+        // A dialog's title, or a sheet's tab, which is narrower than its page.
+        const QString caption = QString::fromStdString(FindDialogResource(id)->caption);
+        EXPECT_GE(dialog.width(), TitleNeeds(caption)) << "template " << id;
+    }
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTabBar>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -219,6 +220,48 @@ TEST_F(WindowPlacementsTest, StackedWindowsReopenInOrderWithTheTopOneOnTop) {
     for (std::size_t i = 0; i < 3; ++i)
         EXPECT_EQ(views[i]->renderInfo->viewKind, angles[i]) << i;
     EXPECT_FALSE(GetCurrentProject()->IsRestoringWindows());
+}
+
+TEST_F(WindowPlacementsTest, AWorkbookComesBackInItsTabOrderShowingTheWindowItShowed) {
+    main->SetWorkbookMode(true);
+    ASSERT_TRUE(Open("Studio.prj"));
+    std::vector<PlacedModelView*> opened;
+    for (int angle : {1, 3, 4}) { // back, right, top
+        opened.push_back(OpenModelWindow(Box()));
+        opened.back()->ChangeViewIndex(angle);
+    }
+    // The top view's tab dragged to the front, the back view shown: neither the order of the
+    // windows' opening nor that of their showing.
+    auto* tabs = main->MdiArea()->findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    tabs->moveTab(2, 0);
+    main->MdiArea()->setActiveSubWindow(CMDIChildWnd::FrameOfView(opened[0]));
+    // The view each tab names, in the tabs' order.
+    const auto tabOrder = [&] {
+        std::string order;
+        for (int i = 0; i < tabs->count(); ++i) {
+            const QString text = tabs->tabText(i);
+            order += text.mid(text.indexOf(QLatin1Char('['))).toStdString();
+        }
+        return order;
+    };
+    EXPECT_EQ(tabOrder(), "[Top][Back][Right]");
+    SaveAndRead("Workbook.prj");
+    CloseWindows();
+
+    for (int reopen = 0; reopen < 2; ++reopen) {
+        ASSERT_TRUE(Open("Workbook.prj"));
+        QApplication::processEvents();
+        tabs = main->MdiArea()->findChild<QTabBar*>();
+        ASSERT_NE(tabs, nullptr);
+        EXPECT_EQ(tabOrder(), "[Top][Back][Right]") << "reopened " << reopen;
+        auto* frame = dynamic_cast<CMDIChildWnd*>(main->MdiArea()->activeSubWindow());
+        auto* shown = frame ? dynamic_cast<CVeskView*>(frame->GetActiveView()) : nullptr;
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->renderInfo->viewKind, 1) << "reopened " << reopen;
+        SaveAndRead("Workbook.prj");
+        CloseWindows();
+    }
 }
 
 TEST_F(WindowPlacementsTest, MissingObjectsHostileValuesAndACutSectionLeaveTheRestStanding) {

@@ -507,16 +507,38 @@ EngineViewJudgement JudgeViewByEngine(const QImage& shown, const EngineViewFacts
     return judgement;
 }
 
-bool MarkerAtPlace(const QImage& shown, const EngineViewFacts& facts, const ExpectedView& expected,
-                   const Vec3& world) {
+namespace {
+
+// The facts with none of the marks the program reported left to judge: no silhouette, points or
+// glyphs; the bones stay for a caller to place.
+EngineViewFacts WithoutReportedMarks(const EngineViewFacts& facts) {
     EngineViewFacts alone = facts;
     alone.shaded = false;
     alone.renderedFile.clear();
     alone.points.clear();
-    alone.bones.clear();
     alone.glyphs.clear();
+    return alone;
+}
+
+} // namespace
+
+bool MarkerAtPlace(const QImage& shown, const EngineViewFacts& facts, const ExpectedView& expected,
+                   const Vec3& world) {
+    EngineViewFacts alone = WithoutReportedMarks(facts);
+    alone.bones.clear();
     // A point the view's report does not name is sought in every colour a marker takes.
     ExpectedView placed = expected;
     placed.points = std::map<int, Vec3>{{-1, world}};
     return JudgeViewByEngine(shown, alone, placed).markersFound == 1;
+}
+
+bool JointAtPlace(const QImage& shown, const EngineViewFacts& facts, const ExpectedView& expected,
+                  const Vec3& world) {
+    EngineViewFacts alone = WithoutReportedMarks(facts);
+    // Each bone's square and colours, at the place.
+    for (EngineViewFacts::DrawnBone& bone : alone.bones)
+        bone.pivot = bone.end = world;
+    ExpectedView placed = expected;
+    placed.points = std::map<int, Vec3>{};
+    return JudgeViewByEngine(shown, alone, placed).jointsFound > 0;
 }

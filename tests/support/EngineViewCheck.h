@@ -163,3 +163,8 @@ EngineViewJudgement JudgeViewByEngine(const QImage& shown, const EngineViewFacts
 // them).
 bool MarkerAtPlace(const QImage& shown, const EngineViewFacts& facts, const ExpectedView& expected,
                    const Vec3& world);
+// Whether `shown` draws a joint of one of the bones of `facts` at `world`, a place the caller
+// worked out for itself: the bone's filled square, in one of its colours, about where
+// `expected` projects `world`, as JudgeViewByEngine finds joints.
+bool JointAtPlace(const QImage& shown, const EngineViewFacts& facts, const ExpectedView& expected,
+                  const Vec3& world);

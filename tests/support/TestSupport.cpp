@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
+#include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <fstream>
 #include <netinet/in.h>
@@ -88,6 +90,19 @@ int FreeUdpPort() {
     getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size);
     close(probe);
     return ntohs(address.sin_port);
+}
+
+bool UdpPortHeldOnEveryAddress(int port) {
+    // Without SO_REUSEADDR, 127.0.0.1 shares the port with no socket of every address.
+    const int probe = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    const bool held = bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 &&
+                      errno == EADDRINUSE;
+    close(probe);
+    return held;
 }
 
 std::string RunProgram(const std::vector<std::string>& arguments, bool& ok,

@@ -40,6 +40,9 @@ bool BlankMovieFrame(std::string& movie, int index);
 
 // A UDP port of the loopback address nothing listens on now, for a capture device's stand-in.
 int FreeUdpPort();
+// Whether a socket bound to every address (as the capture binds its receiver) holds the UDP
+// port; a stand-in bound to 127.0.0.2 alone does not count.
+bool UdpPortHeldOnEveryAddress(int port);
 
 // Runs the program with the arguments (no shell) and answers what it wrote to standard
 // output; `ok` tells whether it ran and exited with 0. Its standard error is dropped. A

@@ -7,6 +7,8 @@
 // new action made from File > New; the action deleted while its channel window is open, every
 // window left clicked and the project closed. Each step's views are held against the program's
 // full redraw and its state against the program's own report.
+#include "FrameSteps.h"
+#include "KeyedRotation.h"
 #include "Walk.h"
 
 #include "TestSupport.h"
@@ -96,17 +98,6 @@ const ScreenWidget* FindKey(const std::vector<ScreenWidget>& keys, const std::st
     }
     ADD_FAILURE() << "no key " << suffix << " among" << shown;
     return nullptr;
-}
-
-// One way of reaching a frame from the Frame bar and the frame it must reach.
-struct FrameStep {
-    const char* what;
-    std::function<bool(Walk&)> act;
-    const char* frame;
-};
-
-bool ClickButton(Walk& walk, int command) {
-    return walk.Click("button", std::to_string(command));
 }
 
 // The scrub bar's context menu item (the toolkit's own: "Left edge", "Right edge").
@@ -284,20 +275,9 @@ bool ClickLidRingsCentre(Walk& walk) {
     return walk.Settle();
 }
 
-// Lid's orientation at the frame as the program reports it: its orient items (a direction) and
-// its roll, turned into the bone's local rotation as the engine builds it from them.
+// Lid's orientation at the frame as the program reports it.
 Matrix34 LidRotationAt(Walk& walk, const std::string& frame) {
-    const std::string report = walk.Report(frame);
-    auto item = [&](const char* name, float otherwise) {
-        const std::string value = ReportValue(report, std::string("Lift/Lid/") + name);
-        return value.empty() ? otherwise : std::stof(value);
-    };
-    const Vec3 orient(item("X-Orient", 0), item("Y-Orient", 0), item("Z-Orient", 100));
-    const float roll = item("Roll", 0);
-    Matrix34 rotation = RotationBetween(Vec3(0, 0, 1), orient);
-    if (roll != 0)
-        rotation = MultiplyMatrix(rotation, RotationZ(roll / kDegreesPerRadian));
-    return rotation;
+    return KeyedRotation(walk.Report(frame), "Lift/Lid");
 }
 
 // The turn about the local axis (0 X, 1 Y, 2 Z) that takes the rotation `from` to `to`, in
@@ -524,7 +504,7 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
     const std::optional<ScreenWidget> graph = walk.View("Lid Channel");
     ASSERT_TRUE(graph);
     const std::string graphTitle = graph->key;
-    EXPECT_TRUE(walk.Geometry().Find("window", "Vesk 3D Animation - Studio - Lid Channel *"))
+    EXPECT_TRUE(walk.Shows("window", "Vesk 3D Animation - Studio - Lid Channel *"))
         << "no such caption";
     EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
     std::vector<ScreenWidget> keys = ChannelKeys(walk, graphTitle);
@@ -689,7 +669,7 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
     walk.Input().Click(movieFrame.topRight() + QPoint(-8, 8));
     EXPECT_TRUE(walk.WaitGone("window", movie->key));
     ASSERT_TRUE(walk.Key("Escape"));
-    EXPECT_FALSE(walk.Geometry().Find("control", "1291")) << "the render panel stays";
+    EXPECT_FALSE(walk.Shows("control", "1291")) << "the render panel stays";
     walk.Picture();
 
     // The scene's middle in sight, 100 units across the view's height.

@@ -2,11 +2,13 @@
 // virtual display with real mouse and key events: Locate File is cancelled, the load goes on, the
 // decals stay in the tree with their stamps, one selected in the model's view shows nothing and
 // asks for nothing, and the project saved under another name holds the decals' sections as the
-// file that was opened held them, as a separate `vesk --print` reads it too.
+// file that was opened held them, but for the entry that fits no patch, as a separate
+// `vesk --print` reads it too.
 #include "FileSections.h"
 #include "Walk.h"
 
 #include "TestSupport.h"
+#include "UnplacedStampEntry.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +59,7 @@ TEST(MissingImageWalkTest, DecalsWhoseImageIsMissingAreKeptAndSavedAsTheyWereRea
     // One question for the file, whichever decals name it.
     EXPECT_TRUE(walk.WaitGone("window", question->key));
     ASSERT_TRUE(walk.Settle());
-    EXPECT_FALSE(walk.Geometry().FindPrefix("window", "Locate File"));
+    EXPECT_FALSE(walk.Geometry().ShowsPrefix("window", "Locate File"));
     const std::string report = walk.Report();
     EXPECT_NE(report.find("image maps: 2 decals, 3 stamps, 5 patch entries"), std::string::npos)
         << report;
@@ -79,7 +81,7 @@ TEST(MissingImageWalkTest, DecalsWhoseImageIsMissingAreKeptAndSavedAsTheyWereRea
     front.points = PrintedModelPoints(walk.Print(opened), "Labels");
     ASSERT_TRUE(walk.Click("tree", "Kept/Objects/Labels/Gone"));
     ASSERT_TRUE(walk.Settle());
-    EXPECT_FALSE(walk.Geometry().FindPrefix("window", "Locate File"));
+    EXPECT_FALSE(walk.Geometry().ShowsPrefix("window", "Locate File"));
     EXPECT_NE(walk.Selection().find("current = Surface"), std::string::npos) << walk.Selection();
     EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
     // The model's points where the file has them, none hidden under an image.
@@ -93,9 +95,11 @@ TEST(MissingImageWalkTest, DecalsWhoseImageIsMissingAreKeptAndSavedAsTheyWereRea
     ASSERT_TRUE(walk.ChooseFile("Save", saved));
     ASSERT_TRUE(walk.Settle());
     ASSERT_TRUE(std::filesystem::exists(saved));
-    EXPECT_EQ(FileSections(ReadWholeFile(saved), "DECAL"), FileSections(text, "DECAL"));
+    // All but the entry that fits no patch of the box.
+    EXPECT_EQ(FileSections(ReadWholeFile(saved), "DECAL"),
+              FileSections(WithoutUnplacedEntry(text), "DECAL"));
     const std::string printed = walk.Print(saved);
-    EXPECT_NE(printed.find("image maps: 2 decals, 3 stamps, 5 patch entries"), std::string::npos)
+    EXPECT_NE(printed.find("image maps: 2 decals, 3 stamps, 4 patch entries"), std::string::npos)
         << printed;
     walk.ExpectNothingModified();
 
@@ -114,6 +118,55 @@ TEST(MissingImageWalkTest, DecalsWhoseImageIsMissingAreKeptAndSavedAsTheyWereRea
     ASSERT_TRUE(walk.Settle());
     walk.Picture();
     walk.ExpectNothingModified();
+}
+
+// The example model copied without its image, opened alone and then named by a project: No
+// to "Continue loading?" ends the load, and no message follows it, neither that the model file
+// is invalid nor whether to go on loading the project.
+TEST(MissingImageWalkTest, NoToContinueLoadingEndsTheLoadWithNoFurtherMessage) {
+    Walk walk("missing-image-no", {});
+    if (!walk.SkipReason().empty())
+        GTEST_SKIP() << walk.SkipReason();
+    ASSERT_TRUE(walk.Started());
+    const std::filesystem::path folder = walk.Files() / "without-image";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(ExamplePath("Labels.mdl"), folder / "Labels.mdl");
+    WriteWholeFile(folder / "Labels.prj",
+                   "[PROJECT]\r\n[OBJECTS]\r\n[FIGURE]\r\nName=Labels.mdl\r\n[ENDFIGURE]\r\n"
+                   "[ENDOBJECTS]\r\n[ENDPROJECT]\r\n");
+
+    // Locate File cancelled, then No to the question about the file it could not find.
+    auto answerNo = [&] {
+        std::optional<ScreenWidget> locate = walk.WaitForDialog();
+        ASSERT_TRUE(locate);
+        EXPECT_EQ(locate->key.rfind("Locate File: ", 0), 0u) << locate->key;
+        ASSERT_TRUE(walk.Click("button", "Cancel"));
+        ASSERT_TRUE(walk.WaitGone("window", locate->key));
+        ASSERT_TRUE(walk.WaitFor("message", "Continue loading?"));
+        walk.Picture("question");
+        ASSERT_TRUE(walk.Click("button", "No"));
+        EXPECT_TRUE(walk.WaitGone("message", "Continue loading?"));
+        ASSERT_TRUE(walk.Settle());
+        walk.Picture("after No");
+        const ScreenGeometry geometry = walk.Geometry();
+        for (const ScreenWidget* message : geometry.All("message"))
+            ADD_FAILURE() << "a message followed the No: " << message->key;
+        EXPECT_EQ(geometry.All("window").size(), 1u);
+    };
+
+    walk.Step("the model opened alone, No to Continue loading?");
+    ASSERT_TRUE(walk.Menu("File/Open..."));
+    ASSERT_TRUE(walk.ChooseFile("Open", folder / "Labels.mdl"));
+    ASSERT_NO_FATAL_FAILURE(answerNo());
+    EXPECT_EQ(walk.Report().find("Labels"), std::string::npos) << walk.Report();
+    // The project made to hold the model holds nothing new, and asks nothing when it goes.
+    walk.ExpectNothingModified();
+
+    walk.Step("the model named by a project, No to Continue loading?");
+    ASSERT_TRUE(walk.Menu("Project/Open..."));
+    ASSERT_TRUE(walk.ChooseFile("Open", folder / "Labels.prj"));
+    ASSERT_NO_FATAL_FAILURE(answerNo());
+    EXPECT_EQ(walk.Report().find("Labels"), std::string::npos) << walk.Report();
 }
 
 } // namespace

@@ -490,7 +490,7 @@ TEST(ModelingDecalWalkTest, ADecalIsPlacedAppliedFromItsMenuSavedAndRenderedFrom
     ASSERT_TRUE(walk.Click("button", "Yes"));
     EXPECT_TRUE(walk.WaitGone("window", question->key));
     ASSERT_TRUE(walk.Settle());
-    EXPECT_FALSE(walk.Geometry().FindPrefix("window", "Locate File"));
+    EXPECT_FALSE(walk.Geometry().ShowsPrefix("window", "Locate File"));
     EXPECT_EQ(ImageMapCounts(walk.Report()), mapsSaved);
 
     walk.Step("the model saved under another name holds the decal and its stamps as saved before");

@@ -76,7 +76,7 @@ TEST(OutOfMemoryWalkTest, AnOpeningOrAPasteThatRunsOutOfMemoryIsToldAndLeavesThe
     ASSERT_NO_FATAL_FAILURE(WhileCacheTakesFail(
         walk, [&] { ASSERT_TRUE(walk.DoubleClick("tree", "Studio/Objects/Box")); }));
     // The opening was abandoned: no window half opened; opened again, the model draws.
-    EXPECT_FALSE(walk.Geometry().FindPrefix("view", "Box.mdl"));
+    EXPECT_FALSE(walk.Geometry().ShowsPrefix("view", "Box.mdl"));
     ASSERT_TRUE(walk.DoubleClick("tree", "Studio/Objects/Box"));
     ASSERT_TRUE(walk.View("Box.mdl [Front]"));
     const std::string points = EveryPointSelected(walk);

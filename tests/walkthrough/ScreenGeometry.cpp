@@ -42,7 +42,7 @@ ScreenGeometry ScreenGeometry::Parse(const std::string& text) {
     return geometry;
 }
 
-const ScreenWidget* ScreenGeometry::Find(const std::string& kind, const std::string& key) const {
+const ScreenWidget* ScreenGeometry::Find(const std::string& kind, const std::string& key) const& {
     for (const ScreenWidget& widget : widgets_)
         if (widget.kind == kind && widget.key == key)
             return &widget;
@@ -50,14 +50,14 @@ const ScreenWidget* ScreenGeometry::Find(const std::string& kind, const std::str
 }
 
 const ScreenWidget* ScreenGeometry::FindPrefix(const std::string& kind,
-                                               const std::string& prefix) const {
+                                               const std::string& prefix) const& {
     for (const ScreenWidget& widget : widgets_)
         if (widget.kind == kind && widget.key.rfind(prefix, 0) == 0)
             return &widget;
     return nullptr;
 }
 
-std::vector<const ScreenWidget*> ScreenGeometry::All(const std::string& kind) const {
+std::vector<const ScreenWidget*> ScreenGeometry::All(const std::string& kind) const& {
     std::vector<const ScreenWidget*> found;
     for (const ScreenWidget& widget : widgets_)
         if (widget.kind == kind)

@@ -85,7 +85,7 @@ bool Walk::WaitForMainWindow() {
     while (Clock::now() < deadline && program_->Running()) {
         const std::optional<std::string> geometry = program_->Request("geometry", 5);
         if (geometry &&
-            ScreenGeometry::Parse(*geometry).FindPrefix("window", "Vesk 3D Animation")) {
+            ScreenGeometry::Parse(*geometry).ShowsPrefix("window", "Vesk 3D Animation")) {
             shown = Settle();
             break;
         }
@@ -286,7 +286,7 @@ ScreenGeometry Walk::Geometry() {
 }
 
 bool Walk::Shows(const std::string& kind, const std::string& key) {
-    return Geometry().Find(kind, key) != nullptr;
+    return Geometry().Shows(kind, key);
 }
 
 std::optional<ScreenWidget> Walk::WaitFor(const std::string& kind, const std::string& key,
@@ -314,7 +314,7 @@ bool Walk::WaitGone(const std::string& kind, const std::string& key, double seco
     do {
         if (!Alive())
             return false;
-        if (!Geometry().Find(kind, key))
+        if (!Geometry().Shows(kind, key))
             return true;
         Sleep(50);
     } while (Clock::now() < deadline);
@@ -706,6 +706,18 @@ std::vector<Walk::MarkedPoint> Walk::MarkedPoints(const std::string& title,
 
 bool Walk::ExpectMarkerAt(const std::string& title, const ExpectedView& expected, const Vec3& world,
                           const std::string& what) {
+    return ExpectMarkAt(title, expected, world, what, "marks no point", MarkerAtPlace);
+}
+
+bool Walk::ExpectJointAt(const std::string& title, const ExpectedView& expected, const Vec3& world,
+                         const std::string& what) {
+    return ExpectMarkAt(title, expected, world, what, "draws no joint", JointAtPlace);
+}
+
+bool Walk::ExpectMarkAt(const std::string& title, const ExpectedView& expected, const Vec3& world,
+                        const std::string& what, const std::string& mark,
+                        bool (*judge)(const QImage&, const EngineViewFacts&, const ExpectedView&,
+                                      const Vec3&)) {
     if (!Settle())
         return false;
     const QImage screen = Picture();
@@ -714,11 +726,11 @@ bool Walk::ExpectMarkerAt(const std::string& title, const ExpectedView& expected
     std::string shown;
     if (!AccountOfView(title, facts, rect, shown))
         return false;
-    if (MarkerAtPlace(screen.copy(rect), facts, expected, world))
+    if (judge(screen.copy(rect), facts, expected, world))
         return true;
     const std::optional<QPointF> at = ProjectByEngine(expected, rect.width(), rect.height(), world);
     const QPoint pixel = at ? at->toPoint() : QPoint(-1, -1);
-    ADD_FAILURE() << "step \"" << step_ << "\": the view \"" << shown << "\" marks no point at "
+    ADD_FAILURE() << "step \"" << step_ << "\": the view \"" << shown << "\" " << mark << " at "
                   << world.x << " " << world.y << " " << world.z << " (" << what << "), near ("
                   << pixel.x() << ", " << pixel.y() << ") in the view; see " << lastPicture_;
     return false;

@@ -160,6 +160,9 @@ public:
     // the step, named by `what`.
     bool ExpectMarkerAt(const std::string& title, const ExpectedView& expected, const Vec3& world,
                         const std::string& what);
+    // The same for a joint of a bone the view draws (JointAtPlace).
+    bool ExpectJointAt(const std::string& title, const ExpectedView& expected, const Vec3& world,
+                       const std::string& what);
     // The view whose window title starts with `title`.
     std::optional<ScreenWidget> View(const std::string& title);
     // Waits a few seconds for the title of the view of `document` to end with `ending` (or,
@@ -199,6 +202,12 @@ private:
     bool WaitForMainWindow();
     // The settings file of a first start, holding `settings`.
     std::string Settings(const std::string& settings) const;
+    // The view `title` shows a mark `judge` finds at `world`, else the step fails naming the
+    // `mark` missing.
+    bool ExpectMarkAt(const std::string& title, const ExpectedView& expected, const Vec3& world,
+                      const std::string& what, const std::string& mark,
+                      bool (*judge)(const QImage&, const EngineViewFacts&, const ExpectedView&,
+                                    const Vec3&));
     // The program's account of the view whose title starts with `title`, where the view lies on
     // the screen and its whole title; false, reported, when the program gave none.
     bool AccountOfView(const std::string& title, EngineViewFacts& facts, QRect& rect,

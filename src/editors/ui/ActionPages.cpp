@@ -9,23 +9,25 @@ namespace {
 
 constexpr int kActionPageWidth = 250;
 
+// A label and its edit, on a row at `y`.
+void AddLabelledEdit(DialogTemplate& page, const char* label, int editId, int x, int y,
+                     int labelWidth, int editWidth) {
+    page.controls.push_back({ControlKind::Static, -1, label, x, y + 2, labelWidth, 8, 0});
+    page.controls.push_back(
+        {ControlKind::Edit, editId, "", x + labelWidth + 1, y, editWidth, 12, 0});
+}
+
 DialogTemplate PlacedActionPage() {
     using K = ControlKind;
     DialogTemplate page{222, "", kActionPageWidth, 90, {}};
     page.controls.push_back({K::GroupBox, -1, "Crop Range", 7, 4, 236, 30, 0});
-    page.controls.push_back({K::Static, -1, "Start:", 13, 18, 22, 8, 0});
-    page.controls.push_back({K::Edit, 1192, "", 36, 16, 34, 12, 0});
-    page.controls.push_back({K::Static, -1, "End:", 78, 18, 18, 8, 0});
-    page.controls.push_back({K::Edit, 1193, "", 97, 16, 34, 12, 0});
-    page.controls.push_back({K::Static, -1, "Out Of:", 142, 18, 28, 8, 0});
-    page.controls.push_back({K::Edit, 1190, "", 171, 16, 34, 12, 0});
+    AddLabelledEdit(page, "Start:", 1192, 13, 16, 22, 34);
+    AddLabelledEdit(page, "End:", 1193, 78, 16, 18, 34);
+    AddLabelledEdit(page, "Out Of:", 1190, 142, 16, 28, 34);
     page.controls.push_back({K::GroupBox, -1, "How To Execute", 7, 38, 236, 30, 0});
-    page.controls.push_back({K::Static, -1, "Start Frame:", 13, 52, 42, 8, 0});
-    page.controls.push_back({K::Edit, 1194, "", 56, 50, 30, 12, 0});
-    page.controls.push_back({K::Static, -1, "End Frame:", 92, 52, 38, 8, 0});
-    page.controls.push_back({K::Edit, 1195, "", 131, 50, 30, 12, 0});
-    page.controls.push_back({K::Static, -1, "Length:", 168, 52, 26, 8, 0});
-    page.controls.push_back({K::Edit, 1191, "", 196, 50, 30, 12, 0});
+    AddLabelledEdit(page, "Start Frame:", 1194, 13, 50, 44, 30);
+    AddLabelledEdit(page, "End Frame:", 1195, 94, 50, 40, 30);
+    AddLabelledEdit(page, "Length:", 1191, 172, 50, 28, 30);
     page.controls.push_back({K::CheckBox, 1363, "&Use Stride Length", 7, 74, 90, 10, 0});
     page.controls.push_back({K::CheckBox, 1026, "&Overlapping", 110, 74, 70, 10, 0});
     return page;

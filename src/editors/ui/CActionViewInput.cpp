@@ -11,6 +11,7 @@
 #include "app/VeskApp.h"
 #include "choreography/Chor.h"
 #include "choreography/ChorChannel.h"
+#include "choreography/ScriptObject.h"
 #include "editors/ui/CActionDoc.h"
 #include "manipulators/StrideManipulator.h"
 #include "model/Bone.h"
@@ -25,6 +26,7 @@
 #include "model/TypeCodes.h"
 #include "platform/HostServices.h"
 #include "platform/ids/CommandIds.h"
+#include "render/interactive/BonePick.h"
 #include "render/interactive/ImageMapDrawing.h"
 #include "render/interactive/SplinePick.h"
 #include "shell/core/DesktopHost.h"
@@ -322,6 +324,13 @@ void CActionView::PickConstraintTarget(int x, int y) {
         return;
     PrepareFigureForView();
     Bone* bone = PickSceneBone(x, y);
+    // Off every bone's joints and line, the model's surface stands for the bone whose points
+    // make it: a model whose bones show no line there, one of no length, is still a target.
+    if (!bone) {
+        float depth = 0;
+        bone = PickBoneBoxInScene(*renderInfo, ScriptObject::FirstChildObject(document->scene), x,
+                                  y, depth);
+    }
     ConstraintTarget& target = constraint->target;
     target.object = bone;
     target.foundAtDeletion = TargetDeletionCount();

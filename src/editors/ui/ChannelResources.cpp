@@ -19,12 +19,14 @@ using K = ControlKind;
 using S = ControlStyle;
 
 constexpr int kChannelPageWidth = 250;
+// The empty page's height, which the property panel shows without scrolling.
+constexpr int kChannelPageHeight = 60;
 constexpr int kChannelRow = 16;
 
 void AddChannelEditRow(DialogTemplate& page, const char* label, int labelId, int editId, int x,
-                       int y, int labelWidth = 40) {
+                       int y, int labelWidth = 40, int editWidth = 44) {
     page.controls.push_back({K::Static, labelId, label, x, y + 2, labelWidth, 8, 0});
-    page.controls.push_back({K::Edit, editId, "", x + labelWidth + 2, y, 44, 12, 0});
+    page.controls.push_back({K::Edit, editId, "", x + labelWidth + 2, y, editWidth, 12, 0});
 }
 
 DialogTemplate ItemListPage() {
@@ -38,7 +40,7 @@ DialogTemplate ItemListPage() {
 }
 
 DialogTemplate ItemPage() {
-    DialogTemplate page{1552, "", kChannelPageWidth, 80, {}};
+    DialogTemplate page{1552, "", kChannelPageWidth, kChannelPageHeight, {}};
     page.controls.push_back({K::GroupBox, -1, "Default &Interpolation", 7, 4, 100, 52, 0});
     page.controls.push_back({K::RadioButton, 1019, "Hold", 13, 16, 80, 10, S::Group});
     page.controls.push_back({K::RadioButton, 1020, "Linear", 13, 28, 80, 10, 0});
@@ -55,7 +57,7 @@ void AddAxisRows(DialogTemplate& page, const int (&edits)[3], int x, int y) {
 }
 
 DialogTemplate TranslatePage() {
-    DialogTemplate page{230, "", kChannelPageWidth, 72, {}};
+    DialogTemplate page{230, "", kChannelPageWidth, kChannelPageHeight, {}};
     AddAxisRows(page, {1265, 1266, 1267}, 7, 6);
     page.controls.push_back({K::GroupBox, -1, "Show As", 90, 4, 110, 40, 0});
     page.controls.push_back({K::RadioButton, 1231, "Local Translation", 96, 16, 96, 10, S::Group});
@@ -64,7 +66,7 @@ DialogTemplate TranslatePage() {
 }
 
 DialogTemplate ScalePage() {
-    DialogTemplate page{231, "", kChannelPageWidth, 72, {}};
+    DialogTemplate page{231, "", kChannelPageWidth, kChannelPageHeight, {}};
     AddAxisRows(page, {1248, 1249, 1250}, 7, 6);
     page.controls.push_back({K::Static, -1, "%", 68, 8, 10, 8, 0});
     return page;
@@ -72,9 +74,9 @@ DialogTemplate ScalePage() {
 
 // The labels of the three angle forms share places; the page shows one form's at a time.
 DialogTemplate RotatePage() {
-    DialogTemplate page{232, "", kChannelPageWidth, 90, {}};
-    const int labelX = 7, editX = 53;
-    const int rows[4] = {6, 6 + kChannelRow, 6 + 2 * kChannelRow, 6 + 3 * kChannelRow};
+    DialogTemplate page{232, "", kChannelPageWidth, kChannelPageHeight, {}};
+    const int labelX = 7, editX = 53, rowPitch = 14;
+    const int rows[4] = {4, 4 + rowPitch, 4 + 2 * rowPitch, 4 + 3 * rowPitch};
     for (auto [id, text, row] : {std::tuple{1224, "&X:", 0},
                                  {1225, "&Y:", 1},
                                  {1226, "&Z:", 2},
@@ -85,34 +87,35 @@ DialogTemplate RotatePage() {
         page.controls.push_back({K::Static, id, text, labelX, rows[row] + 2, 44, 8, 0});
     for (int row = 0; row < 4; ++row)
         page.controls.push_back({K::Edit, 1227 + row, "", editX, rows[row], 44, 12, 0});
-    page.controls.push_back({K::GroupBox, -1, "Angle Type", 110, 4, 80, 52, 0});
-    page.controls.push_back({K::RadioButton, 1019, "Spherical", 116, 16, 60, 10, S::Group});
-    page.controls.push_back({K::RadioButton, 1020, "Euler", 116, 28, 60, 10, 0});
-    page.controls.push_back({K::RadioButton, 1025, "Vector", 116, 40, 60, 10, 0});
-    page.controls.push_back({K::CheckBox, 1219, "&Global Angles", 110, 62, 80, 10, 0});
+    page.controls.push_back({K::GroupBox, -1, "Angle Type", 104, 4, 64, 52, 0});
+    page.controls.push_back({K::RadioButton, 1019, "Spherical", 110, 16, 54, 10, S::Group});
+    page.controls.push_back({K::RadioButton, 1020, "Euler", 110, 28, 54, 10, 0});
+    page.controls.push_back({K::RadioButton, 1025, "Vector", 110, 40, 54, 10, 0});
+    page.controls.push_back({K::CheckBox, 1219, "&Global Angles", 174, 6, 68, 10, 0});
     return page;
 }
 
-// The key group's page: the single key's place, the members' bias and interpolation.
+// The key group's page: the single key's place, the members' bias and interpolation side by
+// side.
 DialogTemplate GroupPage() {
-    DialogTemplate page{1551, "", kChannelPageWidth, 96, {}};
-    page.controls.push_back({K::GroupBox, -1, "Position", 7, 4, 86, 48, 0});
-    AddChannelEditRow(page, "Frame:", -1, 1073, 13, 16, 26);
-    AddChannelEditRow(page, "Value:", -1, 1074, 13, 32, 26);
-    page.controls.push_back({K::GroupBox, -1, "Bias", 100, 4, 110, 48, 0});
-    page.controls.push_back({K::Static, -1, "Gam:", 124, 13, 30, 8, 0});
-    page.controls.push_back({K::Static, -1, "Mag:", 166, 13, 30, 8, 0});
-    page.controls.push_back({K::Static, -1, "In:", 106, 25, 16, 8, 0});
-    page.controls.push_back({K::Edit, 1350, "", 124, 23, 38, 12, 0});
-    page.controls.push_back({K::Edit, 1351, "", 166, 23, 38, 12, 0});
-    page.controls.push_back({K::Static, -1, "Out:", 106, 39, 16, 8, 0});
-    page.controls.push_back({K::Edit, 1085, "", 124, 37, 38, 12, 0});
-    page.controls.push_back({K::Edit, 1086, "", 166, 37, 38, 12, 0});
-    page.controls.push_back({K::GroupBox, -1, "Interpolation", 7, 56, 203, 26, 0});
-    page.controls.push_back({K::RadioButton, 1022, "Default", 13, 68, 44, 10, S::Group});
-    page.controls.push_back({K::RadioButton, 1019, "Hold", 62, 68, 44, 10, 0});
-    page.controls.push_back({K::RadioButton, 1020, "Linear", 111, 68, 44, 10, 0});
-    page.controls.push_back({K::RadioButton, 1021, "Spline", 160, 68, 44, 10, 0});
+    DialogTemplate page{1551, "", kChannelPageWidth, kChannelPageHeight, {}};
+    page.controls.push_back({K::GroupBox, -1, "Position", 7, 4, 78, 48, 0});
+    AddChannelEditRow(page, "Frame:", -1, 1073, 13, 16, 26, 40);
+    AddChannelEditRow(page, "Value:", -1, 1074, 13, 32, 26, 40);
+    page.controls.push_back({K::GroupBox, -1, "Bias", 89, 4, 100, 48, 0});
+    page.controls.push_back({K::Static, -1, "Gam:", 113, 13, 30, 8, 0});
+    page.controls.push_back({K::Static, -1, "Mag:", 151, 13, 30, 8, 0});
+    page.controls.push_back({K::Static, -1, "In:", 95, 25, 16, 8, 0});
+    page.controls.push_back({K::Edit, 1350, "", 113, 23, 36, 12, 0});
+    page.controls.push_back({K::Edit, 1351, "", 151, 23, 36, 12, 0});
+    page.controls.push_back({K::Static, -1, "Out:", 95, 39, 16, 8, 0});
+    page.controls.push_back({K::Edit, 1085, "", 113, 37, 36, 12, 0});
+    page.controls.push_back({K::Edit, 1086, "", 151, 37, 36, 12, 0});
+    page.controls.push_back({K::GroupBox, -1, "Interpolation", 192, 4, 52, 54, 0});
+    page.controls.push_back({K::RadioButton, 1022, "Default", 197, 14, 44, 10, S::Group});
+    page.controls.push_back({K::RadioButton, 1019, "Hold", 197, 24, 44, 10, 0});
+    page.controls.push_back({K::RadioButton, 1020, "Linear", 197, 34, 44, 10, 0});
+    page.controls.push_back({K::RadioButton, 1021, "Spline", 197, 44, 44, 10, 0});
     return page;
 }
 

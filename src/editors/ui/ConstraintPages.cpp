@@ -82,10 +82,10 @@ void AddLimitGroup(DialogTemplate& page, const char* title, int x, const char* c
     page.controls.push_back({K::GroupBox, -1, title, x, 4, 110, 62, 0});
     for (int row = 0; row < 3; ++row) {
         const int y = 16 + row * 16;
-        page.controls.push_back({K::Static, -1, labels[row], x + 6, y + 2, 36, 8, 0});
-        page.controls.push_back({K::Edit, edits[row], "", x + 44, y, 40, 12, 0});
+        page.controls.push_back({K::Static, -1, labels[row], x + 6, y + 2, 38, 8, 0});
+        page.controls.push_back({K::Edit, edits[row], "", x + 46, y, 40, 12, 0});
         if (boxes[row])
-            page.controls.push_back({K::CheckBox, boxes[row], "", x + 88, y + 1, 10, 10, 0});
+            page.controls.push_back({K::CheckBox, boxes[row], "", x + 90, y + 1, 10, 10, 0});
     }
 }
 

@@ -55,11 +55,13 @@ bool CFigureDoc::OnOpenDocument(const std::string& path) {
     if (!project)
         return false;
     FigureCache* model = FindOrLoadModelFile(name, project->GetObjectsFolder(), true);
-    if (!model || !BuildModelScene(model, true))
-        return false;
-    // A project made to hold the file is as unchanged as the file.
+    const bool opened = model && BuildModelScene(model, true);
+    // A project made to hold the file is as unchanged as the file, and one that the file did
+    // not join (the user stopped its reading) as unchanged as a new one.
     if (made)
         ClearJoiningMarks(*project);
+    if (!opened)
+        return false;
     GetOpenDocuments().Add(this);
     return true;
 }

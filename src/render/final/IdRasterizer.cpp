@@ -13,14 +13,17 @@ TessellationContext::TessellationContext(RenderInfo& context)
 
 void TessellationContext::RasterizeIdTriangle(MicroPolygon& polygon) {
     // x in eighths of a pixel, y in quarter pixels (sub-rows).
+    const bool perspective = renderInfo.focalFactor != 0;
     float x[3], y[3], z[3];
     for (int i = 0; i < 3; ++i) {
         const PolygonVertex& v = polygon.vertices[i];
-        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
+        // A vertex at or behind the eye plane has no window position.
+        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z) ||
+            (perspective && v.z > kEyePlaneZ))
             return;
         x[i] = v.x * 8;
         y[i] = v.y * 4;
-        z[i] = v.z;
+        z[i] = DepthToInterpolate(v.z, perspective);
     }
     int top = 0;
     for (int i = 1; i < 3; ++i)
@@ -108,7 +111,8 @@ void TessellationContext::FillIdSpan(const float spans[4], float leftDepth, floa
     FrameBuffer& frameBuffer = renderInfo.frameBuffer;
     for (int i = first; i <= last; ++i) {
         const float left = static_cast<float>(8 * i);
-        const float depth = SpanDepth(leftmostLeft, rightmostRight, leftDepth, rightDepth, i);
+        const float depth = InterpolatedToDepth(
+            SpanDepth(leftmostLeft, rightmostRight, leftDepth, rightDepth, i), perspective);
         if (perspective && depth > kEyePlaneZ)
             continue;
         if (depth <= frameBuffer.GetStoredDepth(i, row))

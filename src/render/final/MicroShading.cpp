@@ -27,7 +27,8 @@ constexpr std::uint32_t kMediumOutside = 0x1;
 constexpr float kEmptySubRowLeft = 32000.0f;
 constexpr float kEmptySubRowRight = -1.0f;
 
-// What a side carries down the rows: its depth and, with streak blur, its motion.
+// What a side carries down the rows: its depth, as the passes interpolate it, and, with streak
+// blur, its motion.
 struct SideRecord {
     float z;
     Vec3 motion;
@@ -168,13 +169,16 @@ int TessellationContext::ShadeTriangle(ShadeContext& shade) {
 void TessellationContext::ScanTriangle(ShadeContext& shade) {
     // x in eighths of a pixel, y in quarter pixels (sub-rows); the same walk, in the same
     // float operations, as the visibility pass's, so that depths compare equal.
-    float x[3], y[3];
+    const bool perspective = shade.focalLength != 0;
+    float x[3], y[3], depths[3];
     for (int i = 0; i < 3; ++i) {
         const ShadeVertex& v = shade.vertices[i];
-        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
+        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z) ||
+            (perspective && v.z > kEyePlaneZ))
             return;
         x[i] = v.x * 8;
         y[i] = v.y * 4;
+        depths[i] = DepthToInterpolate(v.z, perspective);
     }
     int top = 0;
     for (int i = 1; i < 3; ++i)
@@ -185,7 +189,7 @@ void TessellationContext::ScanTriangle(ShadeContext& shade) {
 
     const bool blur = renderInfo.GetBlurType() == 1;
     auto recordOf = [&](int vertex) {
-        return SideRecord{shade.vertices[vertex].z, shade.vertices[vertex].motion};
+        return SideRecord{depths[vertex], shade.vertices[vertex].motion};
     };
     float* spans = shade.spans;
     std::fill(spans, spans + 4, x[top]);
@@ -228,7 +232,8 @@ void TessellationContext::ScanTriangle(ShadeContext& shade) {
         ex = x[chain.current] + (x[chain.next] - x[chain.current]) * t;
         const ShadeVertex& a = shade.vertices[chain.current];
         const ShadeVertex& b = shade.vertices[chain.next];
-        record.z = a.z + (b.z - a.z) * t;
+        const float za = depths[chain.current], zb = depths[chain.next];
+        record.z = za + (zb - za) * t;
         record.motion = blur ? a.motion + (b.motion - a.motion) * t : last.motion;
     };
     auto shadeRow = [&](const SideRecord& l, const SideRecord& rt, int row) {
@@ -298,7 +303,9 @@ void TessellationContext::ShadeSpan(ShadeContext& shade, const ShadeVertex& left
     geometric.Normalize();
 
     for (int x = first; x <= last; ++x) {
-        float z = SpanDepth(spans[kLeftmostLeft], spans[kRightmostRight], left.z, right.z, x);
+        float z = InterpolatedToDepth(
+            SpanDepth(spans[kLeftmostLeft], spans[kRightmostRight], left.z, right.z, x),
+            perspective);
         if (perspective && z > kEyePlaneZ)
             continue;
         bool edge = false;

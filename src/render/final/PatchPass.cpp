@@ -183,9 +183,9 @@ private:
 class BandBinning {
 public:
     BandBinning(const PassPatchList& patches, int left, int right, int top, int bottom,
-                int bandRows, int bands, bool vectorMode, int workers)
+                int bandRows, int bands, bool vectorMode, bool perspective, int workers)
         : left_(left), right_(right), top_(top), bottom_(bottom), bandRows_(bandRows),
-          bands_(bands), spans_(static_cast<std::size_t>(bands)),
+          bands_(bands), perspective_(perspective), spans_(static_cast<std::size_t>(bands)),
           lists_(static_cast<std::size_t>(std::clamp(workers, 1, bands))) {
         ReachList reaches(patches.size());
         ForEachRowBand(static_cast<int>(patches.size()), workers, [&](int first, int end) {
@@ -246,8 +246,10 @@ private:
         PatchReach reach;
         reach.corners = PointExtent(corners, 4, across);
         reach.handles = PointExtent(handles, 8, across);
-        // Three-sided patches go on to their sub-patches whatever their corners do.
-        if (!vectorMode && entry.patch->IsThreeSided()) {
+        // Three-sided patches go on to their sub-patches whatever their corners do, and a
+        // patch that crosses the eye plane reaches wherever its part in front of the eye does.
+        if ((!vectorMode && entry.patch->IsThreeSided()) ||
+            (perspective_ && PieceCrossesEyePlane(vectorMode, p, entry.patch->IsThreeSided()))) {
             reach.everyBand = true;
             reach.last = bands_ - 1;
             return reach;
@@ -280,6 +282,7 @@ private:
     using IndexList = std::vector<std::uint32_t, SystemMemoryAllocator<std::uint32_t>>;
 
     int left_, right_, top_, bottom_, bandRows_, bands_;
+    bool perspective_;
     std::vector<std::span<const std::uint32_t>> spans_;
     // Each worker's list of the patches of its bands, band after band.
     std::vector<IndexList> lists_;
@@ -295,7 +298,8 @@ int PatchPass::Run(RenderInfo& context, int left, int top, int right, int bottom
         return 0;
     const int bands = (bottom - top) / bandRows + 1;
     const BandBinning binning(patches, left, right, top, bottom, bandRows, bands,
-                              context.HasFlag(kRenderVectorMode), workers);
+                              context.HasFlag(kRenderVectorMode), context.focalFactor != 0,
+                              workers);
     std::vector<int> order(static_cast<std::size_t>(bands));
     std::iota(order.begin(), order.end(), 0);
     if (bandSeconds && bandSeconds->size() == order.size()) {

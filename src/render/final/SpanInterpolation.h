@@ -29,7 +29,19 @@ inline float SpanWeight(float leftmostLeft, float rightmostRight, int x) {
     return width != 0 ? (left - leftmostLeft) / width : 0;
 }
 
-// The depth of pixel x on a row whose sides have the depths given.
+// What the passes carry down a triangle's sides and across its rows for its depth. In a
+// perspective view that is the reciprocal of the view depth, which varies linearly over the
+// window where the depth does not: the depth taken linearly across a triangle that reaches
+// from near the eye into the distance misses the surface by far more than the thickness of a
+// slab, and the slab's far face showed through its near one.
+inline float DepthToInterpolate(float depth, bool perspective) {
+    return perspective ? 1 / depth : depth;
+}
+inline float InterpolatedToDepth(float value, bool perspective) {
+    return perspective ? 1 / value : value;
+}
+
+// The interpolated value at pixel x on a row whose sides have the values given.
 inline float SpanDepth(float leftmostLeft, float rightmostRight, float leftDepth, float rightDepth,
                        int x) {
     const float t = SpanWeight(leftmostLeft, rightmostRight, x);

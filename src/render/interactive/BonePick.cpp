@@ -1,7 +1,9 @@
 #include "render/interactive/BonePick.h"
 
 #include "model/Bone.h"
+#include "model/BoneCache.h"
 #include "render/RenderInfo.h"
+#include "render/interactive/ViewRays.h"
 
 #include <cmath>
 #include <limits>
@@ -64,4 +66,20 @@ Bone* PickBoneInScene(const RenderInfo& view, Bone* firstObject, int x, int y, f
             ForEachBoneInTree(object->FirstChildBone(), visit);
     };
     return PickBoneAmong(view, forEachBone, x, y, nullptr, depth);
+}
+
+Bone* PickBoneBoxInScene(RenderInfo& view, Bone* firstObject, int x, int y, float& depth) {
+    const Matrix34* drawing = view.viewTransform;
+    BoneCandidate best;
+    for (Bone* object = firstObject; object; object = object->NextSiblingBone())
+        ForEachBoneInTree(object->FirstChildBone(), [&](Bone* bone) {
+            float hitDepth = 0;
+            if (bone->definition && !(bone->definition->boneFlags & kBoneHidden) &&
+                HitTestBoneBounds(*bone, view, x, y, hitDepth))
+                OfferBoneHit(best, bone, hitDepth, nullptr);
+        });
+    view.viewTransform = drawing;
+    if (best.bone)
+        depth = best.depth;
+    return best.bone;
 }

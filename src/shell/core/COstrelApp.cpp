@@ -19,6 +19,7 @@
 #include "framework/CNewTypeDlg.h"
 #include "framework/IniProfile.h"
 #include "framework/SerialPortLink.h"
+#include "framework/TitleBarWidth.h"
 #include "framework/UdpDatagramLink.h"
 #include "images/AviSettings.h"
 #include "materials/Noise.h"
@@ -45,33 +46,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QMessageBox>
-#include <QStyle>
 
 namespace {
 
 constexpr const char* kGeneral = "General";
 constexpr const char* kLastProject = "Last Project";
-constexpr const char* kLastProjectMissing = "The project you worked on last, %1, cannot be found.";
 constexpr const char* kDriverFailed =
     "Graphics assistance initialization failed.\nTry a different driver or screen resolution.";
 constexpr int kStringOpenTitle = 183;
 constexpr int kStringOpenFilter = 184;
-
-// A message box is as wide as its text, and a window manager cuts a longer caption short: the
-// box keeps room for its whole caption (in a bold title font) and the frame's buttons beside it.
-void WidenToCaption(QMessageBox& box) {
-    auto* grid = qobject_cast<QGridLayout*>(box.layout());
-    if (!grid)
-        return;
-    QFont captionFont = box.font();
-    captionFont.setBold(true);
-    const int titleBar = box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
-    const int width = QFontMetrics(captionFont).horizontalAdvance(box.windowTitle()) + 4 * titleBar;
-    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
-                  grid->rowCount(), 0, 1, grid->columnCount());
-}
 
 } // namespace
 
@@ -160,7 +144,7 @@ bool COstrelApp::InitInstance(const StartOptions& options) {
     WindowPlacement placement;
     if (LoadMainWindowPlacement(placement))
         mainFrame_->ApplyWindowPlacement(placement);
-    mainFrame_->show();
+    mainFrame_->ShowWithFloatingBars();
     LoadShortcuts();
 
     ShowTipAtStartUp(options);
@@ -228,12 +212,10 @@ void COstrelApp::ReopenLastProject(bool shiftAtStart) {
     String path;
     ProfileReadString(path, kGeneral, kLastProject, "");
     ProfileDeleteEntry(kGeneral, kLastProject);
-    if (path.IsEmpty())
-        return;
-    if (FileExists(path))
+    // A project that is gone since is passed over without a word: the start-up goes on as if
+    // none had been remembered.
+    if (!path.IsEmpty() && FileExists(path))
         OpenProjectFile(path);
-    else
-        ShowMessage(FormatString1(String(kLastProjectMissing), path), kMessageInformation);
 }
 
 int COstrelApp::ExitInstance() {
@@ -281,7 +263,7 @@ void COstrelApp::OnAppAbout() {
     QMessageBox about(QMessageBox::Information, title,
                       title + QStringLiteral("\nVersion ") + QStringLiteral(VESK_VERSION),
                       QMessageBox::Ok, mainFrame_);
-    WidenToCaption(about);
+    WidenToTitle(about);
     about.exec();
 }
 

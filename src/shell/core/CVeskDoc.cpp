@@ -54,6 +54,9 @@ std::string FrameNumberText() {
 
 CVeskDoc::CVeskDoc() {
     OnCommand(kCommandProperties, [] {
+        // A panel closed by its own button or the bars' menu comes back for the command.
+        if (CMainFrame* frame = GetMainFrame())
+            frame->ShowControlBar(&frame->PropertiesBar(), true);
         Project* project = GetCurrentProject();
         Host().Workspace().ShowObjectProperties(project ? project->GetCurrentObject() : nullptr);
     });

@@ -113,8 +113,10 @@ void CVeskView::ReadWindowRecordField(std::int32_t label, VeskStream& values) {
             ApplyFramePlacement(*frame, placement);
             // A workbook keeps the placement as the window's own size and shows it filling the
             // document area, as it shows every window.
-            if (frame->mdiArea() && frame->mdiArea()->viewMode() == QMdiArea::TabbedView)
+            if (frame->mdiArea() && frame->mdiArea()->viewMode() == QMdiArea::TabbedView) {
+                MarkShownWhenSaved(*frame, placement);
                 frame->showMaximized();
+            }
             frame->OnUpdateFrameTitle(true);
         }
         return;

@@ -6,6 +6,7 @@
 #include "framework/FileFilters.h"
 #include "framework/MouseEventKeys.h"
 #include "framework/MovieWindow.h"
+#include "framework/TitleBarWidth.h"
 #include "platform/UserInterfaceThread.h"
 #include "shell/core/CVeskFileDialog.h"
 #include "shell/frame/CMainFrame.h"
@@ -170,6 +171,8 @@ int DesktopHost::ShowMessage(const std::string& text, int kind, const std::strin
     RecordMessage(text);
     const MessageKindLook& look = kMessageKinds[kind];
     QMessageBox box(look.icon, FromText(caption), FromText(text), look.buttons, Owner());
+    // A short text makes a box narrower than the program's name in its title.
+    WidenToTitle(box);
     QApplication::beep();
     ModalScope modal(queue_, waitCursorDepth_ > 0);
     box.exec();

@@ -3,6 +3,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QVariant>
 
 #include <algorithm>
 #include <cstdint>
@@ -12,6 +13,9 @@ namespace {
 constexpr std::int32_t kShowNormal = 1;
 constexpr std::int32_t kShowMinimized = 2;
 constexpr std::int32_t kShowMaximized = 3;
+
+// The mark of the window a workbook showed when its project was saved.
+const char* const kShownWhenSaved = "veskShownWhenSaved";
 
 } // namespace
 
@@ -65,4 +69,23 @@ void ApplyFramePlacement(QMdiSubWindow& frame, const WindowPlacementRecord& plac
     default:
         break;
     }
+}
+
+void MarkShownWhenSaved(QMdiSubWindow& frame, const WindowPlacementRecord& placement) {
+    if (placement.showCommand != kShowMaximized || !frame.mdiArea())
+        return;
+    for (QMdiSubWindow* window : frame.mdiArea()->subWindowList())
+        window->setProperty(kShownWhenSaved, QVariant());
+    frame.setProperty(kShownWhenSaved, true);
+}
+
+void ShowWindowShownWhenSaved(QMdiArea& area) {
+    QMdiSubWindow* shown = nullptr;
+    for (QMdiSubWindow* window : area.subWindowList())
+        if (window->property(kShownWhenSaved).toBool()) {
+            window->setProperty(kShownWhenSaved, QVariant());
+            shown = window;
+        }
+    if (shown)
+        area.setActiveSubWindow(shown);
 }

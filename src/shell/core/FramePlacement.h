@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class QMdiArea;
 class QMdiSubWindow;
 
 // The frame's placement: flags 0, show command 1 normal, 2 minimized or 3 maximized, both points
@@ -20,3 +21,9 @@ WindowPlacementRecord ReadFramePlacement(const QMdiSubWindow& frame);
 std::optional<QRect> PlacementRectInArea(const WindowPlacementRecord& placement, const QSize& area);
 // Places the frame at the stored rectangle (as above) and shows it as the show command says.
 void ApplyFramePlacement(QMdiSubWindow& frame, const WindowPlacementRecord& placement);
+
+// A workbook shows every window filling its area, and records the one it shows as maximized.
+// While a project's records are read, the window whose record says so is marked (a later one
+// takes the mark); once all are read, the marked window comes to the front and loses the mark.
+void MarkShownWhenSaved(QMdiSubWindow& frame, const WindowPlacementRecord& placement);
+void ShowWindowShownWhenSaved(QMdiArea& area);

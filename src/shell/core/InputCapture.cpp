@@ -10,6 +10,8 @@
 #include <QMouseEvent>
 #include <QThread>
 
+#include <algorithm>
+
 namespace {
 
 // Types of held messages the polls never ask for by number.
@@ -91,7 +93,8 @@ bool InputCapture::eventFilter(QObject* watched, QEvent* event) {
     if (message.message == 0)
         return false;
     std::lock_guard lock(mutex_);
-    held_.push_back({message, QPointer<QObject>(watched), std::unique_ptr<QEvent>(event->clone())});
+    held_.push_back(
+        {message, QPointer<QObject>(watched), std::unique_ptr<QEvent>(event->clone()), {}});
     return true;
 }
 
@@ -117,14 +120,31 @@ bool InputCapture::PeekMessage(int first, int last, bool remove, QueuedMessage* 
     return false;
 }
 
-bool InputCapture::KeyDownWaiting(int key) {
+bool InputCapture::TakeKeyDown(int key) {
     if (IsUserInterfaceThread() && QCoreApplication::instance())
         ProcessPendingEvents();
     std::lock_guard lock(mutex_);
-    for (const HeldInput& held : held_)
-        if (held.message.message == kMessageKeyDown && held.message.key == key)
+    for (auto held = held_.begin(); held != held_.end(); ++held) {
+        if (held->message.message == kMessageKeyDown && held->message.key == key) {
+            held_.erase(held);
             return true;
+        }
+    }
     return false;
+}
+
+void InputCapture::VoidWaitingKeyCommands(const std::vector<int>& commands) {
+    if (IsUserInterfaceThread() && QCoreApplication::instance())
+        ProcessPendingEvents();
+    std::lock_guard lock(mutex_);
+    for (HeldInput& held : held_)
+        if (held.message.message == kMessageKeyDown)
+            held.voidedCommands.insert(held.voidedCommands.end(), commands.begin(), commands.end());
+}
+
+bool InputCapture::IsVoidedKeyCommand(int command) {
+    return deliveringVoided_ && std::find(deliveringVoided_->begin(), deliveringVoided_->end(),
+                                          command) != deliveringVoided_->end();
 }
 
 bool InputCapture::DispatchNextMessage() {
@@ -142,9 +162,14 @@ void InputCapture::DeliverHeldInput() {
         waiting.swap(held_);
     }
     delivering_ = true;
-    for (HeldInput& held : waiting)
-        if (held.receiver)
-            QCoreApplication::sendEvent(held.receiver, held.event.get());
+    for (HeldInput& held : waiting) {
+        if (!held.receiver)
+            continue;
+        // A key runs its shortcut's command inside this send.
+        deliveringVoided_ = &held.voidedCommands;
+        QCoreApplication::sendEvent(held.receiver, held.event.get());
+        deliveringVoided_ = nullptr;
+    }
     delivering_ = false;
 }
 

@@ -11,6 +11,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class QEvent;
 
@@ -25,7 +26,11 @@ public:
     bool PeekMessage(int first, int last, bool remove, QueuedMessage* found) override;
     // Lets the toolkit deliver what is pending, as PeekMessage does, then looks through all that
     // is held.
-    bool KeyDownWaiting(int key) override;
+    bool TakeKeyDown(int key) override;
+    // Marks the key-downs held, those the toolkit still has pending among them.
+    void VoidWaitingKeyCommands(const std::vector<int>& commands) override;
+    // Only while held input is handed out.
+    bool IsVoidedKeyCommand(int command) override;
     // Handles every pending message but input, which stays held; always false, so that a pump
     // loop ends after one round.
     bool DispatchNextMessage() override;
@@ -56,6 +61,7 @@ private:
         QueuedMessage message;
         QPointer<QObject> receiver;
         std::unique_ptr<QEvent> event;
+        std::vector<int> voidedCommands;
     };
 
     void ProcessPendingEvents();
@@ -65,4 +71,6 @@ private:
     int captureDepth_ = 0;
     int pauseDepth_ = 0;
     bool delivering_ = false;
+    // The commands voided for the input being handed out now.
+    const std::vector<int>* deliveringVoided_ = nullptr;
 };

@@ -145,7 +145,12 @@ bool ShellWorkspace::CollectWindowRecords(std::vector<WindowRecord>& records) {
     QMdiArea* area = mainFrame ? mainFrame->MdiArea() : nullptr;
     if (!area)
         return false;
-    const QList<QMdiSubWindow*> windows = area->subWindowList(QMdiArea::StackingOrder);
+    // A workbook's windows lie side by side as its tabs, which keep the order of the windows'
+    // creation (a tab dragged elsewhere takes its window along): recorded in that order, they
+    // come back in it. The one shown is marked maximized, and comes to the front once all are
+    // back.
+    const QList<QMdiSubWindow*> windows = area->subWindowList(
+        mainFrame->IsWorkbookMode() ? QMdiArea::CreationOrder : QMdiArea::StackingOrder);
     if (windows.isEmpty())
         return false;
     for (QMdiSubWindow* window : windows) {
@@ -162,6 +167,11 @@ bool ShellWorkspace::CollectWindowRecords(std::vector<WindowRecord>& records) {
         records.push_back(record);
     }
     return true;
+}
+
+void ShellWorkspace::WindowRecordsRead() {
+    if (CMainFrame* mainFrame = GetMainFrame())
+        ShowWindowShownWhenSaved(*mainFrame->MdiArea());
 }
 
 void ShellWorkspace::ReleaseViewBuffers() {

@@ -34,6 +34,7 @@ public:
     void RepaintAllViews() override;
     void RedrawAllViews() override;
     bool CollectWindowRecords(std::vector<WindowRecord>& records) override;
+    void WindowRecordsRead() override;
     void ReleaseViewBuffers() override;
     void SetActiveViewModeCursor(int mode) override;
     // The property panel and the Frame bar of the main frame; recorded only while there is none.

@@ -15,6 +15,7 @@
 #include "shell/frame/CVeskEdit.h"
 
 #include <QEvent>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -127,6 +128,20 @@ void CFrameBar::SetFrame(int frame) {
     }
     if (!(scrubTracking & kScrubTracking))
         scrub_->setValue(frame);
+    FillPanelAtTime();
+    // A document shows its new time here before its views evaluate the scene there, and a
+    // placed object's page shows the values that evaluation leaves: once the change that
+    // brought the time is handled, the panel is filled again.
+    if (!panelRefillQueued_) {
+        panelRefillQueued_ = true;
+        QTimer::singleShot(0, this, [this] {
+            panelRefillQueued_ = false;
+            FillPanelAtTime();
+        });
+    }
+}
+
+void CFrameBar::FillPanelAtTime() {
     if (CMainFrame* main = GetMainFrame())
         if (VeskBaseObject* object = main->PropertyPanel().Dialog().objectShown)
             object->FillPropertyPanel(-1);

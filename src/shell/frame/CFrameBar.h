@@ -35,8 +35,10 @@ public:
     // The edit's text as a number; 0 while it holds none.
     float GetFrame() const;
     // Shows frame n in the edit (unless the user is typing there) and on the scrub bar (unless
-    // its thumb is being dragged), then lets the panel's object follow the time. The frame is
-    // the workspace's, kept while a window without a time of its own empties the edit.
+    // its thumb is being dragged), then lets the panel's object follow the time, at once and
+    // again once the event that changed the time is handled (its views then drew the scene
+    // there). The frame is the workspace's, kept while a window without a time of its own
+    // empties the edit.
     void SetFrame(int frame);
     // The edit and the scrub bar follow the updates of their commands: disabled, the edit shows
     // the text the update gives (a model has no time: none); enabled again, the workspace's
@@ -67,10 +69,13 @@ private:
     CFrameBar(CControlBar& dock);
     void FitLayoutToDock();
     void FitSizePolicyToDock();
+    // The object the property panel shows shows its values at the time now.
+    void FillPanelAtTime();
 
     CControlBar& dock_;
     CVeskEdit* edit_ = nullptr;
     CVeskScrub* scrub_ = nullptr;
     QAction* editPlace_ = nullptr;
     QString frameText_;
+    bool panelRefillQueued_ = false;
 };

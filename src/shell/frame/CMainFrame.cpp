@@ -34,6 +34,7 @@
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -55,6 +56,14 @@ constexpr std::uint32_t kPlacementRestoreToMaximized = 2;
 constexpr std::uint32_t kShowNormal = 1;
 constexpr std::uint32_t kShowMinimized = 2;
 constexpr std::uint32_t kShowMaximized = 3;
+
+// The rectangle that the screens take together.
+ScreenArea ScreensArea() {
+    QRect united;
+    for (const QScreen* screen : QGuiApplication::screens())
+        united = united.united(screen->geometry());
+    return {united.x(), united.y(), united.width(), united.height()};
+}
 
 } // namespace
 
@@ -328,10 +337,11 @@ bool CMainFrame::LoadBarState() {
     const QByteArray layout = QByteArray::fromBase64(QByteArray(stored.CStr()));
     // The toolkit trusts the record it restores: a damaged one could stop every start. One that
     // does not restore leaves the bars at their default places, as a missing one does; closing
-    // stores the layout they have then.
-    return IsRestorableBarLayout(
-               std::string_view(layout.constData(), std::size_t(layout.size()))) &&
-           restoreState(layout);
+    // stores the layout they have then. A place or size that no screen holds is left out alone.
+    const std::optional<std::string> restorable = RestorableBarLayout(
+        std::string_view(layout.constData(), std::size_t(layout.size())), ScreensArea());
+    return restorable &&
+           restoreState(QByteArray(restorable->data(), qsizetype(restorable->size())));
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

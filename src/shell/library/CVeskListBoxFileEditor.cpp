@@ -103,7 +103,9 @@ void CVeskListBoxFileEditor::Initialize(QListWidget* list, const std::string& ca
     for (int which = 0; which < kButtonCount; ++which) {
         auto* button = new QToolButton(parent);
         button->setIcon(ListEditorButtonIcon(which));
+        // A button of pictures only: assistive tools read the tip as its name.
         button->setToolTip(QString::fromUtf8(kListEditorTips[which]));
+        button->setAccessibleName(button->toolTip());
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
         button->setFixedSize(kListEditorButtonSize, kListEditorButtonSize);

@@ -36,8 +36,8 @@ DialogTemplate SurfacePage() {
     DialogTemplate page{238, "", kPageWidth, 176, {}};
     page.controls.push_back({K::Static, -1, "Co&lor:", 7, 9, 40, 8, 0});
     page.controls.push_back({K::ColorWell, 1243, "", 49, 6, 36, 14, 0});
-    AddNumberRow(page, "Am&biance:", 1244, 1250, 7, 26);
-    AddNumberRow(page, "&Reflectivity:", 1245, 1252, 7, 42);
+    AddNumberRow(page, "Am&biance:", 1244, 1250, 7, 26, 42);
+    AddNumberRow(page, "&Reflectivity:", 1245, 1252, 7, 42, 42);
     page.controls.push_back({K::RadioButton, 1019, "&Additive", 7, 60, 60, 10, S::Group});
     page.controls.push_back({K::RadioButton, 1020, "&Multiplicative", 7, 72, 70, 10, 0});
     page.controls.push_back({K::CheckBox, 1390, "Co&lor:", 7, 86, 50, 10, S::Hidden});

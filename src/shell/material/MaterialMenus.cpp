@@ -2,6 +2,7 @@
 #include "shell/material/MaterialMenus.h"
 
 #include "platform/ids/CommandIds.h"
+#include "platform/ids/FrameworkCommandIds.h"
 #include "platform/ids/ObjectCommandIds.h"
 #include "shell/core/ProjectMenu.h"
 
@@ -23,18 +24,21 @@ MenuTemplate NodeMenu(MenuTemplate kinds, bool turbulence) {
     return {MenuPopup("Node", std::move(items))};
 }
 
+// The main menu's pop-ups, "&File" with the material's own Save, Save As and Create Icon (which
+// no material window handles, so it shows disabled), and "&View" led by Refresh.
 MenuTemplate MaterialWindowMenu() {
-    return {
-        MenuPopup("&File", {MenuCommand("&Save Material", kCommandFileSave),
+    MenuTemplate menu = MainMenuWith(
+        MenuPopup("&File", {MenuCommand("&New\tCtrl+N", kCommandFileNew),
+                            MenuCommand("&Open...\tCtrl+O", kCommandFileOpen), MenuSeparator(),
+                            MenuCommand("&Save Material", kCommandFileSave),
                             MenuCommand("Save Material &As...", kCommandFileSaveAs),
-                            MenuCommand("C&reate Icon", kCommandCreateIcon)}),
-        ProjectMenuPopup(),
-        MenuPopup("&View", {MenuCommand("Refresh", kCommandRedraw)}),
-        MenuPopup("&Tools", {MenuCommand("&Customize...", kCommandCustomize),
-                             MenuCommand("&Options...", kCommandOptions)}),
-        MenuPopup("&Window", {MenuCommand("Close &All Windows", kCommandCloseAllWindows)}),
-        MenuPopup("&Help", {MenuCommand("Ti&p of the Day...", kCommandTipOfTheDay)}),
-    };
+                            MenuCommand("C&reate Icon", kCommandCreateIcon), MenuSeparator(),
+                            MenuCommand("E&xit", kCommandAppExit)}));
+    for (MenuItemTemplate& popup : menu)
+        if (popup.text == "&View")
+            popup.popup.insert(popup.popup.begin(),
+                               {MenuCommand("Refresh", kCommandRedraw), MenuSeparator()});
+    return menu;
 }
 
 const std::map<int, MenuTemplate>& MaterialMenus() {

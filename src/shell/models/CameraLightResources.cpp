@@ -58,7 +58,7 @@ void AddCameraEdits(DialogTemplate& page, const char* ambianceLabel, int y) {
 }
 
 DialogTemplate CameraCachePage() {
-    DialogTemplate page{228, "", kObjectPageWidth, 132, {}};
+    DialogTemplate page{228, "", kObjectPageWidth, 140, {}};
     AddTypeRadios(page, {1202, 1203, 1204}, {"ORTHOGONAL", "GAME", "PERSPECTIVE"});
     AddCameraEdits(page, "Global &Ambiance:", 44);
     return page;

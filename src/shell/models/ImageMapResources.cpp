@@ -22,7 +22,8 @@ void AddImageRows(DialogTemplate& page, const char* nameLabel, const char* color
     page.controls.push_back({K::Static, 1103, "", 38, 6, 140, 8, 0});
     page.controls.push_back({K::PushButton, 1276, "&Browse...", 184, 3, 56, 14, 0});
     page.controls.push_back({K::OwnerDrawButton, 1102, "", 184, 22, 56, 42, 0});
-    page.controls.push_back({K::Static, 1110, "", 172, 68, 72, 8, 0});
+    // Two lines under the thumbnail: the image's size, or what is wrong with it.
+    page.controls.push_back({K::Static, 1110, "", 160, 68, 84, 16, 0});
     page.controls.push_back({K::Static, -1, colorLabel, 7, 58, 70, 8, 0});
     page.controls.push_back({K::ColorWell, 1379, "", 80, 55, 36, 14, 0});
     page.controls.push_back({K::Static, -1, gammaLabel, 7, 76, 40, 8, 0});

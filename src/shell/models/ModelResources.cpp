@@ -47,7 +47,8 @@ void AddPositionRow(DialogTemplate& page, const char* label, const int (&edits)[
 }
 
 DialogTemplate BonePositionPage() {
-    DialogTemplate page{191, "", kModelPageWidth, 72, {}};
+    // As high as the property panel's empty page: the panel shows it without scrolling.
+    DialogTemplate page{191, "", kModelPageWidth, 60, {}};
     page.controls.push_back({K::Static, -1, "X", 72, 4, 10, 8, 0});
     page.controls.push_back({K::Static, -1, "Y", 120, 4, 10, 8, 0});
     page.controls.push_back({K::Static, -1, "Z", 168, 4, 10, 8, 0});
@@ -103,11 +104,11 @@ DialogTemplate GroupPage() {
     AddAxisBox(page, "Scale", {1076, 1077, 1078}, 64, 4);
     AddAxisBox(page, "Rotate", {1048, 1053, 1056}, 124, 4);
     page.controls.push_back({K::GroupBox, -1, "Bias", 4, 68, 236, 30, 0});
-    const std::tuple<const char*, int, int> bias[] = {
-        {"Alpha:", 1082, 10}, {"Gamma:", 1083, 84}, {"Magnitude:", 1084, 158}};
-    for (const auto& [label, id, x] : bias) {
-        page.controls.push_back({K::Static, -1, label, x, 82, 36, 8, 0});
-        page.controls.push_back({K::Edit, id, "", x + 38, 80, 32, 12, 0});
+    const std::tuple<const char*, int, int, int> bias[] = {
+        {"Alpha:", 1082, 10, 36}, {"Gamma:", 1083, 82, 36}, {"Magnitude:", 1084, 154, 42}};
+    for (const auto& [label, id, x, labelWidth] : bias) {
+        page.controls.push_back({K::Static, -1, label, x, 82, labelWidth, 8, 0});
+        page.controls.push_back({K::Edit, id, "", x + labelWidth + 2, 80, 32, 12, 0});
     }
     return page;
 }
