@@ -15,6 +15,7 @@
 #include "model/FigureCache.h"
 #include "model/SegmentCache.h"
 #include "platform/HeadlessHost.h"
+#include "render/ViewKinds.h"
 #include "render/interactive/InterfaceRenderInfo.h"
 
 #include <benchmark/benchmark.h>
@@ -29,7 +30,6 @@ constexpr int kHeight = 720;
 constexpr int kChains = 50;
 constexpr int kChainLength = 10; // 500 bones
 constexpr int kTopView = 4;
-constexpr int kCameraView = 100; // the scene's first camera
 
 void SetDeviceThreads(RenderInfo& view, const benchmark::State& state) {
     if (auto* buffer = dynamic_cast<D3DGABuffer*>(view.renderBuffer))
@@ -80,7 +80,7 @@ BENCHMARK(BM_WholeViewDrawOfTheRippledSheet)
 void BM_WholeViewDrawOfTheReferenceChoreographyWithItsFloorGrid(benchmark::State& state) {
     ViewDrawingRequest request;
     request.file = BenchScenePath("Reference.prj");
-    request.viewKind = kCameraView;
+    request.viewKind = kFirstCameraViewIndex;
     request.gridSpacing = 4;
     DrawViewRepeatedly(state, request);
 }

@@ -18,6 +18,7 @@
 #include "model/Figure.h"
 #include "platform/HeadlessHost.h"
 #include "platform/Profile.h"
+#include "render/ViewKinds.h"
 #include "render/final/ShadowPass.h"
 #include "render/interactive/InterfaceRenderInfo.h"
 #include "render/output/RenderFileInfo.h"
@@ -79,7 +80,7 @@ public:
                 light->shadowMapSize = 1024;
             }
         source_.sceneRoot = scene_;
-        source_.viewKind = 100;
+        source_.viewKind = kFirstCameraViewIndex;
         source_.width = width;
         source_.height = height;
         settings_.reset(new RenderFileInfo(panel_));

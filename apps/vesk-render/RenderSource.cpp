@@ -9,6 +9,7 @@
 #include "model/Figure.h"
 #include "model/FigureCache.h"
 #include "model/ObjectCacheContainer.h"
+#include "render/ViewKinds.h"
 #include "render/interactive/InterfaceRenderInfo.h"
 #include "render/interactive/ModelContentBounds.h"
 
@@ -18,7 +19,6 @@
 namespace {
 
 constexpr std::int16_t kFrontView = 0;
-constexpr std::int16_t kFirstCameraView = 100;
 
 // A project's object answers to its name, its file name or its title, in any case.
 bool NameMatches(const VeskObject& object, const std::string& name) {
@@ -151,7 +151,7 @@ bool ChooseRenderSource(Project& project, const RenderOptions& options, int widt
         source.view.reset(view);
         SetViewSize(*view, width, height, aspect, time);
         view->sceneRoot = chor;
-        view->viewKind = static_cast<std::int16_t>(kFirstCameraView + camera);
+        view->viewKind = static_cast<std::int16_t>(kFirstCameraViewIndex + camera);
         view->ApplyViewAngle();
         source.scene = chor;
         source.title = std::string(chor->GetName().GetTitle().CStr()) + " through " +

@@ -20,6 +20,7 @@
 #include "model/ModelFile.h"
 #include "model/ObjectCacheContainer.h"
 #include "render/RenderInfo.h"
+#include "render/ViewKinds.h"
 #include "render/interactive/InterfaceRenderInfo.h"
 
 #include <algorithm>
@@ -30,7 +31,6 @@ namespace {
 
 // A model window's fit: its points fill the view but a tenth.
 constexpr float kFitMargin = 1.1f;
-constexpr int kFirstCameraView = 100;
 
 // A view context that shows its grid at the spacing asked, or none.
 template <class Context> class GriddedView : public Context {
@@ -245,7 +245,7 @@ bool InteractiveView::Open(const ViewDrawingRequest& request, std::string& error
         error = "the view did not draw";
         return false;
     }
-    if (request.viewKind >= kFirstCameraView) {
+    if (request.viewKind >= kFirstCameraViewIndex) {
         if (!view.camera) {
             error = request.file + ": has no camera to look through";
             return false;
@@ -260,7 +260,7 @@ bool InteractiveView::Open(const ViewDrawingRequest& request, std::string& error
         error = request.file + ": shows nothing";
         return false;
     }
-    if (request.viewKind < kFirstCameraView)
+    if (request.viewKind < kFirstCameraViewIndex)
         FitView(view, low, high, request.zoom);
     view.SetFlags(kRenderViewChanged);
 

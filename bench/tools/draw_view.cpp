@@ -8,6 +8,7 @@
 
 #include "app/EngineSeams.h"
 #include "platform/HeadlessHost.h"
+#include "render/ViewKinds.h"
 
 #include <charconv>
 #include <cstdio>
@@ -21,7 +22,6 @@ constexpr const char* kUsage =
     "[--view front|back|left|right|top|bottom|bird|camera] [--frame F] [--size WxH] [--shaded] "
     "[--select BONE] [--action FILE.act] [--grid SPACING] [--zoom F] [--workers N] "
     "[--interrupt]";
-constexpr int kCameraView = 100;
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "draw_view: %s\n", message.c_str());
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
                 value, {"front", "back", "left", "right", "top", "bottom", "bird", "camera"});
             taken = request.viewKind >= 0;
             if (request.viewKind == 7)
-                request.viewKind = kCameraView;
+                request.viewKind = kFirstCameraViewIndex;
         } else if (option == "--frame") {
             taken = ParseNumber(value, request.frame) && request.frame >= 1 && request.frame < 1e6f;
         } else if (option == "--size") {

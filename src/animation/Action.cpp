@@ -11,16 +11,11 @@
 #include "foundation/ProjectSeam.h"
 #include "foundation/StringMessages.h"
 #include "model/Path.h"
+#include "platform/ids/StringIds.h"
 
 #include <cmath>
 #include <cstdio>
 #include <limits>
-
-namespace {
-
-constexpr int kStringShortcutTo = 227;
-
-} // namespace
 
 std::int16_t ClampFrame(double frame) {
     double whole = std::trunc(frame);

@@ -15,17 +15,13 @@
 #include "foundation/StringMessages.h"
 #include "foundation/VeskStream.h"
 #include "platform/WaitCursor.h"
+#include "platform/ids/AnimationStringIds.h"
 #include "platform/ids/ObjectCommandIds.h"
 
 namespace {
 
 constexpr std::int32_t kHeaderActions = 1450;
 constexpr std::int32_t kHeaderEndActions = 1451;
-constexpr int kStringAction = 242;
-constexpr int kStringOpenAction = 152;
-constexpr int kStringOpenActionFilter = 147;
-constexpr int kStringOpenDopeSheet = 248;
-constexpr int kStringOpenDopeSheetFilter = 247;
 
 void WriteFlagLabel(VeskStream& stream, std::int32_t labelId) {
     stream.WriteLabel(Label(labelId)).WriteBool(true).WriteLineEnd();
@@ -53,7 +49,8 @@ VeskObject* MakePlacedAction(VeskObject& reader) {
 
 // "Actions" (string 356), tree image 13, menu 180, "ACTIONS" ... "ENDACTIONS".
 ActionCacheContainer::ActionCacheContainer()
-    : ObjectCacheContainer(FolderKind{kTypeId, 356, 13, 180, kHeaderActions, kHeaderEndActions}) {}
+    : ObjectCacheContainer(
+          FolderKind{kTypeId, kStringActions, 13, 180, kHeaderActions, kHeaderEndActions}) {}
 
 bool ActionCacheContainer::Save(VeskStream& stream) {
     stream.WriteHeader(Header(kHeaderActions)).WriteLineEnd();
@@ -107,7 +104,7 @@ int ActionCacheContainer::HandleCommand(int id, int notificationCode) {
 ActionCache* ActionCacheContainer::ImportActionFile(bool select) {
     String path;
     String extension("act");
-    if (!RunFileDialogById(kStringOpenAction, kStringOpenActionFilter, path, extension,
+    if (!RunFileDialogById(kStringOpenAction, kStringActionOpenFilter, path, extension,
                            String("ACT")))
         return nullptr;
     WaitCursor wait;
@@ -117,7 +114,7 @@ ActionCache* ActionCacheContainer::ImportActionFile(bool select) {
 DopeSheetCache* ActionCacheContainer::ImportDopeSheetFile(bool select) {
     String path;
     String extension("dps");
-    if (!RunFileDialogById(kStringOpenDopeSheet, kStringOpenDopeSheetFilter, path, extension,
+    if (!RunFileDialogById(kStringOpenDopeSheet, kStringDopeSheetFilter, path, extension,
                            String("DPS")))
         return nullptr;
     WaitCursor wait;

@@ -16,19 +16,20 @@
 #include "platform/ContextMenu.h"
 #include "platform/HostServices.h"
 #include "platform/PropertyDialog.h"
+#include "platform/ids/AnimationStringIds.h"
 #include "platform/ids/ObjectCommandIds.h"
+#include "platform/ids/StringIds.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace {
 
-constexpr int kStringCacheProperties = 126;
-constexpr int kStringClearActionQuestion = 307;
 constexpr int kCacheMenu = 181;
 constexpr int kCacheGeneralPage = 223;
 constexpr int kCacheFilePage = 208;
-constexpr PropertyPageEntry kCachePages[] = {{117, kCacheGeneralPage, 0}, {133, kCacheFilePage, 0}};
+constexpr PropertyPageEntry kCachePages[] = {{kStringGeneral, kCacheGeneralPage, 0},
+                                             {kStringFile, kCacheFilePage, 0}};
 
 constexpr int kTreeImageEmbeddedAction = 3;
 constexpr int kTreeImageActionFile = 43;
@@ -50,9 +51,6 @@ constexpr int kControlCacheBinary = 1143;
 constexpr int kControlCacheFileName = 1161;
 constexpr int kControlCacheFormatGroup = 1217;
 constexpr int kControlCacheBrowse = 1276;
-
-constexpr int kStringSaveCacheAs = 162;
-constexpr int kStringCacheFileFilter = 158;
 
 // The stride a cache gets when it is first given one: 150 units over the first half of its
 // frames.
@@ -175,7 +173,7 @@ void RemeasureScale(ActionCache& cache) {
 } // namespace
 
 int ActionCacheBase::GetPropertyTitleId() const {
-    return kStringCacheProperties;
+    return kStringActionProperties;
 }
 
 const PropertyPageEntry* ActionCacheBase::GetPropertyPages() const {
@@ -312,7 +310,7 @@ int ActionCache::HandleCommand(int id, int notificationCode) {
     case kControlCacheBrowse: {
         String path = GetName();
         String extension("act");
-        if (RunFileDialog(kStringSaveCacheAs, kStringCacheFileFilter, path, extension,
+        if (RunFileDialog(kStringSaveActionAs, kStringActionSaveFilter, path, extension,
                           String("ACT"))) {
             NameOwnFile(path);
             FillPropertyPanel(-1);

@@ -8,11 +8,10 @@
 #include "model/ObjectCacheContainer.h"
 #include "model/TypeCodes.h"
 #include "platform/HostServices.h"
+#include "platform/ids/AnimationStringIds.h"
+#include "platform/ids/ModelStringIds.h"
 
 namespace {
-
-constexpr int kStringChooseModelTitle = 156;
-constexpr int kStringModelFileFilter = 149;
 
 int CountModels(const VeskObject& folder, FigureCache*& first) {
     int count = 0;
@@ -53,7 +52,7 @@ FigureCache* ActionCache::ChooseModel() {
         return dynamic_cast<FigureCache*>(Host().Workspace().SelectProjectModel());
     String path;
     String extension("fig");
-    if (!RunFileDialogById(kStringChooseModelTitle, kStringModelFileFilter, path, extension,
+    if (!RunFileDialogById(kStringChooseModel, kStringModelOpenFilter, path, extension,
                            String("FIG")))
         return nullptr;
     FigureCache* model = FindOrLoadModelFile(path, folder, true);

@@ -5,14 +5,11 @@
 #include "foundation/ApplicationSeam.h"
 #include "foundation/FileDialogs.h"
 #include "platform/HostServices.h"
+#include "platform/ids/AnimationStringIds.h"
 
 namespace {
 
-constexpr int kStringActionFileFilter = 158;
-constexpr int kStringSaveActionAs = 162;
 constexpr int kActionFilePage = 208;
-constexpr int kStringExportActionAs = 174;
-constexpr int kStringMotionFileFilter = 176;
 
 // The folder whose actions share the project's file titles: the project's Actions folder, or
 // the cache's own parent outside a project.
@@ -48,7 +45,7 @@ bool ActionCache::SaveFile() {
 
 bool ActionCache::SaveFileAs() {
     String path = GetName();
-    const OwnFileDialog dialog{kStringSaveActionAs, kStringActionFileFilter, "act", "ACT"};
+    const OwnFileDialog dialog{kStringSaveActionAs, kStringActionSaveFilter, "act", "ACT"};
     if (!GetApplicationSeam().AskOwnFileName(dialog, path, [this](const String& chosen) {
             return IsTitleOfAnotherAction(*this, chosen);
         }))

@@ -6,14 +6,15 @@
 #include "animation/ActionCache.h"
 #include "animation/DopeSheet.h"
 #include "platform/PropertyDialog.h"
+#include "platform/ids/AnimationStringIds.h"
 #include "platform/ids/ObjectCommandIds.h"
+#include "platform/ids/StringIds.h"
 
 namespace {
 
-constexpr int kStringPlacedActionProperties = 126;
 constexpr int kPlacedActionMenu = 157;
 constexpr int kPlacedActionPage = 222;
-constexpr PropertyPageEntry kPlacedActionPages[] = {{117, kPlacedActionPage, 0}};
+constexpr PropertyPageEntry kPlacedActionPages[] = {{kStringGeneral, kPlacedActionPage, 0}};
 constexpr int kTreeImagePlacedAction = 16;
 
 // The General page.
@@ -54,7 +55,7 @@ bool PanelShowsPlacedActionPage(int dialogId) {
 } // namespace
 
 int Action::GetPropertyTitleId() const {
-    return kStringPlacedActionProperties;
+    return kStringActionProperties;
 }
 
 const PropertyPageEntry* Action::GetPropertyPages() const {

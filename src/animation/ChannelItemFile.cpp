@@ -171,8 +171,14 @@ int ChannelItem::LoadKeys(VeskStream& stream) {
         stream.ClearFailed();
         return 0;
     }
-    if (!stream.CountFits(count, stream.IsBinary() ? kLeastBinaryKeyBytes : kLeastTextKeyBytes))
+    // Read as keys, the headers after them would be taken for numbers and their sections lost.
+    // A count the data cannot hold with nothing but values after it is a file cut short among
+    // its keys: the whole ones are read below, up to the end.
+    const std::int64_t least = stream.IsBinary() ? kLeastBinaryKeyBytes : kLeastTextKeyBytes;
+    if (count < 0 || (!stream.CountFits(count, least) && !stream.OnlyValuesLeft())) {
+        stream.MarkDamaged();
         return kKeysDoNotFit;
+    }
     SetModified();
     InvalidateCache();
     int result = 0;

@@ -7,16 +7,13 @@
 #include "foundation/StringMessages.h"
 #include "platform/HostServices.h"
 #include "platform/PropertyDialog.h"
+#include "platform/ids/AnimationStringIds.h"
 #include "platform/ids/ObjectCommandIds.h"
+#include "platform/ids/StringIds.h"
 
 #include <algorithm>
 
 namespace {
-
-constexpr int kStringChannelProperties = 136;
-constexpr int kStringChannelItemProperties = 137;
-constexpr int kStringGeneralTab = 117;
-constexpr int kStringItemHasData = 231;
 
 constexpr int kChannelTreeImage = 9;
 constexpr int kChannelItemTreeImage = 10;
@@ -30,8 +27,8 @@ constexpr int kControlSpline = 1021;
 constexpr int kControlRepeat = 1352;
 constexpr int kControlHidden = 1354;
 
-constexpr PropertyPageEntry kChannelPages[] = {{kStringGeneralTab, Channel::kChannelPage, 0}};
-constexpr PropertyPageEntry kChannelItemPages[] = {{kStringGeneralTab, kItemPage, 0}};
+constexpr PropertyPageEntry kChannelPages[] = {{kStringGeneral, Channel::kChannelPage, 0}};
+constexpr PropertyPageEntry kChannelItemPages[] = {{kStringGeneral, kItemPage, 0}};
 
 // What a slot's row shows: 2 an item with keys, 1 an item without, 0 no item.
 int SlotCheckState(const Channel& channel, int slot) {

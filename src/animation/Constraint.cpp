@@ -10,14 +10,13 @@
 #include "model/Bone.h"
 #include "model/BoneCache.h"
 #include "model/TargetLifetimes.h"
+#include "platform/ids/AnimationStringIds.h"
 
 #include <string>
 
 const char* const kThisObject = "This Object";
 
 namespace {
-
-constexpr int kStringPercentage = 190;
 
 bool IsDone(const Bone* bone) {
     return bone && (bone->state & kBoneStateSettled);

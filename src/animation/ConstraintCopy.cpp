@@ -4,6 +4,7 @@
 #include "animation/ConstraintKeys.h"
 #include "animation/PathConstraint.h"
 #include "foundation/StringMessages.h"
+#include "platform/ids/AnimationStringIds.h"
 #include "platform/ids/StringIds.h"
 
 #include <string>

@@ -5,6 +5,7 @@
 #include "foundation/MemoryStream.h"
 #include "foundation/ObjectFactory.h"
 #include "foundation/StringMessages.h"
+#include "platform/ids/AnimationStringIds.h"
 #include "platform/ids/StringIds.h"
 
 namespace {
@@ -18,7 +19,6 @@ constexpr std::int32_t kLabelObjectTarget2 = 1616;
 constexpr std::int32_t kLabelBoneTarget2 = 1617;
 constexpr std::int32_t kLabelPathTarget = 1620;
 constexpr std::int32_t kLabelTranslateOnly = 1629;
-constexpr int kStringConstraintPercentage = 190;
 
 void WriteStringLabel(VeskStream& stream, std::int32_t id, const String& value) {
     stream.WriteLabel(Label(id)).WriteString(value).WriteLineEnd();
@@ -154,7 +154,7 @@ int PathConstraint::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_
         // Which item is which is known only by the first one's name: an ease item may stand
         // alone.
         ChannelItem* first = dynamic_cast<ChannelItem*>(GetFirstChild());
-        if (first && SameName(first->GetName(), LoadStringCopy(kStringConstraintPercentage))) {
+        if (first && SameName(first->GetName(), LoadStringCopy(kStringPercentage))) {
             enforcementItem = first;
             easeItem = dynamic_cast<ChannelItem*>(first->GetNextSibling());
         } else if (first) {

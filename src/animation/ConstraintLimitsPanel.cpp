@@ -6,16 +6,16 @@
 #include "foundation/StringMessages.h"
 #include "platform/HostServices.h"
 #include "platform/PropertyDialog.h"
+#include "platform/ids/AnimationStringIds.h"
+#include "platform/ids/StringIds.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr int kStringLimitsGeneralTab = 117;
 constexpr int kVectorLimitsPage = 215;
 constexpr int kSphericalLimitsPage = 217;
 constexpr int kEulerLimitsPage = 218;
-constexpr int kStringNegativeLatitude = 283;
 
 // Minimum x, y, z, then maximum x, y, z: the vector and Euler pages' edits.
 constexpr int kAxisLimitEdits[6] = {1023, 1025, 1032, 1039, 1042, 1046};
@@ -31,11 +31,9 @@ constexpr int kLatitude = 0;
 constexpr int kLongitude = 1;
 constexpr int kRoll = 2;
 
-constexpr PropertyPageEntry kVectorLimitsPages[] = {
-    {kStringLimitsGeneralTab, kVectorLimitsPage, 0}};
-constexpr PropertyPageEntry kSphericalLimitsPages[] = {
-    {kStringLimitsGeneralTab, kSphericalLimitsPage, 0}};
-constexpr PropertyPageEntry kEulerLimitsPages[] = {{kStringLimitsGeneralTab, kEulerLimitsPage, 0}};
+constexpr PropertyPageEntry kVectorLimitsPages[] = {{kStringGeneral, kVectorLimitsPage, 0}};
+constexpr PropertyPageEntry kSphericalLimitsPages[] = {{kStringGeneral, kSphericalLimitsPage, 0}};
+constexpr PropertyPageEntry kEulerLimitsPages[] = {{kStringGeneral, kEulerLimitsPage, 0}};
 
 float TypedLimit(int control) {
     float value = 0;

@@ -8,13 +8,13 @@
 #include "model/Bone.h"
 #include "platform/HostServices.h"
 #include "platform/PropertyDialog.h"
+#include "platform/ids/AnimationStringIds.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace {
 
-constexpr int kStringConstraintProperties = 139;
 constexpr int kConstraintMenu = 175;
 constexpr int kTargetPageWithPick = 214;
 constexpr int kPathPageWithPick = 248;

@@ -13,12 +13,12 @@
 #include "platform/HostServices.h"
 #include "platform/PropertyDialog.h"
 #include "platform/ids/ObjectCommandIds.h"
+#include "platform/ids/StringIds.h"
 
 #include <vector>
 
 namespace {
 
-constexpr int kStringTargetGeneralTab = 117;
 constexpr int kOneTargetPage = 214;
 constexpr int kTwoTargetPage = 216;
 constexpr int kFirstTargetLabel = 1418;
@@ -26,8 +26,8 @@ constexpr int kSecondTargetObjectCombo = 1181;
 constexpr int kSecondTargetLabel = 1419;
 constexpr int kSecondTargetBoneCombo = 1182;
 
-constexpr PropertyPageEntry kOneTargetPages[] = {{kStringTargetGeneralTab, kOneTargetPage, 0}};
-constexpr PropertyPageEntry kTwoTargetPages[] = {{kStringTargetGeneralTab, kTwoTargetPage, 0}};
+constexpr PropertyPageEntry kOneTargetPages[] = {{kStringGeneral, kOneTargetPage, 0}};
+constexpr PropertyPageEntry kTwoTargetPages[] = {{kStringGeneral, kTwoTargetPage, 0}};
 
 // The placed object a target belongs to (a placed object is its own).
 Bone* TargetHolder(Bone* object) {

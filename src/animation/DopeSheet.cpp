@@ -13,13 +13,13 @@
 #include "model/SegmentCache.h"
 #include "platform/ContextMenu.h"
 #include "platform/ids/ObjectCommandIds.h"
+#include "platform/ids/StringIds.h"
 
 #include <algorithm>
 
 namespace {
 
 constexpr int kTreeImageDopeSheet = 46;
-constexpr int kStringDopeSheetShortcutTo = 227;
 
 DopeSheetCache*& FirstLiveCache() {
     static DopeSheetCache* first = nullptr;
@@ -213,7 +213,7 @@ DopeSheet::~DopeSheet() {
 
 void DopeSheet::TakeCache(DopeSheetCache* cache) {
     dopeCache = cache;
-    SetName(String::Concat(LoadStringCopy(kStringDopeSheetShortcutTo), cache->GetName()));
+    SetName(String::Concat(LoadStringCopy(kStringShortcutTo), cache->GetName()));
     cropEnd = cache->frameCount;
     length = cropEnd;
     cache->AddUser(this);

@@ -10,11 +10,11 @@
 #include "model/Figure.h"
 #include "model/Segment.h"
 #include "platform/UserInterfaceThread.h"
+#include "platform/ids/AnimationStringIds.h"
 
 namespace {
 
 constexpr int kMaximumPasses = 10;
-constexpr int kStringCircularConstraint = 281;
 constexpr std::uint32_t kPassMarks =
     kBoneStateWorldChanged | kBoneStateEvaluated | kBoneStateSettled;
 

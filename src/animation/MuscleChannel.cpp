@@ -10,15 +10,14 @@
 #include "foundation/ObjectFactory.h"
 #include "foundation/StringMessages.h"
 #include "model/ControlPoint.h"
+#include "platform/ids/AnimationStringIds.h"
+#include "platform/ids/StringIds.h"
 
 #include <algorithm>
 #include <cstdio>
 
 namespace {
 
-constexpr int kStringFirstSkeletalItem = 520;
-constexpr int kStringFirstBiasItem = 600;
-constexpr int kStringMuscleChannels = 606;
 constexpr int kTreeImageMuscleChannels = 25;
 constexpr int kMuscleFolderMenu = 270;
 constexpr std::int32_t kHeaderMuscleChannelContainer = 1550;
@@ -48,9 +47,9 @@ const String* LoadMuscleChannelItemNames() {
     static String names[kMuscleItemCount];
     if (names[0].IsEmpty()) {
         for (int i = 0; i < 3; ++i)
-            names[i] = LoadStringCopy(kStringFirstSkeletalItem + i);
+            names[i] = LoadStringCopy(kStringXTranslate + i);
         for (int i = 3; i < kMuscleItemCount; ++i)
-            names[i] = LoadStringCopy(kStringFirstBiasItem + i - 3);
+            names[i] = LoadStringCopy(kStringInAlpha + i - 3);
     }
     return names;
 }

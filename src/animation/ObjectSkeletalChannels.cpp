@@ -2,12 +2,17 @@
 #include "animation/ObjectSkeletalChannels.h"
 
 #include "foundation/StringMessages.h"
+#include "platform/ids/ChoreographyStringIds.h"
 
 namespace {
 
 // String ids of the items after the ten skeletal ones.
-constexpr int kCameraItemStrings[8] = {98, 99, 100, 97, 285, 305, 101, 284};
-constexpr int kLightItemStrings[8] = {286, 287, 288, 289, 290, 291, 292, 293};
+constexpr int kCameraItemStrings[8] = {
+    kStringRedBackground, kStringGreenBackground, kStringBlueBackground, kStringFocalLength,
+    kStringFocusDistance, kStringAperture,        kStringFogDistance,    kStringGlobalAmbiance};
+constexpr int kLightItemStrings[8] = {kStringRed,       kStringGreen,   kStringBlue,
+                                      kStringIntensity, kStringWidth,   kStringFallOff,
+                                      kStringConeAngle, kStringSoftness};
 
 void FillNames(String (&names)[kObjectChannelItemCount], const int (&ownStrings)[8]) {
     if (!names[0].IsEmpty())

@@ -13,13 +13,12 @@
 #include "model/Path.h"
 #include "model/PointFrames.h"
 #include "model/TargetLifetimes.h"
+#include "platform/ids/AnimationStringIds.h"
 #include "platform/ids/StringIds.h"
 
 #include <algorithm>
 
 namespace {
-
-constexpr int kStringPathPercentage = 190;
 
 // The placed object that moves the first point of the path.
 const Bone* OwnerOfPath(const Path& path) {
@@ -78,7 +77,7 @@ float PathConstraint::GetEnforcement(float time) {
 
 bool PathConstraint::SetEnforcementKey(float frame, float value) {
     if (!enforcementItem) {
-        ChannelItem* item = MakeItem(kStringPathPercentage, 1000, true);
+        ChannelItem* item = MakeItem(kStringPercentage, 1000, true);
         if (!item)
             return false;
         InsertFirstChild(item);

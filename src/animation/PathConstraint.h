@@ -3,6 +3,7 @@
 #pragma once
 
 #include "animation/Constraint.h"
+#include "platform/ids/AnimationStringIds.h"
 #include "platform/ids/StringIds.h"
 
 class Path;

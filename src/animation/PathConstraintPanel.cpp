@@ -16,18 +16,18 @@
 #include "platform/HostServices.h"
 #include "platform/PropertyDialog.h"
 #include "platform/ids/ObjectCommandIds.h"
+#include "platform/ids/StringIds.h"
 
 #include <vector>
 
 namespace {
 
-constexpr int kStringPathGeneralTab = 117;
 constexpr int kPathPage = 248;
 constexpr int kPathModelLabel = 1418;
 constexpr int kPathEaseEdit = 1181;
 constexpr int kPathTranslateOnlyBox = 1018;
 
-constexpr PropertyPageEntry kPathPages[] = {{kStringPathGeneralTab, kPathPage, 0}};
+constexpr PropertyPageEntry kPathPages[] = {{kStringGeneral, kPathPage, 0}};
 
 VeskObject* FirstPathOf(const Figure* figure) {
     FigureCache* model = figure ? figure->GetModel() : nullptr;

@@ -8,10 +8,10 @@
 #include "foundation/ProjectSeam.h"
 #include "foundation/StringMessages.h"
 #include "model/FigureCache.h"
+#include "platform/ids/AnimationStringIds.h"
 
 namespace {
 
-constexpr int kStringPoses = 245;
 constexpr int kTreeImagePoseContainer = 46;
 constexpr std::int32_t kHeaderEndPoseContainer = 1581;
 constexpr std::int32_t kHeaderEndPose = 1583;

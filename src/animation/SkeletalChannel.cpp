@@ -12,12 +12,11 @@
 #include "foundation/ProjectSeam.h"
 #include "foundation/ProjectTree.h"
 #include "foundation/StringMessages.h"
+#include "platform/ids/StringIds.h"
 
 #include <cmath>
 
 namespace {
-
-constexpr int kStringFirstChannelItem = 520;
 
 // Drops the channel from every bone of `object` that uses it.
 void UnbindBonesOf(ScriptObject& object, const SkeletalChannel& channel) {
@@ -49,7 +48,7 @@ const String* LoadSkeletalChannelItemNames() {
     static String names[kSkeletalItemCount];
     if (names[0].IsEmpty()) {
         for (int i = 0; i < kSkeletalItemCount; ++i)
-            names[i] = LoadStringCopy(kStringFirstChannelItem + i);
+            names[i] = LoadStringCopy(kStringXTranslate + i);
     }
     return names;
 }

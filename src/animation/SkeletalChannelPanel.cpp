@@ -13,7 +13,9 @@
 #include "model/Figure.h"
 #include "platform/HostServices.h"
 #include "platform/PropertyDialog.h"
+#include "platform/ids/AnimationStringIds.h"
 #include "platform/ids/ObjectCommandIds.h"
+#include "platform/ids/StringIds.h"
 
 #include <cmath>
 
@@ -22,7 +24,6 @@ namespace {
 using PanelViewRequest = WorkspaceHost::ViewRequest;
 using PanelBits = SkeletalChannelOptions;
 
-constexpr int kStringActionChannelProperties = 185;
 constexpr int kSkeletalChannelMenu = 176;
 
 constexpr int kTranslatePage = 230;
@@ -44,10 +45,10 @@ constexpr int kVectorRollLabel = 1223;
 
 constexpr int kTargetButton = 1408;
 
-constexpr PropertyPageEntry kSkeletalChannelPages[] = {{117, Channel::kChannelPage, 0},
-                                                       {186, kTranslatePage, 0},
-                                                       {187, kScalePage, 0},
-                                                       {188, kRotatePage, 0}};
+constexpr PropertyPageEntry kSkeletalChannelPages[] = {{kStringGeneral, Channel::kChannelPage, 0},
+                                                       {kStringTranslate, kTranslatePage, 0},
+                                                       {kStringScale, kScalePage, 0},
+                                                       {kStringRotate, kRotatePage, 0}};
 
 bool Shows(int asked, int page) {
     return asked == page || asked == -1;

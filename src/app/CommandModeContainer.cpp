@@ -6,14 +6,13 @@
 #include "platform/HostServices.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
+#include "platform/ids/AnimationStringIds.h"
 #include "platform/ids/ObjectCommandIds.h"
+#include "platform/ids/StringIds.h"
 
 namespace {
 
 constexpr int kAllPanelPages = -1;
-// The commands that enter the modes without a text of their own: the action view's Stride
-// Length Mode (kCommandStrideLengthMode) and the constraint pages' pick button.
-constexpr int kCommandPickTarget = 1408;
 
 } // namespace
 
@@ -55,12 +54,14 @@ int CommandModePromptId(int mode) {
     const int own = kStringCommandModeBase + mode;
     if (FindStringText(own))
         return own;
+    // The modes without a text of their own show the prompt of what enters them: the action
+    // view's Stride Length Mode and the constraint pages' pick button.
     switch (mode) {
     case kCommandModeStrideLength:
         return kCommandStrideLengthMode;
     case kCommandModePickTarget:
     case kCommandModePickPath:
-        return kCommandPickTarget;
+        return kStringPickTarget;
     default:
         return 0;
     }

@@ -1,6 +1,7 @@
 // Finding and decoding the thumbnail section of a model or material file.
 #include "app/FileThumbnail.h"
 
+#include "foundation/CharClass.h"
 #include "foundation/FileAccess.h"
 
 #include <cstdio>
@@ -24,16 +25,6 @@ bool NextLinePiece(std::string_view text, std::size_t& position, std::string_vie
     piece = text.substr(position, length);
     position += length;
     return true;
-}
-
-int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // One row of 32 pixels; false when the row has fewer than 192 digits where they belong.

@@ -7,12 +7,7 @@
 #include "foundation/StringMessages.h"
 #include "foundation/VeskObject.h"
 #include "platform/WaitCursor.h"
-
-namespace {
-
-constexpr int kStringFileTitleInUse = 279;
-
-} // namespace
+#include "platform/ids/StringIds.h"
 
 bool SaveOwnFile(VeskObject& object) {
     if (object.IsEmbedded())

@@ -7,10 +7,10 @@
 #include "images/ImageCache.h"
 #include "materials/MaterialCacheContainer.h"
 #include "model/ObjectCacheContainer.h"
+#include "platform/ids/AppStringIds.h"
 
 namespace {
 
-constexpr int kStringProjectProperties = 144;
 constexpr int kTreeImageProject = 24;
 constexpr int kMenuProject = 183;
 constexpr std::int32_t kHeaderObjects = 1400;

@@ -9,13 +9,13 @@
 #include "foundation/OwnFile.h"
 #include "foundation/StringMessages.h"
 #include "platform/WaitCursor.h"
+#include "platform/ids/AppStringIds.h"
 
 #include <initializer_list>
 
 namespace {
 
 constexpr const char* kInvalidChorFile = "Invalid choreography file: %1";
-constexpr int kStringChoreography = 243;
 
 struct ItemKey {
     int item;

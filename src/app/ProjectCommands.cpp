@@ -14,13 +14,10 @@
 #include "model/GroupObject.h"
 #include "platform/ContextMenu.h"
 #include "platform/PropertyDialog.h"
+#include "platform/ids/AppStringIds.h"
 #include "platform/ids/ObjectCommandIds.h"
 
 namespace {
-
-constexpr int kStringAbandonChanges = 246;
-constexpr int kStringImportChoreography = 253;
-constexpr int kStringChoreographyFilter = 254;
 
 constexpr int kEveryPanelPage = -1;
 
@@ -86,7 +83,7 @@ ScriptObject* Project::GetCurrentScriptObject() const {
 void Project::ImportChoreography() {
     String path;
     String extension("cho");
-    if (RunFileDialogById(kStringImportChoreography, kStringChoreographyFilter, path, extension,
+    if (RunFileDialogById(kStringImportChoreography, kStringChorImportFilter, path, extension,
                           String("CHO")))
         LoadChoreographyFile(path);
 }

@@ -10,12 +10,14 @@
 #include "foundation/FileReference.h"
 #include "foundation/FileStream.h"
 #include "foundation/MemoryStream.h"
+#include "foundation/OwnFile.h"
 #include "foundation/ProjectTree.h"
 #include "foundation/StringMessages.h"
 #include "materials/MaterialCache.h"
 #include "materials/MaterialCacheContainer.h"
 #include "model/ObjectCacheContainer.h"
 #include "platform/WaitCursor.h"
+#include "platform/ids/AppStringIds.h"
 
 #include <string>
 
@@ -28,9 +30,6 @@ bool AnyChildModified(const VeskObject& parent) {
     return false;
 }
 
-constexpr int kStringSaveProjectAs = 179;
-constexpr int kStringNewProjectName = 234; // "Project1"
-constexpr int kStringProjectFilter = 180;
 constexpr const char* kInvalidProjectFile = "Invalid project file: %1";
 constexpr const char* kProjectMissing = "The project %1 cannot be found.";
 
@@ -155,7 +154,8 @@ bool Project::SaveFile() {
 bool Project::SaveFileAs() {
     String path = GetName();
     String extension("prj");
-    if (!RunFileDialog(kStringSaveProjectAs, kStringProjectFilter, path, extension, String("PRJ")))
+    if (!RunFileDialog(kStringSaveProjectAs, kStringProjectSaveFilter, path, extension,
+                       String("PRJ")))
         return false;
     SetName(path);
     SetModified();
@@ -239,7 +239,11 @@ bool OpenProjectFile(const String& path) {
     SetCurrentProject(project);
     SetReferenceFolder(path);
     project->SetFirstChild(nullptr);
-    if (!project->Load(file)) {
+    // Damaged data fails the open even where a reader went on past it (an old wrapper around
+    // the object it was in); a load the user stopped says nothing more.
+    if (!project->Load(file) || file.IsDamaged()) {
+        if (file.IsDamaged() && !LoadStoppedByUser())
+            ShowMessage(FormatString1(kInvalidProjectFile, name), kMessageInformation);
         delete project;
         SetCurrentProject(nullptr);
         return false;

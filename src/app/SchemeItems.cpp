@@ -2,6 +2,7 @@
 #include "app/SchemeItems.h"
 
 #include "foundation/StringMessages.h"
+#include "platform/ids/AppStringIds.h"
 
 #include <iterator>
 
@@ -16,8 +17,6 @@ struct SchemeDefault {
     std::int16_t size;
     std::int32_t sizeEditable;
 };
-
-constexpr int kStringFirstSchemeName = 21000;
 
 constexpr SchemeDefault kDefaults[] = {
     {Colour(0, 128, 128), 0, 0}, {Colour(192, 192, 192), 1, 1}, {Colour(255, 0, 0), 1, 1},
@@ -35,7 +34,7 @@ SchemeItem* SchemeItemTable() {
 void FillDefaultSchemeItems() {
     SchemeItem* table = SchemeItemTable();
     for (int i = 0; i < static_cast<int>(std::size(kDefaults)); ++i) {
-        table[i].name = LoadStringCopy(kStringFirstSchemeName + i);
+        table[i].name = LoadStringCopy(kStringSchemeBackground + i);
         table[i].colour = kDefaults[i].colour;
         table[i].size = kDefaults[i].size;
         table[i].sizeEditable = kDefaults[i].sizeEditable;

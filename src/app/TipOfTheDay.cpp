@@ -6,6 +6,7 @@
 #include "foundation/StringMessages.h"
 #include "platform/HostServices.h"
 #include "platform/UserMessages.h"
+#include "platform/ids/ShellStringIds.h"
 
 #include <sys/stat.h>
 

@@ -5,10 +5,6 @@
 #include <cstdio>
 #include <string>
 
-// The tip text when there is no tip to show.
-constexpr int kStringNoTipsFile = 114;
-constexpr int kStringTroubleReadingTips = 250;
-
 class TipOfTheDay {
 public:
     // Reads "StartUp" and "FilePos", opens "Tips.txt" in `folder`, starts again at its first tip

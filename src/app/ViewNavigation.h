@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/Vector.h"
+#include "render/ViewKinds.h"
 
 #include <optional>
 
@@ -11,9 +12,6 @@ class RenderInfo;
 
 // 0-5 the fixed angles, 6 the user-turned bird's eye view; cameras and lights lie beyond.
 constexpr int kStandardViewAngles = 7;
-constexpr int kBirdsEyeViewIndex = 6;
-constexpr int kFirstCameraViewIndex = 100;
-constexpr int kFirstLightViewIndex = 200;
 // A zoom drag never goes below this.
 constexpr float kSmallestZoom = 1e-8f;
 

@@ -13,13 +13,13 @@
 #include "model/Figure.h"
 #include "platform/HostServices.h"
 #include "platform/WaitCursor.h"
+#include "platform/ids/CaptureStringIds.h"
 #include "platform/ids/CommandIds.h"
+#include "platform/ids/StringIds.h"
 
 std::int32_t DisplayModelWhileCapturing = 0;
 
 namespace {
-
-constexpr int kStringCapturingSequence = 352;
 
 CaptureDocument* captureDocument = nullptr;
 int capturing = 0;

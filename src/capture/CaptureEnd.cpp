@@ -1,6 +1,7 @@
 #include "capture/CaptureEnd.h"
 
 #include "foundation/StringMessages.h"
+#include "platform/ids/StringIds.h"
 
 #include <cstddef>
 #include <string>

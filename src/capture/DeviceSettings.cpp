@@ -1,6 +1,7 @@
 #include "capture/DeviceSettings.h"
 
 #include "platform/Profile.h"
+#include "platform/ids/StringIds.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "foundation/StringMessages.h"
 #include "model/Bone.h"
 #include "model/Figure.h"
+#include "platform/ids/StringIds.h"
 
 #include <cstring>
 #include <string_view>

@@ -12,6 +12,7 @@
 #include "foundation/FileDialogs.h"
 #include "model/Bone.h"
 #include "platform/HostServices.h"
+#include "platform/ids/CaptureStringIds.h"
 
 #include <algorithm>
 #include <limits>
@@ -20,8 +21,6 @@
 
 namespace {
 
-constexpr int kStringPolhemusFilter = 148;
-constexpr int kStringOpenPolhemusData = 153;
 constexpr int kRecordLineSize = 256;
 // The shortest record line: five characters and three one-digit numbers between blanks.
 constexpr std::int64_t kLeastRecordBytes = 10;

@@ -8,10 +8,10 @@
 #include "choreography/ObjectChorChannels.h"
 #include "foundation/KeywordIds.h"
 #include "model/TypeCodes.h"
+#include "platform/ids/ChoreographyStringIds.h"
 
 namespace {
 
-constexpr int kStringCameraShortcutProperties = 194;
 constexpr int kMenuCamera = 184;
 constexpr std::int32_t kHeaderEndCameraShortcut = 1205;
 

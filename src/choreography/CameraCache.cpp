@@ -2,10 +2,10 @@
 #include "choreography/CameraCache.h"
 
 #include "model/Bone.h"
+#include "platform/ids/ChoreographyStringIds.h"
 
 namespace {
 
-constexpr int kStringCameraProperties = 141;
 constexpr int kMenuCameraCache = 185;
 
 } // namespace

@@ -9,7 +9,9 @@
 #include "foundation/FileDialogs.h"
 #include "images/ImageMapImport.h"
 #include "platform/PropertyDialog.h"
+#include "platform/ids/ChoreographyStringIds.h"
 #include "platform/ids/ObjectCommandIds.h"
+#include "platform/ids/StringIds.h"
 
 #include <iterator>
 
@@ -19,9 +21,11 @@ constexpr int kCameraCachePage = 228;
 constexpr int kPlacedCameraPage = 1556;
 
 constexpr PropertyPageEntry kCameraCachePages[] = {
-    {230, kCameraCachePage, 0}, {239, 188, 0}, {119, 191, 0}};
-constexpr PropertyPageEntry kPlacedCameraPages[] = {
-    {230, kPlacedCameraPage, 0}, {186, 230, 0}, {187, 231, 0}, {188, 232, 0}};
+    {kStringAttributes, kCameraCachePage, 0}, {kStringBone, 188, 0}, {kStringPosition, 191, 0}};
+constexpr PropertyPageEntry kPlacedCameraPages[] = {{kStringAttributes, kPlacedCameraPage, 0},
+                                                    {kStringTranslate, 230, 0},
+                                                    {kStringScale, 231, 0},
+                                                    {kStringRotate, 232, 0}};
 
 constexpr int kControlOrthogonal = 1202;
 constexpr int kControlGame = 1203;
@@ -36,9 +40,6 @@ constexpr int kControlConeVisible = 1018;
 
 constexpr int kCameraTypeIcons[][2] = {
     {kControlOrthogonal, 224}, {kControlGame, 225}, {kControlPerspective, 226}};
-
-constexpr int kStringExportCameraAs = 173;
-constexpr int kStringCameraExportFilter = 177;
 
 struct CameraSettings {
     float focalLength, focusDistance, aperture, fogDistance, globalAmbiance;

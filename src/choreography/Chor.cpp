@@ -11,13 +11,11 @@
 #include "model/ObjectCacheContainer.h"
 #include "model/TypeCodes.h"
 #include "platform/HostServices.h"
+#include "platform/ids/ChoreographyStringIds.h"
 #include "platform/ids/ObjectCommandIds.h"
 
 namespace {
 
-constexpr int kStringChorProperties = 128;
-constexpr int kStringChorFilter = 159;
-constexpr int kStringSaveChorAs = 163;
 constexpr int kTreeImageChorFile = 41;
 constexpr int kMenuChor = 169;
 
@@ -110,7 +108,7 @@ bool Chor::SaveFile() {
 
 bool Chor::SaveFileAs() {
     String path = GetName();
-    const OwnFileDialog dialog{kStringSaveChorAs, kStringChorFilter, "cho", "CHO"};
+    const OwnFileDialog dialog{kStringSaveChorAs, kStringChorSaveFilter, "cho", "CHO"};
     if (!GetApplicationSeam().AskOwnFileName(dialog, path, [this](const String& chosen) {
             return IsTitleTakenByOther(*this, chosen);
         }))

@@ -6,17 +6,12 @@
 #include "choreography/ScriptObject.h"
 #include "foundation/StringMessages.h"
 #include "platform/HostServices.h"
-
-namespace {
-
-constexpr int kStringChoreographyAction = 280;
-
-} // namespace
+#include "platform/ids/ChoreographyStringIds.h"
 
 ChorAction::ChorAction() {
     cache = &memberDefinition;
     memberDefinition.AddUser(this);
-    SetName(LoadStringCopy(kStringChoreographyAction));
+    SetName(LoadStringCopy(kStringChorAction));
 }
 
 ChorAction* ChorAction::ChorActionWithOwner(ScriptObject* owner) {

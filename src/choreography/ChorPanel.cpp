@@ -12,13 +12,16 @@
 #include "platform/ContextMenu.h"
 #include "platform/HostServices.h"
 #include "platform/PropertyDialog.h"
+#include "platform/ids/ChoreographyStringIds.h"
 #include "platform/ids/ObjectCommandIds.h"
+#include "platform/ids/StringIds.h"
 
 namespace {
 
 constexpr int kChorGeneralPage = 193;
 constexpr int kChorFilePage = 208;
-constexpr PropertyPageEntry kChorPages[] = {{117, kChorGeneralPage, 0}, {133, kChorFilePage, 0}};
+constexpr PropertyPageEntry kChorPages[] = {{kStringGeneral, kChorGeneralPage, 0},
+                                            {kStringFile, kChorFilePage, 0}};
 
 // The General page.
 constexpr int kChorControlIcon = 1414;
@@ -31,9 +34,6 @@ constexpr int kChorControlBinary = 1143;
 constexpr int kChorControlFileName = 1161;
 constexpr int kChorControlFormatGroup = 1217;
 constexpr int kChorControlBrowse = 1276;
-
-constexpr int kStringSaveChoreographyAs = 163;
-constexpr int kStringChoreographyFilter = 159;
 
 void FillChorFilePage(const Chor& chor, PropertyDialogHost& panel) {
     const bool embedded = chor.IsEmbedded();
@@ -116,7 +116,7 @@ int Chor::HandleCommand(int id, int notificationCode) {
     case kChorControlBrowse: {
         String path = GetName();
         String extension("cho");
-        if (RunFileDialog(kStringSaveChoreographyAs, kStringChoreographyFilter, path, extension,
+        if (RunFileDialog(kStringSaveChorAs, kStringChorSaveFilter, path, extension,
                           String("CHO"))) {
             NameOwnFile(path);
             FillPropertyPanel(-1);

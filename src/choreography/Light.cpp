@@ -10,12 +10,12 @@
 #include "choreography/ObjectChorChannels.h"
 #include "foundation/Angles.h"
 #include "foundation/KeywordIds.h"
+#include "platform/ids/ChoreographyStringIds.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr int kStringLightShortcutProperties = 193;
 constexpr int kMenuLight = 187;
 constexpr std::int32_t kHeaderEndLightShortcut = 1305;
 

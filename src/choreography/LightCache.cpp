@@ -3,10 +3,10 @@
 
 #include "choreography/CameraCache.h"
 #include "model/Bone.h"
+#include "platform/ids/ChoreographyStringIds.h"
 
 namespace {
 
-constexpr int kStringLightProperties = 142;
 constexpr int kMenuLightCache = 186;
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "choreography/LightCache.h"
 #include "choreography/ObjectPanelSupport.h"
 #include "platform/PropertyDialog.h"
+#include "platform/ids/StringIds.h"
 
 #include <iterator>
 
@@ -17,9 +18,11 @@ constexpr int kLightCachePage = 227;
 constexpr int kPlacedLightPage = 1557;
 
 constexpr PropertyPageEntry kLightCachePages[] = {
-    {230, kLightCachePage, 0}, {239, 188, 0}, {119, 191, 0}};
-constexpr PropertyPageEntry kPlacedLightPages[] = {
-    {230, kPlacedLightPage, 0}, {186, 230, 0}, {187, 231, 0}, {188, 232, 0}};
+    {kStringAttributes, kLightCachePage, 0}, {kStringBone, 188, 0}, {kStringPosition, 191, 0}};
+constexpr PropertyPageEntry kPlacedLightPages[] = {{kStringAttributes, kPlacedLightPage, 0},
+                                                   {kStringTranslate, 230, 0},
+                                                   {kStringScale, 231, 0},
+                                                   {kStringRotate, 232, 0}};
 
 constexpr int kControlKlieg = 1197;
 constexpr int kControlBulb = 1198;

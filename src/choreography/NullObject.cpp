@@ -7,12 +7,11 @@
 #include "foundation/MemoryStream.h"
 #include "model/Bone.h"
 #include "model/ObjectCacheContainer.h"
+#include "platform/ids/ChoreographyStringIds.h"
 #include "platform/ids/ObjectCommandIds.h"
 
 namespace {
 
-constexpr int kStringNullObjectProperties = 195;
-constexpr int kStringNullShortcutProperties = 196;
 constexpr int kMenuNullObjectCache = 231;
 constexpr int kMenuNullObject = 233;
 constexpr std::int32_t kHeaderEndNullObject = 1651;

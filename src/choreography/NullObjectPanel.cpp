@@ -4,15 +4,19 @@
 #include "choreography/NullObject.h"
 #include "choreography/ObjectPanelSupport.h"
 #include "platform/PropertyDialog.h"
+#include "platform/ids/StringIds.h"
 
 namespace {
 
 constexpr int kPlacedNullPage = 233;
 constexpr int kControlNullWireframe = 1361;
 
-constexpr PropertyPageEntry kNullObjectCachePages[] = {{239, 188, 0}, {119, 191, 0}};
-constexpr PropertyPageEntry kPlacedNullPages[] = {
-    {230, kPlacedNullPage, 0}, {186, 230, 0}, {187, 231, 0}, {188, 232, 0}};
+constexpr PropertyPageEntry kNullObjectCachePages[] = {{kStringBone, 188, 0},
+                                                       {kStringPosition, 191, 0}};
+constexpr PropertyPageEntry kPlacedNullPages[] = {{kStringAttributes, kPlacedNullPage, 0},
+                                                  {kStringTranslate, 230, 0},
+                                                  {kStringScale, 231, 0},
+                                                  {kStringRotate, 232, 0}};
 
 } // namespace
 

@@ -7,12 +7,7 @@
 #include "foundation/StringMessages.h"
 #include "foundation/VeskObject.h"
 #include "foundation/VeskStream.h"
-
-namespace {
-
-constexpr int kStringShortcutTo = 227;
-
-} // namespace
+#include "platform/ids/StringIds.h"
 
 String UniqueShortcutName(const String& definitionName, const VeskObject* parent, int typeId) {
     String name = String::Concat(LoadStringCopy(kStringShortcutTo), definitionName);

@@ -15,11 +15,11 @@
 #include "model/ControlPointList.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
+#include "platform/ids/AnimationStringIds.h"
 
 namespace {
 
 constexpr float kSnapshotFrame = 1.0f;
-constexpr int kStringPoseName = 244;
 
 // Each item of `source` that has keys, read at `from`, keyed into `destination` at frame 1.
 void KeySnapshotItems(const Channel& source, float from, Channel& destination) {
@@ -93,7 +93,7 @@ PoseContainer* PoseFolderOf(FigureCache& model) {
 
 String FreePoseName(const PoseContainer& folder) {
     for (int n = 1;; ++n) {
-        String name = LoadStringCopy(kStringPoseName);
+        String name = LoadStringCopy(kStringPose);
         name.Append(String(n));
         if (!folder.FindChildByTitle(name, PoseCache::kTypeId))
             return name;

@@ -6,13 +6,13 @@
 #include "foundation/FileNames.h"
 #include "foundation/ProjectSeam.h"
 #include "platform/StringTable.h"
+#include "platform/ids/StringIds.h"
 
 #include <mutex>
 #include <vector>
 
 namespace {
 
-constexpr int kLocateFileTitleId = 269; // "Locate File: %1"
 // The dialog's title, placeholder filled, stays within this many characters.
 constexpr int kLocateFileTitleWidth = 60;
 
@@ -103,7 +103,7 @@ bool LocateFile(String& name) {
     if (project && project->IsFileListed(name))
         return false;
 
-    String title(FindStringText(kLocateFileTitleId));
+    String title(FindStringText(kStringLocateFile));
     int nameWidth = kLocateFileTitleWidth - (title.GetLength() - 2);
     title.ReplaceAll("%1", name.AbbreviatePath(nameWidth, true));
     String extension = name.GetExtension();

@@ -4,10 +4,9 @@
 
 #include "foundation/FileNames.h"
 #include "foundation/StringMessages.h"
+#include "platform/ids/StringIds.h"
 
 namespace {
-
-constexpr int kStringNameUsed = 512; // "Name [%1] already used.  Please change name."
 
 void TellRenamed(VeskObject* first, const VeskObject& renamed) {
     for (VeskObject* object = first; object; object = object->GetNextSibling()) {

@@ -8,7 +8,8 @@ bool LoadOwnFile(VeskObject& object, VeskStream& stream, bool& reading) {
     reading = true;
     const bool complete = object.LoadComplete(stream);
     reading = false;
-    return complete;
+    // Damaged data fails the file even where a reader went on past it.
+    return complete && !stream.IsDamaged();
 }
 
 int RefuseOwnFileOutOfMemory() {

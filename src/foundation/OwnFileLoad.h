@@ -75,7 +75,8 @@ private:
 };
 
 // Reads the object's own file to its closing header: `reading` is set meanwhile, and references
-// in the file are relative to its folder. False when the file ends early or a key failed.
+// in the file are relative to its folder. False when the file ends early, a key failed or its
+// data is damaged (VeskStream::IsDamaged).
 bool LoadOwnFile(VeskObject& object, VeskStream& stream, bool& reading);
 
 // LoadOwnFile in the object's chain of its kind: false, without reading, for a file the chain is

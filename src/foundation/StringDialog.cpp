@@ -3,6 +3,7 @@
 
 #include "foundation/StringMessages.h"
 #include "platform/HostServices.h"
+#include "platform/ids/StringIds.h"
 
 #include <string>
 

@@ -1,11 +1,7 @@
 // Texts and message boxes in the program's String, and fitting a path to a window.
 #include "foundation/StringMessages.h"
 
-namespace {
-
-constexpr int kStringOutOfMemory = 303;
-
-} // namespace
+#include "platform/ids/StringIds.h"
 
 String LoadStringCopy(int id) {
     return String(LoadStringText(id).c_str());

@@ -4,6 +4,7 @@
 #include "foundation/String.h"
 #include "platform/HostServices.h"
 #include "platform/UserMessages.h"
+#include "platform/ids/StringIds.h"
 
 #include <functional>
 

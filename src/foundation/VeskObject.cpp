@@ -8,18 +8,14 @@
 #include "foundation/ProjectSeam.h"
 #include "foundation/ProjectTree.h"
 #include "foundation/StringMessages.h"
+#include "platform/ids/StringIds.h"
 
 #include <vector>
 
 namespace {
 
-constexpr int kStringProperties = 121;
-constexpr int kStringNoProperties = 127;
 constexpr int kDialogNoProperties = 192;
 constexpr int kMenuGenericObject = 154;
-constexpr int kStringModifiedRemove = 232; // "%1 has been modified.\nRemove anyway?"
-constexpr int kStringSaveChanges = 233;    // "Save changes to %1?"
-constexpr int kStringDeleteObject = 271;   // "Delete %1?"
 
 constexpr PropertyPageEntry kNoPropertiesPage[] = {{kStringNoProperties, kDialogNoProperties, 0}};
 

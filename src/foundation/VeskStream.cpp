@@ -2,6 +2,7 @@
 // the loading progress.
 #include "foundation/VeskStream.h"
 
+#include "foundation/CharClass.h"
 #include "foundation/IconImage.h"
 #include "foundation/Matrix.h"
 #include "foundation/MemoryStream.h"
@@ -22,16 +23,6 @@ bool IsTrueWord(const char* word) {
            CompareNoCase(word, "1") == 0;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Parses one row of "%02x%02x%02x" pixels; pixels whose six digits are not all there stay black.
 void ParseIconRow(const char* text, std::size_t length, std::uint8_t* row) {
     for (int pixel = 0; pixel < IconImage::kSize; ++pixel) {
@@ -41,7 +32,7 @@ void ParseIconRow(const char* text, std::size_t length, std::uint8_t* row) {
         int digits[6];
         bool complete = true;
         for (int i = 0; i < 6; ++i)
-            complete = (digits[i] = HexDigit(text[first + i])) >= 0 && complete;
+            complete = (digits[i] = HexDigitValue(text[first + i])) >= 0 && complete;
         if (!complete)
             continue;
         for (int i = 0; i < 3; ++i)
@@ -528,6 +519,18 @@ bool VeskStream::SkipToEnd(const Header& header) {
     }
     Seek(start, kFromStart);
     return false;
+}
+
+bool VeskStream::OnlyValuesLeft() {
+    if (IsBinary())
+        return false;
+    const std::int64_t start = Tell();
+    MemoryStream line;
+    bool onlyValues = true;
+    while (onlyValues && GetLine(line))
+        onlyValues = !line.HasLabel() && !line.AtHeader();
+    Seek(start, kFromStart);
+    return onlyValues;
 }
 
 // ---- loading progress

@@ -69,6 +69,12 @@ public:
     // callers check every count read from a file with it before they size anything.
     bool CountFits(std::int64_t count, std::int64_t bytesPerItem);
 
+    // Set by a reader that finds the data damaged beyond what a file cut short explains; the
+    // load fails, and whoever opened the file says it is not valid. Kept for the stream's life:
+    // every file is read through a stream of its own.
+    void MarkDamaged() { damaged_ = true; }
+    bool IsDamaged() const { return damaged_; }
+
     std::uint32_t GetMode() const { return mode_; }
     bool IsBinary() const { return (mode_ & kBinary) != 0; }
     // Set by a failed open and by a typed reader that finds its value missing (the value then
@@ -143,6 +149,11 @@ public:
     // so unknown sections are skipped too). False when there is none, with the position back
     // where the search began. Binary encoding: false at once.
     bool SkipToEnd(const Header& header);
+    // Text encoding: true when no line from the position to the end of the data is a label or
+    // a header line, so that a count which cannot fit there is one that the end of the data
+    // cut short, not one that would take the sections after it for its items. The position
+    // stays. Binary encoding: false, since nothing there tells values from keywords.
+    bool OnlyValuesLeft();
 
     // Advances the loading progress once the position has passed the next twentieth of the file.
     void StepProgress();
@@ -188,6 +199,7 @@ private:
     std::int64_t progressStep_ = 0;
     int progressStepsTaken_ = 0;
     bool progressBegun_ = false;
+    bool damaged_ = false;
     std::string word_;
     std::string line_;
 };

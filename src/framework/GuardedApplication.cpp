@@ -3,6 +3,7 @@
 
 #include "platform/HostServices.h"
 #include "platform/UserMessages.h"
+#include "platform/ids/StringIds.h"
 
 #include <exception>
 #include <new>
@@ -11,8 +12,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kStringOutOfMemory = 303;
 
 std::vector<OperationRollback>& Rollbacks() {
     static std::vector<OperationRollback> rollbacks;

@@ -2,6 +2,7 @@
 #include "framework/IniProfile.h"
 
 #include "platform/UserMessages.h"
+#include "platform/ids/StringIds.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,8 @@
 // The settings file's lines, read and written one at a time.
 #include "framework/IniText.h"
 
+#include "foundation/CharClass.h"
+
 #include <cstdint>
 
 namespace {
@@ -28,16 +30,6 @@ std::string_view WithoutBlanks(std::string_view text) {
     while (!text.empty() && (IsBlank(text.back()) || text.back() == '\r'))
         text.remove_suffix(1);
     return text;
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 void AppendUtf8(std::string& out, std::uint32_t code) {
@@ -131,7 +123,8 @@ bool ReadEscape(std::string_view text, std::size_t& at, std::uint32_t& code) {
     case 'x': {
         code = 0;
         std::size_t digits = 0;
-        for (int value; at < text.size() && (value = HexValue(text[at])) >= 0; ++at, ++digits) {
+        for (int value; at < text.size() && (value = HexDigitValue(text[at])) >= 0;
+             ++at, ++digits) {
             code = code * 16 + static_cast<std::uint32_t>(value);
             if (code > kLastCodePoint)
                 return false;
@@ -364,7 +357,7 @@ std::string IniText::UnescapeName(std::string_view written) {
         const std::size_t start = i + 1 + (digits == 4 ? 1 : 0);
         bool hex = digits > 0 && start + digits <= written.size();
         for (std::size_t k = 0; hex && k < digits; ++k) {
-            const int value = HexValue(written[start + k]);
+            const int value = HexDigitValue(written[start + k]);
             hex = value >= 0;
             code = code * 16 + static_cast<std::uint32_t>(value < 0 ? 0 : value);
         }
@@ -413,7 +406,7 @@ std::string IniText::EscapeValue(const std::string& value) {
         if (code == ';' || code == ',' || code == '=')
             needsQuotes = true;
         // A digit after a number escape would be read as part of the number.
-        if (escapeNextIfHex && code < 0x80 && HexValue(static_cast<char>(code)) >= 0) {
+        if (escapeNextIfHex && code < 0x80 && HexDigitValue(static_cast<char>(code)) >= 0) {
             appendHexEscape(code);
             continue;
         }

@@ -6,6 +6,8 @@
 #include "images/AviCodecs.h"
 #include "images/AviSettings.h"
 #include "images/RiffMovieFile.h"
+#include "platform/ids/ImageStringIds.h"
+#include "platform/ids/StringIds.h"
 
 #include <cstdio>
 #include <memory>
@@ -13,11 +15,6 @@
 
 namespace {
 
-constexpr int kStringOpenFailed = 299;
-constexpr int kStringStreamFailed = 300;
-constexpr int kStringCompressorFailed = 301;
-constexpr int kStringFormatFailed = 302;
-constexpr int kStringCannotPlay = 304;
 constexpr const char* kWriteFailed = "AVIStreamWrite error %ld.";
 constexpr const char* kWriteFailedCaption = "VFW Error";
 
@@ -30,15 +27,15 @@ std::unique_ptr<MovieFile>& OpenMovie() {
 int MessageOf(MovieOpenStep step) {
     switch (step) {
     case MovieOpenStep::File:
-        return kStringOpenFailed;
+        return kStringAviOpenFailed;
     case MovieOpenStep::Stream:
-        return kStringStreamFailed;
+        return kStringAviStreamFailed;
     case MovieOpenStep::Compressor:
-        return kStringCompressorFailed;
+        return kStringAviCompressorFailed;
     case MovieOpenStep::Format:
-        return kStringFormatFailed;
+        return kStringAviFormatFailed;
     }
-    return kStringOpenFailed;
+    return kStringAviOpenFailed;
 }
 
 void PostFromWorker(const std::string& text, int kind, const std::string& caption) {
@@ -109,6 +106,7 @@ int WriteMovieFrame(float frame, float firstFrame, float lastFrame, float frameS
 bool PlayMovie(const String& moviePath) {
     if (Host().PlayMovie(NativePath(moviePath).CStr()))
         return true;
-    ShowMessage(FormatString1(LoadStringCopy(kStringCannotPlay), moviePath), kMessageInformation);
+    ShowMessage(FormatString1(LoadStringCopy(kStringAviCannotPlay), moviePath),
+                kMessageInformation);
     return false;
 }

@@ -14,12 +14,12 @@
 #include "images/Targa.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
+#include "platform/ids/ImageStringIds.h"
 
 #include <mutex>
 
 namespace {
 
-constexpr int kLoadingStatusId = 296; // "Loading [ %1 ]"
 constexpr int kMissingImageSize = 100;
 
 bool IsTarga(int handle) {
@@ -41,7 +41,7 @@ constexpr ImageFormat kImageFormats[] = {
 
 // The status-bar text while a file is read.
 std::string LoadingText(const String& path) {
-    String text = FindStringText(kLoadingStatusId);
+    String text = FindStringText(kStringLoadingImage);
     text.ReplaceAll("%1", path.GetFileName());
     return text.CStr();
 }

@@ -5,19 +5,13 @@
 #include "images/Reflect.h"
 #include "images/Rotoscope.h"
 #include "images/Surface.h"
-
-namespace {
-
-constexpr int kStringOpenImage = 157;
-constexpr int kStringImageFilter = 150;
-
-} // namespace
+#include "platform/ids/ImageStringIds.h"
 
 bool AskForImageFile(String& path) {
     // No extension: the list starts on its first entry, the image files; "*" would choose
     // "All Files".
     String extension;
-    return RunFileDialogById(kStringOpenImage, kStringImageFilter, path, extension,
+    return RunFileDialogById(kStringOpenImage, kStringImageOpenFilter, path, extension,
                              String("IMG")) != 0;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/ContextMenu.h"
 #include "platform/HostServices.h"
 #include "platform/PropertyDialog.h"
+#include "platform/ids/ImageStringIds.h"
 #include "platform/ids/ObjectCommandIds.h"
 #include "platform/ids/StringIds.h"
 
@@ -49,8 +50,6 @@ constexpr int kControlTop = 1308;
 constexpr int kControlLeft = 1309;
 constexpr int kControlRight = 1310;
 constexpr int kControlBottom = 1311;
-
-constexpr int kStringFileNotFound = 257;
 
 constexpr const char* kDecalTypes[] = {"Color",        "Transparency", "Bump",     "Specularity",
                                        "Diffuse",      "Reflectivity", "Ambiance", "Cookie-Cut",

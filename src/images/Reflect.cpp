@@ -8,12 +8,14 @@
 #include "images/ImageLoader.h"
 #include "images/ImageSettings.h"
 #include "model/FigureCache.h"
+#include "platform/ids/ImageStringIds.h"
+#include "platform/ids/StringIds.h"
 
 namespace {
 
 constexpr std::int32_t kHeaderEndProjectionMap = 601;
 
-constexpr PropertyPageEntry kMapPages[] = {{117, 204, 0}, {125, 203, 0}};
+constexpr PropertyPageEntry kMapPages[] = {{kStringGeneral, 204, 0}, {kStringSequence, 203, 0}};
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "foundation/VeskObject.h"
 #include "images/ImageSequence.h"
 #include "model/TypeCodes.h"
+#include "platform/ids/ImageStringIds.h"
 #include "platform/ids/ObjectCommandIds.h"
 
 #include <cstdint>
@@ -24,7 +25,7 @@ public:
     ~Reflect() override;
 
     int GetTypeId() const override { return kTypeReflect; }
-    int GetPropertyTitleId() const override { return 132; }
+    int GetPropertyTitleId() const override { return kStringEnvironmentMapProperties; }
     const PropertyPageEntry* GetPropertyPages() const override;
     int GetPropertyPageCount() const override { return 2; }
     bool CanRename() const override { return false; }

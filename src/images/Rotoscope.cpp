@@ -7,6 +7,8 @@
 #include "platform/WaitCursor.h"
 
 #include "foundation/KeywordIds.h"
+#include "platform/ids/ImageStringIds.h"
+#include "platform/ids/StringIds.h"
 #include <utility>
 
 namespace {
@@ -19,7 +21,8 @@ constexpr std::int32_t kLabelVisible = 15;
 constexpr std::int32_t kLabelPickable = 25;
 constexpr std::int32_t kLabelFrontProjectionMap = 703;
 
-constexpr PropertyPageEntry kRotoscopePages[] = {{117, 209, 0}, {119, 1547, 0}, {125, 203, 0}};
+constexpr PropertyPageEntry kRotoscopePages[] = {
+    {kStringGeneral, 209, 0}, {kStringPosition, 1547, 0}, {kStringSequence, 203, 0}};
 
 CameraLensQuery cameraLensQuery = nullptr;
 

@@ -5,6 +5,7 @@
 
 #include "images/Bitmap.h"
 #include "model/TypeCodes.h"
+#include "platform/ids/ImageStringIds.h"
 #include "platform/ids/ObjectCommandIds.h"
 
 #include <cstdint>
@@ -39,7 +40,7 @@ public:
     Rotoscope() = default;
 
     int GetTypeId() const override { return kTypeRotoscope; }
-    int GetPropertyTitleId() const override { return 134; }
+    int GetPropertyTitleId() const override { return kStringRotoscopeProperties; }
     const PropertyPageEntry* GetPropertyPages() const override;
     int GetPropertyPageCount() const override { return 3; }
     bool CanRename() const override { return false; }

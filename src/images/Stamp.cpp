@@ -8,6 +8,7 @@
 #include "images/Surface.h"
 #include "model/FigureCache.h"
 #include "model/Patch.h"
+#include "platform/ids/ImageStringIds.h"
 #include "platform/ids/ObjectCommandIds.h"
 
 namespace {
@@ -81,7 +82,7 @@ bool ReadEntry(VeskStream& stream, SurfacePatchEntry& entry, bool& ended) {
 } // namespace
 
 Stamp::Stamp(Surface& decal) {
-    String base = LoadStringCopy(261);
+    String base = LoadStringCopy(kStringStamp);
     String name;
     for (int n = 1;; ++n) {
         name = String::Concat(base, String(n));

@@ -5,6 +5,7 @@
 
 #include "foundation/VeskObject.h"
 #include "model/TypeCodes.h"
+#include "platform/ids/ImageStringIds.h"
 
 class Surface;
 
@@ -19,7 +20,7 @@ public:
     ~Stamp() override;
 
     int GetTypeId() const override { return kTypeStamp; }
-    int GetPropertyTitleId() const override { return 260; }
+    int GetPropertyTitleId() const override { return kStringStampProperties; }
     // "Recall View" only tells the user; every command is reported as not handled.
     int HandleCommand(int id, int notificationCode) override;
     void UpdateMenu(ContextMenu&) override {}

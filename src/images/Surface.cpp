@@ -14,6 +14,8 @@
 #include "platform/ids/ObjectCommandIds.h"
 
 #include "foundation/KeywordIds.h"
+#include "platform/ids/ImageStringIds.h"
+#include "platform/ids/StringIds.h"
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -25,7 +27,8 @@ using ViewRequest = WorkspaceHost::ViewRequest;
 constexpr std::int32_t kHeaderEndDecal = 501;
 constexpr std::int32_t kLabelSeeThru = 502;
 
-constexpr PropertyPageEntry kDecalPages[] = {{117, 205, 0}, {119, 1547, 0}, {125, 203, 0}};
+constexpr PropertyPageEntry kDecalPages[] = {
+    {kStringGeneral, 205, 0}, {kStringPosition, 1547, 0}, {kStringSequence, 203, 0}};
 
 // The model whose patches hold the decal's entries: its parent, when the decal is one of the
 // parent's children and the parent is a model.

@@ -6,6 +6,7 @@
 #include "images/BitPlanes.h"
 #include "images/Bitmap.h"
 #include "model/TypeCodes.h"
+#include "platform/ids/ImageStringIds.h"
 #include "platform/ids/ObjectCommandIds.h"
 
 #include <cstdint>
@@ -33,7 +34,7 @@ public:
     ~Surface() override;
 
     int GetTypeId() const override { return kTypeSurface; }
-    int GetPropertyTitleId() const override { return 130; }
+    int GetPropertyTitleId() const override { return kStringDecalProperties; }
     const PropertyPageEntry* GetPropertyPages() const override;
     int GetPropertyPageCount() const override { return 3; }
     // Placed in the active model view, when there is one, and drawn over it.

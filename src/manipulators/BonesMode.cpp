@@ -13,6 +13,7 @@
 #include "model/FigureCache.h"
 #include "model/Segment.h"
 #include "model/SegmentCache.h"
+#include "platform/ids/StringIds.h"
 #include "render/RenderInfo.h"
 #include "shell/core/CVeskDoc.h"
 #include "shell/core/CVeskView.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr int kStringBoneName = 239;
 // A new bone starting this many pixels or nearer to its parent's end is attached at once.
 constexpr float kAttachPixels = 5;
 
@@ -145,7 +145,7 @@ void OnAddBoneLButtonDown(CVeskView& view, Figure& figure) {
     RenderInfo* context = view.renderInfo;
     if (!context)
         return;
-    const String prefix = LoadStringCopy(kStringBoneName);
+    const String prefix = LoadStringCopy(kStringBone);
     int number = 1;
     String name;
     for (;; ++number) {

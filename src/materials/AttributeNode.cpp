@@ -5,12 +5,11 @@
 #include "materials/AttributeGroups.h"
 #include "materials/MaterialNodeChannel.h"
 #include "materials/ParameterNames.h"
+#include "platform/ids/MaterialStringIds.h"
 
 #include <limits>
 
 namespace {
-
-constexpr int kStringAttribute = 360;
 
 // One channel item: where its value goes, the divisor from the user's units, the flag set when
 // it is keyed and the range it is then held to.
@@ -110,6 +109,9 @@ const float* AttributeNode::GetParameterDefaults() const {
 
 const String* AttributeNode::GetParameterNames() const {
     static const auto names = LoadParameterNames<kParameterCount>(
-        {500, 501, 502, 503, 504, 511, 341, 331, 505, 506, 507, 508, 509, 510});
+        {kStringDiffuseRed, kStringDiffuseGreen, kStringDiffuseBlue, kStringAmbiance,
+         kStringRoughness, kStringRoughnessScale, kStringReflectivity, kStringTransparency,
+         kStringIndexOfRefraction, kStringSpecularRed, kStringSpecularGreen, kStringSpecularBlue,
+         kStringSpecularSize, kStringSpecularIntensity});
     return names.data();
 }

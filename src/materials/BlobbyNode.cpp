@@ -3,10 +3,9 @@
 
 #include "materials/MaterialNodeChannel.h"
 #include "materials/ParameterNames.h"
+#include "platform/ids/MaterialStringIds.h"
 
 namespace {
-
-constexpr int kStringBlobby = 367;
 
 std::uint16_t CopyBit(std::uint16_t bits, std::uint16_t from, std::uint16_t to) {
     return static_cast<std::uint16_t>((bits & from) ? bits | to : bits & ~to);
@@ -57,6 +56,8 @@ const float* BlobbyNode::GetParameterDefaults() const {
 
 const String* BlobbyNode::GetParameterNames() const {
     static const auto names = LoadParameterNames<kParameterCount>(
-        {550, 551, 552, 553, 554, 555, 556, 557, 558, 559, 560, 561});
+        {kStringLifeExpectancy, kStringRateOfEmission, kStringInitialVelocity, kStringXForce,
+         kStringYForce, kStringZForce, kStringFriction, kStringViscosity, kStringSizeAtBirth,
+         kStringSizeTolerance, kStringSizeAtDeath, kStringBlobbiness});
     return names.data();
 }

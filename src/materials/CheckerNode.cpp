@@ -3,15 +3,14 @@
 
 #include "materials/MaterialNodeChannel.h"
 #include "materials/ParameterNames.h"
+#include "platform/ids/MaterialStringIds.h"
+#include "platform/ids/StringIds.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace {
-
-constexpr int kStringChecker = 363;
-constexpr int kStringBlur = 530;
 
 // How far, relative to the size of a point's coordinate, the rounding of interpolating and
 // transforming a surface's points can take it off the surface: some thirty units in the last

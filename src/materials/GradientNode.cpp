@@ -3,15 +3,10 @@
 
 #include "materials/MaterialNodeChannel.h"
 #include "materials/ParameterNames.h"
+#include "platform/ids/MaterialStringIds.h"
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-constexpr int kStringGradient = 361;
-
-} // namespace
 
 float EdgeRamp(float x, float a) {
     if (a > 0.5f) {
@@ -65,7 +60,8 @@ const float* GradientNode::GetParameterDefaults() const {
 }
 
 const String* GradientNode::GetParameterNames() const {
-    static const auto names =
-        LoadParameterNames<kParameterCount>({534, 535, 536, 537, 538, 539, 540});
+    static const auto names = LoadParameterNames<kParameterCount>(
+        {kStringStartX, kStringStartY, kStringStartZ, kStringEndX, kStringEndY, kStringEndZ,
+         kStringEdgeThreshold});
     return names.data();
 }

@@ -3,14 +3,9 @@
 
 #include "foundation/StringMessages.h"
 #include "materials/MaterialCache.h"
+#include "platform/ids/StringIds.h"
 
 #include <cstdio>
-
-namespace {
-
-constexpr int kStringShortcutTo = 227;
-
-} // namespace
 
 Material* Material::ConstructShortcut(MaterialCache* cache, VeskObject* parent) {
     auto* shortcut = new Material;

@@ -13,22 +13,16 @@
 #include "platform/ContextMenu.h"
 #include "platform/PropertyDialog.h"
 #include "platform/WaitCursor.h"
+#include "platform/ids/MaterialStringIds.h"
+#include "platform/ids/StringIds.h"
 
 #include <cstdio>
 #include <vector>
 
 namespace {
 
-constexpr int kStringOpenMaterial = 212;
-constexpr int kStringOpenMaterialFilter = 213;
-constexpr int kStringSaveMaterialFilter = 214;
-constexpr int kStringMaterialProperties = 215;
-constexpr int kStringSaveMaterial = 226;
-constexpr int kStringMaterialName = 238;
-constexpr int kStringNameInUse = 279;
-
 constexpr int kFilePage = 208;
-constexpr PropertyPageEntry kMaterialPages[] = {{133, kFilePage, 0}};
+constexpr PropertyPageEntry kMaterialPages[] = {{kStringFile, kFilePage, 0}};
 
 // The File page's controls.
 constexpr int kControlAscii = 1139;
@@ -44,7 +38,7 @@ constexpr int kControlIcon = 1414;
 bool AskMaterialFileName(std::string& path) {
     String chosen(path.c_str());
     String extension("mat");
-    if (!RunFileDialog(kStringSaveMaterial, kStringSaveMaterialFilter, chosen, extension,
+    if (!RunFileDialog(kStringSaveMaterial, kStringMaterialSaveFilter, chosen, extension,
                        String("MAT")))
         return false;
     path = chosen.CStr();
@@ -68,7 +62,7 @@ int MaterialCacheContainer::HandleCommand(int id, int notificationCode) {
 }
 
 MaterialCache* MaterialCacheContainer::NewMaterial(bool select) {
-    const String base = LoadStringCopy(kStringMaterialName);
+    const String base = LoadStringCopy(kStringMaterial);
     String name;
     for (int number = 1;; ++number) {
         char digits[16];
@@ -96,7 +90,7 @@ MaterialCache* MaterialCacheContainer::NewMaterial(bool select) {
 MaterialCache* MaterialCacheContainer::ImportMaterial(bool select) {
     String path;
     String extension("mat");
-    if (!RunFileDialogById(kStringOpenMaterial, kStringOpenMaterialFilter, path, extension,
+    if (!RunFileDialogById(kStringOpenMaterial, kStringMaterialOpenFilter, path, extension,
                            String("MAT")))
         return nullptr;
     WaitCursor wait;
@@ -197,7 +191,7 @@ bool MaterialCache::SaveFileAs() {
             GetParent() ? GetParent()->FindChildByTitle(path.c_str(), kTypeId) : nullptr;
         if (!holder || holder == this)
             break;
-        ShowMessage(FormatString1(LoadStringCopy(kStringNameInUse), path.c_str()),
+        ShowMessage(FormatString1(LoadStringCopy(kStringFileTitleInUse), path.c_str()),
                     kMessageInformation);
     }
     ChangeName(path.c_str());

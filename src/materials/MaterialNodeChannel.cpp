@@ -4,12 +4,7 @@
 #include "foundation/MemoryPool.h"
 #include "foundation/StringMessages.h"
 #include "materials/MaterialNode.h"
-
-namespace {
-
-constexpr int kStringChannelSuffix = 106;
-
-} // namespace
+#include "platform/ids/StringIds.h"
 
 MaterialNodeChannel::MaterialNodeChannel(MaterialNode& node)
     : Channel(String::Concat(node.GetName(), LoadStringCopy(kStringChannelSuffix)),

@@ -13,11 +13,11 @@
 #include "materials/TurbulenceNode.h"
 #include "platform/ContextMenu.h"
 #include "platform/HostServices.h"
+#include "platform/ids/MaterialStringIds.h"
 #include "platform/ids/ObjectCommandIds.h"
+#include "platform/ids/StringIds.h"
 
 namespace {
-
-constexpr int kStringGeneralTab = 117;
 
 // What one node kind shows and answers; `changes` lists the change commands it answers, ended
 // by 0.
@@ -32,50 +32,49 @@ struct NodeKindFace {
 
 constexpr NodeKindFace kNodeFaces[] = {
     {kTypeAttributeNode,
-     217,
+     kStringAttributeProperties,
      240,
-     {{kStringGeneralTab, 238, 0}},
+     {{kStringGeneral, 238, 0}},
      {kCommandToChecker, kCommandToGradient, kCommandToNoise, kCommandToSpherical, kCommandToBlobby,
       0},
      false},
     {kTypeGradientNode,
-     218,
+     kStringGradientProperties,
      244,
-     {{kStringGeneralTab, 239, 0}},
+     {{kStringGeneral, 239, 0}},
      {kCommandToAttribute, kCommandToChecker, kCommandToNoise, kCommandToSpherical, 0},
      true},
     {kTypeSphericalNode,
-     219,
+     kStringSphericalProperties,
      242,
-     {{kStringGeneralTab, 240, 0}},
+     {{kStringGeneral, 240, 0}},
      {kCommandToAttribute, kCommandToChecker, kCommandToGradient, kCommandToNoise, 0},
      true},
     {kTypeCheckerNode,
-     220,
+     kStringCheckerProperties,
      241,
-     {{kStringGeneralTab, 241, 0}},
+     {{kStringGeneral, 241, 0}},
      {kCommandToAttribute, kCommandToGradient, kCommandToNoise, kCommandToSpherical, 0},
      true},
     {kTypeNoiseNode,
-     221,
+     kStringNoiseProperties,
      243,
-     {{kStringGeneralTab, 242, 0}},
+     {{kStringGeneral, 242, 0}},
      {kCommandToAttribute, kCommandToChecker, kCommandToGradient, kCommandToSpherical, 0},
      false},
-    {kTypeTurbulenceNode, 222, 247, {{kStringGeneralTab, 243, 0}}, {0}, false},
+    {kTypeTurbulenceNode, kStringTurbulenceProperties, 247, {{kStringGeneral, 243, 0}}, {0}, false},
     {kTypeBlobbyNode,
-     224,
+     kStringBlobbyProperties,
      246,
-     {{kStringGeneralTab, 245, 0}},
+     {{kStringGeneral, 245, 0}},
      {kCommandToAttribute, kCommandToChecker, kCommandToGradient, kCommandToNoise,
       kCommandToSpherical, 0},
      false},
 };
 
 // The node base's face: "Properties", no page, menu 235.
-constexpr PropertyPageEntry kNodeBasePage[] = {{127, 192, 0}};
+constexpr PropertyPageEntry kNodeBasePage[] = {{kStringNoProperties, 192, 0}};
 constexpr int kNodeBaseMenu = 235;
-constexpr int kStringProperties = 121;
 
 const NodeKindFace* FaceOf(int typeId) {
     for (const NodeKindFace& face : kNodeFaces)

@@ -5,12 +5,14 @@
 #include "foundation/ProjectSeam.h"
 #include "materials/MaterialCache.h"
 #include "platform/PropertyDialog.h"
+#include "platform/ids/MaterialStringIds.h"
 #include "platform/ids/ObjectCommandIds.h"
+#include "platform/ids/StringIds.h"
 
 namespace {
 
 constexpr int kShortcutPage = 250;
-constexpr PropertyPageEntry kShortcutPages[] = {{117, kShortcutPage, 0}};
+constexpr PropertyPageEntry kShortcutPages[] = {{kStringGeneral, kShortcutPage, 0}};
 
 constexpr int kControlShortcutTo = 1180;
 constexpr int kControlCentreX = 1265;
@@ -22,7 +24,7 @@ constexpr int kControlGlobalAxis = 1353;
 } // namespace
 
 int Material::GetPropertyTitleId() const {
-    return 216;
+    return kStringMaterialShortcutProperties;
 }
 
 const PropertyPageEntry* Material::GetPropertyPages() const {

@@ -4,10 +4,10 @@
 #include "materials/MaterialNodeChannel.h"
 #include "materials/Noise.h"
 #include "materials/ParameterNames.h"
+#include "platform/ids/MaterialStringIds.h"
+#include "platform/ids/StringIds.h"
 
 namespace {
-
-constexpr int kStringNoise = 364;
 
 float Placed(float coordinate, float translate, float scale) {
     return scale != 0 ? (coordinate - translate) / scale : 0;

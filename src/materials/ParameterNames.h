@@ -13,11 +13,3 @@ std::array<String, Count> LoadParameterNames(const std::array<int, Count>& strin
         names[i] = LoadStringCopy(stringIds[i]);
     return names;
 }
-
-// String ids of the names the placing nodes share: X-, Y-, Z-Translate, X-, Y-, Z-Scale.
-constexpr int kStringXTranslate = 520;
-constexpr int kStringYTranslate = 521;
-constexpr int kStringZTranslate = 522;
-constexpr int kStringXScale = 523;
-constexpr int kStringYScale = 524;
-constexpr int kStringZScale = 525;

@@ -3,12 +3,12 @@
 
 #include "materials/MaterialNodeChannel.h"
 #include "materials/ParameterNames.h"
+#include "platform/ids/MaterialStringIds.h"
+#include "platform/ids/StringIds.h"
 
 #include <cmath>
 
 namespace {
-
-constexpr int kStringSpherical = 362;
 
 float ScaledSquare(float coordinate, float centre, float scale) {
     if (scale == 0)
@@ -70,6 +70,6 @@ const float* SphericalNode::GetParameterDefaults() const {
 const String* SphericalNode::GetParameterNames() const {
     static const auto names = LoadParameterNames<kParameterCount>(
         {kStringXTranslate, kStringYTranslate, kStringZTranslate, kStringXScale, kStringYScale,
-         kStringZScale, 530, 532, 533});
+         kStringZScale, kStringBlur, kStringRingOneSize, kStringRingTwoSize});
     return names.data();
 }

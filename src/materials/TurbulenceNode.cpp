@@ -4,13 +4,8 @@
 #include "materials/MaterialNodeChannel.h"
 #include "materials/Noise.h"
 #include "materials/ParameterNames.h"
-
-namespace {
-
-constexpr int kStringTurbulence = 365;
-constexpr int kStringAmplitude = 531;
-
-} // namespace
+#include "platform/ids/MaterialStringIds.h"
+#include "platform/ids/StringIds.h"
 
 TurbulenceNode::TurbulenceNode() {
     SetName(LoadStringCopy(kStringTurbulence));

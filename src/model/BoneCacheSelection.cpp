@@ -11,10 +11,9 @@
 #include "model/SegmentCache.h"
 #include "platform/HostServices.h"
 #include "platform/WaitCursor.h"
+#include "platform/ids/StringIds.h"
 
 namespace {
-
-constexpr int kStringNameAlreadyUsed = 512;
 
 using ViewRequest = WorkspaceHost::ViewRequest;
 
@@ -78,8 +77,7 @@ void BoneCache::Rename(const String& name) {
                                ? IsTitleOfAnotherModelInFolder(*this, name)
                                : IsNameUsedInModel(name);
     if (duplicate) {
-        ShowMessage(FormatString1(LoadStringCopy(kStringNameAlreadyUsed), name),
-                    kMessageInformation);
+        ShowMessage(FormatString1(LoadStringCopy(kStringNameUsed), name), kMessageInformation);
         if (GetTreeItem())
             Host().ProjectTree().EditItemLabel(GetTreeItem());
         return;

@@ -2,14 +2,15 @@
 // project tree and the property panel: its caption, its Bone and Position pages, its menu.
 #include "model/Bone.h"
 
+#include "platform/ids/ModelStringIds.h"
 #include "platform/ids/ObjectCommandIds.h"
+#include "platform/ids/StringIds.h"
 
 namespace {
 
-constexpr int kStringBoneProperties = 123;
 constexpr int kBoneMenu = 159;
 
-constexpr PropertyPageEntry kBonePages[] = {{239, 188, 0}, {119, 191, 0}};
+constexpr PropertyPageEntry kBonePages[] = {{kStringBone, 188, 0}, {kStringPosition, 191, 0}};
 
 } // namespace
 

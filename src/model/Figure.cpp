@@ -9,12 +9,7 @@
 #include "model/FigureCache.h"
 #include "model/Segment.h"
 #include "model/SegmentCache.h"
-
-namespace {
-
-constexpr int kStringShortcutTo = 227;
-
-} // namespace
+#include "platform/ids/StringIds.h"
 
 Figure::Figure() {
     renderFlags = kInitialRenderFlags;

@@ -16,6 +16,7 @@
 #include "model/Segment.h"
 #include "model/SegmentCache.h"
 #include "platform/HostServices.h"
+#include "platform/ids/StringIds.h"
 
 #include <algorithm>
 
@@ -191,12 +192,6 @@ void FigureCache::InvalidateAllCPs() {
         }
     });
 }
-
-namespace {
-
-constexpr int kStringBone = 239;
-
-} // namespace
 
 SegmentCache* FigureCache::FindFirstSegmentCache(const SegmentCache* skip) const {
     SegmentCache* found = nullptr;

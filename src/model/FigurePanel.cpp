@@ -6,15 +6,18 @@
 #include "model/TypeCodes.h"
 #include "platform/HostServices.h"
 #include "platform/PropertyDialog.h"
+#include "platform/ids/ModelStringIds.h"
+#include "platform/ids/StringIds.h"
 
 namespace {
 
-constexpr int kStringPlacedModelProperties = 140;
 constexpr int kPlacedModelMenu = 168;
 constexpr int kPlacedModelGeneralPage = 210;
 
-constexpr PropertyPageEntry kPlacedModelPages[] = {
-    {117, kPlacedModelGeneralPage, 0}, {186, 230, 0}, {187, 231, 0}, {188, 232, 0}};
+constexpr PropertyPageEntry kPlacedModelPages[] = {{kStringGeneral, kPlacedModelGeneralPage, 0},
+                                                   {kStringTranslate, 230, 0},
+                                                   {kStringScale, 231, 0},
+                                                   {kStringRotate, 232, 0}};
 
 constexpr int kPlacedControlShortcutTo = 1180;
 constexpr int kPlacedControlBound = 1169;
@@ -66,7 +69,7 @@ void EnablePlacedDrawModeControls(PropertyDialogHost& panel, bool enable) {
 } // namespace
 
 int Figure::GetPropertyTitleId() const {
-    return kStringPlacedModelProperties;
+    return kStringModelProperties;
 }
 
 const PropertyPageEntry* Figure::GetPropertyPages() const {

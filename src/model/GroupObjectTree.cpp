@@ -11,6 +11,7 @@
 #include "model/Path.h"
 #include "platform/ContextMenu.h"
 #include "platform/HostServices.h"
+#include "platform/ids/ModelStringIds.h"
 #include "platform/ids/ObjectCommandIds.h"
 
 #include <string>
@@ -19,9 +20,7 @@ namespace {
 
 constexpr int kGroupTreeImage = 4;
 constexpr int kGroupContextMenu = 164;
-constexpr int kStringGroupNameUsed = 295; // "Group name %1 already used."
 constexpr const char* kTemporaryGroupName = "Untitled";
-constexpr int kStringPathName = 252; // "Path"
 
 constexpr int kSwatchSize = TreeImagePicture::kSize;
 // The swatch's outline, (1, 2) to (14, 12), is dashed by these white pixels.
@@ -159,7 +158,7 @@ void GroupObject::CreatePath() {
         return;
     while (first->prev && !(first->prev->flags & CP_LOOP_END))
         first = first->prev;
-    const String stem = LoadStringCopy(kStringPathName);
+    const String stem = LoadStringCopy(kStringPath);
     String name;
     for (int n = 1;; ++n) {
         name = String::Concat(stem, String(std::to_string(n).c_str()));

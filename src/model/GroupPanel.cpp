@@ -13,22 +13,19 @@
 #include "model/ModelLists.h"
 #include "platform/HostServices.h"
 #include "platform/PropertyDialog.h"
+#include "platform/ids/ModelStringIds.h"
 #include "platform/ids/ObjectCommandIds.h"
+#include "platform/ids/StringIds.h"
 
 #include <algorithm>
 #include <string>
 
 namespace {
 
-constexpr int kStringGroupPropertiesTitle = 129;
-constexpr int kStringSelectedCPTab = 259;
-constexpr int kStringGroupPageTab = 258;
-constexpr int kStringAttributesTab = 230;
-
 constexpr PropertyPageEntry kGroupPropertyPages[] = {
-    {kStringSelectedCPTab, GroupObject::kSelectedCPPage, 0},
-    {kStringGroupPageTab, GroupObject::kGroupPage, 0},
-    {kStringAttributesTab, GroupObject::kAttributesPage, 0}};
+    {kStringSelectedCP, GroupObject::kSelectedCPPage, 0},
+    {kStringGroup, GroupObject::kGroupPage, 0},
+    {kStringAttributes, GroupObject::kAttributesPage, 0}};
 
 constexpr int kOffsetEdits[3] = {1073, 1074, 1075};
 constexpr int kScaleEdits[3] = {1076, 1077, 1078};
@@ -120,7 +117,7 @@ bool BiasIsUniform(ListNode* points, float Vec3::*member) {
 } // namespace
 
 int GroupObject::GetPropertyTitleId() const {
-    return kStringGroupPropertiesTitle;
+    return kStringGroupProperties;
 }
 
 const PropertyPageEntry* GroupObject::GetPropertyPages() const {

@@ -12,6 +12,7 @@
 #include "model/GroupObject.h"
 #include "model/ObjectCacheContainer.h"
 #include "platform/HostServices.h"
+#include "platform/ids/StringIds.h"
 
 namespace {
 
@@ -19,7 +20,6 @@ constexpr int kDropRefused = 0;
 constexpr int kDropMove = 1;
 constexpr int kDropCopy = 2;
 constexpr int kDropShortcut = 3;
-constexpr int kDropStringShortcutTo = 227;
 
 bool IsDroppedDefinition(int type) {
     return type == kTypeSegmentCache || type == kTypeCameraCache || type == kTypeLightCache ||
@@ -74,7 +74,7 @@ int PlacedDefinitionDropKind(const VeskObject* dragged, const VeskObject* target
 
 // The name a shortcut to the material would take.
 String ShortcutNameFor(const VeskObject& material) {
-    String name = LoadStringCopy(kDropStringShortcutTo);
+    String name = LoadStringCopy(kStringShortcutTo);
     name.Append(material.GetName().GetTitle());
     return name;
 }

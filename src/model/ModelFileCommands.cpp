@@ -3,11 +3,10 @@
 
 #include "foundation/ApplicationSeam.h"
 #include "model/ObjectCacheContainer.h"
+#include "platform/ids/ModelStringIds.h"
 
 namespace {
 
-constexpr int kStringSaveAsModelFilter = 160;
-constexpr int kStringSaveAsModelTitle = 165;
 constexpr int kSaveAsFilePage = 208;
 
 // The folder whose models share the project's file titles: the project's Objects folder, or
@@ -39,7 +38,7 @@ bool FigureCache::SaveFile() {
 
 bool FigureCache::SaveFileAs() {
     String path = GetName();
-    const OwnFileDialog dialog{kStringSaveAsModelTitle, kStringSaveAsModelFilter, "mdl", "MDL"};
+    const OwnFileDialog dialog{kStringSaveModelAs, kStringModelSaveFilter, "mdl", "MDL"};
     if (!GetApplicationSeam().AskOwnFileName(dialog, path, [this](const String& chosen) {
             return IsTitleOfAnotherModel(*this, chosen);
         }))

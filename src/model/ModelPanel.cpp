@@ -14,20 +14,22 @@
 #include "platform/ContextMenu.h"
 #include "platform/HostServices.h"
 #include "platform/PropertyDialog.h"
+#include "platform/ids/ModelStringIds.h"
 #include "platform/ids/ObjectCommandIds.h"
+#include "platform/ids/StringIds.h"
 
 #include <vector>
 
 namespace {
 
-constexpr int kStringModelPanelCaption = 140;
-constexpr int kStringNone = 294;
 constexpr int kModelMenu = 179;
 constexpr int kModelGeneralPage = 224;
 constexpr int kModelFilePage = 208;
 
-constexpr PropertyPageEntry kModelPages[] = {
-    {117, kModelGeneralPage, 0}, {230, kSurfacePage, 0}, {119, 191, 0}, {133, kModelFilePage, 0}};
+constexpr PropertyPageEntry kModelPages[] = {{kStringGeneral, kModelGeneralPage, 0},
+                                             {kStringAttributes, kSurfacePage, 0},
+                                             {kStringPosition, 191, 0},
+                                             {kStringFile, kModelFilePage, 0}};
 
 // The General page.
 constexpr int kControlPatchCount = 1160;
@@ -43,9 +45,6 @@ constexpr int kControlBinary = 1143;
 constexpr int kControlFileName = 1161;
 constexpr int kControlFormatGroup = 1217;
 constexpr int kControlBrowse = 1276;
-
-constexpr int kStringSaveModelAs = 165;
-constexpr int kStringModelFileFilter = 160;
 
 // The poses of the model's pose container in order, as the pose combo lists them after "None".
 std::vector<PoseCache*> PosesInOrder(const FigureCache& model) {
@@ -116,7 +115,7 @@ Kind* NewFirstChild(FigureCache& model, const char* name, bool select,
 } // namespace
 
 int FigureCache::GetPropertyTitleId() const {
-    return kStringModelPanelCaption;
+    return kStringModelProperties;
 }
 
 const PropertyPageEntry* FigureCache::GetPropertyPages() const {
@@ -239,7 +238,7 @@ int FigureCache::HandleCommand(int id, int notificationCode) {
     case kControlBrowse: {
         String path = GetName();
         String extension("mdl");
-        if (RunFileDialog(kStringSaveModelAs, kStringModelFileFilter, path, extension,
+        if (RunFileDialog(kStringSaveModelAs, kStringModelSaveFilter, path, extension,
                           String("MDL"))) {
             NameOwnFile(path);
             FillPropertyPanel(-1);

@@ -4,14 +4,9 @@
 
 #include "animation/Pose.h"
 #include "foundation/StringMessages.h"
+#include "platform/ids/AnimationStringIds.h"
 
 #include <string>
-
-namespace {
-
-constexpr int kStringPose = 244;
-
-} // namespace
 
 PoseCache* FigureCache::FindPoseByName(const String& name) const {
     if (!poseContainer)

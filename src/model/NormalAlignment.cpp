@@ -9,6 +9,7 @@
 #include "model/FigureCache.h"
 #include "model/ModelStatusText.h"
 #include "model/PatchKeyIndex.h"
+#include "platform/ids/ModelStringIds.h"
 
 #include <algorithm>
 #include <bit>
@@ -18,8 +19,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kStringAligningNormals = 353;
 
 std::vector<Patch*> PatchesInOrder(PatchBlock* head, std::int32_t count) {
     std::vector<Patch*> patches;

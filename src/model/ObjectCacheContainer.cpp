@@ -12,18 +12,11 @@
 #include "model/FigureCache.h"
 #include "model/TypeCodes.h"
 #include "platform/WaitCursor.h"
+#include "platform/ids/AppStringIds.h"
+#include "platform/ids/ModelStringIds.h"
+#include "platform/ids/StringIds.h"
 
 namespace {
-
-// "Objects", tree image 12, menu 178, "OBJECTS" ... "ENDOBJECTS".
-constexpr int kStringObjects = 21004;
-constexpr int kStringModelFilter = 149;
-constexpr int kStringOpenModel = 155;
-constexpr int kStringModel = 237;
-constexpr int kStringContainerBone = 239;
-constexpr int kStringCamera = 236;
-constexpr int kStringLight = 240;
-constexpr int kStringNull = 241;
 
 String NumberedName(int stringId, int n) {
     String name = LoadStringCopy(stringId);
@@ -55,6 +48,7 @@ Kind* NewDefinition(ObjectCacheContainer& folder, int stringId, int typeId, bool
 
 } // namespace
 
+// "Objects", tree image 12, menu 178, "OBJECTS" ... "ENDOBJECTS".
 ObjectCacheContainer::ObjectCacheContainer()
     : ObjectCacheContainer(FolderKind{kTypeId, kStringObjects, 12, 178, 1400, 1401}) {}
 
@@ -84,7 +78,7 @@ FigureCache* ObjectCacheContainer::NewModel(bool select) {
         FirstFreeName(*this, kStringModel, kTypeFigureCache), this);
     if (!model)
         return nullptr;
-    model->AddDefaultSegment(NumberedName(kStringContainerBone, 1));
+    model->AddDefaultSegment(NumberedName(kStringBone, 1));
     model->SetModified();
     model->AddToProjectTree(select);
     return model;
@@ -108,7 +102,8 @@ NullObjectCache* ObjectCacheContainer::NewNullObject(bool select) {
 FigureCache* ObjectCacheContainer::ImportModel(bool select) {
     String path;
     String extension("mdl");
-    if (!RunFileDialogById(kStringOpenModel, kStringModelFilter, path, extension, String("MDL")))
+    if (!RunFileDialogById(kStringOpenModel, kStringModelOpenFilter, path, extension,
+                           String("MDL")))
         return nullptr;
     WaitCursor wait;
     return FindOrLoadModelFile(path, this, select);

@@ -18,6 +18,7 @@
 #include "images/Reflect.h"
 #include "images/Surface.h"
 #include "platform/WaitCursor.h"
+#include "platform/ids/ModelStringIds.h"
 
 #include <atomic>
 #include <cstddef>
@@ -28,7 +29,6 @@
 
 namespace {
 
-constexpr int kStringFindingPatches = 351;
 constexpr const char* kOutOfMemory = "Not enough memory availble to complete task.";
 
 // The most walks that a walking thread starts ahead of the recording: walks done far ahead

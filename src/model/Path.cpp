@@ -11,6 +11,8 @@
 #include "model/FigureCache.h"
 #include "model/SegmentCache.h"
 #include "platform/PropertyDialog.h"
+#include "platform/ids/ModelStringIds.h"
+#include "platform/ids/StringIds.h"
 
 #include <string>
 
@@ -19,8 +21,6 @@ namespace {
 constexpr std::int32_t kHeaderEndPath = 1672;
 constexpr std::int32_t kLabelSliceCPID = 1673;
 
-constexpr int kStringPathProperties = 228;
-constexpr int kStringGeneral = 117;
 constexpr int kDialogPathGeneral = 249;
 constexpr int kMenuPath = 249;
 constexpr int kPathTreeImage = 40;

@@ -6,18 +6,18 @@
 #include "model/ControlPointList.h"
 #include "model/Path.h"
 #include "model/SegmentCache.h"
+#include "platform/ids/ModelStringIds.h"
+#include "platform/ids/StringIds.h"
 
 namespace {
 
-constexpr int kStringModelProperties = 140;
-constexpr int kStringPath = 252;
 constexpr int kMenuPlacedModel = 168;
 
 constexpr PropertyPageEntry kPathFigurePages[] = {
-    {117, 210, 0}, // General
-    {186, 230, 0}, // Translate
-    {187, 231, 0}, // Scale
-    {188, 232, 0}, // Rotate
+    {kStringGeneral, 210, 0},
+    {kStringTranslate, 230, 0},
+    {kStringScale, 231, 0},
+    {kStringRotate, 232, 0},
 };
 
 } // namespace

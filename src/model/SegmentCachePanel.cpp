@@ -12,16 +12,18 @@
 #include "platform/ContextMenu.h"
 #include "platform/HostServices.h"
 #include "platform/PropertyDialog.h"
+#include "platform/ids/ModelStringIds.h"
 #include "platform/ids/ObjectCommandIds.h"
+#include "platform/ids/StringIds.h"
 
 namespace {
 
-constexpr int kStringSegmentProperties = 123;
 constexpr int kSegmentMenu = 159;
 constexpr int kSegmentBonePage = 188;
 constexpr int kControlBooleanCutter = 1280;
 
-constexpr PropertyPageEntry kSegmentPages[] = {{239, kSegmentBonePage, 0}, {119, 191, 0}};
+constexpr PropertyPageEntry kSegmentPages[] = {{kStringBone, kSegmentBonePage, 0},
+                                               {kStringPosition, 191, 0}};
 
 using SegmentViewRequest = WorkspaceHost::ViewRequest;
 
@@ -33,7 +35,7 @@ void RedrawModelViews(VeskObject& model) {
 } // namespace
 
 int SegmentCache::GetPropertyTitleId() const {
-    return kStringSegmentProperties;
+    return kStringBoneProperties;
 }
 
 const PropertyPageEntry* SegmentCache::GetPropertyPages() const {

@@ -12,6 +12,7 @@
 #include "model/SegmentFile.h"
 #include "model/SplineEditing.h"
 #include "model/SplineReading.h"
+#include "platform/ids/ModelStringIds.h"
 
 #include <cstring>
 #include <limits>
@@ -19,8 +20,6 @@
 
 namespace {
 
-constexpr int kStringImportSegment = 175;
-constexpr int kStringSegmentFilter = 182;
 constexpr const char* kUnrecognizedFormat = "Unrecognized Segment Format.";
 
 constexpr const char* kMagic = "SCUL";

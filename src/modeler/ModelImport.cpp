@@ -14,6 +14,7 @@
 #include "model/SegmentCache.h"
 #include "model/SplineEditing.h"
 #include "platform/HostServices.h"
+#include "platform/ids/ModelStringIds.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -21,8 +22,6 @@
 
 namespace {
 
-constexpr int kStringImportModel = 272;
-constexpr int kStringModelFilter = 273;
 constexpr const char* kInvalidModelFile = "Invalid model file: %1";
 constexpr const char* kTooManyPoints = "Unable to import %1: too many control points.";
 
@@ -175,7 +174,7 @@ int ImportModelFile(FigureCache& model, ModelImportRequest& request) {
     String path = request.fileName;
     if (path.IsEmpty()) {
         String extension("mdl");
-        if (!RunFileDialogById(kStringImportModel, kStringModelFilter, path, extension,
+        if (!RunFileDialogById(kStringImportModel, kStringModelImportFilter, path, extension,
                                String("MDL")))
             return 0;
     }

@@ -2,10 +2,19 @@
 
 #include "platform/UserMessages.h"
 #include "platform/ids/ActionCommandIds.h"
+#include "platform/ids/AnimationStringIds.h"
+#include "platform/ids/AppStringIds.h"
+#include "platform/ids/CaptureStringIds.h"
+#include "platform/ids/ChoreographyStringIds.h"
 #include "platform/ids/CommandIds.h"
 #include "platform/ids/FrameworkCommandIds.h"
+#include "platform/ids/ImageStringIds.h"
+#include "platform/ids/MaterialStringIds.h"
+#include "platform/ids/ModelStringIds.h"
 #include "platform/ids/ModelerCommandIds.h"
 #include "platform/ids/ObjectCommandIds.h"
+#include "platform/ids/RenderStringIds.h"
+#include "platform/ids/ShellStringIds.h"
 #include "platform/ids/StringIds.h"
 
 #include <algorithm>
@@ -19,8 +28,8 @@ struct StringEntry {
     const char* text;
 };
 
-// Each subsystem keeps its entries in a file of its own, one {id, "text"} per line; the ids of
-// the command range by their names.
+// Each subsystem keeps its entries in a file of its own, one {id, "text"} per line, each id by
+// its name.
 constexpr StringEntry kEntries[] = {
 #include "platform/strings/action_input.inc"
 #include "platform/strings/action_tree.inc"

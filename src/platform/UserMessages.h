@@ -6,9 +6,6 @@
 
 #include <string>
 
-// String-table ids shared by the messages of many objects.
-constexpr int kStringAppTitle = 104;
-
 // The string table's text; for an id the table lacks, "Error Loading String: " and the id taken
 // as a signed 16-bit number (40000 reads -25536).
 std::string LoadStringText(int id);

@@ -6,6 +6,7 @@
 #include "choreography/Light.h"
 #include "choreography/LightCache.h"
 #include "render/RenderInfo.h"
+#include "render/ViewKinds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,9 +16,6 @@ namespace {
 // A (about x), B (about z), C (about y) of the front, back, left, right, top and bottom views.
 constexpr float kFixedAngles[6][3] = {{0, 0, 0},   {0, 0, 180}, {0, 0, 90},
                                       {0, 0, -90}, {90, 0, 0},  {-90, 0, 0}};
-constexpr int kBirdsEyeView = 6;
-constexpr int kFirstCameraView = 100;
-constexpr int kFirstLightView = 200;
 
 // A camera or light looks along its bone's +z; a view looks down -z.
 const Matrix34 kAxisFlip(Vec4(-1, 0, 0, 0), Vec4(0, 1, 0, 0), Vec4(0, 0, -1, 0));
@@ -34,10 +32,11 @@ void RenderInfo::ApplyViewAngle() {
     camera = nullptr;
     light = nullptr;
     shownTitle.clear();
-    if (viewKind < kFirstCameraView) {
+    if (viewKind < kFirstCameraViewIndex) {
         ClearFlags(kRenderCameraOrLightView);
-        const float* angles =
-            viewKind >= 0 && viewKind < kBirdsEyeView ? kFixedAngles[viewKind] : userViewAngles;
+        const float* angles = viewKind >= 0 && viewKind < kBirdsEyeViewIndex
+                                  ? kFixedAngles[viewKind]
+                                  : userViewAngles;
         for (int i = 0; i < 3; ++i)
             viewAngles[i] = angles[i];
         worldToView = EulerRotationXZY(angles[0], angles[1], angles[2]);
@@ -51,8 +50,8 @@ void RenderInfo::ApplyViewAngle() {
     if (!sceneRoot)
         return;
     Matrix34 inverseView;
-    if (viewKind < kFirstLightView) {
-        camera = Nth(sceneRoot->firstCamera, viewKind - kFirstCameraView, &Camera::nextCamera);
+    if (viewKind < kFirstLightViewIndex) {
+        camera = Nth(sceneRoot->firstCamera, viewKind - kFirstCameraViewIndex, &Camera::nextCamera);
         // A view of a camera that is gone keeps its viewpoint.
         if (!camera)
             return;
@@ -66,8 +65,8 @@ void RenderInfo::ApplyViewAngle() {
             focalFactor = 0;
         }
     } else {
-        light =
-            Nth(sceneRoot->GetFirstLightOrDefault(), viewKind - kFirstLightView, &Light::nextLight);
+        light = Nth(sceneRoot->GetFirstLightOrDefault(), viewKind - kFirstLightViewIndex,
+                    &Light::nextLight);
         if (!light)
             return;
         shownTitle = light->GetName().GetTitle().CStr();

@@ -2,13 +2,12 @@
 // of a camera's frame to a rectangle.
 #include "choreography/Camera.h"
 #include "render/RenderInfo.h"
+#include "render/ViewKinds.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr int kCopiedFirstCameraView = 100;
-constexpr int kCopiedFirstLightView = 200;
 constexpr float kCameraFrameHalfWidth = 320.0f;
 constexpr float kCameraFrameRatio = 1.3333334f;
 
@@ -38,7 +37,7 @@ void RenderInfo::CopyViewSettings(const RenderInfo& source, float viewTime) {
         userViewAngles[i] = source.userViewAngles[i];
     ApplyViewAngle();
 
-    if (viewKind >= kCopiedFirstCameraView && viewKind < kCopiedFirstLightView && camera) {
+    if (viewKind >= kFirstCameraViewIndex && viewKind < kFirstLightViewIndex && camera) {
         FitCameraFrame({clipLeft, clipRight, clipTop, clipBottom}, camera->focusDistance, false);
         return;
     }

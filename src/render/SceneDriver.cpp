@@ -17,10 +17,12 @@
 #include "model/SegmentCache.h"
 #include "model/TypeCodes.h"
 #include "platform/HostServices.h"
+#include "platform/ids/StringIds.h"
 #include "render/InterruptibleWork.h"
 #include "render/RenderHost.h"
 #include "render/RenderInfo.h"
 #include "render/TessellationContext.h"
+#include "render/ViewKinds.h"
 #include "render/final/PatchPass.h"
 #include "render/final/ShadingPass.h"
 #include "render/final/ShadowPass.h"
@@ -39,7 +41,6 @@
 namespace {
 
 constexpr float kFinalTolerance = 0.002f;
-constexpr int kStringOutOfMemory = 303;
 
 // Every point of the scene's models with its cache record, taken before anything is drawn:
 // false when memory runs out, with the user told (from any thread) and no model changed.
@@ -335,7 +336,7 @@ int RenderInfo::RenderScene(Bone* start, int drawFlag, RenderKind kind) {
     }
 
     if (commandMode != kHostCommandPan && commandMode != kHostCommandZoom) {
-        if (viewKind >= 100)
+        if (viewKind >= kFirstCameraViewIndex)
             ApplyViewAngle();
         if (sceneRoot && sceneRoot->lastDrawnContext != this) {
             sceneRoot->lastDrawnContext = this;

@@ -6,6 +6,7 @@
 #include "foundation/StringMessages.h"
 #include "framework/DataExchange.h"
 #include "images/AviSettings.h"
+#include "platform/ids/RenderStringIds.h"
 #include "render/output/RenderFileInfo.h"
 #include "render/output/RenderPanelRules.h"
 #include "renderpanel/CRenderPanel.h"
@@ -18,9 +19,6 @@
 #include <cstdlib>
 
 namespace {
-
-constexpr int kStringSaveImagesAs = 266;
-constexpr int kStringImageFilter = 264;
 
 // The resolution radios in the group's order, "Custom" last.
 constexpr int kResolutionRadios[] = {1019, 1020, 1021, 1022, 1023, 1026, kOutputResolutionCustom};
@@ -239,7 +237,8 @@ void CRenderOutputPage::OnBrowse() {
     String extension = DefaultImageExtension(settings.fileName);
     auto* desktop = dynamic_cast<DesktopHost*>(&Host());
     const HostWindow owner = desktop ? desktop->WindowHandle(this) : 0;
-    if (!RunFileDialog(kStringSaveImagesAs, kStringImageFilter, path, extension, "IMG", owner))
+    if (!RunFileDialog(kStringSaveImagesAs, kStringRenderOutputFilter, path, extension, "IMG",
+                       owner))
         return;
     settings.fileName = NameWithFilterExtension(path, extension);
     ShowFileName();

@@ -5,6 +5,7 @@
 #include "framework/DataExchange.h"
 #include "framework/PanelControls.h"
 #include "platform/UserMessages.h"
+#include "platform/ids/RenderStringIds.h"
 #include "render/output/RenderFileInfo.h"
 #include "renderpanel/CRenderPage.h"
 #include "renderpanel/FilmReelClip.h"
@@ -26,9 +27,9 @@ struct RenderTab {
     int kind;
 };
 constexpr RenderTab kRenderTabs[] = {
-    {255, kRenderPageOutput},
-    {262, kRenderPageOptions},
-    {256, kRenderPageStatus},
+    {kStringOutput, kRenderPageOutput},
+    {kStringRenderOptions, kRenderPageOptions},
+    {kStringStatus, kRenderPageStatus},
 };
 
 // The zoom buttons' pictures: a magnifier with a plus or a minus.

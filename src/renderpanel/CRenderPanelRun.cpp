@@ -6,6 +6,8 @@
 #include "framework/PanelControls.h"
 #include "images/AviWriter.h"
 #include "platform/HostServices.h"
+#include "platform/ids/RenderStringIds.h"
+#include "platform/ids/StringIds.h"
 #include "render/output/RenderFileInfo.h"
 #include "render/output/RenderPanelRules.h"
 #include "renderpanel/CRenderPage.h"
@@ -17,9 +19,6 @@
 #include <chrono>
 
 namespace {
-
-constexpr int kStringOutOfMemory = 303;
-constexpr int kStringAbortRendering = 369;
 
 // Between two looks at the worker while waiting for its end.
 constexpr auto kWorkerPoll = std::chrono::milliseconds(5);

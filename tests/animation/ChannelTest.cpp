@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 class ChannelTest : public ::testing::Test {
@@ -100,8 +102,12 @@ protected:
     bool Load(const std::string& text) {
         MemoryStream stream;
         ReadFrom(stream, text);
-        return channel.Load(stream);
+        const bool loaded = channel.Load(stream);
+        damaged = stream.IsDamaged();
+        return loaded;
     }
+    // Whether the last Load found its data damaged.
+    bool damaged = false;
 };
 
 TEST_F(ChannelFileTest, GoldenSectionsFillTheSlotsAndWriteBackTheSameBytes) {
@@ -154,21 +160,34 @@ TEST_F(ChannelFileTest, KeysStoredOutOfOrderEvaluateInFrameOrder) {
     EXPECT_FLOAT_EQ(x->GetValueAt(8.5f), 15);
 }
 
-TEST_F(ChannelFileTest, KeyCountBeyondTheDataIsRefused) {
-    EXPECT_FALSE(Load("[SKELETALCHANNEL]\r\n[CHANNELITEM]\r\nName=X\r\n[SPLINE]\r\n"
-                      "CPs=100000000\r\n0\r\n1 0\r\n[ENDSPLINE]\r\n[ENDCHANNELITEM]\r\n"
-                      "[ENDSKELETALCHANNEL]\r\n"));
-    for (VeskObject* child : Children())
-        EXPECT_FALSE(static_cast<ChannelItem*>(child)->HasKeys());
-}
-
-TEST_F(ChannelFileTest, DataEndingInsideTheKeysKeepsTheWholeKeys) {
-    EXPECT_TRUE(Load("[SKELETALCHANNEL]\r\n[CHANNELITEM]\r\nName=X\r\n[SPLINE]\r\nCPs=2\r\n"
-                     "0\r\n1 4\r\n512\r\n3 5\r\n"));
-    ASSERT_EQ(Children().size(), 1u);
-    ChannelItem* x = static_cast<ChannelItem*>(Children()[0]);
-    EXPECT_EQ(x->GetKeyCount(), 1);
-    EXPECT_EQ(x->firstKey->value, 4);
+// A count that the data left cannot hold is a cut when only values follow it: the whole keys
+// before the end are kept. With sections after it, read as keys it would take those sections
+// for numbers: the data is damaged and no key is read. No cut makes a count negative.
+TEST_F(ChannelFileTest, AKeyCountIsTrustedAsFarAsTheDataGoes) {
+    // The second key announces tangent parameters that the cut data lacks.
+    const std::string keys = "0\r\n1 4\r\n512\r\n3 5\r\n";
+    const std::string sectionEnds = "[ENDSPLINE]\r\n[ENDCHANNELITEM]\r\n[ENDSKELETALCHANNEL]\r\n";
+    struct Case {
+        const char* count;
+        bool cut;
+        bool damaged;
+    };
+    for (const Case& c : {Case{"CPs=2", true, false}, Case{"CPs=100000000", true, false},
+                          Case{"CPs=-1", true, true}, Case{"CPs=100000000", false, true},
+                          Case{"CPs=-1", false, true}}) {
+        SCOPED_TRACE(std::string(c.count) + (c.cut ? " cut" : " with sections after"));
+        EXPECT_EQ(Load("[SKELETALCHANNEL]\r\n[CHANNELITEM]\r\nName=X\r\n[SPLINE]\r\n" +
+                       std::string(c.count) + "\r\n" + keys + (c.cut ? "" : sectionEnds)),
+                  !c.damaged);
+        EXPECT_EQ(damaged, c.damaged);
+        ASSERT_EQ(Children().size(), 1u);
+        ChannelItem* x = static_cast<ChannelItem*>(Children()[0]);
+        std::vector<float> values;
+        for (ChannelKey* key = x->firstKey; key; key = key->next)
+            values.push_back(key->value);
+        EXPECT_EQ(values, c.damaged ? std::vector<float>{} : std::vector<float>{4});
+        delete x;
+    }
 }
 
 } // namespace

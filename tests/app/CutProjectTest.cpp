@@ -1,5 +1,6 @@
 // A project file cut short: what its open shows as kept, a save keeps, and the next open shows
-// again.
+// again. Keys damaged in a project or an action file: a cut keeps the whole ones, a damaged
+// count refuses its file and leaves it as it was.
 #include "TestSupport.h"
 
 #include "animation/ChannelItem.h"
@@ -17,6 +18,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -81,6 +84,9 @@ const CutCase kCuts[] = {
     {"a referring model", nullptr, "Name=Rig.mdl", "point 14 0 -10 0 on Body"},
     {"an embedded model, before its bones", nullptr, "[ENDPATCHES]", "point 16 0 0 10 on "},
     {"an action", nullptr, "[ENDSKELETALCHANNEL]", "Y-Translate key 1 0 key 30 29"},
+    // Each key count below is more than the data left can hold: the end cut the keys short.
+    {"a material's keys", nullptr, "1 30", "Specular Size key 1 30\n"},
+    {"an action's first key", nullptr, "16777216", "Y-Translate\n"},
 };
 
 std::string CutText(const std::string& whole, const CutCase& cut) {
@@ -90,6 +96,71 @@ std::string CutText(const std::string& whole, const CutCase& cut) {
     return text.substr(0, FindLine(text, cut.lastLine) + std::string(cut.lastLine).size() + 2);
 }
 
+// A scratch folder holding the model that the project refers to.
+class ProjectScratch : public ScratchFolder {
+public:
+    ProjectScratch() {
+        std::filesystem::copy_file(TestDataPath("model/Rig.mdl"), *this / "Rig.mdl");
+    }
+};
+
+std::vector<std::string> MessageTexts(const HeadlessHost& host) {
+    std::vector<std::string> texts;
+    for (const auto& message : host.Messages())
+        texts.push_back(message.text);
+    return texts;
+}
+
+// The keys of the action Lift that each case damages: two keys, the first "1 0".
+constexpr std::string_view kLiftKeys = "Name=Y-Translate\r\n[SPLINE]\r\nCPs=2\r\n";
+constexpr std::string_view kLiftFirstKey = "16777216\r\n1 0\r\n";
+
+struct KeyDamage {
+    const char* what;
+    const char* count;
+    // The file ends after the first key.
+    bool cut;
+    // The channel of the keys stands in an old wrapper, whose reader goes on past a failure.
+    bool wrapped;
+};
+
+const KeyDamage kKeyDamages[] = {
+    {"a cut inside the keys", "CPs=2", true, false},
+    {"a count beyond the data at its end", "CPs=100000000", true, false},
+    {"a count beyond the data in its middle", "CPs=100000000", false, false},
+    {"a count beyond the data in an old wrapper", "CPs=100000000", false, true},
+};
+
+std::string DamageLiftKeys(std::string text, const KeyDamage& damage) {
+    const std::size_t keys = text.find(kLiftKeys);
+    EXPECT_NE(keys, std::string::npos);
+    const std::string counted =
+        std::string(kLiftKeys.substr(0, kLiftKeys.find("CPs="))) + damage.count + "\r\n";
+    text.replace(keys, kLiftKeys.size(), counted);
+    if (damage.cut)
+        return text.substr(0, keys + counted.size() + kLiftFirstKey.size());
+    if (damage.wrapped) {
+        const std::string end = "[ENDSKELETALCHANNEL]\r\n";
+        text.insert(text.find(end, keys) + end.size(), "[ENDCHILD]\r\n");
+        text.insert(text.rfind("[SKELETALCHANNEL]\r\n", keys), "[CHILD]\r\n");
+    }
+    return text;
+}
+
+// The project with its embedded action Lift moved into an action file of its own.
+struct ReferredLift {
+    std::string project, actionFile;
+};
+
+ReferredLift MoveLiftToItsFile(std::string project) {
+    const std::string opening = "[ACTION]\r\nName=Lift\r\nEmbedded=TRUE\r\n";
+    const std::size_t start = project.find(opening);
+    const std::size_t end = project.find("[ENDACTION]\r\n", start);
+    const std::string body = project.substr(start + opening.size(), end - start - opening.size());
+    project.replace(start, end - start, "[ACTION]\r\nName=Lift.act\r\n");
+    return {project, "[ACTIONFILE]\r\n" + body + "[ENDACTIONFILE]\r\n"};
+}
+
 } // namespace
 
 TEST(CutProjectTest, WhatTheOpenOfACutProjectShowsIsSavedAndShownAgain) {
@@ -97,8 +168,7 @@ TEST(CutProjectTest, WhatTheOpenOfACutProjectShowsIsSavedAndShownAgain) {
     for (const CutCase& cut : kCuts) {
         SCOPED_TRACE(cut.inside);
         HeadlessHost& host = FreshHost();
-        ScratchFolder scratch;
-        std::filesystem::copy_file(TestDataPath("model/Rig.mdl"), scratch / "Rig.mdl");
+        ProjectScratch scratch;
         const std::filesystem::path path = scratch / "Cut.prj";
         WriteWholeFile(path, CutText(whole, cut));
 
@@ -121,5 +191,67 @@ TEST(CutProjectTest, WhatTheOpenOfACutProjectShowsIsSavedAndShownAgain) {
         delete GetCurrentProject();
         // Nothing was written beside the project but the project itself.
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.Path()), {}), 2);
+    }
+}
+
+TEST(CutProjectTest, KeysCutShortAreKeptAndADamagedCountRefusesTheProject) {
+    const std::string whole = ReadWholeFile(TestDataPath("app/EveryKindEmbedded.prj"));
+    for (const KeyDamage& damage : kKeyDamages) {
+        SCOPED_TRACE(damage.what);
+        HeadlessHost& host = FreshHost();
+        ProjectScratch scratch;
+        const std::filesystem::path path = scratch / "Cut.prj";
+        const std::string damaged = DamageLiftKeys(whole, damage);
+        WriteWholeFile(path, damaged);
+
+        if (!damage.cut) {
+            EXPECT_FALSE(OpenProjectFile(path.c_str()));
+            EXPECT_EQ(GetCurrentProject(), nullptr);
+            EXPECT_EQ(MessageTexts(host),
+                      std::vector<std::string>{"Invalid project file: " + path.string()});
+            EXPECT_EQ(ReadWholeFile(path), damaged);
+            continue;
+        }
+        if (!OpenProjectFile(path.c_str())) {
+            ADD_FAILURE() << "not opened";
+            continue;
+        }
+        const std::string shown = DescribeCurrentProject();
+        EXPECT_NE(shown.find("Y-Translate key 1 0\n"), std::string::npos) << shown;
+        EXPECT_EQ(
+            MessageTexts(host),
+            std::vector<std::string>{
+                "Cut ends before its last section is complete; what was read has been kept."});
+        ASSERT_TRUE(GetCurrentProject()->SaveFile());
+        delete GetCurrentProject();
+        ASSERT_TRUE(OpenProjectFile(path.c_str()));
+        EXPECT_EQ(DescribeCurrentProject(), shown);
+        delete GetCurrentProject();
+    }
+}
+
+// An action file is whole or not read: the project goes on without it, and its save leaves the
+// file as it was.
+TEST(CutProjectTest, AnActionFileDamagedAmongItsKeysIsRefusedAndKeptAsItWas) {
+    const ReferredLift lift =
+        MoveLiftToItsFile(ReadWholeFile(TestDataPath("app/EveryKindEmbedded.prj")));
+    for (const KeyDamage& damage : kKeyDamages) {
+        SCOPED_TRACE(damage.what);
+        HeadlessHost& host = FreshHost();
+        ProjectScratch scratch;
+        const std::filesystem::path path = scratch / "Referring.prj";
+        WriteWholeFile(path, lift.project);
+        const std::string damaged = DamageLiftKeys(lift.actionFile, damage);
+        WriteWholeFile(scratch / "Lift.act", damaged);
+
+        ASSERT_TRUE(OpenProjectFile(path.c_str()));
+        EXPECT_EQ(MessageTexts(host), (std::vector<std::string>{"Invalid action file: " +
+                                                                    (scratch / "Lift.act").string(),
+                                                                "Continue loading project?"}));
+        const std::string shown = DescribeCurrentProject();
+        EXPECT_EQ(shown.find("Lift"), std::string::npos) << shown;
+        ASSERT_TRUE(GetCurrentProject()->SaveFile());
+        delete GetCurrentProject();
+        EXPECT_EQ(ReadWholeFile(scratch / "Lift.act"), damaged);
     }
 }

@@ -4,6 +4,7 @@
 
 #include "capture/CalibrationScript.h"
 #include "platform/UserMessages.h"
+#include "platform/ids/StringIds.h"
 
 #include <vector>
 

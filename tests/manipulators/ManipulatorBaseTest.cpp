@@ -9,6 +9,7 @@
 #include "display/GADriver.h"
 #include "platform/UserMessages.h"
 #include "platform/ids/CommandIds.h"
+#include "platform/ids/StringIds.h"
 #include "shell/core/CVeskDoc.h"
 #include "shell/core/Manipulator.h"
 

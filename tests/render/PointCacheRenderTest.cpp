@@ -10,16 +10,11 @@
 #include "model/Figure.h"
 #include "model/FigureCache.h"
 #include "model/SegmentCache.h"
+#include "platform/ids/StringIds.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
-
-namespace {
-
-constexpr int kStringOutOfMemory = 303;
-
-} // namespace
 
 TEST(PointCacheRender, ADrawWithoutMemoryForThePointsFailsSaysSoAndChangesNothing) {
     HeadlessHost& host = FreshHost();

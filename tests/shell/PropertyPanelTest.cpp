@@ -8,7 +8,9 @@
 #include "app/VeskApp.h"
 #include "framework/DialogControls.h"
 #include "platform/Profile.h"
+#include "platform/ids/AppStringIds.h"
 #include "platform/ids/CommandIds.h"
+#include "platform/ids/StringIds.h"
 #include "shell/frame/CFrameBar.h"
 #include "shell/frame/CMainFrame.h"
 #include "shell/frame/CPropertyBar.h"
@@ -42,8 +44,6 @@ constexpr int kChecksList = 1003;
 constexpr int kWell = 1004;
 constexpr int kDrawn = 1005;
 constexpr int kEditOther = 1006;
-constexpr int kStringGeneral = 117;
-constexpr int kStringProjectProperties = 144;
 
 // Two classes of objects: their tables are class data, as every object kind's is.
 constexpr PropertyPageEntry kTwoPages[] = {{kStringGeneral, kPageMain, 0},

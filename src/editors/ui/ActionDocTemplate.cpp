@@ -13,17 +13,12 @@
 #include "editors/ui/CActionDoc.h"
 #include "editors/ui/CActionView.h"
 #include "editors/ui/ConstraintPages.h"
+#include "platform/ids/AppStringIds.h"
 #include "shell/core/DocumentTemplates.h"
-
-namespace {
-
-constexpr int kActionTemplateString = 145;
-
-} // namespace
 
 CActionDocTemplate::CActionDocTemplate()
     : CFigureDocTemplate(
-          kActionTemplateString, [] { return new CActionDoc; },
+          kStringActionDocument, [] { return new CActionDoc; },
           [](const Project& project) -> const VeskObject* { return project.GetActionsFolder(); },
           ActionCache::kTypeId) {}
 

@@ -15,6 +15,7 @@
 #include "model/Figure.h"
 #include "model/PathFigure.h"
 #include "model/TypeCodes.h"
+#include "render/ViewKinds.h"
 #include "render/interactive/InterfaceRenderInfo.h"
 #include "shell/frame/CFrameBar.h"
 #include "shell/frame/CMainFrame.h"
@@ -106,14 +107,15 @@ void CChorView::ZoomToFit() {
     Chor* chor = GetChor();
     if (!renderInfo || !chor)
         return;
-    if (renderInfo->viewKind >= 100 && renderInfo->viewKind < 200 && renderInfo->camera) {
+    if (renderInfo->viewKind >= kFirstCameraViewIndex &&
+        renderInfo->viewKind < kFirstLightViewIndex && renderInfo->camera) {
         renderInfo->FitCameraFrame({0, clientRight - 1, 0, clientBottom - 1},
                                    renderInfo->camera->focusDistance, kCameraFrameMargin);
         renderInfo->SetFlags(kRenderViewChanged);
         viewFlags &= ~kViewFitMark;
         return;
     }
-    if (renderInfo->viewKind >= 200 && renderInfo->light) {
+    if (renderInfo->viewKind >= kFirstLightViewIndex && renderInfo->light) {
         renderInfo->horizontalScale = renderInfo->verticalScale = 1.0f;
         return;
     }
@@ -136,7 +138,8 @@ void CChorView::ReadWindowRecordField(std::int32_t label, VeskStream& values) {
         return;
     }
     CActionView::ReadWindowRecordField(label, values);
-    if (label == kLabelWindowPosition && renderInfo && renderInfo->viewKind >= 100)
+    if (label == kLabelWindowPosition && renderInfo &&
+        renderInfo->viewKind >= kFirstCameraViewIndex)
         ZoomToFit();
 }
 

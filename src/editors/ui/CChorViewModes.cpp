@@ -18,13 +18,11 @@
 #include "modeler/ui/ModelerToolButtons.h"
 #include "platform/ids/CommandIds.h"
 #include "render/RenderInfo.h"
+#include "render/ViewKinds.h"
 #include "shell/core/ViewCursors.h"
 #include "shell/frame/CMainFrame.h"
 
 namespace {
-
-constexpr int kFirstCameraKind = 100;
-constexpr int kFirstLightKind = 200;
 
 const std::vector<ToolButtonInfo>& DirectingToolButtons() {
     static const std::vector<ToolButtonInfo> buttons = {
@@ -45,7 +43,9 @@ template <class Item> int CountListed(Item* first, Item* Item::*next, int most) 
 bool CycleViewKind(std::int16_t& remembered, int viewKind, int firstKind, int count) {
     if (count == 0)
         return false;
-    const bool showing = viewKind >= firstKind && viewKind < firstKind + kFirstCameraKind;
+    // Each kind numbers as many viewpoints as lie between the first camera's and the first light's.
+    const bool showing = viewKind >= firstKind &&
+                         viewKind < firstKind + (kFirstLightViewIndex - kFirstCameraViewIndex);
     if (showing) {
         if (count == 1)
             return false;
@@ -204,7 +204,7 @@ void CChorView::OnCameraView() {
     if (!chor || !renderInfo)
         return;
     const int count = CountListed(chor->firstCamera, &Camera::nextCamera, kMostListedCameras);
-    if (CycleViewKind(cameraViewKind, renderInfo->viewKind, kFirstCameraKind, count))
+    if (CycleViewKind(cameraViewKind, renderInfo->viewKind, kFirstCameraViewIndex, count))
         SetViewAngle(cameraViewKind);
 }
 
@@ -213,16 +213,16 @@ void CChorView::OnLightView() {
     if (!chor || !renderInfo)
         return;
     const int count = CountListed(chor->firstLight, &Light::nextLight, kMostListedLights);
-    if (CycleViewKind(lightViewKind, renderInfo->viewKind, kFirstLightKind, count))
+    if (CycleViewKind(lightViewKind, renderInfo->viewKind, kFirstLightViewIndex, count))
         SetViewAngle(lightViewKind);
 }
 
 void CChorView::OnCameraViewN(int id) {
-    cameraViewKind = static_cast<std::int16_t>(id - kCommandCameraView + kFirstCameraKind);
+    cameraViewKind = static_cast<std::int16_t>(id - kCommandCameraView + kFirstCameraViewIndex);
     SetViewAngle(cameraViewKind);
 }
 
 void CChorView::OnLightViewN(int id) {
-    lightViewKind = static_cast<std::int16_t>(id - kCommandLightView + kFirstLightKind);
+    lightViewKind = static_cast<std::int16_t>(id - kCommandLightView + kFirstLightViewIndex);
     SetViewAngle(lightViewKind);
 }

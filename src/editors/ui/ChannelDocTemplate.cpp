@@ -7,6 +7,8 @@
 #include "editors/ui/CChannelPropertyPage.h"
 #include "editors/ui/CChannelView.h"
 #include "platform/UserMessages.h"
+#include "platform/ids/AppStringIds.h"
+#include "platform/ids/StringIds.h"
 #include "shell/core/DocumentTemplates.h"
 #include "shell/core/OpenDocuments.h"
 #include "shell/frame/CMainFrame.h"
@@ -15,8 +17,6 @@
 
 namespace {
 
-constexpr int kChannelTemplateString = 401;
-constexpr int kStringChannelPathName = 106;
 constexpr const char* kItemPathName = "Channel";
 
 CChannelDocTemplate* ChannelTemplate() {
@@ -52,7 +52,7 @@ CChannelDoc* OpenFilledChannelWindow(VeskObject& object, const std::string& path
 } // namespace
 
 CChannelDocTemplate::CChannelDocTemplate()
-    : CDocTemplate(kChannelTemplateString, LoadStringText(kChannelTemplateString),
+    : CDocTemplate(kStringChannelDocument, LoadStringText(kStringChannelDocument),
                    [] { return new CChannelDoc; }) {
     RegisterChannelOptionsPage();
 }
@@ -94,7 +94,7 @@ bool CChannelDocTemplate::OpenFrame(CChannelDoc& document) {
 CChannelDoc* OpenChannelWindow(Channel& channel) {
     // The window is named after its channel: "Lid Channel".
     return OpenFilledChannelWindow(
-        channel, std::string(channel.GetName().CStr()) + LoadStringText(kStringChannelPathName),
+        channel, std::string(channel.GetName().CStr()) + LoadStringText(kStringChannelSuffix),
         [&](CChannelDoc& document) { document.AddChannel(&channel); });
 }
 

@@ -7,6 +7,7 @@
 #include "editors/ui/CChannelView.h"
 #include "platform/PropertyDialog.h"
 #include "platform/ids/CommandIds.h"
+#include "platform/ids/ModelStringIds.h"
 #include "platform/ids/ObjectCommandIds.h"
 #include "shell/core/Manipulator.h"
 #include "shell/core/OpenDocuments.h"
@@ -16,9 +17,7 @@
 
 namespace {
 
-constexpr int kStringGroupProperties = 129;
-constexpr int kStringGroupTab = 258;
-constexpr PropertyPageEntry kGroupPages[] = {{kStringGroupTab, ChannelGroupObject::kGroupPage, 0}};
+constexpr PropertyPageEntry kGroupPages[] = {{kStringGroup, ChannelGroupObject::kGroupPage, 0}};
 
 constexpr int kControlFrame = 1073;
 constexpr int kControlValue = 1074;

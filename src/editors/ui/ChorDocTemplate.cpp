@@ -7,17 +7,12 @@
 #include "editors/ui/CChorDoc.h"
 #include "editors/ui/CChorPropertyPage.h"
 #include "editors/ui/CChorView.h"
+#include "platform/ids/AppStringIds.h"
 #include "shell/core/DocumentTemplates.h"
-
-namespace {
-
-constexpr int kChorTemplateString = 131;
-
-} // namespace
 
 CChorDocTemplate::CChorDocTemplate()
     : CFigureDocTemplate(
-          kChorTemplateString, [] { return new CChorDoc; }, {}, 0) {}
+          kStringChorDocument, [] { return new CChorDoc; }, {}, 0) {}
 
 CFigureView* CChorDocTemplate::MakeView() const {
     return new CChorView;

@@ -8,6 +8,7 @@
 #include "framework/CMDIFrameWnd.h"
 #include "model/FigureCache.h"
 #include "model/TypeCodes.h"
+#include "platform/ids/AppStringIds.h"
 #include "platform/ids/CommandIds.h"
 #include "platform/ids/ObjectCommandIds.h"
 #include "shell/core/DocumentTemplates.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr int kPoseTemplateString = 400;
 constexpr int kPoseWindowMenu = 400;
 constexpr int kPoseFolderMenuId = 406;
 
@@ -49,7 +49,7 @@ FigureCache* ModelOfPose(const PoseCache& pose) {
 
 CPoseDocTemplate::CPoseDocTemplate()
     : CFigureDocTemplate(
-          kPoseTemplateString, [] { return new CPoseDoc; }, {}, 0) {}
+          kStringPoseDocument, [] { return new CPoseDoc; }, {}, 0) {}
 
 CFigureView* CPoseDocTemplate::MakeView() const {
     return new CPoseView;

@@ -3,6 +3,7 @@
 // with the active view's mode, and makes the manipulator of the object that becomes current.
 #pragma once
 
+#include "render/ViewKinds.h"
 #include "shell/core/CVeskView.h"
 
 #include <cstdint>
@@ -132,8 +133,8 @@ public:
     bool IsInViewMode(int mode) const;
 
     // Remembered camera and light view kinds, for the choreography view.
-    std::int16_t cameraViewKind = 100;
-    std::int16_t lightViewKind = 200;
+    std::int16_t cameraViewKind = kFirstCameraViewIndex;
+    std::int16_t lightViewKind = kFirstLightViewIndex;
     // The last bone pick: its point and depth (valid while view flag 0x1 is set).
     int bonePickX = 0, bonePickY = 0;
     float bonePickDepth = 0;

@@ -11,6 +11,7 @@
 #include "modeler/ui/CFigurePropertyPage.h"
 #include "modeler/ui/CFigureView.h"
 #include "platform/UserMessages.h"
+#include "platform/ids/AppStringIds.h"
 #include "shell/core/DocumentTemplates.h"
 #include "shell/core/OpenDocuments.h"
 #include "shell/frame/CChildFrame.h"
@@ -21,8 +22,6 @@
 #include <QMdiArea>
 
 namespace {
-
-constexpr int kFigureTemplateString = 107;
 
 void BringUpWindowOf(CFigureDoc& document) {
     if (!document.HasViews())
@@ -39,7 +38,7 @@ void BringUpWindowOf(CFigureDoc& document) {
 
 CFigureDocTemplate::CFigureDocTemplate()
     : CFigureDocTemplate(
-          kFigureTemplateString, [] { return new CFigureDoc; },
+          kStringModelDocument, [] { return new CFigureDoc; },
           [](const Project& project) -> const VeskObject* { return project.GetObjectsFolder(); },
           kTypeFigureCache) {}
 

@@ -8,6 +8,7 @@
 #include "render/ShadeContext.h"
 #include "render/TessellationContext.h"
 #include "render/TriangleConsumer.h"
+#include "render/ViewKinds.h"
 #include "render/final/PatchPass.h"
 
 #include <memory>
@@ -43,7 +44,7 @@ int ShadowRenderInfo::RenderShadowMaps(RenderInfo& main, Bone* top, int drawFlag
     std::unique_ptr<TessellationContext> walk(new (std::nothrow) TessellationContext(*this));
     if (!walk)
         return kRenderFailed;
-    viewKind = 200;
+    viewKind = kFirstLightViewIndex;
     for (Light* light = sceneRoot->GetFirstLightOrDefault(); light;
          light = light->nextLight, ++viewKind) {
         ShadowDepthMap& map = light->shadowDepthMap;

@@ -11,6 +11,7 @@
 #include "model/Patch.h"
 #include "render/RenderHost.h"
 #include "render/RenderInfo.h"
+#include "render/ViewKinds.h"
 
 #include <cmath>
 #include <memory>
@@ -111,7 +112,7 @@ void RenderInfo::DrawLineRelative(DisplayList& list, const Vec3& start, const Ve
 
 void RenderInfo::DrawGrid() {
     const float spacing = GetGridSpacing();
-    if (HasFlag(kRenderShaded) || viewKind == 6 || horizontalScale * spacing <= 5)
+    if (HasFlag(kRenderShaded) || viewKind == kBirdsEyeViewIndex || horizontalScale * spacing <= 5)
         return;
     const RenderHost& host = GetRenderHost();
     const ColorBytes grid = host.Scheme(SchemeColor::Grid);

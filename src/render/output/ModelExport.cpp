@@ -8,6 +8,7 @@
 #include "model/FigureCache.h"
 #include "model/SegmentCache.h"
 #include "platform/HostServices.h"
+#include "platform/ids/RenderStringIds.h"
 #include "render/output/PolyRenderInfo.h"
 
 #include <memory>
@@ -16,8 +17,6 @@
 
 namespace {
 
-constexpr int kStringExportModelAs = 172;
-constexpr int kStringDXFFilter = 178;
 // The extension is kept in a buffer of 256 characters with its terminator.
 constexpr int kLongestExtension = 255;
 

@@ -4,6 +4,7 @@
 
 #include "foundation/ProfileHelpers.h"
 #include "foundation/StringMessages.h"
+#include "platform/ids/RenderStringIds.h"
 #include "render/output/ImageWindowLayout.h"
 #include "render/output/RenderFilePanel.h"
 
@@ -13,7 +14,6 @@
 namespace {
 
 constexpr const char* kSection = "Render To File";
-constexpr int kStringDefaultFileName = 267;
 
 // The draw flags a quality preset stands for; any other index is a final render with the
 // wireframe flag.
@@ -101,7 +101,7 @@ void RenderFileInfo::LoadRenderFileSettings() {
     startFrame = ReadHeld("Start Frame", 1, kRenderFileMaxFrame);
     endFrame = ReadHeld("End Frame", 30, kRenderFileMaxFrame);
     stepFrame = ReadHeld("Step Frame", 1, kRenderFileMaxFrame);
-    ProfileReadString(fileName, kSection, "File Name", LoadStringCopy(kStringDefaultFileName));
+    ProfileReadString(fileName, kSection, "File Name", LoadStringCopy(kStringDefaultImageName));
     framesPerSecond = static_cast<std::int16_t>(ReadHeld("FPS", 30, kRenderFileMaxFps));
     for (const OptionSwitch& option : kOptionSwitches)
         SetOptions(option.bit, ReadYesNo(option.entry, option.defaultText));

@@ -8,6 +8,7 @@
 #include "images/FrameFileName.h"
 #include "images/ImageBuffer.h"
 #include "images/TargaStreamWriter.h"
+#include "platform/ids/StringIds.h"
 #include "render/final/PatchPass.h"
 #include "render/output/RenderFileInfo.h"
 #include "render/output/RenderFilePanel.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr int kStringOutOfMemory = 303;
 constexpr const char* kUnableToWrite = "Unable to write %1.";
 constexpr int kEmptyRectLow = 32000;
 constexpr int kEmptyRectHigh = -32000;

@@ -3,14 +3,13 @@
 
 #include "foundation/StringMessages.h"
 #include "foundation/TimeText.h"
+#include "platform/ids/RenderStringIds.h"
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 
 namespace {
-
-constexpr int kStringFrameLine = 270;
 
 // Seconds from `start` to `clock`, rounded to the nearest whole second; never negative.
 unsigned int RoundedSeconds(double clock, double start) {

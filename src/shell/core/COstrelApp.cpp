@@ -23,7 +23,9 @@
 #include "framework/UdpDatagramLink.h"
 #include "images/AviSettings.h"
 #include "materials/Noise.h"
+#include "platform/ids/AppStringIds.h"
 #include "platform/ids/CommandIds.h"
+#include "platform/ids/StringIds.h"
 #include "render/interactive/ChannelViewPrefs.h"
 #include "render/interactive/ChorViewPreferences.h"
 #include "render/interactive/InteractiveRenderOptions.h"
@@ -54,8 +56,6 @@ constexpr const char* kGeneral = "General";
 constexpr const char* kLastProject = "Last Project";
 constexpr const char* kDriverFailed =
     "Graphics assistance initialization failed.\nTry a different driver or screen resolution.";
-constexpr int kStringOpenTitle = 183;
-constexpr int kStringOpenFilter = 184;
 
 } // namespace
 
@@ -249,7 +249,7 @@ void COstrelApp::OpenDocumentFile(const std::string& path) {
 void COstrelApp::OnFileOpen() {
     String path;
     String noExtension("");
-    if (RunFileDialogById(kStringOpenTitle, kStringOpenFilter, path, noExtension, String("FIL")))
+    if (RunFileDialogById(kStringOpen, kStringAllTypesFilter, path, noExtension, String("FIL")))
         OpenDocumentFile(path.CStr());
 }
 

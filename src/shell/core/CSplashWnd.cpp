@@ -2,6 +2,7 @@
 #include "shell/core/CSplashWnd.h"
 
 #include "platform/UserMessages.h"
+#include "platform/ids/StringIds.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -5,6 +5,7 @@
 #include "app/VeskApp.h"
 #include "app/WindowRecords.h"
 #include "foundation/StringMessages.h"
+#include "platform/ids/AppStringIds.h"
 #include "shell/material/MaterialDocTemplate.h"
 
 #include <array>
@@ -12,11 +13,7 @@
 
 namespace {
 
-constexpr int kStringNewProjectName = 234;
-
 constexpr int kKindCount = static_cast<int>(TemplateKind::Channel) + 1;
-
-constexpr int kProjectTemplateString = 111;
 
 std::array<CDocTemplate*, kKindCount> registered{};
 // Made on first use: a benchmark program installs its editors from a static initialiser of
@@ -39,7 +36,7 @@ void RunEach(std::function<void()> EditorTemplate::*step) {
 } // namespace
 
 CProjectDocTemplate::CProjectDocTemplate()
-    : CDocTemplate(kProjectTemplateString, LoadStringText(kProjectTemplateString), nullptr) {}
+    : CDocTemplate(kStringProjectDocument, LoadStringText(kStringProjectDocument), nullptr) {}
 
 CDocument* CProjectDocTemplate::OpenDocumentFile(const std::string& path) {
     Project* current = GetCurrentProject();

@@ -6,13 +6,8 @@
 #include "framework/CDocTemplate.h"
 #include "platform/HostServices.h"
 #include "platform/UserMessages.h"
+#include "platform/ids/AppStringIds.h"
 #include "shell/core/CVeskDoc.h"
-
-namespace {
-
-constexpr int kStringFailedToCreateDocument = 61700;
-
-} // namespace
 
 void OpenDocumentList::Add(CVeskDoc* document) {
     document->nextOpenDocument = head_;

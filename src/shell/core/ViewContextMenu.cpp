@@ -5,14 +5,8 @@
 #include "platform/ids/CommandIds.h"
 #include "platform/ids/ObjectCommandIds.h"
 #include "render/RenderInfo.h"
+#include "render/ViewKinds.h"
 #include "shell/core/CVeskDoc.h"
-
-namespace {
-
-// The last of the standard view angles; camera and light views lie beyond.
-constexpr int kLastStandardAngle = 6;
-
-} // namespace
 
 const MenuTemplate& ViewContextMenu() {
     static const MenuTemplate menu = {MenuPopup(
@@ -32,7 +26,7 @@ const MenuTemplate& ViewContextMenu() {
 }
 
 void MarkViewContextMenu(CMenu& popup, const RenderInfo& view, bool propertiesShown) {
-    if (view.viewKind >= 0 && view.viewKind <= kLastStandardAngle)
+    if (view.viewKind >= 0 && view.viewKind <= kBirdsEyeViewIndex)
         popup.CheckMenuRadioItem(kCommandFrontView, kCommandBirdsEyeView,
                                  kCommandFrontView + view.viewKind);
     const bool shaded = view.HasFlag(kRenderShaded);

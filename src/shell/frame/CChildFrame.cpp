@@ -3,23 +3,18 @@
 
 #include "foundation/VeskObject.h"
 #include "platform/UserMessages.h"
+#include "platform/ids/ShellStringIds.h"
 #include "render/RenderInfo.h"
+#include "render/ViewKinds.h"
 #include "shell/core/CVeskDoc.h"
 #include "shell/core/CVeskView.h"
 #include "shell/frame/CMainFrame.h"
 
-namespace {
-
-constexpr int kStringFirstAngle = 410;
-constexpr int kStringCameraView = 417;
-constexpr int kStringLightView = 418;
-
-} // namespace
-
 std::string ViewKindCaption(int viewKind, const std::string& shown) {
-    if (viewKind >= 0 && viewKind <= 6)
-        return LoadStringText(kStringFirstAngle + viewKind);
-    std::string text = LoadStringText(viewKind < 200 ? kStringCameraView : kStringLightView);
+    if (viewKind >= 0 && viewKind <= kBirdsEyeViewIndex)
+        return LoadStringText(kStringViewFront + viewKind);
+    std::string text =
+        LoadStringText(viewKind < kFirstLightViewIndex ? kStringViewCamera : kStringViewLight);
     if (const std::size_t close = text.rfind(']'); close != std::string::npos && !shown.empty())
         text.insert(close, ": " + shown);
     return text;

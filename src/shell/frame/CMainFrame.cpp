@@ -13,6 +13,7 @@
 #include "platform/HostServices.h"
 #include "platform/UserMessages.h"
 #include "platform/ids/CommandIds.h"
+#include "platform/ids/ShellStringIds.h"
 #include "platform/ids/StringIds.h"
 #include "render/RenderInfo.h"
 #include "shell/core/CVeskDoc.h"
@@ -118,20 +119,20 @@ bool CMainFrame::LoadFrame(int resourceId) {
 }
 
 bool CMainFrame::CreateBars() {
-    standardBar_ = new CVeskToolBar(kBarStandard, LoadStringText(109), this);
+    standardBar_ = new CVeskToolBar(kBarStandard, LoadStringText(kStringStandardBar), this);
     standardBar_->SetBitmap(ToolBarBitmap(133), kButtonImageWidth);
     standardBar_->SetButtons(std::vector<int>{
         kCommandFileNew, kCommandFileOpen, kCommandSaveProject, 0, kCommandCut, kCommandCopy,
         kCommandPaste, 0, kCommandUndo, kCommandRedo, 0, kCommandRenderMode,
         kCommandProgressiveRenderMode, kCommandRenderToFile, 0, kCommandContextHelp});
 
-    toolsBar_ = new CVeskToolBar(kBarTools, LoadStringText(108), this);
+    toolsBar_ = new CVeskToolBar(kBarTools, LoadStringText(kStringToolsBar), this);
     toolsBar_->SetBitmap(ToolBarBitmap(130), kButtonImageWidth);
     toolsBar_->SetButtons(
         std::vector<ToolButtonInfo>{{0, kCommandEditMode, ButtonStyle::Push, true}});
 
     const ToolButtonInfo separator{0, 0, ButtonStyle::Separator, true};
-    modeBar_ = new CVeskToolBar(kBarMode, LoadStringText(115), this);
+    modeBar_ = new CVeskToolBar(kBarMode, LoadStringText(kStringModeBar), this);
     modeBar_->SetBitmap(ToolBarBitmap(132), kButtonImageWidth);
     modeBar_->SetButtons(
         std::vector<ToolButtonInfo>{{1, kCommandModelingMode, ButtonStyle::Check, true},
@@ -142,7 +143,8 @@ bool CMainFrame::CreateBars() {
                                     separator,
                                     {0, kCommandDirectingMode, ButtonStyle::Check, true}});
 
-    manipulatorModeBar_ = new CVeskToolBar(kBarManipulatorMode, LoadStringText(268), this);
+    manipulatorModeBar_ =
+        new CVeskToolBar(kBarManipulatorMode, LoadStringText(kStringManipulatorModeBar), this);
     manipulatorModeBar_->SetBitmap(ToolBarBitmap(265), kButtonImageWidth);
     manipulatorModeBar_->SetButtons(
         std::vector<ToolButtonInfo>{{0, kCommandStandardMode, ButtonStyle::Check, true},
@@ -154,14 +156,14 @@ bool CMainFrame::CreateBars() {
                                     {5, kCommandSnapToGrid, ButtonStyle::Check, true},
                                     {6, kCommandShowBiasHandles, ButtonStyle::Check, true}});
 
-    navigationBar_ = new CVeskToolBar(kBarNavigation, LoadStringText(112), this);
+    navigationBar_ = new CVeskToolBar(kBarNavigation, LoadStringText(kStringNavigationBar), this);
     navigationBar_->SetBitmap(ToolBarBitmap(136), kButtonImageWidth);
     navigationBar_->SetButtons(
         std::vector<ToolButtonInfo>{{0, kCommandMove, ButtonStyle::CheckGroup, true},
                                     {1, kCommandZoom, ButtonStyle::Check, true},
                                     {2, kCommandTurn, ButtonStyle::Check, true}});
 
-    frameBar_ = new CControlBar(kBarFrame, LoadStringText(116), this);
+    frameBar_ = new CControlBar(kBarFrame, LoadStringText(kStringFrameBar), this);
     frameBar_->SetToolTipsEnabled(toolTipsSetting == 1);
     frameToolBar_ = CFrameBar::CreateBar(*frameBar_, toolTipsSetting);
 

@@ -3,6 +3,7 @@
 
 #include "platform/UserMessages.h"
 #include "platform/ids/CommandIds.h"
+#include "platform/ids/StringIds.h"
 #include "shell/frame/CMainFrame.h"
 
 #include <QScrollArea>
@@ -15,7 +16,6 @@ int FocusedPanelEditId = 0;
 
 namespace {
 
-constexpr int kStringProperties = 121;
 constexpr int kDialogNoProperties = 192;
 
 // Holds the tab control, at least at the size the empty page decides and as large as the user

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "framework/CDialog.h"
+#include "platform/ids/ShellStringIds.h"
 
 #include <array>
 #include <cstdint>
@@ -40,5 +41,6 @@ private:
 };
 
 // The caption string of each listed bar, in the dialog's order.
-constexpr int kToolbarsDialogCaptions[kToolbarsDialogBarCount] = {109, 108, 116, 115,
-                                                                  112, 268, 110, 113};
+constexpr int kToolbarsDialogCaptions[kToolbarsDialogBarCount] = {
+    kStringStandardBar,   kStringToolsBar,           kStringFrameBar,     kStringModeBar,
+    kStringNavigationBar, kStringManipulatorModeBar, kStringLibrariesBar, kStringProjectWorkspace};

@@ -6,6 +6,8 @@
 #include "platform/UserMessages.h"
 #include "platform/ids/CommandIds.h"
 #include "platform/ids/ObjectCommandIds.h"
+#include "platform/ids/ShellStringIds.h"
+#include "platform/ids/StringIds.h"
 #include "shell/frame/CFrameBar.h"
 #include "shell/frame/CPropertyBar.h"
 #include "shell/frame/CToolbarsDialog.h"
@@ -14,8 +16,6 @@
 #include <QMenu>
 
 namespace {
-
-constexpr int kStringToolbarsItem = 274;
 
 // The toggle command of each bar of the Toolbars dialog, in its order.
 constexpr int kBarToggleCommands[] = {kCommandToggleStandardBar,   kBarTools,
@@ -30,12 +30,15 @@ struct MenuBarItem {
 
 // The bar items of the context menu after the panels: the six toolbars.
 constexpr MenuBarItem kContextToolbars[] = {
-    {109, kCommandToggleStandardBar},   {108, kBarTools},
-    {116, kCommandToggleFrameBar},      {115, kCommandToggleModeBar},
-    {112, kCommandToggleNavigationBar}, {268, kCommandToggleManipulatorModeBar}};
-constexpr MenuBarItem kContextPanels[] = {{121, kCommandToggleProperties},
-                                          {113, kCommandToggleWorkspace},
-                                          {110, kCommandToggleLibraries}};
+    {kStringStandardBar, kCommandToggleStandardBar},
+    {kStringToolsBar, kBarTools},
+    {kStringFrameBar, kCommandToggleFrameBar},
+    {kStringModeBar, kCommandToggleModeBar},
+    {kStringNavigationBar, kCommandToggleNavigationBar},
+    {kStringManipulatorModeBar, kCommandToggleManipulatorModeBar}};
+constexpr MenuBarItem kContextPanels[] = {{kStringProperties, kCommandToggleProperties},
+                                          {kStringProjectWorkspace, kCommandToggleWorkspace},
+                                          {kStringLibrariesBar, kCommandToggleLibraries}};
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "framework/CommandPrompt.h"
 #include "platform/ids/CommandIds.h"
 #include "render/RenderInfo.h"
+#include "render/ViewKinds.h"
 #include "shell/core/CVeskView.h"
 #include "shell/frame/CViewSettingsDlg.h"
 #include "shell/prefs/CTipDlg.h"
@@ -19,8 +20,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kUserViewIndex = 6;
 
 // The command an action of a menu or a toolbar sends; 0 for none.
 int CommandOfAction(const QAction* action) {
@@ -93,6 +92,6 @@ bool CMainFrame::OnStatusBarClick(const QPoint& point) {
         context->userViewAngles[axis] = angles[axis];
     }
     context->SetZoom(dialog.zoom / 100.0f);
-    view->SetViewAngle(kUserViewIndex);
+    view->SetViewAngle(kBirdsEyeViewIndex);
     return true;
 }

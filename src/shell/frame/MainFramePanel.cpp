@@ -1,6 +1,7 @@
 // The main frame's property panel and current frame.
 #include "app/Project.h"
 #include "platform/UserMessages.h"
+#include "platform/ids/StringIds.h"
 #include "shell/frame/CFrameBar.h"
 #include "shell/frame/CMainFrame.h"
 #include "shell/frame/CPropertyBar.h"
@@ -10,9 +11,6 @@
 #include <QTimer>
 
 namespace {
-
-constexpr int kStringPropertiesBarTitle = 121;
-constexpr int kStringNoProperties = 127;
 
 // What the panel shows without an object: one page and no tab.
 constexpr PropertyPageEntry kNoObjectPages[] = {{kStringNoProperties, 192, 0}};
@@ -59,7 +57,7 @@ void CMainFrame::ShowObjectProperties() {
         // Objects of other kinds share the page table of "No properties available"; the
         // caption is still the new object's own.
         propertiesBar_->SetObjectCaption(
-            LoadStringText(object ? object->GetPropertyTitleId() : kStringPropertiesBarTitle));
+            LoadStringText(object ? object->GetPropertyTitleId() : kStringProperties));
         if (object) {
             const int selected = tabs.GetCurSel();
             object->FillPropertyPanel(
@@ -86,7 +84,7 @@ void CMainFrame::ShowSelectedPropertyPage() {
     VeskObject* object = CurrentObject();
     const PropertyPageEntry* table = object ? object->GetPropertyPages() : kNoObjectPages;
     const int count = object ? object->GetPropertyPageCount() : 1;
-    const int captionId = object ? object->GetPropertyTitleId() : kStringPropertiesBarTitle;
+    const int captionId = object ? object->GetPropertyTitleId() : kStringProperties;
     if (!table || count <= 0)
         return;
     CPropertyTabCtrl& tabs = propertiesBar_->TabCtrl();

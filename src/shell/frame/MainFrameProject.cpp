@@ -3,17 +3,11 @@
 #include "app/Project.h"
 #include "app/VeskApp.h"
 #include "foundation/FileDialogs.h"
+#include "platform/ids/AppStringIds.h"
 #include "platform/ids/CommandIds.h"
 #include "platform/ids/ObjectCommandIds.h"
 #include "shell/core/DocumentTemplates.h"
 #include "shell/frame/CMainFrame.h"
-
-namespace {
-
-constexpr int kStringOpenProject = 235;
-constexpr int kStringProjectOpenFilter = 181;
-
-} // namespace
 
 void CMainFrame::AddProjectCommands() {
     OnCommand(kCommandNewProject, [this] { OnProjectNew(); });

@@ -7,6 +7,7 @@
 #include "platform/HostServices.h"
 #include "platform/PropertyDialog.h"
 #include "platform/UserMessages.h"
+#include "platform/ids/ShellStringIds.h"
 #include "shell/library/CLibraryBar.h"
 #include "shell/library/CLibraryTab.h"
 #include "shell/library/CLibraryWnd.h"
@@ -18,10 +19,6 @@
 
 namespace {
 
-constexpr int kStringBrowseTitle = 275;
-constexpr int kStringLibraryFilter = 210;
-constexpr int kStringLibraryExtension = 276;
-constexpr int kStringCreateLibrary = 306;
 constexpr int kIconModelDocument = 107;
 
 const DialogTemplate& LibrariesDialogTemplate() {
@@ -64,7 +61,7 @@ bool CLibrariesDialog::OnInitDialog() {
                       QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(window)));
     }
     editor_.Initialize(list, "&Libraries:");
-    editor_.SetBrowseSettings(LoadStringText(kStringBrowseTitle),
+    editor_.SetBrowseSettings(LoadStringText(kStringOpenLibrary),
                               LoadStringText(kStringLibraryFilter),
                               LoadStringText(kStringLibraryExtension));
     return true;

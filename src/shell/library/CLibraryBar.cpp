@@ -6,6 +6,7 @@
 #include "foundation/FileAccess.h"
 #include "platform/UserMessages.h"
 #include "platform/ids/CommandIds.h"
+#include "platform/ids/ShellStringIds.h"
 #include "shell/frame/CMainFrame.h"
 #include "shell/library/CLibrariesDialog.h"
 #include "shell/library/CLibraryTab.h"
@@ -21,11 +22,10 @@
 namespace {
 
 // The view-mode commands with their menu texts.
-constexpr int kLibraryViewModeStrings[][2] = {{kLibraryViewLargeIcons, 198},
-                                              {kLibraryViewSmallIcons, 199},
-                                              {kLibraryViewList, 200},
-                                              {kLibraryViewDetails, 201}};
-constexpr int kStringLibrariesItem = 206;
+constexpr int kLibraryViewModeStrings[][2] = {{kLibraryViewLargeIcons, kStringLargeIcons},
+                                              {kLibraryViewSmallIcons, kStringSmallIcons},
+                                              {kLibraryViewList, kStringList},
+                                              {kLibraryViewDetails, kStringDetails}};
 constexpr int kLargeIconRowHeight = 60;
 constexpr int kLibraryTabMargins = 14;
 
@@ -82,7 +82,7 @@ private:
 } // namespace
 
 CLibraryBar::CLibraryBar(QWidget* parent)
-    : CControlBar(kBarLibraries, LoadStringText(110), parent) {
+    : CControlBar(kBarLibraries, LoadStringText(kStringLibrariesBar), parent) {
     auto* inside = new LibraryBarInside(this);
     inside_ = inside;
     tabs_ = new CLibraryTab(inside);
@@ -179,7 +179,7 @@ void CLibraryBar::ExtendContextMenu(QMenu& menu) {
     }
     menu.addSeparator();
     QAction* libraries =
-        menu.addAction(QString::fromStdString(LoadStringText(kStringLibrariesItem)));
+        menu.addAction(QString::fromStdString(LoadStringText(kStringAddRemoveLibraries)));
     libraries->setData(kCommandLibraries);
     connect(libraries, &QAction::triggered, this, [this] { OnLibraries(); });
 }

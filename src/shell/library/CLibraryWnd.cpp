@@ -12,6 +12,7 @@
 #include "platform/HostServices.h"
 #include "platform/UserMessages.h"
 #include "platform/ids/CommandIds.h"
+#include "platform/ids/ShellStringIds.h"
 #include "shell/library/CLibraryTab.h"
 #include "shell/library/LibraryIcons.h"
 #include "shell/project/DragCursor.h"
@@ -164,9 +165,9 @@ void CLibraryWnd::ShowDetails() {
     for (int column = 2; column >= 0; --column)
         DeleteColumn(column);
     const LibraryColumnWidths widths = ReadLibraryColumnWidths();
-    InsertColumn(0, LoadStringText(203), widths.name & 0xffff);
-    InsertColumn(1, LoadStringText(204), widths.size & 0xffff);
-    InsertColumn(2, LoadStringText(205), widths.modified & 0xffff);
+    InsertColumn(0, LoadStringText(kStringNameColumn), widths.name & 0xffff);
+    InsertColumn(1, LoadStringText(kStringSizeColumn), widths.size & 0xffff);
+    InsertColumn(2, LoadStringText(kStringModifiedColumn), widths.modified & 0xffff);
     for (const auto& entry : entries_)
         FillDetails(*entry);
 }

@@ -3,6 +3,7 @@
 
 #include "materials/MaterialCache.h"
 #include "platform/UserMessages.h"
+#include "platform/ids/AppStringIds.h"
 #include "shell/core/DocumentTemplates.h"
 #include "shell/core/OpenDocuments.h"
 #include "shell/frame/CMainFrame.h"
@@ -10,14 +11,8 @@
 #include "shell/material/CMaterialFrame.h"
 #include "shell/material/CMaterialView.h"
 
-namespace {
-
-constexpr int kMaterialTemplateString = 229;
-
-} // namespace
-
 CMaterialDocTemplate::CMaterialDocTemplate()
-    : CDocTemplate(kMaterialTemplateString, LoadStringText(kMaterialTemplateString),
+    : CDocTemplate(kStringMaterialDocument, LoadStringText(kStringMaterialDocument),
                    [] { return new CMaterialDoc; }) {}
 
 CDocument* CMaterialDocTemplate::OpenDocumentFile(const std::string& path) {

@@ -8,6 +8,8 @@
 #include "foundation/StringMessages.h"
 #include "framework/DataExchange.h"
 #include "framework/DialogControls.h"
+#include "platform/ids/ShellStringIds.h"
+#include "platform/ids/StringIds.h"
 #include "shell/prefs/CustomizeMessages.h"
 
 #include <QComboBox>
@@ -18,7 +20,6 @@
 namespace {
 
 constexpr int kTemplateAppearance = 137;
-constexpr int kStringSaveSchemeAs = 103;
 constexpr int kLargestNameLength = 255;
 
 // Set while the page itself writes into edit 1005, so that the change is not taken as the user's.

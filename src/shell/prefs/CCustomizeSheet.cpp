@@ -6,6 +6,7 @@
 #include "framework/CommandPrompt.h"
 #include "platform/UserMessages.h"
 #include "platform/ids/CommandIds.h"
+#include "platform/ids/ShellStringIds.h"
 #include "render/RenderInfo.h"
 #include "shell/core/CVeskDoc.h"
 #include "shell/core/CVeskView.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr int kStringCustomize = 105;
 constexpr const char* kCustomizeSection = "General";
 constexpr const char* kPreviousPage = "Previous Customize Page";
 

@@ -2,6 +2,7 @@
 #include "shell/prefs/CKeyboardPropertyPage.h"
 
 #include "foundation/StringMessages.h"
+#include "platform/ids/ShellStringIds.h"
 #include "shell/prefs/CustomizeMessages.h"
 #include "shell/prefs/SECAssignKeyDlg.h"
 #include "shell/prefs/SECCommandList.h"
@@ -13,9 +14,6 @@
 namespace {
 
 constexpr int kTemplateKeyboard = 139;
-constexpr int kStringSelectShortcut = 20611;
-constexpr int kStringSelectMacro = 20612;
-constexpr int kStringResetAll = 20613;
 
 } // namespace
 
@@ -111,7 +109,7 @@ void CKeyboardPropertyPage::OnCreateShortcut() {
 }
 
 void CKeyboardPropertyPage::OnResetAll() {
-    if (ShowMessageById(kStringResetAll, kMessageOkCancel) != kAnswerYes)
+    if (ShowMessageById(kStringResetAllShortcuts, kMessageOkCancel) != kAnswerYes)
         return;
     table_->Reset();
     OnSelChangeCommand();

@@ -3,6 +3,7 @@
 
 #include "framework/DataExchange.h"
 #include "platform/UserMessages.h"
+#include "platform/ids/ShellStringIds.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -14,7 +15,6 @@ constexpr int kHeading = 1198;
 constexpr int kTipText = 1004;
 constexpr int kShowOnStartUp = 1001;
 constexpr int kNextTip = 1167;
-constexpr int kStringDidYouKnow = 251;
 constexpr int kBitmapSize = 40;
 
 } // namespace

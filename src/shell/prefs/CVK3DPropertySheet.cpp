@@ -3,6 +3,7 @@
 
 #include "foundation/ProfileHelpers.h"
 #include "platform/UserMessages.h"
+#include "platform/ids/ShellStringIds.h"
 #include "shell/core/CVeskDoc.h"
 #include "shell/core/OpenDocuments.h"
 #include "shell/prefs/CActionPropertyPage.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr int kStringOptions = 102;
 constexpr const char* kOptionsSection = "General";
 constexpr const char* kPreviousOptionsPage = "Previous Options Page";
 

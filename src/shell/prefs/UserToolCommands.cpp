@@ -5,17 +5,11 @@
 #include "foundation/StringMessages.h"
 #include "framework/CMenu.h"
 #include "platform/ids/CommandIds.h"
+#include "platform/ids/ShellStringIds.h"
 #include "shell/frame/CMainFrame.h"
 #include "shell/prefs/RunUserTool.h"
 
 #include <QMenu>
-
-namespace {
-
-constexpr int kStringToolsMenu = 277;
-constexpr int kStringCannotExecute = 278;
-
-} // namespace
 
 void UpdateToolsMenu(QMenu& popup, const std::vector<SECUserTool>& tools) {
     QList<QAction*> items = popup.actions();
@@ -55,7 +49,7 @@ void OnUserTool(CMainFrame& frame, int id) {
     const bool ran = RunUserTool(tool);
     Host().EndWaitCursor();
     if (!ran)
-        ShowMessageById(kStringCannotExecute, kMessageInformation);
+        ShowMessageById(kStringCannotExecuteTool, kMessageInformation);
 }
 
 void AttachUserTools(CMainFrame& frame) {

@@ -8,6 +8,7 @@
 #include "framework/CView.h"
 #include "platform/UserMessages.h"
 #include "platform/ids/CommandIds.h"
+#include "platform/ids/ShellStringIds.h"
 #include "shell/core/CVeskDoc.h"
 #include "shell/core/OpenDocuments.h"
 #include "shell/frame/CMainFrame.h"
@@ -56,7 +57,7 @@ private:
 } // namespace
 
 CProjectBar::CProjectBar(QWidget* parent)
-    : CControlBar(kBarProjectWorkspace, LoadStringText(113), parent) {}
+    : CControlBar(kBarProjectWorkspace, LoadStringText(kStringProjectWorkspace), parent) {}
 
 void CProjectBar::SetTree(CVeskTree* tree) {
     tree_ = tree;
