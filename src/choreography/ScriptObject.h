@@ -93,16 +93,16 @@ public:
     static ScriptObject* FirstChildObject(const VeskObject* object);
     static ScriptObject* NextSiblingObject(const VeskObject* object);
 
-    // ---- actions (ActionBinding.cpp)
+    // ---- actions (ScriptObjectActionBinding.cpp)
     // Links the action under `owner` ahead of its choreography action and marks the owner
     // modified.
     static void InsertAction(ScriptObject* owner, Action* action);
     // Gives every bone named like a skeletal channel of the action's cache that channel and
     // the action, sets the action's translation scale and makes it the bound action.
     void BindActionChannels(Action* action);
-    // The muscle-channel part of BindActionChannels (MuscleBinding.cpp): each channel's control
-    // point (the head of its stack when the channel moves its position) plays the channel
-    // through its muscle modifier. Only placed models have control points.
+    // The muscle-channel part of BindActionChannels (ScriptObjectMuscleBinding.cpp): each
+    // channel's control point (the head of its stack when the channel moves its position) plays
+    // the channel through its muscle modifier. Only placed models have control points.
     void BindMuscleChannels(Action* action);
     // Binds `firstSheet` and every dope sheet after it among its siblings: the bones that the
     // poses of their entries name are keyed at frame 1 with the pose values, entry by entry in

@@ -1,7 +1,7 @@
-// The line shapes' clipping through the render context's, colours carried as packed words.
+// The line shapes' clipping through the view geometry's, colours carried as packed words.
 #include "display/ScreenClip.h"
 
-#include "render/RenderInfo.h"
+#include "foundation/ViewGeometry.h"
 
 namespace {
 
@@ -16,11 +16,7 @@ std::uint32_t PackedOf(const ColorBytes& bytes) {
 
 } // namespace
 
-bool ClipScreenLine(const RenderInfo& view, Vec3& a, Vec3& b) {
-    return view.ClipLine(a, b);
-}
-
-bool ClipScreenLineColored(const RenderInfo& view, Vec3& a, Vec3& b, std::uint32_t& colorA,
+bool ClipScreenLineColored(const ViewGeometry& view, Vec3& a, Vec3& b, std::uint32_t& colorA,
                            std::uint32_t& colorB) {
     ColorBytes bytesA = BytesOf(colorA), bytesB = BytesOf(colorB);
     if (!view.ClipLineColored(a, b, bytesA, bytesB))

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -20,13 +21,17 @@ struct PoolBlock {
 };
 
 struct PoolChunk {
-    // The pool's chunks are linked both ways, so that an empty one leaves at once.
+    // The chunks of the pool's list that the chunk is filed in, linked both ways, so that a
+    // chunk moves to another list, or leaves the pool, at once.
     PoolChunk* next;
     PoolChunk* previous;
     PoolBlock* firstFree; // free blocks in descending address order
-    // The pool the chunk is linked into: a block of another pool is told apart without a search.
+    // The pool the chunk is filed in: a block of another pool is told apart without a search.
     MemoryPool* owner;
-    char* areaEnd;
+    // The size of the largest free block, which files the chunk; 0 when none is free.
+    std::size_t largestFree;
+    // Counts the spare bytes of blocks taken whole too, so that it reaches the area's size
+    // when the last block goes.
     std::size_t freeBytes;
 };
 
@@ -91,8 +96,22 @@ char* AreaStart(PoolChunk* chunk) {
     return Bytes(chunk) + kChunkHeaderSize;
 }
 
+// The size that SystemAllocChunk was asked for the memory at `address`, from the amount it keeps
+// in front of it.
+std::size_t SystemChunkSize(const void* address) {
+    return *reinterpret_cast<const std::size_t*>(static_cast<const char*>(address) -
+                                                 kSystemChunkPrefix) -
+           kSystemChunkPrefix;
+}
+
+// The chunk's size is the one SystemAllocChunk keeps, which leaves the header room for the
+// size of its largest free block.
 std::size_t Capacity(PoolChunk* chunk) {
-    return static_cast<std::size_t>(chunk->areaEnd - AreaStart(chunk));
+    return SystemChunkSize(chunk) - kChunkHeaderSize;
+}
+
+char* AreaEnd(PoolChunk* chunk) {
+    return AreaStart(chunk) + Capacity(chunk);
 }
 
 // Gives the chunk back to the system memory it came from, none of it left poisoned.
@@ -120,8 +139,7 @@ PoolChunk* MakeChunk(std::size_t blockSize) {
     if (!memory)
         return nullptr;
     auto* chunk = static_cast<PoolChunk*>(memory);
-    chunk->areaEnd = Bytes(memory) + chunkSize;
-    chunk->freeBytes = Capacity(chunk);
+    chunk->freeBytes = chunk->largestFree = Capacity(chunk);
     PoolBlock* whole = BlockAt(AreaStart(chunk));
     whole->size = chunk->freeBytes;
     whole->nextFree = nullptr;
@@ -132,24 +150,67 @@ PoolChunk* MakeChunk(std::size_t blockSize) {
     return chunk;
 }
 
-// Under the pool's lock.
-void LinkChunk(MemoryPool& pool, PoolChunk* chunk) {
-    chunk->owner = &pool;
-    chunk->previous = nullptr;
-    chunk->next = pool.firstChunk;
-    if (chunk->next)
-        chunk->next->previous = chunk;
-    pool.firstChunk = chunk;
+// The list of chunks whose largest free block has `size` bytes: sizes below a standard chunk's
+// area have a list each, so that every chunk of a list has room for a block of that size.
+std::size_t RoomList(std::size_t size) {
+    return std::min(size / kPoolAlignment, kPoolRoomLists - 1);
 }
 
-// Under the pool's lock.
-void UnlinkChunk(MemoryPool& pool, PoolChunk* chunk) {
+// The first list from `list` on that holds a chunk; kPoolRoomLists when none does.
+std::size_t FirstFilledList(const MemoryPool& pool, std::size_t list) {
+    std::size_t word = list / 64;
+    if (word >= kPoolRoomListWords)
+        return kPoolRoomLists;
+    std::uint64_t bits = pool.filledLists[word] & (~std::uint64_t{0} << list % 64);
+    while (!bits) {
+        if (++word == kPoolRoomListWords)
+            return kPoolRoomLists;
+        bits = pool.filledLists[word];
+    }
+    return word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+}
+
+// Under the pool's lock: puts the chunk at the head of the list of its largest free block.
+void FileChunk(MemoryPool& pool, PoolChunk* chunk) {
+    const std::size_t list = RoomList(chunk->largestFree);
+    chunk->owner = &pool;
+    chunk->previous = nullptr;
+    chunk->next = pool.chunksByRoom[list];
+    if (chunk->next)
+        chunk->next->previous = chunk;
+    pool.chunksByRoom[list] = chunk;
+    pool.filledLists[list / 64] |= std::uint64_t{1} << list % 64;
+}
+
+// Under the pool's lock: takes the chunk out of its list.
+void UnfileChunk(MemoryPool& pool, PoolChunk* chunk) {
+    const std::size_t list = RoomList(chunk->largestFree);
     if (chunk->previous)
         chunk->previous->next = chunk->next;
     else
-        pool.firstChunk = chunk->next;
+        pool.chunksByRoom[list] = chunk->next;
     if (chunk->next)
         chunk->next->previous = chunk->previous;
+    if (!pool.chunksByRoom[list])
+        pool.filledLists[list / 64] &= ~(std::uint64_t{1} << list % 64);
+}
+
+// Under the pool's lock: files the chunk again when its largest free block became `largest`.
+void RefileChunk(MemoryPool& pool, PoolChunk* chunk, std::size_t largest) {
+    if (RoomList(largest) == RoomList(chunk->largestFree)) {
+        chunk->largestFree = largest;
+        return;
+    }
+    UnfileChunk(pool, chunk);
+    chunk->largestFree = largest;
+    FileChunk(pool, chunk);
+}
+
+std::size_t LargestFreeBlock(PoolChunk* chunk) {
+    std::size_t largest = 0;
+    for (PoolBlock* block = chunk->firstFree; block; block = block->nextFree)
+        largest = std::max(largest, block->size);
+    return largest;
 }
 
 // Takes `block` (reached through `link`) for an allocation of `blockSize` bytes, cutting off
@@ -171,15 +232,29 @@ void* TakeBlock(PoolChunk* chunk, PoolBlock** link, PoolBlock* block, std::size_
     return Bytes(block) + kBlockHeaderSize;
 }
 
-// First fit among the chunks of `pool`, under its lock; null when no chunk has room.
-void* TakeFirstFit(MemoryPool& pool, std::size_t blockSize) {
-    for (PoolChunk* chunk = pool.firstChunk; chunk; chunk = chunk->next) {
-        if (chunk->freeBytes < blockSize)
-            continue;
-        for (PoolBlock** link = &chunk->firstFree; *link; link = &(*link)->nextFree) {
-            if ((*link)->size >= blockSize)
-                return TakeBlock(chunk, link, *link, blockSize);
-        }
+// Under the pool's lock: the first free block of a filed chunk that holds `blockSize` bytes,
+// from the highest address down; the chunk's largest free block holds them.
+void* TakeFromChunk(MemoryPool& pool, PoolChunk* chunk, std::size_t blockSize) {
+    PoolBlock** link = &chunk->firstFree;
+    while ((*link)->size < blockSize)
+        link = &(*link)->nextFree;
+    const std::size_t taken = (*link)->size;
+    void* block = TakeBlock(chunk, link, *link, blockSize);
+    if (taken == chunk->largestFree)
+        RefileChunk(pool, chunk, LargestFreeBlock(chunk));
+    return block;
+}
+
+// Room in `pool` for `blockSize` bytes, under its lock: the chunk with the smallest largest free
+// block that fits, the one filed last among equals; null when no chunk has room. Every chunk of
+// a list below the last has room for the list's size; the last list's chunks are checked one by
+// one, since its free blocks are of any size from a standard chunk's area up.
+void* TakeRoom(MemoryPool& pool, std::size_t blockSize) {
+    for (std::size_t list = FirstFilledList(pool, RoomList(blockSize)); list < kPoolRoomLists;
+         list = FirstFilledList(pool, list + 1)) {
+        for (PoolChunk* chunk = pool.chunksByRoom[list]; chunk; chunk = chunk->next)
+            if (chunk->largestFree >= blockSize)
+                return TakeFromChunk(pool, chunk, blockSize);
     }
     return nullptr;
 }
@@ -218,7 +293,7 @@ PoolChunk* NewPoolChunk(MemoryPool& pool, std::size_t blockSize) {
     if (!chunk)
         return nullptr;
     std::lock_guard guard(pool.lock);
-    LinkChunk(pool, chunk);
+    FileChunk(pool, chunk);
     return chunk;
 }
 
@@ -228,7 +303,7 @@ void* PoolAlloc(MemoryPool& pool, std::size_t size) {
     std::size_t blockSize = RoundUp(size + kBlockHeaderSize, kPoolAlignment);
     {
         std::lock_guard guard(pool.lock);
-        if (void* block = TakeFirstFit(pool, blockSize))
+        if (void* block = TakeRoom(pool, blockSize))
             return block;
     }
     PoolChunk* chunk = MakeChunk(blockSize);
@@ -239,10 +314,10 @@ void* PoolAlloc(MemoryPool& pool, std::size_t size) {
         std::lock_guard guard(pool.lock);
         // Another thread may have added room while the chunk was made: use that first, so that
         // the pool holds no more chunks than one thread at a time would have added.
-        block = TakeFirstFit(pool, blockSize);
+        block = TakeRoom(pool, blockSize);
         if (!block) {
-            LinkChunk(pool, chunk);
-            return TakeBlock(chunk, &chunk->firstFree, chunk->firstFree, blockSize);
+            FileChunk(pool, chunk);
+            return TakeFromChunk(pool, chunk, blockSize);
         }
     }
     FreeChunk(chunk);
@@ -261,8 +336,9 @@ bool PoolAllocInNewChunk(MemoryPool& pool, std::size_t size, void* blocks[], int
         return false;
     for (int i = 0; i < count; ++i)
         blocks[i] = TakeBlock(chunk, &chunk->firstFree, chunk->firstFree, blockSize);
+    chunk->largestFree = LargestFreeBlock(chunk);
     std::lock_guard guard(pool.lock);
-    LinkChunk(pool, chunk);
+    FileChunk(pool, chunk);
     return true;
 }
 
@@ -274,7 +350,7 @@ void PoolFree(MemoryPool& pool, void* address) {
     // The block names its chunk, and the chunk its pool: the cost does not grow with the pool.
     // The chunk cannot go while the block is held, nor change its pool.
     PoolChunk* chunk = freed->chunk;
-    if (!chunk || chunk->owner != &pool || header < AreaStart(chunk) || header >= chunk->areaEnd)
+    if (!chunk || chunk->owner != &pool || header < AreaStart(chunk) || header >= AreaEnd(chunk))
         return;
     std::lock_guard guard(pool.lock);
     std::size_t size = freed->size;
@@ -312,23 +388,30 @@ void PoolFree(MemoryPool& pool, void* address) {
 
     chunk->freeBytes += size;
     if (chunk->freeBytes == Capacity(chunk)) {
-        UnlinkChunk(pool, chunk);
+        UnfileChunk(pool, chunk);
         FreeChunk(chunk);
     } else {
         std::memset(header + kBlockHeaderSize, 0, size - kBlockHeaderSize);
         PoisonFreeBlock(merged);
+        // Freeing only grows free blocks: the merged one is the only candidate.
+        RefileChunk(pool, chunk, std::max(chunk->largestFree, merged->size));
     }
+}
+
+bool MemoryPool::HoldsNoChunk() const {
+    return std::all_of(std::begin(filledLists), std::end(filledLists),
+                       [](std::uint64_t bits) { return bits == 0; });
 }
 
 void FreeQuadranglePool() {
     std::lock_guard guard(quadranglePool.lock);
-    PoolChunk* chunk = quadranglePool.firstChunk;
-    quadranglePool.firstChunk = nullptr;
-    while (chunk) {
-        PoolChunk* next = chunk->next;
-        FreeChunk(chunk);
-        chunk = next;
+    for (PoolChunk*& list : quadranglePool.chunksByRoom) {
+        while (PoolChunk* chunk = list) {
+            list = chunk->next;
+            FreeChunk(chunk);
+        }
     }
+    std::fill(std::begin(quadranglePool.filledLists), std::end(quadranglePool.filledLists), 0);
 }
 
 #ifdef VESK_USE_POOLS

@@ -1,6 +1,6 @@
-// The program's memory pools: first-fit blocks carved from 32768-byte chunks, every block
-// zero-filled when handed out, chunks returned as soon as they hold no block; a bump arena
-// for short-lived records; and the accounting that the memory limit is checked against.
+// The program's memory pools: blocks carved from 32768-byte chunks, every block zero-filled
+// when handed out, chunks returned as soon as they hold no block; a bump arena for short-lived
+// records; and the accounting that the memory limit is checked against.
 //
 // Every pool, the arena and the accounting take a lock of their own, so the user-interface
 // thread and render workers may allocate at the same time.
@@ -12,11 +12,6 @@
 
 struct PoolChunk;
 
-struct MemoryPool {
-    PoolChunk* firstChunk = nullptr; // most recently added chunk first
-    std::mutex lock;
-};
-
 // Standard chunk size, bytes of a chunk header and of a block header, and the alignment of
 // every block. Headers hold pointers, so their sizes follow the host.
 constexpr std::size_t kPoolChunkSize = 32768;
@@ -27,20 +22,40 @@ constexpr std::size_t kBlockHeaderSize = 16;
 constexpr std::size_t kChunkHeaderSize = 48;
 // Bytes that SystemAllocChunk keeps in front of the caller's memory for the chunk's size.
 constexpr std::size_t kSystemChunkPrefix = 16;
+// The lists a pool files its chunks in, by the size of their largest free block in alignments:
+// the first for chunks with no free block, then one for each size up to a standard chunk's whole
+// area, whose list also takes the larger free blocks of chunks made for large blocks.
+constexpr std::size_t kPoolRoomLists = (kPoolChunkSize - kChunkHeaderSize) / kPoolAlignment + 1;
+constexpr std::size_t kPoolRoomListWords = (kPoolRoomLists + 63) / 64;
+
+// The chunks are filed by the size of their largest free block, so that an allocation goes to
+// a chunk with room without visiting those that have none, however many the pool holds.
+struct MemoryPool {
+    // Doubly linked through the chunks, the chunk filed last first.
+    PoolChunk* chunksByRoom[kPoolRoomLists] = {};
+    // A bit for each list that holds a chunk.
+    std::uint64_t filledLists[kPoolRoomListWords] = {};
+    std::mutex lock;
+
+    // True when every chunk went back to the system (or none was ever taken).
+    bool HoldsNoChunk() const;
+};
 
 extern MemoryPool generalPool;
 extern MemoryPool imagePool;
 extern MemoryPool quadranglePool;
 extern MemoryPool particlePool;
 
-// First fit in `pool`; zero-filled memory or null when the runtime library has none.
+// Zero-filled memory from `pool`, or null when the runtime library has none: the first free
+// block that fits, from the highest address down, in the chunk whose largest free block is the
+// smallest that fits (the one filed last among equals); a new chunk when none fits.
 void* PoolAlloc(MemoryPool& pool, std::size_t size);
 // Returns a block; a block that `pool` does not hold is ignored.
 void PoolFree(MemoryPool& pool, void* address);
 // Adds a chunk able to hold a block of `blockSize` bytes (header included).
 PoolChunk* NewPoolChunk(MemoryPool& pool, std::size_t blockSize);
 // Cuts `count` blocks of `size` bytes (zero-filled) from a chunk of their own, added to `pool`
-// without the first-fit walk through its chunks, into `blocks`: for a client that takes many
+// without a search for room in its chunks, into `blocks`: for a client that takes many
 // blocks of one size and never frees them one by one. False, with nothing added, when the
 // memory cannot be had.
 bool PoolAllocInNewChunk(MemoryPool& pool, std::size_t size, void* blocks[], int count);

@@ -59,7 +59,7 @@ public:
     // Takes ownership of `storage`, which must come from StringAlloc.
     static String Adopt(char* storage);
 
-    // Path operations (FileNames.cpp). Paths may be Windows paths: the last backslash
+    // Path operations (StringPaths.cpp). Paths may be Windows paths: the last backslash
     // separates, else the last slash, else the last colon. None touches the file system.
     String GetFileName() const;
     // In place: drops the last separator and what follows; a colon that is the only separator

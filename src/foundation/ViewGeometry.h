@@ -3,6 +3,7 @@
 // this rather than the whole render context.
 #pragma once
 
+#include "foundation/ColorBytes.h"
 #include "foundation/Matrix.h"
 #include "foundation/Vector.h"
 #include "foundation/ViewProjection.h"
@@ -23,6 +24,10 @@ public:
     // The depth bounds that hold the view-space box: upper r, lower -r for the largest
     // coordinate r, and a span of 1 where r is 0.
     void SetDepthRange(const Vec3& minimum, const Vec3& maximum);
+    // Clips the window-space line to the clip rectangle in place; false when nothing is left.
+    bool ClipLine(Vec3& p0, Vec3& p1) const;
+    // The same, each moved end taking the colour at its place along the unclipped line.
+    bool ClipLineColored(Vec3& p0, Vec3& p1, ColorBytes& c0, ColorBytes& c1) const;
 
     Matrix34 worldToView = IdentityMatrix();
     Matrix34 viewToWorld = IdentityMatrix();

@@ -8,9 +8,9 @@
 namespace {
 
 // Large enough that taking a chunk is rare while a frame fills; rounded up to all of the
-// memory the chunk occupies. Chunks come straight from the system (counted in the pool total):
-// the general pool's first-fit walk, under its one lock, held every shading worker up at once
-// on a full-size frame.
+// memory the chunk occupies. Chunks come straight from the system (counted in the pool total),
+// without the general pool's one lock, which every shading worker would take at once on a
+// full-size frame.
 constexpr std::size_t kLeastFragmentChunkBytes = 256 * 1024;
 
 } // namespace

@@ -3,9 +3,9 @@
 // and the 24-bit image and alpha plane that the resolve makes of it all.
 #pragma once
 
+#include "foundation/ColorBytes.h"
 #include "foundation/Vector.h"
 
-#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -17,9 +17,6 @@
 class FragmentBlock;
 class ImageBuffer;
 struct DibBlock;
-
-// Red, green, blue and a fourth byte that serves as opacity.
-using ColorBytes = std::array<std::uint8_t, 4>;
 
 // 32 sub-pixel bits: byte i (bits 8i to 8i + 7) is sub-row i from the top, its most significant
 // bit the leftmost of the 8 sub-columns.

@@ -206,10 +206,6 @@ public:
                   const ColorBytes& color, const char* label);
     // One normal line per patch without a hidden corner, until the abort bit is set.
     void DrawPatchNormals(FigureCache& model);
-    // Clips the window-space line to the clip rectangle in place; false when nothing is left.
-    bool ClipLine(Vec3& p0, Vec3& p1) const;
-    // The same, each moved end taking the colour at its place along the unclipped line.
-    bool ClipLineColored(Vec3& p0, Vec3& p1, ColorBytes& c0, ColorBytes& c1) const;
     void DrawLineRelative(DisplayList& list, const Vec3& start, const Vec3& offset) const;
     void DrawPoint(const Vec3& /*position*/, const ColorBytes& /*color*/) const {}
     // Called for every view in bones mode when a bone changes.

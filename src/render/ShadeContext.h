@@ -40,7 +40,7 @@ public:
     // In an order whose screen cross product (v1 - v0) x (v2 - v0) is 0 or negative.
     ShadeVertex vertices[3] = {};
 
-    // ---- final renders' shading (MicroShading.cpp, SampleEvaluation.cpp)
+    // ---- final renders' shading (TessellationContextMicroShading.cpp, SampleEvaluation.cpp)
     // Where the view ray through the sample meets the triangle: the weights of vertices 1 and 2
     // and that point's depth; -1e8 (weights unchanged) for a ray parallel to the triangle.
     float IntersectViewRay(float& p, float& q) const;

@@ -106,8 +106,8 @@ PieceBlock* AcquireBlock(bool kept) {
             return StartBlock(store, reused, kept);
         }
     }
-    // Blocks are never freed one by one, so a chunk of two skips the pool's first-fit walk
-    // through every chunk taken so far; the second waits with the blocks kept for reuse. The
+    // Blocks are never freed one by one, so a chunk of two is taken without a search of the
+    // pool for room; the second waits with the blocks kept for reuse. The
     // chunk's fresh pages are faulted in without the store's lock, which every ray worker's
     // carver takes.
     void* pair[2];

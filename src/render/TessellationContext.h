@@ -175,7 +175,8 @@ public:
     // changed; null to draw every object.
     FigureDrawCache* keptFigures = nullptr;
 
-    // ---- micro-triangle shading of final renders (MicroShading.cpp, SampleEvaluation.cpp)
+    // ---- micro-triangle shading of final renders (TessellationContextMicroShading.cpp,
+    // SampleEvaluation.cpp)
     // Shades every pixel of the triangle that it shows in: a settled pixel only when its depth
     // is the stored one, an edge pixel as a fragment with its coverage. 0 when the image-map
     // samples of the triangle cannot be had, else 1.
@@ -217,7 +218,8 @@ public:
     int FindNearestHit(const Vec3& origin, const Vec3& direction, RayHit& hit, float lengthLimit);
     RayQuery rayQuery;
 
-    // ---- ray shading (RayShading.cpp, TraceControl.cpp, HitSample.cpp)
+    // ---- ray shading (RayShading.cpp, TessellationContextTraceControl.cpp,
+    // TessellationContextHitSample.cpp)
     // Lights the point of `hit` seen along `direction` and follows its reflected and refracted
     // rays: colour, unshadowed colour and transmission out. `normal` may be bent by the
     // filling of the sample; `sample`, when given, is already filled and is copied. Answers 1

@@ -1,6 +1,7 @@
-// The pools' first fit, splitting, merging, zero fill, poisoning and chunk accounting, the
-// arena, and the memory limit's purge protocol. Pools of the tests' own keep the algorithm under
-// test in every build, also where the named entries hand each block to the runtime library.
+// The pools' choice of chunk and first fit in it, splitting, merging, zero fill, poisoning and
+// chunk accounting, the arena, and the memory limit's purge protocol. Pools of the tests' own keep
+// the algorithm under test in every build, also where the named entries hand each block to the
+// runtime library.
 #include "foundation/MemoryPool.h"
 
 #include "foundation/MemoryPoison.h"
@@ -36,7 +37,7 @@ public:
     ~OwnPool() {
         for (char* block : live_)
             PoolFree(pool_, block);
-        EXPECT_EQ(pool_.firstChunk, nullptr);
+        EXPECT_TRUE(pool_.HoldsNoChunk());
         EXPECT_EQ(GetPoolTotal(), baseline_);
     }
 
@@ -52,9 +53,9 @@ public:
         live_.erase(std::find(live_.begin(), live_.end(), block));
         PoolFree(pool_, block);
     }
-    // Carves the pool's first chunk into blocks of the given sizes, then takes the rest of it,
-    // so that the chunk has no free block left.
-    std::vector<char*> FillFirstChunk(const std::vector<std::size_t>& blockSizes) {
+    // Carves a new chunk into blocks of the given sizes, then takes the rest of it, so that the
+    // chunk has no free block left. The pool's other chunks must be full.
+    std::vector<char*> FillNewChunk(const std::vector<std::size_t>& blockSizes) {
         std::vector<char*> blocks;
         std::size_t used = 0;
         for (std::size_t size : blockSizes) {
@@ -92,7 +93,7 @@ TEST(MemoryPool, BlocksFollowOneAnotherAlignedAndRoundedWithTheirHeaders) {
 TEST(MemoryPool, FirstFitWalksFreeBlocksFromTheHighestAddressAndSplits) {
     OwnPool pool;
     // a, c and e become free; b and d keep them apart.
-    std::vector<char*> blocks = pool.FillFirstChunk({64, 64, 128, 64, 64});
+    std::vector<char*> blocks = pool.FillNewChunk({64, 64, 128, 64, 64});
     char *a = blocks[0], *c = blocks[2], *e = blocks[4];
     pool.Free(a);
     pool.Free(c);
@@ -106,6 +107,56 @@ TEST(MemoryPool, FirstFitWalksFreeBlocksFromTheHighestAddressAndSplits) {
     EXPECT_EQ(GetPoolTotal(), pool.Baseline() + 2 * kChunkCost);
 }
 
+// However many chunks the pool holds, a block goes to the chunk whose largest free block is the
+// smallest that fits, and a new chunk comes only when none fits.
+TEST(MemoryPool, BlockGoesToTheChunkWhoseLargestFreeBlockIsTheSmallestThatFits) {
+    constexpr std::size_t kSlot = 2048;
+    OwnPool pool;
+    std::vector<std::vector<char*>> chunks;
+    for (int i = 0; i < 64; ++i)
+        chunks.push_back(pool.FillNewChunk(std::vector<std::size_t>(15, kSlot)));
+    // Holes of one slot in chunk 7, two in chunk 40, three in chunk 21 and five in chunk 58.
+    for (auto [chunk, slots] : {std::pair{7, 1}, {40, 2}, {21, 3}, {58, 5}})
+        for (int slot = 0; slot < slots; ++slot)
+            pool.Free(chunks[chunk][slot]);
+    struct Case {
+        std::size_t blockSize;
+        int chunk, slot; // where the block starts; chunk -1: in a new chunk
+    } cases[] = {
+        {2 * kSlot, 40, 0},       // exactly chunk 40's hole
+        {3 * kSlot - 128, 21, 0}, // leaves 128 bytes in chunk 21
+        {kSlot, 7, 0},            // exactly chunk 7's hole
+        {4 * kSlot, 58, 0},       // leaves one slot in chunk 58
+        {kSlot, 58, 4},           // that slot
+        {2 * kSlot, -1, 0},       // no chunk has room
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("block of " + std::to_string(c.blockSize));
+        const std::size_t total = GetPoolTotal();
+        char* block = pool.Block(c.blockSize);
+        if (c.chunk < 0) {
+            EXPECT_EQ(GetPoolTotal(), total + kChunkCost);
+            continue;
+        }
+        EXPECT_EQ(block, chunks[c.chunk][c.slot]);
+        EXPECT_EQ(GetPoolTotal(), total);
+    }
+}
+
+// Chunks made for blocks larger than a standard chunk's area share one list; a block goes to
+// one of them only where it fits.
+TEST(MemoryPool, LargeBlockGoesToALargeChunkWhereItFits) {
+    OwnPool pool;
+    ASSERT_NE(NewPoolChunk(pool.Pool(), 50000), nullptr);
+    ASSERT_NE(NewPoolChunk(pool.Pool(), 40000), nullptr); // filed last, searched first
+    const std::size_t total = GetPoolTotal();
+    EXPECT_NE(pool.Block(45000), nullptr);
+    EXPECT_NE(pool.Block(40000), nullptr);
+    EXPECT_EQ(GetPoolTotal(), total);
+    EXPECT_NE(pool.Block(40000), nullptr);
+    EXPECT_GT(GetPoolTotal(), total);
+}
+
 TEST(MemoryPool, FreeBlockIsTakenWholeWhenTheRestWouldBeNoMoreThanAHeader) {
     struct Case {
         std::size_t freeSize, blockSize;
@@ -114,7 +165,7 @@ TEST(MemoryPool, FreeBlockIsTakenWholeWhenTheRestWouldBeNoMoreThanAHeader) {
     for (const Case& c : cases) {
         SCOPED_TRACE("free block " + std::to_string(c.freeSize));
         OwnPool pool;
-        char* gap = pool.FillFirstChunk({c.freeSize})[0];
+        char* gap = pool.FillNewChunk({c.freeSize})[0];
         pool.Free(gap);
         EXPECT_EQ(pool.Block(c.blockSize), gap);
         // A header-only block lands in the rest only when the free block was cut.
@@ -139,7 +190,7 @@ TEST(MemoryPool, FreedBlocksArePoisonedForTheSanitizerUntilTakenAgain) {
     if (!kPoisonsMemory)
         GTEST_SKIP() << "only the sanitizer build sees poisoned memory";
     OwnPool pool;
-    std::vector<char*> blocks = pool.FillFirstChunk({64, 64, 64});
+    std::vector<char*> blocks = pool.FillNewChunk({64, 64, 64});
     for (char* block : blocks)
         EXPECT_FALSE(IsPoisonedMemory(block) || IsPoisonedMemory(block + 47));
     pool.Free(blocks[1]);
@@ -161,7 +212,7 @@ TEST(MemoryPool, ThreeAdjacentFreedBlocksMergeInAnyOrder) {
                      std::to_string(order[2]));
         OwnPool pool;
         // The fourth block stays allocated, and the rest of the chunk is taken.
-        std::vector<char*> blocks = pool.FillFirstChunk({64, 64, 64, 64});
+        std::vector<char*> blocks = pool.FillNewChunk({64, 64, 64, 64});
         for (char* block : blocks)
             std::memset(block, 0x5A, 64 - kBlockHeaderSize);
         for (int index : order)
@@ -182,7 +233,7 @@ TEST(MemoryPool, EmptyChunkIsGivenBackAndLowersTheTotal) {
     EXPECT_EQ(GetPoolTotal(), pool.Baseline() + kChunkCost);
     pool.Free(second);
     EXPECT_EQ(GetPoolTotal(), pool.Baseline());
-    EXPECT_EQ(pool.Pool().firstChunk, nullptr);
+    EXPECT_TRUE(pool.Pool().HoldsNoChunk());
 }
 
 // Chunks at the front, in the middle and at the end of the pool's list empty in every order;
@@ -214,7 +265,7 @@ TEST(MemoryPool, ChunksEmptiedInAnyOrderLeaveThePool) {
                 EXPECT_EQ(pool.Block(kHalfChunk), block);
             }
         }
-        EXPECT_EQ(pool.Pool().firstChunk, nullptr);
+        EXPECT_TRUE(pool.Pool().HoldsNoChunk());
     }
 }
 
@@ -238,16 +289,14 @@ TEST(MemoryPool, LargeRequestGetsAChunkOfExactlyItsBlockAndHeader) {
     }
 }
 
-// Blocks cut from a chunk of their own: the chunk goes in front however much room the others
-// have, the blocks follow one another zero-filled, and they are freed like any other block.
+// Blocks cut from a chunk of their own however much room the others have: they follow one
+// another zero-filled, and they are freed like any other block.
 TEST(MemoryPool, BlocksInANewChunkFollowOneAnotherInAChunkOfTheirOwn) {
     OwnPool pool;
     pool.Alloc(8);
-    PoolChunk* olderChunk = pool.Pool().firstChunk;
     constexpr std::size_t kHalf = kCapacity / 2 - 64;
     void* blocks[2] = {};
     ASSERT_TRUE(PoolAllocInNewChunk(pool.Pool(), kHalf, blocks, 2));
-    EXPECT_NE(pool.Pool().firstChunk, olderChunk);
     EXPECT_EQ(GetPoolTotal(), pool.Baseline() + 2 * kChunkCost);
     const std::size_t blockSize = (kHalf + kBlockHeaderSize + 15) / 16 * 16;
     EXPECT_EQ(static_cast<char*>(blocks[1]), static_cast<char*>(blocks[0]) + blockSize);
@@ -322,7 +371,7 @@ TEST(MemoryPool, ManyThreadsAllocateAndFreeInOnePoolAtOnce) {
     EXPECT_EQ(failedAllocations.load(), 0);
     EXPECT_EQ(dirtyBlocks.load(), 0);
     EXPECT_EQ(overwrittenBlocks.load(), 0);
-    EXPECT_EQ(pool.firstChunk, nullptr);
+    EXPECT_TRUE(pool.HoldsNoChunk());
     EXPECT_EQ(GetPoolTotal(), baseline);
 }
 
@@ -350,7 +399,7 @@ TEST(MemoryPool, ThreadsThatFindAnEmptyPoolAtOnceLeaveItOneChunk) {
         EXPECT_NE(block, nullptr);
         PoolFree(pool, block);
     }
-    EXPECT_EQ(pool.firstChunk, nullptr);
+    EXPECT_TRUE(pool.HoldsNoChunk());
     EXPECT_EQ(GetPoolTotal(), baseline);
 }
 
@@ -408,13 +457,13 @@ TEST(MemoryLimit, PurgeStartsOneByteAboveTheLimit) {
     ASSERT_EQ(GetPoolTotal(), limit);
     CheckMemoryLimit();
     EXPECT_EQ(GetPoolTotal(), limit);
-    EXPECT_NE(quadranglePool.firstChunk, nullptr);
+    EXPECT_FALSE(quadranglePool.HoldsNoChunk());
 
     SystemFreeChunk(filler);
     filler = SystemAllocChunk(limit - cached - kSystemChunkPrefix + 1);
     ASSERT_EQ(GetPoolTotal(), limit + 1);
     CheckMemoryLimit();
-    EXPECT_EQ(quadranglePool.firstChunk, nullptr);
+    EXPECT_TRUE(quadranglePool.HoldsNoChunk());
     EXPECT_EQ(GetPoolTotal(), limit + 1 - 2 * kChunkCost); // quadrangle chunk, arena block
     EXPECT_EQ(ArenaAlloc(16), firstArenaAddress);
     SystemFreeChunk(filler);
@@ -427,7 +476,7 @@ TEST(MemoryLimit, LowMemoryFlagPurgesBelowTheLimitAndIsCleared) {
     SetLowMemoryFlag(1);
     CheckMemoryLimit();
     EXPECT_EQ(GetLowMemoryFlag(), 0);
-    EXPECT_EQ(quadranglePool.firstChunk, nullptr);
+    EXPECT_TRUE(quadranglePool.HoldsNoChunk());
     EXPECT_EQ(ArenaAlloc(16), firstArenaAddress);
 }
 

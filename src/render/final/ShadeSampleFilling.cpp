@@ -1,13 +1,17 @@
 // Filling a shading sample: materials over the base attributes, the effect of each image map
 // that answered a lookup, and the last touches of roughness and diffuse factor.
+#include "images/ImageBuffer.h"
 #include "images/ImageCache.h"
+#include "images/Reflect.h"
 #include "images/Surface.h"
 #include "materials/Material.h"
 #include "materials/MaterialCache.h"
 #include "materials/MaterialNode.h"
 #include "materials/Noise.h"
+#include "model/Segment.h"
 #include "render/ShadeSample.h"
 #include "render/ray/ProjectionMapLookup.h"
+#include "render/ray/RayMapLookup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +29,29 @@ constexpr std::uint8_t kMapAmbiance = 6;
 constexpr int kTypeEmitterNode55 = 55;
 
 constexpr float kRoughnessBend = 2.5f;
+
+ProjectionMapView ViewOf(const Reflect& map) {
+    ProjectionMapView view;
+    view.type = map.mapType;
+    view.flags = map.projectionFlags;
+    view.repeatS = map.repeatS;
+    view.repeatT = map.repeatT;
+    view.value = map.value;
+    view.image = map.image;
+    view.sequence = &map.sequence;
+    return view;
+}
+
+ProjectionOwner OwnerOf(const Segment& segment) {
+    ProjectionOwner owner;
+    owner.toOwner = segment.matrix4;
+    owner.placement = segment.matrix3;
+    for (int i = 0; i < 3; ++i) {
+        owner.minimum[i] = segment.minimum[i];
+        owner.maximum[i] = segment.maximum[i];
+    }
+    return owner;
+}
 
 } // namespace
 
@@ -122,6 +149,16 @@ void ShadeSample::ApplyProjectionMap(const ProjectionMapView& map, const Project
     mapAlpha = lookup.alpha;
     if (map.type <= kMapCookieCut)
         ApplyMapEffect(map.type, map.value, true);
+}
+
+void ShadeSample::ApplyProjectionMaps(const Reflect* first) {
+    int frameNumber = 0;
+    if (!segment || !LookupFrame(frame, frameNumber))
+        return;
+    const ProjectionOwner owner = OwnerOf(*segment);
+    for (const Reflect* map = first; map; map = map->nextProjectionMap)
+        if (!IsImageMissing(map->image))
+            ApplyProjectionMap(ViewOf(*map), owner, frameNumber);
 }
 
 void ShadeSample::ApplyMissedMap(std::uint8_t type) {

@@ -1,6 +1,5 @@
 // The guides the interactive views draw through their render context: the grid of parallel
-// views and the normals of patches, and the clipping of lines to the view that display lists
-// use.
+// views and the normals of patches.
 #include "display/DisplayList.h"
 #include "display/DriverSeam.h"
 #include "display/GABuffer.h"
@@ -31,80 +30,7 @@ void SetBytes(GAObjectRef& color, const ColorBytes& bytes) {
     color.SetColorBytes(bytes.data());
 }
 
-bool InsideClipRect(const RenderInfo& r, const Vec3& p) {
-    return p.x >= r.clipLeft && p.x <= r.clipRight && p.y >= r.clipTop && p.y <= r.clipBottom;
-}
-
-// The Liang-Barsky parameters of the line against the clip rectangle; false when it misses.
-bool ClipParameters(const RenderInfo& r, const Vec3& p0, const Vec3& p1, float& t0, float& t1) {
-    // Both ends inside (most lines of a view): the sides would give 0 and 1, without their
-    // four divisions.
-    if (InsideClipRect(r, p0) && InsideClipRect(r, p1)) {
-        t0 = 0;
-        t1 = 1;
-        return true;
-    }
-    const float dx = p1.x - p0.x, dy = p1.y - p0.y;
-    t0 = 0;
-    t1 = 1;
-    // Each side: the component of the direction towards the outside and the distance inside.
-    const float toward[4] = {-dx, dx, -dy, dy};
-    const float inside[4] = {p0.x - r.clipLeft, r.clipRight - p0.x, p0.y - r.clipTop,
-                             r.clipBottom - p0.y};
-    for (int side = 0; side < 4; ++side) {
-        const float p = toward[side], q = inside[side];
-        if (p == 0) {
-            if (q < 0)
-                return false;
-            continue;
-        }
-        const float ratio = q / p;
-        if (p < 0)
-            t0 = std::max(t0, ratio);
-        else
-            t1 = std::min(t1, ratio);
-        if (t0 > t1)
-            return false;
-    }
-    return true;
-}
-
-std::uint8_t ColorAt(std::uint8_t start, std::uint8_t end, float t) {
-    return static_cast<std::uint8_t>(std::trunc(start + (end - start) * t));
-}
-
 } // namespace
-
-bool RenderInfo::ClipLine(Vec3& p0, Vec3& p1) const {
-    float t0, t1;
-    if (!ClipParameters(*this, p0, p1, t0, t1))
-        return false;
-    const Vec3 start = p0, d = p1 - p0;
-    if (t1 < 1)
-        p1 = start + d * t1;
-    if (t0 > 0)
-        p0 = start + d * t0;
-    return true;
-}
-
-bool RenderInfo::ClipLineColored(Vec3& p0, Vec3& p1, ColorBytes& c0, ColorBytes& c1) const {
-    float t0, t1;
-    if (!ClipParameters(*this, p0, p1, t0, t1))
-        return false;
-    const Vec3 start = p0, d = p1 - p0;
-    const ColorBytes startColor = c0, endColor = c1;
-    if (t1 < 1) {
-        p1 = start + d * t1;
-        for (int i = 0; i < 4; ++i)
-            c1[i] = ColorAt(startColor[i], endColor[i], t1);
-    }
-    if (t0 > 0) {
-        p0 = start + d * t0;
-        for (int i = 0; i < 4; ++i)
-            c0[i] = ColorAt(startColor[i], endColor[i], t0);
-    }
-    return true;
-}
 
 void RenderInfo::DrawLineRelative(DisplayList& list, const Vec3& start, const Vec3& offset) const {
     list.DrawLine(start, start + offset);

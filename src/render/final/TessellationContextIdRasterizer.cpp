@@ -7,10 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-TessellationContext::TessellationContext(RenderInfo& context)
-    : renderInfo(context), clipLeft(context.clipLeft), clipTop(context.clipTop),
-      clipRight(context.clipRight), clipBottom(context.clipBottom) {}
-
 void TessellationContext::RasterizeIdTriangle(MicroPolygon& polygon) {
     // x in eighths of a pixel, y in quarter pixels (sub-rows).
     const bool perspective = renderInfo.focalFactor != 0;

@@ -41,40 +41,7 @@ const Rotoscope* PlacedRotoscope(const RenderInfo& context) {
     return rotoscope;
 }
 
-ProjectionMapView ViewOf(const Reflect& map) {
-    ProjectionMapView view;
-    view.type = map.mapType;
-    view.flags = map.projectionFlags;
-    view.repeatS = map.repeatS;
-    view.repeatT = map.repeatT;
-    view.value = map.value;
-    view.image = map.image;
-    view.sequence = &map.sequence;
-    return view;
-}
-
-ProjectionOwner OwnerOf(const Segment& segment) {
-    ProjectionOwner owner;
-    owner.toOwner = segment.matrix4;
-    owner.placement = segment.matrix3;
-    for (int i = 0; i < 3; ++i) {
-        owner.minimum[i] = segment.minimum[i];
-        owner.maximum[i] = segment.maximum[i];
-    }
-    return owner;
-}
-
 } // namespace
-
-void ShadeSample::ApplyProjectionMaps(const Reflect* first) {
-    int frameNumber = 0;
-    if (!segment || !LookupFrame(frame, frameNumber))
-        return;
-    const ProjectionOwner owner = OwnerOf(*segment);
-    for (const Reflect* map = first; map; map = map->nextProjectionMap)
-        if (!IsImageMissing(map->image))
-            ApplyProjectionMap(ViewOf(*map), owner, frameNumber);
-}
 
 bool TessellationContext::SampleCameraImage(int x, int y, const Segment* segment,
                                             ShadeSample& sample) const {

@@ -76,34 +76,6 @@ constexpr int kSubSlots[3] = {0, 1, 3};
 
 } // namespace
 
-TessellationContext::~TessellationContext() {
-    while (spareMapSamples_) {
-        PatchMapSample* next = spareMapSamples_->next;
-        delete spareMapSamples_;
-        spareMapSamples_ = next;
-    }
-}
-
-PatchMapSample* TessellationContext::MakePatchMapSample() {
-    PatchMapSample* node = spareMapSamples_;
-    if (node)
-        spareMapSamples_ = node->next;
-    else
-        node = new PatchMapSample;
-    if (node)
-        *node = PatchMapSample{};
-    return node;
-}
-
-void TessellationContext::FreePatchMapSamples(PatchMapSample*& head) {
-    while (head) {
-        PatchMapSample* next = head->next;
-        head->next = spareMapSamples_;
-        spareMapSamples_ = head;
-        head = next;
-    }
-}
-
 int TessellationContext::ShadeTriangle(ShadeContext& shade) {
     ShadeSample& sample = shade.sample;
     if (currentSegment != shadedSegment_) {

@@ -1,0 +1,2 @@
+#include "model/B.h"
+#include "C.h"
