@@ -4,8 +4,9 @@
 # toolkit than most suites take to run.
 # A program that answers 77 skipped what it tests (the walk-throughs without a virtual display):
 # ctest reports it as skipped, not as passed.
-# Input: PROGRAM, OUTPUT, PREFIX, WORKING_DIRECTORY, LABEL, TIMEOUT, and TESTS_PER_PROCESS: the
-# suites that follow one another share a process until it holds at least that many tests.
+# Input: PROGRAM, OUTPUT, PREFIX, WORKING_DIRECTORY, LABEL, TIMEOUT, COST (ctest starts the
+# costlier tests first), and TESTS_PER_PROCESS: the suites that follow one another share a
+# process until it holds at least that many tests.
 cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND "${PROGRAM}" --gtest_list_tests
                 OUTPUT_VARIABLE listing RESULT_VARIABLE status TIMEOUT 120)
@@ -38,7 +39,7 @@ macro(write_gathered)
         string(APPEND text
             "add_test([==[${test}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${filter}]==])\n"
             "set_tests_properties([==[${test}]==] PROPERTIES LABELS [==[${LABEL}]==] "
-            "TIMEOUT ${TIMEOUT} SKIP_RETURN_CODE 77 "
+            "TIMEOUT ${TIMEOUT} COST ${COST} SKIP_RETURN_CODE 77 "
             "WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==])\n")
         set(names "")
         set(filters "")

@@ -21,6 +21,9 @@ void DrawFromScratch(CVeskView& view, ViewWindow& window) {
     view.RefreshManipulators();
 }
 
+// Qt's quality for PNG files whose pixels are stored as they are.
+constexpr int kUnpackedPngQuality = 100;
+
 } // namespace
 
 QString RedrawEveryViewFromScratch(const QString& folder, const QString& prefix) {
@@ -30,7 +33,8 @@ QString RedrawEveryViewFromScratch(const QString& folder, const QString& prefix)
         ViewWindow& window = *view->GetViewWindow();
         DrawFromScratch(*view, window);
         const QString file = QStringLiteral("%1/%2-%3.png").arg(folder, prefix).arg(++count);
-        window.Surface().save(file, "PNG");
+        // Read back at once by whoever asked: stored without packing, which costs the time.
+        window.Surface().save(file, "PNG", kUnpackedPngQuality);
         lines += QStringLiteral("view\t%1\t%2\n").arg(ViewPlace(window), file);
     }
     return lines;

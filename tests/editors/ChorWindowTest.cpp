@@ -82,6 +82,10 @@ TEST_F(ChorWindowTest, UndoAndRedoAreInEveryEditMenuAndTakeNoStepWhereTheyAreGre
     EXPECT_FALSE(UpdateOf(*view, kCommandUndo).enabled);
     QTest::keyClick(view->GetViewWindow(), Qt::Key_Z, Qt::ControlModifier);
     QApplication::processEvents();
+    // Nor does the command itself, sent along the route to the view: the view takes a step only
+    // in Modeling mode.
+    main->SendCommand(kCommandUndo);
+    QApplication::processEvents();
     EXPECT_TRUE(corner->position.Equals(edited));
     EXPECT_TRUE(CanUndo(*box));
     EXPECT_FALSE(box->IsModified());
@@ -94,6 +98,8 @@ TEST_F(ChorWindowTest, UndoAndRedoAreInEveryEditMenuAndTakeNoStepWhereTheyAreGre
     SelectInTree(placed);
     ASSERT_EQ(GetCurrentProject()->GetCurrentObject(), placed);
     QTest::keyClick(chorView->GetViewWindow(), Qt::Key_Z, Qt::ControlModifier);
+    QApplication::processEvents();
+    main->SendCommand(kCommandUndo);
     QApplication::processEvents();
     EXPECT_EQ(GetCurrentProject()->GetCurrentObject(), placed);
     EXPECT_TRUE(corner->position.Equals(edited));

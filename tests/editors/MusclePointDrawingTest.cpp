@@ -3,7 +3,9 @@
 // viewer (the view's depth range follows it), and a point keyed at frames 10 and 20 seen at the
 // frames the Frame bar steps to, before and after its project is closed and opened again.
 #include "ActionWindowFixture.h"
+#include "EngineViewCheck.h"
 #include "ModalScript.h"
+#include "ViewCheckReport.h"
 #include "ViewEngineCheck.h"
 
 #include "animation/MuscleChannel.h"
@@ -16,7 +18,13 @@
 #include "platform/ids/ModelerCommandIds.h"
 #include "platform/ids/ObjectCommandIds.h"
 
+#include <QImage>
+
 #include <cmath>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -136,12 +144,23 @@ TEST_F(MusclePointDrawing, APointKeyedAtFramesTenAndTwentyIsDrawnAtEveryFrameSte
     expected.scale = view->renderInfo->Zoom();
     const Vec3 rest = PointsOfModelFile(folder.Path() / "Box.mdl", "Box").at(int(cpid));
 
+    // The view is seen at every frame before the program is asked how it draws: its account
+    // evaluates the model for the view, which would set right what the next frame's draw is
+    // to do itself.
     const auto stepThrough = [&](std::initializer_list<int> frames, const char* when) {
+        std::vector<std::pair<int, QImage>> shown;
         for (int frame : frames) {
             EnterFrame(frame);
-            ExpectMarkerAt(*view, expected, rest + OffsetAt(cpid, float(frame)),
-                           std::string(when) + " at frame " + std::to_string(frame));
+            shown.emplace_back(frame, view->GetViewWindow()->Surface().copy());
         }
+        std::string error;
+        const std::optional<EngineViewFacts> facts =
+            ParseViewCheckReport(ViewCheckReport(*view, QString()).toStdString(), error);
+        ASSERT_TRUE(facts) << error;
+        for (const auto& [frame, picture] : shown)
+            EXPECT_TRUE(
+                MarkerAtPlace(picture, *facts, expected, rest + OffsetAt(cpid, float(frame))))
+                << when << " at frame " << frame;
     };
     stepThrough({1, 20, 10, 5}, "stepped");
 

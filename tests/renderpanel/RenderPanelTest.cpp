@@ -26,6 +26,7 @@
 #include "images/DibBlock.h"
 #include "images/FourCC.h"
 #include "platform/ids/CommandIds.h"
+#include "render/RenderHost.h"
 #include "render/interactive/InterfaceRenderInfo.h"
 #include "render/output/RenderFileInfo.h"
 #include "renderpanel/CRenderPage.h"
@@ -589,6 +590,17 @@ TEST_F(RenderPanelTest, RendersARangeAsTheCommandLineRendererDoes) {
     EXPECT_TRUE(twoColours);
 }
 
+// Two colours of three bytes each equal but for dither.
+bool Near(const std::string& colour, const std::string& other) {
+    for (std::size_t i = 0; i < 3; ++i) {
+        const int apart =
+            static_cast<unsigned char>(colour[i]) - static_cast<unsigned char>(other[i]);
+        if (std::abs(apart) > 2)
+            return false;
+    }
+    return true;
+}
+
 // A box ten units square from the origin seen by a camera at (2, 3, -30) that is not turned:
 // it looks along +z with y up, so that world x runs to the picture's left, and its 4:3 frame,
 // 320 x depth / (12 x focal length) units to either side at a depth, fills the picture's width.
@@ -625,14 +637,19 @@ TEST_F(CameraPictureTest, EveryQualityShowsTheModelOnTheCameraBackgroundAsTheCom
                 top = std::min(top, corners.back().second);
                 bottom = std::max(bottom, corners.back().second);
             }
+    // The wireframe draws the model's lines in the colour a new desktop program draws objects
+    // in, every line alike: no model of a camera's picture is being edited.
+    const ColorBytes objects = GetRenderHost().Scheme(SchemeColor::Objects);
+    const std::string lineColour(reinterpret_cast<const char*>(objects.data()), 3);
     const struct {
         int radio;
         const char* quality;
-    } qualities[] = {{1019, "wireframe"},
-                     {1018, "default"},
-                     {1020, "quick"},
-                     {1021, "quick-wire"},
-                     {1022, "final"}};
+        bool lines;
+    } qualities[] = {{1019, "wireframe", true},
+                     {1018, "default", false},
+                     {1020, "quick", false},
+                     {1021, "quick-wire", false},
+                     {1022, "final", false}};
     ASSERT_NO_FATAL_FAILURE(OpenPanel());
     for (const auto& q : qualities) {
         SCOPED_TRACE(q.quality);
@@ -671,13 +688,15 @@ TEST_F(CameraPictureTest, EveryQualityShowsTheModelOnTheCameraBackgroundAsTheCom
                         pixel(x, y) != background)
                         ++strays;
             EXPECT_EQ(strays, 0) << (picture == &ours ? "panel" : "command line");
-            // Something of the model at every corner the camera sees.
+            // Something of the model at every corner the camera sees: in the wireframe, one of
+            // its lines.
             for (const auto& [cx, cy] : corners) {
                 bool shown = false;
                 for (int y = int(cy) - 2; y <= int(cy) + 2 && !shown; ++y)
                     for (int x = int(cx) - 2; x <= int(cx) + 2 && !shown; ++x)
-                        shown = x >= 0 && y >= 0 && x < kWidth && y < kHeight &&
-                                pixel(x, y) != background;
+                        shown =
+                            x >= 0 && y >= 0 && x < kWidth && y < kHeight &&
+                            (q.lines ? Near(pixel(x, y), lineColour) : pixel(x, y) != background);
                 EXPECT_TRUE(shown)
                     << (picture == &ours ? "panel " : "command line ") << cx << ", " << cy;
             }

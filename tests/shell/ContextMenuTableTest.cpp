@@ -282,6 +282,17 @@ void ReadShownMenu(QMenu& menu, ShownMenu& shown) {
     }
 }
 
+// The item of the command in the menu or its popups; null when it has none.
+QAction* FindAction(QMenu& menu, int command) {
+    for (QAction* action : menu.actions()) {
+        QAction* found = action->menu() ? FindAction(*action->menu(), command)
+                                        : (CMenu::CommandOf(action) == command ? action : nullptr);
+        if (found)
+            return found;
+    }
+    return nullptr;
+}
+
 class ContextMenuTableTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -310,8 +321,9 @@ protected:
         app.reset();
     }
 
-    // The object's item shown and right-clicked, as a user does; what its menu showed.
-    ShownMenu RightClick(VeskObject& object) {
+    // The object's item shown and right-clicked, as a user does, and the item of `chosen`
+    // chosen when it is given; what its menu showed.
+    ShownMenu RightClick(VeskObject& object, int chosen = 0) {
         ShownMenu shown;
         QTreeWidgetItem* item = tree->WidgetItem(object.GetTreeItem());
         if (!item)
@@ -322,7 +334,7 @@ protected:
         CMenu::SetPopupRunner([&](QMenu& menu, QPoint) -> QAction* {
             ++shown.opened;
             ReadShownMenu(menu, shown);
-            return nullptr;
+            return chosen ? FindAction(menu, chosen) : nullptr;
         });
         QTest::mouseClick(tree->viewport(), Qt::RightButton, Qt::NoModifier,
                           tree->visualItemRect(item).center());
@@ -388,6 +400,36 @@ TEST_F(ContextMenuTableTest, EachKindsRightClickOpensItsMenuAndEachItemReachesAH
                 break;
         }
     }
+}
+
+// Over an open model window the decal has a view to be applied through: Apply, chosen on its
+// menu, stamps it there, a new stamp holding the patches under it.
+TEST_F(ContextMenuTableTest, TheDecalsApplyChosenOverAModelWindowStampsItThere) {
+    Project* project = GetCurrentProject();
+    ASSERT_TRUE(project);
+    auto* decal = dynamic_cast<Surface*>(Find<Surface>(*project));
+    ASSERT_TRUE(decal && decal->GetParent());
+    tree->setCurrentItem(tree->WidgetItem(decal->GetParent()->GetTreeItem()));
+    ASSERT_TRUE(tree->HandleCommand(kCommandEdit));
+    QApplication::processEvents();
+    ASSERT_NE(GetOpenDocuments().Head(), nullptr);
+    const auto stamps = [&] {
+        std::vector<Stamp*> found;
+        for (VeskObject* child = decal->GetFirstChild(); child; child = child->GetNextSibling())
+            if (child->GetTypeId() == kTypeStamp)
+                found.push_back(static_cast<Stamp*>(child));
+        return found;
+    };
+    const std::size_t before = stamps().size();
+
+    const ShownMenu shown = RightClick(*decal, kCommandApplyDecal);
+    EXPECT_EQ(shown.items,
+              (std::vector<int>{kCommandEdit, kCommandApplyDecal, kCommandProperties}));
+    EXPECT_TRUE(shown.greyed.empty());
+    QApplication::processEvents();
+    const std::vector<Stamp*> after = stamps();
+    ASSERT_EQ(after.size(), before + 1);
+    EXPECT_GT(after.back()->CountEntries(), 0);
 }
 
 // Menus that open on something other than an object of the tree: a view's, a channel item

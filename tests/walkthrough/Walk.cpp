@@ -18,6 +18,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Qt's PNG quality whose packing is zlib's quickest level.
+constexpr int kQuickPngQuality = 85;
+
 void Sleep(int milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
@@ -265,14 +268,12 @@ bool Walk::Settle() {
     if (!program_->Request("ping", 20) || !program_->Request("ping", 20))
         return Alive();
     // Then the screen holds still: what the program asked the server to show is shown.
-    QImage last = input_->Grab(input_->Screen());
+    input_->ScreenUnchanged();
     const auto deadline = Clock::now() + std::chrono::seconds(5);
     while (Clock::now() < deadline) {
         Sleep(30);
-        QImage now = input_->Grab(input_->Screen());
-        if (now == last)
+        if (input_->ScreenUnchanged())
             return true;
-        last = std::move(now);
     }
     return true;
 }
@@ -436,7 +437,9 @@ QImage Walk::Picture(const std::string& label) {
         return {};
     QImage picture = input_->Grab(input_->Screen());
     lastPicture_ = StepFile(label.empty() ? std::to_string(++pictureNumber_) : label, ".png");
-    picture.save(QString::fromStdString(lastPicture_.string()), "PNG");
+    // Packed at the quickest level: a walk keeps a hundred screens and spent more time
+    // packing them than driving the program.
+    picture.save(QString::fromStdString(lastPicture_.string()), "PNG", kQuickPngQuality);
     return picture;
 }
 

@@ -4,7 +4,10 @@
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include <algorithm>
 #include <chrono>
@@ -70,6 +73,11 @@ Window ManagedWithin(Display* display, Window window, const std::string& title, 
 
 } // namespace
 
+struct XSession::Shared {
+    XShmSegmentInfo segment{};
+    XImage* image = nullptr;
+};
+
 XSession::XSession(const std::string& display) {
     display_ = XOpenDisplay(display.c_str());
     if (!display_)
@@ -77,11 +85,50 @@ XSession::XSession(const std::string& display) {
     XSetErrorHandler(IgnoreXError);
     int event = 0, error = 0, major = 0, minor = 0;
     hasXTest_ = XTestQueryExtension(display_, &event, &error, &major, &minor);
+    if (!XShmQueryExtension(display_))
+        return;
+    const int screen = DefaultScreen(display_);
+    auto shared = std::make_unique<Shared>();
+    shared->image =
+        XShmCreateImage(display_, DefaultVisual(display_, screen),
+                        static_cast<unsigned>(DefaultDepth(display_, screen)), ZPixmap, nullptr,
+                        &shared->segment, static_cast<unsigned>(DisplayWidth(display_, screen)),
+                        static_cast<unsigned>(DisplayHeight(display_, screen)));
+    if (!shared->image)
+        return;
+    const std::size_t size =
+        static_cast<std::size_t>(shared->image->bytes_per_line) * shared->image->height;
+    shared->segment.shmid = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+    if (shared->segment.shmid >= 0) {
+        shared->segment.shmaddr = shared->image->data =
+            static_cast<char*>(shmat(shared->segment.shmid, nullptr, 0));
+        const bool attached = shared->segment.shmaddr != reinterpret_cast<char*>(-1) &&
+                              XShmAttach(display_, &shared->segment);
+        XSync(display_, False);
+        // Marked for removal once the server holds it: the segment goes with the last process
+        // attached, however this one ends.
+        shmctl(shared->segment.shmid, IPC_RMID, nullptr);
+        if (attached) {
+            shared_ = std::move(shared);
+            return;
+        }
+        if (shared->segment.shmaddr != reinterpret_cast<char*>(-1))
+            shmdt(shared->segment.shmaddr);
+    }
+    shared->image->data = nullptr;
+    XDestroyImage(shared->image);
 }
 
 XSession::~XSession() {
-    if (display_)
-        XCloseDisplay(display_);
+    if (!display_)
+        return;
+    if (shared_) {
+        XShmDetach(display_, &shared_->segment);
+        shmdt(shared_->segment.shmaddr);
+        shared_->image->data = nullptr;
+        XDestroyImage(shared_->image);
+    }
+    XCloseDisplay(display_);
 }
 
 QRect XSession::Screen() const {
@@ -207,13 +254,27 @@ void XSession::Sync() {
     XSync(display_, False);
 }
 
+XImage* XSession::ReadScreen() const {
+    if (!display_)
+        return nullptr;
+    if (shared_)
+        return XShmGetImage(display_, DefaultRootWindow(display_), shared_->image, 0, 0, AllPlanes)
+                   ? shared_->image
+                   : nullptr;
+    const QRect screen = Screen();
+    return XGetImage(display_, DefaultRootWindow(display_), 0, 0,
+                     static_cast<unsigned>(screen.width()), static_cast<unsigned>(screen.height()),
+                     AllPlanes, ZPixmap);
+}
+
+void XSession::Destroy(XImage* image) const {
+    if (image && (!shared_ || image != shared_->image))
+        XDestroyImage(image);
+}
+
 QImage XSession::Grab(QRect area) const {
     area &= Screen();
-    if (!display_ || area.isEmpty())
-        return {};
-    XImage* image = XGetImage(display_, DefaultRootWindow(display_), area.x(), area.y(),
-                              static_cast<unsigned>(area.width()),
-                              static_cast<unsigned>(area.height()), AllPlanes, ZPixmap);
+    XImage* image = area.isEmpty() ? nullptr : ReadScreen();
     if (!image)
         return {};
     QImage picture(area.size(), QImage::Format_RGB32);
@@ -222,16 +283,37 @@ QImage XSession::Grab(QRect area) const {
     const bool direct = image->bits_per_pixel == 32 && image->red_mask == 0xff0000 &&
                         image->green_mask == 0xff00 && image->blue_mask == 0xff &&
                         image->byte_order == LSBFirst;
+    const int width = area.width();
     for (int y = 0; y < area.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        if (direct)
-            std::memcpy(line, image->data + static_cast<std::size_t>(y) * image->bytes_per_line,
-                        static_cast<std::size_t>(area.width()) * 4);
-        for (int x = 0; x < area.width(); ++x)
-            line[x] = 0xff000000u | (direct ? line[x] : static_cast<QRgb>(XGetPixel(image, x, y)));
+        if (!direct) {
+            for (int x = 0; x < width; ++x)
+                line[x] =
+                    0xff000000u | static_cast<QRgb>(XGetPixel(image, area.x() + x, area.y() + y));
+            continue;
+        }
+        std::memcpy(line,
+                    image->data + static_cast<std::size_t>(area.y() + y) * image->bytes_per_line +
+                        static_cast<std::size_t>(area.x()) * 4,
+                    static_cast<std::size_t>(width) * 4);
+        for (QRgb *pixel = line, *end = line + width; pixel != end; ++pixel)
+            *pixel |= 0xff000000u;
     }
-    XDestroyImage(image);
+    Destroy(image);
     return picture;
+}
+
+bool XSession::ScreenUnchanged() {
+    XImage* image = ReadScreen();
+    if (!image)
+        return false;
+    const std::size_t size = static_cast<std::size_t>(image->bytes_per_line) * image->height;
+    const bool unchanged =
+        lastScreen_.size() == size && std::memcmp(lastScreen_.data(), image->data, size) == 0;
+    if (!unchanged)
+        lastScreen_.assign(image->data, image->data + size);
+    Destroy(image);
+    return unchanged;
 }
 
 std::vector<XSession::ShownWindow> XSession::StackedWindows() const {

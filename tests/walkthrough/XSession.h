@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QRect>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,10 @@ public:
     void Sync();
     // The pixels the server shows in the rectangle (clipped to the screen), opaque RGB32.
     QImage Grab(QRect area) const;
+    // Reads the whole screen and answers whether it shows what it showed when last read here
+    // (false the first time). A settling screen is read many times a second: the server writes
+    // it into memory shared with this process, and nothing is allocated for it.
+    bool ScreenUnchanged();
     // The title of the uppermost window the server shows at the point, and where the window
     // manager's frame around it lies; empty over none.
     std::string TopWindowAt(QPoint point, QRect* frame = nullptr) const;
@@ -68,7 +73,15 @@ private:
     unsigned long ClientWindow(const std::string& title) const;
     unsigned CodeOf(const std::string& key, bool& shifted) const;
     void Pause() const;
+    // The whole screen as the server shows it now, in its own layout (the shared image when the
+    // server shares memory, else a fresh one); null when it cannot be read. Destroy() it after.
+    struct _XImage* ReadScreen() const;
+    void Destroy(struct _XImage* image) const;
 
     _XDisplay* display_ = nullptr;
     bool hasXTest_ = false;
+    // The server's shared picture of the screen, when it shares memory with this process.
+    struct Shared;
+    std::unique_ptr<Shared> shared_;
+    std::vector<char> lastScreen_;
 };

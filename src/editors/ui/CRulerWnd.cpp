@@ -2,6 +2,7 @@
 #include "editors/ui/CRulerWnd.h"
 
 #include "editors/ui/CChannelView.h"
+#include "render/RenderInfo.h"
 
 #include <QPainter>
 #include <QPolygon>
