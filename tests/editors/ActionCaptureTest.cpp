@@ -143,10 +143,14 @@ protected:
         while (!standIn.canReadLine())
             ASSERT_TRUE(standIn.waitForReadyRead(5000));
     }
-    // All the stand-in printed once it ended (within thirty seconds). The end may have been seen
-    // already, while the capture let the program's events through.
+    // Whether the stand-in has ended, or ends within `milliseconds`. Its end may have been seen
+    // already, while the capture or a message box let the program's events through.
+    bool StandInEnded(int milliseconds) {
+        return standIn.state() == QProcess::NotRunning || standIn.waitForFinished(milliseconds);
+    }
+    // All the stand-in printed once it ended (within thirty seconds).
     std::string StandInOutput() {
-        EXPECT_TRUE(standIn.state() == QProcess::NotRunning || standIn.waitForFinished(30000));
+        EXPECT_TRUE(StandInEnded(30000));
         return standIn.readAllStandardOutput().toStdString();
     }
 
@@ -516,7 +520,7 @@ TEST_F(TrackerCaptureTest, TheWindowsSequenceKeysEveryDatagramButTheFirstUntilSi
     std::string paneByTheBox;
     int capturingByTheBox = -1;
     modals.Run([&](QDialog& box) {
-        stoppedBeforeTheBox = standIn.waitForFinished(5000);
+        stoppedBeforeTheBox = StandInEnded(5000);
         portHeldByTheBox = UdpPortHeldOnEveryAddress(trackerPort);
         paneByTheBox = main->StatusBar().GetPaneText(0);
         capturingByTheBox = IsCapturing();
@@ -681,7 +685,7 @@ TEST_F(GloveCaptureTest, ASingleFrameWithASlowGloveEndsInAFewSecondsOrOnEscape) 
     ModalScript modals;
     bool closedBeforeTheBox = false;
     modals.Run([&](QDialog& box) {
-        closedBeforeTheBox = standIn.waitForFinished(5000);
+        closedBeforeTheBox = StandInEnded(5000);
         box.accept();
     });
     ASSERT_TRUE(main->SendCommand(kCaptureSingleFrameCommand));
