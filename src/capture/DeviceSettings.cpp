@@ -1,7 +1,6 @@
 #include "capture/DeviceSettings.h"
 
 #include "platform/Profile.h"
-#include "platform/ids/StringIds.h"
 
 namespace {
 

@@ -12,7 +12,6 @@
 #include "foundation/FileAccess.h"
 #include "platform/DatagramLink.h"
 #include "platform/Profile.h"
-#include "platform/ids/StringIds.h"
 
 #include <chrono>
 #include <cmath>

@@ -365,7 +365,8 @@ int RenderInfo::RenderScene(Bone* start, int drawFlag, RenderKind kind) {
         if (int answer = shadows->RenderShadowMaps(*this, top, drawFlag, kind))
             return end(answer);
         // The pass left the lights' view matrices in the bones.
-        sceneRoot->lastDrawnContext = this;
+        if (sceneRoot)
+            sceneRoot->lastDrawnContext = this;
         SetFlags(kRenderViewChanged);
         TransformBones(top);
         ClearFlags(kRenderViewChanged);

@@ -117,7 +117,7 @@ DialogTemplate OptionPage() {
     c.push_back({K::GroupBox, kOptionShutterGroup, "Shutter", 186, 52, 127, 50, 0});
     AddRadios(page, kOptionFirstShutter, {"90 Degree", "180 Degree", "270 Degree"}, 191, 62, 52,
               12);
-    c.push_back({K::RadioButton, 1026, "360 Degree", 244, 62, 66, 10, 0});
+    c.push_back({K::RadioButton, kOptionFirstShutter + 3, "360 Degree", 244, 62, 66, 10, 0});
     c.push_back({K::RadioButton, kOptionShutterCustom, "Custom Degree", 244, 74, 66, 10, 0});
     c.push_back({K::Edit, kOptionShutter, "", 257, 87, 22, 12, 0});
     c.push_back({K::Static, kOptionShutterLabel, "Degree", 281, 89, 28, 8, 0});

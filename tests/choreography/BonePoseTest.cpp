@@ -100,6 +100,7 @@ TEST_F(Pose, EvaluationIsCachedPerActionTimeUntilAKeyChanges) {
     ExpectNear(hipBone->translate, {8, 0, 0});
     action->SetActionTime(2);
     hipBone->EvaluateChannels();
+    ExpectNear(hipBone->translate, {8, 0, 0});
     EXPECT_EQ(hipBone->evaluatedTime, 2.0f);
 }
 

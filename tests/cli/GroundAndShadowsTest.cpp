@@ -4,6 +4,7 @@
 // part of it behind the camera, beyond its edge, low across it, and looking down on the block
 // from two sides. The frames vesk-render writes are judged against the test's own rays: each
 // pixel's camera ray met with the slab and the block, and the ray from the ground to the bulb.
+#include "IndependentReaders.h"
 #include "RendererRun.h"
 
 #include "TestSupport.h"
@@ -123,16 +124,13 @@ private:
     std::vector<Seen> seen_;
 };
 
-// A frame read by netpbm's tgatoppm: its red, green, blue bytes, row after row.
-struct Picture {
-    std::string bytes;
-    int Sum(int x, int y) const {
-        const std::size_t at = bytes.size() - std::size_t(kGroundWidth) * kGroundHeight * 3 +
-                               (std::size_t(y) * kGroundWidth + x) * 3;
-        return static_cast<unsigned char>(bytes[at]) + static_cast<unsigned char>(bytes[at + 1]) +
-               static_cast<unsigned char>(bytes[at + 2]);
-    }
-};
+// The sum of a pixel's red, green and blue bytes in a frame read by tgatoppm.
+int Sum(const RgbPicture& picture, int x, int y) {
+    const std::size_t at = (std::size_t(y) * picture.width + x) * 3;
+    return static_cast<unsigned char>(picture.rgb[at]) +
+           static_cast<unsigned char>(picture.rgb[at + 1]) +
+           static_cast<unsigned char>(picture.rgb[at + 2]);
+}
 
 class GroundAndShadows : public ::testing::Test {
 protected:
@@ -144,7 +142,7 @@ protected:
     }
 
     // Every frame of the project rendered with the options; empty when the run failed.
-    std::vector<Picture> Render(const std::string& name, std::vector<std::string> options) {
+    std::vector<RgbPicture> Render(const std::string& name, std::vector<std::string> options) {
         options.insert(options.end(),
                        {"--width", std::to_string(kGroundWidth), "--height",
                         std::to_string(kGroundHeight), "--end", std::to_string(std::size(kPlaces)),
@@ -152,14 +150,12 @@ protected:
                         (scratch_ / "Ground.prj").string()});
         const RendererResult result = RunRenderer(options);
         EXPECT_EQ(result.status, 0) << result.AllLines();
-        std::vector<Picture> frames;
+        std::vector<RgbPicture> frames;
         for (std::size_t frame = 1; frame <= std::size(kPlaces); ++frame) {
-            bool ok = false;
-            Picture picture{RunProgram(
-                {"tgatoppm", (scratch_ / (name + std::to_string(frame) + ".tga")).string()}, ok)};
-            EXPECT_TRUE(ok && picture.bytes.size() > std::size_t(kGroundWidth) * kGroundHeight * 3)
-                << frame;
-            if (!ok || picture.bytes.size() <= std::size_t(kGroundWidth) * kGroundHeight * 3)
+            RgbPicture picture =
+                DecodeTargaWithTgatoppm(scratch_ / (name + std::to_string(frame) + ".tga"));
+            EXPECT_TRUE(picture.width == kGroundWidth && picture.height == kGroundHeight) << frame;
+            if (picture.width != kGroundWidth || picture.height != kGroundHeight)
                 return {};
             frames.push_back(std::move(picture));
         }
@@ -173,7 +169,7 @@ protected:
 TEST_F(GroundAndShadows, TheGroundShowsWhereverTheCameraRaysMeetItAtEveryQuality) {
     for (const char* quality : {"final", "quick"}) {
         SCOPED_TRACE(quality);
-        const std::vector<Picture> frames = Render(quality, {"--quality", quality});
+        const std::vector<RgbPicture> frames = Render(quality, {"--quality", quality});
         ASSERT_EQ(frames.size(), std::size(kPlaces));
         for (std::size_t frame = 0; frame < frames.size(); ++frame) {
             const CameraRays rays(kPlaces[frame]);
@@ -181,7 +177,7 @@ TEST_F(GroundAndShadows, TheGroundShowsWhereverTheCameraRaysMeetItAtEveryQuality
             for (int y = 0; y < kGroundHeight; ++y)
                 for (int x = 0; x < kGroundWidth; ++x) {
                     const Expected expected = rays.PixelAt(x, y);
-                    const int sum = frames[frame].Sum(x, y);
+                    const int sum = Sum(frames[frame], x, y);
                     bool right = true;
                     if (expected == Expected::kBackground)
                         right = sum == 0;
@@ -208,8 +204,8 @@ bool Dimmed(int with, int without) {
 // Ground whose ray to the bulb misses the block is as bright with shadows as without; where
 // the ray meets the block it is darker.
 TEST_F(GroundAndShadows, OnlyGroundWhoseRayToTheBulbMeetsTheBlockIsShadowed) {
-    const std::vector<Picture> shadowed = Render("shadowed", {"--shadows"});
-    const std::vector<Picture> plain = Render("plain", {"--no-shadows"});
+    const std::vector<RgbPicture> shadowed = Render("shadowed", {"--shadows"});
+    const std::vector<RgbPicture> plain = Render("plain", {"--no-shadows"});
     ASSERT_EQ(shadowed.size(), std::size(kPlaces));
     ASSERT_EQ(plain.size(), std::size(kPlaces));
     int inShadow = 0;
@@ -219,7 +215,7 @@ TEST_F(GroundAndShadows, OnlyGroundWhoseRayToTheBulbMeetsTheBlockIsShadowed) {
         for (int y = 0; y < kGroundHeight; ++y)
             for (int x = 0; x < kGroundWidth; ++x) {
                 const Expected expected = rays.PixelAt(x, y);
-                const int with = shadowed[frame].Sum(x, y), without = plain[frame].Sum(x, y);
+                const int with = Sum(shadowed[frame], x, y), without = Sum(plain[frame], x, y);
                 bool right = true;
                 if (expected == Expected::kLitGround)
                     ++lit, right = !Dimmed(with, without);

@@ -232,8 +232,6 @@ TEST_F(PropertyPanelTest, APageTallerThanTheEmptyOneScrollsWithinThePanelWhichKe
     EXPECT_EQ(Panel().TabCtrl().minimumHeight(), emptyHeight);
 }
 
-// The panel is as large as the user makes it, floating or docked, and never smaller than its
-// empty page: a larger panel shows a tall page whole.
 // The object of a single page.
 class OnePageObject : public VeskObject {
 public:
@@ -266,6 +264,8 @@ TEST_F(PropertyPanelTest, TheBoneAndChannelPagesShowWholeInThePanelAsItComesUp) 
     }
 }
 
+// The panel is as large as the user makes it, floating or docked, and never smaller than its
+// empty page: a larger panel shows a tall page whole.
 TEST_F(PropertyPanelTest, ThePanelTakesAnySizeAboveItsEmptyPage) {
     QApplication::processEvents();
     const QSize empty = Panel().widget()->minimumSize();
