@@ -9,10 +9,12 @@
 
 #include <QImage>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Named: the walk-throughs build as one unit, and their helpers share names.
@@ -76,13 +78,26 @@ int StackIndex(Walk& walk, const std::string& title) {
     return -1;
 }
 
-// Every window named stands in front of the main window.
+// Every window named stands in front of the main window, once the window manager restacked
+// them: it may do so some while after the program, on a busy machine.
 void ExpectInFront(Walk& walk, const std::vector<std::string>& titles) {
-    const int main = StackIndex(walk, kMainTitle);
-    ASSERT_GE(main, 0) << walk.StepName();
-    for (const std::string& title : titles)
-        EXPECT_GT(StackIndex(walk, title), main)
-            << walk.StepName() << ": \"" << title << "\" lies behind the main window";
+    const auto behind = [&walk, &titles] {
+        const int main = StackIndex(walk, kMainTitle);
+        std::vector<std::string> found;
+        for (const std::string& title : titles)
+            if (main < 0 || StackIndex(walk, title) <= main)
+                found.push_back(title);
+        return found;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    std::vector<std::string> late = behind();
+    while (!late.empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        late = behind();
+    }
+    ASSERT_GE(StackIndex(walk, kMainTitle), 0) << walk.StepName();
+    for (const std::string& title : late)
+        ADD_FAILURE() << walk.StepName() << ": \"" << title << "\" lies behind the main window";
 }
 
 TEST(WindowsWholeWalkTest, PropertiesFromAnObjectsMenuAndAViewsMenuShowAClosedPanel) {
