@@ -8,6 +8,10 @@
 #include "foundation/OwnFile.h"
 #include "foundation/StringMessages.h"
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace {
 
 constexpr const char* kBinaryRefused = "Can't Read Binary Files At The Moment!";
@@ -33,6 +37,42 @@ public:
 
 void WriteFlagLabel(VeskStream& stream, std::int32_t labelId) {
     stream.WriteLabel(Label(labelId)).WriteBool(true).WriteLineEnd();
+}
+
+// The text of a section in the text encoding, closed as its file would have closed it when the
+// end of the data cut it short: the cut line ended, then the closing header of every section
+// still open, innermost first. A whole section stays as it is. Kept unclosed, it would take in
+// whatever follows it in the file it is written back into.
+void CloseSectionText(std::string& section) {
+    std::vector<std::string> open;
+    std::size_t start = 0;
+    while (start < section.size()) {
+        std::size_t end = section.find('\n', start);
+        if (end == std::string::npos)
+            end = section.size();
+        std::string_view line(section.data() + start, end - start);
+        start = end + 1;
+        if (line.empty() || line.front() != '[' || line.find('=') != std::string_view::npos)
+            continue;
+        line = line.substr(1, line.find_first_of("]\r") - 1);
+        if (line.empty())
+            continue;
+        const bool closing =
+            line.size() > 3 && CompareNoCase(std::string(line.substr(0, 3)).c_str(), "END") == 0;
+        if (!closing)
+            open.emplace_back(line);
+        else if (!open.empty() &&
+                 CompareNoCase(std::string(line.substr(3)).c_str(), open.back().c_str()) == 0)
+            open.pop_back();
+    }
+    if (open.empty())
+        return;
+    if (section.back() == '\r')
+        section += '\n';
+    else if (section.back() != '\n')
+        section += "\r\n";
+    for (auto name = open.rbegin(); name != open.rend(); ++name)
+        section += "[END" + *name + "]\r\n";
 }
 
 } // namespace
@@ -172,6 +212,8 @@ VeskObject::SectionEnd VeskObject::ReadChildSection(VeskObject* into, VeskObject
             std::string section(static_cast<std::size_t>(sectionEnd - sectionStart), '\0');
             section.resize(stream.Read(section.data(), section.size()));
             stream.Seek(sectionEnd, VeskStream::kFromStart);
+            if (!stream.IsBinary())
+                CloseSectionText(section);
             into->KeepDroppedSection(*child, std::move(section));
         }
         // The holder was told of the link (ChildLinked); it hears of the removal too, so that
