@@ -49,7 +49,8 @@ void SnapVertices(const std::uint8_t* data, std::size_t count, RasterVertex* out
         valid[i] = SnapRasterVertex(ReadFloat(vertex), ReadFloat(vertex + 4), ReadFloat(vertex + 8),
                                     ReadWord(vertex + kVertexColorOffset),
                                     ReadFloat(vertex + kVertexTextureOffset),
-                                    ReadFloat(vertex + kVertexTextureOffset + 4), out[i]);
+                                    ReadFloat(vertex + kVertexTextureOffset + 4),
+                                    ReadFloat(vertex + 12), out[i]);
     }
 }
 
