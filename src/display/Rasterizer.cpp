@@ -306,8 +306,8 @@ void RasterizeLine(const RasterTarget& target, const RasterState& state, const R
             if (state.texture)
                 color = Modulate(color, *state.texture, gradients.u + t * gradients.du1,
                                  gradients.v + t * gradients.dv1);
-            Plot(target, state, static_cast<int>(x), static_cast<int>(y),
-                 gradients.DepthAt(t, 0), color);
+            Plot(target, state, static_cast<int>(x), static_cast<int>(y), gradients.DepthAt(t, 0),
+                 color);
         }
         remainder += minorRise;
         if (remainder >= 2 * steps) {

@@ -90,8 +90,7 @@ GroundPixel ExpectedGround(const CameraAxes& axes, float reach, int x, int y) {
             const Vec3 direction = RayThrough(axes, float(x + i), float(y + j));
             const float along = direction.y < 0 ? -axes.eye.y / direction.y : -1;
             const Vec3 hit = axes.eye + direction * along;
-            const bool onGround =
-                along > 0 && std::fabs(hit.x) < reach && std::fabs(hit.z) < reach;
+            const bool onGround = along > 0 && std::fabs(hit.x) < reach && std::fabs(hit.z) < reach;
             if (!onGround)
                 ++none;
             // A little past the near plane, for the sliver at the eye that is never drawn.
@@ -132,13 +131,14 @@ std::string ChannelOf(const std::string& header, const std::string& name, int fr
 std::string FigureOf(const std::string& name, const std::string& model, int frames,
                      const std::vector<KeyedItem>& items) {
     return "[FIGURESHORTCUT]\nName=" + name + "\nShortcutTo=" + model +
-           "\nCastShadows=TRUE\nReceiveShadows=TRUE\n" + ChannelOf("CHORCHANNEL", name, frames, items) +
-           "[ENDFIGURESHORTCUT]\n";
+           "\nCastShadows=TRUE\nReceiveShadows=TRUE\n" +
+           ChannelOf("CHORCHANNEL", name, frames, items) + "[ENDFIGURESHORTCUT]\n";
 }
 
 std::string CameraOf(int frames, const std::vector<KeyedItem>& items) {
     return "[CAMERASHORTCUT]\nName=Shortcut to Camera1\nShortcutTo=Camera1\n" +
-           ChannelOf("CAMERACHORCHANNEL", "Shortcut to Camera1", frames, items) + "[ENDCAMERASHORTCUT]\n";
+           ChannelOf("CAMERACHORCHANNEL", "Shortcut to Camera1", frames, items) +
+           "[ENDCAMERASHORTCUT]\n";
 }
 
 constexpr const char* kNearProject = "[PROJECT]\n[MATERIALS]\n[ENDMATERIALS]\n[OBJECTS]\n"
@@ -159,12 +159,11 @@ constexpr const char* kUnitGround =
 // The keys of cameras at eyes looking along aims, frame by frame.
 std::vector<KeyedItem> CameraKeys(const std::vector<Vec3>& eyes, const std::vector<Vec3>& aims,
                                   const std::vector<float>& focals) {
-    std::vector<KeyedItem> items = {{"X-Translate", {}}, {"Y-Translate", {}},
-                                    {"Z-Translate", {}}, {"X-Orient", {}},
-                                    {"Y-Orient", {}},    {"Z-Orient", {}},
+    std::vector<KeyedItem> items = {{"X-Translate", {}}, {"Y-Translate", {}}, {"Z-Translate", {}},
+                                    {"X-Orient", {}},    {"Y-Orient", {}},    {"Z-Orient", {}},
                                     {"Focal Length", {}}};
     for (std::size_t i = 0; i < eyes.size(); ++i) {
-        const float values[] = {eyes[i].x,         eyes[i].y,         eyes[i].z, aims[i].x * 100,
+        const float values[] = {eyes[i].x,       eyes[i].y,       eyes[i].z, aims[i].x * 100,
                                 aims[i].y * 100, aims[i].z * 100, focals[i]};
         for (std::size_t k = 0; k < items.size(); ++k)
             items[k].values.push_back(values[k]);
@@ -227,8 +226,8 @@ protected:
                 std::ostringstream label;
                 label << "height " << camera.height << ", pitch " << camera.pitch << ", focal "
                       << camera.focal << ", reach " << reach << " heights";
-                frames.push_back({AxesOf(eye, AimOf(camera), camera.focal),
-                                  reach * camera.height, label.str()});
+                frames.push_back(
+                    {AxesOf(eye, AimOf(camera), camera.focal), reach * camera.height, label.str()});
             }
         const int count = static_cast<int>(frames.size());
         chor = "[CHORFILE]\nFrames=" + std::to_string(count) + "\n" +
@@ -263,8 +262,8 @@ TEST_F(NearGround, EveryPixelWhoseRaysMeetTheGroundShowsItAtFinalAndQuickQuality
                 }
             if ((lost || stray) && ++wrongFrames <= 5)
                 ADD_FAILURE() << "frame " << f + 1 << " (" << frames[f].label << "): " << lost
-                              << " of " << ground << " ground pixels show the background, "
-                              << stray << " pixels off the ground are drawn";
+                              << " of " << ground << " ground pixels show the background, " << stray
+                              << " pixels off the ground are drawn";
         }
         EXPECT_EQ(wrongFrames, 0);
     }
@@ -276,8 +275,8 @@ TEST_F(NearGround, EveryPixelWhoseRaysMeetTheGroundShowsItAtFinalAndQuickQuality
 double DistanceToSegment(double x, double y, const std::array<double, 4>& e) {
     const double dx = e[2] - e[0], dy = e[3] - e[1];
     const double length = dx * dx + dy * dy;
-    const double t = std::clamp(length > 0 ? ((x - e[0]) * dx + (y - e[1]) * dy) / length : 0, 0.0,
-                                1.0);
+    const double t =
+        std::clamp(length > 0 ? ((x - e[0]) * dx + (y - e[1]) * dy) / length : 0, 0.0, 1.0);
     return std::hypot(x - (e[0] + t * dx), y - (e[1] + t * dy));
 }
 
@@ -366,22 +365,21 @@ TEST_F(NearGround, ASlabHidesTheCrateOnItFromBelowInTheQuickPicture) {
     }
     const std::vector<float> focals(eyes.size(), 50);
     const int frames = static_cast<int>(eyes.size());
-    const std::string chor =
-        "[CHORFILE]\nFrames=" + std::to_string(frames) + "\n" +
-        FigureOf("Slab", "Box.mdl", frames,
-                 {{"X-Translate", {-5000}},
-                  {"Y-Translate", {-0.1f}},
-                  {"Z-Translate", {-5000}},
-                  {"X-Scale", {100000}},
-                  {"Y-Scale", {1}},
-                  {"Z-Scale", {100000}}}) +
-        FigureOf("Crate", "Crate.mdl", frames,
-                 {{"X-Translate", {-100}},
-                  {"Z-Translate", {-2000}},
-                  {"X-Scale", {2000}},
-                  {"Y-Scale", {2000}},
-                  {"Z-Scale", {2000}}}) +
-        CameraOf(frames, CameraKeys(eyes, aims, focals)) + "[ENDCHORFILE]\n";
+    const std::string chor = "[CHORFILE]\nFrames=" + std::to_string(frames) + "\n" +
+                             FigureOf("Slab", "Box.mdl", frames,
+                                      {{"X-Translate", {-5000}},
+                                       {"Y-Translate", {-0.1f}},
+                                       {"Z-Translate", {-5000}},
+                                       {"X-Scale", {100000}},
+                                       {"Y-Scale", {1}},
+                                       {"Z-Scale", {100000}}}) +
+                             FigureOf("Crate", "Crate.mdl", frames,
+                                      {{"X-Translate", {-100}},
+                                       {"Z-Translate", {-2000}},
+                                       {"X-Scale", {2000}},
+                                       {"Y-Scale", {2000}},
+                                       {"Z-Scale", {2000}}}) +
+                             CameraOf(frames, CameraKeys(eyes, aims, focals)) + "[ENDCHORFILE]\n";
     const std::vector<RgbPicture> pictures = RenderFrames(chor, frames, "quick");
     ASSERT_EQ(static_cast<int>(pictures.size()), frames);
     for (int f = 0; f < frames; ++f) {
