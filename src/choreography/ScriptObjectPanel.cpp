@@ -4,6 +4,7 @@
 #include "animation/ActionCache.h"
 #include "animation/ChannelUserLink.h"
 #include "animation/SkeletalChannel.h"
+#include "animation/SkeletalChannelOptions.h"
 #include "choreography/Chor.h"
 #include "choreography/ObjectCache.h"
 #include "choreography/ScriptObject.h"
@@ -32,6 +33,9 @@ void RedrawScene(const ScriptObject& object) {
 void ScriptObject::InitPropertyPage(int dialogId) {
     if (channel)
         channel->InitPropertyPage(dialogId);
+    // An object not keyed yet has no channel, but its Rotate page still shows one angle form.
+    else if (dialogId == kPlacedRotatePage)
+        ShowRotatePageAngleForm();
 }
 
 void ScriptObject::FillPropertyPanel(int dialogId) {

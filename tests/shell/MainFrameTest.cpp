@@ -380,8 +380,9 @@ TEST_F(MainFrameTest, AFloatingBarStaysOnTheScreenAndDocksBackWithRoom) {
     libraries.setFloating(true);
     libraries.setGeometry(free.left() - 50, free.top() + 10, free.width() + 500, 120);
     libraries.FitFloatingOnScreen();
-    EXPECT_TRUE(free.contains(libraries.geometry())) << libraries.x() << " " << libraries.width();
-    EXPECT_EQ(libraries.width(), free.width() * 3 / 4);
+    const QRect frame = libraries.frameGeometry();
+    EXPECT_TRUE(free.contains(frame)) << frame.x() << " " << frame.width();
+    EXPECT_EQ(frame.width(), free.width() * 3 / 4);
     EXPECT_EQ(libraries.height(), 120);
 
     // Docked again alone in its area, the panel beside it floating.

@@ -34,9 +34,9 @@ QRect ParseRect(const std::string& text) {
 } // namespace
 
 Walk::Walk(const std::string& name, const std::vector<std::string>& arguments,
-           const std::string& settings, const std::string& manager)
-    : display_(1280, 1024, manager), output_(fs::path(TestOutputFolder()) / "walkthrough" / name),
-      start_(Clock::now()) {
+           const std::string& settings, const std::string& manager, QSize screen)
+    : display_(screen.width(), screen.height(), manager),
+      output_(fs::path(TestOutputFolder()) / "walkthrough" / name), start_(Clock::now()) {
     if (!display_.SkipReason().empty())
         return;
     fs::remove_all(output_);

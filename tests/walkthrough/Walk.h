@@ -16,6 +16,7 @@
 #include "foundation/Vector.h"
 
 #include <QImage>
+#include <QSize>
 
 struct EngineViewFacts;
 
@@ -32,10 +33,12 @@ public:
     // Starts the display and the program with `arguments`, where "{files}/NAME" names a copy
     // of the example NAME in Files(); pictures go to the build folder's walkthrough/<name>. The
     // settings file holds `settings` ("{files}" standing for Files() too) after a line that
-    // asks for no tip of the day at start-up. The display runs the window manager `manager`.
+    // asks for no tip of the day at start-up. The display runs the window manager `manager` on
+    // a screen of `screen` pixels.
     Walk(const std::string& name, const std::vector<std::string>& arguments,
          const std::string& settings = "",
-         const std::string& manager = VirtualDisplay::kDefaultWindowManager);
+         const std::string& manager = VirtualDisplay::kDefaultWindowManager,
+         QSize screen = QSize(1280, 1024));
     ~Walk();
 
     // Non-empty: the test skips with it.
