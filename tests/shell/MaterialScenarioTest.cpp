@@ -21,6 +21,7 @@
 #include "shell/frame/CFrameBar.h"
 #include "shell/frame/CMainFrame.h"
 #include "shell/frame/CPropertyBar.h"
+#include "shell/frame/CVeskEdit.h"
 #include "shell/material/CMaterialView.h"
 
 #include <QAbstractButton>
