@@ -8,6 +8,7 @@
 #include "choreography/Chor.h"
 #include "choreography/ObjectCache.h"
 #include "choreography/ScriptObject.h"
+#include "foundation/PageEdit.h"
 #include "model/Figure.h"
 #include "model/TypeCodes.h"
 #include "platform/HostServices.h"
@@ -59,12 +60,15 @@ int ScriptObject::HandleCommand(int id, int notificationCode) {
     case kControlWireframe:
     case kControlShaded: {
         const std::uint32_t bit = id == kControlWireframe ? kScriptWireframe : kScriptShaded;
-        if (GetPropertyDialog().IsDlgButtonChecked(id))
-            scriptFlags |= bit;
-        else
-            scriptFlags &= ~bit;
-        SetModified();
-        RedrawScene(*this);
+        EditFromPage(
+            *this,
+            [&] {
+                if (GetPropertyDialog().IsDlgButtonChecked(id))
+                    scriptFlags |= bit;
+                else
+                    scriptFlags &= ~bit;
+            },
+            [this] { RedrawScene(*this); });
         return 1;
     }
     case kCommandJump:

@@ -2,6 +2,7 @@
 // state, deletion with its questions, and the drop check.
 #include "foundation/VeskObject.h"
 
+#include "foundation/DeletionLoss.h"
 #include "foundation/FileStream.h"
 #include "foundation/MemoryPool.h"
 #include "foundation/MemoryStream.h"
@@ -165,6 +166,10 @@ void VeskObject::ChildLinked(VeskObject*) {}
 void VeskObject::KeepDroppedSection(const VeskObject&, std::string) {}
 
 bool VeskObject::CanDelete(bool ask) {
+    // Whoever refers to the object by name is told before the question, not after the fact.
+    if (ask)
+        if (String loss = DescribeDeletionLoss(*this); !loss.IsEmpty())
+            ShowMessage(loss, kMessageInformation);
     if (!WarnIfModified())
         return true;
     String title = name_.GetFileTitle();
