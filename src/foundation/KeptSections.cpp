@@ -31,6 +31,15 @@ std::unordered_map<const VeskObject*, std::vector<KeptSection>>& Table() {
 
 } // namespace
 
+bool EndsWithClosingHeader(const std::string& section, const char* headerName) {
+    std::size_t end = section.size();
+    while (end > 0 && (section[end - 1] == '\n' || section[end - 1] == '\r'))
+        --end;
+    const std::string closing = std::string("[END") + headerName + "]";
+    return end >= closing.size() &&
+           section.compare(end - closing.size(), closing.size(), closing) == 0;
+}
+
 void KeepSectionInPlace(const VeskObject& holder, const VeskObject* child, std::string section) {
     std::size_t position = 0;
     for (const VeskObject* other = holder.GetFirstChild(); other && other != child;

@@ -13,6 +13,10 @@ class VeskStream;
 // that the work comes back once the file does.
 constexpr std::uint32_t kReferenceUnread = 0x200;
 
+// True when `section`, the text of a section opened by the header `headerName`, ends with its
+// closing header: a section cut short by the end of its file would, written back, take in
+// whatever follows it.
+bool EndsWithClosingHeader(const std::string& section, const char* headerName);
 // Keeps `section` to be written back in `holder`'s section where `child` stands now among its
 // children (at the end when `child` is null or not one of them).
 void KeepSectionInPlace(const VeskObject& holder, const VeskObject* child, std::string section);

@@ -171,7 +171,8 @@ VeskObject::SectionEnd VeskObject::ReadChildSection(VeskObject* into, VeskObject
             section.resize(stream.Read(section.data(), section.size()));
             stream.Seek(sectionEnd, VeskStream::kFromStart);
             // A section that names a file which could not be read is kept whoever holds it.
-            if (child->HasFlags(kReferenceUnread) && !section.empty()) {
+            if (child->HasFlags(kReferenceUnread) &&
+                EndsWithClosingHeader(section, header.name.CStr())) {
                 KeepSectionInPlace(*into, child, std::move(section));
                 TellReferenceKeptUnread();
             } else {

@@ -90,4 +90,25 @@ TEST(UnreadReferencesTest, ADocumentThatCannotBeReadComesBackWithItsFileAfterASa
     }
 }
 
+// A project file cut inside a section that names a file no longer there: the section has no end,
+// and written back it would take in what the save writes after it. It is not kept.
+TEST(UnreadReferencesTest, ASectionCutBeforeItsEndIsNotKept) {
+    ScratchFolder scratch;
+    const fs::path path = CopyOfExamples(scratch);
+    const std::string whole = ReadWholeFile(path);
+    const std::string cutAfter = "[CHOR]\r\nName=Stage.cho\r\n";
+    WriteWholeFile(path, whole.substr(0, whole.find(cutAfter) + cutAfter.size()));
+    fs::remove(scratch / "Stage.cho");
+
+    FreshHost();
+    ASSERT_TRUE(OpenProjectFile(path.c_str()));
+    Project* project = GetCurrentProject();
+    project->SetModified();
+    EXPECT_TRUE(project->SaveFile());
+    delete project;
+    const std::string saved = ReadWholeFile(path);
+    EXPECT_EQ(saved.find("Stage.cho"), std::string::npos) << saved;
+    EXPECT_TRUE(saved.ends_with("[ENDPROJECT]\r\n")) << saved;
+}
+
 } // namespace
