@@ -128,6 +128,7 @@ bool Project::SaveFile() {
     String name = GetName();
     ModifiedMarks marks(*this);
     FileStream file;
+    file.AskBeforeReplacingChanges();
     const bool opened = file.Open(name, VeskStream::kBinaryMarker);
     // A file of its own that an object could not write fails the whole save: the project file
     // on disk stays as it was, with the references it held.

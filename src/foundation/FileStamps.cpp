@@ -31,7 +31,7 @@ std::string Key(const std::string& path) {
 
 bool StampOf(const std::string& path, FileStamp& stamp) {
     struct stat status;
-    if (::stat(path.c_str(), &status) != 0)
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
         return false;
     stamp = {status.st_dev, status.st_ino, status.st_size, status.st_mtim.tv_sec,
              status.st_mtim.tv_nsec};

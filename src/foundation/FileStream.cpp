@@ -112,7 +112,7 @@ bool FileStream::OpenReplacement(const String& name) {
     if (::stat(target.c_str(), &status) == 0 &&
         (::access(target.c_str(), W_OK) != 0 || !(status.st_mode & 0222)))
         return false;
-    if (ChangedSinceRemembered(target) &&
+    if (asksBeforeReplacingChanges_ && ChangedSinceRemembered(target) &&
         ShowMessage(FormatString1(kChangedOnDisk, name), kMessageYesNo) != kAnswerYes) {
         declinedByUser_ = true;
         return false;

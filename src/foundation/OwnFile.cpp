@@ -27,6 +27,7 @@ bool WriteOwnFile(VeskObject& object, std::int32_t header, std::int32_t endHeade
     if (object.HasFlags(ObjectFlags::Binary))
         mode |= VeskStream::kBinary;
     FileStream file;
+    file.AskBeforeReplacingChanges();
     bool written = false;
     // A name that is no full path of this machine (one read as written, a Windows path) would
     // land in whatever folder the program runs in, where its reference never leads.
