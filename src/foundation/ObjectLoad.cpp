@@ -2,6 +2,7 @@
 // section line by line through ParseArg, and the children that the factory makes on the way.
 #include "foundation/VeskObject.h"
 
+#include "foundation/KeptSections.h"
 #include "foundation/Keywords.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/ObjectFactory.h"
@@ -86,10 +87,7 @@ bool VeskObject::Save(VeskStream& stream) {
         WriteFlagLabel(stream, kLabelSelected);
     if (HasFlags(ObjectFlags::Expanded))
         WriteFlagLabel(stream, kLabelExpanded);
-    bool saved = true;
-    for (VeskObject* child = firstChild_; child; child = child->nextSibling_)
-        if (child->CanBeModified() && !child->Save(stream))
-            saved = false;
+    const bool saved = SaveChildrenInPlace(*this, stream);
     ClearModified();
     return saved;
 }
@@ -212,9 +210,16 @@ VeskObject::SectionEnd VeskObject::ReadChildSection(VeskObject* into, VeskObject
             std::string section(static_cast<std::size_t>(sectionEnd - sectionStart), '\0');
             section.resize(stream.Read(section.data(), section.size()));
             stream.Seek(sectionEnd, VeskStream::kFromStart);
-            if (!stream.IsBinary())
-                CloseSectionText(section);
-            into->KeepDroppedSection(*child, std::move(section));
+            // A section that names a file which could not be read is kept whoever holds it.
+            if (child->HasFlags(kReferenceUnread) &&
+                EndsWithClosingHeader(section, header.name.CStr())) {
+                KeepSectionInPlace(*into, child, std::move(section));
+                TellReferenceKeptUnread();
+            } else {
+                if (!stream.IsBinary())
+                    CloseSectionText(section);
+                into->KeepDroppedSection(*child, std::move(section));
+            }
         }
         // The holder was told of the link (ChildLinked); it hears of the removal too, so that
         // nothing it keeps (a group's material, say) points at the dropped object.

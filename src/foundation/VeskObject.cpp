@@ -4,6 +4,7 @@
 
 #include "foundation/DeletionLoss.h"
 #include "foundation/FileStream.h"
+#include "foundation/KeptSections.h"
 #include "foundation/MemoryPool.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/ProjectSeam.h"
@@ -57,6 +58,7 @@ VeskObject::VeskObject() {
 }
 
 VeskObject::~VeskObject() {
+    ForgetKeptSections(*this);
     if (parent_)
         parent_->ChildRemoved(this);
     // The item goes while the children are still below the object: the tree deletes their items

@@ -1,6 +1,7 @@
 // A project file cut short: what its open shows as kept, a save keeps, and the next open shows
 // again. Keys damaged in a project or an action file: a cut keeps the whole ones, a count that
 // is not the keys' refuses its file and leaves it as it was.
+#include "KeptUnreadMessage.h"
 #include "TestSupport.h"
 
 #include "animation/ChannelItem.h"
@@ -284,9 +285,9 @@ TEST(CutProjectTest, AnActionFileDamagedAmongItsKeysIsRefusedAndKeptAsItWas) {
         WriteWholeFile(scratch / "Lift.act", damaged);
 
         ASSERT_TRUE(OpenProjectFile(path.c_str()));
-        EXPECT_EQ(MessageTexts(host), (std::vector<std::string>{"Invalid action file: " +
-                                                                    (scratch / "Lift.act").string(),
-                                                                "Continue loading project?"}));
+        EXPECT_EQ(MessageTexts(host), (std::vector<std::string>{
+                                          "Invalid action file: " + (scratch / "Lift.act").string(),
+                                          "Continue loading project?", kKeptUnread}));
         const std::string shown = DescribeCurrentProject();
         EXPECT_EQ(shown.find("Lift"), std::string::npos) << shown;
         ASSERT_TRUE(GetCurrentProject()->SaveFile());
