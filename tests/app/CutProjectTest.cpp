@@ -379,7 +379,7 @@ TEST(CutProjectTest, AKeyCountThatIsNotTheKeysRefusesItsFile) {
             EXPECT_EQ(
                 MessageTexts(host),
                 (std::vector<std::string>{"Invalid action file: " + (scratch / "Lift.act").string(),
-                                          "Continue loading project?"}));
+                                          "Continue loading project?", kKeptUnread}));
             EXPECT_EQ(DescribeCurrentProject().find("Lift"), std::string::npos);
             delete GetCurrentProject();
             EXPECT_EQ(ReadWholeFile(scratch / "Lift.act"), damaged);

@@ -547,6 +547,8 @@ TEST_F(MainFrameTest, ANumberOffTheScreensIsDroppedAloneAndTheOtherBarsKeepTheir
         std::vector<std::uint32_t> words;
         // The bars and docks that may move when the value is dropped.
         std::vector<std::string> moved;
+        // The floating dock is moved onto the screens whole, at its size, not dropped.
+        bool dockMovedOnto = false;
     } cases[] = {
         {"a tool bar's place along its line, huge",
          AfterName(base, kDockedBar) + 1,
@@ -576,7 +578,8 @@ TEST_F(MainFrameTest, ANumberOffTheScreensIsDroppedAloneAndTheOtherBarsKeepTheir
         {"a floating dock's place, below the screens",
          AfterName(base, kFloatingDock) + 1,
          {300, 0x7fff0000},
-         {kFloatingDock}},
+         {kFloatingDock},
+         true},
         {"the central window's size, negative", corners - 8, {0x80000000, 0x80000000}, {}},
         {"a corner that names no side", corners, {0x7fffffff}, {}},
     };
@@ -592,6 +595,15 @@ TEST_F(MainFrameTest, ANumberOffTheScreensIsDroppedAloneAndTheOtherBarsKeepTheir
             EXPECT_LE(place.first.height(), screens.height);
             if (std::find(c.moved.begin(), c.moved.end(), name) == c.moved.end()) {
                 EXPECT_EQ(place, expected.at(name));
+            } else if (name == kFloatingDock && c.dockMovedOnto) {
+                const QRect& was = expected.at(name).first;
+                EXPECT_TRUE(place.second);
+                EXPECT_EQ(place.first.size(), was.size());
+                EXPECT_EQ(place.first.x(), was.x());
+                // At the screens' bottom edge, within the dock's frame.
+                EXPECT_LE(place.first.y() + place.first.height(), screens.top + screens.height);
+                EXPECT_GE(place.first.y() + place.first.height(),
+                          screens.top + screens.height - 8);
             } else if (name == kFloatingDock) {
                 EXPECT_EQ(place, droppedDock);
             }
