@@ -43,8 +43,7 @@ void TellRefusedFrames() {
 // keys among them (a double press, a key held down) would start a capture no one asked for, after
 // Escape ended this one.
 void VoidCaptureKeys() {
-    Host().MessageQueue().VoidWaitingKeyCommands(
-        {kCommandCaptureSequence, kCommandCaptureSingleFrame});
+    Host().MessageQueue().VoidWaitingKeyCommands(CaptureCommands());
 }
 
 // One capture at a time: false while one runs, which is left as it is.
@@ -102,6 +101,10 @@ int CaptureSingleFrame(CaptureDocument& document) {
     EndCapturing();
     VoidCaptureKeys();
     return TellCaptureEnd(end);
+}
+
+std::vector<int> CaptureCommands() {
+    return {kCommandCaptureSequence, kCommandCaptureSingleFrame};
 }
 
 void SetCaptureDocument(CaptureDocument* document) {
