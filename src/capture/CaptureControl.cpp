@@ -17,6 +17,8 @@
 #include "platform/ids/CommandIds.h"
 #include "platform/ids/StringIds.h"
 
+#include <iterator>
+
 std::int32_t DisplayModelWhileCapturing = 0;
 
 namespace {
@@ -43,7 +45,8 @@ void TellRefusedFrames() {
 // keys among them (a double press, a key held down) would start a capture no one asked for, after
 // Escape ended this one.
 void VoidCaptureKeys() {
-    Host().MessageQueue().VoidWaitingKeyCommands(CaptureCommands());
+    Host().MessageQueue().VoidWaitingKeyCommands(
+        {std::begin(kCaptureCommands), std::end(kCaptureCommands)});
 }
 
 // One capture at a time: false while one runs, which is left as it is.
@@ -101,10 +104,6 @@ int CaptureSingleFrame(CaptureDocument& document) {
     EndCapturing();
     VoidCaptureKeys();
     return TellCaptureEnd(end);
-}
-
-std::vector<int> CaptureCommands() {
-    return {kCommandCaptureSequence, kCommandCaptureSingleFrame};
 }
 
 void SetCaptureDocument(CaptureDocument* document) {

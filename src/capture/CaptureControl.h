@@ -7,7 +7,6 @@
 #include "foundation/String.h"
 
 #include <cstdint>
-#include <vector>
 
 class Bone;
 class CaptureDocument;
@@ -23,9 +22,6 @@ extern std::int32_t DisplayModelWhileCapturing;
 // capture flag cleared, the status text and the cursor restored.
 int StartCapture(CaptureDocument& document);
 int CaptureSingleFrame(CaptureDocument& document);
-// The commands that start a capture. A key held down starts one capture, not one for each
-// repeat: the frame kept is the one of the press.
-std::vector<int> CaptureCommands();
 
 // The document stays remembered after the capture, until the next one replaces it.
 void SetCaptureDocument(CaptureDocument* document);

@@ -4,7 +4,6 @@
 #include "app/BarLayoutCheck.h"
 #include "app/Project.h"
 #include "app/VeskApp.h"
-#include "capture/CaptureControl.h"
 #include "display/GADriver.h"
 #include "foundation/ProfileHelpers.h"
 #include "framework/CMDIChildWnd.h"
@@ -38,6 +37,8 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
+
+#include <iterator>
 
 namespace {
 
@@ -101,7 +102,7 @@ bool CMainFrame::LoadFrame(int resourceId) {
     const std::int32_t workbookMode = ProfileReadInt(kGeneral, kWorkbookMode, 1);
     if (!CMDIFrameWnd::LoadFrame(resourceId))
         return false;
-    SetOncePerPressCommands(CaptureCommands());
+    SetOncePerPressCommands({std::begin(kCaptureCommands), std::end(kCaptureCommands)});
     toolTipsSetting = ProfileReadInt(kGeneral, kToolTips, 1) != 0 ? 1 : 0;
     if (!CreateBars())
         return false;
