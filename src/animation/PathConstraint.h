@@ -21,6 +21,8 @@ public:
     }
     bool IsTargetValid(Bone& bone) override;
     bool IsActive(Bone& bone) override;
+    bool IsTargetMissing(Bone& bone) override;
+    void TakeMissingTargets(Bone& bone, std::vector<String>& descriptions) override;
     int Apply(Bone& bone, Constraint*& next) override;
     void UpdateName() override;
     Constraint* Copy(Constraint* destinationList, const Action* timeMap) override;
@@ -57,6 +59,8 @@ public:
     ChannelItem* easeItem = nullptr;
     std::uint32_t options = 0;
     std::uint64_t foundAtDeletion = 0;
+    // Told to the user since the names last found their path.
+    bool missingReported = false;
 };
 
 // Minimum and maximum records of the limit classes; `Count` floats each.
